@@ -1,0 +1,46 @@
+# Folders in build order; a folder takes part once it has a CMakeLists.txt.
+set(TARNWICK_SUBSYSTEM_DIRS
+  library/platform
+  library/core
+  library/system
+  library/net
+  library/params
+  library/dsp/kernels
+  library/dsp
+  library/midi
+  library/modulation
+  library/plugin
+  library/graphics
+  library/graphics/raster
+  library/windows
+  library/gui
+  library/editor
+  library/presets
+  library/files
+  library/hosts/vst2
+  library/hosts/vst3
+  library/hosts/aax
+  product
+)
+
+# tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])
+# One static library from every .cpp of the calling folder (not its sub-folders).
+function(tarnwick_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${srcs} ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/library)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
+endfunction()
+
+# tarnwick_tests(<name> DEPS <targets>...)
+# One GoogleTest program from every *.cpp of the calling tests/ folder.
+function(tarnwick_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/library ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TARNWICK_TEST=1;LC_ALL=C.UTF-8" TIMEOUT 600)
+endfunction()

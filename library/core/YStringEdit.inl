@@ -1,0 +1,1 @@
+// Members of YBasicString; compiled inside YString.cpp.
