@@ -1,7 +1,10 @@
 #include "core/YString.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
+
+#include "core/YCharFilter.h"
 
 // ---- shared blocks ----
 
@@ -179,6 +182,7 @@ template <int N>
 void YBasicString<N>::MakePrivate(int32_t room) {
   const YTextView source = View();
   const int32_t length = Length;
+  if (room < length) room = length;  // never cut the text, even for a too small request
   char16_t* target;
   char16_t* newBlock = nullptr;
   alignas(8) char16_t inlineCopy[N];
@@ -231,12 +235,20 @@ template <int N>
 YBasicString<N>& YBasicString<N>::Append(YTextView text) {
   const int32_t extra = text.Length;
   if (extra == 0) return *this;
-  // The source may be this very string: note where its characters are after Reserve.
-  const bool self = text.Data == View().Data;
+  // The source may be (part of) this very string, whose storage Reserve may move
+  // or overwrite: remember its offset and read it from where it lies afterwards.
+  // A literal's bytes never move, so only 16-bit storage needs this.
+  int32_t selfOffset = -1;
+  if (text.Wide && Kind != KindLiteral) {
+    const char16_t* own = WideChars();
+    const char16_t* source = text.WideChars();
+    if (std::greater_equal<const char16_t*>()(source, own) && std::less_equal<const char16_t*>()(source, own + Length))
+      selfOffset = int32_t(source - own);
+  }
   Reserve(Length + extra);
   char16_t* chars = Kind == KindInline ? Inline : Block;
-  if (self) {
-    std::memmove(chars + Length, chars, size_t(extra) * 2);
+  if (selfOffset >= 0) {
+    std::memmove(chars + Length, chars + selfOffset, size_t(extra) * 2);
   } else if (text.Wide) {
     std::memmove(chars + Length, text.WideChars(), size_t(extra) * 2);
   } else {

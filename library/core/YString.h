@@ -82,6 +82,10 @@ class YBasicString {
   // A copy of `length` characters of any text.
   static YBasicString FromView(YTextView text);
   static YBasicString FromUtf16(const char16_t* text, int32_t length);
+  // Named conversions between the sister types (the copy rule with this type's
+  // inline limit): YString4::FromString, YString::FromString4.
+  static YBasicString FromString(const YBasicString<60>& source) { return YBasicString(source); }
+  static YBasicString FromString4(const YBasicString<4>& source) { return YBasicString(source); }
   // Borrows the first `length` bytes of a constant text that outlives every copy.
   static YBasicString BorrowLiteral(const char* text, int32_t length);
 

@@ -1,0 +1,50 @@
+#pragma once
+// Scoped guards over a YLockable: the hold is taken in the constructor and
+// released in the destructor. A guard that does not get its lock (possible only
+// when it does not wait) raises "Could not acquire lock." and holds nothing.
+//
+//   YLocker lock(&SetupLock);                       // wait, exclusive
+//   YLocker shared(&Tree, true, YLockable::Shared);  // wait, shared
+//   YOptionalLocker maybe(ownerLockOrNull);           // nothing when null
+
+#include <cstdint>
+
+#include "core/YLockable.h"
+
+namespace YLockerDetail {
+// Takes the hold or raises; a null lock is never acquired.
+YLockable* Acquire(YLockable* lockable, bool wait, int32_t mode);
+}  // namespace YLockerDetail
+
+class YLocker {
+ public:
+  // lockable must not be null.
+  explicit YLocker(YLockable* lockable, bool wait = true, int32_t mode = YLockable::Exclusive)
+      : Lockable(YLockerDetail::Acquire(lockable, wait, mode)), Mode(mode) {}
+  ~YLocker() {
+    if (Lockable) Lockable->Unlock(Mode);
+  }
+  YLocker(const YLocker&) = delete;
+  YLocker& operator=(const YLocker&) = delete;
+
+ private:
+  YLockable* Lockable;
+  int32_t Mode;
+};
+
+// YLocker for a lock that may be absent: with a null lockable it does nothing,
+// now or at its end, and never raises.
+class YOptionalLocker {
+ public:
+  explicit YOptionalLocker(YLockable* lockable, bool wait = true, int32_t mode = YLockable::Exclusive)
+      : Lockable(lockable ? YLockerDetail::Acquire(lockable, wait, mode) : nullptr), Mode(mode) {}
+  ~YOptionalLocker() {
+    if (Lockable) Lockable->Unlock(Mode);
+  }
+  YOptionalLocker(const YOptionalLocker&) = delete;
+  YOptionalLocker& operator=(const YOptionalLocker&) = delete;
+
+ private:
+  YLockable* Lockable;
+  int32_t Mode;
+};

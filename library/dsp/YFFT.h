@@ -1,0 +1,55 @@
+#pragma once
+// YFFT: a real single-precision FFT plan of one power-of-two size, transforming
+// in place between a real block and its spectrum in Perm packing:
+//   data[0]  real DC term
+//   data[1]  real term at N/2 (Nyquist)
+//   data[2k], data[2k+1]  real and imaginary parts of bin k, k = 1 .. N/2-1
+// The plan owns its tables and work memory; they are made again only when the
+// size changes, and no transform allocates except the first one after that.
+
+#include <cstdint>
+
+struct YFFT {
+  YFFT() = default;
+  YFFT(const YFFT&) = delete;
+  YFFT& operator=(const YFFT&) = delete;
+  YFFT(YFFT&& other) noexcept;
+  YFFT& operator=(YFFT&& other) noexcept;
+  ~YFFT();
+
+  // Makes the plan for `size` (transform length 2^floor(log2(size)); sizes
+  // below 2 give no transform). Does nothing when the size is the current one,
+  // even if `NormaliseInverse` changed since.
+  void SetSize(int32_t size);
+
+  // Forward transform of N real samples, in place, into Perm packing. Never
+  // scales. Does nothing without a plan.
+  void Forward(float* data);
+  // Inverse transform of a Perm-packed spectrum, in place, into N real
+  // samples; divides by N when the plan was made with `NormaliseInverse`.
+  void Inverse(float* data);
+
+  int32_t GetSize() const { return Size; }
+  int32_t GetOrder() const { return Order; }
+
+  // Transform length N of the current plan; 0 = no plan yet.
+  int32_t Size = 0;
+  // log2(N), rounded down.
+  int32_t Order = 0;
+  // true: the inverse divides by N. false: neither direction scales. Read only
+  // when a plan is made.
+  bool NormaliseInverse = true;
+  // A gain that owners apply to inverse-transformed blocks; never applied here.
+  float OutputScale = 1.0f;
+  // Scratch memory of the transform, made at the first transform of a plan.
+  uint8_t* WorkBuffer = nullptr;
+  // Bytes needed for the work buffer.
+  int32_t WorkBufferSize = 0;
+  // The plan (layout and tables) inside the spec memory.
+  const void* Spec = nullptr;
+  uint8_t* SpecMemory = nullptr;
+
+ private:
+  void FreePlan();
+  float* PrepareWork();
+};

@@ -1,0 +1,13 @@
+#include "platform/YPlatformMemory.h"
+
+#include <cstdlib>
+
+void* PlatformAlignedAlloc(size_t bytes, size_t alignment) {
+  if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
+  if (alignment < sizeof(void*)) alignment = sizeof(void*);
+  void* block = nullptr;
+  if (posix_memalign(&block, alignment, bytes == 0 ? 1 : bytes) != 0) return nullptr;
+  return block;
+}
+
+void PlatformAlignedFree(void* block) { std::free(block); }

@@ -1,0 +1,12 @@
+#pragma once
+// Aligned heap blocks (vector buffers, scratch buffers, arrays of numbers).
+
+#include <cstddef>
+
+// A block of at least `bytes` bytes whose address is a multiple of `alignment`
+// (a power of two; smaller than a pointer counts as a pointer's size). Returns
+// nullptr when the alignment is not a power of two or memory is exhausted; a
+// size of 0 still gives a distinct block. Free it with PlatformAlignedFree.
+void* PlatformAlignedAlloc(size_t bytes, size_t alignment);
+// Frees a block of PlatformAlignedAlloc; nullptr is ignored.
+void PlatformAlignedFree(void* block);

@@ -1,0 +1,54 @@
+// Replaces the global operator new and delete for the whole test program so that
+// tests can count heap allocations per thread. Every form that the library may
+// pair is replaced together (plain, array, nothrow, sized), so that no
+// allocation made here is freed by the sanitizer runtime's own operator, and
+// vice versa. The aligned forms are left to the runtime as a pair.
+
+#include "core/CountingAllocator.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+thread_local int64_t Allocations = 0;
+thread_local int64_t Releases = 0;
+
+void* CountedAllocate(std::size_t size) {
+  ++Allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void CountedRelease(void* p) noexcept {
+  if (!p) return;
+  ++Releases;
+  std::free(p);
+}
+
+void* AllocateOrThrow(std::size_t size) {
+  for (;;) {
+    if (void* p = CountedAllocate(size)) return p;
+    std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
+}
+
+}  // namespace
+
+namespace CountingAllocator {
+int64_t ThreadAllocations() { return Allocations; }
+int64_t ThreadReleases() { return Releases; }
+}  // namespace CountingAllocator
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+
+void operator delete(void* p) noexcept { CountedRelease(p); }
+void operator delete[](void* p) noexcept { CountedRelease(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedRelease(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedRelease(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedRelease(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedRelease(p); }
