@@ -1,0 +1,164 @@
+// The framework's real FFT side by side with FFTW (single precision, plans
+// made with FFTW_MEASURE), forward and inverse, N = 256 .. 32768. After the
+// usual table a summary prints our time over FFTW's for each size (best CPU
+// times; run with --benchmark_repetitions=5 on a busy machine).
+//
+// FFTW is linked into this program only, never into the library.
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dsp/YFFT.h"
+
+namespace {
+
+constexpr int64_t kMinSize = 256;
+constexpr int64_t kMaxSize = 32768;
+
+// Repeated in-place transforms let the values grow without bound; flushing
+// denormals keeps the timing free of their slow path for both contenders.
+void FlushDenormals() { _mm_setcsr(_mm_getcsr() | 0x8040); }
+
+std::vector<float> RandomBlock(int64_t n) {
+  std::mt19937 generator(1234);
+  std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
+  std::vector<float> x(static_cast<size_t>(n));
+  for (float& v : x) v = distribution(generator);
+  return x;
+}
+
+// Aligned storage from FFTW's allocator, for either contender.
+struct FFTWBuffer {
+  explicit FFTWBuffer(size_t floats) : Data(fftwf_alloc_real(floats)) {}
+  ~FFTWBuffer() { fftwf_free(Data); }
+  float* Data;
+};
+
+void YFFTForward(benchmark::State& state) {
+  FlushDenormals();
+  const int64_t n = state.range(0);
+  YFFT fft;
+  fft.SetSize(int32_t(n));
+  FFTWBuffer data{size_t(n)};
+  const std::vector<float> x = RandomBlock(n);
+  std::copy(x.begin(), x.end(), data.Data);
+  for (auto _ : state) {
+    fft.Forward(data.Data);
+    benchmark::ClobberMemory();
+  }
+}
+
+void YFFTInverse(benchmark::State& state) {
+  FlushDenormals();
+  const int64_t n = state.range(0);
+  YFFT fft;
+  fft.SetSize(int32_t(n));
+  FFTWBuffer data{size_t(n)};
+  const std::vector<float> x = RandomBlock(n);
+  std::copy(x.begin(), x.end(), data.Data);
+  for (auto _ : state) {
+    fft.Inverse(data.Data);
+    benchmark::ClobberMemory();
+  }
+}
+
+// FFTW at its best: out of place, with its own aligned arrays.
+void FFTWForward(benchmark::State& state) {
+  FlushDenormals();
+  const int64_t n = state.range(0);
+  FFTWBuffer in{size_t(n)};
+  fftwf_complex* out = fftwf_alloc_complex(size_t(n / 2 + 1));
+  fftwf_plan plan = fftwf_plan_dft_r2c_1d(int(n), in.Data, out, FFTW_MEASURE);
+  const std::vector<float> x = RandomBlock(n);
+  std::copy(x.begin(), x.end(), in.Data);
+  for (auto _ : state) {
+    fftwf_execute(plan);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(out);
+}
+
+void FFTWInverse(benchmark::State& state) {
+  FlushDenormals();
+  const int64_t n = state.range(0);
+  fftwf_complex* in = fftwf_alloc_complex(size_t(n / 2 + 1));
+  FFTWBuffer out{size_t(n)};
+  fftwf_plan plan = fftwf_plan_dft_c2r_1d(int(n), in, out.Data, FFTW_MEASURE);
+  const std::vector<float> x = RandomBlock(n + 2);
+  std::copy(x.begin(), x.end(), reinterpret_cast<float*>(in));
+  for (auto _ : state) {
+    fftwf_execute(plan);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(in);
+}
+
+// Each size's four runs follow each other, so a change in machine load
+// between them spoils as little as possible of a ratio.
+void RegisterAll() {
+  for (int64_t n = kMinSize; n <= kMaxSize; n *= 2) {
+    benchmark::RegisterBenchmark("YFFTForward", YFFTForward)->Arg(n);
+    benchmark::RegisterBenchmark("FFTWForward", FFTWForward)->Arg(n);
+    benchmark::RegisterBenchmark("YFFTInverse", YFFTInverse)->Arg(n);
+    benchmark::RegisterBenchmark("FFTWInverse", FFTWInverse)->Arg(n);
+  }
+}
+
+// Prints the usual table and keeps each benchmark's best CPU time (over
+// --benchmark_repetitions) for the summary: the minimum is the least
+// disturbed by other work on the machine.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      auto [entry, added] = Times.emplace(run.benchmark_name(), run.GetAdjustedCPUTime());
+      if (!added && run.GetAdjustedCPUTime() < entry->second) entry->second = run.GetAdjustedCPUTime();
+    }
+  }
+
+  void PrintSummary() const {
+    std::printf("\nYFFT time / FFTW time (FFTW_MEASURE), below 1.0 = faster than FFTW\n");
+    std::printf("%8s %10s %10s\n", "N", "forward", "inverse");
+    for (int64_t n = kMinSize; n <= kMaxSize; n *= 2) {
+      const std::string size = "/" + std::to_string(n);
+      std::printf("%8lld %10.2f %10.2f\n", static_cast<long long>(n),
+                  Ratio("YFFTForward" + size, "FFTWForward" + size),
+                  Ratio("YFFTInverse" + size, "FFTWInverse" + size));
+    }
+  }
+
+ private:
+  double Ratio(const std::string& ours, const std::string& theirs) const {
+    auto a = Times.find(ours), b = Times.find(theirs);
+    if (a == Times.end() || b == Times.end() || b->second <= 0.0) return 0.0;
+    return a->second / b->second;
+  }
+
+  std::map<std::string, double> Times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
+  benchmark::Shutdown();
+  fftwf_cleanup();
+  return 0;
+}

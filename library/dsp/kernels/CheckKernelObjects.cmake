@@ -1,0 +1,70 @@
+# Fails when a kernel build's objects step outside their build:
+#  - an SSE2 object that uses ymm or zmm registers, an AVX2 object that uses zmm;
+#  - a global or weak symbol defined outside the build's namespace (the linker
+#    could pick an AVX copy of a shared inline function for baseline callers).
+# Arguments: OBJDUMP, NM, STAMP, and the objects of each build in sse2, avx2 and
+# avx512 (separated by "|").
+
+cmake_minimum_required(VERSION 3.25)
+
+set(failures "")
+
+function(check_registers build objects forbidden)
+  foreach(object IN LISTS objects)
+    execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${object}
+                    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "objdump failed on ${object}")
+    endif()
+    string(REGEX MATCH "[^\n]*%(${forbidden})[0-9]+[^\n]*" hit "${listing}")
+    if(hit)
+      set(failures "${failures}\n${build} object ${object} uses a wider register: ${hit}")
+    endif()
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+function(check_symbols build objects)
+  string(LENGTH ${build} length)
+  foreach(object IN LISTS objects)
+    execute_process(COMMAND ${NM} --defined-only --extern-only ${object}
+                    OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "nm failed on ${object}")
+    endif()
+    string(REPLACE "\n" ";" lines "${symbols}")
+    foreach(line IN LISTS lines)
+      if(line STREQUAL "" OR line MATCHES ":$")
+        continue()
+      endif()
+      string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+      # Itanium mangling of anything nested in the namespace: functions, local
+      # entities (lambdas), guard variables, type information.
+      if(NOT name MATCHES "^_Z(T[VIS]|GV|TH|TW)?Z?N[rVKRO]*${length}${build}")
+        set(failures "${failures}\n${build} object ${object} defines ${name} outside namespace ${build}")
+      endif()
+    endforeach()
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+foreach(build sse2 avx2 avx512)
+  string(REPLACE "|" ";" ${build} "${${build}}")
+  list(FILTER ${build} EXCLUDE REGEX "^$")
+  if("${${build}}" STREQUAL "")
+    message(FATAL_ERROR "no objects given for ${build}")
+  endif()
+endforeach()
+
+check_registers(sse2 "${sse2}" "ymm|zmm")
+check_registers(avx2 "${avx2}" "zmm")
+check_symbols(sse2 "${sse2}")
+check_symbols(avx2 "${avx2}")
+check_symbols(avx512 "${avx512}")
+
+if(failures)
+  message(FATAL_ERROR "Kernel build check failed:${failures}")
+endif()
+if(STAMP)
+  file(WRITE ${STAMP} "ok\n")
+endif()

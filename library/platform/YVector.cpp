@@ -1,0 +1,154 @@
+#include "platform/YVector.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace YVector {
+
+void Copy(const float* src, float* dst, int32_t length) {
+  if (length <= 0 || src == dst) return;
+  std::memmove(dst, src, size_t(length) * sizeof(float));
+}
+
+void Copy(const double* src, double* dst, int32_t length) {
+  if (length <= 0 || src == dst) return;
+  std::memmove(dst, src, size_t(length) * sizeof(double));
+}
+
+void Set(float value, float* __restrict dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = value;
+}
+
+void Set(double value, double* __restrict dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = value;
+}
+
+void Zero(float* dst, int32_t length) { Set(0.0f, dst, length); }
+void Zero(double* dst, int32_t length) { Set(0.0, dst, length); }
+
+void Convert(const float* __restrict src, double* __restrict dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = src[i];
+}
+
+void Convert(const double* __restrict src, float* __restrict dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = float(src[i]);
+}
+
+// The in-place forms deliberately take no __restrict on the array they read and
+// write: an element is read before its result is stored, which is all they need.
+void Add(const float* a, const float* b, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = a[i] + b[i];
+}
+
+void AddInPlace(const float* src, float* srcDst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] + src[i];
+}
+
+void SubInPlace(const float* src, float* srcDst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] - src[i];
+}
+
+void Mul(const float* a, const float* b, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = a[i] * b[i];
+}
+
+void MulInPlace(const float* src, float* srcDst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] * src[i];
+}
+
+void AddConstantInPlace(float value, float* __restrict srcDst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] + value;
+}
+
+void MulConstant(const float* src, float value, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = src[i] * value;
+}
+
+void MulConstantInPlace(float value, float* __restrict srcDst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] * value;
+}
+
+void Sqr(const float* src, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = src[i] * src[i];
+}
+
+void SqrInPlace(float* __restrict srcDst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] * srcDst[i];
+}
+
+void AddProduct(const float* a, const float* b, float* srcDst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] + a[i] * b[i];
+}
+
+void Abs(const float* src, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = std::fabs(src[i]);
+}
+
+void AbsInPlace(float* __restrict srcDst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = std::fabs(srcDst[i]);
+}
+
+void ThresholdLessThanInPlace(float* __restrict srcDst, int32_t length, float level) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] < level ? level : srcDst[i];
+}
+
+void ThresholdGreaterThanInPlace(float* __restrict srcDst, int32_t length, float level) {
+  for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] > level ? level : srcDst[i];
+}
+
+void Exp(const float* src, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = std::exp(src[i]);
+}
+
+void Sin(const float* src, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = std::sin(src[i]);
+}
+
+void Cos(const float* src, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = std::cos(src[i]);
+}
+
+void Sqrt(const float* src, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = std::sqrt(src[i]);
+}
+
+float Sum(const float* __restrict src, int32_t length) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < length; ++i) sum += src[i];
+  return float(sum);
+}
+
+float Max(const float* __restrict src, int32_t length) {
+  if (length <= 0) return 0.0f;
+  float best = -INFINITY;
+  bool any = false;
+  for (int32_t i = 0; i < length; ++i) {
+    if (src[i] != src[i]) continue;
+    if (!any || src[i] > best) best = src[i];
+    any = true;
+  }
+  return any ? best : NAN;
+}
+
+float Min(const float* __restrict src, int32_t length) {
+  if (length <= 0) return 0.0f;
+  float best = INFINITY;
+  bool any = false;
+  for (int32_t i = 0; i < length; ++i) {
+    if (src[i] != src[i]) continue;
+    if (!any || src[i] < best) best = src[i];
+    any = true;
+  }
+  return any ? best : NAN;
+}
+
+float MaxAbs(const float* __restrict src, int32_t length) {
+  float best = 0.0f;
+  for (int32_t i = 0; i < length; ++i) {
+    const float m = std::fabs(src[i]);
+    if (m > best) best = m;
+  }
+  return best;
+}
+
+}  // namespace YVector

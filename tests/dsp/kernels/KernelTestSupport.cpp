@@ -1,0 +1,94 @@
+#include "KernelTestSupport.h"
+
+namespace kerneltest {
+
+namespace {
+#define TARNWICK_TEST_FILL_1(ns, Name) &ns::Name,
+#define TARNWICK_TEST_FILL_0(ns, Name)
+#define TARNWICK_TEST_FILL_SSE2(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(sse2, Name)
+#define TARNWICK_TEST_FILL_AVX2(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(avx2, Name)
+#define TARNWICK_TEST_FILL_AVX512(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(avx512, Name)
+const BuildTable kSse2 = {"SSE2", KernelBuild::Sse2, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_SSE2)};
+const BuildTable kAvx2 = {"AVX2", KernelBuild::Avx2, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_AVX2)};
+const BuildTable kAvx512 = {"AVX-512", KernelBuild::Avx512, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_AVX512)};
+}  // namespace
+
+const BuildTable& Sse2Build() { return kSse2; }
+const BuildTable& Avx2Build() { return kAvx2; }
+const BuildTable& Avx512Build() { return kAvx512; }
+
+const BuildTable& TableOf(KernelBuild build) {
+  switch (build) {
+    case KernelBuild::Sse2: return kSse2;
+    case KernelBuild::Avx2: return kAvx2;
+    case KernelBuild::Avx512: return kAvx512;
+  }
+  return kSse2;
+}
+
+std::string BuildName(const ::testing::TestParamInfo<KernelBuild>& info) {
+  switch (info.param) {
+    case KernelBuild::Sse2: return "Sse2";
+    case KernelBuild::Avx2: return "Avx2";
+    case KernelBuild::Avx512: return "Avx512";
+  }
+  return "Unknown";
+}
+
+const std::vector<int32_t>& Lengths() {
+  static const std::vector<int32_t> lengths = [] {
+    std::vector<int32_t> v;
+    for (int32_t n = 0; n <= 51; ++n) v.push_back(n);
+    for (int32_t n : {255, 256, 257, 1023, 1024, 1025}) v.push_back(n);
+    return v;
+  }();
+  return lengths;
+}
+
+std::vector<Layout> Layouts(bool withInPlace) {
+  std::vector<Layout> layouts;
+  for (int32_t n : Lengths())
+    for (int offset : {0, 1}) {
+      layouts.push_back({n, offset, false});
+      if (withInPlace) layouts.push_back({n, offset, true});
+    }
+  return layouts;
+}
+
+std::vector<float> Signal(int32_t count, uint32_t seed, bool specials, float magnitude) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::vector<float> v(size_t(count > 0 ? count : 0));
+  for (size_t i = 0; i < v.size(); ++i) {
+    const float scale = (i % 7 == 3) ? magnitude * 100.0f : (i % 5 == 1) ? magnitude * 1e-3f : magnitude;
+    v[i] = unit(random) * scale;
+  }
+  if (specials) {
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), 0.0f, -0.0f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (size_t i = 0; i < v.size(); ++i)
+      if (i % 11 == 4) v[i] = values[(i / 11) % 5];
+  }
+  return v;
+}
+
+Guarded::Guarded(int32_t count, int offset, float fill)
+    : Storage(size_t(2 * kGuard + offset + (count > 0 ? count : 0)), kSentinel()), Count(count), Offset(offset) {
+  for (int32_t i = 0; i < count; ++i) Data()[i] = fill;
+}
+
+void Guarded::Fill(const std::vector<float>& values) {
+  for (int32_t i = 0; i < Count && size_t(i) < values.size(); ++i) Data()[i] = values[size_t(i)];
+}
+
+bool Guarded::GuardsIntact() const {
+  const int32_t inside = Count > 0 ? Count : 0;
+  for (size_t i = 0; i < Storage.size(); ++i) {
+    const int64_t index = int64_t(i) - kGuard - Offset;
+    if (index >= 0 && index < inside) continue;
+    if (std::bit_cast<uint32_t>(Storage[i]) != std::bit_cast<uint32_t>(kSentinel())) return false;
+  }
+  return true;
+}
+
+}  // namespace kerneltest
