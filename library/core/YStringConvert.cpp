@@ -7,47 +7,6 @@
 
 #include "core/YStringCompare.h"
 
-// ---- YTextBytes ----
-
-YTextBytes::YTextBytes(YTextBytes&& other) noexcept
-    : Data(std::exchange(other.Data, nullptr)),
-      Size(std::exchange(other.Size, 0)),
-      Borrowed(std::exchange(other.Borrowed, false)) {}
-
-YTextBytes& YTextBytes::operator=(YTextBytes&& other) noexcept {
-  if (this == &other) return *this;
-  if (!Borrowed) std::free(Data);
-  Data = std::exchange(other.Data, nullptr);
-  Size = std::exchange(other.Size, 0);
-  Borrowed = std::exchange(other.Borrowed, false);
-  return *this;
-}
-
-YTextBytes::~YTextBytes() {
-  if (!Borrowed) std::free(Data);
-}
-
-YTextBytes YTextBytes::Own(void* data, int64_t size) {
-  YTextBytes bytes;
-  bytes.Data = data;
-  bytes.Size = size;
-  return bytes;
-}
-
-YTextBytes YTextBytes::Borrow(const void* data, int64_t size) {
-  YTextBytes bytes;
-  bytes.Data = const_cast<void*>(data);
-  bytes.Size = size;
-  bytes.Borrowed = true;
-  return bytes;
-}
-
-void* YTextBytes::Detach() {
-  Size = 0;
-  Borrowed = false;
-  return std::exchange(Data, nullptr);
-}
-
 // ---- conversions ----
 
 namespace {
@@ -61,18 +20,18 @@ void* AllocateBytes(size_t size) {
 
 }  // namespace
 
-YTextBytes GetCharBuffer(const YString& text, bool terminate) {
+YBuffer GetCharBuffer(const YString& text, bool terminate) {
   const int32_t length = text.GetLength();
   const int64_t size = int64_t(length) + (terminate ? 1 : 0);
   if (!text.IsWide()) {
     const char* chars = text.LiteralChars();
     // A literal borrowing the front of a longer constant has no zero byte of
     // its own at its end; a terminated buffer then needs a copy.
-    if (!terminate || chars[length] == 0) return YTextBytes::Borrow(chars, size);
+    if (!terminate || chars[length] == 0) return YBuffer::Borrow(chars, size);
     auto* copy = static_cast<char*>(AllocateBytes(size_t(size)));
     std::memcpy(copy, chars, size_t(length));
     copy[length] = 0;
-    return YTextBytes::Own(copy, size);
+    return YBuffer::Own(copy, size);
   }
   auto* bytes = static_cast<unsigned char*>(AllocateBytes(size_t(size)));
   const char16_t* units = text.WideChars();
@@ -81,18 +40,18 @@ YTextBytes GetCharBuffer(const YString& text, bool terminate) {
     bytes[i] = static_cast<unsigned char>((unit < 256 ? unit : RemoveAccent(unit)) & 0xFF);
   }
   if (terminate) bytes[length] = 0;
-  return YTextBytes::Own(bytes, size);
+  return YBuffer::Own(bytes, size);
 }
 
-YTextBytes GetWideBuffer(const YString& text, bool terminate) {
+YBuffer GetWideBuffer(const YString& text, bool terminate) {
   const int32_t length = text.GetLength();
   const int64_t units = int64_t(length) + (terminate ? 1 : 0);
   const int64_t size = 2 * units;
   // UTF-16 text always carries its terminator, so it can be lent as it is.
-  if (text.IsWide()) return YTextBytes::Borrow(text.WideChars(), size);
+  if (text.IsWide()) return YBuffer::Borrow(text.WideChars(), size);
   auto* wide = static_cast<char16_t*>(AllocateBytes(size_t(size)));
   const char* chars = text.LiteralChars();
   for (int32_t i = 0; i < length; ++i) wide[i] = char16_t(static_cast<unsigned char>(chars[i]));
   if (terminate) wide[length] = 0;
-  return YTextBytes::Own(wide, size);
+  return YBuffer::Own(wide, size);
 }

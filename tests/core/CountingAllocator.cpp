@@ -1,11 +1,12 @@
 // Replaces the global operator new and delete for the whole test program so that
 // tests can count heap allocations per thread. Every form that the library may
-// pair is replaced together (plain, array, nothrow, sized), so that no
+// pair is replaced together (plain, array, nothrow, sized, aligned), so that no
 // allocation made here is freed by the sanitizer runtime's own operator, and
-// vice versa. The aligned forms are left to the runtime as a pair.
+// vice versa.
 
 #include "core/CountingAllocator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -25,9 +26,17 @@ void CountedRelease(void* p) noexcept {
   std::free(p);
 }
 
-void* AllocateOrThrow(std::size_t size) {
+void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment) {
+  ++Allocations;
+  const std::size_t align = std::max(std::size_t(alignment), sizeof(void*));
+  void* p = nullptr;
+  return posix_memalign(&p, align, size == 0 ? 1 : size) == 0 ? p : nullptr;
+}
+
+void* AllocateOrThrow(std::size_t size, std::align_val_t alignment = std::align_val_t(0)) {
   for (;;) {
-    if (void* p = CountedAllocate(size)) return p;
+    void* p = std::size_t(alignment) ? CountedAllocateAligned(size, alignment) : CountedAllocate(size);
+    if (p) return p;
     std::new_handler handler = std::get_new_handler();
     if (!handler) throw std::bad_alloc();
     handler();
@@ -52,3 +61,18 @@ void operator delete(void* p, std::size_t) noexcept { CountedRelease(p); }
 void operator delete[](void* p, std::size_t) noexcept { CountedRelease(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { CountedRelease(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedRelease(p); }
+
+void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, a); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return CountedAllocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return CountedAllocateAligned(size, a);
+}
+void operator delete(void* p, std::align_val_t) noexcept { CountedRelease(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { CountedRelease(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { CountedRelease(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { CountedRelease(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { CountedRelease(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { CountedRelease(p); }

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<unsigned char> BytesOf(const YTextBytes& bytes) {
+std::vector<unsigned char> BytesOf(const YBuffer& bytes) {
   if (bytes.GetSize() == 0) return {};
   return std::vector<unsigned char>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
 }
@@ -33,7 +33,7 @@ YString Wide(const std::u16string& text) { return YString::FromUtf16(text.data()
 TEST(YStringConvert, CharBufferBorrowsALiteral) {
   const YString literal = "abc";
   for (bool terminate : {false, true}) {
-    const YTextBytes bytes = GetCharBuffer(literal, terminate);
+    const YBuffer bytes = GetCharBuffer(literal, terminate);
     EXPECT_TRUE(bytes.IsBorrowed());
     EXPECT_EQ(bytes.GetData(), reinterpret_cast<const unsigned char*>(literal.LiteralChars()));
     EXPECT_EQ(bytes.GetSize(), terminate ? 4 : 3);
@@ -41,7 +41,7 @@ TEST(YStringConvert, CharBufferBorrowsALiteral) {
       EXPECT_EQ(bytes.GetData()[3], 0);
     }
   }
-  const YTextBytes empty = GetCharBuffer(YString(), true);
+  const YBuffer empty = GetCharBuffer(YString(), true);
   ASSERT_EQ(empty.GetSize(), 1);
   EXPECT_EQ(empty.GetData()[0], 0);
 }
@@ -50,11 +50,11 @@ TEST(YStringConvert, CharBufferOfALiteralPrefixIsTerminatedByACopy) {
   static const char constant[] = "abcdef";
   const YString prefix = YString::BorrowLiteral(constant, 3);
 
-  const YTextBytes unterminated = GetCharBuffer(prefix, false);
+  const YBuffer unterminated = GetCharBuffer(prefix, false);
   EXPECT_TRUE(unterminated.IsBorrowed());
   EXPECT_EQ(BytesOf(unterminated), (std::vector<unsigned char>{'a', 'b', 'c'}));
 
-  const YTextBytes terminated = GetCharBuffer(prefix, true);
+  const YBuffer terminated = GetCharBuffer(prefix, true);
   EXPECT_FALSE(terminated.IsBorrowed());
   EXPECT_EQ(BytesOf(terminated), (std::vector<unsigned char>{'a', 'b', 'c', 0}));
 }
@@ -77,13 +77,13 @@ TEST(YStringConvert, CharBufferNarrowsWideText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const YString text = Wide(c.text);
-    const YTextBytes plain = GetCharBuffer(text, false);
+    const YBuffer plain = GetCharBuffer(text, false);
     EXPECT_FALSE(plain.IsBorrowed());
     EXPECT_EQ(BytesOf(plain), c.bytes);
 
     std::vector<unsigned char> terminated = c.bytes;
     terminated.push_back(0);
-    const YTextBytes withZero = GetCharBuffer(text, true);
+    const YBuffer withZero = GetCharBuffer(text, true);
     EXPECT_FALSE(withZero.IsBorrowed());
     EXPECT_EQ(BytesOf(withZero), terminated);
   }
@@ -99,7 +99,7 @@ TEST(YStringConvert, WideBufferBorrowsWideText) {
   const YString blockText = Wide(std::u16string(100, u'\u4E2D'));
   for (const YString* text : {&inlineText, &blockText}) {
     for (bool terminate : {false, true}) {
-      const YTextBytes bytes = GetWideBuffer(*text, terminate);
+      const YBuffer bytes = GetWideBuffer(*text, terminate);
       EXPECT_TRUE(bytes.IsBorrowed());
       EXPECT_EQ(bytes.GetData(), reinterpret_cast<const unsigned char*>(text->WideChars()));
       EXPECT_EQ(bytes.GetSize(), 2 * (text->GetLength() + (terminate ? 1 : 0)));
@@ -114,11 +114,11 @@ TEST(YStringConvert, WideBufferBorrowsWideText) {
 
 TEST(YStringConvert, WideBufferWidensALiteral) {
   const YString literal = "caf\xE9";
-  const YTextBytes plain = GetWideBuffer(literal, false);
+  const YBuffer plain = GetWideBuffer(literal, false);
   EXPECT_FALSE(plain.IsBorrowed());
   EXPECT_EQ(BytesOf(plain), LittleEndian(u"caf\u00E9"));
 
-  const YTextBytes terminated = GetWideBuffer(literal, true);
+  const YBuffer terminated = GetWideBuffer(literal, true);
   EXPECT_EQ(BytesOf(terminated), LittleEndian(std::u16string(u"caf\u00E9") + char16_t(0)));
 
   static const char constant[] = "abcdef";
@@ -132,16 +132,16 @@ TEST(YStringConvert, WideBufferWidensALiteral) {
 // ---- the byte block ----
 
 TEST(YStringConvert, TextBytesOwnership) {
-  YTextBytes owned = GetCharBuffer(Wide(u"xyz"), true);
+  YBuffer owned = GetCharBuffer(Wide(u"xyz"), true);
   ASSERT_FALSE(owned.IsBorrowed());
   const unsigned char* data = owned.GetData();
 
-  YTextBytes moved(std::move(owned));
+  YBuffer moved(std::move(owned));
   EXPECT_EQ(owned.GetData(), nullptr);
   EXPECT_EQ(owned.GetSize(), 0);
   EXPECT_EQ(moved.GetData(), data);
 
-  YTextBytes target = GetCharBuffer("borrowed", false);
+  YBuffer target = GetCharBuffer("borrowed", false);
   target = std::move(moved);  // drops the borrowed block, takes the owned one
   EXPECT_EQ(target.GetData(), data);
   EXPECT_FALSE(target.IsBorrowed());

@@ -1,0 +1,392 @@
+#pragma once
+// Events and handlers. An event (YEvent<A>, A being its argument record) is a
+// member of the object that fires it and keeps a list of handlers, each a
+// member function bound to a listener. Firing runs the handlers at once
+// (ExecuteImmediately) or stores a copy of the argument and posts the event to
+// a YEventQueue (ExecuteLater), whose run on the GUI thread then calls the
+// handlers (ExecutePendingEvent).
+//
+// Every listener derives from YEventReceiver, which remembers the events that
+// hold its handlers and disconnects from all of them when it is destroyed, so
+// no event ever calls into a destroyed object. An event is itself a receiver,
+// which lets one event relay another (AddRelay).
+//
+// Connecting, disconnecting, posting and cancelling hold the event lock
+// (YEventLock); handlers always run without it, so they may fire events,
+// connect and disconnect handlers, and destroy listeners or the running event.
+//
+//   class Editor : public YEventReceiver {
+//    public:
+//     void OnChange(YEventArgs* args);
+//   };
+//   YEvent<YEventArgs> changed;
+//   changed.AddHandler(&editor, &Editor::OnChange);
+//   changed.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/YArray.h"
+#include "core/YEventLock.h"
+#include "core/YEventQueue.h"
+#include "core/YGuard.h"
+
+class YEventBase;
+
+// A listener: anything whose member functions handle events.
+class YEventReceiver {
+ public:
+  YEventReceiver() noexcept = default;
+  // A copy listens to nothing: handlers are bound to one object.
+  YEventReceiver(const YEventReceiver&) noexcept : YEventReceiver() {}
+  YEventReceiver& operator=(const YEventReceiver&) noexcept { return *this; }
+  // Disconnects every handler of this listener.
+  virtual ~YEventReceiver();
+
+  // Records that the event holds a handler of this listener (once).
+  void AddEvent(YEventBase* event);
+  // Forgets the event; an event not in the list changes nothing.
+  void RemoveEvent(YEventBase* event);
+  // Removes every handler of this listener from every event. A listener class
+  // whose handlers may fire while its own members are being torn down calls
+  // this first in its destructor.
+  void DisconnectAll();
+
+  // The events that hold handlers of this listener.
+  int32_t GetEventCount() const;
+  bool IsListeningTo(const YEventBase* event) const;
+
+ private:
+  YArray<YEventBase*, 5> Events;
+};
+
+// A member function of a listener class, kept as the bytes of its pointer to
+// member; the handler's invoker copies them back into its own type.
+class YEventMethod {
+ public:
+  YEventMethod() = default;
+  template <class M>
+  static YEventMethod From(M method) {
+    static_assert(std::is_member_function_pointer_v<M> && sizeof(M) == sizeof(Bytes));
+    YEventMethod stored;
+    std::memcpy(stored.Bytes, &method, sizeof method);
+    return stored;
+  }
+  template <class M>
+  M To() const {
+    static_assert(std::is_member_function_pointer_v<M> && sizeof(M) == sizeof(Bytes));
+    M method;
+    std::memcpy(&method, Bytes, sizeof method);
+    return method;
+  }
+  bool IsNull() const {
+    for (unsigned char byte : Bytes) {
+      if (byte != 0) return false;
+    }
+    return true;
+  }
+  bool operator==(const YEventMethod& other) const { return std::memcmp(Bytes, other.Bytes, sizeof Bytes) == 0; }
+
+ private:
+  alignas(void*) unsigned char Bytes[2 * sizeof(void*)] = {};
+};
+
+// The part of every event that the queue and the listeners see, whatever the
+// argument type.
+class YEventBase : public YEventReceiver {
+ public:
+  YEventBase() = default;
+  YEventBase(const YEventBase&) = delete;
+  YEventBase& operator=(const YEventBase&) = delete;
+  ~YEventBase() override;
+
+  // Takes the oldest pending argument together with the event's oldest entry
+  // in its queue and runs the handlers with it; nothing when there is none (a
+  // cancel came first). Called by the queue's run.
+  virtual void ExecutePendingEvent() = 0;
+  // Drops every pending argument and the event's entries in its queue.
+  virtual void CancelPending() = 0;
+  // Removes every handler whose listener is the given one.
+  virtual void Disconnect(YEventReceiver* listener) = 0;
+
+  // The queue the event was last posted to, or null.
+  YEventQueue* GetQueue() const;
+
+  // Marks a run of this event's handlers on the calling thread, so that a
+  // handler that destroys the event ends the run instead of letting it read
+  // the destroyed handler list.
+  class RunScope {
+   public:
+    explicit RunScope(const YEventBase* event);
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    bool EventDestroyed() const { return Destroyed; }
+
+   private:
+    friend class YEventBase;
+    const YEventBase* Event;
+    bool Destroyed = false;
+    RunScope* Previous;
+  };
+
+ protected:
+  // Points the event at queue for a new post (under the event lock). Posts
+  // still waiting in another queue move along, so that the event never has
+  // entries in a queue it no longer knows.
+  void UseQueue(YEventQueue* queue, int32_t pendingCount);
+
+  YEventQueue* Queue = nullptr;
+};
+
+// A handler: the listener, its method, the offset from the listener's receiver
+// part to the class that declares the method, and the invoker that knows the
+// method's real type.
+template <typename A>
+struct YEventHandler {
+  using Invoker = void (*)(YEventReceiver* listener, YEventMethod method, A* argument);
+  YEventReceiver* Listener;
+  YEventMethod Method;
+  int32_t ThisOffset;
+  Invoker Invoke;
+
+  bool SameMethod(const YEventHandler& other) const {
+    if (Listener != other.Listener || !(Method == other.Method)) return false;
+    return Method.IsNull() || ThisOffset == other.ThisOffset;
+  }
+
+  // The record for listener's method, which may be declared in a base B of L.
+  template <class L, class B, class R>
+  static YEventHandler Make(L* listener, R (B::*method)(A*)) {
+    static_assert(std::is_base_of_v<YEventReceiver, L>, "a listener derives from YEventReceiver");
+    static_assert(std::is_base_of_v<B, L>, "the method belongs to the listener's class");
+    YEventReceiver* receiver = listener;
+    YEventHandler handler;
+    handler.Listener = receiver;
+    handler.Method = YEventMethod::From(method);
+    handler.ThisOffset = 0;
+    if (method != nullptr && listener != nullptr) {
+      handler.ThisOffset = int32_t(reinterpret_cast<intptr_t>(static_cast<B*>(listener)) -
+                                   reinterpret_cast<intptr_t>(receiver));
+    }
+    handler.Invoke = &CallMethod<L, B, R>;
+    return handler;
+  }
+
+ private:
+  template <class L, class B, class R>
+  static void CallMethod(YEventReceiver* listener, YEventMethod method, A* argument) {
+    const auto typed = method.template To<R (B::*)(A*)>();
+    if (typed == nullptr) return;
+    B* object = static_cast<L*>(listener);
+    (object->*typed)(argument);
+  }
+};
+
+// Operation names under which a handler's unexpected exception is reported.
+inline constexpr char ExecuteImmediatelyOperation[] = "YEvent::ExecuteImmediately";
+inline constexpr char ExecutePendingEventOperation[] = "YEvent::ExecutePendingEvent";
+
+// An event over the argument record A, which begins with the fields
+// `YEventQueue* Queue` and `void* Sender`. Only arguments that can be copied as
+// raw memory can be posted; the others (a text) only run immediately.
+template <typename A>
+class YEvent : public YEventBase {
+ public:
+  using Argument = A;
+  using Handler = YEventHandler<A>;
+  static constexpr bool Postable = std::is_trivially_copyable_v<A>;
+
+  YEvent() = default;
+  // Leaves the queue (waiting posts never run), disconnects from the
+  // listeners and drops the pending arguments.
+  ~YEvent() override;
+
+  // Appends a handler: listener's method, run after those added before. Adding
+  // the same method twice makes it run twice. A null listener adds nothing.
+  template <class L, class B, class R>
+  void AddHandler(L* listener, R (B::*method)(A*)) {
+    AddHandler(Handler::Make(listener, method));
+  }
+  void AddHandler(const Handler& handler);
+  // As AddHandler, unless the same listener's same method is already a handler.
+  template <class L, class B, class R>
+  void AddMethodHandler(L* listener, R (B::*method)(A*)) {
+    AddMethodHandler(Handler::Make(listener, method));
+  }
+  void AddMethodHandler(const Handler& handler);
+  // Lets target fire whenever this event fires, in the same delivery mode.
+  void AddRelay(YEvent* target) { AddHandler(target, &YEvent::RelayEventHandler); }
+
+  void Disconnect(YEventReceiver* listener) override;
+
+  // Runs the handlers now, on this thread, without the event lock. A handler
+  // that raises does not stop the others. The argument's queue field is set to
+  // null. Returns whether at least one handler returned normally.
+  bool ExecuteImmediately(A& argument);
+  bool ExecuteImmediately(A&& argument) { return ExecuteImmediately(argument); }
+
+  // Stores a copy of the argument and posts the event to queue (the global
+  // queue when null); the caller's record gets the queue too. Returns false,
+  // storing nothing, when the event has no handler. Any thread may post.
+  bool ExecuteLater(YEventQueue* queue, A& argument)
+    requires Postable;
+  bool ExecuteLater(YEventQueue* queue, A&& argument)
+    requires Postable
+  {
+    return ExecuteLater(queue, argument);
+  }
+
+  void ExecutePendingEvent() override;
+  void CancelPending() override;
+
+  // The handler that relays to this event: posts a copy of the argument to the
+  // queue that delivered it, or runs it at once when it came immediately.
+  void RelayEventHandler(A* argument);
+
+  int32_t GetHandlerCount() const { return Handlers.GetCount(); }
+  int32_t GetPendingCount() const;
+
+ private:
+  // Runs the handlers with argument: at most count of them, each read afresh
+  // from the current list, so handlers removed meanwhile are not called.
+  bool RunHandlers(A* argument, int32_t count, const char* operationName);
+
+  YArray<Handler, 2> Handlers;
+  YArray<A, 1, true> Pending;
+};
+
+// ---- YEvent members ----
+
+template <typename A>
+YEvent<A>::~YEvent() {
+  YEventLocker lock;
+  // Only waiting posts stand in the queue; without them the queue may be gone.
+  if (Queue != nullptr && !Pending.IsEmpty()) Queue->Remove(this);
+  for (const Handler& handler : Handlers) handler.Listener->RemoveEvent(this);
+}
+
+template <typename A>
+void YEvent<A>::AddHandler(const Handler& handler) {
+  if (handler.Listener == nullptr) return;
+  YEventLocker lock;
+  Handlers.Add(handler);
+  try {
+    handler.Listener->AddEvent(this);
+  } catch (...) {
+    Handlers.RemoveAt(Handlers.GetCount() - 1);
+    throw;
+  }
+}
+
+template <typename A>
+void YEvent<A>::AddMethodHandler(const Handler& handler) {
+  YEventLocker lock;
+  for (const Handler& present : Handlers) {
+    if (present.SameMethod(handler)) return;
+  }
+  AddHandler(handler);
+}
+
+template <typename A>
+void YEvent<A>::Disconnect(YEventReceiver* listener) {
+  YEventLocker lock;
+  bool removed = false;
+  for (int32_t i = Handlers.GetCount() - 1; i >= 0; --i) {
+    if (Handlers.GetData()[i].Listener != listener) continue;
+    Handlers.RemoveAt(i);
+    removed = true;
+  }
+  if (removed) listener->RemoveEvent(this);
+}
+
+template <typename A>
+bool YEvent<A>::ExecuteImmediately(A& argument) {
+  const int32_t count = Handlers.GetCount();
+  if (count == 0) return false;
+  argument.Queue = nullptr;
+  return RunHandlers(&argument, count, ExecuteImmediatelyOperation);
+}
+
+template <typename A>
+bool YEvent<A>::RunHandlers(A* argument, int32_t count, const char* operationName) {
+  if (count <= 0) return false;
+  RunScope run(this);
+  bool result = false;
+  for (int32_t i = 0; i < count && i < Handlers.GetCount(); ++i) {
+    // A copy: the call may change the list.
+    const Handler handler = Handlers.GetData()[i];
+    if (YGuard(operationName, false, [&] {
+          handler.Invoke(handler.Listener, handler.Method, argument);
+          return true;
+        })) {
+      result = true;
+    }
+    if (run.EventDestroyed()) break;
+  }
+  return result;
+}
+
+template <typename A>
+bool YEvent<A>::ExecuteLater(YEventQueue* queue, A& argument)
+  requires Postable
+{
+  if (queue == nullptr) queue = &YEventQueue::GetGlobal();
+  YEventLocker lock;
+  if (Handlers.IsEmpty()) return false;
+  UseQueue(queue, Pending.GetCount());
+  argument.Queue = queue;
+  Pending.Add(argument);
+  try {
+    queue->Add(this);
+  } catch (...) {
+    Pending.RemoveAt(Pending.GetCount() - 1, false, false);
+    throw;
+  }
+  return true;
+}
+
+template <typename A>
+void YEvent<A>::ExecutePendingEvent() {
+  if constexpr (Postable) {
+    A argument;
+    int32_t count;
+    {
+      YEventLocker lock;
+      if (Pending.IsEmpty()) return;
+      // Its entry goes with it (the queue's run only looked at it).
+      if (Queue != nullptr) Queue->RemoveFirst(this);
+      argument = Pending.GetData()[0];
+      Pending.RemoveAt(0, false, false);
+      count = Handlers.GetCount();
+    }
+    RunHandlers(&argument, count, ExecutePendingEventOperation);
+  }
+}
+
+template <typename A>
+void YEvent<A>::CancelPending() {
+  YEventLocker lock;
+  if (Pending.IsEmpty()) return;
+  if (Queue != nullptr) Queue->Remove(this);
+  Pending.Clear(false, false);
+}
+
+template <typename A>
+void YEvent<A>::RelayEventHandler(A* argument) {
+  A copy = *argument;
+  if constexpr (Postable) {
+    if (copy.Queue != nullptr) {
+      ExecuteLater(copy.Queue, copy);
+      return;
+    }
+  }
+  ExecuteImmediately(copy);
+}
+
+template <typename A>
+int32_t YEvent<A>::GetPendingCount() const {
+  YEventLocker lock;
+  return Pending.GetCount();
+}

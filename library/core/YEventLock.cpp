@@ -1,0 +1,24 @@
+#include "core/YEventLock.h"
+
+#include <new>
+
+YEventLock& YEventLock::Get() {
+  // Built in static storage on first use and never destroyed: it must outlive
+  // every static object whose events may still be torn down at exit.
+  alignas(YEventLock) static unsigned char storage[sizeof(YEventLock)];
+  static YEventLock* const instance = ::new (static_cast<void*>(storage)) YEventLock();
+  return *instance;
+}
+
+bool YEventLock::Enter() {
+  if (!IsActive()) return false;
+  Section.Enter();
+  if (Depth++ == 0) Owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  return true;
+}
+
+void YEventLock::Leave(bool entered) {
+  if (!entered) return;
+  if (--Depth == 0) Owner.store(std::thread::id(), std::memory_order_relaxed);
+  Section.Leave();
+}

@@ -1,0 +1,43 @@
+#include "core/YRandom.h"
+
+#include <atomic>
+
+#include "platform/YPlatformClock.h"
+
+namespace {
+
+uint64_t SeedState(uint32_t seed) { return (uint64_t(seed) << 16) | 0x330E; }
+
+// The state is seeded on first use; the loader's initialiser below makes that
+// first use happen at load.
+std::atomic<uint64_t>& State() {
+  static std::atomic<uint64_t> state{SeedState(PlatformMilliseconds())};
+  return state;
+}
+
+[[maybe_unused]] const bool SeededAtLoad = (State(), true);
+
+}  // namespace
+
+uint64_t YRandom::NextState() {
+  std::atomic<uint64_t>& state = State();
+  uint64_t current = state.load(std::memory_order_relaxed);
+  uint64_t next = Step(current);
+  // A failed exchange reloads current; the step is recomputed from the value
+  // another thread left, so every draw sees a state no other draw has seen.
+  while (!state.compare_exchange_weak(current, next, std::memory_order_relaxed)) next = Step(current);
+  return next;
+}
+
+uint32_t YRandom::Next() { return uint32_t(NextState() >> 16); }
+
+double YRandom::NextUniform() {
+  const uint32_t r = Next();
+  return r == 0xFFFFFFFFu ? 0.0 : double(r) * UnitScale;
+}
+
+uint64_t YRandom::GetState() { return State().load(std::memory_order_relaxed); }
+
+void YRandom::SetState(uint64_t state) { State().store(state & Mask, std::memory_order_relaxed); }
+
+void YRandom::Seed(uint32_t seed) { SetState(SeedState(seed)); }

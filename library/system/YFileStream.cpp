@@ -1,0 +1,287 @@
+#include "system/YFileStream.h"
+
+#include <cerrno>
+#include <exception>
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "platform/YPlatformUtf8.h"
+
+namespace {
+
+[[noreturn]] void RaiseNegativeWrite() { ThrowException(YString("Trying to write a block of negative size.")); }
+[[noreturn]] void RaiseNegativeRead() { ThrowException(YString("Trying to read a block of negative size.")); }
+
+}  // namespace
+
+std::string GetSystemPath(const YString& path) {
+  if (path.IsWide()) return PlatformToUtf8(path.WideChars(), path.GetLength());
+  std::u16string wide(size_t(path.GetLength()), u'\0');
+  for (int32_t i = 0; i < path.GetLength(); ++i) wide[size_t(i)] = path[i];
+  return PlatformToUtf8(wide.data(), int32_t(wide.size()));
+}
+
+YString GetErrnoText() {
+  YString text;
+  GetLastErrorText(text);
+  return text;
+}
+
+// ---- YFileStream ----
+
+YFileStream::YFileStream() = default;
+
+YFileStream::YFileStream(const YString& path, uint8_t flags) { Open(path, flags); }
+
+YFileStream::YFileStream(PlatformFileHandle readHandle, PlatformFileHandle writeHandle)
+    : ReadHandle(readHandle), WriteHandle(writeHandle), OwnsHandles(false) {}
+
+YFileStream::~YFileStream() {
+  // A save is kept only when every write succeeded and the stream is not being
+  // destroyed by an exception that arose while it was open.
+  if (IsSavePending() && (WriteFailed || std::uncaught_exceptions() > ExceptionsAtOpen))
+    Abort();
+  else
+    Close();
+}
+
+int64_t YFileStream::Open(const YString& path, uint8_t flags) {
+  Close();
+  if (!path.IsEmpty()) Name = path;
+  if (Name.IsEmpty()) ThrowException(YString("Empty filename cannot be created. This is an internal error."));
+
+  const std::string systemPath = GetSystemPath(Name);
+  PlatformFileHandle file = PlatformInvalidFile;
+  std::string tempPath;
+  std::string targetPath;
+  if (flags & StreamOpenWrite) {
+    if (flags & StreamOpenCreate) {
+      targetPath = PlatformResolveSaveTarget(systemPath);
+      file = PlatformCreateTempFileBeside(targetPath, tempPath);
+    } else {
+      file = PlatformOpenFile(systemPath, true);
+    }
+  } else if (flags & StreamOpenRead) {
+    file = PlatformOpenFile(systemPath, false);
+  } else {
+    errno = EINVAL;  // neither reading nor writing: no mode to open with
+  }
+
+  if (file == PlatformInvalidFile) {
+    YFormat message((flags & StreamOpenCreate)
+                        ? YString("File \"{0}\" could not be created. Make sure there is no write-protected file "
+                                  "already existing.\nError: \"{1}\".")
+                        : YString("File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\"."));
+    message << Name << GetErrnoText();
+    ThrowException(message, YException::StreamOpen);
+  }
+
+  ReadHandle = WriteHandle = file;
+  OwnsHandles = true;
+  WriteFailed = false;
+  ExceptionsAtOpen = std::uncaught_exceptions();
+  TempPath = tempPath;
+  TargetPath = targetPath;
+  SizeAtOpen = GetSize();
+  return SizeAtOpen;
+}
+
+void YFileStream::CloseHandles() {
+  if (OwnsHandles) {
+    PlatformCloseFile(ReadHandle);
+    if (WriteHandle != ReadHandle) PlatformCloseFile(WriteHandle);
+  }
+  ReadHandle = WriteHandle = PlatformInvalidFile;
+}
+
+void YFileStream::DropSave() {
+  if (!TempPath.empty()) PlatformRemoveFile(TempPath);
+  TempPath.clear();
+  TargetPath.clear();
+}
+
+void YFileStream::Close() {
+  if (IsSavePending() && WriteFailed) {
+    Abort();
+    return;
+  }
+  try {
+    Commit();
+  } catch (const YException&) {
+    // Close reports nothing; Commit has already dropped the save.
+  }
+}
+
+void YFileStream::Abort() {
+  CloseHandles();
+  DropSave();
+}
+
+void YFileStream::Commit() {
+  if (!IsSavePending()) {
+    CloseHandles();
+    return;
+  }
+  if (WriteFailed) {
+    Abort();
+    errno = EIO;
+    RaiseWriteError();
+  }
+  // The data must be on disk before the rename makes it the file: otherwise a
+  // crash could leave an empty file where the old one was.
+  const bool synced = PlatformSyncFile(WriteHandle);
+  int error = errno;
+  const bool closed = PlatformCloseFile(WriteHandle);
+  if (synced && !closed) error = errno;
+  ReadHandle = WriteHandle = PlatformInvalidFile;
+  const bool renamed = synced && closed && PlatformRenameFile(TempPath, TargetPath);
+  if (synced && closed && !renamed) error = errno;
+  if (!renamed) {
+    DropSave();
+    errno = error;
+    RaiseWriteError();
+  }
+  TempPath.clear();
+  TargetPath.clear();
+}
+
+void YFileStream::CheckOpen() const {
+  if (ReadHandle == PlatformInvalidFile && WriteHandle == PlatformInvalidFile)
+    ThrowException(YString("File stream is not initialized."), YException::StreamNotInitialized);
+}
+
+void YFileStream::RaiseWriteError() const {
+  YFormat message("Error writing to file \"{0}\", error \"{1}\".");
+  message << Name << GetErrnoText();
+  ThrowException(message, YException::StreamData);
+}
+
+void YFileStream::RaiseSeekError() const {
+  YFormat message("Error performing seek \"{0}\", error \"{1}\".");
+  message << Name << GetErrnoText();
+  ThrowException(message, YException::StreamData);
+}
+
+void YFileStream::Write(const void* data, int64_t count) {
+  CheckOpen();
+  if (count <= 0) return;
+  if (data == nullptr) RaiseNegativeWrite();
+  if (!PlatformWriteFile(WriteHandle, data, count)) {
+    WriteFailed = true;
+    RaiseWriteError();
+  }
+}
+
+int64_t YFileStream::Read(void* buffer, int64_t count) {
+  CheckOpen();
+  if (count < 0) RaiseNegativeRead();
+  if (count == 0) return 0;
+  if (buffer == nullptr) RaiseNegativeRead();
+  const int64_t got = PlatformReadFile(ReadHandle, buffer, count);
+  if (got < 0) {
+    YFormat message("Error reading from file \"{0}\", error \"{1}\".");
+    message << Name << GetErrnoText();
+    ThrowException(message, YException::StreamData);
+  }
+  return got;
+}
+
+void YFileStream::Seek(int64_t offset, int32_t origin) {
+  CheckOpen();
+  if (PlatformSeekFile(ReadHandle, offset, origin) < 0) RaiseSeekError();
+}
+
+int64_t YFileStream::GetPosition() {
+  CheckOpen();
+  return PlatformSeekFile(ReadHandle, 0, SeekCurrent);
+}
+
+void YFileStream::Flush() {
+  // Writes go straight to the system: nothing is held back here.
+  CheckOpen();
+}
+
+bool YFileStream::IsEnd() {
+  CheckOpen();
+  return GetPosition() >= SizeAtOpen;
+}
+
+void YFileStream::Truncate() {
+  CheckOpen();
+  const int64_t position = PlatformSeekFile(WriteHandle, 0, SeekCurrent);
+  if (position >= 0) PlatformTruncateFile(WriteHandle, position);
+}
+
+int64_t YFileStream::GetSize() {
+  CheckOpen();
+  const int64_t size = PlatformGetFileSize(ReadHandle);
+  if (size < 0) RaiseSeekError();
+  return size;
+}
+
+bool YFileStream::IsOpen() { return ReadHandle != PlatformInvalidFile || WriteHandle != PlatformInvalidFile; }
+
+// ---- YConsoleStream ----
+
+YConsoleStream::YConsoleStream() : YFileStream(PlatformStandardInput, PlatformStandardOutput) {}
+
+YConsoleStream::YConsoleStream(PlatformFileHandle input, PlatformFileHandle output) : YFileStream(input, output) {}
+
+YConsoleStream::~YConsoleStream() { ReadHandle = WriteHandle = PlatformInvalidFile; }
+
+void YConsoleStream::Write(const void* data, int64_t count) {
+  CheckOpen();
+  if (count <= 0) return;
+  if (data == nullptr) RaiseNegativeWrite();
+  if (!PlatformWriteFile(WriteHandle, data, count)) RaiseWriteError();
+}
+
+int64_t YConsoleStream::Read(void* buffer, int64_t count) {
+  CheckOpen();
+  if (count < 0) RaiseNegativeRead();
+  if (count == 0) return 0;
+  if (buffer == nullptr) RaiseNegativeRead();
+  const int64_t got = PlatformReadFile(ReadHandle, buffer, count);
+  return got < 0 ? 0 : got;  // a failing console counts as ended input
+}
+
+int32_t YConsoleStream::ReadLine(char* buffer, int64_t size) {
+  CheckOpen();
+  if (buffer == nullptr || size < 1) return LineEndOfStream;
+  // One byte per call, so nothing after the line end is taken from the input.
+  int64_t stored = 0;
+  bool readAny = false;
+  while (stored < size - 1) {
+    char byte = 0;
+    if (PlatformReadFile(ReadHandle, &byte, 1) != 1) break;
+    readAny = true;
+    buffer[stored++] = byte;
+    if (byte == 10) break;
+  }
+  if (!readAny && size > 1) return LineEndOfStream;
+  buffer[stored] = 0;
+  for (int64_t i = stored; i-- > 0;) {
+    if (buffer[i] == 13) {
+      buffer[i] = 0;
+      stored = i;
+      break;
+    }
+  }
+  for (int64_t i = stored; i-- > 0;) {
+    if (buffer[i] == 10) {
+      buffer[i] = 0;
+      break;
+    }
+  }
+  return LineComplete;
+}
+
+void YConsoleStream::WriteText(const YString& text) {
+  const std::string utf8 = GetSystemPath(text);
+  Write(utf8.data(), int64_t(utf8.size()));
+}
+
+void YConsoleStream::WriteLine(const YString& text) {
+  WriteText(text);
+  Write("\n", 1);
+}

@@ -1,0 +1,292 @@
+#include "system/YFileStream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/YPlatformFile.h"
+#include "system/StreamTestSupport.h"
+
+using StreamTest::ExpectRaise;
+using StreamTest::RaisedMessage;
+using StreamTest::ReadFile;
+using StreamTest::ToYString;
+using StreamTest::WriteFile;
+
+namespace {
+
+constexpr uint8_t ReadOnly = StreamOpenRead;
+constexpr uint8_t Save = StreamOpenWrite | StreamOpenCreate;
+
+class YFileStreamTest : public ::testing::Test {
+ protected:
+  StreamTest::TempFolder Folder;
+};
+
+std::string OpenedMessage(const std::string& path, const std::string& error) {
+  return "File \"" + path + "\" could not be opened. Make sure that it exists.\nError: \"" + error + "\".";
+}
+std::string CreatedMessage(const std::string& path, const std::string& error) {
+  return "File \"" + path + "\" could not be created. Make sure there is no write-protected file already existing.\nError: \"" +
+         error + "\".";
+}
+
+}  // namespace
+
+TEST_F(YFileStreamTest, OpenFailuresNameTheFileAndTheReason) {
+  const std::string missing = Folder.File("missing.bin");
+  const std::string present = Folder.File("present.bin");
+  WriteFile(present, "abc");
+  struct Case {
+    std::string path;
+    uint8_t flags;
+    std::string message;
+  } cases[] = {
+      {present, 0, OpenedMessage(present, "Invalid argument")},
+      {present, StreamOpenCreate, CreatedMessage(present, "Invalid argument")},
+      {missing, ReadOnly, OpenedMessage(missing, "No such file or directory")},
+      {missing, StreamOpenWrite, OpenedMessage(missing, "No such file or directory")},
+      {Folder.File("no/such/folder.bin"), Save, CreatedMessage(Folder.File("no/such/folder.bin"), "No such file or directory")},
+      {Folder.Path.string(), ReadOnly, OpenedMessage(Folder.Path.string(), "Is a directory")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    YFileStream stream;
+    ExpectRaise([&] { stream.Open(ToYString(c.path), c.flags); }, c.message, YException::StreamOpen);
+    EXPECT_FALSE(stream.IsOpen());
+    EXPECT_EQ(StreamTest::Narrow(stream.GetName()), c.path);  // the new name is kept
+  }
+  EXPECT_EQ(ReadFile(present), "abc");
+  EXPECT_EQ(Folder.CountEntries(), 1u);
+}
+
+TEST_F(YFileStreamTest, EmptyPathReopensThePreviousName) {
+  YFileStream fresh;
+  ExpectRaise([&] { fresh.Open(YString(), ReadOnly); }, "Empty filename cannot be created. This is an internal error.",
+              YException::General);
+
+  const std::string path = Folder.File("data.bin");
+  WriteFile(path, "0123456789");
+  YFileStream stream(ToYString(path), ReadOnly);
+  char buffer[4] = {};
+  EXPECT_EQ(stream.Read(buffer, 4), 4);
+  stream.Close();
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(stream.Open(YString(), ReadOnly), 10);
+  EXPECT_EQ(stream.GetPosition(), 0);
+}
+
+TEST_F(YFileStreamTest, ClosedStreamRaisesNotInitialized) {
+  YFileStream stream;
+  char byte = 0;
+  const std::function<void()> calls[] = {
+      [&] { stream.Write(&byte, 0); },  // the check comes before the count
+      [&] { stream.Read(&byte, 1); },    [&] { stream.Seek(0, 0); },    [&] { stream.GetPosition(); },
+      [&] { stream.Flush(); },           [&] { stream.IsEnd(); },       [&] { stream.Truncate(); },
+      [&] { stream.GetSize(); },
+  };
+  for (const auto& call : calls)
+    ExpectRaise(call, "File stream is not initialized.", YException::StreamNotInitialized);
+}
+
+TEST_F(YFileStreamTest, ReadSeekAndEndTest) {
+  const std::string path = Folder.File("ten.bin");
+  WriteFile(path, "0123456789");
+  YFileStream stream(ToYString(path), ReadOnly);
+  EXPECT_EQ(stream.GetSize(), 10);
+  EXPECT_FALSE(stream.IsEnd());
+  stream.Seek(-3, YStream::SeekEnd);
+  EXPECT_EQ(stream.GetPosition(), 7);
+  char buffer[8] = {};
+  EXPECT_EQ(stream.Read(buffer, 8), 3);
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_TRUE(stream.IsEnd());
+  EXPECT_EQ(stream.Read(buffer, 8), 0);
+
+  int32_t code = 0;
+  const std::string prefix = "Error performing seek \"" + path + "\", error \"";
+  EXPECT_EQ(RaisedMessage([&] { stream.Seek(0, 3); }, &code), prefix + "Invalid argument\".");
+  EXPECT_EQ(code, YException::StreamData);
+  EXPECT_EQ(RaisedMessage([&] { stream.Seek(-1, YStream::SeekStart); }, &code), prefix + "Invalid argument\".");
+  ExpectRaise([&] { stream.Read(buffer, -1); }, "Trying to read a block of negative size.", YException::General);
+
+  // Writing through a stream opened for reading fails and says so.
+  code = 0;
+  EXPECT_EQ(RaisedMessage([&] { stream.Write("x", 1); }, &code).rfind("Error writing to file \"" + path, 0), 0u);
+  EXPECT_EQ(code, YException::StreamData);
+  EXPECT_EQ(ReadFile(path), "0123456789");
+}
+
+TEST_F(YFileStreamTest, SizeAtOpenIsKeptWhileWriting) {
+  const std::string path = Folder.File("ten.bin");
+  WriteFile(path, "0123456789");
+  YFileStream stream(ToYString(path), StreamOpenRead | StreamOpenWrite);
+  stream.Seek(0, YStream::SeekEnd);
+  stream.Write("abcde", 5);
+  stream.Seek(5, YStream::SeekStart);
+  char buffer[5];
+  EXPECT_EQ(stream.Read(buffer, 5), 5);
+  EXPECT_TRUE(stream.IsEnd());  // at 10, the size at open
+  EXPECT_EQ(stream.GetSize(), 15);
+  EXPECT_EQ(stream.GetSizeAtOpen(), 10);
+  // In-place mode changes the file itself at once.
+  EXPECT_EQ(ReadFile(path), "0123456789abcde");
+  stream.Seek(4, YStream::SeekStart);
+  stream.Truncate();
+  stream.Flush();
+  EXPECT_EQ(ReadFile(path), "0123");
+}
+
+TEST_F(YFileStreamTest, SaveReplacesTheFileOnlyWhenClosed) {
+  const std::string path = Folder.File("settings.xml");
+  WriteFile(path, "old content");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  {
+    YFileStream stream(ToYString(path), Save);
+    EXPECT_TRUE(stream.IsSavePending());
+    EXPECT_EQ(stream.GetSizeAtOpen(), 0);
+    stream.WriteText(YString("new"));
+    stream.WriteZeros(2);
+    EXPECT_EQ(ReadFile(path), "old content");  // not yet replaced
+    EXPECT_EQ(Folder.CountEntries(), 2u);      // the temporary file beside it
+  }
+  EXPECT_EQ(ReadFile(path), std::string("new\0\0", 5));
+  EXPECT_EQ(Folder.CountEntries(), 1u);
+  // A read-only file is replaced, and keeps its access mode.
+  EXPECT_EQ(std::filesystem::status(path).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+}
+
+TEST_F(YFileStreamTest, SaveCreatesANewFile) {
+  const std::string path = Folder.File("fresh.txt");
+  YFileStream stream(ToYString(path), Save);
+  stream.WriteLine(YString("hello"));
+  stream.Commit();
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(ReadFile(path), "hello\r\n");
+  EXPECT_EQ(Folder.CountEntries(), 1u);
+  // Reopening with an empty path reads what was saved.
+  EXPECT_EQ(stream.Open(YString(), ReadOnly), 7);
+}
+
+TEST_F(YFileStreamTest, AbortedSavesKeepTheOldFile) {
+  const std::string path = Folder.File("keep.bin");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> run;
+  } cases[] = {
+      {"explicit abort",
+       [](const std::string& p) {
+         YFileStream stream(ToYString(p), Save);
+         stream.Write("partial", 7);
+         stream.Abort();
+       }},
+      {"destroyed while an exception unwinds",
+       [](const std::string& p) {
+         try {
+           YFileStream stream(ToYString(p), Save);
+           stream.Write("partial", 7);
+           throw std::runtime_error("serializer failed");
+         } catch (const std::runtime_error&) {
+         }
+       }},
+      {"failed write, then destroyed",
+       [](const std::string& p) {
+         ASSERT_TRUE(PlatformSetFileSizeLimitForTest(4));
+         {
+           YFileStream stream(ToYString(p), Save);
+           int32_t code = 0;
+           EXPECT_EQ(RaisedMessage([&] { stream.Write("too long", 8); }, &code),
+                     "Error writing to file \"" + p + "\", error \"File too large\".");
+           EXPECT_EQ(code, YException::StreamData);
+           ASSERT_TRUE(PlatformSetFileSizeLimitForTest(-1));
+           stream.Write("ok", 2);  // a later success does not make the save whole
+         }
+       }},
+      {"failed write, then committed",
+       [](const std::string& p) {
+         ASSERT_TRUE(PlatformSetFileSizeLimitForTest(4));
+         YFileStream stream(ToYString(p), Save);
+         EXPECT_ANY_THROW(stream.Write("too long", 8));
+         ASSERT_TRUE(PlatformSetFileSizeLimitForTest(-1));
+         int32_t code = 0;
+         EXPECT_NE(RaisedMessage([&] { stream.Commit(); }, &code), "");
+         EXPECT_EQ(code, YException::StreamData);
+         EXPECT_FALSE(stream.IsOpen());
+       }},
+      {"failed write, then closed",
+       [](const std::string& p) {
+         ASSERT_TRUE(PlatformSetFileSizeLimitForTest(4));
+         YFileStream stream(ToYString(p), Save);
+         EXPECT_ANY_THROW(stream.Write("too long", 8));
+         ASSERT_TRUE(PlatformSetFileSizeLimitForTest(-1));
+         stream.Close();  // silent
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, "precious");
+    c.run(path);
+    PlatformSetFileSizeLimitForTest(-1);
+    EXPECT_EQ(ReadFile(path), "precious");
+    EXPECT_EQ(Folder.CountEntries(), 1u);  // no temporary file left behind
+  }
+}
+
+TEST_F(YFileStreamTest, SaveThroughALinkReplacesItsTarget) {
+  const std::string target = Folder.File("real.txt");
+  const std::string link = Folder.File("link.txt");
+  WriteFile(target, "old");
+  std::filesystem::create_symlink(target, link);
+  {
+    YFileStream stream(ToYString(link), Save);
+    stream.Write("new", 3);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFile(target), "new");
+}
+
+TEST_F(YFileStreamTest, OpeningAgainCommitsThePreviousSave) {
+  const std::string first = Folder.File("first.txt");
+  const std::string second = Folder.File("second.txt");
+  WriteFile(second, "2");
+  YFileStream stream(ToYString(first), Save);
+  stream.Write("1", 1);
+  EXPECT_EQ(stream.Open(ToYString(second), ReadOnly), 1);
+  EXPECT_EQ(ReadFile(first), "1");
+}
+
+TEST(YConsoleStreamTest, LinesEndWithLfAndAreCutAtCrAndLf) {
+  PlatformFileHandle readEnd = PlatformInvalidFile;
+  PlatformFileHandle writeEnd = PlatformInvalidFile;
+  ASSERT_TRUE(PlatformCreatePipe(readEnd, writeEnd));
+  {
+    YConsoleStream console(readEnd, writeEnd);
+    EXPECT_TRUE(console.IsOpen());
+    EXPECT_TRUE(console.GetName().IsEmpty());
+    console.WriteLine(YString("first\r"));
+    console.WriteText(YString("sec"));
+    const char16_t eAcute[] = {0x00E9};
+    console.WriteLine(YString::FromUtf16(eAcute, 1));
+    console.Write("abcdefgh\n", 9);
+    PlatformCloseFile(writeEnd);
+
+    char line[8];
+    EXPECT_EQ(console.ReadLine(line, 8), YStream::LineComplete);
+    EXPECT_STREQ(line, "first");
+    EXPECT_EQ(console.ReadLine(line, 8), YStream::LineComplete);
+    EXPECT_STREQ(line, "sec\xC3\xA9");
+    EXPECT_EQ(console.ReadLine(line, 8), YStream::LineComplete);  // a piece of a long line
+    EXPECT_STREQ(line, "abcdefg");
+    EXPECT_EQ(console.ReadLine(line, 8), YStream::LineComplete);
+    EXPECT_STREQ(line, "h");
+    line[0] = '#';
+    EXPECT_EQ(console.ReadLine(line, 8), YStream::LineEndOfStream);
+    EXPECT_EQ(line[0], '#');  // left as it was
+    EXPECT_EQ(console.Read(line, 8), 0);
+  }
+  // The console never closes its handles.
+  EXPECT_TRUE(PlatformCloseFile(readEnd));
+}
