@@ -119,7 +119,9 @@ YBasicString<N> YBasicString<N>::FromView(YTextView text) {
     result.Block = YStringBlock::Allocate(length);
     target = result.Block;
   }
-  if (text.Wide) {
+  if (length == 0) {
+    // nothing to copy (the view may carry a null pointer)
+  } else if (text.Wide) {
     std::memcpy(target, text.WideChars(), size_t(length) * 2);
   } else {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.Narrow());

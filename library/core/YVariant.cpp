@@ -52,19 +52,7 @@ int32_t Order(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// Record tags.
-constexpr unsigned char TagInt8 = '1';
-constexpr unsigned char TagInt16 = '2';
-constexpr unsigned char TagInt32 = '4';
-constexpr unsigned char TagInt64 = '8';
-constexpr unsigned char TagFloat = 'f';
-constexpr unsigned char TagDouble = 'd';
-constexpr unsigned char TagLatin1Text = 's';
-constexpr unsigned char TagUtf8Text = 'u';
-constexpr unsigned char TagBlock32 = 'b';
-constexpr unsigned char TagCompressedBlock32 = 'z';
-constexpr unsigned char TagBlock64 = 'B';
-constexpr unsigned char TagCompressedBlock64 = 'Z';
+using namespace YVariantRecordTags;
 
 constexpr char DataRangeNotAvailable[] = "Data range not available.";
 

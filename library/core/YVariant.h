@@ -122,3 +122,19 @@ class YVariant {
   YString24 Text;
   YBuffer* Block;
 };
+
+// The tag byte that starts each value record.
+namespace YVariantRecordTags {
+inline constexpr unsigned char TagInt8 = '1';
+inline constexpr unsigned char TagInt16 = '2';
+inline constexpr unsigned char TagInt32 = '4';
+inline constexpr unsigned char TagInt64 = '8';
+inline constexpr unsigned char TagFloat = 'f';
+inline constexpr unsigned char TagDouble = 'd';
+inline constexpr unsigned char TagLatin1Text = 's';
+inline constexpr unsigned char TagUtf8Text = 'u';
+inline constexpr unsigned char TagBlock32 = 'b';
+inline constexpr unsigned char TagCompressedBlock32 = 'z';
+inline constexpr unsigned char TagBlock64 = 'B';
+inline constexpr unsigned char TagCompressedBlock64 = 'Z';
+}  // namespace YVariantRecordTags

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "dsp/YAlignedBuffer.h"
 #include "dsp/YFFT.h"
 #include "dsp/YSignalWindow.h"
 

@@ -2,15 +2,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <numbers>
 
 #include "core/YException.h"
-#include "platform/YPlatformMemory.h"
 
 namespace {
-
-constexpr size_t kTableAlignment = 32;
 
 const char* const kTypeNames[YSignalWindow::TypeCount] = {
     "Rectangular", "Hamming", "Hann", "Blackman", "Cosine", "Lanczos", "Bartlett", "Gauss", "Kaiser",
@@ -23,41 +19,6 @@ void FillTable(float* table, int32_t count, Formula formula) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// YAlignedFloatArray
-
-YAlignedFloatArray::~YAlignedFloatArray() { PlatformAlignedFree(Items); }
-
-int32_t YAlignedFloatArray::CapacityFor(int32_t count) {
-  if (count < 3) return count < 0 ? 0 : count;
-  uint32_t capacity = 4;
-  while (capacity < uint32_t(count)) capacity <<= 1;
-  return int32_t(capacity);
-}
-
-void YAlignedFloatArray::Reallocate(int32_t capacity) {
-  if (capacity == 0) {
-    PlatformAlignedFree(Items);
-    Items = nullptr;
-    ItemCapacity = 0;
-    return;
-  }
-  auto* block = static_cast<float*>(PlatformAlignedAlloc(size_t(capacity) * sizeof(float), kTableAlignment));
-  if (!block) throw std::bad_alloc();
-  int32_t keep = ItemCount < capacity ? ItemCount : capacity;
-  if (keep > 0) std::memcpy(block, Items, size_t(keep) * sizeof(float));
-  PlatformAlignedFree(Items);
-  Items = block;
-  ItemCapacity = capacity;
-}
-
-void YAlignedFloatArray::Resize(int32_t count, bool shrinkCapacity) {
-  if (count < 0) count = 0;
-  int32_t wanted = CapacityFor(count);
-  if (count > ItemCapacity || (shrinkCapacity && count < ItemCount && wanted != ItemCapacity)) Reallocate(wanted);
-  ItemCount = count;
-}
 
 // ---------------------------------------------------------------------------
 // YSignalWindow

@@ -5,40 +5,7 @@
 
 #include <cstdint>
 
-// A float array on a 32-byte aligned heap block, for the vector kernels.
-// Capacities follow one rule: the count itself below 3, else the next power
-// of two at or above it. Reallocation keeps the content; new samples are not
-// cleared.
-class YAlignedFloatArray {
- public:
-  YAlignedFloatArray() = default;
-  YAlignedFloatArray(const YAlignedFloatArray&) = delete;
-  YAlignedFloatArray& operator=(const YAlignedFloatArray&) = delete;
-  ~YAlignedFloatArray();
-
-  float* Data() { return Items; }
-  const float* Data() const { return Items; }
-  int32_t Count() const { return ItemCount; }
-  int32_t Capacity() const { return ItemCapacity; }
-  float& operator[](int32_t index) { return Items[index]; }
-  float operator[](int32_t index) const { return Items[index]; }
-
-  // Sets the count. Growing raises the capacity to the rule's value when it is
-  // too small. Shrinking with `shrinkCapacity` sets the capacity to exactly the
-  // rule's value of the new count (freeing the block at 0); without it the
-  // capacity stays.
-  void Resize(int32_t count, bool shrinkCapacity);
-
-  // The capacity rule.
-  static int32_t CapacityFor(int32_t count);
-
- private:
-  void Reallocate(int32_t capacity);
-
-  float* Items = nullptr;
-  int32_t ItemCapacity = 0;
-  int32_t ItemCount = 0;
-};
+#include "dsp/YAlignedBuffer.h"
 
 class YSignalWindow {
  public:

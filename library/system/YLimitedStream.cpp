@@ -2,17 +2,6 @@
 
 #include "core/YException.h"
 
-namespace {
-
-// a + b, saturated to the 64-bit range.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
-  return sum;
-}
-
-}  // namespace
-
 YSizeStream::~YSizeStream() { ReleaseInner(); }
 
 void YSizeStream::ReleaseInner() noexcept {
@@ -70,14 +59,7 @@ void YSizeStream::Seek(int64_t offset, int32_t origin) {
     if (offset == Count) return;
     ThrowException(YString("Seeking operation is forbidden for the size-stream."), YException::StreamData);
   }
-  int64_t target = 0;
-  switch (origin) {
-    case SeekStart: target = offset; break;
-    case SeekCurrent: target = SaturatingAdd(Count, offset); break;
-    case SeekEnd: target = SaturatingAdd(Limit, offset); break;
-    default: RaiseInvalidSeekOrigin();
-  }
-  Count = target < 0 ? 0 : (target > Limit ? Limit : target);
+  Count = ResolveSeekTarget(offset, origin, Count, Limit);
   Inner->Seek(SaturatingAdd(Base, Count), SeekStart);
 }
 

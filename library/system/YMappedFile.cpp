@@ -6,17 +6,6 @@
 #include "core/YFormat.h"
 #include "system/YFileStream.h"
 
-namespace {
-
-// a + b, saturated to the 64-bit range.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
-  return sum;
-}
-
-}  // namespace
-
 YMemoryMappedFile::~YMemoryMappedFile() { Close(); }
 
 void YMemoryMappedFile::Close() noexcept {
@@ -64,12 +53,5 @@ int64_t YMemoryMappedFile::Read(void* buffer, int64_t count) {
 }
 
 void YMemoryMappedFile::Seek(int64_t offset, int32_t origin) {
-  int64_t target = 0;
-  switch (origin) {
-    case SeekStart: target = offset; break;
-    case SeekCurrent: target = SaturatingAdd(Position, offset); break;
-    case SeekEnd: target = SaturatingAdd(Size, offset); break;
-    default: RaiseInvalidSeekOrigin();
-  }
-  Position = target < 0 ? 0 : (target > Size ? Size : target);
+  Position = ResolveSeekTarget(offset, origin, Position, Size);
 }

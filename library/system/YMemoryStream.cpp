@@ -17,15 +17,6 @@ int64_t PowerOfTwoAtLeast(int64_t n) {
   return capacity;
 }
 
-int64_t Clamp(int64_t value, int64_t low, int64_t high) { return value < low ? low : (value > high ? high : value); }
-
-// a + b, saturated to the 64-bit range.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
-  return sum;
-}
-
 }  // namespace
 
 YMemoryStream::~YMemoryStream() = default;
@@ -97,14 +88,7 @@ int32_t YMemoryStream::ReadLine(char* buffer, int64_t size) {
 }
 
 void YMemoryStream::Seek(int64_t offset, int32_t origin) {
-  int64_t target = 0;
-  switch (origin) {
-    case SeekStart: target = offset; break;
-    case SeekCurrent: target = SaturatingAdd(Position, offset); break;
-    case SeekEnd: target = SaturatingAdd(Size, offset); break;
-    default: RaiseInvalidSeekOrigin();
-  }
-  Position = Clamp(target, 0, Size);
+  Position = ResolveSeekTarget(offset, origin, Position, Size);
 }
 
 void YMemoryStream::Attach(void* memory, int64_t count) {

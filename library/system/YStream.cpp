@@ -26,6 +26,23 @@ int64_t SaturatingSum(int64_t a, int64_t b, int64_t c) {
 
 }  // namespace
 
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
+
+int64_t ResolveSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size) {
+  int64_t target = 0;
+  switch (origin) {
+    case YStream::SeekStart: target = offset; break;
+    case YStream::SeekCurrent: target = SaturatingAdd(position, offset); break;
+    case YStream::SeekEnd: target = SaturatingAdd(size, offset); break;
+    default: RaiseInvalidSeekOrigin();
+  }
+  return target < 0 ? 0 : (target > size ? size : target);
+}
+
 YStream::~YStream() = default;
 
 YStream* YStream::GetSubstream() { RaiseNotImplemented(YString("Service \"return substream\" is not implemented.")); }

@@ -92,3 +92,9 @@ class YNamedStream : public YStream {
 [[noreturn]] void RaiseStreamReadError();
 // Raises "Invalid seek origin." (code 2).
 [[noreturn]] void RaiseInvalidSeekOrigin();
+
+// a + b, saturated to the 64-bit range.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+// The position a seek of offset from origin lands on in a stream of size bytes
+// read up to position, clamped to 0..size; an unknown origin raises.
+int64_t ResolveSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size);

@@ -18,18 +18,7 @@ static_assert(std::endian::native == std::endian::little, "records are little-en
 // Compression quality of variant blocks (zlib level 9).
 constexpr int32_t BlockQuality = 100;
 
-constexpr unsigned char TagInt8 = '1';
-constexpr unsigned char TagInt16 = '2';
-constexpr unsigned char TagInt32 = '4';
-constexpr unsigned char TagInt64 = '8';
-constexpr unsigned char TagFloat = 'f';
-constexpr unsigned char TagDouble = 'd';
-constexpr unsigned char TagLatin1Text = 's';
-constexpr unsigned char TagUtf8Text = 'u';
-constexpr unsigned char TagBlock32 = 'b';
-constexpr unsigned char TagCompressedBlock32 = 'z';
-constexpr unsigned char TagBlock64 = 'B';
-constexpr unsigned char TagCompressedBlock64 = 'Z';
+using namespace YVariantRecordTags;
 constexpr unsigned char TagUnknown = '!';
 
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();

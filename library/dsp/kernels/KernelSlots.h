@@ -40,6 +40,23 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
 #define TARNWICK_STEREO_OUT_IN float *outLeft, float *outRight, const float *inLeft, const float *inRight, int32_t count
 
 // clang-format off
+// The body each build level runs, by the slot's sharing rule.
+#define TARNWICK_SSE2_BODY_OWN(Name) sse2::Name
+#define TARNWICK_AVX2_BODY_OWN(Name) avx2::Name
+#define TARNWICK_AVX512_BODY_OWN(Name) avx512::Name
+#define TARNWICK_SSE2_BODY_AVX2_SERVES_WIDE(Name) sse2::Name
+#define TARNWICK_AVX2_BODY_AVX2_SERVES_WIDE(Name) avx2::Name
+#define TARNWICK_AVX512_BODY_AVX2_SERVES_WIDE(Name) avx2::Name
+#define TARNWICK_SSE2_BODY_ONE_BODY(Name) sse2::Name
+#define TARNWICK_AVX2_BODY_ONE_BODY(Name) sse2::Name
+#define TARNWICK_AVX512_BODY_ONE_BODY(Name) sse2::Name
+#define TARNWICK_SSE2_BODY_SSE2_SERVES_512(Name) sse2::Name
+#define TARNWICK_AVX2_BODY_SSE2_SERVES_512(Name) avx2::Name
+#define TARNWICK_AVX512_BODY_SSE2_SERVES_512(Name) sse2::Name
+#define TARNWICK_SSE2_BODY_WIDE_OF_44(Name) sse2::Name
+#define TARNWICK_AVX2_BODY_WIDE_OF_44(Name) avx2::MultiplyAddFloat
+#define TARNWICK_AVX512_BODY_WIDE_OF_44(Name) avx512::MultiplyAddFloat
+
 #define TARNWICK_KERNEL_SLOTS(X) \
   /* oscillator kernels */ \
   X(0, OscReadLinear, void, (const float* const* tableHolder, float* out, const float* phases, int32_t count), OWN, 0) \
@@ -116,7 +133,7 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(70, StereoWidthFloat, void, (TARNWICK_STEREO_OUT_IN, float width, bool compensate), OWN, 0) \
   X(71, StereoWidthRampFloat, void, (TARNWICK_STEREO_OUT_IN, double startWidth, double widthStep, bool compensate), OWN, 0) \
   X(72, SwapFloat, void, (float* first, float* second, int32_t count), OWN, 0) \
-  X(73, MovingAverageFloat, void, (float* dst, const float* src, int32_t count, int32_t window, bool clampAtZero), OWN, 0) \
+  X(73, MovingAverageFloat, void, (float* dst, const float* src, int32_t count, int32_t window, bool clampAtZero), OWN, 1) \
   X(74, GeometricGainFloat, void, (float* dst, const float* src, int32_t count, double factor), OWN, 0) \
   X(75, ModAddConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 0) \
   X(76, ModSubtractConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 0) \
@@ -193,15 +210,15 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(143, ScrambleBytes, void, (uint8_t* buffer, int32_t count, uint8_t* key), SSE2_SERVES_512, 0) \
   /* waveshaper kernel factory and IIR filter kernels */ \
   X(144, ShaperKernelFactory, ShaperKernel, (uint8_t antialiased, uint8_t thresholded, uint8_t folder, int32_t type), OWN, 0) \
-  X(145, SectionKernel, void, (YFilterSection* section, SectionState* state, const double* in, double* out, int32_t count), OWN, 0) \
-  X(146, SectionKernelFloat, void, (YFilterSection* section, SectionState* state, const float* in, float* out, int32_t count), OWN, 0) \
-  X(147, OnePoleKernel, double, (float* out, const float* in, int32_t count, double inputGain, double feedback, double state), OWN, 0) \
-  X(148, FourthOrderKernel, void, (FourthOrderSection* pair, FourthOrderState* state, double* data, int32_t count), OWN, 0) \
-  X(149, CombineSections, void, (FourthOrderSection* pair, const YFilterSection* a, const YFilterSection* b), OWN, 0) \
-  X(150, PrepareSectionBlock, void, (YFilterSection* section), AVX2_SERVES_WIDE, 0) \
-  X(151, PrepareFourthOrderBlock, void, (FourthOrderSection* pair), OWN, 0) \
-  X(152, FilterChain, void, (YFilterSection* sections, SectionState* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t combine), OWN, 0) \
-  X(153, FilterChainIndirect, void, (YFilterSection* const* sections, SectionState* const* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t combine), OWN, 0)
+  X(145, SectionKernel, void, (YFilterSection* section, SectionState* state, const double* in, double* out, int32_t count), OWN, 1) \
+  X(146, SectionKernelFloat, void, (YFilterSection* section, SectionState* state, const float* in, float* out, int32_t count), OWN, 1) \
+  X(147, OnePoleKernel, double, (float* out, const float* in, int32_t count, double inputGain, double feedback, double state), OWN, 1) \
+  X(148, FourthOrderKernel, void, (FourthOrderSection* pair, FourthOrderState* state, double* data, int32_t count), OWN, 1) \
+  X(149, CombineSections, void, (FourthOrderSection* pair, const YFilterSection* a, const YFilterSection* b), OWN, 1) \
+  X(150, PrepareSectionBlock, void, (YFilterSection* section), AVX2_SERVES_WIDE, 1) \
+  X(151, PrepareFourthOrderBlock, void, (FourthOrderSection* pair), OWN, 1) \
+  X(152, FilterChain, void, (YFilterSection* sections, SectionState* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t combine), OWN, 1) \
+  X(153, FilterChainIndirect, void, (YFilterSection* const* sections, SectionState* const* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t combine), OWN, 1)
 // clang-format on
 
 constexpr int kKernelSlotCount = 154;

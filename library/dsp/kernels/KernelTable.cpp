@@ -39,14 +39,11 @@ struct Resolver<R(A...)> {
 }  // namespace
 
 // The builds each slot chooses from, for SSE2, AVX2 and AVX-512 in that order.
-#define TARNWICK_BUILDS_OWN(Name) sse2::Name, avx2::Name, avx512::Name
-#define TARNWICK_BUILDS_AVX2_SERVES_WIDE(Name) sse2::Name, avx2::Name, avx2::Name
-#define TARNWICK_BUILDS_ONE_BODY(Name) sse2::Name, sse2::Name, sse2::Name
-#define TARNWICK_BUILDS_SSE2_SERVES_512(Name) sse2::Name, avx2::Name, sse2::Name
-#define TARNWICK_BUILDS_WIDE_OF_44(Name) sse2::Name, avx2::MultiplyAddFloat, avx512::MultiplyAddFloat
+#define TARNWICK_BUILDS(Builds, Name) \
+  TARNWICK_SSE2_BODY_##Builds(Name), TARNWICK_AVX2_BODY_##Builds(Name), TARNWICK_AVX512_BODY_##Builds(Name)
 
 #define TARNWICK_INITIAL_1(Name, R, P, Builds) \
-  &Resolver<R P>::template Run<&KernelTable::Name, TARNWICK_BUILDS_##Builds(Name)>
+  &Resolver<R P>::template Run<&KernelTable::Name, TARNWICK_BUILDS(Builds, Name)>
 #define TARNWICK_INITIAL_0(Name, R, P, Builds) nullptr
 #define TARNWICK_INITIAL(n, Name, R, P, Builds, Present) TARNWICK_INITIAL_##Present(Name, R, P, Builds),
 

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -39,8 +38,6 @@ TEST(KernelTableTest, DetectedLevelIsTheEmulatedOne) {
 
 // The kernels of the vector families built so far; every other slot is declared
 // with its signature but holds null until its family is built.
-const std::set<int> kPresentSlots = {34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
-                                     51, 52, 53, 54, 55, 56, 57, 59, 62, 63, 64, 65, 66, 67, 68, 69};
 
 // Must run before anything else calls these slots: it needs them unresolved.
 TEST(KernelTableTest, FirstCallThroughResolverMatchesLaterCalls) {
@@ -107,14 +104,12 @@ void CallEmpty(KernelSlot<R(A...)>& slot) {
 }
 
 TEST(KernelTableTest, PresentSlotsResolveToTheSelectedBuildAndAbsentSlotsAreNull) {
-  for (int slot = 0; slot < kKernelSlotCount; ++slot) {
-    if (kPresentSlots.count(slot)) {
-      EXPECT_NE(gKernelTable.StateOf(slot), SlotState::Absent) << "slot " << slot;
-    } else {
-      EXPECT_EQ(gKernelTable.StateOf(slot), SlotState::Absent) << "slot " << slot;
-      EXPECT_EQ(gKernelTable.EntryOf(slot), nullptr) << "slot " << slot;
-    }
-  }
+#define TARNWICK_PRESENT_1(n) EXPECT_NE(gKernelTable.StateOf(n), SlotState::Absent) << "slot " << n;
+#define TARNWICK_PRESENT_0(n)                                                \
+  EXPECT_EQ(gKernelTable.StateOf(n), SlotState::Absent) << "slot " << n; \
+  EXPECT_EQ(gKernelTable.EntryOf(n), nullptr) << "slot " << n;
+#define TARNWICK_PRESENT(n, Name, R, P, Builds, Present) TARNWICK_PRESENT_##Present(n)
+  TARNWICK_KERNEL_SLOTS(TARNWICK_PRESENT)
 #define TARNWICK_CALL_1(Name) CallEmpty(gKernelTable.Name);
 #define TARNWICK_CALL_0(Name)
 #define TARNWICK_CALL(n, Name, R, P, Builds, Present) TARNWICK_CALL_##Present(Name)

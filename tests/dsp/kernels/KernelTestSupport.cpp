@@ -3,11 +3,12 @@
 namespace kerneltest {
 
 namespace {
-#define TARNWICK_TEST_FILL_1(ns, Name) &ns::Name,
-#define TARNWICK_TEST_FILL_0(ns, Name)
-#define TARNWICK_TEST_FILL_SSE2(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(sse2, Name)
-#define TARNWICK_TEST_FILL_AVX2(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(avx2, Name)
-#define TARNWICK_TEST_FILL_AVX512(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(avx512, Name)
+// Each build's table holds the body that build level runs, shared bodies included.
+#define TARNWICK_TEST_FILL_1(Level, Builds, Name) &TARNWICK_##Level##_BODY_##Builds(Name),
+#define TARNWICK_TEST_FILL_0(Level, Builds, Name)
+#define TARNWICK_TEST_FILL_SSE2(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(SSE2, Builds, Name)
+#define TARNWICK_TEST_FILL_AVX2(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(AVX2, Builds, Name)
+#define TARNWICK_TEST_FILL_AVX512(n, Name, R, P, Builds, Present) TARNWICK_TEST_FILL_##Present(AVX512, Builds, Name)
 const BuildTable kSse2 = {"SSE2", KernelBuild::Sse2, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_SSE2)};
 const BuildTable kAvx2 = {"AVX2", KernelBuild::Avx2, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_AVX2)};
 const BuildTable kAvx512 = {"AVX-512", KernelBuild::Avx512, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_AVX512)};

@@ -1,0 +1,99 @@
+#pragma once
+// Sample-stream helpers for the audio thread:
+//   YDelayLine     a ring buffer delaying a signal by whole samples; a length
+//                  change keeps the buffered signal, stretched linearly.
+//   YLatencyDelay  the latency-compensation delay: a length change discards
+//                  the buffered signal.
+//   YMovingAverage a running-sum moving average that never goes below zero.
+// None of them locks, throws or allocates while processing; memory is only
+// allocated when a length changes.
+
+#include <cstdint>
+
+#include "core/YArray.h"
+#include "dsp/YAlignedBuffer.h"
+
+// Resamples samples[0 .. oldCount) linearly onto samples[0 .. newCount), in
+// place (interpolation in double). The array must hold the larger count.
+// samples[0] never changes.
+void StretchLinear(float* samples, int32_t oldCount, int32_t newCount);
+
+class YDelayLine {
+ public:
+  YDelayLine() = default;
+  YDelayLine(const YDelayLine&) = delete;
+  YDelayLine& operator=(const YDelayLine&) = delete;
+  virtual ~YDelayLine() = default;
+
+  // Sets the delay in samples and keeps the buffered signal, stretched onto
+  // the new length. A length of 0 or less makes the line a pass-through (the
+  // ring keeps one sample). Returns false when the ring length stays the same.
+  bool SetLength(int32_t length);
+
+  // Audio thread: delays a block from one array into another (the same array
+  // runs ProcessInPlace).
+  void Process(const float* input, float* output, int32_t count);
+  // Audio thread: delays a block in place.
+  void ProcessInPlace(float* data, int32_t count);
+
+  // Rotates the ring so that the oldest sample is at index 0.
+  void Unwrap();
+
+  int32_t GetLength() const { return Length; }
+  int32_t GetRequestedLength() const { return RequestedLength; }
+  int32_t GetPosition() const { return Position; }
+  YAlignedFloatArray& GetBuffer() { return Buffer; }
+  const YAlignedFloatArray& GetBuffer() const { return Buffer; }
+
+  // Buffers at least this long give memory back when they shrink.
+  static constexpr int32_t ShrinkThreshold = 1250000;
+
+ protected:
+  // Ring storage; its count is at least the length.
+  YAlignedFloatArray Buffer;
+  // Ring length; 0 until the first length change, then at least 1.
+  int32_t Length = 0;
+  // The last value given to SetLength; 0 or less means pass-through.
+  int32_t RequestedLength = 0;
+  // Index of the oldest sample, the next one to go out.
+  int32_t Position = 0;
+
+ private:
+  // Block not longer than the ring: output = delayed samples, ring = input.
+  void ProcessShort(const float* input, float* output, int32_t count);
+};
+
+class YLatencyDelay : public YDelayLine {
+ public:
+  // Sets the delay in samples and discards the buffered signal: the position
+  // goes to 0 and the ring content is left for the owner to clear. Returns
+  // false (and changes nothing) when the argument is the current length.
+  bool SetLength(int32_t length);
+};
+
+struct YMovingAverage {
+  // Sets the window length in samples (truncated, at least 1). A new length
+  // clears the state; the same length keeps it.
+  void SetLength(double length);
+  // Zeroes position, sum and ring.
+  void Reset();
+  // Zeroes position and sum and frees the ring (the scale stays).
+  void Free();
+
+  // Audio thread: filters a block; input and output may be the same array.
+  // Without a window the output is silence.
+  void Process(const float* input, float* output, int32_t count);
+  // Audio thread: feeds a block into the window without output.
+  void Push(const float* input, int32_t count);
+
+  int32_t GetLength() const { return Ring.GetCount(); }
+
+  // Ring index of the oldest sample.
+  int32_t Position = 0;
+  // Running sum of the samples in the ring.
+  double Sum = 0.0;
+  // 1 / window length.
+  double Scale = 0.0;
+  // The last window-length input samples.
+  YArray<float, 8> Ring;
+};

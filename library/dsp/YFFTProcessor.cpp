@@ -1,0 +1,200 @@
+#include "dsp/YFFTProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/YVector.h"
+
+namespace {
+
+// Gains closer to 1 than this are not applied.
+constexpr double kUnityTolerance = 1e-10;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// YFFTFrameBase
+
+void YFFTFrameBase::Recompute() {
+  const int32_t n = BlockSize;
+  if (n == 0) return;
+  // trunc(overlap x N), clamped to 0 .. N-1; NaN counts as 0.
+  const double wanted = std::trunc(Overlap * double(n));
+  int32_t overlap = 0;
+  if (wanted > double(n - 1)) {
+    overlap = n - 1;
+  } else if (wanted > 0.0) {
+    overlap = int32_t(wanted);
+  }
+  OverlapSamples = std::max(overlap, 0);
+  EffectiveOverlap = double(OverlapSamples) / double(n);
+  HopRatio = 1.0 - Overlap;
+}
+
+void YFFTFrameBase::ResetPositions() {
+  Recompute();
+  InputFill = OverlapSamples;
+  OutputPosition = 0;
+}
+
+void YFFTFrameBase::Setup() {
+  const int32_t oldOverlap = OverlapSamples;
+  Recompute();
+  if (Window.GetLength() != BlockSize) {
+    Window.Update(BlockSize, YSignalWindow::Hann, true);
+    Reset();
+  } else if (OverlapSamples != oldOverlap) {
+    Reset();
+  }
+}
+
+void YFFTFrameBase::Reset() { ResetPositions(); }
+
+// ---------------------------------------------------------------------------
+// YFFTProcessor
+
+YFFTProcessor::YFFTProcessor() {
+  FFT.NormaliseInverse = false;
+}
+
+void YFFTProcessor::ProcessFrames(float* const*, float* const*, int32_t) {}
+
+void YFFTProcessor::PrepareTable(YAlignedVector<float*>& table, int32_t count) {
+  table.Resize(count, true);
+  table.Clear();
+}
+
+void YFFTProcessor::Setup() {
+  YFFTFrameBase::Setup();
+  Channels = std::max(Channels, 0);
+  InputSets = std::max(InputSets, 0);
+  OutputSets = std::max(OutputSets, 0);
+  if (InputSets == 1 && OutputSets == 1) ChannelStride = Channels;
+  // A stride below the channel count would make the sets' slots overlap.
+  ChannelStride = std::max(ChannelStride, Channels);
+
+  const int32_t n = std::max(BlockSize, 0);
+  const int32_t stride = ChannelStride;
+  PrepareTable(InputBufferTable, InputSets * stride);
+  PrepareTable(AccumulatorTable, OutputSets * stride);
+  PrepareTable(InputFrameTable, stride * InputSets);
+  PrepareTable(OutputFrameTable, stride * OutputSets);
+
+  InputBuffers.ResizeZeroed(Channels * InputSets * n, true);
+  InputFrames.ResizeZeroed(Channels * InputSets * n, true);
+  for (int32_t s = 0; s < InputSets; ++s) {
+    for (int32_t c = 0; c < Channels; ++c) {
+      const int32_t k = s * Channels + c;
+      InputBufferTable[s * stride + c] = InputBuffers.Data() + k * n;
+      InputFrameTable[s * stride + c] = InputFrames.Data() + k * n;
+    }
+  }
+
+  OutputAccumulators.ResizeZeroed(2 * Channels * OutputSets * n, true);
+  OutputFrames.ResizeZeroed(Channels * OutputSets * n, true);
+  for (int32_t s = 0; s < OutputSets; ++s) {
+    for (int32_t c = 0; c < Channels; ++c) {
+      const int32_t k = s * Channels + c;
+      AccumulatorTable[s * stride + c] = OutputAccumulators.Data() + k * 2 * n;
+      OutputFrameTable[s * stride + c] = OutputFrames.Data() + k * n;
+    }
+  }
+}
+
+void YFFTProcessor::Reset() {
+  if (BlockSize == 0) return;
+  ResetPositions();
+  InputBuffers.Clear();
+  OutputAccumulators.Clear();
+}
+
+// Audio thread.
+void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, int32_t count) {
+  const int32_t n = BlockSize;
+  const int32_t channels = Channels;
+  const int32_t stride = ChannelStride;
+  // Not set up for the current configuration: hand out silence.
+  const bool configured = n >= 2 && Window.GetLength() == n && InputBuffers.Count() == channels * InputSets * n &&
+                          OutputAccumulators.Count() == 2 * channels * OutputSets * n && stride >= channels;
+  if (count <= 0) return;
+  if (!configured) {
+    if (!outputs) return;
+    for (int32_t s = 0; s < OutputSets; ++s) {
+      for (int32_t c = 0; c < channels; ++c) YVector::Zero(outputs[s * stride + c], count);
+    }
+    return;
+  }
+
+  const double sum = SynthesisWindow ? Window.GetSumOfSquares() : Window.GetSum();
+  FFT.OutputScale = float(HopRatio / sum);
+  const bool scaled = std::fabs(double(FFT.OutputScale) - 1.0) >= kUnityTolerance;
+  FFT.NormaliseInverse = false;
+  FFT.SetSize(n);
+  const int32_t overlap = OverlapSamples;
+  const int32_t hop = n - overlap;
+  const float* window = Window.GetTable();
+
+  int32_t remainingIn = count;
+  int32_t remainingOut = count;
+  int32_t readOffset = 0;
+  int32_t writeOffset = 0;
+  while (remainingIn > 0) {
+    const int32_t take = std::min(remainingIn, n - InputFill);
+    for (int32_t s = 0; s < InputSets; ++s) {
+      for (int32_t c = 0; c < channels; ++c) {
+        YVector::Copy(inputs[s * stride + c] + readOffset, InputBufferTable[s * stride + c] + InputFill, take);
+      }
+    }
+    InputFill += take;
+    if (InputFill < n) break;
+
+    for (int32_t s = 0; s < InputSets; ++s) {
+      for (int32_t c = 0; c < channels; ++c) {
+        float* frame = InputFrameTable[s * stride + c];
+        YVector::Mul(InputBufferTable[s * stride + c], window, frame, n);
+        FFT.Forward(frame);
+      }
+    }
+    ProcessFrames(InputFrameTable.Data(), OutputFrameTable.Data(), n);
+
+    const int32_t handOut = std::min(hop, remainingOut);
+    if (outputs) {
+      for (int32_t s = 0; s < OutputSets; ++s) {
+        for (int32_t c = 0; c < channels; ++c) {
+          float* frame = OutputFrameTable[s * stride + c];
+          float* sums = AccumulatorTable[s * stride + c];
+          FFT.Inverse(frame);
+          if (scaled) YVector::MulConstantInPlace(FFT.OutputScale, frame, n);
+          if (SynthesisWindow) YVector::MulInPlace(window, frame, n);
+          YVector::AddInPlace(frame, sums + hop, n);
+          YVector::Copy(sums + OutputPosition, outputs[s * stride + c] + writeOffset, handOut);
+          std::memmove(sums, sums + hop, size_t(n + overlap) * sizeof(float));
+          YVector::Zero(sums + n + overlap, hop);
+        }
+      }
+    }
+    for (int32_t s = 0; s < InputSets; ++s) {
+      for (int32_t c = 0; c < channels; ++c) {
+        float* buffer = InputBufferTable[s * stride + c];
+        std::memmove(buffer, buffer + hop, size_t(overlap) * sizeof(float));
+      }
+    }
+    OutputPosition += handOut - hop;
+    writeOffset += handOut;
+    remainingOut -= handOut;
+    InputFill = overlap;
+    readOffset += take;
+    remainingIn -= take;
+  }
+
+  if (remainingOut > 0 && outputs) {
+    for (int32_t s = 0; s < OutputSets; ++s) {
+      for (int32_t c = 0; c < channels; ++c) {
+        YVector::Copy(AccumulatorTable[s * stride + c] + OutputPosition, outputs[s * stride + c] + writeOffset,
+                      remainingOut);
+      }
+    }
+  }
+  OutputPosition += remainingOut;
+}

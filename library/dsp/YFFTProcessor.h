@@ -1,0 +1,116 @@
+#pragma once
+// YFFTProcessor: runs multichannel audio through a short-time Fourier
+// analysis, lets a derived class change the spectra frame by frame, and
+// rebuilds the audio by inverse transform and overlap-add. Several input sets
+// (main signal, detector, side chain ...) and output sets (one per band ...)
+// of `Channels` channels each. The output is exactly `BlockSize` samples late,
+// whatever the overlap and however the stream is cut into blocks.
+//
+// Scaling happens once: neither transform divides by N; after the inverse
+// transform every frame is multiplied by hop ratio / S (S the window's sum, or
+// its sum of squares with the synthesis window), so a frame passed through
+// unchanged comes back at its input level.
+
+#include <cstdint>
+
+#include "dsp/YAlignedBuffer.h"
+#include "dsp/YFFT.h"
+#include "dsp/YSignalWindow.h"
+
+// Framing shared by block-wise spectral processors: sizes, overlap, stream
+// positions, the FFT plan and the (complementary Hann) window.
+class YFFTFrameBase {
+ public:
+  YFFTFrameBase() = default;
+  YFFTFrameBase(const YFFTFrameBase&) = delete;
+  YFFTFrameBase& operator=(const YFFTFrameBase&) = delete;
+  virtual ~YFFTFrameBase() = default;
+
+  // After a change of block size or overlap. Builds the window and runs Reset
+  // when N or the overlap in samples changed.
+  virtual void Setup();
+  // Clears the stream state.
+  virtual void Reset();
+
+  // N: FFT length, window length and delay; a power of two of at least 2.
+  int32_t BlockSize = 0;
+  // Requested overlap ratio.
+  double Overlap = 0.875;
+
+  double GetEffectiveOverlap() const { return EffectiveOverlap; }
+  double GetHopRatio() const { return HopRatio; }
+  int32_t GetOverlapSamples() const { return OverlapSamples; }
+  int32_t GetHopSize() const { return BlockSize - OverlapSamples; }
+  const YSignalWindow& GetWindow() const { return Window; }
+
+ protected:
+  // O, effective overlap and hop ratio from N and the overlap.
+  void Recompute();
+  // Stream positions back to the start of a stream.
+  void ResetPositions();
+
+  // O / N.
+  double EffectiveOverlap = 0.0;
+  // 1 - overlap.
+  double HopRatio = 0.0;
+  // O = min(N - 1, trunc(overlap x N)), not below 0; the hop is N - O.
+  int32_t OverlapSamples = 0;
+  // Index into each accumulator of the next sample to hand out.
+  int32_t OutputPosition = 0;
+  // Samples in each input buffer.
+  int32_t InputFill = 0;
+  // Its inverse never divides by N; OutputScale holds the overlap-add gain.
+  YFFT FFT;
+  YSignalWindow Window;
+};
+
+class YFFTProcessor : public YFFTFrameBase {
+ public:
+  YFFTProcessor();
+
+  // After a change of block size, overlap, channels, stride or set counts.
+  void Setup() override;
+  // Clears buffered input and the overlap-add sums.
+  void Reset() override;
+
+  // Audio thread: feeds `count` samples of every input channel and hands out
+  // `count` samples of every output channel. Both tables are indexed
+  // set x stride + channel. With a null output table the frames are still
+  // analysed and handed to ProcessFrames, but nothing is rebuilt or written.
+  // Allocates nothing (except the FFT plan after a block size change).
+  void Process(const float* const* inputs, float* const* outputs, int32_t count);
+
+  // Whether every rebuilt frame is multiplied by the window once more.
+  bool SynthesisWindow = false;
+  // Channels per set.
+  int32_t Channels = 1;
+  // Table slots per set (at least Channels); equal to Channels when both set
+  // counts are 1.
+  int32_t ChannelStride = 1;
+  int32_t InputSets = 1;
+  int32_t OutputSets = 1;
+
+ protected:
+  // Once per frame: every input frame holds the Perm-packed spectrum of the
+  // windowed block of one channel of one input set; the derived class writes
+  // a Perm-packed spectrum into every output frame (and may change the input
+  // frames). Tables are indexed set x stride + channel.
+  virtual void ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize);
+
+  // channels x input sets x N samples: the blocks being filled.
+  YAlignedVector<float> InputBuffers;
+  // channels x output sets x 2N samples: the overlap-add sums.
+  YAlignedVector<float> OutputAccumulators;
+  YAlignedVector<float*> InputBufferTable;
+  YAlignedVector<float*> AccumulatorTable;
+  // channels x input sets x N: windowed and transformed input blocks.
+  YAlignedVector<float> InputFrames;
+  // channels x output sets x N: spectra written by the derived class.
+  YAlignedVector<float> OutputFrames;
+  YAlignedVector<float*> InputFrameTable;
+  YAlignedVector<float*> OutputFrameTable;
+
+ private:
+  // Sizes a pointer table and clears every entry.
+  static void PrepareTable(YAlignedVector<float*>& table, int32_t count);
+};

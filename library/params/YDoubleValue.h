@@ -1,0 +1,267 @@
+#pragma once
+// The double values and the classes built on them: percentages, times,
+// frequencies, gains and values with an "off" text at one end of the range.
+//
+// YDoubleValue steps by a 4000th of its range and coarsely by ten times that;
+// positions are linear unless a class picks another curve (quartic for times,
+// square root for the square time, logarithmic for frequencies); its display
+// is the format pattern ("{+0.2} dB") or the number with 4 decimals. The
+// classes below replace the display and the typed input with the formatters
+// of YValueFormat.h, and the frequency values map positions logarithmically.
+
+#include <cstdint>
+
+#include "params/YValue.h"
+
+class YDoubleValue : public YNumericValue {
+ public:
+  // Range 0..1 (steps 0.00025 and 0.0025), default 0, number 0 in the store's
+  // own slot.
+  YDoubleValue() noexcept;
+  // Bound to the store; the default is the store's number, which is clamped.
+  YDoubleValue(const YValueStore& store, double min, double max) noexcept;
+
+  // Makes this value a decibel value on the store: name "value", nothing
+  // attached, continuous, range min..max, default the store's number (then
+  // clamped), steps from the range, format "{+0.2} dB".
+  void InitDecibels(const YValueStore& store, double min, double max);
+
+  // ---- fields ----
+  double GetNumber() const { return Store.Get<double>(); }
+  // Writes the number and marks the store changed (no clamping).
+  void SetNumber(double number) {
+    Store.MarkChanged();
+    Store.Get<double>() = number;
+  }
+  double GetMin() const { return Min; }
+  double GetMax() const { return Max; }
+  double GetInc() const { return Inc; }
+  double GetMaxInc() const { return MaxInc; }
+  double GetDefault() const { return Default; }
+  void SetDefault(double number) { Default = number; }
+  // Sets the range, then clamps and recomputes the steps.
+  void SetRange(double min, double max) {
+    Min = min;
+    Max = max;
+    UpdateRange();
+  }
+  // Number of positions GetNormalizedQuantised snaps to (0 = continuous).
+  int32_t GetQuantisationSteps() const { return Steps; }
+  void SetQuantisationSteps(int32_t steps) { Steps = steps; }
+  const YString4& GetFormat() const { return Format; }
+  void SetFormat(const YString& pattern) { Format = YString4::FromString(pattern); }
+  YValueStore& GetStore() { return Store; }
+  const YValueStore& GetStore() const { return Store; }
+
+  // ---- the value interface ----
+  YString ToString() const override;
+  void FromString(YTextView text) override;
+  bool ResetToDefault() override;
+  bool IsDefault() const override;
+  void LoadDefinition(const YXmlNode& node) override;
+  const YCharFilter& GetCharacterFilter() const override;
+  YString ToDisplayText() const override { return NumberToText(GetNumber()); }
+  bool FromDisplayText(YTextView text) override;
+  void Clamp() override;
+  bool StepCoarse(int32_t count, int32_t shift) override;
+  bool Step(int32_t delta) override;
+  double ToNormalized(double number) const override;
+  double GetNormalized() const override;
+  double GetNormalizedQuantised() const override;
+  bool SetNormalized(double x) override;
+  YString NormalizedToText(double x) const override { return NumberToText(FromNormalized(x)); }
+  double TextToNormalized(YTextView text) const override;
+  double GetOriginNormalized() const override { return CurveToNormalized(Origin); }
+  int32_t GetStepCount() const override { return 0; }
+  void UpdateRange() override;
+  void FromNormalizedArray(double* values, int32_t count) const override;
+  void FromNormalizedArray(float* values, int32_t count) const override;
+
+  // The number at normalised position x.
+  virtual double FromNormalized(double x) const;
+
+ protected:
+  // The display text of a number; classes with their own display replace it.
+  virtual YString NumberToText(double number) const;
+  // Reads a typed text; false when the text is refused.
+  virtual bool ReadDisplayText(YTextView text, double& number) const;
+  // Writes the number (changed flag set), clamps; true when it changed.
+  bool Write(double number);
+  // Moves the normalised position by delta 4000ths of the travel.
+  bool StepNormalized(int32_t delta);
+
+  YValueStore Store;
+  double Min = 0.0;
+  double Max = 1.0;
+  double Inc = 0.00025;
+  double MaxInc = 0.0025;
+  double Default = 0.0;
+  int32_t Steps = 0;
+  double Origin = 0.0;
+  YString4 Format;
+};
+
+// A fraction shown and typed as percent (1 = 100 %).
+class YPercentValue : public YDoubleValue {
+ public:
+  using YDoubleValue::YDoubleValue;
+
+ protected:
+  YString NumberToText(double number) const override;
+  bool ReadDisplayText(YTextView text, double& number) const override;
+};
+
+// Seconds, shown and typed in milliseconds, with a quartic curve that gives
+// short times most of a control's travel (a quarter of the range lies at 0.707
+// of it). Steps move the position by 4000ths of the travel.
+class YTimeValue : public YDoubleValue {
+ public:
+  using YDoubleValue::YDoubleValue;
+
+  bool Step(int32_t delta) override { return StepNormalized(delta); }
+  bool SetFromPeriod(double seconds) override;
+  double CurveToNormalized(double x) const override;
+  double CurveFromNormalized(double x) const override { return x * x * x * x; }
+  void CurveFromNormalizedArray(double* values, int32_t count) const override;
+  void CurveFromNormalizedArray(float* values, int32_t count) const override;
+
+ protected:
+  YString NumberToText(double number) const override;
+  bool ReadDisplayText(YTextView text, double& number) const override;
+};
+
+// A time that shows its off text ("Off") at the minimum.
+class YTimeOffValue : public YTimeValue {
+ public:
+  using YTimeValue::YTimeValue;
+
+  YString ToDisplayText() const override;
+  YString NormalizedToText(double x) const override;
+
+  const YString& GetOffText() const { return OffText; }
+  void SetOffText(const YString& text) { OffText = text; }
+
+ private:
+  YString OffText = "Off";
+};
+
+// As YTimeOffValue, with the square-root curve instead of the quartic one.
+class YTimeOffSquareValue : public YTimeValue {
+ public:
+  using YTimeValue::YTimeValue;
+
+  YString ToDisplayText() const override;
+  YString NormalizedToText(double x) const override;
+  double CurveToNormalized(double x) const override;
+  double CurveFromNormalized(double x) const override { return x * x; }
+  void CurveFromNormalizedArray(double* values, int32_t count) const override;
+  void CurveFromNormalizedArray(float* values, int32_t count) const override;
+
+  const YString& GetOffText() const { return OffText; }
+  void SetOffText(const YString& text) { OffText = text; }
+
+ private:
+  YString OffText = "Off";
+};
+
+// A double that steps along its normalised position. Constructed with a
+// range, it steps by 1 and 100 when a hundredth of the range is at least 1,
+// else by a hundredth and a tenth of the range (until the range changes).
+class YScaledDoubleValue : public YDoubleValue {
+ public:
+  YScaledDoubleValue() noexcept = default;
+  YScaledDoubleValue(const YValueStore& store, double min, double max) noexcept;
+
+  bool Step(int32_t delta) override;
+};
+
+// Hertz on a logarithmic scale: position x is the frequency
+// exp(ln min + x (ln max - ln min)); a number above max lies above 1 until it
+// is clamped. Shown with FormatFrequency, typed with ParseFrequency.
+class YFrequencyValue : public YScaledDoubleValue {
+ public:
+  YFrequencyValue() noexcept;
+  YFrequencyValue(const YValueStore& store, double min, double max) noexcept;
+
+  bool Step(int32_t delta) override { return StepNormalized(delta); }
+  // The frequency of a period: 1 / seconds, for a period above 0.
+  bool SetFromPeriod(double seconds) override;
+  double ToNormalized(double number) const override;
+  double FromNormalized(double x) const override;
+  void UpdateRange() override;
+  void FromNormalizedArray(double* values, int32_t count) const override;
+  void FromNormalizedArray(float* values, int32_t count) const override;
+
+  // Whether the value-entry dialog offers the note panel for this range.
+  bool HasNotePanel() const { return Max > 20.0 && Min < 20000.0; }
+
+ protected:
+  YString NumberToText(double number) const override;
+  bool ReadDisplayText(YTextView text, double& number) const override;
+
+  double LnMin = 0.0;
+  double LnMax = 0.0;
+};
+
+// A frequency that shows its off text at the minimum.
+class YFrequencyOffValue : public YFrequencyValue {
+ public:
+  using YFrequencyValue::YFrequencyValue;
+
+  YString ToDisplayText() const override;
+  YString NormalizedToText(double x) const override;
+
+  const YString& GetOffText() const { return OffText; }
+  void SetOffText(const YString& text) { OffText = text; }
+
+ private:
+  YString OffText = "Off";
+};
+
+// A frequency that shows its off text at the maximum.
+class YFrequencyOffMaxValue : public YFrequencyValue {
+ public:
+  using YFrequencyValue::YFrequencyValue;
+
+  YString ToDisplayText() const override;
+  YString NormalizedToText(double x) const override;
+
+  const YString& GetOffText() const { return OffText; }
+  void SetOffText(const YString& text) { OffText = text; }
+
+ private:
+  YString OffText = "Off";
+};
+
+// The square root of a linear gain: range, steps and positions work on the
+// root, the display shows the gain in decibels and typed decibels d give
+// sqrt(10^(d/20)).
+class YGainValue : public YDoubleValue {
+ public:
+  using YDoubleValue::YDoubleValue;
+
+ protected:
+  YString NumberToText(double number) const override;
+  bool ReadDisplayText(YTextView text, double& number) const override;
+};
+
+// A double with a quartic curve that shows its off text at the maximum and
+// steps along its normalised position.
+class YDoubleOffMaxValue : public YDoubleValue {
+ public:
+  using YDoubleValue::YDoubleValue;
+
+  YString ToDisplayText() const override;
+  YString NormalizedToText(double x) const override;
+  bool Step(int32_t delta) override { return StepNormalized(delta); }
+  double CurveToNormalized(double x) const override;
+  double CurveFromNormalized(double x) const override { return x * x * x * x; }
+  void CurveFromNormalizedArray(double* values, int32_t count) const override;
+  void CurveFromNormalizedArray(float* values, int32_t count) const override;
+
+  const YString& GetOffText() const { return OffText; }
+  void SetOffText(const YString& text) { OffText = text; }
+
+ private:
+  YString OffText = "Off";
+};

@@ -1,0 +1,282 @@
+#include "dsp/YFFTProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Copies the spectrum of input set 0 into every output set, output set s
+// multiplied by Gains[s]; counts frames and checks the table layout.
+class PassThroughProcessor : public YFFTProcessor {
+ public:
+  std::vector<float> Gains{1.0f, 1.0f, 1.0f, 1.0f};
+  int32_t FrameCount = 0;
+  bool TablesWellFormed = true;
+
+ protected:
+  void ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize) override {
+    ++FrameCount;
+    for (int32_t s = 0; s < OutputSets; ++s) {
+      for (int32_t c = 0; c < ChannelStride; ++c) {
+        float* out = outputFrames[s * ChannelStride + c];
+        if (c >= Channels) {
+          TablesWellFormed = TablesWellFormed && out == nullptr;
+          continue;
+        }
+        const float* in = inputFrames[c];
+        for (int32_t i = 0; i < blockSize; ++i) out[i] = in[i] * Gains[size_t(s)];
+      }
+    }
+  }
+};
+
+struct Stream {
+  // [set * stride + channel] -> samples
+  std::vector<std::vector<float>> Signals;
+};
+
+// Noise for each input channel of each set.
+Stream MakeInput(int32_t sets, int32_t channels, int32_t stride, int32_t length, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  Stream stream;
+  stream.Signals.resize(size_t(sets * stride));
+  for (int32_t s = 0; s < sets; ++s) {
+    for (int32_t c = 0; c < channels; ++c) {
+      auto& signal = stream.Signals[size_t(s * stride + c)];
+      signal.resize(size_t(length));
+      for (auto& x : signal) x = noise(random);
+    }
+  }
+  return stream;
+}
+
+// Runs the whole input through the processor cut into blocks of the given
+// lengths (repeated as needed); returns the output stream.
+Stream RunStream(YFFTProcessor& processor, const Stream& input, int32_t length, const std::vector<int32_t>& blocks) {
+  const int32_t stride = processor.ChannelStride;
+  Stream output;
+  output.Signals.resize(size_t(processor.OutputSets * stride));
+  for (int32_t s = 0; s < processor.OutputSets; ++s) {
+    for (int32_t c = 0; c < processor.Channels; ++c) output.Signals[size_t(s * stride + c)].assign(size_t(length), 0.0f);
+  }
+  std::vector<const float*> in(input.Signals.size());
+  std::vector<float*> out(output.Signals.size());
+  int32_t done = 0;
+  for (size_t b = 0; done < length; ++b) {
+    const int32_t count = std::min(blocks[b % blocks.size()], length - done);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = input.Signals[i].empty() ? nullptr : input.Signals[i].data() + done;
+    for (size_t i = 0; i < out.size(); ++i) {
+      out[i] = output.Signals[i].empty() ? nullptr : output.Signals[i].data() + done;
+    }
+    processor.Process(in.data(), out.data(), count);
+    done += count;
+  }
+  return output;
+}
+
+void Configure(YFFTProcessor& processor, int32_t n, double overlap, int32_t channels, bool synthesis = false) {
+  processor.BlockSize = n;
+  processor.Overlap = overlap;
+  processor.Channels = channels;
+  processor.SynthesisWindow = synthesis;
+  processor.Setup();
+  processor.Reset();
+}
+
+std::vector<int32_t> RandomBlocks(int32_t n, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int32_t> length(0, 3 * n + 5);
+  std::vector<int32_t> blocks(64);
+  for (auto& b : blocks) b = length(random);
+  blocks[0] = 1;
+  blocks[1] = n - 1;
+  blocks[2] = 3 * n;
+  return blocks;
+}
+
+// With a pass-through frame step, output sample t is input sample t - N times
+// the overlap sum of the window (squared with the synthesis window) at phase
+// t mod H, times the processor's gain. The complementary window at these hops
+// sums to a constant, so without the synthesis window that is exactly 1; the
+// squared window only nearly sums to a constant.
+struct IdentityCase {
+  int32_t N;
+  double Overlap;
+  bool Synthesis;
+  int32_t Channels;
+};
+
+std::vector<double> OverlapAddGain(const YFFTProcessor& processor) {
+  const YSignalWindow& window = processor.GetWindow();
+  const int32_t n = processor.BlockSize;
+  const int32_t hop = processor.GetHopSize();
+  const double sum = processor.SynthesisWindow ? window.GetSumOfSquares() : window.GetSum();
+  const double scale = double(float(processor.GetHopRatio() / sum));
+  std::vector<double> gain(size_t(hop), 0.0);
+  for (int32_t p = 0; p < n; ++p) {
+    const double w = window.GetTable()[p];
+    gain[size_t(p % hop)] += (processor.SynthesisWindow ? w * w : w) * scale * n;
+  }
+  return gain;
+}
+
+class YFFTProcessorIdentityTest : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(YFFTProcessorIdentityTest, ReproducesInputDelayedByBlockSize) {
+  const IdentityCase c = GetParam();
+  PassThroughProcessor processor;
+  Configure(processor, c.N, c.Overlap, c.Channels, c.Synthesis);
+  const int32_t length = 12 * c.N + 37;
+  const Stream input = MakeInput(1, c.Channels, c.Channels, length, 7u);
+  const std::vector<double> gain = OverlapAddGain(processor);
+  if (!c.Synthesis) {
+    for (double g : gain) EXPECT_NEAR(g, 1.0, 1e-6);
+  }
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    processor.Reset();
+    const Stream output = RunStream(processor, input, length, RandomBlocks(c.N, seed));
+    for (int32_t ch = 0; ch < c.Channels; ++ch) {
+      const auto& x = input.Signals[size_t(ch)];
+      const auto& y = output.Signals[size_t(ch)];
+      double worst = 0.0;
+      for (int32_t t = 0; t < length; ++t) {
+        const double expected = t < c.N ? 0.0 : x[size_t(t - c.N)] * gain[size_t(t % (c.N - processor.GetOverlapSamples()))];
+        worst = std::max(worst, std::fabs(double(y[size_t(t)]) - expected));
+      }
+      EXPECT_LT(worst, 2e-5) << "N " << c.N << " overlap " << c.Overlap << " seed " << seed << " channel " << ch;
+    }
+  }
+  EXPECT_TRUE(processor.TablesWellFormed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, YFFTProcessorIdentityTest,
+                         ::testing::Values(IdentityCase{2, 0.5, false, 1}, IdentityCase{8, 0.5, false, 2},
+                                           IdentityCase{64, 0.5, false, 1}, IdentityCase{64, 0.75, false, 2},
+                                           IdentityCase{256, 0.875, false, 2}, IdentityCase{64, 0.75, true, 1},
+                                           IdentityCase{128, 0.875, true, 3}, IdentityCase{32, 0.5, true, 1}));
+
+TEST(YFFTProcessorTest, OutputDoesNotDependOnBlockPartition) {
+  const int32_t n = 32;
+  const int32_t length = 20 * n + 3;
+  const Stream input = MakeInput(1, 2, 2, length, 11u);
+  PassThroughProcessor single, triple, random;
+  for (YFFTProcessor* p : {static_cast<YFFTProcessor*>(&single), static_cast<YFFTProcessor*>(&triple),
+                           static_cast<YFFTProcessor*>(&random)}) {
+    Configure(*p, n, 0.875, 2);
+  }
+  const Stream a = RunStream(single, input, length, {1});
+  const Stream b = RunStream(triple, input, length, {3 * n});
+  const Stream c = RunStream(random, input, length, RandomBlocks(n, 5u));
+  EXPECT_EQ(a.Signals, b.Signals);
+  EXPECT_EQ(a.Signals, c.Signals);
+}
+
+TEST(YFFTProcessorTest, DerivedFrameStepScalesSpectrum) {
+  // Halving every spectrum halves the output (after the N-sample delay).
+  PassThroughProcessor processor;
+  processor.Gains[0] = 0.5f;
+  Configure(processor, 16, 0.75, 1);
+  const int32_t length = 200;
+  const Stream input = MakeInput(1, 1, 1, length, 3u);
+  const Stream output = RunStream(processor, input, length, {7});
+  for (int32_t t = 16; t < length; ++t) {
+    EXPECT_NEAR(output.Signals[0][size_t(t)], 0.5f * input.Signals[0][size_t(t - 16)], 1e-5f) << t;
+  }
+}
+
+TEST(YFFTProcessorTest, NullOutputTableStillAnalysesEveryHop) {
+  PassThroughProcessor processor;
+  Configure(processor, 64, 0.75, 1);  // hop 16
+  const Stream input = MakeInput(1, 1, 1, 1000, 9u);
+  const float* in[1] = {input.Signals[0].data()};
+  processor.Process(in, nullptr, 15);
+  EXPECT_EQ(processor.FrameCount, 0);
+  processor.Process(in, nullptr, 1);
+  EXPECT_EQ(processor.FrameCount, 1);
+  processor.Process(in, nullptr, 16 * 10 + 3);
+  EXPECT_EQ(processor.FrameCount, 11);
+}
+
+TEST(YFFTProcessorTest, OverlapChangeResetsStream) {
+  const int32_t n = 32;
+  PassThroughProcessor processor;
+  Configure(processor, n, 0.875, 1);
+  std::vector<float> ones(size_t(4 * n), 1.0f), out(size_t(4 * n), 0.0f);
+  const float* in[1] = {ones.data()};
+  float* outs[1] = {out.data()};
+  processor.Process(in, outs, 4 * n);
+  EXPECT_NEAR(out.back(), 1.0f, 1e-5f);
+
+  processor.Overlap = 0.5;
+  processor.Setup();  // O changes: buffered audio is dropped
+  EXPECT_EQ(processor.GetOverlapSamples(), n / 2);
+  processor.Process(in, outs, 4 * n);
+  // Silence up to transform round-off (without the reset these would be 1).
+  for (int32_t t = 0; t < n; ++t) EXPECT_NEAR(out[size_t(t)], 0.0f, 1e-6f) << t;
+  EXPECT_NEAR(out[size_t(n)], 1.0f, 1e-5f);
+
+  // Setup without a change keeps the stream running.
+  processor.Setup();
+  processor.Process(in, outs, n);
+  EXPECT_NEAR(out[0], 1.0f, 1e-5f);
+}
+
+TEST(YFFTProcessorTest, SeveralSetsGetTheirOwnAccumulators) {
+  // One input set, two output sets, a stride wider than the channel count.
+  const int32_t n = 64;
+  PassThroughProcessor processor;
+  processor.Gains = {1.0f, -2.0f};
+  processor.BlockSize = n;
+  processor.Overlap = 0.5;
+  processor.Channels = 2;
+  processor.ChannelStride = 3;
+  processor.InputSets = 1;
+  processor.OutputSets = 2;
+  processor.Setup();
+  processor.Reset();
+  EXPECT_EQ(processor.ChannelStride, 3);
+  const int32_t length = 10 * n;
+  const Stream input = MakeInput(1, 2, 3, length, 21u);
+  const Stream output = RunStream(processor, input, length, RandomBlocks(n, 8u));
+  for (int32_t s = 0; s < 2; ++s) {
+    for (int32_t c = 0; c < 2; ++c) {
+      const auto& y = output.Signals[size_t(s * 3 + c)];
+      const auto& x = input.Signals[size_t(c)];
+      for (int32_t t = n; t < length; t += 13) {
+        EXPECT_NEAR(y[size_t(t)], processor.Gains[size_t(s)] * x[size_t(t - n)], 2e-5f) << s << " " << c << " " << t;
+      }
+    }
+  }
+  EXPECT_TRUE(processor.TablesWellFormed);
+}
+
+TEST(YFFTProcessorTest, UnconfiguredProcessorGivesSilence) {
+  PassThroughProcessor processor;  // Setup never ran
+  std::vector<float> x(50, 1.0f), y(50, 3.0f);
+  const float* in[1] = {x.data()};
+  float* out[1] = {y.data()};
+  processor.Process(in, out, 50);
+  EXPECT_EQ(processor.FrameCount, 0);
+  for (float v : y) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(YFFTProcessorTest, OverlapIsClampedAndScaleFollowsHop) {
+  struct Case {
+    double Overlap;
+    int32_t Expected;
+  };
+  for (Case c : {Case{0.875, 56}, Case{0.0, 0}, Case{-1.0, 0}, Case{1.0, 63}, Case{0.999, 63}, Case{0.51, 32}}) {
+    PassThroughProcessor processor;
+    Configure(processor, 64, c.Overlap, 1);
+    EXPECT_EQ(processor.GetOverlapSamples(), c.Expected) << c.Overlap;
+    EXPECT_EQ(processor.GetHopSize(), 64 - c.Expected);
+    EXPECT_DOUBLE_EQ(processor.GetEffectiveOverlap(), c.Expected / 64.0);
+  }
+}
+
+}  // namespace
