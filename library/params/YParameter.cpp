@@ -1,0 +1,160 @@
+#include "params/YParameter.h"
+
+#include "core/YEventLock.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+YParameterModulation::~YParameterModulation() = default;
+YParameterLinkObject::~YParameterLinkObject() = default;
+
+// ---- YParameterBase ----
+
+YParameterBase::~YParameterBase() {
+  // Handlers bound to this parameter go before its members die.
+  DisconnectAll();
+}
+
+void YParameterBase::SetProcessingNormalized(double) { NotifyChanged(); }
+
+bool YParameterBase::SetNormalized(double) { return PostUpdate(); }
+
+bool YParameterBase::ApplyGainFactor(double) { return false; }
+
+YString YParameterBase::GetDisplayName(bool) const { return YString(); }
+
+YString YParameterBase::GetCustomName(bool) const { return YString(); }
+
+YString YParameterBase::NormalizedToText(double) const { return YString(); }
+
+double YParameterBase::TextToNormalized(YTextView text) const { return YString::FromView(text).ToDouble(); }
+
+void YParameterBase::Serialize(const YSettingsArchive&, bool) {}
+
+void YParameterBase::Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                          const YString& description) {
+  if (identifier == YTextView("~")) {
+    DisplayName = YString4::FromString(displayName);
+    FlagsB = uint8_t(FlagsB & ~FlagStored);
+  } else if (!displayName.IsEmpty()) {
+    DisplayName = YString4::FromString(displayName);
+    Identifier = YString4::FromString(identifier.IsEmpty() ? displayName : identifier);
+  }
+  Description = YString4::FromString(description);
+  // The owner's parameter array belongs to the plug-in root, which appends
+  // the parameter when it registers its members.
+  if (owner != nullptr) Owner = owner;
+}
+
+void YParameterBase::SendChange(bool edited, bool forceNotify, bool post) {
+  const bool deferred = (FlagsA & FlagHostRegistered) != 0 && (FlagsA & FlagImmediate) == 0;
+  if (forceNotify || !deferred) {
+    SetProcessingNormalized(GetNormalized());
+  } else {
+    ValueChangedEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+  }
+  if (edited) EditedEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+  if (post) PostUpdate();
+}
+
+bool YParameterBase::PostUpdate() {
+  YEventLocker lock;
+  if (UpdateEvent.GetHandlerCount() > 0 && UpdateEvent.GetPendingCount() == 0) {
+    UpdateEvent.ExecuteLater(nullptr, YEventArgs{nullptr, this, 0});
+  }
+  return true;
+}
+
+void YParameterBase::NotifyChanged() {
+  // The owner's update-pending flag is the plug-in root's; it reads the flag
+  // bit FlagMarksOwner when it connects to the notify event.
+  NotifyEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+}
+
+// ---- YParameter ----
+
+YParameter::~YParameter() {
+  DisconnectAll();
+  for (int32_t slot = 0; slot < LinkSlotCount; ++slot) ClearLinkTarget(slot);
+}
+
+YString YParameter::GetDisplayName(bool second) const {
+  if (second && (GetFlagsC() & FlagSecondName) != 0) return YString::FromString4(SecondDisplayName);
+  return YString::FromString4(DisplayName);
+}
+
+void YParameter::UpdateControl() {
+  // The control's enable and visibility operations belong to the control
+  // framework; without a bound control there is nothing to update.
+  if (Control == nullptr) return;
+}
+
+void YParameter::SetLinkTarget(int32_t slot, int32_t index, YParameterLinkObject* object, int32_t tag) {
+  if (slot < 0 || slot >= LinkSlotCount) return;
+  ClearLinkTarget(slot);
+  Links[slot] = LinkSlot{index, tag, object};
+}
+
+void YParameter::ClearLinkTarget(int32_t slot) {
+  if (slot < 0 || slot >= LinkSlotCount) return;
+  LinkSlot& link = Links[slot];
+  if (link.Tag == LinkOwned) delete link.Object;
+  link = LinkSlot{};
+}
+
+namespace {
+bool IsBlankOrDigit(char16_t c) { return c <= 32 || (c >= u'0' && c <= u'9'); }
+}  // namespace
+
+YString YParameter::GetSettingsName(bool currentNaming, bool baseName) const {
+  YString name = currentNaming ? YString("#") : YString("parameter");
+  name.Append(GetIdentifier());
+  if (!baseName || (FlagsE & FlagStripDigits) == 0) return name;
+
+  const int32_t length = name.GetLength();
+  const char16_t last = length >= 1 ? name[length - 1] : 0;
+  const char16_t secondLast = length >= 2 ? name[length - 2] : 0;
+  int32_t end = length;
+  while (end > 0 && IsBlankOrDigit(name[end - 1])) --end;
+  int32_t start = 0;
+  while (start < end && IsBlankOrDigit(name[start])) ++start;
+  YString result = name.Mid(start, end - start);
+  if ((GetFlagsD() & FlagKeepSecondLastChar) != 0 && length >= 2) result.Append(secondLast);
+  if ((GetFlagsC() & FlagKeepLastChar) != 0 && length >= 1) result.Append(last);
+  return result;
+}
+
+bool YParameter::MaySerialize(const YSettingsArchive& archive) const {
+  if (!IsStored()) return false;
+  if ((GetFlagsC() & FlagInPresets) != 0) return true;
+  const YXmlNode* root = archive.GetNode().GetRoot();
+  return (root->GetFlags() & YXmlNode::UserFlag0) == 0;
+}
+
+YString YParameter::GetArchiveName(const YSettingsArchive& archive, bool baseName) const {
+  return GetSettingsName(archive.IsStoring() || archive.HasCurrentNaming(), baseName);
+}
+
+void YParameter::SerializeModulationAfter(const YSettingsArchive& archive, bool baseName) {
+  if (GetModulation() == nullptr) return;
+  SerializeModulation(archive, GetSettingsName(true, baseName));
+}
+
+void YParameter::SerializeModulation(const YSettingsArchive& archive, const YString& name) {
+  YParameterModulation* modulation = GetModulation();
+  if (modulation == nullptr) return;
+  YString itemName("MOD");
+  itemName.Append(name);
+  YXmlNode& item = archive.GetNode().GetOrAddSubItem(itemName);
+  modulation->Serialize(archive.ForSubItem(item));
+  if (item.GetAttributeCount() == 0 && item.GetSubItemCount() == 0) YXmlNode::Delete(&item);
+}
+
+YString GetHostListName(const YString& prefix, const YParameter& parameter) {
+  const YString name = parameter.GetDisplayName(true);
+  if (prefix.IsEmpty()) return name;
+  YString full = prefix;
+  const int32_t length = prefix.GetLength();
+  if (!(length >= 2 && prefix[length - 2] == u'-' && prefix[length - 1] == u' ')) full.Append(YTextView(" - "));
+  full.Append(name);
+  return full;
+}

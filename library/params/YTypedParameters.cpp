@@ -1,0 +1,457 @@
+#include "params/YTypedParameters.h"
+
+#include <cmath>
+
+#include "core/YRandom.h"
+#include "core/YVariant.h"
+#include "system/YHashedName.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+// ln(10) / 20 and its inverse: decibels to the natural exponent and back.
+constexpr double DecibelsToExponent = 0.11512925464970228;
+constexpr double ExponentToDecibels = 8.685889638065037;
+// Two processing numbers closer than this need no ramp.
+constexpr double RampThreshold = 1e-10;
+// Continuous numbers this close to their default are not stored.
+constexpr double DefaultTolerance = 1e-10;
+// Stored frequencies this close to an end of the range snap to it.
+constexpr double StoredFrequencySnap = 0.0001;
+
+// A number that is not a number (a broken attribute) takes the minimum.
+double Limit(double number, double min, double max) {
+  if (!(number >= min)) return min;
+  return number > max ? max : number;
+}
+
+// Nearest integer of x, halves to the even neighbour, for a number already
+// limited to the 32-bit range.
+int32_t RoundEven(double x) { return int32_t(std::nearbyint(x)); }
+
+}  // namespace
+
+// ---- YIntParameter ----
+
+bool YIntParameter::SetNormalized(double x) {
+  const double min = Value.GetMin();
+  const double max = Value.GetMax();
+  double y = min + (max - min) * x;
+  // A position that is not a number gives the maximum.
+  y = std::isnan(y) ? max : Limit(y, min, max);
+  const int32_t number = RoundEven(y);
+  if (number == Value.GetNumber()) return false;
+  Value.SetNumber(number);
+  PostUpdate();
+  return true;
+}
+
+double YIntParameter::ToNormalized(int32_t number) const {
+  const int32_t min = Value.GetMin();
+  const int32_t max = Value.GetMax();
+  if (min == max) return 1.0;
+  return YValueText::Limit01((double(number) - min) / (double(max) - min));
+}
+
+int32_t YIntParameter::GetStepCount() const {
+  const int64_t count = int64_t(Value.GetMax()) - Value.GetMin() + 1;
+  return count > INT32_MAX ? INT32_MAX : int32_t(count);
+}
+
+void YIntParameter::Randomize() {
+  if ((Options & Randomisable) == 0) return;
+  const int64_t span = int64_t(Value.GetMax()) - Value.GetMin() + 1;
+  // An empty range (min above max) has nothing to draw from.
+  if (span <= 0) return;
+  const uint32_t r = YRandom::Next();
+  Value.SetNumber(int32_t(Value.GetMin() + int64_t(r % uint64_t(span))));
+}
+
+void YIntParameter::Serialize(const YSettingsArchive& archive, bool baseName) {
+  if (!MaySerialize(archive)) return;
+  YXmlNode& node = archive.GetNode();
+  const YHashedName name(GetArchiveName(archive, baseName));
+  if (archive.IsStoring()) {
+    if (baseName || Value.GetNumber() != Value.GetDefault()) node.SetAttribute(name, YVariant(Value.GetNumber()));
+    return;
+  }
+  int32_t number = node.HasAttribute(name) ? node.GetAttribute().GetInt() : Value.GetDefault();
+  if (number < Value.GetMin()) number = Value.GetMin();
+  if (number > Value.GetMax()) number = Value.GetMax();
+  Value.GetStore().MarkChanged();
+  if (number != Value.GetNumber()) Value.SetNumber(number);
+}
+
+// ---- switches ----
+
+YString YSwitchParameterBase::GetValueText() const { return IsOn() ? YString("On") : YString("Off"); }
+
+YString YSwitchParameterBase::NormalizedToText(double x) const { return x >= 0.5 ? YString("On") : YString("Off"); }
+
+double YSwitchParameterBase::TextToNormalized(YTextView text) const {
+  const YString typed = YString::FromView(text);
+  if (typed.GetLength() == 1 && typed.CompareNoCaseNoAccents(0, YTextView("0"), 0, 1) == 0) return 0.0;
+  return 1.0;
+}
+
+bool YSwitchParameterBase::SetSwitch(double x) {
+  const bool on = x >= 0.5;
+  if (on == IsOn()) return false;
+  Store.Get<int8_t>() = on ? 1 : 0;
+  Store.MarkChanged();
+  PostUpdate();
+  return true;
+}
+
+void YSwitchParameterBase::SetNumberAndDefault(bool on) {
+  Default = on ? 1 : 0;
+  Store.Get<int8_t>() = int8_t(Default);
+  Store.MarkChanged();
+}
+
+void YSwitchParameterBase::Serialize(const YSettingsArchive& archive, bool baseName) {
+  if (!MaySerialize(archive)) return;
+  YXmlNode& node = archive.GetNode();
+  const YHashedName name(GetArchiveName(archive, baseName));
+  if (archive.IsStoring()) {
+    if (baseName || IsOn() != (Default != 0)) node.SetAttribute(name, YVariant(int8_t(IsOn() ? 1 : 0)));
+    return;
+  }
+  const bool on = node.HasAttribute(name) ? node.GetAttribute().GetInt() != 0 : Default != 0;
+  Store.MarkChanged();
+  Store.Get<int8_t>() = on ? 1 : 0;
+}
+
+void YSwitchParameter::Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                            const YString& description, bool defaultOn, int32_t number, bool flag) {
+  YParameter::Init(owner, displayName, identifier, description);
+  SetFlagsA(uint8_t(GetFlagsA() | FlagImmediate));
+  SetNumberAndDefault(defaultOn);
+  uint8_t options = uint8_t(Options & 0xf0);
+  options |= flag ? 0x01 : 0x04;
+  options |= 0x08;
+  Options = options;
+  Number = number;
+  Reserved = 0;
+}
+
+bool YSwitchParameter::SetNormalized(double x) {
+  if (!SetSwitch(x)) return false;
+  NotifyChanged();
+  return true;
+}
+
+void YPanelSwitchParameter::PrepareInit(YAudioPluginRoot* owner, const YString& displayName,
+                                        const YString& identifier, const YString& description) {
+  Panel1 = 0x50;
+  Panel2 = uint8_t(Panel2 & 0xc0);
+  Panel3 = 0;
+  SetFlagsC(uint8_t(GetFlagsC() & ~FlagPanelC1));
+  GetPresentation().Byte0 = 2;
+  YParameter::Init(owner, displayName, identifier, description);
+  SetFlagsA(uint8_t(GetFlagsA() | FlagImmediate));
+}
+
+void YPanelSwitchParameter::Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                                 const YString& description, bool flag, bool defaultOn) {
+  PrepareInit(owner, displayName, identifier, description);
+  Panel2 = uint8_t(Panel2 | PanelHasSwitch);
+  if (flag) Panel2 = uint8_t(Panel2 | PanelFlag);
+  SetNumberAndDefault(defaultOn);
+}
+
+void YPanelSwitchParameter::InitPanel(YAudioPluginRoot* owner, const YString& displayName,
+                                      const YString& identifier, const YString& description, bool flag) {
+  PrepareInit(owner, displayName, identifier, description);
+  if (flag) Panel2 = uint8_t(Panel2 | PanelFlag);
+  SetNumberAndDefault(false);
+  SetFlagsA(uint8_t(GetFlagsA() | FlagHostHidden));
+}
+
+// ---- YSelectionParameter ----
+
+void YSelectionParameter::Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                               const YString& description, int32_t defaultIndex) {
+  YParameter::Init(owner, displayName, identifier, description);
+  SetFlagsA(uint8_t(GetFlagsA() | FlagImmediate));
+  Value.GetStore().Get<int32_t>() = defaultIndex;
+  Value.GetStore().MarkChanged();
+  Value.Clamp();
+  Value.SetDefaultIndex(defaultIndex);
+  Value.SetFlags(uint8_t((Value.GetFlags() & ~0x0a) | 0x15));
+}
+
+int32_t YSelectionParameter::IndexAt(double x) const {
+  const int32_t count = Value.GetCount();
+  if (count <= 0) return 0;
+  const double k = std::nearbyint(double(count) * x - 0.5);
+  if (!(k >= 0.0)) return 0;
+  if (k > double(count - 1)) return count - 1;
+  return int32_t(k);
+}
+
+int32_t YSelectionParameter::Limit(int32_t index) const {
+  const int32_t count = Value.GetCount();
+  if (index >= count) index = count - 1;
+  return index < 0 ? 0 : index;
+}
+
+double YSelectionParameter::ToNormalized(int32_t index) const {
+  const int32_t count = Value.GetCount();
+  if (count < 2) return 0.0;
+  return double(Limit(index)) / double(count - 1);
+}
+
+bool YSelectionParameter::SetNormalized(double x) {
+  const int32_t index = IndexAt(x);
+  if (index == Value.GetIndex()) return false;
+  Value.GetStore().MarkChanged();
+  Value.GetStore().Get<int32_t>() = index;
+  Value.Clamp();
+  PostUpdate();
+  return true;
+}
+
+void YSelectionParameter::Serialize(const YSettingsArchive& archive, bool baseName) {
+  if (!MaySerialize(archive)) return;
+  YXmlNode& node = archive.GetNode();
+  const bool byName = (Value.GetFlags() & YSelectionValue::StoredByName) != 0;
+  YValueStore& store = Value.GetStore();
+  if (archive.IsStoring()) {
+    const int32_t limited = Limit(Value.GetIndex());
+    if (limited != Value.GetIndex()) {
+      store.Get<int32_t>() = limited;
+      store.MarkChanged();
+    }
+    if (!baseName && limited == Value.GetDefaultIndex()) return;
+    const YHashedName name(GetSettingsName(true, baseName));
+    if (byName) {
+      node.SetAttribute(name, YVariant(Value.GetItemName(limited)));
+    } else {
+      node.SetAttribute(name, YVariant(limited));
+    }
+    return;
+  }
+
+  const bool current = archive.HasCurrentNaming();
+  const YString settingsName = GetSettingsName(current, baseName);
+  const YHashedName name(settingsName);
+  int32_t index = Value.GetDefaultIndex();
+  bool found = false;
+  if (byName) {
+    // Old settings kept the item's name under the name followed by "Enum".
+    YString nameAttribute = settingsName;
+    if (!current) nameAttribute.Append(YTextView(OldNameSuffix));
+    const YHashedName key(nameAttribute);
+    if (node.HasAttribute(key)) {
+      const int32_t item = Value.FindItem(node.GetAttribute().ToString());
+      index = item < 0 ? 0 : item;
+      found = true;
+    }
+  }
+  if (!found && (!byName || !current) && node.HasAttribute(name)) index = node.GetAttribute().GetInt();
+  index = Limit(index);
+  store.MarkChanged();
+  if (index != Value.GetIndex()) store.Get<int32_t>() = index;
+  Value.Clamp();
+}
+
+// ---- YContinuousParameter ----
+
+YContinuousParameter::~YContinuousParameter() = default;
+
+void YContinuousParameter::Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                                const YString& description) {
+  YParameter::Init(owner, displayName, identifier, description);
+  SetFlagsA(uint8_t(GetFlagsA() & ~FlagImmediate));
+  Options = uint8_t(Options & ~0x07);
+  const double number = GetDoubleValue().GetDefault();
+  RampStart = number;
+  Processing.Get<double>() = number;
+  Processing.MarkChanged();
+}
+
+void YContinuousParameter::SetModulation(std::unique_ptr<YParameterModulation> modulation) {
+  Modulation = std::move(modulation);
+  if (Modulation) SetFlagsC(uint8_t(GetFlagsC() | FlagModulatable));
+}
+
+double YContinuousParameter::NormalizedToNumber(double x) const {
+  const YDoubleValue& value = GetDoubleValue();
+  return value.GetMin() + (value.GetMax() - value.GetMin()) * value.CurveFromNormalized(x);
+}
+
+double YContinuousParameter::NumberToNormalized(double number) const {
+  const YDoubleValue& value = GetDoubleValue();
+  const double range = value.GetMax() - value.GetMin();
+  if (range == 0.0) return 0.0;
+  return value.CurveToNormalized(YValueText::Limit01((number - value.GetMin()) / range));
+}
+
+void YContinuousParameter::SetProcessingNormalized(double x) {
+  Processing.Get<double>() = NormalizedToNumber(x);
+  Processing.MarkChanged();
+  NotifyChanged();
+}
+
+bool YContinuousParameter::SetNormalized(double x) {
+  YDoubleValue& value = GetDoubleValue();
+  const double before = value.GetNumber();
+  const double number = value.FromNormalized(x);
+  value.GetStore().MarkChanged();
+  if (number != before) value.GetStore().Get<double>() = number;
+  value.Clamp();
+  PostUpdate();
+  return value.GetNumber() != before;
+}
+
+double YContinuousParameter::GetNormalized() const {
+  const YDoubleValue& value = GetDoubleValue();
+  if (value.GetMax() == value.GetMin()) return 0.0;
+  return value.ToNormalized(value.GetNumber());
+}
+
+double YContinuousParameter::GetDefaultNormalized() const {
+  const YDoubleValue& value = GetDoubleValue();
+  if (value.GetMax() == value.GetMin()) return 0.0;
+  return value.ToNormalized(value.GetDefault());
+}
+
+void YContinuousParameter::CommitProcessingValue() {
+  const double number = GetNumber();
+  Processing.Get<double>() = number;
+  Processing.MarkChanged();
+  RampStart = number;
+}
+
+void YContinuousParameter::WriteBoth(double number) {
+  YDoubleValue& value = GetDoubleValue();
+  value.SetNumber(number);
+  Processing.Get<double>() = number;
+  Processing.MarkChanged();
+}
+
+bool YContinuousParameter::GetRamp(int32_t, double& start, double& step, double) {
+  start = 0.0;
+  step = 0.0;
+  return false;
+}
+
+void YContinuousParameter::Serialize(const YSettingsArchive& archive, bool baseName) {
+  if (!MaySerialize(archive)) return;
+  YXmlNode& node = archive.GetNode();
+  const YDoubleValue& value = GetDoubleValue();
+  const YHashedName name(GetArchiveName(archive, baseName));
+  if (archive.IsStoring()) {
+    if (baseName || std::fabs(value.GetNumber() - value.GetDefault()) >= DefaultTolerance) {
+      node.SetAttribute(name, YVariant(ToStored(value.GetNumber())));
+    }
+  } else {
+    double number = node.HasAttribute(name) ? FromStored(node.GetAttribute().GetDouble()) : value.GetDefault();
+    number = Limit(number, value.GetMin(), value.GetMax());
+    WriteBoth(number);
+  }
+  SerializeModulationAfter(archive, baseName);
+}
+
+void YContinuousParameter::StoreValue(const YSettingsArchive& archive) {
+  const YString4& identifier = GetIdentifier();
+  const YHashedName name(YString::FromString4(identifier.IsEmpty() ? DisplayName : identifier));
+  YXmlNode& node = archive.GetNode();
+  const YDoubleValue& value = GetDoubleValue();
+  if (archive.IsStoring()) {
+    if (std::fabs(value.GetNumber() - value.GetDefault()) >= DefaultTolerance) {
+      node.SetAttribute(name, YVariant(ToStored(value.GetNumber())));
+    }
+    return;
+  }
+  const double number = node.HasAttribute(name) ? FromStored(node.GetAttribute().GetDouble()) : value.GetDefault();
+  WriteBoth(Limit(number, value.GetMin(), value.GetMax()));
+}
+
+bool YContinuousParameter::ApplyDecibelFactor(double factor) {
+  const YDoubleValue& value = GetDoubleValue();
+  WriteBoth(Limit(value.GetNumber() + std::log(factor) * ExponentToDecibels, value.GetMin(), value.GetMax()));
+  return true;
+}
+
+bool YContinuousParameter::ApplySquareRootFactor(double factor) {
+  const YDoubleValue& value = GetDoubleValue();
+  WriteBoth(Limit(std::sqrt(factor) * std::fabs(value.GetNumber()), value.GetMin(), value.GetMax()));
+  return true;
+}
+
+bool YContinuousParameter::GetDecibelRamp(int32_t count, double& start, double& step, double scale) {
+  const double p = GetProcessingNumber();
+  if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
+    start = std::exp(RampStart * DecibelsToExponent) * scale;
+    step = (std::exp(p * DecibelsToExponent) * scale - start) / count;
+    RampStart = p;
+    return true;
+  }
+  start = std::exp(p * DecibelsToExponent) * scale;
+  step = 0.0;
+  return false;
+}
+
+bool YContinuousParameter::GetSquaredRamp(int32_t count, double& start, double& step, double scale) {
+  const double p = GetProcessingNumber();
+  if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
+    start = RampStart * RampStart * scale;
+    step = (p * p * scale - start) / count;
+    RampStart = p;
+    return true;
+  }
+  start = p * p * scale;
+  step = 0.0;
+  return false;
+}
+
+// ---- concrete continuous classes ----
+
+YGainParameter::YGainParameter(const YValueStore& store, double min, double max, const YValueStore& processing)
+    : YContinuousParameterOf(store, min, max, processing) {
+  Value.InitDecibels(store, min, max);
+}
+
+YTimeOffSquareParameter::YTimeOffSquareParameter(const YValueStore& store, double min, double max,
+                                                 const YValueStore& processing)
+    : YContinuousParameterOf(store, min, max, processing) {
+  Value.SetOffText("Peak");
+}
+
+template <class V>
+double YFrequencyParameterOf<V>::ToStored(double number) const {
+  return LogStored ? std::log10(number) : number;
+}
+
+template <class V>
+double YFrequencyParameterOf<V>::FromStored(double stored) const {
+  if (!LogStored) return stored;
+  const double min = this->Value.GetMin();
+  const double max = this->Value.GetMax();
+  const double number = std::pow(10.0, stored);
+  if (number < min + StoredFrequencySnap) return min;
+  if (number > max - StoredFrequencySnap) return max;
+  return number;
+}
+
+template <class V>
+double YFrequencyParameterOf<V>::NormalizedToNumber(double x) const {
+  const double lnMin = std::log(this->Value.GetMin());
+  const double lnMax = std::log(this->Value.GetMax());
+  return std::exp(lnMin + x * (lnMax - lnMin));
+}
+
+template <class V>
+double YFrequencyParameterOf<V>::NumberToNormalized(double number) const {
+  const double min = this->Value.GetMin();
+  const double max = this->Value.GetMax();
+  if (!(max > min) || !(min > 0.0)) return 0.0;
+  const double lnMin = std::log(min);
+  return YValueText::Limit01((std::log(number > min ? number : min) - lnMin) / (std::log(max) - lnMin));
+}
+
+template class YFrequencyParameterOf<YFrequencyOffValue>;
+template class YFrequencyParameterOf<YFrequencyOffMaxValue>;

@@ -1,0 +1,383 @@
+#pragma once
+// The typed parameters that plug-ins, modules and modulators declare:
+// integers, on/off switches, panel switches, selections and the continuous
+// parameters. Each fixes how a normalised position maps to its number, how
+// the number is shown, typed and stored, and, for continuous parameters, how
+// the processing side receives changes and how sample ramps are produced.
+//
+// Owners declare them as plain members, construct them on their variables and
+// register each with one initialiser call that sets names, owner and default.
+//
+// A continuous parameter keeps two numbers: the value that users, hosts and
+// controllers set, and the processing number that the audio code reads.
+// Automation ramps move only the processing number; GetRamp turns a change of
+// it into a per-sample gain ramp for the coming block.
+
+#include <cstdint>
+#include <memory>
+
+#include "params/YDoubleValue.h"
+#include "params/YIntValue.h"
+#include "params/YParameter.h"
+#include "params/YSelectionValue.h"
+
+// ---- integer ----
+
+class YIntParameter : public YParameter {
+ public:
+  // Options bit: Randomize may change the number.
+  static constexpr uint8_t Randomisable = 0x10;
+
+  YIntParameter() noexcept = default;
+  YIntParameter(const YValueStore& store, int32_t min, int32_t max) noexcept : Value(store, min, max) {}
+
+  YIntValue& GetIntValue() { return Value; }
+  const YIntValue& GetIntValue() const { return Value; }
+  uint8_t GetOptions() const { return Options; }
+  void SetOptions(uint8_t options) { Options = options; }
+
+  int32_t GetType() const override { return TypeInteger; }
+  YValue* GetValue() override { return &Value; }
+  bool SetNormalized(double x) override;
+  double GetNormalized() const override { return ToNormalized(Value.GetNumber()); }
+  double GetProcessingNormalized() const override { return GetNormalized(); }
+  double GetDefaultNormalized() const override { return ToNormalized(Value.GetDefault()); }
+  int32_t GetStepCount() const override;
+  void Clamp() override { Value.Clamp(); }
+  void Randomize() override;
+  YString GetValueText() const override { return Value.ToDisplayText(); }
+  YString NormalizedToText(double x) const override { return Value.NormalizedToText(x); }
+  double TextToNormalized(YTextView text) const override { return Value.TextToNormalized(text); }
+  void Serialize(const YSettingsArchive& archive, bool baseName) override;
+
+ private:
+  double ToNormalized(int32_t number) const;
+
+  YIntValue Value;
+  uint8_t Options = 0;
+};
+
+// ---- switches ----
+
+// The number handling that the switch and the panel switch share: a byte,
+// 0 off and 1 on, kept in an int8_t store (YValueStore::Bind on an int8_t
+// variable of the owner, or Own<int8_t>).
+class YSwitchParameterBase : public YParameter {
+ public:
+  explicit YSwitchParameterBase(const YValueStore& store) noexcept : Store(store) {}
+
+  bool IsOn() const { return Store.Get<int8_t>() != 0; }
+  bool GetDefault() const { return Default != 0; }
+  YValueStore& GetStore() { return Store; }
+
+  double GetNormalized() const override { return IsOn() ? 1.0 : 0.0; }
+  double GetProcessingNormalized() const override { return GetNormalized(); }
+  double GetDefaultNormalized() const override { return Default != 0 ? 1.0 : 0.0; }
+  int32_t GetStepCount() const override { return 2; }
+  YString GetValueText() const override;
+  YString NormalizedToText(double x) const override;
+  // 0 for the text "0", 1 for any other text.
+  double TextToNormalized(YTextView text) const override;
+  // Stores an 8-bit integer; loads any non-zero number as on.
+  void Serialize(const YSettingsArchive& archive, bool baseName) override;
+
+ protected:
+  // Sets the number from position x; true when it changed.
+  bool SetSwitch(double x);
+  void SetNumberAndDefault(bool on);
+
+  YValueStore Store;
+  uint8_t Default = 0;
+};
+
+class YSwitchParameter : public YSwitchParameterBase {
+ public:
+  YSwitchParameter() noexcept : YSwitchParameterBase(YValueStore::Own<int8_t>(0)) {}
+  explicit YSwitchParameter(const YValueStore& store) noexcept : YSwitchParameterBase(store) {}
+
+  // Registers the switch with its default; `number` and `flag` go to the
+  // fields that the switch's controls read.
+  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+            const YString& description, bool defaultOn, int32_t number, bool flag);
+
+  int32_t GetType() const override { return TypeSwitch; }
+  // Also notifies the processing side at once.
+  bool SetNormalized(double x) override;
+
+  uint8_t GetOptions() const { return Options; }
+  int32_t GetNumber() const { return Number; }
+  // An object that other code attaches; deleted with the switch.
+  void SetOwnedObject(std::unique_ptr<YParameterLinkObject> object) { Owned = std::move(object); }
+
+ private:
+  std::unique_ptr<YParameterLinkObject> Owned;
+  uint8_t Options = 0;
+  int32_t Number = 0;
+  int64_t Reserved = 0;
+};
+
+class YPanelSwitchParameter : public YSwitchParameterBase {
+ public:
+  // Panel option byte 2: the header has an on/off function, and the flag g.
+  static constexpr uint8_t PanelHasSwitch = 0x10;
+  static constexpr uint8_t PanelFlag = 0x20;
+
+  YPanelSwitchParameter() noexcept : YSwitchParameterBase(YValueStore::Own<int8_t>(0)) {}
+  explicit YPanelSwitchParameter(const YValueStore& store) noexcept : YSwitchParameterBase(store) {}
+
+  // A panel header with an on/off function.
+  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+            const YString& description, bool flag, bool defaultOn);
+  // A panel header without an on/off function (kept out of the host list).
+  void InitPanel(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                 const YString& description, bool flag);
+
+  int32_t GetType() const override { return TypePanelSwitch; }
+  bool SetNormalized(double x) override { return SetSwitch(x); }
+
+  uint8_t GetPanelOption1() const { return Panel1; }
+  uint8_t GetPanelOption2() const { return Panel2; }
+  uint8_t GetPanelOption3() const { return Panel3; }
+  void SetPanelObject(std::unique_ptr<YParameterLinkObject> object) { PanelObject = std::move(object); }
+
+ private:
+  void PrepareInit(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                   const YString& description);
+
+  uint8_t Panel1 = 0;
+  uint8_t Panel2 = 0;
+  uint8_t Panel3 = 0;
+  std::unique_ptr<YParameterLinkObject> PanelObject;
+};
+
+// ---- selection ----
+
+class YSelectionParameter : public YParameter {
+ public:
+  // The old naming's suffix of an attribute stored by item name.
+  static constexpr char OldNameSuffix[] = "Enum";
+
+  YSelectionParameter(const YValueStore& store, int32_t count, const char* const* const* names) noexcept
+      : Value(store, count, names, 0) {}
+
+  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+            const YString& description, int32_t defaultIndex);
+
+  YSelectionValue& GetSelectionValue() { return Value; }
+  int32_t GetIndex() const { return Value.GetIndex(); }
+
+  int32_t GetType() const override { return TypeSelection; }
+  YValue* GetValue() override { return &Value; }
+  bool SetNormalized(double x) override;
+  double GetNormalized() const override { return ToNormalized(Value.GetIndex()); }
+  double GetProcessingNormalized() const override { return GetNormalized(); }
+  double GetDefaultNormalized() const override { return ToNormalized(Value.GetDefaultIndex()); }
+  int32_t GetStepCount() const override { return Value.GetCount(); }
+  void Clamp() override { Value.Clamp(); }
+  YString GetValueText() const override { return Value.ToDisplayText(); }
+  YString NormalizedToText(double x) const override { return Value.GetItemName(IndexAt(x)); }
+  double TextToNormalized(YTextView text) const override { return Value.TextToNormalized(text); }
+  void Serialize(const YSettingsArchive& archive, bool baseName) override;
+
+ private:
+  double ToNormalized(int32_t index) const;
+  int32_t IndexAt(double x) const;
+  int32_t Limit(int32_t index) const;
+
+  YSelectionValue Value;
+};
+
+// ---- continuous ----
+
+class YContinuousParameter : public YParameter {
+ public:
+  // The processing number starts in the parameter's own slot unless bound to
+  // the owner's processing variable.
+  explicit YContinuousParameter(const YValueStore& processing) noexcept : Processing(processing) {}
+  ~YContinuousParameter() override;
+
+  // Registers the parameter; the processing number and the ramp start take
+  // the value's default, so the first block runs without a ramp.
+  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+            const YString& description);
+
+  // The embedded double value.
+  virtual YDoubleValue& GetDoubleValue() = 0;
+  virtual const YDoubleValue& GetDoubleValue() const = 0;
+
+  // A per-sample linear gain ramp for the n samples of the coming block, from
+  // the gain at the ramp start to the gain of the processing number, both
+  // times scale; true when there is a ramp (the ramp start then moves on).
+  virtual bool GetRamp(int32_t count, double& start, double& step, double scale);
+  // The number written to settings, and back.
+  virtual double ToStored(double number) const { return number; }
+  virtual double FromStored(double stored) const { return stored; }
+
+  double GetProcessingNumber() const { return Processing.Get<double>(); }
+  YValueStore& GetProcessingStore() { return Processing; }
+  double GetRampStart() const { return RampStart; }
+  double GetNumber() const { return GetDoubleValue().GetNumber(); }
+  void SetMaximumStep(double step) { MaximumStep = step; }
+  uint8_t GetOptions() const { return Options; }
+  void SetOptions(uint8_t options) { Options = options; }
+  // Gives the parameter its modulation (owned) and marks it modulatable.
+  void SetModulation(std::unique_ptr<YParameterModulation> modulation);
+
+  // Stores or loads the number as an attribute named after the identifier
+  // (the display name when it is empty), without prefix; the default is not
+  // stored.
+  void StoreValue(const YSettingsArchive& archive);
+
+  YValue* GetValue() override { return &GetDoubleValue(); }
+  void SetProcessingNormalized(double x) override;
+  bool SetNormalized(double x) override;
+  double GetNormalized() const override;
+  double GetProcessingNormalized() const override { return NumberToNormalized(GetProcessingNumber()); }
+  double GetDefaultNormalized() const override;
+  void CommitProcessingValue() override;
+  void RememberValue() override { RampStart = GetNumber(); }
+  void Clamp() override { GetDoubleValue().Clamp(); }
+  YParameterModulation* GetModulation() const override { return Modulation.get(); }
+  YString GetValueText() const override { return GetDoubleValue().ToDisplayText(); }
+  YString NormalizedToText(double x) const override { return GetDoubleValue().NormalizedToText(x); }
+  double TextToNormalized(YTextView text) const override { return GetDoubleValue().TextToNormalized(text); }
+  double GetMaximumStep() const override { return MaximumStep; }
+  void Serialize(const YSettingsArchive& archive, bool baseName) override;
+
+ protected:
+  // The processing number at position x, and the position of a processing
+  // number (linear through the value's curve; logarithmic for frequencies).
+  virtual double NormalizedToNumber(double x) const;
+  virtual double NumberToNormalized(double number) const;
+  // Writes the number into the value and the processing store (both changed
+  // flags set).
+  void WriteBoth(double number);
+  // The decibel and square-root forms of the gain operations.
+  bool ApplyDecibelFactor(double factor);
+  bool ApplySquareRootFactor(double factor);
+  bool GetDecibelRamp(int32_t count, double& start, double& step, double scale);
+  bool GetSquaredRamp(int32_t count, double& start, double& step, double scale);
+
+  double RampStart = 0.0;
+  YValueStore Processing;
+
+ private:
+  double MaximumStep = 1.7e308;
+  std::unique_ptr<YParameterModulation> Modulation;
+  uint8_t Options = 0;
+};
+
+// A continuous parameter over the value class V.
+template <class V>
+class YContinuousParameterOf : public YContinuousParameter {
+ public:
+  YContinuousParameterOf(const YValueStore& store, double min, double max,
+                         const YValueStore& processing = YValueStore::Own<double>(0.0)) noexcept
+      : YContinuousParameter(processing), Value(store, min, max) {}
+
+  V& GetTypedValue() { return Value; }
+  YDoubleValue& GetDoubleValue() override { return Value; }
+  const YDoubleValue& GetDoubleValue() const override { return Value; }
+
+ protected:
+  V Value;
+};
+
+class YDoubleParameter : public YContinuousParameterOf<YDoubleValue> {
+ public:
+  using YContinuousParameterOf::YContinuousParameterOf;
+};
+
+// Decibels (-24..24 unless given another range); gain factors add their
+// decibels and ramps run in linear gain.
+class YGainParameter : public YContinuousParameterOf<YDoubleValue> {
+ public:
+  explicit YGainParameter(const YValueStore& store, double min = -24.0, double max = 24.0,
+                          const YValueStore& processing = YValueStore::Own<double>(0.0));
+
+  bool ApplyGainFactor(double factor) override { return ApplyDecibelFactor(factor); }
+  bool GetRamp(int32_t count, double& start, double& step, double scale) override {
+    return GetDecibelRamp(count, start, step, scale);
+  }
+};
+
+class YPercentParameter : public YContinuousParameterOf<YPercentValue> {
+ public:
+  using YContinuousParameterOf::YContinuousParameterOf;
+};
+
+class YTimeParameter : public YContinuousParameterOf<YTimeValue> {
+ public:
+  using YContinuousParameterOf::YContinuousParameterOf;
+};
+
+class YTimeOffParameter : public YContinuousParameterOf<YTimeOffValue> {
+ public:
+  using YContinuousParameterOf::YContinuousParameterOf;
+};
+
+// A time whose minimum reads "Peak".
+class YTimeOffSquareParameter : public YContinuousParameterOf<YTimeOffSquareValue> {
+ public:
+  YTimeOffSquareParameter(const YValueStore& store, double min, double max,
+                          const YValueStore& processing = YValueStore::Own<double>(0.0));
+};
+
+// The frequency parameters: the processing side maps positions
+// logarithmically; with log storage the settings hold the decimal logarithm
+// of the frequency.
+template <class V>
+class YFrequencyParameterOf : public YContinuousParameterOf<V> {
+ public:
+  YFrequencyParameterOf(const YValueStore& store, double min, double max, bool logStored,
+                        const YValueStore& processing = YValueStore::Own<double>(0.0)) noexcept
+      : YContinuousParameterOf<V>(store, min, max, processing), LogStored(logStored) {}
+
+  bool IsLogStored() const { return LogStored; }
+  double ToStored(double number) const override;
+  double FromStored(double stored) const override;
+
+ protected:
+  double NormalizedToNumber(double x) const override;
+  double NumberToNormalized(double number) const override;
+
+ private:
+  bool LogStored;
+};
+
+class YFrequencyOffParameter : public YFrequencyParameterOf<YFrequencyOffValue> {
+ public:
+  using YFrequencyParameterOf::YFrequencyParameterOf;
+};
+
+class YFrequencyOffMaxParameter : public YFrequencyParameterOf<YFrequencyOffMaxValue> {
+ public:
+  using YFrequencyParameterOf::YFrequencyParameterOf;
+};
+
+extern template class YFrequencyParameterOf<YFrequencyOffValue>;
+extern template class YFrequencyParameterOf<YFrequencyOffMaxValue>;
+
+// The square root of a linear gain: gain factors multiply the number by their
+// square root, and ramps run over the squared number.
+class YQuadraticGainParameter : public YContinuousParameterOf<YGainValue> {
+ public:
+  using YContinuousParameterOf::YContinuousParameterOf;
+
+  bool ApplyGainFactor(double factor) override { return ApplySquareRootFactor(factor); }
+  bool GetRamp(int32_t count, double& start, double& step, double scale) override {
+    return GetSquaredRamp(count, start, step, scale);
+  }
+};
+
+// A decibel number with an off text at the maximum; gain factors add their
+// decibels and ramps run in linear gain.
+class YDoubleOffMaxParameter : public YContinuousParameterOf<YDoubleOffMaxValue> {
+ public:
+  using YContinuousParameterOf::YContinuousParameterOf;
+
+  bool ApplyGainFactor(double factor) override { return ApplyDecibelFactor(factor); }
+  bool GetRamp(int32_t count, double& start, double& step, double scale) override {
+    return GetDecibelRamp(count, start, step, scale);
+  }
+};
