@@ -22,9 +22,9 @@ using AttributePool = YRecordPool<YXmlAttribute, XmlPoolPageSize, XmlAttributeFi
 // Sub-item names match over their whole length without case and accents.
 bool NamesMatch(const YString& a, const YString& b) { return CompareNoCase(a.View(), b.View()) == 0; }
 
-// The next node after `node` in a pre-order walk of the subtree of `top`
-// (top itself excluded from the result), or null at the end.
-YXmlNode* NextInPreOrder(const YXmlNode* node, const YXmlNode* top) {
+}  // namespace
+
+YXmlNode* YXmlTree::NextInPreOrder(const YXmlNode* node, const YXmlNode* top) {
   if (node->GetFirstSubItem()) return node->GetFirstSubItem();
   while (node != top) {
     if (node->GetNext()) return node->GetNext();
@@ -33,14 +33,14 @@ YXmlNode* NextInPreOrder(const YXmlNode* node, const YXmlNode* top) {
   return nullptr;
 }
 
-// True when `node` is `top` or stands anywhere below it.
-bool IsWithin(const YXmlNode* node, const YXmlNode* top) {
+bool YXmlTree::IsWithin(const YXmlNode* node, const YXmlNode* top) {
   for (; node; node = node->GetParent())
     if (node == top) return true;
   return false;
 }
 
-}  // namespace
+using YXmlTree::IsWithin;
+using YXmlTree::NextInPreOrder;
 
 YRecordPoolBase& GetXmlNodePool() {
   // Never destroyed: trees held by static objects may be released at exit.

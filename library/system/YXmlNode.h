@@ -340,6 +340,15 @@ class YXmlNode {
   YXmlNodeAttachment* Attachment = nullptr;
 };
 
+// Walks over whole trees without recursion, so deep documents cannot exhaust the stack.
+namespace YXmlTree {
+// The next node after `node` in a pre-order walk of the subtree of `top`
+// (top itself excluded from the result), or null at the end.
+YXmlNode* NextInPreOrder(const YXmlNode* node, const YXmlNode* top);
+// True when `node` is `top` or stands anywhere below it.
+bool IsWithin(const YXmlNode* node, const YXmlNode* top);
+}  // namespace YXmlTree
+
 // Inserts the name's text at the next placeholder.
 YFormat& operator<<(YFormat& format, const YHashedName& name);
 

@@ -15,22 +15,10 @@ bool DrawCoin() { return ((YRandom::NextState() >> 16) & 1) != 0; }
 uint32_t DrawThreeBits() { return uint32_t(YRandom::NextState() >> 16) & 7u; }
 uint32_t DrawWord() { return uint32_t(YRandom::NextState() >> 16); }
 
-YXmlNode* NextInPreOrder(const YXmlNode* node, const YXmlNode* top) {
-  if (node->GetFirstSubItem()) return node->GetFirstSubItem();
-  while (node != top) {
-    if (node->GetNext()) return node->GetNext();
-    node = node->GetParent();
-  }
-  return nullptr;
-}
-
-bool IsWithin(const YXmlNode* node, const YXmlNode* top) {
-  for (; node; node = node->GetParent())
-    if (node == top) return true;
-  return false;
-}
-
 }  // namespace
+
+using YXmlTree::IsWithin;
+using YXmlTree::NextInPreOrder;
 
 int32_t CompareNodesByAttribute(const YHashedName& attribute, const YXmlNode& a, const YXmlNode& b) {
   const YString empty;
