@@ -1,0 +1,192 @@
+#include "system/YXmlDocument.h"
+
+#include <atomic>
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "system/YFileStream.h"
+#include "system/YMemoryStream.h"
+#include "system/YStreamText.h"
+#include "system/YXmlTextReader.h"
+#include "system/YXmlTextWriter.h"
+#include "system/YZlibStream.h"
+
+namespace {
+
+// zlib quality of saved documents (level 9).
+constexpr int32_t DocumentQuality = 100;
+// Files are written in pieces of this size.
+constexpr int64_t FilePiece = 65536;
+constexpr unsigned char TextFormPrefix = '$';
+
+std::atomic<bool> TextSwitch{false};
+std::atomic<int64_t> InflateLimit{MaxInflatedSize};
+
+// Hands on what a decompressing stream delivers and raises once the total
+// exceeds the inflate limit, so a small compressed document cannot make the
+// reader fill the memory.
+class YInflateLimitStream : public YStream {
+ public:
+  YInflateLimitStream(YStream& inner, int64_t limit) : Inner(inner), Limit(limit) {}
+
+  YStream* GetSubstream() override { return &Inner; }
+  int64_t Read(void* buffer, int64_t count) override {
+    const int64_t got = Inner.Read(buffer, count);
+    if (got > 0) {
+      Total += got;
+      if (Total > Limit) RaiseTooLarge();
+    }
+    return got;
+  }
+  int64_t GetPosition() override { return Total; }
+  bool IsEnd() override { return Inner.IsEnd(); }
+
+ private:
+  [[noreturn]] void RaiseTooLarge() const {
+    YFormat message(YString("The compressed document inflates to more than {0} bytes."));
+    message << Limit;
+    throw YXmlLimitException(message);
+  }
+
+  YStream& Inner;
+  const int64_t Limit;
+  int64_t Total = 0;
+};
+
+// The stream's position, or 0 for a stream that cannot tell.
+int64_t StartPosition(YStream& stream) {
+  try {
+    return stream.GetPosition();
+  } catch (const YException&) {
+    return 0;
+  }
+}
+
+// Runs load on the zlib-decompressed stream (limited), and on the stream
+// itself when that fails with anything but a limit.
+template <typename Load>
+void LoadMaybeCompressed(YXmlNode& node, YStream& stream, Load load) {
+  const int64_t start = StartPosition(stream);
+  try {
+    YZlibStream zlib;
+    zlib.Open(&stream, false, DocumentQuality);
+    YInflateLimitStream limited(zlib, GetInflateLimit());
+    load(node, limited);
+    zlib.Close();
+    return;
+  } catch (const YXmlLimitException&) {
+    throw;
+  } catch (const YException&) {
+    stream.Seek(start, YStream::SeekStart);
+  }
+  load(node, stream);
+}
+
+void LoadAnyForm(YXmlNode& node, YStream& stream, int32_t textFormDepth) {
+  const int64_t start = StartPosition(stream);
+  try {
+    LoadYbxMaybeCompressed(node, stream);
+    return;
+  } catch (const YXmlLimitException&) {
+    throw;
+  } catch (const YException&) {
+    stream.Seek(start, YStream::SeekStart);
+  }
+  try {
+    LoadXmlTextMaybeCompressed(node, stream, GetInflateLimit());
+    return;
+  } catch (const YXmlLimitException&) {
+    throw;
+  } catch (const YException&) {
+    stream.Seek(start, YStream::SeekStart);
+  }
+  unsigned char first = 0;
+  if (stream.Read(&first, 1) != 1) RaiseStreamReadError();
+  // Unrecognised data must never pass for a (partial or empty) document.
+  if (first != TextFormPrefix)
+    ThrowException(YString("The data is not a document in a known form."), YException::StreamData);
+  if (textFormDepth >= MaxTextFormDepth) {
+    YFormat message(YString("The document is wrapped in more than {0} \"$\" text forms."));
+    message << int64_t(MaxTextFormDepth);
+    throw YXmlLimitException(message);
+  }
+  const YString line = ReadTextLine(stream);
+  YMemoryStream decoded;
+  DecodeBase64Text(decoded, line, false);
+  decoded.Seek(0, YStream::SeekStart);
+  LoadAnyForm(node, decoded, textFormDepth + 1);
+}
+
+// Writes the complete document into the file, replacing an old one only when
+// every byte was written.
+void WriteToFile(YMemoryStream& memory, const YString& path) {
+  YFileStream file(path, StreamOpenWrite | StreamOpenCreate);
+  const unsigned char* data = memory.GetData();
+  const int64_t size = memory.GetSize();
+  for (int64_t at = 0; at < size; at += FilePiece) file.Write(data + at, size - at < FilePiece ? size - at : FilePiece);
+  file.Commit();
+}
+
+}  // namespace
+
+void SetDisableYBX(bool disable) { TextSwitch.store(disable, std::memory_order_relaxed); }
+bool IsYBXDisabled() { return TextSwitch.load(std::memory_order_relaxed); }
+
+void SetInflateLimit(int64_t bytes) { InflateLimit.store(bytes < 1 ? MaxInflatedSize : bytes, std::memory_order_relaxed); }
+int64_t GetInflateLimit() { return InflateLimit.load(std::memory_order_relaxed); }
+
+// ---- saving ----
+
+void SaveToStream(const YXmlNode& node, YStream& stream, bool compress) {
+  if (IsYBXDisabled()) {
+    WriteXmlText(node, stream, compress, false);
+    return;
+  }
+  if (compress) {
+    YZlibStream zlib;
+    zlib.Open(&stream, true, DocumentQuality);
+    SaveYbx(node, zlib);
+    zlib.Finish();
+    zlib.Close();
+    return;
+  }
+  SaveYbx(node, stream);
+}
+
+void SaveToFile(const YXmlNode& node, const YString& path, bool compress) {
+  if (IsYBXDisabled()) {
+    SaveXmlTextToFile(node, path, compress);
+    return;
+  }
+  // Complete in memory first: a failure while serialising never touches the file.
+  YMemoryStream memory;
+  SaveToStream(node, memory, compress);
+  WriteToFile(memory, path);
+}
+
+void SaveXmlTextToFile(const YXmlNode& node, const YString& path, bool compress) {
+  YMemoryStream memory;
+  WriteXmlText(node, memory, compress, false);
+  WriteToFile(memory, path);
+}
+
+YString SaveToText(const YXmlNode& node) {
+  YMemoryStream memory;
+  SaveToStream(node, memory, true);
+  YString text;
+  EncodeBase64Text(memory, text, true, true);
+  return text;
+}
+
+// ---- loading ----
+
+void LoadFromStream(YXmlNode& node, YStream& stream) { LoadAnyForm(node, stream, 0); }
+
+void LoadFromFile(YXmlNode& node, const YString& path) {
+  YFileStream file(path, StreamOpenRead);
+  LoadFromStream(node, file);
+}
+
+void LoadYbxMaybeCompressed(YXmlNode& node, YStream& stream) {
+  LoadMaybeCompressed(node, stream, [](YXmlNode& target, YStream& source) { LoadYbx(target, source); });
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Saving and loading whole settings documents. A tree is saved as YBX
+// (system/YBinaryXml.h), as zlib-compressed YBX, or, while the process-wide
+// "DisableYBX" switch is on, as XML text (compressed the same way). Loading
+// recognises every stored form on its own:
+//   - YBX and zlib-compressed YBX,
+//   - XML text and zlib-compressed XML text,
+//   - the "$" text form: "$" and the base64 of any of these forms on one line
+//     (what SaveToText produces, for the clipboard).
+//
+// Files are serialised completely in memory before the target file is opened,
+// and the file stream replaces the old file only when the new one is complete.
+//
+// Data in no known form raises a YException (code 256), never a half-loaded
+// tree that looks whole. Outside documents cannot exhaust the reader: nesting
+// deeper than YXmlNode::MaxDepth and compressed data inflating beyond the
+// inflate limit raise a YXmlLimitException (code 256).
+
+#include <cstdint>
+
+#include "core/YString.h"
+#include "system/YBinaryXml.h"
+#include "system/YStream.h"
+#include "system/YXmlNode.h"
+
+// The most bytes a compressed document may inflate to.
+inline constexpr int64_t MaxInflatedSize = int64_t(256) << 20;
+// How many "$" text forms may stand inside each other.
+inline constexpr int32_t MaxTextFormDepth = 4;
+
+// The process-wide text switch: while on, the savers write XML text instead of
+// YBX (readers accept both). Off by default; the global settings loader sets
+// it from "DisableYBX".
+void SetDisableYBX(bool disable);
+bool IsYBXDisabled();
+
+// The inflate limit in force (MaxInflatedSize unless changed). Lowering it is
+// for tests and for embedders with tighter memory; a value below 1 restores
+// the default.
+void SetInflateLimit(int64_t bytes);
+int64_t GetInflateLimit();
+
+// Writes the tree as YBX, or as compressed YBX (zlib level 9) with compress;
+// with the text switch on, as XML text compressed the same way.
+void SaveToStream(const YXmlNode& node, YStream& stream, bool compress);
+// Saves through SaveToStream (or as XML text with the text switch on) into
+// memory, then into the file, replacing an old one only once complete.
+void SaveToFile(const YXmlNode& node, const YString& path, bool compress);
+// Saves XML text into the file, compressed with compress, the same way.
+void SaveXmlTextToFile(const YXmlNode& node, const YString& path, bool compress);
+// The "$" text form: "$" and the base64 of the compressed document.
+YString SaveToText(const YXmlNode& node);
+
+// Replaces the tree by the document the stream holds from its current
+// position, in any stored form. Data in no known form raises "The data is not
+// a document in a known form." (code 256); an empty stream raises "Could not
+// read the required data from stream." (code 256).
+void LoadFromStream(YXmlNode& node, YStream& stream);
+// Opens the file for reading and loads it with LoadFromStream.
+void LoadFromFile(YXmlNode& node, const YString& path);
+// Loads compressed YBX, or plain YBX when the stream holds no zlib data.
+void LoadYbxMaybeCompressed(YXmlNode& node, YStream& stream);
