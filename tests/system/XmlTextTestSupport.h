@@ -23,20 +23,16 @@
 
 extern char** environ;
 
+#include "TestData.h"
+
 namespace XmlTextTest {
 
 namespace fs = std::filesystem;
 
-// The fixture folder, found beside this source or above the working folder.
+// The fixture folder of the XML text tests.
 inline fs::path DataFolder() {
-  const fs::path beside = fs::path(__FILE__).parent_path() / "data" / "xml";
-  if (fs::exists(beside)) return beside;
-  for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
-    const fs::path candidate = dir / "tests" / "system" / "data" / "xml";
-    if (fs::exists(candidate)) return candidate;
-    if (dir == dir.parent_path()) break;
-  }
-  return {};
+  const fs::path folder = TestSourcePath("tests/system/data/xml");
+  return fs::exists(folder) ? folder : fs::path();
 }
 
 inline std::string ReadBytes(const fs::path& path) {

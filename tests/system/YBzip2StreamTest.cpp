@@ -1,6 +1,8 @@
 #include "system/YBzip2Stream.h"
 
 #include <gtest/gtest.h>
+
+#include "TestData.h"
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -84,18 +86,10 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// The checked-in data folder: beside this source, else found by walking up
-// from the working directory (the build folder lies inside the source tree).
+// A checked-in data file of the system tests.
 std::filesystem::path FindDataFile(const char* name) {
-  namespace fs = std::filesystem;
-  const fs::path beside = fs::path(__FILE__).parent_path() / "data" / name;
-  if (fs::exists(beside)) return beside;
-  for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
-    const fs::path candidate = dir / "tests" / "system" / "data" / name;
-    if (fs::exists(candidate)) return candidate;
-    if (dir == dir.parent_path()) break;
-  }
-  return {};
+  const std::filesystem::path path = TestSourcePath(std::filesystem::path("tests/system/data") / name);
+  return std::filesystem::exists(path) ? path : std::filesystem::path();
 }
 
 // Runs /bin/bzip2 -dc on the bytes; returns its exit status (-1 when it could not run).

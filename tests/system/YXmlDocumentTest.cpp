@@ -6,6 +6,8 @@
 #include "system/YXmlDocument.h"
 
 #include <gtest/gtest.h>
+
+#include "TestData.h"
 #include <zlib.h>
 
 #include <algorithm>
@@ -204,8 +206,7 @@ TEST(YXmlDocument, SaveToTextIsDollarBase64OfCompressedYbx) {
 // A seed of the fuzz corpus; those files are made by a Python script from the
 // format's rules, with Python's zlib and base64.
 Bytes Seed(const char* name) {
-  const std::filesystem::path path =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / "document" / name;
+  const std::filesystem::path path = TestSourcePath(std::filesystem::path("tests/fuzz/corpus/document") / name);
   return BytesOf(StreamTest::ReadFile(path.string()));
 }
 
