@@ -151,7 +151,7 @@ bool ReadLineWith(YCodecSource& source, YString& line, Decoder decoder) {
       flushRun();
       return line.GetLength() > 0;
     }
-    char16_t units[2];
+    char16_t units[2] = {};
     const int32_t produced = decoder.Feed(source.Buffer[source.Position++], units);
     for (int32_t i = 0; i < produced; ++i) {
       const char16_t c = units[i];

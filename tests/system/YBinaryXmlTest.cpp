@@ -38,8 +38,9 @@ void Load(YXmlNode& node, const Bytes& bytes) {
 }
 
 Bytes Document(const std::string& records) {
-  Bytes bytes(YbxMagicBytes, YbxMagicBytes + 4);
-  bytes.insert(bytes.end(), records.begin(), records.end());
+  Bytes bytes(4 + records.size());
+  std::copy(YbxMagicBytes, YbxMagicBytes + 4, bytes.begin());
+  std::copy(records.begin(), records.end(), bytes.begin() + 4);
   return bytes;
 }
 
