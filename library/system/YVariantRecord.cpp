@@ -59,10 +59,14 @@ void WriteIntegerRecord(YbxWriteBuffer& writer, int64_t value) {
 void WriteTextRecord(YbxWriteBuffer& writer, const YString24& text) {
   const YTextView view = text.View();
   bool narrow = true;
-  if (view.Wide) {
-    for (int32_t i = 0; i < view.Length && narrow; ++i) narrow = view.WideChars()[i] <= 0xFF;
+  bool zero = false;
+  for (int32_t i = 0; i < view.Length; ++i) {
+    narrow = narrow && view[i] <= 0xFF;
+    zero = zero || view[i] == 0;
   }
-  if (narrow) {
+  // A zero character would end an 8-bit record early and leave the rest of the
+  // text to be read as records: such texts take the counted UTF-8 form.
+  if (narrow && !zero) {
     // The code units as single bytes and a zero byte; short texts are narrowed
     // on the stack, so writing them allocates nothing.
     const int64_t count = int64_t(view.Length) + 1;
