@@ -37,7 +37,7 @@ struct PassInfo {
   int32_t Twiddles;  // offset of the pass's twiddles in the table area (floats)
 };
 
-// The plan at the start of the spec memory; its tables follow.
+// The plan at the start of SpecMemory; its tables follow.
 struct PlanLayout {
   int32_t HalfSize;      // M = N/2
   int32_t PassCount;

@@ -45,7 +45,7 @@ struct YFFT {
   uint8_t* WorkBuffer = nullptr;
   // Bytes needed for the work buffer.
   int32_t WorkBufferSize = 0;
-  // The plan (layout and tables) inside the spec memory.
+  // The plan (layout and tables), held inside SpecMemory.
   const void* Spec = nullptr;
   uint8_t* SpecMemory = nullptr;
 

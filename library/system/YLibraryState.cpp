@@ -83,7 +83,7 @@ YString YLibraryState::GetDescription(YTextView name) const {
   try {
     return ExpandDescription(name, 0);
   } catch (...) {
-    // Only memory can run out here; the design promises no failure.
+    // Only memory can run out here; starting never fails otherwise.
     return YString();
   }
 }

@@ -235,10 +235,10 @@ TEST(YFFTTest, PlanIsKeptForTheSameSizeEvenWhenTheFlagChanges) {
   EXPECT_EQ(fft.OutputScale, 1.0f);
   fft.SetSize(64);
   EXPECT_EQ(fft.Order, 6);
-  const void* spec = fft.Spec;
+  const void* plan = fft.Spec;
   fft.NormaliseInverse = false;
   fft.SetSize(64);
-  EXPECT_EQ(fft.Spec, spec);
+  EXPECT_EQ(fft.Spec, plan);
 
   std::vector<float> x = RandomBlock(64, 1.0f, 3u), data = x;
   fft.Forward(data.data());
