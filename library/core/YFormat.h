@@ -39,9 +39,8 @@ class YFormat {
     uint8_t Order;      // tie-breaker among placeholders at the same point
   };
 
-  // Raises "Formatting string ends in an argument specification." (code 0) for
-  // a pattern that ends inside a placeholder. Integer widths above 62 count as
-  // 62, negative widths and precisions as 0.
+  // A pattern that ends inside a placeholder raises (code 0). Integer widths
+  // above 62 count as 62, negative widths and precisions as 0.
   explicit YFormat(YString pattern);
   // The pattern is a constant 8-bit text of the program, borrowed while parsing.
   static YFormat FromLiteral(const char* pattern);
@@ -103,6 +102,6 @@ int32_t ReadNumber(YTextView pattern, int32_t& index);
 // Reads an option value from at most two characters: an optional "-" and
 // decimal digits. Nothing read gives 0.
 int32_t ReadOptionValue(YTextView pattern, int32_t& index);
-// Raises "Formatting string ends in an argument specification.".
+// Raises the error of a pattern that ends inside a placeholder.
 [[noreturn]] void ThrowUnfinishedPlaceholder();
 }  // namespace YFormatPattern

@@ -12,8 +12,7 @@
 // matches any such run); a placeholder's value runs up to the character that
 // follows it in the pattern. A mismatch is no error: matching stops and the
 // matched count tells the caller how far it got. Only a pattern that ends
-// inside a placeholder raises "Formatting string ends in an argument
-// specification.".
+// inside a placeholder raises (YFormatPattern::ThrowUnfinishedPlaceholder).
 
 #include <cstdint>
 

@@ -13,6 +13,16 @@
 
 #include "params/YValue.h"
 
+// The text a value shows instead of its number at one end of its range ("Off").
+class YOffText {
+ public:
+  const YString& GetOffText() const { return OffText; }
+  void SetOffText(const YString& text) { OffText = text; }
+
+ protected:
+  YString OffText = "Off";
+};
+
 class YDoubleValue : public YNumericValue {
  public:
   // Range 0..1 (steps 0.00025 and 0.0025), default 0, number 0 in the store's
@@ -131,22 +141,17 @@ class YTimeValue : public YDoubleValue {
 };
 
 // A time that shows its off text ("Off") at the minimum.
-class YTimeOffValue : public YTimeValue {
+class YTimeOffValue : public YTimeValue, public YOffText {
  public:
   using YTimeValue::YTimeValue;
 
   YString ToDisplayText() const override;
   YString NormalizedToText(double x) const override;
 
-  const YString& GetOffText() const { return OffText; }
-  void SetOffText(const YString& text) { OffText = text; }
-
- private:
-  YString OffText = "Off";
 };
 
 // As YTimeOffValue, with the square-root curve instead of the quartic one.
-class YTimeOffSquareValue : public YTimeValue {
+class YTimeOffSquareValue : public YTimeValue, public YOffText {
  public:
   using YTimeValue::YTimeValue;
 
@@ -157,11 +162,6 @@ class YTimeOffSquareValue : public YTimeValue {
   void CurveFromNormalizedArray(double* values, int32_t count) const override;
   void CurveFromNormalizedArray(float* values, int32_t count) const override;
 
-  const YString& GetOffText() const { return OffText; }
-  void SetOffText(const YString& text) { OffText = text; }
-
- private:
-  YString OffText = "Off";
 };
 
 // A double that steps along its normalised position. Constructed with a
@@ -204,33 +204,23 @@ class YFrequencyValue : public YScaledDoubleValue {
 };
 
 // A frequency that shows its off text at the minimum.
-class YFrequencyOffValue : public YFrequencyValue {
+class YFrequencyOffValue : public YFrequencyValue, public YOffText {
  public:
   using YFrequencyValue::YFrequencyValue;
 
   YString ToDisplayText() const override;
   YString NormalizedToText(double x) const override;
 
-  const YString& GetOffText() const { return OffText; }
-  void SetOffText(const YString& text) { OffText = text; }
-
- private:
-  YString OffText = "Off";
 };
 
 // A frequency that shows its off text at the maximum.
-class YFrequencyOffMaxValue : public YFrequencyValue {
+class YFrequencyOffMaxValue : public YFrequencyValue, public YOffText {
  public:
   using YFrequencyValue::YFrequencyValue;
 
   YString ToDisplayText() const override;
   YString NormalizedToText(double x) const override;
 
-  const YString& GetOffText() const { return OffText; }
-  void SetOffText(const YString& text) { OffText = text; }
-
- private:
-  YString OffText = "Off";
 };
 
 // The square root of a linear gain: range, steps and positions work on the
@@ -247,7 +237,7 @@ class YGainValue : public YDoubleValue {
 
 // A double with a quartic curve that shows its off text at the maximum and
 // steps along its normalised position.
-class YDoubleOffMaxValue : public YDoubleValue {
+class YDoubleOffMaxValue : public YDoubleValue, public YOffText {
  public:
   using YDoubleValue::YDoubleValue;
 
@@ -259,9 +249,4 @@ class YDoubleOffMaxValue : public YDoubleValue {
   void CurveFromNormalizedArray(double* values, int32_t count) const override;
   void CurveFromNormalizedArray(float* values, int32_t count) const override;
 
-  const YString& GetOffText() const { return OffText; }
-  void SetOffText(const YString& text) { OffText = text; }
-
- private:
-  YString OffText = "Off";
 };

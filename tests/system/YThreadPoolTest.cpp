@@ -17,16 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "ReportCapture.h"
 #include "core/YException.h"
 #include "platform/YPlatformThread.h"
 
 namespace {
-
-std::string Utf8Of(const YString& text) {
-  std::string out;
-  for (int32_t i = 0; i < text.GetLength(); ++i) out += char(text[i]);  // messages are ASCII
-  return out;
-}
 
 // A task whose work is a function; counts its runs.
 class FunctionTask : public YTask {
@@ -60,29 +55,6 @@ class RunLog {
  private:
   std::mutex Mutex;
   std::vector<int> Labels;
-};
-
-class ReportCapture {
- public:
-  ReportCapture() { Previous = SetSystemExceptionSink(&Sink); }
-  ~ReportCapture() {
-    SetSystemExceptionSink(Previous);
-    std::lock_guard<std::mutex> guard(Mutex);
-    Reports.clear();
-  }
-  static std::vector<std::string> Get() {
-    std::lock_guard<std::mutex> guard(Mutex);
-    return Reports;
-  }
-
- private:
-  static void Sink(const YString& text) {
-    std::lock_guard<std::mutex> guard(Mutex);
-    Reports.push_back(Utf8Of(text));
-  }
-  static inline std::mutex Mutex;
-  static inline std::vector<std::string> Reports;
-  YSystemExceptionSink Previous;
 };
 
 // ---- tasks on their own ----

@@ -11,40 +11,11 @@
 #include <vector>
 
 #include "core/YEventQueue.h"
+#include "ReportCapture.h"
 #include "core/YException.h"
 #include "platform/YPlatformThread.h"
 
 namespace {
-
-std::string Utf8Of(const YString& text) {
-  std::string out;
-  for (int32_t i = 0; i < text.GetLength(); ++i) out += char(text[i]);  // messages are ASCII
-  return out;
-}
-
-// Collects the diagnostic reports of one test.
-class ReportCapture {
- public:
-  ReportCapture() { Previous = SetSystemExceptionSink(&Sink); }
-  ~ReportCapture() {
-    SetSystemExceptionSink(Previous);
-    std::lock_guard<std::mutex> guard(Mutex);
-    Reports.clear();
-  }
-  static std::vector<std::string> Get() {
-    std::lock_guard<std::mutex> guard(Mutex);
-    return Reports;
-  }
-
- private:
-  static void Sink(const YString& text) {
-    std::lock_guard<std::mutex> guard(Mutex);
-    Reports.push_back(Utf8Of(text));
-  }
-  static inline std::mutex Mutex;
-  static inline std::vector<std::string> Reports;
-  YSystemExceptionSink Previous;
-};
 
 // Records the thread's events: where the started event ran, and the finished
 // event's sender.
