@@ -9,7 +9,7 @@
 #include "core/YLocker.h"
 #include "core/YStringCompare.h"
 #include "net/YMD5Stream.h"
-#include "net/YResourceLibrary.h"
+#include "net/YLargeResourceLibrary.h"
 #include "system/YBzip2Stream.h"
 #include "system/YFile.h"
 #include "system/YFileStream.h"
@@ -19,35 +19,24 @@
 
 namespace {
 
-constexpr int32_t CompressionQuality = 100;
+constexpr int32_t CompressionQuality = YResourceLibrary::CompressionQuality;
 constexpr int64_t WholeStream = std::numeric_limits<int64_t>::max();
 
-const YHashedName& FileStartName() {
-  static const YHashedName name = YHashedName::FromAscii("filestart");
-  return name;
-}
-const YHashedName& FileSizeName() {
-  static const YHashedName name = YHashedName::FromAscii("filesize");
-  return name;
-}
-const YHashedName& PathName() {
-  static const YHashedName name = YHashedName::FromAscii("path");
-  return name;
-}
+using FileNames = YLargeResourceLibrary;
 const YHashedName& SourcePathName() {
   static const YHashedName name = YHashedName::FromAscii("srcpath");
   return name;
 }
 
 void RecordPlace(YXmlNode& element, int64_t start, int64_t size) {
-  element.SetAttribute(FileStartName(), YVariant(start));
-  element.SetAttribute(FileSizeName(), YVariant(size));
+  element.SetAttribute(FileNames::FileStartName(), YVariant(start));
+  element.SetAttribute(FileNames::FileSizeName(), YVariant(size));
 }
 
 // How a failed file is named in the build's message.
 YString DescribeElement(const YXmlNode& element) {
   YString name = element.GetAttributeText(SourcePathName(), YString());
-  if (name.IsEmpty()) name = element.GetAttributeText(PathName(), YString());
+  if (name.IsEmpty()) name = element.GetAttributeText(FileNames::PathName(), YString());
   if (name.IsEmpty()) name = element.GetName();
   return name;
 }
@@ -173,7 +162,7 @@ std::unique_ptr<YStream> YFileResourceSource::OpenFile(const YString& baseFolder
   if (element.GetParent() == nullptr || CompareNoCase(element.GetName().View(), YString("file").View()) != 0)
     return nullptr;
   YString path = element.GetAttributeText(SourcePathName(), YString());
-  if (!element.HasAttribute(SourcePathName())) path = element.GetRequiredAttribute(PathName()).ToString();
+  if (!element.HasAttribute(SourcePathName())) path = element.GetRequiredAttribute(FileNames::PathName()).ToString();
   return std::make_unique<YFileStream>(YFile::CombinePath(baseFolder, path), StreamOpenRead);
 }
 
@@ -251,5 +240,5 @@ void YResourceLibraryBuilder::AddEntries(const YStringArray& paths, YXmlNode& li
 
 void YResourceLibraryBuilder::AddEntry(const YString& path, YXmlNode& list) {
   YXmlNode& entry = list.AddSubItem(YFile::IsDirectory(path) ? YString("dir") : YString("file"));
-  entry.SetAttribute(PathName(), YVariant(path));
+  entry.SetAttribute(FileNames::PathName(), YVariant(path));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Writing large resource libraries (format in net/YResourceLibrary.h).
+// Writing large resource libraries (format in net/YLargeResourceLibrary.h).
 //
 // The builder walks a definition document, asks a file source for the content
 // of each element, stores every file (as it is, zlib or bzip2) into the output

@@ -35,8 +35,10 @@ void YLibraryState::Start() {
   YLocker lock(&RegistryLock);
   if (IsStarted()) return;
 
-  // The resource library of the embedded container is opened here once the
-  // resource library is reachable from this target (see the header).
+  // The embedded container is read in place; a damaged one raises (the
+  // stream read error) and the state stays stopped.
+  if (EmbeddedResourceData != nullptr && EmbeddedResourceSize > 0)
+    Resources.LoadFromMemory(EmbeddedResourceData, EmbeddedResourceSize);
 
   if (DescriptionList != nullptr) {
     const YDescriptionEntry* entry = DescriptionList;
@@ -65,6 +67,7 @@ void YLibraryState::Shutdown() {
   // pages' reverse maps are built again on next use.
   YCodec::ReleaseTables();
 
+  Resources.Reset();
   Descriptions.Clear();
 }
 

@@ -12,11 +12,13 @@
 // (GetXmlNodePool, GetXmlAttributePool); GetBufferPool and the two pool
 // accessors below reach them.
 //
+// The resource library: the embedded container is loaded by Start; a module
+// fills it from the resource file beside the library file when the program
+// embeds none.
+//
 // Not yet here, added with their subsystems: the image library entries and
 // the shared font faces (graphics), the GUI type registry (control
-// framework), the texture lists (window system), and the resource library of
-// the embedded container (the resource library lives in library/net, above
-// this target).
+// framework) and the texture lists (window system).
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "core/YCriticalSection.h"
 #include "core/YString.h"
 #include "core/YStringMap.h"
+#include "system/YResourceLibrary.h"
 #include "system/YThreadPool.h"
 
 class YBufferPool;
@@ -92,6 +95,11 @@ class YLibraryState {
   YCriticalSection GuiLock;
   YCriticalSection WindowManagerLock;
   YCriticalSection TextureLock;
+
+  // The framework's named resources: the embedded container, or the resource
+  // file beside the library file (YModule::Initialize). Read under the
+  // registry lock while modules are created.
+  YResourceLibrary Resources;
 
   // Workers for the resource-library builder and the waveform renderer, and
   // a second pool whose workers run at the highest priority once started.

@@ -101,8 +101,15 @@ void YModule::Initialize() {
     const std::u16string wide = PlatformFromUtf8(path);
     Path = YFile::MakeAbsolute(YString::FromUtf16(wide.data(), int32_t(wide.size())));
     if (ModuleName.IsEmpty()) ModuleName = YFile::GetFileTitle(Path);
-    // The resource file beside the library (GetResourceFilePath) is opened by
-    // the resource library when the embedded container left it empty.
+    // Without an embedded container the resources come from the file beside
+    // the library. It is emptied first, so an unreadable file leaves it empty.
+    YResourceLibrary& resources = YLibraryState::Get().Resources;
+    if (resources.HasIndex()) return;
+    const YString resourceFile = GetResourceFilePath();
+    if (resourceFile.IsEmpty() || !YFile::Exists(resourceFile)) return;
+    resources.Reset();
+    YFileStream stream(resourceFile, StreamOpenRead);
+    resources.LoadFromStream(stream);
   });
 }
 

@@ -19,7 +19,7 @@
 
 #include "core/YException.h"
 #include "net/HashTestSupport.h"
-#include "net/YResourceLibrary.h"
+#include "net/YLargeResourceLibrary.h"
 #include "net/YResourceLibraryBuilder.h"
 #include "system/StreamTestSupport.h"
 #include "system/YMemoryStream.h"

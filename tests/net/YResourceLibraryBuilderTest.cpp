@@ -8,7 +8,7 @@
 
 #include "net/ResourceLibraryTestSupport.h"
 #include "net/YMD5Stream.h"
-#include "net/YResourceLibrary.h"
+#include "net/YLargeResourceLibrary.h"
 #include "system/StreamTestSupport.h"
 #include "system/YFileStream.h"
 

@@ -1,4 +1,4 @@
-#include "net/YResourceLibrary.h"
+#include "net/YLargeResourceLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/YBuffer.h"
 #include "core/YEventLock.h"
+#include "core/YException.h"
 #include "system/StreamTestSupport.h"
+#include "system/YMemoryStream.h"
+#include "system/YResourceLibrary.h"
 #include "system/YXmlPool.h"
 
 namespace {
@@ -24,6 +28,7 @@ class YLibraryStateTest : public ::testing::Test {
   void TearDown() override {
     State.Shutdown();
     State.SetDescriptionList(nullptr);
+    State.SetEmbeddedResourceBlock(nullptr, 0);
   }
   void StartWith(const YDescriptionEntry* list) {
     State.SetDescriptionList(list);
@@ -145,6 +150,46 @@ TEST_F(YLibraryStateTest, EmbeddedResourceBlockNeedsDataAndSize) {
   EXPECT_EQ(State.GetEmbeddedResourceData(), block);
   EXPECT_EQ(State.GetEmbeddedResourceSize(), 16);
   State.SetEmbeddedResourceBlock(nullptr, 0);
+}
+
+// A small library holding one resource, as a program would embed it.
+std::vector<unsigned char> ContainerWithOneResource() {
+  YResourceLibrary library;
+  const char text[] = "embedded";
+  library.AddResource(YString("greeting"), text, 8, true);
+  YMemoryStream stream;
+  library.SaveToStream(stream);
+  return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+TEST_F(YLibraryStateTest, StartLoadsTheEmbeddedContainerAndShutdownEmptiesIt) {
+  const std::vector<unsigned char> container = ContainerWithOneResource();
+  State.SetEmbeddedResourceBlock(container.data(), int64_t(container.size()));
+  for (int round = 0; round < 2; ++round) {
+    State.Start();
+    ASSERT_TRUE(State.Resources.HasResource(YString("greeting")));
+    YStream& stream = State.Resources.FindResource(YString("GREETING")).OpenStream();
+    char read[9] = {};
+    EXPECT_EQ(stream.Read(read, 8), 8);
+    EXPECT_STREQ(read, "embedded");
+    State.Shutdown();
+    EXPECT_FALSE(State.Resources.HasIndex());
+    EXPECT_EQ(State.Resources.GetResourceCount(), 0);
+  }
+}
+
+TEST_F(YLibraryStateTest, ADamagedContainerMakesStartRaiseTheReadError) {
+  const std::vector<unsigned char> container = ContainerWithOneResource();
+  // The header promises more than the block holds.
+  State.SetEmbeddedResourceBlock(container.data(), int64_t(container.size()) - 1);
+  try {
+    State.Start();
+    FAIL() << "a truncated container was accepted";
+  } catch (const YException& error) {
+    EXPECT_EQ(error.GetCode(), int32_t(YException::StreamData));
+  }
+  EXPECT_FALSE(State.IsStarted());
+  EXPECT_FALSE(YEventLock::Get().IsActive());
 }
 
 }  // namespace

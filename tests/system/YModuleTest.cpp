@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -13,7 +14,10 @@
 #include "platform/YPlatformFloat.h"
 #include "platform/YPlatformThread.h"
 #include "system/FileTestSupport.h"
+#include "system/YFileStream.h"
 #include "system/YLibraryState.h"
+#include "system/YMemoryStream.h"
+#include "system/YResourceLibrary.h"
 
 namespace {
 
@@ -197,6 +201,59 @@ TEST_F(YModuleTest, AModuleNameSetBeforeInitializeStays) {
   YModule* module = YModule::Acquire(YString("Product"));
   EXPECT_EQ(Narrow(module->GetModuleName()), "Tarnwick");
   EXPECT_FALSE(module->GetPath().IsEmpty());
+  YModuleDecRef(module);
+}
+
+// Writes the resource file beside this test program for the life of the
+// object (the framework's library file is the program here).
+class ResourceFileBesideProgram {
+ public:
+  explicit ResourceFileBesideProgram(const std::vector<unsigned char>& bytes)
+      : Path(std::filesystem::path(std::filesystem::canonical("/proc/self/exe")).replace_extension("yrf")) {
+    std::FILE* file = std::fopen(Path.c_str(), "wb");
+    if (file != nullptr) {
+      std::fwrite(bytes.data(), 1, bytes.size(), file);
+      std::fclose(file);
+    }
+  }
+  ~ResourceFileBesideProgram() { std::filesystem::remove(Path); }
+
+ private:
+  std::filesystem::path Path;
+};
+
+std::vector<unsigned char> LibraryBytes(const char* name) {
+  YResourceLibrary library;
+  library.AddResource(YString::FromCString(name), "x", 1, false);
+  YMemoryStream stream;
+  library.SaveToStream(stream);
+  return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+TEST_F(YModuleTest, WithoutEmbeddedResourcesTheFileBesideTheLibraryIsRead) {
+  ResourceFileBesideProgram file(LibraryBytes("fromfile"));
+  YModule* module = YModule::Acquire(YString("Tarnwick"));
+  EXPECT_TRUE(YLibraryState::Get().Resources.HasResource(YString("fromfile")));
+  YModuleDecRef(module);
+  EXPECT_FALSE(YLibraryState::Get().Resources.HasIndex());
+}
+
+TEST_F(YModuleTest, AnEmbeddedContainerTakesPrecedenceOverTheFile) {
+  ResourceFileBesideProgram file(LibraryBytes("fromfile"));
+  const std::vector<unsigned char> embedded = LibraryBytes("embedded");
+  YLibraryState::Get().SetEmbeddedResourceBlock(embedded.data(), int64_t(embedded.size()));
+  YModule* module = YModule::Acquire(YString("Tarnwick"));
+  EXPECT_TRUE(YLibraryState::Get().Resources.HasResource(YString("embedded")));
+  EXPECT_FALSE(YLibraryState::Get().Resources.HasResource(YString("fromfile")));
+  YModuleDecRef(module);
+  YLibraryState::Get().SetEmbeddedResourceBlock(nullptr, 0);
+}
+
+TEST_F(YModuleTest, AnUnreadableResourceFileLeavesTheResourcesEmpty) {
+  ResourceFileBesideProgram file(std::vector<unsigned char>{1, 2, 3});
+  YModule* module = YModule::Acquire(YString("Tarnwick"));
+  EXPECT_NE(module, nullptr);
+  EXPECT_EQ(YLibraryState::Get().Resources.GetResourceCount(), 0);
   YModuleDecRef(module);
 }
 
