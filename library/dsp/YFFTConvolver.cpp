@@ -304,11 +304,11 @@ void YFFTConvolver::ProcessChannel(YFFTConvolverState& state, const float* in, f
   state.InputQueue.Push(in, count);
   FFT.SetSize(n);
 
-  ScopedScratch scope;
+  if (state.Work.Count() < n) state.Work.Resize(n, false);
   const bool scaled = std::fabs(double(FFT.OutputScale) - 1.0) >= kUnityTolerance;
   float* tail = state.Tail.Data();
+  float* scratch = state.Work.Data();
   while (state.InputQueue.Count() >= block) {
-    float* scratch = scope.Take(n);
     state.InputQueue.Pop(scratch, block);
     YVector::Zero(scratch + block, n - block);
     FFT.Forward(scratch);

@@ -59,6 +59,10 @@ struct YFFTConvolverState {
   YFloatFifo OutputQueue;
   // The second half of the last block's result, added to the next block.
   YAlignedVector<float> Tail;
+  // One transform's work area, owned by the channel so that the audio path
+  // takes no shared buffer (and no lock); sized by its first block or ahead
+  // of time by PrepareWorkArea.
+  YAlignedVector<float> Work;
   // Set in a new state: the output queue still has to receive its B leading
   // zeros.
   uint8_t Prime = 1;

@@ -1,8 +1,16 @@
 #include "params/YParameter.h"
 
+#include <atomic>
+
 #include "core/YEventLock.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
+
+namespace {
+std::atomic<YParameterOwnerHook> OwnerHook{nullptr};
+}  // namespace
+
+void SetParameterOwnerHook(YParameterOwnerHook hook) { OwnerHook.store(hook, std::memory_order_release); }
 
 YParameterModulation::~YParameterModulation() = default;
 YParameterLinkObject::~YParameterLinkObject() = default;
@@ -40,9 +48,10 @@ void YParameterBase::Init(YAudioPluginRoot* owner, const YString& displayName, c
     Identifier = YString4::FromString(identifier.IsEmpty() ? displayName : identifier);
   }
   Description = YString4::FromString(description);
-  // The owner's parameter array belongs to the plug-in root, which appends
-  // the parameter when it registers its members.
-  if (owner != nullptr) Owner = owner;
+  if (owner == nullptr) return;
+  Owner = owner;
+  // The owner's parameter array belongs to the plug-in root.
+  if (YParameterOwnerHook hook = OwnerHook.load(std::memory_order_acquire)) hook(owner, this);
 }
 
 void YParameterBase::SendChange(bool edited, bool forceNotify, bool post) {

@@ -292,6 +292,14 @@ struct YParameterListEntry : public YEventReceiver {
   bool Flag = false;
 };
 
+// The owner side of registration: Init hands every parameter that names an
+// owner to this function, which appends it to the owner's parameter array in
+// registration order. The plug-in core installs it when it constructs its
+// first plug-in object (the parameter layer cannot see the owner's class);
+// until then Init only records the owner.
+using YParameterOwnerHook = void (*)(YAudioPluginRoot* owner, YParameterBase* parameter);
+void SetParameterOwnerHook(YParameterOwnerHook hook);
+
 // The name a host list shows for a parameter: the prefix, " - " (unless the
 // prefix already ends with "- "), then the parameter's display name (second
 // name allowed); the name alone without a prefix.

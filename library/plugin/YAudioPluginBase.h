@@ -1,0 +1,354 @@
+#pragma once
+// YAudioPluginBase: what turns a set of parameters into something a host can
+// drive. On top of YAudioPluginRoot it adds
+// - the host parameter list with its names, indexes and digest
+//   (YAudioPluginBaseList.cpp);
+// - automation: values sent to the host, host and controller changes turned
+//   into sample-accurate ramps of the processing values, and the pending
+//   MIDI events of the block (YAudioPluginBaseAutomation.cpp);
+// - bus and channel counts, the transport snapshot, and request events
+//   through which any thread asks for work that runs later on the GUI tick
+//   (this file's YAudioPluginBase.cpp).
+// YAudioPlugin derives from it and adds set-up, the block path and the
+// settings document.
+//
+// Lock order (see YAudioPluginRoot): setup, then processing, then the
+// parameter-list lock. Host parameter changes only try their locks and drop
+// the change when one is busy.
+//
+// Per-block operations (InterpolationPrepare/Process/Finish, the delivery of
+// pending MIDI) allocate nothing and never wait.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/YEventKinds.h"
+#include "core/YString.h"
+#include "midi/YMIDIProcessor.h"
+#include "plugin/YAudioPluginInterface.h"
+#include "plugin/YAudioPluginRoot.h"
+#include "plugin/YParameterList.h"
+#include "plugin/YParameterNameResolver.h"
+#include "plugin/YParameterRamp.h"
+#include "plugin/YSignalOperations.h"
+#include "plugin/YUndo.h"
+
+class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public YUndoTarget {
+ public:
+  using Parameter = YHostParameter;
+
+  // List flags.
+  static constexpr uint8_t ListMayBuild = 0x01;
+  static constexpr uint8_t ListResetRamps = 0x04;    // reset all ramps at the next block
+  static constexpr uint8_t ListIgnoreRebuild = 0x08; // rebuild requests are ignored
+  static constexpr uint8_t ListDefault = 0x03;
+  // Host flags.
+  static constexpr uint8_t HostChangesAtOnce = 0x02;
+  static constexpr uint8_t HostDefault = 0x02;
+
+  // Two normalised values closer than this count as equal.
+  static constexpr double ValueEpsilon = 1e-8;
+  // Audio counts as running while the last block started less than this many
+  // milliseconds ago.
+  static constexpr uint32_t AudioRunningMilliseconds = 1025;
+  // The position a host gives when it has none: ramp to the end of the next
+  // block.
+  static constexpr int32_t EndOfBlock = YParameterRamp::EndOfBlock;
+  // Above this many pending MIDI events the list is cut back (note-offs stay).
+  static constexpr int32_t PendingMIDILimit = 1024;
+  // Capacity reserved by set-up: the cut-back list never holds more than one
+  // note-off per channel and note, so it never grows beyond this.
+  static constexpr int32_t PendingMIDIReserve = 2048;
+  // Ramp records made ready by set-up (more are made when first needed).
+  static constexpr int32_t ReservedRampRecords = 64;
+
+  // Report names of guarded operations.
+  static constexpr char ClearParametersOperation[] = "YAudioPluginBase::ClearParameters";
+  static constexpr char SetParameterEditedOperation[] = "YAudioPluginBase::SetParameterEdited";
+  static constexpr char ScheduleAutomationOperation[] = "ScheduleAutomationEvent";
+  static constexpr char ScheduleMIDIOperation[] = "ScheduleMIDIEvent";
+  static constexpr char InterpolationPrepareOperation[] = "YAudioPluginBase::InterpolationPrepare";
+  static constexpr char InterpolationProcessOperation[] = "YAudioPluginBase::InterpolationProcess";
+  static constexpr char InterpolationFinishOperation[] = "YAudioPluginBase::InterpolationFinish";
+  static constexpr char TouchAutomationOperation[] = "YAudioPluginBase::Parameter::TouchAutomation";
+
+  // The warning of FindParameter for a name that is not in the list.
+  static constexpr char MissingParameterWarning[] = "Parameter doesn't exist! Module '{0}', parameter '{1}'";
+
+  explicit YAudioPluginBase(const YPluginCreationInfo& creation);
+  ~YAudioPluginBase() override;
+
+  YAudioPluginBase* GetPluginBase() override { return this; }
+
+  // ---- life cycle ----
+  // Builds the host parameter list and stores the first parameter digest.
+  void Initialize() override;
+  // Forgets the parameter array, then clears the host list.
+  void Deinitialize() override;
+
+  // ---- buses ----
+  virtual int32_t GetOutputBusCount() const { return OutputBusCount; }
+  // 2 buses: 1 is "Sidechain", others "In"; 1 bus: "In"; else "In " and index + 1.
+  virtual YString GetInputBusName(int32_t index) const;
+  // "Out" for at most one bus, else "Out " and index + 1.
+  virtual YString GetOutputBusName(int32_t index) const;
+
+  // ---- set-up hooks ----
+  // Runs under the setup and processing locks: resets the transport snapshot,
+  // the meter coefficients, the processing values and ramps, and posts the
+  // GUI set-up request and the settings-changed event.
+  virtual void Setup_Locked();
+  // On the GUI side after set-up: refreshes controls, runs RequestHook,
+  // updates the undo buttons and the host's parameter names.
+  virtual void SetupGUI();
+  virtual void RequestHook() {}
+  // Asks for every ramp to be reset at the next block.
+  virtual void Reinitialize() { ListFlags = uint8_t(ListFlags | ListResetRamps); }
+  virtual void OnControllerNotification(int32_t code, int32_t channel) {
+    static_cast<void>(code);
+    static_cast<void>(channel);
+  }
+  virtual void ProcessUpdate() {}
+  virtual int32_t GetLatency() const { return 0; }
+  virtual void ResetArpeggiator() {}
+
+  // ---- host parameter list (YAudioPluginBaseList.cpp) ----
+  // Adds the object's own parameters, then the providers' (second array
+  // first).
+  virtual void RegisterHostParameters();
+  virtual void ExposeOnlyMultiParameters() {}
+  virtual void BuildParameterTable() { BuildParameterList(true); }
+  virtual void ResolveLinkTargets() {}
+  virtual int32_t GetHostParameterCount() const { return ParameterList.GetHostParameterCount(); }
+  // May rewrite an unknown name into a known one; true when it did.
+  virtual bool TranslateParameterName(YString& name) {
+    static_cast<void>(name);
+    return false;
+  }
+  virtual bool IsParameterLinked(int32_t index) const {
+    static_cast<void>(index);
+    return false;
+  }
+
+  void RegisterParameterArray(const YArray<YParameter*, 5>& parameters, const YString& prefix);
+  void RegisterProviders(YArray<YParameterProvider*, 4>& providers, const YString& group);
+  // Sets the host key (a higher one stays when keepHigher), sets (1) or
+  // clears (0) the automatable flag unless automatable < 0, then adds the
+  // parameter to the list.
+  Parameter* PublishParameter(YParameterList& list, YParameter* parameter, const YString& group, int32_t key,
+                              int32_t automatable, bool keepHigher);
+  // Copies an entry of a nested plug-in's list into this list under group.
+  Parameter* AddNestedEntry(const Parameter& nested, const YString& group);
+  // Builds the list once (nothing while it is not empty or building is off).
+  void BuildParameterList(bool withFinalStep);
+  void ClearParameters();
+  // The host's name of an entry; full gives the whole group path.
+  YString GetHostParameterName(int32_t index, bool full) const;
+  // The index of a name; an unknown name shows a warning and gives -1 (or
+  // the index of "Band 1 " and the name); an empty name gives 0.
+  int32_t FindParameter(const YString& name);
+  // The entry of a stored name that may come from an older version: found
+  // as it is, or rewritten by the renaming rules and, last, by word
+  // similarity; every rewrite is logged in the context's replacement log.
+  // -1 when nothing fits. With resolvedName, a found entry's name goes there.
+  int32_t ResolveParameterName(const YString& name, YString* resolvedName = nullptr);
+  int32_t IndexOfParameter(const YParameter* parameter) { return ParameterList.IndexOfParameter(parameter); }
+  // The enclosing plug-in's module path, " - ", and this plug-in's name.
+  YString GetModulePath() const;
+  // Upper-case hexadecimal MD5 of the host-visible full names; empty for a
+  // nested plug-in and without a plug-in interface.
+  YString ComputeParameterDigest() const;
+  // Tells the host to read the names again when they changed (or force).
+  void RefreshParameterNames(bool force);
+
+  YParameterList& GetParameterList() { return ParameterList; }
+  const YParameterList& GetParameterList() const { return ParameterList; }
+  const YString& GetParameterDigest() const { return ParameterDigest; }
+
+  // ---- automation (YAudioPluginBaseAutomation.cpp) ----
+  // A parameter was changed inside the plug-in: sends it to the host and
+  // records the old value for undo.
+  virtual void ParameterEdited(int32_t index, double value);
+  // A gesture on the parameter began.
+  virtual void OnParameterChanged(int32_t index, double value) {
+    static_cast<void>(index);
+    static_cast<void>(value);
+  }
+  // A gesture ended: closes the open undo group.
+  virtual void OnParameterReleased(int32_t index, double value);
+  // Shows the parameter's context menu; true when it did.
+  virtual bool ShowParameterMenu(int32_t index, void* argument) {
+    static_cast<void>(index);
+    static_cast<void>(argument);
+    return false;
+  }
+  // Undo hooks: the old value of an edited parameter, and the end of a
+  // gesture; both go to the undo history.
+  virtual void UndoStore(int32_t index, double oldValue) { Undo.UndoStore(index, oldValue); }
+  virtual void CloseUndoGroup() { Undo.CloseOpenGroup(); }
+
+  // ---- what the undo history needs (YUndoTarget) ----
+  int32_t GetUndoEntryCount() const override { return ParameterList.GetCount(); }
+  double GetUndoEntryValue(int32_t index) const override;
+  void ApplyUndoEntryValue(int32_t index, double value) override;
+  void StoreUndoSettings(YXmlNode& document) override;
+  void LoadUndoSettings(YXmlNode& document) override;
+  void SyncCachedHostValues() override;
+  // The undo and redo buttons belong to the editor, which connects them here.
+  void UpdateUndoButtons(bool canUndo, bool canRedo) override {
+    static_cast<void>(canUndo);
+    static_cast<void>(canRedo);
+  }
+
+  // Sends one value to the host inside a gesture (host-visible indexes only).
+  void SendAutomation(int32_t index, double value);
+  // Sends every changed value marked for it (after a load), closing gestures.
+  void SendAllAutomation();
+  // The edited/host-sync step without the virtual slot.
+  void SyncToHost(int32_t index, double value);
+
+  // A host change at a sample position of the current block (EndOfBlock
+  // when the host gives none). Runs on host threads; only tries its locks
+  // and drops the change when one is busy.
+  void SetParameterFromHost(int32_t position, int32_t index, double value);
+  // A change from a MIDI controller or the editor: ramped over the
+  // controller ramp length while audio runs, else at once.
+  void SetParameterFromController(int32_t index, double value);
+  void CancelRamp(int32_t index);
+  void ClearPendingRamps();
+  // Adds a ramp point for the parameter at the position (or applies it at
+  // once when ramps are off or the position is 0 or less).
+  void SetParameterEdited(int32_t position, int32_t index, double value);
+
+  // Per block: returns the first sub-block length; *maxStep may be lowered
+  // to smoothStep while a smooth ramp runs.
+  int32_t InterpolationPrepare(int32_t blockLength, int32_t* maxStep, int32_t smoothStep);
+  // Per sub-block: done samples were processed; returns the next length.
+  int32_t InterpolationProcess(int32_t done, int32_t limit);
+  // At the end of the block.
+  void InterpolationFinish();
+
+  // A MIDI message (its first four bytes) at a sample position.
+  void ScheduleMIDIEvent(int32_t position, const uint8_t* message);
+  // The pending events: low 32 bits the scaled position, high 32 bits the
+  // message bytes (byte 0 lowest).
+  const uint64_t* GetPendingMIDIEvents() const { return PendingMIDI; }
+  int32_t GetPendingMIDICount() const { return PendingMIDICount; }
+  int32_t GetPendingMIDICapacity() const { return PendingMIDICapacity; }
+  void ClearPendingMIDIEvents() { PendingMIDICount = 0; }
+  static uint64_t PackMIDIEvent(int32_t position, const uint8_t* message);
+  static int32_t GetMIDIEventPosition(uint64_t event) { return int32_t(uint32_t(event)); }
+  static uint8_t GetMIDIEventByte(uint64_t event, int32_t byte) { return uint8_t(event >> (32 + 8 * byte)); }
+  // Receives every scheduled event while the MIDI-listener flag is set.
+  virtual void ReceiveScheduledMIDIEvent(int32_t position, const uint8_t* message) {
+    static_cast<void>(position);
+    static_cast<void>(message);
+  }
+
+  // Ramp records in use and waiting (for checks).
+  int32_t GetActiveRampCount() const { return ActiveRamps.Count; }
+  int32_t GetFreeRampCount() const { return FreeRamps.Count; }
+  const YParameterRamp* FindRamp(int32_t index) const;
+  // Makes sure at least count records wait in the free list (set-up only).
+  void ReserveRampRecords(int32_t count);
+
+  // ---- MIDI controllers ----
+  // A controller event: handed to the MIDI controllers of the plug-in, then
+  // posted to OnControllerNotification when the notification flag is set.
+  void DispatchControllerEvent(int32_t number, double value, int32_t channel, int32_t code);
+
+  // ---- nesting ----
+  // Makes this plug-in a nested one of parent: it shares the parent's locks
+  // and context, and its rebuild requests reach the parent at once.
+  void ConnectToParent(YAudioPluginBase& parent);
+  YAudioPluginBase* GetParent() const { return Parent; }
+
+  // The block operations on channel buffers (meters, copy and clear, gain,
+  // balance, width) over the processed channels with this plug-in's meter
+  // coefficients.
+  YSignalOperations GetSignalOperations() const {
+    return YSignalOperations{ProcessedChannelCount, MeterDecayFactor, MeterFallRate};
+  }
+
+  // The context's scratch buffers, created on first request.
+  YScratchBufferPool& GetScratchBufferPool() { return GetSettingsContext().GetScratchBufferPool(); }
+
+  // ---- fields the plug-in class and the host adapters set ----
+  YAudioPluginInterface* PluginInterface = nullptr;  // not owned
+  double MeterDecayFactor = 0.0;
+  double MeterFallRate = 0.0;
+  uint8_t HostFlags = HostDefault;
+  int32_t BufferChannelCount = 2;
+  int32_t InputBusCount = 1;
+  int32_t ReservedCount = 1;
+  int32_t OutputBusCount = 1;
+  int32_t FurtherCount1 = 1;
+  int32_t FurtherCount2 = -1;
+  bool ControllerNotificationFlag = false;
+  bool MIDIListenerFlag = false;
+  int32_t ProcessedChannelCount = 1;
+  double InternalSampleRate = 0.0;
+  std::atomic<int32_t> AutomationSuspendCount{0};
+  int32_t ControllerRampLength = 0;
+  uint8_t ListFlags = ListDefault;
+  bool NotProcessing = false;
+  bool SampleAccurate = true;
+  int32_t PositionScale = 1;
+  int32_t PositionOffset = 0;
+  // The framework clock at the start of the last block.
+  std::atomic<uint32_t> LastBlockTime{0};
+  int32_t SplitBlockLength = 0;
+  bool EndPointFlag = false;
+
+  // ---- request events: post from any thread, run on the GUI tick ----
+  YPlainEvent ClearParametersRequest;
+  YPlainEvent RebuildRequest;
+  YPlainEvent UserRequest1;
+  YPlainEvent UserRequest2;
+  YPlainEvent SetupGUIRequest;
+  YPlainEvent HookRequest;
+  YPlainEvent ReinitializeRequest;
+  YPlainEvent UserRequest3;
+  // Extra: (channel << 8) | code, both as signed bytes.
+  YPlainEvent ControllerNotificationEvent;
+  YPlainEvent UserRequest4;
+
+  // Posts the event when it has handlers and nothing is pending.
+  static void PostOnce(YPlainEvent& event, void* sender, uint64_t extra = 0);
+
+ private:
+  void OnClearParametersRequest(YEventArgs* args);
+  void OnRebuildRequest(YEventArgs* args);
+  void OnNestedRebuildRequest(YEventArgs* args);
+  void OnSetupGUIRequest(YEventArgs* args);
+  void OnHookRequest(YEventArgs* args);
+  void OnReinitializeRequest(YEventArgs* args);
+  void OnControllerNotificationEvent(YEventArgs* args);
+
+  // Ramps.
+  YParameterRamp* FindActiveRamp(int32_t index) const;
+  YParameterRamp* TakeFreeRamp();
+  void FreeRampRecords(YParameterRampList& list);
+  void SetProcessingFromRamp(const YParameterRamp& ramp);
+  void ScheduleAutomationEvent(int32_t position, int32_t index, double value);
+  // Pending MIDI.
+  void GrowPendingMIDI(int32_t capacity);
+  void CutBackPendingMIDI();
+
+  YParameterList ParameterList;
+  YString ParameterDigest;
+  YParameterRampList ActiveRamps;
+  YParameterRampList FreeRamps;
+  uint64_t* PendingMIDI = nullptr;  // 32-byte aligned
+  int32_t PendingMIDICount = 0;
+  int32_t PendingMIDICapacity = 0;
+  YAudioPluginBase* Parent = nullptr;
+
+ public:
+  // The plug-in's undo history; recording stays suspended (counter 1) until
+  // initialisation ends.
+  YUndoHistory Undo{*this};
+  // Word profiles of the entry names for ResolveParameterName; emptied with
+  // the list.
+  YParameterSimilarityCache SimilarityCache;
+};

@@ -1,0 +1,288 @@
+// The host parameter list of YAudioPluginBase: building, clearing, names,
+// lookups and the name digest.
+
+#include <cstring>
+
+#include "core/YBuffer.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YGuard.h"
+#include "core/YLocker.h"
+#include "core/YStringCompare.h"
+#include "core/YStringConvert.h"
+#include "net/YMD5Stream.h"
+#include "params/YTypedParameters.h"
+#include "plugin/YAudioPluginBase.h"
+
+namespace {
+constexpr uint8_t PanelGroupBit = 0x08;
+
+// The framework's warning output: until the message box of the GUI layer
+// exists, warnings go to the one diagnostic sink, which tests capture.
+void ShowWarning(const YString& text) { ReportSystemException(text); }
+
+// The position of the last " - " in the text, or -1.
+int32_t FindLastSeparator(const YString& text) {
+  for (int32_t i = text.GetLength() - 3; i >= 0; --i) {
+    if (text[i] == u' ' && text[i + 1] == u'-' && text[i + 2] == u' ') return i;
+  }
+  return -1;
+}
+
+// The text with every " - " replaced by a single space.
+YString SeparatorsToSpaces(const YString& text) {
+  YString result;
+  const int32_t length = text.GetLength();
+  for (int32_t i = 0; i < length; ++i) {
+    if (i + 2 < length && text[i] == u' ' && text[i + 1] == u'-' && text[i + 2] == u' ') {
+      result.Append(u' ');
+      i += 2;
+    } else {
+      result.Append(text[i]);
+    }
+  }
+  return result;
+}
+
+// The 8-bit, zero-terminated form of a name (as the name set keeps it).
+YBuffer Narrow(const YString& text) { return GetCharBuffer(text, true); }
+const char* Chars(const YBuffer& buffer) { return reinterpret_cast<const char*>(buffer.GetData()); }
+
+bool IsAutomatable(const YParameter& parameter) {
+  return (parameter.GetFlagsA() & YParameter::FlagAutomatable) != 0;
+}
+}  // namespace
+
+// ---- registration ----
+
+void YAudioPluginBase::RegisterHostParameters() {
+  RegisterParameterArray(GetParameters(), YString());
+  RegisterProviders(ParameterList.Providers2, YString());
+  RegisterProviders(ParameterList.Providers1, YString());
+}
+
+void YAudioPluginBase::RegisterParameterArray(const YArray<YParameter*, 5>& parameters, const YString& prefix) {
+  YString section;
+  YString page;
+  YString group = prefix;
+  for (YParameter* parameter : parameters) {
+    if (parameter->GetType() == YParameter::TypePanelSwitch) {
+      const auto* panel = dynamic_cast<const YPanelSwitchParameter*>(parameter);
+      const bool pageBreak = panel != nullptr && (panel->GetPanelOption2() & PanelGroupBit) != 0;
+      const bool groupFlag = (parameter->GetFlagsE() & YParameter::FlagGroupStart) != 0;
+      if (pageBreak) {
+        if (groupFlag) {
+          section = YString();
+          page = YString();
+        }
+      } else if (!groupFlag) {
+        section = YParameterList::Join(page, parameter->GetDisplayName(false));
+      } else {
+        section = parameter->GetDisplayName(false);
+        page = section;
+      }
+      group = YParameterList::Join(prefix, section);
+    }
+    const uint8_t published = parameter->GetFlagsA() & (YParameter::FlagHostHidden | YParameter::FlagHostListed);
+    if (published == YParameter::FlagHostListed) ParameterList.AddParameter(parameter, group);
+  }
+}
+
+void YAudioPluginBase::RegisterProviders(YArray<YParameterProvider*, 4>& providers, const YString& group) {
+  for (YParameterProvider* provider : providers) {
+    const int32_t before = ParameterList.GetCount();
+    provider->RegisterParameters(*this);
+    if (group.IsEmpty()) continue;
+    for (int32_t i = before; i < ParameterList.GetCount(); ++i) {
+      ParameterList.RenameEntry(i, YParameterList::Join(group, ParameterList.GetEntryName(i)));
+    }
+  }
+}
+
+YHostParameter* YAudioPluginBase::PublishParameter(YParameterList& list, YParameter* parameter, const YString& group,
+                                                   int32_t key, int32_t automatable, bool keepHigher) {
+  if (!(keepHigher && parameter->GetHostOrder() > key)) parameter->SetHostOrder(key);
+  if (automatable >= 0) {
+    const uint8_t flags = parameter->GetFlagsA();
+    parameter->SetFlagsA(automatable != 0 ? uint8_t(flags | YParameter::FlagAutomatable)
+                                          : uint8_t(flags & ~YParameter::FlagAutomatable));
+  }
+  return list.AddParameter(parameter, group);
+}
+
+YHostParameter* YAudioPluginBase::AddNestedEntry(const Parameter& nested, const YString& group) {
+  const YString name = YString::FromView(YTextView(nested.Name, int32_t(std::strlen(nested.Name))));
+  return ParameterList.AddNamedEntry(nested.Parameter, YParameterList::Join(group, name), true);
+}
+
+// ---- build and clear ----
+
+void YAudioPluginBase::BuildParameterList(bool withFinalStep) {
+  if ((ListFlags & ListMayBuild) == 0 || !ParameterList.IsEmpty()) return;
+  GetSettingsContext().ReplacementLog = YString();
+  // One lock order: the processing lock (ramps are dropped below) comes
+  // before the parameter-list lock.
+  YLocker processing(&GetProcessingLock());
+  YLocker list(&ParameterList.GetLock());
+  if (!ParameterList.IsEmpty()) return;
+
+  RegisterHostParameters();
+  ExposeOnlyMultiParameters();
+  if (!IsNested()) ParameterList.MoveAutomatableToFront();
+  ClearPendingRamps();
+  ParameterList.ResetIndexes();
+
+  int32_t hostCount = 0;
+  for (int32_t i = 0; i < ParameterList.GetCount(); ++i) {
+    Parameter* entry = ParameterList.GetEntry(i);
+    YParameter* parameter = entry->Parameter;
+    entry->HostIndex = i;
+    if (parameter->GetOwner() == this) parameter->SetHostIndex(i);
+    parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() | YParameter::FlagHostRegistered));
+    parameter->EditedEvent.AddHandler(entry, &YHostParameter::OnEdited);
+    parameter->GestureEvent.AddHandler(entry, &YHostParameter::OnGesture);
+    if (PluginInterface != nullptr) parameter->HostSyncEvent.AddHandler(entry, &YHostParameter::OnHostSync);
+    if (!entry->IsCopy()) parameter->ValueChangedEvent.AddHandler(entry, &YHostParameter::OnValueChanged);
+    if (IsAutomatable(*parameter)) ++hostCount;
+  }
+  ParameterList.SetHostParameterCount(hostCount);
+  for (int32_t i = 0; i < ParameterList.GetCount(); ++i) {
+    Parameter* entry = ParameterList.GetEntry(i);
+    entry->LastSent = entry->Parameter->GetNormalized();
+  }
+  if (withFinalStep) ResolveLinkTargets();
+  for (int32_t i = 0; i < ParameterList.GetCount(); ++i) ParameterList.GetParameter(i)->CommitProcessingValue();
+}
+
+void YAudioPluginBase::ClearParameters() {
+  YGuard(ClearParametersOperation, [&] {
+    YLocker processing(&GetProcessingLock());
+    YLocker list(&ParameterList.GetLock());
+    ParameterList.SetHostParameterCount(0);
+    ClearPendingRamps();
+    SimilarityCache.Clear();
+    ParameterList.Clear();
+  });
+  // The names go in any case: a failed clear must not leave stale names.
+  YGuard(ClearParametersOperation, [&] {
+    YLocker list(&ParameterList.GetLock());
+    ParameterList.Clear();
+  });
+}
+
+// ---- names ----
+
+YString YAudioPluginBase::GetHostParameterName(int32_t index, bool full) const {
+  const Parameter* entry = ParameterList.GetEntry(index);
+  if (entry == nullptr) return YString();
+  const YString name = ParameterList.GetEntryName(index);
+  const YParameter* parameter = entry->Parameter;
+  if (parameter->HasCustomName()) {
+    const YString custom = parameter->GetCustomName(full);
+    if (!entry->IsCopy() || full) return custom;
+    const int32_t d = FindLastSeparator(name);
+    if (d < 0) return name;
+    YString result = name.Mid(0, d + 3);
+    result.Append(custom);
+    return SeparatorsToSpaces(result);
+  }
+  if (full) return name;
+  const int32_t d = FindLastSeparator(name);
+  if (d < 0) return name;
+  YString result = name.Mid(d + 3, name.GetLength() - d - 3);
+  result.Append(YTextView(" ("));
+  result.Append(name.Mid(0, d));
+  result.Append(u')');
+  return result;
+}
+
+int32_t YAudioPluginBase::FindParameter(const YString& name) {
+  if (name.IsEmpty()) return 0;
+  auto lookup = [this](const YString& text) {
+    const YBuffer narrow = Narrow(text);
+    YLocker list(&ParameterList.GetLock());
+    return ParameterList.LookupName(Chars(narrow));
+  };
+  int32_t index = lookup(name);
+  if (index >= 0) return index;
+
+  YString translated = name;
+  if (TranslateParameterName(translated)) {
+    index = lookup(translated);
+    if (index >= 0) return index;
+  }
+
+  YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
+  warning << GetModulePath() << name;
+  ShowWarning(warning.GetText());
+
+  YString banded("Band 1 ");
+  banded.Append(name);
+  return lookup(banded);
+}
+
+namespace {
+
+// The plug-in's host list as the name resolver sees it.
+class HostListLookup : public YParameterNameLookup {
+ public:
+  HostListLookup(YAudioPluginBase& plugin, YParameterList& list) : Plugin(plugin), List(list) {}
+  virtual ~HostListLookup() = default;
+
+  int32_t FindParameter(const YString& name) override { return Plugin.FindParameter(name); }
+  int32_t LookupParameter(const YString& name) override {
+    const YBuffer narrow = Narrow(name);
+    YLocker lock(&List.GetLock());
+    return List.LookupName(Chars(narrow));
+  }
+  bool TranslateParameterName(YString& name) override { return Plugin.TranslateParameterName(name); }
+  int32_t GetEntryCount() const override { return List.GetCount(); }
+  YString GetEntryName(int32_t index) const override { return List.GetEntryName(index); }
+
+ private:
+  YAudioPluginBase& Plugin;
+  YParameterList& List;
+};
+
+}  // namespace
+
+int32_t YAudioPluginBase::ResolveParameterName(const YString& name, YString* resolvedName) {
+  HostListLookup lookup(*this, ParameterList);
+  YParameterNameResolver resolver(lookup, GetSettingsContext().ReplacementLog, SimilarityCache);
+  return resolver.ResolveParameterName(name, resolvedName);
+}
+
+YString YAudioPluginBase::GetModulePath() const {
+  if (Parent == nullptr) return GetName();
+  YString path = Parent->GetModulePath();
+  path.Append(YTextView(" - "));
+  path.Append(GetName());
+  return path;
+}
+
+YString YAudioPluginBase::ComputeParameterDigest() const {
+  if (IsNested() || PluginInterface == nullptr) return YString();
+  YMD5Stream md5;
+  const int32_t count = GetHostParameterCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const YBuffer narrow = GetCharBuffer(GetHostParameterName(i, true), false);
+    md5.Write(narrow.GetData(), narrow.GetSize());
+  }
+  md5.Finish();
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  YString digest;
+  const unsigned char* bytes = md5.GetDigest();
+  for (int32_t i = 0; i < YMD5Stream::DigestSize; ++i) {
+    digest.Append(char16_t(Hex[bytes[i] >> 4]));
+    digest.Append(char16_t(Hex[bytes[i] & 15]));
+  }
+  return digest;
+}
+
+void YAudioPluginBase::RefreshParameterNames(bool force) {
+  if (PluginInterface == nullptr) return;
+  const YString digest = ComputeParameterDigest();
+  if (!force && CompareNoCase(digest, ParameterDigest) == 0) return;
+  PluginInterface->UpdateParameterNames();
+  ParameterDigest = digest;
+}

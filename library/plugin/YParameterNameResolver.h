@@ -1,0 +1,88 @@
+#pragma once
+// Finds the host list entry for a parameter name stored by settings, presets,
+// links or MIDI controller settings. Names changed between versions (groups
+// renamed, numbering changed, words moved), so a name that no longer exists is
+// rewritten by a fixed sequence of rules and, as a last resort, matched with
+// the entry that shares the most words with it. Every resolution that had to
+// rewrite or guess adds one line to the plug-in's replacement log.
+//
+// The resolver reaches the host list through YParameterNameLookup; the log and
+// the word cache belong to the caller (the plug-in context and the host
+// parameter list), which clears them when the list is rebuilt or cleared.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/YString.h"
+#include "core/YStringArray.h"
+
+// What name resolution needs from a host parameter list.
+class YParameterNameLookup {
+ public:
+  // The entry index of a name, trying the plug-in's own translation and the
+  // "Band 1 " form; shows the "Parameter doesn't exist!" warning when missing
+  // and then returns -1.
+  virtual int32_t FindParameter(const YString& name) = 0;
+  // The entry index of exactly that name, or -1; no warning.
+  virtual int32_t LookupParameter(const YString& name) = 0;
+  // Rewrites an outdated name of the plug-in's own; false when it has none.
+  virtual bool TranslateParameterName(YString& name) = 0;
+  // Length of the host list and the full name of an entry.
+  virtual int32_t GetEntryCount() const = 0;
+  virtual YString GetEntryName(int32_t index) const = 0;
+
+ protected:
+  ~YParameterNameLookup() = default;
+};
+
+// The words of every entry name, built on the first similarity guess and kept
+// until the caller clears it (when the host list is cleared).
+class YParameterSimilarityCache {
+ public:
+  bool IsEmpty() const { return Profiles.empty(); }
+  int32_t GetCount() const { return int32_t(Profiles.size()); }
+  const YStringArray& GetProfile(int32_t index) const { return Profiles[size_t(index)]; }
+  // Builds one profile per entry of the lookup's list.
+  void Fill(const YParameterNameLookup& lookup);
+  void Clear() { Profiles.clear(); }
+
+ private:
+  std::vector<YStringArray> Profiles;
+};
+
+// The words of a name: runs of letters and digits ("Output Gain (Band 2)" gives
+// Output, Gain, Band, 2); parentheses and punctuation separate words.
+void BuildSimilarityProfile(YTextView text, YStringArray& words);
+// The number of pairs (word of a, word of b) that are equal, accented letters
+// compared as their base letters, case significant.
+int32_t CountEqualWordPairs(const YStringArray& a, const YStringArray& b);
+
+class YParameterNameResolver {
+ public:
+  // Separator of a log line between the stored and the resolved name.
+  static constexpr YTextView LogArrow = "   >>>>   ";
+  // Ends a log line whose entry was chosen by word similarity.
+  static constexpr YTextView LogSimilarityMark = "   (similarity!)";
+
+  YParameterNameResolver(YParameterNameLookup& lookup, YString& replacementLog, YParameterSimilarityCache& cache)
+      : Lookup(lookup), Log(replacementLog), Cache(cache) {}
+
+  // The entry index for a stored name, or -1 when nothing fits (an empty list,
+  // or no entry sharing a word with the rewritten name). With resolvedName
+  // given, a found entry's name is written there.
+  int32_t ResolveParameterName(YString name, YString* resolvedName = nullptr);
+
+  // The word-moving rule on its own: each parenthesised part moves in front of
+  // the last capitalised word before it ("Output Gain (Band 2)" becomes
+  // "Output Band 2 Gain").
+  static void MoveParentheses(YString& name);
+
+ private:
+  int32_t Rewrite(YString& name, bool& bySimilarity);
+  int32_t FindBySimilarity(const YString& name);
+  void AppendLogLine(const YString& requested, int32_t index, bool bySimilarity);
+
+  YParameterNameLookup& Lookup;
+  YString& Log;
+  YParameterSimilarityCache& Cache;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// YPluginContext: what a plug-in shares with every plug-in nested in it
+// (modules of a chain, bands of a multiband plug-in): the editor-open and
+// modulation-enable flags, the scratch buffer pool, a few texts among them
+// the log of replaced parameter names, and an option block that the editor
+// and the modules read. A top plug-in embeds its own; a nested plug-in points
+// at its parent's.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "core/YString.h"
+#include "plugin/YScratchBufferPool.h"
+
+// The option block of a context with its defaults. Its numbers and flags are
+// read by the editor and the module code, which give them their meaning.
+struct YPluginOptionBlock {
+  int32_t Numbers1[2] = {32, 2048};
+  uint8_t Flags1[6] = {1, 1, 1, 1, 1, 1};
+  int32_t Numbers2[2] = {4, 32};
+  uint8_t Flags2[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  int32_t Numbers3[2] = {8, 8};
+  uint8_t Flags3[3] = {1, 1, 1};
+};
+
+class YPluginContext {
+ public:
+  YPluginContext() = default;
+  YPluginContext(const YPluginContext&) = delete;
+  YPluginContext& operator=(const YPluginContext&) = delete;
+  ~YPluginContext() = default;
+
+  // The pool, created on the first request (any thread).
+  YScratchBufferPool& GetScratchBufferPool();
+  bool HasScratchBufferPool() const { return PoolCreated.load(std::memory_order_acquire); }
+
+  // Set while the editor window exists.
+  std::atomic<bool> EditorOpen{false};
+  // Read by parameter modulation.
+  std::atomic<bool> ModulationEnabled{false};
+  // Further counters kept for the editor side.
+  std::atomic<int32_t> Counters[2] = {};
+
+  // Two texts kept for the product and editor code.
+  YString Text1;
+  YString Text2;
+  // Messages about parameters whose stored names were replaced while
+  // settings loaded; shown to the user afterwards.
+  YString ReplacementLog;
+
+  YPluginOptionBlock Options;
+
+ private:
+  std::once_flag PoolOnce;
+  std::unique_ptr<YScratchBufferPool> ScratchPool;
+  std::atomic<bool> PoolCreated{false};
+};

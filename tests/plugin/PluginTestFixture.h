@@ -1,0 +1,94 @@
+#pragma once
+// Small plug-ins for the plug-in core tests.
+//
+// FixturePlugin: a YAudioPluginBase with five parameters and no modulation.
+// In registration order:
+//   Gain     continuous, -24..24 dB, default 0            automatable
+//   Mix      percent, 0..100, default 100                   automatable
+//   Bypass   on/off switch                                   not automatable (listed after the automatable ones)
+//   "Output" panel header without a switch                   not listed; starts the group "Output"
+//   Level    continuous, -24..24 dB, default 0              automatable, listed as "Output - Level"
+// so after Initialize() the host list is Gain, Mix, Output - Level, Bypass
+// and the host count is 3. SettingsLoaded and RefreshEditorIfPending only
+// count their calls; BuildParameterTable counts too and then builds.
+//
+// FakePluginInterface: a YAudioPluginInterface that records every call.
+//
+//   FixturePlugin plugin;
+//   FakePluginInterface host;
+//   plugin.PluginInterface = &host;   // before Initialize, so host-sync handlers connect
+//   plugin.Initialize();
+
+#include <string>
+#include <vector>
+
+#include "params/YTypedParameters.h"
+#include "plugin/YAudioPluginBase.h"
+#include "plugin/YAudioPluginInterface.h"
+
+class FakePluginInterface : public YAudioPluginInterface {
+ public:
+  struct Call {
+    std::string What;  // "begin", "perform", "perform-no-gesture", "end", "end-all", "touch", "names"
+    int32_t Index;
+    double Value;
+  };
+
+  void BeginEdit(int32_t index) override { Calls.push_back({"begin", index, 0.0}); }
+  void PerformEdit(int32_t index, double value) override { Calls.push_back({"perform", index, value}); }
+  void PerformEditWithoutGesture(int32_t index, double value) override {
+    Calls.push_back({"perform-no-gesture", index, value});
+  }
+  void EndEdit(int32_t index) override { Calls.push_back({"end", index, 0.0}); }
+  void EndAllEdits() override { Calls.push_back({"end-all", -1, 0.0}); }
+  void TouchAutomation(int32_t index, const YParameterGestureArgs& event) override {
+    Calls.push_back({"touch", index, double(event.Kind)});
+  }
+  void UpdateParameterNames() override { Calls.push_back({"names", -1, 0.0}); }
+
+  int32_t Count(const std::string& what) const {
+    int32_t n = 0;
+    for (const Call& call : Calls) n += call.What == what ? 1 : 0;
+    return n;
+  }
+
+  std::vector<Call> Calls;
+};
+
+class FixturePlugin : public YAudioPluginBase {
+ public:
+  explicit FixturePlugin(const YString& product = YString("Fixture"))
+      : YAudioPluginBase(YPluginCreationInfo(product, YString("Test"))) {
+    Gain.Init(this, YString("Gain"), YString(), YString());
+    Mix.Init(this, YString("Mix"), YString(), YString());
+    Bypass.Init(this, YString("Bypass"), YString(), YString(), false, 0, false);
+    Bypass.SetFlagsA(uint8_t(Bypass.GetFlagsA() & ~YParameter::FlagAutomatable));
+    OutputHeader.InitPanel(this, YString("Output"), YString(), YString(), false);
+    Level.Init(this, YString("Level"), YString(), YString());
+    Mix.GetDoubleValue().SetDefault(100.0);
+    Mix.GetDoubleValue().SetNumber(100.0);
+    Mix.CommitProcessingValue();
+  }
+
+  void SettingsLoaded() override { ++SettingsLoadedCount; }
+  void RefreshEditorIfPending() override { ++RefreshCount; }
+  void BuildParameterTable() override {
+    ++BuildTableCount;
+    YAudioPluginBase::BuildParameterTable();
+  }
+
+  double GainDb = 0.0;
+  double MixPercent = 100.0;
+  int8_t BypassOn = 0;
+  double LevelDb = 0.0;
+
+  YGainParameter Gain{YValueStore::Bind(GainDb)};
+  YPercentParameter Mix{YValueStore::Bind(MixPercent), 0.0, 100.0};
+  YSwitchParameter Bypass{YValueStore::Bind(BypassOn)};
+  YPanelSwitchParameter OutputHeader;
+  YGainParameter Level{YValueStore::Bind(LevelDb)};
+
+  int32_t SettingsLoadedCount = 0;
+  int32_t RefreshCount = 0;
+  int32_t BuildTableCount = 0;
+};

@@ -1,0 +1,264 @@
+#include "plugin/YParameterNameResolver.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ReportCapture.h"
+
+namespace {
+
+YString Text(const std::string& text) { return YString::FromCString(text.c_str()); }
+
+// A host list of names. FindParameter counts the warnings it would show.
+class FakeList : public YParameterNameLookup {
+ public:
+  explicit FakeList(std::vector<std::string> names) : Names(std::move(names)) {}
+
+  int32_t FindParameter(const YString& name) override {
+    const int32_t index = IndexOf(name);
+    if (index < 0) ++Warnings;
+    return index;
+  }
+  int32_t LookupParameter(const YString& name) override { return IndexOf(name); }
+  bool TranslateParameterName(YString& name) override {
+    auto found = Translations.find(Utf8Of(name));
+    if (found == Translations.end()) return false;
+    name = Text(found->second);
+    return true;
+  }
+  int32_t GetEntryCount() const override { return int32_t(Names.size()); }
+  YString GetEntryName(int32_t index) const override {
+    ++NameReads;
+    return index >= 0 && index < GetEntryCount() ? Text(Names[size_t(index)]) : YString();
+  }
+
+  std::vector<std::string> Names;
+  std::map<std::string, std::string> Translations;
+  int Warnings = 0;
+  mutable int NameReads = 0;
+
+ private:
+  int32_t IndexOf(const YString& name) const {
+    const std::string key = Utf8Of(name);
+    for (size_t i = 0; i < Names.size(); ++i) {
+      if (Names[i] == key) return int32_t(i);
+    }
+    return -1;
+  }
+};
+
+struct ResolveCase {
+  const char* Stored;
+  std::vector<std::string> Entries;
+  const char* Expected;  // the resolved entry's name; nullptr: not found
+  const char* LogLine;   // nullptr: the log stays empty
+};
+
+const ResolveCase ResolveCases[] = {
+    // found as stored, or by the plug-in's own rules: nothing logged
+    {"Mix", {"Gain", "Mix"}, "Mix", nullptr},
+    {"Region selection - Time", {"Gain", "Legato - Time"}, "Legato - Time", nullptr},
+    // renamed modulators
+    {"LFO 3 - Value",
+     {"Gain", "Modulators - Mod 3 - Parameter 1 Value"},
+     "Modulators - Mod 3 - Parameter 1 Value",
+     "LFO 3 - Value   >>>>   Modulators - Mod 3 - Parameter 1 Value\n"},
+    {"Modulators - LFO 12 - Rate",
+     {"Modulators - Mod 1 - Rate", "Modulators - Mod 12 - Rate"},
+     "Modulators - Mod 12 - Rate",
+     "Modulators - LFO 12 - Rate   >>>>   Modulators - Mod 12 - Rate\n"},
+    {"Modulators - LFO 4 - Range",
+     {"Modulators - Mod 4 - Parameter 1 Range"},
+     "Modulators - Mod 4 - Parameter 1 Range",
+     "Modulators - LFO 4 - Range   >>>>   Modulators - Mod 4 - Parameter 1 Range\n"},
+    // renamed multiparameters: the group alone, then the moved value
+    {"MultiParameter 2 - Value",
+     {"Gain", "MultiParameters - Param 2 - Value"},
+     "MultiParameters - Param 2 - Value",
+     "MultiParameter 2 - Value   >>>>   MultiParameters - Param 2 - Value\n"},
+    {"MultiParameter 2 - Value",
+     {"MultiParameters - Param 1 - Parameter 1 Value", "MultiParameters - Param 2 - Parameter 1 Value"},
+     "MultiParameters - Param 2 - Parameter 1 Value",
+     "MultiParameter 2 - Value   >>>>   MultiParameters - Param 2 - Parameter 1 Value\n"},
+    {"MultiParameters - Param 11 - MaxValue",
+     {"MultiParameters - Param 11 - Parameter 1 MaxValue"},
+     "MultiParameters - Param 11 - Parameter 1 MaxValue",
+     "MultiParameters - Param 11 - MaxValue   >>>>   MultiParameters - Param 11 - Parameter 1 MaxValue\n"},
+    // renamed words, found in the first rewritten lookup
+    {"Output Gain (Band 2)",
+     {"Output Band 1 Gain", "Output Band 2 Gain"},
+     "Output Band 2 Gain",
+     "Output Gain (Band 2)   >>>>   Output Band 2 Gain\n"},
+    {"Equalizer Band 3 - Gain", {"EQ 3 - Gain"}, "EQ 3 - Gain", "Equalizer Band 3 - Gain   >>>>   EQ 3 - Gain\n"},
+    {"Voice - VELOCITY MAX", {"Voice - Enable"}, "Voice - Enable", "Voice - VELOCITY MAX   >>>>   Voice - Enable\n"},
+    {"MIDI controllers - Controller 3 - Value",
+     {"MIDI controllers - 3 - Value"},
+     "MIDI controllers - 3 - Value",
+     "MIDI controllers - Controller 3 - Value   >>>>   MIDI controllers - 3 - Value\n"},
+    {"MIDI note controllers - Note controller 2 - Note",
+     {"MIDI note controllers - 2 - Note"},
+     "MIDI note controllers - 2 - Note",
+     "MIDI note controllers - Note controller 2 - Note   >>>>   MIDI note controllers - 2 - Note\n"},
+    // band forms
+    {"Drive", {"Band 2 - Drive", "Band 1 - Drive"}, "Band 1 - Drive", "Drive   >>>>   Band 1 - Drive\n"},
+    {"Band 1 - Mix", {"Gain", "Mix"}, "Mix", "Band 1 - Mix   >>>>   Mix\n"},
+    // part of a name: the first entry that contains it
+    {"Gain", {"Input Level", "Output Gain", "Gain Boost"}, "Output Gain", "Gain   >>>>   Output Gain\n"},
+    // words in common
+    {"Filter Cutoff Old",
+     {"Filter Resonance", "Filter Cutoff", "Cutoff"},
+     "Filter Cutoff",
+     "Filter Cutoff Old   >>>>   Filter Cutoff   (similarity!)\n"},
+    {"Alpha Beta", {"Beta Gamma", "Alpha Delta"}, "Beta Gamma", "Alpha Beta   >>>>   Beta Gamma   (similarity!)\n"},
+    {"Low (Shelf) Q", {"High Q", "Low Shelf Q"}, "Low Shelf Q", "Low (Shelf) Q   >>>>   Low Shelf Q   (similarity!)\n"},
+    // nothing fits: not found, nothing logged
+    {"Nothing Here", {"Gain", "Mix"}, nullptr, nullptr},
+    {"gain", {"Gain", "Output Gain"}, nullptr, nullptr},
+    {"Gain", {}, nullptr, nullptr},
+    {"()", {"Gain"}, nullptr, nullptr},
+};
+
+TEST(YParameterNameResolverTest, ResolvesStoredNames) {
+  for (const ResolveCase& c : ResolveCases) {
+    FakeList list(c.Entries);
+    YString log;
+    YParameterSimilarityCache cache;
+    YParameterNameResolver resolver(list, log, cache);
+    YString resolved("unchanged");
+    const int32_t index = resolver.ResolveParameterName(Text(c.Stored), &resolved);
+    if (c.Expected == nullptr) {
+      EXPECT_EQ(index, -1) << c.Stored;
+      EXPECT_EQ(Utf8Of(resolved), "unchanged") << c.Stored;
+    } else {
+      ASSERT_GE(index, 0) << c.Stored;
+      EXPECT_EQ(c.Entries[size_t(index)], c.Expected) << c.Stored;
+      EXPECT_EQ(Utf8Of(resolved), c.Expected) << c.Stored;
+    }
+    EXPECT_EQ(Utf8Of(log), c.LogLine != nullptr ? c.LogLine : "") << c.Stored;
+  }
+}
+
+TEST(YParameterNameResolverTest, WarningsComeOnlyFromTheWarningLookups) {
+  struct Case {
+    const char* Stored;
+    int Warnings;
+  };
+  // Found as stored: no warning; found by the first lookup of the rewritten
+  // name: one; later rules look up without warning; the legato form of a
+  // missing name warns once more.
+  const Case cases[] = {
+      {"Mix", 0},
+      {"Output Gain (Band 2)", 1},
+      {"LFO 3 - Value", 2},
+      {"Region selection - Level", 3},
+  };
+  for (const Case& c : cases) {
+    FakeList list({"Mix", "Output Band 2 Gain", "Modulators - Mod 3 - Parameter 1 Value"});
+    YString log;
+    YParameterSimilarityCache cache;
+    YParameterNameResolver(list, log, cache).ResolveParameterName(Text(c.Stored));
+    EXPECT_EQ(list.Warnings, c.Warnings) << c.Stored;
+  }
+}
+
+TEST(YParameterNameResolverTest, PluginTranslationIsTriedBeforeTheRules) {
+  FakeList list({"Gain", "Drive Amount"});
+  list.Translations["Distortion"] = "Drive Amount";
+  YString log("earlier line\n");
+  YParameterSimilarityCache cache;
+  YParameterNameResolver resolver(list, log, cache);
+  EXPECT_EQ(resolver.ResolveParameterName(Text("Distortion")), 1);
+  EXPECT_EQ(Utf8Of(log), "earlier line\n");  // found before the rules: no line
+}
+
+TEST(YParameterNameResolverTest, LogLinesAccumulate) {
+  FakeList list({"Output Band 2 Gain", "Filter Cutoff"});
+  YString log;
+  YParameterSimilarityCache cache;
+  YParameterNameResolver resolver(list, log, cache);
+  resolver.ResolveParameterName(Text("Output Gain (Band 2)"));
+  resolver.ResolveParameterName(Text("Output Band 2 Gain"));
+  resolver.ResolveParameterName(Text("Cutoff of Filter"));
+  EXPECT_EQ(Utf8Of(log),
+            "Output Gain (Band 2)   >>>>   Output Band 2 Gain\n"
+            "Cutoff of Filter   >>>>   Filter Cutoff   (similarity!)\n");
+}
+
+TEST(YParameterNameResolverTest, SimilarityCacheIsBuiltOnceAndFollowsTheList) {
+  FakeList list({"Filter Cutoff", "Filter Resonance"});
+  YString log;
+  YParameterSimilarityCache cache;
+  YParameterNameResolver resolver(list, log, cache);
+  EXPECT_EQ(resolver.ResolveParameterName(Text("Resonance Filter")), 1);
+  EXPECT_EQ(cache.GetCount(), 2);
+  const int readsAfterFirst = list.NameReads;
+  EXPECT_EQ(resolver.ResolveParameterName(Text("Cutoff Filter")), 0);
+  // The second guess reads only the chosen entry's name for the log and the
+  // result, and each entry once for the substring search; no profile again.
+  EXPECT_EQ(list.NameReads - readsAfterFirst, 2 + 1);
+
+  // A list of another length is never scored against an old cache.
+  list.Names.push_back("Cutoff Filter Drive");
+  EXPECT_EQ(resolver.ResolveParameterName(Text("Drive of Filter Cutoff")), 2);
+  EXPECT_EQ(cache.GetCount(), 3);
+  cache.Clear();
+  EXPECT_TRUE(cache.IsEmpty());
+}
+
+TEST(YParameterNameResolverTest, ParenthesesMoveInFrontOfTheLastCapitalisedWord) {
+  struct Case {
+    const char* Before;
+    const char* After;
+  };
+  const Case cases[] = {
+      {"Output Gain (Band 2)", "Output Band 2 Gain"},
+      {"Gain (L)", "L Gain"},
+      {"gain (Band 2)", "Band 2 gain"},
+      {"Low Shelf Gain (Band 2) (Left)", "Low Shelf Band 2 Left Gain"},
+      {"Gain(Band 2)", "Band 2 Gain"},  // the letter before "(" stays
+      {"Mix (wet", "Mix (wet"},
+      {"Mix) (wet", "Mix) (wet"},
+      {"Level (x) (y", "x Level (y"},
+      {"No parentheses", "No parentheses"},
+  };
+  for (const Case& c : cases) {
+    YString name = Text(c.Before);
+    YParameterNameResolver::MoveParentheses(name);
+    EXPECT_EQ(Utf8Of(name), c.After) << c.Before;
+  }
+}
+
+TEST(YParameterNameResolverTest, WordsAndEqualPairs) {
+  struct Case {
+    const char* A;
+    const char* B;
+    int32_t Pairs;
+  };
+  const Case cases[] = {
+      {"Band 1 Gain", "Band 1 Gain", 3},
+      {"Band 1 Gain", "Gain (Band 1)", 3},
+      {"Gain", "gain", 0},  // case counts
+      {"M\xE9""dium Gain", "Medium Level", 1},  // accents do not
+      {"Band Band", "Band", 2},
+      {"LFO1-Rate", "LFO1 Rate", 2},
+      {"", "Gain", 0},
+  };
+  for (const Case& c : cases) {
+    YStringArray a;
+    YStringArray b;
+    BuildSimilarityProfile(Text(c.A), a);
+    BuildSimilarityProfile(Text(c.B), b);
+    EXPECT_EQ(CountEqualWordPairs(a, b), c.Pairs) << c.A << " / " << c.B;
+  }
+  YStringArray words;
+  BuildSimilarityProfile(YString("Output Gain (Band 2)"), words);
+  ASSERT_EQ(words.GetCount(), 4);
+  EXPECT_EQ(Utf8Of(words[0]), "Output");
+  EXPECT_EQ(Utf8Of(words[2]), "Band");
+  EXPECT_EQ(Utf8Of(words[3]), "2");
+}
+
+}  // namespace
