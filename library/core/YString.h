@@ -88,6 +88,11 @@ class YBasicString {
   static YBasicString FromString4(const YBasicString<4>& source) { return YBasicString(source); }
   // Borrows the first `length` bytes of a constant text that outlives every copy.
   static YBasicString BorrowLiteral(const char* text, int32_t length);
+  // A shortened name of at most `maximum` characters that keeps as much of
+  // every word as fits: blanks removed, each word's first letter in capitals,
+  // all words cut to one common length (host parameter names). A text that
+  // already fits comes back unchanged. In YStringAbbreviate.cpp.
+  static YBasicString Abbreviate(YTextView text, int32_t maximum);
 
   void AssignLiteral(const char* text);
   void AssignChars(const char* text);
