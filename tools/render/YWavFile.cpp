@@ -1,0 +1,93 @@
+#include "YWavFile.h"
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SoundFileError(SNDFILE* file) { return sf_strerror(file); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reader
+
+YWavReader::YWavReader(const std::string& path) : path(path) {
+  std::error_code error;
+  if (!fs::exists(path, error)) throw YRenderError("input file not found: " + path);
+  if (fs::is_directory(path, error)) throw YRenderError("input is a folder, not a sound file: " + path);
+  SF_INFO info{};
+  file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) throw YRenderError("cannot read sound file " + path + ": " + SoundFileError(nullptr));
+  channels = info.channels;
+  sampleRate = info.samplerate;
+  frames = info.frames;
+  if (channels < 1 || sampleRate < 1 || frames < 0) {
+    sf_close(file);
+    file = nullptr;
+    throw YRenderError("sound file " + path + " has no usable channel count, sample rate or length");
+  }
+}
+
+YWavReader::~YWavReader() {
+  if (file) sf_close(file);
+}
+
+int64_t YWavReader::Read(float* interleaved, int64_t count) {
+  const sf_count_t read = sf_readf_float(file, interleaved, count);
+  if (read < 0 || (read < count && sf_error(file) != SF_ERR_NO_ERROR))
+    throw YRenderError("cannot read sound file " + path + ": " + SoundFileError(file));
+  return read;
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+YWavWriter::YWavWriter(const std::string& path, int channels, int sampleRate) {
+  // A symbolic link survives: its target is what gets replaced.
+  std::error_code error;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
+  if (error || resolved.empty()) resolved = path;
+  if (fs::is_directory(resolved, error)) throw YRenderError("output is a folder: " + path);
+  target = resolved.string();
+  temporary = (resolved.parent_path() / ("." + resolved.filename().string() + ".rendering-" + std::to_string(getpid())))
+                  .string();
+
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = sampleRate;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  if (!sf_format_check(&info)) throw YRenderError("cannot write a WAV file with these channels and rate: " + path);
+  file = sf_open(temporary.c_str(), SFM_WRITE, &info);
+  if (!file) throw YRenderError("cannot write " + path + ": " + SoundFileError(nullptr));
+}
+
+YWavWriter::~YWavWriter() {
+  if (file) sf_close(file);
+  if (!committed) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+  }
+}
+
+void YWavWriter::Write(const float* interleaved, int64_t count) {
+  if (sf_writef_float(file, interleaved, count) != count)
+    throw YRenderError("cannot write " + target + ": " + SoundFileError(file));
+}
+
+void YWavWriter::Commit() {
+  if (committed || !file) return;
+  // Closing writes the final header; its failure means the file is incomplete.
+  SNDFILE* closing = std::exchange(file, nullptr);
+  if (sf_close(closing) != 0) throw YRenderError("cannot complete " + target);
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) throw YRenderError("cannot move the finished file to " + target + ": " + error.message());
+  committed = true;
+}

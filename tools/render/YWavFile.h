@@ -1,0 +1,56 @@
+#pragma once
+// Sound files through libsndfile: a reader of any file libsndfile knows, and
+// a writer of 32-bit float WAV files that replaces its target only when the
+// whole file is written (a temporary file beside it, renamed at Commit).
+// Errors are thrown as YRenderError with the path and libsndfile's reason.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+struct sf_private_tag;
+
+class YRenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class YWavReader {
+ public:
+  explicit YWavReader(const std::string& path);
+  ~YWavReader();
+  YWavReader(const YWavReader&) = delete;
+  YWavReader& operator=(const YWavReader&) = delete;
+
+  int Channels() const { return channels; }
+  int SampleRate() const { return sampleRate; }
+  int64_t Frames() const { return frames; }
+  // Reads up to count interleaved frames; the number read (0 at the end).
+  int64_t Read(float* interleaved, int64_t count);
+
+ private:
+  sf_private_tag* file = nullptr;
+  std::string path;
+  int channels = 0;
+  int sampleRate = 0;
+  int64_t frames = 0;
+};
+
+class YWavWriter {
+ public:
+  YWavWriter(const std::string& path, int channels, int sampleRate);
+  // Without Commit the temporary file is removed and the target left as it was.
+  ~YWavWriter();
+  YWavWriter(const YWavWriter&) = delete;
+  YWavWriter& operator=(const YWavWriter&) = delete;
+
+  void Write(const float* interleaved, int64_t count);
+  // Completes the file and moves it over the target.
+  void Commit();
+
+ private:
+  sf_private_tag* file = nullptr;
+  std::string target;
+  std::string temporary;
+  bool committed = false;
+};
