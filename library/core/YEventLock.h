@@ -29,6 +29,10 @@ class YEventLock {
   bool Enter();
   // Leaves once when entered is true; nothing otherwise.
   void Leave(bool entered);
+  // Enters without waiting, for the audio thread. False when another thread
+  // holds the lock; otherwise true, with entered saying whether Leave must
+  // follow (the lock may be inactive).
+  bool TryEnter(bool& entered);
 
   // The switch: the library state's start sets it, its shutdown clears it.
   void SetActive(bool active) { Active.store(active, std::memory_order_release); }
@@ -45,6 +49,22 @@ class YEventLock {
   // The holding thread and its depth; the depth is only touched by the holder.
   std::atomic<std::thread::id> Owner{};
   int32_t Depth = 0;
+};
+
+// Scoped hold of the process-wide event lock taken without waiting; check
+// Acquired before touching what the lock guards.
+class YEventTryLocker {
+ public:
+  YEventTryLocker() : Acquired(YEventLock::Get().TryEnter(Entered)) {}
+  ~YEventTryLocker() { YEventLock::Get().Leave(Entered); }
+  YEventTryLocker(const YEventTryLocker&) = delete;
+  YEventTryLocker& operator=(const YEventTryLocker&) = delete;
+
+  bool IsAcquired() const { return Acquired; }
+
+ private:
+  bool Entered = false;
+  bool Acquired;
 };
 
 // Scoped hold of the process-wide event lock; leaving never throws.

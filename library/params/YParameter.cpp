@@ -73,6 +73,16 @@ bool YParameterBase::PostUpdate() {
   return true;
 }
 
+bool YParameterBase::TryPostUpdate() {
+  YEventTryLocker lock;
+  if (!lock.IsAcquired()) return false;
+  // The event lock is recursive, so posting under it does not wait.
+  if (UpdateEvent.GetHandlerCount() > 0 && UpdateEvent.GetPendingCount() == 0) {
+    UpdateEvent.ExecuteLater(nullptr, YEventArgs{nullptr, this, 0});
+  }
+  return true;
+}
+
 void YParameterBase::NotifyChanged() {
   // The owner's update-pending flag is the plug-in root's; it reads the flag
   // bit FlagMarksOwner when it connects to the notify event.

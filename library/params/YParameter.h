@@ -151,6 +151,10 @@ class YParameterBase : public YEventReceiver {
   // Posts the update event once: nothing when it has no handler or is already
   // pending. Returns true.
   bool PostUpdate();
+  // The same for the audio thread: never waits for the event lock. When
+  // another thread holds it, nothing is posted and the result is false (the
+  // next call posts).
+  bool TryPostUpdate();
   // Marks the owner and fires the notify event.
   void NotifyChanged();
 

@@ -36,7 +36,9 @@ void WriteMeter(YContinuousParameter& meter, double level) {
   processing.MarkChanged();
   if (value.GetNumber() != v) value.SetNumber(v);
   value.GetStore().MarkChanged();
-  meter.PostUpdate();
+  // The audio thread never waits: a busy event lock skips this redraw, the
+  // next block posts again.
+  meter.TryPostUpdate();
 }
 
 void CopyIfDistinct(const float* from, float* to, int32_t n) {

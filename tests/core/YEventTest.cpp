@@ -415,4 +415,28 @@ TEST_F(YEventLockTest, SwitchingOffWhileHeldStillReleases) {
   EXPECT_TRUE(FreeForOtherThreads());
 }
 
+TEST_F(YEventLockTest, TryEnterNeverWaitsForAnotherHolder) {
+  bool entered = true;
+  // Inactive: nothing to take, the caller may go on.
+  EXPECT_TRUE(Lock.TryEnter(entered));
+  EXPECT_FALSE(entered);
+
+  Lock.SetActive(true);
+  // The holder itself re-enters.
+  ASSERT_TRUE(Lock.Enter());
+  EXPECT_TRUE(Lock.TryEnter(entered));
+  EXPECT_TRUE(entered);
+  Lock.Leave(entered);
+
+  // Another thread is refused at once while the lock is held.
+  bool otherAcquired = true;
+  bool otherEntered = true;
+  std::thread other([&] { otherAcquired = Lock.TryEnter(otherEntered); });
+  other.join();
+  EXPECT_FALSE(otherAcquired);
+  EXPECT_FALSE(otherEntered);
+  Lock.Leave(true);
+  EXPECT_TRUE(FreeForOtherThreads());
+}
+
 }  // namespace
