@@ -77,16 +77,7 @@ YString YAudioPluginBase::GetOutputBusName(int32_t index) const {
 // ---- set-up ----
 
 void YAudioPluginBase::Setup_Locked() {
-  Transport = YTransportInfo{};
-  Transport.Tempo = -1.0;
-  Transport.Position = -1.0;
-  Transport.BarStart = -1.0;
-  Transport.SamplePosition = -1;
-  Transport.TimeSignatureNumerator = 4;
-  Transport.TimeSignatureDenominator = 4;
-  Transport.LoopStart = -1.0;
-  Transport.LoopEnd = -1.0;
-  Transport.Flags = 0;
+  Transport = YAudioPluginInterface::UnknownTransport();
 
   const double rate = InternalSampleRate;
   MeterDecayFactor = std::fabs(rate) < 1e-10 ? 0.0 : std::exp(-1.0 / rate);

@@ -236,6 +236,19 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   int32_t GetPendingMIDICount() const { return PendingMIDICount; }
   int32_t GetPendingMIDICapacity() const { return PendingMIDICapacity; }
   void ClearPendingMIDIEvents() { PendingMIDICount = 0; }
+  // Audio thread: drops the first count pending events and moves the
+  // positions of the others back by shift samples. Allocates nothing.
+  void ConsumePendingMIDIEvents(int32_t count, int32_t shift) {
+    if (count > PendingMIDICount) count = PendingMIDICount;
+    if (count < 0) count = 0;
+    const int32_t rest = PendingMIDICount - count;
+    for (int32_t i = 0; i < rest; ++i) {
+      const uint64_t event = PendingMIDI[count + i];
+      const uint32_t position = uint32_t(int64_t(GetMIDIEventPosition(event)) - shift);
+      PendingMIDI[i] = (event & 0xFFFFFFFF00000000ull) | position;
+    }
+    PendingMIDICount = rest;
+  }
   static uint64_t PackMIDIEvent(int32_t position, const uint8_t* message);
   static int32_t GetMIDIEventPosition(uint64_t event) { return int32_t(uint32_t(event)); }
   static uint8_t GetMIDIEventByte(uint64_t event, int32_t byte) { return uint8_t(event >> (32 + 8 * byte)); }

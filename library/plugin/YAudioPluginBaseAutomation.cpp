@@ -103,7 +103,8 @@ void YAudioPluginBase::SendAutomation(int32_t index, double value) {
       if (--Count < 0) Count = 0;
     }
   } release{AutomationSuspendCount};
-  PluginInterface->BeginEdit(index);
+  // One host gesture per parameter: a send inside an open one only renews it.
+  PluginInterface->BeginTouch(index);
   PluginInterface->PerformEdit(index, value);
 }
 

@@ -135,6 +135,12 @@ class YAudioPluginRoot : public YEventReceiver {
  protected:
   // A nested plug-in shares its parent's locks and context (both pointers).
   void ShareLocksAndContext(YAudioPluginRoot& parent);
+  // Goes back to the object's own processing and setup locks (a nested
+  // plug-in that is to lock independently of its parent).
+  void UseOwnLocks() {
+    ProcessingLock = OwnProcessingLock.get();
+    SetupLock = OwnSetupLock.get();
+  }
   // Marks the archive's naming: writing adds the attribute "#"; reading sets
   // the archive's current-naming flag when the node has a true "#".
   static void PrepareArchive(YSettingsArchive& archive);

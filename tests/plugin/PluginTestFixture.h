@@ -92,3 +92,52 @@ class FixturePlugin : public YAudioPluginBase {
   int32_t RefreshCount = 0;
   int32_t BuildTableCount = 0;
 };
+
+// ---- a plug-in with the full plug-in class ----
+
+#include <cmath>
+
+#include "plugin/YAudioPlugin.h"
+
+// GainFixturePlugin: a YAudioPlugin with one automatable gain parameter
+// ("Gain", -24..24 dB, default 0) whose ProcessBasicPlugin multiplies every
+// processed channel by the gain (outputs = inputs x 10^(dB/20), in place or
+// not). GetLatency returns OwnLatency (internal samples) and
+// GetProcessingTail OwnTail, both settable by tests.
+//
+//   GainFixturePlugin plugin;
+//   plugin.Initialize();
+//   plugin.HostSampleRate = 48000.0;
+//   plugin.MaxBlockLength = 512;
+//   plugin.Setup();
+class GainFixturePlugin : public YAudioPlugin {
+ public:
+  explicit GainFixturePlugin(const YString& product = YString("GainFixture"))
+      : YAudioPlugin(YPluginCreationInfo(product, YString("Test"))) {
+    Gain.Init(this, YString("Gain"), YString(), YString());
+  }
+
+  void SettingsLoaded() override { ++SettingsLoadedCount; }
+  void RefreshEditorIfPending() override {}
+  int32_t GetLatency() const override { return OwnLatency; }
+  int32_t GetProcessingTail() const override { return OwnTail; }
+  void UpdateHook() override { ++UpdateHookCount; }
+
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override {
+    const float factor = float(std::pow(10.0, GainDb / 20.0));
+    for (int32_t channel = 0; channel < ProcessedChannelCount; ++channel) {
+      const float* in = inputs[channel];
+      float* out = outputs[channel];
+      for (int32_t i = 0; i < length; ++i) out[i] = in[i] * factor;
+    }
+    ++ProcessCount;
+  }
+
+  double GainDb = 0.0;
+  YGainParameter Gain{YValueStore::Bind(GainDb)};
+  int32_t OwnLatency = 0;
+  int32_t OwnTail = -1;
+  int32_t SettingsLoadedCount = 0;
+  int32_t UpdateHookCount = 0;
+  int32_t ProcessCount = 0;
+};

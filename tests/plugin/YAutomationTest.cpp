@@ -93,6 +93,11 @@ TEST_F(AutomationTest, EditedValueGoesToHostInsideAGestureAndToUndo) {
   // The same value again is not sent.
   Plugin.ParameterEdited(index, 0.75 + 1e-9);
   EXPECT_EQ(Host.Calls.size(), 2u);
+
+  // A further send inside the open gesture does not begin another.
+  Plugin.ParameterEdited(index, 0.5);
+  EXPECT_EQ(Host.Count("begin"), 1);
+  EXPECT_EQ(Host.Count("perform"), 2);
 }
 
 TEST_F(AutomationTest, NothingIsSentWhileSuspendedOrBeyondTheHostCount) {

@@ -1,0 +1,440 @@
+#include "plugin/YAudioPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/YLocker.h"
+#include "plugin/YPluginConfiguration.h"
+#include "system/YHashedName.h"
+#include "system/YModule.h"
+#include "system/YXmlNode.h"
+
+namespace {
+const char* const OversamplingItemNames[YAudioPlugin::OversamplingItemCount] = {
+    "1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x", "16x", "32x", "64x", "128x", "256x", "512x", "1024x"};
+const char* const* OversamplingItems = OversamplingItemNames;
+
+uint8_t ReadSwitch(YXmlNode& node, const char* name, uint8_t fallback) {
+  const YHashedName key = YHashedName::FromAscii(name);
+  if (!node.HasAttribute(key)) return fallback;
+  return uint8_t(node.GetAttribute().GetInt());
+}
+
+// Ends undo suspension (counter to 0) or keeps it (counter to 1).
+void SetUndoSuspension(YUndoHistory& undo, int32_t target) {
+  while (undo.GetUndoSuspendCount() > target) undo.ResumeUndo();
+  while (undo.GetUndoSuspendCount() < target) undo.SuspendUndo();
+}
+}  // namespace
+
+const YChannelMode YAudioPlugin::ChannelModes[YAudioPlugin::ChannelModeCount] = {
+    {"Left + Right", 2, 2, false},       {"Left", 1, 2, false},
+    {"Right", 1, 2, false},              {"Mono", 1, 2, true},
+    {"Stereo", 1, 2, true},              {"Mono + Stereo", 2, 2, true},
+    {"Left + Right (neg)", 2, 2, false}, {"Left & zero Right", 1, 2, false},
+    {"Right & zero Left", 1, 2, false},  {"Mono & zero Stereo", 1, 2, true},
+    {"Stereo & zero Mono", 1, 2, true},  {"Surround", 8, 8, false},
+    {"Ambisonics", 64, 64, false}};
+
+int32_t YSurroundSettings::GetAmbisonicChannelCount() const {
+  if (AmbisonicsOrder >= 7) return CustomAmbisonicsChannels < 1 ? 1 : CustomAmbisonicsChannels;
+  const int32_t order = (AmbisonicsOrder < 0 ? 0 : AmbisonicsOrder) + 1;
+  return (order + 1) * (order + 1);
+}
+
+// ---- global configuration ----
+
+YAudioPlugin::GlobalConfiguration& YAudioPlugin::GetGlobalConfiguration() {
+  static GlobalConfiguration configuration;
+  return configuration;
+}
+
+void YAudioPlugin::LoadGlobalConfiguration(const YString& moduleName) {
+  YXmlNode node;
+  LoadPluginConfiguration(node, moduleName);
+  GlobalConfiguration& global = GetGlobalConfiguration();
+  const uint8_t acm = ReadSwitch(node, "ACM", 0);
+  global.Surround = ReadSwitch(node, "Surround", 0);
+  global.Ambisonics = ReadSwitch(node, "Ambisonics", 0);
+  global.ConfirmationEnabled = ReadSwitch(node, "ConfirmationEnabled", 1);
+  global.DefaultColorsByType = ReadSwitch(node, "DefaultColorsByType", 1);
+  global.AllowStyleChangeToFit = ReadSwitch(node, "AllowStyleChangeToFit", 1);
+  // Stored last: it marks the configuration as loaded. A file value of 0xFF
+  // must not make the next plug-in read the file again.
+  global.ACM.store(acm == 0xFF ? 0xFE : acm);
+}
+
+void YAudioPlugin::ResetGlobalConfigurationForTest() { GetGlobalConfiguration().ACM.store(0xFF); }
+
+// ---- construction ----
+
+YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
+    : YAudioPluginBase(creation),
+      OversamplingNormal(YValueStore::Bind(OversamplingNormalIndex), OversamplingItemCount, &OversamplingItems),
+      OversamplingOffline(YValueStore::Bind(OversamplingOfflineIndex), OversamplingItemCount, &OversamplingItems),
+      HQOversampling(YValueStore::Bind(HQOversamplingOn)),
+      Bypass(YValueStore::Bind(BypassOn)) {
+  NotProcessing = true;
+  const YString unstored(YParameter::UnstoredIdentifier);
+  OversamplingNormal.Init(this, YString("Oversampling (normal)"), unstored, YString(), 0);
+  OversamplingOffline.Init(this, YString("Oversampling (offline)"), unstored, YString(), 0);
+  HQOversampling.Init(this, YString("HQ oversampling"), unstored, YString(), true, 0, false);
+  Bypass.Init(this, YString("Bypass"), unstored, YString(), false, 0, false);
+  for (YParameter* parameter : {static_cast<YParameter*>(&OversamplingNormal),
+                                static_cast<YParameter*>(&OversamplingOffline)}) {
+    parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~(YParameter::FlagAutomatable | 0x80)));
+  }
+  HQOversampling.SetFlagsA(uint8_t(HQOversampling.GetFlagsA() & ~YParameter::FlagAutomatable));
+  Bypass.SetFlagsA(uint8_t(Bypass.GetFlagsA() & ~(YParameter::FlagMarksOwner | 0x80)));
+  // They reach the host list only through RegisterOwnParameters, under the
+  // option bits, never with the object's ordinary parameters.
+  for (YParameter* parameter : {static_cast<YParameter*>(&OversamplingNormal),
+                                static_cast<YParameter*>(&OversamplingOffline),
+                                static_cast<YParameter*>(&HQOversampling), static_cast<YParameter*>(&Bypass)}) {
+    parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagHostListed));
+  }
+
+  OversamplingNormal.NotifyEvent.AddHandler(this, &YAudioPlugin::OnOversamplingNormalChanged);
+  OversamplingNormal.UpdateEvent.AddHandler(this, &YAudioPlugin::OnOversamplingNormalChanged);
+  HQOversampling.NotifyEvent.AddHandler(this, &YAudioPlugin::OnOversamplingNormalChanged);
+  OversamplingOffline.NotifyEvent.AddHandler(this, &YAudioPlugin::OnOversamplingOfflineChanged);
+  OversamplingOffline.UpdateEvent.AddHandler(this, &YAudioPlugin::OnOversamplingOfflineChanged);
+
+  UserRequest2.AddHandler(this, &YAudioPlugin::OnDeferredSetupRequest);
+  UserRequest1.AddHandler(this, &YAudioPlugin::OnMaxLFOBlockSizeRequest);
+  LatencyRefreshRequest.AddHandler(this, &YAudioPlugin::OnLatencyRefreshRequest);
+  OversamplingSetupRequest.AddHandler(this, &YAudioPlugin::OnOversamplingSetupRequest);
+
+  if (GetGlobalConfiguration().ACM.load() == 0xFF) {
+    YModule* module = GetModule();
+    LoadGlobalConfiguration(module != nullptr && !module->GetModuleName().IsEmpty() ? module->GetModuleName()
+                                                                                     : GetProductName());
+  }
+}
+
+YAudioPlugin::~YAudioPlugin() {
+  // Nothing may call into the plug-in while its members go.
+  DisconnectAll();
+  // Posted requests must not run for a destroyed plug-in.
+  LatencyRefreshRequest.CancelPending();
+  OversamplingSetupRequest.CancelPending();
+}
+
+void YAudioPlugin::OnOversamplingNormalChanged(YEventArgs*) {
+  if ((RunFlags & RunOffline) == 0) PostOnce(OversamplingSetupRequest, this);
+}
+
+void YAudioPlugin::OnOversamplingOfflineChanged(YEventArgs*) {
+  if ((RunFlags & RunOffline) != 0) PostOnce(OversamplingSetupRequest, this);
+}
+
+void YAudioPlugin::OnOversamplingSetupRequest(YEventArgs*) {
+  // Only a factor that differs from the one in force needs a set-up (the
+  // handler also hears a parameter's own notifications of an unchanged value).
+  const int32_t before = Options.OversamplingFactor;
+  const bool hq = HQOversampling.IsOn();
+  UpdateOversamplingFactor();
+  const int32_t after = Options.OversamplingFactor;
+  Options.OversamplingFactor = before;
+  const bool hqChanged = Oversampler != nullptr && Oversampler->IsHQ() != hq && after >= 2;
+  if (after == before && !hqChanged) return;
+  SetupAndReportLatency();
+}
+
+void YAudioPlugin::OnDeferredSetupRequest(YEventArgs* args) {
+  DeferredSetupCountdown = args != nullptr && args->Extra != 0 ? int32_t(std::rint(HostSampleRate * 0.25)) : 0;
+}
+
+void YAudioPlugin::OnMaxLFOBlockSizeRequest(YEventArgs*) { UpdateMaxLFOBlockSize(); }
+
+void YAudioPlugin::RequestDeferredSetup(YEventArgs*) {
+  UserRequest2.ExecuteImmediately(YEventArgs{nullptr, nullptr, 1});
+}
+
+// ---- initialisation ----
+
+void YAudioPlugin::InitializeParameters() {
+  if (!IsNested()) {
+    // The module object takes the plug-in's name elsewhere (module layer).
+  } else {
+    Options.CountFlags = uint8_t(Options.CountFlags | YPluginOptions::NestedCount);
+    SetKindFlags(uint8_t(GetKindFlags() | KindNestedInitialised));
+  }
+  Bypass.SetFlagsA(uint8_t(Bypass.GetFlagsA() & ~YParameter::FlagAutomatable));
+  if (Options.MaxChannels <= 2) {
+    Options.SetupFlags = uint8_t(Options.SetupFlags & ~YPluginOptions::SurroundCapable);
+  } else if (GetGlobalConfiguration().Ambisonics != 0) {
+    Options.MaxChannels = 64;
+  }
+  if ((Options.ParameterFlags & YPluginOptions::ProcessingOptions) == 0) {
+    Options.ModulationFlags = uint8_t(Options.ModulationFlags & ~YPluginOptions::ModulationBit3);
+    Options.ParameterFlags = uint8_t(Options.ParameterFlags & ~YPluginOptions::ListOversampling);
+    Options.FeatureFlags = uint8_t(Options.FeatureFlags & ~YPluginOptions::AGCOption);
+  }
+  if ((Options.StateFlags & YPluginOptions::NoModulation) == 0) {
+    Options.ShareFlags = uint8_t(Options.ShareFlags | 0x80);
+    if (Options.PreferredMultiParameterCount > 0) Options.MultiParameterCount = Options.PreferredMultiParameterCount;
+  }
+}
+
+void YAudioPlugin::InitializeProcessing() {
+  const int32_t channels = Options.MaxChannels < 0 ? 0 : Options.MaxChannels;
+  Surround.ChannelEnabled.Clear();
+  Surround.ChannelGains.Clear();
+  Surround.WorkingEnabled.Clear();
+  for (int32_t i = 0; i < channels; ++i) {
+    Surround.ChannelEnabled.Add(1);
+    Surround.WorkingEnabled.Add(1);
+    Surround.ChannelGains.Add(1.0);
+  }
+  if ((Options.StateFlags & YPluginOptions::NoModulation) != 0) {
+    if (Parent != nullptr && (Parent->Options.HostListFlags & YPluginOptions::ListSubPluginParameters) == 0) {
+      ListFlags = uint8_t(ListFlags & ~ListMayBuild);
+    }
+    return;
+  }
+  CreateMultiParameters(Options.MultiParameterCount);
+  CreateModulators(Options.ModulatorCount);
+  if (InputBusCount == 1 && ModulatorTotal >= 1 &&
+      (Options.SetupFlags & YPluginOptions::ModulatorsUseSideChain) != 0 && Parent != nullptr) {
+    ModulatorSideChain = 1;
+    InputBusCount = 2;
+  }
+  if (IsNested()) Options.MIDIControllerCount = 0;
+  CreateMIDIControllers(Options.MIDIControllerCount);
+  CreateNoteControllers(Options.MIDIControllerCount);
+  // The arpeggiator and the note source are made by the MIDI subsystem when
+  // CreateArpeggiator / CreateNoteSource ask for them.
+}
+
+void YAudioPlugin::CreateMultiParameters(int32_t count) {
+  if (count <= 0) return;
+  if (count >= 16) Options.CountFlags = uint8_t(Options.CountFlags | YPluginOptions::ManyMultiParameters);
+  if (count >= 32) Options.CountFlags = uint8_t(Options.CountFlags | YPluginOptions::MostMultiParameters);
+  // The multiparameter objects are made by the parameter-link subsystem,
+  // which overrides this creator; the core keeps only the flags.
+  Options.StoreFlags = uint8_t(Options.StoreFlags | YPluginOptions::MultiParametersExist);
+}
+
+void YAudioPlugin::CreateModulators(int32_t count) {
+  // The modulators are made by the modulation subsystem, which overrides
+  // this creator.
+  static_cast<void>(count);
+}
+
+void YAudioPlugin::CreateMIDIControllers(int32_t count) {
+  // The MIDI controllers are made by the MIDI subsystem.
+  static_cast<void>(count);
+}
+
+void YAudioPlugin::CreateNoteControllers(int32_t count) {
+  // The note controllers are made by the MIDI subsystem.
+  static_cast<void>(count);
+}
+
+void YAudioPlugin::Initialize() {
+  InitializeParameters();
+  InitializeProcessing();
+  if ((Options.StateFlags & YPluginOptions::NoModulation) == 0) {
+    const bool ignored = (ListFlags & ListIgnoreRebuild) != 0;
+    ListFlags = uint8_t(ListFlags | ListIgnoreRebuild);
+    YAudioPluginBase::Initialize();
+    InitializeLinks();
+    ListFlags = uint8_t(ignored ? ListFlags | ListIgnoreRebuild : ListFlags & ~ListIgnoreRebuild);
+    if (!ignored) BuildParameterList(true);
+  }
+  UpdateMaxLFOBlockSize();
+  if (Parent == nullptr) SetUndoSuspension(Undo, 0);
+  Options.LifeFlags = uint8_t(Options.LifeFlags | YPluginOptions::Initialized);
+}
+
+void YAudioPlugin::Deinitialize() {
+  ResetArpeggiator();
+  YAudioPluginBase::Deinitialize();
+  DestroyPluginWindow();
+  if (Parent != nullptr) {
+    const int32_t at = Parent->Listeners.IndexOf(this);
+    if (at >= 0) Parent->Listeners.RemoveAt(at);
+  }
+}
+
+void YAudioPlugin::DestroyPluginWindow() {
+  YGuard(DestroyPluginWindowOperation, [&] {
+    YLocker lock(&GetEditorLock());
+    // The editor window itself belongs to the editor subsystem, which
+    // destroys its contents; the core only forgets it.
+    EditorWindow = nullptr;
+  });
+}
+
+// ---- nesting ----
+
+void YAudioPlugin::AttachSubPlugin(YAudioPlugin& nested, bool relaySetupRequests) {
+  nested.Parent = this;
+  nested.ConnectToParent(*this);
+  if ((GetStateFlags() & StateOwnLocks) != 0) GiveOwnLocks(nested);
+  SetUndoSuspension(nested.Undo, 1);
+
+  YPluginOptions& theirs = nested.Options;
+  uint8_t share = uint8_t(theirs.ShareFlags & ~(0x08 | 0x20 | 0x80 | 0x10));
+  share = uint8_t(share | (Options.ShareFlags & (0x08 | 0x20 | 0x80)));
+  if ((theirs.ShareFlags & 0x10) != 0) share = uint8_t(share | (Options.ShareFlags & 0x10));
+  theirs.ShareFlags = share;
+  if ((Options.StateFlags & YPluginOptions::HideOversampling) != 0) {
+    theirs.StateFlags = uint8_t(theirs.StateFlags | YPluginOptions::HideOversampling);
+  }
+  if ((Options.HostListFlags & YPluginOptions::KeepSubPluginBuses) == 0 && nested.InputBusCount >= 2) {
+    nested.InputBusCount = 1;
+    nested.OutputBusCount = 1;
+  }
+  nested.ChannelMode = ChannelModeSurround;
+
+  nested.Initialize();
+  nested.InitializeLinks();
+  if ((GetKindFlags() & 0x40) != 0) nested.SetKindFlags(uint8_t(nested.GetKindFlags() | 0x40));
+
+  nested.ClearParametersRequest.AddRelay(&ClearParametersRequest);
+  if (relaySetupRequests) nested.UserRequest2.AddRelay(&UserRequest2);
+  nested.UserRequest1.AddRelay(&UserRequest1);
+
+  if ((Options.HostListFlags & YPluginOptions::CollectSubPluginMIDI) != 0) Listeners.Add(&nested);
+}
+
+void YAudioPlugin::GiveOwnLocks(YAudioPlugin& nested) {
+  nested.SetStateFlags(uint8_t(nested.GetStateFlags() | StateOwnLocks));
+  nested.UseOwnLocks();
+}
+
+bool YAudioPlugin::CopySetupToSubPlugin(YAudioPlugin& nested, bool runSetup) {
+  nested.Options.MaxChannels = std::min(nested.Options.MaxChannels, Options.MaxChannels);
+  nested.BufferChannelCount = BufferChannelCount;
+  const int32_t channels = std::max(nested.Options.MinChannels, ProcessedChannelCount);
+  nested.HostChannels = channels;
+  nested.ProcessedChannels = channels;
+  nested.ProcessedChannelCount = channels;
+  nested.InternalSampleRate = InternalSampleRate;
+  nested.HostSampleRate = InternalSampleRate;
+  nested.MaxBlockLength = MaxBlockLength * std::max(1, Options.OversamplingFactor);
+  nested.RunFlags = uint8_t((nested.RunFlags & ~RunOffline) | (RunFlags & RunOffline));
+  if (runSetup) return nested.Setup();
+  return (RunFlags & RunOffline) != 0;
+}
+
+void YAudioPlugin::ForwardToParent(int32_t code, void* argument) {
+  if (Parent != nullptr) Parent->ForwardToParent(code, argument);
+}
+
+bool YAudioPlugin::SetBypassState(bool on) { return Bypass.SetNormalized(on ? 1.0 : 0.0); }
+
+void YAudioPlugin::RunPendingUpdate() {
+  if (UpdatePending.exchange(false)) UpdateHook();
+}
+
+double YAudioPlugin::GetLimiterCeiling() const {
+  return (Options.RunOptions & YPluginOptions::OwnCeiling) != 0 ? LimiterCeiling : -1.0;
+}
+
+int32_t YAudioPlugin::AdjustChannelCount(int32_t& count) {
+  count = std::max(count, Options.MinChannels);
+  return count;
+}
+
+// ---- host parameter list ----
+
+void YAudioPlugin::RegisterHostParameters() {
+  // The base adds the object's own parameters, then the providers'.
+  YAudioPluginBase::RegisterHostParameters();
+  RegisterOwnParameters();
+}
+
+void YAudioPlugin::RegisterOwnParameters() {
+  YParameterList& list = GetParameterList();
+  const int32_t first = list.GetCount();
+  const YString noGroup;
+  auto add = [&](YParameter* parameter) {
+    if (list.IndexOfParameter(parameter) < 0) list.AddParameter(parameter, noGroup);
+  };
+  if ((Options.FeatureFlags & YPluginOptions::BypassParameter) != 0) add(&Bypass);
+  if ((Options.ParameterFlags & YPluginOptions::ListOversampling) != 0 &&
+      (Options.StateFlags & YPluginOptions::HideOversampling) == 0) {
+    add(&OversamplingNormal);
+    add(&OversamplingOffline);
+    add(&HQOversampling);
+  }
+  // Modulators register their parameters through their subsystem here.
+  for (int32_t i = first; i < list.GetCount(); ++i) {
+    if (YParameter* parameter = list.GetParameter(i)) {
+      parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));
+    }
+  }
+  // Multiparameters, MIDI controllers and the arpeggiator register theirs
+  // through their subsystems.
+}
+
+bool YAudioPlugin::ReregisterHostParameters() {
+  ClearParameters();
+  // Multiparameters and modulators re-create their link targets in their
+  // subsystems.
+  return false;
+}
+
+void YAudioPlugin::ExposeOnlyMultiParameters() {
+  if ((Options.SetupFlags & YPluginOptions::OnlyMultiParametersExposed) == 0) return;
+  YParameterList& list = GetParameterList();
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    if (YParameter* parameter = list.GetParameter(i)) {
+      parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));
+    }
+  }
+  // The multiparameters' main parameters are exposed again by their subsystem.
+}
+
+void YAudioPlugin::AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin& nested, const YString& group,
+                                          bool clearExposed) {
+  if ((listOwner.Options.HostListFlags & YPluginOptions::ListSubPluginParameters) == 0) return;
+  nested.BuildParameterList(true);
+  YParameterList& theirs = nested.GetParameterList();
+  if ((nested.Options.StoreFlags & YPluginOptions::RegisterSubPluginMultiParameters) != 0) {
+    // Only the multiparameters (made by their subsystem) and "Bypass".
+    if (Parameter* entry = listOwner.GetParameterList().AddParameter(&nested.Bypass, group)) entry->Flag = true;
+    return;
+  }
+  for (int32_t i = 0; i < theirs.GetCount(); ++i) {
+    const Parameter* entry = theirs.GetEntry(i);
+    if (entry == nullptr) continue;
+    listOwner.AddNestedEntry(*entry, group);
+    if (clearExposed) {
+      if (YParameter* parameter = theirs.GetParameter(i)) {
+        parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));
+      }
+    }
+  }
+}
+
+void YAudioPlugin::RebuildHostParameters(bool showLog) {
+  YAudioPlugin* root = this;
+  while (root->Parent != nullptr) root = root->Parent;
+  if (showLog) root->GetSettingsContext().ReplacementLog = YString();
+  root->AutomationSuspendCount.fetch_add(1);
+  struct CounterGuard {
+    std::atomic<int32_t>& Counter;
+    ~CounterGuard() {
+      if (Counter.fetch_sub(1) - 1 < 0) Counter.store(0);
+    }
+  } counter{root->AutomationSuspendCount};
+  {
+    YLocker listLock(&root->GetParameterList().GetLock());
+    YLocker setup(&root->GetSetupLock());
+    YLocker processing(&root->GetProcessingLock());
+    ClearParametersRequest.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+    ReregisterHostParameters();
+    RebuildRequest.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+  }
+  // The replacement-log window belongs to the editor; without one the log is
+  // emptied.
+  if (showLog) root->GetSettingsContext().ReplacementLog = YString();
+}
+
+void YAudioPlugin::OnParameterChanged(int32_t index, double value) {
+  ParameterChanged.ExecuteImmediately(ParameterChangedArgs{nullptr, this, index, value});
+}

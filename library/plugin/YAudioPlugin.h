@@ -1,0 +1,520 @@
+#pragma once
+// YAudioPlugin: the class every plug-in object of the framework derives from
+// (the product's plug-in, each module of a chain, each band of a multiband
+// plug-in). On top of YAudioPluginBase it holds what running audio needs: the
+// option record, the built-in oversampling and bypass parameters, channel and
+// surround configuration, the oversampler and latency-compensation delays,
+// limiter and automatic-gain state, sleep counters and the block lengths of
+// modulators and sub-blocks.
+//
+// Life cycle: construct -> Initialize -> Setup / SetupAndReportLatency (on the
+// host's set-up thread, whenever rate, channels, block size or the
+// oversampling in force change) -> ProcessBlock (audio thread) -> Deinitialize.
+//
+// Threads and locks. Set-up takes the setup lock, then the processing lock
+// (then, when it must, the parameter-list lock); never the other way round.
+// The audio thread only tries the setup lock and passes the block through
+// while a set-up holds it. Set-up sizes every buffer the block path uses
+// (delay lines, resampler states for MaxBlockLength host samples, the AGC
+// unit, the limiter states, BlockScratch, the pending-MIDI room), so the block
+// path neither allocates nor waits.
+//
+// Deferred latency refresh: RequestDeferredSetup (or UserRequest2 fired with a
+// non-zero Extra) sets DeferredSetupCountdown to a quarter second of host
+// samples. The block path counts it down; when it reaches 0 it must not run
+// the refresh itself (that takes locks and allocates) but calls
+// RequestLatencyRefresh(), which posts LatencyRefreshRequest. Its handler runs
+// on the GUI tick: it takes the locks, sets the latency compensation up again
+// and reports a changed latency (RefreshLatency). Audio passes through while it
+// holds the setup lock.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/YArray.h"
+#include "core/YEventKinds.h"
+#include "core/YPointerArray.h"
+#include "core/YString.h"
+#include "dsp/YAlignedBuffer.h"
+#include "dsp/YDelayLine.h"
+#include "params/YTypedParameters.h"
+#include "plugin/YAudioPluginBase.h"
+#include "plugin/YGainCompensation.h"
+#include "plugin/YOversampler.h"
+
+class YAudioPlugin;
+
+// Limits, counts and option bits that products, modules and the plug-in
+// description fill before Initialize. Unnamed fields keep their defaults for
+// the subsystems that read them.
+struct YPluginOptions {
+  // StateFlags
+  static constexpr uint8_t NoModulation = 0x01;
+  static constexpr uint8_t ModulationObjectsExist = 0x02;
+  static constexpr uint8_t ArpeggiatorExists = 0x04;
+  static constexpr uint8_t BypassCallsOutputHook = 0x20;
+  static constexpr uint8_t HideOversampling = 0x80;
+  // LifeFlags
+  static constexpr uint8_t Initialized = 0x01;
+  // CountFlags
+  static constexpr uint8_t ManyMultiParameters = 0x02;  // 16 or more
+  static constexpr uint8_t MostMultiParameters = 0x01;  // 32 or more (with bit 1)
+  static constexpr uint8_t NestedCount = 0x08;
+  // HostListFlags
+  static constexpr uint8_t ListSubPluginParameters = 0x04;
+  static constexpr uint8_t CollectSubPluginMIDI = 0x08;
+  static constexpr uint8_t KeepSubPluginBuses = 0x10;
+  // SourceFlags
+  static constexpr uint8_t NoteSourceSource = 0x20;
+  // StoreFlags
+  static constexpr uint8_t MultiParametersExist = 0x02;
+  static constexpr uint8_t RegisterSubPluginMultiParameters = 0x20;
+  static constexpr uint8_t NestedStore = 0x40;
+  // FeatureFlags
+  static constexpr uint8_t BypassParameter = 0x10;
+  static constexpr uint8_t AGCOption = 0x20;
+  static constexpr uint8_t LimiterOption = 0x40;
+  static constexpr uint8_t AuditionDifferenceOption = 0x80;
+  // ModulationFlags
+  static constexpr uint8_t ModulationBit3 = 0x08;
+  static constexpr uint8_t CreateArpeggiator = 0x20;
+  static constexpr uint8_t CreateNoteSource = 0x80;
+  // ParameterFlags
+  static constexpr uint8_t ListOversampling = 0x01;
+  static constexpr uint8_t ProcessingOptions = 0x08;
+  static constexpr uint8_t SynchronizePhase = 0x40;
+  static constexpr uint8_t Sinc = 0x80;
+  // SetupFlags
+  static constexpr uint8_t SurroundCapable = 0x02;
+  static constexpr uint8_t ModulatorsUseSideChain = 0x04;
+  static constexpr uint8_t OnlyMultiParametersExposed = 0x08;
+  static constexpr uint8_t ResetOnPreset = 0x80;
+  // RunOptions
+  static constexpr uint8_t ReplacementLogWindow = 0x02;
+  static constexpr uint8_t IntelligentSleepDefault = 0x04;
+  static constexpr uint8_t IntelligentSleep = 0x08;
+  static constexpr uint8_t AlwaysResetAfterSetup = 0x10;
+  static constexpr uint8_t OwnCeiling = 0x20;
+  static constexpr uint8_t OversamplingByRate = 0x40;
+  static constexpr uint8_t OversamplingByRateApplied = 0x80;
+
+  int32_t MinChannels = 1;
+  int32_t MaxChannels = 8;
+  uint8_t StateFlags = 0x08;
+  uint8_t LifeFlags = 0x30;
+  uint8_t CountFlags = 0x30;
+  uint8_t Byte1 = 0x05;
+  int32_t Ints1[8] = {-1, 0, 2, 16, 2, 600, 200, 110000};
+  int32_t Int2 = 0;
+  int32_t MultiParameterCount = 4;
+  int32_t PreferredMultiParameterCount = 0;
+  int32_t Ints3[4] = {0, 0, 0, 0x7FFFFFFF};
+  uint8_t Byte2 = 0;
+  int32_t ModulatorCount = 0;
+  int32_t FirstWideModulator = 0x7FFFFFFF;
+  int32_t MIDIControllerCount = 32;
+  uint8_t ShareFlags = 0x14;
+  uint8_t HostListFlags = 0x1E;
+  uint8_t SourceFlags = 0x28;
+  uint8_t StoreFlags = 0x15;
+  uint8_t Byte3 = 0x1E;
+  uint8_t MeterFlags = 0x04;
+  uint8_t Byte4 = 0;
+  int32_t Ints4[3] = {-48, 48, 12};
+  int32_t MeterChannelLimit = 8;
+  uint8_t FeatureFlags = BypassParameter | AGCOption | LimiterOption;
+  uint8_t ModulationFlags = 0x9D;
+  uint8_t ParameterFlags = 0x2B;
+  uint8_t SetupFlags = 0x37;
+  uint8_t RunOptions = 0x0E;
+  int32_t OversamplingFactor = 1;
+  int32_t Int5 = 1024;
+};
+
+// The surround and ambisonics configuration (its values are stored with the
+// global settings; its processing belongs to the block path).
+struct YSurroundSettings {
+  YArray<uint8_t, 8> ChannelEnabled;
+  YArray<double, 8> ChannelGains;
+  int32_t AmbisonicsOrder = 0;  // 0..6: orders 1..7; 7: the custom count
+  int32_t CustomAmbisonicsChannels = 10;
+  YArray<uint8_t, 8> WorkingEnabled;
+  int32_t EnabledCount = 0;
+
+  // The channel count of the ambisonics order index.
+  int32_t GetAmbisonicChannelCount() const;
+};
+
+// Coefficients of the output peak limiter; its processing is the block path's.
+struct YLimiterState {
+  double InputWeight = 1.0;
+  double PreviousWeight = 0.0;
+  double Attack = 0.0;
+  double Release = 0.0;
+  double PowerHold = 0.0;
+};
+
+// One entry of the channel-mode table.
+struct YChannelMode {
+  const char* Name;
+  int32_t Channels;  // channels the chain processes
+  int32_t Limit;     // most host channels the mode takes
+  bool MidSide;
+};
+
+class YAudioPlugin : public YAudioPluginBase {
+ public:
+  static constexpr int32_t OversamplingItemCount = 15;
+  static constexpr int32_t OversamplingFactors[OversamplingItemCount] = {1,  2,  3,   4,   5,   6,   7,  8,
+                                                                         16, 32, 64, 128, 256, 512, 1024};
+  static constexpr int32_t ChannelModeCount = 13;
+  static constexpr int32_t ChannelModeSurround = 11;
+  static constexpr int32_t ChannelModeAmbisonics = 12;
+  static const YChannelMode ChannelModes[ChannelModeCount];
+
+  // RunFlags
+  static constexpr uint8_t RunOffline = 0x01;
+  static constexpr uint8_t RunResetPending = 0x02;
+  static constexpr uint8_t RunBlockPath = 0x04;
+  // SleepFlags
+  static constexpr uint8_t SleepTailPhase = 0x01;
+  static constexpr uint8_t SleepInSetup = 0x08;
+  // The asleep marker of SleepCountdown.
+  static constexpr int32_t AsleepMarker = -100000000;
+  // Host block length assumed until the host tells its largest one.
+  static constexpr int32_t DefaultMaxBlockLength = 4096;
+
+  static constexpr char SetupOperation[] = "YAudioPlugin::Setup";
+  static constexpr char SetupLockedOperation[] = "YAudioPlugin::Setup_Locked";
+  static constexpr char DestroyPluginWindowOperation[] = "YAudioPlugin::DestroyPluginWindow";
+
+  // Process-wide configuration, read once from "YPluginConfiguration.xml" by
+  // the first plug-in object constructed.
+  struct GlobalConfiguration {
+    std::atomic<uint8_t> ACM{0xFF};  // 0xFF until loaded
+    uint8_t Surround = 0;
+    uint8_t Ambisonics = 0;
+    uint8_t ConfirmationEnabled = 1;
+    uint8_t DefaultColorsByType = 1;
+    uint8_t AllowStyleChangeToFit = 1;
+  };
+  static GlobalConfiguration& GetGlobalConfiguration();
+  // Fills the global configuration from "YPluginConfiguration.xml" of the
+  // module (defaults when missing).
+  static void LoadGlobalConfiguration(const YString& moduleName);
+  // For tests: the next plug-in constructed reads the file again.
+  static void ResetGlobalConfigurationForTest();
+  // The root state-flag bit: nested plug-ins attached to this one get locks
+  // of their own.
+  static constexpr uint8_t StateOwnLocks = 0x01;
+
+  // The record {parameter index, value} of ParameterChanged.
+  struct ParameterChangedArgs {
+    YEventQueue* Queue = nullptr;
+    void* Sender = nullptr;
+    int32_t Index = 0;
+    double Value = 0.0;
+  };
+
+  explicit YAudioPlugin(const YPluginCreationInfo& creation);
+  ~YAudioPlugin() override;
+
+  // ---- life cycle ----
+  void Initialize() override;
+  void Deinitialize() override;
+  virtual void InitializeParameters();
+  virtual void InitializeProcessing();
+  virtual void InitializeLinks() {}
+  void DestroyPluginWindow();
+
+  // The subsystems that make these objects set them up; the core keeps only
+  // their counts and option bits.
+  virtual void CreateMultiParameters(int32_t count);
+  virtual void CreateModulators(int32_t count);
+  virtual void CreateMIDIControllers(int32_t count);
+  virtual void CreateNoteControllers(int32_t count);
+
+  // ---- nesting ----
+  void AttachSubPlugin(YAudioPlugin& nested, bool relaySetupRequests);
+  void GiveOwnLocks(YAudioPlugin& nested);
+  bool CopySetupToSubPlugin(YAudioPlugin& nested, bool runSetup);
+  YAudioPlugin* GetParentPlugin() const { return Parent; }
+  virtual void ForwardToParent(int32_t code, void* argument);
+
+  // ---- set-up ----
+  void Setup_Locked() override;
+  void Reinitialize() override;
+  virtual bool Setup();
+  void SetupAndReportLatency();
+  void SetupOversampler(bool configure);
+  void SetupLatencyCompensation();
+  virtual void CancelDeferredSetup() { DeferredSetupCountdown = -1; }
+  virtual void RequestReset();
+  virtual void UpdateOversamplingFactor();
+  // Selects the "Oversampling (normal)" item for a factor (below 2 and above
+  // 1024 give 1x); a change runs SetupAndReportLatency.
+  void SetOversampling(int32_t factor);
+  // The item index SetOversampling selects for a factor.
+  static int32_t OversamplingIndexForFactor(int32_t factor);
+  virtual int32_t AdjustChannelCount(int32_t& count);
+  virtual void UpdateMaxLFOBlockSize();
+  virtual void UpdateLFOBlockSizes();
+  virtual void PrepareArpeggiator() { ResetArpeggiator(); }
+  virtual bool MayChangeLatency() { return true; }
+  // Tells the host adapter the latency to report (ReportLatencyCallback).
+  void ReportLatency(int32_t latency);
+  virtual double GetLimiterCeiling() const;
+  void UpdateDisplaySampleRates(bool force);
+  virtual bool SetBypassState(bool on);
+
+  // ---- latency ----
+  int32_t GetTotalLatency();
+  int32_t GetReportedLatency();
+  int32_t GetTailLength();
+  virtual int32_t GetProcessingTail() const { return -1; }
+  // Audio thread: asks for the deferred latency refresh on the GUI tick
+  // (posts LatencyRefreshRequest; never waits or allocates).
+  void RequestLatencyRefresh();
+  // Non-audio thread: under the locks, sets up the latency compensation again
+  // and reports a changed latency to the plug-in interface. True when the
+  // latency changed.
+  bool RefreshLatency();
+  // A handler other code connects to its own events: asks for a deferred
+  // latency refresh a quarter second from now.
+  void RequestDeferredSetup(YEventArgs* args);
+  // Latency report to the host adapter: set by the adapter; called with the
+  // reported latency whenever set-up changed it.
+  void (*ReportLatencyCallback)(void* context, int32_t latency) = nullptr;
+  void* ReportLatencyContext = nullptr;
+  // Set whenever a latency was reported since the adapter last cleared it.
+  std::atomic<bool> LatencyChanged{false};
+
+  // ---- MIDI scheduling of the sub-block loop (audio thread) ----
+  // Hands the due pending MIDI events to the MIDI processor and returns the
+  // length of the next sub-block (at most samples).
+  int32_t ConsumeDueMIDIEvents(int32_t samples, bool limitByVoices);
+  // The shortest time until a voice needs a sub-block boundary; the voice
+  // subsystem overrides it.
+  virtual int32_t GetShortestVoiceTime() const { return 0x7FFFFFFF; }
+
+  // ---- host parameter list ----
+  void RegisterHostParameters() override;
+  void RegisterOwnParameters();
+  virtual bool ReregisterHostParameters();
+  void ExposeOnlyMultiParameters() override;
+  void AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin& nested, const YString& group,
+                              bool clearExposed);
+  virtual void RebuildHostParameters(bool showLog);
+  void OnParameterChanged(int32_t index, double value) override;
+
+  // ---- hooks of derived classes ----
+  virtual void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
+    static_cast<void>(inputs);
+    static_cast<void>(outputs);
+    static_cast<void>(length);
+  }
+  virtual void ProcessBypassed(float* const* inputs, float* const* outputs, int32_t length) {
+    static_cast<void>(inputs);
+    static_cast<void>(outputs);
+    static_cast<void>(length);
+  }
+  virtual int32_t GetSleepTail() const { return 0; }
+  virtual bool CanSleep() const { return true; }
+  virtual void RunPendingUpdate();
+  virtual void OutputHook(float* const* meterBuffers, int32_t length, int32_t channels) {
+    static_cast<void>(meterBuffers);
+    static_cast<void>(length);
+    static_cast<void>(channels);
+  }
+
+  // ---- block path (YAudioPluginProcess.cpp) ----
+  // Audio thread. Pointer arrays are indexed bus x BufferChannelCount +
+  // channel; n is in host samples. Nothing here waits or allocates: the setup
+  // and processing locks are only tried (the block passes through while
+  // either is busy), and every buffer comes from set-up: BlockScratch must
+  // hold GetBlockScratchChannels() channels of MaxBlockLength samples (a block
+  // longer than that, or a scratch too small, passes through as well).
+  // Sleep uses the base's NotProcessing flag as the asleep byte.
+  static constexpr float SilenceThreshold = 1e-8f;
+  static constexpr float OutputLimit = 100000.0f;
+  // The output limiter's ceiling, -0.05 dBFS.
+  static constexpr double LimiterLevel = 0.9942600727081299;
+  // A bypass fade at or above this is settled.
+  static constexpr double SettledFade = 0.9999999999;
+  static constexpr char ProcessAudioOperation[] = "YAudioPlugin::ProcessAudio";
+  static constexpr char ProcessAudioPrepareOperation[] = "YAudioPlugin::ProcessAudio_Prepare";
+  static constexpr char ProcessAudioFinishOperation[] = "YAudioPlugin::ProcessAudio_Finish";
+  static constexpr char ProcessBlockOperation[] = "YAudioPlugin::ProcessBlock";
+
+  // One host block with the host's transport.
+  void ProcessBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
+  // The chain under the locks: transport, bypass, AGC, oversampling, limiter.
+  void ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
+  // Writes the bypass output or the crossfade between processed and dry.
+  void ProcessBypass(float* const* inputs, float* const* outputs, int32_t n, bool withDelay);
+  // Fills the transport snapshot (Transport) from the host's record.
+  void UpdateTransport(const YTransportInfo& host);
+  // Channel modes, the sub-block loop, audition difference; n internal samples.
+  void ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
+  // One sub-block: preparation, update hook, ProcessBasicPlugin, finishing.
+  void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
+  void ProcessAudio_Prepare(float* const* inputs, int32_t n);
+  void ProcessAudio_Finish(int32_t n);
+  // After processing (eligible plug-ins): true when asleep after this block.
+  bool UpdateSleepState(float* const* inputs, float* const* outputs, int32_t n);
+  // Receives the block before the channel modes; does nothing here.
+  virtual void PreProcess(float* const* inputs, float* const* outputs, int32_t n) {
+    static_cast<void>(inputs);
+    static_cast<void>(outputs);
+    static_cast<void>(n);
+  }
+  // Channels of MaxBlockLength samples the block path takes from BlockScratch
+  // for the configuration in force (read by set-up after the channel
+  // configuration and the oversampling factor are known).
+  int32_t GetBlockScratchChannels() const;
+  bool IsAsleep() const { return NotProcessing; }
+  // The tempo of the most recent block of any plug-in (120 until the first).
+  static double GetLastHostTempo();
+  // The process-wide "PluginSleepOnSilence" switch (on by default).
+  static void SetPluginSleepOnSilence(bool on);
+  static bool GetPluginSleepOnSilence();
+
+  // The "Bypass" value the crossfade heads to, and its progress (1 settled).
+  uint8_t BypassState = 0;
+  float BypassFade = 1.0f;
+  // Blocks passed through because a lock was busy or the block did not fit
+  // the buffers set-up prepared.
+  std::atomic<int32_t> PassThroughCount{0};
+  // ---- end of block path ----
+
+  // ---- option record and built-in parameters ----
+  YPluginOptions Options;
+
+  int32_t OversamplingNormalIndex = 0;
+  int32_t OversamplingOfflineIndex = 0;
+  int8_t HQOversamplingOn = 1;
+  YSelectionParameter OversamplingNormal;
+  YSelectionParameter OversamplingOffline;
+  YSwitchParameter HQOversampling;
+
+  // Option bytes (0 or 1), stored with the global settings.
+  uint8_t AGC = 0;
+  uint8_t Limiter = 0;
+  uint8_t AuditionDifference = 0;
+  uint8_t SmartBypass = 1;
+  uint8_t RandomizerCompensation = 1;
+  uint8_t FurtherOptions[2] = {0, 0};
+  uint8_t EnableLatencyReporting = 1;
+  uint8_t FurtherOption = 1;
+  uint8_t SleepOnSilence = 1;
+
+  int8_t BypassOn = 0;
+  YSwitchParameter Bypass;
+
+  YSurroundSettings Surround;
+
+  // ---- host configuration ----
+  double HostSampleRate = 0.0;
+  int32_t HostChannels = 2;
+  int32_t ProcessedChannels = 2;
+  // The largest block the host will send; set by the adapter before set-up.
+  int32_t MaxBlockLength = DefaultMaxBlockLength;
+  int32_t ChannelMode = 0;
+  uint8_t RunFlags = 0;
+  double LimiterCeiling = -1.0;
+
+  int32_t MaxLFOBlockSize = 1024;
+  int32_t LFOBlockSize = 1024;
+  int32_t InterpolationStep = 1024;
+  int32_t MinInterpolationStep = 256;
+
+  int32_t ProcessingLatency = 0;
+  int32_t SubBlockOffset = 0;
+  int32_t LastBlockLength = 0;
+  double LastMusicalPosition = -1.0;
+
+  // Latency compensation (each line sized by set-up).
+  YPointerArray<YLatencyDelay> UnprocessedDelays;
+  YPointerArray<YLatencyDelay> DryDelays;
+  YPointerArray<YLatencyDelay> ModeDelays;
+  YPointerArray<YLatencyDelay> AuditionDelays;
+
+  int32_t EffectiveChannelMode = 0;
+  int32_t ModeChannelLimit = 0;
+
+  std::unique_ptr<YOversampler> Oversampler;
+  YPointerArray<YResamplerState> ResamplerStates;
+
+  YAGCUnit AGCUnit;
+  uint8_t AGCActive = 0;
+  // The AGC's start-up countdown returned by its set-up.
+  int32_t AGCStartupCountdown = 0;
+
+  YLimiterState LimiterState;
+  // Two doubles per channel: power and envelope.
+  YAlignedVector<double> LimiterChannels;
+  uint8_t LimiterActive = 0;
+
+  // Per-plug-in scratch for the block path (dry copies and the like):
+  // BlockScratchChannels channels of MaxBlockLength samples each, sized by
+  // set-up.
+  YAlignedFloatArray BlockScratch;
+  int32_t BlockScratchChannels = 0;
+  float* GetScratchChannel(int32_t channel) {
+    return BlockScratch.Data() + int64_t(channel) * int64_t(MaxBlockLength);
+  }
+
+  int32_t TotalLatency = 0;
+  int32_t DeferredSetupCountdown = -1;
+  int32_t SleepCountdown = 0;
+  uint8_t SleepFlags = 0;
+
+  YEvent<ParameterChangedArgs> ParameterChanged;
+  // Posted by RequestLatencyRefresh; its handler runs RefreshLatency.
+  YPlainEvent LatencyRefreshRequest;
+  // Posted when an oversampling parameter in force changed; its handler runs
+  // SetupAndReportLatency on the GUI tick (a change may come from a host
+  // thread, where a set-up must not run).
+  YPlainEvent OversamplingSetupRequest;
+
+  // ---- modulation (objects made by their subsystems) ----
+  uint8_t MultiParametersNeedProcessing = 0;
+  uint8_t FollowersActive = 0;
+  uint8_t MultiParameterInMeterMode = 0;
+  int32_t MultiParameterTotal = 0;
+  int32_t ModulatorTotal = 0;
+  uint8_t HasModulators = 0;
+  uint8_t ModulatorSideChain = 0;
+  uint8_t ModulatorsEnabled = 0;
+  uint8_t ModulatorsActive = 0;
+  int32_t ModulatorTable[16] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
+  int32_t MIDIControllerTotal = 0;
+  int32_t NoteControllerTotal = 0;
+  int32_t NoteCounter = 0;
+  uint8_t NoteByte = 0;
+  int32_t NoteIndex = -1;
+  uint8_t NoControllersFromPresets = 0;
+  uint8_t ControllersSingleChannel = 1;
+
+  // Set by changes that ask for UpdateHook before the next block.
+  std::atomic<bool> UpdatePending{false};
+  // Mid/side processing of the channel mode in force (top-level plug-ins).
+  uint8_t MidSide = 0;
+
+  // ---- editor ----
+  void* EditorWindow = nullptr;
+  YString Text;
+
+ private:
+  void OnOversamplingNormalChanged(YEventArgs* args);
+  void OnOversamplingOfflineChanged(YEventArgs* args);
+  void OnDeferredSetupRequest(YEventArgs* args);
+  void OnMaxLFOBlockSizeRequest(YEventArgs* args);
+  void OnLatencyRefreshRequest(YEventArgs* args);
+  void OnOversamplingSetupRequest(YEventArgs* args);
+  // Resizes a delay list to count lines of the given length, each cleared.
+  static void SizeDelayList(YPointerArray<YLatencyDelay>& list, int32_t count, int32_t length);
+
+  YAudioPlugin* Parent = nullptr;
+};

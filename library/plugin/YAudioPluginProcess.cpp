@@ -1,0 +1,724 @@
+// The block path of YAudioPlugin: one host block from ProcessBlock down to the
+// DSP hook ProcessBasicPlugin and back. Everything here runs on the audio
+// thread: it never waits for a lock (setup and processing locks are only
+// tried; the block passes through while either is busy), never allocates
+// (the buffers come from set-up: BlockScratch, delay lines, resampler states,
+// limiter states) and does no I/O.
+//
+// BlockScratch layout, in channels of MaxBlockLength samples (see
+// GetBlockScratchChannels):
+//   [dry copies: P x input buses, host rate]
+//   [channel-mode copies: 2 x input buses, each f channels long]
+//   [zeros: f] [audition input: f] [discard: f]
+// with P the processed channels and f the oversampling factor.
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "core/YGuard.h"
+#include "core/YLockable.h"
+#include "dsp/kernels/KernelTable.h"
+#include "platform/YPlatformClock.h"
+#include "plugin/YAudioPlugin.h"
+
+namespace {
+
+std::atomic<double> LastHostTempo{120.0};
+std::atomic<bool> PluginSleepOnSilence{true};
+
+// The most pointer entries (bus x stride) the stack arrays of a block hold.
+constexpr int32_t MaxPointerEntries = 512;
+
+bool IsSilent(const float* x, int32_t n) {
+  return x == nullptr || n <= 0 || !gKernelTable.ExceedsThresholdFloat(x, n, YAudioPlugin::SilenceThreshold);
+}
+
+void Zero(float* x, int32_t n) {
+  if (x != nullptr && n > 0) std::memset(x, 0, size_t(n) * sizeof(float));
+}
+
+void Copy(float* to, const float* from, int32_t n) {
+  if (to == nullptr || n <= 0 || to == from) return;
+  if (from == nullptr)
+    Zero(to, n);
+  else
+    std::memmove(to, from, size_t(n) * sizeof(float));
+}
+
+// Tries a lock without waiting; released by the destructor when held.
+class TryLock {
+ public:
+  explicit TryLock(YLockable& lock) : Lock(&lock), Held(lock.Lock(false, YLockable::Shared, false)) {}
+  ~TryLock() {
+    if (Held) Lock->Unlock(YLockable::Shared);
+  }
+  TryLock(const TryLock&) = delete;
+  TryLock& operator=(const TryLock&) = delete;
+  bool IsHeld() const { return Held; }
+
+ private:
+  YLockable* Lock;
+  bool Held;
+};
+
+int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
+int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+
+}  // namespace
+
+// ---- process-wide values ----
+
+double YAudioPlugin::GetLastHostTempo() { return LastHostTempo.load(std::memory_order_relaxed); }
+void YAudioPlugin::SetPluginSleepOnSilence(bool on) { PluginSleepOnSilence.store(on); }
+bool YAudioPlugin::GetPluginSleepOnSilence() { return PluginSleepOnSilence.load(std::memory_order_relaxed); }
+
+int32_t YAudioPlugin::GetBlockScratchChannels() const {
+  const int32_t f = Max(Options.OversamplingFactor, 1);
+  const int32_t inputs = Max(InputBusCount, 0);
+  return Max(ProcessedChannels, 0) * inputs + f * (2 * inputs + 3);
+}
+
+// ---- ProcessBlock ----
+
+void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
+  if (n <= 0) return;
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+
+  const uint8_t run = Options.RunOptions;
+  const bool eligible = GetPluginSleepOnSilence() && SleepOnSilence != 0 &&
+                        (run & YPluginOptions::IntelligentSleep) != 0 &&
+                        ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr);
+
+  auto inputsSilent = [&]() {
+    for (int32_t b = 0; b < bi; ++b)
+      for (int32_t c = 0; c < P; ++c)
+        if (!IsSilent(inputs[b * s + c], n)) return false;
+    return true;
+  };
+
+  bool sleeping = false;
+  if (eligible && NotProcessing && GetPendingMIDICount() == 0 && inputsSilent()) {
+    sleeping = true;
+    for (int32_t b = 0; b < bo; ++b)
+      for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
+    TryLock setup(GetSetupLock());
+    if (setup.IsHeld()) {
+      // Only the clock-like state advances while asleep; modulators and the
+      // DSP stay still.
+      UpdateTransport(host);
+      UpdateLFOBlockSizes();
+    }
+  }
+
+  if (!sleeping) {
+    if (NotProcessing) {
+      NotProcessing = false;
+      SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
+      SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
+    }
+    TryLock setup(GetSetupLock());
+    // The processing lock is only tried as well: set-up takes it after the
+    // setup lock, so it is busy only while something else reconfigures.
+    bool processed = false;
+    if (setup.IsHeld()) {
+      TryLock processing(GetProcessingLock());
+      const bool fits = n <= MaxBlockLength && s * Max(Max(bi, bo), 1) <= MaxPointerEntries &&
+                        int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
+      if (processing.IsHeld() && fits) {
+        ProcessOversampled(inputs, outputs, n, host);
+        // Nothing absurd leaves the plug-in: NaN and infinities become 0, the
+        // rest is bounded by +-OutputLimit.
+        for (int32_t b = 0; b < bo; ++b) {
+          for (int32_t c = 0; c < P; ++c) {
+            float* out = outputs[b * s + c];
+            if (out == nullptr) continue;
+            for (int32_t i = 0; i < n; ++i) {
+              const float x = out[i];
+              out[i] = !(std::fabs(x) <= FLT_MAX) ? 0.0f : x > OutputLimit ? OutputLimit : x < -OutputLimit ? -OutputLimit : x;
+            }
+          }
+        }
+        if (eligible) UpdateSleepState(inputs, outputs, n);
+        processed = true;
+      }
+    }
+    if (!processed) {
+      if (outputs == nullptr || outputs[0] == nullptr) return;
+      PassThroughCount.fetch_add(1, std::memory_order_relaxed);
+      // Pass-through of every host channel: settled, without delay, without
+      // touching the bypass fade (the output buffers may hold anything).
+      const int32_t m = Min(bi, bo);
+      const int32_t channels = Min(Max(HostChannels, P), s);
+      for (int32_t b = 0; b < bo; ++b)
+        for (int32_t c = 0; c < channels; ++c) {
+          float* out = outputs[b * s + c];
+          if (b < m)
+            Copy(out, inputs[b * s + c], n);
+          else
+            Zero(out, n);
+        }
+    }
+  }
+
+  // Deferred latency refresh: counted down here, run on the GUI side (it
+  // takes the locks and allocates).
+  if (DeferredSetupCountdown >= 0) {
+    DeferredSetupCountdown -= n;
+    if (DeferredSetupCountdown < 0) {
+      DeferredSetupCountdown = -1;
+      RequestLatencyRefresh();
+    }
+  }
+}
+
+// ---- sleep ----
+
+bool YAudioPlugin::UpdateSleepState(float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  bool silent = true;
+  for (int32_t b = 0; b < bo && silent; ++b)
+    for (int32_t c = 0; c < P && silent; ++c) silent = IsSilent(outputs[b * s + c], n);
+  for (int32_t b = 0; b < bi && silent; ++b)
+    for (int32_t c = 0; c < P && silent; ++c) silent = IsSilent(inputs[b * s + c], n);
+  if (!silent) {
+    NotProcessing = false;
+    SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
+    SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
+    return false;
+  }
+  if (SleepCountdown > 0) SleepCountdown -= n;
+  if ((SleepFlags & SleepTailPhase) == 0 && SleepCountdown <= 0) {
+    SleepFlags = uint8_t(SleepFlags | SleepTailPhase);
+    SleepCountdown = GetSleepTail();
+  }
+  if ((SleepFlags & SleepTailPhase) != 0 && SleepCountdown <= 0 && SleepCountdown != AsleepMarker && CanSleep())
+    SleepCountdown = AsleepMarker;
+  if (SleepCountdown == AsleepMarker) {
+    NotProcessing = true;
+    return true;
+  }
+  return false;
+}
+
+// ---- transport ----
+
+void YAudioPlugin::UpdateTransport(const YTransportInfo& host) {
+  YTransportInfo& p = Transport;
+  const uint8_t previousFlags = p.Flags;
+  if (host.Tempo >= 0.0)
+    p.Tempo = host.Tempo;
+  else if (p.Tempo < 0.0)
+    p.Tempo = 120.0;
+  const double tempo = p.Tempo;
+
+  if (host.SamplePosition >= 0)
+    p.SamplePosition = host.SamplePosition;
+  else
+    p.SamplePosition = (p.SamplePosition > 0 ? p.SamplePosition : 0) + LastBlockLength;
+
+  if (host.Position >= 0.0) {
+    p.Position = host.Position;
+  } else {
+    const double advance = HostSampleRate > 0.0 ? tempo * LastBlockLength / (HostSampleRate * 60.0) : 0.0;
+    p.Position = (p.Position > 0.0 ? p.Position : 0.0) + advance;
+  }
+
+  if (host.TimeSignatureNumerator > 0) p.TimeSignatureNumerator = host.TimeSignatureNumerator;
+  if (host.TimeSignatureDenominator > 0) p.TimeSignatureDenominator = host.TimeSignatureDenominator;
+
+  if (host.BarStart >= 0.0) {
+    p.BarStart = host.BarStart;
+  } else {
+    const int32_t numerator = p.TimeSignatureNumerator <= 0 ? 4 : p.TimeSignatureNumerator;
+    const int64_t whole = int64_t(p.Position);
+    p.BarStart = double(whole - whole % numerator);
+  }
+
+  p.LoopStart = host.LoopStart;
+  p.LoopEnd = host.LoopEnd;
+
+  uint8_t flags = uint8_t(host.Flags & YAudioPluginInterface::TransportPlaying);
+  if ((host.Flags & YAudioPluginInterface::TransportChanged) != 0 ||
+      ((host.Flags ^ previousFlags) & YAudioPluginInterface::TransportPlaying) != 0)
+    flags |= YAudioPluginInterface::TransportChanged;
+  if ((host.Flags & YAudioPluginInterface::TransportPositionJumped) != 0 ||
+      std::fabs(LastMusicalPosition - p.Position) > 2.0)
+    flags |= YAudioPluginInterface::TransportPositionJumped;
+  p.Flags = flags;
+  LastMusicalPosition = p.Position;
+}
+
+// ---- the chain under the locks ----
+
+void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n,
+                                      const YTransportInfo& host) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  const int32_t m = Min(bi, bo);
+  const int32_t f = Max(Options.OversamplingFactor, 1);
+  const int32_t entries = s * Max(Max(bi, bo), 1);
+
+  UpdateTransport(host);
+  LastBlockLength = n;
+
+  const uint8_t bypass = BypassOn != 0 ? 1 : 0;
+  if (bypass != BypassState) {
+    BypassState = bypass;
+    BypassFade = 0.0f;
+  }
+  if (SmartBypass == 0) BypassFade = 1.0f;
+
+  // Channels beyond the processed ones pass, delayed like the processed ones.
+  if (HostChannels > P) {
+    const int32_t last = Min(HostChannels, s);
+    int32_t line = 0;
+    for (int32_t b = 0; b < bo; ++b) {
+      for (int32_t c = P; c < last; ++c) {
+        float* out = outputs[b * s + c];
+        if (b >= m) {
+          Zero(out, n);
+          continue;
+        }
+        const float* in = inputs[b * s + c];
+        if (!UnprocessedDelays.IsEmpty()) {
+          if (line < UnprocessedDelays.GetCount() && in != nullptr && out != nullptr)
+            UnprocessedDelays[line]->Process(in, out, n);
+          ++line;
+        } else {
+          Copy(out, in, n);
+        }
+      }
+    }
+  }
+
+  if (BypassState == 1 && (SmartBypass == 0 || (DryDelays.IsEmpty() && BypassFade >= SettledFade))) {
+    ProcessBypass(inputs, outputs, n, true);
+    return;
+  }
+
+  UpdateLFOBlockSizes();
+
+  if (AGCActive) {
+    if (bi > 0) {
+      AGCUnit.MeasureInput(inputs, n, P);
+    } else {
+      AGCUnit.InputWindow.Sum = 0.05;
+      AGCUnit.InputWindow.Scale = 1.0;
+    }
+  }
+
+  // The dry signal must survive processing in place and the channel modes.
+  float* dry[MaxPointerEntries];
+  float* const* dryInputs = inputs;
+  if (bi > 0 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) {
+    for (int32_t i = 0; i < entries; ++i) dry[i] = i < bi * s ? inputs[i] : nullptr;
+    for (int32_t b = 0; b < bi; ++b)
+      for (int32_t c = 0; c < P; ++c) {
+        float* copy = GetScratchChannel(b * P + c);
+        Copy(copy, inputs[b * s + c], n);
+        dry[b * s + c] = copy;
+      }
+    dryInputs = dry;
+  }
+
+  if (f >= 2 && Oversampler) {
+    float* upIn[MaxPointerEntries] = {};
+    float* upOut[MaxPointerEntries] = {};
+    const int32_t buses = Max(bi, bo);
+    int32_t k = 0;
+    for (int32_t b = 0; b < buses; ++b) {
+      for (int32_t c = 0; c < P; ++c, ++k) {
+        if (k >= ResamplerStates.GetCount()) break;
+        YResamplerState& state = *ResamplerStates[k];
+        if (bi > 0) {
+          Oversampler->Upsample(state, b < bi ? dryInputs[b * s + c] : nullptr, n);
+          upIn[b * s + c] = state.Upsampled.Data();
+        } else {
+          Oversampler->PrepareEmptyOutput(state, n);
+        }
+        upOut[b * s + c] = state.Output.Data();
+      }
+    }
+    ProcessSubBlocks(bi > 0 ? upIn : nullptr, upOut, f * n);
+    for (int32_t b = 0; b < bo; ++b)
+      for (int32_t c = 0; c < P; ++c) {
+        const int32_t index = b * P + c;
+        if (index < ResamplerStates.GetCount() && outputs[b * s + c] != nullptr)
+          Oversampler->Downsample(*ResamplerStates[index], outputs[b * s + c], n, false);
+      }
+    const double ceiling = GetLimiterCeiling();
+    if (ceiling >= 0.0) {
+      for (int32_t c = 0; c < P; ++c)
+        if (float* out = outputs[c])
+          gKernelTable.ClampFloat(out, out, n, float(-ceiling), float(ceiling));
+    }
+  } else {
+    ProcessSubBlocks(dryInputs, outputs, n);
+  }
+
+  if (AGCActive) AGCUnit.ApplyGain(outputs, n, P);
+
+  // Output peak limiter: instant attack, set-up's release, |y| <= LimiterLevel.
+  if (LimiterActive && P > 0 && LimiterChannels.Count() >= 2 * P) {
+    const YLimiterState& L = LimiterState;
+    for (int32_t k = 0; k < P; ++k) {
+      float* out = outputs[k];
+      if (out == nullptr) continue;
+      double e = LimiterChannels[2 * k];
+      double g = LimiterChannels[2 * k + 1];
+      for (int32_t i = 0; i < n; ++i) {
+        const double x = out[i];
+        const double fed = x * x * L.InputWeight + e * L.PreviousWeight;
+        const double held = e * L.PowerHold;
+        e = held > fed ? held : fed;
+        const double v = std::sqrt(e);
+        g = (g - v) * (v > g ? L.Attack : L.Release) + v;
+        out[i] = float(x * (g >= LimiterLevel ? LimiterLevel / g : 1.0));
+      }
+      LimiterChannels[2 * k] = e;
+      LimiterChannels[2 * k + 1] = g;
+    }
+  }
+
+  if (BypassState == 1 || BypassFade < SettledFade) {
+    ProcessBypass(dryInputs, outputs, n, true);
+  } else if (!DryDelays.IsEmpty()) {
+    // Keep the dry lines fed, so that a later bypass starts with the right
+    // delayed signal.
+    float* discard = GetScratchChannel(GetBlockScratchChannels() - f);
+    int32_t line = 0;
+    for (int32_t b = 0; b < m; ++b)
+      for (int32_t c = 0; c < P; ++c, ++line) {
+        const float* in = dryInputs[b * s + c];
+        if (line < DryDelays.GetCount() && in != nullptr) DryDelays[line]->Process(in, discard, n);
+      }
+  }
+}
+
+// ---- bypass ----
+
+void YAudioPlugin::ProcessBypass(float* const* inputs, float* const* outputs, int32_t n, bool withDelay) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  const int32_t m = Min(bi, bo);
+  const int32_t f = Max(Options.OversamplingFactor, 1);
+  const bool delayed = withDelay && !DryDelays.IsEmpty();
+  float* discard = GetScratchChannel(GetBlockScratchChannels() - f);
+  const bool discardFits = int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count()) &&
+                           n <= MaxBlockLength;
+
+  // The dry signal of one channel: the input, or the input through its dry
+  // line (into the discard channel).
+  auto drySignal = [&](int32_t line, const float* in) -> const float* {
+    if (!delayed || !discardFits || in == nullptr || line >= DryDelays.GetCount()) return in;
+    DryDelays[line]->Process(in, discard, n);
+    return discard;
+  };
+
+  if (BypassFade >= SettledFade) {
+    int32_t line = 0;
+    for (int32_t b = 0; b < m; ++b)
+      for (int32_t c = 0; c < P; ++c, ++line) {
+        float* out = outputs[b * s + c];
+        const float* d = drySignal(line, inputs[b * s + c]);
+        if (out != nullptr) Copy(out, d, n);
+      }
+  } else {
+    const double rate = HostSampleRate > 0.0 ? HostSampleRate : 44100.0;
+    double step = 20.0 / rate;
+    double start = BypassFade;
+    if (BypassState == 1) {
+      step = -step;
+      start = 1.0 - BypassFade;
+    }
+    double w = start;
+    int32_t line = 0;
+    for (int32_t b = 0; b < m; ++b)
+      for (int32_t c = 0; c < P; ++c, ++line) {
+        float* out = outputs[b * s + c];
+        const float* d = drySignal(line, inputs[b * s + c]);
+        w = start;
+        if (out == nullptr) continue;
+        for (int32_t i = 0; i < n; ++i) {
+          const float dryValue = d != nullptr ? d[i] : 0.0f;
+          out[i] = float((out[i] - dryValue) * w + dryValue);
+          w += step;
+          w = w < 0.0 ? 0.0 : w > 1.0 ? 1.0 : w;
+        }
+      }
+    if (m == 0 || P == 0) {
+      // No channel to fade: the fade still advances with time.
+      w = start + step * n;
+      w = w < 0.0 ? 0.0 : w > 1.0 ? 1.0 : w;
+    }
+    BypassFade = float(BypassState == 1 ? 1.0 - w : w);
+  }
+
+  for (int32_t b = m; b < bo; ++b)
+    for (int32_t c = 0; c < P; ++c) Zero(outputs[b * s + c], n);
+
+  if ((Options.StateFlags & YPluginOptions::BypassCallsOutputHook) != 0)
+    OutputHook(nullptr, n, Min(Options.MeterChannelLimit, ProcessedChannelCount));
+}
+
+// ---- channel modes and sub-blocks ----
+
+void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = inputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  const int32_t f = Max(Options.OversamplingFactor, 1);
+  const int32_t mode = EffectiveChannelMode;
+  const int32_t entries = s * Max(Max(bi, bo), 1);
+  const int32_t channelLength = f * MaxBlockLength;  // one internal-rate scratch channel
+  const int32_t modeBase = P * Max(InputBusCount, 0);
+  const int32_t total = GetBlockScratchChannels();
+  float* zeros = GetScratchChannel(total - 3 * f);
+  float* audition = GetScratchChannel(total - 2 * f);
+
+  LastHostTempo.store(Transport.Tempo, std::memory_order_relaxed);
+  LastBlockTime.store(PlatformMilliseconds(), std::memory_order_relaxed);
+  NotProcessing = false;
+
+  float* in[MaxPointerEntries] = {};
+  float* out[MaxPointerEntries] = {};
+  for (int32_t i = 0; i < entries; ++i) {
+    in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
+    out[i] = i < bo * s ? outputs[i] : nullptr;
+  }
+
+  const bool stereoMode = P == 2 && mode >= 1 && mode <= 10;
+  if (stereoMode && bi > 0) {
+    // The modes rewrite the plug-in's inputs; work on copies so that the dry
+    // signal stays whole.
+    for (int32_t b = 0; b < bi; ++b)
+      for (int32_t c = 0; c < 2; ++c) {
+        float* copy = GetScratchChannel(modeBase) + int64_t(2 * b + c) * channelLength;
+        Copy(copy, in[b * s + c], n);
+        in[b * s + c] = copy;
+      }
+  }
+
+  PreProcess(bi > 0 ? in : nullptr, out, n);
+
+  // Surround and ambisonics: the plug-in sees only the enabled channels.
+  const bool surround = (mode == ChannelModeSurround || mode == ChannelModeAmbisonics);
+  float* const* procIn = bi > 0 ? in : nullptr;
+  float* const* procOut = out;
+  float* compIn[MaxPointerEntries] = {};
+  float* compOut[MaxPointerEntries] = {};
+
+  if (stereoMode) {
+    Zero(zeros, n);
+    const bool swap = mode == 2 || mode == 4 || mode == 8 || mode == 10;
+    const bool midSide = mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10;
+    for (int32_t b = 0; b < bi; ++b) {
+      float** pair = in + b * s;
+      if (midSide && pair[0] != nullptr && pair[1] != nullptr)
+        gKernelTable.LeftRightToMidSideFloat(pair[0], pair[1], pair[0], pair[1], n);
+      if (mode == 6 && pair[1] != nullptr) gKernelTable.NegateFloat(pair[1], n);
+      if (swap) std::swap(pair[0], pair[1]);
+    }
+    if (swap)
+      for (int32_t b = 0; b < bo; ++b) std::swap(out[b * s], out[b * s + 1]);
+    if (mode == 7 || mode == 8) {
+      // The plug-in's second channel is silence; the passed channel keeps the
+      // original signal.
+      procIn = nullptr;
+      if (bi > 0) {
+        for (int32_t i = 0; i < entries; ++i) compIn[i] = in[i];
+        for (int32_t b = 0; b < bi; ++b) compIn[b * s + 1] = zeros;
+        procIn = compIn;
+      }
+    }
+  } else if (surround && Surround.EnabledCount < s && Surround.WorkingEnabled.GetCount() >= P) {
+    for (int32_t b = 0; b < Max(bi, bo); ++b) {
+      int32_t k = 0;
+      for (int32_t c = 0; c < P; ++c) {
+        if (Surround.WorkingEnabled[c] != 0) {
+          compIn[b * s + k] = in[b * s + c];
+          compOut[b * s + k] = out[b * s + c];
+          ++k;
+          continue;
+        }
+        // A channel that is not enabled passes.
+        if (b < bo) {
+          const float* from = b < bi ? in[b * s + c] : nullptr;
+          float* to = out[b * s + c];
+          const int32_t index = b * P + c;
+          if (!ModeDelays.IsEmpty()) {
+            if (index < ModeDelays.GetCount() && from != nullptr && to != nullptr)
+              ModeDelays[index]->Process(from, to, n);
+            else
+              Zero(to, n);
+          } else {
+            Copy(to, from, n);
+          }
+        }
+      }
+    }
+    procIn = bi > 0 ? compIn : nullptr;
+    procOut = compOut;
+  }
+
+  // Sub-blocks: split at ramp points and at pending MIDI events.
+  int32_t step = InterpolationStep;
+  int32_t r = InterpolationPrepare(n, &step, MinInterpolationStep);
+  r = Max(r, 1);
+  {
+    // Stable insertion sort of the pending events by position.
+    uint64_t* events = const_cast<uint64_t*>(GetPendingMIDIEvents());
+    const int32_t count = GetPendingMIDICount();
+    for (int32_t i = 1; i < count; ++i) {
+      const uint64_t event = events[i];
+      const int32_t position = GetMIDIEventPosition(event);
+      int32_t j = i;
+      while (j > 0 && GetMIDIEventPosition(events[j - 1]) > position) {
+        events[j] = events[j - 1];
+        --j;
+      }
+      events[j] = event;
+    }
+  }
+  int32_t e = 2147483647;
+  for (int32_t i = 0; i < GetPendingMIDICount(); ++i) {
+    const int32_t position = GetMIDIEventPosition(GetPendingMIDIEvents()[i]);
+    if (position > 0) {
+      e = position;
+      break;
+    }
+  }
+
+  SubBlockOffset = 0;
+  if (Min(r, e) >= n) {
+    ConsumeDueMIDIEvents(n, false);
+    InterpolationProcess(n, n);
+    ProcessAudio(procIn, procOut, n);
+  } else {
+    float* subIn[MaxPointerEntries] = {};
+    float* subOut[MaxPointerEntries] = {};
+    for (int32_t i = 0; i < entries; ++i) {
+      subIn[i] = procIn != nullptr ? procIn[i] : nullptr;
+      subOut[i] = procOut[i];
+    }
+    const double tempo = Transport.Tempo;
+    const double rate = InternalSampleRate > 0.0 ? InternalSampleRate : HostSampleRate * f;
+    int32_t remaining = n;
+    int32_t next = Min(r, e);
+    while (remaining > 0) {
+      int32_t h = Max(Min(next, remaining), 1);
+      h = ConsumeDueMIDIEvents(h, true);
+      h = Max(Min(h, remaining), 1);
+      next = InterpolationProcess(h, step);
+      ProcessAudio(procIn != nullptr ? subIn : nullptr, subOut, h);
+      remaining -= h;
+      SubBlockOffset += h;
+      if (remaining <= 0) break;
+      Transport.SamplePosition += h;
+      if (rate > 0.0) Transport.Position += h * tempo / 60.0 / rate;
+      for (int32_t b = 0; b < Max(bi, bo); ++b)
+        for (int32_t c = 0; c < P; ++c) {
+          if (subIn[b * s + c] != nullptr) subIn[b * s + c] += h;
+          if (subOut[b * s + c] != nullptr) subOut[b * s + c] += h;
+        }
+      if (next < 1) next = 1;
+    }
+  }
+  SubBlockOffset = 0;
+  InterpolationFinish();
+
+  if (stereoMode) {
+    for (int32_t b = 0; b < bo; ++b) {
+      float** pair = out + b * s;
+      float** inPair = b < bi ? in + b * s : nullptr;
+      if (mode <= 4 || mode == 7 || mode == 8) {
+        const float* passed = inPair != nullptr ? inPair[1] : nullptr;
+        if (!ModeDelays.IsEmpty() && passed != nullptr && pair[1] != nullptr)
+          ModeDelays[0]->Process(passed, pair[1], n);
+        else
+          Copy(pair[1], passed, n);
+      } else if (mode == 9 || mode == 10) {
+        Zero(pair[1], n);
+      }
+      if (mode != 5 && mode != 6 && pair[1] != nullptr) {
+        float* const passedChannel[1] = {pair[1]};
+        ProcessBypassed(nullptr, passedChannel, n);
+      }
+      if (mode == 2 || mode == 4 || mode == 8 || mode == 10) {
+        if (inPair != nullptr) std::swap(inPair[0], inPair[1]);
+        std::swap(pair[0], pair[1]);
+      }
+      if ((mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10) && pair[0] != nullptr &&
+          pair[1] != nullptr)
+        gKernelTable.MidSideToLeftRightFloat(pair[0], pair[1], pair[0], pair[1], n);
+    }
+  } else if (surround) {
+    for (int32_t b = 0; b < bo; ++b)
+      for (int32_t c = 0; c < P && c < Surround.ChannelGains.GetCount(); ++c) {
+        float* channel = outputs[b * s + c];
+        const float gain = float(Surround.ChannelGains[c]);
+        if (channel == nullptr || gain == 1.0f) continue;
+        for (int32_t i = 0; i < n; ++i) channel[i] *= gain;
+      }
+  }
+
+  if (AuditionDifference) {
+    const int32_t m = Min(bi, bo);
+    int32_t line = 0;
+    for (int32_t b = 0; b < m; ++b)
+      for (int32_t c = 0; c < P; ++c, ++line) {
+        float* o = outputs[b * s + c];
+        const float* i = inputs[b * s + c];
+        if (o == nullptr || i == nullptr) continue;
+        if (!AuditionDelays.IsEmpty() && line < AuditionDelays.GetCount() && n <= channelLength) {
+          AuditionDelays[line]->Process(i, audition, n);
+          i = audition;
+        }
+        for (int32_t k = 0; k < n; ++k) o[k] -= i[k];
+      }
+  }
+}
+
+// ---- one sub-block ----
+
+void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
+  YGuard(ProcessAudioOperation, [&] {
+    ProcessAudio_Prepare(inputs, n);
+    RunPendingUpdate();
+    ProcessBasicPlugin(inputs, outputs, n);
+    ProcessAudio_Finish(n);
+  });
+}
+
+void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
+  YGuard(ProcessAudioPrepareOperation, [&] {
+    // Modulator phase groups, modulators, multiparameter meters and ramps
+    // and the arpeggiator advance here once their subsystems attach them;
+    // the core itself has none of these objects.
+    static_cast<void>(inputs);
+    static_cast<void>(n);
+  });
+}
+
+void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
+  YGuard(ProcessAudioFinishOperation, [&] {
+    // The analyser and tuner feeds of the description's display slots go
+    // here; no display slot exists in the core yet, so there is nothing to
+    // feed.
+    static_cast<void>(n);
+  });
+}

@@ -1,0 +1,377 @@
+// Set-up, latency, oversampling and the MIDI step of the sub-block loop.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/YGuard.h"
+#include "core/YLocker.h"
+#include "plugin/YAudioPlugin.h"
+
+namespace {
+// Clears a sleep-flag bit when the scope ends, also on an exception.
+struct SleepFlagScope {
+  uint8_t& Flags;
+  uint8_t Bit;
+  SleepFlagScope(uint8_t& flags, uint8_t bit) : Flags(flags), Bit(bit) { Flags = uint8_t(Flags | Bit); }
+  ~SleepFlagScope() { Flags = uint8_t(Flags & ~Bit); }
+  SleepFlagScope(const SleepFlagScope&) = delete;
+  SleepFlagScope& operator=(const SleepFlagScope&) = delete;
+};
+}  // namespace
+
+// ---- set-up ----
+
+bool YAudioPlugin::Setup() {
+  if (HostSampleRate < 1.0) return false;
+  return YGuard(SetupOperation, false, [&] {
+    YLocker setup(&GetSetupLock());
+    YLocker processing(&GetProcessingLock());
+    SleepFlagScope inSetup(SleepFlags, SleepInSetup);
+    Setup_Locked();
+    return true;
+  });
+}
+
+void YAudioPlugin::Setup_Locked() {
+  YGuard(SetupLockedOperation, [&] {
+    // 1. A factor chosen by the rate, once per object.
+    if ((Options.RunOptions & YPluginOptions::OversamplingByRate) != 0 &&
+        (Options.RunOptions & YPluginOptions::OversamplingByRateApplied) == 0) {
+      Options.RunOptions = uint8_t(Options.RunOptions | YPluginOptions::OversamplingByRateApplied);
+      const int32_t index = InternalSampleRate > 80000.0 ? 1 : 0;
+      for (YSelectionParameter* parameter : {&OversamplingNormal, &OversamplingOffline}) {
+        if (parameter->GetSelectionValue().SetIndex(index)) parameter->SendChange(false, false, false);
+      }
+    }
+    // 2, 3. Factor and internal rate.
+    UpdateOversamplingFactor();
+    InternalSampleRate = HostSampleRate * double(Options.OversamplingFactor);
+    SampleRate = InternalSampleRate;
+
+    // 4. MIDI lock, transport, host changes, controller ramps.
+    Lock = &GetProcessingLock();
+    Transport = YTransportInfo{};
+    Transport.Tempo = 120.0;
+    Transport.Position = 0.0;
+    Transport.BarStart = 0.0;
+    Transport.SamplePosition = 0;
+    Transport.TimeSignatureNumerator = 4;
+    Transport.TimeSignatureDenominator = 4;
+    Transport.LoopStart = -1.0;
+    Transport.LoopEnd = -1.0;
+    Transport.Flags = 0;
+    HostFlags = uint8_t(HostFlags | HostChangesAtOnce);
+    ControllerRampLength = int32_t(InternalSampleRate * 0.02);
+
+    // 5. Block path memory.
+    LastBlockLength = 0;
+    LastMusicalPosition = -1.0;
+
+    // 6. Channels.
+    int32_t mode = std::clamp(ChannelMode, 0, ChannelModeCount - 1);
+    const bool multichannel = mode == ChannelModeSurround || mode == ChannelModeAmbisonics;
+    if (multichannel && Options.MaxChannels < 3) mode = 0;
+    const bool many = mode == ChannelModeSurround || mode == ChannelModeAmbisonics;
+    EffectiveChannelMode = mode;
+    ModeChannelLimit = ChannelModes[mode].Channels;
+    ProcessedChannels = std::min(HostChannels, ChannelModes[mode].Limit);
+    const bool nested = IsNested();
+    if (nested) {
+      if (many) ProcessedChannels = ModeChannelLimit = HostChannels;
+    } else {
+      if (mode == ChannelModeAmbisonics) ModeChannelLimit = Surround.GetAmbisonicChannelCount();
+      if (mode == ChannelModeSurround) ModeChannelLimit = 8;
+      if (many) ProcessedChannels = std::min(HostChannels, ModeChannelLimit);
+      BufferChannelCount = HostChannels >= 3 ? HostChannels : 2;
+    }
+    if (ProcessedChannels < 0) ProcessedChannels = 0;
+    if (many) {
+      Surround.WorkingEnabled.Clear();
+      for (const uint8_t enabled : Surround.ChannelEnabled) Surround.WorkingEnabled.Add(enabled);
+      int32_t enabled = 0;
+      const int32_t known = std::min(ProcessedChannels, Surround.WorkingEnabled.GetCount());
+      for (int32_t i = 0; i < known; ++i) enabled += Surround.WorkingEnabled[i] != 0 ? 1 : 0;
+      if (enabled == 0) {
+        if (Surround.WorkingEnabled.GetCount() == 0) {
+          Surround.WorkingEnabled.Add(1);
+        } else {
+          Surround.WorkingEnabled[0] = 1;
+        }
+        enabled = 1;
+      }
+      Surround.EnabledCount = enabled;
+      ModeChannelLimit = std::min(ModeChannelLimit, enabled);
+    }
+    ProcessedChannelCount = std::min(ProcessedChannels, ModeChannelLimit);
+    if (!nested) MidSide = ChannelModes[mode].MidSide ? 1 : 0;
+
+    // 7. Oversampler.
+    SetupOversampler(true);
+
+    // 8. Multiparameters, modulators and the arpeggiator are set up by their
+    // subsystems.
+
+    // 9. Limiter.
+    LimiterActive = Limiter;
+    if (LimiterActive != 0) {
+      LimiterState.InputWeight = 1.0;
+      LimiterState.PreviousWeight = 0.0;
+      LimiterState.Attack = 0.0;
+      LimiterState.Release = std::fabs(0.01 * HostSampleRate) < 1e-10 ? 0.0 : std::exp(-100.0 / HostSampleRate);
+      LimiterChannels.Resize(2 * ProcessedChannels, true);
+      LimiterChannels.Clear();
+    }
+
+    // 10. MIDI.
+    Reset();
+    ClearPendingMIDIEvents();
+
+    // 11.
+    PrepareArpeggiator();
+    UpdateHook();
+    UpdatePending.store(false);
+
+    // 12.
+    SetupLatencyCompensation();
+
+    // 13.
+    if ((Options.RunOptions & YPluginOptions::AlwaysResetAfterSetup) != 0 || Parent == nullptr) RequestReset();
+
+    // 14. After a set-up the first silent block may put the plug-in to sleep.
+    SleepCountdown = AsleepMarker;
+    SleepFlags = uint8_t(SleepFlags | SleepTailPhase);
+
+    // 15.
+    UpdateDisplaySampleRates(false);
+    SleepFlags = uint8_t(SleepFlags & ~0x06);
+    NoteCounter = 0;
+    NoteIndex = -1;
+
+    // 16.
+    UpdateMaxLFOBlockSize();
+    YAudioPluginBase::Setup_Locked();
+
+    // 17.
+    if (UpdatePending.exchange(false)) UpdateHook();
+  });
+}
+
+void YAudioPlugin::Reinitialize() {
+  YLocker setup(&GetSetupLock());
+  YLocker processing(&GetProcessingLock());
+  Setup();
+  TotalLatency = GetTotalLatency();
+  ReportLatency(EnableLatencyReporting != 0 ? TotalLatency : 0);
+  CancelDeferredSetup();
+  ListFlags = uint8_t(ListFlags | ListResetRamps);
+}
+
+void YAudioPlugin::SetupAndReportLatency() {
+  Setup();
+  TotalLatency = GetTotalLatency();
+  ReportLatency(EnableLatencyReporting != 0 ? TotalLatency : 0);
+  CancelDeferredSetup();
+  if (IsNested()) UserRequest2.ExecuteImmediately(YEventArgs{nullptr, nullptr, 0});
+}
+
+void YAudioPlugin::ReportLatency(int32_t latency) {
+  if (ReportLatencyCallback != nullptr) ReportLatencyCallback(ReportLatencyContext, latency);
+  LatencyChanged.store(true);
+}
+
+void YAudioPlugin::SetupOversampler(bool configure) {
+  if (Options.OversamplingFactor <= 1) {
+    PositionScale = 1;
+    PositionOffset = 0;
+    return;
+  }
+  if (!Oversampler) Oversampler = std::make_unique<YOversampler>();
+  if (!configure) return;
+  YLocker processing(&GetProcessingLock());
+  Oversampler->Configure(HostSampleRate, Options.OversamplingFactor, HQOversampling.IsOn());
+  PositionScale = Options.OversamplingFactor;
+  PositionOffset = Options.OversamplingFactor * Oversampler->GetLatency() / 2;
+  const int32_t count = std::max(InputBusCount, OutputBusCount) * std::max(ProcessedChannels, 0);
+  if (ResamplerStates.GetCount() > count) ResamplerStates.SetCount(count);
+  while (ResamplerStates.GetCount() < count) ResamplerStates.Add(new YResamplerState());
+  for (YResamplerState* state : ResamplerStates) Oversampler->PrepareState(*state, std::max(MaxBlockLength, 1));
+}
+
+void YAudioPlugin::SizeDelayList(YPointerArray<YLatencyDelay>& list, int32_t count, int32_t length) {
+  if (count < 0) count = 0;
+  if (list.GetCount() > count) list.SetCount(count);
+  while (list.GetCount() < count) list.Add(new YLatencyDelay());
+  for (YLatencyDelay* line : list) {
+    line->SetLength(length);
+    line->GetBuffer().Clear();
+  }
+}
+
+void YAudioPlugin::SetupLatencyCompensation() {
+  ProcessingLatency = GetLatency();
+  const int32_t total = GetTotalLatency();
+  const int32_t inputs = InputBusCount;
+  const int32_t outputs = OutputBusCount;
+  const int32_t pairs = std::min(inputs, outputs);
+  const int32_t lines = std::max(inputs, outputs) * ProcessedChannels;
+
+  SizeDelayList(UnprocessedDelays, total != 0 ? std::max(HostChannels - ProcessedChannels, 0) * pairs : 0, total);
+
+  int32_t modeLines = 0;
+  if (inputs >= 1 && ProcessingLatency != 0) {
+    if (ModeChannelLimit <= 1) {
+      modeLines = 1;
+    } else if (EffectiveChannelMode > 10 && ProcessedChannels != Surround.EnabledCount) {
+      modeLines = lines;
+    }
+  }
+  SizeDelayList(ModeDelays, modeLines, ProcessingLatency);
+  SizeDelayList(AuditionDelays, AuditionDifference != 0 && ProcessingLatency != 0 ? lines : 0, ProcessingLatency);
+  SizeDelayList(DryDelays, total >= 1 ? ProcessedChannels * pairs : 0, total);
+
+  AGCActive = AGC;
+  if (AGCActive != 0) {
+    AGCUnit.Delay = total;
+    AGCStartupCountdown = AGCUnit.Setup(HostSampleRate, ProcessedChannels);
+  }
+
+  // The block path's own scratch, as many channels of the largest host block
+  // as its copies need.
+  BlockScratchChannels = GetBlockScratchChannels();
+  BlockScratch.Resize(BlockScratchChannels * std::max(MaxBlockLength, 1), false);
+  BlockScratch.Clear();
+}
+
+// ---- latency ----
+
+int32_t YAudioPlugin::GetTotalLatency() {
+  const int32_t factor = std::max(Options.OversamplingFactor, 1);
+  int32_t total = GetLatency() / factor;
+  if (factor >= 2) {
+    SetupOversampler(false);
+    total += Oversampler->GetLatency();
+  }
+  return total;
+}
+
+int32_t YAudioPlugin::GetReportedLatency() { return EnableLatencyReporting != 0 ? GetTotalLatency() : 0; }
+
+int32_t YAudioPlugin::GetTailLength() {
+  const int32_t tail = GetProcessingTail();
+  if (tail < 0) return -1;
+  const int32_t factor = Options.OversamplingFactor;
+  if (factor < 2) return tail;
+  SetupOversampler(false);
+  return tail / factor + Oversampler->GetTail();
+}
+
+void YAudioPlugin::RequestLatencyRefresh() { PostOnce(LatencyRefreshRequest, this); }
+
+void YAudioPlugin::OnLatencyRefreshRequest(YEventArgs*) { RefreshLatency(); }
+
+bool YAudioPlugin::RefreshLatency() {
+  YLocker setup(&GetSetupLock());
+  YLocker processing(&GetProcessingLock());
+  const int32_t before = TotalLatency;
+  SetupLatencyCompensation();
+  TotalLatency = GetTotalLatency();
+  CancelDeferredSetup();
+  if (TotalLatency == before || !MayChangeLatency()) return false;
+  ReportLatency(EnableLatencyReporting != 0 ? TotalLatency : 0);
+  return true;
+}
+
+// ---- sleep, oversampling, block sizes ----
+
+void YAudioPlugin::RequestReset() {
+  const bool intelligent = (Options.RunOptions & YPluginOptions::IntelligentSleepDefault) != 0;
+  Options.RunOptions = uint8_t(intelligent ? Options.RunOptions | YPluginOptions::IntelligentSleep
+                                           : Options.RunOptions & ~YPluginOptions::IntelligentSleep);
+  if (intelligent) return;
+  NotProcessing = false;
+  RunFlags = uint8_t(RunFlags | RunResetPending);
+  SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
+  SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
+}
+
+void YAudioPlugin::UpdateOversamplingFactor() {
+  int32_t index = OversamplingNormal.GetIndex();
+  if ((RunFlags & RunOffline) != 0) index = std::max(index, OversamplingOffline.GetIndex());
+  index = std::clamp(index, 0, OversamplingItemCount - 1);
+  Options.OversamplingFactor = OversamplingFactors[index];
+}
+
+int32_t YAudioPlugin::OversamplingIndexForFactor(int32_t factor) {
+  if (factor < 2 || factor > 1024) return 0;
+  if (factor <= 8) return factor - 1;
+  int32_t index = 8;
+  for (int32_t limit = 16; limit < factor; limit *= 2) ++index;
+  return index;
+}
+
+void YAudioPlugin::SetOversampling(int32_t factor) {
+  YSelectionValue& value = OversamplingNormal.GetSelectionValue();
+  const int32_t before = value.GetIndex();
+  value.SetIndex(OversamplingIndexForFactor(factor));
+  value.Clamp();
+  if (value.GetIndex() != before) OversamplingNormal.SendChange(false, false, false);
+}
+
+void YAudioPlugin::UpdateMaxLFOBlockSize() {
+  int32_t size = std::max(MaxLFOBlockSize, 1);
+  const int32_t channels = ProcessedChannelCount;
+  if (channels >= 32) {
+    size = std::min(size, 128);
+  } else if (channels >= 16) {
+    size = std::min(size, 256);
+  } else if (channels >= 8) {
+    size = std::min(size, 512);
+  }
+  LFOBlockSize = size;
+}
+
+void YAudioPlugin::UpdateLFOBlockSizes() {
+  // Modulators and multiparameters report their activity through their
+  // subsystems; without them the plug-in is not active.
+  ModulatorsActive = 0;
+  FollowersActive = 0;
+  MultiParameterInMeterMode = 0;
+  const bool active = false;
+  const YPluginOptionBlock& options = GetSettingsContext().Options;
+  int32_t smooth = options.Numbers1[0];
+  if ((RunFlags & RunOffline) != 0) smooth = std::min(smooth, options.Numbers1[1]);
+  const int32_t step = std::max(std::min(smooth, LFOBlockSize), 1);
+  InterpolationStep = active ? step : LFOBlockSize;
+  MinInterpolationStep = step;
+}
+
+void YAudioPlugin::UpdateDisplaySampleRates(bool force) {
+  // The analysers and tuners of the plug-in description take the internal
+  // rate here once the description subsystem provides them.
+  static_cast<void>(force);
+}
+
+// ---- MIDI step of the sub-block loop ----
+
+int32_t YAudioPlugin::ConsumeDueMIDIEvents(int32_t samples, bool limitByVoices) {
+  const int32_t count = GetPendingMIDICount();
+  if (count == 0) return samples;
+  int32_t consumed = 0;
+  const int32_t first = GetMIDIEventPosition(GetPendingMIDIEvents()[0]);
+  if (first > 0) {
+    samples = std::min(samples, first);
+  } else {
+    // The list is read afresh for every event: a receiver may schedule more.
+    while (consumed < count && GetMIDIEventPosition(GetPendingMIDIEvents()[consumed]) <= 0) {
+      const uint64_t event = GetPendingMIDIEvents()[consumed];
+      uint8_t message[4];
+      for (int32_t b = 0; b < 4; ++b) message[b] = GetMIDIEventByte(event, b);
+      ProcessMIDIEvent(0, message);
+      ++consumed;
+    }
+    if (consumed < count) samples = std::min(samples, GetMIDIEventPosition(GetPendingMIDIEvents()[consumed]));
+    if (limitByVoices) samples = std::min(samples, GetShortestVoiceTime());
+  }
+  ConsumePendingMIDIEvents(consumed, samples);
+  return samples;
+}

@@ -1,0 +1,385 @@
+// The block path of YAudioPlugin, driven through the host entry
+// (YAudioPluginInterface::ProcessAudio) with the gain fixture plug-in:
+// pass-through while set-up holds its lock, the bypass crossfade, sleep on
+// silence, sub-blocks at ramp points and MIDI events, the limiter and the
+// ceiling, the output clamp, the transport fill-in, and no allocation per
+// block.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "PluginTestFixture.h"
+#include "plugin/YAudioPlugin.h"
+#include "plugin/YAudioPluginInterface.h"
+
+namespace {
+
+// Records the sub-block lengths (room reserved up front) and can write
+// chosen values into its output.
+class BlockGainPlugin : public GainFixturePlugin {
+ public:
+  BlockGainPlugin() { SubBlocks.reserve(4096); }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override {
+    if (SubBlocks.size() < SubBlocks.capacity()) SubBlocks.push_back(length);
+    GainFixturePlugin::ProcessBasicPlugin(inputs, outputs, length);
+    for (size_t i = 0; i < Forced.size() && int32_t(i) < length; ++i) outputs[0][i] = Forced[i];
+  }
+  std::vector<int32_t> SubBlocks;
+  std::vector<float> Forced;
+};
+
+class BlockPathRig {
+ public:
+  explicit BlockPathRig(int32_t maxBlock = 512) : Max(maxBlock) {
+    auto plugin = std::make_unique<BlockGainPlugin>();
+    Plugin = plugin.get();
+    Host.AttachPlugin(std::move(plugin), YString("VST3"));
+    Host.SetSampleRate(48000.0);
+    Host.SetMaxBlockLength(maxBlock);
+    Host.SetChannelCounts(2, 2);
+    Host.UpdateChannelCount(false);
+    for (auto* v : {&InL, &InR, &OutL, &OutR}) v->assign(size_t(maxBlock), 0.0f);
+  }
+  // Re-runs set-up after option changes.
+  void Setup() { Host.UpdateChannelCount(false); }
+
+  void Fill(float left, float right) {
+    std::fill(InL.begin(), InL.end(), left);
+    std::fill(InR.begin(), InR.end(), right);
+  }
+  void Run(int32_t n) {
+    float* inputs[2] = {InL.data(), InR.data()};
+    float* outputs[2] = {OutL.data(), OutR.data()};
+    Host.ProcessAudio(inputs, outputs, n);
+  }
+
+  int32_t Max;
+  FakePluginInterface Host;
+  BlockGainPlugin* Plugin = nullptr;
+  std::vector<float> InL, InR, OutL, OutR;
+};
+
+constexpr float Double = 2.0f;
+const double DoubleDb = 20.0 * std::log10(2.0);
+
+}  // namespace
+
+// ---- locks ----
+
+TEST(BlockPath, PassesThroughWhileAnotherThreadHoldsTheSetupLock) {
+  BlockPathRig rig;
+  rig.Plugin->GainDb = DoubleDb;
+  rig.Fill(0.25f, -0.5f);
+  rig.Run(512);
+  ASSERT_NEAR(rig.OutL[10], 0.5f, 1e-6);
+  const int32_t processed = rig.Plugin->ProcessCount;
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, release = false;
+  std::thread setup([&] {
+    rig.Plugin->GetSetupLock().Enter();
+    {
+      std::lock_guard<std::mutex> g(m);
+      held = true;
+    }
+    cv.notify_all();
+    std::unique_lock<std::mutex> g(m);
+    cv.wait(g, [&] { return release; });
+    rig.Plugin->GetSetupLock().Leave();
+  });
+  {
+    std::unique_lock<std::mutex> g(m);
+    cv.wait(g, [&] { return held; });
+  }
+  rig.Fill(0.125f, -0.75f);
+  rig.Run(512);
+  EXPECT_EQ(rig.Plugin->ProcessCount, processed);
+  EXPECT_EQ(rig.OutL[0], 0.125f);
+  EXPECT_EQ(rig.OutR[511], -0.75f);
+  EXPECT_EQ(rig.Plugin->PassThroughCount.load(), 1);
+  {
+    std::lock_guard<std::mutex> g(m);
+    release = true;
+  }
+  cv.notify_all();
+  setup.join();
+
+  rig.Run(512);
+  EXPECT_EQ(rig.Plugin->ProcessCount, processed + 1);
+  EXPECT_NEAR(rig.OutL[0], 0.25f, 1e-6);
+}
+
+// ---- bypass ----
+
+TEST(BlockPath, BypassCrossfadesOverOneTwentiethOfASecond) {
+  struct Case {
+    const char* Name;
+    uint8_t SmartBypass;
+    int32_t FadeLength;  // samples until the output is the dry input
+  };
+  const Case cases[] = {{"smart bypass fades", 1, 2400}, {"without smart bypass it switches", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BlockPathRig rig;
+    rig.Plugin->SmartBypass = c.SmartBypass;
+    rig.Plugin->GainDb = DoubleDb;
+    rig.Fill(0.5f, 0.5f);
+    rig.Run(512);
+    ASSERT_NEAR(rig.OutL[0], 1.0f, 1e-6);
+
+    rig.Plugin->BypassOn = 1;
+    std::vector<float> out;
+    for (int32_t block = 0; block < 8; ++block) {
+      rig.Run(512);
+      out.insert(out.end(), rig.OutL.begin(), rig.OutL.end());
+    }
+    if (c.FadeLength == 0) {
+      EXPECT_EQ(out[0], 0.5f);
+      continue;
+    }
+    EXPECT_NEAR(out[0], 1.0f, 1e-3);
+    EXPECT_NEAR(out[size_t(c.FadeLength / 2)], 0.75f, 1e-3);
+    EXPECT_GT(out[size_t(c.FadeLength - 20)], 0.5f);
+    for (size_t i = size_t(c.FadeLength + 2); i < out.size(); ++i) ASSERT_EQ(out[i], 0.5f) << i;
+    // Settled bypass no longer runs the DSP.
+    const int32_t processed = rig.Plugin->ProcessCount;
+    rig.Run(512);
+    EXPECT_EQ(rig.Plugin->ProcessCount, processed);
+  }
+}
+
+// ---- sleep ----
+
+TEST(BlockPath, SleepsAfterTwoSecondsOfSilenceAndWakesOnSound) {
+  BlockPathRig rig;
+  rig.Fill(0.5f, 0.5f);
+  rig.Run(512);  // awake: two seconds of processing before sleep
+  ASSERT_FALSE(rig.Plugin->IsAsleep());
+
+  rig.Fill(1e-9f, 1e-9f);
+  const int32_t blocksForTwoSeconds = (96000 + 511) / 512;
+  for (int32_t i = 0; i < blocksForTwoSeconds - 1; ++i) rig.Run(512);
+  EXPECT_FALSE(rig.Plugin->IsAsleep());
+  rig.Run(512);
+  EXPECT_TRUE(rig.Plugin->IsAsleep());
+
+  const int32_t processed = rig.Plugin->ProcessCount;
+  rig.OutL.assign(512, 3.0f);
+  rig.Run(512);
+  EXPECT_EQ(rig.Plugin->ProcessCount, processed);
+  EXPECT_EQ(rig.OutL[0], 0.0f);  // asleep: silence
+
+  rig.InR[300] = 1e-8f;  // one sample at the threshold wakes it
+  rig.Run(512);
+  EXPECT_FALSE(rig.Plugin->IsAsleep());
+  EXPECT_EQ(rig.Plugin->ProcessCount, processed + 1);
+}
+
+TEST(BlockPath, SleepOffKeepsProcessing) {
+  BlockPathRig rig;
+  rig.Plugin->SleepOnSilence = 0;
+  rig.Fill(0.0f, 0.0f);
+  for (int32_t i = 0; i < 200; ++i) rig.Run(512);
+  EXPECT_FALSE(rig.Plugin->IsAsleep());
+  EXPECT_EQ(rig.Plugin->ProcessCount, 200);
+}
+
+// ---- sub-blocks ----
+
+TEST(BlockPath, SubBlocksSplitAtRampPointsAndEvents) {
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> RampPoints;
+    std::vector<int32_t> Events;
+    std::vector<int32_t> Expected;
+  };
+  const Case cases[] = {
+      {"ramp points at 100 and 300", {100, 300}, {}, {100, 200, 212}},
+      {"ramp point at 100, events at 0, 300, 300", {100}, {0, 300, 300}, {100, 200, 212}},
+      {"nothing pending: one block", {}, {}, {512}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BlockPathRig rig;
+    rig.Fill(0.5f, 0.5f);
+    rig.Run(512);  // the first processed block makes host changes ramp
+    // Sample-accurate host changes (set-up leaves them applied at once).
+    rig.Plugin->HostFlags = uint8_t(rig.Plugin->HostFlags & ~YAudioPluginBase::HostChangesAtOnce);
+    rig.Plugin->SubBlocks.clear();
+    const int32_t index = rig.Plugin->IndexOfParameter(&rig.Plugin->Gain);
+    ASSERT_GE(index, 0);
+    double value = 0.2;
+    for (int32_t point : c.RampPoints) {
+      rig.Plugin->SetParameterFromHost(point, index, value);
+      value += 0.3;
+    }
+    const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+    for (int32_t position : c.Events) rig.Plugin->ScheduleMIDIEvent(position, noteOn);
+    rig.Run(512);
+    EXPECT_EQ(rig.Plugin->SubBlocks, c.Expected);
+    EXPECT_EQ(rig.Plugin->GetPendingMIDICount(), 0);
+  }
+}
+
+// ---- output stages ----
+
+TEST(BlockPath, LimiterAndCeilingBoundTheOutput) {
+  struct Case {
+    const char* Name;
+    uint8_t Limiter;
+    double Ceiling;  // OwnCeiling with this value when >= 0
+    int32_t Factor;
+    float Bound;     // the largest magnitude allowed
+    bool BoundReached;  // the output comes close to it
+  };
+  const Case cases[] = {
+      {"limiter keeps -0.05 dBFS", 1, -1.0, 1, 0.99426007f, true},
+      {"ceiling has no effect at 1x", 0, 0.1, 1, 4.0f, true},
+      {"ceiling clamps at 2x", 0, 0.1, 2, 0.1f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BlockPathRig rig;
+    rig.Plugin->Limiter = c.Limiter;
+    if (c.Ceiling >= 0.0) {
+      rig.Plugin->Options.RunOptions |= YPluginOptions::OwnCeiling;
+      rig.Plugin->LimiterCeiling = c.Ceiling;
+    }
+    if (c.Factor > 1) rig.Plugin->SetOversampling(c.Factor);
+    rig.Setup();
+    ASSERT_EQ(rig.Plugin->Options.OversamplingFactor, c.Factor);
+    rig.Plugin->GainDb = 12.0;
+    float peak = 0.0f;
+    for (int32_t block = 0; block < 8; ++block) {
+      for (int32_t i = 0; i < 512; ++i) {
+        rig.InL[size_t(i)] = float(std::sin((block * 512 + i) * 0.05));
+        rig.InR[size_t(i)] = rig.InL[size_t(i)];
+      }
+      rig.Run(512);
+      for (float x : rig.OutL) peak = std::max(peak, std::fabs(x));
+    }
+    EXPECT_LE(peak, c.Bound);
+    if (c.BoundReached) {
+      EXPECT_GT(peak, c.Bound * 0.9f);
+    }
+  }
+}
+
+TEST(BlockPath, OutputClampTurnsNonFiniteIntoSilence) {
+  struct Case {
+    float Written;
+    float Expected;
+  };
+  const Case cases[] = {{NAN, 0.0f},        {INFINITY, 0.0f},          {-INFINITY, 0.0f},
+                        {1e9f, 100000.0f}, {-1e9f, -100000.0f},       {0.5f, 0.5f},
+                        {100000.0f, 100000.0f}};
+  BlockPathRig rig;
+  for (const Case& c : cases) rig.Plugin->Forced.push_back(c.Written);
+  rig.Fill(0.5f, 0.5f);
+  rig.Run(512);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(rig.OutL[i], cases[i].Expected) << i;
+}
+
+// ---- transport ----
+
+TEST(BlockPath, TransportIsFilledInWhenTheHostTellsNothing) {
+  BlockPathRig rig;
+  rig.Fill(0.5f, 0.5f);
+  for (int32_t i = 0; i < 3; ++i) rig.Run(480);
+  const YTransportInfo& t = rig.Plugin->Transport;
+  EXPECT_DOUBLE_EQ(t.Tempo, 120.0);
+  // Two earlier blocks of 480 samples at 120 BPM and 48 kHz: 0.02 quarter
+  // notes each.
+  EXPECT_NEAR(t.Position, 2 * 480 * 120.0 / (48000.0 * 60.0), 1e-12);
+  EXPECT_EQ(t.SamplePosition, 960);
+  EXPECT_DOUBLE_EQ(YAudioPlugin::GetLastHostTempo(), 120.0);
+}
+
+TEST(BlockPath, PositionJumpsAreFlagged) {
+  struct Case {
+    double Jump;
+    bool Flagged;
+  };
+  const Case cases[] = {{2.5, true}, {2.0, false}, {-2.5, true}};
+  for (const Case& c : cases) {
+    BlockPathRig rig;
+    rig.Fill(0.5f, 0.5f);
+    rig.Host.Transport.Tempo = 120.0;
+    rig.Host.Transport.Position = 10.0;
+    rig.Run(64);
+    rig.Host.Transport.Position = 10.0 + c.Jump;
+    rig.Run(64);
+    EXPECT_EQ((rig.Plugin->Transport.Flags & YAudioPluginInterface::TransportPositionJumped) != 0, c.Flagged)
+        << c.Jump;
+  }
+}
+
+// ---- no allocation per block ----
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                        void (*free_hook)(const volatile void*));
+namespace {
+std::atomic<bool> CountingMallocs{false};
+std::atomic<int64_t> MallocCount{0};
+void OnMalloc(const volatile void*, size_t) {
+  if (CountingMallocs.load(std::memory_order_relaxed)) MallocCount.fetch_add(1, std::memory_order_relaxed);
+}
+void OnFree(const volatile void*) {}
+}  // namespace
+#endif
+
+TEST(BlockPath, NoAllocationPerBlockAfterSetup) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocation counting uses the AddressSanitizer's malloc hooks";
+#else
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree) != 0;
+  ASSERT_TRUE(installed);
+  struct Case {
+    const char* Name;
+    int32_t Factor;
+    int32_t Mode;
+    bool Ramps;
+  };
+  const Case cases[] = {
+      {"plain", 1, 0, false},
+      {"ramps and events", 1, 0, true},
+      {"mid/side mode", 1, 3, true},
+      {"oversampled 4x", 4, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BlockPathRig rig;
+    rig.Plugin->ChannelMode = c.Mode;
+    rig.Plugin->Limiter = 1;
+    rig.Plugin->AGC = 1;
+    if (c.Factor > 1) rig.Plugin->SetOversampling(c.Factor);
+    rig.Setup();
+    rig.Fill(0.5f, 0.25f);
+    rig.Run(512);
+    const int32_t index = rig.Plugin->IndexOfParameter(&rig.Plugin->Gain);
+    const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+    MallocCount.store(0);
+    CountingMallocs.store(true);
+    for (int32_t block = 0; block < 16; ++block) {
+      if (c.Ramps) {
+        rig.Plugin->SetParameterFromHost(100, index, block % 2 ? 0.3 : 0.7);
+        rig.Plugin->ScheduleMIDIEvent(200, noteOn);
+      }
+      rig.Run(512);
+    }
+    CountingMallocs.store(false);
+    EXPECT_EQ(MallocCount.load(), 0);
+    EXPECT_EQ(rig.Plugin->PassThroughCount.load(), 0);
+  }
+#endif
+}
