@@ -423,9 +423,10 @@ void YAudioPlugin::RebuildHostParameters(bool showLog) {
     }
   } counter{root->AutomationSuspendCount};
   {
-    YLocker listLock(&root->GetParameterList().GetLock());
+    // The plug-in's one lock order: setup, processing, then the list.
     YLocker setup(&root->GetSetupLock());
     YLocker processing(&root->GetProcessingLock());
+    YLocker listLock(&root->GetParameterList().GetLock());
     ClearParametersRequest.ExecuteImmediately(YEventArgs{nullptr, this, 0});
     ReregisterHostParameters();
     RebuildRequest.ExecuteImmediately(YEventArgs{nullptr, this, 0});

@@ -1,0 +1,329 @@
+#pragma once
+// The modular chain: module slots placed in a grid of routing rows (signal
+// lanes) and columns (stages), compiled into an ordered list of processors
+// that run on every block.
+//
+// The build (YChainBuilder, run by the plug-in under its setup and
+// processing locks) takes every decision: which slots run, where each module
+// input reads from (a host input channel or a row buffer), where each output
+// writes (a row buffer or straight into the host output), which of a row's
+// two buffers holds its signal, the column delays that keep the rows
+// time-aligned, and how the rows reach the outputs. The block path
+// (YChainProcessor::Process, YColumnDelay::Run and the plug-in's
+// ProcessBasicPlugin) only follows those tables: it neither allocates nor
+// waits. Row buffers, column delay lines and the internal audio channels
+// are sized by set-up and the build.
+//
+// Pointer arrays are indexed bus x S + channel, S being the channel stride
+// (the plug-in's BufferChannelCount); C channels per bus are processed.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/YArray.h"
+#include "core/YPointerArray.h"
+#include "dsp/YAlignedBuffer.h"
+#include "dsp/YDelayLine.h"
+#include "plugin/YAudioPluginWithModules.h"
+#include "plugin/YModuleSlot.h"
+
+// ---------------------------------------------------------------------------
+// Buffers
+
+// One channel of one row: two buffers used ping-pong, so a module that reads
+// and writes the same row never overwrites the signal it reads.
+struct YRowBuffer {
+  YAlignedVector<float> Buffers[2];
+};
+using YRowBufferTable = YArray<YRowBuffer, 12>;
+
+// Sizes a row buffer table: rows x stride entries (channels is cut to the
+// stride, so rows never overlap); both buffers of channels below `channels`
+// hold `samples` floats (new samples zero), the others are freed. Entry
+// row x stride + ch belongs to channel ch of that row. Set-up only.
+void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, int32_t stride, int32_t samples);
+
+// One of the internal audio channels a module can copy its first output to.
+struct YInternalAudioChannel {
+  int32_t SampleCount = 0;
+  int32_t ChannelCount = 0;
+  YArray<YAlignedVector<float>, 2> Buffers;
+};
+inline constexpr int32_t InternalAudioChannelCount = 16;
+
+// Prepares an internal channel for a block of n samples and c channels:
+// true when the writer replaces the content, false when it adds to content
+// longer than the block. Audio thread: it never allocates, so the buffers
+// must have been reserved (ReserveInternalAudioChannel); a channel without
+// room gets a count of 0 and the caller writes nothing.
+bool ResizeFeedbackChannel(YInternalAudioChannel& channel, int32_t n, int32_t c);
+// Set-up: makes room for c channels of `samples` samples.
+void ReserveInternalAudioChannel(YInternalAudioChannel& channel, int32_t c, int32_t samples);
+
+// ---------------------------------------------------------------------------
+// Processing context and steps
+
+// What every processor of one sub-block needs.
+struct YChainContext {
+  float* const* Inputs = nullptr;   // host input pointers (InputBusCount x S)
+  float* const* Outputs = nullptr;  // host output pointers (OutputBusCount x S)
+  int32_t SampleCount = 0;          // n
+  int32_t Channels = 0;             // C
+  int32_t Stride = 0;               // S
+  int32_t InputBusCount = 0;
+  int32_t OutputBusCount = 0;
+  // Scratch of at least n floats for the second output channel of a mono
+  // chain's stereo module (nobody reads it).
+  float* Scratch = nullptr;
+  // At least n zeros, read by inputs the build marked SilentInput.
+  float* Silence = nullptr;
+  // The row buffer table the chain was built on.
+  YRowBufferTable* RowBuffers = nullptr;
+  // The 16 internal audio channels, or null.
+  YInternalAudioChannel* InternalChannels = nullptr;
+};
+
+// The latency compensation of one grid column: the rows written with less
+// than the column's largest latency (and the rows not written at all) are
+// delayed by the difference.
+class YColumnDelay {
+ public:
+  YColumnDelay(int32_t rows, int32_t channels);
+
+  // Set-up: sizes and clears every delay line, points at the row buffers.
+  void Prepare(YRowBufferTable& table);
+  // Audio thread: copies host inputs where a row still carries one, then
+  // delays every row whose delay is above 0 in place.
+  void Run(const YChainContext& context);
+
+  int32_t GetRows() const { return Rows; }
+  int32_t GetChannels() const { return Channels; }
+
+  YArray<int32_t, 6> Delay;        // per row, samples
+  YArray<int32_t, 6> HostBus;      // per row: host input bus to copy first, or -1
+  YArray<int32_t, 6> RowStart;     // per row: row x S
+  YArray<int32_t, 6> BufferIndex;  // per row: the row's current buffer
+  YPointerArray<YLatencyDelay> DelayLines;  // row x Channels + ch
+  YArray<float*, 12> ChannelPointers;       // row x Channels + ch
+
+ private:
+  int32_t Rows;
+  int32_t Channels;
+};
+
+// One compiled step of the chain: one running module slot.
+class YChainProcessor {
+ public:
+  // An input that would read a host input bus the plug-in does not have: it
+  // reads the context's zeros.
+  static constexpr int32_t SilentInput = -2;
+
+  explicit YChainProcessor(YModuleRouting& slot) : Slot(&slot) {}
+
+  // Audio thread: runs the module on the current block.
+  void Process(const YChainContext& context);
+  // Points every fixed (row buffer) entry at the table's buffers again.
+  void ResolvePointers(YRowBufferTable& table, int32_t channels, int32_t stride);
+
+  YModuleRouting* Slot;
+  int32_t Row = 0;
+  int32_t Column = 0;
+  YArray<float*, 12> InputPointers;  // input g, channel ch at g x S + ch
+  YArray<float*, 12> OutputPointers;
+  YArray<int32_t, 6> InputRowStart;
+  YArray<int32_t, 6> InputBufferIndex;
+  YArray<int32_t, 6> OutputRowStart;
+  YArray<int32_t, 6> OutputBufferIndex;
+  // Per pointer entry: an index into the block's host pointer array, -1 for
+  // a fixed row buffer, or (inputs only) SilentInput.
+  YArray<int32_t, 12> InputMap;
+  YArray<int32_t, 12> OutputMap;
+  std::unique_ptr<YColumnDelay> ColumnDelay;
+};
+
+// One row added to one output after the processors ran.
+struct YSummingEntry {
+  int32_t BufferRow = 0;
+  int32_t BufferIndex = 0;
+  int32_t OutputRow = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The build
+
+// The grid and the counts a build works from.
+struct YChainLayout {
+  static constexpr int32_t MaxColumns = 16;
+
+  int32_t Rows = 6;
+  int32_t Columns = 16;
+  int32_t Channels = 2;  // C
+  int32_t Stride = 2;    // S
+  int32_t InputBusCount = 1;
+  int32_t OutputBusCount = 1;
+  int32_t LaneCount = 1;
+  // Cell (row, column) at row x Columns + column; null = empty.
+  YModuleRouting* const* Cells = nullptr;
+  // One byte per row: 1 = the row reaches the outputs.
+  const uint8_t* OutputEnabled = nullptr;
+  YRowBufferTable* RowBuffers = nullptr;
+  bool QueryModuleLatency = true;
+  // Every new processor's slot hands the set-up to its module.
+  bool Notify = false;
+
+  YModuleRouting* GetCell(int32_t row, int32_t column) const {
+    return Cells != nullptr ? Cells[row * Columns + column] : nullptr;
+  }
+};
+
+// The result of a build, and its working masks.
+struct YChainBuild {
+  YPointerArray<YChainProcessor> Processors;
+  YArray<YSummingEntry, 8> SummingList;
+  YArray<uint8_t, 6> PassInput;
+  int32_t TotalLatency = 0;
+  uint64_t LiveRows[YChainLayout::MaxColumns + 1] = {};
+  uint64_t StolenRows[YChainLayout::MaxColumns + 1] = {};
+  uint64_t WrittenRows[YChainLayout::MaxColumns + 1] = {};
+
+  void Clear();
+};
+
+// Audio thread: the host's inputs straight to its outputs (input bus b to
+// output bus b, outputs without an input cleared); the chain of a plug-in
+// that has no module at all.
+void PassChainThrough(const YChainContext& context);
+// Audio thread: one sub-block through a built chain: the passed input, every
+// processor in order, then (with latency) cleared outputs and the summing
+// list. A chain without processors and without passed input is silent.
+void RunChainBlock(const YChainBuild& build, const YChainContext& context);
+
+class YChainBuilder {
+ public:
+  // The host input bus of a lane row.
+  static int32_t HostBusOfLaneRow(int32_t row, int32_t inputBusCount);
+  // The row at which input lane `lane` enters the grid.
+  static int32_t LaneEntryRow(int32_t lane, int32_t inputBusCount);
+
+  // Compiles the grid: the slots' RunFlag must be set beforehand (the
+  // plug-in takes it from "Enabled"); the build may clear it for slots that
+  // can never receive a signal. False (and an empty result) when the row
+  // buffers are not set up for the layout.
+  static bool Build(const YChainLayout& layout, YChainBuild& build);
+};
+
+// ---------------------------------------------------------------------------
+// The modular plug-in layer
+
+class YAudioPluginModular : public YAudioPluginWithModules {
+ public:
+  using Processor = YChainProcessor;
+
+  static constexpr int32_t DefaultRowCount = 6;
+  static constexpr int32_t DefaultColumnCount = 16;
+  static constexpr int32_t MinRowBufferSamples = 1024;
+  static constexpr char ProcessUpdateOperation[] = "YAudioPluginModular::ProcessUpdate";
+  static constexpr char ModuleNotFoundMessage[] = "Module with id {0} has not been found.";
+  static constexpr char CellOutsideGridMessage[] = "Module at row {0}, column {1} lies outside the chain and was skipped.";
+
+  explicit YAudioPluginModular(const YPluginCreationInfo& creation);
+  ~YAudioPluginModular() override;
+
+  // ---- life cycle ----
+  void InitializeParameters() override;
+  void Deinitialize() override;
+  void Setup_Locked() override;
+  void ProcessUpdate() override;
+  int32_t GetLatency() const override { return ChainTotalLatency; }
+  // Rebuilds the chain for a latency request: only tries the setup lock
+  // (false when it is held elsewhere or the build fails); a changed latency
+  // is announced.
+  virtual bool UpdateLatency();
+
+  // ---- the grid ----
+  int32_t GetRowCount() const { return RowCount; }
+  int32_t GetColumnCount() const { return ColumnCount; }
+  // The slot in a cell; null for an empty cell or a cell outside the grid.
+  YModuleSlot* GetModule(int32_t row, int32_t column) const;
+  // Puts a new slot of the type into the cell (deleting the one there) and
+  // returns it. Interactive calls store an undo step, announce the change,
+  // rebuild the chain and reset the plug-in; others change only the grid
+  // and the slot list. A cell outside the grid adds a load message and
+  // returns null.
+  YModuleSlot* SetModule(int32_t row, int32_t column, const YModuleType& type, bool interactive);
+  // The first slot whose full name equals the identifier (case- and
+  // accent-insensitive); raises "Module with id {0} has not been found.".
+  YModuleSlot* FindModule(const YString& identifier) const;
+  // Under the outermost plug-in's setup and processing locks: builds with
+  // notification and announces a changed latency. Returns the chain version.
+  int32_t RebuildProcessors();
+  // Compiles the grid (see YChainBuilder). Returns at once when the row
+  // buffers were never set up or another build is running.
+  void BuildProcessors(bool notify);
+  // Deletes every processor, every slot, and empties the grid.
+  void ClearProcessors();
+  // Appends text to the load messages (the title is kept from the first).
+  void AddLoadMessage(const YString& text, const YString& title);
+
+  // ---- what the host of nested plug-ins sees ----
+  int32_t GetSubPluginCount() const override { return Chain.Processors.GetCount(); }
+  YEffectSlot* GetSubPlugin(int32_t index) const override;
+
+  // ---- block path ----
+  // Audio thread: one sub-block through the chain.
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
+
+  // ---- state (read by tests, snapshots and the editor) ----
+  const YChainBuild& GetChain() const { return Chain; }
+  const YRowBufferTable& GetRowBuffers() const { return RowBuffers; }
+  int32_t GetRowBufferLength() const { return RowBufferLength; }
+  YInternalAudioChannel* GetInternalAudioChannels() { return InternalChannels; }
+  bool HasChainLatency() const { return HasLatency != 0; }
+
+  std::atomic<int32_t> ChainVersion{0};
+  std::atomic<int32_t> BuildBusy{0};
+  // Raised while SetModule changes the chain.
+  std::atomic<int32_t> ChangesInProgress{0};
+  uint8_t QueryModuleLatency = 1;
+  // Rows of the grid; set before InitializeParameters (at most 64).
+  int32_t RowCount = DefaultRowCount;
+  // One byte per row: 1 = the row reaches the outputs.
+  YArray<uint8_t, 6> OutputEnabled;
+  // The names of the input lanes in lane order ("Input", "Sidechain").
+  YArray<YString, 2> InputLaneNames;
+  float NoteOnVelocity[128] = {};
+  uint64_t NoteOnTime[128] = {};
+  YString LoadMessages;
+  YString LoadMessagesTitle;
+
+  // Run at once with this plug-in as sender.
+  YPlainEvent ModulesChanging;
+  YPlainEvent ModulesChanged;
+  YPlainEvent ChainLatencyChanged;
+
+  // The "Enabled" switch of a slot changed: the chain is rebuilt.
+  void OnSlotEnabledChanged(YEventArgs* args);
+
+ private:
+  YAudioPlugin& GetOutermost();
+  void AnnounceLatencyChange();
+  // Resizes the grid to RowCount x ColumnCount, keeping cells that remain.
+  void ResizeGrid();
+  // The build proper, with the locks held and the busy flag taken.
+  void BuildChain_Locked(bool notify);
+
+  int32_t ChainTotalLatency = 0;
+  const int32_t ColumnCount = DefaultColumnCount;
+  uint8_t HasLatency = 0;
+  YChainBuild Chain;
+  YRowBufferTable RowBuffers;
+  int32_t RowBufferLength = 0;
+  // Cell (row, column) at row x ColumnCount + column; the slots are owned
+  // by the effect-slot list.
+  YArray<YModuleRouting*, 16> ModuleGrid;
+  int32_t GridRows = 0;
+  YInternalAudioChannel InternalChannels[InternalAudioChannelCount];
+  YAlignedVector<float> Scratch;
+  YAlignedVector<float> Silence;
+};

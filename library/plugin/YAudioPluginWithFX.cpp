@@ -1,0 +1,359 @@
+#include "plugin/YAudioPluginWithFX.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YGuard.h"
+#include "core/YNumberText.h"
+#include "core/YStringCompare.h"
+#include "platform/YVector.h"
+#include "plugin/YParameterList.h"
+#include "system/YHashedName.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+constexpr char NoFactoryMessage[] = "The module \"{0}\" cannot be created: its type has no factory.";
+constexpr char NoPluginMessage[] = "The module \"{0}\" could not be created.";
+constexpr char ForeignSlotMessage[] = "The effect slot \"{0}\" belongs to another plug-in.";
+
+[[noreturn]] void ThrowForSlot(const char* pattern, const YString& name) {
+  YFormat format = YFormat::FromLiteral(pattern);
+  format << name;
+  ThrowException(format, YException::InvalidArgument);
+}
+
+// The plug-in the factory makes, or an exception naming the slot.
+std::unique_ptr<YAudioPlugin> MakePlugin(YAudioPluginWithFX& owner, const YString& fullName,
+                                         YModuleTypeFactory factory) {
+  if (factory == nullptr) ThrowForSlot(NoFactoryMessage, fullName);
+  return factory(owner.GetCreationInfo());
+}
+
+struct MeterRange {
+  bool Bounded;
+  double Min;
+  double Max;
+  double Default;
+};
+
+// The three dB meters have ranges of their own; the others keep the value
+// type's range (0 to 1) and start at 0.
+constexpr MeterRange MeterRanges[YEffectSlot::MeterCount] = {
+    {false, 0.0, 1.0, 0.0}, {true, -80.0, 0.0, -80.0}, {false, 0.0, 1.0, 0.0},
+    {true, -80.0, 0.0, -80.0}, {true, -40.0, 0.0, 0.0}, {false, 0.0, 1.0, 0.0}};
+
+}  // namespace
+
+// ---- YEffectSlot ----
+
+YEffectSlot::YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const YString& fullName,
+                         const YString& groupName, YModuleTypeFactory factory)
+    : YEffectSlot(owner, name, fullName, groupName, MakePlugin(owner, fullName, factory)) {}
+
+YEffectSlot::YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const YString& fullName,
+                         const YString& groupName, std::unique_ptr<YAudioPlugin> plugin)
+    : Name(name), FullName(fullName), GroupName(groupName), Owner(&owner), Plugin(std::move(plugin)) {
+  if (Plugin == nullptr) ThrowForSlot(NoPluginMessage, fullName);
+  owner.AttachSubPlugin(*Plugin, (owner.FxFlags & YAudioPluginWithFX::FxRelaySetupRequests) != 0);
+  if (!owner.IsHiddenPlugin()) CreateMeters();
+  // The core has no name-change event; the owner's code that renames a module
+  // calls OnPluginChanged.
+}
+
+YEffectSlot::~YEffectSlot() {
+  // Deinitialising detaches the nested plug-in from its owner's listener
+  // list, which must not keep a pointer to a deleted plug-in.
+  if (Plugin != nullptr) {
+    YGuard("YEffectSlot::~YEffectSlot", [&] { Plugin->Deinitialize(); });
+  }
+  Plugin.reset();
+}
+
+void YEffectSlot::CreateMeters() {
+  const YString unstored(YParameter::UnstoredIdentifier);
+  for (int32_t i = 0; i < MeterCount; ++i) {
+    const MeterRange& range = MeterRanges[i];
+    auto meter = std::make_unique<YDoubleParameter>(YValueStore::Own<double>(range.Default), range.Min, range.Max);
+    // Without an owner at Init no plug-in's parameter array holds the meter
+    // (the slot owns it and may go before the owner).
+    meter->Init(nullptr, YString::FromCString(MeterNames[i]), unstored, YString());
+    meter->SetOwner(Owner);
+    meter->SetFlagsA(uint8_t(meter->GetFlagsA() & ~YParameter::FlagAutomatable));
+    YDoubleValue& value = meter->GetDoubleValue();
+    value.SetDefault(range.Default);
+    value.SetNumber(range.Default);
+    meter->CommitProcessingValue();
+    Meters[i] = std::move(meter);
+  }
+}
+
+YDoubleParameter* YEffectSlot::GetMeter(Meter meter) const {
+  if (meter < 0 || meter >= MeterCount) return nullptr;
+  return Meters[meter].get();
+}
+
+bool YEffectSlot::CopySetup() { return Owner->CopySetupToSubPlugin(*Plugin, true); }
+
+void YEffectSlot::RegisterMeters(YParameterList& list, const YString& prefix) {
+  if (Owner->IsHiddenPlugin() || (Owner->FxFlags & YAudioPluginWithFX::FxMetersOn) == 0) return;
+  if (Meters[MeterIn] == nullptr) return;
+  for (Meter meter : {MeterIn, MeterInDB, MeterOut, MeterOutDB}) list.AddParameter(Meters[meter].get(), prefix);
+  const uint8_t declared = Plugin->Options.MeterFlags;
+  if ((declared & DeclaresGainReductionMeter) != 0) list.AddParameter(Meters[MeterGainReduction].get(), prefix);
+  if ((declared & DeclaresLevelDetectorMeter) != 0) list.AddParameter(Meters[MeterLevelDetector].get(), prefix);
+}
+
+bool YEffectSlot::IsActive() const { return (Plugin->GetKindFlags() & YAudioPluginWithFX::HiddenPluginFlag) == 0; }
+
+void YEffectSlot::OnPluginChanged() {
+  NameEdited = 1;
+  // The editor window belongs to the editor subsystem, which redraws the
+  // slot's name on its next refresh.
+}
+
+int32_t YEffectSlot::Store(YSettingsArchive& archive) {
+  YXmlNode& node = archive.GetNode();
+  const YHashedName renamed = YHashedName::FromAscii(RenamedKey);
+  if (archive.IsStoring()) {
+    if (NameEdited != 0) node.SetAttribute(renamed, YVariant(int8_t(NameEdited)));
+  } else {
+    NameEdited = node.HasAttribute(renamed) && node.GetAttribute().GetInt() != 0 ? 1 : 0;
+  }
+  YXmlNode& settings = node.GetOrAddSubItem(YString(PluginSettingsKey));
+  YSettingsArchive nested = archive.ForSubItemDirectionOnly(settings);
+  Plugin->Store(nested);
+  if (settings.GetAttributeCount() > 0 || settings.GetSubItemCount() > 0) return 1;
+  node.RemoveSubItem(&settings, false);
+  return 0;
+}
+
+// ---- meters (audio thread) ----
+
+double YEffectSlot::GetPeak(const float* const* buffers, int32_t n, int32_t channels) {
+  if (buffers == nullptr || n <= 0) return 0.0;
+  float peak = 0.0f;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (buffers[c] != nullptr) peak = std::max(peak, YVector::MaxAbs(buffers[c], n));
+  }
+  return double(peak);
+}
+
+double YEffectSlot::PeakToDecibels(double peak) { return std::log(std::max(peak, SilencePeak)) * DecibelsPerNeper; }
+
+bool YEffectSlot::MetersFed() const {
+  return (Owner->FxFlags & YAudioPluginWithFX::FxMetersOn) != 0 && Meters[MeterIn] != nullptr;
+}
+
+void YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear,
+                             Meter decibels, double& lastDecibels) {
+  if (!MetersFed() || buffers == nullptr || buffers[0] == nullptr) return;
+  const double peak = GetPeak(buffers, n, channels);
+  const YSignalOperations operations = Owner->GetSignalOperations();
+  operations.UpdatePeakMeter(*Meters[linear], std::sqrt(std::max(peak, 0.0)), n);
+  lastDecibels = PeakToDecibels(peak);
+  operations.UpdatePeakMeterLinear(*Meters[decibels], lastDecibels, n);
+}
+
+void YEffectSlot::FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels) {
+  FeedMeters(buffers, n, channels, MeterIn, MeterInDB, LastInputDecibels);
+}
+
+void YEffectSlot::FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels) {
+  FeedMeters(buffers, n, channels, MeterOut, MeterOutDB, LastOutputDecibels);
+}
+
+void YEffectSlot::FeedGainReductionMeter(double gain, int32_t n) {
+  if (!MetersFed()) return;
+  Owner->GetSignalOperations().UpdateReductionMeter(*Meters[MeterGainReduction], gain, std::max(n, 0));
+}
+
+void YEffectSlot::FeedLevelDetectorMeter(double level, int32_t n) {
+  if (!MetersFed()) return;
+  Owner->GetSignalOperations().UpdatePeakMeter(*Meters[MeterLevelDetector], level, std::max(n, 0));
+}
+
+// ---- YAudioPluginWithFX ----
+
+YAudioPluginWithFX::YAudioPluginWithFX(const YPluginCreationInfo& creation) : YAudioPlugin(creation) {}
+
+YAudioPluginWithFX::~YAudioPluginWithFX() {
+  // The slots' plug-ins detach from this plug-in while it is still whole.
+  DeleteAllEffectSlots();
+}
+
+YEffectSlot* YAudioPluginWithFX::GetEffectSlot(int32_t index) const {
+  if (index < 0 || index >= EffectSlots.GetCount()) return nullptr;
+  return EffectSlots[index];
+}
+
+YEffectSlot& YAudioPluginWithFX::AddEffectSlot(std::unique_ptr<YEffectSlot> slot) {
+  if (slot == nullptr) ThrowForSlot(NoPluginMessage, YString());
+  if (&slot->GetOwner() != this) ThrowForSlot(ForeignSlotMessage, slot->FullName);
+  YEffectSlot* added = slot.get();
+  EffectSlots.Add(std::move(slot));
+  return *added;
+}
+
+YEffectSlot& YAudioPluginWithFX::CreateEffectSlot(const YString& name, const YString& fullName,
+                                                  const YString& groupName, YModuleTypeFactory factory) {
+  return AddEffectSlot(std::make_unique<YEffectSlot>(*this, name, fullName, groupName, factory));
+}
+
+bool YAudioPluginWithFX::DeleteEffectSlot(int32_t index) {
+  if (index < 0 || index >= EffectSlots.GetCount()) return false;
+  EffectSlots.RemoveAt(index);
+  return true;
+}
+
+void YAudioPluginWithFX::DeleteAllEffectSlots() {
+  // In list order, each after it has left the list.
+  while (EffectSlots.GetCount() > 0) EffectSlots.RemoveAt(0, false, false);
+  EffectSlots.DeleteAll();
+}
+
+int32_t YAudioPluginWithFX::FindEffectSlot(const YAudioPluginBase& nested) const {
+  for (int32_t i = 0; i < EffectSlots.GetCount(); ++i) {
+    if (&EffectSlots[i]->GetPlugin() == &nested) return i;
+  }
+  return -1;
+}
+
+YString YAudioPluginWithFX::MakeUniqueName(const YString& base) const {
+  for (int64_t n = 1;; ++n) {
+    YString number;
+    FormatInteger(number, n, 10, 0, u' ');
+    YString candidate = base;
+    candidate.Append(YTextView(" "));
+    candidate.Append(number.View());
+    bool used = false;
+    for (const YEffectSlot* slot : EffectSlots) {
+      if (CompareNoCase(slot->FullName.View(), candidate.View()) == 0) {
+        used = true;
+        break;
+      }
+    }
+    if (!used) return candidate;
+  }
+}
+
+YPluginCreationInfo YAudioPluginWithFX::GetCreationInfo() const {
+  YPluginCreationInfo creation(GetProductName(), GetSubName());
+  creation.module = GetModule();
+  return creation;
+}
+
+// ---- core operations ----
+
+void YAudioPluginWithFX::Deinitialize() {
+  YAudioPlugin::Deinitialize();
+  DeleteAllEffectSlots();
+}
+
+void YAudioPluginWithFX::SettingsLoaded() {
+  for (YEffectSlot* slot : EffectSlots) slot->GetPlugin().SettingsLoaded();
+}
+
+void YAudioPluginWithFX::RefreshEditorIfPending() {
+  for (YEffectSlot* slot : EffectSlots) slot->GetPlugin().RefreshEditorIfPending();
+}
+
+void YAudioPluginWithFX::Setup_Locked() {
+  YAudioPlugin::Setup_Locked();
+  for (YEffectSlot* slot : EffectSlots) slot->CopySetup();
+  FinishSetup_Locked();
+}
+
+void YAudioPluginWithFX::ProcessUpdate() {
+  YGuard(ProcessUpdateOperation, [&] {
+    YAudioPlugin::ProcessUpdate();
+    for (YEffectSlot* slot : EffectSlots) slot->GetPlugin().ProcessUpdate();
+  });
+}
+
+void YAudioPluginWithFX::ResetArpeggiator() {
+  for (YEffectSlot* slot : EffectSlots) slot->GetPlugin().ResetArpeggiator();
+  YAudioPlugin::ResetArpeggiator();
+}
+
+void YAudioPluginWithFX::RegisterHostParameters() {
+  YAudioPlugin::RegisterHostParameters();
+  const bool unexposed = (FxFlags & FxUnexposedParameters) != 0;
+  for (YEffectSlot* slot : EffectSlots) {
+    slot->GroupName = slot->FullName;
+    slot->RegisterMeters(GetParameterList(), slot->GroupName);
+    AddSubPluginParameters(*this, slot->GetPlugin(), slot->GroupName, unexposed);
+  }
+}
+
+bool YAudioPluginWithFX::ReregisterHostParameters() {
+  bool changed = YAudioPlugin::ReregisterHostParameters();
+  for (YEffectSlot* slot : EffectSlots) changed = slot->GetPlugin().ReregisterHostParameters() || changed;
+  return changed;
+}
+
+bool YAudioPluginWithFX::IsParameterLinked(int32_t index) const {
+  if (YAudioPlugin::IsParameterLinked(index)) return true;
+  for (const YEffectSlot* slot : EffectSlots) {
+    if (slot->GetPlugin().IsParameterLinked(index)) return true;
+  }
+  return false;
+}
+
+void YAudioPluginWithFX::RequestReset() {
+  YAudioPlugin::RequestReset();
+  if ((RunFlags & RunResetPending) == 0) return;
+  for (YEffectSlot* slot : EffectSlots) {
+    if (!slot->IsActive()) continue;
+    YAudioPlugin& nested = slot->GetPlugin();
+    nested.RequestReset();
+    if ((nested.RunFlags & RunResetPending) == 0) {
+      RunFlags = uint8_t(RunFlags & ~RunResetPending);
+      return;
+    }
+  }
+}
+
+void YAudioPluginWithFX::UpdateMaxLFOBlockSize() {
+  YAudioPlugin::UpdateMaxLFOBlockSize();
+  int32_t size = LFOBlockSize;
+  for (const YEffectSlot* slot : EffectSlots) size = std::min(size, slot->GetPlugin().LFOBlockSize);
+  LFOBlockSize = std::max(size, 1);
+}
+
+void YAudioPluginWithFX::CollectPlugins(YArray<YAudioPlugin*, 8>& plugins) {
+  plugins.Add(this);
+  for (YEffectSlot* slot : EffectSlots) plugins.Add(&slot->GetPlugin());
+}
+
+// ---- meter hooks (audio thread) ----
+
+void YAudioPluginWithFX::FeedGainReductionMeter(const YAudioPluginBase& caller, const float* const* gains,
+                                                int32_t channels, int32_t n) {
+  if (EffectSlots.GetCount() == 0) return;
+  const int32_t index = FindEffectSlot(caller);
+  if (index < 0) return;
+  // The smallest gain of any channel; 1 (no reduction) without buffers.
+  double gain = 1.0;
+  bool any = false;
+  if (gains != nullptr && n > 0) {
+    for (int32_t c = 0; c < channels; ++c) {
+      if (gains[c] == nullptr) continue;
+      const double lowest = double(YVector::Min(gains[c], n));
+      gain = any ? std::min(gain, lowest) : lowest;
+      any = true;
+    }
+  }
+  EffectSlots[index]->FeedGainReductionMeter(gain, n);
+}
+
+void YAudioPluginWithFX::FeedLevelDetectorMeter(const YAudioPluginBase& caller, const float* const* levels,
+                                                int32_t channels, int32_t n) {
+  const int32_t index = FindEffectSlot(caller);
+  if (index < 0) return;
+  EffectSlots[index]->FeedLevelDetectorMeter(YEffectSlot::GetPeak(levels, n, channels), n);
+}

@@ -1,0 +1,212 @@
+#pragma once
+// YAudioPluginWithFX: the plug-in layer that holds nested plug-ins (modules,
+// each a complete YAudioPlugin) in effect slots, and YEffectSlot, one such
+// slot with the nested plug-in's names and six meter parameters.
+//
+// The layer forwards the core's life-cycle and query operations to every
+// nested plug-in, so that the plug-in and its nested plug-ins look like one
+// plug-in to the host. The modular layer fills the slot list (its module
+// slots derive from YEffectSlot) and its processors feed the slots' meters on
+// every block.
+//
+// Threads: the slot list changes only on the set-up side, under the
+// plug-in's setup and processing locks (held by the modular layer). The meter
+// feeds run on the audio thread: they allocate nothing and take no lock.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/YArray.h"
+#include "core/YPointerArray.h"
+#include "core/YString.h"
+#include "params/YTypedParameters.h"
+#include "plugin/YAudioPlugin.h"
+#include "plugin/YModuleType.h"
+
+class YAudioPluginWithFX;
+class YParameterList;
+class YSettingsArchive;
+
+class YEffectSlot {
+ public:
+  // The six meters, in creation order.
+  enum Meter : int32_t {
+    MeterIn = 0,
+    MeterInDB = 1,
+    MeterOut = 2,
+    MeterOutDB = 3,
+    MeterGainReduction = 4,
+    MeterLevelDetector = 5,
+    MeterCount = 6
+  };
+  static constexpr const char* MeterNames[MeterCount] = {"Meters - In",  "Meters - In dB",
+                                                         "Meters - Out", "Meters - Out dB",
+                                                         "Meters - Gain reduction", "Meters - Level detector"};
+  // The peak below which a dB meter reads its floor: 20 log10(1e-10) = -200.
+  static constexpr double SilencePeak = 1e-10;
+  // 20 / ln(10): dB from a natural logarithm of an amplitude.
+  static constexpr double DecibelsPerNeper = 8.685889638065037;
+  // Option bits of the nested plug-in's core (Options.MeterFlags) by which it
+  // declares that it feeds these two meters.
+  static constexpr uint8_t DeclaresGainReductionMeter = 0x01;
+  static constexpr uint8_t DeclaresLevelDetectorMeter = 0x02;
+  // Settings keys.
+  static constexpr char RenamedKey[] = "Renamed";
+  static constexpr char PluginSettingsKey[] = "PluginSettings";
+
+  // Makes the nested plug-in with the factory and the owner's creation
+  // record, then sets the slot up as the constructor below. A null factory,
+  // or one that makes nothing, raises a YException naming the slot.
+  YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const YString& fullName, const YString& groupName,
+              YModuleTypeFactory factory);
+  // Takes over an already made nested plug-in (for instance from
+  // YModuleType::CreatePlugin), attaches it to the owner (with the owner's
+  // FxRelaySetupRequests bit) and, unless the owner is hidden, creates the
+  // six meters. A null plug-in raises a YException. The slot is not added to
+  // the owner's list: hand it to YAudioPluginWithFX::AddEffectSlot.
+  YEffectSlot(YAudioPluginWithFX& owner, const YString& name, const YString& fullName, const YString& groupName,
+              std::unique_ptr<YAudioPlugin> plugin);
+  YEffectSlot(const YEffectSlot&) = delete;
+  YEffectSlot& operator=(const YEffectSlot&) = delete;
+  // Deinitialises and deletes the nested plug-in.
+  virtual ~YEffectSlot();
+
+  // ---- virtual operations ----
+  // Hands the owner's rate, channels and block limits to the nested plug-in
+  // and runs its set-up; returns the set-up's answer.
+  virtual bool CopySetup();
+  // Adds the meters to the list under prefix (see the source for which).
+  virtual void RegisterMeters(YParameterList& list, const YString& prefix);
+  // True while the nested plug-in is not hidden.
+  virtual bool IsActive() const;
+  // The nested plug-in reported a change of its name: marks the slot
+  // renamed.
+  virtual void OnPluginChanged();
+
+  // Stores or loads "Renamed" and the nested plug-in's settings under
+  // "PluginSettings"; nonzero when that sub-item holds anything (an empty one
+  // is removed again).
+  int32_t Store(YSettingsArchive& archive);
+
+  // ---- meters (audio thread) ----
+  // The peak of n samples over channels buffers (0 for n <= 0 or without
+  // buffers) goes, as its square root, to the linear meter and, in dB, to the
+  // dB meter. Nothing while the owner's meters are off, without meters, or
+  // when the first buffer is missing. Null channel buffers are skipped.
+  void FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels);
+  void FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels);
+  // The gain-reduction meter from the smallest linear gain of the block.
+  void FeedGainReductionMeter(double gain, int32_t n);
+  // The level-detector meter from the largest detector level of the block.
+  void FeedLevelDetectorMeter(double level, int32_t n);
+
+  // The largest absolute sample of n samples over the channels (0 when there
+  // are none); null channel pointers are skipped.
+  static double GetPeak(const float* const* buffers, int32_t n, int32_t channels);
+  // 20 log10(max(peak, 1e-10)): -200 for silence.
+  static double PeakToDecibels(double peak);
+
+  // ---- access ----
+  YAudioPluginWithFX& GetOwner() const { return *Owner; }
+  YAudioPlugin& GetPlugin() const { return *Plugin; }
+  // The meter, or null when the slot has no meters (hidden owner).
+  YDoubleParameter* GetMeter(Meter meter) const;
+  // The dB values last handed to the dB meters (before the meters' own
+  // range limits them); -200 after a silent block.
+  double GetLastInputDecibels() const { return LastInputDecibels; }
+  double GetLastOutputDecibels() const { return LastOutputDecibels; }
+
+  YString Name;
+  YString FullName;
+  YString GroupName;
+  uint8_t NameEdited = 0;
+
+ private:
+  void CreateMeters();
+  bool MetersFed() const;
+  void FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear, Meter decibels,
+                  double& lastDecibels);
+
+  YAudioPluginWithFX* Owner;
+  std::unique_ptr<YAudioPlugin> Plugin;
+  std::unique_ptr<YDoubleParameter> Meters[MeterCount];
+  double LastInputDecibels = 0.0;
+  double LastOutputDecibels = 0.0;
+};
+
+class YAudioPluginWithFX : public YAudioPlugin {
+ public:
+  // FxFlags bits.
+  // The nested plug-ins' parameters reach the host list without their
+  // automatable flag.
+  static constexpr uint8_t FxUnexposedParameters = 0x01;
+  // Nested plug-ins relay their deferred set-up requests to this plug-in.
+  static constexpr uint8_t FxRelaySetupRequests = 0x02;
+  // Meters are registered and fed.
+  static constexpr uint8_t FxMetersOn = 0x04;
+  // The kind bit of a plug-in that is hidden inside its owner; AttachSubPlugin
+  // hands it down to nested plug-ins.
+  static constexpr uint8_t HiddenPluginFlag = 0x40;
+
+  static constexpr char ProcessUpdateOperation[] = "YAudioPluginWithFX::ProcessUpdate";
+
+  explicit YAudioPluginWithFX(const YPluginCreationInfo& creation);
+  // Deletes every slot (in list order) while the core is still whole.
+  ~YAudioPluginWithFX() override;
+
+  // ---- slots ----
+  int32_t GetEffectSlotCount() const { return EffectSlots.GetCount(); }
+  // The slot at index, or null for an index out of range.
+  YEffectSlot* GetEffectSlot(int32_t index) const;
+  // Appends a slot of this plug-in and takes it over. Raises a YException for
+  // a null slot or a slot of another plug-in.
+  YEffectSlot& AddEffectSlot(std::unique_ptr<YEffectSlot> slot);
+  // Makes a slot with the factory and appends it.
+  YEffectSlot& CreateEffectSlot(const YString& name, const YString& fullName, const YString& groupName,
+                                YModuleTypeFactory factory);
+  // Deletes the slot at index; false for an index out of range.
+  bool DeleteEffectSlot(int32_t index);
+  // Deletes every slot, in list order, and empties the list.
+  void DeleteAllEffectSlots();
+  // The index of the slot that holds nested, or -1.
+  int32_t FindEffectSlot(const YAudioPluginBase& nested) const;
+  // base + " " + the smallest n >= 1 that no slot's full name uses
+  // (case-insensitive).
+  YString MakeUniqueName(const YString& base) const;
+  // The creation record this plug-in was made with (module and names).
+  YPluginCreationInfo GetCreationInfo() const;
+  // True when this plug-in is hidden inside its owner (no meters then).
+  bool IsHiddenPlugin() const { return (GetKindFlags() & HiddenPluginFlag) != 0; }
+
+  // ---- core operations, forwarded to the nested plug-ins ----
+  void Deinitialize() override;
+  void SettingsLoaded() override;
+  void RefreshEditorIfPending() override;
+  void Setup_Locked() override;
+  void ProcessUpdate() override;
+  void ResetArpeggiator() override;
+  void RegisterHostParameters() override;
+  bool ReregisterHostParameters() override;
+  bool IsParameterLinked(int32_t index) const override;
+  void RequestReset() override;
+  void UpdateMaxLFOBlockSize() override;
+  // This plug-in, then every nested plug-in.
+  virtual void CollectPlugins(YArray<YAudioPlugin*, 8>& plugins);
+  // Run last by Setup_Locked, after every slot's CopySetup; empty here.
+  virtual void FinishSetup_Locked() {}
+
+  // ---- meter hooks of the nested plug-ins (audio thread) ----
+  // The smallest of the channels' gain values over n samples (1 without
+  // buffers) goes to the gain-reduction meter of the caller's slot.
+  void FeedGainReductionMeter(const YAudioPluginBase& caller, const float* const* gains, int32_t channels,
+                              int32_t n);
+  // The largest absolute value over the channels (0 without buffers or
+  // samples) goes to the level-detector meter of the caller's slot.
+  void FeedLevelDetectorMeter(const YAudioPluginBase& caller, const float* const* levels, int32_t channels,
+                              int32_t n);
+
+  uint8_t FxFlags = 0;
+
+ protected:
+  YPointerArray<YEffectSlot> EffectSlots;
+};

@@ -1,0 +1,244 @@
+// The audio side of the modular chain: every function here runs on the audio
+// thread under the plug-in's processing lock. Nothing allocates or waits:
+// the row buffers, the column delay lines and the internal audio channels
+// were sized by set-up and the build.
+
+#include <algorithm>
+
+#include "core/YGuard.h"
+#include "dsp/kernels/KernelTable.h"
+#include "platform/YVector.h"
+#include "plugin/YAudioPluginModular.h"
+
+namespace {
+constexpr char ProcessOperation[] = "YAudioPluginModular::Processor::Process plugin";
+}  // namespace
+
+// ---- internal audio channels ----
+
+void ReserveInternalAudioChannel(YInternalAudioChannel& channel, int32_t c, int32_t samples) {
+  c = std::max(c, 0);
+  samples = std::max(samples, 1);
+  while (channel.Buffers.GetCount() < c) channel.Buffers.Add(YAlignedVector<float>());
+  for (YAlignedVector<float>& buffer : channel.Buffers) {
+    if (buffer.Capacity() < samples) {
+      const int32_t count = buffer.Count();
+      buffer.Resize(samples, false);
+      buffer.Resize(count, false);
+    }
+  }
+}
+
+// Audio thread.
+bool ResizeFeedbackChannel(YInternalAudioChannel& channel, int32_t n, int32_t c) {
+  if (channel.SampleCount > n && channel.ChannelCount == c) return false;
+  bool room = channel.Buffers.GetCount() >= c;
+  for (int32_t ch = 0; room && ch < c; ++ch) room = channel.Buffers[ch].Capacity() >= n;
+  if (!room) {
+    // Not reserved for this block: the channel is emptied rather than grown.
+    channel.SampleCount = 0;
+    channel.ChannelCount = 0;
+    return true;
+  }
+  channel.SampleCount = n;
+  for (int32_t ch = 0; ch < c; ++ch) {
+    if (channel.Buffers[ch].Count() < n) channel.Buffers[ch].Resize(n, false);
+  }
+  channel.ChannelCount = c;
+  return true;
+}
+
+// ---- column delay ----
+
+// Audio thread.
+void YColumnDelay::Run(const YChainContext& context) {
+  const int32_t n = context.SampleCount;
+  const int32_t channels = std::min(Channels, context.Channels);
+  if (n <= 0 || channels <= 0) return;
+  for (int32_t r = 0; r < Rows; ++r) {
+    if (Delay[r] <= 0) continue;
+    for (int32_t ch = 0; ch < channels; ++ch) {
+      float* row = ChannelPointers[r * Channels + ch];
+      if (row == nullptr) continue;
+      const int32_t bus = HostBus[r];
+      if (bus >= 0) {
+        const float* input = bus < context.InputBusCount && context.Inputs != nullptr
+                                 ? context.Inputs[bus * context.Stride + ch]
+                                 : nullptr;
+        if (input != nullptr) {
+          YVector::Copy(input, row, n);
+        } else {
+          YVector::Zero(row, n);
+        }
+      }
+      DelayLines[r * Channels + ch]->ProcessInPlace(row, n);
+    }
+  }
+}
+
+// ---- processor ----
+
+// Audio thread.
+void YChainProcessor::Process(const YChainContext& context) {
+  YModuleRouting& slot = *Slot;
+  const bool bypassed = slot.IsModuleBypassed();
+  // Skipped while bypassed: its output rows keep their previous contents.
+  if (bypassed && slot.DWB != 0) return;
+
+  const int32_t n = context.SampleCount;
+  const int32_t C = context.Channels;
+  const int32_t S = context.Stride;
+  const int32_t inputs = std::min(slot.ActiveInputCount, InputRowStart.GetCount());
+  const int32_t outputs = std::min(slot.ActiveOutputCount, OutputRowStart.GetCount());
+  // A chain processing no channel runs no module; pointer arrays that do not
+  // match the block's stride (never after a build) are not touched.
+  if (C <= 0 || S < 2 || C > S) return;
+  if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) return;
+
+  auto hostInput = [&](int32_t index) -> float* {
+    float* pointer = context.Inputs != nullptr ? context.Inputs[index] : nullptr;
+    return pointer != nullptr ? pointer : context.Silence;
+  };
+
+  for (int32_t i = 0; i < inputs; ++i) {
+    const int32_t base = i * S;
+    const int32_t m0 = InputMap[base];
+    if (m0 == SilentInput) {
+      for (int32_t ch = 0; ch < std::max(C, 2); ++ch) InputPointers[base + ch] = context.Silence;
+    } else if (C == 1) {
+      // A mono input is presented as two identical channels.
+      if (m0 >= 0) InputPointers[base] = hostInput(m0);
+      InputPointers[base + 1] = InputPointers[base];
+    } else if (m0 >= 0) {
+      for (int32_t ch = 0; ch < C; ++ch) InputPointers[base + ch] = hostInput(InputMap[base + ch]);
+    }
+  }
+
+  const bool stereoModule = slot.GetModuleMinChannels() >= 2;
+  for (int32_t j = 0; j < outputs; ++j) {
+    const int32_t base = j * S;
+    if (C == 1) {
+      if (OutputMap[base] >= 0) OutputPointers[base] = context.Outputs[OutputMap[base]];
+      // A stereo module in a mono chain writes its second channel where
+      // nobody reads it.
+      OutputPointers[base + 1] =
+          stereoModule && context.Scratch != nullptr ? context.Scratch : OutputPointers[base];
+    } else if (OutputMap[base] >= 0) {
+      for (int32_t ch = 0; ch < C; ++ch) OutputPointers[base + ch] = context.Outputs[OutputMap[base + ch]];
+    }
+  }
+
+  // Channels above the processed ones (a stride wider than C): a module that
+  // touches them reads zeros and writes where nobody reads.
+  for (int32_t ch = std::max(C, 2); ch < S; ++ch) {
+    for (int32_t i = 0; i < inputs; ++i) InputPointers[i * S + ch] = context.Silence;
+    for (int32_t j = 0; j < outputs; ++j) OutputPointers[j * S + ch] = context.Scratch;
+  }
+
+  YGuard(ProcessOperation, [&] {
+    float* const* in = inputs > 0 ? InputPointers.GetData() : nullptr;
+    float* const* out = OutputPointers.GetData();
+    if (!bypassed && in != nullptr) slot.FeedModuleInputMeters(in, n, C);
+    slot.ProcessModule(in, out, n);
+    if (slot.Mute != 0) {
+      for (int32_t j = 0; j < outputs; ++j) {
+        for (int32_t ch = 0; ch < C; ++ch) YVector::Zero(out[j * S + ch], n);
+      }
+    }
+    if (!bypassed) slot.FeedModuleOutputMeters(OutputPointers.GetData(), n, C);
+  });
+
+  // The first output, scaled, goes to the slot's internal audio channel.
+  const int32_t f = slot.FeedbackChannel;
+  if (f >= 0 && f < InternalAudioChannelCount && context.InternalChannels != nullptr && outputs > 0) {
+    YInternalAudioChannel& channel = context.InternalChannels[f];
+    const auto gain = float(slot.FeedbackGain);
+    const bool replace = ResizeFeedbackChannel(channel, n, C);
+    const int32_t channels = std::min(C, channel.ChannelCount);
+    for (int32_t ch = 0; ch < channels; ++ch) {
+      const float* source = OutputPointers[ch];
+      float* target = channel.Buffers[ch].Data();
+      if (replace) {
+        YVector::MulConstant(source, gain, target, n);
+      } else {
+        gKernelTable.MultiplyAddFloat(target, source, n, gain);
+      }
+    }
+  }
+
+  if (ColumnDelay) ColumnDelay->Run(context);
+}
+
+// ---- the whole chain ----
+
+namespace {
+void CopyBus(const YChainContext& context, int32_t from, int32_t to) {
+  for (int32_t ch = 0; ch < context.Channels; ++ch) {
+    const float* input = context.Inputs != nullptr ? context.Inputs[from * context.Stride + ch] : nullptr;
+    float* output = context.Outputs[to * context.Stride + ch];
+    if (output == nullptr || output == input) continue;
+    if (input != nullptr) {
+      YVector::Copy(input, output, context.SampleCount);
+    } else {
+      YVector::Zero(output, context.SampleCount);
+    }
+  }
+}
+
+void ClearBus(const YChainContext& context, int32_t bus) {
+  for (int32_t ch = 0; ch < context.Channels; ++ch) {
+    if (float* output = context.Outputs[bus * context.Stride + ch]) YVector::Zero(output, context.SampleCount);
+  }
+}
+}  // namespace
+
+// Audio thread.
+void PassChainThrough(const YChainContext& context) {
+  if (context.Outputs == nullptr) return;
+  const int32_t outputs = context.OutputBusCount;
+  for (int32_t b = 0; b < outputs; ++b) {
+    if (b < context.InputBusCount) {
+      CopyBus(context, b, b);
+    } else {
+      ClearBus(context, b);
+    }
+  }
+}
+
+// Audio thread.
+void RunChainBlock(const YChainBuild& build, const YChainContext& context) {
+  if (context.Outputs == nullptr) return;
+  const int32_t outputs = context.OutputBusCount;
+  const bool passInput = !build.PassInput.IsEmpty() && build.PassInput[0] != 0;
+  if (passInput && outputs > 0) {
+    if (context.InputBusCount > 0) {
+      CopyBus(context, 0, 0);
+    } else {
+      ClearBus(context, 0);
+    }
+  } else if (build.Processors.IsEmpty()) {
+    for (int32_t b = 0; b < outputs; ++b) ClearBus(context, b);
+    return;
+  }
+
+  for (YChainProcessor* processor : build.Processors) processor->Process(context);
+
+  if (outputs <= 0) return;
+  if (build.TotalLatency > 0) {
+    for (int32_t b = 0; b < outputs; ++b) ClearBus(context, b);
+  }
+  // The row buffers live in the table the processors point at; the summing
+  // list names them by row and buffer.
+  for (const YSummingEntry& entry : build.SummingList) {
+    const int32_t bus = entry.OutputRow % outputs;
+    for (int32_t ch = 0; ch < context.Channels; ++ch) {
+      float* output = context.Outputs[bus * context.Stride + ch];
+      const float* row = context.RowBuffers != nullptr
+                             ? (*context.RowBuffers)[entry.BufferRow * context.Stride + ch]
+                                   .Buffers[entry.BufferIndex & 1]
+                                   .Data()
+                             : nullptr;
+      if (output != nullptr && row != nullptr) YVector::AddInPlace(row, output, context.SampleCount);
+    }
+  }
+}

@@ -1,0 +1,383 @@
+// The compilation of the module grid into processors, summing list and
+// column delays. Runs under the plug-in's setup and processing locks; the
+// block path only follows what is decided here.
+
+#include <algorithm>
+#include <limits>
+
+#include "plugin/YAudioPluginModular.h"
+
+namespace {
+
+// Where a row's current signal is: (Row, -1) the host input of lane row Row;
+// (Row, k) row buffer Row, last written in column k.
+struct RowSource {
+  int32_t Row = -1;
+  int32_t Column = -1;
+};
+
+float* RowBufferData(YRowBufferTable& table, int32_t entry, int32_t buffer) {
+  return table[entry].Buffers[buffer & 1].Data();
+}
+
+}  // namespace
+
+// ---- buffers ----
+
+void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, int32_t stride, int32_t samples) {
+  rows = std::max(rows, 0);
+  stride = std::max(stride, 1);
+  channels = std::clamp(channels, 0, stride);
+  samples = std::max(samples, 0);
+  const int32_t entries = rows * stride;
+  while (table.GetCount() > entries) table.RemoveAt(table.GetCount() - 1, false, false);
+  if (table.GetCapacity() < entries) table.SetCapacity(std::max(entries, 12));
+  while (table.GetCount() < entries) table.Add(YRowBuffer{});
+  for (int32_t row = 0; row < rows; ++row) {
+    for (int32_t ch = 0; ch < stride; ++ch) {
+      YRowBuffer& entry = table[row * stride + ch];
+      for (YAlignedVector<float>& buffer : entry.Buffers) {
+        if (ch < channels) {
+          buffer.ResizeZeroed(samples, false);
+        } else {
+          buffer.Resize(0, true);
+        }
+      }
+    }
+  }
+}
+
+// ---- column delay ----
+
+YColumnDelay::YColumnDelay(int32_t rows, int32_t channels) : Rows(std::max(rows, 0)), Channels(std::max(channels, 0)) {
+  for (int32_t r = 0; r < Rows; ++r) {
+    Delay.Add(0);
+    HostBus.Add(-1);
+    RowStart.Add(0);
+    BufferIndex.Add(0);
+  }
+  for (int32_t i = 0; i < Rows * Channels; ++i) {
+    DelayLines.Add(new YLatencyDelay());
+    ChannelPointers.Add(nullptr);
+  }
+}
+
+void YColumnDelay::Prepare(YRowBufferTable& table) {
+  for (int32_t r = 0; r < Rows; ++r) {
+    for (int32_t ch = 0; ch < Channels; ++ch) {
+      const int32_t entry = RowStart[r] + ch;
+      ChannelPointers[r * Channels + ch] =
+          entry >= 0 && entry < table.GetCount() ? RowBufferData(table, entry, BufferIndex[r]) : nullptr;
+      YLatencyDelay& line = *DelayLines[r * Channels + ch];
+      if (Delay[r] > 0 && line.GetRequestedLength() != Delay[r]) {
+        line.SetLength(std::max(Delay[r], 1));
+        line.GetBuffer().Clear();
+      }
+    }
+  }
+}
+
+// ---- processor ----
+
+void YChainProcessor::ResolvePointers(YRowBufferTable& table, int32_t channels, int32_t stride) {
+  auto resolve = [&](YArray<float*, 12>& pointers, const YArray<int32_t, 12>& map, const YArray<int32_t, 6>& start,
+                     const YArray<int32_t, 6>& buffer) {
+    for (int32_t g = 0; g < start.GetCount(); ++g) {
+      if (start[g] < 0) continue;
+      for (int32_t ch = 0; ch < channels; ++ch) {
+        const int32_t at = g * stride + ch;
+        const int32_t entry = start[g] + ch;
+        if (at < pointers.GetCount() && map[at] == -1 && entry < table.GetCount()) {
+          pointers[at] = RowBufferData(table, entry, buffer[g]);
+        }
+      }
+    }
+  };
+  resolve(InputPointers, InputMap, InputRowStart, InputBufferIndex);
+  resolve(OutputPointers, OutputMap, OutputRowStart, OutputBufferIndex);
+  if (ColumnDelay) ColumnDelay->Prepare(table);
+}
+
+// ---- build ----
+
+void YChainBuild::Clear() {
+  Processors.DeleteAll();
+  SummingList.Clear();
+  PassInput.Clear();
+  TotalLatency = 0;
+  std::fill(std::begin(LiveRows), std::end(LiveRows), 0);
+  std::fill(std::begin(StolenRows), std::end(StolenRows), 0);
+  std::fill(std::begin(WrittenRows), std::end(WrittenRows), 0);
+}
+
+int32_t YChainBuilder::HostBusOfLaneRow(int32_t row, int32_t inputBusCount) {
+  if (inputBusCount < 2) return 0;
+  if (inputBusCount == 2) return row == 3 ? 1 : 0;
+  return row >= 0 ? row % inputBusCount : 0;
+}
+
+int32_t YChainBuilder::LaneEntryRow(int32_t lane, int32_t inputBusCount) {
+  if (lane <= 0) return 0;
+  if (inputBusCount == 2) return 3;
+  if (inputBusCount > 2 && lane < inputBusCount) return lane;
+  return 0;
+}
+
+bool YChainBuilder::Build(const YChainLayout& layout, YChainBuild& build) {
+  build.Clear();
+  const int32_t R = std::clamp(layout.Rows, 0, MaxChainRows);
+  const int32_t K = std::clamp(layout.Columns, 0, YChainLayout::MaxColumns);
+  const int32_t C = std::max(layout.Channels, 0);
+  const int32_t S = layout.Stride;
+  const int32_t NI = std::max(layout.InputBusCount, 0);
+  const int32_t NO = std::max(layout.OutputBusCount, 0);
+  // The stride must hold every processed channel and the second pointer of
+  // a mono input; the table must be set up for the grid.
+  if (R == 0 || S < 2 || S < C || layout.RowBuffers == nullptr) return false;
+  YRowBufferTable& table = *layout.RowBuffers;
+  if (table.GetCount() < R * S) return false;
+  for (int32_t r = 0; r < R; ++r) {
+    for (int32_t ch = 0; ch < C; ++ch) {
+      const YRowBuffer& entry = table[r * S + ch];
+      if (entry.Buffers[0].Count() == 0 || entry.Buffers[1].Count() == 0) return false;
+    }
+  }
+  for (int32_t r = 0; r < R; ++r) build.PassInput.Add(0);
+
+  auto running = [&](int32_t s, int32_t k) -> YModuleRouting* {
+    YModuleRouting* slot = layout.GetCell(s, k);
+    return slot != nullptr && slot->RunFlag != 0 ? slot : nullptr;
+  };
+
+  bool anyRunning = false;
+  for (int32_t k = 0; k < K && !anyRunning; ++k) {
+    for (int32_t s = 0; s < R && !anyRunning; ++s) anyRunning = running(s, k) != nullptr;
+  }
+  if (!anyRunning) {
+    for (uint8_t& pass : build.PassInput) pass = 1;
+    return true;
+  }
+
+  uint64_t* live = build.LiveRows;
+  uint64_t* stolen = build.StolenRows;
+  uint64_t* written = build.WrittenRows;
+  const uint64_t gridRows = RowRange(R);
+
+  // Backward pass: which slots are needed for the enabled output rows.
+  live[K] = 0;
+  for (int32_t r = 0; r < R; ++r) {
+    if (layout.OutputEnabled == nullptr || layout.OutputEnabled[r] != 0) live[K] |= RowBit(r);
+  }
+  stolen[K] = written[K] = 0;
+  auto backwardPass = [&] {
+    for (int32_t k = K - 1; k >= 0; --k) {
+      uint64_t l = 0, st = 0, w = 0;
+      for (int32_t s = 0; s < R; ++s) {
+        if (YModuleRouting* slot = running(s, k)) {
+          slot->UpdateRouting(s);
+          if ((slot->MaskOut & live[k + 1]) != 0) {
+            l |= slot->MaskIn;
+            st |= slot->MaskInSteal;
+            w |= slot->MaskOut;
+          }
+        } else {
+          l |= live[k + 1] & RowBit(s);
+        }
+      }
+      live[k] = l & gridRows;
+      stolen[k] = st & gridRows;
+      written[k] = w & gridRows;
+    }
+  };
+  backwardPass();
+
+  // Without any host input, a slot whose inputs nothing produced never
+  // receives a signal.
+  if (NI == 0) {
+    uint64_t produced = 0;
+    for (int32_t k = 0; k < K; ++k) {
+      const uint64_t before = produced;
+      for (int32_t s = 0; s < R; ++s) {
+        YModuleRouting* slot = running(s, k);
+        if (slot == nullptr) continue;
+        const bool starved =
+            (slot->MaskIn & ~before) != 0 || (slot->MaskIn == 0 && slot->GetTypeInputCount() != 0);
+        if (starved) {
+          slot->RunFlag = 0;
+          produced &= ~slot->MaskOut;
+        } else {
+          produced |= slot->MaskOut;
+        }
+      }
+      live[k + 1] &= produced;
+    }
+    backwardPass();
+  }
+
+  // Initial sources: lane 0 enters row 0, the other lanes their entry rows;
+  // every other row carries the nearest lane above it.
+  RowSource source[MaxChainRows];
+  const int32_t lanes = std::max(layout.LaneCount, 1);
+  source[0].Row = 0;
+  for (int32_t lane = 1; lane < lanes; ++lane) {
+    const int32_t h = LaneEntryRow(lane, NI);
+    if (h < R) source[h].Row = h;
+  }
+  for (int32_t r = 1; r < R; ++r) {
+    if (source[r].Row < 0) source[r].Row = source[r - 1].Row;
+  }
+  int32_t writerColumn[MaxChainRows];
+  int32_t toggle[MaxChainRows] = {};
+  uint8_t consumed[MaxChainRows] = {};
+  int32_t rowLatency[MaxChainRows] = {};
+  YChainProcessor* lastWriter[MaxChainRows] = {};
+  int32_t writerOutput[MaxChainRows] = {};
+  std::fill(std::begin(writerColumn), std::end(writerColumn), -1);
+
+  int64_t totalLatency = 0;
+  for (int32_t k = 0; k < K; ++k) {
+    written[k] = 0;
+    int32_t columnLatency = 0;
+    std::fill(std::begin(rowLatency), std::end(rowLatency), 0);
+    RowSource next[MaxChainRows];
+    std::copy(std::begin(source), std::end(source), std::begin(next));
+
+    for (int32_t s = 0; s < R; ++s) {
+      YModuleRouting* slot = running(s, k);
+      if (slot == nullptr || (slot->MaskOut & live[k + 1]) == 0) continue;
+      if ((slot->MaskIn & live[k]) == 0 && slot->GetTypeInputCount() != 0) continue;
+      written[k] |= slot->MaskOut & gridRows;
+
+      auto* processor = new YChainProcessor(*slot);
+      build.Processors.Add(processor);
+      processor->Row = s;
+      processor->Column = k;
+      if (layout.Notify) slot->CopyModuleSetup();
+      const int32_t latency = layout.QueryModuleLatency ? std::max(slot->QueryModuleLatency(), 0) : 0;
+      slot->Latency = latency;
+      columnLatency = std::max(columnLatency, latency);
+
+      // Inputs: a row buffer as it stood before this column, or a host input.
+      const int32_t inputs = slot->GetUsableInputCount();
+      for (int32_t i = 0; i < inputs * S; ++i) {
+        processor->InputPointers.Add(nullptr);
+        processor->InputMap.Add(-1);
+      }
+      for (int32_t g = 0; g < inputs; ++g) {
+        const int32_t row = slot->ResolveInputRow(g, s);
+        const RowSource from = source[row];
+        if (from.Column >= 0) {
+          const int32_t a = from.Row;
+          consumed[a] = 1;
+          const int32_t t = toggle[a];
+          for (int32_t ch = 0; ch < C; ++ch) {
+            processor->InputPointers[g * S + ch] = RowBufferData(table, a * S + ch, t);
+          }
+          processor->InputRowStart.Add(a * S);
+          processor->InputBufferIndex.Add(t);
+        } else {
+          const int32_t bus = HostBusOfLaneRow(from.Row, NI);
+          for (int32_t ch = 0; ch < C; ++ch) {
+            processor->InputMap[g * S + ch] = bus < NI ? bus * S + ch : YChainProcessor::SilentInput;
+          }
+          processor->InputRowStart.Add(-1);
+          processor->InputBufferIndex.Add(0);
+        }
+      }
+      slot->ActiveInputCount = inputs;
+
+      // Outputs: always the buffer that does not hold the row's signal.
+      const int32_t outputs = slot->GetUsableOutputCount();
+      for (int32_t i = 0; i < outputs * S; ++i) {
+        processor->OutputPointers.Add(nullptr);
+        processor->OutputMap.Add(-1);
+      }
+      for (int32_t j = 0; j < outputs; ++j) {
+        int32_t o = j < slot->OutputIndex.GetCount() ? slot->OutputIndex[j] : -1;
+        if (o < 0 || o >= R) o = s;
+        rowLatency[o] = latency;
+        lastWriter[o] = processor;
+        writerOutput[o] = j;
+        consumed[o] = 0;
+        const int32_t nt = 1 - toggle[o];
+        for (int32_t ch = 0; ch < C; ++ch) {
+          processor->OutputPointers[j * S + ch] = RowBufferData(table, o * S + ch, nt);
+        }
+        processor->OutputRowStart.Add(o * S);
+        processor->OutputBufferIndex.Add(nt);
+      }
+      slot->ActiveOutputCount = outputs;
+
+      slot->ApplyMIDISettings(MIDIChannelMask(slot->MIDIChannel), int8_t(std::clamp(slot->NoteMin, 0, 127)),
+                              int8_t(std::clamp(slot->NoteMax, 0, 127)), slot->EnableMIDIInput != 0);
+
+      for (int32_t r = 0; r < R; ++r) {
+        if ((slot->MaskOut & RowBit(r)) == 0) continue;
+        writerColumn[r] = k;
+        next[r] = RowSource{r, k};
+      }
+    }
+
+    for (int32_t r = 0; r < R; ++r) {
+      if ((written[k] & RowBit(r)) != 0) toggle[r] = 1 - toggle[r];
+    }
+
+    if (columnLatency > 0 && !build.Processors.IsEmpty()) {
+      auto delay = std::make_unique<YColumnDelay>(R, C);
+      for (int32_t r = 0; r < R; ++r) {
+        delay->Delay[r] = columnLatency - rowLatency[r];
+        delay->RowStart[r] = r * S;
+        delay->BufferIndex[r] = toggle[r];
+        if (next[r].Column >= 0) {
+          delay->HostBus[r] = -1;
+        } else {
+          // A row still carrying a host input takes it into its buffer now;
+          // later readers find it there, delayed.
+          delay->HostBus[r] = HostBusOfLaneRow(next[r].Row, NI);
+          next[r] = RowSource{r, k};
+        }
+      }
+      delay->Prepare(table);
+      build.Processors[build.Processors.GetCount() - 1]->ColumnDelay = std::move(delay);
+      totalLatency += columnLatency;
+    }
+
+    live[k + 1] &= (live[k] & ~stolen[k]) | written[k];
+    std::copy(std::begin(next), std::end(next), std::begin(source));
+  }
+  build.TotalLatency = int32_t(std::min<int64_t>(totalLatency, std::numeric_limits<int32_t>::max()));
+
+  // Output routing.
+  auto sum = [&](int32_t r) {
+    const int32_t a = source[r].Row;
+    build.SummingList.Add(YSummingEntry{a, toggle[a], r});
+  };
+  if (NO == 1) {
+    bool direct = false;
+    for (int32_t r = 0; r < R; ++r) {
+      if ((live[K] & RowBit(r)) == 0) continue;
+      if (r != 0 && writerColumn[r] < 0) continue;
+      if (build.TotalLatency > 0 || direct || consumed[r] != 0) {
+        sum(r);
+      } else if (writerColumn[r] < 0) {
+        direct = true;
+        if (NI > 0) build.PassInput[0] = 1;
+      } else {
+        direct = true;
+        YChainProcessor& writer = *lastWriter[r];
+        for (int32_t ch = 0; ch < C; ++ch) writer.OutputMap[writerOutput[r] * S + ch] = ch;
+      }
+    }
+  } else if (NO > 1) {
+    for (int32_t r = 0; r < R; ++r) {
+      if ((live[K] & RowBit(r)) == 0 || writerColumn[r] < 0) continue;
+      if (build.TotalLatency > 0 || consumed[r] != 0 || r >= NO) {
+        sum(r);
+      } else {
+        YChainProcessor& writer = *lastWriter[r];
+        for (int32_t ch = 0; ch < C; ++ch) writer.OutputMap[writerOutput[r] * S + ch] = r * S + ch;
+      }
+    }
+  }
+  return true;
+}

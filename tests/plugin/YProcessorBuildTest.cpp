@@ -1,0 +1,406 @@
+// The compilation of a module grid into processors: which slots run, their
+// input and output maps, row buffers, column delays and output routing.
+// The grid here holds routing objects only (no module plug-ins), so every
+// table is checked on its own.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "plugin/YAudioPluginModular.h"
+
+namespace {
+
+constexpr int32_t Rows = 6;
+constexpr int32_t Columns = 16;
+
+class BuildSlot : public YModuleRouting {
+ public:
+  BuildSlot(int32_t inputs, int32_t outputs, int32_t latency)
+      : YModuleRouting(inputs, outputs, Rows), ModuleLatency(latency) {
+    RunFlag = 1;
+  }
+  int32_t QueryModuleLatency() override { return ModuleLatency; }
+  void ApplyMIDISettings(uint32_t channelMask, int8_t lowestNote, int8_t highestNote, bool enabled) override {
+    MIDIMask = channelMask;
+    Lowest = lowestNote;
+    Highest = highestNote;
+    MIDIEnabled = enabled;
+  }
+  void CopyModuleSetup() override { ++SetupCopies; }
+
+  int32_t ModuleLatency;
+  uint32_t MIDIMask = 0;
+  int8_t Lowest = -1;
+  int8_t Highest = -1;
+  bool MIDIEnabled = false;
+  int32_t SetupCopies = 0;
+};
+
+// A 6 x 16 grid with row buffers set up for C channels and stride S.
+class ChainGrid {
+ public:
+  explicit ChainGrid(int32_t channels = 2, int32_t stride = 2) : Channels(channels), Stride(stride) {
+    Cells.assign(Rows * Columns, nullptr);
+    for (uint8_t& enabled : OutputEnabled) enabled = 1;
+    ResizeRowBuffers(Table, Rows, std::max(channels, 2), stride, 64);
+  }
+
+  BuildSlot& Place(int32_t row, int32_t column, int32_t inputs = 1, int32_t outputs = 1, int32_t latency = 0) {
+    Slots.push_back(std::make_unique<BuildSlot>(inputs, outputs, latency));
+    Cells[row * Columns + column] = Slots.back().get();
+    return *Slots.back();
+  }
+
+  bool Build(int32_t inputBuses = 1, int32_t outputBuses = 1, int32_t lanes = 1, bool notify = false) {
+    YChainLayout layout;
+    layout.Rows = Rows;
+    layout.Columns = Columns;
+    layout.Channels = Channels;
+    layout.Stride = Stride;
+    layout.InputBusCount = inputBuses;
+    layout.OutputBusCount = outputBuses;
+    layout.LaneCount = lanes;
+    layout.Cells = Cells.data();
+    layout.OutputEnabled = OutputEnabled;
+    layout.RowBuffers = &Table;
+    layout.Notify = notify;
+    return YChainBuilder::Build(layout, Result);
+  }
+
+  float* RowBuffer(int32_t row, int32_t channel, int32_t buffer) {
+    return Table[row * Stride + channel].Buffers[buffer].Data();
+  }
+  YChainProcessor& Processor(int32_t i) { return *Result.Processors[i]; }
+  std::vector<int32_t> InputMap(int32_t i) { return Values(Processor(i).InputMap); }
+  std::vector<int32_t> OutputMap(int32_t i) { return Values(Processor(i).OutputMap); }
+  std::vector<int32_t> Summing() {
+    std::vector<int32_t> out;
+    for (const YSummingEntry& e : Result.SummingList) {
+      out.insert(out.end(), {e.BufferRow, e.BufferIndex, e.OutputRow});
+    }
+    return out;
+  }
+  template <class A>
+  static std::vector<int32_t> Values(const A& array) {
+    return std::vector<int32_t>(array.begin(), array.end());
+  }
+
+  int32_t Channels;
+  int32_t Stride;
+  std::vector<YModuleRouting*> Cells;
+  std::vector<std::unique_ptr<BuildSlot>> Slots;
+  uint8_t OutputEnabled[Rows];
+  YRowBufferTable Table;
+  YChainBuild Result;
+};
+
+TEST(ProcessorBuild, OneModuleWritesTheOutputDirectly) {
+  ChainGrid grid;
+  grid.Place(0, 0);
+  ASSERT_TRUE(grid.Build());
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 1);
+  EXPECT_EQ(grid.InputMap(0), (std::vector<int32_t>{0, 1}));   // host input bus 0
+  EXPECT_EQ(grid.OutputMap(0), (std::vector<int32_t>{0, 1}));  // host output bus 0
+  EXPECT_TRUE(grid.Result.SummingList.IsEmpty());
+  EXPECT_EQ(grid.Result.PassInput[0], 0);
+  EXPECT_EQ(grid.Result.TotalLatency, 0);
+  EXPECT_EQ(grid.Processor(0).ColumnDelay, nullptr);
+  EXPECT_EQ(grid.Slots[0]->ActiveInputCount, 1);
+  EXPECT_EQ(grid.Slots[0]->ActiveOutputCount, 1);
+}
+
+TEST(ProcessorBuild, NoEnabledOutputBuildsNothing) {
+  ChainGrid grid;
+  grid.Place(0, 0);
+  for (uint8_t& enabled : grid.OutputEnabled) enabled = 0;
+  ASSERT_TRUE(grid.Build());
+  EXPECT_TRUE(grid.Result.Processors.IsEmpty());
+  EXPECT_TRUE(grid.Result.SummingList.IsEmpty());
+  for (uint8_t pass : grid.Result.PassInput) EXPECT_EQ(pass, 0);
+}
+
+TEST(ProcessorBuild, NoRunningSlotPassesTheInput) {
+  ChainGrid grid;
+  grid.Place(0, 0).RunFlag = 0;
+  ASSERT_TRUE(grid.Build());
+  EXPECT_TRUE(grid.Result.Processors.IsEmpty());
+  ASSERT_EQ(grid.Result.PassInput.GetCount(), Rows);
+  for (uint8_t pass : grid.Result.PassInput) EXPECT_EQ(pass, 1);
+  // An empty grid does the same.
+  ChainGrid empty;
+  ASSERT_TRUE(empty.Build());
+  EXPECT_EQ(empty.Result.PassInput[0], 1);
+}
+
+TEST(ProcessorBuild, LatencyInOneRowDelaysTheOthers) {
+  ChainGrid grid;
+  grid.Place(0, 0, 1, 1, 64);
+  grid.Place(1, 0);
+  ASSERT_TRUE(grid.Build());
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 2);
+  EXPECT_EQ(grid.Result.TotalLatency, 64);
+  // The delay hangs on the last processor of the column.
+  EXPECT_EQ(grid.Processor(0).ColumnDelay, nullptr);
+  ASSERT_NE(grid.Processor(1).ColumnDelay, nullptr);
+  const YColumnDelay& delay = *grid.Processor(1).ColumnDelay;
+  EXPECT_EQ(ChainGrid::Values(delay.Delay), (std::vector<int32_t>{0, 64, 64, 64, 64, 64}));
+  // Written rows are in their buffers; the others still carry host input 0.
+  EXPECT_EQ(ChainGrid::Values(delay.HostBus), (std::vector<int32_t>{-1, -1, 0, 0, 0, 0}));
+  EXPECT_EQ(ChainGrid::Values(delay.BufferIndex), (std::vector<int32_t>{1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(delay.ChannelPointers[1 * 2 + 0], grid.RowBuffer(1, 0, 1));
+  // With latency nothing is written directly: both rows are summed.
+  EXPECT_EQ(grid.OutputMap(0), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(grid.OutputMap(1), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(grid.Summing(), (std::vector<int32_t>{0, 1, 0, 1, 1, 1}));
+}
+
+TEST(ProcessorBuild, ColumnLatenciesAdd) {
+  struct Case {
+    std::vector<int32_t> Latencies;  // one module per column in row 0
+    int32_t Total;
+  };
+  const Case cases[] = {{{100, 50}, 150}, {{0, 0, 0}, 0}, {{7}, 7}, {{0, 30, 0, 12}, 42}, {{-5}, 0}};
+  for (const Case& c : cases) {
+    ChainGrid grid;
+    for (size_t k = 0; k < c.Latencies.size(); ++k) grid.Place(0, int32_t(k), 1, 1, c.Latencies[k]);
+    ASSERT_TRUE(grid.Build());
+    EXPECT_EQ(grid.Result.TotalLatency, c.Total);
+    EXPECT_EQ(grid.Result.Processors.GetCount(), int32_t(c.Latencies.size()));
+    for (size_t k = 0; k < c.Latencies.size(); ++k) {
+      EXPECT_EQ(grid.Slots[k]->Latency, std::max(c.Latencies[k], 0));
+    }
+  }
+}
+
+TEST(ProcessorBuild, SameRowPingPongs) {
+  ChainGrid grid;
+  grid.Place(0, 0);
+  grid.Place(0, 1);
+  grid.Place(0, 2);
+  ASSERT_TRUE(grid.Build());
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 3);
+  // Column 0 reads the host and writes buffer 1; column 1 reads buffer 1 and
+  // writes buffer 0; the last writes the host output directly.
+  EXPECT_EQ(grid.Processor(0).OutputPointers[0], grid.RowBuffer(0, 0, 1));
+  EXPECT_EQ(grid.InputMap(1), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(grid.Processor(1).InputPointers[0], grid.RowBuffer(0, 0, 1));
+  EXPECT_EQ(grid.Processor(1).InputPointers[1], grid.RowBuffer(0, 1, 1));
+  EXPECT_EQ(grid.Processor(1).OutputPointers[0], grid.RowBuffer(0, 0, 0));
+  EXPECT_EQ(ChainGrid::Values(grid.Processor(1).InputBufferIndex), (std::vector<int32_t>{1}));
+  EXPECT_EQ(ChainGrid::Values(grid.Processor(1).OutputBufferIndex), (std::vector<int32_t>{0}));
+  EXPECT_EQ(grid.Processor(2).InputPointers[0], grid.RowBuffer(0, 0, 0));
+  EXPECT_EQ(grid.OutputMap(0), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(grid.OutputMap(2), (std::vector<int32_t>{0, 1}));
+}
+
+TEST(ProcessorBuild, ReadRowGoesToTheSummingList) {
+  // Row 0 is written in column 0 and read again in column 1 by the module in
+  // row 1; row 0 can then not go straight to the output.
+  ChainGrid grid;
+  grid.Place(0, 0);
+  grid.Place(1, 1).InputIndex[0] = 0;
+  ASSERT_TRUE(grid.Build());
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 2);
+  EXPECT_EQ(grid.Processor(1).InputPointers[0], grid.RowBuffer(0, 0, 1));
+  EXPECT_EQ(grid.OutputMap(0), (std::vector<int32_t>{-1, -1}));
+  // Row 0 is summed; row 1, the first row free for it, goes out directly.
+  EXPECT_EQ(grid.Summing(), (std::vector<int32_t>{0, 1, 0}));
+  EXPECT_EQ(grid.OutputMap(1), (std::vector<int32_t>{0, 1}));
+}
+
+TEST(ProcessorBuild, UnwrittenFirstRowPassesTheInput) {
+  ChainGrid grid;
+  grid.Place(2, 0);
+  ASSERT_TRUE(grid.Build());
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 1);
+  EXPECT_EQ(grid.Result.PassInput[0], 1);
+  // Row 2 is added to the passed input.
+  EXPECT_EQ(grid.OutputMap(0), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(grid.Summing(), (std::vector<int32_t>{2, 1, 2}));
+  // Row 2 carries the main input, filled down from row 0.
+  EXPECT_EQ(grid.InputMap(0), (std::vector<int32_t>{0, 1}));
+}
+
+TEST(ProcessorBuild, DeadSlotsAreNotBuilt) {
+  {
+    // Its output row does not reach the outputs.
+    ChainGrid grid;
+    grid.Place(2, 0);
+    grid.OutputEnabled[2] = 0;
+    ASSERT_TRUE(grid.Build());
+    EXPECT_TRUE(grid.Result.Processors.IsEmpty());
+  }
+  {
+    // Its only input row was taken away by a module before it.
+    ChainGrid grid;
+    BuildSlot& thief = grid.Place(0, 0);
+    thief.InputIndex[0] = 1;
+    thief.InputSteal[0] = 1;
+    grid.Place(1, 1);
+    ASSERT_TRUE(grid.Build());
+    ASSERT_EQ(grid.Result.Processors.GetCount(), 1);
+    EXPECT_EQ(grid.Processor(0).Row, 0);
+    EXPECT_EQ(grid.InputMap(0), (std::vector<int32_t>{0, 1}));  // row 1 carries host input 0
+  }
+  {
+    // A module without inputs is a source and runs all the same.
+    ChainGrid grid;
+    BuildSlot& thief = grid.Place(0, 0);
+    thief.InputIndex[0] = 1;
+    thief.InputSteal[0] = 1;
+    grid.Place(1, 1, 0, 1);
+    ASSERT_TRUE(grid.Build());
+    ASSERT_EQ(grid.Result.Processors.GetCount(), 2);
+    EXPECT_TRUE(grid.Processor(1).InputPointers.IsEmpty());
+  }
+}
+
+TEST(ProcessorBuild, SideChainLaneEntersRowThree) {
+  ChainGrid grid;
+  grid.Place(1, 0);                   // reads row 1: main input
+  grid.Place(2, 0).InputIndex[0] = 5;  // reads row 5: side chain
+  BuildSlot& both = grid.Place(0, 1, 2, 1);
+  both.InputIndex[1] = 4;
+  ASSERT_TRUE(grid.Build(2, 1, 2));
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 3);
+  EXPECT_EQ(grid.InputMap(0), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(grid.InputMap(1), (std::vector<int32_t>{2, 3}));
+  // Column 1: row 0 still carries the main input, row 4 the side chain.
+  EXPECT_EQ(grid.InputMap(2), (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
+TEST(ProcessorBuild, HostBusAndLaneRows) {
+  struct Case {
+    int32_t Row, Buses, Bus;
+  };
+  const Case buses[] = {{0, 0, 0}, {3, 1, 0}, {3, 2, 1}, {4, 2, 0}, {0, 2, 0}, {2, 3, 2}, {4, 3, 1}, {5, 4, 1}};
+  for (const Case& c : buses) EXPECT_EQ(YChainBuilder::HostBusOfLaneRow(c.Row, c.Buses), c.Bus);
+  struct Lane {
+    int32_t Lane, Buses, Row;
+  };
+  const Lane lanes[] = {{0, 2, 0}, {1, 2, 3}, {1, 1, 0}, {1, 3, 1}, {2, 3, 2}, {3, 3, 0}};
+  for (const Lane& c : lanes) EXPECT_EQ(YChainBuilder::LaneEntryRow(c.Lane, c.Buses), c.Row);
+}
+
+TEST(ProcessorBuild, SeveralOutputBuses) {
+  ChainGrid grid;
+  grid.Place(1, 0);
+  grid.Place(3, 0);
+  ASSERT_TRUE(grid.Build(1, 2));
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 2);
+  // Row 1 goes straight to output bus 1; row 3 has no bus of its own.
+  EXPECT_EQ(grid.OutputMap(0), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(grid.OutputMap(1), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(grid.Summing(), (std::vector<int32_t>{3, 1, 3}));
+  // Without output buses nothing is routed at all.
+  ChainGrid none;
+  none.Place(0, 0);
+  ASSERT_TRUE(none.Build(1, 0));
+  EXPECT_EQ(none.OutputMap(0), (std::vector<int32_t>{-1, -1}));
+  EXPECT_TRUE(none.Result.SummingList.IsEmpty());
+}
+
+TEST(ProcessorBuild, WithoutHostInputStarvedSlotsStop) {
+  ChainGrid grid;
+  BuildSlot& reader = grid.Place(0, 0);       // reads row 0, which nothing feeds
+  BuildSlot& source = grid.Place(1, 0, 0, 1);  // a source: no inputs
+  BuildSlot& follower = grid.Place(1, 1);      // reads what the source made
+  ASSERT_TRUE(grid.Build(0, 1));
+  EXPECT_EQ(reader.RunFlag, 0);
+  EXPECT_EQ(source.RunFlag, 1);
+  EXPECT_EQ(follower.RunFlag, 1);
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 2);
+  EXPECT_EQ(grid.Processor(1).InputPointers[0], grid.RowBuffer(1, 0, 1));
+  EXPECT_EQ(grid.Result.PassInput[0], 0);
+}
+
+TEST(ProcessorBuild, WithoutHostInputMaskDrivenSlotNeedsProducedRows) {
+  ChainGrid grid;
+  BuildSlot& masked = grid.Place(0, 0, -1, 1);
+  masked.MaskIn = RowBit(2);
+  ASSERT_TRUE(grid.Build(0, 1));
+  EXPECT_EQ(masked.RunFlag, 0);
+  EXPECT_TRUE(grid.Result.Processors.IsEmpty());
+}
+
+TEST(ProcessorBuild, MonoChainMapsOneChannel) {
+  ChainGrid grid(1, 2);
+  grid.Place(0, 0);
+  ASSERT_TRUE(grid.Build());
+  EXPECT_EQ(grid.InputMap(0), (std::vector<int32_t>{0, -1}));
+  EXPECT_EQ(grid.OutputMap(0), (std::vector<int32_t>{0, -1}));
+}
+
+TEST(ProcessorBuild, OutOfRangeSettingsAreHandled) {
+  ChainGrid grid;
+  BuildSlot& slot = grid.Place(2, 0);
+  slot.InputIndex[0] = 99;  // outside the grid: its own row
+  slot.InputCount = 50;     // more inputs than rows: cut to the rows
+  for (int32_t r = 1; r < Rows; ++r) slot.InputIndex[r] = -1;
+  slot.OutputCount = 40;
+  slot.MIDIChannel = 17;
+  slot.NoteMin = -20;
+  slot.NoteMax = 500;
+  slot.EnableMIDIInput = 1;
+  ASSERT_TRUE(grid.Build());
+  ASSERT_EQ(grid.Result.Processors.GetCount(), 1);
+  EXPECT_EQ(grid.Processor(0).InputPointers.GetCount(), Rows * 2);
+  EXPECT_EQ(grid.Processor(0).OutputPointers.GetCount(), Rows * 2);
+  EXPECT_EQ(slot.MaskIn, RowBit(2));
+  EXPECT_EQ(slot.MaskOut, RowRange(Rows));
+  EXPECT_EQ(slot.MIDIMask, 0xFFFFFFFFu);
+  EXPECT_EQ(slot.Lowest, 0);
+  EXPECT_EQ(slot.Highest, 127);
+  EXPECT_TRUE(slot.MIDIEnabled);
+
+  BuildSlot& other = grid.Place(4, 1);
+  other.MIDIChannel = 3;
+  ASSERT_TRUE(grid.Build());
+  EXPECT_EQ(other.MIDIMask, 0x4u);
+}
+
+TEST(ProcessorBuild, NotifyCopiesTheSetUpOfBuiltSlotsOnly) {
+  ChainGrid grid;
+  BuildSlot& built = grid.Place(0, 0);
+  BuildSlot& dead = grid.Place(2, 0);
+  grid.OutputEnabled[2] = 0;
+  ASSERT_TRUE(grid.Build(1, 1, 1, true));
+  EXPECT_EQ(built.SetupCopies, 1);
+  EXPECT_EQ(dead.SetupCopies, 0);
+  ASSERT_TRUE(grid.Build());
+  EXPECT_EQ(built.SetupCopies, 1);
+}
+
+TEST(ProcessorBuild, RefusesAChainThatWasNeverSetUp) {
+  ChainGrid grid;
+  grid.Place(0, 0);
+  grid.Table.Clear();
+  EXPECT_FALSE(grid.Build());
+  EXPECT_TRUE(grid.Result.Processors.IsEmpty());
+  // A stride smaller than the channels would make rows overlap.
+  ChainGrid narrow(4, 2);
+  narrow.Place(0, 0);
+  EXPECT_FALSE(narrow.Build());
+}
+
+TEST(ProcessorBuild, RowBuffersFollowTheirSize) {
+  YRowBufferTable table;
+  ResizeRowBuffers(table, 6, 2, 4, 100);
+  ASSERT_EQ(table.GetCount(), 24);
+  EXPECT_EQ(table[5 * 4 + 1].Buffers[1].Count(), 100);
+  EXPECT_EQ(table[5 * 4 + 2].Buffers[0].Count(), 0);  // channels above C hold nothing
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(table[4].Buffers[0][i], 0.0f);
+  table[4].Buffers[0][3] = 1.0f;
+  const float* before = table[4].Buffers[0].Data();
+  ResizeRowBuffers(table, 6, 2, 4, 80);  // shrinking keeps the block
+  EXPECT_EQ(table[4].Buffers[0].Data(), before);
+  EXPECT_EQ(table[4].Buffers[0][3], 1.0f);
+  // Channels beyond the stride are cut to it.
+  ResizeRowBuffers(table, 2, 8, 2, 16);
+  ASSERT_EQ(table.GetCount(), 4);
+  EXPECT_EQ(table[3].Buffers[1].Count(), 16);
+}
+
+}  // namespace
