@@ -262,6 +262,10 @@ class YAudioPlugin : public YAudioPluginBase {
   virtual void UpdateLFOBlockSizes();
   virtual void PrepareArpeggiator() { ResetArpeggiator(); }
   virtual bool MayChangeLatency() { return true; }
+  // Brings the plug-in's own latency up to date before it is recomputed and
+  // reported (a modular chain rebuilds its processors); false gives the
+  // refresh up for now. The core has nothing to update.
+  virtual bool UpdateLatency() { return true; }
   // Tells the host adapter the latency to report (ReportLatencyCallback).
   void ReportLatency(int32_t latency);
   virtual double GetLimiterCeiling() const;

@@ -239,7 +239,7 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // Rebuilds the chain for a latency request: only tries the setup lock
   // (false when it is held elsewhere or the build fails); a changed latency
   // is announced.
-  virtual bool UpdateLatency();
+  bool UpdateLatency() override;
 
   // ---- the grid ----
   int32_t GetRowCount() const { return RowCount; }

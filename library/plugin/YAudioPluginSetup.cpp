@@ -270,6 +270,11 @@ void YAudioPlugin::RequestLatencyRefresh() { PostOnce(LatencyRefreshRequest, thi
 void YAudioPlugin::OnLatencyRefreshRequest(YEventArgs*) { RefreshLatency(); }
 
 bool YAudioPlugin::RefreshLatency() {
+  if (!UpdateLatency()) {
+    // Busy elsewhere: the block path asks again with its next block.
+    DeferredSetupCountdown = 0;
+    return false;
+  }
   YLocker setup(&GetSetupLock());
   YLocker processing(&GetProcessingLock());
   const int32_t before = TotalLatency;

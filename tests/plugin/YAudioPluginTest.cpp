@@ -501,6 +501,41 @@ TEST_F(AudioPluginTest, LatencyRefreshRunsOnTheGuiTickAndReportsOnlyChanges) {
   EXPECT_EQ(recorder.Reports.size(), 2u);
 }
 
+// A plug-in whose own latency cannot be brought up to date right now (a
+// chain busy elsewhere).
+class BusyLatencyPlugin : public GainFixturePlugin {
+ public:
+  bool UpdateLatency() override {
+    ++UpdateCalls;
+    return Ready;
+  }
+  bool Ready = false;
+  int32_t UpdateCalls = 0;
+};
+
+TEST_F(AudioPluginTest, ARefreshWaitsUntilTheOwnLatencyCanBeUpdated) {
+  BusyLatencyPlugin plugin;
+  LatencyRecorder recorder;
+  recorder.Attach(plugin);
+  plugin.Initialize();
+  Prepare(plugin);
+  plugin.SetupAndReportLatency();
+  const size_t reports = recorder.Reports.size();
+
+  plugin.OwnLatency = 256;
+  plugin.DeferredSetupCountdown = -1;
+  EXPECT_FALSE(plugin.RefreshLatency());
+  EXPECT_EQ(plugin.UpdateCalls, 1);
+  EXPECT_EQ(recorder.Reports.size(), reports);
+  // The block path asks again with its next block.
+  EXPECT_EQ(plugin.DeferredSetupCountdown, 0);
+
+  plugin.Ready = true;
+  EXPECT_TRUE(plugin.RefreshLatency());
+  ASSERT_EQ(recorder.Reports.size(), reports + 1);
+  EXPECT_EQ(recorder.Reports.back(), 256);
+}
+
 // ---- nesting ----
 
 TEST_F(AudioPluginTest, AttachSubPluginSharesAndConfiguresTheNestedPlugin) {
