@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the core and system tests with ThreadSanitizer into build-tsan/ and runs
-# their concurrency suites (locks, events, threads, the shared random state).
+# Builds the core, system and plug-in tests with ThreadSanitizer into build-tsan/
+# and runs their concurrency suites (locks, events, threads, the shared random
+# state; host changes and blocks racing set-up, concurrent undo).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON -DTARNWICK_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$(nproc)" --target core_tests system_tests
+cmake --build build-tsan -j "$(nproc)" --target core_tests system_tests plugin_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 filter='*Lock*:*Critical*:*Event*:*Thread*:*Semaphore*:*Random*:*Concurren*:*Scratch*'
 build-tsan/tests/core/core_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/system/system_tests --gtest_brief=1 --gtest_filter="$filter"
+plugin_filter='*ThreadTest*:*AnotherThread*:*LockIsHeld*'
+build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_filter"

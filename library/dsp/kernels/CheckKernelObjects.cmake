@@ -38,6 +38,11 @@ function(check_symbols build objects)
         continue()
       endif()
       string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+      # The compiler's own reference to the exception personality routine
+      # (instrumented builds emit it): data, no code of ours.
+      if(name STREQUAL "DW.ref.__gxx_personality_v0")
+        continue()
+      endif()
       # Itanium mangling of anything nested in the namespace: functions, local
       # entities (lambdas), guard variables, type information.
       if(NOT name MATCHES "^_Z(T[VIS]|GV|TH|TW)?Z?N[rVKRO]*${length}${build}")
