@@ -169,7 +169,8 @@ YBufferPool::~YBufferPool() {
 YBufferPool& YBufferPool::Global() {
   // Never destroyed: records may be released by static destructors of other
   // units, after this one's would have run.
-  static YBufferPool* pool = new YBufferPool;
+  alignas(YBufferPool) static unsigned char storage[sizeof(YBufferPool)];
+  static YBufferPool* const pool = ::new (static_cast<void*>(storage)) YBufferPool;
   return *pool;
 }
 

@@ -10,6 +10,7 @@
 #include "core/YLocker.h"
 #include "core/YStringCompare.h"
 #include "core/YStringConvert.h"
+#include "core/YWarning.h"
 #include "net/YMD5Stream.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
@@ -19,7 +20,7 @@ constexpr uint8_t PanelGroupBit = 0x08;
 
 // The framework's warning output: until the message box of the GUI layer
 // exists, warnings go to the one diagnostic sink, which tests capture.
-void ShowWarning(const YString& text) { ReportSystemException(text); }
+void ShowWarning(const YString& text) { ShowWarningBox(text); }
 
 // The position of the last " - " in the text, or -1.
 int32_t FindLastSeparator(const YString& text) {

@@ -69,6 +69,10 @@ void YLibraryState::Shutdown() {
 
   Resources.Reset();
   Descriptions.Clear();
+  // With no module left, the settings-tree pools give their pages back when
+  // nothing holds a record (a host may unload the library next).
+  GetXmlNodePool().ReleaseUnusedPages();
+  GetXmlAttributePool().ReleaseUnusedPages();
 }
 
 void YLibraryState::SetDescriptionList(const YDescriptionEntry* list) {

@@ -43,13 +43,17 @@ using YXmlTree::IsWithin;
 using YXmlTree::NextInPreOrder;
 
 YRecordPoolBase& GetXmlNodePool() {
-  // Never destroyed: trees held by static objects may be released at exit.
-  static NodePool* pool = new NodePool();
+  // Never destroyed (trees held by static objects may be released at exit),
+  // and kept in static storage so that unloading the library leaves no heap
+  // block behind; its pages go back at shutdown (ReleaseUnusedPages).
+  alignas(NodePool) static unsigned char storage[sizeof(NodePool)];
+  static NodePool* const pool = ::new (static_cast<void*>(storage)) NodePool();
   return *pool;
 }
 
 YRecordPoolBase& GetXmlAttributePool() {
-  static AttributePool* pool = new AttributePool();
+  alignas(AttributePool) static unsigned char storage[sizeof(AttributePool)];
+  static AttributePool* const pool = ::new (static_cast<void*>(storage)) AttributePool();
   return *pool;
 }
 

@@ -16,12 +16,30 @@ YRecordPoolBase::~YRecordPoolBase() {
   }
 }
 
+bool YRecordPoolBase::ReleaseUnusedPages() noexcept {
+  PoolLock.Enter();
+  const bool unused = InUse == 0;
+  if (unused) {
+    while (Pages) {
+      void* next = *static_cast<void**>(Pages);
+      std::free(Pages);
+      Pages = next;
+    }
+    NextSlot = SlotEnd = nullptr;
+    FreeList = nullptr;
+    PageCount = FreeCount = 0;
+  }
+  PoolLock.Leave();
+  return unused;
+}
+
 void* YRecordPoolBase::Acquire() {
   YLocker lock(&PoolLock, true, YLockable::Exclusive);
   if (FreeList) {
     void* record = FreeList;
     FreeList = *static_cast<void**>(record);
     --FreeCount;
+    ++InUse;
     return record;
   }
   if (NextSlot == nullptr || SlotEnd - NextSlot < RecordSize) {
@@ -36,6 +54,7 @@ void* YRecordPoolBase::Acquire() {
   }
   void* record = NextSlot;
   NextSlot += RecordSize;
+  ++InUse;
   return record;
 }
 
@@ -47,6 +66,7 @@ void YRecordPoolBase::Release(void* record) noexcept {
   *static_cast<void**>(record) = FreeList;
   FreeList = record;
   ++FreeCount;
+  --InUse;
   PoolLock.Leave();
 }
 

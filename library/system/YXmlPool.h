@@ -2,9 +2,11 @@
 // YRecordPool: a process-wide source of equal-sized records for the settings
 // tree. Records are carved from large pages one after another and recycled
 // through a free list (last returned, first taken), so building and dropping
-// trees costs no heap allocation per element after warm-up. Pages are never
-// given back. Every operation runs under the pool's own lock, so any thread
-// may take and return records.
+// trees costs no heap allocation per element after warm-up. Pages are given
+// back only when no record is in use and the library shuts down
+// (ReleaseUnusedPages), so a host that unloads the library does not lose
+// them. Every operation runs under the pool's own lock, so any thread may
+// take and return records.
 //
 // The page size and the offset of the first record are parameters: the node
 // and attribute pools use 1 MiB pages, smaller pools 4 KiB ones.
@@ -37,6 +39,9 @@ class YRecordPoolBase {
   // Pages taken so far and records currently on the free list (diagnostics).
   int64_t GetPageCount();
   int64_t GetFreeCount();
+  // Frees every page when no record is in use and says whether it did; a
+  // later Acquire starts a new page.
+  bool ReleaseUnusedPages() noexcept;
 
  private:
   const int64_t RecordSize;
@@ -48,6 +53,7 @@ class YRecordPoolBase {
   void* FreeList = nullptr;  // returned records, linked through their first 8 bytes
   int64_t PageCount = 0;
   int64_t FreeCount = 0;
+  int64_t InUse = 0;         // records handed out and not yet returned
   YCriticalSection PoolLock;
 };
 

@@ -56,6 +56,25 @@ TEST(YXmlPoolTest, SmallPagesTakeNewPagesWhenFull) {
   EXPECT_EQ(pool.GetPageCount(), 4);
 }
 
+TEST(YXmlPoolTest, PagesGoBackOnlyWhenNoRecordIsInUse) {
+  YRecordPool<Record160, 4096, 64> pool;
+  void* first = pool.Acquire();
+  void* second = pool.Acquire();
+  pool.Release(first);
+  // One record is still held: the pages stay.
+  EXPECT_FALSE(pool.ReleaseUnusedPages());
+  EXPECT_EQ(pool.GetPageCount(), 1);
+  pool.Release(second);
+  EXPECT_TRUE(pool.ReleaseUnusedPages());
+  EXPECT_EQ(pool.GetPageCount(), 0);
+  EXPECT_EQ(pool.GetFreeCount(), 0);
+  // The pool works again afterwards.
+  void* again = pool.Acquire();
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(pool.GetPageCount(), 1);
+  pool.Release(again);
+}
+
 TEST(YXmlPoolTest, ManyThreadsShareOnePoolWithoutHandingARecordOutTwice) {
   YRecordPool<Record160, 4096, 64> pool;
   constexpr int Threads = 8;

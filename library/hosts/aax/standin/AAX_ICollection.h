@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "hosts/aax/standin/AAXTypes.h"
+#include "hosts/aax/standin/AAX_ACF.h"
 
 class AAX_CEffectParameters;
 class AAX_CEffectGUI;
@@ -60,9 +61,10 @@ class AAX_IEffectDescriptor {
   virtual AAX_Result AddProcPtr(AAX_CreateEffectGUIProc create, AAX_CProcPtrID id) = 0;
 };
 
-class AAX_ICollection {
+// The host passes its collection as the registration object (AAX_ACF.h).
+class AAX_ICollection : public IACFUnknown {
  public:
-  virtual ~AAX_ICollection() = default;
+  ~AAX_ICollection() override = default;
   // A new effect descriptor owned by this collection; null on failure.
   virtual AAX_IEffectDescriptor* NewDescriptor() = 0;
   virtual AAX_Result AddEffect(const char* effectID, AAX_IEffectDescriptor* descriptor) = 0;

@@ -1,0 +1,148 @@
+// The product library Tarnwick.so as VST 2.4 hosts see it: loaded with dlopen
+// by our test host (entry point, dispatcher, audio through the still empty
+// chain, state chunks) and scanned by ardour's own headless scanner, which
+// nobody here wrote.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "YVST2TestHost.h"
+#include "hosts/ArdourScanner.h"
+
+#ifndef TARNWICK_VST2_LIBRARY
+#error "TARNWICK_VST2_LIBRARY names the product library under test"
+#endif
+
+namespace {
+
+constexpr const char* kLibrary = TARNWICK_VST2_LIBRARY;
+constexpr int32_t kTaWk = 1415665515;
+
+::testing::AssertionResult LibraryBuilt() {
+  if (std::filesystem::exists(kLibrary)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << kLibrary << " is missing: build the target tarnwick_shared";
+}
+
+}  // namespace
+
+TEST(VST2Product, EntryBuildsTheProductInstance) {
+  ASSERT_TRUE(LibraryBuilt());
+  YVST2TestHost host;
+  ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
+  const YVST2Effect* effect = host.GetEffect();
+  EXPECT_EQ(effect->uniqueID, kTaWk);
+  EXPECT_EQ(effect->numInputs, 2);
+  EXPECT_EQ(effect->numOutputs, 2);
+  EXPECT_EQ(effect->numPrograms, 1);
+  // Host parameters come with the product's macro parameters and chain;
+  // whatever is listed is named below.
+  EXPECT_GE(effect->numParams, 0);
+  EXPECT_EQ(effect->flags & (effFlagsCanReplacing | effFlagsProgramChunks), effFlagsCanReplacing | effFlagsProgramChunks);
+  EXPECT_EQ(effect->flags & effFlagsIsSynth, 0);
+  EXPECT_EQ(host.GetEffectName(), "Tarnwick");
+  EXPECT_EQ(host.GetProductString(), "Tarnwick");
+  EXPECT_EQ(host.GetVendorString(), "Corvane");
+  EXPECT_EQ(host.GetVendorVersion(), 0x20900);
+  EXPECT_EQ(host.GetVstVersion(), 2400);
+  EXPECT_EQ(host.CanDo("receiveVstMidiEvent"), -1);
+  EXPECT_EQ(host.CanDo("bypass"), -1);
+  EXPECT_EQ(host.CanDo("canMono"), 1);
+  YVST2PinProperties pin{};
+  ASSERT_TRUE(host.GetInputProperties(1, pin));
+  EXPECT_STREQ(pin.label, "In 2");
+  ASSERT_TRUE(host.GetOutputProperties(0, pin));
+  EXPECT_STREQ(pin.label, "Out 1");
+  for (int32_t i = 0; i < effect->numParams; ++i) {
+    EXPECT_FALSE(host.GetParameterName(i).empty()) << i;
+    EXPECT_LE(host.GetParameterName(i).size(), 24u) << i;
+    EXPECT_LT(host.GetParameterDisplay(i).size(), std::size_t(kVstMaxParamStrLen)) << i;
+  }
+}
+
+TEST(VST2Product, HostWithoutVersionGetsNoInstance) {
+  ASSERT_TRUE(LibraryBuilt());
+  YVST2TestHost host;
+  host.hostVersion = 0;
+  EXPECT_FALSE(host.Load(kLibrary));
+  EXPECT_FALSE(host.IsLoaded());
+}
+
+TEST(VST2Product, AudioPassesThroughDelayedByTheLatency) {
+  ASSERT_TRUE(LibraryBuilt());
+  for (int32_t block : {64, 512}) {
+    SCOPED_TRACE(block);
+    YVST2TestHost host;
+    ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
+    host.Open(48000.0f, block);
+    host.Resume();
+    const int32_t latency = host.GetEffect()->initialDelay;
+    ASSERT_GE(latency, 0);
+    const int32_t blocks = 3 + (latency + block - 1) / block;
+    const int32_t total = blocks * block;
+    std::vector<std::vector<float>> signal(2, std::vector<float>(std::size_t(total)));
+    for (int32_t i = 0; i < total; ++i) {
+      signal[0][std::size_t(i)] = 0.5f * std::sin(0.031f * float(i));
+      signal[1][std::size_t(i)] = 0.25f * std::sin(0.017f * float(i) + 1.0f);
+    }
+    std::vector<std::vector<float>> result(2, std::vector<float>(std::size_t(total)));
+    for (int32_t b = 0; b < blocks; ++b) {
+      std::vector<std::vector<float>> in(2), out(2, std::vector<float>(std::size_t(block), 7.0f));
+      for (int32_t c = 0; c < 2; ++c)
+        in[std::size_t(c)].assign(signal[std::size_t(c)].begin() + b * block,
+                                  signal[std::size_t(c)].begin() + (b + 1) * block);
+      host.ProcessReplacing(in, out, block);
+      for (int32_t c = 0; c < 2; ++c)
+        std::copy(out[std::size_t(c)].begin(), out[std::size_t(c)].end(), result[std::size_t(c)].begin() + b * block);
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+      for (int32_t i = 0; i < total; ++i) {
+        const float expected = i >= latency ? signal[std::size_t(c)][std::size_t(i - latency)] : 0.0f;
+        ASSERT_NEAR(result[std::size_t(c)][std::size_t(i)], expected, 1e-5) << "channel " << c << " sample " << i;
+      }
+    }
+  }
+}
+
+TEST(VST2Product, ChunkRoundTrip) {
+  ASSERT_TRUE(LibraryBuilt());
+  YVST2TestHost host;
+  ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
+  host.Open(48000.0f, 256);
+  host.Resume();
+  const std::vector<uint8_t> chunk = host.GetChunk(false);
+  ASSERT_FALSE(chunk.empty());
+  EXPECT_TRUE(host.SetChunk(chunk, false));
+  EXPECT_TRUE(host.SetChunk(chunk, true));
+  EXPECT_EQ(host.GetChunk(true), chunk);
+  EXPECT_FALSE(host.SetChunk({0xDE, 0xAD, 0xBE, 0xEF}, false));
+  // A second instance in the same process reads the first one's chunk.
+  YVST2TestHost second;
+  ASSERT_TRUE(second.Load(kLibrary)) << second.GetError();
+  EXPECT_TRUE(second.SetChunk(chunk, false));
+}
+
+TEST(VST2Product, ArdourScannerReportsTheProduct) {
+  ASSERT_TRUE(LibraryBuilt());
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitized Tarnwick.so needs the AddressSanitizer runtime preloaded into
+  // the (plain) scanner; with it preloaded the scanner writes its cache and
+  // then never exits (a lock in libp11-kit's finaliser under the preloaded
+  // runtime), so the check would hang. It runs in builds without sanitizers.
+  GTEST_SKIP() << "ardour's scanner hangs at exit with the AddressSanitizer runtime preloaded; "
+                  "the scanner check runs only in builds without TARNWICK_SANITIZE";
+#endif
+  const ArdourScanResult scan = RunArdourScanner(kArdourVST2Scanner, kLibrary);
+  ASSERT_TRUE(scan.Succeeded()) << scan.error << "\n" << scan.cacheText;
+  ASSERT_EQ(scan.plugins.size(), 1u) << scan.cacheText;
+  const ArdourPluginInfo& info = scan.plugins[0];
+  EXPECT_EQ(info.identifier, std::to_string(kTaWk));
+  EXPECT_EQ(info.name, "Tarnwick");
+  EXPECT_EQ(info.vendor, "Corvane");
+  EXPECT_EQ(info.inputs, 2);
+  EXPECT_EQ(info.outputs, 2);
+}
