@@ -115,6 +115,10 @@ class IEditController2 : public FUnknown {
 inline constexpr CtrlNumber kAfterTouch = 128;
 inline constexpr CtrlNumber kPitchBend = 129;
 inline constexpr CtrlNumber kCountCtrlNumber = 130;
+// Control numbers that only a LegacyMIDICCOutEvent carries (MIDI output).
+inline constexpr CtrlNumber kCtrlProgramChange = 130;
+inline constexpr CtrlNumber kCtrlPolyPressure = 131;
+inline constexpr CtrlNumber kCtrlQuarterFrame = 132;
 
 class IMidiMapping : public FUnknown {
  public:

@@ -1,0 +1,322 @@
+// YAudioPluginVST3Adapter: the parameters the host sees, their values and
+// texts, the one unit with its program list, the MIDI controller mapping and
+// the automation the plug-in sends to the host.
+
+#include <algorithm>
+
+#include "core/YFormat.h"
+#include "core/YGuard.h"
+#include "core/YLocker.h"
+#include "core/YNumberText.h"
+#include "hosts/vst3/YAudioPluginVST3Adapter.h"
+#include "plugin/YAudioPlugin.h"
+
+using namespace YVST3;
+
+namespace {
+
+// Holds the plug-in's host-parameter lock when it could be taken at once.
+class YTryLock {
+ public:
+  explicit YTryLock(YCriticalSection& lock) : Lock(lock), Held(lock.Lock(false, YLockable::Exclusive, false)) {}
+  ~YTryLock() {
+    if (Held) Lock.Unlock(YLockable::Exclusive);
+  }
+  YTryLock(const YTryLock&) = delete;
+  YTryLock& operator=(const YTryLock&) = delete;
+  bool IsHeld() const { return Held; }
+
+ private:
+  YCriticalSection& Lock;
+  bool Held;
+};
+
+// The VST 3 step count of a parameter with `steps` values: a switch (two
+// values) has one step; a continuous parameter none.
+int32_t StepCountFor(int32_t steps) { return steps < 2 ? 0 : steps - 1; }
+
+}  // namespace
+
+// ---- registration ----
+
+int32_t YAudioPluginVST3Adapter::ReadHostParameterCount() {
+  YAudioPlugin* plugin = GetPlugin();
+  if (!plugin) return 0;
+  YLocker lock(&plugin->GetParameterList().GetLock());
+  return plugin->GetHostParameterCount();
+}
+
+void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, int32_t& steps,
+                                                double& defaultValue) {
+  name = YString();
+  steps = 0;
+  defaultValue = 0.0;
+  YAudioPlugin* plugin = GetPlugin();
+  if (!plugin) return;
+  YCriticalSection& lock = plugin->GetParameterList().GetLock();
+  {
+    YTryLock held(lock);
+    if (held.IsHeld() && index < plugin->GetHostParameterCount()) name = plugin->GetHostParameterName(index, false);
+  }
+  {
+    YTryLock held(lock);
+    if (held.IsHeld() && index < plugin->GetHostParameterCount())
+      if (const YParameter* parameter = plugin->GetParameterList().GetParameter(index))
+        steps = parameter->GetStepCount();
+  }
+  {
+    YTryLock held(lock);
+    if (held.IsHeld() && index < plugin->GetHostParameterCount())
+      if (const YParameter* parameter = plugin->GetParameterList().GetParameter(index))
+        defaultValue = parameter->GetDefaultNormalized();
+  }
+}
+
+void YAudioPluginVST3Adapter::CreateParameters() {
+  Parameters.Clear();
+  YAudioPlugin* plugin = GetPlugin();
+  if (!plugin) return;
+  const int32_t count = ReadHostParameterCount();
+  for (int32_t i = 0; i < count; ++i) {
+    YString name;
+    int32_t steps = 0;
+    double defaultValue = 0.0;
+    ReadHostParameter(i, name, steps, defaultValue);
+    // Hosts keep the default as single precision; register what they will see.
+    Parameters.Add(ParamID(i), name, StepCountFor(steps), double(float(defaultValue)), ParameterInfo::kCanAutomate);
+  }
+  Parameters.Add(BypassId, YString(BypassTitle), 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
+
+  // An effect takes MIDI controllers on channel 0 only; an instrument on all.
+  ControllerChannels = plugin->InputBusCount > 0 ? 1 : 16;
+  for (int32_t k = 0; k < ControllersPerChannel; ++k) {
+    for (int32_t c = 0; c < ControllerChannels; ++c) {
+      YFormat title(ControllerChannels == 1 ? YString(ControllerTitle) : YString(ChannelControllerTitle));
+      title << k << (c + 1);
+      Parameters.Add(MIDIControllerBase + ParamID(ControllersPerChannel * c + k), title.GetText(), 0, 0.0, 0);
+    }
+  }
+}
+
+void YAudioPluginVST3Adapter::UpdateParameterNames() {
+  YGuard(UpdateParameterNamesOperation, [&] {
+    if (!ComponentHandler) return;
+    const int32_t count = ReadHostParameterCount();
+    for (int32_t i = 0; i < count; ++i) {
+      YString name;
+      int32_t steps = 0;
+      double defaultValue = 0.0;
+      ReadHostParameter(i, name, steps, defaultValue);
+      // Parameters added after initialize have no object; hosts learn of
+      // them only when they create the plug-in again.
+      if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) {
+        YVST3ParameterContainer::CopyTitle(info->title, name);
+        info->stepCount = StepCountFor(steps);
+      }
+    }
+    ComponentHandler->restartComponent(kParamValuesChanged | kParamTitlesChanged);
+  });
+}
+
+// ---- IEditController ----
+
+int32 YAudioPluginVST3Adapter::getParameterCount() { return Parameters.GetCount(); }
+
+tresult YAudioPluginVST3Adapter::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+  const ParameterInfo* found = Parameters.GetInfo(paramIndex);
+  if (!found) return kResultFalse;
+  info = *found;
+  return kResultOk;
+}
+
+bool YAudioPluginVST3Adapter::IsBypassOn() const {
+  const YAudioPlugin* plugin = GetPlugin();
+  return plugin && plugin->Bypass.GetNormalized() >= 0.5;
+}
+
+ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+  return YGuard(GetParamNormalizedOperation, 0.0, [&]() -> double {
+    if (id == BypassId) return IsBypassOn() ? 1.0 : 0.0;
+    if (id >= MIDIControllerBase) return 0.0;
+    {
+      YLocker lock(&PendingValuesLock);
+      for (const PendingValue& pending : PendingValues)
+        if (pending.Id == id) return pending.Value;
+    }
+    YAudioPlugin* plugin = GetPlugin();
+    if (!plugin) return 0.0;
+    YTryLock held(plugin->GetParameterList().GetLock());
+    if (!held.IsHeld() || int32_t(id) >= plugin->GetHostParameterCount()) return 0.0;
+    const YParameter* parameter = plugin->GetParameterList().GetParameter(int32_t(id));
+    return parameter ? parameter->GetNormalized() : 0.0;
+  });
+}
+
+tresult YAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+  const tresult result = Parameters.SetNormalized(id, value) ? kResultOk : kResultFalse;
+  // The value reaches the plug-in through the next block's parameter queues;
+  // until then the controller answers what the host set.
+  YLocker lock(&PendingValuesLock);
+  for (PendingValue& pending : PendingValues) {
+    if (pending.Id == id) {
+      pending.Value = value;
+      return result;
+    }
+  }
+  PendingValues.Add(PendingValue{id, value});
+  return result;
+}
+
+tresult YAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
+  if (!string) return kInvalidArgument;
+  return YGuard(GetParamStringOperation, kResultFalse, [&]() -> tresult {
+    YString text;
+    if (id == BypassId) {
+      text = IsBypassOn() ? YString("On") : YString("Off");
+    } else if (id >= MIDIControllerBase) {
+      FormatDouble(text, valueNormalized, 4);
+    } else if (YAudioPlugin* plugin = GetPlugin()) {
+      YTryLock held(plugin->GetParameterList().GetLock());
+      if (held.IsHeld() && int32_t(id) < plugin->GetHostParameterCount())
+        if (const YParameter* parameter = plugin->GetParameterList().GetParameter(int32_t(id)))
+          text = parameter->NormalizedToText(valueNormalized);
+    }
+    YVST3ParameterContainer::CopyTitle(string, text);
+    return kResultOk;
+  });
+}
+
+tresult YAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
+  if (!string) return kInvalidArgument;
+  return YGuard(GetParamValueOperation, kResultFalse, [&]() -> tresult {
+    double value = 0.0;
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin && id < MIDIControllerBase) {
+      int32_t length = 0;
+      while (length < 4096 && string[length]) ++length;
+      // The list may be rebuilt on another thread: only tried, like every
+      // other query (a busy lock answers as for a missing parameter).
+      YTryLock held(plugin->GetParameterList().GetLock());
+      if (held.IsHeld() && int32_t(id) < plugin->GetHostParameterCount())
+        if (const YParameter* parameter = plugin->GetParameterList().GetParameter(int32_t(id)))
+          value = parameter->TextToNormalized(YTextView(string, length));
+    }
+    valueNormalized = value;
+    return kResultOk;
+  });
+}
+
+ParamValue YAudioPluginVST3Adapter::normalizedParamToPlain(ParamID, ParamValue valueNormalized) {
+  return valueNormalized;
+}
+
+ParamValue YAudioPluginVST3Adapter::plainParamToNormalized(ParamID, ParamValue plainValue) { return plainValue; }
+
+tresult YAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+  if (handler == ComponentHandler) return kResultOk;
+  if (ComponentHandler2) std::exchange(ComponentHandler2, nullptr)->release();
+  if (ComponentHandler) std::exchange(ComponentHandler, nullptr)->release();
+  if (handler) {
+    handler->addRef();
+    ComponentHandler = handler;
+    void* second = nullptr;
+    if (handler->queryInterface(IComponentHandler2::iid.Data(), &second) == kResultOk && second)
+      ComponentHandler2 = static_cast<IComponentHandler2*>(second);
+  }
+  return kResultOk;
+}
+
+IPlugView* YAudioPluginVST3Adapter::createView(FIDString) { return nullptr; }
+
+// ---- IEditController2 ----
+
+tresult YAudioPluginVST3Adapter::setKnobMode(KnobMode) { return kResultOk; }
+tresult YAudioPluginVST3Adapter::openHelp(TBool) { return kResultFalse; }
+tresult YAudioPluginVST3Adapter::openAboutBox(TBool) { return kResultFalse; }
+
+// ---- IUnitInfo ----
+
+int32 YAudioPluginVST3Adapter::getUnitCount() { return 1; }
+
+tresult YAudioPluginVST3Adapter::getUnitInfo(int32 unitIndex, UnitInfo& info) {
+  if (unitIndex != 0) return kResultFalse;
+  info.id = kRootUnitId;
+  info.parentUnitId = kNoParentUnitId;
+  YVST3ParameterContainer::CopyTitle(info.name, YString(UnitName));
+  info.programListId = ProgramListId;
+  return kResultOk;
+}
+
+int32 YAudioPluginVST3Adapter::getProgramListCount() { return 1; }
+
+tresult YAudioPluginVST3Adapter::getProgramListInfo(int32 listIndex, ProgramListInfo& info) {
+  if (listIndex != 0) return kResultFalse;
+  info.id = ProgramListId;
+  YVST3ParameterContainer::CopyTitle(info.name, YString(ProgramListName));
+  info.programCount = ProgramCount;
+  return kResultOk;
+}
+
+tresult YAudioPluginVST3Adapter::getProgramName(ProgramListID listId, int32 programIndex, String128 name) {
+  if (listId != ProgramListId || !name || programIndex < 0 || programIndex >= ProgramCount) return kResultFalse;
+  YString text;
+  FormatInteger(text, programIndex, 10, 0, u' ');
+  YVST3ParameterContainer::CopyTitle(name, text);
+  return kResultOk;
+}
+
+tresult YAudioPluginVST3Adapter::getProgramInfo(ProgramListID, int32, CString, String128) { return kResultFalse; }
+
+// The core names no pitches: no program has pitch names.
+tresult YAudioPluginVST3Adapter::hasProgramPitchNames(ProgramListID, int32) { return kResultFalse; }
+tresult YAudioPluginVST3Adapter::getProgramPitchName(ProgramListID, int32, int16, String128) { return kResultFalse; }
+
+UnitID YAudioPluginVST3Adapter::getSelectedUnit() { return SelectedUnit; }
+
+tresult YAudioPluginVST3Adapter::selectUnit(UnitID unitId) {
+  SelectedUnit = unitId;
+  return kResultOk;
+}
+
+tresult YAudioPluginVST3Adapter::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID&) { return kResultFalse; }
+tresult YAudioPluginVST3Adapter::setUnitProgramData(int32, int32, IBStream*) { return kResultFalse; }
+
+// ---- IMidiMapping ----
+
+tresult YAudioPluginVST3Adapter::getMidiControllerAssignment(int32, int16 channel, CtrlNumber midiControllerNumber,
+                                                             ParamID& id) {
+  // Outside the MIDI ranges an id would name another channel's controller.
+  if (midiControllerNumber < 0 || midiControllerNumber >= ControllersPerChannel || channel < 0 || channel > 15)
+    return kResultFalse;
+  const int32_t offset = ControllerChannels == 1 ? 0 : ControllersPerChannel * channel;
+  id = MIDIControllerBase + ParamID(midiControllerNumber + offset);
+  return kResultOk;
+}
+
+// ---- automation sent to the host ----
+
+void YAudioPluginVST3Adapter::BeginEdit(int32_t index) {
+  if (ComponentHandler) ComponentHandler->beginEdit(ParamID(index));
+}
+
+void YAudioPluginVST3Adapter::PerformEdit(int32_t index, double value) {
+  if (ComponentHandler) ComponentHandler->performEdit(ParamID(index), value);
+}
+
+void YAudioPluginVST3Adapter::EndEdit(int32_t index) {
+  if (ComponentHandler) ComponentHandler->endEdit(ParamID(index));
+}
+
+void YAudioPluginVST3Adapter::SendBypassAutomation() {
+  YAudioPlugin* plugin = GetPlugin();
+  if (!ComponentHandler || !plugin) return;
+  // The host's answer must not come back as a change of its own.
+  ++plugin->AutomationSuspendCount;
+  struct Release {
+    std::atomic<int32_t>& Count;
+    ~Release() {
+      if (--Count < 0) Count = 0;
+    }
+  } release{plugin->AutomationSuspendCount};
+  ComponentHandler->performEdit(BypassId, IsBypassOn() ? 1.0 : 0.0);
+}

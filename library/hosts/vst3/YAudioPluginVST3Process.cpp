@@ -1,0 +1,374 @@
+// YAudioPluginVST3Adapter: the process call (audio thread) and the MIDI the
+// plug-in sends back to the host.
+//
+// Per block: the host's parameter queues become sample-accurate parameter
+// values, bypass switches, program changes and MIDI controller messages; the
+// host's events become four-byte MIDI messages with their sample offsets;
+// the host's context becomes the transport record; the block runs; the MIDI
+// the plug-in generated goes to the host's output list. Nothing here
+// allocates or waits: the adapter's two locks are only tried.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/YGuard.h"
+#include "core/YLocker.h"
+#include "hosts/vst3/YAudioPluginVST3Adapter.h"
+#include "plugin/YAudioPlugin.h"
+
+using namespace YVST3;
+
+namespace {
+
+// Channel pointers the process call keeps on its stack (buses x channels).
+constexpr int32_t MaxChannelPointers = 512;
+
+// Holds a lock only when it could be taken at once.
+class YTryLock {
+ public:
+  explicit YTryLock(YCriticalSection& lock) : Lock(lock), Held(lock.Lock(false, YLockable::Exclusive, false)) {}
+  ~YTryLock() {
+    if (Held) Lock.Unlock(YLockable::Exclusive);
+  }
+  YTryLock(const YTryLock&) = delete;
+  YTryLock& operator=(const YTryLock&) = delete;
+  bool IsHeld() const { return Held; }
+
+ private:
+  YCriticalSection& Lock;
+  bool Held;
+};
+
+// A 0 ... 1 value scaled to 0 ... top and rounded; NaN gives 0.
+int32_t Scale(double value, int32_t top) {
+  const double scaled = std::nearbyint(value * double(top));
+  if (!(scaled >= 0.0)) return 0;
+  return scaled > double(top) ? top : int32_t(scaled);
+}
+
+}  // namespace
+
+// ---- the process call ----
+
+tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
+  YGuard(ProcessOperation, [&] {
+    const int32_t n = data.numSamples;
+    if (n <= 0) return;
+    YAudioPlugin* plugin = GetPlugin();
+    if (!plugin) return;
+
+    // A set-up outside the adapter (an oversampling change on the GUI tick)
+    // makes host changes immediate again; they belong in the block as ramps.
+    if ((plugin->HostFlags & YAudioPluginBase::HostChangesAtOnce) != 0) {
+      YTryLock setup(plugin->GetSetupLock());
+      if (setup.IsHeld()) plugin->HostFlags = uint8_t(plugin->HostFlags & ~YAudioPluginBase::HostChangesAtOnce);
+    }
+
+    // 1. Parameter queues, queue by queue, point by point.
+    if (IParameterChanges* changes = data.inputParameterChanges) {
+      const int32 queues = changes->getParameterCount();
+      for (int32 q = 0; q < queues; ++q) {
+        IParamValueQueue* queue = changes->getParameterData(q);
+        if (!queue) continue;
+        const ParamID id = queue->getParameterId();
+        const int32 points = queue->getPointCount();
+        for (int32 p = 0; p < points; ++p) {
+          int32 offset = 0;
+          ParamValue value = 0.0;
+          if (queue->getPoint(p, offset, value) != kResultOk) continue;
+          // A point on the last sample belongs to the end of the block.
+          if (offset == n - 1) offset = n;
+          ApplyHostParameterChange(id, offset, value);
+        }
+      }
+    }
+
+    // 2. What the host set through the controller has now arrived through
+    // the queues. A busy lock (the controller is writing) leaves it for the
+    // next block; storage is kept, so nothing is freed here.
+    {
+      YTryLock pending(PendingValuesLock);
+      if (pending.IsHeld()) PendingValues.Clear(true, false);
+    }
+
+    // 3. Transport, then 4. events.
+    FillTransport(data.processContext);
+    ScheduleEvents(data.inputEvents);
+
+    if (data.numInputs <= 0 && data.numOutputs <= 0) return;
+
+    // 5. Channel pointers: the plug-in's buses x its channels per bus.
+    const int32_t perBus = plugin->BufferChannelCount;
+    const int32_t inputBuses = plugin->InputBusCount;
+    const int32_t outputBuses = plugin->GetOutputBusCount();
+    const int64_t inputEntries = int64_t(perBus) * inputBuses;
+    const int64_t outputEntries = int64_t(perBus) * outputBuses;
+    if (perBus <= 0 || inputEntries > MaxChannelPointers || outputEntries > MaxChannelPointers) return;
+    float* inputs[MaxChannelPointers];
+    float* outputs[MaxChannelPointers];
+    std::fill_n(inputs, inputEntries, nullptr);
+    std::fill_n(outputs, outputEntries, nullptr);
+    auto copy = [perBus](float** target, int32_t buses, const AudioBusBuffers* host, int32 hostBuses) {
+      if (!host) return;
+      for (int32_t b = 0; b < buses && b < hostBuses; ++b) {
+        const AudioBusBuffers& bus = host[b];
+        if (!bus.channelBuffers32 || bus.numChannels <= 0) continue;
+        const int32_t channels = std::min(bus.numChannels, perBus);
+        for (int32_t c = 0; c < channels; ++c) target[int64_t(b) * perBus + c] = bus.channelBuffers32[c];
+      }
+    };
+    copy(inputs, inputBuses, data.inputs, data.numInputs);
+    copy(outputs, outputBuses, data.outputs, data.numOutputs);
+
+    // 6. The block.
+    ProcessAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
+
+    // 7. MIDI the plug-in generated.
+    DeliverMIDIOutput(data.outputEvents);
+  });
+  return kResultOk;
+}
+
+void YAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offset, double value) {
+  YAudioPlugin* plugin = GetPlugin();
+  if (!plugin) return;
+  try {
+    if (id == ProgramListId) {
+      const double limited = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+      const int32_t program = std::min(int32_t(std::floor(limited * 128.0)), 127);
+      // The MIDI processor holds the processing lock for the whole change; on
+      // the audio thread it is only tried (held by set-up: the change goes).
+      YTryLock processing(plugin->GetProcessingLock());
+      if (processing.IsHeld()) plugin->ProcessProgramChange(0, Transport.Position, 0, int8_t(program));
+      return;
+    }
+    if (id == BypassId) {
+      plugin->SetBypassState(value > 0.5);
+      return;
+    }
+    if (id >= MIDIControllerBase) {
+      const uint32_t r = id - MIDIControllerBase;
+      const uint32_t k = r % ControllersPerChannel;
+      const uint32_t c = r / ControllersPerChannel;
+      if (c > 15) return;  // no such MIDI channel
+      uint8_t message[4] = {0, 0, 0, 1};
+      if (k == 128) {
+        message[0] = uint8_t(0xD0 + c);
+        message[1] = uint8_t(Scale(value, 127));
+      } else if (k == 129) {
+        const int32_t e = Scale(value, 16383);
+        message[0] = uint8_t(0xE0 + c);
+        message[1] = uint8_t(e & 0x7F);
+        message[2] = uint8_t((e >> 7) & 0x7F);
+      } else {
+        message[0] = uint8_t(0xB0 + c);
+        message[1] = uint8_t(k);
+        message[2] = uint8_t(Scale(value, 127) & 0x7F);
+      }
+      plugin->ScheduleMIDIEvent(offset, message);
+      return;
+    }
+    // While the plug-in sends automation itself, the host's echo is dropped.
+    if (plugin->AutomationSuspendCount.load() > 0) return;
+    plugin->SetParameterFromHost(offset, int32_t(id), std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0));
+  } catch (const YException&) {
+    // The point is dropped.
+  }
+}
+
+// ---- transport ----
+
+void YAudioPluginVST3Adapter::FillTransport(const ProcessContext* context) {
+  Transport = UnknownTransport();
+  if (!context) return;
+  const uint32_t state = context->state;
+  Transport.SamplePosition = context->projectTimeSamples;
+  if ((state & ProcessContext::kTempoValid) != 0 && context->tempo > 1.0) Transport.Tempo = context->tempo;
+  if ((state & ProcessContext::kProjectTimeMusicValid) != 0) Transport.Position = context->projectTimeMusic;
+  int32_t denominator = 4;
+  if ((state & ProcessContext::kTimeSigValid) != 0) {
+    Transport.TimeSignatureNumerator = context->timeSigNumerator < 2 ? 1 : context->timeSigNumerator;
+    Transport.TimeSignatureDenominator = context->timeSigDenominator < 2 ? 1 : context->timeSigDenominator;
+    denominator = Transport.TimeSignatureDenominator;
+  }
+  if ((state & ProcessContext::kBarPositionValid) != 0) {
+    // Bars start on the beat unit of the signature: eighths in 6/8,
+    // sixteenths in 7/16, quarter notes in 4/4 or 3/2.
+    const double q = double(std::max(denominator / 4, 1));
+    Transport.BarStart = std::nearbyint(context->barPositionMusic * q) / q;
+  }
+  if ((state & ProcessContext::kCycleActive) != 0 && context->cycleEndMusic > context->cycleStartMusic + 1e-10) {
+    Transport.LoopStart = context->cycleStartMusic;
+    Transport.LoopEnd = context->cycleEndMusic;
+  }
+  Transport.Flags = (state & ProcessContext::kPlaying) != 0 ? TransportPlaying : 0;
+}
+
+// ---- events to MIDI ----
+
+void YAudioPluginVST3Adapter::ScheduleEvents(IEventList* events) {
+  if (!events) return;
+  YAudioPlugin* plugin = GetPlugin();
+  const int32 count = events->getEventCount();
+  for (int32 i = 0; i < count; ++i) {
+    Event e;
+    std::memset(&e, 0, sizeof e);
+    if (events->getEvent(i, e) != kResultOk) continue;
+    uint8_t message[4] = {0, 0, 0, 1};
+    auto channelMessage = [&](uint8_t kind, int16 channel, int16 data1, float data2) {
+      if (channel < 0 || channel > 15 || data1 < 0 || data1 > 127) return false;
+      message[0] = uint8_t(kind | channel);
+      message[1] = uint8_t(data1);
+      message[2] = uint8_t(Scale(data2, 127));
+      return true;
+    };
+    bool ok = false;
+    switch (e.type) {
+      case Event::kNoteOnEvent:
+        ok = channelMessage(Scale(e.noteOn.velocity, 127) == 0 ? 0x80 : 0x90, e.noteOn.channel, e.noteOn.pitch,
+                            e.noteOn.velocity);
+        break;
+      case Event::kNoteOffEvent:
+        ok = channelMessage(0x80, e.noteOff.channel, e.noteOff.pitch, e.noteOff.velocity);
+        break;
+      case Event::kPolyPressureEvent:
+        ok = channelMessage(0xA0, e.polyPressure.channel, e.polyPressure.pitch, e.polyPressure.pressure);
+        break;
+      case Event::kDataEvent:
+        if (e.data.bytes) {
+          for (uint32_t b = 0; b < 4; ++b) message[b] = b < e.data.size ? e.data.bytes[b] : 0;
+          ok = true;
+        }
+        break;
+      default:
+        break;
+    }
+    if (ok) plugin->ScheduleMIDIEvent(std::max(e.sampleOffset, 0), message);
+  }
+}
+
+// ---- MIDI output ----
+
+int32_t YAudioPluginVST3Adapter::MIDIMessageLength(uint8_t status) {
+  if (status < 0x80) return 0;
+  if (status < 0xC0) return 3;
+  if (status < 0xE0) return 2;
+  if (status < 0xF0) return 3;
+  switch (status) {
+    case 0xF1:
+    case 0xF3:
+      return 2;
+    case 0xF2:
+      return 3;
+    case 0xF6:
+    case 0xF8:
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+    case 0xFE:
+    case 0xFF:
+      return 1;
+    default:
+      return 0;  // system exclusive, undefined bytes
+  }
+}
+
+void YAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t position, const uint8_t* message) {
+  if (!message) return;
+  YGuard(GenerateMIDIOperation, [&] {
+    const uint8_t m0 = message[0];
+    const int32_t length = MIDIMessageLength(m0);
+    if (length == 0) return;  // nothing a host could take as MIDI
+    const uint8_t m1 = message[1] & 0x7F, m2 = message[2] & 0x7F;
+    const int16 channel = int16(m0 & 0x0F);
+
+    QueuedEvent entry;
+    std::memset(&entry, 0, sizeof entry);
+    Event& e = entry.Event;
+    e.busIndex = 0;
+    e.sampleOffset = position;
+    e.ppqPosition = 0.0;
+    e.flags = 0;
+    auto controller = [&](CtrlNumber number, uint8_t value, uint8_t value2) {
+      e.type = Event::kLegacyMIDICCOutEvent;
+      e.midiCCOut.controlNumber = uint8_t(number);
+      e.midiCCOut.channel = int8(channel);
+      e.midiCCOut.value = int8(value);
+      e.midiCCOut.value2 = int8(value2);
+    };
+    switch (m0 & 0xF0) {
+      case 0x80:
+        e.type = Event::kNoteOffEvent;
+        e.noteOff = NoteOffEvent{channel, int16(m1), float(m2) / 127.0f, -1, 0.0f};
+        break;
+      case 0x90:
+        e.type = Event::kNoteOnEvent;
+        e.noteOn = NoteOnEvent{channel, int16(m1), 0.0f, float(m2) / 127.0f, 0, -1};
+        break;
+      case 0xA0:
+        e.type = Event::kPolyPressureEvent;
+        e.polyPressure = PolyPressureEvent{channel, int16(m1), float(m2) / 127.0f, -1};
+        break;
+      case 0xB0:
+        controller(m1, m2, 0);
+        break;
+      case 0xC0:
+        controller(kCtrlProgramChange, m1, 0);
+        break;
+      case 0xD0:
+        controller(kAfterTouch, m1, 0);
+        break;
+      case 0xE0:
+        controller(kPitchBend, m1, m2);
+        break;
+      default:
+        if (m0 == 0xF1) {
+          controller(kCtrlQuarterFrame, m1, 0);
+          e.midiCCOut.channel = 0;  // a system message has no channel
+          break;
+        }
+        // Other system messages go out as data of exactly their own length;
+        // the fourth byte of the framework's message is never MIDI data.
+        e.type = Event::kDataEvent;
+        e.data.size = uint32_t(length);
+        e.data.type = DataEvent::kMidiSysEx;
+        std::memcpy(entry.Bytes, message, size_t(length));
+        break;
+    }
+    if (!AppendMIDIOut(entry)) DroppedMIDIOut.fetch_add(1);
+  });
+}
+
+bool YAudioPluginVST3Adapter::AppendMIDIOut(const QueuedEvent& entry) {
+  // The plug-in calls this from its block path: the lock is only tried. It is
+  // held elsewhere only for another append or the drain, both short.
+  YTryLock lock(MIDIOutLock);
+  if (!lock.IsHeld() || MIDIOutCount >= MIDIOutCapacity) return false;
+  MIDIOutQueue[size_t(MIDIOutCount++)] = entry;
+  return true;
+}
+
+void YAudioPluginVST3Adapter::DeliverMIDIOutput(IEventList* events) {
+  if (!events) return;  // kept (up to the queue's capacity) for a call with a list
+  YTryLock lock(MIDIOutLock);
+  if (!lock.IsHeld()) return;
+  for (int32_t i = 0; i < MIDIOutCount; ++i) {
+    QueuedEvent& entry = MIDIOutQueue[size_t(i)];
+    // The queue's storage never moves, so the bytes stay where the host
+    // reads them until the next delivery.
+    if (entry.Event.type == Event::kDataEvent) entry.Event.data.bytes = entry.Bytes;
+    events->addEvent(entry.Event);
+  }
+  MIDIOutCount = 0;
+}
+
+int32_t YAudioPluginVST3Adapter::GetMIDIOutQueueCount() {
+  YLocker lock(&MIDIOutLock);
+  return MIDIOutCount;
+}
+
+int32_t YAudioPluginVST3Adapter::GetPendingValueCount() {
+  YLocker lock(&PendingValuesLock);
+  return PendingValues.GetCount();
+}

@@ -1,0 +1,965 @@
+// The VST 3 adapter driven in process around small recording plug-ins: its
+// faces, buses and arrangements, set-up and activation, latency, state,
+// parameters and units, automation, and the process call (parameter queues,
+// events, transport, MIDI output).
+
+#include "hosts/vst3/YAudioPluginVST3Adapter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ReportCapture.h"
+#include "VST3AdapterTestSupport.h"
+#include "core/CountingAllocator.h"
+#include "YVST3TestHost.h"
+#include "plugin/YAudioPlugin.h"
+
+using namespace YVST3;
+
+namespace {
+
+std::string Text(const char16_t* text) { return VST3TextToUtf8(text, 128); }
+
+// An adapter around a recording plug-in, initialised by a host and set up
+// for 48 kHz blocks of at most 512 samples.
+class VST3Adapter : public testing::Test {
+ protected:
+  static constexpr int32_t BlockLength = 512;
+
+  void SetUp() override { Make(std::make_unique<VST3ListeningPlugin>()); }
+
+  void Make(std::unique_ptr<VST3ListeningPlugin> made, bool initialize = true) {
+    processor.Reset();
+    plugin = made.get();
+    processor = MakeVST3Adapter(std::move(made));
+    adapter = AdapterOf(processor);
+    controller = YVST3Ptr<IEditController>::Query(processor.Get());
+    component = YVST3Ptr<IComponent>::Query(processor.Get());
+    if (!initialize) return;
+    ASSERT_EQ(component->initialize(&application), kResultOk);
+    ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, BlockLength, 48000.0};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(1), kResultOk);
+    ASSERT_EQ(processor->setProcessing(1), kResultOk);
+    handler.Clear();
+  }
+
+  void TearDown() override {
+    if (component) component->terminate();
+    controller.Reset();
+    component.Reset();
+    processor.Reset();
+  }
+
+  // One block of n samples over stereo buffers (constant 1.0 in).
+  tresult Process(int32_t n, IParameterChanges* changes = nullptr, IEventList* events = nullptr,
+                  ProcessContext* context = nullptr, IEventList* output = nullptr) {
+    for (auto& channel : in) std::fill(channel.begin(), channel.end(), 1.0f);
+    for (auto& channel : out) std::fill(channel.begin(), channel.end(), 0.0f);
+    float* inPointers[2] = {in[0].data(), in[1].data()};
+    float* outPointers[2] = {out[0].data(), out[1].data()};
+    AudioBusBuffers inBus{2, 0, {}};
+    inBus.channelBuffers32 = inPointers;
+    AudioBusBuffers outBus{2, 0, {}};
+    outBus.channelBuffers32 = outPointers;
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = n;
+    data.numInputs = withAudio ? 1 : 0;
+    data.numOutputs = withAudio ? 1 : 0;
+    data.inputs = withAudio ? &inBus : nullptr;
+    data.outputs = withAudio ? &outBus : nullptr;
+    data.inputParameterChanges = changes;
+    data.inputEvents = events;
+    data.outputEvents = output;
+    data.processContext = context;
+    return processor->process(data);
+  }
+
+  YVST3HostApplication application{u"Tarnwick Test Host"};
+  YVST3ComponentHandler handler;
+  VST3ListeningPlugin* plugin = nullptr;
+  YAudioPluginVST3Adapter* adapter = nullptr;
+  YVST3Ptr<IAudioProcessor> processor;
+  YVST3Ptr<IEditController> controller;
+  YVST3Ptr<IComponent> component;
+  bool withAudio = true;
+  std::vector<float> in[2] = {std::vector<float>(BlockLength), std::vector<float>(BlockLength)};
+  std::vector<float> out[2] = {std::vector<float>(BlockLength), std::vector<float>(BlockLength)};
+  ReportCapture reports;
+};
+
+// ---------------------------------------------------------------------------
+// Faces and life cycle
+
+TEST_F(VST3Adapter, AnswersItsFacesAndRefusesTheConnectionPoint) {
+  struct Case {
+    const char* name;
+    YVST3Uid iid;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"IComponent", IComponent::iid, true},
+      {"IAudioProcessor", IAudioProcessor::iid, true},
+      {"IEditController", IEditController::iid, true},
+      {"IEditController2", IEditController2::iid, true},
+      {"IUnitInfo", IUnitInfo::iid, true},
+      {"IMidiMapping", IMidiMapping::iid, true},
+      {"IInfoListener", ChannelContext::IInfoListener::iid, true},
+      {"IPluginBase", IPluginBase::iid, true},
+      {"FUnknown", FUnknown::iid, true},
+      {"IConnectionPoint", IConnectionPoint::iid, false},
+      {"IPluginFactory", IPluginFactory::iid, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t before = adapter->GetReferenceCount();
+    void* face = reinterpret_cast<void*>(1);
+    const tresult result = processor->queryInterface(c.iid.Data(), &face);
+    if (!c.answered) {
+      EXPECT_EQ(result, kNoInterface);
+      EXPECT_EQ(face, nullptr);
+      EXPECT_EQ(adapter->GetReferenceCount(), before);
+      continue;
+    }
+    ASSERT_EQ(result, kResultOk);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(adapter->GetReferenceCount(), before + 1);
+    static_cast<FUnknown*>(face)->release();
+  }
+  // Every face reaches the same object: one FUnknown identity.
+  void* fromController = nullptr;
+  void* fromComponent = nullptr;
+  ASSERT_EQ(controller->queryInterface(FUnknown::iid.Data(), &fromController), kResultOk);
+  ASSERT_EQ(component->queryInterface(FUnknown::iid.Data(), &fromComponent), kResultOk);
+  EXPECT_EQ(fromController, fromComponent);
+  static_cast<FUnknown*>(fromController)->release();
+  static_cast<FUnknown*>(fromComponent)->release();
+}
+
+TEST_F(VST3Adapter, SecondInitializeChangesNothingAndTerminateDropsTheHandler) {
+  ASSERT_EQ(processor->setBusArrangements(nullptr, 0, nullptr, 0), kResultOk);
+  SpeakerArrangement mono = kSpeakerArrMono;
+  ASSERT_EQ(processor->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+  EXPECT_EQ(component->initialize(&application), kResultOk);
+  SpeakerArrangement arrangement = 0;
+  ASSERT_EQ(processor->getBusArrangement(kInput, 0, arrangement), kResultOk);
+  EXPECT_EQ(arrangement, kSpeakerArrMono) << "a second initialize must not rebuild the buses";
+
+  ASSERT_GT(handler.References(), 1u);
+  EXPECT_EQ(component->terminate(), kResultOk);
+  EXPECT_EQ(handler.References(), 1u) << "both handler references are given back";
+  // The plug-in still reports, but nothing reaches the handler any more.
+  plugin->SendAutomation(0, 0.3);
+  adapter->ReportLatency(7);
+  EXPECT_TRUE(handler.Calls().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Buses and arrangements
+
+TEST_F(VST3Adapter, EffectHasOneStereoAudioBusEachWayAndNoEventBus) {
+  BusInfo info{};
+  ASSERT_EQ(component->getBusCount(kAudio, kInput), 1);
+  ASSERT_EQ(component->getBusCount(kAudio, kOutput), 1);
+  ASSERT_EQ(component->getBusInfo(kAudio, kInput, 0, info), kResultOk);
+  EXPECT_EQ(Text(info.name), "In");
+  EXPECT_EQ(info.channelCount, 2);
+  EXPECT_EQ(info.busType, kMain);
+  EXPECT_EQ(info.flags, BusInfo::kDefaultActive);
+  ASSERT_EQ(component->getBusInfo(kAudio, kOutput, 0, info), kResultOk);
+  EXPECT_EQ(Text(info.name), "Out");
+  EXPECT_EQ(info.direction, kOutput);
+
+  EXPECT_EQ(component->getBusCount(kEvent, kInput), 0);
+  EXPECT_EQ(component->getBusCount(kEvent, kOutput), 0);
+  EXPECT_EQ(component->getBusCount(7, kInput), 0);
+  EXPECT_EQ(component->getBusInfo(kAudio, kInput, 1, info), kResultFalse);
+  EXPECT_EQ(component->getBusInfo(kAudio, 5, 0, info), kResultFalse);
+  EXPECT_EQ(component->activateBus(kAudio, kInput, 3, 0), kResultFalse);
+  EXPECT_EQ(component->activateBus(kAudio, kInput, 0, 0), kResultOk);
+}
+
+TEST_F(VST3Adapter, SideChainInputIsAnAuxiliaryBusNamedSidechain) {
+  auto made = std::make_unique<VST3ListeningPlugin>();
+  made->InputBusCount = 2;
+  Make(std::move(made));
+  BusInfo info{};
+  ASSERT_EQ(component->getBusCount(kAudio, kInput), 2);
+  ASSERT_EQ(component->getBusInfo(kAudio, kInput, 1, info), kResultOk);
+  EXPECT_EQ(Text(info.name), "Sidechain");
+  EXPECT_EQ(info.busType, kAux);
+  ASSERT_EQ(component->getBusInfo(kAudio, kInput, 0, info), kResultOk);
+  EXPECT_EQ(info.busType, kMain);
+}
+
+TEST_F(VST3Adapter, BusArrangementsAreAcceptedOrRefusedByChannelCounts) {
+  struct Case {
+    const char* name;
+    int32_t maxChannels;
+    int32_t inputBuses;
+    std::vector<SpeakerArrangement> ins, outs;
+    tresult expected;
+    // After the call: every input bus's and every output bus's arrangement.
+    std::vector<SpeakerArrangement> busIns, busOuts;
+  };
+  const SpeakerArrangement st = kSpeakerArrStereo, mono = kSpeakerArrMono, s51 = kSpeakerArr51;
+  const Case cases[] = {
+      {"mono in and out", 8, 1, {mono}, {mono}, kResultOk, {mono}, {mono}},
+      {"5.1 on a stereo-only plug-in", 2, 1, {s51}, {s51}, kResultFalse, {st}, {st}},
+      {"5.1 in on a stereo-only plug-in", 2, 1, {s51}, {st}, kResultFalse, {st}, {st}},
+      {"5.1 on a plug-in with eight channels", 8, 1, {s51}, {s51}, kResultOk, {s51}, {s51}},
+      {"empty output", 8, 1, {st}, {kSpeakerArrEmpty}, kResultFalse, {st}, {st}},
+      {"empty input with an input bus", 8, 1, {kSpeakerArrEmpty}, {st}, kResultFalse, {st}, {st}},
+      {"empty input without an input bus", 8, 0, {kSpeakerArrEmpty}, {st}, kResultOk, {}, {st}},
+      {"fewer arrangements than buses", 8, 2, {mono}, {mono}, kResultOk, {mono, mono}, {mono}},
+      {"one arrangement per bus", 8, 2, {st, mono}, {st}, kResultOk, {st, mono}, {st}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto made = std::make_unique<VST3ListeningPlugin>();
+    made->Options.MaxChannels = c.maxChannels;
+    made->InputBusCount = c.inputBuses;
+    Make(std::move(made));
+    std::vector<SpeakerArrangement> ins = c.ins, outs = c.outs;
+    EXPECT_EQ(processor->setBusArrangements(ins.data(), int32_t(ins.size()), outs.data(), int32_t(outs.size())),
+              c.expected);
+    ASSERT_EQ(component->getBusCount(kAudio, kInput), int32_t(c.busIns.size()));
+    for (size_t b = 0; b < c.busIns.size(); ++b) {
+      SpeakerArrangement arrangement = 0;
+      ASSERT_EQ(processor->getBusArrangement(kInput, int32_t(b), arrangement), kResultOk);
+      EXPECT_EQ(arrangement, c.busIns[b]) << "input bus " << b;
+    }
+    SpeakerArrangement arrangement = 0;
+    ASSERT_EQ(processor->getBusArrangement(kOutput, 0, arrangement), kResultOk);
+    EXPECT_EQ(arrangement, c.busOuts[0]);
+    EXPECT_EQ(processor->getBusArrangement(kOutput, 1, arrangement), kResultFalse);
+    if (c.expected == kResultOk) {
+      int32_t largest = 0;
+      for (SpeakerArrangement a : c.ins) largest = std::max(largest, SpeakerChannelCount(a));
+      EXPECT_EQ(adapter->GetHostInputChannels(), largest);
+      EXPECT_EQ(adapter->GetHostOutputChannels(), SpeakerChannelCount(c.outs[0]));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Set-up, activation, latency and tail
+
+TEST_F(VST3Adapter, SetupProcessingAppliesRateModeAndBlockLength) {
+  ProcessSetup wide{kRealtime, kSample64, 256, 96000.0};
+  EXPECT_EQ(processor->setupProcessing(wide), kResultFalse);
+  EXPECT_EQ(adapter->GetProcessSetup().symbolicSampleSize, kSample32);
+  EXPECT_EQ(plugin->HostSampleRate, 48000.0);
+  EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultFalse);
+  EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultOk);
+
+  plugin->LastBlockLength = 99;  // set-up forgets it: a marker of a set-up
+  ProcessSetup offline{kOffline, kSample32, 1024, 96000.0};
+  EXPECT_EQ(processor->setupProcessing(offline), kResultOk);
+  EXPECT_EQ(plugin->HostSampleRate, 96000.0);
+  EXPECT_EQ(plugin->MaxBlockLength, 1024);
+  EXPECT_EQ(plugin->LastBlockLength, 0) << "a new rate sets the plug-in up";
+  EXPECT_NE(plugin->RunFlags & YAudioPlugin::RunOffline, 0);
+  EXPECT_EQ(adapter->GetProcessMode(), kOffline);
+  EXPECT_EQ(plugin->HostFlags & YAudioPluginBase::HostChangesAtOnce, 0)
+      << "host changes within a block must become ramps";
+
+  ProcessSetup slow{kRealtime, kSample32, 512, 50.0};
+  EXPECT_EQ(processor->setupProcessing(slow), kResultOk);
+  EXPECT_EQ(adapter->GetProcessSetup().sampleRate, 50.0);
+  EXPECT_EQ(plugin->HostSampleRate, 96000.0) << "a rate of 100 Hz or less is stored, not applied";
+  EXPECT_EQ(plugin->RunFlags & YAudioPlugin::RunOffline, 0);
+}
+
+TEST_F(VST3Adapter, SwitchingOnSetsUpAsEachSwitchRequires) {
+  // setActive sets up only when the channel count changed; setProcessing
+  // always. A set-up forgets the length of the last block: the marker.
+  constexpr int32_t Marker = 99;
+  plugin->LastBlockLength = Marker;
+  component->setActive(0);
+  component->setActive(1);
+  EXPECT_EQ(plugin->LastBlockLength, Marker) << "same channels: no set-up";
+  component->setActive(1);
+  EXPECT_EQ(plugin->LastBlockLength, Marker) << "already active: no set-up";
+
+  SpeakerArrangement mono = kSpeakerArrMono;
+  ASSERT_EQ(processor->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+  EXPECT_EQ(plugin->LastBlockLength, Marker) << "arrangements take effect at the next switch-on";
+  component->setActive(0);
+  component->setActive(1);
+  EXPECT_EQ(plugin->LastBlockLength, 0) << "new channel count: set-up";
+  EXPECT_EQ(plugin->HostChannels, 1);
+
+  plugin->LastBlockLength = Marker;
+  processor->setProcessing(0);
+  EXPECT_EQ(plugin->LastBlockLength, Marker) << "switching off does nothing else";
+  processor->setProcessing(1);
+  EXPECT_EQ(plugin->LastBlockLength, 0) << "setProcessing always sets up";
+  EXPECT_TRUE(adapter->IsActive());
+  EXPECT_TRUE(adapter->IsProcessing());
+}
+
+TEST_F(VST3Adapter, LatencyIsReportedToTheHostOnlyOutsideActivation) {
+  plugin->OwnLatency = 64;
+  SpeakerArrangement mono = kSpeakerArrMono;
+  ASSERT_EQ(processor->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+  component->setActive(0);
+  handler.Clear();
+  component->setActive(1);  // sets up and reports 64 from inside setActive
+  for (const auto& call : handler.Calls()) EXPECT_NE(call.kind, YVST3ComponentHandler::Kind::Restart);
+  EXPECT_EQ(processor->getLatencySamples(), 64u);
+
+  adapter->ReportLatency(64);
+  const auto calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, YVST3ComponentHandler::Kind::Restart);
+  EXPECT_EQ(calls[0].flags, kLatencyChanged);
+}
+
+TEST_F(VST3Adapter, TailIsTheProcessingTailOrInfinite) {
+  struct Case {
+    int32_t tail;
+    uint32_t expected;
+  };
+  for (const Case& c : {Case{-1, kInfiniteTail}, Case{0, 0}, Case{4410, 4410}}) {
+    plugin->OwnTail = c.tail;
+    EXPECT_EQ(processor->getTailSamples(), c.expected) << c.tail;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+TEST_F(VST3Adapter, StateRoundTripRestoresTheSettingsOnBothFaces) {
+  ASSERT_TRUE(plugin->Gain.SetNormalized(0.75));
+  auto saved = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(component->getState(saved.Get()), kResultOk);
+  ASSERT_FALSE(saved->Bytes().empty());
+  auto fromController = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(controller->getState(fromController.Get()), kResultOk);
+  EXPECT_EQ(fromController->Bytes(), saved->Bytes()) << "one object, one state";
+
+  ASSERT_TRUE(plugin->Gain.SetNormalized(0.25));
+  auto restore = MakeVST3Object<YVST3MemoryStream>(saved->Bytes());
+  ASSERT_EQ(component->setState(restore.Get()), kResultOk);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.75, 1e-9);
+
+  // Larger than one read piece and read through the controller face.
+  ASSERT_TRUE(plugin->Gain.SetNormalized(0.25));
+  auto again = MakeVST3Object<YVST3MemoryStream>(saved->Bytes());
+  ASSERT_EQ(controller->setState(again.Get()), kResultOk);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.75, 1e-9);
+  EXPECT_EQ(controller->setComponentState(again.Get()), kNotImplemented);
+}
+
+TEST_F(VST3Adapter, DamagedOrMissingStateIsRefusedAndChangesNothing) {
+  ASSERT_TRUE(plugin->Gain.SetNormalized(0.6));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"garbage", std::vector<uint8_t>(5000, 0xA5)},
+      {"text that is no document", {'h', 'e', 'l', 'l', 'o'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stream = MakeVST3Object<YVST3MemoryStream>(c.bytes);
+    EXPECT_EQ(component->setState(stream.Get()), kInternalError);
+    EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
+  }
+  EXPECT_EQ(component->setState(nullptr), kInvalidArgument);
+  EXPECT_EQ(component->getState(nullptr), kInvalidArgument);
+}
+
+// ---------------------------------------------------------------------------
+// Parameters, units, MIDI mapping
+
+TEST_F(VST3Adapter, ParametersAreHostParametersBypassAndControllers) {
+  struct Case {
+    const char* name;
+    int32_t inputBuses;
+    int32_t channels;
+  };
+  for (const Case& c : {Case{"effect", 1, 1}, Case{"without audio input", 0, 16}}) {
+    SCOPED_TRACE(c.name);
+    auto made = std::make_unique<VST3ListeningPlugin>();
+    made->InputBusCount = c.inputBuses;
+    Make(std::move(made));
+    const int32_t n = plugin->GetHostParameterCount();
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(controller->getParameterCount(), n + 1 + 130 * c.channels);
+    EXPECT_EQ(adapter->GetMIDIControllerChannels(), c.channels);
+
+    ParameterInfo info{};
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+      EXPECT_EQ(info.id, ParamID(i));
+      EXPECT_EQ(info.flags, ParameterInfo::kCanAutomate);
+      const YParameter* parameter = plugin->GetParameterList().GetParameter(i);
+      const int32_t steps = parameter->GetStepCount();
+      EXPECT_EQ(info.stepCount, steps < 2 ? 0 : steps - 1);
+      EXPECT_EQ(info.defaultNormalizedValue, double(float(parameter->GetDefaultNormalized())));
+      EXPECT_EQ(Text(info.title), Utf8Of(plugin->GetHostParameterName(i, false)));
+    }
+    ASSERT_EQ(controller->getParameterInfo(n, info), kResultOk);
+    EXPECT_EQ(info.id, YAudioPluginVST3Adapter::BypassId);
+    EXPECT_EQ(Text(info.title), "Bypass");
+    EXPECT_EQ(info.stepCount, 1);
+    EXPECT_EQ(info.flags, 0x10001);
+
+    // Controllers: k outer, channel inner.
+    struct Controller {
+      int32_t k, channel;
+    };
+    for (const Controller& cc : {Controller{0, 0}, Controller{7, c.channels - 1}, Controller{129, 0}}) {
+      const int32_t index = n + 1 + cc.k * c.channels + cc.channel;
+      ASSERT_EQ(controller->getParameterInfo(index, info), kResultOk);
+      EXPECT_EQ(info.id, ParamID(10000 + 130 * cc.channel + cc.k));
+      EXPECT_EQ(info.flags, 0);
+      const std::string expected = c.channels == 1 ? "MIDI CC " + std::to_string(cc.k)
+                                                   : "MIDI CC " + std::to_string(cc.k) + " channel " +
+                                                         std::to_string(cc.channel + 1);
+      EXPECT_EQ(Text(info.title), expected);
+    }
+    EXPECT_EQ(controller->getParameterInfo(controller->getParameterCount(), info), kResultFalse);
+    EXPECT_EQ(controller->getParameterInfo(-1, info), kResultFalse);
+  }
+}
+
+TEST_F(VST3Adapter, MidiControllerAssignmentFollowsTheIdScheme) {
+  struct Case {
+    int32_t inputBuses;
+    int16_t channel;
+    int16_t number;
+    tresult result;
+    ParamID id;
+  };
+  const Case cases[] = {
+      {1, 3, 7, kResultOk, 10007},     {0, 3, 7, kResultOk, 10397},     {0, 15, 129, kResultOk, 10000 + 130 * 15 + 129},
+      {1, 0, 128, kResultOk, 10128},   {1, 0, 130, kResultFalse, 0},    {0, 16, 7, kResultFalse, 0},
+      {0, -1, 7, kResultFalse, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "inputs " << c.inputBuses << " channel " << c.channel << " cc " << c.number);
+    auto made = std::make_unique<VST3ListeningPlugin>();
+    made->InputBusCount = c.inputBuses;
+    Make(std::move(made));
+    auto mapping = YVST3Ptr<IMidiMapping>::Query(processor.Get());
+    ParamID id = 0;
+    EXPECT_EQ(mapping->getMidiControllerAssignment(0, c.channel, c.number, id), c.result);
+    if (c.result == kResultOk) {
+      EXPECT_EQ(id, c.id);
+    }
+  }
+}
+
+TEST_F(VST3Adapter, HostSetValuesAreAnsweredUntilTheNextBlock) {
+  const double own = plugin->Gain.GetNormalized();
+  ASSERT_NE(own, 0.25);
+  EXPECT_EQ(controller->setParamNormalized(0, 0.25), kResultOk);
+  EXPECT_EQ(controller->getParamNormalized(0), 0.25);
+  EXPECT_EQ(controller->setParamNormalized(0, 0.3), kResultOk);
+  EXPECT_EQ(adapter->GetPendingValueCount(), 1) << "a later value replaces the earlier one";
+  EXPECT_EQ(controller->getParamNormalized(0), 0.3);
+  EXPECT_EQ(controller->setParamNormalized(5000, 0.3), kResultFalse) << "no parameter with that id";
+
+  ASSERT_EQ(Process(BlockLength), kResultOk);
+  EXPECT_EQ(adapter->GetPendingValueCount(), 0);
+  EXPECT_DOUBLE_EQ(controller->getParamNormalized(0), own) << "the value the host sent never came in a queue";
+}
+
+TEST_F(VST3Adapter, ValueQueriesOfSpecialIdsAndBusyLocks) {
+  EXPECT_EQ(controller->getParamNormalized(YAudioPluginVST3Adapter::BypassId), 0.0);
+  ASSERT_TRUE(plugin->SetBypassState(true));
+  EXPECT_EQ(controller->getParamNormalized(YAudioPluginVST3Adapter::BypassId), 1.0);
+  EXPECT_EQ(controller->getParamNormalized(10005), 0.0);
+  EXPECT_EQ(controller->getParamNormalized(0xFFFFFFFFu), 0.0);
+  EXPECT_EQ(controller->getParamNormalized(9999), 0.0) << "no such host parameter";
+
+  String128 text = {};
+  ASSERT_EQ(controller->getParamStringByValue(YAudioPluginVST3Adapter::BypassId, 0.0, text), kResultOk);
+  EXPECT_EQ(Text(text), "On") << "the current state, whatever value is asked for";
+  ASSERT_EQ(controller->getParamStringByValue(10005, 0.5, text), kResultOk);
+  EXPECT_EQ(Text(text), "0.5000");
+  ASSERT_EQ(controller->getParamStringByValue(0, 0.5, text), kResultOk);
+  EXPECT_EQ(Text(text), Utf8Of(plugin->Gain.NormalizedToText(0.5)));
+
+  // A value's text reads back as the value.
+  std::u16string typed(text);
+  ParamValue value = -1.0;
+  ASSERT_EQ(controller->getParamValueByString(0, typed.data(), value), kResultOk);
+  EXPECT_NEAR(value, 0.5, 1e-3);
+  ASSERT_EQ(controller->getParamValueByString(YAudioPluginVST3Adapter::BypassId, typed.data(), value), kResultOk);
+  EXPECT_EQ(value, 0.0);
+
+  // The host-parameter lock held by another thread: queries answer at once,
+  // as for a missing parameter.
+  YCriticalSection& lock = plugin->GetParameterList().GetLock();
+  std::atomic<int> stage{0};
+  std::thread holder([&] {
+    lock.Enter();
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::yield();
+    lock.Leave();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  EXPECT_EQ(controller->getParamNormalized(0), 0.0);
+  ASSERT_EQ(controller->getParamStringByValue(0, 0.5, text), kResultOk);
+  EXPECT_EQ(Text(text), "");
+  stage = 2;
+  holder.join();
+}
+
+TEST_F(VST3Adapter, OneUnitWithAProgramListOf128Programs) {
+  auto units = YVST3Ptr<IUnitInfo>::Query(processor.Get());
+  ASSERT_TRUE(units);
+  EXPECT_EQ(units->getUnitCount(), 1);
+  UnitInfo unit{};
+  ASSERT_EQ(units->getUnitInfo(0, unit), kResultOk);
+  EXPECT_EQ(unit.id, 0);
+  EXPECT_EQ(unit.parentUnitId, -1);
+  EXPECT_EQ(Text(unit.name), "Root");
+  EXPECT_EQ(unit.programListId, 32766);
+  EXPECT_EQ(units->getUnitInfo(1, unit), kResultFalse);
+
+  EXPECT_EQ(units->getProgramListCount(), 1);
+  ProgramListInfo list{};
+  ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
+  EXPECT_EQ(list.id, 32766);
+  EXPECT_EQ(Text(list.name), "Presets");
+  EXPECT_EQ(list.programCount, 128);
+  EXPECT_EQ(units->getProgramListInfo(1, list), kResultFalse);
+
+  String128 name = {};
+  ASSERT_EQ(units->getProgramName(32766, 12, name), kResultOk);
+  EXPECT_EQ(Text(name), "12");
+  EXPECT_EQ(units->getProgramName(32765, 12, name), kResultFalse);
+  EXPECT_EQ(units->getProgramName(32766, 128, name), kResultFalse);
+  EXPECT_EQ(units->hasProgramPitchNames(32766, 0), kResultFalse);
+  EXPECT_EQ(units->getProgramPitchName(32766, 0, 60, name), kResultFalse);
+  EXPECT_EQ(units->getSelectedUnit(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Automation and notifications to the host
+
+TEST_F(VST3Adapter, PluginAutomationReachesTheComponentHandler) {
+  using Kind = YVST3ComponentHandler::Kind;
+  plugin->SendAutomation(0, 0.3);
+  adapter->EndTouch(0);
+  auto calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].kind, Kind::BeginEdit);
+  EXPECT_EQ(calls[1].kind, Kind::PerformEdit);
+  EXPECT_EQ(calls[1].id, 0u);
+  EXPECT_EQ(calls[1].value, 0.3);
+  EXPECT_EQ(calls[2].kind, Kind::EndEdit);
+
+  handler.Clear();
+  ASSERT_TRUE(plugin->SetBypassState(true));
+  adapter->SendBypassAutomation();
+  calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 1u) << "bypass goes without a gesture";
+  EXPECT_EQ(calls[0].kind, Kind::PerformEdit);
+  EXPECT_EQ(calls[0].id, YAudioPluginVST3Adapter::BypassId);
+  EXPECT_EQ(calls[0].value, 1.0);
+  EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
+
+  handler.Clear();
+  adapter->UpdateParameterNames();
+  calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, Kind::Restart);
+  EXPECT_EQ(calls[0].flags, kParamValuesChanged | kParamTitlesChanged);
+
+  handler.Clear();
+  ASSERT_EQ(controller->setComponentHandler(nullptr), kResultOk);
+  plugin->SendAutomation(0, 0.4);
+  adapter->SendBypassAutomation();
+  adapter->UpdateParameterNames();
+  EXPECT_TRUE(handler.Calls().empty());
+}
+
+TEST_F(VST3Adapter, ChannelContextSetsTrackNameAndColour) {
+  auto info = YVST3Ptr<ChannelContext::IInfoListener>::Query(processor.Get());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->setChannelContextInfos(nullptr), kResultFalse);
+  auto list = MakeVST3Object<YVST3AttributeList>();
+  list->setString(ChannelContext::kChannelNameKey, u"Lead Vocal");
+  list->setInt(ChannelContext::kChannelColorKey, 0xFF336699);
+  ASSERT_EQ(info->setChannelContextInfos(list.Get()), kResultOk);
+  EXPECT_EQ(Utf8Of(adapter->TrackName), "Lead Vocal");
+  EXPECT_EQ(adapter->GetTrackColor(), 0xFF336699);
+
+  // A name that differs only in case and accents is the same track.
+  auto same = MakeVST3Object<YVST3AttributeList>();
+  same->setString(ChannelContext::kChannelNameKey, u"LEAD VÓCAL");
+  ASSERT_EQ(info->setChannelContextInfos(same.Get()), kResultOk);
+  EXPECT_EQ(Utf8Of(adapter->TrackName), "Lead Vocal");
+}
+
+TEST_F(VST3Adapter, HostNameIsKeptAndBitwigSwitchesTheQuirkOn) {
+  EXPECT_EQ(Utf8Of(adapter->HostProductName), "Tarnwick Test Host");
+  const bool before = YAudioPluginInterface::HasHostQuirk();
+  if (!before) {
+    // Without IHostApplication the name stays empty and the flag off.
+    Make(std::make_unique<VST3ListeningPlugin>(), false);
+    auto list = MakeVST3Object<YVST3AttributeList>();
+    ASSERT_EQ(component->initialize(list.Get()), kResultOk);
+    EXPECT_TRUE(adapter->HostProductName.IsEmpty());
+    EXPECT_FALSE(YAudioPluginInterface::HasHostQuirk());
+  }
+  YVST3HostApplication bitwig(u"Bitwig Studio");
+  Make(std::make_unique<VST3ListeningPlugin>(), false);
+  ASSERT_EQ(component->initialize(&bitwig), kResultOk);
+  EXPECT_TRUE(YAudioPluginInterface::HasHostQuirk());
+  component->terminate();
+}
+
+// ---------------------------------------------------------------------------
+// Processing: parameter queues, events, transport
+
+TEST_F(VST3Adapter, QueuePointsBecomeRampPointsAndTheLastSampleMeansTheBlockEnd) {
+  struct Case {
+    int32_t offset;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{510, 510}, Case{511, 512}, Case{100, 100}}) {
+    SCOPED_TRACE(c.offset);
+    Make(std::make_unique<VST3ListeningPlugin>());
+    withAudio = true;
+    ASSERT_EQ(Process(BlockLength), kResultOk);  // audio wakes the plug-in
+    withAudio = false;  // no audio in the next call: its ramps stay pending for inspection
+    const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
+    ASSERT_GE(gain, 0);
+    auto changes = MakeVST3Object<YVST3ParameterChanges>();
+    changes->AddPoint(ParamID(gain), c.offset, 0.9);
+    ASSERT_EQ(Process(BlockLength, changes.Get()), kResultOk);
+    const YParameterRamp* ramp = plugin->FindRamp(gain);
+    ASSERT_NE(ramp, nullptr) << "the change must be sample-accurate, not immediate; asleep "
+                             << plugin->NotProcessing << ", host flags " << int(plugin->HostFlags);
+    EXPECT_EQ(ramp->Points[ramp->Count - 1].Position, c.expected);
+    EXPECT_EQ(ramp->Points[ramp->Count - 1].Value, 0.9);
+  }
+}
+
+TEST_F(VST3Adapter, HostValuesAreDroppedWhileThePluginSendsAutomation) {
+  const double before = plugin->Gain.GetNormalized();
+  ++plugin->AutomationSuspendCount;
+  adapter->ApplyHostParameterChange(0, 10, 0.9);
+  adapter->ApplyHostParameterChange(YAudioPluginVST3Adapter::BypassId, 0, 1.0);
+  --plugin->AutomationSuspendCount;
+  EXPECT_EQ(plugin->Gain.GetNormalized(), before);
+  EXPECT_EQ(plugin->FindRamp(0), nullptr);
+  EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5) << "the bypass id is not an echo";
+}
+
+TEST_F(VST3Adapter, SpecialIdsBecomeProgramChangesBypassAndMidiMessages) {
+  auto made = std::make_unique<VST3ListeningPlugin>();
+  made->InputBusCount = 0;  // sixteen controller channels
+  Make(std::move(made));
+  withAudio = false;
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(10000 + 130 * 2 + 128, 5, 1.0);   // channel pressure, channel 3
+  changes->AddPoint(10000 + 130 * 2 + 129, 6, 0.5);   // pitch bend
+  changes->AddPoint(10000 + 7, 7, 1.0);               // volume, channel 1
+  changes->AddPoint(10000 + 130 * 15 + 64, 8, 0.0);   // sustain off, channel 16
+  changes->AddPoint(10000 + 130 * 16, 9, 1.0);        // no such channel: dropped
+  changes->AddPoint(YAudioPluginVST3Adapter::ProgramListId, 0, 12.0 / 128.0 + 1e-6);
+  changes->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, 0.75);
+  ASSERT_EQ(Process(BlockLength, changes.Get()), kResultOk);
+
+  struct Expected {
+    int32_t position;
+    std::array<uint8_t, 4> bytes;
+  };
+  const Expected expected[] = {
+      {5, {0xD2, 127, 0, 1}},
+      {6, {0xE2, 0x00, 0x40, 1}},
+      {7, {0xB0, 7, 127, 1}},
+      {8, {0xBF, 64, 0, 1}},
+  };
+  ASSERT_EQ(plugin->Received.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plugin->Received[i].Position, expected[i].position);
+    EXPECT_EQ(plugin->Received[i].Bytes, expected[i].bytes);
+  }
+  ASSERT_EQ(plugin->Programs.size(), 1u);
+  EXPECT_EQ(plugin->Programs[0], 12);
+  EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5);
+}
+
+TEST_F(VST3Adapter, HostEventsBecomeFourByteMidiMessages) {
+  withAudio = false;
+  const uint8_t sysex[] = {0xF0, 0x7E, 0x01, 0x02, 0x03, 0xF7};
+  const uint8_t shortData[] = {0xC3, 0x05};
+  auto events = MakeVST3Object<YVST3EventList>();
+  auto add = [&](Event e) { events->addEvent(e); };
+  Event e{};
+  e.sampleOffset = 3;
+  e.type = Event::kNoteOnEvent;
+  e.noteOn = NoteOnEvent{1, 60, 0.0f, 100.0f / 127.0f, 0, -1};
+  add(e);
+  e.sampleOffset = 4;
+  e.noteOn = NoteOnEvent{2, 61, 0.0f, 0.0f, 0, -1};  // velocity 0: a note off
+  add(e);
+  e.sampleOffset = 5;
+  e.type = Event::kNoteOffEvent;
+  e.noteOff = NoteOffEvent{0, 62, 0.5f, -1, 0.0f};
+  add(e);
+  e.sampleOffset = 6;
+  e.type = Event::kPolyPressureEvent;
+  e.polyPressure = PolyPressureEvent{15, 63, 1.0f, -1};
+  add(e);
+  e.sampleOffset = 7;
+  e.type = Event::kDataEvent;
+  e.data = DataEvent{uint32_t(sizeof sysex), DataEvent::kMidiSysEx, sysex};
+  add(e);
+  e.sampleOffset = 8;
+  e.data = DataEvent{uint32_t(sizeof shortData), DataEvent::kMidiSysEx, shortData};
+  add(e);
+  e.sampleOffset = 9;
+  e.type = Event::kNoteOnEvent;
+  e.noteOn = NoteOnEvent{16, 60, 0.0f, 1.0f, 0, -1};  // no such channel: dropped
+  add(e);
+  e.type = Event::kNoteExpressionValueEvent;  // not MIDI: ignored
+  add(e);
+  ASSERT_EQ(Process(BlockLength, nullptr, events.Get()), kResultOk);
+
+  struct Expected {
+    int32_t position;
+    std::array<uint8_t, 4> bytes;
+  };
+  const Expected expected[] = {
+      {3, {0x91, 60, 100, 1}}, {4, {0x82, 61, 0, 1}},       {5, {0x80, 62, 64, 1}},
+      {6, {0xAF, 63, 127, 1}}, {7, {0xF0, 0x7E, 0x01, 0x02}}, {8, {0xC3, 0x05, 0, 0}},
+  };
+  ASSERT_EQ(plugin->Received.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plugin->Received[i].Position, expected[i].position);
+    EXPECT_EQ(plugin->Received[i].Bytes, expected[i].bytes);
+  }
+}
+
+TEST_F(VST3Adapter, TransportTakesWhatTheContextMarksValid) {
+  withAudio = false;
+  struct Case {
+    const char* name;
+    bool withContext;
+    uint32_t state;
+    double tempo, music, bar, cycleStart, cycleEnd;
+    int32_t numerator, denominator;
+    // Expected record.
+    double eTempo, ePosition, eBar, eLoopStart, eLoopEnd;
+    int32_t eNumerator, eDenominator;
+    uint8_t eFlags;
+  };
+  using C = ProcessContext;
+  const uint32_t all = C::kTempoValid | C::kProjectTimeMusicValid | C::kBarPositionValid | C::kTimeSigValid;
+  const Case cases[] = {
+      {"no context", false, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, 4, 4, 0},
+      {"4/4 playing", true, all | C::kPlaying, 120, 9.5, 8.0, 0, 0, 4, 4, 120, 9.5, 8.0, -1, -1, 4, 4, 1},
+      {"tempo 1 is no tempo", true, all, 1.0, 2.0, 0.0, 0, 0, 4, 4, -1, 2.0, 0.0, -1, -1, 4, 4, 0},
+      {"6/8 rounds bars to eighths", true, all, 90, 4, 3.2, 0, 0, 6, 8, 90, 4, 3.0, -1, -1, 6, 8, 0},
+      {"3/4 rounds bars to quarters", true, all, 90, 4, 3.4, 0, 0, 3, 4, 90, 4, 3.0, -1, -1, 3, 4, 0},
+      {"7/16 rounds bars to sixteenths", true, all, 90, 4, 3.3, 0, 0, 7, 16, 90, 4, 3.25, -1, -1, 7, 16, 0},
+      {"bar without signature: quarters", true, C::kBarPositionValid, 0, 0, 2.6, 0, 0, 0, 0, -1, -1, 3.0, -1, -1, 4, 4, 0},
+      {"signature below 2 becomes 1", true, C::kTimeSigValid, 0, 0, 0, 0, 0, 0, -3, -1, -1, -1, -1, -1, 1, 1, 0},
+      {"cycle", true, C::kCycleActive, 0, 0, 0, 4.0, 8.0, 0, 0, -1, -1, -1, 4.0, 8.0, 4, 4, 0},
+      {"empty cycle", true, C::kCycleActive, 0, 0, 0, 4.0, 4.0, 0, 0, -1, -1, -1, -1, -1, 4, 4, 0},
+      {"cycle not active", true, 0, 0, 0, 0, 4.0, 8.0, 0, 0, -1, -1, -1, -1, -1, 4, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessContext context{};
+    context.state = c.state;
+    context.sampleRate = 48000.0;
+    context.projectTimeSamples = 4800;
+    context.tempo = c.tempo;
+    context.projectTimeMusic = c.music;
+    context.barPositionMusic = c.bar;
+    context.cycleStartMusic = c.cycleStart;
+    context.cycleEndMusic = c.cycleEnd;
+    context.timeSigNumerator = c.numerator;
+    context.timeSigDenominator = c.denominator;
+    ASSERT_EQ(Process(64, nullptr, nullptr, c.withContext ? &context : nullptr), kResultOk);
+    const YTransportInfo& t = adapter->Transport;
+    EXPECT_EQ(t.Tempo, c.eTempo);
+    EXPECT_EQ(t.Position, c.ePosition);
+    EXPECT_EQ(t.BarStart, c.eBar);
+    EXPECT_EQ(t.SamplePosition, c.withContext ? 4800 : -1);
+    EXPECT_EQ(t.TimeSignatureNumerator, c.eNumerator);
+    EXPECT_EQ(t.TimeSignatureDenominator, c.eDenominator);
+    EXPECT_EQ(t.LoopStart, c.eLoopStart);
+    EXPECT_EQ(t.LoopEnd, c.eLoopEnd);
+    EXPECT_EQ(t.Flags, c.eFlags);
+  }
+}
+
+TEST_F(VST3Adapter, EmptyBlockChangesNothing) {
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(10007, 0, 1.0);
+  adapter->GenerateMIDIEvent(0, std::array<uint8_t, 4>{0x90, 60, 100, 1}.data());
+  auto output = MakeVST3Object<YVST3EventList>();
+  ASSERT_EQ(Process(0, changes.Get(), nullptr, nullptr, output.Get()), kResultOk);
+  EXPECT_TRUE(plugin->Received.empty());
+  EXPECT_EQ(output->getEventCount(), 0);
+  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), 1);
+}
+
+TEST_F(VST3Adapter, AudioPassesThroughTheBlock) {
+  ASSERT_EQ(Process(BlockLength), kResultOk);
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < BlockLength; ++i) ASSERT_EQ(out[c][size_t(i)], 1.0f) << "channel " << c << " sample " << i;
+  EXPECT_GT(plugin->ProcessCount, 0);
+}
+
+// ---------------------------------------------------------------------------
+// MIDI output
+
+TEST_F(VST3Adapter, GeneratedMidiGoesOutAsItsProperEventKind) {
+  struct Case {
+    const char* name;
+    std::array<uint8_t, 4> message;
+    uint16_t type;
+    // For controller events: number, value, value2; for notes: pitch; for
+    // data: the bytes and their count.
+    int32_t a, b, c;
+  };
+  const Case cases[] = {
+      {"note on", {0x93, 60, 127, 1}, Event::kNoteOnEvent, 60, 127, 0},
+      {"note on with velocity 0 stays a note on", {0x90, 61, 0, 1}, Event::kNoteOnEvent, 61, 0, 0},
+      {"note off", {0x83, 62, 64, 1}, Event::kNoteOffEvent, 62, 64, 0},
+      {"poly pressure", {0xA3, 63, 90, 1}, Event::kPolyPressureEvent, 63, 90, 0},
+      {"control change", {0xB3, 7, 100, 1}, Event::kLegacyMIDICCOutEvent, 7, 100, 0},
+      {"program change", {0xC3, 12, 0, 1}, Event::kLegacyMIDICCOutEvent, kCtrlProgramChange, 12, 0},
+      {"channel pressure", {0xD3, 77, 0, 1}, Event::kLegacyMIDICCOutEvent, kAfterTouch, 77, 0},
+      {"pitch bend", {0xE3, 0x00, 0x40, 1}, Event::kLegacyMIDICCOutEvent, kPitchBend, 0x00, 0x40},
+      {"song position: three bytes of data", {0xF2, 0x10, 0x20, 1}, Event::kDataEvent, 3, 0, 0},
+      {"song select: two bytes of data", {0xF3, 0x05, 0x33, 1}, Event::kDataEvent, 2, 0, 0},
+      {"clock: one byte of data", {0xF8, 0x11, 0x22, 1}, Event::kDataEvent, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plugin->Outgoing = {{17, c.message}};
+    VST3FixedEventList output;
+    ASSERT_EQ(Process(BlockLength, nullptr, nullptr, nullptr, &output), kResultOk);
+    ASSERT_GE(output.getEventCount(), 1) << "one event per processed sub-block";
+    Event e{};
+    ASSERT_EQ(output.getEvent(0, e), kResultOk);
+    EXPECT_EQ(e.sampleOffset, 17);
+    EXPECT_EQ(e.busIndex, 0);
+    ASSERT_EQ(e.type, c.type);
+    const int16_t channel = c.message[0] & 0x0F;
+    switch (c.type) {
+      case Event::kNoteOnEvent:
+        EXPECT_EQ(e.noteOn.channel, channel);
+        EXPECT_EQ(e.noteOn.pitch, c.a);
+        EXPECT_FLOAT_EQ(e.noteOn.velocity, float(c.b) / 127.0f);
+        EXPECT_EQ(e.noteOn.noteId, -1);
+        break;
+      case Event::kNoteOffEvent:
+        EXPECT_EQ(e.noteOff.channel, channel);
+        EXPECT_EQ(e.noteOff.pitch, c.a);
+        EXPECT_FLOAT_EQ(e.noteOff.velocity, float(c.b) / 127.0f);
+        break;
+      case Event::kPolyPressureEvent:
+        EXPECT_EQ(e.polyPressure.channel, channel);
+        EXPECT_EQ(e.polyPressure.pitch, c.a);
+        EXPECT_FLOAT_EQ(e.polyPressure.pressure, float(c.b) / 127.0f);
+        break;
+      case Event::kLegacyMIDICCOutEvent:
+        EXPECT_EQ(e.midiCCOut.channel, channel);
+        EXPECT_EQ(e.midiCCOut.controlNumber, c.a);
+        EXPECT_EQ(e.midiCCOut.value, c.b);
+        EXPECT_EQ(e.midiCCOut.value2, c.c);
+        break;
+      case Event::kDataEvent:
+        // Sized by the status byte: the framework's fourth byte never goes out.
+        ASSERT_EQ(e.data.size, uint32_t(c.a));
+        EXPECT_EQ(e.data.type, DataEvent::kMidiSysEx);
+        for (int32_t i = 0; i < c.a; ++i) EXPECT_EQ(e.data.bytes[i], c.message[size_t(i)]) << i;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+TEST_F(VST3Adapter, MessagesWithoutAStatusByteAreNotSent) {
+  for (const auto& message : {std::array<uint8_t, 4>{0x45, 1, 2, 1}, std::array<uint8_t, 4>{0xF0, 1, 2, 1},
+                              std::array<uint8_t, 4>{0xF7, 0, 0, 1}}) {
+    adapter->GenerateMIDIEvent(0, message.data());
+  }
+  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), 0);
+}
+
+TEST_F(VST3Adapter, MidiOutputWaitsForAListAndIsBounded) {
+  const std::array<uint8_t, 4> note{0x90, 60, 100, 1};
+  const int32_t capacity = YAudioPluginVST3Adapter::MIDIOutCapacity;
+  for (int32_t i = 0; i < capacity + 10; ++i) adapter->GenerateMIDIEvent(i % BlockLength, note.data());
+  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), capacity);
+  EXPECT_EQ(adapter->GetDroppedMIDIOutCount(), 10);
+
+  ASSERT_EQ(Process(BlockLength), kResultOk);  // no output list: kept
+  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), capacity);
+
+  VST3FixedEventList output;
+  ASSERT_EQ(Process(BlockLength, nullptr, nullptr, nullptr, &output), kResultOk);
+  EXPECT_EQ(output.getEventCount(), capacity);
+  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), 0);
+  Event e{};
+  ASSERT_EQ(output.getEvent(5, e), kResultOk);
+  EXPECT_EQ(e.sampleOffset, 5) << "queue order is kept";
+}
+
+TEST_F(VST3Adapter, SteadyBlocksAllocateNothing) {
+  plugin->Outgoing = {{3, {0x90, 60, 100, 1}}, {9, {0xF8, 0, 0, 1}}};
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(0, 100, 0.2);
+  changes->AddPoint(0, 300, 0.8);
+  changes->AddPoint(10007, 50, 0.5);
+  auto events = MakeVST3Object<YVST3EventList>();
+  Event e{};
+  e.type = Event::kNoteOnEvent;
+  e.sampleOffset = 20;
+  e.noteOn = NoteOnEvent{0, 60, 0.0f, 0.5f, 0, -1};
+  events->addEvent(e);
+  ProcessContext context = MakeVST3Transport(48000.0, 0, 120.0, true);
+  VST3FixedEventList output;
+  controller->setParamNormalized(0, 0.4);
+  // The first blocks may make what set-up did not (ramp records, MIDI room).
+  for (int32_t i = 0; i < 3; ++i) {
+    output.Clear();
+    ASSERT_EQ(Process(BlockLength, changes.Get(), events.Get(), &context, &output), kResultOk);
+  }
+  plugin->Received.clear();
+  controller->setParamNormalized(0, 0.6);
+  int64_t allocations = 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    output.Clear();
+    context.projectTimeSamples += BlockLength;
+    CountingAllocator::Scope scope;
+    ASSERT_EQ(Process(BlockLength, changes.Get(), events.Get(), &context, &output), kResultOk);
+    allocations += scope.Allocations();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_GT(output.getEventCount(), 0);
+}
+
+}  // namespace

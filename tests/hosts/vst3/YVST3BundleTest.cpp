@@ -1,0 +1,274 @@
+// The built product bundle (Tarnwick.vst3) loaded as hosts load it: by our
+// test host, and by ardour's own headless VST 3 scanner.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "YVST3TestHost.h"
+#include "hosts/ArdourScanner.h"
+#include "hosts/vst3/YVST3PluginFactory.h"
+
+using namespace YVST3;
+
+namespace {
+
+#ifndef TARNWICK_VST3_BUNDLE
+#define TARNWICK_VST3_BUNDLE ""
+#endif
+
+const char* BundlePath() { return TARNWICK_VST3_BUNDLE; }
+
+bool RequireProductBundle() {
+  std::error_code error;
+  if (*BundlePath() && std::filesystem::exists(BundlePath(), error)) return true;
+  ADD_FAILURE() << "the product bundle '" << BundlePath() << "' is missing: build the target tarnwick_shared";
+  return false;
+}
+
+std::string Hex(const YVST3Uid& uid) {
+  std::string text;
+  char digits[3];
+  for (char byte : uid.Bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", unsigned(uint8_t(byte)));
+    text += digits;
+  }
+  return text;
+}
+
+// The framework keeps process-wide pools (XML nodes) that live until the
+// process ends; unloading the library would leave them unreachable, which the
+// leak checker reports at exit. The library stays loaded once it was.
+void KeepLibraryLoaded() {
+  static void* handle = [] {
+    const std::string library = YVST3Module::FindLibrary(BundlePath());
+    return library.empty() ? nullptr : dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  }();
+  static_cast<void>(handle);
+}
+
+class VST3Bundle : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!RequireProductBundle()) GTEST_SKIP() << "reported above as a failure";
+    KeepLibraryLoaded();
+    ASSERT_TRUE(host.LoadBundle(BundlePath())) << host.LastError();
+    ASSERT_EQ(host.Classes().size(), 1u);
+    plugin = host.CreatePlugin(host.Classes()[0].cid);
+    ASSERT_TRUE(plugin) << host.LastError();
+    ASSERT_EQ(plugin->SetupProcessing(48000.0, 256), kResultOk);
+    ASSERT_EQ(plugin->SetActive(true), kResultOk);
+    ASSERT_EQ(plugin->SetProcessing(true), kResultOk);
+  }
+
+  YVST3TestHost host;
+  std::unique_ptr<YVST3TestPlugin> plugin;
+};
+
+TEST_F(VST3Bundle, FactoryListsTheOneClassWithItsIdentifier) {
+  const YVST3ClassInfo& klass = host.Classes()[0];
+  EXPECT_EQ(host.FactoryInfo().vendor, "Corvane");
+  EXPECT_EQ(host.FactoryInfo().flags, PFactoryInfo::kUnicode);
+  EXPECT_EQ(std::string(klass.cid.Bytes, 16), "CoVaaproTaWkTaWk");
+  EXPECT_EQ(klass.cid, YVST3ClassId);
+  EXPECT_EQ(klass.category, "Audio Module Class");
+  EXPECT_EQ(klass.name, "Tarnwick");
+  ASSERT_TRUE(klass.hasInfo2);
+  EXPECT_EQ(klass.subCategories, "Fx");
+  EXPECT_EQ(klass.sdkVersion, "VST 3.6.5");
+  EXPECT_EQ(klass.cardinality, PClassInfo::kManyInstances);
+  // Component and controller are one object.
+  EXPECT_FALSE(plugin->SeparateController());
+  EXPECT_FALSE(plugin->Connected());
+}
+
+TEST_F(VST3Bundle, BusesAndArrangements) {
+  ASSERT_EQ(plugin->BusCount(kAudio, kInput), 1);
+  ASSERT_EQ(plugin->BusCount(kAudio, kOutput), 1);
+  BusInfo info{};
+  ASSERT_TRUE(plugin->GetBusInfo(kAudio, kInput, 0, info));
+  EXPECT_EQ(VST3TextToUtf8(info.name), "In");
+  EXPECT_EQ(info.channelCount, 2);
+  ASSERT_TRUE(plugin->GetBusInfo(kAudio, kOutput, 0, info));
+  EXPECT_EQ(VST3TextToUtf8(info.name), "Out");
+
+  struct Case {
+    const char* name;
+    SpeakerArrangement in, out;
+    tresult expected;
+  };
+  const SpeakerArrangement forty = (1ull << 40) - 1;  // more channels than any bus takes
+  const Case cases[] = {
+      {"mono", kSpeakerArrMono, kSpeakerArrMono, kResultOk},
+      {"stereo", kSpeakerArrStereo, kSpeakerArrStereo, kResultOk},
+      {"forty channels", forty, forty, kResultFalse},
+      {"no output channels", kSpeakerArrStereo, kSpeakerArrEmpty, kResultFalse},
+      {"no input channels", kSpeakerArrEmpty, kSpeakerArrStereo, kResultFalse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plugin->SetBusArrangements({c.in}, {c.out}), c.expected);
+    if (c.expected == kResultOk) {
+      SpeakerArrangement arrangement = 0;
+      ASSERT_EQ(plugin->Processor()->getBusArrangement(kInput, 0, arrangement), kResultOk);
+      EXPECT_EQ(arrangement, c.in);
+    }
+  }
+}
+
+TEST_F(VST3Bundle, ParameterIdsFollowTheScheme) {
+  const std::vector<ParameterInfo> parameters = plugin->Parameters();
+  ASSERT_GE(parameters.size(), 131u);
+  const size_t n = parameters.size() - 131;  // an effect: bypass and 130 controllers
+  for (size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(parameters[i].id, ParamID(i));
+    EXPECT_EQ(parameters[i].flags, ParameterInfo::kCanAutomate);
+    EXPECT_FALSE(VST3TextToUtf8(parameters[i].title).empty()) << i;
+  }
+  EXPECT_EQ(parameters[n].id, 32767u);
+  EXPECT_EQ(parameters[n].flags, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
+  for (size_t k = 0; k < 130; ++k) EXPECT_EQ(parameters[n + 1 + k].id, ParamID(10000 + k));
+}
+
+TEST_F(VST3Bundle, StateRoundTripRestoresTheSettings) {
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(plugin->GetState(saved), kResultOk);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(plugin->SetState(std::vector<uint8_t>(300, 0x5A)), kInternalError);
+
+  const std::vector<ParameterInfo> parameters = plugin->Parameters();
+  IEditController* controller = plugin->Controller();
+  const bool hasHostParameter = !parameters.empty() && parameters[0].id == 0;
+  if (hasHostParameter) {
+    // Moves the first host parameter through a queue point, then restores.
+    const double original = controller->getParamNormalized(0);
+    auto changes = MakeVST3Object<YVST3ParameterChanges>();
+    changes->AddPoint(0, 0, original < 0.5 ? 0.9 : 0.1);
+    YVST3ProcessOptions options;
+    options.inputChanges = changes.Get();
+    ASSERT_EQ(plugin->Process(256, options), kResultOk);
+    ASSERT_EQ(plugin->Process(256), kResultOk);
+    ASSERT_NE(controller->getParamNormalized(0), original) << "the queue point did not reach the plug-in";
+    ASSERT_EQ(plugin->SetState(saved), kResultOk);
+    EXPECT_NEAR(controller->getParamNormalized(0), original, 1e-6);
+  } else {
+    ASSERT_EQ(plugin->SetState(saved), kResultOk);
+  }
+  // What was loaded saves as the same chunk.
+  std::vector<uint8_t> again;
+  ASSERT_EQ(plugin->GetState(again), kResultOk);
+  EXPECT_EQ(again, saved);
+}
+
+TEST_F(VST3Bundle, AudioPassesThroughDelayedByTheLatency) {
+  const uint32_t latency = plugin->Processor()->getLatencySamples();
+  ASSERT_LT(latency, 4096u);
+  const int32_t block = 256;
+  std::vector<float> left, right;
+  for (int32_t b = 0; b * block < int32_t(latency) + 2 * block; ++b) {
+    for (int32_t c = 0; c < 2; ++c) {
+      float* in = plugin->Input(0, c);
+      for (int32_t i = 0; i < block; ++i) in[i] = 0.0f;
+      if (b == 0) in[0] = 0.5f, in[1] = -0.25f;
+    }
+    ASSERT_EQ(plugin->Process(block), kResultOk);
+    left.insert(left.end(), plugin->Output(0, 0), plugin->Output(0, 0) + block);
+    right.insert(right.end(), plugin->Output(0, 1), plugin->Output(0, 1) + block);
+  }
+  for (size_t i = 0; i < left.size(); ++i) {
+    const float expected = i == latency ? 0.5f : (i == latency + 1 ? -0.25f : 0.0f);
+    ASSERT_NEAR(left[i], expected, 1e-6) << "sample " << i << " (latency " << latency << ")";
+    ASSERT_NEAR(right[i], expected, 1e-6) << "sample " << i;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// ardour's headless scanner, a host nobody here wrote
+
+// The sanitizer runtimes a foreign program needs to load our sanitized
+// library; empty when the library is built without them.
+std::string SanitizerPreload() {
+#if defined(__SANITIZE_ADDRESS__) && defined(TARNWICK_ASAN_RUNTIME) && defined(TARNWICK_UBSAN_RUNTIME)
+  return std::string(TARNWICK_ASAN_RUNTIME) + ":" + TARNWICK_UBSAN_RUNTIME;
+#else
+  return std::string();
+#endif
+}
+
+// Exit code of the wrapper below when it ended the scanner after the scan.
+constexpr int32_t EndedAfterScan = 77;
+
+// Under the sanitizers the scanner gets their runtimes preloaded. With the
+// address sanitizer's runtime preloaded, the scanner never ends: at exit,
+// libp11-kit's destructor waits for glibc's locale lock, whose reader count
+// is found broken (Debian's own bundles do the same). This wrapper lets the
+// scanner finish its scan and write its cache, gives it three seconds to end
+// by itself, then ends it and answers EndedAfterScan. A scanner that never
+// reports its cache is ended after a minute with the code 124.
+std::string WriteScannerWrapper(const std::filesystem::path& folder, const std::string& preload) {
+  const std::filesystem::path script = folder / "ardour-vst3-scanner";
+  std::ofstream out(script);
+  out << "#!/bin/sh\n"
+      << "log=\"" << (folder / "scan.log").string() << "\"\n"
+      << "LD_PRELOAD=\"" << preload << "\" ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 \""
+      << kArdourVST3Scanner << "\" \"$@\" >\"$log\" 2>&1 &\n"
+      << "pid=$!\n"
+      << "n=0; after=0\n"
+      << "while kill -0 $pid 2>/dev/null; do\n"
+      << "  if grep -q 'Saved VST3 plugin cache' \"$log\"; then after=$((after+1)); fi\n"
+      << "  if [ $after -gt 30 ]; then kill -KILL $pid; wait $pid; cat \"$log\"; exit " << EndedAfterScan << "; fi\n"
+      << "  n=$((n+1)); if [ $n -gt 600 ]; then kill -KILL $pid; wait $pid; cat \"$log\"; exit 124; fi\n"
+      << "  sleep 0.1\n"
+      << "done\n"
+      << "wait $pid; status=$?; cat \"$log\"; exit $status\n";
+  out.close();
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script.string();
+}
+
+TEST(VST3BundleArdour, ScannerAcceptsTheBundleAndReportsTheClass) {
+  if (!RequireProductBundle()) return;
+  KeepLibraryLoaded();
+  const std::string preload = SanitizerPreload();
+  std::string scanner = kArdourVST3Scanner;
+  std::filesystem::path folder;
+  if (!preload.empty()) {
+    std::error_code error;
+    folder = std::filesystem::temp_directory_path(error) / ("tarnwick-vst3-scan-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder, error);
+    scanner = WriteScannerWrapper(folder, preload);
+  }
+  const ArdourScanResult scan = RunArdourScanner(scanner, BundlePath());
+  if (!folder.empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+  ASSERT_TRUE(scan.started) << scan.error;
+  if (!preload.empty() && scan.exitCode == EndedAfterScan) {
+    std::cout << "[ note ] ardour's scanner was ended after its scan (it hangs at exit with the address "
+                 "sanitizer preloaded); its cache file is checked\n";
+  } else {
+    ASSERT_EQ(scan.exitCode, 0) << scan.error;
+  }
+  ASSERT_EQ(scan.plugins.size(), 1u) << scan.error << "\n" << scan.cacheText;
+  const ArdourPluginInfo& found = scan.plugins[0];
+  EXPECT_EQ(found.identifier, Hex(YVST3ClassId));
+  EXPECT_EQ(found.name, "Tarnwick");
+  EXPECT_EQ(found.vendor, "Corvane");
+  EXPECT_EQ(found.category, "Fx");
+  EXPECT_EQ(found.Attribute("sdk-version"), "VST 3.6.5");
+  EXPECT_EQ(found.inputs, 2);
+  EXPECT_EQ(found.outputs, 2);
+}
+
+}  // namespace
