@@ -32,8 +32,10 @@ inline constexpr YVST3Uid YVST3ClassId = YVST3Uid::FromWords(YVST3FourCharCode("
 class YVST3PluginFactory final : public YVST3::IPluginFactory3 {
  public:
   static constexpr char VendorName[] = "Corvane";
-  static constexpr char VendorUrl[] = "https://corvane.example/tarnwick";
-  static constexpr char VendorEmail[] = "support@corvane.example";
+  // No web or mail address until the vendor has real ones: a host never
+  // offers a link that leads nowhere.
+  static constexpr char VendorUrl[] = "";
+  static constexpr char VendorEmail[] = "";
   static constexpr char ClassName[] = "Tarnwick";
   static constexpr char SubCategories[] = "Fx";
   static constexpr char Version[] = "2.9";

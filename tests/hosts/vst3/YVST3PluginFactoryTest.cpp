@@ -71,8 +71,9 @@ TEST_F(VST3Factory, RecordsNameTheOneEffectClass) {
   std::memset(&info, 0x55, sizeof info);
   ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
   EXPECT_EQ(Field(info.vendor, sizeof info.vendor), "Corvane");
-  EXPECT_FALSE(Field(info.url, sizeof info.url).empty());
-  EXPECT_FALSE(Field(info.email, sizeof info.email).empty());
+  // No address is offered until the vendor has real ones.
+  EXPECT_TRUE(Field(info.url, sizeof info.url).empty());
+  EXPECT_TRUE(Field(info.email, sizeof info.email).empty());
   EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
 
   auto factory2 = YVST3Ptr<IPluginFactory2>::Query(factory.Get());
