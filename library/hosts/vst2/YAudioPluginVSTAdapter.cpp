@@ -149,9 +149,9 @@ void YAudioPluginVSTAdapter::Construct(std::unique_ptr<YAudioPlugin> plugin, int
 
   ReportLatency(p->GetReportedLatency());
 
-  // The editor object comes with the graphical interface; the record already
-  // announces it, and the editor opcodes answer 0 until it exists.
-  Effect.flags |= effFlagsHasEditor;
+  // No editor is announced until the graphical interface gives the plug-in
+  // one: a host would otherwise offer a window that never opens. The editor
+  // opcodes answer 0 meanwhile.
 }
 
 YAudioPluginVSTAdapter::~YAudioPluginVSTAdapter() {
