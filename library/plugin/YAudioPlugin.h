@@ -279,7 +279,9 @@ class YAudioPlugin : public YAudioPluginBase {
   virtual int32_t GetProcessingTail() const { return -1; }
   // Audio thread: asks for the deferred latency refresh on the GUI tick
   // (posts LatencyRefreshRequest; never waits or allocates).
-  void RequestLatencyRefresh();
+  // Never waits (audio thread); false when the request could not be posted
+  // now and must be asked for again.
+  bool RequestLatencyRefresh();
   // Non-audio thread: under the locks, sets up the latency compensation again
   // and reports a changed latency to the plug-in interface. True when the
   // latency changed.

@@ -111,6 +111,15 @@ void YAudioPluginBase::PostOnce(YPlainEvent& event, void* sender, uint64_t extra
   event.ExecuteLater(nullptr, YEventArgs{nullptr, sender, extra});
 }
 
+bool YAudioPluginBase::TryPostOnce(YPlainEvent& event, void* sender, uint64_t extra) {
+  YEventTryLocker lock;
+  if (!lock.IsAcquired()) return false;
+  // The event lock is recursive: posting under it does not wait.
+  if (event.GetHandlerCount() != 0 && event.GetPendingCount() == 0)
+    event.ExecuteLater(nullptr, YEventArgs{nullptr, sender, extra});
+  return true;
+}
+
 // ---- request handlers ----
 
 void YAudioPluginBase::OnClearParametersRequest(YEventArgs*) {

@@ -328,6 +328,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
 
   // Posts the event when it has handlers and nothing is pending.
   static void PostOnce(YPlainEvent& event, void* sender, uint64_t extra = 0);
+  // The same for the audio thread: never waits for the event lock; false
+  // when it was busy and nothing was posted (the caller tries again later).
+  static bool TryPostOnce(YPlainEvent& event, void* sender, uint64_t extra = 0);
 
  private:
   void OnClearParametersRequest(YEventArgs* args);

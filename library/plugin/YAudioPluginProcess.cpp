@@ -171,8 +171,8 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   if (DeferredSetupCountdown >= 0) {
     DeferredSetupCountdown -= n;
     if (DeferredSetupCountdown < 0) {
-      DeferredSetupCountdown = -1;
-      RequestLatencyRefresh();
+      // A busy event lock leaves the countdown at 0: the next block asks again.
+      DeferredSetupCountdown = RequestLatencyRefresh() ? -1 : 0;
     }
   }
 }

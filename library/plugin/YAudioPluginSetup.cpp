@@ -265,7 +265,7 @@ int32_t YAudioPlugin::GetTailLength() {
   return tail / factor + Oversampler->GetTail();
 }
 
-void YAudioPlugin::RequestLatencyRefresh() { PostOnce(LatencyRefreshRequest, this); }
+bool YAudioPlugin::RequestLatencyRefresh() { return TryPostOnce(LatencyRefreshRequest, this); }
 
 void YAudioPlugin::OnLatencyRefreshRequest(YEventArgs*) { RefreshLatency(); }
 

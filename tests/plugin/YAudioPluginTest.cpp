@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "PluginTestFixture.h"
+#include "core/YEventLock.h"
 #include "core/YEventQueue.h"
 
 namespace {
@@ -499,6 +502,32 @@ TEST_F(AudioPluginTest, LatencyRefreshRunsOnTheGuiTickAndReportsOnlyChanges) {
   EXPECT_EQ(plugin.DeferredSetupCountdown, -1);
   EXPECT_FALSE(plugin.RefreshLatency());
   EXPECT_EQ(recorder.Reports.size(), 2u);
+}
+
+TEST_F(AudioPluginTest, ALatencyRequestNeverWaitsForTheEventLock) {
+  GainFixturePlugin plugin;
+  plugin.Initialize();
+  Prepare(plugin);
+  YEventLock& lock = YEventLock::Get();
+  const bool wasActive = lock.IsActive();
+  lock.SetActive(true);
+  std::atomic<int> stage{0};
+  std::thread holder([&] {
+    const bool entered = lock.Enter();
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::yield();
+    lock.Leave(entered);
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  // Held elsewhere: refused at once, nothing posted.
+  EXPECT_FALSE(plugin.RequestLatencyRefresh());
+  stage = 2;
+  holder.join();
+  EXPECT_EQ(plugin.LatencyRefreshRequest.GetPendingCount(), 0);
+  EXPECT_TRUE(plugin.RequestLatencyRefresh());
+  EXPECT_EQ(plugin.LatencyRefreshRequest.GetPendingCount(), 1);
+  RunGuiTick();
+  lock.SetActive(wasActive);
 }
 
 // A plug-in whose own latency cannot be brought up to date right now (a
