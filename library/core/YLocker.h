@@ -6,6 +6,8 @@
 //   YLocker lock(&SetupLock);                       // wait, exclusive
 //   YLocker shared(&Tree, true, YLockable::Shared);  // wait, shared
 //   YOptionalLocker maybe(ownerLockOrNull);           // nothing when null
+//   YTryLocker attempt(ProcessingLock);              // never waits, never raises
+//   if (!attempt.IsHeld()) return;
 
 #include <cstdint>
 
@@ -47,4 +49,24 @@ class YOptionalLocker {
  private:
   YLockable* Lockable;
   int32_t Mode;
+};
+
+// Takes a lock only when it is free now (the audio thread's way): never
+// waits and never raises; IsHeld says whether it got the hold.
+class YTryLocker {
+ public:
+  explicit YTryLocker(YLockable& lockable, int32_t mode = YLockable::Exclusive)
+      : Lockable(&lockable), Mode(mode), Held(lockable.Lock(false, mode, false)) {}
+  ~YTryLocker() {
+    if (Held) Lockable->Unlock(Mode);
+  }
+  YTryLocker(const YTryLocker&) = delete;
+  YTryLocker& operator=(const YTryLocker&) = delete;
+
+  bool IsHeld() const { return Held; }
+
+ private:
+  YLockable* Lockable;
+  int32_t Mode;
+  bool Held;
 };

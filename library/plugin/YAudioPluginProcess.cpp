@@ -20,6 +20,7 @@
 
 #include "core/YGuard.h"
 #include "core/YLockable.h"
+#include "core/YLocker.h"
 #include "dsp/kernels/KernelTable.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/YAudioPlugin.h"
@@ -47,22 +48,6 @@ void Copy(float* to, const float* from, int32_t n) {
   else
     std::memmove(to, from, size_t(n) * sizeof(float));
 }
-
-// Tries a lock without waiting; released by the destructor when held.
-class TryLock {
- public:
-  explicit TryLock(YLockable& lock) : Lock(&lock), Held(lock.Lock(false, YLockable::Shared, false)) {}
-  ~TryLock() {
-    if (Held) Lock->Unlock(YLockable::Shared);
-  }
-  TryLock(const TryLock&) = delete;
-  TryLock& operator=(const TryLock&) = delete;
-  bool IsHeld() const { return Held; }
-
- private:
-  YLockable* Lock;
-  bool Held;
-};
 
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
@@ -107,7 +92,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
     sleeping = true;
     for (int32_t b = 0; b < bo; ++b)
       for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
-    TryLock setup(GetSetupLock());
+    YTryLocker setup(GetSetupLock(), YLockable::Shared);
     if (setup.IsHeld()) {
       // Only the clock-like state advances while asleep; modulators and the
       // DSP stay still.
@@ -122,12 +107,12 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
       SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
     }
-    TryLock setup(GetSetupLock());
+    YTryLocker setup(GetSetupLock(), YLockable::Shared);
     // The processing lock is only tried as well: set-up takes it after the
     // setup lock, so it is busy only while something else reconfigures.
     bool processed = false;
     if (setup.IsHeld()) {
-      TryLock processing(GetProcessingLock());
+      YTryLocker processing(GetProcessingLock(), YLockable::Shared);
       const bool fits = n <= MaxBlockLength && s * Max(Max(bi, bo), 1) <= MaxPointerEntries &&
                         int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
       if (processing.IsHeld() && fits) {

@@ -176,4 +176,31 @@ TEST(YLocker, RefusedLockIsNotReleased) {
   EXPECT_TRUE(lock.Calls[0].IsLock && lock.Calls[1].IsLock);
 }
 
+TEST(YTryLocker, NeverWaitsNeverRaisesAndReleasesOnlyWhatItHeld) {
+  YCriticalSection section;
+  {
+    HolderThread holder(section);
+    YTryLocker attempt(section);
+    EXPECT_FALSE(attempt.IsHeld());
+  }
+  EXPECT_TRUE(FreeForOtherThreads(section));
+  {
+    YTryLocker attempt(section);
+    EXPECT_TRUE(attempt.IsHeld());
+    EXPECT_FALSE(FreeForOtherThreads(section));
+  }
+  EXPECT_TRUE(FreeForOtherThreads(section));
+
+  // The mode it locked with is the mode it releases with; a refusal releases nothing.
+  RecordingLock granted;
+  { YTryLocker attempt(granted, YLockable::Shared); }
+  std::vector<RecordingLock::Call> expected{{true, false, YLockable::Shared, false},
+                                            {false, false, YLockable::Shared, false}};
+  EXPECT_EQ(granted.Calls, expected);
+  RecordingLock refused;
+  refused.Grant = false;
+  { YTryLocker attempt(refused); }
+  EXPECT_EQ(refused.Calls.size(), 1u);
+}
+
 }  // namespace

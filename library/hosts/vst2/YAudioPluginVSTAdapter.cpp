@@ -10,6 +10,7 @@
 
 #include "core/YBuffer.h"
 #include "core/YException.h"
+#include "core/YLocker.h"
 #include "core/YGuard.h"
 #include "core/YNumberText.h"
 #include "core/YStringCompare.h"
@@ -18,22 +19,6 @@
 #include "plugin/YAudioPlugin.h"
 
 namespace {
-
-// Tries a lock once; releases it when held.
-class TryLocker {
- public:
-  explicit TryLocker(YCriticalSection& lock) : Lock(lock), Held(lock.Lock(false, YLockable::Exclusive, false)) {}
-  ~TryLocker() {
-    if (Held) Lock.Unlock(YLockable::Exclusive);
-  }
-  TryLocker(const TryLocker&) = delete;
-  TryLocker& operator=(const TryLocker&) = delete;
-  bool IsHeld() const { return Held; }
-
- private:
-  YCriticalSection& Lock;
-  bool Held;
-};
 
 // Texts of canDo.
 constexpr const char* MidiInputTexts[] = {"receiveVstEvents", "receiveVstEvent", "receiveVstMidiEvents",
@@ -323,7 +308,7 @@ float YAudioPluginVSTAdapter::getParameter(int32_t index) {
     YAudioPlugin* p = GetPlugin();
     if (p == nullptr) return 0.0f;
     YParameterList& list = p->GetParameterList();
-    TryLocker lock(list.GetLock());
+    YTryLocker lock(list.GetLock());
     if (!lock.IsHeld() || index < 0 || index >= p->GetHostParameterCount() || index >= list.GetCount()) return 0.0f;
     YParameter* parameter = list.GetParameter(index);
     return parameter != nullptr ? float(parameter->GetNormalized()) : 0.0f;
@@ -337,7 +322,7 @@ void YAudioPluginVSTAdapter::getParameterName(int32_t index, char* text) {
     YAudioPlugin* p = GetPlugin();
     if (p == nullptr) return;
     YParameterList& list = p->GetParameterList();
-    TryLocker lock(list.GetLock());
+    YTryLocker lock(list.GetLock());
     if (!lock.IsHeld() || index < 0 || index >= p->GetHostParameterCount() || index >= list.GetCount()) return;
     const YString name = YString::Abbreviate(p->GetHostParameterName(index, true), ParameterNameLength);
     WriteHostText(text, name, ParameterNameLength);
@@ -351,7 +336,7 @@ void YAudioPluginVSTAdapter::getParameterDisplay(int32_t index, char* text) {
     YAudioPlugin* p = GetPlugin();
     if (p == nullptr) return;
     YParameterList& list = p->GetParameterList();
-    TryLocker lock(list.GetLock());
+    YTryLocker lock(list.GetLock());
     if (!lock.IsHeld() || index < 0 || index >= p->GetHostParameterCount() || index >= list.GetCount()) return;
     if (YParameter* parameter = list.GetParameter(index))
       WriteHostText(text, parameter->GetValueText(), ParameterTextLength);
@@ -365,7 +350,7 @@ void YAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
     YAudioPlugin* p = GetPlugin();
     if (p == nullptr) return;
     YParameterList& list = p->GetParameterList();
-    TryLocker lock(list.GetLock());
+    YTryLocker lock(list.GetLock());
     if (!lock.IsHeld() || index < 0 || index >= p->GetHostParameterCount() || index >= list.GetCount()) return;
     // No parameter of the framework carries a unit label for hosts yet: the
     // label stays empty.

@@ -15,22 +15,6 @@ using namespace YVST3;
 
 namespace {
 
-// Holds the plug-in's host-parameter lock when it could be taken at once.
-class YTryLock {
- public:
-  explicit YTryLock(YCriticalSection& lock) : Lock(lock), Held(lock.Lock(false, YLockable::Exclusive, false)) {}
-  ~YTryLock() {
-    if (Held) Lock.Unlock(YLockable::Exclusive);
-  }
-  YTryLock(const YTryLock&) = delete;
-  YTryLock& operator=(const YTryLock&) = delete;
-  bool IsHeld() const { return Held; }
-
- private:
-  YCriticalSection& Lock;
-  bool Held;
-};
-
 // The VST 3 step count of a parameter with `steps` values: a switch (two
 // values) has one step; a continuous parameter none.
 int32_t StepCountFor(int32_t steps) { return steps < 2 ? 0 : steps - 1; }
@@ -55,17 +39,17 @@ void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, in
   if (!plugin) return;
   YCriticalSection& lock = plugin->GetParameterList().GetLock();
   {
-    YTryLock held(lock);
+    YTryLocker held(lock);
     if (held.IsHeld() && index < plugin->GetHostParameterCount()) name = plugin->GetHostParameterName(index, false);
   }
   {
-    YTryLock held(lock);
+    YTryLocker held(lock);
     if (held.IsHeld() && index < plugin->GetHostParameterCount())
       if (const YParameter* parameter = plugin->GetParameterList().GetParameter(index))
         steps = parameter->GetStepCount();
   }
   {
-    YTryLock held(lock);
+    YTryLocker held(lock);
     if (held.IsHeld() && index < plugin->GetHostParameterCount())
       if (const YParameter* parameter = plugin->GetParameterList().GetParameter(index))
         defaultValue = parameter->GetDefaultNormalized();
@@ -145,7 +129,7 @@ ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
     }
     YAudioPlugin* plugin = GetPlugin();
     if (!plugin) return 0.0;
-    YTryLock held(plugin->GetParameterList().GetLock());
+    YTryLocker held(plugin->GetParameterList().GetLock());
     if (!held.IsHeld() || int32_t(id) >= plugin->GetHostParameterCount()) return 0.0;
     const YParameter* parameter = plugin->GetParameterList().GetParameter(int32_t(id));
     return parameter ? parameter->GetNormalized() : 0.0;
@@ -176,7 +160,7 @@ tresult YAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
     } else if (id >= MIDIControllerBase) {
       FormatDouble(text, valueNormalized, 4);
     } else if (YAudioPlugin* plugin = GetPlugin()) {
-      YTryLock held(plugin->GetParameterList().GetLock());
+      YTryLocker held(plugin->GetParameterList().GetLock());
       if (held.IsHeld() && int32_t(id) < plugin->GetHostParameterCount())
         if (const YParameter* parameter = plugin->GetParameterList().GetParameter(int32_t(id)))
           text = parameter->NormalizedToText(valueNormalized);
@@ -196,7 +180,7 @@ tresult YAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
       while (length < 4096 && string[length]) ++length;
       // The list may be rebuilt on another thread: only tried, like every
       // other query (a busy lock answers as for a missing parameter).
-      YTryLock held(plugin->GetParameterList().GetLock());
+      YTryLocker held(plugin->GetParameterList().GetLock());
       if (held.IsHeld() && int32_t(id) < plugin->GetHostParameterCount())
         if (const YParameter* parameter = plugin->GetParameterList().GetParameter(int32_t(id)))
           value = parameter->TextToNormalized(YTextView(string, length));

@@ -24,22 +24,6 @@ namespace {
 // Channel pointers the process call keeps on its stack (buses x channels).
 constexpr int32_t MaxChannelPointers = 512;
 
-// Holds a lock only when it could be taken at once.
-class YTryLock {
- public:
-  explicit YTryLock(YCriticalSection& lock) : Lock(lock), Held(lock.Lock(false, YLockable::Exclusive, false)) {}
-  ~YTryLock() {
-    if (Held) Lock.Unlock(YLockable::Exclusive);
-  }
-  YTryLock(const YTryLock&) = delete;
-  YTryLock& operator=(const YTryLock&) = delete;
-  bool IsHeld() const { return Held; }
-
- private:
-  YCriticalSection& Lock;
-  bool Held;
-};
-
 // A 0 ... 1 value scaled to 0 ... top and rounded; NaN gives 0.
 int32_t Scale(double value, int32_t top) {
   const double scaled = std::nearbyint(value * double(top));
@@ -61,7 +45,7 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     // A set-up outside the adapter (an oversampling change on the GUI tick)
     // makes host changes immediate again; they belong in the block as ramps.
     if ((plugin->HostFlags & YAudioPluginBase::HostChangesAtOnce) != 0) {
-      YTryLock setup(plugin->GetSetupLock());
+      YTryLocker setup(plugin->GetSetupLock());
       if (setup.IsHeld()) plugin->HostFlags = uint8_t(plugin->HostFlags & ~YAudioPluginBase::HostChangesAtOnce);
     }
 
@@ -88,7 +72,7 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     // the queues. A busy lock (the controller is writing) leaves it for the
     // next block; storage is kept, so nothing is freed here.
     {
-      YTryLock pending(PendingValuesLock);
+      YTryLocker pending(PendingValuesLock);
       if (pending.IsHeld()) PendingValues.Clear(true, false);
     }
 
@@ -139,7 +123,7 @@ void YAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offse
       const int32_t program = std::min(int32_t(std::floor(limited * 128.0)), 127);
       // The MIDI processor holds the processing lock for the whole change; on
       // the audio thread it is only tried (held by set-up: the change goes).
-      YTryLock processing(plugin->GetProcessingLock());
+      YTryLocker processing(plugin->GetProcessingLock());
       if (processing.IsHeld()) plugin->ProcessProgramChange(0, Transport.Position, 0, int8_t(program));
       return;
     }
@@ -343,7 +327,7 @@ void YAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t position, const uint8_t*
 bool YAudioPluginVST3Adapter::AppendMIDIOut(const QueuedEvent& entry) {
   // The plug-in calls this from its block path: the lock is only tried. It is
   // held elsewhere only for another append or the drain, both short.
-  YTryLock lock(MIDIOutLock);
+  YTryLocker lock(MIDIOutLock);
   if (!lock.IsHeld() || MIDIOutCount >= MIDIOutCapacity) return false;
   MIDIOutQueue[size_t(MIDIOutCount++)] = entry;
   return true;
@@ -351,7 +335,7 @@ bool YAudioPluginVST3Adapter::AppendMIDIOut(const QueuedEvent& entry) {
 
 void YAudioPluginVST3Adapter::DeliverMIDIOutput(IEventList* events) {
   if (!events) return;  // kept (up to the queue's capacity) for a call with a list
-  YTryLock lock(MIDIOutLock);
+  YTryLocker lock(MIDIOutLock);
   if (!lock.IsHeld()) return;
   for (int32_t i = 0; i < MIDIOutCount; ++i) {
     QueuedEvent& entry = MIDIOutQueue[size_t(i)];
