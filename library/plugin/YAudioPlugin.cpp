@@ -121,11 +121,17 @@ YAudioPlugin::~YAudioPlugin() {
 }
 
 void YAudioPlugin::OnOversamplingNormalChanged(YEventArgs*) {
-  if ((RunFlags & RunOffline) == 0) PostOnce(OversamplingSetupRequest, this);
+  if ((RunFlags & RunOffline) == 0) RequestOversamplingSetup();
 }
 
 void YAudioPlugin::OnOversamplingOfflineChanged(YEventArgs*) {
-  if ((RunFlags & RunOffline) != 0) PostOnce(OversamplingSetupRequest, this);
+  if ((RunFlags & RunOffline) != 0) RequestOversamplingSetup();
+}
+
+void YAudioPlugin::RequestOversamplingSetup() {
+  // A host may change the setting on its audio thread: the request never
+  // waits, and one that met a busy event lock is asked for by the next block.
+  OversamplingSetupPending.store(!TryPostOnce(OversamplingSetupRequest, this), std::memory_order_release);
 }
 
 void YAudioPlugin::OnOversamplingSetupRequest(YEventArgs*) {

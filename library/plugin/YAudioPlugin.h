@@ -483,6 +483,10 @@ class YAudioPlugin : public YAudioPluginBase {
   // SetupAndReportLatency on the GUI tick (a change may come from a host
   // thread, where a set-up must not run).
   YPlainEvent OversamplingSetupRequest;
+  // Posts OversamplingSetupRequest without waiting; when the event lock was
+  // busy, OversamplingSetupPending makes the next block ask again.
+  void RequestOversamplingSetup();
+  std::atomic<bool> OversamplingSetupPending{false};
 
   // ---- modulation (objects made by their subsystems) ----
   uint8_t MultiParametersNeedProcessing = 0;

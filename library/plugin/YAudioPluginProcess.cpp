@@ -160,6 +160,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       DeferredSetupCountdown = RequestLatencyRefresh() ? -1 : 0;
     }
   }
+  if (OversamplingSetupPending.load(std::memory_order_acquire)) RequestOversamplingSetup();
 }
 
 // ---- sleep ----

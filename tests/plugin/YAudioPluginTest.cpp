@@ -14,6 +14,7 @@
 #include "PluginTestFixture.h"
 #include "core/YEventLock.h"
 #include "core/YEventQueue.h"
+#include "plugin/YAudioPluginInterface.h"
 
 namespace {
 
@@ -526,6 +527,39 @@ TEST_F(AudioPluginTest, ALatencyRequestNeverWaitsForTheEventLock) {
   EXPECT_EQ(plugin.LatencyRefreshRequest.GetPendingCount(), 0);
   EXPECT_TRUE(plugin.RequestLatencyRefresh());
   EXPECT_EQ(plugin.LatencyRefreshRequest.GetPendingCount(), 1);
+  RunGuiTick();
+  lock.SetActive(wasActive);
+}
+
+TEST_F(AudioPluginTest, AnOversamplingRequestThatMetABusyEventLockIsRepeatedByTheNextBlock) {
+  GainFixturePlugin plugin;
+  plugin.Initialize();
+  Prepare(plugin);
+  plugin.Setup();
+  YEventLock& lock = YEventLock::Get();
+  const bool wasActive = lock.IsActive();
+  lock.SetActive(true);
+  std::atomic<int> stage{0};
+  std::thread holder([&] {
+    const bool entered = lock.Enter();
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::yield();
+    lock.Leave(entered);
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  plugin.RequestOversamplingSetup();  // as from a host's audio thread: refused, not waited for
+  EXPECT_TRUE(plugin.OversamplingSetupPending.load());
+  stage = 2;
+  holder.join();
+  EXPECT_EQ(plugin.OversamplingSetupRequest.GetPendingCount(), 0);
+
+  // The next block asks again, and this time it is posted.
+  std::vector<float> left(64, 0.0f), right(64, 0.0f), outLeft(64), outRight(64);
+  float* inputs[] = {left.data(), right.data()};
+  float* outputs[] = {outLeft.data(), outRight.data()};
+  plugin.ProcessBlock(inputs, outputs, 64, YAudioPluginInterface::UnknownTransport());
+  EXPECT_FALSE(plugin.OversamplingSetupPending.load());
+  EXPECT_EQ(plugin.OversamplingSetupRequest.GetPendingCount(), 1);
   RunGuiTick();
   lock.SetActive(wasActive);
 }
