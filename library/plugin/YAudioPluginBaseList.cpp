@@ -18,10 +18,6 @@
 namespace {
 constexpr uint8_t PanelGroupBit = 0x08;
 
-// The framework's warning output: until the message box of the GUI layer
-// exists, warnings go to the one diagnostic sink, which tests capture.
-void ShowWarning(const YString& text) { ShowWarningBox(text); }
-
 // The position of the last " - " in the text, or -1.
 int32_t FindLastSeparator(const YString& text) {
   for (int32_t i = text.GetLength() - 3; i >= 0; --i) {
@@ -215,7 +211,7 @@ int32_t YAudioPluginBase::FindParameter(const YString& name) {
 
   YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
   warning << GetModulePath() << name;
-  ShowWarning(warning.GetText());
+  ShowWarningBox(warning.GetText());
 
   YString banded("Band 1 ");
   banded.Append(name);

@@ -14,6 +14,7 @@
 #include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "core/YStringCompare.h"
+#include "core/YWarning.h"
 #include "platform/YPlatformClock.h"
 #include "platform/YPlatformFloat.h"
 #include "plugin/YAudioPlugin.h"
@@ -25,10 +26,6 @@ namespace {
 std::atomic<bool> HostQuirk{false};
 
 constexpr char QuirkHostPrefix[] = "Bitwig";
-
-// The framework's warning output: until the message box of the GUI layer
-// exists, warnings go to the one diagnostic sink, which tests capture.
-void ShowWarning(const YString& text) { ReportSystemException(text); }
 
 // Signed distance between two readings of the wrapping 32-bit clock.
 uint32_t ClockDistance(uint32_t a, uint32_t b) {
@@ -108,7 +105,7 @@ void YAudioPluginInterface::AttachPlugin(std::unique_ptr<YAudioPlugin> plugin, c
   try {
     Plugin->Initialize();
   } catch (const YException& e) {
-    ShowWarning(e.GetMessage());
+    ShowWarningBox(e.GetMessage());
   }
   HostInputChannels = Plugin->Options.MaxChannels;
   HostOutputChannels = Plugin->Options.MaxChannels;

@@ -13,6 +13,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YLocker.h"
+#include "core/YWarning.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "system/YMemoryStream.h"
@@ -21,10 +22,6 @@
 #include "system/YXmlNode.h"
 
 namespace {
-
-// Until the message box of the GUI layer exists, warnings go to the one
-// diagnostic sink, which tests capture.
-void ShowWarning(const YString& text) { ReportSystemException(text); }
 
 // Writes the plug-in's settings into the node, or restores them from it, under
 // the parameter-list lock that whole-tree operations take.
@@ -86,7 +83,7 @@ bool YAudioPluginInterface::SaveState(YStream& stream, YString* error) {
     return true;
   } catch (...) {
     const YString reason = DescribeCurrentException();
-    ShowWarning(FormatFailure(SaveStateError, Plugin->GetName(), reason));
+    ShowWarningBox(FormatFailure(SaveStateError, Plugin->GetName(), reason));
     if (error != nullptr) *error = reason;
     return false;
   }
@@ -115,7 +112,7 @@ bool YAudioPluginInterface::LoadState(const YBuffer& block) {
     }
     return true;
   } catch (...) {
-    ShowWarning(FormatFailure(LoadStateError, Plugin->GetName(), DescribeCurrentException()));
+    ShowWarningBox(FormatFailure(LoadStateError, Plugin->GetName(), DescribeCurrentException()));
     return false;
   }
 }
