@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bundle=${1:-$HOME/.vst3/Tarnwick.vst3}
-tool=${TARNWICK_RENDER_TOOL:-$root/build/tools/tarnwick-render}
+tool=${TARNWICK_RENDER_TOOL:-$root/build-release/tools/tarnwick-render}
 if [ ! -x "$tool" ]; then
   echo "render-demo: $tool is not built (run tools/build.sh first)" >&2
   exit 1

@@ -5,9 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+source tools/env.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON -DTARNWICK_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$(nproc)" --target core_tests system_tests plugin_tests
+cmake --build build-tsan -j "$jobs" --target core_tests system_tests plugin_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 filter='*Lock*:*Critical*:*Event*:*Thread*:*Semaphore*:*Random*:*Concurren*:*Scratch*'
 build-tsan/tests/core/core_tests --gtest_brief=1 --gtest_filter="$filter"

@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Runs every test of the build made by tools/build.sh.
+# Installs the test packages, builds the test tree build/ (with AddressSanitizer
+# and UndefinedBehaviorSanitizer unless TARNWICK_SANITIZE=0) where it is missing
+# or stale, builds the benchmarks in the unsanitized build-release/ (they are
+# built, not run), and runs every test. Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source tools/env.sh
+bash tools/install-deps.sh --tests
+[ "${TARNWICK_SANITIZE:-1}" = 1 ] && san=ON || san=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=$san \
+  -DTARNWICK_BENCH=OFF >/dev/null
+cmake --build build -j "$jobs"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=OFF \
+  -DTARNWICK_TESTS=OFF >/dev/null
+cmake --build build-release -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir build --output-on-failure -j "$jobs" "$@"
