@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "KernelTestSupport.h"
@@ -98,9 +99,21 @@ TEST(KernelTableTest, ConcurrentFirstCallsAllSucceed) {
 // Calls every present slot with a count of zero (which writes nothing), then
 // checks that each holds the build that the processor's level selects; absent
 // slots hold null and stay so.
+// Arguments of an empty call: zeros and null pointers, except for the results
+// that a kernel writes even then (a kept count).
+template <typename T>
+T EmptyArgument() {
+  if constexpr (std::is_same_v<T, int32_t*>) {
+    static int32_t written;
+    return &written;
+  } else {
+    return T{};
+  }
+}
+
 template <typename R, typename... A>
 void CallEmpty(KernelSlot<R(A...)>& slot) {
-  slot(A{}...);
+  slot(EmptyArgument<A>()...);
 }
 
 TEST(KernelTableTest, PresentSlotsResolveToTheSelectedBuildAndAbsentSlotsAreNull) {
