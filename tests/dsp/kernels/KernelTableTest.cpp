@@ -67,6 +67,24 @@ TEST(KernelTableTest, FirstCallThroughResolverMatchesLaterCalls) {
   EXPECT_EQ(l1, l2);
   EXPECT_EQ(r1, r2);
 
+  // Six arguments, the last two doubles; eight with two doubles and a flag; a
+  // double result from two double arguments.
+  if (gKernelTable.StateOf(141) == SlotState::Unresolved && gKernelTable.StateOf(71) == SlotState::Unresolved &&
+      gKernelTable.StateOf(108) == SlotState::Unresolved) {
+    std::vector<float> viaSlot(n), viaBuild(n);
+    gKernelTable.ReadCubicInterpolatedFloat(viaSlot.data(), n, a.data(), n - 2, 0.25, 0.7);
+    build.ReadCubicInterpolatedFloat(viaBuild.data(), n, a.data(), n - 2, 0.25, 0.7);
+    EXPECT_EQ(viaSlot, viaBuild);
+    gKernelTable.StereoWidthRampFloat(l1.data(), r1.data(), a.data(), b.data(), n, 0.3, 0.05, true);
+    build.StereoWidthRampFloat(l2.data(), r2.data(), a.data(), b.data(), n, 0.3, 0.05, true);
+    EXPECT_EQ(l1, l2);
+    EXPECT_EQ(r1, r2);
+    std::vector<double> d1(n), d2(n);
+    EXPECT_EQ(gKernelTable.RampDouble(d1.data(), n, -1.5, 0.125), build.RampDouble(d2.data(), n, -1.5, 0.125));
+    EXPECT_EQ(d1, d2);
+    EXPECT_EQ(gKernelTable.StateOf(141), SlotState::Resolved);
+  }
+
   // A double result comes back unchanged.
   std::vector<float> ramp(n);
   const double viaResolver = gKernelTable.RampFloat(ramp.data(), n, 0.5, 0.25);
