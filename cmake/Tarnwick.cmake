@@ -33,8 +33,10 @@ function(tarnwick_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
-# Test names that the ThreadSanitizer tree runs (tools/test-tsan.sh): it builds
-# only the test sources that hold such a test, with their helpers.
+# The test programs and test names that the ThreadSanitizer tree runs
+# (tools/test-tsan.sh): it builds only the test sources that hold such a test,
+# with their helpers.
+set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/plugin)
 set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Concurren|Scratch|AnotherThread|LockIsHeld)")
 
 # tarnwick_tests(<name> [OPTIMIZED] DEPS <targets>...)
