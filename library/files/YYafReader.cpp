@@ -28,9 +28,9 @@ void ReadYafFile(YSampleBuffer& buffer, YStream& stream) {
   const int32_t frames = int32_t(LoadLittle32(header + FramesOffset));
   const float scale = std::bit_cast<float>(LoadLittle32(header + ScaleOffset));
   if (!IsFourCC(header, "YAF1") || channels <= 0 || frames <= 0 || rate <= 0) RaiseInvalidFileContents(YafText::BadHeader);
-  // Every size in 64 bits: channels x frames x 4 overflows 32.
-  const int64_t sampleBytes = int64_t(channels) * frames * SampleBytes;
-  if (sampleBytes > RemainingBytes(stream)) RaiseInvalidFileContents(YafText::ShortSamples);
+  // Every size in 64 bits: channels x frames x 4 overflows 32 (and x 4 after
+  // the largest product even 64).
+  if (int64_t(channels) * frames > RemainingBytes(stream) / SampleBytes) RaiseInvalidFileContents(YafText::ShortSamples);
   CheckAudioMemory(channels, frames);
 
   buffer.SetRate(rate);
