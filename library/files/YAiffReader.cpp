@@ -134,7 +134,7 @@ void ReadAiffFile(YSampleBuffer& buffer, YStream& stream) {
   const int64_t offset = LoadBig32(ssnd);
   const int64_t n = chunkSize - offset - 8;
   if (n < 0) RaiseInvalidFileContents(AiffText::BadOffset);
-  if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64) ThrowException("Invalid source bitrate.");
+  CheckSourceBits(bits);
   if (offset + n > RemainingBytes(stream)) RaiseInvalidFileContents(AiffText::ShortSamples);
   const int32_t sampleBytes = bits / 8;
   CheckAudioMemory(channels, n / (int64_t(channels) * sampleBytes));

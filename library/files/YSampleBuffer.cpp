@@ -178,7 +178,7 @@ void YSampleBuffer::SetCustomChunks(std::unique_ptr<YWaveChunkList> chunks) { Cu
 
 void ConvertSamples(YSampleBuffer& buffer, const void* data, int32_t bytes, int32_t bits, int32_t channels,
                     bool isFloat, int32_t skipChannels, int32_t firstFrame) {
-  if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64) ThrowException(InvalidBitrateText);
+  CheckSourceBits(bits);
   if (channels <= 0 || skipChannels < 0 || bytes < 0) ThrowException(InvalidConversionText, YException::InvalidArgument);
   const int32_t sampleBytes = bits / 8;
   const int64_t stride = int64_t(channels + skipChannels) * sampleBytes;
@@ -238,6 +238,10 @@ void ConvertSamples(YSampleBuffer& buffer, const void* data, int32_t bytes, int3
       }
       break;
   }
+}
+
+void CheckSourceBits(int32_t bits) {
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64) ThrowException(InvalidBitrateText);
 }
 
 // ---- the loaders' memory cap ----

@@ -140,6 +140,9 @@ class YSampleBuffer {
 // source bitrate." (code 0) before anything is written.
 void ConvertSamples(YSampleBuffer& buffer, const void* data, int32_t bytes, int32_t bits, int32_t channels,
                     bool isFloat, int32_t skipChannels, int32_t firstFrame);
+// Raises ConvertSamples' "Invalid source bitrate." for a width it cannot
+// convert; readers call it before they allocate anything.
+void CheckSourceBits(int32_t bits);
 
 // The loaders' cap on the sample memory of one buffer (1 GiB unless changed).
 // A file whose samples would need more raises "Audio file too large to load.

@@ -137,6 +137,7 @@ void YSampleBuffer::ReadWave(YStream& stream) {
     // Announced samples that the stream does not hold are refused before
     // anything is allocated for them.
     if (reader.GetDataSize() > RemainingBytes(stream)) RaiseInvalidFileContents(WaveText::ShortSamples);
+    CheckSourceBits(reader.GetBits());
     const int32_t frames = int32_t(reader.GetDataSize() / (int64_t(reader.GetChannels()) * (reader.GetBits() / 8)));
     CheckAudioMemory(reader.GetChannels(), frames);
     if (reader.GetChannels() != ChannelCount || frames != Frames || std::abs(double(reader.GetRate()) - Rate) >= 1e-10) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "TestData.h"
+#include "files/YSampleBuffer.h"
+#include "system/StreamTestSupport.h"
 #include "system/YMemoryStream.h"
 
 namespace AudioTest {
@@ -176,6 +178,27 @@ inline std::filesystem::path DataPath(const std::string& name) { return TestSour
 inline Bytes ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A damaged file and what reading it must raise.
+struct DamagedFile {
+  const char* Name;
+  Bytes File;
+  std::string Message;
+  int32_t Code;
+};
+
+// Reads each file with read(buffer, bytes) and checks the message and code it
+// raises, and that no sample memory is left allocated for it.
+template <typename Read>
+void ExpectDamagedFiles(const std::vector<DamagedFile>& files, Read&& read) {
+  for (const DamagedFile& f : files) {
+    YSampleBuffer buffer;
+    int32_t code = -1;
+    EXPECT_EQ(StreamTest::RaisedMessage([&] { read(buffer, f.File); }, &code), f.Message) << f.Name;
+    EXPECT_EQ(code, f.Code) << f.Name;
+    EXPECT_EQ(buffer.GetChannelPointerCount(), 0) << f.Name;
+  }
 }
 
 // A read-only memory stream over bytes that outlive it.

@@ -114,16 +114,10 @@ TEST(YAiffReaderTest, OffsetsOddChunksAndOtherChunksAreSkipped) {
 
 TEST(YAiffReaderTest, DamagedFilesRaiseTheirMessages) {
   const Bytes ssnd = AiffChunk("SSND", SsndPayload(BigSamples<int16_t>({1, 2})));
-  struct Case {
-    const char* Name;
-    Bytes File;
-    std::string Message;
-    int32_t Code;
-  };
   const std::string prefix = "Invalid file contents. ";
   const Bytes riff = Wav16(1, 8000, {1, 2});
   const Bytes shortHeader = {'F', 'O', 'R', 'M', 0, 0};
-  const Case cases[] = {
+  ExpectDamagedFiles({
       {"a WAV file", riff, prefix + "The stream is not an AIFF standard file.", 256},
       {"another form", Form("AIFX", {Comm(1, 16), ssnd}), prefix + "The stream is not an AIFF standard file.", 256},
       {"short header", shortHeader, "Could not read the required data from stream.", 256},
@@ -143,12 +137,5 @@ TEST(YAiffReaderTest, DamagedFilesRaiseTheirMessages) {
       {"samples past the end", Form("AIFF", {Comm(1, 16), AiffChunk("SSND", SsndPayload({1, 2}), 100)}),
        prefix + "Could not load AIFF samples.", 256},
       {"12-bit samples", Form("AIFF", {Comm(1, 12), ssnd}), "Invalid source bitrate.", 0},
-  };
-  for (const Case& c : cases) {
-    YSampleBuffer buffer;
-    int32_t code = -1;
-    EXPECT_EQ(RaisedMessage([&] { ReadAiff(buffer, c.File); }, &code), c.Message) << c.Name;
-    EXPECT_EQ(code, c.Code) << c.Name;
-    EXPECT_EQ(buffer.GetChannelPointerCount(), 0) << c.Name;
-  }
+  }, ReadAiff);
 }

@@ -52,14 +52,8 @@ TEST(YWaveReaderTest, DamagedHeadersRaiseTheirMessages) {
   const Bytes two = Samples<int16_t>({1, 2});
   const Bytes riff = Header("RIFF", "WAVE");
   const Bytes fmt = Fmt16();
-  struct Case {
-    const char* Name;
-    Bytes File;
-    std::string Message;
-    int32_t Code;
-  };
   const std::string prefix = "Invalid file contents. ";
-  const Case cases[] = {
+  ExpectDamagedFiles({
       {"eleven bytes", Bytes(riff.begin(), riff.begin() + 11), prefix + "No WAVe header found.", 256},
       {"not RIFF", Join({Header("RIFX", "WAVE"), Fmt16(), Data(two)}), prefix + "The stream is not a RIFF standard file.", 256},
       {"not WAVE", Join({Header("RIFF", "AVI "), Fmt16(), Data(two)}), prefix + "Note a WAVe file.", 256},
@@ -80,13 +74,7 @@ TEST(YWaveReaderTest, DamagedHeadersRaiseTheirMessages) {
        prefix + "Invalid unknown chunk length.", 256},
       {"data beyond the file", Join({riff, Fmt16(), Data(two, 6)}), prefix + "Could not load WAV samples.", 256},
       {"12-bit samples", Join({riff, Fmt16(1, 12), Data(two)}), "Invalid source bitrate.", 0},
-  };
-  for (const Case& c : cases) {
-    YSampleBuffer buffer;
-    int32_t code = -1;
-    EXPECT_EQ(RaisedMessage([&] { ReadWav(buffer, c.File); }, &code), c.Message) << c.Name;
-    EXPECT_EQ(code, c.Code) << c.Name;
-  }
+  }, ReadWav);
 }
 
 TEST(YWaveReaderTest, FilesWithoutSamplesGiveAnEmptyBuffer) {

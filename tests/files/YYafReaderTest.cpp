@@ -45,30 +45,17 @@ TEST(YYafReaderTest, DamagedHeadersRaiseTheirMessages) {
   const Bytes good = Yaf(44100, 1, 2, 1.0f, {1, 2});
   Bytes wrongMagic = good;
   wrongMagic[3] = '2';
-  struct Case {
-    const char* Name;
-    Bytes File;
-    std::string Message;
-  };
   const std::string prefix = "Invalid file contents. ";
-  const Case cases[] = {
-      {"59 bytes", Bytes(good.begin(), good.begin() + 59), prefix + "No YAF header found."},
-      {"wrong magic", wrongMagic, prefix + "Invalid YAF header."},
-      {"no channels", Yaf(44100, 0, 2, 1.0f, {1, 2}), prefix + "Invalid YAF header."},
-      {"no frames", Yaf(44100, 1, 0, 1.0f, {}), prefix + "Invalid YAF header."},
-      {"negative rate", Yaf(-1, 1, 2, 1.0f, {1, 2}), prefix + "Invalid YAF header."},
-      {"a sample missing", Yaf(44100, 1, 3, 1.0f, {1, 2}), prefix + "Could not load samples."},
-      {"half a sample", Bytes(good.begin(), good.end() - 2), prefix + "Could not load samples."},
+  ExpectDamagedFiles({
+      {"59 bytes", Bytes(good.begin(), good.begin() + 59), prefix + "No YAF header found.", 256},
+      {"wrong magic", wrongMagic, prefix + "Invalid YAF header.", 256},
+      {"no channels", Yaf(44100, 0, 2, 1.0f, {1, 2}), prefix + "Invalid YAF header.", 256},
+      {"no frames", Yaf(44100, 1, 0, 1.0f, {}), prefix + "Invalid YAF header.", 256},
+      {"negative rate", Yaf(-1, 1, 2, 1.0f, {1, 2}), prefix + "Invalid YAF header.", 256},
+      {"a sample missing", Yaf(44100, 1, 3, 1.0f, {1, 2}), prefix + "Could not load samples.", 256},
+      {"half a sample", Bytes(good.begin(), good.end() - 2), prefix + "Could not load samples.", 256},
       // 65536 x 65536 x 4 overflows 32 bits; the file holds nothing of it.
-      {"overflowing size", Yaf(44100, 65536, 65536, 1.0f, {1}), prefix + "Could not load samples."},
-      {"largest header", Yaf(44100, INT32_MAX, INT32_MAX, 1.0f, {}), prefix + "Could not load samples."},
-  };
-  for (const Case& c : cases) {
-    YSampleBuffer buffer;
-    int32_t code = -1;
-    EXPECT_EQ(RaisedMessage([&] { ReadYaf(buffer, c.File); }, &code), c.Message) << c.Name;
-    EXPECT_EQ(code, 256) << c.Name;
-    // Nothing was allocated for samples the file does not hold.
-    EXPECT_EQ(buffer.GetChannelPointerCount(), 0) << c.Name;
-  }
+      {"overflowing size", Yaf(44100, 65536, 65536, 1.0f, {1}), prefix + "Could not load samples.", 256},
+      {"largest header", Yaf(44100, INT32_MAX, INT32_MAX, 1.0f, {}), prefix + "Could not load samples.", 256},
+  }, ReadYaf);
 }
