@@ -90,6 +90,14 @@ void YWaveReader::ReadHeader(YStream& stream) {
   }
 }
 
+unsigned char* YWaveReader::ConversionSpace(size_t bytes) {
+  if (bytes > ConversionCapacity) {
+    ConversionBuffer = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    ConversionCapacity = bytes;
+  }
+  return ConversionBuffer.get();
+}
+
 void YWaveReader::ReadSamples(YSampleBuffer& buffer) {
   if (Remaining == 0 || DataStream == nullptr) {
     buffer.Free();
@@ -104,12 +112,12 @@ void YWaveReader::ReadSamples(YSampleBuffer& buffer) {
   if (FloatFlag && Bits == 32 && Channels == 1) {
     ReadExactly(stream, buffer.GetChannel(0), n, WaveText::ShortSamples);
   } else if (FloatFlag && Bits == 32 && Channels == 2 && channels == 2) {
-    ConversionBuffer.resize(size_t(FloatBlockFrames) * 2 * sizeof(float));
-    auto* block = reinterpret_cast<float*>(ConversionBuffer.data());
+    constexpr int64_t BlockBytes = int64_t(FloatBlockFrames) * 2 * sizeof(float);
+    auto* block = reinterpret_cast<float*>(ConversionSpace(BlockBytes));
     float* left = buffer.GetChannel(0);
     float* right = buffer.GetChannel(1);
     for (int64_t done = 0; done < n;) {
-      const int64_t piece = n - done < int64_t(ConversionBuffer.size()) ? n - done : int64_t(ConversionBuffer.size());
+      const int64_t piece = n - done < BlockBytes ? n - done : BlockBytes;
       ReadExactly(stream, block, piece, WaveText::ShortSamples);
       const int32_t values = int32_t(piece / sizeof(float));
       gKernelTable.DeinterleavePairFloat(left, right, block, values);
@@ -118,9 +126,9 @@ void YWaveReader::ReadSamples(YSampleBuffer& buffer) {
       done += piece;
     }
   } else {
-    ConversionBuffer.resize(size_t(n));
-    ReadExactly(stream, ConversionBuffer.data(), n, WaveText::ShortSamples);
-    ConvertSamples(buffer, ConversionBuffer.data(), int32_t(n), Bits, channels, FloatFlag, Channels - channels, 0);
+    unsigned char* bytes = ConversionSpace(size_t(n));
+    ReadExactly(stream, bytes, n, WaveText::ShortSamples);
+    ConvertSamples(buffer, bytes, int32_t(n), Bits, channels, FloatFlag, Channels - channels, 0);
   }
   Remaining -= int32_t(n);
 }

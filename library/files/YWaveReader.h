@@ -7,8 +7,9 @@
 // Every message about the file's contents is "Invalid file contents. "
 // followed by one of the texts below, with an empty context and code 256.
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "core/YString.h"
 
@@ -60,6 +61,8 @@ class YWaveReader {
 
  private:
   void ReadFormat(YStream& stream);
+  // The conversion buffer with room for at least `bytes` (not cleared).
+  unsigned char* ConversionSpace(size_t bytes);
 
   bool FloatFlag = false;
   bool FormatSeen = false;
@@ -69,7 +72,8 @@ class YWaveReader {
   int32_t DataSize = 0;
   int32_t Remaining = 0;
   int32_t Rate = 0;
-  std::vector<unsigned char> ConversionBuffer;
+  std::unique_ptr<unsigned char[]> ConversionBuffer;
+  size_t ConversionCapacity = 0;
 };
 
 // ReadWave, then the other chunks into a new list of the buffer. Failures of
