@@ -84,6 +84,8 @@ void YEnvelope::CopyCacheFrom(const YEnvelope& other) {
 }
 
 int32_t YEnvelope::InsertPoint(int32_t index, std::unique_ptr<YEnvelopePoint> point) {
+  // Every slot holds a point: the operations here never check for an empty one.
+  if (!point) return -1;
   return Points.InsertAt(index, std::move(point));
 }
 

@@ -73,7 +73,7 @@ class YEnvelope {
   const YEnvelopePoint& GetPoint(int32_t index) const { return *Points[index]; }
   // Inserts at index (clamped to 0..count) and takes the point over; the list
   // grows by one slot up to 8, then to the next power of two. Returns the
-  // index used.
+  // index used; a null point is not inserted (-1).
   int32_t InsertPoint(int32_t index, std::unique_ptr<YEnvelopePoint> point);
   int32_t AppendPoint(std::unique_ptr<YEnvelopePoint> point) { return InsertPoint(GetPointCount(), std::move(point)); }
   int32_t GetPointCapacity() const { return Points.GetCapacity(); }

@@ -360,6 +360,16 @@ TEST(YEnvelopeTest, CopyPointsFromMakesDeepCopiesWithTheCapacityRule) {
   }
 }
 
+TEST(YEnvelopeTest, InsertPointPlacesPointsAndRefusesNull) {
+  YEnvelope envelope;
+  SetPoints(envelope, {{0.1, 0}, {0.3, 0}});
+  EXPECT_EQ(envelope.InsertPoint(1, std::make_unique<P>(0.2, 0.0, 0.0)), 1);
+  EXPECT_EQ(envelope.InsertPoint(-5, std::make_unique<P>(0.0, 0.0, 0.0)), 0);
+  EXPECT_EQ(envelope.InsertPoint(99, std::make_unique<P>(0.4, 0.0, 0.0)), 4);
+  EXPECT_EQ(envelope.InsertPoint(2, nullptr), -1);
+  EXPECT_EQ(Xs(envelope), (V{0.0, 0.1, 0.2, 0.3, 0.4}));
+}
+
 TEST(YEnvelopeTest, SetPointCapacityMovesBetweenInlineAndHeapSlots) {
   YEnvelope envelope;
   SetPoints(envelope, {{0.1, 0}, {0.2, 0}, {0.3, 0}});
