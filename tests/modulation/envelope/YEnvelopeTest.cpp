@@ -200,6 +200,7 @@ TEST(YEnvelopeTest, NormalizePointsPushesButDoesNotReorderByValue) {
       {"pinned points are clamped", {{-0.5, 0, FX}, {1.5, 0, FX}}, {0.0, 1.0}},
       {"a position that is not a number goes to the end", {{0.2, 0}, {nan, 0}}, {0.2, 1.0}},
       {"ordered list untouched", {{0.1, 0}, {0.4, 0}, {0.8, 0}}, {0.1, 0.4, 0.8}},
+      {"pinned points out of order are sorted", {{0.6, 0, FX}, {0.2, 0}, {0.4, 0, LK}}, {0.4 - e, 0.4, 0.6}},
   };
   for (const Case& test : cases) {
     YEnvelope envelope;
