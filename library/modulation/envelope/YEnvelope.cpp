@@ -145,13 +145,8 @@ void YEnvelope::NormalizePoints() {
 }
 
 void YEnvelope::MergeSortPoints() {
-  // The right head goes first when it lies left by more than the tolerance,
-  // or, at the same position, when it is fully fixed and the left one is not.
   Points.Sort([](const std::unique_ptr<YEnvelopePoint>& left, const std::unique_ptr<YEnvelopePoint>& right) {
-    const double d = left->x - right->x;
-    if (d < -Tolerance) return false;
-    if (d > Tolerance) return true;
-    return !left->IsFullyFixed() && right->IsFullyFixed();
+    return RightGoesFirst(*left, *right);
   });
 }
 

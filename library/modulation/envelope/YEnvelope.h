@@ -96,6 +96,15 @@ class YEnvelope {
   // Stable merge sort by x; positions within 1e-10 count as equal, and then a
   // fully fixed point (FixedX and FixedY) goes first.
   void MergeSortPoints();
+  // That ordering rule for the merge of two runs: whether the head of the
+  // right run goes before the head of the left one. Sorts of point copies
+  // (compiled curves) use it too.
+  static bool RightGoesFirst(const YEnvelopePoint& left, const YEnvelopePoint& right) {
+    const double d = left.x - right.x;
+    if (d < -Tolerance) return false;
+    if (d > Tolerance) return true;
+    return !left.IsFullyFixed() && right.IsFullyFixed();
+  }
   // Removes point index; a bad index raises "Index out of range." (code 0)
   // and changes nothing. With keepObject the point is handed back instead of
   // deleted. With shrink the capacity follows the count (the count up to 8,

@@ -14,17 +14,17 @@
 
 namespace EnvelopeTest {
 
-struct PointSpec {
+struct PointRecord {
   double X;
   double Y;
   uint8_t Flags = YEnvelopePoint::DefaultFlags;
 };
 
-inline void SetPoints(YEnvelope& envelope, std::initializer_list<PointSpec> points) {
+inline void SetPoints(YEnvelope& envelope, std::initializer_list<PointRecord> points) {
   envelope.SetPointCapacity(0);
-  for (const PointSpec& spec : points) {
-    auto point = std::make_unique<YEnvelopePoint>(spec.X, spec.Y, 0.0);
-    point->Flags = spec.Flags;
+  for (const PointRecord& record : points) {
+    auto point = std::make_unique<YEnvelopePoint>(record.X, record.Y, 0.0);
+    point->Flags = record.Flags;
     envelope.AppendPoint(std::move(point));
   }
 }

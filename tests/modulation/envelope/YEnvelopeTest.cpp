@@ -187,7 +187,7 @@ TEST(YEnvelopeTest, NormalizePointsPushesButDoesNotReorderByValue) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* Name;
-    std::initializer_list<PointSpec> Points;
+    std::initializer_list<PointRecord> Points;
     V X;
   };
   const Case cases[] = {

@@ -92,9 +92,9 @@ def write_hermite():
 
 
 def write_trees():
-    spec = importlib.util.spec_from_file_location("system_fixtures", SYSTEM_FIXTURES)
-    system = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(system)
+    found = importlib.util.spec_from_file_location("system_fixtures", SYSTEM_FIXTURES)
+    system = importlib.util.module_from_spec(found)
+    found.loader.exec_module(system)
     for path in sorted(HERE.glob("settings-*.xml")):
         tree = system.dump(ET.parse(path).getroot())
         path.with_suffix(".tree").write_bytes(tree.encode("utf-8"))
