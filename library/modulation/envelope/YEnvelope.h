@@ -153,9 +153,13 @@ class YEnvelope {
   int32_t GetChangeStamp() const { return ChangeStamp; }
   YLockable* GetLock() const { return Lock; }
   void SetLock(YLockable* lock) { Lock = lock; }
-  // A cached point (index 0 to 31). Readers that share the envelope with the
-  // point parameters hold Lock (shared is enough) while they read.
-  const YEnvelopePoint& GetCachedPoint(int32_t index) const { return CachedPoints[index]; }
+  // A cached point (index 0 to 31; another index raises "Index out of
+  // range."). Readers that share the envelope with the point parameters hold
+  // Lock (shared is enough) while they read.
+  const YEnvelopePoint& GetCachedPoint(int32_t index) const {
+    if (index < 0 || index >= CachedPointCount) YArrayDetail::ThrowIndexError();
+    return CachedPoints[index];
+  }
   const YEnvelopePoint* GetCachedPoints() const { return CachedPoints; }
   // The one way to change a cached point in place (the point parameters'
   // automated values). Takes Lock exclusively - waiting, or only trying when

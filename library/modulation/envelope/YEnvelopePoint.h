@@ -9,6 +9,7 @@
 // framework's envelope curve type keywords ("Mode 1" ... "Sines").
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/YString.h"
 
@@ -102,3 +103,6 @@ struct YEnvelopePoint {
   int32_t Type = DefaultType;
   int32_t SmoothingType = SmoothingNormal;
 };
+
+// Copied as plain memory by caches, curves and arrays of values.
+static_assert(std::is_trivially_copyable_v<YEnvelopePoint>);

@@ -486,6 +486,8 @@ TEST(YEnvelopeTest, RefreshCacheCopiesOnlyTheFirst32Points) {
   envelope.RefreshCache();
   EXPECT_EQ(envelope.GetCachedPoint(0).x, 0.9);
   EXPECT_EQ(envelope.GetCachedPoint(1).x, 1 / 40.0);
+  EXPECT_THROW(envelope.GetCachedPoint(32), YException);
+  EXPECT_THROW(envelope.GetCachedPoint(-1), YException);
 }
 
 TEST(YEnvelopeTest, EditCachedPointTakesTheLockAndStepsTheStamp) {
