@@ -6,6 +6,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/net
   library/params
   library/dsp/kernels
+  library/modulation/envelope
   library/dsp
   library/midi
   library/modulation
