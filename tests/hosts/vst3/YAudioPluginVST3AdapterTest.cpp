@@ -873,6 +873,26 @@ TEST_F(VST3Adapter, BypassSetByTheHostReadsBackAtOnce) {
   EXPECT_EQ(controller->getParamNormalized(bypass), 1.0);
 }
 
+TEST_F(VST3Adapter, BypassSurvivesAPresetAndTheLoadedPluginIsBypassed) {
+  const ParamID bypass = YAudioPluginVST3Adapter::BypassId;
+  ASSERT_TRUE(plugin->SetBypassState(true));
+  auto preset = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(component->getState(preset.Get()), kResultOk);
+  ASSERT_TRUE(plugin->SetBypassState(false));
+  ASSERT_EQ(controller->setParamNormalized(bypass, 0.0), kResultOk);
+
+  auto load = MakeVST3Object<YVST3MemoryStream>(preset->Bytes());
+  ASSERT_EQ(component->setState(load.Get()), kResultOk);
+  auto again = MakeVST3Object<YVST3MemoryStream>(preset->Bytes());
+  EXPECT_EQ(controller->setComponentState(again.Get()), kNotImplemented);
+  EXPECT_EQ(controller->getParamNormalized(bypass), 1.0);
+
+  // The input passes at unity gain once the crossfade has run.
+  plugin->GainDb = -6.0;
+  for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(Process(BlockLength), kResultOk);
+  for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(out[c][BlockLength - 1], 1.0f) << "channel " << c;
+}
+
 TEST_F(VST3Adapter, LoadedStateReplacesValuesTheHostSetBefore) {
   ASSERT_TRUE(plugin->Gain.SetNormalized(0.75));
   auto saved = MakeVST3Object<YVST3MemoryStream>();

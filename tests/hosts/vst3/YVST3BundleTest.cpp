@@ -212,6 +212,32 @@ TEST_F(VST3Bundle, CallWithoutSamplesOrBuffersAppliesABypassPoint) {
   EXPECT_EQ(PluginBypassText(plugin->Controller()), "Off");
 }
 
+TEST_F(VST3Bundle, BypassSurvivesAPreset) {
+  IEditController* controller = plugin->Controller();
+  // The host switches bypass on and on the plug-in, saves a preset, switches
+  // it off, and loads the preset back as hosts do: component, then controller.
+  auto switchTo = [&](double value) {
+    ASSERT_EQ(controller->setParamNormalized(32767, value), kResultOk);
+    auto changes = MakeVST3Object<YVST3ParameterChanges>();
+    changes->AddPoint(32767, 0, value);
+    YVST3ProcessOptions options;
+    options.inputChanges = changes.Get();
+    ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  };
+  switchTo(1.0);
+  std::vector<uint8_t> preset;
+  ASSERT_EQ(plugin->GetState(preset), kResultOk);
+  switchTo(0.0);
+  ASSERT_EQ(PluginBypassText(controller), "Off");
+  ASSERT_EQ(controller->setParamNormalized(32767, 0.0), kResultOk);
+
+  ASSERT_EQ(plugin->SetState(preset), kResultOk);
+  auto again = MakeVST3Object<YVST3MemoryStream>(preset);
+  controller->setComponentState(again.Get());  // one object: nothing more to take
+  EXPECT_EQ(controller->getParamNormalized(32767), 1.0);
+  EXPECT_EQ(PluginBypassText(controller), "On") << "the component is bypassed too";
+}
+
 TEST_F(VST3Bundle, AudioPassesThroughDelayedByTheLatency) {
   const uint32_t latency = plugin->Processor()->getLatencySamples();
   ASSERT_LT(latency, 4096u);
