@@ -320,12 +320,13 @@ void YExpressionChain::Append(const YExpressionOperator& entry, std::unique_ptr<
 }
 
 double YExpressionChain::Evaluate(const YExpressionVariables& variables) const {
-  double values[Length + 1];
-  for (int32_t i = Count; i >= 0; --i) values[i] = Operands[i]->Evaluate(variables);
-  double result = values[0];
-  for (int32_t i = 1; i <= Count; ++i) {
+  // values[i] holds operand i + 1; the first operand is computed last.
+  double values[Length];
+  for (int32_t i = Count - 1; i >= 0; --i) values[i] = Operands[i + 1]->Evaluate(variables);
+  double result = Operands[0]->Evaluate(variables);
+  for (int32_t i = 0; i < Count; ++i) {
     const double pair[2] = {result, values[i]};
-    result = Operators[i - 1]->Evaluate(pair);
+    result = Operators[i]->Evaluate(pair);
   }
   return result;
 }
