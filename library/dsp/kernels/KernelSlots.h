@@ -145,30 +145,30 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(82, ModMaxFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 1) \
   X(83, ModMinFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 1) \
   /* float curve evaluators */ \
-  X(84, CurveLinearRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(85, CurveLinearArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, AVX2_SERVES_WIDE, 0) \
-  X(86, CurveQuadraticRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(87, CurveQuadraticArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(88, CurveRootQuadraticRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(89, CurveRootQuadraticArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(90, CurveCubicRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(91, CurveCubicArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(92, CurveQuarticRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(93, CurveQuarticArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(94, CurveQuarticPairArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(95, CurvePowBendRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(96, CurvePowBendArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(97, CurvePowBendPairArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(98, CurveStairsRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(99, CurveStairsArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(100, CurvePulsesRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(101, CurvePulsesArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(102, CurveSawRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(103, CurveSawArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(104, CurveTrianglesRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(105, CurveTrianglesArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
-  X(106, CurveSineRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
-  X(107, CurveSineArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
+  X(84, CurveLinearRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(85, CurveLinearArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, AVX2_SERVES_WIDE, 1) \
+  X(86, CurveQuadraticRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(87, CurveQuadraticArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(88, CurveRootQuadraticRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(89, CurveRootQuadraticArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(90, CurveCubicRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(91, CurveCubicArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(92, CurveQuarticRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(93, CurveQuarticArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(94, CurveQuarticPairArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(95, CurvePowBendRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(96, CurvePowBendArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(97, CurvePowBendPairArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(98, CurveStairsRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(99, CurveStairsArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(100, CurvePulsesRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(101, CurvePulsesArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(102, CurveSawRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(103, CurveSawArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(104, CurveTrianglesRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(105, CurveTrianglesArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
+  X(106, CurveSineRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 1) \
+  X(107, CurveSineArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 1) \
   /* double vector kernels */ \
   X(108, RampDouble, double, (double* out, int32_t count, double start, double step), OWN, 1) \
   X(109, ClampDouble, void, (double* dst, const double* src, int32_t count, double lo, double hi), OWN, 1) \
@@ -179,30 +179,30 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(114, CubeDouble, void, (double* dst, const double* src, int32_t count), OWN, 1) \
   X(115, FourthPowerDouble, void, (double* dst, const double* src, int32_t count), OWN, 1) \
   /* double curve evaluators */ \
-  X(116, CurveLinearRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(117, CurveLinearArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, AVX2_SERVES_WIDE, 0) \
-  X(118, CurveQuadraticRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(119, CurveQuadraticArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(120, CurveRootQuadraticRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(121, CurveRootQuadraticArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(122, CurveCubicRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(123, CurveCubicArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(124, CurveQuarticRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(125, CurveQuarticArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(126, CurveQuarticPairArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(127, CurvePowBendRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(128, CurvePowBendArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(129, CurvePowBendPairArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(130, CurveStairsRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(131, CurveStairsArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(132, CurvePulsesRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(133, CurvePulsesArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(134, CurveSawRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(135, CurveSawArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(136, CurveTrianglesRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(137, CurveTrianglesArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
-  X(138, CurveSineRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
-  X(139, CurveSineArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
+  X(116, CurveLinearRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(117, CurveLinearArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, AVX2_SERVES_WIDE, 1) \
+  X(118, CurveQuadraticRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(119, CurveQuadraticArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(120, CurveRootQuadraticRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(121, CurveRootQuadraticArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(122, CurveCubicRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(123, CurveCubicArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(124, CurveQuarticRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(125, CurveQuarticArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(126, CurveQuarticPairArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(127, CurvePowBendRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(128, CurvePowBendArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(129, CurvePowBendPairArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(130, CurveStairsRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(131, CurveStairsArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(132, CurvePulsesRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(133, CurvePulsesArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(134, CurveSawRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(135, CurveSawArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(136, CurveTrianglesRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(137, CurveTrianglesArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
+  X(138, CurveSineRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 1) \
+  X(139, CurveSineArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 1) \
   /* utility kernels */ \
   X(140, RampInt64WithLimit, int64_t, (int64_t* values, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* keptCount), ONE_BODY, 1) \
   X(141, ReadCubicInterpolatedFloat, void, (float* out, int32_t count, const float* source, int32_t limitIndex, double startPosition, double step), OWN, 1) \
