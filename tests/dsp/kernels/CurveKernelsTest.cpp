@@ -1,0 +1,425 @@
+// The curve segment evaluators of every kind, form and build against the curve
+// formulas evaluated in long double with glibc's powl, sinl, floorl and truncl,
+// plus the edge cases of each kind. Tolerances follow where each kind computes:
+// a few float roundings for the single-precision kinds, 1e-13 of the terms'
+// size for the double kinds, the vector power's bound for the pow bend.
+
+#include <cstring>
+#include <functional>
+
+#include "KernelTestSupport.h"
+#include "dsp/kernels/CurveCoefficients.h"
+
+namespace {
+
+using namespace kerneltest;
+
+using RampF = void (*)(const double*, float*, double, double, int32_t);
+using ArrayF = void (*)(const double*, float*, const float*, int32_t);
+using RampD = void (*)(const double*, double*, double, double, int32_t);
+using ArrayD = void (*)(const double*, double*, const double*, int32_t);
+
+constexpr long double kEpsF = 1.0L / (1 << 24);  // 2^-24
+constexpr long double kEpsD = 1.1102230246251565e-16L;  // 2^-53
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// What a form must produce at one position: a value within a tolerance, or NaN.
+struct Expect {
+  long double Value;
+  long double Tolerance;
+};
+
+// One kind's four evaluators (null where the kind has no such form), its block,
+// and its reference for the float forms and the double forms at position x (the
+// float forms of single-precision kinds see x rounded to float).
+struct KindCase {
+  std::string Name;
+  RampF BuildTable::*RampFloat;
+  ArrayF BuildTable::*ArrayFloat;
+  RampD BuildTable::*RampDouble;
+  ArrayD BuildTable::*ArrayDouble;
+  std::vector<double> Block;
+  bool FloatPositions;  // the float forms round ramp positions to float
+  std::function<Expect(double x, bool fused)> FloatRef;
+  std::function<Expect(double x, bool fused)> DoubleRef;
+  double Low, High;  // where the random positions fall
+};
+
+template <typename Block>
+std::vector<double> BlockOf(const Block& b) {
+  std::vector<double> v(sizeof(Block) / sizeof(double));
+  std::memcpy(v.data(), &b, sizeof(Block));
+  return v;
+}
+
+// An output array of T with guards of a sentinel on both sides.
+template <typename T>
+struct GuardedOut {
+  static constexpr int kGuard = 8;
+  std::vector<T> Storage;
+  int32_t Count;
+  GuardedOut(int32_t count, T sentinel) : Storage(size_t(2 * kGuard + std::max(count, 0)), sentinel), Count(count) {}
+  T* Data() { return Storage.data() + kGuard; }
+  T operator[](int32_t i) const { return Storage[size_t(kGuard + i)]; }
+  bool GuardsIntact(T sentinel) const {
+    for (int i = 0; i < kGuard; ++i)
+      if (std::memcmp(&Storage[size_t(i)], &sentinel, sizeof(T)) != 0 ||
+          std::memcmp(&Storage[Storage.size() - 1 - size_t(i)], &sentinel, sizeof(T)) != 0)
+        return false;
+    return true;
+  }
+};
+
+template <typename T>
+::testing::AssertionResult Matches(T got, const Expect& want) {
+  if (std::isnan(want.Value)) {
+    if (std::isnan(got)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << ", want NaN";
+  }
+  if (std::isinf(want.Value) && (long double)got == want.Value) return ::testing::AssertionSuccess();
+  if (fabsl((long double)got - want.Value) <= want.Tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << double(got) << ", want " << double(want.Value) << " +- "
+                                       << double(want.Tolerance);
+}
+
+// Every tail length of every build, and a few longer blocks.
+std::vector<int32_t> CurveLengths() {
+  std::vector<int32_t> v;
+  for (int32_t n = 0; n <= 40; ++n) v.push_back(n);
+  for (int32_t n : {63, 257, 1025}) v.push_back(n);
+  return v;
+}
+
+class CurveKernelTest : public KernelBuildTest {
+ protected:
+  // Runs every form of `c`: arrays of random positions (apart and in place) and
+  // ramps with exact dyadic positions, against the reference; counts of 0 and
+  // below write nothing.
+  void CheckKind(const KindCase& c) {
+    SCOPED_TRACE(c.Name);
+    const BuildTable& k = K();
+    const bool fused = k.Fused();
+    const double* block = c.Block.data();
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<double> where(c.Low, c.High);
+    for (int32_t n : CurveLengths()) {
+      SCOPED_TRACE("count " + std::to_string(n));
+      std::vector<double> positions(static_cast<size_t>(n));
+      for (double& x : positions) x = where(random);
+      if (c.ArrayFloat) {
+        std::vector<float> in(positions.begin(), positions.end());
+        for (bool inPlace : {false, true}) {
+          GuardedOut<float> out(n, 777.0f);
+          if (inPlace) std::copy(in.begin(), in.end(), out.Data());
+          (k.*c.ArrayFloat)(block, out.Data(), inPlace ? out.Data() : in.data(), n);
+          for (int32_t i = 0; i < n; ++i)
+            ASSERT_TRUE(Matches(out[i], c.FloatRef(in[size_t(i)], fused))) << "float array at " << in[size_t(i)];
+          ASSERT_TRUE(out.GuardsIntact(777.0f));
+        }
+      }
+      if (c.ArrayDouble) {
+        for (bool inPlace : {false, true}) {
+          GuardedOut<double> out(n, 777.0);
+          if (inPlace) std::copy(positions.begin(), positions.end(), out.Data());
+          (k.*c.ArrayDouble)(block, out.Data(), inPlace ? out.Data() : positions.data(), n);
+          for (int32_t i = 0; i < n; ++i)
+            ASSERT_TRUE(Matches(out[i], c.DoubleRef(positions[size_t(i)], fused)))
+                << "double array at " << positions[size_t(i)];
+          ASSERT_TRUE(out.GuardsIntact(777.0));
+        }
+      }
+      // Dyadic start and step: every way of forming x0 + i step is exact.
+      const double step = std::ldexp(std::round((c.High - c.Low) / (n + 1) * 1024.0) + 1.0, -10);
+      const double x0 = std::ldexp(std::round(c.Low * 256.0), -8);
+      if (c.RampFloat) {
+        GuardedOut<float> out(n, 777.0f);
+        (k.*c.RampFloat)(block, out.Data(), x0, step, n);
+        for (int32_t i = 0; i < n; ++i) {
+          const double x = x0 + i * step;
+          ASSERT_TRUE(Matches(out[i], c.FloatRef(c.FloatPositions ? double(float(x)) : x, fused)))
+              << "float ramp at " << x;
+        }
+        ASSERT_TRUE(out.GuardsIntact(777.0f));
+      }
+      if (c.RampDouble) {
+        GuardedOut<double> out(n, 777.0);
+        (k.*c.RampDouble)(block, out.Data(), x0, step, n);
+        for (int32_t i = 0; i < n; ++i)
+          ASSERT_TRUE(Matches(out[i], c.DoubleRef(x0 + i * step, fused))) << "double ramp at " << x0 + i * step;
+        ASSERT_TRUE(out.GuardsIntact(777.0));
+      }
+    }
+    // Counts of 0 and below write nothing.
+    for (int32_t n : {0, -1, -7}) {
+      std::vector<float> f(4, 5.0f);
+      std::vector<double> d(4, 5.0);
+      const std::vector<float> fin(4, 0.5f);
+      const std::vector<double> din(4, 0.5);
+      if (c.RampFloat) (k.*c.RampFloat)(block, f.data(), 0.5, 0.25, n);
+      if (c.ArrayFloat) (k.*c.ArrayFloat)(block, f.data(), fin.data(), n);
+      if (c.RampDouble) (k.*c.RampDouble)(block, d.data(), 0.5, 0.25, n);
+      if (c.ArrayDouble) (k.*c.ArrayDouble)(block, d.data(), din.data(), n);
+      EXPECT_EQ(f, std::vector<float>(4, 5.0f)) << n;
+      EXPECT_EQ(d, std::vector<double>(4, 5.0)) << n;
+    }
+  }
+};
+
+// ---- references ----------------------------------------------------------------------
+
+// A value formed from terms: tolerance `units` roundings of `eps` of the terms' sum.
+Expect FromTerms(long double value, long double terms, long double eps, long double units) {
+  return {value, units * eps * terms + 1e-300L};
+}
+
+// A double-precision evaluation rounded once to float.
+Expect RoundedToFloat(Expect e) {
+  return {e.Value, e.Tolerance + kEpsF * fabsl(e.Value)};
+}
+
+// y = low + span (1 - max(0, 1 - u^e1)^e2) with each power within
+// 2 (1 + |p ln b|) + 1 units of eps (the vector power's bound, which the standard
+// functions meet too), propagated through the clamp and the second power.
+Expect PowBendExpect(long double u, long double low, long double span, long double e1, long double e2,
+                     long double eps) {
+  auto bound = [&](long double base, long double p) {
+    return base > 0 ? (2 * (1 + fabsl(p * logl(base))) + 1) * eps * powl(base, p) : 0.0L;
+  };
+  const long double p1 = powl(u, e1), d1 = bound(u, e1);
+  const long double t = 1 - p1, slack = d1 + 2 * eps;
+  const long double tLow = std::max(0.0L, t - slack), tHigh = std::max(0.0L, t + slack);
+  const long double p2Low = powl(tLow, e2) - bound(tLow, e2), p2High = powl(tHigh, e2) + bound(tHigh, e2);
+  const long double yA = low + span * (1 - p2Low), yB = low + span * (1 - p2High);
+  const long double y = low + span * (1 - powl(std::max(0.0L, t), e2));
+  return {y, fabsl(yA - yB) / 2 + fabsl(y - (yA + yB) / 2) + 3 * eps * (fabsl(low) + fabsl(span))};
+}
+
+// ---- polynomial kinds ----------------------------------------------------------------
+
+TEST_P(CurveKernelTest, LinearMatchesLongDouble) {
+  const CurveLinearCoefficients k{kNaN, 0.37, -2.25};
+  KindCase c{"linear", &BuildTable::CurveLinearRampFloat, &BuildTable::CurveLinearArrayFloat,
+             &BuildTable::CurveLinearRampDouble, &BuildTable::CurveLinearArrayDouble, BlockOf(k), false,
+             nullptr, nullptr, -3.0, 5.0};
+  // The array form computes in single precision; the ramp in double.
+  c.FloatRef = [k](double x, bool) {
+    const long double s = float(k.Slope), i = float(k.Intercept), xf = float(x);
+    return FromTerms(s * xf + i, fabsl(s * xf) + fabsl(i), kEpsF, 2);
+  };
+  c.DoubleRef = [k](double x, bool) {
+    const long double y = (long double)k.Slope * x + k.Intercept;
+    return FromTerms(y, fabsl((long double)k.Slope * x) + fabsl(k.Intercept), 1e-13L, 1);
+  };
+  CheckKind(c);
+  // The float ramp is formed in double, so it meets the double reference rounded once.
+  c.ArrayFloat = nullptr;
+  c.FloatRef = [&](double x, bool f) { return RoundedToFloat(c.DoubleRef(x, f)); };
+  CheckKind(c);
+}
+
+TEST_P(CurveKernelTest, QuadraticMatchesLongDouble) {
+  const CurveQuadraticCoefficients k{0.75, -1.5, 0.2};
+  KindCase c{"quadratic", &BuildTable::CurveQuadraticRampFloat, &BuildTable::CurveQuadraticArrayFloat,
+             &BuildTable::CurveQuadraticRampDouble, &BuildTable::CurveQuadraticArrayDouble, BlockOf(k), true,
+             nullptr, nullptr, -4.0, 4.0};
+  c.FloatRef = [k](double x, bool) {
+    const long double a = float(k.A), b = float(k.B), cc = float(k.C), xf = float(x);
+    return FromTerms((a * xf + b) * xf + cc, fabsl(a * xf * xf) + fabsl(b * xf) + fabsl(cc), kEpsF, 3);
+  };
+  c.DoubleRef = [k](double x, bool) {
+    const long double a = k.A, b = k.B, cc = k.C;
+    return FromTerms((a * x + b) * x + cc, fabsl(a * x * x) + fabsl(b * x) + fabsl(cc), 1e-13L, 1);
+  };
+  CheckKind(c);
+}
+
+// A quadratic Bezier from (0, 1) over control (3, -2) to (4, 5), solved for u.
+CurveRootQuadraticCoefficients BezierBlock() {
+  const double x0 = 0.0, x1 = 3.0, x2 = 4.0, y0 = 1.0, y1 = -2.0, y2 = 5.0;
+  const double p = x0 - 2 * x1 + x2;
+  return {y0 - 2 * y1 + y2, 2 * (y1 - y0), y0, 0, kNaN, -(x1 - x0) / p, x1 * x1 - x0 * x2, p, 1.0 / p};
+}
+
+TEST_P(CurveKernelTest, RootQuadraticMatchesLongDouble) {
+  const CurveRootQuadraticCoefficients k = BezierBlock();
+  auto ref = [k](double x, long double tolerance) {
+    const long double s = std::max(0.0L, (long double)k.P * x + k.Q);
+    const long double u = sqrtl(s) * k.R + k.U0;
+    const long double y = ((long double)k.A * u + k.B) * u + k.C;
+    const long double terms = fabsl(k.A * u * u) + fabsl(k.B * u) + fabsl(k.C) + fabsl(k.R * sqrtl(s));
+    // The root amplifies the rounding of p x + q near 0.
+    const long double ds = tolerance * (fabsl(k.P * x) + fabsl(k.Q));
+    const long double du = fabsl(k.R) * (sqrtl(s + ds) - sqrtl(std::max(0.0L, s - ds)));
+    const Expect e = FromTerms(y, terms, tolerance, 1);
+    return Expect{e.Value, e.Tolerance + fabsl(2 * k.A * u + k.B) * du + fabsl(k.A) * du * du};
+  };
+  // Positions reach outside the segment on both sides, where p x + q < 0.
+  KindCase c{"root-quadratic", &BuildTable::CurveRootQuadraticRampFloat, &BuildTable::CurveRootQuadraticArrayFloat,
+             &BuildTable::CurveRootQuadraticRampDouble, &BuildTable::CurveRootQuadraticArrayDouble, BlockOf(k),
+             false, [ref](double x, bool) { return RoundedToFloat(ref(x, 1e-13L)); },
+             [ref](double x, bool) { return ref(x, 1e-13L); }, -2.0, 12.0};
+  CheckKind(c);
+}
+
+TEST_P(CurveKernelTest, CubicMatchesLongDouble) {
+  const CurveCubicCoefficients k{-0.125, 0.5, 1.75, -3.0};
+  auto ref = [k](double x) {
+    const long double a = k.A, b = k.B, cc = k.C, d = k.D;
+    return FromTerms(((a * x + b) * x + cc) * x + d,
+                     fabsl(a * x * x * x) + fabsl(b * x * x) + fabsl(cc * x) + fabsl(d), 1e-13L, 1);
+  };
+  KindCase c{"cubic", &BuildTable::CurveCubicRampFloat, &BuildTable::CurveCubicArrayFloat,
+             &BuildTable::CurveCubicRampDouble, &BuildTable::CurveCubicArrayDouble, BlockOf(k), false,
+             [ref](double x, bool) { return RoundedToFloat(ref(x)); }, [ref](double x, bool) { return ref(x); },
+             -6.0, 9.0};
+  CheckKind(c);
+}
+
+Expect QuarticRef(const CurveQuarticCoefficients& k, double x) {
+  const long double t = (long double)x + k.Offset;
+  const long double y = (((k.A * t + k.B) * t + k.C) * t + k.D) * t + k.E;
+  const long double terms = fabsl(k.A * t * t * t * t) + fabsl(k.B * t * t * t) + fabsl(k.C * t * t) +
+                            fabsl(k.D * t) + fabsl(k.E) + fabsl(x) * (fabsl(k.D) + 4 * fabsl(k.A * t * t * t));
+  return FromTerms(y, terms, 1e-13L, 1);
+}
+
+TEST_P(CurveKernelTest, QuarticMatchesLongDouble) {
+  const CurveQuarticCoefficients k{-1.5, 0.3, -0.8, 0.45, 1.25, -0.6};
+  KindCase c{"quartic", &BuildTable::CurveQuarticRampFloat, &BuildTable::CurveQuarticArrayFloat,
+             &BuildTable::CurveQuarticRampDouble, &BuildTable::CurveQuarticArrayDouble, BlockOf(k), false,
+             [k](double x, bool) { return RoundedToFloat(QuarticRef(k, x)); },
+             [k](double x, bool) { return QuarticRef(k, x); }, -1.0, 4.0};
+  CheckKind(c);
+}
+
+TEST_P(CurveKernelTest, QuarticPairMatchesLongDouble) {
+  const CurveQuarticPairCoefficients k{{-1.0, 0.5, -0.25, 0.75, 1.0, 2.0}, {-2.0, -0.3, 0.6, -1.2, 0.4, 3.5}, 2.0};
+  auto ref = [k](double x) { return QuarticRef(x < k.Split ? k.PieceA : k.PieceB, x); };
+  KindCase c{"quartic pair", nullptr, &BuildTable::CurveQuarticPairArrayFloat, nullptr,
+             &BuildTable::CurveQuarticPairArrayDouble, BlockOf(k), false,
+             [ref](double x, bool) { return RoundedToFloat(ref(x)); }, [ref](double x, bool) { return ref(x); }, 0.5,
+             3.5};
+  CheckKind(c);
+}
+
+// ---- periodic kinds -------------------------------------------------------------------
+
+// u = (x - start) rate as the form computes it: float operations in the float
+// forms, double in the double forms (a subtraction and a product in every build).
+long double PeriodAt(double x, double start, double rate, bool single) {
+  if (single) return (long double)((float(x) - float(start)) * float(rate));
+  return (long double)((x - start) * rate);
+}
+
+struct PeriodicCase {
+  const char* Name;
+  RampF BuildTable::*RampFloat;
+  ArrayF BuildTable::*ArrayFloat;
+  RampD BuildTable::*RampDouble;
+  ArrayD BuildTable::*ArrayDouble;
+  // y from u, the (rounded) coefficients and whether u is float.
+  std::function<long double(long double u, long double base, long double height)> Shape;
+};
+
+TEST_P(CurveKernelTest, PeriodicKindsMatchLongDouble) {
+  const double start = 1.25, rate = 2.75, base = -0.5, height = 1.75;
+  const auto stairs = BlockOf(CurveStairsCoefficients{kNaN, start, base, kNaN, rate, height});
+  const auto saw = BlockOf(CurveSawCoefficients{kNaN, start, base, height, rate});
+  const auto triangles = BlockOf(CurveTrianglesCoefficients{kNaN, start, base, height, kNaN, rate});
+  const auto pulses = BlockOf(CurvePulsesCoefficients{kNaN, start, base, base + height, kNaN, rate});
+  const PeriodicCase cases[] = {
+      {"stairs", &BuildTable::CurveStairsRampFloat, &BuildTable::CurveStairsArrayFloat,
+       &BuildTable::CurveStairsRampDouble, &BuildTable::CurveStairsArrayDouble,
+       [](long double u, long double b, long double h) { return truncl(u) * h + b; }},
+      {"pulses", &BuildTable::CurvePulsesRampFloat, &BuildTable::CurvePulsesArrayFloat,
+       &BuildTable::CurvePulsesRampDouble, &BuildTable::CurvePulsesArrayDouble,
+       [](long double u, long double b, long double h) { return int64_t(truncl(u)) % 2 != 0 ? h : b; }},
+      {"saw", &BuildTable::CurveSawRampFloat, &BuildTable::CurveSawArrayFloat, &BuildTable::CurveSawRampDouble,
+       &BuildTable::CurveSawArrayDouble,
+       [](long double u, long double b, long double h) { return (u - floorl(u)) * h + b; }},
+      {"triangles", &BuildTable::CurveTrianglesRampFloat, &BuildTable::CurveTrianglesArrayFloat,
+       &BuildTable::CurveTrianglesRampDouble, &BuildTable::CurveTrianglesArrayDouble,
+       [](long double u, long double b, long double h) { return (1 - fabsl(2 * (u - floorl(u)) - 1)) * h + b; }},
+  };
+  for (const PeriodicCase& p : cases) {
+    const bool isPulses = std::string(p.Name) == "pulses";
+    const std::vector<double>& block = isPulses                            ? pulses
+                                       : std::string(p.Name) == "stairs" ? stairs
+                                       : std::string(p.Name) == "saw"    ? saw
+                                                                         : triangles;
+    auto ref = [&p, isPulses, start, rate, base, height](double x, bool single, long double eps) {
+      const long double u = PeriodAt(x, start, rate, single);
+      const long double b = single ? float(base) : base;
+      const long double h = single ? (isPulses ? float(base + height) : float(height)) : (isPulses ? base + height : height);
+      const long double y = p.Shape(u, b, h);
+      return FromTerms(y, fabsl(y) + fabsl(b) + fabsl(h) * (1 + fabsl(u)), eps, 2);
+    };
+    KindCase c{p.Name, p.RampFloat, p.ArrayFloat, p.RampDouble, p.ArrayDouble, block, true,
+               [ref](double x, bool) { return ref(x, true, kEpsF); },
+               [ref](double x, bool) { return ref(x, false, 1e-13L); }, -2.0, 9.0};
+    CheckKind(c);
+  }
+}
+
+// ---- pow bend and sine ------------------------------------------------------------------
+
+TEST_P(CurveKernelTest, PowBendMatchesLongDouble) {
+  // Curvatures -0.8, 0, 0.6 (e1 = e^(3c), e2 = 1/e1) over a segment 0.5 .. 2.5,
+  // with positions up to past its end (u > 1).
+  for (double curvature : {-0.8, 0.0, 0.6}) {
+    const double e1 = std::exp(3 * curvature);
+    const CurvePowBendCoefficients k{-0.5, 0.5, -1.25, 3.5, e1, 1 / e1};
+    auto floatRef = [k](double x, bool) {
+      const float u = (float(x) + float(k.Offset)) * float(k.Scale);
+      return PowBendExpect(u, float(k.Low), float(k.Span), float(k.E1), float(k.E2), kEpsF);
+    };
+    auto doubleRef = [k](double x, bool) {
+      return PowBendExpect((x + k.Offset) * k.Scale, k.Low, k.Span, k.E1, k.E2, kEpsD);
+    };
+    KindCase c{"pow bend " + std::to_string(curvature), &BuildTable::CurvePowBendRampFloat,
+               &BuildTable::CurvePowBendArrayFloat, &BuildTable::CurvePowBendRampDouble,
+               &BuildTable::CurvePowBendArrayDouble, BlockOf(k), true, floatRef, doubleRef, 0.5, 3.2};
+    CheckKind(c);
+  }
+}
+
+TEST_P(CurveKernelTest, PowBendPairMatchesLongDouble) {
+  const CurvePowBendPairCoefficients k{
+      {-1.0, 1.0, 0.5, 1.0, std::exp(1.2), std::exp(-1.2)}, {-2.0, 1.0, 1.5, 1.0, std::exp(-0.9), std::exp(0.9)}, 2.0};
+  auto ref = [k](double x) {
+    const CurvePowBendCoefficients& p = x < k.Split ? k.PieceA : k.PieceB;
+    return PowBendExpect(((long double)x + p.Offset) * p.Scale, p.Low, p.Span, p.E1, p.E2, kEpsD);
+  };
+  KindCase c{"pow-bend pair", nullptr, &BuildTable::CurvePowBendPairArrayFloat, nullptr,
+             &BuildTable::CurvePowBendPairArrayDouble, BlockOf(k), false,
+             [ref](double x, bool) { return RoundedToFloat(ref(x)); }, [ref](double x, bool) { return ref(x); }, 1.0,
+             3.5};
+  CheckKind(c);
+}
+
+TEST_P(CurveKernelTest, SineMatchesLongDouble) {
+  // Three cycles over 2 .. 6: rate (2 pi 3 - pi) / 4, angles up to about 16.
+  const double pi = 3.14159265358979323846;
+  const CurveSineCoefficients k{kNaN, 2.0, 0.25, -1.5, kNaN, (6 * pi - pi) / 4};
+  auto floatRef = [k](double x, bool fused) {
+    const float d = float(x) - float(k.Start);
+    const float angle = RefMulAdd(fused, d, float(k.Rate), -1.5707964f);
+    const long double mid = float(k.Mid), amplitude = float(k.Amplitude);
+    const long double y = mid + amplitude * sinl(angle);
+    return Expect{y, fabsl(amplitude) * 2 * kEpsF + 2 * kEpsF * (fabsl(mid) + fabsl(amplitude))};
+  };
+  auto doubleRef = [k](double x, bool fused) {
+    const double d = x - k.Start;
+    const double angle = fused ? std::fma(d, k.Rate, -1.5707963267948966) : d * k.Rate + -1.5707963267948966;
+    const long double y = k.Mid + k.Amplitude * sinl(angle);
+    return Expect{y, 1e-13L * (fabsl(k.Mid) + fabsl(k.Amplitude))};
+  };
+  KindCase c{"sine", &BuildTable::CurveSineRampFloat, &BuildTable::CurveSineArrayFloat,
+             &BuildTable::CurveSineRampDouble, &BuildTable::CurveSineArrayDouble, BlockOf(k), true, floatRef,
+             doubleRef, 1.0, 7.0};
+  CheckKind(c);
+}
+
+TARNWICK_INSTANTIATE_BUILDS(CurveKernelTest);
+
+}  // namespace
