@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "KernelTestSupport.h"
 #include "dsp/kernels/CurveCoefficients.h"
@@ -418,6 +420,363 @@ TEST_P(CurveKernelTest, SineMatchesLongDouble) {
              &BuildTable::CurveSineRampDouble, &BuildTable::CurveSineArrayDouble, BlockOf(k), true, floatRef,
              doubleRef, 1.0, 7.0};
   CheckKind(c);
+}
+
+
+// ---- edge cases ---------------------------------------------------------------------------
+
+// The four evaluators of one kind (null where it has no such form).
+struct Forms {
+  RampF BuildTable::*RampFloat;
+  ArrayF BuildTable::*ArrayFloat;
+  RampD BuildTable::*RampDouble;
+  ArrayD BuildTable::*ArrayDouble;
+};
+#define TARNWICK_FORMS(Kind)                                                                  \
+  Forms {                                                                                     \
+    &BuildTable::Curve##Kind##RampFloat, &BuildTable::Curve##Kind##ArrayFloat,                \
+        &BuildTable::Curve##Kind##RampDouble, &BuildTable::Curve##Kind##ArrayDouble           \
+  }
+#define TARNWICK_ARRAY_FORMS(Kind) \
+  Forms { nullptr, &BuildTable::Curve##Kind##ArrayFloat, nullptr, &BuildTable::Curve##Kind##ArrayDouble }
+
+// 37 copies of one position: every copy goes through vector blocks or single
+// elements, by build.
+constexpr int32_t kCopies = 37;
+
+std::vector<float> FloatArrayAt(const BuildTable& k, const Forms& f, const std::vector<double>& block, double x,
+                                int32_t count = kCopies) {
+  std::vector<float> out(size_t(count), 0.0f);
+  const std::vector<float> in(static_cast<size_t>(count), float(x));
+  (k.*f.ArrayFloat)(block.data(), out.data(), in.data(), count);
+  return out;
+}
+std::vector<double> DoubleArrayAt(const BuildTable& k, const Forms& f, const std::vector<double>& block, double x,
+                                  int32_t count = kCopies) {
+  std::vector<double> out(size_t(count), 0.0);
+  const std::vector<double> in(size_t(count), x);
+  (k.*f.ArrayDouble)(block.data(), out.data(), in.data(), count);
+  return out;
+}
+
+template <typename T>
+bool Same(T a, T b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Exact values at chosen positions, in both precisions, through vector blocks
+// and single elements alike (NaN where a NaN is wanted).
+TEST_P(CurveKernelTest, ExactValuesAtChosenPositions) {
+  const auto bezier = BlockOf(BezierBlock());
+  const CurveRootQuadraticCoefficients b = BezierBlock();
+  const double outside = b.A * b.U0 * b.U0 + b.B * b.U0 + b.C;  // exact for these dyadic values
+  const auto quarticPair = BlockOf(CurveQuarticPairCoefficients{{-1.0, 0.5, -0.25, 0.75, 1.0, 2.0},
+                                                                {-2.0, 0.0, 0.0, 0.0, 0.0, 8.5}, 2.0});
+  // u = (x - 1) * 2; base 0.5, height 1.5 (levels 0.5 and 2).
+  const auto stairs = BlockOf(CurveStairsCoefficients{kNaN, 1.0, 0.5, kNaN, 2.0, 1.5});
+  const auto pulses = BlockOf(CurvePulsesCoefficients{kNaN, 1.0, 0.5, 2.0, kNaN, 2.0});
+  const auto saw = BlockOf(CurveSawCoefficients{kNaN, 1.0, 0.5, 1.5, 2.0});
+  const auto triangles = BlockOf(CurveTrianglesCoefficients{kNaN, 1.0, 0.5, 1.5, kNaN, 2.0});
+  // u = (x - 0.5) * 0.5: u = 0 at 0.5, 1 at 2.5.
+  const auto powBend = BlockOf(CurvePowBendCoefficients{-0.5, 0.5, -1.25, 3.5, std::exp(1.8), std::exp(-1.8)});
+  const auto powPair = BlockOf(CurvePowBendPairCoefficients{
+      {-1.0, 1.0, 0.5, 1.0, 2.0, 0.5}, {-2.0, 1.0, 7.0, 1.0, 2.0, 0.5}, 2.0});
+  const auto sine = BlockOf(CurveSineCoefficients{kNaN, 2.0, 0.25, -1.5, kNaN, 4.75});
+  const float big = 3.0e9f;
+  struct Case {
+    const char* what;
+    Forms forms;
+    const std::vector<double>* block;
+    double x;
+    double want;
+  };
+  const Case cases[] = {
+      {"root-quadratic past the end keeps u = u0", TARNWICK_FORMS(RootQuadratic), &bezier, 10.0, outside},
+      {"root-quadratic far past the end", TARNWICK_FORMS(RootQuadratic), &bezier, 1e6, outside},
+      {"quartic pair below the split takes piece A", TARNWICK_ARRAY_FORMS(QuarticPair), &quarticPair, 1.0, 2.0},
+      {"quartic pair at the split takes piece B", TARNWICK_ARRAY_FORMS(QuarticPair), &quarticPair, 2.0, 8.5},
+      {"quartic pair at NaN takes piece B", TARNWICK_ARRAY_FORMS(QuarticPair), &quarticPair, kNaN, kNaN},
+      {"stairs at start", TARNWICK_FORMS(Stairs), &stairs, 1.0, 0.5},
+      {"stairs at u = 2.5", TARNWICK_FORMS(Stairs), &stairs, 2.25, 3.5},
+      {"stairs at u = -0.5 truncate to the first stair", TARNWICK_FORMS(Stairs), &stairs, 0.75, 0.5},
+      {"stairs at u = -1.5", TARNWICK_FORMS(Stairs), &stairs, 0.25, -1.0},
+      {"stairs at u = 3e9 take INT32_MIN", TARNWICK_FORMS(Stairs), &stairs, 1.0 + big / 2, 0.5 - 2147483648.0 * 1.5},
+      {"stairs at NaN take INT32_MIN", TARNWICK_FORMS(Stairs), &stairs, kNaN, 0.5 - 2147483648.0 * 1.5},
+      {"pulses at u = 1.5", TARNWICK_FORMS(Pulses), &pulses, 1.75, 2.0},
+      {"pulses at u = -0.5", TARNWICK_FORMS(Pulses), &pulses, 0.75, 0.5},
+      {"pulses at u = -1.5 (trunc -1, odd)", TARNWICK_FORMS(Pulses), &pulses, 0.25, 2.0},
+      {"pulses at u = -3e9 take INT32_MIN (even)", TARNWICK_FORMS(Pulses), &pulses, 1.0 - big / 2, 0.5},
+      {"pulses at NaN take INT32_MIN (even)", TARNWICK_FORMS(Pulses), &pulses, kNaN, 0.5},
+      {"saw at start", TARNWICK_FORMS(Saw), &saw, 1.0, 0.5},
+      {"saw at u = 2.5", TARNWICK_FORMS(Saw), &saw, 2.25, 0.5 + 0.75},
+      {"saw at u = -0.25 continues the period", TARNWICK_FORMS(Saw), &saw, 0.875, 0.5 + 0.75 * 1.5},
+      {"triangles at frac 0", TARNWICK_FORMS(Triangles), &triangles, 2.0, 0.5},
+      {"triangles at frac 0.5", TARNWICK_FORMS(Triangles), &triangles, 2.25, 2.0},
+      {"triangles at u = -0.25", TARNWICK_FORMS(Triangles), &triangles, 0.875, 0.5 + 0.75},
+      {"pow bend at u = 0", TARNWICK_FORMS(PowBend), &powBend, 0.5, -1.25},
+      {"pow bend at u = 1", TARNWICK_FORMS(PowBend), &powBend, 2.5, -1.25 + 3.5},
+      {"pow bend past the end", TARNWICK_FORMS(PowBend), &powBend, 3.0, -1.25 + 3.5},
+      {"pow bend far past the end", TARNWICK_FORMS(PowBend), &powBend, 1e6, -1.25 + 3.5},
+      {"pow-bend pair at the split takes piece B", TARNWICK_ARRAY_FORMS(PowBendPair), &powPair, 2.0, 7.0},
+      {"pow-bend pair below the split takes piece A", TARNWICK_ARRAY_FORMS(PowBendPair), &powPair, 1.0, 0.5},
+      {"sine at start is a trough", TARNWICK_FORMS(Sine), &sine, 2.0, 0.25 + 1.5},
+  };
+  const BuildTable& k = K();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t n : {1, 3, 4, 11, 12, kCopies}) {
+      SCOPED_TRACE(n);
+      for (float y : FloatArrayAt(k, c.forms, *c.block, c.x, n)) ASSERT_TRUE(Same(y, float(c.want))) << y;
+      for (double y : DoubleArrayAt(k, c.forms, *c.block, c.x, n)) ASSERT_TRUE(Same(y, c.want)) << y;
+      // A ramp whose positions all are x (a step of 0, or below 1e-10 where tested).
+      if (c.forms.RampFloat && !std::isnan(c.x)) {
+        std::vector<float> f(static_cast<size_t>(n));
+        std::vector<double> d(static_cast<size_t>(n));
+        (k.*c.forms.RampFloat)(c.block->data(), f.data(), c.x, 0.0, n);
+        (k.*c.forms.RampDouble)(c.block->data(), d.data(), c.x, 0.0, n);
+        for (float y : f) ASSERT_TRUE(Same(y, float(c.want))) << y;
+        for (double y : d) ASSERT_TRUE(Same(y, c.want)) << y;
+      }
+    }
+  }
+}
+
+// A float ramp of a single-precision kind rounds its positions to float first.
+TEST_P(CurveKernelTest, QuadraticFloatRampRoundsPositions) {
+  const auto identity = BlockOf(CurveQuadraticCoefficients{0.0, 1.0, 0.0});
+  float f[3];
+  double d[3];
+  K().CurveQuadraticRampFloat(identity.data(), f, 16777217.0, 1.0, 3);
+  K().CurveQuadraticRampDouble(identity.data(), d, 16777217.0, 1.0, 3);
+  EXPECT_EQ(f[0], 16777216.0f);
+  EXPECT_EQ(f[1], 16777218.0f);
+  EXPECT_EQ(d[0], 16777217.0);
+  EXPECT_EQ(d[2], 16777219.0);
+}
+
+// The quartic ramp adds the offset to x0 before it steps: at x0 = -offset, t is 0.
+TEST_P(CurveKernelTest, QuarticRampStartsAtItsConstantTerm) {
+  const CurveQuarticCoefficients q{-1.7, 0.3, -0.8, 0.45, 1.25, -0.6123456789};
+  const auto block = BlockOf(q);
+  std::vector<float> f(kCopies);
+  std::vector<double> d(kCopies);
+  K().CurveQuarticRampFloat(block.data(), f.data(), 1.7, 0.01, kCopies);
+  K().CurveQuarticRampDouble(block.data(), d.data(), 1.7, 0.01, kCopies);
+  EXPECT_EQ(f[0], float(q.E));
+  EXPECT_EQ(d[0], q.E);
+}
+
+// A ramp's count 1 gives f(x0); a step of 0 gives f(x0) everywhere; the stairs,
+// pow-bend and sine ramps also fill x0 for steps below 1e-10 (and NaN), so their
+// values are the array form's at x0.
+TEST_P(CurveKernelTest, ConstantRamps) {
+  const std::vector<std::pair<Forms, std::vector<double>>> kinds = {
+      {TARNWICK_FORMS(Linear), BlockOf(CurveLinearCoefficients{9.0, 0.37, -2.25})},
+      {TARNWICK_FORMS(Quadratic), BlockOf(CurveQuadraticCoefficients{0.75, -1.5, 0.2})},
+      {TARNWICK_FORMS(RootQuadratic), BlockOf(BezierBlock())},
+      {TARNWICK_FORMS(Cubic), BlockOf(CurveCubicCoefficients{-0.125, 0.5, 1.75, -3.0})},
+      {TARNWICK_FORMS(Quartic), BlockOf(CurveQuarticCoefficients{-1.5, 0.3, -0.8, 0.45, 1.25, -0.6})},
+      {TARNWICK_FORMS(Pulses), BlockOf(CurvePulsesCoefficients{9.0, 1.0, 0.5, 2.0, 0.5, 2.3})},
+      {TARNWICK_FORMS(Saw), BlockOf(CurveSawCoefficients{9.0, 1.0, 0.5, 1.5, 2.3})},
+      {TARNWICK_FORMS(Triangles), BlockOf(CurveTrianglesCoefficients{9.0, 1.0, 0.5, 1.5, 0.0, 2.3})},
+      {TARNWICK_FORMS(Stairs), BlockOf(CurveStairsCoefficients{9.0, 1.0, 0.5, 0.4, 2.3, 1.5})},
+      {TARNWICK_FORMS(PowBend), BlockOf(CurvePowBendCoefficients{-0.5, 0.5, -1.25, 3.5, 2.5, 0.4})},
+      {TARNWICK_FORMS(Sine), BlockOf(CurveSineCoefficients{9.0, 2.0, 0.25, -1.5, 0.0, 4.75})},
+  };
+  const BuildTable& k = K();
+  const double x0 = 1.375;
+  for (size_t kind = 0; kind < kinds.size(); ++kind) {
+    SCOPED_TRACE(kind);
+    const Forms& f = kinds[kind].first;
+    const double* block = kinds[kind].second.data();
+    const bool fills = kind >= 8;
+    float oneF;
+    double oneD;
+    (k.*f.RampFloat)(block, &oneF, x0, 0.5, 1);
+    (k.*f.RampDouble)(block, &oneD, x0, 0.5, 1);
+    EXPECT_TRUE(Same(oneD, DoubleArrayAt(k, f, kinds[kind].second, x0, 1)[0]));
+    if (f.RampFloat != &BuildTable::CurveLinearRampFloat) {
+      EXPECT_TRUE(Same(oneF, FloatArrayAt(k, f, kinds[kind].second, x0, 1)[0]));
+    }
+    std::vector<double> steps = {0.0, -0.0};
+    if (fills) steps.insert(steps.end(), {9e-11, -9e-11, kNaN});
+    for (double step : steps) {
+      SCOPED_TRACE(step);
+      std::vector<float> rf(kCopies);
+      std::vector<double> rd(kCopies);
+      (k.*f.RampFloat)(block, rf.data(), x0, step, kCopies);
+      (k.*f.RampDouble)(block, rd.data(), x0, step, kCopies);
+      const std::vector<float> af = FloatArrayAt(k, f, kinds[kind].second, x0);
+      const std::vector<double> ad = DoubleArrayAt(k, f, kinds[kind].second, x0);
+      for (int32_t i = 0; i < kCopies; ++i) {
+        ASSERT_TRUE(Same(rd[size_t(i)], fills ? ad[size_t(i)] : oneD)) << i;
+        ASSERT_TRUE(Same(rf[size_t(i)], fills ? af[size_t(i)] : oneF)) << i;
+      }
+    }
+  }
+  // A step just above the threshold does move.
+  std::vector<double> moving(4);
+  k.CurveStairsRampDouble(kinds[8].second.data(), moving.data(), 1.0, 1e-10, 4);
+  EXPECT_TRUE(std::isfinite(moving[3]));
+}
+
+// Fields that the evaluators do not read change nothing.
+TEST_P(CurveKernelTest, UnreadFieldsChangeNothing) {
+  struct Case {
+    Forms forms;
+    std::vector<double> block;
+    std::vector<int> unread;  // double indices
+  };
+  CurveRootQuadraticCoefficients rq = BezierBlock();
+  rq.FormFlag = 1;
+  const Case cases[] = {
+      {TARNWICK_FORMS(Linear), BlockOf(CurveLinearCoefficients{9.0, 0.37, -2.25}), {0}},
+      {TARNWICK_FORMS(RootQuadratic), BlockOf(rq), {3, 4}},
+      {TARNWICK_FORMS(Stairs), BlockOf(CurveStairsCoefficients{9.0, 1.0, 0.5, 0.4, 2.3, 1.5}), {0, 3}},
+      {TARNWICK_FORMS(Pulses), BlockOf(CurvePulsesCoefficients{9.0, 1.0, 0.5, 2.0, 0.5, 2.3}), {0, 4}},
+      {TARNWICK_FORMS(Saw), BlockOf(CurveSawCoefficients{9.0, 1.0, 0.5, 1.5, 2.3}), {0}},
+      {TARNWICK_FORMS(Triangles), BlockOf(CurveTrianglesCoefficients{9.0, 1.0, 0.5, 1.5, 0.0, 2.3}), {0, 4}},
+      {TARNWICK_FORMS(Sine), BlockOf(CurveSineCoefficients{9.0, 2.0, 0.25, -1.5, 0.0, 4.75}), {0, 4}},
+  };
+  const BuildTable& k = K();
+  auto render = [&](const Forms& f, const std::vector<double>& block) {
+    std::vector<float> rf(kCopies), af(kCopies), in(kCopies);
+    std::vector<double> rd(kCopies), ad(kCopies), ind(kCopies);
+    for (int32_t i = 0; i < kCopies; ++i) ind[size_t(i)] = in[size_t(i)] = 0.75f + 0.125f * float(i);
+    (k.*f.RampFloat)(block.data(), rf.data(), 0.75, 0.125, kCopies);
+    (k.*f.RampDouble)(block.data(), rd.data(), 0.75, 0.125, kCopies);
+    (k.*f.ArrayFloat)(block.data(), af.data(), in.data(), kCopies);
+    (k.*f.ArrayDouble)(block.data(), ad.data(), ind.data(), kCopies);
+    return std::make_tuple(rf, af, rd, ad);
+  };
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(n);
+    const auto want = render(cases[n].forms, cases[n].block);
+    for (double garbage : {kNaN, 0.0, -1e300}) {
+      std::vector<double> changed = cases[n].block;
+      for (int index : cases[n].unread) changed[size_t(index)] = garbage;
+      const auto got = render(cases[n].forms, changed);
+      for (int32_t i = 0; i < kCopies; ++i) {
+        ASSERT_TRUE(Same(std::get<0>(got)[size_t(i)], std::get<0>(want)[size_t(i)])) << i;
+        ASSERT_TRUE(Same(std::get<1>(got)[size_t(i)], std::get<1>(want)[size_t(i)])) << i;
+        ASSERT_TRUE(Same(std::get<2>(got)[size_t(i)], std::get<2>(want)[size_t(i)])) << i;
+        ASSERT_TRUE(Same(std::get<3>(got)[size_t(i)], std::get<3>(want)[size_t(i)])) << i;
+      }
+    }
+  }
+}
+
+// Which elements take the vector power or sine: in the AVX2 and AVX-512 builds
+// all but the last count mod 4 floats (count mod 2 doubles); in SSE2 none.
+TEST_P(CurveKernelTest, VectorBlocksAndStandardFunctionTails) {
+  const BuildTable& k = K();
+  // A straight pow bend (e1 = e2 = 1): the standard powf(x, 1) is exactly x, the
+  // vector power is not.
+  const auto line = BlockOf(CurvePowBendCoefficients{0.0, 1.0, 0.0, 1.0, 1.0, 1.0});
+  const auto sine = BlockOf(CurveSineCoefficients{0.0, 0.0, 0.0, 1.0, 0.0, 1.0});
+  std::vector<float> in(16);
+  for (int i = 0; i < 16; ++i) in[size_t(i)] = 0.0371f + 0.0583f * float(i);
+  auto standardBend = [&](float u) {
+    const float t = 1.0f - powf(u, 1.0f);
+    return RefMulAdd(k.Fused(), 1.0f - powf(t > 0 ? t : 0.0f, 1.0f), 1.0f, 0.0f);
+  };
+  auto standardSine = [&](float x) {
+    return RefMulAdd(k.Fused(), sinf(RefMulAdd(k.Fused(), x - 0.0f, 1.0f, -1.5707964f)), 1.0f, 0.0f);
+  };
+  struct Kind {
+    const char* name;
+    ArrayF BuildTable::*array;
+    const std::vector<double>* block;
+    std::function<float(float)> standard;
+  };
+  const Kind kinds[] = {{"pow bend", &BuildTable::CurvePowBendArrayFloat, &line, standardBend},
+                        {"sine", &BuildTable::CurveSineArrayFloat, &sine, standardSine}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::vector<float> eleven(11), twelve(12), sixteen(16);
+    (k.*kind.array)(kind.block->data(), eleven.data(), in.data(), 11);
+    (k.*kind.array)(kind.block->data(), twelve.data(), in.data(), 12);
+    (k.*kind.array)(kind.block->data(), sixteen.data(), in.data(), 16);
+    int vectorDiffers = 0;
+    for (int i = 0; i < 12; ++i) {
+      const float standard = kind.standard(in[size_t(i)]);
+      if (!k.Fused()) {
+        // SSE2: the standard functions everywhere.
+        ASSERT_TRUE(Same(twelve[size_t(i)], standard)) << i;
+        if (i < 11) {
+          ASSERT_TRUE(Same(eleven[size_t(i)], standard)) << i;
+        }
+        continue;
+      }
+      // Every one of 12 is a vector lane, as in a run of 16; of 11, the last 3 are not.
+      ASSERT_TRUE(Same(twelve[size_t(i)], sixteen[size_t(i)])) << i;
+      if (i < 8) {
+        ASSERT_TRUE(Same(eleven[size_t(i)], sixteen[size_t(i)])) << i;
+      } else if (i < 11) {
+        ASSERT_TRUE(Same(eleven[size_t(i)], standard)) << i;
+      }
+      vectorDiffers += !Same(twelve[size_t(i)], standard);
+    }
+    if (k.Fused()) {
+      EXPECT_GT(vectorDiffers, 0) << "no element showed the vector function";
+    }
+  }
+}
+
+// NaN appears only where the vector power meets u < 0 or a NaN position; the
+// standard-function paths clamp 1 - u^e1 = NaN to 0 and give low + span.
+TEST_P(CurveKernelTest, PowBendNaNOnlyInVectorBlocks) {
+  const BuildTable& k = K();
+  // u = x; a straight line from 1 to 3 (low 1, span 2, e1 = e2 = 1).
+  const auto line = BlockOf(CurvePowBendCoefficients{0.0, 1.0, 1.0, 2.0, 1.0, 1.0});
+  for (int32_t n : {3, 4, 8, 11, 12, 16, 21}) {
+    SCOPED_TRACE(n);
+    const int32_t vectorEnd = k.Fused() ? n - n % 4 : 0;
+    // u = -0.5: the standard power continues the line (y = 0), the vector power is NaN.
+    const std::vector<float> before = FloatArrayAt(k, TARNWICK_ARRAY_FORMS(PowBend), line, -0.5, n);
+    const std::vector<float> nan = FloatArrayAt(k, TARNWICK_ARRAY_FORMS(PowBend), line, kNaN, n);
+    for (int32_t i = 0; i < n; ++i) {
+      if (i < vectorEnd) {
+        EXPECT_TRUE(std::isnan(before[size_t(i)])) << i;
+        EXPECT_TRUE(std::isnan(nan[size_t(i)])) << i;
+      } else {
+        EXPECT_EQ(before[size_t(i)], 0.0f) << i;
+        EXPECT_EQ(nan[size_t(i)], 3.0f) << i;
+      }
+    }
+    // Doubles: vector blocks up to the last count mod 2 elements.
+    const int32_t vectorEndD = k.Fused() ? n - n % 2 : 0;
+    const std::vector<double> nanD = DoubleArrayAt(k, TARNWICK_ARRAY_FORMS(PowBend), line, kNaN, n);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(std::isnan(nanD[size_t(i)]), i < vectorEndD) << i;
+    // The pair: a NaN position takes piece B and becomes its low + span, except in
+    // the last count mod 4 elements of the AVX2 build.
+    const auto pair = BlockOf(CurvePowBendPairCoefficients{{0.0, 1.0, 1.0, 2.0, 1.0, 1.0},
+                                                           {0.0, 1.0, 5.0, 2.0, 1.0, 1.0}, 0.5});
+    const std::vector<double> pairNaN = DoubleArrayAt(k, TARNWICK_ARRAY_FORMS(PowBendPair), pair, kNaN, n);
+    const int32_t nanFrom = GetParam() == KernelBuild::Avx2 ? n - n % 4 : n;
+    for (int32_t i = 0; i < n; ++i) {
+      if (i >= nanFrom) EXPECT_TRUE(std::isnan(pairNaN[size_t(i)])) << i;
+      else EXPECT_EQ(pairNaN[size_t(i)], 7.0) << i;
+    }
+  }
+}
+
+// With curvature 0 the pow bend is the straight line: to rounding where the
+// standard power serves, within the vector power's accuracy elsewhere.
+TEST_P(CurveKernelTest, StraightPowBendIsTheLine) {
+  const BuildTable& k = K();
+  const auto line = BlockOf(CurvePowBendCoefficients{-1.0, 0.25, 2.0, -3.0, 1.0, 1.0});
+  std::vector<float> f(101);
+  std::vector<double> d(101);
+  k.CurvePowBendRampFloat(line.data(), f.data(), 1.0, 0.04, 101);
+  k.CurvePowBendRampDouble(line.data(), d.data(), 1.0, 0.04, 101);
+  for (int i = 0; i < 101; ++i) {
+    const double u = (float(1.0 + 0.04 * i) - 1.0f) * 0.25f;
+    const double want = 2.0 - 3.0 * u;
+    EXPECT_NEAR(f[size_t(i)], want, k.Fused() ? 3.0 * 7e-7 + 4 * kFloatEps : 4 * kFloatEps) << i;
+    const double ud = (1.0 + 0.04 * i - 1.0) * 0.25;
+    EXPECT_NEAR(d[size_t(i)], 2.0 - 3.0 * ud, k.Fused() ? 3.0 * 1e-15 : 1e-15) << i;
+  }
 }
 
 TARNWICK_INSTANTIATE_BUILDS(CurveKernelTest);
