@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "core/YCpuLevel.h"
+#include "dsp/kernels/CurveCoefficients.h"
 #include "dsp/kernels/KernelBuilds.h"
 #include "dsp/kernels/KernelTable.h"
-#include "dsp/kernels/VectorMathBuilds.h"
+#include "VectorMathBuilds.h"
 
 namespace {
 
@@ -88,6 +89,33 @@ TARNWICK_SCALAR void ModMaxFloat(float* values, const float* m, int32_t n, float
   for (int32_t i = 0; i < n; ++i) {
     const float x = values[i], target = m[i] > x ? m[i] : x;
     values[i] = x + amount * (target - x);
+  }
+}
+// Curve segment ramps as plain loops: the position x0 + i step, then the formula.
+TARNWICK_SCALAR void CurvePowBendRampFloat(const double* block, float* out, double x0, double step, int32_t n) {
+  const auto& k = CurveBlockAt<CurvePowBendCoefficients>(block);
+  const auto offset = float(k.Offset), scale = float(k.Scale), low = float(k.Low), span = float(k.Span);
+  const auto e1 = float(k.E1), e2 = float(k.E2);
+  for (int32_t i = 0; i < n; ++i) {
+    const float t = 1.0f - powf((float(x0 + i * step) + offset) * scale, e1);
+    out[i] = (1.0f - powf(t > 0.0f ? t : 0.0f, e2)) * span + low;
+  }
+}
+TARNWICK_SCALAR void CurveSineRampFloat(const double* block, float* out, double x0, double step, int32_t n) {
+  const auto& k = CurveBlockAt<CurveSineCoefficients>(block);
+  const auto start = float(k.Start), rate = float(k.Rate), mid = float(k.Mid), amplitude = float(k.Amplitude);
+  for (int32_t i = 0; i < n; ++i)
+    out[i] = sinf((float(x0 + i * step) - start) * rate - 1.5707964f) * amplitude + mid;
+}
+TARNWICK_SCALAR void CurveLinearRampFloat(const double* block, float* out, double x0, double step, int32_t n) {
+  const auto& k = CurveBlockAt<CurveLinearCoefficients>(block);
+  for (int32_t i = 0; i < n; ++i) out[i] = float(k.Slope * (x0 + i * step) + k.Intercept);
+}
+TARNWICK_SCALAR void CurveCubicRampFloat(const double* block, float* out, double x0, double step, int32_t n) {
+  const auto& k = CurveBlockAt<CurveCubicCoefficients>(block);
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = x0 + i * step;
+    out[i] = float(((k.A * x + k.B) * x + k.C) * x + k.D);
   }
 }
 // The libm loop that the vector power replaces.
@@ -220,7 +248,8 @@ void BM_VecPow(benchmark::State& state) {
   const int implementation = int(state.range(1));
   if (!Runnable(state, implementation)) return;
   const int32_t n = int32_t(state.range(0));
-  std::vector<float> x(size_t(n)), p(size_t(n)), out(size_t(n));
+  const auto size = static_cast<size_t>(n);
+  std::vector<float> x(size), p(size), out(size);
   for (int32_t i = 0; i < n; ++i) {
     x[size_t(i)] = float(i % 251 + 1) / 251.0f;
     p[size_t(i)] = 0.5f + float(i % 7) * 0.5f;
@@ -329,6 +358,39 @@ BENCHMARK(BM_ScaledSumOfSquares)->Apply(SourceSizes);
 BENCHMARK(BM_StereoWidth)->Apply(MathSizes);
 BENCHMARK(BM_StereoWidthRamp)->Apply(MathSizes);
 BENCHMARK(BM_ModMax)->Apply(MathSizes);
+
+// A float ramp of one curve segment over [0, 1): the scalar loop against each build.
+using CurveRamp = void (*)(const double*, float*, double, double, int32_t);
+void CurveRampBenchmark(benchmark::State& state, const double* block, CurveRamp scalarLoop, CurveRamp sse2Build,
+                        CurveRamp avx2Build, CurveRamp avx512Build) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0));
+  std::vector<float> out(static_cast<size_t>(n));
+  auto f = Pick(implementation, scalarLoop, sse2Build, avx2Build, avx512Build);
+  for (auto _ : state) {
+    f(block, out.data(), 0.0, 1.0 / n, n);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state, n);
+}
+
+const CurvePowBendCoefficients kBend{0.0, 1.0, -0.5, 1.5, 4.4816890703380645, 0.22313016014842982};
+const CurveSineCoefficients kSine{1.0, 0.0, 0.25, 0.5, 0.0, 7.0 * 3.14159265358979323846};
+const CurveLinearCoefficients kLine{1.0, -0.25, 1.5};
+const CurveCubicCoefficients kCubic{-2.0, 3.0, 0.25, -0.5};
+
+#define TARNWICK_CURVE_BENCHMARK(Kind, block)                                                              \
+  void BM_Curve##Kind##RampFloat(benchmark::State& state) {                                                 \
+    CurveRampBenchmark(state, CurveBlock(block), &scalar::Curve##Kind##RampFloat, &sse2::Curve##Kind##RampFloat, \
+                       &avx2::Curve##Kind##RampFloat, &avx512::Curve##Kind##RampFloat);                     \
+  }                                                                                                         \
+  BENCHMARK(BM_Curve##Kind##RampFloat)->Apply(MathSizes);
+TARNWICK_CURVE_BENCHMARK(PowBend, kBend)
+TARNWICK_CURVE_BENCHMARK(Sine, kSine)
+TARNWICK_CURVE_BENCHMARK(Linear, kLine)
+TARNWICK_CURVE_BENCHMARK(Cubic, kCubic)
+#undef TARNWICK_CURVE_BENCHMARK
 
 // One short kernel call through its slot against a direct call of the build the
 // slot resolved to: the difference is the indirect call's cost.
