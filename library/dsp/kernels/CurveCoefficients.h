@@ -6,7 +6,8 @@
 // (checked below): an evaluator receives the block's address as a pointer to
 // its first double.
 //
-// Two call forms, both writing `count` values (nothing for count <= 0):
+// Two call forms, both writing `count` values (for count <= 0 nothing is read or
+// written, not even the block):
 //
 //   ramp:  (block, out, x0, step, count)  out[i] = f(x0 + i * step)
 //   array: (block, out, in, count)        out[i] = f(in[i]); out may be in

@@ -83,16 +83,20 @@ TARNWICK_SIMD auto TrianglesOf(const double* coefficients) {
 // evaluate each position x0 + i step (formed in double) at once.
 #define TARNWICK_CURVE_PERIODIC(Kind, Of)                                                                       \
   void Curve##Kind##ArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {        \
+    if (count <= 0) return;                                                                                     \
     EvaluateInFloat(out, FloatInput{in}, count, Of<float>(coefficients));                                       \
   }                                                                                                             \
   void Curve##Kind##ArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {     \
+    if (count <= 0) return;                                                                                     \
     EvaluateInDouble(out, DoubleInput{in}, count, Of<double>(coefficients));                                    \
   }
 #define TARNWICK_CURVE_PERIODIC_RAMP(Kind, Of)                                                                  \
   void Curve##Kind##RampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) {  \
+    if (count <= 0) return;                                                                                     \
     EvaluateInFloat(out, RampInput{x0, step}, count, Of<float>(coefficients));                                  \
   }                                                                                                             \
   void Curve##Kind##RampDouble(const double* coefficients, double* out, double x0, double step, int32_t count) { \
+    if (count <= 0) return;                                                                                      \
     EvaluateInDouble(out, RampInput{x0, step}, count, Of<double>(coefficients));                                \
   }
 

@@ -86,11 +86,13 @@ TARNWICK_SIMD auto QuarticPairOf(const double* coefficients) {
 
 // The values y0 + i dy themselves form the ramp, in double, rounded once.
 void CurveLinearRampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) {
+  if (count <= 0) return;
   const auto& k = CurveBlockAt<CurveLinearCoefficients>(coefficients);
   RampFloat(out, count, simd::MulAdd(k.Slope, x0, k.Intercept), k.Slope * step);
 }
 
 void CurveLinearRampDouble(const double* coefficients, double* out, double x0, double step, int32_t count) {
+  if (count <= 0) return;
   const auto& k = CurveBlockAt<CurveLinearCoefficients>(coefficients);
   RampDouble(out, count, simd::MulAdd(k.Slope, x0, k.Intercept), k.Slope * step);
 }
@@ -99,11 +101,13 @@ void CurveLinearRampDouble(const double* coefficients, double* out, double x0, d
 // body serves the AVX2 and AVX-512 levels.
 #if TARNWICK_KERNEL_BUILD != 3
 void CurveLinearArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {
+  if (count <= 0) return;
   const auto& k = CurveBlockAt<CurveLinearCoefficients>(coefficients);
   gKernelTable.ScaleOffsetFloat(out, in, count, float(k.Slope), float(k.Intercept));
 }
 
 void CurveLinearArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {
+  if (count <= 0) return;
   const auto& k = CurveBlockAt<CurveLinearCoefficients>(coefficients);
   gKernelTable.ScaleOffsetDouble(out, in, count, k.Slope, k.Intercept);
 }
@@ -112,15 +116,19 @@ void CurveLinearArrayDouble(const double* coefficients, double* out, const doubl
 // ---- quadratic: single precision in the float forms ---------------------------------
 
 void CurveQuadraticRampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) {
+  if (count <= 0) return;
   EvaluateInFloat(out, RampInput{x0, step}, count, QuadraticOf<float>(coefficients));
 }
 void CurveQuadraticArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {
+  if (count <= 0) return;
   EvaluateInFloat(out, FloatInput{in}, count, QuadraticOf<float>(coefficients));
 }
 void CurveQuadraticRampDouble(const double* coefficients, double* out, double x0, double step, int32_t count) {
+  if (count <= 0) return;
   EvaluateInDouble(out, RampInput{x0, step}, count, QuadraticOf<double>(coefficients));
 }
 void CurveQuadraticArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {
+  if (count <= 0) return;
   EvaluateInDouble(out, DoubleInput{in}, count, QuadraticOf<double>(coefficients));
 }
 
@@ -128,16 +136,20 @@ void CurveQuadraticArrayDouble(const double* coefficients, double* out, const do
 
 #define TARNWICK_CURVE_IN_DOUBLE(Kind, Of)                                                                  \
   void Curve##Kind##RampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) { \
+    if (count <= 0) return;                                                                                    \
     EvaluateInDouble(out, RampInput{x0, step}, count, Of(coefficients));                                    \
   }                                                                                                         \
   void Curve##Kind##ArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {    \
+    if (count <= 0) return;                                                                                 \
     EvaluateInDouble(out, FloatInput{in}, count, Of(coefficients));                                         \
   }                                                                                                         \
   void Curve##Kind##RampDouble(const double* coefficients, double* out, double x0, double step,             \
                                int32_t count) {                                                             \
+    if (count <= 0) return;                                                                                 \
     EvaluateInDouble(out, RampInput{x0, step}, count, Of(coefficients));                                    \
   }                                                                                                         \
   void Curve##Kind##ArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) { \
+    if (count <= 0) return;                                                                                 \
     EvaluateInDouble(out, DoubleInput{in}, count, Of(coefficients));                                        \
   }
 
@@ -147,23 +159,29 @@ TARNWICK_CURVE_IN_DOUBLE(Cubic, CubicOf)
 
 // The quartic ramp adds the offset to x0 once: t_i = (x0 + offset) + i step.
 void CurveQuarticRampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) {
+  if (count <= 0) return;
   const auto& k = CurveBlockAt<CurveQuarticCoefficients>(coefficients);
   EvaluateInDouble(out, RampInput{x0 + k.Offset, step}, count, QuarticOfLocal(k));
 }
 void CurveQuarticRampDouble(const double* coefficients, double* out, double x0, double step, int32_t count) {
+  if (count <= 0) return;
   const auto& k = CurveBlockAt<CurveQuarticCoefficients>(coefficients);
   EvaluateInDouble(out, RampInput{x0 + k.Offset, step}, count, QuarticOfLocal(k));
 }
 void CurveQuarticArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {
+  if (count <= 0) return;
   EvaluateInDouble(out, FloatInput{in}, count, QuarticOf(coefficients));
 }
 void CurveQuarticArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {
+  if (count <= 0) return;
   EvaluateInDouble(out, DoubleInput{in}, count, QuarticOf(coefficients));
 }
 void CurveQuarticPairArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {
+  if (count <= 0) return;
   EvaluateInDouble(out, FloatInput{in}, count, QuarticPairOf(coefficients));
 }
 void CurveQuarticPairArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {
+  if (count <= 0) return;
   EvaluateInDouble(out, DoubleInput{in}, count, QuarticPairOf(coefficients));
 }
 

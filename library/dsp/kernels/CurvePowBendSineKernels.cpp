@@ -103,21 +103,27 @@ TARNWICK_SIMD void SineArray(const double* coefficients, T* out, const T* in, in
 }  // namespace
 
 void CurvePowBendArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {
+  if (count <= 0) return;
   PowBendArray(coefficients, out, in, count);
 }
 void CurvePowBendArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {
+  if (count <= 0) return;
   PowBendArray(coefficients, out, in, count);
 }
 void CurvePowBendPairArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {
+  if (count <= 0) return;
   PowBendPairArray(coefficients, out, in, count);
 }
 void CurvePowBendPairArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {
+  if (count <= 0) return;
   PowBendPairArray(coefficients, out, in, count);
 }
 void CurveSineArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {
+  if (count <= 0) return;
   SineArray(coefficients, out, in, count);
 }
 void CurveSineArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {
+  if (count <= 0) return;
   SineArray(coefficients, out, in, count);
 }
 

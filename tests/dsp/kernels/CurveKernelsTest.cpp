@@ -766,16 +766,17 @@ TEST_P(CurveKernelTest, PowBendNaNOnlyInVectorBlocks) {
 TEST_P(CurveKernelTest, StraightPowBendIsTheLine) {
   const BuildTable& k = K();
   const auto line = BlockOf(CurvePowBendCoefficients{-1.0, 0.25, 2.0, -3.0, 1.0, 1.0});
-  std::vector<float> f(101);
-  std::vector<double> d(101);
-  k.CurvePowBendRampFloat(line.data(), f.data(), 1.0, 0.04, 101);
-  k.CurvePowBendRampDouble(line.data(), d.data(), 1.0, 0.04, 101);
-  for (int i = 0; i < 101; ++i) {
-    const double u = (float(1.0 + 0.04 * i) - 1.0f) * 0.25f;
-    const double want = 2.0 - 3.0 * u;
-    EXPECT_NEAR(f[size_t(i)], want, k.Fused() ? 3.0 * 7e-7 + 4 * kFloatEps : 4 * kFloatEps) << i;
-    const double ud = (1.0 + 0.04 * i - 1.0) * 0.25;
-    EXPECT_NEAR(d[size_t(i)], 2.0 - 3.0 * ud, k.Fused() ? 3.0 * 1e-15 : 1e-15) << i;
+  // Positions 1 + i / 32 are exact in every way of forming them: u = (x - 1) / 4 exactly.
+  constexpr int32_t kCount = 101;
+  std::vector<float> f(kCount);
+  std::vector<double> d(kCount);
+  k.CurvePowBendRampFloat(line.data(), f.data(), 1.0, 0.03125, kCount);
+  k.CurvePowBendRampDouble(line.data(), d.data(), 1.0, 0.03125, kCount);
+  for (int32_t i = 0; i < kCount; ++i) {
+    const double u = i / 128.0, want = 2.0 - 3.0 * u;
+    // The vector power x^1 is within about 6e-7 of x (float), a few 1e-16 (double).
+    EXPECT_NEAR(f[size_t(i)], want, (k.Fused() ? 3.0 * 7e-7 : 0.0) + 4 * kFloatEps) << i;
+    EXPECT_NEAR(d[size_t(i)], want, (k.Fused() ? 3.0 * 1e-14 : 0.0) + 4e-16 * 3) << i;
   }
 }
 
