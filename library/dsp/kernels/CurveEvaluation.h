@@ -29,6 +29,11 @@ namespace curve {
 template <typename V>
 using L = vecmath::Lanes<V>;
 
+// The formulas are lambdas; this keeps each one inside its loop like the
+// always-inline helpers it calls (GCC otherwise leaves the large vector power
+// bodies out of line, one call per block).
+#define TARNWICK_CURVE_INLINE __attribute__((always_inline))
+
 // ---- vector memory and the operations Lanes<V> lacks ------------------------------
 //
 // Trunc gives the x86 truncating conversion to int32 (NaN and |u| >= 2^31 give
@@ -321,7 +326,7 @@ TARNWICK_SIMD void WritePositions(double* out, double x0, double step, int32_t c
 template <typename T, typename Vector, typename One>
 TARNWICK_SIMD void EvaluateByBlocks(T* out, const T* in, int32_t count, Vector vector, One one) {
   int32_t i = 0;
-  [[maybe_unused]] auto block = [&]<typename V>(V*) { Mem<V>::Store(out + i, vector(Mem<V>::Load(in + i))); };
+  [[maybe_unused]] auto block = [&]<typename V>(V*) TARNWICK_CURVE_INLINE { Mem<V>::Store(out + i, vector(Mem<V>::Load(in + i))); };
 #if TARNWICK_KERNEL_BUILD >= 2
   if constexpr (std::is_same_v<T, float>) {
 #if TARNWICK_KERNEL_BUILD == 3

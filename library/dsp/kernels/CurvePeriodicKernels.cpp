@@ -32,7 +32,7 @@ template <typename S>
 TARNWICK_SIMD auto StairsOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurveStairsCoefficients>(coefficients);
   const S start = S(k.Start), rate = S(k.Rate), base = S(k.Base), height = S(k.Height);
-  return [=](auto x) {
+  return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
     return MulAdd(Trunc(PeriodOf(x, start, rate)), Splat<T>(height), Splat<T>(base));
   };
@@ -42,7 +42,7 @@ template <typename S>
 TARNWICK_SIMD auto PulsesOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurvePulsesCoefficients>(coefficients);
   const S start = S(k.Start), rate = S(k.Rate), level0 = S(k.Level0), level1 = S(k.Level1);
-  return [=](auto x) {
+  return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
     return IfEqual(Parity(PeriodOf(x, start, rate)), Splat<T>(1.0), Splat<T>(level1), Splat<T>(level0));
   };
@@ -59,7 +59,7 @@ template <typename S>
 TARNWICK_SIMD auto SawOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurveSawCoefficients>(coefficients);
   const S start = S(k.Start), rate = S(k.Rate), base = S(k.Base), height = S(k.Height);
-  return [=](auto x) {
+  return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
     return MulAdd(FractionOf(x, start, rate), Splat<T>(height), Splat<T>(base));
   };
@@ -70,7 +70,7 @@ template <typename S>
 TARNWICK_SIMD auto TrianglesOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurveTrianglesCoefficients>(coefficients);
   const S start = S(k.Start), rate = S(k.Rate), base = S(k.Base), height = S(k.Height);
-  return [=](auto x) {
+  return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
     const T centred = MulAdd(Splat<T>(2.0), FractionOf(x, start, rate), Splat<T>(-1.0));
     return MulAdd(Splat<T>(1.0) - Abs(centred), Splat<T>(height), Splat<T>(base));

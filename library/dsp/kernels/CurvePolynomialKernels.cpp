@@ -17,7 +17,7 @@ template <typename S>
 TARNWICK_SIMD auto QuadraticOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurveQuadraticCoefficients>(coefficients);
   const S a = S(k.A), b = S(k.B), c = S(k.C);
-  return [=](auto x) {
+  return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
     return MulAdd(MulAdd(Splat<T>(a), x, Splat<T>(b)), x, Splat<T>(c));
   };
@@ -28,7 +28,7 @@ TARNWICK_SIMD auto QuadraticOf(const double* coefficients) {
 TARNWICK_SIMD auto RootQuadraticOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurveRootQuadraticCoefficients>(coefficients);
   const double a = k.A, b = k.B, c = k.C, u0 = k.U0, q = k.Q, p = k.P, r = k.R;
-  return [=](auto x) {
+  return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
     const T s = AtLeastZero(MulAdd(Splat<T>(p), x, Splat<T>(q)));
     const T u = MulAdd(Sqrt(s), Splat<T>(r), Splat<T>(u0));
@@ -39,7 +39,7 @@ TARNWICK_SIMD auto RootQuadraticOf(const double* coefficients) {
 TARNWICK_SIMD auto CubicOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurveCubicCoefficients>(coefficients);
   const double a = k.A, b = k.B, c = k.C, d = k.D;
-  return [=](auto x) {
+  return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
     return MulAdd(MulAdd(MulAdd(Splat<T>(a), x, Splat<T>(b)), x, Splat<T>(c)), x, Splat<T>(d));
   };
@@ -54,7 +54,7 @@ TARNWICK_SIMD T QuarticAt(T t, T a, T b, T c, T d, T e) {
 
 // The quartic of one block at t (the offset already added).
 TARNWICK_SIMD auto QuarticOfLocal(const CurveQuarticCoefficients& k) {
-  return [k](auto t) {
+  return [k](auto t) TARNWICK_CURVE_INLINE {
     using T = decltype(t);
     return QuarticAt(t, Splat<T>(k.A), Splat<T>(k.B), Splat<T>(k.C), Splat<T>(k.D), Splat<T>(k.E));
   };
@@ -63,7 +63,7 @@ TARNWICK_SIMD auto QuarticOfLocal(const CurveQuarticCoefficients& k) {
 TARNWICK_SIMD auto QuarticOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurveQuarticCoefficients>(coefficients);
   const auto local = QuarticOfLocal(k);
-  return [=](auto x) { return local(x + Splat<decltype(x)>(k.Offset)); };
+  return [=](auto x) TARNWICK_CURVE_INLINE { return local(x + Splat<decltype(x)>(k.Offset)); };
 }
 
 // Piece A below the split, piece B from it on (and for NaN), chosen per lane.
@@ -71,9 +71,9 @@ TARNWICK_SIMD auto QuarticPairOf(const double* coefficients) {
   const auto& k = CurveBlockAt<CurveQuarticPairCoefficients>(coefficients);
   const CurveQuarticCoefficients pa = k.PieceA, pb = k.PieceB;
   const double split = k.Split;
-  return [=](auto x) {
+  return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
-    auto field = [&](double fa, double fb) { return IfLess(x, Splat<T>(split), Splat<T>(fa), Splat<T>(fb)); };
+    auto field = [&](double fa, double fb) TARNWICK_CURVE_INLINE { return IfLess(x, Splat<T>(split), Splat<T>(fa), Splat<T>(fb)); };
     const T t = x + field(pa.Offset, pb.Offset);
     return QuarticAt(t, field(pa.A, pb.A), field(pa.B, pb.B), field(pa.C, pb.C), field(pa.D, pb.D),
                      field(pa.E, pb.E));

@@ -66,7 +66,7 @@ struct PowBendPiece {
 template <typename T>
 TARNWICK_SIMD void PowBendArray(const double* coefficients, T* out, const T* in, int32_t count) {
   const PowBendPiece<T> piece(CurveBlockAt<CurvePowBendCoefficients>(coefficients));
-  EvaluateByBlocks(out, in, count, [&](auto x) { return piece(x); }, [&](T x) { return piece(x); });
+  EvaluateByBlocks(out, in, count, [&](auto x) TARNWICK_CURVE_INLINE { return piece(x); }, [&](T x) TARNWICK_CURVE_INLINE { return piece(x); });
 }
 
 // Both pieces in double with pow; piece A below the split, piece B from it on
@@ -92,12 +92,12 @@ TARNWICK_SIMD void SineArray(const double* coefficients, T* out, const T* in, in
   const auto& k = CurveBlockAt<CurveSineCoefficients>(coefficients);
   const T start = T(k.Start), mid = T(k.Mid), amplitude = T(k.Amplitude), rate = T(k.Rate);
   const T phase = std::is_same_v<T, float> ? T(kMinusHalfPiFloat) : T(kMinusHalfPiDouble);
-  auto sine = [=](auto x) {
+  auto sine = [=](auto x) TARNWICK_CURVE_INLINE {
     using V = decltype(x);
     const V angle = MulAdd(x - Splat<V>(start), Splat<V>(rate), Splat<V>(phase));
     return MulAdd(Sin(angle), Splat<V>(amplitude), Splat<V>(mid));
   };
-  EvaluateByBlocks(out, in, count, sine, [&](T x) { return sine(x); });
+  EvaluateByBlocks(out, in, count, sine, [&](T x) TARNWICK_CURVE_INLINE { return sine(x); });
 }
 
 }  // namespace

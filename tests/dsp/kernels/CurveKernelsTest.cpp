@@ -196,6 +196,20 @@ Expect PowBendExpect(long double u, long double low, long double span, long doub
   return {y, fabsl(yA - yB) / 2 + fabsl(y - (yA + yB) / 2) + 3 * eps * (fabsl(low) + fabsl(span))};
 }
 
+// A long linear float ramp forms every value in double and rounds it once: no drift.
+TEST_P(CurveKernelTest, LongLinearRampDoesNotDrift) {
+  const CurveLinearCoefficients k{0.0, -0.3, 1.0 / 3.0};
+  constexpr int32_t kCount = 1 << 20;
+  std::vector<float> out(kCount);
+  K().CurveLinearRampFloat(CurveBlock(k), out.data(), 0.1, 1e-3, kCount);
+  for (int32_t i = 0; i < kCount; i += 997) {
+    const long double want = (0.1L + i * 1e-3L) / 3.0L - 0.3L;
+    ASSERT_LE(fabsl(out[size_t(i)] - want), kEpsF * fabsl(want) + 1e-12L * (1 + fabsl(want))) << i;
+  }
+  const long double last = (0.1L + (kCount - 1) * 1e-3L) / 3.0L - 0.3L;
+  EXPECT_LE(fabsl(out[kCount - 1] - last), kEpsF * fabsl(last));
+}
+
 // ---- polynomial kinds ----------------------------------------------------------------
 
 TEST_P(CurveKernelTest, LinearMatchesLongDouble) {
@@ -777,6 +791,47 @@ TEST_P(CurveKernelTest, StraightPowBendIsTheLine) {
     // The vector power x^1 is within about 6e-7 of x (float), a few 1e-16 (double).
     EXPECT_NEAR(f[size_t(i)], want, (k.Fused() ? 3.0 * 7e-7 : 0.0) + 4 * kFloatEps) << i;
     EXPECT_NEAR(d[size_t(i)], want, (k.Fused() ? 3.0 * 1e-14 : 0.0) + 4e-16 * 3) << i;
+  }
+}
+
+// The builds the processor runs agree on every double kind to the last bits (the
+// pow-bend and sine vector functions within their double accuracy).
+TEST(CurveKernelBuildsTest, DoubleFormsAgreeAcrossBuilds) {
+  struct Kind {
+    const char* name;
+    ArrayD BuildTable::*array;
+    std::vector<double> block;
+    double low, high;
+  };
+  const Kind kinds[] = {
+      {"quadratic", &BuildTable::CurveQuadraticArrayDouble, BlockOf(CurveQuadraticCoefficients{0.75, -1.5, 0.2}), -4, 4},
+      {"root-quadratic", &BuildTable::CurveRootQuadraticArrayDouble, BlockOf(BezierBlock()), -1, 5},
+      {"cubic", &BuildTable::CurveCubicArrayDouble, BlockOf(CurveCubicCoefficients{-0.125, 0.5, 1.75, -3.0}), -6, 9},
+      {"quartic", &BuildTable::CurveQuarticArrayDouble,
+       BlockOf(CurveQuarticCoefficients{-1.5, 0.3, -0.8, 0.45, 1.25, -0.6}), -1, 4},
+      {"saw", &BuildTable::CurveSawArrayDouble, BlockOf(CurveSawCoefficients{0, 1.25, -0.5, 1.75, 2.75}), -2, 9},
+      {"triangles", &BuildTable::CurveTrianglesArrayDouble,
+       BlockOf(CurveTrianglesCoefficients{0, 1.25, -0.5, 1.75, 0, 2.75}), -2, 9},
+      {"pow bend", &BuildTable::CurvePowBendArrayDouble,
+       BlockOf(CurvePowBendCoefficients{-0.5, 0.5, -1.25, 3.5, 2.5, 0.4}), 0.5, 3.0},
+      {"sine", &BuildTable::CurveSineArrayDouble, BlockOf(CurveSineCoefficients{0, 2.0, 0.25, -1.5, 0, 4.75}), 1, 7},
+  };
+  std::vector<KernelBuild> builds;
+  for (KernelBuild b : {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512})
+    if (GetCpuLevel() >= RequiredCpuLevel(b)) builds.push_back(b);
+  std::mt19937 random(99);
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::uniform_real_distribution<double> where(kind.low, kind.high);
+    std::vector<double> in(203);
+    for (double& x : in) x = where(random);
+    std::vector<double> first(in.size()), other(in.size());
+    (TableOf(builds[0]).*kind.array)(kind.block.data(), first.data(), in.data(), int32_t(in.size()));
+    for (size_t b = 1; b < builds.size(); ++b) {
+      (TableOf(builds[b]).*kind.array)(kind.block.data(), other.data(), in.data(), int32_t(in.size()));
+      for (size_t i = 0; i < in.size(); ++i)
+        ASSERT_NEAR(other[i], first[i], 1e-12 * (1 + fabs(first[i]))) << TableOf(builds[b]).Name << " at " << in[i];
+    }
   }
 }
 
