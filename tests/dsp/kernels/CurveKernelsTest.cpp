@@ -794,6 +794,33 @@ TEST_P(CurveKernelTest, StraightPowBendIsTheLine) {
   }
 }
 
+// Angles of 2^31 pi / 4 or more: the vector sine takes them as 0 (the value is
+// mid), the standard functions give their own value. A NaN position gives NaN in
+// every build, also beside such an angle in a vector block (the vector sine
+// treats each lane on its own).
+TEST_P(CurveKernelTest, SineOfHugeAnglesAndNaN) {
+  const BuildTable& k = K();
+  const auto sine = BlockOf(CurveSineCoefficients{0.0, 0.0, 0.25, -1.5, 0.0, 1.0});
+  constexpr int32_t kCount = 11;  // AVX2: 8 in a vector block, 3 single
+  const int32_t vectorEnd = k.Fused() ? 8 : 0;
+  std::vector<float> in(kCount, 3.0e9f), out(kCount);
+  k.CurveSineArrayFloat(sine.data(), out.data(), in.data(), kCount);
+  const float standard = RefMulAdd(k.Fused(), sinf(RefMulAdd(k.Fused(), 3.0e9f, 1.0f, -1.5707964f)), -1.5f, 0.25f);
+  for (int32_t i = 0; i < kCount; ++i) EXPECT_EQ(out[size_t(i)], i < vectorEnd ? 0.25f : standard) << i;
+  in[1] = std::numeric_limits<float>::quiet_NaN();
+  in[9] = in[1];
+  k.CurveSineArrayFloat(sine.data(), out.data(), in.data(), kCount);
+  EXPECT_TRUE(std::isnan(out[1]));
+  EXPECT_EQ(out[0], k.Fused() ? 0.25f : standard);
+  EXPECT_TRUE(std::isnan(out[9]));
+  // Doubles keep NaN in every lane.
+  std::vector<double> ind(kCount, 3.0e9), outd(kCount);
+  ind[1] = kNaN;
+  k.CurveSineArrayDouble(sine.data(), outd.data(), ind.data(), kCount);
+  EXPECT_TRUE(std::isnan(outd[1]));
+  EXPECT_TRUE(std::isfinite(outd[0]));
+}
+
 // The builds the processor runs agree on every double kind to the last bits (the
 // pow-bend and sine vector functions within their double accuracy).
 TEST(CurveKernelBuildsTest, DoubleFormsAgreeAcrossBuilds) {
