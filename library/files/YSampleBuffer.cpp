@@ -252,10 +252,22 @@ void SetAudioMemoryLimit(int64_t bytes) {
 
 int64_t GetAudioMemoryLimit() { return AudioMemoryLimit.load(std::memory_order_relaxed); }
 
+namespace {
+
+// Both factors come from 16 and 32-bit file fields: the product fits.
+int64_t AudioMemoryBytes(int64_t channels, int64_t frames) {
+  return channels * (frames + YSampleBuffer::GuardBefore + YSampleBuffer::GuardAfter) * int64_t(sizeof(float));
+}
+
+}  // namespace
+
+bool FitsAudioMemory(int64_t channels, int64_t frames) {
+  return AudioMemoryBytes(channels, frames) <= GetAudioMemoryLimit();
+}
+
 void CheckAudioMemory(int64_t channels, int64_t frames) {
   const int64_t limit = GetAudioMemoryLimit();
-  // Both factors come from 16 and 32-bit file fields: the product fits.
-  const int64_t bytes = channels * (frames + YSampleBuffer::GuardBefore + YSampleBuffer::GuardAfter) * int64_t(sizeof(float));
+  const int64_t bytes = AudioMemoryBytes(channels, frames);
   if (bytes <= limit) return;
   ThrowException(YFormat::FromLiteral("Audio file too large to load. Its samples need {0} bytes; the limit is {1} bytes.")
                  << bytes << limit);

@@ -154,3 +154,6 @@ int64_t GetAudioMemoryLimit();
 // Raises the message above when channels x frames samples, with their guard
 // samples, exceed the cap.
 void CheckAudioMemory(int64_t channels, int64_t frames);
+// Whether channels x frames samples, with their guard samples, fit the cap
+// (for decoders that must not raise inside a codec's callback).
+bool FitsAudioMemory(int64_t channels, int64_t frames);
