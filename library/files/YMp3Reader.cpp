@@ -93,6 +93,10 @@ void ReadMp3File(YSampleBuffer& buffer, YStream& stream, int32_t maxFrames) {
   const int64_t cap = GetAudioMemoryLimit();
   const int64_t copied = YStream::CopyTo(stream, copy, cap + 1);
   if (copied > cap) CheckAudioMemory(1, copied / int64_t(sizeof(float)));
+  // libmad decodes a frame only when the bytes after it are in the buffer:
+  // without its guard of zero bytes the last frame would be lost.
+  const unsigned char guard[MAD_BUFFER_GUARD] = {};
+  copy.Write(guard, sizeof(guard));
 
   YMp3DecodeState state;
   state.Data = copy.GetData();
