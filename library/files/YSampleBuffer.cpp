@@ -7,6 +7,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "dsp/kernels/KernelTable.h"
+#include "files/YResampler.h"
 #include "files/YWaveChunkList.h"
 #include "platform/YPlatformMemory.h"
 
@@ -170,6 +171,10 @@ void YSampleBuffer::SetFormat(int32_t channels, double rate, int32_t frames, boo
   for (int32_t c = 0; c < ChannelPointers.GetCount(); ++c) {
     if (ChannelPointers[c]) std::memset(ChannelPointers[c], 0, size_t(Frames) * sizeof(float));
   }
+}
+
+void YSampleBuffer::ResampleToLength(int32_t frames, bool highQuality, bool scaleByRatio) {
+  ResampleBuffer(*this, frames, highQuality, scaleByRatio);
 }
 
 void YSampleBuffer::SetCustomChunks(std::unique_ptr<YWaveChunkList> chunks) { CustomChunks = std::move(chunks); }

@@ -108,6 +108,9 @@ class YSampleBuffer {
   // Replaces the list (the old one and its chunks are released).
   void SetCustomChunks(std::unique_ptr<YWaveChunkList> chunks);
 
+  // Resamples every channel to `frames` frames (ResampleBuffer, YResampler.h).
+  void ResampleToLength(int32_t frames, bool highQuality, bool scaleByRatio);
+
   // Reads a WAV stream's format and samples (YWaveReader.cpp).
   void ReadWave(YStream& stream);
 

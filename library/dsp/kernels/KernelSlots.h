@@ -204,8 +204,8 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(138, CurveSineRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
   X(139, CurveSineArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, OWN, 0) \
   /* utility kernels */ \
-  X(140, RampInt64WithLimit, int64_t, (int64_t* values, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* keptCount), ONE_BODY, 0) \
-  X(141, ReadCubicInterpolatedFloat, void, (float* out, int32_t count, const float* source, int32_t limitIndex, double startPosition, double step), OWN, 0) \
+  X(140, RampInt64WithLimit, int64_t, (int64_t* values, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* keptCount), ONE_BODY, 1) \
+  X(141, ReadCubicInterpolatedFloat, void, (float* out, int32_t count, const float* source, int32_t limitIndex, double startPosition, double step), OWN, 1) \
   X(142, ApplyTiltGainFloat, void, (float* out, const float* in, int32_t count, double slopePerOctave, double rate), OWN, 0) \
   X(143, ScrambleBytes, void, (uint8_t* buffer, int32_t count, uint8_t* key), SSE2_SERVES_512, 0) \
   /* waveshaper kernel factory and IIR filter kernels */ \
