@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, coverage on the library code they use) into
 # build-fuzz/ and runs one of them.
 #   tools/fuzz.sh [target] [seconds] [more libFuzzer arguments]
-# Targets: document (the default), wav, aiff, yaf, audio_probe. A first
+# Targets: document (the default), wav, aiff, yaf, flac, mp3, audio_probe. A first
 # argument that is a number is the seconds of the document target.
 # The sources are compiled here directly rather than through CMake, so a file
 # of those folders that clang cannot compile (and the fuzzers do not need)
@@ -64,10 +64,10 @@ done
 ar rcs "$build/libfuzz_deps.a" $(find "$build/obj" -name '*.o')
 
 # fuzz_<name> from tests/fuzz/<Entry>Fuzz.cpp.
-for name in document wav aiff yaf audio_probe; do
+for name in document wav aiff yaf flac mp3 audio_probe; do
   entry=$(echo "$name" | sed -E 's/(^|_)([a-z])/\U\2/g')
   $compiler $flags -fsanitize=fuzzer "$root/tests/fuzz/${entry}Fuzz.cpp" "$build/libfuzz_deps.a" \
-    -lz -lbz2 -lpthread -o "$build/fuzz_$name" &
+    -lz -lbz2 -lFLAC -lmad -lpthread -o "$build/fuzz_$name" &
 done
 wait
 [[ -x $build/fuzz_$target ]] || { echo "unknown fuzz target: $target" >&2; exit 2; }
