@@ -69,7 +69,37 @@ class FullStream : public YMemoryStream {
   int64_t Room;
 };
 
+// A stream that cannot seek.
+class ForwardStream : public YMemoryStream {
+ public:
+  void Seek(int64_t, int32_t) override { RaiseInvalidSeekOrigin(); }
+};
+
+// STREAMINFO's MD5 signature: bytes 26 to 41 of the stream.
+bool HasSignature(const unsigned char* stream) {
+  for (int i = 26; i < 42; ++i)
+    if (stream[i] != 0) return true;
+  return false;
+}
+
 }  // namespace
+
+TEST(YFlacWriterTest, StreamInfoIsRewrittenOnlyWhereTheStreamSeeks) {
+  YSampleBuffer source;
+  FillSines(source, 2, 5000, 16);
+  YMemoryStream seekable;
+  EncodeFlac(source, seekable);
+  EXPECT_TRUE(HasSignature(seekable.GetData()));
+  // Without seeking back, the STREAMINFO written first stays: no signature,
+  // and the samples still decode.
+  ForwardStream forward;
+  EncodeFlac(source, forward);
+  EXPECT_FALSE(HasSignature(forward.GetData()));
+  YSampleBuffer read;
+  Decode(read, Bytes(forward.GetData(), forward.GetData() + forward.GetSize()));
+  EXPECT_EQ(read.GetFrames(), 5000);
+  EXPECT_EQ(read.GetChannel(1)[4999], float(double(FlacSample16(source.GetChannel(1)[4999]) << 16) / 2147483647.0));
+}
 
 TEST(YFlacWriterTest, SamplesBecomeIntegersLimitedToFullScale) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -178,6 +208,7 @@ TEST(YFlacWriterTest, FlacToolsReadOurStream) {
   StreamTest::WriteFile(path, std::string(flac.begin(), flac.end()));
 
   EXPECT_EQ(RunCommand("flac -s -t '" + path + "' 2>&1; echo $?"), "0\n");
+  EXPECT_NE(RunCommand("metaflac --show-md5sum '" + path + "'"), "00000000000000000000000000000000\n");
   EXPECT_EQ(RunCommand("metaflac --show-sample-rate --show-channels --show-bps --show-total-samples '" + path + "'"),
             "48000\n1\n24\n8192\n");
   const std::string raw =

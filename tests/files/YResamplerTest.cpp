@@ -11,6 +11,7 @@
 
 #include "AudioTestSupport.h"
 #include "core/YString.h"
+#include "dsp/kernels/KernelTable.h"
 #include "files/YSampleBuffer.h"
 #include "files/YWaveChunkList.h"
 
@@ -210,6 +211,23 @@ TEST(YResamplerTest, RenderSampleRangeEdges) {
   wide.Allocate(1, 2500);
   EXPECT_NEAR(RenderSampleRange(wide, 0, 2500, longer, 0.0, 1.0, 1.0f, 0.0f, 1.0f, nullptr, false), 2500.0, 1e-9);
   for (int32_t i = 0; i < 2500; i += 7) ASSERT_NEAR(wide.GetChannel(0)[i], 0.001 * i, 1e-5) << i;
+}
+
+TEST(YResamplerTest, PanAndWidthGoThroughTheStereoPlacementKernel) {
+  YSampleBuffer mono;
+  Fill(mono, 1, 200, [](int32_t, int32_t i) { return std::sin(0.1 * i); });
+  YSampleBuffer plain, placed;
+  plain.Allocate(2, 150);
+  placed.Allocate(2, 150);
+  RenderSampleRange(plain, 0, 150, mono, 3.25, 0.75, 1.0f, 0.0f, 1.0f, nullptr, false);
+  RenderSampleRange(placed, 0, 150, mono, 3.25, 0.75, 0.8f, -0.4f, 0.5f, nullptr, false);
+  std::vector<float> left(150), right(150);
+  gKernelTable.StereoPanWidthFloat(left.data(), right.data(), plain.GetChannel(0), plain.GetChannel(1), 150, 0.8f,
+                                   -0.4f, 0.5f, false, nullptr);
+  for (int32_t i = 0; i < 150; ++i) {
+    ASSERT_EQ(placed.GetChannel(0)[i], left[size_t(i)]) << i;
+    ASSERT_EQ(placed.GetChannel(1)[i], right[size_t(i)]) << i;
+  }
 }
 
 TEST(YResamplerTest, MixScaledAndEnveloped) {
