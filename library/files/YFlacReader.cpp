@@ -124,8 +124,11 @@ FLAC__StreamDecoderWriteStatus FlacWrite(const FLAC__StreamDecoder*, const FLAC_
       if (state.Shift == 0) {
         out.insert(out.end(), in, in + count);
       } else {
+        out.resize(size_t(held + count));
+        int32_t* to = out.data() + held;
+        const uint32_t shift = state.Shift;
         // Shifted as unsigned: a negative sample keeps its bits.
-        for (int64_t i = 0; i < count; ++i) out.push_back(int32_t(uint32_t(in[i]) << state.Shift));
+        for (int64_t i = 0; i < count; ++i) to[i] = int32_t(uint32_t(in[i]) << shift);
       }
     }
   } catch (...) {

@@ -91,7 +91,8 @@ void ResampleBuffer(YSampleBuffer& buffer, int32_t newFrames, bool highQuality, 
   if (newFrames == oldFrames) return;
   const double ratio = newFrames > 0 ? double(oldFrames) / newFrames : 0.0;
   const float gain = scaleByRatio ? float(ratio) : 1.0f;
-  const int32_t channels = buffer.GetChannelCount();
+  // The channels in place: a freed buffer keeps its channel count but has none.
+  const int32_t channels = buffer.GetChannelPointerCount();
 
   YSampleBuffer resampled;
   resampled.SetRate(buffer.GetRate());

@@ -179,6 +179,12 @@ TEST(YResamplerTest, SameLengthChangesNothingAndOtherLengthsDropNameAndChunks) {
   }
   buffer.ResampleToLength(1000, true, false);
   EXPECT_EQ(buffer.GetFrames(), 1000);
+
+  // A freed buffer keeps its channel count but has no channels to read.
+  buffer.Free();
+  ResampleBuffer(buffer, 64, true, false);
+  EXPECT_EQ(buffer.GetFrames(), 64);
+  EXPECT_EQ(buffer.GetChannelPointerCount(), 0);
 }
 
 TEST(YResamplerTest, RenderSampleRangeEdges) {
