@@ -18,8 +18,11 @@ int64_t ToFixed(double position) { return int64_t(position * FixedOne); }
 
 }  // namespace
 
+// A null keptCount is allowed: the count is then not reported.
 int64_t RampInt64WithLimit(int64_t* values, int32_t count, int64_t start, int64_t step, int64_t limit,
                            int32_t* keptCount) {
+  int32_t ignored = 0;
+  if (!keptCount) keptCount = &ignored;
   if (count <= 0) {
     *keptCount = count;
     return start;
