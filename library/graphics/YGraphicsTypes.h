@@ -7,7 +7,6 @@
 // rasters use as their clip when they hold nothing.
 
 #include <cstdint>
-#include <cstring>
 
 struct YPoint {
   int32_t X = 0;
