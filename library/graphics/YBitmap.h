@@ -17,10 +17,13 @@
 #include <memory>
 
 #include "core/YBuffer.h"
+#include "core/YString.h"
 #include "graphics/YGraphicsTypes.h"
 #include "graphics/YRaster.h"
 
 class YColorAdjustment;
+class YResource;
+class YStream;
 
 // Pixel memory standing in for a system bitmap: width x height pixels of
 // bytesPerPixel bytes, rows of rowBytes bytes, zeroed when made.
@@ -158,6 +161,59 @@ class YBitmap : public YRaster {
   void BleedTransparent();
   // The "Overlay" blend along column x from y0 to y1 (either order).
   void OverlayVerticalLine(int32_t x, int32_t y0, int32_t y1, const YColor& color);
+
+  // ---- image files ----
+  // The fixed fields of a YIMG image's 36-byte header.
+  struct YIMGHeader {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t FramePeriod = 0;  // type 2: rows of one frame for the alpha prediction; 0 or less: none
+    int32_t Type = 0;         // 0 zlib pixels, 1 JPEG, 2 JPEG and zlib alpha
+    int32_t FirstSize = 0;    // bytes of the zlib stream (type 0) or the JPEG part
+    int32_t SecondSize = 0;   // type 2: bytes of the zlib alpha stream
+  };
+  static constexpr int32_t YIMGHeaderSize = 36;
+
+  // Each reader replaces the bitmap by the image read from the stream and
+  // raises a YException for data it cannot take; sizes beyond the raster limit
+  // are refused before anything is allocated. A failed read leaves the bitmap
+  // empty or partly filled.
+  // PNG: colour images become 32-bit bitmaps, palette and gray images
+  // palette-mode bitmaps (gray over the gray ramp); 16-bit samples are rounded.
+  void ReadPNG(YStream& stream);
+  // A palette-mode bitmap as an 8-bit palette image (with a transparency chunk
+  // when an entry is translucent), else 32 bits with alpha.
+  void WritePNG(YStream& stream) const;
+  void LoadPNGFile(const YString& path);
+  void SavePNGFile(const YString& path) const;
+  // Three-component (colour or gray) JPEGs become opaque 32-bit bitmaps.
+  void ReadJPEG(YStream& stream);
+  // The colour of the 32-bit pixels as a baseline JPEG (alpha is dropped).
+  void WriteJPEG(YStream& stream, int32_t quality) const;
+  // TGA: colour-mapped images become palette-mode bitmaps unless
+  // expandColourMapped asks for 32 bits.
+  void ReadTGA(YStream& stream, bool expandColourMapped);
+  void ReadTGAResource(YResource& resource, bool expandColourMapped);
+  // Reads and checks a YIMG header (magic, sides within the raster limit) and
+  // returns it; the bitmap is not touched.
+  static YIMGHeader ReadYIMGHeader(YStream& stream);
+  // A complete YIMG image, always as a 32-bit bitmap.
+  void LoadYIMG(YStream& stream);
+  // Writes the image as YIMG of type 0, 1 or 2; type 2 codes the alpha of
+  // every frame after the first against the first frame when framePeriod > 0.
+  // Palette-mode bitmaps are written through their palette.
+  void WriteYIMG(YStream& stream, int32_t type, int32_t framePeriod, int32_t jpegQuality = 90) const;
+  // Palette mode becomes 32-bit mode, each pixel its palette colour.
+  void ExpandPalette();
+  // Replaces the alpha channel with width x height bytes from the stream;
+  // rows from framePeriod on are coded against the first frame.
+  void ReadAlphaPlane(int32_t framePeriod, YStream& stream);
+  // Decodes an image whose frames (framePeriod rows) are coded in all four
+  // channels against the frame above.
+  void ApplyFramePrediction(int32_t framePeriod);
+  // Loads a file by its extension: "png", "yimg", "jpg"/"jpeg" are tried
+  // first, then every file as TGA; raises "Could not load image \"...\"."
+  void LoadImageFile(const YString& path);
 
   // ---- colour adjustment (palette colours in palette mode, else every pixel) ----
   void ApplyColorAdjustment(const YColorAdjustment& adjustment);
