@@ -7,6 +7,12 @@
 # libraries it links; a new target adds one line to the table below):
 #   document  the settings-document loader (YXmlNode LoadFromStream)
 #   mask      the alpha-mask reader (YAlphaMask::Load, zlib and plain)
+#   png       the PNG reader, with a write and read-back of what loads
+#   jpeg      the JPEG reader
+#   tga       the TGA reader (colour maps kept and expanded)
+#   yimg      the YIMG header and image reader
+#   image_file  loading by extension (YBitmap::LoadImageFile) over temporary files
+# The image targets also start from the graphics tests' fixtures.
 # The sources are compiled here directly rather than through CMake, so a file
 # of those folders that clang cannot compile (and the fuzzer does not need)
 # is reported and skipped instead of stopping the build.
@@ -18,11 +24,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 target=${1:-}
+seeds=""
+image_folders="platform core system graphics"
+image_libraries="-lpng16 -ljpeg -lz -lbz2 -lpthread"
+image_seeds="$root/tests/graphics/data/images"
 case "$target" in
   document) entry=DocumentFuzz.cpp; folders="platform core system"; libraries="-lz -lbz2 -lpthread" ;;
   mask) entry=MaskFuzz.cpp; folders="platform core system graphics"; libraries="-lz -lbz2 -lpthread" ;;
+  png) entry=PngFuzz.cpp; folders="$image_folders"; libraries="$image_libraries"; seeds="$image_seeds" ;;
+  jpeg) entry=JpegFuzz.cpp; folders="$image_folders"; libraries="$image_libraries"; seeds="$image_seeds" ;;
+  tga) entry=TgaFuzz.cpp; folders="$image_folders"; libraries="$image_libraries"; seeds="$image_seeds" ;;
+  yimg) entry=YimgFuzz.cpp; folders="$image_folders"; libraries="$image_libraries"; seeds="$image_seeds" ;;
+  image_file) entry=ImageFileFuzz.cpp; folders="$image_folders"; libraries="$image_libraries"; seeds="$image_seeds" ;;
   *)
-    echo "usage: tools/fuzz.sh <document|mask> [seconds] [libFuzzer arguments]" >&2
+    echo "usage: tools/fuzz.sh <document|mask|png|jpeg|tga|yimg|image_file> [seconds] [libFuzzer arguments]" >&2
     exit 2
     ;;
 esac
@@ -67,5 +82,8 @@ crashes="$build/fuzz-crashes/$target"
 mkdir -p "$work" "$crashes"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+inputs=("$work")
+[ -d "$root/tests/fuzz/corpus/$target" ] && inputs+=("$root/tests/fuzz/corpus/$target")
+for seed in $seeds; do inputs+=("$seed"); done
 exec "$build/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
-  -artifact_prefix="$crashes/" "$@" "$work" "$root/tests/fuzz/corpus/$target"
+  -artifact_prefix="$crashes/" "$@" "${inputs[@]}"
