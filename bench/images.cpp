@@ -39,7 +39,7 @@ YBitmap MakeKnobStrip() {
   return strip;
 }
 
-const YMemoryStream& Encoded(int32_t kind) {
+YMemoryStream& Encoded(int32_t kind) {
   static YMemoryStream streams[3];
   static bool made = false;
   if (!made) {
@@ -54,7 +54,7 @@ const YMemoryStream& Encoded(int32_t kind) {
 
 // kind 0: PNG, 1: YIMG type 0, 2: YIMG type 2.
 void BM_DecodeKnobStrip(benchmark::State& state) {
-  const YMemoryStream& encoded = Encoded(int32_t(state.range(0)));
+  YMemoryStream& encoded = Encoded(int32_t(state.range(0)));
   YBitmap bitmap;
   for (auto _ : state) {
     YMemoryStream stream;
