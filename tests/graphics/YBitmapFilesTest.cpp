@@ -24,6 +24,7 @@
 #include "graphics/YBitmap.h"
 #include "system/StreamTestSupport.h"
 #include "system/YMemoryStream.h"
+#include "system/YResourceLibrary.h"
 #include "system/YZlibStream.h"
 
 namespace {
@@ -200,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"fail_png_truncated.png", Reader::Png, PngError, 0},
                     FailureCase{"fail_png_not.png", Reader::Png, PngError, 0},
                     FailureCase{"fail_jpeg_empty.jpg", Reader::Jpeg, "Error loading JPEG file - Empty input file", 0},
+                    FailureCase{"fail_jpeg_huge.jpg", Reader::Jpeg,
+                                "Error loading JPEG file - Image size exceeds the supported limit.", 0},
                     FailureCase{"fail_jpeg_cmyk.jpg", Reader::Jpeg,
                                 "Error loading JPEG file - Unsupported color conversion request", 0},
                     FailureCase{"fail_tga17.tga", Reader::Tga, "Invalid file contents. No TGA header present.",
@@ -240,6 +243,18 @@ TEST(YBitmapTGA, ColourMappedImagesExpandThroughThePaletteWhenAsked) {
   for (int32_t k = 16; k < YBitmap::PaletteSize; ++k) EXPECT_EQ(kept.GetPalette()[k].GetValue(), 0xFFFFFFFFu) << k;
   kept.ExpandPalette();
   EXPECT_EQ(Dump(expanded), Dump(kept));
+}
+
+TEST(YBitmapTGA, ResourcesAreReadStoredAndCompressed) {
+  const std::string bytes = Fixture("tga32_rle.tga");
+  YResourceLibrary library;
+  library.AddResource("plain.tga", bytes.data(), int64_t(bytes.size()), false);
+  library.AddResource("packed.tga", bytes.data(), int64_t(bytes.size()), true);
+  for (const YString& name : {YString("plain.tga"), YString("packed.tga")}) {
+    YBitmap bitmap;
+    bitmap.ReadTGAResource(library.FindResource(name), false);
+    EXPECT_EQ(Dump(bitmap), ReadFile(FixturePath("tga32_rle.tga.expected")));
+  }
 }
 
 TEST(YBitmapTGA, ZeroSidesGiveAnEmptyBitmapWithoutReadingPixels) {

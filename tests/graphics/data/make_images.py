@@ -248,6 +248,9 @@ def jpeg_fixtures():
         Image.new("CMYK", (8, 8), (10, 200, 30, 40)).save(f.name, "JPEG")
         files["fail_jpeg_cmyk.jpg"] = open(f.name, "rb").read()
     files["fail_jpeg_empty.jpg"] = b""
+    # The baseline file with 60000 x 60000 in its frame header.
+    sof = whole.index(b"\xff\xc0")
+    files["fail_jpeg_huge.jpg"] = whole[:sof + 5] + struct.pack(">HH", 60000, 60000) + whole[sof + 9:]
     return files
 
 
