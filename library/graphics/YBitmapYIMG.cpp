@@ -107,6 +107,8 @@ void YBitmap::LoadYIMG(YStream& stream) {
     ReadJPEG(stream);
     checkJpegSize();
   } else {
+    // The part sizes frame the two streams; negative ones frame nothing.
+    if (header.FirstSize < 0 || header.SecondSize < 0) RaiseCorruptYimg();
     YSizeStream jpegPart;
     jpegPart.Attach(&stream, header.FirstSize, false, false);
     ReadJPEG(jpegPart);

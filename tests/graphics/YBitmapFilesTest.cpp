@@ -217,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"fail_tga_map_missing.tga", Reader::TgaExpanded, TgaCorrupt, 0},
                     FailureCase{"fail_yimg_jpeg_smaller.yimg", Reader::Yimg, YimgCorrupt, 0},
                     FailureCase{"fail_yimg_huge.yimg", Reader::Yimg, YimgCorrupt, 0},
+                    FailureCase{"fail_yimg_negative_part.yimg", Reader::Yimg, YimgCorrupt, 0},
                     FailureCase{"fail_yimg_side.yimg", Reader::Yimg, YimgCorrupt, 0},
                     FailureCase{"fail_yimg_magic.yimg", Reader::Yimg, YimgCorrupt, 0},
                     FailureCase{"fail_yimg_type3.yimg", Reader::Yimg,

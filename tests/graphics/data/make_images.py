@@ -365,6 +365,7 @@ def yimg_fixtures():
     files["fail_yimg_jpeg_smaller.yimg"] = yimg(16, 16, 2, 0, small, zlib.compress(bytes(256)))
     files["fail_yimg_huge.yimg"] = yimg(262144, 262144, 0, 0, zlib.compress(b""))
     files["fail_yimg_side.yimg"] = yimg(262145, 1, 0, 0, zlib.compress(b""))
+    files["fail_yimg_negative_part.yimg"] = files["fail_yimg_jpeg_smaller.yimg"][:20] + struct.pack("<i", -5) + files["fail_yimg_jpeg_smaller.yimg"][24:]
     files["fail_yimg_type3.yimg"] = yimg(2, 2, 3, 0, b"")
     files["fail_yimg_header.yimg"] = yimg(2, 2, 0, 0, b"")[:30]
     files["fail_yimg_short.yimg"] = yimg(4, 4, 0, 0, zlib.compress(bytes(40)))
