@@ -7,6 +7,7 @@
 # libraries it links; a new target adds one line to the table below):
 #   document  the settings-document loader (YXmlNode LoadFromStream)
 #   mask      the alpha-mask reader (YAlphaMask::Load, zlib and plain)
+#   font      font files through FreeType (YFont::SetFromStream and the glyphs)
 # The sources are compiled here directly rather than through CMake, so a file
 # of those folders that clang cannot compile (and the fuzzer does not need)
 # is reported and skipped instead of stopping the build.
@@ -21,8 +22,9 @@ target=${1:-}
 case "$target" in
   document) entry=DocumentFuzz.cpp; folders="platform core system"; libraries="-lz -lbz2 -lpthread" ;;
   mask) entry=MaskFuzz.cpp; folders="platform core system graphics"; libraries="-lz -lbz2 -lpthread" ;;
+  font) entry=FontFuzz.cpp; folders="platform core system graphics"; libraries="-lz -lbz2 -lpthread -lfreetype -lfontconfig" ;;
   *)
-    echo "usage: tools/fuzz.sh <document|mask> [seconds] [libFuzzer arguments]" >&2
+    echo "usage: tools/fuzz.sh <document|mask|font> [seconds] [libFuzzer arguments]" >&2
     exit 2
     ;;
 esac
@@ -35,7 +37,7 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 compiler="clang++"
 command -v ccache >/dev/null && compiler="ccache clang++"
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -fno-strict-aliasing -Wall -Wextra
-  -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library"
+  -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library -I/usr/include/freetype2"
 objects="$build/obj/$target"
 export compiler flags objects root
 

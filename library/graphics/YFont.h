@@ -48,6 +48,10 @@ class YFont {
   void SetFace(const YFontFileInfo& info, double height, double width);
   // Gives the face back; never raises.
   void Clear();
+  // Rebuilds the system font list from the font folders and the font cache
+  // (YSystemFonts.h). Never raises: a YException ends the scan silently, any
+  // other exception is reported.
+  static void ReScanSystemFonts();
 
   // The width of the text as one line; every character counts, line feeds
   // and other control characters with their own glyphs.

@@ -13,7 +13,6 @@
 #include "graphics/YSystemFonts.h"
 #include "system/YFileStream.h"
 #include "system/YHashedName.h"
-#include "system/YModule.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -53,48 +52,6 @@ FontSystem& System() {
 // A size FreeType may be handed: finite and within the bound.
 bool IsAcceptableSize(double value) {
   return value >= -YFontFace::MaxPixelSize && value <= YFontFace::MaxPixelSize;
-}
-
-// Copies a rendered bitmap into the mask as 8-bit coverage, reading rows by
-// their pitch (a negative pitch stores the bottom row first) and widening
-// 1-, 2- and 4-bit modes; colour bitmaps give their alpha.
-void CopyCoverage(const FT_Bitmap& bitmap, YAlphaMask& mask) {
-  const int32_t width = int32_t(bitmap.width);
-  const int32_t rows = int32_t(bitmap.rows);
-  const int64_t pitch = bitmap.pitch;
-  const unsigned char* top = bitmap.buffer;
-  if (pitch < 0) top -= pitch * (rows - 1);
-  mask.Create(width, rows);
-  for (int32_t y = 0; y < rows; ++y) {
-    const unsigned char* source = top + pitch * y;
-    uint8_t* target = mask.GetRow(y);
-    for (int32_t x = 0; x < width; ++x) {
-      uint8_t value = 0;
-      switch (bitmap.pixel_mode) {
-        case FT_PIXEL_MODE_MONO:
-          value = (source[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
-          break;
-        case FT_PIXEL_MODE_GRAY2:
-          value = uint8_t(((source[x >> 2] >> (6 - 2 * (x & 3))) & 3) * 85);
-          break;
-        case FT_PIXEL_MODE_GRAY4:
-          value = uint8_t(((source[x >> 1] >> (4 - 4 * (x & 1))) & 15) * 17);
-          break;
-        case FT_PIXEL_MODE_BGRA:
-          value = source[4 * x + 3];
-          break;
-        case FT_PIXEL_MODE_GRAY: {
-          const int32_t grays = bitmap.num_grays > 1 ? bitmap.num_grays : 256;
-          value = grays == 256 ? source[x] : uint8_t(source[x] * 255 / (grays - 1));
-          break;
-        }
-        default:
-          break;
-      }
-      target[x] = value;
-    }
-  }
-  mask.SetChanged();
 }
 
 }  // namespace
@@ -289,6 +246,45 @@ void YFontFace::SetSize(double height, double width) {
   Width = width;
 }
 
+void YFontFace::CopyCoverage(const FT_Bitmap& bitmap, YAlphaMask& mask) {
+  const int32_t width = int32_t(bitmap.width);
+  const int32_t rows = int32_t(bitmap.rows);
+  const int64_t pitch = bitmap.pitch;
+  const unsigned char* top = bitmap.buffer;
+  if (pitch < 0) top -= pitch * (rows - 1);
+  mask.Create(width, rows);
+  for (int32_t y = 0; y < rows; ++y) {
+    const unsigned char* source = top + pitch * y;
+    uint8_t* target = mask.GetRow(y);
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t value = 0;
+      switch (bitmap.pixel_mode) {
+        case FT_PIXEL_MODE_MONO:
+          value = (source[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
+          break;
+        case FT_PIXEL_MODE_GRAY2:
+          value = uint8_t(((source[x >> 2] >> (6 - 2 * (x & 3))) & 3) * 85);
+          break;
+        case FT_PIXEL_MODE_GRAY4:
+          value = uint8_t(((source[x >> 1] >> (4 - 4 * (x & 1))) & 15) * 17);
+          break;
+        case FT_PIXEL_MODE_BGRA:
+          value = source[4 * x + 3];
+          break;
+        case FT_PIXEL_MODE_GRAY: {
+          const int32_t grays = bitmap.num_grays > 1 ? bitmap.num_grays : 256;
+          value = grays == 256 ? source[x] : uint8_t(source[x] * 255 / (grays - 1));
+          break;
+        }
+        default:
+          break;
+      }
+      target[x] = value;
+    }
+  }
+  mask.SetChanged();
+}
+
 const YGlyph* YFontFace::GetGlyph(uint16_t character) {
   YLocker lock(&GlyphLock);
   if (character < 256) {
@@ -364,5 +360,3 @@ void StopFontSystem() {
   if (system.Library != nullptr) FT_Done_FreeType(system.Library);
   system.Library = nullptr;
 }
-
-void InstallFontSystemHooks() { YModule::SetFontSystemHooks({&StartFontSystem, &StopFontSystem}); }

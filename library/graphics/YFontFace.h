@@ -29,6 +29,7 @@
 #include "graphics/YAlphaMask.h"
 #include "system/YMemoryStream.h"
 
+struct FT_Bitmap_;
 struct FT_FaceRec_;
 class YSettingsArchive;
 
@@ -134,6 +135,10 @@ class YFontFace : public YFontFileInfo {
   int64_t GetGlyphLoadCount() const { return GlyphLoads; }
   // The number of shared faces registered.
   static int32_t GetSharedFaceCount();
+  // Makes the mask an 8-bit coverage copy of a rendered bitmap, reading rows
+  // by their pitch (a negative pitch stores the bottom row first); 1-, 2- and
+  // 4-bit gray become 0 to 255, a colour bitmap gives its alpha.
+  static void CopyCoverage(const FT_Bitmap_& bitmap, YAlphaMask& mask);
 
  private:
   // Fills one record; called under the glyph lock.

@@ -1,5 +1,7 @@
 #include "graphics/YSystemFonts.h"
 
+#include "graphics/YFont.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -183,7 +185,7 @@ void SetSystemFontFolders(const YStringArray* folders) {
     for (const YString& folder : *folders) state.Folders.Add(folder);
 }
 
-void ReScanSystemFonts() {
+void YFont::ReScanSystemFonts() {
   YGuard("YFont::ReScanSystemFonts", [&] { Scan(State()); });
 }
 
@@ -191,7 +193,7 @@ void EnsureSystemFontsScanned() {
   SystemFontState& state = State();
   if (state.Scanned) return;
   state.Scanned = true;
-  ReScanSystemFonts();
+  YFont::ReScanSystemFonts();
 }
 
 void SortSystemFontList() {

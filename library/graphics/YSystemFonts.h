@@ -26,9 +26,7 @@
 // The cache file's name in the per-user data folder.
 inline constexpr char SystemFontCacheName[] = "SystemFonts11all.cache";
 
-// Scans the font folders and rebuilds the list (see above). Never raises: a
-// YException ends the scan silently, any other exception is reported.
-void ReScanSystemFonts();
+// The scan itself is YFont::ReScanSystemFonts (defined with the list).
 // Scans when the list has not been scanned since the font system started.
 void EnsureSystemFontsScanned();
 // The file that serves the face name with the styles: the first record of

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/FontTestSupport.h"
 #include "system/YModule.h"
@@ -387,6 +388,46 @@ TEST_F(YFontFaceTest, AMissingCharacterIsAskedOnceAndTakesNoRoom) {
     EXPECT_EQ(glyph->Mask, nullptr);
     EXPECT_EQ(face->GetGlyph(c.Character), glyph);
     EXPECT_EQ(face->GetGlyphLoadCount(), 1);
+  }
+}
+
+// Rendered bitmaps of every pixel mode, 3 x 2 pixels with rows padded to 4
+// bytes, become the same 8-bit coverage, whichever way their rows run.
+TEST(YFontFaceCoverageTest, BitmapsBecomeCoverageRowByRowByTheirPitch) {
+  const std::vector<uint8_t> expected = {255, 0, 255, 0, 255, 255};
+  const std::vector<uint8_t> grayExpected = {255, 0, 85, 0, 170, 255};
+  const struct {
+    const char* Label;
+    unsigned char Mode;
+    int Pitch;
+    unsigned short Grays;
+    std::vector<uint8_t> Bytes;
+    const std::vector<uint8_t>* Coverage;
+  } cases[] = {
+      {"gray, down", FT_PIXEL_MODE_GRAY, 4, 256, {255, 0, 85, 9, 0, 170, 255, 9}, &grayExpected},
+      {"gray, up", FT_PIXEL_MODE_GRAY, -4, 256, {0, 170, 255, 9, 255, 0, 85, 9}, &grayExpected},
+      {"mono, down", FT_PIXEL_MODE_MONO, 4, 2, {0xA0, 0, 0, 0, 0x7F, 0, 0, 0}, &expected},
+      {"mono, up", FT_PIXEL_MODE_MONO, -4, 2, {0x60, 0, 0, 0, 0xBF, 0, 0, 0}, &expected},
+      {"gray 2-bit", FT_PIXEL_MODE_GRAY2, 4, 4, {0xC4, 0, 0, 0, 0x2F, 0, 0, 0}, &grayExpected},
+      {"gray 4-bit", FT_PIXEL_MODE_GRAY4, 4, 16, {0xF0, 0x50, 0, 0, 0x0A, 0xF0, 0, 0}, &grayExpected},
+      {"colour", FT_PIXEL_MODE_BGRA, 12, 0,
+       {1, 2, 3, 255, 1, 2, 3, 0, 1, 2, 3, 85, 1, 2, 3, 0, 1, 2, 3, 170, 1, 2, 3, 255}, &grayExpected},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::vector<uint8_t> bytes = c.Bytes;
+    FT_Bitmap bitmap{};
+    bitmap.rows = 2;
+    bitmap.width = 3;
+    bitmap.pitch = c.Pitch;
+    bitmap.num_grays = c.Grays;
+    bitmap.pixel_mode = c.Mode;
+    bitmap.buffer = bytes.data();
+    YAlphaMask mask;
+    YFontFace::CopyCoverage(bitmap, mask);
+    ASSERT_EQ(mask.GetWidth(), 3);
+    ASSERT_EQ(mask.GetHeight(), 2);
+    EXPECT_EQ(std::vector<uint8_t>(mask.GetCoverage(), mask.GetCoverage() + 6), *c.Coverage);
   }
 }
 
