@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "graphics/FontTestSupport.h"
 #include "system/YMemoryStream.h"
@@ -230,6 +232,22 @@ TEST_F(YFontSetTest, AFailedFaceLeavesTheFontWithoutOne) {
   EXPECT_THROW(font.Set(Describe("Tarnwick Test", false, false, 4096.0)), YException);
   EXPECT_EQ(font.GetFace(), nullptr);
   EXPECT_EQ(YFontFace::GetSharedFaceCount(), 0);
+}
+
+TEST_F(YFontSetTest, FontsSharingAFaceMeasureConcurrently) {
+  // Four owners load the glyphs of one shared face at once, in the table and
+  // in the map: every one measures what one owner alone would.
+  YFont fonts[4];
+  for (YFont& font : fonts) font.Set(Describe("Tarnwick Test", false, false, 12.0));
+  ASSERT_EQ(fonts[0].GetFace(), fonts[3].GetFace());
+  const YString text = Text(u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ \u0100\u2603");
+  constexpr int32_t Expected = 26 * 6 + 3 + 26 * 9 + 3 + 18;
+  int32_t widths[4] = {};
+  std::vector<std::thread> threads;
+  for (int32_t i = 0; i < 4; ++i) threads.emplace_back([&, i] { widths[i] = fonts[i].GetTextWidth(text); });
+  for (std::thread& thread : threads) thread.join();
+  for (int32_t width : widths) EXPECT_EQ(width, Expected);
+  EXPECT_EQ(fonts[0].GetFace()->GetGlyphLoadCount(), 26 + 26 + 1 + 2);
 }
 
 TEST_F(YFontSetTest, SetFaceTakesTheFirstRecordAsTheLastResort) {

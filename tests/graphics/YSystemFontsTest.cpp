@@ -220,6 +220,36 @@ TEST_F(YSystemFontsTest, FindSystemFontChoosesByStyles) {
   CheckFindCases(cases);
 }
 
+TEST_F(YSystemFontsTest, RecordsOfOneNameRunRegularBoldItalicBoldItalic) {
+  for (const char* name : {"a.ttf", "b.ttf", "c.ttf", "d.ttf", "e.ttf"}) AddSharedFont("TarnwickTest-Regular.ttf", name);
+  EnsureSystemFontsScanned();
+  // The cache gives the styles; "I" and "B" count by their value.
+  EditCache([](YXmlNode& document) {
+    const struct {
+      int8_t Italic;  // -1: attribute missing
+      int8_t Bold;
+    } styles[] = {{1, 1}, {1, -1}, {0, 1}, {-1, -1}, {0, 0}};
+    YXmlNode* record = document.GetFirstSubItem();
+    for (const auto& style : styles) {
+      record->SetAttribute(YHashedName::FromAscii("Face"), YVariant(YString("same name")));
+      record->RemoveAttribute(YHashedName::FromAscii("I"));
+      record->RemoveAttribute(YHashedName::FromAscii("B"));
+      if (style.Italic >= 0) record->SetAttribute(YHashedName::FromAscii("I"), YVariant(style.Italic));
+      if (style.Bold >= 0) record->SetAttribute(YHashedName::FromAscii("B"), YVariant(style.Bold));
+      record = record->GetNext();
+    }
+  });
+  Restart();
+  EnsureSystemFontsScanned();
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{
+                            "same name|-|-|d.ttf",
+                            "same name|-|-|e.ttf",  // equal records keep their order
+                            "same name|-|B|c.ttf",
+                            "same name|I|-|b.ttf",
+                            "same name|I|B|a.ttf",
+                        }));
+}
+
 TEST_F(YSystemFontsTest, TwoFilesOfOneNameAndStyleKeepTheirOrder) {
   // The cached record comes before the newly read file.
   AddSharedFont("TarnwickTest-Regular.ttf", "b.ttf");
