@@ -136,6 +136,10 @@ void Scan(SystemFontState& state) {
     for (const YString& folder : folders) ListFontFiles(folder, filter, files);
   }
   files.SortNoCase();
+  // Folders may lie inside each other (a configured folder and one of its
+  // sub-folders): each file is read once.
+  for (int32_t i = files.GetCount() - 1; i > 0; --i)
+    if (files[i] == files[i - 1]) files.RemoveAt(i);
 
   const YString cachePath = YDataFolders::GetDataPath_File_User(YString(SystemFontCacheName), false);
   YXmlNode document(YString("YSystemFontCacheAll"));

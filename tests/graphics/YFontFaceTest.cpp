@@ -249,6 +249,58 @@ TEST_F(YFontFaceTest, SizesThatCannotBeHandedToFreeTypeAreRefused) {
   EXPECT_EQ(face->GetLineHeight(), 2048);
 }
 
+// Debian's Terminus is bitmap-only, with strikes of 12, 14, 16 ... 32 pixels
+// (as ftdump lists them): a size without a strike is refused by FreeType and
+// retried at 0.9 times the height until one rounds to a strike.
+TEST_F(YFontFaceTest, ARefusedSizeIsRetriedAtNineTenths) {
+  const double f = double(0.9f);
+  const struct {
+    double Asked;
+    double Used;  // 0: refused
+  } cases[] = {
+      {14.0, 14.0},
+      {15.0, 15.0 * f * f},      // 13.49999 rounds to 13 pixels; 12.15 to the 12-pixel strike
+      {30.0, 30.0 * f * f},      // 27 fails, 24.3 rounds to 24
+      {11.0, 0.0},               // nothing below 12
+      {-15.0, 0.0},              // a pixel size gets one attempt
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Asked);
+    auto face = std::make_unique<YFontFace>();
+    face->OpenFile(FromUtf8("/usr/share/fonts/opentype/terminus/terminus-normal.otb"));
+    if (c.Used == 0.0) {
+      EXPECT_EQ(MessageOf([&] { face->SetSize(c.Asked, 0.0); }), "Unable to accept required font size.");
+      continue;
+    }
+    face->SetSize(c.Asked, 0.0);
+    EXPECT_EQ(face->GetHeight(), c.Used);
+    EXPECT_EQ(face->GetHandle()->size->metrics.y_ppem, FT_UShort(std::lround(c.Used)));
+    EXPECT_GT(face->GetLineHeight(), 0);
+  }
+}
+
+// The 1-bit strikes come out of FreeType as 1-bit bitmaps; their glyphs become
+// coverage of 0 and 255.
+TEST_F(YFontFaceTest, OneBitStrikesBecomeFullCoverage) {
+  auto face = std::make_unique<YFontFace>();
+  face->OpenFile(FromUtf8("/usr/share/fonts/opentype/terminus/terminus-normal.otb"));
+  EXPECT_EQ(FontTest::ToUtf8(face->Face), "Terminus Medium");
+  face->SetSize(-16.0, 0.0);
+  const YGlyph* glyph = face->GetGlyph('M');
+  ASSERT_NE(glyph->Mask, nullptr);
+  EXPECT_EQ(glyph->AdvanceX, 8 * 64);
+  EXPECT_LE(glyph->Mask->GetWidth(), 8);
+  int32_t covered = 0;
+  for (int32_t y = 0; y < glyph->Mask->GetHeight(); ++y) {
+    for (int32_t x = 0; x < glyph->Mask->GetWidth(); ++x) {
+      const uint8_t value = glyph->Mask->GetRow(y)[x];
+      EXPECT_TRUE(value == 0 || value == 255) << int(value);
+      covered += value == 255;
+    }
+  }
+  EXPECT_GT(covered, 10);
+}
+
 // ---- sharing ----
 
 TEST_F(YFontFaceTest, FacesAreSharedWhenNameStylesAndSizeAgree) {

@@ -195,6 +195,18 @@ TEST_F(YSystemFontsTest, TheSystemFoldersServeOnlyWhenTheSharedFolderHasNoFont) 
   EXPECT_EQ(ListRows(), (std::vector<std::string>{"Tarnwick Test Light|-|-|TarnwickTest-Light.ttf"}));
 }
 
+TEST_F(YSystemFontsTest, FoldersInsideEachOtherListAFileOnce) {
+  Copy(FontTest::FontFile("TarnwickTest-Regular.ttf"), Path("system-fonts/inner"));
+  YStringArray folders;
+  folders.Add(YPath("system-fonts"));
+  folders.Add(YPath("system-fonts/inner"));
+  folders.Add(YPath("system-fonts"));
+  SetSystemFontFolders(&folders);
+  EnsureSystemFontsScanned();
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{"Tarnwick Test|-|-|TarnwickTest-Regular.ttf"}));
+  EXPECT_EQ(CacheRows().size(), 1u);
+}
+
 TEST_F(YSystemFontsTest, APathOutsideLatin1IsOpened) {
   const std::string folder = Path("system-fonts/Schrift \u015c\u6587");
   Copy(FontTest::FontFile("TarnwickTest-Regular.ttf"), folder, "Tarnwick \u0394.ttf");
