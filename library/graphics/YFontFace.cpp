@@ -173,7 +173,8 @@ void YFontFace::OpenFile(const YString& path) {
 }
 
 void YFontFace::OpenFileBytes() {
-  if (FileBytes.GetSize() > 2147483647) ThrowException(YString("Invalid file contents. Invalid font file format."), YException::StreamData);
+  if (FileBytes.GetSize() > 2147483647)
+    ThrowException(YString("Invalid file contents. Invalid font file format."), YException::StreamData);
   OpenMemory(FileBytes.GetData(), int32_t(FileBytes.GetSize()));
 }
 
@@ -189,7 +190,12 @@ void YFontFace::OpenMemory(const void* data, int32_t size) {
     ThrowException(YString("Invalid file contents. Invalid font file format."), YException::StreamData);
   }
   Handle = handle;
-  SetFromFace(Handle);
+  try {
+    SetFromFace(Handle);
+  } catch (const YException&) {
+    CloseHandle();  // a face without a name is not used
+    throw;
+  }
   Ascender = 0;
   LineHeight = 0;
 }
@@ -227,15 +233,21 @@ bool YFontFace::TrySize(double height, double width) {
 }
 
 void YFontFace::SetSize(double height, double width) {
+  // A face whose size was refused is closed: it draws and measures nothing
+  // rather than glyphs of a size nobody asked for.
+  auto refuse = [this] {
+    CloseHandle();
+    RaiseSizeError();
+  };
   if (Handle == nullptr) RaiseSizeError();
   // Mixed signs, sizes that are not finite and sizes beyond the bound would
   // hand FreeType a negative or wrapped value.
-  if (!IsAcceptableSize(height) || !IsAcceptableSize(width)) RaiseSizeError();
-  if ((height < 0.0 && width > 0.0) || (width < 0.0 && height >= 0.0)) RaiseSizeError();
+  if (!IsAcceptableSize(height) || !IsAcceptableSize(width)) refuse();
+  if ((height < 0.0 && width > 0.0) || (width < 0.0 && height >= 0.0)) refuse();
   double used = height;
   while (!TrySize(used, width)) {
     used *= SizeRetryFactor;
-    if (!(used > 1.0)) RaiseSizeError();
+    if (!(used > 1.0)) refuse();
   }
   const FT_Size_Metrics& metrics = Handle->size->metrics;
   Ascender = int32_t(metrics.ascender / 64);

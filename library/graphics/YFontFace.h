@@ -111,7 +111,7 @@ class YFontFace : public YFontFileInfo {
   // A size FreeType refuses is retried at 0.9 times the height while that stays
   // above 1. Raises "Unable to accept required font size." when no size is
   // accepted, and for sizes with mixed signs, not finite or beyond
-  // MaxPixelSize.
+  // MaxPixelSize; the face is then closed and measures and draws nothing.
   void SetSize(double height, double width);
   // Imitates the styles the file lacks through FreeType's transform: italic
   // by a slant (with widening when bold is lacking too), else bold by

@@ -142,6 +142,14 @@ TEST_F(YFontMeasureTest, AFontWithoutAFaceMeasuresNothing) {
          stream.Seek(0, 0);
          EXPECT_THROW(font.SetFromStream(stream, false, false, 12.0, 0.0), YException);
        }},
+      {"a size the font refuses",
+       [](YFont& font) {
+         const std::string bytes = FileTest::ReadFile(FontTest::FontFile("TarnwickZeroHeight.ttf").string());
+         YMemoryStream stream;
+         stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
+         EXPECT_THROW(font.SetFromStream(stream, false, false, 12.0, 0.0), YException);
+         EXPECT_NE(font.GetFace(), nullptr);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);
