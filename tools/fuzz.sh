@@ -7,6 +7,7 @@
 # seed folders; a new target adds one line to the table below):
 #   document     the settings-document loader (YXmlNode LoadFromStream); the default
 #   mask         the alpha-mask reader (YAlphaMask::Load, zlib and plain)
+#   font         font files through FreeType (YFont::SetFromStream and the glyphs)
 #   wav, aiff, yaf, audio_probe   the audio-file readers and the format probe
 # A first argument that is a number is the seconds of the document target.
 # The sources are compiled here directly rather than through CMake, so a file
@@ -28,16 +29,18 @@ audio_seeds="$root/tests/files/data $root/tests/fuzz/corpus/audio"
 case "$target" in
   document) entry=DocumentFuzz.cpp; folders="platform core system"; seeds="$root/tests/fuzz/corpus/document" ;;
   mask) entry=MaskFuzz.cpp; folders="platform core system graphics"; seeds="$root/tests/fuzz/corpus/mask" ;;
+  font) entry=FontFuzz.cpp; folders="platform core system graphics"; seeds="$root/tests/fuzz/corpus/font"
+    libraries_extra="-lfreetype -lfontconfig" ;;
   wav) entry=WavFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
   aiff) entry=AiffFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
   yaf) entry=YafFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
   audio_probe) entry=AudioProbeFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
   *)
-    echo "usage: tools/fuzz.sh [document|mask|wav|aiff|yaf|audio_probe] [seconds] [libFuzzer arguments]" >&2
+    echo "usage: tools/fuzz.sh [document|mask|font|wav|aiff|yaf|audio_probe] [seconds] [libFuzzer arguments]" >&2
     exit 2
     ;;
 esac
-libraries="-lz -lbz2 -lpthread"
+libraries="-lz -lbz2 -lpthread ${libraries_extra:-}"
 seconds=${1:-600}
 shift || true
 
@@ -46,7 +49,7 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 compiler="clang++"
 command -v ccache >/dev/null && compiler="ccache clang++"
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -fno-strict-aliasing -Wall -Wextra
-  -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library"
+  -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library -I/usr/include/freetype2"
 objects="$build/obj/$target"
 export compiler flags objects root
 
