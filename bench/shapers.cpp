@@ -14,8 +14,11 @@
 #include "core/YCpuLevel.h"
 #include "dsp/kernels/KernelBuilds.h"
 #include "dsp/kernels/ShaperKernel.h"
+#include "ShaperTestParams.h"
 
 namespace {
+
+using kerneltest::Soft3Params;
 
 // The plain Soft 3 curve and blend, kept scalar to show what the builds gain.
 __attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarSoft3(const ShaperKernelParams* params,
@@ -62,34 +65,14 @@ void ReportShare(benchmark::State& state, int64_t n) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-ShaperKernelParams Soft3Params(float asymmetry) {
-  ShaperKernelParams p{};
-  p.mix = 1.0f;
-  p.asymmetry = asymmetry;
-  p.type = kShaperSoft3;
-  p.normalized = 1;
-  p.curveTop = 0.5f;
-  p.gain = 2.0f;
-  p.ceiling = 1.0f;
-  p.curveInputScale = 1.0f;
-  p.curveOutputScale = 0.5f;
-  p.drive = 1.0f;
-  return p;
-}
-
 std::vector<float> Signal(int64_t n) {
   std::vector<float> v(static_cast<size_t>(n));
   for (size_t i = 0; i < v.size(); ++i) v[i] = 1.2f * std::sin(0.05f * float(i)) + 0.1f * float(int(i % 7) - 3);
   return v;
 }
 
-// Arguments: n, implementation, asymmetry on.
-void BM_Soft3Direct(benchmark::State& state) {
-  const int implementation = int(state.range(1));
-  if (!Runnable(state, implementation)) return;
-  const int64_t n = state.range(0);
-  const ShaperKernelParams p = Soft3Params(state.range(2) ? 0.25f : 0.0f);
-  const ShaperKernel kernel = Pick(implementation, false);
+// Runs `kernel` over n samples per iteration and reports its share of a core.
+void Measure(benchmark::State& state, ShaperKernel kernel, const ShaperKernelParams& p, int64_t n) {
   const std::vector<float> in = Signal(n);
   std::vector<float> out(static_cast<size_t>(n));
   ShaperChannelState channel{};
@@ -99,6 +82,13 @@ void BM_Soft3Direct(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   ReportShare(state, n);
+}
+
+// Arguments: n, implementation, asymmetry on.
+void BM_Soft3Direct(benchmark::State& state) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  Measure(state, Pick(implementation, false), Soft3Params(0, 1.0f, state.range(2) ? 0.25f : 0.0f), state.range(0));
   state.SetLabel(std::string(kImplementations[implementation]) + (state.range(2) ? ", asymmetry" : ""));
 }
 
@@ -107,18 +97,7 @@ void BM_Soft3Antialiased(benchmark::State& state) {
   const int implementation = int(state.range(1));
   if (!Runnable(state, implementation)) return;
   const int64_t n = state.range(0);
-  ShaperKernelParams p = Soft3Params(0.25f);
-  p.gain = 1.0f;
-  const ShaperKernel kernel = Pick(implementation, true);
-  const std::vector<float> in = Signal(n);
-  std::vector<float> out(static_cast<size_t>(n));
-  ShaperChannelState channel{};
-  for (auto _ : state) {
-    kernel(&p, &channel, in.data(), out.data(), int32_t(n));
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  ReportShare(state, n);
+  Measure(state, Pick(implementation, true), kerneltest::AntialiasedParams(1.0f, 1.0f, 0.25f), n);
   state.counters["ns_per_sample"] =
       benchmark::Counter(double(state.iterations() * n) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(kImplementations[implementation]);

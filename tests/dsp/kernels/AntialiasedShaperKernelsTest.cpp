@@ -9,7 +9,7 @@
 
 #include "KernelTestSupport.h"
 #include "dsp/kernels/ShaperCurves.h"
-#include "dsp/kernels/ShaperKernel.h"
+#include "ShaperTestParams.h"
 
 namespace {
 
@@ -28,17 +28,6 @@ void ForEachGroup(F&& f) {
 template <int32_t G>
 float GainOf() {
   return float(1.0 / ShaperCurve<G>::End);
-}
-
-ShaperKernelParams Params(float gain, float mix = 1.0f, float asymmetry = 0.0f) {
-  ShaperKernelParams p{};
-  p.mix = mix;
-  p.asymmetry = asymmetry;
-  p.gain = gain;
-  p.antialiased = 1;
-  p.normalized = 1;
-  p.ceiling = 1.0f;
-  return p;
 }
 
 // ---- the formulas themselves ----------------------------------------------------
@@ -131,7 +120,7 @@ TEST_P(AntialiasedShaperTest, MatchesTheLongDoubleReference) {
       for (float asymmetry : {0.0f, 0.6f}) {
         SCOPED_TRACE("group " + std::to_string(G) + " mix " + std::to_string(mix) + " asymmetry " +
                      std::to_string(asymmetry));
-        const ShaperKernelParams p = Params(GainOf<G>(), mix, asymmetry);
+        const ShaperKernelParams p = AntialiasedParams(GainOf<G>(), mix, asymmetry);
         const std::vector<float> in = Wander(2000, uint32_t(G + 1));
         const ShaperChannelState start{0.3, 0.1, 0.5};
         ShaperChannelState state = start;
@@ -151,7 +140,7 @@ TEST_P(AntialiasedShaperTest, MatchesTheLongDoubleReference) {
 TEST_P(AntialiasedShaperTest, FirstQuotientThenTheCurveForASteadyInput) {
   // Soft 3 from a fresh state: (0.25 - 0.0416667) / 0.5, then the curve 2x - x|x| at 0.5.
   ShaperChannelState state{};
-  const std::vector<float> out = Run(kShaperSoft3, Params(1.0f), state, {0.5f, 0.5f, 0.5f, 0.5f});
+  const std::vector<float> out = Run(kShaperSoft3, AntialiasedParams(1.0f), state, {0.5f, 0.5f, 0.5f, 0.5f});
   EXPECT_NEAR(out[0], 0.4166667, 1e-7);
   for (size_t i = 1; i < out.size(); ++i) EXPECT_NEAR(out[i], 0.75, 1e-7) << i;
   EXPECT_NEAR(state.previousSlope, 0.75, 1e-15);
@@ -161,7 +150,7 @@ TEST_P(AntialiasedShaperTest, FirstQuotientThenTheCurveForASteadyInput) {
     for (float x : {0.3f, -0.7f, 1.5f, -2.0f}) {
       ShaperChannelState s{};
       const float gain = GainOf<G>();
-      const std::vector<float> held = Run(G, Params(gain), s, std::vector<float>(6, x));
+      const std::vector<float> held = Run(G, AntialiasedParams(gain), s, std::vector<float>(6, x));
       const double want = gain * ShaperCurveValue<G>(ShaperCurve<G>::Argument(double(x)));
       for (size_t i = 1; i < held.size(); ++i)
         EXPECT_NEAR(held[i], want, 4 * kFloatEps * (1 + std::fabs(x))) << "group " << G << " x " << x << " at " << i;
@@ -174,7 +163,7 @@ TEST_P(AntialiasedShaperTest, SilenceIsExactlyZeroFromItsSecondSample) {
     std::vector<float> in = Wander(300, 5);
     in.resize(600, 0.0f);
     ShaperChannelState state{};
-    const std::vector<float> out = Run(G, Params(GainOf<G>(), 0.8f, 0.3f), state, in);
+    const std::vector<float> out = Run(G, AntialiasedParams(GainOf<G>(), 0.8f, 0.3f), state, in);
     for (size_t i = 301; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << "group " << G << " at " << i;
   });
 }
@@ -182,7 +171,7 @@ TEST_P(AntialiasedShaperTest, SilenceIsExactlyZeroFromItsSecondSample) {
 TEST_P(AntialiasedShaperTest, SplitsGiveTheOutputOfOneCall) {
   ForEachGroup([&]<int32_t G>() {
     const std::vector<float> in = Wander(1500, 9);
-    const ShaperKernelParams p = Params(GainOf<G>(), 0.7f, 0.4f);
+    const ShaperKernelParams p = AntialiasedParams(GainOf<G>(), 0.7f, 0.4f);
     ShaperChannelState whole{};
     const std::vector<float> want = Run(G, p, whole, in);
     std::mt19937 random{uint32_t(G)};
@@ -209,11 +198,11 @@ TEST_P(AntialiasedShaperTest, KnownSegments) {
   // Soft 1 stepping between 2 and 3: both beyond 1, so the mean slope is the end value 1.
   ShaperChannelState state{};
   const float gain = 0.8f;
-  const std::vector<float> steps = Run(kShaperSoft1, Params(gain), state, {2, 3, 2, 3, 2, 3, 2});
+  const std::vector<float> steps = Run(kShaperSoft1, AntialiasedParams(gain), state, {2, 3, 2, 3, 2, 3, 2});
   for (size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i], gain, 1e-6) << i;
   // Soft 3 from 0.9 to 1.1: the mean of 2x - x^2 up to 1 and of 1 beyond.
   state = {};
-  const std::vector<float> across = Run(kShaperSoft3, Params(1.0f), state, {0.9f, 1.1f});
+  const std::vector<float> across = Run(kShaperSoft3, AntialiasedParams(1.0f), state, {0.9f, 1.1f});
   const double mean = ((1.0 - 1.0 / 3) - (0.81 - 0.729 / 3) + 0.1) / 0.2;
   EXPECT_NEAR(across[1], mean, 1e-6);
   // The folding types run the kernels of their curves.
@@ -228,7 +217,7 @@ TEST_P(AntialiasedShaperTest, EmptyCountsKeepStateAndOutput) {
       ShaperChannelState state = start;
       Guarded out(4, 0);
       const float in[4] = {0.1f, 0.2f, 0.3f, 0.4f};
-      const ShaperKernelParams p = Params(1.0f);
+      const ShaperKernelParams p = AntialiasedParams(1.0f);
       Kernel(type)(&p, &state, in, out.Data(), count);
       EXPECT_EQ(0, std::memcmp(&state, &start, sizeof state)) << type;
       for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(SameFloat(out[i], Guarded::kSentinel())) << type;
@@ -247,7 +236,7 @@ TEST_P(AntialiasedShaperTest, NonFiniteSamplesCountAsSilence) {
       in[i] = bad[(i / 37) % 3];
       zeroed[i] = 0.0f;
     }
-    const ShaperKernelParams p = Params(GainOf<G>(), 0.9f, 0.2f);
+    const ShaperKernelParams p = AntialiasedParams(GainOf<G>(), 0.9f, 0.2f);
     ShaperChannelState a{}, b{};
     const std::vector<float> got = Run(G, p, a, in), want = Run(G, p, b, zeroed);
     for (size_t i = 0; i < in.size(); ++i) {
@@ -281,17 +270,10 @@ TEST_P(AntialiasedShaperTest, LessAliasingThanTheDirectKernel) {
     return energy;
   };
   std::vector<float> direct = sine;
-  ShaperKernelParams plain{};
-  plain.mix = 1;
-  plain.gain = 2;
-  plain.ceiling = 1;
-  plain.curveInputScale = 1;
-  plain.curveOutputScale = 0.5f;
-  plain.drive = 1;
-  plain.curveTop = 0.5f;
+  const ShaperKernelParams plain = Soft3Params(0);
   ShaperChannelState state{};
   K().ShaperKernelFactory(0, 0, 0, kShaperSoft3)(&plain, &state, direct.data(), direct.data(), int32_t(direct.size()));
-  const std::vector<float> smooth = Run(kShaperSoft3, Params(1.0f), state, sine);
+  const std::vector<float> smooth = Run(kShaperSoft3, AntialiasedParams(1.0f), state, sine);
   const LD directEnergy = foldedEnergy(direct), smoothEnergy = foldedEnergy(smooth);
   ASSERT_GT(directEnergy, 0);
   const double reductionDb = double(10 * std::log10(directEnergy / smoothEnergy));
