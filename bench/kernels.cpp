@@ -12,7 +12,7 @@
 #include "core/YCpuLevel.h"
 #include "dsp/kernels/KernelBuilds.h"
 #include "dsp/kernels/KernelTable.h"
-#include "dsp/kernels/VectorMathBuilds.h"
+#include "VectorMathBuilds.h"
 
 namespace {
 
@@ -220,7 +220,8 @@ void BM_VecPow(benchmark::State& state) {
   const int implementation = int(state.range(1));
   if (!Runnable(state, implementation)) return;
   const int32_t n = int32_t(state.range(0));
-  std::vector<float> x(size_t(n)), p(size_t(n)), out(size_t(n));
+  const auto size = static_cast<size_t>(n);
+  std::vector<float> x(size), p(size), out(size);
   for (int32_t i = 0; i < n; ++i) {
     x[size_t(i)] = float(i % 251 + 1) / 251.0f;
     p[size_t(i)] = 0.5f + float(i % 7) * 0.5f;

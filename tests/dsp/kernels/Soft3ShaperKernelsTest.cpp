@@ -197,6 +197,17 @@ TEST_P(Soft3ShaperTest, MatchesTheLongDoubleReferenceAtEveryLengthAndLayout) {
   }
 }
 
+// -0.0 is not below 0, so its shaped value is +0. The vector blend shows the
+// sign: x * (1 - mix) is -0 and only +0 from s makes the sum +0.
+TEST_P(Soft3ShaperTest, NegativeZeroShapesToPlusZero) {
+  for (Flags flags : kAllFlags)
+    for (double t : {0.0, 0.5}) {
+      const std::vector<float> out = Run(flags, Soft3Params(t), std::vector<float>(4, -0.0f));
+      for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_TRUE(SameFloat(out[i], 0.0f)) << Describe(flags) << " t " << t << " at " << i << ": " << out[i];
+    }
+}
+
 TEST_P(Soft3ShaperTest, NothingIsWrittenForEmptyCounts) {
   const ShaperKernelParams p = Soft3Params(0.5, 0.5f, 0.5f);
   for (Flags flags : kAllFlags)
