@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "dsp/kernels/KernelTable.h"
+#include "platform/YPlatformNumbers.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ void YPitchAnalysis::Setup(double overlapRatio, double sampleRate, int32_t n) {
 
 void YPitchAnalysis::UpdateSmoothingHops() {
   if (SampleRate < 1.0 || BlockSize <= 0) return;
-  SmoothingHops = int32_t(std::nearbyint(SmoothingTime * SampleRate / double(BlockSize - Keep)));
+  // Ties to even; a smoothing time that is not a number gives no smoothing.
+  SmoothingHops = PlatformRoundToInt32(SmoothingTime * SampleRate / double(BlockSize - Keep));
 }
 
 void YPitchAnalysis::UpdateStabilization() {
