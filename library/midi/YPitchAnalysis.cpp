@@ -191,12 +191,13 @@ void YPitchAnalysis::AnalyzeSpectrum(const float* spectrum, int32_t lo, int32_t 
   if (half < 1 || Magnitudes.Count() < half) return;
   float* phases = Phases.Data();
   float* magnitudes = Magnitudes.Data();
-  for (int32_t k = 0; k < half; ++k) phases[k] = std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
-
   const int32_t end = std::min(hi, half);
   double* previous = PreviousPhases.Data();
   double* frequencies = Frequencies.Data();
+  // Phases are needed only where frequencies are computed; the arctangent is
+  // most of a block's cost, so the bins outside keep their old phases too.
   for (int32_t k = std::max(lo, 0); k < end; ++k) {
+    phases[k] = std::atan2(spectrum[2 * k + 1], spectrum[2 * k]);
     double e = double(phases[k]) - (previous[k] + double(k) * HopPhase);
     previous[k] = phases[k];
     // Wrap to the principal range.
@@ -210,7 +211,10 @@ void YPitchAnalysis::AnalyzeSpectrum(const float* spectrum, int32_t lo, int32_t 
     frequencies[k] = BinWidth * (double(k) + e / HopPhase);
   }
 
-  for (int32_t k = 0; k < half; ++k) magnitudes[k] = std::hypot(spectrum[2 * k], spectrum[2 * k + 1]);
+  for (int32_t k = 0; k < half; ++k) {
+    const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
+    magnitudes[k] = std::sqrt(re * re + im * im);
+  }
   PeakMagnitude = MaxOf(magnitudes, half);
 
   if (OctavePasses > 0) {

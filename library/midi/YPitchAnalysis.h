@@ -40,8 +40,9 @@ class YPitchAnalysis {
   // The spectral stage and the estimate of one Perm-packed spectrum.
   void ProcessSpectrum(const float* spectrum);
 
-  // Phases, instantaneous frequencies of bins lo .. hi - 1, magnitudes and the
-  // octave passes of one Perm-packed spectrum of BlockSize floats.
+  // Phases and instantaneous frequencies of bins lo .. hi - 1 (the others keep
+  // theirs), magnitudes of all bins and the octave passes of one Perm-packed
+  // spectrum of BlockSize floats.
   void AnalyzeSpectrum(const float* spectrum, int32_t lo, int32_t hi);
   // The period of the n samples in samples from their autocorrelation, or -1
   // for silence; `bin` receives n / period (-1 for silence).
