@@ -6,7 +6,9 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/net
   library/params
   library/dsp/kernels
+  library/modulation/envelope
   library/dsp
+  library/gui/analysis
   library/midi
   library/modulation
   library/plugin
@@ -33,14 +35,19 @@ function(tarnwick_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
-# Test names that the ThreadSanitizer tree runs (tools/test-tsan.sh): it builds
-# only the test sources that hold such a test, with their helpers.
+# The test programs and test names that the ThreadSanitizer tree runs
+# (tools/test-tsan.sh): it builds only the test sources that hold such a test,
+# with their helpers.
+set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/plugin)
 set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Concurren|Scratch|AnotherThread|LockIsHeld)")
 
-# tarnwick_tests(<name> DEPS <targets>...)
-# One GoogleTest program from every *.cpp of the calling tests/ folder.
+# tarnwick_tests(<name> [OPTIMIZED] DEPS <targets>...)
+# One GoogleTest program from every *.cpp of the calling tests/ folder. In the
+# sanitized tree test sources compile at -O0 (most of the tree's compile time is
+# theirs, and the code they test is still optimised); OPTIMIZED keeps -O1 for
+# tests whose own reference loops are heavy.
 function(tarnwick_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(TARNWICK_TSAN)
     set(kept)
@@ -61,6 +68,9 @@ function(tarnwick_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   # GoogleTest's header is most of a small test file's compile time.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  if(TARNWICK_SANITIZE AND NOT ARG_OPTIMIZED)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TARNWICK_TEST=1;LC_ALL=C.UTF-8;TARNWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600)
 endfunction()

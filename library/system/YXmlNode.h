@@ -139,6 +139,9 @@ class YXmlNode {
   static constexpr uint8_t UserFlag0 = 0x01;
   static constexpr uint8_t UserFlag1 = 0x02;
   static constexpr uint8_t UserFlagMask = UserFlag0 | UserFlag1;
+  // UserFlag0 on a root: the tree is a preset being loaded or saved (the
+  // preset code and the envelope editor's preview set it).
+  static constexpr uint8_t PresetDocument = UserFlag0;
 
   // Ownership marks of the attachment.
   static constexpr int32_t AttachmentBorrowed = 0;

@@ -176,9 +176,9 @@ TEST(YStreamTest, DefaultSeekSkipsForwardOnly) {
     EXPECT_EQ(stream.ReadSizes, (std::vector<int64_t>{1024, 1024, 452}));
     stream.Seek(-1, YStream::SeekEnd);  // to 3001
     EXPECT_EQ(stream.Offset, 3001);
-    char byte = 0;
-    EXPECT_EQ(stream.Read(&byte, 1), 1);
-    EXPECT_EQ(byte, 'z');
+    char bytes[4] = {};
+    EXPECT_EQ(stream.Read(bytes, 1), 1);
+    EXPECT_EQ(bytes[0], 'z');
     ExpectRaise([&] { stream.Seek(0, YStream::SeekStart); },
                 "Service \"backward seek in a stream\" is not implemented.", YException::NotImplemented);
   }
