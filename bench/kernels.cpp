@@ -4,12 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/YCpuLevel.h"
 #include "dsp/kernels/KernelBuilds.h"
 #include "dsp/kernels/KernelTable.h"
+#include "VectorMathBuilds.h"
 
 namespace {
 
@@ -46,7 +49,60 @@ TARNWICK_SCALAR void StereoPanFloat(float* outL, float* outR, const float* inL, 
 TARNWICK_SCALAR void StridedGatherFloat(float* dst, const float* src, int32_t n, int32_t stride) {
   for (int32_t i = 0; i < n; ++i) dst[i] = src[int64_t(i) * stride];
 }
+TARNWICK_SCALAR void ApplyTiltGainFloat(float* out, const float* in, int32_t n, double slope, double rate) {
+  const auto g = float(slope * 0.16609640474436813);
+  const double s = 1.0 / (40.0 * n);
+  for (int32_t k = 0; k < n; ++k) {
+    const auto r = float(k * rate * s);
+    out[k] = expf(logf(r > 1.0f ? r : 1.0f) * g) * in[k];
+  }
+}
+TARNWICK_SCALAR void ScaledSumOfSquaresFloat(float* dst, const float* const* sources, int32_t sourceCount,
+                                             int32_t n, float scale) {
+  for (int32_t i = 0; i < n; ++i) {
+    float sum = 0.0f;
+    for (int32_t k = 0; k < sourceCount; ++k) sum += sources[k][i] * sources[k][i];
+    dst[i] = sum * scale;
+  }
+}
+TARNWICK_SCALAR void StereoWidthFloat(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
+                                      float width, bool) {
+  const float g = 0.5f / std::sqrt(width * width * 0.5f + 0.5f), a = g * (1 - width), b = g * (1 + width);
+  for (int32_t i = 0; i < n; ++i) {
+    const float l = inL[i], r = inR[i];
+    outL[i] = l * b + r * a;
+    outR[i] = l * a + r * b;
+  }
+}
+TARNWICK_SCALAR void StereoWidthRampFloat(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
+                                          double start, double step, bool) {
+  for (int32_t i = 0; i < n; ++i) {
+    const double w = start + i * step, c = 0.5 / std::sqrt(w * w * 0.5 + 0.5);
+    const auto a = float((1 - w) * c), b = float((1 + w) * c);
+    const float l = inL[i], r = inR[i];
+    outL[i] = l * b + r * a;
+    outR[i] = l * a + r * b;
+  }
+}
+TARNWICK_SCALAR void ModMaxFloat(float* values, const float* m, int32_t n, float amount) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = values[i], target = m[i] > x ? m[i] : x;
+    values[i] = x + amount * (target - x);
+  }
+}
+// The libm loop that the vector power replaces.
+TARNWICK_SCALAR void PowLoop(float* out, const float* x, const float* p, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) out[i] = powf(x[i], p[i]);
+}
 }  // namespace scalar
+
+// The vector power of each build over whole vectors of its widest width (the
+// sizes measured are multiples of 16), the rest by powf.
+template <bool (*Array)(VecFunction, int32_t, float*, const float*, const float*, int32_t), int32_t Width>
+void VecPowLoop(float* out, const float* x, const float* p, int32_t n) {
+  Array(VecFunction::Pow, Width, out, x, p, n);
+  for (int32_t i = n - n % Width; i < n; ++i) out[i] = powf(x[i], p[i]);
+}
 
 // Implementation 0 is the scalar loop, 1 to 3 the SSE2, AVX2 and AVX-512 builds.
 const char* const kImplementations[] = {"scalar", "sse2", "avx2", "avx512"};
@@ -145,6 +201,100 @@ void BM_Gather(benchmark::State& state) {
   state.SetLabel(std::string(kImplementations[implementation]) + " stride " + std::to_string(stride));
 }
 
+void BM_TiltGain(benchmark::State& state) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0));
+  Signals s(n);
+  auto f = Pick(implementation, &scalar::ApplyTiltGainFloat, &sse2::ApplyTiltGainFloat, &avx2::ApplyTiltGainFloat,
+                &avx512::ApplyTiltGainFloat);
+  for (auto _ : state) {
+    f(s.Out.data(), s.A.data(), n, 4.5, 48000.0);
+    benchmark::DoNotOptimize(s.Out.data());
+  }
+  Finish(state, n);
+}
+
+// x^p for x in (0, 1] and p in [0.5, 4).
+void BM_VecPow(benchmark::State& state) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0));
+  const auto size = static_cast<size_t>(n);
+  std::vector<float> x(size), p(size), out(size);
+  for (int32_t i = 0; i < n; ++i) {
+    x[size_t(i)] = float(i % 251 + 1) / 251.0f;
+    p[size_t(i)] = 0.5f + float(i % 7) * 0.5f;
+  }
+  auto f = Pick(implementation, &scalar::PowLoop, &VecPowLoop<&sse2::VecFloatArray, 4>,
+                &VecPowLoop<&avx2::VecFloatArray, 8>, &VecPowLoop<&avx512::VecFloatArray, 16>);
+  for (auto _ : state) {
+    f(out.data(), x.data(), p.data(), n);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state, n);
+  state.SetLabel(implementation == 0 ? "libm powf" : kImplementations[implementation]);
+}
+
+// range(2) is the number of sources.
+void BM_ScaledSumOfSquares(benchmark::State& state) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0)), sources = int32_t(state.range(2));
+  Signals s(n);
+  std::vector<const float*> pointers;
+  for (int32_t k = 0; k < sources; ++k) pointers.push_back(s.A.data() + k * n);
+  auto f = Pick(implementation, &scalar::ScaledSumOfSquaresFloat, &sse2::ScaledSumOfSquaresFloat,
+                &avx2::ScaledSumOfSquaresFloat, &avx512::ScaledSumOfSquaresFloat);
+  for (auto _ : state) {
+    f(s.Out.data(), pointers.data(), sources, n, 1.0f / float(sources));
+    benchmark::DoNotOptimize(s.Out.data());
+  }
+  Finish(state, n);
+  state.SetLabel(std::string(kImplementations[implementation]) + " " + std::to_string(sources) + " sources");
+}
+
+void BM_StereoWidth(benchmark::State& state) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0));
+  Signals s(n);
+  auto f = Pick(implementation, &scalar::StereoWidthFloat, &sse2::StereoWidthFloat, &avx2::StereoWidthFloat,
+                &avx512::StereoWidthFloat);
+  for (auto _ : state) {
+    f(s.Out.data(), s.Out2.data(), s.A.data(), s.B.data(), n, 1.7f, true);
+    benchmark::DoNotOptimize(s.Out.data());
+  }
+  Finish(state, n);
+}
+
+void BM_StereoWidthRamp(benchmark::State& state) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0));
+  Signals s(n);
+  auto f = Pick(implementation, &scalar::StereoWidthRampFloat, &sse2::StereoWidthRampFloat,
+                &avx2::StereoWidthRampFloat, &avx512::StereoWidthRampFloat);
+  for (auto _ : state) {
+    f(s.Out.data(), s.Out2.data(), s.A.data(), s.B.data(), n, 0.5, 1.0 / n, true);
+    benchmark::DoNotOptimize(s.Out.data());
+  }
+  Finish(state, n);
+}
+
+void BM_ModMax(benchmark::State& state) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0));
+  Signals s(n);
+  auto f = Pick(implementation, &scalar::ModMaxFloat, &sse2::ModMaxFloat, &avx2::ModMaxFloat, &avx512::ModMaxFloat);
+  for (auto _ : state) {
+    f(s.Out.data(), s.A.data(), n, 0.5f);
+    benchmark::DoNotOptimize(s.Out.data());
+  }
+  Finish(state, n);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int implementation = 0; implementation < 4; ++implementation)
     for (int64_t n : {16, 64, 256, 1024, 4096}) b->Args({n, implementation});
@@ -161,6 +311,25 @@ BENCHMARK(BM_GainRamp)->Apply(Sizes);
 BENCHMARK(BM_Crossfade)->Apply(Sizes);
 BENCHMARK(BM_Pan)->Apply(Sizes);
 BENCHMARK(BM_Gather)->Apply(GatherSizes);
+
+// The sizes of the vector math and the newer kernels: 16, 256, 1024, 4096.
+void MathSizes(benchmark::internal::Benchmark* b) {
+  for (int implementation = 0; implementation < 4; ++implementation)
+    for (int64_t n : {16, 256, 1024, 4096}) b->Args({n, implementation});
+}
+
+void SourceSizes(benchmark::internal::Benchmark* b) {
+  for (int64_t sources : {2, 8})
+    for (int implementation = 0; implementation < 4; ++implementation)
+      for (int64_t n : {16, 256, 1024, 4096}) b->Args({n, implementation, sources});
+}
+
+BENCHMARK(BM_TiltGain)->Apply(MathSizes);
+BENCHMARK(BM_VecPow)->Apply(MathSizes);
+BENCHMARK(BM_ScaledSumOfSquares)->Apply(SourceSizes);
+BENCHMARK(BM_StereoWidth)->Apply(MathSizes);
+BENCHMARK(BM_StereoWidthRamp)->Apply(MathSizes);
+BENCHMARK(BM_ModMax)->Apply(MathSizes);
 
 // One short kernel call through its slot against a direct call of the build the
 // slot resolved to: the difference is the indirect call's cost.

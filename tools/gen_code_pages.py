@@ -9,7 +9,13 @@ through iconv(3) with ctypes (glibc 2.36 on Debian 12 made the committed
 file). Each byte is converted on its own, with a fresh conversion state and a
 final flush, so the converters that combine characters (CP1255, CP1258) give
 the character of the byte itself. A byte the converter refuses is undefined
-and holds U+FFFD. Python's own codecs are not used.
+and holds U+FFFD.
+
+Outside check: Python's codecs, made from the published tables, are not a
+source but a referee. Every byte of every page is compared with the codec of
+the table the page names (PUBLISHED below); a page may differ from it only in
+the bytes DEPARTURES lists, each with its reason (docs/platform.md lists them
+too), and each listed byte must really differ.
 
 Deliberate differences from the glibc tables (DIFFERENCES below):
   * ISO-8859-7 is the 1987 edition: 0xA4, 0xA5 and 0xAA (euro, drachma and
@@ -20,7 +26,8 @@ Deliberate differences from the glibc tables (DIFFERENCES below):
   * IBM874 is the Windows Thai code page 874; glibc's IBM874 and CP874 are
     that same table (the script checks it);
   * Apple Roman: 0xDB is U+20AC (euro), as in the Mac OS Roman table since
-    Mac OS 8.5; glibc's MACINTOSH agrees (the script checks it).
+    Mac OS 8.5; glibc's MACINTOSH agrees (the script checks it). 0xC6 is
+    U+2206 (increment), as in Apple's table; glibc's MACINTOSH says U+0394.
 "ISO-8859-1" is an alias of windows-1252 and "KOI8-RU" of KOI8-U; those are
 names only, no tables of their own.
 
@@ -76,6 +83,30 @@ DIFFERENCES = {
     "ISO-8859-7": {0xA4: UNDEFINED, 0xA5: UNDEFINED, 0xAA: UNDEFINED},
     "ISO-8859-8": {0xAF: 0x203E, 0xFD: UNDEFINED, 0xFE: UNDEFINED},
     "roman8": {b: UNDEFINED for b in range(0x80, 0xA0)},
+    "Apple Roman": {0xC6: 0x2206},
+}
+
+# canonical name -> the Python codec of the published table the page names.
+PUBLISHED = {
+    "KOI8-R": "koi8_r", "KOI8-U": "koi8_u", "ISO-8859-2": "iso8859_2", "ISO-8859-3": "iso8859_3",
+    "ISO-8859-4": "iso8859_4", "ISO-8859-5": "iso8859_5", "ISO-8859-6": "iso8859_6", "ISO-8859-7": "iso8859_7",
+    "ISO-8859-8": "iso8859_8", "ISO-8859-9": "iso8859_9", "ISO-8859-10": "iso8859_10",
+    "ISO-8859-13": "iso8859_13", "ISO-8859-14": "iso8859_14", "ISO-8859-16": "iso8859_16", "IBM850": "cp850",
+    "IBM874": "cp874", "IBM866": "cp866", "windows-1250": "cp1250", "windows-1251": "cp1251",
+    "windows-1252": "cp1252", "windows-1253": "cp1253", "windows-1254": "cp1254", "windows-1255": "cp1255",
+    "windows-1256": "cp1256", "windows-1257": "cp1257", "windows-1258": "cp1258", "Apple Roman": "mac_roman",
+    "roman8": "hp_roman8",
+}
+
+# canonical name -> (bytes where the page differs from PUBLISHED's codec, why).
+DEPARTURES = {
+    "ISO-8859-7": ({0xA4, 0xA5, 0xAA}, "the 1987 edition; Python's codec is the 2003 edition, which added "
+                                       "the euro, the drachma and ypogegrammeni"),
+    "ISO-8859-8": ({0xAF, 0xFD, 0xFE}, "0xAF is the overline U+203E of the first edition (Python: macron); "
+                                       "the direction marks are undefined"),
+    "roman8": (set(range(0x80, 0xA0)), "HP's table leaves 0x80-0x9F undefined; Python gives the C1 controls"),
+    "Apple Roman": ({0xF0}, "the Apple logo stays glibc's private-use U+E01E as recorded; Apple's table "
+                            "and Python say U+F8FF"),
 }
 
 # Spot checks of the result against the published tables.
@@ -86,6 +117,7 @@ EXPECTED = [
     ("IBM850", 0x80, 0x00C7), ("IBM874", 0x80, 0x20AC), ("IBM874", 0xA1, 0x0E01),
     ("IBM866", 0x80, 0x0410), ("windows-1252", 0x80, 0x20AC), ("windows-1252", 0x81, UNDEFINED),
     ("windows-1258", 0xCC, 0x0300), ("Apple Roman", 0xDB, 0x20AC), ("Apple Roman", 0x80, 0x00C4),
+    ("Apple Roman", 0xC6, 0x2206), ("Apple Roman", 0xF0, 0xE01E),
     ("roman8", 0xA1, 0x00C0), ("roman8", 0x80, UNDEFINED), ("ISO-8859-3", 0xA5, UNDEFINED),
 ]
 
@@ -143,8 +175,40 @@ def build(iconv):
     return pages
 
 
+def published_character(codec, byte):
+    """The character of one byte in Python's codec, or UNDEFINED."""
+    try:
+        text = bytes([byte]).decode(codec)
+    except UnicodeDecodeError:
+        return UNDEFINED
+    assert len(text) == 1, (codec, byte)
+    return ord(text)
+
+
+def check_published(pages):
+    """Every byte of every page against the published table it names."""
+    assert set(PUBLISHED) == {names[0] for names, _, _ in pages}
+    assert set(DEPARTURES) <= set(PUBLISHED)
+    failures = []
+    for names, _, table in pages:
+        codec = PUBLISHED[names[0]]
+        for byte in range(0x00, 0x80):
+            if published_character(codec, byte) != byte:
+                failures.append("%s: byte 0x%02X is not ASCII in %s" % (names[0], byte, codec))
+        differing = {b for b in range(0x80, 0x100) if table[b - 0x80] != published_character(codec, b)}
+        listed = DEPARTURES.get(names[0], (set(), ""))[0]
+        for byte in sorted(differing - listed):
+            failures.append("%s: byte 0x%02X is U+%04X, %s says U+%04X, and no departure is listed"
+                            % (names[0], byte, table[byte - 0x80], codec, published_character(codec, byte)))
+        for byte in sorted(listed - differing):
+            failures.append("%s: listed departure 0x%02X agrees with %s (a stale entry)" % (names[0], byte, codec))
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def check(iconv, pages):
     assert len(pages) == 28
+    check_published(pages)
     by_name = {names[0]: table for names, _, table in pages}
     for name, byte, char in EXPECTED:
         assert by_name[name][byte - 0x80] == char, (name, hex(byte), hex(by_name[name][byte - 0x80]))

@@ -306,6 +306,31 @@ std::unique_ptr<YExpressionNode> YExpressionParser::ParseLevel(Context& context,
   return std::unique_ptr<YExpressionNode>(operands.RemoveAt(0, true));
 }
 
+YExpressionChain::YExpressionChain(std::unique_ptr<YExpressionNode> first, const YExpressionOperator& entry,
+                                   std::unique_ptr<YExpressionNode> operand)
+    : YExpressionNode(first->GetHeight() + 1) {
+  Operands[0] = std::move(first);
+  Append(entry, std::move(operand));
+}
+
+void YExpressionChain::Append(const YExpressionOperator& entry, std::unique_ptr<YExpressionNode> operand) {
+  SetHeight(GetHeightWith(operand->GetHeight()));
+  Operators[Count] = &entry;
+  Operands[++Count] = std::move(operand);
+}
+
+double YExpressionChain::Evaluate(const YExpressionVariables& variables) const {
+  // values[i] holds operand i + 1; the first operand is computed last.
+  double values[Length];
+  for (int32_t i = Count - 1; i >= 0; --i) values[i] = Operands[i + 1]->Evaluate(variables);
+  double result = Operands[0]->Evaluate(variables);
+  for (int32_t i = 0; i < Count; ++i) {
+    const double pair[2] = {result, values[i]};
+    result = Operators[i]->Evaluate(pair);
+  }
+  return result;
+}
+
 namespace {
 
 template <int32_t Arity>
@@ -331,22 +356,36 @@ void YExpressionParser::Reduce(const Context& context, NodeStack& operands, Oper
       if (lenient && top.Arity < 2) return;  // a unary operator waits for its operand
       context.RaiseNotEnoughArguments(top);
     }
+    if (top.Arity == 2) {
+      // A binary operation joins the run its first operand is, while the run
+      // has room; otherwise it starts a run.
+      auto* run = dynamic_cast<YExpressionChain*>(operands[count - 2]);
+      if (run != nullptr && run->IsFull()) run = nullptr;
+      const int32_t rightHeight = operands[count - 1]->GetHeight();
+      const int32_t height = run != nullptr ? run->GetHeightWith(rightHeight)
+                                            : std::max(operands[count - 2]->GetHeight(), rightHeight) + 1;
+      if (height > MaxDepth) context.Raise(TooDeepMessage);
+      std::unique_ptr<YExpressionNode> right(operands.RemoveAt(count - 1, true, false));
+      operators.RemoveAt(operators.GetCount() - 1);
+      if (run != nullptr) {
+        run->Append(top, std::move(right));
+        continue;
+      }
+      std::unique_ptr<YExpressionNode> left(operands.RemoveAt(count - 2, true, false));
+      operands.Add(std::make_unique<YExpressionChain>(std::move(left), top, std::move(right)));
+      continue;
+    }
+
     int32_t height = 0;
     for (int32_t i = count - top.Arity; i < count; ++i) height = std::max(height, operands[i]->GetHeight());
     ++height;
     if (height > MaxDepth) context.Raise(TooDeepMessage);
 
     std::unique_ptr<YExpressionNode> node;
-    switch (top.Arity) {
-      case 1:
-        node = TakeOperation<1>(top, operands, height);
-        break;
-      case 2:
-        node = TakeOperation<2>(top, operands, height);
-        break;
-      default:
-        node = TakeOperation<3>(top, operands, height);
-        break;
+    if (top.Arity == 1) {
+      node = TakeOperation<1>(top, operands, height);
+    } else {
+      node = TakeOperation<3>(top, operands, height);
     }
     operators.RemoveAt(operators.GetCount() - 1);
     operands.Add(std::move(node));

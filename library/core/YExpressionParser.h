@@ -16,6 +16,7 @@
 //   x.Value = 0.5;
 //   double y = tree->Evaluate(variables);
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +55,7 @@ class YExpressionNode {
 
  protected:
   explicit YExpressionNode(int32_t height) : Height(height) {}
+  void SetHeight(int32_t height) { Height = height; }
 
  private:
   int32_t Height;
@@ -107,6 +109,39 @@ class YExpressionOperation final : public YExpressionNode {
   std::unique_ptr<YExpressionNode> Children[Arity];
 };
 
+// A run of binary operations read from the left, a op1 b op2 c ...: the first
+// operand, then up to Length (operator, operand) pairs. The parser builds
+// every binary operation as one, and a binary operation whose first operand
+// is a run that has room joins that run, so a flat sum or product costs one
+// level of nesting per Length operations instead of one per operation.
+// The operands are computed from the last to the first, as nested binary
+// operations would compute them; then the values are combined from the left.
+class YExpressionChain final : public YExpressionNode {
+ public:
+  static constexpr int32_t Length = 32;
+
+  YExpressionChain(std::unique_ptr<YExpressionNode> first, const YExpressionOperator& entry,
+                   std::unique_ptr<YExpressionNode> operand);
+
+  double Evaluate(const YExpressionVariables& variables) const override;
+
+  bool IsFull() const { return Count == Length; }
+  // The height the run has with one more operand of that height.
+  int32_t GetHeightWith(int32_t operandHeight) const { return std::max(GetHeight(), operandHeight + 1); }
+  void Append(const YExpressionOperator& entry, std::unique_ptr<YExpressionNode> operand);
+
+  // Pairs after the first operand (1 to Length).
+  int32_t GetCount() const { return Count; }
+  // Operand 0 is the first; operand i (1 to Count) follows operator i - 1.
+  const YExpressionNode& GetOperand(int32_t index) const { return *Operands[index]; }
+  const YExpressionOperator& GetOperator(int32_t index) const { return *Operators[index]; }
+
+ private:
+  int32_t Count = 0;
+  const YExpressionOperator* Operators[Length] = {};
+  std::unique_ptr<YExpressionNode> Operands[Length + 1];
+};
+
 using YExpressionOperation1 = YExpressionOperation<1>;
 using YExpressionOperation2 = YExpressionOperation<2>;
 using YExpressionOperation3 = YExpressionOperation<3>;
@@ -115,7 +150,8 @@ class YExpressionParser {
  public:
   // Deepest nesting of parentheses and function arguments, and the greatest
   // height of a tree: formulas arrive from presets and settings, and both
-  // parsing and evaluation recurse once per level.
+  // parsing and evaluation recurse once per level. A run of binary operations
+  // counts one level per YExpressionChain::Length operations.
   static constexpr int32_t MaxDepth = 256;
 
   // Parses text from position up to its end or up to an unmatched ")" or ","

@@ -7,14 +7,7 @@
 
 namespace YValueKernels {
 
-// TODO(kernels): replace by gKernelTable.FourthPowerDouble (slot 115) when its
-// family lands in the table.
-void FourthPower(double* values, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const double square = values[i] * values[i];
-    values[i] = square * square;
-  }
-}
+void FourthPower(double* values, int32_t count) { gKernelTable.FourthPowerDouble(values, values, count); }
 
 void FourthPower(float* values, int32_t count) {
   if (count > 0) gKernelTable.FourthPowerFloat(values, values, count);
@@ -26,10 +19,8 @@ void Square(double* values, int32_t count) {
 
 void Square(float* values, int32_t count) { YVector::SqrInPlace(values, count); }
 
-// TODO(kernels): replace by gKernelTable.ScaleOffsetDouble (slot 111) when its
-// family lands in the table.
 void ScaleOffset(double* values, int32_t count, double scale, double offset) {
-  for (int32_t i = 0; i < count; ++i) values[i] = values[i] * scale + offset;
+  gKernelTable.ScaleOffsetDouble(values, values, count, scale, offset);
 }
 
 void ScaleOffset(float* values, int32_t count, float scale, float offset) {

@@ -1,8 +1,8 @@
 #pragma once
 // The array steps of the value curves: whole arrays of normalised positions
-// turned into numbers in place, without allocation. Float arrays go through the
-// kernel table and the vector layer; the double forms whose kernel slots are
-// not in the table yet run plain loops with the same result here.
+// turned into numbers in place, without allocation. The fourth power and the
+// affine map go through the kernel table; the other steps use the vector layer
+// (float) or plain loops (double).
 
 #include <cstdint>
 

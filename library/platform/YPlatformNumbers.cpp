@@ -22,6 +22,16 @@ int32_t PlatformRoundToInt32(double value) {
 #endif
 }
 
+int64_t PlatformTruncateToInt64(double value) {
+#if defined(__SSE2__)
+  // cvttsd2si: toward zero, 0x8000000000000000 for NaN and overflow.
+  return _mm_cvttsd_si64(_mm_set_sd(value));
+#else
+  if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return INT64_MIN;
+  return int64_t(value);
+#endif
+}
+
 namespace {
 
 // The "C" locale, created once for the whole process and never freed.

@@ -7,6 +7,9 @@
 // The processor's double-to-int32 conversion: round to nearest, ties to even;
 // NaN and values outside the int32 range give INT32_MIN.
 int32_t PlatformRoundToInt32(double value);
+// The processor's truncating double-to-int64 conversion: toward zero; NaN and
+// values outside the int64 range give INT64_MIN.
+int64_t PlatformTruncateToInt64(double value);
 
 // Reads a double from zero-terminated text by the strtod rules of the "C"
 // locale (leading white space, sign, digits, point, exponent, inf, nan, hex

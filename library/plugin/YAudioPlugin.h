@@ -235,6 +235,19 @@ class YAudioPlugin : public YAudioPluginBase {
   virtual void CreateMIDIControllers(int32_t count);
   virtual void CreateNoteControllers(int32_t count);
 
+  // ---- settings ----
+  static constexpr char StoreGlobalOperation[] = "YAudioPlugin::StoreGlobal";
+  static constexpr char BypassKey[] = "Bypass";
+  // Writes or reads the plug-in's element: its stored parameters, then,
+  // unless the document is a preset, the global options.
+  void Store(YSettingsArchive& archive) override;
+  // The global options that presets never carry: "Bypass". Inside one guard
+  // (a failure skips the remaining keys and is not passed on).
+  virtual void StoreGlobal(YSettingsArchive& archive);
+  // Whether the document the archive works on is a preset (its root's first
+  // user flag).
+  static bool IsPresetDocument(const YSettingsArchive& archive);
+
   // ---- nesting ----
   void AttachSubPlugin(YAudioPlugin& nested, bool relaySetupRequests);
   void GiveOwnLocks(YAudioPlugin& nested);

@@ -45,60 +45,18 @@ void CopyIfDistinct(const float* from, float* to, int32_t n) {
   if (from != to) YVector::Copy(from, to, n);
 }
 
-// The plain-loop form of the width kernel (see RunStereoWidth).
-void WidthLoop(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n, float a,
-               float b) {
-  for (int32_t i = 0; i < n; ++i) {
-    const float l = inLeft[i], r = inRight[i];
-    outLeft[i] = l * b + r * a;
-    outRight[i] = l * a + r * b;
-  }
-}
-
 }  // namespace
 
 void SetParameterRampStart(YContinuousParameter& parameter, double start) { RampStartAccess::Of(parameter) = start; }
 
 void RunStereoWidth(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n,
                     float width, bool compensate) {
-  if (n <= 0) return;
-  if (auto kernel = gKernelTable.StereoWidthFloat.Get()) {
-    kernel(outLeft, outRight, inLeft, inRight, n, width, compensate);
-    return;
-  }
-  // A NaN width counts as 1, as in the kernel.
-  if (!(std::fabs(double(width - 1.0f)) >= kTiny)) {
-    CopyIfDistinct(inLeft, outLeft, n);
-    CopyIfDistinct(inRight, outRight, n);
-    return;
-  }
-  float g = 0.5f;
-  if (compensate) g = float(0.5 / std::sqrt(double(width * width * 0.5f + 0.5f)));
-  WidthLoop(outLeft, outRight, inLeft, inRight, n, g * (1.0f - width), g * (1.0f + width));
+  gKernelTable.StereoWidthFloat(outLeft, outRight, inLeft, inRight, n, width, compensate);
 }
 
 void RunStereoWidthRamp(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n,
                         double startWidth, double widthStep, bool compensate) {
-  if (n <= 0) return;
-  if (auto kernel = gKernelTable.StereoWidthRampFloat.Get()) {
-    kernel(outLeft, outRight, inLeft, inRight, n, startWidth, widthStep, compensate);
-    return;
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    const double w = startWidth + i * widthStep;
-    float a, b;
-    if (compensate) {
-      const double c = 0.5 / std::sqrt(w * w * 0.5 + 0.5);
-      a = float((1.0 - w) * c);
-      b = float((1.0 + w) * c);
-    } else {
-      a = float(0.5 - 0.5 * w);
-      b = float(0.5 + 0.5 * w);
-    }
-    const float l = inLeft[i], r = inRight[i];
-    outLeft[i] = l * b + r * a;
-    outRight[i] = l * a + r * b;
-  }
+  gKernelTable.StereoWidthRampFloat(outLeft, outRight, inLeft, inRight, n, startWidth, widthStep, compensate);
 }
 
 void YSignalOperations::SetSampleRate(double sampleRate) {

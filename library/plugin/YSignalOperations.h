@@ -71,8 +71,8 @@ struct YSignalOperations {
   void ApplyWidth(YContinuousParameter& width, float* const* buffers, int32_t n, bool compensate) const;
 };
 
-// The stereo width kernels, run through the kernel table when it has them
-// and by an equivalent loop otherwise. Outputs may be the inputs.
+// The stereo width kernels of the kernel table (StereoWidthFloat and
+// StereoWidthRampFloat). Outputs may be the inputs.
 void RunStereoWidth(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n,
                     float width, bool compensate);
 void RunStereoWidthRamp(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n,

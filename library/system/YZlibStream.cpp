@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "core/YException.h"
+#include "dsp/kernels/KernelTable.h"
 
 struct YZlibState {
   z_stream Stream{};
@@ -27,17 +28,6 @@ constexpr int64_t LargestPiece = int64_t(1) << 30;
 }
 
 }  // namespace
-
-void ScrambleBytes(uint8_t* buffer, int32_t count, uint8_t* key) {
-  // An 8-bit linear congruential key (full period: multiplier 1 mod 4, odd
-  // increment), mixed before use so that neighbouring bytes differ widely.
-  uint8_t k = *key;
-  for (int32_t i = 0; i < count; ++i) {
-    k = uint8_t(k * 181u + 59u);
-    buffer[i] ^= uint8_t(k ^ (k >> 3) ^ 0x5C);
-  }
-  *key = k;
-}
 
 YZlibStream::YZlibStream() = default;
 
@@ -114,7 +104,7 @@ void YZlibStream::Flush() {
 // Passes the first `count` bytes of the output area to the inner stream.
 void YZlibStream::WriteOut(int64_t count) {
   if (count <= 0) return;
-  if (Scramble) ScrambleBytes(OutputArea, int32_t(count), &KeyState);
+  if (Scramble) gKernelTable.ScrambleBytes(OutputArea, int32_t(count), &KeyState);
   Inner->Write(OutputArea, count);
 }
 
@@ -172,7 +162,7 @@ int64_t YZlibStream::Read(void* buffer, int64_t count) {
         // The inner stream ended before the compressed data did (or answered
         // with a count it cannot have stored).
         if (got <= 0 || got > AreaSize) RaiseInvalidContent();
-        if (Scramble) ScrambleBytes(InputArea, int32_t(got), &KeyState);
+        if (Scramble) gKernelTable.ScrambleBytes(InputArea, int32_t(got), &KeyState);
         z.next_in = InputArea;
         z.avail_in = uInt(got);
       }

@@ -5,9 +5,10 @@
 // blocks, images and resource libraries. A layer is used in one direction
 // between Open and Finish (writing) or Close (reading).
 //
-// With the scramble switch on, every block of compressed bytes passes through a
-// running-key byte scrambler on its way to or from the inner stream; resource
-// libraries that ask for it are read that way.
+// With the scramble switch on, every block of compressed bytes passes through
+// the kernel table's running-key byte scrambler on its way to or from the inner
+// stream; resource libraries that ask for it are read that way. Obfuscation,
+// never secrecy.
 
 #include <cstdint>
 #include <memory>
@@ -70,8 +71,6 @@ class YZlibStream : public YStream {
   unsigned char OutputArea[AreaSize];
 };
 
-// The byte scrambler of the compressed resources: transforms count bytes in
-// place and runs the key on; applied again from the same key state it restores
-// the bytes. ScrambleKeyStart is the key state every Open begins with.
+// The key state every Open begins with for the byte scrambler of the kernel
+// table (gKernelTable.ScrambleBytes), which the stream runs its blocks through.
 inline constexpr uint8_t ScrambleKeyStart = 0xA7;
-void ScrambleBytes(uint8_t* buffer, int32_t count, uint8_t* key);

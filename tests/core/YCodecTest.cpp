@@ -110,6 +110,7 @@ const Difference Differences[] = {
     {"ISO-8859-8", 0xAF, 0xAF, 0x203E},  // overline
     {"ISO-8859-8", 0xFD, 0xFE, 0xFFFD},  // no direction marks
     {"roman8", 0x80, 0x9F, 0xFFFD},      // no C1 controls
+    {"Apple Roman", 0xC6, 0xC6, 0x2206}, // increment, as in Apple's table
 };
 
 // The character glibc gives for one byte on its own, or U+FFFD when it
@@ -245,6 +246,26 @@ TEST(YCodecCodePages, EncodeIsTheInverseOfDecode) {
       }
     }
   }
+}
+
+TEST(YCodecCodePages, AppleRomanFollowsApplesTable) {
+  const YCodec& roman = Find("Apple Roman");
+  struct Case {
+    unsigned char Byte;
+    char16_t Character;
+  };
+  const Case cases[] = {
+      {0xC6, u'\u2206'},  // increment (glibc: Greek capital delta)
+      {0xDB, u'\u20AC'},  // euro, since Mac OS 8.5
+      {0xBD, u'\u03A9'},  // Greek capital omega
+      {0xF0, u'\uE01E'},  // the Apple logo, kept in glibc's private-use place
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UnitsOf(DecodeBytes(roman, {c.Byte})), std::u16string(1, c.Character)) << int(c.Byte);
+    EXPECT_EQ(BytesOf(roman.Encode(Wide(std::u16string(1, c.Character)), false)), Bytes{c.Byte}) << int(c.Byte);
+  }
+  // Delta is not in the page: nothing is written for it.
+  EXPECT_EQ(BytesOf(roman.Encode(Wide(u"a\u0394b"), false)), (Bytes{'a', 'b'}));
 }
 
 TEST(YCodecCodePages, Windows1252) {

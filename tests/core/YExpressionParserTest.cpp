@@ -301,9 +301,10 @@ struct ErrorCase {
 
 TEST(YExpressionParser, Errors) {
   const std::string deepParentheses = std::string(300, '(') + "1" + std::string(300, ')');
+  // A run of binary operations counts one level per YExpressionChain::Length.
   const std::string longSum = [] {
     std::string s = "1";
-    for (int i = 0; i < 300; ++i) s += "+1";
+    for (int i = 0; i < 255 * YExpressionChain::Length + 1; ++i) s += "+1";
     return s;
   }();
   const std::string manyNots = std::string(300, '!') + "1";
@@ -358,12 +359,54 @@ TEST(YExpressionParser, NestingUpToTheLimitIsAccepted) {
   const std::string parentheses =
       std::string(YExpressionParser::MaxDepth - 1, '(') + "2" + std::string(YExpressionParser::MaxDepth - 1, ')');
   EXPECT_EQ(ParseText(YString::FromCString(parentheses.c_str()), variables).Tree->Evaluate(variables), 2.0);
-  // A chain of 255 additions is a tree of height 256.
+  // 255 full runs of additions make a tree of height 256.
+  const int32_t additions = 255 * YExpressionChain::Length;
   std::string sum = "1";
-  for (int i = 1; i < YExpressionParser::MaxDepth; ++i) sum += "+1";
+  for (int i = 0; i < additions; ++i) sum += "+1";
   Parsed parsed = ParseText(YString::FromCString(sum.c_str()), variables);
   EXPECT_EQ(parsed.Tree->GetHeight(), YExpressionParser::MaxDepth);
-  EXPECT_EQ(parsed.Tree->Evaluate(variables), double(YExpressionParser::MaxDepth));
+  EXPECT_EQ(parsed.Tree->Evaluate(variables), double(additions + 1));
+}
+
+TEST(YExpressionParser, FlatRunsOfOperationsAreNotNesting) {
+  YExpressionVariables variables;
+  variables.Add("x", 2.0);
+  struct Case {
+    std::string Text;
+    double Value;
+    int32_t Height;
+  };
+  std::string sum300 = "1";
+  for (int i = 0; i < 300; ++i) sum300 += "+1";
+  std::string alternating = "x";
+  for (int i = 0; i < 100; ++i) alternating += i % 2 == 0 ? "*3" : "/3";
+  const Case cases[] = {
+      {sum300, 301.0, 11},                  // ten runs of at most 32 operations
+      {alternating, 2.0, 5},                // operators of one level mix in a run
+      {"2*3+4*5-6", 20.0, 3},               // the products are operands of the sum's run
+      {"(1+2)*3-4", 5.0, 2},                // a bracketed run goes on in the same run
+      {"1+(2-3)*4", 1.0 - 4.0, 3},          // ... as the first operand only
+      {"8-2-1", 5.0, 2},
+      {"2^3^2", 64.0, 2},
+      {"1<2==1&&3>2", 1.0, 3},              // 3>2 is a run of its own
+  };
+  for (const Case& c : cases) {
+    Parsed parsed = ParseText(YString::FromCString(c.Text.c_str()), variables);
+    EXPECT_DOUBLE_EQ(parsed.Tree->Evaluate(variables), c.Value) << c.Text.substr(0, 40);
+    EXPECT_EQ(parsed.Tree->GetHeight(), c.Height) << c.Text.substr(0, 40);
+  }
+
+  // Operands are still computed from the last to the first.
+  const uint64_t saved = YRandom::GetState();
+  Parsed draws = ParseText(Narrow("rand(1)+2*rand(1)+4*rand(1)"), variables);
+  const uint64_t start = 0x13579BDF0246ull;
+  YRandom::SetState(start);
+  unsigned short xsubi[3] = {static_cast<unsigned short>(start), static_cast<unsigned short>(start >> 16),
+                             static_cast<unsigned short>(start >> 32)};
+  double d[3];
+  for (double& draw : d) draw = double(uint32_t(jrand48(xsubi))) * YRandom::UnitScale;
+  EXPECT_EQ(draws.Tree->Evaluate(variables), d[2] + 2 * d[1] + 4 * d[0]);
+  YRandom::SetState(saved);
 }
 
 TEST(YExpressionParser, RandDrawsFromTheSharedState) {

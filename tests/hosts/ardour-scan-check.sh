@@ -26,6 +26,8 @@ expect "$v2" 'n_inputs="2"'
 expect "$v2" 'n_outputs="2"'
 expect "$v3" 'uid="436F56616170726F5461576B5461576B"'
 expect "$v3" 'name="Tarnwick"'
+# ardour shows the class record's vendor when the class has one (the factory's
+# only when it is empty): this is the class's maker.
 expect "$v3" 'vendor="Corvane"'
 expect "$v3" 'category="Fx"'
 expect "$v3" 'n_inputs="2"'

@@ -44,6 +44,9 @@ void* AllocateOrThrow(std::size_t size, std::align_val_t alignment = std::align_
 }
 }  // namespace
 
+// The replacements pair malloc with free themselves; once the compiler inlines
+// one into a test body it takes the pair for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }

@@ -20,7 +20,10 @@
 #include "core/YException.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
+#include "core/YVariant.h"
+#include "system/YHashedName.h"
 #include "system/YMemoryStream.h"
+#include "system/YSettingsArchive.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
 
@@ -142,6 +145,62 @@ TEST(HostState, RoundTripRestoresTheSettings) {
   EXPECT_TRUE(rig.Host.LoadState(chunk));
   EXPECT_DOUBLE_EQ(rig.Plugin->GainDb, -7.5);
   EXPECT_EQ(rig.Plugin->SettingsLoadedCount, loadedBefore + 1);
+}
+
+TEST(HostState, BypassTravelsInTheChunk) {
+  StateRig rig;
+  ASSERT_TRUE(rig.Plugin->SetBypassState(true));
+  const YBuffer on = rig.Save();
+  ASSERT_TRUE(rig.Plugin->SetBypassState(false));
+  const YBuffer off = rig.Save();
+  EXPECT_TRUE(rig.Host.LoadState(on));
+  EXPECT_TRUE(rig.Plugin->Bypass.IsOn());
+  EXPECT_TRUE(rig.Host.LoadState(off)) << "a chunk without the key loads as off";
+  EXPECT_FALSE(rig.Plugin->Bypass.IsOn());
+}
+
+// The "Bypass" option in the plug-in's element: written only when on, read
+// as off when missing, and left alone by presets and by plug-ins that offer
+// no bypass options.
+TEST(HostState, BypassOptionIsAGlobalOptionOfTheElement) {
+  const YHashedName key = YHashedName::FromAscii("Bypass");
+  struct Case {
+    const char* Name;
+    bool Offered;
+    bool Preset;
+    bool On;            // the plug-in's state when storing
+    bool Written;       // "Bypass" = 1 in the element afterwards
+    bool LoadedFromOn;  // the state after loading an element with "Bypass" = 1 into a plug-in that is off
+  };
+  const Case cases[] = {
+      {"on", true, false, true, true, true},
+      {"off", true, false, false, false, true},
+      {"preset", true, true, true, false, false},
+      {"not offered", false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StateGainPlugin plugin;
+    if (!c.Offered) plugin.Options.FeatureFlags &= uint8_t(~YPluginOptions::BypassParameter);
+    plugin.SetBypassState(c.On);
+    ASSERT_EQ(plugin.Bypass.IsOn(), c.On);
+    YXmlNode stored(YString("Pluginsettings"));
+    if (c.Preset) stored.SetFlags(YXmlNode::UserFlag0);
+    YSettingsArchive writing(YSettingsArchive::Storing, stored);
+    plugin.Store(writing);
+    EXPECT_EQ(stored.HasAttribute(key), c.Written);
+    if (c.Written) {
+      EXPECT_EQ(stored.GetAttribute().GetInt(), 1);
+    }
+
+    YXmlNode loaded(YString("Pluginsettings"));
+    if (c.Preset) loaded.SetFlags(YXmlNode::UserFlag0);
+    loaded.SetAttribute(key, YVariant(int8_t(1)));
+    plugin.SetBypassState(false);
+    YSettingsArchive reading(0, loaded);
+    plugin.Store(reading);
+    EXPECT_EQ(plugin.Bypass.IsOn(), c.LoadedFromOn);
+  }
 }
 
 TEST(HostState, OtherDocumentFormsAreRead) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "dsp/kernels/KernelTable.h"
 #include "system/TestByteStream.h"
 
 namespace {
@@ -170,11 +171,11 @@ TEST(YZlibStreamTest, ScramblerRestoresBytes) {
   Bytes data = MakeData(1000);
   const Bytes original = data;
   uint8_t key = ScrambleKeyStart;
-  ScrambleBytes(data.data(), 600, &key);
-  ScrambleBytes(data.data() + 600, 400, &key);
+  gKernelTable.ScrambleBytes(data.data(), 600, &key);
+  gKernelTable.ScrambleBytes(data.data() + 600, 400, &key);
   EXPECT_NE(data, original);
   key = ScrambleKeyStart;
-  ScrambleBytes(data.data(), 1000, &key);
+  gKernelTable.ScrambleBytes(data.data(), 1000, &key);
   EXPECT_EQ(data, original);
 }
 

@@ -23,6 +23,7 @@
 // "undefined" vector and then warn about it once inlined here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 
@@ -104,6 +105,24 @@ TARNWICK_SIMD VD LoadD(const double* p) { return _mm_loadu_pd(p); }
 TARNWICK_SIMD VD AddD(VD a, VD b) { return _mm_add_pd(a, b); }
 TARNWICK_SIMD VF ToFloat(VD lo, VD hi) { return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)); }
 
+// Pairs (x, y) in neighbouring lanes: (x, x), (y, y), (y, x).
+TARNWICK_SIMD VF Xor(VF a, VF b) { return _mm_xor_ps(a, b); }
+TARNWICK_SIMD VF DuplicateEven(VF a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 0, 0)); }
+TARNWICK_SIMD VF DuplicateOdd(VF a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 1, 1)); }
+TARNWICK_SIMD VF SwapPairs(VF a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)); }
+
+TARNWICK_SIMD void StoreD(double* p, VD v) { _mm_storeu_pd(p, v); }
+TARNWICK_SIMD VD SubD(VD a, VD b) { return _mm_sub_pd(a, b); }
+TARNWICK_SIMD VD MulD(VD a, VD b) { return _mm_mul_pd(a, b); }
+TARNWICK_SIMD VD DivD(VD a, VD b) { return _mm_div_pd(a, b); }
+TARNWICK_SIMD VD SqrtD(VD a) { return _mm_sqrt_pd(a); }
+TARNWICK_SIMD VD MulAddD(VD a, VD b, VD c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+TARNWICK_SIMD VD MinD(VD a, VD b) { return _mm_min_pd(a, b); }
+TARNWICK_SIMD VD MaxD(VD a, VD b) { return _mm_max_pd(a, b); }
+TARNWICK_SIMD VD XorD(VD a, VD b) { return _mm_xor_pd(a, b); }
+TARNWICK_SIMD VD SwapPairsD(VD a) { return _mm_shuffle_pd(a, a, 1); }
+TARNWICK_SIMD VD DuplicateEvenD(VD a) { return _mm_unpacklo_pd(a, a); }
+
 #elif TARNWICK_KERNEL_BUILD == 2
 
 constexpr int kLanes = 8;
@@ -132,6 +151,23 @@ TARNWICK_SIMD VD SplatD(double x) { return _mm256_set1_pd(x); }
 TARNWICK_SIMD VD LoadD(const double* p) { return _mm256_loadu_pd(p); }
 TARNWICK_SIMD VD AddD(VD a, VD b) { return _mm256_add_pd(a, b); }
 TARNWICK_SIMD VF ToFloat(VD lo, VD hi) { return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo)); }
+
+TARNWICK_SIMD VF Xor(VF a, VF b) { return _mm256_xor_ps(a, b); }
+TARNWICK_SIMD VF DuplicateEven(VF a) { return _mm256_moveldup_ps(a); }
+TARNWICK_SIMD VF DuplicateOdd(VF a) { return _mm256_movehdup_ps(a); }
+TARNWICK_SIMD VF SwapPairs(VF a) { return _mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)); }
+
+TARNWICK_SIMD void StoreD(double* p, VD v) { _mm256_storeu_pd(p, v); }
+TARNWICK_SIMD VD SubD(VD a, VD b) { return _mm256_sub_pd(a, b); }
+TARNWICK_SIMD VD MulD(VD a, VD b) { return _mm256_mul_pd(a, b); }
+TARNWICK_SIMD VD DivD(VD a, VD b) { return _mm256_div_pd(a, b); }
+TARNWICK_SIMD VD SqrtD(VD a) { return _mm256_sqrt_pd(a); }
+TARNWICK_SIMD VD MulAddD(VD a, VD b, VD c) { return _mm256_fmadd_pd(a, b, c); }
+TARNWICK_SIMD VD MinD(VD a, VD b) { return _mm256_min_pd(a, b); }
+TARNWICK_SIMD VD MaxD(VD a, VD b) { return _mm256_max_pd(a, b); }
+TARNWICK_SIMD VD XorD(VD a, VD b) { return _mm256_xor_pd(a, b); }
+TARNWICK_SIMD VD SwapPairsD(VD a) { return _mm256_permute_pd(a, 0x5); }
+TARNWICK_SIMD VD DuplicateEvenD(VD a) { return _mm256_movedup_pd(a); }
 
 #else
 
@@ -170,8 +206,42 @@ TARNWICK_SIMD VF ToFloat(VD lo, VD hi) {
   return _mm512_castpd_ps(joined);
 }
 
+TARNWICK_SIMD VF Xor(VF a, VF b) {
+  return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+}
+TARNWICK_SIMD VF DuplicateEven(VF a) { return _mm512_moveldup_ps(a); }
+TARNWICK_SIMD VF DuplicateOdd(VF a) { return _mm512_movehdup_ps(a); }
+TARNWICK_SIMD VF SwapPairs(VF a) { return _mm512_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)); }
+
+TARNWICK_SIMD void StoreD(double* p, VD v) { _mm512_storeu_pd(p, v); }
+TARNWICK_SIMD VD SubD(VD a, VD b) { return _mm512_sub_pd(a, b); }
+TARNWICK_SIMD VD MulD(VD a, VD b) { return _mm512_mul_pd(a, b); }
+TARNWICK_SIMD VD DivD(VD a, VD b) { return _mm512_div_pd(a, b); }
+TARNWICK_SIMD VD SqrtD(VD a) { return _mm512_sqrt_pd(a); }
+TARNWICK_SIMD VD MulAddD(VD a, VD b, VD c) { return _mm512_fmadd_pd(a, b, c); }
+TARNWICK_SIMD VD MinD(VD a, VD b) { return _mm512_min_pd(a, b); }
+TARNWICK_SIMD VD MaxD(VD a, VD b) { return _mm512_max_pd(a, b); }
+TARNWICK_SIMD VD XorD(VD a, VD b) {
+  return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), _mm512_castpd_si512(b)));
+}
+TARNWICK_SIMD VD SwapPairsD(VD a) { return _mm512_permute_pd(a, 0x55); }
+TARNWICK_SIMD VD DuplicateEvenD(VD a) { return _mm512_movedup_pd(a); }
+
 #endif
 
+// Double vectors hold half as many lanes as float vectors.
+constexpr int kLanesD = kLanes / 2;
+// Lanes of alternating values a, b, a, b, ... (a pair pattern).
+TARNWICK_SIMD VF SplatPair(float a, float b) {
+  float lanes[kLanes];
+  for (int k = 0; k < kLanes; k += 2) lanes[k] = a, lanes[k + 1] = b;
+  return Load(lanes);
+}
+TARNWICK_SIMD VD SplatPairD(double a, double b) {
+  double lanes[kLanesD];
+  for (int k = 0; k < kLanesD; k += 2) lanes[k] = a, lanes[k + 1] = b;
+  return LoadD(lanes);
+}
 // Rounds toward minus infinity with the processor's round instruction (wider builds).
 #if TARNWICK_KERNEL_BUILD != 1
 TARNWICK_SIMD float Floor(float x) { return _mm_cvtss_f32(_mm_floor_ss(_mm_setzero_ps(), _mm_set_ss(x))); }

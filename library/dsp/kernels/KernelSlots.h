@@ -118,10 +118,10 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(55, CrossfadeInPlaceGainsFloat, void, (float* dst, const float* src, int32_t count, const float* gainDst, const float* gainSrc), OWN, 1) \
   X(56, CrossfadeRampFloat, void, (float* dst, const float* srcA, const float* srcB, int32_t count, double startA, double stepA, double startB, double stepB), OWN, 1) \
   X(57, InterpolateFloat, void, (float* dst, const float* a, const float* b, int32_t count, const float* t), OWN, 1) \
-  X(58, MultiplyConjugateComplexFloat, void, (float* dst, const float* a, const float* b, int32_t count), OWN, 0) \
+  X(58, MultiplyConjugateComplexFloat, void, (float* dst, const float* a, const float* b, int32_t count), OWN, 1) \
   X(59, FourthPowerFloat, void, (float* dst, const float* src, int32_t count), OWN, 1) \
-  X(60, SumOfSquaresFloat, void, (float* dst, const float* const* sources, int32_t sourceCount, int32_t count), OWN, 0) \
-  X(61, ScaledSumOfSquaresFloat, void, (float* dst, const float* const* sources, int32_t sourceCount, int32_t count, float scale), OWN, 0) \
+  X(60, SumOfSquaresFloat, void, (float* dst, const float* const* sources, int32_t sourceCount, int32_t count), OWN, 1) \
+  X(61, ScaledSumOfSquaresFloat, void, (float* dst, const float* const* sources, int32_t sourceCount, int32_t count, float scale), OWN, 1) \
   X(62, AddFloat, void, (float* dst, const float* src, int32_t count), OWN, 1) \
   X(63, LeftRightToMidSideFloat, void, (float* mid, float* side, const float* left, const float* right, int32_t count), OWN, 1) \
   X(64, MidSideToLeftRightFloat, void, (float* left, float* right, const float* mid, const float* side, int32_t count), OWN, 1) \
@@ -130,20 +130,20 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(67, StereoPanLawFloat, void, (TARNWICK_STEREO_OUT_IN, float gain, float pan, float law, bool accumulate, const float* gains), OWN, 1) \
   X(68, StereoPanLawRampFloat, void, (TARNWICK_STEREO_OUT_IN, float gain, float gainStep, float pan, float panStep, float law, float lawStep, bool accumulate, const float* gains), OWN, 1) \
   X(69, StereoPanWidthFloat, void, (TARNWICK_STEREO_OUT_IN, float gain, float pan, float width, bool accumulate, const float* gains), OWN, 1) \
-  X(70, StereoWidthFloat, void, (TARNWICK_STEREO_OUT_IN, float width, bool compensate), OWN, 0) \
-  X(71, StereoWidthRampFloat, void, (TARNWICK_STEREO_OUT_IN, double startWidth, double widthStep, bool compensate), OWN, 0) \
-  X(72, SwapFloat, void, (float* first, float* second, int32_t count), OWN, 0) \
+  X(70, StereoWidthFloat, void, (TARNWICK_STEREO_OUT_IN, float width, bool compensate), OWN, 1) \
+  X(71, StereoWidthRampFloat, void, (TARNWICK_STEREO_OUT_IN, double startWidth, double widthStep, bool compensate), OWN, 1) \
+  X(72, SwapFloat, void, (float* first, float* second, int32_t count), OWN, 1) \
   X(73, MovingAverageFloat, void, (float* dst, const float* src, int32_t count, int32_t window, bool clampAtZero), OWN, 1) \
-  X(74, GeometricGainFloat, void, (float* dst, const float* src, int32_t count, double factor), OWN, 0) \
-  X(75, ModAddConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 0) \
-  X(76, ModSubtractConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 0) \
-  X(77, ModMaxConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 0) \
-  X(78, ModMinConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 0) \
-  X(79, ModMultiplyFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 0) \
-  X(80, ModAddFloat, void, (float* values, const float* m, int32_t count, float amount), WIDE_OF_44, 0) \
-  X(81, ModSubtractFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 0) \
-  X(82, ModMaxFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 0) \
-  X(83, ModMinFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 0) \
+  X(74, GeometricGainFloat, void, (float* dst, const float* src, int32_t count, double factor), OWN, 1) \
+  X(75, ModAddConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 1) \
+  X(76, ModSubtractConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 1) \
+  X(77, ModMaxConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 1) \
+  X(78, ModMinConstantFloat, void, (float* values, int32_t count, float value, float amount), OWN, 1) \
+  X(79, ModMultiplyFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 1) \
+  X(80, ModAddFloat, void, (float* values, const float* m, int32_t count, float amount), WIDE_OF_44, 1) \
+  X(81, ModSubtractFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 1) \
+  X(82, ModMaxFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 1) \
+  X(83, ModMinFloat, void, (float* values, const float* m, int32_t count, float amount), OWN, 1) \
   /* float curve evaluators */ \
   X(84, CurveLinearRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
   X(85, CurveLinearArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, AVX2_SERVES_WIDE, 0) \
@@ -170,14 +170,14 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(106, CurveSineRampFloat, void, TARNWICK_CURVE_RAMP_FLOAT, OWN, 0) \
   X(107, CurveSineArrayFloat, void, TARNWICK_CURVE_ARRAY_FLOAT, OWN, 0) \
   /* double vector kernels */ \
-  X(108, RampDouble, double, (double* out, int32_t count, double start, double step), OWN, 0) \
-  X(109, ClampDouble, void, (double* dst, const double* src, int32_t count, double lo, double hi), OWN, 0) \
-  X(110, OffsetScaleDouble, void, (double* dst, const double* src, int32_t count, double offset, double scale), OWN, 0) \
-  X(111, ScaleOffsetDouble, void, (double* dst, const double* src, int32_t count, double scale, double offset), OWN, 0) \
-  X(112, NormalizePairsDouble, void, (double* dst, const double* src, int32_t pairCount), OWN, 0) \
-  X(113, RotatePairsDouble, void, (double* dst, const double* src, int32_t pairCount), OWN, 0) \
-  X(114, CubeDouble, void, (double* dst, const double* src, int32_t count), OWN, 0) \
-  X(115, FourthPowerDouble, void, (double* dst, const double* src, int32_t count), OWN, 0) \
+  X(108, RampDouble, double, (double* out, int32_t count, double start, double step), OWN, 1) \
+  X(109, ClampDouble, void, (double* dst, const double* src, int32_t count, double lo, double hi), OWN, 1) \
+  X(110, OffsetScaleDouble, void, (double* dst, const double* src, int32_t count, double offset, double scale), OWN, 1) \
+  X(111, ScaleOffsetDouble, void, (double* dst, const double* src, int32_t count, double scale, double offset), OWN, 1) \
+  X(112, NormalizePairsDouble, void, (double* dst, const double* src, int32_t pairCount), OWN, 1) \
+  X(113, RotatePairsDouble, void, (double* dst, const double* src, int32_t pairCount), OWN, 1) \
+  X(114, CubeDouble, void, (double* dst, const double* src, int32_t count), OWN, 1) \
+  X(115, FourthPowerDouble, void, (double* dst, const double* src, int32_t count), OWN, 1) \
   /* double curve evaluators */ \
   X(116, CurveLinearRampDouble, void, TARNWICK_CURVE_RAMP_DOUBLE, OWN, 0) \
   X(117, CurveLinearArrayDouble, void, TARNWICK_CURVE_ARRAY_DOUBLE, AVX2_SERVES_WIDE, 0) \
@@ -206,10 +206,10 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   /* utility kernels */ \
   X(140, RampInt64WithLimit, int64_t, (int64_t* values, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* keptCount), ONE_BODY, 1) \
   X(141, ReadCubicInterpolatedFloat, void, (float* out, int32_t count, const float* source, int32_t limitIndex, double startPosition, double step), OWN, 1) \
-  X(142, ApplyTiltGainFloat, void, (float* out, const float* in, int32_t count, double slopePerOctave, double rate), OWN, 0) \
-  X(143, ScrambleBytes, void, (uint8_t* buffer, int32_t count, uint8_t* key), SSE2_SERVES_512, 0) \
+  X(142, ApplyTiltGainFloat, void, (float* out, const float* in, int32_t count, double slopePerOctave, double rate), OWN, 1) \
+  X(143, ScrambleBytes, void, (uint8_t* buffer, int32_t count, uint8_t* key), SSE2_SERVES_512, 1) \
   /* waveshaper kernel factory and IIR filter kernels */ \
-  X(144, ShaperKernelFactory, ShaperKernel, (uint8_t antialiased, uint8_t thresholded, uint8_t folder, int32_t type), OWN, 0) \
+  X(144, ShaperKernelFactory, ShaperKernel, (uint8_t antialiased, uint8_t thresholded, uint8_t folder, int32_t type), OWN, 1) \
   X(145, SectionKernel, void, (YFilterSection* section, SectionState* state, const double* in, double* out, int32_t count), OWN, 1) \
   X(146, SectionKernelFloat, void, (YFilterSection* section, SectionState* state, const float* in, float* out, int32_t count), OWN, 1) \
   X(147, OnePoleKernel, double, (float* out, const float* in, int32_t count, double inputGain, double feedback, double state), OWN, 1) \

@@ -382,7 +382,12 @@ tresult YAudioPluginVST3Adapter::setState(IBStream* state) {
     }
     YBuffer block;
     chunk.Detach(block);
-    return LoadState(block) ? kResultOk : kInternalError;
+    if (!LoadState(block)) return kInternalError;
+    // The loaded settings replace whatever the host set before: the
+    // controller answers them from now on.
+    YLocker lock(&PendingValuesLock);
+    PendingValues.Clear(true, false);
+    return kResultOk;
   });
 }
 

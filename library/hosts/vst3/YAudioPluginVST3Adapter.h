@@ -244,6 +244,14 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   // own try of the host-parameter lock.
   void ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue);
   int32_t ReadHostParameterCount();
+  // Audio thread: every point of the host's parameter queues, queue by
+  // queue, as apply(id, offset, value).
+  template <class Apply>
+  void ForEachQueuePoint(YVST3::IParameterChanges* changes, Apply&& apply);
+  // A call without samples: the parameter points only, nothing else.
+  void FlushParameters(YVST3::IParameterChanges* changes);
+  // The host's values set through the controller have arrived.
+  void DropPendingValues();
   // Audio thread: the transport record from the host's context.
   void FillTransport(const YVST3::ProcessContext* context);
   void ScheduleEvents(YVST3::IEventList* events);

@@ -120,13 +120,15 @@ bool YAudioPluginVST3Adapter::IsBypassOn() const {
 
 ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
   return YGuard(GetParamNormalizedOperation, 0.0, [&]() -> double {
-    if (id == BypassId) return IsBypassOn() ? 1.0 : 0.0;
-    if (id >= MIDIControllerBase) return 0.0;
+    if (id >= MIDIControllerBase && id != BypassId) return 0.0;
+    // What the host set answers until the plug-in has taken it, the bypass
+    // included: a host reads its own change back at once.
     {
       YLocker lock(&PendingValuesLock);
       for (const PendingValue& pending : PendingValues)
         if (pending.Id == id) return pending.Value;
     }
+    if (id == BypassId) return IsBypassOn() ? 1.0 : 0.0;
     YAudioPlugin* plugin = GetPlugin();
     if (!plugin) return 0.0;
     YTryLocker held(plugin->GetParameterList().GetLock());

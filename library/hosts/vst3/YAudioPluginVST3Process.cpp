@@ -35,12 +35,34 @@ int32_t Scale(double value, int32_t top) {
 
 // ---- the process call ----
 
+template <class Apply>
+void YAudioPluginVST3Adapter::ForEachQueuePoint(IParameterChanges* changes, Apply&& apply) {
+  if (!changes) return;
+  const int32 queues = changes->getParameterCount();
+  for (int32 q = 0; q < queues; ++q) {
+    IParamValueQueue* queue = changes->getParameterData(q);
+    if (!queue) continue;
+    const ParamID id = queue->getParameterId();
+    const int32 points = queue->getPointCount();
+    for (int32 p = 0; p < points; ++p) {
+      int32 offset = 0;
+      ParamValue value = 0.0;
+      if (queue->getPoint(p, offset, value) != kResultOk) continue;
+      apply(id, offset, value);
+    }
+  }
+}
+
 tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
   YGuard(ProcessOperation, [&] {
     const int32_t n = data.numSamples;
-    if (n <= 0) return;
+    if (n < 0) return;
     YAudioPlugin* plugin = GetPlugin();
     if (!plugin) return;
+    if (n == 0) {
+      FlushParameters(data.inputParameterChanges);
+      return;
+    }
 
     // A set-up outside the adapter (an oversampling change on the GUI tick)
     // makes host changes immediate again; they belong in the block as ramps.
@@ -50,31 +72,15 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     }
 
     // 1. Parameter queues, queue by queue, point by point.
-    if (IParameterChanges* changes = data.inputParameterChanges) {
-      const int32 queues = changes->getParameterCount();
-      for (int32 q = 0; q < queues; ++q) {
-        IParamValueQueue* queue = changes->getParameterData(q);
-        if (!queue) continue;
-        const ParamID id = queue->getParameterId();
-        const int32 points = queue->getPointCount();
-        for (int32 p = 0; p < points; ++p) {
-          int32 offset = 0;
-          ParamValue value = 0.0;
-          if (queue->getPoint(p, offset, value) != kResultOk) continue;
-          // A point on the last sample belongs to the end of the block.
-          if (offset == n - 1) offset = n;
-          ApplyHostParameterChange(id, offset, value);
-        }
-      }
-    }
+    ForEachQueuePoint(data.inputParameterChanges, [&](ParamID id, int32 offset, ParamValue value) {
+      // A point on the last sample belongs to the end of the block.
+      if (offset == n - 1) offset = n;
+      ApplyHostParameterChange(id, offset, value);
+    });
 
     // 2. What the host set through the controller has now arrived through
-    // the queues. A busy lock (the controller is writing) leaves it for the
-    // next block; storage is kept, so nothing is freed here.
-    {
-      YTryLocker pending(PendingValuesLock);
-      if (pending.IsHeld()) PendingValues.Clear(true, false);
-    }
+    // the queues.
+    DropPendingValues();
 
     // 3. Transport, then 4. events.
     FillTransport(data.processContext);
@@ -112,6 +118,24 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     DeliverMIDIOutput(data.outputEvents);
   });
   return kResultOk;
+}
+
+void YAudioPluginVST3Adapter::DropPendingValues() {
+  // A busy lock (the controller is writing) leaves them for the next call;
+  // storage is kept, so nothing is freed here.
+  YTryLocker pending(PendingValuesLock);
+  if (pending.IsHeld()) PendingValues.Clear(true, false);
+}
+
+void YAudioPluginVST3Adapter::FlushParameters(IParameterChanges* changes) {
+  // Hosts deliver parameter changes while no audio runs through a call
+  // without samples. Host parameters and the bypass are taken; controller
+  // and program-change points are MIDI, which needs a block to carry it.
+  ForEachQueuePoint(changes, [&](ParamID id, int32, ParamValue value) {
+    if (id != BypassId && id >= MIDIControllerBase) return;  // controllers and the program list
+    ApplyHostParameterChange(id, 0, value);
+  });
+  DropPendingValues();
 }
 
 void YAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offset, double value) {

@@ -49,7 +49,8 @@ const PClassInfo2& ClassRecord() {
     CopyField(info.name, sizeof info.name, YVST3PluginFactory::ClassName);
     info.classFlags = 0;
     CopyField(info.subCategories, sizeof info.subCategories, YVST3PluginFactory::SubCategories);
-    CopyField(info.vendor, sizeof info.vendor, "");  // hosts take the factory's vendor
+    // Some hosts show the class's vendor and never the factory's.
+    CopyField(info.vendor, sizeof info.vendor, YVST3PluginFactory::VendorName);
     CopyField(info.version, sizeof info.version, YVST3PluginFactory::Version);
     CopyField(info.sdkVersion, sizeof info.sdkVersion, YVST3PluginFactory::SdkVersion);
     return info;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "KernelTestSupport.h"
@@ -66,6 +67,24 @@ TEST(KernelTableTest, FirstCallThroughResolverMatchesLaterCalls) {
   EXPECT_EQ(l1, l2);
   EXPECT_EQ(r1, r2);
 
+  // Six arguments, the last two doubles; eight with two doubles and a flag; a
+  // double result from two double arguments.
+  if (gKernelTable.StateOf(141) == SlotState::Unresolved && gKernelTable.StateOf(71) == SlotState::Unresolved &&
+      gKernelTable.StateOf(108) == SlotState::Unresolved) {
+    std::vector<float> viaSlot(n), viaBuild(n);
+    gKernelTable.ReadCubicInterpolatedFloat(viaSlot.data(), n, a.data(), n - 2, 0.25, 0.7);
+    build.ReadCubicInterpolatedFloat(viaBuild.data(), n, a.data(), n - 2, 0.25, 0.7);
+    EXPECT_EQ(viaSlot, viaBuild);
+    gKernelTable.StereoWidthRampFloat(l1.data(), r1.data(), a.data(), b.data(), n, 0.3, 0.05, true);
+    build.StereoWidthRampFloat(l2.data(), r2.data(), a.data(), b.data(), n, 0.3, 0.05, true);
+    EXPECT_EQ(l1, l2);
+    EXPECT_EQ(r1, r2);
+    std::vector<double> d1(n), d2(n);
+    EXPECT_EQ(gKernelTable.RampDouble(d1.data(), n, -1.5, 0.125), build.RampDouble(d2.data(), n, -1.5, 0.125));
+    EXPECT_EQ(d1, d2);
+    EXPECT_EQ(gKernelTable.StateOf(141), SlotState::Resolved);
+  }
+
   // A double result comes back unchanged.
   std::vector<float> ramp(n);
   const double viaResolver = gKernelTable.RampFloat(ramp.data(), n, 0.5, 0.25);
@@ -98,9 +117,21 @@ TEST(KernelTableTest, ConcurrentFirstCallsAllSucceed) {
 // Calls every present slot with a count of zero (which writes nothing), then
 // checks that each holds the build that the processor's level selects; absent
 // slots hold null and stay so.
+// Arguments of an empty call: zeros and null pointers, except for the results
+// that a kernel writes even then (a kept count).
+template <typename T>
+T EmptyArgument() {
+  if constexpr (std::is_same_v<T, int32_t*>) {
+    static int32_t written;
+    return &written;
+  } else {
+    return T{};
+  }
+}
+
 template <typename R, typename... A>
 void CallEmpty(KernelSlot<R(A...)>& slot) {
-  slot(A{}...);
+  slot(EmptyArgument<A>()...);
 }
 
 TEST(KernelTableTest, PresentSlotsResolveToTheSelectedBuildAndAbsentSlotsAreNull) {

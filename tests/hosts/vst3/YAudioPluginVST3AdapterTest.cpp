@@ -811,15 +811,97 @@ TEST_F(VST3Adapter, TransportTakesWhatTheContextMarksValid) {
   }
 }
 
-TEST_F(VST3Adapter, EmptyBlockChangesNothing) {
+TEST_F(VST3Adapter, CallWithoutSamplesTakesOnlyParameterPoints) {
+  // Hosts flush parameter changes while no audio runs: no samples, no
+  // buffers. Parameters and the bypass are taken; MIDI and audio are not.
+  withAudio = false;
+  ASSERT_EQ(controller->setParamNormalized(0, 0.2), kResultOk);
   auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, 1.0);
+  changes->AddPoint(0, 0, 0.2);
   changes->AddPoint(10007, 0, 1.0);
+  changes->AddPoint(YAudioPluginVST3Adapter::ProgramListId, 0, 0.5);
   adapter->GenerateMIDIEvent(0, std::array<uint8_t, 4>{0x90, 60, 100, 1}.data());
   auto output = MakeVST3Object<YVST3EventList>();
+  const int32_t blocks = plugin->ProcessCount;
   ASSERT_EQ(Process(0, changes.Get(), nullptr, nullptr, output.Get()), kResultOk);
+
+  EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.2, 1e-9);
+  EXPECT_EQ(adapter->GetPendingValueCount(), 0) << "the host's values have arrived";
   EXPECT_TRUE(plugin->Received.empty());
+  EXPECT_TRUE(plugin->Programs.empty());
+  EXPECT_EQ(plugin->ProcessCount, blocks);
   EXPECT_EQ(output->getEventCount(), 0);
-  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), 1);
+  EXPECT_EQ(adapter->GetMIDIOutQueueCount(), 1) << "kept for a block with an output list";
+  String128 text = {};
+  ASSERT_EQ(controller->getParamStringByValue(YAudioPluginVST3Adapter::BypassId, 0.0, text), kResultOk);
+  EXPECT_EQ(Text(text), "On");
+
+  // The next blocks with audio are bypassed: the input passes at unity gain
+  // once the crossfade has run (50 ms).
+  withAudio = true;
+  plugin->GainDb = -6.0;
+  for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(Process(BlockLength), kResultOk);
+  for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(out[c][BlockLength - 1], 1.0f) << "channel " << c;
+
+  // A negative count is no call at all.
+  auto off = MakeVST3Object<YVST3ParameterChanges>();
+  off->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, 0.0);
+  withAudio = false;
+  EXPECT_EQ(Process(-1, off.Get()), kResultOk);
+  EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5);
+}
+
+TEST_F(VST3Adapter, BypassSetByTheHostReadsBackAtOnce) {
+  const ParamID bypass = YAudioPluginVST3Adapter::BypassId;
+  ASSERT_EQ(controller->setParamNormalized(bypass, 1.0), kResultOk);
+  EXPECT_EQ(controller->getParamNormalized(bypass), 1.0) << "before any block";
+  EXPECT_LT(plugin->Bypass.GetNormalized(), 0.5) << "the plug-in takes it from the next block's queue";
+
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(bypass, 0, 1.0);
+  ASSERT_EQ(Process(BlockLength, changes.Get()), kResultOk);
+  EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5);
+  EXPECT_EQ(controller->getParamNormalized(bypass), 1.0) << "now the plug-in's own state";
+
+  // Switched off by the host: answered at once; a block that never brings it
+  // leaves the plug-in's state to answer, as for every parameter.
+  ASSERT_EQ(controller->setParamNormalized(bypass, 0.0), kResultOk);
+  EXPECT_EQ(controller->getParamNormalized(bypass), 0.0);
+  ASSERT_EQ(Process(BlockLength), kResultOk);
+  EXPECT_EQ(controller->getParamNormalized(bypass), 1.0);
+}
+
+TEST_F(VST3Adapter, BypassSurvivesAPresetAndTheLoadedPluginIsBypassed) {
+  const ParamID bypass = YAudioPluginVST3Adapter::BypassId;
+  ASSERT_TRUE(plugin->SetBypassState(true));
+  auto preset = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(component->getState(preset.Get()), kResultOk);
+  ASSERT_TRUE(plugin->SetBypassState(false));
+  ASSERT_EQ(controller->setParamNormalized(bypass, 0.0), kResultOk);
+
+  auto load = MakeVST3Object<YVST3MemoryStream>(preset->Bytes());
+  ASSERT_EQ(component->setState(load.Get()), kResultOk);
+  auto again = MakeVST3Object<YVST3MemoryStream>(preset->Bytes());
+  EXPECT_EQ(controller->setComponentState(again.Get()), kNotImplemented);
+  EXPECT_EQ(controller->getParamNormalized(bypass), 1.0);
+
+  // The input passes at unity gain once the crossfade has run.
+  plugin->GainDb = -6.0;
+  for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(Process(BlockLength), kResultOk);
+  for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(out[c][BlockLength - 1], 1.0f) << "channel " << c;
+}
+
+TEST_F(VST3Adapter, LoadedStateReplacesValuesTheHostSetBefore) {
+  ASSERT_TRUE(plugin->Gain.SetNormalized(0.75));
+  auto saved = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(component->getState(saved.Get()), kResultOk);
+  ASSERT_EQ(controller->setParamNormalized(0, 0.1), kResultOk);
+  auto restore = MakeVST3Object<YVST3MemoryStream>(saved->Bytes());
+  ASSERT_EQ(component->setState(restore.Get()), kResultOk);
+  EXPECT_EQ(adapter->GetPendingValueCount(), 0);
+  EXPECT_NEAR(controller->getParamNormalized(0), 0.75, 1e-9);
 }
 
 TEST_F(VST3Adapter, AudioPassesThroughTheBlock) {

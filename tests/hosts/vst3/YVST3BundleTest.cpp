@@ -85,6 +85,7 @@ TEST_F(VST3Bundle, FactoryListsTheOneClassWithItsIdentifier) {
   EXPECT_EQ(klass.name, "Tarnwick");
   ASSERT_TRUE(klass.hasInfo2);
   EXPECT_EQ(klass.subCategories, "Fx");
+  EXPECT_EQ(klass.vendor, "Corvane") << "the maker hosts show for the class";
   EXPECT_EQ(klass.sdkVersion, "VST 3.6.5");
   EXPECT_EQ(klass.cardinality, PClassInfo::kManyInstances);
   // Component and controller are one object.
@@ -168,6 +169,73 @@ TEST_F(VST3Bundle, StateRoundTripRestoresTheSettings) {
   std::vector<uint8_t> again;
   ASSERT_EQ(plugin->GetState(again), kResultOk);
   EXPECT_EQ(again, saved);
+}
+
+// The plug-in's own bypass state, as the controller describes it.
+std::string PluginBypassText(IEditController* controller) {
+  String128 text = {};
+  if (controller->getParamStringByValue(32767, 0.0, text) != kResultOk) return "?";
+  return VST3TextToUtf8(text);
+}
+
+TEST_F(VST3Bundle, BypassSetOnTheControllerReadsBackAtOnce) {
+  IEditController* controller = plugin->Controller();
+  ASSERT_EQ(controller->setParamNormalized(32767, 1.0), kResultOk);
+  EXPECT_EQ(controller->getParamNormalized(32767), 1.0) << "before any block has run";
+  EXPECT_EQ(PluginBypassText(controller), "Off") << "the plug-in has not taken it yet";
+
+  // The host sends the change with the next block; the plug-in takes it.
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(32767, 0, 1.0);
+  YVST3ProcessOptions options;
+  options.inputChanges = changes.Get();
+  ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  EXPECT_EQ(PluginBypassText(controller), "On");
+  EXPECT_EQ(controller->getParamNormalized(32767), 1.0);
+}
+
+TEST_F(VST3Bundle, CallWithoutSamplesOrBuffersAppliesABypassPoint) {
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(32767, 0, 1.0);
+  YVST3ProcessOptions options;
+  options.inputChanges = changes.Get();
+  options.withoutAudio = true;
+  ASSERT_EQ(plugin->Process(0, options), kResultOk);
+  EXPECT_EQ(PluginBypassText(plugin->Controller()), "On");
+  EXPECT_EQ(plugin->Controller()->getParamNormalized(32767), 1.0);
+
+  // Switched off the same way.
+  auto off = MakeVST3Object<YVST3ParameterChanges>();
+  off->AddPoint(32767, 0, 0.0);
+  options.inputChanges = off.Get();
+  ASSERT_EQ(plugin->Process(0, options), kResultOk);
+  EXPECT_EQ(PluginBypassText(plugin->Controller()), "Off");
+}
+
+TEST_F(VST3Bundle, BypassSurvivesAPreset) {
+  IEditController* controller = plugin->Controller();
+  // The host switches bypass on and on the plug-in, saves a preset, switches
+  // it off, and loads the preset back as hosts do: component, then controller.
+  auto switchTo = [&](double value) {
+    ASSERT_EQ(controller->setParamNormalized(32767, value), kResultOk);
+    auto changes = MakeVST3Object<YVST3ParameterChanges>();
+    changes->AddPoint(32767, 0, value);
+    YVST3ProcessOptions options;
+    options.inputChanges = changes.Get();
+    ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  };
+  switchTo(1.0);
+  std::vector<uint8_t> preset;
+  ASSERT_EQ(plugin->GetState(preset), kResultOk);
+  switchTo(0.0);
+  ASSERT_EQ(PluginBypassText(controller), "Off");
+  ASSERT_EQ(controller->setParamNormalized(32767, 0.0), kResultOk);
+
+  ASSERT_EQ(plugin->SetState(preset), kResultOk);
+  auto again = MakeVST3Object<YVST3MemoryStream>(preset);
+  controller->setComponentState(again.Get());  // one object: nothing more to take
+  EXPECT_EQ(controller->getParamNormalized(32767), 1.0);
+  EXPECT_EQ(PluginBypassText(controller), "On") << "the component is bypassed too";
 }
 
 TEST_F(VST3Bundle, AudioPassesThroughDelayedByTheLatency) {

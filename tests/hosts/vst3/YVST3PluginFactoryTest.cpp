@@ -87,7 +87,7 @@ TEST_F(VST3Factory, RecordsNameTheOneEffectClass) {
   EXPECT_EQ(Field(klass.name, sizeof klass.name), "Tarnwick");
   EXPECT_EQ(klass.classFlags, 0u);
   EXPECT_EQ(Field(klass.subCategories, sizeof klass.subCategories), "Fx");
-  EXPECT_EQ(Field(klass.vendor, sizeof klass.vendor), "");
+  EXPECT_EQ(Field(klass.vendor, sizeof klass.vendor), "Corvane") << "hosts that show only the class's vendor";
   EXPECT_EQ(Field(klass.version, sizeof klass.version), "2.9");
   EXPECT_EQ(Field(klass.sdkVersion, sizeof klass.sdkVersion), "VST 3.6.5");
   EXPECT_EQ(factory2->getClassInfo2(1, &klass), kInvalidArgument);
@@ -103,6 +103,7 @@ TEST_F(VST3Factory, RecordsNameTheOneEffectClass) {
   ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);
   EXPECT_EQ(VST3TextToUtf8(wide.name, PClassInfo::kNameSize), "Tarnwick");
   EXPECT_EQ(VST3TextToUtf8(wide.sdkVersion, PClassInfo2::kVersionSize), "VST 3.6.5");
+  EXPECT_EQ(VST3TextToUtf8(wide.vendor, PClassInfo2::kVendorSize), "Corvane");
   EXPECT_EQ(Field(wide.subCategories, sizeof wide.subCategories), "Fx");
 }
 

@@ -496,10 +496,12 @@ tresult YVST3TestPlugin::Process(int32_t numSamples, const YVST3ProcessOptions& 
   data.processMode = setup.processMode;
   data.symbolicSampleSize = setup.symbolicSampleSize;
   data.numSamples = numSamples;
-  data.numInputs = int32_t(in.size());
-  data.numOutputs = int32_t(out.size());
-  data.inputs = in.empty() ? nullptr : in.data();
-  data.outputs = out.empty() ? nullptr : out.data();
+  if (!options.withoutAudio) {
+    data.numInputs = int32_t(in.size());
+    data.numOutputs = int32_t(out.size());
+    data.inputs = in.empty() ? nullptr : in.data();
+    data.outputs = out.empty() ? nullptr : out.data();
+  }
   data.inputParameterChanges = options.inputChanges;
   data.outputParameterChanges = options.outputChanges;
   data.inputEvents = options.inputEvents;

@@ -334,6 +334,9 @@ class YVST3Module {
 // them, unless passNulls asks for the nulls themselves.
 struct YVST3ProcessOptions {
   bool passNulls = false;
+  // No audio buses at all (numInputs and numOutputs 0, null buffers), as
+  // hosts pass when they only flush parameter changes.
+  bool withoutAudio = false;
   YVST3::IParameterChanges* inputChanges = nullptr;
   YVST3::IParameterChanges* outputChanges = nullptr;
   YVST3::IEventList* inputEvents = nullptr;
