@@ -193,12 +193,15 @@ TEST(YResamplerTest, RenderSampleRangeEdges) {
   YSampleBuffer out;
   out.Allocate(2, 10);
   // Three frames before the source's first (positions -2.5, -1.5, -0.5), then
-  // the line itself: the cubic reproduces it.
+  // the line itself: the cubic reproduces it once all four taps lie inside.
+  // At 0.5 the tap before the first frame repeats the first sample, which
+  // bends the line there: (1, 1, 2, 3) at one half gives 1.4375.
   const double next = RenderSampleRange(out, 0, 10, source, -2.5, 1.0, 1.0f, 0.0f, 1.0f, nullptr, false);
   EXPECT_DOUBLE_EQ(next, 7.5);
   for (int32_t c = 0; c < 2; ++c) {
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(out.GetChannel(c)[i], 0.0f) << i;
-    for (int32_t i = 3; i < 10; ++i) EXPECT_NEAR(out.GetChannel(c)[i], 1.0 + (i - 2.5), 1e-5) << i;
+    EXPECT_NEAR(out.GetChannel(c)[3], 1.4375, 1e-6);
+    for (int32_t i = 4; i < 10; ++i) EXPECT_NEAR(out.GetChannel(c)[i], 1.0 + (i - 2.5), 1e-5) << i;
   }
   // Past the end: zeros; with add, the destination keeps what it had there.
   RenderSampleRange(out, 0, 10, source, 58.0, 1.0, 1.0f, 0.0f, 1.0f, nullptr, false);
