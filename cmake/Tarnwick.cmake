@@ -8,6 +8,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/dsp/kernels
   library/modulation/envelope
   library/dsp
+  library/gui/analysis
   library/midi
   library/modulation
   library/plugin

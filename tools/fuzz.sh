@@ -1,39 +1,78 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer programs with clang (AddressSanitizer,
-# UndefinedBehaviorSanitizer, coverage on the library code they use) into
-# build-fuzz/ and runs one of them.
+# Builds one libFuzzer program with clang (AddressSanitizer,
+# UndefinedBehaviorSanitizer, coverage on the library folders it needs) into
+# build-fuzz/ and runs it.
 #   tools/fuzz.sh [target] [seconds] [more libFuzzer arguments]
-# Targets: document (the default), wav, aiff, yaf, audio_probe. A first
-# argument that is a number is the seconds of the document target.
+# Targets (each names its entry source, the library folders it links and its
+# seed folders; a new target adds one line to the table below):
+#   document     the settings-document loader (YXmlNode LoadFromStream); the default
+#   mask         the alpha-mask reader (YAlphaMask::Load, zlib and plain)
+#   font         font files through FreeType (YFont::SetFromStream and the glyphs)
+#   png          the PNG reader, with a write and read-back of what loads
+#   jpeg, tga    the JPEG and TGA readers (TGA colour maps kept and expanded)
+#   yimg         the YIMG header and image reader
+#   image_file   loading by extension (YBitmap::LoadImageFile) over temporary files
+#   wav, aiff, yaf, flac, mp3, audio_probe   the audio-file readers and the format probe
+# A first argument that is a number is the seconds of the document target.
 # The sources are compiled here directly rather than through CMake, so a file
-# of those folders that clang cannot compile (and the fuzzers do not need)
+# of those folders that clang cannot compile (and the fuzzer does not need)
 # is reported and skipped instead of stopping the build.
 # New inputs go to build-fuzz/fuzz-corpus/<target>, crashes to
-# build-fuzz/fuzz-crashes/; keep a crash as a regression case by copying it
-# into tests/fuzz/corpus/document/ or tests/fuzz/corpus/audio/ (the corpus
-# tests run them in every build).
+# build-fuzz/fuzz-crashes/<target>/; keep a crash as a regression case by
+# copying it into the target's corpus folder under tests/fuzz/corpus/ (the
+# corpus test fuzz_<target>_corpus runs it in every build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
 target=document
 if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
   target=$1
   shift
 fi
+audio_seeds="$root/tests/files/data $root/tests/fuzz/corpus/audio"
+image_seeds="$root/tests/graphics/data/images"
+case "$target" in
+  document) entry=DocumentFuzz.cpp; folders="platform core system"; seeds="$root/tests/fuzz/corpus/document" ;;
+  mask) entry=MaskFuzz.cpp; folders="platform core system graphics"; seeds="$root/tests/fuzz/corpus/mask" ;;
+  font) entry=FontFuzz.cpp; folders="platform core system graphics"; seeds="$root/tests/fuzz/corpus/font" ;;
+  png) entry=PngFuzz.cpp; folders="platform core system graphics"; seeds=$image_seeds ;;
+  jpeg) entry=JpegFuzz.cpp; folders="platform core system graphics"; seeds=$image_seeds ;;
+  tga) entry=TgaFuzz.cpp; folders="platform core system graphics"; seeds=$image_seeds ;;
+  yimg) entry=YimgFuzz.cpp; folders="platform core system graphics"; seeds=$image_seeds ;;
+  image_file) entry=ImageFileFuzz.cpp; folders="platform core system graphics"; seeds=$image_seeds ;;
+  wav) entry=WavFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
+  aiff) entry=AiffFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
+  yaf) entry=YafFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
+  flac) entry=FlacFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
+  mp3) entry=Mp3Fuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
+  audio_probe) entry=AudioProbeFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
+  *)
+    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe] [seconds] [libFuzzer arguments]" >&2
+    exit 2
+    ;;
+esac
+libraries="-lz -lbz2 -lpthread"
+# The graphics folder calls the system's image and font libraries.
+[[ " $folders " == *" graphics "* ]] && libraries="-lpng16 -ljpeg -lfreetype -lfontconfig $libraries"
+# The audio files folder calls the system's FLAC and MP3 decoders.
+[[ " $folders " == *" files "* ]] && libraries="-lFLAC -lmad $libraries"
 seconds=${1:-600}
 shift || true
+
 build=${TARNWICK_FUZZ_BUILD:-$root/build-fuzz}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 compiler="clang++"
 command -v ccache >/dev/null && compiler="ccache clang++"
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -fno-strict-aliasing -Wall -Wextra
-  -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library"
-export compiler flags build root
+  -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library -I/usr/include/freetype2"
+objects="$build/obj/$target"
+export compiler flags objects root
 
 # compile <source> [object suffix] [extra flags...]
 compile() {
   local source=$1 suffix=${2:-}
   shift 2 || shift $#
-  local object="$build/obj/${source#"$root"/library/}"
+  local object="$objects/${source#"$root"/library/}"
   object=${object%.cpp}$suffix.o
   mkdir -p "$(dirname "$object")"
   if $compiler $flags "$@" -fsanitize=fuzzer-no-link -c "$source" -o "$object" 2>"$object.log"; then
@@ -45,40 +84,39 @@ compile() {
 }
 export -f compile
 
-mkdir -p "$build/obj"
-rm -f "$build/libfuzz_deps.a"
-find "$build/obj" -name '*.o' -delete
-ls "$root"/library/{platform,core,system,files}/*.cpp "$root"/library/dsp/kernels/{KernelTable,IIRSection}.cpp |
-  xargs -P "$(nproc)" -I{} bash -c 'compile "$@"' _ {} ""
-# Each kernel source three times, as its CMake list says: one build per
+mkdir -p "$objects"
+rm -f "$build/libfuzz_$target.a"
+find "$objects" -name '*.o' -delete
+for folder in $folders; do
+  if [ "$folder" = dsp/kernels ]; then
+    ls "$root"/library/dsp/kernels/{KernelTable,IIRSection}.cpp
+  else
+    ls "$root/library/$folder"/*.cpp
+  fi
+done | xargs -P "$(nproc)" -I{} bash -c 'compile "$@"' _ {} ""
+# The kernels: each source three times, as their CMake list says, one build per
 # instruction set, each in its own namespace.
-kernels=$(sed -n '/set(TARNWICK_KERNEL_SOURCES/,/CACHE/p' "$root/library/dsp/kernels/CMakeLists.txt" |
-  grep -o '[A-Za-z0-9_]*\.cpp')
-for kernel in $kernels; do
-  source="$root/library/dsp/kernels/$kernel"
-  compile "$source" .sse2 -O2 -DTARNWICK_KERNEL_BUILD=1 &
-  compile "$source" .avx2 -O2 -DTARNWICK_KERNEL_BUILD=2 -mavx2 -mfma -mbmi2 &
-  compile "$source" .avx512 -O2 -DTARNWICK_KERNEL_BUILD=3 -mavx512f -mavx512bw -mavx512vl -mavx2 -mfma -mbmi2 &
-  wait
-done
-ar rcs "$build/libfuzz_deps.a" $(find "$build/obj" -name '*.o')
+if [[ " $folders " == *" dsp/kernels "* ]]; then
+  kernels=$(sed -n '/set(TARNWICK_KERNEL_SOURCES/,/CACHE/p' "$root/library/dsp/kernels/CMakeLists.txt" |
+    grep -o '[A-Za-z0-9_]*\.cpp')
+  for kernel in $kernels; do
+    source="$root/library/dsp/kernels/$kernel"
+    compile "$source" .sse2 -O2 -DTARNWICK_KERNEL_BUILD=1 &
+    compile "$source" .avx2 -O2 -DTARNWICK_KERNEL_BUILD=2 -mavx2 -mfma -mbmi2 &
+    compile "$source" .avx512 -O2 -DTARNWICK_KERNEL_BUILD=3 -mavx512f -mavx512bw -mavx512vl -mavx2 -mfma -mbmi2 &
+    wait
+  done
+fi
+ar rcs "$build/libfuzz_$target.a" $(find "$objects" -name '*.o')
+# shellcheck disable=SC2086
+$compiler $flags -fsanitize=fuzzer "$root/tests/fuzz/$entry" "$build/libfuzz_$target.a" $libraries \
+  -o "$build/fuzz_$target"
 
-# fuzz_<name> from tests/fuzz/<Entry>Fuzz.cpp.
-for name in document wav aiff yaf audio_probe; do
-  entry=$(echo "$name" | sed -E 's/(^|_)([a-z])/\U\2/g')
-  $compiler $flags -fsanitize=fuzzer "$root/tests/fuzz/${entry}Fuzz.cpp" "$build/libfuzz_deps.a" \
-    -lz -lbz2 -lpthread -o "$build/fuzz_$name" &
-done
-wait
-[[ -x $build/fuzz_$target ]] || { echo "unknown fuzz target: $target" >&2; exit 2; }
-
-case $target in
-  document) seeds=("$root/tests/fuzz/corpus/document") ;;
-  *) seeds=("$root/tests/files/data" "$root/tests/fuzz/corpus/audio") ;;
-esac
 work="$build/fuzz-corpus/$target"
-mkdir -p "$work" "$build/fuzz-crashes"
+crashes="$build/fuzz-crashes/$target"
+mkdir -p "$work" "$crashes"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# shellcheck disable=SC2086
 exec "$build/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
-  -artifact_prefix="$build/fuzz-crashes/$target-" "$@" "$work" "${seeds[@]}"
+  -artifact_prefix="$crashes/" "$@" "$work" $seeds

@@ -63,7 +63,7 @@ void LoadAudioFile(YSampleBuffer& buffer, const YString& path, const YAudioFileO
     return;
   }
   if (IsExtension(extension, "mp3")) {
-    ReadMp3File(buffer, *open(path));
+    ReadMp3File(buffer, *open(path), INT32_MAX);
     return;
   }
 
@@ -75,7 +75,7 @@ void LoadAudioFile(YSampleBuffer& buffer, const YString& path, const YAudioFileO
     if (!IsExtension(extension, "mpg") && !IsExtension(extension, "mpeg"))
       ThrowException(YFormat::FromLiteral("Unknown audio format {0}.") << path);
     // The MP3 reader's own failure is the final error here.
-    ReadMp3File(buffer, *open(path));
+    ReadMp3File(buffer, *open(path), INT32_MAX);
   }
   if (buffer.GetFrames() <= 0) ThrowException("Empty audio file.");
 }

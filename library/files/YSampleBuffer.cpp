@@ -7,6 +7,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "dsp/kernels/KernelTable.h"
+#include "files/YResampler.h"
 #include "files/YWaveChunkList.h"
 #include "platform/YPlatformMemory.h"
 
@@ -172,6 +173,10 @@ void YSampleBuffer::SetFormat(int32_t channels, double rate, int32_t frames, boo
   }
 }
 
+void YSampleBuffer::ResampleToLength(int32_t frames, bool highQuality, bool scaleByRatio) {
+  ResampleBuffer(*this, frames, highQuality, scaleByRatio);
+}
+
 void YSampleBuffer::SetCustomChunks(std::unique_ptr<YWaveChunkList> chunks) { CustomChunks = std::move(chunks); }
 
 // ---- conversion ----
@@ -252,10 +257,22 @@ void SetAudioMemoryLimit(int64_t bytes) {
 
 int64_t GetAudioMemoryLimit() { return AudioMemoryLimit.load(std::memory_order_relaxed); }
 
+namespace {
+
+// Both factors come from 16 and 32-bit file fields: the product fits.
+int64_t AudioMemoryBytes(int64_t channels, int64_t frames) {
+  return channels * (frames + YSampleBuffer::GuardBefore + YSampleBuffer::GuardAfter) * int64_t(sizeof(float));
+}
+
+}  // namespace
+
+bool FitsAudioMemory(int64_t channels, int64_t frames) {
+  return AudioMemoryBytes(channels, frames) <= GetAudioMemoryLimit();
+}
+
 void CheckAudioMemory(int64_t channels, int64_t frames) {
   const int64_t limit = GetAudioMemoryLimit();
-  // Both factors come from 16 and 32-bit file fields: the product fits.
-  const int64_t bytes = channels * (frames + YSampleBuffer::GuardBefore + YSampleBuffer::GuardAfter) * int64_t(sizeof(float));
+  const int64_t bytes = AudioMemoryBytes(channels, frames);
   if (bytes <= limit) return;
   ThrowException(YFormat::FromLiteral("Audio file too large to load. Its samples need {0} bytes; the limit is {1} bytes.")
                  << bytes << limit);

@@ -108,6 +108,9 @@ class YSampleBuffer {
   // Replaces the list (the old one and its chunks are released).
   void SetCustomChunks(std::unique_ptr<YWaveChunkList> chunks);
 
+  // Resamples every channel to `frames` frames (ResampleBuffer, YResampler.h).
+  void ResampleToLength(int32_t frames, bool highQuality, bool scaleByRatio);
+
   // Reads a WAV stream's format and samples (YWaveReader.cpp).
   void ReadWave(YStream& stream);
 
@@ -154,3 +157,6 @@ int64_t GetAudioMemoryLimit();
 // Raises the message above when channels x frames samples, with their guard
 // samples, exceed the cap.
 void CheckAudioMemory(int64_t channels, int64_t frames);
+// Whether channels x frames samples, with their guard samples, fit the cap
+// (for decoders that must not raise inside a codec's callback).
+bool FitsAudioMemory(int64_t channels, int64_t frames);

@@ -1,6 +1,7 @@
 #include "platform/YVector.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace YVector {
@@ -149,6 +150,34 @@ float MaxAbs(const float* __restrict src, int32_t length) {
     if (m > best) best = m;
   }
   return best;
+}
+
+void CopyRectC4(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  const size_t rowBytes = size_t(width) * 4;
+  // Rectangles of one image may overlap: rows move as through a temporary,
+  // from the bottom up when the destination lies after the source.
+  if (reinterpret_cast<uintptr_t>(dst) > reinterpret_cast<uintptr_t>(src)) {
+    for (int32_t y = height - 1; y >= 0; --y)
+      std::memmove(dst + ptrdiff_t(y) * dstStep, src + ptrdiff_t(y) * srcStep, rowBytes);
+  } else {
+    for (int32_t y = 0; y < height; ++y)
+      std::memmove(dst + ptrdiff_t(y) * dstStep, src + ptrdiff_t(y) * srcStep, rowBytes);
+  }
+}
+
+void SetRectC4(const uint8_t value[4], uint8_t* dst, int32_t dstStep, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  const uint8_t v0 = value[0], v1 = value[1], v2 = value[2], v3 = value[3];
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* __restrict row = dst + ptrdiff_t(y) * dstStep;
+    for (int32_t x = 0; x < width; ++x) {
+      row[4 * x] = v0;
+      row[4 * x + 1] = v1;
+      row[4 * x + 2] = v2;
+      row[4 * x + 3] = v3;
+    }
+  }
 }
 
 }  // namespace YVector

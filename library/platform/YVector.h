@@ -56,4 +56,13 @@ float Max(const float* src, int32_t length);
 float Min(const float* src, int32_t length);
 float MaxAbs(const float* src, int32_t length);
 
+// ---- four-channel 8-bit rectangles (32-bit pixels) ----
+// Row steps are in bytes; width and height count pixels. A width or height of
+// zero or less writes nothing.
+// Copies width x height pixels; overlapping rectangles (of one image, with the
+// same row step) are copied as through a temporary.
+void CopyRectC4(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, int32_t width, int32_t height);
+// Sets every pixel of the rectangle to the four bytes of value.
+void SetRectC4(const uint8_t value[4], uint8_t* dst, int32_t dstStep, int32_t width, int32_t height);
+
 }  // namespace YVector

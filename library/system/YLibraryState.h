@@ -16,9 +16,10 @@
 // fills it from the resource file beside the library file when the program
 // embeds none.
 //
-// Not yet here, added with their subsystems: the image library entries and
-// the shared font faces (graphics), the GUI type registry (control
-// framework) and the texture lists (window system).
+// Not yet here, added with their subsystems: the image library entries
+// (graphics), the GUI type registry (control framework) and the texture lists
+// (window system). The font system (FreeType, the shared font faces and their
+// lock, the system font list) is the graphics layer's own state.
 
 #include <atomic>
 #include <cstdint>
@@ -91,7 +92,6 @@ class YLibraryState {
   // release and shutdown; the others guard what their names say and are
   // taken by their subsystems.
   YCriticalSection RegistryLock;
-  YCriticalSection FontFaceLock;
   YCriticalSection GuiLock;
   YCriticalSection WindowManagerLock;
   YCriticalSection TextureLock;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,39 @@ inline std::filesystem::path DataPath(const std::string& name) { return TestSour
 inline Bytes ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A line of codec_fixtures.txt: a FLAC or MP3 fixture and its shape.
+struct CodecFixture {
+  std::string Name;
+  int32_t Rate = 0;
+  int32_t Channels = 0;
+  int32_t Bits = 0;
+  int32_t Frames = 0;
+};
+
+// The fixtures of codec_fixtures.txt whose names start with prefix.
+inline std::vector<CodecFixture> CodecFixtures(const std::string& prefix) {
+  std::ifstream table(DataPath("codec_fixtures.txt"));
+  std::vector<CodecFixture> fixtures;
+  std::string line;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#' || line.compare(0, prefix.size(), prefix) != 0) continue;
+    std::istringstream fields(line);
+    CodecFixture f;
+    fields >> f.Name >> f.Rate >> f.Channels >> f.Bits >> f.Frames;
+    fixtures.push_back(f);
+  }
+  return fixtures;
+}
+
+// The little-endian values of a fixture's .i32 or .f32 dump.
+template <typename T>
+std::vector<T> ReadValues(const std::filesystem::path& path) {
+  const Bytes bytes = ReadBytes(path);
+  std::vector<T> values(bytes.size() / sizeof(T));
+  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
+  return values;
 }
 
 // A damaged file and what reading it must raise.

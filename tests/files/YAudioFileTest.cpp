@@ -208,6 +208,8 @@ TEST(LoadAudioFileTest, ExtensionPicksTheReader) {
   const Bytes aiff = ReadBytes(DataPath("aiff-s16-stereo.aiff"));
   const Bytes aifc = ReadBytes(DataPath("aifc-none-s16-mono.aifc"));
   const Bytes yaf = ReadBytes(DataPath("yaf-hand-stereo.yaf"));
+  const Bytes flac = ReadBytes(DataPath("flac-best-s16-stereo.flac"));
+  const Bytes mp3 = ReadBytes(DataPath("mp3-mono.mp3"));
   const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n'};
   struct Case {
     const char* Path;
@@ -233,11 +235,18 @@ TEST(LoadAudioFileTest, ExtensionPicksTheReader) {
       {"/s/loop.wav", &aiff, 0, notRiff},
       {"/s/loop.aiff", &wav, 0, notAiff},
       {"/s/loop.yaf", &wav, 0, "Invalid file contents. Invalid YAF header."},
-      {"/s/loop.flac", &wav, 0, "FLAC audio files cannot be read yet."},
-      {"/s/loop.mp3", &wav, 0, "MP3 audio files cannot be read yet."},
+      {"/s/loop.flac", &flac, 2, ""},
+      {"/s/loop.FLAC", &wav, 0, "Could not load FLAC file."},
+      {"/s/loop.dat", &flac, 2, ""},
+      {"/s/loop.mp3", &mp3, 1, ""},
+      {"/s/loop.mpg", &mp3, 1, ""},
+      {"/s/loop.MPEG", &mp3, 1, ""},
+      // MP3 is probed only for "mpg" and "mpeg".
+      {"/s/loop.dat", &mp3, 0, "Unknown audio format /s/loop.dat."},
       {"/s/loop.dat", &text, 0, "Unknown audio format /s/loop.dat."},
       {"/s/v1.0/loop", &text, 0, "Unknown audio format /s/v1.0/loop."},
-      {"/s/loop.mpeg", &text, 0, "MP3 audio files cannot be read yet."},
+      // The MP3 reader finds no frame in it: the chain reports an empty file.
+      {"/s/loop.mpeg", &text, 0, "Empty audio file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Path);

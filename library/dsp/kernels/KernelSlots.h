@@ -209,7 +209,7 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(142, ApplyTiltGainFloat, void, (float* out, const float* in, int32_t count, double slopePerOctave, double rate), OWN, 1) \
   X(143, ScrambleBytes, void, (uint8_t* buffer, int32_t count, uint8_t* key), SSE2_SERVES_512, 1) \
   /* waveshaper kernel factory and IIR filter kernels */ \
-  X(144, ShaperKernelFactory, ShaperKernel, (uint8_t antialiased, uint8_t thresholded, uint8_t folder, int32_t type), OWN, 0) \
+  X(144, ShaperKernelFactory, ShaperKernel, (uint8_t antialiased, uint8_t thresholded, uint8_t folder, int32_t type), OWN, 1) \
   X(145, SectionKernel, void, (YFilterSection* section, SectionState* state, const double* in, double* out, int32_t count), OWN, 1) \
   X(146, SectionKernelFloat, void, (YFilterSection* section, SectionState* state, const float* in, float* out, int32_t count), OWN, 1) \
   X(147, OnePoleKernel, double, (float* out, const float* in, int32_t count, double inputGain, double feedback, double state), OWN, 1) \

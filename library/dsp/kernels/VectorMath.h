@@ -18,22 +18,28 @@
 // kernels call the standard library's functions instead, as designed, so its
 // forms serve tests and one-loop code only.
 //
-// Accuracy against the exact functions of the argument:
-//   - VecLogFloat and VecExpFloat: within 1.2 units in the last place (normal
-//     inputs; exponential arguments within +-87);
-//   - VecSinFloat, VecCosFloat: absolute error within 1.5 * 2^-24 up to +-450;
+// Use from a kernel source, with the build's widest vector type VF:
+//
+//   const VF y = VecPowFloat(Load(x + i), Splat(p));   // full vectors
+//   out[i] = powf(x[i], p);                            // the remainder
+//
+// Accuracy against the exact functions of the argument (measured, tests hold it):
+//   - VecLogFloat within 1.25 and VecExpFloat within 1.1 units in the last place
+//     (normal inputs; exponential arguments within +-87);
+//   - VecSinFloat, VecCosFloat: absolute error within 1.6 * 2^-24 up to +-450;
 //   - VecPowFloat(u, p) for 0 < u <= 1: relative error within 2 (1 + |p ln u|)
-//     units of 2^-24; pow(x, 1) is not exactly x. The double forms likewise in
-//     units of 2^-53.
+//     units of 2^-24; pow(x, 1) is not exactly x;
+//   - the double forms: log and exp within 2 units in the last place, the sine
+//     within 2 * 2^-53 up to +-450, the power as the float form in units of 2^-53.
 // Special lanes (double forms alike, with the double limits):
 //   - log: +-0 and subnormals give -inf; negative numbers and -inf give the NaN
 //     7FC00101 (double 7FF8000000000101); +inf gives +inf; a NaN stays a NaN.
 //   - exp: +inf from 87.3 upward (double 708.39), 0 from -87.3 downward (no
 //     gradual underflow below that); a NaN stays a NaN.
 //   - pow(x, p) = exp(p * log x), the product rounded once: pow(1, p) = 1 exactly
-//     for finite p; pow(+-0, p) is 0 for p > 0 and +inf for p < 0; a negative x
-//     gives NaN even for integral p; p = 0 gives NaN for zero, subnormal,
-//     infinite, negative or NaN x.
+//     for finite p; pow(+-0, p) is 0 for p > 0 and +inf for p < 0; pow(+inf, p)
+//     is +inf for p > 0; a negative x gives NaN even for integral p; p = 0 gives
+//     NaN for zero, subnormal, infinite, negative or NaN x.
 //   - sin, cos: a finite argument with |x| >= 2^31 * pi / 4 gives +-0 (sine) and
 //     1 (cosine); infinities and NaN give NaN. Each lane on its own.
 // The special rules cost one any-lane test per function call; only a vector

@@ -1,0 +1,99 @@
+// Fonts: the scan of this machine's font folders, cold (every file opened
+// through FreeType) and with the font cache (one bisection per file), and the
+// width of a line of text once its glyphs are cached.
+//
+// The user and shared data folders point into a temporary folder, so the
+// cache written here is the benchmark's own and the shared "Fonts" folder is
+// empty: the scan lists fontconfig's folders.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/YException.h"
+#include "graphics/YFont.h"
+#include "graphics/YFontFace.h"
+#include "graphics/YSystemFonts.h"
+#include "system/YDataFolders.h"
+
+namespace {
+
+std::filesystem::path Root() {
+  static const std::filesystem::path root = [] {
+    const auto path = std::filesystem::temp_directory_path() / ("tarnwick-bench-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path / "home");
+    std::filesystem::create_directories(path / "shared");
+    ::setenv("XDG_DATA_HOME", (path / "home").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (path / "shared").c_str(), 1);
+    YDataFolders::ResetForTest();
+    return path;
+  }();
+  return root;
+}
+
+std::filesystem::path CachePath() { return Root() / "home" / "Corvane" / SystemFontCacheName; }
+
+// One scan after a fresh start of the font system.
+void ScanOnce() {
+  StartFontSystem();
+  EnsureSystemFontsScanned();
+  benchmark::DoNotOptimize(GetSystemFontList().GetCount());
+  StopFontSystem();
+}
+
+void BM_ScanCold(benchmark::State& state) {
+  Root();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(CachePath());
+    state.ResumeTiming();
+    ScanOnce();
+  }
+}
+BENCHMARK(BM_ScanCold)->Unit(benchmark::kMillisecond);
+
+void BM_ScanWithCache(benchmark::State& state) {
+  Root();
+  ScanOnce();  // writes the cache
+  for (auto _ : state) ScanOnce();
+}
+BENCHMARK(BM_ScanWithCache)->Unit(benchmark::kMillisecond);
+
+// A 100-character line in Roboto (or the first system font) at 13 pixels.
+void BM_TextWidth(benchmark::State& state) {
+  Root();
+  StartFontSystem();
+  {
+    YFont font;
+    YFontDescription description;
+    description.FaceName = YString("Roboto");
+    description.Height = 13.0;
+    try {
+      font.Set(description);
+    } catch (const YException&) {
+      if (GetSystemFontList().GetCount() > 0) font.SetFace(*GetSystemFontList().GetData()[0], 13.0, 0.0);
+    }
+    const YString line("The quick brown fox jumps over the lazy dog, then runs 1234567890 times around the old red barn, ok?");
+    benchmark::DoNotOptimize(font.GetTextWidth(line));  // glyphs cached
+    for (auto _ : state) benchmark::DoNotOptimize(font.GetTextWidth(line));
+    state.SetItemsProcessed(state.iterations() * line.GetLength());
+  }
+  StopFontSystem();
+}
+BENCHMARK(BM_TextWidth);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(Root(), ignored);
+  return 0;
+}

@@ -1,0 +1,126 @@
+#include "graphics/YFont.h"
+
+#include <cmath>
+#include <memory>
+
+#include "core/YGuard.h"
+#include "graphics/YSystemFonts.h"
+#include "system/YStream.h"
+
+namespace {
+
+constexpr double DescriptionTolerance = 1e-10;
+constexpr char16_t LineFeed = 10;
+constexpr char16_t Tab = 9;
+
+bool IsBreakCharacter(char16_t c) { return c < 32 || c == u' '; }
+
+}  // namespace
+
+YFont::~YFont() { Clear(); }
+
+void YFont::Set(const YFontDescription& description) {
+  const YFontDescription& d = Description;
+  if (Face != nullptr && d.Bold == description.Bold && d.Italic == description.Italic &&
+      std::fabs(d.Height - description.Height) < DescriptionTolerance &&
+      std::fabs(d.Width - description.Width) < DescriptionTolerance &&
+      d.FaceName.CompareNoCaseNoAccents(0, description.FaceName.View(), 0, 2147483647) == 0 &&
+      d.AcceptOtherStyles == description.AcceptOtherStyles)
+    return;
+  Description = description;
+  YFontFileInfo info;
+  FindSystemFont(d.FaceName, d.Bold, d.Italic, d.AcceptOtherStyles, info);
+  // The face imitates the styles the chosen file lacks.
+  info.Bold = d.Bold;
+  info.Italic = d.Italic;
+  Clear();
+  Face = YFontFace::Acquire(info, d.Height, d.Width);
+}
+
+void YFont::SetFromStream(YStream& stream, bool bold, bool italic, double height, double width) {
+  Clear();
+  // Unshared: the font owns it alone and its Release deletes it.
+  Face = std::make_unique<YFontFace>().release();
+  YStream::CopyTo(stream, Face->GetFileBytes(), INT64_MAX);
+  Face->OpenFileBytes();
+  Face->ImitateStyles(bold, italic);
+  Face->SetSize(height, width);
+}
+
+void YFont::SetFace(const YFontFileInfo& info, double height, double width) {
+  Clear();
+  Face = YFontFace::Acquire(info, height, width);
+}
+
+void YFont::Clear() {
+  YGuard("YFont::Clear", [&] {
+    YFontFace* face = Face;
+    Face = nullptr;
+    if (face != nullptr) face->Release();
+  });
+}
+
+int32_t YFont::GetCharAdvance(char16_t character) const {
+  if (Face == nullptr) return 0;
+  if (UpperCase && character >= u'a' && character <= u'z') character = char16_t(character - 32);
+  const YGlyph* glyph = Face->GetGlyph(character);
+  return int32_t((int64_t(LetterSpacing) + glyph->AdvanceX) / 64);
+}
+
+int32_t YFont::GetTextWidth(const YString& text) const {
+  int32_t width = 0;
+  for (int32_t i = 0; i < text.GetLength(); ++i) width += GetCharAdvance(text[i]);
+  return width;
+}
+
+int32_t YFont::FitText(const YString& text, int32_t width, int32_t* resultWidth) const {
+  int32_t running = 0;
+  int32_t index = 0;
+  const int32_t length = text.GetLength();
+  for (; index < length; ++index) {
+    const char16_t c = text[index];
+    if (c == LineFeed) break;
+    if (c < 32 && c != Tab) continue;
+    const int32_t advance = GetCharAdvance(c);
+    if (running + advance > width) break;
+    running += advance;
+  }
+  if (resultWidth != nullptr) *resultWidth = running;
+  return index;
+}
+
+int32_t YFont::FitWords(const YString& text, int32_t width, int32_t* resultWidth) const {
+  int32_t running = 0;
+  int32_t breakPosition = -1;
+  int32_t breakWidth = 0;
+  const int32_t length = text.GetLength();
+  int32_t result = length;
+  int32_t resultRunning = -1;
+  for (int32_t index = 0; index < length; ++index) {
+    const char16_t c = text[index];
+    if (IsBreakCharacter(c)) {
+      breakPosition = index + 1;
+      breakWidth = running;
+    }
+    if (c == LineFeed) {
+      result = index + 1;
+      resultRunning = running;
+      break;
+    }
+    const int32_t advance = (c < 32 && c != Tab) ? 0 : GetCharAdvance(c);
+    if (running + advance > width) {
+      if (breakPosition >= 0) {
+        result = breakPosition;
+        resultRunning = breakWidth;
+      } else {
+        result = index;
+        resultRunning = running;
+      }
+      break;
+    }
+    running += advance;
+  }
+  if (resultRunning < 0) resultRunning = running;
+  if (resultWidth != nullptr) *resultWidth = resultRunning;
+  return result;
+}

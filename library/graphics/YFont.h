@@ -1,0 +1,81 @@
+#pragma once
+// YFont: the font object styles, captions, controls and drawers hold: a face
+// name with styles and a size, spacing settings, and the face that serves
+// them. A font gets its face from the system font list by name (Set), or from
+// a font file handed over as a stream (SetFromStream, an unshared face).
+//
+// A character's advance is (letter spacing + the glyph's advance x) / 64,
+// truncated toward zero for each character on its own; upper case maps only
+// 'a' to 'z'. A font without a face measures every character as 0.
+//
+// A font belongs to one owner on the UI thread and has no lock of its own.
+// Fonts must be gone before the font system stops, which deletes all faces.
+
+#include <cstdint>
+
+#include "core/YString.h"
+#include "graphics/YFontFace.h"
+
+class YStream;
+
+struct YFontDescription {
+  YString FaceName;
+  bool Bold = false;
+  bool Italic = false;
+  bool AcceptOtherStyles = true;
+  double Height = 0.0;
+  double Width = 0.0;
+};
+
+class YFont {
+ public:
+  YFont() = default;
+  YFont(const YFont&) = delete;
+  YFont& operator=(const YFont&) = delete;
+  virtual ~YFont();
+
+  // Selects the system font of the description. Nothing happens when the font
+  // has a face and the description equals the stored one (name ignoring case
+  // and accents, sizes within 1e-10). The description is stored first; a
+  // lookup failure raises and keeps the previous face, a face failure raises
+  // and leaves the font without a face.
+  void Set(const YFontDescription& description);
+  // Takes the font file from the stream's remaining bytes into a new unshared
+  // face, imitating the styles the file lacks. The stored description is left
+  // unchanged. Errors pass on and leave the font without a usable face.
+  void SetFromStream(YStream& stream, bool bold, bool italic, double height, double width);
+  // Takes the shared face for the record (the style engine's last resort).
+  void SetFace(const YFontFileInfo& info, double height, double width);
+  // Gives the face back; never raises.
+  void Clear();
+  // Rebuilds the system font list from the font folders and the font cache
+  // (YSystemFonts.h). Never raises: a YException ends the scan silently, any
+  // other exception is reported.
+  static void ReScanSystemFonts();
+
+  // The width of the text as one line; every character counts, line feeds
+  // and other control characters with their own glyphs.
+  int32_t GetTextWidth(const YString& text) const;
+  // How many characters of the first line fit into width; the width they
+  // take goes to resultWidth when given.
+  int32_t FitText(const YString& text, int32_t width, int32_t* resultWidth = nullptr) const;
+  // How many characters fit when the text may be cut only after a break
+  // character (blank, tab, line feed or another control character).
+  int32_t FitWords(const YString& text, int32_t width, int32_t* resultWidth = nullptr) const;
+  // The advance of one character in whole pixels.
+  int32_t GetCharAdvance(char16_t character) const;
+
+  YFontFace* GetFace() const { return Face; }
+  // The description as last asked through Set.
+  const YFontDescription& GetDescription() const { return Description; }
+
+  // Set directly by the owners.
+  int32_t LetterSpacing = 0;  // 26.6 fixed point, added to every advance
+  int32_t VerticalShift = 0;  // pixels, raises every glyph image
+  int32_t VerticalSpace = 0;  // pixels, added to the line height
+  bool UpperCase = false;
+
+ private:
+  YFontFace* Face = nullptr;
+  YFontDescription Description;
+};

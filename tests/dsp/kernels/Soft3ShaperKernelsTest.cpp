@@ -1,0 +1,319 @@
+// The Soft 3 direct kernels of each build: known results, the closed form
+// 2x - x|x|, a long-double reference of the whole frame (regions, sign, even
+// term, blend) at every length and layout, the asymmetry test and the step
+// schedule of each build.
+
+#include <algorithm>
+
+#include "KernelTestSupport.h"
+#include "ShaperTestParams.h"
+
+namespace {
+
+using namespace kerneltest;
+using LD = long double;
+
+struct Flags {
+  bool thresholded, folder;
+};
+std::string Describe(Flags f) {
+  return std::string(f.thresholded ? "thresholded " : "") + (f.folder ? "folding" : "plain");
+}
+
+class Soft3ShaperTest : public KernelBuildTest {
+ protected:
+  ShaperKernel Kernel(Flags f) const {
+    const ShaperKernel kernel = K().ShaperKernelFactory(0, f.thresholded, f.folder, kShaperSoft3);
+    EXPECT_NE(kernel, nullptr);
+    return kernel;
+  }
+  // The kernel over `in`, in place, as the waveshaper calls it.
+  std::vector<float> Run(Flags f, const ShaperKernelParams& p, std::vector<float> data) const {
+    ShaperChannelState unused{};
+    Kernel(f)(&p, &unused, data.data(), data.data(), int32_t(data.size()));
+    return data;
+  }
+};
+
+// Results to a few units in the last place of magnitude 1.
+constexpr double kUlps = 4 * kFloatEps;
+
+struct KnownCase {
+  Flags flags;
+  double t;
+  float asymmetry;
+  float x;
+  double want;
+};
+
+const KnownCase kKnown[] = {
+    // The curve 2x - x|x| below 1 and the ceiling from 1 on.
+    {{false, false}, 0, 0, -2, -1}, {{false, false}, 0, 0, -1, -1}, {{false, false}, 0, 0, -0.5f, -0.75},
+    {{false, false}, 0, 0, 0, 0}, {{false, false}, 0, 0, 0.5f, 0.75}, {{false, false}, 0, 0, 1, 1},
+    {{false, false}, 0, 0, 2, 1}, {{false, false}, 0, 0, 0.25f, 0.4375}, {{false, false}, 0, 0, 0.75f, 0.9375},
+    // The even term 0.5 * min(|s|, |s - x|)^2.
+    {{false, false}, 0, 0.5f, -2, -0.5}, {{false, false}, 0, 0.5f, -1, -1}, {{false, false}, 0, 0.5f, -0.5f, -0.71875},
+    {{false, false}, 0, 0.5f, 0, 0}, {{false, false}, 0, 0.5f, 0.5f, 0.78125}, {{false, false}, 0, 0.5f, 1, 1},
+    {{false, false}, 0, 0.5f, 2, 1.5},
+    // Folding: 1 at odd magnitudes, 0 at even ones, no ceiling.
+    {{false, true}, 0, 0, 1, 1}, {{false, true}, 0, 0, 1.5f, 0.75}, {{false, true}, 0, 0, 2, 0},
+    {{false, true}, 0, 0, 2.5f, 0.75}, {{false, true}, 0, 0, 3, 1}, {{false, true}, 0, 0, -1.5f, -0.75},
+    {{false, true}, 0, 0, -3, -1},
+    // Threshold 0.5: linear below, the curve from the threshold (where it equals the line) to 1.
+    {{true, false}, 0.5, 0, 0.25f, 0.33333334}, {{true, false}, 0.5, 0, 0.5f, 0.6666667},
+    {{true, false}, 0.5, 0, 0.75f, 0.9166667}, {{true, false}, 0.5, 0, 1, 1}, {{true, false}, 0.5, 0, 2, 1},
+    {{true, false}, 0.5, 0, -0.75f, -0.9166667},
+    // ... and folding beyond 1, never below the threshold's value.
+    {{true, true}, 0.5, 0, 0.25f, 0.33333334}, {{true, true}, 0.5, 0, 0.5f, 0.6666667},
+    {{true, true}, 0.5, 0, 0.75f, 0.9166667}, {{true, true}, 0.5, 0, 1, 1}, {{true, true}, 0.5, 0, 1.25f, 0.9166667},
+    {{true, true}, 0.5, 0, 1.5f, 0.6666667}, {{true, true}, 0.5, 0, 2, 1}, {{true, true}, 0.5, 0, 2.5f, 0.6666667},
+    {{true, true}, 0.5, 0, -2.5f, -0.6666667},
+};
+
+// Every case at every position of a block, so vector lanes and tail both give it.
+TEST_P(Soft3ShaperTest, KnownResults) {
+  for (const KnownCase& c : kKnown) {
+    SCOPED_TRACE(Describe(c.flags) + " t " + std::to_string(c.t) + " asymmetry " + std::to_string(c.asymmetry) +
+                 " x " + std::to_string(c.x));
+    const std::vector<float> out = Run(c.flags, Soft3Params(c.t, 1.0f, c.asymmetry), std::vector<float>(23, c.x));
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.want, kUlps * std::max(1.0, std::fabs(c.want))) << i;
+  }
+}
+
+// gain * (2x - x|x|) / 2 for |x| < 1, exact values from tools/shaper_expectations.py.
+struct ClosedFormCase {
+  float gain, x;
+  double want;
+};
+const ClosedFormCase kClosedForm[] = {
+    {2.0f, 0.0010000000474974513f, 0.0019990000948999077}, {2.0f, 0.0625f, 0.12109375},
+    {2.0f, 0.10000000149011612f, 0.190000002682209},       {2.0f, 0.20000000298023224f, 0.3600000047683716},
+    {2.0f, 0.30000001192092896f, 0.5100000166893004},      {2.0f, 0.3333333432674408f, 0.5555555688010321},
+    {2.0f, 0.4000000059604645f, 0.6400000071525573},       {2.0f, 0.6000000238418579f, 0.8400000190734858},
+    {2.0f, 0.699999988079071f, 0.9099999928474425},        {2.0f, 0.800000011920929f, 0.9600000047683714},
+    {2.0f, 0.8999999761581421f, 0.9899999952316278},       {2.0f, 0.949999988079071f, 0.997499998807907},
+    {2.0f, 0.9900000095367432f, 0.9999000001907348},       {2.0f, 0.9990000128746033f, 0.999999000025749},
+    {2.0f, 0.32383275032043457f, 0.5427978504607722},      {2.0f, 0.15084917843341827f, 0.2789428822327993},
+    {2.0f, 0.6509344577789307f, 0.8781532472339109},       {2.0f, 0.07243628799915314f, 0.13962556017921002},
+    {2.0f, 0.5358819961547852f, 0.7845944785067331},       {2.0f, 0.36568892002105713f, 0.5976494538159471},
+    {1.5f, 0.0010000000474974513f, 0.0014992500711749307}, {1.5f, 0.0625f, 0.0908203125},
+    {1.5f, 0.10000000149011612f, 0.14250000201165675},     {1.5f, 0.20000000298023224f, 0.2700000035762787},
+    {1.5f, 0.30000001192092896f, 0.3825000125169753},      {1.5f, 0.3333333432674408f, 0.41666667660077406},
+    {1.5f, 0.4000000059604645f, 0.480000005364418},        {1.5f, 0.6000000238418579f, 0.6300000143051143},
+    {1.5f, 0.699999988079071f, 0.6824999946355819},        {1.5f, 0.800000011920929f, 0.7200000035762786},
+    {1.5f, 0.8999999761581421f, 0.7424999964237209},       {1.5f, 0.949999988079071f, 0.7481249991059302},
+    {1.5f, 0.9900000095367432f, 0.7499250001430511},       {1.5f, 0.9990000128746033f, 0.7499992500193118},
+    {1.5f, 0.32383275032043457f, 0.40709838784557917},     {1.5f, 0.15084917843341827f, 0.20920716167459946},
+    {1.5f, 0.6509344577789307f, 0.6586149354254331},       {1.5f, 0.07243628799915314f, 0.10471917013440751},
+    {1.5f, 0.5358819961547852f, 0.5884458588800499},       {1.5f, 0.36568892002105713f, 0.44823709036196036},
+};
+
+TEST_P(Soft3ShaperTest, PlainKernelFollowsTheClosedForm) {
+  for (const ClosedFormCase& c : kClosedForm) {
+    ShaperKernelParams p = Soft3Params(0);
+    p.gain = c.gain;
+    for (float sign : {1.0f, -1.0f}) {
+      const std::vector<float> out = Run({false, false}, p, std::vector<float>(7, sign * c.x));
+      for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_NEAR(out[i], sign * c.want, kUlps) << "gain " << c.gain << " x " << sign * c.x << " at " << i;
+    }
+  }
+}
+
+// The frame and the curve in long double: the region, then sign, even term and blend.
+LD Fold(LD w) {
+  const LD n = std::trunc(w), f = w - n;
+  return std::fmod(n, LD(2)) != 0 ? 1 - f : f;
+}
+
+LD ReferenceMagnitude(Flags flags, const ShaperKernelParams& p, float a) {
+  const LD gain = p.gain, in = p.curveInputScale, outScale = p.curveOutputScale, t = p.threshold;
+  auto curve = [](LD d) { return 1 - d * d; };
+  if (!flags.thresholded) {
+    if (!flags.folder && a >= 1.0f) return p.ceiling;
+    return gain * outScale * curve((flags.folder ? Fold(a) : LD(a)) * in - 1);
+  }
+  if (a < p.threshold) return gain * a;
+  if (!flags.folder) {
+    if (a >= 1.0f) return p.ceiling;
+    return (curve((a - t) * in - 1) * outScale + t) * gain;
+  }
+  const float w = (a - p.threshold) * p.drive;  // rounded as the kernel forms it
+  return (curve(Fold(w) * (1 - t) * in - 1) * outScale + t) * gain;
+}
+
+struct Reference {
+  LD value, tolerance;
+};
+Reference ReferenceOutput(Flags flags, const ShaperKernelParams& p, float x) {
+  const LD m = ReferenceMagnitude(flags, p, std::fabs(x));
+  const LD s = x < 0 ? -m : m;
+  const LD g = std::min(std::fabs(s), std::fabs(s - x));
+  const LD even = double(p.asymmetry) > 1e-8 ? LD(p.asymmetry) * g * g : 0;
+  const LD y = x * (1 - LD(p.mix)) + (s + even) * p.mix;
+  return {y, 16 * kFloatEps * (std::fabs(LD(x)) + std::fabs(s) + even + 1)};
+}
+
+const Flags kAllFlags[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+
+// Inputs over the whole curve and beyond, with the region edges among them.
+std::vector<float> Inputs(int32_t count, uint32_t seed, float threshold) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-3.5f, 3.5f);
+  const float edges[] = {1.0f, -1.0f, threshold, -threshold, 0.0f, -0.0f, 0.99999994f, 2.0f, -3.0f};
+  std::vector<float> v(size_t(std::max(count, 0)));
+  for (size_t i = 0; i < v.size(); ++i) v[i] = (i % 7 == 5) ? edges[(i / 7) % 9] : value(random);
+  return v;
+}
+
+TEST_P(Soft3ShaperTest, MatchesTheLongDoubleReferenceAtEveryLengthAndLayout) {
+  struct Setting {
+    double t;
+    float mix, asymmetry;
+  };
+  const Setting settings[] = {{0, 1, 0}, {0, 0.3f, 0.7f}, {0.5, 1, 0}, {0.2, 0.6f, 0.25f}, {0.9, 0.85f, 1.0f}, {0.35, 0, 0.5f}};
+  for (const Setting& setting : settings) {
+    const ShaperKernelParams p = Soft3Params(setting.t, setting.mix, setting.asymmetry);
+    for (Flags flags : kAllFlags) {
+      for (const Layout& l : Layouts(false)) {
+        SCOPED_TRACE(Describe(flags) + " t " + std::to_string(setting.t) + " mix " + std::to_string(setting.mix) +
+                     " asymmetry " + std::to_string(setting.asymmetry) + ", " + Where(l));
+        const std::vector<float> x = Inputs(l.Count, uint32_t(l.Count + 17), p.threshold);
+        Guarded out(l.Count, l.Offset), in(l.Count, 1 - l.Offset), inPlace(l.Count, l.Offset);
+        in.Fill(x);
+        inPlace.Fill(x);
+        ShaperChannelState unused{};
+        Kernel(flags)(&p, &unused, in.Data(), out.Data(), l.Count);
+        Kernel(flags)(&p, &unused, inPlace.Data(), inPlace.Data(), l.Count);
+        for (int32_t i = 0; i < l.Count; ++i) {
+          const Reference want = ReferenceOutput(flags, p, x[size_t(i)]);
+          ASSERT_NEAR(out[i], double(want.value), double(want.tolerance)) << i << ": x " << x[size_t(i)];
+          ASSERT_TRUE(SameFloat(out[i], inPlace[i])) << i;
+          ASSERT_TRUE(SameFloat(in[i], x[size_t(i)])) << i;
+        }
+        ASSERT_TRUE(out.GuardsIntact() && inPlace.GuardsIntact());
+      }
+    }
+  }
+}
+
+// -0.0 is not below 0, so its shaped value is +0. The vector blend shows the
+// sign: x * (1 - mix) is -0 and only +0 from s makes the sum +0.
+TEST_P(Soft3ShaperTest, NegativeZeroShapesToPlusZero) {
+  for (Flags flags : kAllFlags)
+    for (double t : {0.0, 0.5}) {
+      const std::vector<float> out = Run(flags, Soft3Params(t), std::vector<float>(4, -0.0f));
+      for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_TRUE(SameFloat(out[i], 0.0f)) << Describe(flags) << " t " << t << " at " << i << ": " << out[i];
+    }
+}
+
+TEST_P(Soft3ShaperTest, NothingIsWrittenForEmptyCounts) {
+  const ShaperKernelParams p = Soft3Params(0.5, 0.5f, 0.5f);
+  for (Flags flags : kAllFlags)
+    for (int32_t count : {0, -1, -16}) {
+      Guarded out(8, 0);
+      const std::vector<float> in(8, 0.5f);
+      ShaperChannelState unused{};
+      Kernel(flags)(&p, &unused, in.data(), out.Data(), count);
+      for (int32_t i = 0; i < 8; ++i) ASSERT_TRUE(SameFloat(out[i], Guarded::kSentinel())) << Describe(flags);
+      ASSERT_TRUE(out.GuardsIntact());
+    }
+}
+
+// The even term is formed only above 1e-8 (compared in double). A large ceiling
+// makes it visible: min(|s|, |s - x|) = ceiling - 2 at x = 2.
+TEST_P(Soft3ShaperTest, AsymmetryAboveOneHundredMillionthSelectsTheEvenTerm) {
+  for (Flags flags : {Flags{false, false}, Flags{true, false}}) {
+    ShaperKernelParams p = Soft3Params(flags.thresholded ? 0.5 : 0);
+    p.ceiling = 1e8f;
+    for (float asymmetry : {1e-8f, 1.0000001e-8f}) {
+      p.asymmetry = asymmetry;
+      const bool even = double(asymmetry) > 1e-8;
+      const std::vector<float> out = Run(flags, p, std::vector<float>(23, 2.0f));
+      const double g = 1e8 - 2, want = 1e8 + (even ? double(asymmetry) * g * g : 0.0);
+      for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_NEAR(out[i], want, 1e8 * 1e-6) << Describe(flags) << " asymmetry " << asymmetry << " at " << i;
+    }
+  }
+}
+
+// The step of each sample by build: 16-lane steps ('W', AVX-512 only), the
+// narrower vector steps ('V') and the one-sample tail ('T'), as counts of runs.
+struct Schedule {
+  int32_t count;
+  const char* sse2;
+  const char* avx2;
+  const char* avx512;
+};
+const Schedule kSchedules[] = {
+    {3, "3T", "3T", "3T"},
+    {5, "4V1T", "4V1T", "4V1T"},
+    {15, "12V3T", "12V3T", "12V3T"},
+    {23, "20V3T", "20V3T", "16W4V3T"},
+    {24, "24V", "24V", "16W8V"},
+    {36, "36V", "36V", "32W4V"},
+};
+
+std::string Expand(const char* runs) {
+  std::string steps;
+  for (const char* p = runs; *p;) {
+    int n = 0;
+    while (*p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
+    steps.append(size_t(n), *p++);
+  }
+  return steps;
+}
+
+// Two probes tell the steps apart. (1) The thresholded folding kernel with its
+// drive capped below 1 / (1 - threshold): the vector steps fold (a - threshold)
+// * drive, the tail takes the unfolded argument up to 1, and the two disagree
+// plainly. (2) The folding kernel at an input where the AVX-512 16-lane form
+// k - (d * d) * k rounds differently from (1 - d * d) * k fused.
+TEST_P(Soft3ShaperTest, StepScheduleOfEachBuild) {
+  ShaperKernelParams capped = Soft3Params(0.5);
+  capped.drive = 1.0f;
+  // (0.75 - 0.5) * 1 folds to 0.25: d = -0.75 in the vector steps, -0.5 in the tail.
+  const float vectorValue = ((1.0f - 0.5625f) * 0.25f + 0.5f) * capped.gain;
+  const float tailValue = ((1.0f - 0.25f) * 0.25f + 0.5f) * capped.gain;
+
+  ShaperKernelParams folding = Soft3Params(0);
+  folding.gain = 1.7f;
+  const float k = folding.gain * folding.curveOutputScale;
+  const bool fused = K().Fused();
+  auto sixteen = [&](float a) {
+    const float d = std::fmaf(a > 1.0f ? 2.0f - a : a, 1.0f, -1.0f);
+    return std::fmaf(-(d * d), k, k);
+  };
+  auto narrow = [&](float a) {
+    const float u = a > 1.0f ? 2.0f - a : a;
+    return fused ? std::fmaf(-std::fmaf(u, 1.0f, -1.0f), std::fmaf(u, 1.0f, -1.0f), 1.0f) * k
+                 : (1.0f - (u - 1.0f) * (u - 1.0f)) * k;
+  };
+  float probe = 0;
+  for (int j = 1; j < 1000 && probe == 0; ++j) {
+    const float a = 1.0f + float(j) / 1000.0f;
+    if (sixteen(a) != narrow(a)) probe = a;
+  }
+  ASSERT_NE(probe, 0.0f);
+
+  for (const Schedule& schedule : kSchedules) {
+    const std::string steps =
+        Expand(GetParam() == KernelBuild::Sse2 ? schedule.sse2 : GetParam() == KernelBuild::Avx2 ? schedule.avx2
+                                                                                                    : schedule.avx512);
+    ASSERT_EQ(steps.size(), size_t(schedule.count));
+    const std::vector<float> a = Run({true, true}, capped, std::vector<float>(size_t(schedule.count), 0.75f));
+    const std::vector<float> b = Run({false, true}, folding, std::vector<float>(size_t(schedule.count), probe));
+    for (size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE("count " + std::to_string(schedule.count) + " sample " + std::to_string(i) + " step " + steps[i]);
+      EXPECT_NEAR(a[i], steps[i] == 'T' ? tailValue : vectorValue, kUlps);
+      // With mix 1 the vector blend gives s itself, the tail (s - x) + x.
+      const float m = steps[i] == 'W' ? sixteen(probe) : narrow(probe);
+      EXPECT_EQ(b[i], steps[i] == 'T' ? (m - probe) + probe : m);
+    }
+  }
+}
+
+TARNWICK_INSTANTIATE_BUILDS(Soft3ShaperTest);
+
+}  // namespace
