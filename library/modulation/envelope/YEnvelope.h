@@ -144,6 +144,10 @@ class YEnvelope {
   // The index of the point that starts the segment holding x: -1 before the
   // first point, the count at or after the last (and for no points).
   int32_t FindPointIndex(double x) const;
+  // The envelope's value at x through a curve compiled for this call (taking
+  // Lock shared and reading the cache as every build does); (MinY + MaxY) / 2
+  // without points. Code that evaluates often keeps its own YEnvelopeCurve.
+  double GetValue(double x) const;
   // Whether every y equals value within 1e-10 (true without points).
   bool IsConstant(double value) const;
   // Whether every y equals the first within 1e-10 (true below two points).
