@@ -113,6 +113,7 @@ void YEnvelopeCurve::Compile(const YEnvelope& envelope, bool plainPoints) {
   for (int32_t i = 1; i < n; ++i) badType |= !AppendPair(i);
   YEnvelopeSegment::InitConstant(AppendSegment(), YEnvelopeSegment::Unbounded, Points[n - 1].y);
   ResolveDeferred();
+  InsertJoints();
   if (badType) {
     // The curve stays whole (the bad pair is constant) but is not recorded as
     // built, so the next Build tries again and reports again.
@@ -204,6 +205,44 @@ void YEnvelopeCurve::ResolveDeferred() {
       s1 = SmoothChordSlope(d.X[1], d.Y[1], d.X[2], d.Y[2], d.X[3], d.Y[3]);
     }
     YEnvelopeSegment::InitCubic(Segments[d.Slot], d.X[1], d.Y[1], s0, d.X[2], d.Y[2], s1);
+  }
+}
+
+void YEnvelopeCurve::InsertJoints() {
+  const int32_t n = Points.GetCount();
+  // From the last point down: a joint inserted at a point never moves the
+  // segments of the points still to be visited.
+  for (int32_t f = n - 1; f >= 0; --f) {
+    const YEnvelopePoint& p = Points[f];
+    if (f > 0 && std::fabs(p.x - Points[f - 1].x) < StepWidth) continue;
+    if (f < n - 1 && std::fabs(Points[f + 1].x - p.x) < StepWidth) continue;
+    if (std::fabs(p.SmoothX1) < 1e-5 && std::fabs(p.SmoothX2) < 1e-5) continue;
+    double lo;
+    double hi;
+    GetSmoothingRange(f, lo, hi);
+    // A joint without width (one side's width 0 and the other negative, or
+    // widths that are not finite) would divide by zero.
+    if (!(hi - lo >= Tolerance)) continue;
+    const YEnvelopeSegment& left = Segments[f];
+    const YEnvelopeSegment& right = Segments[f + 1];
+    const double vL = left.Value(lo);
+    const double vR = right.Value(hi);
+    if (std::fabs(vL - vR) < Tolerance && std::fabs(vL - p.y) < Tolerance) continue;
+    const double sL = left.SlopeLeft(lo);
+    const double sR = right.SlopeRight(hi);
+    YEnvelopeSegment joint;
+    bool quadratic = false;
+    if (p.SmoothingType != YEnvelopePoint::SmoothingFaster) {
+      // Where the two tangents meet; inside the joint a quadratic suffices.
+      const double a = std::fabs(sL - sR) < Tolerance ? YEnvelopeSegment::Unbounded : (vL - vR + (hi - lo) * sR) / (sR - sL);
+      if (a >= Tolerance && a <= (hi - lo) - Tolerance) {
+        YEnvelopeSegment::InitBezier(joint, lo, vL, lo + a, vL + sL * a, hi, vR);
+        quadratic = true;
+      }
+    }
+    if (!quadratic) YEnvelopeSegment::InitCubic(joint, lo, vL, sL, hi, vR, sR);
+    Segments.InsertAt(f + 1, joint);
+    Segments[f].SetEnd(lo);
   }
 }
 

@@ -75,6 +75,8 @@ class YEnvelopeCurve {
   // outside the table (the segment is then constant).
   bool AppendPair(int32_t i);
   void ResolveDeferred();
+  // Inserts the smoothing joints of the smoothed points.
+  void InsertJoints();
 
   PointArray Points;
   PointArray SortScratch;

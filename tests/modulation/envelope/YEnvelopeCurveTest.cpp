@@ -357,3 +357,85 @@ TEST(YEnvelopeCurveTest, UnknownPointTypeRaisesAndLeavesAWholeCurve) {
   EXPECT_NEAR(curve.GetValue(0.75), 0.75, 1e-12);
   EXPECT_EQ(curve.GetValue(3.0), 0.5);
 }
+
+// ---- smoothing joints ----
+
+namespace {
+
+struct JointCase {
+  const char* Name;
+  double Y[3];
+  uint8_t Flags;
+  double Widths[2];
+  int32_t SmoothingType;
+  double Lo;
+  double Hi;
+  YEnvelopeSegmentKind Kind;
+};
+
+// Three points at x 0, 0.4 and 1; the middle one is smoothed.
+const JointCase JointCases[] = {
+    {"peak, midpoints", {0.0, 1.0, 0.0}, 0, {1.0, 1.0}, YEnvelopePoint::SmoothingNormal, 0.2, 0.7,
+     YEnvelopeSegmentKind::Quadratic},
+    {"peak, faster", {0.0, 1.0, 0.0}, 0, {1.0, 1.0}, YEnvelopePoint::SmoothingFaster, 0.2, 0.7,
+     YEnvelopeSegmentKind::Cubic},
+    {"proportional, locked sides", {0.0, 1.0, 0.2}, YEnvelopePoint::Proportional | YEnvelopePoint::LockSides,
+     {0.5, 0.0}, YEnvelopePoint::SmoothingNormal, 0.3, 0.5, YEnvelopeSegmentKind::Quadratic},
+    {"half widths", {0.0, 1.0, 0.5}, 0, {0.5, 0.25}, YEnvelopePoint::SmoothingNormal, 0.3, 0.475,
+     YEnvelopeSegmentKind::Quadratic},
+    {"parallel tangents", {0.0, 0.4, 1.0}, 0, {1.0, 1.0}, YEnvelopePoint::SmoothingNormal, 0.2, 0.7,
+     YEnvelopeSegmentKind::Cubic},
+};
+
+}  // namespace
+
+class JointTest : public ::testing::TestWithParam<JointCase> {};
+
+TEST_P(JointTest, JointSpansItsRangeAndMeetsBothSidesSmoothly) {
+  const JointCase& jc = GetParam();
+  YEnvelope envelope;
+  SetPoints(envelope, {{0.0, jc.Y[0]}, {0.4, jc.Y[1]}, {1.0, jc.Y[2]}});
+  for (int i = 0; i < 3; ++i) envelope.GetPoint(i).c = 0.0;
+  YEnvelopePoint& p = envelope.GetPoint(1);
+  p.Flags = jc.Flags;
+  p.SmoothX1 = jc.Widths[0];
+  p.SmoothX2 = jc.Widths[1];
+  p.SmoothingType = jc.SmoothingType;
+  envelope.MarkChanged();
+  YEnvelopeCurve curve;
+  curve.Build(envelope);
+  ASSERT_EQ(curve.GetSegmentCount(), 5);
+  const YEnvelopeSegment& left = curve.GetSegment(1);
+  const YEnvelopeSegment& joint = curve.GetSegment(2);
+  const YEnvelopeSegment& right = curve.GetSegment(3);
+  EXPECT_NEAR(left.End(), jc.Lo, 1e-12);
+  EXPECT_NEAR(joint.End(), jc.Hi, 1e-12);
+  EXPECT_EQ(right.End(), 1.0);
+  EXPECT_EQ(joint.Kind, jc.Kind);
+  EXPECT_NEAR(joint.Value(jc.Lo), left.Value(jc.Lo), 1e-9);
+  EXPECT_NEAR(joint.Value(jc.Hi), right.Value(jc.Hi), 1e-9);
+  // Slopes at each end by central differences, each segment extended across it.
+  const double h = 1e-6;
+  auto central = [h](const YEnvelopeSegment& s, double x) { return (s.Value(x + h) - s.Value(x - h)) / (2 * h); };
+  EXPECT_NEAR(central(joint, jc.Lo), central(left, jc.Lo), 1e-6);
+  EXPECT_NEAR(central(joint, jc.Hi), central(right, jc.Hi), 1e-6);
+  EXPECT_NEAR(curve.GetValue(jc.Lo - 1e-12), curve.GetValue(jc.Lo), 1e-9);
+  EXPECT_NEAR(curve.GetValue(jc.Hi - 1e-12), curve.GetValue(jc.Hi), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JointTest, ::testing::ValuesIn(JointCases));
+
+TEST(YEnvelopeJointTest, NoJointWithoutWidthOrWhereTheSidesAreAlreadyFlat) {
+  YEnvelope envelope;
+  SetPoints(envelope, {{0.0, 0.0}, {0.4, 1.0}, {1.0, 0.0}});
+  envelope.MarkChanged();
+  YEnvelopeCurve curve;
+  curve.Build(envelope);
+  EXPECT_EQ(curve.GetSegmentCount(), 4);
+  SetPoints(envelope, {{0.0, 0.5}, {0.4, 0.5}, {1.0, 0.5}});
+  envelope.GetPoint(1).SmoothX1 = 1.0;
+  envelope.GetPoint(1).SmoothX2 = 1.0;
+  envelope.MarkChanged();
+  curve.Build(envelope);
+  EXPECT_EQ(curve.GetSegmentCount(), 4);
+}
