@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EnvelopeTestSupport.h"
+#include "core/CountingAllocator.h"
 #include "core/YException.h"
 #include "dsp/kernels/CurveCoefficients.h"
 #include "data/segment_cases.h"
@@ -438,4 +439,30 @@ TEST(YEnvelopeJointTest, NoJointWithoutWidthOrWhereTheSidesAreAlreadyFlat) {
   envelope.MarkChanged();
   curve.Build(envelope);
   EXPECT_EQ(curve.GetSegmentCount(), 4);
+}
+
+TEST(YEnvelopeCurveTest, BuildsAllocateNothingOnceGrown) {
+  // 40 points, a few smoothed and a few smooth-typed, cached and out of order:
+  // every array grows above its inline slots on the first build.
+  YEnvelope envelope;
+  envelope.SetPointCapacity(0);
+  for (int i = 0; i < 40; ++i) {
+    auto point = std::make_unique<YEnvelopePoint>(i / 40.0, (i % 3) / 2.0, 0.3);
+    point->Type = i % 13;
+    point->SmoothX1 = (i % 4 == 0) ? 0.5 : 0.0;
+    envelope.AppendPoint(std::move(point));
+  }
+  envelope.RefreshCache();
+  envelope.ParametersAttached = true;
+  envelope.EditCachedPoint(3, true, [](YEnvelopePoint& p, const YEnvelope&) { p.x = 4.5 / 40; });
+  if (envelope.GetChangeStamp() == 0) envelope.MarkChanged();
+  YEnvelopeCurve curve;
+  curve.Build(envelope);
+  CountingAllocator::Scope unchanged;
+  EXPECT_FALSE(curve.Build(envelope));
+  EXPECT_EQ(unchanged.Allocations(), 0);
+  CountingAllocator::Scope rebuilt;
+  EXPECT_TRUE(curve.Build(envelope, false, true));
+  EXPECT_TRUE(curve.Build(envelope, true, true));
+  EXPECT_EQ(rebuilt.Allocations(), 0);
 }
