@@ -466,3 +466,22 @@ TEST(YEnvelopeCurveTest, BuildsAllocateNothingOnceGrown) {
   EXPECT_TRUE(curve.Build(envelope, true, true));
   EXPECT_EQ(rebuilt.Allocations(), 0);
 }
+
+TEST(YEnvelopeSegmentTest, SmoothNeighbourNotYetResolvedCountsAsFlat) {
+  // Two Smooth 1 segments in a row: the first is resolved while the second is
+  // still reserved, so its right slope is 0; the second then reads the first.
+  YEnvelope envelope;
+  SetPoints(envelope, {{0.0, 0.0}, {0.5, 1.0}, {1.0, 0.0}});
+  envelope.GetPoint(0).Type = YEnvelopePoint::TypeSmooth1;
+  envelope.GetPoint(1).Type = YEnvelopePoint::TypeSmooth1;
+  envelope.MarkChanged();
+  YEnvelopeCurve curve;
+  curve.Build(envelope);
+  const YEnvelopeSegment& first = curve.GetSegment(1);
+  const YEnvelopeSegment& second = curve.GetSegment(2);
+  EXPECT_NEAR(first.SlopeLeft(0.5), 0.0, 1e-12);
+  EXPECT_NEAR(second.SlopeRight(0.5), first.SlopeLeft(0.5), 1e-9);
+  EXPECT_NEAR(second.SlopeLeft(1.0), 0.0, 1e-12);
+  EXPECT_NEAR(first.Value(0.25), 0.5, 1e-12);
+  EXPECT_NEAR(second.Value(1.0), 0.0, 1e-12);
+}
