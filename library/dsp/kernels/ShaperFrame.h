@@ -30,9 +30,10 @@ namespace TARNWICK_KERNEL_NS {
 namespace shaper {
 
 // Triangle of period 2 from the int32 truncation n of w: fold(w) = w - n when n
-// is even, 1 - (w - n) when odd. Beyond 2^31 the truncation gives INT32_MIN, as
-// the processor's conversion does.
+// is even, 1 - (w - n) when odd. From 2^31 on the conversion overflows (it gives
+// INT32_MIN); every float there is an even integer, so the fold is 0.
 TARNWICK_SIMD int32_t TruncateToInt32(float w) { return _mm_cvttss_si32(_mm_set_ss(w)); }
+constexpr float kFoldIntegerLimit = 2147483648.0f;
 
 // One sample: the tail of every kernel.
 struct Lane1 {
@@ -55,6 +56,7 @@ struct Lane1 {
   static M AtLeast(V a, V b) { return a >= b; }
   static V Select(M m, V ifTrue, V ifFalse) { return m ? ifTrue : ifFalse; }
   static V Fold(V w) {
+    if (w >= kFoldIntegerLimit) return 0.0f;
     const int32_t n = TruncateToInt32(w);
     const float f = w - float(n);
     return (n & 1) ? 1.0f - f : f;
@@ -92,7 +94,7 @@ struct Lane4 {
     const V f = _mm_sub_ps(w, _mm_cvtepi32_ps(n));
     const __m128i one = _mm_set1_epi32(1);
     const M odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(n, one), one));
-    return Select(odd, _mm_sub_ps(_mm_set1_ps(1.0f), f), f);
+    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f), Select(odd, _mm_sub_ps(_mm_set1_ps(1.0f), f), f));
   }
 };
 
@@ -121,7 +123,7 @@ struct Lane8 {
     const V f = _mm256_sub_ps(w, _mm256_cvtepi32_ps(n));
     const __m256i one = _mm256_set1_epi32(1);
     const M odd = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(n, one), one));
-    return Select(odd, _mm256_sub_ps(_mm256_set1_ps(1.0f), f), f);
+    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f), Select(odd, _mm256_sub_ps(_mm256_set1_ps(1.0f), f), f));
   }
 };
 #endif
@@ -150,10 +152,39 @@ struct Lane16 {
     const __m512i n = _mm512_cvttps_epi32(w);
     const V f = _mm512_sub_ps(w, _mm512_cvtepi32_ps(n));
     const M odd = _mm512_test_epi32_mask(n, _mm512_set1_epi32(1));
-    return Select(odd, _mm512_sub_ps(_mm512_set1_ps(1.0f), f), f);
+    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f), Select(odd, _mm512_sub_ps(_mm512_set1_ps(1.0f), f), f));
   }
 };
 #endif
+
+// What the kernels without a threshold read of the block: k = gain *
+// curveOutputScale, the curve input scale and the ceiling (of the plain kernel).
+struct CurveScales {
+  float k, inputScale, ceiling;
+  explicit CurveScales(const ShaperKernelParams& p)
+      : k(p.gain * p.curveOutputScale), inputScale(p.curveInputScale), ceiling(p.ceiling) {}
+};
+
+// What a thresholded (non-folding) kernel reads of the block.
+struct ThresholdedScales {
+  float threshold, gain, inputScale, outputScale, ceiling;
+  explicit ThresholdedScales(const ShaperKernelParams& p)
+      : threshold(p.threshold), gain(p.gain), inputScale(p.curveInputScale), outputScale(p.curveOutputScale),
+        ceiling(p.ceiling) {}
+};
+
+// The regions of the thresholded kernels around the curve region's magnitude
+// m: gain * a below the threshold, m from it up (to the ceiling from 1 on, when
+// the kernel holds one).
+template <class L>
+TARNWICK_SIMD typename L::V BelowThreshold(typename L::V a, typename L::V m, float threshold, float gain) {
+  return L::Select(L::Less(a, L::Splat(threshold)), L::Mul(L::Splat(gain), a), m);
+}
+template <class L>
+TARNWICK_SIMD typename L::V ThresholdedRegions(typename L::V a, typename L::V m, float threshold, float gain,
+                                               float ceiling) {
+  return BelowThreshold<L>(a, L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m), threshold, gain);
+}
 
 // The per-call blend constants.
 struct Blend {

@@ -35,7 +35,7 @@ constexpr ShaperKernel kAntialiased[kShaperGroupCount] = {
 // row is a group whose direct kernels are not built yet.
 constexpr ShaperKernel kDirect[kShaperGroupCount][4] = {
     {},  // Soft 1
-    {},  // Soft 2, Folder 1
+    TARNWICK_SHAPER_DIRECT_ROW(Soft2),
     TARNWICK_SHAPER_DIRECT_ROW(Soft3),
     {},  // Soft 4
     {},  // Clip 1

@@ -8,24 +8,41 @@
 
 namespace kerneltest {
 
-// Soft 3 at hardness t (normalised; threshold t), with the given blend.
-inline ShaperKernelParams Soft3Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
+// A direct kernel's block at threshold t, as the waveshaper makes it: the curve
+// input scale inputConstant / (1 - t) and output scale outputConstant * (1 - t)
+// (the bare constants at t <= 1e-8), drive 1 / (1 - t) capped at 1e5, and the
+// gain that takes the top of the curve region, curve(u) at |x| = 1, to 1.
+template <class Curve>
+inline ShaperKernelParams DirectShaperParams(int32_t type, double t, float mix, float asymmetry, float inputConstant,
+                                             float outputConstant, Curve curve) {
   ShaperKernelParams p{};
   p.mix = mix;
   p.asymmetry = asymmetry;
-  p.type = kShaperSoft3;
+  p.type = type;
   p.normalized = 1;
   p.threshold = float(t);
   const bool thresholded = t > 1e-8;
   const float q = thresholded && t < 0.9999999999 ? float(1.0 / (1.0 - t)) : 1.0f;
   p.drive = std::min(q, 100000.0f);
-  p.curveInputScale = q;
-  p.curveOutputScale = thresholded ? float(1.0 - t) * 0.5f : 0.5f;
+  p.curveInputScale = inputConstant * q;
+  p.curveOutputScale = thresholded ? float(1.0 - t) * outputConstant : outputConstant;
   const float u = (1.0f - p.threshold) * p.curveInputScale;
-  p.curveTop = p.curveOutputScale * (1.0f - (u - 1.0f) * (u - 1.0f));
+  p.curveTop = p.curveOutputScale * curve(u);
   p.gain = 1.0f / (p.threshold + p.curveTop);
   p.ceiling = 1.0f;
   return p;
+}
+
+// Soft 3: the parabola 1 - (u - 1)^2, at its peak at u = 1.
+inline ShaperKernelParams Soft3Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
+  return DirectShaperParams(kShaperSoft3, t, mix, asymmetry, 1.0f, 0.5f,
+                            [](float u) { return 1.0f - (u - 1.0f) * (u - 1.0f); });
+}
+
+// Soft 2 / Folder 1: u - 0.15 u^2 - 0.15 u^3, at its peak at u = 1.1941919.
+inline ShaperKernelParams Soft2Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
+  return DirectShaperParams(kShaperSoft2, t, mix, asymmetry, 1.1941919f, 0.83738637f,
+                            [](float u) { return u - 0.15f * u * u - 0.15f * u * u * u; });
 }
 
 // The block an anti-aliased kernel reads: its gain (the curve's end value times
