@@ -37,7 +37,7 @@ constexpr ShaperKernel kDirect[kShaperGroupCount][4] = {
     {},  // Soft 1
     TARNWICK_SHAPER_DIRECT_ROW(Soft2),
     TARNWICK_SHAPER_DIRECT_ROW(Soft3),
-    {},  // Soft 4
+    TARNWICK_SHAPER_DIRECT_ROW(Soft4),
     {},  // Clip 1
     {},  // Clip 2
     {},  // Clip 3, Folder 2

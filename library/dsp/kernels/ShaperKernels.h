@@ -35,7 +35,8 @@
   void AntialiasedClip2Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
   void AntialiasedClip3Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft2)                         \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)                         \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft4)
 
 #define TARNWICK_SHAPER_DECLARE_OWN_SOFT1_SOFT4               \
   void AntialiasedSoft1Shaper TARNWICK_SHAPER_KERNEL_PARAMS;  \

@@ -20,37 +20,6 @@ inline std::string Describe(ShaperFlags f) {
 }
 inline constexpr ShaperFlags kAllShaperFlags[] = {{false, false}, {false, true}, {true, false}, {true, true}};
 
-// A group's direct kernels in the build of the test's parameter.
-class DirectShaperTest : public KernelBuildTest {
- protected:
-  explicit DirectShaperTest(int32_t type) : type_(type) {}
-  ShaperKernel Kernel(ShaperFlags f) const {
-    const ShaperKernel kernel = K().ShaperKernelFactory(0, f.thresholded, f.folder, type_);
-    EXPECT_NE(kernel, nullptr);
-    return kernel;
-  }
-  // The kernel over `data`, in place, as the waveshaper calls it.
-  std::vector<float> Run(ShaperFlags f, const ShaperKernelParams& p, std::vector<float> data) const {
-    ShaperChannelState unused{};
-    Kernel(f)(&p, &unused, data.data(), data.data(), int32_t(data.size()));
-    return data;
-  }
-  // -0.0 is not below 0, so its shaped value is +0. The vector blend shows the
-  // sign: x * (1 - mix) is -0 and only +0 from s makes the sum +0.
-  template <class Params>
-  void ExpectNegativeZeroShapesToPlusZero(Params params) const {
-    for (ShaperFlags flags : kAllShaperFlags)
-      for (double t : {0.0, 0.5}) {
-        const std::vector<float> out = Run(flags, params(t), std::vector<float>(7, -0.0f));
-        for (size_t i = 0; i < out.size(); ++i)
-          EXPECT_TRUE(SameFloat(out[i], 0.0f)) << Describe(flags) << " t " << t << " at " << i << ": " << out[i];
-      }
-  }
-
- private:
-  int32_t type_;
-};
-
 using LD = long double;
 using ReferenceCurve = std::function<LD(LD)>;
 
@@ -120,5 +89,94 @@ inline void ExpectFollowsReference(ShaperKernel kernel, ShaperFlags flags, const
     ASSERT_TRUE(out.GuardsIntact() && inPlace.GuardsIntact());
   }
 }
+
+// A known shaped value: (thresholded, folder), threshold, asymmetry, input, output.
+struct ShaperKnownCase {
+  ShaperFlags flags;
+  double t;
+  float asymmetry, x;
+  double want;
+};
+
+// A group's direct kernels in the build of the test's parameter.
+class DirectShaperTest : public KernelBuildTest {
+ protected:
+  explicit DirectShaperTest(int32_t type) : type_(type) {}
+  ShaperKernel Kernel(ShaperFlags f) const {
+    const ShaperKernel kernel = K().ShaperKernelFactory(0, f.thresholded, f.folder, type_);
+    EXPECT_NE(kernel, nullptr);
+    return kernel;
+  }
+  // The kernel over `data`, in place, as the waveshaper calls it.
+  std::vector<float> Run(ShaperFlags f, const ShaperKernelParams& p, std::vector<float> data) const {
+    ShaperChannelState unused{};
+    Kernel(f)(&p, &unused, data.data(), data.data(), int32_t(data.size()));
+    return data;
+  }
+  // -0.0 is not below 0, so its shaped value is +0. The vector blend shows the
+  // sign: x * (1 - mix) is -0 and only +0 from s makes the sum +0.
+  template <class Params>
+  void ExpectNegativeZeroShapesToPlusZero(Params params) const {
+    for (ShaperFlags flags : kAllShaperFlags)
+      for (double t : {0.0, 0.5}) {
+        const std::vector<float> out = Run(flags, params(t), std::vector<float>(7, -0.0f));
+        for (size_t i = 0; i < out.size(); ++i)
+          EXPECT_TRUE(SameFloat(out[i], 0.0f)) << Describe(flags) << " t " << t << " at " << i << ": " << out[i];
+      }
+  }
+
+  // Each known shaped value (asymmetry as given, mix 1) at every position of
+  // blocks of 1 to 3, 12, 23 and 31 samples, so every step of every build gives it.
+  template <class Params, size_t N>
+  void ExpectKnownResults(const ShaperKnownCase (&cases)[N], Params params, double tolerance) const {
+    for (const ShaperKnownCase& c : cases)
+      for (size_t count : {1, 2, 3, 12, 23, 31}) {
+        SCOPED_TRACE(Describe(c.flags) + " t " + std::to_string(c.t) + " asymmetry " + std::to_string(c.asymmetry) +
+                     " x " + std::to_string(c.x) + " count " + std::to_string(count));
+        const std::vector<float> out = Run(c.flags, params(c.t, 1.0f, c.asymmetry), std::vector<float>(count, c.x));
+        for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.want, tolerance) << i;
+      }
+  }
+
+  // The frame around curve c, over blends, thresholds and drives (0: as the
+  // threshold gives it). Thresholds near 1 get their drive capped below
+  // 1 / (1 - threshold); the folded argument must then hold in the tails as in
+  // the vector steps.
+  template <class Params>
+  void ExpectFollowsReferenceEverywhere(Params params, const ReferenceCurve& c) const {
+    struct Setting {
+      double t;
+      float mix, asymmetry, drive;
+    };
+    const Setting settings[] = {{0, 1, 0, 0},          {0, 0.3f, 0.7f, 0},     {0.5, 1, 0, 0},
+                                {0.2, 0.6f, 0.25f, 0}, {0.9, 0.85f, 1.0f, 0},  {0.35, 0, 0.5f, 0},
+                                {0.5, 1, 0, 1.0f},     {0.99999, 1, 0, 50000}, {0.3, 0.5f, 0.5f, 1.2f}};
+    for (const Setting& setting : settings) {
+      ShaperKernelParams p = params(setting.t, setting.mix, setting.asymmetry);
+      if (setting.drive != 0) p.drive = setting.drive;
+      for (ShaperFlags flags : kAllShaperFlags) {
+        SCOPED_TRACE(Describe(flags) + " t " + std::to_string(setting.t) + " mix " + std::to_string(setting.mix) +
+                     " asymmetry " + std::to_string(setting.asymmetry) + " drive " + std::to_string(p.drive));
+        ExpectFollowsReference(Kernel(flags), flags, p, c);
+      }
+    }
+  }
+
+  // With the drive capped, one input gives one value whichever step takes it.
+  template <class Params>
+  void ExpectCappedDriveGivesOneValue(Params params) const {
+    ShaperKernelParams p = params(0.5, 1.0f, 0.0f);
+    p.drive = 1.0f;
+    for (float x : {0.75f, 0.9f, -0.6f, 1.3f})
+      for (size_t count : {3, 12, 23, 31}) {
+        const std::vector<float> out = Run({true, true}, p, std::vector<float>(count, x));
+        for (size_t i = 1; i < out.size(); ++i)
+          EXPECT_NEAR(out[i], out[0], 2 * kFloatEps) << "x " << x << " count " << count << " at " << i;
+      }
+  }
+
+ private:
+  int32_t type_;
+};
 
 }  // namespace kerneltest

@@ -45,6 +45,11 @@ inline ShaperKernelParams Soft2Params(double t, float mix = 1.0f, float asymmetr
                             [](float u) { return u - 0.15f * u * u - 0.15f * u * u * u; });
 }
 
+// Soft 4: u / (1 + u^2), at its peak 1/2 at u = 1.
+inline ShaperKernelParams Soft4Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
+  return DirectShaperParams(kShaperSoft4, t, mix, asymmetry, 1.0f, 1.0f, [](float u) { return u / (1.0f + u * u); });
+}
+
 // The block an anti-aliased kernel reads: its gain (the curve's end value times
 // it is 1) and the blend.
 inline ShaperKernelParams AntialiasedParams(float gain, float mix = 1.0f, float asymmetry = 0.0f) {

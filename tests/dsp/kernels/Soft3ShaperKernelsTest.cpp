@@ -18,13 +18,7 @@ class Soft3ShaperTest : public DirectShaperTest {
 // Results to a few units in the last place of magnitude 1.
 constexpr double kUlps = 4 * kFloatEps;
 
-struct KnownCase {
-  Flags flags;
-  double t;
-  float asymmetry;
-  float x;
-  double want;
-};
+using KnownCase = ShaperKnownCase;
 
 const KnownCase kKnown[] = {
     // The curve 2x - x|x| below 1 and the ceiling from 1 on.

@@ -1,0 +1,121 @@
+// The direct kernels of Soft 4 (shape type 3): the rational curve
+// c(u) = u / (1 + u^2), slope 1 at 0 and flat at its peak 1/2 at u = 1. The
+// kernels write gain * curveOutputScale * c(k * v) as G * v / (1 + (k * v)^2)
+// (curveOutputScale * curveInputScale is 1 for this curve), so they read no
+// curveOutputScale; k = curveInputScale stands only in the denominator.
+//
+// The vector steps never divide: the processor's reciprocal estimate r of the
+// denominator d (12 bits; 14 in the AVX-512 16-lane step) and one Newton step
+// refine the quotient q = h * r to q + r * (h - d * q), in the association of
+// each build. The tails divide exactly. The wider builds fuse the denominator
+// fma(k * v, k * v, 1) in steps and tail alike.
+//
+// The thresholded folding kernel folds (|x| - threshold) * drive in its tail as
+// in its vector steps, so a capped drive gives a sample the same value at any
+// place in the block.
+
+#include "dsp/kernels/ShaperFrame.h"
+
+namespace TARNWICK_KERNEL_NS {
+
+namespace {
+
+// The processor's reciprocal estimate of each lane.
+template <class L>
+TARNWICK_SIMD typename L::V ReciprocalEstimate(typename L::V d) {
+  if constexpr (L::kWidth == 4) return _mm_rcp_ps(d);
+#if TARNWICK_KERNEL_BUILD >= 2
+  else if constexpr (L::kWidth == 8) return _mm256_rcp_ps(d);
+#endif
+#if TARNWICK_KERNEL_BUILD == 3
+  else if constexpr (L::kWidth == 16) return _mm512_rcp14_ps(d);
+#endif
+}
+
+// 1 + (k * v)^2.
+template <class L>
+TARNWICK_SIMD typename L::V Denominator(typename L::V v, float k) {
+  const auto kv = L::Mul(L::Splat(k), v);
+  return L::MulAdd(kv, kv, L::Splat(1.0f));
+}
+
+// h / d: exact in the tail, the refined estimate in the vector steps.
+template <class L>
+TARNWICK_SIMD typename L::V Quotient(typename L::V h, typename L::V d) {
+  if constexpr (L::kWidth == 1) {
+    return h / d;
+  } else {
+    const auto r = ReciprocalEstimate<L>(d);
+    const auto q = L::Mul(h, r);
+    if constexpr (simd::kFused) return L::NegMulAdd(r, L::MulSub(q, d, h), q);
+    else return L::Add(L::Mul(L::Sub(h, L::Mul(d, q)), r), q);
+  }
+}
+
+// (h / d + threshold) * gain; the SSE2 vector steps add the threshold to q
+// before the correction.
+template <class L>
+TARNWICK_SIMD typename L::V QuotientAboveThreshold(typename L::V h, typename L::V d, float threshold, float gain) {
+  const auto vt = L::Splat(threshold), vg = L::Splat(gain);
+  if constexpr (L::kWidth == 1 || simd::kFused) {
+    return L::Mul(L::Add(Quotient<L>(h, d), vt), vg);
+  } else {
+    const auto r = ReciprocalEstimate<L>(d);
+    const auto q = L::Mul(h, r);
+    return L::Mul(L::Add(L::Add(q, vt), L::Mul(L::Sub(h, L::Mul(d, q)), r)), vg);
+  }
+}
+
+struct Plain {
+  float gain, inputScale, ceiling;
+  explicit Plain(const ShaperKernelParams& p) : gain(p.gain), inputScale(p.curveInputScale), ceiling(p.ceiling) {}
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto m = Quotient<L>(L::Mul(L::Splat(gain), a), Denominator<L>(a, inputScale));
+    return L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m);
+  }
+};
+
+struct Folding {
+  float gain, inputScale;
+  explicit Folding(const ShaperKernelParams& p) : gain(p.gain), inputScale(p.curveInputScale) {}
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto v = L::Fold(a);
+    return Quotient<L>(L::Mul(L::Splat(gain), v), Denominator<L>(v, inputScale));
+  }
+};
+
+struct Thresholded : shaper::ThresholdedScales {
+  using ThresholdedScales::ThresholdedScales;
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto e = L::Sub(a, L::Splat(threshold));
+    const auto m = QuotientAboveThreshold<L>(e, Denominator<L>(e, inputScale), threshold, gain);
+    return shaper::ThresholdedRegions<L>(a, m, threshold, gain, ceiling);
+  }
+};
+
+struct ThresholdedFolding {
+  float threshold, gain, inputScale, drive, span;
+  explicit ThresholdedFolding(const ShaperKernelParams& p)
+      : threshold(p.threshold), gain(p.gain), inputScale(p.curveInputScale), drive(p.drive),
+        span(1.0f - p.threshold) {}
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto folded = L::Fold(L::Mul(L::Sub(a, L::Splat(threshold)), L::Splat(drive)));
+    const auto v = L::Mul(folded, L::Splat(span));
+    const auto m = QuotientAboveThreshold<L>(v, Denominator<L>(v, inputScale), threshold, gain);
+    return shaper::BelowThreshold<L>(a, m, threshold, gain);
+  }
+};
+
+}  // namespace
+
+TARNWICK_SHAPER_DEFINE_DIRECT(Soft4, Plain, Folding, Thresholded, ThresholdedFolding)
+
+}  // namespace TARNWICK_KERNEL_NS
