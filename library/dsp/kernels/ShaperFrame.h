@@ -186,6 +186,47 @@ TARNWICK_SIMD typename L::V ThresholdedRegions(typename L::V a, typename L::V m,
   return BelowThreshold<L>(a, L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m), threshold, gain);
 }
 
+// Quotients without a division in the vector steps: the processor's reciprocal
+// estimate r of the denominator (12 bits; 14 in the AVX-512 16-lane step) and
+// one Newton step on q = h * r, in each build's association. The tail divides.
+template <class L>
+TARNWICK_SIMD typename L::V ReciprocalEstimate(typename L::V d) {
+  if constexpr (L::kWidth == 4) return _mm_rcp_ps(d);
+#if TARNWICK_KERNEL_BUILD >= 2
+  else if constexpr (L::kWidth == 8) return _mm256_rcp_ps(d);
+#endif
+#if TARNWICK_KERNEL_BUILD == 3
+  else if constexpr (L::kWidth == 16) return _mm512_rcp14_ps(d);
+#endif
+}
+
+// h / d: exact in the tail, the refined estimate in the vector steps.
+template <class L>
+TARNWICK_SIMD typename L::V Quotient(typename L::V h, typename L::V d) {
+  if constexpr (L::kWidth == 1) {
+    return h / d;
+  } else {
+    const auto r = ReciprocalEstimate<L>(d);
+    const auto q = L::Mul(h, r);
+    if constexpr (simd::kFused) return L::NegMulAdd(r, L::MulSub(q, d, h), q);
+    else return L::Add(L::Mul(L::Sub(h, L::Mul(d, q)), r), q);
+  }
+}
+
+// (h / d + threshold) * gain; the SSE2 vector steps add the threshold to q
+// before the correction.
+template <class L>
+TARNWICK_SIMD typename L::V QuotientAboveThreshold(typename L::V h, typename L::V d, float threshold, float gain) {
+  const auto vt = L::Splat(threshold), vg = L::Splat(gain);
+  if constexpr (L::kWidth == 1 || simd::kFused) {
+    return L::Mul(L::Add(Quotient<L>(h, d), vt), vg);
+  } else {
+    const auto r = ReciprocalEstimate<L>(d);
+    const auto q = L::Mul(h, r);
+    return L::Mul(L::Add(L::Add(q, vt), L::Mul(L::Sub(h, L::Mul(d, q)), r)), vg);
+  }
+}
+
 // The per-call blend constants.
 struct Blend {
   float mix, oneMinusMix, asymmetry;

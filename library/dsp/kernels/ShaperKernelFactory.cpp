@@ -39,7 +39,7 @@ constexpr ShaperKernel kDirect[kShaperGroupCount][4] = {
     TARNWICK_SHAPER_DIRECT_ROW(Soft3),
     TARNWICK_SHAPER_DIRECT_ROW(Soft4),
     {},  // Clip 1
-    {},  // Clip 2
+    TARNWICK_SHAPER_DIRECT_ROW(Clip2),
     {},  // Clip 3, Folder 2
 };
 

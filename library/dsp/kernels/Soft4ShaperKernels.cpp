@@ -20,50 +20,11 @@ namespace TARNWICK_KERNEL_NS {
 
 namespace {
 
-// The processor's reciprocal estimate of each lane.
-template <class L>
-TARNWICK_SIMD typename L::V ReciprocalEstimate(typename L::V d) {
-  if constexpr (L::kWidth == 4) return _mm_rcp_ps(d);
-#if TARNWICK_KERNEL_BUILD >= 2
-  else if constexpr (L::kWidth == 8) return _mm256_rcp_ps(d);
-#endif
-#if TARNWICK_KERNEL_BUILD == 3
-  else if constexpr (L::kWidth == 16) return _mm512_rcp14_ps(d);
-#endif
-}
-
 // 1 + (k * v)^2.
 template <class L>
 TARNWICK_SIMD typename L::V Denominator(typename L::V v, float k) {
   const auto kv = L::Mul(L::Splat(k), v);
   return L::MulAdd(kv, kv, L::Splat(1.0f));
-}
-
-// h / d: exact in the tail, the refined estimate in the vector steps.
-template <class L>
-TARNWICK_SIMD typename L::V Quotient(typename L::V h, typename L::V d) {
-  if constexpr (L::kWidth == 1) {
-    return h / d;
-  } else {
-    const auto r = ReciprocalEstimate<L>(d);
-    const auto q = L::Mul(h, r);
-    if constexpr (simd::kFused) return L::NegMulAdd(r, L::MulSub(q, d, h), q);
-    else return L::Add(L::Mul(L::Sub(h, L::Mul(d, q)), r), q);
-  }
-}
-
-// (h / d + threshold) * gain; the SSE2 vector steps add the threshold to q
-// before the correction.
-template <class L>
-TARNWICK_SIMD typename L::V QuotientAboveThreshold(typename L::V h, typename L::V d, float threshold, float gain) {
-  const auto vt = L::Splat(threshold), vg = L::Splat(gain);
-  if constexpr (L::kWidth == 1 || simd::kFused) {
-    return L::Mul(L::Add(Quotient<L>(h, d), vt), vg);
-  } else {
-    const auto r = ReciprocalEstimate<L>(d);
-    const auto q = L::Mul(h, r);
-    return L::Mul(L::Add(L::Add(q, vt), L::Mul(L::Sub(h, L::Mul(d, q)), r)), vg);
-  }
 }
 
 struct Plain {
@@ -72,7 +33,7 @@ struct Plain {
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
-    const auto m = Quotient<L>(L::Mul(L::Splat(gain), a), Denominator<L>(a, inputScale));
+    const auto m = shaper::Quotient<L>(L::Mul(L::Splat(gain), a), Denominator<L>(a, inputScale));
     return L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m);
   }
 };
@@ -84,7 +45,7 @@ struct Folding {
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
     const auto v = L::Fold(a);
-    return Quotient<L>(L::Mul(L::Splat(gain), v), Denominator<L>(v, inputScale));
+    return shaper::Quotient<L>(L::Mul(L::Splat(gain), v), Denominator<L>(v, inputScale));
   }
 };
 
@@ -94,7 +55,7 @@ struct Thresholded : shaper::ThresholdedScales {
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
     const auto e = L::Sub(a, L::Splat(threshold));
-    const auto m = QuotientAboveThreshold<L>(e, Denominator<L>(e, inputScale), threshold, gain);
+    const auto m = shaper::QuotientAboveThreshold<L>(e, Denominator<L>(e, inputScale), threshold, gain);
     return shaper::ThresholdedRegions<L>(a, m, threshold, gain, ceiling);
   }
 };
@@ -109,7 +70,7 @@ struct ThresholdedFolding {
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
     const auto folded = L::Fold(L::Mul(L::Sub(a, L::Splat(threshold)), L::Splat(drive)));
     const auto v = L::Mul(folded, L::Splat(span));
-    const auto m = QuotientAboveThreshold<L>(v, Denominator<L>(v, inputScale), threshold, gain);
+    const auto m = shaper::QuotientAboveThreshold<L>(v, Denominator<L>(v, inputScale), threshold, gain);
     return shaper::BelowThreshold<L>(a, m, threshold, gain);
   }
 };

@@ -50,6 +50,12 @@ inline ShaperKernelParams Soft4Params(double t, float mix = 1.0f, float asymmetr
   return DirectShaperParams(kShaperSoft4, t, mix, asymmetry, 1.0f, 1.0f, [](float u) { return u / (1.0f + u * u); });
 }
 
+// Clip 2: u (u^2 + 27) / (9 u^2 + 27), at 1 with slope 0 at u = 3.
+inline ShaperKernelParams Clip2Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
+  return DirectShaperParams(kShaperClip2, t, mix, asymmetry, 3.0f, 0.33333334f,
+                            [](float u) { return u * (u * u + 27.0f) / (9.0f * u * u + 27.0f); });
+}
+
 // The block an anti-aliased kernel reads: its gain (the curve's end value times
 // it is 1) and the blend.
 inline ShaperKernelParams AntialiasedParams(float gain, float mix = 1.0f, float asymmetry = 0.0f) {
