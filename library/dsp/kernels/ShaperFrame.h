@@ -173,6 +173,23 @@ struct ThresholdedScales {
         ceiling(p.ceiling) {}
 };
 
+// What a thresholded folding kernel reads of the block, with the per-call
+// span (1 - threshold) * curveInputScale (curveInputScale - threshold *
+// curveInputScale in one rounding in the fused builds), and its curve argument
+// fold((a - threshold) * drive) * span, in the vector steps and the tail alike.
+struct ThresholdedFoldingScales {
+  float threshold, gain, outputScale, drive, spanScale;
+  explicit ThresholdedFoldingScales(const ShaperKernelParams& p)
+      : threshold(p.threshold), gain(p.gain), outputScale(p.curveOutputScale), drive(p.drive),
+        spanScale(simd::kFused ? simd::MulAdd(-p.curveInputScale, p.threshold, p.curveInputScale)
+                               : (1.0f - p.threshold) * p.curveInputScale) {}
+
+  template <class L>
+  TARNWICK_SIMD typename L::V FoldedArgument(typename L::V a) const {
+    return L::Mul(L::Fold(L::Mul(L::Sub(a, L::Splat(threshold)), L::Splat(drive))), L::Splat(spanScale));
+  }
+};
+
 // The regions of the thresholded kernels around the curve region's magnitude
 // m: gain * a below the threshold, m from it up (to the ceiling from 1 on, when
 // the kernel holds one).

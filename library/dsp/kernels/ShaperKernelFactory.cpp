@@ -40,7 +40,7 @@ constexpr ShaperKernel kDirect[kShaperGroupCount][4] = {
     TARNWICK_SHAPER_DIRECT_ROW(Soft4),
     {},  // Clip 1
     TARNWICK_SHAPER_DIRECT_ROW(Clip2),
-    {},  // Clip 3, Folder 2
+    TARNWICK_SHAPER_DIRECT_ROW(Clip3),
 };
 
 }  // namespace

@@ -37,7 +37,8 @@
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft2)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft4)                         \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Clip2)
+  TARNWICK_SHAPER_DECLARE_DIRECT(Clip2)                         \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Clip3)
 
 #define TARNWICK_SHAPER_DECLARE_OWN_SOFT1_SOFT4               \
   void AntialiasedSoft1Shaper TARNWICK_SHAPER_KERNEL_PARAMS;  \

@@ -71,17 +71,12 @@ struct Thresholded : shaper::ThresholdedScales {
   }
 };
 
-struct ThresholdedFolding {
-  float threshold, gain, outputScale, drive, spanScale;
-  explicit ThresholdedFolding(const ShaperKernelParams& p)
-      : threshold(p.threshold), gain(p.gain), outputScale(p.curveOutputScale), drive(p.drive),
-        spanScale(simd::kFused ? simd::MulAdd(-p.threshold, p.curveInputScale, p.curveInputScale)
-                               : (1.0f - p.threshold) * p.curveInputScale) {}
+struct ThresholdedFolding : shaper::ThresholdedFoldingScales {
+  using ThresholdedFoldingScales::ThresholdedFoldingScales;
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
-    const auto folded = L::Fold(L::Mul(L::Sub(a, L::Splat(threshold)), L::Splat(drive)));
-    const auto m = AboveThreshold<L>(Cubic<L>(L::Mul(folded, L::Splat(spanScale))), outputScale, threshold, gain);
+    const auto m = AboveThreshold<L>(Cubic<L>(FoldedArgument<L>(a)), outputScale, threshold, gain);
     return shaper::BelowThreshold<L>(a, m, threshold, gain);
   }
 };

@@ -162,16 +162,17 @@ class DirectShaperTest : public KernelBuildTest {
     }
   }
 
-  // With the drive capped, one input gives one value whichever step takes it.
+  // With the drive capped, one input gives one value whichever step takes it
+  // (within `tolerance` where the steps and the tail evaluate the curve apart).
   template <class Params>
-  void ExpectCappedDriveGivesOneValue(Params params) const {
+  void ExpectCappedDriveGivesOneValue(Params params, double tolerance = 2 * kFloatEps) const {
     ShaperKernelParams p = params(0.5, 1.0f, 0.0f);
     p.drive = 1.0f;
     for (float x : {0.75f, 0.9f, -0.6f, 1.3f})
       for (size_t count : {3, 12, 23, 31}) {
         const std::vector<float> out = Run({true, true}, p, std::vector<float>(count, x));
         for (size_t i = 1; i < out.size(); ++i)
-          EXPECT_NEAR(out[i], out[0], 2 * kFloatEps) << "x " << x << " count " << count << " at " << i;
+          EXPECT_NEAR(out[i], out[0], tolerance) << "x " << x << " count " << count << " at " << i;
       }
   }
 

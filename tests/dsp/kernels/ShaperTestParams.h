@@ -3,6 +3,7 @@
 // waveshaper's configuration makes them.
 
 #include <algorithm>
+#include <cmath>
 
 #include "dsp/kernels/ShaperKernel.h"
 
@@ -54,6 +55,12 @@ inline ShaperKernelParams Soft4Params(double t, float mix = 1.0f, float asymmetr
 inline ShaperKernelParams Clip2Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
   return DirectShaperParams(kShaperClip2, t, mix, asymmetry, 3.0f, 0.33333334f,
                             [](float u) { return u * (u * u + 27.0f) / (9.0f * u * u + 27.0f); });
+}
+
+// Clip 3 / Folder 2: atan(u), 2 pi at |x| = 1.
+inline ShaperKernelParams Clip3Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
+  return DirectShaperParams(kShaperClip3, t, mix, asymmetry, 6.2831855f, 0.15915494f,
+                            [](float u) { return std::atan(u); });
 }
 
 // The block an anti-aliased kernel reads: its gain (the curve's end value times
