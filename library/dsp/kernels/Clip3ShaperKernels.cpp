@@ -29,10 +29,7 @@ TARNWICK_SIMD typename L::V ArcTangent(typename L::V y) {
   if constexpr (L::kWidth == 1) {
     return std::atan(y);
   } else if constexpr (!simd::kFused) {
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, y);
-    for (float& lane : lanes) lane = std::atan(lane);
-    return _mm_load_ps(lanes);
+    return shaper::EachLane<L>(y, [](float lane) { return std::atan(lane); });
   } else {
     const auto zero = L::Splat(0.0f);
     const auto h = L::Abs(y);
@@ -50,57 +47,15 @@ TARNWICK_SIMD typename L::V ArcTangent(typename L::V y) {
   }
 }
 
-// (threshold + curveOutputScale * atan) * gain.
-template <class L>
-TARNWICK_SIMD typename L::V AboveThreshold(typename L::V arcTangent, float outputScale, float threshold, float gain) {
-  return L::Mul(L::MulAdd(L::Splat(outputScale), arcTangent, L::Splat(threshold)), L::Splat(gain));
-}
-
-struct Plain : shaper::CurveScales {
-  using CurveScales::CurveScales;
-
+struct ArcTangentCurve {
   template <class L>
-  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
-    const auto m = L::Mul(L::Splat(k), ArcTangent<L>(L::Mul(L::Splat(inputScale), a)));
-    return L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m);
-  }
-};
-
-struct Folding : shaper::CurveScales {
-  float gain, outputScale;
-  explicit Folding(const ShaperKernelParams& p) : CurveScales(p), gain(p.gain), outputScale(p.curveOutputScale) {}
-
-  template <class L>
-  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
-    const auto arcTangent = ArcTangent<L>(L::Mul(L::Splat(inputScale), L::Fold(a)));
-    if constexpr (L::kWidth == 1 && simd::kFused) return gain * (outputScale * arcTangent);
-    else return L::Mul(L::Splat(k), arcTangent);
-  }
-};
-
-struct Thresholded : shaper::ThresholdedScales {
-  using ThresholdedScales::ThresholdedScales;
-
-  template <class L>
-  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
-    const auto arcTangent = ArcTangent<L>(L::Mul(L::Splat(inputScale), L::Sub(a, L::Splat(threshold))));
-    const auto m = AboveThreshold<L>(arcTangent, outputScale, threshold, gain);
-    return shaper::ThresholdedRegions<L>(a, m, threshold, gain, ceiling);
-  }
-};
-
-struct ThresholdedFolding : shaper::ThresholdedFoldingScales {
-  using ThresholdedFoldingScales::ThresholdedFoldingScales;
-
-  template <class L>
-  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
-    const auto m = AboveThreshold<L>(ArcTangent<L>(FoldedArgument<L>(a)), outputScale, threshold, gain);
-    return shaper::BelowThreshold<L>(a, m, threshold, gain);
-  }
+  TARNWICK_SIMD static typename L::V Of(typename L::V y) { return ArcTangent<L>(y); }
 };
 
 }  // namespace
 
-TARNWICK_SHAPER_DEFINE_DIRECT(Clip3, Plain, Folding, Thresholded, ThresholdedFolding)
+TARNWICK_SHAPER_DEFINE_DIRECT(Clip3, shaper::LibraryCurvePlain<ArcTangentCurve>, shaper::LibraryCurveFolding<ArcTangentCurve>,
+                              shaper::LibraryCurveThresholded<ArcTangentCurve>,
+                              shaper::LibraryCurveThresholdedFolding<ArcTangentCurve>)
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -244,6 +244,74 @@ TARNWICK_SIMD typename L::V QuotientAboveThreshold(typename L::V h, typename L::
   }
 }
 
+// A library function of one float on every lane, one call per lane.
+template <class L, class F>
+TARNWICK_SIMD typename L::V EachLane(typename L::V y, F f) {
+  alignas(64) float lanes[L::kWidth];
+  L::Store(lanes, y);
+  for (float& lane : lanes) lane = f(lane);
+  return L::Load(lanes);
+}
+
+// The four shapes of a curve c that the library computes (sine, arc tangent),
+// with Curve::Of<L>(u) its value on every lane: k * c(a * curveInputScale) with
+// the ceiling; k * c(fold(a) * curveInputScale), formed in the wider builds'
+// tails as gain * (curveOutputScale * c); the thresholded forms
+// (c * curveOutputScale + threshold) * gain, fused in the wider builds.
+
+// (threshold + curveOutputScale * c) * gain.
+template <class L>
+TARNWICK_SIMD typename L::V CurveAboveThreshold(typename L::V curve, float outputScale, float threshold, float gain) {
+  return L::Mul(L::MulAdd(L::Splat(outputScale), curve, L::Splat(threshold)), L::Splat(gain));
+}
+
+template <class Curve>
+struct LibraryCurvePlain : CurveScales {
+  using CurveScales::CurveScales;
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto m = L::Mul(L::Splat(k), Curve::template Of<L>(L::Mul(L::Splat(inputScale), a)));
+    return L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m);
+  }
+};
+
+template <class Curve>
+struct LibraryCurveFolding : CurveScales {
+  float gain, outputScale;
+  explicit LibraryCurveFolding(const ShaperKernelParams& p) : CurveScales(p), gain(p.gain), outputScale(p.curveOutputScale) {}
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto curve = Curve::template Of<L>(L::Mul(L::Splat(inputScale), L::Fold(a)));
+    if constexpr (L::kWidth == 1 && simd::kFused) return gain * (outputScale * curve);
+    else return L::Mul(L::Splat(k), curve);
+  }
+};
+
+template <class Curve>
+struct LibraryCurveThresholded : ThresholdedScales {
+  using ThresholdedScales::ThresholdedScales;
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto curve = Curve::template Of<L>(L::Mul(L::Splat(inputScale), L::Sub(a, L::Splat(threshold))));
+    const auto m = CurveAboveThreshold<L>(curve, outputScale, threshold, gain);
+    return ThresholdedRegions<L>(a, m, threshold, gain, ceiling);
+  }
+};
+
+template <class Curve>
+struct LibraryCurveThresholdedFolding : ThresholdedFoldingScales {
+  using ThresholdedFoldingScales::ThresholdedFoldingScales;
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto m = CurveAboveThreshold<L>(Curve::template Of<L>(FoldedArgument<L>(a)), outputScale, threshold, gain);
+    return BelowThreshold<L>(a, m, threshold, gain);
+  }
+};
+
 // The per-call blend constants.
 struct Blend {
   float mix, oneMinusMix, asymmetry;

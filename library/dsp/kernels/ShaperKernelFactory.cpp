@@ -34,7 +34,7 @@ constexpr ShaperKernel kAntialiased[kShaperGroupCount] = {
 // By group, then by (thresholded, folder) as 2 * thresholded + folder; an empty
 // row is a group whose direct kernels are not built yet.
 constexpr ShaperKernel kDirect[kShaperGroupCount][4] = {
-    {},  // Soft 1
+    TARNWICK_SHAPER_DIRECT_ROW(Soft1),
     TARNWICK_SHAPER_DIRECT_ROW(Soft2),
     TARNWICK_SHAPER_DIRECT_ROW(Soft3),
     TARNWICK_SHAPER_DIRECT_ROW(Soft4),

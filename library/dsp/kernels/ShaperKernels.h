@@ -34,6 +34,7 @@
   void AntialiasedClip1Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
   void AntialiasedClip2Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
   void AntialiasedClip3Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft1)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft2)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft4)                         \

@@ -63,6 +63,12 @@ inline ShaperKernelParams Clip3Params(double t, float mix = 1.0f, float asymmetr
                             [](float u) { return std::atan(u); });
 }
 
+// Soft 1: sin(u), at its peak at u = pi/2.
+inline ShaperKernelParams Soft1Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
+  return DirectShaperParams(kShaperSoft1, t, mix, asymmetry, 1.5707964f, 0.63661975f,
+                            [](float u) { return std::sin(u); });
+}
+
 // The block an anti-aliased kernel reads: its gain (the curve's end value times
 // it is 1) and the blend.
 inline ShaperKernelParams AntialiasedParams(float gain, float mix = 1.0f, float asymmetry = 0.0f) {
