@@ -30,9 +30,10 @@ namespace TARNWICK_KERNEL_NS {
 namespace shaper {
 
 // Triangle of period 2 from the int32 truncation n of w: fold(w) = w - n when n
-// is even, 1 - (w - n) when odd. Beyond 2^31 the truncation gives INT32_MIN, as
-// the processor's conversion does.
+// is even, 1 - (w - n) when odd. From 2^31 on the conversion overflows (it gives
+// INT32_MIN); every float there is an even integer, so the fold is 0.
 TARNWICK_SIMD int32_t TruncateToInt32(float w) { return _mm_cvttss_si32(_mm_set_ss(w)); }
+constexpr float kFoldIntegerLimit = 2147483648.0f;
 
 // One sample: the tail of every kernel.
 struct Lane1 {
@@ -55,6 +56,7 @@ struct Lane1 {
   static M AtLeast(V a, V b) { return a >= b; }
   static V Select(M m, V ifTrue, V ifFalse) { return m ? ifTrue : ifFalse; }
   static V Fold(V w) {
+    if (w >= kFoldIntegerLimit) return 0.0f;
     const int32_t n = TruncateToInt32(w);
     const float f = w - float(n);
     return (n & 1) ? 1.0f - f : f;
@@ -92,7 +94,7 @@ struct Lane4 {
     const V f = _mm_sub_ps(w, _mm_cvtepi32_ps(n));
     const __m128i one = _mm_set1_epi32(1);
     const M odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(n, one), one));
-    return Select(odd, _mm_sub_ps(_mm_set1_ps(1.0f), f), f);
+    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f), Select(odd, _mm_sub_ps(_mm_set1_ps(1.0f), f), f));
   }
 };
 
@@ -121,7 +123,7 @@ struct Lane8 {
     const V f = _mm256_sub_ps(w, _mm256_cvtepi32_ps(n));
     const __m256i one = _mm256_set1_epi32(1);
     const M odd = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(n, one), one));
-    return Select(odd, _mm256_sub_ps(_mm256_set1_ps(1.0f), f), f);
+    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f), Select(odd, _mm256_sub_ps(_mm256_set1_ps(1.0f), f), f));
   }
 };
 #endif
@@ -150,10 +152,165 @@ struct Lane16 {
     const __m512i n = _mm512_cvttps_epi32(w);
     const V f = _mm512_sub_ps(w, _mm512_cvtepi32_ps(n));
     const M odd = _mm512_test_epi32_mask(n, _mm512_set1_epi32(1));
-    return Select(odd, _mm512_sub_ps(_mm512_set1_ps(1.0f), f), f);
+    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f), Select(odd, _mm512_sub_ps(_mm512_set1_ps(1.0f), f), f));
   }
 };
 #endif
+
+// What the kernels without a threshold read of the block: k = gain *
+// curveOutputScale, the curve input scale and the ceiling (of the plain kernel).
+struct CurveScales {
+  float k, inputScale, ceiling;
+  explicit CurveScales(const ShaperKernelParams& p)
+      : k(p.gain * p.curveOutputScale), inputScale(p.curveInputScale), ceiling(p.ceiling) {}
+};
+
+// What a thresholded (non-folding) kernel reads of the block.
+struct ThresholdedScales {
+  float threshold, gain, inputScale, outputScale, ceiling;
+  explicit ThresholdedScales(const ShaperKernelParams& p)
+      : threshold(p.threshold), gain(p.gain), inputScale(p.curveInputScale), outputScale(p.curveOutputScale),
+        ceiling(p.ceiling) {}
+};
+
+// What a thresholded folding kernel reads of the block, with the per-call
+// span (1 - threshold) * curveInputScale (curveInputScale - threshold *
+// curveInputScale in one rounding in the fused builds), and its curve argument
+// fold((a - threshold) * drive) * span, in the vector steps and the tail alike.
+struct ThresholdedFoldingScales {
+  float threshold, gain, outputScale, drive, spanScale;
+  explicit ThresholdedFoldingScales(const ShaperKernelParams& p)
+      : threshold(p.threshold), gain(p.gain), outputScale(p.curveOutputScale), drive(p.drive),
+        spanScale(simd::kFused ? simd::MulAdd(-p.curveInputScale, p.threshold, p.curveInputScale)
+                               : (1.0f - p.threshold) * p.curveInputScale) {}
+
+  template <class L>
+  TARNWICK_SIMD typename L::V FoldedArgument(typename L::V a) const {
+    return L::Mul(L::Fold(L::Mul(L::Sub(a, L::Splat(threshold)), L::Splat(drive))), L::Splat(spanScale));
+  }
+};
+
+// The regions of the thresholded kernels around the curve region's magnitude
+// m: gain * a below the threshold, m from it up (to the ceiling from 1 on, when
+// the kernel holds one).
+template <class L>
+TARNWICK_SIMD typename L::V BelowThreshold(typename L::V a, typename L::V m, float threshold, float gain) {
+  return L::Select(L::Less(a, L::Splat(threshold)), L::Mul(L::Splat(gain), a), m);
+}
+template <class L>
+TARNWICK_SIMD typename L::V ThresholdedRegions(typename L::V a, typename L::V m, float threshold, float gain,
+                                               float ceiling) {
+  return BelowThreshold<L>(a, L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m), threshold, gain);
+}
+
+// Quotients without a division in the vector steps: the processor's reciprocal
+// estimate r of the denominator (12 bits; 14 in the AVX-512 16-lane step) and
+// one Newton step on q = h * r, in each build's association. The tail divides.
+template <class L>
+TARNWICK_SIMD typename L::V ReciprocalEstimate(typename L::V d) {
+  if constexpr (L::kWidth == 4) return _mm_rcp_ps(d);
+#if TARNWICK_KERNEL_BUILD >= 2
+  else if constexpr (L::kWidth == 8) return _mm256_rcp_ps(d);
+#endif
+#if TARNWICK_KERNEL_BUILD == 3
+  else if constexpr (L::kWidth == 16) return _mm512_rcp14_ps(d);
+#endif
+}
+
+// h / d: exact in the tail, the refined estimate in the vector steps.
+template <class L>
+TARNWICK_SIMD typename L::V Quotient(typename L::V h, typename L::V d) {
+  if constexpr (L::kWidth == 1) {
+    return h / d;
+  } else {
+    const auto r = ReciprocalEstimate<L>(d);
+    const auto q = L::Mul(h, r);
+    if constexpr (simd::kFused) return L::NegMulAdd(r, L::MulSub(q, d, h), q);
+    else return L::Add(L::Mul(L::Sub(h, L::Mul(d, q)), r), q);
+  }
+}
+
+// (h / d + threshold) * gain; the SSE2 vector steps add the threshold to q
+// before the correction.
+template <class L>
+TARNWICK_SIMD typename L::V QuotientAboveThreshold(typename L::V h, typename L::V d, float threshold, float gain) {
+  const auto vt = L::Splat(threshold), vg = L::Splat(gain);
+  if constexpr (L::kWidth == 1 || simd::kFused) {
+    return L::Mul(L::Add(Quotient<L>(h, d), vt), vg);
+  } else {
+    const auto r = ReciprocalEstimate<L>(d);
+    const auto q = L::Mul(h, r);
+    return L::Mul(L::Add(L::Add(q, vt), L::Mul(L::Sub(h, L::Mul(d, q)), r)), vg);
+  }
+}
+
+// A library function of one float on every lane, one call per lane.
+template <class L, class F>
+TARNWICK_SIMD typename L::V EachLane(typename L::V y, F f) {
+  alignas(64) float lanes[L::kWidth];
+  L::Store(lanes, y);
+  for (float& lane : lanes) lane = f(lane);
+  return L::Load(lanes);
+}
+
+// The four shapes of a curve c that the library computes (sine, arc tangent),
+// with Curve::Of<L>(u) its value on every lane: k * c(a * curveInputScale) with
+// the ceiling; k * c(fold(a) * curveInputScale), formed in the wider builds'
+// tails as gain * (curveOutputScale * c); the thresholded forms
+// (c * curveOutputScale + threshold) * gain, fused in the wider builds.
+
+// (threshold + curveOutputScale * c) * gain.
+template <class L>
+TARNWICK_SIMD typename L::V CurveAboveThreshold(typename L::V curve, float outputScale, float threshold, float gain) {
+  return L::Mul(L::MulAdd(L::Splat(outputScale), curve, L::Splat(threshold)), L::Splat(gain));
+}
+
+template <class Curve>
+struct LibraryCurvePlain : CurveScales {
+  using CurveScales::CurveScales;
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto m = L::Mul(L::Splat(k), Curve::template Of<L>(L::Mul(L::Splat(inputScale), a)));
+    return L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m);
+  }
+};
+
+template <class Curve>
+struct LibraryCurveFolding : CurveScales {
+  float gain, outputScale;
+  explicit LibraryCurveFolding(const ShaperKernelParams& p) : CurveScales(p), gain(p.gain), outputScale(p.curveOutputScale) {}
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto curve = Curve::template Of<L>(L::Mul(L::Splat(inputScale), L::Fold(a)));
+    if constexpr (L::kWidth == 1 && simd::kFused) return gain * (outputScale * curve);
+    else return L::Mul(L::Splat(k), curve);
+  }
+};
+
+template <class Curve>
+struct LibraryCurveThresholded : ThresholdedScales {
+  using ThresholdedScales::ThresholdedScales;
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto curve = Curve::template Of<L>(L::Mul(L::Splat(inputScale), L::Sub(a, L::Splat(threshold))));
+    const auto m = CurveAboveThreshold<L>(curve, outputScale, threshold, gain);
+    return ThresholdedRegions<L>(a, m, threshold, gain, ceiling);
+  }
+};
+
+template <class Curve>
+struct LibraryCurveThresholdedFolding : ThresholdedFoldingScales {
+  using ThresholdedFoldingScales::ThresholdedFoldingScales;
+
+  template <class L>
+  TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
+    const auto m = CurveAboveThreshold<L>(Curve::template Of<L>(FoldedArgument<L>(a)), outputScale, threshold, gain);
+    return BelowThreshold<L>(a, m, threshold, gain);
+  }
+};
 
 // The per-call blend constants.
 struct Blend {

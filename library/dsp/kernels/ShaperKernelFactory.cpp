@@ -34,13 +34,13 @@ constexpr ShaperKernel kAntialiased[kShaperGroupCount] = {
 // By group, then by (thresholded, folder) as 2 * thresholded + folder; an empty
 // row is a group whose direct kernels are not built yet.
 constexpr ShaperKernel kDirect[kShaperGroupCount][4] = {
-    {},  // Soft 1
-    {},  // Soft 2, Folder 1
+    TARNWICK_SHAPER_DIRECT_ROW(Soft1),
+    TARNWICK_SHAPER_DIRECT_ROW(Soft2),
     TARNWICK_SHAPER_DIRECT_ROW(Soft3),
-    {},  // Soft 4
+    TARNWICK_SHAPER_DIRECT_ROW(Soft4),
     {},  // Clip 1
-    {},  // Clip 2
-    {},  // Clip 3, Folder 2
+    TARNWICK_SHAPER_DIRECT_ROW(Clip2),
+    TARNWICK_SHAPER_DIRECT_ROW(Clip3),
 };
 
 }  // namespace

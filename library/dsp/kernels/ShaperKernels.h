@@ -34,7 +34,12 @@
   void AntialiasedClip1Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
   void AntialiasedClip2Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
   void AntialiasedClip3Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft1)                         \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft2)                         \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)                         \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft4)                         \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Clip2)                         \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Clip3)
 
 #define TARNWICK_SHAPER_DECLARE_OWN_SOFT1_SOFT4               \
   void AntialiasedSoft1Shaper TARNWICK_SHAPER_KERNEL_PARAMS;  \

@@ -36,10 +36,8 @@ TARNWICK_SIMD typename L::V AboveThreshold(typename L::V d, float outputScale, f
   return L::Mul(m, L::Splat(gain));
 }
 
-struct Plain {
-  float k, inputScale, ceiling;
-  explicit Plain(const ShaperKernelParams& p)
-      : k(p.gain * p.curveOutputScale), inputScale(p.curveInputScale), ceiling(p.ceiling) {}
+struct Plain : shaper::CurveScales {
+  using CurveScales::CurveScales;
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
@@ -48,9 +46,8 @@ struct Plain {
   }
 };
 
-struct Folding {
-  float k, inputScale;
-  explicit Folding(const ShaperKernelParams& p) : k(p.gain * p.curveOutputScale), inputScale(p.curveInputScale) {}
+struct Folding : shaper::CurveScales {
+  using CurveScales::CurveScales;
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
@@ -62,18 +59,14 @@ struct Folding {
   }
 };
 
-struct Thresholded {
-  float threshold, gain, inputScale, outputScale, ceiling;
-  explicit Thresholded(const ShaperKernelParams& p)
-      : threshold(p.threshold), gain(p.gain), inputScale(p.curveInputScale), outputScale(p.curveOutputScale),
-        ceiling(p.ceiling) {}
+struct Thresholded : shaper::ThresholdedScales {
+  using ThresholdedScales::ThresholdedScales;
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
     const auto d = L::MulAdd(L::Sub(a, L::Splat(threshold)), L::Splat(inputScale), L::Splat(-1.0f));
-    auto m = AboveThreshold<L>(d, outputScale, threshold, gain);
-    m = L::Select(L::AtLeast(a, L::Splat(1.0f)), L::Splat(ceiling), m);
-    return L::Select(L::Less(a, L::Splat(threshold)), L::Mul(L::Splat(gain), a), m);
+    const auto m = AboveThreshold<L>(d, outputScale, threshold, gain);
+    return shaper::ThresholdedRegions<L>(a, m, threshold, gain, ceiling);
   }
 };
 
@@ -98,7 +91,7 @@ struct ThresholdedFolding {
       else d = L::MulAdd(folded, L::Splat(spanScale), minusOne);
     }
     const auto m = AboveThreshold<L>(d, outputScale, threshold, gain);
-    return L::Select(L::Less(a, L::Splat(threshold)), L::Mul(L::Splat(gain), a), m);
+    return shaper::BelowThreshold<L>(a, m, threshold, gain);
   }
 };
 

@@ -18,7 +18,12 @@ struct Expected {
 };
 
 #define TARNWICK_EXPECTED_DIRECT(ns) \
-  { {}, {}, {&ns::Soft3Shaper, &ns::Soft3FoldingShaper, &ns::Soft3ThresholdedShaper, &ns::Soft3ThresholdedFoldingShaper}, {}, {}, {}, {} }
+  { {&ns::Soft1Shaper, &ns::Soft1FoldingShaper, &ns::Soft1ThresholdedShaper, &ns::Soft1ThresholdedFoldingShaper}, \
+    {&ns::Soft2Shaper, &ns::Soft2FoldingShaper, &ns::Soft2ThresholdedShaper, &ns::Soft2ThresholdedFoldingShaper}, \
+    {&ns::Soft3Shaper, &ns::Soft3FoldingShaper, &ns::Soft3ThresholdedShaper, &ns::Soft3ThresholdedFoldingShaper}, \
+    {&ns::Soft4Shaper, &ns::Soft4FoldingShaper, &ns::Soft4ThresholdedShaper, &ns::Soft4ThresholdedFoldingShaper}, {}, \
+    {&ns::Clip2Shaper, &ns::Clip2FoldingShaper, &ns::Clip2ThresholdedShaper, &ns::Clip2ThresholdedFoldingShaper}, \
+    {&ns::Clip3Shaper, &ns::Clip3FoldingShaper, &ns::Clip3ThresholdedShaper, &ns::Clip3ThresholdedFoldingShaper} }
 
 const Expected kSse2 = {
     {&sse2::AntialiasedSoft1Shaper, &sse2::AntialiasedSoft2Shaper, &sse2::AntialiasedSoft3Shaper,

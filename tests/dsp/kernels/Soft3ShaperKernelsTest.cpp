@@ -3,48 +3,22 @@
 // term, blend) at every length and layout, the asymmetry test and the step
 // schedule of each build.
 
-#include <algorithm>
-
-#include "KernelTestSupport.h"
-#include "ShaperTestParams.h"
+#include "DirectShaperTestSupport.h"
 
 namespace {
 
 using namespace kerneltest;
-using LD = long double;
+using Flags = ShaperFlags;
 
-struct Flags {
-  bool thresholded, folder;
-};
-std::string Describe(Flags f) {
-  return std::string(f.thresholded ? "thresholded " : "") + (f.folder ? "folding" : "plain");
-}
-
-class Soft3ShaperTest : public KernelBuildTest {
+class Soft3ShaperTest : public DirectShaperTest {
  protected:
-  ShaperKernel Kernel(Flags f) const {
-    const ShaperKernel kernel = K().ShaperKernelFactory(0, f.thresholded, f.folder, kShaperSoft3);
-    EXPECT_NE(kernel, nullptr);
-    return kernel;
-  }
-  // The kernel over `in`, in place, as the waveshaper calls it.
-  std::vector<float> Run(Flags f, const ShaperKernelParams& p, std::vector<float> data) const {
-    ShaperChannelState unused{};
-    Kernel(f)(&p, &unused, data.data(), data.data(), int32_t(data.size()));
-    return data;
-  }
+  Soft3ShaperTest() : DirectShaperTest(kShaperSoft3) {}
 };
 
 // Results to a few units in the last place of magnitude 1.
 constexpr double kUlps = 4 * kFloatEps;
 
-struct KnownCase {
-  Flags flags;
-  double t;
-  float asymmetry;
-  float x;
-  double want;
-};
+using KnownCase = ShaperKnownCase;
 
 const KnownCase kKnown[] = {
     // The curve 2x - x|x| below 1 and the ceiling from 1 on.
@@ -120,52 +94,6 @@ TEST_P(Soft3ShaperTest, PlainKernelFollowsTheClosedForm) {
   }
 }
 
-// The frame and the curve in long double: the region, then sign, even term and blend.
-LD Fold(LD w) {
-  const LD n = std::trunc(w), f = w - n;
-  return std::fmod(n, LD(2)) != 0 ? 1 - f : f;
-}
-
-LD ReferenceMagnitude(Flags flags, const ShaperKernelParams& p, float a) {
-  const LD gain = p.gain, in = p.curveInputScale, outScale = p.curveOutputScale, t = p.threshold;
-  auto curve = [](LD d) { return 1 - d * d; };
-  if (!flags.thresholded) {
-    if (!flags.folder && a >= 1.0f) return p.ceiling;
-    return gain * outScale * curve((flags.folder ? Fold(a) : LD(a)) * in - 1);
-  }
-  if (a < p.threshold) return gain * a;
-  if (!flags.folder) {
-    if (a >= 1.0f) return p.ceiling;
-    return (curve((a - t) * in - 1) * outScale + t) * gain;
-  }
-  const float w = (a - p.threshold) * p.drive;  // rounded as the kernel forms it
-  return (curve(Fold(w) * (1 - t) * in - 1) * outScale + t) * gain;
-}
-
-struct Reference {
-  LD value, tolerance;
-};
-Reference ReferenceOutput(Flags flags, const ShaperKernelParams& p, float x) {
-  const LD m = ReferenceMagnitude(flags, p, std::fabs(x));
-  const LD s = x < 0 ? -m : m;
-  const LD g = std::min(std::fabs(s), std::fabs(s - x));
-  const LD even = double(p.asymmetry) > 1e-8 ? LD(p.asymmetry) * g * g : 0;
-  const LD y = x * (1 - LD(p.mix)) + (s + even) * p.mix;
-  return {y, 16 * kFloatEps * (std::fabs(LD(x)) + std::fabs(s) + even + 1)};
-}
-
-const Flags kAllFlags[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-
-// Inputs over the whole curve and beyond, with the region edges among them.
-std::vector<float> Inputs(int32_t count, uint32_t seed, float threshold) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> value(-3.5f, 3.5f);
-  const float edges[] = {1.0f, -1.0f, threshold, -threshold, 0.0f, -0.0f, 0.99999994f, 2.0f, -3.0f};
-  std::vector<float> v(size_t(std::max(count, 0)));
-  for (size_t i = 0; i < v.size(); ++i) v[i] = (i % 7 == 5) ? edges[(i / 7) % 9] : value(random);
-  return v;
-}
-
 TEST_P(Soft3ShaperTest, MatchesTheLongDoubleReferenceAtEveryLengthAndLayout) {
   struct Setting {
     double t;
@@ -174,43 +102,21 @@ TEST_P(Soft3ShaperTest, MatchesTheLongDoubleReferenceAtEveryLengthAndLayout) {
   const Setting settings[] = {{0, 1, 0}, {0, 0.3f, 0.7f}, {0.5, 1, 0}, {0.2, 0.6f, 0.25f}, {0.9, 0.85f, 1.0f}, {0.35, 0, 0.5f}};
   for (const Setting& setting : settings) {
     const ShaperKernelParams p = Soft3Params(setting.t, setting.mix, setting.asymmetry);
-    for (Flags flags : kAllFlags) {
-      for (const Layout& l : Layouts(false)) {
-        SCOPED_TRACE(Describe(flags) + " t " + std::to_string(setting.t) + " mix " + std::to_string(setting.mix) +
-                     " asymmetry " + std::to_string(setting.asymmetry) + ", " + Where(l));
-        const std::vector<float> x = Inputs(l.Count, uint32_t(l.Count + 17), p.threshold);
-        Guarded out(l.Count, l.Offset), in(l.Count, 1 - l.Offset), inPlace(l.Count, l.Offset);
-        in.Fill(x);
-        inPlace.Fill(x);
-        ShaperChannelState unused{};
-        Kernel(flags)(&p, &unused, in.Data(), out.Data(), l.Count);
-        Kernel(flags)(&p, &unused, inPlace.Data(), inPlace.Data(), l.Count);
-        for (int32_t i = 0; i < l.Count; ++i) {
-          const Reference want = ReferenceOutput(flags, p, x[size_t(i)]);
-          ASSERT_NEAR(out[i], double(want.value), double(want.tolerance)) << i << ": x " << x[size_t(i)];
-          ASSERT_TRUE(SameFloat(out[i], inPlace[i])) << i;
-          ASSERT_TRUE(SameFloat(in[i], x[size_t(i)])) << i;
-        }
-        ASSERT_TRUE(out.GuardsIntact() && inPlace.GuardsIntact());
-      }
+    for (Flags flags : kAllShaperFlags) {
+      SCOPED_TRACE(Describe(flags) + " t " + std::to_string(setting.t) + " mix " + std::to_string(setting.mix) +
+                   " asymmetry " + std::to_string(setting.asymmetry));
+      ExpectFollowsReference(Kernel(flags), flags, p, [](LD u) { return 1 - (u - 1) * (u - 1); });
     }
   }
 }
 
-// -0.0 is not below 0, so its shaped value is +0. The vector blend shows the
-// sign: x * (1 - mix) is -0 and only +0 from s makes the sum +0.
 TEST_P(Soft3ShaperTest, NegativeZeroShapesToPlusZero) {
-  for (Flags flags : kAllFlags)
-    for (double t : {0.0, 0.5}) {
-      const std::vector<float> out = Run(flags, Soft3Params(t), std::vector<float>(4, -0.0f));
-      for (size_t i = 0; i < out.size(); ++i)
-        EXPECT_TRUE(SameFloat(out[i], 0.0f)) << Describe(flags) << " t " << t << " at " << i << ": " << out[i];
-    }
+  ExpectNegativeZeroShapesToPlusZero([](double t) { return Soft3Params(t); });
 }
 
 TEST_P(Soft3ShaperTest, NothingIsWrittenForEmptyCounts) {
   const ShaperKernelParams p = Soft3Params(0.5, 0.5f, 0.5f);
-  for (Flags flags : kAllFlags)
+  for (Flags flags : kAllShaperFlags)
     for (int32_t count : {0, -1, -16}) {
       Guarded out(8, 0);
       const std::vector<float> in(8, 0.5f);
