@@ -463,3 +463,37 @@ const YKeywordTable<4>& InversionKeywords() {
   static const YKeywordTable table(keywords);
   return table;
 }
+
+const YKeywordTable<27>& BlendModeKeywords() {
+  static const char* const keywords[] = {
+      "None",
+      "AlphaBlend",
+      "Combine",
+      "Modulate",
+      "Screen",
+      "ModulateScreen",
+      "ScreenModulate",
+      "Color",
+      "ColorWithSaturation",
+      "ColorMulSaturation",
+      "CopyS",
+      "CopyV",
+      "Copy",
+      "Overlay",
+      "Invert",
+      "Add",
+      "Subtract",
+      "Average",
+      "Min",
+      "Max",
+      "Lighten",
+      "Darken",
+      "Difference",
+      "IncContrast",
+      "DecContrast",
+      "LightenByContrast",
+      "DarkenByContrast",
+  };
+  static const YKeywordTable table(keywords);
+  return table;
+}

@@ -181,11 +181,12 @@ const TableCase Tables[] = {
     TABLE(GradientTypeKeywords, 8, 13),
     TABLE(CornerTypeKeywords, 11, 8),
     TABLE(InversionKeywords, 4, 1),
+    TABLE(BlendModeKeywords, 27, 8),
 };
 #undef TABLE
 // clang-format on
 
-static_assert(std::size(Tables) == 44);
+static_assert(std::size(Tables) == 45);
 
 class SharedKeywordTable : public testing::TestWithParam<TableCase> {};
 
