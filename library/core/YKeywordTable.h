@@ -125,4 +125,4 @@ const YKeywordTable<5>& ImageFillKeywords();          // "fill", "hfill", "vfill
 const YKeywordTable<8>& GradientTypeKeywords();       // "gradienttype"
 const YKeywordTable<11>& CornerTypeKeywords();        // "cornertype"
 const YKeywordTable<4>& InversionKeywords();          // "inversion"
-const YKeywordTable<27>& BlendModeKeywords();        // blend modes of style definitions
+const YKeywordTable<27>& BlendModeKeywords();         // blend modes of style definitions

@@ -160,12 +160,11 @@ class YDrawer {
   virtual void StretchBltH(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) = 0;
   virtual void StretchBltV(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) = 0;
   // Scaled to dest and turned by angle (radians) about dest's centre.
-  virtual void RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity,
-                          int32_t blend) = 0;
+  virtual void RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity, int32_t blend) = 0;
   // The sector between the two angles (radians, either order) as seen from
   // dest's centre; nothing when they differ by less than 1e-10.
-  virtual void StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, double angle1, double angle2,
-                             uint8_t opacity, int32_t blend) = 0;
+  virtual void StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, double angle1, double angle2, uint8_t opacity,
+                             int32_t blend) = 0;
 
   // The text laid out in rect (alignment: the text layout's flags), each
   // glyph's coverage painted in the colour, once. Painting code calls
@@ -202,11 +201,11 @@ class YDrawer {
   // The area between the curve and y = baseline, coloured by the source. An
   // implementation may append to the list while it draws; it leaves the list
   // as it found it.
-  virtual void PaintHorizontalGraph(YPointFArray& points, int32_t baseline, YGraphColorSource& colors,
-                                    int32_t blend, YPoint offset) = 0;
+  virtual void PaintHorizontalGraph(YPointFArray& points, int32_t baseline, YGraphColorSource& colors, int32_t blend,
+                                    YPoint offset) = 0;
   // The band between two curves; the upper list is restored as for PaintHorizontalGraph.
-  virtual void PaintHorizontalIntervalGraph(YPointFArray& upper, const YPointFArray& lower, YColor color,
-                                            int32_t blend, YPoint offset) = 0;
+  virtual void PaintHorizontalIntervalGraph(YPointFArray& upper, const YPointFArray& lower, YColor color, int32_t blend,
+                                            YPoint offset) = 0;
   // The colour written without blending, only inside the clip rectangle.
   virtual void SetPixel(YPoint point, YColor color) = 0;
 
@@ -216,8 +215,7 @@ class YDrawer {
   // green and blue inverted, one pixel right and down) when the face's line
   // height is at least 11 and (alpha + 1) x text-shadow strength >= 256; then
   // the text. Runs inside the guard "YDrawer::AlignedTextOut".
-  void AlignedTextOut(YFont* font, YRect rect, const YString& text, uint8_t alignment, YColor color,
-                      int32_t blend);
+  void AlignedTextOut(YFont* font, YRect rect, const YString& text, uint8_t alignment, YColor color, int32_t blend);
 
   // ---- bitmap helpers ----
   // Fits the source part of the mask (span from size, or the source's own when
@@ -227,15 +225,13 @@ class YDrawer {
   YRect AlphaMaskFit(YRect box, YAlphaMask* mask, YRect source, uint8_t flags, YColor color, int32_t blend,
                      YPoint size);
   // The same for a bitmap with an opacity.
-  YRect BitBltFit(YRect box, YBitmap* bitmap, YRect source, uint8_t flags, uint8_t opacity, int32_t blend,
-                  YPoint size);
+  YRect BitBltFit(YRect box, YBitmap* bitmap, YRect source, uint8_t flags, uint8_t opacity, int32_t blend, YPoint size);
   // The whole bitmap stretched to a rectangle of size centred on the point.
   void PaintBitmapCentered(YPoint centre, YBitmap* bitmap, YPoint size, uint8_t opacity, int32_t blend);
   // The bitmap scaled to the rectangle's width, aspect kept, top-aligned; the
   // rest below is the last keptRows rows stretched, or the colour when none
   // are kept. A bitmap without pixels draws nothing.
-  void PaintBitmapFitWidth(YRect rect, YBitmap* bitmap, int32_t keptRows, YColor color, uint8_t opacity,
-                           int32_t blend);
+  void PaintBitmapFitWidth(YRect rect, YBitmap* bitmap, int32_t keptRows, YColor color, uint8_t opacity, int32_t blend);
   // One piece by its layout; nothing for an empty bitmap or the Disabled bit;
   // a layout above 3 without that bit raises "Invalid bitmap layout flags
   // specified for processing.".
@@ -304,6 +300,10 @@ class YDrawer {
 // A 64-bit coordinate limited to the int32 range.
 constexpr int32_t LimitToInt32(int64_t value) {
   return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+// A rectangle of 64-bit edges, each limited to the int32 range.
+constexpr YRect LimitRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  return YRect{LimitToInt32(left), LimitToInt32(top), LimitToInt32(right), LimitToInt32(bottom)};
 }
 // a + b limited to the int32 range: coordinates moved by an origin never wrap.
 constexpr int32_t AddCoordinate(int32_t a, int64_t b) { return LimitToInt32(a + b); }

@@ -11,10 +11,6 @@
 
 namespace {
 
-YRect Rect64(int64_t l, int64_t t, int64_t r, int64_t b) {
-  return YRect{LimitToInt32(l), LimitToInt32(t), LimitToInt32(r), LimitToInt32(b)};
-}
-
 // Splits rect at its middle row (across = false) or column into two halves.
 void SplitHalves(const YRect& rect, bool across, YRect& first, YRect& second) {
   first = rect;
@@ -54,8 +50,7 @@ void YDrawer::FillGradientLines(YRect rect, YColor first, YColor second, int32_t
     const int32_t f = int32_t(((p - start) * 255 / span) & 0xFF);
     const YColor color = MixGradient(first, second, f);
     const int32_t at = int32_t(p);
-    FillRectangle(across ? YRect{at, rect.Top, at, rect.Bottom} : YRect{rect.Left, at, rect.Right, at}, color,
-                  blend);
+    FillRectangle(across ? YRect{at, rect.Top, at, rect.Bottom} : YRect{rect.Left, at, rect.Right, at}, color, blend);
   }
 }
 
@@ -79,8 +74,8 @@ void YDrawer::FillGradient(YRect rect, YColor first, YColor second, int32_t grad
     case GradientHorizontalDouble:
     case GradientHorizontalDoubleInverted: {
       const bool across = gradientType >= GradientHorizontalDouble;
-      const bool inverted = gradientType == GradientVerticalDoubleInverted ||
-                            gradientType == GradientHorizontalDoubleInverted;
+      const bool inverted =
+          gradientType == GradientVerticalDoubleInverted || gradientType == GradientHorizontalDoubleInverted;
       const YColor p = inverted ? second : first;
       const YColor q = inverted ? first : second;
       YRect a, b;
@@ -106,11 +101,11 @@ void YDrawer::PaintFrameVerticalBands(const YFrameStyle& frame, int32_t inset, b
   const YRect& R = frame.Rect;
   const int64_t w = frame.LineWidth;
   if (left) {
-    FillRectangle(Rect64(R.Left, int64_t(R.Top) + inset, R.Left + w - 1, int64_t(R.Bottom) - inset),
-                  frame.LineColor, frame.LineBlend);
+    FillRectangle(LimitRect(R.Left, int64_t(R.Top) + inset, R.Left + w - 1, int64_t(R.Bottom) - inset), frame.LineColor,
+                  frame.LineBlend);
   }
   if (right) {
-    FillRectangle(Rect64(R.Right - w + 1, int64_t(R.Top) + inset, R.Right, int64_t(R.Bottom) - inset),
+    FillRectangle(LimitRect(R.Right - w + 1, int64_t(R.Top) + inset, R.Right, int64_t(R.Bottom) - inset),
                   frame.LineColor, frame.LineBlend);
   }
 }
@@ -119,11 +114,11 @@ void YDrawer::PaintFrameHorizontalBands(const YFrameStyle& frame, int32_t inset,
   const YRect& R = frame.Rect;
   const int64_t w = frame.LineWidth;
   if (top) {
-    FillRectangle(Rect64(int64_t(R.Left) + inset, R.Top, int64_t(R.Right) - inset, R.Top + w - 1),
-                  frame.LineColor, frame.LineBlend);
+    FillRectangle(LimitRect(int64_t(R.Left) + inset, R.Top, int64_t(R.Right) - inset, R.Top + w - 1), frame.LineColor,
+                  frame.LineBlend);
   }
   if (bottom) {
-    FillRectangle(Rect64(int64_t(R.Left) + inset, R.Bottom - w + 1, int64_t(R.Right) - inset, R.Bottom),
+    FillRectangle(LimitRect(int64_t(R.Left) + inset, R.Bottom - w + 1, int64_t(R.Right) - inset, R.Bottom),
                   frame.LineColor, frame.LineBlend);
   }
 }
@@ -136,7 +131,7 @@ void PaintFrameFill(YDrawer& drawer, const YFrameStyle& frame) {
   if (frame.FillColor.Alpha == 0) return;
   const int64_t w = frame.LineColor.Alpha != 0 ? frame.LineWidth : 0;
   const YRect& R = frame.Rect;
-  const YRect rect = Rect64(R.Left + w, R.Top + w, R.Right - w, R.Bottom - w);
+  const YRect rect = LimitRect(R.Left + w, R.Top + w, R.Right - w, R.Bottom - w);
   if (frame.FillColor == frame.SecondFillColor) {
     drawer.FillRectangle(rect, frame.FillColor, frame.FillBlend);
   } else {
@@ -198,8 +193,7 @@ void PaintOctagon(YDrawer& drawer, const YFrameStyle& frame) {
   }
   if (fill) {
     drawer.FillPolygon(MakePoints({P(l + w, t + c), P(l + w, b - c), P(l + c, b - w), P(r - c, b - w),
-                                   P(r - w + 1, b - c), P(r - w + 1, t + c), P(r - c, t + w - 1),
-                                   P(l + c, t + w - 1)}),
+                                   P(r - w + 1, b - c), P(r - w + 1, t + c), P(r - c, t + w - 1), P(l + c, t + w - 1)}),
                        frame.FillColor, frame.FillBlend, YPoint{});
   }
   if (!line) return;
@@ -223,10 +217,10 @@ void PaintRoundExterior(YDrawer& drawer, const YFrameStyle& frame) {
     YRect Square;
     YPoint Centre;
   } corners[4] = {
-      {Rect64(l, t, l + w - 1, t + w - 1), P(l + w, t + w)},
-      {Rect64(l, b - w + 1, l + w - 1, b), P(l + w, b - w)},
-      {Rect64(r - w + 1, b - w + 1, r, b), P(r - w, b - w)},
-      {Rect64(r - w + 1, t, r, t + w - 1), P(r - w, t + w)},
+      {LimitRect(l, t, l + w - 1, t + w - 1), P(l + w, t + w)},
+      {LimitRect(l, b - w + 1, l + w - 1, b), P(l + w, b - w)},
+      {LimitRect(r - w + 1, b - w + 1, r, b), P(r - w, b - w)},
+      {LimitRect(r - w + 1, t, r, t + w - 1), P(r - w, t + w)},
   };
   {
     YClipGuard guard(drawer, corners[0].Square, true);
@@ -249,8 +243,8 @@ void PaintTriangleExterior(YDrawer& drawer, const YFrameStyle& frame) {
     const int64_t x1 = r - w + 1 + i;
     const int64_t from = std::min(x0, x1);
     const int64_t to = std::max(x0, x1);
-    drawer.FillRectangle(Rect64(from, t + i, to, t + i), frame.LineColor, frame.LineBlend);
-    drawer.FillRectangle(Rect64(from, b - i, to, b - i), frame.LineColor, frame.LineBlend);
+    drawer.FillRectangle(LimitRect(from, t + i, to, t + i), frame.LineColor, frame.LineBlend);
+    drawer.FillRectangle(LimitRect(from, b - i, to, b - i), frame.LineColor, frame.LineBlend);
   }
   drawer.PaintFrameVerticalBands(frame, frame.LineWidth, true, true);
 }

@@ -39,8 +39,7 @@ void YOffsetDrawer::StretchBltV(YRect dest, YBitmap* bitmap, YRect source, uint8
   if (Parent != nullptr) Parent->StretchBltV(Move(dest), bitmap, source, opacity, blend);
 }
 
-void YOffsetDrawer::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity,
-                               int32_t blend) {
+void YOffsetDrawer::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity, int32_t blend) {
   if (Parent != nullptr) Parent->RotatedBlt(Move(dest), bitmap, source, angle, opacity, blend);
 }
 
@@ -82,8 +81,7 @@ void YOffsetDrawer::FillRectangle(YRect rect, YColor color, int32_t blend) {
   if (Parent != nullptr) Parent->FillRectangle(Move(rect), color, blend);
 }
 
-void YOffsetDrawer::FillRectangleGradient(YRect rect, YColor first, YColor second, int32_t direction,
-                                          int32_t blend) {
+void YOffsetDrawer::FillRectangleGradient(YRect rect, YColor first, YColor second, int32_t direction, int32_t blend) {
   if (Parent != nullptr) Parent->FillRectangleGradient(Move(rect), first, second, direction, blend);
 }
 

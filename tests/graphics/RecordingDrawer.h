@@ -31,7 +31,6 @@ using Calls = std::vector<std::string>;
 
 // The text forms of the logged arguments.
 struct RecordingFormat {
-
   static std::string Int(int64_t value) { return std::to_string(value); }
 
   static std::string Double(double value) {
@@ -60,7 +59,6 @@ struct RecordingFormat {
     for (int32_t i = 0; i < points.GetCount(); ++i) text += (i ? " " : "") + Of(points.GetData()[i]);
     return text + "]";
   }
-
 };
 
 class RecordingDrawer : public YDrawer {
@@ -194,8 +192,8 @@ class RecordingDrawer : public YDrawer {
   }
   void StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, double angle1, double angle2, uint8_t opacity,
                      int32_t blend) override {
-    Record("StretchBltArc " + F::Of(dest) + " " + NameOf(bitmap) + " " + F::Of(source) + " " + F::Double(angle1) +
-           " " + F::Double(angle2) + Tail(opacity, blend));
+    Record("StretchBltArc " + F::Of(dest) + " " + NameOf(bitmap) + " " + F::Of(source) + " " + F::Double(angle1) + " " +
+           F::Double(angle2) + Tail(opacity, blend));
   }
 
   void DrawAlignedText(YFont* font, YRect rect, const YString& text, uint8_t alignment, YColor color,
@@ -225,8 +223,8 @@ class RecordingDrawer : public YDrawer {
     Record("FillRectangle " + F::Of(rect) + " " + F::Of(color) + " " + F::Int(blend));
   }
   void FillRectangleGradient(YRect rect, YColor first, YColor second, int32_t direction, int32_t blend) override {
-    Record("FillRectangleGradient " + F::Of(rect) + " " + F::Of(first) + " " + F::Of(second) + " " +
-           F::Int(direction) + " " + F::Int(blend));
+    Record("FillRectangleGradient " + F::Of(rect) + " " + F::Of(first) + " " + F::Of(second) + " " + F::Int(direction) +
+           " " + F::Int(blend));
   }
   void RoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) override {
     Record("RoundRectangle " + F::Of(rect) + " " + F::Int(radius) + " " + F::Of(color) + " " + F::Int(blend));
@@ -241,8 +239,7 @@ class RecordingDrawer : public YDrawer {
     Record("FillCircle " + F::Of(centre) + " " + F::Int(radius) + " " + F::Of(color) + " " + F::Int(blend));
   }
   void FillTriangle(YPoint a, YPoint b, YPoint c, YColor color, int32_t blend) override {
-    Record("FillTriangle " + F::Of(a) + " " + F::Of(b) + " " + F::Of(c) + " " + F::Of(color) + " " +
-           F::Int(blend));
+    Record("FillTriangle " + F::Of(a) + " " + F::Of(b) + " " + F::Of(c) + " " + F::Of(color) + " " + F::Int(blend));
   }
 
   void PolyLine(const YPointArray& points, const YLineStyle& style, YPoint offset) override {
@@ -279,9 +276,9 @@ class RecordingDrawer : public YDrawer {
   using F = RecordingFormat;
 
   static bool IsQuery(const std::string& call) {
-    static const char* const queries[] = {"GetWidth",   "GetHeight", "GetStyleIcon", "GetStyleBitmap",
-                                          "GetFont",    "GetColor",  "ResolveColor", "GetMetric",
-                                          "ScaleX",     "ScaleY",    "GetState",     "GetClipRect"};
+    static const char* const queries[] = {"GetWidth", "GetHeight", "GetStyleIcon", "GetStyleBitmap",
+                                          "GetFont",  "GetColor",  "ResolveColor", "GetMetric",
+                                          "ScaleX",   "ScaleY",    "GetState",     "GetClipRect"};
     const std::string name = call.substr(0, call.find(' '));
     for (const char* query : queries) {
       if (name == query) return true;

@@ -94,8 +94,8 @@ TEST(YDrawerBase, ExactFormsForwardToTheOneToOneBlits) {
   drawer.Name(&mask, "M");
   drawer.BitBltExact(YRect{1, 2, 3, 4}, &bitmap, YPoint{1, 1}, 77, BlendAdd);
   drawer.AlphaMaskExact(YRect{5, 6, 7, 8}, &mask, YPoint{0, 2}, YColor::FromValue(0x80102030), BlendCopy);
-  EXPECT_EQ(drawer.DrawCalls(), (Calls{"BitBlt (1, 2, 3, 4) B (1, 1) 77 15",
-                                       "AlphaMask (5, 6, 7, 8) M (0, 2) 0x80102030 12"}));
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"BitBlt (1, 2, 3, 4) B (1, 1) 77 15", "AlphaMask (5, 6, 7, 8) M (0, 2) 0x80102030 12"}));
 }
 
 TEST(YDrawerBase, BlitDestinationIsCutToWhatTheImageHolds) {
@@ -162,8 +162,9 @@ class YDrawerStyleQueries : public ::testing::Test {
   YFont Font;
 };
 
-const Calls StyleLogOfAskAll = {"Icon 7",   "Bitmap 2",   "Font 0 C",  "Font 3 C",  "Color 4 C 5",
-                                "Resolve 0x80FF0000 C 5", "Metric 2", "ScaleX 10", "ScaleY 10"};
+const Calls StyleLogOfAskAll = {"Icon 7",   "Bitmap 2",    "Font 0 C",
+                                "Font 3 C", "Color 4 C 5", "Resolve 0x80FF0000 C 5",
+                                "Metric 2", "ScaleX 10",   "ScaleY 10"};
 const std::vector<std::string> AnswersOfAskAll = {"icon",       "bitmap", "font", "font", "0xFF000004",
                                                   "0x40FF0000", "20",     "20",   "30",   "5"};
 
@@ -183,9 +184,8 @@ TEST_F(YDrawerStyleQueries, DelegatedQueriesReachTheBoundParentUnchanged) {
   EXPECT_EQ(Style.Log, StyleLogOfAskAll);
   // The window saw each question with the caller's arguments (the font index
   // -1 still unresolved).
-  const Calls asked = {"GetStyleIcon 7", "GetStyleBitmap 2", "GetFont -1",  "GetFont 3",
-                       "GetColor 4",     "ResolveColor 0x80FF0000",         "GetMetric 2",
-                       "ScaleX 10",      "ScaleY 10",        "GetState"};
+  const Calls asked = {"GetStyleIcon 7",          "GetStyleBitmap 2", "GetFont -1", "GetFont 3", "GetColor 4",
+                       "ResolveColor 0x80FF0000", "GetMetric 2",      "ScaleX 10",  "ScaleY 10", "GetState"};
   EXPECT_EQ(window.AllCalls(), asked);
 }
 

@@ -54,17 +54,28 @@ TEST_F(YForwardingDrawers, EveryOperationReachesTheWindowWithBothOriginsAdded) {
   } cases[] = {
       {"SetClipRect (96, 52, 98, 54)", [&](YDrawer& x) { x.SetClipRect(r); }},
       {"PatBlt (96, 52, 98, 54) B (0, 0, 7, 7) 9 1", [&](YDrawer& x) { x.PatBlt(r, &Bitmap, s, 9, 1); }},
-      {"BitBlt (96, 52, 98, 54) B (3, 4) 9 1", [&](YDrawer& x) { x.BitBlt(r, &Bitmap, YPoint{3, 4}, 9, 1); }},
+      {"BitBlt (96, 52, 98, 54) B (3, 4) 9 1",
+       [&](YDrawer& x) {
+         x.BitBlt(r, &Bitmap, YPoint{3, 4}, 9, 1);
+       }},
       {"AlphaMask (96, 52, 98, 54) M (3, 4) 0x80112233 2",
-       [&](YDrawer& x) { x.AlphaMask(r, &Mask, YPoint{3, 4}, c, 2); }},
+       [&](YDrawer& x) {
+         x.AlphaMask(r, &Mask, YPoint{3, 4}, c, 2);
+       }},
       {"StretchBlt (96, 52, 98, 54) B (0, 0, 7, 7) 9 1", [&](YDrawer& x) { x.StretchBlt(r, &Bitmap, s, 9, 1); }},
       {"StretchBltF (95.5, 52, 98, 54.5) B (0, 0, 7, 7) 9 1",
-       [&](YDrawer& x) { x.StretchBlt(YRectF{0.5, 2, 3, 4.5}, &Bitmap, s, 9, 1); }},
+       [&](YDrawer& x) {
+         x.StretchBlt(YRectF{0.5, 2, 3, 4.5}, &Bitmap, s, 9, 1);
+       }},
       // The exact forms are not forwarded: the base forms call the forwarding blits.
       {"BitBlt (96, 52, 98, 54) B (3, 4) 9 1",
-       [&](YDrawer& x) { x.BitBltExact(r, &Bitmap, YPoint{3, 4}, 9, 1); }},
+       [&](YDrawer& x) {
+         x.BitBltExact(r, &Bitmap, YPoint{3, 4}, 9, 1);
+       }},
       {"AlphaMask (96, 52, 98, 54) M (3, 4) 0x80112233 2",
-       [&](YDrawer& x) { x.AlphaMaskExact(r, &Mask, YPoint{3, 4}, c, 2); }},
+       [&](YDrawer& x) {
+         x.AlphaMaskExact(r, &Mask, YPoint{3, 4}, c, 2);
+       }},
       {"StretchBltH (96, 52, 98, 54) B (0, 0, 7, 7) 9 1", [&](YDrawer& x) { x.StretchBltH(r, &Bitmap, s, 9, 1); }},
       {"StretchBltV (96, 52, 98, 54) B (0, 0, 7, 7) 9 1", [&](YDrawer& x) { x.StretchBltV(r, &Bitmap, s, 9, 1); }},
       {"RotatedBlt (96, 52, 98, 54) B (0, 0, 7, 7) 0.5 9 1",
@@ -73,38 +84,73 @@ TEST_F(YForwardingDrawers, EveryOperationReachesTheWindowWithBothOriginsAdded) {
        [&](YDrawer& x) { x.StretchBltArc(r, &Bitmap, s, 0.25, -1.0, 9, 1); }},
       {"DrawAlignedText null (96, 52, 98, 54) \"t\" 3 0x80112233 1",
        [&](YDrawer& x) { x.DrawAlignedText(nullptr, r, YString("t"), 3, c, 1); }},
-      {"LineTo (96, 52) 0x80112233 w2 13", [&](YDrawer& x) { x.LineTo(YPoint{1, 2}, pen); }},
-      {"Line (96, 52) (98, 54) 0x80112233 w2 13", [&](YDrawer& x) { x.Line(YPoint{1, 2}, YPoint{3, 4}, pen); }},
-      {"LineToF (95.5, 52.25) 0x80112233 w2 13", [&](YDrawer& x) { x.LineToF(YPointF{0.5, 2.25}, pen); }},
+      {"LineTo (96, 52) 0x80112233 w2 13",
+       [&](YDrawer& x) {
+         x.LineTo(YPoint{1, 2}, pen);
+       }},
+      {"Line (96, 52) (98, 54) 0x80112233 w2 13",
+       [&](YDrawer& x) {
+         x.Line(YPoint{1, 2}, YPoint{3, 4}, pen);
+       }},
+      {"LineToF (95.5, 52.25) 0x80112233 w2 13",
+       [&](YDrawer& x) {
+         x.LineToF(YPointF{0.5, 2.25}, pen);
+       }},
       {"LineF (95.5, 52.25) (96, 50) 0x80112233 w2 13",
-       [&](YDrawer& x) { x.LineF(YPointF{0.5, 2.25}, YPointF{1, 0}, pen); }},
+       [&](YDrawer& x) {
+         x.LineF(YPointF{0.5, 2.25}, YPointF{1, 0}, pen);
+       }},
       {"EndLineTo", [&](YDrawer& x) { x.EndLineTo(); }},
       {"Rectangle (96, 52, 98, 54) 0x80112233 4", [&](YDrawer& x) { x.Rectangle(r, c, 4); }},
       {"FillRectangle (96, 52, 98, 54) 0x80112233 4", [&](YDrawer& x) { x.FillRectangle(r, c, 4); }},
       {"FillRectangleGradient (96, 52, 98, 54) 0x80112233 0xFF445566 1 4",
        [&](YDrawer& x) { x.FillRectangleGradient(r, c, d, 1, 4); }},
       {"RoundRectangle (96, 52, 98, 54) 6 0x80112233 4", [&](YDrawer& x) { x.RoundRectangle(r, 6, c, 4); }},
-      {"FillRoundRectangle (96, 52, 98, 54) 6 0x80112233 4",
-       [&](YDrawer& x) { x.FillRoundRectangle(r, 6, c, 4); }},
-      {"Circle (96, 52) 6 0x80112233 4", [&](YDrawer& x) { x.Circle(YPoint{1, 2}, 6, c, 4); }},
-      {"FillCircle (96, 52) 6 0x80112233 4", [&](YDrawer& x) { x.FillCircle(YPoint{1, 2}, 6, c, 4); }},
+      {"FillRoundRectangle (96, 52, 98, 54) 6 0x80112233 4", [&](YDrawer& x) { x.FillRoundRectangle(r, 6, c, 4); }},
+      {"Circle (96, 52) 6 0x80112233 4",
+       [&](YDrawer& x) {
+         x.Circle(YPoint{1, 2}, 6, c, 4);
+       }},
+      {"FillCircle (96, 52) 6 0x80112233 4",
+       [&](YDrawer& x) {
+         x.FillCircle(YPoint{1, 2}, 6, c, 4);
+       }},
       {"FillTriangle (95, 50) (96, 51) (97, 52) 0x80112233 4",
-       [&](YDrawer& x) { x.FillTriangle(YPoint{0, 0}, YPoint{1, 1}, YPoint{2, 2}, c, 4); }},
+       [&](YDrawer& x) {
+         x.FillTriangle(YPoint{0, 0}, YPoint{1, 1}, YPoint{2, 2}, c, 4);
+       }},
       {"PolyLine [(0, 0) (5, 5)] 0x80112233 w2 13 (96, 51)",
-       [&](YDrawer& x) { x.PolyLine(Points, pen, YPoint{1, 1}); }},
+       [&](YDrawer& x) {
+         x.PolyLine(Points, pen, YPoint{1, 1});
+       }},
       {"PolyLineF [(0.5, 1) (2, 3.25)] 0x80112233 w2 13 (96, 51)",
-       [&](YDrawer& x) { x.PolyLineF(PointsF, pen, YPoint{1, 1}); }},
+       [&](YDrawer& x) {
+         x.PolyLineF(PointsF, pen, YPoint{1, 1});
+       }},
       {"FillPolygon [(0, 0) (5, 5)] 0x80112233 4 (96, 51)",
-       [&](YDrawer& x) { x.FillPolygon(Points, c, 4, YPoint{1, 1}); }},
+       [&](YDrawer& x) {
+         x.FillPolygon(Points, c, 4, YPoint{1, 1});
+       }},
       {"FillPolygonF [(0.5, 1) (2, 3.25)] 0x80112233 4 (96, 51)",
-       [&](YDrawer& x) { x.FillPolygonF(PointsF, c, 4, YPoint{1, 1}); }},
+       [&](YDrawer& x) {
+         x.FillPolygonF(PointsF, c, 4, YPoint{1, 1});
+       }},
       {"PaintHorizontalPolyLine [(0.5, 1) (2, 3.25)] 0x80112233 w2 13 (96, 51)",
-       [&](YDrawer& x) { x.PaintHorizontalPolyLine(PointsF, pen, YPoint{1, 1}); }},
+       [&](YDrawer& x) {
+         x.PaintHorizontalPolyLine(PointsF, pen, YPoint{1, 1});
+       }},
       {"PaintHorizontalGraph [(0.5, 1) (2, 3.25)] 30 G 4 (96, 51)",
-       [&](YDrawer& x) { x.PaintHorizontalGraph(PointsF, 30, Colors, 4, YPoint{1, 1}); }},
+       [&](YDrawer& x) {
+         x.PaintHorizontalGraph(PointsF, 30, Colors, 4, YPoint{1, 1});
+       }},
       {"PaintHorizontalIntervalGraph [(0.5, 1) (2, 3.25)] [] 0x80112233 4 (96, 51)",
-       [&](YDrawer& x) { x.PaintHorizontalIntervalGraph(PointsF, YPointFArray{}, c, 4, YPoint{1, 1}); }},
-      {"SetPixel (96, 52) 0x80112233", [&](YDrawer& x) { x.SetPixel(YPoint{1, 2}, c); }},
+       [&](YDrawer& x) {
+         x.PaintHorizontalIntervalGraph(PointsF, YPointFArray{}, c, 4, YPoint{1, 1});
+       }},
+      {"SetPixel (96, 52) 0x80112233",
+       [&](YDrawer& x) {
+         x.SetPixel(YPoint{1, 2}, c);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Expected);
