@@ -13,17 +13,20 @@ using FileTest::ToYString;
 
 namespace {
 
-// The special folders are pointed into the test's folder: documents through
-// user-dirs.dirs in other letters than the folder on disk.
+// The special folders are pointed into the test's folder by xdg-user-dirs'
+// own tool (it writes user-dirs.dirs beneath XDG_CONFIG_HOME, which the
+// fixture has set): documents in other letters than the folder on disk.
 class DirectoryIconTest : public FileTest::FileTestFixture {
  protected:
   void SetUp() override {
     FileTestFixture::SetUp();
     MakeFolder("home/config");
-    FileTest::WriteFile(Path("home/config/user-dirs.dirs"),
-                        "XDG_DOCUMENTS_DIR=\"$HOME/docs\"\n"
-                        "XDG_DOWNLOAD_DIR=\"" + Root + "/elsewhere/dl\"\n"
-                        "XDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
+    const std::string folders[][2] = {
+        {"DOCUMENTS", Root + "/home/docs"}, {"DOWNLOAD", Root + "/elsewhere/dl"}, {"DESKTOP", Root + "/home/Desk"}};
+    for (const auto& folder : folders) {
+      const std::string command = "xdg-user-dirs-update --set " + folder[0] + " '" + folder[1] + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
   }
 
   YBitmap* Icon(const std::string& name) const { return GetDirectoryIcon(YPath(name)); }
