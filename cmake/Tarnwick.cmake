@@ -23,6 +23,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/hosts/vst3
   library/hosts/aax
   product
+  library/graphics/icons
 )
 
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])
@@ -74,3 +75,4 @@ function(tarnwick_tests name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TARNWICK_TEST=1;LC_ALL=C.UTF-8;TARNWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600)
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/TarnwickImages.cmake)

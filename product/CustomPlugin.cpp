@@ -5,7 +5,9 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YWarning.h"
+#include "graphics/YImageLibrary.h"
 #include "plugin/YPluginCreation.h"
+#include "product/ProductImages.h"
 #include "product/TarnwickDescription.h"
 #include "system/YModule.h"
 
@@ -38,6 +40,9 @@ CustomPlugin::CustomPlugin(const YPluginCreationInfo& creation)
     : YProductModuleReference(creation.module), YXXX1Plugin(creation) {
   CeilingParameter = nullptr;
   SetProductClassName(YString(ProductClassName));
+  // The first instance registers the product's images; only their headers
+  // are read now.
+  RegisterBuiltInImages(ProductImages, ProductImagesCount);
   Description = std::make_unique<YPluginDescription>();
   // Snapshot A is the current one: its switch is on.
   Description->SnapshotSwitchA.SetNumber(Description->CurrentSnapshot == YPluginDescription::SnapshotA ? 1 : 0);

@@ -10,26 +10,15 @@
 
 #include "core/YException.h"
 #include "core/YString.h"
-#include "platform/YPlatformUtf8.h"
 #include "system/YFileStream.h"
 #include "system/YMemoryStream.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
+#include "tools/YToolText.h"
 
 namespace {
 
 constexpr const char* Usage = "usage: xml2ybx <input.xml> <output.ybx>\n";
-
-YString PathArgument(const char* argument) {
-  const std::u16string path = PlatformFromUtf8(argument);
-  return YString::FromUtf16(path.data(), int32_t(path.size()));
-}
-
-std::string MessageText(const YString& message) {
-  std::u16string units;
-  for (int32_t i = 0; i < message.GetLength(); ++i) units += message[i];
-  return PlatformToUtf8(units.data(), int32_t(units.size()));
-}
 
 }  // namespace
 

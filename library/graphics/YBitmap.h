@@ -199,6 +199,8 @@ class YBitmap : public YRaster {
   static YIMGHeader ReadYIMGHeader(YStream& stream);
   // A complete YIMG image, always as a 32-bit bitmap.
   void LoadYIMG(YStream& stream);
+  // LoadYIMG over a block in memory (borrowed while it reads).
+  void LoadYIMGFromMemory(const void* data, int64_t size);
   // Writes the image as YIMG of type 0, 1 or 2; type 2 codes the alpha of
   // every frame after the first against the first frame when framePeriod > 0.
   // Palette-mode bitmaps are written through their palette.

@@ -127,6 +127,12 @@ void YBitmap::LoadYIMG(YStream& stream) {
   SetChanged();
 }
 
+void YBitmap::LoadYIMGFromMemory(const void* data, int64_t size) {
+  YMemoryStream block;
+  block.Attach(data, size);
+  LoadYIMG(block);
+}
+
 void YBitmap::WriteYIMG(YStream& stream, int32_t type, int32_t framePeriod, int32_t jpegQuality) const {
   if (type < 0 || type > 2) RaiseUnknownType();
   if (PaletteMode) {

@@ -171,7 +171,8 @@ void StartFontSystem();
 void StopFontSystem();
 // Whether FreeType is running.
 bool IsFontSystemStarted();
-// Hands StartFontSystem and StopFontSystem to the module object's hooks.
+// Hands the graphics layer's start and stop to the module object's hooks:
+// the font system and the process-wide image library (YImageLibrary.h).
 void InstallFontSystemHooks();
 // The running FreeType library; raises "Font system is not started." when
 // StartFontSystem has not run.

@@ -38,6 +38,7 @@
 #include "core/YString.h"
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YDelayLine.h"
+#include "graphics/YImageLibrary.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
 #include "plugin/YGainCompensation.h"
@@ -528,6 +529,10 @@ class YAudioPlugin : public YAudioPluginBase {
   // ---- editor ----
   void* EditorWindow = nullptr;
   YString Text;
+  // The instance's own images: those found as files and the colour-adjusted
+  // variants. Image look-ups try it before the process-wide library; its
+  // entries go with the plug-in.
+  YImageLibrary ImageLibrary;
 
  private:
   void OnOversamplingNormalChanged(YEventArgs* args);

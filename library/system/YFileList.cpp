@@ -164,3 +164,17 @@ void YFile::GetFileList(bool includeDirs, bool includeFiles, const YString& base
 }
 
 void YFile::GetDriveList(YStringArray& list) { list.Add(YString("/")); }
+
+// ---- the process's static filter lists ----
+
+const YFileFilterList& GetStaticFileFilterList(YStaticFileFilter filter) {
+  struct StaticLists {
+    StaticLists() {
+      for (int32_t i = 0; i < StaticFileFilterCount; ++i) Lists[i].Add(StaticFileFilters[i]);
+    }
+    YFileFilterList Lists[StaticFileFilterCount];
+  };
+  static const StaticLists lists;
+  if (filter < 0 || filter >= StaticFileFilterCount) ThrowException(YString("Index out of range."));
+  return lists.Lists[filter];
+}

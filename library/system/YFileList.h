@@ -108,3 +108,8 @@ class YFileFinder {
   // pending, 4 ended. Unused for folder contents.
   int32_t DriveStep = 4;
 };
+
+// The process's filter list of one static row (built on first use,
+// thread-safely, and kept until the library unloads); never changed. A
+// filter outside the table raises "Index out of range.".
+const YFileFilterList& GetStaticFileFilterList(YStaticFileFilter filter);

@@ -1,0 +1,213 @@
+#include "graphics/YImageLibrary.h"
+
+#include "core/YCriticalSection.h"
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YLocker.h"
+#include "system/YFile.h"
+#include "system/YFileStream.h"
+#include "system/YHashedName.h"
+#include "system/YMemoryStream.h"
+#include "system/YModule.h"
+
+namespace {
+
+constexpr char YimgExtension[] = "yimg";
+
+// The registry's name order: the whole texts, ignoring case and accents.
+int32_t CompareNames(const YString& a, YTextView b) { return a.CompareNoCaseNoAccents(0, b, 0, 2147483647); }
+
+bool IsYimgExtension(const YString& extension) {
+  return extension.GetLength() == 4 && extension.CompareNoCaseNoAccents(0, YimgExtension, 0, 4) == 0;
+}
+
+}  // namespace
+
+// ---- YImageEntry ----
+
+void YImageEntry::FinishImage() {
+  Image.ApplyColorAdjustment(Adjustment);
+  // The rasteriser draws nothing from a palette-mode source.
+  Image.ExpandPalette();
+  SetKnownSize(Image.GetWidth(), Image.GetHeight());
+}
+
+void YImageEntry::InitFromFile(const YString& path, const YColorAdjustment& adjustment) {
+  const YString extension = YFile::GetExtension(path);
+  if (!extension.IsEmpty() && !IsYimgExtension(extension)) {
+    Adjustment = adjustment;
+    Image.LoadImageFile(path);
+    FinishImage();
+    Loaded = true;
+    return;
+  }
+  Adjustment = adjustment;
+  Path = path;
+  if (extension.IsEmpty()) Path.Append(".yimg");
+  if (YFile::Exists(Path)) {
+    YFileStream file(Path, StreamOpenRead);
+    const YBitmap::YIMGHeader header = YBitmap::ReadYIMGHeader(file);
+    file.Close();
+    SetKnownSize(header.Width, header.Height);
+    return;
+  }
+  Path = YModule::ChangeExtension(Path, "png");
+  Image.LoadImageFile(Path);
+  FinishImage();
+  Loaded = true;
+}
+
+void YImageEntry::LoadImage() {
+  if (Source != nullptr) {
+    try {
+      const YBitmap* source = Source->GetImage();
+      Image.Free();
+      Image.CopyFrom(*source);
+    } catch (const YException&) {
+      ThrowException(YString("Error loading image from a copy."));
+    }
+  } else if (Data != nullptr) {
+    try {
+      Image.LoadYIMGFromMemory(Data, DataSize);
+    } catch (const YException&) {
+      ThrowException(YString("Error loading image from a data storage."));
+    }
+  } else {
+    try {
+      YFileStream file(Path, StreamOpenRead);
+      Image.LoadYIMG(file);
+      file.Close();
+    } catch (const YException&) {
+      ThrowException(YFormat::FromLiteral("Error loading image {0}.") << Path);
+    }
+  }
+}
+
+YBitmap* YImageEntry::GetImage() {
+  if (Loaded) return &Image;
+  // Marked first: a failed load is never retried.
+  Loaded = true;
+  try {
+    LoadImage();
+  } catch (const YException&) {
+    Image.Free();
+    SetKnownSize(0, 0);
+    throw;
+  }
+  FinishImage();
+  return &Image;
+}
+
+// ---- YNamedImageList ----
+
+void YNamedImageList::Clear(bool keepEntries, bool freeStorage) {
+  if (!keepEntries) {
+    for (YNamedImage& pair : List) {
+      delete pair.Entry;
+      pair.Entry = nullptr;
+    }
+  }
+  List.Clear(false, freeStorage);
+}
+
+void YNamedImageList::Insert(const YString& name, YImageEntry* entry) {
+  List.InsertSorted(YNamedImage{name, entry},
+                    [](const YNamedImage& a, const YNamedImage& b) { return CompareNames(a.Name, b.Name); });
+}
+
+YImageEntry* YNamedImageList::Find(YTextView name) const {
+  const int32_t index =
+      List.FindSorted(name, [](const YNamedImage& pair, YTextView key) { return CompareNames(pair.Name, key); });
+  return index < 0 ? nullptr : List[index].Entry;
+}
+
+// ---- YImageLibrary ----
+
+int32_t YImageLibrary::BucketOf(YTextView name) { return int32_t(YHashedName::HashOf(name) & uint32_t(BucketMask)); }
+
+YImageEntry* YImageLibrary::Add(const YString& name, std::unique_ptr<YImageEntry> entry) {
+  if (!Buckets) Buckets = std::make_unique<YNamedImageList[]>(BucketCount);
+  YImageEntry* added = entry.get();
+  Buckets[BucketOf(name)].Insert(name, added);
+  entry.release();
+  ++Count;
+  return added;
+}
+
+YImageEntry* YImageLibrary::Find(const YString& name) const {
+  if (!Buckets) return nullptr;
+  return Buckets[BucketOf(name)].Find(name);
+}
+
+YImageEntry* YImageLibrary::RegisterEmbedded(const YString& name, const void* data, int32_t size) {
+  auto entry = std::make_unique<YImageEntry>();
+  entry->Data = data;
+  entry->DataSize = size;
+  YMemoryStream block;
+  block.Attach(data, size);
+  const YBitmap::YIMGHeader header = YBitmap::ReadYIMGHeader(block);
+  entry->SetKnownSize(header.Width, header.Height);
+  return Add(name, std::move(entry));
+}
+
+void YImageLibrary::Clear() {
+  if (Buckets) {
+    for (int32_t i = 0; i < BucketCount; ++i) Buckets[i].Clear(false, true);
+  }
+  Buckets.reset();
+  Count = 0;
+}
+
+// ---- the process-wide library ----
+
+namespace {
+
+struct GlobalImages {
+  YCriticalSection Lock;
+  YImageLibrary Library;
+  int32_t StartCount = 0;
+  bool BuiltInRegistered = false;
+};
+
+GlobalImages& Global() {
+  static GlobalImages global;
+  return global;
+}
+
+}  // namespace
+
+YImageLibrary& GetGlobalImageLibrary() { return Global().Library; }
+
+bool RegisterBuiltInImages(const YEmbeddedImage* images, int32_t count) {
+  GlobalImages& global = Global();
+  YLocker lock(&global.Lock);
+  if (global.BuiltInRegistered) return false;
+  global.BuiltInRegistered = true;
+  bool damaged = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const unsigned char* data = nullptr;
+    int64_t size = 0;
+    images[i].GetBytes(data, size);
+    try {
+      global.Library.RegisterEmbedded(YString::FromCString(images[i].Name), data, int32_t(size));
+    } catch (const YException&) {
+      damaged = true;
+    }
+  }
+  if (damaged) ThrowException(YString("YIMG file is corrupt."));
+  return true;
+}
+
+void StartImageLibrary() {
+  GlobalImages& global = Global();
+  YLocker lock(&global.Lock);
+  ++global.StartCount;
+}
+
+void StopImageLibrary() {
+  GlobalImages& global = Global();
+  YLocker lock(&global.Lock);
+  if (global.StartCount <= 0 || --global.StartCount > 0) return;
+  global.Library.Clear();
+  global.BuiltInRegistered = false;
+}

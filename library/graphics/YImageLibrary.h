@@ -1,0 +1,176 @@
+#pragma once
+// The image registry: controls and styles name their images ("knobA",
+// "bypass") and the registry turns a name into a bitmap.
+//
+// YImageEntry is one named image, loaded on first use from an embedded YIMG
+// block, a YIMG file, or (for a colour-adjusted variant) a copy of another
+// entry's image. YImageLibrary maps names to entries: 32 buckets chosen by the
+// name's YHashedName hash, each a sorted list compared without regard to case
+// and accents. The library owns its entries.
+//
+// Two kinds of library: the process-wide one (GetGlobalImageLibrary) holds
+// the product's built-in images, registered once per start of the graphics
+// layer; every plug-in object owns one for images found as files and for the
+// colour-adjusted variants. Look-ups try the plug-in's library first.
+//
+// An entry knows its image's size before the pixels are decoded (from the
+// YIMG header, or from the entry it is made from); that size is kept in the
+// entry, never in a bitmap without pixels: a bitmap handed out always has
+// storage for its size, or is empty. Images that a file gives in palette mode
+// (gray and palette PNGs, colour-mapped TGAs) are coloured through their
+// palette and then expanded to 32 bits before they are handed out.
+//
+// No locks: the registry is used on the editor's thread and while the product
+// is constructed; the process-wide library is written only by the one-time
+// registration, which takes its own lock.
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "core/YArray.h"
+#include "core/YString.h"
+#include "graphics/YBitmap.h"
+#include "graphics/YColorAdjustment.h"
+
+class YImageEntry {
+ public:
+  YImageEntry() = default;
+  YImageEntry(const YImageEntry&) = delete;
+  YImageEntry& operator=(const YImageEntry&) = delete;
+
+  // Prepares a file entry. A path with an extension other than "yimg" is
+  // loaded now and coloured by the adjustment. Otherwise the path (with
+  // ".yimg" appended when it has no extension) is kept with the adjustment:
+  // when that file exists only its header is read, else the file of the same
+  // name with the extension "png" is loaded now. Raises what the loaders
+  // raise.
+  void InitFromFile(const YString& path, const YColorAdjustment& adjustment);
+  // The image, loaded on the first call. A failed load raises once ("Error
+  // loading image from a copy.", "Error loading image from a data storage."
+  // or "Error loading image {0}.") and is never retried: later calls return
+  // the same empty bitmap.
+  YBitmap* GetImage();
+
+  // The size known for the image: the YIMG header's or the source entry's
+  // before loading, the image's own after it.
+  int32_t GetWidth() const { return Width; }
+  int32_t GetHeight() const { return Height; }
+  void SetKnownSize(int32_t width, int32_t height) {
+    Width = width;
+    Height = height;
+  }
+
+  bool Loaded = false;
+  // A colour-adjusted variant's base entry (not owned); else null.
+  YImageEntry* Source = nullptr;
+  // A lazily loaded YIMG file; else empty.
+  YString Path;
+  // An embedded YIMG block of the program (not owned); else null and 0.
+  const void* Data = nullptr;
+  int32_t DataSize = 0;
+  YColorAdjustment Adjustment;
+  YBitmap Image;
+
+ private:
+  // Loads the image by its kind of origin; raises the loader's exception.
+  void LoadImage();
+  // Colours the image and takes it out of palette mode; the known size
+  // becomes the image's.
+  void FinishImage();
+
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
+// One pair of a bucket: the name and the entry the library owns.
+struct YNamedImage {
+  YString Name;
+  YImageEntry* Entry = nullptr;
+};
+template <>
+struct YIsRelocatable<YNamedImage> : std::true_type {};
+
+// One bucket of a library: pairs sorted by name, ignoring case and accents,
+// with room for 4 pairs before they move to the heap.
+class YNamedImageList {
+ public:
+  using Pairs = YArray<YNamedImage, 4, false>;
+
+  YNamedImageList() = default;
+  YNamedImageList(const YNamedImageList&) = delete;
+  YNamedImageList& operator=(const YNamedImageList&) = delete;
+  ~YNamedImageList() { Clear(false, true); }
+
+  // Empties the bucket, deleting the entries unless keepEntries (the caller
+  // has taken them over); with freeStorage also releases the heap storage.
+  void Clear(bool keepEntries, bool freeStorage);
+
+  int32_t GetCount() const { return List.GetCount(); }
+  const YNamedImage& operator[](int32_t index) const { return List[index]; }
+  bool IsInline() const { return List.IsInline() || List.GetCapacity() == 0; }
+
+  // Inserts in name order; a name equal to one present goes before it.
+  void Insert(const YString& name, YImageEntry* entry);
+  // The entry under the name (binary search), or null.
+  YImageEntry* Find(YTextView name) const;
+
+ private:
+  Pairs List;
+};
+
+class YImageLibrary {
+ public:
+  static constexpr int32_t BucketCount = 32;
+  static constexpr int32_t BucketMask = BucketCount - 1;
+
+  YImageLibrary() = default;
+  YImageLibrary(const YImageLibrary&) = delete;
+  YImageLibrary& operator=(const YImageLibrary&) = delete;
+  ~YImageLibrary() { Clear(); }
+
+  // Adds the entry under the name and takes it over; does not look for the
+  // name first (an equal name goes before the one present). The 32 buckets
+  // are made on the first insertion.
+  YImageEntry* Add(const YString& name, std::unique_ptr<YImageEntry> entry);
+  // The entry under the name, ignoring case and accents, or null. Of a name
+  // added twice either entry may be found.
+  YImageEntry* Find(const YString& name) const;
+  // An unloaded entry for an embedded YIMG block (borrowed: it must outlive
+  // the library); only the header is read, for the size. Raises for a damaged
+  // header, adding nothing.
+  YImageEntry* RegisterEmbedded(const YString& name, const void* data, int32_t size);
+  // Deletes every entry and the buckets.
+  void Clear();
+
+  int32_t GetCount() const { return Count; }
+  // The bucket of a name: its YHashedName hash & 31.
+  static int32_t BucketOf(YTextView name);
+  // A bucket, or null before the first insertion.
+  const YNamedImageList* GetBucket(int32_t index) const { return Buckets ? &Buckets[index] : nullptr; }
+
+ private:
+  std::unique_ptr<YNamedImageList[]> Buckets;
+  int32_t Count = 0;
+};
+
+// An image embedded in the program: its name and the function that gives its
+// YIMG bytes (the functions EmbedBytes.cmake writes).
+struct YEmbeddedImage {
+  const char* Name;
+  void (*GetBytes)(const unsigned char*& data, int64_t& size);
+};
+
+// The process-wide library. It is emptied, with every entry, when the
+// graphics layer stops for the last time (StopImageLibrary).
+YImageLibrary& GetGlobalImageLibrary();
+// Registers the product's built-in images in the process-wide library, once
+// until the library is emptied again: the first call registers them (and
+// returns true), every later call does nothing. Thread-safe. A block whose
+// header is damaged raises after the others are registered; the registration
+// counts as done all the same, so no image is ever registered twice.
+bool RegisterBuiltInImages(const YEmbeddedImage* images, int32_t count);
+// Counted start and stop of the process-wide library: the last stop empties
+// it and opens the built-in registration again.
+void StartImageLibrary();
+void StopImageLibrary();
