@@ -316,8 +316,8 @@ bool YTextLayout::NextGlyphInLine(YGlyphPosition& position) {
         }
       }
     }
-    position.Cell = YRect{ToInt32(PenX), ToInt32(PenY), ToInt32(PenX + advance - 1),
-                          ToInt32(PenY + int64_t(LineHeight) - 1)};
+    position.Cell =
+        YRect{ToInt32(PenX), ToInt32(PenY), ToInt32(PenX + advance - 1), ToInt32(PenY + int64_t(LineHeight) - 1)};
     PenX += advance + Extra;
     PenY += verticalMove;
     return true;

@@ -42,7 +42,7 @@ class YTextLayout {
   static constexpr uint8_t AlignJustify = 3;  // the last line of a paragraph starts at the left
   static constexpr uint8_t HorizontalMask = 3;
   static constexpr uint8_t AlignBottom = 4;
-  static constexpr uint8_t AlignMiddle = 8;  // wins over AlignBottom
+  static constexpr uint8_t AlignMiddle = 8;    // wins over AlignBottom
   static constexpr uint8_t SingleLine = 0x10;  // no wrapping; the text ends at its first line feed
 
   // The measuring layouts' rectangle: as large as a rectangle may be.
