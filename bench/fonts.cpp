@@ -68,6 +68,10 @@ void BM_ScanWithCache(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanWithCache)->Unit(benchmark::kMillisecond);
 
+// The 100-character line of the text benchmarks.
+constexpr char BenchLine[] =
+    "The quick brown fox jumps over the lazy dog, then runs 1234567890 times around the old red barn, ok?";
+
 // Roboto (or the first system font) at 13 pixels.
 void SetBenchFont(YFont& font) {
   YFontDescription description;
@@ -87,7 +91,7 @@ void BM_TextWidth(benchmark::State& state) {
   {
     YFont font;
     SetBenchFont(font);
-    const YString line("The quick brown fox jumps over the lazy dog, then runs 1234567890 times around the old red barn, ok?");
+    const YString line(BenchLine);
     benchmark::DoNotOptimize(font.GetTextWidth(line));  // glyphs cached
     for (auto _ : state) benchmark::DoNotOptimize(font.GetTextWidth(line));
     state.SetItemsProcessed(state.iterations() * line.GetLength());
@@ -99,7 +103,7 @@ BENCHMARK(BM_TextWidth);
 // The 100-character line four times as one 400-character paragraph, each
 // copy's last character a blank.
 YString Paragraph() {
-  const YString line("The quick brown fox jumps over the lazy dog, then runs 1234567890 times around the old red barn, ok?");
+  const YString line(BenchLine);
   YString text;
   for (int32_t i = 0; i < 4; ++i) {
     text.Append(line.Mid(0, line.GetLength() - 1).View());

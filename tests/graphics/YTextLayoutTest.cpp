@@ -321,4 +321,68 @@ TEST_F(YTextLayoutTest, WidthForHeightAgreesWithASearchOverAllWidths) {
   EXPECT_EQ(empty.GetWidthForHeight(12, 0), 0);
 }
 
+// Random texts against sums of the design advances: without wrapping a line
+// is as wide as its characters' advances (control characters 0) and every
+// line feed but a trailing one starts a line of 12 pixels; a word ends at any
+// character up to 32. Each layout's items come in order and wrapped lines
+// stay inside their rectangle.
+TEST_F(YTextLayoutTest, RandomTextsMeasureAsTheirAdvancesSum) {
+  const char16_t alphabet[] = u"aaaabbbAB   \t\n\u0001";
+  auto advanceOf = [](char16_t c) {
+    return c >= u'a' && c <= u'z' ? 6 : c >= u'A' && c <= u'Z' ? 9 : c == u' ' ? 3 : 0;
+  };
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t range) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % range;
+  };
+  for (int32_t round = 0; round < 300; ++round) {
+    std::u16string text;
+    const uint32_t length = next(40);
+    for (uint32_t i = 0; i < length; ++i) text += alphabet[next(sizeof(alphabet) / sizeof(char16_t) - 1)];
+    SCOPED_TRACE(FontTest::ToUtf8(Text(text)));
+    int32_t lines = 0, widest = 0, line = 0, word = 0, widestWord = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      if (c <= u' ') {
+        widestWord = std::max(widestWord, word);
+        word = 0;
+      } else {
+        word += advanceOf(c);
+      }
+      if (c == u'\n') {
+        ++lines;
+        widest = std::max(widest, line);
+        line = 0;
+        continue;
+      }
+      line += advanceOf(c);
+    }
+    if (!text.empty() && text.back() != u'\n') {
+      ++lines;
+      widest = std::max(widest, line);
+    }
+    int32_t width = -1, height = -1;
+    Font.GetTextSize(Text(text), width, height);
+    EXPECT_EQ(width, widest);
+    EXPECT_EQ(height, 12 * lines);
+    TestSource source(text, &Font, &Faceless);
+    EXPECT_EQ(source.GetWidestWordWidth(), std::max(widestWord, word));
+
+    const int32_t boxWidth = int32_t(10 + next(60));
+    const uint8_t flags = uint8_t(next(32));
+    YTextLayout layout(YRect{5, 7, 5 + boxWidth - 1, 7 + int32_t(next(80))}, &source, flags);
+    YGlyphPosition position;
+    int32_t last = -1;
+    while (layout.NextGlyph(position)) {
+      EXPECT_GT(source.Last, last);
+      last = source.Last;
+      if ((flags & (YTextLayout::SingleLine | YTextLayout::HorizontalMask)) == 0) {
+        EXPECT_GE(position.Cell.Left, 5);
+        EXPECT_LE(position.Cell.Right, 5 + boxWidth - 1);
+      }
+    }
+  }
+}
+
 }  // namespace
