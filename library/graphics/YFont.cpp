@@ -64,8 +64,7 @@ void YFont::Clear() {
 
 int32_t YFont::GetCharAdvance(char16_t character) const {
   if (Face == nullptr) return 0;
-  const YGlyph* glyph = Face->GetGlyph(MapCase(character));
-  return int32_t((int64_t(LetterSpacing) + glyph->AdvanceX) / 64);
+  return GetGlyphAdvance(*Face->GetGlyph(MapCase(character)));
 }
 
 int32_t YFont::GetTextWidth(const YString& text) const {

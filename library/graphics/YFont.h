@@ -64,6 +64,10 @@ class YFont {
   int32_t FitWords(const YString& text, int32_t width, int32_t* resultWidth = nullptr) const;
   // The advance of one character in whole pixels.
   int32_t GetCharAdvance(char16_t character) const;
+  // The advance of a glyph of this font's face (a looked-up character).
+  int32_t GetGlyphAdvance(const YGlyph& glyph) const {
+    return int32_t((int64_t(LetterSpacing) + glyph.AdvanceX) / 64);
+  }
   // The character drawn for character: upper case maps 'a' to 'z' only.
   char16_t MapCase(char16_t character) const {
     return UpperCase && character >= u'a' && character <= u'z' ? char16_t(character - 32) : character;

@@ -305,7 +305,7 @@ bool YTextLayout::NextGlyphInLine(YGlyphPosition& position) {
           position.ImageX = ToInt32(PenX + glyph->BearingX);
           position.ImageY = ToInt32(PenY + Ascent - int64_t(glyph->BearingY) - font->VerticalShift);
         }
-        advance = font->GetCharAdvance(c);
+        advance = font->GetGlyphAdvance(*glyph);
         verticalMove = glyph->AdvanceY;
         if (IsBlank(c) && SpacesLeft > 0) {
           // The justification remainder, spread over the blanks; the last takes what is left.
