@@ -6,6 +6,7 @@
 
 #include "core/YException.h"
 #include "graphics/YStretch.h"
+#include "graphics/YTextLayout.h"
 #include "platform/YPlatformNumbers.h"
 #include "system/YMemoryStream.h"
 #include "system/YStream.h"
@@ -199,3 +200,105 @@ void YAlphaMask::Resize(int32_t width, int32_t height, int32_t mode) {
   if (!IsEmpty()) Clip = YRect::FromSize(Width, Height);
   SetChanged();
 }
+
+void YAlphaMask::AddMask(const YRect& dest, const YAlphaMask& source, int32_t sourceX, int32_t sourceY,
+                         uint8_t opacity, bool inverted) {
+  if (dest.IsEmpty()) return;
+  // 64 bits: edges and offsets near the 32-bit limits must not wrap.
+  int64_t l = dest.Left, t = dest.Top, r = dest.Right, b = dest.Bottom;
+  int64_t sx = sourceX, sy = sourceY;
+  if (l < Clip.Left) {
+    sx += Clip.Left - l;
+    l = Clip.Left;
+  }
+  if (t < Clip.Top) {
+    sy += Clip.Top - t;
+    t = Clip.Top;
+  }
+  // A negative source offset shifts the destination instead of reading before the source.
+  if (sx < 0) {
+    l -= sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    t -= sy;
+    sy = 0;
+  }
+  r = std::min<int64_t>(r, Clip.Right);
+  b = std::min<int64_t>(b, Clip.Bottom);
+  if (sx + (r - l) >= source.Width) r = l + source.Width - sx - 1;
+  if (sy + (b - t) >= source.Height) b = t + source.Height - sy - 1;
+  if (r < l || b < t) return;
+
+  const uint32_t v = uint32_t(opacity) + 1;
+  const int64_t columns = r - l + 1;
+  auto add = [v](uint8_t* target, const uint8_t* from, int64_t count, bool invert) {
+    for (int64_t i = 0; i < count; ++i) {
+      const uint32_t s = invert ? 255u - from[i] : from[i];
+      target[i] = uint8_t(std::min<uint32_t>(255u, target[i] + ((s * v) >> 8)));
+    }
+  };
+  const std::vector<YMaskSpan>* spans = source.GetSpans();
+  if (spans != nullptr && !inverted) {
+    // Uncovered pixels add nothing: only the spans inside the window are read.
+    const int64_t lastRow = sy + (b - t);
+    const int64_t lastColumn = sx + columns - 1;
+    auto span = std::lower_bound(spans->begin(), spans->end(), sy,
+                                 [](const YMaskSpan& s, int64_t row) { return s.Row < row; });
+    for (; span != spans->end() && span->Row <= lastRow; ++span) {
+      if (span->Row < sy) continue;  // a list out of order is read safely, if not in full
+      const int64_t first = std::max<int64_t>(span->First, sx);
+      const int64_t last = std::min<int64_t>(span->Last, lastColumn);
+      if (first > last) continue;
+      add(GetRow(int32_t(t + span->Row - sy)) + (l + first - sx), source.GetRow(span->Row) + first,
+          last - first + 1, false);
+    }
+  } else {
+    for (int64_t y = t; y <= b; ++y)
+      add(GetRow(int32_t(y)) + l, source.GetRow(int32_t(sy + y - t)) + sx, columns, inverted);
+  }
+  // The cached copies described the coverage before the addition.
+  DropDerived();
+  SetChanged();
+}
+
+void YAlphaMask::DrawTextLayout(YTextLayout& layout, uint8_t opacity) {
+  YGlyphPosition position;
+  while (layout.NextGlyph(position)) {
+    const YAlphaMask* glyph = position.Mask;
+    if (glyph == nullptr) continue;
+    const YRect dest{position.ImageX, position.ImageY,
+                     int32_t(std::clamp<int64_t>(int64_t(position.ImageX) + glyph->Width - 1, INT32_MIN, INT32_MAX)),
+                     int32_t(std::clamp<int64_t>(int64_t(position.ImageY) + glyph->Height - 1, INT32_MIN, INT32_MAX))};
+    AddMask(dest, *glyph, 0, 0, opacity, false);
+  }
+}
+
+void YAlphaMask::CopyRotated(YAlphaMask& target, bool counterClockwise) const {
+  if (&target == this) {
+    // Turning a mask into itself: the source must outlive the target's Free.
+    YAlphaMask copy;
+    CopyRotated(copy, counterClockwise);
+    target.Free();
+    target.Coverage = std::move(copy.Coverage);
+    target.TakeGeometry(copy);
+    target.SetChanged();
+    return;
+  }
+  target.Free();
+  target.Create(Height, Width);
+  target.SetChanged();
+  if (target.IsEmpty()) return;
+  for (int32_t y = 0; y < Height; ++y) {
+    const uint8_t* row = GetRow(y);
+    const int32_t column = counterClockwise ? y : Height - 1 - y;
+    for (int32_t x = 0; x < Width; ++x) {
+      const int32_t targetRow = counterClockwise ? Width - 1 - x : x;
+      target.GetRow(targetRow)[column] = row[x];
+    }
+  }
+}
+
+void YAlphaMask::CopyRotatedCounterClockwise(YAlphaMask& target) const { CopyRotated(target, true); }
+
+void YAlphaMask::CopyRotatedClockwise(YAlphaMask& target) const { CopyRotated(target, false); }

@@ -20,6 +20,7 @@
 #include "graphics/YRaster.h"
 
 class YStream;
+class YTextLayout;
 
 // One covered run of a mask row.
 struct YMaskSpan {
@@ -73,6 +74,25 @@ class YAlphaMask : public YRaster {
   // Scales in place; the same size does nothing.
   void Resize(int32_t width, int32_t height, int32_t mode);
 
+  // Adds the source's coverage, read from (sourceX, sourceY), into the
+  // destination rectangle (inclusive), clipped to this mask's clip rectangle
+  // and to the source: each byte becomes min(255, byte + s x (opacity + 1) /
+  // 256), with s the source byte or 255 - s when inverted. A source with a
+  // span list is read only along its spans (unless inverted), which gives
+  // the same bytes. Clipping runs in 64 bits. Coverage that changes drops
+  // the derived data and sets the changed flag.
+  void AddMask(const YRect& dest, const YAlphaMask& source, int32_t sourceX, int32_t sourceY, uint8_t opacity,
+               bool inverted);
+  // Adds the mask of every glyph the layout delivers, in the layout's order
+  // and up to where it stops.
+  void DrawTextLayout(YTextLayout& layout, uint8_t opacity);
+  // The target becomes this mask turned a quarter turn (height x width, clip
+  // the whole mask). Counter-clockwise: pixel (x, y) goes to column y, row
+  // width - 1 - x, so text reads from bottom to top; clockwise: to column
+  // height - 1 - y, row x.
+  void CopyRotatedCounterClockwise(YAlphaMask& target) const;
+  void CopyRotatedClockwise(YAlphaMask& target) const;
+
   // Derived data, made by other layers.
   const YBuffer& GetDerivedBytes() const { return DerivedBytes; }
   void SetDerivedBytes(YBuffer bytes) { DerivedBytes = std::move(bytes); }
@@ -81,6 +101,9 @@ class YAlphaMask : public YRaster {
 
  private:
   void DropDerived();
+  // Writes the turned copy: pixel (x, y) goes to target column
+  // y or height - 1 - y, row width - 1 - x or x.
+  void CopyRotated(YAlphaMask& target, bool counterClockwise) const;
 
   YBuffer DerivedBytes;
   std::unique_ptr<YBitmap> ColoredBitmap;

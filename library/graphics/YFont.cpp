@@ -5,6 +5,8 @@
 
 #include "core/YGuard.h"
 #include "graphics/YSystemFonts.h"
+#include "graphics/YTextLayout.h"
+#include "graphics/YTextSource.h"
 #include "system/YStream.h"
 
 namespace {
@@ -62,9 +64,7 @@ void YFont::Clear() {
 
 int32_t YFont::GetCharAdvance(char16_t character) const {
   if (Face == nullptr) return 0;
-  if (UpperCase && character >= u'a' && character <= u'z') character = char16_t(character - 32);
-  const YGlyph* glyph = Face->GetGlyph(character);
-  return int32_t((int64_t(LetterSpacing) + glyph->AdvanceX) / 64);
+  return GetGlyphAdvance(*Face->GetGlyph(MapCase(character)));
 }
 
 int32_t YFont::GetTextWidth(const YString& text) const {
@@ -123,4 +123,33 @@ int32_t YFont::FitWords(const YString& text, int32_t width, int32_t* resultWidth
   if (resultRunning < 0) resultRunning = running;
   if (resultWidth != nullptr) *resultWidth = resultRunning;
   return result;
+}
+
+void YFont::GetTextSize(const YString& text, int32_t& width, int32_t& height) const {
+  YPlainTextSource source(text, this);
+  const YTextLayout layout(YRect{0, 0, YTextLayout::MaxExtent - 1, YTextLayout::MaxExtent - 1}, &source, 0);
+  width = layout.GetWidestLine();
+  height = layout.GetTotalHeight();
+}
+
+void YFont::RenderToAlphaMask(const YString& text, YAlphaMask& target, bool counterClockwise) const {
+  int32_t width = 0, height = 0;
+  GetTextSize(text, width, height);
+  YAlphaMask unturned;
+  unturned.Create(width, height);
+  unturned.Fill(0);
+  constexpr uint8_t Flags = YTextLayout::SingleLine | YTextLayout::AlignMiddle | YTextLayout::AlignCentre;
+  DrawTextToAlphaMask(unturned, 0, 0, width - 1, height - 1, text, *this, Flags, 255);
+  if (counterClockwise)
+    unturned.CopyRotatedCounterClockwise(target);
+  else
+    unturned.CopyRotatedClockwise(target);
+}
+
+void DrawTextToAlphaMask(YAlphaMask& mask, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         const YString& text, const YFont& font, uint8_t flags, uint8_t opacity) {
+  if (font.GetFace() == nullptr) return;
+  YPlainTextSource source(text, &font);
+  YTextLayout layout(YRect{left, top, right, bottom}, &source, flags);
+  mask.DrawTextLayout(layout, opacity);
 }

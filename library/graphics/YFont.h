@@ -64,6 +64,22 @@ class YFont {
   int32_t FitWords(const YString& text, int32_t width, int32_t* resultWidth = nullptr) const;
   // The advance of one character in whole pixels.
   int32_t GetCharAdvance(char16_t character) const;
+  // The advance of a glyph of this font's face (a looked-up character).
+  int32_t GetGlyphAdvance(const YGlyph& glyph) const {
+    return int32_t((int64_t(LetterSpacing) + glyph.AdvanceX) / 64);
+  }
+  // The character drawn for character: upper case maps 'a' to 'z' only.
+  char16_t MapCase(char16_t character) const {
+    return UpperCase && character >= u'a' && character <= u'z' ? char16_t(character - 32) : character;
+  }
+  // The text laid out without wrapping (lines end only at line feeds): the
+  // widest line and the height of all lines.
+  void GetTextSize(const YString& text, int32_t& width, int32_t& height) const;
+  // Replaces the target by the text's first line, centred in the size of
+  // the whole text and turned a quarter turn: counter-clockwise reads from
+  // bottom to top, clockwise from top to bottom. An empty text or a font
+  // without a face gives an empty target.
+  void RenderToAlphaMask(const YString& text, YAlphaMask& target, bool counterClockwise) const;
 
   YFontFace* GetFace() const { return Face; }
   // The description as last asked through Set.
@@ -79,3 +95,8 @@ class YFont {
   YFontFace* Face = nullptr;
   YFontDescription Description;
 };
+
+// Adds the text's coverage, laid out with the flags in the inclusive
+// rectangle, into the mask at the opacity. A font without a face draws nothing.
+void DrawTextToAlphaMask(YAlphaMask& mask, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         const YString& text, const YFont& font, uint8_t flags, uint8_t opacity);
