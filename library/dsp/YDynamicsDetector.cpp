@@ -287,7 +287,7 @@ void YDynamicsDetector::Process(YLevelDetector& channel, float* samples, int32_t
     ProcessBlock(channel, samples, count, LogScratch.Data());
     return;
   }
-  // Longer than set-up prepared for: pieces that fit the stack.
+  // Longer than set-up prepared for: chunks that fit the stack.
   float logs[StackBlockLength];
   double peak = 0.0;
   for (int32_t done = 0; done < count; done += StackBlockLength) {

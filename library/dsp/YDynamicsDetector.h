@@ -63,7 +63,7 @@ class YDynamicsDetector {
   void AttachChannel(YLevelDetector& channel);
   // Set-up: blocks longer than StackBlockLength up to this length take the
   // logarithms of stage 4 from a buffer of the detector instead of the stack;
-  // longer ones are processed in pieces.
+  // longer ones are processed in chunks.
   void SetMaxBlockLength(int32_t length);
 
   // Audio thread: replaces count power values in place by the levels.

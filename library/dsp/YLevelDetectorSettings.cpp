@@ -43,8 +43,8 @@ void StoreNumber(YXmlNode& node, bool storing, const YHashedName& key, double& f
   field = node.HasAttribute(key) ? node.GetAttribute().GetDouble() : fallback;
 }
 
-// Written only when it differs from `written`'s opposite: switches on by
-// default are written when off, the others when on. Missing reads `missing`.
+// Written only when it equals writtenWhen (switches on by default are written
+// when off, the others when on); a missing attribute reads as missing.
 void StoreSwitch(YXmlNode& node, bool storing, const YHashedName& key, bool& field, bool writtenWhen, bool missing) {
   if (storing) {
     if (field == writtenWhen) node.SetAttribute(key, YVariant(field));

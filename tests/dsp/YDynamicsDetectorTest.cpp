@@ -472,17 +472,17 @@ TEST(YDynamicsDetector, LongBlocksMatchShortOnes) {
   for (float& v : power) v = value(random) * value(random);
   DetectorFixture whole(settings);
   whole.Detector.SetMaxBlockLength(5000);
-  DetectorFixture pieces(settings);  // no buffer: pieces of the stack's length
+  DetectorFixture chunked(settings);  // no buffer: chunks of the stack's length
   DetectorFixture shorter(settings);
   const std::vector<float> a = whole.RunBlocks(power, 5000);
-  const std::vector<float> b = pieces.RunBlocks(power, 5000);
+  const std::vector<float> b = chunked.RunBlocks(power, 5000);
   const std::vector<float> c = shorter.RunBlocks(power, 500);
   for (size_t i = 0; i < power.size(); ++i) {
     EXPECT_NEAR(a[i], c[i], 1e-6 * c[i] + 1e-20) << i;
     EXPECT_NEAR(b[i], c[i], 1e-6 * c[i] + 1e-20) << i;
   }
   EXPECT_EQ(whole.Channel.BlockPeak, *std::max_element(a.begin(), a.end()));
-  EXPECT_EQ(pieces.Channel.BlockPeak, *std::max_element(b.begin(), b.end()));
+  EXPECT_EQ(chunked.Channel.BlockPeak, *std::max_element(b.begin(), b.end()));
 }
 
 TEST(YDynamicsDetector, ProcessingAllocatesNothing) {

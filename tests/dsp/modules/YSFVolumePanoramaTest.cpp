@@ -15,6 +15,7 @@
 #include "dsp/data/StereoReference.h"
 #include "dsp/modules/YProcessingModules.h"
 #include "dsp/modules/YSFVolumePanorama.h"
+#include "plugin/YAudioPluginModular.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YModuleType.h"
 #include "system/YSettingsArchive.h"
@@ -195,6 +196,40 @@ TEST(YSFVolumePanorama, StoresOnlyParametersThatLeftTheirDefaults) {
   YSettingsArchive again(YSettingsArchive::Storing, changed);
   f.Module().Store(again);
   EXPECT_NE(AttributeLine(changed).find("#Gain=3"), std::string::npos) << AttributeLine(changed);
+}
+
+TEST(YSFVolumePanorama, RunsInAModularChainByItsTypeName) {
+  RegisterProcessingModuleTypes();
+  YAudioPluginModular plugin(CreationInfo());
+  plugin.RegisterModuleTypes(false);
+  plugin.Initialize();
+  plugin.HostSampleRate = plugin.InternalSampleRate = 48000.0;
+  plugin.HostChannels = plugin.ProcessedChannels = plugin.ProcessedChannelCount = plugin.BufferChannelCount = 2;
+  plugin.MaxBlockLength = 256;
+  plugin.Setup();
+  const YModuleType* type = plugin.FindModuleType("Volume & Panorama");
+  ASSERT_NE(type, nullptr);
+  YModuleSlot* slot = plugin.SetModule(0, 0, *type, false);
+  ASSERT_NE(slot, nullptr);
+  plugin.RebuildProcessors();
+  auto& module = dynamic_cast<YSFVolumePanorama&>(slot->GetPlugin());
+
+  const std::vector<float> left = Noise(256, 21), right = Noise(256, 22);
+  std::vector<float> outLeft(256), outRight(256);
+  const float* inputs[] = {left.data(), right.data()};
+  float* outputs[] = {outLeft.data(), outRight.data()};
+  plugin.ProcessBasicPlugin(const_cast<float* const*>(inputs), outputs, 256);
+  EXPECT_EQ(outLeft, left);
+  EXPECT_EQ(outRight, right);
+
+  // Full pan to the right with the plain law: the left channel moves over.
+  VolPanFixture::Jump(module.Panorama, 1.0);
+  plugin.ProcessBasicPlugin(const_cast<float* const*>(inputs), outputs, 256);
+  for (size_t i = 0; i < 256; ++i) {
+    EXPECT_EQ(outLeft[i], 0.0f) << i;
+    EXPECT_NEAR(outRight[i], left[i] + right[i], 1e-6) << i;
+  }
+  plugin.Deinitialize();
 }
 
 // ---- block path ----
