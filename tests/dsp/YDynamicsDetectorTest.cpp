@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/CountingAllocator.h"
@@ -74,37 +75,30 @@ TEST(YDynamicsDetector, AttackRisesAsOneMinusExpOfSamplesOverRate) {
   EXPECT_NEAR(levels[47], 1.0 - 1.0 / M_E, 1e-6);
 }
 
-struct StepCase {
-  const char* Name;
-  int32_t Mode;
-  const double* Expected;
-  const double* ExpectedPerValue;
-};
+class DetectorStepTest : public testing::TestWithParam<int32_t> {};
 
-class DetectorStepTest : public testing::TestWithParam<StepCase> {};
-
+// Every built-in shape, for attack and release alike.
 TEST_P(DetectorStepTest, PowerStepFollowsThePythonLevels) {
+  const int32_t mode = GetParam();
   YLevelDetectorSettings settings = DefaultSettings();
-  settings.AttackMode = settings.ReleaseMode = GetParam().Mode;
+  settings.AttackMode = settings.ReleaseMode = mode;
   DetectorFixture block(settings);
   DetectorFixture single(settings);
   const std::vector<float> levels = block.RunBlocks(PowerStep(), 100);
   const std::vector<double> perSample = single.RunSamples(PowerStep());
   for (size_t i = 0; i < levels.size(); ++i) {
-    const double expected = GetParam().Expected[i];
-    const double expectedPerValue = GetParam().ExpectedPerValue[i];
+    const double expected = StepLevels[mode][i];
+    const double expectedPerValue = StepLevelsPerValue[mode][i];
     // The block path keeps levels and logarithms in float.
     EXPECT_NEAR(levels[i], expected, 2e-5 * expected + 1e-30) << i;
     EXPECT_NEAR(perSample[i], expectedPerValue, 1e-12 * expectedPerValue + 1e-30) << i;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DetectorStepTest,
-                         testing::Values(StepCase{"FastFast", YDetectorShapeMode::Fast, FastFastStepLevels,
-                                                  FastFastStepLevelsPerValue},
-                                         StepCase{"ExtremeExtreme", YDetectorShapeMode::Extreme,
-                                                  ExtremeExtremeStepLevels, ExtremeExtremeStepLevelsPerValue}),
-                         [](const testing::TestParamInfo<StepCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Shapes, DetectorStepTest, testing::Range(int32_t(0), int32_t(6)),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return std::string(YLevelDetectorSettings::GetShapeModeName(info.param));
+                         });
 
 // Attack and release jump (time 0, linear steps): the level is the averaged amplitude.
 YLevelDetectorSettings AveragingSettings(bool trueRMS) {

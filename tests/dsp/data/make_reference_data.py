@@ -9,11 +9,9 @@ The stream is 96 samples of power 1.0 followed by 480 samples of power 0.0,
 at 48000 Hz, with no averaging and no hold (so the amplitude equals the
 power's square root), Attack 1 ms and Release 10 ms.
 
-  Fast/Fast:       attack (h - x) a + x, a = exp(-1/48); release in the log
-                   domain s = (s - lx) r + lx, r = exp(-1/480).
-  Extreme/Extreme: attack k = min((1 - a)((x - h) 4 + 0.9), 1),
-                   s = s + k (lx - s); release k = min((1 - r) max((h - x) 2.1
-                   + 0.7, 0.9)^2, 1), s = s + k (lx - s).
+Each of the six built-in shapes runs for attack and release alike, with
+a = exp(-1/48) and r = exp(-1/480) and the step formulas below (the table
+SHAPES names which one each direction of a shape uses).
 
 lx = ln(x + 1e-15); h = exp(s) after every log-domain step. The block path
 carries s from value to value (and sets it to ln(h + 1e-15) after a linear
@@ -46,39 +44,86 @@ RELEASE = 0.01
 STEP = [1.0] * 96 + [0.0] * 480
 
 
+# The step functions: (h level, x target, c coefficient, lx = ln(x + 1e-15),
+# s log state) -> (new level, new log state).
+def linear(h, x, c, lx, s):
+    return (h - x) * c + x, s
+
+
+def sqrt_pole(h, x, c, lx, s):
+    return ((math.sqrt(h) - math.sqrt(x)) * c + math.sqrt(x)) ** 2, s
+
+
+def square_pole(h, x, c, lx, s):
+    return math.sqrt((h * h - x * x) * c + x * x), s
+
+
+def log_pole(h, x, c, lx, s):
+    s = (s - lx) * c + lx
+    return math.exp(s), s
+
+
+def toward(k, lx, s):
+    s = s + k * (lx - s)
+    return math.exp(s), s
+
+
+def medium_attack(h, x, c, lx, s):
+    return toward(min((0.9 - h + x) * (1.0 - c), 1.0), lx, s)
+
+
+def extreme_attack(h, x, c, lx, s):
+    return toward(min((1.0 - c) * ((x - h) * 4.0 + 0.9), 1.0), lx, s)
+
+
+def fastest_release(h, x, c, lx, s):
+    return toward(min((1.0 - c) * (h + 0.9 - x), 1.0), lx, s)
+
+
+def extreme_release(h, x, c, lx, s):
+    return toward(min((1.0 - c) * max((h - x) * 2.1 + 0.7, 0.9) ** 2, 1.0), lx, s)
+
+
+# By shape mode: (attack step, in the log domain, release step, in the log domain).
+SHAPES = [
+    ("Slowest", log_pole, True, square_pole, False),
+    ("Slow", sqrt_pole, False, linear, False),
+    ("Medium", medium_attack, True, sqrt_pole, False),
+    ("Fast", linear, False, log_pole, True),
+    ("Fastest", square_pole, False, fastest_release, True),
+    ("Extreme", extreme_attack, True, extreme_release, True),
+]
+
+
 def run(mode, per_value):
+    _, attack, attack_log, release, release_log = SHAPES[mode]
     a = math.exp(-1.0 / (ATTACK * RATE))
     r = math.exp(-1.0 / (RELEASE * RATE))
     h = 0.0
-    s = math.log(h + 1e-15)
+    s = math.log(h + 1e-15) if attack_log or release_log else 0.0
     out = []
     for power in STEP:
         x = math.sqrt(power)
+        rising = h < x
+        step, used_log, other_log, c = (attack, attack_log, release_log, a) if rising else \
+            (release, release_log, attack_log, r)
         lx = math.log(x + 1e-15)
-        if per_value:
+        if per_value and used_log:
             s = math.log(h + 1e-15)
-        if h < x:
-            if mode == "fast":
-                h = (h - x) * a + x
-                s = math.log(h + 1e-15)  # the release works in the log domain
-            else:
-                k = min((1.0 - a) * ((x - h) * 4.0 + 0.9), 1.0)
-                s = s + k * (lx - s)
-                h = math.exp(s)
-        else:
-            if mode == "fast":
-                s = (s - lx) * r + lx
-            else:
-                k = min((1.0 - r) * max((h - x) * 2.1 + 0.7, 0.9) ** 2, 1.0)
-                s = s + k * (lx - s)
-            h = math.exp(s)
+        h, s = step(h, x, c, lx, s)
+        # After a linear step the log state follows the level.
+        if not per_value and not used_log and other_log:
+            s = math.log(h + 1e-15)
         out.append(h)
     return out
 
 
-def table(name, values):
-    rows = ",\n".join("    " + ", ".join(repr(v) for v in values[i:i + 4]) for i in range(0, len(values), 4))
-    return f"constexpr double {name}[{len(values)}] = {{\n{rows},\n}};\n"
+def table(name, runs):
+    blocks = []
+    for label, values in runs:
+        rows = ",\n".join("        " + ", ".join(repr(v) for v in values[i:i + 4]) for i in range(0, len(values), 4))
+        blocks.append(f"    // {label}\n    {{\n{rows},\n    }},")
+    return (f"constexpr double {name}[{len(runs)}][{len(runs[0][1])}] = {{\n" + "\n".join(blocks) + "\n};\n")
 
 
 def render_detector():
@@ -86,10 +131,9 @@ def render_detector():
             "// Written by tests/dsp/data/make_reference_data.py; do not edit.\n"
             "// Detector levels for 96 samples of power 1 then 480 of power 0 at 48 kHz,\n"
             "// Attack 1 ms, Release 10 ms, no averaging or hold.\n\n")
-    text += table("FastFastStepLevels", run("fast", False)) + "\n"
-    text += table("ExtremeExtremeStepLevels", run("extreme", False)) + "\n"
-    text += table("FastFastStepLevelsPerValue", run("fast", True)) + "\n"
-    text += table("ExtremeExtremeStepLevelsPerValue", run("extreme", True))
+    text += "// By shape mode, the same for attack and release: 0 Slowest .. 5 Extreme.\n"
+    text += table("StepLevels", [(shape[0], run(m, False)) for m, shape in enumerate(SHAPES)]) + "\n"
+    text += table("StepLevelsPerValue", [(shape[0], run(m, True)) for m, shape in enumerate(SHAPES)])
     return text
 
 
