@@ -1,5 +1,7 @@
 #include "dsp/modules/YSFVolumePanorama.h"
 
+#include <iterator>
+
 #include "plugin/YSignalOperations.h"
 #include "system/YLibraryState.h"
 
