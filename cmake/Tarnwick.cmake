@@ -12,6 +12,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/midi
   library/modulation
   library/plugin
+  library/dsp/modules
   library/graphics
   library/graphics/raster
   library/windows

@@ -5,6 +5,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YWarning.h"
+#include "dsp/modules/YProcessingModules.h"
 #include "graphics/YImageLibrary.h"
 #include "plugin/YPluginCreation.h"
 #include "product/ProductImages.h"
@@ -68,6 +69,8 @@ CustomPlugin::~CustomPlugin() = default;
 
 std::unique_ptr<YAudioPlugin> CreatePluginInstance(const YPluginCreationInfo& creation) {
   try {
+    // The chain builds its modules through the registry's factories.
+    RegisterProcessingModuleTypes();
     return std::make_unique<CustomPlugin>(creation);
   } catch (const YException& e) {
     // The partly built object is gone already; the user hears why once, and

@@ -56,6 +56,10 @@ class YDoubleValue : public YNumericValue {
     UpdateRange();
   }
   // Number of positions GetNormalizedQuantised snaps to (0 = continuous).
+  // Where a bipolar control draws from, as a fraction of the range (0 at the
+  // minimum, 1 at the maximum); GetOriginNormalized is its position.
+  double GetOrigin() const { return Origin; }
+  void SetOrigin(double origin) { Origin = origin; }
   int32_t GetQuantisationSteps() const { return Steps; }
   void SetQuantisationSteps(int32_t steps) { Steps = steps; }
   const YString4& GetFormat() const { return Format; }

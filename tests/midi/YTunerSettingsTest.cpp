@@ -11,24 +11,9 @@
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
+#include "XmlAttributes.h"
 
 namespace {
-
-std::string Narrow(const YString& text) {
-  std::string out;
-  for (int32_t i = 0; i < text.GetLength(); ++i) out += char(text[i]);
-  return out;
-}
-
-// "name=value" of every attribute, in order.
-std::string Attributes(const YXmlNode& node) {
-  std::string out;
-  for (const YXmlAttribute* a = node.GetAttributes().GetFirst(); a != nullptr; a = a->GetNext()) {
-    if (!out.empty()) out += ' ';
-    out += Narrow(YString(a->GetName().GetName())) + "=" + Narrow(a->GetValue().ToString());
-  }
-  return out;
-}
 
 void Save(YTunerSettings& settings, YXmlNode& node) { settings.Store(YSettingsArchive(YSettingsArchive::Storing, node)); }
 void Load(YTunerSettings& settings, YXmlNode& node) { settings.Store(YSettingsArchive(0, node)); }
@@ -37,7 +22,7 @@ TEST(TunerSettingsStore, NewRecordWritesOnlyAccuracyAndMode) {
   YTunerSettings settings;
   YXmlNode node;
   Save(settings, node);
-  EXPECT_EQ(Attributes(node), "HighAccuracy=1 PitchDetectionMode=Robust");
+  EXPECT_EQ(AttributeLine(node), "HighAccuracy=1 PitchDetectionMode=Robust");
 }
 
 TEST(TunerSettingsStore, EmptyElementLoadsDefaultsWithAccuracyOff) {
@@ -95,7 +80,7 @@ TEST(TunerSettingsStore, EachKeyIsWrittenWhenItDiffersAndReadBack) {
     c.Change(changed);
     YXmlNode node;
     Save(changed, node);
-    EXPECT_EQ(Attributes(node), c.Stored) << c.Name;
+    EXPECT_EQ(AttributeLine(node), c.Stored) << c.Name;
 
     // Read into a record with other values: it ends equal to the stored one.
     YTunerSettings read;
@@ -105,7 +90,7 @@ TEST(TunerSettingsStore, EachKeyIsWrittenWhenItDiffersAndReadBack) {
     Load(read, node);
     YXmlNode again;
     Save(read, again);
-    EXPECT_EQ(Attributes(again), c.Stored) << c.Name;
+    EXPECT_EQ(AttributeLine(again), c.Stored) << c.Name;
   }
 }
 
@@ -165,18 +150,18 @@ TEST(TunerSettings, PresetOperations) {
   YTunerSettings settings;
   EXPECT_FALSE(settings.UsesCompressedPresets());
   YXmlNode preset;
-  EXPECT_EQ(Narrow(settings.ReadPresetName(preset)), "Unnamed preset");
+  EXPECT_EQ(NarrowAscii(settings.ReadPresetName(preset)), "Unnamed preset");
   preset.SetAttribute(YHashedName::FromAscii("name"), YVariant(YString("Drop D")));
-  EXPECT_EQ(Narrow(settings.ReadPresetName(preset)), "Drop D");
+  EXPECT_EQ(NarrowAscii(settings.ReadPresetName(preset)), "Drop D");
 
   settings.SetNote(1, 38);
   YXmlNode refused;
   EXPECT_FALSE(settings.SavePreset(refused, [](YXmlNode&) { return false; }));
   EXPECT_FALSE(settings.SavePreset(refused, nullptr));
-  EXPECT_EQ(Attributes(refused), "");
+  EXPECT_EQ(AttributeLine(refused), "");
   YXmlNode saved;
   EXPECT_TRUE(settings.SavePreset(saved, [](YXmlNode&) { return true; }));
-  EXPECT_EQ(Attributes(saved), "HighAccuracy=1 PitchDetectionMode=Robust Note1=38");
+  EXPECT_EQ(AttributeLine(saved), "HighAccuracy=1 PitchDetectionMode=Robust Note1=38");
 
   YTunerSettings loaded;
   EXPECT_TRUE(loaded.LoadPreset(saved));

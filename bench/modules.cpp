@@ -1,0 +1,104 @@
+// The processing modules and their DSP helpers:
+// - the volume and panorama module's block path on 64- and 512-sample stereo
+//   blocks, at its defaults (copies only) and with every stage active and
+//   ramping;
+// - the level detector per value: one block through YDynamicsDetector::Process
+//   against the same values through ProcessSample, for the shapes Fast/Fast
+//   and Extreme/Extreme.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "dsp/YDynamicsDetector.h"
+#include "dsp/modules/YSFVolumePanorama.h"
+
+namespace {
+
+void RunVolumePanorama(benchmark::State& state, bool active) {
+  const auto n = int32_t(state.range(0));
+  std::unique_ptr<YAudioPlugin> plugin = YSFVolumePanorama::Create(YPluginCreationInfo(YString("Bench"), YString()));
+  auto& module = static_cast<YSFVolumePanorama&>(*plugin);
+  module.Initialize();
+  module.ProcessedChannelCount = 2;
+  YContinuousParameter* const all[] = {&module.OutputGain, &module.Volume,      &module.GainLeft, &module.GainRight,
+                                       &module.Panorama,   &module.PanoramaLaw, &module.Widening};
+  std::vector<float> buffers(size_t(4 * n), 0.25f);
+  float* inputs[2] = {buffers.data(), buffers.data() + n};
+  float* outputs[2] = {buffers.data() + 2 * n, buffers.data() + 3 * n};
+  bool up = false;
+  for (auto _ : state) {
+    if (active) {
+      // Every parameter moves each block, so every stage ramps.
+      up = !up;
+      for (YContinuousParameter* p : all) p->SetProcessingNormalized(up ? 0.3 : 0.7);
+    }
+    module.ProcessBasicPlugin(inputs, outputs, n);
+    benchmark::DoNotOptimize(outputs[0][0]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void VolumePanoramaDefaults(benchmark::State& state) { RunVolumePanorama(state, false); }
+void VolumePanoramaAllStages(benchmark::State& state) { RunVolumePanorama(state, true); }
+BENCHMARK(VolumePanoramaDefaults)->Arg(64)->Arg(512);
+BENCHMARK(VolumePanoramaAllStages)->Arg(64)->Arg(512);
+
+constexpr int32_t DetectorBlock = 512;
+
+std::vector<float> PowerValues() {
+  std::mt19937 random(1);
+  std::uniform_real_distribution<float> value(0.0f, 1.0f);
+  std::vector<float> power(DetectorBlock);
+  // Bursts and decays, so that both directions run.
+  for (size_t i = 0; i < power.size(); ++i) power[i] = (i / 64) % 2 == 0 ? value(random) : 0.001f * value(random);
+  return power;
+}
+
+YLevelDetectorSettings Shapes(int32_t mode) {
+  YLevelDetectorSettings settings;
+  settings.SetDefaults();
+  settings.SampleRate = 48000.0;
+  settings.AttackMode = settings.ReleaseMode = mode;
+  return settings;
+}
+
+void DetectorBlockPath(benchmark::State& state) {
+  YDynamicsDetector detector;
+  detector.Configure(Shapes(int32_t(state.range(0))));
+  YLevelDetector channel;
+  detector.AttachChannel(channel);
+  const std::vector<float> power = PowerValues();
+  std::vector<float> work(power.size());
+  for (auto _ : state) {
+    work = power;
+    detector.Process(channel, work.data(), DetectorBlock);
+    benchmark::DoNotOptimize(work[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * DetectorBlock);
+}
+
+void DetectorPerValue(benchmark::State& state) {
+  YDynamicsDetector detector;
+  detector.Configure(Shapes(int32_t(state.range(0))));
+  YLevelDetector channel;
+  detector.AttachChannel(channel);
+  const std::vector<float> power = PowerValues();
+  for (auto _ : state) {
+    double level = 0.0;
+    for (float v : power) level += detector.ProcessSample(channel, v);
+    benchmark::DoNotOptimize(level);
+  }
+  state.SetItemsProcessed(state.iterations() * DetectorBlock);
+}
+
+// Arguments: 3 "Fast" for both directions, 5 "Extreme".
+BENCHMARK(DetectorBlockPath)->Arg(YDetectorShapeMode::Fast)->Arg(YDetectorShapeMode::Extreme);
+BENCHMARK(DetectorPerValue)->Arg(YDetectorShapeMode::Fast)->Arg(YDetectorShapeMode::Extreme);
+
+}  // namespace
+
+BENCHMARK_MAIN();

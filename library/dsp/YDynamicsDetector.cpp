@@ -1,0 +1,398 @@
+#include "dsp/YDynamicsDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/KernelTable.h"
+#include "platform/YPlatformNumbers.h"
+#include "platform/YVector.h"
+
+namespace {
+
+// Products of time and rate below this give a coefficient of 0: a jump.
+constexpr double Tiny = 1e-10;
+// The adaptive release-time functions recompute every this many values.
+constexpr int8_t ReleaseUpdatePeriod = 16;
+constexpr double LogOffset = YDynamicsDetector::LogOffset;
+
+// exp(-1 / samples), or 0 for a time of (almost) no samples.
+double OnePoleCoefficient(double samples) { return std::fabs(samples) < Tiny ? 0.0 : std::exp(-1.0 / samples); }
+
+// Times come from other owners' records: negative or undefined ones count as 0.
+double Time(double seconds) { return seconds > 0.0 ? seconds : 0.0; }
+
+// One value into the running-sum window by hand; returns the window's mean.
+double PushAverage(YMovingAverage& average, float v) {
+  const int32_t window = average.Ring.GetCount();
+  if (window == 0) return 0.0;
+  float* ring = average.Ring.GetData();
+  average.Sum = average.Sum - double(ring[average.Position]) + double(v);
+  ring[average.Position] = v;
+  if (++average.Position == window) average.Position = 0;
+  return average.Sum * average.Scale;
+}
+
+// ---- step functions (h level, x target, c coefficient, lx = ln(x + 1e-15),
+// s running log state) ----
+
+// Moves the log state toward lx by k and returns the level it stands for.
+double LogStep(double k, double lx, double& s) {
+  s = s + k * (lx - s);
+  return std::exp(s);
+}
+
+double StepLinearOnePole(YLevelDetector&, double h, double x, double c, double, double&) { return (h - x) * c + x; }
+
+double StepSqrtOnePole(YLevelDetector&, double h, double x, double c, double, double&) {
+  const double root = (std::sqrt(h) - std::sqrt(x)) * c + std::sqrt(x);
+  return root * root;
+}
+
+double StepSquareOnePole(YLevelDetector&, double h, double x, double c, double, double&) {
+  return std::sqrt((h * h - x * x) * c + x * x);
+}
+
+double StepLogOnePole(YLevelDetector&, double, double, double c, double lx, double& s) {
+  s = (s - lx) * c + lx;
+  return std::exp(s);
+}
+
+double StepMediumAttack(YLevelDetector&, double h, double x, double c, double lx, double& s) {
+  return LogStep(std::min((0.9 - h + x) * (1.0 - c), 1.0), lx, s);
+}
+
+double StepExtremeAttack(YLevelDetector&, double h, double x, double c, double lx, double& s) {
+  return LogStep(std::min((1.0 - c) * ((x - h) * 4.0 + 0.9), 1.0), lx, s);
+}
+
+double StepFastestRelease(YLevelDetector&, double h, double x, double c, double lx, double& s) {
+  return LogStep(std::min((1.0 - c) * (h + 0.9 - x), 1.0), lx, s);
+}
+
+double StepExtremeRelease(YLevelDetector&, double h, double x, double c, double lx, double& s) {
+  const double shape = std::max((h - x) * 2.1 + 0.7, 0.9);
+  return LogStep(std::min((1.0 - c) * shape * shape, 1.0), lx, s);
+}
+
+// The share of the distance d that a custom shape moves in one step.
+double CustomRate(YEnvelopeCurve& curve, double d, double c) {
+  const double v = curve.GetValue(d);
+  return std::min((1.0 - c) * (v * v + 1e-10), 1.0);
+}
+
+double StepCustomAttack(YLevelDetector& channel, double h, double x, double c, double, double&) {
+  const double d = x - h;
+  return h + CustomRate(channel.Detector->AttackCurve, d, c) * d;
+}
+
+double StepCustomAttackLog(YLevelDetector& channel, double h, double x, double c, double lx, double& s) {
+  return LogStep(CustomRate(channel.Detector->AttackCurve, x - h, c), lx, s);
+}
+
+double StepCustomRelease(YLevelDetector& channel, double h, double x, double c, double, double&) {
+  const double d = h - x;
+  return h - CustomRate(channel.Detector->ReleaseCurve, d, c) * d;
+}
+
+double StepCustomReleaseLog(YLevelDetector& channel, double h, double x, double c, double lx, double& s) {
+  return LogStep(CustomRate(channel.Detector->ReleaseCurve, h - x, c), lx, s);
+}
+
+struct ShapeEntry {
+  YDynamicsDetector::StepFunction Attack;
+  bool AttackLog;
+  YDynamicsDetector::StepFunction Release;
+  bool ReleaseLog;
+};
+
+// By YDetectorShapeMode.
+constexpr ShapeEntry Shapes[YDetectorShapeMode::Count] = {
+    {StepLogOnePole, true, StepSquareOnePole, false},            // Slowest
+    {StepSqrtOnePole, false, StepLinearOnePole, false},          // Slow
+    {StepMediumAttack, true, StepSqrtOnePole, false},            // Medium
+    {StepLinearOnePole, false, StepLogOnePole, true},            // Fast
+    {StepSquareOnePole, false, StepFastestRelease, true},        // Fastest
+    {StepExtremeAttack, true, StepExtremeRelease, true},         // Extreme
+    {StepCustomAttack, false, StepCustomRelease, false},         // Custom
+    {StepCustomAttackLog, true, StepCustomReleaseLog, true},     // Custom (logarithmic)
+};
+
+int32_t ShapeMode(int32_t mode) { return mode >= 0 && mode < YDetectorShapeMode::Count ? mode : int32_t(YDetectorShapeMode::Fast); }
+
+bool IsCustom(int32_t mode) { return mode == YDetectorShapeMode::Custom || mode == YDetectorShapeMode::CustomLogarithmic; }
+
+// ---- release-time functions (p = p0..p5, L the level, p4 the threshold) ----
+
+double ReleaseTimeManual(const double*, YLevelDetector&, double u, double) { return u; }
+
+// Counts a call; true on every 16th, when the release time is recomputed.
+bool DueForUpdate(YLevelDetector& channel) {
+  if (++channel.UpdateCounter < ReleaseUpdatePeriod) return false;
+  channel.UpdateCounter = 0;
+  return true;
+}
+
+double ReleaseTimeAutomatic(const double* p, YLevelDetector& channel, double u, double level) {
+  if (!DueForUpdate(channel)) return u;
+  const double t = channel.AutoReleaseTime + (level - p[4]) * p[1];
+  channel.AutoReleaseTime = level > p[4] ? std::min(t, p[3]) : std::max(t, p[2]);
+  return OnePoleCoefficient(channel.AutoReleaseTime);
+}
+
+double ReleaseTimeAutomaticFast(const double* p, YLevelDetector& channel, double u, double level) {
+  if (!DueForUpdate(channel)) return u;
+  const double t = channel.AutoReleaseTime;
+  channel.AutoReleaseTime = level > p[4] ? std::min(t + p[1], p[3]) : std::max(t + p[0], p[2]);
+  return OnePoleCoefficient(channel.AutoReleaseTime);
+}
+
+double ReleaseTimeLinear1(const double* p, YLevelDetector& channel, double u, double level) {
+  if (!DueForUpdate(channel)) return u;
+  const double above = level > p[4] ? std::sqrt((level - p[4]) * p[0]) * p[1] : 0.0;
+  return OnePoleCoefficient((p[2] + above) * p[5]);
+}
+
+double ReleaseTimeLinear2(const double* p, YLevelDetector& channel, double u, double level) {
+  if (!DueForUpdate(channel)) return u;
+  const double above = level > p[4] ? std::min(level - p[4], 1.0) * p[0] : 0.0;
+  return OnePoleCoefficient(std::max(p[2] + above, 1e-4) * p[5]);
+}
+
+double ReleaseTimeLinear2Zero(const double* p, YLevelDetector& channel, double u, double level) {
+  if (!DueForUpdate(channel)) return u;
+  return OnePoleCoefficient((p[2] + std::min(level, 1.0) * p[0]) * p[5]);
+}
+
+// The floor, or the limit at 1.0, of a new level.
+double LimitBlockLevel(double y, double floor, bool limit) {
+  if (floor <= YDynamicsDetector::NoFloor) return limit ? std::min(y, 1.0) : y;
+  return std::max(y, floor);
+}
+
+}  // namespace
+
+YDynamicsDetector::YDynamicsDetector() { ResetCustomShapes(); }
+
+void YDynamicsDetector::ResetCustomShapes() {
+  for (YEnvelope* shape : {&CustomAttackShape, &CustomReleaseShape}) {
+    shape->MarkChanged();
+    shape->MinY = 0.0;
+    shape->MaxY = 4.0;
+    shape->Reset(1.0, 1.0);
+  }
+}
+
+void YDynamicsDetector::Configure(const YLevelDetectorSettings& settings) {
+  const double fs = settings.SampleRate;
+  const double attack = Time(settings.Attack);
+  const double release = Time(settings.Release);
+  SampleRate = fs;
+  AttackCoefficient = OnePoleCoefficient(attack * fs);
+  FloorLevel = settings.FloorLevel;
+
+  double* p = ReleaseTimeParameters;
+  const double minRelease = std::max({attack, 0.001, Time(settings.ReleaseMin)});
+  p[2] = minRelease;
+  p[3] = release;
+  p[4] = settings.Threshold;
+  p[5] = fs;
+
+  AverageLength = Time(settings.RMSLength) * fs;
+  TrueRMS = settings.TrueRMS;
+  NoAveraging = std::fabs(AverageLength) < Tiny;
+  if (!NoAveraging && !TrueRMS) {
+    const double g = std::exp(-1.0 / AverageLength);
+    SmootherInputGain = 1.0 - g;
+    SmootherFeedback = g;
+  }
+
+  const double hold = Time(settings.PeakHold) * fs;
+  HoldDecay = OnePoleCoefficient(hold);
+  // Halves to even; a hold too long for 32 bits has no exact window.
+  HoldLength = hold < 2147483647.0 ? PlatformRoundToInt32(hold) : 0;
+  TrueHoldActive = HoldLength >= 2 && settings.TrueHold;
+  LimitLevel = settings.LimitLevel;
+
+  const int32_t attackMode = ShapeMode(settings.AttackMode);
+  const int32_t releaseMode = ShapeMode(settings.ReleaseMode);
+  if (IsCustom(attackMode)) AttackCurve.Build(CustomAttackShape);
+  if (IsCustom(releaseMode)) ReleaseCurve.Build(CustomReleaseShape);
+  AttackFunction = Shapes[attackMode].Attack;
+  AttackInLogDomain = Shapes[attackMode].AttackLog;
+  ReleaseFunction = Shapes[releaseMode].Release;
+  ReleaseInLogDomain = Shapes[releaseMode].ReleaseLog;
+
+  const int32_t mode = settings.ReleaseTimeMode >= 0 && settings.ReleaseTimeMode < YReleaseTimeMode::Count
+                           ? settings.ReleaseTimeMode
+                           : int32_t(YReleaseTimeMode::Manual);
+  ReleaseTimeMode = mode;
+  const double headroom = std::max(1.0 - settings.Threshold, 1e-10);
+  const bool zeroThreshold = !(std::fabs(settings.Threshold) >= Tiny);
+  switch (mode) {
+    case YReleaseTimeMode::Manual:
+      ReleaseTimeFunction = ReleaseTimeManual;
+      ReleaseCoefficient = OnePoleCoefficient(release * fs);
+      break;
+    case YReleaseTimeMode::Automatic:
+    case YReleaseTimeMode::AutomaticFast:
+      // These two count in samples.
+      ReleaseTimeFunction = mode == YReleaseTimeMode::Automatic ? ReleaseTimeAutomatic : ReleaseTimeAutomaticFast;
+      p[3] = release * fs;
+      p[1] = 16.0 * settings.AutoReleaseSpeed;
+      p[2] = minRelease * fs;
+      p[0] = -p[1];
+      break;
+    case YReleaseTimeMode::Linear1:
+      ReleaseTimeFunction = ReleaseTimeLinear1;
+      p[0] = 1.0 / headroom;
+      p[1] = std::max(0.0, release - minRelease);
+      break;
+    case YReleaseTimeMode::Linear2:
+      ReleaseTimeFunction = zeroThreshold ? ReleaseTimeLinear2Zero : ReleaseTimeLinear2;
+      p[0] = (release - minRelease) / headroom;
+      break;
+    default:  // Opto: shortens the release as the level rises.
+      ReleaseTimeFunction = zeroThreshold ? ReleaseTimeLinear2Zero : ReleaseTimeLinear2;
+      p[0] = (minRelease - release) / headroom;
+      p[2] = release;
+      break;
+  }
+}
+
+void YDynamicsDetector::AttachChannel(YLevelDetector& channel) {
+  channel.UpdateCounter = 0;
+  channel.Detector = this;
+  channel.AttackCoefficient = AttackCoefficient;
+  if (!NoAveraging && TrueRMS) channel.Average.SetLength(AverageLength);
+  if (TrueHoldActive) channel.HoldWindow.SetLength(HoldLength + 1, false);
+  if (ReleaseTimeMode == YReleaseTimeMode::Automatic || ReleaseTimeMode == YReleaseTimeMode::AutomaticFast) {
+    channel.AutoReleaseTime = 0.0;
+  } else if (ReleaseTimeMode == YReleaseTimeMode::Manual) {
+    channel.ReleaseCoefficient = ReleaseCoefficient;
+  }
+}
+
+void YDynamicsDetector::SetMaxBlockLength(int32_t length) {
+  if (length > StackBlockLength) {
+    LogScratch.Resize(length, true);
+  } else {
+    LogScratch.SetCapacity(0);
+  }
+}
+
+// Audio thread.
+void YDynamicsDetector::Process(YLevelDetector& channel, float* samples, int32_t count) {
+  if (count <= 0) return;
+  if (count > StackBlockLength && count <= LogScratch.Count()) {
+    ProcessBlock(channel, samples, count, LogScratch.Data());
+    return;
+  }
+  // Longer than set-up prepared for: chunks that fit the stack.
+  float logs[StackBlockLength];
+  double peak = 0.0;
+  for (int32_t done = 0; done < count; done += StackBlockLength) {
+    ProcessBlock(channel, samples + done, std::min(count - done, StackBlockLength), logs);
+    peak = done == 0 ? channel.BlockPeak : std::max(peak, channel.BlockPeak);
+  }
+  channel.BlockPeak = peak;
+}
+
+// Audio thread: stage 1.
+void YDynamicsDetector::AverageBlock(YLevelDetector& channel, float* samples, int32_t count) const {
+  const bool hold = HasSimpleHold();
+  double power = channel.Power;
+  if (NoAveraging) {
+    if (!hold) return;
+    for (int32_t i = 0; i < count; ++i) {
+      power = std::max(double(samples[i]), power * HoldDecay);
+      samples[i] = float(power);
+    }
+  } else if (TrueRMS) {
+    if (!hold) {
+      channel.Average.Process(samples, samples, count);
+      return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const double mean = PushAverage(channel.Average, samples[i]);
+      power = std::max({power * HoldDecay, 0.0, mean});
+      samples[i] = float(power);
+    }
+  } else if (hold) {
+    YVector::MulConstantInPlace(float(SmootherInputGain), samples, count);
+    for (int32_t i = 0; i < count; ++i) {
+      power = std::max(power * HoldDecay, power * SmootherFeedback + double(samples[i]));
+      samples[i] = float(power);
+    }
+  } else {
+    power = gKernelTable.OnePoleKernel(samples, samples, count, SmootherInputGain, SmootherFeedback, power);
+  }
+  channel.Power = power;
+}
+
+// Audio thread: stages 1 to 6.
+void YDynamicsDetector::ProcessBlock(YLevelDetector& channel, float* samples, int32_t count, float* logs) {
+  AverageBlock(channel, samples, count);
+  YVector::Sqrt(samples, samples, count);
+  if (TrueHoldActive) {
+    for (int32_t i = 0; i < count; ++i) samples[i] = channel.HoldWindow.Push(samples[i]);
+  }
+  const bool anyLog = AttackInLogDomain || ReleaseInLogDomain;
+  double s = 0.0;
+  if (anyLog) {
+    for (int32_t i = 0; i < count; ++i) logs[i] = std::log(samples[i] + float(LogOffset));
+    s = std::log(channel.Level + LogOffset);
+  }
+  double h = channel.Level;
+  double u = channel.ReleaseCoefficient;
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = samples[i];
+    const double lx = anyLog ? double(logs[i]) : 0.0;
+    const bool attack = h < x;
+    const double y = attack ? AttackFunction(channel, h, x, channel.AttackCoefficient, lx, s)
+                            : ReleaseFunction(channel, h, x, u, lx, s);
+    h = LimitBlockLevel(y, FloorLevel, LimitLevel);
+    // After a linear step the log state follows the level, so that the other
+    // direction's log step starts from where the level is.
+    const bool usedLog = attack ? AttackInLogDomain : ReleaseInLogDomain;
+    const bool otherLog = attack ? ReleaseInLogDomain : AttackInLogDomain;
+    if (!usedLog && otherLog) s = std::log(h + LogOffset);
+    u = ReleaseTimeFunction(ReleaseTimeParameters, channel, u, h);
+    samples[i] = float(h);
+  }
+  channel.Level = h;
+  channel.ReleaseCoefficient = u;
+  channel.BlockPeak = YVector::Max(samples, count);
+}
+
+// Audio thread.
+double YDynamicsDetector::ProcessSample(YLevelDetector& channel, double power) {
+  const bool hold = HasSimpleHold();
+  double p = channel.Power;
+  if (NoAveraging) {
+    p = hold ? std::max(power, p * HoldDecay) : power;
+  } else if (TrueRMS) {
+    const double mean = PushAverage(channel.Average, float(power));
+    p = hold ? std::max({p * HoldDecay, 0.0, mean}) : std::max(0.0, mean);
+  } else {
+    const double smoothed = power * SmootherInputGain + p * SmootherFeedback;
+    p = hold ? std::max(p * HoldDecay, smoothed) : smoothed;
+  }
+  channel.Power = p;
+  double x = std::sqrt(p);
+  if (TrueHoldActive) x = channel.HoldWindow.Push(float(x));
+
+  const double h = channel.Level;
+  const bool attack = h < x;
+  double s = 0.0;
+  double lx = 0.0;
+  if (attack ? AttackInLogDomain : ReleaseInLogDomain) {
+    s = std::log(h + LogOffset);
+    lx = std::log(x + LogOffset);
+  }
+  double y = attack ? AttackFunction(channel, h, x, channel.AttackCoefficient, lx, s)
+                    : ReleaseFunction(channel, h, x, channel.ReleaseCoefficient, lx, s);
+  if (LimitLevel) y = std::min(y, 1.0);
+  channel.ReleaseCoefficient = ReleaseTimeFunction(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, y);
+  channel.Level = FloorLevel < NoFloor ? y : std::max(y, FloorLevel);
+  return channel.Level;
+}
