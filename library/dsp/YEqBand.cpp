@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "core/YKeywordTable.h"
 #include "core/YVariant.h"
 #include "dsp/YFilterSection.h"
 #include "system/YHashedName.h"
+#include "system/YSettingsValues.h"
 
 namespace {
 
@@ -37,7 +39,12 @@ const YString HarmonicsElement("Harmonics");
 const YString PointElement("point");
 constexpr const char* HarmonicSwitchPrefix = "Item";
 
-constexpr double kWriteThreshold = 1e-10;
+using YSettingsValues::ReadBool;
+using YSettingsValues::ReadInt;
+using YSettingsValues::ReadNumber;
+using YSettingsValues::WriteNumber;
+using YSettingsValues::WriteThreshold;
+
 // Q 0.7071 in the 19.95 x width^(1/4) domain, and how far a stored Q may lie
 // from it and still count as the default.
 constexpr double kDefaultQualityTerm = 19.292893218813454;
@@ -47,25 +54,6 @@ constexpr double kQualitySpan = 19.95;
 constexpr double kLowestQuality = 0.05;
 
 double FourthRoot(double x) { return std::sqrt(std::sqrt(x)); }
-
-void WriteNumber(YXmlNode& node, const YHashedName& key, double value) {
-  if (std::isfinite(value) && std::fabs(value) >= kWriteThreshold) node.SetAttribute(key, YVariant(value));
-}
-
-// A missing number, or one that is not finite, reads as the fallback.
-double ReadNumber(const YXmlNode& node, const YHashedName& key, double fallback) {
-  if (!node.HasAttribute(key)) return fallback;
-  const double value = node.GetAttribute().GetDouble();
-  return std::isfinite(value) ? value : fallback;
-}
-
-bool ReadBool(const YXmlNode& node, const YHashedName& key, bool fallback) {
-  return node.HasAttribute(key) ? node.GetAttribute().GetBool() : fallback;
-}
-
-int32_t ReadInt(const YXmlNode& node, const YHashedName& key, int32_t fallback) {
-  return node.HasAttribute(key) ? node.GetAttribute().GetInt() : fallback;
-}
 
 // Types 10 and 11 share the name "AllPass".
 const char* StoredTypeName(int32_t type) {
@@ -140,7 +128,7 @@ void YEqBand::Store(const YSettingsArchive& archive) {
     WriteNumber(node, keys.HarmonicsDepth, HarmonicsDepth);
     if (HarmonicsMaxCount != DefaultHarmonicsMaxCount)
       node.SetAttribute(keys.HarmonicsMaxCount, YVariant(HarmonicsMaxCount));
-    if (std::fabs(HarmonicsSemitones - DefaultHarmonicsSemitones) >= kWriteThreshold)
+    if (std::fabs(HarmonicsSemitones - DefaultHarmonicsSemitones) >= WriteThreshold)
       node.SetAttribute(keys.HarmonicsSemitones, YVariant(HarmonicsSemitones));
     if (HarmonicsLinear) node.SetAttribute(keys.HarmonicsLinear, YVariant(true));
     if (!L) node.SetAttribute(keys.L, YVariant(false));
@@ -150,9 +138,8 @@ void YEqBand::Store(const YSettingsArchive& archive) {
     X = ReadNumber(node, keys.X, 0.0);
     Y = ReadNumber(node, keys.Y, 0.0);
     Enabled = ReadBool(node, keys.Enabled, true);
-    Width = node.HasAttribute(keys.Q) && std::isfinite(node.GetAttribute().GetDouble())
-                ? WidthOfQuality(node.GetAttribute().GetDouble())
-                : DefaultWidth;
+    const double q = ReadNumber(node, keys.Q, std::numeric_limits<double>::quiet_NaN());
+    Width = std::isfinite(q) ? WidthOfQuality(q) : DefaultWidth;
     Type = 0;
     if (node.HasAttribute(keys.Type)) {
       YString name;

@@ -10,32 +10,19 @@
 
 #include "core/YException.h"
 #include "dsp/YEqBand.h"
+#include "system/SettingsTestSupport.h"
 #include "system/XmlTextTestSupport.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
 namespace {
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-YSettingsArchive Storing(YXmlNode& node) { return YSettingsArchive(YSettingsArchive::Storing, node); }
-YSettingsArchive Loading(YXmlNode& node) { return YSettingsArchive(0, node); }
-
-Attributes AttributesOf(const YXmlNode& node) {
-  Attributes out;
-  for (const YXmlAttribute* a = node.GetAttributes().GetFirst(); a; a = a->GetNext())
-    out.emplace_back(XmlTextTest::Utf8(YString(a->GetName().GetName())), XmlTextTest::Utf8(a->GetValue().ToString()));
-  return out;
-}
-
-void SetText(YXmlNode& node, const std::string& name, const std::string& text) {
-  node.SetAttribute(YHashedName(YString::FromCString(name.c_str())), YVariant(XmlTextTest::FromUtf8(text)));
-}
+using namespace SettingsTest;
 
 // Loads a band from a "point" element written as text.
 void LoadBand(YEqBand& band, const Attributes& attributes) {
   YXmlNode point(YString("point"));
-  for (const auto& [name, text] : attributes) SetText(point, name, text);
+  for (const auto& [name, text] : attributes) SetText(point, name.c_str(), text.c_str());
   band.Store(Loading(point));
 }
 
