@@ -25,7 +25,8 @@ void YSmoothingKernel::Configure(double width, double shape) {
   Width = width;
   Shape = shape;
   const double ceiling = std::ceil(width);
-  const int32_t h = ceiling >= 1.0 ? int32_t(ceiling) : 0;
+  // Below 1 (and a width that is not a number) the kernel does not smooth.
+  const int32_t h = ceiling >= 1.0 ? int32_t(std::min(ceiling, double(MaxHalfWidth))) : 0;
   HalfWidth = h;
   if (h < 1) return;
 

@@ -20,6 +20,9 @@ class YSmoothingKernel {
  public:
   // Half-widths from this on may convolve through the FFT.
   static constexpr int32_t FFTHalfWidth = 31;
+  // The widest half-width a configuration gives (wider widths keep their bell
+  // but are cut there, so the tap count stays an int32).
+  static constexpr int32_t MaxHalfWidth = 1 << 20;
 
   explicit YSmoothingKernel(int32_t width = 0);
   YSmoothingKernel(const YSmoothingKernel&) = delete;

@@ -15,8 +15,10 @@ constexpr double kInverseLn2 = 1.4426950408889634;
 }  // namespace
 
 void YSmoothingKernelBank::Configure(double minWidth, double maxWidth) {
-  const double c = std::max(minWidth, 1.0);
-  const double d = std::max(maxWidth, c);
+  // Widths that are not finite count as 1: no smoothing from them.
+  const double c = std::isfinite(minWidth) ? std::max(minWidth, 1.0) : 1.0;
+  const double d = std::isfinite(maxWidth) ? std::max(maxWidth, c) : c;
+  YLocker lock(&Lock);
   if (std::fabs(d - MaxWidth) < kTolerance && std::fabs(c - MinWidth) < kTolerance) return;
   MaxWidth = d;
   MinWidth = c;
@@ -34,7 +36,6 @@ void YSmoothingKernelBank::Configure(double minWidth, double maxWidth) {
     SetCount(0, true);
   }
 
-  YLocker lock(&Lock);
   Curve.Reset();
   PositionLength = -1;
   const int32_t count = Kernels.GetCount();

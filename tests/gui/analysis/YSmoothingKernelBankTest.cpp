@@ -23,6 +23,8 @@ TEST(YSmoothingKernelBankTest, KernelWidthsGrowQuadratically) {
       {51.2, 51.2, {51.2}},
       {3.0, 2.0, {3.0}},  // the maximum is raised to the minimum
       {1.0, 2.0, {1.0, 2.0}},
+      {std::nan(""), std::nan(""), {}},  // not finite: no smoothing
+      {std::nan(""), 2.0, {1.0, 2.0}},
   };
   for (const WidthCase& c : cases) {
     SCOPED_TRACE(c.MinWidth);

@@ -92,7 +92,7 @@ TEST(YSmoothingKernelTest, FFTLengthFollowsTheHalfWidthAndSurvivesEqualConfigura
 
 TEST(YSmoothingKernelTest, NarrowKernelsCopy) {
   const std::vector<float> line = Line();
-  for (double width : {0.0, 0.5, 1.0}) {
+  for (double width : {0.0, 0.5, 1.0, -4.0, std::nan("")}) {
     YSmoothingKernel kernel;
     kernel.Configure(width, 0.0);
     std::vector<float> weighted(SmoothingLineLength), maximum(SmoothingLineLength), periodic(SmoothingLineLength);
