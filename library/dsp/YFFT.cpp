@@ -601,3 +601,14 @@ void YFFT::Inverse(float* data) {
   PreInverse(data, a, m, postRe, postRe + ((plan->PostCount + 3) & ~3), scale);
   RunPasses(plan, 0, a, b, data);
 }
+
+void MultiplyPackedSpectra(float* dst, const float* src, int32_t n) {
+  dst[0] *= src[0];
+  dst[1] *= src[1];
+  for (int32_t i = 2; i + 1 < n; i += 2) {
+    const float re = dst[i] * src[i] - dst[i + 1] * src[i + 1];
+    const float im = dst[i] * src[i + 1] + dst[i + 1] * src[i];
+    dst[i] = re;
+    dst[i + 1] = im;
+  }
+}

@@ -53,3 +53,7 @@ struct YFFT {
   void FreePlan();
   float* PrepareWork();
 };
+
+// dst *= src for two Perm-packed spectra of n floats: the two real bins, then
+// bins 1 .. n/2-1 as complex numbers (the spectrum of a circular convolution).
+void MultiplyPackedSpectra(float* dst, const float* src, int32_t n);

@@ -21,19 +21,6 @@ int32_t PowerOfTwoAtLeast(int32_t size) {
   return p;
 }
 
-// dst *= src for two Perm-packed spectra of size n: the two real bins, then
-// bins 1 .. n/2-1 as complex numbers.
-void MultiplyPackedSpectra(float* dst, const float* src, int32_t n) {
-  dst[0] *= src[0];
-  dst[1] *= src[1];
-  for (int32_t i = 2; i + 1 < n; i += 2) {
-    const float re = dst[i] * src[i] - dst[i + 1] * src[i + 1];
-    const float im = dst[i] * src[i + 1] + dst[i + 1] * src[i];
-    dst[i] = re;
-    dst[i + 1] = im;
-  }
-}
-
 // A scratch array from the process-wide pool, given back on scope exit.
 class ScopedScratch {
  public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/YException.h"
+#include "core/YKeywordTable.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ double RootOrZero(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }
 const char* YFilterSection::FilterTypeName(int32_t designType) {
   if (designType < 0 || designType >= int32_t(std::size(kTypeNames))) return nullptr;
   return kTypeNames[designType];
+}
+
+const YKeywordTableBase& YFilterSection::FilterTypeKeywords() {
+  static const YKeywordTable<std::size(kTypeNames)> table(kTypeNames);
+  return table;
 }
 
 void YFilterSection::Design(int32_t designType, double gainDb, double frequencyHz, double sampleRateHz, double q) {

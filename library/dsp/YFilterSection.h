@@ -14,6 +14,9 @@
 
 #include "dsp/kernels/IIRSection.h"
 
+class YEqBand;
+class YKeywordTableBase;
+
 class YFilterSection {
  public:
   // Design types; the first eleven have stored names (FilterTypeName).
@@ -56,6 +59,9 @@ class YFilterSection {
 
   // The stored keyword of types 0 to 10 ("Peak" ... "AllPass"); null otherwise.
   static const char* FilterTypeName(int32_t designType);
+  // The lookup of those eleven names (case- and accent-insensitive): the
+  // type's index, or -1.
+  static const YKeywordTableBase& FilterTypeKeywords();
 
   // The fourth-order product of a and the section after it, b, cached in a and
   // brought up to date when either section changed. The first call creates the
@@ -91,6 +97,11 @@ class YFilterSection {
   double* blockMatrixPointer = nullptr;
   // The pair that begins at this section; owned, null until first combined.
   FourthOrderSection* combinedPair = nullptr;
+  // An equalizer's section: the channels it runs on (a channel takes the
+  // switch of its parity) and the band it was designed for (not owned).
+  bool switchL = true;
+  bool switchR = true;
+  YEqBand* band = nullptr;
 
  private:
   void CopyDesign(const YFilterSection& other) {
@@ -109,6 +120,9 @@ class YFilterSection {
     cosW = other.cosW;
     alpha = other.alpha;
     w = other.w;
+    switchL = other.switchL;
+    switchR = other.switchR;
+    band = other.band;
   }
   // The biquad designer of the second-order types, from A = 10^(gain/40).
   void DesignSecondOrder(double a);

@@ -101,6 +101,10 @@ void Exp(const float* src, float* dst, int32_t length) {
   for (int32_t i = 0; i < length; ++i) dst[i] = std::exp(src[i]);
 }
 
+void Ln(const float* src, float* dst, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) dst[i] = std::log(src[i]);
+}
+
 void Sin(const float* src, float* dst, int32_t length) {
   for (int32_t i = 0; i < length; ++i) dst[i] = std::sin(src[i]);
 }

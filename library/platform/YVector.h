@@ -44,6 +44,7 @@ void ThresholdGreaterThanInPlace(float* srcDst, int32_t length, float level);
 
 // ---- element-wise functions (the standard library's, per element) ----
 void Exp(const float* src, float* dst, int32_t length);
+void Ln(const float* src, float* dst, int32_t length);  // natural logarithm
 void Sin(const float* src, float* dst, int32_t length);
 void Cos(const float* src, float* dst, int32_t length);
 void Sqrt(const float* src, float* dst, int32_t length);

@@ -12,6 +12,7 @@
 #include "modulation/envelope/YEnvelope.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
+#include "system/YSettingsValues.h"
 #include "system/YXmlNode.h"
 
 namespace {
@@ -52,8 +53,12 @@ const Keys& GetKeys() {
 
 const YString PointElement("Point");
 
-// Numbers this small are not written; a missing number reads as 0.
-constexpr double WriteThreshold = 1e-10;
+using YSettingsValues::ReadBool;
+using YSettingsValues::ReadInt;
+using YSettingsValues::ReadNumber;
+using YSettingsValues::WriteNumber;
+using YSettingsValues::WriteThreshold;
+
 // How close the ends of a two-point envelope must lie to qualify for the
 // short form.
 constexpr double ShortFormTolerance = 1e-8;
@@ -62,27 +67,6 @@ constexpr double ShortFormTolerance = 1e-8;
 // only the pinning bits.
 constexpr uint8_t AddedToOldFlags = YEnvelopePoint::IntegralCurvature;
 constexpr uint8_t AddedToFixed = YEnvelopePoint::LockSides | YEnvelopePoint::Proportional;
-
-// A number that is not finite is not written: it would read back as absent.
-void WriteNumber(YXmlNode& node, const YHashedName& key, double value) {
-  if (std::isfinite(value) && std::fabs(value) >= WriteThreshold) node.SetAttribute(key, YVariant(value));
-}
-
-// A number attribute that is missing, or not a finite number, reads as the
-// fallback: a broken document must not bring NaN or infinite positions in.
-double ReadNumber(const YXmlNode& node, const YHashedName& key, double fallback) {
-  if (!node.HasAttribute(key)) return fallback;
-  const double value = node.GetAttribute().GetDouble();
-  return std::isfinite(value) ? value : fallback;
-}
-
-bool ReadBool(const YXmlNode& node, const YHashedName& key, bool fallback) {
-  return node.HasAttribute(key) ? node.GetAttribute().GetBool() : fallback;
-}
-
-int32_t ReadInt(const YXmlNode& node, const YHashedName& key, int32_t fallback) {
-  return node.HasAttribute(key) ? node.GetAttribute().GetInt() : fallback;
-}
 
 // Without a stored type, a straight segment is "Mode 2" and a curved one
 // "Mode 3".

@@ -11,6 +11,7 @@
 
 #include "EnvelopeTestSupport.h"
 #include "modulation/envelope/YEnvelope.h"
+#include "system/SettingsTestSupport.h"
 #include "system/XmlTextTestSupport.h"
 #include "system/YMemoryStream.h"
 #include "system/YSettingsArchive.h"
@@ -23,24 +24,9 @@ namespace {
 using namespace EnvelopeTest;
 using P = YEnvelopePoint;
 using V = std::vector<double>;
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using namespace SettingsTest;
 
 namespace fs = std::filesystem;
-
-YSettingsArchive Storing(YXmlNode& node) { return YSettingsArchive(YSettingsArchive::Storing, node); }
-YSettingsArchive Loading(YXmlNode& node) { return YSettingsArchive(0, node); }
-
-// The node's attributes as name and text, in order.
-Attributes AttributesOf(const YXmlNode& node) {
-  Attributes out;
-  for (const YXmlAttribute* a = node.GetAttributes().GetFirst(); a; a = a->GetNext())
-    out.emplace_back(XmlTextTest::Utf8(YString(a->GetName().GetName())), XmlTextTest::Utf8(a->GetValue().ToString()));
-  return out;
-}
-
-void SetText(YXmlNode& node, const char* name, const char* text) {
-  node.SetAttribute(YHashedName(YString::FromCString(name)), YVariant(XmlTextTest::FromUtf8(text)));
-}
 
 // A "Point" element with attributes given as text, as a document would have them.
 YXmlNode& AddPointElement(YXmlNode& envelope, const Attributes& attributes) {

@@ -1,0 +1,38 @@
+#pragma once
+// Reading and writing single attribute values the way every Store does: a
+// number is written only when it is at least 1e-10 from 0, and a missing
+// attribute reads as the caller's default. A number that is not finite is
+// neither written nor read: a broken document must not bring NaN or infinite
+// values in.
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/YVariant.h"
+#include "system/YHashedName.h"
+#include "system/YXmlNode.h"
+
+namespace YSettingsValues {
+
+// Numbers this small are not written; a missing number reads as its default.
+inline constexpr double WriteThreshold = 1e-10;
+
+inline void WriteNumber(YXmlNode& node, const YHashedName& key, double value) {
+  if (std::isfinite(value) && std::fabs(value) >= WriteThreshold) node.SetAttribute(key, YVariant(value));
+}
+
+inline double ReadNumber(const YXmlNode& node, const YHashedName& key, double fallback) {
+  if (!node.HasAttribute(key)) return fallback;
+  const double value = node.GetAttribute().GetDouble();
+  return std::isfinite(value) ? value : fallback;
+}
+
+inline bool ReadBool(const YXmlNode& node, const YHashedName& key, bool fallback) {
+  return node.HasAttribute(key) ? node.GetAttribute().GetBool() : fallback;
+}
+
+inline int32_t ReadInt(const YXmlNode& node, const YHashedName& key, int32_t fallback) {
+  return node.HasAttribute(key) ? node.GetAttribute().GetInt() : fallback;
+}
+
+}  // namespace YSettingsValues
