@@ -23,6 +23,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/hosts/vst3
   library/hosts/aax
   product
+  library/gui/styles
 )
 
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])
