@@ -92,7 +92,7 @@ class YResourceLibrary : public YXmlNode {
   // outlive the library): the data block is borrowed.
   void LoadFromMemory(const void* data, int64_t size);
   // How SaveToStream stores the index: compressed YBX, or compressed XML text
-  // (style files, which outside tools read as text).
+  // (style files, which outside tools read as text; the root must be named).
   enum IndexForm { IndexAsYbx, IndexAsXmlText };
   // Writes the header, the index (compressed, in the form asked for) and the
   // data block.
