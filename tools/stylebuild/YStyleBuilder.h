@@ -25,16 +25,15 @@
 #include "core/YString.h"
 #include "graphics/YAlphaMask.h"
 #include "graphics/YBitmap.h"
+#include "gui/styles/YStyleArtTables.h"
 #include "system/YMemoryStream.h"
 #include "system/YResourceLibrary.h"
 #include "system/YStream.h"
 
 class YStyleBuilder {
  public:
-  // Icons per row of an icon sheet is the sheet's width divided by the cell.
-  static constexpr int32_t IconCount = 138;
-  static constexpr int32_t CursorCount = 16;
-  static constexpr int32_t CursorSize = 64;
+  // Icon sheets hold this many square cells a row, in index order.
+  static constexpr int32_t IconSheetColumns = 16;
 
   // A PNG image as 32-bit pixels (palette and gray images are expanded).
   static void ReadArtImage(const YString& path, YBitmap& image);

@@ -211,9 +211,9 @@ TEST_F(YStyleBuilderTest, TheContainerHoldsTheFileUncompressed) {
 }
 
 TEST_F(YStyleBuilderTest, CursorListsMustBeCompleteAndInOrder) {
-  YBitmap(YStyleBuilder::CursorSize, YStyleBuilder::CursorSize).SavePNGFile(ToYString(Folder.File("art/cursor.png")));
+  YBitmap(StyleCursorSize, StyleCursorSize).SavePNGFile(ToYString(Folder.File("art/cursor.png")));
   std::string list;
-  for (int32_t i = 0; i < YStyleBuilder::CursorCount; ++i)
+  for (int32_t i = 0; i < StyleCursorCount; ++i)
     list += std::to_string(i == 5 ? 6 : i) + " c" + std::to_string(i) + " 1 1 art/cursor.png\n";
   WriteFile(Folder.File("cursors.txt"), list);
   EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeCursorTableSource(ToYString(Folder.File("cursors.txt"))); })
@@ -229,6 +229,27 @@ TEST_F(YStyleBuilderTest, CursorListsMustBeCompleteAndInOrder) {
   WriteFile(Folder.File("cursors.txt"), "0 arrow 1 1 art/cursor.png\n");
   EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeCursorTableSource(ToYString(Folder.File("cursors.txt"))); })
                 .find("must name 16 cursors"),
+            std::string::npos);
+}
+
+TEST_F(YStyleBuilderTest, IconSheetsMustMatchTheListAndTheCellSizes) {
+  std::string names;
+  for (int32_t i = 0; i < StyleIconCount; ++i) names += "icon" + std::to_string(i) + "\n";
+  WriteFile(Folder.File("icons.txt"), "# comment\n" + names);
+  const YString sheet = ToYString(Folder.File("art/picture.png"));
+  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeIconTableSource(sheet, sheet, ToYString(Folder.File("icons.txt"))); })
+                .find("picture.png\" is not 416 x 234 pixels wide and high."),
+            std::string::npos);
+
+  WriteFile(Folder.File("icons.txt"), "left\nright\n");
+  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeIconTableSource(sheet, sheet, ToYString(Folder.File("icons.txt"))); })
+                .find("must name 138 icons."),
+            std::string::npos);
+
+  // Names become C++ string literals.
+  WriteFile(Folder.File("icons.txt"), names.replace(0, 5, "a\"b\n"));
+  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeIconTableSource(sheet, sheet, ToYString(Folder.File("icons.txt"))); })
+                .find("Icon name \"a\"b\" is not plain."),
             std::string::npos);
 }
 
