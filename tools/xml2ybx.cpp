@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "ToolText.h"
 #include "core/YException.h"
 #include "core/YString.h"
+#include "platform/YPlatformUtf8.h"
 #include "system/YFileStream.h"
 #include "system/YMemoryStream.h"
 #include "system/YXmlDocument.h"
@@ -19,6 +19,17 @@
 namespace {
 
 constexpr const char* Usage = "usage: xml2ybx <input.xml> <output.ybx>\n";
+
+YString PathArgument(const char* argument) {
+  const std::u16string path = PlatformFromUtf8(argument);
+  return YString::FromUtf16(path.data(), int32_t(path.size()));
+}
+
+std::string MessageText(const YString& message) {
+  std::u16string units;
+  for (int32_t i = 0; i < message.GetLength(); ++i) units += message[i];
+  return PlatformToUtf8(units.data(), int32_t(units.size()));
+}
 
 }  // namespace
 
@@ -29,7 +40,7 @@ int main(int argc, char** argv) {
   }
   try {
     YXmlNode root;
-    LoadFromFile(root, ToolText(argv[1]));
+    LoadFromFile(root, PathArgument(argv[1]));
     if (root.GetName().IsEmpty()) {
       std::fprintf(stderr, "xml2ybx: %s holds no element\n", argv[1]);
       return 1;
@@ -38,12 +49,12 @@ int main(int argc, char** argv) {
     // leaves a half-written file behind.
     YMemoryStream memory;
     SaveToStream(root, memory, true);
-    YFileStream output(ToolText(argv[2]), StreamOpenWrite | StreamOpenCreate);
+    YFileStream output(PathArgument(argv[2]), StreamOpenWrite | StreamOpenCreate);
     output.Write(memory.GetData(), memory.GetSize());
     output.Commit();
   } catch (const YException& error) {
     const YString& message = error.GetMessage();
-    std::fprintf(stderr, "xml2ybx: %s\n", ToolUtf8(message).c_str());
+    std::fprintf(stderr, "xml2ybx: %s\n", MessageText(message).c_str());
     return 1;
   }
   return 0;

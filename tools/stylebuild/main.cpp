@@ -17,11 +17,11 @@
 #include <cstring>
 #include <string>
 
-#include "ToolText.h"
 #include "YStyleBuilder.h"
 #include "core/YException.h"
 #include "system/YFileStream.h"
 #include "system/YMemoryStream.h"
+#include "tools/YToolText.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr const char* Usage =
 // Serialised completely before the output is opened, so a failure never
 // leaves a half-written file behind.
 void WriteOutput(const char* path, YMemoryStream& memory) {
-  YFileStream output(ToolText(path), StreamOpenWrite | StreamOpenCreate);
+  YFileStream output(PathArgument(path), StreamOpenWrite | StreamOpenCreate);
   output.Write(memory.GetData(), memory.GetSize());
   output.Commit();
 }
@@ -43,29 +43,30 @@ void WriteOutput(const char* path, YMemoryStream& memory) {
 int Run(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--list" && argc == 3) {
-    YFileStream input(ToolText(argv[2]), StreamOpenRead);
+    YFileStream input(PathArgument(argv[2]), StreamOpenRead);
     const std::string text = YStyleBuilder::ListStyle(input);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
   if (mode == "--icons" && argc == 6) {
-    YStyleBuilder::WriteTextFile(
-        ToolText(argv[5]), YStyleBuilder::MakeIconTableSource(ToolText(argv[2]), ToolText(argv[3]), ToolText(argv[4])));
+    const std::string source =
+        YStyleBuilder::MakeIconTableSource(PathArgument(argv[2]), PathArgument(argv[3]), PathArgument(argv[4]));
+    YStyleBuilder::WriteTextFile(PathArgument(argv[5]), source);
     return 0;
   }
   if (mode == "--cursors" && argc == 4) {
-    YStyleBuilder::WriteTextFile(ToolText(argv[3]), YStyleBuilder::MakeCursorTableSource(ToolText(argv[2])));
+    YStyleBuilder::WriteTextFile(PathArgument(argv[3]), YStyleBuilder::MakeCursorTableSource(PathArgument(argv[2])));
     return 0;
   }
   if (mode == "--container" && argc == 5) {
     YMemoryStream memory;
-    YStyleBuilder::BuildContainer(ToolText(argv[3]), ToolText(argv[4]), memory);
+    YStyleBuilder::BuildContainer(PathArgument(argv[3]), PathArgument(argv[4]), memory);
     WriteOutput(argv[2], memory);
     return 0;
   }
   if (argc == 3 && argv[1][0] != '-' && argv[2][0] != 0) {
     YResourceLibrary style;
-    YStyleBuilder::BuildStyle(ToolText(argv[1]), style);
+    YStyleBuilder::BuildStyle(PathArgument(argv[1]), style);
     YMemoryStream memory;
     YStyleBuilder::SaveStyle(style, memory);
     WriteOutput(argv[2], memory);
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const YException& error) {
-    std::fprintf(stderr, "stylebuild: %s\n", ToolUtf8(error.GetMessage()).c_str());
+    std::fprintf(stderr, "stylebuild: %s\n", MessageText(error.GetMessage()).c_str());
     return 1;
   }
 }

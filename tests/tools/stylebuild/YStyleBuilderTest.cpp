@@ -233,24 +233,21 @@ TEST_F(YStyleBuilderTest, CursorListsMustBeCompleteAndInOrder) {
 }
 
 TEST_F(YStyleBuilderTest, IconSheetsMustMatchTheListAndTheCellSizes) {
+  const YString sheet = ToYString(Folder.File("art/picture.png"));
+  const YString list = ToYString(Folder.File("icons.txt"));
+  const auto message = [&] { return RaisedMessage([&] { YStyleBuilder::MakeIconTableSource(sheet, sheet, list); }); };
   std::string names;
   for (int32_t i = 0; i < StyleIconCount; ++i) names += "icon" + std::to_string(i) + "\n";
+
   WriteFile(Folder.File("icons.txt"), "# comment\n" + names);
-  const YString sheet = ToYString(Folder.File("art/picture.png"));
-  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeIconTableSource(sheet, sheet, ToYString(Folder.File("icons.txt"))); })
-                .find("picture.png\" is not 416 x 234 pixels wide and high."),
-            std::string::npos);
+  EXPECT_NE(message().find("picture.png\" is not 416 x 234 pixels wide and high."), std::string::npos);
 
   WriteFile(Folder.File("icons.txt"), "left\nright\n");
-  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeIconTableSource(sheet, sheet, ToYString(Folder.File("icons.txt"))); })
-                .find("must name 138 icons."),
-            std::string::npos);
+  EXPECT_NE(message().find("must name 138 icons."), std::string::npos);
 
   // Names become C++ string literals.
   WriteFile(Folder.File("icons.txt"), names.replace(0, 5, "a\"b\n"));
-  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeIconTableSource(sheet, sheet, ToYString(Folder.File("icons.txt"))); })
-                .find("Icon name \"a\"b\" is not plain."),
-            std::string::npos);
+  EXPECT_NE(message().find("Icon name \"a\"b\" is not plain."), std::string::npos);
 }
 
 }  // namespace
