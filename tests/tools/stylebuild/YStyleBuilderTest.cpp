@@ -185,6 +185,9 @@ TEST_F(YStyleBuilderTest, PaletteImagesAreExpanded) {
   palette.GetIndexRow(0)[0] = 1;
   palette.GetIndexRow(0)[1] = 0;
   palette.SavePNGFile(ToYString(Folder.File("art/palette.png")));
+  YBitmap read;
+  read.LoadPNGFile(ToYString(Folder.File("art/palette.png")));
+  ASSERT_TRUE(read.IsPaletteMode());  // what the art reader has to expand
 
   YBitmap image;
   YStyleBuilder::ReadArtImage(ToYString(Folder.File("art/palette.png")), image);
