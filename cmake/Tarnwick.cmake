@@ -25,6 +25,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/hosts/aax
   product
   library/graphics/icons
+  library/gui/styles
 )
 
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])

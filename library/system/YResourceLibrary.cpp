@@ -7,6 +7,7 @@
 #include "core/YFormat.h"
 #include "core/YStringCompare.h"
 #include "system/YXmlDocument.h"
+#include "system/YXmlTextWriter.h"
 
 namespace {
 
@@ -125,9 +126,12 @@ void YResourceLibrary::LoadFromMemory(const void* memory, int64_t size) {
   ReadIndex();
 }
 
-void YResourceLibrary::SaveToStream(YStream& stream) const {
+void YResourceLibrary::SaveToStream(YStream& stream, IndexForm form) const {
   YMemoryStream index;
-  ::SaveToStream(*this, index, true);
+  if (form == IndexAsXmlText)
+    WriteXmlText(*this, index, true, true);
+  else
+    ::SaveToStream(*this, index, true);
   if (index.GetSize() > int64_t(UINT32_MAX) || Data.GetSize() > int64_t(UINT32_MAX))
     ThrowException(YString("Resource library is too large."), YException::InvalidArgument);
   WriteUInt32(stream, 0);

@@ -91,8 +91,12 @@ class YResourceLibrary : public YXmlNode {
   // The same layout read in place from the caller's memory (which must
   // outlive the library): the data block is borrowed.
   void LoadFromMemory(const void* data, int64_t size);
-  // Writes the header, the index as compressed YBX and the data block.
-  void SaveToStream(YStream& stream) const;
+  // How SaveToStream stores the index: compressed YBX, or compressed XML text
+  // (style files, which outside tools read as text; the root must be named).
+  enum IndexForm { IndexAsYbx, IndexAsXmlText };
+  // Writes the header, the index (compressed, in the form asked for) and the
+  // data block.
+  void SaveToStream(YStream& stream, IndexForm form = IndexAsYbx) const;
   // Rebuilds the entries from the index and the data block. A missing
   // "resources" element is added empty; a missing required attribute raises
   // "Could not find required attribute ({0}).".

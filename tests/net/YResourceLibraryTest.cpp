@@ -108,6 +108,33 @@ TEST_F(SmallLibraryTest, ReadsBackFromStreamAndFromMemory) {
   EXPECT_LT(view.GetData(), Stored.data() + Stored.size());
 }
 
+TEST_F(SmallLibraryTest, AnIndexStoredAsXmlTextReadsBackTheSame) {
+  YMemoryStream out;
+  // XML text needs a named root element (style files have "ystyle").
+  ExpectRaise([&] { Library.SaveToStream(out, YResourceLibrary::IndexAsXmlText); },
+              "XML entity cannot have empty name.", 0);
+  out.Clear();
+  Library.SetName(YString("library"));
+  Library.SaveToStream(out, YResourceLibrary::IndexAsXmlText);
+  const Bytes stored = BytesOf(out);
+  const uint32_t indexSize = U32(stored, 4);
+  ASSERT_EQ(stored.size(), 12u + indexSize + U32(stored, 8));
+  // The index inflates to the XML text of the same tree.
+  YMemoryStream packedIndex;
+  packedIndex.Attach(static_cast<const void*>(stored.data() + 12), indexSize);
+  YZlibStream zlib;
+  zlib.Open(&packedIndex, false, YResourceLibrary::CompressionQuality);
+  const Bytes text = ReadAll(zlib);
+  zlib.Close();
+  const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<";
+  ASSERT_GE(text.size(), head.size());
+  EXPECT_EQ(std::string(text.begin(), text.begin() + std::ptrdiff_t(head.size())), head);
+
+  YResourceLibrary reloaded;
+  reloaded.LoadFromMemory(stored.data(), int64_t(stored.size()));
+  ExpectContents(reloaded, Plain, Packed);
+}
+
 TEST_F(SmallLibraryTest, FindsByNameWithoutCaseAndAccentsAndRewinds) {
   EXPECT_TRUE(Library.HasResource(YString("PLAIN.BIN")));
   EXPECT_TRUE(Library.HasResource(YString("arger.TXT")));

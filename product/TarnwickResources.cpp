@@ -1,0 +1,20 @@
+#include "product/TarnwickResources.h"
+
+#include "system/YLibraryState.h"
+
+namespace {
+
+// A load-time initialiser: the first module's start-up reads the container.
+[[maybe_unused]] const bool Registered = [] {
+  RegisterEmbeddedResources();
+  return true;
+}();
+
+}  // namespace
+
+void RegisterEmbeddedResources() {
+  const unsigned char* data = nullptr;
+  int64_t size = 0;
+  GetEmbeddedResources(data, size);
+  YLibraryState::Get().SetEmbeddedResourceBlock(data, size);
+}
