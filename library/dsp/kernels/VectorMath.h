@@ -28,8 +28,9 @@
 //   - VecLogFloat within 1.25 and VecExpFloat within 1.1 units in the last place
 //     (normal inputs; exponential arguments within +-87);
 //   - VecSinFloat, VecCosFloat: absolute error within 1.6 * 2^-24 up to +-450;
-//   - VectorTanh within TANHULP units in the last place over 0 to pi (TANH16 in
-//     the 16-lane form, whose reciprocal estimate has 14 bits, not 12);
+//   - VectorTanh within 1.82 units in the last place over 0 to pi (1.33 in the
+//     16-lane form, whose reciprocal estimate has 14 bits, not 12; the 12-bit
+//     estimate's last bits differ between processor makers);
 //   - VecPowFloat(u, p) for 0 < u <= 1: relative error within 2 (1 + |p ln u|)
 //     units of 2^-24; pow(x, 1) is not exactly x;
 //   - the double forms: log and exp within 2 units in the last place, the sine
