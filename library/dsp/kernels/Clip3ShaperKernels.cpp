@@ -24,13 +24,13 @@ namespace TARNWICK_KERNEL_NS {
 
 namespace {
 
-template <class L>
-TARNWICK_SIMD typename L::V ArcTangent(typename L::V y) {
-  if constexpr (L::kWidth == 1) {
-    return std::atan(y);
-  } else if constexpr (!simd::kFused) {
-    return shaper::EachLane<L>(y, [](float lane) { return std::atan(lane); });
-  } else {
+struct ArcTangent {
+  float operator()(float y) const { return std::atan(y); }
+};
+
+struct InlineArcTangent {
+  template <class L>
+  TARNWICK_SIMD static typename L::V Of(typename L::V y) {
     const auto zero = L::Splat(0.0f);
     const auto h = L::Abs(y);
     const auto lo = L::AtLeast(h, L::Splat(0.41421357f));
@@ -45,17 +45,12 @@ TARNWICK_SIMD typename L::V ArcTangent(typename L::V y) {
     t = L::Add(t, L::Select(lo, L::Select(mid, L::Splat(0.7853982f), L::Splat(1.5707964f)), zero));
     return L::Select(L::Less(y, zero), L::Negate(t), t);
   }
-}
-
-struct ArcTangentCurve {
-  template <class L>
-  TARNWICK_SIMD static typename L::V Of(typename L::V y) { return ArcTangent<L>(y); }
 };
+
+using ArcTangentCurve = shaper::LibraryCurve<ArcTangent, InlineArcTangent>;
 
 }  // namespace
 
-TARNWICK_SHAPER_DEFINE_DIRECT(Clip3, shaper::LibraryCurvePlain<ArcTangentCurve>, shaper::LibraryCurveFolding<ArcTangentCurve>,
-                              shaper::LibraryCurveThresholded<ArcTangentCurve>,
-                              shaper::LibraryCurveThresholdedFolding<ArcTangentCurve>)
+TARNWICK_SHAPER_DEFINE_LIBRARY_CURVE(Clip3, ArcTangentCurve)
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -253,8 +253,21 @@ TARNWICK_SIMD typename L::V EachLane(typename L::V y, F f) {
   return L::Load(lanes);
 }
 
-// The four shapes of a curve c that the library computes (sine, arc tangent),
-// with Curve::Of<L>(u) its value on every lane: k * c(a * curveInputScale) with
+// A curve that the library computes in the SSE2 build and every tail (one call
+// per lane; Library is the single-precision function as a function object) and
+// that Inline::Of<L> computes in the AVX2 and AVX-512 vector steps.
+template <class Library, class Inline>
+struct LibraryCurve {
+  template <class L>
+  TARNWICK_SIMD static typename L::V Of(typename L::V u) {
+    if constexpr (L::kWidth == 1) return Library{}(u);
+    else if constexpr (!simd::kFused) return EachLane<L>(u, Library{});
+    else return Inline::template Of<L>(u);
+  }
+};
+
+// The four shapes of a curve c that the library computes (sine, arc tangent,
+// hyperbolic tangent), with Curve::Of<L>(u) its value on every lane: k * c(a * curveInputScale) with
 // the ceiling; k * c(fold(a) * curveInputScale), formed in the wider builds'
 // tails as gain * (curveOutputScale * c); the thresholded forms
 // (c * curveOutputScale + threshold) * gain, fused in the wider builds.
@@ -383,6 +396,11 @@ TARNWICK_SIMD void RunDirectShaper(const ShaperKernelParams* params, const float
 
 }  // namespace shaper
 }  // namespace TARNWICK_KERNEL_NS
+
+// Defines the four direct kernels of Group from the library-curve shapes of Curve.
+#define TARNWICK_SHAPER_DEFINE_LIBRARY_CURVE(Group, Curve)                                                \
+  TARNWICK_SHAPER_DEFINE_DIRECT(Group, shaper::LibraryCurvePlain<Curve>, shaper::LibraryCurveFolding<Curve>, \
+                                shaper::LibraryCurveThresholded<Curve>, shaper::LibraryCurveThresholdedFolding<Curve>)
 
 // Defines the four direct kernels of Group from its four shapes.
 #define TARNWICK_SHAPER_DEFINE_DIRECT(Group, Plain, Folding, Thresholded, ThresholdedFolding)       \

@@ -1,8 +1,7 @@
 // The waveshaper kernel factory of each build (kernel-table slot 144): the
 // anti-aliased kernel of the type's group, or one of its four direct kernels by
 // (thresholded, folder). Types 7 and 8 share the kernels of types 1 and 6; a type
-// outside 0 to 8 (compared unsigned, so negative ones too) gives null. A group
-// whose direct kernels are not part of the library yet gives null for them.
+// outside 0 to 8 (compared unsigned, so negative ones too) gives null.
 
 #include "dsp/kernels/KernelSimd.h"
 #include "dsp/kernels/ShaperKernels.h"
@@ -31,14 +30,13 @@ constexpr ShaperKernel kAntialiased[kShaperGroupCount] = {
 
 #undef TARNWICK_ANTIALIASED_SOFT1_SOFT4
 
-// By group, then by (thresholded, folder) as 2 * thresholded + folder; an empty
-// row is a group whose direct kernels are not built yet.
+// By group, then by (thresholded, folder) as 2 * thresholded + folder.
 constexpr ShaperKernel kDirect[kShaperGroupCount][4] = {
     TARNWICK_SHAPER_DIRECT_ROW(Soft1),
     TARNWICK_SHAPER_DIRECT_ROW(Soft2),
     TARNWICK_SHAPER_DIRECT_ROW(Soft3),
     TARNWICK_SHAPER_DIRECT_ROW(Soft4),
-    {},  // Clip 1
+    TARNWICK_SHAPER_DIRECT_ROW(Clip1),
     TARNWICK_SHAPER_DIRECT_ROW(Clip2),
     TARNWICK_SHAPER_DIRECT_ROW(Clip3),
 };

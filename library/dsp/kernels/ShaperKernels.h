@@ -38,6 +38,7 @@
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft2)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Soft4)                         \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Clip1)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Clip2)                         \
   TARNWICK_SHAPER_DECLARE_DIRECT(Clip3)
 

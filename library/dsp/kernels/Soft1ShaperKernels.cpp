@@ -17,19 +17,17 @@ namespace TARNWICK_KERNEL_NS {
 
 namespace {
 
-struct SineCurve {
-  template <class L>
-  TARNWICK_SIMD static typename L::V Of(typename L::V u) {
-    if constexpr (L::kWidth == 1) return std::sin(u);
-    else if constexpr (!simd::kFused) return shaper::EachLane<L>(u, [](float lane) { return std::sin(lane); });
-    else return VecSinFloat(u);
-  }
+struct Sine {
+  float operator()(float u) const { return std::sin(u); }
 };
+struct VectorSine {
+  template <class L>
+  TARNWICK_SIMD static typename L::V Of(typename L::V u) { return VecSinFloat(u); }
+};
+using SineCurve = shaper::LibraryCurve<Sine, VectorSine>;
 
 }  // namespace
 
-TARNWICK_SHAPER_DEFINE_DIRECT(Soft1, shaper::LibraryCurvePlain<SineCurve>, shaper::LibraryCurveFolding<SineCurve>,
-                              shaper::LibraryCurveThresholded<SineCurve>,
-                              shaper::LibraryCurveThresholdedFolding<SineCurve>)
+TARNWICK_SHAPER_DEFINE_LIBRARY_CURVE(Soft1, SineCurve)
 
 }  // namespace TARNWICK_KERNEL_NS

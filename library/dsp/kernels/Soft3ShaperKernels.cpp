@@ -8,6 +8,10 @@
 // folding kernel's 1 - d * d (except in the AVX-512 16-lane step, which forms
 // k - (d * d) * k like the plain kernel), and in the thresholded kernels
 // d * d - 1 and threshold - (d * d - 1) * curveOutputScale.
+//
+// The thresholded folding kernel folds (|x| - threshold) * drive in its tail as
+// in its vector steps, with the same operations, so a capped drive gives a
+// sample the same value at any place in the block.
 
 #include "dsp/kernels/ShaperFrame.h"
 
@@ -78,18 +82,11 @@ struct ThresholdedFolding {
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
-    const auto above = L::Sub(a, L::Splat(threshold));
     const auto minusOne = L::Splat(-1.0f);
+    const auto folded = L::Fold(L::Mul(L::Sub(a, L::Splat(threshold)), L::Splat(drive)));
     typename L::V d;
-    if constexpr (L::kWidth == 1) {
-      // The tail folds only beyond 1, where the folded and unfolded forms part.
-      if (a > 1.0f) d = L::MulAdd(L::Fold(above * drive) * span, inputScale, minusOne);
-      else d = L::MulAdd(above, inputScale, minusOne);
-    } else {
-      const auto folded = L::Fold(L::Mul(above, L::Splat(drive)));
-      if constexpr (simd::kFused) d = L::MulAdd(L::Mul(folded, L::Splat(span)), L::Splat(inputScale), minusOne);
-      else d = L::MulAdd(folded, L::Splat(spanScale), minusOne);
-    }
+    if constexpr (simd::kFused) d = L::MulAdd(L::Mul(folded, L::Splat(span)), L::Splat(inputScale), minusOne);
+    else d = L::MulAdd(folded, L::Splat(spanScale), minusOne);
     const auto m = AboveThreshold<L>(d, outputScale, threshold, gain);
     return shaper::BelowThreshold<L>(a, m, threshold, gain);
   }

@@ -1,12 +1,13 @@
 #pragma once
-// Vector logarithm, exponential, power, sine and cosine for the kernel sources:
+// Vector logarithm, exponential, power, sine, cosine and hyperbolic tangent for
+// the kernel sources:
 // the lane-by-lane approximations that the AVX2 and AVX-512 builds use inside
 // their vector loops (the single-precision polynomials and reductions of the
 // Cephes library, evaluated with fused multiply-adds). Include it after
 // KernelSimd.h's build selection, i.e. from a kernel source; everything here
 // lives in the build's namespace and is inlined into the calling loop.
 //
-//   float lanes   VecLogFloat  VecExpFloat  VecPowFloat(x, p)  VecSinFloat  VecCosFloat
+//   float lanes   VecLogFloat  VecExpFloat  VecPowFloat(x, p)  VecSinFloat  VecCosFloat  VectorTanh
 //   double lanes  VecLogDouble VecExpDouble VecPowDouble(x, p) VecSinDouble
 //
 // Widths: every build has the 4-float (__m128) and 2-double (__m128d) forms; the
@@ -27,6 +28,9 @@
 //   - VecLogFloat within 1.25 and VecExpFloat within 1.1 units in the last place
 //     (normal inputs; exponential arguments within +-87);
 //   - VecSinFloat, VecCosFloat: absolute error within 1.6 * 2^-24 up to +-450;
+//   - VectorTanh within 1.82 units in the last place over 0 to pi (1.33 in the
+//     16-lane form, whose reciprocal estimate has 14 bits, not 12; the 12-bit
+//     estimate's last bits differ between processor makers);
 //   - VecPowFloat(u, p) for 0 < u <= 1: relative error within 2 (1 + |p ln u|)
 //     units of 2^-24; pow(x, 1) is not exactly x;
 //   - the double forms: log and exp within 2 units in the last place, the sine
@@ -42,6 +46,9 @@
 //     NaN for zero, subnormal, infinite, negative or NaN x.
 //   - sin, cos: a finite argument with |x| >= 2^31 * pi / 4 gives +-0 (sine) and
 //     1 (cosine); infinities and NaN give NaN. Each lane on its own.
+//   - tanh: its exponential is VecExpFloat's, special lanes included; +-1 from
+//     |x| >= 43.65 (where exp(2|x|) is +inf) and for +-inf; -0 stays -0; a NaN
+//     stays a NaN.
 // The special rules cost one any-lane test per function call; only a vector
 // with a special lane takes the masked fix-ups.
 
@@ -77,6 +84,13 @@ inline constexpr uint32_t kLog2e = 0x3FB8AA3B;
 inline constexpr uint32_t kExpQ[6] = {0x3F000000, 0x3E2AAAAB, 0x3D2AAAAB, 0x3C088889, 0x3AB60B61, 0x39500D01};
 inline constexpr uint32_t kExpBias = 0x4B00007F;
 inline constexpr uint32_t kExpLimit = 0x42AE999A;  // 87.3
+// The float hyperbolic tangent: the odd polynomial's P0..P4 (in z = x^2), the
+// end of its range, the magnitude from which the result is 1, and 2 / ln 2, by
+// which the design scales |x| for the exponential of 2|x|.
+inline constexpr uint32_t kTanhP[5] = {0xBEAAAA99, 0x3E088393, 0xBD5C1E2D, 0x3CA9134E, 0xBBBAF0EA};
+inline constexpr uint32_t kTanhPolynomialEnd = 0x3F200000;  // 0.625
+inline constexpr uint32_t kTanhOne = 0x4231999A;            // 44.4
+inline constexpr uint32_t kTwoOverLn2 = 0x4038AA3B;         // 2.88539
 // The float sine and cosine: 4/pi, pi/4 in three parts (negated), the sine and
 // cosine polynomials.
 inline constexpr uint32_t kFourOverPi = 0x3FA2F983;
@@ -125,6 +139,14 @@ static_assert(F(kSqrtHalf) == 0.70710677f && F(kSmallestNormal) == 1.1754944e-38
 static_assert(F(kLog2e) == 1.442695f && F(kExpBias) == 8388735.0f && F(kExpLimit) == 87.3f);
 static_assert(F(kExpQ[0]) == 0.5f && F(kExpQ[1]) == 0.16666667f && F(kExpQ[2]) == 0.041666668f);
 static_assert(F(kExpQ[3]) == 0.008333334f && F(kExpQ[4]) == 0.0013888889f && F(kExpQ[5]) == 0.0001984127f);
+static_assert(F(kTanhP[0]) == -0.3333328f && F(kTanhP[1]) == 0.13331442f && F(kTanhP[2]) == -0.053739715f);
+static_assert(F(kTanhP[3]) == 0.020639088f && F(kTanhP[4]) == -0.0057049887f);
+static_assert(F(kTanhPolynomialEnd) == 0.625f && F(kTanhOne) == 44.4f && F(kTwoOverLn2) == 2.88539f);
+// The tangent's exponential of h = 2|x| rounds |x| * 2/ln 2 to its power of two;
+// 2/ln 2 is exactly twice log2 e in float, so that product is h * log2 e
+// exactly, the exponential's own. Its reduction by ln 2 in two parts and its
+// polynomial are the exponential's as well: it is VecExpFloat(h) bit for bit.
+static_assert(F(kTwoOverLn2) == 2.0f * F(kLog2e));
 static_assert(F(kFourOverPi) == 1.2732395f && F(kPiQuarterNeg[0]) == -0.78515625f);
 static_assert(F(kPiQuarterNeg[1]) == -0.00024187565f && F(kPiQuarterNeg[2]) == -3.774895e-08f);
 static_assert(F(kSinS[0]) == -0.16666655f && F(kSinS[1]) == 0.008332161f && F(kSinS[2]) == -0.00019515296f);
@@ -209,9 +231,13 @@ struct Lanes<__m128> {
   TARNWICK_VM M And(M a, M b) { return _mm_and_ps(a, b); }
   TARNWICK_VM M Or(M a, M b) { return _mm_or_ps(a, b); }
   TARNWICK_VM M NotGreaterEqual(V a, V b) { return _mm_cmpnge_ps(a, b); }  // true for NaN
+  TARNWICK_VM M LessEqual(V a, V b) { return _mm_cmple_ps(a, b); }         // false for NaN
+  TARNWICK_VM M NotLessEqual(V a, V b) { return _mm_cmpnle_ps(a, b); }     // true for NaN
   TARNWICK_VM M AndNot(M notThis, M b) { return _mm_andnot_ps(notThis, b); }
   TARNWICK_VM bool Any(M m) { return _mm_movemask_ps(m) != 0; }
   TARNWICK_VM V MaskValue(M m, V a) { return _mm_and_ps(m, a); }
+  // The processor's reciprocal estimate (12 bits).
+  TARNWICK_VM V Reciprocal(V a) { return _mm_rcp_ps(a); }
 };
 
 // 2 doubles. 64-bit integer lanes; the sine's 32-bit quadrant comes in the low half.
@@ -311,9 +337,12 @@ struct Lanes<__m256> {
   TARNWICK_VM M And(M a, M b) { return _mm256_and_ps(a, b); }
   TARNWICK_VM M Or(M a, M b) { return _mm256_or_ps(a, b); }
   TARNWICK_VM M NotGreaterEqual(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_NGE_UQ); }
+  TARNWICK_VM M LessEqual(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+  TARNWICK_VM M NotLessEqual(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_NLE_UQ); }
   TARNWICK_VM M AndNot(M notThis, M b) { return _mm256_andnot_ps(notThis, b); }
   TARNWICK_VM bool Any(M m) { return _mm256_movemask_ps(m) != 0; }
   TARNWICK_VM V MaskValue(M m, V a) { return _mm256_and_ps(m, a); }
+  TARNWICK_VM V Reciprocal(V a) { return _mm256_rcp_ps(a); }  // 12 bits
 };
 
 // 4 doubles.
@@ -404,9 +433,12 @@ struct Lanes<__m512> {
   TARNWICK_VM M And(M a, M b) { return M(a & b); }
   TARNWICK_VM M Or(M a, M b) { return M(a | b); }
   TARNWICK_VM M NotGreaterEqual(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_NGE_UQ); }
+  TARNWICK_VM M LessEqual(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ); }
+  TARNWICK_VM M NotLessEqual(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_NLE_UQ); }
   TARNWICK_VM M AndNot(M notThis, M b) { return M(~notThis & b); }
   TARNWICK_VM bool Any(M m) { return m != 0; }
   TARNWICK_VM V MaskValue(M m, V a) { return _mm512_maskz_mov_ps(m, a); }
+  TARNWICK_VM V Reciprocal(V a) { return _mm512_rcp14_ps(a); }  // 14 bits
   // The mantissa of a normal x scaled into [0.5, 1), sign cleared.
   TARNWICK_VM V Mantissa(V a) { return _mm512_getmant_ps(a, _MM_MANT_NORM_p5_1, _MM_MANT_SIGN_zero); }
 };
@@ -585,6 +617,38 @@ TARNWICK_SIMD V ExpFloat(V x) {
   return r;
 }
 
+// tanh x: the odd polynomial for |x| <= 0.625; above it 1 - 2 / (1 + e) with
+// e = exp(2|x|) (+inf from 2|x| >= 87.3, NaN for NaN), the quotient by the
+// reciprocal estimate y of g = 1 + e and one Newton step, 1 + (h - y (g h + 2))
+// with h = -2y, and 1 for an infinite e; 1 beyond |x| > 44.4; the sign of x put
+// back. Each half runs only when some lane needs it; every lane then takes its
+// own by mask, so a lane's result does not depend on its neighbours.
+template <typename V>
+TARNWICK_SIMD V TanhFloat(V x) {
+  using L = Lanes<V>;
+  const V r = Abs(x), one = L::Splat(1.0f), end = SplatF<V>(kTanhPolynomialEnd);
+  const auto small = L::LessEqual(r, end);
+  const auto large = L::NotLessEqual(r, end);  // NaN too
+  V y1 = L::Splat(0.0f), y2 = y1;
+  if (L::Any(small)) {
+    const V z = L::Mul(r, r), z2 = L::Mul(z, z), z4 = L::Mul(z2, z2);
+    V p = L::Fma(z4, SplatF<V>(kTanhP[4]), L::Fma(z, SplatF<V>(kTanhP[1]), SplatF<V>(kTanhP[0])));
+    p = L::Fma(L::Fma(z, SplatF<V>(kTanhP[3]), SplatF<V>(kTanhP[2])), z2, p);
+    y1 = L::Fma(L::Mul(r, z), p, r);
+  }
+  if (L::Any(large)) {
+    const V e = ExpFloat(L::Add(r, r));
+    const V g = L::Add(one, e);
+    const V y = L::Reciprocal(g);
+    const V h = L::Mul(L::Splat(-2.0f), y);
+    y2 = L::Add(one, L::Fma(L::Sub(L::Splat(0.0f), y), L::Fma(g, h, L::Splat(2.0f)), h));
+    y2 = L::Select(L::Equal(e, Infinity<V>()), one, y2);
+  }
+  V t = L::Select(small, y1, y2);
+  t = L::Select(L::Greater(r, SplatF<V>(kTanhOne)), one, t);
+  return L::FromBits(L::IntOr(L::Bits(t), L::IntAnd(L::Bits(x), SignBit<V>())));
+}
+
 // Lanes whose quadrant index overflowed (negative): a finite argument gets
 // sine 0 and cosine 1, an infinity or NaN (y = |argument|) a NaN in both. Each
 // lane by its own argument.
@@ -752,7 +816,8 @@ TARNWICK_SIMD V SinDouble(V a) {
   TARNWICK_SIMD V VecExpFloat(V x) { return vecmath::detail::ExpFloat<V>(x); }                       \
   TARNWICK_SIMD V VecPowFloat(V x, V p) { return VecExpFloat(vecmath::Lanes<V>::Mul(p, VecLogFloat(x))); } \
   TARNWICK_SIMD V VecSinFloat(V x) { return vecmath::detail::SinFloat<V>(x); }                       \
-  TARNWICK_SIMD V VecCosFloat(V x) { return vecmath::detail::CosFloat<V>(x); }
+  TARNWICK_SIMD V VecCosFloat(V x) { return vecmath::detail::CosFloat<V>(x); }                       \
+  TARNWICK_SIMD V VectorTanh(V x) { return vecmath::detail::TanhFloat<V>(x); }
 #define TARNWICK_VEC_DOUBLE(V, Wide)                                                                 \
   TARNWICK_SIMD V VecLogDouble(V x) { return vecmath::detail::LogDouble<V, Wide>(x); }               \
   TARNWICK_SIMD V VecExpDouble(V x) { return vecmath::detail::ExpDouble<V>(x); }                     \

@@ -51,14 +51,8 @@ TEST_P(Clip2ShaperTest, NegativeZeroShapesToPlusZero) {
   ExpectNegativeZeroShapesToPlusZero([](double t) { return Clip2Params(t); });
 }
 
-// NaN takes the quotient (or, thresholded, the linear branch) and stays NaN.
 TEST_P(Clip2ShaperTest, NaNStaysNaN) {
-  for (ShaperFlags flags : kAllShaperFlags)
-    for (size_t count : {3, 13, 32}) {
-      const std::vector<float> out =
-          Run(flags, Clip2Params(flags.thresholded ? 0.5 : 0), std::vector<float>(count, std::nanf("")));
-      for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(std::isnan(out[i])) << Describe(flags) << " at " << i;
-    }
+  ExpectNaNStaysNaN([](double t) { return Clip2Params(t); });
 }
 
 TARNWICK_INSTANTIATE_BUILDS(Clip2ShaperTest);

@@ -125,6 +125,17 @@ class DirectShaperTest : public KernelBuildTest {
       }
   }
 
+  // A NaN sample takes the curve (or, thresholded, the linear branch) and stays
+  // NaN in every step.
+  template <class Params>
+  void ExpectNaNStaysNaN(Params params) const {
+    for (ShaperFlags flags : kAllShaperFlags)
+      for (size_t count : {3, 13, 32}) {
+        const std::vector<float> out = Run(flags, params(flags.thresholded ? 0.5 : 0), std::vector<float>(count, std::nanf("")));
+        for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(std::isnan(out[i])) << Describe(flags) << " at " << i;
+      }
+  }
+
   // Each known shaped value (asymmetry as given, mix 1) at every position of
   // blocks of 1 to 3, 12, 23 and 31 samples, so every step of every build gives it.
   template <class Params, size_t N>

@@ -10,8 +10,7 @@ namespace {
 using namespace kerneltest;
 
 // What one build's factory must hand out, by group: the anti-aliased kernel, and
-// the direct kernels by (thresholded, folder) = 00, 01, 10, 11. Null where a
-// group's direct kernels are not in the library yet.
+// the direct kernels by (thresholded, folder) = 00, 01, 10, 11.
 struct Expected {
   ShaperKernel antialiased[kShaperGroupCount];
   ShaperKernel direct[kShaperGroupCount][4];
@@ -21,7 +20,8 @@ struct Expected {
   { {&ns::Soft1Shaper, &ns::Soft1FoldingShaper, &ns::Soft1ThresholdedShaper, &ns::Soft1ThresholdedFoldingShaper}, \
     {&ns::Soft2Shaper, &ns::Soft2FoldingShaper, &ns::Soft2ThresholdedShaper, &ns::Soft2ThresholdedFoldingShaper}, \
     {&ns::Soft3Shaper, &ns::Soft3FoldingShaper, &ns::Soft3ThresholdedShaper, &ns::Soft3ThresholdedFoldingShaper}, \
-    {&ns::Soft4Shaper, &ns::Soft4FoldingShaper, &ns::Soft4ThresholdedShaper, &ns::Soft4ThresholdedFoldingShaper}, {}, \
+    {&ns::Soft4Shaper, &ns::Soft4FoldingShaper, &ns::Soft4ThresholdedShaper, &ns::Soft4ThresholdedFoldingShaper}, \
+    {&ns::Clip1Shaper, &ns::Clip1FoldingShaper, &ns::Clip1ThresholdedShaper, &ns::Clip1ThresholdedFoldingShaper}, \
     {&ns::Clip2Shaper, &ns::Clip2FoldingShaper, &ns::Clip2ThresholdedShaper, &ns::Clip2ThresholdedFoldingShaper}, \
     {&ns::Clip3Shaper, &ns::Clip3FoldingShaper, &ns::Clip3ThresholdedShaper, &ns::Clip3ThresholdedFoldingShaper} }
 
@@ -60,6 +60,7 @@ TEST(ShaperKernelFactoryTest, TypeFlagsAndBuildSelectTheKernel) {
         const uint8_t antialiased = (flags & 4) ? 1 : 0, thresholded = (flags & 2) ? 2 : 0, folder = (flags & 1) ? 255 : 0;
         SCOPED_TRACE(std::string(k.Name) + " type " + std::to_string(type) + " flags " + std::to_string(flags));
         const ShaperKernel expected = antialiased ? want.antialiased[group] : want.direct[group][flags & 3];
+        EXPECT_NE(expected, nullptr);
         EXPECT_EQ(k.ShaperKernelFactory(antialiased, thresholded, folder, type), expected);
       }
     }

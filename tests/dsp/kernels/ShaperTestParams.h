@@ -69,6 +69,12 @@ inline ShaperKernelParams Soft1Params(double t, float mix = 1.0f, float asymmetr
                             [](float u) { return std::sin(u); });
 }
 
+// Clip 1: tanh(u), pi at |x| = 1.
+inline ShaperKernelParams Clip1Params(double t, float mix = 1.0f, float asymmetry = 0.0f) {
+  return DirectShaperParams(kShaperClip1, t, mix, asymmetry, 3.1415927f, 0.31830987f,
+                            [](float u) { return std::tanh(u); });
+}
+
 // The block an anti-aliased kernel reads: its gain (the curve's end value times
 // it is 1) and the blend.
 inline ShaperKernelParams AntialiasedParams(float gain, float mix = 1.0f, float asymmetry = 0.0f) {

@@ -95,19 +95,8 @@ TEST_P(Soft3ShaperTest, PlainKernelFollowsTheClosedForm) {
 }
 
 TEST_P(Soft3ShaperTest, MatchesTheLongDoubleReferenceAtEveryLengthAndLayout) {
-  struct Setting {
-    double t;
-    float mix, asymmetry;
-  };
-  const Setting settings[] = {{0, 1, 0}, {0, 0.3f, 0.7f}, {0.5, 1, 0}, {0.2, 0.6f, 0.25f}, {0.9, 0.85f, 1.0f}, {0.35, 0, 0.5f}};
-  for (const Setting& setting : settings) {
-    const ShaperKernelParams p = Soft3Params(setting.t, setting.mix, setting.asymmetry);
-    for (Flags flags : kAllShaperFlags) {
-      SCOPED_TRACE(Describe(flags) + " t " + std::to_string(setting.t) + " mix " + std::to_string(setting.mix) +
-                   " asymmetry " + std::to_string(setting.asymmetry));
-      ExpectFollowsReference(Kernel(flags), flags, p, [](LD u) { return 1 - (u - 1) * (u - 1); });
-    }
-  }
+  ExpectFollowsReferenceEverywhere([](double t, float mix, float asymmetry) { return Soft3Params(t, mix, asymmetry); },
+                                   [](LD u) { return 1 - (u - 1) * (u - 1); });
 }
 
 TEST_P(Soft3ShaperTest, NegativeZeroShapesToPlusZero) {
@@ -171,21 +160,22 @@ std::string Expand(const char* runs) {
   return steps;
 }
 
-// Two probes tell the steps apart. (1) The thresholded folding kernel with its
-// drive capped below 1 / (1 - threshold): the vector steps fold (a - threshold)
-// * drive, the tail takes the unfolded argument up to 1, and the two disagree
-// plainly. (2) The folding kernel at an input where the AVX-512 16-lane form
-// k - (d * d) * k rounds differently from (1 - d * d) * k fused.
+// A probe tells the steps apart: the folding kernel at mix 0.7 and an input
+// where the AVX-512 16-lane form k - (d * d) * k rounds differently from
+// (1 - d * d) * k, and where the vector steps' blend x (1 - mix) + s mix rounds
+// differently from the tail's x + (s - x) mix. Beside it, the thresholded
+// folding kernel with its drive capped below 1 / (1 - threshold) gives every
+// sample the vector steps' folded value, the tail's included: a sample's value
+// does not depend on its place in the block.
 TEST_P(Soft3ShaperTest, StepScheduleOfEachBuild) {
   ShaperKernelParams capped = Soft3Params(0.5);
   capped.drive = 1.0f;
-  // (0.75 - 0.5) * 1 folds to 0.25: d = -0.75 in the vector steps, -0.5 in the tail.
-  const float vectorValue = ((1.0f - 0.5625f) * 0.25f + 0.5f) * capped.gain;
-  const float tailValue = ((1.0f - 0.25f) * 0.25f + 0.5f) * capped.gain;
+  // (0.75 - 0.5) * 1 folds to 0.25, so d = 0.25 * 0.5 * 2 - 1 = -0.75.
+  const float cappedValue = ((1.0f - 0.5625f) * 0.25f + 0.5f) * capped.gain;
 
-  ShaperKernelParams folding = Soft3Params(0);
+  ShaperKernelParams folding = Soft3Params(0, 0.7f);
   folding.gain = 1.7f;
-  const float k = folding.gain * folding.curveOutputScale;
+  const float k = folding.gain * folding.curveOutputScale, mix = folding.mix, dry = 1.0f - mix;
   const bool fused = K().Fused();
   auto sixteen = [&](float a) {
     const float d = std::fmaf(a > 1.0f ? 2.0f - a : a, 1.0f, -1.0f);
@@ -196,10 +186,16 @@ TEST_P(Soft3ShaperTest, StepScheduleOfEachBuild) {
     return fused ? std::fmaf(-std::fmaf(u, 1.0f, -1.0f), std::fmaf(u, 1.0f, -1.0f), 1.0f) * k
                  : (1.0f - (u - 1.0f) * (u - 1.0f)) * k;
   };
+  auto vectorBlend = [&](float s, float x) { return fused ? std::fmaf(s, mix, x * dry) : s * mix + x * dry; };
+  auto tailBlend = [&](float s, float x) { return fused ? std::fmaf(s - x, mix, x) : (s - x) * mix + x; };
+  auto expected = [&](char step, float a) {
+    return step == 'T' ? tailBlend(narrow(a), a) : vectorBlend(step == 'W' ? sixteen(a) : narrow(a), a);
+  };
   float probe = 0;
-  for (int j = 1; j < 1000 && probe == 0; ++j) {
-    const float a = 1.0f + float(j) / 1000.0f;
-    if (sixteen(a) != narrow(a)) probe = a;
+  for (int j = 1; j < 10000 && probe == 0; ++j) {
+    const float a = 1.0f + float(j) / 10000.0f;
+    const float w = expected('W', a), v = expected('V', a), t = expected('T', a);
+    if (w != v && v != t && w != t) probe = a;
   }
   ASSERT_NE(probe, 0.0f);
 
@@ -212,12 +208,15 @@ TEST_P(Soft3ShaperTest, StepScheduleOfEachBuild) {
     const std::vector<float> b = Run({false, true}, folding, std::vector<float>(size_t(schedule.count), probe));
     for (size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE("count " + std::to_string(schedule.count) + " sample " + std::to_string(i) + " step " + steps[i]);
-      EXPECT_NEAR(a[i], steps[i] == 'T' ? tailValue : vectorValue, kUlps);
-      // With mix 1 the vector blend gives s itself, the tail (s - x) + x.
-      const float m = steps[i] == 'W' ? sixteen(probe) : narrow(probe);
-      EXPECT_EQ(b[i], steps[i] == 'T' ? (m - probe) + probe : m);
+      EXPECT_NEAR(a[i], cappedValue, kUlps);
+      EXPECT_EQ(b[i], expected(steps[i], probe));
     }
   }
+}
+
+// With the drive capped, one input gives one value whichever step takes it.
+TEST_P(Soft3ShaperTest, CappedDriveGivesTheSameValueInStepsAndTail) {
+  ExpectCappedDriveGivesOneValue([](double t, float mix, float asymmetry) { return Soft3Params(t, mix, asymmetry); });
 }
 
 TARNWICK_INSTANTIATE_BUILDS(Soft3ShaperTest);

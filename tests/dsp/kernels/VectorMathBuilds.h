@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-enum class VecFunction { Log, Exp, Pow, Sin, Cos };
+enum class VecFunction { Log, Exp, Pow, Sin, Cos, Tanh };
 
 #define TARNWICK_VECMATH_ARRAYS                                                                                 \
   /* Applies f to count elements in vectors of `width` lanes (floats: 4, 8, 16;                          \

@@ -1,5 +1,5 @@
-// The vector logarithm, exponential, power, sine and cosine of every build and
-// width against glibc's long-double functions, and their special lanes bit for
+// The vector logarithm, exponential, power, sine, cosine and hyperbolic tangent
+// of every build and width against glibc's long-double functions, and their special lanes bit for
 // bit.
 
 #include <cfloat>
@@ -34,6 +34,7 @@ const char* NameOf(VecFunction f) {
     case VecFunction::Pow: return "pow";
     case VecFunction::Sin: return "sin";
     case VecFunction::Cos: return "cos";
+    case VecFunction::Tanh: return "tanh";
   }
   return "?";
 }
@@ -119,6 +120,59 @@ TEST_P(VectorMathTest, FloatSineAndCosineWithinAbsoluteBound) {
     for (size_t i = 0; i < args.size(); ++i) {
       ASSERT_LE(fabsl(sines[i] - sinl(args[i])), bound) << "sin " << args[i];
       ASSERT_LE(fabsl(cosines[i] - cosl(args[i])), bound) << "cos " << args[i];
+    }
+  }
+}
+
+// The tangent over the Clip 1 shaper's arguments 0 to pi (odd, so some
+// negations too) and on to where it is 1. A sweep of every float in 0 to pi
+// measured 1.82 units in the last place with the 12-bit reciprocal estimate
+// (x = 0.664884508), 1.33 with the 14-bit one of the 16-lane form (0.63135469)
+// and 2.08 in the SSE2 build's unfused form (0.649145246); the 12-bit estimate's
+// last bits differ between processor makers, hence the margin.
+constexpr long double kTanhUlp = 2.25L;
+constexpr long double kTanhUlp14 = 1.5L;
+
+TEST_P(VectorMathTest, FloatTanhWithinUlpOfLongDouble) {
+  std::vector<float> args = {0.664884508f, 0.63135469f, 0.649145246f, 0.625f, 0.62500006f};
+  for (float x = 0.0f; x <= 3.1415927f; x += 0.0001173f) args.push_back(x);
+  for (float x = 3.1415927f; x < 46.0f; x += 0.00917f) args.push_back(x);
+  const size_t positive = args.size();
+  for (size_t i = 0; i < positive; i += 3) args.push_back(-args[i]);
+  PadTo16(args, 0.5f);
+  for (int32_t width : ArraysOf(GetParam()).FloatWidths) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    const long double bound = width == 16 ? kTanhUlp14 : kTanhUlp;
+    const std::vector<float> got = RunFloat(VecFunction::Tanh, width, args);
+    for (size_t i = 0; i < args.size(); ++i) {
+      const long double want = tanhl(args[i]);
+      if (want == 0) {
+        ASSERT_TRUE(SameFloat(got[i], args[i])) << "tanh " << args[i];
+        continue;
+      }
+      ASSERT_LE(fabsl(got[i] - want) / UlpOfFloat(want), bound) << "tanh " << args[i] << " gave " << got[i];
+    }
+  }
+}
+
+// Each lane takes its own half of the tangent: a vector whose lanes all lie on
+// one side of 0.625 computes only that half, one with lanes on both sides
+// computes both and selects, and the results agree bit for bit.
+TEST_P(VectorMathTest, TanhLaneDoesNotDependOnItsNeighbours) {
+  const std::vector<float> small = {0.0f, 0.1f, -0.3f, 0.625f, 0.5f, -0.61f, 0.2f, 0.01f,
+                                    -0.0f, 0.33f, 0.6f, -0.05f, 0.44f, 0.125f, -0.625f, 0.58f};
+  const std::vector<float> large = {0.62500006f, 0.7f, -1.5f, 3.1415927f, 10.0f, -43.65f, 44.5f, 1e30f,
+                                    -2.0f, 0.9f, std::nanf(""), 20.0f, -0.8f, 1.0f, 5.5f, 87.0f};
+  for (int32_t width : ArraysOf(GetParam()).FloatWidths) {
+    const std::vector<float> smallAlone = RunFloat(VecFunction::Tanh, width, small);
+    const std::vector<float> largeAlone = RunFloat(VecFunction::Tanh, width, large);
+    for (uint32_t pattern : {0x5555u, 0x0001u, 0xFFFEu, 0x8000u, 0x0F0Fu}) {
+      std::vector<float> mixed(16);
+      for (size_t k = 0; k < 16; ++k) mixed[k] = (pattern >> k) & 1 ? small[k] : large[k];
+      const std::vector<float> got = RunFloat(VecFunction::Tanh, width, mixed);
+      for (size_t k = 0; k < 16; ++k)
+        ASSERT_TRUE(SameFloat(got[k], (pattern >> k) & 1 ? smallAlone[k] : largeAlone[k]))
+            << "width " << width << " pattern " << std::hex << pattern << " lane " << std::dec << k << " x " << mixed[k];
     }
   }
 }
@@ -236,6 +290,19 @@ const FloatSpecial kFloatSpecials[] = {
     {VecFunction::Exp, kInf, 0, Expect::Bits, 0x7F800000},
     {VecFunction::Exp, -kInf, 0, Expect::Bits, 0x00000000},
     {VecFunction::Exp, kPayloadNaN, 0, Expect::Bits, 0x7FC12345},
+    // The tangent's exponential of 2|x| is VecExpFloat: +inf from 87.3 on gives
+    // exactly 1 from |x| = 43.65 (below the design's 44.4), and NaN stays NaN.
+    {VecFunction::Tanh, 0.0f, 0, Expect::Bits, 0x00000000},
+    {VecFunction::Tanh, -0.0f, 0, Expect::Bits, 0x80000000},
+    {VecFunction::Tanh, 43.6f, 0, Expect::Bits, 0x3F800000},
+    {VecFunction::Tanh, 43.65f, 0, Expect::Bits, 0x3F800000},
+    {VecFunction::Tanh, -43.65f, 0, Expect::Bits, 0xBF800000},
+    {VecFunction::Tanh, 44.5f, 0, Expect::Bits, 0x3F800000},
+    {VecFunction::Tanh, 1e30f, 0, Expect::Bits, 0x3F800000},
+    {VecFunction::Tanh, kInf, 0, Expect::Bits, 0x3F800000},
+    {VecFunction::Tanh, -kInf, 0, Expect::Bits, 0xBF800000},
+    {VecFunction::Tanh, kPayloadNaN, 0, Expect::AnyNaN, 0},
+    {VecFunction::Tanh, -kPayloadNaN, 0, Expect::AnyNaN, 0},
     {VecFunction::Pow, 1.0f, 7.5f, Expect::Bits, 0x3F800000},
     {VecFunction::Pow, 1.0f, -1e30f, Expect::Bits, 0x3F800000},
     {VecFunction::Pow, -0.5f, 2.0f, Expect::AnyNaN, 0},

@@ -43,6 +43,7 @@ bool FloatLoop(VecFunction f, float* out, const float* x, const float* p, int32_
     case VecFunction::Pow: Loop<V>(out, x, p, count, [](V a, V b) { return VecPowFloat(a, b); }); return true;
     case VecFunction::Sin: Loop<V>(out, x, p, count, [](V a, V) { return VecSinFloat(a); }); return true;
     case VecFunction::Cos: Loop<V>(out, x, p, count, [](V a, V) { return VecCosFloat(a); }); return true;
+    case VecFunction::Tanh: Loop<V>(out, x, p, count, [](V a, V) { return VectorTanh(a); }); return true;
   }
   return false;
 }
@@ -54,7 +55,8 @@ bool DoubleLoop(VecFunction f, double* out, const double* x, const double* p, in
     case VecFunction::Exp: Loop<V>(out, x, p, count, [](V a, V) { return VecExpDouble(a); }); return true;
     case VecFunction::Pow: Loop<V>(out, x, p, count, [](V a, V b) { return VecPowDouble(a, b); }); return true;
     case VecFunction::Sin: Loop<V>(out, x, p, count, [](V a, V) { return VecSinDouble(a); }); return true;
-    case VecFunction::Cos: return false;
+    case VecFunction::Cos:
+    case VecFunction::Tanh: return false;
   }
   return false;
 }
