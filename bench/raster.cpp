@@ -21,38 +21,35 @@ void FillNoise(YBitmap& bitmap) {
   }
 }
 
-void SetRate(benchmark::State& state, int64_t pixelsPerCall) {
+// Draws the same translucent call on a noisy 256 x 256 bitmap, by mode.
+template <class Draw>
+void RunByMode(benchmark::State& state, int64_t pixelsPerCall, Draw draw) {
+  YBitmap bitmap;
+  FillNoise(bitmap);
+  YDrawerToYBitmap drawer(&bitmap);
+  const int32_t mode = int32_t(state.range(0));
+  const YColor color{200, 120, 40, 160};
+  for (auto _ : state) {
+    draw(drawer, color, mode);
+    benchmark::DoNotOptimize(bitmap.GetPixels());
+  }
   state.counters["Mpixel/s"] =
       benchmark::Counter(double(state.iterations()) * double(pixelsPerCall) / 1e6, benchmark::Counter::kIsRate);
 }
 
-// A translucent fill of the whole 256 x 256 bitmap, by mode.
+// A fill of the whole bitmap.
 void BM_FillRectangle(benchmark::State& state) {
-  YBitmap bitmap;
-  FillNoise(bitmap);
-  YDrawerToYBitmap drawer(&bitmap);
-  const int32_t mode = int32_t(state.range(0));
-  const YColor color{200, 120, 40, 160};
-  for (auto _ : state) {
+  RunByMode(state, int64_t(Side) * Side, [](YDrawerToYBitmap& drawer, YColor color, int32_t mode) {
     drawer.FillRectangle(YRect{0, 0, Side - 1, Side - 1}, color, mode);
-    benchmark::DoNotOptimize(bitmap.GetPixels());
-  }
-  SetRate(state, int64_t(Side) * Side);
+  });
 }
 BENCHMARK(BM_FillRectangle)->DenseRange(1, 26);
 
-// The outline of the whole bitmap (4 x 256 - 4 pixels), by mode.
+// The outline of the whole bitmap (4 x 256 - 4 pixels).
 void BM_Rectangle(benchmark::State& state) {
-  YBitmap bitmap;
-  FillNoise(bitmap);
-  YDrawerToYBitmap drawer(&bitmap);
-  const int32_t mode = int32_t(state.range(0));
-  const YColor color{200, 120, 40, 160};
-  for (auto _ : state) {
+  RunByMode(state, 4 * Side - 4, [](YDrawerToYBitmap& drawer, YColor color, int32_t mode) {
     drawer.Rectangle(YRect{0, 0, Side - 1, Side - 1}, color, mode);
-    benchmark::DoNotOptimize(bitmap.GetPixels());
-  }
-  SetRate(state, 4 * Side - 4);
+  });
 }
 BENCHMARK(BM_Rectangle)->DenseRange(1, 26);
 

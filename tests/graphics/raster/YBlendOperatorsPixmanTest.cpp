@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YBlendOperators.h"
 
 namespace {
@@ -38,14 +39,6 @@ const Counterpart Counterparts[] = {
     {BlendCombine, PIXMAN_OP_OVERLAY, 2, 3, false, "Combine OVERLAY"},
     {BlendLightenByContrast, PIXMAN_OP_COLOR_DODGE, 1, -1, true, "LightenByContrast COLOR_DODGE"},
     {BlendDarkenByContrast, PIXMAN_OP_COLOR_BURN, 1, -1, true, "DarkenByContrast COLOR_BURN"},
-};
-
-struct Random {
-  uint32_t State;
-  uint8_t Byte() {
-    State = State * 1664525u + 1013904223u;
-    return uint8_t(State >> 24);
-  }
 };
 
 uint32_t Premultiplied(const YColor& c) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YBlendOperators.h"
 
 namespace {
@@ -66,8 +67,6 @@ struct Worked {
   YColor Result;
   const char* Case;
 };
-
-constexpr YColor Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) { return YColor{b, g, r, a}; }
 
 // Every worked example of the three descriptions of the modes. A weight w
 // given without an opacity is the colour's alpha at opacity 255.
@@ -169,9 +168,7 @@ TEST_P(WorkedExample, GivesTheTabledBytes) {
 }
 
 std::string CaseName(const testing::TestParamInfo<Worked>& info) {
-  std::string name = std::to_string(info.index) + "_";
-  for (const char* c = info.param.Case; *c != 0; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
-  return name;
+  return std::to_string(info.index) + "_" + TestName(info.param.Case);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blend, WorkedExample, testing::ValuesIn(WorkedExamples), CaseName);
@@ -193,17 +190,6 @@ TEST(YBlendOperators, MixHasItsShortcuts) {
   EXPECT_EQ(YBlend::Mix(200, 0, 0), 200) << "the general formula would give 199";
   EXPECT_EQ(YBlend::Mix(200, 0, 128), (200 * 127) >> 8);
 }
-
-// A small generator for the sweeps.
-struct Random {
-  uint32_t State;
-  uint32_t Next() {
-    State = State * 1664525u + 1013904223u;
-    return State >> 8;
-  }
-  uint8_t Byte() { return uint8_t(Next()); }
-  YColor Color() { return YColor{Byte(), Byte(), Byte(), Byte()}; }
-};
 
 bool WritesAlpha(int32_t mode) { return mode == BlendCopy || mode == BlendOverlay || mode == BlendAverage; }
 

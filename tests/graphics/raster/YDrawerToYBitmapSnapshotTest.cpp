@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Snapshot.h"
+#include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 
 namespace {
@@ -16,8 +17,6 @@ namespace {
 constexpr int32_t Tile = 24;
 constexpr int32_t Columns = 7;
 constexpr int32_t Rows = 4;
-
-constexpr YColor Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) { return YColor{b, g, r, a}; }
 
 // Renders the scene: draw(drawer, mode, origin) once per tile, clipped to it.
 YBitmap Scene(const std::function<void(YDrawerToYBitmap&, int32_t, YPoint)>& draw) {

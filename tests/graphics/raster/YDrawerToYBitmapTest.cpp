@@ -7,13 +7,12 @@
 
 #include "ReportCapture.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/raster/RasterTestSupport.h"
 #include "graphics/RecordingDrawer.h"
 #include "graphics/raster/YBlendOperators.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 
 namespace {
-
-constexpr YColor Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) { return YColor{b, g, r, a}; }
 
 // ---- the two forms, size and clip ----
 
@@ -116,11 +115,7 @@ TEST_P(Dispatcher, DrawsAndMarksTheBitmapOnlyWhenItWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, Dispatcher, testing::ValuesIn(DispatchCases),
-                         [](const testing::TestParamInfo<DispatchCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.Name; *p != 0; ++p) name += std::isalnum(uint8_t(*p)) ? *p : '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<DispatchCase>& info) { return TestName(info.param.Name); });
 
 TEST(YDrawerToYBitmap, PaletteOrMissingTargetDrawsNothing) {
   YBitmap bitmap;
@@ -240,11 +235,7 @@ TEST_P(Outline, PaintsTheEdgesAsOften) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rectangle, Outline, testing::ValuesIn(OutlineCases),
-                         [](const testing::TestParamInfo<OutlineCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.Name; *p != 0; ++p) name += std::isalnum(uint8_t(*p)) ? *p : '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<OutlineCase>& info) { return TestName(info.param.Name); });
 
 TEST(YDrawerToYBitmap, OpaqueAlphaBlendOutlineKeepsPixelAlphaWhileTheFillWritesIt) {
   YBitmap bitmap(6, 6);

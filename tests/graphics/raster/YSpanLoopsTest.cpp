@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YBlendOperators.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "graphics/raster/YSpanLoops.h"
 
 namespace {
-
-constexpr YColor Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) { return YColor{b, g, r, a}; }
 
 // A span in any mode, through the same one switch the dispatchers use.
 bool Span(bool vertical, YBitmap& bitmap, int32_t fixed, int32_t a, int32_t b, const YColor& color, int32_t mode) {
@@ -63,11 +62,7 @@ TEST_P(SpanGeometry, DrawsTheClippedRunOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spans, SpanGeometry, testing::ValuesIn(SpanCases),
-                         [](const testing::TestParamInfo<SpanCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.Name; *p != 0; ++p) name += std::isalnum(uint8_t(*p)) ? *p : '_';
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<SpanCase>& info) { return TestName(info.param.Name); });
 
 TEST(YSpanLoops, PaletteBitmapTakesNothing) {
   YBitmap bitmap;
@@ -84,15 +79,6 @@ TEST(YSpanLoops, PaletteBitmapTakesNothing) {
 // touches each pixel (written here from the geometry alone), then applies the
 // mode's operator that many times. The real loops (fast paths included) must
 // give the same bytes in all 26 modes.
-
-struct Random {
-  uint32_t State;
-  uint32_t Next() {
-    State = State * 1664525u + 1013904223u;
-    return State >> 8;
-  }
-  uint8_t Byte() { return uint8_t(Next()); }
-};
 
 constexpr int32_t Side = 12;
 
