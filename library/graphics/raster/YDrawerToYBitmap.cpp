@@ -1,0 +1,51 @@
+// The software drawer's frame: size, clip rectangle, and the operations whose
+// loops the software drawer does not have yet.
+
+#include "graphics/raster/YDrawerToYBitmap.h"
+
+#include <utility>
+
+int32_t YDrawerToYBitmap::GetWidth() { return Target != nullptr ? Target->GetWidth() : 0; }
+
+int32_t YDrawerToYBitmap::GetHeight() { return Target != nullptr ? Target->GetHeight() : 0; }
+
+YRect YDrawerToYBitmap::GetClipRect() { return Target != nullptr ? Target->GetClipRect() : YRect::Empty(); }
+
+void YDrawerToYBitmap::SetClipRect(YRect rect) {
+  if (Target != nullptr) Target->SetClipRect(rect);
+}
+
+void YDrawerToYBitmap::Normalize(YRect& rect) {
+  if (rect.Left > rect.Right) std::swap(rect.Left, rect.Right);
+  if (rect.Top > rect.Bottom) std::swap(rect.Top, rect.Bottom);
+}
+
+// ---- operations not drawn by the software drawer yet: they draw nothing ----
+
+void YDrawerToYBitmap::PatBlt(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
+void YDrawerToYBitmap::BitBlt(YRect, YBitmap*, YPoint, uint8_t, int32_t) {}
+void YDrawerToYBitmap::AlphaMask(YRect, YAlphaMask*, YPoint, YColor, int32_t) {}
+void YDrawerToYBitmap::StretchBlt(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
+void YDrawerToYBitmap::StretchBltH(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
+void YDrawerToYBitmap::StretchBltV(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
+void YDrawerToYBitmap::RotatedBlt(YRect, YBitmap*, YRect, float, uint8_t, int32_t) {}
+void YDrawerToYBitmap::StretchBltArc(YRect, YBitmap*, YRect, double, double, uint8_t, int32_t) {}
+void YDrawerToYBitmap::DrawAlignedText(YFont*, YRect, const YString&, uint8_t, YColor, int32_t) {}
+void YDrawerToYBitmap::LineTo(YPoint, const YLineStyle&) {}
+void YDrawerToYBitmap::Line(YPoint, YPoint, const YLineStyle&) {}
+void YDrawerToYBitmap::LineToF(YPointF, const YLineStyle&) {}
+void YDrawerToYBitmap::LineF(YPointF, YPointF, const YLineStyle&) {}
+void YDrawerToYBitmap::EndLineTo() {}
+void YDrawerToYBitmap::RoundRectangle(YRect, int32_t, YColor, int32_t) {}
+void YDrawerToYBitmap::FillRoundRectangle(YRect, int32_t, YColor, int32_t) {}
+void YDrawerToYBitmap::Circle(YPoint, int32_t, YColor, int32_t) {}
+void YDrawerToYBitmap::FillCircle(YPoint, int32_t, YColor, int32_t) {}
+void YDrawerToYBitmap::FillTriangle(YPoint, YPoint, YPoint, YColor, int32_t) {}
+void YDrawerToYBitmap::PolyLine(const YPointArray&, const YLineStyle&, YPoint) {}
+void YDrawerToYBitmap::PolyLineF(const YPointFArray&, const YLineStyle&, YPoint) {}
+void YDrawerToYBitmap::FillPolygon(const YPointArray&, YColor, int32_t, YPoint) {}
+void YDrawerToYBitmap::FillPolygonF(const YPointFArray&, YColor, int32_t, YPoint) {}
+void YDrawerToYBitmap::PaintHorizontalPolyLine(const YPointFArray&, const YLineStyle&, YPoint) {}
+void YDrawerToYBitmap::PaintHorizontalGraph(YPointFArray&, int32_t, YGraphColorSource&, int32_t, YPoint) {}
+void YDrawerToYBitmap::PaintHorizontalIntervalGraph(YPointFArray&, const YPointFArray&, YColor, int32_t, YPoint) {}
+void YDrawerToYBitmap::SetPixel(YPoint, YColor) {}

@@ -1,0 +1,104 @@
+#pragma once
+// YDrawerToYBitmap: the software drawer, YDrawer drawing into a YBitmap. Every
+// native window without an OpenGL context draws through one aimed at its
+// backing bitmap, and painters build one on the stack for a pass into a
+// bitmap of their own.
+//
+// The target is borrowed: the drawer never owns it. The clip rectangle is the
+// target's own, shared by every drawer on that bitmap. A null target, or one
+// in palette mode (its one-byte index plane cannot take 32-bit pixels), draws
+// nothing.
+//
+// Every drawing operation is one dispatcher: it runs inside the guard
+// "YDrawerToYBitmap::<operation>", checks its arguments, draws nothing for a
+// blend mode outside 1 to 26, and otherwise runs the loop made for the mode's
+// operator (graphics/raster/YBlendOperators.h), clipped once per call. A call
+// that writes pixels marks the target changed, so drawers that keep copies of
+// bitmaps (textures) see the change.
+
+#include <cstdint>
+
+#include "graphics/YBitmap.h"
+#include "graphics/YDrawer.h"
+
+class YDrawerToYBitmap : public YDrawer {
+ public:
+  // The native window's form: the style queries go to parent.
+  explicit YDrawerToYBitmap(YBitmap* target, YDrawer* parent = nullptr) : YDrawer(parent), Target(target) {}
+  // The painter's form: the style queries are answered by style for the
+  // control in the visual state.
+  YDrawerToYBitmap(YBitmap* target, YControl* control, uint8_t state, YStyleBase* style) : Target(target) {
+    BindStyle(control, state, style);
+  }
+
+  YBitmap* GetTarget() const { return Target; }
+  // The native window aims its drawer at each new backing bitmap.
+  void SetTarget(YBitmap* target) { Target = target; }
+
+  // White with the opacity as alpha: the colour the blit loops receive.
+  static constexpr YColor PackOpacity(uint8_t opacity) {
+    return YColor::FromValue(uint32_t(opacity) << 24 | 0xFFFFFFu);
+  }
+
+  int32_t GetWidth() override;
+  int32_t GetHeight() override;
+
+  // The target's clip rectangle (empty without a target). SetClipRect
+  // replaces it, limited to the bitmap; it does not intersect.
+  YRect GetClipRect() override;
+  void SetClipRect(YRect rect) override;
+
+  void PatBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override;
+  void BitBlt(YRect dest, YBitmap* bitmap, YPoint source, uint8_t opacity, int32_t blend) override;
+  void AlphaMask(YRect dest, YAlphaMask* mask, YPoint source, YColor color, int32_t blend) override;
+  void StretchBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override;
+  using YDrawer::StretchBlt;
+  void StretchBltH(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override;
+  void StretchBltV(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override;
+  void RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity, int32_t blend) override;
+  void StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, double angle1, double angle2, uint8_t opacity,
+                     int32_t blend) override;
+  void DrawAlignedText(YFont* font, YRect rect, const YString& text, uint8_t alignment, YColor color,
+                       int32_t blend) override;
+  void LineTo(YPoint point, const YLineStyle& style) override;
+  void Line(YPoint a, YPoint b, const YLineStyle& style) override;
+  void LineToF(YPointF point, const YLineStyle& style) override;
+  void LineF(YPointF a, YPointF b, const YLineStyle& style) override;
+  void EndLineTo() override;
+
+  // The one-pixel outline: the top and bottom rows, and the columns between
+  // them when the rectangle is at least three rows tall. Corners given
+  // reversed are swapped first.
+  void Rectangle(YRect rect, YColor color, int32_t blend) override;
+  // Opaque AlphaBlend and every Copy fill store the colour's four bytes,
+  // alpha included; the other modes blend at the colour's alpha.
+  void FillRectangle(YRect rect, YColor color, int32_t blend) override;
+  // One FillRectangle per column (direction 1) or row inside the clip
+  // rectangle, each in the colour of its place in the whole rectangle.
+  void FillRectangleGradient(YRect rect, YColor first, YColor second, int32_t direction, int32_t blend) override;
+
+  void RoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) override;
+  void FillRoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) override;
+  void Circle(YPoint centre, int32_t radius, YColor color, int32_t blend) override;
+  void FillCircle(YPoint centre, int32_t radius, YColor color, int32_t blend) override;
+  void FillTriangle(YPoint a, YPoint b, YPoint c, YColor color, int32_t blend) override;
+  void PolyLine(const YPointArray& points, const YLineStyle& style, YPoint offset) override;
+  void PolyLineF(const YPointFArray& points, const YLineStyle& style, YPoint offset) override;
+  void FillPolygon(const YPointArray& points, YColor color, int32_t blend, YPoint offset) override;
+  void FillPolygonF(const YPointFArray& points, YColor color, int32_t blend, YPoint offset) override;
+  void PaintHorizontalPolyLine(const YPointFArray& points, const YLineStyle& style, YPoint offset) override;
+  void PaintHorizontalGraph(YPointFArray& points, int32_t baseline, YGraphColorSource& colors, int32_t blend,
+                            YPoint offset) override;
+  void PaintHorizontalIntervalGraph(YPointFArray& upper, const YPointFArray& lower, YColor color, int32_t blend,
+                                    YPoint offset) override;
+  void SetPixel(YPoint point, YColor color) override;
+
+ protected:
+  // The target when it can take 32-bit pixels, else null.
+  YBitmap* DrawTarget() const { return Target != nullptr && !Target->IsPaletteMode() ? Target : nullptr; }
+  // Swaps reversed corners.
+  static void Normalize(YRect& rect);
+
+ private:
+  YBitmap* Target;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Helpers of the rasteriser tests: colours written as blue, green, red,
+// alpha; a small reproducible generator; test names from case texts.
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+#include "graphics/YGraphicsTypes.h"
+
+constexpr YColor Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) { return YColor{b, g, r, a}; }
+
+struct Random {
+  uint32_t State;
+  uint32_t Next() {
+    State = State * 1664525u + 1013904223u;
+    return State >> 8;
+  }
+  uint8_t Byte() { return uint8_t(Next()); }
+  YColor Color() { return YColor{Byte(), Byte(), Byte(), Byte()}; }
+};
+
+// A case text as a test name: letters and digits kept, the rest '_'.
+inline std::string TestName(const char* text) {
+  std::string name;
+  for (const char* c = text; *c != 0; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
+  return name;
+}

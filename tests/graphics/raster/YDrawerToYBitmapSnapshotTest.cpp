@@ -1,0 +1,73 @@
+// Snapshots of the software drawer: one scene per family, 28 tiles of 24 x 24
+// (modes 0 to 27; 0 and 27 draw nothing and show the bare background), seven
+// tiles to a row. Each tile's background has an opaque band at the top, a
+// translucent one in the middle and a transparent one (colour kept under
+// alpha 0) at the bottom.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Snapshot.h"
+#include "graphics/raster/RasterTestSupport.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+
+namespace {
+
+constexpr int32_t Tile = 24;
+constexpr int32_t Columns = 7;
+constexpr int32_t Rows = 4;
+
+// Renders the scene: draw(drawer, mode, origin) once per tile, clipped to it.
+YBitmap Scene(const std::function<void(YDrawerToYBitmap&, int32_t, YPoint)>& draw) {
+  YBitmap bitmap(Tile * Columns, Tile * Rows);
+  for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+    for (int32_t x = 0; x < bitmap.GetWidth(); ++x) {
+      const int32_t ty = y % Tile, tx = x % Tile;
+      const uint8_t alpha = ty < 8 ? 255 : ty < 16 ? 128 : 0;
+      bitmap.SetPixel(x, y, Q(uint8_t(tx * 10), uint8_t(40 + ty * 8), uint8_t(230 - (x / Tile) * 30), alpha));
+    }
+  }
+  YDrawerToYBitmap drawer(&bitmap);
+  for (int32_t mode = 0; mode < Columns * Rows; ++mode) {
+    const YPoint origin{(mode % Columns) * Tile, (mode / Columns) * Tile};
+    drawer.SetClipRect(YRect{origin.X, origin.Y, origin.X + Tile - 1, origin.Y + Tile - 1});
+    draw(drawer, mode, origin);
+  }
+  return bitmap;
+}
+
+YRect At(YPoint origin, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return YRect{origin.X + left, origin.Y + top, origin.X + right, origin.Y + bottom};
+}
+
+TEST(YDrawerToYBitmapSnapshot, Fills) {
+  const YBitmap scene = Scene([](YDrawerToYBitmap& drawer, int32_t mode, YPoint o) {
+    drawer.FillRectangle(At(o, 2, 2, 21, 21), Q(200, 60, 30, 160), mode);
+    drawer.FillRectangle(At(o, 8, 5, 15, 18), Q(40, 200, 90), mode);
+    // Reaches past the tile: cut at the clip.
+    drawer.FillRectangle(At(o, 18, -4, 30, 3), Q(250, 250, 250, 90), mode);
+  });
+  EXPECT_SNAPSHOT(scene, "fills");
+}
+
+TEST(YDrawerToYBitmapSnapshot, Outlines) {
+  const YBitmap scene = Scene([](YDrawerToYBitmap& drawer, int32_t mode, YPoint o) {
+    drawer.Rectangle(At(o, 1, 1, 22, 22), Q(20, 220, 250), mode);
+    drawer.Rectangle(At(o, 4, 4, 19, 19), Q(240, 40, 40, 128), mode);
+    drawer.Rectangle(At(o, 14, 14, 8, 8), Q(0, 0, 0), mode);
+    drawer.Rectangle(At(o, 3, 11, 20, 11), Q(255, 255, 255, 200), mode);
+    drawer.Rectangle(At(o, 11, -5, 12, 30), Q(90, 160, 10, 230), mode);
+  });
+  EXPECT_SNAPSHOT(scene, "outlines");
+}
+
+TEST(YDrawerToYBitmapSnapshot, Gradients) {
+  const YBitmap scene = Scene([](YDrawerToYBitmap& drawer, int32_t mode, YPoint o) {
+    drawer.FillRectangleGradient(At(o, 2, 2, 21, 10), Q(0, 0, 255), Q(255, 0, 0, 0), 1, mode);
+    drawer.FillRectangleGradient(At(o, 2, 13, 21, 21), Q(0, 255, 255), Q(255, 255, 0, 64), 0, mode);
+  });
+  EXPECT_SNAPSHOT(scene, "gradients");
+}
+
+}  // namespace
