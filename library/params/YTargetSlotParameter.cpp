@@ -48,7 +48,9 @@ template <class Op>
 YTargetSlotParameter::Forwarded YTargetSlotParameter::ForwardValue(Op&& op) const {
   YNoWaitScope::Locker lock(Lock);
   if (!lock.IsHeld()) return Forwarded::Busy;
-  if (YParameter* attached = GetAttached()) op(*attached);
+  YParameter* attached = GetAttached();
+  if (attached == nullptr) return Forwarded::Nothing;
+  op(*attached);
   return Forwarded::Done;
 }
 

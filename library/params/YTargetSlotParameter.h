@@ -71,8 +71,9 @@ class YTargetSlotParameter : public YParameter {
   YString GetCustomName(bool flag) const override;
 
  private:
-  enum class Forwarded { Done, Nested, Busy };
-  // Runs op on the attached parameter under the guard and the source's lock.
+  // What a forwarded call met: an attached parameter, none, or a busy lock.
+  enum class Forwarded { Done, Nothing, Busy };
+  // Runs op on the attached parameter under the source's lock.
   template <class Op>
   Forwarded ForwardValue(Op&& op) const;
   template <class Op>
