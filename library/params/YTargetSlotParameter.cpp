@@ -87,7 +87,11 @@ bool YTargetSlotParameter::SetNormalized(double x) {
   YReentryGuard::Scope scope(ValueGuard);
   if (scope.IsNested()) return false;
   bool changed = false;
-  const Forwarded result = ForwardValue([&](YParameter& p) { changed = p.SetNormalized(x); });
+  const Forwarded result = ForwardValue([&](YParameter& p) {
+    // This value is newer than one still waiting for a block.
+    DeferredPending.store(false, std::memory_order_release);
+    changed = p.SetNormalized(x);
+  });
   if (result == Forwarded::Busy) {
     if (YNoWaitScope::IsActive()) Defer(x);
     return false;
