@@ -91,6 +91,7 @@ bool YTargetSlotParameter::SetNormalized(double x) {
     // This value is newer than one still waiting for a block.
     DeferredPending.store(false, std::memory_order_release);
     changed = p.SetNormalized(x);
+    LastNormalized.store(p.GetNormalized(), std::memory_order_relaxed);
   });
   if (result == Forwarded::Busy) {
     if (YNoWaitScope::IsActive()) Defer(x);
@@ -106,8 +107,13 @@ double YTargetSlotParameter::GetNormalized() const {
   YReentryGuard::Scope scope(ValueGuard);
   if (scope.IsNested()) return 0.0;
   double x = 0.0;
-  ForwardValue([&](YParameter& p) { x = p.GetNormalized(); });
-  return x;
+  const Forwarded result = ForwardValue([&](YParameter& p) {
+    x = p.GetNormalized();
+    LastNormalized.store(x, std::memory_order_relaxed);
+  });
+  // A no-wait caller that finds the lock busy gets the last value seen (or
+  // set) rather than a 0 it might pass on as a change.
+  return result == Forwarded::Busy ? LastNormalized.load(std::memory_order_relaxed) : x;
 }
 
 double YTargetSlotParameter::GetProcessingNormalized() const {

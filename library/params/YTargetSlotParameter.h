@@ -55,6 +55,8 @@ class YTargetSlotParameter : public YParameter {
   void SetProcessingNormalized(double x) override;
   // Forwarded; a change posts the slot's own update and answers true.
   bool SetNormalized(double x) override;
+  // Forwarded; inside a no-wait scope with the lock busy, the position last
+  // read or set through the slot.
   double GetNormalized() const override;
   double GetProcessingNormalized() const override;
   double GetDefaultNormalized() const override;
@@ -88,4 +90,6 @@ class YTargetSlotParameter : public YParameter {
   int32_t Kind = KindValue;
   std::atomic<bool> DeferredPending{false};
   std::atomic<double> DeferredValue{0.0};
+  // The attached parameter's position as last read or set through the slot.
+  mutable std::atomic<double> LastNormalized{0.0};
 };

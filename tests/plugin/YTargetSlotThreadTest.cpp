@@ -11,6 +11,7 @@
 #include "PluginTestFixture.h"
 #include "core/YLocker.h"
 #include "params/YModulationSource.h"
+#include "params/YNoWaitScope.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST_F(SlotPluginTest, HostChangeOfASlotReachesTheLink) {
 using SlotPluginThreadTest = SlotPluginTest;
 
 TEST_F(SlotPluginThreadTest, HostChangeWhileAnotherThreadHoldsTheSourceLockWaitsForTheNextBlock) {
+  Plugin.SetParameterFromHost(YAudioPluginBase::EndOfBlock, SlotIndex, 0.4);
   std::atomic<bool> held{false};
   std::atomic<bool> release{false};
   std::thread loader([&] {
@@ -76,8 +78,13 @@ TEST_F(SlotPluginThreadTest, HostChangeWhileAnotherThreadHoldsTheSourceLockWaits
   });
   while (!held) std::this_thread::yield();
   Plugin.SetParameterFromHost(YAudioPluginBase::EndOfBlock, SlotIndex, 0.75);
-  EXPECT_DOUBLE_EQ(Link().Value.GetNumber(), 0.0);
+  EXPECT_DOUBLE_EQ(Link().Value.GetNumber(), 0.4);
   EXPECT_TRUE(Slot().HasDeferredChange());
+  {
+    // The audio thread reads the last value it knows, not a 0.
+    const YNoWaitScope noWait;
+    EXPECT_DOUBLE_EQ(Slot().GetNormalized(), 0.4);
+  }
   // A block while the lock is still busy keeps the change waiting.
   RunBlock();
   EXPECT_TRUE(Slot().HasDeferredChange());
@@ -135,6 +142,31 @@ TEST_F(SlotPluginThreadTest, ASetFromAnotherThreadWaitsInsteadOfBeingDropped) {
   other.join();
   EXPECT_TRUE(changed);
   EXPECT_DOUBLE_EQ(Link().Value.GetNumber(), 0.6);
+}
+
+// Asks another thread whether the source's lock is free while the slot
+// reports its change.
+struct LockProbe : YEventReceiver {
+  void OnNotify(YEventArgs*) {
+    std::thread probe([this] {
+      YTryLocker attempt(*Lock);
+      Free = attempt.IsHeld();
+    });
+    probe.join();
+    ++Calls;
+  }
+  YCriticalSection* Lock = nullptr;
+  bool Free = false;
+  int32_t Calls = 0;
+};
+
+TEST_F(SlotPluginThreadTest, TheSlotsOwnEventFiresAfterAnotherThreadCouldTakeTheSourceLock) {
+  LockProbe probe;
+  probe.Lock = &Source.GetLock();
+  Slot().NotifyEvent.AddHandler(&probe, &LockProbe::OnNotify);
+  Slot().SetProcessingNormalized(0.3);
+  EXPECT_EQ(probe.Calls, 1);
+  EXPECT_TRUE(probe.Free);
 }
 
 // Takes the plug-in's processing lock whenever the slot reports a change, as
