@@ -14,6 +14,7 @@
 
 #include "ValueTestText.h"
 #include "core/YCriticalSection.h"
+#include "params/YLinkArray.h"
 #include "params/YLinkOwner.h"
 #include "params/YTypedParameters.h"
 
@@ -59,3 +60,14 @@ class LinkTestOwner : public YLinkOwner {
   int32_t Resolutions = 0;
   YCriticalSection Processing;
 };
+
+// Appends a link of the owner to links, aimed at the named target (none for
+// an empty name).
+inline YParameterLink& AddLink(YLinkArray& links, LinkTestOwner& owner, const char* target = "") {
+  YParameterLink& link = *links[links.Add(new YParameterLink(&owner))];
+  if (*target != 0) {
+    link.SetTargetName(YString::FromCString(target));
+    link.ResolveTarget();
+  }
+  return link;
+}

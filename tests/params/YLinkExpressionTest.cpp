@@ -71,7 +71,7 @@ TEST(LinkExpressionTest, ABareP_IsRegisteredButNeverRead) {
 TEST(LinkExpressionTest, AFailingFormulaLeavesTheLinkWithoutItAndIsNotParsedAgain) {
   LinkTestOwner owner;
   YLinkArray links;
-  YParameterLink& link = *links[links.Add(new YParameterLink(&owner))];
+  YParameterLink& link = AddLink(links, owner);
   link.ExpressionEnabled = true;
   link.ExpressionText = YString("x+");
   link.CompileExpression(false);
@@ -142,10 +142,8 @@ TEST_P(LinkExpressionValueTest, MatchesTheLibraryMaths) {
   owner.MultiValues = {0.1, 0.7};
   owner.MixNumber = 0.3;
   YLinkArray links;
-  YParameterLink& first = *links[links.Add(new YParameterLink(&owner))];
-  first.SetTargetName(YString("Mix"));
-  first.ResolveTarget();
-  YParameterLink& link = *links[links.Add(new YParameterLink(&owner))];
+  AddLink(links, owner, "Mix");
+  YParameterLink& link = AddLink(links, owner);
   link.ExpressionText = YString::FromCString(c.Text);
   link.CompileExpression(false);
   ASSERT_TRUE(link.GetExpression()->IsValid());
@@ -163,11 +161,8 @@ TEST(LinkExpressionTest, MissingLinksAndMultiParametersReadZero) {
   owner.MultiValues = {0.4, 0.6};
   owner.MixNumber = 0.5;
   YLinkArray links;
-  YParameterLink& link = *links[links.Add(new YParameterLink(&owner))];
-  link.SetTargetName(YString("Mix"));
-  link.ResolveTarget();
-  YParameterLink& untargeted = *links[links.Add(new YParameterLink(&owner))];
-  static_cast<void>(untargeted);
+  YParameterLink& link = AddLink(links, owner, "Mix");
+  AddLink(links, owner);
   link.ExpressionText = YString("p1 + 10*p2 + 100*p3 + 1000*mp2 + 10000*mp3 + 100000*mp0");
   link.CompileExpression(false);
   link.RefreshExpressionVariables(links);

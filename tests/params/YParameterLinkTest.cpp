@@ -140,7 +140,7 @@ TEST(ParameterLinkTest, LaterLinksTakeTheFirstLinksRangesButKeepTheirOwnInversio
 TEST(ParameterLinkTest, ExpressionRunsBeforeOrAfterTheRangeAndEachStepIsClamped) {
   LinkTestOwner owner;
   YLinkArray links;
-  YParameterLink& link = *links[links.Add(new YParameterLink(&owner))];
+  YParameterLink& link = AddLink(links, owner);
   SetRanges(link, YParameterLink::ModeValueToMaxValue, 0.2, 1.0, 0.6);
   link.ExpressionEnabled = true;
   link.ExpressionText = YString("x*3");
@@ -173,9 +173,8 @@ TEST(ParameterLinkTest, ApplyingSetsTheTargetAndNotifiesOnlyOnAChange) {
   NotifyCounter counter;
   owner.Mix.NotifyEvent.AddHandler(&counter, &NotifyCounter::OnNotify);
   YLinkArray links;
-  YParameterLink& link = *links[links.Add(new YParameterLink(&owner))];
-  link.SetTargetName(YString("Mix"));
-  ASSERT_TRUE(link.ResolveTarget());
+  YParameterLink& link = AddLink(links, owner, "Mix");
+  ASSERT_EQ(link.GetTargetIndex(), 1);
   SetRanges(link, YParameterLink::ModeUpward, 0.25, 0.5, 1.0);
   EXPECT_TRUE(link.ApplyValue(0.5, links));
   EXPECT_NEAR(owner.MixNumber, 0.5, 1e-12);

@@ -67,16 +67,32 @@ TEST_F(SlotPluginTest, HostChangeOfASlotReachesTheLink) {
 
 using SlotPluginThreadTest = SlotPluginTest;
 
+// Another thread (a settings load) holds the lock until Release.
+class LockHolder {
+ public:
+  explicit LockHolder(YCriticalSection& lock)
+      : Thread([this, &lock] {
+          YLocker hold(&lock);
+          Held = true;
+          while (!Released) std::this_thread::yield();
+        }) {
+    while (!Held) std::this_thread::yield();
+  }
+  ~LockHolder() { Release(); }
+  void Release() {
+    Released = true;
+    if (Thread.joinable()) Thread.join();
+  }
+
+ private:
+  std::atomic<bool> Held{false};
+  std::atomic<bool> Released{false};
+  std::thread Thread;
+};
+
 TEST_F(SlotPluginThreadTest, HostChangeWhileAnotherThreadHoldsTheSourceLockWaitsForTheNextBlock) {
   Plugin.SetParameterFromHost(YAudioPluginBase::EndOfBlock, SlotIndex, 0.4);
-  std::atomic<bool> held{false};
-  std::atomic<bool> release{false};
-  std::thread loader([&] {
-    YLocker lock(&Source.GetLock());
-    held = true;
-    while (!release) std::this_thread::yield();
-  });
-  while (!held) std::this_thread::yield();
+  LockHolder loader(Source.GetLock());
   Plugin.SetParameterFromHost(YAudioPluginBase::EndOfBlock, SlotIndex, 0.75);
   EXPECT_DOUBLE_EQ(Link().Value.GetNumber(), 0.4);
   EXPECT_TRUE(Slot().HasDeferredChange());
@@ -88,25 +104,16 @@ TEST_F(SlotPluginThreadTest, HostChangeWhileAnotherThreadHoldsTheSourceLockWaits
   // A block while the lock is still busy keeps the change waiting.
   RunBlock();
   EXPECT_TRUE(Slot().HasDeferredChange());
-  release = true;
-  loader.join();
+  loader.Release();
   RunBlock();
   EXPECT_DOUBLE_EQ(Link().Value.GetNumber(), 0.75);
   EXPECT_FALSE(Slot().HasDeferredChange());
 }
 
 TEST_F(SlotPluginThreadTest, ADeferredChangeNeverOverwritesANewerOne) {
-  std::atomic<bool> held{false};
-  std::atomic<bool> release{false};
-  std::thread loader([&] {
-    YLocker lock(&Source.GetLock());
-    held = true;
-    while (!release) std::this_thread::yield();
-  });
-  while (!held) std::this_thread::yield();
+  LockHolder loader(Source.GetLock());
   Plugin.SetParameterFromHost(YAudioPluginBase::EndOfBlock, SlotIndex, 0.3);
-  release = true;
-  loader.join();
+  loader.Release();
   Plugin.SetParameterFromHost(YAudioPluginBase::EndOfBlock, SlotIndex, 0.6);
   RunBlock();
   EXPECT_DOUBLE_EQ(Link().Value.GetNumber(), 0.6);
