@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/YEventLock.h"
+#include "params/YNoWaitScope.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -66,6 +67,11 @@ void YParameterBase::SendChange(bool edited, bool forceNotify, bool post) {
 }
 
 bool YParameterBase::PostUpdate() {
+  // Paths that must not wait (the audio thread, host changes) only try.
+  if (YNoWaitScope::IsActive()) {
+    TryPostUpdate();
+    return true;
+  }
   YEventLocker lock;
   if (UpdateEvent.GetHandlerCount() > 0 && UpdateEvent.GetPendingCount() == 0) {
     UpdateEvent.ExecuteLater(nullptr, YEventArgs{nullptr, this, 0});

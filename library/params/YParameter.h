@@ -149,7 +149,8 @@ class YParameterBase : public YEventReceiver {
   // posts the update when post is set.
   void SendChange(bool edited, bool forceNotify, bool post);
   // Posts the update event once: nothing when it has no handler or is already
-  // pending. Returns true.
+  // pending. Returns true. Inside a no-wait scope (YNoWaitScope) it only
+  // tries the event lock, as TryPostUpdate.
   bool PostUpdate();
   // The same for the audio thread: never waits for the event lock. When
   // another thread holds it, nothing is posted and the result is false (the

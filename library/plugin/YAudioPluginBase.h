@@ -25,6 +25,7 @@
 #include "core/YEventKinds.h"
 #include "core/YString.h"
 #include "midi/YMIDIProcessor.h"
+#include "params/YLinkOwner.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "plugin/YAudioPluginRoot.h"
 #include "plugin/YParameterList.h"
@@ -33,7 +34,7 @@
 #include "plugin/YSignalOperations.h"
 #include "plugin/YUndo.h"
 
-class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public YUndoTarget {
+class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public YUndoTarget, public YLinkOwner {
  public:
   using Parameter = YHostParameter;
 
@@ -161,6 +162,12 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // Tells the host to read the names again when they changed (or force).
   void RefreshParameterNames(bool force);
 
+  // ---- what parameter links need (YLinkOwner) ----
+  int32_t GetLinkTargetCount() const override { return ParameterList.GetCount(); }
+  YParameter* GetLinkTarget(int32_t index) const override { return ParameterList.GetParameter(index); }
+  int32_t ResolveLinkTargetName(const YString& name) override { return ResolveParameterName(name); }
+  YLockable* GetLinkProcessingLock() override { return &GetProcessingLock(); }
+
   YParameterList& GetParameterList() { return ParameterList; }
   const YParameterList& GetParameterList() const { return ParameterList; }
   const YString& GetParameterDigest() const { return ParameterDigest; }
@@ -209,7 +216,8 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
 
   // A host change at a sample position of the current block (EndOfBlock
   // when the host gives none). Runs on host threads; only tries its locks
-  // and drops the change when one is busy.
+  // and drops the change when one is busy. The parameter's own operations
+  // run inside a no-wait scope (YNoWaitScope).
   void SetParameterFromHost(int32_t position, int32_t index, double value);
   // A change from a MIDI controller or the editor: ramped over the
   // controller ramp length while audio runs, else at once.
@@ -220,8 +228,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // once when ramps are off or the position is 0 or less).
   void SetParameterEdited(int32_t position, int32_t index, double value);
 
-  // Per block: returns the first sub-block length; *maxStep may be lowered
-  // to smoothStep while a smooth ramp runs.
+  // Per block: applies the target-slot changes that waited for a busy
+  // source lock, then returns the first sub-block length; *maxStep may be
+  // lowered to smoothStep while a smooth ramp runs.
   int32_t InterpolationPrepare(int32_t blockLength, int32_t* maxStep, int32_t smoothStep);
   // Per sub-block: done samples were processed; returns the next length.
   int32_t InterpolationProcess(int32_t done, int32_t limit);

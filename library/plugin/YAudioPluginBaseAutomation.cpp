@@ -8,6 +8,7 @@
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "params/YNoWaitScope.h"
 #include "params/YParameter.h"
 #include "platform/YPlatformClock.h"
 #include "platform/YPlatformMemory.h"
@@ -138,6 +139,7 @@ void YAudioPluginBase::SendAllAutomation() {
 // ---- changes from the host and from controllers ----
 
 void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, double value) {
+  const YNoWaitScope noWait;
   // Host threads never wait here: each lock is only tried, and a busy one
   // drops the change. The processing lock is tried too, because a thread
   // that holds it may be waiting for the parameter-list lock.
@@ -297,6 +299,10 @@ void YAudioPluginBase::SetProcessingFromRamp(const YParameterRamp& ramp) {
 
 int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* maxStep, int32_t smoothStep) {
   const int32_t result = YGuard(InterpolationPrepareOperation, -1, [&]() -> int32_t {
+    {
+      const YNoWaitScope noWait;
+      ApplyDeferredTargetChanges();
+    }
     int32_t r = blockLength < *maxStep ? blockLength : *maxStep;
     if ((ListFlags & ListResetRamps) != 0 || ActiveRamps.IsEmpty()) {
       ListFlags = uint8_t(ListFlags & ~ListResetRamps);

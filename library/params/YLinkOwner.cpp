@@ -1,0 +1,28 @@
+#include "params/YLinkOwner.h"
+
+#include "core/YLocker.h"
+#include "params/YModulationSource.h"
+
+void YLinkOwner::RegisterSource(YModulationSource* source) {
+  YLocker lock(&SourcesLock);
+  for (YModulationSource* present : Sources) {
+    if (present == source) return;
+  }
+  Sources.Add(source);
+}
+
+void YLinkOwner::UnregisterSource(YModulationSource* source) {
+  YLocker lock(&SourcesLock);
+  for (int32_t i = 0; i < Sources.GetCount(); ++i) {
+    if (Sources[i] == source) {
+      Sources.RemoveAt(i);
+      return;
+    }
+  }
+}
+
+void YLinkOwner::ApplyDeferredTargetChanges() {
+  YTryLocker lock(SourcesLock);
+  if (!lock.IsHeld()) return;
+  for (YModulationSource* source : Sources) source->ApplyDeferredTargetChanges();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// YNoWaitScope: marks the calls on this thread, for its lifetime, as part of a
+// path that must never wait (the block path, host parameter changes). Code
+// that would take a lock or the event lock asks IsActive and then only tries:
+// a busy lock defers or skips its work instead of blocking the audio thread.
+// Scopes nest.
+//
+//   YNoWaitScope noWait;
+//   parameter->SetNormalized(value);  // posts its update only if the event lock is free
+
+#include <cstdint>
+
+#include "core/YLockable.h"
+
+class YNoWaitScope {
+ public:
+  YNoWaitScope() noexcept { ++Depth; }
+  ~YNoWaitScope() { --Depth; }
+  YNoWaitScope(const YNoWaitScope&) = delete;
+  YNoWaitScope& operator=(const YNoWaitScope&) = delete;
+
+  static bool IsActive() noexcept { return Depth > 0; }
+
+  // Takes a lock for its lifetime: waiting, or only trying inside a no-wait
+  // scope. A null lock counts as held. Never raises.
+  class Locker {
+   public:
+    explicit Locker(YLockable* lockable, int32_t mode = YLockable::Exclusive) noexcept
+        : Lockable(lockable), Mode(mode), Held(lockable == nullptr || lockable->Lock(!IsActive(), mode, false)) {}
+    ~Locker() {
+      if (Held && Lockable != nullptr) Lockable->Unlock(Mode);
+    }
+    Locker(const Locker&) = delete;
+    Locker& operator=(const Locker&) = delete;
+
+    bool IsHeld() const { return Held; }
+
+   private:
+    YLockable* Lockable;
+    int32_t Mode;
+    bool Held;
+  };
+
+ private:
+  static inline thread_local int32_t Depth = 0;
+};

@@ -1,0 +1,306 @@
+#include "params/YParameterLink.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/YVariant.h"
+#include "params/YLinkArray.h"
+#include "params/YLinkOwner.h"
+#include "params/YNoWaitScope.h"
+#include "system/YHashedName.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+// The defaults the link element is written against, and what a missing key
+// loads; a new link starts elsewhere (Value 0, mode 4).
+constexpr double StoredValueDefault = 0.5;
+constexpr double StoredMaxValueDefault = 1.0;
+constexpr double StoredRangeDefault = 1.0;
+constexpr double WriteTolerance = 1e-10;
+constexpr double NoBackup = -1.0;
+
+struct Keys {
+  YHashedName ParameterEnabled{YString("ParameterEnabled")};
+  YHashedName ParameterName{YString("ParameterName")};
+  YHashedName Name{YString("Name")};
+  YHashedName FullRange{YString("FullRange")};
+  YHashedName Invert{YString("Invert")};
+  YHashedName UseFirstRange{YString("UseFirstRange")};
+  YHashedName ExpressionEnabled{YString("ParameterExpressionEnabled")};
+  YHashedName ExpressionPostProcess{YString("ParameterExpressionPostProcess")};
+  YHashedName Expression{YString("ParameterExpression")};
+  YHashedName ShapeEnabled{YString("ShapeEnabled")};
+  YHashedName ValueBackup{YString("ValueBackup")};
+};
+
+const Keys& GetKeys() {
+  static const Keys keys;
+  return keys;
+}
+
+constexpr char ShapeElement[] = "Shape";
+
+double Limit01(double x) { return std::clamp(x, 0.0, 1.0); }
+
+bool ReadFlag(const YXmlNode& node, const YHashedName& key, bool fallback) {
+  return node.HasAttribute(key) ? node.GetAttribute().GetBool() : fallback;
+}
+
+void WriteFlag(YXmlNode& node, const YHashedName& key, bool on) {
+  if (on) node.SetAttribute(key, YVariant(int8_t(1)));
+}
+
+// A range parameter under the settings name it reports itself: written when
+// it differs from the stored default, read limited to its range (a missing
+// or non-finite number loads the stored default).
+void SerializeRange(const YSettingsArchive& archive, YContinuousParameter& parameter, double storedDefault) {
+  YXmlNode& node = archive.GetNode();
+  YDoubleValue& value = parameter.GetDoubleValue();
+  const YHashedName key(parameter.GetSettingsName(archive.IsStoring() || archive.HasCurrentNaming(), false));
+  if (archive.IsStoring()) {
+    if (std::fabs(value.GetNumber() - storedDefault) >= WriteTolerance) {
+      node.SetAttribute(key, YVariant(value.GetNumber()));
+    }
+    return;
+  }
+  double number = storedDefault;
+  if (node.HasAttribute(key)) {
+    const double stored = node.GetAttribute().GetDouble();
+    if (std::isfinite(stored)) number = stored;
+  }
+  value.SetNumber(std::clamp(number, value.GetMin(), value.GetMax()));
+  parameter.CommitProcessingValue();
+}
+
+}  // namespace
+
+// ---- construction ----
+
+YParameterLink::YParameterLink(YLinkOwner* owner)
+    : Value(owner, &TargetIndex, 0.0),
+      MaxValue(owner, &TargetIndex, 1.0),
+      Range(YValueStore::Own<double>(1.0), 0.0, 1.0),
+      Owner(owner) {
+  Value.Init(nullptr, YString("Value"), YString(), YString());
+  MaxValue.Init(nullptr, YString("MaxValue"), YString(), YString());
+  Range.Init(nullptr, YString("Range"), YString(), YString());
+  Shape.Reset(0.0, 1.0);
+  ShapeCurve.Build(Shape);
+}
+
+YParameterLink::~YParameterLink() = default;
+
+YMultiParameterLink::YMultiParameterLink(YLinkOwner* owner) : YParameterLink(owner) {
+  std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
+}
+
+void YParameterLink::SetOwner(YLinkOwner* owner) {
+  Owner = owner;
+  Value.SetOwner(owner);
+  MaxValue.SetOwner(owner);
+}
+
+void YParameterLink::SetSourceLock(YLockable* lock) {
+  Value.SetLock(lock);
+  MaxValue.SetLock(lock);
+}
+
+YParameter* YParameterLink::GetTargetParameter() const {
+  if (Owner == nullptr || TargetIndex < 0 || TargetIndex >= Owner->GetLinkTargetCount()) return nullptr;
+  return Owner->GetLinkTarget(TargetIndex);
+}
+
+bool YParameterLink::ResolveTarget() {
+  if (TargetName.IsEmpty()) {
+    // No name, no target: index 0 would be a real parameter that the link
+    // drives as soon as someone enables it again.
+    ParameterEnabled = false;
+    TargetIndex = NoTarget;
+    return false;
+  }
+  TargetIndex = Owner != nullptr ? Owner->ResolveLinkTargetName(TargetName) : NoTarget;
+  return true;
+}
+
+// ---- settings ----
+
+void YParameterLink::Serialize(const YSettingsArchive& archive) {
+  YXmlNode& node = archive.GetNode();
+  const Keys& keys = GetKeys();
+  if (archive.IsStoring()) {
+    if (!ParameterEnabled) node.SetAttribute(keys.ParameterEnabled, YVariant(int8_t(0)));
+    node.SetAttribute(keys.ParameterName, YVariant(TargetName));
+    if (!DisplayName.IsEmpty()) node.SetAttribute(keys.Name, YVariant(DisplayName));
+    SerializeRange(archive, Value, StoredValueDefault);
+    SerializeRange(archive, MaxValue, StoredMaxValueDefault);
+    SerializeRange(archive, Range, StoredRangeDefault);
+    node.SetAttribute(keys.FullRange, YVariant(RangeMode));
+    WriteFlag(node, keys.Invert, Invert);
+    WriteFlag(node, keys.UseFirstRange, UseFirstRange);
+    WriteFlag(node, keys.ExpressionEnabled, ExpressionEnabled);
+    WriteFlag(node, keys.ExpressionPostProcess, ExpressionPostProcess);
+    if (!(ExpressionText == YTextView(DefaultExpression))) node.SetAttribute(keys.Expression, YVariant(ExpressionText));
+    WriteFlag(node, keys.ShapeEnabled, ShapeEnabled);
+    if (ShapeEnabled) Shape.Serialize(archive.ForSubItem(node.AddSubItem(YString(ShapeElement))), false);
+    return;
+  }
+
+  ParameterEnabled = ReadFlag(node, keys.ParameterEnabled, true);
+  TargetName = node.HasAttribute(keys.ParameterName) ? node.GetAttribute().ToString() : YString();
+  if (!ResolveTarget()) return;
+  DisplayName = node.HasAttribute(keys.Name) ? node.GetAttribute().ToString() : YString();
+  SerializeRange(archive, Value, StoredValueDefault);
+  SerializeRange(archive, MaxValue, StoredMaxValueDefault);
+  SerializeRange(archive, Range, StoredRangeDefault);
+  RangeMode = node.HasAttribute(keys.FullRange) ? node.GetAttribute().GetInt() : ModeCentredShrinking;
+  Invert = ReadFlag(node, keys.Invert, false);
+  UseFirstRange = ReadFlag(node, keys.UseFirstRange, false);
+  ExpressionEnabled = ReadFlag(node, keys.ExpressionEnabled, false);
+  ExpressionPostProcess = ReadFlag(node, keys.ExpressionPostProcess, false);
+  ExpressionText = node.HasAttribute(keys.Expression) ? node.GetAttribute().ToString() : YString(DefaultExpression);
+  if (node.HasSubItem(YString(ShapeElement))) {
+    YXmlNode& shape = node.GetSubItem();
+    ShapeEnabled = ReadFlag(node, keys.ShapeEnabled, false);
+    if (ShapeEnabled) {
+      Shape.Serialize(archive.ForSubItem(shape), true);
+      ShapeCurve.Build(Shape);
+    }
+  }
+  if (ExpressionEnabled) CompileExpression(false);
+}
+
+void YParameterLink::SerializeWithBackup(const YSettingsArchive& archive) {
+  Serialize(archive);
+  YXmlNode& node = archive.GetNode();
+  const YHashedName& key = GetKeys().ValueBackup;
+  if (archive.IsStoring()) {
+    if (std::fabs(ValueBackup - NoBackup) >= WriteTolerance) node.SetAttribute(key, YVariant(ValueBackup));
+    return;
+  }
+  ValueBackup = node.HasAttribute(key) ? node.GetAttribute().GetDouble() : NoBackup;
+}
+
+// ---- mapping ----
+
+double YParameterLink::MapRange(double s, int32_t mode, double h, double r, double m, bool invert) {
+  const double g = invert ? 1.0 - s : s;
+  const double b = 2.0 * g - 1.0;
+  double y = h;
+  switch (mode) {
+    case ModeCentredShrinking:
+      y = h + b * std::min({r / 2.0, h, 1.0 - h});
+      break;
+    case ModeCentredShifting:
+      y = std::max(r / 2.0, std::min(h, 1.0 - r / 2.0)) + b * r / 2.0;
+      break;
+    case ModeUpward:
+      y = h + g * std::min(r, 1.0 - h);
+      break;
+    case ModeDownward:
+      y = h - g * std::min(r, h);
+      break;
+    case ModeValueToMaxValue:
+      y = h + g * (m - h);
+      break;
+    default:
+      break;
+  }
+  return Limit01(y);
+}
+
+double YParameterLink::Map(double s, const YParameterLink& ranges) const {
+  return MapRange(s, ranges.RangeMode, ranges.Value.GetNumber(), ranges.Range.GetNumber(), ranges.MaxValue.GetNumber(),
+                  Invert);
+}
+
+const YParameterLink& YParameterLink::GetRangeSource(const YLinkArray& links) const {
+  if (!UseFirstRange || links.GetCount() == 0) return *this;
+  const YParameterLink* first = links.GetData()[0];
+  return first != nullptr ? *first : *this;
+}
+
+bool YParameterLink::RunExpression(double& s, const YLinkArray& links) {
+  if (!ExpressionEnabled) return true;
+  std::unique_lock<std::mutex> lock(LinkLock, std::defer_lock);
+  if (YNoWaitScope::IsActive()) {
+    if (!lock.try_lock()) return false;
+  } else {
+    lock.lock();
+  }
+  if (Expression == nullptr || !Expression->IsValid()) return true;
+  RefreshExpressionVariables(links);
+  s = Expression->Evaluate(s);
+  return true;
+}
+
+bool YParameterLink::ComputeValue(double s, const YLinkArray& links, double& result) {
+  if (ShapeEnabled) s = ShapeCurve.GetValue(s);
+  if (!ExpressionPostProcess) {
+    if (!RunExpression(s, links)) return false;
+    s = Limit01(s);
+  }
+  s = Map(s, GetRangeSource(links));
+  if (ExpressionPostProcess && !RunExpression(s, links)) return false;
+  result = Limit01(s);
+  return true;
+}
+
+bool YParameterLink::ApplyValue(double s, const YLinkArray& links) {
+  YParameter* target = GetTargetParameter();
+  if (target == nullptr) return false;
+  double value = 0.0;
+  if (!ComputeValue(s, links, value)) return false;
+  if (!target->SetNormalized(value)) return false;
+  target->SetProcessingNormalized(target->GetNormalized());
+  return true;
+}
+
+// ---- expression ----
+
+void YParameterLink::CompileExpression(bool lockHeld) {
+  std::unique_lock<std::mutex> lock(LinkLock, std::defer_lock);
+  if (!lockHeld) lock.lock();
+  if (Expression == nullptr) {
+    Expression = std::make_unique<YLinkExpression>();
+  } else if (!Expression->IsDifferentText(ExpressionText)) {
+    return;
+  }
+  Expression->Compile(ExpressionText);
+}
+
+void YParameterLink::RefreshExpressionVariables(const YLinkArray& links) {
+  if (Expression == nullptr) return;
+  const int32_t multiParameters = Owner != nullptr ? Owner->GetMultiParameterCount() : 0;
+  for (YLinkExpressionReference& reference : Expression->GetReferences()) {
+    reference.Value = 0.0;
+    const int32_t index = reference.Index;
+    if (reference.Kind == YLinkExpressionReference::MultiParameterReference) {
+      if (index >= 0 && index < multiParameters) reference.Value = Owner->GetMultiParameterValue(index);
+    } else if (index >= 0 && index < links.GetCount()) {
+      const YParameterLink* link = links.GetData()[index];
+      if (const YParameter* target = link != nullptr ? link->GetTargetParameter() : nullptr) {
+        reference.Value = target->GetNormalized();
+      }
+    }
+  }
+}
+
+void YParameterLink::UpdateExpressionVariables(int32_t sourceIndex, bool add) {
+  if (Owner == nullptr) return;
+  std::lock_guard<std::mutex> lock(LinkLock);
+  const int32_t multiParameters = Owner->GetMultiParameterCount();
+  if (Expression != nullptr) {
+    for (const YLinkExpressionReference& reference : Expression->GetReferences()) {
+      if (reference.Kind == YLinkExpressionReference::MultiParameterReference && reference.Index >= 0 &&
+          reference.Index < multiParameters) {
+        Owner->UpdateMultiParameterDependents(reference.Index, sourceIndex, add);
+      }
+    }
+  }
+  // A link aimed at a multiparameter's "Value" (the first entries of the
+  // list) makes that multiparameter a dependent as well.
+  const int32_t target = TargetName.IsEmpty() ? NoTarget : Owner->ResolveLinkTargetName(TargetName);
+  if (target >= 0 && target < multiParameters) Owner->UpdateMultiParameterDependents(target, sourceIndex, add);
+}

@@ -1,0 +1,154 @@
+#pragma once
+// YParameterLink: assigns one target parameter of the plug-in to a modulation
+// source. It maps the source's value s (0..1) onto the target's normalised
+// value through an optional shape curve, an optional expression (before or
+// after the range), one of five range modes with inversion, and a clamp:
+//
+//   mode 0  centred, shrinking   h + b * min(r/2, h, 1 - h)
+//   mode 1  centred, shifting    max(r/2, min(h, 1 - r/2)) + b * r/2
+//   mode 2  upward               h + g * min(r, 1 - h)
+//   mode 3  downward             h - g * min(r, h)
+//   mode 4  Value to MaxValue    h + g * (m - h)
+//   other   constant             h
+//
+// with h = "Value", r = "Range", m = "MaxValue", g = s (1 - s when
+// inverted) and b = 2g - 1; the result is limited to 0..1.
+//
+// The range parameters, mode and flags are read by value application under
+// the source's lock; the link's own lock guards the expression.
+// YMultiParameterLink adds the bank values of a multiparameter's link.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "core/YString.h"
+#include "modulation/envelope/YEnvelope.h"
+#include "modulation/envelope/YEnvelopeCurve.h"
+#include "params/YLinkExpression.h"
+#include "params/YLinkRangeParameter.h"
+#include "params/YTypedParameters.h"
+
+class YLinkArray;
+class YLinkOwner;
+class YLockable;
+class YSettingsArchive;
+
+class YParameterLink {
+ public:
+  static constexpr int32_t ModeCentredShrinking = 0;
+  static constexpr int32_t ModeCentredShifting = 1;
+  static constexpr int32_t ModeUpward = 2;
+  static constexpr int32_t ModeDownward = 3;
+  static constexpr int32_t ModeValueToMaxValue = 4;
+  // The target index of a link without a target.
+  static constexpr int32_t NoTarget = -1;
+  static constexpr char DefaultExpression[] = "x";
+
+  explicit YParameterLink(YLinkOwner* owner);
+  YParameterLink(const YParameterLink&) = delete;
+  YParameterLink& operator=(const YParameterLink&) = delete;
+  virtual ~YParameterLink();
+
+  // ---- owner and target ----
+  YLinkOwner* GetOwner() const { return Owner; }
+  // Also hands the owner to the range parameters.
+  void SetOwner(YLinkOwner* owner);
+  // The lock of the source the link belongs to (set by the source).
+  void SetSourceLock(YLockable* lock);
+  int32_t GetTargetIndex() const { return TargetIndex; }
+  void SetTargetIndex(int32_t index) { TargetIndex = index; }
+  const YString& GetTargetName() const { return TargetName; }
+  void SetTargetName(const YString& name) { TargetName = name; }
+  // The parameter at the target index, or null.
+  YParameter* GetTargetParameter() const;
+  // With a target name: the owner's resolution of it (-1 when nothing fits),
+  // true. Without one: the link is disabled and has no target, false.
+  bool ResolveTarget();
+
+  // ---- settings ----
+  // Stores or loads the link element (its keys and the "Shape" sub-element).
+  void Serialize(const YSettingsArchive& archive);
+  // Stores the link element, then "ValueBackup" (written unless -1); loading
+  // reads it back, -1 when missing.
+  void SerializeWithBackup(const YSettingsArchive& archive);
+
+  // ---- mapping ----
+  // The range mapping of the table above, limited to 0..1.
+  static double MapRange(double s, int32_t mode, double value, double range, double maxValue, bool invert);
+  // map(s) with the ranges of rangeSource (this link or the source's first)
+  // and this link's inversion.
+  double Map(double s, const YParameterLink& rangeSource) const;
+  // The link whose ranges this link uses: the first link of links when
+  // UseFirstRange is set and this link is not the first.
+  const YParameterLink& GetRangeSource(const YLinkArray& links) const;
+  // The value pipeline for input s: shape, expression before the range,
+  // range mapping, expression after the range, each result limited to 0..1.
+  // False, leaving result alone, when the expression lock is busy inside a
+  // no-wait scope. The caller holds the source's lock.
+  bool ComputeValue(double s, const YLinkArray& links, double& result);
+  // Computes the value and gives it to the target (SetNormalized); on a
+  // change the target's processing side follows. True when the target
+  // changed. A link without a valid target does nothing.
+  bool ApplyValue(double s, const YLinkArray& links);
+
+  // ---- expression ----
+  // Compiles the expression text when there is no expression yet or the text
+  // changed (ignoring case and accents). Takes the link lock unless the
+  // caller holds it.
+  void CompileExpression(bool lockHeld);
+  // Sets the references' values: mp<n> the multiparameter's value, p<n> the
+  // normalised value of the target of link n of links; 0 for what does not
+  // exist. The caller holds the link lock.
+  void RefreshExpressionVariables(const YLinkArray& links);
+  // Adds the multiparameter sourceIndex to (or removes it from) the
+  // dependents lists of the multiparameters the expression reads and of the
+  // multiparameter the link targets. Takes the link lock.
+  void UpdateExpressionVariables(int32_t sourceIndex, bool add);
+  YLinkExpression* GetExpression() const { return Expression.get(); }
+  std::mutex& GetLinkLock() { return LinkLock; }
+
+  // ---- fields ----
+  YString DisplayName;
+  YLinkRangeParameter Value;
+  YLinkRangeParameter MaxValue;
+  YPercentParameter Range;
+  int32_t RangeMode = ModeValueToMaxValue;
+  bool Invert = false;
+  bool UseFirstRange = false;
+  bool ParameterEnabled = true;
+  bool ShapeEnabled = false;
+  YEnvelope Shape;
+  YEnvelopeCurve ShapeCurve;
+  // Run-time state of value application.
+  double RunValue[2] = {0.0, 0.0};
+  uint8_t RunFlag = 0;
+  // The target's value recorded when a modulator is switched on; -1: none.
+  double ValueBackup = -1.0;
+  YString ExpressionText{DefaultExpression};
+  bool ExpressionEnabled = false;
+  bool ExpressionPostProcess = false;
+
+ private:
+  // Runs the expression on s when it is enabled and valid; false when the
+  // lock is busy inside a no-wait scope.
+  bool RunExpression(double& s, const YLinkArray& links);
+
+  YLinkOwner* Owner;
+  int32_t TargetIndex = NoTarget;
+  YString TargetName;
+  std::unique_ptr<YLinkExpression> Expression;
+  std::mutex LinkLock;
+};
+
+// A link of a multiparameter: one value per bank (all 0.5 at first) and the
+// switch between interpolating the banks and stepping through them.
+class YMultiParameterLink : public YParameterLink {
+ public:
+  static constexpr int32_t BankValueCount = 129;
+
+  explicit YMultiParameterLink(YLinkOwner* owner);
+
+  double BankValues[BankValueCount];
+  bool Interpolate = true;
+};

@@ -1,0 +1,174 @@
+#include "params/YTargetSlotParameter.h"
+
+#include "core/YFormat.h"
+#include "params/YLinkArray.h"
+#include "params/YModulationSource.h"
+#include "params/YNoWaitScope.h"
+
+namespace {
+
+constexpr char SlotNamePattern[] = "Parameter {0} ";
+constexpr const char* KindNames[3] = {"Value", "MaxValue", "Range"};
+
+}  // namespace
+
+YTargetSlotParameter::~YTargetSlotParameter() = default;
+
+void YTargetSlotParameter::Construct(YModulationSource* source, int32_t slot, int32_t kind) {
+  Source = source;
+  Lock = source != nullptr ? &source->GetLock() : nullptr;
+  Slot = slot;
+  Kind = kind;
+  YFormat format = YFormat::FromLiteral(SlotNamePattern);
+  format << int64_t(slot + 1);
+  YString name = format.GetText();
+  name.Append(YString::FromCString(KindNames[kind]).View());
+  SetDisplayName(name);
+  // The values live in the links, which store themselves.
+  SetFlagsB(uint8_t(GetFlagsB() & ~FlagStored));
+}
+
+YParameter* YTargetSlotParameter::GetAttached() const {
+  if (Source == nullptr) return nullptr;
+  const YLinkArray& links = Source->GetLinks();
+  if (Slot < 0 || Slot >= links.GetCount()) return nullptr;
+  YParameterLink* link = links.GetData()[Slot];
+  if (link == nullptr) return nullptr;
+  switch (Kind) {
+    case KindValue:
+      return &link->Value;
+    case KindMaxValue:
+      return &link->MaxValue;
+    default:
+      return &link->Range;
+  }
+}
+
+template <class Op>
+YTargetSlotParameter::Forwarded YTargetSlotParameter::ForwardValue(Op&& op) const {
+  YNoWaitScope::Locker lock(Lock);
+  if (!lock.IsHeld()) return Forwarded::Busy;
+  YParameter* attached = GetAttached();
+  if (attached == nullptr) return Forwarded::Nothing;
+  op(*attached);
+  return Forwarded::Done;
+}
+
+template <class Op>
+YString YTargetSlotParameter::ForwardText(Op&& op) const {
+  YReentryGuard::Scope scope(TextGuard);
+  if (scope.IsNested()) return YString();
+  YNoWaitScope::Locker lock(Lock);
+  if (!lock.IsHeld()) return YString();
+  YParameter* attached = GetAttached();
+  return attached != nullptr ? op(*attached) : YString();
+}
+
+void YTargetSlotParameter::Defer(double x) {
+  DeferredValue.store(x, std::memory_order_relaxed);
+  DeferredPending.store(true, std::memory_order_release);
+  if (Source != nullptr) Source->MarkDeferredTargetChange();
+}
+
+void YTargetSlotParameter::ApplyDeferredChange() {
+  if (!DeferredPending.exchange(false, std::memory_order_acq_rel)) return;
+  SetNormalized(DeferredValue.load(std::memory_order_relaxed));
+}
+
+void YTargetSlotParameter::SetProcessingNormalized(double x) {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (scope.IsNested()) return;
+  if (ForwardValue([x](YParameter& p) { p.SetProcessingNormalized(x); }) != Forwarded::Done) return;
+  // After the source's lock is released.
+  NotifyChanged();
+}
+
+bool YTargetSlotParameter::SetNormalized(double x) {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (scope.IsNested()) return false;
+  bool changed = false;
+  const Forwarded result = ForwardValue([&](YParameter& p) {
+    // This value is newer than one still waiting for a block.
+    DeferredPending.store(false, std::memory_order_release);
+    changed = p.SetNormalized(x);
+    LastNormalized.store(p.GetNormalized(), std::memory_order_relaxed);
+  });
+  if (result == Forwarded::Busy) {
+    if (YNoWaitScope::IsActive()) Defer(x);
+    return false;
+  }
+  if (!changed) return false;
+  // After the source's lock is released.
+  PostUpdate();
+  return true;
+}
+
+double YTargetSlotParameter::GetNormalized() const {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (scope.IsNested()) return 0.0;
+  double x = 0.0;
+  const Forwarded result = ForwardValue([&](YParameter& p) {
+    x = p.GetNormalized();
+    LastNormalized.store(x, std::memory_order_relaxed);
+  });
+  // A no-wait caller that finds the lock busy gets the last value seen (or
+  // set) rather than a 0 it might pass on as a change.
+  return result == Forwarded::Busy ? LastNormalized.load(std::memory_order_relaxed) : x;
+}
+
+double YTargetSlotParameter::GetProcessingNormalized() const {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (scope.IsNested()) return 0.0;
+  double x = 0.0;
+  ForwardValue([&](YParameter& p) { x = p.GetProcessingNormalized(); });
+  return x;
+}
+
+double YTargetSlotParameter::GetDefaultNormalized() const {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (scope.IsNested()) return 0.0;
+  double x = 0.0;
+  ForwardValue([&](YParameter& p) { x = p.GetDefaultNormalized(); });
+  return x;
+}
+
+void YTargetSlotParameter::CommitProcessingValue() {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (!scope.IsNested()) ForwardValue([](YParameter& p) { p.CommitProcessingValue(); });
+}
+
+void YTargetSlotParameter::RememberValue() {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (!scope.IsNested()) ForwardValue([](YParameter& p) { p.RememberValue(); });
+}
+
+void YTargetSlotParameter::Clamp() {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (!scope.IsNested()) ForwardValue([](YParameter& p) { p.Clamp(); });
+}
+
+void YTargetSlotParameter::Randomize() {
+  YReentryGuard::Scope scope(ValueGuard);
+  if (!scope.IsNested()) ForwardValue([](YParameter& p) { p.Randomize(); });
+}
+
+YString YTargetSlotParameter::GetValueText() const {
+  return ForwardText([](YParameter& p) { return p.GetValueText(); });
+}
+
+YString YTargetSlotParameter::NormalizedToText(double x) const {
+  return ForwardText([x](YParameter& p) { return p.NormalizedToText(x); });
+}
+
+double YTargetSlotParameter::TextToNormalized(YTextView text) const {
+  YReentryGuard::Scope scope(TextGuard);
+  if (scope.IsNested()) return 0.0;
+  YNoWaitScope::Locker lock(Lock);
+  if (!lock.IsHeld()) return 0.0;
+  YParameter* attached = GetAttached();
+  return attached != nullptr ? attached->TextToNormalized(text) : 0.0;
+}
+
+YString YTargetSlotParameter::GetCustomName(bool flag) const {
+  return ForwardText([flag](YParameter& p) { return p.GetCustomName(flag); });
+}
