@@ -1,3 +1,15 @@
+# tarnwick_embed_bytes(<built file> <source> <header> <function> <comment>):
+# the bytes of a built file as a generated source defining <function>.
+function(tarnwick_embed_bytes input output header function comment)
+  set(embed_script ${CMAKE_SOURCE_DIR}/product/EmbedBytes.cmake)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DHEADER=${header} -DFUNCTION=${function}
+            -P ${embed_script}
+    DEPENDS ${input} ${embed_script}
+    COMMENT ${comment}
+    VERBATIM)
+endfunction()
+
 # tarnwick_embedded_images(<target> <list> HEADER <header> [OPTIONS <png2yimg options>...] [IMAGES <png>...])
 #
 # Embeds authored PNG images (their source form, kept in the repository) in a
@@ -17,7 +29,6 @@ function(tarnwick_embedded_images target list)
     message(FATAL_ERROR "tarnwick_embedded_images: HEADER is not set")
   endif()
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${list})
-  set(embed_script ${CMAKE_SOURCE_DIR}/product/EmbedBytes.cmake)
   set(declarations "")
   set(rows "")
   set(sources "")
@@ -34,12 +45,7 @@ function(tarnwick_embedded_images target list)
       DEPENDS png2yimg ${png}
       COMMENT "Converting ${name}.png to YIMG"
       VERBATIM)
-    add_custom_command(OUTPUT ${source}
-      COMMAND ${CMAKE_COMMAND} -DINPUT=${yimg} -DOUTPUT=${source} -DHEADER=${ARG_HEADER}
-              -DFUNCTION=${function} -P ${embed_script}
-      DEPENDS ${yimg} ${embed_script}
-      COMMENT "Embedding ${name}.yimg"
-      VERBATIM)
+    tarnwick_embed_bytes(${yimg} ${source} ${ARG_HEADER} ${function} "Embedding ${name}.yimg")
     list(APPEND sources ${source})
     string(APPEND declarations "void ${function}(const unsigned char*& data, int64_t& size);\n")
     string(APPEND rows "    {\"${name}\", &${function}},\n")
