@@ -10,8 +10,9 @@
 // source's blue, green and red) with alpha w, also where w is 0.
 //
 // Each loop clips once, against the target's clip rectangle and the source's
-// size, and returns whether it wrote any pixel, so its caller can mark the
-// target changed once per drawing call. Neither target nor source may be in
+// size, and returns whether it wrote any pixel (a pixel at weight 0 in a mode
+// that keeps it is not written), so its caller can mark the target changed
+// once per drawing call. Neither target nor source may be in
 // palette mode (the callers check).
 
 #include <algorithm>
@@ -29,6 +30,7 @@ bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint orig
   if (Operator::KeepsAtZero && opacity == 0) return false;
   if (target.ClipBlit(dest, source, origin)) return false;
   const int32_t width = int32_t(dest.GetWidth());
+  bool written = false;
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
     YColor* pixel = target.GetRow(y) + dest.Left;
     const YColor* from = source.GetRow(origin.Y + (y - dest.Top)) + origin.X;
@@ -36,9 +38,10 @@ bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint orig
       const uint32_t w = YBlend::EffectiveAlpha(from[x].Alpha, opacity);
       if (Operator::KeepsAtZero && w == 0) continue;
       Operator(from[x], w)(pixel[x]);
+      written = true;
     }
   }
-  return true;
+  return written;
 }
 
 // dest (clipped in place) tiled with the pattern's tile, a rectangle inside
@@ -56,6 +59,7 @@ bool BlendPattern(YBitmap& target, YRect dest, const YBitmap& pattern, const YRe
   const int32_t firstColumn = tile.Left + int32_t((int64_t(dest.Left) - anchorX) % tileWidth);
   int32_t row = tile.Top + int32_t((int64_t(dest.Top) - anchorY) % tileHeight);
   const int32_t width = int32_t(dest.GetWidth());
+  bool written = false;
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
     YColor* pixel = target.GetRow(y) + dest.Left;
     const YColor* from = pattern.GetRow(row);
@@ -66,10 +70,11 @@ bool BlendPattern(YBitmap& target, YRect dest, const YBitmap& pattern, const YRe
       const uint32_t w = YBlend::EffectiveAlpha(s.Alpha, opacity);
       if (Operator::KeepsAtZero && w == 0) continue;
       Operator(s, w)(pixel[x]);
+      written = true;
     }
     row = row < tile.Bottom ? row + 1 : tile.Top;
   }
-  return true;
+  return written;
 }
 
 // One run of mask bytes onto one run of pixels. The operator is rebuilt only
@@ -87,13 +92,17 @@ class MaskRun {
         Weight = w;
       }
       Current(pixel[i]);
+      Written = true;
     }
   }
+  // Whether any pixel was written.
+  bool HasWritten() const { return Written; }
 
  private:
   YColor Color;
   Operator Current;
   uint32_t Weight = 0;
+  bool Written = false;
 };
 
 // The mask from source onwards into dest (clipped in place with ClipBlit), in
@@ -119,12 +128,12 @@ bool BlendAlphaMask(YBitmap& target, YRect dest, const YAlphaMask& mask, YPoint 
       run(target.GetRow(dest.Top + (span->Row - source.Y)) + dest.Left + (first - source.X),
           mask.GetRow(span->Row) + first, last - first + 1);
     }
-    return true;
+    return run.HasWritten();
   }
   const int32_t width = int32_t(dest.GetWidth());
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y)
     run(target.GetRow(y) + dest.Left, mask.GetRow(source.Y + (y - dest.Top)) + source.X, width);
-  return true;
+  return run.HasWritten();
 }
 
 // Copy's mask routine: every pixel of the clipped box becomes the colour with
