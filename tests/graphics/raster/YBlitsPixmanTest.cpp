@@ -49,14 +49,20 @@ YRect RandomClip(Random& random) {
   return YRect{l, t, Between(random, l, Width - 1), Between(random, t, Height - 1)};
 }
 
+// One round's bitmaps: a source of random size up to side x side, and two
+// equal random targets, ours and pixman's.
+void RandomRound(Random& random, YBitmap& source, int32_t side, YBitmap& ours, YBitmap& theirs) {
+  FillPattern(source, Between(random, 1, side), Between(random, 1, side), random.Next());
+  const uint32_t seed = random.Next();
+  FillPattern(ours, Width, Height, seed);
+  FillPattern(theirs, Width, Height, seed);
+}
+
 TEST(YBlitsPixman, BitBltCopyEqualsSourceComposite) {
   Random random{17};
   for (int32_t round = 0; round < 300; ++round) {
     YBitmap source, ours, theirs;
-    FillPattern(source, Between(random, 1, 20), Between(random, 1, 20), random.Next());
-    const uint32_t seed = random.Next();
-    FillPattern(ours, Width, Height, seed);
-    FillPattern(theirs, Width, Height, seed);
+    RandomRound(random, source, 20, ours, theirs);
     const YRect dest = RandomRect(random, -10, Width);
     const YPoint origin{Between(random, -8, 12), Between(random, -8, 12)};
     const YRect clip = RandomClip(random);
@@ -87,10 +93,7 @@ TEST(YBlitsPixman, PatBltCopyEqualsRepeatingSourceAnchoredAtTheDestination) {
   Random random{23};
   for (int32_t round = 0; round < 300; ++round) {
     YBitmap pattern, ours, theirs;
-    FillPattern(pattern, Between(random, 1, 12), Between(random, 1, 12), random.Next());
-    const uint32_t seed = random.Next();
-    FillPattern(ours, Width, Height, seed);
-    FillPattern(theirs, Width, Height, seed);
+    RandomRound(random, pattern, 12, ours, theirs);
     const int32_t tl = Between(random, 0, pattern.GetWidth() - 1), tt = Between(random, 0, pattern.GetHeight() - 1);
     const YRect tile{tl, tt, Between(random, tl, pattern.GetWidth() - 1), Between(random, tt, pattern.GetHeight() - 1)};
     const YRect dest = RandomRect(random, -15, Width);
