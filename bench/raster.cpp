@@ -1,12 +1,19 @@
-// The software drawer's rectangle loops by blend mode (scalar): every filled
-// rectangle and frame of a window in CPU drawing runs through them.
+// The software drawer's loops by blend mode (scalar): every filled rectangle,
+// frame, image, icon and text of a window in CPU drawing runs through them.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+#include "graphics/YAlphaMask.h"
 #include "graphics/YBitmap.h"
+#include "graphics/YFont.h"
+#include "graphics/YFontFace.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "system/YMemoryStream.h"
 
 namespace {
 
@@ -52,6 +59,60 @@ void BM_Rectangle(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_Rectangle)->DenseRange(1, 26);
+
+// A 256 x 256 source of every alpha onto the whole bitmap, at opacity 200.
+void BM_BitBlt(benchmark::State& state) {
+  YBitmap source;
+  FillNoise(source);
+  for (int32_t i = 0; i < Side * Side; ++i) source.GetPixels()[i].Alpha = uint8_t(i * 7);
+  RunByMode(state, int64_t(Side) * Side, [&](YDrawerToYBitmap& drawer, YColor, int32_t mode) {
+    drawer.BitBlt(YRect{0, 0, Side - 1, Side - 1}, &source, YPoint{0, 0}, 200, mode);
+  });
+}
+BENCHMARK(BM_BitBlt)->Arg(BlendAlphaBlend)->Arg(BlendCopy);
+
+// A 256 x 256 mask of every coverage onto the whole bitmap.
+void BM_AlphaMask(benchmark::State& state) {
+  YAlphaMask mask;
+  mask.Create(Side, Side);
+  for (int32_t i = 0; i < Side * Side; ++i) mask.GetCoverage()[i] = uint8_t(i * 13);
+  RunByMode(state, int64_t(Side) * Side, [&](YDrawerToYBitmap& drawer, YColor color, int32_t mode) {
+    drawer.AlphaMask(YRect{0, 0, Side - 1, Side - 1}, &mask, YPoint{0, 0}, color, mode);
+  });
+}
+BENCHMARK(BM_AlphaMask)->Arg(BlendAlphaBlend);
+
+// A 100-character line in Debian's Roboto at 13 pixels, in AlphaBlend:
+// glyphs (characters) per second, layout included.
+void BM_AlignedTextOut(benchmark::State& state) {
+  std::ifstream file("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (bytes.empty()) {
+    state.SkipWithError("Roboto-Regular.ttf (fonts-roboto-unhinted) is missing");
+    return;
+  }
+  StartFontSystem();
+  {
+    YMemoryStream stream;
+    stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
+    YFont font;
+    font.SetFromStream(stream, false, false, 13.0, 0.0);
+    const YString line("The quick brown fox jumps over the lazy dog, then runs 1234567890 times around the old red barn, ok?");
+    YBitmap bitmap;
+    FillNoise(bitmap);
+    YDrawerToYBitmap drawer(&bitmap);
+    drawer.DrawAlignedText(&font, YRect{0, 0, 4000, 40}, line, 0x10, YColor{20, 20, 20, 255}, BlendAlphaBlend);
+    for (auto _ : state) {
+      drawer.DrawAlignedText(&font, YRect{0, 0, 4000, 40}, line, 0x10, YColor{20, 20, 20, 255}, BlendAlphaBlend);
+      benchmark::DoNotOptimize(bitmap.GetPixels());
+    }
+    state.counters["glyphs/s"] =
+        benchmark::Counter(double(state.iterations()) * line.GetLength(), benchmark::Counter::kIsRate);
+    font.Clear();
+  }
+  StopFontSystem();
+}
+BENCHMARK(BM_AlignedTextOut);
 
 }  // namespace
 

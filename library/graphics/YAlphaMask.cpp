@@ -265,13 +265,15 @@ void YAlphaMask::AddMask(const YRect& dest, const YAlphaMask& source, int32_t so
 void YAlphaMask::DrawTextLayout(YTextLayout& layout, uint8_t opacity) {
   YGlyphPosition position;
   while (layout.NextGlyph(position)) {
-    const YAlphaMask* glyph = position.Mask;
-    if (glyph == nullptr) continue;
-    const YRect dest{position.ImageX, position.ImageY,
-                     int32_t(std::clamp<int64_t>(int64_t(position.ImageX) + glyph->Width - 1, INT32_MIN, INT32_MAX)),
-                     int32_t(std::clamp<int64_t>(int64_t(position.ImageY) + glyph->Height - 1, INT32_MIN, INT32_MAX))};
-    AddMask(dest, *glyph, 0, 0, opacity, false);
+    if (position.Mask != nullptr) AddMask(position.GetMaskRect(), *position.Mask, 0, 0, opacity, false);
   }
+}
+
+YRect YGlyphPosition::GetMaskRect() const {
+  if (Mask == nullptr) return YRect::Empty();
+  return YRect{ImageX, ImageY,
+               int32_t(std::clamp<int64_t>(int64_t(ImageX) + Mask->GetWidth() - 1, INT32_MIN, INT32_MAX)),
+               int32_t(std::clamp<int64_t>(int64_t(ImageY) + Mask->GetHeight() - 1, INT32_MIN, INT32_MAX))};
 }
 
 void YAlphaMask::CopyRotated(YAlphaMask& target, bool counterClockwise) const {

@@ -31,6 +31,10 @@ struct YGlyphPosition {
   const YAlphaMask* Mask = nullptr;  // owned by the font's face
   // The room the item takes: its advance wide and the line height high.
   YRect Cell;
+
+  // The target rectangle the mask covers (inclusive), with edges limited to
+  // the 32-bit range; empty without a mask.
+  YRect GetMaskRect() const;
 };
 
 class YTextLayout {

@@ -22,15 +22,11 @@ void YDrawerToYBitmap::Normalize(YRect& rect) {
 
 // ---- operations not drawn by the software drawer yet: they draw nothing ----
 
-void YDrawerToYBitmap::PatBlt(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
-void YDrawerToYBitmap::BitBlt(YRect, YBitmap*, YPoint, uint8_t, int32_t) {}
-void YDrawerToYBitmap::AlphaMask(YRect, YAlphaMask*, YPoint, YColor, int32_t) {}
 void YDrawerToYBitmap::StretchBlt(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
 void YDrawerToYBitmap::StretchBltH(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
 void YDrawerToYBitmap::StretchBltV(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
 void YDrawerToYBitmap::RotatedBlt(YRect, YBitmap*, YRect, float, uint8_t, int32_t) {}
 void YDrawerToYBitmap::StretchBltArc(YRect, YBitmap*, YRect, double, double, uint8_t, int32_t) {}
-void YDrawerToYBitmap::DrawAlignedText(YFont*, YRect, const YString&, uint8_t, YColor, int32_t) {}
 void YDrawerToYBitmap::LineTo(YPoint, const YLineStyle&) {}
 void YDrawerToYBitmap::Line(YPoint, YPoint, const YLineStyle&) {}
 void YDrawerToYBitmap::LineToF(YPointF, const YLineStyle&) {}

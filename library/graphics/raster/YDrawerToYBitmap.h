@@ -48,6 +48,13 @@ class YDrawerToYBitmap : public YDrawer {
   YRect GetClipRect() override;
   void SetClipRect(YRect rect) override;
 
+  // The unscaled blits (YDrawerToYBitmapBlits.cpp): PatBlt tiles dest with
+  // the source rectangle of the pattern, anchored at dest's top-left corner;
+  // BitBlt draws the bitmap from source onwards (Copy copies the pixels as
+  // they are, whatever the opacity); AlphaMask paints the mask's coverage in
+  // the colour. A source bitmap in palette mode draws nothing. The text slot
+  // (YDrawerToYBitmapText.cpp) paints every glyph as AlphaMask does; its
+  // rectangle only places the lines and does not clip.
   void PatBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override;
   void BitBlt(YRect dest, YBitmap* bitmap, YPoint source, uint8_t opacity, int32_t blend) override;
   void AlphaMask(YRect dest, YAlphaMask* mask, YPoint source, YColor color, int32_t blend) override;

@@ -1,0 +1,144 @@
+#pragma once
+// The blit loops of the software drawer: a bitmap, a repeated tile of a
+// bitmap, or a coverage mask in one colour, blended into a bitmap in one blend
+// mode. Each loop is a template over the mode's operator
+// (graphics/raster/YBlendOperators.h), so the mode is chosen once per call.
+//
+// Bitmap and tile pixels are combined at w = ((source alpha + 1) x opacity)
+// >> 8 with the source pixel as the colour; mask pixels at w = ((colour
+// alpha + 1) x coverage) >> 8 with the colour. Copy writes the colour (or the
+// source's blue, green and red) with alpha w, also where w is 0.
+//
+// Each loop clips once, against the target's clip rectangle and the source's
+// size, and returns whether it wrote any pixel (a pixel at weight 0 in a mode
+// that keeps it is not written), so its caller can mark the target changed
+// once per drawing call. Neither target nor source may be in
+// palette mode (the callers check).
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/YAlphaMask.h"
+#include "graphics/YBitmap.h"
+#include "graphics/raster/YBlendOperators.h"
+
+// The source's pixels from origin onwards into dest (clipped in place with
+// ClipBlit), each at its own alpha times the opacity.
+template <class Operator>
+bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint origin, uint32_t opacity) {
+  if (Operator::KeepsAtZero && opacity == 0) return false;
+  if (target.ClipBlit(dest, source, origin)) return false;
+  const int32_t width = int32_t(dest.GetWidth());
+  bool written = false;
+  for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
+    YColor* pixel = target.GetRow(y) + dest.Left;
+    const YColor* from = source.GetRow(origin.Y + (y - dest.Top)) + origin.X;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t w = YBlend::EffectiveAlpha(from[x].Alpha, opacity);
+      if (Operator::KeepsAtZero && w == 0) continue;
+      Operator(from[x], w)(pixel[x]);
+      written = true;
+    }
+  }
+  return written;
+}
+
+// dest (clipped in place) tiled with the pattern's tile, a rectangle inside
+// the pattern. The tiling is anchored at (anchorX, anchorY), the unclipped
+// destination's top-left corner, which takes the tile's top-left pixel, so a
+// clipped fill shows the same tiles as an unclipped one.
+template <class Operator>
+bool BlendPattern(YBitmap& target, YRect dest, const YBitmap& pattern, const YRect& tile, int32_t anchorX,
+                  int32_t anchorY, uint32_t opacity) {
+  if (Operator::KeepsAtZero && opacity == 0) return false;
+  if (tile.IsEmpty() || target.ClipRect(dest)) return false;
+  const int64_t tileWidth = tile.GetWidth(), tileHeight = tile.GetHeight();
+  // The clip only moves the edges inward, so these offsets are not negative;
+  // the remainder is taken once per call, never per pixel.
+  const int32_t firstColumn = tile.Left + int32_t((int64_t(dest.Left) - anchorX) % tileWidth);
+  int32_t row = tile.Top + int32_t((int64_t(dest.Top) - anchorY) % tileHeight);
+  const int32_t width = int32_t(dest.GetWidth());
+  bool written = false;
+  for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
+    YColor* pixel = target.GetRow(y) + dest.Left;
+    const YColor* from = pattern.GetRow(row);
+    int32_t column = firstColumn;
+    for (int32_t x = 0; x < width; ++x) {
+      const YColor& s = from[column];
+      column = column < tile.Right ? column + 1 : tile.Left;
+      const uint32_t w = YBlend::EffectiveAlpha(s.Alpha, opacity);
+      if (Operator::KeepsAtZero && w == 0) continue;
+      Operator(s, w)(pixel[x]);
+      written = true;
+    }
+    row = row < tile.Bottom ? row + 1 : tile.Top;
+  }
+  return written;
+}
+
+// One run of mask bytes onto one run of pixels. The operator is rebuilt only
+// when the weight changes (a glyph's inside is one weight throughout).
+template <class Operator>
+class MaskRun {
+ public:
+  explicit MaskRun(const YColor& color) : Color(color), Current(color, 0) {}
+  void operator()(YColor* pixel, const uint8_t* coverage, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t w = YBlend::EffectiveAlpha(Color.Alpha, coverage[i]);
+      if (Operator::KeepsAtZero && w == 0) continue;
+      if (w != Weight) {
+        Current = Operator(Color, w);
+        Weight = w;
+      }
+      Current(pixel[i]);
+      Written = true;
+    }
+  }
+  // Whether any pixel was written.
+  bool HasWritten() const { return Written; }
+
+ private:
+  YColor Color;
+  Operator Current;
+  uint32_t Weight = 0;
+  bool Written = false;
+};
+
+// The mask from source onwards into dest (clipped in place with ClipBlit), in
+// the colour. A mask with a span list is read only along its spans when the
+// mode leaves a pixel alone at weight 0; Copy, Overlay and Average write
+// pixels of coverage 0 too and read every byte.
+template <class Operator>
+bool BlendAlphaMask(YBitmap& target, YRect dest, const YAlphaMask& mask, YPoint source, const YColor& color) {
+  if (Operator::KeepsAtZero && color.Alpha == 0) return false;
+  if (target.ClipBlit(dest, mask, source)) return false;
+  MaskRun<Operator> run(color);
+  const std::vector<YMaskSpan>* spans = mask.GetSpans();
+  if (Operator::KeepsAtZero && spans != nullptr) {
+    const int32_t lastRow = source.Y + (dest.Bottom - dest.Top);
+    const int32_t lastColumn = source.X + (dest.Right - dest.Left);
+    auto span = std::lower_bound(spans->begin(), spans->end(), source.Y,
+                                 [](const YMaskSpan& s, int32_t row) { return s.Row < row; });
+    for (; span != spans->end() && span->Row <= lastRow; ++span) {
+      if (span->Row < source.Y) continue;  // a list out of order is read safely, if not in full
+      const int32_t first = std::max(span->First, source.X);
+      const int32_t last = std::min(span->Last, lastColumn);
+      if (first > last) continue;
+      run(target.GetRow(dest.Top + (span->Row - source.Y)) + dest.Left + (first - source.X),
+          mask.GetRow(span->Row) + first, last - first + 1);
+    }
+    return run.HasWritten();
+  }
+  const int32_t width = int32_t(dest.GetWidth());
+  for (int32_t y = dest.Top; y <= dest.Bottom; ++y)
+    run(target.GetRow(y) + dest.Left, mask.GetRow(source.Y + (y - dest.Top)) + source.X, width);
+  return run.HasWritten();
+}
+
+// Copy's mask routine: every pixel of the clipped box becomes the colour with
+// alpha ((A + 1) x coverage) >> 8.
+inline bool CopyAlphaMask(YBitmap& target, const YRect& dest, const YAlphaMask& mask, YPoint source,
+                          const YColor& color) {
+  return BlendAlphaMask<YBlend::Copy>(target, dest, mask, source, color);
+}
