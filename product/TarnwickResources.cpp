@@ -1,12 +1,15 @@
 #include "product/TarnwickResources.h"
 
+#include "graphics/YFontFace.h"
 #include "system/YLibraryState.h"
 
 namespace {
 
-// A load-time initialiser: the first module's start-up reads the container.
+// A load-time initialiser: the first module's start-up reads the container,
+// and every module starts and stops the graphics layer (fonts, images).
 [[maybe_unused]] const bool Registered = [] {
   RegisterEmbeddedResources();
+  InstallFontSystemHooks();
   return true;
 }();
 
