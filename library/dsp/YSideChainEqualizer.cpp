@@ -25,9 +25,11 @@ constexpr double kNeutral = 1e-10;
 constexpr double kSqrtHalf = 0.7071067811865476;
 // The listening band-pass and the cuts stay below 0.499 of the rate.
 constexpr double kRateLimit = 0.499;
-// The low cut starts at 21 Hz; the high cut ends at 19999 Hz.
-constexpr double kLowestLowCut = 21.0;
-constexpr double kHighestHighCut = 19999.0;
+// The low cut starts at 21 Hz; the high cut ends at 19999 Hz. The stored
+// logarithm of a bound comes back a few ulps off, hence the slack.
+constexpr double kBoundSlack = 1e-6;
+constexpr double kLowestLowCut = 21.0 - kBoundSlack;
+constexpr double kHighestHighCut = 19999.0 + kBoundSlack;
 // A harmonic whose gain falls below this adds nothing.
 constexpr double kLeastHarmonicGain = 0.001;
 // Harmonics at or above this fold into 32 .. 64 Hz in the folding mode.
