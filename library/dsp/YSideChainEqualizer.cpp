@@ -79,7 +79,7 @@ int32_t StoreEqBandElements(const YSettingsArchive& archive, YEqBandList& bands,
 }
 
 // A cut's frequency (log10 Hz) and slope name.
-void StoreCut(const YSettingsArchive& archive, YDoubleParameter& frequency, YSelectionParameter& slope,
+void StoreCut(const YSettingsArchive& archive, YLogFrequencyParameter& frequency, YSelectionParameter& slope,
               const YHashedName& frequencyKey, const YHashedName& slopeKey, double defaultX,
               const char* const* names) {
   YXmlNode& node = archive.GetNode();
@@ -145,9 +145,9 @@ double YSideChainEqualizer::ButterworthQuality(int32_t slope, int32_t k) {
 }
 
 void YSideChainEqualizer::CreateCutParameters() {
-  HighPassF = std::make_unique<YDoubleParameter>(YValueStore::Own<double>(kMinX), kMinX, kMaxX);
+  HighPassF = std::make_unique<YLogFrequencyParameter>(YValueStore::Own<double>(kMinX));
   HighPassF->Init(nullptr, YString("Low cut"), YString("~"), YString());
-  LowPassF = std::make_unique<YDoubleParameter>(YValueStore::Own<double>(kMaxX), kMinX, kMaxX);
+  LowPassF = std::make_unique<YLogFrequencyParameter>(YValueStore::Own<double>(kMaxX));
   LowPassF->Init(nullptr, YString("High cut"), YString("~"), YString());
   HighPassType = std::make_unique<YSelectionParameter>(YValueStore::Own<int32_t>(2), SlopeCount, &HighPassNames);
   HighPassType->Init(nullptr, YString("Low cut slope"), YString("~"), YString(), 2);
@@ -223,7 +223,7 @@ void YSideChainEqualizer::ResetBands(bool force) {
   ReserveSections();
 }
 
-void YSideChainEqualizer::BindBandParameters() {}
+void YSideChainEqualizer::BindBandParameters() { BandParameters.BindToBands(); }
 
 bool YSideChainEqualizer::HarmonicPasses(double& h, double f) const {
   if (HarmonicFolding && FoldingMode != 0) {

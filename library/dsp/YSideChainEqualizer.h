@@ -19,13 +19,12 @@
 #include "core/YEvent.h"
 #include "core/YEventKinds.h"
 #include "dsp/YEqBand.h"
+#include "dsp/YEqBandParameters.h"
 #include "dsp/YFilterSectionArray.h"
 #include "dsp/kernels/IIRSection.h"
 
 class YLockable;
 class YSettingsArchive;
-class YDoubleParameter;
-class YSelectionParameter;
 
 struct YEqualizerChannel {
   static constexpr int32_t CutCapacity = 10;
@@ -73,6 +72,10 @@ class YSideChainEqualizer : public YEventReceiver {
   // Reads or writes the side-chain graph settings: the bands as "point"
   // elements of "Graph", the listen option and the cuts.
   void StoreGraph(const YSettingsArchive& archive);
+  // Creates the band parameters for BandCount bands (once per equalizer).
+  void CreateBandParameters() { BandParameters.CreateBands(*this, YString()); }
+  // Posts ResponseChanged when it has a handler and is not pending.
+  void PostResponseChanged(void* sender);
   // Creates the cut parameters (frequencies as log10 Hz, slopes 0..11).
   void CreateCutParameters();
 
@@ -120,15 +123,12 @@ class YSideChainEqualizer : public YEventReceiver {
   float GainCurve = 0.0f;
   bool HarmonicFolding = false;
   int32_t FoldingMode = 0;
+  YEqBandParameterList BandParameters;
   void* Owner = nullptr;
-  std::unique_ptr<YDoubleParameter> HighPassF;
+  std::unique_ptr<YLogFrequencyParameter> HighPassF;
   std::unique_ptr<YSelectionParameter> HighPassType;
-  std::unique_ptr<YDoubleParameter> LowPassF;
+  std::unique_ptr<YLogFrequencyParameter> LowPassF;
   std::unique_ptr<YSelectionParameter> LowPassType;
-
- protected:
-  // Posts ResponseChanged when it has a handler and is not pending.
-  void PostResponseChanged(void* sender);
 
  private:
   // The cut of slope s at f into sections; returns the count in use.

@@ -104,6 +104,8 @@ void YSideChainFilter::Reset(void* owner) {
   Equalizer.Owner = owner;
   Equalizer.BandCount = DefaultBandCount;
   Equalizer.ParallelAllowed = false;
+  // The band parameters are made once; a later reset only rebinds them.
+  if (Equalizer.BandParameters.GetCount() == 0) Equalizer.CreateBandParameters();
   Equalizer.ResetBands(false);
   SampleRate = 0.0;
 }
