@@ -57,6 +57,7 @@ const GraphKeys& GetGraphKeys() {
 
 const YString GraphElement("Graph");
 const YString PointElement("point");
+const YString AreasElement("Areas");
 // A slope name that is empty or not in the table selects "HP 12" / "LP 12".
 constexpr int32_t kFallbackSlope = 2;
 
@@ -480,12 +481,9 @@ void YSideChainEqualizer::StoreGraph(const YSettingsArchive& archive) {
       Bands.Clamp();
     }
   }
+  Areas.Store(archive.ForSubItem(node.GetOrAddSubItem(AreasElement)));
   ResetBands(false);
-  if (archive.IsStoring()) {
-    if (AutoListenEnabled) node.SetAttribute(keys.AutoListen, YVariant(true));
-  } else {
-    AutoListenEnabled = YSettingsValues::ReadBool(node, keys.AutoListen, false);
-  }
+  YSettingsValues::StoreFlag(archive, keys.AutoListen, AutoListenEnabled);
   if (HighPassF && HighPassType)
     StoreCut(archive, *HighPassF, *HighPassType, keys.HighPassF, keys.HighPassType, kMinX, kHighPassNames);
   if (LowPassF && LowPassType)

@@ -21,6 +21,7 @@
 #include "dsp/YEqBand.h"
 #include "dsp/YEqBandParameters.h"
 #include "dsp/YFilterSectionArray.h"
+#include "dsp/YGraphAreas.h"
 #include "dsp/kernels/IIRSection.h"
 
 class YLockable;
@@ -70,7 +71,7 @@ class YSideChainEqualizer : public YEventReceiver {
   // count. flag is unused by the side-chain (false).
   void AppendBandSections(YEqBand& band, YFilterSectionArray& list, int32_t& count, bool flag, float amount);
   // Reads or writes the side-chain graph settings: the bands as "point"
-  // elements of "Graph", the listen option and the cuts.
+  // elements of "Graph", the areas, the listen option and the cuts.
   void StoreGraph(const YSettingsArchive& archive);
   // Creates the band parameters for BandCount bands (once per equalizer).
   void CreateBandParameters() { BandParameters.CreateBands(*this, YString()); }
@@ -94,6 +95,8 @@ class YSideChainEqualizer : public YEventReceiver {
   bool DisplayDirty = false;
   // The band objects with their frequency and gain bounds.
   YEqBandList Bands;
+  // Labelled frequency ranges shown under the response.
+  YGraphAreas Areas;
   bool AutoListenEnabled = false;
   bool ListenActive = false;
   int32_t ListenedBand = -1;

@@ -59,27 +59,6 @@ const Keys& GetKeys() {
 
 const YString EqualizerElement("SideChainEq");
 
-// A truth value written only when true; missing reads as false.
-void StoreFlag(const YSettingsArchive& archive, const YHashedName& key, bool& flag) {
-  YXmlNode& node = archive.GetNode();
-  if (archive.IsStoring()) {
-    if (flag) node.SetAttribute(key, YVariant(true));
-  } else {
-    flag = YSettingsValues::ReadBool(node, key, false);
-  }
-}
-
-// A number written when at least 1e-10 from its default; missing or not
-// finite reads as the default.
-void StoreNumber(const YSettingsArchive& archive, const YHashedName& key, double& number, double fallback) {
-  YXmlNode& node = archive.GetNode();
-  if (archive.IsStoring()) {
-    if (std::isfinite(number) && std::fabs(number - fallback) >= kNeutral) node.SetAttribute(key, YVariant(number));
-  } else {
-    number = YSettingsValues::ReadNumber(node, key, fallback);
-  }
-}
-
 void PassUnchanged(YFilterSection& section) {
   section.b0 = 1.0;
   section.b1 = 0.0;
@@ -88,6 +67,9 @@ void PassUnchanged(YFilterSection& section) {
   section.feedback2 = 0.0;
   section.blockStale = 1;
 }
+
+using YSettingsValues::StoreFlag;
+using YSettingsValues::StoreNumber;
 
 }  // namespace
 

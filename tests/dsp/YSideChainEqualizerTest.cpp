@@ -12,6 +12,9 @@
 #include "core/CountingAllocator.h"
 #include "dsp/YSideChainEqualizer.h"
 #include "params/YTypedParameters.h"
+#include "system/SettingsTestSupport.h"
+#include "system/XmlTextTestSupport.h"
+#include "system/YXmlNode.h"
 
 namespace {
 
@@ -351,6 +354,115 @@ TEST_F(SideChainEqualizer, ResponseChangedPostsOnce) {
   eq.RebuildSections();
   EXPECT_EQ(eq.ResponseChanged.GetPendingCount(), 1);
   eq.ResponseChanged.CancelPending();
+}
+
+}  // namespace
+
+// ---- graph settings ----
+
+namespace {
+
+using SettingsTest::Loading;
+using SettingsTest::Storing;
+
+YXmlNode& AddPoint(YXmlNode& graph, const char* x, const char* y) {
+  YXmlNode& point = graph.AddSubItem(YString("point"));
+  SettingsTest::SetText(point, "X", x);
+  SettingsTest::SetText(point, "Y", y);
+  return point;
+}
+
+int CountChildren(const YXmlNode& node, const char* name) {
+  int count = 0;
+  for (const YXmlNode* child = node.GetFirstSubItem(); child; child = child->GetNext())
+    if (XmlTextTest::Utf8(child->GetName()) == name) ++count;
+  return count;
+}
+
+TEST_F(SideChainEqualizer, ThreePointsLoadIntoSixBandsWithinTheBounds) {
+  YXmlNode root(YString("SideChainEq"));
+  YXmlNode& graph = root.AddSubItem(YString("Graph"));
+  AddPoint(graph, "1", "30");    // 10 Hz, 30 dB
+  AddPoint(graph, "3", "-6");
+  AddPoint(graph, "4.5", "-40");
+  for (YEqBand* band : eq.Bands) band->Enabled = true;
+  eq.StoreGraph(Loading(root));
+  EXPECT_DOUBLE_EQ(eq.Bands[0]->X, 1.3010299956639813);
+  EXPECT_EQ(eq.Bands[0]->Y, 24.0);
+  EXPECT_EQ(eq.Bands[1]->X, 3.0);
+  EXPECT_EQ(eq.Bands[1]->LastY, -6.0);
+  EXPECT_DOUBLE_EQ(eq.Bands[2]->X, 4.301029995663981);
+  EXPECT_EQ(eq.Bands[2]->Y, -24.0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(eq.Bands[i]->Enabled, i < 3) << i;
+}
+
+struct SlopeCase {
+  const char* Text;  // null: no attribute
+  int32_t Index;
+};
+
+TEST_F(SideChainEqualizer, SlopeNamesLoadWithFallback) {
+  const SlopeCase cases[] = {{"hp 24", 3}, {"HP 500", 2}, {"", 2}, {"Off", 0}, {"HP 120", 11}, {nullptr, 7}};
+  for (const SlopeCase& c : cases) {
+    eq.HighPassType->GetSelectionValue().SetIndex(7);
+    YXmlNode root(YString("SideChainEq"));
+    if (c.Text) SettingsTest::SetText(root, "HighPassType", c.Text);
+    eq.StoreGraph(Loading(root));
+    EXPECT_EQ(eq.HighPassType->GetIndex(), c.Index) << (c.Text ? c.Text : "(none)");
+  }
+  YXmlNode root(YString("SideChainEq"));
+  SettingsTest::SetText(root, "LowPassType", "lp 48");
+  eq.StoreGraph(Loading(root));
+  EXPECT_EQ(eq.LowPassType->GetIndex(), 5);
+}
+
+TEST_F(SideChainEqualizer, DefaultCutsWriteTheirSlopesOnly) {
+  YXmlNode root(YString("SideChainEq"));
+  eq.StoreGraph(Storing(root));
+  const SettingsTest::Attributes expected = {{"HighPassType", "HP 12"}, {"LowPassType", "LP 12"}};
+  EXPECT_EQ(SettingsTest::AttributesOf(root), expected);
+  EXPECT_EQ(CountChildren(*root.FindSubItem(YString("Graph")), "point"), 6);
+}
+
+TEST_F(SideChainEqualizer, StoreLoadStoreGivesTheSameTree) {
+  eq.Bands[1]->Enabled = true;
+  eq.Bands[1]->Y = -7.5;
+  eq.Bands[1]->Type = YFilterSection::Notch;
+  eq.Bands[1]->Order = 2;
+  eq.Bands[4]->HarmonicSwitches[3] = false;
+  eq.AutoListenEnabled = true;
+  eq.HighPassF->GetDoubleValue().SetNumber(2.0);
+  eq.LowPassType->GetSelectionValue().SetIndex(11);
+  auto area = std::make_unique<YGraphArea>();
+  area->Name = YString("Kick");
+  area->Row = 2;
+  eq.Areas.Areas.Add(std::move(area));
+  eq.Areas.RowHeight = 30;
+
+  YXmlNode first(YString("SideChainEq"));
+  eq.StoreGraph(Storing(first));
+  eq.StoreGraph(Storing(first));  // twice into the same element
+  EXPECT_EQ(CountChildren(*first.FindSubItem(YString("Graph")), "point"), 6);
+  EXPECT_EQ(CountChildren(*first.FindSubItem(YString("Areas")), "Item"), 1);
+
+  YSideChainEqualizer other;
+  other.BandCount = 6;
+  other.CreateCutParameters();
+  other.ResetBands(false);
+  other.StoreGraph(Loading(first));
+  EXPECT_EQ(other.Bands[1]->Order, 2);
+  EXPECT_TRUE(other.AutoListenEnabled);
+  YXmlNode second(YString("SideChainEq"));
+  other.StoreGraph(Storing(second));
+  EXPECT_EQ(XmlTextTest::DumpTree(second), XmlTextTest::DumpTree(first));
+}
+
+TEST_F(SideChainEqualizer, OrderBeyondTheSwitchesLoadsAsSixteen) {
+  YXmlNode root(YString("SideChainEq"));
+  YXmlNode& point = AddPoint(root.AddSubItem(YString("Graph")), "3", "0");
+  SettingsTest::SetText(point, "Order", "40");
+  eq.StoreGraph(Loading(root));
+  EXPECT_EQ(eq.Bands[0]->Order, 16);
 }
 
 }  // namespace
