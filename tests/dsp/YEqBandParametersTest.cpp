@@ -104,6 +104,19 @@ TEST_F(EqBandParameters, TypedQualities) {
   EXPECT_EQ(Utf8(q.GetValueText()), "0.71");
 }
 
+TEST_F(EqBandParameters, HostChangesRampOrApplyAtOnce) {
+  YEqBandParameters& p = eq.BandParameters[0];
+  for (YParameter* ramped : {static_cast<YParameter*>(&p.Frequency), static_cast<YParameter*>(&p.Gain),
+                             static_cast<YParameter*>(&p.Q)}) {
+    EXPECT_EQ(ramped->GetFlagsA() & YParameter::FlagImmediate, 0);
+    EXPECT_NE(ramped->GetFlagsA() & YParameter::FlagSmoothRamp, 0);
+  }
+  for (YParameter* immediate : {static_cast<YParameter*>(&p.Harmonics), static_cast<YParameter*>(&p.Semitones)})
+    EXPECT_NE(immediate->GetFlagsA() & YParameter::FlagImmediate, 0);
+  // Without the list's option the parameters are not automatable.
+  EXPECT_EQ(p.Gain.GetFlagsA() & YParameter::FlagAutomatable, 0);
+}
+
 TEST_F(EqBandParameters, ResetBandsRebindsToNewBandObjects) {
   eq.BandCount = 3;
   eq.ResetBands(false);
