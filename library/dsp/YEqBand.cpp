@@ -146,7 +146,8 @@ void YEqBand::Store(const YSettingsArchive& archive) {
       VariantToString(name, node.GetAttribute());
       Type = TypeOfName(name);
     }
-    Order = ReadInt(node, keys.Order, 0);
+    // The further sections of a pass band follow the sixteen harmonic switches.
+    Order = std::clamp(ReadInt(node, keys.Order, 0), 0, MaxOrder);
     HarmonicsDepth = ReadNumber(node, keys.HarmonicsDepth, 0.0);
     HarmonicsMaxCount = ReadInt(node, keys.HarmonicsMaxCount, DefaultHarmonicsMaxCount);
     HarmonicsSemitones = ReadNumber(node, keys.HarmonicsSemitones, DefaultHarmonicsSemitones);

@@ -44,6 +44,9 @@ class YEqBand {
   // archive's node. Only values that differ from their defaults are written;
   // missing ones load as the defaults.
   void Store(const YSettingsArchive& archive);
+  // Copies X, Y, Width and the dynamic gain into the copies the designer reads
+  // (the targets).
+  void SnapTargets() { RefreshLastCopies(); }
 
   // Q from the stored width, and the width of a Q (clamped to 0.05 .. 20).
   static double QualityOfWidth(double width);
@@ -57,7 +60,9 @@ class YEqBand {
   bool Enabled = true;
   double Width = DefaultWidth;
   int32_t Type = 0;
-  // Pass, band-pass, notch and all-pass bands are Order + 1 identical sections.
+  // Pass, band-pass, notch and all-pass bands are Order + 1 identical sections;
+  // kept to 0 .. MaxOrder, the number of harmonic switches.
+  static constexpr int32_t MaxOrder = HarmonicSwitchCount;
   int32_t Order = 0;
   bool L = true;
   bool R = true;

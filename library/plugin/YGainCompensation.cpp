@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/YPrefilterBank.h"
 #include "dsp/kernels/KernelTable.h"
 #include "platform/YVector.h"
 
 namespace {
-
-// The loudness weighting: a high shelf of +4 dB around 1.5 kHz and a
-// high-pass at 38 Hz whose pass-band gain is trimmed to 1.
-constexpr double kShelfFrequency = 1501.5;
-constexpr double kShelfGain = 4.0;
-constexpr double kShelfQuality = 0.7072;
-constexpr double kHighPassFrequency = 38.05;
-constexpr double kHighPassQuality = 0.5;
-constexpr double kHighPassTrim = 1.0049859725991726;
 
 constexpr double kStartupSeconds = 2.0;
 constexpr double kSilence = 1e-10;
@@ -36,12 +28,7 @@ int32_t YAGCUnit::Setup(double sampleRate, int32_t channels) {
   OutputWindow.Reset();
 
   if (Weighting) {
-    WeightingSections[0].Design(YFilterSection::HighShelf, kShelfGain, kShelfFrequency, sampleRate, kShelfQuality);
-    YFilterSection& highPass = WeightingSections[1];
-    highPass.Design(YFilterSection::HighPass, 0.0, kHighPassFrequency, sampleRate, kHighPassQuality);
-    highPass.b0 *= kHighPassTrim;
-    highPass.b1 *= kHighPassTrim;
-    highPass.b2 *= kHighPassTrim;
+    DesignLoudnessWeighting(WeightingSections, sampleRate);
     const int32_t memories = ChannelCount * WeightingSectionCount;
     InputFilterMemories.Resize(memories, true);
     InputFilterMemories.Clear();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "dsp/YFilterSection.h"
 #include "dsp/kernels/KernelTable.h"
 #include "params/YTypedParameters.h"
 #include "platform/YVector.h"
@@ -69,17 +68,6 @@ void WidthPiece(float* left, float* right, int32_t n, double w) {
   YVector::MulConstantInPlace(level, left, n);
   YVector::MulConstantInPlace(level, right, n);
 }
-
-// The prefilter bank's all-pass sections at 44.1 kHz.
-struct PrefilterSection {
-  double Frequency;
-  double Quality;
-};
-constexpr double kPrefilterRate = 44100.0;
-constexpr PrefilterSection kPrefilterBank[kPrefilterSections] = {
-    {11629.519168, 0.089854}, {14284.124297, 0.186869}, {13678.52373, 0.282245}, {16529.744963, 0.106929},
-    {10391.091572, 0.365443}, {15265.468762, 0.432385}, {72.411621, 0.289566},   {222.787805, 0.342432},
-};
 
 // Coefficients smaller than this count as absent when finding the order.
 constexpr double kHarmonicThreshold = 1e-8;
@@ -293,14 +281,6 @@ void MixDryWet(const YModuleStageContext& context, YContinuousParameter& mix, co
     for (int32_t k = 0; k < c; ++k)
       gKernelTable.CrossfadeInPlaceGainsFloat(out[k] + offset, dry[k] + offset, m, wet, unprocessed);
   }
-}
-
-// ---- side-chain phase splitter ----
-
-void DesignPrefilterBank(YFilterSection* sections) {
-  for (int32_t i = 0; i < kPrefilterSections; ++i)
-    sections[i].Design(YFilterSection::AllPass, 0.0, kPrefilterBank[i].Frequency, kPrefilterRate,
-                       kPrefilterBank[i].Quality);
 }
 
 // ---- harmonic shaper ----

@@ -6,16 +6,17 @@
 // value for the block, or, while the parameter is modulated, as a curve of
 // per-sample values.
 //
-// Also here: the design of the side-chain phase splitter (DesignPrefilterBank)
-// and the saturator's harmonic shaper (ShapeHarmonics).
+// Also here: the saturator's harmonic shaper (ShapeHarmonics); the side-chain
+// phase splitter (DesignPrefilterBank) comes with the DSP classes.
 //
 // Every stage runs on the audio thread: none allocates or waits. Per-sample
 // values are rendered in stack chunks of kStageChunk samples.
 
 #include <cstdint>
 
+#include "dsp/YPrefilterBank.h"
+
 class YContinuousParameter;
-class YFilterSection;
 
 // What the modulation of a parameter adds to its position, and how.
 struct YModulationOffset {
@@ -93,12 +94,6 @@ void ApplyPanorama(const YModuleStageContext& context, YContinuousParameter& pan
 // otherwise linearly.
 void MixDryWet(const YModuleStageContext& context, YContinuousParameter& mix, const float* const* dry,
                float* const* out, int32_t n, bool equalPower);
-
-// The side-chain phase splitter: eight second-order all-pass sections
-// designed at 44.1 kHz. Sections 0, 2, 4, 6 and 1, 3, 5, 7 form two chains
-// whose outputs stay 90 degrees apart from 50 Hz to 18 kHz.
-constexpr int32_t kPrefilterSections = 8;
-void DesignPrefilterBank(YFilterSection* sections);
 
 // Harmonic shaper in place, single precision: c0 is the drive, c1 the level of
 // the unclamped first order and c2..c5 the levels of the Chebyshev orders 2..5

@@ -10,6 +10,7 @@
 
 #include "core/YVariant.h"
 #include "system/YHashedName.h"
+#include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
 namespace YSettingsValues {
@@ -33,6 +34,27 @@ inline bool ReadBool(const YXmlNode& node, const YHashedName& key, bool fallback
 
 inline int32_t ReadInt(const YXmlNode& node, const YHashedName& key, int32_t fallback) {
   return node.HasAttribute(key) ? node.GetAttribute().GetInt() : fallback;
+}
+
+// A truth value in either direction: written only when true, missing reads
+// as false.
+inline void StoreFlag(const YSettingsArchive& archive, const YHashedName& key, bool& flag) {
+  if (archive.IsStoring()) {
+    if (flag) archive.GetNode().SetAttribute(key, YVariant(true));
+  } else {
+    flag = ReadBool(archive.GetNode(), key, false);
+  }
+}
+
+// A number in either direction: written when finite and at least 1e-10 from
+// its default; missing or not finite reads as the default.
+inline void StoreNumber(const YSettingsArchive& archive, const YHashedName& key, double& number, double fallback) {
+  if (archive.IsStoring()) {
+    if (std::isfinite(number) && std::fabs(number - fallback) >= WriteThreshold)
+      archive.GetNode().SetAttribute(key, YVariant(number));
+  } else {
+    number = ReadNumber(archive.GetNode(), key, fallback);
+  }
 }
 
 }  // namespace YSettingsValues

@@ -1,0 +1,19 @@
+#include "params/YLogFrequencyParameter.h"
+
+#include <cmath>
+
+#include "params/YValueFormat.h"
+
+bool YLogFrequencyValue::SetFromPeriod(double seconds) {
+  if (!(seconds > 0.0)) return false;
+  return Write(std::log10(1.0 / seconds));
+}
+
+YString YLogFrequencyValue::NumberToText(double number) const { return FormatLogFrequency(number); }
+
+bool YLogFrequencyValue::ReadDisplayText(YTextView text, double& number) const {
+  const double hertz = ParseFrequency(text);
+  if (!(hertz > 0.0)) return false;
+  number = std::log10(hertz);
+  return true;
+}
