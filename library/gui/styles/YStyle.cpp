@@ -332,7 +332,10 @@ void YStyle::ReadMetrics(const YXmlNode& root) {
     const int32_t value = ReadInteger(root, row.Name, row.Default);
     Metrics[i] = row.Scaling == ScaledX ? ScaleX(value) : row.Scaling == ScaledY ? ScaleY(value) : value;
   }
-  Metrics[MetricDefLayoutSpace] += ScaleX(2) - 2;
+  // In 64 bits: a definition may hold any int32.
+  Metrics[MetricDefLayoutSpace] =
+      int32_t(std::clamp<int64_t>(int64_t(Metrics[MetricDefLayoutSpace]) + ScaleX(2) - 2,
+                                  std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   if (Metrics[MetricAutoColorInvertLimit] == 0) Metrics[MetricAutoColorInvertLimit] = 128;
 }
 

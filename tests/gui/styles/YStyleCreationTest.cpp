@@ -178,6 +178,16 @@ TEST_F(StyleCreationTest, WithoutStyleFilesOrEmbeddedStyleNothingIsCreated) {
   EXPECT_EQ(YWindows::GetStyleCount(), 0);
 }
 
+TEST_F(StyleCreationTest, InitializeWithoutResourcesTakesTheEmbeddedStyle) {
+  WriteStyle("Neon.ystyle", {{"MainColor0", "102030FF"}});
+  YTexturedStyle style;
+  style.Initialize(Module.get());
+  ASSERT_TRUE(style.HasResources());
+  EXPECT_FALSE(style.HasFixedResources());
+  EXPECT_EQ(style.ConfiguredMainColors[0].GetValue(), 0xFF617C8Au);
+  EXPECT_TRUE(style.GetResources().HasResource(YString("bitmapyes")));
+}
+
 TEST_F(StyleCreationTest, WithoutTheEmbeddedStyleInitializeOpensAStyleFile) {
   RemoveEmbeddedStyle();
   WriteStyle("Neon.ystyle", {{"MainColor0", "102030FF"}});

@@ -348,6 +348,37 @@ TEST_F(StyleValuesTest, CursorsDecodeOnFirstUseWithTheirHotSpots) {
   }
 }
 
+// Counts its deletions: what the window system caches in a cursor's slots.
+struct CountedAttachment : YRasterAttachment {
+  explicit CountedAttachment(int* deleted) : Deleted(deleted) {}
+  ~CountedAttachment() override { ++*Deleted; }
+  int* Deleted;
+};
+
+TEST_F(StyleValuesTest, ReleasingACursorsAttachmentsDeletesOnlyOwnedObjects) {
+  int deleted = 0;
+  CountedAttachment borrowed(&deleted);
+  YStyleCursor cursor;
+  cursor.Image = std::make_unique<YBitmap>(4, 4);
+  cursor.AttachOwned(0, 7, std::make_unique<CountedAttachment>(&deleted));
+  cursor.AttachBorrowed(7, 8, &borrowed);
+  EXPECT_EQ(cursor.Slots[0].Tag, 7);
+  EXPECT_EQ(cursor.Slots[7].GetObject(), &borrowed);
+  // Replacing an owned object deletes it.
+  cursor.AttachBorrowed(0, 9, &borrowed);
+  EXPECT_EQ(deleted, 1);
+  cursor.AttachOwned(0, 7, std::make_unique<CountedAttachment>(&deleted));
+  cursor.ReleaseAttachments();
+  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(cursor.Image, nullptr);
+  for (const YStyleCursor::Slot& slot : cursor.Slots) {
+    EXPECT_EQ(slot.Tag, -1);
+    EXPECT_EQ(slot.Kind, YRaster::SlotFree);
+    EXPECT_EQ(slot.GetObject(), nullptr);
+  }
+  EXPECT_NE(StreamTest::RaisedMessage([&] { cursor.AttachBorrowed(8, 1, &borrowed); }), "");
+}
+
 TEST_F(StyleValuesTest, UpperCaseAndOverlayFollowTheSettings) {
   WriteStyle("Neon.ystyle", {{"MainColor4", "10203080"}});
   YTexturedStyle& style = Acquire({{"Style", "Neon"}, {"EnableUpperCase", "1"}});
