@@ -8,8 +8,8 @@
 // outside the input. Whatever was read, every getter answers within its table
 // and the settings written from the style match it.
 //
-// Built two ways: with libFuzzer (tools/fuzz.sh style, clang) and, for CI, into
-// a driver that feeds every file of the seed corpus to the same entry.
+// Built into a driver that feeds every file of the seed corpus to the entry;
+// it is also a libFuzzer entry for a clang that compiles the event header.
 
 #include <cstdint>
 #include <cstdlib>
