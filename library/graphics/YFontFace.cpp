@@ -49,11 +49,6 @@ FontSystem& System() {
 
 [[noreturn]] void RaiseSizeError() { ThrowException(YString("Unable to accept required font size.")); }
 
-// A size FreeType may be handed: finite and within the bound.
-bool IsAcceptableSize(double value) {
-  return value >= -YFontFace::MaxPixelSize && value <= YFontFace::MaxPixelSize;
-}
-
 }  // namespace
 
 // ---- YFontFileInfo ----
@@ -242,7 +237,7 @@ void YFontFace::SetSize(double height, double width) {
   if (Handle == nullptr) RaiseSizeError();
   // Mixed signs, sizes that are not finite and sizes beyond the bound would
   // hand FreeType a negative or wrapped value.
-  if (!IsAcceptableSize(height) || !IsAcceptableSize(width)) refuse();
+  if (!YFontFace::IsAcceptableSize(height) || !YFontFace::IsAcceptableSize(width)) refuse();
   if ((height < 0.0 && width > 0.0) || (width < 0.0 && height >= 0.0)) refuse();
   double used = height;
   while (!TrySize(used, width)) {

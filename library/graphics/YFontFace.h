@@ -79,6 +79,10 @@ class YFontFace : public YFontFileInfo {
   // The largest size in pixels a face accepts (either sign); beyond it sizes
   // are refused rather than handed to FreeType.
   static constexpr double MaxPixelSize = 2048.0;
+  // Whether a size may be handed to FreeType: finite and within MaxPixelSize
+  // (either sign). Readers of sizes from definitions check with it before
+  // they truncate a size to whole pixels.
+  static bool IsAcceptableSize(double value) { return value >= -MaxPixelSize && value <= MaxPixelSize; }
   // FreeType's load flags for glyphs: render, force the autohinter.
   static constexpr int32_t GlyphLoadFlags = 0x24;
 

@@ -64,6 +64,9 @@ class YModule : public YEventReceiver {
 
   const YString& GetName() const { return Name; }
   const YString& GetPath() const { return Path; }
+  // Replaces the library file's path Initialize recorded (a host that loads
+  // the library from elsewhere; tests that place files beside it).
+  void SetPath(const YString& path) { Path = path; }
   const YString& GetModuleName() const { return ModuleName; }
   void SetModuleName(const YString& name) { ModuleName = name; }
   // The resource file beside the library file: the path with the extension

@@ -1,0 +1,77 @@
+#pragma once
+// YTexturedStyle: the style that is made: a style whose look comes from the
+// XML definition of a style file (or of the embedded style). On top of YStyle
+// it chooses and opens the style file its settings name, keeps a copy of the
+// last settings, and keeps one copy of itself per display scale, so windows
+// on monitors with other scales get fonts, bitmaps, icons and metrics made
+// for theirs (GetScaledStyle).
+//
+// The element records of the definition and the painting from them are read
+// by the element readers; until they are, every control type has no caption
+// records.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/YString.h"
+#include "gui/styles/YStyle.h"
+#include "system/YXmlNode.h"
+
+class YTexturedStyle : public YStyle {
+ public:
+  // The style file tried when the named one cannot be used.
+  static constexpr char DefaultStyleName[] = "Neon";
+  // Two display scales closer than this are the same.
+  static constexpr double ScaleKeyTolerance = 1e-10;
+
+  YTexturedStyle() = default;
+  ~YTexturedStyle() override;
+
+  void GetInfo(YStyleInfo& info) override;
+  std::unique_ptr<YStyleBase> Clone() override;
+  // YStyle's Initialize; then the per-scale copies are discarded and the
+  // scale key becomes the window system's display scale.
+  void Initialize(YWindowsModule* module) override;
+
+  // Opens the style file the settings name ("Style"; then "Neon", then the
+  // first "ystyle" file of the styles folder, then the first "yrf" file) and
+  // copies the settings into its definition. A style with fixed resources
+  // does nothing.
+  void LoadSettings(const YXmlNode& settings) override;
+  // YStyle's settings and "Style", the current style name.
+  void SaveSettings(YXmlNode& settings) override;
+  // False when "Style" names another style (without regard to case and
+  // accents); else YStyle's comparison.
+  bool SettingsMatch(const YXmlNode& settings) override;
+
+  // The instance for the window's display scale: this one, or a copy made
+  // for that scale on first use. Never fails: when a copy cannot be made,
+  // this one.
+  YStyleBase* GetScaledStyle(YControl* window) override;
+  // The same for a display scale.
+  YTexturedStyle* GetStyleForScale(double displayScale);
+
+  // No caption records are read yet: 0 for every control type.
+  int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool noTopBorder) override;
+  YPoint GetBorder(int32_t controlType, int32_t kind) override;
+
+  const YString& GetCurrentStyleName() const { return CurrentStyleName; }
+  const YXmlNode& GetSettingsCopy() const { return SettingsCopy; }
+  double GetScaleKey() const { return ScaleKey; }
+  int32_t GetScaledCopyCount() const { return int32_t(ScaledCopies.size()); }
+
+ private:
+  // Whether the settings' "Style" can name a file of the styles folder: not
+  // empty, and no folder separator or "..".
+  static bool IsUsableStyleName(const YString& name);
+  // Steps 5 and 6 of choosing the file: "Neon", else the first style file or
+  // resource library file of the folder.
+  void OpenFallbackStyle(const YString& folder);
+  void DiscardScaledCopies();
+
+  YString CurrentStyleName;
+  YXmlNode SettingsCopy;
+  std::vector<std::unique_ptr<YTexturedStyle>> ScaledCopies;
+  double ScaleKey = 1.0;
+};

@@ -1,0 +1,155 @@
+#include "windows/YWindows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "core/YLocker.h"
+#include "gui/styles/YTexturedStyle.h"
+#include "system/YLibraryState.h"
+#include "system/YXmlNode.h"
+#include "windows/YWindowsModule.h"
+
+namespace {
+
+// The manager's lists, guarded by the global GUI lock.
+struct WindowManager {
+  int32_t Users = 0;
+  std::vector<std::unique_ptr<YStyleBase>> Styles;
+  std::map<const YControl*, double> WindowScales;
+  double DisplayScale = 1.0;
+};
+
+WindowManager& Manager() {
+  static WindowManager manager;
+  return manager;
+}
+
+YCriticalSection& GuiLock() { return YLibraryState::Get().GuiLock; }
+
+std::vector<std::unique_ptr<YStyleBase>>::iterator FindLocked(const YStyleBase* style) {
+  auto& styles = Manager().Styles;
+  return std::find_if(styles.begin(), styles.end(), [style](const auto& entry) { return entry.get() == style; });
+}
+
+// A usable display scale: at least 1 and finite.
+double ValidScale(double scale) { return std::isfinite(scale) && scale >= 1.0 ? scale : 1.0; }
+
+}  // namespace
+
+void YWindows::AddUser() {
+  YLocker lock(&GuiLock());
+  ++Manager().Users;
+}
+
+void YWindows::RemoveUser() {
+  YLocker lock(&GuiLock());
+  if (Manager().Users > 0) --Manager().Users;
+}
+
+int32_t YWindows::GetUserCount() {
+  YLocker lock(&GuiLock());
+  return Manager().Users;
+}
+
+YStyleBase* YWindows::RegisterStyle(std::unique_ptr<YStyleBase> style) {
+  if (!style) return nullptr;
+  YLocker lock(&GuiLock());
+  YStyleBase* registered = style.get();
+  ++registered->RefCount;
+  Manager().Styles.push_back(std::move(style));
+  return registered;
+}
+
+void YWindows::ReleaseStyle(YStyleBase* style) {
+  if (style == nullptr) return;
+  std::unique_ptr<YStyleBase> released;
+  {
+    YLocker lock(&GuiLock());
+    auto found = FindLocked(style);
+    if (found == Manager().Styles.end()) return;
+    if (--style->RefCount > 0) return;
+    released = std::move(*found);
+    Manager().Styles.erase(found);
+  }
+  // Deleted outside the list, still under the caller's GUI thread.
+  released.reset();
+}
+
+YStyleBase* YWindows::AcquireStyle(YWindowsModule* module, const YXmlNode& settings) {
+  YLocker lock(&GuiLock());
+  for (const auto& style : Manager().Styles) {
+    if (style->SettingsMatch(settings)) {
+      ++style->RefCount;
+      return style.get();
+    }
+  }
+  YStyleBase* style = RegisterStyle(std::make_unique<YTexturedStyle>());
+  style->OwningModule = module;
+  try {
+    style->LoadSettings(settings);
+    style->Initialize(module);
+  } catch (...) {
+    ReleaseStyle(style);
+    throw;
+  }
+  return style;
+}
+
+YStyleBase* YWindows::MakeStyleUnique(YStyleBase* style) {
+  // The windows that use the style keep no cached data of it yet.
+  YLocker lock(&GuiLock());
+  if (style == nullptr || style->RefCount <= 1) return style;
+  YStyleBase* copy = RegisterStyle(style->Clone());
+  --style->RefCount;
+  // The copy finds its style files through the module, as the original did.
+  copy->OwningModule = style->OwningModule;
+  try {
+    YXmlNode settings;
+    style->SaveSettings(settings);
+    copy->LoadSettings(settings);
+    copy->Initialize(style->OwningModule);
+  } catch (...) {
+    ++style->RefCount;
+    ReleaseStyle(copy);
+    throw;
+  }
+  return copy;
+}
+
+int32_t YWindows::GetStyleReferences(const YStyleBase* style) {
+  YLocker lock(&GuiLock());
+  auto found = FindLocked(style);
+  return found != Manager().Styles.end() ? (*found)->RefCount : 0;
+}
+
+int32_t YWindows::GetStyleCount() {
+  YLocker lock(&GuiLock());
+  return int32_t(Manager().Styles.size());
+}
+
+double YWindows::GetDisplayScale() {
+  YLocker lock(&GuiLock());
+  return Manager().DisplayScale;
+}
+
+void YWindows::SetDisplayScale(double scale) {
+  YLocker lock(&GuiLock());
+  Manager().DisplayScale = ValidScale(scale);
+}
+
+double YWindows::GetWindowDisplayScale(const YControl* window) {
+  YLocker lock(&GuiLock());
+  const auto found = Manager().WindowScales.find(window);
+  return found != Manager().WindowScales.end() ? found->second : Manager().DisplayScale;
+}
+
+void YWindows::SetWindowDisplayScale(const YControl* window, double scale) {
+  YLocker lock(&GuiLock());
+  if (scale == 0.0)
+    Manager().WindowScales.erase(window);
+  else
+    Manager().WindowScales[window] = ValidScale(scale);
+}

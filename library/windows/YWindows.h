@@ -1,0 +1,58 @@
+#pragma once
+// YWindows: the process-wide window manager. It counts its users (the GUI
+// modules) and keeps the registered styles, each with a count of the modules
+// that hold it; modules whose settings match share one style, and a module
+// gets a private copy before it changes its style. The global GUI lock of the
+// library state guards the count and the list.
+//
+// The display scale is the window system's: max(1, dpi / 96) for the
+// system, and each window's own monitor scale with per-monitor scaling. It is
+// 1.0 (and no window has a scale of its own) until the window system sets
+// them.
+
+#include <cstdint>
+#include <memory>
+
+class YControl;
+class YStyleBase;
+class YWindowsModule;
+class YXmlNode;
+
+class YWindows {
+ public:
+  YWindows() = delete;
+
+  // One more or one less user (a GUI module's construction and destruction).
+  static void AddUser();
+  static void RemoveUser();
+  static int32_t GetUserCount();
+
+  // Takes the style into the list with one reference; returns it.
+  static YStyleBase* RegisterStyle(std::unique_ptr<YStyleBase> style);
+  // Removes one reference; the last removes the style from the list and
+  // deletes it. A style that is not registered is left alone.
+  static void ReleaseStyle(YStyleBase* style);
+  // The first registered style whose settings match, with one more
+  // reference; else a new textured style, registered, given the module and
+  // initialised from the settings. A failure releases the new style and
+  // passes on.
+  static YStyleBase* AcquireStyle(YWindowsModule* module, const YXmlNode& settings);
+  // A style of the caller's own: the style itself while only one module holds
+  // it; else a new style made from the old one's settings and module, which
+  // takes over the caller's reference. A failure of the new style leaves the
+  // caller's reference on the old one and passes on.
+  static YStyleBase* MakeStyleUnique(YStyleBase* style);
+  // The number of references of a registered style (0 when not registered).
+  static int32_t GetStyleReferences(const YStyleBase* style);
+  static int32_t GetStyleCount();
+
+  // The system display scale, and its setting by the window system (values
+  // below 1 or not finite are taken as 1).
+  static double GetDisplayScale();
+  static void SetDisplayScale(double scale);
+  // The scale of the monitor the window lies on: its own when the window
+  // system gave it one, else the system display scale.
+  static double GetWindowDisplayScale(const YControl* window);
+  // Gives the window a scale of its own; 0 takes it away again.
+  static void SetWindowDisplayScale(const YControl* window, double scale);
+};
