@@ -41,7 +41,10 @@ YSignalGenerator::YSignalGenerator() : Table(TableStorage + 1) {
   Lock = &OwnLock;
 }
 
-YSignalGenerator::~YSignalGenerator() { DisconnectAll(); }
+YSignalGenerator::~YSignalGenerator() {
+  DisconnectAll();
+  TableCache.Clear(false, true);
+}
 
 void YSignalGenerator::SetDefaultCustomShape() {
   YOptionalLocker lock(CustomShape.GetLock());

@@ -28,6 +28,7 @@
 #include "gui/analysis/YSmoothingKernel.h"
 #include "modulation/envelope/YEnvelope.h"
 #include "modulation/envelope/YEnvelopeCurve.h"
+#include "modulation/generator/YGeneratorTableCache.h"
 #include "modulation/generator/YHarmonics.h"
 #include "modulation/generator/YShapeCatalogue.h"
 #include "modulation/generator/YShapeSettings.h"
@@ -206,6 +207,8 @@ class YSignalGenerator : public YEventReceiver {
 
   // Editors draw HighlightPosition only while this is set.
   static bool ShowHighlightPosition;
+
+  YGeneratorTableCache TableCache;
 
  private:
   // Compiled forms of the three envelopes, rebuilt only when an envelope
