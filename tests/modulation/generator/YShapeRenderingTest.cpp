@@ -62,6 +62,35 @@ TEST_F(YShapeRenderingTest, HalveMovesTheBoundaryBetweenTheHalves) {
   for (int32_t n = 0; n < kSize; ++n) ASSERT_EQ(Generator.Table[n], saw[n]) << n;
 }
 
+TEST_F(YShapeRenderingTest, SkewsWarpThePhase) {
+  // On the saw (1 - n/4096) a read at position p gives 1 - p/4096.
+  struct Case {
+    double skew;
+    double fullSkew;
+  };
+  for (const Case& c : {Case{0.5, 0.0}, Case{-1.0, 0.0}, Case{0.0, 0.5}, Case{0.0, -0.7}}) {
+    Generator.Normalize = false;
+    Render([&](YShapeSettings& s) {
+      s.ShapePosition = YShapeCatalogue::SawIndex;
+      s.Skew = c.skew;
+      s.FullSkew = c.fullSkew;
+    });
+    for (int32_t n : {0, 1000, 4095, 6000, 8191}) {
+      const double x = n / 8191.0;
+      double p;
+      if (c.skew != 0.0) {
+        const double g = std::pow(3.0, c.skew);
+        p = 8191.0 * double(float((2 * g - 2) * x * x * x + (3 - 3 * g) * x * x + g * x));
+      } else if (c.fullSkew > 0.0) {
+        p = 8191.0 * std::pow(x, std::pow(10.0, c.fullSkew));
+      } else {
+        p = 8191.0 - 8191.0 * std::pow(1.0 - x, std::pow(10.0, -c.fullSkew));
+      }
+      EXPECT_NEAR(Generator.Table[n], 1.0 - p / 4096.0, 2e-6) << c.skew << " " << c.fullSkew << " " << n;
+    }
+  }
+}
+
 TEST_F(YShapeRenderingTest, PostScalesThenFoldsOrClips) {
   struct Case {
     double scale;
