@@ -177,6 +177,21 @@ YString YSignalGenerator::ShapeMorphText(double position) {
 
 void YSignalGenerator::PostSettingsChanged() { PostOnce(SettingsChanged, this, false); }
 
+void YSignalGenerator::PublishEdit(bool harmonicsSettings) {
+  if (Editor != nullptr && Assignable) {
+    RenderPending = true;
+    RegenerateHarmonics = harmonicsSettings;
+    PostSettingsChanged();
+    return;
+  }
+  CommitParameters();
+  if (harmonicsSettings) {
+    YOptionalLocker lock(Lock);
+    RegenerateHarmonics = true;
+  }
+  RenderTable();
+}
+
 void YSignalGenerator::OnPresetLoaded(YEventArgs*) {
   RenderPending = true;
   RegenerateHarmonics = true;

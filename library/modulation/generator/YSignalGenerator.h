@@ -75,6 +75,12 @@ class YSignalGenerator : public YEventReceiver {
 
   // Posts SettingsChanged when a handler listens and no call is pending.
   void PostSettingsChanged();
+  // Publishes an edit of the edited settings. While an editor shows an
+  // assignable generator the owner renders later (RenderPending, and
+  // SettingsChanged posted); otherwise the edit is committed and rendered at
+  // once. harmonicsSettings: a harmonics-generator setting or the seed
+  // changed, so the harmonics are regenerated before the render.
+  void PublishEdit(bool harmonicsSettings);
   // After a preset was applied: render and regenerate before the next use.
   void OnPresetLoaded(YEventArgs* args);
 

@@ -138,6 +138,35 @@ TEST_F(YSignalGeneratorTest, PresetLoadedSetsBothFlagsAndPostsOnlyToListeners) {
   Generator.SettingsChanged.CancelPending();
 }
 
+TEST_F(YSignalGeneratorTest, EditsArePublishedAtOnceOrLeftToTheOwner) {
+  Listener listener;
+  Generator.SettingsChanged.AddHandler(&listener, &Listener::OnEvent);
+  // No editor: committed and rendered now.
+  Generator.EditedShapeSettings.ShapePosition = YShapeCatalogue::SawIndex;
+  Generator.PublishEdit(false);
+  EXPECT_EQ(Generator.Table[0], 1.0f);
+  EXPECT_FALSE(Generator.RenderPending);
+  EXPECT_EQ(Generator.SettingsChanged.GetPendingCount(), 0);
+
+  // An editor on an assignable generator: the owner renders before its next use.
+  int editor = 0;
+  Generator.Editor = &editor;
+  Generator.EditedShapeSettings.ShapePosition = YShapeCatalogue::SineIndex;
+  Generator.PublishEdit(true);
+  EXPECT_TRUE(Generator.RenderPending);
+  EXPECT_TRUE(Generator.RegenerateHarmonics);
+  EXPECT_EQ(Generator.Table[0], 1.0f);
+  EXPECT_EQ(Generator.SettingsChanged.GetPendingCount(), 1);
+  Generator.SettingsChanged.CancelPending();
+
+  // Not assignable (a modulator's own generator): at once again.
+  Generator.Assignable = false;
+  Generator.RenderPending = false;
+  Generator.PublishEdit(false);
+  EXPECT_EQ(Generator.Table[0], 0.0f);
+  EXPECT_FALSE(Generator.RenderPending);
+}
+
 TEST_F(YSignalGeneratorTest, TableRenderedIsPostedAfterARender) {
   Listener listener;
   Generator.TableRendered.AddHandler(&listener, &Listener::OnEvent);
