@@ -26,6 +26,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   product
   library/graphics/icons
   library/gui/styles
+  library/modulation/generator
 )
 
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])
@@ -41,7 +42,7 @@ endfunction()
 # The test programs and test names that the ThreadSanitizer tree runs
 # (tools/test-tsan.sh): it builds only the test sources that hold such a test,
 # with their helpers.
-set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/plugin)
+set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/plugin tests/modulation/generator)
 set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Concurren|Scratch|AnotherThread|LockIsHeld)")
 
 # tarnwick_tests(<name> [OPTIMIZED] DEPS <targets>...)

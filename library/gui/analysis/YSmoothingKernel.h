@@ -45,6 +45,11 @@ class YSmoothingKernel {
   void ApplyMaximum(const float* source, float* destination, int32_t n);
   // Smooths a block that is one period of a periodic signal; in place allowed.
   void ApplyPeriodic(const float* source, float* destination, int32_t n, bool allowFFT);
+  // The circular smoothing of the signal generators' shapes: ApplyPeriodic
+  // with the destination first.
+  void Apply(float* destination, const float* source, int32_t n, bool allowFFT) {
+    ApplyPeriodic(source, destination, n, allowFFT);
+  }
 
   // The three steps of the periodic form, for callers that assemble the work
   // buffer themselves. FillPeriodic: work[i] = block[(i - h) mod n] for i = 0

@@ -302,6 +302,33 @@ void YEnvelopeCurve::EvaluateArray(float* out, const float* xs, int32_t n) const
   }
 }
 
+void YEnvelopeCurve::RenderRange(float* out, double x0, double dx, int32_t count) {
+  const int32_t segments = Segments.GetCount();
+  if (count <= 0) return;
+  if (segments == 0) {
+    std::fill(out, out + count, 0.0f);
+    return;
+  }
+  int32_t k = 0;
+  while (k < segments - 1 && !(Segments[k].End() > x0)) ++k;
+  double x = x0;
+  int32_t done = 0;
+  while (done < count) {
+    const int32_t remaining = count - done;
+    int32_t run = remaining;
+    if (k < segments - 1 && dx > 0.0) {
+      const double steps = std::ceil((Segments[k].End() - x) / dx);
+      if (steps < double(remaining)) run = steps > 0.0 ? int32_t(steps) : 0;
+    }
+    if (run > 0) Segments[k].RenderFloat(out + done, x, dx, run);
+    done += run;
+    x += run * dx;
+    if (run < remaining) ++k;
+  }
+  LookupIndex = k;
+  LookupPosition = x;
+}
+
 void YEnvelopeCurve::GetSmoothingRange(int32_t index, double& lo, double& hi) const {
   const int32_t n = Points.GetCount();
   const YEnvelopePoint& p = Points[index];

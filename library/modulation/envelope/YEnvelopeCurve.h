@@ -50,6 +50,10 @@ class YEnvelopeCurve {
   // out[i] := the value at xs[i]; one segment call per run of positions in
   // the same segment. The lookup state is neither read nor changed.
   void EvaluateArray(float* out, const float* xs, int32_t n) const;
+  // out[i] := the value at x0 + i dx for i = 0 .. count - 1, one block call
+  // per segment crossed; the lookup then stands at the position after the
+  // last sample.
+  void RenderRange(float* out, double x0, double dx, int32_t count);
 
   // The x interval of the smoothing joint around point `index` of the point
   // copy (curves of at least two points).
