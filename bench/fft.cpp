@@ -1,7 +1,7 @@
 // The framework's real FFT side by side with FFTW (single precision, plans
 // made with FFTW_MEASURE), forward and inverse, N = 256 .. 32768. After the
-// usual table a summary prints our time over FFTW's for each size (best CPU
-// times; run with --benchmark_repetitions=5 on a busy machine).
+// usual table a summary prints our time over FFTW's for each size (median CPU
+// times; run with --benchmark_repetitions=5 or more on a busy machine).
 //
 // FFTW is linked into this program only, never into the library.
 
@@ -10,6 +10,7 @@
 #include <pmmintrin.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -114,17 +115,16 @@ void RegisterAll() {
   }
 }
 
-// Prints the usual table and keeps each benchmark's best CPU time (over
-// --benchmark_repetitions) for the summary: the minimum is the least
-// disturbed by other work on the machine.
+// Prints the usual table and keeps every repetition's CPU time for the
+// summary, which compares medians: on a shared machine the median is steadier
+// than the mean and less lucky than the minimum.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      auto [entry, added] = Times.emplace(run.benchmark_name(), run.GetAdjustedCPUTime());
-      if (!added && run.GetAdjustedCPUTime() < entry->second) entry->second = run.GetAdjustedCPUTime();
+      Times[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
     }
   }
 
@@ -142,11 +142,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   double Ratio(const std::string& ours, const std::string& theirs) const {
     auto a = Times.find(ours), b = Times.find(theirs);
-    if (a == Times.end() || b == Times.end() || b->second <= 0.0) return 0.0;
-    return a->second / b->second;
+    if (a == Times.end() || b == Times.end()) return 0.0;
+    const double theirTime = Median(b->second);
+    return theirTime > 0.0 ? Median(a->second) / theirTime : 0.0;
   }
 
-  std::map<std::string, double> Times;
+  static double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+  }
+
+  std::map<std::string, std::vector<double>> Times;
 };
 
 }  // namespace
