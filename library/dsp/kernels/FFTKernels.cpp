@@ -26,6 +26,14 @@ struct Vec<4> {
   TARNWICK_SIMD static V Load(const float* p) { return _mm_load_ps(p); }
   TARNWICK_SIMD static void Store(float* p, V v) { _mm_store_ps(p, v); }
   TARNWICK_SIMD static V Splat(const float* p) { return _mm_set1_ps(*p); }
+  TARNWICK_SIMD static V LoadU(const float* p) { return _mm_loadu_ps(p); }
+  TARNWICK_SIMD static void StoreU(float* p, V v) { _mm_storeu_ps(p, v); }
+  TARNWICK_SIMD static V Reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
+    const V lo = _mm_loadu_ps(p), hi = _mm_loadu_ps(p + 4);
+    a = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    b = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+  }
   TARNWICK_SIMD static void StorePairs(float* p, V a, V b) {
     _mm_storeu_ps(p, _mm_unpacklo_ps(a, b));
     _mm_storeu_ps(p + 4, _mm_unpackhi_ps(a, b));
@@ -39,6 +47,17 @@ struct Vec<8> {
   TARNWICK_SIMD static V Load(const float* p) { return _mm256_load_ps(p); }
   TARNWICK_SIMD static void Store(float* p, V v) { _mm256_store_ps(p, v); }
   TARNWICK_SIMD static V Splat(const float* p) { return _mm256_broadcast_ss(p); }
+  TARNWICK_SIMD static V LoadU(const float* p) { return _mm256_loadu_ps(p); }
+  TARNWICK_SIMD static void StoreU(float* p, V v) { _mm256_storeu_ps(p, v); }
+  TARNWICK_SIMD static V Reverse(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
+    // In-lane shuffles leave the 64-bit quarters in the order 0 2 1 3.
+    const V lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
+    const V even = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    const V odd = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    a = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0)));
+    b = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(odd), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
   TARNWICK_SIMD static void StorePairs(float* p, V a, V b) {
     const V lo = _mm256_unpacklo_ps(a, b), hi = _mm256_unpackhi_ps(a, b);
     _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
@@ -54,6 +73,16 @@ struct Vec<16> {
   TARNWICK_SIMD static V Load(const float* p) { return _mm512_load_ps(p); }
   TARNWICK_SIMD static void Store(float* p, V v) { _mm512_store_ps(p, v); }
   TARNWICK_SIMD static V Splat(const float* p) { return _mm512_set1_ps(*p); }
+  TARNWICK_SIMD static V LoadU(const float* p) { return _mm512_loadu_ps(p); }
+  TARNWICK_SIMD static void StoreU(float* p, V v) { _mm512_storeu_ps(p, v); }
+  TARNWICK_SIMD static V Reverse(V v) {
+    return _mm512_permutexvar_ps(_mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), v);
+  }
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
+    const V lo = _mm512_loadu_ps(p), hi = _mm512_loadu_ps(p + 16);
+    a = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
+    b = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), hi);
+  }
   TARNWICK_SIMD static void StorePairs(float* p, V a, V b) {
     // Within each 128-bit lane k: lo = a4k b4k a4k+1 b4k+1, hi = a4k+2 .. b4k+3.
     const V lo = _mm512_unpacklo_ps(a, b), hi = _mm512_unpackhi_ps(a, b);
@@ -105,8 +134,6 @@ TARNWICK_SIMD void Butterfly4(C a, C b, C c, C d, C& y0, C& y1, C& y2, C& y3) {
   y1 = {amc.Re + bmd.Im, amc.Im - bmd.Re};
   y3 = {amc.Re - bmd.Im, amc.Im + bmd.Re};
 }
-
-TARNWICK_SIMD __m128 Reverse(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
 
 // Where a vector pass writes W complex results starting at element o:
 // the next split buffer, or (closing pass of the inverse) the real block
@@ -392,28 +419,36 @@ Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, floa
 //   X[k] = Fe + W^k Fo,  Fe = (Z[k] + conj Z[M-k]) / 2,  Fo = (Z[k] - conj Z[M-k]) / 2i,
 // with W = exp(-2 pi i / N), and X[M-k] = conj(Fe - W^k Fo).
 
+// Bins k .. of the real block in blocks of W, with their mirrors, while a
+// block ends at or before the middle bin M/2; returns the next k.
+template <int W>
+int32_t PostForwardBlocks(Split z, float* x, int32_t m, const float* wr, const float* wi, int32_t k) {
+  using VW = Vec<W>;
+  using V = typename VW::V;
+  const float halfValue = 0.5f;
+  const V half = VW::Splat(&halfValue);
+  for (; k + W - 1 <= m / 2; k += W) {
+    const int32_t mirror = m - k - (W - 1);
+    const V ar = VW::LoadU(z.Re + k), ai = VW::LoadU(z.Im + k);
+    const V br = VW::Reverse(VW::LoadU(z.Re + mirror)), bi = VW::Reverse(VW::LoadU(z.Im + mirror));
+    const V er = half * (ar + br), ei = half * (ai - bi);
+    const V fr = half * (ai + bi), fi = half * (br - ar);
+    const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
+    const V tr = cr * fr - ci * fi, ti = cr * fi + ci * fr;
+    VW::StorePairs(x + 2 * k, er + tr, ei + ti);
+    VW::StorePairs(x + 2 * mirror, VW::Reverse(er - tr), VW::Reverse(ti - ei));
+  }
+  return k;
+}
+
 // Spectrum of the real block from Z, written in Perm packing.
 void PostForward(Split z, float* x, int32_t m, const float* wr, const float* wi) {
   const float z0r = z.Re[0], z0i = z.Im[0];
   int32_t k = 1;
   if (m >= 8) {
-    const __m128 half = _mm_set1_ps(0.5f);
     // M/2 is a multiple of 4, so the blocks end exactly on the middle bin.
-    for (; k < m / 2; k += 4) {
-      const int32_t mirror = m - k - 3;
-      const __m128 ar = _mm_loadu_ps(z.Re + k), ai = _mm_loadu_ps(z.Im + k);
-      const __m128 br = Reverse(_mm_loadu_ps(z.Re + mirror)), bi = Reverse(_mm_loadu_ps(z.Im + mirror));
-      const __m128 er = half * (ar + br), ei = half * (ai - bi);
-      const __m128 fr = half * (ai + bi), fi = half * (br - ar);
-      const __m128 cr = _mm_loadu_ps(wr + k), ci = _mm_loadu_ps(wi + k);
-      const __m128 tr = cr * fr - ci * fi, ti = cr * fi + ci * fr;
-      const __m128 xr = er + tr, xi = ei + ti;
-      const __m128 yr = Reverse(er - tr), yi = Reverse(ti - ei);
-      _mm_storeu_ps(x + 2 * k, _mm_unpacklo_ps(xr, xi));
-      _mm_storeu_ps(x + 2 * k + 4, _mm_unpackhi_ps(xr, xi));
-      _mm_storeu_ps(x + 2 * mirror, _mm_unpacklo_ps(yr, yi));
-      _mm_storeu_ps(x + 2 * mirror + 4, _mm_unpackhi_ps(yr, yi));
-    }
+    if constexpr (kWide > 4) k = PostForwardBlocks<kWide>(z, x, m, wr, wi, k);
+    k = PostForwardBlocks<4>(z, x, m, wr, wi, k);
   }
   for (; k <= m / 2; ++k) {
     const float ar = z.Re[k], ai = z.Im[k], br = z.Re[m - k], bi = z.Im[m - k];
@@ -427,6 +462,31 @@ void PostForward(Split z, float* x, int32_t m, const float* wr, const float* wi)
   x[1] = z0r - z0i;
 }
 
+// The inverse's counterpart of PostForwardBlocks.
+template <int W>
+int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, const float* wi, float scale,
+                         int32_t k) {
+  using VW = Vec<W>;
+  using V = typename VW::V;
+  const V sc = VW::Splat(&scale);
+  for (; k + W - 1 <= m / 2; k += W) {
+    const int32_t mirror = m - k - (W - 1);
+    V ar, ai, br, bi;
+    VW::LoadPairs(x + 2 * k, ar, ai);
+    VW::LoadPairs(x + 2 * mirror, br, bi);
+    br = VW::Reverse(br), bi = VW::Reverse(bi);
+    const V er = ar + br, ei = ai - bi;
+    const V dr = ar - br, di = ai + bi;
+    const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
+    const V fr = dr * cr + di * ci, fi = di * cr - dr * ci;
+    VW::StoreU(z.Im + k, sc * (er - fi));
+    VW::StoreU(z.Re + k, sc * (ei + fr));
+    VW::StoreU(z.Im + mirror, VW::Reverse(sc * (er + fi)));
+    VW::StoreU(z.Re + mirror, VW::Reverse(sc * (fr - ei)));
+  }
+  return k;
+}
+
 // Z (scaled by N, times `scale`) from a Perm-packed spectrum, stored with real
 // and imaginary parts swapped for the inverse complex FFT:
 //   Z[k] = Fe + i Fo,  Fe = X[k] + conj X[M-k],  Fo = (X[k] - conj X[M-k]) conj(W^k).
@@ -434,24 +494,8 @@ void PreInverse(const float* x, Split z, int32_t m, const float* wr, const float
   const float x0 = x[0], xm = x[1];
   int32_t k = 1;
   if (m >= 8) {
-    const __m128 sc = _mm_set1_ps(scale);
-    for (; k < m / 2; k += 4) {
-      const int32_t mirror = m - k - 3;
-      const __m128 lo = _mm_loadu_ps(x + 2 * k), hi = _mm_loadu_ps(x + 2 * k + 4);
-      const __m128 ar = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-      const __m128 ai = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-      const __m128 mlo = _mm_loadu_ps(x + 2 * mirror), mhi = _mm_loadu_ps(x + 2 * mirror + 4);
-      const __m128 br = Reverse(_mm_shuffle_ps(mlo, mhi, _MM_SHUFFLE(2, 0, 2, 0)));
-      const __m128 bi = Reverse(_mm_shuffle_ps(mlo, mhi, _MM_SHUFFLE(3, 1, 3, 1)));
-      const __m128 er = ar + br, ei = ai - bi;
-      const __m128 dr = ar - br, di = ai + bi;
-      const __m128 cr = _mm_loadu_ps(wr + k), ci = _mm_loadu_ps(wi + k);
-      const __m128 fr = dr * cr + di * ci, fi = di * cr - dr * ci;
-      _mm_storeu_ps(z.Im + k, sc * (er - fi));
-      _mm_storeu_ps(z.Re + k, sc * (ei + fr));
-      _mm_storeu_ps(z.Im + mirror, Reverse(sc * (er + fi)));
-      _mm_storeu_ps(z.Re + mirror, Reverse(sc * (fr - ei)));
-    }
+    if constexpr (kWide > 4) k = PreInverseBlocks<kWide>(x, z, m, wr, wi, scale, k);
+    k = PreInverseBlocks<4>(x, z, m, wr, wi, scale, k);
   }
   for (; k <= m / 2; ++k) {
     const float ar = x[2 * k], ai = x[2 * k + 1], br = x[2 * (m - k)], bi = x[2 * (m - k) + 1];
