@@ -29,6 +29,10 @@ struct Vec<4> {
   TARNWICK_SIMD static V LoadU(const float* p) { return _mm_loadu_ps(p); }
   TARNWICK_SIMD static void StoreU(float* p, V v) { _mm_storeu_ps(p, v); }
   TARNWICK_SIMD static V Reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+  TARNWICK_SIMD static void StoreQuads(float* p, V a, V b, V c, V d) {
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    _mm_store_ps(p, a), _mm_store_ps(p + 4, b), _mm_store_ps(p + 8, c), _mm_store_ps(p + 12, d);
+  }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
     const V lo = _mm_loadu_ps(p), hi = _mm_loadu_ps(p + 4);
     a = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
@@ -50,6 +54,20 @@ struct Vec<8> {
   TARNWICK_SIMD static V LoadU(const float* p) { return _mm256_loadu_ps(p); }
   TARNWICK_SIMD static void StoreU(float* p, V v) { _mm256_storeu_ps(p, v); }
   TARNWICK_SIMD static V Reverse(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+  // a[i], b[i], c[i], d[i] for i = 0 .. 7 (aligned): a 4 x 4 transpose in
+  // each 128-bit half, then the halves put in order.
+  TARNWICK_SIMD static void StoreQuads(float* p, V a, V b, V c, V d) {
+    const V t0 = _mm256_unpacklo_ps(a, b), t1 = _mm256_unpacklo_ps(c, d);
+    const V t2 = _mm256_unpackhi_ps(a, b), t3 = _mm256_unpackhi_ps(c, d);
+    const V r0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    const V r1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    const V r2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const V r3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    _mm256_store_ps(p, _mm256_permute2f128_ps(r0, r1, 0x20));
+    _mm256_store_ps(p + 8, _mm256_permute2f128_ps(r2, r3, 0x20));
+    _mm256_store_ps(p + 16, _mm256_permute2f128_ps(r0, r1, 0x31));
+    _mm256_store_ps(p + 24, _mm256_permute2f128_ps(r2, r3, 0x31));
+  }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
     // In-lane shuffles leave the 64-bit quarters in the order 0 2 1 3.
     const V lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
@@ -77,6 +95,24 @@ struct Vec<16> {
   TARNWICK_SIMD static void StoreU(float* p, V v) { _mm512_storeu_ps(p, v); }
   TARNWICK_SIMD static V Reverse(V v) {
     return _mm512_permutexvar_ps(_mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), v);
+  }
+  // a[i], b[i], c[i], d[i] for i = 0 .. 15 (aligned): a 4 x 4 transpose in
+  // each 128-bit lane, then one of the 128-bit lanes across the four rows.
+  TARNWICK_SIMD static void StoreQuads(float* p, V a, V b, V c, V d) {
+    const V t0 = _mm512_unpacklo_ps(a, b), t1 = _mm512_unpacklo_ps(c, d);
+    const V t2 = _mm512_unpackhi_ps(a, b), t3 = _mm512_unpackhi_ps(c, d);
+    const V r0 = _mm512_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    const V r1 = _mm512_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    const V r2 = _mm512_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const V r3 = _mm512_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const V u0 = _mm512_shuffle_f32x4(r0, r1, _MM_SHUFFLE(1, 0, 1, 0));
+    const V u1 = _mm512_shuffle_f32x4(r2, r3, _MM_SHUFFLE(1, 0, 1, 0));
+    const V u2 = _mm512_shuffle_f32x4(r0, r1, _MM_SHUFFLE(3, 2, 3, 2));
+    const V u3 = _mm512_shuffle_f32x4(r2, r3, _MM_SHUFFLE(3, 2, 3, 2));
+    _mm512_store_ps(p, _mm512_shuffle_f32x4(u0, u1, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm512_store_ps(p + 16, _mm512_shuffle_f32x4(u0, u1, _MM_SHUFFLE(3, 1, 3, 1)));
+    _mm512_store_ps(p + 32, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm512_store_ps(p + 48, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(3, 1, 3, 1)));
   }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
     const V lo = _mm512_loadu_ps(p), hi = _mm512_loadu_ps(p + 16);
@@ -291,6 +327,45 @@ void Radix4First(const float* interleaved, Split in, Split out, int32_t n, const
   }
 }
 
+// The first radix-4 pass with W butterflies p side by side (n/4 a multiple
+// of W), twiddles from the plain arrays `tw` (`stride` floats apart). Reads
+// split input or interleaved complex input (the real block itself).
+template <int W, bool Interleaved>
+void Radix4FirstWide(const float* interleaved, Split in, Split out, int32_t n, const float* tw, int32_t stride) {
+  using VW = Vec<W>;
+  const int32_t m = n / 4;
+  auto load = [&](int32_t index) -> Cx<W> {
+    Cx<W> v;
+    if constexpr (Interleaved) {
+      VW::LoadPairs(interleaved + 2 * index, v.Re, v.Im);
+    } else {
+      v = Load<W>(in, index);
+    }
+    return v;
+  };
+  for (int32_t p = 0; p < m; p += W) {
+    Cx<W> y0, y1, y2, y3;
+    Butterfly4(load(p), load(p + m), load(p + 2 * m), load(p + 3 * m), y0, y1, y2, y3);
+    y1 = Multiply(y1, Cx<W>{VW::Load(tw + p), VW::Load(tw + stride + p)});
+    y2 = Multiply(y2, Cx<W>{VW::Load(tw + 2 * stride + p), VW::Load(tw + 3 * stride + p)});
+    y3 = Multiply(y3, Cx<W>{VW::Load(tw + 4 * stride + p), VW::Load(tw + 5 * stride + p)});
+    VW::StoreQuads(out.Re + 4 * p, y0.Re, y1.Re, y2.Re, y3.Re);
+    VW::StoreQuads(out.Im + 4 * p, y0.Im, y1.Im, y2.Im, y3.Im);
+  }
+}
+
+// The first pass (radix 4, stride 1, n >= 16) at the widest width n allows.
+template <bool Interleaved>
+void RunFirstPass(const FFTPlan* plan, const float* tables, const float* interleaved, Split in, Split out) {
+  const FFTPassInfo& pass = plan->Passes[0];
+  if (kWide > 4 && pass.Length / 4 % kWide == 0) {
+    Radix4FirstWide<kWide, Interleaved>(interleaved, in, out, pass.Length, tables + plan->FirstTwiddles,
+                                        plan->FirstStride);
+  } else {
+    Radix4First<Interleaved>(interleaved, in, out, pass.Length, tables + pass.Twiddles);
+  }
+}
+
 // The closing radix-2 pass (n = 2, stride s): y[q] = x[q] + x[q+s],
 // y[q+s] = x[q] - x[q+s].
 template <int W, bool Interleave>
@@ -404,7 +479,7 @@ Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, floa
     } else if (pass.Radix == 2) {
       Radix2Scalar(current, other, pass.Stride);
     } else if (pass.Length >= 16) {
-      Radix4First<false>(nullptr, current, other, pass.Length, tables + pass.Twiddles);
+      RunFirstPass<false>(plan, tables, nullptr, current, other);
     } else {
       Radix4Scalar(current, other, pass.Length, pass.Stride, tables + pass.Twiddles);
     }
@@ -520,7 +595,7 @@ void FFTForward(const FFTPlan* plan, float* data, float* work) {
   const FFTPassInfo& first = plan->Passes[0];
   if (first.Radix == 4 && first.Length >= 16) {
     // The first pass reads the real block directly as complex samples.
-    Radix4First<true>(data, a, b, first.Length, tables + first.Twiddles);
+    RunFirstPass<true>(plan, tables, data, a, b);
     result = RunPasses(plan, 1, b, a, nullptr);
   } else {
     for (int32_t n = 0; n < m; ++n) {

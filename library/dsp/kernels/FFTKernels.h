@@ -43,6 +43,10 @@ struct FFTPlan {
   int32_t PostTwiddles;  // offset of W_N^k, k = 0 .. M/2: real parts, then imaginary parts
   int32_t PostCount;     // entries in each of the two arrays above
   int32_t PostStride;    // floats from the real to the imaginary post twiddles
+  // The first pass's twiddles once more, as six plain arrays (w1 re, w1 im,
+  // w2 re, .., w3 im over p) for loads of any width; FirstStride floats apart.
+  int32_t FirstTwiddles;
+  int32_t FirstStride;
   FFTTransform Forward;  // the build chosen for this processor
   FFTTransform Inverse;
   FFTPassInfo Passes[kFFTMaxPasses];

@@ -30,6 +30,10 @@ FFTPlan Layout(int32_t order, int32_t& floats) {
   // Room for a full vector of any build past the last entry.
   plan.PostStride = (plan.PostCount + 15) & ~15;
   floats += 2 * plan.PostStride;
+  plan.FirstTwiddles = (floats + 15) & ~15;  // aligned for vector loads
+  floats = plan.FirstTwiddles;
+  plan.FirstStride = plan.PassCount > 0 ? ((plan.Passes[0].Length / 4 + 15) & ~15) : 0;
+  floats += 6 * plan.FirstStride;
   return plan;
 }
 
@@ -83,6 +87,17 @@ const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, K
     const double angle = -2.0 * pi * double(k) / double(length);
     postRe[k] = float(std::cos(angle));
     postIm[k] = float(std::sin(angle));
+  }
+  if (layout.PassCount > 0 && layout.Passes[0].Radix == 4) {
+    const int32_t n = layout.Passes[0].Length;
+    float* first = tables + layout.FirstTwiddles;
+    for (int32_t p = 0; p < n / 4; ++p) {
+      for (int j = 1; j <= 3; ++j) {
+        const double angle = -2.0 * pi * double(j * p) / double(n);
+        first[(2 * (j - 1)) * layout.FirstStride + p] = float(std::cos(angle));
+        first[(2 * (j - 1) + 1) * layout.FirstStride + p] = float(std::sin(angle));
+      }
+    }
   }
   return reinterpret_cast<const FFTPlan*>(bytes);
 }
