@@ -63,10 +63,19 @@ struct Vec<8> {
     const V r1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
     const V r2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
     const V r3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
-    _mm256_store_ps(p, _mm256_permute2f128_ps(r0, r1, 0x20));
-    _mm256_store_ps(p + 8, _mm256_permute2f128_ps(r2, r3, 0x20));
-    _mm256_store_ps(p + 16, _mm256_permute2f128_ps(r0, r1, 0x31));
-    _mm256_store_ps(p + 24, _mm256_permute2f128_ps(r2, r3, 0x31));
+    StoreLaneQuads(p, r0, r1, r2, r3);
+  }
+  // The 128-bit halves h of a, b, c, d in the order a0 b0 c0 d0 a1 b1 c1 d1 (aligned).
+  TARNWICK_SIMD static void StoreLaneQuads(float* p, V a, V b, V c, V d) {
+    _mm256_store_ps(p, _mm256_permute2f128_ps(a, b, 0x20));
+    _mm256_store_ps(p + 8, _mm256_permute2f128_ps(c, d, 0x20));
+    _mm256_store_ps(p + 16, _mm256_permute2f128_ps(a, b, 0x31));
+    _mm256_store_ps(p + 24, _mm256_permute2f128_ps(c, d, 0x31));
+  }
+  // Lane l holds w[first + l / 4] (w aligned, first + 1 < 4).
+  TARNWICK_SIMD static V Spread(const float* w, int first) {
+    const __m256i index = _mm256_setr_epi32(first, first, first, first, first + 1, first + 1, first + 1, first + 1);
+    return _mm256_permutevar8x32_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w)), index);
   }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
     // In-lane shuffles leave the 64-bit quarters in the order 0 2 1 3.
@@ -105,14 +114,24 @@ struct Vec<16> {
     const V r1 = _mm512_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
     const V r2 = _mm512_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
     const V r3 = _mm512_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
-    const V u0 = _mm512_shuffle_f32x4(r0, r1, _MM_SHUFFLE(1, 0, 1, 0));
-    const V u1 = _mm512_shuffle_f32x4(r2, r3, _MM_SHUFFLE(1, 0, 1, 0));
-    const V u2 = _mm512_shuffle_f32x4(r0, r1, _MM_SHUFFLE(3, 2, 3, 2));
-    const V u3 = _mm512_shuffle_f32x4(r2, r3, _MM_SHUFFLE(3, 2, 3, 2));
+    StoreLaneQuads(p, r0, r1, r2, r3);
+  }
+  // The 128-bit lanes k of a, b, c, d in the order a0 b0 c0 d0 a1 .. d3 (aligned).
+  TARNWICK_SIMD static void StoreLaneQuads(float* p, V a, V b, V c, V d) {
+    const V u0 = _mm512_shuffle_f32x4(a, b, _MM_SHUFFLE(1, 0, 1, 0));
+    const V u1 = _mm512_shuffle_f32x4(c, d, _MM_SHUFFLE(1, 0, 1, 0));
+    const V u2 = _mm512_shuffle_f32x4(a, b, _MM_SHUFFLE(3, 2, 3, 2));
+    const V u3 = _mm512_shuffle_f32x4(c, d, _MM_SHUFFLE(3, 2, 3, 2));
     _mm512_store_ps(p, _mm512_shuffle_f32x4(u0, u1, _MM_SHUFFLE(2, 0, 2, 0)));
     _mm512_store_ps(p + 16, _mm512_shuffle_f32x4(u0, u1, _MM_SHUFFLE(3, 1, 3, 1)));
     _mm512_store_ps(p + 32, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(2, 0, 2, 0)));
     _mm512_store_ps(p + 48, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  // Lane l holds w[first + l / 4] (w aligned, first 0).
+  TARNWICK_SIMD static V Spread(const float* w, int first) {
+    const __m512i index = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    return _mm512_permutexvar_ps(_mm512_add_epi32(index, _mm512_set1_epi32(first)),
+                                 _mm512_broadcast_f32x4(_mm_load_ps(w)));
   }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
     const V lo = _mm512_loadu_ps(p), hi = _mm512_loadu_ps(p + 16);
@@ -295,6 +314,33 @@ void Radix4Stride4(Split in, Split out, int32_t n, const float* tw) {
   }
 }
 
+// The radix-4 pass with stride 4 in vectors of W > 4 lanes: W/4 butterfly
+// groups p side by side, their twiddles spread over each group's four lanes
+// and the groups' outputs put in place by 128-bit lane moves.
+template <int W>
+void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
+  using VW = Vec<W>;
+  constexpr int kGroups = W / 4;
+  const int32_t m = n / 4;
+  const int32_t step = 4 * m;
+  for (int32_t p0 = 0; p0 < m; p0 += 4) {
+    const float* w = tw + (p0 >> 2) * kFFTTwiddleBlock;
+    for (int h = 0; h < 4 / kGroups; ++h) {
+      const int32_t p = p0 + h * kGroups;
+      const int32_t i = 4 * p;
+      Cx<W> y0, y1, y2, y3;
+      Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0,
+                 y1, y2, y3);
+      const int first = h * kGroups;
+      y1 = Multiply(y1, Cx<W>{VW::Spread(w, first), VW::Spread(w + 4, first)});
+      y2 = Multiply(y2, Cx<W>{VW::Spread(w + 8, first), VW::Spread(w + 12, first)});
+      y3 = Multiply(y3, Cx<W>{VW::Spread(w + 16, first), VW::Spread(w + 20, first)});
+      VW::StoreLaneQuads(out.Re + 16 * p, y0.Re, y1.Re, y2.Re, y3.Re);
+      VW::StoreLaneQuads(out.Im + 16 * p, y0.Im, y1.Im, y2.Im, y3.Im);
+    }
+  }
+}
+
 // The first radix-4 pass (stride 1, n/4 a multiple of 4): four butterflies p
 // side by side; their outputs are transposed into place. Reads either split
 // input or interleaved complex input (the real block itself).
@@ -452,7 +498,11 @@ void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Outpu
   } else if (pass.Radix == 8) {
     Radix8Vector<4, Interleave>(in, out, pass.Stride);
   } else if (!Interleave && pass.Stride == 4 && pass.Length >= 16) {
-    Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
+    if constexpr (kWide > 4) {
+      Radix4Stride4Wide<kWide>(in, out.Buffer, pass.Length, tables + pass.Twiddles);
+    } else {
+      Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
+    }
   } else {
     Radix4Vector<4, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
   }
