@@ -1,7 +1,9 @@
 // The framework's real FFT side by side with FFTW (single precision, plans
-// made with FFTW_MEASURE), forward and inverse, N = 256 .. 32768. After the
-// usual table a summary prints our time over FFTW's for each size (best CPU
-// times; run with --benchmark_repetitions=5 on a busy machine).
+// made with FFTW_MEASURE), forward and inverse, N = 256 .. 32768: YFFT with
+// the build it chooses for this processor, and each instruction-set build
+// this processor can run, forced. After the usual table a summary prints our
+// time over FFTW's for each size and build (median CPU times; run with
+// --benchmark_repetitions=5 or more on a busy machine).
 //
 // FFTW is linked into this program only, never into the library.
 
@@ -10,13 +12,17 @@
 #include <pmmintrin.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/YCpuLevel.h"
 #include "dsp/YFFT.h"
+#include "dsp/kernels/FFTKernels.h"
+#include "platform/YPlatformMemory.h"
 
 namespace {
 
@@ -70,6 +76,47 @@ void YFFTInverse(benchmark::State& state) {
   }
 }
 
+// Memory of PlatformAlignedAlloc, freed on leaving.
+struct AlignedBlock {
+  explicit AlignedBlock(size_t bytes) : Data(PlatformAlignedAlloc(bytes, kFFTMemoryAlignment)) {}
+  ~AlignedBlock() { PlatformAlignedFree(Data); }
+  AlignedBlock(const AlignedBlock&) = delete;
+  AlignedBlock& operator=(const AlignedBlock&) = delete;
+  void* Data;
+};
+
+// One instruction-set build's transform, forced, on a plan made for it.
+void BuildTransform(benchmark::State& state, KernelBuild build, bool inverse) {
+  FlushDenormals();
+  const int64_t n = state.range(0);
+  int32_t order = 0;
+  while ((int64_t(1) << order) < n) ++order;
+  AlignedBlock planMemory{FFTPlanBytes(order)}, work{FFTWorkBytes(order)};
+  const FFTPlan* plan = MakeFFTPlan(planMemory.Data, order, true, build);
+  const FFTTransform transform = inverse ? plan->Inverse : plan->Forward;
+  FFTWBuffer data{size_t(n)};
+  const std::vector<float> x = RandomBlock(n);
+  std::copy(x.begin(), x.end(), data.Data);
+  for (auto _ : state) {
+    transform(plan, data.Data, static_cast<float*>(work.Data));
+    benchmark::ClobberMemory();
+  }
+}
+
+struct BuildInfo {
+  KernelBuild Build;
+  const char* Name;
+};
+constexpr BuildInfo kBuilds[] = {{KernelBuild::Sse2, "Sse2"}, {KernelBuild::Avx2, "Avx2"}, {KernelBuild::Avx512, "Avx512"}};
+
+const char* BuildName(KernelBuild build) {
+  for (const BuildInfo& info : kBuilds)
+    if (info.Build == build) return info.Name;
+  return "?";
+}
+
+bool CanRun(KernelBuild build) { return GetCpuLevel() >= RequiredCpuLevel(build); }
+
 // FFTW at its best: out of place, with its own aligned arrays.
 void FFTWForward(benchmark::State& state) {
   FlushDenormals();
@@ -111,42 +158,68 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("FFTWForward", FFTWForward)->Arg(n);
     benchmark::RegisterBenchmark("YFFTInverse", YFFTInverse)->Arg(n);
     benchmark::RegisterBenchmark("FFTWInverse", FFTWInverse)->Arg(n);
+    for (const BuildInfo& info : kBuilds) {
+      if (!CanRun(info.Build)) continue;
+      const KernelBuild build = info.Build;
+      benchmark::RegisterBenchmark((std::string(info.Name) + "Forward").c_str(),
+                                   [build](benchmark::State& state) { BuildTransform(state, build, false); })
+          ->Arg(n);
+      benchmark::RegisterBenchmark((std::string(info.Name) + "Inverse").c_str(),
+                                   [build](benchmark::State& state) { BuildTransform(state, build, true); })
+          ->Arg(n);
+    }
   }
 }
 
-// Prints the usual table and keeps each benchmark's best CPU time (over
-// --benchmark_repetitions) for the summary: the minimum is the least
-// disturbed by other work on the machine.
+// Prints the usual table and keeps every repetition's CPU time for the
+// summary, which compares medians: on a shared machine the median is steadier
+// than the mean and less lucky than the minimum.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      auto [entry, added] = Times.emplace(run.benchmark_name(), run.GetAdjustedCPUTime());
-      if (!added && run.GetAdjustedCPUTime() < entry->second) entry->second = run.GetAdjustedCPUTime();
+      Times[run.benchmark_name()].push_back(run.GetAdjustedCPUTime());
     }
   }
 
   void PrintSummary() const {
-    std::printf("\nYFFT time / FFTW time (FFTW_MEASURE), below 1.0 = faster than FFTW\n");
-    std::printf("%8s %10s %10s\n", "N", "forward", "inverse");
+    std::printf("\nTime / FFTW time (FFTW_MEASURE), below 1.0 = faster than FFTW. YFFT runs the %s build here;\n"
+                "the other columns force one build each.\n",
+                BuildName(SelectKernelBuild(GetCpuLevel())));
+    std::printf("%8s", "N");
+    std::vector<std::string> names = {"YFFT"};
+    for (const BuildInfo& info : kBuilds)
+      if (CanRun(info.Build)) names.push_back(info.Name);
+    for (const std::string& name : names) std::printf(" %9s fwd %9s inv", name.c_str(), name.c_str());
+    std::printf("\n");
     for (int64_t n = kMinSize; n <= kMaxSize; n *= 2) {
       const std::string size = "/" + std::to_string(n);
-      std::printf("%8lld %10.2f %10.2f\n", static_cast<long long>(n),
-                  Ratio("YFFTForward" + size, "FFTWForward" + size),
-                  Ratio("YFFTInverse" + size, "FFTWInverse" + size));
+      std::printf("%8lld", static_cast<long long>(n));
+      for (const std::string& name : names) {
+        std::printf(" %13.2f %13.2f", Ratio(name + "Forward" + size, "FFTWForward" + size),
+                    Ratio(name + "Inverse" + size, "FFTWInverse" + size));
+      }
+      std::printf("\n");
     }
   }
 
  private:
   double Ratio(const std::string& ours, const std::string& theirs) const {
     auto a = Times.find(ours), b = Times.find(theirs);
-    if (a == Times.end() || b == Times.end() || b->second <= 0.0) return 0.0;
-    return a->second / b->second;
+    if (a == Times.end() || b == Times.end()) return 0.0;
+    const double theirTime = Median(b->second);
+    return theirTime > 0.0 ? Median(a->second) / theirTime : 0.0;
   }
 
-  std::map<std::string, double> Times;
+  static double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+  }
+
+  std::map<std::string, std::vector<double>> Times;
 };
 
 }  // namespace

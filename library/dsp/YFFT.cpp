@@ -1,447 +1,20 @@
 #include "dsp/YFFT.h"
 
-#include <emmintrin.h>
-
-#include <cmath>
-#include <cstring>
 #include <new>
-#include <numbers>
-#include <type_traits>
 #include <utility>
 
+#include "core/YCpuLevel.h"
+#include "dsp/kernels/FFTKernels.h"
 #include "platform/YPlatformMemory.h"
 
-// How the transform works. A real block of N samples is read as M = N/2
-// complex samples z[n] = x[2n] + i x[2n+1]. A complex FFT of length M runs as
-// Stockham passes (radix 4, closing with one radix-8 or radix-2 pass when
-// log2(M) is odd) between
-// two split buffers (real parts and imaginary parts in separate arrays), so
-// four butterflies run side by side in one SSE register without shuffles.
-// The passes need no bit reversal: each writes its output in the order the
-// next one reads. A last step turns the M complex bins into the N/2+1 real
-// bins and writes them in Perm packing; the pair (DC, Nyquist) takes the place
-// of bin 0. The inverse runs the same steps backwards; its complex FFT is the
-// forward one with real and imaginary parts swapped on the way in and out.
+// The plan and the transforms live with the kernels (dsp/kernels/FFTKernels.h),
+// which build them for each instruction set; a plan carries the build that
+// suits this processor.
 
 namespace {
 
-constexpr size_t kMemoryAlignment = 64;
-constexpr int kMaxPasses = 32;
 // Largest order a plan accepts; larger sizes are cut to it.
 constexpr int32_t kMaxOrder = 27;
-
-struct PassInfo {
-  int32_t Length;    // n: length of the sub-transforms this pass splits
-  int32_t Stride;    // s: number of interleaved sub-transforms
-  int32_t Radix;     // 4, or 8 or 2 for the closing pass
-  int32_t Twiddles;  // offset of the pass's twiddles in the table area (floats)
-};
-
-// The plan at the start of SpecMemory; its tables follow.
-struct PlanLayout {
-  int32_t HalfSize;      // M = N/2
-  int32_t PassCount;
-  float InverseScale;    // 1/N or 1
-  int32_t PostTwiddles;  // offset of W_N^k, k = 0 .. M/2: real parts, then imaginary parts
-  int32_t PostCount;     // entries in each of the two arrays above
-  PassInfo Passes[kMaxPasses];
-};
-
-// The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
-// walk several streams a power of two apart; without the gaps the real and
-// imaginary streams of both buffers would all fall into the same cache sets
-// and evict each other at the large sizes.
-constexpr size_t kArrayGap = 256;
-
-constexpr size_t kTablesOffset = (sizeof(PlanLayout) + kMemoryAlignment - 1) & ~(kMemoryAlignment - 1);
-
-const float* Tables(const PlanLayout* plan) {
-  return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(plan) + kTablesOffset);
-}
-
-// Radix-4 twiddles W_n^{jp} (j = 1, 2, 3) are stored in blocks of four p:
-// block p/4 holds w1 re, w1 im, w2 re, w2 im, w3 re, w3 im, four lanes each.
-constexpr int kTwiddleBlock = 24;
-inline int32_t TwiddleIndex(int32_t p, int j) { return (p >> 2) * kTwiddleBlock + j * 4 + (p & 3); }
-inline int32_t Radix4TwiddleFloats(int32_t n) { return ((n / 4 + 3) / 4) * kTwiddleBlock; }
-
-struct Split {
-  float* Re;
-  float* Im;
-};
-
-void WorkArrays(float* work, int32_t m, Split& a, Split& b) {
-  a = {work, work + m + kArrayGap};
-  b = {work + 2 * (m + kArrayGap), work + 3 * (m + kArrayGap)};
-}
-
-// A complex value (scalar) or four of them (vector), as real and imaginary part.
-struct CxS {
-  float Re, Im;
-};
-struct CxV {
-  __m128 Re, Im;
-};
-
-template <typename C>
-inline C Multiply(C a, C w) {
-  return {a.Re * w.Re - a.Im * w.Im, a.Re * w.Im + a.Im * w.Re};
-}
-
-// One radix-4 decimation-in-frequency butterfly for W = exp(-2 pi i / n),
-// before the twiddles.
-template <typename C>
-inline void Butterfly4(C a, C b, C c, C d, C& y0, C& y1, C& y2, C& y3) {
-  const C apc{a.Re + c.Re, a.Im + c.Im};
-  const C amc{a.Re - c.Re, a.Im - c.Im};
-  const C bpd{b.Re + d.Re, b.Im + d.Im};
-  const C bmd{b.Re - d.Re, b.Im - d.Im};
-  y0 = {apc.Re + bpd.Re, apc.Im + bpd.Im};
-  y2 = {apc.Re - bpd.Re, apc.Im - bpd.Im};
-  y1 = {amc.Re + bmd.Im, amc.Im - bmd.Re};
-  y3 = {amc.Re - bmd.Im, amc.Im + bmd.Re};
-}
-
-inline __m128 Reverse(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
-inline __m128 Broadcast(const float* p) { return _mm_set1_ps(*p); }
-
-// Where a vector pass writes four complex results starting at element o:
-// the next split buffer, or (closing pass of the inverse) the real block
-// itself, with real and imaginary parts swapped back.
-struct Output {
-  Split Buffer;
-  float* Interleaved;  // null: write to Buffer
-};
-
-template <bool Interleave>
-inline void Store(const Output& out, int32_t o, CxV v) {
-  if constexpr (Interleave) {
-    _mm_storeu_ps(out.Interleaved + 2 * o, _mm_unpacklo_ps(v.Im, v.Re));
-    _mm_storeu_ps(out.Interleaved + 2 * o + 4, _mm_unpackhi_ps(v.Im, v.Re));
-  } else {
-    _mm_store_ps(out.Buffer.Re + o, v.Re);
-    _mm_store_ps(out.Buffer.Im + o, v.Im);
-  }
-}
-
-inline CxV Load(Split in, int32_t i) { return {_mm_load_ps(in.Re + i), _mm_load_ps(in.Im + i)}; }
-
-// ---------------------------------------------------------------------------
-// Passes. Input element (p + j m) of sub-transform q sits at q + s (p + j m);
-// output element (4p + j) at q + s (4p + j).
-
-// Any radix-4 pass, one butterfly at a time (small sizes).
-void Radix4Scalar(Split in, Split out, int32_t n, int32_t s, const float* tw) {
-  const int32_t m = n / 4;
-  for (int32_t p = 0; p < m; ++p) {
-    const CxS w1{tw[TwiddleIndex(p, 0)], tw[TwiddleIndex(p, 1)]};
-    const CxS w2{tw[TwiddleIndex(p, 2)], tw[TwiddleIndex(p, 3)]};
-    const CxS w3{tw[TwiddleIndex(p, 4)], tw[TwiddleIndex(p, 5)]};
-    for (int32_t q = 0; q < s; ++q) {
-      const int32_t i0 = q + s * p;
-      const int32_t step = s * m;
-      CxS a{in.Re[i0], in.Im[i0]}, b{in.Re[i0 + step], in.Im[i0 + step]};
-      CxS c{in.Re[i0 + 2 * step], in.Im[i0 + 2 * step]}, d{in.Re[i0 + 3 * step], in.Im[i0 + 3 * step]};
-      CxS y0, y1, y2, y3;
-      Butterfly4(a, b, c, d, y0, y1, y2, y3);
-      y1 = Multiply(y1, w1);
-      y2 = Multiply(y2, w2);
-      y3 = Multiply(y3, w3);
-      const int32_t o = q + s * 4 * p;
-      out.Re[o] = y0.Re, out.Im[o] = y0.Im;
-      out.Re[o + s] = y1.Re, out.Im[o + s] = y1.Im;
-      out.Re[o + 2 * s] = y2.Re, out.Im[o + 2 * s] = y2.Im;
-      out.Re[o + 3 * s] = y3.Re, out.Im[o + 3 * s] = y3.Im;
-    }
-  }
-}
-
-// Radix-4 pass with stride s >= 4 (a multiple of 4): four sub-transforms side
-// by side.
-template <bool Interleave>
-void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
-  const int32_t m = n / 4;
-  const int32_t step = s * m;
-  for (int32_t p = 0; p < m; ++p) {
-    const int32_t i0 = s * p;
-    const int32_t o0 = s * 4 * p;
-    if (p == 0) {
-      // W^0 = 1: no twiddles.
-      for (int32_t q = 0; q < s; q += 4) {
-        CxV y0, y1, y2, y3;
-        Butterfly4(Load(in, i0 + q), Load(in, i0 + q + step), Load(in, i0 + q + 2 * step),
-                   Load(in, i0 + q + 3 * step), y0, y1, y2, y3);
-        Store<Interleave>(out, o0 + q, y0);
-        Store<Interleave>(out, o0 + q + s, y1);
-        Store<Interleave>(out, o0 + q + 2 * s, y2);
-        Store<Interleave>(out, o0 + q + 3 * s, y3);
-      }
-      continue;
-    }
-    const CxV w1{Broadcast(tw + TwiddleIndex(p, 0)), Broadcast(tw + TwiddleIndex(p, 1))};
-    const CxV w2{Broadcast(tw + TwiddleIndex(p, 2)), Broadcast(tw + TwiddleIndex(p, 3))};
-    const CxV w3{Broadcast(tw + TwiddleIndex(p, 4)), Broadcast(tw + TwiddleIndex(p, 5))};
-    for (int32_t q = 0; q < s; q += 4) {
-      CxV y0, y1, y2, y3;
-      Butterfly4(Load(in, i0 + q), Load(in, i0 + q + step), Load(in, i0 + q + 2 * step),
-                 Load(in, i0 + q + 3 * step), y0, y1, y2, y3);
-      Store<Interleave>(out, o0 + q, y0);
-      Store<Interleave>(out, o0 + q + s, Multiply(y1, w1));
-      Store<Interleave>(out, o0 + q + 2 * s, Multiply(y2, w2));
-      Store<Interleave>(out, o0 + q + 3 * s, Multiply(y3, w3));
-    }
-  }
-}
-
-// The radix-4 pass with stride 4 (one vector per butterfly group): the
-// twiddles of four consecutive p are loaded as vectors and spread by shuffles
-// instead of one broadcast load each.
-void Radix4Stride4(Split in, Split out, int32_t n, const float* tw) {
-  const int32_t m = n / 4;
-  const int32_t step = 4 * m;
-  for (int32_t p0 = 0; p0 < m; p0 += 4) {
-    const float* w = tw + (p0 >> 2) * kTwiddleBlock;
-    const __m128 t1r = _mm_load_ps(w), t1i = _mm_load_ps(w + 4);
-    const __m128 t2r = _mm_load_ps(w + 8), t2i = _mm_load_ps(w + 12);
-    const __m128 t3r = _mm_load_ps(w + 16), t3i = _mm_load_ps(w + 20);
-    auto group = [&](int32_t p, auto lane) {
-      constexpr int l = decltype(lane)::value;
-      constexpr int mask = _MM_SHUFFLE(l, l, l, l);
-      const int32_t i = 4 * p;
-      CxV y0, y1, y2, y3;
-      Butterfly4(Load(in, i), Load(in, i + step), Load(in, i + 2 * step), Load(in, i + 3 * step), y0, y1, y2, y3);
-      const int32_t o = 16 * p;
-      _mm_store_ps(out.Re + o, y0.Re), _mm_store_ps(out.Im + o, y0.Im);
-      y1 = Multiply(y1, CxV{_mm_shuffle_ps(t1r, t1r, mask), _mm_shuffle_ps(t1i, t1i, mask)});
-      _mm_store_ps(out.Re + o + 4, y1.Re), _mm_store_ps(out.Im + o + 4, y1.Im);
-      y2 = Multiply(y2, CxV{_mm_shuffle_ps(t2r, t2r, mask), _mm_shuffle_ps(t2i, t2i, mask)});
-      _mm_store_ps(out.Re + o + 8, y2.Re), _mm_store_ps(out.Im + o + 8, y2.Im);
-      y3 = Multiply(y3, CxV{_mm_shuffle_ps(t3r, t3r, mask), _mm_shuffle_ps(t3i, t3i, mask)});
-      _mm_store_ps(out.Re + o + 12, y3.Re), _mm_store_ps(out.Im + o + 12, y3.Im);
-    };
-    group(p0, std::integral_constant<int, 0>{});
-    group(p0 + 1, std::integral_constant<int, 1>{});
-    group(p0 + 2, std::integral_constant<int, 2>{});
-    group(p0 + 3, std::integral_constant<int, 3>{});
-  }
-}
-
-// The first radix-4 pass (stride 1, n/4 a multiple of 4): four butterflies p
-// side by side; their outputs are transposed into place. Reads either split
-// input or interleaved complex input (the real block itself).
-template <bool Interleaved>
-void Radix4First(const float* interleaved, Split in, Split out, int32_t n, const float* tw) {
-  const int32_t m = n / 4;
-  auto load = [&](int32_t index) -> CxV {
-    if constexpr (Interleaved) {
-      const __m128 lo = _mm_loadu_ps(interleaved + 2 * index);
-      const __m128 hi = _mm_loadu_ps(interleaved + 2 * index + 4);
-      return {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
-    } else {
-      return {_mm_load_ps(in.Re + index), _mm_load_ps(in.Im + index)};
-    }
-  };
-  for (int32_t p = 0; p < m; p += 4) {
-    CxV a = load(p), b = load(p + m), c = load(p + 2 * m), d = load(p + 3 * m);
-    CxV y0, y1, y2, y3;
-    Butterfly4(a, b, c, d, y0, y1, y2, y3);
-    const float* w = tw + (p >> 2) * kTwiddleBlock;
-    y1 = Multiply(y1, CxV{_mm_load_ps(w), _mm_load_ps(w + 4)});
-    y2 = Multiply(y2, CxV{_mm_load_ps(w + 8), _mm_load_ps(w + 12)});
-    y3 = Multiply(y3, CxV{_mm_load_ps(w + 16), _mm_load_ps(w + 20)});
-    _MM_TRANSPOSE4_PS(y0.Re, y1.Re, y2.Re, y3.Re);
-    _MM_TRANSPOSE4_PS(y0.Im, y1.Im, y2.Im, y3.Im);
-    float* yr = out.Re + 4 * p;
-    float* yi = out.Im + 4 * p;
-    _mm_store_ps(yr, y0.Re), _mm_store_ps(yr + 4, y1.Re), _mm_store_ps(yr + 8, y2.Re), _mm_store_ps(yr + 12, y3.Re);
-    _mm_store_ps(yi, y0.Im), _mm_store_ps(yi + 4, y1.Im), _mm_store_ps(yi + 8, y2.Im), _mm_store_ps(yi + 12, y3.Im);
-  }
-}
-
-// The closing radix-2 pass (n = 2, stride s): y[q] = x[q] + x[q+s],
-// y[q+s] = x[q] - x[q+s].
-template <bool Interleave>
-void Radix2Vector(Split in, Output out, int32_t s) {
-  for (int32_t q = 0; q < s; q += 4) {
-    const CxV a = Load(in, q), b = Load(in, q + s);
-    Store<Interleave>(out, q, CxV{a.Re + b.Re, a.Im + b.Im});
-    Store<Interleave>(out, q + s, CxV{a.Re - b.Re, a.Im - b.Im});
-  }
-}
-
-void Radix2Scalar(Split in, Split out, int32_t s) {
-  for (int32_t q = 0; q < s; ++q) {
-    const float ar = in.Re[q], ai = in.Im[q], br = in.Re[q + s], bi = in.Im[q + s];
-    out.Re[q] = ar + br, out.Im[q] = ai + bi;
-    out.Re[q + s] = ar - br, out.Im[q + s] = ai - bi;
-  }
-}
-
-// The closing radix-8 pass (n = 8, stride s >= 4): an 8-point DFT of the
-// elements q + s j, split into a radix-2 step and two 4-point DFTs. Used when
-// log2(M) is odd; it saves the separate radix-2 pass over the data.
-template <bool Interleave>
-void Radix8Vector(Split in, Output out, int32_t s) {
-  const __m128 r = _mm_set1_ps(float(std::numbers::sqrt2 / 2.0));
-  for (int32_t q = 0; q < s; q += 4) {
-    // Even outputs from the sums, odd outputs from the twiddled differences;
-    // the inputs are loaded twice so that each half fits in the registers.
-    CxV y0, y2, y4, y6;
-    CxV e[4];
-    for (int j = 0; j < 4; ++j) {
-      const CxV u = Load(in, q + s * j), v = Load(in, q + s * (j + 4));
-      e[j] = {u.Re + v.Re, u.Im + v.Im};
-    }
-    Butterfly4(e[0], e[1], e[2], e[3], y0, y2, y4, y6);
-    Store<Interleave>(out, q, y0);
-    Store<Interleave>(out, q + 2 * s, y2);
-    Store<Interleave>(out, q + 4 * s, y4);
-    Store<Interleave>(out, q + 6 * s, y6);
-
-    CxV d[4];
-    for (int j = 0; j < 4; ++j) {
-      const CxV u = Load(in, q + s * j), v = Load(in, q + s * (j + 4));
-      d[j] = {u.Re - v.Re, u.Im - v.Im};
-    }
-    // d[j] *= W8^j: W8 = (1 - i)/sqrt2, W8^2 = -i, W8^3 = -(1 + i)/sqrt2.
-    d[1] = {r * (d[1].Re + d[1].Im), r * (d[1].Im - d[1].Re)};
-    d[2] = {d[2].Im, -d[2].Re};
-    d[3] = {r * (d[3].Im - d[3].Re), -r * (d[3].Re + d[3].Im)};
-    CxV y1, y3, y5, y7;
-    Butterfly4(d[0], d[1], d[2], d[3], y1, y3, y5, y7);
-    Store<Interleave>(out, q + s, y1);
-    Store<Interleave>(out, q + 3 * s, y3);
-    Store<Interleave>(out, q + 5 * s, y5);
-    Store<Interleave>(out, q + 7 * s, y7);
-  }
-}
-
-// Writes the inverse complex FFT's result (parts swapped back) as real samples.
-void InterleaveSwapped(Split z, float* x, int32_t m) {
-  for (int32_t n = 0; n < m; ++n) {
-    x[2 * n] = z.Im[n];
-    x[2 * n + 1] = z.Re[n];
-  }
-}
-
-// Runs one vector pass (stride s >= 4) into `out`.
-template <bool Interleave>
-void RunVectorPass(const PassInfo& pass, const float* tables, Split in, Output out) {
-  if (pass.Radix == 2) {
-    Radix2Vector<Interleave>(in, out, pass.Stride);
-  } else if (pass.Radix == 8) {
-    Radix8Vector<Interleave>(in, out, pass.Stride);
-  } else if (!Interleave && pass.Stride == 4 && pass.Length >= 16) {
-    Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
-  } else {
-    Radix4Vector<Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
-  }
-}
-
-// Runs the passes from `first` on and returns the buffer holding the result.
-// With `interleaved` set (the inverse), the result goes to that real block
-// instead, parts swapped back; the closing pass writes it directly.
-Split RunPasses(const PlanLayout* plan, int first, Split current, Split other, float* interleaved) {
-  const float* tables = Tables(plan);
-  for (int k = first; k < plan->PassCount; ++k) {
-    const PassInfo& pass = plan->Passes[k];
-    const bool last = k + 1 == plan->PassCount;
-    if (pass.Stride >= 4) {
-      if (last && interleaved) {
-        RunVectorPass<true>(pass, tables, current, Output{other, interleaved});
-        return current;
-      }
-      RunVectorPass<false>(pass, tables, current, Output{other, nullptr});
-    } else if (pass.Radix == 2) {
-      Radix2Scalar(current, other, pass.Stride);
-    } else if (pass.Length >= 16) {
-      Radix4First<false>(nullptr, current, other, pass.Length, tables + pass.Twiddles);
-    } else {
-      Radix4Scalar(current, other, pass.Length, pass.Stride, tables + pass.Twiddles);
-    }
-    std::swap(current, other);
-  }
-  if (interleaved) InterleaveSwapped(current, interleaved, plan->HalfSize);
-  return current;
-}
-
-// ---------------------------------------------------------------------------
-// Real-to-complex steps. With Z = FFT(z), bin k of the real block is
-//   X[k] = Fe + W^k Fo,  Fe = (Z[k] + conj Z[M-k]) / 2,  Fo = (Z[k] - conj Z[M-k]) / 2i,
-// with W = exp(-2 pi i / N), and X[M-k] = conj(Fe - W^k Fo).
-
-// Spectrum of the real block from Z, written in Perm packing.
-void PostForward(Split z, float* x, int32_t m, const float* wr, const float* wi) {
-  const float z0r = z.Re[0], z0i = z.Im[0];
-  int32_t k = 1;
-  if (m >= 8) {
-    const __m128 half = _mm_set1_ps(0.5f);
-    // M/2 is a multiple of 4, so the blocks end exactly on the middle bin.
-    for (; k < m / 2; k += 4) {
-      const int32_t mirror = m - k - 3;
-      const __m128 ar = _mm_loadu_ps(z.Re + k), ai = _mm_loadu_ps(z.Im + k);
-      const __m128 br = Reverse(_mm_loadu_ps(z.Re + mirror)), bi = Reverse(_mm_loadu_ps(z.Im + mirror));
-      const __m128 er = half * (ar + br), ei = half * (ai - bi);
-      const __m128 fr = half * (ai + bi), fi = half * (br - ar);
-      const __m128 cr = _mm_loadu_ps(wr + k), ci = _mm_loadu_ps(wi + k);
-      const __m128 tr = cr * fr - ci * fi, ti = cr * fi + ci * fr;
-      const __m128 xr = er + tr, xi = ei + ti;
-      const __m128 yr = Reverse(er - tr), yi = Reverse(ti - ei);
-      _mm_storeu_ps(x + 2 * k, _mm_unpacklo_ps(xr, xi));
-      _mm_storeu_ps(x + 2 * k + 4, _mm_unpackhi_ps(xr, xi));
-      _mm_storeu_ps(x + 2 * mirror, _mm_unpacklo_ps(yr, yi));
-      _mm_storeu_ps(x + 2 * mirror + 4, _mm_unpackhi_ps(yr, yi));
-    }
-  }
-  for (; k <= m / 2; ++k) {
-    const float ar = z.Re[k], ai = z.Im[k], br = z.Re[m - k], bi = z.Im[m - k];
-    const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
-    const float fr = 0.5f * (ai + bi), fi = 0.5f * (br - ar);
-    const float tr = wr[k] * fr - wi[k] * fi, ti = wr[k] * fi + wi[k] * fr;
-    x[2 * (m - k)] = er - tr, x[2 * (m - k) + 1] = ti - ei;
-    x[2 * k] = er + tr, x[2 * k + 1] = ei + ti;
-  }
-  x[0] = z0r + z0i;
-  x[1] = z0r - z0i;
-}
-
-// Z (scaled by N, times `scale`) from a Perm-packed spectrum, stored with real
-// and imaginary parts swapped for the inverse complex FFT:
-//   Z[k] = Fe + i Fo,  Fe = X[k] + conj X[M-k],  Fo = (X[k] - conj X[M-k]) conj(W^k).
-void PreInverse(const float* x, Split z, int32_t m, const float* wr, const float* wi, float scale) {
-  const float x0 = x[0], xm = x[1];
-  int32_t k = 1;
-  if (m >= 8) {
-    const __m128 sc = _mm_set1_ps(scale);
-    for (; k < m / 2; k += 4) {
-      const int32_t mirror = m - k - 3;
-      const __m128 lo = _mm_loadu_ps(x + 2 * k), hi = _mm_loadu_ps(x + 2 * k + 4);
-      const __m128 ar = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-      const __m128 ai = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-      const __m128 mlo = _mm_loadu_ps(x + 2 * mirror), mhi = _mm_loadu_ps(x + 2 * mirror + 4);
-      const __m128 br = Reverse(_mm_shuffle_ps(mlo, mhi, _MM_SHUFFLE(2, 0, 2, 0)));
-      const __m128 bi = Reverse(_mm_shuffle_ps(mlo, mhi, _MM_SHUFFLE(3, 1, 3, 1)));
-      const __m128 er = ar + br, ei = ai - bi;
-      const __m128 dr = ar - br, di = ai + bi;
-      const __m128 cr = _mm_loadu_ps(wr + k), ci = _mm_loadu_ps(wi + k);
-      const __m128 fr = dr * cr + di * ci, fi = di * cr - dr * ci;
-      _mm_storeu_ps(z.Im + k, sc * (er - fi));
-      _mm_storeu_ps(z.Re + k, sc * (ei + fr));
-      _mm_storeu_ps(z.Im + mirror, Reverse(sc * (er + fi)));
-      _mm_storeu_ps(z.Re + mirror, Reverse(sc * (fr - ei)));
-    }
-  }
-  for (; k <= m / 2; ++k) {
-    const float ar = x[2 * k], ai = x[2 * k + 1], br = x[2 * (m - k)], bi = x[2 * (m - k) + 1];
-    const float er = ar + br, ei = ai - bi;
-    const float dr = ar - br, di = ai + bi;
-    const float fr = dr * wr[k] + di * wi[k], fi = di * wr[k] - dr * wi[k];
-    z.Im[m - k] = scale * (er + fi), z.Re[m - k] = scale * (fr - ei);
-    z.Im[k] = scale * (er - fi), z.Re[k] = scale * (ei + fr);
-  }
-  z.Im[0] = scale * (x0 + xm);
-  z.Re[0] = scale * (x0 - xm);
-}
 
 }  // namespace
 
@@ -482,68 +55,19 @@ void YFFT::SetSize(int32_t size) {
 
   int32_t order = 0;
   for (int32_t rest = size; rest >= 2 && order < kMaxOrder; rest /= 2) ++order;
-  const int32_t length = int32_t(1) << order;
-  const int32_t m = length / 2;
-
-  // Lay out the passes and count the table floats.
-  PlanLayout layout{};
-  layout.HalfSize = m;
-  layout.InverseScale = NormaliseInverse ? float(1.0 / double(length)) : 1.0f;
-  int32_t floats = 0;
-  int32_t n = m, stride = 1;
-  // Radix-4 passes; an odd log2(M) ends in one radix-8 pass (or, for M below
-  // 32, where that pass cannot run four sub-transforms at once, radix 2).
-  const bool closeWithRadix8 = m >= 32 && (order - 1) % 2 == 1;
-  for (; n >= 4 && !(closeWithRadix8 && n == 8); n /= 4, stride *= 4) {
-    layout.Passes[layout.PassCount++] = {n, stride, 4, floats};
-    floats += Radix4TwiddleFloats(n);
-  }
-  if (n == 8) layout.Passes[layout.PassCount++] = {8, stride, 8, floats};
-  if (n == 2) layout.Passes[layout.PassCount++] = {2, stride, 2, floats};
-  layout.PostTwiddles = floats;
-  layout.PostCount = m / 2 + 1;
-  floats += 2 * ((layout.PostCount + 3) & ~3);
-
-  const size_t bytes = kTablesOffset + size_t(floats) * sizeof(float);
-  auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(bytes, kMemoryAlignment));
+  const size_t bytes = FFTPlanBytes(order);
+  auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(bytes, kFFTMemoryAlignment));
   if (!memory) throw std::bad_alloc();
-  std::memset(memory, 0, bytes);
-  std::memcpy(memory, &layout, sizeof(layout));
-  float* tables = reinterpret_cast<float*>(memory + kTablesOffset);
-
-  // Twiddles are computed in double and rounded once.
-  const double pi = std::numbers::pi;
-  for (int k = 0; k < layout.PassCount; ++k) {
-    const PassInfo& pass = layout.Passes[k];
-    if (pass.Radix != 4) continue;
-    float* tw = tables + pass.Twiddles;
-    for (int32_t p = 0; p < pass.Length / 4; ++p) {
-      for (int j = 1; j <= 3; ++j) {
-        const double angle = -2.0 * pi * double(j * p) / double(pass.Length);
-        tw[TwiddleIndex(p, 2 * (j - 1))] = float(std::cos(angle));
-        tw[TwiddleIndex(p, 2 * (j - 1) + 1)] = float(std::sin(angle));
-      }
-    }
-  }
-  float* postRe = tables + layout.PostTwiddles;
-  float* postIm = postRe + ((layout.PostCount + 3) & ~3);
-  for (int32_t k = 0; k < layout.PostCount; ++k) {
-    const double angle = -2.0 * pi * double(k) / double(length);
-    postRe[k] = float(std::cos(angle));
-    postIm[k] = float(std::sin(angle));
-  }
-
+  Spec = MakeFFTPlan(memory, order, NormaliseInverse, SelectKernelBuild(GetCpuLevel()));
   SpecMemory = memory;
-  Spec = memory;
-  // Two split buffers of M complex values, four arrays with gaps (below).
-  WorkBufferSize = int32_t((4 * size_t(m) + 3 * kArrayGap) * sizeof(float));
+  WorkBufferSize = int32_t(FFTWorkBytes(order));
   Size = size;
   Order = order;
 }
 
 float* YFFT::PrepareWork() {
   if (!WorkBuffer && WorkBufferSize > 0) {
-    WorkBuffer = static_cast<uint8_t*>(PlatformAlignedAlloc(size_t(WorkBufferSize), kMemoryAlignment));
+    WorkBuffer = static_cast<uint8_t*>(PlatformAlignedAlloc(size_t(WorkBufferSize), kFFTMemoryAlignment));
     if (!WorkBuffer) throw std::bad_alloc();
   }
   return reinterpret_cast<float*>(WorkBuffer);
@@ -551,7 +75,7 @@ float* YFFT::PrepareWork() {
 
 void YFFT::Forward(float* data) {
   if (!Spec) return;
-  const auto* plan = static_cast<const PlanLayout*>(Spec);
+  const auto* plan = static_cast<const FFTPlan*>(Spec);
   const int32_t m = plan->HalfSize;
   if (m < 1) return;
   if (m == 1) {
@@ -560,46 +84,22 @@ void YFFT::Forward(float* data) {
     data[1] = a - b;
     return;
   }
-  float* work = PrepareWork();
-  Split a, b;
-  WorkArrays(work, m, a, b);
-  const float* tables = Tables(plan);
-  Split result;
-  const PassInfo& first = plan->Passes[0];
-  if (first.Radix == 4 && first.Length >= 16) {
-    // The first pass reads the real block directly as complex samples.
-    Radix4First<true>(data, a, b, first.Length, tables + first.Twiddles);
-    result = RunPasses(plan, 1, b, a, nullptr);
-  } else {
-    for (int32_t n = 0; n < m; ++n) {
-      a.Re[n] = data[2 * n];
-      a.Im[n] = data[2 * n + 1];
-    }
-    result = RunPasses(plan, 0, a, b, nullptr);
-  }
-  const float* postRe = tables + plan->PostTwiddles;
-  PostForward(result, data, m, postRe, postRe + ((plan->PostCount + 3) & ~3));
+  plan->Forward(plan, data, PrepareWork());
 }
 
 void YFFT::Inverse(float* data) {
   if (!Spec) return;
-  const auto* plan = static_cast<const PlanLayout*>(Spec);
+  const auto* plan = static_cast<const FFTPlan*>(Spec);
   const int32_t m = plan->HalfSize;
-  const float scale = plan->InverseScale;
   if (m < 1) return;
   if (m == 1) {
+    const float scale = plan->InverseScale;
     const float a = data[0], b = data[1];
     data[0] = scale * (a + b);
     data[1] = scale * (a - b);
     return;
   }
-  float* work = PrepareWork();
-  Split a, b;
-  WorkArrays(work, m, a, b);
-  const float* tables = Tables(plan);
-  const float* postRe = tables + plan->PostTwiddles;
-  PreInverse(data, a, m, postRe, postRe + ((plan->PostCount + 3) & ~3), scale);
-  RunPasses(plan, 0, a, b, data);
+  plan->Inverse(plan, data, PrepareWork());
 }
 
 void MultiplyPackedSpectra(float* dst, const float* src, int32_t n) {
