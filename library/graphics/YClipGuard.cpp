@@ -79,10 +79,12 @@ bool ClipSegment(const Rect& r, Point& a, Point& b) {
 // by step along one axis, delta / span being the segment's slope.
 struct IntegerArithmetic {
   using Wide = int64_t;
-  // The product of two coordinate differences needs 64 bits past 46 340. The
-  // result lies between the segment's ends, so it fits 32 bits again.
+  // A product of two coordinate differences needs 64 bits past 46 340, and a
+  // little more than 64 for differences across the whole 32-bit range. |step|
+  // never exceeds |span|, so the quotient lies between the segment's ends and
+  // fits 32 bits again.
   static int32_t Along(int64_t from, int64_t delta, int64_t step, int64_t span) {
-    return int32_t(from + delta * step / span);
+    return int32_t(from + int64_t(__int128(delta) * step / span));
   }
 };
 
