@@ -10,57 +10,29 @@
 #include <vector>
 
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/raster/CoverageRecorder.h"
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YLineLoops.h"
 
 namespace {
-
-// An operator that records what the loops hand it: the pixel and the weight,
-// which equals the coverage for a colour of alpha 255. It changes no pixel.
-struct Recorder {
-  static constexpr bool KeepsAtZero = false;
-  static inline std::vector<std::pair<const YColor*, uint32_t>>* Log = nullptr;
-  uint32_t E;
-  Recorder(const YColor&, uint32_t e) : E(e) {}
-  void operator()(YColor& pixel) const { Log->push_back({&pixel, E}); }
-};
-
-struct Touch {
-  YPoint Pixel;
-  uint32_t Coverage;
-  bool operator==(const Touch&) const = default;
-};
-
-void PrintTo(const Touch& t, std::ostream* os) {
-  *os << "(" << t.Pixel.X << ", " << t.Pixel.Y << ") " << t.Coverage;
-}
 
 // The pixels a loop touches, in order, on a bitmap of width x height.
 template <class Draw>
 std::vector<Touch> Touches(Draw draw, int32_t width = 40, int32_t height = 40, YRect clip = YRect{0, 0, 39, 39}) {
   YBitmap bitmap(width, height);
   bitmap.SetClipRect(clip);
-  std::vector<std::pair<const YColor*, uint32_t>> log;
-  Recorder::Log = &log;
-  draw(bitmap);
-  Recorder::Log = nullptr;
-  std::vector<Touch> touches;
-  for (const auto& [pixel, e] : log) {
-    const int64_t index = pixel - bitmap.GetPixels();
-    touches.push_back(Touch{YPoint{int32_t(index % width), int32_t(index / width)}, e});
-  }
-  return touches;
+  return RecordTouches(bitmap, [&] { draw(bitmap); });
 }
 
 const YColor Opaque = Q(10, 20, 30, 255);
 
 std::vector<Touch> Segment(YPoint a, YPoint b, YRect clip = YRect{0, 0, 39, 39}) {
-  return Touches([&](YBitmap& bitmap) { LineSegment<Recorder>(bitmap, a, b, Opaque); }, 40, 40, clip);
+  return Touches([&](YBitmap& bitmap) { LineSegment<CoverageRecorder>(bitmap, a, b, Opaque); }, 40, 40, clip);
 }
 
 std::vector<Touch> Antialiased(YPointF a, YPointF b, YRect clip = YRect{0, 0, 39, 39}) {
   const int32_t height = clip.Bottom + 1;
-  return Touches([&](YBitmap& bitmap) { AntialiasedLine<Recorder>(bitmap, a, b, Opaque); }, 40, height, clip);
+  return Touches([&](YBitmap& bitmap) { AntialiasedLine<CoverageRecorder>(bitmap, a, b, Opaque); }, 40, height, clip);
 }
 
 // Coverage per pixel, summed over every touch.
