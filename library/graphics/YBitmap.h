@@ -109,9 +109,13 @@ class YBitmap : public YRaster {
   uint8_t* GetIndexRow(int32_t y) { return IndexPlane + int64_t(y) * Width; }
   const uint8_t* GetIndexRow(int32_t y) const { return IndexPlane + int64_t(y) * Width; }
 
-  // The pen position of the anti-aliased line drawing (set before it draws).
-  YPoint GetPenPosition() const { return Pen; }
-  void SetPenPosition(YPoint pen) { Pen = pen; }
+  // The current positions of the drawers' line chains: the integer one of
+  // LineTo and PolyLine, the double one of LineToF and PolyLineF. They belong
+  // to the bitmap, so every drawer on it continues from the same points.
+  YPoint GetLinePosition() const { return LinePosition; }
+  void SetLinePosition(YPoint position) { LinePosition = position; }
+  YPointF GetLinePositionF() const { return LinePositionF; }
+  void SetLinePositionF(YPointF position) { LinePositionF = position; }
 
   // ---- unblended drawing ----
   // Every palette colour, or every pixel, becomes colour.
@@ -243,7 +247,8 @@ class YBitmap : public YRaster {
   uint8_t* IndexPlane = nullptr; // palette mode: the own plane in Storage or the direct system bitmap
   std::unique_ptr<YSystemBitmap> DirectBitmap;
   std::unique_ptr<YSystemBitmap> AlphaBitmap;
-  YPoint Pen;
+  YPoint LinePosition;
+  YPointF LinePositionF;
 };
 
 template <class Apply>

@@ -37,6 +37,12 @@ struct YRect {
   constexpr int64_t GetWidth() const { return int64_t(Right) - Left + 1; }
   constexpr int64_t GetHeight() const { return int64_t(Bottom) - Top + 1; }
   constexpr bool Contains(int32_t x, int32_t y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
+  // Clips the segment a-b to the rectangle: true when part of it lies inside,
+  // with a and b replaced by the ends of that part, ordered so that a.X <= b.X
+  // (equal x keep their order). After false the points may be swapped or
+  // moved. Integer steps truncating toward zero, the same steps as
+  // ClipSegmentToRect (graphics/YClipGuard.h), which shares its code.
+  bool ClipLine(YPoint& a, YPoint& b) const;
 
   bool operator==(const YRect&) const = default;
 };

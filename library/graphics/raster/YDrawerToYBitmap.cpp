@@ -27,18 +27,11 @@ void YDrawerToYBitmap::StretchBltH(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
 void YDrawerToYBitmap::StretchBltV(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
 void YDrawerToYBitmap::RotatedBlt(YRect, YBitmap*, YRect, float, uint8_t, int32_t) {}
 void YDrawerToYBitmap::StretchBltArc(YRect, YBitmap*, YRect, double, double, uint8_t, int32_t) {}
-void YDrawerToYBitmap::LineTo(YPoint, const YLineStyle&) {}
-void YDrawerToYBitmap::Line(YPoint, YPoint, const YLineStyle&) {}
-void YDrawerToYBitmap::LineToF(YPointF, const YLineStyle&) {}
-void YDrawerToYBitmap::LineF(YPointF, YPointF, const YLineStyle&) {}
-void YDrawerToYBitmap::EndLineTo() {}
 void YDrawerToYBitmap::RoundRectangle(YRect, int32_t, YColor, int32_t) {}
 void YDrawerToYBitmap::FillRoundRectangle(YRect, int32_t, YColor, int32_t) {}
 void YDrawerToYBitmap::Circle(YPoint, int32_t, YColor, int32_t) {}
 void YDrawerToYBitmap::FillCircle(YPoint, int32_t, YColor, int32_t) {}
 void YDrawerToYBitmap::FillTriangle(YPoint, YPoint, YPoint, YColor, int32_t) {}
-void YDrawerToYBitmap::PolyLine(const YPointArray&, const YLineStyle&, YPoint) {}
-void YDrawerToYBitmap::PolyLineF(const YPointFArray&, const YLineStyle&, YPoint) {}
 void YDrawerToYBitmap::FillPolygon(const YPointArray&, YColor, int32_t, YPoint) {}
 void YDrawerToYBitmap::FillPolygonF(const YPointFArray&, YColor, int32_t, YPoint) {}
 void YDrawerToYBitmap::PaintHorizontalPolyLine(const YPointFArray&, const YLineStyle&, YPoint) {}

@@ -67,11 +67,19 @@ class YDrawerToYBitmap : public YDrawer {
                      int32_t blend) override;
   void DrawAlignedText(YFont* font, YRect rect, const YString& text, uint8_t alignment, YColor color,
                        int32_t blend) override;
+  // The line chain: the first LineTo or LineToF after the drawer is built or
+  // after EndLineTo only stores its point; each later one draws from the
+  // target's line position of its kind (integer or double) to its point and
+  // stores the point. Both kinds count on LineToCount; a call in a mode
+  // outside 1 to 26, or to the stored point, draws nothing and still counts.
+  // Lines are one pixel wide whatever the style's width, and the colour's
+  // alpha is their opacity.
   void LineTo(YPoint point, const YLineStyle& style) override;
   void Line(YPoint a, YPoint b, const YLineStyle& style) override;
   void LineToF(YPointF point, const YLineStyle& style) override;
   void LineF(YPointF a, YPointF b, const YLineStyle& style) override;
   void EndLineTo() override;
+  int32_t GetLineToCount() const { return LineToCount; }
 
   // The one-pixel outline: the top and bottom rows, and the columns between
   // them when the rectangle is at least three rows tall. Corners given
@@ -89,6 +97,9 @@ class YDrawerToYBitmap : public YDrawer {
   void Circle(YPoint centre, int32_t radius, YColor color, int32_t blend) override;
   void FillCircle(YPoint centre, int32_t radius, YColor color, int32_t blend) override;
   void FillTriangle(YPoint a, YPoint b, YPoint c, YColor color, int32_t blend) override;
+  // One segment between each two consecutive points that differ (by 1e-10
+  // or more in x or y for PolyLineF), each leaving the target's line position
+  // at its end. The chain counter is not touched.
   void PolyLine(const YPointArray& points, const YLineStyle& style, YPoint offset) override;
   void PolyLineF(const YPointFArray& points, const YLineStyle& style, YPoint offset) override;
   void FillPolygon(const YPointArray& points, YColor color, int32_t blend, YPoint offset) override;
@@ -108,4 +119,6 @@ class YDrawerToYBitmap : public YDrawer {
 
  private:
   YBitmap* Target;
+  // LineTo and LineToF calls since the drawer was built or the last EndLineTo.
+  int32_t LineToCount = 0;
 };
