@@ -36,10 +36,6 @@ void YDrawerToYBitmap::Line(YPoint, YPoint, const YLineStyle&) {}
 void YDrawerToYBitmap::LineToF(YPointF, const YLineStyle&) {}
 void YDrawerToYBitmap::LineF(YPointF, YPointF, const YLineStyle&) {}
 void YDrawerToYBitmap::EndLineTo() {}
-void YDrawerToYBitmap::RoundRectangle(YRect, int32_t, YColor, int32_t) {}
-void YDrawerToYBitmap::FillRoundRectangle(YRect, int32_t, YColor, int32_t) {}
-void YDrawerToYBitmap::Circle(YPoint, int32_t, YColor, int32_t) {}
-void YDrawerToYBitmap::FillCircle(YPoint, int32_t, YColor, int32_t) {}
 void YDrawerToYBitmap::FillTriangle(YPoint, YPoint, YPoint, YColor, int32_t) {}
 void YDrawerToYBitmap::PolyLine(const YPointArray&, const YLineStyle&, YPoint) {}
 void YDrawerToYBitmap::PolyLineF(const YPointFArray&, const YLineStyle&, YPoint) {}
@@ -48,4 +44,3 @@ void YDrawerToYBitmap::FillPolygonF(const YPointFArray&, YColor, int32_t, YPoint
 void YDrawerToYBitmap::PaintHorizontalPolyLine(const YPointFArray&, const YLineStyle&, YPoint) {}
 void YDrawerToYBitmap::PaintHorizontalGraph(YPointFArray&, int32_t, YGraphColorSource&, int32_t, YPoint) {}
 void YDrawerToYBitmap::PaintHorizontalIntervalGraph(YPointFArray&, const YPointFArray&, YColor, int32_t, YPoint) {}
-void YDrawerToYBitmap::SetPixel(YPoint, YColor) {}

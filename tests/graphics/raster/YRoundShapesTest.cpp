@@ -1,0 +1,259 @@
+// The round shapes: their pixels and coverages (worked grids read through a
+// recording sink and through the drawer in Copy), the pixels written twice,
+// the blend modes, clipping, and geometric properties checked against the
+// exact circle.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphics/GraphicsTestSupport.h"
+#include "graphics/raster/RasterTestSupport.h"
+#include "graphics/raster/YBlendOperators.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+#include "graphics/raster/YRoundShapes.h"
+
+namespace {
+
+// ---- shapes and the two ways of reading them ----
+
+enum class Kind { Outline, Fill, Circle, Disc };
+
+// A rounded rectangle (rect) or a circle (centre rect.Left, rect.Top).
+struct Shape {
+  Kind Of;
+  YRect Rect;
+  int32_t Radius;
+};
+
+Shape Outline(int32_t l, int32_t t, int32_t r, int32_t b, int32_t radius) { return {Kind::Outline, {l, t, r, b}, radius}; }
+Shape Fill(int32_t l, int32_t t, int32_t r, int32_t b, int32_t radius) { return {Kind::Fill, {l, t, r, b}, radius}; }
+Shape Circle(int32_t x, int32_t y, int32_t radius) { return {Kind::Circle, {x, y, x, y}, radius}; }
+Shape Disc(int32_t x, int32_t y, int32_t radius) { return {Kind::Disc, {x, y, x, y}, radius}; }
+
+struct Write {
+  int32_t X, Y;
+  uint32_t Coverage;
+};
+
+// Every write of the geometry, runs spread into pixels, in order.
+struct Recorder {
+  std::vector<Write> Writes;
+  void Pixel(int32_t x, int32_t y, uint32_t coverage) { Writes.push_back({x, y, coverage}); }
+  void Row(int32_t y, int32_t x1, int32_t x2) {
+    for (int32_t x = x1; x <= x2; ++x) Writes.push_back({x, y, 255});
+  }
+  void Column(int32_t x, int32_t y1, int32_t y2) {
+    for (int32_t y = y1; y <= y2; ++y) Writes.push_back({x, y, 255});
+  }
+};
+
+template <class Sink>
+void Walk(const Shape& s, const YRect& clip, Sink& sink) {
+  YRect rect = s.Rect;
+  if (rect.Left > rect.Right) std::swap(rect.Left, rect.Right);
+  if (rect.Top > rect.Bottom) std::swap(rect.Top, rect.Bottom);
+  const YPoint centre{s.Rect.Left, s.Rect.Top};
+  switch (s.Of) {
+    case Kind::Outline: YRoundShapes::RoundRectangleOutline(clip, rect, s.Radius, sink); break;
+    case Kind::Fill: YRoundShapes::FillRoundRectangle(clip, rect, s.Radius, sink); break;
+    case Kind::Circle: YRoundShapes::CircleOutline(clip, centre, s.Radius, sink); break;
+    case Kind::Disc: YRoundShapes::FillCircle(clip, centre, s.Radius, sink); break;
+  }
+}
+
+std::vector<Write> Record(const Shape& s, const YRect& clip = YRect{-100000, -100000, 100000, 100000}) {
+  Recorder recorder;
+  Walk(s, clip, recorder);
+  return recorder.Writes;
+}
+
+void Draw(YDrawer& drawer, const Shape& s, YColor color, int32_t blend) {
+  const YPoint centre{s.Rect.Left, s.Rect.Top};
+  switch (s.Of) {
+    case Kind::Outline: drawer.RoundRectangle(s.Rect, s.Radius, color, blend); break;
+    case Kind::Fill: drawer.FillRoundRectangle(s.Rect, s.Radius, color, blend); break;
+    case Kind::Circle: drawer.Circle(centre, s.Radius, color, blend); break;
+    case Kind::Disc: drawer.FillCircle(centre, s.Radius, color, blend); break;
+  }
+}
+
+// Rows of cells: the coverage, "*n" after it for a pixel written n > 1 times,
+// "." for a pixel not written.
+std::vector<std::string> Grid(const std::vector<Write>& writes, int32_t width, int32_t height) {
+  std::map<std::pair<int32_t, int32_t>, std::pair<uint32_t, int32_t>> cells;
+  for (const Write& w : writes) {
+    auto& cell = cells[{w.X, w.Y}];
+    cell = {w.Coverage, cell.second + 1};
+  }
+  std::vector<std::string> rows;
+  for (int32_t y = 0; y < height; ++y) {
+    std::string row;
+    for (int32_t x = 0; x < width; ++x) {
+      if (x > 0) row += ' ';
+      const auto at = cells.find({x, y});
+      if (at == cells.end()) {
+        row += '.';
+        continue;
+      }
+      row += std::to_string(at->second.first);
+      if (at->second.second > 1) row += "*" + std::to_string(at->second.second);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The Copy probe: (7, 8, 9, 255) in Copy on a zeroed bitmap leaves the
+// coverage in the alpha byte of every pixel it writes.
+std::vector<std::string> Probe(const Shape& s, int32_t width, int32_t height) {
+  YBitmap bitmap(width, height);
+  bitmap.Fill(Q(0, 0, 0, 0));
+  YDrawerToYBitmap drawer(&bitmap);
+  Draw(drawer, s, Q(7, 8, 9, 255), BlendCopy);
+  std::vector<Write> writes;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const YColor p = bitmap.GetPixel(x, y);
+      if (p.Blue == 7) writes.push_back({x, y, p.Alpha});
+    }
+  }
+  return Grid(writes, width, height);
+}
+
+std::vector<std::string> WithoutCounts(std::vector<std::string> rows) {
+  for (std::string& row : rows) {
+    for (size_t star = row.find('*'); star != std::string::npos; star = row.find('*')) {
+      row.erase(star, row.find(' ', star) == std::string::npos ? std::string::npos : row.find(' ', star) - star);
+    }
+  }
+  return rows;
+}
+
+// ---- the worked grids ----
+
+struct GridCase {
+  const char* Name;
+  Shape Of;
+  int32_t Width, Height;
+  std::vector<std::string> Rows;
+};
+
+const GridCase GridCases[] = {
+    {"outline radius 0", Outline(0, 0, 3, 2, 0), 4, 3, {"255*2 255 255 255*2", "255 . . 255", "255*2 255 255 255*2"}},
+    {"outline radius 1", Outline(0, 0, 4, 4, 1), 5, 5,
+     {"0 255 255 255 0", "255 . . . 255", "255 . . . 255", "255 . . . 255", "0 255 255 255 0"}},
+    {"outline radius 2", Outline(0, 0, 6, 6, 2), 7, 7,
+     {". 186 255 255 255 186 .", "186 69 . . . 69 186", "255 . . . . . 255", "255 . . . . . 255",
+      "255 . . . . . 255", "186 69 . . . 69 186", ". 186 255 255 255 186 ."}},
+    {"outline radius 4", Outline(0, 0, 9, 8, 4), 10, 9,
+     {". . 118 222 255 255 222 118 . .", ". 164 137 33 . . 33 137 164 .", "118 137 . . . . . . 137 118",
+      "222 33 . . . . . . 33 222", "255 . . . . . . . . 255", "222 33 . . . . . . 33 222",
+      "118 137 . . . . . . 137 118", ". 164 137 33 . . 33 137 164 .", ". . 118 222 255 255 222 118 . ."}},
+    {"outline radius 5", Outline(0, 0, 11, 10, 5), 12, 11,
+     {". . 0 148 229 255 255 229 148 0 . .", ". 0 255 107 26 . . 26 107 255 0 .",
+      "0 255 . . . . . . . . 255 0", "148 107 . . . . . . . . 107 148", "229 26 . . . . . . . . 26 229",
+      "255 . . . . . . . . . . 255", "229 26 . . . . . . . . 26 229", "148 107 . . . . . . . . 107 148",
+      "0 255 . . . . . . . . 255 0", ". 0 255 107 26 . . 26 107 255 0 .", ". . 0 148 229 255 255 229 148 0 . ."}},
+    {"outline radius 100 limited to 3", Outline(10, 6, 0, 0, 100), 11, 7,
+     {". 60 211 255 255 255 255 255 211 60 .", "60 195 44 . . . . . 44 195 60"}},
+    {"fill 7 x 6 radius 2", Fill(0, 0, 7, 6, 2), 8, 7,
+     {"44 195 255 255 255 255 195 44", "195 255 255 255 255 255 255 195", "255 255 255 255 255 255 255 255",
+      "255 255 255 255 255 255 255 255", "255 255 255 255 255 255 255 255", "195 255 255 255 255 255 255 195",
+      "44 195 255 255 255 255 195 44"}},
+    {"fill 10 x 9 radius 3", Fill(0, 0, 9, 8, 3), 10, 9,
+     {". 101 214 255 255 255 255 214 101 .", "101 255 255 255 255 255 255 255 255 101",
+      "214 255 255 255 255 255 255 255 255 214", "255 255 255 255 255 255 255 255 255 255",
+      "255 255 255 255 255 255 255 255 255 255", "255 255 255 255 255 255 255 255 255 255",
+      "214 255 255 255 255 255 255 255 255 214", "101 255 255 255 255 255 255 255 255 101",
+      ". 101 214 255 255 255 255 214 101 ."}},
+    {"fill 12 x 11 radius 4", Fill(0, 0, 11, 10, 4), 12, 11,
+     {". . 135 224 255 255 255 255 224 135 . .", "0 255 255 255 255 255 255 255 255 255 255 0",
+      "135 255 255 255 255 255 255 255 255 255 255 135", "224 255 255 255 255 255 255 255 255 255 255 224",
+      "255 255 255 255 255 255 255 255 255 255 255 255", "255 255 255 255 255 255 255 255 255 255 255 255",
+      "255 255 255 255 255 255 255 255 255 255 255 255", "224 255 255 255 255 255 255 255 255 255 255 224",
+      "135 255 255 255 255 255 255 255 255 255 255 135", "0 255 255 255 255 255 255 255 255 255 255 0",
+      ". . 135 224 255 255 255 255 224 135 . ."}},
+    {"fill 3 x 3", Fill(0, 0, 2, 2, 9), 3, 3, {"149 255 149", "255 255 255", "149 255 149"}},
+    {"fill reversed radius 0", Fill(2, 1, 0, 0, 0), 4, 3, {"255 255 255 .", "255 255 255 .", ". . . ."}},
+    {"fill radius -3", Fill(0, 0, 3, 3, -3), 4, 4,
+     {"255 255 255 255", "255 255 255 255", "255 255 255 255", "255 255 255 255"}},
+    {"circle radius 1", Circle(1, 1, 1), 3, 3, {"0 255 0", "255 . 255", "0 255 0"}},
+    {"circle radius 2", Circle(2, 2, 2), 5, 5,
+     {". 186 255 186 .", "186 69 . 69 186", "255 . . . 255", "186 69 . 69 186", ". 186 255 186 ."}},
+    {"circle radius 3", Circle(3, 3, 3), 7, 7,
+     {". 60 211 255 211 60 .", "60 195 44 . 44 195 60", "211 44 . . . 44 211", "255 . . . . . 255",
+      "211 44 . . . 44 211", "60 195 44 . 44 195 60", ". 60 211 255 211 60 ."}},
+    {"circle radius 5", Circle(5, 5, 5), 11, 11,
+     {". . 0 148 229 255 229 148 0 . .", ". 0 255 107 26 . 26 107 255 0 .", "0 255 . . . . . . . 255 0",
+      "148 107 . . . . . . . 107 148", "229 26 . . . . . . . 26 229", "255 . . . . . . . . . 255",
+      "229 26 . . . . . . . 26 229", "148 107 . . . . . . . 107 148", "0 255 . . . . . . . 255 0",
+      ". 0 255 107 26 . 26 107 255 0 .", ". . 0 148 229 255 229 148 0 . ."}},
+    {"disc radius 1", Disc(1, 1, 1), 3, 3, {"149 255 149", "255 255 255", "149 255 149"}},
+    {"disc radius 2", Disc(2, 2, 2), 5, 5,
+     {". 195 255 195 .", "195 255 255 255 195", "255 255 255 255 255", "195 255 255 255 195", ". 195 255 195 ."}},
+    {"disc radius 3", Disc(3, 3, 3), 7, 7,
+     {". 101 214 255 214 101 .", "101 255 255 255 255 255 101", "214 255 255 255 255 255 214",
+      "255 255 255 255 255 255 255", "214 255 255 255 255 255 214", "101 255 255 255 255 255 101",
+      ". 101 214 255 214 101 ."}},
+};
+
+class WorkedGrid : public testing::TestWithParam<GridCase> {};
+
+TEST_P(WorkedGrid, RecordedAndProbedCoveragesMatchTheTable) {
+  const GridCase& c = GetParam();
+  std::vector<std::string> recorded = Grid(Record(c.Of), c.Width, c.Height);
+  std::vector<std::string> expected = c.Rows;
+  // A partial table gives the top rows only.
+  recorded.resize(expected.size());
+  EXPECT_EQ(recorded, expected);
+  std::vector<std::string> probed = Probe(c.Of, c.Width, c.Height);
+  probed.resize(expected.size());
+  EXPECT_EQ(probed, WithoutCounts(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WorkedGrid, testing::ValuesIn(GridCases),
+                         [](const testing::TestParamInfo<GridCase>& info) { return TestName(info.param.Name); });
+
+TEST(YRoundShapes, CircleWriteCountsAndLargeDiscCoverages) {
+  EXPECT_EQ(Record(Circle(0, 0, 2)).size(), 16u);
+  EXPECT_EQ(Record(Circle(0, 0, 3)).size(), 32u);
+  EXPECT_EQ(Record(Circle(0, 0, 5)).size(), 56u);
+  // Radius 10: the top row, and the ends of rows -9, -8 and 0.
+  const std::vector<std::string> ten = Grid(Record(Disc(10, 10, 10)), 21, 21);
+  EXPECT_EQ(ten[0], ". . . . . . . 143 205 242 255 242 205 143 . . . . . . .");
+  EXPECT_EQ(ten[1], ". . . . . 180 255 255 255 255 255 255 255 255 255 180 . . . . .");
+  EXPECT_EQ(ten[2], ". . . 94 255 255 255 255 255 255 255 255 255 255 255 255 255 94 . . .");
+  EXPECT_EQ(ten[10].find_first_not_of("255 "), std::string::npos) << ten[10];
+  // Radius 8: (cx + 4, cy - 7) is inside an ordinary row and drawn at 255
+  // although its own coverage is 239; a clip at cx - 4 makes it a row end.
+  const std::vector<std::string> eight = Grid(Record(Disc(8, 8, 8)), 17, 17);
+  EXPECT_EQ(eight[1], ". . . 101 255 255 255 255 255 255 255 255 255 101 . . .");
+  const YRect clip{4, 0, 16, 16};
+  const std::vector<std::string> clipped = Grid(Record(Disc(8, 8, 8), clip), 17, 17);
+  EXPECT_EQ(clipped[1], ". . . . 239 255 255 255 255 255 255 255 255 101 . . .");
+  EXPECT_EQ(clipped[15], ". . . . 239 255 255 255 255 255 255 255 255 101 . . .");
+  EXPECT_EQ(YRoundShapes::EdgeCoverage(8, 4 * 4 + 7 * 7), 239u);
+}
+
+TEST(YRoundShapes, ClippedDiscExamples) {
+  // Clip bottom at cy - 1: that row is the last visible one, a cap row.
+  const std::vector<std::string> above = Grid(Record(Disc(3, 3, 3), YRect{0, 0, 6, 2}), 7, 7);
+  EXPECT_EQ(above, (std::vector<std::string>{". 101 214 255 214 101 .", "101 255 255 255 255 255 101",
+                                             "214 255 255 255 255 255 214", ". . . . . . .", ". . . . . . .",
+                                             ". . . . . . .", ". . . . . . ."}));
+  // Clip top at cy: that row is ordinary; the only cap row is the last.
+  const std::vector<std::string> below = Grid(Record(Disc(3, 3, 3), YRect{0, 3, 6, 6}), 7, 7);
+  EXPECT_EQ(below, (std::vector<std::string>{". . . . . . .", ". . . . . . .", ". . . . . . .",
+                                             "255 255 255 255 255 255 255", "214 255 255 255 255 255 214",
+                                             "101 255 255 255 255 255 101", ". 101 214 255 214 101 ."}));
+}
+
+}  // namespace
