@@ -256,4 +256,115 @@ TEST(YRoundShapes, ClippedDiscExamples) {
                                              "101 255 255 255 255 255 101", ". 101 214 255 214 101 ."}));
 }
 
+// ---- pixels written twice ----
+
+// Runs of writes on one row, from a walk: the sweeps below reach radius 2000
+// without spreading the runs into pixels.
+struct RunRecorder {
+  struct Run {
+    int32_t Y, X1, X2;
+    bool operator<(const Run& o) const { return Y != o.Y ? Y < o.Y : X1 < o.X1; }
+  };
+  std::vector<Run> Runs, Sorted;
+  std::vector<size_t> Start, Next;
+  void Pixel(int32_t x, int32_t y, uint32_t) { Runs.push_back({y, x, x}); }
+  void Row(int32_t y, int32_t x1, int32_t x2) { Runs.push_back({y, x1, x2}); }
+  void Column(int32_t x, int32_t y1, int32_t y2) {
+    for (int32_t y = y1; y <= y2; ++y) Runs.push_back({y, x, x});
+  }
+  // The pixels covered by more than one write, each once. The runs are
+  // bucketed by row first: a row holds only a few.
+  std::vector<std::pair<int32_t, int32_t>> Twice() {
+    std::vector<std::pair<int32_t, int32_t>> twice;
+    if (Runs.empty()) return twice;
+    int32_t top = Runs[0].Y, bottom = Runs[0].Y;
+    for (const Run& run : Runs) top = std::min(top, run.Y), bottom = std::max(bottom, run.Y);
+    Start.assign(size_t(bottom - top + 2), 0);
+    for (const Run& run : Runs) ++Start[size_t(run.Y - top) + 1];
+    for (size_t i = 1; i < Start.size(); ++i) Start[i] += Start[i - 1];
+    Sorted.resize(Runs.size());
+    Next.assign(Start.begin(), Start.end() - 1);
+    for (const Run& run : Runs) Sorted[Next[size_t(run.Y - top)]++] = run;
+    for (size_t row = 0; row + 1 < Start.size(); ++row) {
+      const auto first = Sorted.begin() + std::ptrdiff_t(Start[row]), last = Sorted.begin() + std::ptrdiff_t(Start[row + 1]);
+      std::sort(first, last);
+      for (auto b = first + (first != last); b < last; ++b) {
+        for (int32_t x = b->X1; x <= std::min((b - 1)->X2, b->X2); ++x) twice.push_back({x, b->Y});
+      }
+    }
+    std::sort(twice.begin(), twice.end());
+    twice.erase(std::unique(twice.begin(), twice.end()), twice.end());
+    return twice;
+  }
+};
+
+std::vector<std::pair<int32_t, int32_t>> WrittenTwice(const Shape& s,
+                                                      const YRect& clip = YRect{-1 << 20, -1 << 20, 1 << 20, 1 << 20}) {
+  // One recorder for every call: its buffers keep their capacity.
+  static RunRecorder recorder;
+  recorder.Runs.clear();
+  Walk(s, clip, recorder);
+  return recorder.Twice();
+}
+
+TEST(YRoundShapes, NoCirclePixelIsWrittenTwiceUpToRadius2000) {
+  for (int32_t r = 1; r <= 2000; ++r) {
+    ASSERT_TRUE(WrittenTwice(Circle(0, 0, r)).empty()) << "circle " << r;
+    ASSERT_TRUE(WrittenTwice(Disc(0, 0, r)).empty()) << "disc " << r;
+  }
+}
+
+// Square, wider and taller with odd sides, at the radius limit and below it;
+// every small radius, then a sparser sweep.
+TEST(YRoundShapes, NoRoundedRectanglePixelIsWrittenTwice) {
+  for (int32_t r = 1; r <= 2000; r += r < 100 ? 1 : 17) {
+    for (const YRect rect : {YRect{0, 0, 2 * r, 2 * r}, YRect{3, 0, 2 * r + 8, 4 * r + 1}}) {
+      for (const int32_t radius : {r, r / 2 + 1}) {
+        ASSERT_TRUE(WrittenTwice(Shape{Kind::Outline, rect, radius}).empty()) << "outline " << r << " " << radius;
+        ASSERT_TRUE(WrittenTwice(Shape{Kind::Fill, rect, radius}).empty()) << "fill " << r << " " << radius;
+      }
+    }
+  }
+  // Clipped walks write a subset of the same pixels.
+  ASSERT_TRUE(WrittenTwice(Disc(0, 0, 700), YRect{-5, -900, 300, 13}).empty());
+  ASSERT_TRUE(WrittenTwice(Shape{Kind::Fill, YRect{0, 0, 500, 300}, 140}, YRect{-5, 20, 600, 290}).empty());
+}
+
+using Pixels = std::vector<std::pair<int32_t, int32_t>>;
+
+TEST(YRoundShapes, DocumentedPixelsWrittenTwice) {
+  // Radius 0: the four corners.
+  EXPECT_EQ(WrittenTwice(Outline(0, 0, 5, 4, 0)), (Pixels{{0, 0}, {0, 4}, {5, 0}, {5, 4}}));
+  EXPECT_EQ(WrittenTwice(Outline(0, 0, 5, 1, 7)), (Pixels{{0, 0}, {0, 1}, {5, 0}, {5, 1}})) << "limited to 0";
+  // Left = Right: the whole column; Top = Bottom: the whole row.
+  EXPECT_EQ(WrittenTwice(Outline(3, 0, 3, 3, 0)), (Pixels{{3, 0}, {3, 1}, {3, 2}, {3, 3}}));
+  EXPECT_EQ(WrittenTwice(Outline(0, 3, 2, 3, 0)), (Pixels{{0, 3}, {1, 3}, {2, 3}}));
+  // A one-pixel rectangle: four times.
+  EXPECT_EQ(Grid(Record(Outline(1, 1, 1, 1, 5)), 3, 3), (std::vector<std::string>{". . .", ". 255*4 .", ". . ."}));
+  // The three circle radii where the diagonal finish lands on the previous
+  // column: four pixels, first at 255, then at 254.
+  for (const int32_t r : {24765, 39610, 42973}) {
+    const Pixels twice = WrittenTwice(Circle(0, 0, r));
+    ASSERT_EQ(twice.size(), 4u) << r;
+    const int32_t u = std::abs(twice[0].first), v = std::abs(twice[0].second);
+    EXPECT_EQ(std::abs(u - v), 1) << r;
+    for (const auto& [x, y] : twice) EXPECT_TRUE(std::abs(x) == u && std::abs(y) == v) << r;
+    EXPECT_TRUE(WrittenTwice(Circle(0, 0, r - 1)).empty()) << r - 1;
+  }
+  const Pixels at24765 = WrittenTwice(Circle(0, 0, 24765));
+  const Pixels expected{{-17512, -17511}, {-17512, 17511}, {17512, -17511}, {17512, 17511}};
+  // Written as (dx, dy) with |dx| = 17512 or |dy| = 17512: the mirror decides.
+  Pixels transposed;
+  for (const auto& [x, y] : expected) transposed.push_back({y, x});
+  std::sort(transposed.begin(), transposed.end());
+  EXPECT_TRUE(at24765 == expected || at24765 == transposed);
+  const YRect clip{17511, 17511, 17512, 17512};
+  const std::vector<Write> corner = Record(Circle(0, 0, 24765), clip);
+  std::vector<uint32_t> coverages;
+  for (const Write& w : corner) {
+    if (w.X == at24765.back().first && w.Y == at24765.back().second) coverages.push_back(w.Coverage);
+  }
+  EXPECT_EQ(coverages, (std::vector<uint32_t>{255, 254}));
+}
+
 }  // namespace
