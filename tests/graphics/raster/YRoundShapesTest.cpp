@@ -367,4 +367,188 @@ TEST(YRoundShapes, DocumentedPixelsWrittenTwice) {
   EXPECT_EQ(coverages, (std::vector<uint32_t>{255, 254}));
 }
 
+// ---- blend modes: the drawer against "geometry, then operator" ----
+
+// Opaque, translucent and transparent pixels, all different.
+void Background(YBitmap& bitmap, int32_t side, uint32_t seed) {
+  FillPattern(bitmap, side, side, seed);
+  for (int32_t i = 0; i < side * side; ++i) {
+    YColor& p = bitmap.GetPixels()[i];
+    p.Alpha = i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : p.Alpha;
+  }
+}
+
+const Shape ModeShapes[] = {Outline(1, 2, 17, 14, 5),  Outline(3, 3, 3, 9, 0), Outline(-2, 4, 30, 8, 2),
+                            Fill(1, 2, 17, 14, 5),     Fill(16, 3, 2, 5, 9),   Fill(-9, -3, 11, 25, 30),
+                            Circle(9, 8, 7),           Circle(0, 12, 11),      Disc(9, 8, 7),
+                            Disc(18, 2, 6)};
+
+TEST(YRoundShapes, EveryModeAppliesItsOperatorOncePerWrite) {
+  constexpr int32_t Side = 19;
+  const YRect clips[] = {YRect{0, 0, Side - 1, Side - 1}, YRect{2, 4, 15, 11}};
+  for (const YColor color : {Q(200, 90, 30, 255), Q(40, 160, 250, 150), Q(90, 90, 90, 0)}) {
+    for (const YRect& clip : clips) {
+      for (const Shape& shape : ModeShapes) {
+        for (int32_t mode = 1; mode <= 26; ++mode) {
+          YBitmap drawn, expected;
+          Background(drawn, Side, uint32_t(mode));
+          Background(expected, Side, uint32_t(mode));
+          YDrawerToYBitmap drawer(&drawn);
+          drawer.SetClipRect(clip);
+          Draw(drawer, shape, color, mode);
+          for (const Write& w : Record(shape, clip)) {
+            YBlend::ApplyOperator(mode, expected.GetRow(w.Y)[w.X], color, YBlend::EffectiveAlpha(color.Alpha, w.Coverage));
+          }
+          ASSERT_EQ(PixelValues(drawn), PixelValues(expected))
+              << "mode " << mode << " kind " << int(shape.Of) << " alpha " << int(color.Alpha);
+        }
+      }
+    }
+  }
+}
+
+// ---- clipping ----
+
+// A clipped walk writes the unclipped walk's pixels inside the clip, in the
+// same order with the same coverages; a disc's cap rows and clipped row ends
+// take their own computed coverage instead of 255.
+TEST(YRoundShapes, ClippedWalksAreTheUnclippedOnesRestrictedToTheClip) {
+  Random random{7};
+  const Shape shapes[] = {Outline(-3, 2, 40, 30, 9), Outline(5, 5, 9, 8, 1), Fill(-3, 2, 40, 30, 9),
+                          Fill(4, 0, 12, 33, 20),    Circle(17, 15, 13),     Circle(3, 30, 4),
+                          Disc(17, 15, 13),          Disc(30, 3, 9)};
+  for (int32_t round = 0; round < 300; ++round) {
+    const int32_t l = int32_t(random.Next() % 40) - 4, t = int32_t(random.Next() % 40) - 4;
+    const YRect clip{l, t, l + int32_t(random.Next() % 20), t + int32_t(random.Next() % 20)};
+    for (const Shape& shape : shapes) {
+      std::vector<Write> whole;
+      for (const Write& w : Record(shape)) {
+        if (clip.Contains(w.X, w.Y)) whole.push_back(w);
+      }
+      const std::vector<Write> clipped = Record(shape, clip);
+      ASSERT_EQ(clipped.size(), whole.size());
+      const int32_t cx = shape.Rect.Left, cy = shape.Rect.Top, r = shape.Radius;
+      const int32_t firstRow = std::max(cy - r, clip.Top), lastRow = std::min(cy + r, clip.Bottom);
+      for (size_t i = 0; i < clipped.size(); ++i) {
+        const Write& a = clipped[i];
+        const Write& b = whole[i];
+        ASSERT_TRUE(a.X == b.X && a.Y == b.Y) << round;
+        if (a.Coverage == b.Coverage) continue;
+        // Only a disc, only at a cut, and then the pixel's own coverage.
+        ASSERT_EQ(shape.Of, Kind::Disc) << round;
+        const bool cap = a.Y == lastRow || (a.Y == firstRow && a.Y < cy);
+        ASSERT_TRUE(cap || a.X == clip.Left || a.X == clip.Right) << round;
+        ASSERT_EQ(a.Coverage, YRoundShapes::EdgeCoverage(r, int64_t(a.X - cx) * (a.X - cx) + int64_t(a.Y - cy) * (a.Y - cy)));
+      }
+    }
+  }
+}
+
+TEST(YRoundShapes, EmptyOrDistantClipDrawsNothing) {
+  for (const Shape& shape : ModeShapes) {
+    EXPECT_TRUE(Record(shape, YRect{5, 5, 4, 20}).empty());
+    EXPECT_TRUE(Record(shape, YRect{5, 5, 20, 4}).empty());
+    EXPECT_TRUE(Record(shape, YRect{100, 100, 200, 200}).empty());
+  }
+}
+
+// ---- the shapes against the exact circle ----
+
+double Distance(const Write& w, int32_t cx, int32_t cy) { return std::hypot(double(w.X - cx), double(w.Y - cy)); }
+
+// A disc's coverage, pixels within r full and fading to nothing at r + 1,
+// adds up to about the area of the circle of radius r + 1/2: the fade is a
+// ring of width 1 at half strength. Lattice counts and the full-strength
+// pixels between a row's ends keep it within r of that area.
+struct CoverageSum {
+  double Total = 0, Farthest = 0, NearestPartial = 1e9;
+  void Pixel(int32_t x, int32_t y, uint32_t coverage) {
+    const double d = std::hypot(double(x), double(y));
+    Total += coverage / 255.0;
+    Farthest = std::max(Farthest, d);
+    if (coverage < 255) NearestPartial = std::min(NearestPartial, d);
+  }
+  // A run at 255: its ends are its farthest pixels.
+  void Row(int32_t y, int32_t x1, int32_t x2) {
+    Total += x2 - x1 + 1;
+    Farthest = std::max({Farthest, std::hypot(double(x1), double(y)), std::hypot(double(x2), double(y))});
+  }
+  void Column(int32_t, int32_t, int32_t) {}
+};
+
+TEST(YRoundShapes, DiscCoverageAddsUpToTheCircleArea) {
+  const YRect clip{-1000, -1000, 1000, 1000};
+  for (int32_t r = 1; r <= 200; ++r) {
+    CoverageSum sum;
+    YRoundShapes::FillCircle(clip, YPoint{0, 0}, r, sum);
+    EXPECT_NEAR(sum.Total, std::numbers::pi * (r + 0.5) * (r + 0.5), r) << r;
+    // Every pixel within r is full, every one from r + 1 on untouched.
+    EXPECT_GT(sum.NearestPartial, r) << r;
+    EXPECT_LT(sum.Farthest, r + 1.0) << r;
+  }
+}
+
+// The outline shares each column's 255 between the two pixels that straddle
+// the exact circle: its coverage-weighted radius is the circle's.
+TEST(YRoundShapes, CircleOutlineLiesOnTheExactCircle) {
+  for (int32_t r = 1; r <= 300; ++r) {
+    double weight = 0, moment = 0;
+    for (const Write& w : Record(Circle(0, 0, r))) {
+      weight += w.Coverage;
+      moment += w.Coverage * Distance(w, 0, 0);
+      EXPECT_LE(std::abs(Distance(w, 0, 0) - r), 1.5) << r;
+    }
+    EXPECT_NEAR(moment / weight, r, 0.5) << r;
+  }
+}
+
+// Coverage by position in a square of side 2 x half + 1 around (0, 0), -1
+// where nothing is written.
+struct Cells {
+  int32_t Half;
+  std::vector<int32_t> Values;
+  Cells(const std::vector<Write>& writes, int32_t half) : Half(half), Values(size_t((2 * half + 1) * (2 * half + 1)), -1) {
+    for (const Write& w : writes) Values[Index(w.X, w.Y)] = int32_t(w.Coverage);
+  }
+  size_t Index(int32_t x, int32_t y) const { return size_t((y + Half) * (2 * Half + 1) + x + Half); }
+  int32_t At(int32_t x, int32_t y) const { return Values[Index(x, y)]; }
+};
+
+TEST(YRoundShapes, CirclesHaveEightfoldAndRoundedRectanglesFourfoldSymmetry) {
+  for (int32_t r = 1; r <= 300; ++r) {
+    const std::vector<Write> writes = Record(Circle(0, 0, r));
+    const Cells circle(writes, r + 1);
+    for (const Write& w : writes) {
+      const int32_t x = w.X, y = w.Y, c = int32_t(w.Coverage);
+      ASSERT_TRUE(c == circle.At(-x, y) && c == circle.At(x, -y) && c == circle.At(y, x) && c == circle.At(-y, -x))
+          << r << ": " << x << ", " << y;
+    }
+  }
+  for (int32_t r = 1; r <= 100; ++r) {
+    const Cells disc(Record(Disc(0, 0, r)), r + 1);
+    for (int32_t y = -r; y <= r; ++y) {
+      for (int32_t x = -r; x <= r; ++x) {
+        ASSERT_TRUE(disc.At(x, y) == disc.At(-x, y) && disc.At(x, y) == disc.At(x, -y)) << r << ": " << x << ", " << y;
+      }
+    }
+  }
+  // Rectangles around (0, 0), odd and even sides.
+  for (int32_t r = 1; r <= 40; ++r) {
+    for (const int32_t extra : {0, 1, 4, 7}) {
+      const YRect rect{-r - extra, -r, r + extra, r + extra % 2};
+      const int32_t half = r + extra + 1;
+      for (const Kind kind : {Kind::Fill, Kind::Outline}) {
+        const Cells cells(Record(Shape{kind, rect, r}), half);
+        for (int32_t y = rect.Top; y <= rect.Bottom; ++y) {
+          for (int32_t x = rect.Left; x <= rect.Right; ++x) {
+            const int32_t c = cells.At(x, y);
+            ASSERT_EQ(c, cells.At(rect.Left + rect.Right - x, y)) << r << " " << extra << ": " << x << ", " << y;
+            ASSERT_EQ(c, cells.At(x, rect.Top + rect.Bottom - y)) << r << " " << extra << ": " << x << ", " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
