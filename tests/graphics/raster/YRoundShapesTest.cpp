@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ReportCapture.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YBlendOperators.h"
@@ -547,6 +550,154 @@ TEST(YRoundShapes, CirclesHaveEightfoldAndRoundedRectanglesFourfoldSymmetry) {
           }
         }
       }
+    }
+  }
+}
+
+// ---- the dispatchers ----
+
+struct DispatchCase {
+  const char* Name;
+  Shape Of;
+  YColor Color;
+  int32_t Blend;
+  bool Draws;
+};
+
+const DispatchCase DispatchCases[] = {
+    {"outline mode 0", Outline(1, 1, 6, 5, 2), Q(9, 9, 9), 0, false},
+    {"fill mode 27", Fill(1, 1, 6, 5, 2), Q(9, 9, 9), 27, false},
+    {"circle mode -1", Circle(4, 3, 2), Q(9, 9, 9), -1, false},
+    {"disc mode 0", Disc(4, 3, 2), Q(9, 9, 9), 0, false},
+    {"disc AlphaBlend alpha 0", Disc(4, 3, 2), Q(9, 9, 9, 0), BlendAlphaBlend, false},
+    {"outline Add alpha 0", Outline(1, 1, 6, 5, 2), Q(9, 9, 9, 0), BlendAdd, false},
+    {"fill Copy alpha 0", Fill(1, 1, 6, 5, 2), Q(9, 9, 9, 0), BlendCopy, true},
+    {"disc radius 0", Disc(4, 3, 0), Q(9, 9, 9), BlendCopy, false},
+    {"disc radius -4", Disc(4, 3, -4), Q(9, 9, 9), BlendCopy, false},
+    {"circle radius 0 mode 0", Circle(4, 3, 0), Q(9, 9, 9), 0, true},
+    {"circle radius -7 mode 99 outside the clip", Circle(9, 3, -7), Q(9, 9, 9), 99, false},
+    {"circle radius 46340", Circle(4, 46343, 46340), Q(9, 9, 9), BlendCopy, true},
+    {"circle radius 46341", Circle(4, 46344, 46341), Q(9, 9, 9), BlendCopy, false},
+    {"disc radius 46340", Disc(4, 46343, 46340), Q(9, 9, 9), BlendCopy, true},
+    {"disc radius 46341", Disc(4, 46344, 46341), Q(9, 9, 9), BlendCopy, false},
+    {"circle centre at the 32-bit edge", Circle(INT32_MAX, INT32_MIN, 46340), Q(9, 9, 9), BlendCopy, false},
+    {"disc centre at the 32-bit edge", Disc(INT32_MIN, INT32_MAX, 46340), Q(9, 9, 9), BlendCopy, false},
+    {"fill radius 32767", Fill(-32768, -32768, 32767, 32767, 40000), Q(9, 9, 9), BlendCopy, true},
+    {"fill radius 32768", Fill(-32768, -32768, 32768, 32768, 40000), Q(9, 9, 9), BlendCopy, false},
+    {"outline radius 32768", Outline(-32768, 0, 32768, 65536, 40000), Q(9, 9, 9), BlendCopy, false},
+    {"outline across the 32-bit range", Outline(INT32_MIN, 0, INT32_MAX, 3, 1), Q(9, 9, 9), BlendCopy, true},
+    {"fill across the 32-bit range", Fill(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 1000), Q(9, 9, 9), BlendCopy,
+     true},
+};
+
+class RoundDispatcher : public testing::TestWithParam<DispatchCase> {};
+
+// Whether the call drew decides both the pixels and the changed flag.
+TEST_P(RoundDispatcher, DrawsAndMarksTheBitmapOnlyWhenItWrites) {
+  const DispatchCase& c = GetParam();
+  YBitmap bitmap;
+  FillPattern(bitmap, 8, 6);
+  const std::vector<uint32_t> before = PixelValues(bitmap);
+  bitmap.ClearChanged();
+  YDrawerToYBitmap drawer(&bitmap);
+  Draw(drawer, c.Of, c.Color, c.Blend);
+  EXPECT_EQ(PixelValues(bitmap) != before, c.Draws);
+  EXPECT_EQ(bitmap.IsChanged(), c.Draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RoundDispatcher, testing::ValuesIn(DispatchCases),
+                         [](const testing::TestParamInfo<DispatchCase>& info) { return TestName(info.param.Name); });
+
+TEST(YRoundShapes, LargeShapesDrawTheirVisibleParts) {
+  YBitmap bitmap(8, 6);
+  bitmap.Fill(Q(0, 0, 0, 0));
+  YDrawerToYBitmap drawer(&bitmap);
+  // The top edge of an outline spanning the whole 32-bit range.
+  drawer.RoundRectangle(YRect{INT32_MIN, 0, INT32_MAX, 3}, 1, Q(1, 2, 3), BlendCopy);
+  for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(bitmap.GetPixel(x, 0), Q(1, 2, 3)) << x;
+  EXPECT_EQ(bitmap.GetPixel(3, 1), Q(0, 0, 0, 0));
+  // A fill whose corners lie far away covers the whole bitmap at 255.
+  drawer.FillRoundRectangle(YRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 1000, Q(4, 5, 6), BlendCopy);
+  for (const YColor p : std::vector<YColor>(bitmap.GetPixels(), bitmap.GetPixels() + 48)) EXPECT_EQ(p, Q(4, 5, 6));
+  // The rim of the largest circle at the bitmap's top row.
+  bitmap.Fill(Q(0, 0, 0, 0));
+  drawer.Circle(YPoint{4, 46340 + 2}, 46340, Q(7, 8, 9), BlendCopy);
+  EXPECT_EQ(bitmap.GetPixel(4, 2), Q(7, 8, 9)) << "axis pixel";
+}
+
+// A negative radius is drawn as radius 0: the plain outline, corners twice.
+TEST(YRoundShapes, NegativeOutlineRadiusIsZero) {
+  EXPECT_EQ(Grid(Record(Outline(0, 0, 3, 2, -5)), 4, 3), Grid(Record(Outline(0, 0, 3, 2, 0)), 4, 3));
+  EXPECT_EQ(Grid(Record(Outline(0, 0, 3, 2, INT32_MIN)), 4, 3), Grid(Record(Outline(0, 0, 3, 2, 0)), 4, 3));
+}
+
+TEST(YRoundShapes, PaletteOrMissingTargetDrawsNothing) {
+  YBitmap bitmap;
+  bitmap.CreatePalette(8, 6);
+  std::memset(bitmap.GetIndexPlane(), 7, 48);
+  bitmap.ClearChanged();
+  YDrawerToYBitmap drawer(&bitmap);
+  YDrawerToYBitmap none(nullptr);
+  for (const Shape& shape : {Outline(0, 0, 7, 5, 2), Fill(0, 0, 7, 5, 2), Circle(3, 3, 2), Disc(3, 3, 2), Circle(3, 3, 0)}) {
+    for (int32_t blend = 1; blend <= 26; ++blend) {
+      Draw(drawer, shape, Q(1, 2, 3), blend);
+      Draw(none, shape, Q(1, 2, 3), blend);
+    }
+  }
+  drawer.SetPixel(YPoint{1, 1}, Q(1, 2, 3));
+  none.SetPixel(YPoint{1, 1}, Q(1, 2, 3));
+  for (int32_t i = 0; i < 48; ++i) EXPECT_EQ(bitmap.GetIndexPlane()[i], 7);
+  EXPECT_FALSE(bitmap.IsChanged());
+}
+
+// ---- SetPixel and the circle's centre pixel ----
+
+TEST(YRoundShapes, SetPixelStoresTheColourInsideTheClipOnly) {
+  YBitmap bitmap(8, 6);
+  bitmap.Fill(Q(50, 50, 50));
+  YDrawerToYBitmap drawer(&bitmap);
+  drawer.SetClipRect(YRect{1, 1, 5, 4});
+  bitmap.ClearChanged();
+  drawer.SetPixel(YPoint{6, 4}, Q(1, 2, 3, 4));
+  drawer.SetPixel(YPoint{5, 5}, Q(1, 2, 3, 4));
+  drawer.SetPixel(YPoint{0, 1}, Q(1, 2, 3, 4));
+  EXPECT_FALSE(bitmap.IsChanged()) << "one beyond the clip";
+  drawer.SetPixel(YPoint{5, 4}, Q(1, 2, 3, 0));
+  EXPECT_EQ(bitmap.GetPixel(5, 4), Q(1, 2, 3, 0)) << "unblended, alpha 0 stored";
+  EXPECT_TRUE(bitmap.IsChanged());
+  // A circle without a radius stores its centre the same way, in any mode.
+  for (const int32_t blend : {int32_t(BlendAdd), 0, 27, -1}) {
+    drawer.Circle(YPoint{2, 2}, 0, Q(10, 20, 30, 40), blend);
+    EXPECT_EQ(bitmap.GetPixel(2, 2), Q(10, 20, 30, 40)) << blend;
+    bitmap.SetPixel(2, 2, Q(50, 50, 50));
+  }
+  drawer.Circle(YPoint{3, 3}, -9, Q(10, 20, 30, 40), BlendAverage);
+  EXPECT_EQ(bitmap.GetPixel(3, 3), Q(10, 20, 30, 40));
+  EXPECT_EQ(bitmap.GetPixel(3, 2), Q(50, 50, 50));
+}
+
+// A drawer whose SetPixel fails, to see the circle's guard at work.
+class FailingPixelDrawer : public YDrawerToYBitmap {
+ public:
+  using YDrawerToYBitmap::YDrawerToYBitmap;
+  bool RaiseYException = false;
+  void SetPixel(YPoint, YColor) override {
+    if (RaiseYException) throw YException(YString(""), YString("quiet"), 0);
+    throw std::runtime_error("pixel");
+  }
+};
+
+TEST(YRoundShapes, CircleGuardReportsForeignExceptionsUnderItsName) {
+  for (const bool quiet : {false, true}) {
+    ReportCapture reports;
+    YBitmap bitmap(3, 3);
+    FailingPixelDrawer drawer(&bitmap);
+    drawer.RaiseYException = quiet;
+    drawer.Circle(YPoint{1, 1}, 0, Q(1, 2, 3), BlendCopy);
+    if (quiet) {
+      EXPECT_TRUE(ReportCapture::Get().empty());
+    } else {
+      EXPECT_EQ(ReportCapture::Get(), (std::vector<std::string>{"SYSTEM EXCEPTION! YDrawerToYBitmap::Circle"}));
     }
   }
 }
