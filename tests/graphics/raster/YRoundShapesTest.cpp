@@ -702,4 +702,57 @@ TEST(YRoundShapes, CircleGuardReportsForeignExceptionsUnderItsName) {
   }
 }
 
+// ---- what the modes make of the geometry ----
+
+struct ModeCase {
+  const char* Name;
+  Shape Of;
+  int32_t Blend;
+  YColor Color, Background;
+  // Pixels and what they become.
+  std::vector<std::pair<YPoint, YColor>> Expected;
+};
+
+const ModeCase ModeCases[] = {
+    // Radius 0: the corners are written twice, the edges once.
+    {"outline Overlay corners twice", Outline(0, 0, 4, 3, 0), BlendOverlay, Q(200, 100, 50, 128), Q(0, 0, 0, 0),
+     {{{2, 0}, Q(200, 100, 50, 128)}, {{0, 0}, Q(199, 99, 49, 255)}, {{4, 3}, Q(199, 99, 49, 255)}}},
+    {"outline Add corners twice", Outline(0, 0, 4, 3, 0), BlendAdd, Q(100, 100, 100), Q(0, 0, 0),
+     {{{0, 2}, Q(100, 100, 100)}, {{4, 0}, Q(200, 200, 200)}, {{0, 3}, Q(200, 200, 200)}}},
+    {"outline Invert corners twice", Outline(0, 0, 4, 3, 0), BlendInvert, Q(1, 2, 3), Q(10, 20, 30),
+     {{{1, 3}, Q(245, 235, 225)}, {{0, 0}, Q(10, 20, 30)}, {{4, 3}, Q(10, 20, 30)}}},
+    // Copy carries the coverage in the alpha byte alone.
+    {"outline Copy radius 2 alpha 128", Outline(0, 0, 6, 6, 2), BlendCopy, Q(10, 20, 30, 128), Q(0, 0, 0, 0),
+     {{{3, 0}, Q(10, 20, 30, 128)}, {{1, 0}, Q(10, 20, 30, 93)}, {{1, 1}, Q(10, 20, 30, 34)}, {{0, 0}, Q(0, 0, 0, 0)}}},
+    {"outline Copy radius 1 corners", Outline(0, 0, 4, 4, 1), BlendCopy, Q(10, 20, 30), Q(90, 90, 90),
+     {{{0, 0}, Q(10, 20, 30, 0)}, {{4, 4}, Q(10, 20, 30, 0)}, {{1, 0}, Q(10, 20, 30)}}},
+    // Radius 4: the outermost pixel of the second row has coverage 0.
+    {"fill Copy coverage 0", Fill(0, 0, 11, 10, 4), BlendCopy, Q(10, 20, 30), Q(90, 90, 90),
+     {{{0, 1}, Q(10, 20, 30, 0)}, {{11, 9}, Q(10, 20, 30, 0)}, {{0, 0}, Q(90, 90, 90)}}},
+    {"fill AlphaBlend coverage 0", Fill(0, 0, 11, 10, 4), BlendAlphaBlend, Q(10, 20, 30), Q(90, 90, 90),
+     {{{0, 1}, Q(90, 90, 90)}, {{1, 1}, Q(10, 20, 30, 255)}}},
+    {"circle Copy radius 1 corners", Circle(1, 1, 1), BlendCopy, Q(10, 20, 30), Q(90, 90, 90),
+     {{{0, 0}, Q(10, 20, 30, 0)}, {{1, 1}, Q(90, 90, 90)}, {{1, 0}, Q(10, 20, 30)}}},
+    // DarkenByContrast: opaque black darkens the inside fully, the rim (coverage
+    // 195: k = 195) by (d - k) x 255 / (255 - k); white changes nothing.
+    {"disc DarkenByContrast black", Disc(2, 2, 2), BlendDarkenByContrast, Q(0, 0, 0), Q(200, 150, 100),
+     {{{2, 2}, Q(0, 0, 0)}, {{0, 1}, Q(21, 0, 0)}}},
+    {"disc DarkenByContrast white", Disc(2, 2, 2), BlendDarkenByContrast, Q(255, 255, 255), Q(200, 150, 100),
+     {{{2, 2}, Q(200, 150, 100)}, {{0, 1}, Q(200, 150, 100)}}},
+};
+
+class RoundModes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(RoundModes, GiveTheDescribedPixels) {
+  const ModeCase& c = GetParam();
+  YBitmap bitmap(12, 11);
+  bitmap.Fill(c.Background);
+  YDrawerToYBitmap drawer(&bitmap);
+  Draw(drawer, c.Of, c.Color, c.Blend);
+  for (const auto& [at, expected] : c.Expected) EXPECT_EQ(bitmap.GetPixel(at.X, at.Y), expected) << at.X << ", " << at.Y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RoundModes, testing::ValuesIn(ModeCases),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return TestName(info.param.Name); });
+
 }  // namespace
