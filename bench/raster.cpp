@@ -113,6 +113,24 @@ void BM_AlignedTextOut(benchmark::State& state) {
   StopFontSystem();
 }
 BENCHMARK(BM_AlignedTextOut);
+// Filled discs and rounded rectangles by radius, in AlphaBlend, Add and
+// DarkenByContrast: the shapes of knobs, buttons and panels.
+void BM_FillCircle(benchmark::State& state) {
+  const int32_t radius = int32_t(state.range(1));
+  const double area = 3.14159265358979 * (radius + 0.5) * (radius + 0.5);
+  RunByMode(state, int64_t(area), [radius](YDrawerToYBitmap& drawer, YColor color, int32_t mode) {
+    drawer.FillCircle(YPoint{Side / 2, Side / 2}, radius, color, mode);
+  });
+}
+BENCHMARK(BM_FillCircle)->ArgsProduct({{1, 15, 26}, {8, 32, 128}});
+
+void BM_FillRoundRectangle(benchmark::State& state) {
+  const int32_t radius = int32_t(state.range(1));
+  RunByMode(state, int64_t(Side) * Side, [radius](YDrawerToYBitmap& drawer, YColor color, int32_t mode) {
+    drawer.FillRoundRectangle(YRect{0, 0, Side - 1, Side - 1}, radius, color, mode);
+  });
+}
+BENCHMARK(BM_FillRoundRectangle)->ArgsProduct({{1, 15, 26}, {8, 32, 128}});
 
 }  // namespace
 

@@ -27,14 +27,9 @@ void YDrawerToYBitmap::StretchBltH(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
 void YDrawerToYBitmap::StretchBltV(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
 void YDrawerToYBitmap::RotatedBlt(YRect, YBitmap*, YRect, float, uint8_t, int32_t) {}
 void YDrawerToYBitmap::StretchBltArc(YRect, YBitmap*, YRect, double, double, uint8_t, int32_t) {}
-void YDrawerToYBitmap::RoundRectangle(YRect, int32_t, YColor, int32_t) {}
-void YDrawerToYBitmap::FillRoundRectangle(YRect, int32_t, YColor, int32_t) {}
-void YDrawerToYBitmap::Circle(YPoint, int32_t, YColor, int32_t) {}
-void YDrawerToYBitmap::FillCircle(YPoint, int32_t, YColor, int32_t) {}
 void YDrawerToYBitmap::FillTriangle(YPoint, YPoint, YPoint, YColor, int32_t) {}
 void YDrawerToYBitmap::FillPolygon(const YPointArray&, YColor, int32_t, YPoint) {}
 void YDrawerToYBitmap::FillPolygonF(const YPointFArray&, YColor, int32_t, YPoint) {}
 void YDrawerToYBitmap::PaintHorizontalPolyLine(const YPointFArray&, const YLineStyle&, YPoint) {}
 void YDrawerToYBitmap::PaintHorizontalGraph(YPointFArray&, int32_t, YGraphColorSource&, int32_t, YPoint) {}
 void YDrawerToYBitmap::PaintHorizontalIntervalGraph(YPointFArray&, const YPointFArray&, YColor, int32_t, YPoint) {}
-void YDrawerToYBitmap::SetPixel(YPoint, YColor) {}

@@ -92,6 +92,10 @@ class YDrawerToYBitmap : public YDrawer {
   // rectangle, each in the colour of its place in the whole rectangle.
   void FillRectangleGradient(YRect rect, YColor first, YColor second, int32_t direction, int32_t blend) override;
 
+  // The round shapes (graphics/raster/YRoundShapes.h): straight parts at the
+  // colour's alpha, curved edges anti-aliased. Radii are limited to half the
+  // rectangle's smaller side; a circle below radius 1 is its centre pixel,
+  // stored as by SetPixel; a disc below radius 1 draws nothing.
   void RoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) override;
   void FillRoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) override;
   void Circle(YPoint centre, int32_t radius, YColor color, int32_t blend) override;
@@ -109,6 +113,7 @@ class YDrawerToYBitmap : public YDrawer {
                             YPoint offset) override;
   void PaintHorizontalIntervalGraph(YPointFArray& upper, const YPointFArray& lower, YColor color, int32_t blend,
                                     YPoint offset) override;
+  // Stores the colour's four bytes into one pixel inside the clip, unblended.
   void SetPixel(YPoint point, YColor color) override;
 
  protected:

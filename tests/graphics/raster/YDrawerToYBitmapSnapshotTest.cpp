@@ -39,4 +39,43 @@ TEST(YDrawerToYBitmapSnapshot, Gradients) {
   EXPECT_SNAPSHOT(scene, "gradients");
 }
 
+TEST(YDrawerToYBitmapSnapshot, RoundRectangles) {
+  const YBitmap scene = Scene([](YDrawerToYBitmap& drawer, int32_t mode, YPoint o) {
+    drawer.RoundRectangle(At(o, 1, 1, 22, 22), 7, Q(20, 220, 250), mode);
+    drawer.RoundRectangle(At(o, 5, 4, 18, 19), 3, Q(240, 40, 40, 128), mode);
+    drawer.RoundRectangle(At(o, 9, 9, 14, 14), 0, Q(0, 0, 0), mode);
+    // Reaches past the tile: cut at the clip.
+    drawer.RoundRectangle(At(o, 14, -6, 30, 8), 5, Q(255, 255, 255, 200), mode);
+  });
+  EXPECT_SNAPSHOT(scene, "round_rectangles");
+}
+
+TEST(YDrawerToYBitmapSnapshot, FilledRoundRectangles) {
+  const YBitmap scene = Scene([](YDrawerToYBitmap& drawer, int32_t mode, YPoint o) {
+    drawer.FillRoundRectangle(At(o, 1, 1, 22, 22), 8, Q(200, 60, 30, 160), mode);
+    drawer.FillRoundRectangle(At(o, 6, 5, 17, 18), 4, Q(40, 200, 90), mode);
+    drawer.FillRoundRectangle(At(o, 15, -6, 30, 7), 5, Q(250, 250, 250, 90), mode);
+  });
+  EXPECT_SNAPSHOT(scene, "filled_round_rectangles");
+}
+
+TEST(YDrawerToYBitmapSnapshot, Circles) {
+  const YBitmap scene = Scene([](YDrawerToYBitmap& drawer, int32_t mode, YPoint o) {
+    drawer.Circle(YPoint{o.X + 11, o.Y + 11}, 10, Q(20, 220, 250), mode);
+    drawer.Circle(YPoint{o.X + 11, o.Y + 12}, 5, Q(240, 40, 40, 128), mode);
+    drawer.Circle(YPoint{o.X + 21, o.Y + 2}, 6, Q(255, 255, 255, 200), mode);
+    drawer.Circle(YPoint{o.X + 11, o.Y + 12}, 0, Q(0, 0, 0), mode);
+  });
+  EXPECT_SNAPSHOT(scene, "circles");
+}
+
+TEST(YDrawerToYBitmapSnapshot, Discs) {
+  const YBitmap scene = Scene([](YDrawerToYBitmap& drawer, int32_t mode, YPoint o) {
+    drawer.FillCircle(YPoint{o.X + 11, o.Y + 11}, 10, Q(200, 60, 30, 160), mode);
+    drawer.FillCircle(YPoint{o.X + 13, o.Y + 13}, 5, Q(40, 200, 90), mode);
+    drawer.FillCircle(YPoint{o.X + 21, o.Y + 1}, 6, Q(250, 250, 250, 90), mode);
+  });
+  EXPECT_SNAPSHOT(scene, "discs");
+}
+
 }  // namespace
