@@ -22,8 +22,6 @@ void YDrawerToYBitmap::Normalize(YRect& rect) {
 
 // ---- operations not drawn by the software drawer yet: they draw nothing ----
 
-void YDrawerToYBitmap::RotatedBlt(YRect, YBitmap*, YRect, float, uint8_t, int32_t) {}
-void YDrawerToYBitmap::StretchBltArc(YRect, YBitmap*, YRect, double, double, uint8_t, int32_t) {}
 void YDrawerToYBitmap::LineTo(YPoint, const YLineStyle&) {}
 void YDrawerToYBitmap::Line(YPoint, YPoint, const YLineStyle&) {}
 void YDrawerToYBitmap::LineToF(YPointF, const YLineStyle&) {}

@@ -55,3 +55,34 @@ void YDrawerToYBitmap::StretchBltV(YRect dest, YBitmap* bitmap, YRect source, ui
   YGuard("YDrawerToYBitmap::StretchBltV",
          [&] { StretchBltAxis<false>(DrawTarget(), dest, bitmap, source, PackOpacity(opacity).Alpha, blend); });
 }
+
+void YDrawerToYBitmap::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity,
+                                  int32_t blend) {
+  YGuard("YDrawerToYBitmap::RotatedBlt", [&] {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr || !IsScaledSource(bitmap) || !std::isfinite(angle)) return;
+    YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
+      YRect range = dest;
+      if (BlendRotated<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top), float(source.Right),
+                                 float(source.Bottom), angle, PackOpacity(opacity).Alpha))
+        target->SetChanged();
+    });
+  });
+}
+
+void YDrawerToYBitmap::StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, double angle1, double angle2,
+                                     uint8_t opacity, int32_t blend) {
+  YGuard("YDrawerToYBitmap::StretchBltArc", [&] {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr || !IsScaledSource(bitmap)) return;
+    // An empty sector (or one whose angles are not numbers) draws nothing.
+    if (!std::isfinite(angle1) || !std::isfinite(angle2) || std::fabs(angle1 - angle2) < 1e-10) return;
+    YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
+      YRect range = dest;
+      if (BlendStretchedArc<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top),
+                                      float(source.Right), float(source.Bottom), angle1, angle2,
+                                      PackOpacity(opacity).Alpha))
+        target->SetChanged();
+    });
+  });
+}

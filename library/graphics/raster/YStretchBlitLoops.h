@@ -104,3 +104,82 @@ bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, flo
   }
   return blend.Written;
 }
+
+// The source rectangle x0, y0 ... x1, y1 scaled onto dest and turned by angle
+// (radians; counter-clockwise on the screen) about dest's centre, sampled
+// bilinearly. The mapping is taken from the unclipped dest, so clipping never
+// moves the picture; a pixel is drawn only when its turned position lies in
+// the source rectangle (ends included, no tolerance). A dest one pixel wide
+// (high) has scale 0 on that axis and shows the source's left (top) edge
+// turned. dest is the loop's own copy: it ends as the clipped range.
+template <class Operator>
+bool BlendRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0, float y0, float x1, float y1,
+                  float angle, uint32_t opacity) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(angle))
+    return false;
+  const float sn = std::sin(angle), cs = std::cos(angle);
+  const int64_t left0 = dest.Left, top0 = dest.Top;
+  const int64_t spanX = int64_t(dest.Right) - dest.Left, spanY = int64_t(dest.Bottom) - dest.Top;
+  const YRect clip = target.GetClipRect();
+  dest = YRect{std::max(dest.Left, clip.Left), std::max(dest.Top, clip.Top), std::min(dest.Right, clip.Right),
+               std::min(dest.Bottom, clip.Bottom)};
+  if (dest.IsEmpty()) return false;
+  const float cx = (x1 + x0) * 0.5f, cy = (y1 + y0) * 0.5f;
+  const float ox = x0 - cx, oy = y0 - cy;
+  const float sw = x1 - x0, sh = y1 - y0;
+  const float kx = spanX != 0 ? 1.0f / float(spanX) : 0.0f;
+  const float ky = spanY != 0 ? 1.0f / float(spanY) : 0.0f;
+  StretchBlendStep<Operator> blend{opacity};
+  for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
+    const float v = (float(y - top0) * sh) * ky + oy;
+    YColor* row = target.GetRow(y);
+    for (int32_t x = dest.Left; x <= dest.Right; ++x) {
+      const float u = (float(x - left0) * sw) * kx + ox;
+      const float sx = (u * cs + cx) - v * sn;
+      if (sx < x0 || sx > x1) continue;
+      const float sy = v * cs + (u * sn + cy);
+      if (sy < y0 || sy > y1) continue;
+      blend(row[x], source.GetPixelLinear(sx, sy));
+    }
+  }
+  return blend.Written;
+}
+
+// A pixel's direction seen from (cx, cy), measured clockwise on the screen
+// from straight down, in (0, 2 pi]: left pi/2, up pi, right 3 pi/2, down
+// exactly 2 pi; the centre itself counts as 3 pi/2. The constants are chosen
+// so that straight down, atan2(1, 0) + 3 pi/2, comes out as 2 pi exactly.
+inline double ArcAngle(double dx, double dy) {
+  const double m = std::fabs(dx) < 1e-10 && std::fabs(dy) < 1e-10 ? 0.0 : std::atan2(dy, dx);
+  const double n = m + 4.71238898038469;
+  return n > 6.283185307179586 ? m - 1.5707963267948966 : n;
+}
+
+// The source rectangle stretched onto dest with truncating nearest sampling
+// (clipped as BlendStretched clips), drawn only where a pixel's ArcAngle about
+// the unclipped dest's centre lies between the two angles (either order,
+// ends included, never wrapped). dest is the loop's own copy.
+template <class Operator>
+bool BlendStretchedArc(YBitmap& target, YRect& dest, const YBitmap& source, float x0, float y0, float x1, float y1,
+                       double angle1, double angle2, uint32_t opacity) {
+  if (!std::isfinite(angle1) || !std::isfinite(angle2)) return false;
+  const double cx = (double(dest.Left) + double(dest.Right)) * 0.5;
+  const double cy = (double(dest.Top) + double(dest.Bottom)) * 0.5;
+  YStretchGeometry g;
+  if (!g.Prepare(dest, target.GetClipRect(), source.GetWidth(), source.GetHeight(), x0, y0, x1, y1)) return false;
+  const double lo = std::min(angle1, angle2), hi = std::max(angle1, angle2);
+  StretchBlendStep<Operator> blend{opacity};
+  for (int32_t y = g.Top; y <= g.Bottom; ++y) {
+    const double dy = double(y) - cy;
+    const YColor* from = nullptr;
+    YColor* row = target.GetRow(y);
+    for (int32_t x = g.Left; x <= g.Right; ++x) {
+      const double n = ArcAngle(double(x) - cx, dy);
+      if (n < lo || n > hi) continue;
+      if (from == nullptr)
+        from = source.GetRow(YStretchIndex::Truncated(float(y - g.Top) * g.StepY + g.Y0, source.GetHeight() - 1));
+      blend(row[x], from[YStretchIndex::Truncated(float(x - g.Left) * g.StepX + g.X0, source.GetWidth() - 1)]);
+    }
+  }
+  return blend.Written;
+}

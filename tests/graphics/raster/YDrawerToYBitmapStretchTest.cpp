@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -231,6 +232,12 @@ const ClipSweepCase ClipSweepCases[] = {
     {"StretchBltV", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
        d.StretchBltV(YRect{1, -4, 23, 26}, const_cast<YBitmap*>(&s), YRect{3, 1, 6, 9}, 255, blend);
      }},
+    {"RotatedBlt", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+       d.RotatedBlt(YRect{-1, 2, 20, 25}, const_cast<YBitmap*>(&s), YRect{0, 0, 11, 9}, 0.6f, 210, blend);
+     }},
+    {"StretchBltArc", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+       d.StretchBltArc(YRect{-2, 0, 42, 16}, const_cast<YBitmap*>(&s), YRect{-1, 0, 10, 8}, 0.8, 4.1, 190, blend);
+     }},
 };
 
 class ClipSweep : public testing::TestWithParam<ClipSweepCase> {};
@@ -283,6 +290,14 @@ TEST(YDrawerToYBitmapStretch, AtTheSourceSizeEveryModeEqualsBitBlt) {
         d.StretchBltV(YRect{2, 1, 10, 7}, const_cast<YBitmap*>(&s), YRect{0, 0, 8, 6}, blend == BlendCopy ? 255 : 170,
                       blend);
       },
+      [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+        d.RotatedBlt(YRect{2, 1, 10, 7}, const_cast<YBitmap*>(&s), YRect{0, 0, 8, 6}, 0.0f,
+                     blend == BlendCopy ? 255 : 170, blend);
+      },
+      [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+        d.StretchBltArc(YRect{2, 1, 10, 7}, const_cast<YBitmap*>(&s), YRect{0, 0, 8, 6}, 2 * M_PI, 0.0,
+                        blend == BlendCopy ? 255 : 170, blend);
+      },
   };
   for (int32_t blend = 1; blend <= 26; ++blend) {
     YBitmap expected(background);
@@ -298,6 +313,140 @@ TEST(YDrawerToYBitmapStretch, AtTheSourceSizeEveryModeEqualsBitBlt) {
                                                                      << "," << y;
     }
   }
+}
+
+// ---- RotatedBlt: the mapping ----
+
+struct RotatedCase {
+  const char* Name;
+  YRect Dest;
+  float Angle;
+  YPoint Pixel;
+  YPoint Sample;  // {-1, -1}: left untouched
+};
+
+const RotatedCase RotatedCases[] = {
+    {"angle 0 keeps the offset from the corner", YRect{10, 20, 18, 28}, 0.0f, YPoint{14, 24}, YPoint{4, 4}},
+    {"angle 0 last column and row", YRect{10, 20, 18, 28}, 0.0f, YPoint{18, 28}, YPoint{8, 8}},
+    {"a quarter turn takes 4, 3 to 5, 4", YRect{0, 0, 8, 8}, float(M_PI / 2), YPoint{4, 3}, YPoint{5, 4}},
+    {"a quarter turn takes 5, 4 to 4, 5", YRect{0, 0, 8, 8}, float(M_PI / 2), YPoint{5, 4}, YPoint{4, 5}},
+    {"an eighth turn leaves the corner", YRect{0, 0, 8, 8}, float(M_PI / 4), YPoint{0, 0}, YPoint{-1, -1}},
+    {"an eighth turn leaves the far corner", YRect{0, 0, 8, 8}, float(M_PI / 4), YPoint{8, 8}, YPoint{-1, -1}},
+    {"the centre stays at 0.7", YRect{0, 0, 8, 8}, 0.7f, YPoint{4, 4}, YPoint{4, 4}},
+    {"one column wide shows the left edge", YRect{3, 0, 3, 8}, 0.0f, YPoint{3, 6}, YPoint{0, 6}},
+    {"one row high shows the top edge", YRect{0, 5, 8, 5}, 0.0f, YPoint{7, 5}, YPoint{7, 0}},
+};
+
+class Rotated : public testing::TestWithParam<RotatedCase> {};
+
+TEST_P(Rotated, PixelSamplesThisSourcePixel) {
+  const RotatedCase& c = GetParam();
+  YBitmap source = NamedSource(9, 9);
+  YBitmap target = Canvas(30, 30);
+  YDrawerToYBitmap(&target).RotatedBlt(c.Dest, &source, YRect{0, 0, 8, 8}, c.Angle, 255, BlendCopy);
+  const YColor p = target.GetPixel(c.Pixel.X, c.Pixel.Y);
+  if (c.Sample.X < 0)
+    EXPECT_EQ(p, Background);
+  else
+    EXPECT_EQ(p, source.GetPixel(c.Sample.X, c.Sample.Y));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Rotated, testing::ValuesIn(RotatedCases),
+                         [](const auto& info) { return TestName(info.param.Name); });
+
+TEST(YDrawerToYBitmapRotated, NonFiniteAnglesDrawNothing) {
+  YBitmap source = NamedSource(9, 9);
+  YBitmap target = Canvas(10, 10);
+  target.ClearChanged();
+  YDrawerToYBitmap drawer(&target);
+  for (float angle : {NAN, INFINITY, -INFINITY}) {
+    drawer.RotatedBlt(YRect{0, 0, 8, 8}, &source, YRect{0, 0, 8, 8}, angle, 255, BlendCopy);
+    drawer.StretchBltArc(YRect{0, 0, 8, 8}, &source, YRect{0, 0, 8, 8}, 0.0, double(angle), 255, BlendCopy);
+  }
+  EXPECT_FALSE(target.IsChanged());
+}
+
+// ---- StretchBltArc: the sector ----
+
+// The pixels of a 9 x 9 destination that the sector draws, as a count.
+int32_t ArcCount(double angle1, double angle2, std::vector<YPoint>* drawn = nullptr) {
+  YBitmap source = NamedSource(9, 9);
+  YBitmap target = Canvas(9, 9);
+  YRect dest{0, 0, 8, 8};
+  BlendStretchedArc<YBlend::Copy>(target, dest, source, 0, 0, 8, 8, angle1, angle2, 255);
+  int32_t count = 0;
+  for (int32_t y = 0; y < 9; ++y) {
+    for (int32_t x = 0; x < 9; ++x) {
+      if (target.GetPixel(x, y) == Background) continue;
+      EXPECT_EQ(target.GetPixel(x, y), source.GetPixel(x, y));
+      ++count;
+      if (drawn != nullptr) drawn->push_back(YPoint{x, y});
+    }
+  }
+  return count;
+}
+
+TEST(YDrawerToYBitmapArc, SectorsDrawTheseManyPixels) {
+  EXPECT_EQ(ArcCount(0, M_PI), 40);  // the left half and the pixels straight above
+  EXPECT_EQ(ArcCount(M_PI, 2 * M_PI), 45);  // the right half and the whole centre column
+  EXPECT_EQ(ArcCount(2 * M_PI, M_PI), 45);
+  std::vector<YPoint> drawn;
+  EXPECT_EQ(ArcCount(-1, 0.5, &drawn), 4);
+  const std::vector<YPoint> expected{{3, 6}, {3, 7}, {2, 8}, {3, 8}};
+  EXPECT_EQ(drawn, expected);
+  // Not wrapped: straight down (2 pi) is in, just clockwise of it is not.
+  drawn.clear();
+  ArcCount(5.5, 7.0, &drawn);
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), YPoint{4, 8}), drawn.end());
+  EXPECT_EQ(std::find(drawn.begin(), drawn.end(), YPoint{3, 8}), drawn.end());
+  // A range of width 0 draws the pixels exactly on it.
+  EXPECT_EQ(ArcCount(M_PI, M_PI), 4);
+  EXPECT_EQ(ArcCount(2 * M_PI, 2 * M_PI), 4);
+  EXPECT_EQ(ArcCount(0, 2 * M_PI), 81);
+}
+
+TEST(YDrawerToYBitmapArc, StraightDownIsExactlyTwoPi) {
+  EXPECT_EQ(ArcAngle(0.0, 1.0), 6.283185307179586);
+  EXPECT_EQ(ArcAngle(0.0, 0.0), 4.71238898038469);
+  EXPECT_DOUBLE_EQ(ArcAngle(-1.0, 0.0), M_PI / 2);
+  EXPECT_DOUBLE_EQ(ArcAngle(0.0, -1.0), M_PI);
+  EXPECT_GT(ArcAngle(-1e-3, 1.0), 0.0);
+}
+
+struct ArcColumnsCase {
+  const char* Name;
+  int32_t SourceWidth;
+  YRect Source;
+  YRect Dest;
+  std::vector<int32_t> Columns;  // row 0 of a 13-pixel-wide target
+};
+
+const ArcColumnsCase ArcColumnsCases[] = {
+    {"truncating stretch", 5, YRect{0, 0, 4, 0}, YRect{0, 0, 9, 0}, {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, -1, -1, -1}},
+    {"negative start", 13, YRect{-2, 0, 7, 0}, YRect{0, 0, 9, 0}, {-1, -1, 0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1}},
+    {"cut at the source end", 9, YRect{0, 0, 12, 0}, YRect{0, 0, 12, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, -1, -1, -1, -1}},
+};
+
+class ArcColumns : public testing::TestWithParam<ArcColumnsCase> {};
+
+TEST_P(ArcColumns, SampleTheseSourceColumns) {
+  const ArcColumnsCase& c = GetParam();
+  YBitmap source = NamedSource(c.SourceWidth, 1);
+  YBitmap target = Canvas(13, 1);
+  YDrawerToYBitmap(&target).StretchBltArc(c.Dest, &source, c.Source, 0.0, 2 * M_PI, 255, BlendCopy);
+  EXPECT_EQ(ColumnsOfRow(target, 0), c.Columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArcColumns, testing::ValuesIn(ArcColumnsCases),
+                         [](const auto& info) { return TestName(info.param.Name); });
+
+TEST(YDrawerToYBitmapArc, AnglesCloserThanTheToleranceDrawNothing) {
+  YBitmap source = NamedSource(9, 9);
+  YBitmap target = Canvas(9, 9);
+  target.ClearChanged();
+  YDrawerToYBitmap(&target).StretchBltArc(YRect{0, 0, 8, 8}, &source, YRect{0, 0, 8, 8}, M_PI, M_PI + 1e-11, 255,
+                                          BlendCopy);
+  EXPECT_FALSE(target.IsChanged());
 }
 
 }  // namespace
