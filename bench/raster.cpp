@@ -13,6 +13,7 @@
 #include "graphics/YFont.h"
 #include "graphics/YFontFace.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "graphics/raster/YStretchBlitLoops.h"
 #include "system/YMemoryStream.h"
 
 namespace {
@@ -81,6 +82,41 @@ void BM_AlphaMask(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_AlphaMask)->Arg(BlendAlphaBlend);
+
+// A 100 x 100 part of a source of every alpha stretched over the whole bitmap
+// at opacity 200: the sampler per pixel is what is measured.
+void FillStretchSource(YBitmap& source) {
+  FillNoise(source);
+  for (int32_t i = 0; i < Side * Side; ++i) source.GetPixels()[i].Alpha = uint8_t(i * 7);
+}
+
+void BM_StretchBlt(benchmark::State& state) {
+  YBitmap source;
+  FillStretchSource(source);
+  const int32_t quality = int32_t(state.range(1));
+  RunByMode(state, int64_t(Side) * Side, [&](YDrawerToYBitmap& drawer, YColor, int32_t mode) {
+    YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
+      YRect dest{0, 0, Side - 1, Side - 1};
+      BlendStretched<Operator>(*drawer.GetTarget(), dest, source, 3, 5, 102, 104, 200, quality);
+    });
+  });
+}
+BENCHMARK(BM_StretchBlt)
+    ->ArgNames({"mode", "quality"})
+    ->Args({BlendAlphaBlend, YRaster::SampleLinear})
+    ->Args({BlendAlphaBlend, YRaster::SampleCubic})
+    ->Args({BlendCopy, YRaster::SampleLinear});
+
+// The same part turned by 0.5 radians over the whole bitmap: about three
+// quarters of the pixels take a sample.
+void BM_RotatedBlt(benchmark::State& state) {
+  YBitmap source;
+  FillStretchSource(source);
+  RunByMode(state, int64_t(Side) * Side, [&](YDrawerToYBitmap& drawer, YColor, int32_t mode) {
+    drawer.RotatedBlt(YRect{0, 0, Side - 1, Side - 1}, &source, YRect{3, 5, 102, 104}, 0.5f, 200, mode);
+  });
+}
+BENCHMARK(BM_RotatedBlt)->Arg(BlendAlphaBlend)->Arg(BlendCopy);
 
 // A 100-character line in Debian's Roboto at 13 pixels, in AlphaBlend:
 // glyphs (characters) per second, layout included.

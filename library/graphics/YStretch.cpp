@@ -15,8 +15,19 @@ int64_t TruncateOffset(float value) {
   return int64_t(std::clamp(value, -limit, limit));
 }
 
-// One axis of the stretch geometry (both axes follow the same steps).
-bool PrepareAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh, int32_t sourceSize, float a0,
+bool AllFinite(std::initializer_list<float> values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// truncate(value) taken modulo 256 (0 when the value has no integer part in range).
+uint8_t TruncatedByte(float value) {
+  if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
+  return uint8_t(int32_t(value));
+}
+
+}  // namespace
+
+bool YStretchGeometry::PrepareAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh, int32_t sourceSize, float a0,
                  float a1, float& start, float& step) {
   int64_t l = low, r = high;
   const float s = l == r ? 0.0f : (a1 - a0) / float(r - l);
@@ -43,18 +54,6 @@ bool PrepareAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh,
   step = s;
   return true;
 }
-
-bool AllFinite(std::initializer_list<float> values) {
-  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
-}
-
-// truncate(value) taken modulo 256 (0 when the value has no integer part in range).
-uint8_t TruncatedByte(float value) {
-  if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
-  return uint8_t(int32_t(value));
-}
-
-}  // namespace
 
 bool YStretchGeometry::Prepare(YRect& dest, const YRect& clip, int32_t sourceWidth, int32_t sourceHeight, float x0,
                                float y0, float x1, float y1) {

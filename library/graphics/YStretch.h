@@ -33,6 +33,13 @@ struct YStretchGeometry {
   // and writes the clipped rectangle back into dest. False when nothing is drawn.
   bool Prepare(YRect& dest, const YRect& clip, int32_t sourceWidth, int32_t sourceHeight, float x0, float y0, float x1,
                float y1);
+
+  // One axis of it: the edges low ... high clipped against clipLow ...
+  // clipHigh and the source size, the source range a0 ... a1 moved with
+  // them; the clipped start and step come back in start and step. The
+  // one-axis blits use it for their stretched axis. False when nothing is drawn.
+  static bool PrepareAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh, int32_t sourceSize, float a0,
+                          float a1, float& start, float& step);
 };
 
 // The clipped destination of a rotated stretch: pixel (i, j) is offset from the

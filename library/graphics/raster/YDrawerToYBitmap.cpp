@@ -22,11 +22,6 @@ void YDrawerToYBitmap::Normalize(YRect& rect) {
 
 // ---- operations not drawn by the software drawer yet: they draw nothing ----
 
-void YDrawerToYBitmap::StretchBlt(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
-void YDrawerToYBitmap::StretchBltH(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
-void YDrawerToYBitmap::StretchBltV(YRect, YBitmap*, YRect, uint8_t, int32_t) {}
-void YDrawerToYBitmap::RotatedBlt(YRect, YBitmap*, YRect, float, uint8_t, int32_t) {}
-void YDrawerToYBitmap::StretchBltArc(YRect, YBitmap*, YRect, double, double, uint8_t, int32_t) {}
 void YDrawerToYBitmap::FillTriangle(YPoint, YPoint, YPoint, YColor, int32_t) {}
 void YDrawerToYBitmap::FillPolygon(const YPointArray&, YColor, int32_t, YPoint) {}
 void YDrawerToYBitmap::FillPolygonF(const YPointFArray&, YColor, int32_t, YPoint) {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/YBitmap.h"
 #include "graphics/YGraphicsTypes.h"
 
 constexpr YColor Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) { return YColor{b, g, r, a}; }
@@ -25,4 +26,12 @@ inline std::string TestName(const char* text) {
   std::string name;
   for (const char* c = text; *c != 0; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
   return name;
+}
+
+// A source whose pixel (x, y) names its own place: blue x, green y, opaque.
+inline YBitmap NamedSource(int32_t width, int32_t height) {
+  YBitmap source(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) source.SetPixel(x, y, Q(uint8_t(x), uint8_t(y), 200));
+  return source;
 }

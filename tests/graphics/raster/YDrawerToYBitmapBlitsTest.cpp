@@ -20,14 +20,6 @@ namespace {
 
 constexpr YColor Background = Q(9, 9, 9, 77);
 
-// A source whose pixel (x, y) names its own place: blue x, green y, opaque.
-YBitmap NamedSource(int32_t width, int32_t height) {
-  YBitmap source(width, height);
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) source.SetPixel(x, y, Q(uint8_t(x), uint8_t(y), 200));
-  return source;
-}
-
 // Checks every pixel of a 30 x 30 target drawn on Background: inside covered
 // it is what expected(x, y) gives, elsewhere untouched.
 void ExpectCovered(const YBitmap& target, YRect covered, const std::function<YColor(int32_t, int32_t)>& expected) {

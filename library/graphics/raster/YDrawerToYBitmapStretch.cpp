@@ -1,0 +1,88 @@
+// Scaled blits of the software drawer: stretched on both axes, on one axis
+// with the other tiled, turned about the centre, and through a sector.
+
+#include <cmath>
+#include <type_traits>
+
+#include "core/YGuard.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+#include "graphics/raster/YStretchBlitLoops.h"
+
+namespace {
+
+// A bitmap the scaled loops can read: 32-bit and with pixels. A source without
+// pixels draws nothing at once, before any sample is taken.
+bool IsScaledSource(const YBitmap* bitmap) {
+  return bitmap != nullptr && !bitmap->IsPaletteMode() && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0;
+}
+
+// StretchBltH (Horizontal) and StretchBltV: the stretched axis takes the
+// source range as floats, the tiled one as whole rows (columns).
+template <bool Horizontal>
+void StretchBltAxis(YBitmap* target, YRect dest, const YBitmap* bitmap, YRect source, uint32_t opacity, int32_t blend) {
+  if (target == nullptr || !IsScaledSource(bitmap)) return;
+  const float a0 = float(Horizontal ? source.Left : source.Top), a1 = float(Horizontal ? source.Right : source.Bottom);
+  const int32_t first = Horizontal ? source.Top : source.Left, last = Horizontal ? source.Bottom : source.Right;
+  YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
+    YRect range = dest;
+    if (BlendStretchedAxis<Operator, Horizontal>(*target, range, *bitmap, a0, a1, first, last, opacity))
+      target->SetChanged();
+  });
+}
+
+}  // namespace
+
+void YDrawerToYBitmap::StretchBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) {
+  YGuard("YDrawerToYBitmap::StretchBlt", [&] {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr || !IsScaledSource(bitmap)) return;
+    YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
+      YRect range = dest;
+      if (BlendStretched<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top),
+                                   float(source.Right), float(source.Bottom), PackOpacity(opacity).Alpha,
+                                   YRaster::SampleLinear))
+        target->SetChanged();
+    });
+  });
+}
+
+void YDrawerToYBitmap::StretchBltH(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) {
+  YGuard("YDrawerToYBitmap::StretchBltH",
+         [&] { StretchBltAxis<true>(DrawTarget(), dest, bitmap, source, PackOpacity(opacity).Alpha, blend); });
+}
+
+void YDrawerToYBitmap::StretchBltV(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) {
+  YGuard("YDrawerToYBitmap::StretchBltV",
+         [&] { StretchBltAxis<false>(DrawTarget(), dest, bitmap, source, PackOpacity(opacity).Alpha, blend); });
+}
+
+void YDrawerToYBitmap::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity,
+                                  int32_t blend) {
+  YGuard("YDrawerToYBitmap::RotatedBlt", [&] {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr || !IsScaledSource(bitmap) || !std::isfinite(angle)) return;
+    YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
+      YRect range = dest;
+      if (BlendRotated<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top), float(source.Right),
+                                 float(source.Bottom), angle, PackOpacity(opacity).Alpha))
+        target->SetChanged();
+    });
+  });
+}
+
+void YDrawerToYBitmap::StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, double angle1, double angle2,
+                                     uint8_t opacity, int32_t blend) {
+  YGuard("YDrawerToYBitmap::StretchBltArc", [&] {
+    YBitmap* target = DrawTarget();
+    if (target == nullptr || !IsScaledSource(bitmap)) return;
+    // An empty sector (or one whose angles are not numbers) draws nothing.
+    if (!std::isfinite(angle1) || !std::isfinite(angle2) || std::fabs(angle1 - angle2) < 1e-10) return;
+    YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
+      YRect range = dest;
+      if (BlendStretchedArc<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top),
+                                      float(source.Right), float(source.Bottom), angle1, angle2,
+                                      PackOpacity(opacity).Alpha))
+        target->SetChanged();
+    });
+  });
+}

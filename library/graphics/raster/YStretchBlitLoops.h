@@ -1,0 +1,185 @@
+#pragma once
+// The scaled blit loops of the software drawer: a source rectangle stretched
+// onto a destination (both axes, or one axis with the other tiled), turned
+// about its centre, or stretched through a sector stencil, blended in one
+// blend mode. Each loop is a template over the mode's operator
+// (graphics/raster/YBlendOperators.h), so the mode is chosen once per call;
+// each sample s is combined at w = ((s alpha + 1) x opacity) >> 8, as the
+// unscaled blits do (graphics/raster/YBlitLoops.h).
+//
+// The geometry is computed once per call in single precision; every sample
+// position is taken afresh from the pixel's offset to an edge, never
+// accumulated. Each loop returns whether it wrote a pixel. Neither bitmap may
+// be in palette mode or empty (the callers check).
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "graphics/YBitmap.h"
+#include "graphics/YStretch.h"
+#include "graphics/raster/YBlendOperators.h"
+
+// The per-pixel step of the scaled blits: sample s at its own alpha times the
+// opacity, through the mode's operator.
+template <class Operator>
+struct StretchBlendStep {
+  uint32_t Opacity;
+  bool Written = false;
+  void operator()(YColor& pixel, const YColor& s) {
+    const uint32_t w = YBlend::EffectiveAlpha(s.Alpha, Opacity);
+    if (Operator::KeepsAtZero && w == 0) return;
+    Operator(s, w)(pixel);
+    Written = true;
+  }
+};
+
+// The source rectangle x0, y0 ... x1, y1 (inclusive ends onto inclusive ends)
+// stretched onto dest, sampled by quality (YRaster::SampleNearest, Linear or
+// Cubic; nearest whenever the source is narrower or lower than 2 pixels).
+// dest is the loop's own copy: it ends as the clipped range.
+template <class Operator>
+bool BlendStretched(YBitmap& target, YRect& dest, const YBitmap& source, float x0, float y0, float x1, float y1,
+                    uint32_t opacity, int32_t quality) {
+  YStretchGeometry geometry;
+  if (!geometry.Prepare(dest, target.GetClipRect(), source.GetWidth(), source.GetHeight(), x0, y0, x1, y1))
+    return false;
+  StretchBlendStep<Operator> step{opacity};
+  StretchBitmapLoop(target, source, geometry, quality, std::ref(step));
+  return step.Written;
+}
+
+// One axis stretched, the other tiled: Horizontal stretches x0 ... x1 across
+// and repeats the rows tileFirst ... tileLast downwards; otherwise y0 ... y1
+// is stretched down and the columns tileFirst ... tileLast repeat across. The
+// tiling is anchored at the unclipped top (left) edge, so a clipped blit shows
+// the same rows (columns) as an unclipped one. The stretched axis samples
+// bilinearly, or the nearest pixel when the source is narrower or lower than 2.
+template <class Operator, bool Horizontal>
+bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, float a0, float a1, int32_t tileFirst,
+                        int32_t tileLast, uint32_t opacity) {
+  if (!std::isfinite(a0) || !std::isfinite(a1)) return false;
+  if (dest.IsEmpty() || a0 > a1 || tileFirst > tileLast) return false;
+  const YRect clip = target.GetClipRect();
+  const int32_t width = source.GetWidth(), height = source.GetHeight();
+  // The stretched axis clips with its source range; the tiled one plainly.
+  int32_t& low = Horizontal ? dest.Left : dest.Top;
+  int32_t& high = Horizontal ? dest.Right : dest.Bottom;
+  int32_t& tileLow = Horizontal ? dest.Top : dest.Left;
+  int32_t& tileHigh = Horizontal ? dest.Bottom : dest.Right;
+  const int64_t anchor = tileLow;
+  tileLow = std::max(tileLow, Horizontal ? clip.Top : clip.Left);
+  tileHigh = std::min(tileHigh, Horizontal ? clip.Bottom : clip.Right);
+  if (tileHigh < tileLow) return false;
+  float start = 0.0f, step = 0.0f;
+  if (!YStretchGeometry::PrepareAxis(low, high, Horizontal ? clip.Left : clip.Top,
+                                     Horizontal ? clip.Right : clip.Bottom, Horizontal ? width : height, a0, a1, start,
+                                     step))
+    return false;
+  // Only the lines that exist repeat; a tile wholly outside draws nothing.
+  const int32_t first = std::max(tileFirst, 0);
+  const int64_t lines = int64_t(std::min(tileLast, (Horizontal ? height : width) - 1)) - first + 1;
+  if (lines <= 0) return false;
+  const bool nearest = width < 2 || height < 2;
+  const int32_t stretchedSize = Horizontal ? width : height;
+  StretchBlendStep<Operator> blend{opacity};
+  for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
+    YColor* row = target.GetRow(y);
+    const int32_t rowLine = Horizontal ? first + int32_t((y - anchor) % lines) : 0;
+    const float sy = Horizontal ? 0.0f : float(y - dest.Top) * step + start;
+    for (int32_t x = dest.Left; x <= dest.Right; ++x) {
+      YColor s;
+      if constexpr (Horizontal) {
+        const float sx = float(x - dest.Left) * step + start;
+        s = nearest ? source.GetPixel(YStretchIndex::Nearest(sx, stretchedSize), rowLine)
+                    : source.GetPixelLinear(sx, float(rowLine));
+      } else {
+        const int32_t column = first + int32_t((x - anchor) % lines);
+        s = nearest ? source.GetPixel(column, YStretchIndex::Nearest(sy, stretchedSize))
+                    : source.GetPixelLinear(float(column), sy);
+      }
+      blend(row[x], s);
+    }
+  }
+  return blend.Written;
+}
+
+// The source rectangle x0, y0 ... x1, y1 scaled onto dest and turned by angle
+// (radians; counter-clockwise on the screen) about dest's centre, sampled
+// bilinearly. The mapping is taken from the unclipped dest, so clipping never
+// moves the picture; a pixel is drawn only when its turned position lies in
+// the source rectangle (ends included, no tolerance). A dest one pixel wide
+// (high) has scale 0 on that axis and shows the source's left (top) edge
+// turned. dest is the loop's own copy: it ends as the clipped range.
+template <class Operator>
+bool BlendRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0, float y0, float x1, float y1,
+                  float angle, uint32_t opacity) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(angle))
+    return false;
+  const float sn = std::sin(angle), cs = std::cos(angle);
+  const int64_t left0 = dest.Left, top0 = dest.Top;
+  const int64_t spanX = int64_t(dest.Right) - dest.Left, spanY = int64_t(dest.Bottom) - dest.Top;
+  const YRect clip = target.GetClipRect();
+  dest = YRect{std::max(dest.Left, clip.Left), std::max(dest.Top, clip.Top), std::min(dest.Right, clip.Right),
+               std::min(dest.Bottom, clip.Bottom)};
+  if (dest.IsEmpty()) return false;
+  const float cx = (x1 + x0) * 0.5f, cy = (y1 + y0) * 0.5f;
+  const float ox = x0 - cx, oy = y0 - cy;
+  const float sw = x1 - x0, sh = y1 - y0;
+  const float kx = spanX != 0 ? 1.0f / float(spanX) : 0.0f;
+  const float ky = spanY != 0 ? 1.0f / float(spanY) : 0.0f;
+  StretchBlendStep<Operator> blend{opacity};
+  for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
+    const float v = (float(y - top0) * sh) * ky + oy;
+    YColor* row = target.GetRow(y);
+    for (int32_t x = dest.Left; x <= dest.Right; ++x) {
+      const float u = (float(x - left0) * sw) * kx + ox;
+      const float sx = (u * cs + cx) - v * sn;
+      if (sx < x0 || sx > x1) continue;
+      const float sy = v * cs + (u * sn + cy);
+      if (sy < y0 || sy > y1) continue;
+      blend(row[x], source.GetPixelLinear(sx, sy));
+    }
+  }
+  return blend.Written;
+}
+
+// A pixel's direction seen from (cx, cy), measured clockwise on the screen
+// from straight down, in (0, 2 pi]: left pi/2, up pi, right 3 pi/2, down
+// exactly 2 pi; the centre itself counts as 3 pi/2. The constants are chosen
+// so that straight down, atan2(1, 0) + 3 pi/2, comes out as 2 pi exactly.
+inline double ArcAngle(double dx, double dy) {
+  const double m = std::fabs(dx) < 1e-10 && std::fabs(dy) < 1e-10 ? 0.0 : std::atan2(dy, dx);
+  const double n = m + 4.71238898038469;
+  return n > 6.283185307179586 ? m - 1.5707963267948966 : n;
+}
+
+// The source rectangle stretched onto dest with truncating nearest sampling
+// (clipped as BlendStretched clips), drawn only where a pixel's ArcAngle about
+// the unclipped dest's centre lies between the two angles (either order,
+// ends included, never wrapped). dest is the loop's own copy.
+template <class Operator>
+bool BlendStretchedArc(YBitmap& target, YRect& dest, const YBitmap& source, float x0, float y0, float x1, float y1,
+                       double angle1, double angle2, uint32_t opacity) {
+  if (!std::isfinite(angle1) || !std::isfinite(angle2)) return false;
+  const double cx = (double(dest.Left) + double(dest.Right)) * 0.5;
+  const double cy = (double(dest.Top) + double(dest.Bottom)) * 0.5;
+  YStretchGeometry g;
+  if (!g.Prepare(dest, target.GetClipRect(), source.GetWidth(), source.GetHeight(), x0, y0, x1, y1)) return false;
+  const double lo = std::min(angle1, angle2), hi = std::max(angle1, angle2);
+  StretchBlendStep<Operator> blend{opacity};
+  for (int32_t y = g.Top; y <= g.Bottom; ++y) {
+    const double dy = double(y) - cy;
+    const YColor* from = nullptr;
+    YColor* row = target.GetRow(y);
+    for (int32_t x = g.Left; x <= g.Right; ++x) {
+      const double n = ArcAngle(double(x) - cx, dy);
+      if (n < lo || n > hi) continue;
+      if (from == nullptr)
+        from = source.GetRow(YStretchIndex::Truncated(float(y - g.Top) * g.StepY + g.Y0, source.GetHeight() - 1));
+      blend(row[x], from[YStretchIndex::Truncated(float(x - g.Left) * g.StepX + g.X0, source.GetWidth() - 1)]);
+    }
+  }
+  return blend.Written;
+}
