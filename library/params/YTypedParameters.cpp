@@ -455,3 +455,4 @@ double YFrequencyParameterOf<V>::NumberToNormalized(double number) const {
 
 template class YFrequencyParameterOf<YFrequencyOffValue>;
 template class YFrequencyParameterOf<YFrequencyOffMaxValue>;
+template class YFrequencyParameterOf<YFrequencyValue>;

@@ -357,6 +357,7 @@ class YFrequencyOffMaxParameter : public YFrequencyParameterOf<YFrequencyOffMaxV
 
 extern template class YFrequencyParameterOf<YFrequencyOffValue>;
 extern template class YFrequencyParameterOf<YFrequencyOffMaxValue>;
+extern template class YFrequencyParameterOf<YFrequencyValue>;
 
 // The square root of a linear gain: gain factors multiply the number by their
 // square root, and ramps run over the squared number.
