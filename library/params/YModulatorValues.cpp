@@ -50,17 +50,8 @@ bool YLogFrequencyValue::ReadDisplayText(YTextView text, double& number) const {
 
 // ---- ranged values: tempo, semitones ----
 
-void InitRangedValue(YDoubleValue& value, const YValueStore& store, double min, double max, const char* format) {
-  value.SetName(YString("value"));
-  value.GetStore() = store;
-  value.SetFormat(YString());
-  value.SetRange(min, max);  // clamps the store's number and sets the steps
-  value.SetDefault(value.GetNumber());
-  value.SetFormat(YValueText::Borrow(format));
-}
-
 void YTempoValue::Init(const YValueStore& store, double min, double max) {
-  InitRangedValue(*this, store, min, max, "{0} bpm");
+  InitWithFormat(store, min, max, "{0} bpm");
 }
 
 YString YTempoValue::ToDisplayText() const {
@@ -80,7 +71,7 @@ bool YTempoValue::SetFromPeriod(double seconds) {
 }
 
 void YSemitoneValue::Init(const YValueStore& store, double min, double max) {
-  InitRangedValue(*this, store, min, max, "{0;+.02}");
+  InitWithFormat(store, min, max, "{0;+.02}");
 }
 
 YString YSemitoneValue::NumberToText(double number) const {

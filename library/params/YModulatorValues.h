@@ -47,11 +47,6 @@ class YLogFrequencyValue : public YDoubleValue {
   bool ReadDisplayText(YTextView text, double& number) const override;
 };
 
-// The set-up shared by the tempo, the semitone and the four-decimal values:
-// attribute name "value", range min..max, default the store's number
-// (clamped), steps from the range, then the format.
-void InitRangedValue(YDoubleValue& value, const YValueStore& store, double min, double max, const char* format);
-
 // Beats per minute, "{0} bpm"; the minimum shows the off text.
 class YTempoValue : public YDoubleValue, public YOffText {
  public:

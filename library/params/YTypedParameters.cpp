@@ -34,6 +34,14 @@ int32_t RoundEven(double x) { return int32_t(std::nearbyint(x)); }
 
 // ---- YIntParameter ----
 
+void YIntParameter::InitWithDefault(YAudioPluginRoot* owner, const YString& displayName,
+                                    const YString& identifier, const YString& description, int32_t number) {
+  YParameter::Init(owner, displayName, identifier, description);
+  Options = uint8_t((Options & 0x80) | 0x20);
+  Value.SetDefault(number);
+  Value.SetNumber(number);
+}
+
 bool YIntParameter::SetNormalized(double x) {
   const double min = Value.GetMin();
   const double max = Value.GetMax();
@@ -357,16 +365,22 @@ void YContinuousParameter::Serialize(const YSettingsArchive& archive, bool baseN
 
 void YContinuousParameter::StoreValue(const YSettingsArchive& archive) {
   const YString4& identifier = GetIdentifier();
-  const YHashedName name(YString::FromString4(identifier.IsEmpty() ? DisplayName : identifier));
+  SerializeValue(archive, YString::FromString4(identifier.IsEmpty() ? DisplayName : identifier),
+                 GetDoubleValue().GetDefault());
+}
+
+void YContinuousParameter::SerializeValue(const YSettingsArchive& archive, const YString& attribute,
+                                          double reference) {
+  const YHashedName name(attribute);
   YXmlNode& node = archive.GetNode();
   const YDoubleValue& value = GetDoubleValue();
   if (archive.IsStoring()) {
-    if (std::fabs(value.GetNumber() - value.GetDefault()) >= DefaultTolerance) {
+    if (std::fabs(value.GetNumber() - reference) >= DefaultTolerance) {
       node.SetAttribute(name, YVariant(ToStored(value.GetNumber())));
     }
     return;
   }
-  const double number = node.HasAttribute(name) ? FromStored(node.GetAttribute().GetDouble()) : value.GetDefault();
+  const double number = node.HasAttribute(name) ? FromStored(node.GetAttribute().GetDouble()) : reference;
   WriteBoth(Limit(number, value.GetMin(), value.GetMax()));
 }
 

@@ -31,6 +31,11 @@ class YIntParameter : public YParameter {
   YIntParameter() noexcept = default;
   YIntParameter(const YValueStore& store, int32_t min, int32_t max) noexcept : Value(store, min, max) {}
 
+  // Registers the parameter with default and number `number` (changed); the
+  // options become 0x20, keeping their highest bit.
+  void InitWithDefault(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                       const YString& description, int32_t number);
+
   YIntValue& GetIntValue() { return Value; }
   const YIntValue& GetIntValue() const { return Value; }
   uint8_t GetOptions() const { return Options; }
@@ -227,6 +232,11 @@ class YContinuousParameter : public YParameter {
   // (the display name when it is empty), without prefix; the default is not
   // stored.
   void StoreValue(const YSettingsArchive& archive);
+  // The value store of the section layouts: writes the attribute `name` (the
+  // stored form) when the number is 1e-10 or more from reference; loading
+  // reads it back (or takes reference when it is missing), limits it to the
+  // range and writes it into the value and the processing store.
+  void SerializeValue(const YSettingsArchive& archive, const YString& name, double reference);
 
   YValue* GetValue() override { return &GetDoubleValue(); }
   void SetProcessingNormalized(double x) override;
