@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/YEventKinds.h"
+#include "core/YString.h"
 
 class YBoundParameterModel : public YEventReceiver {
  public:
@@ -24,6 +25,11 @@ class YBoundParameterModel : public YEventReceiver {
   virtual void CommitParameters() {}
   // Rebuilds the harmonic table from the harmonic fields.
   virtual void RenderHarmonics() {}
+  // The name of shape `index` (0 to 15) of a shape generator; empty here.
+  virtual YString GetShapeName(int32_t index) const;
+  // The morph text of a position 0..15 between two of the 16 shapes with their
+  // shares: "75% Sine, 25% Triangle".
+  YString FormatShapeMorph(double position) const;
 
   // Marks the model edited (and rebuild needed as given) and posts its change
   // event once for the GUI tick.
