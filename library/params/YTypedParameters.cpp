@@ -177,6 +177,57 @@ void YPanelSwitchParameter::InitPanel(YAudioPluginRoot* owner, const YString& di
   SetFlagsA(uint8_t(GetFlagsA() | FlagHostHidden));
 }
 
+YPanelPresets::~YPanelPresets() = default;
+
+void YPanelSwitchParameter::Serialize(const YSettingsArchive& archive, bool baseName) {
+  if (!MaySerialize(archive)) return;
+  if ((Storage & (ValueStored | Collapsible)) == 0 && !PresetManager) return;
+  YXmlNode& node = archive.GetNode();
+  const YString name = GetArchiveName(archive, baseName);
+  YString collapsedName = name;
+  collapsedName.Append(YTextView("Collapsed"));
+  const YHashedName valueKey(name);
+  const YHashedName collapsedKey(collapsedName);
+  const bool byDefault = (Storage & CollapsedByDefault) != 0;
+  if (archive.IsStoring()) {
+    if ((Storage & ValueStored) && (baseName || IsOn() != GetDefault())) node.SetAttribute(valueKey, YVariant(IsOn()));
+    // Collapsed by default: the expanded state is written too, so that it
+    // comes back.
+    if ((Storage & Collapsible) && (Collapsed != 0 || byDefault))
+      node.SetAttribute(collapsedKey, YVariant(Collapsed != 0));
+  } else {
+    if (Storage & ValueStored) {
+      const bool on = node.HasAttribute(valueKey) ? node.GetAttribute().GetInt() != 0 : GetDefault();
+      Store.Get<int8_t>() = on ? 1 : 0;
+      Store.MarkChanged();
+    }
+    // A preset never folds or unfolds the panel.
+    const bool preset = (node.GetRoot()->GetFlags() & YXmlNode::PresetDocument) != 0;
+    if ((Storage & Collapsible) && !preset)
+      Collapsed = (node.HasAttribute(collapsedKey) ? node.GetAttribute().GetInt() != 0 : byDefault) ? 1 : 0;
+  }
+  if (!PresetManager) return;
+  YString itemName = name;
+  itemName.Append(YTextView("PresetManager"));
+  YXmlNode& item = node.GetOrAddSubItem(itemName);
+  PresetManager->StoreCurrentPreset(archive.ForSubItem(item));
+  if (item.GetAttributeCount() == 0 && item.GetSubItemCount() == 0) YXmlNode::Delete(&item);
+}
+
+void YPanelSwitchParameter::Randomize() {
+  if (PresetManager) PresetManager->GenerateRandomSettings();
+}
+
+void YPanelSwitchParameter::DetachControl() {
+  YParameter::DetachControl();
+  SecondControl = nullptr;
+}
+
+void YPanelSwitchParameter::RefreshControl() {
+  UpdateControl();
+  if (PresetManager) PresetManager->UpdatePresetButton();
+}
+
 // ---- YSelectionParameter ----
 
 void YSelectionParameter::Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
