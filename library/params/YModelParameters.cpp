@@ -198,6 +198,48 @@ void YModelFloatParameter::Serialize(const YSettingsArchive& archive, bool baseN
   SerializeModulationAfter(archive, baseName);
 }
 
+// ---- shape sections ----
+
+void YGeneratorPercentParameter::SetProcessingNormalized(double x) {
+  YPercentParameter::SetProcessingNormalized(x);
+  if (Model) Model->NotifyModel(false);
+}
+
+void YGeneratorPercentParameter::CommitProcessingValue() {
+  YPercentParameter::CommitProcessingValue();
+  if (Model) Model->CommitParameters();
+}
+
+void YShapeMorphParameter::Quantize(double steps, double size) {
+  YDoubleValue& value = Value;
+  double number = std::floor(steps * value.GetNumber() + 0.5) * size;
+  if (number > value.GetMax()) {
+    number = value.GetMax();
+    value.GetStore().MarkChanged();
+  }
+  if (number < value.GetMin()) {
+    number = value.GetMin();
+    value.GetStore().MarkChanged();
+  }
+  value.GetStore().Get<double>() = number;
+}
+
+YString YShapeMorphParameter::NormalizedToText(double x) const {
+  const double position = MorphMaximum * Value.FromNormalized(x);
+  return Model ? Model->FormatShapeMorph(position) : FormatPercent(Value.FromNormalized(x));
+}
+
+void YShapeMorphParameter::SetProcessingNormalized(double x) {
+  YContinuousParameterOf::SetProcessingNormalized(x);
+  if (NotifiesModel && Model) Model->NotifyModel(false);
+}
+
+void YShapeMorphParameter::CommitProcessingValue() {
+  YContinuousParameterOf::CommitProcessingValue();
+  Last = GetNumber();
+  if (NotifiesModel && Model) Model->CommitParameters();
+}
+
 // ---- YDelegatedParameter ----
 
 void YDelegatedParameter::SetProcessingNormalized(double x) {

@@ -227,6 +227,49 @@ using YModelFloatParameterArray = std::array<YModelFloatParameter, 64>;
 using YModelParameterArray = std::array<YModelParameter, 32>;
 using YModelParameterGroup = std::array<YModelParameter, 7>;
 
+// ---- shape sections ----
+
+// A percent parameter whose processing number is a generator's field:
+// setting it also marks the generator edited and posts its change event;
+// committing commits the generator's block.
+class YGeneratorPercentParameter : public YPercentParameter {
+ public:
+  YGeneratorPercentParameter(const YValueStore& store, const YValueStore& mirror, YBoundParameterModel* model)
+      : YPercentParameter(store, 0.0, 1.0, mirror), Model(model) {}
+
+  void SetProcessingNormalized(double x) override;
+  void CommitProcessingValue() override;
+
+ private:
+  YBoundParameterModel* Model;
+};
+
+// A shape section's morph position 0..1 between 16 shapes, shown as the
+// generator's morph text at 15 x. With notifyModel set, setting it marks the
+// generator edited and posts its change event, and committing commits the
+// generator's block.
+class YShapeMorphParameter : public YContinuousParameterOf<YDoubleValue> {
+ public:
+  YShapeMorphParameter(const YValueStore& store, const YValueStore& mirror, YBoundParameterModel* model,
+                       bool notifyModel)
+      : YContinuousParameterOf(store, 0.0, 1.0, mirror), Model(model), NotifiesModel(notifyModel) {}
+
+  // value := floor(steps x value + 0.5) x size, limited to the range (the
+  // changed flag is set when a limit applies).
+  void Quantize(double steps, double size);
+  double GetLastCommitted() const { return Last; }
+
+  YString GetValueText() const override { return NormalizedToText(GetNormalized()); }
+  YString NormalizedToText(double x) const override;
+  void SetProcessingNormalized(double x) override;
+  void CommitProcessingValue() override;
+
+ private:
+  YBoundParameterModel* Model;
+  bool NotifiesModel;
+  double Last = 0.0;
+};
+
 // ---- keyed values ----
 
 // An object whose values a YDelegatedParameter shows: every operation takes

@@ -208,6 +208,49 @@ TEST_F(YModelParametersTest, ResetSourceTakesTheAmountMaximum) {
   block.reset();
 }
 
+TEST_F(YModelParametersTest, ShapeMorphParameter) {
+  double position = 0.0;
+  double mirror = 0.0;
+  YShapeMorphParameter morph(YValueStore::Bind(position), YValueStore::Bind(mirror), &model, true);
+  EXPECT_EQ(Utf8(morph.NormalizedToText(0.25 / 15.0)), "75% Sine, 25% Triangle");
+  morph.SetNormalized(0.5);
+  morph.SetProcessingNormalized(0.5);
+  EXPECT_EQ(mirror, 0.5);
+  EXPECT_EQ(model.EditedChanged, 1);
+  morph.CommitProcessingValue();
+  EXPECT_EQ(morph.GetLastCommitted(), 0.5);
+  EXPECT_EQ(model.Commits, 1);
+  struct Case {
+    double Number;
+    double Steps;
+    double Size;
+    double Expected;
+    bool Limited;
+  } cases[] = {{0.34, 15.0, 1.0 / 15.0, 5.0 / 15.0, false}, {0.99, 4.0, 0.5, 1.0, true}, {0.2, 4.0, 0.25, 0.25, false}};
+  for (const Case& c : cases) {
+    position = c.Number;
+    morph.GetDoubleValue().GetStore().ClearChanged();
+    morph.Quantize(c.Steps, c.Size);
+    EXPECT_DOUBLE_EQ(position, c.Expected) << c.Number;
+    EXPECT_EQ(morph.GetDoubleValue().GetStore().IsChanged(), c.Limited) << c.Number;
+  }
+  YShapeMorphParameter quiet(YValueStore::Own<double>(0.0), YValueStore::Own<double>(0.0), &model, false);
+  model.EditedChanged = 0;
+  quiet.SetProcessingNormalized(0.2);
+  EXPECT_EQ(model.EditedChanged, 0);
+
+  double percent = 0.0;
+  double percentMirror = 0.0;
+  YGeneratorPercentParameter share(YValueStore::Bind(percent), YValueStore::Bind(percentMirror), &model);
+  share.SetNormalized(0.4);
+  share.SetProcessingNormalized(0.4);
+  EXPECT_EQ(percentMirror, 0.4);
+  EXPECT_EQ(model.EditedChanged, 1);
+  EXPECT_EQ(Utf8(share.GetValueText()), "40.0%");
+  share.CommitProcessingValue();
+  EXPECT_EQ(model.Commits, 2);
+}
+
 // A keyed owner that records what its delegated parameters ask.
 struct KeyedOwner : YKeyedValueOwner {
   int32_t GetParameterType(int64_t) const override { return 1; }
