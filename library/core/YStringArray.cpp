@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/YException.h"
+#include "core/YNumberText.h"
 #include "core/YStringCompare.h"
 
 namespace {
@@ -132,6 +133,14 @@ void YStringArray::Clear() {
   for (int32_t i = 0; i < Count; ++i) Elements[i].~YString();
   Count = 0;
   SetCapacity(0);
+}
+
+void YStringArray::Resize(int32_t size, bool keep) {
+  if (size < 0 || size > Count) return;
+  if (!keep)
+    for (int32_t i = size; i < Count; ++i) Elements[i].~YString();
+  Count = size;
+  SetCapacity(FittingCapacity(size));
 }
 
 // ---- concatenation ----
@@ -300,4 +309,10 @@ void Split(const YString& text, char16_t separator, YStringArray& array, const Y
 
 void SplitAtBlanks(const YString& text, YStringArray& array, const YString& filler) {
   SplitFields(text, array, filler, [](char16_t c) { return c <= 32; });
+}
+
+int32_t ParseIntegerField(const YString& field, int32_t defaultNumber) {
+  // Split fills empty fields with the empty filler.
+  if (field.IsEmpty()) return defaultNumber;
+  return ReadInteger<int32_t>(field.View());
 }

@@ -44,6 +44,11 @@ class YStringArray {
   void RemoveAt(int32_t index, bool keep = false, bool shrink = false);
   // Releases every text and the element block.
   void Clear();
+  // Cuts the array down to size texts (a larger size does nothing). The texts
+  // beyond it are released unless keep is set (their owner took them over);
+  // the capacity becomes size, or the next power of two for sizes above 2,
+  // and size 0 frees the block.
+  void Resize(int32_t size, bool keep);
   // All texts in order with nothing between them.
   YString Concat() const;
 
@@ -73,5 +78,19 @@ int32_t FindSortedStringNoCase(int32_t first, int32_t last, const YStringArray& 
 // separator and every doubled one add a filler, a single trailing separator
 // adds nothing.
 void Split(const YString& text, char16_t separator, YStringArray& array, const YString& filler);
+// Appends the decimal integers (optional "-") of the fields of text between
+// separators to list; an empty field followed by a separator appends
+// defaultNumber, a single trailing separator adds nothing.
+template <typename List>
+void ParseIntegerList(const YString& text, char16_t separator, List& list, int32_t defaultNumber);
+int32_t ParseIntegerField(const YString& field, int32_t defaultNumber);
+
 // Split with every blank (code unit 32 or below) as a separator.
 void SplitAtBlanks(const YString& text, YStringArray& array, const YString& filler);
+
+template <typename List>
+void ParseIntegerList(const YString& text, char16_t separator, List& list, int32_t defaultNumber) {
+  YStringArray fields;
+  Split(text, separator, fields, YString());
+  for (const YString& field : fields) list.Add(ParseIntegerField(field, defaultNumber));
+}

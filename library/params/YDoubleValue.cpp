@@ -41,6 +41,15 @@ void YDoubleValue::InitDecibels(const YValueStore& store, double min, double max
   Format = "{+0.2} dB";
 }
 
+void YDoubleValue::InitWithFormat(const YValueStore& store, double min, double max, const char* format) {
+  SetName(YString("value"));
+  Store = store;
+  Format = YString4();
+  SetRange(min, max);  // clamps the store's number and sets the steps
+  Default = GetNumber();
+  Format = YString4::FromString(YValueText::Borrow(format));
+}
+
 // ---- storage ----
 
 YString YDoubleValue::ToString() const {

@@ -35,6 +35,12 @@ class YDoubleValue : public YNumericValue {
   // attached, continuous, range min..max, default the store's number (then
   // clamped), steps from the range, format "{+0.2} dB".
   void InitDecibels(const YValueStore& store, double min, double max);
+  // The set-up of the section values: name "value", range min..max, default
+  // the store's number limited to the range, steps from the range, then the
+  // format pattern.
+  void InitWithFormat(const YValueStore& store, double min, double max, const char* format);
+  // InitWithFormat with "{0.4}".
+  void InitFourDecimals(const YValueStore& store, double min, double max) { InitWithFormat(store, min, max, "{0.4}"); }
 
   // ---- fields ----
   double GetNumber() const { return Store.Get<double>(); }

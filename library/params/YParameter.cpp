@@ -66,28 +66,28 @@ void YParameterBase::SendChange(bool edited, bool forceNotify, bool post) {
   if (post) PostUpdate();
 }
 
-bool YParameterBase::PostUpdate() {
+bool PostEventOnce(YPlainEvent& event, void* sender, bool tryOnly) {
   // Paths that must not wait (the audio thread, host changes) only try.
-  if (YNoWaitScope::IsActive()) {
-    TryPostUpdate();
+  if (tryOnly || YNoWaitScope::IsActive()) {
+    YEventTryLocker lock;
+    if (!lock.IsAcquired()) return false;
+    // The event lock is recursive, so posting under it does not wait.
+    if (event.GetHandlerCount() > 0 && event.GetPendingCount() == 0)
+      event.ExecuteLater(nullptr, YEventArgs{nullptr, sender, 0});
     return true;
   }
   YEventLocker lock;
-  if (UpdateEvent.GetHandlerCount() > 0 && UpdateEvent.GetPendingCount() == 0) {
-    UpdateEvent.ExecuteLater(nullptr, YEventArgs{nullptr, this, 0});
-  }
+  if (event.GetHandlerCount() > 0 && event.GetPendingCount() == 0)
+    event.ExecuteLater(nullptr, YEventArgs{nullptr, sender, 0});
   return true;
 }
 
-bool YParameterBase::TryPostUpdate() {
-  YEventTryLocker lock;
-  if (!lock.IsAcquired()) return false;
-  // The event lock is recursive, so posting under it does not wait.
-  if (UpdateEvent.GetHandlerCount() > 0 && UpdateEvent.GetPendingCount() == 0) {
-    UpdateEvent.ExecuteLater(nullptr, YEventArgs{nullptr, this, 0});
-  }
+bool YParameterBase::PostUpdate() {
+  PostEventOnce(UpdateEvent, this, false);
   return true;
 }
+
+bool YParameterBase::TryPostUpdate() { return PostEventOnce(UpdateEvent, this, true); }
 
 void YParameterBase::NotifyChanged() {
   // The owner's update-pending flag is the plug-in root's; it reads the flag

@@ -57,6 +57,12 @@ class YParameterLinkObject {
   virtual ~YParameterLinkObject();
 };
 
+// Posts event for the GUI tick with sender as argument, once: nothing when it
+// has no handler or is already pending. With tryOnly, or inside a no-wait
+// scope (YNoWaitScope), it only tries the event lock and answers false when
+// another thread holds it (the next change posts).
+bool PostEventOnce(YPlainEvent& event, void* sender, bool tryOnly);
+
 class YParameterBase : public YEventReceiver {
  public:
   // ---- flag bits (byte A) ----

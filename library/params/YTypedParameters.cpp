@@ -34,6 +34,14 @@ int32_t RoundEven(double x) { return int32_t(std::nearbyint(x)); }
 
 // ---- YIntParameter ----
 
+void YIntParameter::InitWithDefault(YAudioPluginRoot* owner, const YString& displayName,
+                                    const YString& identifier, const YString& description, int32_t number) {
+  YParameter::Init(owner, displayName, identifier, description);
+  Options = uint8_t((Options & 0x80) | 0x20);
+  Value.SetDefault(number);
+  Value.SetNumber(number);
+}
+
 bool YIntParameter::SetNormalized(double x) {
   const double min = Value.GetMin();
   const double max = Value.GetMax();
@@ -167,6 +175,57 @@ void YPanelSwitchParameter::InitPanel(YAudioPluginRoot* owner, const YString& di
   if (flag) Panel2 = uint8_t(Panel2 | PanelFlag);
   SetNumberAndDefault(false);
   SetFlagsA(uint8_t(GetFlagsA() | FlagHostHidden));
+}
+
+YPanelPresets::~YPanelPresets() = default;
+
+void YPanelSwitchParameter::Serialize(const YSettingsArchive& archive, bool baseName) {
+  if (!MaySerialize(archive)) return;
+  if ((Storage & (ValueStored | Collapsible)) == 0 && !PresetManager) return;
+  YXmlNode& node = archive.GetNode();
+  const YString name = GetArchiveName(archive, baseName);
+  YString collapsedName = name;
+  collapsedName.Append(YTextView("Collapsed"));
+  const YHashedName valueKey(name);
+  const YHashedName collapsedKey(collapsedName);
+  const bool byDefault = (Storage & CollapsedByDefault) != 0;
+  if (archive.IsStoring()) {
+    if ((Storage & ValueStored) && (baseName || IsOn() != GetDefault())) node.SetAttribute(valueKey, YVariant(IsOn()));
+    // Collapsed by default: the expanded state is written too, so that it
+    // comes back.
+    if ((Storage & Collapsible) && (Collapsed != 0 || byDefault))
+      node.SetAttribute(collapsedKey, YVariant(Collapsed != 0));
+  } else {
+    if (Storage & ValueStored) {
+      const bool on = node.HasAttribute(valueKey) ? node.GetAttribute().GetInt() != 0 : GetDefault();
+      Store.Get<int8_t>() = on ? 1 : 0;
+      Store.MarkChanged();
+    }
+    // A preset never folds or unfolds the panel.
+    const bool preset = (node.GetRoot()->GetFlags() & YXmlNode::PresetDocument) != 0;
+    if ((Storage & Collapsible) && !preset)
+      Collapsed = (node.HasAttribute(collapsedKey) ? node.GetAttribute().GetInt() != 0 : byDefault) ? 1 : 0;
+  }
+  if (!PresetManager) return;
+  YString itemName = name;
+  itemName.Append(YTextView("PresetManager"));
+  YXmlNode& item = node.GetOrAddSubItem(itemName);
+  PresetManager->StoreCurrentPreset(archive.ForSubItem(item));
+  if (item.GetAttributeCount() == 0 && item.GetSubItemCount() == 0) YXmlNode::Delete(&item);
+}
+
+void YPanelSwitchParameter::Randomize() {
+  if (PresetManager) PresetManager->GenerateRandomSettings();
+}
+
+void YPanelSwitchParameter::DetachControl() {
+  YParameter::DetachControl();
+  SecondControl = nullptr;
+}
+
+void YPanelSwitchParameter::RefreshControl() {
+  UpdateControl();
+  if (PresetManager) PresetManager->UpdatePresetButton();
 }
 
 // ---- YSelectionParameter ----
@@ -357,16 +416,22 @@ void YContinuousParameter::Serialize(const YSettingsArchive& archive, bool baseN
 
 void YContinuousParameter::StoreValue(const YSettingsArchive& archive) {
   const YString4& identifier = GetIdentifier();
-  const YHashedName name(YString::FromString4(identifier.IsEmpty() ? DisplayName : identifier));
+  SerializeValue(archive, YString::FromString4(identifier.IsEmpty() ? DisplayName : identifier),
+                 GetDoubleValue().GetDefault());
+}
+
+void YContinuousParameter::SerializeValue(const YSettingsArchive& archive, const YString& attribute,
+                                          double reference) {
+  const YHashedName name(attribute);
   YXmlNode& node = archive.GetNode();
   const YDoubleValue& value = GetDoubleValue();
   if (archive.IsStoring()) {
-    if (std::fabs(value.GetNumber() - value.GetDefault()) >= DefaultTolerance) {
+    if (std::fabs(value.GetNumber() - reference) >= DefaultTolerance) {
       node.SetAttribute(name, YVariant(ToStored(value.GetNumber())));
     }
     return;
   }
-  const double number = node.HasAttribute(name) ? FromStored(node.GetAttribute().GetDouble()) : value.GetDefault();
+  const double number = node.HasAttribute(name) ? FromStored(node.GetAttribute().GetDouble()) : reference;
   WriteBoth(Limit(number, value.GetMin(), value.GetMax()));
 }
 
@@ -455,3 +520,4 @@ double YFrequencyParameterOf<V>::NumberToNormalized(double number) const {
 
 template class YFrequencyParameterOf<YFrequencyOffValue>;
 template class YFrequencyParameterOf<YFrequencyOffMaxValue>;
+template class YFrequencyParameterOf<YFrequencyValue>;

@@ -31,6 +31,11 @@ class YIntParameter : public YParameter {
   YIntParameter() noexcept = default;
   YIntParameter(const YValueStore& store, int32_t min, int32_t max) noexcept : Value(store, min, max) {}
 
+  // Registers the parameter with default and number `number` (changed); the
+  // options become 0x20, keeping their highest bit.
+  void InitWithDefault(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                       const YString& description, int32_t number);
+
   YIntValue& GetIntValue() { return Value; }
   const YIntValue& GetIntValue() const { return Value; }
   uint8_t GetOptions() const { return Options; }
@@ -116,8 +121,25 @@ class YSwitchParameter : public YSwitchParameterBase {
   int64_t Reserved = 0;
 };
 
+// The presets of a panel: its preset manager as the panel switch sees it.
+class YPanelPresets {
+ public:
+  virtual ~YPanelPresets();
+  // Stores or loads the current-preset record ("CurrentPresetID",
+  // "CurrentPresetName") in the archive's element.
+  virtual void StoreCurrentPreset(const YSettingsArchive& archive) = 0;
+  // Generates random settings from the presets and loads them.
+  virtual void GenerateRandomSettings() = 0;
+  virtual void UpdatePresetButton() = 0;
+};
+
 class YPanelSwitchParameter : public YSwitchParameterBase {
  public:
+  // What the panel keeps in the settings.
+  static constexpr uint8_t ValueStored = 0x01;         // the switch value
+  static constexpr uint8_t Collapsible = 0x02;         // the collapsed state
+  static constexpr uint8_t CollapsedByDefault = 0x04;  // the default of the collapsed state
+
   // Panel option byte 2: the header has an on/off function, and the flag g.
   static constexpr uint8_t PanelHasSwitch = 0x10;
   static constexpr uint8_t PanelFlag = 0x20;
@@ -140,6 +162,25 @@ class YPanelSwitchParameter : public YSwitchParameterBase {
   uint8_t GetPanelOption3() const { return Panel3; }
   void SetPanelObject(std::unique_ptr<YParameterLinkObject> object) { PanelObject = std::move(object); }
 
+  uint8_t GetStorage() const { return Storage; }
+  void SetStorage(uint8_t storage) { Storage = storage; }
+  bool IsCollapsed() const { return Collapsed != 0; }
+  void SetCollapsed(bool collapsed) { Collapsed = collapsed ? 1 : 0; }
+  YPanelPresets* GetPresetManager() const { return PresetManager.get(); }
+  void SetPresetManager(std::unique_ptr<YPanelPresets> presets) { PresetManager = std::move(presets); }
+  void SetSecondControl(YControl* control) { SecondControl = control; }
+  YControl* GetSecondControl() const { return SecondControl; }
+
+  // Stores the switch value, the collapsed state (never taken from presets)
+  // and the current preset of the panel's preset manager; baseName also
+  // writes a switch at its default.
+  void Serialize(const YSettingsArchive& archive, bool baseName) override;
+  // RandomizePanel: random settings from the panel's presets, if it has any.
+  void Randomize() override;
+  void DetachControl() override;
+  // The control, then the preset button.
+  void RefreshControl() override;
+
  private:
   void PrepareInit(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
                    const YString& description);
@@ -148,6 +189,10 @@ class YPanelSwitchParameter : public YSwitchParameterBase {
   uint8_t Panel2 = 0;
   uint8_t Panel3 = 0;
   std::unique_ptr<YParameterLinkObject> PanelObject;
+  uint8_t Storage = ValueStored;
+  uint8_t Collapsed = 0;
+  std::unique_ptr<YPanelPresets> PresetManager;
+  YControl* SecondControl = nullptr;
 };
 
 // ---- selection ----
@@ -227,6 +272,11 @@ class YContinuousParameter : public YParameter {
   // (the display name when it is empty), without prefix; the default is not
   // stored.
   void StoreValue(const YSettingsArchive& archive);
+  // The value store of the section layouts: writes the attribute `name` (the
+  // stored form) when the number is 1e-10 or more from reference; loading
+  // reads it back (or takes reference when it is missing), limits it to the
+  // range and writes it into the value and the processing store.
+  void SerializeValue(const YSettingsArchive& archive, const YString& name, double reference);
 
   YValue* GetValue() override { return &GetDoubleValue(); }
   void SetProcessingNormalized(double x) override;
@@ -357,6 +407,7 @@ class YFrequencyOffMaxParameter : public YFrequencyParameterOf<YFrequencyOffMaxV
 
 extern template class YFrequencyParameterOf<YFrequencyOffValue>;
 extern template class YFrequencyParameterOf<YFrequencyOffMaxValue>;
+extern template class YFrequencyParameterOf<YFrequencyValue>;
 
 // The square root of a linear gain: gain factors multiply the number by their
 // square root, and ramps run over the squared number.

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/YArray.h"
 #include "core/YException.h"
 #include "core/YStringCompare.h"
 
@@ -527,5 +529,51 @@ TEST(YStringArraySplit, AtBlanks) {
     YStringArray array;
     SplitAtBlanks(c.text, array, "_");
     EXPECT_EQ(ToVector(array), c.expected);
+  }
+}
+
+TEST(YStringArrayResize, CutsReleasesAndFitsTheCapacity) {
+  struct Case {
+    int32_t From;
+    int32_t To;
+    int32_t Count;
+    int32_t Capacity;
+  } cases[] = {{10, 3, 3, 4}, {10, 2, 2, 2}, {10, 0, 0, 0}, {10, 5, 5, 8}, {3, 7, 3, 4}};
+  for (const Case& c : cases) {
+    YStringArray array;
+    // Long texts own heap blocks, so a text that is not released leaks.
+    for (int32_t i = 0; i < c.From; ++i) array.Add(LongText(u'a' + char16_t(i), 40));
+    array.Resize(c.To, false);
+    EXPECT_EQ(array.GetCount(), c.Count) << c.From << " to " << c.To;
+    EXPECT_EQ(array.GetCapacity(), c.Capacity) << c.From << " to " << c.To;
+    for (int32_t i = 0; i < array.GetCount(); ++i) EXPECT_EQ(array[i], LongText(u'a' + char16_t(i), 40));
+  }
+}
+
+TEST(YStringArrayResize, KeepLeavesTheTextsToTheirNewOwner) {
+  YStringArray array;
+  for (int32_t i = 0; i < 4; ++i) array.Add(LongText(u'k', 40));
+  // Take the last text over by its bytes, as the array's owner would.
+  alignas(YString) unsigned char taken[sizeof(YString)];
+  std::memcpy(taken, static_cast<const void*>(&array[3]), sizeof(YString));
+  array.Resize(3, true);
+  YString* moved = std::launder(reinterpret_cast<YString*>(taken));
+  EXPECT_EQ(*moved, LongText(u'k', 40));
+  moved->~YString();
+}
+
+TEST(ParseIntegerListTest, FieldsAndDefaults) {
+  struct Case {
+    const char* Text;
+    std::vector<int32_t> Expected;
+  } cases[] = {
+      {"1,,3", {1, 7, 3}},       {"1,2,", {1, 2}},     {",5", {7, 5}},  {"-4,12", {-4, 12}},
+      {"", {}},                  {",,", {7, 7}},       {"9", {9}},
+  };
+  for (const Case& c : cases) {
+    YArray<int32_t, 32, true> list;
+    ParseIntegerList(YString::FromCString(c.Text), u',', list, 7);
+    std::vector<int32_t> got(list.begin(), list.end());
+    EXPECT_EQ(got, c.Expected) << c.Text;
   }
 }
