@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/YDynamicsDetector.h"
 #include "dsp/YTransferEnvelope.h"
 #include "dsp/data/TransferReference.h"
 #include "modulation/envelope/YEnvelope.h"
@@ -86,6 +87,24 @@ TEST(TransferEnvelopeTest, SortBreakpointsIsStableWithTolerance) {
         ASSERT_LT(a.Y, b.Y) << n << " " << i;
       }
     }
+  }
+}
+
+// The curve as the detector compiles it: -15 dB out at 0 dB in is a gain of
+// 0.1778 at full level, unity below the threshold, in every domain.
+TEST(TransferEnvelopeTest, CompressorCurveGivesItsGainsThroughTheDetector) {
+  for (int32_t mode : {YGainShapeMode::Linear, YGainShapeMode::SquareRoot, YGainShapeMode::Logarithmic}) {
+    YDynamicsDetectorSettings settings;
+    settings.SetDefaults();
+    settings.SampleRate = 48000.0;
+    settings.ShapeMode = mode;
+    const YDynamicsProcessor processor{0.1, 4.0, 0.0, 96.0, true};
+    BuildTransferEnvelope(&processor, 1, nullptr, settings.TransferCurve, 0.0, false);
+    YDynamicsDetector detector;
+    detector.ConfigureDynamics(settings);
+    EXPECT_NEAR(detector.GainFunction(detector.GainCurve, 1.0), 0.17782794100389226, 1e-9) << mode;
+    EXPECT_NEAR(detector.GainFunction(detector.GainCurve, 0.1), 1.0, 1e-9) << mode;
+    EXPECT_NEAR(detector.GainFunction(detector.GainCurve, 0.01), 1.0, 1e-9) << mode;
   }
 }
 
