@@ -4,7 +4,11 @@
 //   ramping;
 // - the level detector per value: one block through YDynamicsDetector::Process
 //   against the same values through ProcessSample, for the shapes Fast/Fast
-//   and Extreme/Extreme.
+//   and Extreme/Extreme;
+// - the dynamics detector's gains: GetGain per value in the logarithmic
+//   domain over a compressor curve with knees (the spectral module's 1024
+//   columns per frame), and ProcessGain per sample on 64- and 1024-sample
+//   blocks.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "dsp/YDynamicsDetector.h"
+#include "dsp/YTransferEnvelope.h"
 #include "dsp/modules/YSFVolumePanorama.h"
 
 namespace {
@@ -98,6 +103,54 @@ void DetectorPerValue(benchmark::State& state) {
 // Arguments: 3 "Fast" for both directions, 5 "Extreme".
 BENCHMARK(DetectorBlockPath)->Arg(YDetectorShapeMode::Fast)->Arg(YDetectorShapeMode::Extreme);
 BENCHMARK(DetectorPerValue)->Arg(YDetectorShapeMode::Fast)->Arg(YDetectorShapeMode::Extreme);
+
+// A compressor (-20 dB, 4:1, knee 6) and an expander (-50 dB, 2:1) with the
+// gate, compiled in the given domain.
+YDynamicsDetectorSettings GainSettings(int32_t mode) {
+  YDynamicsDetectorSettings settings;
+  settings.SetDefaults();
+  settings.SampleRate = 48000.0;
+  settings.ShapeMode = mode;
+  const YDynamicsProcessor processors[] = {{0.1, 4.0, 6.0, 96.0, true}, {0.00316, 2.0, 6.0, 96.0, false}};
+  const YDynamicsFloor gate{0.001, 6.0, 24.0, 0.0};
+  BuildTransferEnvelope(processors, 2, &gate, settings.TransferCurve, 0.0, false);
+  return settings;
+}
+
+void DetectorGetGainLogarithmic(benchmark::State& state) {
+  YDynamicsDetector detector;
+  auto settings = GainSettings(YGainShapeMode::Logarithmic);
+  detector.ConfigureDynamics(settings);
+  YLevelDetector channel;
+  detector.AttachChannel(channel);
+  const std::vector<float> power = PowerValues();
+  for (auto _ : state) {
+    double gain = 0.0;
+    for (float v : power) gain += detector.GetGain(channel, v);
+    benchmark::DoNotOptimize(gain);
+  }
+  state.SetItemsProcessed(state.iterations() * DetectorBlock);
+}
+BENCHMARK(DetectorGetGainLogarithmic);
+
+void DetectorProcessGain(benchmark::State& state) {
+  const auto n = int32_t(state.range(0));
+  YDynamicsDetector detector;
+  auto settings = GainSettings(YGainShapeMode::Logarithmic);
+  detector.ConfigureDynamics(settings);
+  YLevelDetector channel;
+  detector.AttachChannel(channel);
+  std::vector<float> power = PowerValues();
+  power.resize(size_t(n), 0.5f);
+  std::vector<float> work(power.size());
+  for (auto _ : state) {
+    work = power;
+    detector.ProcessGain(channel, work.data(), n);
+    benchmark::DoNotOptimize(work[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(DetectorProcessGain)->Arg(64)->Arg(1024);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 // allocated when a length changes.
 
 #include <cstdint>
+#include <utility>
 
 #include "core/YArray.h"
 #include "dsp/YAlignedBuffer.h"
@@ -23,7 +24,26 @@ class YDelayLine {
   YDelayLine() = default;
   YDelayLine(const YDelayLine&) = delete;
   YDelayLine& operator=(const YDelayLine&) = delete;
+  // Lines move with the records that hold them; the moved-from line is an
+  // empty pass-through.
+  YDelayLine(YDelayLine&& other) noexcept { *this = std::move(other); }
+  YDelayLine& operator=(YDelayLine&& other) noexcept {
+    if (this != &other) {
+      Buffer = std::move(other.Buffer);
+      Length = std::exchange(other.Length, 0);
+      RequestedLength = std::exchange(other.RequestedLength, 0);
+      Position = std::exchange(other.Position, 0);
+    }
+    return *this;
+  }
   virtual ~YDelayLine() = default;
+
+  // An empty pass-through holding no memory: length, requested length and
+  // position 0, the ring freed.
+  void Free() {
+    Length = RequestedLength = Position = 0;
+    Buffer.SetCapacity(0);
+  }
 
   // Sets the delay in samples and keeps the buffered signal, stretched onto
   // the new length. A length of 0 or less makes the line a pass-through (the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "dsp/kernels/KernelTable.h"
 #include "platform/YPlatformNumbers.h"
@@ -117,7 +119,7 @@ constexpr ShapeEntry Shapes[YDetectorShapeMode::Count] = {
     {StepCustomAttackLog, true, StepCustomReleaseLog, true},     // Custom (logarithmic)
 };
 
-int32_t ShapeMode(int32_t mode) { return mode >= 0 && mode < YDetectorShapeMode::Count ? mode : int32_t(YDetectorShapeMode::Fast); }
+int32_t LevelShapeMode(int32_t mode) { return mode >= 0 && mode < YDetectorShapeMode::Count ? mode : int32_t(YDetectorShapeMode::Fast); }
 
 bool IsCustom(int32_t mode) { return mode == YDetectorShapeMode::Custom || mode == YDetectorShapeMode::CustomLogarithmic; }
 
@@ -213,8 +215,8 @@ void YDynamicsDetector::Configure(const YLevelDetectorSettings& settings) {
   TrueHoldActive = HoldLength >= 2 && settings.TrueHold;
   LimitLevel = settings.LimitLevel;
 
-  const int32_t attackMode = ShapeMode(settings.AttackMode);
-  const int32_t releaseMode = ShapeMode(settings.ReleaseMode);
+  const int32_t attackMode = LevelShapeMode(settings.AttackMode);
+  const int32_t releaseMode = LevelShapeMode(settings.ReleaseMode);
   if (IsCustom(attackMode)) AttackCurve.Build(CustomAttackShape);
   if (IsCustom(releaseMode)) ReleaseCurve.Build(CustomReleaseShape);
   AttackFunction = Shapes[attackMode].Attack;
@@ -270,9 +272,15 @@ void YDynamicsDetector::AttachChannel(YLevelDetector& channel) {
   } else if (ReleaseTimeMode == YReleaseTimeMode::Manual) {
     channel.ReleaseCoefficient = ReleaseCoefficient;
   }
+  // The copies get their room here, so that the audio thread never grows them.
+  for (auto [keep, copy] : {std::pair{KeepLevels, &channel.LevelCopy}, std::pair{KeepGains, &channel.GainCopy}}) {
+    const int32_t room = YAlignedFloatArray::CapacityFor(MaxBlockLength);
+    if (keep && copy->Capacity() < room) copy->SetCapacity(room);
+  }
 }
 
 void YDynamicsDetector::SetMaxBlockLength(int32_t length) {
+  MaxBlockLength = std::max(length, StackBlockLength);
   if (length > StackBlockLength) {
     LogScratch.Resize(length, true);
   } else {
@@ -395,4 +403,155 @@ double YDynamicsDetector::ProcessSample(YLevelDetector& channel, double power) {
   channel.ReleaseCoefficient = ReleaseTimeFunction(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, y);
   channel.Level = FloorLevel < NoFloor ? y : std::max(y, FloorLevel);
   return channel.Level;
+}
+
+// ---- gain half ----
+
+namespace {
+
+// Levels and curve points at or below this count as this in the logarithmic domain.
+constexpr double LogDomainFloor = 1e-30;
+// The X and Y range of a curve in the logarithmic domain: ln(1e-300)..ln(1e300).
+constexpr double LogDomainRange = 690.0;
+// The automatic make-up counts a curve value at 1.0 below this as this.
+constexpr double MakeupFloor = 1e-5;
+// What GetGain adds to a level before it divides by it.
+constexpr double GainLevelOffset = 1.0000000036274937e-15;
+
+// Rewrites every point of the envelope into the domain of the shape mode.
+void ToShapeDomain(YEnvelope& envelope, int32_t mode) {
+  const int32_t n = envelope.GetPointCount();
+  if (mode == YGainShapeMode::Logarithmic) {
+    for (int32_t i = 0; i < n; ++i) {
+      YEnvelopePoint& p = envelope.GetPoint(i);
+      p.x = std::log(std::max(p.x, LogDomainFloor));
+      p.y = std::log(std::max(p.y, LogDomainFloor));
+    }
+    envelope.MinX = envelope.MinY = -LogDomainRange;
+    envelope.MaxX = envelope.MaxY = LogDomainRange;
+    envelope.NormalizePoints();
+  } else if (mode == YGainShapeMode::SquareRoot) {
+    for (int32_t i = 0; i < n; ++i) {
+      YEnvelopePoint& p = envelope.GetPoint(i);
+      p.x = std::sqrt(std::max(p.x, 0.0));
+      p.y = std::sqrt(std::max(p.y, 0.0));
+    }
+  }
+  envelope.MarkChanged();
+}
+
+}  // namespace
+
+void YDynamicsDetector::ConfigureDynamics(YDynamicsDetectorSettings& settings) {
+  Configure(settings);
+  Mix = settings.Mix;
+  DryGain = 1.0 - Mix;
+  InputGain = settings.InputGain;
+  OutputGain = settings.OutputGain;
+  const double w = settings.MakeupWeight;
+  if (w > 1e-8 && settings.TransferCurve.GetPointCount() > 0) {
+    const double v = std::max(settings.TransferCurve.GetValue(1.0), MakeupFloor);
+    OutputGain = OutputGain * (w / v + (1.0 - w));
+  }
+  const double k = InputGain * settings.GainScale * OutputGain;
+  WetGain = settings.Invert ? -(Mix * k) : Mix * k;
+  InverseGain = 1.0 / k;
+
+  ShapeMode = settings.ShapeMode;
+  static constexpr GainFunctionType Functions[] = {GainLinear, GainSquareRoot, GainLogarithmic};
+  if (ShapeMode >= YGainShapeMode::Linear && ShapeMode <= YGainShapeMode::Logarithmic) {
+    GainFunction = SecondGainFunction = Functions[ShapeMode];
+    ToShapeDomain(settings.TransferCurve, ShapeMode);
+    if (settings.SecondCurveEnabled) ToShapeDomain(settings.SecondTransferCurve, ShapeMode);
+  }
+  GainCurve.Build(settings.TransferCurve, false, true);
+  if (settings.SecondCurveEnabled) {
+    if (settings.SecondTransferCurve.GetPointCount() == 0) {
+      settings.SecondTransferCurve = settings.TransferCurve;
+      settings.SecondTransferCurve.MarkChanged();
+    }
+    SecondGainCurve.Build(settings.SecondTransferCurve);
+  }
+}
+
+void YDynamicsDetector::FreeGainCurves() {
+  SecondGainCurve.Reset();
+  GainCurve.Reset();
+}
+
+double YDynamicsDetector::GainLinear(YEnvelopeCurve& curve, double level) { return curve.GetValue(level) / level; }
+
+double YDynamicsDetector::GainSquareRoot(YEnvelopeCurve& curve, double level) {
+  const double root = curve.GetValue(std::sqrt(level));
+  return root * root / level;
+}
+
+double YDynamicsDetector::GainLogarithmic(YEnvelopeCurve& curve, double level) {
+  if (level <= 1e-10) return 1.0;
+  return std::exp(curve.GetValue(std::log(level))) / level;
+}
+
+// Audio thread.
+void YDynamicsDetector::ProcessGain(YLevelDetector& channel, float* values, int32_t count) {
+  if (count <= 0) return;
+  // The copies take what fits the room attaching gave them; never grown here.
+  if (KeepLevels) channel.LevelCopy.Resize(std::min(count, channel.LevelCopy.Capacity()), false);
+  if (KeepGains) channel.GainCopy.Resize(std::min(count, channel.GainCopy.Capacity()), false);
+  double peak = 0.0;
+  for (int32_t done = 0; done < count; done += StackBlockLength) {
+    ProcessGainPiece(channel, values + done, done, std::min(count - done, StackBlockLength));
+    peak = done == 0 ? channel.BlockPeak : std::max(peak, channel.BlockPeak);
+  }
+  if (DetectLevels) channel.BlockPeak = peak;
+}
+
+// Audio thread.
+void YDynamicsDetector::ProcessGainPiece(YLevelDetector& channel, float* v, int32_t offset, int32_t n) {
+  if (DetectLevels) {
+    Process(channel, v, n);
+  } else {
+    YVector::ThresholdLessThanInPlace(v, n, float(LogOffset));
+    channel.Level = v[n - 1];
+  }
+  const auto keep = [offset, n](YAlignedFloatArray& copy, const float* from) {
+    const int32_t room = std::min(n, copy.Count() - offset);
+    if (room > 0) YVector::Copy(from, copy.Data() + offset, room);
+  };
+  if (KeepLevels) keep(channel.LevelCopy, v);
+  YVector::AddConstantInPlace(float(LogOffset), v, n);
+
+  float work[StackBlockLength];
+  float curve[StackBlockLength];
+  switch (ShapeMode) {
+    case YGainShapeMode::Linear:
+      GainCurve.EvaluateArray(curve, v, n);
+      break;
+    case YGainShapeMode::SquareRoot:
+      YVector::Sqrt(v, work, n);
+      GainCurve.EvaluateArray(curve, work, n);
+      YVector::SqrInPlace(curve, n);
+      break;
+    case YGainShapeMode::Logarithmic:
+      YVector::Ln(v, work, n);
+      GainCurve.EvaluateArray(curve, work, n);
+      YVector::Exp(curve, curve, n);
+      break;
+    default:
+      // A mode without a domain of its own: the gain function in use, value by value.
+      for (int32_t i = 0; i < n; ++i) curve[i] = float(GainFunction(GainCurve, v[i]) * v[i]);
+      break;
+  }
+  for (int32_t i = 0; i < n; ++i) v[i] = curve[i] / v[i];
+  if (KeepGains) {
+    keep(channel.GainCopy, v);
+    const int32_t room = std::min(n, channel.GainCopy.Count() - offset);
+    if (room > 0) gKernelTable.ScaleOffsetFloat(channel.GainCopy.Data() + offset, channel.GainCopy.Data() + offset, room, float(Mix), float(DryGain));
+  }
+  gKernelTable.ScaleOffsetFloat(v, v, n, float(WetGain), float(DryGain));
+}
+
+// Audio thread.
+double YDynamicsDetector::GetGain(YLevelDetector& channel, double value) {
+  const double level = ProcessSample(channel, value) + GainLevelOffset;
+  return GainFunction(GainCurve, level) * WetGain + DryGain;
 }

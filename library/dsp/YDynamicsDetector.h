@@ -12,17 +12,20 @@
 //      step functions, with a release time that may adapt to the level and
 //      an optional limit at 1.0 or floor;
 //   6. the channel's state and block peak.
-// This is the level-detection half of the detector of the dynamics
-// processing; the gain half builds on it.
+// The gain half maps a detected level L through a compiled transfer curve to
+// the gain factor DryGain + WetGain * curve(L) / L, the curve evaluated in the
+// domain of the shape mode (linear, square root or logarithmic).
 //
-// Configure and AttachChannel belong to the owner's set-up (they may
-// allocate and take the custom shapes' locks); Process and ProcessSample run
-// on the audio thread, allocate nothing and take no lock.
+// Configure, ConfigureDynamics, AttachChannel and SetMaxBlockLength belong to
+// the owner's set-up (they may allocate and take the envelopes' locks);
+// Process, ProcessSample, ProcessGain and GetGain run on the audio thread,
+// allocate nothing and take no lock.
 
 #include <cstdint>
 
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YLevelDetector.h"
+#include "dsp/YDynamicsDetectorSettings.h"
 #include "dsp/YLevelDetectorSettings.h"
 #include "modulation/envelope/YEnvelope.h"
 #include "modulation/envelope/YEnvelopeCurve.h"
@@ -38,6 +41,8 @@ class YDynamicsDetector {
   // The release coefficient to use from now on, from (parameters p0..p5,
   // channel, current coefficient, level).
   using ReleaseTimeFunctionType = double (*)(const double* p, YLevelDetector& channel, double u, double level);
+  // The gain curve(L) / L of a compiled transfer curve at level L.
+  using GainFunctionType = double (*)(YEnvelopeCurve& curve, double level);
 
   // Blocks up to this length keep their logarithms on the stack.
   static constexpr int32_t StackBlockLength = 1024;
@@ -49,7 +54,7 @@ class YDynamicsDetector {
   YDynamicsDetector();
   YDynamicsDetector(const YDynamicsDetector&) = delete;
   YDynamicsDetector& operator=(const YDynamicsDetector&) = delete;
-  ~YDynamicsDetector() = default;
+  ~YDynamicsDetector() { FreeGainCurves(); }
 
   // Both custom shapes flat at 1 on a Y range of 0..4: the custom modes then
   // behave like the plain one-poles.
@@ -59,11 +64,19 @@ class YDynamicsDetector {
   // Modes out of range count as their defaults ("Fast", "Manual"); negative
   // or undefined times as 0.
   void Configure(const YLevelDetectorSettings& settings);
-  // Set-up: prepares a channel after Configure (window lengths, coefficients).
+  // Set-up: Configure, then the gain half: make-up, mix and gains, the gain
+  // functions of the shape mode and the compiled transfer curves. Rewrites
+  // the settings' envelopes into the shape mode's domain.
+  void ConfigureDynamics(YDynamicsDetectorSettings& settings);
+  // Releases both compiled transfer curves.
+  void FreeGainCurves();
+  // Set-up: prepares a channel after Configure (window lengths, coefficients,
+  // and the level and gain copies when they are kept).
   void AttachChannel(YLevelDetector& channel);
   // Set-up: blocks longer than StackBlockLength up to this length take the
   // logarithms of stage 4 from a buffer of the detector instead of the stack;
-  // longer ones are processed in chunks.
+  // longer ones are processed in chunks. Channels attached afterwards keep
+  // level and gain copies of this length when asked to.
   void SetMaxBlockLength(int32_t length);
 
   // Audio thread: replaces count power values in place by the levels.
@@ -72,6 +85,19 @@ class YDynamicsDetector {
   // limits to 1.0 whatever the floor, counts a floor of exactly 1e-5 as a
   // floor and leaves BlockPeak alone.
   double ProcessSample(YLevelDetector& channel, double power);
+  // Audio thread: replaces count side-chain values in place by gain factors,
+  // in pieces of StackBlockLength whose work arrays lie on the stack. The
+  // kept copies hold as much of the block as attaching gave them room for.
+  void ProcessGain(YLevelDetector& channel, float* values, int32_t count);
+  // Audio thread: the gain factor of one side-chain value.
+  double GetGain(YLevelDetector& channel, double value);
+
+  // The gain functions by shape mode (level > 0; the logarithmic one gives 1
+  // at levels up to 1e-10). Each looks the curve up through its cached
+  // segment, bounded by the last segment whatever the level.
+  static double GainLinear(YEnvelopeCurve& curve, double level);
+  static double GainSquareRoot(YEnvelopeCurve& curve, double level);
+  static double GainLogarithmic(YEnvelopeCurve& curve, double level);
 
   // ---- derived from the settings ----
   double SampleRate = 0.0;
@@ -106,6 +132,29 @@ class YDynamicsDetector {
   // detector never takes it.
   YLockable* ProcessingLock = nullptr;
 
+  // ---- gain half, derived by ConfigureDynamics ----
+  double Mix = 1.0;
+  double DryGain = 0.0;
+  double InputGain = 1.0;
+  // The settings' output gain times the make-up factor.
+  double OutputGain = 1.0;
+  // Mix * InputGain * GainScale * OutputGain, negated when inverted.
+  double WetGain = 1.0;
+  double InverseGain = 1.0;
+  // ProcessGain keeps each block's levels (LevelCopy) and mixed gains
+  // (GainCopy) in the channel, for displays.
+  bool KeepLevels = false;
+  bool KeepGains = false;
+  int32_t ShapeMode = YGainShapeMode::SquareRoot;
+  YEnvelopeCurve GainCurve;
+  YEnvelopeCurve SecondGainCurve;
+  GainFunctionType GainFunction = GainLinear;
+  GainFunctionType SecondGainFunction = GainLinear;
+  // When false, ProcessGain takes its input as the level.
+  bool DetectLevels = true;
+  // The side-chain detector skips its side-chain, look-ahead and settle test.
+  bool NoSideChain = false;
+
  private:
   // Stages 1 to 6 over one block; logs has room for count values.
   void ProcessBlock(YLevelDetector& channel, float* samples, int32_t count, float* logs);
@@ -113,6 +162,12 @@ class YDynamicsDetector {
   void AverageBlock(YLevelDetector& channel, float* samples, int32_t count) const;
   bool HasSimpleHold() const { return HoldLength >= 1 && !TrueHoldActive; }
 
+  // One piece of ProcessGain (count up to StackBlockLength) starting at
+  // offset in the block.
+  void ProcessGainPiece(YLevelDetector& channel, float* values, int32_t offset, int32_t count);
+
   // Logarithms of stage 4 for blocks above StackBlockLength.
   YAlignedFloatArray LogScratch;
+  // The longest block set-up prepared for.
+  int32_t MaxBlockLength = StackBlockLength;
 };

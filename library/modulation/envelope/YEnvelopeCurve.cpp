@@ -271,7 +271,10 @@ double YEnvelopeCurve::GetValue(double x) {
   const int32_t count = Segments.GetCount();
   if (count == 0) return 0.0;
   int32_t k = std::min(LookupIndex, count - 1);
-  if (x < LookupPosition) {
+  // Walks back also when either position is not comparable, so that one NaN
+  // does not leave the lookup stuck at a later segment; the forward walk stops
+  // at the last segment whatever x is.
+  if (!(x >= LookupPosition)) {
     while (k > 0 && x < Segments[k - 1].End()) --k;
   }
   while (k < count - 1 && x >= Segments[k].End()) ++k;

@@ -1,0 +1,250 @@
+// The gain half of the dynamics detector: transfer curves compiled in the
+// three domains against the curve's own values, the mix, inversion and
+// make-up, the cached segment search at its edges, and the block path's
+// pieces and copies without allocation.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/CountingAllocator.h"
+#include "dsp/YDynamicsDetector.h"
+
+namespace {
+
+constexpr int32_t Modes[] = {YGainShapeMode::Linear, YGainShapeMode::SquareRoot, YGainShapeMode::Logarithmic};
+
+void AddPoint(YEnvelope& envelope, double x, double y) { envelope.AppendPoint(std::make_unique<YEnvelopePoint>(x, y, 0.0)); }
+
+// Settings at their defaults with no averaging or hold, so a power's level
+// follows the power's square root at once.
+YDynamicsDetectorSettings GainSettings(int32_t mode, std::initializer_list<std::pair<double, double>> points) {
+  YDynamicsDetectorSettings settings;
+  settings.SetDefaults();
+  settings.SampleRate = 48000.0;
+  settings.Attack = 0.0;
+  settings.Release = 0.0;
+  settings.ShapeMode = mode;
+  for (auto [x, y] : points) AddPoint(settings.TransferCurve, x, y);
+  settings.TransferCurve.Validate();
+  return settings;
+}
+
+// A curve that is unity up to 0.1 and rises by a quarter above it.
+const std::initializer_list<std::pair<double, double>> Knee = {{0.0, 0.0}, {0.1, 0.1}, {1.0, 0.17782794100389226}};
+
+// The curve's value at x when its points are joined by straight lines in the
+// domain of the shape mode (what the detector compiles).
+double DomainValue(int32_t mode, const std::vector<std::pair<double, double>>& points, double x) {
+  const auto to = [mode](double v) {
+    return mode == YGainShapeMode::Logarithmic ? std::log(std::max(v, 1e-30)) : mode == YGainShapeMode::SquareRoot ? std::sqrt(v) : v;
+  };
+  const auto from = [mode](double v) {
+    return mode == YGainShapeMode::Logarithmic ? std::exp(v) : mode == YGainShapeMode::SquareRoot ? v * v : v;
+  };
+  for (size_t i = 1; i < points.size(); ++i) {
+    if (x <= points[i].first) {
+      const double x0 = to(points[i - 1].first), x1 = to(points[i].first);
+      const double y0 = to(points[i - 1].second), y1 = to(points[i].second);
+      return from(y0 + (y1 - y0) * (to(x) - x0) / (x1 - x0));
+    }
+  }
+  return points.back().second;
+}
+
+class GainModeTest : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(GainModeTest, StraightCurveIsUnityUpToFullLevelAndHoldsAbove) {
+  auto settings = GainSettings(GetParam(), {{0.0, 0.0}, {1.0, 1.0}});
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(settings);
+  for (double level : {1e-6, 0.001, 0.25, 0.5, 0.999, 1.0}) {
+    EXPECT_NEAR(detector.GainFunction(detector.GainCurve, level), 1.0, 1e-6) << level;
+  }
+  for (double level : {1.5, 4.0, 100.0}) {
+    EXPECT_NEAR(detector.GainFunction(detector.GainCurve, level), 1.0 / level, 1e-9) << level;
+  }
+}
+
+TEST_P(GainModeTest, GainIsTheCurveOverTheLevelInEachDomain) {
+  const int32_t mode = GetParam();
+  auto settings = GainSettings(mode, Knee);
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(settings);
+  detector.DetectLevels = false;
+  YLevelDetector channel;
+  detector.AttachChannel(channel);
+  const std::vector<std::pair<double, double>> points(Knee);
+  std::vector<float> levels = {0.01f, 0.05f, 0.1f, 0.2f, 0.5f, 0.9f, 1.0f};
+  std::vector<float> block = levels;
+  detector.ProcessGain(channel, block.data(), int32_t(block.size()));
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const double level = levels[i];
+    const double expected = DomainValue(mode, points, level) / level;
+    EXPECT_NEAR(detector.GainFunction(detector.GainCurve, level), expected, 1e-6) << level;
+    EXPECT_NEAR(block[i], expected, 1e-5) << level;
+  }
+}
+
+TEST_P(GainModeTest, SilentBlockWithoutDetectionGivesFiniteGains) {
+  auto settings = GainSettings(GetParam(), Knee);
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(settings);
+  detector.DetectLevels = false;
+  YLevelDetector channel;
+  detector.AttachChannel(channel);
+  std::vector<float> block(64, 0.0f);
+  block[3] = -1.0f;
+  detector.ProcessGain(channel, block.data(), 64);
+  for (float g : block) EXPECT_TRUE(std::isfinite(g)) << g;
+  EXPECT_FLOAT_EQ(float(channel.Level), 1e-15f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Domains, GainModeTest, ::testing::ValuesIn(Modes));
+
+TEST(DynamicsGainTest, MixAndInversion) {
+  struct Case {
+    double Mix;
+    bool Invert;
+    double Scale;  // expected gain = Scale * g(L) + Offset
+    double Offset;
+  };
+  const Case cases[] = {{0.0, false, 0.0, 1.0}, {0.0, true, 0.0, 1.0}, {1.0, true, -1.0, 0.0}, {0.25, false, 0.25, 0.75}};
+  for (const Case& c : cases) {
+    auto settings = GainSettings(YGainShapeMode::Linear, Knee);
+    settings.Mix = c.Mix;
+    settings.Invert = c.Invert;
+    YDynamicsDetector detector;
+    detector.ConfigureDynamics(settings);
+    detector.DetectLevels = false;
+    YLevelDetector channel;
+    detector.AttachChannel(channel);
+    std::vector<float> block = {0.01f, 0.3f, 0.8f, 2.0f};
+    const std::vector<float> levels = block;
+    detector.ProcessGain(channel, block.data(), 4);
+    for (size_t i = 0; i < levels.size(); ++i) {
+      const double g = detector.GainFunction(detector.GainCurve, levels[i]);
+      EXPECT_NEAR(block[i], c.Scale * g + c.Offset, 1e-5) << c.Mix << " " << c.Invert << " " << levels[i];
+    }
+  }
+}
+
+TEST(DynamicsGainTest, AutomaticMakeup) {
+  struct Case {
+    double ValueAtOne;
+    double Weight;
+    double Factor;
+  };
+  const Case cases[] = {{0.5, 1.0, 2.0}, {0.5, 0.5, 1.5}, {1e-7, 1.0, 1e5}, {0.5, 1e-9, 1.0}, {0.5, 0.0, 1.0}};
+  for (const Case& c : cases) {
+    auto settings = GainSettings(YGainShapeMode::SquareRoot, {{0.0, 0.0}, {1.0, c.ValueAtOne}});
+    settings.MakeupWeight = c.Weight;
+    settings.OutputGain = 2.0;
+    settings.InputGain = 0.5;
+    settings.GainScale = 3.0;
+    YDynamicsDetector detector;
+    detector.ConfigureDynamics(settings);
+    EXPECT_NEAR(detector.OutputGain, 2.0 * c.Factor, 1e-9 * c.Factor) << c.ValueAtOne << " " << c.Weight;
+    EXPECT_NEAR(detector.WetGain, 0.5 * 3.0 * 2.0 * c.Factor, 1e-9 * c.Factor);
+    EXPECT_NEAR(detector.InverseGain, 1.0 / (0.5 * 3.0 * 2.0 * c.Factor), 1e-9);
+  }
+  // No points: no make-up.
+  YDynamicsDetectorSettings empty;
+  empty.SetDefaults();
+  empty.SampleRate = 48000.0;
+  empty.MakeupWeight = 1.0;
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(empty);
+  EXPECT_EQ(detector.OutputGain, 1.0);
+}
+
+TEST(DynamicsGainTest, EmptySecondCurveIsACopyOfTheFirst) {
+  for (int32_t mode : Modes) {
+    auto settings = GainSettings(mode, Knee);
+    settings.SecondCurveEnabled = true;
+    YDynamicsDetector detector;
+    detector.ConfigureDynamics(settings);
+    ASSERT_EQ(settings.SecondTransferCurve.GetPointCount(), settings.TransferCurve.GetPointCount());
+    for (double level : {0.02, 0.1, 0.4, 1.0, 3.0}) {
+      EXPECT_EQ(detector.SecondGainFunction(detector.SecondGainCurve, level), detector.GainFunction(detector.GainCurve, level));
+    }
+  }
+}
+
+TEST(DynamicsGainTest, LogarithmicDomainPointsAndSmallLevels) {
+  auto settings = GainSettings(YGainShapeMode::Logarithmic, Knee);
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(settings);
+  EXPECT_EQ(settings.TransferCurve.MinX, -690.0);
+  EXPECT_EQ(settings.TransferCurve.MaxY, 690.0);
+  EXPECT_NEAR(settings.TransferCurve.GetPoint(0).x, std::log(1e-30), 1e-9);
+  EXPECT_NEAR(settings.TransferCurve.GetPoint(1).y, std::log(0.1), 1e-12);
+  EXPECT_EQ(YDynamicsDetector::GainLogarithmic(detector.GainCurve, 1e-10), 1.0);
+  EXPECT_EQ(YDynamicsDetector::GainLogarithmic(detector.GainCurve, 0.0), 1.0);
+}
+
+// The cached segment search: forward steps, a drop back, and levels past
+// every segment stop at the last one.
+TEST(DynamicsGainTest, CachedSegmentSearch) {
+  auto settings = GainSettings(YGainShapeMode::Linear, {{0.0, 0.0}, {0.25, 0.25}, {0.5, 0.4}, {0.75, 0.5}, {1.0, 0.6}});
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(settings);
+  YEnvelopeCurve& curve = detector.GainCurve;
+  const int32_t last = curve.GetSegmentCount() - 1;
+  ASSERT_GE(last, 3);
+  int32_t previous = curve.GetLookupIndex();
+  for (double level : {0.1, 0.3, 0.6, 0.9}) {
+    YDynamicsDetector::GainLinear(curve, level);
+    EXPECT_GT(curve.GetLookupIndex(), previous) << level;
+    previous = curve.GetLookupIndex();
+  }
+  EXPECT_NEAR(YDynamicsDetector::GainLinear(curve, 0.1), 1.0, 1e-12);
+  EXPECT_LT(curve.GetLookupIndex(), previous);
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(YDynamicsDetector::GainLinear(curve, inf), 0.0);
+  EXPECT_EQ(curve.GetLookupIndex(), last);
+  YDynamicsDetector::GainLinear(curve, std::nan(""));
+  EXPECT_LE(curve.GetLookupIndex(), last);
+  EXPECT_NEAR(YDynamicsDetector::GainLinear(curve, 0.6), 0.44 / 0.6, 1e-12);
+}
+
+// Long blocks go in pieces; the copies hold what attaching made room for and
+// nothing allocates on the way.
+TEST(DynamicsGainTest, LongBlocksAndCopiesWithoutAllocation) {
+  auto settings = GainSettings(YGainShapeMode::SquareRoot, Knee);
+  settings.Mix = 0.5;
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(settings);
+  detector.KeepLevels = true;
+  detector.KeepGains = true;
+  detector.SetMaxBlockLength(4096);
+  YLevelDetector channel;
+  detector.AttachChannel(channel);
+  std::vector<float> block(3000), longer(6000);
+  for (size_t i = 0; i < longer.size(); ++i) longer[i] = float(0.5 + 0.4 * std::sin(double(i) * 0.01));
+  std::copy(longer.begin(), longer.begin() + 3000, block.begin());
+  std::vector<float> expected(longer.size());
+  {
+    YLevelDetector probe;
+    detector.AttachChannel(probe);
+    for (size_t i = 0; i < longer.size(); ++i) expected[i] = float(detector.GetGain(probe, longer[i]));
+  }
+  CountingAllocator::Scope scope;
+  detector.ProcessGain(channel, block.data(), 3000);
+  EXPECT_EQ(channel.LevelCopy.Count(), 3000);
+  EXPECT_EQ(channel.GainCopy.Count(), 3000);
+  for (int32_t i = 0; i < 3000; i += 97) {
+    EXPECT_NEAR(block[i], expected[i], 2e-5) << i;
+    EXPECT_NEAR(channel.LevelCopy[i], std::sqrt(longer[i]), 1e-5) << i;
+    EXPECT_NEAR(channel.GainCopy[i], block[i], 1e-6) << i;  // Mix * g + 1 - Mix with WetGain = Mix
+  }
+  detector.ProcessGain(channel, longer.data(), 6000);
+  EXPECT_EQ(channel.GainCopy.Count(), 4096);
+  EXPECT_EQ(scope.Allocations(), 0);
+}
+
+}  // namespace
