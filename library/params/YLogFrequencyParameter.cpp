@@ -5,8 +5,9 @@
 #include "params/YValueFormat.h"
 
 bool YLogFrequencyValue::SetFromPeriod(double seconds) {
-  if (!(seconds > 0.0)) return false;
-  return Write(std::log10(1.0 / seconds));
+  if (!(seconds > 1e-10)) return false;
+  Write(std::log10(1.0 / seconds));
+  return true;
 }
 
 YString YLogFrequencyValue::NumberToText(double number) const { return FormatLogFrequency(number); }

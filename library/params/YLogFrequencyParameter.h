@@ -13,8 +13,10 @@ class YLogFrequencyValue : public YDoubleValue {
 
   using YDoubleValue::YDoubleValue;
 
-  // The frequency of a period: log10(1 / seconds), for a period above 0.
+  // The frequency of a period: log10(1 / seconds), for a period above 1e-10.
   bool SetFromPeriod(double seconds) override;
+  // The value-entry dialog offers the note-to-frequency panel.
+  bool HasNotePanel() const { return true; }
 
  protected:
   YString NumberToText(double number) const override;

@@ -33,21 +33,6 @@ bool YDecibelGainValue::ReadDisplayText(YTextView text, double& number) const {
   return true;
 }
 
-bool YLogFrequencyValue::SetFromPeriod(double seconds) {
-  if (!(seconds > Tolerance)) return false;
-  Write(std::log10(1.0 / seconds));
-  return true;
-}
-
-YString YLogFrequencyValue::NumberToText(double number) const { return FormatFrequency(std::pow(10.0, number)); }
-
-bool YLogFrequencyValue::ReadDisplayText(YTextView text, double& number) const {
-  const double hertz = ParseFrequency(text);
-  if (!(hertz > 0.0)) return false;
-  number = std::log10(hertz);
-  return true;
-}
-
 // ---- ranged values: tempo, semitones ----
 
 void YTempoValue::Init(const YValueStore& store, double min, double max) {

@@ -9,6 +9,7 @@
 
 #include "params/YDoubleValue.h"
 #include "params/YIntValue.h"
+#include "params/YLogFrequencyParameter.h"
 
 // A phase 0..1 shown as degrees with the percent, "90° (25.0%)"; typed in
 // degrees.
@@ -25,22 +26,6 @@ class YPhaseValue : public YDoubleValue {
 class YDecibelGainValue : public YDoubleValue {
  public:
   using YDoubleValue::YDoubleValue;
-
- protected:
-  YString NumberToText(double number) const override;
-  bool ReadDisplayText(YTextView text, double& number) const override;
-};
-
-// The decimal logarithm of a frequency, shown and typed as that frequency.
-// A typed frequency that is not above 0 is refused.
-class YLogFrequencyValue : public YDoubleValue {
- public:
-  using YDoubleValue::YDoubleValue;
-
-  // The frequency of a period: log10(1 / seconds) for a period above 1e-10.
-  bool SetFromPeriod(double seconds) override;
-  // The value-entry dialog offers the note-to-frequency panel.
-  bool HasNotePanel() const { return true; }
 
  protected:
   YString NumberToText(double number) const override;

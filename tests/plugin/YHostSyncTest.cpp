@@ -105,8 +105,9 @@ TEST_F(HostSyncTest, StoreEncodesTheLengthFromTheWholeNote) {
     YXmlNode node(YString("Sync"));
     sync.Store(YSettingsArchive(Storing, node));
     EXPECT_EQ(node.GetAttributeCount(), c.Attributes) << c.Name;
-    if (node.HasAttribute(YHashedName(YString("Length"))))
+    if (node.HasAttribute(YHashedName(YString("Length")))) {
       EXPECT_EQ(node.GetAttribute().GetInt(), c.StoredLength) << c.Name;
+    }
 
     Set(5, 1, 7);
     sync.Phase.GetDoubleValue().SetNumber(0.9);
