@@ -100,15 +100,25 @@ class YDrawerToYBitmap : public YDrawer {
   void FillRoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) override;
   void Circle(YPoint centre, int32_t radius, YColor color, int32_t blend) override;
   void FillCircle(YPoint centre, int32_t radius, YColor color, int32_t blend) override;
+  // Triangles and polygons (YDrawerToYBitmapPolygons.cpp) are closed contours
+  // filled under the non-zero winding rule, boundary pixels included, each
+  // pixel once, at the colour's alpha (graphics/raster/YPolygonLoops.h).
   void FillTriangle(YPoint a, YPoint b, YPoint c, YColor color, int32_t blend) override;
   // One segment between each two consecutive points that differ (by 1e-10
   // or more in x or y for PolyLineF), each leaving the target's line position
   // at its end. The chain counter is not touched.
   void PolyLine(const YPointArray& points, const YLineStyle& style, YPoint offset) override;
   void PolyLineF(const YPointFArray& points, const YLineStyle& style, YPoint offset) override;
+  // The offset is added to each point first; FillPolygonF then truncates
+  // each coordinate toward zero (NaN and values beyond the 32-bit range held
+  // at its ends).
   void FillPolygon(const YPointArray& points, YColor color, int32_t blend, YPoint offset) override;
   void FillPolygonF(const YPointFArray& points, YColor color, int32_t blend, YPoint offset) override;
+  // PolyLineF under another name.
   void PaintHorizontalPolyLine(const YPointFArray& points, const YLineStyle& style, YPoint offset) override;
+  // The graphs append their closing points to the caller's list, fill it
+  // through FillPolygonF (the source's BaseColor (0) for the whole area) and
+  // cut the list back to its own count, also when the fill throws.
   void PaintHorizontalGraph(YPointFArray& points, int32_t baseline, YGraphColorSource& colors, int32_t blend,
                             YPoint offset) override;
   void PaintHorizontalIntervalGraph(YPointFArray& upper, const YPointFArray& lower, YColor color, int32_t blend,
