@@ -9,11 +9,17 @@
 #include "graphics/YControlDrawer.h"
 #include "graphics/YFont.h"
 #include "graphics/YOffsetDrawer.h"
+#include "gui/editors/YGraphColorSource.h"
 
 namespace {
 
-// Stands for a graph colour source: forwarding drawers only hand it through.
-struct ColorSource {};
+// A graph colour source: forwarding drawers only hand it through.
+struct ColorSource : YGraphColorSource {
+  bool IsUniform() override { return true; }
+  YColor ColorAt(double) override { return YColor{}; }
+  YColor BaseColor(double) override { return YColor{}; }
+  void ScaleAlpha(float) override {}
+};
 
 // A window drawer, a control drawer at (100, 50) on it, and an offset drawer
 // at (-5, 0) inside the control: calls through the inner drawer reach the
@@ -36,8 +42,7 @@ class YForwardingDrawers : public ::testing::Test {
   YOffsetDrawer Inner{&Control, YPoint{-5, 0}};
   YBitmap Bitmap;
   YAlphaMask Mask;
-  ColorSource Source;
-  YGraphColorSource& Colors = *reinterpret_cast<YGraphColorSource*>(&Source);
+  ColorSource Colors;
   YPointArray Points;
   YPointFArray PointsF;
 };

@@ -45,8 +45,9 @@ struct YPolygonEdge {
   bool operator==(const YPolygonEdge&) const = default;
 };
 
-// Edge lists live on the heap (one edge inline), 32-byte aligned.
-using YPolygonEdgeList = YArray<YPolygonEdge, 1, true>;
+// Edge lists: up to eight edges inline (a triangle or a frame allocates
+// nothing), more on the heap, 32-byte aligned.
+using YPolygonEdgeList = YArray<YPolygonEdge, 8, true>;
 
 // Appends the edge of the segment from p to q: nothing for a horizontal one.
 void AppendPolygonEdge(YPolygonEdgeList& edges, YPoint p, YPoint q);

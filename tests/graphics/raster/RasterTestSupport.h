@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "graphics/YBitmap.h"
@@ -34,4 +35,19 @@ inline YBitmap NamedSource(int32_t width, int32_t height) {
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) source.SetPixel(x, y, Q(uint8_t(x), uint8_t(y), 200));
   return source;
+}
+
+// A target that 32-bit drawing must leave alone: an 8 x 6 bitmap in palette
+// mode, every index 7, marked unchanged.
+inline void MakePaletteTarget(YBitmap& bitmap) {
+  bitmap.CreatePalette(8, 6);
+  std::memset(bitmap.GetIndexPlane(), 7, 48);
+  bitmap.ClearChanged();
+}
+
+// Whether a palette target is still as MakePaletteTarget left it.
+inline bool IsUntouchedPaletteTarget(const YBitmap& bitmap) {
+  for (int32_t i = 0; i < 48; ++i)
+    if (bitmap.GetIndexPlane()[i] != 7) return false;
+  return !bitmap.IsChanged();
 }

@@ -274,9 +274,7 @@ TEST(YDrawerToYBitmapLines, DrawsAndMarksOnlyWhenItWrites) {
 
 TEST(YDrawerToYBitmapLines, PaletteOrMissingTargetDrawsNothing) {
   YBitmap bitmap;
-  bitmap.CreatePalette(8, 6);
-  std::memset(bitmap.GetIndexPlane(), 7, 48);
-  bitmap.ClearChanged();
+  MakePaletteTarget(bitmap);
   YDrawerToYBitmap drawer(&bitmap), none(nullptr);
   YPointArray points;
   points.Add(YPoint{0, 0});
@@ -294,8 +292,7 @@ TEST(YDrawerToYBitmapLines, PaletteOrMissingTargetDrawsNothing) {
       d->PolyLineF(pointsF, Pen(Ink, mode), YPoint{});
     }
   }
-  for (int32_t i = 0; i < 48; ++i) EXPECT_EQ(bitmap.GetIndexPlane()[i], 7);
-  EXPECT_FALSE(bitmap.IsChanged());
+  EXPECT_TRUE(IsUntouchedPaletteTarget(bitmap));
 }
 
 // ---- polylines ----

@@ -119,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Slots, Dispatcher, testing::ValuesIn(DispatchCases),
 
 TEST(YDrawerToYBitmap, PaletteOrMissingTargetDrawsNothing) {
   YBitmap bitmap;
-  bitmap.CreatePalette(8, 6);
-  std::memset(bitmap.GetIndexPlane(), 7, 48);
-  bitmap.ClearChanged();
+  MakePaletteTarget(bitmap);
   YDrawerToYBitmap drawer(&bitmap);
   YDrawerToYBitmap none(nullptr);
   for (Slot slot : Slots) {
@@ -130,8 +128,7 @@ TEST(YDrawerToYBitmap, PaletteOrMissingTargetDrawsNothing) {
       Draw(none, slot, YRect{0, 0, 7, 5}, Q(1, 2, 3), blend);
     }
   }
-  for (int32_t i = 0; i < 48; ++i) EXPECT_EQ(bitmap.GetIndexPlane()[i], 7);
-  EXPECT_FALSE(bitmap.IsChanged());
+  EXPECT_TRUE(IsUntouchedPaletteTarget(bitmap));
 }
 
 TEST(YDrawerToYBitmap, EmptyClipDrawsNothing) {

@@ -633,9 +633,7 @@ TEST(YRoundShapes, NegativeOutlineRadiusIsZero) {
 
 TEST(YRoundShapes, PaletteOrMissingTargetDrawsNothing) {
   YBitmap bitmap;
-  bitmap.CreatePalette(8, 6);
-  std::memset(bitmap.GetIndexPlane(), 7, 48);
-  bitmap.ClearChanged();
+  MakePaletteTarget(bitmap);
   YDrawerToYBitmap drawer(&bitmap);
   YDrawerToYBitmap none(nullptr);
   for (const Shape& shape : {Outline(0, 0, 7, 5, 2), Fill(0, 0, 7, 5, 2), Circle(3, 3, 2), Disc(3, 3, 2), Circle(3, 3, 0)}) {
@@ -646,8 +644,7 @@ TEST(YRoundShapes, PaletteOrMissingTargetDrawsNothing) {
   }
   drawer.SetPixel(YPoint{1, 1}, Q(1, 2, 3));
   none.SetPixel(YPoint{1, 1}, Q(1, 2, 3));
-  for (int32_t i = 0; i < 48; ++i) EXPECT_EQ(bitmap.GetIndexPlane()[i], 7);
-  EXPECT_FALSE(bitmap.IsChanged());
+  EXPECT_TRUE(IsUntouchedPaletteTarget(bitmap));
 }
 
 // ---- SetPixel and the circle's centre pixel ----
