@@ -2,6 +2,7 @@
 
 #include "graphics/raster/YPolygonLoops.h"
 
+#include <algorithm>
 #include <climits>
 
 void AppendPolygonEdge(YPolygonEdgeList& edges, YPoint p, YPoint q) {
@@ -88,10 +89,10 @@ void YPolygonScan::CollectRuns(int32_t y) {
   Runs.Clear(false, false);
   const YPolygonEdge* active = Active.GetData();
   const int32_t count = Active.GetCount();
-  int64_t free = Clip.Left;
+  int64_t firstFree = Clip.Left;
   int32_t k = 0;
   while (k < count) {
-    const int64_t s = std::max((int64_t(active[k].XFixed) + 0xFFFF) >> 16, free);
+    const int64_t s = std::max((int64_t(active[k].XFixed) + 0xFFFF) >> 16, firstFree);
     if (s > Clip.Right) return;
     int64_t sum = Weight(active[k], y);
     int32_t c = k;
@@ -99,11 +100,11 @@ void YPolygonScan::CollectRuns(int32_t y) {
     while (sum != 0 && c + 1 < count) sum += Weight(active[++c], y);
     const int64_t e0 = active[c].XFixed >> 16;
     if (e0 < Clip.Left) {
-      free = s;
+      firstFree = s;
     } else {
       const int64_t e = std::max(std::min(e0, int64_t(Clip.Right)), s);
       Runs.Add(Run{int32_t(s), int32_t(e)});
-      free = e + 1;
+      firstFree = e + 1;
     }
     k = c + 1;
   }

@@ -20,7 +20,6 @@
 // beside a span of zero width is painted: the builders append the closing
 // segment (last point to first) first, then the others in list order.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "core/YArray.h"
