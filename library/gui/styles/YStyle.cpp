@@ -340,12 +340,12 @@ void YStyle::ReadMetrics(const YXmlNode& root) {
 }
 
 void YStyle::ReadStandardBitmaps(const YXmlNode& root) {
-  const bool invert = ReadInteger(root, "invertbitmaps", 0) != 0;
+  InvertBitmaps = ReadInteger(root, "invertbitmaps", 0) != 0;
   for (int32_t i = 0; i < BitmapCount; ++i) {
     YString name("bitmap");
     name.Append(Text(BitmapNames[i]).View());
     LoadBitmapResource(Bitmaps[i], name, true);
-    if (invert) Bitmaps[i].Invert();
+    if (InvertBitmaps) Bitmaps[i].Invert();
   }
 }
 
