@@ -57,11 +57,19 @@ inline std::string MakeTga(const Image& image) {
 class ElementFixture : public StyleTest::StyleFixture {
  protected:
   // A style over its own definition, initialised for the fixture's module.
-  // raw resources are stored as given (their bytes are the resource).
+  // raw resources are stored as given (their bytes are the resource);
+  // sections is a fragment whose root's children become sections of the
+  // definition.
   YTexturedStyle& MakeStyle(const Attributes& root, const std::vector<Image>& images = {},
-                            const std::vector<std::pair<std::string, std::string>>& raw = {}) {
+                            const std::vector<std::pair<std::string, std::string>>& raw = {},
+                            const std::string& sections = {}) {
     auto library = std::make_unique<YResourceLibrary>();
     FillDefinition(*library, root);
+    if (!sections.empty()) {
+      const YXmlNode& fragment = Parse(sections);
+      for (const YXmlNode* child = fragment.GetFirstSubItem(); child != nullptr; child = child->GetNext())
+        library->AddSubItem(child->GetName()).CopyFrom(*child);
+    }
     library->ReadIndex();
     for (const Image& image : images) {
       const std::string tga = MakeTga(image);
