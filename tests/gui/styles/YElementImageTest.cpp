@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <zlib.h>
+
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YElementImage.h"
 #include "system/StreamTestSupport.h"
@@ -208,6 +210,37 @@ TEST_F(ElementImageTest, FrameStripsStoredAsDifferences) {
     EXPECT_EQ(Rgba(bitmap.GetPixel(i % 2, 2 + i / 2)), expected[i]) << i;
   }
   EXPECT_EQ(look.bitmaps[0].GetFrameCount(), 2);
+}
+
+// zlib's own compress() (Debian's zlib) writes the stream the reader inflates.
+std::string Deflate(const std::string& bytes) {
+  uLongf size = compressBound(uLong(bytes.size()));
+  std::string out(size, '\0');
+  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                     uLong(bytes.size())),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+
+TEST_F(ElementImageTest, FrameStripsWithTheirAlphaApart) {
+  // Two frames of 2 x 2; the alpha of the second stored as differences (bias
+  // 128) from the first frame's alpha, the colour bytes used as stored.
+  ElementTest::Image strip = Plain("strip", 2, 4, YColor::FromRgba(9, 8, 7, 255));
+  const std::string alpha = {10, 20, 30, 40, char(133), char(123), char(128), 0};
+  YTexturedStyle& style = MakeStyle({}, {strip, Plain("short", 2, 4, White)},
+                                    {{"stripalpha", Deflate(alpha)}, {"shortalpha", Deflate(alpha.substr(0, 7))}});
+  YElementImage& look = Look(style, R"(<normal><image id="strip" knobcompression="2"/></normal>)");
+  const YBitmap& bitmap = look.bitmaps[0].bitmap;
+  const int expected[8] = {10, 20, 30, 40, 15, 15, 30, 168};
+  for (int32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(bitmap.GetPixel(i % 2, i / 2).Alpha, expected[i]) << i;
+    EXPECT_EQ(bitmap.GetPixel(i % 2, i / 2).Red, 9);
+  }
+  EXPECT_EQ(StreamTest::RaisedMessage([&] { Look(style, R"(<normal><image id="short" knobcompression="2"/></normal>)"); }),
+            "Could not read the required data from stream.");
+  EXPECT_EQ(StreamTest::RaisedMessage([&] { Look(style, R"(<normal><image id="nothing" knobcompression="2"/></normal>)"); }),
+            "Cannot find requested resource (nothingalpha).");
 }
 
 TEST_F(ElementImageTest, EmptyStripsHaveNoFrames) {
