@@ -10,6 +10,7 @@
 #include "core/YStringArray.h"
 #include "graphics/YColorConversion.h"
 #include "graphics/YFontFace.h"
+#include "gui/styles/YElementAttributes.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
 #include "system/YLibraryState.h"
@@ -257,13 +258,11 @@ bool YStyle::SettingsMatch(const YXmlNode& settings) {
 bool YStyle::Has(const YXmlNode& node, const char* key) { return node.HasAttribute(Key(key)); }
 
 int32_t YStyle::ReadInteger(const YXmlNode& node, const char* key, int32_t defaultValue) {
-  const YXmlAttribute* attribute = node.FindAttribute(Key(key));
-  return attribute != nullptr ? attribute->GetValue().GetInt() : defaultValue;
+  return ReadElementInt(node, Key(key), defaultValue);
 }
 
 double YStyle::ReadDouble(const YXmlNode& node, const char* key, double defaultValue) {
-  const YXmlAttribute* attribute = node.FindAttribute(Key(key));
-  return attribute != nullptr ? attribute->GetValue().GetDouble() : defaultValue;
+  return ReadElementDouble(node, Key(key), defaultValue);
 }
 
 YString YStyle::ReadText(const YXmlNode& node, const char* key) {
@@ -340,12 +339,12 @@ void YStyle::ReadMetrics(const YXmlNode& root) {
 }
 
 void YStyle::ReadStandardBitmaps(const YXmlNode& root) {
-  const bool invert = ReadInteger(root, "invertbitmaps", 0) != 0;
+  InvertBitmaps = ReadInteger(root, "invertbitmaps", 0) != 0;
   for (int32_t i = 0; i < BitmapCount; ++i) {
     YString name("bitmap");
     name.Append(Text(BitmapNames[i]).View());
     LoadBitmapResource(Bitmaps[i], name, true);
-    if (invert) Bitmaps[i].Invert();
+    if (InvertBitmaps) Bitmaps[i].Invert();
   }
 }
 

@@ -162,6 +162,9 @@ class YStyle : public YStyleBase {
   // ---- state read by the style's users and the settings window ----
   bool InvertColors = false;
   bool EnableUpperCase = false;
+  // "invertbitmaps": the definition's bitmaps and element colours are
+  // brightness-inverted when read.
+  bool InvertBitmaps = false;
   YColor EffectiveMainColors[MainColorCount] = {};
   YColor ConfiguredMainColors[MainColorCount] = {};
   double Resize = 1.0;

@@ -1,9 +1,12 @@
 #include "gui/styles/YTexturedStyle.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "core/YGuard.h"
 #include "core/YStringArray.h"
+#include "gui/styles/YElementAttributes.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
 #include "system/YFileStream.h"
@@ -13,6 +16,15 @@ namespace {
 
 const YHashedName StyleKey = YHashedName::FromAscii("Style");
 const YHashedName ResizeKey = YHashedName::FromAscii("Resize");
+
+// The control types with captioned elements.
+constexpr int32_t WindowType = 2;
+constexpr int32_t PanelType = 3;
+constexpr int32_t ControlType = 4;
+constexpr int32_t DisplayType = 5;
+constexpr int32_t EditorType = 6;
+constexpr int32_t EditType = 17;
+constexpr int32_t MenuType = 23;
 
 // The first file of the folder with the extension (natural order), or "".
 YString FirstFileWithExtension(const YString& folder, const char* extension) {
@@ -42,6 +54,27 @@ void YTexturedStyle::Initialize(YWindowsModule* module) {
   YStyle::Initialize(module);
   DiscardScaledCopies();
   ScaleKey = YWindows::GetDisplayScale();
+  ReadElementSections(GetResources());
+}
+
+void YTexturedStyle::ReadElementSections(YXmlNode& root) {
+  // A missing section reads as an empty one (added to the definition).
+  for (auto [record, name] : {std::pair{&window, "window"}, std::pair{&panel, "panel"}, std::pair{&control, "control"}}) {
+    record->Clear();
+    record->Load(root.GetOrAddSubItem(YString::FromCString(name)), *this);
+  }
+  // "display" and "editor" fall back to "control" without adding a section.
+  for (auto [field, record, name] :
+       {std::tuple{&display, &DisplayRecord, "display"}, std::tuple{&editor, &EditorRecord, "editor"}}) {
+    record->Clear();
+    YXmlNode* section = root.FindSubItem(YString::FromCString(name));
+    if (section != nullptr) record->Load(*section, *this);
+    *field = section != nullptr ? record : &control;
+  }
+  edit.Clear();
+  edit.Load(root.GetOrAddSubItem(YString("edit")), *this);
+  menu.Clear();
+  menu.Load(root.GetOrAddSubItem(YString("menu")), *this);
 }
 
 void YTexturedStyle::DiscardScaledCopies() {
@@ -161,8 +194,37 @@ YTexturedStyle* YTexturedStyle::GetStyleForScale(double displayScale) {
 
 // ---- geometry ----
 
-int32_t YTexturedStyle::GetCaptionHeight(int32_t /*controlType*/, int32_t /*captionType*/, bool /*noTopBorder*/) {
-  return 0;
+YCaptionedElement* YTexturedStyle::FindCaptionedElement(int32_t controlType) {
+  switch (controlType) {
+    case WindowType:
+      return &window;
+    case PanelType:
+      return &panel;
+    case ControlType:
+      return &control;
+    case DisplayType:
+      return display;
+    case EditorType:
+      return editor;
+    case EditType:
+      return &edit;
+    case MenuType:
+      return &menu;
+    default:
+      return nullptr;
+  }
+}
+
+YCaptionElement* YTexturedStyle::FindCaptionMetrics(int32_t controlType, int32_t captionType) {
+  YCaptionedElement* element = FindCaptionedElement(controlType);
+  return element != nullptr ? element->FindCaption(captionType) : nullptr;
+}
+
+int32_t YTexturedStyle::GetCaptionHeight(int32_t controlType, int32_t captionType, bool noTopBorder) {
+  const YCaptionElement* caption = FindCaptionMetrics(controlType, captionType);
+  if (caption == nullptr) return 0;
+  if (noTopBorder) return caption->captionheight;
+  return SaturateToInt32(int64_t(caption->captionheight) + caption->topborder);
 }
 
 YPoint YTexturedStyle::GetBorder(int32_t /*controlType*/, int32_t /*kind*/) { RaiseStyleServiceMissing("GetBorder"); }

@@ -6,15 +6,17 @@
 // on monitors with other scales get fonts, bitmaps, icons and metrics made
 // for theirs (GetScaledStyle).
 //
-// The element records of the definition and the painting from them are read
-// by the element readers; until they are, every control type has no caption
-// records.
+// Initialize reads the element sections of the definition into the element
+// records. So far these are the captioned elements of the container control
+// types, whose caption metrics GetCaptionHeight and FindCaptionMetrics hand
+// out; painting from the records comes with the control framework.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/YString.h"
+#include "gui/styles/YCaptionedElement.h"
 #include "gui/styles/YStyle.h"
 #include "system/YXmlNode.h"
 
@@ -52,14 +54,30 @@ class YTexturedStyle : public YStyle {
   // The same for a display scale.
   YTexturedStyle* GetStyleForScale(double displayScale);
 
-  // No caption records are read yet: 0 for every control type.
+  // The caption metrics record's captionheight, plus its topborder unless
+  // noTopBorder; 0 for a control type without captions ("window", "panel",
+  // "control", "display", "editor", "edit" and "menu" have them) or a caption
+  // type outside 1-3.
   int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool noTopBorder) override;
+  // The caption metrics of a control type and caption type, or null.
+  YCaptionElement* FindCaptionMetrics(int32_t controlType, int32_t captionType);
   YPoint GetBorder(int32_t controlType, int32_t kind) override;
 
   const YString& GetCurrentStyleName() const { return CurrentStyleName; }
   const YXmlNode& GetSettingsCopy() const { return SettingsCopy; }
   double GetScaleKey() const { return ScaleKey; }
   int32_t GetScaledCopyCount() const { return int32_t(ScaledCopies.size()); }
+
+  // ---- element records of the definition's sections ----
+  YCaptionedElement window;
+  YCaptionedElement panel;
+  YCaptionedElement control;
+  // "display" and "editor" read into their own records when the definition
+  // has them; otherwise they are "control".
+  YCaptionedElement* display = &control;
+  YCaptionedElement* editor = &control;
+  YCaptionedElement edit;
+  YCaptionedElement menu;
 
  private:
   // Whether the settings' "Style" can name a file of the styles folder: not
@@ -69,9 +87,15 @@ class YTexturedStyle : public YStyle {
   // resource library file of the folder.
   void OpenFallbackStyle(const YString& folder);
   void DiscardScaledCopies();
+  // Clears and reads the element records from the definition's sections.
+  void ReadElementSections(YXmlNode& root);
+  // The captioned element of a control type, or null.
+  YCaptionedElement* FindCaptionedElement(int32_t controlType);
 
   YString CurrentStyleName;
   YXmlNode SettingsCopy;
   std::vector<std::unique_ptr<YTexturedStyle>> ScaledCopies;
   double ScaleKey = 1.0;
+  YCaptionedElement DisplayRecord;
+  YCaptionedElement EditorRecord;
 };
