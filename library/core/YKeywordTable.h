@@ -68,6 +68,11 @@ class YKeywordTable final : public YKeywordTableBase {
  public:
   explicit YKeywordTable(const char* const (&keywords)[N]) noexcept
       : YKeywordTableBase(keywords, N, SlotStorage, ChainStorage) {}
+  // A table over the first N words of a longer list.
+  template <int32_t M>
+    requires(M > N)
+  explicit YKeywordTable(const char* const (&keywords)[M]) noexcept
+      : YKeywordTableBase(keywords, N, SlotStorage, ChainStorage) {}
 
  private:
   int32_t SlotStorage[N] = {};
@@ -126,3 +131,4 @@ const YKeywordTable<8>& GradientTypeKeywords();       // "gradienttype"
 const YKeywordTable<11>& CornerTypeKeywords();        // "cornertype"
 const YKeywordTable<4>& InversionKeywords();          // "inversion"
 const YKeywordTable<27>& BlendModeKeywords();         // blend modes of style definitions
+const YKeywordTable<138>& StdIconKeywords();          // "stdicon", caption "icon"

@@ -1,5 +1,7 @@
 #include "core/YKeywordTable.h"
 
+#include <iterator>
+
 // The shared keyword tables. Each list is static text; each table is a
 // function-local static, constructed on first use (thread-safe) and hashed on
 // its first lookup.
@@ -495,5 +497,31 @@ const YKeywordTable<27>& BlendModeKeywords() {
       "DarkenByContrast",
   };
   static const YKeywordTable table(keywords);
+  return table;
+}
+
+// The style's icon names in icon-number order, and "controlitem", the icon of
+// control items. Descriptions name an icon by the first 138 words only.
+const YKeywordTable<138>& StdIconKeywords() {
+  static const char* const keywords[] = {
+      "left", "right", "up", "down", "leftthin", "rightthin", "upthin", "downthin", "righttriangle",
+      "lefttriangle", "uptriangle", "downtriangle", "add", "delete", "duplicate", "report", "list", "eye",
+      "rotate-left", "rotate-right", "reorder", "sort", "sortdown", "minus", "mul", "div", "close", "maximize",
+      "unmaximize", "minimize", "help", "collapse", "collapseh", "fullscreen", "showpopup", "load", "save",
+      "saveas", "download", "upload", "export", "import", "directory", "directoryup", "drive", "ok", "cancel",
+      "enable", "pencil", "selector", "eraser", "hand", "aim", "arrow", "undo", "redo", "snaphorizontal",
+      "snapvertical", "grid", "fadeout", "fadein", "lock", "unlock", "clipboardcopy", "clipboardpaste", "play",
+      "mute", "pause", "record", "start", "stop", "repeat", "rewindleft", "rewindright", "nextsong", "prevsong",
+      "input", "sidechain", "output", "invertphase", "panic", "sound", "zoomin", "zoomout", "zoomdefault",
+      "parallel", "serial", "swap", "feedback", "bullet1", "bullet2", "bullet3", "checkboxoff", "checkboxon",
+      "checkboxgrayed", "www", "mail", "message", "phone", "video", "audio", "midi", "facebook", "twitter",
+      "youtube", "thumbup", "thumbdown", "starfull", "starempty", "heartfull", "heartempty", "presets",
+      "randomize", "process", "settings", "menu", "reset", "meters", "metervu", "analyse", "normalize",
+      "search", "dragndrop", "keyboard", "tap", "eq", "graph", "clock", "layout", "morphing", "network", "link",
+      "bypass", "user", "signal", "pin", "bell", "stepsequencer",
+      "controlitem",
+  };
+  static_assert(std::size(keywords) == 139);
+  static const YKeywordTable<138> table(keywords);
   return table;
 }

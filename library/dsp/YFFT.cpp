@@ -1,5 +1,6 @@
 #include "dsp/YFFT.h"
 
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -110,5 +111,15 @@ void MultiplyPackedSpectra(float* dst, const float* src, int32_t n) {
     const float im = dst[i] * src[i + 1] + dst[i + 1] * src[i];
     dst[i] = re;
     dst[i + 1] = im;
+  }
+}
+
+void PackedMagnitudes(const float* spectrum, float* magnitudes, int32_t n) {
+  if (n < 2) return;
+  magnitudes[0] = std::fabs(spectrum[0]);
+  magnitudes[n / 2] = std::fabs(spectrum[1]);
+  for (int32_t k = 1; k < n / 2; ++k) {
+    const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
+    magnitudes[k] = std::sqrt(re * re + im * im);
   }
 }

@@ -57,3 +57,6 @@ struct YFFT {
 // dst *= src for two Perm-packed spectra of n floats: the two real bins, then
 // bins 1 .. n/2-1 as complex numbers (the spectrum of a circular convolution).
 void MultiplyPackedSpectra(float* dst, const float* src, int32_t n);
+
+// The n/2 + 1 magnitudes (DC to Nyquist) of a Perm-packed spectrum of n floats.
+void PackedMagnitudes(const float* spectrum, float* magnitudes, int32_t n);

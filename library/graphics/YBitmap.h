@@ -47,6 +47,13 @@ class YSystemBitmap {
   YRect Clip;
 };
 
+// The colour of YBitmap::DrawLine: its colour, and the least alpha a pixel
+// it touches keeps.
+struct YLineColor {
+  YColor Color;
+  uint8_t AlphaFloor = 0;
+};
+
 class YBitmap : public YRaster {
  public:
   static constexpr int32_t PaletteSize = 256;
@@ -165,6 +172,18 @@ class YBitmap : public YRaster {
   void BleedTransparent();
   // The "Overlay" blend along column x from y0 to y1 (either order).
   void OverlayVerticalLine(int32_t x, int32_t y0, int32_t y1, const YColor& color);
+
+  // ---- averaging plots (waveforms) ----
+  // Plots the colour at (x, y), which must lie in the bitmap: a transparent
+  // pixel becomes the colour with alpha as its alpha; otherwise each colour
+  // channel moves, by alpha, towards the average of the colour's and its own,
+  // and the pixel's alpha is raised to at least alphaFloor.
+  void PlotAverage(int32_t x, int32_t y, YColor color, uint32_t alpha, uint32_t alphaFloor);
+  // An anti-aliased line from one point to another, clipped to the clip
+  // rectangle, each pixel plotted with PlotAverage at its weight (the line
+  // pixel and its neighbour across the line share 255); the end point comes
+  // last at full weight.
+  void DrawLine(YPoint from, YPoint to, const YLineColor& color);
 
   // ---- image files ----
   // The fixed fields of a YIMG image's 36-byte header.

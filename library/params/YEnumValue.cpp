@@ -3,28 +3,6 @@
 // The name tables of the enumerations that no other part of the framework
 // owns, and the enumerations' access to the shared keyword tables.
 
-const YKeywordTable<138>& StdIconKeywords() {
-  static const char* const keywords[] = {
-      "left", "right", "up", "down", "leftthin", "rightthin", "upthin", "downthin", "righttriangle",
-      "lefttriangle", "uptriangle", "downtriangle", "add", "delete", "duplicate", "report", "list", "eye",
-      "rotate-left", "rotate-right", "reorder", "sort", "sortdown", "minus", "mul", "div", "close", "maximize",
-      "unmaximize", "minimize", "help", "collapse", "collapseh", "fullscreen", "showpopup", "load", "save",
-      "saveas", "download", "upload", "export", "import", "directory", "directoryup", "drive", "ok", "cancel",
-      "enable", "pencil", "selector", "eraser", "hand", "aim", "arrow", "undo", "redo", "snaphorizontal",
-      "snapvertical", "grid", "fadeout", "fadein", "lock", "unlock", "clipboardcopy", "clipboardpaste", "play",
-      "mute", "pause", "record", "start", "stop", "repeat", "rewindleft", "rewindright", "nextsong", "prevsong",
-      "input", "sidechain", "output", "invertphase", "panic", "sound", "zoomin", "zoomout", "zoomdefault",
-      "parallel", "serial", "swap", "feedback", "bullet1", "bullet2", "bullet3", "checkboxoff", "checkboxon",
-      "checkboxgrayed", "www", "mail", "message", "phone", "video", "audio", "midi", "facebook", "twitter",
-      "youtube", "thumbup", "thumbdown", "starfull", "starempty", "heartfull", "heartempty", "presets",
-      "randomize", "process", "settings", "menu", "reset", "meters", "metervu", "analyse", "normalize",
-      "search", "dragndrop", "keyboard", "tap", "eq", "graph", "clock", "layout", "morphing", "network", "link",
-      "bypass", "user", "signal", "pin", "bell", "stepsequencer",
-  };
-  static const YKeywordTable table(keywords);
-  return table;
-}
-
 const YKeywordTable<14>& StdCursorKeywords() {
   static const char* const keywords[] = {
       "arrow", "wait", "cross", "ibeam", "link", "no", "pen", "eraser", "selection", "move", "size", "arrowud",

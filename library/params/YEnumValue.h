@@ -38,7 +38,6 @@ struct YEnumeration {
 
 // Keyword tables of the enumerations that no other part of the framework
 // owns; their names are stored in settings and descriptions.
-const YKeywordTable<138>& StdIconKeywords();     // "stdicon", caption "icon"
 const YKeywordTable<14>& StdCursorKeywords();    // "stdcursor" (items 14 and 15 have no name)
 const YKeywordTable<142>& LanguageKeywords();    // "language"
 const YKeywordTable<241>& CountryKeywords();     // "country"

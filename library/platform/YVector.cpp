@@ -1,5 +1,6 @@
 #include "platform/YVector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -145,6 +146,24 @@ float Min(const float* __restrict src, int32_t length) {
     any = true;
   }
   return any ? best : NAN;
+}
+
+void MinMax(const float* __restrict src, int32_t length, float& min, float& max) {
+  if (length <= 0) {
+    min = max = 0.0f;
+    return;
+  }
+  float low = INFINITY, high = -INFINITY;
+  bool any = false;
+  for (int32_t i = 0; i < length; ++i) {
+    const float x = src[i];
+    if (x != x) continue;
+    low = std::min(low, x);
+    high = std::max(high, x);
+    any = true;
+  }
+  min = any ? low : NAN;
+  max = any ? high : NAN;
 }
 
 float MaxAbs(const float* __restrict src, int32_t length) {

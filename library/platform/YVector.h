@@ -56,6 +56,8 @@ float Sum(const float* src, int32_t length);
 float Max(const float* src, int32_t length);
 float Min(const float* src, int32_t length);
 float MaxAbs(const float* src, int32_t length);
+// Smallest and largest element in one pass, as Min and Max give them.
+void MinMax(const float* src, int32_t length, float& min, float& max);
 
 // ---- four-channel 8-bit rectangles (32-bit pixels) ----
 // Row steps are in bytes; width and height count pixels. A width or height of
