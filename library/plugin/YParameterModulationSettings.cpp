@@ -1,0 +1,3 @@
+#include "plugin/YParameterModulation.h"
+
+void YParameterModulation::Serialize(const YSettingsArchive&) {}
