@@ -129,20 +129,21 @@ bool YModelDoubleParameter::SetNormalized(double x) {
   return changed;
 }
 
-void YBoundDoubleParameter::SerializeNamed(const YSettingsArchive& archive, const YString& name, double reference) {
+void YTargetDoubleParameter::SerializeNamed(const YSettingsArchive& archive, const YString& name, double reference) {
   const YHashedName key(name);
   YXmlNode& node = archive.GetNode();
+  YDoubleValue& value = GetDoubleValue();
   if (archive.IsStoring()) {
-    if (std::fabs(Value.GetNumber() - reference) >= Tolerance)
-      node.SetAttribute(key, YVariant(ToStored(Value.GetNumber())));
+    if (std::fabs(value.GetNumber() - reference) >= Tolerance)
+      node.SetAttribute(key, YVariant(ToStored(value.GetNumber())));
     return;
   }
   const double stored = node.HasAttribute(key) ? FromStored(node.GetAttribute().GetDouble()) : reference;
-  const double number = Limit(stored, Value.GetMin(), Value.GetMax());
+  const double number = Limit(stored, value.GetMin(), value.GetMax());
   if (Target) *Target = number;
   TargetWritten = 1;
-  Value.GetStore().MarkChanged();
-  if (number != Value.GetNumber()) Value.GetStore().Get<double>() = number;
+  value.GetStore().MarkChanged();
+  if (number != value.GetNumber()) value.GetStore().Get<double>() = number;
 }
 
 YModulationDepthParameter::YModulationDepthParameter(double* target) noexcept

@@ -106,6 +106,10 @@ class YTargetDoubleParameter : public YContinuousParameter {
       : YContinuousParameter(YValueStore::Own<double>(0.0)), Target(target) {}
 
   double* GetTarget() const { return Target; }
+  // The named store of the plug-in core: attribute `name` when the number is
+  // 1e-10 or more from reference; loading (reference when missing) limits it
+  // to the range and writes the field as well.
+  void SerializeNamed(const YSettingsArchive& archive, const YString& name, double reference);
   void SetTarget(double* target) { Target = target; }
   bool IsTargetWritten() const { return TargetWritten != 0; }
   void ClearTargetWritten() { TargetWritten = 0; }
@@ -142,7 +146,7 @@ class YModelDoubleParameter : public YTargetDoubleParameter {
 
 // A double field with the bipolar square curve (the source amounts of a
 // parameter modulation). Stores with the continuous parameters' convention
-// under its settings name, and by a given name through SerializeNamed.
+// under its settings name.
 class YBoundDoubleParameter : public YTargetDoubleParameter {
  public:
   YBoundDoubleParameter(double* target, double min, double max) noexcept
@@ -152,10 +156,6 @@ class YBoundDoubleParameter : public YTargetDoubleParameter {
   const YDoubleValue& GetDoubleValue() const override { return Value; }
   void SetProcessingNormalized(double) override { WriteTarget(); }
   bool SetNormalized(double x) override { return SetAndPost(x); }
-  // The named store of the plug-in core: attribute `name` when the number is
-  // 1e-10 or more from reference; loading (reference when missing) limits it
-  // and writes the field as well.
-  void SerializeNamed(const YSettingsArchive& archive, const YString& name, double reference);
 
  private:
   YBipolarSquareValue Value;

@@ -11,11 +11,14 @@
 #include "PluginTestFixture.h"
 #include "core/YRandom.h"
 #include "ReportCapture.h"
+#include "XmlAttributes.h"
 #include "plugin/YGlobalModulationOptions.h"
 #include "plugin/YModulationSourceList.h"
 #include "plugin/YParameterList.h"
 #include "plugin/YVoiceModulationContext.h"
 #include "plugin/data/ModulationReference.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
 
 namespace {
 
@@ -515,6 +518,215 @@ TEST_F(YParameterModulationTest, DriftFollowsTheCatmullRomSpline) {
     EXPECT_NEAR(out[size_t(i)], double((y - 0.5L) * 2.0L), 2e-6) << i;
     phase += 0.125L;
   }
+}
+
+// ---- the "MOD" settings form ----
+
+constexpr uint8_t Store = YSettingsArchive::Storing | YSettingsArchive::CurrentNaming;
+constexpr uint8_t Load = YSettingsArchive::CurrentNaming;
+
+class YParameterModulationSettingsTest : public YParameterModulationTest {
+ protected:
+  // A second modulation over the same sources, to load into.
+  void SetUp() override {
+    YParameterModulationTest::SetUp();
+    Other.Mix.EnableModulation(Options.Sources);
+    Loaded = static_cast<YParameterModulation*>(Other.Mix.GetModulation());
+  }
+  void StoreInto(YXmlNode& node) { Modulation->Serialize(YSettingsArchive(Store, node)); }
+  void LoadFrom(YXmlNode& node) { Loaded->Serialize(YSettingsArchive(Load, node)); }
+
+  FixturePlugin Other{YString("Other")};
+  YParameterModulation* Loaded = nullptr;
+};
+
+TEST_F(YParameterModulationSettingsTest, NeutralModulationWritesNothing) {
+  YXmlNode root(YString("settings"));
+  Plugin.Mix.SerializeModulation(YSettingsArchive(Store, root), YString("#Mix"));
+  EXPECT_EQ(root.GetSubItemCount(), 0) << "the empty MOD element is removed";
+  EXPECT_EQ(root.GetAttributeCount(), 0);
+}
+
+TEST_F(YParameterModulationSettingsTest, RoundTrip) {
+  Modulation->Enabled = false;
+  Modulation->SetCircular(true);
+  Modulation->Domain = YParameterModulation::DomainLinearFrequency;
+  SetDepth(0.25);
+  Modulation->SetDefaultAnalogDrift(0.1);
+  Modulation->GetBlock().Drift.GetDoubleValue().SetDefault(0.0);
+  SetSlot(0, 0, Wave, -0.5);
+  SetSlot(0, 1, Constant, 0.4, YParameterModulation::OperationAdd);
+  Modulation->GetSlot(0, 1).Invert = true;
+  Modulation->GetBlock().UpAndDown[0] = true;
+  SetSlot(1, 0, Wave2, 1.0);
+  YParameterModulation::Slot& curved = Modulation->GetSlot(1, 0);
+  curved.EnsureCurve();
+  curved.Transformation->Reset(0.2, 0.9);
+  curved.TransformationEnabled = true;
+  Modulation->TransformationEnabled = true;
+  Modulation->OutputCurve.Reset(-0.5, 0.5);
+
+  YXmlNode node(YString("MOD#Mix"));
+  StoreInto(node);
+  EXPECT_EQ(AttributeLine(node), "Enabled=0 Circular=1 Domain=Linear frequency Depth=0.25 Analog=0.1 Count=2 "
+                                 "TransformationEnabled=1");
+  ASSERT_NE(node.FindSubItem(YString("R0")), nullptr);
+  EXPECT_EQ(AttributeLine(*node.FindSubItem(YString("R0"))),
+            "Count=2 UpAndDown=1 src0=Velocity x0=-0.5 src1=Env 1 x1=0.4 op1=Add invert1=1");
+  EXPECT_EQ(AttributeLine(*node.FindSubItem(YString("R1"))), "Count=1 src0=Key Enabled=1 Enabled0=1");
+
+  LoadFrom(node);
+  EXPECT_FALSE(Loaded->Enabled);
+  EXPECT_TRUE(Loaded->IsCircular());
+  EXPECT_EQ(Loaded->Domain, YParameterModulation::DomainLinearFrequency);
+  EXPECT_DOUBLE_EQ(Loaded->GetDepth(), 0.25);
+  EXPECT_DOUBLE_EQ(Loaded->GetAnalogDrift(), 0.1);
+  EXPECT_EQ(Loaded->ChainCount, 2);
+  EXPECT_EQ(Loaded->SourceCounts[0], 2);
+  EXPECT_EQ(Loaded->SourceCounts[1], 1);
+  EXPECT_TRUE(Loaded->GetBlock().UpAndDown[0]);
+  EXPECT_EQ(Loaded->GetSlot(0, 0).SourceIndex, Wave);
+  EXPECT_DOUBLE_EQ(Loaded->GetSlot(0, 0).AmountTarget, -0.5);
+  EXPECT_EQ(Loaded->GetSlot(0, 1).SourceIndex, Constant);
+  EXPECT_EQ(Loaded->GetSlot(0, 1).Operation, YParameterModulation::OperationAdd);
+  EXPECT_TRUE(Loaded->GetSlot(0, 1).Invert);
+  EXPECT_DOUBLE_EQ(Loaded->GetSlot(0, 1).AmountTarget, 0.4);
+  const YParameterModulation::Slot& loadedCurve = Loaded->GetSlot(1, 0);
+  EXPECT_TRUE(loadedCurve.TransformationEnabled);
+  ASSERT_NE(loadedCurve.Transformation, nullptr);
+  EXPECT_EQ(loadedCurve.Transformation->GetLock(), &loadedCurve.Lock);
+  EXPECT_DOUBLE_EQ(loadedCurve.Transformation->GetPoint(1).y, 0.9);
+  EXPECT_TRUE(Loaded->TransformationEnabled);
+  EXPECT_DOUBLE_EQ(Loaded->OutputCurve.GetPoint(0).y, -0.5);
+
+  // Stored again, the loaded modulation writes the same document.
+  YXmlNode again(YString("MOD#Mix"));
+  Loaded->Serialize(YSettingsArchive(Store, again));
+  EXPECT_EQ(AttributeLine(again), AttributeLine(node));
+  EXPECT_EQ(AttributeLine(*again.FindSubItem(YString("R0"))), AttributeLine(*node.FindSubItem(YString("R0"))));
+}
+
+TEST_F(YParameterModulationSettingsTest, FewerChainsResetTheRest) {
+  for (int32_t c = 0; c < 3; ++c) {
+    SetSlot(c, 0, Wave, 0.5);
+    SetSlot(c, 1, Constant, 0.5, YParameterModulation::OperationMax);
+  }
+  YXmlNode node(YString("MOD"));
+  node.SetAttribute(YHashedName(YString("Count")), YVariant(int32_t(1)));
+  YXmlNode& chain = node.AddSubItem(YString("R0"));
+  chain.SetAttribute(YHashedName(YString("Count")), YVariant(int32_t(1)));
+  chain.SetAttribute(YHashedName(YString("src0")), YVariant(YString("velocity")));
+  Modulation->Serialize(YSettingsArchive(Load, node));
+  EXPECT_EQ(Modulation->ChainCount, 1);
+  EXPECT_EQ(Modulation->GetSlot(0, 0).SourceIndex, Wave) << "names compare without case";
+  EXPECT_DOUBLE_EQ(Modulation->GetSlot(0, 0).AmountTarget, 1.0);
+  for (int32_t c = 0; c < 4; ++c) {
+    EXPECT_EQ(Modulation->SourceCounts[size_t(c)], c == 0 ? 1 : 0) << c;
+    for (int32_t j = c == 0 ? 1 : 0; j < 4; ++j) {
+      EXPECT_EQ(Modulation->GetSlot(c, j).SourceIndex, -1) << c << j;
+      EXPECT_EQ(Modulation->GetSlot(c, j).Operation, 0) << c << j;
+    }
+  }
+}
+
+TEST_F(YParameterModulationSettingsTest, CountsAreLimitedOnLoad) {
+  struct Case {
+    int32_t Chains;
+    int32_t Sources;
+    int32_t ExpectedChains;
+    int32_t ExpectedSources;
+  } cases[] = {{9, 9, 4, 4}, {-3, 2, 0, 0}, {2, -3, 2, 0}, {1, 4, 1, 4}};
+  for (const Case& c : cases) {
+    YXmlNode node(YString("MOD"));
+    node.SetAttribute(YHashedName(YString("Count")), YVariant(c.Chains));
+    for (int32_t i = 0; i < 9; ++i) {
+      YXmlNode& chain = node.AddSubItem(YString::FromCString(("R" + std::to_string(i)).c_str()));
+      chain.SetAttribute(YHashedName(YString("Count")), YVariant(c.Sources));
+    }
+    Modulation->Serialize(YSettingsArchive(Load, node));
+    EXPECT_EQ(Modulation->ChainCount, c.ExpectedChains) << c.Chains;
+    for (int32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(Modulation->SourceCounts[size_t(i)], i < c.ExpectedChains ? c.ExpectedSources : 0) << c.Chains;
+    // Missing source names load the default "Env 1".
+    if (c.ExpectedSources > 0 && c.ExpectedChains > 0) {
+      EXPECT_EQ(Modulation->GetSlot(0, 0).SourceIndex, Constant);
+    }
+  }
+}
+
+TEST_F(YParameterModulationSettingsTest, SourceNamesAndEnumerations) {
+  struct Case {
+    const char* Src;
+    const char* Op;
+    int32_t ExpectedSource;
+    int32_t ExpectedOperation;
+  } cases[] = {
+      {"Velocity", "aDD", Wave, 1},    {"Note key", "MIN", Wave2, 4}, {"note Velocity", "Bogus", Wave, 0},
+      {"Note zzz", "", -1, 0},         {"Nowhere", "Sub", -1, 2},     {"Note ", "Max", -1, 3},
+  };
+  for (const Case& c : cases) {
+    YXmlNode node(YString("MOD"));
+    node.SetAttribute(YHashedName(YString("Count")), YVariant(int32_t(1)));
+    node.SetAttribute(YHashedName(YString("Domain")), YVariant(YString("linear FREQUENCY")));
+    YXmlNode& chain = node.AddSubItem(YString("R0"));
+    chain.SetAttribute(YHashedName(YString("Count")), YVariant(int32_t(2)));
+    chain.SetAttribute(YHashedName(YString("src1")), YVariant(YString::FromCString(c.Src)));
+    chain.SetAttribute(YHashedName(YString("op1")), YVariant(YString::FromCString(c.Op)));
+    Modulation->Serialize(YSettingsArchive(Load, node));
+    EXPECT_EQ(Modulation->Domain, YParameterModulation::DomainLinearFrequency);
+    EXPECT_EQ(Modulation->GetSlot(0, 1).SourceIndex, c.ExpectedSource) << c.Src;
+    EXPECT_EQ(Modulation->GetSlot(0, 1).Operation, c.ExpectedOperation) << c.Op;
+  }
+  // A slot whose index names no entry writes an empty name, and loads back as no source.
+  SetSlot(0, 1, 17, 1.0);
+  YXmlNode node(YString("MOD"));
+  StoreInto(node);
+  EXPECT_EQ(Utf8Of(node.FindSubItem(YString("R0"))->GetAttributeText(YHashedName(YString("src1")), YString("?"))), "");
+  LoadFrom(node);
+  EXPECT_EQ(Loaded->GetSlot(0, 1).SourceIndex, -1);
+}
+
+TEST_F(YParameterModulationSettingsTest, EachSlotKeepsItsTransformationSwitch) {
+  SetSlot(0, 0, Wave, 1.0);
+  SetSlot(0, 1, Wave2, 1.0);
+  for (int32_t j = 0; j < 2; ++j) {
+    Modulation->GetSlot(0, j).EnsureCurve();
+    Modulation->GetSlot(0, j).TransformationEnabled = j == 0;
+  }
+  YXmlNode node(YString("MOD"));
+  StoreInto(node);
+  YXmlNode& chain = *node.FindSubItem(YString("R0"));
+  EXPECT_TRUE(chain.HasAttribute(YHashedName(YString("Enabled"))));
+  LoadFrom(node);
+  EXPECT_TRUE(Loaded->GetSlot(0, 0).TransformationEnabled);
+  EXPECT_FALSE(Loaded->GetSlot(0, 1).TransformationEnabled);
+  // A document of the older form has only the chain's switch: every slot with a curve takes it.
+  chain.RemoveAttribute(YHashedName(YString("Enabled0")));
+  chain.RemoveAttribute(YHashedName(YString("Enabled1")));
+  LoadFrom(node);
+  EXPECT_TRUE(Loaded->GetSlot(0, 0).TransformationEnabled);
+  EXPECT_TRUE(Loaded->GetSlot(0, 1).TransformationEnabled);
+  // A slot without a "Transformation"j element loses its curve.
+  chain.RemoveSubItems(YString("Transformation1"));
+  LoadFrom(node);
+  EXPECT_EQ(Loaded->GetSlot(0, 1).Transformation, nullptr);
+  EXPECT_FALSE(Loaded->GetSlot(0, 1).TransformationEnabled);
+}
+
+TEST_F(YParameterModulationSettingsTest, OutputCurveWithoutTransformationIsTheIdentity) {
+  Loaded->OutputCurve.Reset(0.7, 0.1);
+  YXmlNode node(YString("MOD"));
+  node.SetAttribute(YHashedName(YString("Depth")), YVariant(0.5));
+  LoadFrom(node);
+  ASSERT_EQ(Loaded->OutputCurve.GetPointCount(), 2);
+  EXPECT_EQ(Loaded->OutputCurve.GetPoint(0).y, 0.0);
+  EXPECT_EQ(Loaded->OutputCurve.GetPoint(1).y, 1.0);
+  EXPECT_TRUE(Loaded->Enabled) << "a missing Enabled switches it on";
+  // Enabled without its element: the empty element leaves the identity line.
+  node.SetAttribute(YHashedName(YString("TransformationEnabled")), YVariant(true));
+  LoadFrom(node);
+  EXPECT_EQ(Loaded->OutputCurve.GetPointCount(), 2);
+  EXPECT_EQ(Loaded->OutputCurve.GetPoint(1).y, 1.0);
 }
 
 }  // namespace
