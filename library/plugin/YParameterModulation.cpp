@@ -19,7 +19,7 @@ constexpr char DriftHelp[] =
     "<name>Analog drift</name> controls the analog drift amount applied to this parameter. Analog drift modulates "
     "the target parameter at random, each voice differently, the way analog devices drift. It is controlled mainly "
     "by the global analog drift amount of the main plug-in, and each parameter has its own depth as well, which is "
-    "what this parameter sets. Please note that analog drift needs some additional processor time.";
+    "what this parameter sets. Please note that analog drift needs some additional processor time while on.";
 // The amounts' names: chain letter, then slot number.
 constexpr const char* AmountNames[YParameterModulationBlock::SourceCount] = {
     "A1", "A2", "A3", "A4", "B1", "B2", "B3", "B4", "C1", "C2", "C3", "C4", "D1", "D2", "D3", "D4"};

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PluginTestFixture.h"
+#include "core/YLocker.h"
 #include "core/YRandom.h"
+#include "params/YNoWaitScope.h"
 #include "ReportCapture.h"
 #include "XmlAttributes.h"
 #include "plugin/YGlobalModulationOptions.h"
@@ -153,6 +157,10 @@ TEST_F(YParameterModulationTest, EighteenParametersJoinTheOwner) {
     EXPECT_EQ(parameters[i]->GetFlagsA() & YParameter::FlagAutomatable, 0) << i;
     EXPECT_FALSE(parameters[i]->IsStored()) << i;
   }
+  EXPECT_EQ(block.Depth.GetDescription().GetLength(), 198);
+  EXPECT_EQ(block.Drift.GetDescription().GetLength(), 431);
+  EXPECT_EQ(Utf8Of(block.Drift.GetDescription().Mid(0, 85)),
+            "<name>Analog drift</name> controls the analog drift amount applied to this parameter.");
   // Square law: a quarter of the drift range sits at half the travel.
   block.Drift.SetNormalized(0.5);
   EXPECT_DOUBLE_EQ(block.Drift.GetNumber(), 0.25);
@@ -352,6 +360,32 @@ TEST_F(YParameterModulationTest, StatusQueries) {
   EXPECT_TRUE(Modulation->AllSourcesIdle()) << "idle or switched off";
   SetSlot(0, 2, -1, 1.0);
   EXPECT_FALSE(Modulation->AllSourcesIdle()) << "a slot without a source";
+}
+
+TEST_F(YParameterModulationTest, BusyCurveLockSkipsTheTransformationWithoutWaiting) {
+  SetSlot(0, 0, Constant, 1.0);
+  SetDepth(1.0);
+  YParameterModulation::Slot& slot = Modulation->GetSlot(0, 0);
+  slot.EnsureCurve();
+  slot.Transformation->Reset(1.0, 0.0);
+  slot.TransformationEnabled = true;
+  EXPECT_NEAR(Modulation->GetModulation(&Voice, 0), 0.7, 1e-12);
+  std::atomic<bool> held{false}, release{false};
+  std::thread editor([&] {
+    YLocker lock(&slot.Lock);
+    held = true;
+    while (!release) std::this_thread::yield();
+  });
+  while (!held) std::this_thread::yield();
+  {
+    YNoWaitScope noWait;
+    EXPECT_NEAR(Modulation->GetModulation(&Voice, 0), 0.3, 1e-12) << "untransformed while the editor holds the curve";
+    const std::vector<float> block = RenderBlock(4);
+    EXPECT_NEAR(block[0], 0.3, 1e-6);
+  }
+  release = true;
+  editor.join();
+  EXPECT_NEAR(RenderBlock(4)[0], 0.7, 1e-6);
 }
 
 // ---- applying the offset ----
