@@ -144,11 +144,3 @@ void YEqBandParameterList::RegisterParameters(
   }
 }
 
-YString JoinNameParts(const YString& first, const YString& second) {
-  if (first.IsEmpty()) return second;
-  YString joined = first;
-  const int32_t n = joined.GetLength();
-  if (!(n >= 2 && joined[n - 2] == u'-' && joined[n - 1] == u' ')) joined.Append(YTextView(" - "));
-  joined.Append(second.View());
-  return joined;
-}

@@ -106,6 +106,5 @@ class YEqBandParameterList {
   YPointerArray<YEqBandParameters> Sets;
 };
 
-// Two name parts joined by " - " (left out when the first already ends with
-// "- "); an empty first part gives the second.
-YString JoinNameParts(const YString& first, const YString& second);
+// JoinNameParts (two name parts joined by " - ") lives with the parameters
+// (params/YParameter.h).

@@ -1,13 +1,16 @@
 #include "params/YModelParameters.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/YFormat.h"
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "core/YVariant.h"
+#include "dsp/kernels/KernelTable.h"
 #include "modulation/envelope/YEnvelope.h"
 #include "modulation/envelope/YEnvelopeCurve.h"
+#include "params/YNoWaitScope.h"
 #include "params/YValueFormat.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
@@ -47,6 +50,18 @@ void YBipolarSquareValue::CurveFromNormalizedArray(float* values, int32_t count)
     const float x = 2.0f * values[i] - 1.0f;
     values[i] = x * std::fabs(x) * 0.5f + 0.5f;
   }
+}
+
+// ---- YSquarePercentValue ----
+
+double YSquarePercentValue::CurveToNormalized(double a) const { return a > 0.0 ? std::sqrt(a) : 0.0; }
+
+void YSquarePercentValue::CurveFromNormalizedArray(double* values, int32_t count) const {
+  for (int32_t i = 0; i < count; ++i) values[i] *= values[i];
+}
+
+void YSquarePercentValue::CurveFromNormalizedArray(float* values, int32_t count) const {
+  for (int32_t i = 0; i < count; ++i) values[i] *= values[i];
 }
 
 // ---- YModulationDepthValue ----
@@ -114,20 +129,21 @@ bool YModelDoubleParameter::SetNormalized(double x) {
   return changed;
 }
 
-void YBoundDoubleParameter::SerializeNamed(const YSettingsArchive& archive, const YString& name, double reference) {
+void YTargetDoubleParameter::SerializeNamed(const YSettingsArchive& archive, const YString& name, double reference) {
   const YHashedName key(name);
   YXmlNode& node = archive.GetNode();
+  YDoubleValue& value = GetDoubleValue();
   if (archive.IsStoring()) {
-    if (std::fabs(Value.GetNumber() - reference) >= Tolerance)
-      node.SetAttribute(key, YVariant(ToStored(Value.GetNumber())));
+    if (std::fabs(value.GetNumber() - reference) >= Tolerance)
+      node.SetAttribute(key, YVariant(ToStored(value.GetNumber())));
     return;
   }
   const double stored = node.HasAttribute(key) ? FromStored(node.GetAttribute().GetDouble()) : reference;
-  const double number = Limit(stored, Value.GetMin(), Value.GetMax());
+  const double number = Limit(stored, value.GetMin(), value.GetMax());
   if (Target) *Target = number;
   TargetWritten = 1;
-  Value.GetStore().MarkChanged();
-  if (number != Value.GetNumber()) Value.GetStore().Get<double>() = number;
+  value.GetStore().MarkChanged();
+  if (number != value.GetNumber()) value.GetStore().Get<double>() = number;
 }
 
 YModulationDepthParameter::YModulationDepthParameter(double* target) noexcept
@@ -263,15 +279,58 @@ YParameterModulationBlock::Source::Source() : Amount(&AmountTarget, 0.0, 1.0) {}
 
 YParameterModulationBlock::Source::~Source() = default;
 
-YParameterModulationBlock::YParameterModulationBlock() : Depth(&DepthTarget), Drift(YValueStore::Own<double>(0.0), 0.0, 1.0) {}
+void YParameterModulationBlock::Source::EnsureCurve() {
+  YLocker lock(&Lock);
+  if (Transformation) return;
+  auto curve = std::make_unique<YEnvelope>();
+  curve->SetLock(&Lock);
+  curve->MinY = -1.0;
+  curve->MaxY = 1.0;
+  curve->Reset(0.0, 1.0);
+  Transformation = std::move(curve);
+}
+
+bool YParameterModulationBlock::Source::PrepareCurve() {
+  if (!Transformation) return false;
+  if (!TransformationCurve) {
+    // Only the first evaluation after the curve appears allocates.
+    TransformationCurve = std::make_unique<YEnvelopeCurve>();
+  }
+  TransformationCurve->Build(*Transformation);
+  return true;
+}
+
+double YParameterModulationBlock::Source::Transform(double v) {
+  if (Invert) v = 1.0 - v;
+  if (!TransformationEnabled) return v;
+  YNoWaitScope::Locker lock(&Lock);
+  if (!lock.IsHeld() || !PrepareCurve()) return v;
+  return TransformationCurve->GetValue(v);
+}
+
+void YParameterModulationBlock::Source::TransformBlock(float* out, const float* src, int32_t n) {
+  if (n <= 0) return;
+  if (Invert) {
+    gKernelTable.ConstantMinusFloat(out, src, n, 1.0f);
+  } else if (out != src) {
+    std::memcpy(out, src, size_t(n) * sizeof(float));
+  }
+  if (!TransformationEnabled) return;
+  YNoWaitScope::Locker lock(&Lock);
+  if (!lock.IsHeld() || !PrepareCurve()) return;
+  TransformationCurve->EvaluateArray(out, out, n);
+}
+
+YParameterModulationBlock::YParameterModulationBlock()
+    : Depth(&DepthTarget), Drift(YValueStore::Own<double>(0.0), 0.0, 1.0, YValueStore::Bind(DriftTarget)) {}
 
 YParameterModulationBlock::~YParameterModulationBlock() = default;
 
 void YParameterModulationBlock::ResetSource(Source& source) {
   source.SourceIndex = -1;
   source.Operation = 0;
-  source.State1 = 0;
-  source.State2 = 0;
+  source.Invert = false;
+  source.TransformationEnabled = false;
   YDoubleValue& amount = source.Amount.GetDoubleValue();
   double number = amount.GetMax();
   if (number > 1.0) number = 1.0;

@@ -24,16 +24,28 @@ class YEnvelopeCurve;
 
 // ---- values ----
 
-// A double whose curve is the bipolar square law: the centre 0.5 stays, the
-// response is square-law towards both ends.
-class YBipolarSquareValue : public YDoubleValue {
+// A percentage whose curve is the bipolar square law: the centre 0.5 stays,
+// the response is square-law towards both ends.
+class YBipolarSquareValue : public YPercentValue {
  public:
-  using YDoubleValue::YDoubleValue;
+  using YPercentValue::YPercentValue;
 
   // sign(2a - 1) sqrt|2a - 1| / 2 + 1/2.
   double CurveToNormalized(double a) const override;
   // (2a - 1) |2a - 1| / 2 + 1/2.
   double CurveFromNormalized(double a) const override;
+  void CurveFromNormalizedArray(double* values, int32_t count) const override;
+  void CurveFromNormalizedArray(float* values, int32_t count) const override;
+};
+
+// A percentage on the square law: the control position is the square root of
+// the linear position, so small amounts get most of the travel.
+class YSquarePercentValue : public YPercentValue {
+ public:
+  using YPercentValue::YPercentValue;
+
+  double CurveToNormalized(double a) const override;
+  double CurveFromNormalized(double a) const override { return a * a; }
   void CurveFromNormalizedArray(double* values, int32_t count) const override;
   void CurveFromNormalizedArray(float* values, int32_t count) const override;
 };
@@ -94,6 +106,10 @@ class YTargetDoubleParameter : public YContinuousParameter {
       : YContinuousParameter(YValueStore::Own<double>(0.0)), Target(target) {}
 
   double* GetTarget() const { return Target; }
+  // The named store of the plug-in core: attribute `name` when the number is
+  // 1e-10 or more from reference; loading (reference when missing) limits it
+  // to the range and writes the field as well.
+  void SerializeNamed(const YSettingsArchive& archive, const YString& name, double reference);
   void SetTarget(double* target) { Target = target; }
   bool IsTargetWritten() const { return TargetWritten != 0; }
   void ClearTargetWritten() { TargetWritten = 0; }
@@ -130,7 +146,7 @@ class YModelDoubleParameter : public YTargetDoubleParameter {
 
 // A double field with the bipolar square curve (the source amounts of a
 // parameter modulation). Stores with the continuous parameters' convention
-// under its settings name, and by a given name through SerializeNamed.
+// under its settings name.
 class YBoundDoubleParameter : public YTargetDoubleParameter {
  public:
   YBoundDoubleParameter(double* target, double min, double max) noexcept
@@ -140,10 +156,6 @@ class YBoundDoubleParameter : public YTargetDoubleParameter {
   const YDoubleValue& GetDoubleValue() const override { return Value; }
   void SetProcessingNormalized(double) override { WriteTarget(); }
   bool SetNormalized(double x) override { return SetAndPost(x); }
-  // The named store of the plug-in core: attribute `name` when the number is
-  // 1e-10 or more from reference; loading (reference when missing) limits it
-  // and writes the field as well.
-  void SerializeNamed(const YSettingsArchive& archive, const YString& name, double reference);
 
  private:
   YBipolarSquareValue Value;
@@ -330,31 +342,53 @@ class YDelegatedParameter : public YParameter {
 
 // ---- the per-parameter modulation block ----
 
+// The member block of a parameter's modulation: four chains of four source
+// slots, each chain's bipolar option, "Depth" and "Analog drift".
 class YParameterModulationBlock {
  public:
   static constexpr int32_t GroupCount = 4;
   static constexpr int32_t SlotsPerGroup = 4;
   static constexpr int32_t SourceCount = GroupCount * SlotsPerGroup;
 
-  // One modulation source of a parameter. Its lock guards the transformation
-  // envelope and curve against the audio thread.
+  // One source slot of a chain. Its lock guards the transformation envelope
+  // and its compiled curve: the audio thread evaluates them, editors and the
+  // settings form replace them.
   struct Source {
     Source();
     ~Source();
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
+    // Gives the slot a transformation envelope when it has none: the identity
+    // line (0, 0) to (1, 1) over Y range -1..1, locked by the slot's lock.
+    void EnsureCurve();
+    // The slot's transformation of a source value: inverted (1 - v) when
+    // Invert, then through the transformation curve when it is on. Audio
+    // thread: inside a no-wait scope a busy lock skips the curve this time.
+    double Transform(double v);
+    // The same for a block; out may equal src.
+    void TransformBlock(float* out, const float* src, int32_t n);
+    // Whether Transform changes anything.
+    bool Transforms() const { return Invert || TransformationEnabled; }
+
+    // Index into the plug-in's source list; -1 is no source.
     int32_t SourceIndex = -1;
+    // How the source combines with the chain so far (YParameterModulation::Operation).
     int32_t Operation = 0;
     int32_t Spare = 0;
     double AmountTarget = 1.0;
     YBoundDoubleParameter Amount;
-    uint8_t State1 = 0;
-    uint8_t State2 = 0;
+    bool Invert = false;
+    bool TransformationEnabled = false;
     YCriticalSection Lock;
     // The optional transformation of the source's value, and its compiled form.
     std::unique_ptr<YEnvelope> Transformation;
     std::unique_ptr<YEnvelopeCurve> TransformationCurve;
+
+   private:
+    // Brings the compiled curve up to date; the slot's lock is held. False when
+    // the slot has no transformation envelope.
+    bool PrepareCurve();
   };
 
   YParameterModulationBlock();
@@ -365,10 +399,13 @@ class YParameterModulationBlock {
   static void ResetSource(Source& source);
 
   Source& GetSource(int32_t index) { return Sources[index]; }
+  Source& GetSource(int32_t chain, int32_t slot) { return Sources[chain * SlotsPerGroup + slot]; }
 
   double DepthTarget = 0.0;
   double DriftTarget = 0.0;
   std::array<Source, SourceCount> Sources;
+  // Per chain: the first source's value v counts as 2v - 1.
+  std::array<bool, GroupCount> UpAndDown{};
   YModulationDepthParameter Depth;
-  YDoubleParameter Drift;
+  YContinuousParameterOf<YSquarePercentValue> Drift;
 };

@@ -13,7 +13,22 @@ std::atomic<YParameterOwnerHook> OwnerHook{nullptr};
 
 void SetParameterOwnerHook(YParameterOwnerHook hook) { OwnerHook.store(hook, std::memory_order_release); }
 
-YParameterModulation::~YParameterModulation() = default;
+YParameterModulationBase::~YParameterModulationBase() = default;
+
+void YParameterModulationBase::ApplyToBuffer(YVoiceModulationContext*, float*, int32_t) {}
+
+double YParameterModulationBase::ApplyToValue(double x, YVoiceModulationContext*, int32_t) { return x; }
+
+void YParameterModulationBase::AddParametersToList(YParameterList&, const YString&) {}
+
+YString JoinNameParts(const YString& first, const YString& second) {
+  if (first.IsEmpty()) return second;
+  YString joined = first;
+  const int32_t n = joined.GetLength();
+  if (!(n >= 2 && joined[n - 2] == u'-' && joined[n - 1] == u' ')) joined.Append(YTextView(" - "));
+  joined.Append(second.View());
+  return joined;
+}
 YParameterLinkObject::~YParameterLinkObject() = default;
 
 // ---- YParameterBase ----
@@ -165,7 +180,7 @@ void YParameter::SerializeModulationAfter(const YSettingsArchive& archive, bool 
 }
 
 void YParameter::SerializeModulation(const YSettingsArchive& archive, const YString& name) {
-  YParameterModulation* modulation = GetModulation();
+  YParameterModulationBase* modulation = GetModulation();
   if (modulation == nullptr) return;
   YString itemName("MOD");
   itemName.Append(name);
@@ -175,11 +190,10 @@ void YParameter::SerializeModulation(const YSettingsArchive& archive, const YStr
 }
 
 YString GetHostListName(const YString& prefix, const YParameter& parameter) {
-  const YString name = parameter.GetDisplayName(true);
-  if (prefix.IsEmpty()) return name;
-  YString full = prefix;
-  const int32_t length = prefix.GetLength();
-  if (!(length >= 2 && prefix[length - 2] == u'-' && prefix[length - 1] == u' ')) full.Append(YTextView(" - "));
-  full.Append(name);
-  return full;
+  return JoinNameParts(prefix, parameter.GetDisplayName(true));
+}
+
+void YParameter::PrefixDisplayName(const YString& prefix) {
+  if (UnprefixedName.IsEmpty()) UnprefixedName = DisplayName;
+  DisplayName = YString4::FromString(JoinNameParts(prefix, YString::FromString4(DisplayName)));
 }

@@ -21,8 +21,11 @@
 class YAudioPluginRoot;
 class YAudioPluginBase;
 class YControl;
+class YModulationSourceList;
+class YParameterList;
 class YSettingsArchive;
 class YValue;
+class YVoiceModulationContext;
 class YXmlNode;
 
 // The argument of a parameter's gesture event: what a control reports about
@@ -40,15 +43,27 @@ struct YParameterGestureArgs {
 };
 using YParameterGestureEvent = YEvent<YParameterGestureArgs>;
 
-// A parameter's modulation settings. The modulation code derives the real
-// object; a continuous parameter owns the one it is given and stores it in its
-// "MOD" sub-item.
-class YParameterModulation {
+// What a parameter sees of its modulation. The per-parameter modulation of the
+// plug-in core (YParameterModulation) is the real object; a continuous
+// parameter owns the one it is given, stores it in its "MOD" sub-item and lets
+// it move its values.
+class YParameterModulationBase {
  public:
-  virtual ~YParameterModulation();
+  virtual ~YParameterModulationBase();
   // Stores or loads the modulation settings into the archive's node.
   virtual void Serialize(const YSettingsArchive& archive) = 0;
+  // Audio thread: moves n normalised values (0..1) in place for the voice.
+  virtual void ApplyToBuffer(YVoiceModulationContext* voice, float* values, int32_t n);
+  // Audio thread: the normalised value x moved by the modulation at one
+  // sample of the voice, wrapped or limited to 0..1.
+  virtual double ApplyToValue(double x, YVoiceModulationContext* voice, int32_t sampleIndex);
+  // Appends the modulation's own parameters to the list under the group.
+  virtual void AddParametersToList(YParameterList& list, const YString& group);
 };
+
+// first, " - ", second; second alone when first is empty, and no " - " when
+// first already ends with "- ".
+YString JoinNameParts(const YString& first, const YString& second);
 
 // Base of the objects that parameter links put into a parameter's link-target
 // slots; an owned object is destroyed through this destructor.
@@ -129,7 +144,7 @@ class YParameterBase : public YEventReceiver {
   virtual void Randomize() {}
   // Multiplies the gain the parameter stands for; false when it has none.
   virtual bool ApplyGainFactor(double factor);
-  virtual YParameterModulation* GetModulation() const { return nullptr; }
+  virtual YParameterModulationBase* GetModulation() const { return nullptr; }
   virtual YString GetDisplayName(bool second) const;
   virtual bool HasCustomName() const { return false; }
   virtual YString GetCustomName(bool flag) const;
@@ -256,6 +271,19 @@ class YParameter : public YParameterBase {
   // nothing without a modulation object. An empty sub-item is removed again.
   void SerializeModulation(const YSettingsArchive& archive, const YString& name);
 
+  // Gives the parameter a per-parameter modulation over the plug-in's sources
+  // (continuous parameters only; defined with the modulation in the plug-in
+  // core). A parameter that has one keeps it and nothing changes. True when
+  // the parameter has a modulation afterwards.
+  bool EnableModulation(YModulationSourceList& sources);
+  // Appends the parameter to the list under the group, then the parameters of
+  // its modulation, if it has one (defined with the host parameter list).
+  void AddToParameterList(YParameterList& list, const YString& group);
+  // The display name becomes JoinNameParts(prefix, display name); the name
+  // before the first prefixing is kept as the unprefixed name.
+  void PrefixDisplayName(const YString& prefix);
+  YString GetUnprefixedName() const { return YString::FromString4(UnprefixedName); }
+
   void SetDisplayName(const YString& name) { DisplayName = YString4::FromString(name); }
   void SetSecondDisplayName(const YString& name) { SecondDisplayName = YString4::FromString(name); }
 
@@ -286,6 +314,7 @@ class YParameter : public YParameterBase {
   uint8_t FlagsE = DefaultFlagsE;
   uint8_t FlagsF = 0;
   YString4 SecondDisplayName;
+  YString4 UnprefixedName;
   LinkSlot Links[LinkSlotCount];
   Presentation Look;
   YControl* Control = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/YRandom.h"
 #include "core/YVariant.h"
+#include "dsp/kernels/KernelTable.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -331,9 +332,32 @@ void YContinuousParameter::Init(YAudioPluginRoot* owner, const YString& displayN
   Processing.MarkChanged();
 }
 
-void YContinuousParameter::SetModulation(std::unique_ptr<YParameterModulation> modulation) {
+void YContinuousParameter::SetModulation(std::unique_ptr<YParameterModulationBase> modulation) {
   Modulation = std::move(modulation);
   if (Modulation) SetFlagsC(uint8_t(GetFlagsC() | FlagModulatable));
+}
+
+double YContinuousParameter::GetModulatedValue(YVoiceModulationContext* voice, int32_t sampleIndex) const {
+  if (!IsModulationOn()) return GetProcessingNumber();
+  const double x = NumberToNormalized(RampStart);
+  return NormalizedToNumber(Modulation->ApplyToValue(x, voice, sampleIndex));
+}
+
+void YContinuousParameter::RenderBlock(YVoiceModulationContext* voice, int32_t n, float* out) const {
+  if (n <= 0) return;
+  const double a = NumberToNormalized(RampStart);
+  const double b = NumberToNormalized(GetProcessingNumber());
+  const double step = (b - a) / n;
+  const bool modulated = IsModulationOn();
+  const bool ramp = std::fabs(step) >= 1e-10 && (!modulated || RampOn);
+  if (ramp) {
+    gKernelTable.RampFloat(out, n, a, step);
+  } else {
+    const float start = float(a);
+    for (int32_t i = 0; i < n; ++i) out[i] = start;
+  }
+  if (modulated) Modulation->ApplyToBuffer(voice, out, n);
+  GetDoubleValue().FromNormalizedArray(out, n);
 }
 
 double YContinuousParameter::NormalizedToNumber(double x) const {

@@ -266,7 +266,23 @@ class YContinuousParameter : public YParameter {
   uint8_t GetOptions() const { return Options; }
   void SetOptions(uint8_t options) { Options = options; }
   // Gives the parameter its modulation (owned) and marks it modulatable.
-  void SetModulation(std::unique_ptr<YParameterModulation> modulation);
+  void SetModulation(std::unique_ptr<YParameterModulationBase> modulation);
+  // The modulation moves the parameter's values only while this flag is set;
+  // the ramp flag lets a modulated block ramp from its start to its end.
+  bool IsModulationOn() const { return ModulationOn && Modulation != nullptr; }
+  void SetModulationOn(bool on) { ModulationOn = on; }
+  bool IsRampOn() const { return RampOn; }
+  void SetRampOn(bool on) { RampOn = on; }
+
+  // Audio thread: the number with the voice's modulation at one sample of the
+  // block, from the block's start number; the processing number when the
+  // parameter is not modulated.
+  double GetModulatedValue(YVoiceModulationContext* voice, int32_t sampleIndex) const;
+  // Audio thread: the n per-sample numbers of the block into out: a ramp in
+  // normalised position from the block's start (the ramp start) to its end
+  // (the processing number), moved by the modulation when it is on, then
+  // mapped into the range.
+  void RenderBlock(YVoiceModulationContext* voice, int32_t n, float* out) const;
 
   // Stores or loads the number as an attribute named after the identifier
   // (the display name when it is empty), without prefix; the default is not
@@ -287,7 +303,7 @@ class YContinuousParameter : public YParameter {
   void CommitProcessingValue() override;
   void RememberValue() override { RampStart = GetNumber(); }
   void Clamp() override { GetDoubleValue().Clamp(); }
-  YParameterModulation* GetModulation() const override { return Modulation.get(); }
+  YParameterModulationBase* GetModulation() const override { return Modulation.get(); }
   YString GetValueText() const override { return GetDoubleValue().ToDisplayText(); }
   YString NormalizedToText(double x) const override { return GetDoubleValue().NormalizedToText(x); }
   double TextToNormalized(YTextView text) const override { return GetDoubleValue().TextToNormalized(text); }
@@ -313,8 +329,10 @@ class YContinuousParameter : public YParameter {
 
  private:
   double MaximumStep = 1.7e308;
-  std::unique_ptr<YParameterModulation> Modulation;
+  std::unique_ptr<YParameterModulationBase> Modulation;
   uint8_t Options = 0;
+  bool ModulationOn = false;
+  bool RampOn = true;
 };
 
 // A continuous parameter over the value class V.

@@ -14,14 +14,7 @@ int CompareBytes(const char* a, const char* b) { return std::strcmp(a, b); }
 
 YParameterList::~YParameterList() { Clear(); }
 
-YString YParameterList::Join(const YString& group, const YString& name) {
-  if (group.IsEmpty()) return name;
-  YString joined = group;
-  const int32_t length = group.GetLength();
-  if (!(length >= 2 && group[length - 2] == u'-' && group[length - 1] == u' ')) joined.Append(YTextView(" - "));
-  joined.Append(name);
-  return joined;
-}
+YString YParameterList::Join(const YString& group, const YString& name) { return JoinNameParts(group, name); }
 
 uint32_t YParameterList::HashName(const char* name) {
   uint32_t h = 0;
@@ -162,4 +155,9 @@ int32_t YParameterList::IndexOfParameter(const YParameter* parameter) {
                                 [](const ParameterItem& a, uint64_t k) { return a.Key < k; });
   if (found == bucket.end() || found->Key != key) return -1;
   return found->Index;
+}
+
+void YParameter::AddToParameterList(YParameterList& list, const YString& group) {
+  list.AddParameter(this, group);
+  if (YParameterModulationBase* modulation = GetModulation()) modulation->AddParametersToList(list, group);
 }

@@ -43,7 +43,7 @@ class CountingSwitch : public YSwitchParameter {
 };
 
 // A modulation that stores one attribute while it has settings.
-class FakeModulation : public YParameterModulation {
+class FakeModulation : public YParameterModulationBase {
  public:
   void Serialize(const YSettingsArchive& archive) override {
     const YHashedName key(YString("Depth"));
