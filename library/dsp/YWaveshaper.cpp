@@ -16,13 +16,20 @@ constexpr double kUnchanged = 1e-10;
 // The odd curve c of a shape group at argument u, in float.
 float GroupCurve(int32_t group, float u) {
   switch (group) {
-    case kShaperSoft1: return ShaperCurve<kShaperSoft1>::Curve(u);
-    case kShaperSoft2: return ShaperCurve<kShaperSoft2>::Curve(u);
-    case kShaperSoft3: return ShaperCurve<kShaperSoft3>::Curve(u);
-    case kShaperSoft4: return ShaperCurve<kShaperSoft4>::Curve(u);
-    case kShaperClip1: return ShaperCurve<kShaperClip1>::Curve(u);
-    case kShaperClip2: return ShaperCurve<kShaperClip2>::Curve(u);
-    default: return ShaperCurve<kShaperClip3>::Curve(u);
+    case kShaperSoft1:
+      return ShaperCurve<kShaperSoft1>::Curve(u);
+    case kShaperSoft2:
+      return ShaperCurve<kShaperSoft2>::Curve(u);
+    case kShaperSoft3:
+      return ShaperCurve<kShaperSoft3>::Curve(u);
+    case kShaperSoft4:
+      return ShaperCurve<kShaperSoft4>::Curve(u);
+    case kShaperClip1:
+      return ShaperCurve<kShaperClip1>::Curve(u);
+    case kShaperClip2:
+      return ShaperCurve<kShaperClip2>::Curve(u);
+    default:
+      return ShaperCurve<kShaperClip3>::Curve(u);
   }
 }
 
@@ -71,7 +78,8 @@ void IdentityBlock(YWaveshaper&, YWaveshaperState&, const float* in, float* out,
 
 }  // namespace
 
-YWaveshaper::YWaveshaper() : Params{}, OneSample(&IdentitySample), Curve(&IdentitySample), Block(&IdentityBlock), Kernel(&CopyKernel) {
+YWaveshaper::YWaveshaper()
+    : Params{}, OneSample(&IdentitySample), Curve(&IdentitySample), Block(&IdentityBlock), Kernel(&CopyKernel) {
   Params.mix = 1.0f;
   Params.threshold = 0.0f;
   Params.asymmetry = 0.0f;
@@ -171,8 +179,10 @@ void YWaveshaper::Process(YWaveshaperState* states, const float* const* inputs, 
     if (std::fabs(inputGainStep) >= kUnchanged) {
       gKernelTable.GainRampFloat(out, in, count, inputGain, inputGainStep);
     } else if (std::fabs(inputGain - 1.0) >= kUnchanged) {
-      if (in == out) YVector::MulConstantInPlace(float(inputGain), out, count);
-      else YVector::MulConstant(in, float(inputGain), out, count);
+      if (in == out)
+        YVector::MulConstantInPlace(float(inputGain), out, count);
+      else
+        YVector::MulConstant(in, float(inputGain), out, count);
     } else if (in != out) {
       YVector::Copy(in, out, count);
     }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
+#include "TestSignals.h"
 #include "dsp/YWaveshaper.h"
 #include "dsp/data/WaveshaperReference.h"
 #include "windows/YGpuSettings.h"
@@ -26,13 +26,6 @@ class AntialiasingOption {
   bool Saved;
 };
 
-std::vector<float> Noise(size_t n, uint32_t seed, float spread) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> value(-spread, spread);
-  std::vector<float> samples(n);
-  for (float& v : samples) v = value(random);
-  return samples;
-}
 
 // One channel through Process.
 std::vector<float> RunBlock(YWaveshaper& shaper, YWaveshaperState& state, const std::vector<float>& in, bool ramp,
@@ -89,7 +82,7 @@ TEST(YWaveshaper, AntialiasedCurvesAverageOverTheStepAndAgreeInBothPaths) {
 }
 
 TEST(YWaveshaper, PerSampleAndBlockPathsAgree) {
-  const std::vector<float> in = Noise(1000, 7, 1.5f);
+  const std::vector<float> in = UniformNoise(1000, 7, 1.5f);
   struct Case {
     int32_t Type;
     double Hardness;
@@ -112,8 +105,10 @@ TEST(YWaveshaper, PerSampleAndBlockPathsAgree) {
     for (size_t i = 0; i < in.size(); ++i) {
       // The anti-aliased kernel is one scalar loop; the direct kernels' vector
       // steps differ from their one-sample tail by rounding.
-      if (c.Antialiased) ASSERT_EQ(block[i], perSample[i]) << i;
-      else ASSERT_NEAR(block[i], perSample[i], 2e-6) << i;
+      if (c.Antialiased)
+        ASSERT_EQ(block[i], perSample[i]) << i;
+      else
+        ASSERT_NEAR(block[i], perSample[i], 2e-6) << i;
     }
   }
 }
@@ -193,7 +188,7 @@ TEST(YWaveshaper, ConfiguringTwiceWithTheSameArgumentsChangesNothing) {
 }
 
 TEST(YWaveshaper, TypesOutsideTheCurvesRunTheInputGainOnly) {
-  const std::vector<float> in = Noise(100, 3, 2.0f);
+  const std::vector<float> in = UniformNoise(100, 3, 2.0f);
   for (int32_t type : {YWaveshaper::IdentityType, 12, -3}) {
     SCOPED_TRACE(type);
     YWaveshaper shaper;
@@ -235,7 +230,7 @@ TEST(YWaveshaper, HardnessOutsideItsRangeIsLimited) {
     double Taken;
   };
   const Case cases[] = {{std::nan(""), 0.0}, {-0.5, 0.0}, {3.0, 1.0}};
-  const std::vector<float> in = Noise(64, 5, 1.2f);
+  const std::vector<float> in = UniformNoise(64, 5, 1.2f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Given);
     YWaveshaper given, taken;
