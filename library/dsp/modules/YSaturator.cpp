@@ -396,7 +396,14 @@ void YSaturator::ProcessBasicPlugin(float* const* inputs, float* const* outputs,
 // Audio thread.
 void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, float* const* outputs, int32_t length) {
   const int32_t channels = std::min(GetSignalOperations().ProcessedChannels, state.GetChannelCount());
-  if (length <= 0 || channels < 1 || length > state.GetBlockLength()) return;
+  if (length <= 0 || channels < 1) return;
+  if (length > state.GetBlockLength()) {
+    // More than the gain blocks hold: passes through unprocessed.
+    for (int32_t c = 0; c < channels; ++c) {
+      if (inputs[c] != outputs[c]) YVector::Copy(inputs[c], outputs[c], length);
+    }
+    return;
+  }
   const YSaturatorVariant& v = Variant;
   const int32_t n = length;
 

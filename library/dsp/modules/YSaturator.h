@@ -122,8 +122,8 @@ class YSaturator : public YAudioPlugin {
 
   // Audio thread: compression, display level, saturation, clipper, harmonics,
   // restoration and the clip at the end, over the state's channels, from the
-  // inputs to the outputs (the same arrays allowed). length must not exceed
-  // the state's block length.
+  // inputs to the outputs (the same arrays allowed). A block longer than the
+  // state's block length passes through unprocessed.
   void RunChain(YSaturatorState& state, const float* const* inputs, float* const* outputs, int32_t length);
 
   // Whether the module's own class name is `name` over its whole length,
