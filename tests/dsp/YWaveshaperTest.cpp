@@ -125,6 +125,13 @@ TEST(YWaveshaper, SteadyAntialiasedInputGivesTheCurveAndSilenceGivesZero) {
   EXPECT_EQ(out[127], 0.0f);
 }
 
+TEST(YWaveshaper, TheAntialiasingOptionIsOnUntilSettingsSayOtherwise) {
+  EXPECT_TRUE(YGpuSettings::GetSaturationAntialiasing());
+  YWaveshaper shaper;
+  shaper.Configure(kShaperSoft3, 0.0, true, true);
+  EXPECT_TRUE(shaper.IsAntialiased());
+}
+
 TEST(YWaveshaper, ConfigurationFollowsHardnessTypeAndOption) {
   struct Case {
     const char* Name;

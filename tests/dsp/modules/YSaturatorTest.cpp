@@ -17,6 +17,7 @@
 #include "core/CountingAllocator.h"
 #include "dsp/modules/YProcessingModules.h"
 #include "dsp/modules/YSaturator.h"
+#include "plugin/YAudioPluginModular.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YModuleType.h"
 #include "system/YHashedName.h"
@@ -453,6 +454,24 @@ TEST(YSaturator, AMovingMixRampsSampleBySample) {
   EXPECT_EQ(f.Run(in), in);
 }
 
+// A moving mix keeps the anti-aliased curves; moving even harmonics leave them
+// for the block.
+TEST(YSaturator, OnlyMovingEvenHarmonicsTurnAntialiasingOff) {
+  SaturatorFixture f;
+  YSaturator& m = f.Module();
+  Jump(m.EvenHarmonics, 0.0);
+  f.Update();
+  const std::vector<float> in = UniformNoise(64, 1, 0.8f);
+  Move(m.DryWet, 0.5);
+  f.Run(in);
+  EXPECT_TRUE(m.GetState().Shaper.IsAntialiased());
+  Move(m.EvenHarmonics, 1e-6);
+  f.Run(in);
+  EXPECT_FALSE(m.GetState().Shaper.IsAntialiased());
+  f.Run(in);  // settled below 1e-5 again
+  EXPECT_TRUE(m.GetState().Shaper.IsAntialiased());
+}
+
 TEST(YSaturator, InputGainRampsOverTheBlockIntoTheShaper) {
   SaturatorFixture f;
   YSaturator& m = f.Module();
@@ -626,6 +645,43 @@ TEST(YSaturator, LongBlocksRunInPiecesAndChannelsBeyondTheSetUpPassThrough) {
   }
   const std::vector<float> in = UniformNoise(1000, 13, 1.0f);
   EXPECT_EQ(longBlocks.Run(in), reference.Run(in));
+}
+
+TEST(YSaturator, RunsInAModularChainByItsTypeName) {
+  RegisterProcessingModuleTypes();
+  YAudioPluginModular plugin(CreationInfo());
+  plugin.RegisterModuleTypes(false);
+  plugin.Initialize();
+  plugin.HostSampleRate = plugin.InternalSampleRate = kRate;
+  plugin.HostChannels = plugin.ProcessedChannels = plugin.ProcessedChannelCount = plugin.BufferChannelCount = 2;
+  plugin.MaxBlockLength = 256;
+  plugin.Setup();
+  const YModuleType* type = plugin.FindModuleType("Saturator");
+  ASSERT_NE(type, nullptr);
+  YModuleSlot* slot = plugin.SetModule(0, 0, *type, false);
+  ASSERT_NE(slot, nullptr);
+  plugin.RebuildProcessors();
+  auto& module = dynamic_cast<YSaturator&>(slot->GetPlugin());
+  EXPECT_TRUE(module.GetVariant().Standalone);
+  EXPECT_EQ(module.GetState().GetChannelCount(), 2);
+  EXPECT_GE(module.GetState().GetBlockLength(), 256);
+
+  // Soft 3 at full mix without even harmonics or anti-aliasing: 2v - v^2.
+  module.Mode.GetSelectionValue().SetIndex(kShaperSoft3);
+  module.Antialiasing.SetNormalized(0.0);
+  Jump(module.EvenHarmonics, 0.0);
+  module.UpdatePending.store(true);
+  const std::vector<float> in = UniformNoise(256, 21, 0.9f);
+  std::vector<float> outLeft(256), outRight(256);
+  const float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {outLeft.data(), outRight.data()};
+  plugin.ProcessBasicPlugin(const_cast<float* const*>(inputs), outputs, 256);
+  for (size_t i = 0; i < in.size(); ++i) {
+    const double v = std::fabs(in[i]);
+    EXPECT_NEAR(outLeft[i], std::copysign(2.0 * v - v * v, in[i]), 2e-6) << i;
+    EXPECT_EQ(outRight[i], outLeft[i]) << i;
+  }
+  plugin.Deinitialize();
 }
 
 TEST(YSaturator, BlockPathAllocatesNothing) {
