@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "ModuleChain.h"
 #include "TestSignals.h"
 #include "XmlAttributes.h"
 #include "core/CountingAllocator.h"
 #include "dsp/modules/YProcessingModules.h"
 #include "dsp/modules/YSaturator.h"
-#include "plugin/YAudioPluginModular.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YModuleType.h"
 #include "system/YHashedName.h"
@@ -648,20 +648,9 @@ TEST(YSaturator, LongBlocksRunInPiecesAndChannelsBeyondTheSetUpPassThrough) {
 }
 
 TEST(YSaturator, RunsInAModularChainByItsTypeName) {
-  RegisterProcessingModuleTypes();
-  YAudioPluginModular plugin(CreationInfo());
-  plugin.RegisterModuleTypes(false);
-  plugin.Initialize();
-  plugin.HostSampleRate = plugin.InternalSampleRate = kRate;
-  plugin.HostChannels = plugin.ProcessedChannels = plugin.ProcessedChannelCount = plugin.BufferChannelCount = 2;
-  plugin.MaxBlockLength = 256;
-  plugin.Setup();
-  const YModuleType* type = plugin.FindModuleType("Saturator");
-  ASSERT_NE(type, nullptr);
-  YModuleSlot* slot = plugin.SetModule(0, 0, *type, false);
-  ASSERT_NE(slot, nullptr);
-  plugin.RebuildProcessors();
-  auto& module = dynamic_cast<YSaturator&>(slot->GetPlugin());
+  ModuleChain chain(CreationInfo(), "Saturator");
+  ASSERT_NE(chain.GetModule(), nullptr);
+  auto& module = dynamic_cast<YSaturator&>(*chain.GetModule());
   EXPECT_TRUE(module.GetVariant().Standalone);
   EXPECT_EQ(module.GetState().GetChannelCount(), 2);
   EXPECT_GE(module.GetState().GetBlockLength(), 256);
@@ -675,13 +664,12 @@ TEST(YSaturator, RunsInAModularChainByItsTypeName) {
   std::vector<float> outLeft(256), outRight(256);
   const float* inputs[] = {in.data(), in.data()};
   float* outputs[] = {outLeft.data(), outRight.data()};
-  plugin.ProcessBasicPlugin(const_cast<float* const*>(inputs), outputs, 256);
+  chain.Plugin.ProcessBasicPlugin(const_cast<float* const*>(inputs), outputs, 256);
   for (size_t i = 0; i < in.size(); ++i) {
     const double v = std::fabs(in[i]);
     EXPECT_NEAR(outLeft[i], std::copysign(2.0 * v - v * v, in[i]), 2e-6) << i;
     EXPECT_EQ(outRight[i], outLeft[i]) << i;
   }
-  plugin.Deinitialize();
 }
 
 TEST(YSaturator, BlockPathAllocatesNothing) {
