@@ -434,6 +434,22 @@ TEST(YSaturator, DisabledModeSkipsShaperAndClipperButNotTheHarmonics) {
   for (size_t i = 0; i < in.size(); ++i) EXPECT_NEAR(out[i], 0.5f * in[i], 1e-6) << i;
 }
 
+TEST(YSaturator, TheDisplayLevelFollowsThePeakWhileAnEditorIsOpen) {
+  SaturatorFixture f;
+  YSaturator& m = f.Module();
+  f.Plain();
+  const std::vector<float> in = Sine(200, 2.0, 0.5);
+  f.Run(in);
+  EXPECT_EQ(m.GetDisplayLevel(), 0.0);  // no editor
+  int editor = 0;
+  m.EditorWindow = &editor;
+  f.Run(in);
+  EXPECT_NEAR(m.GetDisplayLevel(), 0.8 * 0.5, 1e-6);
+  f.Run(in);
+  EXPECT_NEAR(m.GetDisplayLevel(), 0.2 * 0.4 + 0.8 * 0.5, 1e-6);
+  m.EditorWindow = nullptr;
+}
+
 TEST(YSaturator, AMovingMixRampsSampleBySample) {
   SaturatorFixture f;
   YSaturator& m = f.Module();
