@@ -8,10 +8,16 @@
 // - the dynamics detector's gains: GetGain per value in the logarithmic
 //   domain over a compressor curve with knees (the spectral module's 1024
 //   columns per frame), and ProcessGain per sample on 64- and 1024-sample
-//   blocks.
+//   blocks;
+// - the saturator's block path at the product's settings ("Soft 3", dry/wet
+//   0.15, even harmonics 0.25) on 64- and 512-sample stereo host blocks at
+//   oversampling 1, 2 and 4 (the module then runs k times the samples at k
+//   times the rate), without and with the compander, as the percentage of one
+//   core a 48 kHz stream takes ("core_percent", shown with the unit "s").
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -19,6 +25,7 @@
 #include "dsp/YDynamicsDetector.h"
 #include "dsp/YTransferEnvelope.h"
 #include "dsp/modules/YSFVolumePanorama.h"
+#include "dsp/modules/YSaturator.h"
 
 namespace {
 
@@ -151,6 +158,49 @@ void DetectorProcessGain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(DetectorProcessGain)->Arg(64)->Arg(1024);
+
+// ---- saturator ----
+
+void SaturatorBlockPath(benchmark::State& state) {
+  const auto hostBlock = int32_t(state.range(0));
+  const auto factor = int32_t(state.range(1));
+  const bool compander = state.range(2) != 0;
+  const int32_t n = hostBlock * factor;
+  std::unique_ptr<YAudioPlugin> plugin = YSaturator::Create(YPluginCreationInfo(YString("Bench"), YString()));
+  auto& module = static_cast<YSaturator&>(*plugin);
+  module.Initialize();
+  module.HostSampleRate = module.InternalSampleRate = 48000.0 * factor;
+  module.HostChannels = module.ProcessedChannels = module.ProcessedChannelCount = module.BufferChannelCount = 2;
+  module.MaxBlockLength = n;
+  module.Setup();
+  module.DryWet.GetDoubleValue().SetNumber(0.15);
+  module.DryWet.CommitProcessingValue();
+  module.EvenHarmonics.GetDoubleValue().SetNumber(0.25);
+  module.EvenHarmonics.CommitProcessingValue();
+  module.Mode.GetSelectionValue().SetIndex(kShaperSoft3);
+  module.CompanderPanel.SetNormalized(compander ? 1.0 : 0.0);
+  module.UpdateHook();
+
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> value(-1.2f, 1.2f);
+  std::vector<float> signal(size_t(2 * n));
+  for (float& v : signal) v = value(random);
+  std::vector<float> buffers(size_t(2 * n));
+  float* channels[2] = {buffers.data(), buffers.data() + n};
+  for (auto _ : state) {
+    std::copy(signal.begin(), signal.end(), buffers.begin());
+    module.ProcessBasicPlugin(channels, channels, n);
+    benchmark::DoNotOptimize(buffers.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * hostBlock);
+  // Seconds per host sample times 48000 host samples per second, in percent.
+  state.counters["core_percent"] = benchmark::Counter(double(state.iterations() * hostBlock) / (48000.0 * 100.0),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SaturatorBlockPath)
+    ->ArgNames({"block", "oversampling", "compander"})
+    ->ArgsProduct({{64, 512}, {1, 2, 4}, {0, 1}});
 
 }  // namespace
 

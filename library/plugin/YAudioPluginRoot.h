@@ -123,6 +123,7 @@ class YAudioPluginRoot : public YEventReceiver {
   void SetName(const YString& name) { Name = name; }
   const YString& GetCategory() const { return Category; }
   const YString& GetFurtherName(int32_t i) const { return FurtherNames[i]; }
+  void SetFurtherName(int32_t i, const YString& name) { FurtherNames[i] = name; }
   uint8_t GetKindFlags() const { return KindFlags; }
   void SetKindFlags(uint8_t flags) { KindFlags = flags; }
   bool IsNested() const { return (KindFlags & KindNested) != 0; }

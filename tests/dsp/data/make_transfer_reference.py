@@ -19,8 +19,9 @@ Run: python3 tests/dsp/data/make_transfer_reference.py [--check]
 """
 
 import math
-import os
 import sys
+
+from reference_file import write_or_check
 
 FLOOR = -140.0
 
@@ -90,17 +91,7 @@ def render():
 
 
 def main():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "TransferReference.h")
-    text = render()
-    if "--check" in sys.argv:
-        with open(path) as f:
-            if f.read() != text:
-                print("TransferReference.h differs from what the script writes")
-                return 1
-        return 0
-    with open(path, "w") as f:
-        f.write(text)
-    return 0
+    return write_or_check(__file__, "TransferReference.h", render())
 
 
 if __name__ == "__main__":

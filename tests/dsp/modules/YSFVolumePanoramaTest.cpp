@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ModuleChain.h"
 #include "XmlAttributes.h"
 #include "core/CountingAllocator.h"
 #include "dsp/data/StereoReference.h"
@@ -199,20 +200,10 @@ TEST(YSFVolumePanorama, StoresOnlyParametersThatLeftTheirDefaults) {
 }
 
 TEST(YSFVolumePanorama, RunsInAModularChainByItsTypeName) {
-  RegisterProcessingModuleTypes();
-  YAudioPluginModular plugin(CreationInfo());
-  plugin.RegisterModuleTypes(false);
-  plugin.Initialize();
-  plugin.HostSampleRate = plugin.InternalSampleRate = 48000.0;
-  plugin.HostChannels = plugin.ProcessedChannels = plugin.ProcessedChannelCount = plugin.BufferChannelCount = 2;
-  plugin.MaxBlockLength = 256;
-  plugin.Setup();
-  const YModuleType* type = plugin.FindModuleType("Volume & Panorama");
-  ASSERT_NE(type, nullptr);
-  YModuleSlot* slot = plugin.SetModule(0, 0, *type, false);
-  ASSERT_NE(slot, nullptr);
-  plugin.RebuildProcessors();
-  auto& module = dynamic_cast<YSFVolumePanorama&>(slot->GetPlugin());
+  ModuleChain chain(CreationInfo(), "Volume & Panorama");
+  ASSERT_NE(chain.GetModule(), nullptr);
+  YAudioPluginModular& plugin = chain.Plugin;
+  auto& module = dynamic_cast<YSFVolumePanorama&>(*chain.GetModule());
 
   const std::vector<float> left = Noise(256, 21), right = Noise(256, 22);
   std::vector<float> outLeft(256), outRight(256);
@@ -229,7 +220,6 @@ TEST(YSFVolumePanorama, RunsInAModularChainByItsTypeName) {
     EXPECT_EQ(outLeft[i], 0.0f) << i;
     EXPECT_NEAR(outRight[i], left[i] + right[i], 1e-6) << i;
   }
-  plugin.Deinitialize();
 }
 
 // ---- block path ----
