@@ -1,10 +1,13 @@
 #include "dsp/modules/YProcessingModules.h"
 
 #include "dsp/modules/YSFVolumePanorama.h"
+#include "dsp/modules/YSpectralDynamics.h"
 #include "plugin/YModuleType.h"
 
 bool RegisterProcessingModuleTypes() {
   bool registered = true;
   registered = RegisterModuleTypeFactory(YString(YSFVolumePanorama::TypeName), &YSFVolumePanorama::Create) && registered;
+  registered = RegisterModuleTypeFactory(YString(YSpectralDynamics::TypeName), &YSpectralDynamics::Create) && registered;
+  registered = RegisterModuleTypeFactory(YString(YSpectralDynamics::ExTypeName), &YSpectralDynamics::CreateEx) && registered;
   return registered;
 }

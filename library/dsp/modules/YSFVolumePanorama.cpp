@@ -2,8 +2,8 @@
 
 #include <iterator>
 
+#include "dsp/modules/YModuleParameterRow.h"
 #include "plugin/YSignalOperations.h"
-#include "system/YLibraryState.h"
 
 namespace {
 
@@ -12,20 +12,6 @@ namespace {
 // bit of the same byte, which the widening keeps.
 constexpr uint8_t NoUpdateRequest = uint8_t(~YParameter::FlagMarksOwner);
 constexpr uint8_t HighestOptionBit = 0x80;
-
-struct ParameterRow {
-  double Min;
-  double Max;
-  double Default;
-  // Where a bipolar control draws from, as a fraction of the range.
-  double Origin;
-  YString DisplayName;
-  YString Identifier;
-  YString Description;
-  // A description registered under this name, when not empty, replaces
-  // Description.
-  YString DescriptionName;
-};
 
 }  // namespace
 
@@ -51,7 +37,7 @@ YSFVolumePanorama::~YSFVolumePanorama() = default;
 
 void YSFVolumePanorama::InitializeParameters() {
   YAudioPlugin::InitializeParameters();
-  const ParameterRow rows[] = {
+  const YModuleParameterRow rows[] = {
       {0.0, 1.0, 1.0, 0.0, "Volume", "Volume", "<name>Volume</name> controls the output level.", YString()},
       {-24.0, 24.0, 0.0, 0.5, "Gain", "Gain", "<name>Output gain</name> defines the output gain.", YString()},
       {-1.0, 1.0, 0.0, 0.5, "Panorama", "Panorama", "<name>Panorama</name> defines the output panorama.", YString()},
@@ -66,16 +52,8 @@ void YSFVolumePanorama::InitializeParameters() {
                                               &GainLeft, &GainRight, &Widening};
   static_assert(std::size(rows) == std::size(parameters));
   for (size_t i = 0; i < std::size(rows); ++i) {
-    const ParameterRow& row = rows[i];
     YContinuousParameter& parameter = *parameters[i];
-    YDoubleValue& value = parameter.GetDoubleValue();
-    value.SetRange(row.Min, row.Max);
-    value.SetDefault(row.Default);
-    value.SetOrigin(row.Origin);
-    value.SetNumber(row.Default);
-    const YString description =
-        row.DescriptionName.IsEmpty() ? row.Description : YLibraryState::Get().GetDescription(row.DescriptionName.View());
-    parameter.Init(this, row.DisplayName, row.Identifier, description);
+    InitModuleParameter(this, parameter, rows[i]);
     uint8_t flags = uint8_t(parameter.GetFlagsA() & NoUpdateRequest);
     if (&parameter != &Widening) flags = uint8_t(flags & ~HighestOptionBit);
     parameter.SetFlagsA(flags);
