@@ -77,7 +77,7 @@ class YSpectralDynamics : public YAudioPlugin {
   static constexpr double MinFrequency = 20.0;
   static constexpr double MaxFrequency = 20000.0;
   // ln of the level ratio of 1 dB per octave over one column step:
-  // ln(10)/20 x log2(1000) / 1023.
+  // about ln(10)/20 x log2(1000) / 1024.
   static constexpr double SlopePerColumn = 0.0011204639902226592;
   // Unset last values of the followed parameters.
   static constexpr double UnsetValue = 1.7e308;

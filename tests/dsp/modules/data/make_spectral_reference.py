@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes SpectralReference.h: the spectral dynamics module's FFT sizes,
+"""Writes SpectralReference.h (with --check: compares it with what it would
+write): the spectral dynamics module's FFT sizes,
 overlaps and frame rates, and the end of each frequency column's range of
 Perm indices, computed here from their definitions:
 
@@ -13,6 +14,7 @@ Perm indices, computed here from their definitions:
 
 import math
 import os
+import sys
 
 RATES = [44100.0, 48000.0, 96000.0]
 RESOLUTIONS = [0.001, 0.01, 0.05]
@@ -69,10 +71,18 @@ def main():
     for i in range(0, 1024, 16):
         out.append("    " + ", ".join(str(e) for e in ends[i:i + 16]) + ",")
     out.append("};")
+    text = "\n".join(out) + "\n"
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "SpectralReference.h")
+    if "--check" in sys.argv:
+        with open(path) as f:
+            if f.read() != text:
+                print("SpectralReference.h differs from what the script writes")
+                return 1
+        return 0
     with open(path, "w") as f:
-        f.write("\n".join(out) + "\n")
+        f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
