@@ -127,7 +127,8 @@ class YSpectralDynamics : public YAudioPlugin {
   // Set-up only: it may allocate.
   void ConfigureFFT(bool force);
   // Maps the columns onto the FFT bins, sets the analysis smoothing and the
-  // slope. Takes the processing lock, waiting.
+  // slope. Takes the processing lock, waiting (inside a no-wait scope it only
+  // tries, and a busy lock leaves the work to the update hook).
   void ConfigureAnalysis();
   // The FFT size the quality and rate ask for now: 512 x 2^quality at 48 kHz,
   // scaled by the rate and taken to the nearer of the two powers of two

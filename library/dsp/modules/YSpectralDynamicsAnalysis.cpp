@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/YLocker.h"
+#include "params/YNoWaitScope.h"
 #include "dsp/kernels/KernelTable.h"
 #include "dsp/modules/YSpectralDynamics.h"
 #include "platform/YVector.h"
@@ -98,7 +98,13 @@ void YSpectralDynamics::FollowFFTParameters() {
 }
 
 void YSpectralDynamics::ConfigureAnalysis() {
-  YLocker lock(&GetProcessingLock());
+  // A host change inside a no-wait scope only tries the lock; when the frames
+  // hold it, the update hook before the next block configures instead.
+  YNoWaitScope::Locker lock(&GetProcessingLock());
+  if (!lock.IsHeld()) {
+    UpdatePending.store(true);
+    return;
+  }
   const double rate = InternalSampleRate;
   if (rate < 1.0 || FFTSize < 2) return;
   LogFrequencyMapper.Configure(FFTSize, ColumnCount, rate, MinFrequency, MaxFrequency);

@@ -154,8 +154,11 @@ void YSpectralDynamics::InitializeParameters() {
   ApplyEQParameter.SetHostOrder(ApplyEQHostOrder);
   CaptureThresholdParameter.Init(this, "Capture threshold", YParameter::UnstoredIdentifier, YString(), false, 0, false);
   CaptureThresholdParameter.SetHostOrder(CaptureHostOrder);
-  CaptureThresholdParameter.SetFlagsA(
-      uint8_t(CaptureThresholdParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagMarksOwner)));
+  // Neither offered to the host nor automatable, and a change asks for no
+  // update hook.
+  CaptureThresholdParameter.SetFlagsA(uint8_t(
+      (CaptureThresholdParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagMarksOwner)) |
+      YParameter::FlagHostHidden));
   DetectorInputParameter.Init(this, "Detector input", "DetectorInput",
                               NamedDescription("SD_DetectorInput"), DetectorInput);
   DetectorInputParameter.SetHostOrder(DetectorInputHostOrder);

@@ -12,6 +12,7 @@
 
 #include "XmlAttributes.h"
 #include "dsp/modules/YProcessingModules.h"
+#include "plugin/YAudioPluginModular.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YModuleType.h"
 #include "system/YSettingsArchive.h"
@@ -301,6 +302,7 @@ TEST(YSpectralDynamics, OnlyTheExFormStoresTheSettingsVersion) {
     std::unique_ptr<YAudioPlugin> plugin =
         ex ? YSpectralDynamics::CreateEx(CreationInfo()) : YSpectralDynamics::Create(CreationInfo());
     plugin->Initialize();
+    EXPECT_EQ(plugin->Options.MultiParameterCount, ex ? 64 : 4);
     As(plugin).Threshold1Parameter.GetDoubleValue().SetNumber(0.0111835937925);
     YXmlNode node;
     YSettingsArchive storing(YSettingsArchive::Storing, node);
@@ -311,6 +313,50 @@ TEST(YSpectralDynamics, OnlyTheExFormStoresTheSettingsVersion) {
     EXPECT_EQ(line.find("#ratio1"), std::string::npos) << line;
     EXPECT_EQ(line.find("Capture"), std::string::npos) << line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(YSpectralDynamics, HostNamesJoinModulePanelAndParameter) {
+  RegisterProcessingModuleTypes();
+  YAudioPluginModular plugin(CreationInfo());
+  plugin.RegisterModuleTypes(false);
+  plugin.Initialize();
+  plugin.HostSampleRate = plugin.InternalSampleRate = 48000.0;
+  plugin.HostChannels = plugin.ProcessedChannels = plugin.ProcessedChannelCount = plugin.BufferChannelCount = 2;
+  plugin.MaxBlockLength = 256;
+  plugin.Setup();
+  const YModuleType* type = plugin.FindModuleType("SpectralDyn");
+  ASSERT_NE(type, nullptr);
+  YModuleSlot* slot = plugin.SetModule(0, 0, *type, false);
+  ASSERT_NE(slot, nullptr);
+  plugin.RebuildProcessors();
+  auto& module = dynamic_cast<YSpectralDynamics&>(slot->GetPlugin());
+  plugin.ClearParameters();
+  plugin.BuildParameterList(true);
+  // The names the product's macro parameters address.
+  struct Case {
+    YParameter* parameter;
+    const char* name;
+  } const cases[] = {
+      {&module.SlopeParameter, "SpectralDynamics 1 - Spectrum - Slope"},
+      {&module.DryWetParameter, "SpectralDynamics 1 - General parameters - Dry/Wet"},
+      {&module.ShapeModeParameter, "SpectralDynamics 1 - General parameters - Mode"},
+      {&module.TempGainParameter, "SpectralDynamics 1 - General parameters - Temp gain"},
+      {&module.RMSLengthParameter, "SpectralDynamics 1 - Dynamic detection - RMS length"},
+      {&module.Threshold1Parameter, "SpectralDynamics 1 - Processor 1 - Threshold"},
+      {&module.Ratio1Parameter, "SpectralDynamics 1 - Processor 1 - Ratio"},
+  };
+  for (const Case& c : cases) {
+    const int32_t index = plugin.IndexOfParameter(c.parameter);
+    ASSERT_GE(index, 0) << c.name;
+    EXPECT_EQ(NarrowAscii(plugin.GetHostParameterName(index, true)), c.name);
+    EXPECT_EQ(plugin.FindParameter(YString::FromCString(c.name)), index) << c.name;
+  }
+  EXPECT_LT(plugin.IndexOfParameter(&module.CaptureThresholdParameter), 0) << "never offered to the host";
+  plugin.Deinitialize();
 }
 
 }  // namespace

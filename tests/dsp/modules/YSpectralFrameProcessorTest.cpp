@@ -14,11 +14,14 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 #include "core/CountingAllocator.h"
 #include "dsp/modules/YSpectralDynamics.h"
 #include "dsp/modules/data/SpectralReference.h"
+#include "params/YNoWaitScope.h"
 
 namespace {
 
@@ -233,6 +236,31 @@ TEST(YSpectralFrameProcessor, SlopeFactorPerColumn) {
   // 1 dB per octave over the ten octaves from 20 Hz to 20 kHz, as a natural
   // logarithm of amplitude per column step (about 1024 steps).
   EXPECT_NEAR(0.0011204639902226592, std::log(10.0) / 20.0 * std::log2(1000.0) / 1024.0, 1e-8);
+}
+
+TEST(YSpectralFrameProcessor, HostSlopeChangeNeverWaitsForTheFrames) {
+  SpectralFixture f(1, true);
+  std::binary_semaphore held(0), release(0);
+  std::thread frames([&] {
+    f.M().GetProcessingLock().Lock(true, YLockable::Exclusive, false);
+    held.release();
+    release.acquire();
+    f.M().GetProcessingLock().Unlock(YLockable::Exclusive);
+  });
+  held.acquire();
+  const double before = f.M().SlopeFactor;
+  f.M().UpdatePending.store(false);
+  {
+    YNoWaitScope noWait;
+    f.M().SlopeParameter.GetDoubleValue().SetNumber(6.0);
+    f.M().SlopeParameter.SetProcessingNormalized(1.0);
+  }
+  EXPECT_EQ(f.M().SlopeFactor, before);
+  EXPECT_TRUE(f.M().UpdatePending.load()) << "the update hook configures instead";
+  release.release();
+  frames.join();
+  f.M().UpdateHook();
+  EXPECT_DOUBLE_EQ(f.M().SlopeFactor, std::exp(6.0 * 0.0011204639902226592));
 }
 
 // ---- frames ----
