@@ -263,6 +263,28 @@ TEST(YSpectralFrameProcessor, HostSlopeChangeNeverWaitsForTheFrames) {
   EXPECT_DOUBLE_EQ(f.M().SlopeFactor, std::exp(6.0 * 0.0011204639902226592));
 }
 
+TEST(YSpectralFrameProcessor, HandlersOfLinkQualityAndLookAhead) {
+  SpectralFixture f(2, true);
+  ASSERT_EQ(f.M().FFTProcessor.AnalysisChannels, 1);
+  ASSERT_EQ(f.M().DetectorChannels.GetCount(), Columns);
+  // "Link" off re-initialises the module: one column detector set per channel.
+  f.M().LinkParameter.GetStore().Get<int8_t>() = 0;
+  f.M().LinkParameter.UpdateEvent.ExecuteImmediately(YEventArgs{nullptr, &f.M().LinkParameter, 0});
+  EXPECT_EQ(f.M().FFTProcessor.AnalysisChannels, 2);
+  EXPECT_EQ(f.M().DetectorChannels.GetCount(), 2 * Columns);
+  EXPECT_EQ(f.M().ChannelWorkBuffers.GetCount(), 2);
+  EXPECT_EQ(f.M().FFTProcessor.StoredColumns.GetCount(), 2);
+  EXPECT_EQ(f.M().ChannelBuffers[3].Count(), 2 * Columns);
+  // Quality asks for the latency refresh at once, look-ahead a quarter second
+  // later (the plug-in's change event with 0 and 1).
+  f.M().DeferredSetupCountdown = -1;
+  f.M().QualityParameter.NotifyChanged();
+  EXPECT_EQ(f.M().DeferredSetupCountdown, 0);
+  f.M().DeferredSetupCountdown = -1;
+  f.M().LookAheadParameter.NotifyChanged();
+  EXPECT_EQ(f.M().DeferredSetupCountdown, 12000);
+}
+
 // ---- frames ----
 
 TEST(YSpectralFrameProcessor, ColumnGainsAreTheDetectorsGainsOfTheColumnPowers) {
