@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "XmlAttributes.h"
+#include "dsp/modules/ModuleChainRig.h"
 #include "core/CountingAllocator.h"
 #include "dsp/data/StereoReference.h"
 #include "dsp/modules/YProcessingModules.h"
@@ -199,20 +200,11 @@ TEST(YSFVolumePanorama, StoresOnlyParametersThatLeftTheirDefaults) {
 }
 
 TEST(YSFVolumePanorama, RunsInAModularChainByItsTypeName) {
-  RegisterProcessingModuleTypes();
-  YAudioPluginModular plugin(CreationInfo());
-  plugin.RegisterModuleTypes(false);
-  plugin.Initialize();
-  plugin.HostSampleRate = plugin.InternalSampleRate = 48000.0;
-  plugin.HostChannels = plugin.ProcessedChannels = plugin.ProcessedChannelCount = plugin.BufferChannelCount = 2;
-  plugin.MaxBlockLength = 256;
-  plugin.Setup();
-  const YModuleType* type = plugin.FindModuleType("Volume & Panorama");
-  ASSERT_NE(type, nullptr);
-  YModuleSlot* slot = plugin.SetModule(0, 0, *type, false);
-  ASSERT_NE(slot, nullptr);
-  plugin.RebuildProcessors();
-  auto& module = dynamic_cast<YSFVolumePanorama&>(slot->GetPlugin());
+  ModuleChainRig rig(CreationInfo());
+  YAudioPluginModular& plugin = rig.Plugin;
+  auto* placed = dynamic_cast<YSFVolumePanorama*>(rig.PlaceModule("Volume & Panorama"));
+  ASSERT_NE(placed, nullptr);
+  YSFVolumePanorama& module = *placed;
 
   const std::vector<float> left = Noise(256, 21), right = Noise(256, 22);
   std::vector<float> outLeft(256), outRight(256);
@@ -229,7 +221,6 @@ TEST(YSFVolumePanorama, RunsInAModularChainByItsTypeName) {
     EXPECT_EQ(outLeft[i], 0.0f) << i;
     EXPECT_NEAR(outRight[i], left[i] + right[i], 1e-6) << i;
   }
-  plugin.Deinitialize();
 }
 
 // ---- block path ----

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "XmlAttributes.h"
+#include "dsp/modules/ModuleChainRig.h"
 #include "dsp/modules/YProcessingModules.h"
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YAudioPluginWithModules.h"
@@ -320,20 +321,11 @@ TEST(YSpectralDynamics, OnlyTheExFormStoresTheSettingsVersion) {
 namespace {
 
 TEST(YSpectralDynamics, HostNamesJoinModulePanelAndParameter) {
-  RegisterProcessingModuleTypes();
-  YAudioPluginModular plugin(CreationInfo());
-  plugin.RegisterModuleTypes(false);
-  plugin.Initialize();
-  plugin.HostSampleRate = plugin.InternalSampleRate = 48000.0;
-  plugin.HostChannels = plugin.ProcessedChannels = plugin.ProcessedChannelCount = plugin.BufferChannelCount = 2;
-  plugin.MaxBlockLength = 256;
-  plugin.Setup();
-  const YModuleType* type = plugin.FindModuleType("SpectralDyn");
-  ASSERT_NE(type, nullptr);
-  YModuleSlot* slot = plugin.SetModule(0, 0, *type, false);
-  ASSERT_NE(slot, nullptr);
-  plugin.RebuildProcessors();
-  auto& module = dynamic_cast<YSpectralDynamics&>(slot->GetPlugin());
+  ModuleChainRig rig(CreationInfo());
+  YAudioPluginModular& plugin = rig.Plugin;
+  auto* placed = dynamic_cast<YSpectralDynamics*>(rig.PlaceModule("SpectralDyn"));
+  ASSERT_NE(placed, nullptr);
+  YSpectralDynamics& module = *placed;
   plugin.ClearParameters();
   plugin.BuildParameterList(true);
   // The names the product's macro parameters address.
@@ -356,7 +348,6 @@ TEST(YSpectralDynamics, HostNamesJoinModulePanelAndParameter) {
     EXPECT_EQ(plugin.FindParameter(YString::FromCString(c.name)), index) << c.name;
   }
   EXPECT_LT(plugin.IndexOfParameter(&module.CaptureThresholdParameter), 0) << "never offered to the host";
-  plugin.Deinitialize();
 }
 
 }  // namespace
