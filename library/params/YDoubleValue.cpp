@@ -226,6 +226,18 @@ bool YTimeValue::ReadDisplayText(YTextView text, double& number) const {
   return true;
 }
 
+// ---- YTimeSquareValue ----
+
+double YTimeSquareValue::CurveToNormalized(double x) const { return std::sqrt(x); }
+
+void YTimeSquareValue::CurveFromNormalizedArray(double* values, int32_t count) const {
+  YValueKernels::Square(values, count);
+}
+
+void YTimeSquareValue::CurveFromNormalizedArray(float* values, int32_t count) const {
+  YValueKernels::Square(values, count);
+}
+
 // ---- off at the minimum ----
 
 YString YTimeOffValue::ToDisplayText() const {
@@ -348,6 +360,18 @@ YString YGainValue::NumberToText(double number) const { return FormatDecibels(nu
 bool YGainValue::ReadDisplayText(YTextView text, double& number) const {
   number = std::sqrt(std::exp(ReadDouble(text) * NepersPerDecibel));
   return true;
+}
+
+// ---- YQuadraticGainValue ----
+
+double YQuadraticGainValue::CurveToNormalized(double x) const { return std::sqrt(std::sqrt(x)); }
+
+void YQuadraticGainValue::CurveFromNormalizedArray(double* values, int32_t count) const {
+  YValueKernels::FourthPower(values, count);
+}
+
+void YQuadraticGainValue::CurveFromNormalizedArray(float* values, int32_t count) const {
+  YValueKernels::FourthPower(values, count);
 }
 
 // ---- YDoubleOffMaxValue ----

@@ -150,6 +150,18 @@ class YTimeValue : public YDoubleValue {
   bool ReadDisplayText(YTextView text, double& number) const override;
 };
 
+// A time on the square curve: short times still get most of the travel, but
+// less of it than on the quartic curve (resolutions, release speeds).
+class YTimeSquareValue : public YTimeValue {
+ public:
+  using YTimeValue::YTimeValue;
+
+  double CurveToNormalized(double x) const override;
+  double CurveFromNormalized(double x) const override { return x * x; }
+  void CurveFromNormalizedArray(double* values, int32_t count) const override;
+  void CurveFromNormalizedArray(float* values, int32_t count) const override;
+};
+
 // A time that shows its off text ("Off") at the minimum.
 class YTimeOffValue : public YTimeValue, public YOffText {
  public:
@@ -243,6 +255,18 @@ class YGainValue : public YDoubleValue {
  protected:
   YString NumberToText(double number) const override;
   bool ReadDisplayText(YTextView text, double& number) const override;
+};
+
+// As YGainValue on the quartic curve, which gives low levels most of the
+// travel (thresholds from -80 dB up).
+class YQuadraticGainValue : public YGainValue {
+ public:
+  using YGainValue::YGainValue;
+
+  double CurveToNormalized(double x) const override;
+  double CurveFromNormalized(double x) const override { return x * x * x * x; }
+  void CurveFromNormalizedArray(double* values, int32_t count) const override;
+  void CurveFromNormalizedArray(float* values, int32_t count) const override;
 };
 
 // A double with a quartic curve that shows its off text at the maximum and

@@ -428,15 +428,23 @@ extern template class YFrequencyParameterOf<YFrequencyOffMaxValue>;
 extern template class YFrequencyParameterOf<YFrequencyValue>;
 
 // The square root of a linear gain: gain factors multiply the number by their
-// square root, and ramps run over the squared number.
-class YQuadraticGainParameter : public YContinuousParameterOf<YGainValue> {
+// square root, and ramps run over the squared number. V is the gain value
+// class, which fixes the control curve (linear YGainValue, quartic
+// YQuadraticGainValue).
+template <class V>
+class YQuadraticGainParameterOf : public YContinuousParameterOf<V> {
  public:
-  using YContinuousParameterOf::YContinuousParameterOf;
+  using YContinuousParameterOf<V>::YContinuousParameterOf;
 
-  bool ApplyGainFactor(double factor) override { return ApplySquareRootFactor(factor); }
+  bool ApplyGainFactor(double factor) override { return this->ApplySquareRootFactor(factor); }
   bool GetRamp(int32_t count, double& start, double& step, double scale) override {
-    return GetSquaredRamp(count, start, step, scale);
+    return this->GetSquaredRamp(count, start, step, scale);
   }
+};
+
+class YQuadraticGainParameter : public YQuadraticGainParameterOf<YGainValue> {
+ public:
+  using YQuadraticGainParameterOf::YQuadraticGainParameterOf;
 };
 
 // A decibel number with an off text at the maximum; gain factors add their

@@ -203,8 +203,8 @@ YString FormatPhase(double cycles) {
   return format.GetText();
 }
 
-YString FormatRatio(double ratio) {
-  if (std::fabs(ratio - 20.0) < 1e-10) return YString("Infinity");
+YString FormatRatio(double ratio, double infinity) {
+  if (std::fabs(ratio - infinity) < 1e-10) return YString("Infinity");
   if (ratio + 1e-10 >= 1.0) {
     YFormat format("{0.2} : 1");
     format << ratio;

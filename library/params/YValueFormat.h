@@ -52,9 +52,9 @@ YString FormatPhase(double cycles);
 
 // ---- display rules shared by value and parameter classes ----
 
-// Compression ratio n: "Infinity" at 20, "4.00 : 1" from 1 up, "1 : 1.50" below
-// 1 (the number 2 - n on the right).
-YString FormatRatio(double ratio);
+// Compression ratio n: "Infinity" at the infinity ratio (20 unless given),
+// "4.00 : 1" from 1 up, "1 : 1.50" below 1 (the number 2 - n on the right).
+YString FormatRatio(double ratio, double infinity = 20.0);
 // Reads "1 : x" as 2 - x, any other text as its leading number.
 double ParseRatio(YTextView text);
 // Descending quartic scale at position x: 20 - 19.95 x^(1/4) with 2 decimals,

@@ -239,6 +239,9 @@ class YAudioPlugin : public YAudioPluginBase {
   // ---- settings ----
   static constexpr char StoreGlobalOperation[] = "YAudioPlugin::StoreGlobal";
   static constexpr char BypassKey[] = "Bypass";
+  // The settings version a plug-in (not a module) writes, and its key.
+  static constexpr char VersionKey[] = "Version";
+  static constexpr int32_t SettingsVersion = 0x20900;
   // Writes or reads the plug-in's element: its stored parameters, then,
   // unless the document is a preset, the global options.
   void Store(YSettingsArchive& archive) override;

@@ -15,6 +15,17 @@ bool YAudioPlugin::IsPresetDocument(const YSettingsArchive& archive) {
 
 void YAudioPlugin::Store(YSettingsArchive& archive) {
   YAudioPluginBase::Store(archive);
+  // A module's element holds only its parameters and options; a plug-in's
+  // element says which version of the settings wrote it.
+  if (!IsNested()) {
+    YXmlNode& node = archive.GetNode();
+    const YHashedName key = YHashedName::FromAscii(VersionKey);
+    if (archive.IsStoring()) {
+      node.SetAttribute(key, YVariant(int32_t(SettingsVersion)));
+    } else {
+      GetSettingsContext().SettingsVersion = node.HasAttribute(key) ? node.GetAttribute().GetInt() : 0;
+    }
+  }
   if (!IsPresetDocument(archive)) StoreGlobal(archive);
 }
 

@@ -51,6 +51,8 @@ class YPluginContext {
   YString ReplacementLog;
 
   YPluginOptionBlock Options;
+  // The "Version" of the last settings document loaded (0 when it had none).
+  int32_t SettingsVersion = 0;
 
  private:
   std::once_flag PoolOnce;

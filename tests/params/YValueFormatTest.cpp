@@ -149,7 +149,7 @@ TEST(YValueFormatTest, RatioAndDescendingScale) {
   const DoubleCase ratios[] = {
       {20, "Infinity"}, {1, "1.00 : 1"}, {1.5, "1.50 : 1"}, {4, "4.00 : 1"}, {0.75, "1 : 1.25"}, {0.5, "1 : 1.50"},
   };
-  ExpectTexts(FormatRatio, ratios, std::size(ratios), "FormatRatio");
+  ExpectTexts(+[](double ratio) { return FormatRatio(ratio); }, ratios, std::size(ratios), "FormatRatio");
   EXPECT_DOUBLE_EQ(ParseRatio(YString("1 : 4")), -2.0);
   EXPECT_DOUBLE_EQ(ParseRatio(YString("1 : 1.25")), 0.75);
   EXPECT_DOUBLE_EQ(ParseRatio(YString("4.00 : 1")), 4.0);

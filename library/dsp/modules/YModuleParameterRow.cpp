@@ -1,15 +1,17 @@
 #include "dsp/modules/YModuleParameterRow.h"
 
-#include "params/YTypedParameters.h"
 #include "system/YLibraryState.h"
 
-void InitModuleParameter(YContinuousParameter& parameter, YAudioPluginRoot* owner, const YModuleParameterRow& row) {
+YString GetRowDescription(const YModuleParameterRow& row) {
+  if (row.DescriptionName.IsEmpty()) return row.Description;
+  return YLibraryState::Get().GetDescription(row.DescriptionName.View());
+}
+
+void InitModuleParameter(YAudioPluginRoot* owner, YContinuousParameter& parameter, const YModuleParameterRow& row) {
   YDoubleValue& value = parameter.GetDoubleValue();
   value.SetRange(row.Min, row.Max);
   value.SetDefault(row.Default);
   value.SetOrigin(row.Origin);
   value.SetNumber(row.Default);
-  const YString description =
-      row.DescriptionName.IsEmpty() ? row.Description : YLibraryState::Get().GetDescription(row.DescriptionName.View());
-  parameter.Init(owner, row.DisplayName, row.Identifier, description);
+  parameter.Init(owner, row.DisplayName, row.Identifier, GetRowDescription(row));
 }

@@ -1,12 +1,11 @@
 #pragma once
-// YModuleParameterRow: one row of a module's table of continuous parameters
-// (range, default, origin, names, help text), and the step that gives a
-// parameter its row in InitializeParameters.
+// YModuleParameterRow: one continuous parameter of a module's panel table,
+// and the registration every module runs for such a row.
 
 #include "core/YString.h"
+#include "params/YTypedParameters.h"
 
 class YAudioPluginRoot;
-class YContinuousParameter;
 
 struct YModuleParameterRow {
   double Min;
@@ -22,6 +21,9 @@ struct YModuleParameterRow {
   YString DescriptionName;
 };
 
-// Sets range (and with it the steps), default, origin and number, then
-// registers the parameter with owner under the row's names.
-void InitModuleParameter(YContinuousParameter& parameter, YAudioPluginRoot* owner, const YModuleParameterRow& row);
+// The row's help text: its description, or the registered description of its
+// description name.
+YString GetRowDescription(const YModuleParameterRow& row);
+// Sets range (steps follow), default, origin and the number to the default,
+// then registers the parameter with the owner.
+void InitModuleParameter(YAudioPluginRoot* owner, YContinuousParameter& parameter, const YModuleParameterRow& row);

@@ -53,7 +53,7 @@ void YSFVolumePanorama::InitializeParameters() {
   static_assert(std::size(rows) == std::size(parameters));
   for (size_t i = 0; i < std::size(rows); ++i) {
     YContinuousParameter& parameter = *parameters[i];
-    InitModuleParameter(parameter, this, rows[i]);
+    InitModuleParameter(this, parameter, rows[i]);
     uint8_t flags = uint8_t(parameter.GetFlagsA() & NoUpdateRequest);
     if (&parameter != &Widening) flags = uint8_t(flags & ~HighestOptionBit);
     parameter.SetFlagsA(flags);

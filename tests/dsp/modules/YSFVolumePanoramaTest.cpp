@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ModuleChain.h"
 #include "XmlAttributes.h"
+#include "dsp/modules/ModuleChainRig.h"
 #include "core/CountingAllocator.h"
 #include "dsp/data/StereoReference.h"
 #include "dsp/modules/YProcessingModules.h"
@@ -200,10 +200,11 @@ TEST(YSFVolumePanorama, StoresOnlyParametersThatLeftTheirDefaults) {
 }
 
 TEST(YSFVolumePanorama, RunsInAModularChainByItsTypeName) {
-  ModuleChain chain(CreationInfo(), "Volume & Panorama");
-  ASSERT_NE(chain.GetModule(), nullptr);
-  YAudioPluginModular& plugin = chain.Plugin;
-  auto& module = dynamic_cast<YSFVolumePanorama&>(*chain.GetModule());
+  ModuleChainRig rig(CreationInfo());
+  YAudioPluginModular& plugin = rig.Plugin;
+  auto* placed = dynamic_cast<YSFVolumePanorama*>(rig.PlaceModule("Volume & Panorama"));
+  ASSERT_NE(placed, nullptr);
+  YSFVolumePanorama& module = *placed;
 
   const std::vector<float> left = Noise(256, 21), right = Noise(256, 22);
   std::vector<float> outLeft(256), outRight(256);

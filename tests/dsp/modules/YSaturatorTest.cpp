@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ModuleChain.h"
+#include "dsp/modules/ModuleChainRig.h"
 #include "TestSignals.h"
 #include "XmlAttributes.h"
 #include "core/CountingAllocator.h"
@@ -664,9 +664,10 @@ TEST(YSaturator, LongBlocksRunInPiecesAndChannelsBeyondTheSetUpPassThrough) {
 }
 
 TEST(YSaturator, RunsInAModularChainByItsTypeName) {
-  ModuleChain chain(CreationInfo(), "Saturator");
-  ASSERT_NE(chain.GetModule(), nullptr);
-  auto& module = dynamic_cast<YSaturator&>(*chain.GetModule());
+  ModuleChainRig chain(CreationInfo());
+  auto* placed = dynamic_cast<YSaturator*>(chain.PlaceModule("Saturator"));
+  ASSERT_NE(placed, nullptr);
+  YSaturator& module = *placed;
   EXPECT_TRUE(module.GetVariant().Standalone);
   EXPECT_EQ(module.GetState().GetChannelCount(), 2);
   EXPECT_GE(module.GetState().GetBlockLength(), 256);

@@ -1,0 +1,76 @@
+#pragma once
+// YSpectralFrameProcessor: the spectral dynamics module's FFT block
+// processor. Every frame it hands the detection and side-chain spectra to
+// the module (YSpectralDynamics::AnalyseFrame), which turns them into one
+// gain per FFT index and analysis channel, and multiplies the main input's
+// spectra by those gains.
+//
+// YAlignedBufferList and YColumnBufferList are the per-channel lists of
+// aligned float blocks that the module and this processor keep; the
+// module's set-up sizes them, the frames only use them.
+
+#include <cstdint>
+
+#include "core/YArray.h"
+#include "dsp/YAlignedBuffer.h"
+#include "dsp/YFFTProcessor.h"
+
+class YSpectralDynamics;
+
+// A list of owned aligned float buffers, two entries inline.
+class YAlignedBufferList {
+ public:
+  int32_t GetCount() const { return Entries.GetCount(); }
+  int32_t GetCapacity() const { return Entries.GetCapacity(); }
+  YAlignedFloatArray& operator[](int32_t index) { return Entries[index]; }
+  const YAlignedFloatArray& operator[](int32_t index) const { return Entries[index]; }
+
+  // Appends empty entries up to count; a smaller count does nothing.
+  void Grow(int32_t count);
+  // Cuts the list to count entries; the dropped entries free their buffers.
+  // A count above the current one does nothing.
+  void Truncate(int32_t count);
+
+ private:
+  YArray<YAlignedFloatArray, 2> Entries;
+};
+
+// Per analysis channel one block of 1024 column values.
+class YColumnBufferList : public YAlignedBufferList {
+ public:
+  static constexpr int32_t BlockLength = 1024;
+  // The value of a column that was never analysed (a level far below any
+  // signal).
+  static constexpr float EmptyValue = -200.0f;
+
+  // Appends blocks filled with EmptyValue, or frees the blocks from count on.
+  void SetCount(int32_t count);
+};
+
+class YSpectralFrameProcessor : public YFFTProcessor {
+ public:
+  // The input sets of a frame.
+  static constexpr int32_t MainSet = 0;
+  static constexpr int32_t DetectionSet = 1;
+  static constexpr int32_t SideChainSet = 2;
+  static constexpr int32_t SetCount = 3;
+
+  // Audio thread, once per frame: the three input sets (main, detection,
+  // side-chain) at set x stride; one output set.
+  void ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize) override;
+
+  // The module; set by YSpectralDynamics::ConfigureFFT.
+  YSpectralDynamics* Owner = nullptr;
+  // 1 when the channels are linked, else the module's channel count.
+  int32_t AnalysisChannels = 1;
+  // Per analysis channel: the weighted column powers of the last frame.
+  YColumnBufferList AnalysisColumns;
+  // Per analysis channel: the detection-input columns kept until the
+  // side-chain of the same frame is analysed.
+  YColumnBufferList StoredColumns;
+  // Per analysis channel: a working copy of the spectrum (at least N floats).
+  YAlignedBufferList WorkSpectra;
+
+  // The window sum the analysis divides the magnitudes by.
+  float GetWindowSum() const { return Window.GetSum(); }
+};
