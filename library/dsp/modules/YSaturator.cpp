@@ -130,16 +130,16 @@ void YSaturator::InitializeParameters() {
   const double range = (Options.ShareFlags & WideGainOption) != 0 ? WideGainRange : NarrowGainRange;
 
   if (!v.Ceiling) {
-    InitModuleParameter(InputGain, this,
+    InitModuleParameter(this, InputGain,
                         {-range, range, 0.0, 0.5, "Gain", v.ShortIdentifiers ? YString("Gain") : YString("GainIn"),
                          "<name>Input gain</name> defines the input gain.", YString()});
     InputGain.SetSecondDisplayName(YString("Input"));
-    InitModuleParameter(OutputGain, this,
+    InitModuleParameter(this, OutputGain,
                         {-range, range, 0.0, 0.5, "Output gain", "OutputGain",
                          "<name>Output gain</name> defines the gain applied to the output.", YString()});
     OutputGain.SetSecondDisplayName(YString("Output"));
   } else {
-    InitModuleParameter(OutputGain, this,
+    InitModuleParameter(this, OutputGain,
                         {-range, 0.0, 0.0, 1.0, "Ceiling", "OutputGain",
                          "<name>Ceiling</name> defines the gain applied to the output after the saturation, hence "
                          "this is the maximal level that the output can reach.",
@@ -147,17 +147,17 @@ void YSaturator::InitializeParameters() {
     LimiterCeiling = 1.0;
     Options.RunOptions = uint8_t(Options.RunOptions | YPluginOptions::OwnCeiling);
   }
-  InitModuleParameter(DryWet, this,
+  InitModuleParameter(this, DryWet,
                       {0.0, 1.0, v.Ceiling ? 0.2 : 1.0, 0.0, "Dry/Wet", "depth",
                        "<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully processed, "
                        "0% means no processing at all.",
                        YString()});
-  InitModuleParameter(Threshold, this,
+  InitModuleParameter(this, Threshold,
                       {1e-40, 1.0, 1e-40, 0.0, "Threshold", "threshold",
                        "<name>Threshold</name> determines the minimal signal level above which the effect starts to "
                        "apply. By lowering the threshold you increase loudness and also distortion.",
                        YString()});
-  InitModuleParameter(EvenHarmonics, this,
+  InitModuleParameter(this, EvenHarmonics,
                       {0.0, 5.0, 0.5, 0.0, "Even harmonics", "evenharmonics",
                        "<name>Analog</name> determines the amount of even harmonics added to the signal in addition "
                        "to the main saturation, which is typical for analogue saturation. The amount of the "
@@ -201,7 +201,7 @@ void YSaturator::InitializeParameters() {
                                 "while tubes, tapes and other nonlinear analog devices create even harmonics (2nd, "
                                 "4th) too."),
                         false, false);
-    InitModuleParameter(HarmonicsGain, this,
+    InitModuleParameter(this, HarmonicsGain,
                         {-range, range, 0.0, 0.5, "Gain", v.ShortIdentifiers ? YString("HGain") : YString("Gain"),
                          "<name>Gain</name> defines the input gain when the harmonics control is enabled. It may "
                          "come in handy as the character of each harmonic depends on the input level and also the "
@@ -219,7 +219,7 @@ void YSaturator::InitializeParameters() {
         {-1.0, 1.0, 0.0, 0.5, "5th", "H5",
          "<name>5th</name> controls the amount of 5th harmonic typical for transistors.", YString()},
     };
-    for (size_t i = 0; i < std::size(harmonics); ++i) InitModuleParameter(*harmonics[i], this, harmonicRows[i]);
+    for (size_t i = 0; i < std::size(harmonics); ++i) InitModuleParameter(this, *harmonics[i], harmonicRows[i]);
     YParameter* const keyed[] = {&HarmonicsPanel, &HarmonicsGain, &Harmonic2, &Harmonic3, &Harmonic4, &Harmonic5};
     for (YParameter* parameter : keyed) parameter->SetHostOrder(HarmonicsKey);
   }
@@ -249,7 +249,7 @@ void YSaturator::InitializeParameters() {
     };
     static_assert(std::size(compander) == std::size(companderRows));
     for (size_t i = 0; i < std::size(compander); ++i) {
-      InitModuleParameter(*compander[i], this, companderRows[i]);
+      InitModuleParameter(this, *compander[i], companderRows[i]);
       compander[i]->SetHostOrder(CompanderKey);
     }
     CompanderPanel.SetHostOrder(CompanderKey);
