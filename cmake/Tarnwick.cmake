@@ -27,6 +27,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/graphics/icons
   library/gui/styles
   library/modulation/generator
+  library/gui/geometry
 )
 
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])
