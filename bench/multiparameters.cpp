@@ -99,7 +99,7 @@ void IdleBlock(benchmark::State& state) {
     link.SetTargetIndex(plugin->IndexOfParameter(&plugin->Targets[i % TargetCount]));
     multi.Speed.SetProcessingNormalized(0.05);
   }
-  std::vector<float> inL(size_t(n), 0.25f), inR(size_t(n), -0.25f), outL(size_t(n)), outR(size_t(n));
+  std::vector<float> inL(size_t(n), 0.25f), inR(size_t(n), -0.25f), outL(size_t(n), 0.0f), outR(size_t(n), 0.0f);
   float* inputs[2] = {inL.data(), inR.data()};
   float* outputs[2] = {outL.data(), outR.data()};
   for (auto _ : state) {
