@@ -28,6 +28,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/gui/styles
   library/modulation/generator
   library/graphics/audio
+  library/gui/geometry
 )
 
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/YLocker.h"
+#include "params/YNoWaitScope.h"
 #include "plugin/YPluginConfiguration.h"
 #include "system/YHashedName.h"
 #include "system/YModule.h"
@@ -217,9 +218,85 @@ void YAudioPlugin::CreateMultiParameters(int32_t count) {
   if (count <= 0) return;
   if (count >= 16) Options.CountFlags = uint8_t(Options.CountFlags | YPluginOptions::ManyMultiParameters);
   if (count >= 32) Options.CountFlags = uint8_t(Options.CountFlags | YPluginOptions::MostMultiParameters);
-  // The multiparameter objects are made by the parameter-link subsystem,
-  // which overrides this creator; the core keeps only the flags.
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t index = MultiParameters.GetCount();
+    MultiParameters.Add(std::make_unique<YMultiParameter>(this, index));
+  }
   Options.StoreFlags = uint8_t(Options.StoreFlags | YPluginOptions::MultiParametersExist);
+}
+
+// ---- multiparameters ----
+
+YMultiParameter* YAudioPlugin::GetMultiParameter(int32_t index) const {
+  if (index < 0 || index >= MultiParameters.GetCount()) return nullptr;
+  return MultiParameters[index];
+}
+
+double YAudioPlugin::GetMultiParameterValue(int32_t index) const {
+  const YMultiParameter* multi = GetMultiParameter(index);
+  return multi != nullptr ? multi->Value.GetParameterValue() : 0.0;
+}
+
+void YAudioPlugin::UpdateMultiParameterDependents(int32_t index, int32_t source, bool add) {
+  YMultiParameter* multi = GetMultiParameter(index);
+  if (multi == nullptr) return;
+  if (add) {
+    multi->AddDependent(source);
+  } else {
+    multi->RemoveDependent(source);
+  }
+}
+
+bool YAudioPlugin::IsApplyingUndoSnapshot() const { return YUndoHistory::GetRestoreCount() > 0; }
+
+void YAudioPlugin::UpdateMultiParameterActivity() {
+  bool active = false;
+  for (const YMultiParameter* multi : MultiParameters) active = active || multi->IsActiveInBlocks();
+  MultiParametersNeedProcessing = active ? 1 : 0;
+}
+
+void YAudioPlugin::PublishMultiParameterPart(YParameter* parameter, const YString& group, int32_t key,
+                                             int32_t automatable) {
+  PublishParameter(GetParameterList(), parameter, group, key, automatable, false);
+}
+
+void YAudioPlugin::AddMultiParameterValue(YParameter* parameter, const YString& group) {
+  YParameterList& list = GetParameterList();
+  if (!parameter->GetDisplayName(true).IsEmpty()) {
+    list.AddParameter(parameter, group);
+    return;
+  }
+  // A multiparameter without a name is listed as its group alone, not with
+  // a dangling " - ".
+  list.AddNamedEntry(parameter, group, false);
+  if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
+}
+
+void YAudioPlugin::CheckMultiParameterActivity() {
+  FollowersActive = 0;
+  MultiParameterInMeterMode = 0;
+  const bool requested = MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
+  if (MultiParametersNeedProcessing == 0 && !requested) return;
+  for (YMultiParameter* multi : MultiParameters) {
+    if (multi->NeedsProcessing()) {
+      FollowersActive = 1;
+      MultiParameterInMeterMode = 1;
+    }
+    if (multi->Mode == YMultiParameter::ModeMeter) MultiParameterInMeterMode = 1;
+  }
+}
+
+void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
+  if (MultiParameterInMeterMode == 0 && FollowersActive == 0) return;
+  // The audio thread never waits: a busy lock leaves the work to the next
+  // block.
+  const YNoWaitScope noWait;
+  if (MultiParameterInMeterMode != 0) {
+    for (YMultiParameter* multi : MultiParameters) multi->ProcessMeter();
+  }
+  if (FollowersActive != 0) {
+    for (YMultiParameter* multi : MultiParameters) multi->ProcessBlock(samples);
+  }
 }
 
 void YAudioPlugin::CreateModulators(int32_t count) {
@@ -373,15 +450,17 @@ void YAudioPlugin::RegisterOwnParameters() {
       parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));
     }
   }
-  // Multiparameters, MIDI controllers and the arpeggiator register theirs
-  // through their subsystems.
+  for (YMultiParameter* multi : MultiParameters) multi->RegisterParameters();
+  // MIDI controllers and the arpeggiator register theirs through their
+  // subsystems.
 }
 
 bool YAudioPlugin::ReregisterHostParameters() {
   ClearParameters();
-  // Multiparameters and modulators re-create their link targets in their
-  // subsystems.
-  return false;
+  bool changed = false;
+  for (YMultiParameter* multi : MultiParameters) changed = multi->CreateTargets() || changed;
+  // Modulators re-create their link targets in their subsystem.
+  return changed;
 }
 
 void YAudioPlugin::ExposeOnlyMultiParameters() {
@@ -392,7 +471,18 @@ void YAudioPlugin::ExposeOnlyMultiParameters() {
       parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));
     }
   }
-  // The multiparameters' main parameters are exposed again by their subsystem.
+  for (YMultiParameter* multi : MultiParameters) {
+    multi->Value.SetFlagsA(uint8_t(multi->Value.GetFlagsA() | YParameter::FlagAutomatable));
+  }
+}
+
+void YAudioPlugin::ResolveLinkTargets() {
+  for (YMultiParameter* multi : MultiParameters) {
+    YLocker lock(&multi->GetLock());
+    for (YParameterLink* link : multi->GetLinks()) {
+      if (link != nullptr) link->ResolveTarget();
+    }
+  }
 }
 
 void YAudioPlugin::AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin& nested, const YString& group,
@@ -401,7 +491,13 @@ void YAudioPlugin::AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin&
   nested.BuildParameterList(true);
   YParameterList& theirs = nested.GetParameterList();
   if ((nested.Options.StoreFlags & YPluginOptions::RegisterSubPluginMultiParameters) != 0) {
-    // Only the multiparameters (made by their subsystem) and "Bypass".
+    // Only the multiparameters and "Bypass".
+    for (YMultiParameter* multi : nested.MultiParameters) {
+      if (Parameter* entry = listOwner.GetParameterList().AddParameter(&multi->Value, group)) entry->Flag = true;
+      if (clearExposed) {
+        multi->Value.SetFlagsA(uint8_t(multi->Value.GetFlagsA() & ~YParameter::FlagAutomatable));
+      }
+    }
     if (Parameter* entry = listOwner.GetParameterList().AddParameter(&nested.Bypass, group)) entry->Flag = true;
     return;
   }

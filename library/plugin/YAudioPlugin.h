@@ -39,6 +39,8 @@
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YDelayLine.h"
 #include "graphics/YImageLibrary.h"
+#include "params/YMultiParameter.h"
+#include "params/YMultiParameterOwner.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
 #include "plugin/YGainCompensation.h"
@@ -164,7 +166,7 @@ struct YChannelMode {
   bool MidSide;
 };
 
-class YAudioPlugin : public YAudioPluginBase {
+class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner {
  public:
   static constexpr int32_t OversamplingItemCount = 15;
   static constexpr int32_t OversamplingFactors[OversamplingItemCount] = {1,  2,  3,   4,   5,   6,   7,  8,
@@ -229,9 +231,11 @@ class YAudioPlugin : public YAudioPluginBase {
   virtual void InitializeLinks() {}
   void DestroyPluginWindow();
 
+  // Makes count multiparameters (indexes 0 to count - 1) and sets the count
+  // flags.
+  virtual void CreateMultiParameters(int32_t count);
   // The subsystems that make these objects set them up; the core keeps only
   // their counts and option bits.
-  virtual void CreateMultiParameters(int32_t count);
   virtual void CreateModulators(int32_t count);
   virtual void CreateMIDIControllers(int32_t count);
   virtual void CreateNoteControllers(int32_t count);
@@ -248,6 +252,13 @@ class YAudioPlugin : public YAudioPluginBase {
   // The global options that presets never carry: "Bypass". Inside one guard
   // (a failure skips the remaining keys and is not passed on).
   virtual void StoreGlobal(YSettingsArchive& archive);
+  // The multiparameters' values: one "MultiParameter" element each, in
+  // list order, inside "MultiParameters", with "Value" (written when it
+  // differs from the default). Loading applies each value.
+  static constexpr char MultiParametersElement[] = "MultiParameters";
+  static constexpr char MultiParameterElement[] = "MultiParameter";
+  static constexpr char MultiParameterValueKey[] = "Value";
+  void StoreMultiParameterValues(YSettingsArchive& archive);
   // Whether the document the archive works on is a preset (its root's first
   // user flag).
   static bool IsPresetDocument(const YSettingsArchive& archive);
@@ -326,6 +337,8 @@ class YAudioPlugin : public YAudioPluginBase {
   void RegisterOwnParameters();
   virtual bool ReregisterHostParameters();
   void ExposeOnlyMultiParameters() override;
+  // Every multiparameter's links find their targets again by name.
+  void ResolveLinkTargets() override;
   void AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin& nested, const YString& group,
                               bool clearExposed);
   virtual void RebuildHostParameters(bool showLog);
@@ -504,6 +517,37 @@ class YAudioPlugin : public YAudioPluginBase {
   // busy, OversamplingSetupPending makes the next block ask again.
   void RequestOversamplingSetup();
   std::atomic<bool> OversamplingSetupPending{false};
+
+  // ---- multiparameters ----
+  YPointerArray<YMultiParameter> MultiParameters;
+  YMultiParameterPublishing MultiParameterPublishing;
+  // The continuous-multiparameters switch (multiparameters that allow it lose
+  // their stepping).
+  uint8_t ContinuousMultiParameters = 0;
+  // A multiparameter could not apply its value: the next block asks all.
+  std::atomic<bool> MultiParameterProcessingRequest{false};
+  // Per-block work of the multiparameters (audio thread): the activity
+  // check of UpdateLFOBlockSizes, and the meters and slews of a sub-block.
+  void CheckMultiParameterActivity();
+  void ProcessMultiParameters(int32_t samples);
+
+  // What the parameter links and the multiparameters need of the plug-in.
+  int32_t GetMultiParameterCount() const override { return MultiParameters.GetCount(); }
+  double GetMultiParameterValue(int32_t index) const override;
+  void UpdateMultiParameterDependents(int32_t index, int32_t source, bool add) override;
+  YLinkOwner* GetMultiParameterLinkOwner() override { return this; }
+  YAudioPluginRoot* GetMultiParameterRoot() override { return this; }
+  YMultiParameter* GetMultiParameter(int32_t index) const override;
+  double GetMultiParameterSampleRate() const override { return InternalSampleRate; }
+  bool IsContinuousMultiParameterMode() const override { return ContinuousMultiParameters != 0; }
+  bool IsApplyingUndoSnapshot() const override;
+  void UpdateMultiParameterActivity() override;
+  void RequestMultiParameterProcessing() override {
+    MultiParameterProcessingRequest.store(true, std::memory_order_release);
+  }
+  const YMultiParameterPublishing& GetMultiParameterPublishing() const override { return MultiParameterPublishing; }
+  void PublishMultiParameterPart(YParameter* parameter, const YString& group, int32_t key, int32_t automatable) override;
+  void AddMultiParameterValue(YParameter* parameter, const YString& group) override;
 
   // ---- modulation (objects made by their subsystems) ----
   uint8_t MultiParametersNeedProcessing = 0;

@@ -98,6 +98,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       // DSP stay still.
       UpdateTransport(host);
       UpdateLFOBlockSizes();
+      ProcessMultiParameters(Max(Options.OversamplingFactor, 1) * n);
     }
   }
 
@@ -692,11 +693,10 @@ void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int
 
 void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
   YGuard(ProcessAudioPrepareOperation, [&] {
-    // Modulator phase groups, modulators, multiparameter meters and ramps
-    // and the arpeggiator advance here once their subsystems attach them;
-    // the core itself has none of these objects.
+    // Modulator phase groups, modulators and the arpeggiator advance here
+    // once their subsystems attach them.
     static_cast<void>(inputs);
-    static_cast<void>(n);
+    ProcessMultiParameters(n);
   });
 }
 

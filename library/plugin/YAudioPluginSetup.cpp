@@ -108,8 +108,10 @@ void YAudioPlugin::Setup_Locked() {
     // 7. Oversampler.
     SetupOversampler(true);
 
-    // 8. Multiparameters, modulators and the arpeggiator are set up by their
-    // subsystems.
+    // 8. Multiparameters (the modulators and the arpeggiator are set up by
+    // their subsystems).
+    UpdateMultiParameterActivity();
+    for (YMultiParameter* multi : MultiParameters) multi->UpdateStepCount();
 
     // 9. Limiter.
     LimiterActive = Limiter;
@@ -336,12 +338,11 @@ void YAudioPlugin::UpdateMaxLFOBlockSize() {
 }
 
 void YAudioPlugin::UpdateLFOBlockSizes() {
-  // Modulators and multiparameters report their activity through their
-  // subsystems; without them the plug-in is not active.
+  // Modulators report their activity through their subsystem; a
+  // multiparameter with work in this block makes the plug-in active.
   ModulatorsActive = 0;
-  FollowersActive = 0;
-  MultiParameterInMeterMode = 0;
-  const bool active = false;
+  CheckMultiParameterActivity();
+  const bool active = FollowersActive != 0;
   const YPluginOptionBlock& options = GetSettingsContext().Options;
   int32_t smooth = options.Numbers1[0];
   if ((RunFlags & RunOffline) != 0) smooth = std::min(smooth, options.Numbers1[1]);

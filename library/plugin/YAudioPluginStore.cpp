@@ -26,7 +26,39 @@ void YAudioPlugin::Store(YSettingsArchive& archive) {
       GetSettingsContext().SettingsVersion = node.HasAttribute(key) ? node.GetAttribute().GetInt() : 0;
     }
   }
+  StoreMultiParameterValues(archive);
   if (!IsPresetDocument(archive)) StoreGlobal(archive);
+}
+
+void YAudioPlugin::StoreMultiParameterValues(YSettingsArchive& archive) {
+  if (MultiParameters.GetCount() == 0) return;
+  const YString listName(MultiParametersElement);
+  const YString itemName(MultiParameterElement);
+  const YString valueKey(MultiParameterValueKey);
+  YXmlNode& node = archive.GetNode();
+  if (archive.IsStoring()) {
+    YXmlNode& list = node.AddSubItem(listName);
+    for (YMultiParameter* multi : MultiParameters) {
+      const double reference = multi->Value.GetDoubleValue().GetDefault();
+      multi->Value.SerializeValue(archive.ForSubItem(list.AddSubItem(itemName)), valueKey, reference);
+    }
+    return;
+  }
+  // Elements in list order; a multiparameter without one keeps its value.
+  YXmlNode* list = node.FindSubItem(listName);
+  if (list == nullptr) return;
+  int32_t index = 0;
+  for (YXmlNode* item = list->GetFirstSubItem(); item != nullptr && index < MultiParameters.GetCount();
+       item = item->GetNext()) {
+    const YString& name = item->GetName();
+    if (name.GetLength() != itemName.GetLength() || name.CompareNoCaseNoAccents(0, itemName, 0, name.GetLength()) != 0) {
+      continue;
+    }
+    YMultiParameter& multi = *MultiParameters[index++];
+    multi.Value.SerializeValue(archive.ForSubItem(*item), valueKey, multi.Value.GetDoubleValue().GetDefault());
+    multi.RefreshValue();
+    multi.ApplyValue(false, true);
+  }
 }
 
 void YAudioPlugin::StoreGlobal(YSettingsArchive& archive) {

@@ -100,7 +100,7 @@ class FixturePlugin : public YAudioPluginBase {
 #include "plugin/YAudioPlugin.h"
 
 // GainFixturePlugin: a YAudioPlugin with one automatable gain parameter
-// ("Gain", -24..24 dB, default 0) whose ProcessBasicPlugin multiplies every
+// ("Gain", -24..24 dB, default 0) and no multiparameters, whose ProcessBasicPlugin multiplies every
 // processed channel by the gain (outputs = inputs x 10^(dB/20), in place or
 // not). GetLatency returns OwnLatency (internal samples) and
 // GetProcessingTail OwnTail, both settable by tests.
@@ -115,6 +115,8 @@ class GainFixturePlugin : public YAudioPlugin {
   explicit GainFixturePlugin(const YString& product = YString("GainFixture"))
       : YAudioPlugin(YPluginCreationInfo(product, YString("Test"))) {
     Gain.Init(this, YString("Gain"), YString(), YString());
+    // No multiparameters: the host list holds the gain and the built-ins.
+    Options.MultiParameterCount = 0;
   }
 
   void SettingsLoaded() override { ++SettingsLoadedCount; }

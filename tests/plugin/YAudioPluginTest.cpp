@@ -63,7 +63,9 @@ TEST_F(AudioPluginTest, ConstructionSetsTheDocumentedDefaults) {
   const YPluginOptions& options = plugin.Options;
   EXPECT_EQ(options.MinChannels, 1);
   EXPECT_EQ(options.MaxChannels, 8);
-  EXPECT_EQ(options.MultiParameterCount, 4);
+  // The fixture asks for no multiparameters; the option record's default is 4.
+  EXPECT_EQ(YPluginOptions{}.MultiParameterCount, 4);
+  EXPECT_EQ(options.MultiParameterCount, 0);
   EXPECT_EQ(options.MIDIControllerCount, 32);
   EXPECT_EQ(options.FirstWideModulator, 0x7FFFFFFF);
   EXPECT_EQ(options.FeatureFlags, 0x70);

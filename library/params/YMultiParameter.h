@@ -1,0 +1,277 @@
+#pragma once
+// YMultiParameter: the macro parameter. One host-automatable value in 0..1
+// ("Value") drives any number of plug-in parameters through its links. Five
+// modes:
+//   "Normal"  continuous, slewed at "Speed" (seconds for a full 0-to-1 sweep)
+//             and stepped to "Step count" positions;
+//   "Switch"  on/off, moving between the two over "Switch time" seconds;
+//   "Trigger" a pulse up to 1 and back over "Switch time"; with Randomizer
+//             every rising edge gives each link a fresh random input;
+//   "Banks"   each link holds one value per bank and the position blends
+//             them, or with XYPad4Banks this multiparameter (X) and the next
+//             one (Y) blend them on an XY pad;
+//   "Meter"   runs backwards: the value follows the first link's target.
+//
+// Threads and locks. ApplyValue runs on the audio thread (per-block
+// processing, committed host changes) and on other threads (editor, loading,
+// presets). Lock order: the plug-in's processing lock, then this source's
+// lock, then a link's expression lock; the dependents lock only after the
+// first two are released. A call that comes back on the same thread (a link
+// aimed at this multiparameter's own "Value") does nothing; a call that finds
+// another thread applying, or, on a path that must not wait (YNoWaitScope),
+// finds a lock busy, does not wait either: it marks the value as pending, and
+// the next block applies the then current target (NeedsProcessing answers
+// true until it has).
+//
+// Per block (audio thread, nothing allocated, nothing waited for):
+// NeedsProcessing once, then per sub-block ProcessMeter and ProcessBlock.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/YCriticalSection.h"
+#include "core/YString.h"
+#include "core/YStringArray.h"
+#include "params/YModulationSource.h"
+#include "params/YMultiParameterOwner.h"
+#include "params/YMultiParameterValue.h"
+#include "params/YParameterLink.h"
+#include "params/YReentryGuard.h"
+#include "params/YTypedParameters.h"
+
+class YKeywordTableBase;
+
+// round(x (n - 1)) / (n - 1) with halves to even when n is 3 or more; x
+// otherwise.
+double QuantiseToSteps(double x, int32_t n);
+
+class YMultiParameter : public YModulationSource {
+ public:
+  // ---- modes ----
+  static constexpr int32_t ModeNormal = 0;
+  static constexpr int32_t ModeSwitch = 1;
+  static constexpr int32_t ModeTrigger = 2;
+  static constexpr int32_t ModeBanks = 3;
+  static constexpr int32_t ModeMeter = 4;
+  // ---- value modes (texts of the next layer) ----
+  static constexpr int32_t ValueModePercents = 0;
+  static constexpr int32_t ValueModeSignedPercents = 1;
+  // ---- editor modes read here ----
+  static constexpr int32_t EditorModeFirstSelector = 9;   // "Check-boxes"
+  static constexpr int32_t EditorModeLastSelector = 15;   // "Selector (big)"
+  static constexpr int32_t EditorModeOrder = 31;
+  static constexpr int32_t EditorModeOrderBig = 32;
+
+  // Bank values are 129 per link; the bank count stays within 1..128.
+  static constexpr int32_t MaxBankCount = YMultiParameterLink::BankValueCount - 1;
+  static constexpr int32_t DefaultBankCount = 4;
+  static constexpr uint32_t DefaultColor = 0x808080;
+
+  // ---- ordering keys of the host list ----
+  static constexpr int32_t EnabledKey = 100500;
+  static constexpr int32_t SpeedKey = 80501;
+  static constexpr int32_t StepCountKey = 100400;
+  static constexpr int32_t LaterSlotKey = 71;
+  static constexpr char HostGroup[] = "MultiParameters";
+  static constexpr char IndexNamePrefix[] = "Param ";
+
+  // The keyword tables of the names stored for the enumerations.
+  static const YKeywordTableBase& GetModeTable();
+  static const YKeywordTableBase& GetValueModeTable();
+  static const YKeywordTableBase& GetEditorModeTable();
+  static const YKeywordTableBase& GetPanelTypeTable();
+
+  // Constructs the multiparameter for its plug-in, resets it and connects
+  // its parameters' handlers.
+  YMultiParameter(YMultiParameterOwner* owner, int32_t index);
+  ~YMultiParameter() override;
+
+  YMultiParameterOwner* GetMultiParameterOwner() const { return PluginOwner; }
+  int32_t GetIndex() const { return Index; }
+  void SetIndex(int32_t index) { Index = index; }
+
+  // ---- source operations ----
+  // Deletes the links and returns every member to its state after
+  // construction (Mode "Normal", "Value" 0.5, 4 banks, grey colours).
+  void Reset() override;
+  // The source's target slots; new slots apply the value when they change.
+  bool CreateTargets() override;
+  // The source's attachment, then flags 0x01 and 0x02 of "Value" (byte C)
+  // from the targets of the enabled links.
+  void AttachLinks() override;
+  // Appends a new link (with bank values) and returns it.
+  YMultiParameterLink& AddLink();
+  // The link at a position as a multiparameter link, or null.
+  YMultiParameterLink* GetLinkAt(int32_t position) const;
+
+  // ---- names and registration ----
+  // Names "Value" (identifier and display name) "Param " and index + 1.
+  void SetIndexName();
+  // Publishes "Value", "Enabled", "Visible" and, when the plug-in publishes
+  // details, the first target slot, "Switch time", "Speed", "Step count" and
+  // the other slots, under "MultiParameters - Param <n>".
+  void RegisterParameters();
+  // The host group: "MultiParameters - " and the name of "Value".
+  YString GetHostGroup() const;
+  // Group without the tab name up to the first "#".
+  YString GetGroupName() const;
+  // The help text: Info, the help part in the order modes, a named
+  // description for "#key", line feeds as "<p>" unless it is markup.
+  YString GetHelpText() const;
+  // False in Switch and Trigger mode and for a selector of banks.
+  bool IsContinuous() const;
+
+  // ---- value ----
+  // Propagates the value to the links; true when it ran. Not notify: the
+  // "Value" parameter's change is not sent; force: jump over a slew.
+  bool ApplyValue(bool notify, bool force);
+  // current value = target value, no transition, switch position from the
+  // target; increments and step count recomputed. Does not apply.
+  void RefreshValue();
+  // What set-up calls: RefreshValue.
+  void UpdateStepCount() { RefreshValue(); }
+  // A random value (small: the target plus or minus 0.1), applied at once.
+  // Only when GUIRandomizable is set.
+  void Randomize(bool small);
+  // Once per block: starts switch transitions; true while the multiparameter
+  // has work for ProcessBlock.
+  bool NeedsProcessing();
+  // Per sub-block: slew and switch transitions over sampleCount samples.
+  void ProcessBlock(int32_t sampleCount);
+  // Per sub-block, Meter mode: the value follows the first enabled link's
+  // target through the inverse of its range.
+  void ProcessMeter();
+  // Whether the multiparameter needs the block path at all (links and a
+  // mode that moves on its own); read by the plug-in's activity update.
+  bool IsActiveInBlocks() const;
+  // The number of positions "Value" offers the host (0 continuous).
+  int32_t GetStepCount() const;
+  // The step count used for value application (0 when the continuous mode
+  // removes stepping).
+  int32_t GetEffectiveStepCount() const;
+
+  // ---- banks ----
+  int32_t GetBankCount() const { return BankCount; }
+  // Limited to 1..128; the name arrays follow.
+  void SetBankCount(int32_t count);
+  // 4 banks, names cleared, not cyclic.
+  void ResetBanks();
+  void ResizeBankNames();
+  // The bank value of a link: banks lower and lower + 1 blended by fraction,
+  // or bank nearest, with BankValuePower and the shape applied.
+  double GetBankValue(const YMultiParameterLink& link, int32_t lower, double fraction, int32_t nearest);
+  // The bank value at position x.
+  double GetBankValueAt(const YMultiParameterLink& link, double x);
+  // x in Banks mode; otherwise the first link's value for x (shape and range,
+  // no expression), limited to 0..1.
+  double MapFirstLink(double x);
+
+  // ---- value texts (the display and entry layer completes them) ----
+  YString FormatValueText(double x) const;
+  double ParseValueText(YTextView text) const;
+
+  // ---- dependents (multiparameters whose expressions read this one) ----
+  void AddDependent(int32_t index);
+  void RemoveDependent(int32_t index);
+  void RemoveDependentAt(int32_t position);
+  void ClearDependents();
+  int32_t GetDependentCount() const;
+  int32_t GetDependent(int32_t position) const;
+
+  // Whether a value application could not run and waits for the next block.
+  bool IsApplyPending() const { return ApplyPending.load(std::memory_order_acquire); }
+
+  // ---- settings ----
+  YString Name;
+  YString Group;
+  YString Info;
+  uint32_t GUIColor = DefaultColor;
+  uint32_t GUIGroupColor = DefaultColor;
+  int32_t GUIEditorMode = 0;
+  int32_t GUIPanelType = 0;
+  bool GUISameRow = false;
+  bool GUISeparateCollapse = false;
+  bool GUICollapsed = false;
+  bool GUIResizable = true;
+  bool GUIResizableY = false;
+  bool GUIShowName = true;
+  bool GUIAllowSteppedContinous = false;
+  bool GUIFineControl = false;
+  bool GUIAdvanced = false;
+  bool GUIRandomizable = true;
+  bool MachineLearningEnable = true;
+  bool GUIFuncDisabled = false;
+  bool Storable = true;
+  bool StorableInPresets = true;
+  bool ControlsMPs = false;
+  bool GenerateDoc = true;
+  int32_t GUISelectedTab = 0;
+  // The on/off state of an editor lock element naming this multiparameter,
+  // or null; while it is set, presets leave the value alone.
+  const uint8_t* LockFlag = nullptr;
+
+  // The value the links were last driven with (trails the target in a slew).
+  double CurrentValue = 0.5;
+
+  YSwitchParameter Enabled;
+  YSwitchParameter Visible;
+  YMultiParameterValueParameter Value{this};
+  YDoubleParameter Speed{YValueStore::Own<double>(0.0), 0.0, 10.0};
+  YDoubleParameter SwitchTime{YValueStore::Own<double>(0.0), 0.0, 60.0};
+  YIntParameter StepCount{YValueStore::Own<int32_t>(1), 1, 1000};
+
+  int32_t ValueMode = ValueModePercents;
+  bool MinIsOff = false;
+  bool MaxIsOff = false;
+  bool OriginIsOff = false;
+  YString VMExpression;
+  YString VMExpressionToValue;
+
+  int32_t Mode = ModeNormal;
+  bool Randomizer = false;
+  bool ActLikeRandomizer = false;
+  bool XYPad4Banks = false;
+  double XYRatioPower = 3.0;
+  double BankValuePower = 1.0;
+
+  // Switch and trigger state.
+  bool TransitionRunning = false;
+  double SwitchPosition = 0.0;
+  double Direction = 0.0;
+  double PreviousSwitchPosition = 0.0;
+
+  bool CyclicMode = false;
+  YStringArray BankName;
+  YStringArray BankNameCheck;
+
+ private:
+  // Drives the links with input l under both locks (step 8).
+  void DriveLinks(double l);
+  void DriveBanks(double l);
+  void DriveXYPad(YMultiParameter& successor);
+  void DrivePipeline(double l);
+  // The multiparameter after this one, or null.
+  YMultiParameter* GetNeighbour(int32_t offset) const;
+  // This is the Y axis of the XY pad of the multiparameter before it.
+  YMultiParameter* GetXYPartner() const;
+  // The application could not run: the next block applies the target.
+  void MarkApplyPending();
+  void ApplyDependents();
+  void RecomputeIncrements();
+  void OnValueChanged(YEventArgs* args);
+  void OnActivityChanged(YEventArgs* args);
+  void OnTargetSlotChanged(YEventArgs* args);
+  void ConnectTargetSlots();
+
+  YMultiParameterOwner* PluginOwner;
+  int32_t Index;
+  int32_t BankCount = DefaultBankCount;
+
+  // Same-thread re-entry and another thread's application.
+  YReentryGuard ApplyGuard;
+  std::atomic<int32_t> ApplyBusy{0};
+  std::atomic<bool> ApplyPending{false};
+
+  YCriticalSection DependentsLock;
+  YArray<int32_t, 4> Dependents;
+};

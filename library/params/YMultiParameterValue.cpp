@@ -1,0 +1,101 @@
+#include "params/YMultiParameterValue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "params/YMultiParameter.h"
+
+namespace {
+constexpr double ChangeThreshold = 1e-8;
+constexpr double TextTolerance = 1e-10;
+constexpr double SwitchTimeOff = 1e-10;
+constexpr char GroupArrow[] = " -> ";
+}  // namespace
+
+// ---- YMultiParameterValue ----
+
+void YMultiParameterValue::SetFineSteps(bool fine) {
+  Inc = (Max - Min) * (fine ? 2.5e-5 : 2.5e-4);
+  if (!(Inc > 0.0)) Inc = 1.0;
+  MaxInc = 10.0 * Inc;
+}
+
+YString YMultiParameterValue::ToDisplayText() const { return NormalizedToText(GetNormalized()); }
+
+bool YMultiParameterValue::FromDisplayText(YTextView text) {
+  const double d = Owner->ParseValueText(text);
+  if (std::fabs(GetNumber() - d) < TextTolerance) return false;
+  SetNumber(std::clamp(d, Min, Max));
+  return true;
+}
+
+YString YMultiParameterValue::NormalizedToText(double x) const { return Owner->FormatValueText(x); }
+
+double YMultiParameterValue::TextToNormalized(YTextView text) const { return Owner->ParseValueText(text); }
+
+// ---- YMultiParameterValueParameter ----
+
+YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* owner) noexcept
+    : YContinuousParameterOf<YMultiParameterValue>(YValueStore::Own<double>(0.5), 0.0, 1.0,
+                                                   YValueStore::Own<double>(0.5)) {
+  Value.SetMultiParameter(owner);
+}
+
+void YMultiParameterValueParameter::SetBoth(double number) { WriteBoth(Limit(number)); }
+
+double YMultiParameterValueParameter::Limit(double number) const {
+  const YDoubleValue& value = GetDoubleValue();
+  if (!(number >= value.GetMin())) return value.GetMin();
+  return number > value.GetMax() ? value.GetMax() : number;
+}
+
+bool YMultiParameterValueParameter::SetNormalized(double x) {
+  if (std::fabs(YContinuousParameter::GetNormalized() - x) < ChangeThreshold) return false;
+  YMultiParameter* owner = GetMultiParameter();
+  if (!(owner->SwitchTime.GetNumber() > SwitchTimeOff)) owner->SwitchPosition = x;
+  return YContinuousParameter::SetNormalized(x);
+}
+
+double YMultiParameterValueParameter::GetNormalized() const {
+  const double x = YContinuousParameter::GetNormalized();
+  return QuantiseToSteps(x, GetStepCount());
+}
+
+int32_t YMultiParameterValueParameter::GetStepCount() const { return GetMultiParameter()->GetStepCount(); }
+
+YString YMultiParameterValueParameter::GetDisplayName(bool full) const {
+  const YMultiParameter* owner = GetMultiParameter();
+  const YString& name = owner->Name;
+  if (name.IsEmpty()) return YString();
+  const YString& group = owner->Group;
+  if (full) {
+    if (group.IsEmpty()) return name;
+    YString text = group;
+    text.Append(YTextView(GroupArrow));
+    text.Append(name);
+    return text;
+  }
+  if (name[0] == u'*') return YString();
+  if (group.IsEmpty()) return name;
+  YString text = name;
+  text.Append(YTextView(" ("));
+  text.Append(group);
+  text.Append(YTextView(")"));
+  return text;
+}
+
+bool YMultiParameterValueParameter::HasCustomName() const { return !GetMultiParameter()->Name.IsEmpty(); }
+
+YString YMultiParameterValueParameter::GetDescription() const { return GetMultiParameter()->GetHelpText(); }
+
+YString YMultiParameterValueParameter::GetValueText() const {
+  return GetMultiParameter()->FormatValueText(YContinuousParameter::GetNormalized());
+}
+
+YString YMultiParameterValueParameter::NormalizedToText(double x) const {
+  return GetMultiParameter()->FormatValueText(x);
+}
+
+double YMultiParameterValueParameter::TextToNormalized(YTextView text) const {
+  return GetMultiParameter()->ParseValueText(text);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The classes of a multiparameter's "Value": YMultiParameterValue, the double
+// value (0..1) whose texts are the multiparameter's value texts, and
+// YMultiParameterValueParameter, the host-facing parameter with the
+// multiparameter's names, step count and help text.
+//
+// The parameter keeps two copies of the value: its number (what SetNormalized
+// writes and the host reads) and its processing number, the target value
+// that value application reads. The plug-in core commits a host or editor
+// change by moving the processing number (SetProcessingNormalized), whose
+// notification applies the value to the links.
+
+#include <cstdint>
+
+#include "params/YTypedParameters.h"
+
+class YMultiParameter;
+
+class YMultiParameterValue : public YDoubleValue {
+ public:
+  using YDoubleValue::YDoubleValue;
+
+  YMultiParameter* GetMultiParameter() const { return Owner; }
+  void SetMultiParameter(YMultiParameter* owner) { Owner = owner; }
+  // The increments of the range: a 40000th (fine) or a 4000th of it, the
+  // coarse increment ten times that; 1 for an empty range.
+  void SetFineSteps(bool fine);
+
+  // The multiparameter's value text of the current position.
+  YString ToDisplayText() const override;
+  // A typed text through the multiparameter's parsing; false (nothing
+  // changes) when it lands within 1e-10 of the value.
+  bool FromDisplayText(YTextView text) override;
+  YString NormalizedToText(double x) const override;
+  double TextToNormalized(YTextView text) const override;
+
+ private:
+  YMultiParameter* Owner = nullptr;
+};
+
+class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParameterValue> {
+ public:
+  explicit YMultiParameterValueParameter(YMultiParameter* owner) noexcept;
+
+  YMultiParameter* GetMultiParameter() const { return Value.GetMultiParameter(); }
+  // The target value (processing number) and the parameter's own number.
+  double GetTargetValue() const { return GetProcessingNumber(); }
+  double GetParameterValue() const { return GetNumber(); }
+  // Writes both copies (changed flags set), limited to the range.
+  void SetBoth(double number);
+  // The number limited to the range.
+  double Limit(double number) const;
+
+  // Ignores changes below 1e-8; with no switch time the switch position
+  // follows at once.
+  bool SetNormalized(double x) override;
+  // Quantised to the step count when it is 3 or more (halves to even).
+  double GetNormalized() const override;
+  int32_t GetStepCount() const override;
+  // The full form: Group -> Name (Name alone without a group); the short
+  // form: Name (Group), nothing for a name starting with "*". Empty without
+  // a name.
+  YString GetDisplayName(bool full) const override;
+  // With a name, hosts show it (GetCustomName: the display name's forms).
+  bool HasCustomName() const override;
+  YString GetCustomName(bool full) const override { return GetDisplayName(full); }
+  // The multiparameter's help text.
+  YString GetDescription() const override;
+  YString GetValueText() const override;
+  YString NormalizedToText(double x) const override;
+  double TextToNormalized(YTextView text) const override;
+};

@@ -1,0 +1,302 @@
+// The multiparameter on its own: the state after Reset, the name tables, the
+// host-facing "Value" parameter (names, step count, quantised position,
+// change threshold), banks, help text and the dependents list. Value
+// application through a plug-in's block path is tested with the plug-in core.
+
+#include "params/YMultiParameter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "LinkTestOwner.h"
+#include "ValueTestText.h"
+#include "core/YKeywordTable.h"
+
+namespace {
+
+// A link owner that also owns multiparameters.
+class MultiTestOwner : public LinkTestOwner, public YMultiParameterOwner {
+ public:
+  explicit MultiTestOwner(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) Multis.push_back(std::make_unique<YMultiParameter>(this, i));
+  }
+  YLinkOwner* GetMultiParameterLinkOwner() override { return this; }
+  YAudioPluginRoot* GetMultiParameterRoot() override { return nullptr; }
+  YMultiParameter* GetMultiParameter(int32_t index) const override {
+    return index >= 0 && index < int32_t(Multis.size()) ? Multis[size_t(index)].get() : nullptr;
+  }
+  double GetMultiParameterSampleRate() const override { return 48000.0; }
+  bool IsContinuousMultiParameterMode() const override { return Continuous; }
+  bool IsApplyingUndoSnapshot() const override { return false; }
+  void UpdateMultiParameterActivity() override { ++ActivityUpdates; }
+  void RequestMultiParameterProcessing() override { ++Requests; }
+  const YMultiParameterPublishing& GetMultiParameterPublishing() const override { return Publishing; }
+  void PublishMultiParameterPart(YParameter*, const YString&, int32_t, int32_t) override {}
+  void AddMultiParameterValue(YParameter*, const YString&) override {}
+
+  std::vector<std::unique_ptr<YMultiParameter>> Multis;
+  YMultiParameterPublishing Publishing;
+  bool Continuous = false;
+  int32_t ActivityUpdates = 0;
+  int32_t Requests = 0;
+};
+
+TEST(MultiParameter, ResetLeavesTheDocumentedState) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  multi.AddLink();
+  multi.Mode = YMultiParameter::ModeTrigger;
+  multi.Randomizer = true;
+  multi.SetBankCount(9);
+  multi.CyclicMode = true;
+  multi.Name = YString("Drive");
+  multi.GUIColor = 0x123456;
+  multi.Value.SetBoth(0.9);
+  multi.Reset();
+  EXPECT_EQ(multi.Mode, YMultiParameter::ModeNormal);
+  EXPECT_STREQ(YMultiParameter::GetModeTable().GetKeyword(multi.Mode), "Normal");
+  EXPECT_DOUBLE_EQ(multi.Value.GetParameterValue(), 0.5);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.5);
+  EXPECT_DOUBLE_EQ(multi.Value.GetDoubleValue().GetDefault(), 0.5);
+  EXPECT_DOUBLE_EQ(multi.CurrentValue, 0.5);
+  EXPECT_EQ(multi.GetBankCount(), 4);
+  EXPECT_EQ(multi.BankName.GetCount(), 4);
+  EXPECT_EQ(multi.BankNameCheck.GetCount(), 4);
+  EXPECT_FALSE(multi.CyclicMode);
+  EXPECT_EQ(multi.GUIColor, 0x808080u);
+  EXPECT_EQ(multi.GUIGroupColor, 0x808080u);
+  EXPECT_EQ(multi.GetLinks().GetCount(), 0);
+  EXPECT_FALSE(multi.Randomizer);
+  EXPECT_TRUE(multi.Name.IsEmpty());
+  EXPECT_TRUE(multi.Enabled.IsOn());
+  EXPECT_TRUE(multi.Visible.IsOn());
+  EXPECT_DOUBLE_EQ(multi.Speed.GetNumber(), 0.0);
+  EXPECT_DOUBLE_EQ(multi.SwitchTime.GetNumber(), 0.0);
+  EXPECT_EQ(multi.StepCount.GetIntValue().GetNumber(), 1);
+  EXPECT_DOUBLE_EQ(multi.XYRatioPower, 3.0);
+  EXPECT_DOUBLE_EQ(multi.BankValuePower, 1.0);
+  EXPECT_TRUE(multi.GUIRandomizable && multi.Storable && multi.StorableInPresets && multi.GenerateDoc);
+  EXPECT_EQ(Utf8(multi.Value.GetDisplayName(false)), "");
+  EXPECT_EQ(Utf8(YString::FromString4(multi.Value.GetIdentifier())), "Param 1");
+}
+
+TEST(MultiParameter, NameTablesAreKeywordTables) {
+  struct Case {
+    const YKeywordTableBase& Table;
+    int32_t Count;
+    const char* Word;
+    int32_t Index;
+  };
+  const Case cases[] = {
+      {YMultiParameter::GetModeTable(), 5, "meter", 4},
+      {YMultiParameter::GetValueModeTable(), 10, "percents (-100% TO 100%)", 1},
+      {YMultiParameter::GetValueModeTable(), 10, "Expression", 9},
+      {YMultiParameter::GetEditorModeTable(), 33, "xy-pad 3", 20},
+      {YMultiParameter::GetEditorModeTable(), 33, "Order big", 32},
+      {YMultiParameter::GetPanelTypeTable(), 19, "Display no title", 11},
+      {YMultiParameter::GetPanelTypeTable(), 19, "None", 18},
+      {YMultiParameter::GetModeTable(), 5, "Slider", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.Table.GetCount(), c.Count) << c.Word;
+    EXPECT_EQ(c.Table.Find(YString::FromCString(c.Word)), c.Index) << c.Word;
+  }
+}
+
+TEST(MultiParameter, StepCountsByModeAndEditor) {
+  struct Case {
+    const char* Name;
+    int32_t Mode;
+    int32_t EditorMode;
+    int32_t Steps;
+    int32_t Banks;
+    bool Cyclic;
+    bool AllowContinuous;
+    bool Continuous;
+    int32_t Expected;
+  };
+  const Case cases[] = {
+      {"step count 1", YMultiParameter::ModeNormal, 0, 1, 4, false, false, false, 0},
+      {"step count 2", YMultiParameter::ModeNormal, 0, 2, 4, false, false, false, 0},
+      {"step count 5", YMultiParameter::ModeNormal, 0, 5, 4, false, false, false, 5},
+      {"switch", YMultiParameter::ModeSwitch, 0, 5, 4, false, false, false, 2},
+      {"trigger", YMultiParameter::ModeTrigger, 0, 1, 4, false, false, false, 2},
+      {"selector of 6 banks", YMultiParameter::ModeBanks, 14, 1, 6, false, false, false, 6},
+      {"cyclic selector of 6 banks", YMultiParameter::ModeBanks, 14, 1, 6, true, false, false, 7},
+      {"check-boxes of 3 banks", YMultiParameter::ModeBanks, 9, 1, 3, false, false, false, 3},
+      {"banks on a knob", YMultiParameter::ModeBanks, 0, 5, 6, false, false, false, 5},
+      {"continuous mode removes steps", YMultiParameter::ModeNormal, 0, 5, 4, false, true, true, 0},
+      {"continuous mode not allowed", YMultiParameter::ModeNormal, 0, 5, 4, false, false, true, 5},
+  };
+  for (const Case& c : cases) {
+    MultiTestOwner owner(1);
+    owner.Continuous = c.Continuous;
+    YMultiParameter& multi = *owner.Multis[0];
+    multi.Mode = c.Mode;
+    multi.GUIEditorMode = c.EditorMode;
+    multi.StepCount.GetIntValue().SetNumber(c.Steps);
+    multi.SetBankCount(c.Banks);
+    multi.CyclicMode = c.Cyclic;
+    multi.GUIAllowSteppedContinous = c.AllowContinuous;
+    EXPECT_EQ(multi.Value.GetStepCount(), c.Expected) << c.Name;
+  }
+}
+
+TEST(MultiParameter, IsContinuousOnlyForValuesWithoutDiscreteControls) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  EXPECT_TRUE(multi.IsContinuous());
+  multi.Mode = YMultiParameter::ModeSwitch;
+  EXPECT_FALSE(multi.IsContinuous());
+  multi.Mode = YMultiParameter::ModeBanks;
+  EXPECT_TRUE(multi.IsContinuous());
+  multi.GUIEditorMode = 12;  // "Switcher"
+  EXPECT_FALSE(multi.IsContinuous());
+}
+
+TEST(MultiParameter, ValueIgnoresTinyChangesAndShowsQuantisedPositions) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  EXPECT_FALSE(multi.Value.SetNormalized(0.5 + 5e-9));
+  EXPECT_DOUBLE_EQ(multi.Value.GetParameterValue(), 0.5);
+  EXPECT_TRUE(multi.Value.SetNormalized(0.5 + 2e-8));
+  // Without a switch time the switch position follows at once.
+  EXPECT_TRUE(multi.Value.SetNormalized(0.8));
+  EXPECT_DOUBLE_EQ(multi.SwitchPosition, 0.8);
+  multi.SwitchTime.GetDoubleValue().SetNumber(1.0);
+  EXPECT_TRUE(multi.Value.SetNormalized(0.2));
+  EXPECT_DOUBLE_EQ(multi.SwitchPosition, 0.8);
+  multi.StepCount.GetIntValue().SetNumber(5);
+  struct Case {
+    double Set, Shown;
+  };
+  const Case cases[] = {{0.3, 0.25}, {0.375, 0.5}, {0.625, 0.5}, {0.99, 1.0}};
+  for (const Case& c : cases) {
+    multi.Value.SetNormalized(c.Set);
+    EXPECT_DOUBLE_EQ(multi.Value.GetNormalized(), c.Shown) << c.Set;
+    EXPECT_DOUBLE_EQ(multi.Value.GetParameterValue(), c.Set);
+  }
+}
+
+TEST(MultiParameter, DisplayNamesInFullAndShortForm) {
+  struct Case {
+    const char* Name;
+    const char* Group;
+    const char* Full;
+    const char* Short;
+  };
+  const Case cases[] = {
+      {"", "Tone", "", ""},
+      {"Drive", "", "Drive", "Drive"},
+      {"Drive", "Saturation", "Saturation -> Drive", "Drive (Saturation)"},
+      {"*Hidden", "Saturation", "Saturation -> *Hidden", ""},
+  };
+  for (const Case& c : cases) {
+    MultiTestOwner owner(1);
+    YMultiParameter& multi = *owner.Multis[0];
+    multi.Name = YString::FromCString(c.Name);
+    multi.Group = YString::FromCString(c.Group);
+    EXPECT_EQ(Utf8(multi.Value.GetDisplayName(true)), c.Full);
+    EXPECT_EQ(Utf8(multi.Value.GetDisplayName(false)), c.Short);
+    EXPECT_EQ(multi.Value.HasCustomName(), *c.Name != 0);
+  }
+}
+
+TEST(MultiParameter, GroupNameDropsTheTab) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  multi.Group = YString("Main#Input");
+  EXPECT_EQ(Utf8(multi.GetGroupName()), "Input");
+  multi.Group = YString("Input");
+  EXPECT_EQ(Utf8(multi.GetGroupName()), "Input");
+}
+
+TEST(MultiParameter, HelpTextFromInfo) {
+  struct Case {
+    const char* Info;
+    int32_t EditorMode;
+    const char* Help;
+  };
+  const Case cases[] = {
+      {"One\nTwo", 0, "One<p>Two"},
+      {"<b>Bold</b>\nline", 0, "<b>Bold</b>\nline"},
+      {"A;B;C<b>Order help</b>", 31, "<b>Order help</b>"},
+      {"A;B;C", 32, ""},
+  };
+  for (const Case& c : cases) {
+    MultiTestOwner owner(1);
+    YMultiParameter& multi = *owner.Multis[0];
+    multi.Info = YString::FromCString(c.Info);
+    multi.GUIEditorMode = c.EditorMode;
+    EXPECT_EQ(Utf8(multi.GetHelpText()), c.Help) << c.Info;
+    EXPECT_EQ(Utf8(multi.Value.GetDescription()), c.Help);
+  }
+}
+
+// The bank values are a fixed array of 129: the count stays within 1..128.
+TEST(MultiParameter, BankCountStaysWithinTheBankArray) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  const int32_t cases[][2] = {{0, 1}, {-5, 1}, {1, 1}, {128, 128}, {129, 128}, {100000, 128}};
+  for (const auto& c : cases) {
+    multi.SetBankCount(c[0]);
+    EXPECT_EQ(multi.GetBankCount(), c[1]) << c[0];
+    EXPECT_EQ(multi.BankName.GetCount(), c[1]);
+  }
+  // The extremes still read inside the array.
+  multi.Mode = YMultiParameter::ModeBanks;
+  YMultiParameterLink& link = multi.AddLink();
+  link.BankValues[127] = 0.25;
+  multi.SetBankCount(128);
+  EXPECT_DOUBLE_EQ(multi.GetBankValueAt(link, 1.0), 0.25);
+  multi.CyclicMode = true;
+  multi.SetBankCount(1);
+  link.BankValues[0] = 0.75;
+  EXPECT_DOUBLE_EQ(multi.GetBankValueAt(link, 1.0), 0.75);
+  EXPECT_DOUBLE_EQ(multi.GetBankValueAt(link, 0.3), 0.75);
+}
+
+TEST(MultiParameter, MapFirstLinkUsesShapeAndRangeWithoutExpression) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  EXPECT_DOUBLE_EQ(multi.MapFirstLink(0.3), 0.3);
+  YMultiParameterLink& link = multi.AddLink();
+  link.Value.GetDoubleValue().SetNumber(0.8);
+  link.MaxValue.GetDoubleValue().SetNumber(0.2);
+  link.ExpressionEnabled = true;
+  link.ExpressionText = YString("x*0");
+  link.CompileExpression(false);
+  EXPECT_NEAR(multi.MapFirstLink(1.0), 0.2, 1e-12);
+  EXPECT_NEAR(multi.MapFirstLink(0.5), 0.5, 1e-12);
+  multi.Mode = YMultiParameter::ModeBanks;
+  EXPECT_DOUBLE_EQ(multi.MapFirstLink(0.7), 0.7);
+}
+
+TEST(MultiParameter, DependentsListKeepsEachIndexOnce) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  for (const int32_t index : {3, 1, 3, 5}) multi.AddDependent(index);
+  EXPECT_EQ(multi.GetDependentCount(), 3);
+  multi.RemoveDependentAt(0);  // the last one takes its place
+  EXPECT_EQ(multi.GetDependent(0), 5);
+  multi.RemoveDependent(1);
+  EXPECT_EQ(multi.GetDependentCount(), 1);
+  multi.ClearDependents();
+  EXPECT_EQ(multi.GetDependentCount(), 0);
+}
+
+// A change of "Speed", "Switch time" or "Enabled" asks the plug-in to update
+// its activity flag.
+TEST(MultiParameter, SettingsChangesUpdateThePluginsActivity) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  const int32_t before = owner.ActivityUpdates;
+  multi.Speed.SetProcessingNormalized(0.1);
+  multi.SwitchTime.SetProcessingNormalized(0.1);
+  multi.Enabled.SetNormalized(0.0);
+  EXPECT_EQ(owner.ActivityUpdates, before + 3);
+}
+
+}  // namespace

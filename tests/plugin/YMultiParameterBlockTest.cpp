@@ -1,0 +1,567 @@
+// Multiparameters inside a plug-in: value application through host changes
+// and the block path (slew, stepping, banks, the XY pad, switch and trigger
+// transitions with the randomizer, meters), the activity flag, deferred
+// application when a lock is busy, and the host list entries they publish.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "params/ValueTestText.h"
+#include "core/YRandom.h"
+#include "params/YNoWaitScope.h"
+#include "plugin/YAudioPlugin.h"
+#include "plugin/data/randomizer_draws.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+// A plug-in with four targets ("Gain" dB, "Mix", "Depth", "Tone", all but
+// Gain 0..1) and a chosen number of multiparameters.
+class MultiPlugin : public YAudioPlugin {
+ public:
+  explicit MultiPlugin(int32_t multiParameters = 2) : YAudioPlugin(YPluginCreationInfo(YString("Multi"), YString("Test"))) {
+    Gain.Init(this, YString("Gain"), YString(), YString());
+    Mix.Init(this, YString("Mix"), YString(), YString());
+    Depth.Init(this, YString("Depth"), YString(), YString());
+    Tone.Init(this, YString("Tone"), YString(), YString());
+    Options.MultiParameterCount = multiParameters;
+  }
+  void SettingsLoaded() override {}
+  void RefreshEditorIfPending() override {}
+  bool IsApplyingUndoSnapshot() const override { return UndoApplying || YAudioPlugin::IsApplyingUndoSnapshot(); }
+
+  double GainDb = 0.0;
+  double MixNumber = 0.0;
+  double DepthNumber = 0.0;
+  double ToneNumber = 0.0;
+  YGainParameter Gain{YValueStore::Bind(GainDb)};
+  YDoubleParameter Mix{YValueStore::Bind(MixNumber), 0.0, 1.0};
+  YDoubleParameter Depth{YValueStore::Bind(DepthNumber), 0.0, 1.0};
+  YDoubleParameter Tone{YValueStore::Bind(ToneNumber), 0.0, 1.0};
+  bool UndoApplying = false;
+};
+
+// The plug-in set up at 48 kHz for blocks of up to 480 samples, with
+// silent or non-silent input (the sleeping and the processing path).
+class Rig {
+ public:
+  explicit Rig(int32_t multiParameters = 2, bool silent = false) : Plugin(multiParameters) {
+    Plugin.Initialize();
+    Plugin.HostSampleRate = 48000.0;
+    Plugin.MaxBlockLength = 480;
+    Plugin.Setup();
+    for (auto* v : {&InL, &InR, &OutL, &OutR}) v->assign(480, silent ? 0.0f : 0.25f);
+  }
+  YMultiParameter& Multi(int32_t index) { return *Plugin.GetMultiParameter(index); }
+  // A link of the multiparameter to the named target (Value 0, MaxValue 1,
+  // mode 4: the identity).
+  YMultiParameterLink& Link(YMultiParameter& multi, const char* target) {
+    YMultiParameterLink& link = multi.AddLink();
+    link.SetTargetName(YString::FromCString(target));
+    link.ResolveTarget();
+    return link;
+  }
+  // A host change of a multiparameter's "Value" (applied at once).
+  void Host(YMultiParameter& multi, double value) {
+    Plugin.SetParameterFromHost(0, Plugin.IndexOfParameter(&multi.Value), value);
+    ASSERT_NEAR(multi.Value.GetParameterValue(), value, 1e-12);
+  }
+  // A committed change of one of the multiparameter's settings parameters.
+  static void Commit(YParameter& parameter, double normalized) {
+    parameter.SetNormalized(normalized);
+    parameter.SetProcessingNormalized(parameter.GetNormalized());
+  }
+  void Blocks(int32_t count, int32_t n = 480) {
+    float* inputs[2] = {InL.data(), InR.data()};
+    float* outputs[2] = {OutL.data(), OutR.data()};
+    for (int32_t i = 0; i < count; ++i) Plugin.ProcessBlock(inputs, outputs, n, YTransportInfo{});
+  }
+
+  MultiPlugin Plugin;
+  std::vector<float> InL, InR, OutL, OutR;
+};
+
+// ---- slew ----
+
+struct SlewCase {
+  const char* Name;
+  bool Silent;
+};
+
+class MultiParameterSlew : public testing::TestWithParam<SlewCase> {};
+
+// "Speed" is the time of a full 0-to-1 sweep: 1 s at 48 kHz in blocks of
+// 480 samples moves 0.01 per block and arrives after 100 blocks, on the
+// processing path and while the plug-in sleeps.
+TEST_P(MultiParameterSlew, SpeedOneSecondReachesTheTargetInOneHundredBlocks) {
+  Rig rig(2, GetParam().Silent);
+  YMultiParameter& multi = rig.Multi(0);
+  rig.Link(multi, "Mix");
+  rig.Host(multi, 0.0);
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.0);
+  Rig::Commit(multi.Speed, 0.1);
+  ASSERT_DOUBLE_EQ(multi.Speed.GetNumber(), 1.0);
+  rig.Host(multi, 1.0);
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.0) << "a slew starts where the links are";
+  struct Step {
+    int32_t Blocks;
+    double Mix;
+  };
+  const Step steps[] = {{1, 0.01}, {49, 0.5}, {49, 0.99}, {1, 1.0}};
+  for (const Step& step : steps) {
+    rig.Blocks(step.Blocks);
+    EXPECT_NEAR(rig.Plugin.MixNumber, step.Mix, 1e-9) << step.Mix;
+  }
+  EXPECT_FALSE(multi.NeedsProcessing());
+  rig.Blocks(5);
+  EXPECT_NEAR(rig.Plugin.MixNumber, 1.0, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MultiParameterSlew,
+                         testing::Values(SlewCase{"Processing", false}, SlewCase{"Asleep", true}),
+                         [](const testing::TestParamInfo<SlewCase>& info) { return std::string(info.param.Name); });
+
+// ---- stepping ----
+
+TEST(MultiParameterValue, StepCountFiveStepsWithHalvesToEven) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  rig.Link(multi, "Mix");
+  multi.StepCount.GetIntValue().SetNumber(5);
+  multi.UpdateStepCount();
+  struct Case {
+    double Value;
+    double Driven;
+  };
+  const Case cases[] = {{0.3, 0.25}, {0.375, 0.5}, {0.125, 0.0}, {0.9, 1.0}};
+  for (const Case& c : cases) {
+    rig.Host(multi, c.Value);
+    EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, c.Driven) << c.Value;
+  }
+  // The step rounding of value application itself, past the host's
+  // quantised position.
+  multi.Value.SetBoth(0.375);
+  EXPECT_TRUE(multi.ApplyValue(false, true));
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.5);
+}
+
+// ---- banks ----
+
+TEST(MultiParameterValue, BanksInterpolateBetweenNeighboursAndWrapWhenCyclic) {
+  struct Case {
+    const char* Name;
+    bool Cyclic;
+    bool Interpolate;
+    double Value;
+    double Driven;
+  };
+  const double banks[4] = {0.1, 0.3, 0.7, 0.9};
+  const Case cases[] = {
+      {"halfway between banks 2 and 3", false, true, 0.5, 0.5},
+      {"last bank at 1", false, true, 1.0, 0.9},
+      {"cyclic 0.9 blends bank 4 into bank 1", true, true, 0.9, 0.9 + (0.1 - 0.9) * 0.6},
+      {"cyclic 1 is bank 1 again", true, true, 1.0, 0.1},
+      {"nearest bank without interpolation", false, false, 0.45, 0.3},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    YMultiParameter& multi = rig.Multi(0);
+    multi.Mode = YMultiParameter::ModeBanks;
+    multi.CyclicMode = c.Cyclic;
+    YMultiParameterLink& link = rig.Link(multi, "Mix");
+    std::copy(std::begin(banks), std::end(banks), link.BankValues);
+    link.Interpolate = c.Interpolate;
+    rig.Host(multi, 0.0);
+    rig.Host(multi, c.Value);
+    EXPECT_NEAR(rig.Plugin.MixNumber, c.Driven, 1e-12) << c.Name;
+    EXPECT_NEAR(multi.GetBankValueAt(link, c.Value), c.Driven, 1e-12) << c.Name;
+  }
+}
+
+TEST(MultiParameterValue, BankValuePowerAndShapeFollowTheBlend) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  multi.Mode = YMultiParameter::ModeBanks;
+  multi.BankValuePower = 2.0;
+  YMultiParameterLink& link = rig.Link(multi, "Mix");
+  const double banks[4] = {0.2, 0.4, 0.6, 0.8};
+  std::copy(std::begin(banks), std::end(banks), link.BankValues);
+  rig.Host(multi, 0.0);
+  rig.Host(multi, 0.5);
+  EXPECT_NEAR(rig.Plugin.MixNumber, 0.25, 1e-12);
+}
+
+// The XY pad: this multiparameter is X, the next one Y; both move the links
+// through the corner weights, bilinear for four banks.
+TEST(MultiParameterValue, XYPadBlendsTheBanksWithBothValues) {
+  Rig rig;
+  YMultiParameter& x = rig.Multi(0);
+  YMultiParameter& y = rig.Multi(1);
+  x.Mode = YMultiParameter::ModeBanks;
+  x.XYPad4Banks = true;
+  YMultiParameterLink& link = rig.Link(x, "Mix");
+  const double banks[4] = {0.0, 1.0, 0.5, 0.25};
+  std::copy(std::begin(banks), std::end(banks), link.BankValues);
+  rig.Host(x, 0.25);
+  rig.Host(y, 0.75);
+  // Point (0.25, 1 - 0.75): weights 0.5625, 0.1875, 0.1875, 0.0625.
+  EXPECT_NEAR(rig.Plugin.MixNumber, 0.1875 + 0.5 * 0.1875 + 0.25 * 0.0625, 1e-12);
+  EXPECT_NEAR(y.CurrentValue, 0.75, 1e-12);
+  // Six banks lie on a circle; at the centre every bank weighs the same.
+  x.SetBankCount(6);
+  const double six[6] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+  std::copy(std::begin(six), std::end(six), link.BankValues);
+  rig.Host(x, 0.5);
+  rig.Host(y, 0.5);
+  EXPECT_NEAR(rig.Plugin.MixNumber, 0.35, 1e-12);
+}
+
+// ---- switch and trigger ----
+
+TEST(MultiParameterValue, SwitchMovesOverTheSwitchTime) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  multi.Mode = YMultiParameter::ModeSwitch;
+  rig.Link(multi, "Mix");
+  Rig::Commit(multi.SwitchTime, 0.1 / 60.0);  // 0.1 s: ten blocks
+  // Set-up put the switch at the side of the value (0.5: on); off takes the
+  // switch time.
+  rig.Host(multi, 0.0);
+  rig.Blocks(1);
+  EXPECT_NEAR(rig.Plugin.MixNumber, 0.9, 1e-9);
+  rig.Blocks(10);
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.0);
+  EXPECT_FALSE(multi.TransitionRunning);
+  rig.Host(multi, 1.0);
+  rig.Blocks(1);
+  EXPECT_NEAR(rig.Plugin.MixNumber, 0.1, 1e-9);
+  rig.Blocks(4);
+  EXPECT_NEAR(rig.Plugin.MixNumber, 0.5, 1e-9);
+  rig.Blocks(10);
+  EXPECT_NEAR(rig.Plugin.MixNumber, 1.0, 1e-12);
+  EXPECT_FALSE(multi.TransitionRunning);
+}
+
+struct TriggerCase {
+  const char* Name;
+  bool UndoApplying;
+  int32_t Draws;
+};
+
+class MultiParameterTrigger : public testing::TestWithParam<TriggerCase> {};
+
+// A rising trigger draws one number per link from the shared random state,
+// once, when the switch position crosses 0.5 upward; the numbers are glibc's
+// jrand48 draws from the same state. Nothing is drawn while an undo snapshot
+// is applied.
+TEST_P(MultiParameterTrigger, TheRandomizerDrawsOnceOnTheRisingEdge) {
+  const TriggerCase& c = GetParam();
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  multi.Mode = YMultiParameter::ModeTrigger;
+  multi.Randomizer = true;
+  rig.Link(multi, "Mix");
+  rig.Link(multi, "Depth");
+  Rig::Commit(multi.SwitchTime, 0.1 / 60.0);
+  rig.Host(multi, 0.0);
+  rig.Blocks(20);
+  ASSERT_DOUBLE_EQ(multi.SwitchPosition, 0.0);
+  rig.Plugin.UndoApplying = c.UndoApplying;
+  const double mixBefore = rig.Plugin.MixNumber;
+  YRandom::SetState(RandomizerState);
+  rig.Host(multi, 1.0);
+  rig.Blocks(40);
+  uint64_t expected = RandomizerState;
+  for (int32_t i = 0; i < c.Draws; ++i) expected = YRandom::Step(expected);
+  EXPECT_EQ(YRandom::GetState(), expected);
+  if (c.Draws == 2) {
+    EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, double(RandomizerDraws[0]) / 4294967295.0);
+    EXPECT_DOUBLE_EQ(rig.Plugin.DepthNumber, double(RandomizerDraws[1]) / 4294967295.0);
+  } else {
+    EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, mixBefore);
+  }
+  // The pulse fell back by itself.
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.0);
+  EXPECT_DOUBLE_EQ(multi.SwitchPosition, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Undo, MultiParameterTrigger,
+                         testing::Values(TriggerCase{"Normally", false, 2}, TriggerCase{"WhileUndoApplies", true, 0}),
+                         [](const testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.Name); });
+
+TEST(MultiParameterValue, RandomizeUsesTheSharedState) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  rig.Link(multi, "Mix");
+  YRandom::SetState(RandomizerState);
+  multi.Randomize(false);
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, double(RandomizerDraws[0]) / 4294967295.0);
+  multi.Randomize(true);
+  const double small = double(RandomizerDraws[0]) / 4294967295.0 + double(RandomizerDraws[1]) / 4294967295.0 * 0.2 - 0.1;
+  EXPECT_NEAR(rig.Plugin.MixNumber, small, 1e-15);
+  multi.GUIRandomizable = false;
+  multi.Randomize(false);
+  EXPECT_NEAR(rig.Plugin.MixNumber, small, 1e-15);
+}
+
+// ---- guards ----
+
+// A link aimed at the multiparameter's own "Value" comes back into value
+// application on the same thread: that call returns false at once and leaves
+// nothing pending.
+TEST(MultiParameterValue, ALinkToItsOwnValueReturnsFalseAtOnce) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  YMultiParameterLink& link = multi.AddLink();
+  link.SetTargetIndex(rig.Plugin.IndexOfParameter(&multi.Value));
+  link.Value.GetDoubleValue().SetNumber(0.2);
+  link.MaxValue.GetDoubleValue().SetNumber(0.3);
+  struct Listener : YEventReceiver {
+    YMultiParameter* Multi = nullptr;
+    std::vector<bool> Results;
+    void OnNotify(YEventArgs*) { Results.push_back(Multi->ApplyValue(false, false)); }
+  } listener;
+  listener.Multi = &multi;
+  multi.Value.NotifyEvent.AddHandler(&listener, &Listener::OnNotify);
+  multi.Value.SetBoth(1.0);
+  EXPECT_TRUE(multi.ApplyValue(false, true));
+  ASSERT_FALSE(listener.Results.empty());
+  for (const bool result : listener.Results) EXPECT_FALSE(result);
+  EXPECT_FALSE(multi.IsApplyPending());
+}
+
+TEST(MultiParameterValue, MeterModeDoesNotApply) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  multi.Mode = YMultiParameter::ModeMeter;
+  rig.Link(multi, "Mix");
+  rig.Plugin.MixNumber = 0.75;
+  EXPECT_FALSE(multi.ApplyValue(false, true));
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.75);
+}
+
+// The meter reads the first enabled link's target back through the inverse of
+// the link's Value..MaxValue range, in the block path; equal ends give 0.
+TEST(MultiParameterValue, MeterFollowsTheTargetInTheBlockPath) {
+  struct Case {
+    double Low, High, Target, Value;
+  };
+  const Case cases[] = {
+      {0.2, 0.7, 0.6, 0.8},
+      {0.7, 0.2, 0.6, 0.2},
+      {0.4, 0.4, 0.9, 0.0},
+      {0.4, 0.4, 0.1, 0.0},
+      {0.0, 1.0, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    YMultiParameter& multi = rig.Multi(0);
+    multi.Mode = YMultiParameter::ModeMeter;
+    YMultiParameterLink& link = rig.Link(multi, "Mix");
+    link.Value.GetDoubleValue().SetNumber(c.Low);
+    link.MaxValue.GetDoubleValue().SetNumber(c.High);
+    rig.Plugin.UpdateMultiParameterActivity();
+    rig.Plugin.Mix.SetNormalized(c.Target);
+    rig.Blocks(1);
+    EXPECT_NEAR(multi.Value.GetTargetValue(), c.Value, 1e-12) << c.Low << " " << c.High << " " << c.Target;
+    EXPECT_NEAR(multi.Value.GetParameterValue(), c.Value, 1e-12);
+    EXPECT_TRUE(std::isfinite(multi.Value.GetNormalized()));
+  }
+}
+
+// ---- deferred application ----
+
+// On the audio thread (a no-wait path) a busy source lock is only tried: the
+// target waits, NeedsProcessing stays true, and the next block applies it.
+TEST(MultiParameterValue, ABusySourceLockOnTheAudioThreadDefersToTheNextBlock) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  rig.Link(multi, "Mix");
+  rig.Host(multi, 0.2);
+  std::atomic<int32_t> stage{0};
+  std::thread holder([&] {
+    YLocker lock(&multi.GetLock());
+    stage.store(1);
+    while (stage.load() != 2) std::this_thread::yield();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  rig.Host(multi, 0.8);
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.2);
+  EXPECT_TRUE(multi.IsApplyPending());
+  EXPECT_TRUE(multi.NeedsProcessing());
+  rig.Blocks(1);
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.2) << "still busy";
+  stage.store(2);
+  holder.join();
+  rig.Blocks(1);
+  EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, 0.8);
+  EXPECT_FALSE(multi.IsApplyPending());
+  EXPECT_FALSE(multi.NeedsProcessing());
+}
+
+// A second thread's application while another runs is turned into a no-op by
+// the guard, but its value is not lost: the next block applies it.
+TEST(MultiParameterValue, AConcurrentApplicationReachesTheLinksByTheNextBlock) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  rig.Link(multi, "Depth");
+  // The first application stops inside the links (the target's notification)
+  // until the second thread has tried.
+  std::atomic<int32_t> stage{0};
+  struct Blocker : YEventReceiver {
+    std::atomic<int32_t>* Stage = nullptr;
+    void OnNotify(YEventArgs*) {
+      if (Stage->load() != 0) return;
+      Stage->store(1);
+      while (Stage->load() != 2) std::this_thread::yield();
+    }
+  } blocker;
+  blocker.Stage = &stage;
+  rig.Plugin.Depth.NotifyEvent.AddHandler(&blocker, &Blocker::OnNotify);
+  multi.Value.SetBoth(0.3);
+  std::thread first([&] { multi.ApplyValue(false, true); });
+  while (stage.load() != 1) std::this_thread::yield();
+  multi.Value.SetBoth(0.6);
+  EXPECT_FALSE(multi.ApplyValue(false, true));
+  stage.store(2);
+  first.join();
+  EXPECT_DOUBLE_EQ(rig.Plugin.DepthNumber, 0.3);
+  EXPECT_TRUE(multi.IsApplyPending());
+  rig.Blocks(1);
+  EXPECT_DOUBLE_EQ(rig.Plugin.DepthNumber, 0.6);
+}
+
+// ---- activity ----
+
+TEST(MultiParameterActivity, TheProcessingFlagFollowsModesAndTimes) {
+  struct Case {
+    const char* Name;
+    int32_t Mode;
+    double Speed;       // seconds
+    double SwitchTime;  // seconds
+    bool Linked;
+    bool Active;
+  };
+  const Case cases[] = {
+      {"normal at speed 0", YMultiParameter::ModeNormal, 0.0, 0.0, true, false},
+      {"normal at speed 1", YMultiParameter::ModeNormal, 1.0, 0.0, true, true},
+      {"normal without links", YMultiParameter::ModeNormal, 1.0, 0.0, false, false},
+      {"banks at speed 1", YMultiParameter::ModeBanks, 1.0, 0.0, true, true},
+      {"switch without time", YMultiParameter::ModeSwitch, 1.0, 0.0, true, false},
+      {"switch with time", YMultiParameter::ModeSwitch, 0.0, 1.0, true, true},
+      {"trigger", YMultiParameter::ModeTrigger, 0.0, 0.0, true, true},
+      {"meter", YMultiParameter::ModeMeter, 0.0, 0.0, true, true},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    YMultiParameter& multi = rig.Multi(0);
+    multi.Mode = c.Mode;
+    if (c.Linked) rig.Link(multi, "Mix");
+    Rig::Commit(multi.SwitchTime, c.SwitchTime / 60.0);
+    Rig::Commit(multi.Speed, c.Speed / 10.0);
+    EXPECT_EQ(rig.Plugin.MultiParametersNeedProcessing != 0, c.Active) << c.Name;
+    rig.Plugin.Setup();
+    EXPECT_EQ(rig.Plugin.MultiParametersNeedProcessing != 0, c.Active) << c.Name << " after set-up";
+  }
+}
+
+// ---- settings ----
+
+// The plug-in's settings carry each multiparameter's value; loading applies
+// it to the links.
+TEST(MultiParameterSettings, ValuesTravelInTheSettingsAndApplyOnLoad) {
+  YXmlNode document;
+  {
+    Rig rig;
+    rig.Link(rig.Multi(1), "Tone");
+    rig.Host(rig.Multi(1), 0.8);
+    YSettingsArchive archive(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, document);
+    rig.Plugin.Store(archive);
+  }
+  YXmlNode* list = document.FindSubItem(YString("MultiParameters"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetSubItemCount(), 2);
+  Rig rig;
+  rig.Link(rig.Multi(1), "Tone");
+  rig.Host(rig.Multi(0), 0.3);
+  YSettingsArchive archive(YSettingsArchive::CurrentNaming, document);
+  rig.Plugin.Store(archive);
+  EXPECT_DOUBLE_EQ(rig.Multi(0).Value.GetParameterValue(), 0.5) << "missing value: the default";
+  EXPECT_DOUBLE_EQ(rig.Multi(1).Value.GetTargetValue(), 0.8);
+  EXPECT_DOUBLE_EQ(rig.Plugin.ToneNumber, 0.8);
+}
+
+// ---- host list ----
+
+TEST(MultiParameterHostList, TenMultiParametersPublishTheirNamesGroupsAndKeys) {
+  struct Case {
+    const char* Name;
+    YMultiParameterPublishing Settings;
+    int32_t ValueKeys[10];
+    int32_t EnabledKey;
+  };
+  const Case cases[] = {
+      {"defaults", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 100500},
+      {"two leading, state word 0", {2, 0, 0, false, 0, false}, {-2, -2, 0, 0, 0, 0, 0, 0, 0, 0}, 100500},
+      {"two leading, state word 1", {2, 0, 0, false, 1, false}, {-1, -1, 0, 0, 0, 0, 0, 0, 0, 0}, 100500},
+      {"base key from index 5", {0, 1000, 5, false, 0, false}, {0, 0, 0, 0, 0, 1000, 1000, 1000, 1000, 1000}, 100500},
+      {"option", {0, 0, 0, true, 0, false}, {30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, 100500},
+  };
+  for (const Case& c : cases) {
+    MultiPlugin plugin(10);
+    plugin.MultiParameterPublishing = c.Settings;
+    plugin.Initialize();
+    plugin.GetMultiParameter(0)->Name = YString("Input gain");
+    plugin.GetMultiParameter(1)->Name = YString("Tone");
+    plugin.GetMultiParameter(1)->Group = YString("Colour");
+    plugin.RebuildHostParameters(false);
+    for (int32_t i = 0; i < 10; ++i) {
+      YMultiParameter& multi = *plugin.GetMultiParameter(i);
+      const std::string group = "MultiParameters - Param " + std::to_string(i + 1);
+      EXPECT_EQ(Utf8(multi.GetHostGroup()), group);
+      EXPECT_EQ(Utf8(YString::FromString4(multi.Value.GetIdentifier())), "Param " + std::to_string(i + 1));
+      const int32_t value = plugin.IndexOfParameter(&multi.Value);
+      ASSERT_GE(value, 0) << c.Name << " " << i;
+      const std::string name = i == 0 ? "Input gain" : i == 1 ? "Colour -> Tone" : "";
+      const std::string shortName = i == 0 ? "Input gain" : i == 1 ? "Tone (Colour)" : "";
+      EXPECT_EQ(Utf8(plugin.GetParameterList().GetEntryName(value)), name.empty() ? group : group + " - " + name)
+          << c.Name;
+      if (!name.empty()) {
+        EXPECT_EQ(Utf8(plugin.GetHostParameterName(value, true)), name);
+        EXPECT_EQ(Utf8(plugin.GetHostParameterName(value, false)), shortName);
+      }
+      EXPECT_EQ(multi.Value.GetHostOrder(), c.ValueKeys[i]) << c.Name << " " << i;
+      EXPECT_EQ(multi.Enabled.GetHostOrder(), c.EnabledKey) << c.Name;
+      EXPECT_EQ(multi.Visible.GetHostOrder(), 0) << c.Name;
+      const int32_t enabled = plugin.IndexOfParameter(&multi.Enabled);
+      ASSERT_GE(enabled, 0);
+      EXPECT_EQ(Utf8(plugin.GetParameterList().GetEntryName(enabled)), group + " - Enabled");
+      EXPECT_GE(plugin.IndexOfParameter(&multi.Visible), 0);
+      EXPECT_LT(plugin.IndexOfParameter(&multi.Speed), 0) << "details only when published";
+    }
+  }
+}
+
+TEST(MultiParameterHostList, DetailsArePublishedOnlyWhenAskedFor) {
+  MultiPlugin plugin(2);
+  plugin.MultiParameterPublishing.PublishDetails = true;
+  plugin.MultiParameterPublishing.Option = true;
+  plugin.Initialize();
+  YMultiParameter& multi = *plugin.GetMultiParameter(1);
+  EXPECT_GE(plugin.IndexOfParameter(&multi.Speed), 0);
+  EXPECT_GE(plugin.IndexOfParameter(&multi.SwitchTime), 0);
+  EXPECT_GE(plugin.IndexOfParameter(&multi.StepCount), 0);
+  EXPECT_EQ(multi.Speed.GetHostOrder(), YMultiParameter::SpeedKey);
+  EXPECT_EQ(multi.StepCount.GetHostOrder(), YMultiParameter::StepCountKey);
+  EXPECT_EQ(multi.SwitchTime.GetHostOrder(), 30);
+  EXPECT_EQ(multi.Value.GetHostOrder(), 30);
+}
+
+}  // namespace
