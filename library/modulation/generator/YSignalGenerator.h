@@ -25,6 +25,7 @@
 #include "core/YEventKinds.h"
 #include "core/YLockable.h"
 #include "core/YString.h"
+#include "files/YSampleBuffer.h"
 #include "gui/analysis/YSmoothingKernel.h"
 #include "modulation/envelope/YEnvelope.h"
 #include "modulation/envelope/YEnvelopeCurve.h"
@@ -105,6 +106,19 @@ class YSignalGenerator : public YEventReceiver {
   // The "Normal" table as harmonics (nothing in any other mode).
   void ConvertToHarmonics();
 
+  // ---- custom sample and sample analysis (YSampleAnalysis.cpp) ----
+  // Resamples the sample (in place) to one table length and takes its first
+  // channel as CustomSampleTable, limited to a peak of 1; one frame gives a
+  // constant table. An empty sample raises "The specified sample is empty.".
+  // The caller commits and renders.
+  void SetCustomSample(YSampleBuffer& sample);
+  // Drops the custom sample (the table keeps its contents).
+  void ClearCustomSample();
+  // Analyses AnalysisSource into AnalysisPeriod, SampleMagnitudes and
+  // SamplePhases (leaving the "Harmonics" mode rendered) and reports in
+  // AnalysisMessage; a failure clears SampleAvailable and raises nothing.
+  void AnalyzeSample();
+
   // ---- preset target ----
   bool UsesCompressedPresets() const { return false; }
   // The preset randomizer's post-processing: a new timbre in the "Harmonics"
@@ -161,6 +175,10 @@ class YSignalGenerator : public YEventReceiver {
   float SampleMagnitudes[HarmonicCapacity] = {};
   float SamplePhases[HarmonicCapacity] = {};
   YString AnalysisMessage;
+  // The sample to analyse (channel 0), and the averaged period of the last
+  // analysis at the source's rate.
+  YSampleBuffer AnalysisSource;
+  YSampleBuffer AnalysisPeriod;
   YHarmonics ActiveHarmonics;
   YHarmonics EditedHarmonics;
 
