@@ -62,7 +62,7 @@ void StoreDoubleArray(const YSettingsArchive& archive, double* values, int32_t c
 }
 
 void StoreIntArray(const YSettingsArchive& archive, int32_t* values, int32_t count, const YString& baseName,
-               int32_t firstIndex, int32_t defaultValue) {
+                   int32_t firstIndex, int32_t defaultValue) {
   StoreArray(archive, values, count, baseName, firstIndex, defaultValue,
              [](int32_t a, int32_t b) { return a != b; },
              [](const YString& text) { return ReadInteger<int32_t>(text.View()); });
