@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "ShellCommand.h"
 #include "core/YException.h"
 #include "files/YFlacReader.h"
 #include "files/YSampleBuffer.h"
@@ -42,18 +43,6 @@ Bytes Encode(const YSampleBuffer& buffer) {
 void Decode(YSampleBuffer& buffer, const Bytes& flac) {
   ByteStream stream(flac);
   ReadFlacFile(buffer, stream.Stream, INT32_MAX);
-}
-
-// Output of a command run through the shell, as bytes.
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char piece[4096];
-  size_t got;
-  while ((got = fread(piece, 1, sizeof(piece), pipe)) > 0) out.append(piece, got);
-  pclose(pipe);
-  return out;
 }
 
 // A stream that takes `room` bytes and then raises on every write.

@@ -11,15 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/YException.h"
+#include "DocumentFuzzSupport.h"
 #include "system/YMemoryStream.h"
 #include "system/YXmlDocument.h"
 
 namespace {
-
-// Compressed inputs inflate to at most this much here: a small input may
-// otherwise legitimately build a tree larger than the fuzzer's memory limit.
-constexpr int64_t FuzzInflateLimit = int64_t(1) << 20;
 
 void SaveYbxTo(const YXmlNode& node, YMemoryStream& memory) { SaveToStream(node, memory, false); }
 
@@ -37,17 +33,8 @@ bool SameBytes(YMemoryStream& a, YMemoryStream& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool limited = (SetInflateLimit(FuzzInflateLimit), true);
-  (void)limited;
-
-  YMemoryStream input;
-  input.Attach(static_cast<const void*>(data), int64_t(size));
   YXmlNode node;
-  try {
-    LoadFromStream(node, input);
-  } catch (const YException&) {
-    return 0;
-  }
+  if (!FuzzSupport::LoadFuzzDocument(node, data, size)) return 0;
 
   // The first save may normalise the tree (an unpaired surrogate in a text is
   // dropped, a zero character in a name becomes "?"); from then on saving and

@@ -9,7 +9,7 @@
 #include "core/YLocker.h"
 #include "core/YRandom.h"
 
-bool YSignalGenerator::ShowHighlightPosition = true;
+std::atomic<bool> YSignalGenerator::ShowHighlightPosition{true};
 
 namespace {
 
@@ -46,21 +46,9 @@ YSignalGenerator::~YSignalGenerator() {
   TableCache.Clear(false, true);
 }
 
-void YSignalGenerator::SetDefaultCustomShape() {
-  YOptionalLocker lock(CustomShape.GetLock());
-  CustomShape.MinX = 0.0;
-  CustomShape.MaxX = 1.0;
-  CustomShape.MinY = -1.0;
-  CustomShape.MaxY = 1.0;
-  CustomShape.Reset(0.0, 0.0);
-  CustomShape.InsertPoint(1, std::make_unique<YEnvelopePoint>(0.25, 1.0, 0.0));
-  CustomShape.InsertPoint(2, std::make_unique<YEnvelopePoint>(0.75, -1.0, 0.0));
-  CustomShape.Validate();
-}
-
 void YSignalGenerator::Reset(bool commitAndRender) {
   Mode = ModeNormal;
-  SetDefaultCustomShape();
+  SetDefaultCustomShape(CustomShape);
   CustomSampleLoaded = false;
   std::fill(std::begin(CustomSampleTable), std::end(CustomSampleTable), 0.0f);
   StepItemCount = 8;

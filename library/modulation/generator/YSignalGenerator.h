@@ -19,12 +19,14 @@
 //   generator.RenderTable();
 //   float value = generator.Table[i] + (generator.Table[i + 1] - generator.Table[i]) * t;
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/YCriticalSection.h"
 #include "core/YEventKinds.h"
 #include "core/YLockable.h"
 #include "core/YString.h"
+#include "files/YSampleBuffer.h"
 #include "gui/analysis/YSmoothingKernel.h"
 #include "modulation/envelope/YEnvelope.h"
 #include "modulation/envelope/YEnvelopeCurve.h"
@@ -32,7 +34,11 @@
 #include "modulation/generator/YHarmonics.h"
 #include "modulation/generator/YShapeCatalogue.h"
 #include "modulation/generator/YShapeSettings.h"
+#include "presets/YCurrentPreset.h"
 #include "system/YReadWriteLock.h"
+
+class YSettingsArchive;
+class YXmlNode;
 
 class YSignalGenerator : public YEventReceiver {
  public:
@@ -105,8 +111,46 @@ class YSignalGenerator : public YEventReceiver {
   // The "Normal" table as harmonics (nothing in any other mode).
   void ConvertToHarmonics();
 
+  // ---- custom sample and sample analysis (YSampleAnalysis.cpp) ----
+  // Resamples the sample (in place) to one table length and takes its first
+  // channel as CustomSampleTable, limited to a peak of 1; one frame gives a
+  // constant table. An empty sample raises "The specified sample is empty.".
+  // The caller commits and renders.
+  void SetCustomSample(YSampleBuffer& sample);
+  // Drops the custom sample (the table keeps its contents).
+  void ClearCustomSample();
+  // Analyses AnalysisSource into AnalysisPeriod, SampleMagnitudes and
+  // SamplePhases (leaving the "Harmonics" mode rendered) and reports in
+  // AnalysisMessage; a failure clears SampleAvailable and raises nothing.
+  void AnalyzeSample();
+
+  // ---- settings document (YGeneratorSettings.cpp) ----
+  // Writes every setting into the archive's element, leaving defaults out, or
+  // resets the generator and reads them back, then commits and renders.
+  void Store(const YSettingsArchive& archive);
+  // Count and the edited harmonics ("Magnitudes", "Phases", compressed
+  // blocks; the older "X0"/"Y0" entries when reading).
+  void StoreHarmonics(const YSettingsArchive& archive);
+  // The harmonics generator's settings, the seed and the sample analysis.
+  void StoreSampleHarmonics(const YSettingsArchive& archive);
+  // "Operations" (phase operations, harmonics 2 to 8, post-processing,
+  // transformation curves) and the embedded "CustomSample".
+  void StoreAdvancedSettings(const YSettingsArchive& archive);
+  // Replaces an envelope's points by the default custom shape: (0, 0),
+  // (0.25, 1), (0.75, -1), (1, 0).
+  static void SetDefaultCustomShape(YEnvelope& envelope);
+  // Four points at the default custom shape's positions (within 1e-10).
+  static bool IsDefaultCustomShape(const YEnvelope& envelope);
+
   // ---- preset target ----
   bool UsesCompressedPresets() const { return false; }
+  // The preset's "name"; "Unnamed preset" when it is empty or missing.
+  YString ReadPresetName(const YXmlNode& preset) const;
+  // Runs the preset manager's new-preset step (name and information); only
+  // when it agrees is the generator written into the preset.
+  bool SavePreset(YXmlNode& preset, bool (*askNameAndInfo)(YXmlNode& preset));
+  // Reads the generator from the preset (Store).
+  bool LoadPreset(YXmlNode& preset);
   // The preset randomizer's post-processing: a new timbre in the "Harmonics"
   // mode, nothing otherwise.
   void RandomizeHarmonicShape();
@@ -120,7 +164,9 @@ class YSignalGenerator : public YEventReceiver {
   float TableStorage[TableSize + 3];
 
   void SetGuardEntries();
-  void SetDefaultCustomShape();
+  // The "CustomSample" element of the generator element (StoreAdvancedSettings).
+  void WriteCustomSample(YXmlNode& node);
+  void ReadCustomSample(YXmlNode& node);
 
  public:
   bool Normalize = true;
@@ -161,6 +207,10 @@ class YSignalGenerator : public YEventReceiver {
   float SampleMagnitudes[HarmonicCapacity] = {};
   float SamplePhases[HarmonicCapacity] = {};
   YString AnalysisMessage;
+  // The sample to analyse (channel 0), and the averaged period of the last
+  // analysis at the source's rate.
+  YSampleBuffer AnalysisSource;
+  YSampleBuffer AnalysisPeriod;
   YHarmonics ActiveHarmonics;
   YHarmonics EditedHarmonics;
 
@@ -211,8 +261,12 @@ class YSignalGenerator : public YEventReceiver {
   bool RenderPending = false;
   bool RegenerateHarmonics = false;
 
-  // Editors draw HighlightPosition only while this is set.
-  static bool ShowHighlightPosition;
+  // Editors draw HighlightPosition only while this is set. One flag for the
+  // process: every generator writes it and every load sets it.
+  static std::atomic<bool> ShowHighlightPosition;
+
+  // The preset this generator was last set from (its presets' button).
+  YCurrentPreset CurrentPreset;
 
   YGeneratorTableCache TableCache;
 
