@@ -100,6 +100,8 @@ YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
   OversamplingOffline.NotifyEvent.AddHandler(this, &YAudioPlugin::OnOversamplingOfflineChanged);
   OversamplingOffline.UpdateEvent.AddHandler(this, &YAudioPlugin::OnOversamplingOfflineChanged);
 
+  for (int32_t i = 0; i < MainControllerCount; ++i) MainControllers[i] = GetInitialMainController(i + 1);
+
   UserRequest2.AddHandler(this, &YAudioPlugin::OnDeferredSetupRequest);
   UserRequest1.AddHandler(this, &YAudioPlugin::OnMaxLFOBlockSizeRequest);
   LatencyRefreshRequest.AddHandler(this, &YAudioPlugin::OnLatencyRefreshRequest);
@@ -225,11 +227,6 @@ void YAudioPlugin::CreateMultiParameters(int32_t count) {
 void YAudioPlugin::CreateModulators(int32_t count) {
   // The modulators are made by the modulation subsystem, which overrides
   // this creator.
-  static_cast<void>(count);
-}
-
-void YAudioPlugin::CreateMIDIControllers(int32_t count) {
-  // The MIDI controllers are made by the MIDI subsystem.
   static_cast<void>(count);
 }
 

@@ -40,6 +40,7 @@
 #include "dsp/YDelayLine.h"
 #include "graphics/YImageLibrary.h"
 #include "params/YTypedParameters.h"
+#include "midi/YMIDIController.h"
 #include "plugin/YAudioPluginBase.h"
 #include "plugin/YGainCompensation.h"
 #include "plugin/YOversampler.h"
@@ -512,14 +513,36 @@ class YAudioPlugin : public YAudioPluginBase {
   uint8_t ModulatorSideChain = 0;
   uint8_t ModulatorsEnabled = 0;
   uint8_t ModulatorsActive = 0;
-  int32_t ModulatorTable[16] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
-  int32_t MIDIControllerTotal = 0;
-  int32_t NoteControllerTotal = 0;
-  int32_t NoteCounter = 0;
-  uint8_t NoteByte = 0;
-  int32_t NoteIndex = -1;
-  uint8_t NoControllersFromPresets = 0;
-  uint8_t ControllersSingleChannel = 1;
+
+  // ---- MIDI controller links and note controllers (YAudioPluginControllers.cpp) ----
+  // The source numbers for which the link sources "Main 1" to "Main 16" stand.
+  int32_t MainControllers[MainControllerCount] = {};
+  YPointerArray<YMIDIController> Controllers;
+  // Links respond to MIDI only while on. Off in a new plug-in; a settings
+  // document without the key turns it on.
+  bool ControllersEnabled = false;
+  // When on, loading a preset leaves the links as they are.
+  bool DoNotLoadFromPresets = false;
+  // Links with Channel 0 follow only the channel of the last note-on.
+  bool SingleChannel = true;
+  // The zero-based channel of the last note-on; -1 after construction and set-up.
+  int32_t LastNoteChannel = -1;
+  // Note-ons minus note-offs while the note controllers are enabled, never
+  // below 0; cleared at set-up.
+  int32_t HeldNoteCount = 0;
+
+  // A source number that main-controller assignment 1..16 stands for.
+  int32_t GetMainController(int32_t assignment) const override;
+  // Maps a source value through the link into its target and publishes it
+  // (Toggle, Trigger or continuous). Audio thread.
+  void ApplyMIDIControllerValue(YMIDIController& link, double value, int32_t channel, int32_t source);
+  // The link pass: while ControllersEnabled, every enabled link on this source
+  // whose channel rule takes the zero-based channel gets the value, in list
+  // order. Audio thread.
+  void ApplyControllerLinks(int32_t source, double value, int32_t channel);
+  // The link pass for the note sources 130 to 134 with the values each takes
+  // from a note-on or note-off event. Audio thread.
+  void ApplyNoteToControllerLinks(const YMIDINoteEvent& event);
 
   // Set by changes that ask for UpdateHook before the next block.
   std::atomic<bool> UpdatePending{false};
