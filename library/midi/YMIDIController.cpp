@@ -90,14 +90,10 @@ const SourceNames& GetSourceNames() {
 
 // ---- parameters ----
 
-YString NumberedName(int32_t index, const char* word) {
-  return YString::FromCString((std::to_string(index + 1) + " " + word).c_str());
-}
-
 void InitNumbered(YParameter& parameter, int32_t index, const char* word) {
   // No owner and no settings name: the controller list stores and publishes
   // these parameters itself.
-  parameter.Init(nullptr, NumberedName(index, word), YString(YParameter::UnstoredIdentifier), YString());
+  parameter.Init(nullptr, YMIDIController::NumberedName(index, word), YString(YParameter::UnstoredIdentifier), YString());
 }
 
 // Every setting back to its default, clamped into its range, without events.
@@ -143,6 +139,10 @@ YMIDIController::YMIDIController(YLinkOwner* owner, int32_t index)
 
 YMIDIController::~YMIDIController() = default;
 
+YString YMIDIController::NumberedName(int32_t index, const char* word) {
+  return YString::FromCString((std::to_string(index + 1) + " " + word).c_str());
+}
+
 const char* YMIDIController::GetSourceName(int32_t source) {
   return source >= 0 && source < SourceCount ? GetSourceNames().Table[source] : "";
 }
@@ -163,35 +163,41 @@ void YMIDIController::Reset() {
   Toggle = false;
 }
 
-void YMIDIController::ResolveTarget() {
-  TargetIndex = ParameterName.IsEmpty() || Owner == nullptr ? -1 : Owner->ResolveLinkTargetName(ParameterName);
+int32_t YMIDIController::ResolveTargetName(YLinkOwner* owner, const YString& name) {
+  return name.IsEmpty() || owner == nullptr ? -1 : owner->ResolveLinkTargetName(name);
+}
+
+void YMIDIController::ResolveTarget() { TargetIndex = ResolveTargetName(Owner, ParameterName); }
+
+bool YMIDIController::StoreTarget(const YSettingsArchive& archive, YLinkOwner* owner, YSwitchParameter& enabled,
+                                  YString& parameterName, int32_t& targetIndex) {
+  YXmlNode& node = archive.GetNode();
+  enabled.SerializeValue(archive, YString("Enabled"), false);
+  const YHashedName nameKey = Key("ParameterName");
+  if (archive.IsStoring()) {
+    if (parameterName.IsEmpty()) return false;
+    node.SetAttribute(nameKey, YVariant(parameterName));
+    return true;
+  }
+  const YString name = node.GetAttributeText(nameKey, YString());
+  if (name.IsEmpty()) return false;
+  parameterName = name;
+  targetIndex = ResolveTargetName(owner, name);
+  // A target found under an older or a similar name is saved under its
+  // current one next time.
+  if (targetIndex >= 0) {
+    const YString current = owner->GetLinkTargetName(targetIndex);
+    if (!current.IsEmpty()) parameterName = current;
+  }
+  return true;
 }
 
 void YMIDIController::Store(const YSettingsArchive& archive) {
   using namespace YSettingsValues;
-  YXmlNode& node = archive.GetNode();
-  Enabled.SerializeValue(archive, YString("Enabled"), false);
-
-  const YHashedName nameKey = Key("ParameterName");
-  if (archive.IsStoring()) {
-    if (ParameterName.IsEmpty()) return;
-    node.SetAttribute(nameKey, YVariant(ParameterName));
-  } else {
-    const YString name = node.GetAttributeText(nameKey, YString());
-    if (name.IsEmpty()) {
-      Reset();
-      return;
-    }
-    ParameterName = name;
-    ResolveTarget();
-    // A target found under an older or a similar name is saved under its
-    // current one next time.
-    if (TargetIndex >= 0) {
-      const YString current = Owner->GetLinkTargetName(TargetIndex);
-      if (!current.IsEmpty()) ParameterName = current;
-    }
+  if (!StoreTarget(archive, Owner, Enabled, ParameterName, TargetIndex)) {
+    if (archive.IsLoading()) Reset();
+    return;
   }
-
   Value.SerializeValue(archive, YString("Value"), 0.0);
   MaxValue.SerializeValue(archive, YString("MaxValue"), 1.0);
   Range.SerializeValue(archive, YString("Range"), 1.0);

@@ -95,6 +95,16 @@ class YMIDIController {
   // controller path (which may ramp) or a direct set. False, doing nothing,
   // when the index is not in the owner's list.
   static bool SetTarget(YLinkOwner* owner, int32_t index, double value, bool viaController);
+  // The steps that the stores of links and note controllers begin with:
+  // "Enabled", then "ParameterName" (resolved into targetIndex when read).
+  // False when the rest is to be skipped: writing without a name, or reading
+  // an empty one (then the caller resets).
+  static bool StoreTarget(const YSettingsArchive& archive, YLinkOwner* owner, YSwitchParameter& enabled,
+                          YString& parameterName, int32_t& targetIndex);
+  // The owner's index for a stored target name; -1 for an empty name.
+  static int32_t ResolveTargetName(YLinkOwner* owner, const YString& name);
+  // "<index + 1> <word>": the names of the parameters of list entries.
+  static YString NumberedName(int32_t index, const char* word);
   // The texts of the 151 sources, in source-number order.
   static const char* GetSourceName(int32_t source);
 

@@ -230,11 +230,6 @@ void YAudioPlugin::CreateModulators(int32_t count) {
   static_cast<void>(count);
 }
 
-void YAudioPlugin::CreateNoteControllers(int32_t count) {
-  // The note controllers are made by the MIDI subsystem.
-  static_cast<void>(count);
-}
-
 void YAudioPlugin::Initialize() {
   InitializeParameters();
   InitializeProcessing();

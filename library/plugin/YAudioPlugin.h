@@ -41,6 +41,7 @@
 #include "graphics/YImageLibrary.h"
 #include "params/YTypedParameters.h"
 #include "midi/YMIDIController.h"
+#include "midi/YMIDINoteController.h"
 #include "plugin/YAudioPluginBase.h"
 #include "plugin/YGainCompensation.h"
 #include "plugin/YOversampler.h"
@@ -527,9 +528,14 @@ class YAudioPlugin : public YAudioPluginBase {
   bool SingleChannel = true;
   // The zero-based channel of the last note-on; -1 after construction and set-up.
   int32_t LastNoteChannel = -1;
+  YPointerArray<YMIDINoteController> NoteControllers;
+  // Note controllers respond to MIDI only while on.
+  bool NoteControllersEnabled = false;
   // Note-ons minus note-offs while the note controllers are enabled, never
   // below 0; cleared at set-up.
   int32_t HeldNoteCount = 0;
+  // The last note-on that reached a note controller in a pitch mode.
+  int8_t LastNote = 0;
 
   // A source number that main-controller assignment 1..16 stands for.
   int32_t GetMainController(int32_t assignment) const override;
@@ -543,6 +549,14 @@ class YAudioPlugin : public YAudioPluginBase {
   // The link pass for the note sources 130 to 134 with the values each takes
   // from a note-on or note-off event. Audio thread.
   void ApplyNoteToControllerLinks(const YMIDINoteEvent& event);
+  // While NoteControllersEnabled: counts the note in HeldNoteCount and offers
+  // it to every enabled note controller on its channel, in list order.
+  // Audio thread.
+  void ApplyNoteToNoteControllers(const YMIDINoteEvent& event);
+  // After a pitch bend (PitchBend already holds it), while notes are held:
+  // the enabled note controllers in a pitch mode on the channel map LastNote
+  // again. Audio thread.
+  void ReevaluateNoteControllers(int32_t channel);
 
   // Set by changes that ask for UpdateHook before the next block.
   std::atomic<bool> UpdatePending{false};

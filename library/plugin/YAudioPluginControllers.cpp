@@ -3,12 +3,20 @@
 // both lists, their host parameters and their targets.
 
 #include "midi/YMIDIController.h"
+#include "midi/YMIDINoteController.h"
 #include "plugin/YAudioPlugin.h"
 
 // ---- creation ----
 
 void YAudioPlugin::CreateMIDIControllers(int32_t count) {
   for (int32_t i = 0; i < count; ++i) Controllers.Add(std::make_unique<YMIDIController>(this, Controllers.GetCount()));
+  if (count > 0) Options.StateFlags = uint8_t(Options.StateFlags | YPluginOptions::ModulationObjectsExist);
+}
+
+void YAudioPlugin::CreateNoteControllers(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    NoteControllers.Add(std::make_unique<YMIDINoteController>(this, NoteControllers.GetCount()));
+  }
   if (count > 0) Options.StateFlags = uint8_t(Options.StateFlags | YPluginOptions::ModulationObjectsExist);
 }
 
@@ -63,5 +71,31 @@ void YAudioPlugin::ApplyNoteToControllerLinks(const YMIDINoteEvent& event) {
     if (link->Matches(source, event.Channel, SingleChannel, LastNoteChannel)) {
       ApplyMIDIControllerValue(*link, value, event.Channel, source);
     }
+  }
+}
+
+void YAudioPlugin::ApplyNoteToNoteControllers(const YMIDINoteEvent& event) {
+  if (!NoteControllersEnabled || event.Kind == YMIDINoteEvent::Pressure) return;
+  // A stray note-off (after a host loop or a reset) must not leave the count
+  // below 0, where pitch bend would stop reaching the pitch modes.
+  if (event.Kind == YMIDINoteEvent::NoteOn) {
+    ++HeldNoteCount;
+  } else if (HeldNoteCount > 0) {
+    --HeldNoteCount;
+  }
+  for (YMIDINoteController* controller : NoteControllers) {
+    if (controller == nullptr || !controller->Enabled.IsOn() || !controller->TakesChannel(event.Channel)) continue;
+    if (controller->ProcessNote(event, PitchBend)) LastNote = event.Note;
+  }
+}
+
+void YAudioPlugin::ReevaluateNoteControllers(int32_t channel) {
+  if (!NoteControllersEnabled || HeldNoteCount <= 0) return;
+  for (YMIDINoteController* controller : NoteControllers) {
+    if (controller == nullptr || !controller->Enabled.IsOn() || !controller->IsPitchMode() ||
+        !controller->TakesChannel(channel)) {
+      continue;
+    }
+    controller->ProcessPitchBend(LastNote, PitchBend);
   }
 }

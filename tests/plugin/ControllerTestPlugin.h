@@ -48,11 +48,13 @@ class ControllerTestPlugin : public YAudioPlugin {
   void ProcessPitchBend(int32_t offset, double position, int32_t channel, double value) override {
     YAudioPlugin::ProcessPitchBend(offset, position, channel, value);
     ApplyControllerLinks(YMIDIController::PitchBendSource, value * 0.5 + 0.5, channel);
+    ReevaluateNoteControllers(channel);
   }
   void ProcessNote(YMIDINoteEvent* event) override {
     YAudioPlugin::ProcessNote(event);
     if (event->Kind == YMIDINoteEvent::NoteOn) LastNoteChannel = event->Channel;
     ApplyNoteToControllerLinks(*event);
+    ApplyNoteToNoteControllers(*event);
   }
   void ParameterEdited(int32_t index, double value) override {
     Published.push_back({index, value});

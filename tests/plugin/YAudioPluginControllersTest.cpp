@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,69 @@ TEST(PluginControllers, AppliedValuesArePublished) {
   ASSERT_EQ(rig.Plugin->Published.size(), 1u);
   EXPECT_EQ(rig.Plugin->Published[0].Index, index);
   EXPECT_EQ(rig.Plugin->Published[0].Value, 0.5);
+}
+
+// ---- note controllers ----
+
+// A plug-in whose first note controller (the defaults: "Logarithmic" over the
+// full range) is aimed at "Amount" and enabled.
+struct NoteControllerRig : ControllerRig {
+  NoteControllerRig() {
+    Plugin->NoteControllersEnabled = true;
+    YMIDINoteController& first = *Plugin->NoteControllers[0];
+    first.EnabledOn = 1;
+    first.ParameterName = YString("Amount");
+    first.ResolveTarget();
+  }
+  double Amount() const { return Plugin->Amount.GetNormalized(); }
+};
+
+// The logarithmic position of a frequency in the audio band.
+double BandPosition(double hz) { return std::log10(hz / 20.0) / 3.0; }
+
+TEST(PluginNoteControllers, PitchFollowsNotesAndBend) {
+  NoteControllerRig rig;
+  rig.Plugin->Send(0x90, 69, 100);
+  EXPECT_NEAR(rig.Amount(), 0.44747422694073546, 1e-12);
+  EXPECT_EQ(rig.Plugin->LastNote, 69);
+  EXPECT_EQ(rig.Plugin->HeldNoteCount, 1);
+  // Bend full up while the note is held: 8191/8192 of a semitone.
+  rig.Plugin->Send(0xE0, 0x7F, 0x7F);
+  EXPECT_NEAR(rig.Amount(), BandPosition(440.0 * std::pow(2.0, 8191.0 / 8192.0 / 12.0)), 1e-12);
+  rig.Plugin->Send(0xE0, 0x00, 0x40);
+  EXPECT_NEAR(rig.Amount(), 0.44747422694073546, 1e-12);
+  // Released: a bend reaches no note controller.
+  rig.Plugin->Send(0x80, 69, 0);
+  EXPECT_EQ(rig.Plugin->HeldNoteCount, 0);
+  rig.Plugin->Send(0xE0, 0x00, 0x00);
+  EXPECT_NEAR(rig.Amount(), 0.44747422694073546, 1e-12);
+}
+
+TEST(PluginNoteControllers, AStrayNoteOffDoesNotStopPitchBend) {
+  NoteControllerRig rig;
+  rig.Plugin->Send(0x80, 60, 0);  // released after a reset or a host loop
+  EXPECT_EQ(rig.Plugin->HeldNoteCount, 0);
+  rig.Plugin->Send(0x90, 69, 100);
+  EXPECT_EQ(rig.Plugin->HeldNoteCount, 1);
+  rig.Plugin->Send(0xE0, 0x00, 0x00);  // one semitone down: note 68
+  EXPECT_NEAR(rig.Amount(), BandPosition(440.0 * std::pow(2.0, -1.0 / 12.0)), 1e-12);
+}
+
+TEST(PluginNoteControllers, SwitchesAndChannels) {
+  NoteControllerRig rig;
+  YMIDINoteController& first = *rig.Plugin->NoteControllers[0];
+  first.Mode = YMIDINoteController::ModeOnOff;
+  first.Channel = 2;
+  rig.Plugin->Send(0x90, 48, 100);  // channel index 0: not this controller's
+  EXPECT_EQ(rig.Amount(), 0.0);
+  rig.Plugin->Send(0x91, 48, 100);
+  EXPECT_EQ(rig.Amount(), 1.0);
+  rig.Plugin->Send(0x81, 48, 0);
+  EXPECT_EQ(rig.Amount(), 0.0);
+  rig.Plugin->NoteControllersEnabled = false;
+  rig.Plugin->Send(0x91, 48, 100);
+  EXPECT_EQ(rig.Amount(), 0.0);
+  EXPECT_EQ(rig.Plugin->HeldNoteCount, 1);  // every channel counts, only while enabled
 }
 
 }  // namespace
