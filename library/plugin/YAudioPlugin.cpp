@@ -365,8 +365,9 @@ void YAudioPlugin::RegisterOwnParameters() {
       parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));
     }
   }
-  // Multiparameters, MIDI controllers and the arpeggiator register theirs
-  // through their subsystems.
+  // Multiparameters register theirs through their subsystem here.
+  PublishControllerParameters();
+  // The arpeggiator registers its parameters through its subsystem here.
 }
 
 bool YAudioPlugin::ReregisterHostParameters() {

@@ -35,13 +35,15 @@
 #include "core/YArray.h"
 #include "core/YEventKinds.h"
 #include "core/YPointerArray.h"
+#include "core/YRefArray.h"
 #include "core/YString.h"
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YDelayLine.h"
 #include "graphics/YImageLibrary.h"
-#include "params/YTypedParameters.h"
 #include "midi/YMIDIController.h"
 #include "midi/YMIDINoteController.h"
+#include "params/YModulationSource.h"
+#include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
 #include "plugin/YGainCompensation.h"
 #include "plugin/YOversampler.h"
@@ -557,6 +559,43 @@ class YAudioPlugin : public YAudioPluginBase {
   // the enabled note controllers in a pitch mode on the channel map LastNote
   // again. Audio thread.
   void ReevaluateNoteControllers(int32_t channel);
+
+  // ---- the lists' settings and host parameters ----
+  static constexpr char StoreControllersOperation[] = "YAudioPlugin::StoreControllers";
+  // Host parameters of the first this many links and note controllers.
+  static constexpr int32_t PublishedControllerCount = 32;
+  // Before a settings document is read: every link is reset unless the
+  // document is a preset and DoNotLoadFromPresets is on; every note
+  // controller is reset.
+  void ResetControllersForLoad(const YSettingsArchive& archive);
+  // Writes or reads both lists and their four switches on the plug-in's
+  // element ("Controllers", "NoteControllers"). Inside its own guard.
+  void StoreControllers(YSettingsArchive& archive);
+  // One element per list position, named itemName and the position plus
+  // first; writing only entries with a target name, resetting on reading
+  // those whose element is missing.
+  static void StoreControllerList(const YSettingsArchive& archive, YPointerArray<YMIDIController>& list,
+                                  const char* itemName, int32_t first);
+  static void StoreNoteControllerList(const YSettingsArchive& archive, YPointerArray<YMIDINoteController>& list,
+                                      const char* itemName, int32_t first);
+  // Publishes the parameters of the first 32 links ("MIDI controllers") and
+  // note controllers ("MIDI note controllers").
+  void PublishControllerParameters();
+
+  // ---- link targets ----
+  // The modulation sources whose links target this plug-in's parameters, in
+  // search order: multiparameters, modulators, then the note source. Their
+  // creators add them; not owned.
+  YRefArray<YModulationSource> LinkSources;
+  // The note source: a modulation source with links of its own (made when
+  // the options ask for it).
+  std::unique_ptr<YModulationSource> NoteSource;
+  // Every source's links look their targets up again (under the source's
+  // lock), then every link and note controller with a target name.
+  void ResolveLinkTargets() override;
+  // Whether a link of a source, a MIDI controller link or a note controller
+  // targets the parameter at the host index.
+  bool IsParameterLinked(int32_t index) const override;
 
   // Set by changes that ask for UpdateHook before the next block.
   std::atomic<bool> UpdatePending{false};

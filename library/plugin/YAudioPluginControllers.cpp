@@ -2,9 +2,60 @@
 // the passes through which the MIDI entry points reach them, the settings of
 // both lists, their host parameters and their targets.
 
+#include <algorithm>
+#include <string>
+
+#include "core/YGuard.h"
+#include "core/YLocker.h"
 #include "midi/YMIDIController.h"
 #include "midi/YMIDINoteController.h"
+#include "params/YParameterLink.h"
 #include "plugin/YAudioPlugin.h"
+#include "system/YHashedName.h"
+#include "system/YSettingsArchive.h"
+#include "system/YSettingsValues.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+constexpr char ControllersElement[] = "Controllers";
+constexpr char ControllerItem[] = "Controller";
+constexpr char NoteControllersElement[] = "NoteControllers";
+constexpr char NoteControllerItem[] = "NoteController";
+constexpr char ControllersGroup[] = "MIDI controllers";
+constexpr char NoteControllersGroup[] = "MIDI note controllers";
+// Host ordering keys of the published parameters.
+constexpr int32_t ControllerSettingKey = 73;
+constexpr int32_t ControllerSourceKey = 121100;
+constexpr int32_t NoteShiftKey = 110000;
+
+YHashedName Key(const char* name) { return YHashedName::FromAscii(name); }
+
+// The list element's items: the elements "<item><position + first>".
+template <class Entry>
+void StoreList(const YSettingsArchive& archive, YPointerArray<Entry>& list, const char* itemName, int32_t first) {
+  YXmlNode& node = archive.GetNode();
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    Entry* entry = list[i];
+    if (entry == nullptr) continue;
+    const YString name = YString::FromCString((std::string(itemName) + std::to_string(i + first)).c_str());
+    if (archive.IsStoring()) {
+      if (entry->ParameterName.IsEmpty()) continue;
+      entry->Store(YSettingsArchive(YSettingsArchive::Storing, node.GetOrAddSubItem(name)));
+    } else if (YXmlNode* item = node.FindSubItem(name)) {
+      entry->Store(YSettingsArchive(archive.GetFlags(), *item));
+    } else {
+      entry->Reset();
+    }
+  }
+}
+
+// Removes an element that holds nothing.
+void DeleteIfEmpty(YXmlNode& element) {
+  if (element.GetAttributeCount() == 0 && element.GetSubItemCount() == 0) YXmlNode::Delete(&element);
+}
+
+}  // namespace
 
 // ---- creation ----
 
@@ -98,4 +149,132 @@ void YAudioPlugin::ReevaluateNoteControllers(int32_t channel) {
     }
     controller->ProcessPitchBend(LastNote, PitchBend);
   }
+}
+
+// ---- settings ----
+
+void YAudioPlugin::ResetControllersForLoad(const YSettingsArchive& archive) {
+  if (archive.IsStoring()) return;
+  if (!(IsPresetDocument(archive) && DoNotLoadFromPresets)) {
+    for (YMIDIController* link : Controllers) {
+      if (link != nullptr) link->Reset();
+    }
+  }
+  for (YMIDINoteController* controller : NoteControllers) {
+    if (controller != nullptr) controller->Reset();
+  }
+}
+
+void YAudioPlugin::StoreControllerList(const YSettingsArchive& archive, YPointerArray<YMIDIController>& list,
+                                       const char* itemName, int32_t first) {
+  StoreList(archive, list, itemName, first);
+}
+
+void YAudioPlugin::StoreNoteControllerList(const YSettingsArchive& archive,
+                                           YPointerArray<YMIDINoteController>& list, const char* itemName,
+                                           int32_t first) {
+  StoreList(archive, list, itemName, first);
+}
+
+void YAudioPlugin::StoreControllers(YSettingsArchive& archive) {
+  YGuard(StoreControllersOperation, [&] {
+    using namespace YSettingsValues;
+    YXmlNode& node = archive.GetNode();
+    StoreBool(archive, Key("NoteControllersEnabled"), NoteControllersEnabled, false);
+    if (archive.IsLoading() && IsPresetDocument(archive) && DoNotLoadFromPresets) {
+      // The preset's links and switches are ignored; the kept links find
+      // their targets again.
+      for (YMIDIController* link : Controllers) {
+        if (link != nullptr) link->ResolveTarget();
+      }
+    } else {
+      // Off is written; a document without it turns the links on.
+      StoreBool(archive, Key("ControllersEnabled"), ControllersEnabled, true);
+      if (!Controllers.IsEmpty()) {
+        YXmlNode& element = node.GetOrAddSubItem(YString(ControllersElement));
+        const YSettingsArchive list(archive.GetFlags(), element);
+        StoreControllerList(list, Controllers, ControllerItem, 0);
+        StoreBool(list, Key("DoNotLoadFromPresets"), DoNotLoadFromPresets, false);
+        StoreBool(list, Key("SingleChannel"), SingleChannel, true);
+        DeleteIfEmpty(element);
+      }
+    }
+    if (!NoteControllers.IsEmpty()) {
+      YXmlNode& element = node.GetOrAddSubItem(YString(NoteControllersElement));
+      StoreNoteControllerList(YSettingsArchive(archive.GetFlags(), element), NoteControllers, NoteControllerItem, 0);
+      DeleteIfEmpty(element);
+    }
+  });
+}
+
+// ---- host parameters ----
+
+void YAudioPlugin::PublishControllerParameters() {
+  YParameterList& list = GetParameterList();
+  const YString controllers(ControllersGroup);
+  const YString noteControllers(NoteControllersGroup);
+  auto publish = [&](YParameter& parameter, const YString& group, int32_t key) {
+    PublishParameter(list, &parameter, group, key, 0, true);
+  };
+  const int32_t links = std::min(Controllers.GetCount(), PublishedControllerCount);
+  for (int32_t i = 0; i < links; ++i) {
+    YMIDIController& link = *Controllers[i];
+    for (YParameter* parameter : {static_cast<YParameter*>(&link.Enabled), static_cast<YParameter*>(&link.Value),
+                                  static_cast<YParameter*>(&link.MaxValue), static_cast<YParameter*>(&link.Range),
+                                  static_cast<YParameter*>(&link.Invert)}) {
+      publish(*parameter, controllers, ControllerSettingKey);
+    }
+    publish(link.Controller, controllers, ControllerSourceKey);
+  }
+  const int32_t notes = std::min(NoteControllers.GetCount(), PublishedControllerCount);
+  for (int32_t i = 0; i < notes; ++i) {
+    YMIDINoteController& controller = *NoteControllers[i];
+    publish(controller.Enabled, noteControllers, ControllerSettingKey);
+    publish(controller.Value, noteControllers, ControllerSettingKey);
+    publish(controller.MaxValue, noteControllers, ControllerSettingKey);
+    publish(controller.Shift, noteControllers, NoteShiftKey);
+  }
+}
+
+// ---- link targets ----
+
+void YAudioPlugin::ResolveLinkTargets() {
+  auto resolve = [](YModulationSource& source) {
+    YLocker lock(&source.GetLock());
+    for (YParameterLink* link : source.GetLinks()) {
+      if (link != nullptr) link->ResolveTarget();
+    }
+  };
+  for (YModulationSource* source : LinkSources) {
+    if (source != nullptr) resolve(*source);
+  }
+  if (NoteSource != nullptr) resolve(*NoteSource);
+  for (YMIDIController* link : Controllers) {
+    if (link != nullptr) link->ResolveTarget();
+  }
+  for (YMIDINoteController* controller : NoteControllers) {
+    if (controller != nullptr) controller->ResolveTarget();
+  }
+}
+
+bool YAudioPlugin::IsParameterLinked(int32_t index) const {
+  if (index < 0) return false;
+  auto linked = [index](YModulationSource& source) {
+    YLocker lock(&source.GetLock());
+    for (const YParameterLink* link : source.GetLinks()) {
+      if (link != nullptr && link->GetTargetIndex() == index) return true;
+    }
+    return false;
+  };
+  for (YModulationSource* source : LinkSources) {
+    if (source != nullptr && linked(*source)) return true;
+  }
+  if (NoteSource != nullptr && linked(*NoteSource)) return true;
+  for (const YMIDIController* link : Controllers) {
+    if (link != nullptr && link->TargetIndex == index) return true;
+  }
+  for (const YMIDINoteController* controller : NoteControllers) {
+    if (controller != nullptr && controller->TargetIndex == index) return true;
+  }
+  return false;
 }

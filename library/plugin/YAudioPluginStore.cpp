@@ -15,6 +15,8 @@ bool YAudioPlugin::IsPresetDocument(const YSettingsArchive& archive) {
 
 void YAudioPlugin::Store(YSettingsArchive& archive) {
   YAudioPluginBase::Store(archive);
+  ResetControllersForLoad(archive);
+  StoreControllers(archive);
   if (!IsPresetDocument(archive)) StoreGlobal(archive);
 }
 

@@ -102,7 +102,8 @@ class FixturePlugin : public YAudioPluginBase {
 // GainFixturePlugin: a YAudioPlugin with one automatable gain parameter
 // ("Gain", -24..24 dB, default 0) whose ProcessBasicPlugin multiplies every
 // processed channel by the gain (outputs = inputs x 10^(dB/20), in place or
-// not). GetLatency returns OwnLatency (internal samples) and
+// not); like the product it has no MIDI controller links or note
+// controllers. GetLatency returns OwnLatency (internal samples) and
 // GetProcessingTail OwnTail, both settable by tests.
 //
 //   GainFixturePlugin plugin;
@@ -115,6 +116,8 @@ class GainFixturePlugin : public YAudioPlugin {
   explicit GainFixturePlugin(const YString& product = YString("GainFixture"))
       : YAudioPlugin(YPluginCreationInfo(product, YString("Test"))) {
     Gain.Init(this, YString("Gain"), YString(), YString());
+    // An effect like the product: no MIDI controller links or note controllers.
+    Options.MIDIControllerCount = 0;
   }
 
   void SettingsLoaded() override { ++SettingsLoadedCount; }

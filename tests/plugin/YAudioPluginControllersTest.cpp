@@ -12,7 +12,11 @@
 #include "ControllerTestPlugin.h"
 #include "PluginTestFixture.h"
 #include "XmlAttributes.h"
+#include "params/YParameterLink.h"
 #include "plugin/YAudioPluginInterface.h"
+#include "system/YHashedName.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
 
 namespace {
 
@@ -228,6 +232,229 @@ TEST(PluginNoteControllers, SwitchesAndChannels) {
   rig.Plugin->Send(0x91, 48, 100);
   EXPECT_EQ(rig.Amount(), 0.0);
   EXPECT_EQ(rig.Plugin->HeldNoteCount, 1);  // every channel counts, only while enabled
+}
+
+// ---- the lists' settings ----
+
+// The plug-in's element, written by its Store.
+std::string Saved(ControllerTestPlugin& plugin, YXmlNode& node) {
+  YSettingsArchive archive(YSettingsArchive::Storing, node);
+  plugin.Store(archive);
+  return AttributeLine(node);
+}
+
+// Loads a document into the plug-in; preset marks it as a preset.
+void Load(ControllerTestPlugin& plugin, YXmlNode& node, bool preset) {
+  node.SetFlags(uint8_t(preset ? node.GetFlags() | YXmlNode::PresetDocument
+                               : node.GetFlags() & ~YXmlNode::PresetDocument));
+  YSettingsArchive archive(0, node);
+  plugin.Store(archive);
+}
+
+TEST(PluginControllerLists, ACountOfZeroWritesOnlyTheSwitches) {
+  ControllerRig rig(0);
+  rig.Plugin->ControllersEnabled = false;
+  YXmlNode fresh(YString("settings"));
+  // Besides the plug-in's own naming mark ("#") only the switch.
+  EXPECT_EQ(Saved(*rig.Plugin, fresh), "#=1 ControllersEnabled=0");
+  EXPECT_EQ(fresh.GetSubItemCount(), 0);
+  rig.Plugin->NoteControllersEnabled = true;
+  rig.Plugin->ControllersEnabled = true;
+  YXmlNode both(YString("settings"));
+  Saved(*rig.Plugin, both);
+  EXPECT_EQ(both.GetSubItemCount(), 0);
+  EXPECT_TRUE(both.HasAttribute(YHashedName::FromAscii("NoteControllersEnabled")));
+  EXPECT_FALSE(both.HasAttribute(YHashedName::FromAscii("ControllersEnabled")));
+  // Reading still takes both switches.
+  YXmlNode off(YString("settings"));
+  off.SetAttribute(YHashedName::FromAscii("ControllersEnabled"), YVariant(false));
+  Load(*rig.Plugin, off, false);
+  EXPECT_FALSE(rig.Plugin->ControllersEnabled);
+  EXPECT_FALSE(rig.Plugin->NoteControllersEnabled);
+  EXPECT_EQ(off.GetSubItemCount(), 0);
+}
+
+TEST(PluginControllerLists, LinksWithATargetTravelAndOthersAreReset) {
+  ControllerRig rig(4);
+  rig.Plugin->ControllersEnabled = false;
+  YXmlNode fresh(YString("settings"));
+  Saved(*rig.Plugin, fresh);
+  EXPECT_EQ(fresh.GetSubItemCount(), 0) << "a new plug-in writes no lists";
+
+  rig.Plugin->ControllersEnabled = true;
+  rig.Plugin->SingleChannel = false;
+  YMIDIController& link = rig.Link(2, "Depth", 74);
+  link.Channel = 5;
+  YMIDINoteController& keys = *rig.Plugin->NoteControllers[1];
+  keys.ParameterName = YString("Amount");
+  keys.Mode = YMIDINoteController::ModeKey;
+  rig.Plugin->NoteControllersEnabled = true;
+  YXmlNode node(YString("settings"));
+  Saved(*rig.Plugin, node);
+  YXmlNode* controllers = node.FindSubItem(YString("Controllers"));
+  ASSERT_NE(controllers, nullptr);
+  EXPECT_EQ(AttributeLine(*controllers), "SingleChannel=0");
+  ASSERT_EQ(controllers->GetSubItemCount(), 1);
+  EXPECT_EQ(NarrowAscii(controllers->GetFirstSubItem()->GetName()), "Controller2");
+  YXmlNode* notes = node.FindSubItem(YString("NoteControllers"));
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->GetSubItemCount(), 1);
+  EXPECT_EQ(NarrowAscii(notes->GetFirstSubItem()->GetName()), "NoteController1");
+
+  ControllerRig other(4);
+  other.Link(0, "Amount", 1);  // not in the document: reset by the load
+  Load(*other.Plugin, node, false);
+  EXPECT_TRUE(other.Plugin->ControllersEnabled);
+  EXPECT_TRUE(other.Plugin->NoteControllersEnabled);
+  EXPECT_FALSE(other.Plugin->SingleChannel);
+  EXPECT_TRUE(other.Plugin->Controllers[0]->ParameterName.IsEmpty());
+  EXPECT_FALSE(other.Plugin->Controllers[0]->Enabled.IsOn());
+  const YMIDIController& loaded = *other.Plugin->Controllers[2];
+  EXPECT_EQ(loaded.TargetIndex, other.Plugin->IndexOfParameter(&other.Plugin->Depth));
+  EXPECT_EQ(loaded.ControllerIndex, 74);
+  EXPECT_EQ(loaded.Channel, 5);
+  EXPECT_TRUE(loaded.Enabled.IsOn());
+  EXPECT_EQ(other.Plugin->NoteControllers[1]->Mode, YMIDINoteController::ModeKey);
+  EXPECT_EQ(other.Plugin->NoteControllers[1]->TargetIndex, other.Plugin->IndexOfParameter(&other.Plugin->Amount));
+
+  // A document without the lists: everything back to the defaults, and no
+  // empty elements left in it.
+  YXmlNode bare(YString("settings"));
+  Load(*other.Plugin, bare, false);
+  EXPECT_TRUE(other.Plugin->ControllersEnabled);  // missing reads as on
+  EXPECT_TRUE(other.Plugin->SingleChannel);
+  EXPECT_FALSE(other.Plugin->DoNotLoadFromPresets);
+  EXPECT_TRUE(other.Plugin->Controllers[2]->ParameterName.IsEmpty());
+  EXPECT_EQ(other.Plugin->NoteControllers[1]->Mode, YMIDINoteController::ModeLogarithmic);
+  EXPECT_EQ(bare.GetSubItemCount(), 0);
+}
+
+TEST(PluginControllerLists, PresetsKeepTheLinksWhenAskedTo) {
+  ControllerRig rig(4);
+  // The preset: a link on controller 7 to "Amount", a note controller.
+  ControllerRig author(4);
+  author.Link(0, "Amount", 7);
+  author.Plugin->NoteControllersEnabled = true;
+  author.Plugin->NoteControllers[0]->ParameterName = YString("Depth");
+  YXmlNode preset(YString("settings"));
+  Saved(*author.Plugin, preset);
+
+  YMIDIController& mine = rig.Link(1, "Depth", 16);
+  rig.Plugin->DoNotLoadFromPresets = true;
+  rig.Plugin->SingleChannel = false;
+  rig.Plugin->ControllersEnabled = true;
+  mine.TargetIndex = 99;  // looked up again by name
+  Load(*rig.Plugin, preset, true);
+  EXPECT_EQ(mine.TargetIndex, rig.Plugin->IndexOfParameter(&rig.Plugin->Depth));
+  EXPECT_EQ(mine.ControllerIndex, 16);
+  EXPECT_TRUE(rig.Plugin->Controllers[0]->ParameterName.IsEmpty());
+  EXPECT_TRUE(rig.Plugin->DoNotLoadFromPresets);
+  EXPECT_FALSE(rig.Plugin->SingleChannel);
+  EXPECT_TRUE(rig.Plugin->ControllersEnabled);
+  // The note controllers are the preset's.
+  EXPECT_TRUE(rig.Plugin->NoteControllersEnabled);
+  EXPECT_EQ(rig.Plugin->NoteControllers[0]->TargetIndex, rig.Plugin->IndexOfParameter(&rig.Plugin->Depth));
+
+  // A host state (not a preset) replaces the links all the same.
+  Load(*rig.Plugin, preset, false);
+  EXPECT_TRUE(rig.Plugin->Controllers[1]->ParameterName.IsEmpty());
+  EXPECT_EQ(rig.Plugin->Controllers[0]->ControllerIndex, 7);
+  EXPECT_FALSE(rig.Plugin->DoNotLoadFromPresets);
+}
+
+TEST(PluginControllerLists, TheFirst32ArePublished) {
+  ControllerRig rig(128);
+  YParameterList& list = rig.Plugin->GetParameterList();
+  const int32_t hostCount = rig.Plugin->GetHostParameterCount();
+  struct Expected {
+    const char* Name;
+    int32_t Key;
+  };
+  const Expected published[] = {
+      {"MIDI controllers - 1 Enabled", 73},       {"MIDI controllers - 1 Value", 73},
+      {"MIDI controllers - 1 MaxValue", 73},      {"MIDI controllers - 1 Range", 73},
+      {"MIDI controllers - 1 Invert", 73},        {"MIDI controllers - 1 Controller", 121100},
+      {"MIDI controllers - 32 Controller", 121100}, {"MIDI note controllers - 1 Enabled", 73},
+      {"MIDI note controllers - 32 MaxValue", 73}, {"MIDI note controllers - 32 Shift", 110000},
+  };
+  for (const Expected& e : published) {
+    const int32_t index = rig.Plugin->FindParameter(YString::FromCString(e.Name));
+    ASSERT_GE(index, 0) << e.Name;
+    EXPECT_EQ(list.GetParameter(index)->GetHostOrder(), e.Key) << e.Name;
+    EXPECT_GE(index, hostCount) << e.Name << " is not automatable";
+  }
+  int32_t links = 0, notes = 0;
+  for (int32_t i = 0; i < list.GetCount(); ++i) {
+    const std::string name = NarrowAscii(list.GetEntryName(i));
+    links += name.rfind("MIDI controllers - ", 0) == 0 ? 1 : 0;
+    notes += name.rfind("MIDI note controllers - ", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(links, 32 * 6);
+  EXPECT_EQ(notes, 32 * 4);
+  EXPECT_EQ(rig.Plugin->Controllers.GetCount(), 128);
+  EXPECT_EQ(list.IndexOfParameter(&rig.Plugin->Controllers[32]->Enabled), -1);
+}
+
+TEST(PluginControllerLists, OldNamesAreRenamed) {
+  ControllerRig rig(4);
+  YXmlNode node(YString("Controller0"));
+  node.SetAttribute(YHashedName::FromAscii("ParameterName"),
+                    YVariant(YString("MIDI controllers - Controller 2 Value")));
+  YMIDIController& link = *rig.Plugin->Controllers[0];
+  link.Store(YSettingsArchive(0, node));
+  EXPECT_EQ(link.TargetIndex, rig.Plugin->IndexOfParameter(&rig.Plugin->Controllers[1]->Value));
+  EXPECT_EQ(NarrowAscii(link.ParameterName), "MIDI controllers - 2 Value");
+  YXmlNode noteNode(YString("NoteController0"));
+  noteNode.SetAttribute(YHashedName::FromAscii("ParameterName"),
+                        YVariant(YString("MIDI note controllers - Note controller 3 Shift")));
+  YMIDINoteController& controller = *rig.Plugin->NoteControllers[0];
+  controller.Store(YSettingsArchive(0, noteNode));
+  EXPECT_EQ(controller.TargetIndex, rig.Plugin->IndexOfParameter(&rig.Plugin->NoteControllers[2]->Shift));
+  EXPECT_EQ(NarrowAscii(controller.ParameterName), "MIDI note controllers - 3 Shift");
+}
+
+// ---- link targets of every kind of source ----
+
+TEST(PluginLinkTargets, ResolveAndLinkedSearchEverySource) {
+  ControllerRig rig(2);
+  ControllerTestPlugin& plugin = *rig.Plugin;
+  const int32_t amount = plugin.IndexOfParameter(&plugin.Amount);
+  const int32_t depth = plugin.IndexOfParameter(&plugin.Depth);
+  const int32_t bypass = plugin.IndexOfParameter(&plugin.Bypass);
+  ASSERT_GE(bypass, 0);
+  EXPECT_FALSE(plugin.IsParameterLinked(amount));
+
+  // A source of the plug-in (as multiparameters and modulators are) and the
+  // note source, each with one link.
+  YModulationSource source(&plugin);
+  source.GetLinks().Add(new YParameterLink(&plugin));
+  source.GetLinks()[0]->SetTargetName(YString("Amount"));
+  plugin.LinkSources.Add(&source);
+  plugin.NoteSource = std::make_unique<YModulationSource>(&plugin);
+  plugin.NoteSource->GetLinks().Add(new YParameterLink(&plugin));
+  plugin.NoteSource->GetLinks()[0]->SetTargetName(YString("Bypass"));
+  YMIDINoteController& controller = *plugin.NoteControllers[1];
+  controller.ParameterName = YString("Depth");
+  YMIDIController& link = *plugin.Controllers[0];
+  link.TargetIndex = 5;  // no name: looked up as none
+
+  plugin.ResolveLinkTargets();
+  EXPECT_EQ(source.GetLinks()[0]->GetTargetIndex(), amount);
+  EXPECT_EQ(plugin.NoteSource->GetLinks()[0]->GetTargetIndex(), bypass);
+  EXPECT_EQ(controller.TargetIndex, depth);
+  EXPECT_EQ(link.TargetIndex, -1);
+  EXPECT_TRUE(plugin.IsParameterLinked(amount));
+  EXPECT_TRUE(plugin.IsParameterLinked(bypass));
+  EXPECT_TRUE(plugin.IsParameterLinked(depth));
+
+  const int32_t range = plugin.IndexOfParameter(&plugin.Controllers[1]->Range);
+  ASSERT_GE(range, 0);
+  EXPECT_FALSE(plugin.IsParameterLinked(range));
+  plugin.Controllers[1]->ParameterName = plugin.GetParameterList().GetEntryName(range);
+  plugin.ResolveLinkTargets();
+  EXPECT_TRUE(plugin.IsParameterLinked(range));
+  plugin.LinkSources.Clear();
+  EXPECT_FALSE(plugin.IsParameterLinked(amount));
 }
 
 }  // namespace

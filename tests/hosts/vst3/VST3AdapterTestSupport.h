@@ -26,8 +26,6 @@ class VST3ListeningPlugin : public GainFixturePlugin {
 
   explicit VST3ListeningPlugin(const YString& product = YString("VST3Listening")) : GainFixturePlugin(product) {
     MIDIListenerFlag = true;
-    // An effect like the product: no MIDI controllers, so no MIDI wishes.
-    Options.MIDIControllerCount = 0;
     Received.reserve(256);
     Programs.reserve(16);
   }
