@@ -246,7 +246,8 @@ class YAudioPlugin : public YAudioPluginBase {
   // Writes or reads the plug-in's element: its stored parameters, then,
   // unless the document is a preset, the global options.
   void Store(YSettingsArchive& archive) override;
-  // The global options that presets never carry: "Bypass". Inside one guard
+  // The global options that presets never carry: "Bypass" and the main
+  // controllers ("MC1" to "MC16"). Inside one guard
   // (a failure skips the remaining keys and is not passed on).
   virtual void StoreGlobal(YSettingsArchive& archive);
   // Whether the document the archive works on is a preset (its root's first
@@ -541,6 +542,9 @@ class YAudioPlugin : public YAudioPluginBase {
 
   // A source number that main-controller assignment 1..16 stands for.
   int32_t GetMainController(int32_t assignment) const override;
+  // Part of the global options: "MC1" to "MC16", each written only when it
+  // differs from its initial assignment; a missing one reads as that.
+  void StoreMainControllers(const YSettingsArchive& archive);
   // Maps a source value through the link into its target and publishes it
   // (Toggle, Trigger or continuous). Audio thread.
   void ApplyMIDIControllerValue(YMIDIController& link, double value, int32_t channel, int32_t source);

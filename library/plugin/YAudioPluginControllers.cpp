@@ -78,6 +78,13 @@ int32_t YAudioPlugin::GetMainController(int32_t assignment) const {
   return MainControllers[assignment - 1];
 }
 
+void YAudioPlugin::StoreMainControllers(const YSettingsArchive& archive) {
+  for (int32_t i = 0; i < MainControllerCount; ++i) {
+    const YString key = YString::FromCString(("MC" + std::to_string(i + 1)).c_str());
+    YSettingsValues::StoreInt(archive, YHashedName(key), MainControllers[i], GetInitialMainController(i + 1));
+  }
+}
+
 void YAudioPlugin::ApplyMIDIControllerValue(YMIDIController& link, double value, int32_t channel, int32_t source) {
   link.Apply(value, channel, source);
 }

@@ -32,5 +32,6 @@ void YAudioPlugin::StoreGlobal(YSettingsArchive& archive) {
         SetBypassState(node.HasAttribute(key) && node.GetAttribute().GetBool());
       }
     }
+    StoreMainControllers(archive);
   });
 }

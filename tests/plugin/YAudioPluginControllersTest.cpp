@@ -413,6 +413,29 @@ TEST(PluginControllerLists, OldNamesAreRenamed) {
   EXPECT_EQ(NarrowAscii(controller.ParameterName), "MIDI note controllers - 3 Shift");
 }
 
+TEST(PluginControllerLists, MainControllersAreGlobalOptions) {
+  ControllerRig rig(4);
+  YMIDIController& link = rig.Link(0, "Amount", 137);  // "Main 3"
+  rig.Plugin->MainControllers[2] = 74;
+  rig.Plugin->MainControllers[15] = 20;
+  YXmlNode node(YString("settings"));
+  Saved(*rig.Plugin, node);
+  EXPECT_EQ(NarrowAscii(node.GetAttributeText(YHashedName::FromAscii("MC3"), YString())), "74");
+  EXPECT_EQ(NarrowAscii(node.GetAttributeText(YHashedName::FromAscii("MC16"), YString())), "20");
+  EXPECT_FALSE(node.HasAttribute(YHashedName::FromAscii("MC1")));
+
+  ControllerRig other(4);
+  Load(*other.Plugin, node, false);
+  EXPECT_EQ(other.Plugin->MainControllers[2], 74);
+  EXPECT_EQ(other.Plugin->MainControllers[0], 1);
+  EXPECT_EQ(other.Plugin->MainControllers[3], 135);
+  EXPECT_EQ(link.GetSourceNumber(), 74);
+  // Presets do not carry them.
+  other.Plugin->MainControllers[2] = 11;
+  Load(*other.Plugin, node, true);
+  EXPECT_EQ(other.Plugin->MainControllers[2], 11);
+}
+
 // ---- link targets of every kind of source ----
 
 TEST(PluginLinkTargets, ResolveAndLinkedSearchEverySource) {
