@@ -542,7 +542,7 @@ class YAudioPlugin : public YAudioPluginBase {
 
   // A source number that main-controller assignment 1..16 stands for.
   int32_t GetMainController(int32_t assignment) const override;
-  // Part of the global options: "MC1" to "MC16", each written only when it
+  // Among the global options: "MC1" to "MC16", each written only when it
   // differs from its initial assignment; a missing one reads as that.
   void StoreMainControllers(const YSettingsArchive& archive);
   // Maps a source value through the link into its target and publishes it
