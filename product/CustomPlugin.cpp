@@ -67,6 +67,11 @@ CustomPlugin::CustomPlugin(const YPluginCreationInfo& creation)
 
 CustomPlugin::~CustomPlugin() = default;
 
+void CustomPlugin::InitializeParameters() {
+  YXXX1Plugin::InitializeParameters();
+  Options.MIDIControllerCount = Description->GetMidiControllerCount();
+}
+
 std::unique_ptr<YAudioPlugin> CreatePluginInstance(const YPluginCreationInfo& creation) {
   try {
     // The chain builds its modules through the registry's factories.

@@ -40,6 +40,10 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   explicit CustomPlugin(const YPluginCreationInfo& creation);
   ~CustomPlugin() override;
 
+  // The generic layers' step, then the counts the description gives: MIDI
+  // controllers from "midi" (0 when absent).
+  void InitializeParameters() override;
+
   YPluginDescription& GetDescription() { return *Description; }
   const YPluginDescription& GetDescription() const { return *Description; }
   const YAutomationOptions& GetAutomationOptions() const { return AutomationOptions; }

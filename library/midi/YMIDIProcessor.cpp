@@ -436,7 +436,8 @@ bool YMIDIProcessor::ProcessMIDIEvent(int32_t offset, const uint8_t* message) {
     const uint8_t status = message[0];
     if (status < 0x80 || status >= 0xF0) return false;
     // Data bytes are masked to 7 bits: a malformed byte must not turn into a
-    // negative controller, program or note, or a bend outside -1 to 1.
+    // negative program or note, or a bend outside -1 to 1. The controller
+    // number of a control change is the exception (below).
     const int32_t d1 = message[1] & 0x7F;
     const int32_t d2 = message[2] & 0x7F;
     const int8_t channel = int8_t(status & 0x0F);
@@ -482,19 +483,23 @@ bool YMIDIProcessor::ProcessMIDIEvent(int32_t offset, const uint8_t* message) {
 
     // 0xB0, control change. A coarse controller 0-31 waits for its fine part
     // (controller + 32); the pair then reports the coarse number a second time
-    // with the 14-bit value.
-    int32_t reported = d1;
+    // with the 14-bit value. The controller byte is read as a signed byte: the
+    // release message that a trigger link on a source of 128 to 134 queues
+    // carries its source there, and as a negative number it matches no
+    // controller (masked, source 130 would drive the links on controller 2).
+    const int32_t controller = int8_t(message[1]);
+    int32_t reported = controller;
     int32_t raw = d2;
     double value = 0;
-    if (d1 >= 32 && d1 <= 63 && d1 - 32 == PendingMSBController) {
+    if (controller >= 32 && controller <= 63 && controller - 32 == PendingMSBController) {
       raw = d2 | (int32_t(PendingMSBValue) << 7);
       value = ControllerValue14(raw);
       PendingMSBController = -1;
-      reported = d1 - 32;
+      reported = controller - 32;
     } else {
       value = ControllerValue(d2);
-      if (d1 <= 31) {
-        PendingMSBController = int8_t(d1);
+      if (controller >= 0 && controller <= 31) {
+        PendingMSBController = int8_t(controller);
         PendingMSBValue = int8_t(d2);
       }
     }

@@ -3,6 +3,11 @@
 #include "core/YLocker.h"
 #include "params/YModulationSource.h"
 
+int32_t YLinkOwner::GetInitialMainController(int32_t assignment) {
+  static constexpr int32_t First[] = {1, 2, 11};
+  return assignment >= 1 && assignment <= 3 ? First[assignment - 1] : UnassignedController;
+}
+
 void YLinkOwner::RegisterSource(YModulationSource* source) {
   YLocker lock(&SourcesLock);
   for (YModulationSource* present : Sources) {

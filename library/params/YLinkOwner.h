@@ -6,6 +6,12 @@
 // as mp1, mp2, ... The plug-in base implements it; the links live below the
 // plug-in core and see it only through this interface.
 //
+// MIDI controller links and note controllers (library/midi) drive target
+// parameters through it as well: the controller path of the plug-in, which
+// ramps a change while audio runs, the publication of a change to the host and
+// the undo history, the plug-in's own MIDI queue (a trigger link's release
+// message) and the main-controller assignments.
+//
 // It also keeps the sources that publish target slots, so that a slot change
 // that found its source's lock busy on the audio thread is applied at the
 // next block (ApplyDeferredTargetChanges), and the process-wide switch that
@@ -35,6 +41,12 @@ class YLinkOwner {
   // The target index of a stored name, names of older versions included;
   // -1 when nothing fits.
   virtual int32_t ResolveLinkTargetName(const YString& name) = 0;
+  // The current name of the target at index (empty when unknown): a name
+  // found under an older or a similar name is replaced by it.
+  virtual YString GetLinkTargetName(int32_t index) const {
+    static_cast<void>(index);
+    return YString();
+  }
   // The plug-in's processing lock (null when it has none).
   virtual YLockable* GetLinkProcessingLock() = 0;
 
@@ -52,6 +64,35 @@ class YLinkOwner {
     static_cast<void>(source);
     static_cast<void>(add);
   }
+
+  // ---- MIDI controllers (an owner without a host keeps the defaults) ----
+  // Sets the target at index from a MIDI controller: ramped while audio runs,
+  // else at once. The caller sets the target's value itself afterwards.
+  virtual void SetParameterFromController(int32_t index, double value) {
+    static_cast<void>(index);
+    static_cast<void>(value);
+  }
+  // Publishes a change of the target at index: the host's automation and the
+  // undo history.
+  virtual void ParameterEdited(int32_t index, double value) {
+    static_cast<void>(index);
+    static_cast<void>(value);
+  }
+  // Queues a 4-byte MIDI message for the owner's own MIDI processing at a
+  // sample offset from the current processing position.
+  virtual void ScheduleMIDIEvent(int32_t position, const uint8_t* message) {
+    static_cast<void>(position);
+    static_cast<void>(message);
+  }
+  // The source number that main-controller assignment 1..16 stands for;
+  // the initial assignments unless the owner keeps its own.
+  virtual int32_t GetMainController(int32_t assignment) const { return GetInitialMainController(assignment); }
+  static constexpr int32_t MainControllerCount = 16;
+  // A source number that no MIDI message delivers.
+  static constexpr int32_t UnassignedController = 135;
+  // 1, 2 and 11 (modulation wheel, breath, expression) for assignments 1 to
+  // 3, UnassignedController for the others and outside 1..16.
+  static int32_t GetInitialMainController(int32_t assignment);
 
   // ---- sources with target slots ----
   // Set-up side: a source registers while it has target slots.

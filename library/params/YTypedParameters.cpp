@@ -92,6 +92,16 @@ void YIntParameter::Serialize(const YSettingsArchive& archive, bool baseName) {
   if (number != Value.GetNumber()) Value.SetNumber(number);
 }
 
+void YIntParameter::SerializeValue(const YSettingsArchive& archive, const YString& name, int32_t reference) {
+  const YHashedName key(name);
+  YXmlNode& node = archive.GetNode();
+  if (archive.IsStoring()) {
+    if (Value.GetNumber() != reference) node.SetAttribute(key, YVariant(Value.GetNumber()));
+    return;
+  }
+  Value.SetNumber(node.HasAttribute(key) ? node.GetAttribute().GetInt() : reference);
+}
+
 // ---- switches ----
 
 YString YSwitchParameterBase::GetValueText() const { return IsOn() ? YString("On") : YString("Off"); }
@@ -149,6 +159,18 @@ bool YSwitchParameter::SetNormalized(double x) {
   if (!SetSwitch(x)) return false;
   NotifyChanged();
   return true;
+}
+
+void YSwitchParameter::SerializeValue(const YSettingsArchive& archive, const YString& name, bool reference) {
+  const YHashedName key(name);
+  YXmlNode& node = archive.GetNode();
+  if (archive.IsStoring()) {
+    if (IsOn() != reference) node.SetAttribute(key, YVariant(IsOn()));
+    return;
+  }
+  const bool on = node.HasAttribute(key) ? node.GetAttribute().GetBool() : reference;
+  Store.Get<int8_t>() = on ? 1 : 0;
+  Store.MarkChanged();
 }
 
 void YPanelSwitchParameter::PrepareInit(YAudioPluginRoot* owner, const YString& displayName,

@@ -54,6 +54,10 @@ class YIntParameter : public YParameter {
   YString NormalizedToText(double x) const override { return Value.NormalizedToText(x); }
   double TextToNormalized(YTextView text) const override { return Value.TextToNormalized(text); }
   void Serialize(const YSettingsArchive& archive, bool baseName) override;
+  // The value store of the setting layouts: writes the attribute `name` when
+  // the number differs from reference; loading takes a present attribute's
+  // integer as it is (no clamping), else reference. No change event.
+  void SerializeValue(const YSettingsArchive& archive, const YString& name, int32_t reference);
 
  private:
   double ToNormalized(int32_t number) const;
@@ -108,6 +112,10 @@ class YSwitchParameter : public YSwitchParameterBase {
   int32_t GetType() const override { return TypeSwitch; }
   // Also notifies the processing side at once.
   bool SetNormalized(double x) override;
+  // The value store of the setting layouts: writes the attribute `name` when
+  // the switch differs from reference; loading takes a present attribute's
+  // truth value, else reference. No change event.
+  void SerializeValue(const YSettingsArchive& archive, const YString& name, bool reference);
 
   uint8_t GetOptions() const { return Options; }
   int32_t GetNumber() const { return Number; }

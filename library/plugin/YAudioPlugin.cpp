@@ -101,6 +101,8 @@ YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
   OversamplingOffline.NotifyEvent.AddHandler(this, &YAudioPlugin::OnOversamplingOfflineChanged);
   OversamplingOffline.UpdateEvent.AddHandler(this, &YAudioPlugin::OnOversamplingOfflineChanged);
 
+  for (int32_t i = 0; i < MainControllerCount; ++i) MainControllers[i] = GetInitialMainController(i + 1);
+
   UserRequest2.AddHandler(this, &YAudioPlugin::OnDeferredSetupRequest);
   UserRequest1.AddHandler(this, &YAudioPlugin::OnMaxLFOBlockSizeRequest);
   LatencyRefreshRequest.AddHandler(this, &YAudioPlugin::OnLatencyRefreshRequest);
@@ -221,6 +223,9 @@ void YAudioPlugin::CreateMultiParameters(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const int32_t index = MultiParameters.GetCount();
     MultiParameters.Add(std::make_unique<YMultiParameter>(this, index));
+    // A multiparameter is a link source: its links find their targets again
+    // with every other source's.
+    LinkSources.Add(MultiParameters[index]);
   }
   Options.StoreFlags = uint8_t(Options.StoreFlags | YPluginOptions::MultiParametersExist);
 }
@@ -302,16 +307,6 @@ void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
 void YAudioPlugin::CreateModulators(int32_t count) {
   // The modulators are made by the modulation subsystem, which overrides
   // this creator.
-  static_cast<void>(count);
-}
-
-void YAudioPlugin::CreateMIDIControllers(int32_t count) {
-  // The MIDI controllers are made by the MIDI subsystem.
-  static_cast<void>(count);
-}
-
-void YAudioPlugin::CreateNoteControllers(int32_t count) {
-  // The note controllers are made by the MIDI subsystem.
   static_cast<void>(count);
 }
 
@@ -451,8 +446,8 @@ void YAudioPlugin::RegisterOwnParameters() {
     }
   }
   for (YMultiParameter* multi : MultiParameters) multi->RegisterParameters();
-  // MIDI controllers and the arpeggiator register theirs through their
-  // subsystems.
+  PublishControllerParameters();
+  // The arpeggiator registers its parameters through its subsystem here.
 }
 
 bool YAudioPlugin::ReregisterHostParameters() {
@@ -473,15 +468,6 @@ void YAudioPlugin::ExposeOnlyMultiParameters() {
   }
   for (YMultiParameter* multi : MultiParameters) {
     multi->Value.SetFlagsA(uint8_t(multi->Value.GetFlagsA() | YParameter::FlagAutomatable));
-  }
-}
-
-void YAudioPlugin::ResolveLinkTargets() {
-  for (YMultiParameter* multi : MultiParameters) {
-    YLocker lock(&multi->GetLock());
-    for (YParameterLink* link : multi->GetLinks()) {
-      if (link != nullptr) link->ResolveTarget();
-    }
   }
 }
 

@@ -35,12 +35,16 @@
 #include "core/YArray.h"
 #include "core/YEventKinds.h"
 #include "core/YPointerArray.h"
+#include "core/YRefArray.h"
 #include "core/YString.h"
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YDelayLine.h"
 #include "graphics/YImageLibrary.h"
 #include "params/YMultiParameter.h"
 #include "params/YMultiParameterOwner.h"
+#include "midi/YMIDIController.h"
+#include "midi/YMIDINoteController.h"
+#include "params/YModulationSource.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
 #include "plugin/YGainCompensation.h"
@@ -249,7 +253,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner {
   // Writes or reads the plug-in's element: its stored parameters, then,
   // unless the document is a preset, the global options.
   void Store(YSettingsArchive& archive) override;
-  // The global options that presets never carry: "Bypass". Inside one guard
+  // The global options that presets never carry: "Bypass" and the main
+  // controllers ("MC1" to "MC16"). Inside one guard
   // (a failure skips the remaining keys and is not passed on).
   virtual void StoreGlobal(YSettingsArchive& archive);
   // The multiparameters' values: one "MultiParameter" element each, in
@@ -337,8 +342,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner {
   void RegisterOwnParameters();
   virtual bool ReregisterHostParameters();
   void ExposeOnlyMultiParameters() override;
-  // Every multiparameter's links find their targets again by name.
-  void ResolveLinkTargets() override;
   void AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin& nested, const YString& group,
                               bool clearExposed);
   virtual void RebuildHostParameters(bool showLog);
@@ -559,14 +562,89 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner {
   uint8_t ModulatorSideChain = 0;
   uint8_t ModulatorsEnabled = 0;
   uint8_t ModulatorsActive = 0;
-  int32_t ModulatorTable[16] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
-  int32_t MIDIControllerTotal = 0;
-  int32_t NoteControllerTotal = 0;
-  int32_t NoteCounter = 0;
-  uint8_t NoteByte = 0;
-  int32_t NoteIndex = -1;
-  uint8_t NoControllersFromPresets = 0;
-  uint8_t ControllersSingleChannel = 1;
+
+  // ---- MIDI controller links and note controllers (YAudioPluginControllers.cpp) ----
+  // The source numbers for which the link sources "Main 1" to "Main 16" stand.
+  int32_t MainControllers[MainControllerCount] = {};
+  YPointerArray<YMIDIController> Controllers;
+  // Links respond to MIDI only while on. Off in a new plug-in; a settings
+  // document without the key turns it on.
+  bool ControllersEnabled = false;
+  // When on, loading a preset leaves the links as they are.
+  bool DoNotLoadFromPresets = false;
+  // Links with Channel 0 follow only the channel of the last note-on.
+  bool SingleChannel = true;
+  // The zero-based channel of the last note-on; -1 after construction and set-up.
+  int32_t LastNoteChannel = -1;
+  YPointerArray<YMIDINoteController> NoteControllers;
+  // Note controllers respond to MIDI only while on.
+  bool NoteControllersEnabled = false;
+  // Note-ons minus note-offs while the note controllers are enabled, never
+  // below 0; cleared at set-up.
+  int32_t HeldNoteCount = 0;
+  // The last note-on that reached a note controller in a pitch mode.
+  int8_t LastNote = 0;
+
+  // A source number that main-controller assignment 1..16 stands for.
+  int32_t GetMainController(int32_t assignment) const override;
+  // Among the global options: "MC1" to "MC16", each written only when it
+  // differs from its initial assignment; a missing one reads as that.
+  void StoreMainControllers(const YSettingsArchive& archive);
+  // Maps a source value through the link into its target and publishes it
+  // (Toggle, Trigger or continuous). Audio thread.
+  void ApplyMIDIControllerValue(YMIDIController& link, double value, int32_t channel, int32_t source);
+  // The link pass: while ControllersEnabled, every enabled link on this source
+  // whose channel rule takes the zero-based channel gets the value, in list
+  // order. Audio thread.
+  void ApplyControllerLinks(int32_t source, double value, int32_t channel);
+  // The link pass for the note sources 130 to 134 with the values each takes
+  // from a note-on or note-off event. Audio thread.
+  void ApplyNoteToControllerLinks(const YMIDINoteEvent& event);
+  // While NoteControllersEnabled: counts the note in HeldNoteCount and offers
+  // it to every enabled note controller on its channel, in list order.
+  // Audio thread.
+  void ApplyNoteToNoteControllers(const YMIDINoteEvent& event);
+  // After a pitch bend (PitchBend already holds it), while notes are held:
+  // the enabled note controllers in a pitch mode on the channel map LastNote
+  // again. Audio thread.
+  void ReevaluateNoteControllers(int32_t channel);
+
+  // ---- the lists' settings and host parameters ----
+  static constexpr char StoreControllersOperation[] = "YAudioPlugin::StoreControllers";
+  // Host parameters of the first this many links and note controllers.
+  static constexpr int32_t PublishedControllerCount = 32;
+  // Before a settings document is read: every link is reset unless the
+  // document is a preset and DoNotLoadFromPresets is on; every note
+  // controller is reset.
+  void ResetControllersForLoad(const YSettingsArchive& archive);
+  // Writes or reads both lists and their four switches on the plug-in's
+  // element ("Controllers", "NoteControllers"). Inside its own guard.
+  void StoreControllers(YSettingsArchive& archive);
+  // One element per list position, named itemName and the position plus
+  // first; writing only entries with a target name, resetting on reading
+  // those whose element is missing.
+  static void StoreControllerList(const YSettingsArchive& archive, YPointerArray<YMIDIController>& list,
+                                  const char* itemName, int32_t first);
+  static void StoreNoteControllerList(const YSettingsArchive& archive, YPointerArray<YMIDINoteController>& list,
+                                      const char* itemName, int32_t first);
+  // Publishes the parameters of the first 32 links ("MIDI controllers") and
+  // note controllers ("MIDI note controllers").
+  void PublishControllerParameters();
+
+  // ---- link targets ----
+  // The modulation sources whose links target this plug-in's parameters, in
+  // search order: multiparameters, modulators, then the note source. Their
+  // creators add them; not owned.
+  YRefArray<YModulationSource> LinkSources;
+  // The note source: a modulation source with links of its own (made when
+  // the options ask for it).
+  std::unique_ptr<YModulationSource> NoteSource;
+  // Every source's links look their targets up again (under the source's
+  // lock), then every link and note controller with a target name.
+  void ResolveLinkTargets() override;
+  // Whether a link of a source, a MIDI controller link or a note controller
+  // targets the parameter at the host index.
+  bool IsParameterLinked(int32_t index) const override;
 
   // Set by changes that ask for UpdateHook before the next block.
   std::atomic<bool> UpdatePending{false};

@@ -166,6 +166,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   int32_t GetLinkTargetCount() const override { return ParameterList.GetCount(); }
   YParameter* GetLinkTarget(int32_t index) const override { return ParameterList.GetParameter(index); }
   int32_t ResolveLinkTargetName(const YString& name) override { return ResolveParameterName(name); }
+  YString GetLinkTargetName(int32_t index) const override { return ParameterList.GetEntryName(index); }
   YLockable* GetLinkProcessingLock() override { return &GetProcessingLock(); }
 
   YParameterList& GetParameterList() { return ParameterList; }
@@ -175,7 +176,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // ---- automation (YAudioPluginBaseAutomation.cpp) ----
   // A parameter was changed inside the plug-in: sends it to the host and
   // records the old value for undo.
-  virtual void ParameterEdited(int32_t index, double value);
+  void ParameterEdited(int32_t index, double value) override;
   // A gesture on the parameter began.
   virtual void OnParameterChanged(int32_t index, double value) {
     static_cast<void>(index);
@@ -221,7 +222,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void SetParameterFromHost(int32_t position, int32_t index, double value);
   // A change from a MIDI controller or the editor: ramped over the
   // controller ramp length while audio runs, else at once.
-  void SetParameterFromController(int32_t index, double value);
+  void SetParameterFromController(int32_t index, double value) override;
   void CancelRamp(int32_t index);
   void ClearPendingRamps();
   // Adds a ramp point for the parameter at the position (or applies it at
@@ -238,7 +239,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void InterpolationFinish();
 
   // A MIDI message (its first four bytes) at a sample position.
-  void ScheduleMIDIEvent(int32_t position, const uint8_t* message);
+  void ScheduleMIDIEvent(int32_t position, const uint8_t* message) override;
   // The pending events: low 32 bits the scaled position, high 32 bits the
   // message bytes (byte 0 lowest).
   const uint64_t* GetPendingMIDIEvents() const { return PendingMIDI; }

@@ -146,8 +146,8 @@ void YAudioPlugin::Setup_Locked() {
     // 15.
     UpdateDisplaySampleRates(false);
     SleepFlags = uint8_t(SleepFlags & ~0x06);
-    NoteCounter = 0;
-    NoteIndex = -1;
+    HeldNoteCount = 0;
+    LastNoteChannel = -1;
 
     // 16.
     UpdateMaxLFOBlockSize();

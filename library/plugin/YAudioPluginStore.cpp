@@ -27,6 +27,8 @@ void YAudioPlugin::Store(YSettingsArchive& archive) {
     }
   }
   StoreMultiParameterValues(archive);
+  ResetControllersForLoad(archive);
+  StoreControllers(archive);
   if (!IsPresetDocument(archive)) StoreGlobal(archive);
 }
 
@@ -73,5 +75,6 @@ void YAudioPlugin::StoreGlobal(YSettingsArchive& archive) {
         SetBypassState(node.HasAttribute(key) && node.GetAttribute().GetBool());
       }
     }
+    StoreMainControllers(archive);
   });
 }

@@ -46,6 +46,26 @@ inline void StoreFlag(const YSettingsArchive& archive, const YHashedName& key, b
   }
 }
 
+// A truth value with its own default in either direction: written only when
+// it differs from the default, missing reads as the default.
+inline void StoreBool(const YSettingsArchive& archive, const YHashedName& key, bool& flag, bool fallback) {
+  if (archive.IsStoring()) {
+    if (flag != fallback) archive.GetNode().SetAttribute(key, YVariant(flag));
+  } else {
+    flag = ReadBool(archive.GetNode(), key, fallback);
+  }
+}
+
+// An integer in either direction: written only when it differs from the
+// default, missing reads as the default.
+inline void StoreInt(const YSettingsArchive& archive, const YHashedName& key, int32_t& number, int32_t fallback) {
+  if (archive.IsStoring()) {
+    if (number != fallback) archive.GetNode().SetAttribute(key, YVariant(number));
+  } else {
+    number = ReadInt(archive.GetNode(), key, fallback);
+  }
+}
+
 // A number in either direction: written when finite and at least 1e-10 from
 // its default; missing or not finite reads as the default.
 inline void StoreNumber(const YSettingsArchive& archive, const YHashedName& key, double& number, double fallback) {

@@ -263,7 +263,9 @@ const DecodeCase DecodeCases[] = {
     {"mono mode", {0xB3, 126, 1}, true, 2, {{Root, Op::Controller, 3, 126, -1, 0.0}, {Root, Op::MonoMode, 3}}},
     {"plain controller", {0xB0, 1, 64}, false, 1, {{Root, Op::Controller, 0, 1, -1, 0.5}}},
     {"all sound off is a plain controller", {0xB0, 120, 0}, false, 1, {{Root, Op::Controller, 0, 120, -1, 0.0}}},
-    {"controller byte masked", {0xB0, 0x81, 127}, false, 1, {{Root, Op::Controller, 0, 1, -1, 1.0}}},
+    // A trigger link's release for source 130 (0x82) is controller -126,
+    // which matches no link (masked, it would be controller 2).
+    {"controller byte above 127 reads signed", {0xB0, 0x82, 0}, false, 1, {{Root, Op::Controller, 0, -126, -1, 0.0}}},
     {"data byte as status", {0x45, 60, 100}, false, 0, {}},
     {"system exclusive", {0xF0, 0x7E, 0x7F}, false, 0, {}},
     {"clock", {0xF8, 0, 0}, false, 0, {}},

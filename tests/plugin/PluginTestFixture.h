@@ -102,7 +102,8 @@ class FixturePlugin : public YAudioPluginBase {
 // GainFixturePlugin: a YAudioPlugin with one automatable gain parameter
 // ("Gain", -24..24 dB, default 0) and no multiparameters, whose ProcessBasicPlugin multiplies every
 // processed channel by the gain (outputs = inputs x 10^(dB/20), in place or
-// not). GetLatency returns OwnLatency (internal samples) and
+// not); like the product it has no MIDI controller links or note
+// controllers. GetLatency returns OwnLatency (internal samples) and
 // GetProcessingTail OwnTail, both settable by tests.
 //
 //   GainFixturePlugin plugin;
@@ -117,6 +118,8 @@ class GainFixturePlugin : public YAudioPlugin {
     Gain.Init(this, YString("Gain"), YString(), YString());
     // No multiparameters: the host list holds the gain and the built-ins.
     Options.MultiParameterCount = 0;
+    // An effect like the product: no MIDI controller links or note controllers.
+    Options.MIDIControllerCount = 0;
   }
 
   void SettingsLoaded() override { ++SettingsLoadedCount; }

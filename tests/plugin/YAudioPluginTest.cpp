@@ -63,10 +63,12 @@ TEST_F(AudioPluginTest, ConstructionSetsTheDocumentedDefaults) {
   const YPluginOptions& options = plugin.Options;
   EXPECT_EQ(options.MinChannels, 1);
   EXPECT_EQ(options.MaxChannels, 8);
-  // The fixture asks for no multiparameters; the option record's default is 4.
+  // The fixture, an effect like the product, asks for no multiparameters and
+  // no MIDI controllers; the option record's defaults are 4 and 32.
   EXPECT_EQ(YPluginOptions{}.MultiParameterCount, 4);
   EXPECT_EQ(options.MultiParameterCount, 0);
-  EXPECT_EQ(options.MIDIControllerCount, 32);
+  EXPECT_EQ(YPluginOptions().MIDIControllerCount, 32);
+  EXPECT_EQ(options.MIDIControllerCount, 0);
   EXPECT_EQ(options.FirstWideModulator, 0x7FFFFFFF);
   EXPECT_EQ(options.FeatureFlags, 0x70);
   EXPECT_EQ(options.RunOptions, 0x0E);
@@ -617,6 +619,8 @@ TEST_F(AudioPluginTest, AttachSubPluginSharesAndConfiguresTheNestedPlugin) {
   EXPECT_EQ(nested.ChannelMode, YAudioPlugin::ChannelModeSurround);
   EXPECT_EQ(nested.InputBusCount, 1);
   EXPECT_EQ(nested.Options.MIDIControllerCount, 0);
+  EXPECT_TRUE(nested.Controllers.IsEmpty());
+  EXPECT_TRUE(nested.NoteControllers.IsEmpty());
   EXPECT_NE(nested.Options.CountFlags & YPluginOptions::NestedCount, 0);
   EXPECT_NE(nested.Options.StateFlags & YPluginOptions::HideOversampling, 0);
   EXPECT_NE(nested.Options.LifeFlags & YPluginOptions::Initialized, 0);

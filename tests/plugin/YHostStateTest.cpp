@@ -122,8 +122,14 @@ TEST(HostState, ChunkIsZlibCompressedYbxRootedByTheName) {
   const std::vector<unsigned char> inflated = ReadFile(inflatedFile);
   fs::remove_all(dir);
 
-  // The inflated bytes are exactly the checked-in YBX document.
-  const std::vector<unsigned char> expected = ReadFile(TestSourcePath("tests/plugin/data/host_state_chunk.ybx"));
+  // The inflated bytes are exactly the checked-in YBX document
+  // (UPDATE_GOLDENS=1 rewrites it; look at the change before committing it).
+  const fs::path golden = TestSourcePath("tests/plugin/data/host_state_chunk.ybx");
+  if (const char* update = std::getenv("UPDATE_GOLDENS"); update != nullptr && std::string(update) == "1") {
+    std::ofstream out(golden, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(inflated.data()), std::streamsize(inflated.size()));
+  }
+  const std::vector<unsigned char> expected = ReadFile(golden);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(inflated, expected);
 

@@ -177,6 +177,9 @@ TEST(CustomPluginLayers, InitializedProductRunsAndIsDestroyedThroughItsHost) {
   auto* product = dynamic_cast<CustomPlugin*>(host->GetPlugin());
   ASSERT_NE(product, nullptr);
   EXPECT_EQ(product->GetRowCount(), 6);
+  // The description's "midi" is 0: no MIDI controller links or note controllers.
+  EXPECT_EQ(product->Options.MIDIControllerCount, 0);
+  EXPECT_TRUE(product->Controllers.IsEmpty());
   EXPECT_EQ(host->FormatName, YString("VST"));
   EXPECT_TRUE(RunBlocks(*host, 3, 64));
   host.reset();

@@ -134,7 +134,7 @@ tresult YAudioPluginVST3Adapter::terminate() {
 bool YAudioPluginVST3Adapter::WantsMIDIInput(const YAudioPlugin& plugin) {
   // Modulators, MIDI and note controllers listen to MIDI, and a modular
   // plug-in hands MIDI to the modules of its chain.
-  if (plugin.ModulatorTotal > 0 || plugin.MIDIControllerTotal > 0 || plugin.NoteControllerTotal > 0) return true;
+  if (plugin.ModulatorTotal > 0 || !plugin.Controllers.IsEmpty() || !plugin.NoteControllers.IsEmpty()) return true;
   return dynamic_cast<const YAudioPluginModular*>(&plugin) != nullptr;
 }
 
