@@ -43,6 +43,9 @@ function(check_symbols build objects)
       if(name STREQUAL "DW.ref.__gxx_personality_v0")
         continue()
       endif()
+      # AddressSanitizer's one-definition indicator of a global variable: a data
+      # byte named after the variable, which is checked in its place.
+      string(REGEX REPLACE "^__odr_asan\\." "" name "${name}")
       # Itanium mangling of anything nested in the namespace: functions, local
       # entities (lambdas), guard variables, type information.
       if(NOT name MATCHES "^_Z(T[VIS]|GV|TH|TW)?Z?N[rVKRO]*${length}${build}")

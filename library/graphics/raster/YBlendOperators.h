@@ -376,7 +376,7 @@ struct DarkenByContrast {
 // switch on the mode of a drawing call: f is instantiated once per operator,
 // which makes one loop per mode.
 template <class F>
-bool WithOperator(int32_t mode, F&& f) {
+constexpr bool WithOperator(int32_t mode, F&& f) {
   switch (mode) {
     case BlendAlphaBlend: f(std::type_identity<AlphaBlend>{}); return true;
     case BlendCombine: f(std::type_identity<Combine>{}); return true;

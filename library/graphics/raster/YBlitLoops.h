@@ -2,7 +2,9 @@
 // The blit loops of the software drawer: a bitmap, a repeated tile of a
 // bitmap, or a coverage mask in one colour, blended into a bitmap in one blend
 // mode. Each loop is a template over the mode's operator
-// (graphics/raster/YBlendOperators.h), so the mode is chosen once per call.
+// (graphics/raster/YBlendOperators.h), so the mode is chosen once per call;
+// the rows go through the processor's build of the mode's row loops
+// (graphics/raster/YRowLoopBuilds.h).
 //
 // Bitmap and tile pixels are combined at w = ((source alpha + 1) x opacity)
 // >> 8 with the source pixel as the colour; mask pixels at w = ((colour
@@ -22,6 +24,7 @@
 #include "graphics/YAlphaMask.h"
 #include "graphics/YBitmap.h"
 #include "graphics/raster/YBlendOperators.h"
+#include "graphics/raster/YRowLoopBuilds.h"
 
 // The source's pixels from origin onwards into dest (clipped in place with
 // ClipBlit), each at its own alpha times the opacity.
@@ -30,17 +33,10 @@ bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint orig
   if (Operator::KeepsAtZero && opacity == 0) return false;
   if (target.ClipBlit(dest, source, origin)) return false;
   const int32_t width = int32_t(dest.GetWidth());
+  const YRowLoopTable::SourceRow blend = RowLoops().Source[Operator::Mode];
   bool written = false;
-  for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
-    YColor* pixel = target.GetRow(y) + dest.Left;
-    const YColor* from = source.GetRow(origin.Y + (y - dest.Top)) + origin.X;
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t w = YBlend::EffectiveAlpha(from[x].Alpha, opacity);
-      if (Operator::KeepsAtZero && w == 0) continue;
-      Operator(from[x], w)(pixel[x]);
-      written = true;
-    }
-  }
+  for (int32_t y = dest.Top; y <= dest.Bottom; ++y)
+    written |= blend(target.GetRow(y) + dest.Left, source.GetRow(origin.Y + (y - dest.Top)) + origin.X, width, opacity);
   return written;
 }
 
@@ -59,51 +55,23 @@ bool BlendPattern(YBitmap& target, YRect dest, const YBitmap& pattern, const YRe
   const int32_t firstColumn = tile.Left + int32_t((int64_t(dest.Left) - anchorX) % tileWidth);
   int32_t row = tile.Top + int32_t((int64_t(dest.Top) - anchorY) % tileHeight);
   const int32_t width = int32_t(dest.GetWidth());
+  const YRowLoopTable::SourceRow blend = RowLoops().Source[Operator::Mode];
   bool written = false;
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
     YColor* pixel = target.GetRow(y) + dest.Left;
     const YColor* from = pattern.GetRow(row);
+    // The row in pieces: the rest of the first tile, then whole tiles.
     int32_t column = firstColumn;
-    for (int32_t x = 0; x < width; ++x) {
-      const YColor& s = from[column];
-      column = column < tile.Right ? column + 1 : tile.Left;
-      const uint32_t w = YBlend::EffectiveAlpha(s.Alpha, opacity);
-      if (Operator::KeepsAtZero && w == 0) continue;
-      Operator(s, w)(pixel[x]);
-      written = true;
+    for (int32_t x = 0; x < width;) {
+      const int32_t piece = int32_t(std::min<int64_t>(int64_t(tile.Right) - column + 1, width - x));
+      written |= blend(pixel + x, from + column, piece, opacity);
+      x += piece;
+      column = tile.Left;
     }
     row = row < tile.Bottom ? row + 1 : tile.Top;
   }
   return written;
 }
-
-// One run of mask bytes onto one run of pixels. The operator is rebuilt only
-// when the weight changes (a glyph's inside is one weight throughout).
-template <class Operator>
-class MaskRun {
- public:
-  explicit MaskRun(const YColor& color) : Color(color), Current(color, 0) {}
-  void operator()(YColor* pixel, const uint8_t* coverage, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-      const uint32_t w = YBlend::EffectiveAlpha(Color.Alpha, coverage[i]);
-      if (Operator::KeepsAtZero && w == 0) continue;
-      if (w != Weight) {
-        Current = Operator(Color, w);
-        Weight = w;
-      }
-      Current(pixel[i]);
-      Written = true;
-    }
-  }
-  // Whether any pixel was written.
-  bool HasWritten() const { return Written; }
-
- private:
-  YColor Color;
-  Operator Current;
-  uint32_t Weight = 0;
-  bool Written = false;
-};
 
 // The mask from source onwards into dest (clipped in place with ClipBlit), in
 // the colour. A mask with a span list is read only along its spans when the
@@ -113,7 +81,8 @@ template <class Operator>
 bool BlendAlphaMask(YBitmap& target, YRect dest, const YAlphaMask& mask, YPoint source, const YColor& color) {
   if (Operator::KeepsAtZero && color.Alpha == 0) return false;
   if (target.ClipBlit(dest, mask, source)) return false;
-  MaskRun<Operator> run(color);
+  const YRowLoopTable::MaskRow blend = RowLoops().Mask[Operator::Mode];
+  bool written = false;
   const std::vector<YMaskSpan>* spans = mask.GetSpans();
   if (Operator::KeepsAtZero && spans != nullptr) {
     const int32_t lastRow = source.Y + (dest.Bottom - dest.Top);
@@ -125,15 +94,15 @@ bool BlendAlphaMask(YBitmap& target, YRect dest, const YAlphaMask& mask, YPoint 
       const int32_t first = std::max(span->First, source.X);
       const int32_t last = std::min(span->Last, lastColumn);
       if (first > last) continue;
-      run(target.GetRow(dest.Top + (span->Row - source.Y)) + dest.Left + (first - source.X),
-          mask.GetRow(span->Row) + first, last - first + 1);
+      written |= blend(target.GetRow(dest.Top + (span->Row - source.Y)) + dest.Left + (first - source.X),
+                       mask.GetRow(span->Row) + first, last - first + 1, color);
     }
-    return run.HasWritten();
+    return written;
   }
   const int32_t width = int32_t(dest.GetWidth());
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y)
-    run(target.GetRow(y) + dest.Left, mask.GetRow(source.Y + (y - dest.Top)) + source.X, width);
-  return run.HasWritten();
+    written |= blend(target.GetRow(y) + dest.Left, mask.GetRow(source.Y + (y - dest.Top)) + source.X, width, color);
+  return written;
 }
 
 // Copy's mask routine: every pixel of the clipped box becomes the colour with

@@ -19,7 +19,7 @@ void YDrawerToYBitmap::FillRectangle(YRect rect, YColor color, int32_t blend) {
     YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
       const uint32_t e = color.Alpha;
       if (!MayWrite<Operator>(e)) return;
-      if (BlendRect(*target, rect, Operator(color, e))) target->SetChanged();
+      if (BlendRect<Operator>(*target, rect, color, e)) target->SetChanged();
     });
   });
 }

@@ -12,7 +12,7 @@ void YDrawerToYBitmap::Rectangle(YRect rect, YColor color, int32_t blend) {
     YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
       const uint32_t e = color.Alpha;
       if (!MayWrite<Operator>(e)) return;
-      if (OutlineRect(*target, rect, Operator(color, e))) target->SetChanged();
+      if (OutlineRect<Operator>(*target, rect, color, e)) target->SetChanged();
     });
   });
 }

@@ -30,7 +30,7 @@ struct BlendSink {
     }
     Written = true;
   }
-  void Row(int32_t y, int32_t x1, int32_t x2) { Written |= PaintHorizontalSpan(Bitmap, x1, y, x2, Full); }
+  void Row(int32_t y, int32_t x1, int32_t x2) { Written |= PaintHorizontalSpan<Operator>(Bitmap, x1, y, x2, Ink); }
   void Column(int32_t x, int32_t y1, int32_t y2) { Written |= PaintVerticalSpan(Bitmap, x, y1, y2, Full); }
 };
 

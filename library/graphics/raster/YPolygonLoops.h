@@ -121,7 +121,6 @@ class YPolygonScan {
 // (the edge list is sorted in place). Returns whether a pixel was written.
 template <class Operator>
 bool FillPolygonEdges(YBitmap& bitmap, YPolygonEdgeList& edges, const YColor& color) {
-  const Operator op(color, color.Alpha);
   const bool canWrite = !bitmap.IsPaletteMode() && MayWrite<Operator>(color.Alpha);
   YPolygonScan scan(edges, bitmap.GetClipRect());
   if (!canWrite) return false;
@@ -129,7 +128,7 @@ bool FillPolygonEdges(YBitmap& bitmap, YPolygonEdgeList& edges, const YColor& co
   while (scan.NextLine()) {
     YColor* row = bitmap.GetRow(scan.GetLine());
     for (const YPolygonScan::Run& run : scan) {
-      for (int32_t x = run.Left; x <= run.Right; ++x) op(row[x]);
+      FillRun<Operator>(row + run.Left, run.Right - run.Left + 1, color, color.Alpha);
       written = true;
     }
   }

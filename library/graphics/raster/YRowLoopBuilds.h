@@ -1,0 +1,44 @@
+#pragma once
+// The row loops of every blend mode in three instruction-set builds: the
+// templates of YRowLoops.h compiled once per build (builds/YRowLoopBuild.cpp)
+// into the namespaces sse2, avx2 and avx512, each collected in one table.
+// The arithmetic is integer, so every build writes exactly the pixels of the
+// templates. The build is chosen once per process from the processor level,
+// as the DSP kernel table chooses its builds:
+//
+//   RowLoops().Fill[BlendAdd](pixel, count, color, e);
+
+#include <cstdint>
+
+#include "graphics/YDrawer.h"
+#include "graphics/YGraphicsTypes.h"
+
+struct YRowLoopTable {
+  using FillRow = void (*)(YColor* pixel, int32_t count, const YColor& color, uint32_t e);
+  using SourceRow = bool (*)(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity);
+  using MaskRow = bool (*)(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color);
+  static constexpr int32_t kModes = BlendDarkenByContrast + 1;
+
+  const char* Name;  // "sse2", "avx2" or "avx512"
+  // Indexed by blend mode (1 to 26); entry 0 is null.
+  FillRow Fill[kModes];
+  SourceRow Source[kModes];
+  MaskRow Mask[kModes];
+};
+
+namespace sse2 {
+extern const YRowLoopTable kRowLoops;
+}
+namespace avx2 {
+extern const YRowLoopTable kRowLoops;
+}
+namespace avx512 {
+extern const YRowLoopTable kRowLoops;
+}
+
+// The table a process at processor level `level` (GetCpuLevel's scale, 0 to
+// 9) uses: AVX-512 above 8, AVX2 at 8, SSE2 below.
+const YRowLoopTable& RowLoopsForLevel(int level);
+
+// The table of this processor, chosen on the first call and kept.
+const YRowLoopTable& RowLoops();

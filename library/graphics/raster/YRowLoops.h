@@ -1,0 +1,60 @@
+#pragma once
+// The three hot row loops of the rasteriser, as templates over a blend
+// operator (graphics/raster/YBlendOperators.h): a run of pixels filled with
+// one colour, a source row blended pixel by pixel, and a colour blended
+// through a row of coverage bytes. The span, fill and blit loops call them
+// for every row; the same templates are compiled into the SSE2, AVX2 and
+// AVX-512 builds of YRowLoopBuilds.h, which they serve as the reference for.
+//
+// The header has no namespace of its own, so a build source can include it
+// inside its build's namespace (see builds/YRowLoopBuild.cpp).
+
+#include <cstdint>
+
+#include "graphics/YGraphicsTypes.h"
+#include "graphics/raster/YBlendOperators.h"
+
+// count pixels from pixel onwards, each through the operator built once at
+// weight e. The caller has checked that the operator may write at e.
+template <class Operator>
+inline void FillRowWith(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
+  const Operator op(color, e);
+  for (int32_t i = 0; i < count; ++i) op(pixel[i]);
+}
+
+// count source pixels onto count pixels, each at its own alpha times the
+// opacity, with the source pixel as the colour. Returns whether any pixel was
+// written (a pixel at weight 0 in a mode that keeps it is not).
+template <class Operator>
+inline bool BlendSourceRowWith(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  bool written = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t w = YBlend::EffectiveAlpha(from[i].Alpha, opacity);
+    if (Operator::KeepsAtZero && w == 0) continue;
+    Operator(from[i], w)(pixel[i]);
+    written = true;
+  }
+  return written;
+}
+
+// count coverage bytes onto count pixels in the colour, each at ((colour
+// alpha + 1) x coverage) >> 8. The operator is rebuilt only when the weight
+// changes (a glyph's inside is one weight throughout). Returns whether any
+// pixel was written.
+template <class Operator>
+inline bool BlendMaskRowWith(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color) {
+  Operator current(color, 0);
+  uint32_t weight = 0;
+  bool written = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t w = YBlend::EffectiveAlpha(color.Alpha, coverage[i]);
+    if (Operator::KeepsAtZero && w == 0) continue;
+    if (w != weight) {
+      current = Operator(color, w);
+      weight = w;
+    }
+    current(pixel[i]);
+    written = true;
+  }
+  return written;
+}

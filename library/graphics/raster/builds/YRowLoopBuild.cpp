@@ -1,0 +1,172 @@
+// One build of the row loops: compiled three times, with TARNWICK_KERNEL_BUILD
+// 1, 2 and 3, into the namespaces sse2, avx2 and avx512. Everything the loops
+// inline (the blend operators included) is opened inside the build's
+// namespace, so no code compiled for a wider instruction set can be picked by
+// the linker for another build's callers.
+//
+// Every mode's loops are the scalar templates compiled for the build's
+// instruction set; AlphaBlend's fill and source rows are written in vectors.
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "dsp/kernels/KernelSimd.h"
+#include "graphics/YBitmap.h"
+#include "graphics/YColorConversion.h"
+#include "graphics/YDrawer.h"
+#include "graphics/YGraphicsTypes.h"
+#include "graphics/raster/YRowLoopBuilds.h"
+
+namespace TARNWICK_KERNEL_NS {
+
+#include "graphics/raster/YBlendOperators.h"
+#include "graphics/raster/YRowLoops.h"
+
+namespace {
+
+// ---- AlphaBlend in vectors -------------------------------------------------
+// A pixel's four channels widened to 16-bit lanes become
+// (d x fd + v x fv) >> 8 with fd + fv <= 256, which never leaves 16 bits. The
+// colour lanes take fd = 255 - e and fv = e for 0 < e < 255, and fd = 0, fv =
+// 256 at e = 255, fd = 256, fv = 0 at e = 0: the standard mix with its two
+// shortcuts, to the bit. The alpha lane takes fd = 256, fv = 0 (kept).
+namespace rowsimd {
+
+#if TARNWICK_KERNEL_BUILD == 1
+using Vec = __m128i;
+constexpr int32_t kPixels = 4;
+TARNWICK_SIMD Vec Load(const void* p) { return _mm_loadu_si128(static_cast<const Vec*>(p)); }
+TARNWICK_SIMD void Store(void* p, Vec v) { _mm_storeu_si128(static_cast<Vec*>(p), v); }
+TARNWICK_SIMD Vec Zero() { return _mm_setzero_si128(); }
+TARNWICK_SIMD Vec Lanes(int16_t b, int16_t g, int16_t r, int16_t a) { return _mm_setr_epi16(b, g, r, a, b, g, r, a); }
+TARNWICK_SIMD Vec Same16(int16_t v) { return _mm_set1_epi16(v); }
+TARNWICK_SIMD Vec WidenLow(Vec v) { return _mm_unpacklo_epi8(v, Zero()); }
+TARNWICK_SIMD Vec WidenHigh(Vec v) { return _mm_unpackhi_epi8(v, Zero()); }
+TARNWICK_SIMD Vec Narrow(Vec low, Vec high) { return _mm_packus_epi16(low, high); }
+TARNWICK_SIMD Vec Mul16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
+TARNWICK_SIMD Vec Add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
+TARNWICK_SIMD Vec Sub16(Vec a, Vec b) { return _mm_sub_epi16(a, b); }
+TARNWICK_SIMD Vec Shift8(Vec v) { return _mm_srli_epi16(v, 8); }
+TARNWICK_SIMD Vec Equal16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
+TARNWICK_SIMD Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+TARNWICK_SIMD Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+TARNWICK_SIMD bool AllSet(Vec v) { return _mm_movemask_epi8(v) == 0xFFFF; }
+// Each pixel's alpha lane copied to its four lanes.
+TARNWICK_SIMD Vec SpreadAlpha(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+#else  // the AVX2 build, and the AVX-512 build at the same width
+using Vec = __m256i;
+constexpr int32_t kPixels = 8;
+TARNWICK_SIMD Vec Load(const void* p) { return _mm256_loadu_si256(static_cast<const Vec*>(p)); }
+TARNWICK_SIMD void Store(void* p, Vec v) { _mm256_storeu_si256(static_cast<Vec*>(p), v); }
+TARNWICK_SIMD Vec Zero() { return _mm256_setzero_si256(); }
+TARNWICK_SIMD Vec Lanes(int16_t b, int16_t g, int16_t r, int16_t a) {
+  return _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
+}
+TARNWICK_SIMD Vec Same16(int16_t v) { return _mm256_set1_epi16(v); }
+// Within each 128-bit half, as Narrow packs back.
+TARNWICK_SIMD Vec WidenLow(Vec v) { return _mm256_unpacklo_epi8(v, Zero()); }
+TARNWICK_SIMD Vec WidenHigh(Vec v) { return _mm256_unpackhi_epi8(v, Zero()); }
+TARNWICK_SIMD Vec Narrow(Vec low, Vec high) { return _mm256_packus_epi16(low, high); }
+TARNWICK_SIMD Vec Mul16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
+TARNWICK_SIMD Vec Add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
+TARNWICK_SIMD Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
+TARNWICK_SIMD Vec Shift8(Vec v) { return _mm256_srli_epi16(v, 8); }
+TARNWICK_SIMD Vec Equal16(Vec a, Vec b) { return _mm256_cmpeq_epi16(a, b); }
+TARNWICK_SIMD Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+TARNWICK_SIMD Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+TARNWICK_SIMD bool AllSet(Vec v) { return uint32_t(_mm256_movemask_epi8(v)) == 0xFFFFFFFFu; }
+TARNWICK_SIMD Vec SpreadAlpha(Vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+#endif
+
+// (d x fd + v x fv) >> 8 on widened lanes.
+TARNWICK_SIMD Vec MixLanes(Vec d, Vec fd, Vec v, Vec fv) { return Shift8(Add16(Mul16(d, fd), Mul16(v, fv))); }
+
+// Fill: one weight for the whole run, so the colour's share is worked out once.
+inline void FillAlphaBlend(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
+  if (e == 0) return;
+  const int16_t fv = int16_t(e == 255 ? 256 : e), fd = int16_t(e == 255 ? 0 : 255 - e);
+  const Vec keep = Lanes(fd, fd, fd, 256);
+  const Vec share = Lanes(int16_t(color.Blue * fv), int16_t(color.Green * fv), int16_t(color.Red * fv), 0);
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec d = Load(pixel + i);
+    const Vec low = Shift8(Add16(Mul16(WidenLow(d), keep), share));
+    const Vec high = Shift8(Add16(Mul16(WidenHigh(d), keep), share));
+    Store(pixel + i, Narrow(low, high));
+  }
+  FillRowWith<YBlend::AlphaBlend>(pixel + i, count - i, color, e);
+}
+
+// The weights of widened pixels from their spread weights w (0 to 255).
+TARNWICK_SIMD void Weights(Vec w, Vec& fd, Vec& fv) {
+  const Vec colourLanes = Lanes(-1, -1, -1, 0), alphaKeep = Lanes(0, 0, 0, 256);
+  fv = And(Sub16(w, Equal16(w, Same16(255))), colourLanes);
+  fd = Or(And(Sub16(Sub16(Same16(255), w), Equal16(w, Zero())), colourLanes), alphaKeep);
+}
+
+// Source row: each pixel's weight from its own alpha and the opacity.
+inline bool SourceAlphaBlend(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec one = Same16(1), scale = Same16(int16_t(opacity & 0xFF)), zero = Zero();
+  bool written = false;
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec s = Load(from + i), d = Load(pixel + i);
+    const Vec sLow = WidenLow(s), sHigh = WidenHigh(s);
+    const Vec wLow = Shift8(Mul16(Add16(SpreadAlpha(sLow), one), scale));
+    const Vec wHigh = Shift8(Mul16(Add16(SpreadAlpha(sHigh), one), scale));
+    written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
+    Vec fdLow, fvLow, fdHigh, fvHigh;
+    Weights(wLow, fdLow, fvLow);
+    Weights(wHigh, fdHigh, fvHigh);
+    Store(pixel + i, Narrow(MixLanes(WidenLow(d), fdLow, sLow, fvLow), MixLanes(WidenHigh(d), fdHigh, sHigh, fvHigh)));
+  }
+  return BlendSourceRowWith<YBlend::AlphaBlend>(pixel + i, from + i, count - i, opacity) || written;
+}
+
+}  // namespace rowsimd
+
+template <class Operator>
+void FillRow(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
+  FillRowWith<Operator>(pixel, count, color, e);
+}
+
+template <class Operator>
+bool SourceRow(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  return BlendSourceRowWith<Operator>(pixel, from, count, opacity);
+}
+
+template <class Operator>
+bool MaskRow(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color) {
+  return BlendMaskRowWith<Operator>(pixel, coverage, count, color);
+}
+
+// The table of this build, built at compile time from the one mode switch.
+consteval YRowLoopTable MakeTable() {
+  YRowLoopTable table{};
+#if TARNWICK_KERNEL_BUILD == 1
+  table.Name = "sse2";
+#elif TARNWICK_KERNEL_BUILD == 2
+  table.Name = "avx2";
+#else
+  table.Name = "avx512";
+#endif
+  for (int32_t mode = 1; mode < YRowLoopTable::kModes; ++mode) {
+    YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
+      table.Fill[mode] = &FillRow<Operator>;
+      table.Source[mode] = &SourceRow<Operator>;
+      table.Mask[mode] = &MaskRow<Operator>;
+    });
+  }
+  // AlphaBlend, the mode of nearly every fill and blit, in vectors.
+  table.Fill[BlendAlphaBlend] = &rowsimd::FillAlphaBlend;
+  table.Source[BlendAlphaBlend] = &rowsimd::SourceAlphaBlend;
+  return table;
+}
+
+}  // namespace
+
+constinit const YRowLoopTable kRowLoops = MakeTable();
+
+}  // namespace TARNWICK_KERNEL_NS

@@ -1,0 +1,184 @@
+// The row loops of the three instruction-set builds against the scalar
+// templates they are compiled from: every mode, every tail length of every
+// vector width, unaligned starts, and weights of all 0, all 255 and mixed.
+// Pixels must match to the bit and nothing outside the run may change.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/YCpuLevel.h"
+#include "dsp/kernels/KernelTable.h"
+#include "graphics/YDrawer.h"
+#include "graphics/raster/RasterTestSupport.h"
+#include "graphics/raster/YBlendOperators.h"
+#include "graphics/raster/YRowLoopBuilds.h"
+#include "graphics/raster/YRowLoops.h"
+
+namespace {
+
+const YRowLoopTable& TableOf(KernelBuild build) {
+  return build == KernelBuild::Avx512 ? avx512::kRowLoops : build == KernelBuild::Avx2 ? avx2::kRowLoops
+                                                                                         : sse2::kRowLoops;
+}
+
+// 0..67 covers every tail of 4-, 8- and 16-pixel blocks with a block or more
+// before it; 255..257 a long run around a power of two.
+std::vector<int32_t> Lengths() {
+  std::vector<int32_t> lengths;
+  for (int32_t n = 0; n <= 67; ++n) lengths.push_back(n);
+  for (int32_t n = 255; n <= 257; ++n) lengths.push_back(n);
+  return lengths;
+}
+
+// How the weights of a run are set: the alpha bytes of source and target
+// pixels, the coverage bytes, and the fill's weight.
+enum class Weights { AllZero, AllFull, Mixed };
+const Weights kWeights[] = {Weights::AllZero, Weights::AllFull, Weights::Mixed};
+const char* NameOf(Weights w) { return w == Weights::AllZero ? "all 0" : w == Weights::AllFull ? "all 255" : "mixed"; }
+
+uint8_t WeightByte(Weights w, Random& random) {
+  if (w == Weights::AllZero) return 0;
+  if (w == Weights::AllFull) return 255;
+  // Mixed: the ends turn up often, since the loops take shortcuts there.
+  const uint32_t pick = random.Next() % 4;
+  return pick == 0 ? 0 : pick == 1 ? 255 : random.Byte();
+}
+
+// Offsets of the run's first pixel from a 64-byte boundary, in pixels.
+const int32_t kStarts[] = {0, 1, 3};
+constexpr int32_t kGuard = 20;  // pixels (and bytes) on each side that must stay as they were
+
+// A run of count pixels at an offset inside a guarded buffer, with random
+// channels and alphas as the weights say.
+struct Row {
+  std::vector<YColor> Pixels;
+  int32_t Start;
+  Row(int32_t count, int32_t start, Weights w, Random& random)
+      : Pixels(size_t(count + start + 2 * kGuard)), Start(kGuard + start) {
+    for (YColor& p : Pixels) p = random.Color();
+    for (int32_t i = 0; i < count; ++i) Pixels[size_t(Start + i)].Alpha = WeightByte(w, random);
+  }
+  YColor* Run() { return Pixels.data() + Start; }
+};
+
+struct Trace {
+  KernelBuild Build;
+  int32_t Mode, Count, Start;
+  Weights W;
+  std::string operator()() const {
+    return std::string(TableOf(Build).Name) + " mode " + std::to_string(Mode) + ", count " + std::to_string(Count) +
+           ", start " + std::to_string(Start) + ", weights " + NameOf(W);
+  }
+};
+
+class RowLoopBuilds : public testing::TestWithParam<KernelBuild> {
+ protected:
+  void SetUp() override {
+    const int level = GetCpuLevel();
+    if (level < RequiredCpuLevel(GetParam()))
+      GTEST_SKIP() << "processor level " << level << " cannot run the " << TableOf(GetParam()).Name << " build";
+  }
+  const YRowLoopTable& T() const { return TableOf(GetParam()); }
+
+  // Calls check(trace, random) for every mode, length, start and weighting.
+  template <class Check>
+  void ForEachCase(Check&& check) {
+    for (int32_t mode = BlendAlphaBlend; mode <= BlendDarkenByContrast; ++mode)
+      for (const int32_t count : Lengths())
+        for (const int32_t start : kStarts)
+          for (const Weights w : kWeights) {
+            Random random{uint32_t(mode * 7919 + count * 31 + start * 3 + int(w))};
+            check(Trace{GetParam(), mode, count, start, w}, random);
+          }
+  }
+};
+
+TEST_P(RowLoopBuilds, FillMatchesTheScalarLoop) {
+  ForEachCase([&](const Trace& at, Random& random) {
+    Row expected(at.Count, at.Start, at.W, random);
+    Row actual = expected;
+    const YColor color = random.Color();
+    const uint32_t e = WeightByte(at.W, random);
+    YBlend::WithOperator(at.Mode, [&]<class Operator>(std::type_identity<Operator>) {
+      FillRowWith<Operator>(expected.Run(), at.Count, color, e);
+    });
+    T().Fill[at.Mode](actual.Run(), at.Count, color, e);
+    ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
+  });
+}
+
+TEST_P(RowLoopBuilds, SourceRowMatchesTheScalarLoop) {
+  ForEachCase([&](const Trace& at, Random& random) {
+    Row expected(at.Count, at.Start, at.W, random);
+    Row actual = expected;
+    // The source starts one pixel further along, so the two runs never share an alignment.
+    Row source(at.Count, at.Start + 1, at.W, random);
+    const uint32_t opacity = at.W == Weights::Mixed ? random.Byte() : at.W == Weights::AllFull ? 255 : 0;
+    bool wrote = false;
+    YBlend::WithOperator(at.Mode, [&]<class Operator>(std::type_identity<Operator>) {
+      wrote = BlendSourceRowWith<Operator>(expected.Run(), source.Run(), at.Count, opacity);
+    });
+    EXPECT_EQ(T().Source[at.Mode](actual.Run(), source.Run(), at.Count, opacity), wrote) << at();
+    ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
+  });
+}
+
+TEST_P(RowLoopBuilds, MaskRowMatchesTheScalarLoop) {
+  ForEachCase([&](const Trace& at, Random& random) {
+    Row expected(at.Count, at.Start, at.W, random);
+    Row actual = expected;
+    std::vector<uint8_t> coverage(size_t(at.Count + at.Start + 2 * kGuard + 1));
+    for (uint8_t& c : coverage) c = WeightByte(at.W, random);
+    const uint8_t* run = coverage.data() + kGuard + at.Start + 1;
+    YColor color = random.Color();
+    if (at.W != Weights::Mixed) color.Alpha = 255;
+    bool wrote = false;
+    YBlend::WithOperator(at.Mode, [&]<class Operator>(std::type_identity<Operator>) {
+      wrote = BlendMaskRowWith<Operator>(expected.Run(), run, at.Count, color);
+    });
+    EXPECT_EQ(T().Mask[at.Mode](actual.Run(), run, at.Count, color), wrote) << at();
+    ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, RowLoopBuilds,
+                         testing::Values(KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512),
+                         [](const testing::TestParamInfo<KernelBuild>& info) {
+                           return std::string(TableOf(info.param).Name);
+                         });
+
+// The build is a pure function of the processor level.
+TEST(RowLoopChoice, FollowsTheProcessorLevel) {
+  for (int level = 0; level <= 9; ++level) {
+    const YRowLoopTable* expected = level == 9 ? &avx512::kRowLoops : level == 8 ? &avx2::kRowLoops : &sse2::kRowLoops;
+    EXPECT_EQ(&RowLoopsForLevel(level), expected) << "level " << level;
+  }
+  EXPECT_EQ(&RowLoops(), &RowLoopsForLevel(GetCpuLevel()));
+}
+
+// Every mode has its three loops in every build, and nothing else does.
+TEST(RowLoopChoice, EveryBuildHoldsEveryMode) {
+  for (const YRowLoopTable* table : {&sse2::kRowLoops, &avx2::kRowLoops, &avx512::kRowLoops}) {
+    EXPECT_EQ(table->Fill[0], nullptr);
+    for (int32_t mode = BlendAlphaBlend; mode <= BlendDarkenByContrast; ++mode) {
+      EXPECT_NE(table->Fill[mode], nullptr) << table->Name << " mode " << mode;
+      EXPECT_NE(table->Source[mode], nullptr) << table->Name << " mode " << mode;
+      EXPECT_NE(table->Mask[mode], nullptr) << table->Name << " mode " << mode;
+    }
+  }
+}
+
+// Under an emulated processor the run names the level the emulator reports,
+// so the choice above is the real dispatch at that level.
+TEST(RowLoopChoice, DetectedLevelIsTheEmulatedOne) {
+  const char* expected = std::getenv("TARNWICK_EXPECT_CPU_LEVEL");
+  if (!expected) GTEST_SKIP() << "not running under an emulated processor";
+  EXPECT_EQ(GetCpuLevel(), std::atoi(expected));
+}
+
+}  // namespace
