@@ -10,15 +10,26 @@ cmake_minimum_required(VERSION 3.25)
 set(failures "")
 
 function(check_registers build objects forbidden)
-  foreach(object IN LISTS objects)
-    execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${object}
-                    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "objdump failed on ${object}")
-    endif()
-    string(REGEX MATCH "[^\n]*%(${forbidden})[0-9]+[^\n]*" hit "${listing}")
-    if(hit)
-      set(failures "${failures}\n${build} object ${object} uses a wider register: ${hit}")
+  # One objdump run for all of a build's objects (each run costs most of a
+  # second before it reads anything), filtered by grep down to the object
+  # headers ("<object>:     file format ...") and the offending instructions.
+  execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn ${objects}
+                  COMMAND grep -E "(file format|%(${forbidden})[0-9]+)"
+                  OUTPUT_VARIABLE listing RESULTS_VARIABLE statuses)
+  list(GET statuses 0 status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "objdump failed on the ${build} objects")
+  endif()
+  string(REPLACE ";" "," listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(object "")
+  set(reported "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(.*):[ \t]+file format")
+      set(object "${CMAKE_MATCH_1}")
+    elseif(NOT line STREQUAL "" AND NOT object STREQUAL reported)
+      set(failures "${failures}\n${build} object ${object} uses a wider register: ${line}")
+      set(reported "${object}")
     endif()
   endforeach()
   set(failures "${failures}" PARENT_SCOPE)
@@ -26,32 +37,37 @@ endfunction()
 
 function(check_symbols build objects)
   string(LENGTH ${build} length)
-  foreach(object IN LISTS objects)
-    execute_process(COMMAND ${NM} --defined-only --extern-only ${object}
-                    OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "nm failed on ${object}")
+  # One nm run for all of a build's objects: each run costs most of a second
+  # before it reads anything. nm heads each object's symbols with "<object>:".
+  execute_process(COMMAND ${NM} --defined-only --extern-only ${objects}
+                  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on the ${build} objects")
+  endif()
+  list(GET objects 0 object)
+  string(REPLACE "\n" ";" lines "${symbols}")
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      continue()
     endif()
-    string(REPLACE "\n" ";" lines "${symbols}")
-    foreach(line IN LISTS lines)
-      if(line STREQUAL "" OR line MATCHES ":$")
-        continue()
-      endif()
-      string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
-      # The compiler's own reference to the exception personality routine
-      # (instrumented builds emit it): data, no code of ours.
-      if(name STREQUAL "DW.ref.__gxx_personality_v0")
-        continue()
-      endif()
-      # AddressSanitizer's one-definition indicator of a global variable: a data
-      # byte named after the variable, which is checked in its place.
-      string(REGEX REPLACE "^__odr_asan\\." "" name "${name}")
-      # Itanium mangling of anything nested in the namespace: functions, local
-      # entities (lambdas), guard variables, type information.
-      if(NOT name MATCHES "^_Z(T[VIS]|GV|TH|TW)?Z?N[rVKRO]*${length}${build}")
-        set(failures "${failures}\n${build} object ${object} defines ${name} outside namespace ${build}")
-      endif()
-    endforeach()
+    if(line MATCHES "^(.*):$")
+      set(object "${CMAKE_MATCH_1}")
+      continue()
+    endif()
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+    # The compiler's own reference to the exception personality routine
+    # (instrumented builds emit it): data, no code of ours.
+    if(name STREQUAL "DW.ref.__gxx_personality_v0")
+      continue()
+    endif()
+    # AddressSanitizer's one-definition indicator of a global variable: a data
+    # byte named after the variable, which is checked in its place.
+    string(REGEX REPLACE "^__odr_asan\\." "" name "${name}")
+    # Itanium mangling of anything nested in the namespace: functions, local
+    # entities (lambdas), guard variables, type information.
+    if(NOT name MATCHES "^_Z(T[VIS]|GV|TH|TW)?Z?N[rVKRO]*${length}${build}")
+      set(failures "${failures}\n${build} object ${object} defines ${name} outside namespace ${build}")
+    endif()
   endforeach()
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
