@@ -11,11 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
-#include <unistd.h>
+#include "BenchDataFolders.h"
 
 #include "core/YException.h"
 #include "graphics/YFont.h"
@@ -23,24 +21,15 @@
 #include "graphics/YSystemFonts.h"
 #include "graphics/YTextLayout.h"
 #include "graphics/YTextSource.h"
-#include "system/YDataFolders.h"
 
 namespace {
 
-std::filesystem::path Root() {
-  static const std::filesystem::path root = [] {
-    const auto path = std::filesystem::temp_directory_path() / ("tarnwick-bench-fonts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path / "home");
-    std::filesystem::create_directories(path / "shared");
-    ::setenv("XDG_DATA_HOME", (path / "home").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (path / "shared").c_str(), 1);
-    YDataFolders::ResetForTest();
-    return path;
-  }();
+const std::filesystem::path& Root() {
+  static const std::filesystem::path root = MakeBenchDataRoot("fonts");
   return root;
 }
 
-std::filesystem::path CachePath() { return Root() / "home" / "Corvane" / SystemFontCacheName; }
+std::filesystem::path CachePath() { return BenchFontCachePath(Root()); }
 
 // One scan after a fresh start of the font system.
 void ScanOnce() {
@@ -153,11 +142,4 @@ BENCHMARK(BM_WidthForHeight);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(Root(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksAndRemove(argc, argv, Root); }

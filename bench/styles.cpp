@@ -10,17 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
+#include <system_error>
 
-#include <unistd.h>
+#include "BenchDataFolders.h"
 
 #include "core/YStringArray.h"
 #include "graphics/YFontFace.h"
 #include "graphics/YSystemFonts.h"
 #include "gui/styles/YStyleCreation.h"
-#include "system/YDataFolders.h"
 #include "windows/YWindows.h"
 #include "windows/YWindowsModule.h"
 
@@ -28,19 +26,15 @@ namespace {
 
 constexpr char RobotoFolder[] = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
 
-std::filesystem::path Root() {
+const std::filesystem::path& Root() {
   static const std::filesystem::path root = [] {
-    const auto path = std::filesystem::temp_directory_path() / ("tarnwick-bench-styles-" + std::to_string(::getpid()));
+    const auto path = MakeBenchDataRoot("styles");
     const auto fonts = path / "shared" / "Corvane" / "Fonts";
-    std::filesystem::create_directories(path / "home");
     std::filesystem::create_directories(fonts);
     for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf", "Roboto-BoldItalic.ttf"}) {
       std::error_code ignored;
       std::filesystem::copy_file(std::filesystem::path(RobotoFolder) / file, fonts / file, ignored);
     }
-    ::setenv("XDG_DATA_HOME", (path / "home").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (path / "shared").c_str(), 1);
-    YDataFolders::ResetForTest();
     // Only the copied files: no system font folder.
     YStringArray none;
     SetSystemFontFolders(&none);
@@ -49,7 +43,7 @@ std::filesystem::path Root() {
   return root;
 }
 
-std::filesystem::path CachePath() { return Root() / "home" / "Corvane" / SystemFontCacheName; }
+std::filesystem::path CachePath() { return BenchFontCachePath(Root()); }
 
 void CreateOnce(YWindowsModule& module) {
   StartFontSystem();
@@ -82,11 +76,4 @@ BENCHMARK(BM_CreateStyleWarmFontCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(Root(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksAndRemove(argc, argv, Root); }
