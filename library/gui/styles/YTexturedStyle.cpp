@@ -196,27 +196,21 @@ void YTexturedStyle::ReadControlCheckBox(YXmlNode& root) {
 }
 
 void YTexturedStyle::ReadListTreeAndSplitter(YXmlNode& root) {
-  struct Child {
-    YTexturedElement* Element;
-    const char* Section;
-    const char* Name;
-  };
-  const Child children[] = {{&listSelector, "listcontrol", "selector"},  {&listSelectedItem, "listcontrol", "selecteditem"},
-                            {&menuSelector, "menu", "selector"},         {&menuSelectedItem, "menu", "selecteditem"},
-                            {&splitterVImage, "splitter", "vimage"},     {&splitterHImage, "splitter", "himage"}};
-  for (const Child& child : children) {
-    // The tree settings come between the menu's looks and the splitter's.
-    if (child.Element == &splitterVImage) {
-      const YXmlNode& tree = root.GetOrAddSubItem(YString("treecontrol"));
-      treeInvertLineColor = ReadElementBool(tree, YHashedName::FromAscii("invertlinecolor"), false);
-      treeParentCrossOffset =
-          ReadElementInt(tree, YHashedName::FromAscii("parentcrossoffset"), DefaultParentCrossOffset);
+  // Two looks read from children of a section (each added empty when missing).
+  const auto readPair = [&](const char* section, YTexturedElement& first, const char* firstName,
+                            YTexturedElement& second, const char* secondName) {
+    YXmlNode& node = root.GetOrAddSubItem(YString::FromCString(section));
+    for (auto [element, name] : {std::pair{&first, firstName}, std::pair{&second, secondName}}) {
+      element->Clear();
+      element->Load(node.GetOrAddSubItem(YString::FromCString(name)), *this, YElementImage::ScaleOversampled);
     }
-    YXmlNode& section = root.GetOrAddSubItem(YString::FromCString(child.Section));
-    child.Element->Clear();
-    child.Element->Load(section.GetOrAddSubItem(YString::FromCString(child.Name)), *this,
-                        YElementImage::ScaleOversampled);
-  }
+  };
+  readPair("listcontrol", listSelector, "selector", listSelectedItem, "selecteditem");
+  readPair("menu", menuSelector, "selector", menuSelectedItem, "selecteditem");
+  const YXmlNode& tree = root.GetOrAddSubItem(YString("treecontrol"));
+  treeInvertLineColor = ReadElementBool(tree, YHashedName::FromAscii("invertlinecolor"), false);
+  treeParentCrossOffset = ReadElementInt(tree, YHashedName::FromAscii("parentcrossoffset"), DefaultParentCrossOffset);
+  readPair("splitter", splitterVImage, "vimage", splitterHImage, "himage");
 }
 
 void YTexturedStyle::BuildControlTypeTable() {
