@@ -497,6 +497,8 @@ TEST_F(StyleSectionsTest, CheckBoxIcons) {
   YTexturedStyle& odd = Build("", "", R"(<controlcheckbox iconon="nothing" iconoff="damaged" icongrayed="checkboxgrayed" alpha="300"/>)",
                               R"(<resource id="damaged" file="art.png" kind="bitmap"/>)");
   EXPECT_TRUE(odd.checkIconOn.IsEmpty());
+  EXPECT_TRUE(odd.checkIconOff.IsEmpty());  // a TGA image is no "MASK" stream
+  EXPECT_EQ(odd.GetBorder(4, 0), (YPoint{2, 2}));  // and the table was built
   EXPECT_EQ(odd.checkIconGrayed.GetWidth(), 16);
   EXPECT_EQ(odd.checkIconAlpha, 44);
 }
