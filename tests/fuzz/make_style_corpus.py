@@ -9,6 +9,11 @@
                           resource (the authored test font) that "large4"
                           names by "id" while its face has no name: the path
                           a style with its own fonts takes
+  seed-element-sections   the built-in style plus element sections of the
+                          control types: oversampled art, a tracker with
+                          value button and pointer and an empty "vtracker",
+                          scroll bars, knob variants, check boxes, lists,
+                          trees and splitters
 
 A style file is a 12-byte header (0, index size, data size, little-endian
 unsigned 32-bit), the index and the data block; this script reads and writes
@@ -27,6 +32,23 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus", "style")
 FONT = os.path.join(HERE, "..", "graphics", "data", "fonts", "TarnwickTest-Regular.ttf")
+
+# Element sections over the built-in style's own images.
+SECTIONS = (
+    '<window><image borderx="4" deflayoutborderx="6"><normal><image id="bitmapyes" Oversampling="2" hcorner="8"/>'
+    '</normal></image><normalcaption captionheight="20"/></window>'
+    '<panel><image borderx="3"/></panel><display><image borderx="5"/></display>'
+    '<value borderx="1"/>'
+    '<tracker bordersize="2" enablevaluebutton="1" enablepointer="1" resizepointery="0">'
+    '<image><normal><image id="bitmapno"/></normal></image><valuebutton width="20"/>'
+    '<pointer><normal><image id="bitmapnotice"/></normal></pointer></tracker><vtracker/>'
+    '<hscrollbar arrowsize="10" scrollbarsize="14"><locator><normal><image id="bitmapquestion"/></normal>'
+    '</locator></hscrollbar><vscrollbar><imagedark borderx="1"/></vscrollbar>'
+    '<knob enablevaluebutton="1"/><knobindisplay enabled="1" hasarc="1"/><rotatorineditor enabled="0"/>'
+    '<checkbox contentspace="3"><on><normal><image id="bitmapexclamation"/></normal></on></checkbox>'
+    '<listcontrol><selector borderx="2"/></listcontrol><treecontrol invertlinecolor="1" parentcrossoffset="5"/>'
+    '<splitter><vimage><normal><image id="bitmapyes"/></normal></vimage></splitter>'
+)
 
 
 def split(data):
@@ -52,10 +74,13 @@ def main():
                                with_font, count=1)
     assert named == 1
 
+    with_sections = text.replace("</ystyle>", SECTIONS + "</ystyle>", 1)
+
     seeds = {
         "seed-builtin": built,
         "seed-plain-text-index": join(text.encode("utf-8"), block),
         "seed-font-resource": join(zlib.compress(with_font.encode("utf-8"), 9), block + font),
+        "seed-element-sections": join(zlib.compress(with_sections.encode("utf-8"), 9), block),
     }
     os.makedirs(CORPUS, exist_ok=True)
     for name, data in seeds.items():

@@ -103,6 +103,15 @@ const YBitmap& YElementBitmap::GetTintedCopy(YColor colorize, const YElementColo
   return *TintCache.front().Copy;
 }
 
+void YElementBitmap::CopyFrom(const YElementBitmap& source) {
+  if (&source == this) return;
+  static_cast<YElementPlacement&>(*this) = source;
+  bitmap.Assign(source.bitmap);
+  TintCache.clear();
+  for (const TintEntry& entry : source.TintCache)
+    TintCache.push_back(TintEntry{entry.Key, std::make_unique<YBitmap>(*entry.Copy)});
+}
+
 int32_t YElementBitmap::GetFrameCount() const {
   if (bitmap.GetWidth() <= 0) return 0;
   return bitmap.GetHeight() / bitmap.GetWidth();
@@ -124,4 +133,11 @@ std::vector<std::unique_ptr<YElementBitmap>> YElementBitmapList::Detach(bool fre
   for (auto& entry : Entries) detached.push_back(std::move(entry));
   Clear(freeStorage);
   return detached;
+}
+
+void YElementBitmapList::CopyFrom(const YElementBitmapList& source) {
+  if (&source == this) return;
+  Entries.clear();
+  Entries.reserve(source.Entries.size());
+  for (const auto& entry : source.Entries) Append().CopyFrom(*entry);
 }

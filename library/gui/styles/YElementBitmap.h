@@ -32,6 +32,9 @@ class YElementBitmap : public YElementPlacement {
   // its bitmap. Raises "Could not find required attribute (id)." without an
   // "id"; an unknown image is a transparent 1 x 1 bitmap.
   void Load(const YXmlNode& node, YStyle& style, const YElementImage& look);
+  // Makes this a deep copy of the source: its header, its own copy of the
+  // bitmap and of every cached tinted copy.
+  void CopyFrom(const YElementBitmap& source);
 
   // The bitmap tinted with the colorize colour by the look's
   // changeColorByColorize and colorize switches (the look's colourisation),
@@ -69,6 +72,8 @@ class YElementBitmapList {
   void Clear(bool freeStorage);
   // Hands every bitmap to the caller and leaves the list empty.
   std::vector<std::unique_ptr<YElementBitmap>> Detach(bool freeStorage);
+  // Replaces the list by deep copies of the source's bitmaps.
+  void CopyFrom(const YElementBitmapList& source);
 
  private:
   std::vector<std::unique_ptr<YElementBitmap>> Entries;

@@ -85,3 +85,17 @@ void YElementImage::GetColors(YColor colorize, YColor& fill, YColor& line) const
   line = rectangleColor;
   ApplyColorize(colorize, fill, line);
 }
+
+void YElementImage::CopyFrom(const YElementImage& source) {
+  if (&source == this) return;
+  static_cast<YElementPlacement&>(*this) = source;
+  static_cast<YElementRectangle&>(*this) = source;
+  loaded = source.loaded;
+  bitmaps.CopyFrom(source.bitmaps);
+  firstBitmapSize = source.firstBitmapSize;
+  value = source.value;
+  arcStart = source.arcStart;
+  arc = source.arc;
+  rotate = source.rotate;
+  baseAngle = source.baseAngle;
+}

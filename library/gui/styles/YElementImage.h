@@ -46,6 +46,12 @@ class YElementImage : public YElementPlacement, public YElementRectangle {
   void FinishLoad(YStyle& style);
   // Deletes the bitmaps (with their tinted copies).
   void ClearBitmaps() { bitmaps.Clear(true); }
+  // Makes this a deep copy of the source: every member, and bitmaps of its
+  // own. The value pointers are copied as they are.
+  void CopyFrom(const YElementImage& source);
+  // The width and height of the look's rectangle; a look that follows a
+  // value (a knob look) is square, as tall as it is wide.
+  YPoint GetLookSize() const { return YPoint{width, value != nullptr ? width : height}; }
 
   // The look's fill and line colours as painted for a control whose colorize
   // colour is given.

@@ -1,7 +1,5 @@
 #include "gui/styles/YKnobElement.h"
 
-#include <algorithm>
-
 #include "gui/styles/YElementAttributes.h"
 #include "gui/styles/YStyle.h"
 
@@ -69,12 +67,7 @@ void YKnobElement::Load(YXmlNode& node, YStyle& style, bool rotator) {
 
   if (enablevaluebutton) {
     valuebutton.Load(node.GetOrAddSubItem(YString("valuebutton")), style, YElementImage::ScaleOversampled);
-    YElementImage& look = valuebutton.normal;
-    if (!look.bitmaps.IsEmpty()) {
-      YElementBitmap& first = look.bitmaps.GetFirst();
-      first.minw = style.ScaleX(std::max(first.minw, MinimumValueButtonWidth));
-    }
-    look.width = style.ScaleX(std::max(look.width, MinimumValueButtonWidth));
+    valuebutton.WidenValueButton(style, MinimumValueButtonWidth);
   }
 }
 

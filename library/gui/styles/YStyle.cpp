@@ -596,6 +596,11 @@ uint8_t YStyle::GetTextShadowAlphaOfType(int32_t controlType) const {
   return TextShadowAlphas[controlType];
 }
 
+YPoint YStyle::GetDefaultLayoutBorderOfType(int32_t controlType) const {
+  if (controlType < 0 || controlType >= ControlTypeCount) return YPoint{0, 0};
+  return DefaultLayoutBorders[controlType];
+}
+
 int32_t YStyle::ScaleX(int32_t length) {
   if (std::fabs(Scale - 1.0) < UnscaledTolerance) return length;
   return RoundSaturated(double(length) * Scale);

@@ -130,6 +130,9 @@ class YStyle : public YStyleBase {
   YColor ApplyStateAlpha(YColor color, uint8_t state) const;
   // The text shadow alpha of a control type (0 outside 0-24).
   uint8_t GetTextShadowAlphaOfType(int32_t controlType) const;
+  // The default layout border of a control type ((0, 0) outside 0-24): what
+  // GetDefaultLayoutBorder answers for a control of that type.
+  YPoint GetDefaultLayoutBorderOfType(int32_t controlType) const;
   // The name of control type 0-24, and the type of a name (2, "window", for
   // an unknown one).
   static const char* GetControlTypeName(int32_t controlType);

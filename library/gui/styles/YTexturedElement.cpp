@@ -1,5 +1,6 @@
 #include "gui/styles/YTexturedElement.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "gui/styles/YElementAttributes.h"
@@ -139,4 +140,31 @@ void YTexturedElement::ReduceOversampling() {
     entry.oversampling = 1;
     if (b == 0) normal.firstBitmapSize = YPoint{normal.firstBitmapSize.X / f, normal.firstBitmapSize.Y / f};
   }
+}
+
+void YTexturedElement::CopyFrom(const YTexturedElement& source) {
+  if (&source == this) return;
+  for (int32_t i = 0; i < LookCount; ++i) GetLook(i).CopyFrom(source.GetLook(i));
+  normalalpha = source.normalalpha;
+  focusedalpha = source.focusedalpha;
+  hlalpha = source.hlalpha;
+  focusedhlalpha = source.focusedhlalpha;
+  clickedalpha = source.clickedalpha;
+  clickedhlalpha = source.clickedhlalpha;
+  disabledalpha = source.disabledalpha;
+  borderx = source.borderx;
+  bordery = source.bordery;
+  contentoffsetx = source.contentoffsetx;
+  contentoffsety = source.contentoffsety;
+  deflayoutborderx = source.deflayoutborderx;
+  deflayoutbordery = source.deflayoutbordery;
+  invertclicked = source.invertclicked;
+}
+
+void YTexturedElement::WidenValueButton(YStyle& style, int32_t minimumWidth) {
+  if (!normal.bitmaps.IsEmpty()) {
+    YElementBitmap& first = normal.bitmaps.GetFirst();
+    first.minw = style.ScaleX(std::max(first.minw, minimumWidth));
+  }
+  normal.width = style.ScaleX(std::max(normal.width, minimumWidth));
 }

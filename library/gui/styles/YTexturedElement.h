@@ -53,9 +53,16 @@ class YTexturedElement {
   // Reduces the oversampled bitmaps of the normal look to their nominal size
   // (bilinear) and makes their factor 1.
   void ReduceOversampling();
+  // Makes this a deep copy of the source: every look with bitmaps of its
+  // own, so the two can be cleared independently.
+  void CopyFrom(const YTexturedElement& source);
+  // A value field's look: the first bitmap's minimal width and the normal
+  // look's width become at least the given scale-1 width, scaled.
+  void WidenValueButton(YStyle& style, int32_t minimumWidth);
 
   // The seven looks in their order.
   YElementImage& GetLook(int32_t index);
+  const YElementImage& GetLook(int32_t index) const { return const_cast<YTexturedElement*>(this)->GetLook(index); }
 
   YElementImage normal;
   YElementImage focused;

@@ -1,6 +1,8 @@
 #include "gui/styles/YTexturedStyle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -17,14 +19,42 @@ namespace {
 const YHashedName StyleKey = YHashedName::FromAscii("Style");
 const YHashedName ResizeKey = YHashedName::FromAscii("Resize");
 
-// The control types with captioned elements.
+// Control types (YStyle::GetControlTypeName).
 constexpr int32_t WindowType = 2;
 constexpr int32_t PanelType = 3;
 constexpr int32_t ControlType = 4;
 constexpr int32_t DisplayType = 5;
 constexpr int32_t EditorType = 6;
+constexpr int32_t ButtonType = 8;
+constexpr int32_t CaptionButtonType = 9;
+constexpr int32_t CheckBoxType = 10;
+constexpr int32_t TrackerType = 11;
+constexpr int32_t VTrackerType = 12;
+constexpr int32_t RotatorType = 13;
+constexpr int32_t KnobType = 14;
+constexpr int32_t HScrollBarType = 15;
+constexpr int32_t VScrollBarType = 16;
 constexpr int32_t EditType = 17;
+constexpr int32_t SwitcherType = 18;
+constexpr int32_t ValueType = 19;
+constexpr int32_t SelectorType = 20;
+constexpr int32_t ProgressBarType = 21;
+constexpr int32_t TabSetType = 22;
 constexpr int32_t MenuType = 23;
+constexpr int32_t MenuBarType = 24;
+
+// The unit whose scaled excess grows the frames of unoversampled containers.
+constexpr int32_t FrameGrowthUnit = 8;
+
+const YControlTypeEntry EmptyControlTypeEntry{};
+
+// The element a tracker's inversion follows: its value button when it has one.
+YTexturedElement* TrackerLook(YTrackerElement& element) {
+  return element.enableValueButton ? &element.valueButton : &element.image;
+}
+YTexturedElement* KnobLook(YKnobElement& element) {
+  return element.enablevaluebutton ? &element.valuebutton : &element.image;
+}
 
 // The first file of the folder with the extension (natural order), or "".
 YString FirstFileWithExtension(const YString& folder, const char* extension) {
@@ -51,10 +81,11 @@ void YTexturedStyle::GetInfo(YStyleInfo& info) {
 std::unique_ptr<YStyleBase> YTexturedStyle::Clone() { return std::make_unique<YTexturedStyle>(); }
 
 void YTexturedStyle::Initialize(YWindowsModule* module) {
-  YStyle::Initialize(module);
   DiscardScaledCopies();
   ScaleKey = YWindows::GetDisplayScale();
+  YStyle::Initialize(module);
   ReadElementSections(GetResources());
+  BuildControlTypeTable();
 }
 
 void YTexturedStyle::ReadElementSections(YXmlNode& root) {
@@ -73,8 +104,184 @@ void YTexturedStyle::ReadElementSections(YXmlNode& root) {
   }
   edit.Clear();
   edit.Load(root.GetOrAddSubItem(YString("edit")), *this);
+  // "value" and "selector" fall back to the look of "edit".
+  for (auto [field, record, name] :
+       {std::tuple{&value, &ValueRecord, "value"}, std::tuple{&selector, &SelectorRecord, "selector"}}) {
+    record->Clear();
+    YXmlNode* section = root.FindSubItem(YString::FromCString(name));
+    if (section != nullptr) record->Load(*section, *this, YElementImage::ScaleOversampled);
+    *field = section != nullptr ? record : &edit.image;
+  }
   menu.Clear();
   menu.Load(root.GetOrAddSubItem(YString("menu")), *this);
+  for (auto [record, name] : {std::pair{&button, "button"}, std::pair{&captionbutton, "captionbutton"}}) {
+    record->Reset();
+    record->Load(root.GetOrAddSubItem(YString::FromCString(name)), *this);
+  }
+  for (auto [record, name] : {std::pair{&radiobutton, "radiobutton"}, std::pair{&checkbox, "checkbox"}}) {
+    record->Reset();
+    record->Load(root.GetOrAddSubItem(YString::FromCString(name)), *this);
+  }
+  tracker.Reset();
+  tracker.Load(root.GetOrAddSubItem(YString("tracker")), *this);
+
+  // A "vtracker" without attributes and children is the tracker turned; its
+  // value button keeps its orientation.
+  vtracker.Reset();
+  YXmlNode* vertical = root.FindSubItem(YString("vtracker"));
+  if (vertical != nullptr && (vertical->GetAttributeCount() > 0 || vertical->GetSubItemCount() > 0)) {
+    vtracker.Load(*vertical, *this);
+  } else {
+    vtracker.Load(root.GetOrAddSubItem(YString("tracker")), *this);
+    vtracker.image.RotateClockwise();
+    vtracker.selector.RotateClockwise();
+    vtracker.pointer.RotateClockwise();
+  }
+  vtracker.vertical = true;
+
+  progressbar.Reset();
+  progressbar.Load(root.GetOrAddSubItem(YString("progressbar")), *this);
+  ReadKnobSections(root);
+  for (auto [record, name] : {std::pair{&hscrollbar, "hscrollbar"}, std::pair{&vscrollbar, "vscrollbar"}}) {
+    record->Reset();
+    record->Load(root.GetOrAddSubItem(YString::FromCString(name)), *this);
+  }
+  for (auto [record, name] : {std::pair{&tabset, "tabset"}, std::pair{&menubar, "menubar"}}) {
+    record->Reset();
+    record->Load(root.GetOrAddSubItem(YString::FromCString(name)), *this);
+  }
+  ReadControlCheckBox(root);
+  ReadListTreeAndSplitter(root);
+}
+
+void YTexturedStyle::ReadKnobSections(YXmlNode& root) {
+  struct Variant {
+    YKnobElement** Field;
+    YKnobElement* Record;
+    const char* Name;
+  };
+  const auto read = [&](YKnobElement& plain, const char* name, bool rotator, const Variant (&variants)[3]) {
+    plain.Clear();
+    plain.Load(root.GetOrAddSubItem(YString::FromCString(name)), *this, rotator);
+    // A variant is read only when its section says "enabled".
+    for (const Variant& variant : variants) {
+      YXmlNode* section = root.FindSubItem(YString::FromCString(variant.Name));
+      if (section != nullptr && ReadInteger(*section, "enabled", 0) != 0) {
+        variant.Record->Clear();
+        variant.Record->Load(*section, *this, rotator);
+        *variant.Field = variant.Record;
+      } else {
+        *variant.Field = &plain;
+      }
+    }
+  };
+  read(knob, "knob", false,
+       {{&knobincontrol, &KnobInControlRecord, "knobincontrol"},
+        {&knobindisplay, &KnobInDisplayRecord, "knobindisplay"},
+        {&knobineditor, &KnobInEditorRecord, "knobineditor"}});
+  read(rotator, "rotator", true,
+       {{&rotatorincontrol, &RotatorInControlRecord, "rotatorincontrol"},
+        {&rotatorindisplay, &RotatorInDisplayRecord, "rotatorindisplay"},
+        {&rotatorineditor, &RotatorInEditorRecord, "rotatorineditor"}});
+}
+
+void YTexturedStyle::ReadControlCheckBox(YXmlNode& root) {
+  YXmlNode& section = root.GetOrAddSubItem(YString("controlcheckbox"));
+  for (auto [mask, name] : {std::pair{&checkIconOn, "iconon"}, std::pair{&checkIconOff, "iconoff"},
+                            std::pair{&checkIconGrayed, "icongrayed"}}) {
+    const YString resource = section.GetRequiredAttribute(YHashedName::FromAscii(name)).ToString();
+    LoadMaskResource(*mask, resource, true);
+  }
+  checkIconAlpha = ReadElementByte(section, YHashedName::FromAscii("alpha"), 255);
+}
+
+void YTexturedStyle::ReadListTreeAndSplitter(YXmlNode& root) {
+  // Two looks read from children of a section (each added empty when missing).
+  const auto readPair = [&](const char* section, YTexturedElement& first, const char* firstName,
+                            YTexturedElement& second, const char* secondName) {
+    YXmlNode& node = root.GetOrAddSubItem(YString::FromCString(section));
+    for (auto [element, name] : {std::pair{&first, firstName}, std::pair{&second, secondName}}) {
+      element->Clear();
+      element->Load(node.GetOrAddSubItem(YString::FromCString(name)), *this, YElementImage::ScaleOversampled);
+    }
+  };
+  readPair("listcontrol", listSelector, "selector", listSelectedItem, "selecteditem");
+  readPair("menu", menuSelector, "selector", menuSelectedItem, "selecteditem");
+  const YXmlNode& tree = root.GetOrAddSubItem(YString("treecontrol"));
+  treeInvertLineColor = ReadElementBool(tree, YHashedName::FromAscii("invertlinecolor"), false);
+  treeParentCrossOffset = ReadElementInt(tree, YHashedName::FromAscii("parentcrossoffset"), DefaultParentCrossOffset);
+  readPair("splitter", splitterVImage, "vimage", splitterHImage, "himage");
+}
+
+void YTexturedStyle::BuildControlTypeTable() {
+  struct Row {
+    int32_t Type;
+    YTexturedElement* Source;
+    YTexturedElement* Element;
+  };
+  const Row rows[] = {
+      {WindowType, &window.image, &window.image},
+      {PanelType, &panel.image, &panel.image},
+      {ControlType, &control.image, &control.image},
+      {DisplayType, &display->image, &display->image},
+      {EditorType, &editor->image, &editor->image},
+      {ButtonType, &button.image, &button.image},
+      {CaptionButtonType, &captionbutton.image, &captionbutton.image},
+      {CheckBoxType, &checkbox.image, &checkbox.image},
+      {TrackerType, &tracker.image, TrackerLook(tracker)},
+      {VTrackerType, &vtracker.image, TrackerLook(vtracker)},
+      {RotatorType, &rotator.image, KnobLook(rotator)},
+      {KnobType, &knob.image, KnobLook(knob)},
+      {HScrollBarType, &hscrollbar.image, &hscrollbar.image},
+      {VScrollBarType, &vscrollbar.image, &vscrollbar.image},
+      {EditType, &edit.image, &edit.image},
+      {SwitcherType, value, value},
+      {ValueType, value, value},
+      {SelectorType, selector, selector},
+      {ProgressBarType, &progressbar.image, TrackerLook(progressbar)},
+      {TabSetType, &tabset.image, &tabset.selectedItem},
+      {MenuType, &menu.image, &menu.image},
+      {MenuBarType, &menubar.image, &menubar.selectedItem},
+  };
+  // Frame growth: containers whose art is not oversampled had their borders
+  // read at scale 1; they grow by the scaled excess of an 8-pixel unit.
+  const int64_t growX = int64_t(ScaleX(FrameGrowthUnit)) - FrameGrowthUnit;
+  const int64_t growY = int64_t(ScaleY(FrameGrowthUnit)) - FrameGrowthUnit;
+  const bool grow = growX > 0 || growY > 0;
+
+  // Types without a row ("empty", "nobackground", "static") stay all zero.
+  std::fill(std::begin(ControlTypes), std::end(ControlTypes), YControlTypeEntry{});
+  std::fill(std::begin(DefaultLayoutBorders), std::end(DefaultLayoutBorders), YPoint{0, 0});
+  for (const Row& row : rows) {
+    const YTexturedElement& s = *row.Source;
+    YControlTypeEntry& entry = ControlTypes[row.Type];
+    entry = YControlTypeEntry{s.borderx, s.bordery, s.contentoffsetx, s.contentoffsety, s.invertclicked, row.Element};
+    const bool container = row.Type == MenuType || (row.Type >= WindowType && row.Type <= EditorType);
+    // Windows and menus keep no default layout border of their own.
+    if (row.Type != WindowType && row.Type != MenuType)
+      DefaultLayoutBorders[row.Type] = YPoint{s.deflayoutborderx, s.deflayoutbordery};
+    if (!container || !grow) continue;
+    const YElementBitmapList& bitmaps = s.normal.bitmaps;
+    if (!bitmaps.IsEmpty() && bitmaps.GetFirst().oversampling > 1) continue;
+    entry.borderx = SaturateToInt32(entry.borderx + growX);
+    entry.bordery = SaturateToInt32(entry.bordery + growY);
+  }
+
+  // Mark column: a check box's content starts beside its mark.
+  const int64_t mark = (int64_t(checkbox.on.normal.width) + checkbox.contentSpace + 1) / 2;
+  YControlTypeEntry& check = ControlTypes[CheckBoxType];
+  check.borderx = SaturateToInt32(check.borderx + mark);
+  check.contentoffsetx = SaturateToInt32(check.contentoffsetx + mark);
+}
+
+YPoint YTexturedStyle::GetBorder(int32_t controlType, int32_t /*kind*/) {
+  const YControlTypeEntry& entry = GetControlTypeEntry(controlType);
+  return YPoint{entry.borderx, entry.bordery};
+}
+
+const YControlTypeEntry& YTexturedStyle::GetControlTypeEntry(int32_t controlType) const {
+  if (controlType < 0 || controlType >= ControlTypeCount) return EmptyControlTypeEntry;
+  return ControlTypes[controlType];
 }
 
 void YTexturedStyle::DiscardScaledCopies() {
@@ -227,4 +434,3 @@ int32_t YTexturedStyle::GetCaptionHeight(int32_t controlType, int32_t captionTyp
   return SaturateToInt32(int64_t(caption->captionheight) + caption->topborder);
 }
 
-YPoint YTexturedStyle::GetBorder(int32_t /*controlType*/, int32_t /*kind*/) { RaiseStyleServiceMissing("GetBorder"); }

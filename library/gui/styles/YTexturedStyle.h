@@ -7,18 +7,41 @@
 // for theirs (GetScaledStyle).
 //
 // Initialize reads the element sections of the definition into the element
-// records. So far these are the captioned elements of the container control
-// types, whose caption metrics GetCaptionHeight and FindCaptionMetrics hand
-// out; painting from the records comes with the control framework.
+// records and resolves, once, what every control type needs: the
+// control-type table of borders, content offsets and the element whose look
+// decides a control's inversion, and the default layout borders. Geometry
+// queries are then one array access by control type. Painting from the
+// records comes with the control framework.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/YString.h"
+#include "graphics/YAlphaMask.h"
+#include "gui/styles/YButtonElement.h"
 #include "gui/styles/YCaptionedElement.h"
+#include "gui/styles/YCheckElement.h"
+#include "gui/styles/YItemsElement.h"
+#include "gui/styles/YKnobElement.h"
+#include "gui/styles/YScrollBarElement.h"
+#include "gui/styles/YTrackerElement.h"
 #include "gui/styles/YStyle.h"
 #include "system/YXmlNode.h"
+
+// What the style resolved for one control type when it read its definition.
+struct YControlTypeEntry {
+  // Border kept on each side of the content, and the shift of the content.
+  int32_t borderx = 0;
+  int32_t bordery = 0;
+  int32_t contentoffsetx = 0;
+  int32_t contentoffsety = 0;
+  // The inverted look flips while the control is pressed.
+  bool invertclicked = false;
+  // The element whose look decides the control's inverted flag; not owned
+  // (it points into the style); null for a type that has none.
+  YTexturedElement* element = nullptr;
+};
 
 class YTexturedStyle : public YStyle {
  public:
@@ -32,8 +55,11 @@ class YTexturedStyle : public YStyle {
 
   void GetInfo(YStyleInfo& info) override;
   std::unique_ptr<YStyleBase> Clone() override;
-  // YStyle's Initialize; then the per-scale copies are discarded and the
-  // scale key becomes the window system's display scale.
+  // Discards the per-scale copies (the scale key becomes the window
+  // system's display scale), runs YStyle's Initialize, then reads the
+  // element sections and builds the control-type table. Raises "Could not
+  // find required attribute ({0})." when "controlcheckbox" lacks one of its
+  // three icons.
   void Initialize(YWindowsModule* module) override;
 
   // Opens the style file the settings name ("Style"; then "Neon", then the
@@ -61,7 +87,11 @@ class YTexturedStyle : public YStyle {
   int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool noTopBorder) override;
   // The caption metrics of a control type and caption type, or null.
   YCaptionElement* FindCaptionMetrics(int32_t controlType, int32_t captionType);
+  // The border pair of the control type's table entry; (0, 0) outside
+  // 0-24. The kind is not used.
   YPoint GetBorder(int32_t controlType, int32_t kind) override;
+  // The table entry of a control type 0-24 (an empty entry outside).
+  const YControlTypeEntry& GetControlTypeEntry(int32_t controlType) const;
 
   const YString& GetCurrentStyleName() const { return CurrentStyleName; }
   const YXmlNode& GetSettingsCopy() const { return SettingsCopy; }
@@ -77,7 +107,54 @@ class YTexturedStyle : public YStyle {
   YCaptionedElement* display = &control;
   YCaptionedElement* editor = &control;
   YCaptionedElement edit;
+  // "value" and "selector" read into their own records when the definition
+  // has them; otherwise they are the "image" of "edit".
+  YTexturedElement* value = &edit.image;
+  YTexturedElement* selector = &edit.image;
   YCaptionedElement menu;
+  YButtonElement button;
+  YButtonElement captionbutton;
+  YCheckElement radiobutton;
+  YCheckElement checkbox;
+  YTrackerElement tracker;
+  // Read from "vtracker", or "tracker" turned clockwise when that section is
+  // missing or empty; always vertical.
+  YTrackerElement vtracker;
+  YTrackerElement progressbar;
+  // The variants of knobs and rotators in controls, displays and editors
+  // have records of their own only when their section is "enabled";
+  // otherwise they are the plain knob or rotator.
+  YKnobElement knob;
+  YKnobElement* knobincontrol = &knob;
+  YKnobElement* knobindisplay = &knob;
+  YKnobElement* knobineditor = &knob;
+  YKnobElement rotator;
+  YKnobElement* rotatorincontrol = &rotator;
+  YKnobElement* rotatorindisplay = &rotator;
+  YKnobElement* rotatorineditor = &rotator;
+  YScrollBarElement hscrollbar;
+  YScrollBarElement vscrollbar;
+  YItemsElement tabset;
+  YItemsElement menubar;
+  // The check icons of menus and lists ("controlcheckbox"): on, off and
+  // grayed, and their opacity.
+  YAlphaMask checkIconOn;
+  YAlphaMask checkIconOff;
+  YAlphaMask checkIconGrayed;
+  uint8_t checkIconAlpha = 255;
+  // The selector and selected-item looks of list controls and of menu items.
+  YTexturedElement listSelector;
+  YTexturedElement listSelectedItem;
+  YTexturedElement menuSelector;
+  YTexturedElement menuSelectedItem;
+  // Tree controls: lines in the inverted colour, and the shift of a parent's
+  // cross.
+  static constexpr int32_t DefaultParentCrossOffset = 3;
+  bool treeInvertLineColor = false;
+  int32_t treeParentCrossOffset = DefaultParentCrossOffset;
+  // The splitter looks, vertical and horizontal.
+  YTexturedElement splitterVImage;
+  YTexturedElement splitterHImage;
 
  private:
   // Whether the settings' "Style" can name a file of the styles folder: not
@@ -89,6 +166,11 @@ class YTexturedStyle : public YStyle {
   void DiscardScaledCopies();
   // Clears and reads the element records from the definition's sections.
   void ReadElementSections(YXmlNode& root);
+  void ReadKnobSections(YXmlNode& root);
+  void ReadControlCheckBox(YXmlNode& root);
+  void ReadListTreeAndSplitter(YXmlNode& root);
+  // Fills the control-type table and the default layout borders.
+  void BuildControlTypeTable();
   // The captioned element of a control type, or null.
   YCaptionedElement* FindCaptionedElement(int32_t controlType);
 
@@ -98,4 +180,13 @@ class YTexturedStyle : public YStyle {
   double ScaleKey = 1.0;
   YCaptionedElement DisplayRecord;
   YCaptionedElement EditorRecord;
+  YTexturedElement ValueRecord;
+  YTexturedElement SelectorRecord;
+  YKnobElement KnobInControlRecord;
+  YKnobElement KnobInDisplayRecord;
+  YKnobElement KnobInEditorRecord;
+  YKnobElement RotatorInControlRecord;
+  YKnobElement RotatorInDisplayRecord;
+  YKnobElement RotatorInEditorRecord;
+  YControlTypeEntry ControlTypes[ControlTypeCount];
 };

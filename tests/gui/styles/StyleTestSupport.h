@@ -108,11 +108,14 @@ class StyleFixture : public FontTest::FontWorldFixture {
     YFont::ReScanSystemFonts();
   }
 
-  // A style definition: the attributes on the root "ystyle" and the built-in
-  // style's fonts (without "large4" when asked).
+  // A style definition: the attributes on the root "ystyle", the built-in
+  // style's fonts (without "large4" when asked) and the "controlcheckbox"
+  // icon names every definition carries (without resources: empty masks).
   static void FillDefinition(YXmlNode& root, const Attributes& attributes, bool withLarge4 = true) {
     root.SetName(YString("ystyle"));
     SetAttributes(root, attributes);
+    SetAttributes(root.AddSubItem(YString("controlcheckbox")),
+                  {{"iconon", "checkboxon"}, {"iconoff", "checkboxoff"}, {"icongrayed", "checkboxgrayed"}});
     YXmlNode& fonts = root.AddSubItem(YString("fonts"));
     for (const FontRow& row : Fonts) {
       if (!withLarge4 && std::string(row.Name) == "large4") continue;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
+#include "TestData.h"
 #include "gui/styles/StyleTestSupport.h"
 #include "gui/styles/YStyleCreation.h"
 #include "system/YXmlDocument.h"
@@ -87,6 +90,69 @@ TEST_F(StyleCreationTest, TheEmbeddedStyleAtTheBaseClassLevel) {
   }
   // The settings file is not read on this path.
   EXPECT_FALSE(std::filesystem::exists(SharedSettings()));
+}
+
+TEST_F(StyleCreationTest, TheEmbeddedStyleAsATexturedStyle) {
+  CreateStyle(*Module, nullptr);
+  YTexturedStyle& style = ModuleStyle();
+
+  // The check-box masks are the alpha channels of the committed art, as PIL
+  // reads it.
+  const std::string art = TestSourcePath("product/style/art").string();
+  for (auto [mask, file] : {std::pair{&style.checkIconOn, "checkboxon"}, std::pair{&style.checkIconOff, "checkboxoff"},
+                            std::pair{&style.checkIconGrayed, "checkboxgrayed"}}) {
+    SCOPED_TRACE(file);
+    int status = -1;
+    const std::string alpha =
+        Run("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGBA'); "
+            "print(im.size[0], im.size[1], im.tobytes()[3::4].hex())\" '" + art + "/" + file + ".png'",
+            &status);
+    ASSERT_EQ(status, 0) << alpha;
+    std::string ours = std::to_string(mask->GetWidth()) + " " + std::to_string(mask->GetHeight()) + " ";
+    for (int32_t y = 0; y < mask->GetHeight(); ++y)
+      for (int32_t x = 0; x < mask->GetWidth(); ++x) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", mask->GetRow(y)[x]);
+        ours += hex;
+      }
+    EXPECT_EQ(ours, alpha);
+  }
+  EXPECT_EQ(style.checkIconAlpha, 255);
+
+  // The definition has no element sections yet: each reads empty, with the
+  // readers' defaults (a border of 2; the mark column of an empty mark is
+  // (0 + 2 + 1) / 2 = 1; a knob reads its body only from an "image" child, so
+  // knobs and rotators keep a cleared one), and the fallbacks point to their
+  // records.
+  EXPECT_EQ(style.display, &style.control);
+  EXPECT_EQ(style.value, &style.edit.image);
+  EXPECT_EQ(style.knobindisplay, &style.knob);
+  for (int32_t type = 0; type < YStyle::ControlTypeCount; ++type) {
+    const bool none = type == 0 || type == 1 || type == 7;
+    const YPoint border = none || type == 13 || type == 14 ? YPoint{0, 0} : type == 10 ? YPoint{3, 2} : YPoint{2, 2};
+    EXPECT_EQ(style.GetBorder(type, 0), border) << type;
+    EXPECT_EQ(style.GetControlTypeEntry(type).element == nullptr, none) << type;
+    EXPECT_EQ(style.GetDefaultLayoutBorderOfType(type), (YPoint{0, 0})) << type;
+  }
+  EXPECT_EQ(style.GetCaptionHeight(2, 2, false), 0);
+
+  // The empty sections are added to the definition: the style file written
+  // from it holds them, as Python's zlib and xmllint read it.
+  {
+    YFileStream file(YPath("saved.ystyle"), StreamOpenWrite | StreamOpenCreate);
+    style.SaveResources(file);
+    file.Commit();
+  }
+  int status = -1;
+  const std::string index =
+      Run("/usr/bin/python3 -c \"import struct, sys, zlib; d = open(sys.argv[1], 'rb').read(); "
+          "n = struct.unpack_from('<III', d)[1]; sys.stdout.write(zlib.decompress(d[12:12 + n]).decode())\" '" +
+              Path("saved.ystyle") + "' | xmllint --xpath 'count(/ystyle/*)' -",
+          &status);
+  ASSERT_EQ(status, 0) << index;
+  // resources, fonts, colors, contentrendering, controlcheckbox and the
+  // twenty sections read as empty.
+  EXPECT_EQ(index, "25");
 }
 
 TEST_F(StyleCreationTest, EachModuleGetsItsOwnEmbeddedStyle) {
