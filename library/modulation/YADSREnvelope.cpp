@@ -73,7 +73,10 @@ double YADSR::QuantizeTime(double t) const {
 void YADSR::Update() {
   YOptionalLocker lock(Lock);
   BuildEnvelope(SharedEnvelope, BuiltEnvelope, ActiveValues);
-  SharedEnvelope.Curve.Build(BuiltEnvelope);
+  // Forced: a custom-shape build copies the attack shape, which gives the
+  // envelope a newly drawn stamp, and that can equal the stamp the curve was
+  // built from. Update runs only after changes, so nothing is compiled twice.
+  SharedEnvelope.Curve.Build(BuiltEnvelope, false, true);
   SetTempo(SharedEnvelope, Tempo);
 }
 

@@ -232,18 +232,22 @@ TEST_F(YADSRTest, CustomShapes) {
   EXPECT_DOUBLE_EQ(c.T4, 480.0 + 2400.0);
   EXPECT_DOUBLE_EQ(c.T5, 480.0 + 2400.0 + 2400.0);
   // The default shapes: up to 1 at T1 / 2, 0.5 at T1, held to T4, then to 0.
-  YEnvelopeCurve curve;
-  curve.Build(adsr.BuiltEnvelope);
+  // Read through the shared compiled curve, which voices copy.
+  YEnvelopeCurve& curve = adsr.SharedEnvelope.Curve;
   const double samples[][2] = {{0, 0}, {240, 1}, {480, 0.5}, {2000, 0.5}, {2880, 0.5}, {4080, 0.25}, {5280, 0}};
   for (const auto& s : samples) EXPECT_NEAR(curve.GetValue(s[0]), s[1], 1e-9) << s[0];
 
-  // A release shape that starts at 0 is not scaled: the release starts from 0.
-  adsr.CustomReleaseShape.MinX = 0.0;
-  adsr.CustomReleaseShape.MaxX = 1.0;
+  // A release shape that starts at 0 is not scaled: the release starts from
+  // 0. Every rebuild recompiles, whatever stamp the copied attack shape drew.
   adsr.CustomReleaseShape.Reset(0.0, 0.0);
-  adsr.Update();
-  curve.Build(adsr.BuiltEnvelope);
-  EXPECT_NEAR(curve.GetValue(c.T4 + 1.0), 0.0, 1e-9);
+  for (int i = 0; i < 8; ++i) {
+    adsr.Update();
+    EXPECT_NEAR(curve.GetValue(c.T4 + 1.0), 0.0, 1e-9);
+    adsr.CustomReleaseShape.Reset(1.0, 0.0);
+    adsr.Update();
+    EXPECT_NEAR(curve.GetValue(c.T4 + 1.0), 0.5 - 0.5 / 2400, 1e-9);
+    adsr.CustomReleaseShape.Reset(0.0, 0.0);
+  }
 }
 
 // ---- voices ----
