@@ -38,6 +38,7 @@
 class YADSRParameters;
 class YSettingsArchive;
 class YSignalGenerator;
+class YVoiceModulationContext;
 class YXmlNode;
 
 class YADSR : public YBoundParameterModel {
@@ -116,11 +117,17 @@ class YADSR : public YBoundParameterModel {
 
   // ---- voices (YADSRVoice.cpp), audio thread, no lock ----
   // Starts or restarts the voice offset samples after the current step start;
-  // a sounding voice restarts legato from its current level.
-  void Trigger(YEnvelopeVoice& voice, double offset);
+  // a sounding voice restarts legato from its current level. Without a
+  // context the voice copies the shared compiled envelope; with one (and a
+  // bound parameter set) it builds its own from the values as the parameters'
+  // modulation moves them for that voice, and draws its random tremolo phase
+  // from the context's random state.
+  void Trigger(YEnvelopeVoice& voice, double offset, YVoiceModulationContext* context = nullptr);
   // Note-off offset samples after the current step start; immediate releases
-  // without waiting for the decay while ImmediateRelease is on.
-  void Release(YEnvelopeVoice& voice, double offset, bool immediate);
+  // without waiting for the decay while ImmediateRelease is on. With a
+  // context, a modulated "Release" or "ReleaseShape" rebuilds the voice's
+  // envelope with the values of this moment.
+  void Release(YEnvelopeVoice& voice, double offset, bool immediate, YVoiceModulationContext* context = nullptr);
   // Moves the voice by step samples and returns its level (0 while waiting).
   double AdvanceVoice(YEnvelopeVoice& voice, double step);
 
@@ -199,6 +206,11 @@ class YADSR : public YBoundParameterModel {
   double TremoloWave(double phase) const;
   // Clamps the edited values into the parameters' ranges (loading).
   void LimitEditedValues();
+  // Own value k of a voice: the active value moved by its parameter's
+  // modulation for the context; false when the parameter is not modulated.
+  bool ComputeOwnValue(YEnvelopeVoice& voice, int32_t index, YVoiceModulationContext* context);
+  // Builds and compiles the voice's own envelope from its own values.
+  void BuildVoiceEnvelope(YEnvelopeVoice& voice);
 
   double Tempo = 120.0;
   YLockable* Lock = nullptr;
@@ -210,4 +222,6 @@ class YADSR : public YBoundParameterModel {
   static constexpr int32_t SparePointCount = 8;
   std::unique_ptr<YEnvelopePoint> SparePoints[SparePointCount];
   int32_t SpareCount = 0;
+  // The envelope voices with their own values are built in.
+  YEnvelope VoiceEnvelope;
 };

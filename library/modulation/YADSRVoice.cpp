@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include "core/YLocker.h"
 
 #include "core/YRandom.h"
 #include "modulation/YADSR.h"
+#include "modulation/YADSRParameters.h"
 #include "modulation/generator/YSignalGenerator.h"
+#include "params/YTypedParameters.h"
+#include "plugin/YVoiceModulationContext.h"
 
 namespace {
 
@@ -42,9 +48,59 @@ double YADSR::TremoloWave(double phase) const {
   return double(table[i] + (table[i + 1] - table[i]) * f);
 }
 
-void YADSR::Trigger(YEnvelopeVoice& voice, double offset) {
+bool YADSR::ComputeOwnValue(YEnvelopeVoice& voice, int32_t index, YVoiceModulationContext* context) {
+  double v = ActiveValues[index];
+  YContinuousParameter* parameter = OwnerParameters != nullptr ? OwnerParameters->GetParameter(index) : nullptr;
+  const bool modulated = parameter != nullptr && parameter->IsModulationOn();
+  if (modulated) {
+    // The modulation works on the knob's scale: through the value's curve
+    // there and back.
+    const YDoubleValue& value = parameter->GetDoubleValue();
+    const double min = value.GetMin();
+    const double range = value.GetMax() - min;
+    if (range > 0.0) {
+      const double n = std::clamp((v - min) / range, 0.0, 1.0);
+      const double moved = parameter->GetModulation()->ApplyToValue(value.CurveToNormalized(n), context, 0);
+      v = min + value.CurveFromNormalized(moved) * range;
+    }
+  }
+  voice.OwnValues[index] = v;
+  switch (index) {
+    case ValueTremoloRate:
+      voice.OwnTremoloRate = v;
+      break;
+    case ValueTremolo:
+      voice.OwnTremolo = v;
+      break;
+    case ValueSustain:
+      voice.OwnSustain = v;
+      break;
+    case ValueTremoloFadeIn:
+      voice.OwnTremoloFadeIn = v;
+      break;
+    default:
+      break;
+  }
+  return modulated;
+}
+
+void YADSR::BuildVoiceEnvelope(YEnvelopeVoice& voice) {
+  YOptionalLocker lock(Lock);
+  BuildEnvelope(voice, VoiceEnvelope, voice.OwnValues);
+  voice.Curve.Build(VoiceEnvelope, false, true);
+  // The voice's own tremolo values time its tremolo at the current tempo.
+  ComputeTremolo(voice);
+}
+
+void YADSR::Trigger(YEnvelopeVoice& voice, double offset, YVoiceModulationContext* context) {
   EnsureTremoloShape();
-  voice.CopyFrom(SharedEnvelope);
+  if (context != nullptr && OwnerParameters != nullptr) {
+    voice.HasOwnValues = true;
+    for (int32_t k = 0; k < ValueCount; ++k) ComputeOwnValue(voice, k, context);
+    BuildVoiceEnvelope(voice);
+  } else {
+    voice.CopyFrom(SharedEnvelope);
+  }
 
   const double old = voice.Position;
   double position;
@@ -77,7 +133,12 @@ void YADSR::Trigger(YEnvelopeVoice& voice, double offset) {
   voice.ReleaseGain = 1.0;
   voice.TremoloFade = 0.0;
   voice.Position = position;
-  if (TremoloRandomPhase) {
+  if (TremoloRandomPhase && context != nullptr) {
+    const uint64_t state = YRandom::Step(context->GetDriftGenerator());
+    context->SetDriftGenerator(state);
+    const uint32_t draw = uint32_t(state >> 16);
+    voice.TremoloPhase = draw == 0xFFFFFFFFu ? 0.0 : double(draw) * YRandom::UnitScale;
+  } else if (TremoloRandomPhase) {
     voice.TremoloPhase = YRandom::NextUniform();
   } else {
     // An envelope that was never built starts its tremolo half a cycle in.
@@ -87,7 +148,7 @@ void YADSR::Trigger(YEnvelopeVoice& voice, double offset) {
   voice.TremoloFade = voice.FadeInIncrement > 0.5 ? 1.0 : 0.0;
 }
 
-void YADSR::Release(YEnvelopeVoice& voice, double offset, bool immediate) {
+void YADSR::Release(YEnvelopeVoice& voice, double offset, bool immediate, YVoiceModulationContext* context) {
   if (voice.Released || voice.ReleasePending || voice.Finished) return;
   if (voice.Position >= voice.T5 || voice.Position <= kIdleBelow) {
     voice.Finished = true;
@@ -97,6 +158,27 @@ void YADSR::Release(YEnvelopeVoice& voice, double offset, bool immediate) {
   // Without immediate release the envelope first completes attack, hold and decay.
   voice.ReleaseCountdown =
       offset + (immediate && ImmediateRelease ? 0.0 : std::max(0.0, voice.T3 - voice.Position));
+  if (context == nullptr || OwnerParameters == nullptr) return;
+
+  bool modulated = false;
+  for (int32_t k : {ValueRelease, ValueReleaseShape}) {
+    YContinuousParameter* parameter = OwnerParameters->GetParameter(k);
+    modulated |= parameter != nullptr && parameter->IsModulationOn();
+  }
+  if (!modulated) return;
+  // A voice that took no values of its own at its trigger starts from the
+  // generator's active values.
+  if (!voice.HasOwnValues) {
+    std::copy(std::begin(ActiveValues), std::end(ActiveValues), voice.OwnValues);
+    voice.OwnTremoloRate = ActiveValues[ValueTremoloRate];
+    voice.OwnTremolo = ActiveValues[ValueTremolo];
+    voice.OwnSustain = ActiveValues[ValueSustain];
+    voice.OwnTremoloFadeIn = ActiveValues[ValueTremoloFadeIn];
+  }
+  ComputeOwnValue(voice, ValueRelease, context);
+  ComputeOwnValue(voice, ValueReleaseShape, context);
+  voice.HasOwnValues = true;
+  BuildVoiceEnvelope(voice);
 }
 
 double YADSR::AdvanceVoice(YEnvelopeVoice& voice, double step) {

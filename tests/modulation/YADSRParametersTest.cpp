@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/YEventQueue.h"
+#include "core/YRandom.h"
 #include "core/YVariant.h"
 #include "params/ValueTestText.h"
+#include "plugin/YVoiceModulationContext.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -162,3 +164,97 @@ TEST_F(YADSRParametersTest, StoredShapesAreLimitedToTheirRange) {
 }
 
 }  // namespace
+
+// ---- voices with a modulation context ----
+
+namespace {
+
+// Moves every value a quarter of the knob's travel up.
+class QuarterUp : public YParameterModulationBase {
+ public:
+  void Serialize(const YSettingsArchive&) override {}
+  double ApplyToValue(double x, YVoiceModulationContext*, int32_t) override { return std::min(x + 0.25, 1.0); }
+};
+
+// The value a quarter of the knob's travel above v.
+double QuarterAbove(const YContinuousParameter& parameter, double v) {
+  const YDoubleValue& value = parameter.GetDoubleValue();
+  const double range = value.GetMax() - value.GetMin();
+  const double knob = value.CurveToNormalized((v - value.GetMin()) / range) + 0.25;
+  return value.GetMin() + value.CurveFromNormalized(std::min(knob, 1.0)) * range;
+}
+
+struct ModulatedSection : Section {
+  ModulatedSection() {
+    Generator.SampleRate = 48000.0;
+    Set.Initialize(Generator, YString());
+    Generator.Update();
+  }
+  void Modulate(int32_t index) {
+    YContinuousParameter& p = *Set.GetParameter(index);
+    p.SetModulation(std::make_unique<QuarterUp>());
+    p.SetModulationOn(true);
+  }
+};
+
+}  // namespace
+
+TEST_F(YADSRParametersTest, TriggerWithContextBuildsTheVoicesOwnEnvelope) {
+  ModulatedSection s;
+  s.Modulate(YADSR::ValueAttack);
+  YVoiceModulationContext context(1);
+  YEnvelopeVoice voice;
+  s.Generator.Trigger(voice, 0.0, &context);
+  ASSERT_TRUE(voice.HasOwnValues);
+  const double attack = QuarterAbove(*s.Set.GetParameter(YADSR::ValueAttack), 0.02);
+  EXPECT_DOUBLE_EQ(voice.OwnValues[YADSR::ValueAttack], attack);
+  EXPECT_DOUBLE_EQ(voice.OwnValues[YADSR::ValueRelease], 0.2);
+  EXPECT_DOUBLE_EQ(voice.T1, attack * 48000.0);
+  EXPECT_DOUBLE_EQ(s.Generator.SharedEnvelope.T1, 0.02 * 48000.0);
+  // The voice plays its own curve: full level at its own attack end.
+  for (int32_t i = 0; i < int32_t(voice.T1); ++i) s.Generator.AdvanceVoice(voice, 1.0);
+  EXPECT_NEAR(s.Generator.AdvanceVoice(voice, 0.0), 1.0, 1e-3);
+
+  // Without a context the voice copies the shared envelope.
+  YEnvelopeVoice plain;
+  s.Generator.Trigger(plain, 0.0);
+  EXPECT_FALSE(plain.HasOwnValues);
+  EXPECT_DOUBLE_EQ(plain.T1, 0.02 * 48000.0);
+}
+
+TEST_F(YADSRParametersTest, ReleaseWithContextRebuildsAModulatedRelease) {
+  ModulatedSection s;
+  YVoiceModulationContext context(1);
+  YEnvelopeVoice voice;
+  s.Generator.Trigger(voice, 0.0, &context);
+  for (int32_t i = 0; i < 100; ++i) s.Generator.AdvanceVoice(voice, 1.0);
+  const double t5 = voice.T5;
+
+  // Release is not modulated yet: nothing is rebuilt.
+  YEnvelopeVoice unmodulated;
+  s.Generator.Trigger(unmodulated, 0.0, &context);
+  s.Generator.Release(unmodulated, 0.0, true, &context);
+  EXPECT_DOUBLE_EQ(unmodulated.T5, t5);
+
+  s.Modulate(YADSR::ValueRelease);
+  s.Generator.Release(voice, 0.0, true, &context);
+  const double release = QuarterAbove(*s.Set.GetParameter(YADSR::ValueRelease), 0.2);
+  EXPECT_DOUBLE_EQ(voice.OwnValues[YADSR::ValueRelease], release);
+  EXPECT_DOUBLE_EQ(voice.T5 - voice.T4, release * 48000.0);
+  EXPECT_EQ(voice.Position, 100.0);
+  EXPECT_TRUE(voice.ReleasePending);
+}
+
+TEST_F(YADSRParametersTest, RandomPhaseWithContextDrawsFromTheContext) {
+  ModulatedSection s;
+  s.Generator.TremoloRandomPhase = true;
+  s.Generator.EnsureTremoloShape();
+  YVoiceModulationContext context;
+  context.SetDriftGenerator(777);
+  const uint64_t global = YRandom::GetState();
+  YEnvelopeVoice voice;
+  s.Generator.Trigger(voice, 0.0, &context);
+  EXPECT_EQ(YRandom::GetState(), global);
+  EXPECT_EQ(context.GetDriftGenerator(), YRandom::Step(777));
+  EXPECT_DOUBLE_EQ(voice.TremoloPhase, double(uint32_t(YRandom::Step(777) >> 16)) / 4294967295.0);
+}
