@@ -96,6 +96,10 @@ YADSR::YADSR() {
   for (int32_t k = 0; k < ValueCount; ++k) ActiveValues[k] = EditedValues[k] = ValueTable[k].Default;
   SetDefaultAttackShape(CustomAttackShape);
   SetDefaultReleaseShape(CustomReleaseShape);
+  // A standard envelope has at most eight points: with these at hand no
+  // rebuild on the audio thread allocates one.
+  for (auto& point : SparePoints) point = std::make_unique<YEnvelopePoint>();
+  SpareCount = SparePointCount;
 }
 
 YADSR::~YADSR() { DisconnectAll(); }

@@ -218,7 +218,7 @@ class YADSR : public YBoundParameterModel {
   // A tempo change whose announcement found the event lock busy.
   bool TempoChangeUnannounced = false;
   // Points of the standard envelope kept for reuse, so that a rebuild on the
-  // audio thread allocates nothing once the envelope has been built once.
+  // audio thread allocates no points.
   static constexpr int32_t SparePointCount = 8;
   std::unique_ptr<YEnvelopePoint> SparePoints[SparePointCount];
   int32_t SpareCount = 0;

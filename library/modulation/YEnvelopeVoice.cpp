@@ -1,12 +1,16 @@
 #include "modulation/YEnvelopeVoice.h"
 
 namespace {
-// Room for the segments of a standard envelope with smoothed corners, so that
-// triggering a voice copies the shared curve without allocating.
+// Room for a standard envelope (at most eight points) with smoothed corners,
+// so that rebuilding the curve or copying it into a voice allocates nothing.
 constexpr int32_t kReservedSegments = 32;
+constexpr int32_t kReservedJoints = 16;
 }  // namespace
 
-YCompiledADSR::YCompiledADSR() { Curve.SetSegmentCapacity(kReservedSegments); }
+YCompiledADSR::YCompiledADSR() {
+  Curve.SetSegmentCapacity(kReservedSegments);
+  Curve.SetJointCapacity(kReservedJoints);
+}
 
 void YCompiledADSR::CopyFrom(const YCompiledADSR& other) {
   if (&other == this) return;

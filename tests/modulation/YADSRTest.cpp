@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CountingAllocator.h"
 #include "core/YEventQueue.h"
 #include "core/YRandom.h"
 #include "core/YVariant.h"
@@ -379,6 +380,30 @@ TEST_F(YADSRTest, TriggerRestarts) {
     EXPECT_FALSE(voice.Released);
     EXPECT_FALSE(voice.ReleasePending);
   }
+}
+
+TEST_F(YADSRTest, AudioPathAllocatesNothingOnceWarm) {
+  Adsr adsr;
+  adsr.EnsureTremoloShape();
+  adsr.Set(YADSR::ValueTremolo, 0.3);
+  YEnvelopeVoice voice;
+  adsr.Trigger(voice, 0.0);
+
+  CountingAllocator::Scope scope;
+  // Parameter changes and tempo changes rebuild on the audio thread.
+  adsr.Set(YADSR::ValueSustain, 0.0);
+  adsr.Set(YADSR::ValueHold, 0.2);
+  adsr.Set(YADSR::ValueSmoothing, 0.4);
+  adsr.Set(YADSR::ValueHoldLevel, 0.8);
+  adsr.EnvelopeSync = 3;
+  adsr.SetTempo(97.0);
+  for (int32_t note = 0; note < 3; ++note) {
+    adsr.Trigger(voice, 16.0);
+    for (int32_t block = 0; block < 200; ++block) adsr.AdvanceVoice(voice, 64.0);
+    adsr.Release(voice, 8.0, true);
+    for (int32_t block = 0; block < 200; ++block) adsr.AdvanceVoice(voice, 64.0);
+  }
+  EXPECT_EQ(scope.Allocations(), 0);
 }
 
 TEST_F(YADSRTest, ReleaseOnIdleVoiceMarksItFinished) {
