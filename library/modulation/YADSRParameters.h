@@ -6,7 +6,8 @@
 // for a rebuild, a commit copies the whole edited block into the active one,
 // and a change the generator makes itself (YADSR::SetValue) makes the
 // parameter send its change. The parameter objects are those of the
-// modulator's envelope section (YEnvelopeSectionParameterSet):
+// modulator's envelope section (YEnvelopeSectionParameterSet). The set must
+// not outlive its generator: owners declare it after the generator.
 //
 //   YADSRParameters set;                  // a member of the envelope section
 //   set.Initialize(adsr, YString());      // once, before processing starts
