@@ -41,6 +41,7 @@ double YADSR::TremoloWave(double phase) const {
   if (!TremoloShape) return 0.0;
   const float* table = TremoloShape->Table;
   const double u = phase * double(YSignalGenerator::TableSize);
+  if (!std::isfinite(u)) return 0.0;
   const double whole = std::trunc(u);
   // The table's guard entry after its end makes entry i + 1 readable.
   const int32_t i = int32_t(std::fmod(whole, double(YSignalGenerator::TableSize)));

@@ -634,6 +634,21 @@ TEST_F(YADSRTest, CraftedDocumentsAreLimited) {
   }
 }
 
+TEST_F(YADSRTest, CustomShapeWithoutItsShapesStillBuilds) {
+  Adsr adsr;
+  YXmlNode node(YString("MIDIEnvelope"));
+  node.SetAttribute(Key("CustomShape"), YVariant(true));
+  adsr.Store(YSettingsArchive(0, node));
+  EXPECT_TRUE(adsr.CustomShape);
+  // Reading adds the two elements and takes the shapes from them.
+  EXPECT_TRUE(node.HasSubItem(YString("EnvelopeAttack")));
+  EXPECT_TRUE(node.HasSubItem(YString("EnvelopeRelease")));
+  EXPECT_DOUBLE_EQ(adsr.SharedEnvelope.T1, 480.0);
+  YEnvelopeVoice voice;
+  adsr.Trigger(voice, 0.0);
+  for (int32_t block = 0; block < 100; ++block) EXPECT_TRUE(std::isfinite(adsr.AdvanceVoice(voice, 64.0)));
+}
+
 TEST_F(YADSRTest, RandomPresetPostProcessing) {
   const uint64_t saved = YRandom::GetState();
   int off = 0;
