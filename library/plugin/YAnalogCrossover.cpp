@@ -73,6 +73,11 @@ float* YAnalogCrossoverState::GrowRunning(int32_t count) {
   return Running.Data();
 }
 
+void YAnalogCrossoverStateList::SetCount(int32_t n, bool shrink) {
+  while (GetCount() < n) Add(new YAnalogCrossoverState());
+  if (shrink) YPointerArray::SetCount(std::max(n, int32_t(0)));
+}
+
 // ---- YAnalogCrossover ----
 
 void YAnalogCrossover::Design(int32_t n, const double* frequencies, double sampleRate, int32_t mode) {

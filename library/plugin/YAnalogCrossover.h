@@ -81,6 +81,14 @@ class YAnalogCrossoverState {
   YAlignedVector<float> Running;
 };
 
+// The plug-in's states, one per input bus and channel slot; owned.
+class YAnalogCrossoverStateList : public YPointerArray<YAnalogCrossoverState> {
+ public:
+  // Appends empty states up to n; with `shrink`, deletes those beyond n.
+  // Set-up.
+  void SetCount(int32_t n, bool shrink);
+};
+
 class YAnalogCrossover {
  public:
   static constexpr int32_t ModeCount = 8;

@@ -167,6 +167,18 @@ TEST(AnalogCrossoverState, BandCountLaysOutAndClearsTheBlocks) {
   EXPECT_EQ(state.GetRunning().Capacity(), 0);
 }
 
+TEST(AnalogCrossoverState, ListGrowsAndShrinksOnRequest) {
+  YAnalogCrossoverStateList list;
+  list.SetCount(4, false);
+  YAnalogCrossoverState* first = list[0];
+  list.SetCount(2, false);
+  EXPECT_EQ(list.GetCount(), 4);
+  list.SetCount(2, true);
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list[0], first);
+  EXPECT_EQ(list[1]->GetBandCount(), 0);
+}
+
 TEST(AnalogCrossoverState, RunningBufferGrowsByBlockLength) {
   YAnalogCrossover crossover;
   const double points[] = {1000.0};
