@@ -14,12 +14,13 @@ computed with SciPy and NumPy, independently of the C++ code.
     modes 2 .. 7: band b = AP0 .. AP(b-2) HP(b-1) LPb .. LP(n-2), high- and
     low-passes squared in modes 3 .. 7, odd bands negated in mode 2.
 
-Run: python3 tests/plugin/data/make_crossover_reference.py
+Run: python3 tests/plugin/data/make_crossover_reference.py [--check]
 (Debian's python3-scipy and python3-numpy.)
 """
 
 import math
 import os
+import sys
 
 import numpy as np
 from scipy import signal
@@ -151,9 +152,17 @@ def render():
 
 def main():
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "CrossoverReference.h")
+    text = render()
+    if "--check" in sys.argv:
+        with open(path) as f:
+            if f.read() != text:
+                print("CrossoverReference.h differs from what the script writes")
+                return 1
+        return 0
     with open(path, "w") as f:
-        f.write(render())
+        f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
