@@ -50,6 +50,10 @@ void YAudioPlugin::YLFO::InitSections() {
       uint8_t(ShapeSection.Options & ~(YLFOShapeSection::HarmonicsOption | YLFOShapeSection::ListPointsOption |
                                        YLFOShapeSection::ListPostOption));
   ShapeSection.Attach(Plugin, &ShapeGenerator, YString(), false);
+  YADSRParameters& envelope = Envelope.ADSRParameters;
+  envelope.Options =
+      uint8_t((envelope.Options | YADSRParameters::OptionTremoloAndHold) & ~YADSRParameters::OptionReserved);
+  envelope.Initialize(Envelope.ADSR, YString());
 }
 
 YString YAudioPlugin::YLFO::GetGroupName() const {

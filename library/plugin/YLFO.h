@@ -75,8 +75,8 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   YLFO& operator=(const YLFO&) = delete;
 
   // The second construction phase: binds the shape section to the plug-in
-  // and the generator (base at least 5) and the envelope section's ADSR
-  // parameters.
+  // and the generator (base at least 5) and creates the envelope section's
+  // ADSR parameters (with the tremolo and hold ones).
   void InitSections();
 
   // ---- modulation-source operations ----

@@ -171,6 +171,10 @@ constexpr double Log20kHz = YLogFrequencyValue::Max20kHz;
 constexpr double Log50Hz = 1.6989700043360187;
 constexpr double Log1000Hz = 3.0;
 constexpr double ButterworthQ = 0.7071067811865476;
+// The envelope's attack and release in seconds and its sustain level.
+constexpr double EnvelopeAttack = 0.02;
+constexpr double EnvelopeRelease = 0.2;
+constexpr double EnvelopeSustain = 1.0;
 
 // Further attributes of a row.
 struct RowAttributes {
@@ -260,6 +264,10 @@ void YAudioPlugin::YLFO::ResetModulator() {
   Envelope.ActionOn = YLFOEnvelopeSection::ActionStartSingle;
   Envelope.ActionOff = YLFOEnvelopeSection::ActionStopSingle;
   InitSwitch(Envelope.Trigger, "Trigger", TriggerHelp);
+  Envelope.ADSR.ImmediateRelease = false;
+  Envelope.ADSR.SetValue(YADSR::ValueAttack, EnvelopeAttack);
+  Envelope.ADSR.SetValue(YADSR::ValueRelease, EnvelopeRelease);
+  Envelope.ADSR.SetValue(YADSR::ValueSustain, EnvelopeSustain);
   if (audioInput) {
     Envelope.TriggerSource = YLFOEnvelopeSection::TriggerAudio;
     ResetEnvelopeDetector();

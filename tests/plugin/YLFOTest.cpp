@@ -142,6 +142,18 @@ TEST_F(LFOTest, ANewModulatorIsDisabledNormalAtOneHertzWithoutLinksOrDetector) {
   EXPECT_FALSE(lfo.ShapeGenerator.Assignable);
   EXPECT_EQ(lfo.ShapeSection.GetBlock(), nullptr);
   EXPECT_FALSE(lfo.HasTargets());
+  // The envelope: no immediate release, 20 ms attack, 200 ms release, full
+  // sustain, and its parameters bound to the generator.
+  YADSR& adsr = lfo.Envelope.ADSR;
+  EXPECT_FALSE(adsr.ImmediateRelease);
+  EXPECT_DOUBLE_EQ(adsr.EditedValues[YADSR::ValueAttack], 0.02);
+  EXPECT_DOUBLE_EQ(adsr.ActiveValues[YADSR::ValueRelease], 0.2);
+  EXPECT_DOUBLE_EQ(adsr.EditedValues[YADSR::ValueSustain], 1.0);
+  YContinuousParameter* attack = lfo.Envelope.ADSRParameters.GetParameter(YADSR::ValueAttack);
+  ASSERT_NE(attack, nullptr);
+  EXPECT_DOUBLE_EQ(attack->GetNumber(), 0.02);
+  EXPECT_NE(lfo.Envelope.ADSRParameters.GetParameter(YADSR::ValueTremoloRate), nullptr);
+  EXPECT_EQ(adsr.OwnerParameters, &lfo.Envelope.ADSRParameters);
 }
 
 // ---- the parameter table ----

@@ -6,10 +6,15 @@
 // manual "Trigger" button), the detector timing and band-pass, the window on
 // the shape and the two threshold markers. The parameters are constructed
 // with generic ranges; the modulator's Reset gives them names, ranges and
-// defaults. The modulator listens to the four detector timing parameters.
+// defaults. The envelope itself is an ADSR generator whose parameter set the
+// modulator's InitSections creates; the voice is the envelope that plays.
+// The modulator listens to the four detector timing parameters.
 
 #include <cstdint>
 
+#include "modulation/YADSR.h"
+#include "modulation/YADSRParameters.h"
+#include "modulation/YEnvelopeVoice.h"
 #include "modulation/modulator/YLevelMarkerGraph.h"
 #include "modulation/modulator/YModulatorSectionParameters.h"
 
@@ -31,6 +36,10 @@ class YLFOEnvelopeSection {
   YLFOEnvelopeSection& operator=(const YLFOEnvelopeSection&) = delete;
 
   YPercentParameter LFOModulation;
+  YADSR ADSR;
+  // Empty until the modulator's InitSections.
+  YADSRParameters ADSRParameters;
+  YEnvelopeVoice Voice;
   // Audio gate state or count of held notes.
   int32_t GateCounter = 0;
   bool Project = false;
