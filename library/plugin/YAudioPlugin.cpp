@@ -450,7 +450,7 @@ bool YAudioPlugin::ReregisterHostParameters() {
   ClearParameters();
   bool changed = false;
   for (YMultiParameter* multi : MultiParameters) changed = multi->CreateTargets() || changed;
-  // Modulators re-create their link targets in their subsystem.
+  for (const auto& lfo : Modulators) changed = lfo->CreateTargets() || changed;
   return changed;
 }
 

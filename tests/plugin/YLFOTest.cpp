@@ -477,6 +477,19 @@ TEST_F(LFOTest, AssignableOrACMMakesAndRemovesTheShapeBlock) {
   EXPECT_FALSE(section.UpdateParameterBlock());
 }
 
+TEST_F(LFOTest, ReregistrationCreatesTheModulatorsTargets) {
+  LFOPlugin plugin(2);
+  plugin.Initialize();
+  EXPECT_FALSE(plugin.ReregisterHostParameters());
+  plugin.Lfo(1).SetRangesEnabled(true);
+  EXPECT_TRUE(plugin.ReregisterHostParameters());
+  EXPECT_FALSE(plugin.Lfo(0).HasTargets());
+  EXPECT_TRUE(plugin.Lfo(1).HasTargets());
+  plugin.Lfo(0).ShapeGenerator.Assignable = true;
+  EXPECT_TRUE(plugin.ReregisterHostParameters());
+  EXPECT_NE(plugin.Lfo(0).ShapeSection.GetBlock(), nullptr);
+}
+
 TEST_F(LFOTest, TheProductsShapeBlockHoldsTheOperationsScaleAndOffset) {
   LFOPlugin plugin(1);
   plugin.Initialize();
