@@ -29,6 +29,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/modulation/generator
   library/graphics/audio
   library/gui/geometry
+  library/modulation/modulator
 )
 
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])

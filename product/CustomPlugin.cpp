@@ -70,6 +70,7 @@ CustomPlugin::~CustomPlugin() = default;
 void CustomPlugin::InitializeParameters() {
   YXXX1Plugin::InitializeParameters();
   Options.MIDIControllerCount = Description->GetMidiControllerCount();
+  Options.ModulatorCount = Description->GetModulatorCount();
 }
 
 std::unique_ptr<YAudioPlugin> CreatePluginInstance(const YPluginCreationInfo& creation) {

@@ -41,8 +41,10 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   ~CustomPlugin() override;
 
   // The generic layers' step, then the counts the description gives: MIDI
-  // controllers from "midi" (0 when absent).
+  // controllers from "midi" and modulators from "mod" (0 when absent).
   void InitializeParameters() override;
+  // The automation switches read from the description.
+  const YAutomationOptions* FindAutomationOptions() const override { return &AutomationOptions; }
 
   YPluginDescription& GetDescription() { return *Description; }
   const YPluginDescription& GetDescription() const { return *Description; }

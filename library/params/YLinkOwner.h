@@ -104,6 +104,14 @@ class YLinkOwner {
   // reach now stays deferred. Allocates nothing.
   void ApplyDeferredTargetChanges();
 
+  // ---- target slots' update ----
+  // Whether a link of any source of the outermost owner targets the
+  // parameter (an owner without a list answers false).
+  virtual bool IsTargetOfAnyLink(const YParameter& parameter) const {
+    static_cast<void>(parameter);
+    return false;
+  }
+
   // ---- process-wide ----
   // When set, every source creates its target slots (CreateTargets).
   static bool GetAllRangesEnabled() { return AllRangesEnabled.load(std::memory_order_acquire); }

@@ -59,6 +59,18 @@ bool YModulationSource::CreateTargets() {
   return true;
 }
 
+void YModulationSource::UpdateTargets() {
+  if (!RangesEnabled || Targets == nullptr) return;
+  RangesEnabled = false;
+  if (Owner == nullptr) return;
+  for (const auto& parameter : Targets->Parameters) {
+    if (Owner->IsTargetOfAnyLink(*parameter)) {
+      RangesEnabled = true;
+      return;
+    }
+  }
+}
+
 void YModulationSource::Reset() {
   YLocker lock(&Lock);
   Links.Clear();

@@ -50,8 +50,11 @@ class YModulationSource : public YEventReceiver {
   // Makes the target slots follow the ranges switch of this source or the
   // process-wide one; true when slots were created or deleted.
   virtual bool CreateTargets();
-  // Brings the target slots in line with the top-level plug-in.
-  virtual void UpdateTargets() {}
+  // Brings the target slots in line with the top-level plug-in: with the
+  // ranges switch on and slots present, the switch stays on only while a
+  // link of the outermost plug-in targets one of the 24 slot parameters.
+  // The slots themselves stay until the next CreateTargets.
+  virtual void UpdateTargets();
   // Deletes every link.
   virtual void Reset();
   // Gives every link this source's owner and lock.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/YLocker.h"
+#include "plugin/YLFO.h"
 #include "params/YNoWaitScope.h"
 #include "plugin/YPluginConfiguration.h"
 #include "system/YHashedName.h"
@@ -116,6 +117,7 @@ YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
 }
 
 YAudioPlugin::~YAudioPlugin() {
+  DestroyModulators();
   // Nothing may call into the plug-in while its members go.
   DisconnectAll();
   // Posted requests must not run for a destroyed plug-in.
@@ -304,12 +306,6 @@ void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
   }
 }
 
-void YAudioPlugin::CreateModulators(int32_t count) {
-  // The modulators are made by the modulation subsystem, which overrides
-  // this creator.
-  static_cast<void>(count);
-}
-
 void YAudioPlugin::Initialize() {
   InitializeParameters();
   InitializeProcessing();
@@ -454,7 +450,7 @@ bool YAudioPlugin::ReregisterHostParameters() {
   ClearParameters();
   bool changed = false;
   for (YMultiParameter* multi : MultiParameters) changed = multi->CreateTargets() || changed;
-  // Modulators re-create their link targets in their subsystem.
+  for (const auto& lfo : Modulators) changed = lfo->CreateTargets() || changed;
   return changed;
 }
 

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/YArray.h"
 #include "core/YEventKinds.h"
@@ -51,6 +52,7 @@
 #include "plugin/YOversampler.h"
 
 class YAudioPlugin;
+struct YAutomationOptions;
 
 // Limits, counts and option bits that products, modules and the plug-in
 // description fill before Initialize. Unnamed fields keep their defaults for
@@ -562,6 +564,30 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner {
   uint8_t ModulatorSideChain = 0;
   uint8_t ModulatorsEnabled = 0;
   uint8_t ModulatorsActive = 0;
+
+  // ---- modulators (YLFO.h) ----
+  class YLFO;
+  // The modulators in creation order; their index is their position.
+  std::vector<std::unique_ptr<YLFO>> Modulators;
+  // Whether the process-wide "ACM" option makes every assignable set create
+  // its parameters (only a loaded 1 counts).
+  static bool IsACMOn();
+  // The product's automation switches; the core has none and asks its
+  // enclosing plug-in.
+  virtual const YAutomationOptions* FindAutomationOptions() const;
+  // ModulatorsActive: on when an enabled modulator has at least one link.
+  // Also the handler of every modulator's "Enabled".
+  void UpdateModulatorsActive(YEventArgs* args = nullptr);
+  // The plug-in at the top of the nesting (this one when it has no parent).
+  YAudioPlugin& GetOutermostPlugin();
+  const YAudioPlugin& GetOutermostPlugin() const;
+  // Whether the parameter is in this plug-in's list and a link targets it.
+  bool IsListedParameterLinked(const YParameter& parameter) const;
+  // The outermost plug-in's IsListedParameterLinked.
+  bool IsTargetOfAnyLink(const YParameter& parameter) const override;
+  // Takes the modulators out of the MIDI and link-source lists and deletes
+  // them, last first.
+  void DestroyModulators();
 
   // ---- MIDI controller links and note controllers (YAudioPluginControllers.cpp) ----
   // The source numbers for which the link sources "Main 1" to "Main 16" stand.

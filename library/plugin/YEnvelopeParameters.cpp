@@ -17,7 +17,7 @@ const char* const NamePatterns[YEnvelopeParameters::ComponentCount] = {
 // The position of a number in min..max, limited to 0..1.
 double PositionIn(double number, double min, double max) { return YValueText::Limit01((number - min) / (max - min)); }
 
-bool AcmIsOn() { return YAudioPlugin::GetGlobalConfiguration().ACM.load(std::memory_order_relaxed) == 1; }
+bool AcmIsOn() { return YAudioPlugin::IsACMOn(); }
 
 }  // namespace
 

@@ -93,7 +93,6 @@ YSpectralDynamics::YSpectralDynamics(const YPluginCreationInfo& creation)
   SetClassName(YString(ClassName), YString(CategoryName));
   // The main input and a side-chain input.
   InputBusCount = 2;
-  Options.ModulatorCount = ModulatorCount;
   DetectorInputMode = 0;
   FFTSize = 0;
   CaptureFrames = -1;

@@ -66,7 +66,6 @@ class YSpectralDynamics : public YAudioPlugin {
   static constexpr int32_t ColumnCount = 1024;
   // Macro parameters of the "Ex" form.
   static constexpr int32_t MacroParameterCount = 64;
-  static constexpr int32_t ModulatorCount = 4;
   static constexpr int32_t SpectrumBufferCount = 7;
   static constexpr int32_t ChannelBufferCount = 4;
   // The value of a spectrum column that holds no level yet.

@@ -165,3 +165,5 @@ const float* YShapeCatalogue::GetStep(int32_t index) {
 }
 
 const char* YShapeCatalogue::GetName(int32_t index) { return index >= 0 && index < NameCount ? kNames[index] : ""; }
+
+const char* const* YShapeCatalogue::GetStepTypeNames() { return kNames + PeriodicCount; }

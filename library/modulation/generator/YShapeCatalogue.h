@@ -33,4 +33,6 @@ class YShapeCatalogue {
   static const float* GetStep(int32_t index);
   // The name of catalogue index 0 to 52 ("" outside).
   static const char* GetName(int32_t index);
+  // The names of the 37 step types, catalogue indexes 16 to 52 in order.
+  static const char* const* GetStepTypeNames();
 };

@@ -32,6 +32,8 @@ void PostOnce(YPlainEvent& event, void* sender, bool tryOnly) {
 
 }  // namespace
 
+const char* const* const YSignalGenerator::StepTypeNames = YShapeCatalogue::GetStepTypeNames();
+
 YSignalGenerator::YSignalGenerator() : Table(TableStorage + 1) {
   std::fill(std::begin(TableStorage), std::end(TableStorage), 0.0f);
   BuildShapeCatalogue();
@@ -86,6 +88,10 @@ void YSignalGenerator::Reset(bool commitAndRender) {
   if (!commitAndRender) return;
   CommitParameters();
   RenderTable();
+}
+
+YString YSignalGenerator::GetShapeName(int32_t index) const {
+  return YString::FromCString(YShapeCatalogue::GetName(index));
 }
 
 void YSignalGenerator::CommitParameters() {

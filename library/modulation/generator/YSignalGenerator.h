@@ -34,13 +34,18 @@
 #include "modulation/generator/YHarmonics.h"
 #include "modulation/generator/YShapeCatalogue.h"
 #include "modulation/generator/YShapeSettings.h"
+#include "params/YBoundParameterModel.h"
 #include "presets/YCurrentPreset.h"
 #include "system/YReadWriteLock.h"
 
 class YSettingsArchive;
 class YXmlNode;
 
-class YSignalGenerator : public YEventReceiver {
+// The model of the parameters bound to its settings (the modulators' shape
+// sections): CommitParameters publishes the edited settings, the bound
+// parameters' realtime writes set RebuildNeeded, the catalogue names the
+// morph text.
+class YSignalGenerator : public YBoundParameterModel {
  public:
   static constexpr int32_t TableSize = YShapeCatalogue::TableSize;
   static constexpr int32_t StepCapacity = YShapeSettings::StepCapacity;
@@ -49,6 +54,9 @@ class YSignalGenerator : public YEventReceiver {
   static constexpr int32_t StepTypeCount = YShapeCatalogue::StepCount - 1;
   static constexpr int32_t ModeNormal = 0;
   static constexpr int32_t ModeHarmonics = 1;
+  // The names of the 37 step types ("Default", "Linear up", ...), for the
+  // selection values that point at them.
+  static const char* const* const StepTypeNames;
 
   YSignalGenerator();
   ~YSignalGenerator() override;
@@ -60,7 +68,9 @@ class YSignalGenerator : public YEventReceiver {
   // the table follow at once.
   void Reset(bool commitAndRender);
   // Copies the edited settings to the active ones, under Lock.
-  void CommitParameters();
+  void CommitParameters() override;
+  // The catalogue name of shape index (0 to 15).
+  YString GetShapeName(int32_t index) const override;
   // Renders the table from the active settings under Lock, then sets the
   // guard entries and posts TableRendered. May run on the audio thread.
   void RenderTable();

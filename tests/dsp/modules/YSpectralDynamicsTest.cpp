@@ -59,7 +59,7 @@ TEST(YSpectralDynamics, FactoriesAndTypeNames) {
     EXPECT_EQ(NarrowAscii(module->GetClassName()), "YSpectralDynamics");
     EXPECT_EQ(NarrowAscii(module->GetCategory()), "Dynamics");
     EXPECT_EQ(module->InputBusCount, 2) << "main input and side-chain";
-    EXPECT_EQ(module->Options.ModulatorCount, 4);
+    EXPECT_EQ(module->Options.ModulatorCount, 0) << "modules make no modulators";
     EXPECT_EQ(module->Options.PreferredMultiParameterCount, c.nested ? 0 : 64) << c.name;
   }
 }

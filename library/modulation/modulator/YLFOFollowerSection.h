@@ -1,0 +1,38 @@
+#pragma once
+// YLFOFollowerSection: the settings of a modulator's mode "Envelope", in
+// which the modulator follows the level of its audio input, maps it between
+// "Level min" and "Level max" and adds LFO modulation. It holds the detector
+// timing, the window on the shape ("Phase", "Interval size"), the band-pass
+// of the detector and the two level markers. The parameters are constructed
+// with generic ranges; the modulator's Reset gives them names, ranges and
+// defaults. The modulator listens to the five timing parameters.
+
+#include <cstdint>
+
+#include "modulation/modulator/YLevelMarkerGraph.h"
+#include "modulation/modulator/YModulatorSectionParameters.h"
+
+class YLFOFollowerSection {
+ public:
+  static constexpr int32_t FollowerLinear = 0;
+  static constexpr int32_t FollowerSquared = 1;
+  static constexpr int32_t FollowerLogarithmic = 2;
+
+  YLFOFollowerSection();
+  YLFOFollowerSection(const YLFOFollowerSection&) = delete;
+  YLFOFollowerSection& operator=(const YLFOFollowerSection&) = delete;
+
+  YPercentParameter LFOModulation;
+  YTimeParameter Attack, Release, Hold, RMSLength, Delay;
+  int32_t ReleaseTimeMode = 0;
+  bool Project = false;
+  YPhaseParameter Phase, IntervalSize;
+  bool Maximize = false;
+  int32_t FollowerMode = FollowerLogarithmic;
+  YGainParameter LevelMin, LevelMax;
+  YLevelMarkerGraph LevelMinMarker, LevelMaxMarker;
+  YLevelParameter Threshold;
+  YFrequencyOffParameter BandpassMin;
+  YFrequencyOffMaxParameter BandpassMax;
+  YQuarticNumberParameter BandpassQ;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The parameter kinds of the modulator sections that the typed parameters do
+// not already offer: a plain number on a fourth-root position ("Bandpass Q"),
+// a time on a linear position ("Stabilization"), a level (a linear amplitude
+// shown and typed in decibels) and a cents offset that shows "0" at zero.
+
+#include "params/YModulatorParameters.h"
+#include "params/YQuarticCurveValue.h"
+#include "params/YTypedParameters.h"
+
+// A number shown through its format ("{0.4}") whose control position is the
+// fourth root of its fraction of the range.
+class YQuarticNumberValue : public YQuarticCurveValue<YDoubleValue> {
+ public:
+  YQuarticNumberValue(const YValueStore& store, double min, double max) noexcept;
+};
+
+// Seconds shown and typed in milliseconds on a linear position.
+class YLinearTimeValue : public YTimeValue {
+ public:
+  using YTimeValue::YTimeValue;
+
+  bool Step(int32_t delta) override { return YDoubleValue::Step(delta); }
+  double CurveToNormalized(double x) const override { return x; }
+  double CurveFromNormalized(double x) const override { return x; }
+  void CurveFromNormalizedArray(double* values, int32_t count) const override;
+  void CurveFromNormalizedArray(float* values, int32_t count) const override;
+};
+
+// A cents offset: "0" at zero, else its format ("{+0.1}").
+class YCentsValue : public YSemitoneValue {
+ public:
+  using YSemitoneValue::YSemitoneValue;
+};
+
+using YQuarticNumberParameter = YContinuousParameterOf<YQuarticNumberValue>;
+using YLinearTimeParameter = YContinuousParameterOf<YLinearTimeValue>;
+using YCentsParameter = YContinuousParameterOf<YCentsValue>;
+// A linear amplitude shown as 20 log10 of it with " dB" ("silence" below
+// 1e-10) and typed in decibels (d dB is stored as 10^(d/20)).
+using YLevelParameter = YDecibelGainParameter;

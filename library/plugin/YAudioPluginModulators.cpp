@@ -1,0 +1,81 @@
+// The plug-in's modulators: creation, the active flag and destruction.
+
+#include "plugin/YAudioPlugin.h"
+
+#include "core/YLocker.h"
+#include "plugin/YLFO.h"
+
+bool YAudioPlugin::IsACMOn() { return GetGlobalConfiguration().ACM.load(std::memory_order_relaxed) == 1; }
+
+const YAutomationOptions* YAudioPlugin::FindAutomationOptions() const {
+  return Parent != nullptr ? Parent->FindAutomationOptions() : nullptr;
+}
+
+void YAudioPlugin::CreateModulators(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    auto created = std::make_unique<YLFO>(this);
+    YLFO& lfo = *created;
+    Modulators.push_back(std::move(created));
+    // Notes reach the modulator's MIDI part; its links find their targets
+    // with every other source's.
+    Listeners.Add(&lfo);
+    LinkSources.Add(&lfo);
+    lfo.Index = i;
+    if (i >= Options.FirstWideModulator) lfo.HostOrderBase = YLFO::WideHostOrderBase;
+    lfo.InitSections();
+  }
+  ModulatorTotal = int32_t(Modulators.size());
+  if (count > 0) {
+    HasModulators = 1;
+    ModulatorsEnabled = 1;
+  }
+}
+
+void YAudioPlugin::UpdateModulatorsActive(YEventArgs* args) {
+  static_cast<void>(args);
+  bool active = false;
+  for (const auto& lfo : Modulators) {
+    if (!lfo->IsEnabled()) continue;
+    YLocker lock(&lfo->GetLock());
+    if (lfo->GetLinks().GetCount() > 0) {
+      active = true;
+      break;
+    }
+  }
+  ModulatorsActive = active ? 1 : 0;
+}
+
+void YAudioPlugin::DestroyModulators() {
+  while (!Modulators.empty()) {
+    YLFO* lfo = Modulators.back().get();
+    const int32_t listener = Listeners.IndexOf(lfo);
+    if (listener >= 0) Listeners.RemoveAt(listener);
+    const int32_t source = LinkSources.IndexOf(lfo);
+    if (source >= 0) LinkSources.RemoveAt(source);
+    Modulators.pop_back();
+  }
+  ModulatorTotal = 0;
+}
+
+YAudioPlugin& YAudioPlugin::GetOutermostPlugin() {
+  YAudioPlugin* plugin = this;
+  while (plugin->Parent != nullptr) plugin = plugin->Parent;
+  return *plugin;
+}
+
+const YAudioPlugin& YAudioPlugin::GetOutermostPlugin() const {
+  const YAudioPlugin* plugin = this;
+  while (plugin->Parent != nullptr) plugin = plugin->Parent;
+  return *plugin;
+}
+
+bool YAudioPlugin::IsListedParameterLinked(const YParameter& parameter) const {
+  // A parameter that is not in the list cannot be a link's target.
+  const int32_t index = parameter.GetHostIndex();
+  if (GetParameterList().GetParameter(index) != &parameter) return false;
+  return IsParameterLinked(index);
+}
+
+bool YAudioPlugin::IsTargetOfAnyLink(const YParameter& parameter) const {
+  return GetOutermostPlugin().IsListedParameterLinked(parameter);
+}
