@@ -162,12 +162,14 @@ class YArp : public YEventReceiver, public YMIDIProcessorBase {
 
  private:
   // One step's note selection: plays column `column` of the bank for the held
-  // notes (ascending, count >= 1). stepLength is the step's length in beats.
+  // notes (ascending, count >= 1). stepLength is the step's length in beats;
+  // late, the samples by which the step's time lies before the sub-block.
   void PlayStep(const YArpBank& bank, int32_t column, const int8_t* held, int32_t count, int32_t offset,
-                double time, double stepLength, double samplesPerBeat, double lengthFactor, int32_t subBlock);
+                double late, double time, double stepLength, double samplesPerBeat, double lengthFactor,
+                int32_t subBlock);
   // Emits a note and its note-off (now, or pending when it falls after the
   // sub-block of n samples).
-  void EmitSelected(int32_t note, double velocity, double lengthScale, int32_t offset, double time,
+  void EmitSelected(int32_t note, double velocity, double lengthScale, int32_t offset, double late, double time,
                     double stepLength, double samplesPerBeat, double lengthFactor, int32_t n);
   // Sends one note event to the owner's listeners, its note counting and its
   // MIDI output.

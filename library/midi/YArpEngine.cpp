@@ -162,6 +162,9 @@ void YArp::Process(int32_t n) {
       const double offsetSamples = (NextStepTime - start) * samplesPerBeat;
       if (!(offsetSamples < double(n))) break;
       const int32_t offset = offsetSamples > 0.0 ? int32_t(offsetSamples) : 0;
+      // A step played after its time (a restart at the boundary just passed,
+      // a clock catching up) ends when it would have ended.
+      const double late = offsetSamples < 0.0 ? -offsetSamples : 0.0;
 
       const double current = NextStepTime * stepsPerBeat;
       const double nextSteps =
@@ -174,8 +177,8 @@ void YArp::Process(int32_t n) {
           if (HeldCounts[m] > 0) held[heldCount++] = int8_t(m);
       }
       if (heldCount > 0)
-        PlayStep(bank, StepIndex, held, heldCount, offset, NextStepTime, next - NextStepTime, samplesPerBeat,
-                 lengthFactor, n);
+        PlayStep(bank, StepIndex, held, heldCount, offset, late, NextStepTime, next - NextStepTime,
+                 samplesPerBeat, lengthFactor, n);
 
       NextStepTime = next;
       StepIndex = (StepIndex + 1) % StepCount;
@@ -186,7 +189,8 @@ void YArp::Process(int32_t n) {
 }
 
 void YArp::PlayStep(const YArpBank& bank, int32_t column, const int8_t* held, int32_t count, int32_t offset,
-                    double time, double stepLength, double samplesPerBeat, double lengthFactor, int32_t subBlock) {
+                    double late, double time, double stepLength, double samplesPerBeat, double lengthFactor,
+                    int32_t subBlock) {
   const int32_t octaves = OctaveCount;
   const int32_t positions = count * octaves;  // U
   const int32_t upLength = std::min(positions, SequenceLengthValue);
@@ -260,21 +264,22 @@ void YArp::PlayStep(const YArpBank& bank, int32_t column, const int8_t* held, in
       for (int32_t k = 0; k < octaveCount; ++k) {
         const int32_t note = m + transpose + 12 * octaveList[k];
         if (note < 0 || note >= NoteTotal) continue;
-        EmitSelected(note, base * velocityFactor, lengthScale, offset, time, stepLength, samplesPerBeat,
+        EmitSelected(note, base * velocityFactor, lengthScale, offset, late, time, stepLength, samplesPerBeat,
                      lengthFactor, subBlock);
       }
     }
   }
 }
 
-void YArp::EmitSelected(int32_t note, double velocity, double lengthScale, int32_t offset, double time,
-                        double stepLength, double samplesPerBeat, double lengthFactor, int32_t n) {
+void YArp::EmitSelected(int32_t note, double velocity, double lengthScale, int32_t offset, double late,
+                        double time, double stepLength, double samplesPerBeat, double lengthFactor, int32_t n) {
   // A note whose velocity byte would be 0 is a note-off to every receiver, and
   // its own note-off would then be stray: neither is sent.
   if (!(velocity * 127.0 >= 0.5)) return;
   const double beats = stepLength * lengthFactor * lengthScale;
   const double lengthSamples = std::trunc(beats * samplesPerBeat);
-  const int32_t gap = lengthSamples < 4.0 ? 1 : int32_t(std::min(lengthSamples, 1e9)) - 2;
+  int32_t gap = lengthSamples < 4.0 ? 1 : int32_t(std::min(lengthSamples, 1e9)) - 2;
+  gap = std::max(1, gap - int32_t(std::rint(std::min(late, 1e9))));
   const int32_t channel = ChannelNumber >= 2 ? ChannelNumber - 1 : 0;
 
   YMIDINoteEvent on;

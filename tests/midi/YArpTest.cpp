@@ -331,8 +331,10 @@ TEST_F(ArpFixture, AutoResetRestartsAtTheNearBoundary) {
   struct RestartCase {
     int32_t Lead;         // samples run before the new note
     int64_t FirstOnTime;  // of the restarted column 0
+    int64_t FirstOffTime;  // where the step's note ends
   };
-  const RestartCase cases[] = {{300, 300}, {3000, 6000}};
+  // A step played late ends where it would have ended, before the next one.
+  const RestartCase cases[] = {{300, 300, 5998}, {3000, 6000, 11998}};
   for (const RestartCase& c : cases) {
     ArpTestOwner o;
     YArp a(o);
@@ -350,6 +352,10 @@ TEST_F(ArpFixture, AutoResetRestartsAtTheNearBoundary) {
     ASSERT_FALSE(ons.empty());
     EXPECT_EQ(ons[0].Time, c.FirstOnTime) << c.Lead;
     EXPECT_EQ(ons[0].Note, 72) << c.Lead;
+    o.Run(a, Step, 512);
+    ASSERT_GE(o.Sent.size(), 2u);
+    EXPECT_FALSE(o.Sent[1].On);
+    EXPECT_EQ(o.Sent[1].Time, c.FirstOffTime) << c.Lead;
   }
 }
 
