@@ -38,7 +38,8 @@ class MIDIHost : public FakePluginInterface {
 
 class ArpTestPlugin : public ControllerTestPlugin {
  public:
-  explicit ArpTestPlugin(bool arpeggiator) : ControllerTestPlugin(4) {
+  explicit ArpTestPlugin(bool arpeggiator, const char* className = nullptr) : ControllerTestPlugin(4) {
+    if (className != nullptr) SetClassName(YString::FromCString(className), YString());
     if (arpeggiator) Options.ModulationFlags = uint8_t(Options.ModulationFlags | YPluginOptions::CreateArpeggiator);
     Listeners.Add(&Listener);
   }
@@ -48,8 +49,8 @@ class ArpTestPlugin : public ControllerTestPlugin {
 // A plug-in with (or without) an arpeggiator, set up for blocks of 512
 // samples at 48 kHz.
 struct ArpRig {
-  explicit ArpRig(bool arpeggiator = true) {
-    auto plugin = std::make_unique<ArpTestPlugin>(arpeggiator);
+  explicit ArpRig(bool arpeggiator = true, const char* className = nullptr) {
+    auto plugin = std::make_unique<ArpTestPlugin>(arpeggiator, className);
     Plugin = plugin.get();
     Host.AttachPlugin(std::move(plugin), YString("VST3"));
     Host.SetSampleRate(48000.0);
@@ -91,6 +92,17 @@ TEST(PluginArpeggiator, IsMadeOnlyWhenTheOptionsAskForIt) {
   EXPECT_EQ(NarrowAscii(rig.Plugin->GetHostParameterName(channel, true)), "Arpeggiator - Channel");
   EXPECT_EQ(rig.Arp().Channel.GetHostOrder(), 140000);
   EXPECT_EQ(rig.Arp().Steps.GetHostOrder(), 0);
+}
+
+TEST(PluginArpeggiator, AClassCodeOfYXXXRaisesTheHostKeysOfAllButTwo) {
+  ArpRig rig(true, "yxxx");
+  EXPECT_EQ(rig.Arp().Steps.GetHostOrder(), 91100);
+  EXPECT_EQ(rig.Arp().Hold.GetHostOrder(), 91100);
+  EXPECT_EQ(rig.Arp().Channel.GetHostOrder(), 140000);
+  EXPECT_EQ(rig.Arp().Bank.GetHostOrder(), 140300);
+  // The automatable flags stay as the arpeggiator set them.
+  EXPECT_EQ(rig.Arp().Bank.GetFlagsA() & YParameter::FlagAutomatable, 0);
+  EXPECT_NE(rig.Arp().Steps.GetFlagsA() & YParameter::FlagAutomatable, 0);
 }
 
 TEST(PluginArpeggiator, ReplacesTheInputWhenItsChannelIsOff) {
