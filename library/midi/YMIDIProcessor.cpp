@@ -252,12 +252,17 @@ void YMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double position) {
 void YMIDIProcessorBase::ProcessSustainPedal(int32_t offset, double position, int32_t channel, bool down,
                                              double value) {
   YOptionalLocker lock(Lock);
+  ForwardSustainPedal(offset, position, channel, down, value);
+  ProcessSustain(offset, position, channel, down);
+}
+
+void YMIDIProcessorBase::ForwardSustainPedal(int32_t offset, double position, int32_t channel, bool down,
+                                             double value) {
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!Passes(listener, channel)) continue;
     if (listener->Filter && !listener->Filter->AcceptSustain(offset, position, channel, down, value)) continue;
     listener->ProcessSustainPedal(offset, position, channel, down, value);
   }
-  ProcessSustain(offset, position, channel, down);
 }
 
 void YMIDIProcessorBase::ProcessSostenutoPedal(int32_t offset, double position, int32_t channel, bool down,

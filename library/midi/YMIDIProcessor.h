@@ -118,6 +118,8 @@ class YMIDIProcessorBase {
   void ProcessSostenuto(int32_t offset, double position, int32_t channel, bool down);
   // The forwarding step of ProcessNotePerform.
   void ForwardNote(YMIDINoteEvent* event);
+  // The forwarding step of ProcessSustainPedal (the caller holds the lock).
+  void ForwardSustainPedal(int32_t offset, double position, int32_t channel, bool down, double value);
   // Recomputes SustainTotal[note], HeldTotal[note] and TotalCount.
   void UpdateNoteTotals(int32_t note);
   // Makes the channel's three note tables exist, all entries 0 when new.

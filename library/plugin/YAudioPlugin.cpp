@@ -214,8 +214,11 @@ void YAudioPlugin::InitializeProcessing() {
   if (IsNested()) Options.MIDIControllerCount = 0;
   CreateMIDIControllers(Options.MIDIControllerCount);
   CreateNoteControllers(Options.MIDIControllerCount);
-  // The arpeggiator and the note source are made by the MIDI subsystem when
-  // CreateArpeggiator / CreateNoteSource ask for them.
+  if ((Options.ModulationFlags & YPluginOptions::CreateArpeggiator) != 0) CreateArpeggiator();
+  if ((Options.ModulationFlags & YPluginOptions::CreateNoteSource) != 0 &&
+      (Options.SourceFlags & YPluginOptions::NoteSourceSource) != 0) {
+    CreateNoteSource();
+  }
 }
 
 void YAudioPlugin::CreateMultiParameters(int32_t count) {
@@ -443,7 +446,7 @@ void YAudioPlugin::RegisterOwnParameters() {
   }
   for (YMultiParameter* multi : MultiParameters) multi->RegisterParameters();
   PublishControllerParameters();
-  // The arpeggiator registers its parameters through its subsystem here.
+  PublishArpeggiatorParameters();
 }
 
 bool YAudioPlugin::ReregisterHostParameters() {

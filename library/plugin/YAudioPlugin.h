@@ -43,8 +43,10 @@
 #include "graphics/YImageLibrary.h"
 #include "params/YMultiParameter.h"
 #include "params/YMultiParameterOwner.h"
+#include "midi/YArp.h"
 #include "midi/YMIDIController.h"
 #include "midi/YMIDINoteController.h"
+#include "midi/YMIDIOutput.h"
 #include "params/YModulationSource.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
@@ -172,7 +174,7 @@ struct YChannelMode {
   bool MidSide;
 };
 
-class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner {
+class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, public YArpOwner, public YMIDIOutput {
  public:
   static constexpr int32_t OversamplingItemCount = 15;
   static constexpr int32_t OversamplingFactors[OversamplingItemCount] = {1,  2,  3,   4,   5,   6,   7,  8,
@@ -684,6 +686,53 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner {
   // variants. Image look-ups try it before the process-wide library; its
   // entries go with the plug-in.
   YImageLibrary ImageLibrary;
+
+  // ---- MIDI entry points and the arpeggiator (YAudioPluginMIDI.cpp) ----
+  static constexpr char ProcessMIDIControllerOperation[] = "YAudioPlugin::ProcessMIDIController";
+  static constexpr char ProcessAftertouchOperation[] = "YAudioPlugin::ProcessAftertouch";
+  static constexpr char ProcessPitchBendOperation[] = "YAudioPlugin::ProcessPitchBend";
+  static constexpr char ProcessNoteOperation[] = "YAudioPlugin::ProcessNote";
+  static constexpr char StoreArpOperation[] = "YAudioPlugin::StoreArp";
+  static constexpr char ArpElement[] = "Arp";
+  // The host ordering key of the arpeggiator's parameters in a plug-in whose
+  // class code is "YXXX".
+  static constexpr int32_t ArpHostKey = 91100;
+  static constexpr char ArpHostKeyClass[] = "YXXX";
+  // The processor interface's slots (audio thread, inside the block path):
+  // each runs the base step, then the controller links and note
+  // controllers; notes and the sustain pedal go to the arpeggiator while it
+  // is enabled.
+  void ProcessNote(YMIDINoteEvent* event) override;
+  void ProcessNotePerform(YMIDINoteEvent* event, bool deliver) override;
+  void ProcessSustainPedal(int32_t offset, double position, int32_t channel, bool down, double value) override;
+  void ProcessAftertouch(YMIDINoteEvent* event) override;
+  void ProcessPitchBend(int32_t offset, double position, int32_t channel, double value) override;
+  bool ProcessMIDIController(int32_t offset, double position, int32_t channel, int8_t controller,
+                             double value) override;
+  // The arpeggiator and the note source, made by InitializeProcessing when the
+  // option bits ask for them (each replaces the one before).
+  void CreateArpeggiator();
+  void CreateNoteSource();
+  // Resets the arpeggiator when there is one.
+  void ResetArpeggiator() override;
+  // Runs the arpeggiator over n processing samples (audio thread).
+  void ProcessArpeggiator(int32_t n);
+  // The "Arp" element of the settings: written or read with "Enabled"; an
+  // empty element is removed. Inside its own guard.
+  void StoreArp(YSettingsArchive& archive);
+  // Publishes the arpeggiator's parameters under "Arpeggiator".
+  void PublishArpeggiatorParameters();
+  // What the arpeggiator needs of its owner.
+  YMIDIProcessor& GetArpProcessor() override { return *this; }
+  YMIDIOutput* GetArpOutput() override { return this; }
+  void PublishArpParameter(YParameter& parameter, const YString& group, int32_t key) override;
+  // Hands a message to the host interface at the sub-block's offset within
+  // the host block (processing samples scaled to host samples).
+  void SendMIDIEvent(int32_t offset, const uint8_t* message) override;
+
+  std::unique_ptr<YArp> Arpeggiator;
+  // The plug-in sends MIDI to the host: the adapters give it a MIDI output.
+  bool SendsMIDI = false;
 
  private:
   void OnOversamplingNormalChanged(YEventArgs* args);

@@ -164,6 +164,25 @@ void YAudioPluginBase::DispatchControllerEvent(int32_t number, double value, int
   ControllerNotificationEvent.ExecuteLater(nullptr, YEventArgs{nullptr, this, packed});
 }
 
+// ---- program changes ----
+
+void YAudioPluginBase::ProcessProgramChange(int32_t offset, double position, int32_t channel, int8_t program) {
+  YMIDIProcessor::ProcessProgramChange(offset, position, channel, program);
+  if (!ProgramChangeEnabled) return;
+  DeferredProgramChange.store(int32_t((uint32_t(channel & 0xFF) << 8) | uint8_t(program)));
+  PostDeferredProgramChange();
+}
+
+void YAudioPluginBase::PostDeferredProgramChange() {
+  if (DeferredProgramChange.load(std::memory_order_relaxed) < 0) return;
+  // The audio thread never waits for the event lock: a busy lock leaves the
+  // value for the next block.
+  YEventTryLocker lock;
+  if (!lock.IsAcquired()) return;
+  const int32_t value = DeferredProgramChange.exchange(-1);
+  if (value >= 0) ProgramChanged.ExecuteLater(nullptr, YEventArgs{nullptr, this, uint64_t(value)});
+}
+
 // ---- nesting ----
 
 void YAudioPluginBase::ConnectToParent(YAudioPluginBase& parent) {

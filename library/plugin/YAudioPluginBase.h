@@ -279,6 +279,16 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // A controller event: handed to the MIDI controllers of the plug-in, then
   // posted to OnControllerNotification when the notification flag is set.
   void DispatchControllerEvent(int32_t number, double value, int32_t channel, int32_t code);
+  // Forwards to the listeners; then, while ProgramChangeEnabled, posts
+  // ProgramChanged with (channel << 8) | program, so that its handlers run on
+  // the GUI tick. Never waits: a busy event lock keeps the value for
+  // PostDeferredProgramChange.
+  void ProcessProgramChange(int32_t offset, double position, int32_t channel, int8_t program) override;
+  // Posts a program change that found the event lock busy (audio thread).
+  void PostDeferredProgramChange();
+  bool ProgramChangeEnabled = false;
+  // Extra: (channel << 8) | program.
+  YPlainEvent ProgramChanged;
 
   // ---- nesting ----
   // Makes this plug-in a nested one of parent: it shares the parent's locks
@@ -369,6 +379,8 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   int32_t PendingMIDICount = 0;
   int32_t PendingMIDICapacity = 0;
   YAudioPluginBase* Parent = nullptr;
+  // A program change not posted yet, or -1.
+  std::atomic<int32_t> DeferredProgramChange{-1};
 
  public:
   // The plug-in's undo history; recording stays suspended (counter 1) until

@@ -99,6 +99,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       UpdateTransport(host);
       UpdateLFOBlockSizes();
       ProcessMultiParameters(Max(Options.OversamplingFactor, 1) * n);
+      ProcessArpeggiator(Max(Options.OversamplingFactor, 1) * n);
     }
   }
 
@@ -697,6 +698,7 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
     // once their subsystems attach them.
     static_cast<void>(inputs);
     ProcessMultiParameters(n);
+    ProcessArpeggiator(n);
   });
 }
 

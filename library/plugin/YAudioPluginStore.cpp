@@ -29,6 +29,7 @@ void YAudioPlugin::Store(YSettingsArchive& archive) {
   StoreMultiParameterValues(archive);
   ResetControllersForLoad(archive);
   StoreControllers(archive);
+  StoreArp(archive);
   if (!IsPresetDocument(archive)) StoreGlobal(archive);
 }
 

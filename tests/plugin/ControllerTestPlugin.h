@@ -1,12 +1,8 @@
 #pragma once
 // ControllerTestPlugin: a YAudioPlugin with two target parameters, "Amount"
 // and "Depth" (both 0..1, default 0), that creates `count` MIDI controller
-// links and note controllers. Its MIDI overrides route each decoded message
-// to the controller passes the way the plug-in's MIDI entry points do:
-// controllers, aftertouch (source 128) and pitch bend (source 129, and the
-// note controllers' re-evaluation) to the link pass; notes to the note
-// sources 130-134 and to the note controllers. It records every published
-// change.
+// links and note controllers. The plug-in's own MIDI entry points route each
+// decoded message to them. It records every published change.
 //
 //   ControllerTestPlugin plugin(4);
 //   plugin.Initialize();
@@ -36,27 +32,6 @@ class ControllerTestPlugin : public YAudioPlugin {
   void SettingsLoaded() override {}
   void RefreshEditorIfPending() override {}
 
-  bool ProcessMIDIController(int32_t offset, double position, int32_t channel, int8_t controller,
-                             double value) override {
-    YAudioPlugin::ProcessMIDIController(offset, position, channel, controller, value);
-    ApplyControllerLinks(controller, value, channel);
-    return true;
-  }
-  void ProcessAftertouch(YMIDINoteEvent* event) override {
-    YAudioPlugin::ProcessAftertouch(event);
-    ApplyControllerLinks(YMIDIController::AftertouchSource, event->Velocity, event->Channel);
-  }
-  void ProcessPitchBend(int32_t offset, double position, int32_t channel, double value) override {
-    YAudioPlugin::ProcessPitchBend(offset, position, channel, value);
-    ApplyControllerLinks(YMIDIController::PitchBendSource, value * 0.5 + 0.5, channel);
-    ReevaluateNoteControllers(channel);
-  }
-  void ProcessNote(YMIDINoteEvent* event) override {
-    YAudioPlugin::ProcessNote(event);
-    if (event->Kind == YMIDINoteEvent::NoteOn) LastNoteChannel = event->Channel;
-    ApplyNoteToControllerLinks(*event);
-    ApplyNoteToNoteControllers(*event);
-  }
   void ParameterEdited(int32_t index, double value) override {
     Published.push_back({index, value});
     YAudioPlugin::ParameterEdited(index, value);

@@ -52,10 +52,9 @@ void AddComponent(AAX_IEffectDescriptor* descriptor, const YAAXPluginInformation
 }  // namespace
 
 YAAXMIDIOptions GetMIDIOptions(const YAudioPlugin& plugin) {
-  static_cast<void>(plugin);
   YAAXMIDIOptions options;
   options.Input = true;
-  options.Output = false;
+  options.Output = plugin.SendsMIDI;
   return options;
 }
 

@@ -83,6 +83,8 @@ void YAudioPluginVSTAdapter::Construct(std::unique_ptr<YAudioPlugin> plugin, int
   YAudioPlugin* p = GetPlugin();
   if (p == nullptr) return;
   Effect.numParams = p->GetHostParameterCount();
+  MidiOutput = p->SendsMIDI;
+  MidiInput = MidiInput || p->Arpeggiator != nullptr;
 
   // The host's interface version; 0 and 1 both mean "before 2".
   const intptr_t version = CallHost(audioMasterVersion);

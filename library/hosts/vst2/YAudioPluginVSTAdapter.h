@@ -135,8 +135,9 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   const YArray<YString, 8>& GetOutputPinNames() const { return OutputPinNames; }
   int32_t GetDroppedMidiEvents() const { return DroppedMidiEvents.load(); }
 
-  // Whether the plug-in takes MIDI input or produces MIDI output. The plug-in
-  // core has no such options yet; both stay off (the product has neither).
+  // Whether the plug-in takes MIDI input or produces MIDI output: a plug-in
+  // with an arpeggiator does both; otherwise both stay off (the product has
+  // neither).
   bool MidiInput = false;
   bool MidiOutput = false;
 

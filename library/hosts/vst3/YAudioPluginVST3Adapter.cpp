@@ -135,14 +135,13 @@ bool YAudioPluginVST3Adapter::WantsMIDIInput(const YAudioPlugin& plugin) {
   // Modulators, MIDI and note controllers listen to MIDI, and a modular
   // plug-in hands MIDI to the modules of its chain.
   if (plugin.ModulatorTotal > 0 || !plugin.Controllers.IsEmpty() || !plugin.NoteControllers.IsEmpty()) return true;
+  if (plugin.Arpeggiator) return true;
   return dynamic_cast<const YAudioPluginModular*>(&plugin) != nullptr;
 }
 
 bool YAudioPluginVST3Adapter::WantsMIDIOutput(const YAudioPlugin& plugin) {
-  // The core has no MIDI-generating part yet; a plug-in that generates MIDI
-  // still reaches the host through the process call's output list.
-  static_cast<void>(plugin);
-  return false;
+  // A plug-in that sends MIDI (its arpeggiator) gets an event output bus.
+  return plugin.SendsMIDI;
 }
 
 // ---- buses ----

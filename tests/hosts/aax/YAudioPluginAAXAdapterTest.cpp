@@ -168,8 +168,14 @@ TEST(YAAXIdentifierTest, MIDILengthFromStatus) {
 
 // ---- the adapter in the fake host ----
 
+// When set, the next fixture made has an arpeggiator.
+bool NextFixtureArpeggiates = false;
+
 AAX_CEffectParameters* CreateFixtureAdapter() {
-  return new YAudioPluginAAXAdapter(std::make_unique<GainFixturePlugin>());
+  auto plugin = std::make_unique<GainFixturePlugin>();
+  if (NextFixtureArpeggiates)
+    plugin->Options.ModulationFlags = uint8_t(plugin->Options.ModulationFlags | YPluginOptions::CreateArpeggiator);
+  return new YAudioPluginAAXAdapter(std::move(plugin));
 }
 AAX_CEffectGUI* CreateFixtureGUI() { return new YAAXGUI(nullptr); }
 
@@ -659,3 +665,31 @@ TEST(YAAXProcessCallbackTest, SkipsContextsWithoutAnAdapter) {
 }
 
 }  // namespace
+
+TEST_F(YAudioPluginAAXAdapterTest, AnArpeggiatorsNotesReachTheHost) {
+  NextFixtureArpeggiates = true;
+  FakeAAXInstance* instance = Create();
+  NextFixtureArpeggiates = false;
+  ASSERT_NE(instance, nullptr);
+  GainFixturePlugin* plugin = Plugin(instance);
+  ASSERT_NE(plugin->Arpeggiator, nullptr);
+  EXPECT_TRUE(GetMIDIOptions(*plugin).Output);
+  plugin->Arpeggiator->Enabled.SetNormalized(1.0);
+  plugin->Arpeggiator->ChannelNumber = 4;
+  AAX_CMidiPacket note{};
+  note.mTimestamp = 10;
+  note.mLength = 3;
+  note.mData[0] = 0x90;
+  note.mData[1] = 67;
+  note.mData[2] = 100;
+  instance->QueueMIDI(note);
+  FakeAAXInstance* list[] = {instance};
+  ASSERT_TRUE(Host.ProcessBlock(list, 64));
+  // The arpeggiator plays on its own channel beside the key, where the key arrived.
+  const auto& posted = instance->PostedMIDI();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].mTimestamp, 10u);
+  EXPECT_EQ(posted[0].mData[0], 0x93);
+  EXPECT_EQ(posted[0].mData[1], 67);
+  EXPECT_EQ(posted[0].mData[2], 127);
+}

@@ -832,3 +832,29 @@ TEST(VST2Adapter, BlocksAllocateNothing) {
   }
 #endif
 }
+
+TEST(VST2Adapter, AnArpeggiatorsNotesReachTheHost) {
+  Rig rig({}, [](VSTTestPlugin& plugin) {
+    plugin.Options.ModulationFlags = uint8_t(plugin.Options.ModulationFlags | YPluginOptions::CreateArpeggiator);
+  });
+  EXPECT_EQ(rig.Host.CanDo("sendVstMidiEvent"), 1);
+  EXPECT_EQ(rig.Host.CanDo("receiveVstMidiEvent"), 1);
+  rig.Start();
+  ASSERT_NE(rig.Plugin->Arpeggiator, nullptr);
+  rig.Plugin->Arpeggiator->Enabled.SetNormalized(1.0);
+  rig.Plugin->Arpeggiator->ChannelNumber = 2;
+  YVST2MidiEvent note = YVST2TestHost::MakeMidiEvent(100, 0x90, 60, 100);
+  std::vector<intptr_t> storage(YVST2EventsSize(1) / sizeof(intptr_t) + 1, 0);
+  YVST2Events* list = reinterpret_cast<YVST2Events*>(storage.data());
+  list->numEvents = 1;
+  YVST2EventSlot(*list, 0) = reinterpret_cast<YVST2Event*>(&note);
+  EXPECT_EQ(rig.Host.Dispatch(effProcessEvents, 0, 0, list), 1);
+  Channels in = Ramp(2, 512), out = Ramp(2, 512);
+  rig.Host.ProcessReplacing(in, out, 512);
+  // The arpeggiator's note, on its own channel, where the input note arrived.
+  ASSERT_EQ(rig.Host.midiOutput.size(), 1u);
+  EXPECT_EQ(rig.Host.midiOutput[0].deltaFrames, 100);
+  EXPECT_EQ(rig.Host.midiOutput[0].midiData[0], 0x91);
+  EXPECT_EQ(rig.Host.midiOutput[0].midiData[1], 60);
+  EXPECT_EQ(rig.Host.midiOutput[0].midiData[2], 127);
+}

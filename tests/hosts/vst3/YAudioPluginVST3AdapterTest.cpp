@@ -1045,3 +1045,39 @@ TEST_F(VST3Adapter, SteadyBlocksAllocateNothing) {
 }
 
 }  // namespace
+
+TEST_F(VST3Adapter, AnArpeggiatorsNotesReachTheHost) {
+  auto made = std::make_unique<VST3ListeningPlugin>();
+  made->Options.ModulationFlags = uint8_t(made->Options.ModulationFlags | YPluginOptions::CreateArpeggiator);
+  Make(std::move(made));
+  // An event output bus for the notes, and an input for the keys.
+  EXPECT_EQ(component->getBusCount(kEvent, kOutput), 1);
+  EXPECT_EQ(component->getBusCount(kEvent, kInput), 1);
+  ASSERT_NE(plugin->Arpeggiator, nullptr);
+  plugin->Arpeggiator->Enabled.SetNormalized(1.0);
+  plugin->Arpeggiator->TempoValue = 120.0;  // its own clock: these blocks carry no context
+  plugin->Arpeggiator->RateIndex = 4;        // "1/16x"
+
+  auto events = MakeVST3Object<YVST3EventList>();
+  Event e{};
+  e.sampleOffset = 100;
+  e.type = Event::kNoteOnEvent;
+  e.noteOn = NoteOnEvent{0, 64, 0.0f, 100.0f / 127.0f, 0, -1};
+  events->addEvent(e);
+  VST3FixedEventList output;
+  ASSERT_EQ(Process(BlockLength, nullptr, events.Get(), nullptr, &output), kResultOk);
+  // "Channel" off: the arpeggiator's note replaces the key, where it arrived.
+  ASSERT_EQ(output.getEventCount(), 1);
+  Event sent{};
+  ASSERT_EQ(output.getEvent(0, sent), kResultOk);
+  EXPECT_EQ(sent.type, Event::kNoteOnEvent);
+  EXPECT_EQ(sent.sampleOffset, 100);
+  EXPECT_EQ(sent.noteOn.pitch, 64);
+  EXPECT_FLOAT_EQ(sent.noteOn.velocity, 1.0f);
+  // Its note-off follows a sixteenth (120 bpm) after the step's boundary.
+  for (int32_t i = 0; i < 12; ++i) ASSERT_EQ(Process(BlockLength, nullptr, nullptr, nullptr, &output), kResultOk);
+  ASSERT_GE(output.getEventCount(), 2);
+  ASSERT_EQ(output.getEvent(1, sent), kResultOk);
+  EXPECT_EQ(sent.type, Event::kNoteOffEvent);
+  EXPECT_EQ(sent.noteOff.pitch, 64);
+}
