@@ -4,8 +4,9 @@
 // namespace, so no code compiled for a wider instruction set can be picked by
 // the linker for another build's callers.
 //
-// Every mode's loops are the scalar templates compiled for the build's
-// instruction set; AlphaBlend's fill and source rows are written in vectors.
+// AlphaBlend's fill and source rows are written in vectors. The other loops
+// are the scalar templates, compiled for the build's instruction set where
+// that measured faster (KeptLoops), else the library's own scalar loops.
 
 #include <algorithm>
 #include <cstdint>
@@ -142,8 +143,31 @@ bool MaskRow(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor
   return BlendMaskRowWith<Operator>(pixel, coverage, count, color);
 }
 
-// The table of this build, built at compile time from the one mode switch.
-consteval YRowLoopTable MakeTable() {
+// The loops of a mode this build keeps as its own: those that measured
+// faster than the scalar loop (bench_raster_rows, medians of repeated runs on
+// the development machine). Every other loop is the scalar one compiled with
+// the library, so a build never makes a mode slower.
+struct Kept {
+  bool Fill, Source, Mask;
+};
+constexpr Kept KeptLoops(int32_t mode) {
+  switch (mode) {
+    case BlendAlphaBlend: return {true, true, false};
+    default: return {false, false, false};
+  }
+}
+
+template <int32_t... Modes>
+consteval void TakeScalarLoops(YRowLoopTable& table, std::integer_sequence<int32_t, Modes...>) {
+  ((table.Fill[Modes + 1] = &YScalarRowLoops<Modes + 1>::Fill), ...);
+  ((table.Source[Modes + 1] = &YScalarRowLoops<Modes + 1>::Source), ...);
+  ((table.Mask[Modes + 1] = &YScalarRowLoops<Modes + 1>::Mask), ...);
+}
+
+// The table of this build, built at compile time from the one mode switch:
+// the kept loops, or with everyMode every loop of this build (what the
+// benchmark weighs against the scalar loops).
+consteval YRowLoopTable MakeTable(bool everyMode) {
   YRowLoopTable table{};
 #if TARNWICK_KERNEL_BUILD == 1
   table.Name = "sse2";
@@ -152,21 +176,28 @@ consteval YRowLoopTable MakeTable() {
 #else
   table.Name = "avx512";
 #endif
+  if (!everyMode) TakeScalarLoops(table, std::make_integer_sequence<int32_t, YRowLoopTable::kModes - 1>{});
   for (int32_t mode = 1; mode < YRowLoopTable::kModes; ++mode) {
+    const Kept kept = everyMode ? Kept{true, true, true} : KeptLoops(mode);
     YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-      table.Fill[mode] = &FillRow<Operator>;
-      table.Source[mode] = &SourceRow<Operator>;
-      table.Mask[mode] = &MaskRow<Operator>;
+      // AlphaBlend, the mode of nearly every fill and blit, in vectors.
+      constexpr bool vectors = std::is_same_v<Operator, YBlend::AlphaBlend>;
+      if (kept.Fill) table.Fill[mode] = vectors ? &rowsimd::FillAlphaBlend : &FillRow<Operator>;
+      if (kept.Source) table.Source[mode] = vectors ? &rowsimd::SourceAlphaBlend : &SourceRow<Operator>;
+      if (kept.Mask) table.Mask[mode] = &MaskRow<Operator>;
     });
   }
-  // AlphaBlend, the mode of nearly every fill and blit, in vectors.
-  table.Fill[BlendAlphaBlend] = &rowsimd::FillAlphaBlend;
-  table.Source[BlendAlphaBlend] = &rowsimd::SourceAlphaBlend;
   return table;
 }
 
 }  // namespace
 
-constinit const YRowLoopTable kRowLoops = MakeTable();
+#ifdef TARNWICK_ROW_LOOP_CANDIDATES
+// Every mode's loops in this build, for the benchmark only.
+extern const YRowLoopTable kRowLoopCandidates;
+constinit const YRowLoopTable kRowLoopCandidates = MakeTable(true);
+#else
+constinit const YRowLoopTable kRowLoops = MakeTable(false);
+#endif
 
 }  // namespace TARNWICK_KERNEL_NS
