@@ -4,12 +4,13 @@
 // namespace, so no code compiled for a wider instruction set can be picked by
 // the linker for another build's callers.
 //
-// AlphaBlend's fill and source rows are written in vectors. The other loops
+// AlphaBlend's three rows are written in vectors. The other loops
 // are the scalar templates, compiled for the build's instruction set where
 // that measured faster (KeptLoops), else the library's own scalar loops.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -56,6 +57,20 @@ TARNWICK_SIMD Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
 TARNWICK_SIMD bool AllSet(Vec v) { return _mm_movemask_epi8(v) == 0xFFFF; }
 // Each pixel's alpha lane copied to its four lanes.
 TARNWICK_SIMD Vec SpreadAlpha(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+// kPixels coverage bytes, each copied to the four bytes of its pixel; and
+// whether they are all 0.
+TARNWICK_SIMD Vec SpreadCoverage(const uint8_t* c) {
+  uint32_t bytes;
+  std::memcpy(&bytes, c, sizeof bytes);
+  const Vec v = _mm_cvtsi32_si128(int32_t(bytes));
+  const Vec pairs = _mm_unpacklo_epi8(v, v);
+  return _mm_unpacklo_epi16(pairs, pairs);
+}
+TARNWICK_SIMD bool NoCoverage(const uint8_t* c) {
+  uint32_t bytes;
+  std::memcpy(&bytes, c, sizeof bytes);
+  return bytes == 0;
+}
 #else  // the AVX2 build, and the AVX-512 build at the same width
 using Vec = __m256i;
 constexpr int32_t kPixels = 8;
@@ -79,6 +94,17 @@ TARNWICK_SIMD Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
 TARNWICK_SIMD Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
 TARNWICK_SIMD bool AllSet(Vec v) { return uint32_t(_mm256_movemask_epi8(v)) == 0xFFFFFFFFu; }
 TARNWICK_SIMD Vec SpreadAlpha(Vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+TARNWICK_SIMD Vec SpreadCoverage(const uint8_t* c) {
+  const Vec wide = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)));
+  const Vec firstByte = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8,
+                                         8, 8, 12, 12, 12, 12);
+  return _mm256_shuffle_epi8(wide, firstByte);
+}
+TARNWICK_SIMD bool NoCoverage(const uint8_t* c) {
+  uint64_t bytes;
+  std::memcpy(&bytes, c, sizeof bytes);
+  return bytes == 0;
+}
 #endif
 
 // (d x fd + v x fv) >> 8 on widened lanes.
@@ -126,6 +152,27 @@ inline bool SourceAlphaBlend(YColor* pixel, const YColor* from, int32_t count, u
   return BlendSourceRowWith<YBlend::AlphaBlend>(pixel + i, from + i, count - i, opacity) || written;
 }
 
+// Mask row: each pixel's weight from the colour's alpha and its coverage
+// byte; a block without coverage is left as it is (glyph masks are mostly
+// empty).
+inline bool MaskAlphaBlend(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color) {
+  const Vec scale = Same16(int16_t(color.Alpha + 1));
+  const Vec ink = Lanes(color.Blue, color.Green, color.Red, color.Alpha), zero = Zero();
+  bool written = false;
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    if (NoCoverage(coverage + i)) continue;
+    const Vec c = SpreadCoverage(coverage + i), d = Load(pixel + i);
+    const Vec wLow = Shift8(Mul16(WidenLow(c), scale)), wHigh = Shift8(Mul16(WidenHigh(c), scale));
+    written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
+    Vec fdLow, fvLow, fdHigh, fvHigh;
+    Weights(wLow, fdLow, fvLow);
+    Weights(wHigh, fdHigh, fvHigh);
+    Store(pixel + i, Narrow(MixLanes(WidenLow(d), fdLow, ink, fvLow), MixLanes(WidenHigh(d), fdHigh, ink, fvHigh)));
+  }
+  return BlendMaskRowWith<YBlend::AlphaBlend>(pixel + i, coverage + i, count - i, color) || written;
+}
+
 }  // namespace rowsimd
 
 template <class Operator>
@@ -152,7 +199,7 @@ struct Kept {
 };
 constexpr Kept KeptLoops(int32_t mode) {
   switch (mode) {
-    case BlendAlphaBlend: return {true, true, false};
+    case BlendAlphaBlend: return {true, true, true};
     default: return {false, false, false};
   }
 }
@@ -184,7 +231,7 @@ consteval YRowLoopTable MakeTable(bool everyMode) {
       constexpr bool vectors = std::is_same_v<Operator, YBlend::AlphaBlend>;
       if (kept.Fill) table.Fill[mode] = vectors ? &rowsimd::FillAlphaBlend : &FillRow<Operator>;
       if (kept.Source) table.Source[mode] = vectors ? &rowsimd::SourceAlphaBlend : &SourceRow<Operator>;
-      if (kept.Mask) table.Mask[mode] = &MaskRow<Operator>;
+      if (kept.Mask) table.Mask[mode] = vectors ? &rowsimd::MaskAlphaBlend : &MaskRow<Operator>;
     });
   }
   return table;
