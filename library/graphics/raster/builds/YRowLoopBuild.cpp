@@ -4,9 +4,10 @@
 // namespace, so no code compiled for a wider instruction set can be picked by
 // the linker for another build's callers.
 //
-// AlphaBlend's three rows are written in vectors. The other loops
-// are the scalar templates, compiled for the build's instruction set where
-// that measured faster (KeptLoops), else the library's own scalar loops.
+// AlphaBlend's three rows, the fill and source rows of Copy and Add and the
+// fill of Subtract are written in vectors. The other loops are the scalar
+// templates, compiled for the build's instruction set where that measured
+// faster (KeptLoops), else the library's own scalar loops.
 
 #include <algorithm>
 #include <cstdint>
@@ -44,6 +45,9 @@ TARNWICK_SIMD void Store(void* p, Vec v) { _mm_storeu_si128(static_cast<Vec*>(p)
 TARNWICK_SIMD Vec Zero() { return _mm_setzero_si128(); }
 TARNWICK_SIMD Vec Lanes(int16_t b, int16_t g, int16_t r, int16_t a) { return _mm_setr_epi16(b, g, r, a, b, g, r, a); }
 TARNWICK_SIMD Vec Same16(int16_t v) { return _mm_set1_epi16(v); }
+TARNWICK_SIMD Vec Same32(uint32_t v) { return _mm_set1_epi32(int32_t(v)); }
+TARNWICK_SIMD Vec AddSaturated8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
+TARNWICK_SIMD Vec SubSaturated8(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
 TARNWICK_SIMD Vec WidenLow(Vec v) { return _mm_unpacklo_epi8(v, Zero()); }
 TARNWICK_SIMD Vec WidenHigh(Vec v) { return _mm_unpackhi_epi8(v, Zero()); }
 TARNWICK_SIMD Vec Narrow(Vec low, Vec high) { return _mm_packus_epi16(low, high); }
@@ -81,6 +85,9 @@ TARNWICK_SIMD Vec Lanes(int16_t b, int16_t g, int16_t r, int16_t a) {
   return _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
 }
 TARNWICK_SIMD Vec Same16(int16_t v) { return _mm256_set1_epi16(v); }
+TARNWICK_SIMD Vec Same32(uint32_t v) { return _mm256_set1_epi32(int32_t(v)); }
+TARNWICK_SIMD Vec AddSaturated8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
+TARNWICK_SIMD Vec SubSaturated8(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
 // Within each 128-bit half, as Narrow packs back.
 TARNWICK_SIMD Vec WidenLow(Vec v) { return _mm256_unpacklo_epi8(v, Zero()); }
 TARNWICK_SIMD Vec WidenHigh(Vec v) { return _mm256_unpackhi_epi8(v, Zero()); }
@@ -173,8 +180,67 @@ inline bool MaskAlphaBlend(YColor* pixel, const uint8_t* coverage, int32_t count
   return BlendMaskRowWith<YBlend::AlphaBlend>(pixel + i, coverage + i, count - i, color) || written;
 }
 
+// ---- Copy, Add and Subtract in vectors ---------------------------------------
+// Copy stores one pixel value; Add and Subtract fold the weight into the
+// colour's share, so each is a saturating byte add or subtract of that share
+// (its alpha byte 0).
+
+inline void FillCopy(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
+  const YBlend::Copy op(color, e);
+  const Vec value = Same32(op.Value.GetValue());
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) Store(pixel + i, value);
+  FillRowWith<YBlend::Copy>(pixel + i, count - i, color, e);
+}
+
+template <class Operator, Vec (*Apply)(Vec, Vec)>
+void FillSaturated(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
+  const Operator op(color, e);
+  const Vec share = Same32(YColor{uint8_t(op.B), uint8_t(op.G), uint8_t(op.R), 0}.GetValue());
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) Store(pixel + i, Apply(Load(pixel + i), share));
+  FillRowWith<Operator>(pixel + i, count - i, color, e);
+}
+
+// The weights of widened source pixels: ((alpha + 1) x opacity) >> 8 in all
+// four lanes of each pixel.
+TARNWICK_SIMD Vec SourceWeights(Vec widened, Vec scale) {
+  return Shift8(Mul16(Add16(SpreadAlpha(widened), Same16(1)), scale));
+}
+
+// Copy writes the source's colour with alpha w, also where w is 0.
+inline bool SourceCopy(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF)), alpha = Same32(0xFF000000u), colour = Same32(0x00FFFFFFu);
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec s = Load(from + i);
+    const Vec w = Narrow(SourceWeights(WidenLow(s), scale), SourceWeights(WidenHigh(s), scale));
+    Store(pixel + i, Or(And(w, alpha), And(s, colour)));
+  }
+  return BlendSourceRowWith<YBlend::Copy>(pixel + i, from + i, count - i, opacity) || i > 0;
+}
+
+// Add: each source pixel's share ((channel + 1) x w) >> 8 added to the pixel.
+inline bool SourceAdd(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF)), colourLanes = Lanes(-1, -1, -1, 0), one = Same16(1), zero = Zero();
+  bool written = false;
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec s = Load(from + i);
+    const Vec sLow = WidenLow(s), sHigh = WidenHigh(s);
+    const Vec wLow = SourceWeights(sLow, scale), wHigh = SourceWeights(sHigh, scale);
+    written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
+    const Vec shareLow = And(Shift8(Mul16(Add16(sLow, one), wLow)), colourLanes);
+    const Vec shareHigh = And(Shift8(Mul16(Add16(sHigh, one), wHigh)), colourLanes);
+    Store(pixel + i, AddSaturated8(Load(pixel + i), Narrow(shareLow, shareHigh)));
+  }
+  return BlendSourceRowWith<YBlend::Add>(pixel + i, from + i, count - i, opacity) || written;
+}
+
 }  // namespace rowsimd
 
+// This build's own loops of a mode: written in vectors where there are
+// such, else the scalar templates compiled for the build's instruction set.
 template <class Operator>
 void FillRow(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
   FillRowWith<Operator>(pixel, count, color, e);
@@ -190,6 +256,30 @@ bool MaskRow(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor
   return BlendMaskRowWith<Operator>(pixel, coverage, count, color);
 }
 
+template <class Operator>
+consteval YRowLoopTable::FillRow OwnFill() {
+  using namespace rowsimd;
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &FillAlphaBlend;
+  else if constexpr (std::is_same_v<Operator, YBlend::Copy>) return &FillCopy;
+  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &FillSaturated<YBlend::Add, AddSaturated8>;
+  else if constexpr (std::is_same_v<Operator, YBlend::Subtract>) return &FillSaturated<YBlend::Subtract, SubSaturated8>;
+  else return &FillRow<Operator>;
+}
+
+template <class Operator>
+consteval YRowLoopTable::SourceRow OwnSource() {
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &rowsimd::SourceAlphaBlend;
+  else if constexpr (std::is_same_v<Operator, YBlend::Copy>) return &rowsimd::SourceCopy;
+  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &rowsimd::SourceAdd;
+  else return &SourceRow<Operator>;
+}
+
+template <class Operator>
+consteval YRowLoopTable::MaskRow OwnMask() {
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &rowsimd::MaskAlphaBlend;
+  else return &MaskRow<Operator>;
+}
+
 // The loops of a mode this build keeps as its own: those that measured
 // faster than the scalar loop (bench_raster_rows, medians of repeated runs on
 // the development machine). Every other loop is the scalar one compiled with
@@ -200,6 +290,9 @@ struct Kept {
 constexpr Kept KeptLoops(int32_t mode) {
   switch (mode) {
     case BlendAlphaBlend: return {true, true, true};
+    case BlendCopy: return {true, true, false};
+    case BlendAdd: return {true, true, false};
+    case BlendSubtract: return {true, false, false};
     default: return {false, false, false};
   }
 }
@@ -227,11 +320,9 @@ consteval YRowLoopTable MakeTable(bool everyMode) {
   for (int32_t mode = 1; mode < YRowLoopTable::kModes; ++mode) {
     const Kept kept = everyMode ? Kept{true, true, true} : KeptLoops(mode);
     YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-      // AlphaBlend, the mode of nearly every fill and blit, in vectors.
-      constexpr bool vectors = std::is_same_v<Operator, YBlend::AlphaBlend>;
-      if (kept.Fill) table.Fill[mode] = vectors ? &rowsimd::FillAlphaBlend : &FillRow<Operator>;
-      if (kept.Source) table.Source[mode] = vectors ? &rowsimd::SourceAlphaBlend : &SourceRow<Operator>;
-      if (kept.Mask) table.Mask[mode] = vectors ? &rowsimd::MaskAlphaBlend : &MaskRow<Operator>;
+      if (kept.Fill) table.Fill[mode] = OwnFill<Operator>();
+      if (kept.Source) table.Source[mode] = OwnSource<Operator>();
+      if (kept.Mask) table.Mask[mode] = OwnMask<Operator>();
     });
   }
   return table;
