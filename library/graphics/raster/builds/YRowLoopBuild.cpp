@@ -4,8 +4,8 @@
 // namespace, so no code compiled for a wider instruction set can be picked by
 // the linker for another build's callers.
 //
-// AlphaBlend's three rows, the fill and source rows of Copy and Add and the
-// fill of Subtract are written in vectors. The other loops are the scalar
+// AlphaBlend's three rows and the fill and source rows of Copy, Add and
+// Subtract are written in vectors. The other loops are the scalar
 // templates, compiled for the build's instruction set where that measured
 // faster (KeptLoops), else the library's own scalar loops.
 
@@ -220,8 +220,10 @@ inline bool SourceCopy(YColor* pixel, const YColor* from, int32_t count, uint32_
   return BlendSourceRowWith<YBlend::Copy>(pixel + i, from + i, count - i, opacity) || i > 0;
 }
 
-// Add: each source pixel's share ((channel + 1) x w) >> 8 added to the pixel.
-inline bool SourceAdd(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+// Add and Subtract: each source pixel's share ((channel + 1) x w) >> 8 added
+// to or subtracted from the pixel.
+template <class Operator, Vec (*Apply)(Vec, Vec)>
+bool SourceSaturated(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   const Vec scale = Same16(int16_t(opacity & 0xFF)), colourLanes = Lanes(-1, -1, -1, 0), one = Same16(1), zero = Zero();
   bool written = false;
   int32_t i = 0;
@@ -232,9 +234,9 @@ inline bool SourceAdd(YColor* pixel, const YColor* from, int32_t count, uint32_t
     written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
     const Vec shareLow = And(Shift8(Mul16(Add16(sLow, one), wLow)), colourLanes);
     const Vec shareHigh = And(Shift8(Mul16(Add16(sHigh, one), wHigh)), colourLanes);
-    Store(pixel + i, AddSaturated8(Load(pixel + i), Narrow(shareLow, shareHigh)));
+    Store(pixel + i, Apply(Load(pixel + i), Narrow(shareLow, shareHigh)));
   }
-  return BlendSourceRowWith<YBlend::Add>(pixel + i, from + i, count - i, opacity) || written;
+  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || written;
 }
 
 }  // namespace rowsimd
@@ -270,7 +272,9 @@ template <class Operator>
 consteval YRowLoopTable::SourceRow OwnSource() {
   if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &rowsimd::SourceAlphaBlend;
   else if constexpr (std::is_same_v<Operator, YBlend::Copy>) return &rowsimd::SourceCopy;
-  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &rowsimd::SourceAdd;
+  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &rowsimd::SourceSaturated<Operator, rowsimd::AddSaturated8>;
+  else if constexpr (std::is_same_v<Operator, YBlend::Subtract>)
+    return &rowsimd::SourceSaturated<Operator, rowsimd::SubSaturated8>;
   else return &SourceRow<Operator>;
 }
 
@@ -281,18 +285,22 @@ consteval YRowLoopTable::MaskRow OwnMask() {
 }
 
 // The loops of a mode this build keeps as its own: those that measured
-// faster than the scalar loop (bench_raster_rows, medians of repeated runs on
-// the development machine). Every other loop is the scalar one compiled with
-// the library, so a build never makes a mode slower.
+// faster than the scalar loop in every run (bench_raster_rows, medians of
+// repeated interleaved runs on the development machine): the vector loops,
+// and ModulateScreen's fill, whose template compiled here ran 1.1 to 1.7
+// times as fast in all three builds. Every other loop is the scalar one
+// compiled with the library, so a build never makes a mode slower; the hue,
+// saturation and value modes among them.
 struct Kept {
   bool Fill, Source, Mask;
 };
 constexpr Kept KeptLoops(int32_t mode) {
   switch (mode) {
     case BlendAlphaBlend: return {true, true, true};
+    case BlendModulateScreen: return {true, false, false};
     case BlendCopy: return {true, true, false};
     case BlendAdd: return {true, true, false};
-    case BlendSubtract: return {true, false, false};
+    case BlendSubtract: return {true, true, false};
     default: return {false, false, false};
   }
 }
