@@ -1,19 +1,29 @@
-// The rasteriser's row loops by build and blend mode: the scalar templates
-// against the SSE2, AVX2 and AVX-512 builds, on a 512 x 512 target row by row,
-// to see which modes gain from a vector build.
+// The rasteriser's row loops by build and blend mode: the library's scalar
+// loops against every mode's loops compiled in the SSE2, AVX2 and AVX-512
+// builds (kept or not: this program links its own copy of the builds with
+// every loop in them), on a 512 x 512 target row by row, to see which loops
+// gain from a vector build. A build keeps only those (KeptLoops in
+// graphics/raster/builds/YRowLoopBuild.cpp).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 #include "core/YCpuLevel.h"
 #include "dsp/kernels/KernelTable.h"
 #include "graphics/YDrawer.h"
-#include "graphics/raster/YBlendOperators.h"
 #include "graphics/raster/YRowLoopBuilds.h"
-#include "graphics/raster/YRowLoops.h"
+
+namespace sse2 {
+extern const YRowLoopTable kRowLoopCandidates;
+}
+namespace avx2 {
+extern const YRowLoopTable kRowLoopCandidates;
+}
+namespace avx512 {
+extern const YRowLoopTable kRowLoopCandidates;
+}
 
 namespace {
 
@@ -38,25 +48,29 @@ struct Target {
   }
 };
 
-// Build 0 is the scalar templates; 1, 2 and 3 the SSE2, AVX2 and AVX-512 tables.
+// Build 0 is the library's scalar loops; 1, 2 and 3 every loop of the SSE2,
+// AVX2 and AVX-512 builds. Null for a build the processor cannot run.
 const YRowLoopTable* TableOf(int64_t build) {
   const KernelBuild builds[] = {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512};
-  const YRowLoopTable* tables[] = {&sse2::kRowLoops, &avx2::kRowLoops, &avx512::kRowLoops};
-  return build == 0 ? nullptr : GetCpuLevel() >= RequiredCpuLevel(builds[build - 1]) ? tables[build - 1] : nullptr;
+  const YRowLoopTable* tables[] = {&sse2::kRowLoopCandidates, &avx2::kRowLoopCandidates,
+                                   &avx512::kRowLoopCandidates};
+  if (build == 0) return &kScalarRowLoops;
+  return GetCpuLevel() >= RequiredCpuLevel(builds[build - 1]) ? tables[build - 1] : nullptr;
 }
 
 template <class Row>
 void Run(benchmark::State& state, Row row) {
   const int64_t build = state.range(0);
-  if (build > 0 && TableOf(build) == nullptr) {
+  if (TableOf(build) == nullptr) {
     state.SkipWithError("this processor cannot run the build");
     return;
   }
   Target t;
   benchmark::DoNotOptimize(t.Ink);
   benchmark::DoNotOptimize(t.Opacity);
+  const YRowLoopTable& table = *TableOf(build);
   for (auto _ : state) {
-    for (int32_t y = 0; y < Side; ++y) row(build, int32_t(state.range(1)), t, size_t(y) * Side);
+    for (int32_t y = 0; y < Side; ++y) row(table, int32_t(state.range(1)), t, size_t(y) * Side);
     benchmark::DoNotOptimize(t.Pixels.data());
   }
   state.counters["Mpixel/s"] =
@@ -65,29 +79,20 @@ void Run(benchmark::State& state, Row row) {
 
 
 void BM_FillRow(benchmark::State& state) {
-  Run(state, [](int64_t build, int32_t mode, Target& t, size_t at) {
-    if (build > 0) return TableOf(build)->Fill[mode](t.Pixels.data() + at, Side, t.Ink, t.Ink.Alpha);
-    YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-      FillRowWith<Operator>(t.Pixels.data() + at, Side, t.Ink, t.Ink.Alpha);
-    });
+  Run(state, [](const YRowLoopTable& table, int32_t mode, Target& t, size_t at) {
+    table.Fill[mode](t.Pixels.data() + at, Side, t.Ink, t.Ink.Alpha);
   });
 }
 
 void BM_SourceRow(benchmark::State& state) {
-  Run(state, [](int64_t build, int32_t mode, Target& t, size_t at) {
-    if (build > 0) return void(TableOf(build)->Source[mode](t.Pixels.data() + at, t.Source.data() + at, Side, t.Opacity));
-    YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-      BlendSourceRowWith<Operator>(t.Pixels.data() + at, t.Source.data() + at, Side, t.Opacity);
-    });
+  Run(state, [](const YRowLoopTable& table, int32_t mode, Target& t, size_t at) {
+    table.Source[mode](t.Pixels.data() + at, t.Source.data() + at, Side, t.Opacity);
   });
 }
 
 void BM_MaskRow(benchmark::State& state) {
-  Run(state, [](int64_t build, int32_t mode, Target& t, size_t at) {
-    if (build > 0) return void(TableOf(build)->Mask[mode](t.Pixels.data() + at, t.Coverage.data() + at, Side, t.Ink));
-    YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-      BlendMaskRowWith<Operator>(t.Pixels.data() + at, t.Coverage.data() + at, Side, t.Ink);
-    });
+  Run(state, [](const YRowLoopTable& table, int32_t mode, Target& t, size_t at) {
+    table.Mask[mode](t.Pixels.data() + at, t.Coverage.data() + at, Side, t.Ink);
   });
 }
 

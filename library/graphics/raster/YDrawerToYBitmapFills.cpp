@@ -9,11 +9,11 @@ void YDrawerToYBitmap::FillRectangle(YRect rect, YColor color, int32_t blend) {
     Normalize(rect);
     YBitmap* target = DrawTarget();
     if (target == nullptr || !IsDrawingBlendMode(blend)) return;
-    // An opaque AlphaBlend is a plain store, and so is every Copy: the
-    // bitmap's rectangle set writes the four bytes (alpha included) and marks
-    // the bitmap changed itself.
+    // An opaque AlphaBlend is a plain store, and so is every Copy: the four
+    // bytes (alpha included) through Copy's fill row, which the builds store
+    // in vectors.
     if ((blend == BlendAlphaBlend && color.Alpha == 255) || blend == BlendCopy) {
-      target->FillRect(rect, color);
+      if (BlendRect<YBlend::Copy>(*target, rect, color, color.Alpha)) target->SetChanged();
       return;
     }
     YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {

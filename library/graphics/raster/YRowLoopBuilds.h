@@ -2,9 +2,11 @@
 // The row loops of every blend mode in three instruction-set builds: the
 // templates of YRowLoops.h compiled once per build (builds/YRowLoopBuild.cpp)
 // into the namespaces sse2, avx2 and avx512, each collected in one table.
-// The arithmetic is integer, so every build writes exactly the pixels of the
-// templates. The build is chosen once per process from the processor level,
-// as the DSP kernel table chooses its builds:
+// A build keeps its own loop only where it measured faster than the scalar
+// loop; its other entries are the scalar templates compiled with the library
+// (YScalarRowLoops). The arithmetic is integer, so every build writes exactly
+// the pixels of the templates. The build is chosen once per process from the
+// processor level, as the DSP kernel table chooses its builds:
 //
 //   RowLoops().Fill[BlendAdd](pixel, count, color, e);
 
@@ -25,6 +27,19 @@ struct YRowLoopTable {
   SourceRow Source[kModes];
   MaskRow Mask[kModes];
 };
+
+// The scalar templates of one mode, compiled with the rest of the library at
+// the baseline instruction set (YRowLoopBuilds.cpp instantiates every mode):
+// the loops a build takes where its own instruction set gains nothing.
+template <int32_t Mode>
+struct YScalarRowLoops {
+  static void Fill(YColor* pixel, int32_t count, const YColor& color, uint32_t e);
+  static bool Source(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity);
+  static bool Mask(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color);
+};
+
+// The scalar loops of every mode in one table (named "scalar").
+extern const YRowLoopTable kScalarRowLoops;
 
 namespace sse2 {
 extern const YRowLoopTable kRowLoops;

@@ -4,11 +4,14 @@
 // namespace, so no code compiled for a wider instruction set can be picked by
 // the linker for another build's callers.
 //
-// Every mode's loops are the scalar templates compiled for the build's
-// instruction set; AlphaBlend's fill and source rows are written in vectors.
+// AlphaBlend's three rows and the fill and source rows of Copy, Add and
+// Subtract are written in vectors. The other loops are the scalar
+// templates, compiled for the build's instruction set where that measured
+// faster (KeptLoops), else the library's own scalar loops.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -42,6 +45,9 @@ TARNWICK_SIMD void Store(void* p, Vec v) { _mm_storeu_si128(static_cast<Vec*>(p)
 TARNWICK_SIMD Vec Zero() { return _mm_setzero_si128(); }
 TARNWICK_SIMD Vec Lanes(int16_t b, int16_t g, int16_t r, int16_t a) { return _mm_setr_epi16(b, g, r, a, b, g, r, a); }
 TARNWICK_SIMD Vec Same16(int16_t v) { return _mm_set1_epi16(v); }
+TARNWICK_SIMD Vec Same32(uint32_t v) { return _mm_set1_epi32(int32_t(v)); }
+TARNWICK_SIMD Vec AddSaturated8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
+TARNWICK_SIMD Vec SubSaturated8(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
 TARNWICK_SIMD Vec WidenLow(Vec v) { return _mm_unpacklo_epi8(v, Zero()); }
 TARNWICK_SIMD Vec WidenHigh(Vec v) { return _mm_unpackhi_epi8(v, Zero()); }
 TARNWICK_SIMD Vec Narrow(Vec low, Vec high) { return _mm_packus_epi16(low, high); }
@@ -55,6 +61,20 @@ TARNWICK_SIMD Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
 TARNWICK_SIMD bool AllSet(Vec v) { return _mm_movemask_epi8(v) == 0xFFFF; }
 // Each pixel's alpha lane copied to its four lanes.
 TARNWICK_SIMD Vec SpreadAlpha(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+// kPixels coverage bytes, each copied to the four bytes of its pixel; and
+// whether they are all 0.
+TARNWICK_SIMD Vec SpreadCoverage(const uint8_t* c) {
+  uint32_t bytes;
+  std::memcpy(&bytes, c, sizeof bytes);
+  const Vec v = _mm_cvtsi32_si128(int32_t(bytes));
+  const Vec pairs = _mm_unpacklo_epi8(v, v);
+  return _mm_unpacklo_epi16(pairs, pairs);
+}
+TARNWICK_SIMD bool NoCoverage(const uint8_t* c) {
+  uint32_t bytes;
+  std::memcpy(&bytes, c, sizeof bytes);
+  return bytes == 0;
+}
 #else  // the AVX2 build, and the AVX-512 build at the same width
 using Vec = __m256i;
 constexpr int32_t kPixels = 8;
@@ -65,6 +85,9 @@ TARNWICK_SIMD Vec Lanes(int16_t b, int16_t g, int16_t r, int16_t a) {
   return _mm256_setr_epi16(b, g, r, a, b, g, r, a, b, g, r, a, b, g, r, a);
 }
 TARNWICK_SIMD Vec Same16(int16_t v) { return _mm256_set1_epi16(v); }
+TARNWICK_SIMD Vec Same32(uint32_t v) { return _mm256_set1_epi32(int32_t(v)); }
+TARNWICK_SIMD Vec AddSaturated8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
+TARNWICK_SIMD Vec SubSaturated8(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
 // Within each 128-bit half, as Narrow packs back.
 TARNWICK_SIMD Vec WidenLow(Vec v) { return _mm256_unpacklo_epi8(v, Zero()); }
 TARNWICK_SIMD Vec WidenHigh(Vec v) { return _mm256_unpackhi_epi8(v, Zero()); }
@@ -78,6 +101,17 @@ TARNWICK_SIMD Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
 TARNWICK_SIMD Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
 TARNWICK_SIMD bool AllSet(Vec v) { return uint32_t(_mm256_movemask_epi8(v)) == 0xFFFFFFFFu; }
 TARNWICK_SIMD Vec SpreadAlpha(Vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+TARNWICK_SIMD Vec SpreadCoverage(const uint8_t* c) {
+  const Vec wide = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)));
+  const Vec firstByte = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8,
+                                         8, 8, 12, 12, 12, 12);
+  return _mm256_shuffle_epi8(wide, firstByte);
+}
+TARNWICK_SIMD bool NoCoverage(const uint8_t* c) {
+  uint64_t bytes;
+  std::memcpy(&bytes, c, sizeof bytes);
+  return bytes == 0;
+}
 #endif
 
 // (d x fd + v x fv) >> 8 on widened lanes.
@@ -125,8 +159,90 @@ inline bool SourceAlphaBlend(YColor* pixel, const YColor* from, int32_t count, u
   return BlendSourceRowWith<YBlend::AlphaBlend>(pixel + i, from + i, count - i, opacity) || written;
 }
 
+// Mask row: each pixel's weight from the colour's alpha and its coverage
+// byte; a block without coverage is left as it is (glyph masks are mostly
+// empty).
+inline bool MaskAlphaBlend(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color) {
+  const Vec scale = Same16(int16_t(color.Alpha + 1));
+  const Vec ink = Lanes(color.Blue, color.Green, color.Red, color.Alpha), zero = Zero();
+  bool written = false;
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    if (NoCoverage(coverage + i)) continue;
+    const Vec c = SpreadCoverage(coverage + i), d = Load(pixel + i);
+    const Vec wLow = Shift8(Mul16(WidenLow(c), scale)), wHigh = Shift8(Mul16(WidenHigh(c), scale));
+    written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
+    Vec fdLow, fvLow, fdHigh, fvHigh;
+    Weights(wLow, fdLow, fvLow);
+    Weights(wHigh, fdHigh, fvHigh);
+    Store(pixel + i, Narrow(MixLanes(WidenLow(d), fdLow, ink, fvLow), MixLanes(WidenHigh(d), fdHigh, ink, fvHigh)));
+  }
+  return BlendMaskRowWith<YBlend::AlphaBlend>(pixel + i, coverage + i, count - i, color) || written;
+}
+
+// ---- Copy, Add and Subtract in vectors ---------------------------------------
+// Copy stores one pixel value; Add and Subtract fold the weight into the
+// colour's share, so each is a saturating byte add or subtract of that share
+// (its alpha byte 0).
+
+inline void FillCopy(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
+  const YBlend::Copy op(color, e);
+  const Vec value = Same32(op.Value.GetValue());
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) Store(pixel + i, value);
+  FillRowWith<YBlend::Copy>(pixel + i, count - i, color, e);
+}
+
+template <class Operator, Vec (*Apply)(Vec, Vec)>
+void FillSaturated(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
+  const Operator op(color, e);
+  const Vec share = Same32(YColor{uint8_t(op.B), uint8_t(op.G), uint8_t(op.R), 0}.GetValue());
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) Store(pixel + i, Apply(Load(pixel + i), share));
+  FillRowWith<Operator>(pixel + i, count - i, color, e);
+}
+
+// The weights of widened source pixels: ((alpha + 1) x opacity) >> 8 in all
+// four lanes of each pixel.
+TARNWICK_SIMD Vec SourceWeights(Vec widened, Vec scale) {
+  return Shift8(Mul16(Add16(SpreadAlpha(widened), Same16(1)), scale));
+}
+
+// Copy writes the source's colour with alpha w, also where w is 0.
+inline bool SourceCopy(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF)), alpha = Same32(0xFF000000u), colour = Same32(0x00FFFFFFu);
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec s = Load(from + i);
+    const Vec w = Narrow(SourceWeights(WidenLow(s), scale), SourceWeights(WidenHigh(s), scale));
+    Store(pixel + i, Or(And(w, alpha), And(s, colour)));
+  }
+  return BlendSourceRowWith<YBlend::Copy>(pixel + i, from + i, count - i, opacity) || i > 0;
+}
+
+// Add and Subtract: each source pixel's share ((channel + 1) x w) >> 8 added
+// to or subtracted from the pixel.
+template <class Operator, Vec (*Apply)(Vec, Vec)>
+bool SourceSaturated(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF)), colourLanes = Lanes(-1, -1, -1, 0), one = Same16(1), zero = Zero();
+  bool written = false;
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec s = Load(from + i);
+    const Vec sLow = WidenLow(s), sHigh = WidenHigh(s);
+    const Vec wLow = SourceWeights(sLow, scale), wHigh = SourceWeights(sHigh, scale);
+    written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
+    const Vec shareLow = And(Shift8(Mul16(Add16(sLow, one), wLow)), colourLanes);
+    const Vec shareHigh = And(Shift8(Mul16(Add16(sHigh, one), wHigh)), colourLanes);
+    Store(pixel + i, Apply(Load(pixel + i), Narrow(shareLow, shareHigh)));
+  }
+  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || written;
+}
+
 }  // namespace rowsimd
 
+// This build's own loops of a mode: written in vectors where there are
+// such, else the scalar templates compiled for the build's instruction set.
 template <class Operator>
 void FillRow(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
   FillRowWith<Operator>(pixel, count, color, e);
@@ -142,8 +258,64 @@ bool MaskRow(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor
   return BlendMaskRowWith<Operator>(pixel, coverage, count, color);
 }
 
-// The table of this build, built at compile time from the one mode switch.
-consteval YRowLoopTable MakeTable() {
+template <class Operator>
+consteval YRowLoopTable::FillRow OwnFill() {
+  using namespace rowsimd;
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &FillAlphaBlend;
+  else if constexpr (std::is_same_v<Operator, YBlend::Copy>) return &FillCopy;
+  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &FillSaturated<YBlend::Add, AddSaturated8>;
+  else if constexpr (std::is_same_v<Operator, YBlend::Subtract>) return &FillSaturated<YBlend::Subtract, SubSaturated8>;
+  else return &FillRow<Operator>;
+}
+
+template <class Operator>
+consteval YRowLoopTable::SourceRow OwnSource() {
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &rowsimd::SourceAlphaBlend;
+  else if constexpr (std::is_same_v<Operator, YBlend::Copy>) return &rowsimd::SourceCopy;
+  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &rowsimd::SourceSaturated<Operator, rowsimd::AddSaturated8>;
+  else if constexpr (std::is_same_v<Operator, YBlend::Subtract>)
+    return &rowsimd::SourceSaturated<Operator, rowsimd::SubSaturated8>;
+  else return &SourceRow<Operator>;
+}
+
+template <class Operator>
+consteval YRowLoopTable::MaskRow OwnMask() {
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &rowsimd::MaskAlphaBlend;
+  else return &MaskRow<Operator>;
+}
+
+// The loops of a mode this build keeps as its own: those that measured
+// faster than the scalar loop in every run (bench_raster_rows, medians of
+// repeated interleaved runs on the development machine): the vector loops,
+// and ModulateScreen's fill, whose template compiled here ran 1.1 to 1.7
+// times as fast in all three builds. Every other loop is the scalar one
+// compiled with the library, so a build never makes a mode slower; the hue,
+// saturation and value modes among them.
+struct Kept {
+  bool Fill, Source, Mask;
+};
+constexpr Kept KeptLoops(int32_t mode) {
+  switch (mode) {
+    case BlendAlphaBlend: return {true, true, true};
+    case BlendModulateScreen: return {true, false, false};
+    case BlendCopy: return {true, true, false};
+    case BlendAdd: return {true, true, false};
+    case BlendSubtract: return {true, true, false};
+    default: return {false, false, false};
+  }
+}
+
+template <int32_t... Modes>
+consteval void TakeScalarLoops(YRowLoopTable& table, std::integer_sequence<int32_t, Modes...>) {
+  ((table.Fill[Modes + 1] = &YScalarRowLoops<Modes + 1>::Fill), ...);
+  ((table.Source[Modes + 1] = &YScalarRowLoops<Modes + 1>::Source), ...);
+  ((table.Mask[Modes + 1] = &YScalarRowLoops<Modes + 1>::Mask), ...);
+}
+
+// The table of this build, built at compile time from the one mode switch:
+// the kept loops, or with everyMode every loop of this build (what the
+// benchmark weighs against the scalar loops).
+consteval YRowLoopTable MakeTable(bool everyMode) {
   YRowLoopTable table{};
 #if TARNWICK_KERNEL_BUILD == 1
   table.Name = "sse2";
@@ -152,21 +324,26 @@ consteval YRowLoopTable MakeTable() {
 #else
   table.Name = "avx512";
 #endif
+  if (!everyMode) TakeScalarLoops(table, std::make_integer_sequence<int32_t, YRowLoopTable::kModes - 1>{});
   for (int32_t mode = 1; mode < YRowLoopTable::kModes; ++mode) {
+    const Kept kept = everyMode ? Kept{true, true, true} : KeptLoops(mode);
     YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-      table.Fill[mode] = &FillRow<Operator>;
-      table.Source[mode] = &SourceRow<Operator>;
-      table.Mask[mode] = &MaskRow<Operator>;
+      if (kept.Fill) table.Fill[mode] = OwnFill<Operator>();
+      if (kept.Source) table.Source[mode] = OwnSource<Operator>();
+      if (kept.Mask) table.Mask[mode] = OwnMask<Operator>();
     });
   }
-  // AlphaBlend, the mode of nearly every fill and blit, in vectors.
-  table.Fill[BlendAlphaBlend] = &rowsimd::FillAlphaBlend;
-  table.Source[BlendAlphaBlend] = &rowsimd::SourceAlphaBlend;
   return table;
 }
 
 }  // namespace
 
-constinit const YRowLoopTable kRowLoops = MakeTable();
+#ifdef TARNWICK_ROW_LOOP_CANDIDATES
+// Every mode's loops in this build, for the benchmark only.
+extern const YRowLoopTable kRowLoopCandidates;
+constinit const YRowLoopTable kRowLoopCandidates = MakeTable(true);
+#else
+constinit const YRowLoopTable kRowLoops = MakeTable(false);
+#endif
 
 }  // namespace TARNWICK_KERNEL_NS
