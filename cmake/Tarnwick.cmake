@@ -53,8 +53,32 @@ set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Con
 # sanitized tree test sources compile at -O0 (most of the tree's compile time is
 # theirs, and the code they test is still optimised); OPTIMIZED keeps -O1 for
 # tests whose own reference loops are heavy.
+#
+# Test programs compiled with the tree's plain test flags share one precompiled
+# GoogleTest header (each building its own cost seconds per program in a cold
+# build). OPTIMIZED programs, and OWN_PCH ones whose folder adds compile
+# options after this call, build their own: a header precompiled with other
+# options would be refused.
+function(tarnwick_test_pch_owner)
+  if(TARGET tarnwick_test_pch)
+    return()
+  endif()
+  # A program, so that the header is compiled as the test programs' code is
+  # (position-independent executable code).
+  set(source ${CMAKE_BINARY_DIR}/tarnwick_test_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// The owner of the test programs' shared precompiled header.\nint main() { return 0; }\n")
+  endif()
+  add_executable(tarnwick_test_pch ${source})
+  target_link_libraries(tarnwick_test_pch PRIVATE GTest::gtest Threads::Threads)
+  target_precompile_headers(tarnwick_test_pch PRIVATE <gtest/gtest.h>)
+  if(TARNWICK_SANITIZE)
+    target_compile_options(tarnwick_test_pch PRIVATE -O0)
+  endif()
+endfunction()
+
 function(tarnwick_tests name)
-  cmake_parse_arguments(ARG "OPTIMIZED" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED;OWN_PCH" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(TARNWICK_TSAN)
     set(kept)
@@ -74,7 +98,12 @@ function(tarnwick_tests name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/library ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   # GoogleTest's header is most of a small test file's compile time.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  if(ARG_OPTIMIZED OR ARG_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  else()
+    tarnwick_test_pch_owner()
+    target_precompile_headers(${name} REUSE_FROM tarnwick_test_pch)
+  endif()
   if(TARNWICK_SANITIZE AND NOT ARG_OPTIMIZED)
     target_compile_options(${name} PRIVATE -O0)
   endif()
