@@ -179,6 +179,21 @@ void YSpectralDynamics::InitializeParameters() {
   SetShapeRange(ReleaseShape, 0.0, 1.0);
   ReleaseShape.DrawingMode = true;
   for (double& last : LastShapeValues) last = UnsetValue;
+  EQShape.OnChange.AddHandler(this, &YSpectralDynamics::OnShapeTablesValueChanged);
+  EQShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnShapeTablesChanged);
+  ThresholdShape.OnChange.AddHandler(this, &YSpectralDynamics::OnShapeTablesValueChanged);
+  ThresholdShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnShapeTablesChanged);
+  AttackShape.OnChange.AddHandler(this, &YSpectralDynamics::OnAttackShapeChanged);
+  AttackShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnTimeTablesChanged);
+  ReleaseShape.OnChange.AddHandler(this, &YSpectralDynamics::OnReleaseShapeChanged);
+  ReleaseShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnTimeTablesChanged);
+  CaptureThresholdParameter.UpdateEvent.AddHandler(this, &YSpectralDynamics::OnCaptureThreshold);
+  // Every change of a parameter that asks for it runs the update hook before
+  // the next block.
+  for (YParameter* parameter : GetParameters()) {
+    if (parameter->GetOwner() == this && (parameter->GetFlagsA() & YParameter::FlagMarksOwner) != 0)
+      parameter->NotifyEvent.AddHandler(this, &YSpectralDynamics::OnParameterMark);
+  }
 
   if (ReducedEdition) {
     YParameter* const reduced[] = {&QualityParameter, &DetectorInputParameter, &AutoSpeedParameter,
@@ -313,10 +328,4 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
                                    &Range2Parameter};
     for (YParameter* parameter : reduced) MarkReducedEdition(*parameter);
   }
-}
-
-void YSpectralDynamics::ResetCustomShape() {
-  YLocker lock(&GetProcessingLock());
-  // Reset replaces every point and advances the change stamp.
-  CustomShape.Reset(0.0, 1.0);
 }
