@@ -167,6 +167,8 @@ void YSpectralDynamics::InitializeParameters() {
 
   CollapsedAnalyzer = false;
   CollapsedShape = false;
+  // The shown curves as a document without them loads: the equaliser.
+  ShowEqualizerGraph = true;
 
   // The shapes over frequency: the equaliser and threshold in dB, attack and
   // release as positions of their parameters.
