@@ -48,17 +48,20 @@ class ModuleFixture {
   }
 
   // Runs the channels through the block path in blocks of `block` samples,
-  // the update hook first when a change asked for it.
-  std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& input, int32_t block = Block) {
+  // the update hook first when a change asked for it; in place (the output
+  // written over the input) when asked.
+  std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& input, int32_t block = Block,
+                                      bool inPlace = false) {
     const size_t length = input[0].size();
     std::vector<std::vector<float>> output(input.size(), std::vector<float>(length));
+    if (inPlace) output = input;
     const int32_t stride = 2;
     for (size_t offset = 0; offset < length; offset += size_t(block)) {
       const int32_t count = int32_t(std::min(size_t(block), length - offset));
       if (M().UpdatePending.exchange(false)) M().UpdateHook();
       std::vector<float*> in(2 * stride, nullptr), out(stride, nullptr);
       for (size_t c = 0; c < input.size(); ++c) {
-        in[c] = const_cast<float*>(input[c].data()) + offset;
+        in[c] = inPlace ? output[c].data() + offset : const_cast<float*>(input[c].data()) + offset;
         out[c] = output[c].data() + offset;
       }
       M().ProcessBasicPlugin(in.data(), out.data(), count);
@@ -84,7 +87,8 @@ TEST(YSpectralDynamicsProcessing, AtOneToOneTheModuleIsAPureDelay) {
   struct Case {
     double lookAhead;
     int32_t block;  // 3000 runs through the look-ahead in pieces
-  } const cases[] = {{0.0, 512}, {0.01, 512}, {0.01, 3000}};
+    bool inPlace;
+  } const cases[] = {{0.0, 512, false}, {0.01, 512, false}, {0.01, 3000, false}, {0.0, 700, true}, {0.01, 700, true}};
   for (const Case& k : cases) {
     const double lookAhead = k.lookAhead;
     ModuleFixture f;
@@ -105,7 +109,7 @@ TEST(YSpectralDynamicsProcessing, AtOneToOneTheModuleIsAPureDelay) {
       left[3000 + i] = burst[i];
       right[3000 + i] = burst[i] * 0.25f;
     }
-    const auto out = f.Run({left, right}, k.block);
+    const auto out = f.Run({left, right}, k.block, k.inPlace);
     const std::vector<float>* ins[2] = {&left, &right};
     for (int32_t c = 0; c < 2; ++c) {
       double worst = 0.0;
@@ -113,7 +117,7 @@ TEST(YSpectralDynamicsProcessing, AtOneToOneTheModuleIsAPureDelay) {
         worst = std::max(worst, std::fabs(double(out[size_t(c)][i + size_t(latency)]) - double((*ins[c])[i])));
       // Nothing comes out before the delayed signal.
       for (size_t i = 0; i < size_t(latency); ++i) worst = std::max(worst, std::fabs(double(out[size_t(c)][i])));
-      EXPECT_LT(Decibels(worst + 1e-30), -100.0) << "look-ahead " << lookAhead << " block " << k.block << " channel " << c;
+      EXPECT_LT(Decibels(worst + 1e-30), -100.0) << "look-ahead " << lookAhead << " block " << k.block << (k.inPlace ? " in place" : "") << " channel " << c;
     }
   }
 }
