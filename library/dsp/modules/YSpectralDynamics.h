@@ -397,8 +397,10 @@ class YSpectralDynamics : public YAudioPlugin {
   YAlignedVector<float*> FrameOutputTable;
   // What the detector was last configured from (ConfigureDetector), and the
   // threshold its curve asked for.
-  static constexpr int32_t CurveKeyLength = 25;
+  static constexpr int32_t GainKeyLength = 8;
+  static constexpr int32_t CurveKeyLength = 20;
   static constexpr int32_t LevelKeyLength = 17;
+  double LastGainKey[GainKeyLength] = {};
   double LastCurveKey[CurveKeyLength] = {};
   double LastLevelKey[LevelKeyLength] = {};
   double DetectorThreshold = 0.3;
@@ -438,6 +440,9 @@ class YSpectralDynamics : public YAudioPlugin {
   // gate (written back into the custom shape); the threshold the curve asks
   // for. Makes envelope points.
   void BuildDetectorCurve(YDynamicsDetectorSettings& settings);
+  // The gain fields of the detector's settings: mix, input and output gain
+  // with the temporary gain, inversion.
+  void FillDetectorGains(YDynamicsDetectorSettings& settings) const;
   // The next ConfigureDetector rebuilds everything (set-up).
   void InvalidateDetectorKeys();
   // Renders a shape's compiled curve onto the 1024 columns.

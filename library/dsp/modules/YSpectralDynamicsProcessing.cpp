@@ -210,7 +210,7 @@ void YSpectralDynamics::ProcessUpdate() {
     YAudioPlugin::ProcessUpdate();
     // The graph visibility and the analyser display's refresh come with
     // the display items; the request is taken here all the same.
-    if (RefreshRequest) RefreshRequest = false;
+    RefreshRequest = false;
     if (AnalyserDisplayAttached) AnalyserDisplayRefresh = true;
   });
 }

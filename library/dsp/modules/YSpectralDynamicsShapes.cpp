@@ -182,11 +182,15 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
   // half depends on. The update hook runs on the audio thread at every
   // marked change: the curve is rebuilt (which makes envelope points) only
   // when its own inputs changed, and nothing is done when neither changed.
-  const double curveKey[CurveKeyLength] = {TempGainParameter.GetProcessingNumber(),
-                                           DryWetParameter.GetProcessingNumber(),
-                                           InputGainParameter.GetProcessingNumber(),
-                                           OutputGainParameter.GetProcessingNumber(),
-                                           double(Processor1Panel.IsOn()),
+  const double gainKey[GainKeyLength] = {TempGainParameter.GetProcessingNumber(),
+                                         DryWetParameter.GetProcessingNumber(),
+                                         InputGainParameter.GetProcessingNumber(),
+                                         OutputGainParameter.GetProcessingNumber(),
+                                         double(InvertParameter.IsOn()),
+                                         double(Processor1Panel.IsOn()),
+                                         Ratio1Parameter.GetProcessingNumber(),
+                                         double(EnabledCustomShape)};
+  const double curveKey[CurveKeyLength] = {double(Processor1Panel.IsOn()),
                                            Threshold1Parameter.GetProcessingNumber(),
                                            Ratio1Parameter.GetProcessingNumber(),
                                            KneeSize1Parameter.GetProcessingNumber(),
@@ -201,7 +205,6 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
                                            GateKneeParameter.GetProcessingNumber(),
                                            GateSizeParameter.GetProcessingNumber(),
                                            GateBottomParameter.GetProcessingNumber(),
-                                           double(InvertParameter.IsOn()),
                                            double(ShapeModeParameter.GetIndex()),
                                            double(EnabledCustomShape),
                                            double(Expander1),
@@ -224,9 +227,11 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
                                            double(DynamicsBlock.CustomAttackShape.GetChangeStamp()),
                                            double(DynamicsBlock.CustomReleaseShape.GetChangeStamp()),
                                            double(DetectorChannels.GetCount())};
+  const bool gainChanged = !std::equal(std::begin(gainKey), std::end(gainKey), std::begin(LastGainKey));
   const bool curveChanged = !std::equal(std::begin(curveKey), std::end(curveKey), std::begin(LastCurveKey));
   const bool levelChanged = !std::equal(std::begin(levelKey), std::end(levelKey), std::begin(LastLevelKey));
-  if (!curveChanged && !levelChanged) return;
+  if (!gainChanged && !curveChanged && !levelChanged) return;
+  std::copy(std::begin(gainKey), std::end(gainKey), std::begin(LastGainKey));
   std::copy(std::begin(curveKey), std::end(curveKey), std::begin(LastCurveKey));
   std::copy(std::begin(levelKey), std::end(levelKey), std::begin(LastLevelKey));
 
@@ -252,8 +257,16 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
     // The custom shape was written (or read) for this curve.
     LastCurveKey[CurveKeyLength - 1] = double(CustomShape.GetChangeStamp());
   } else {
-    s.Threshold = DetectorThreshold;
-    DynamicsBlock.ConfigureLevelsWithSideChain(s);
+    if (levelChanged) {
+      s.Threshold = DetectorThreshold;
+      DynamicsBlock.ConfigureLevelsWithSideChain(s);
+    }
+    // Gains, mix and inversion alone (automated most): the curve stays.
+    if (gainChanged) {
+      FillDetectorGains(s);
+      DynamicsBlock.ConfigureGains(s);
+    }
+    if (!levelChanged) return;
   }
 
   // Only the processed channels' records lend their look-ahead lines to the
@@ -267,11 +280,12 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
 }
 
 void YSpectralDynamics::InvalidateDetectorKeys() {
+  std::fill(std::begin(LastGainKey), std::end(LastGainKey), -1.0);
   std::fill(std::begin(LastCurveKey), std::end(LastCurveKey), -1.0);
   std::fill(std::begin(LastLevelKey), std::end(LastLevelKey), -1.0);
 }
 
-void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
+void YSpectralDynamics::FillDetectorGains(YDynamicsDetectorSettings& s) const {
   s.Mix = 1.0;
   s.InputGain = 1.0;
   s.OutputGain = 1.0;
@@ -287,6 +301,12 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
   s.InputGain = std::pow(10.0, (InputGainParameter.GetProcessingNumber() + g) / 20.0);
   if (Processor1Panel.IsOn() && g > 0.0) g /= std::max(Ratio1Parameter.GetProcessingNumber(), 1.0);
   s.OutputGain = std::pow(10.0, (OutputGainParameter.GetProcessingNumber() - g) / 20.0);
+  // The custom shape is never inverted.
+  s.Invert = !EnabledCustomShape && InvertParameter.IsOn();
+}
+
+void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
+  FillDetectorGains(s);
   s.ShapeMode = ShapeModeParameter.GetIndex();
 
   if (EnabledCustomShape) {
@@ -340,7 +360,6 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
       BuildTransferEnvelope(processors, count, gated ? &gate : nullptr, s.TransferCurve, TransferTop, false);
   if (lowest <= 1.0) s.Threshold = lowest;
   s.SecondTransferCurve.CopyPointsFrom(s.TransferCurve);
-  s.Invert = InvertParameter.IsOn();
   // The custom shape editor always shows the curve in use.
   CustomShape.CopyPointsFrom(s.TransferCurve);
   for (int32_t i = 0; i < CustomShape.GetPointCount(); ++i) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "XmlAttributes.h"
+#include "core/CountingAllocator.h"
 #include "dsp/modules/YSpectralDynamics.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -197,6 +198,34 @@ TEST(YSpectralDynamicsShapes, TempGainRaisesTheInputAndLowersTheOutputByTheRatio
     EXPECT_NEAR(Decibels(m.DynamicsBlock.InputGain), c.inputDb, 1e-9) << c.temp << " " << c.ratio;
     EXPECT_NEAR(Decibels(m.DynamicsBlock.OutputGain), c.outputDb, 1e-9) << c.temp << " " << c.ratio;
   }
+}
+
+TEST(YSpectralDynamicsShapes, GainChangesReachTheDetectorWithoutARebuild) {
+  ShapeFixture f;
+  YSpectralDynamics& m = f.M();
+  const int32_t stamp = m.CustomShape.GetChangeStamp();
+  // A new attack time redraws the flat attack shape (new points), then
+  // reaches every column detector.
+  ShapeFixture::Set(m.AttackParameter, 0.2);
+  m.UpdateHook();
+  ShapeFixture::Set(m.DryWetParameter, 0.5);
+  ShapeFixture::Set(m.OutputGainParameter, -6.0);
+  {
+    // Automated gains and mix: the update hook allocates nothing.
+    CountingAllocator::Scope scope;
+    m.UpdateHook();
+    EXPECT_EQ(scope.Allocations(), 0);
+  }
+  EXPECT_EQ(m.CustomShape.GetChangeStamp(), stamp) << "the curve was not rebuilt";
+  EXPECT_EQ(m.DynamicsBlock.Mix, 0.5);
+  EXPECT_NEAR(Decibels(m.DynamicsBlock.OutputGain), -6.0, 1e-9);
+  EXPECT_NEAR(m.DynamicsBlock.WetGain, 0.5 * std::pow(10.0, -6.0 / 20.0), 1e-12);
+  EXPECT_NEAR(m.DetectorChannels[5].Level.AttackCoefficient, std::exp(-1.0 / (0.2 * m.FrameRate)), 1e-12);
+  // A processor change rebuilds the curve.
+  ShapeFixture::Set(m.KneeSize1Parameter, 0.5);
+  m.UpdateHook();
+  EXPECT_NE(m.CustomShape.GetChangeStamp(), stamp);
+  EXPECT_EQ(m.DynamicsBlock.Mix, 0.5);
 }
 
 TEST(YSpectralDynamicsShapes, RatiosOfTheParameterAndTheCurveTheyGive) {
