@@ -162,7 +162,19 @@ void YSpectralDynamics::CompileTimeTables() {
 bool YSpectralDynamics::FollowParameter(double value, double& slot, YEnvelope& shape) {
   if (std::fabs(value - slot) < Tolerance) return false;
   const int32_t count = shape.GetPointCount();
-  if (count < 2 || (count == 2 && std::fabs(shape.GetPoint(0).y - shape.GetPoint(1).y) < Tolerance)) {
+  if (count == 2 && std::fabs(shape.GetPoint(0).y - shape.GetPoint(1).y) < Tolerance) {
+    // What Reset makes of it, in the two point objects it has: the update
+    // hook follows automation on the audio thread.
+    const double ends[2] = {shape.MinX, shape.MaxX};
+    for (int32_t i = 0; i < 2; ++i) {
+      YEnvelopePoint& point = shape.GetPoint(i);
+      point = YEnvelopePoint(ends[i], value, 0.0);
+      point.Flags = uint8_t(YEnvelopePoint::DefaultFlags | YEnvelopePoint::FixedX);
+    }
+    shape.MarkChanged();
+    shape.RefreshCache();
+    shape.MarkChanged();
+  } else if (count < 2) {
     shape.Reset(value, value);
   } else {
     shape.Offset(0.0, slot == UnsetValue ? 0.0 : value - slot, false);

@@ -204,14 +204,12 @@ TEST(YSpectralDynamicsShapes, GainChangesReachTheDetectorWithoutARebuild) {
   ShapeFixture f;
   YSpectralDynamics& m = f.M();
   const int32_t stamp = m.CustomShape.GetChangeStamp();
-  // A new attack time redraws the flat attack shape (new points), then
-  // reaches every column detector.
-  ShapeFixture::Set(m.AttackParameter, 0.2);
-  m.UpdateHook();
   ShapeFixture::Set(m.DryWetParameter, 0.5);
   ShapeFixture::Set(m.OutputGainParameter, -6.0);
+  ShapeFixture::Set(m.AttackParameter, 0.2);
   {
-    // Automated gains and mix: the update hook allocates nothing.
+    // Automated gains, mix and times (the flat attack shape follows in its
+    // own points): the update hook allocates nothing.
     CountingAllocator::Scope scope;
     m.UpdateHook();
     EXPECT_EQ(scope.Allocations(), 0);
@@ -221,6 +219,9 @@ TEST(YSpectralDynamicsShapes, GainChangesReachTheDetectorWithoutARebuild) {
   EXPECT_NEAR(Decibels(m.DynamicsBlock.OutputGain), -6.0, 1e-9);
   EXPECT_NEAR(m.DynamicsBlock.WetGain, 0.5 * std::pow(10.0, -6.0 / 20.0), 1e-12);
   EXPECT_NEAR(m.DetectorChannels[5].Level.AttackCoefficient, std::exp(-1.0 / (0.2 * m.FrameRate)), 1e-12);
+  ASSERT_EQ(m.AttackShape.GetPointCount(), 2);
+  EXPECT_NEAR(m.AttackShape.GetPoint(1).y, std::pow(0.2, 0.25), 1e-12);
+  EXPECT_TRUE(m.AttackShape.GetPoint(1).Has(YEnvelopePoint::FixedX));
   // A processor change rebuilds the curve.
   ShapeFixture::Set(m.KneeSize1Parameter, 0.5);
   m.UpdateHook();
