@@ -245,6 +245,32 @@ TEST(YSpectralDynamicsProcessing, LatencyTailAndDetectorCounts) {
   }
 }
 
+TEST(YSpectralDynamicsProcessing, MetersFollowTheOutputPeaks) {
+  struct Case {
+    int32_t channels;
+  } const cases[] = {{1}, {2}};
+  for (const Case& c : cases) {
+    ModuleFixture f(true, c.channels);
+    YSpectralDynamics& m = f.M();
+    ModuleFixture::Set(m.Ratio1Parameter, 1.0);
+    m.AnalyserDisplayAttached = true;
+    std::vector<std::vector<float>> input(size_t(c.channels), std::vector<float>(12000, 0.0f));
+    input[0][100] = 0.8f;
+    if (c.channels == 2) input[1][200] = -0.4f;
+    const auto out = f.Run(input);
+    // The impulses leave 8192 samples late, in the block ending at 8704;
+    // the levels decay from their squared peaks once per block after it.
+    const double blocksAfter = double(12000 - 8704);
+    const double fast = std::pow(m.MeterSmoothers[0].Decay, blocksAfter);
+    EXPECT_NEAR(m.MeterSmoothers[0].Level, 0.64 * fast, 0.64 * fast * 1e-3) << c.channels;
+    // With one channel both meters read channel 0.
+    const double second = c.channels == 2 ? 0.16 * std::pow(m.MeterSmoothers[1].Decay, blocksAfter)
+                                          : m.MeterSmoothers[0].Level;
+    EXPECT_NEAR(m.MeterSmoothers[1].Level, second, second * 1e-3) << c.channels;
+    EXPECT_GT(m.MeterSmoothers[2].Level, m.MeterSmoothers[0].Level) << "the slow meter decays slower";
+  }
+}
+
 TEST(YSpectralDynamicsProcessing, SleepsOnlyWhenTheColumnDetectorsHaveDecayed) {
   ModuleFixture f;
   EXPECT_TRUE(f.M().CanSleep());
