@@ -51,7 +51,7 @@ class ModuleFixture {
   // the update hook first when a change asked for it; in place (the output
   // written over the input) when asked.
   std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& input, int32_t block = Block,
-                                      bool inPlace = false) {
+                                      bool inPlace = false, const std::vector<std::vector<float>>* sideChain = nullptr) {
     const size_t length = input[0].size();
     std::vector<std::vector<float>> output(input.size(), std::vector<float>(length));
     if (inPlace) output = input;
@@ -62,6 +62,7 @@ class ModuleFixture {
       std::vector<float*> in(2 * stride, nullptr), out(stride, nullptr);
       for (size_t c = 0; c < input.size(); ++c) {
         in[c] = inPlace ? output[c].data() + offset : const_cast<float*>(input[c].data()) + offset;
+        if (sideChain != nullptr) in[size_t(stride) + c] = const_cast<float*>((*sideChain)[c].data()) + offset;
         out[c] = output[c].data() + offset;
       }
       M().ProcessBasicPlugin(in.data(), out.data(), count);
@@ -218,6 +219,37 @@ TEST(YSpectralDynamicsProcessing, SkippedTransformsLeaveTheOutputBitIdentical) {
     }
   }
   EXPECT_GT(compressed, 1000u);
+}
+
+TEST(YSpectralDynamicsProcessing, SideChainInputIsWhatTheDetectorsHear) {
+  // Processor 1 at 4 : 1; the main input a loud sine. Heard through the
+  // side-chain, a silent side-chain leaves it alone and a loud one presses
+  // it down; heard through the input, the side-chain does not matter.
+  struct Case {
+    int32_t mode;
+    bool loudSideChain;
+    bool reduced;
+  } const cases[] = {{1, false, false}, {1, true, true}, {0, false, true}};
+  const size_t length = 30000;
+  const std::vector<float> sine = Sine(length, 1000.0, 0.5);
+  const std::vector<float> silence(length, 0.0f);
+  for (const Case& c : cases) {
+    ModuleFixture f;
+    YSpectralDynamics& m = f.M();
+    ModuleFixture::Set(m.Ratio1Parameter, 4.0);
+    m.DetectorInputParameter.GetSelectionValue().SetIndex(c.mode);
+    m.UpdateHook();
+    EXPECT_EQ(m.InputBusCount, c.mode == 0 ? 1 : 2);
+    const std::vector<std::vector<float>> side = {c.loudSideChain ? sine : silence, c.loudSideChain ? sine : silence};
+    const auto out = f.Run({sine, sine}, Block, false, &side);
+    double peak = 0.0;
+    for (size_t i = length - 8000; i < length; ++i) peak = std::max(peak, double(std::fabs(out[0][i])));
+    if (c.reduced) {
+      EXPECT_LT(Decibels(peak / 0.5), -6.0) << c.mode << " " << c.loudSideChain;
+    } else {
+      EXPECT_NEAR(Decibels(peak / 0.5), 0.0, 0.1) << c.mode << " " << c.loudSideChain;
+    }
+  }
 }
 
 // ---- latency, tail, detectors, sleep ----
