@@ -77,6 +77,8 @@ void YSpectralDynamics::PrepareLookAhead() {
   // each channel's input.
   const int32_t buffers = 2 * std::max(GetChannelCount(), 1) + 2;
   LookAheadBuffers.ResizeZeroed(buffers * LookAheadBlockLength, true);
+  // The silent block may hold another layout's samples.
+  YVector::Zero(LookAheadBuffers.Data() + std::max(GetChannelCount(), 1) * LookAheadBlockLength, LookAheadBlockLength);
   FrameInputTable.Resize(YSpectralFrameProcessor::SetCount * std::max(GetChannelStride(), 1), true);
   FrameOutputTable.Resize(std::max(GetChannelStride(), 1), true);
   for (int32_t i = 0; i < FrameOutputTable.Count(); ++i) FrameOutputTable[i] = nullptr;
