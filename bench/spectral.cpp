@@ -1,16 +1,33 @@
-// The spectral dynamics module's frame analysis: AnalyseFrame per frame at
-// N = 8192 (48 kHz, quality "High") for linked stereo (both spectra averaged,
-// one set of 1024 column detectors), with the naturality smoothing and
-// without it ("Use maximum frequency" off in both). The whole module's block
-// path is measured with its processing.
+// The spectral dynamics module:
+// - its frame analysis: AnalyseFrame per frame at N = 8192 (48 kHz, quality
+//   "High") for linked stereo (both spectra averaged, one set of 1024 column
+//   detectors), with the naturality smoothing and without it ("Use maximum
+//   frequency" off in both);
+// - its whole block path at its defaults (N = 8192, 100 frames per second,
+//   "Link" on, detector input "Input") on 48 kHz stereo noise in 512-sample
+//   blocks, as the percentage of one core the stream takes ("core_percent",
+//   shown with the unit "s");
+// - the FFT's share of it: the transforms one second of that stream needs
+//   (per frame a forward and an inverse transform of each channel), with our
+//   FFT and, when FFTW is found, with FFTW in the same run.
+//
+// FFTW is linked into this program only, never into the library.
 
 #include <benchmark/benchmark.h>
+#include <pmmintrin.h>
+#include <xmmintrin.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "dsp/YFFT.h"
 #include "dsp/modules/YSpectralDynamics.h"
+
+#ifdef TARNWICK_BENCH_FFTW
+#include <fftw3.h>
+#endif
 
 namespace {
 
@@ -49,6 +66,106 @@ void AnalyseLinkedStereo(benchmark::State& state) {
   state.counters["N"] = n;
 }
 BENCHMARK(AnalyseLinkedStereo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+constexpr double StreamRate = 48000.0;
+constexpr int32_t HostBlock = 512;
+constexpr int32_t StreamChannels = 2;
+
+std::vector<float> Noise(size_t n, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-0.5f, 0.5f);
+  std::vector<float> samples(n);
+  for (float& v : samples) v = value(random);
+  return samples;
+}
+
+// Seconds per sample times the rate, in percent of one core.
+benchmark::Counter CorePercent(int64_t samples) {
+  return benchmark::Counter(double(samples) / (StreamRate * 100.0),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void ModuleBlockPath(benchmark::State& state) {
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+  std::unique_ptr<YAudioPlugin> plugin = YSpectralDynamics::Create(YPluginCreationInfo(YString("Bench"), YString()));
+  auto& module = static_cast<YSpectralDynamics&>(*plugin);
+  module.Initialize();
+  module.HostSampleRate = StreamRate;
+  module.HostChannels = StreamChannels;
+  module.BufferChannelCount = StreamChannels;
+  module.MaxBlockLength = HostBlock;
+  module.Setup();
+  // A second of noise, played round and round.
+  const size_t length = size_t(StreamRate);
+  const std::vector<float> left = Noise(length, 1), right = Noise(length, 2);
+  std::vector<float> outLeft(HostBlock), outRight(HostBlock);
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+  size_t offset = 0;
+  for (auto _ : state) {
+    if (offset + HostBlock > length) offset = 0;
+    float* inputs[4] = {const_cast<float*>(left.data()) + offset, const_cast<float*>(right.data()) + offset, nullptr,
+                        nullptr};
+    module.ProcessBasicPlugin(inputs, outputs, HostBlock);
+    offset += HostBlock;
+    benchmark::ClobberMemory();
+  }
+  state.counters["N"] = module.FFTSize;
+  state.counters["frames_per_s"] = module.FrameRate;
+  state.counters["core_percent"] = CorePercent(state.iterations() * HostBlock);
+}
+BENCHMARK(ModuleBlockPath)->Unit(benchmark::kMicrosecond);
+
+// The module's transforms per frame: forward and inverse of each channel
+// (the detection and side-chain sets are not transformed at the defaults).
+constexpr int32_t DefaultFFTSize = 8192;
+constexpr int32_t DefaultFrameRate = 100;
+
+void OurFFTPerFrame(benchmark::State& state) {
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+  YFFT fft;
+  fft.NormaliseInverse = false;
+  fft.SetSize(DefaultFFTSize);
+  std::vector<float> data = Noise(DefaultFFTSize, 3);
+  for (auto _ : state) {
+    for (int32_t c = 0; c < StreamChannels; ++c) {
+      fft.Forward(data.data());
+      fft.Inverse(data.data());
+      for (float& v : data) v *= 1.0f / float(DefaultFFTSize);
+    }
+    benchmark::ClobberMemory();
+  }
+  // One frame stands for a hundredth of a second of the stream.
+  state.counters["core_percent"] = CorePercent(state.iterations() * int64_t(StreamRate) / DefaultFrameRate);
+}
+BENCHMARK(OurFFTPerFrame)->Unit(benchmark::kMicrosecond);
+
+#ifdef TARNWICK_BENCH_FFTW
+void FFTWPerFrame(benchmark::State& state) {
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+  // Real to complex and back out of place, FFTW's fastest real forms (as
+  // bench/fft.cpp measures them).
+  float* data = fftwf_alloc_real(DefaultFFTSize);
+  fftwf_complex* spectrum = fftwf_alloc_complex(DefaultFFTSize / 2 + 1);
+  fftwf_plan forward = fftwf_plan_dft_r2c_1d(DefaultFFTSize, data, spectrum, FFTW_MEASURE);
+  fftwf_plan inverse = fftwf_plan_dft_c2r_1d(DefaultFFTSize, spectrum, data, FFTW_MEASURE);
+  const std::vector<float> noise = Noise(DefaultFFTSize, 3);
+  std::copy(noise.begin(), noise.end(), data);
+  for (auto _ : state) {
+    for (int32_t c = 0; c < StreamChannels; ++c) {
+      fftwf_execute(forward);
+      fftwf_execute(inverse);
+      for (int32_t i = 0; i < DefaultFFTSize; ++i) data[i] *= 1.0f / float(DefaultFFTSize);
+    }
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(forward);
+  fftwf_destroy_plan(inverse);
+  fftwf_free(spectrum);
+  fftwf_free(data);
+  state.counters["core_percent"] = CorePercent(state.iterations() * int64_t(StreamRate) / DefaultFrameRate);
+}
+BENCHMARK(FFTWPerFrame)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace
 

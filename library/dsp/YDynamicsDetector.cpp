@@ -444,18 +444,7 @@ void ToShapeDomain(YEnvelope& envelope, int32_t mode) {
 
 void YDynamicsDetector::ConfigureDynamics(YDynamicsDetectorSettings& settings) {
   Configure(settings);
-  Mix = settings.Mix;
-  DryGain = 1.0 - Mix;
-  InputGain = settings.InputGain;
-  OutputGain = settings.OutputGain;
-  const double w = settings.MakeupWeight;
-  if (w > 1e-8 && settings.TransferCurve.GetPointCount() > 0) {
-    const double v = std::max(settings.TransferCurve.GetValue(1.0), MakeupFloor);
-    OutputGain = OutputGain * (w / v + (1.0 - w));
-  }
-  const double k = InputGain * settings.GainScale * OutputGain;
-  WetGain = settings.Invert ? -(Mix * k) : Mix * k;
-  InverseGain = 1.0 / k;
+  ConfigureGains(settings);
 
   ShapeMode = settings.ShapeMode;
   static constexpr GainFunctionType Functions[] = {GainLinear, GainSquareRoot, GainLogarithmic};
@@ -472,6 +461,21 @@ void YDynamicsDetector::ConfigureDynamics(YDynamicsDetectorSettings& settings) {
     }
     SecondGainCurve.Build(settings.SecondTransferCurve);
   }
+}
+
+void YDynamicsDetector::ConfigureGains(const YDynamicsDetectorSettings& settings) {
+  Mix = settings.Mix;
+  DryGain = 1.0 - Mix;
+  InputGain = settings.InputGain;
+  OutputGain = settings.OutputGain;
+  const double w = settings.MakeupWeight;
+  if (w > 1e-8 && settings.TransferCurve.GetPointCount() > 0) {
+    const double v = std::max(settings.TransferCurve.GetValue(1.0), MakeupFloor);
+    OutputGain = OutputGain * (w / v + (1.0 - w));
+  }
+  const double k = InputGain * settings.GainScale * OutputGain;
+  WetGain = settings.Invert ? -(Mix * k) : Mix * k;
+  InverseGain = 1.0 / k;
 }
 
 void YDynamicsDetector::FreeGainCurves() {

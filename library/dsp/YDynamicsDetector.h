@@ -68,6 +68,10 @@ class YDynamicsDetector {
   // functions of the shape mode and the compiled transfer curves. Rewrites
   // the settings' envelopes into the shape mode's domain.
   void ConfigureDynamics(YDynamicsDetectorSettings& settings);
+  // The mix, fixed gains, make-up and inversion of the settings alone; the
+  // compiled curves and the level half stay. Allocates nothing when the
+  // make-up is off.
+  void ConfigureGains(const YDynamicsDetectorSettings& settings);
   // Releases both compiled transfer curves.
   void FreeGainCurves();
   // Set-up: prepares a channel after Configure (window lengths, coefficients,

@@ -150,6 +150,7 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     if (InputFill < n) break;
 
     for (int32_t s = 0; s < InputSets; ++s) {
+      if (s < 32 && ((SkippedInputSets >> s) & 1u) != 0) continue;
       for (int32_t c = 0; c < channels; ++c) {
         float* frame = InputFrameTable[s * stride + c];
         YVector::Mul(InputBufferTable[s * stride + c], window, frame, n);

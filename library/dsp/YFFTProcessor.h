@@ -89,6 +89,11 @@ class YFFTProcessor : public YFFTFrameBase {
   int32_t ChannelStride = 1;
   int32_t InputSets = 1;
   int32_t OutputSets = 1;
+  // Bit s set: the frames of input set s are not windowed and transformed
+  // (their input is still buffered, so clearing the bit later gives the
+  // same frames as if it had never been set). ProcessFrames must not read
+  // those frames while the bit is set.
+  uint32_t SkippedInputSets = 0;
 
  protected:
   // Once per frame: every input frame holds the Perm-packed spectrum of the

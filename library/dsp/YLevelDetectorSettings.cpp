@@ -85,6 +85,8 @@ const char* YLevelDetectorSettings::GetReleaseTimeModeName(int32_t mode) {
 
 const char* YLevelDetectorSettings::GetShapeModeName(int32_t mode) { return AttackReleaseModeKeywords().GetKeyword(mode); }
 
+int32_t YLevelDetectorSettings::FindShapeMode(YTextView name) { return AttackReleaseModeKeywords().Find(name); }
+
 void YLevelDetectorSettings::Store(const YSettingsArchive& archive) {
   YXmlNode& node = archive.GetNode();
   const bool storing = archive.IsStoring();

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "core/YString.h"
+
 class YSettingsArchive;
 
 // How the release time is chosen (stored by name).
@@ -74,4 +76,7 @@ struct YLevelDetectorSettings {
   // value out of range.
   static const char* GetReleaseTimeModeName(int32_t mode);
   static const char* GetShapeModeName(int32_t mode);
+  // The shape mode of a stored name (the table's comparison); -1 when the
+  // name is not in the table.
+  static int32_t FindShapeMode(YTextView name);
 };

@@ -32,15 +32,29 @@ void YSideChainDetectorChannel::Free() {
 }
 
 void YSideChainDynamicsDetector::ConfigureWithSideChain(YDynamicsDetectorSettings& settings) {
+  PrepareSettings(settings);
+  ConfigureDynamics(settings);
+  ConfigureSideChainState(settings.SampleRate);
+}
+
+void YSideChainDynamicsDetector::ConfigureLevelsWithSideChain(YLevelDetectorSettings& settings) {
+  PrepareSettings(settings);
+  Configure(settings);
+  ConfigureSideChainState(settings.SampleRate);
+}
+
+void YSideChainDynamicsDetector::PrepareSettings(YLevelDetectorSettings& settings) const {
   settings.TrueRMS = TrueRMSEnabled;
   settings.FloorLevel = SuperFastAttack ? settings.Threshold : 0.0;
-  ConfigureDynamics(settings);
+}
+
+void YSideChainDynamicsDetector::ConfigureSideChainState(double sampleRate) {
   if (NoSideChain) {
     LookAheadActive = false;
     return;
   }
   SideChain.Equalizer.Lock = ProcessingLock;
-  SideChain.UpdateFilters(settings.SampleRate);
+  SideChain.UpdateFilters(sampleRate);
   LookAheadActive = LookAheadDelay > 0;
   SideChainSecondaryChannelActive = SideChainSecondaryChannel;
 }

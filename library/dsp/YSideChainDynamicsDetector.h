@@ -46,6 +46,10 @@ class YSideChainDynamicsDetector : public YDynamicsDetector {
   // settings, ConfigureDynamics, then (unless NoSideChain) the side-chain
   // filters and the look-ahead state.
   void ConfigureWithSideChain(YDynamicsDetectorSettings& settings);
+  // The same for the level half alone (Configure in place of
+  // ConfigureDynamics): the gain curve and gains stay as they are, and
+  // nothing is compiled or allocated but what the level half needs.
+  void ConfigureLevelsWithSideChain(YLevelDetectorSettings& settings);
   // The level detector's attachment plus the look-ahead line.
   void AttachChannel(YSideChainDetectorChannel& channel);
   // Clears a channel for a new stream; the look-ahead line becomes an empty
@@ -72,6 +76,12 @@ class YSideChainDynamicsDetector : public YDynamicsDetector {
   bool SideChainSecondaryChannel = false;
   bool SideChainSecondaryChannelActive = false;
   bool LookAheadActive = false;
+
+ private:
+  // The settings' fields the detector overrides, before a configuration.
+  void PrepareSettings(YLevelDetectorSettings& settings) const;
+  // The side-chain filters and the look-ahead state, after one.
+  void ConfigureSideChainState(double sampleRate);
 };
 
 // The module's channel records: two inline, on the heap above.

@@ -280,3 +280,62 @@ TEST(YFFTProcessorTest, OverlapIsClampedAndScaleFollowsHop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rebuilds the frames of one input set, chosen per block.
+class SetSelectingProcessor : public YFFTProcessor {
+ public:
+  int32_t Source = 0;
+
+ protected:
+  void ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize) override {
+    for (int32_t c = 0; c < Channels; ++c) {
+      std::copy(inputFrames[Source * ChannelStride + c], inputFrames[Source * ChannelStride + c] + blockSize,
+                outputFrames[c]);
+    }
+  }
+};
+
+TEST(YFFTProcessorTest, SkippedSetsStayBufferedAndGiveTheSameFramesLater) {
+  // The same two-set stream through a processor that skips set 1 while it
+  // rebuilds set 0, and one that never skips: bit-identical, also after
+  // both switch to set 1 in the middle of the stream.
+  const int32_t n = 128;
+  const int32_t length = 24 * n;
+  const Stream input = MakeInput(2, 2, 2, length, 31u);
+  SetSelectingProcessor skipping, plain;
+  for (SetSelectingProcessor* p : {&skipping, &plain}) {
+    p->BlockSize = n;
+    p->Overlap = 0.75;
+    p->Channels = 2;
+    p->ChannelStride = 2;
+    p->InputSets = 2;
+    p->OutputSets = 1;
+    p->Setup();
+    p->Reset();
+  }
+  const int32_t block = 100;
+  std::vector<std::vector<float>> outputs[2];
+  for (auto& out : outputs) out.assign(2, std::vector<float>(size_t(length)));
+  SetSelectingProcessor* processors[2] = {&skipping, &plain};
+  for (int32_t offset = 0; offset < length; offset += block) {
+    const int32_t count = std::min(block, length - offset);
+    const bool second = offset >= length / 2;
+    skipping.SkippedInputSets = second ? 0u : 0b10u;
+    for (int32_t k = 0; k < 2; ++k) {
+      processors[k]->Source = second ? 1 : 0;
+      const float* in[4];
+      for (int32_t i = 0; i < 4; ++i) in[i] = input.Signals[size_t(i)].data() + offset;
+      float* out[2] = {outputs[k][0].data() + offset, outputs[k][1].data() + offset};
+      processors[k]->Process(in, out, count);
+    }
+  }
+  for (int32_t c = 0; c < 2; ++c) {
+    for (int32_t t = 0; t < length; ++t) ASSERT_EQ(outputs[0][size_t(c)][size_t(t)], outputs[1][size_t(c)][size_t(t)]) << c << " " << t;
+  }
+  // The second half rebuilt set 1, delayed by N.
+  EXPECT_NEAR(outputs[0][1][size_t(length - 5)], input.Signals[3][size_t(length - 5 - n)], 2e-5f);
+}
+
+}  // namespace

@@ -32,6 +32,15 @@ double DecayCoefficient(double seconds, double rate) {
   return std::exp(-1.0 / samples);
 }
 
+// The parameter's value as its position 0..1, to the power 1/4: the height a
+// flat time shape has at that value.
+double QuarticPosition(const YContinuousParameter& parameter) {
+  const YDoubleValue& value = parameter.GetDoubleValue();
+  const double span = value.GetMax() - value.GetMin();
+  const double position = span != 0.0 ? (parameter.GetProcessingNumber() - value.GetMin()) / span : 0.0;
+  return std::pow(std::clamp(position, 0.0, 1.0), 0.25);
+}
+
 }  // namespace
 
 std::unique_ptr<YAudioPlugin> YSpectralDynamics::Create(const YPluginCreationInfo& creation) {
@@ -145,6 +154,8 @@ void YSpectralDynamics::PrepareArpeggiator() {
   for (YMeterSmoother& smoother : MeterSmoothers) smoother.Level = 0.0;
   DynamicsBlock.SetSideChainSampleRate(InternalSampleRate);
   SetupColumnDetectors();
+  PrepareLookAhead();
+  InvalidateDetectorKeys();
   for (int32_t k = 3; k < SpectrumBufferCount; ++k) YVector::Zero(SpectrumBuffers[k], ColumnCount);
   MinimumGain = 1.0f;
   // Both smoothing kernels reach their widest taps and work buffers now, so
@@ -157,6 +168,8 @@ void YSpectralDynamics::PrepareArpeggiator() {
     kernel->Configure(width, 0.0);
   }
   ConfigureAnalysis();
+  UpdateHook();
+  CompileShapeTables();
 }
 
 void YSpectralDynamics::SetupColumnDetectors() {
@@ -203,8 +216,17 @@ void YSpectralDynamics::UpdateHook() {
   }
   FollowFFTParameters();
   SpectrumSmoothingKernel.Configure(std::min(NaturalityParameter.GetNumber() * ColumnCount, double(ColumnCount)), 0.0);
+
+  // The drawn shapes move with the parameters that govern them.
+  const double w = Threshold1Parameter.GetProcessingNumber();
+  if (FollowParameter(DecibelsPerNeper * std::log(w * w), LastShapeValues[0], ThresholdShape)) CompileShapeTables();
+  FollowParameter(QuarticPosition(AttackParameter), LastShapeValues[1], AttackShape);
+  FollowParameter(QuarticPosition(ReleaseParameter), LastShapeValues[2], ReleaseShape);
+
   DetectorInputMode = DetectorInputParameter.GetIndex();
   InputBusCount = DetectorInputMode == DetectorInput ? 1 : 2;
+  ConfigureDetector(FrameRate, rate);
+  CompileTimeTables();
   ConfigureAnalysis();
   RefreshRequest = true;
 }

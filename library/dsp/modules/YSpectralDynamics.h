@@ -31,18 +31,12 @@
 #include "dsp/modules/YSpectralFrameProcessor.h"
 #include "gui/analysis/YLogFrequencyMapper.h"
 #include "gui/analysis/YSmoothingKernel.h"
+#include "gui/editors/YGraphRange.h"
 #include "modulation/envelope/YEnvelope.h"
+#include "modulation/envelope/YEnvelopeCurve.h"
 #include "params/YRatioParameter.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
-
-// A view range of a graph editor.
-struct YViewRange {
-  double MinX = 0.0;
-  double MaxX = 1.0;
-  double MinY = 0.0;
-  double MaxY = 1.0;
-};
 
 // A decaying output peak of a meter: level, then 1 - c and c of its decay.
 struct YMeterSmoother {
@@ -80,6 +74,9 @@ class YSpectralDynamics : public YAudioPlugin {
   static constexpr double SlopePerColumn = 0.0011204639902226592;
   // Unset last values of the followed parameters.
   static constexpr double UnsetValue = 1.7e308;
+  // 20 / ln(10) and ln(10) / 20: decibels of a natural logarithm and back.
+  static constexpr double DecibelsPerNeper = 8.685889638065037;
+  static constexpr double NepersPerDecibel = 0.11512925464970228;
 
   // The items of "DetectorInput": what the detectors hear.
   enum : int32_t {
@@ -116,8 +113,42 @@ class YSpectralDynamics : public YAudioPlugin {
   // "Processor 2" panels; detector options, side-chain and custom shape back
   // to their defaults.
   void InitializeDynamicsParameters();
-  // The custom transfer shape back to the identity line (output = input).
+  // The custom transfer shape back to the identity line (output = input),
+  // under the processing lock; its points are labelled by
+  // FormatCustomShapePoint.
   void ResetCustomShape();
+
+  // ---- shapes, detector set-up and dynamics settings
+  // (YSpectralDynamicsShapes.cpp) ----
+  // Rebuilds the per-column equaliser gains E, detector weights W and
+  // threshold gains T (SpectrumBuffers 6, 4, 5) from the equaliser and
+  // threshold shapes and the threshold the shape was last moved to. Takes the
+  // processing lock, waiting.
+  void CompileShapeTables();
+  // Rebuilds the attack and release coefficients of every column detector
+  // from the attack and release shapes (a flat shape: the parameter). Takes
+  // the processing lock, waiting.
+  void CompileTimeTables();
+  // Moves a shape with its parameter: a shape of fewer than two points or of
+  // two equal ends becomes the flat line at value; any other shape moves by
+  // value - slot (by nothing while slot is unset). Records value in slot.
+  // False when value equals slot.
+  bool FollowParameter(double value, double& slot, YEnvelope& shape);
+  // Fills the dynamics detector's settings from the parameters (the custom
+  // shape, or the processors and the gate as the transfer curve, copied back
+  // into the custom shape), applies them and attaches every column detector
+  // again. Set-up and the update hook (processing lock held).
+  void ConfigureDetector(double frameRate, double sampleRate);
+  // Reads or writes the dynamics part of the settings: the custom shape,
+  // detector options, side-chain items and the custom attack and release
+  // shapes.
+  void StoreDynamics(YSettingsArchive& archive);
+  // The label of a custom shape point: "In : {0}\nOut : {1}" with both
+  // coordinates squared and shown in decibels.
+  static YString FormatCustomShapePoint(double x, double y);
+  // The point label formatter of the custom shape's editor.
+  using PointLabelFormatter = YString (*)(double x, double y);
+  PointLabelFormatter CustomShapeLabel = nullptr;
 
   // ---- set-up and frames (YSpectralDynamicsAnalysis.cpp) ----
   // Chooses N from quality and rate, the overlap from the resolution and
@@ -158,10 +189,41 @@ class YSpectralDynamics : public YAudioPlugin {
   // Meter decays, a change of FFT size or overlap, the naturality smoothing,
   // the detector input in force, the analysis.
   void UpdateHook() override;
-  int32_t GetLatency() const override { return FFTSize; }
+  // Look-ahead plus FFT size: the output comes that late.
+  int32_t GetLatency() const override { return DynamicsBlock.LookAheadDelay + FFTSize; }
   int32_t GetProcessingTail() const override { return FFTSize; }
   void SettingsLoaded() override {}
   void RefreshEditorIfPending() override {}
+
+  // ---- block path, settings and editor side (YSpectralDynamicsProcessing.cpp) ----
+  // Audio thread: the look-ahead delay of the processed input, then the FFT
+  // block processor over the processed, detection and side-chain sets; the
+  // meters while the analyser display is attached.
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
+  // Sleep test (audio thread): whether the column detectors of the first
+  // analysis channel have decayed.
+  bool CanSleep() const override;
+  // The core's Store, the dynamics settings, the four shapes and the
+  // module's options; loading also reads the older "SideChain" switch.
+  void Store(YSettingsArchive& archive) override;
+  // Editor side: the core's update, the graph visibility after a refresh
+  // request, the analyser display's refresh. Never raises.
+  void ProcessUpdate() override;
+  // Change handler of "Capture threshold": on starts (or restarts) the sum,
+  // off turns the average into the threshold shape.
+  void OnCaptureThreshold(YEventArgs* args = nullptr);
+
+  // The texts of the capture.
+  static constexpr char NoCaptureMessage[] =
+      "No analysis signal has been recorded. Please try again and ensure the playback is enabled and the plugin is "
+      "not bypassed.";
+  // The threshold a capture leaves processor 1 at: -50 dB in the square-root
+  // domain, and in decibels.
+  static constexpr double CapturedThresholdValue = 0.056234132519034905;
+  static constexpr double CapturedThresholdDecibels = -50.0;
+  // The level range of a captured curve, in dB.
+  static constexpr double CaptureFloor = -80.0;
+  static constexpr double CaptureCeiling = 0.0;
 
   // ---- the "Spectrum" panel ----
  private:
@@ -263,7 +325,7 @@ class YSpectralDynamics : public YAudioPlugin {
 
   // The custom transfer shape: output level over input level.
   YEnvelope CustomShape;
-  YViewRange CustomShapeZoom;
+  YGraphRange CustomShapeZoom;
   bool Expander1 = false;
   bool Expander2 = false;
   bool EnabledCustomShape = false;
@@ -283,7 +345,7 @@ class YSpectralDynamics : public YAudioPlugin {
   YMeterSmoother MeterSmoothers[4];
   bool CollapsedAnalyzer = false;
   bool CollapsedShape = false;
-  YViewRange AnalyserZoom;
+  YGraphRange AnalyserZoom;
   // The per-column factor of the spectral slope; 1 is no slope.
   double SlopeFactor = 1.0;
 
@@ -320,6 +382,29 @@ class YSpectralDynamics : public YAudioPlugin {
   YSpectralFrameProcessor FFTProcessor;
   // Set by the update hook for the editor side.
   bool RefreshRequest = false;
+  // The compiled forms of the four shapes (EQ, threshold, attack, release),
+  // kept so that a rebuild reuses their storage.
+  YEnvelopeCurve ShapeCurves[4];
+  // Per processed channel a block of the look-ahead-delayed input, sized by
+  // the set-up for LookAheadBlockLength samples (longer blocks run in
+  // pieces).
+  YAlignedFloatArray LookAheadBuffers;
+  int32_t LookAheadBlockLength = 0;
+  // The processor's input table (three sets of the channel stride) and
+  // output table of one piece, sized by the set-up.
+  YAlignedVector<const float*> FrameInputTable;
+  YAlignedVector<float*> FrameOutputTable;
+  // What the detector was last configured from (ConfigureDetector), and the
+  // threshold its curve asked for.
+  static constexpr int32_t GainKeyLength = 8;
+  static constexpr int32_t CurveKeyLength = 20;
+  static constexpr int32_t LevelKeyLength = 17;
+  double LastGainKey[GainKeyLength] = {};
+  double LastCurveKey[CurveKeyLength] = {};
+  double LastLevelKey[LevelKeyLength] = {};
+  double DetectorThreshold = 0.3;
+  // Set while the analyser display wants its own refresh.
+  bool AnalyserDisplayRefresh = false;
 
   // Posted from the audio thread when the quality or resolution ask for a new
   // FFT size; its handler runs the set-up off the audio thread.
@@ -336,6 +421,34 @@ class YSpectralDynamics : public YAudioPlugin {
   void OnCustomShapeChanged(YEventArgs* args);
   void OnCustomShapeValueChanged(YValueEventArgs* args);
   void OnFFTSetupRequest(YEventArgs* args);
+  // Requests the update hook: connected to every parameter whose change asks
+  // for it.
+  void OnParameterMark(YEventArgs* args);
+  // The shape handlers: the equaliser and threshold shapes rebuild the shape
+  // tables, the attack and release shapes the time tables; a flat attack or
+  // release shape also sets its parameter.
+  void OnShapeTablesChanged(YEventArgs* args);
+  void OnShapeTablesValueChanged(YValueEventArgs* args);
+  void OnTimeTablesChanged(YEventArgs* args);
+  void OnAttackShapeChanged(YValueEventArgs* args);
+  void OnReleaseShapeChanged(YValueEventArgs* args);
+  // The shape's flat value as a position of its parameter.
+  void FollowFlatShape(YEnvelope& shape, YContinuousParameter& parameter);
+  // The gain half of the detector's settings: gains, mix, shape mode and the
+  // transfer curves from the custom shape or from the processors and the
+  // gate (written back into the custom shape); the threshold the curve asks
+  // for. Makes envelope points.
+  void BuildDetectorCurve(YDynamicsDetectorSettings& settings);
+  // The gain fields of the detector's settings: mix, input and output gain
+  // with the temporary gain, inversion.
+  void FillDetectorGains(YDynamicsDetectorSettings& settings) const;
+  // The next ConfigureDetector rebuilds everything (set-up).
+  void InvalidateDetectorKeys();
+  // Renders a shape's compiled curve onto the 1024 columns.
+  void RenderShape(int32_t index, const YEnvelope& shape, float* columns);
+  // Sizes the look-ahead rings and block buffers of the processed channels
+  // for the longest look-ahead (set-up).
+  void PrepareLookAhead();
 
   // Sizes the column detectors, the display buffers and the frame lists for
   // the analysis channels (set-up).

@@ -130,6 +130,9 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
       LogFrequencyMapper.GetFFTSize() != n || LogFrequencyMapper.GetSpectrumLength() < n / 2 + 1)
     return;
   const bool display = AnalyserDisplayAttached;
+  // The capture sums the levels of analysis channel 0: they are kept while a
+  // capture runs, display or not.
+  const bool capturing = CaptureFrames >= 0;
   const int32_t mode = DetectorInputParameter.GetIndex();
   const int32_t step = analysis >= 2 ? 1 : channels;
   const float* weights = SpectrumBuffers[4];
@@ -205,10 +208,8 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
       YVector::Set(gain, gains, ColumnCount);
       const float mix = float(MixGain(gain));
       MinimumGain = mix;
-      if (display) {
-        YVector::Mul(thresholds, x, levels, ColumnCount);
-        YVector::Set(mix, mixed, ColumnCount);
-      }
+      if (display || capturing) YVector::Mul(thresholds, x, levels, ColumnCount);
+      if (display) YVector::Set(mix, mixed, ColumnCount);
     } else {
       YVector::Mul(x, weights, powers, ColumnCount);
       YVector::SqrInPlace(powers, ColumnCount);
@@ -216,6 +217,7 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
       for (int32_t i = 0; i < ColumnCount; ++i) {
         YLevelDetector& detector = DetectorChannels[first + i].Level;
         gains[i] = float(DynamicsBlock.GetGain(detector, double(powers[i])));
+        if (capturing) levels[i] = float(detector.Level) * thresholds[i];
         if (display) {
           levels[i] = float(detector.Level) * thresholds[i];
           mixed[i] = float(MixGain(gains[i]));

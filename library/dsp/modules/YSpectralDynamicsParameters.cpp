@@ -167,6 +167,8 @@ void YSpectralDynamics::InitializeParameters() {
 
   CollapsedAnalyzer = false;
   CollapsedShape = false;
+  // The shown curves as a document without them loads: the equaliser.
+  ShowEqualizerGraph = true;
 
   // The shapes over frequency: the equaliser and threshold in dB, attack and
   // release as positions of their parameters.
@@ -179,6 +181,21 @@ void YSpectralDynamics::InitializeParameters() {
   SetShapeRange(ReleaseShape, 0.0, 1.0);
   ReleaseShape.DrawingMode = true;
   for (double& last : LastShapeValues) last = UnsetValue;
+  EQShape.OnChange.AddHandler(this, &YSpectralDynamics::OnShapeTablesValueChanged);
+  EQShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnShapeTablesChanged);
+  ThresholdShape.OnChange.AddHandler(this, &YSpectralDynamics::OnShapeTablesValueChanged);
+  ThresholdShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnShapeTablesChanged);
+  AttackShape.OnChange.AddHandler(this, &YSpectralDynamics::OnAttackShapeChanged);
+  AttackShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnTimeTablesChanged);
+  ReleaseShape.OnChange.AddHandler(this, &YSpectralDynamics::OnReleaseShapeChanged);
+  ReleaseShape.OnChangeDeferred.AddHandler(this, &YSpectralDynamics::OnTimeTablesChanged);
+  CaptureThresholdParameter.UpdateEvent.AddHandler(this, &YSpectralDynamics::OnCaptureThreshold);
+  // Every change of a parameter that asks for it runs the update hook before
+  // the next block.
+  for (YParameter* parameter : GetParameters()) {
+    if (parameter->GetOwner() == this && (parameter->GetFlagsA() & YParameter::FlagMarksOwner) != 0)
+      parameter->NotifyEvent.AddHandler(this, &YSpectralDynamics::OnParameterMark);
+  }
 
   if (ReducedEdition) {
     YParameter* const reduced[] = {&QualityParameter, &DetectorInputParameter, &AutoSpeedParameter,
@@ -313,10 +330,4 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
                                    &Range2Parameter};
     for (YParameter* parameter : reduced) MarkReducedEdition(*parameter);
   }
-}
-
-void YSpectralDynamics::ResetCustomShape() {
-  YLocker lock(&GetProcessingLock());
-  // Reset replaces every point and advances the change stamp.
-  CustomShape.Reset(0.0, 1.0);
 }

@@ -31,11 +31,16 @@ void YColumnBufferList::SetCount(int32_t count) {
 void YSpectralFrameProcessor::ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize) {
   YSpectralDynamics* module = Owner;
   if (module == nullptr) return;
-  const int32_t mode = module->DetectorInputParameter.GetIndex();
+  int32_t mode = module->DetectorInputParameter.GetIndex();
+  // A side-chain set left untransformed this frame is not heard.
+  if ((SkippedInputSets & (1u << SideChainSet)) != 0) mode = YSpectralDynamics::DetectorInput;
+  // While nothing delays the processed set, the detection set is the same
+  // signal: its frames are those of the processed set.
+  const int32_t detection = (SkippedInputSets & (1u << DetectionSet)) != 0 ? MainSet : DetectionSet;
   // "Input" analyses the detection set alone, "SideChain" the side-chain
   // alone; the combinations analyse both, the detection set first.
   if (mode != YSpectralDynamics::DetectorSideChain)
-    module->AnalyseFrame(YSpectralDynamics::SourceDetection, inputFrames + DetectionSet * ChannelStride, blockSize);
+    module->AnalyseFrame(YSpectralDynamics::SourceDetection, inputFrames + detection * ChannelStride, blockSize);
   if (mode != YSpectralDynamics::DetectorInput)
     module->AnalyseFrame(YSpectralDynamics::SourceSideChain, inputFrames + SideChainSet * ChannelStride, blockSize);
 

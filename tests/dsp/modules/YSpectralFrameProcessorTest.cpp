@@ -76,10 +76,12 @@ class SpectralFixture {
     for (int32_t i = 0; i < M().DetectorChannels.GetCount(); ++i) M().DynamicsBlock.AttachChannel(M().DetectorChannels[i]);
   }
 
-  // The naturality smoothing off, through the update hook.
+  // The naturality smoothing off, through the update hook (which configures
+  // the detector from the panels: the test curve goes back in).
   void NoNaturality() {
     M().NaturalityParameter.GetDoubleValue().SetNumber(0.0);
     M().UpdateHook();
+    ConfigureDetector();
   }
 
   // Runs one frame: main, detection and side-chain spectra per channel (null
@@ -386,6 +388,7 @@ TEST(YSpectralFrameProcessor, MaximumFrequencyGivesOneGainWithoutSmoothing) {
   f.M().UseMaximumParameter.GetStore().Get<int8_t>() = 1;
   f.M().NaturalityParameter.GetDoubleValue().SetNumber(0.2);
   f.M().UpdateHook();
+  f.ConfigureDetector();
   const int32_t n = f.N();
   const auto detection = RandomSpectrum(n, 10);
   f.Run({RandomSpectrum(n, 11)}, {detection}, {{}});
