@@ -41,6 +41,8 @@
 #include "params/YValueExpressionFormatter.h"
 
 class YKeywordTableBase;
+class YSettingsArchive;
+class YXmlNode;
 
 // round(x (n - 1)) / (n - 1) with halves to even when n is 3 or more; x
 // otherwise.
@@ -186,6 +188,32 @@ class YMultiParameter : public YModulationSource {
   // BankName[index modulo BankCount]; empty past the names.
   const YString& GetBankName(int64_t index) const;
 
+  // ---- settings (YMultiParameterSettings.cpp) ----
+  // The multiparameter's element: its keys in both directions; defaults are
+  // not written, enumerations are stored by name, a missing key loads its
+  // default.
+  void Serialize(const YSettingsArchive& archive);
+  // The links as "Parameter" sub-elements. Loading replaces every link under
+  // the source's lock, attaches them and refreshes the value.
+  void SerializeLinks(const YSettingsArchive& archive);
+  // One link: its element, then in Banks and Meter mode "Interpolate",
+  // "ExtRes" and the bank values as the element's binary value (BankCount
+  // little-endian doubles; 4-byte floats without "ExtRes"). A block shorter
+  // than BankCount raises "Value doesn't have correct format."; a longer one
+  // is cut; values that are not finite load as 0.5, the rest limited to
+  // 0..1.
+  void SerializeLink(const YSettingsArchive& archive, YMultiParameterLink& link);
+  // The value in a preset (preset) or snapshot as the attribute named
+  // index + 1 in decimal, when Storable or StorableInPresets allows it.
+  void StorePresetValue(YXmlNode& node, bool preset) const;
+  // Loads it back (nothing while the lock flag is on); values, when given,
+  // receives it at the multiparameter's index. Applies the value unless
+  // this is a randomizing trigger.
+  void LoadPresetValue(const YXmlNode& node, bool preset, double* values);
+  // Whether the plug-in writes this multiparameter's element: a spacer, a
+  // meter, a name, dependents or an enabled link.
+  bool IsActive() const;
+
   // ---- dependents (multiparameters whose expressions read this one) ----
   void AddDependent(int32_t index);
   void RemoveDependent(int32_t index);
@@ -278,6 +306,11 @@ class YMultiParameter : public YModulationSource {
   void OnActivityChanged(YEventArgs* args);
   void OnTargetSlotChanged(YEventArgs* args);
   void ConnectTargetSlots();
+
+  // Settings.
+  void SerializeEditorMode(const YSettingsArchive& archive);
+  void SerializeBanks(const YSettingsArchive& archive);
+  bool IsStoredIn(bool preset) const;
 
   // Value texts.
   YString FormatExpressionText(double x);

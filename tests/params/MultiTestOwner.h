@@ -29,10 +29,12 @@ class MultiTestOwner : public LinkTestOwner, public YMultiParameterOwner {
   const YMultiParameterPublishing& GetMultiParameterPublishing() const override { return Publishing; }
   void PublishMultiParameterPart(YParameter*, const YString&, int32_t, int32_t) override {}
   void AddMultiParameterValue(YParameter*, const YString&) override {}
+  bool IsCompactLayout() const override { return Compact; }
 
   std::vector<std::unique_ptr<YMultiParameter>> Multis;
   YMultiParameterPublishing Publishing;
   bool Continuous = false;
+  bool Compact = false;
   int32_t ActivityUpdates = 0;
   int32_t Requests = 0;
 };
