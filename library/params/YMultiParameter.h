@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/YCriticalSection.h"
 #include "core/YString.h"
@@ -193,9 +194,10 @@ class YMultiParameter : public YModulationSource {
   // not written, enumerations are stored by name, a missing key loads its
   // default.
   void Serialize(const YSettingsArchive& archive);
-  // The links as "Parameter" sub-elements. Loading replaces every link under
-  // the source's lock, attaches them and refreshes the value.
-  void SerializeLinks(const YSettingsArchive& archive);
+  // The links are the source's "Parameter" sub-elements
+  // (YModulationSource::SerializeLinks); a loaded list refreshes the value.
+  std::unique_ptr<YParameterLink> CreateLink() override;
+  void SerializeLink(const YSettingsArchive& archive, YParameterLink& link) override;
   // One link: its element, then in Banks and Meter mode "Interpolate",
   // "ExtRes" and the bank values as the element's binary value (BankCount
   // little-endian doubles; 4-byte floats without "ExtRes"). A block shorter
@@ -308,6 +310,7 @@ class YMultiParameter : public YModulationSource {
   void ConnectTargetSlots();
 
   // Settings.
+  void OnLinksLoaded() override { UpdateStepCount(); }
   void SerializeEditorMode(const YSettingsArchive& archive);
   void SerializeBanks(const YSettingsArchive& archive);
   bool IsStoredIn(bool preset) const;

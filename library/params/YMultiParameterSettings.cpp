@@ -27,7 +27,6 @@ constexpr double StoredSpeedDefault = 0.2;
 constexpr double DefaultXYRatioPower = 3.0;
 constexpr double DefaultBankValuePower = 1.0;
 constexpr double UnsetBankValue = 0.5;
-constexpr char LinkElement[] = "Parameter";
 constexpr char BankNameKey[] = "BankName";
 constexpr char BankNameCheckKey[] = "BankNameCheck";
 constexpr char LegacyBigXYPad[] = "XY-pad big";
@@ -59,11 +58,6 @@ YString NumberedKey(const char* name, int64_t number) {
   YString key = YString::FromCString(name);
   key.Append(digits.View());
   return key;
-}
-
-bool IsNamed(const YXmlNode& node, const YString& name) {
-  const YString& own = node.GetName();
-  return own.GetLength() == name.GetLength() && own.CompareNoCaseNoAccents(0, name.View(), 0, own.GetLength()) == 0;
 }
 
 // One direction of the element: each call writes the key (when its
@@ -240,7 +234,7 @@ void YMultiParameter::Serialize(const YSettingsArchive& archive) {
   bool ranges = GetRangesEnabled();
   io.Flag("ParameterRangesEnabled", ranges, true);
   // Ranges of a multiparameter without links have nothing to show.
-  if (!storing && ranges && !archive.GetNode().HasSubItem(YString(LinkElement))) ranges = false;
+  if (!storing && ranges && !archive.GetNode().HasSubItem(YString(YModulationSource::LinkElement))) ranges = false;
   SetRangesEnabled(ranges);
 }
 
@@ -297,30 +291,16 @@ void YMultiParameter::SerializeBanks(const YSettingsArchive& archive) {
 
 // ---- links ----
 
-void YMultiParameter::SerializeLinks(const YSettingsArchive& archive) {
-  YXmlNode& node = archive.GetNode();
-  const YString element(LinkElement);
-  if (archive.IsStoring()) {
-    for (int32_t i = 0; i < GetLinks().GetCount(); ++i) {
-      YMultiParameterLink* link = GetLinkAt(i);
-      if (link != nullptr) SerializeLink(archive.ForSubItem(node.AddSubItem(element)), *link);
-    }
-    return;
+std::unique_ptr<YParameterLink> YMultiParameter::CreateLink() {
+  return std::make_unique<YMultiParameterLink>(GetOwner());
+}
+
+void YMultiParameter::SerializeLink(const YSettingsArchive& archive, YParameterLink& link) {
+  if (auto* multiLink = dynamic_cast<YMultiParameterLink*>(&link)) {
+    SerializeLink(archive, *multiLink);
+  } else {
+    link.Serialize(archive);
   }
-  {
-    YLocker lock(&GetLock());
-    YModulationSource::Reset();
-    for (YXmlNode* item = node.GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
-      if (!IsNamed(*item, element)) continue;
-      auto link = std::make_unique<YMultiParameterLink>(GetOwner());
-      link->SetSourceLock(&GetLock());
-      // A link that fails to read is not kept; those before it are.
-      SerializeLink(archive.ForSubItem(*item), *link);
-      GetLinks().Add(link.release());
-    }
-    AttachLinks();
-  }
-  UpdateStepCount();
 }
 
 void YMultiParameter::SerializeLink(const YSettingsArchive& archive, YMultiParameterLink& link) {
