@@ -65,8 +65,12 @@ shift || true
 
 build=${TARNWICK_FUZZ_BUILD:-$root/build-fuzz}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-compiler="clang++"
-command -v ccache >/dev/null && compiler="ccache clang++"
+# Debian 12's clang 14 cannot compile the event header; clang 16 (Debian's
+# clang-16 and libclang-rt-16-dev) can, and is taken when installed.
+clang=clang++
+command -v clang++-16 >/dev/null && clang=clang++-16
+compiler=$clang
+command -v ccache >/dev/null && compiler="ccache $clang"
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -fno-strict-aliasing -Wall -Wextra
   -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library -I/usr/include/freetype2"
 objects="$build/obj/$target"
