@@ -13,6 +13,7 @@
 #   yimg         the YIMG header and image reader
 #   image_file   loading by extension (YBitmap::LoadImageFile) over temporary files
 #   wav, aiff, yaf, flac, mp3, audio_probe   the audio-file readers and the format probe
+#   multiparameter_settings   multiparameter elements and links in the plug-in's two passes
 # A first argument that is a number is the seconds of the document target.
 # The sources are compiled here directly rather than through CMake, so a file
 # of those folders that clang cannot compile (and the fuzzer does not need)
@@ -46,8 +47,11 @@ case "$target" in
   flac) entry=FlacFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
   mp3) entry=Mp3Fuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
   audio_probe) entry=AudioProbeFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
+  multiparameter_settings) entry=MultiParameterSettingsFuzz.cpp
+    folders="platform core system dsp/kernels graphics modulation/envelope gui/geometry presets params"
+    seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
   *)
-    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe] [seconds] [libFuzzer arguments]" >&2
+    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings] [seconds] [libFuzzer arguments]" >&2
     exit 2
     ;;
 esac
@@ -61,8 +65,12 @@ shift || true
 
 build=${TARNWICK_FUZZ_BUILD:-$root/build-fuzz}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-compiler="clang++"
-command -v ccache >/dev/null && compiler="ccache clang++"
+# Debian 12's clang 14 cannot compile the event header; clang 16 (Debian's
+# clang-16 and libclang-rt-16-dev) can, and is taken when installed.
+clang=clang++
+command -v clang++-16 >/dev/null && clang=clang++-16
+compiler=$clang
+command -v ccache >/dev/null && compiler="ccache $clang"
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -fno-strict-aliasing -Wall -Wextra
   -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library -I/usr/include/freetype2"
 objects="$build/obj/$target"

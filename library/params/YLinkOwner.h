@@ -84,6 +84,10 @@ class YLinkOwner {
     static_cast<void>(position);
     static_cast<void>(message);
   }
+  // The replacement log of parameter names mapped while loading: emptied
+  // before a preset of links is read, reported after it.
+  virtual void ClearReplacementLog() {}
+  virtual void ShowReplacementLog() {}
   // The source number that main-controller assignment 1..16 stands for;
   // the initial assignments unless the owner keeps its own.
   virtual int32_t GetMainController(int32_t assignment) const { return GetInitialMainController(assignment); }

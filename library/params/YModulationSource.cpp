@@ -1,7 +1,11 @@
 #include "params/YModulationSource.h"
 
+#include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "params/YLinkOwner.h"
+#include "presets/YNewPresetQuestion.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
 
 YModulationSource::YModulationSource(YLinkOwner* owner) : Owner(owner) { YModulationSource::CreateTargets(); }
 
@@ -93,4 +97,66 @@ void YModulationSource::ApplyDeferredTargetChanges() {
     return;
   }
   for (const auto& parameter : Targets->Parameters) parameter->ApplyDeferredChange();
+}
+
+// ---- link lists and presets ----
+
+std::unique_ptr<YParameterLink> YModulationSource::CreateLink() { return std::make_unique<YParameterLink>(Owner); }
+
+void YModulationSource::SerializeLink(const YSettingsArchive& archive, YParameterLink& link) {
+  if (Layout == LinkLayout::Plain) {
+    link.Serialize(archive);
+  } else {
+    link.SerializeWithBackup(archive);
+  }
+}
+
+void YModulationSource::SerializeLinks(const YSettingsArchive& archive) {
+  const YString element(LinkElement);
+  if (archive.IsStoring()) {
+    Links.Serialize(archive, element, false, *this);
+    return;
+  }
+  {
+    YLocker lock(&Lock);
+    Links.Serialize(archive, element, true, *this);
+    AttachLinks();
+  }
+  OnLinksLoaded();
+}
+
+bool YModulationSource::SavePreset(YXmlNode& preset, YPresetWindow* window, bool quiet) {
+  if (!AskNewPresetNameAndInfo(preset, window, quiet)) return false;
+  const YSettingsArchive archive(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, preset);
+  Links.Serialize(archive, YString(LinkElement), false, *this);
+  return true;
+}
+
+bool YModulationSource::LoadPreset(YXmlNode& preset) {
+  bool loaded = false;
+  {
+    YOptionalLocker processing(Owner != nullptr ? Owner->GetLinkProcessingLock() : nullptr);
+    if (Owner != nullptr) Owner->ClearReplacementLog();
+    loaded = YGuard(LoadPresetOperation, false, [&] {
+      // Read apart: a preset that fails half-way must not leave half a list.
+      YLinkArray fresh;
+      fresh.Serialize(YSettingsArchive(YSettingsArchive::CurrentNaming, preset), YString(LinkElement), false, *this);
+      {
+        YLocker lock(&Lock);
+        Links.Swap(fresh);
+      }
+      AttachLinks();
+      OnLinksLoaded();
+      return true;
+    });
+  }
+  if (Owner != nullptr) Owner->ShowReplacementLog();
+  return loaded;
+}
+
+bool YModulationSource::HasEnabledLink() const {
+  for (const YParameterLink* link : Links) {
+    if (link != nullptr && link->ParameterEnabled) return true;
+  }
+  return false;
 }

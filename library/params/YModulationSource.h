@@ -23,6 +23,9 @@
 #include "params/YTargetSlotParameter.h"
 
 class YLinkOwner;
+class YPresetWindow;
+class YSettingsArchive;
+class YXmlNode;
 
 // An object of the editor side that a source carries; deleted with it.
 class YModulationSourceDisplay {
@@ -60,6 +63,33 @@ class YModulationSource : public YEventReceiver {
   // Gives every link this source's owner and lock.
   virtual void AttachLinks();
 
+  // ---- link lists and presets ----
+  // How each link of a list is stored: modulators (and parameter-list
+  // presets) add "ValueBackup" to the link element; the parameter-lock list
+  // stores the plain element. Multiparameters store bank values instead.
+  enum class LinkLayout { Modulator, Plain };
+  static constexpr char LinkElement[] = "Parameter";
+  static constexpr char LoadPresetOperation[] = "LoadPreset";
+  void SetLinkLayout(LinkLayout layout) { Layout = layout; }
+  LinkLayout GetLinkLayout() const { return Layout; }
+  // A new link of this source's family.
+  virtual std::unique_ptr<YParameterLink> CreateLink();
+  // The store of one link of this family.
+  virtual void SerializeLink(const YSettingsArchive& archive, YParameterLink& link);
+  // Writing: one "Parameter" element per link, without a lock. Reading
+  // replaces every link under the source's lock (links are never merged),
+  // attaches them and runs OnLinksLoaded.
+  virtual void SerializeLinks(const YSettingsArchive& archive);
+  // Stores the links into a preset of their own, after the name question
+  // (skipped when quiet); false, the node untouched, when it is cancelled.
+  virtual bool SavePreset(YXmlNode& preset, YPresetWindow* window, bool quiet);
+  // Replaces the links by a preset's, under the plug-in's processing lock.
+  // The list is read apart and swapped in only when complete: a preset that
+  // fails to read answers false and leaves the links as they were.
+  virtual bool LoadPreset(YXmlNode& preset);
+  // Whether at least one link is enabled.
+  bool HasEnabledLink() const;
+
   YLinkOwner* GetOwner() const { return Owner; }
   YLinkArray& GetLinks() { return Links; }
   const YLinkArray& GetLinks() const { return Links; }
@@ -83,6 +113,10 @@ class YModulationSource : public YEventReceiver {
   // Fired when the source's settings change.
   YPlainEvent ChangeEvent;
 
+ protected:
+  // After a list was read and attached (outside the source's lock).
+  virtual void OnLinksLoaded() {}
+
  private:
   // The 24 slot parameters, deleted last first.
   struct TargetBlock {
@@ -104,4 +138,5 @@ class YModulationSource : public YEventReceiver {
   YCriticalSection Lock;
   std::unique_ptr<YModulationSourceDisplay> Display;
   std::atomic<bool> DeferredChanges{false};
+  LinkLayout Layout = LinkLayout::Modulator;
 };

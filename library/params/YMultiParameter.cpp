@@ -669,26 +669,6 @@ double YMultiParameter::MapFirstLink(double x) {
   return Limit01(link.Map(s, link));
 }
 
-// ---- value texts ----
-
-YString YMultiParameter::FormatValueText(double x) const {
-  if ((MinIsOff && !(x > Tolerance)) || (MaxIsOff && x + Tolerance >= 1.0)) return YString("Off");
-  if (OriginIsOff) {
-    const YDoubleValue& value = Value.GetDoubleValue();
-    if (std::fabs(x - value.GetOriginNormalized()) <= Tolerance) return YString("Off");
-  }
-  const int32_t steps = GetEffectiveStepCount();
-  if (steps >= 2) x = RoundEven(x * double(steps - 1)) / double(steps - 1);
-  if (ValueMode == ValueModeSignedPercents) return FormatSignedPercent(2.0 * x - 1.0);
-  return FormatPercent(x);
-}
-
-double YMultiParameter::ParseValueText(YTextView text) const {
-  const double p = YString::FromView(text).ToDouble();
-  if (ValueMode == ValueModeSignedPercents) return 0.5 + 0.005 * p;
-  return 0.01 * p;
-}
-
 // ---- dependents ----
 
 void YMultiParameter::AddDependent(int32_t index) {

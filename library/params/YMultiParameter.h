@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/YCriticalSection.h"
 #include "core/YString.h"
@@ -38,8 +39,11 @@
 #include "params/YParameterLink.h"
 #include "params/YReentryGuard.h"
 #include "params/YTypedParameters.h"
+#include "params/YValueExpressionFormatter.h"
 
 class YKeywordTableBase;
+class YSettingsArchive;
+class YXmlNode;
 
 // round(x (n - 1)) / (n - 1) with halves to even when n is 3 or more; x
 // otherwise.
@@ -53,9 +57,17 @@ class YMultiParameter : public YModulationSource {
   static constexpr int32_t ModeTrigger = 2;
   static constexpr int32_t ModeBanks = 3;
   static constexpr int32_t ModeMeter = 4;
-  // ---- value modes (texts of the next layer) ----
+  // ---- value modes (how the value reads as text) ----
   static constexpr int32_t ValueModePercents = 0;
   static constexpr int32_t ValueModeSignedPercents = 1;
+  static constexpr int32_t ValueModeByFirstParameter = 2;
+  static constexpr int32_t ValueModeBankName = 3;
+  static constexpr int32_t ValueModeBankNamesWithPercents = 4;
+  static constexpr int32_t ValueModeBankNameInterpolated = 5;
+  static constexpr int32_t ValueModeBankNameInterpolatedLog = 6;
+  static constexpr int32_t ValueModeBankNumber = 7;
+  static constexpr int32_t ValueModeBankNumberAndName = 8;
+  static constexpr int32_t ValueModeExpression = 9;
   // ---- editor modes read here ----
   static constexpr int32_t EditorModeFirstSelector = 9;   // "Check-boxes"
   static constexpr int32_t EditorModeLastSelector = 15;   // "Selector (big)"
@@ -166,9 +178,43 @@ class YMultiParameter : public YModulationSource {
   // no expression), limited to 0..1.
   double MapFirstLink(double x);
 
-  // ---- value texts (the display and entry layer completes them) ----
-  YString FormatValueText(double x) const;
-  double ParseValueText(YTextView text) const;
+  // ---- value texts (YMultiParameterText.cpp) ----
+  // The text of position x by ValueMode ("Off" where MinIsOff, MaxIsOff or
+  // OriginIsOff say so). A call that finds another one running (nested, or
+  // on another thread) answers the percent text.
+  YString FormatValueText(double x);
+  // The position (0..1) of a typed text by ValueMode; 0 when a parse of this
+  // multiparameter is already running.
+  double ParseValueText(YTextView text);
+  // BankName[index modulo BankCount]; empty past the names.
+  const YString& GetBankName(int64_t index) const;
+
+  // ---- settings (YMultiParameterSettings.cpp) ----
+  // The multiparameter's element: its keys in both directions; defaults are
+  // not written, enumerations are stored by name, a missing key loads its
+  // default.
+  void Serialize(const YSettingsArchive& archive);
+  // The links are the source's "Parameter" sub-elements
+  // (YModulationSource::SerializeLinks); a loaded list refreshes the value.
+  std::unique_ptr<YParameterLink> CreateLink() override;
+  void SerializeLink(const YSettingsArchive& archive, YParameterLink& link) override;
+  // One link: its element, then in Banks and Meter mode "Interpolate",
+  // "ExtRes" and the bank values as the element's binary value (BankCount
+  // little-endian doubles; 4-byte floats without "ExtRes"). A block shorter
+  // than BankCount raises "Value doesn't have correct format."; a longer one
+  // is cut; values that are not finite load as 0.5, the rest limited to
+  // 0..1.
+  void SerializeLink(const YSettingsArchive& archive, YMultiParameterLink& link);
+  // The value in a preset (preset) or snapshot as the attribute named
+  // index + 1 in decimal, when Storable or StorableInPresets allows it.
+  void StorePresetValue(YXmlNode& node, bool preset) const;
+  // Loads it back (nothing while the lock flag is on); values, when given,
+  // receives it at the multiparameter's index. Applies the value unless
+  // this is a randomizing trigger.
+  void LoadPresetValue(const YXmlNode& node, bool preset, double* values);
+  // Whether the plug-in writes this multiparameter's element: a spacer, a
+  // meter, a name, dependents or an enabled link.
+  bool IsActive() const;
 
   // ---- dependents (multiparameters whose expressions read this one) ----
   void AddDependent(int32_t index);
@@ -263,6 +309,24 @@ class YMultiParameter : public YModulationSource {
   void OnTargetSlotChanged(YEventArgs* args);
   void ConnectTargetSlots();
 
+  // Settings.
+  void OnLinksLoaded() override { UpdateStepCount(); }
+  void SerializeEditorMode(const YSettingsArchive& archive);
+  void SerializeBanks(const YSettingsArchive& archive);
+  bool IsStoredIn(bool preset) const;
+
+  // Value texts.
+  YString FormatExpressionText(double x);
+  YString FormatFirstTargetText(double x);
+  YString FormatBankText(double x, bool stepped);
+  YString FormatInterpolatedBankText(double x, bool stepped);
+  double ParsePosition(YTextView text);
+  double FirstTargetNormalized(YTextView text) const;
+  bool ParseFirstTargetBanks(YTextView text, double& position);
+  int32_t FindBankByName(YTextView text) const;
+  bool ParseInterpolatedBanks(YTextView text, double& position) const;
+  double ParseFirstTargetBisection(YTextView text);
+
   YMultiParameterOwner* PluginOwner;
   int32_t Index;
   int32_t BankCount = DefaultBankCount;
@@ -271,6 +335,10 @@ class YMultiParameter : public YModulationSource {
   YReentryGuard ApplyGuard;
   std::atomic<int32_t> ApplyBusy{0};
   std::atomic<bool> ApplyPending{false};
+
+  YValueExpressionFormatter ExpressionFormatter;
+  std::atomic<bool> FormatBusy{false};
+  std::atomic<bool> ParseBusy{false};
 
   YCriticalSection DependentsLock;
   YArray<int32_t, 4> Dependents;

@@ -63,6 +63,9 @@ class YMultiParameterOwner {
                                          int32_t automatable) = 0;
   // Adds a multiparameter's "Value" to the host list as it is.
   virtual void AddMultiParameterValue(YParameter* parameter, const YString& group) = 0;
+  // The description's compact-layout option: the default of "GUISameRow"
+  // (and the inverse default of the oldest "GUISize").
+  virtual bool IsCompactLayout() const { return false; }
 
  protected:
   ~YMultiParameterOwner() = default;

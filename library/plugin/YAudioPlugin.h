@@ -261,13 +261,17 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // controllers ("MC1" to "MC16"). Inside one guard
   // (a failure skips the remaining keys and is not passed on).
   virtual void StoreGlobal(YSettingsArchive& archive);
-  // The multiparameters' values: one "MultiParameter" element each, in
-  // list order, inside "MultiParameters", with "Value" (written when it
-  // differs from the default). Loading applies each value.
+  // The multiparameters: "MultiParameters" holds "MultiParameter" followed
+  // by the index for each active one, written in two passes (settings, then
+  // the links once every target exists); a missing element resets its
+  // multiparameter on loading.
   static constexpr char MultiParametersElement[] = "MultiParameters";
   static constexpr char MultiParameterElement[] = "MultiParameter";
-  static constexpr char MultiParameterValueKey[] = "Value";
-  void StoreMultiParameterValues(YSettingsArchive& archive);
+  static constexpr char StoreMultiParameterSettingsOperation[] = "YAudioPlugin::StoreMultiParameters settings";
+  static constexpr char StoreMultiParameterLinksOperation[] = "YAudioPlugin::StoreMultiParameters parameters";
+  void StoreMultiParameters(YSettingsArchive& archive, bool links);
+  // Between the passes: new target slots and the host list the links name.
+  void PrepareLinkTargets(YSettingsArchive& archive);
   // Whether the document the archive works on is a preset (its root's first
   // user flag).
   static bool IsPresetDocument(const YSettingsArchive& archive);

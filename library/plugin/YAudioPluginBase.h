@@ -168,6 +168,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   int32_t ResolveLinkTargetName(const YString& name) override { return ResolveParameterName(name); }
   YString GetLinkTargetName(int32_t index) const override { return ParameterList.GetEntryName(index); }
   YLockable* GetLinkProcessingLock() override { return &GetProcessingLock(); }
+  void ClearReplacementLog() override { GetSettingsContext().ReplacementLog = YString(); }
+  // The log window belongs to the editor; without one the log is emptied.
+  void ShowReplacementLog() override { GetSettingsContext().ReplacementLog = YString(); }
 
   YParameterList& GetParameterList() { return ParameterList; }
   const YParameterList& GetParameterList() const { return ParameterList; }

@@ -3,6 +3,7 @@
 // document is a preset, so a preset never changes them.
 
 #include "core/YGuard.h"
+#include "core/YNumberText.h"
 #include "core/YVariant.h"
 #include "plugin/YAudioPlugin.h"
 #include "system/YHashedName.h"
@@ -26,42 +27,60 @@ void YAudioPlugin::Store(YSettingsArchive& archive) {
       GetSettingsContext().SettingsVersion = node.HasAttribute(key) ? node.GetAttribute().GetInt() : 0;
     }
   }
-  StoreMultiParameterValues(archive);
+  StoreMultiParameters(archive, false);
+  PrepareLinkTargets(archive);
+  StoreMultiParameters(archive, true);
   ResetControllersForLoad(archive);
   StoreControllers(archive);
   StoreArp(archive);
   if (!IsPresetDocument(archive)) StoreGlobal(archive);
 }
 
-void YAudioPlugin::StoreMultiParameterValues(YSettingsArchive& archive) {
+void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
   if (MultiParameters.GetCount() == 0) return;
-  const YString listName(MultiParametersElement);
-  const YString itemName(MultiParameterElement);
-  const YString valueKey(MultiParameterValueKey);
-  YXmlNode& node = archive.GetNode();
-  if (archive.IsStoring()) {
-    YXmlNode& list = node.AddSubItem(listName);
+  YGuard(links ? StoreMultiParameterLinksOperation : StoreMultiParameterSettingsOperation, [&] {
+    YXmlNode& list = archive.GetNode().GetOrAddSubItem(YString(MultiParametersElement));
+    for (int32_t k = 0; k < MultiParameters.GetCount(); ++k) {
+      YMultiParameter& multi = *MultiParameters[k];
+      YString name(MultiParameterElement);
+      YString number;
+      FormatInteger(number, k, 10, 0, u' ');
+      name.Append(number.View());
+      if (archive.IsStoring()) {
+        if (!multi.IsActive()) continue;
+      } else if (!list.HasSubItem(name)) {
+        multi.Reset();
+        continue;
+      }
+      const YSettingsArchive item = archive.ForSubItem(list.GetOrAddSubItem(name));
+      if (links) {
+        multi.SerializeLinks(item);
+      } else {
+        multi.Serialize(item);
+      }
+    }
+    if (!links) return;
+    if (list.GetAttributeCount() == 0 && list.GetSubItemCount() == 0) archive.GetNode().RemoveSubItem(&list, false);
+    if (archive.IsStoring()) return;
+    // Which multiparameters the link expressions read, anew.
+    for (YMultiParameter* multi : MultiParameters) multi->ClearDependents();
     for (YMultiParameter* multi : MultiParameters) {
-      const double reference = multi->Value.GetDoubleValue().GetDefault();
-      multi->Value.SerializeValue(archive.ForSubItem(list.AddSubItem(itemName)), valueKey, reference);
+      for (YParameterLink* link : multi->GetLinks()) {
+        if (link != nullptr && link->ExpressionEnabled) link->UpdateExpressionVariables(multi->GetIndex(), true);
+      }
     }
-    return;
+  });
+}
+
+void YAudioPlugin::PrepareLinkTargets(YSettingsArchive& archive) {
+  if (!archive.IsStoring()) {
+    // Target slots that a loaded ranges switch asks for join the list before
+    // the links name them.
+    bool changed = false;
+    for (YMultiParameter* multi : MultiParameters) changed = multi->CreateTargets() || changed;
+    if (changed) ClearParameters();
   }
-  // Elements in list order; a multiparameter without one keeps its value.
-  YXmlNode* list = node.FindSubItem(listName);
-  if (list == nullptr) return;
-  int32_t index = 0;
-  for (YXmlNode* item = list->GetFirstSubItem(); item != nullptr && index < MultiParameters.GetCount();
-       item = item->GetNext()) {
-    const YString& name = item->GetName();
-    if (name.GetLength() != itemName.GetLength() || name.CompareNoCaseNoAccents(0, itemName, 0, name.GetLength()) != 0) {
-      continue;
-    }
-    YMultiParameter& multi = *MultiParameters[index++];
-    multi.Value.SerializeValue(archive.ForSubItem(*item), valueKey, multi.Value.GetDoubleValue().GetDefault());
-    multi.RefreshValue();
-    multi.ApplyValue(false, true);
-  }
+  BuildParameterList(false);
 }
 
 void YAudioPlugin::StoreGlobal(YSettingsArchive& archive) {

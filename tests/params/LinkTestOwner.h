@@ -47,6 +47,8 @@ class LinkTestOwner : public YLinkOwner {
   void UpdateMultiParameterDependents(int32_t index, int32_t source, bool add) override {
     DependentCalls.emplace_back(index, source, add);
   }
+  void ClearReplacementLog() override { LogEvents += "clear;"; }
+  void ShowReplacementLog() override { LogEvents += "show;"; }
 
   double GainDb = 0.0;
   double MixNumber = 0.0;
@@ -58,6 +60,7 @@ class LinkTestOwner : public YLinkOwner {
   std::vector<double> MultiValues;
   std::vector<std::tuple<int32_t, int32_t, bool>> DependentCalls;
   int32_t Resolutions = 0;
+  std::string LogEvents;
   YCriticalSection Processing;
 };
 

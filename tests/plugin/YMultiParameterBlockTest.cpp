@@ -474,12 +474,17 @@ TEST(MultiParameterActivity, TheProcessingFlagFollowsModesAndTimes) {
 
 // ---- settings ----
 
-// The plug-in's settings carry each multiparameter's value; loading applies
-// it to the links.
-TEST(MultiParameterSettings, ValuesTravelInTheSettingsAndApplyOnLoad) {
+// The plug-in's settings carry one element per active multiparameter with
+// its settings and then its links; a plug-in that loads them gets the links
+// back (their targets resolved) and resets the multiparameters the document
+// does not name.
+TEST(MultiParameterSettings, ActiveMultiParametersTravelWithTheirLinks) {
   YXmlNode document;
   {
     Rig rig;
+    rig.Multi(1).Name = YString("Brightness");
+    rig.Multi(1).SetRangesEnabled(true);
+    rig.Multi(1).CreateTargets();
     rig.Link(rig.Multi(1), "Tone");
     rig.Host(rig.Multi(1), 0.8);
     YSettingsArchive archive(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, document);
@@ -487,15 +492,32 @@ TEST(MultiParameterSettings, ValuesTravelInTheSettingsAndApplyOnLoad) {
   }
   YXmlNode* list = document.FindSubItem(YString("MultiParameters"));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->GetSubItemCount(), 2);
+  ASSERT_EQ(list->GetSubItemCount(), 1) << "the inactive multiparameter is not written";
+  EXPECT_TRUE(list->GetFirstSubItem()->GetName() == YTextView("MultiParameter1"));
+  EXPECT_EQ(list->GetFirstSubItem()->GetSubItemCount(), 1) << "the settings, then the link element";
+
   Rig rig;
-  rig.Link(rig.Multi(1), "Tone");
+  rig.Link(rig.Multi(0), "Mix");
   rig.Host(rig.Multi(0), 0.3);
   YSettingsArchive archive(YSettingsArchive::CurrentNaming, document);
   rig.Plugin.Store(archive);
-  EXPECT_DOUBLE_EQ(rig.Multi(0).Value.GetParameterValue(), 0.5) << "missing value: the default";
+  EXPECT_DOUBLE_EQ(rig.Multi(0).Value.GetParameterValue(), 0.5) << "missing element: reset";
+  EXPECT_EQ(rig.Multi(0).GetLinks().GetCount(), 0);
+  EXPECT_EQ(Utf8(rig.Multi(1).Name), "Brightness");
   EXPECT_DOUBLE_EQ(rig.Multi(1).Value.GetTargetValue(), 0.8);
+  ASSERT_EQ(rig.Multi(1).GetLinks().GetCount(), 1);
+  const YParameterLink& link = *rig.Multi(1).GetLinks()[0];
+  ASSERT_NE(link.GetTargetParameter(), nullptr);
+  EXPECT_EQ(link.GetTargetIndex(), rig.Plugin.IndexOfParameter(&rig.Plugin.Tone));
+  EXPECT_TRUE(rig.Multi(1).HasTargets()) << "the ranges switch made the target slots";
   EXPECT_DOUBLE_EQ(rig.Plugin.ToneNumber, 0.8);
+
+  // A plug-in without active multiparameters writes no "MultiParameters".
+  Rig empty;
+  YXmlNode bare;
+  YSettingsArchive storing(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, bare);
+  empty.Plugin.Store(storing);
+  EXPECT_EQ(bare.FindSubItem(YString("MultiParameters")), nullptr);
 }
 
 // ---- host list ----

@@ -1,0 +1,26 @@
+#include "presets/YPresetName.h"
+
+namespace {
+
+bool IsLower(char16_t c) { return c >= u'a' && c <= u'z'; }
+bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool IsLetterOrDigit(char16_t c) { return IsLower(c) || IsUpper(c) || (c >= u'0' && c <= u'9'); }
+
+}  // namespace
+
+YString CapitalizeTrimmed(const YString& name) {
+  YString text = name;
+  text.TrimLeft();
+  text.TrimRight();
+  const int32_t length = text.GetLength();
+  if (length == 0) return text;
+  char16_t* chars = text.MutableChars();
+  if (IsLower(chars[0])) chars[0] = char16_t(chars[0] - 32);
+  int32_t first = 1;
+  while (first < length && !IsLetterOrDigit(chars[first])) ++first;
+  if (first < length && IsLower(chars[first])) return text;
+  for (int32_t i = 1; i < length; ++i) {
+    if (IsUpper(chars[i])) chars[i] = char16_t(chars[i] + 32);
+  }
+  return text;
+}
