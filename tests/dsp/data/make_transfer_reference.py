@@ -19,9 +19,11 @@ Run: python3 tests/dsp/data/make_transfer_reference.py [--check]
 """
 
 import math
+import os
 import sys
 
-from reference_file import write_or_check
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_file import write_or_check  # noqa: E402
 
 FLOOR = -140.0
 

@@ -24,6 +24,8 @@ import sys
 
 import numpy as np
 from scipy import signal
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_file import write_or_check  # noqa: E402
 
 RATE = 48000.0
 LAYOUTS = [[1000.0], [300.0, 3000.0]]
@@ -151,17 +153,7 @@ def render():
 
 
 def main():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "CrossoverReference.h")
-    text = render()
-    if "--check" in sys.argv:
-        with open(path) as f:
-            if f.read() != text:
-                print("CrossoverReference.h differs from what the script writes")
-                return 1
-        return 0
-    with open(path, "w") as f:
-        f.write(text)
-    return 0
+    return write_or_check(__file__, "CrossoverReference.h", render())
 
 
 if __name__ == "__main__":

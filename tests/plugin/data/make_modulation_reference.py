@@ -15,6 +15,8 @@ Run: python3 tests/plugin/data/make_modulation_reference.py [--check]
 import math
 import os
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_file import write_or_check  # noqa: E402
 
 # (x, m, linear frequency, circular)
 CASES = [
@@ -65,17 +67,7 @@ def render():
 
 
 def main():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ModulationReference.h")
-    text = render()
-    if "--check" in sys.argv:
-        with open(path) as f:
-            if f.read() != text:
-                print("ModulationReference.h differs from what the script writes")
-                return 1
-        return 0
-    with open(path, "w") as f:
-        f.write(text)
-    return 0
+    return write_or_check(__file__, "ModulationReference.h", render())
 
 
 if __name__ == "__main__":

@@ -15,6 +15,8 @@ Perm indices, computed here from their definitions:
 import math
 import os
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+from reference_file import write_or_check  # noqa: E402
 
 RATES = [44100.0, 48000.0, 96000.0]
 RESOLUTIONS = [0.001, 0.01, 0.05]
@@ -72,16 +74,7 @@ def main():
         out.append("    " + ", ".join(str(e) for e in ends[i:i + 16]) + ",")
     out.append("};")
     text = "\n".join(out) + "\n"
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "SpectralReference.h")
-    if "--check" in sys.argv:
-        with open(path) as f:
-            if f.read() != text:
-                print("SpectralReference.h differs from what the script writes")
-                return 1
-        return 0
-    with open(path, "w") as f:
-        f.write(text)
-    return 0
+    return write_or_check(__file__, "SpectralReference.h", text)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-"""The one step every reference script of this folder ends with: write the
+"""The one step every reference script under tests/ ends with: write the
 generated header beside the script, or with --check compare the committed one
 with what the script writes (the CTest entries run the check)."""
 
