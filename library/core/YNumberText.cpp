@@ -78,6 +78,14 @@ void FormatInteger(YString24& result, int64_t value, int8_t radix, int8_t width,
   FormatIntegerInto(result, value, radix, width, fill);
 }
 
+YString NumberedName(YTextView stem, int64_t number) {
+  YString digits;
+  FormatInteger(digits, number, 10, 0, u' ');
+  YString name = YString::FromView(stem);
+  name.Append(digits.View());
+  return name;
+}
+
 double ReadDouble(YTextView text) {
   // The runtime conversion wants zero-terminated 8-bit text, so the part that
   // can hold the number is copied (narrow or wide alike), with every comma

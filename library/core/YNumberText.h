@@ -23,6 +23,10 @@ void FormatDouble(YString24& result, double value, int8_t decimals);
 void FormatInteger(YString& result, int64_t value, int8_t radix, int8_t width, char16_t fill);
 void FormatInteger(YString24& result, int64_t value, int8_t radix, int8_t width, char16_t fill);
 
+// A name followed by a decimal number, as element and attribute names with an
+// index are written ("Bank" and 3 give "Bank3").
+YString NumberedName(YTextView stem, int64_t number);
+
 // The integer reading: an optional "-", then decimal digits up to the first
 // other character. The value wraps around in the width of Int; a text that does
 // not start with a digit (after the minus) reads as 0. No blanks, no "+", no

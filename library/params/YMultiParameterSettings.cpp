@@ -53,11 +53,7 @@ bool StartsWithNoCase(const YString& text, const char* prefix) {
 
 // A name followed by a decimal number ("BankName3").
 YString NumberedKey(const char* name, int64_t number) {
-  YString digits;
-  FormatInteger(digits, number, 10, 0, u' ');
-  YString key = YString::FromCString(name);
-  key.Append(digits.View());
-  return key;
+  return NumberedName(YTextView(name, int32_t(std::strlen(name))), number);
 }
 
 // One direction of the element: each call writes the key (when its

@@ -13,14 +13,6 @@
 
 namespace {
 constexpr int32_t InitialPendingMIDICapacity = 16;
-
-YString NumberedName(YTextView stem, int32_t number) {
-  YString digits;
-  FormatInteger(digits, number, 10, 0, u' ');
-  YString name = YString::FromView(stem);
-  name.Append(digits);
-  return name;
-}
 }  // namespace
 
 YAudioPluginBase::YAudioPluginBase(const YPluginCreationInfo& creation)

@@ -42,10 +42,7 @@ void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
     YXmlNode& list = archive.GetNode().GetOrAddSubItem(YString(MultiParametersElement));
     for (int32_t k = 0; k < MultiParameters.GetCount(); ++k) {
       YMultiParameter& multi = *MultiParameters[k];
-      YString name(MultiParameterElement);
-      YString number;
-      FormatInteger(number, k, 10, 0, u' ');
-      name.Append(number.View());
+      const YString name = NumberedName(MultiParameterElement, k);
       if (archive.IsStoring()) {
         if (!multi.IsActive()) continue;
       } else if (!list.HasSubItem(name)) {

@@ -1,6 +1,7 @@
 // The settings form of a per-parameter modulation: the "MOD" element that the
 // target parameter's settings operation hands over.
 #include <algorithm>
+#include <cstring>
 
 #include "core/YNumberText.h"
 #include "core/YKeywordTable.h"
@@ -38,11 +39,7 @@ int32_t ReadEnumeration(const YXmlNode& node, const YHashedName& key, const YKey
 
 // name followed by the decimal index.
 YString Indexed(const char* name, int32_t index) {
-  YString text = YString::FromCString(name);
-  YString digits;
-  FormatInteger(digits, index, 10, 0, u' ');
-  text.Append(digits.View());
-  return text;
+  return NumberedName(YTextView(name, int32_t(std::strlen(name))), index);
 }
 
 // The fixed attribute names, hashed once.
