@@ -157,7 +157,9 @@ void YHTTPStream::WriteRequest() {
   writer.WriteText(YString("\n"));
   writer.Close();
 
-  if (Body.GetSize() > 0) {
+  // Only a POST announces a body; after a GET the server would read the
+  // form bytes as the start of another request.
+  if (RequestMethod == MethodPost && Body.GetSize() > 0) {
     Body.Seek(0, SeekStart);
     CopyTo(Body, *this, INT64_MAX);
   }

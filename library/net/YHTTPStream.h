@@ -88,7 +88,8 @@ class YHTTPStream : public YSocketStream {
   const YString& GetHost() const { return Host; }
   const YString& GetPath() const { return Path; }
   uint16_t GetPort() const { return Port; }
-  const YMemoryStream& GetBody() const { return Body; }
+  // The prepared form body.
+  YMemoryStream& GetBody() { return Body; }
   int32_t GetStatusCode() const { return StatusCode; }
   const YString& GetStatusLine() const { return StatusLine; }
   int64_t GetContentLength() const { return ContentLength; }
