@@ -14,6 +14,7 @@
 #   image_file   loading by extension (YBitmap::LoadImageFile) over temporary files
 #   wav, aiff, yaf, flac, mp3, audio_probe   the audio-file readers and the format probe
 #   multiparameter_settings   multiparameter elements and links in the plug-in's two passes
+#   http_reply   server replies through the HTTP stream's reply parser (YHTTPStream::ReadReply)
 # A first argument that is a number is the seconds of the document target.
 # The sources are compiled here directly rather than through CMake, so a file
 # of those folders that clang cannot compile (and the fuzzer does not need)
@@ -50,8 +51,9 @@ case "$target" in
   multiparameter_settings) entry=MultiParameterSettingsFuzz.cpp
     folders="platform core system dsp/kernels graphics modulation/envelope gui/geometry presets params"
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
+  http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
   *)
-    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings] [seconds] [libFuzzer arguments]" >&2
+    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|http_reply] [seconds] [libFuzzer arguments]" >&2
     exit 2
     ;;
 esac
