@@ -11,8 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "core/YCodec.h"
 #include "net/HashTestSupport.h"
 #include "net/NetTestSupport.h"
+#include "system/YLimitedStream.h"
+#include "system/YMemoryStream.h"
+#include "system/YTextReader.h"
 
 using HashTest::ExpectRaise;
 using NetTest::LoopbackPeer;
@@ -242,4 +246,49 @@ TEST(YSocketStream, StalledPeerRunsIntoTheTimeOut) {
   char buffer[8];
   ExpectRaise([&] { client.Stream.Read(buffer, 8); }, "The network peer did not answer within 150 ms.", 512);
   done = true;
+}
+
+// The socket answers -1 at the end; the layers above it see the end, not a
+// count, and pass on 0 or what they already have.
+TEST(YSocketStream, LayersAboveTakeMinusOneAsTheEnd) {
+  const struct {
+    const char* Name;
+    std::function<std::string(YStream&)> ReadAll;
+    const char* Expected;
+  } cases[] = {
+      {"SizeWindow",
+       [](YStream& socket) {
+         YSizeStream window;
+         window.Attach(&socket, 1000, false, false);
+         char buffer[100];
+         std::string text(buffer, size_t(window.Read(buffer, 100)));
+         EXPECT_EQ(window.Read(buffer, 100), 0);
+         EXPECT_EQ(window.GetPosition(), 7);
+         return text;
+       },
+       "a\nb\r\ncd"},
+      {"TextLines",
+       [](YStream& socket) {
+         YTextReader reader(socket, *YCodec::Find(YString("utf-8")), 4);
+         std::string text;
+         YString line;
+         while (reader.ReadLine(line)) text += HashTest::Narrow(line) + "|";
+         return text;
+       },
+       "a|b|cd|"},
+      {"CopyTo",
+       [](YStream& socket) {
+         YMemoryStream memory;
+         EXPECT_EQ(YStream::CopyTo(socket, memory, 1000), 7);
+         return std::string(reinterpret_cast<const char*>(memory.GetData()), size_t(memory.GetSize()));
+       },
+       "a\nb\r\ncd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LoopbackPeer peer;
+    peer.Serve([](int fd) { NetTest::SendAll(fd, "a\nb\r\ncd"); });
+    Connected client(peer);
+    EXPECT_EQ(c.ReadAll(client.Stream), c.Expected);
+  }
 }
