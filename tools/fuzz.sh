@@ -51,7 +51,7 @@ case "$target" in
   multiparameter_settings) entry=MultiParameterSettingsFuzz.cpp
     folders="platform core system dsp/kernels graphics modulation/envelope gui/geometry presets params"
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
-  http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
+  http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system dsp/kernels net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
   *)
     echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|http_reply] [seconds] [libFuzzer arguments]" >&2
     exit 2
