@@ -165,6 +165,9 @@ void YAudioPluginMB::Setup_Locked() {
       BandAnalyzer->Setup(InternalSampleRate, true);
     }
     ClearCrossoverMemory(InputBusCount, channels);
+    // The core sized its own latency delays before the bands and the
+    // crossover had their new latencies.
+    if (GetLatency() != ProcessingLatency) SetupLatencyCompensation();
   });
 }
 
@@ -189,7 +192,10 @@ void YAudioPluginMB::ClearCrossoverMemory(int32_t buses, int32_t channels) {
   switch (EffectiveKind) {
     case KindAnalog:
       forEachSlot([&](int32_t index) {
-        if (index < AnalogStates.GetCount()) AnalogStates[index]->Reset();
+        if (index >= AnalogStates.GetCount()) return;
+        AnalogStates[index]->Reset();
+        // The block path does not grow the running buffer.
+        AnalogStates[index]->Prepare(GetInternalBlockLength());
       });
       break;
     case KindAnalogLP:

@@ -276,6 +276,9 @@ class YAudioPluginMB : public YAudioPlugin {
   void SetBandMasks();
   // The alternate layout of every position for a kind.
   void SetPositionLayouts(int32_t kind);
+  // The longest block the crossover sees: the host's largest block times
+  // the oversampling factor.
+  int32_t GetInternalBlockLength() const;
   // Zeroes every delay line of both tables.
   void ClearDelayLines();
   // Clears the filter memory of the effective kind.

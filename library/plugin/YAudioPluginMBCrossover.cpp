@@ -87,6 +87,10 @@ YSpectralSplitterSettings YAudioPluginMB::MakeSpectralSplitterSettings(int32_t k
   return settings;
 }
 
+int32_t YAudioPluginMB::GetInternalBlockLength() const {
+  return std::max(MaxBlockLength, int32_t(1)) * std::max(Options.OversamplingFactor, int32_t(1));
+}
+
 void YAudioPluginMB::ReInitializeCrossover(bool reset) {
   YGuard(ReInitializeCrossoverOperation, [&] {
     YLocker processing(&GetProcessingLock());
@@ -159,7 +163,7 @@ void YAudioPluginMB::ConfigureCrossover(int32_t kind, bool reset) {
       CrossoverLatency = 0;
       AnalogCrossover.Design(n, frequencies, fs, mode);
       AnalogStates.SetCount(channelStates, true);
-      const int32_t block = std::max(MaxBlockLength, 1) * std::max(Options.OversamplingFactor, 1);
+      const int32_t block = GetInternalBlockLength();
       for (YAnalogCrossoverState* state : AnalogStates) {
         if (reset) state->Reset();
         state->Prepare(block);
@@ -213,7 +217,7 @@ void YAudioPluginMB::ConfigureCrossover(int32_t kind, bool reset) {
       YSpectralSplitterSettings settings = MakeSpectralSplitterSettings(kind);
       while (SpectralSplitters.GetCount() < buses) SpectralSplitters.Add(new YSpectralSplitter());
       SpectralSplitters.SetCount(std::max(buses, int32_t(0)));
-      const int32_t block = std::max(MaxBlockLength, 1) * std::max(Options.OversamplingFactor, 1);
+      const int32_t block = GetInternalBlockLength();
       for (YSpectralSplitter* splitter : SpectralSplitters) {
         splitter->Configure(settings);
         splitter->PrepareBlockLength(block);

@@ -825,6 +825,109 @@ TEST_F(MultibandTest, AnOversamplingBandReportsWhatTheAlignmentUses) {
   EXPECT_EQ(plugin.InputDelays[1].Lines[0].GetRequestedLength(), 0);
 }
 
+// ---- master plug-in ----
+
+// Six bands and a master plug-in named "Master".
+IdentityMultiband* WithMaster(std::unique_ptr<IdentityMultiband>& owner, GainFixturePlugin*& master) {
+  owner = std::make_unique<IdentityMultiband>(6, [&](IdentityMultiband& mb) {
+    auto plugin = std::make_unique<GainFixturePlugin>();
+    master = plugin.get();
+    mb.SetMasterPlugin(std::move(plugin));
+    mb.MasterName = YString("Master");
+  });
+  return owner.get();
+}
+
+TEST_F(MultibandTest, TheMasterIsListedStoredAndCountedWhileEnabled) {
+  std::unique_ptr<IdentityMultiband> owner;
+  GainFixturePlugin* master = nullptr;
+  IdentityMultiband& plugin = *WithMaster(owner, master);
+  plugin.Start();
+  EXPECT_EQ(master->BandIndex, -1);
+  EXPECT_EQ(master->GetParentPlugin(), &plugin);
+  EXPECT_TRUE(Contains(HostNames(plugin), "Master - Gain"));
+
+  plugin.SetLatencies({10, 20, 30});
+  plugin.SetTails({1, 2, 3});
+  master->OwnLatency = 50;
+  master->OwnTail = 7;
+  EXPECT_EQ(plugin.GetLatency(), 80);
+  EXPECT_EQ(plugin.GetProcessingTail(), 3 + 7 + YAudioPluginMB::AnalogTail);
+  plugin.MasterEnabled = 0;
+  EXPECT_EQ(plugin.GetLatency(), 30);
+  EXPECT_EQ(plugin.GetProcessingTail(), 3 + 7 + YAudioPluginMB::AnalogTail);
+  master->OwnTail = -1;
+  EXPECT_EQ(plugin.GetProcessingTail(), -1);
+
+  master->Gain.GetDoubleValue().SetNumber(-3.0);
+  YXmlNode node(YString("MB"));
+  Save(plugin, node);
+  EXPECT_TRUE(Contains(AttributeNames(node), "MasterEnabled"));
+  const std::vector<std::string> elements = SubItemNames(node);
+  ASSERT_GE(elements.size(), 3u);
+  EXPECT_EQ(elements[1], "master");
+  EXPECT_EQ(elements[2], "band0");
+
+  std::unique_ptr<IdentityMultiband> otherOwner;
+  GainFixturePlugin* otherMaster = nullptr;
+  IdentityMultiband& other = *WithMaster(otherOwner, otherMaster);
+  other.Initialize();
+  Load(other, node);
+  EXPECT_EQ(other.MasterEnabled, 0);
+  EXPECT_DOUBLE_EQ(otherMaster->Gain.GetNumber(), -3.0);
+
+  // A document without the element gives the master an empty one to load.
+  YXmlNode bare(YString("MB"));
+  otherMaster->Gain.GetDoubleValue().SetNumber(5.0);
+  Load(other, bare);
+  EXPECT_TRUE(bare.HasSubItem(YString("master")));
+  EXPECT_DOUBLE_EQ(otherMaster->Gain.GetNumber(), 0.0);
+  EXPECT_EQ(other.MasterEnabled, 1);
+}
+
+// ---- kind changes and set-up ----
+
+TEST_F(MultibandTest, AKindChangeReconfiguresAndReportsTheLatency) {
+  IdentityMultiband plugin;
+  std::vector<int32_t> reports;
+  plugin.ReportLatencyContext = &reports;
+  plugin.ReportLatencyCallback = [](void* context, int32_t latency) {
+    static_cast<std::vector<int32_t>*>(context)->push_back(latency);
+  };
+  plugin.Start(48000.0);
+  reports.clear();
+  plugin.CrossoverType.SetNormalized(2.0 / double(YAudioPluginMB::KindCount - 1));
+  ASSERT_EQ(plugin.CrossoverType.GetIndex(), YAudioPluginMB::KindLinearPhase);
+  plugin.CrossoverType.SendChange(false, false, true);
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(plugin.EffectiveKind, YAudioPluginMB::KindLinearPhase);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), 3072);
+}
+
+TEST_F(MultibandTest, ARateChangeSizesTheCoreDelaysForTheNewLatency) {
+  IdentityMultiband plugin;
+  plugin.Start(48000.0);
+  plugin.SelectKind(YAudioPluginMB::KindLinearPhase);
+  plugin.Prepare(96000.0);
+  EXPECT_EQ(plugin.CrossoverLatency, 6144);
+  EXPECT_EQ(plugin.ProcessingLatency, 6144);
+  EXPECT_EQ(plugin.GetTotalLatency(), 6144);
+}
+
+TEST_F(MultibandTest, SetupClearsTheAnalogFilterMemory) {
+  IdentityMultiband plugin;
+  plugin.Start();
+  ASSERT_EQ(plugin.AnalogStates.GetCount(), 2);
+  YAnalogCrossoverState& state = *plugin.AnalogStates[0];
+  std::vector<float> in(256, 1.0f);
+  std::vector<float> out(256, 0.0f);
+  for (int32_t band = 0; band < 3; ++band) plugin.AnalogCrossover.ProcessBand(state, band, in.data(), out.data(), 256);
+  ASSERT_GT(state.GetBandCount(), 0);
+  plugin.Prepare(48000.0);
+  EXPECT_EQ(state.GetBandCount(), 0);
+}
+
 // ---- set-up, reset, block sizes ----
 
 TEST_F(MultibandTest, SetupHandsTheConfigurationOnAndClearsTheDelays) {
