@@ -27,6 +27,14 @@ class YFloatFifo {
   void Pop(float* destination, int32_t n);
   // Moves the queued samples to the start of the ring.
   void Linearize();
+  // Empties the queue and releases its storage.
+  void Free() {
+    Data = YAlignedVector<float>();
+    RingSize = 0;
+    QueuedCount = 0;
+    ReadIndex = 0;
+    Wrapped = false;
+  }
 
   int32_t Count() const { return QueuedCount; }
   int32_t GetRingSize() const { return RingSize; }
@@ -66,6 +74,15 @@ struct YFFTConvolverState {
   // Set in a new state: the output queue still has to receive its B leading
   // zeros.
   uint8_t Prime = 1;
+
+  // Starts the channel again from silence: both queues emptied (storage
+  // released), the tail zeroed, primed as when new.
+  void Restart() {
+    InputQueue.Free();
+    OutputQueue.Free();
+    Tail.Clear();
+    Prime = 1;
+  }
 };
 
 // An owning array of channel states.

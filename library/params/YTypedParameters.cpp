@@ -354,6 +354,14 @@ void YContinuousParameter::Init(YAudioPluginRoot* owner, const YString& displayN
   Processing.MarkChanged();
 }
 
+void YContinuousParameter::InitRangeLayout(YAudioPluginRoot* owner, const YString& displayName,
+                                           const YString& identifier, const YString& description) {
+  YParameter::Init(owner, displayName, identifier, description);
+  SetFlagsA(uint8_t(GetFlagsA() & ~FlagImmediate));
+  YDoubleValue& value = GetDoubleValue();
+  value.SetNumber(value.GetDefault());
+}
+
 void YContinuousParameter::SetModulation(std::unique_ptr<YParameterModulationBase> modulation) {
   Modulation = std::move(modulation);
   if (Modulation) SetFlagsC(uint8_t(GetFlagsC() | FlagModulatable));

@@ -254,6 +254,13 @@ class YContinuousParameter : public YParameter {
   void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
             const YString& description);
 
+  // The initialiser of a parameter whose value has the range layout (the
+  // crossover positions, link ranges): the common registration, then the
+  // stepped flag cleared and the value's default copied into its number,
+  // marked changed.
+  void InitRangeLayout(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                       const YString& description);
+
   // The embedded double value.
   virtual YDoubleValue& GetDoubleValue() = 0;
   virtual const YDoubleValue& GetDoubleValue() const = 0;

@@ -281,6 +281,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void GiveOwnLocks(YAudioPlugin& nested);
   bool CopySetupToSubPlugin(YAudioPlugin& nested, bool runSetup);
   YAudioPlugin* GetParentPlugin() const { return Parent; }
+  // Set by an enclosing multiband plug-in: the band this plug-in processes
+  // (-1 for its master plug-in) and the band mask its modules read.
+  int32_t BandIndex = 0;
+  uint32_t BandMask = 0xFFFFFFFFu;
   virtual void ForwardToParent(int32_t code, void* argument);
 
   // ---- set-up ----

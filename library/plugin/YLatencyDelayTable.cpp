@@ -24,6 +24,21 @@ void YLatencyDelayEntry::Shrink(int32_t n) {
   ShrinkArray(Lines, n, [](YLatencyDelay& line) { line.Free(); });
 }
 
+void YLatencyDelayEntry::SetLineCount(int32_t n) {
+  if (n <= Lines.GetCount()) {
+    Shrink(n);
+    return;
+  }
+  while (Lines.GetCount() < n) Lines.Add(YLatencyDelay());
+}
+
+void YLatencyDelayTable::Clear(bool keepLines, bool freeStorage) {
+  if (!keepLines) {
+    for (int32_t i = 0; i < Entries.GetCount(); ++i) Entries[i].Shrink(0);
+  }
+  Entries.Clear(false, freeStorage);
+}
+
 void YLatencyDelayTable::Grow(int32_t n) {
   while (Entries.GetCount() < n) Entries.Add(YLatencyDelayEntry());
 }

@@ -13,6 +13,8 @@
 struct YLatencyDelayEntry {
   // Cuts the list to n delay lines (nothing when n is not below the count).
   void Shrink(int32_t n);
+  // Appends empty lines (no ring, length 0) up to n, or cuts down to n.
+  void SetLineCount(int32_t n);
 
   YArray<YLatencyDelay, 2> Lines;
 };
@@ -23,6 +25,18 @@ class YLatencyDelayTable {
   void Grow(int32_t n);
   // Cuts the table to n entries (nothing when n is not below the count).
   void Shrink(int32_t n);
+  // Grows the table with empty entries to n, or cuts it to n.
+  void SetBandCount(int32_t n) {
+    if (n <= Count()) {
+      Shrink(n);
+    } else {
+      Grow(n);
+    }
+  }
+  // Unless keepLines, every line releases its ring and every entry its
+  // storage; the table then holds no entries, and with freeStorage no
+  // storage either.
+  void Clear(bool keepLines, bool freeStorage);
 
   int32_t Count() const { return Entries.GetCount(); }
   YLatencyDelayEntry& operator[](int32_t index) { return Entries[index]; }
@@ -30,3 +44,7 @@ class YLatencyDelayTable {
  private:
   YArray<YLatencyDelayEntry, 2> Entries;
 };
+
+// The name the multiband plug-in's per-band delays go by: one entry per band,
+// one line per input bus and processing channel.
+using YBandDelayTable = YLatencyDelayTable;
