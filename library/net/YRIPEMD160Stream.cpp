@@ -41,39 +41,48 @@ constexpr uint32_t LeftConstant[5] = {0x00000000, 0x5A827999, 0x6ED9EBA1, 0x8F1B
 constexpr uint32_t RightConstant[5] = {0x50A28BE6, 0x5C4DD124, 0x6D703EF3, 0x7A6D76E9, 0x00000000};
 
 // The five boolean functions; the left line takes them in order, the right line in reverse.
-uint32_t Mix(int function, uint32_t x, uint32_t y, uint32_t z) {
-  switch (function) {
-    case 0: return x ^ y ^ z;
-    case 1: return (x & y) | (~x & z);
-    case 2: return (x | ~y) ^ z;
-    case 3: return (x & z) | (y & ~z);
-    default: return x ^ (y | ~z);
+template <int Function>
+uint32_t Mix(uint32_t x, uint32_t y, uint32_t z) {
+  if constexpr (Function == 0) return x ^ y ^ z;
+  if constexpr (Function == 1) return (x & y) | (~x & z);
+  if constexpr (Function == 2) return (x | ~y) ^ z;
+  if constexpr (Function == 3) return (x & z) | (y & ~z);
+  if constexpr (Function == 4) return x ^ (y | ~z);
+}
+
+// The working words a, b, c, d, e of one line.
+struct Line {
+  uint32_t a, b, c, d, e;
+};
+
+// Sixteen steps of both lines; the function is fixed per round, so each
+// round compiles to straight code.
+template <int RoundIndex>
+void RoundSteps(Line& left, Line& right, const uint32_t x[16]) {
+  for (int i = 0; i < 16; ++i) {
+    const int step = 16 * RoundIndex + i;
+    uint32_t t = std::rotl(left.a + Mix<RoundIndex>(left.b, left.c, left.d) + x[LeftWord[step]] + LeftConstant[RoundIndex],
+                           LeftShift[step]) + left.e;
+    left = {left.e, t, left.b, std::rotl(left.c, 10), left.d};
+    t = std::rotl(right.a + Mix<4 - RoundIndex>(right.b, right.c, right.d) + x[RightWord[step]] + RightConstant[RoundIndex],
+                  RightShift[step]) + right.e;
+    right = {right.e, t, right.b, std::rotl(right.c, 10), right.d};
   }
 }
 
 void Compress(uint32_t state[5], const uint32_t x[16]) {
-  uint32_t al = state[0], bl = state[1], cl = state[2], dl = state[3], el = state[4];
-  uint32_t ar = al, br = bl, cr = cl, dr = dl, er = el;
-  for (int step = 0; step < 80; ++step) {
-    const int round = step >> 4;
-    uint32_t t = std::rotl(al + Mix(round, bl, cl, dl) + x[LeftWord[step]] + LeftConstant[round], LeftShift[step]) + el;
-    al = el;
-    el = dl;
-    dl = std::rotl(cl, 10);
-    cl = bl;
-    bl = t;
-    t = std::rotl(ar + Mix(4 - round, br, cr, dr) + x[RightWord[step]] + RightConstant[round], RightShift[step]) + er;
-    ar = er;
-    er = dr;
-    dr = std::rotl(cr, 10);
-    cr = br;
-    br = t;
-  }
-  const uint32_t t = state[1] + cl + dr;
-  state[1] = state[2] + dl + er;
-  state[2] = state[3] + el + ar;
-  state[3] = state[4] + al + br;
-  state[4] = state[0] + bl + cr;
+  Line left{state[0], state[1], state[2], state[3], state[4]};
+  Line right = left;
+  RoundSteps<0>(left, right, x);
+  RoundSteps<1>(left, right, x);
+  RoundSteps<2>(left, right, x);
+  RoundSteps<3>(left, right, x);
+  RoundSteps<4>(left, right, x);
+  const uint32_t t = state[1] + left.c + right.d;
+  state[1] = state[2] + left.d + right.e;
+  state[2] = state[3] + left.e + right.a;
+  state[3] = state[4] + left.a + right.b;
+  state[4] = state[0] + left.b + right.c;
   state[0] = t;
 }
 
