@@ -1,5 +1,5 @@
 // Hash and cipher stream throughput on the same 16 MB, written in 64 KB
-// pieces: RIPEMD-160, MD5 for comparison, and the Blowfish stream (into a
+// chunks: RIPEMD-160, MD5 for comparison, and the Blowfish stream (into a
 // stream that drops its bytes). Google Benchmark reports bytes per second.
 
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int64_t DataSize = 16 << 20;
-constexpr int64_t Piece = 65536;
+constexpr int64_t Chunk = 65536;
 
 const std::vector<unsigned char>& Data() {
   static const std::vector<unsigned char> data = [] {
@@ -33,9 +33,9 @@ class DiscardStream : public YStream {
   int64_t Written = 0;
 };
 
-void WriteInPieces(YStream& stream) {
+void WriteInChunks(YStream& stream) {
   const auto& data = Data();
-  for (int64_t at = 0; at < DataSize; at += Piece) stream.Write(data.data() + at, Piece);
+  for (int64_t at = 0; at < DataSize; at += Chunk) stream.Write(data.data() + at, Chunk);
 }
 
 template <class Hash>
@@ -43,7 +43,7 @@ void HashThroughput(benchmark::State& state) {
   Data();
   for (auto _ : state) {
     Hash hash;
-    WriteInPieces(hash);
+    WriteInChunks(hash);
     hash.Finish();
     benchmark::DoNotOptimize(hash.State[0]);
   }
@@ -56,7 +56,7 @@ void BlowfishEncrypt(benchmark::State& state) {
     DiscardStream sink;
     YBlowfishStream cipher(&sink);
     cipher.SetKeyFromText(YString("benchmark key"));
-    WriteInPieces(cipher);
+    WriteInChunks(cipher);
     cipher.Finish();
     benchmark::DoNotOptimize(sink.Written);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the cipher stream tests: memory streams from bytes, and
-// reading a stream to its end in pieces.
+// reading a stream to its end in chunks.
 
 #include <cstdint>
 #include <memory>
@@ -25,17 +25,17 @@ inline Bytes ContentOf(YMemoryStream& stream) {
   return Bytes(stream.GetData(), stream.GetData() + stream.GetSize());
 }
 
-// Reads in pieces of `piece` bytes until a read returns fewer; then checks
+// Reads in chunks of `chunk` bytes until a read returns fewer; then checks
 // that a further read returns 0.
-inline Bytes ReadToEnd(YStream& stream, int64_t piece, bool* zeroAfterEnd = nullptr) {
+inline Bytes ReadToEnd(YStream& stream, int64_t chunk, bool* zeroAfterEnd = nullptr) {
   Bytes out;
-  std::vector<unsigned char> buffer(static_cast<size_t>(piece));
+  std::vector<unsigned char> buffer(static_cast<size_t>(chunk));
   for (;;) {
-    const int64_t got = stream.Read(buffer.data(), piece);
+    const int64_t got = stream.Read(buffer.data(), chunk);
     out.insert(out.end(), buffer.begin(), buffer.begin() + got);
-    if (got < piece) break;
+    if (got < chunk) break;
   }
-  if (zeroAfterEnd != nullptr) *zeroAfterEnd = stream.Read(buffer.data(), piece) == 0;
+  if (zeroAfterEnd != nullptr) *zeroAfterEnd = stream.Read(buffer.data(), chunk) == 0;
   return out;
 }
 

@@ -51,11 +51,11 @@ Bytes Encrypt(YBigIntCipherStream& writer, YMemoryStream& inner, const Bytes& me
   return ContentOf(inner);
 }
 
-Bytes Decrypt(const Bytes& layout, int32_t keyBits, const Bytes& privateKey, int64_t piece) {
+Bytes Decrypt(const Bytes& layout, int32_t keyBits, const Bytes& privateKey, int64_t chunk) {
   auto inner = SourceOf(layout);
   YBigIntCipherStream reader(inner.get(), keyBits);
   LoadKey(reader, privateKey, true);
-  return ReadToEnd(reader, piece);
+  return ReadToEnd(reader, chunk);
 }
 
 YBigInt NumberOf(const uint32_t* words, int32_t count) { return YBigInt::FromWords(words, count); }
@@ -136,7 +136,7 @@ TEST(YBigIntCipherStream, StreamRoundTrip) {
     ASSERT_EQ(int64_t(layout.size()), blocks * 128);
     Bytes expected = message;
     expected.resize(size_t(blocks * 64), 0);
-    for (int64_t piece : {1, 64, 1000}) EXPECT_EQ(Decrypt(layout, Ref::RsaKeyBits, ReferenceKey(true), piece), expected);
+    for (int64_t chunk : {1, 64, 1000}) EXPECT_EQ(Decrypt(layout, Ref::RsaKeyBits, ReferenceKey(true), chunk), expected);
   }
 }
 

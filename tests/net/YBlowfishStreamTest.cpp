@@ -51,25 +51,25 @@ Bytes SwapHalves(Bytes block) {
   return block;
 }
 
-// `message` written in pieces of `piece` bytes and finished.
-Bytes Encrypt(const unsigned char* key, const Bytes& message, size_t piece, bool randomStart = false) {
+// `message` written in chunks of `chunk` bytes and finished.
+Bytes Encrypt(const unsigned char* key, const Bytes& message, size_t chunk, bool randomStart = false) {
   YMemoryStream inner;
   YBlowfishStream cipher(&inner);
   SetKey(cipher, key);
   cipher.SetRandomStart(randomStart);
-  for (size_t at = 0; at < message.size(); at += piece)
-    cipher.Write(message.data() + at, int64_t(std::min(piece, message.size() - at)));
+  for (size_t at = 0; at < message.size(); at += chunk)
+    cipher.Write(message.data() + at, int64_t(std::min(chunk, message.size() - at)));
   cipher.Finish();
   return ContentOf(inner);
 }
 
-Bytes Decrypt(const unsigned char* key, const Bytes& layout, int64_t piece, bool randomStart = false) {
+Bytes Decrypt(const unsigned char* key, const Bytes& layout, int64_t chunk, bool randomStart = false) {
   auto inner = SourceOf(layout);
   YBlowfishStream cipher(inner.get());
   SetKey(cipher, key);
   cipher.SetRandomStart(randomStart);
   bool zeroAfterEnd = false;
-  Bytes out = ReadToEnd(cipher, piece, &zeroAfterEnd);
+  Bytes out = ReadToEnd(cipher, chunk, &zeroAfterEnd);
   EXPECT_TRUE(zeroAfterEnd);
   return out;
 }
@@ -115,7 +115,7 @@ TEST(YBlowfishStream, RandomKeysMatchReference) {
 }
 
 // Chained full blocks and a tail covered by E(last cipher block), built by
-// the reference script; read back in several piece sizes. No tail byte
+// the reference script; read back in several chunk sizes. No tail byte
 // reaches the inner stream as it was written.
 TEST(YBlowfishStream, StreamLayoutAndRoundTrip) {
   const unsigned char* key = CipherReference::BlowfishStreamKey;
@@ -123,12 +123,12 @@ TEST(YBlowfishStream, StreamLayoutAndRoundTrip) {
     SCOPED_TRACE(c.Length);
     const Bytes message = GeneratedBytes(c.Length, c.Seed);
     const Bytes expected = BytesOf(c.Layout, size_t(c.Length));
-    for (size_t piece : {size_t(1), size_t(3), size_t(8), size_t(1000)}) {
-      EXPECT_EQ(Encrypt(key, message, piece), expected) << "written in pieces of " << piece;
+    for (size_t chunk : {size_t(1), size_t(3), size_t(8), size_t(1000)}) {
+      EXPECT_EQ(Encrypt(key, message, chunk), expected) << "written in chunks of " << chunk;
     }
     const size_t tail = message.size() % 8;
     for (size_t i = message.size() - tail; i < message.size(); ++i) EXPECT_NE(expected[i], message[i]) << i;
-    for (int64_t piece : {1, 5, 8, 64, 1000}) EXPECT_EQ(Decrypt(key, expected, piece), message) << piece;
+    for (int64_t chunk : {1, 5, 8, 64, 1000}) EXPECT_EQ(Decrypt(key, expected, chunk), message) << chunk;
   }
 }
 

@@ -72,9 +72,9 @@ TEST(YRIPEMD160Stream, MatchesHashlibInAnyChunking) {
       YRIPEMD160Stream hash;
       for (int64_t at = 0; at < c.Length;) {
         chunkState = chunkState * 1103515245u + 12345u;
-        const int64_t piece = std::min<int64_t>(1 + int64_t(chunkState >> 8) % largest, c.Length - at);
-        hash.Write(bytes.data() + at, piece);
-        at += piece;
+        const int64_t chunk = std::min<int64_t>(1 + int64_t(chunkState >> 8) % largest, c.Length - at);
+        hash.Write(bytes.data() + at, chunk);
+        at += chunk;
       }
       hash.Finish();
       EXPECT_EQ(DigestText(hash), c.Digest) << "chunks up to " << largest;
