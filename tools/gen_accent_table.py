@@ -27,6 +27,8 @@ import os
 import sys
 import unicodedata
 
+from generated_file import write_or_check
+
 UCD = unicodedata.ucd_3_2_0
 EXPECTED_ROWS = 988
 EXPECTED_FIRST = (0x00C0, 0x0041)
@@ -116,16 +118,7 @@ def main(argv):
     rows = build_rows()
     check_rows(rows)
     text = render(rows)
-    if "--check" in argv[1:]:
-        with open(OUTPUT, encoding="utf-8") as f:
-            if f.read() != text:
-                print("%s is not what %s generates" % (OUTPUT, argv[0]), file=sys.stderr)
-                return 1
-        return 0
-    with open(OUTPUT, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    print("wrote %d rows to %s" % (len(rows), OUTPUT))
-    return 0
+    return write_or_check(OUTPUT, text, argv, "wrote %d rows" % len(rows))
 
 
 if __name__ == "__main__":

@@ -41,6 +41,8 @@ import ctypes.util
 import os
 import sys
 
+from generated_file import write_or_check
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUTPUT = os.path.join(ROOT, "library", "core", "YCodePages.cpp")
 UNDEFINED = 0xFFFD
@@ -252,16 +254,7 @@ def main(argv):
     pages = build(iconv)
     check(iconv, pages)
     text = render(pages)
-    if "--check" in argv[1:]:
-        with open(OUTPUT, encoding="utf-8") as f:
-            if f.read() != text:
-                print("%s is not what %s generates" % (OUTPUT, argv[0]), file=sys.stderr)
-                return 1
-        return 0
-    with open(OUTPUT, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    print("wrote %d code pages to %s" % (len(pages), OUTPUT))
-    return 0
+    return write_or_check(OUTPUT, text, argv, "wrote %d code pages" % len(pages))
 
 
 if __name__ == "__main__":

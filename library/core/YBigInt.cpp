@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "core/YRandom.h"
 #include "platform/YPlatformClock.h"
-#include "platform/YPlatformRandom.h"
 
 namespace {
 using Word = uint32_t;
@@ -546,13 +546,7 @@ bool YBigInt::ModInverse(YBigInt& x, YBigInt& modulus) {
 
 void YBigInt::RandomPrime(int32_t rounds) {
   if (Length == 0) ThrowException("Big integer object has not been initialized.");
-  if (!PlatformRandomBytes(Words.get(), size_t(Length) * sizeof(Word))) {
-    YString reason;
-    GetLastErrorText(reason);
-    YString message("Could not read the system's random source. ");
-    message.Append(reason);
-    ThrowException(message);
-  }
+  StrongRandomBytes(Words.get(), size_t(Length) * sizeof(Word));
   Words[0] |= 1u;
   for (;;) {
     // Step to the next odd number. A carry out of the top wraps around (it

@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "core/YException.h"
 #include "platform/YPlatformClock.h"
+#include "platform/YPlatformRandom.h"
 
 namespace {
 
@@ -41,3 +43,12 @@ uint64_t YRandom::GetState() { return State().load(std::memory_order_relaxed); }
 void YRandom::SetState(uint64_t state) { State().store(state & Mask, std::memory_order_relaxed); }
 
 void YRandom::Seed(uint32_t seed) { SetState(SeedState(seed)); }
+
+void StrongRandomBytes(void* data, size_t size) {
+  if (PlatformRandomBytes(data, size)) return;
+  YString reason;
+  GetLastErrorText(reason);
+  YString message("Could not read the system's random source. ");
+  message.Append(reason);
+  ThrowException(message);
+}

@@ -6,6 +6,7 @@
 // several plug-in instances draw from it on different threads, so each draw is
 // a single compare-and-swap step and no draw is lost or repeated.
 
+#include <cstddef>
 #include <cstdint>
 
 class YRandom {
@@ -35,3 +36,8 @@ class YRandom {
   // The state srand48(seed) sets: the seed in bits 16 to 47 above 0x330E.
   static void Seed(uint32_t seed);
 };
+
+// Fills `size` bytes from the system's cryptographically strong random source
+// (key material, prime candidates: never the state above). Raises "Could not
+// read the system's random source. " with the system's reason when it fails.
+void StrongRandomBytes(void* data, size_t size);

@@ -18,10 +18,6 @@ constexpr char MaskMagic[4] = {'M', 'A', 'S', 'K'};
 
 [[noreturn]] void RaiseInvalidMask() { ThrowException("Alphamask stream content is invalid."); }
 
-void ReadExactly(YStream& stream, void* buffer, int64_t count) {
-  if (stream.Read(buffer, count) != count) RaiseStreamReadError();
-}
-
 int32_t ReadInt32(YStream& stream) {
   uint8_t bytes[4];
   ReadExactly(stream, bytes, 4);

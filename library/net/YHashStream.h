@@ -49,6 +49,8 @@ class YCryptoHashStream : public YStream {
 
   int64_t GetBlockSize() const { return BlockSize; }
   int64_t GetFill() const { return Fill; }
+  // The Fill bytes waiting for a complete block.
+  const unsigned char* GetBlock() const { return Block.get(); }
 
  private:
   int64_t BlockSize = 0;                  // bytes per ProcessBlock; 0 without base buffering

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "net/YByteWords.h"
+
 namespace {
 
 // floor(abs(sin(i + 1)) * 2^32) for the 64 steps.
@@ -22,21 +24,10 @@ constexpr int ShiftTable[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 2
 // The padding: one 0x80 byte, then zeros.
 constexpr unsigned char Padding[64] = {0x80};
 
-uint32_t ReadLittleEndian(const unsigned char* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-void WriteLittleEndian(unsigned char* bytes, uint32_t value) {
-  bytes[0] = uint8_t(value);
-  bytes[1] = uint8_t(value >> 8);
-  bytes[2] = uint8_t(value >> 16);
-  bytes[3] = uint8_t(value >> 24);
-}
-
 // The compression function: one 64-byte block into the state.
 void MD5Transform(uint32_t state[4], const unsigned char block[64]) {
   uint32_t x[16];
-  for (int i = 0; i < 16; ++i) x[i] = ReadLittleEndian(block + 4 * i);
+  for (int i = 0; i < 16; ++i) x[i] = LoadLittleWord(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   for (int step = 0; step < 64; ++step) {
     const int round = step >> 4;
@@ -104,8 +95,8 @@ void YMD5Stream::Finish() {
   const int32_t padLength = index < 56 ? 56 - index : 120 - index;
   YMD5Stream::Write(Padding, padLength);
   // Now 56 bytes wait; the length before padding completes the last block.
-  WriteLittleEndian(Block + 56, savedCount[0]);
-  WriteLittleEndian(Block + 60, savedCount[1]);
+  StoreLittleWord(Block + 56, savedCount[0]);
+  StoreLittleWord(Block + 60, savedCount[1]);
   MD5Transform(State, Block);
 }
 

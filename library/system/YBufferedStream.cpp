@@ -38,7 +38,11 @@ void YChainedBlockMode::Init(int32_t plainSize, int32_t cipherSize) {
   }
 }
 
-void YChainedBlockMode::MaskWithLastPlain(unsigned char* block, int32_t count) {
+void YChainedBlockMode::SetStartValue(const unsigned char* value) {
+  if (RegisterSize > 0) std::memcpy(LastCipher.GetData(), value, size_t(RegisterSize));
+}
+
+void YChainedBlockMode::MaskTail(unsigned char* block, int32_t count) {
   // A short block longer than the registers (possible only when C < P) keeps
   // its bytes beyond them as they are, rather than reading past A.
   const int32_t n = std::min(count, RegisterSize);
@@ -49,7 +53,7 @@ void YChainedBlockMode::MaskWithLastPlain(unsigned char* block, int32_t count) {
 bool YChainedBlockMode::PrepareEncode(unsigned char* block, int32_t& count) {
   LastCount = count;
   if (count < PlainSize) {
-    MaskWithLastPlain(block, count);
+    MaskTail(block, count);
     return false;
   }
   unsigned char* a = LastPlain.GetData();
@@ -69,7 +73,7 @@ int32_t YChainedBlockMode::FinishEncode(unsigned char* cipherBlock) {
 bool YChainedBlockMode::PrepareDecode(unsigned char* block, int32_t& count) {
   LastCount = count;
   if (count < CipherSize) {
-    MaskWithLastPlain(block, count);
+    MaskTail(block, count);
     return false;
   }
   if (RegisterSize > 0) std::memcpy(LastPlain.GetData(), block, size_t(RegisterSize));  // the cipher block, kept
@@ -86,6 +90,20 @@ int32_t YChainedBlockMode::FinishDecode(unsigned char* plainBlock) {
     a[i] = t;
   }
   return PlainSize;
+}
+
+void YChainedFeedbackTailMode::MaskTail(unsigned char* block, int32_t count) {
+  // E takes a whole plain block: the register, zero-extended should P exceed n.
+  const int32_t plainSize = Cipher.GetPlainSize();
+  const int32_t cipherSize = Cipher.GetCipherSize();
+  Keystream.Resize(int64_t(plainSize) + cipherSize);
+  unsigned char* input = Keystream.GetData();
+  unsigned char* stream = input + plainSize;
+  std::memset(input, 0, size_t(plainSize));
+  std::memcpy(input, GetLastCipher(), size_t(GetRegisterSize()));
+  Cipher.EncipherBlock(input, stream);
+  const int32_t n = std::min(count, cipherSize);
+  for (int32_t i = 0; i < n; ++i) block[i] ^= stream[i];
 }
 
 // ---- the buffering stream ----
@@ -152,15 +170,7 @@ void YBufferedStream::Finish() {
 int32_t YBufferedStream::ReadCipherBlock() {
   // An inner stream may hand out a block in several pieces (a network stream
   // does): only its end makes a block short.
-  const int32_t cipherSize = GetCipherSize();
-  int32_t got = 0;
-  while (got < cipherSize) {
-    const int64_t n = Inner->Read(CipherBlock.GetData() + got, cipherSize - got);
-    if (n <= 0) break;
-    if (n > cipherSize - got) RaiseStreamReadError();  // a count it cannot have stored
-    got += int32_t(n);
-  }
-  return got;
+  return int32_t(ReadAvailable(*Inner, CipherBlock.GetData(), GetCipherSize()));
 }
 
 int64_t YBufferedStream::Read(void* buffer, int64_t count) {

@@ -62,10 +62,18 @@ class YChainedBlockMode : public YCipherBlockMode {
   int32_t FinishDecode(unsigned char* plainBlock) override;
 
   int32_t GetLastCount() const { return LastCount; }
+  // Replaces B, the value the next block is chained to (n bytes): a start
+  // value other than zero, set before the first block.
+  void SetStartValue(const unsigned char* value);
+
+ protected:
+  // Covers the short last block of count bytes, in place, writing and reading
+  // alike: the plain mode XORs its first bytes (at most n) with A.
+  virtual void MaskTail(unsigned char* block, int32_t count);
+  const unsigned char* GetLastCipher() const { return LastCipher.GetData(); }
+  int32_t GetRegisterSize() const { return RegisterSize; }
 
  private:
-  // XORs the first count bytes of block (at most the register size) with A.
-  void MaskWithLastPlain(unsigned char* block, int32_t count);
 
   int32_t PlainSize = 0;
   int32_t CipherSize = 0;
@@ -73,6 +81,25 @@ class YChainedBlockMode : public YCipherBlockMode {
   int32_t LastCount = 0;
   YBuffer LastPlain;   // A: the last full plain block (when reading: first the cipher block being deciphered)
   YBuffer LastCipher;  // B: the last cipher block
+};
+
+class YBufferedStream;
+
+// The chaining above, except that the short last block is enciphered as in
+// cipher feedback: its bytes are XORed with E(the last cipher block), or
+// E(the start value) when no full block came before. No plain byte reaches
+// the inner stream unchanged, and the output stays as long as the input.
+// The cipher is the stream that owns the mode; P and C must be equal.
+class YChainedFeedbackTailMode : public YChainedBlockMode {
+ public:
+  explicit YChainedFeedbackTailMode(YBufferedStream& cipher) : Cipher(cipher) {}
+
+ protected:
+  void MaskTail(unsigned char* block, int32_t count) override;
+
+ private:
+  YBufferedStream& Cipher;
+  YBuffer Keystream;
 };
 
 class YBufferedStream : public YStream {
@@ -108,8 +135,11 @@ class YBufferedStream : public YStream {
   // must be positive.
   void Prepare(int32_t plainSize, int32_t cipherSize, std::unique_ptr<YCipherBlockMode> mode);
 
- private:
+  // Raises "Buffering stream has not been initialized." (code 258) until the
+  // blocks are sized and the inner stream is set.
   void CheckReady() const;
+
+ private:
   // Reads up to C bytes into the cipher block, as many as the inner stream has.
   int32_t ReadCipherBlock();
 

@@ -160,4 +160,20 @@ void RaiseStreamReadError() {
   ThrowException(YString("Could not read the required data from stream."), YException::StreamData);
 }
 
+int64_t ReadAvailable(YStream& source, void* buffer, int64_t count) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  int64_t got = 0;
+  while (got < count) {
+    const int64_t n = source.Read(bytes + got, count - got);
+    if (n <= 0) break;
+    if (n > count - got) RaiseStreamReadError();  // a count it cannot have stored
+    got += n;
+  }
+  return got;
+}
+
+void ReadExactly(YStream& source, void* buffer, int64_t count) {
+  if (ReadAvailable(source, buffer, count) < count) RaiseStreamReadError();
+}
+
 void RaiseInvalidSeekOrigin() { ThrowException(YString("Invalid seek origin."), YException::InvalidArgument); }

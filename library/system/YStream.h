@@ -90,6 +90,13 @@ class YNamedStream : public YStream {
 // Raises "Could not read the required data from stream." (code 256). Readers
 // that need an exact number of bytes call it when Read returns fewer.
 [[noreturn]] void RaiseStreamReadError();
+// Reads up to count bytes, repeating while a source hands them out in parcels
+// (a network stream does); stops early only at the source's end. Returns the
+// number stored. A read reporting more than it was asked for raises the
+// read error above.
+int64_t ReadAvailable(YStream& source, void* buffer, int64_t count);
+// Reads exactly count bytes, or raises the read error above.
+void ReadExactly(YStream& source, void* buffer, int64_t count);
 // Raises "Invalid seek origin." (code 2).
 [[noreturn]] void RaiseInvalidSeekOrigin();
 
