@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LFOTestPlugin.h"
+#include "core/YLocker.h"
 #include "core/YVariant.h"
 #include "params/ValueTestText.h"
 #include "system/YHashedName.h"
@@ -411,6 +414,83 @@ TEST_F(LFOTest, AStoredRateBeyondTheRangeIsKept) {
   EXPECT_DOUBLE_EQ(plugin.Lfo(0).Frequency.GetProcessingNumber(), 500.0);
 }
 
+TEST_F(LFOTest, PitchNamesAndShiftsReadAsStored) {
+  const struct {
+    const char* Mode;      // "PitchDetectionMode"
+    const char* Octaves;   // "ShiftOctaves"
+    int32_t Index, Shift;
+  } cases[] = {{"spectrum", "40", 1, 40}, {"Loudest Frequency", "-3", 2, -3}, {"Fastest", "0", 0, 0},
+               {"", "2", 0, 2}};
+  for (const auto& c : cases) {
+    LFOPlugin plugin(1, 1);
+    plugin.Initialize();
+    LFO& lfo = plugin.Lfo(0);
+    lfo.Pitch.PitchDetectionMode.GetSelectionValue().SetIndex(2);
+    YXmlNode element(YString("LFO0"));
+    SetText(element, "Mode", "Pitch");
+    YXmlNode& pitch = element.GetOrAddSubItem(YString("Pitch"));
+    SetText(pitch, "PitchDetectionMode", c.Mode);
+    SetText(pitch, "ShiftOctaves", c.Octaves);
+    Read(lfo, element);
+    EXPECT_EQ(lfo.Pitch.PitchDetectionMode.GetIndex(), c.Index) << c.Mode;
+    EXPECT_EQ(lfo.Pitch.ShiftOctaves.GetIntValue().GetNumber(), c.Shift) << c.Octaves;
+  }
+}
+
+TEST_F(LFOTest, CustomDetectorShapesTravelOnlyWithACustomMode) {
+  const struct {
+    const char* AttackMode;
+    bool Written;
+  } cases[] = {{"Custom", true}, {"Custom (logarithmic)", true}, {"Extreme", false}};
+  for (const auto& c : cases) {
+    LFOPlugin plugin(1, 1);
+    plugin.Initialize();
+    LFO& lfo = plugin.Lfo(0);
+    lfo.Mode = LFO::ModeEnvelope;
+    YXmlNode element(YString("LFO0"));
+    SetText(element, "Mode", "Envelope");
+    YXmlNode& advanced = element.GetOrAddSubItem(YString("Envelope")).GetOrAddSubItem(YString("Advanced"));
+    SetText(advanced, "AttackMode", c.AttackMode);
+    advanced.GetOrAddSubItem(YString("CustomAttackShape"));
+    Read(lfo, element);
+    ASSERT_NE(lfo.Detector, nullptr);
+    YXmlNode written(YString("LFO0"));
+    Write(lfo, written);
+    ASSERT_TRUE(written.HasSubItem(YString("Envelope")));
+    ASSERT_TRUE(written.GetSubItem().HasSubItem(YString("Advanced")));
+    EXPECT_EQ(written.GetSubItem().GetSubItem().HasSubItem(YString("CustomAttackShape")), c.Written) << c.AttackMode;
+  }
+}
+
+TEST_F(LFOTest, ADocumentWithoutAdvancedPutsTheDetectorBack) {
+  LFOPlugin plugin(1, 1);
+  plugin.Initialize();
+  LFO& lfo = plugin.Lfo(0);
+  lfo.Mode = LFO::ModeMIDIEnvelope;
+  Prepare(plugin, 48000.0);
+  ASSERT_NE(lfo.Detector, nullptr);
+  lfo.Detector->LevelSettings.PeakHold = 0.4;
+  lfo.Detector->SideChainMinF = 500.0;
+  YXmlNode element(YString("LFO0"));
+  SetText(element, "Mode", "MIDI Envelope");
+  element.GetOrAddSubItem(YString("Envelope"));
+  Read(lfo, element);
+  EXPECT_DOUBLE_EQ(lfo.Detector->LevelSettings.PeakHold, YLevelDetectorSettings{}.PeakHold);
+  EXPECT_DOUBLE_EQ(lfo.Detector->SideChainMinF, 20.0);
+}
+
+TEST_F(LFOTest, TheSideChainSwitchTravelsOnlyWithTwoInputBuses) {
+  for (int32_t buses : {1, 2}) {
+    LFOPlugin plugin(1, buses);
+    plugin.Initialize();
+    LFO& lfo = plugin.Lfo(0);
+    lfo.SideChain.SetNormalized(1.0);
+    YXmlNode element(YString("LFO0"));
+    Write(lfo, element);
+    EXPECT_EQ(element.HasAttribute(Key("SideChain")), buses == 2) << buses;
+  }
+}
+
 // ---- crafted values ----
 
 struct Crafted {
@@ -485,6 +565,43 @@ TEST_F(LFOTest, ThePlugInStoresOnlyLinkedModulatorsAndResetsMissingOnes) {
   // The loaded mode's detector is ready before any block.
   ASSERT_NE(target.Lfo(1).Detector, nullptr);
   EXPECT_TRUE(target.Lfo(1).Detector->Prepared);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LFOTest, ALoadThatFindsTheProcessingLockBusyLeavesTheDetectorsToTheGuiTick) {
+  // The rate and channels as set-up leaves them, without the set-up itself:
+  // after it the shape generator reads and writes under the processing
+  // lock, which the store then waits for.
+  LFOPlugin plugin(1, 1);
+  plugin.Initialize();
+  plugin.InternalSampleRate = 48000.0;
+  plugin.ProcessedChannelCount = 2;
+  YXmlNode root(YString("settings"));
+  YXmlNode& element = root.GetOrAddSubItem(YString("LFOs")).GetOrAddSubItem(YString("LFO0"));
+  SetText(element, "Mode", "Pitch");
+
+  std::atomic<int> stage{0};
+  std::thread holder([&] {
+    YLocker lock(&plugin.GetProcessingLock());
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::yield();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  YSettingsArchive reading(0, root);
+  plugin.StoreModulators(reading);
+  LFO& lfo = plugin.Lfo(0);
+  EXPECT_EQ(lfo.Mode, LFO::ModePitch);
+  EXPECT_EQ(lfo.Pitch.PitchDetector, nullptr);
+  EXPECT_EQ(lfo.DetectorRequest.GetPendingCount(), 1);
+  stage = 2;
+  holder.join();
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_TRUE(lfo.IsPitchDetectorReady());
+  ASSERT_NE(lfo.Detector, nullptr);
+  EXPECT_TRUE(lfo.Detector->Prepared);
 }
 
 }  // namespace
