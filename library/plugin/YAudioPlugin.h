@@ -598,6 +598,20 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Takes the modulators out of the MIDI and link-source lists and deletes
   // them, last first.
   void DestroyModulators();
+  // Set-up of every modulator, then the active flag (inside Setup_Locked).
+  void SetupModulators();
+  // The modulators' registration into the parameter list, in list order.
+  void RegisterModulatorParameters();
+  // The "LFOs" element of the plug-in's settings: "LFO" and the index for
+  // each modulator. Writing: only modulators with an enabled link. Reading:
+  // a modulator without its element is reset, and every modulator's
+  // detectors are made ready for processing.
+  static constexpr char ModulatorsElement[] = "LFOs";
+  static constexpr char StoreModulatorsOperation[] = "YAudioPlugin::StoreModulators";
+  void StoreModulators(YSettingsArchive& archive);
+  // The plug-in fills the sixteen internal signal channels that a
+  // modulator's "FeedbackChannel" may analyse (none in the core).
+  bool ProvidesSignalChannels = false;
 
   // ---- MIDI controller links and note controllers (YAudioPluginControllers.cpp) ----
   // The source numbers for which the link sources "Main 1" to "Main 16" stand.
