@@ -72,7 +72,12 @@ TARNWICK_SIMD void ForBlocks(int32_t count, Block block, One one) {
 // ---- lanes the vector math layer lacks ---------------------------------------------------
 //
 // Wide<V>: integer loads, table gathers, min and max (the processor's: the second
-// operand when either is NaN), and the build's reciprocal estimate.
+// operand when either is NaN).
+//
+// The AVX2 build writes its gathers out with the lane mask in ymm1 and the
+// indices in ymm2: the emulator the tests run the AVX2 build under (QEMU 7.2's
+// Haswell) gathers wrong lanes, and may fault, when the mask sits in ymm8 to
+// ymm15 or the indices in ymm4, registers the compiler is free to choose.
 
 template <typename V>
 struct Wide;
@@ -86,6 +91,16 @@ struct Wide<__m128> {
     alignas(16) int32_t k[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(k), j);
     return _mm_setr_ps(t[k[0]], t[k[1]], t[k[2]], t[k[3]]);
+#elif TARNWICK_KERNEL_BUILD == 2
+    __m128 result;
+    asm("vmovdqa %1, %%xmm2\n\t"
+        "vpcmpeqd %%xmm1, %%xmm1, %%xmm1\n\t"
+        "vxorps %0, %0, %0\n\t"
+        "vgatherdps %%xmm1, (%2, %%xmm2, 4), %0"
+        : "=&x"(result)
+        : "x"(j), "r"(t)
+        : "xmm1", "xmm2", "memory");
+    return result;
 #else
     return _mm_i32gather_ps(t, j, 4);
 #endif
@@ -99,7 +114,21 @@ template <>
 struct Wide<__m256> {
   using I = __m256i;
   TARNWICK_SIMD static I LoadInt(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-  TARNWICK_SIMD static __m256 Gather(const float* t, I j) { return _mm256_i32gather_ps(t, j, 4); }
+  TARNWICK_SIMD static __m256 Gather(const float* t, I j) {
+#if TARNWICK_KERNEL_BUILD == 2
+    __m256 result;
+    asm("vmovdqa %1, %%ymm2\n\t"
+        "vpcmpeqd %%ymm1, %%ymm1, %%ymm1\n\t"
+        "vxorps %0, %0, %0\n\t"
+        "vgatherdps %%ymm1, (%2, %%ymm2, 4), %0"
+        : "=&x"(result)
+        : "x"(j), "r"(t)
+        : "xmm1", "xmm2", "memory");
+    return result;
+#else
+    return _mm256_i32gather_ps(t, j, 4);
+#endif
+  }
   TARNWICK_SIMD static __m256 Min(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }
   TARNWICK_SIMD static __m256 Max(__m256 a, __m256 b) { return _mm256_max_ps(a, b); }
 };

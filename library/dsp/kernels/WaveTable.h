@@ -21,10 +21,10 @@
 #include <vector>
 
 namespace wavetable {
-inline constexpr int32_t kSize = 8192;
-inline constexpr int32_t kIndexMask = kSize - 1;
-inline constexpr int32_t kGuardsBefore = 1;
-inline constexpr int32_t kFloats = kSize + 3;
+constexpr int32_t kSize = 8192;
+constexpr int32_t kIndexMask = kSize - 1;
+constexpr int32_t kGuardsBefore = 1;
+constexpr int32_t kFloats = kSize + 3;
 }  // namespace wavetable
 
 // An owned table with its guards. Neither copied nor moved: its holder's address
