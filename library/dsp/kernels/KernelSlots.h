@@ -59,11 +59,11 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
 
 #define TARNWICK_KERNEL_SLOTS(X) \
   /* oscillator kernels */ \
-  X(0, OscReadLinear, void, (const float* const* tableHolder, float* out, const float* phases, int32_t count), OWN, 0) \
-  X(1, OscReadCubic, void, (const float* const* tableHolder, float* out, const float* phases, int32_t count), OWN, 0) \
-  X(2, OscPhaseRamp, double, (float* out, double phase, double increment, int32_t count), OWN, 0) \
-  X(3, OscRenderLinear, double, (const float* const* tableHolder, float* out, double phase, double increment, int32_t count), OWN, 0) \
-  X(4, OscRenderCubic, double, (const float* const* tableHolder, float* out, double phase, double increment, int32_t count), OWN, 0) \
+  X(0, OscReadLinear, void, (const float* const* tableHolder, float* out, const float* phases, int32_t count), OWN, 1) \
+  X(1, OscReadCubic, void, (const float* const* tableHolder, float* out, const float* phases, int32_t count), OWN, 1) \
+  X(2, OscPhaseRamp, double, (float* out, double phase, double increment, int32_t count), OWN, 1) \
+  X(3, OscRenderLinear, double, (const float* const* tableHolder, float* out, double phase, double increment, int32_t count), OWN, 1) \
+  X(4, OscRenderCubic, double, (const float* const* tableHolder, float* out, double phase, double increment, int32_t count), OWN, 1) \
   X(5, OscSkew, void, TARNWICK_OSC_PARAMS, OWN, 0) \
   X(6, OscBend, void, TARNWICK_OSC_PARAMS, OWN, 0) \
   X(7, OscSqueeze, void, TARNWICK_OSC_PARAMS, OWN, 0) \

@@ -6,8 +6,11 @@
 // build and the last count mod 4 elements call exp2f and powf; the AVX builds'
 // blocks use the vector exponential and logarithm (a few units in the last place
 // apart; a zero level gives exactly 0 there, and +-1 stay +-1).
+//
+// Every kernel here reads an element's phase before it writes the element, so
+// `out` may be `phases`.
 
-#include "dsp/kernels/OscillatorSteps.h"
+#include "dsp/kernels/OscillatorFrame.h"
 
 namespace TARNWICK_KERNEL_NS {
 
@@ -15,53 +18,37 @@ using namespace osc;
 
 namespace {
 
-constexpr float kLog2Of20 = 4.321928f;         // 0x408A4D3C
-constexpr float kTwiceLog2Of20 = 8.643856f;    // 0x410A4D3C
-constexpr float kLnOf20 = 2.9957323f;          // 0x403FBA14
+constexpr float kLog2Of20 = 4.321928f;       // 0x408A4D3C
+constexpr float kTwiceLog2Of20 = 8.643856f;  // 0x410A4D3C
+constexpr float kLnOf20 = 2.9957323f;        // 0x403FBA14
 
-// The exponent c = 20^(2p - 1) of single elements (and of every SSE2 element).
-TARNWICK_SIMD float PowerOf(float p) { return exp2f(MulAdd(p, kTwiceLog2Of20, -kLog2Of20)); }
-
-// sign(y) |y|^c by the standard library.
-TARNWICK_SIMD float PowerShapeOne(float y, float c) { return y < 0.0f ? -powf(-y, c) : powf(y, c); }
-
-template <typename V>
-TARNWICK_SIMD V PowerShapeLanes(V y, V p) {
+// The exponent c = 20^(2p - 1): exp2f of p * 2 log2 20 - log2 20 on single
+// elements, of ((p + p) - 1) log2 20 on SSE2 blocks, and the vector exp of
+// (2p - 1) ln 20 on AVX blocks.
+template <typename T>
+TARNWICK_SIMD T PowerOf(T p) {
+  if constexpr (kScalar<T>) return exp2f(MulAdd(p, kTwiceLog2Of20, -kLog2Of20));
 #if TARNWICK_KERNEL_BUILD == 1
-  // The baseline calls the standard functions for every element.
-  alignas(16) float levels[4], params[4];
-  Ops<V>::Store(levels, y);
-  Ops<V>::Store(params, p);
-  for (int k = 0; k < 4; ++k) levels[k] = PowerShapeOne(levels[k], exp2f(((params[k] + params[k]) - 1.0f) * kLog2Of20));
-  return Ops<V>::Load(levels);
+  else return Exp2(((p + p) - Splat<T>(1.0f)) * Splat<T>(kLog2Of20));
 #else
-  using LV = L<V>;
-  const V d = LV::Fma(p, LV::Splat(2.0f), LV::Splat(-1.0f));
-  const V c = VecExpFloat(LV::Mul(d, LV::Splat(kLnOf20)));
-  const V magnitude = Ops<V>::Max(y, Ops<V>::FlipSign(y));
-  const V r = VecExpFloat(LV::Mul(c, VecLogFloat(magnitude)));
-  return Ops<V>::FlipWhere(LV::Less(y, LV::Splat(0.0f)), r);
+  else return Exp(MulAdd(p, Splat<T>(2.0f), Splat<T>(-1.0f)) * Splat<T>(kLnOf20));
 #endif
 }
 
-// s = 100 p^2 + 2 steps per cycle.
-TARNWICK_SIMD float StepsOf(float p) { return MulAdd(p * p, 100.0f, 2.0f); }
-
-// floor(x s) / s; blocks divide through the reciprocal estimate with one
-// Newton-Raphson step, single elements exactly.
-template <typename V>
-TARNWICK_SIMD V QuantizeLanes(V x, V p) {
-  using LV = L<V>;
-  const V s = LV::Fma(LV::Mul(p, p), LV::Splat(100.0f), LV::Splat(2.0f));
-  const V n = Ops<V>::Floor(LV::Mul(x, s));
-  const V r = LV::Reciprocal(s);
-  const V q0 = LV::Mul(n, r);
-  if constexpr (simd::kFused) return LV::Fma(LV::Fma(LV::Sub(LV::Splat(0.0f), s), q0, n), r, q0);
-  else return LV::Add(q0, LV::Mul(LV::Sub(n, LV::Mul(s, q0)), r));
+// sign(y) |y|^c.
+template <typename T>
+TARNWICK_SIMD T PowerShape(T y, T p) {
+  const T r = Pow(Max(y, Splat<T>(0.0f) - y), PowerOf(p));
+  return IfLess(y, Splat<T>(0.0f), Splat<T>(0.0f) - r, r);
 }
-TARNWICK_SIMD float QuantizeOne(float x, float p) {
-  const float s = StepsOf(p);
-  return floorf(x * s) / s;
+
+// floor(x s) / s with s = 100 p^2 + 2 (at least 2 for every finite p); blocks
+// divide through the reciprocal estimate with one refinement, single elements
+// exactly.
+template <typename T>
+TARNWICK_SIMD T Quantize(T x, T p) {
+  const T s = MulAdd(p * p, Splat<T>(100.0f), Splat<T>(2.0f));
+  return Divide(curve::Floor(x * s), s);
 }
 
 }  // namespace
@@ -69,41 +56,28 @@ TARNWICK_SIMD float QuantizeOne(float x, float p) {
 // Levels with |y| < p become 0 (a NaN level or parameter too); |y| = p stays.
 void OscGate(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
              int32_t count, bool cubic) {
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
   if (count <= 0) return;
-  Read(*tableHolder, out, phases, count, cubic);
-  Each(count,
-       [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-         const V y = Ops<V>::Load(out + i);
-         const V magnitude = Ops<V>::Max(y, Ops<V>::FlipSign(y));
-         const auto below = L<V>::NotGreaterEqual(magnitude, ParamsAt<V>(params, shift, i));  // true for NaN
-         Ops<V>::Store(out + i, L<V>::Select(below, L<V>::Splat(0.0f), y));
-       },
-       [&](int32_t i) TARNWICK_OSC_INLINE {
-         const float y = out[i];
-         if (!(simd::Magnitude(y) >= ParamAt(params, shift, i))) out[i] = 0.0f;
-       });
+  call.ReadPhases();
+  call.Shape([](auto y, auto, auto p) TARNWICK_OSC_INLINE {
+    using T = decltype(y);
+    if constexpr (kScalar<T>) return Abs(y) >= p ? y : 0.0f;
+    else return L<T>::Select(L<T>::NotGreaterEqual(Abs(y), p), Splat<T>(0.0f), y);
+  });
 }
 
 void OscPowerShape(const float* const* tableHolder, float* out, const float* phases, const float* params,
                    int32_t shift, int32_t count, bool cubic) {
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
   if (count <= 0) return;
-  Read(*tableHolder, out, phases, count, cubic);
-  Each(count,
-       [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-         Ops<V>::Store(out + i, PowerShapeLanes(Ops<V>::Load(out + i), ParamsAt<V>(params, shift, i)));
-       },
-       [&](int32_t i) TARNWICK_OSC_INLINE { out[i] = PowerShapeOne(out[i], PowerOf(ParamAt(params, shift, i))); });
+  call.ReadPhases();
+  call.Shape([](auto y, auto, auto p) TARNWICK_OSC_INLINE { return PowerShape(y, p); });
 }
 
 void OscQuantize(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
                  int32_t count, bool cubic) {
-  if (count <= 0) return;
-  Each(count,
-       [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-         Ops<V>::Store(out + i, QuantizeLanes(Ops<V>::Load(phases + i), ParamsAt<V>(params, shift, i)));
-       },
-       [&](int32_t i) TARNWICK_OSC_INLINE { out[i] = QuantizeOne(phases[i], ParamAt(params, shift, i)); });
-  Read(*tableHolder, out, out, count, cubic);
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
+  WarpThenRead(call, [](auto x, auto p) TARNWICK_OSC_INLINE { return Quantize(x, p); });
 }
 
 }  // namespace TARNWICK_KERNEL_NS

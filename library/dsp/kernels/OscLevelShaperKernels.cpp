@@ -1,14 +1,14 @@
 // Oscillator kernels that do more than warp and read: the chirp read under a Hann
 // window, the forward/backward crossfade, and three shapers of the level read at
 // the plain phase (sign flip past a split point, inversion of the top band, floor
-// clip). The level range [-1, 1] maps onto the parameter by t = 2p - 1.
+// clip). The level shapers map the parameter onto the level range by t = 2p - 1.
 //
-// Every element's value depends only on its own phase and parameter; where a
-// result differs between a vector block and a single element, only rounding
-// differs (the window's cosine: the vector cosine or cosf on blocks, the double
-// cos on the last elements). NaN comparisons are treated alike in every path.
+// Every element's value depends only on its own phase and parameter; a vector
+// block and a single element differ only in rounding (the window's cosine: the
+// vector cosine or cosf on blocks, the double cos on the last elements). NaN
+// comparisons are treated alike on blocks and single elements.
 
-#include "dsp/kernels/OscillatorSteps.h"
+#include "dsp/kernels/OscillatorFrame.h"
 
 namespace TARNWICK_KERNEL_NS {
 
@@ -16,69 +16,60 @@ using namespace osc;
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;                // 0x40C90FDB
+constexpr float kTwoPi = 6.2831855f;  // 0x40C90FDB
 constexpr double kTwoPiDouble = 6.283185307179586;
 constexpr int32_t kBlock = 256;
 
 // The chirp warp x + 15 w x^2: the AVX builds fuse x + ((x * 15) * w) * x; the
 // SSE2 build evaluates ((x * x) * 15) * w + x on blocks and (x * x) * (w * 15) + x
-// on the last elements.
-template <typename V>
-TARNWICK_SIMD V ChirpLanes(V x, V w) {
-  using LV = L<V>;
-  if constexpr (simd::kFused) return LV::Fma(LV::Mul(LV::Mul(x, LV::Splat(15.0f)), w), x, x);
-  else return LV::Add(LV::Mul(LV::Mul(LV::Mul(x, x), LV::Splat(15.0f)), w), x);
-}
-TARNWICK_SIMD float ChirpOne(float x, float w) {
-  if constexpr (simd::kFused) return MulAdd((x * 15.0f) * w, x, x);
-  else return (x * x) * (w * 15.0f) + x;
+// on single elements.
+template <typename T>
+TARNWICK_SIMD T Chirp(T x, T w) {
+  if constexpr (simd::kFused) return MulAdd((x * Splat<T>(15.0f)) * w, x, x);
+  else if constexpr (kScalar<T>) return (x * x) * (w * 15.0f) + x;
+  else return ((x * x) * Splat<T>(15.0f)) * w + x;
 }
 
-// Hann(x) = 0.5 - 0.5 cos(2 pi x).
-template <typename V>
-TARNWICK_SIMD V HannLanes(V x) {
-  using LV = L<V>;
-  const V angle = LV::Mul(x, LV::Splat(kTwoPi));
-#if TARNWICK_KERNEL_BUILD == 1
-  alignas(16) float lanes[4];
-  Ops<V>::Store(lanes, angle);
-  for (float& a : lanes) a = cosf(a);
-  const V c = Ops<V>::Load(lanes);
-#else
-  const V c = VecCosFloat(angle);
-#endif
-  return LV::Fma(LV::Splat(-0.5f), c, LV::Splat(0.5f));
-}
-TARNWICK_SIMD float HannOne(float x) {
-  return float(simd::MulAdd(-0.5, std::cos(double(x) * kTwoPiDouble), 0.5));
+// Hann(x) = 0.5 - 0.5 cos(2 pi x): single precision on blocks, double precision
+// rounded to float on single elements.
+template <typename T>
+TARNWICK_SIMD T Hann(T x) {
+  if constexpr (kScalar<T>) return float(simd::MulAdd(-0.5, std::cos(double(x) * kTwoPiDouble), 0.5));
+  else return MulAdd(Splat<T>(-0.5f), Cos(x * Splat<T>(kTwoPi)), Splat<T>(0.5f));
 }
 
 // The reverse phase max(1 - x, 0): 0 for NaN.
-template <typename V>
-TARNWICK_SIMD V ReverseLanes(V x) {
-  return Ops<V>::Max(L<V>::Sub(L<V>::Splat(1.0f), x), L<V>::Splat(0.0f));
+template <typename T>
+TARNWICK_SIMD T Reverse(T x) {
+  return Max(Splat<T>(1.0f) - x, Splat<T>(0.0f));
 }
-TARNWICK_SIMD float ReverseOne(float x) { return Max(1.0f - x, 0.0f); }
+
+template <typename T>
+TARNWICK_SIMD T FlipSign(T x) {
+  if constexpr (kScalar<T>) return simd::FlipSign(x);
+  else return L<T>::FromBits(L<T>::IntXor(L<T>::Bits(x), L<T>::IntSplat(int32_t(0x80000000u))));
+}
+
+// p >= x ? y : -y; a NaN fails the test and flips.
+template <typename T>
+TARNWICK_SIMD T FlipPast(T y, T x, T p) {
+  if constexpr (kScalar<T>) return p >= x ? y : FlipSign(y);
+  else return L<T>::Select(L<T>::NotGreaterEqual(p, x), FlipSign(y), y);
+}
 
 }  // namespace
 
+// Reads `phases` again after the read into `out`: the two must be distinct.
 void OscChirpHann(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
                   int32_t count, bool cubic) {
-  if (count <= 0) return;
-  const float* t = *tableHolder;
-  Each(count,
-       [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-         Ops<V>::Store(out + i, ChirpLanes(Ops<V>::Load(phases + i), ParamsAt<V>(params, shift, i)));
-       },
-       [&](int32_t i) TARNWICK_OSC_INLINE { out[i] = ChirpOne(phases[i], ParamAt(params, shift, i)); });
-  Read(t, out, out, count, cubic);
-  Each(count,
-       [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-         Ops<V>::Store(out + i, L<V>::Mul(Ops<V>::Load(out + i), HannLanes(Ops<V>::Load(phases + i))));
-       },
-       [&](int32_t i) TARNWICK_OSC_INLINE { out[i] = out[i] * HannOne(phases[i]); });
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
+  WarpThenRead(call, [](auto x, auto w) TARNWICK_OSC_INLINE { return Chirp(x, w); });
+  call.Shape([](auto y, auto x, auto) TARNWICK_OSC_INLINE { return y * Hann(x); });
 }
 
+// A + (B - A) p with A = T(x), B = T(max(1 - x, 0)), in blocks of 256 with the
+// reversed phases and their read on the stack; each block forms its reversed
+// phases before it writes `out`, so `out` may be `phases`.
 void OscReverseMix(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
                    int32_t count, bool cubic) {
   if (count <= 0) return;
@@ -87,68 +78,60 @@ void OscReverseMix(const float* const* tableHolder, float* out, const float* pha
   alignas(64) float backward[kBlock];
   for (int32_t b = 0; b < count; b += kBlock) {
     const int32_t n = count - b < kBlock ? count - b : kBlock;
-    const float* x = phases + b;
-    float* y = out + b;
-    Each(n, [&]<typename V>(V, int32_t j) TARNWICK_OSC_INLINE { Ops<V>::Store(reversed + j, ReverseLanes(Ops<V>::Load(x + j))); },
-         [&](int32_t j) TARNWICK_OSC_INLINE { reversed[j] = ReverseOne(x[j]); });
-    Read(t, y, x, n, cubic);
-    Read(t, backward, reversed, n, cubic);
-    Each(n,
-         [&]<typename V>(V, int32_t j) TARNWICK_OSC_INLINE {
-           const V forward = Ops<V>::Load(y + j);
-           const V p = ParamsAt<V>(params, shift, b + j);
-           Ops<V>::Store(y + j, L<V>::Fma(L<V>::Sub(Ops<V>::Load(backward + j), forward), p, forward));
-         },
-         [&](int32_t j) TARNWICK_OSC_INLINE { y[j] = MulAdd(backward[j] - y[j], ParamAt(params, shift, b + j), y[j]); });
+    const ElementCall block(tableHolder, out + b, phases + b, params, shift, n, cubic);
+    ForBlocks(
+        n, [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE { Mem<V>::Store(reversed + j, Reverse(Mem<V>::Load(phases + b + j))); },
+        [&](int32_t j) TARNWICK_OSC_INLINE { reversed[j] = Reverse(phases[b + j]); });
+    block.ReadPhases();
+    ReadTable(t, backward, reversed, n, cubic);
+    ForBlocks(
+        n,
+        [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE {
+          const V forward = Mem<V>::Load(out + b + j);
+          const V p = ParamsAt<V>(params, block.Shift, b + j);
+          Mem<V>::Store(out + b + j, MulAdd(Mem<V>::Load(backward + j) - forward, p, forward));
+        },
+        [&](int32_t j) TARNWICK_OSC_INLINE {
+          out[b + j] = MulAdd(backward[j] - out[b + j], ParamAt(params, block.Shift, b + j), out[b + j]);
+        });
   }
 }
 
 // The sign flips where the test p >= x fails: past the split point, and for NaN.
+// Reads `phases` after the read into `out`: the two must be distinct.
 void OscSignFlip(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
                  int32_t count, bool cubic) {
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
   if (count <= 0) return;
-  Read(*tableHolder, out, phases, count, cubic);
-  Each(count,
-       [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-         const auto passed = L<V>::NotGreaterEqual(ParamsAt<V>(params, shift, i), Ops<V>::Load(phases + i));
-         Ops<V>::Store(out + i, Ops<V>::FlipWhere(passed, Ops<V>::Load(out + i)));
-       },
-       [&](int32_t i) TARNWICK_OSC_INLINE {
-         if (!(ParamAt(params, shift, i) >= phases[i])) out[i] = simd::FlipSign(out[i]);
-       });
+  call.ReadPhases();
+  call.Shape([](auto y, auto x, auto p) TARNWICK_OSC_INLINE { return FlipPast(y, x, p); });
 }
 
 // Levels at or above t = 2p - 1 turn over within [t, 1]: y becomes t + 1 - y,
-// (1 - y) + t on blocks and 2p - y on single elements.
+// as (1 - y) + t on blocks and 2p - y on single elements.
 void OscInvertTop(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
                   int32_t count, bool cubic) {
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
   if (count <= 0) return;
-  Read(*tableHolder, out, phases, count, cubic);
-  Each(count,
-       [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-         using LV = L<V>;
-         const V y = Ops<V>::Load(out + i);
-         const V top = LV::Fma(ParamsAt<V>(params, shift, i), LV::Splat(2.0f), LV::Splat(-1.0f));
-         const V turned = LV::Add(LV::Sub(LV::Splat(1.0f), y), top);
-         Ops<V>::Store(out + i, LV::Select(LV::Less(y, top), y, turned));
-       },
-       [&](int32_t i) TARNWICK_OSC_INLINE {
-         const float p = ParamAt(params, shift, i), y = out[i];
-         if (!(y < MulAdd(p, 2.0f, -1.0f))) out[i] = (p + p) - y;
-       });
+  call.ReadPhases();
+  call.Shape([](auto y, auto, auto p) TARNWICK_OSC_INLINE {
+    using T = decltype(y);
+    const T top = MulAdd(p, Splat<T>(2.0f), Splat<T>(-1.0f));
+    if constexpr (kScalar<T>) return y < top ? y : (p + p) - y;
+    else return IfLess(y, top, y, (Splat<T>(1.0f) - y) + top);
+  });
 }
 
 // max(t, y) with t = 2p - 1: the level passes where either is NaN.
 void OscClipLow(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
                 int32_t count, bool cubic) {
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
   if (count <= 0) return;
-  Read(*tableHolder, out, phases, count, cubic);
-  Each(count,
-       [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-         const V floor = L<V>::Fma(ParamsAt<V>(params, shift, i), L<V>::Splat(2.0f), L<V>::Splat(-1.0f));
-         Ops<V>::Store(out + i, Ops<V>::Max(floor, Ops<V>::Load(out + i)));
-       },
-       [&](int32_t i) TARNWICK_OSC_INLINE { out[i] = Max(MulAdd(ParamAt(params, shift, i), 2.0f, -1.0f), out[i]); });
+  call.ReadPhases();
+  call.Shape([](auto y, auto, auto p) TARNWICK_OSC_INLINE {
+    using T = decltype(y);
+    return Max(MulAdd(p, Splat<T>(2.0f), Splat<T>(-1.0f)), y);
+  });
 }
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -8,9 +8,10 @@
 // or 2 p^2 + 0.5 (two passes) and read in place over `out`.
 //
 // Clamps take the minimum first: min(v, upper), then max(., lower), so a NaN
-// level maps to the upper end in every build and every path.
+// level maps to the upper end in every build and on every path. Each kernel reads
+// `phases` only in its first read, so `out` may be `phases`.
 
-#include "dsp/kernels/OscillatorSteps.h"
+#include "dsp/kernels/OscillatorFrame.h"
 
 namespace TARNWICK_KERNEL_NS {
 
@@ -20,39 +21,34 @@ namespace {
 
 constexpr int32_t kBlock = 256;
 
-// clamp(0.5 w + 0.5, 0, 1).
-template <typename V>
-TARNWICK_SIMD V CycleOfLanes(V w) {
-  using LV = L<V>;
-  const V u = LV::Fma(w, LV::Splat(0.5f), LV::Splat(0.5f));
-  return Ops<V>::Max(Ops<V>::Min(u, LV::Splat(1.0f)), LV::Splat(0.0f));
+template <typename T>
+TARNWICK_SIMD T Clamp(T v, float lower, float upper) {
+  return Max(Min(v, Splat<T>(upper)), Splat<T>(lower));
 }
-TARNWICK_SIMD float CycleOfOne(float w) { return Max(Min(MulAdd(w, 0.5f, 0.5f), 1.0f), 0.0f); }
 
-// (clamp(w, -1, 1) + 1) k with k = p^2 gain + 0.5: the AVX builds fuse k and the
-// product ((c k) + k); the SSE2 build rounds every step.
-template <typename V>
-TARNWICK_SIMD V DriveLanes(V w, V p, float gain) {
-  using LV = L<V>;
-  const V k = LV::Fma(LV::Mul(p, p), LV::Splat(gain), LV::Splat(0.5f));
-  const V c = Ops<V>::Max(Ops<V>::Min(w, LV::Splat(1.0f)), LV::Splat(-1.0f));
-  if constexpr (simd::kFused) return LV::Fma(c, k, k);
-  else return LV::Mul(LV::Add(c, LV::Splat(1.0f)), k);
+// clamp(0.5 w + 0.5, 0, 1).
+template <typename T>
+TARNWICK_SIMD T CycleOf(T w) {
+  return Clamp(MulAdd(w, Splat<T>(0.5f), Splat<T>(0.5f)), 0.0f, 1.0f);
 }
-TARNWICK_SIMD float DriveOne(float w, float p, float gain) {
-  const float k = MulAdd(p * p, gain, 0.5f);
-  const float c = Max(Min(w, 1.0f), -1.0f);
+
+// (clamp(w, -1, 1) + 1) k with k = p^2 gain + 0.5: the AVX builds fuse k and
+// (c k) + k; the SSE2 build rounds every step.
+template <typename T>
+TARNWICK_SIMD T Drive(T w, T p, float gain) {
+  const T k = MulAdd(p * p, Splat<T>(gain), Splat<T>(0.5f));
+  const T c = Clamp(w, -1.0f, 1.0f);
   if constexpr (simd::kFused) return MulAdd(c, k, k);
-  else return (c + 1.0f) * k;
+  else return (c + Splat<T>(1.0f)) * k;
 }
 
 // The crossfade kernels: out = T(x), then per block `passes` reads at the mapped
 // level and w + (v - w) p.
-TARNWICK_SIMD void Reshape(const float* const* tableHolder, float* out, const float* phases, const float* params,
-                           int32_t shift, int32_t count, bool cubic, int passes) {
+void Reshape(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
+             int32_t count, bool cubic, int passes) {
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
   if (count <= 0) return;
-  const float* t = *tableHolder;
-  Read(t, out, phases, count, cubic);
+  call.ReadPhases();
   alignas(64) float mapped[kBlock];
   alignas(64) float second[kBlock];
   for (int32_t b = 0; b < count; b += kBlock) {
@@ -60,35 +56,32 @@ TARNWICK_SIMD void Reshape(const float* const* tableHolder, float* out, const fl
     float* y = out + b;
     const float* source = y;
     for (int pass = 0; pass < passes; ++pass) {
-      Each(n,
-           [&]<typename V>(V, int32_t j) TARNWICK_OSC_INLINE { Ops<V>::Store(mapped + j, CycleOfLanes(Ops<V>::Load(source + j))); },
-           [&](int32_t j) TARNWICK_OSC_INLINE { mapped[j] = CycleOfOne(source[j]); });
-      Read(t, second, mapped, n, cubic);
+      ForBlocks(
+          n, [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE { Mem<V>::Store(mapped + j, CycleOf(Mem<V>::Load(source + j))); },
+          [&](int32_t j) TARNWICK_OSC_INLINE { mapped[j] = CycleOf(source[j]); });
+      ReadTable(call.Table, second, mapped, n, cubic);
       source = second;
     }
-    Each(n,
-         [&]<typename V>(V, int32_t j) TARNWICK_OSC_INLINE {
-           const V w = Ops<V>::Load(y + j);
-           const V mix = L<V>::Fma(L<V>::Sub(Ops<V>::Load(second + j), w), ParamsAt<V>(params, shift, b + j), w);
-           Ops<V>::Store(y + j, mix);
-         },
-         [&](int32_t j) TARNWICK_OSC_INLINE { y[j] = MulAdd(second[j] - y[j], ParamAt(params, shift, b + j), y[j]); });
+    ForBlocks(
+        n,
+        [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE {
+          const V w = Mem<V>::Load(y + j);
+          Mem<V>::Store(y + j, MulAdd(Mem<V>::Load(second + j) - w, ParamsAt<V>(params, call.Shift, b + j), w));
+        },
+        [&](int32_t j) TARNWICK_OSC_INLINE { y[j] = MulAdd(second[j] - y[j], ParamAt(params, call.Shift, b + j), y[j]); });
   }
 }
 
-// The drive kernels: out = T(x), then `passes` times the mapping and a read in place.
-TARNWICK_SIMD void Drive(const float* const* tableHolder, float* out, const float* phases, const float* params,
-                         int32_t shift, int32_t count, bool cubic, int passes, float gain) {
+// The drive kernels: out = T(x), then `passes` times the mapping and a read in
+// place; both passes use the same parameters.
+void DriveKernel(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
+                 int32_t count, bool cubic, int passes, float gain) {
+  const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
   if (count <= 0) return;
-  const float* t = *tableHolder;
-  Read(t, out, phases, count, cubic);
+  call.ReadPhases();
   for (int pass = 0; pass < passes; ++pass) {
-    Each(count,
-         [&]<typename V>(V, int32_t i) TARNWICK_OSC_INLINE {
-           Ops<V>::Store(out + i, DriveLanes(Ops<V>::Load(out + i), ParamsAt<V>(params, shift, i), gain));
-         },
-         [&](int32_t i) TARNWICK_OSC_INLINE { out[i] = DriveOne(out[i], ParamAt(params, shift, i), gain); });
-    Read(t, out, out, count, cubic);
+    call.Shape([gain](auto w, auto, auto p) TARNWICK_OSC_INLINE { return Drive(w, p, gain); });
+    call.ReadWarped();
   }
 }
 
@@ -106,12 +99,12 @@ void OscReshapeTwice(const float* const* tableHolder, float* out, const float* p
 
 void OscReshapeDrive(const float* const* tableHolder, float* out, const float* phases, const float* params,
                      int32_t shift, int32_t count, bool cubic) {
-  Drive(tableHolder, out, phases, params, shift, count, cubic, 1, 8.0f);
+  DriveKernel(tableHolder, out, phases, params, shift, count, cubic, 1, 8.0f);
 }
 
 void OscReshapeDriveTwice(const float* const* tableHolder, float* out, const float* phases, const float* params,
                           int32_t shift, int32_t count, bool cubic) {
-  Drive(tableHolder, out, phases, params, shift, count, cubic, 2, 2.0f);
+  DriveKernel(tableHolder, out, phases, params, shift, count, cubic, 2, 2.0f);
 }
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -11,23 +11,18 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "dsp/kernels/WaveTable.h"
 
 namespace osctest {
 
-constexpr int32_t kSize = 8192;
+constexpr int32_t kSize = wavetable::kSize;
 
-// 8192 entries plus t[-1], t[8192] and t[8193], the guards written from the wrap.
+// A wave table filled from entry(k), guards written.
 class TestTable {
  public:
-  explicit TestTable(const std::function<double(int32_t)>& entry) : Storage(kSize + 3) {
-    for (int32_t k = 0; k < kSize; ++k) Storage[k + 1] = float(entry(k));
-    Storage[0] = Storage[kSize];
-    Storage[kSize + 1] = Storage[1];
-    Storage[kSize + 2] = Storage[2];
-    Entries = Storage.data() + 1;
-  }
-  const float* const* Holder() const { return &Entries; }
-  float operator[](int32_t k) const { return Entries[k & (kSize - 1)]; }
+  explicit TestTable(const std::function<double(int32_t)>& entry) { Table.Fill(entry); }
+  const float* const* Holder() const { return Table.Holder(); }
+  float operator[](int32_t k) const { return Table[k & (kSize - 1)]; }
 
   // The reading step at phase x in double: position x * 8192, truncation toward
   // zero, every index reduced to 13 bits.
@@ -42,8 +37,7 @@ class TestTable {
   }
 
  private:
-  std::vector<float> Storage;
-  const float* Entries;
+  WaveTable Table;
 };
 
 inline TestTable SineTable() {
