@@ -118,6 +118,22 @@ TARNWICK_SCALAR void CurveCubicRampFloat(const double* block, float* out, double
     out[i] = float(((k.A * x + k.B) * x + k.C) * x + k.D);
   }
 }
+// The linear table read of the oscillator kernels, one element at a time.
+inline float OscRead(const float* t, float x) {
+  const float p = x * 8192.0f;
+  const auto n = int32_t(p);
+  const float f = p - float(n), a = t[n & 8191];
+  return a + f * (t[(n + 1) & 8191] - a);
+}
+// The power shape: sign(y) |y|^(20^(2p - 1)) of the read, one parameter value.
+TARNWICK_SCALAR void OscPowerShape(const float* const* holder, float* out, const float* phases, const float* params,
+                                   int32_t, int32_t n, bool) {
+  const float c = exp2f(params[0] * 8.643856f - 4.321928f);
+  for (int32_t i = 0; i < n; ++i) {
+    const float y = OscRead(*holder, phases[i]);
+    out[i] = y < 0.0f ? -powf(-y, c) : powf(y, c);
+  }
+}
 // The libm loop that the vector power replaces.
 TARNWICK_SCALAR void PowLoop(float* out, const float* x, const float* p, int32_t n) {
   for (int32_t i = 0; i < n; ++i) out[i] = powf(x[i], p[i]);
@@ -391,6 +407,34 @@ TARNWICK_CURVE_BENCHMARK(Sine, kSine)
 TARNWICK_CURVE_BENCHMARK(Linear, kLine)
 TARNWICK_CURVE_BENCHMARK(Cubic, kCubic)
 #undef TARNWICK_CURVE_BENCHMARK
+
+// A per-element oscillator kernel over one cycle of a sine table with one
+// parameter value (shift 30, as the renderer passes a constant parameter): the
+// scalar loop against each build.
+using OscKernel = void (*)(const float* const*, float*, const float*, const float*, int32_t, int32_t, bool);
+void OscKernelBenchmark(benchmark::State& state, float parameter, OscKernel scalarLoop, OscKernel sse2Build,
+                        OscKernel avx2Build, OscKernel avx512Build) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0));
+  std::vector<float> table(8195);
+  for (int32_t k = -1; k < 8194; ++k) table[size_t(k + 1)] = float(std::sin(2 * 3.14159265358979323846 * k / 8192));
+  const float* entries = table.data() + 1;
+  std::vector<float> phases(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) phases[size_t(i)] = float(i) / float(n);
+  auto f = Pick(implementation, scalarLoop, sse2Build, avx2Build, avx512Build);
+  for (auto _ : state) {
+    f(&entries, out.data(), phases.data(), &parameter, 30, n, false);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state, n);
+}
+
+void BM_OscPowerShape(benchmark::State& state) {
+  OscKernelBenchmark(state, 0.8f, &scalar::OscPowerShape, &sse2::OscPowerShape, &avx2::OscPowerShape,
+                     &avx512::OscPowerShape);
+}
+BENCHMARK(BM_OscPowerShape)->Apply(MathSizes);
 
 // One short kernel call through its slot against a direct call of the build the
 // slot resolved to: the difference is the indirect call's cost.

@@ -38,6 +38,10 @@ TEST_P(OscGateQuantizeKernelsTest, MatchTheirFormulas) {
   for (const ReferenceCase& c : kCases) ExpectMatchesReference(K(), c);
 }
 
+TEST_P(OscGateQuantizeKernelsTest, ReadOnlyInsideTheTable) {
+  for (const ReferenceCase& c : kCases) ExpectInsideTheTable(K(), c);
+}
+
 // Levels of exactly +-0.5 through the power shape: 0.5^c with c = 20^(2p - 1),
 // against the long-double power (the bounds of the vector exponential and
 // logarithm on blocks, a few units in the last place on single elements).

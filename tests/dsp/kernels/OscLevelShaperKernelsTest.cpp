@@ -46,6 +46,10 @@ TEST_P(OscLevelShaperKernelsTest, MatchTheirFormulas) {
   for (const ReferenceCase& c : kCases) ExpectMatchesReference(K(), c);
 }
 
+TEST_P(OscLevelShaperKernelsTest, ReadOnlyInsideTheTable) {
+  for (const ReferenceCase& c : kCases) ExpectInsideTheTable(K(), c);
+}
+
 // Closed forms on one sine cycle, on vector blocks and single elements alike.
 TEST_P(OscLevelShaperKernelsTest, SineCycleShapes) {
   const TestTable sine = SineTable();

@@ -46,6 +46,10 @@ TEST_P(OscReshapeKernelsTest, MatchTheirFormulas) {
   for (const ReferenceCase& c : kCases) ExpectMatchesReference(K(), c);
 }
 
+TEST_P(OscReshapeKernelsTest, ReadOnlyInsideTheTable) {
+  for (const ReferenceCase& c : kCases) ExpectInsideTheTable(K(), c);
+}
+
 TEST_P(OscReshapeKernelsTest, SineShapedByItself) {
   const TestTable sine = SineTable();
   const std::vector<float> phases = PhaseSweep(300);

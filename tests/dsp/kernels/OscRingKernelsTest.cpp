@@ -30,6 +30,10 @@ TEST_P(OscRingKernelsTest, MatchTheirFormulas) {
   for (const ReferenceCase& c : kCases) ExpectMatchesReference(K(), c);
 }
 
+TEST_P(OscRingKernelsTest, ReadOnlyInsideTheTable) {
+  for (const ReferenceCase& c : kCases) ExpectInsideTheTable(K(), c);
+}
+
 TEST_P(OscRingKernelsTest, SineCycleProducts) {
   const TestTable sine = SineTable();
   const std::vector<float> phases = PhaseSweep(300);

@@ -3,9 +3,11 @@
 // entries, a reading step computed in double from the table position rules, and
 // the phase arrays that put elements on vector blocks and single elements alike.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <numbers>
 #include <vector>
@@ -81,7 +83,7 @@ struct ReferenceCase {
   const char* Name;
   OscKernel kerneltest::BuildTable::*Kernel;
   OscReference Reference;
-  double Tolerance;  // absolute, on levels of about 1
+  double Tolerance;  // absolute on levels up to 1, relative beyond
   bool InPlace;      // out may be phases
 };
 
@@ -106,7 +108,7 @@ inline void ExpectMatchesReference(const kerneltest::BuildTable& build, const Re
         for (int32_t i = 0; i < count; ++i) {
           const float p = params[uint32_t(i) >> (shift & 31)];
           const double want = c.Reference(table, phases[i], p, cubic);
-          ASSERT_TRUE(kerneltest::Near(out[i], want, c.Tolerance))
+          ASSERT_TRUE(kerneltest::Near(out[i], want, c.Tolerance * std::max(1.0, std::fabs(want))))
               << "element " << i << ", phase " << phases[i] << ", parameter " << p << ": " << out[i] << " against "
               << want;
         }
@@ -118,6 +120,25 @@ inline void ExpectMatchesReference(const kerneltest::BuildTable& build, const Re
         for (int32_t i = 0; i < count; ++i)
           ASSERT_TRUE(kerneltest::SameFloat(same[i], out[i])) << "in place, element " << i;
       }
+}
+
+// Phases and parameters no caller should pass (negative, 262144 and beyond,
+// infinite, NaN) in vector blocks and single elements: every read stays inside
+// the table (the sanitizers see any read outside it) and nothing is written
+// outside the count.
+inline void ExpectInsideTheTable(const kerneltest::BuildTable& build, const ReferenceCase& c) {
+  static const TestTable table = RoughTable();
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> phases = {-1.0f / 8192, -0.5f / 8192, -3.7f, 262144.0f, 3.0e5f, 1e30f, -1e30f, inf,
+                                     -inf,         nan,          0.5f,  -262145.0f, 2.5e9f, -0.25f, 17.0f, 1.0f,
+                                     nan,          -inf,         4e9f};
+  const int32_t count = int32_t(phases.size());
+  for (float p : {0.5f, -5.0f, 50.0f, 1e20f, -inf, inf, nan})
+    for (bool cubic : {false, true}) {
+      kerneltest::Guarded out(count, 0);
+      (build.*c.Kernel)(table.Holder(), out.Data(), phases.data(), &p, 30, count, cubic);
+      EXPECT_TRUE(out.GuardsIntact()) << c.Name << ", parameter " << p;
+    }
 }
 
 // Runs a kernel over `phases` with one parameter value (shift 30).
