@@ -118,22 +118,6 @@ TARNWICK_SCALAR void CurveCubicRampFloat(const double* block, float* out, double
     out[i] = float(((k.A * x + k.B) * x + k.C) * x + k.D);
   }
 }
-// The linear table read of the oscillator kernels, one element at a time.
-inline float OscRead(const float* t, float x) {
-  const float p = x * 8192.0f;
-  const auto n = int32_t(p);
-  const float f = p - float(n), a = t[n & 8191];
-  return a + f * (t[(n + 1) & 8191] - a);
-}
-// The power shape: sign(y) |y|^(20^(2p - 1)) of the read, one parameter value.
-TARNWICK_SCALAR void OscPowerShape(const float* const* holder, float* out, const float* phases, const float* params,
-                                   int32_t, int32_t n, bool) {
-  const float c = exp2f(params[0] * 8.643856f - 4.321928f);
-  for (int32_t i = 0; i < n; ++i) {
-    const float y = OscRead(*holder, phases[i]);
-    out[i] = y < 0.0f ? -powf(-y, c) : powf(y, c);
-  }
-}
 // The libm loop that the vector power replaces.
 TARNWICK_SCALAR void PowLoop(float* out, const float* x, const float* p, int32_t n) {
   for (int32_t i = 0; i < n; ++i) out[i] = powf(x[i], p[i]);
@@ -408,32 +392,131 @@ TARNWICK_CURVE_BENCHMARK(Linear, kLine)
 TARNWICK_CURVE_BENCHMARK(Cubic, kCubic)
 #undef TARNWICK_CURVE_BENCHMARK
 
-// A per-element oscillator kernel over one cycle of a sine table with one
-// parameter value (shift 30, as the renderer passes a constant parameter): the
-// scalar loop against each build.
-using OscKernel = void (*)(const float* const*, float*, const float*, const float*, int32_t, int32_t, bool);
-void OscKernelBenchmark(benchmark::State& state, float parameter, OscKernel scalarLoop, OscKernel sse2Build,
-                        OscKernel avx2Build, OscKernel avx512Build) {
+// ---- oscillator kernels ------------------------------------------------------------
+//
+// The accumulator renders and two power-law warps over a one-cycle sine table,
+// each against a plain scalar loop of the same arithmetic.
+
+namespace scalar {
+constexpr double kPhasePerUnit = 1.0 / 4294967295.0;
+uint32_t ToAccumulator(double v) { return uint32_t(uint64_t(int64_t((v - std::trunc(v)) * 4294967295.0))); }
+template <bool Cubic>
+TARNWICK_SCALAR double OscRender(const float* const* holder, float* out, double phase, double increment, int32_t n) {
+  const float* t = *holder;
+  uint32_t acc = ToAccumulator(phase);
+  const uint32_t inc = ToAccumulator(increment);
+  for (int32_t i = 0; i < n; ++i, acc += inc) {
+    const uint32_t j = acc >> 19;
+    const float f = float(acc & 0x7FFFF) * 0x1p-19f;
+    const float b = t[j], c = t[(j + 1) & 8191];
+    if constexpr (Cubic) {
+      const float a = t[(j - 1) & 8191], d = t[(j + 2) & 8191];
+      out[i] = b + f * (0.5f * (c - a) + f * ((2 * c + a) - 0.5f * (5 * b + d) + f * 0.5f * (3 * (b - c) - a + d)));
+    } else {
+      out[i] = b + f * (c - b);
+    }
+  }
+  return acc * kPhasePerUnit;
+}
+float LinearRead(const float* t, float x) {
+  const float p = x * 8192.0f;
+  const int32_t n = int32_t(p);
+  const float f = p - float(n);
+  const float a = t[n & 8191], b = t[(n + 1) & 8191];
+  return a + f * (b - a);
+}
+TARNWICK_SCALAR void OscBend(const float* const* holder, float* out, const float* phases, const float* params,
+                             int32_t shift, int32_t n, bool) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = phases[i], w = params[i >> shift];
+    out[i] = 0.5f > w ? std::fmax(1.0f - powf(1.0f - x, exp2f(3.0f - 6.0f * w)), 0.0f) : powf(x, exp2f(6.0f * w - 3.0f));
+  }
+  for (int32_t i = 0; i < n; ++i) out[i] = LinearRead(*holder, out[i]);
+}
+TARNWICK_SCALAR void OscSymmetricBend(const float* const* holder, float* out, const float* phases,
+                                      const float* params, int32_t shift, int32_t n, bool) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = phases[i], k = expf(8.0f * params[i >> shift] - 4.0f);
+    out[i] = x <= 0.5f ? 0.5f * powf(x + x, k) : std::fmin(1.0f - 0.5f * powf(2.0f - 2.0f * x, k), 1.0f);
+  }
+  for (int32_t i = 0; i < n; ++i) out[i] = LinearRead(*holder, out[i]);
+}
+// The level power shape: sign(y) |y|^(20^(2p - 1)) of the plain read.
+TARNWICK_SCALAR void OscPowerShape(const float* const* holder, float* out, const float* phases, const float* params,
+                                   int32_t shift, int32_t n, bool) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float y = LinearRead(*holder, phases[i]), c = exp2f(params[i >> shift] * 8.643856f - 4.321928f);
+    out[i] = y < 0.0f ? -powf(-y, c) : powf(y, c);
+  }
+}
+}  // namespace scalar
+
+struct OscTable {
+  std::vector<float> Storage = std::vector<float>(8195);
+  float* Entries = Storage.data() + 1;
+  OscTable() {
+    for (int32_t i = -1; i <= 8193; ++i) Entries[i] = float(std::sin(6.283185307179586 * i / 8192));
+  }
+};
+
+using OscRender = double (*)(const float* const*, float*, double, double, int32_t);
+void OscRenderBenchmark(benchmark::State& state, OscRender scalarLoop, OscRender sse2Build, OscRender avx2Build,
+                        OscRender avx512Build) {
   const int implementation = int(state.range(1));
   if (!Runnable(state, implementation)) return;
   const int32_t n = int32_t(state.range(0));
-  std::vector<float> table(8195);
-  for (int32_t k = -1; k < 8194; ++k) table[size_t(k + 1)] = float(std::sin(2 * 3.14159265358979323846 * k / 8192));
-  const float* entries = table.data() + 1;
-  std::vector<float> phases(static_cast<size_t>(n)), out(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) phases[size_t(i)] = float(i) / float(n);
+  const OscTable table;
+  std::vector<float> out(static_cast<size_t>(n));
   auto f = Pick(implementation, scalarLoop, sse2Build, avx2Build, avx512Build);
   for (auto _ : state) {
-    f(&entries, out.data(), phases.data(), &parameter, 30, n, false);
+    benchmark::DoNotOptimize(f(&table.Entries, out.data(), 0.1, 3.7 / n, n));
     benchmark::DoNotOptimize(out.data());
   }
   Finish(state, n);
 }
-
-void BM_OscPowerShape(benchmark::State& state) {
-  OscKernelBenchmark(state, 0.8f, &scalar::OscPowerShape, &sse2::OscPowerShape, &avx2::OscPowerShape,
-                     &avx512::OscPowerShape);
+void BM_OscRenderLinear(benchmark::State& state) {
+  OscRenderBenchmark(state, &scalar::OscRender<false>, &sse2::OscRenderLinear, &avx2::OscRenderLinear,
+                     &avx512::OscRenderLinear);
 }
+void BM_OscRenderCubic(benchmark::State& state) {
+  OscRenderBenchmark(state, &scalar::OscRender<true>, &sse2::OscRenderCubic, &avx2::OscRenderCubic,
+                     &avx512::OscRenderCubic);
+}
+BENCHMARK(BM_OscRenderLinear)->Apply(MathSizes);
+BENCHMARK(BM_OscRenderCubic)->Apply(MathSizes);
+
+using OscElement = void (*)(const float* const*, float*, const float*, const float*, int32_t, int32_t, bool);
+void OscElementBenchmark(benchmark::State& state, OscElement scalarLoop, OscElement sse2Build, OscElement avx2Build,
+                         OscElement avx512Build) {
+  const int implementation = int(state.range(1));
+  if (!Runnable(state, implementation)) return;
+  const int32_t n = int32_t(state.range(0));
+  const OscTable table;
+  std::vector<float> out(static_cast<size_t>(n)), phases(static_cast<size_t>(n)), params(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    phases[size_t(i)] = float(i) / float(n);
+    params[size_t(i)] = float(i % 97) / 96.0f;
+  }
+  auto f = Pick(implementation, scalarLoop, sse2Build, avx2Build, avx512Build);
+  for (auto _ : state) {
+    f(&table.Entries, out.data(), phases.data(), params.data(), 0, n, false);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state, n);
+}
+void BM_OscBend(benchmark::State& state) {
+  OscElementBenchmark(state, &scalar::OscBend, &sse2::OscBend, &avx2::OscBend, &avx512::OscBend);
+}
+void BM_OscSymmetricBend(benchmark::State& state) {
+  OscElementBenchmark(state, &scalar::OscSymmetricBend, &sse2::OscSymmetricBend, &avx2::OscSymmetricBend,
+                      &avx512::OscSymmetricBend);
+}
+void BM_OscPowerShape(benchmark::State& state) {
+  OscElementBenchmark(state, &scalar::OscPowerShape, &sse2::OscPowerShape, &avx2::OscPowerShape,
+                      &avx512::OscPowerShape);
+}
+BENCHMARK(BM_OscBend)->Apply(MathSizes);
+BENCHMARK(BM_OscSymmetricBend)->Apply(MathSizes);
 BENCHMARK(BM_OscPowerShape)->Apply(MathSizes);
 
 // One short kernel call through its slot against a direct call of the build the

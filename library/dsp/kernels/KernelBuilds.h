@@ -13,16 +13,29 @@
 #define TARNWICK_KERNEL_DECLARE_0(Name, R, P)
 #define TARNWICK_KERNEL_DECLARE(n, Name, R, P, Builds, Present) TARNWICK_KERNEL_DECLARE_##Present(Name, R, P)
 
+// Routines of a build that kernels of other families call, besides the slots:
+// - OscPhaseOffsetWarp: out[i] = phases[i] + params[(first + i) >> (shift mod
+//   32)], the phase-offset warp, with `first` the index of element 0 in the
+//   caller's whole array (a kernel working block by block passes each block's
+//   first element).
+#define TARNWICK_KERNEL_ROUTINES \
+  void OscPhaseOffsetWarp(float* out, const float* phases, const float* params, int32_t first, int32_t shift, \
+                          int32_t count);
+
 namespace sse2 {
 TARNWICK_KERNEL_SLOTS(TARNWICK_KERNEL_DECLARE)
+TARNWICK_KERNEL_ROUTINES
 }
 namespace avx2 {
 TARNWICK_KERNEL_SLOTS(TARNWICK_KERNEL_DECLARE)
+TARNWICK_KERNEL_ROUTINES
 }
 namespace avx512 {
 TARNWICK_KERNEL_SLOTS(TARNWICK_KERNEL_DECLARE)
+TARNWICK_KERNEL_ROUTINES
 }
 
+#undef TARNWICK_KERNEL_ROUTINES
 #undef TARNWICK_KERNEL_DECLARE
 #undef TARNWICK_KERNEL_DECLARE_0
 #undef TARNWICK_KERNEL_DECLARE_1

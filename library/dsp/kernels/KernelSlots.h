@@ -64,22 +64,22 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(2, OscPhaseRamp, double, (float* out, double phase, double increment, int32_t count), OWN, 1) \
   X(3, OscRenderLinear, double, (const float* const* tableHolder, float* out, double phase, double increment, int32_t count), OWN, 1) \
   X(4, OscRenderCubic, double, (const float* const* tableHolder, float* out, double phase, double increment, int32_t count), OWN, 1) \
-  X(5, OscSkew, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(6, OscBend, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(7, OscSqueeze, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(8, OscSync, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(9, OscSyncTukey, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(10, OscSyncHann, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(11, OscRing, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(12, OscChirp, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(13, OscChirpTukey, void, TARNWICK_OSC_PARAMS, OWN, 0) \
+  X(5, OscSkew, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(6, OscBend, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(7, OscSqueeze, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(8, OscSync, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(9, OscSyncTukey, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(10, OscSyncHann, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(11, OscRing, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(12, OscChirp, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(13, OscChirpTukey, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(14, OscChirpHann, void, TARNWICK_OSC_PARAMS, OWN, 1) \
-  X(15, OscSymmetricBend, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(16, OscPhaseOffset, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(17, OscTwinCycle, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(18, OscMirrorSkew, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(19, OscMirrorBend, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(20, OscReverseTail, void, TARNWICK_OSC_PARAMS, OWN, 0) \
+  X(15, OscSymmetricBend, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(16, OscPhaseOffset, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(17, OscTwinCycle, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(18, OscMirrorSkew, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(19, OscMirrorBend, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(20, OscReverseTail, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(21, OscReverseMix, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(22, OscSignFlip, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(23, OscInvertTop, void, TARNWICK_OSC_PARAMS, OWN, 1) \

@@ -8,7 +8,7 @@
 // vector cosine or cosf on blocks, the double cos on the last elements). NaN
 // comparisons are treated alike on blocks and single elements.
 
-#include "dsp/kernels/OscillatorFrame.h"
+#include "dsp/kernels/OscillatorShapes.h"
 
 namespace TARNWICK_KERNEL_NS {
 
@@ -16,27 +16,7 @@ using namespace osc;
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;  // 0x40C90FDB
-constexpr double kTwoPiDouble = 6.283185307179586;
 constexpr int32_t kBlock = 256;
-
-// The chirp warp x + 15 w x^2: the AVX builds fuse x + ((x * 15) * w) * x; the
-// SSE2 build evaluates ((x * x) * 15) * w + x on blocks and (x * x) * (w * 15) + x
-// on single elements.
-template <typename T>
-TARNWICK_SIMD T Chirp(T x, T w) {
-  if constexpr (simd::kFused) return MulAdd((x * Splat<T>(15.0f)) * w, x, x);
-  else if constexpr (kScalar<T>) return (x * x) * (w * 15.0f) + x;
-  else return ((x * x) * Splat<T>(15.0f)) * w + x;
-}
-
-// Hann(x) = 0.5 - 0.5 cos(2 pi x): single precision on blocks, double precision
-// rounded to float on single elements.
-template <typename T>
-TARNWICK_SIMD T Hann(T x) {
-  if constexpr (kScalar<T>) return float(simd::MulAdd(-0.5, std::cos(double(x) * kTwoPiDouble), 0.5));
-  else return MulAdd(Splat<T>(-0.5f), Cos(x * Splat<T>(kTwoPi)), Splat<T>(0.5f));
-}
 
 // The reverse phase max(1 - x, 0): 0 for NaN.
 template <typename T>
@@ -63,7 +43,7 @@ TARNWICK_SIMD T FlipPast(T y, T x, T p) {
 void OscChirpHann(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
                   int32_t count, bool cubic) {
   const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);
-  WarpThenRead(call, [](auto x, auto w) TARNWICK_OSC_INLINE { return Chirp(x, w); });
+  WarpThenRead(call, [](auto x, auto w) TARNWICK_OSC_INLINE { return ChirpWarp(x, w); });
   call.Shape([](auto y, auto x, auto) TARNWICK_OSC_INLINE { return y * Hann(x); });
 }
 

@@ -27,19 +27,15 @@ TARNWICK_SIMD void Blocks(const float* const* tableHolder, float* out, const flo
 
 }  // namespace
 
-// T(x) T(x + p): the offset phases, the read at x into `out`, the read at the
+// T(x) T(x + p): the offset phases (the phase-offset warp with the block's first
+// element as its running index), the read at x into `out`, the read at the
 // offset phases, and their product through the vector layer's multiply.
 void OscOffsetRing(const float* const* tableHolder, float* out, const float* phases, const float* params,
                    int32_t shift, int32_t count, bool cubic) {
   alignas(64) float offset[kBlock];
   alignas(64) float second[kBlock];
   Blocks(tableHolder, out, phases, params, shift, count, cubic, [&](int32_t b, const ElementCall& block) TARNWICK_OSC_INLINE {
-    ForBlocks(
-        block.Count,
-        [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE {
-          Mem<V>::Store(offset + j, Mem<V>::Load(block.Phases + j) + ParamsAt<V>(params, block.Shift, b + j));
-        },
-        [&](int32_t j) TARNWICK_OSC_INLINE { offset[j] = block.Phases[j] + ParamAt(params, block.Shift, b + j); });
+    OscPhaseOffsetWarp(offset, block.Phases, params, b, shift, block.Count);
     block.ReadPhases();
     ReadTable(block.Table, second, offset, block.Count, cubic);
     YVector::MulInPlace(second, block.Out, block.Count);

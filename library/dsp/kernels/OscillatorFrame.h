@@ -73,6 +73,12 @@ TARNWICK_SIMD void ForBlocks(int32_t count, Block block, One one) {
 //
 // Wide<V>: integer loads, table gathers, min and max (the processor's: the second
 // operand when either is NaN), and the build's reciprocal estimate.
+//
+// Table gathers: the AVX-512 build uses the gather instructions at every width;
+// the SSE2 and AVX2 builds load the lanes one by one. The emulated Haswell that
+// runs the AVX2 build in the tests (Debian's qemu 7.2) decodes a gather whose
+// index register is number 4 as one without an index, so every lane read entry 0
+// there; lane loads give the same values on every processor and emulator.
 
 template <typename V>
 struct Wide;
@@ -82,12 +88,12 @@ struct Wide<__m128> {
   using I = __m128i;
   TARNWICK_SIMD static I LoadInt(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   TARNWICK_SIMD static __m128 Gather(const float* t, I j) {
-#if TARNWICK_KERNEL_BUILD == 1
+#if TARNWICK_KERNEL_BUILD == 3
+    return _mm_i32gather_ps(t, j, 4);
+#else
     alignas(16) int32_t k[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(k), j);
     return _mm_setr_ps(t[k[0]], t[k[1]], t[k[2]], t[k[3]]);
-#else
-    return _mm_i32gather_ps(t, j, 4);
 #endif
   }
   TARNWICK_SIMD static __m128 Min(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
@@ -99,7 +105,15 @@ template <>
 struct Wide<__m256> {
   using I = __m256i;
   TARNWICK_SIMD static I LoadInt(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-  TARNWICK_SIMD static __m256 Gather(const float* t, I j) { return _mm256_i32gather_ps(t, j, 4); }
+  TARNWICK_SIMD static __m256 Gather(const float* t, I j) {
+#if TARNWICK_KERNEL_BUILD == 3
+    return _mm256_i32gather_ps(t, j, 4);
+#else
+    alignas(32) int32_t k[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k), j);
+    return _mm256_setr_ps(t[k[0]], t[k[1]], t[k[2]], t[k[3]], t[k[4]], t[k[5]], t[k[6]], t[k[7]]);
+#endif
+  }
   TARNWICK_SIMD static __m256 Min(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }
   TARNWICK_SIMD static __m256 Max(__m256 a, __m256 b) { return _mm256_max_ps(a, b); }
 };

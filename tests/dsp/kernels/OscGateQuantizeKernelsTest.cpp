@@ -15,21 +15,21 @@ class OscGateQuantizeKernelsTest : public KernelBuildTest {};
 
 const ReferenceCase kCases[] = {
     {"OscGate", &BuildTable::OscGate,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       const double y = t.Read(x, cubic);
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       const double y = Read(t, x, cubic);
        return std::fabs(y) >= p ? y : 0.0;
      },
      2e-6, true},
     {"OscPowerShape", &BuildTable::OscPowerShape,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       const double y = t.Read(x, cubic), c = std::pow(20.0, 2.0 * p - 1.0);
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       const double y = Read(t, x, cubic), c = std::pow(20.0, 2.0 * p - 1.0);
        return std::copysign(std::pow(std::fabs(y), c), y);
      },
      4e-5, true},
     {"OscQuantize", &BuildTable::OscQuantize,
-     [](const TestTable& t, float x, float p, bool cubic) {
+     [](const WaveTable& t, float x, float p, bool cubic) {
        const float s = p * p * 100.0f + 2.0f;
-       return t.Read(std::floor(x * s) / s, cubic);
+       return Read(t, std::floor(x * s) / s, cubic);
      },
      4e-6, true},
 };
@@ -53,7 +53,8 @@ TEST_P(OscGateQuantizeKernelsTest, PowerShapeOfHalfLevels) {
   const Case cases[] = {{1.0f, 20.0L}, {0.0f, 0.05L}, {0.5f, 1.0L}, {0.75f, std::sqrt(20.0L)}, {0.25f, 1 / std::sqrt(20.0L)}};
   for (double level : {0.5, -0.5})
     for (const Case& c : cases) {
-      const TestTable table = ConstantTable(level);
+      WaveTable table;
+  FillConstant(table, level);
       const std::vector<float> out = RunConstant(K().OscPowerShape, table, PhaseSweep(31), c.p);
       const long double want = std::copysign(std::pow(0.5L, c.exponent), (long double)level);
       // The exponent's own single-precision error grows with |c ln 0.5|.
@@ -63,7 +64,9 @@ TEST_P(OscGateQuantizeKernelsTest, PowerShapeOfHalfLevels) {
     }
   // Zero stays zero, and +-1 stay +-1.
   for (double level : {0.0, 1.0, -1.0}) {
-    const std::vector<float> out = RunConstant(K().OscPowerShape, ConstantTable(level), PhaseSweep(31), 0.9f);
+    WaveTable table;
+    FillConstant(table, level);
+    const std::vector<float> out = RunConstant(K().OscPowerShape, table, PhaseSweep(31), 0.9f);
     for (float v : out) EXPECT_EQ(v, float(level));
   }
 }
@@ -71,7 +74,8 @@ TEST_P(OscGateQuantizeKernelsTest, PowerShapeOfHalfLevels) {
 // On a sine cycle the gate keeps exactly the samples with |sin| >= p and zeroes
 // the rest; a parameter of 0 leaves the plain read.
 TEST_P(OscGateQuantizeKernelsTest, GateOnASine) {
-  const TestTable sine = SineTable();
+  WaveTable sine;
+  FillSine(sine);
   const std::vector<float> phases = PhaseSweep(300);
   std::vector<float> plain(phases.size());
   const float zero = 0.0f;
@@ -86,7 +90,8 @@ TEST_P(OscGateQuantizeKernelsTest, GateOnASine) {
 // The quantiser holds the table value found at the start of each of s steps.
 TEST_P(OscGateQuantizeKernelsTest, QuantizerStaircases) {
   // Entry k holds k, so a read names the phase it was taken at.
-  const TestTable ramp([](int32_t k) { return double(k); });
+  WaveTable ramp;
+  ramp.Fill([](int32_t k) { return double(k); });
   struct Case {
     float p;
     float phase;
@@ -106,7 +111,8 @@ TEST_P(OscGateQuantizeKernelsTest, QuantizerStaircases) {
   }
   // A phase of exactly 1.0 holds the level of phase 0: t[0] (the block's divide
   // may land a unit in the last place below 1, a tiny fraction of the last step).
-  const TestTable sine = SineTable();
+  WaveTable sine;
+  FillSine(sine);
   for (int32_t count : {16, 1}) {
     const std::vector<float> out = RunConstant(K().OscQuantize, sine, std::vector<float>(count, 1.0f), 0.0f);
     EXPECT_NEAR(out[0], 0.0, 1e-6) << "count " << count;

@@ -18,27 +18,27 @@ double Hann(float x) { return 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double
 
 const ReferenceCase kCases[] = {
     {"OscChirpHann", &BuildTable::OscChirpHann,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       return t.Read((x * x) * (p * 15.0f) + x, cubic) * Hann(x);
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       return Read(t, (x * x) * (p * 15.0f) + x, cubic) * Hann(x);
      },
      1e-4, false},
     {"OscReverseMix", &BuildTable::OscReverseMix,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       const double a = t.Read(x, cubic), b = t.Read(std::max(1.0f - x, 0.0f), cubic);
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       const double a = Read(t, x, cubic), b = Read(t, std::max(1.0f - x, 0.0f), cubic);
        return a + (b - a) * p;
      },
      4e-6, true},
     {"OscSignFlip", &BuildTable::OscSignFlip,
-     [](const TestTable& t, float x, float p, bool cubic) { return x <= p ? t.Read(x, cubic) : -t.Read(x, cubic); },
+     [](const WaveTable& t, float x, float p, bool cubic) { return x <= p ? Read(t, x, cubic) : -Read(t, x, cubic); },
      2e-6, false},
     {"OscInvertTop", &BuildTable::OscInvertTop,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       const double y = t.Read(x, cubic), top = 2.0 * p - 1.0;
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       const double y = Read(t, x, cubic), top = 2.0 * p - 1.0;
        return y < top ? y : top + 1.0 - y;
      },
      4e-6, true},
     {"OscClipLow", &BuildTable::OscClipLow,
-     [](const TestTable& t, float x, float p, bool cubic) { return std::max(t.Read(x, cubic), 2.0 * p - 1.0); }, 2e-6,
+     [](const WaveTable& t, float x, float p, bool cubic) { return std::max(Read(t, x, cubic), 2.0 * p - 1.0); }, 2e-6,
      true},
 };
 
@@ -52,11 +52,12 @@ TEST_P(OscLevelShaperKernelsTest, ReadOnlyInsideTheTable) {
 
 // Closed forms on one sine cycle, on vector blocks and single elements alike.
 TEST_P(OscLevelShaperKernelsTest, SineCycleShapes) {
-  const TestTable sine = SineTable();
+  WaveTable sine;
+  FillSine(sine);
   const std::vector<float> phases = PhaseSweep(31);
   struct Case {
     const char* name;
-    OscKernel BuildTable::*kernel;
+    ElementKernel BuildTable::*kernel;
     float p;
     double (*want)(double s, float x);
   };
@@ -88,7 +89,8 @@ TEST_P(OscLevelShaperKernelsTest, SineCycleShapes) {
 // The windowed chirp is 0 at both ends of the cycle for any table and parameter;
 // the sign flip keeps the sign where the phase equals the parameter.
 TEST_P(OscLevelShaperKernelsTest, CycleEndsAndSplitPoint) {
-  const TestTable one = ConstantTable(0.75);
+  WaveTable one;
+  FillConstant(one, 0.75);
   for (float p : {0.0f, 0.3f, 1.0f}) {
     const std::vector<float> ends = RunConstant(K().OscChirpHann, one, {0.0f, 1.0f, 0.0f, 1.0f, 0.0f}, p);
     for (float v : ends) EXPECT_NEAR(v, 0.0, 1e-7) << "parameter " << p;

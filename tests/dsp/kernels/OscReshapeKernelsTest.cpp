@@ -21,23 +21,23 @@ float DriveOf(double w, float p, float gain) {
 
 const ReferenceCase kCases[] = {
     {"OscReshape", &BuildTable::OscReshape,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       const double w = t.Read(x, cubic);
-       return w + (t.Read(CycleOf(w), cubic) - w) * p;
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       const double w = Read(t, x, cubic);
+       return w + (Read(t, CycleOf(w), cubic) - w) * p;
      },
      3e-5, true},
     {"OscReshapeTwice", &BuildTable::OscReshapeTwice,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       const double w = t.Read(x, cubic);
-       return w + (t.Read(CycleOf(t.Read(CycleOf(w), cubic)), cubic) - w) * p;
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       const double w = Read(t, x, cubic);
+       return w + (Read(t, CycleOf(Read(t, CycleOf(w), cubic)), cubic) - w) * p;
      },
      2e-4, true},
     {"OscReshapeDrive", &BuildTable::OscReshapeDrive,
-     [](const TestTable& t, float x, float p, bool cubic) { return t.Read(DriveOf(t.Read(x, cubic), p, 8.0f), cubic); },
+     [](const WaveTable& t, float x, float p, bool cubic) { return Read(t, DriveOf(Read(t, x, cubic), p, 8.0f), cubic); },
      2e-4, true},
     {"OscReshapeDriveTwice", &BuildTable::OscReshapeDriveTwice,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       return t.Read(DriveOf(t.Read(DriveOf(t.Read(x, cubic), p, 2.0f), cubic), p, 2.0f), cubic);
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       return Read(t, DriveOf(Read(t, DriveOf(Read(t, x, cubic), p, 2.0f), cubic), p, 2.0f), cubic);
      },
      1e-3, true},
 };
@@ -51,7 +51,8 @@ TEST_P(OscReshapeKernelsTest, ReadOnlyInsideTheTable) {
 }
 
 TEST_P(OscReshapeKernelsTest, SineShapedByItself) {
-  const TestTable sine = SineTable();
+  WaveTable sine;
+  FillSine(sine);
   const std::vector<float> phases = PhaseSweep(300);
   const std::vector<float> plain = RunConstant(K().OscReshape, sine, phases, 0.0f);
   const std::vector<float> plainTwice = RunConstant(K().OscReshapeTwice, sine, phases, 0.0f);
@@ -66,11 +67,11 @@ TEST_P(OscReshapeKernelsTest, SineShapedByItself) {
 
 // The drive forms at p = 0 read where the crossfade forms mix in fully at p = 1.
 TEST_P(OscReshapeKernelsTest, DriveAtZeroIsTheFullReshape) {
-  const TestTable table = RoughTable();
+  const WaveTable& table = RoughTable();
   const std::vector<float> phases = PhaseSweep(300);
   struct Case {
-    OscKernel BuildTable::*drive;
-    OscKernel BuildTable::*reshape;
+    ElementKernel BuildTable::*drive;
+    ElementKernel BuildTable::*reshape;
   };
   for (const Case& c : {Case{&BuildTable::OscReshapeDrive, &BuildTable::OscReshape},
                         Case{&BuildTable::OscReshapeDriveTwice, &BuildTable::OscReshapeTwice}})
@@ -84,7 +85,8 @@ TEST_P(OscReshapeKernelsTest, DriveAtZeroIsTheFullReshape) {
 // Levels of +-1 and the whole-cycle phases they map to: a level of 1 at full
 // drive lands on phase 17, which reads t[0]; -1 lands on phase 0.
 TEST_P(OscReshapeKernelsTest, FullDriveOfFullLevels) {
-  const TestTable t([](int32_t k) { return k == 0 ? 0.25 : (k < 4096 ? 1.0 : -1.0); });
+  WaveTable t;
+  t.Fill([](int32_t k) { return k == 0 ? 0.25 : (k < 4096 ? 1.0 : -1.0); });
   const std::vector<float> phases = {0.1f, 0.2f, 0.6f, 0.7f, 0.3f, 0.8f, 0.4f};  // a block of 4, then singles
   const std::vector<float> once = RunConstant(K().OscReshapeDrive, t, phases, 1.0f);
   for (float v : once) EXPECT_EQ(v, 0.25f);

@@ -16,11 +16,11 @@ class OscRingKernelsTest : public KernelBuildTest {};
 
 const ReferenceCase kCases[] = {
     {"OscOffsetRing", &BuildTable::OscOffsetRing,
-     [](const TestTable& t, float x, float p, bool cubic) { return t.Read(x, cubic) * t.Read(x + p, cubic); }, 6e-6,
+     [](const WaveTable& t, float x, float p, bool cubic) { return Read(t, x, cubic) * Read(t, x + p, cubic); }, 6e-6,
      true},
     {"OscReverseRing", &BuildTable::OscReverseRing,
-     [](const TestTable& t, float x, float p, bool cubic) {
-       const double w = t.Read(x, cubic), r = t.Read(std::max(1.0f - x, 0.0f), cubic);
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       const double w = Read(t, x, cubic), r = Read(t, std::max(1.0f - x, 0.0f), cubic);
        return w + p * (w * r - w);
      },
      6e-6, true},
@@ -35,11 +35,12 @@ TEST_P(OscRingKernelsTest, ReadOnlyInsideTheTable) {
 }
 
 TEST_P(OscRingKernelsTest, SineCycleProducts) {
-  const TestTable sine = SineTable();
+  WaveTable sine;
+  FillSine(sine);
   const std::vector<float> phases = PhaseSweep(300);
   struct Case {
     const char* name;
-    OscKernel BuildTable::*kernel;
+    ElementKernel BuildTable::*kernel;
     float p;
     double (*want)(double x);
   };
@@ -71,7 +72,8 @@ TEST_P(OscRingKernelsTest, SineCycleProducts) {
 
 // Element 256 opens the second block and still takes params[256 >> shift].
 TEST_P(OscRingKernelsTest, ParametersCountOnAcrossBlocks) {
-  const TestTable sine = SineTable();
+  WaveTable sine;
+  FillSine(sine);
   const int32_t count = 300;
   const std::vector<float> phases(count, 0.125f);
   for (int32_t shift : {0, 3}) {
