@@ -441,6 +441,14 @@ TARNWICK_SCALAR void OscSymmetricBend(const float* const* holder, float* out, co
   }
   for (int32_t i = 0; i < n; ++i) out[i] = LinearRead(*holder, out[i]);
 }
+// The level power shape: sign(y) |y|^(20^(2p - 1)) of the plain read.
+TARNWICK_SCALAR void OscPowerShape(const float* const* holder, float* out, const float* phases, const float* params,
+                                   int32_t shift, int32_t n, bool) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float y = LinearRead(*holder, phases[i]), c = exp2f(params[i >> shift] * 8.643856f - 4.321928f);
+    out[i] = y < 0.0f ? -powf(-y, c) : powf(y, c);
+  }
+}
 }  // namespace scalar
 
 struct OscTable {
@@ -503,8 +511,13 @@ void BM_OscSymmetricBend(benchmark::State& state) {
   OscElementBenchmark(state, &scalar::OscSymmetricBend, &sse2::OscSymmetricBend, &avx2::OscSymmetricBend,
                       &avx512::OscSymmetricBend);
 }
+void BM_OscPowerShape(benchmark::State& state) {
+  OscElementBenchmark(state, &scalar::OscPowerShape, &sse2::OscPowerShape, &avx2::OscPowerShape,
+                      &avx512::OscPowerShape);
+}
 BENCHMARK(BM_OscBend)->Apply(MathSizes);
 BENCHMARK(BM_OscSymmetricBend)->Apply(MathSizes);
+BENCHMARK(BM_OscPowerShape)->Apply(MathSizes);
 
 // One short kernel call through its slot against a direct call of the build the
 // slot resolved to: the difference is the indirect call's cost.

@@ -73,26 +73,26 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(11, OscRing, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(12, OscChirp, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(13, OscChirpTukey, void, TARNWICK_OSC_PARAMS, OWN, 1) \
-  X(14, OscChirpHann, void, TARNWICK_OSC_PARAMS, OWN, 0) \
+  X(14, OscChirpHann, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(15, OscSymmetricBend, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(16, OscPhaseOffset, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(17, OscTwinCycle, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(18, OscMirrorSkew, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(19, OscMirrorBend, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   X(20, OscReverseTail, void, TARNWICK_OSC_PARAMS, OWN, 1) \
-  X(21, OscReverseMix, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(22, OscSignFlip, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(23, OscInvertTop, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(24, OscClipLow, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(25, OscGate, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(26, OscPowerShape, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(27, OscQuantize, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(28, OscOffsetRing, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(29, OscReverseRing, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(30, OscReshape, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(31, OscReshapeTwice, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(32, OscReshapeDrive, void, TARNWICK_OSC_PARAMS, OWN, 0) \
-  X(33, OscReshapeDriveTwice, void, TARNWICK_OSC_PARAMS, OWN, 0) \
+  X(21, OscReverseMix, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(22, OscSignFlip, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(23, OscInvertTop, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(24, OscClipLow, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(25, OscGate, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(26, OscPowerShape, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(27, OscQuantize, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(28, OscOffsetRing, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(29, OscReverseRing, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(30, OscReshape, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(31, OscReshapeTwice, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(32, OscReshapeDrive, void, TARNWICK_OSC_PARAMS, OWN, 1) \
+  X(33, OscReshapeDriveTwice, void, TARNWICK_OSC_PARAMS, OWN, 1) \
   /* float vector kernels */ \
   X(34, ExceedsThresholdFloat, bool, (const float* x, int32_t count, float threshold), OWN, 1) \
   X(35, NegateFloat, void, (float* x, int32_t count), OWN, 1) \

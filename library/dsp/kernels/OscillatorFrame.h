@@ -72,12 +72,13 @@ TARNWICK_SIMD void ForBlocks(int32_t count, Block block, One one) {
 // ---- lanes the vector math layer lacks ---------------------------------------------------
 //
 // Wide<V>: integer loads, table gathers, min and max (the processor's: the second
-// operand when either is NaN).
+// operand when either is NaN), and the build's reciprocal estimate.
 //
-// The AVX2 build writes its gathers out with the lane mask in ymm1 and the
-// indices in ymm2: the emulator the tests run the AVX2 build under (QEMU 7.2's
-// Haswell) gathers wrong lanes, and may fault, when the mask sits in ymm8 to
-// ymm15 or the indices in ymm4, registers the compiler is free to choose.
+// Table gathers: the AVX-512 build uses the gather instructions at every width;
+// the SSE2 and AVX2 builds load the lanes one by one. The emulated Haswell that
+// runs the AVX2 build in the tests (Debian's qemu 7.2) decodes a gather whose
+// index register is number 4 as one without an index, so every lane read entry 0
+// there; lane loads give the same values on every processor and emulator.
 
 template <typename V>
 struct Wide;
@@ -87,22 +88,12 @@ struct Wide<__m128> {
   using I = __m128i;
   TARNWICK_SIMD static I LoadInt(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   TARNWICK_SIMD static __m128 Gather(const float* t, I j) {
-#if TARNWICK_KERNEL_BUILD == 1
+#if TARNWICK_KERNEL_BUILD == 3
+    return _mm_i32gather_ps(t, j, 4);
+#else
     alignas(16) int32_t k[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(k), j);
     return _mm_setr_ps(t[k[0]], t[k[1]], t[k[2]], t[k[3]]);
-#elif TARNWICK_KERNEL_BUILD == 2
-    __m128 result;
-    asm("vmovdqa %1, %%xmm2\n\t"
-        "vpcmpeqd %%xmm1, %%xmm1, %%xmm1\n\t"
-        "vxorps %0, %0, %0\n\t"
-        "vgatherdps %%xmm1, (%2, %%xmm2, 4), %0"
-        : "=&x"(result)
-        : "x"(j), "r"(t)
-        : "xmm1", "xmm2", "memory");
-    return result;
-#else
-    return _mm_i32gather_ps(t, j, 4);
 #endif
   }
   TARNWICK_SIMD static __m128 Min(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
@@ -115,18 +106,12 @@ struct Wide<__m256> {
   using I = __m256i;
   TARNWICK_SIMD static I LoadInt(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
   TARNWICK_SIMD static __m256 Gather(const float* t, I j) {
-#if TARNWICK_KERNEL_BUILD == 2
-    __m256 result;
-    asm("vmovdqa %1, %%ymm2\n\t"
-        "vpcmpeqd %%ymm1, %%ymm1, %%ymm1\n\t"
-        "vxorps %0, %0, %0\n\t"
-        "vgatherdps %%ymm1, (%2, %%ymm2, 4), %0"
-        : "=&x"(result)
-        : "x"(j), "r"(t)
-        : "xmm1", "xmm2", "memory");
-    return result;
-#else
+#if TARNWICK_KERNEL_BUILD == 3
     return _mm256_i32gather_ps(t, j, 4);
+#else
+    alignas(32) int32_t k[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k), j);
+    return _mm256_setr_ps(t[k[0]], t[k[1]], t[k[2]], t[k[3]], t[k[4]], t[k[5]], t[k[6]], t[k[7]]);
 #endif
   }
   TARNWICK_SIMD static __m256 Min(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }

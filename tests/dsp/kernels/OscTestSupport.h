@@ -4,9 +4,13 @@
 // reading steps and the phase accumulator evaluated in long double, and phase
 // lists that reach every block width of every build.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "KernelTestSupport.h"
@@ -235,6 +239,125 @@ inline void CheckEdgeCases(const kerneltest::BuildTable& build, const ElementKer
             << " factor " << double(e.Want.Factor) << ", element " << i << (cubic ? ", cubic" : ", linear");
     }
   }
+}
+
+}  // namespace osctest
+
+namespace osctest {
+
+// ---- kernels that shape, gate, ring and reshape the read ---------------------------------
+
+// Every entry set to `level`.
+inline void FillConstant(WaveTable& t, double level) {
+  t.Fill([level](int32_t) { return level; });
+}
+// A cycle with sharp corners and levels beyond [-1, 1] near the peaks (as a cubic
+// overshoot gives), so that clamps and wraps are exercised.
+inline const WaveTable& RoughTable() {
+  static WaveTable table;
+  static const bool filled = [] {
+    table.Fill([](int32_t k) {
+      const double x = double(k) / kSize;
+      return 1.1 * std::sin(2 * std::numbers::pi * x) + 0.3 * std::sin(14 * std::numbers::pi * x) * (x < 0.5 ? 1 : -0.5);
+    });
+    return true;
+  }();
+  (void)filled;
+  return table;
+}
+// The reading step in double.
+inline double Read(const WaveTable& t, float x, bool cubic) { return double(ReadRef(t, x, cubic)); }
+
+// Phases in [0, 1] with both ends, the quarters and the wrap first.
+inline std::vector<float> PhaseSweep(int32_t count) {
+  std::vector<float> phases(static_cast<size_t>(count > 0 ? count : 0));
+  const float fixed[] = {0.0f, 1.0f, 0.25f, 0.5f, 8191.5f / 8192, 0.999f, 1.0f / 8192, 0.75f};
+  for (size_t i = 0; i < phases.size(); ++i)
+    phases[i] = i < 8 ? fixed[i] : float(std::fmod(0.6180339887 * double(i) + 0.1, 1.0));
+  return phases;
+}
+// Parameters in [0, 1] for a given shift: ((count - 1) >> shift) + 1 values.
+inline std::vector<float> ParamSweep(int32_t count, int32_t shift) {
+  const int32_t n = count <= 0 ? 1 : ((count - 1) >> (shift & 31)) + 1;
+  std::vector<float> params(static_cast<size_t>(n));
+  for (size_t i = 0; i < params.size(); ++i) params[i] = float(std::fmod(0.38196601125 * double(i) + 0.05, 1.0));
+  return params;
+}
+
+// What element i should hold: table, phase, parameter, cubic.
+using OscReference = double (*)(const WaveTable&, float, float, bool);
+
+struct ReferenceCase {
+  const char* Name;
+  ElementKernel kerneltest::BuildTable::*Kernel;
+  OscReference Reference;
+  double Tolerance;  // absolute on levels up to 1, relative beyond
+  bool InPlace;      // out may be phases
+};
+
+// Runs `c` on the rough table over counts that reach every block width and the
+// single elements (16 + 8 + 4 + 3 = 31), two blocks of 256, shifts 0, 2 and 30,
+// linear and cubic: every element within the tolerance of the reference, nothing
+// written outside the count, and in place (where allowed) bit for bit as with
+// distinct arrays.
+inline void ExpectMatchesReference(const kerneltest::BuildTable& build, const ReferenceCase& c) {
+  const WaveTable& table = RoughTable();
+  const ElementKernel kernel = build.*c.Kernel;
+  for (int32_t count : {0, 1, 2, 3, 4, 7, 16, 31, 300})
+    for (int32_t shift : {0, 2, 30})
+      for (bool cubic : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + ", count " + std::to_string(count) + ", shift " + std::to_string(shift) +
+                     (cubic ? ", cubic" : ", linear"));
+        const std::vector<float> phases = PhaseSweep(count);
+        const std::vector<float> params = ParamSweep(count, shift);
+        kerneltest::Guarded out(count, 1);
+        kernel(table.Holder(), out.Data(), phases.data(), params.data(), shift, count, cubic);
+        EXPECT_TRUE(out.GuardsIntact());
+        for (int32_t i = 0; i < count; ++i) {
+          const float p = params[uint32_t(i) >> (shift & 31)];
+          const double want = c.Reference(table, phases[size_t(i)], p, cubic);
+          ASSERT_TRUE(kerneltest::Near(out[i], want, c.Tolerance * std::max(1.0, std::fabs(want))))
+              << "element " << i << ", phase " << phases[size_t(i)] << ", parameter " << p << ": " << out[i]
+              << " against " << want;
+        }
+        if (!c.InPlace) continue;
+        kerneltest::Guarded same(count, 1);
+        same.Fill(phases);
+        kernel(table.Holder(), same.Data(), same.Data(), params.data(), shift, count, cubic);
+        EXPECT_TRUE(same.GuardsIntact());
+        for (int32_t i = 0; i < count; ++i)
+          ASSERT_TRUE(kerneltest::SameFloat(same[i], out[i])) << "in place, element " << i;
+      }
+}
+
+// Phases and parameters no caller should pass (negative, 262144 and beyond,
+// infinite, NaN) in vector blocks and single elements, on a table fenced by
+// -1e20: every read stays inside the table (a read of the fence would put a huge
+// level into the result; the sanitizers see reads beyond the fence) and nothing
+// is written outside the count.
+inline void ExpectInsideTheTable(const kerneltest::BuildTable& build, const ReferenceCase& c) {
+  const FencedTable table;
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> phases = {-1.0f / 8192, -0.5f / 8192, -3.7f, 262144.0f, 3.0e5f, 1e30f, -1e30f, inf,
+                                     -inf,         nan,          0.5f,  -262145.0f, 2.5e9f, -0.25f, 17.0f, 1.0f,
+                                     nan,          -inf,         4e9f};
+  const int32_t count = int32_t(phases.size());
+  for (float p : {0.5f, -5.0f, 50.0f, 1e6f, nan})
+    for (bool cubic : {false, true}) {
+      kerneltest::Guarded out(count, 0);
+      (build.*c.Kernel)(table.Holder(), out.Data(), phases.data(), &p, 30, count, cubic);
+      EXPECT_TRUE(out.GuardsIntact()) << c.Name << ", parameter " << p;
+      for (int32_t i = 0; i < count; ++i)
+        EXPECT_FALSE(std::isfinite(out[i]) && std::fabs(out[i]) > 1e10f) << c.Name << ", parameter " << p << ", element " << i << ": " << out[i];
+    }
+}
+
+// Runs a kernel over `phases` with one parameter value (shift 30).
+inline std::vector<float> RunConstant(ElementKernel kernel, const WaveTable& table, const std::vector<float>& phases,
+                                      float p, bool cubic = false) {
+  std::vector<float> out(phases.size());
+  kernel(table.Holder(), out.data(), phases.data(), &p, 30, int32_t(phases.size()), cubic);
+  return out;
 }
 
 }  // namespace osctest
