@@ -14,6 +14,7 @@
 #   image_file   loading by extension (YBitmap::LoadImageFile) over temporary files
 #   wav, aiff, yaf, flac, mp3, audio_probe   the audio-file readers and the format probe
 #   multiparameter_settings   multiparameter elements and links in the plug-in's two passes
+#   state_chunk  the host state chunk of a plug-in with a chain, multiparameters, modulators and a lock
 # A first argument that is a number is the seconds of the document target.
 # The sources are compiled here directly rather than through CMake, so a file
 # of those folders that clang cannot compile (and the fuzzer does not need)
@@ -50,8 +51,11 @@ case "$target" in
   multiparameter_settings) entry=MultiParameterSettingsFuzz.cpp
     folders="platform core system dsp/kernels graphics modulation/envelope gui/geometry presets params"
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
+  state_chunk) entry=StateChunkFuzz.cpp
+    folders="platform core system dsp/kernels dsp graphics graphics/raster files modulation modulation/envelope modulation/generator modulation/modulator gui/analysis gui/styles windows presets params midi net plugin"
+    seeds="$root/tests/fuzz/corpus/state_chunk" ;;
   *)
-    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings] [seconds] [libFuzzer arguments]" >&2
+    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|state_chunk] [seconds] [libFuzzer arguments]" >&2
     exit 2
     ;;
 esac
