@@ -192,9 +192,9 @@ bool YAudioPlugin::CreateSourceTargets() {
 void YAudioPlugin::StoreParamLock(YSettingsArchive& archive) {
   if (!ParameterLock) return;
   YGuard(StoreParamLockOperation, [&] {
-    if (archive.IsLoading() && IsPresetDocument(archive)) {
+    if (IsPresetDocument(archive)) {
       // A preset neither carries nor replaces the lock.
-      ParameterLock->ResolveTargets();
+      if (archive.IsLoading()) ParameterLock->ResolveTargets();
       return;
     }
     YXmlNode& element = archive.GetNode().GetOrAddSubItem(YString(ParamLockElement));

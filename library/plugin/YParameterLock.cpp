@@ -42,6 +42,7 @@ YParameter* YParameterLock::GetValidTarget(const YParameterLink& link) const {
 void YParameterLock::BeginSettingsOperation() {
   ActiveAtLoad = Active;
   if (!ActiveAtLoad) return;
+  if (LoadDepth == 0) Recorded.clear();
   if (LoadDepth == 0 && Mode != HoldMode) {
     YLocker lock(&GetLock());
     for (YParameterLink* link : GetLinks()) {
@@ -50,6 +51,7 @@ void YParameterLock::BeginSettingsOperation() {
       if (target == nullptr) continue;
       const double value = std::max(std::min(target->GetNormalized(), 1.0), 0.0);
       if (link->Value.GetNormalized() != value) link->Value.SetNormalized(value);
+      Recorded.emplace_back(link->GetTargetIndex(), value);
     }
   }
   ++LoadDepth;
@@ -63,11 +65,19 @@ void YParameterLock::EndSettingsOperation() {
       if (link == nullptr || !link->ParameterEnabled) continue;
       YParameter* target = GetValidTarget(*link);
       if (target == nullptr) continue;
-      if (target->SetNormalized(link->Value.GetNormalized())) {
+      if (target->SetNormalized(GetRestoreValue(*link))) {
         target->SetProcessingNormalized(target->GetNormalized());
         target->NotifyChanged();
       }
     }
   }
+  if (LoadDepth == 1) Recorded.clear();
   if (LoadDepth > 0) --LoadDepth;
+}
+
+double YParameterLock::GetRestoreValue(const YParameterLink& link) const {
+  for (const auto& [index, value] : Recorded) {
+    if (index == link.GetTargetIndex()) return value;
+  }
+  return link.Value.GetNormalized();
 }

@@ -20,8 +20,14 @@
 // Threads: begin and end run on the loading thread under the plug-in's
 // set-up and processing locks; the link list is walked under the source's
 // lock, the lock the link editor takes.
+//
+// A settings document that carries the lock replaces its links during the
+// load; the values recorded at the begin are kept by target as well, so the
+// end restores them and not the "Value" the document brought.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "params/YModulationSource.h"
 
@@ -59,4 +65,10 @@ class YParameterLock : public YModulationSource {
  private:
   // The link's target parameter when its index is inside the owner's list.
   YParameter* GetValidTarget(const YParameterLink& link) const;
+  // The value to restore for a link: the one recorded for its target, else
+  // its "Value".
+  double GetRestoreValue(const YParameterLink& link) const;
+
+  // {target index, recorded value} of the outermost load in progress.
+  std::vector<std::pair<int32_t, double>> Recorded;
 };

@@ -291,36 +291,39 @@ TEST_F(SettingsOperationTest, LockedParameterSurvivesALoad) {
     bool Enabled;
     bool LinkEnabled;
     int32_t Mode;
+    bool Preset;
     double MixAfter;
   };
   const Case cases[] = {
-      {"locked", true, true, 0, 0.2},
-      {"lock off", false, true, 0, 0.9},
-      {"link disabled", true, false, 0, 0.9},
-      {"hold mode keeps the link's value", true, true, YParameterLock::HoldMode, 0.6},
+      {"locked, preset", true, true, 0, true, 0.2},
+      {"locked, settings carrying the lock", true, true, 0, false, 0.2},
+      {"lock off", false, true, 0, true, 0.9},
+      {"link disabled", true, false, 0, true, 0.9},
+      {"hold mode keeps the link's value", true, true, YParameterLock::HoldMode, true, 0.6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     SettingsTestPlugin plugin(0, 0, true);
     plugin.Initialize();
     ASSERT_NE(plugin.ParameterLock, nullptr);
-    YXmlNode document(YString("Testsettings"));
-    plugin.Mix.SetNormalized(0.9);
-    plugin.Tone.SetNormalized(0.9);
-    ASSERT_TRUE(plugin.SaveTo(document));
-
     YParameterLock& lock = *plugin.ParameterLock;
     lock.Active = c.Enabled;
     lock.Mode = c.Mode;
     YParameterLink& link = SettingsTestPlugin::AddLink(lock, "Mix");
     link.ParameterEnabled = c.LinkEnabled;
     link.Value.SetNormalized(0.6);
+    plugin.Mix.SetNormalized(0.9);
+    plugin.Tone.SetNormalized(0.9);
+    YXmlNode document(YString("Testsettings"));
+    ASSERT_TRUE(plugin.SaveTo(document));
+
     plugin.Mix.SetNormalized(0.2);
     plugin.Tone.SetNormalized(0.2);
-    ASSERT_TRUE(plugin.LoadFrom(document));  // the document has no "ParamLock": the lock is part of the load
+    document.SetFlags(c.Preset ? YXmlNode::PresetDocument : 0);
+    ASSERT_TRUE(plugin.LoadFrom(document));
     EXPECT_DOUBLE_EQ(plugin.MixNumber, c.MixAfter);
     EXPECT_DOUBLE_EQ(plugin.ToneNumber, 0.9) << "unlocked parameters load";
-    EXPECT_EQ(lock.LoadDepth, 0);
+    EXPECT_EQ(plugin.ParameterLock->LoadDepth, 0);
   }
 }
 
