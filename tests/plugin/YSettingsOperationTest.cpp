@@ -396,7 +396,7 @@ TEST_F(SettingsOperationTest, LockStoreAndReset) {
 
 // A load while the audio thread processes blocks and a host thread changes a
 // parameter: run under ThreadSanitizer by tools/test-tsan.sh.
-TEST_F(SettingsOperationTest, LoadWhileAudioAndHostRunThreadTest) {
+TEST_F(SettingsOperationTest, LoadRacesAudioAndHostChanges) {
   FakePluginInterface interface;
   auto owned = std::make_unique<SettingsTestPlugin>(2, 1, true);
   SettingsTestPlugin& plugin = *owned;
