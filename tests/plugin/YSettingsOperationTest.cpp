@@ -405,9 +405,14 @@ TEST_F(SettingsOperationTest, LoadRacesAudioAndHostChanges) {
   interface.SetMaxBlockLength(256);
   interface.SetChannelCounts(2, 2);
   interface.UpdateChannelCount(false);
-  plugin.Mix.SetNormalized(0.4);
-  YXmlNode document(YString("Testsettings"));
-  ASSERT_TRUE(plugin.SaveTo(document));
+  // Two documents that differ in "Mix", loaded in turn.
+  YXmlNode first(YString("Testsettings")), second(YString("Testsettings"));
+  YXmlNode* documents[2] = {&first, &second};
+  const double mixes[2] = {0.4, 0.7};
+  for (int32_t i = 0; i < 2; ++i) {
+    plugin.Mix.SetNormalized(mixes[i]);
+    ASSERT_TRUE(plugin.SaveTo(*documents[i]));
+  }
   const int32_t tone = plugin.IndexOfParameter(&plugin.Tone);
 
   std::atomic<bool> stop{false};
@@ -428,9 +433,8 @@ TEST_F(SettingsOperationTest, LoadRacesAudioAndHostChanges) {
     }
   });
   for (int32_t i = 0; i < 20; ++i) {
-    plugin.Mix.SetNormalized(0.1);
-    EXPECT_TRUE(plugin.LoadFrom(document));
-    EXPECT_DOUBLE_EQ(plugin.MixNumber, 0.4);
+    EXPECT_TRUE(plugin.LoadFrom(*documents[i % 2]));
+    EXPECT_DOUBLE_EQ(plugin.MixNumber, mixes[i % 2]);
   }
   stop = true;
   audio.join();
