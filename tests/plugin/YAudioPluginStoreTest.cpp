@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -471,6 +472,41 @@ TEST_F(PluginStoreTest, FailureInTheGlobalOptionsSkipsTheirRestOnly) {
   EXPECT_EQ(plugin.SleepOnSilence, 1) << "skipped after the failure";
   EXPECT_FALSE(plugin.SampleAccurate) << "the options after the global ones still load";
   EXPECT_TRUE(ReportCapture::Get().empty()) << "a framework exception is not reported";
+}
+
+TEST_F(PluginStoreTest, GlobalOptionsFailureIsReportedUnlessItIsTheFrameworks) {
+  class ThrowingBypassPlugin : public SettingsTestPlugin {
+   public:
+    bool SetBypassState(bool on) override {
+      if (Kind == 1) ThrowException(YString("framework"));
+      if (Kind == 2) throw std::runtime_error("other");
+      return SettingsTestPlugin::SetBypassState(on);
+    }
+    int32_t Kind = 0;
+  };
+  struct Case {
+    const char* Name;
+    int32_t Kind;
+    bool Reported;
+  };
+  for (const Case& c : {Case{"framework exception", 1, false}, Case{"other exception", 2, true}}) {
+    SCOPED_TRACE(c.Name);
+    ThrowingBypassPlugin plugin;
+    plugin.Initialize();
+    plugin.Kind = c.Kind;
+    YXmlNode document(YString("Testsettings"));
+    document.SetAttribute(Key("MC2"), YVariant(int32_t(9)));            // after "Bypass": skipped
+    document.SetAttribute(Key("MaxLFOBlockSize"), YVariant(int32_t(32)));  // an option: still read
+    ReportCapture capture;
+    LoadPlain(plugin, document);
+    EXPECT_EQ(plugin.MainControllers[1], 2);
+    EXPECT_EQ(plugin.MaxLFOBlockSize, 32);
+    bool reported = false;
+    for (const std::string& report : ReportCapture::Get()) {
+      reported = reported || report.find("YAudioPlugin::StoreGlobal") != std::string::npos;
+    }
+    EXPECT_EQ(reported, c.Reported);
+  }
 }
 
 // ---- surround settings ----
