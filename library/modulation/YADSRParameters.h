@@ -45,6 +45,14 @@ class YADSRParameters {
   template <class Visit>
   void ForEachParameter(Visit&& visit);
 
+  // Adds every created parameter (with its modulation's parameters) to the
+  // plug-in's parameter list under GroupName, in ForEachParameter's order;
+  // the host ordering keys stay those of Initialize.
+  template <class List>
+  void Register(List& list) {
+    ForEachParameter([&](YContinuousParameter& parameter) { parameter.AddToParameterList(list, GroupName); });
+  }
+
   // Host ordering key of every parameter (0 in a modulator).
   int32_t HostOrderBase = 0;
   YADSR* Generator = nullptr;

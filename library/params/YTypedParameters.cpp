@@ -273,6 +273,27 @@ int32_t YSelectionParameter::IndexAt(double x) const {
   return int32_t(k);
 }
 
+void YSelectionParameter::SerializeValue(const YSettingsArchive& archive, const YString& name) {
+  const YHashedName key(name);
+  YXmlNode& node = archive.GetNode();
+  const bool byName = (Value.GetFlags() & YSelectionValue::StoredByName) != 0;
+  YValueStore& store = Value.GetStore();
+  if (archive.IsStoring()) {
+    const int32_t index = Value.GetIndex();
+    if (index == Value.GetDefaultIndex()) return;
+    node.SetAttribute(key, byName ? YVariant(Value.GetItemName(Limit(index))) : YVariant(index));
+    return;
+  }
+  int32_t index = Value.GetDefaultIndex();
+  if (node.HasAttribute(key)) {
+    const YVariant& stored = node.GetAttribute();
+    index = byName ? Value.FindItem(stored.ToString().View()) : stored.GetInt();
+  }
+  store.Get<int32_t>() = Limit(index);
+  store.MarkChanged();
+  Value.Clamp();
+}
+
 int32_t YSelectionParameter::Limit(int32_t index) const {
   const int32_t count = Value.GetCount();
   if (index >= count) index = count - 1;
@@ -479,6 +500,11 @@ void YContinuousParameter::SerializeValue(const YSettingsArchive& archive, const
   }
   const double number = node.HasAttribute(name) ? FromStored(node.GetAttribute().GetDouble()) : reference;
   WriteBoth(Limit(number, value.GetMin(), value.GetMax()));
+}
+
+void YContinuousParameter::ResetToDefault() {
+  const YDoubleValue& value = GetDoubleValue();
+  WriteBoth(Limit(value.GetDefault(), value.GetMin(), value.GetMax()));
 }
 
 bool YContinuousParameter::ApplyDecibelFactor(double factor) {

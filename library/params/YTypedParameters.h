@@ -231,6 +231,13 @@ class YSelectionParameter : public YParameter {
   YString NormalizedToText(double x) const override { return Value.GetItemName(IndexAt(x)); }
   double TextToNormalized(YTextView text) const override { return Value.TextToNormalized(text); }
   void Serialize(const YSettingsArchive& archive, bool baseName) override;
+  // The value store of the setting layouts under the attribute `name`:
+  // writing leaves out the default and writes the item's name (stored by
+  // name) or the index. Reading by name finds the item without regard to
+  // case and accents (an unknown name is the first item); by index it
+  // limits the integer to the items; a missing attribute is the default.
+  // The value is marked changed.
+  void SerializeValue(const YSettingsArchive& archive, const YString& name);
 
  private:
   double ToNormalized(int32_t index) const;
@@ -301,6 +308,9 @@ class YContinuousParameter : public YParameter {
   // reads it back (or takes reference when it is missing), limits it to the
   // range and writes it into the value and the processing store.
   void SerializeValue(const YSettingsArchive& archive, const YString& name, double reference);
+  // Writes the default, limited to the range, into the value and the
+  // processing number (both marked changed).
+  void ResetToDefault();
 
   YValue* GetValue() override { return &GetDoubleValue(); }
   void SetProcessingNormalized(double x) override;

@@ -441,7 +441,9 @@ void YAudioPlugin::RegisterOwnParameters() {
     add(&OversamplingOffline);
     add(&HQOversampling);
   }
-  // Modulators register their parameters through their subsystem here.
+  // The modulators' parameters are linkable inside the plug-in but never
+  // published to the host: the loop below clears their listing flag.
+  RegisterModulatorParameters();
   for (int32_t i = first; i < list.GetCount(); ++i) {
     if (YParameter* parameter = list.GetParameter(i)) {
       parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));

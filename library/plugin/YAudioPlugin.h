@@ -252,8 +252,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static constexpr char BypassKey[] = "Bypass";
   static constexpr char VersionKey[] = "Version";
   static constexpr int32_t SettingsVersion = 0x20900;
-  static constexpr char ModulatorsElement[] = "LFOs";
-  static constexpr char ModulatorElement[] = "LFO";
   static constexpr char ModulatorsEnabledKey[] = "Enabled";
   static constexpr char ParamLockElement[] = "ParamLock";
   static constexpr char ChannelModeKey[] = "ChannelMode";
@@ -291,8 +289,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static constexpr char StoreMultiParameterSettingsOperation[] = "YAudioPlugin::StoreMultiParameters settings";
   static constexpr char StoreMultiParameterLinksOperation[] = "YAudioPlugin::StoreMultiParameters parameters";
   void StoreMultiParameters(YSettingsArchive& archive, bool links);
-  // The modulators' two passes under "LFOs" with "LFO" and the index, and
-  // the "Enabled" switch of all modulators.
+  // The modulators' two passes under "LFOs": first their settings form with
+  // their links (StoreModulators) and the "Enabled" switch of all
+  // modulators; after the list rebuild, when loading, their links again, so
+  // that links to the new target slots find them.
   void StoreModulatorPass(YSettingsArchive& archive, bool links);
   // Between the passes: new target slots and the host list the links name.
   void PrepareLinkTargets(YSettingsArchive& archive);
@@ -677,6 +677,20 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Takes the modulators out of the MIDI and link-source lists and deletes
   // them, last first.
   void DestroyModulators();
+  // Set-up of every modulator, then the active flag (inside Setup_Locked).
+  void SetupModulators();
+  // The modulators' registration into the parameter list, in list order.
+  void RegisterModulatorParameters();
+  // The "LFOs" element of the plug-in's settings: "LFO" and the index for
+  // each modulator. Writing: only modulators with an enabled link. Reading:
+  // a modulator without its element is reset, and every modulator's
+  // detectors are made ready for processing.
+  static constexpr char ModulatorsElement[] = "LFOs";
+  static constexpr char StoreModulatorsOperation[] = "YAudioPlugin::StoreModulators";
+  void StoreModulators(YSettingsArchive& archive);
+  // The plug-in fills the sixteen internal signal channels that a
+  // modulator's "FeedbackChannel" may analyse (none in the core).
+  bool ProvidesSignalChannels = false;
 
   // ---- MIDI controller links and note controllers (YAudioPluginControllers.cpp) ----
   // The source numbers for which the link sources "Main 1" to "Main 16" stand.

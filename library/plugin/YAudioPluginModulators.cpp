@@ -2,8 +2,11 @@
 
 #include "plugin/YAudioPlugin.h"
 
+#include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "plugin/YLFO.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
 
 bool YAudioPlugin::IsACMOn() { return GetGlobalConfiguration().ACM.load(std::memory_order_relaxed) == 1; }
 
@@ -79,4 +82,49 @@ bool YAudioPlugin::IsListedParameterLinked(const YParameter& parameter) const {
 
 bool YAudioPlugin::IsTargetOfAnyLink(const YParameter& parameter) const {
   return GetOutermostPlugin().IsListedParameterLinked(parameter);
+}
+
+void YAudioPlugin::SetupModulators() {
+  for (const auto& lfo : Modulators) lfo->Setup();
+  UpdateModulatorsActive();
+}
+
+void YAudioPlugin::RegisterModulatorParameters() {
+  for (const auto& lfo : Modulators) lfo->RegisterParameters();
+}
+
+void YAudioPlugin::StoreModulators(YSettingsArchive& archive) {
+  if (Modulators.empty()) return;
+  YGuard(StoreModulatorsOperation, [&] {
+    YXmlNode& node = archive.GetNode();
+    YXmlNode& list = node.GetOrAddSubItem(YString(ModulatorsElement));
+    for (const auto& created : Modulators) {
+      YLFO& lfo = *created;
+      const YString name = lfo.GetElementName();
+      if (archive.IsStoring()) {
+        if (!lfo.HasEnabledLink()) continue;
+      } else if (!list.HasSubItem(name)) {
+        lfo.ResetModulator();
+        continue;
+      }
+      const YSettingsArchive item = archive.ForSubItem(list.GetOrAddSubItem(name));
+      lfo.Serialize(item);
+      lfo.SerializeLinks(item);
+    }
+    if (archive.IsStoring()) {
+      if (list.GetAttributeCount() == 0 && list.GetSubItemCount() == 0) node.RemoveSubItem(&list, false);
+      return;
+    }
+    // What the loaded modes need is made now, not by the first block. The
+    // store holds the parameter-list lock, after which the processing lock
+    // may only be tried; when it is busy the GUI tick makes them.
+    YTryLocker processing(GetProcessingLock());
+    for (const auto& lfo : Modulators) {
+      if (processing.IsHeld()) {
+        lfo->PrepareDetectors();
+      } else {
+        lfo->RequestDetectors();
+      }
+    }
+  });
 }

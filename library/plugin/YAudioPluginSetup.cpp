@@ -108,10 +108,11 @@ void YAudioPlugin::Setup_Locked() {
     // 7. Oversampler.
     SetupOversampler(true);
 
-    // 8. Multiparameters (the modulators and the arpeggiator are set up by
-    // their subsystems).
+    // 8. Multiparameters and modulators (the arpeggiator is set up by its
+    // subsystem).
     UpdateMultiParameterActivity();
     for (YMultiParameter* multi : MultiParameters) multi->UpdateStepCount();
+    SetupModulators();
 
     // 9. Limiter.
     LimiterActive = Limiter;

@@ -146,24 +146,24 @@ void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
 
 void YAudioPlugin::StoreModulatorPass(YSettingsArchive& archive, bool links) {
   if (Modulators.empty()) return;
-  YGuard(links ? StoreModulatorLinksOperation : StoreModulatorSettingsOperation, [&] {
-    YXmlNode& list = archive.GetNode().GetOrAddSubItem(YString(ModulatorsElement));
-    for (size_t k = 0; k < Modulators.size(); ++k) {
-      YLFO& lfo = *Modulators[k];
-      const YString name = NumberedName(ModulatorElement, int64_t(k));
-      if (archive.IsStoring()) {
-        if (!lfo.HasEnabledLink()) continue;
-      } else if (!list.HasSubItem(name)) {
-        lfo.ResetModulator();
-        continue;
-      }
-      const YSettingsArchive item = archive.ForSubItem(list.GetOrAddSubItem(name));
-      // The modulator's own settings form joins the first pass with its
-      // subsystem; until then the element carries its links.
-      if (links) lfo.SerializeLinks(item);
+  if (!links) {
+    StoreModulators(archive);
+    YGuard(StoreModulatorSettingsOperation, [&] {
+      YXmlNode& list = archive.GetNode().GetOrAddSubItem(YString(ModulatorsElement));
+      StoreSwitch(archive.ForSubItem(list), ModulatorsEnabledKey, ModulatorsEnabled, true);
+      DeleteIfEmpty(archive.GetNode(), list);
+    });
+    return;
+  }
+  // The links were written with the settings; read them again now that every
+  // target exists.
+  if (archive.IsStoring()) return;
+  YGuard(StoreModulatorLinksOperation, [&] {
+    YXmlNode* list = archive.GetNode().FindSubItem(YString(ModulatorsElement));
+    if (list == nullptr) return;
+    for (const auto& lfo : Modulators) {
+      if (YXmlNode* item = list->FindSubItem(lfo->GetElementName())) lfo->SerializeLinks(archive.ForSubItem(*item));
     }
-    StoreSwitch(archive.ForSubItem(list), ModulatorsEnabledKey, ModulatorsEnabled, true);
-    DeleteIfEmpty(archive.GetNode(), list);
   });
 }
 

@@ -68,6 +68,7 @@ class YEnvelopeParameters : public YEventReceiver, public YKeyedValueOwner {
   int32_t GetParameterCount() const { return Parameters.GetCount(); }
   YEnvelopePointParameter& GetParameter(int32_t index) { return *Parameters[index]; }
   const YString& GetName() const { return Name; }
+  void SetName(const YString& name) { Name = name; }
 
   // ---- the keyed values of the point parameters ----
   int32_t GetParameterType(int64_t) const override { return 1; }

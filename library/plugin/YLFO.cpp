@@ -36,12 +36,15 @@ YAudioPlugin::YLFO::YLFO(YAudioPlugin* owner)
                                  &Envelope.RMSLength}) {
     timing->NotifyEvent.AddHandler(this, &YLFO::OnDetectorTimingChanged);
   }
+  DetectorRequest.AddHandler(this, &YLFO::OnDetectorRequest);
 }
 
 YAudioPlugin::YLFO::~YLFO() {
   // The parameters' events go with the members; nothing may reach the
   // modulator's handlers while they do.
   DisconnectAll();
+  // A posted request must not run for a destroyed modulator.
+  DetectorRequest.CancelPending();
 }
 
 void YAudioPlugin::YLFO::InitSections() {

@@ -34,6 +34,9 @@
 #include "plugin/YLFOShapeSection.h"
 #include "modulation/modulator/YModulatorDetector.h"
 
+class YSettingsArchive;
+class YXmlNode;
+
 // The modulation-source part of a modulator. The MIDI part has a Reset of its
 // own (all notes and controllers), so the source's Reset reaches the
 // modulator under another name.
@@ -68,6 +71,16 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   static constexpr int32_t TransientBasic = 1;
   static constexpr int32_t TransientEnhancedAttack = 2;
   static constexpr int32_t TransientBasicAttack = 3;
+  // The plug-in's phase-sync groups and signal channels: stored numbers
+  // above these count as none where they are used.
+  static constexpr int32_t PhaseSyncGroupCount = 4;
+  static constexpr int32_t SignalChannelCount = 16;
+  // The range of "FFT size" (exponents of two), which loading keeps to.
+  static constexpr int32_t MinFFTExponent = 8;
+  static constexpr int32_t MaxFFTExponent = 14;
+  static constexpr int32_t DefaultFFTExponent = 12;
+  // The rate for which "FFT size" gives the detector size 2^exponent.
+  static constexpr double PitchReferenceRate = 48000.0;
 
   explicit YLFO(YAudioPlugin* owner);
   ~YLFO() override;
@@ -102,6 +115,53 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   void OnEnabledChanged(YEventArgs* args);
   void OnFollowerTimingChanged(YEventArgs* args);
   void OnDetectorTimingChanged(YEventArgs* args);
+
+  // ---- set-up (YLFOSetup.cpp) ----
+  // Brings the modulator in line with the plug-in's rate, channels and
+  // settings: phase, values, envelope, random seeds, the audio detector and
+  // the pitch detector. Runs inside the plug-in's set-up, locked.
+  void Setup();
+  // Creates the audio detector when the mode needs one and hands it the
+  // current mode's timing. Set-up only (it may allocate).
+  void UpdateDetector();
+  // Creates and prepares what the current settings need on the audio
+  // thread (the audio detector, the pitch detector) so that no block has to.
+  // Set-up only: the caller holds the plug-in's locks or runs before
+  // processing starts.
+  void PrepareDetectors();
+  // Changes the mode and asks for the detectors the new mode needs; they
+  // are made on the GUI tick under the plug-in's locks.
+  void SetMode(int32_t mode);
+  // Posts DetectorRequest without waiting (any thread, the audio thread
+  // included); false when the event lock was busy and nothing was posted.
+  bool RequestDetectors();
+  // Whether the mode listens to the audio input.
+  static bool IsAudioMode(int32_t mode) { return mode != ModeNormal && mode != ModeRandom; }
+  // The nearest power of two to n (1 for n below 2); P/2 wins a tie with P.
+  static int32_t NearestPowerOfTwo(int32_t n);
+  // The pitch detector's size at a rate: the nearest power of two to
+  // round(rate x 2^exponent / 48000).
+  static int32_t GetPitchDetectorSize(double sampleRate, int32_t exponent);
+  // "FFT size" limited to its range.
+  int32_t GetFFTExponent() const;
+  // Whether the pitch detector exists and was prepared for the rate and the
+  // current "FFT size" (what a block needs before it feeds it).
+  bool IsPitchDetectorReady() const;
+  // The zero-based phase-sync group and signal channel, or -1 for none (0,
+  // or a stored number beyond the plug-in's groups or channels).
+  int32_t GetPhaseSyncGroupIndex() const;
+  int32_t GetFeedbackChannelIndex() const;
+
+  // ---- registration (YLFORegistration.cpp) ----
+  // Adds every parameter of the modulator to the plug-in's parameter list
+  // under its group and pages, with its host ordering key.
+  void RegisterParameters();
+
+  // ---- settings form (YLFOSettings.cpp) ----
+  // Writes or reads the modulator on the archive's element ("LFO" and the
+  // index, inside "LFOs").
+  void Serialize(const YSettingsArchive& archive);
+  void Store(const YSettingsArchive& archive) { Serialize(archive); }
 
   // The group of the modulator's parameters, "Modulators - Mod " and
   // index + 1, and the name of its settings element, "LFO" and the index.
@@ -142,8 +202,24 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   int32_t HostOrderBase = 0;
   bool FollowerDetectorDirty = false;
   bool EnvelopeDetectorDirty = false;
+  // Posted by RequestDetectors; its handler runs PrepareDetectors under the
+  // plug-in's locks on the GUI tick.
+  YPlainEvent DetectorRequest;
 
  private:
+  void OnDetectorRequest(YEventArgs* args);
+  // The settings form's parts (YLFOSettings.cpp).
+  void SerializeFollower(const YSettingsArchive& archive);
+  // Rows on the modulator's element, "Advanced" inside "Envelope".
+  void SerializeDetector(const YSettingsArchive& archive, YXmlNode& envelope);
+  void SerializeEnvelope(const YSettingsArchive& archive);
+  void SerializeRandom(const YSettingsArchive& archive);
+  void SerializePitch(const YSettingsArchive& archive);
+  void ResetFollowerSettings();
+  void ResetEnvelopeSettings(bool audioInput);
+  void ResetRandomSettings();
+  void ResetPitchSettings();
+
   // The parameter rows that exist only with an audio input.
   void ResetFollower();
   void ResetEnvelopeDetector();

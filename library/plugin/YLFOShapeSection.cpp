@@ -4,6 +4,7 @@
 
 #include "core/YFormat.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YParameterList.h"
 #include "plugin/YPluginDescription.h"
 
 namespace {
@@ -348,4 +349,61 @@ bool YLFOShapeSection::AnyParameterLinked(const YAudioPlugin& plugin) {
   }
   Generator->Assignable = false;
   return false;
+}
+
+// ---- registration ----
+
+void YLFOShapeSection::RegisterParameters(YParameterList& list) {
+  if (Generator != nullptr) Generator->ParameterSection = this;
+  for (YParameter* fixed : {static_cast<YParameter*>(&Shape), static_cast<YParameter*>(&CustomMorph),
+                            static_cast<YParameter*>(&StepSequencer), static_cast<YParameter*>(&Smoothness)}) {
+    list.AddParameter(fixed, Name);
+  }
+  YShapeParameterBlock* block = Block.get();
+  if (block == nullptr) return;
+  list.AddParameter(&block->CustomSample, Name);
+  auto group = [&](const char* part) { return JoinNameParts(Name, YString::FromCString(part)); };
+  if (StepSwitch) {
+    const YString steps = group("Step sequencer");
+    for (YShapeBoundParameter& value : block->StepValues) list.AddParameter(&value, steps);
+    for (YShapeStepTypeParameter& type : block->StepTypes) list.AddParameter(&type, steps);
+  }
+  const YString transformations = group("Transformations");
+  for (YParameter* operation : {static_cast<YParameter*>(&block->Phase), static_cast<YParameter*>(&block->Skew),
+                                static_cast<YParameter*>(&block->FullSkew), static_cast<YParameter*>(&block->Halve),
+                                static_cast<YParameter*>(&block->Invert)}) {
+    list.AddParameter(operation, transformations);
+  }
+  const bool registerPoints = (Options & RegisterPointsOption) != 0;
+  auto registerPointSet = [&](YShapeEnvelopeParameters& set, const char* part) {
+    set.SetName(group(part));
+    set.RegisterParameters(list);
+  };
+  if (CustomShapeSwitch && registerPoints) registerPointSet(block->CustomShape, "Custom shape");
+  if (TransformationSwitch && registerPoints) {
+    registerPointSet(block->Transform, "Shape transformation");
+    registerPointSet(block->AmplitudeTransform, "Shape amplitude transformation");
+  }
+  if (ShapeHarmonicsSwitch) {
+    const YString harmonics = group("Shape harmonics");
+    for (int32_t n = 0; n < YShapeParameterBlock::ShapeHarmonicCount; ++n) {
+      list.AddParameter(&block->ShapeHarmonicLevels[n], harmonics);
+      list.AddParameter(&block->ShapeHarmonicPhases[n], harmonics);
+    }
+  }
+  const YString post = group("Shape post-processing");
+  list.AddParameter(&block->Scale, post);
+  list.AddParameter(&block->Offset, post);
+  if ((Options & HarmonicsOption) == 0) return;
+  constexpr int32_t half = YShapeParameterBlock::HarmonicsSettingCount / 2;
+  const YString generator = group("Generator");
+  for (int32_t i = 0; i < half; ++i) list.AddParameter(&block->HarmonicsSettings[i], generator);
+  const YString processor = group("Post-processor");
+  for (int32_t i = half; i < 2 * half; ++i) list.AddParameter(&block->HarmonicsSettings[i], processor);
+  if (!HarmonicsSwitch) return;
+  const YString harmonics = group("Harmonics");
+  for (int32_t n = 0; n < YShapeParameterBlock::HarmonicCount; ++n) {
+    list.AddParameter(&block->HarmonicLevels[n], harmonics);
+    list.AddParameter(&block->HarmonicPhases[n], harmonics);
+  }
 }

@@ -28,6 +28,7 @@
 #include "plugin/YEnvelopeParameters.h"
 
 class YAudioPlugin;
+class YParameterList;
 
 // A double setting of the generator shown as percent.
 using YShapeBoundParameter = YGeneratorBoundParameter<YPercentParameter>;
@@ -119,6 +120,12 @@ class YLFOShapeSection : public YEventReceiver {
   // there is none (true); deletes it when neither is on (true when there was
   // one); true without a change when a wanted block exists.
   bool UpdateParameterBlock();
+  // Adds the section's parameters to the plug-in's list: the four fixed
+  // ones under the section's name, then the block's by group (the section's
+  // name joined with "Step sequencer", "Transformations", ...) as the
+  // switches and options allow; the generator records the section.
+  void RegisterParameters(YParameterList& list);
+  void SetName(const YString& name) { Name = name; }
   // Whether the plug-in links any of the block's parameters that keep the
   // generator assignable; when none is, the generator's "Assignable" goes off.
   bool AnyParameterLinked(const YAudioPlugin& plugin);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/YEventQueue.h"
+#include "LFOTestPlugin.h"
 #include "params/ValueTestText.h"
 #include "params/YMultiParameter.h"
 #include "plugin/YParameterList.h"
@@ -23,57 +24,6 @@ struct Counter : YEventReceiver {
   explicit Counter(int32_t& count) : Count(count) {}
   void On(YEventArgs*) { ++Count; }
   int32_t& Count;
-};
-
-// A plug-in with two targets ("Mix", "Tone", 0..1) and a chosen number of
-// modulators and audio input buses.
-class LFOPlugin : public YAudioPlugin {
- public:
-  explicit LFOPlugin(int32_t modulators = 2, int32_t inputs = 1, int32_t firstWide = 0x7FFFFFFF)
-      : YAudioPlugin(YPluginCreationInfo(YString("LFOs"), YString("Test"))) {
-    Mix.Init(this, YString("Mix"), YString(), YString());
-    Tone.Init(this, YString("Tone"), YString(), YString());
-    Options.ModulatorCount = modulators;
-    Options.FirstWideModulator = firstWide;
-    Options.MIDIControllerCount = 0;
-    InputBusCount = inputs;
-  }
-  void SettingsLoaded() override {}
-  void RefreshEditorIfPending() override {}
-
-  YLFO& Lfo(int32_t index) { return *Modulators[size_t(index)]; }
-  // Lists a parameter that registration would list, as the last entry.
-  void List(YParameter& parameter) {
-    GetParameterList().AddParameter(&parameter, YString("Test"));
-    parameter.SetHostIndex(GetParameterList().GetCount() - 1);
-  }
-  int32_t IndexOf(YParameter& parameter) { return GetParameterList().IndexOfParameter(&parameter); }
-
-  double MixNumber = 0.0;
-  double ToneNumber = 0.0;
-  YDoubleParameter Mix{YValueStore::Bind(MixNumber), 0.0, 1.0};
-  YDoubleParameter Tone{YValueStore::Bind(ToneNumber), 0.0, 1.0};
-};
-
-// Keeps the process-wide "ACM" option off (or as a test sets it) and the
-// event queue empty around each test.
-class LFOTest : public testing::Test {
- protected:
-  LFOTest() {
-    YEventQueue::GetGlobal().ExecuteAll();
-    YAudioPlugin::GetGlobalConfiguration().ACM.store(0);
-  }
-  ~LFOTest() override {
-    YEventQueue::GetGlobal().ExecuteAll();
-    YAudioPlugin::ResetGlobalConfigurationForTest();
-  }
-  static YParameterLink& AddLink(YAudioPlugin::YLFO& lfo, int32_t target) {
-    auto link = std::make_unique<YParameterLink>(lfo.GetOwner());
-    link->SetTargetIndex(target);
-    YParameterLink& added = *link;
-    lfo.GetLinks().Add(std::move(link));
-    return added;
-  }
 };
 
 // ---- creation ----

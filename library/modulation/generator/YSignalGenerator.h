@@ -38,6 +38,7 @@
 #include "presets/YCurrentPreset.h"
 #include "system/YReadWriteLock.h"
 
+class YLFOShapeSection;
 class YSettingsArchive;
 class YXmlNode;
 
@@ -268,6 +269,9 @@ class YSignalGenerator : public YBoundParameterModel {
   double HighlightPosition = -1.0;
   bool Interpolate10 = true;
   bool Assignable = true;
+  // The parameter section that last registered the generator's parameters
+  // (its editor finds the parameters behind its controls there); not owned.
+  YLFOShapeSection* ParameterSection = nullptr;
   bool RenderPending = false;
   bool RegenerateHarmonics = false;
 

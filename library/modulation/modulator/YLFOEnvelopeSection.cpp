@@ -12,8 +12,8 @@ YLFOEnvelopeSection::YLFOEnvelopeSection()
       DetectorRelease(UnitStore(), 0.0, 1.0),
       DetectorHold(UnitStore(), 0.0, 1.0),
       RMSLength(UnitStore(), 0.0, 1.0),
-      BandpassMin(YValueStore::Own<double>(BandLow), BandLow, BandHigh, false),
-      BandpassMax(YValueStore::Own<double>(BandHigh), BandLow, BandHigh, false),
+      BandpassMin(YValueStore::Own<double>(BandLow), BandLow, BandHigh, true),
+      BandpassMax(YValueStore::Own<double>(BandHigh), BandLow, BandHigh, true),
       BandpassQ(UnitStore(), 0.0, 1.0) {
   OnMarker.Bind(&ThresholdOn, YString("On"), 1);
   OffMarker.Bind(&ThresholdOff, YString("Off"), -1);

@@ -14,8 +14,8 @@ YLFOFollowerSection::YLFOFollowerSection()
       LevelMin(YValueStore::Own<double>(0.0)),
       LevelMax(YValueStore::Own<double>(0.0)),
       Threshold(YValueStore::Own<double>(1.0), 0.0, 1.0),
-      BandpassMin(YValueStore::Own<double>(BandLow), BandLow, BandHigh, false),
-      BandpassMax(YValueStore::Own<double>(BandHigh), BandLow, BandHigh, false),
+      BandpassMin(YValueStore::Own<double>(BandLow), BandLow, BandHigh, true),
+      BandpassMax(YValueStore::Own<double>(BandHigh), BandLow, BandHigh, true),
       BandpassQ(UnitStore(), 0.0, 1.0) {
   LevelMinMarker.Bind(&LevelMin, YString("Level Min"), 1);
   LevelMaxMarker.Bind(&LevelMax, YString("Level Max"), -1);

@@ -1,0 +1,187 @@
+// YAudioPlugin::YLFO set-up: the modulator's state for a new rate, channel
+// configuration or settings, and the detectors that its audio modes need,
+// all made here (under the plug-in's locks) so that a block never allocates.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/YLocker.h"
+#include "core/YRandom.h"
+#include "platform/YPlatformNumbers.h"
+#include "plugin/YLFO.h"
+
+namespace {
+
+// The processing lock of the plug-in, or the fallback when there is none.
+YLockable* ProcessingLockOr(YAudioPlugin* plugin, YLockable* fallback) {
+  return plugin != nullptr ? static_cast<YLockable*>(&plugin->GetProcessingLock()) : fallback;
+}
+
+// trunc(seconds x rate) as a sample count (0 for what is not a positive
+// number of samples).
+int32_t SamplesOf(double seconds, double sampleRate) {
+  const int64_t samples = PlatformTruncateToInt64(seconds * sampleRate);
+  return int32_t(std::clamp<int64_t>(samples, 0, INT32_MAX));
+}
+
+}  // namespace
+
+int32_t YAudioPlugin::YLFO::NearestPowerOfTwo(int32_t n) {
+  if (n < 2) return 1;
+  if (n == 2) return 2;
+  int32_t upper = 1;
+  while (upper < n && upper < (1 << 30)) upper <<= 1;
+  const int32_t lower = upper >> 1;
+  return n - lower <= upper - n ? lower : upper;
+}
+
+int32_t YAudioPlugin::YLFO::GetPitchDetectorSize(double sampleRate, int32_t exponent) {
+  exponent = std::clamp(exponent, MinFFTExponent, MaxFFTExponent);
+  const int32_t rounded = PlatformRoundToInt32(sampleRate * double(1 << exponent) / PitchReferenceRate);
+  return NearestPowerOfTwo(rounded);
+}
+
+int32_t YAudioPlugin::YLFO::GetFFTExponent() const {
+  return std::clamp(Pitch.FFTSize.GetIntValue().GetNumber(), MinFFTExponent, MaxFFTExponent);
+}
+
+bool YAudioPlugin::YLFO::IsPitchDetectorReady() const {
+  const YPitchDetector* detector = Pitch.PitchDetector.get();
+  if (detector == nullptr || Plugin == nullptr) return false;
+  const double rate = Plugin->InternalSampleRate;
+  return detector->BlockSize == GetPitchDetectorSize(rate, GetFFTExponent()) &&
+         std::fabs(detector->Analysis.SampleRate - rate) < 1e-10;
+}
+
+int32_t YAudioPlugin::YLFO::GetPhaseSyncGroupIndex() const {
+  return PhaseSyncGroup >= 1 && PhaseSyncGroup <= PhaseSyncGroupCount ? PhaseSyncGroup - 1 : -1;
+}
+
+int32_t YAudioPlugin::YLFO::GetFeedbackChannelIndex() const {
+  return FeedbackChannel >= 1 && FeedbackChannel <= SignalChannelCount ? FeedbackChannel - 1 : -1;
+}
+
+void YAudioPlugin::YLFO::Setup() {
+  YAudioPlugin* plugin = Plugin;
+  const double rate = plugin != nullptr ? plugin->InternalSampleRate : 0.0;
+  const bool audioInput = plugin != nullptr && plugin->InputBusCount != 0;
+
+  // 1. Locks, phase and values.
+  YLockable* generatorLock = ProcessingLockOr(plugin, &ShapeGenerator.OwnLock);
+  ShapeGenerator.Lock = generatorLock;
+  ShapeGenerator.CustomShape.SetLock(generatorLock);
+  ShapeGenerator.TransformShape.SetLock(generatorLock);
+  ShapeGenerator.AmplitudeShape.SetLock(generatorLock);
+  ModulatorPhase = 1.0;
+  FollowerValue = 0.0;
+  EnvelopeValue = 0.0;
+
+  // 2. The audio detector of the modes that listen.
+  if (audioInput) {
+    if (Detector == nullptr && IsAudioMode(Mode)) Detector = std::make_unique<YModulatorDetector>(this);
+    if (Detector != nullptr) {
+      Detector->Setup(plugin->ProcessedChannelCount, rate, &plugin->GetProcessingLock());
+      UpdateDetector();
+    }
+  }
+
+  // 3. The envelope generator and its voice.
+  YADSR& adsr = Envelope.ADSR;
+  adsr.SampleRate = rate;
+  adsr.SetLock(plugin != nullptr ? &plugin->GetProcessingLock() : nullptr);
+  if (YSignalGenerator* tremolo = adsr.GetTremoloShape()) {
+    tremolo->Lock = ProcessingLockOr(plugin, &tremolo->OwnLock);
+  }
+  adsr.Update();
+  Envelope.Voice.Reset();
+  Envelope.GateCounter = 0;
+  Envelope.LastTriggerValue = Envelope.Trigger.IsOn();
+
+  // 4.
+  UpdateDetector();
+
+  // 5. Flags, clock and seeds.
+  FollowerDetectorDirty = false;
+  EnvelopeDetectorDirty = false;
+  Random.RandomClock = 0.0;
+  const uint64_t seed = YRandom::NextState();
+  for (uint64_t& s : Random.RandomSeeds) s = seed;
+  Random.NoteRandomValue = YRandom::NextUniform();
+
+  // 6. Pitch detection.
+  if (audioInput) {
+    PrepareDetectors();
+    Pitch.AutoTune.SampleRate = rate;
+    Pitch.AutoTune.AutoTuneSpeed = Pitch.AutoTuneSpeed.GetNumber();
+    Pitch.AutoTune.AutoTuneDepth = Pitch.AutoTuneDepth.GetNumber();
+    Pitch.AutoTune.UpdateCoefficients();
+    Pitch.PitchValue = 0.0;
+  }
+}
+
+void YAudioPlugin::YLFO::UpdateDetector() {
+  YAudioPlugin* plugin = Plugin;
+  if (plugin == nullptr || plugin->InputBusCount == 0) return;
+  if (Detector == nullptr) {
+    if (!IsAudioMode(Mode)) return;
+    Detector = std::make_unique<YModulatorDetector>(this);
+    Detector->Setup(plugin->ProcessedChannelCount, plugin->InternalSampleRate, &plugin->GetProcessingLock());
+  }
+  const double rate = plugin->InternalSampleRate;
+  YLevelDetectorSettings& settings = Detector->LevelSettings;
+  int32_t delay = 0;
+  if (Mode == ModeMIDIEnvelope) {
+    settings.Attack = Envelope.DetectorAttack.GetNumber();
+    settings.Release = Envelope.DetectorRelease.GetNumber();
+    settings.RMSLength = Envelope.RMSLength.GetNumber();
+    settings.PeakHold = Envelope.DetectorHold.GetNumber();
+    settings.ReleaseTimeMode = Envelope.ReleaseTimeMode;
+  } else {
+    settings.Attack = Follower.Attack.GetNumber();
+    settings.Release = Follower.Release.GetNumber();
+    settings.RMSLength = Follower.RMSLength.GetNumber();
+    settings.PeakHold = Follower.Hold.GetNumber();
+    settings.ReleaseTimeMode = Follower.ReleaseTimeMode;
+    delay = SamplesOf(Follower.Delay.GetNumber(), rate);
+  }
+  Detector->Configure(rate, delay, plugin->ProcessedChannelCount);
+}
+
+void YAudioPlugin::YLFO::PrepareDetectors() {
+  YAudioPlugin* plugin = Plugin;
+  if (plugin == nullptr || plugin->InputBusCount == 0) return;
+  if (IsAudioMode(Mode) && (Detector == nullptr || !Detector->Prepared)) {
+    if (Detector == nullptr) Detector = std::make_unique<YModulatorDetector>(this);
+    Detector->Setup(plugin->ProcessedChannelCount, plugin->InternalSampleRate, &plugin->GetProcessingLock());
+    UpdateDetector();
+  }
+  // The pitch detector serves the mode "Pitch" and the pitch modulation of
+  // the level modes.
+  const bool pitchWanted =
+      Mode == ModePitch || ((Mode == ModeEnvelope || Mode == ModeMIDIEnvelope) &&
+                            std::fabs(PitchModulation.GetNumber()) >= 1e-10);
+  if (Pitch.PitchDetector == nullptr && !pitchWanted) return;
+  if (Pitch.PitchDetector == nullptr) Pitch.PitchDetector = std::make_unique<YPitchDetector>();
+  const double rate = plugin->InternalSampleRate;
+  if (rate < 1.0 || IsPitchDetectorReady()) return;
+  YPitchDetector& detector = *Pitch.PitchDetector;
+  detector.BlockSize = GetPitchDetectorSize(rate, GetFFTExponent());
+  detector.Analysis.SampleRate = rate;
+  detector.Setup();
+  detector.Reset();
+}
+
+void YAudioPlugin::YLFO::SetMode(int32_t mode) {
+  if (mode == Mode) return;
+  Mode = mode;
+  RequestDetectors();
+}
+
+bool YAudioPlugin::YLFO::RequestDetectors() { return YAudioPluginBase::TryPostOnce(DetectorRequest, this); }
+
+void YAudioPlugin::YLFO::OnDetectorRequest(YEventArgs*) {
+  if (Plugin == nullptr) return;
+  YLocker setup(&Plugin->GetSetupLock());
+  YLocker processing(&Plugin->GetProcessingLock());
+  PrepareDetectors();
+}
