@@ -72,8 +72,6 @@ void ClampChannels(float* const* buffers, int32_t channels, int32_t n) {
 std::unique_ptr<YAudioPlugin> YSaturator::Create(const YPluginCreationInfo& creation) {
   auto module = std::make_unique<YSaturator>(creation);
   module->SetKindFlags(uint8_t(module->GetKindFlags() | KindNested));
-  // A module of this type has no modulation objects of its own.
-  module->Options.StateFlags = uint8_t(module->Options.StateFlags | YPluginOptions::NoModulation);
   return module;
 }
 
