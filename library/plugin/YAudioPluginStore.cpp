@@ -14,6 +14,8 @@
 // A plug-in without modulation (its StateFlags NoModulation) runs only steps
 // 1 to 3, 5, 12 and 13.
 
+#include <cmath>
+
 #include "core/YGuard.h"
 #include "core/YNumberText.h"
 #include "core/YVariant.h"
@@ -64,6 +66,19 @@ void StoreOversampling(const YSettingsArchive& archive, const char* name, YSelec
     return;
   }
   YAudioPlugin::SelectOversamplingFactor(parameter, YSettingsValues::ReadInt(node, Key(name), 1));
+}
+
+// Whether a parameter the host sees holds a value other than its default.
+bool DiffersFromDefault(const YParameter& parameter) {
+  return std::fabs(parameter.GetNormalized() - parameter.GetDefaultNormalized()) >= YSettingsValues::WriteThreshold;
+}
+
+// A multiparameter is written when it is active, and also when the host moved
+// one of its published parameters: otherwise a macro's value would not
+// survive the host's state.
+bool NeedsElement(const YMultiParameter& multi) {
+  return multi.IsActive() || DiffersFromDefault(multi.Value) || DiffersFromDefault(multi.Enabled) ||
+         DiffersFromDefault(multi.Visible);
 }
 
 }  // namespace
@@ -120,7 +135,7 @@ void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
       YMultiParameter& multi = *MultiParameters[k];
       const YString name = NumberedName(MultiParameterElement, k);
       if (archive.IsStoring()) {
-        if (!multi.IsActive()) continue;
+        if (!NeedsElement(multi)) continue;
       } else if (!list.HasSubItem(name)) {
         multi.Reset();
         continue;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -148,6 +149,39 @@ TEST_F(PluginStoreTest, MissingMultiParameterElementResetsIt) {
   EXPECT_EQ(Utf8Of(plugin.MultiParameters[1]->Name), "Named");
   EXPECT_EQ(plugin.MultiParameters[3]->GetLinks().GetCount(), 0);
   EXPECT_FALSE(plugin.MultiParameters[3]->IsActive());
+}
+
+TEST_F(PluginStoreTest, MacroMovedByTheHostIsWrittenThoughInactive) {
+  struct Case {
+    const char* Name;
+    std::function<void(YMultiParameter&)> Move;
+    std::function<bool(const YMultiParameter&)> IsMoved;
+  };
+  const Case cases[] = {
+      {"value", [](YMultiParameter& m) { m.Value.SetNormalized(0.3); },
+       [](const YMultiParameter& m) { return std::fabs(m.Value.GetNormalized() - 0.3) < 1e-9; }},
+      {"enabled", [](YMultiParameter& m) { m.Enabled.SetNormalized(1.0 - m.Enabled.GetDefaultNormalized()); },
+       [](const YMultiParameter& m) { return m.Enabled.GetNormalized() != m.Enabled.GetDefaultNormalized(); }},
+      {"visible", [](YMultiParameter& m) { m.Visible.SetNormalized(1.0 - m.Visible.GetDefaultNormalized()); },
+       [](const YMultiParameter& m) { return m.Visible.GetNormalized() != m.Visible.GetDefaultNormalized(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SettingsTestPlugin plugin(2, 0);
+    plugin.Initialize();
+    c.Move(*plugin.MultiParameters[1]);
+    ASSERT_FALSE(plugin.MultiParameters[1]->IsActive());
+    YXmlNode document(YString("Testsettings"));
+    StorePlain(plugin, document);
+    YXmlNode* list = document.FindSubItem(YString("MultiParameters"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SubItemNames(*list), (std::set<std::string>{"MultiParameter1"}));
+
+    SettingsTestPlugin loaded(2, 0);
+    loaded.Initialize();
+    LoadPlain(loaded, document);
+    EXPECT_TRUE(c.IsMoved(*loaded.MultiParameters[1]));
+  }
 }
 
 TEST_F(PluginStoreTest, LoadingReplacesLinksInsteadOfMerging) {

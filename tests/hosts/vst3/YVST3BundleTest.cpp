@@ -225,6 +225,7 @@ TEST_F(VST3Bundle, EveryMacroSurvivesTheStateInASecondInstance) {
   IEditController* controller = plugin->Controller();
   auto changes = MakeVST3Object<YVST3ParameterChanges>();
   std::vector<ParamID> macros;
+  std::vector<std::string> titles;
   for (const ParameterInfo& info : plugin->Parameters()) {
     const int32 excluded = ParameterInfo::kIsReadOnly | ParameterInfo::kIsBypass | ParameterInfo::kIsProgramChange;
     if ((info.flags & ParameterInfo::kCanAutomate) == 0 || (info.flags & excluded) != 0 || info.id >= 10000) continue;
@@ -232,6 +233,7 @@ TEST_F(VST3Bundle, EveryMacroSurvivesTheStateInASecondInstance) {
     if (info.stepCount > 0) value = std::round(value * info.stepCount) / info.stepCount;
     changes->AddPoint(info.id, 0, value);
     macros.push_back(info.id);
+    titles.push_back(VST3TextToUtf8(info.title));
   }
   ASSERT_FALSE(macros.empty()) << "the product publishes its macros";
   YVST3ProcessOptions options;
@@ -249,7 +251,7 @@ TEST_F(VST3Bundle, EveryMacroSurvivesTheStateInASecondInstance) {
   ASSERT_EQ(second->SetActive(true), kResultOk);
   ASSERT_EQ(second->SetState(saved), kResultOk);
   for (size_t i = 0; i < macros.size(); ++i) {
-    EXPECT_NEAR(second->Controller()->getParamNormalized(macros[i]), values[i], 1e-6) << "parameter " << macros[i];
+    EXPECT_NEAR(second->Controller()->getParamNormalized(macros[i]), values[i], 1e-6) << titles[i];
   }
   std::vector<uint8_t> again;
   ASSERT_EQ(second->GetState(again), kResultOk);
