@@ -52,7 +52,7 @@ case "$target" in
     folders="platform core system dsp/kernels graphics modulation/envelope gui/geometry presets params"
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
   state_chunk) entry=StateChunkFuzz.cpp
-    folders="platform core system dsp/kernels dsp graphics graphics/raster files modulation modulation/envelope modulation/generator modulation/modulator gui/analysis gui/styles windows presets params midi net plugin"
+    folders="platform core system dsp/kernels dsp graphics graphics/raster files modulation modulation/envelope modulation/generator modulation/modulator gui/analysis gui/geometry gui/styles windows presets params midi net plugin"
     seeds="$root/tests/fuzz/corpus/state_chunk" ;;
   *)
     echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|state_chunk] [seconds] [libFuzzer arguments]" >&2
