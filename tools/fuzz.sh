@@ -15,6 +15,7 @@
 #   wav, aiff, yaf, flac, mp3, audio_probe   the audio-file readers and the format probe
 #   multiparameter_settings   multiparameter elements and links in the plug-in's two passes
 #   http_reply   server replies through the HTTP stream's reply parser (YHTTPStream::ReadReply)
+#   state_chunk  the host state chunk of a plug-in with a chain, multiparameters, modulators and a lock
 # A first argument that is a number is the seconds of the document target.
 # The sources are compiled here directly rather than through CMake, so a file
 # of those folders that clang cannot compile (and the fuzzer does not need)
@@ -52,8 +53,11 @@ case "$target" in
     folders="platform core system dsp/kernels graphics modulation/envelope gui/geometry presets params"
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
   http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system dsp/kernels net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
+  state_chunk) entry=StateChunkFuzz.cpp
+    folders="platform core system dsp/kernels dsp graphics graphics/raster files modulation modulation/envelope modulation/generator modulation/modulator gui/analysis gui/geometry gui/styles windows presets params midi net plugin"
+    seeds="$root/tests/fuzz/corpus/state_chunk" ;;
   *)
-    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|http_reply] [seconds] [libFuzzer arguments]" >&2
+    echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|http_reply|state_chunk] [seconds] [libFuzzer arguments]" >&2
     exit 2
     ;;
 esac

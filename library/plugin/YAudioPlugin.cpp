@@ -5,6 +5,7 @@
 
 #include "core/YLocker.h"
 #include "plugin/YLFO.h"
+#include "plugin/YParameterLock.h"
 #include "params/YNoWaitScope.h"
 #include "plugin/YPluginConfiguration.h"
 #include "system/YHashedName.h"
@@ -37,12 +38,6 @@ const YChannelMode YAudioPlugin::ChannelModes[YAudioPlugin::ChannelModeCount] = 
     {"Right & zero Left", 1, 2, false},  {"Mono & zero Stereo", 1, 2, true},
     {"Stereo & zero Mono", 1, 2, true},  {"Surround", 8, 8, false},
     {"Ambisonics", 64, 64, false}};
-
-int32_t YSurroundSettings::GetAmbisonicChannelCount() const {
-  if (AmbisonicsOrder >= 7) return CustomAmbisonicsChannels < 1 ? 1 : CustomAmbisonicsChannels;
-  const int32_t order = (AmbisonicsOrder < 0 ? 0 : AmbisonicsOrder) + 1;
-  return (order + 1) * (order + 1);
-}
 
 // ---- global configuration ----
 
@@ -215,6 +210,7 @@ void YAudioPlugin::InitializeProcessing() {
   CreateMIDIControllers(Options.MIDIControllerCount);
   CreateNoteControllers(Options.MIDIControllerCount);
   if ((Options.ModulationFlags & YPluginOptions::CreateArpeggiator) != 0) CreateArpeggiator();
+  if ((Options.ModulationFlags & YPluginOptions::CreateParameterLock) != 0) CreateParameterLock();
   if ((Options.ModulationFlags & YPluginOptions::CreateNoteSource) != 0 &&
       (Options.SourceFlags & YPluginOptions::NoteSourceSource) != 0) {
     CreateNoteSource();
@@ -233,6 +229,12 @@ void YAudioPlugin::CreateMultiParameters(int32_t count) {
     LinkSources.Add(MultiParameters[index]);
   }
   Options.StoreFlags = uint8_t(Options.StoreFlags | YPluginOptions::MultiParametersExist);
+}
+
+void YAudioPlugin::CreateParameterLock() {
+  // Each initialisation installs a new, empty lock.
+  ParameterLock.reset();
+  ParameterLock = std::make_unique<YParameterLock>(this);
 }
 
 // ---- multiparameters ----
@@ -349,6 +351,7 @@ void YAudioPlugin::DestroyPluginWindow() {
 void YAudioPlugin::AttachSubPlugin(YAudioPlugin& nested, bool relaySetupRequests) {
   nested.Parent = this;
   nested.ConnectToParent(*this);
+  if (SharesTopLocks) nested.SharesTopLocks = true;
   if ((GetStateFlags() & StateOwnLocks) != 0) GiveOwnLocks(nested);
   SetUndoSuspension(nested.Undo, 1);
 
@@ -453,10 +456,7 @@ void YAudioPlugin::RegisterOwnParameters() {
 
 bool YAudioPlugin::ReregisterHostParameters() {
   ClearParameters();
-  bool changed = false;
-  for (YMultiParameter* multi : MultiParameters) changed = multi->CreateTargets() || changed;
-  for (const auto& lfo : Modulators) changed = lfo->CreateTargets() || changed;
-  return changed;
+  return CreateSourceTargets();
 }
 
 void YAudioPlugin::ExposeOnlyMultiParameters() {

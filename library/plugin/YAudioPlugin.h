@@ -52,8 +52,10 @@
 #include "plugin/YAudioPluginBase.h"
 #include "plugin/YGainCompensation.h"
 #include "plugin/YOversampler.h"
+#include "plugin/YSurroundSettings.h"
 
 class YAudioPlugin;
+class YParameterLock;
 struct YAutomationOptions;
 
 // Limits, counts and option bits that products, modules and the plug-in
@@ -90,6 +92,7 @@ struct YPluginOptions {
   // ModulationFlags
   static constexpr uint8_t ModulationBit3 = 0x08;
   static constexpr uint8_t CreateArpeggiator = 0x20;
+  static constexpr uint8_t CreateParameterLock = 0x40;
   static constexpr uint8_t CreateNoteSource = 0x80;
   // ParameterFlags
   static constexpr uint8_t ListOversampling = 0x01;
@@ -141,20 +144,6 @@ struct YPluginOptions {
   uint8_t RunOptions = 0x0E;
   int32_t OversamplingFactor = 1;
   int32_t Int5 = 1024;
-};
-
-// The surround and ambisonics configuration (its values are stored with the
-// global settings; its processing belongs to the block path).
-struct YSurroundSettings {
-  YArray<uint8_t, 8> ChannelEnabled;
-  YArray<double, 8> ChannelGains;
-  int32_t AmbisonicsOrder = 0;  // 0..6: orders 1..7; 7: the custom count
-  int32_t CustomAmbisonicsChannels = 10;
-  YArray<uint8_t, 8> WorkingEnabled;
-  int32_t EnabledCount = 0;
-
-  // The channel count of the ambisonics order index.
-  int32_t GetAmbisonicChannelCount() const;
 };
 
 // Coefficients of the output peak limiter; its processing is the block path's.
@@ -248,19 +237,49 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual void CreateMIDIControllers(int32_t count);
   virtual void CreateNoteControllers(int32_t count);
 
-  // ---- settings ----
+  // ---- settings (YAudioPluginStore.cpp, YAudioPluginStoreLock.cpp) ----
+  // The plug-in's element of the settings tree: "#", the stored parameters,
+  // "Version" (not for a plug-in without modulation), the global options
+  // (not in presets), the multiparameters and modulators in two passes
+  // around the rebuilt parameter list, the MIDI controllers, "Arp",
+  // "ParamLock" and the options. Loading replaces rather than merges and
+  // ends with Setup. Loading into a running plug-in goes through StoreLock.
   static constexpr char StoreGlobalOperation[] = "YAudioPlugin::StoreGlobal";
+  static constexpr char StoreModulatorSettingsOperation[] = "YAudioPlugin::StoreLFO settings";
+  static constexpr char StoreModulatorLinksOperation[] = "YAudioPlugin::StoreLFO parameters";
+  static constexpr char StoreParamLockOperation[] = "YAudioPlugin::StoreParamLock";
+  static constexpr char StoreLockOperation[] = "StoreLock";
   static constexpr char BypassKey[] = "Bypass";
-  // The settings version a plug-in (not a module) writes, and its key.
   static constexpr char VersionKey[] = "Version";
   static constexpr int32_t SettingsVersion = 0x20900;
-  // Writes or reads the plug-in's element: its stored parameters, then,
-  // unless the document is a preset, the global options.
+  static constexpr char ModulatorsEnabledKey[] = "Enabled";
+  static constexpr char ParamLockElement[] = "ParamLock";
+  static constexpr char ChannelModeKey[] = "ChannelMode";
+  static constexpr char LegacySurroundKey[] = "EnableSurroundProcessing";
+  // Option defaults of the document ("written when it differs").
+  static constexpr int32_t DefaultMaxLFOBlockSizeOffline = 2048;
+  static constexpr int32_t DefaultMaxLFOBlockSize = 1024;
   void Store(YSettingsArchive& archive) override;
-  // The global options that presets never carry: "Bypass" and the main
-  // controllers ("MC1" to "MC16"). Inside one guard
-  // (a failure skips the remaining keys and is not passed on).
+  // What StoreLock calls: Store.
+  virtual void StoreEntry(YSettingsArchive& archive) { Store(archive); }
+  // Before loading (nothing when storing): every multiparameter and
+  // modulator loses its links, the MIDI controllers are reset unless a
+  // preset loads while DoNotLoadFromPresets is on, the note controllers
+  // are reset.
+  void ResetBeforeLoad(const YSettingsArchive& archive);
+  // The global options that presets never carry: "ChannelMode" (with the
+  // surround settings in a surround mode), "Bypass", "SmartBypass",
+  // "MaxLFOBlockSizeOffline", "ACM", "Limiter", "AuditionDifference",
+  // "EnableLatencyReporting", "SleepOnSilence", the oversampling factors
+  // and the controller slots. Inside one guard (a failure skips the
+  // remaining keys and is not passed on).
   virtual void StoreGlobal(YSettingsArchive& archive);
+  // The options every document carries: "MaxLFOBlockSize" (never read from a
+  // preset), "SampleAccurateEvents", "MIDIThru", "Sinc". Unguarded.
+  void StoreOptions(YSettingsArchive& archive);
+  // "MC1" to "MC16": each written only when it differs from its initial
+  // assignment; a missing one reads as that.
+  void StoreControllerSlots(const YSettingsArchive& archive);
   // The multiparameters: "MultiParameters" holds "MultiParameter" followed
   // by the index for each active one, written in two passes (settings, then
   // the links once every target exists); a missing element resets its
@@ -270,11 +289,72 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static constexpr char StoreMultiParameterSettingsOperation[] = "YAudioPlugin::StoreMultiParameters settings";
   static constexpr char StoreMultiParameterLinksOperation[] = "YAudioPlugin::StoreMultiParameters parameters";
   void StoreMultiParameters(YSettingsArchive& archive, bool links);
+  // The modulators' two passes under "LFOs": first their settings form with
+  // their links (StoreModulators) and the "Enabled" switch of all
+  // modulators; after the list rebuild, when loading, their links again, so
+  // that links to the new target slots find them.
+  void StoreModulatorPass(YSettingsArchive& archive, bool links);
   // Between the passes: new target slots and the host list the links name.
   void PrepareLinkTargets(YSettingsArchive& archive);
+  // Every multiparameter and modulator makes the target slots its ranges
+  // switch asks for; true when any changed.
+  bool CreateSourceTargets();
+  // Fired (at once) by a load when the target slots changed, and after the
+  // parameter list was built between the two passes.
+  YPlainEvent TargetsChanged;
+  YPlainEvent ParametersRebuilt;
+  // "ParamLock": stored with the lock; a preset only makes the links find
+  // their targets again.
+  void StoreParamLock(YSettingsArchive& archive);
   // Whether the document the archive works on is a preset (its root's first
   // user flag).
   static bool IsPresetDocument(const YSettingsArchive& archive);
+
+  // The settings operation: Store wrapped in the locks (loading only: the
+  // set-up, processing and parameter-list locks of this plug-in, or of the
+  // outermost one when SharesTopLocks), the parameter lock's begin and end,
+  // the held-back list rebuild and, after a load, the MIDI reset, an empty
+  // undo history and one notification from the outermost operation.
+  // Exceptions stay inside; the answer is whether Store ran to its end.
+  bool StoreLock(YSettingsArchive& archive);
+  // The store of a plug-in inside an element its enclosing plug-in
+  // reserves: the preset flag of the document is cleared around StoreLock
+  // unless the document's root asks nested plug-ins to obey it too.
+  bool StoreNested(YSettingsArchive& archive);
+  // After a load: Setup, the queued change notification, the host's update
+  // request 2, every host value sent to the host and the cached host values
+  // refreshed. Nothing while the outermost plug-in is not initialised.
+  void SettingsLoaded() override;
+  void RefreshEditorIfPending() override {}
+  // Run before a load replaces the settings; nothing in the core.
+  virtual void OnEditorClosing() {}
+  // Loads a whole document (already parsed) through StoreLock; when the load
+  // does not complete, the settings taken just before are loaded again and
+  // the answer is false.
+  bool LoadSettingsDocument(YXmlNode& document);
+  // The same for a preset: the document's root is marked as a preset first.
+  bool LoadPresetDocument(YXmlNode& document);
+  // Why the last StoreLock did not complete (empty after one that did).
+  YString LastStoreFailure;
+  // Inside a catch block: the message of the exception being handled.
+  static YString DescribeCurrentException();
+
+  // The parameter lock, made by InitializeProcessing when the options ask
+  // for it (YPluginOptions::CreateParameterLock).
+  std::unique_ptr<YParameterLock> ParameterLock;
+  void CreateParameterLock();
+  // Set while a StoreLock on this plug-in runs.
+  bool StoreInProgress = false;
+  // The plug-in belongs to a modular plug-in: its settings operations take
+  // the outermost plug-in's locks. Inherited by the plug-ins attached below.
+  bool SharesTopLocks = false;
+  // Set by every settings operation.
+  bool SettingsTouched = false;
+  // Options of the plug-in's element.
+  uint8_t MIDIThru = 0;
+  // The plug-in takes MIDI input (it made modulators or MIDI controllers, or
+  // it is a modular plug-in).
+  bool MIDIInput = false;
 
   // ---- nesting ----
   void AttachSubPlugin(YAudioPlugin& nested, bool relaySetupRequests);
@@ -302,6 +382,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void SetOversampling(int32_t factor);
   // The item index SetOversampling selects for a factor.
   static int32_t OversamplingIndexForFactor(int32_t factor);
+  // Selects the item of an oversampling parameter for a factor, limited to
+  // the parameter's range; the parameter is told when it changed.
+  static void SelectOversamplingFactor(YSelectionParameter& parameter, int32_t factor);
   virtual int32_t AdjustChannelCount(int32_t& count);
   virtual void UpdateMaxLFOBlockSize();
   virtual void UpdateLFOBlockSizes();
@@ -475,7 +558,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   uint8_t RunFlags = 0;
   double LimiterCeiling = -1.0;
 
-  int32_t MaxLFOBlockSize = 1024;
+  int32_t MaxLFOBlockSize = DefaultMaxLFOBlockSize;
   int32_t LFOBlockSize = 1024;
   int32_t InterpolationStep = 1024;
   int32_t MinInterpolationStep = 256;
@@ -637,9 +720,6 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
 
   // A source number that main-controller assignment 1..16 stands for.
   int32_t GetMainController(int32_t assignment) const override;
-  // Among the global options: "MC1" to "MC16", each written only when it
-  // differs from its initial assignment; a missing one reads as that.
-  void StoreMainControllers(const YSettingsArchive& archive);
   // Maps a source value through the link into its target and publishes it
   // (Toggle, Trigger or continuous). Audio thread.
   void ApplyMIDIControllerValue(YMIDIController& link, double value, int32_t channel, int32_t source);

@@ -62,6 +62,7 @@ void DeleteIfEmpty(YXmlNode& element) {
 void YAudioPlugin::CreateMIDIControllers(int32_t count) {
   for (int32_t i = 0; i < count; ++i) Controllers.Add(std::make_unique<YMIDIController>(this, Controllers.GetCount()));
   if (count > 0) Options.StateFlags = uint8_t(Options.StateFlags | YPluginOptions::ModulationObjectsExist);
+  if (count > 0) MIDIInput = true;
 }
 
 void YAudioPlugin::CreateNoteControllers(int32_t count) {
@@ -69,6 +70,7 @@ void YAudioPlugin::CreateNoteControllers(int32_t count) {
     NoteControllers.Add(std::make_unique<YMIDINoteController>(this, NoteControllers.GetCount()));
   }
   if (count > 0) Options.StateFlags = uint8_t(Options.StateFlags | YPluginOptions::ModulationObjectsExist);
+  if (count > 0) MIDIInput = true;
 }
 
 // ---- MIDI ----
@@ -76,13 +78,6 @@ void YAudioPlugin::CreateNoteControllers(int32_t count) {
 int32_t YAudioPlugin::GetMainController(int32_t assignment) const {
   if (assignment < 1 || assignment > MainControllerCount) return UnassignedController;
   return MainControllers[assignment - 1];
-}
-
-void YAudioPlugin::StoreMainControllers(const YSettingsArchive& archive) {
-  for (int32_t i = 0; i < MainControllerCount; ++i) {
-    const YString key = YString::FromCString(("MC" + std::to_string(i + 1)).c_str());
-    YSettingsValues::StoreInt(archive, YHashedName(key), MainControllers[i], GetInitialMainController(i + 1));
-  }
 }
 
 void YAudioPlugin::ApplyMIDIControllerValue(YMIDIController& link, double value, int32_t channel, int32_t source) {

@@ -180,6 +180,8 @@ class YAudioPluginInterface : public YEventReceiver {
   // Set by set-up and the deferred latency refresh; read and cleared by the
   // timer tick (0 none, 1 report when changed, 2 report in any case).
   std::atomic<uint8_t> LatencyChangedRequest{0};
+  // What the plug-in asks of the adapter: 2 after settings were loaded.
+  std::atomic<uint8_t> HostUpdateRequest{0};
 
   YString FormatName;
   YString HostProductName;

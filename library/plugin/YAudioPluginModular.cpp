@@ -54,6 +54,9 @@ YAudioPluginModular::YAudioPluginModular(const YPluginCreationInfo& creation) : 
   // The modules' parameters reach the host list without their automatable
   // flag; the modules ask for their deferred set-up themselves.
   FxFlags = uint8_t((FxFlags | FxUnexposedParameters) & ~(FxRelaySetupRequests | FxMetersOn));
+  // Its modules' settings operations take this plug-in's locks.
+  SharesTopLocks = true;
+  MIDIInput = true;
 }
 
 YAudioPluginModular::~YAudioPluginModular() {

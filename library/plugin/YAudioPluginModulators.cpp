@@ -31,6 +31,7 @@ void YAudioPlugin::CreateModulators(int32_t count) {
   if (count > 0) {
     HasModulators = 1;
     ModulatorsEnabled = 1;
+    MIDIInput = true;
   }
 }
 

@@ -317,13 +317,15 @@ int32_t YAudioPlugin::OversamplingIndexForFactor(int32_t factor) {
   return index;
 }
 
-void YAudioPlugin::SetOversampling(int32_t factor) {
-  YSelectionValue& value = OversamplingNormal.GetSelectionValue();
+void YAudioPlugin::SelectOversamplingFactor(YSelectionParameter& parameter, int32_t factor) {
+  YSelectionValue& value = parameter.GetSelectionValue();
   const int32_t before = value.GetIndex();
   value.SetIndex(OversamplingIndexForFactor(factor));
   value.Clamp();
-  if (value.GetIndex() != before) OversamplingNormal.SendChange(false, false, false);
+  if (value.GetIndex() != before) parameter.SendChange(false, false, false);
 }
+
+void YAudioPlugin::SetOversampling(int32_t factor) { SelectOversamplingFactor(OversamplingNormal, factor); }
 
 void YAudioPlugin::UpdateMaxLFOBlockSize() {
   int32_t size = std::max(MaxLFOBlockSize, 1);

@@ -1,18 +1,17 @@
 // The host state chunk of YAudioPluginInterface: the plug-in's settings tree
 // written as compressed YBX, read back in any stored document form.
 //
-// Saving builds the whole chunk in memory and hands it to the adapter's
-// stream only when complete. Loading parses the whole document into a tree of
-// its own before anything is applied; when applying fails half-way, the
-// settings taken just before are applied again, so the plug-in keeps its
-// state.
+// Both go through the plug-in's settings operation (StoreLock). Saving builds
+// the whole chunk in memory and hands it to the adapter's stream only when
+// complete. Loading parses the whole document into a tree of its own before
+// anything is applied; when applying fails half-way, the settings taken just
+// before are applied again, so the plug-in keeps its state.
 
 #include <exception>
 
 #include "core/YBuffer.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
-#include "core/YLocker.h"
 #include "core/YWarning.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
@@ -23,32 +22,10 @@
 
 namespace {
 
-// Writes the plug-in's settings into the node, or restores them from it, under
-// the parameter-list lock that whole-tree operations take.
-void StoreDocument(YAudioPlugin& plugin, YXmlNode& document, bool storing) {
-  YLocker lock(&plugin.GetParameterList().GetLock());
-  YSettingsArchive archive(storing ? YSettingsArchive::Storing : uint8_t(0), document);
-  plugin.Store(archive);
-  if (!storing) plugin.SettingsLoaded();
-}
-
 YString FormatFailure(const char* pattern, const YString& name, const YString& reason) {
   YFormat format = YFormat::FromLiteral(pattern);
   format << name << reason;
   return format.GetText();
-}
-
-// The text of whatever was raised.
-YString DescribeCurrentException() {
-  try {
-    throw;
-  } catch (const YException& e) {
-    return e.GetMessage();
-  } catch (const std::exception& e) {
-    return YString::FromCString(e.what());
-  } catch (...) {
-    return YString("Unknown error.");
-  }
 }
 
 }  // namespace
@@ -76,13 +53,14 @@ bool YAudioPluginInterface::SaveState(YStream& stream, YString* error) {
   }
   try {
     YXmlNode document(GetStateRootName());
-    StoreDocument(*Plugin, document, true);
+    YSettingsArchive archive(YSettingsArchive::Storing, document);
+    if (!Plugin->StoreLock(archive)) ThrowException(Plugin->LastStoreFailure);
     YMemoryStream chunk;
     SaveToStream(document, chunk, true);
     stream.Write(chunk.GetData(), chunk.GetSize());
     return true;
   } catch (...) {
-    const YString reason = DescribeCurrentException();
+    const YString reason = YAudioPlugin::DescribeCurrentException();
     ShowWarningBox(FormatFailure(SaveStateError, Plugin->GetName(), reason));
     if (error != nullptr) *error = reason;
     return false;
@@ -99,20 +77,10 @@ bool YAudioPluginInterface::LoadState(const YBuffer& block) {
     YXmlNode document;
     LoadFromStream(document, stream);
 
-    YXmlNode previous(GetStateRootName());
-    StoreDocument(*Plugin, previous, true);
-    try {
-      StoreDocument(*Plugin, document, false);
-    } catch (...) {
-      try {
-        StoreDocument(*Plugin, previous, false);
-      } catch (...) {
-      }
-      throw;
-    }
+    if (!Plugin->LoadSettingsDocument(document)) ThrowException(Plugin->LastStoreFailure);
     return true;
   } catch (...) {
-    ShowWarningBox(FormatFailure(LoadStateError, Plugin->GetName(), DescribeCurrentException()));
+    ShowWarningBox(FormatFailure(LoadStateError, Plugin->GetName(), YAudioPlugin::DescribeCurrentException()));
     return false;
   }
 }

@@ -126,7 +126,7 @@ int32_t YEffectSlot::Store(YSettingsArchive& archive) {
   }
   YXmlNode& settings = node.GetOrAddSubItem(YString(PluginSettingsKey));
   YSettingsArchive nested = archive.ForSubItemDirectionOnly(settings);
-  Plugin->Store(nested);
+  Plugin->StoreNested(nested);
   if (settings.GetAttributeCount() > 0 || settings.GetSubItemCount() > 0) return 1;
   node.RemoveSubItem(&settings, false);
   return 0;
@@ -256,6 +256,7 @@ void YAudioPluginWithFX::Deinitialize() {
 
 void YAudioPluginWithFX::SettingsLoaded() {
   for (YEffectSlot* slot : EffectSlots) slot->GetPlugin().SettingsLoaded();
+  YAudioPlugin::SettingsLoaded();
 }
 
 void YAudioPluginWithFX::RefreshEditorIfPending() {

@@ -17,6 +17,8 @@
 // The option block of a context with its defaults. Its numbers and flags are
 // read by the editor and the module code, which give them their meaning.
 struct YPluginOptionBlock {
+  // [0] the block size of smooth interpolation, [1] its cap when rendering
+  // offline ("MaxLFOBlockSizeOffline").
   int32_t Numbers1[2] = {32, 2048};
   uint8_t Flags1[6] = {1, 1, 1, 1, 1, 1};
   int32_t Numbers2[2] = {4, 32};
@@ -53,6 +55,8 @@ class YPluginContext {
   YPluginOptionBlock Options;
   // The "Version" of the last settings document loaded (0 when it had none).
   int32_t SettingsVersion = 0;
+  // The "Sinc" option of the plug-ins that offer it.
+  uint8_t Sinc = 0;
 
  private:
   std::once_flag PoolOnce;

@@ -112,6 +112,15 @@ void YUndoHistory::CloseOpenGroup() noexcept {
   CloseOpenGroupLocked();
 }
 
+void YUndoHistory::Clear() noexcept {
+  {
+    YLocker lock(&Lock);
+    CloseOpenGroupLocked();
+    Stack.Clear();
+  }
+  UpdateButtons();
+}
+
 bool YUndoHistory::CanUndo() const {
   YLocker lock(&Lock);
   return Stack.CanUndo();

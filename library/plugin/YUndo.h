@@ -161,6 +161,9 @@ class YUndoHistory {
   // Ends the open parameter step: the next edit starts a new one (what a
   // released gesture does).
   void CloseOpenGroup() noexcept;
+  // Deletes every step and puts the cursor at 0 (loaded settings start a new
+  // history), then updates the buttons.
+  void Clear() noexcept;
 
   bool CanUndo() const;
   bool CanRedo() const;

@@ -18,6 +18,8 @@ constexpr uint8_t HighestOptionBit = 0x80;
 std::unique_ptr<YAudioPlugin> YSFVolumePanorama::Create(const YPluginCreationInfo& creation) {
   auto module = std::make_unique<YSFVolumePanorama>(creation);
   module->SetKindFlags(uint8_t(module->GetKindFlags() | KindNested));
+  // A module of this type has no modulation objects of its own.
+  module->Options.StateFlags = uint8_t(module->Options.StateFlags | YPluginOptions::NoModulation);
   return module;
 }
 

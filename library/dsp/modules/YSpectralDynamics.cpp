@@ -46,6 +46,8 @@ double QuarticPosition(const YContinuousParameter& parameter) {
 std::unique_ptr<YAudioPlugin> YSpectralDynamics::Create(const YPluginCreationInfo& creation) {
   auto module = std::make_unique<YSpectralDynamics>(creation);
   module->SetKindFlags(uint8_t(module->GetKindFlags() | KindNested));
+  // A module of this type has no modulation objects of its own.
+  module->Options.StateFlags = uint8_t(module->Options.StateFlags | YPluginOptions::NoModulation);
   return module;
 }
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,6 +20,13 @@
 #include "YVST3TestHost.h"
 #include "hosts/ArdourScanner.h"
 #include "hosts/vst3/YVST3PluginFactory.h"
+#include "ReportCapture.h"
+#include "core/YBuffer.h"
+#include "core/YVariant.h"
+#include "system/YHashedName.h"
+#include "system/YMemoryStream.h"
+#include "system/YXmlDocument.h"
+#include "system/YXmlNode.h"
 
 using namespace YVST3;
 
@@ -169,6 +178,85 @@ TEST_F(VST3Bundle, StateRoundTripRestoresTheSettings) {
   std::vector<uint8_t> again;
   ASSERT_EQ(plugin->GetState(again), kResultOk);
   EXPECT_EQ(again, saved);
+}
+
+// The product's chunk, inflated by Python's zlib (not ours), is a YBX
+// document rooted "Tarnwicksettings" that begins with "#" = 1 and carries
+// "Version" 133376.
+TEST_F(VST3Bundle, ChunkInflatesToTheSettingsDocument) {
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(plugin->GetState(saved), kResultOk);
+  if (std::system("python3 -c 'import zlib' 2>/dev/null") != 0) GTEST_SKIP() << "python3 with zlib is not available";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("tarnwick-bundle-chunk-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path chunkFile = dir / "chunk.bin", inflatedFile = dir / "chunk.ybx";
+  {
+    std::ofstream out(chunkFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(saved.data()), std::streamsize(saved.size()));
+  }
+  const std::string command =
+      "python3 -c \"import sys,zlib; open(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read()))\" '" +
+      chunkFile.string() + "' '" + inflatedFile.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(inflatedFile, std::ios::binary);
+  const std::vector<unsigned char> inflated((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove_all(dir);
+
+  YBuffer buffer(int64_t(inflated.size()));
+  std::memcpy(buffer.GetData(), inflated.data(), inflated.size());
+  YMemoryStream stream;
+  stream.AttachBuffer(buffer);
+  YXmlNode document;
+  LoadFromStream(document, stream);
+  EXPECT_EQ(Utf8Of(document.GetName()), "Tarnwicksettings");
+  const YXmlAttribute* first = document.GetAttributes().GetFirst();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Utf8Of(YString(first->GetName().GetName())), "#");
+  EXPECT_EQ(first->GetValue().GetInt(), 1);
+  ASSERT_TRUE(document.HasAttribute(YHashedName::FromAscii("Version")));
+  EXPECT_EQ(document.GetAttribute().GetInt(), 133376);
+}
+
+// Every public macro (automatable host parameter) set through the processing
+// queue, the state saved and loaded into a second instance, which reads back
+// the same values and saves the same chunk.
+TEST_F(VST3Bundle, EveryMacroSurvivesTheStateInASecondInstance) {
+  IEditController* controller = plugin->Controller();
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  std::vector<ParamID> macros;
+  std::vector<std::string> titles;
+  for (const ParameterInfo& info : plugin->Parameters()) {
+    const int32 excluded = ParameterInfo::kIsReadOnly | ParameterInfo::kIsBypass | ParameterInfo::kIsProgramChange;
+    if ((info.flags & ParameterInfo::kCanAutomate) == 0 || (info.flags & excluded) != 0 || info.id >= 10000) continue;
+    double value = 0.15 + 0.1 * double(macros.size() % 8);
+    if (info.stepCount > 0) value = std::round(value * info.stepCount) / info.stepCount;
+    changes->AddPoint(info.id, 0, value);
+    macros.push_back(info.id);
+    titles.push_back(VST3TextToUtf8(info.title));
+  }
+  ASSERT_FALSE(macros.empty()) << "the product publishes its macros";
+  YVST3ProcessOptions options;
+  options.inputChanges = changes.Get();
+  ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  ASSERT_EQ(plugin->Process(256), kResultOk);
+  std::vector<double> values;
+  for (ParamID id : macros) values.push_back(controller->getParamNormalized(id));
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(plugin->GetState(saved), kResultOk);
+
+  std::unique_ptr<YVST3TestPlugin> second = host.CreatePlugin(host.Classes()[0].cid);
+  ASSERT_TRUE(second) << host.LastError();
+  ASSERT_EQ(second->SetupProcessing(48000.0, 256), kResultOk);
+  ASSERT_EQ(second->SetActive(true), kResultOk);
+  ASSERT_EQ(second->SetState(saved), kResultOk);
+  for (size_t i = 0; i < macros.size(); ++i) {
+    EXPECT_NEAR(second->Controller()->getParamNormalized(macros[i]), values[i], 1e-6) << titles[i];
+  }
+  std::vector<uint8_t> again;
+  ASSERT_EQ(second->GetState(again), kResultOk);
+  EXPECT_EQ(again, saved);
+  ASSERT_EQ(second->SetActive(false), kResultOk);
 }
 
 // The plug-in's own bypass state, as the controller describes it.

@@ -1,0 +1,150 @@
+// YAudioPlugin: the settings operation around Store.
+//
+// Loading into a running plug-in must keep the audio thread out while links,
+// parameters and modulators are replaced, rebuild the parameter list once,
+// keep locked parameters, drop the undo history, and tell the host and the
+// editor once, after the outermost operation. StoreLock does all of it;
+// storing takes no lock.
+//
+// Lock order (the plug-in's one order): set-up, processing, parameter list.
+// A module of a modular plug-in (SharesTopLocks) takes the outermost
+// plug-in's three locks.
+
+#include <exception>
+#include <optional>
+
+#include "core/YException.h"
+#include "core/YGuard.h"
+#include "core/YLocker.h"
+#include "plugin/YAudioPlugin.h"
+#include "plugin/YParameterLock.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+YString YAudioPlugin::DescribeCurrentException() {
+  try {
+    throw;
+  } catch (const YException& e) {
+    return e.GetMessage();
+  } catch (const std::exception& e) {
+    return YString::FromCString(e.what());
+  } catch (...) {
+    return YString("Unknown error.");
+  }
+}
+
+bool YAudioPlugin::StoreLock(YSettingsArchive& archive) {
+  const bool loading = archive.IsLoading();
+  YAudioPlugin& top = GetOutermostPlugin();
+  GetSettingsContext().ReplacementLog = YString();
+  SettingsTouched = true;
+  if (loading) OnEditorClosing();
+  const bool wasInProgress = StoreInProgress;
+  StoreInProgress = true;
+
+  YAudioPlugin& lockOwner = SharesTopLocks ? top : *this;
+  std::optional<YLocker> setupLock, processingLock, listLock;
+  bool rebuildHeld = false;
+  if (loading) {
+    setupLock.emplace(&lockOwner.GetSetupLock());
+    processingLock.emplace(&lockOwner.GetProcessingLock());
+    listLock.emplace(&lockOwner.GetParameterList().GetLock());
+    rebuildHeld = (ListFlags & ListIgnoreRebuild) != 0;
+    ListFlags = uint8_t(ListFlags | ListIgnoreRebuild);
+  }
+
+  AutomationSuspendCount.fetch_add(1);
+  YParameterLock* ownLock = ParameterLock.get();
+  YParameterLock* topLock = &top != this ? top.ParameterLock.get() : nullptr;
+  bool completed = false;
+  try {
+    if (ownLock != nullptr) ownLock->BeginSettingsOperation();
+    if (topLock != nullptr) topLock->BeginSettingsOperation();
+    UpdatePending.store(true);
+    StoreEntry(archive);
+    if (loading) {
+      static_cast<YMIDIProcessor&>(*this).Reset();
+      Undo.Clear();
+      // A nested plug-in loaded inside its enclosing plug-in's load is
+      // brought up to date once, by the outermost operation.
+      bool notify = (top.Options.LifeFlags & YPluginOptions::Initialized) != 0;
+      for (const YAudioPlugin* outer = Parent; notify && outer != nullptr; outer = outer->Parent) {
+        notify = !outer->StoreInProgress;
+      }
+      if (notify) {
+        SettingsLoaded();
+        RefreshEditorIfPending();
+      }
+    }
+    completed = true;
+    LastStoreFailure = YString();
+  } catch (...) {
+    LastStoreFailure = DescribeCurrentException();
+    try {
+      throw;
+    } catch (const YException&) {
+    } catch (...) {
+      ReportGuardedException(StoreLockOperation);
+    }
+  }
+
+  YGuard(StoreLockOperation, [&] {
+    if (ownLock != nullptr) ownLock->EndSettingsOperation();
+    if (topLock != nullptr) topLock->EndSettingsOperation();
+  });
+  if (AutomationSuspendCount.fetch_sub(1) - 1 < 0) AutomationSuspendCount.store(0);
+  if (loading) {
+    ListFlags = uint8_t(rebuildHeld ? ListFlags | ListIgnoreRebuild : ListFlags & ~ListIgnoreRebuild);
+    if (!rebuildHeld) YGuard(StoreLockOperation, [&] { BuildParameterList(true); });
+  }
+  listLock.reset();
+  processingLock.reset();
+  setupLock.reset();
+  StoreInProgress = wasInProgress;
+  ShowReplacementLog();
+  return completed;
+}
+
+bool YAudioPlugin::StoreNested(YSettingsArchive& archive) {
+  YXmlNode& root = *archive.GetNode().GetRoot();
+  const uint8_t flags = root.GetFlags();
+  // Nested plug-ins store and load all their settings inside a preset unless
+  // the preset asks them to obey its rules too.
+  if ((flags & YXmlNode::UserFlag1) != 0) return StoreLock(archive);
+  root.SetFlags(uint8_t(flags & ~YXmlNode::UserFlag0));
+  const bool completed = StoreLock(archive);
+  root.SetFlags(uint8_t((root.GetFlags() & ~YXmlNode::UserFlag0) | (flags & YXmlNode::UserFlag0)));
+  return completed;
+}
+
+void YAudioPlugin::SettingsLoaded() {
+  if ((GetOutermostPlugin().Options.LifeFlags & YPluginOptions::Initialized) == 0) return;
+  Setup();
+  if (SettingsChangedEvent.GetPendingCount() > 0) SettingsChangedEvent.ExecutePendingEvent();
+  if (PluginInterface != nullptr) PluginInterface->HostUpdateRequest.store(2);
+  SendAllAutomation();
+  SyncCachedHostValues();
+}
+
+bool YAudioPlugin::LoadSettingsDocument(YXmlNode& document) {
+  // The settings just before, to go back to when the document does not load
+  // whole.
+  YXmlNode previous(document.GetName());
+  YSettingsArchive storing(YSettingsArchive::Storing, previous);
+  const bool saved = StoreLock(storing);
+  YSettingsArchive loading(0, document);
+  if (StoreLock(loading)) return true;
+  const YString failure = LastStoreFailure;
+  if (saved) {
+    YSettingsArchive restoring(0, previous);
+    StoreLock(restoring);
+  }
+  LastStoreFailure = failure;
+  return false;
+}
+
+bool YAudioPlugin::LoadPresetDocument(YXmlNode& document) {
+  YXmlNode& root = *document.GetRoot();
+  root.SetFlags(uint8_t(root.GetFlags() | YXmlNode::PresetDocument));
+  return LoadSettingsDocument(document);
+}

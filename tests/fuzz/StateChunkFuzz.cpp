@@ -1,0 +1,121 @@
+// Fuzz entry for the host state chunk: any bytes go to LoadState of a plug-in
+// interface whose plug-in holds a chain of two gain modules (each stored
+// under "Slot" and its index through the module's nested settings
+// operation), four multiparameters, two modulators and a parameter lock. A
+// chunk may be refused, nothing else may happen: no crash, no report of an
+// exception that is not the framework's. Afterwards the plug-in processes a
+// block whose output is finite, and it saves its state again.
+//
+// Built into a driver that feeds every file of the seed corpus to the entry
+// (the CTest test fuzz_state_chunk_corpus); a clang build of the tree also
+// makes the libFuzzer program. Seeds: make_state_chunk_corpus.py.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "DocumentFuzzSupport.h"
+#include "core/YBuffer.h"
+#include "core/YNumberText.h"
+#include "core/YWarning.h"
+#include "plugin/YAudioPluginInterface.h"
+#include "plugin/YAudioPluginWithModules.h"
+#include "plugin/YParameterLock.h"
+#include "system/YMemoryStream.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A gain module: one stored "Gain" in dB.
+class GainModule : public YAudioPlugin {
+ public:
+  GainModule() : YAudioPlugin(YPluginCreationInfo(YString("Fuzz"), YString("Test"))) {
+    SetClassName(YString("Gain"), YString("Utility"));
+    Gain.Init(this, YString("Gain"), YString(), YString());
+  }
+  void SettingsLoaded() override {}
+  void RefreshEditorIfPending() override {}
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override {
+    const float factor = float(std::pow(10.0, Gain.GetProcessingNumber() / 20.0));
+    for (int32_t c = 0; c < ProcessedChannelCount && c < BufferChannelCount; ++c) {
+      for (int32_t i = 0; i < length; ++i) outputs[c][i] = inputs[c][i] * factor;
+    }
+  }
+  double GainDb = 0.0;
+  YGainParameter Gain{YValueStore::Bind(GainDb)};
+};
+
+// The chain: the slots' settings after the core's, like a modular plug-in.
+class ChainPlugin : public YAudioPluginWithModules {
+ public:
+  ChainPlugin() : YAudioPluginWithModules(YPluginCreationInfo(YString("Fuzz"), YString("Test"))) {
+    Options.MultiParameterCount = 4;
+    Options.ModulatorCount = 2;
+    Options.ModulationFlags = uint8_t(Options.ModulationFlags | YPluginOptions::CreateParameterLock);
+    SharesTopLocks = true;
+  }
+  void Store(YSettingsArchive& archive) override {
+    YAudioPluginWithModules::Store(archive);
+    for (int32_t i = 0; i < EffectSlots.GetCount(); ++i) {
+      YSettingsArchive item = archive.ForSubItem(archive.GetNode().GetOrAddSubItem(NumberedName("Slot", i)));
+      EffectSlots[i]->Store(item);
+    }
+  }
+  void AddModule() {
+    AddEffectSlot(std::make_unique<YEffectSlot>(*this, YString("Gain"), MakeUniqueName(YString("Gain")), YString(),
+                                                std::make_unique<GainModule>()));
+  }
+};
+
+class QuietInterface : public YAudioPluginInterface {
+ public:
+  void BeginEdit(int32_t) override {}
+  void PerformEdit(int32_t, double) override {}
+  void EndEdit(int32_t) override {}
+};
+
+constexpr int32_t BlockLength = 128;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Refused chunks warn; the warnings go nowhere here.
+  static const bool limited =
+      (SetInflateLimit(FuzzSupport::FuzzInflateLimit), SetWarningDisplay([](const YString&) {}), true);
+  (void)limited;
+  QuietInterface interface;
+  auto owned = std::make_unique<ChainPlugin>();
+  ChainPlugin& plugin = *owned;
+  interface.AttachPlugin(std::move(owned), YString("VST3"));
+  plugin.AddModule();
+  plugin.AddModule();
+  interface.SetSampleRate(48000.0);
+  interface.SetMaxBlockLength(BlockLength);
+  interface.SetChannelCounts(2, 2);
+  interface.UpdateChannelCount(false);
+
+  YBuffer chunk{int64_t(size)};
+  if (size > 0) std::memcpy(chunk.GetData(), data, size);
+  interface.LoadState(chunk);
+  Check(plugin.AutomationSuspendCount.load() >= 0);
+  Check(!plugin.StoreInProgress);
+  Check(plugin.ParameterLock == nullptr || plugin.ParameterLock->LoadDepth == 0);
+
+  std::vector<float> inL(BlockLength, 0.5f), inR(BlockLength, -0.5f), outL(BlockLength), outR(BlockLength);
+  float* inputs[2] = {inL.data(), inR.data()};
+  float* outputs[2] = {outL.data(), outR.data()};
+  interface.ProcessAudio(inputs, outputs, BlockLength);
+  for (int32_t i = 0; i < BlockLength; ++i) Check(std::isfinite(outL[size_t(i)]) && std::isfinite(outR[size_t(i)]));
+
+  YMemoryStream saved;
+  Check(interface.SaveState(saved));
+  return 0;
+}

@@ -1,0 +1,442 @@
+// The settings operation around Store: locks (a module takes its modular
+// plug-in's), one notification per nested load, the parameter lock, the
+// undo history, the automation-echo counter, failures reported to the
+// caller with the state put back, and a load racing the audio thread and a
+// host change.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ModuleTestFixtures.h"
+#include "PluginTestFixture.h"
+#include "ReportCapture.h"
+#include "SettingsTestPlugin.h"
+#include "core/YException.h"
+#include "core/YNumberText.h"
+#include "core/YVariant.h"
+#include "plugin/YAudioPluginWithModules.h"
+#include "system/YHashedName.h"
+
+namespace {
+
+// Whether another thread finds the lock taken.
+bool HeldElsewhere(YLockable& lock) {
+  bool taken = false;
+  std::thread probe([&] {
+    taken = lock.Lock(false, YLockable::Exclusive, false);
+    if (taken) lock.Unlock(YLockable::Exclusive);
+  });
+  probe.join();
+  return !taken;
+}
+
+// A gain module that looks at the locks while its settings are stored and
+// can fail half-way through a load.
+class ProbingModule : public TestGainModule {
+ public:
+  explicit ProbingModule(YAudioPlugin* host) : TestGainModule(TestCreationInfo()), Host(host) {}
+  void Store(YSettingsArchive& archive) override {
+    TestGainModule::Store(archive);
+    if (archive.IsStoring()) return;
+    HostSetupHeld = HeldElsewhere(Host->GetSetupLock());
+    HostProcessingHeld = HeldElsewhere(Host->GetProcessingLock());
+    HostListHeld = HeldElsewhere(Host->GetParameterList().GetLock());
+    OwnSetupHeld = HeldElsewhere(GetSetupLock());
+    OwnProcessingHeld = HeldElsewhere(GetProcessingLock());
+  }
+  YAudioPlugin* Host;
+  bool HostSetupHeld = false, HostProcessingHeld = false, HostListHeld = false;
+  bool OwnSetupHeld = false, OwnProcessingHeld = false;
+};
+
+// A modules host that stores each slot under "Slot" and its index through
+// the slot's store (the nested plug-in's StoreNested).
+class ChainHost : public YAudioPluginWithModules {
+ public:
+  ChainHost() : YAudioPluginWithModules(TestCreationInfo()) { RegisterTestModuleTypes(*this); }
+  void Store(YSettingsArchive& archive) override {
+    YAudioPluginWithModules::Store(archive);
+    for (int32_t i = 0; i < EffectSlots.GetCount(); ++i) {
+      YSettingsArchive item = archive.ForSubItem(archive.GetNode().GetOrAddSubItem(NumberedName("Slot", i)));
+      EffectSlots[i]->Store(item);
+    }
+  }
+  ProbingModule& AddProbe() {
+    auto module = std::make_unique<ProbingModule>(this);
+    ProbingModule& added = *module;
+    AddEffectSlot(std::make_unique<YEffectSlot>(*this, YString("Probe"), MakeUniqueName(YString("Probe")), YString(),
+                                                std::move(module)));
+    return added;
+  }
+  int32_t SlotCount() const { return EffectSlots.GetCount(); }
+};
+
+class SettingsOperationTest : public testing::Test {
+ protected:
+  SettingsOperationTest() {
+    YEventQueue::GetGlobal().ExecuteAll();
+    YAudioPlugin::GetGlobalConfiguration().ACM.store(0);
+  }
+  ~SettingsOperationTest() override {
+    YEventQueue::GetGlobal().ExecuteAll();
+    YAudioPlugin::ResetGlobalConfigurationForTest();
+  }
+};
+
+}  // namespace
+
+// ---- locks and nesting ----
+
+TEST_F(SettingsOperationTest, ModuleLoadTakesTheModularPluginsLocks) {
+  struct Case {
+    const char* Name;
+    bool SharesTopLocks;
+  };
+  for (const Case& c : {Case{"module of a modular plug-in", true}, Case{"plug-in with locks of its own", false}}) {
+    SCOPED_TRACE(c.Name);
+    ChainHost host;
+    host.SharesTopLocks = c.SharesTopLocks;
+    host.SetStateFlags(uint8_t(host.GetStateFlags() | YAudioPlugin::StateOwnLocks));
+    ProbingModule& module = host.AddProbe();
+    ASSERT_EQ(module.SharesTopLocks, c.SharesTopLocks) << "inherited on attach";
+    ASSERT_NE(&module.GetSetupLock(), &host.GetSetupLock());
+
+    YXmlNode document(YString("Modulesettings"));
+    YSettingsArchive archive(0, document);
+    EXPECT_TRUE(module.StoreLock(archive));
+    EXPECT_EQ(module.HostSetupHeld, c.SharesTopLocks);
+    EXPECT_EQ(module.HostProcessingHeld, c.SharesTopLocks);
+    EXPECT_EQ(module.HostListHeld, c.SharesTopLocks);
+    EXPECT_EQ(module.OwnSetupHeld, !c.SharesTopLocks);
+    EXPECT_EQ(module.OwnProcessingHeld, !c.SharesTopLocks);
+    EXPECT_FALSE(HeldElsewhere(host.GetSetupLock())) << "released afterwards";
+  }
+}
+
+TEST_F(SettingsOperationTest, StoringTakesNoLock) {
+  ChainHost host;
+  host.SharesTopLocks = true;
+  ProbingModule& module = host.AddProbe();
+  host.GetSetupLock().Lock(true, YLockable::Exclusive, false);
+  std::atomic<bool> done{false};
+  std::thread store([&] {
+    YXmlNode document(YString("Modulesettings"));
+    YSettingsArchive archive(YSettingsArchive::Storing, document);
+    module.StoreLock(archive);
+    done = true;
+  });
+  store.join();
+  host.GetSetupLock().Unlock(YLockable::Exclusive);
+  EXPECT_TRUE(done);
+}
+
+TEST_F(SettingsOperationTest, ModularLoadNotifiesOnceForTheOutermostPlugin) {
+  ChainHost host;
+  host.SharesTopLocks = true;
+  ProbingModule& first = host.AddProbe();
+  ProbingModule& second = host.AddProbe();
+  host.Options.LifeFlags |= YPluginOptions::Initialized;
+  ASSERT_TRUE(PrepareForBlocks(host, 48000.0, 256));
+  first.SetGainDb(-6.0);
+  YXmlNode document(YString("Chainsettings"));
+  YSettingsArchive storing(YSettingsArchive::Storing, document);
+  ASSERT_TRUE(host.StoreLock(storing));
+  ASSERT_NE(document.FindSubItem(YString("Slot1")), nullptr);
+
+  first.SetGainDb(0.0);
+  YSettingsArchive loading(0, document);
+  EXPECT_TRUE(host.StoreLock(loading));
+  EXPECT_DOUBLE_EQ(first.Gain.GetNumber(), -6.0);
+  // The host forwards its notification to each module once; the modules'
+  // own loads inside it add nothing.
+  EXPECT_EQ(first.SettingsLoadedCount, 1);
+  EXPECT_EQ(second.SettingsLoadedCount, 1);
+
+  // A module loaded on its own is brought up to date by its own load.
+  YXmlNode alone(YString("Modulesettings"));
+  YSettingsArchive single(0, alone);
+  EXPECT_TRUE(first.StoreLock(single));
+  EXPECT_EQ(first.SettingsLoadedCount, 2);
+  EXPECT_EQ(second.SettingsLoadedCount, 1);
+  EXPECT_FALSE(host.StoreInProgress);
+  EXPECT_FALSE(first.StoreInProgress);
+}
+
+TEST_F(SettingsOperationTest, NestedPluginsIgnoreThePresetFlagUnlessAsked) {
+  struct Case {
+    const char* Name;
+    uint8_t RootFlags;
+    double ModuleBypassAfter;  // the module's "Bypass" (a global option) after loading
+  };
+  const Case cases[] = {
+      {"settings", 0, 1.0},
+      {"preset", YXmlNode::PresetDocument, 1.0},
+      {"preset that nested plug-ins obey", YXmlNode::PresetDocument | YXmlNode::UserFlag1, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ChainHost host;
+    ProbingModule& module = host.AddProbe();
+    module.SetBypassState(true);
+    YXmlNode document(YString("Chainsettings"));
+    YSettingsArchive storing(YSettingsArchive::Storing, document);
+    ASSERT_TRUE(host.StoreLock(storing));
+    module.SetBypassState(false);
+    document.SetFlags(c.RootFlags);
+    YSettingsArchive loading(0, document);
+    EXPECT_TRUE(host.StoreLock(loading));
+    EXPECT_EQ(module.Bypass.GetNormalized(), c.ModuleBypassAfter);
+    EXPECT_EQ(document.GetFlags(), c.RootFlags) << "the flags are put back";
+  }
+}
+
+// ---- after a load ----
+
+TEST_F(SettingsOperationTest, LoadEndsWithEmptyUndoHistoryAndHostUpdate) {
+  FakePluginInterface interface;
+  auto owned = std::make_unique<SettingsTestPlugin>();
+  SettingsTestPlugin& plugin = *owned;
+  interface.AttachPlugin(std::move(owned), YString("VST3"));
+  plugin.Undo.UndoStoreSettings(true);
+  plugin.Undo.UndoStoreSettings(true);
+  ASSERT_GT(plugin.Undo.GetStepCount(), 0);
+
+  YXmlNode document(YString("Testsettings"));
+  document.SetAttribute(YHashedName::FromAscii("#"), YVariant(int8_t(1)));
+  document.SetAttribute(YHashedName::FromAscii("#Mix"), YVariant(0.5));
+  interface.Calls.clear();
+  ASSERT_TRUE(plugin.LoadFrom(document));
+  EXPECT_EQ(plugin.Undo.GetStepCount(), 0);
+  EXPECT_EQ(plugin.Undo.GetCursor(), 0);
+  EXPECT_FALSE(plugin.Undo.CanUndo());
+  EXPECT_EQ(plugin.SettingsLoadedCount, 1);
+  EXPECT_EQ(interface.HostUpdateRequest.load(), 2);
+  EXPECT_GE(interface.Count("perform-no-gesture"), 1) << "the loaded value is sent to the host";
+  const int32_t mix = plugin.IndexOfParameter(&plugin.Mix);
+  EXPECT_DOUBLE_EQ(plugin.GetParameterList().GetEntry(mix)->LastSent, 0.5) << "cached host values refreshed";
+}
+
+TEST_F(SettingsOperationTest, AutomationEchoCounterNeverGoesBelowZero) {
+  struct Case {
+    const char* Name;
+    int32_t Before;
+    bool Fail;
+  };
+  for (const Case& c : {Case{"balanced", 0, false}, Case{"already raised", 2, false}, Case{"failing", 0, true},
+                        Case{"negative before", -3, false}}) {
+    SCOPED_TRACE(c.Name);
+    class FailingPlugin : public SettingsTestPlugin {
+     public:
+      void Store(YSettingsArchive& archive) override {
+        if (Fail) ThrowException(YString("broken"));
+        SettingsTestPlugin::Store(archive);
+      }
+      bool Fail = false;
+    } plugin;
+    plugin.Initialize();
+    plugin.Fail = c.Fail;
+    plugin.AutomationSuspendCount = c.Before;
+    YXmlNode document(YString("Testsettings"));
+    EXPECT_EQ(plugin.LoadFrom(document), !c.Fail);
+    EXPECT_EQ(plugin.AutomationSuspendCount.load(), c.Before < 0 ? 0 : c.Before);
+    EXPECT_FALSE(plugin.StoreInProgress);
+    EXPECT_FALSE(HeldElsewhere(plugin.GetSetupLock()));
+  }
+}
+
+TEST_F(SettingsOperationTest, FailedLoadIsReportedAndThePreviousStateComesBack) {
+  class HalfwayPlugin : public SettingsTestPlugin {
+   public:
+    void Store(YSettingsArchive& archive) override {
+      SettingsTestPlugin::Store(archive);
+      if (archive.IsLoading() && FailOnce) {
+        FailOnce = false;
+        throw std::runtime_error("half-way");
+      }
+    }
+    bool FailOnce = false;
+  };
+  struct Case {
+    const char* Name;
+    bool Preset;
+  };
+  for (const Case& c : {Case{"settings", false}, Case{"preset", true}}) {
+    SCOPED_TRACE(c.Name);
+    HalfwayPlugin plugin;
+    plugin.Initialize();
+    plugin.Mix.SetNormalized(0.25);
+    YXmlNode document(YString("Testsettings"));
+    document.SetAttribute(YHashedName::FromAscii("#"), YVariant(int8_t(1)));
+    document.SetAttribute(YHashedName::FromAscii("#Mix"), YVariant(0.75));
+    plugin.FailOnce = true;
+    ReportCapture capture;
+    EXPECT_FALSE(c.Preset ? plugin.LoadPresetDocument(document) : plugin.LoadSettingsDocument(document));
+    EXPECT_DOUBLE_EQ(plugin.MixNumber, 0.25) << "the half-applied document is undone";
+    EXPECT_EQ(Utf8Of(plugin.LastStoreFailure), "half-way");
+    EXPECT_EQ(ReportCapture::Get().size(), 1u);
+    EXPECT_TRUE(plugin.LoadSettingsDocument(document));
+    EXPECT_DOUBLE_EQ(plugin.MixNumber, 0.75);
+  }
+}
+
+// ---- the parameter lock ----
+
+TEST_F(SettingsOperationTest, LockedParameterSurvivesALoad) {
+  struct Case {
+    const char* Name;
+    bool Enabled;
+    bool LinkEnabled;
+    int32_t Mode;
+    bool Preset;
+    double MixAfter;
+  };
+  const Case cases[] = {
+      {"locked, preset", true, true, 0, true, 0.2},
+      {"locked, settings carrying the lock", true, true, 0, false, 0.2},
+      {"lock off", false, true, 0, true, 0.9},
+      {"link disabled", true, false, 0, true, 0.9},
+      {"hold mode keeps the link's value", true, true, YParameterLock::HoldMode, true, 0.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SettingsTestPlugin plugin(0, 0, true);
+    plugin.Initialize();
+    ASSERT_NE(plugin.ParameterLock, nullptr);
+    YParameterLock& lock = *plugin.ParameterLock;
+    lock.Active = c.Enabled;
+    lock.Mode = c.Mode;
+    YParameterLink& link = SettingsTestPlugin::AddLink(lock, "Mix");
+    link.ParameterEnabled = c.LinkEnabled;
+    link.Value.SetNormalized(0.6);
+    plugin.Mix.SetNormalized(0.9);
+    plugin.Tone.SetNormalized(0.9);
+    YXmlNode document(YString("Testsettings"));
+    ASSERT_TRUE(plugin.SaveTo(document));
+
+    plugin.Mix.SetNormalized(0.2);
+    plugin.Tone.SetNormalized(0.2);
+    document.SetFlags(c.Preset ? YXmlNode::PresetDocument : 0);
+    ASSERT_TRUE(plugin.LoadFrom(document));
+    EXPECT_DOUBLE_EQ(plugin.MixNumber, c.MixAfter);
+    EXPECT_DOUBLE_EQ(plugin.ToneNumber, 0.9) << "unlocked parameters load";
+    EXPECT_EQ(plugin.ParameterLock->LoadDepth, 0);
+  }
+}
+
+TEST_F(SettingsOperationTest, LockCapturesOnceAcrossNestedLoads) {
+  SettingsTestPlugin plugin(0, 0, true);
+  plugin.Initialize();
+  YParameterLock& lock = *plugin.ParameterLock;
+  lock.Active = true;
+  YParameterLink& link = SettingsTestPlugin::AddLink(lock, "Mix");
+  plugin.Mix.SetNormalized(0.3);
+  lock.BeginSettingsOperation();
+  plugin.Mix.SetNormalized(0.8);
+  lock.BeginSettingsOperation();  // a nested load: nothing captured again
+  EXPECT_DOUBLE_EQ(link.Value.GetNormalized(), 0.3);
+  lock.EndSettingsOperation();
+  EXPECT_DOUBLE_EQ(plugin.MixNumber, 0.8) << "restored only by the outermost end";
+  lock.EndSettingsOperation();
+  EXPECT_DOUBLE_EQ(plugin.MixNumber, 0.3);
+  EXPECT_EQ(lock.LoadDepth, 0);
+}
+
+TEST_F(SettingsOperationTest, LockLinkWithoutValidTargetKeepsItsValue) {
+  const int32_t targets[] = {YParameterLink::NoTarget, 100000};
+  for (int32_t target : targets) {
+    SCOPED_TRACE(target);
+    SettingsTestPlugin plugin(0, 0, true);
+    plugin.Initialize();
+    YParameterLock& lock = *plugin.ParameterLock;
+    lock.Active = true;
+    YParameterLink& link = SettingsTestPlugin::AddLink(lock, "Mix");
+    link.SetTargetIndex(target);
+    link.Value.SetNormalized(0.6);
+    lock.BeginSettingsOperation();
+    lock.EndSettingsOperation();
+    EXPECT_DOUBLE_EQ(link.Value.GetNormalized(), 0.6);
+    EXPECT_EQ(lock.LoadDepth, 0);
+  }
+}
+
+TEST_F(SettingsOperationTest, LockStoreAndReset) {
+  SettingsTestPlugin plugin(0, 0, true);
+  plugin.Initialize();
+  YParameterLock& lock = *plugin.ParameterLock;
+  EXPECT_FALSE(lock.Active) << "a new lock is off and empty";
+  EXPECT_EQ(lock.GetLinks().GetCount(), 0);
+
+  YXmlNode empty(YString("ParamLock"));
+  lock.Store(YSettingsArchive(YSettingsArchive::Storing, empty));
+  EXPECT_EQ(empty.GetAttributeCount() + empty.GetSubItemCount(), 0);
+
+  lock.Active = true;
+  lock.Mode = YParameterLock::HoldMode;
+  SettingsTestPlugin::AddLink(lock, "Tone");
+  YXmlNode stored(YString("ParamLock"));
+  lock.Store(YSettingsArchive(YSettingsArchive::Storing, stored));
+  EXPECT_TRUE(stored.HasAttribute(YHashedName::FromAscii("Enabled")));
+  EXPECT_EQ(stored.GetSubItemCount(), 1);
+
+  lock.Reset();
+  EXPECT_FALSE(lock.Active);
+  EXPECT_EQ(lock.GetLinks().GetCount(), 0);
+  EXPECT_EQ(lock.Mode, YParameterLock::HoldMode) << "the mode stays";
+  lock.Store(YSettingsArchive(0, stored));
+  EXPECT_TRUE(lock.Active);
+  ASSERT_EQ(lock.GetLinks().GetCount(), 1);
+  EXPECT_EQ(lock.GetLinks()[0]->GetTargetIndex(), plugin.IndexOfParameter(&plugin.Tone));
+}
+
+// ---- threads ----
+
+// A load while the audio thread processes blocks and a host thread changes a
+// parameter: run under ThreadSanitizer by tools/test-tsan.sh.
+TEST_F(SettingsOperationTest, LoadRacesAudioAndHostChanges) {
+  FakePluginInterface interface;
+  auto owned = std::make_unique<SettingsTestPlugin>(2, 1, true);
+  SettingsTestPlugin& plugin = *owned;
+  interface.AttachPlugin(std::move(owned), YString("VST3"));
+  interface.SetSampleRate(48000.0);
+  interface.SetMaxBlockLength(256);
+  interface.SetChannelCounts(2, 2);
+  interface.UpdateChannelCount(false);
+  // Two documents that differ in "Mix", loaded in turn.
+  YXmlNode first(YString("Testsettings")), second(YString("Testsettings"));
+  YXmlNode* documents[2] = {&first, &second};
+  const double mixes[2] = {0.4, 0.7};
+  for (int32_t i = 0; i < 2; ++i) {
+    plugin.Mix.SetNormalized(mixes[i]);
+    ASSERT_TRUE(plugin.SaveTo(*documents[i]));
+  }
+  const int32_t tone = plugin.IndexOfParameter(&plugin.Tone);
+
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    std::vector<float> inL(256, 0.25f), inR(256, -0.25f), outL(256), outR(256);
+    while (!stop.load()) {
+      float* inputs[2] = {inL.data(), inR.data()};
+      float* outputs[2] = {outL.data(), outR.data()};
+      interface.ProcessAudio(inputs, outputs, 256);
+    }
+  });
+  std::thread host([&] {
+    double value = 0.0;
+    while (!stop.load()) {
+      plugin.SetParameterFromHost(YAudioPluginBase::EndOfBlock, tone, value);
+      value = value > 0.9 ? 0.0 : value + 0.1;
+      std::this_thread::yield();
+    }
+  });
+  for (int32_t i = 0; i < 20; ++i) {
+    EXPECT_TRUE(plugin.LoadFrom(*documents[i % 2]));
+    EXPECT_DOUBLE_EQ(plugin.MixNumber, mixes[i % 2]);
+  }
+  stop = true;
+  audio.join();
+  host.join();
+}
