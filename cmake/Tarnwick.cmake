@@ -32,12 +32,80 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/modulation/modulator
 )
 
+# Library sources that a batched build (TARNWICK_UNITY) compiles alone: each
+# holds file-local names that another source of its folder also defines, or
+# calls a function that only some programs supply (the product's plug-in
+# factory): in a batch it would be linked into every program that uses its
+# neighbours. A new source whose local names clash either takes other names
+# or joins this list.
+set(TARNWICK_UNITY_ALONE
+  library/core/YFormat.cpp
+  library/core/YNumberText.cpp
+  library/core/YStringCompare.cpp
+  library/dsp/YFFTProcessor.cpp
+  library/dsp/YFilterSection.cpp
+  library/dsp/YGraphAreas.cpp
+  library/dsp/YPitchQuantizer.cpp
+  library/dsp/YSideChainFilter.cpp
+  library/dsp/modules/YWideningParameter.cpp
+  library/files/YFlacReader.cpp
+  library/files/YMp3Reader.cpp
+  library/files/YWaveReader.cpp
+  library/graphics/YTextSource.cpp
+  library/gui/analysis/YSmoothingKernel.cpp
+  library/gui/analysis/YSmoothingKernelBank.cpp
+  library/gui/styles/YElementBitmap.cpp
+  library/gui/styles/YElementRectangle.cpp
+  library/gui/styles/YKnobElement.cpp
+  library/gui/styles/YStyle.cpp
+  library/gui/styles/YTexturedElement.cpp
+  library/gui/styles/YTrackerElement.cpp
+  library/hosts/aax/YAAXEntryPoints.cpp
+  library/hosts/vst2/YVST2Entry.cpp
+  library/hosts/vst3/YVST3PluginFactory.cpp
+  library/midi/YMIDIController.cpp
+  library/midi/YMIDINoteController.cpp
+  library/modulation/YADSRVoice.cpp
+  library/modulation/generator/YSampleAnalysis.cpp
+  library/modulation/generator/YShapeCatalogue.cpp
+  library/modulation/generator/YShapeRendering.cpp
+  library/net/YResourceLibraryBuilder.cpp
+  library/params/YModelParameters.cpp
+  library/params/YModulatorParameters.cpp
+  library/params/YModulatorValues.cpp
+  library/params/YMultiParameter.cpp
+  library/params/YMultiParameterSettings.cpp
+  library/params/YMultiParameterText.cpp
+  library/params/YParameterLink.cpp
+  library/params/YTypedParameters.cpp
+  library/params/YValueExpressionFormatter.cpp
+  library/plugin/YModuleStages.cpp
+  library/plugin/YPluginCreation.cpp
+  library/system/YFileTree.cpp
+)
+
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])
 # One static library from every .cpp of the calling folder (not its sub-folders).
 function(tarnwick_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${target} STATIC ${srcs} ${ARG_SOURCES})
+  if(TARNWICK_UNITY)
+    # Batches of a folder's sources compile as one file each: the headers are
+    # parsed once per batch instead of once per source (a cold library build
+    # takes about half the time). Extra sources are generated tables, compiled alone.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set(alone ${ARG_SOURCES})
+    foreach(src IN LISTS srcs)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      if(rel IN_LIST TARNWICK_UNITY_ALONE)
+        list(APPEND alone ${src})
+      endif()
+    endforeach()
+    if(alone)
+      set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/library)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()

@@ -77,5 +77,7 @@ ${table}inline constexpr int32_t ${list}Count = ${count};
     file(WRITE ${header} "${header_text}")
   endif()
   target_sources(${target} PRIVATE ${sources})
+  # Each generated table names its bytes alike: they compile one by one.
+  set_source_files_properties(${sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

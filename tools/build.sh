@@ -9,7 +9,7 @@ cd "$root"
 source tools/env.sh
 bash tools/install-deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=OFF \
-  -DTARNWICK_TESTS=OFF >/dev/null
+  -DTARNWICK_TESTS=OFF -DTARNWICK_UNITY=ON >/dev/null
 cmake --build build-release -j "$jobs" --target tarnwick_shared tarnwick-render
 
 install -D -m 0644 build-release/product/Tarnwick.so "$HOME/.vst/Tarnwick.so"

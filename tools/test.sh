@@ -9,11 +9,13 @@ cd "$root"
 source tools/env.sh
 bash tools/install-deps.sh --tests
 [ "${TARNWICK_SANITIZE:-1}" = 1 ] && san=ON || san=OFF
+# Batched library sources (CI sets TARNWICK_UNITY=1): faster cold, slower after a small change.
+[ "${TARNWICK_UNITY:-0}" = 1 ] && unity=ON || unity=OFF
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=$san \
-  -DTARNWICK_BENCH=OFF >/dev/null
+  -DTARNWICK_BENCH=OFF -DTARNWICK_UNITY=$unity >/dev/null
 cmake --build build -j "$jobs"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=OFF \
-  -DTARNWICK_TESTS=OFF >/dev/null
+  -DTARNWICK_TESTS=OFF -DTARNWICK_UNITY=ON >/dev/null
 cmake --build build-release -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
