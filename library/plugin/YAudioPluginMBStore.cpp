@@ -69,7 +69,7 @@ void WriteIndex(YSelectionParameter& parameter, int32_t index) {
 }
 
 // A nested plug-in's complete settings in a node, with the archive's flags.
-void StoreNested(YAudioPlugin& nested, const YSettingsArchive& archive, YXmlNode& node) {
+void StoreNestedPlugin(YAudioPlugin& nested, const YSettingsArchive& archive, YXmlNode& node) {
   YSettingsArchive sub = archive.ForSubItem(node);
   nested.Store(sub);
 }
@@ -162,11 +162,11 @@ void YAudioPluginMB::Store(YSettingsArchive& archive) {
     if (MBOptions.SwitchableMaster) StoreFlag(archive, MasterEnabledKey, MasterEnabled, true);
 
     YGuard(StoreNestedOperation, [&] {
-      if (MasterPlugin) StoreNested(*MasterPlugin, archive, node.GetOrAddSubItem(YString(MasterElement)));
+      if (MasterPlugin) StoreNestedPlugin(*MasterPlugin, archive, node.GetOrAddSubItem(YString(MasterElement)));
       if (storing || node.HasSubItem(NumberedName(BandElement, 0))) {
         const int32_t n = std::min(BandCount, BandPlugins.GetCount());
         for (int32_t i = 0; i < n; ++i) {
-          StoreNested(*BandPlugins[i], archive, node.GetOrAddSubItem(NumberedName(BandElement, i)));
+          StoreNestedPlugin(*BandPlugins[i], archive, node.GetOrAddSubItem(NumberedName(BandElement, i)));
         }
       } else if (!BandPlugins.IsEmpty()) {
         // The settings of one band plug-in: band 0 reads this very node.
