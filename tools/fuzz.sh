@@ -61,6 +61,8 @@ case "$target" in
     exit 2
     ;;
 esac
+# The system folder's streams call the kernel table.
+[[ " $folders " == *" system "* && " $folders " != *" dsp/kernels "* ]] && folders="$folders dsp/kernels"
 libraries="-lz -lbz2 -lpthread"
 # The graphics folder calls the system's image and font libraries.
 [[ " $folders " == *" graphics "* ]] && libraries="-lpng16 -ljpeg -lfreetype -lfontconfig $libraries"
@@ -103,7 +105,9 @@ rm -f "$build/libfuzz_$target.a"
 find "$objects" -name '*.o' -delete
 for folder in $folders; do
   if [ "$folder" = dsp/kernels ]; then
-    ls "$root"/library/dsp/kernels/{KernelTable,IIRSection}.cpp
+    # The sources compiled once, as their CMake list says (the rest are builds).
+    sed -n '/set(TARNWICK_KERNEL_TABLE_SOURCE/,/CACHE/p' "$root/library/dsp/kernels/CMakeLists.txt" |
+      grep -o '[A-Za-z0-9_]*\.cpp' | sed "s#^#$root/library/dsp/kernels/#"
   else
     ls "$root/library/$folder"/*.cpp
   fi
