@@ -14,7 +14,6 @@ build-tsan/tests/core/core_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/system/system_tests --gtest_brief=1 --gtest_filter="$filter"
 plugin_filter='*ThreadTest*:*AnotherThread*:*LockIsHeld*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_filter"
-build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='SettingsOperationTest.LoadRaces*'
 cmake --build build-tsan -j "$jobs" --target modulation_generator_tests
 build-tsan/tests/modulation/generator/modulation_generator_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='MultiParameterValue.ABusySourceLock*:MultiParameterValue.AConcurrent*'

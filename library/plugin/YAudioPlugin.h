@@ -541,7 +541,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   uint8_t FurtherOptions[2] = {0, 0};
   uint8_t EnableLatencyReporting = 1;
   uint8_t FurtherOption = 1;
-  uint8_t SleepOnSilence = 1;
+  // Read by the audio thread before it takes any lock (the sleep test).
+  std::atomic<uint8_t> SleepOnSilence{1};
 
   int8_t BypassOn = 0;
   YSwitchParameter Bypass;

@@ -76,7 +76,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   const int32_t bo = GetOutputBusCount();
 
   const uint8_t run = Options.RunOptions;
-  const bool eligible = GetPluginSleepOnSilence() && SleepOnSilence != 0 &&
+  const bool eligible = GetPluginSleepOnSilence() && SleepOnSilence.load(std::memory_order_relaxed) != 0 &&
                         (run & YPluginOptions::IntelligentSleep) != 0 &&
                         ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr);
 

@@ -256,7 +256,9 @@ void YAudioPlugin::StoreGlobal(YSettingsArchive& archive) {
       StoreSwitch(archive, "AuditionDifference", AuditionDifference, false);
     }
     StoreSwitch(archive, "EnableLatencyReporting", EnableLatencyReporting, true);
-    StoreSwitch(archive, "SleepOnSilence", SleepOnSilence, true);
+    uint8_t sleep = SleepOnSilence.load(std::memory_order_relaxed);
+    StoreSwitch(archive, "SleepOnSilence", sleep, true);
+    SleepOnSilence.store(sleep, std::memory_order_relaxed);
     StoreOversampling(archive, "Upsampling", OversamplingNormal);
     StoreOversampling(archive, "UpsamplingOffline", OversamplingOffline);
     uint8_t hq = HQOversampling.IsOn() ? 1 : 0;

@@ -503,7 +503,7 @@ TEST_F(PluginStoreTest, FailureInTheGlobalOptionsSkipsTheirRestOnly) {
   document.SetAttribute(Key("#Mix"), YVariant(0.5));
   ReportCapture capture;
   LoadPlain(plugin, document);
-  EXPECT_EQ(plugin.SleepOnSilence, 1) << "skipped after the failure";
+  EXPECT_EQ(plugin.SleepOnSilence.load(), 1) << "skipped after the failure";
   EXPECT_FALSE(plugin.SampleAccurate) << "the options after the global ones still load";
   EXPECT_TRUE(ReportCapture::Get().empty()) << "a framework exception is not reported";
 }
