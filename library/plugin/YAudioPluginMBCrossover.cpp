@@ -187,6 +187,8 @@ void YAudioPluginMB::ConfigureCrossover(int32_t kind, bool reset) {
       if (reset) {
         for (YFFTConvolverStateArray* states : ConvolverStates) states->Clear(false, true);
       }
+      // One state per band in every slot, so the block path never resizes.
+      for (YFFTConvolverStateArray* states : ConvolverStates) states->SetCount(n, true);
     }
     EffectiveKind = effective;
     SetPositionLayouts(EffectiveKind);
