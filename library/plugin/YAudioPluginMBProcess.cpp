@@ -388,6 +388,11 @@ void YAudioPluginMB::ProcessBasicPlugin(float* const* inputs, float* const* outp
     uint8_t rebuild = 1;
     if (RebuildCrossover.compare_exchange_strong(rebuild, 0)) ReInitializeCrossover(false);
 
+    // 2: the analyzer sees the input (and the side chain) before the bands.
+    const bool feed = BandAnalyzer && !MBOptions.Compact && inBuses >= 1 &&
+                      (GetWindowContext().EditorOpen.load() || BandAnalyzer->GetFeedState().EnableWhenHidden);
+    if (feed) BandAnalyzer->FeedInput(inputs, inBuses == 2 ? inputs + slots : inputs, count, p);
+
     // 3: input and output gain, the temporary gain applied and removed.
     YMultibandBlockContext context;
     double inOld = 0.0, inNow = 0.0, outOld = 0.0, outNow = 0.0, tempOld = 0.0, tempNow = 0.0;
@@ -518,5 +523,8 @@ void YAudioPluginMB::ProcessBasicPlugin(float* const* inputs, float* const* outp
         for (int32_t c = 0; c < p; ++c) CopySamples(result[bus * slots + c], outputs[bus * slots + c], count);
       }
     }
+
+    // 10: and the output after them.
+    if (feed) BandAnalyzer->FeedOutput(outputs, count, p);
   });
 }
