@@ -304,14 +304,121 @@ TEST_F(MultibandBlockTest, TheMasterProcessesTheSumWhileEnabled) {
   }
 }
 
-// ---- block preparation and unprocessed channels ----
+struct PanCase {
+  double Pan;
+  float Left;  // output for the input L = 1, R = 0.5
+  float Right;
+};
 
-TEST_F(MultibandBlockTest, WithoutASideChainInputTheSideChainIsNotInUse) {
-  auto plugin = Make(3, YAudioPluginMB::KindAnalog);
-  plugin->Bands[1]->InputBusCount = 2;
-  plugin->PrepareBlock(64);
-  EXPECT_EQ(plugin->SideChainInUse, 0);
+class MultibandPanTest : public MultibandBlockTest, public ::testing::WithParamInterface<PanCase> {};
+
+// The band pan law moves signal from one side to the other and keeps L + R.
+TEST_P(MultibandPanTest, TheBandPanMovesSignalBetweenTheSides) {
+  const PanCase& c = GetParam();
+  auto plugin = Make(1, YAudioPluginMB::KindAnalog);
+  plugin->BandPanoramas[0]->GetDoubleValue().SetNumber(c.Pan);
+  plugin->BandPanoramas[0]->RememberValue();
+  Stereo input(32, 1.0f);
+  std::fill(input.Right.begin(), input.Right.end(), 0.5f);
+  const Stereo output = RunBlocks(*plugin, input);
+  EXPECT_NEAR(output.Left[10], c.Left, 1e-6) << c.Pan;
+  EXPECT_NEAR(output.Right[10], c.Right, 1e-6) << c.Pan;
 }
+
+INSTANTIATE_TEST_SUITE_P(Law, MultibandPanTest,
+                         ::testing::Values(PanCase{0.0, 1.0f, 0.5f}, PanCase{1.0, 0.0f, 1.5f},
+                                           PanCase{-0.5, 1.25f, 0.25f}, PanCase{0.5, 0.5f, 1.0f}));
+
+struct MixCase {
+  const char* Name;
+  bool DryLevel;  // with a dry level parameter
+  double Wet;
+  double Dry;
+  double OutputDb;
+  double Expected;  // for an input of 1 and a band gain of 2
+};
+
+class MultibandMixTest : public MultibandBlockTest, public ::testing::WithParamInterface<MixCase> {};
+
+TEST_P(MultibandMixTest, WetDryAndOutputGainCombine) {
+  const MixCase& c = GetParam();
+  auto plugin = Make(1, YAudioPluginMB::KindAnalog);
+  plugin->MBOptions.DryWet2 = c.DryLevel;
+  plugin->DryWetAffectsInputGain = 0;
+  plugin->Bands[0]->GainDb = 20.0 * std::log10(2.0);
+  for (auto [parameter, value] : {std::pair<YContinuousParameter*, double>{&plugin->DryWet, c.Wet},
+                                  {&plugin->DryWet2, c.Dry},
+                                  {&plugin->OutputGain, c.OutputDb}}) {
+    parameter->GetDoubleValue().SetNumber(value);
+    parameter->RememberValue();
+  }
+  const Stereo output = RunBlocks(*plugin, Stereo(32, 1.0f));
+  EXPECT_NEAR(output.Left[10], c.Expected, 1e-5) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultibandMixTest,
+    ::testing::Values(MixCase{"HalfMix", false, 0.5, 1.0, 0.0, 1.5},
+                      MixCase{"DryOnly", true, 0.0, 1.0, 0.0, 1.0},
+                      MixCase{"WetPlusDry", true, 1.0, 1.0, 0.0, 3.0},
+                      MixCase{"HalfWetNoDry", true, 0.5, 0.0, 0.0, 1.0},
+                      // The output gain follows the mix: none at mix 0.
+                      MixCase{"OutputGainAtMixZero", false, 0.0, 1.0, 6.0, 1.0},
+                      MixCase{"OutputGainAtFullMix", false, 1.0, 1.0, 6.0, 2.0 * 1.9952623}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Three analog bands with the middle one bypassed: its split input passes
+// unprocessed, so the bands still add up to the all-pass of the input when
+// its plug-in would have changed the level.
+TEST_F(MultibandBlockTest, ABypassedBandPassesItsSplitInput) {
+  auto plain = Make(3, YAudioPluginMB::KindAnalog);
+  auto bypassed = Make(3, YAudioPluginMB::KindAnalog);
+  bypassed->Bands[1]->GainDb = 12.0;
+  bypassed->BandBypasses[1]->SetNormalized(1.0);
+  const Stereo a = RunBlocks(*plain, Impulse(4096));
+  const Stereo b = RunBlocks(*bypassed, Impulse(4096));
+  for (size_t i = 0; i < a.Left.size(); ++i) ASSERT_NEAR(a.Left[i], b.Left[i], 1e-6) << i;
+}
+
+struct SideChainCase {
+  const char* Name;
+  int32_t InputBuses;
+  bool Master;
+  bool Switchable;
+  bool MasterEnabled;
+  int32_t MasterBuses;
+  int32_t BandBuses;
+  uint8_t Expected;
+};
+
+class MultibandSideChainTest : public MultibandBlockTest, public ::testing::WithParamInterface<SideChainCase> {};
+
+TEST_P(MultibandSideChainTest, TheSideChainIsInUseWhenSomethingReadsIt) {
+  const SideChainCase& c = GetParam();
+  auto plugin = std::make_unique<IdentityMultiband>(6, [&](IdentityMultiband& p) {
+    if (c.Master) p.SetMasterPlugin(std::make_unique<GainFixturePlugin>());
+    p.MBOptions.SwitchableMaster = c.Switchable;
+  });
+  plugin->Start();
+  plugin->InputBusCount = c.InputBuses;
+  plugin->MasterEnabled = c.MasterEnabled ? 1 : 0;
+  if (c.Master) plugin->GetMasterPlugin()->InputBusCount = c.MasterBuses;
+  plugin->Bands[2]->InputBusCount = c.BandBuses;
+  plugin->PrepareBlock(64);
+  EXPECT_EQ(plugin->SideChainInUse, c.Expected) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultibandSideChainTest,
+    ::testing::Values(SideChainCase{"NoSideChainInput", 1, true, false, true, 2, 2, 0},
+                      SideChainCase{"ActiveBandReads", 2, false, true, true, 1, 2, 1},
+                      SideChainCase{"NothingReads", 2, false, true, true, 1, 1, 0},
+                      SideChainCase{"MasterReads", 2, true, true, true, 2, 1, 1},
+                      SideChainCase{"SwitchedOffMaster", 2, true, true, false, 2, 1, 0},
+                      SideChainCase{"OffButNotSwitchable", 2, true, false, false, 2, 1, 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- block preparation and unprocessed channels ----
 
 // A channel no band processes passes the all-passes: its magnitude stays
 // flat, and with one band, another kind or a first-order mode it passes
