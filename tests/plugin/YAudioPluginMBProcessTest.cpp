@@ -146,6 +146,18 @@ TEST_F(MultibandBlockTest, LevelBandsAddUpToTheInputInsideAZone) {
   }
 }
 
+// The level at a crossover threshold gives both neighbouring bands about
+// -6 dB; the level follows "CrossoverLevelValue" every block.
+TEST_F(MultibandBlockTest, ALevelOnAThresholdHalvesBothNeighbours) {
+  auto plugin = Make(2, YAudioPluginMB::KindLevel);
+  plugin->CrossoverLevelValue.GetDoubleValue().SetNumber(plugin->GetCrossoverPosition(0));
+  plugin->CrossoverLevelValue.RememberValue();
+  plugin->Bands[1]->GainDb = 20.0 * std::log10(3.0);
+  const Stereo output = RunBlocks(*plugin, Stereo(64, 1.0f), 32);
+  const double half = std::pow(10.0, -6.0 / 20.0);
+  EXPECT_NEAR(output.Left[40], half + 3.0 * half, 1e-3);
+}
+
 // The Linkwitz-Riley modes make the bands add up to an all-pass: the
 // magnitude of the measured impulse response is flat.
 TEST_F(MultibandBlockTest, AnalogLinkwitzRileyBandsAddUpToAnAllPass) {

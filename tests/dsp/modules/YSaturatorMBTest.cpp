@@ -147,7 +147,8 @@ TEST_F(SaturatorMBTest, DryBandsGiveTheInputDelayedByTheCrossover) {
 
 // After the first blocks, the block path allocates nothing.
 TEST_F(SaturatorMBTest, TheBlockPathAllocatesNothingAfterSetup) {
-  for (int32_t kind : {YAudioPluginMB::KindAnalog, YAudioPluginMB::KindLinearPhase}) {
+  for (int32_t kind : {YAudioPluginMB::KindAnalog, YAudioPluginMB::KindLinearPhase, YAudioPluginMB::KindLevel,
+                       YAudioPluginMB::KindMidSide, YAudioPluginMB::KindSerial}) {
     auto plugin = Start();
     plugin->CrossoverType.GetSelectionValue().SetIndex(kind);
     plugin->ReInitializeCrossover(true);
