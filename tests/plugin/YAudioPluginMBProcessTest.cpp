@@ -432,6 +432,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- block preparation and unprocessed channels ----
 
+struct SideBusCase {
+  const char* Name;
+  int32_t Kind;
+  bool InUse;
+  bool FilterSideChain;
+  const char* Expect;  // "copy": bus 0's band; "split": the side chain's band; "raw": the side chain
+};
+
+class MultibandSideBusTest : public MultibandBlockTest, public ::testing::WithParamInterface<SideBusCase> {};
+
+// The side chain (twice the main input here) reaches each band split like
+// the main input, unsplit, or as a copy of the main input's band.
+TEST_P(MultibandSideBusTest, TheSideChainBusOfABand) {
+  const SideBusCase& c = GetParam();
+  auto plugin = std::make_unique<IdentityMultiband>(6, [](IdentityMultiband& p) { p.InputBusCount = 2; });
+  plugin->Start();
+  ASSERT_EQ(plugin->InputBusCount, 2);
+  plugin->ApplyBandDefaults(3);
+  plugin->SelectKind(c.Kind);
+  plugin->SideChainInUse = c.InUse ? 1 : 0;
+  plugin->FilterSideChain = c.FilterSideChain ? 1 : 0;
+  const int32_t slots = plugin->BufferChannelCount;
+  // Longer than the linear-phase latency, so its bands carry signal.
+  const int32_t n = 4096;
+  std::vector<std::vector<float>> source(4, std::vector<float>(size_t(n), 0.0f));
+  std::vector<std::vector<float>> band(4, std::vector<float>(size_t(n), 0.0f));
+  for (int32_t i = 0; i < n; ++i) {
+    source[0][size_t(i)] = source[1][size_t(i)] = float(std::sin(0.05 * i) + 0.3 * std::sin(0.9 * i));
+    source[2][size_t(i)] = source[3][size_t(i)] = 2.0f * source[0][size_t(i)];
+  }
+  std::vector<float*> in(size_t(2 * slots), nullptr), out(size_t(2 * slots), nullptr);
+  for (int32_t bus = 0; bus < 2; ++bus) {
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      in[size_t(bus * slots + ch)] = source[size_t(bus * 2 + ch)].data();
+      out[size_t(bus * slots + ch)] = band[size_t(bus * 2 + ch)].data();
+    }
+  }
+  YMultibandBlockContext context;
+  for (int32_t b = 0; b < 3; ++b) {
+    plugin->PrepareBandInput(context, b, in.data(), out.data(), n, nullptr);
+    float loudest = 0.0f;
+    for (float x : band[0]) loudest = std::max(loudest, std::abs(x));
+    EXPECT_GT(loudest, 0.01f) << c.Name << " band " << b;
+    for (int32_t i = 0; i < n; ++i) {
+      const float main = band[0][size_t(i)];
+      const float side = band[2][size_t(i)];
+      const std::string expect = c.Expect;
+      const float wanted = expect == "copy" ? main : expect == "split" ? 2.0f * main : source[2][size_t(i)];
+      ASSERT_NEAR(side, wanted, 1e-5) << c.Name << " band " << b << " at " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultibandSideBusTest,
+    ::testing::Values(SideBusCase{"AnalogNotInUse", YAudioPluginMB::KindAnalog, false, true, "copy"},
+                      SideBusCase{"AnalogInUse", YAudioPluginMB::KindAnalog, true, true, "split"},
+                      SideBusCase{"AnalogUnfiltered", YAudioPluginMB::KindAnalog, true, false, "raw"},
+                      SideBusCase{"AnalogNotInUseUnfiltered", YAudioPluginMB::KindAnalog, false, false, "copy"},
+                      SideBusCase{"LinearPhaseNotInUse", YAudioPluginMB::KindLinearPhase, false, true, "copy"},
+                      SideBusCase{"LinearPhaseInUse", YAudioPluginMB::KindLinearPhase, true, true, "split"},
+                      SideBusCase{"PanoramaUnfiltered", YAudioPluginMB::KindPanorama, false, false, "raw"},
+                      SideBusCase{"Parallel", YAudioPluginMB::KindParallel, false, true, "raw"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // A channel no band processes passes the all-passes: its magnitude stays
 // flat, and with one band, another kind or a first-order mode it passes
 // unchanged.
