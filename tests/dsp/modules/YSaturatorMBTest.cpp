@@ -148,7 +148,7 @@ TEST_F(SaturatorMBTest, DryBandsGiveTheInputDelayedByTheCrossover) {
 // After the first blocks, the block path allocates nothing.
 TEST_F(SaturatorMBTest, TheBlockPathAllocatesNothingAfterSetup) {
   for (int32_t kind : {YAudioPluginMB::KindAnalog, YAudioPluginMB::KindLinearPhase, YAudioPluginMB::KindLevel,
-                       YAudioPluginMB::KindMidSide, YAudioPluginMB::KindSerial}) {
+                       YAudioPluginMB::KindMidSide, YAudioPluginMB::KindSerial, YAudioPluginMB::KindSpectrum}) {
     auto plugin = Start();
     plugin->CrossoverType.GetSelectionValue().SetIndex(kind);
     plugin->ReInitializeCrossover(true);
