@@ -96,6 +96,9 @@ void YAudioPluginMB::ReInitializeCrossover(bool reset) {
     YLocker processing(&GetProcessingLock());
     RebuildCrossover.store(0);
     ConfigureCrossover(std::min(CrossoverType.GetIndex(), KindSerial), reset);
+    // The alignment tables follow the band count and the bands' latencies
+    // here, so that the block's own check finds them sized.
+    InitMultiBandLatencyCompensation();
   });
 }
 

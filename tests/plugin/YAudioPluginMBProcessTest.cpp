@@ -430,6 +430,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SideChainCase{"OffButNotSwitchable", 2, true, false, false, 2, 1, 1}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The alignment tables are sized with the crossover, off the block, so the
+// block's own check finds nothing to change.
+TEST_F(MultibandBlockTest, TheCrossoverRebuildSizesTheAlignmentTables) {
+  auto plugin = std::make_unique<IdentityMultiband>(6, [](IdentityMultiband& p) {
+    p.MBOptions.LatencyCompensation = true;
+  });
+  plugin->Start();
+  plugin->ApplyBandDefaults(3);
+  plugin->SetLatencies({0, 40, 10});
+  plugin->SelectKind(YAudioPluginMB::KindParallel);
+  ASSERT_EQ(plugin->InputDelays.Count(), 3);
+  ASSERT_EQ(plugin->DryDelays.Count(), 3);
+  const int32_t expectInput[] = {40, 0, 30};
+  for (int32_t b = 0; b < 3; ++b) {
+    ASSERT_EQ(plugin->InputDelays[b].Lines.GetCount(), 2);
+    EXPECT_EQ(plugin->InputDelays[b].Lines[0].GetRequestedLength(), expectInput[b]) << b;
+  }
+  // The test bands report latencies without delaying, so each parallel
+  // band's impulse arrives at its input delay.
+  const Stereo output = RunBlocks(*plugin, Impulse(128), 64);
+  for (int32_t i = 0; i < 128; ++i) {
+    EXPECT_FLOAT_EQ(output.Left[size_t(i)], i == 0 || i == 30 || i == 40 ? 1.0f : 0.0f) << i;
+  }
+}
+
 // ---- block preparation and unprocessed channels ----
 
 struct SideBusCase {
