@@ -376,7 +376,14 @@ void YAudioPluginMB::ProcessBasicPlugin(float* const* inputs, float* const* outp
         for (int32_t c = 0; c < p; ++c) CopySamples(inputs[bus * slots + c], outputs[bus * slots + c], count);
       }
     };
-    if (count <= 0) return;
+    if (count <= 0 || outputs == nullptr) return;
+    if (inputs == nullptr) {
+      // Nothing to split: the block is silence.
+      for (int32_t bus = 0; bus < outBuses; ++bus) {
+        for (int32_t c = 0; c < p; ++c) ZeroSamples(outputs[bus * slots + c], count);
+      }
+      return;
+    }
     if (count > BlockBufferLength || inEntries > MaxBlockEntries || outEntries > MaxBlockEntries ||
         int64_t(BlockBuffers.Count()) < int64_t(GetMultibandScratchChannels()) * BlockBufferLength ||
         BandPlugins.IsEmpty()) {
