@@ -197,6 +197,31 @@ void YAnalogCrossover::ProcessBand(YAnalogCrossoverState& state, int32_t band, c
   if (Mode == 2 && (band & 1) != 0) gKernelTable.NegateFloat(out, count);
 }
 
+void YAnalogCrossover::ProcessAllPass(YAnalogCrossoverState& state, int32_t channel, const float* in, float* out,
+                                      int32_t count) {
+  static_cast<void>(channel);
+  if (count <= 0) return;
+  const int32_t n = BandCount;
+  if (Mode <= 1 || n < 2) {
+    CopySamples(in, out, count);
+    return;
+  }
+  state.SetBandCount(n);
+  YFilterSection* sections[MaxListSections];
+  SectionState* states[MaxListSections];
+  int32_t entries = 0;
+  for (int32_t j = 0; j + 1 < n; ++j) {
+    YFilterCascade& cascade = *AllPasses[j];
+    YCrossoverStateBlock& block = state.Block(BlockIndex(n, 0, RoleAllPass, j));
+    for (int32_t s = 0; s < cascade.Count; ++s) {
+      sections[entries] = &cascade.Sections[s];
+      states[entries] = &block.Sections[s];
+      ++entries;
+    }
+  }
+  gKernelTable.FilterChainIndirect(sections, states, entries, in, out, count, 0);
+}
+
 void YAnalogCrossover::RenderBandImpulse(YAnalogCrossoverState& state, int32_t band, const float* in, float* out,
                                          int32_t count) {
   state.SetBandCount(BandCount);

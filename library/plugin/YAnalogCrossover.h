@@ -116,6 +116,14 @@ class YAnalogCrossover {
   // running buffer has to grow for a longer block than prepared.
   void ProcessBand(YAnalogCrossoverState& state, int32_t band, const float* in, float* out, int32_t count);
 
+  // Audio thread: a channel that no band processes, passed through the
+  // all-pass cascades of every crossover point in ascending order, so that it
+  // keeps the phase of the split channels. Modes 0 and 1 only copy. The
+  // memory lives in the state's band-0 all-pass row, which the band filters
+  // never use, so every channel index addresses blocks that exist; `channel`
+  // only names the caller's channel. in and out may be the same array.
+  void ProcessAllPass(YAnalogCrossoverState& state, int32_t channel, const float* in, float* out, int32_t count);
+
   // Runs `count` samples through band b's magnitude chain (its high-pass and
   // low-passes, without the all-passes); modes 2 to 7 only. in and out may
   // be the same array.

@@ -448,10 +448,15 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
     static_cast<void>(outputs);
     static_cast<void>(length);
   }
-  virtual void ProcessBypassed(float* const* inputs, float* const* outputs, int32_t length) {
-    static_cast<void>(inputs);
-    static_cast<void>(outputs);
-    static_cast<void>(length);
+  // Start of every sub-block, before the modulator preparation hands over to
+  // ProcessBasicPlugin.
+  virtual void PrepareBlock(int32_t count) { static_cast<void>(count); }
+  // A channel the channel mode leaves unprocessed, after the core filled it;
+  // changed in place. channel is the slot index bus x BufferChannelCount + c.
+  virtual void ProcessBypassed(float* samples, int32_t count, int32_t channel) {
+    static_cast<void>(samples);
+    static_cast<void>(count);
+    static_cast<void>(channel);
   }
   virtual int32_t GetSleepTail() const { return 0; }
   virtual bool CanSleep() const { return true; }

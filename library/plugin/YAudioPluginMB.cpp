@@ -165,6 +165,9 @@ void YAudioPluginMB::Setup_Locked() {
       BandAnalyzer->Setup(InternalSampleRate, true);
     }
     ClearCrossoverMemory(InputBusCount, channels);
+    BlockBufferLength = GetInternalBlockLength();
+    BlockBuffers.Resize(GetMultibandScratchChannels() * BlockBufferLength, false);
+    BlockBuffers.Clear();
     // The core sized its own latency delays before the bands and the
     // crossover had their new latencies.
     if (GetLatency() != ProcessingLatency) SetupLatencyCompensation();

@@ -44,6 +44,20 @@
 
 class YSettingsArchive;
 
+// The gain and mix values of one block, filled by ProcessBasicPlugin and read
+// by the band stages.
+struct YMultibandBlockContext {
+  double InputGainStart = 1.0;
+  double InputGainEnd = 1.0;
+  float MixStart = 1.0f;
+  float MixStep = 0.0f;
+  float MixEnd = 1.0f;
+  float DryStart = 1.0f;
+  float DryStep = 0.0f;
+  uint8_t MixRamping = 0;
+  uint8_t DryRamping = 0;
+};
+
 // The per-band parameter arrays: SetCount(count, truncate) appends empty
 // objects up to count, and with truncate deletes those beyond it.
 class YBandGainArray : public YPointerArray<YGainParameter> {
@@ -120,6 +134,12 @@ class YAudioPluginMB : public YAudioPlugin {
   static constexpr char SetupGUIOperation[] = "YAudioPluginMB::SetupGUI";
   static constexpr char StoreOperation[] = "YAudioPluginMB::Store";
   static constexpr char ReInitializeCrossoverOperation[] = "YAudioPluginMB::ReInitializeCrossover";
+  static constexpr char ProcessBasicPluginOperation[] = "YAudioPluginMB::ProcessBasicPlugin";
+  static constexpr char ProcessBypassedOperation[] = "YAudioPluginMB::ProcessBypassed";
+  static constexpr char ProcessUpdateOperation[] = "YAudioPluginMB::ProcessUpdate";
+  // The most pointer entries (buses x channel slots) a block handles; larger
+  // layouts pass the input through.
+  static constexpr int32_t MaxBlockEntries = 64;
 
   explicit YAudioPluginMB(const YPluginCreationInfo& creation);
   ~YAudioPluginMB() override;
@@ -151,6 +171,23 @@ class YAudioPluginMB : public YAudioPlugin {
   void InitializeParameters() override;
   void RequestReset() override;
   void UpdateMaxLFOBlockSize() override;
+
+  // ---- block path (YAudioPluginMBProcess.cpp; audio thread, no allocation) ----
+  // Latency compensation and the side-chain-in-use test.
+  void PrepareBlock(int32_t count) override;
+  // A channel the channel mode leaves unprocessed: through the analog
+  // crossover's all-passes so it stays in phase with the split channels.
+  void ProcessBypassed(float* samples, int32_t count, int32_t channel) override;
+  void ProcessUpdate() override;
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
+  // Band b's input: gains, the split of the kind, latency alignment, pan.
+  void PrepareBandInput(const YMultibandBlockContext& context, int32_t band, float* const* in,
+                        float* const* bandInput, int32_t count, const float* levels);
+  // Band b's plug-in, its dry/wet mix, mute, bypass and the sum.
+  void ProcessBand(const YMultibandBlockContext& context, int32_t band, float* const* bandInput,
+                   float* const* bandOutput, float* const* sum, int32_t count);
+  // Scratch channels of the internal block length the block path uses.
+  int32_t GetMultibandScratchChannels() const;
 
   // ---- parameters ----
   // Sets band count n = count (1 .. 6, at most N) and the starting crossover
@@ -257,6 +294,10 @@ class YAudioPluginMB : public YAudioPlugin {
   YBandDelayTable DryDelays;
   uint8_t CollapsedBandEditor = 0;
   uint8_t CollapsedMultiBandMeters = 1;
+  // The block path's buffers, sized by set-up: sum, band input and band
+  // output channels, the level array and the delayed dry channel.
+  YAlignedFloatArray BlockBuffers;
+  int32_t BlockBufferLength = 0;
 
   // The open editor's input state (not owned; set by the editor).
   YEditorInput* EditorInput = nullptr;
@@ -281,6 +322,8 @@ class YAudioPluginMB : public YAudioPlugin {
   int32_t GetInternalBlockLength() const;
   // Zeroes every delay line of both tables.
   void ClearDelayLines();
+  // Whether the core's modulators read the side chain; none do yet.
+  virtual bool ModulatorsReadSideChain() const { return false; }
   // Clears the filter memory of the effective kind.
   void ClearCrossoverMemory(int32_t buses, int32_t channels);
   // Combines per-band values as the kind says: a sum in "Serial", else the

@@ -96,6 +96,9 @@ void YAudioPluginMB::ReInitializeCrossover(bool reset) {
     YLocker processing(&GetProcessingLock());
     RebuildCrossover.store(0);
     ConfigureCrossover(std::min(CrossoverType.GetIndex(), KindSerial), reset);
+    // The alignment tables follow the band count and the bands' latencies
+    // here, so that the block's own check finds them sized.
+    InitMultiBandLatencyCompensation();
   });
 }
 
@@ -187,6 +190,8 @@ void YAudioPluginMB::ConfigureCrossover(int32_t kind, bool reset) {
       if (reset) {
         for (YFFTConvolverStateArray* states : ConvolverStates) states->Clear(false, true);
       }
+      // One state per band in every slot, so the block path never resizes.
+      for (YFFTConvolverStateArray* states : ConvolverStates) states->SetCount(n, true);
     }
     EffectiveKind = effective;
     SetPositionLayouts(EffectiveKind);

@@ -642,10 +642,7 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
       } else if (mode == 9 || mode == 10) {
         Zero(pair[1], n);
       }
-      if (mode != 5 && mode != 6 && pair[1] != nullptr) {
-        float* const passedChannel[1] = {pair[1]};
-        ProcessBypassed(nullptr, passedChannel, n);
-      }
+      if (mode != 5 && mode != 6 && pair[1] != nullptr) ProcessBypassed(pair[1], n, b * s + 1);
       if (mode == 2 || mode == 4 || mode == 8 || mode == 10) {
         if (inPair != nullptr) std::swap(inPair[0], inPair[1]);
         std::swap(pair[0], pair[1]);
@@ -685,6 +682,7 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
 
 void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   YGuard(ProcessAudioOperation, [&] {
+    PrepareBlock(n);
     ProcessAudio_Prepare(inputs, n);
     RunPendingUpdate();
     ProcessBasicPlugin(inputs, outputs, n);

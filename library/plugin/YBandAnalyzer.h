@@ -24,9 +24,50 @@ struct YBandAnalyzerOptions {
   double DefaultAlpha = 1.0;
 };
 
+// What the feeds read of the analyzer, as of its last set-up.
+struct YBandAnalyzerFeedState {
+  bool SpectrumOn = false;
+  bool SonogramOn = false;
+  // "EnableWhenHidden" and "Freeze".
+  bool EnableWhenHidden = false;
+  bool Freeze = false;
+  int32_t DisplayCount = 0;
+  // "Source", 0 .. 5.
+  int32_t Source = 0;
+  // The two capability flags the multiband initialisation sets.
+  bool InputAnalysable = true;
+  bool SideChainPresent = false;
+};
+
 class YBandAnalyzer {
  public:
+  // The single spectrum and the two spectra of a comparison.
+  static constexpr int32_t SingleCurve = -1;
+  static constexpr int32_t NoFeed = -1;
+
   virtual ~YBandAnalyzer() = default;
+
+  // The feeding mode 0 .. 5 from "Source" and the capability flags, or
+  // NoFeed when neither the input nor the side chain can be analysed.
+  static int32_t FeedMode(int32_t source, bool inputAnalysable, bool sideChainPresent);
+  // Audio thread, before the bands: the input and the side chain (the input
+  // again without one) as the feeding mode says, under the data lock.
+  void FeedInput(float* const* input, float* const* sideChain, int32_t count, int32_t channels);
+  // Audio thread, after the bands: the output as the feeding mode says.
+  void FeedOutput(float* const* output, int32_t count, int32_t channels);
+
+  // The analyzer's state the feeds read.
+  virtual YBandAnalyzerFeedState GetFeedState() const { return {}; }
+  // Adds samples to a curve (SingleCurve, or 0 and 1 of a comparison).
+  virtual void AddSamples(float* const* channels, int32_t count, int32_t channelCount, int32_t curve) {
+    static_cast<void>(channels);
+    static_cast<void>(count);
+    static_cast<void>(channelCount);
+    static_cast<void>(curve);
+  }
+  // The lock the editor's displays take when they read the data; null when
+  // there is none.
+  virtual YCriticalSection* GetDataLock() { return nullptr; }
 
   // The lock the analyzer takes for its set-up and feeding (not owned).
   virtual void SetLock(YCriticalSection* lock) = 0;

@@ -18,6 +18,11 @@ class YStereoCrossoverWeights {
   void Configure(int32_t n, const double* positions, bool midSide);
   // Back to a new object: no bands, no ramps.
   void Reset();
+  // Audio thread: the band's share of a stereo pair (in place allowed). A set
+  // ramp flag is cleared and the block moves from the previous to the current
+  // weights; otherwise the current weights hold throughout.
+  void ApplyBand(int32_t band, const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
+                 int32_t count);
 
   int32_t BandCount = 0;
   uint8_t MidSide = 0;

@@ -2,6 +2,7 @@
 
 #include "dsp/modules/YSFVolumePanorama.h"
 #include "dsp/modules/YSaturator.h"
+#include "dsp/modules/YSaturatorMB.h"
 #include "dsp/modules/YSpectralDynamics.h"
 #include "plugin/YModuleType.h"
 
@@ -9,6 +10,7 @@ bool RegisterProcessingModuleTypes() {
   bool registered = true;
   registered = RegisterModuleTypeFactory(YString(YSFVolumePanorama::TypeName), &YSFVolumePanorama::Create) && registered;
   registered = RegisterModuleTypeFactory(YString(YSaturator::TypeName), &YSaturator::Create) && registered;
+  registered = RegisterModuleTypeFactory(YString(YSaturatorMB::TypeName), &YSaturatorMB::Create) && registered;
   registered = RegisterModuleTypeFactory(YString(YSpectralDynamics::TypeName), &YSpectralDynamics::Create) && registered;
   registered = RegisterModuleTypeFactory(YString(YSpectralDynamics::ExTypeName), &YSpectralDynamics::CreateEx) && registered;
   return registered;
