@@ -241,6 +241,26 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // is announced.
   bool UpdateLatency() override;
 
+  // ---- settings (YAudioPluginModularStore.cpp) ----
+  // The chain: "Output" followed by the row number for each disabled row,
+  // "Plugins" with one "Plugin" element per occupied cell (column by column,
+  // each column from row 0 down), then the core's settings. Loading also
+  // takes a chain kept under "band0", and turns the settings document of a
+  // single-module plug-in into a chain of one module.
+  static constexpr char StoreOperation[] = "YAudioPluginModular::Store";
+  static constexpr char OutputElement[] = "Output";
+  static constexpr char PluginsElement[] = "Plugins";
+  static constexpr char PluginElement[] = "Plugin";
+  static constexpr char FirstBandElement[] = "band0";
+  static constexpr char ModuleTypeMissingMessage[] = "Module not found: ";
+  static constexpr char IncorrectSettingsMessage[] = "Modular with incorrect settings.";
+  static constexpr char SiblingSettingsRoot[] = "Hollowmeresettings";
+  static constexpr char SiblingPluginName[] = "Hollowmere";
+  void Store(YSettingsArchive& archive) override;
+  // The "Enabled" attribute of one "Output" element: written only as 0,
+  // missing reads as 1.
+  static void StoreOutputEnabled(uint8_t& enabled, const YSettingsArchive& archive);
+
   // ---- the grid ----
   int32_t GetRowCount() const { return RowCount; }
   int32_t GetColumnCount() const { return ColumnCount; }
@@ -310,6 +330,11 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   void AnnounceLatencyChange();
   // Resizes the grid to RowCount x ColumnCount, keeping cells that remain.
   void ResizeGrid();
+  // Loading: the chain's cells from "Plugins", or the single-module import.
+  void LoadChain(YXmlNode& node, const YSettingsArchive& archive);
+  void ImportSingleModule(YXmlNode& node, const YSettingsArchive& archive);
+  // Later slots sharing an earlier slot's full name get a fresh one.
+  void MakeSlotNamesUnique();
   // The build proper, with the locks held and the busy flag taken.
   void BuildChain_Locked(bool notify);
 
