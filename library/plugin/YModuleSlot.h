@@ -27,6 +27,7 @@
 
 #include "core/YArray.h"
 #include "core/YEvent.h"
+#include "midi/YMIDIProcessor.h"
 #include "core/YString.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginWithFX.h"
@@ -151,7 +152,7 @@ class YModuleRouting {
 // with its routing, its "Enabled" switch (switching it recompiles the
 // chain) and its mute and skip-while-bypassed switches. The modular layer
 // creates it in SetModule and owns it through its effect-slot list.
-class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventReceiver {
+class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventReceiver, public YMIDIFilter {
  public:
   static constexpr char EnabledIdentifier[] = "Enabled";
   static constexpr char BankKey[] = "Bank";
@@ -216,6 +217,21 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
   YString BankUpdateMP;
   int32_t BankUpdateLevel = 0;
 
+  // ---- MIDI triggers (YModuleSlotTriggers.cpp) ----
+  // The slot filters every MIDI event meant for its module (it is the
+  // module's filter from construction on). Notes pass with TProbability; a
+  // note-off passes exactly when its note-on passed. With TNoteOff a released
+  // key plays a note of its own, ended by a note-off one second later; the
+  // sustain pedal and controller TCC crossing 0.5 can play note 60. Audio
+  // thread; allocates nothing.
+  bool AcceptNote(const YMIDINoteEvent* event) override;
+  bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller, double value) override;
+  bool AcceptSustain(int32_t offset, double position, int32_t channel, bool down, double value) override;
+  // Probabilities at or above this pass every note without a draw.
+  static constexpr double CertainProbability = 0.9999999999;
+  // The note the pedal and controller gestures play.
+  static constexpr int8_t GestureNote = 60;
+
   // ---- MIDI triggers (trigger form of the settings) ----
   uint8_t TNoteOn = 1;
   uint8_t TNoteOff = 0;
@@ -241,6 +257,12 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
     void operator()(YXmlNode* node) const noexcept;
   };
   std::vector<std::unique_ptr<YXmlNode, NodeDeleter>> Banks;
+  // The velocity of the note a released key plays.
+  double GetReleaseVelocity(const YMIDINoteEvent& release) const;
+  // Performs a gesture note (note 60, velocity 1) on the module.
+  void PerformGestureNote(int32_t offset, double position, int32_t channel, bool on);
+  // Per channel and note: the last note-on was dropped by the probability.
+  uint8_t DroppedNoteOn[16][128] = {};
   YIntParameter BankParameter{YValueStore::Own<int32_t>(0), 0, 1};
 
   YAudioPluginModular* Modular;
