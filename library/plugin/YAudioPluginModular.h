@@ -289,6 +289,11 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // ---- what the host of nested plug-ins sees ----
   int32_t GetSubPluginCount() const override { return Chain.Processors.GetCount(); }
   YEffectSlot* GetSubPlugin(int32_t index) const override;
+  // Whether the module of processor index takes the note event: the slot's
+  // MIDI channel (0 = all), note range, sustain filter for the current pedal
+  // state and velocity range (on the 0..127 scale) must all admit it, and
+  // the module must not be bypassed. False for an index outside the chain.
+  bool AcceptsMIDIEvent(int32_t index, const YMIDINoteEvent& event) override;
 
   // ---- block path ----
   // Audio thread: one sub-block through the chain.

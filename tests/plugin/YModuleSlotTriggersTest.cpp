@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -225,6 +226,50 @@ TEST_F(ModuleSlotTriggers, SustainPedalPlaysTheGestureNote) {
   Slot->AcceptSustain(0, 0.0, 0, false, 0.0);
   const std::vector<std::pair<int, int>> expected{{YMIDINoteEvent::NoteOff, 60}, {YMIDINoteEvent::NoteOn, 60}};
   EXPECT_EQ(Received(*Module), expected);
+}
+
+// Which note events the module of a processor takes.
+struct AcceptCase {
+  const char* Name;
+  void (*Configure)(YModuleSlot& slot);
+  int8_t Channel;
+  int8_t Note;
+  double Velocity;
+  bool Expected;
+};
+
+class ModuleSlotAccepts : public ModuleSlotTriggers, public testing::WithParamInterface<AcceptCase> {};
+
+TEST_P(ModuleSlotAccepts, EventsPassTheSlotsFilters) {
+  const AcceptCase& c = GetParam();
+  c.Configure(*Slot);
+  Plugin.BuildProcessors(false);
+  ASSERT_EQ(Plugin.GetSubPluginCount(), 1);
+  EXPECT_EQ(Plugin.AcceptsMIDIEvent(0, Note(true, c.Note, c.Velocity, c.Channel)), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleSlotAccepts,
+    testing::Values(
+        AcceptCase{"InitialValuesTakeEverything", [](YModuleSlot&) {}, 15, 127, 0.0, true},
+        AcceptCase{"OtherChannel", [](YModuleSlot& s) { s.MIDIChannel = 2; }, 0, 60, 0.5, false},
+        AcceptCase{"OwnChannel", [](YModuleSlot& s) { s.MIDIChannel = 2; }, 1, 60, 0.5, true},
+        AcceptCase{"BelowNoteRange", [](YModuleSlot& s) { s.NoteMin = 61; }, 0, 60, 0.5, false},
+        AcceptCase{"AboveNoteRange", [](YModuleSlot& s) { s.NoteMax = 59; }, 0, 60, 0.5, false},
+        AcceptCase{"PedalUpFiltered", [](YModuleSlot& s) { s.SustainUpFilter = 0; }, 0, 60, 0.5, false},
+        AcceptCase{"PedalDownFilterOnlyWhilePressed", [](YModuleSlot& s) { s.SustainDownFilter = 0; }, 0, 60, 0.5,
+                   true},
+        // 0.5 * 127 = 63.5 rounds to 64.
+        AcceptCase{"VelocityAtLowerEdge", [](YModuleSlot& s) { s.TVelocityOn = 64; }, 0, 60, 0.5, true},
+        AcceptCase{"VelocityBelowRange", [](YModuleSlot& s) { s.TVelocityOn = 65; }, 0, 60, 0.5, false},
+        AcceptCase{"VelocityAboveRange", [](YModuleSlot& s) { s.TVelocityMax = 63; }, 0, 60, 0.5, false},
+        AcceptCase{"BypassedModule", [](YModuleSlot& s) { s.GetPlugin().SetBypassState(true); }, 0, 60, 0.5, false}),
+    [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(ModuleSlotTriggers, IndexOutsideTheChainTakesNothing) {
+  Plugin.BuildProcessors(false);
+  EXPECT_FALSE(Plugin.AcceptsMIDIEvent(1, Note(true, 60, 0.5)));
+  EXPECT_FALSE(Plugin.AcceptsMIDIEvent(-1, Note(true, 60, 0.5)));
 }
 
 }  // namespace
