@@ -286,6 +286,19 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // Appends text to the load messages (the title is kept from the first).
   void AddLoadMessage(const YString& text, const YString& title);
 
+  // ---- processing snapshots (YChainSnapshot.cpp) ----
+  // Without a block: the size a snapshot of the current chain needs (header,
+  // offsets and one record of at least 40 bytes per processor; records start
+  // at 8-byte boundaries). With a block: constructs the snapshot there and
+  // returns its size; a block that is too small or not aligned to
+  // ChainSnapshotAlignment is refused with 0 and nothing is written. A module
+  // whose set-up lock is busy leaves the snapshot stale.
+  int32_t GetProcessingSnapshot(void* block, int32_t blockSize);
+  // Processes n samples against a snapshot: 3 (not possible) for a stale or
+  // missing snapshot.
+  int32_t ProcessSnapshot(int32_t value, void* snapshot, float* const* inputs, float* const* outputs, int32_t n,
+                          bool privateBuffers);
+
   // ---- what the host of nested plug-ins sees ----
   int32_t GetSubPluginCount() const override { return Chain.Processors.GetCount(); }
   YEffectSlot* GetSubPlugin(int32_t index) const override;
