@@ -25,13 +25,13 @@
 
 namespace {
 
-YHashedName Key(const char* name) { return YHashedName::FromAscii(name); }
+YHashedName ChainKey(const char* name) { return YHashedName::FromAscii(name); }
 
 YString OutputElementName(int32_t row) {
   return NumberedName(YString(YAudioPluginModular::OutputElement).View(), row);
 }
 
-bool SameName(const YString& a, const YString& b) { return CompareNoCase(a.View(), b.View()) == 0; }
+bool SameChainName(const YString& a, const YString& b) { return CompareNoCase(a.View(), b.View()) == 0; }
 
 // Removes every occurrence of word (case- and accent-insensitive).
 void RemoveEvery(YString& text, const char* word) {
@@ -44,7 +44,7 @@ void RemoveEvery(YString& text, const char* word) {
 
 void YAudioPluginModular::StoreOutputEnabled(uint8_t& enabled, const YSettingsArchive& archive) {
   YXmlNode& node = archive.GetNode();
-  const YHashedName key = Key("Enabled");
+  const YHashedName key = ChainKey("Enabled");
   if (archive.IsStoring()) {
     if (enabled == 0) node.SetAttribute(key, YVariant(int8_t(0)));
   } else {
@@ -68,8 +68,8 @@ void YAudioPluginModular::Store(YSettingsArchive& archive) {
         YModuleSlot* slot = GetModule(r, c);
         if (slot == nullptr) continue;
         YXmlNode& element = plugins.AddSubItem(YString(PluginElement));
-        element.SetAttribute(Key("X"), YVariant(r));
-        element.SetAttribute(Key("Y"), YVariant(c));
+        element.SetAttribute(ChainKey("X"), YVariant(r));
+        element.SetAttribute(ChainKey("Y"), YVariant(c));
         YSettingsArchive sub = archive.ForSubItem(element);
         slot->Store(sub);
       }
@@ -98,7 +98,7 @@ void YAudioPluginModular::LoadChain(YXmlNode& node, const YSettingsArchive& arch
   try {
     const YString plugins(PluginsElement);
     const bool foreign =
-        SameName(node.GetName(), YString(SiblingSettingsRoot)) && !SameName(GetName(), YString(SiblingPluginName));
+        SameChainName(node.GetName(), YString(SiblingSettingsRoot)) && !SameChainName(GetName(), YString(SiblingPluginName));
     if (node.HasSubItem(plugins) && !foreign) {
       for (int32_t r = 0; r < RowCount && r < OutputEnabled.GetCount(); ++r) {
         YXmlNode& output = node.GetOrAddSubItem(OutputElementName(r));
@@ -107,10 +107,10 @@ void YAudioPluginModular::LoadChain(YXmlNode& node, const YSettingsArchive& arch
       YXmlNode& list = *node.FindSubItem(plugins);
       const YString pluginName(PluginElement);
       for (YXmlNode* element = list.GetFirstSubItem(); element != nullptr; element = element->GetNext()) {
-        if (!SameName(element->GetName(), pluginName)) continue;
-        const int32_t row = element->GetRequiredAttribute(Key("X")).GetInt();
-        const int32_t column = element->GetRequiredAttribute(Key("Y")).GetInt();
-        const YString name = element->GetRequiredAttribute(Key("Name")).ToString();
+        if (!SameChainName(element->GetName(), pluginName)) continue;
+        const int32_t row = element->GetRequiredAttribute(ChainKey("X")).GetInt();
+        const int32_t column = element->GetRequiredAttribute(ChainKey("Y")).GetInt();
+        const YString name = element->GetRequiredAttribute(ChainKey("Name")).ToString();
         const YModuleType* type = ResolveModuleType(name.View());
         if (type == nullptr) {
           YString message(ModuleTypeMissingMessage);
@@ -146,7 +146,7 @@ void YAudioPluginModular::ImportSingleModule(YXmlNode& node, const YSettingsArch
   if (name.IsEmpty()) return;
   if (name[0] == u'Y') name.Delete(0, 1);
   const YString className = GetClassName();
-  if (className.GetLength() > 0 && SameName(name, className.Mid(1, className.GetLength() - 1))) return;
+  if (className.GetLength() > 0 && SameChainName(name, className.Mid(1, className.GetLength() - 1))) return;
   RemoveEvery(name, "MultiBand");
   RemoveEvery(name, "settings");
   const int32_t length = name.GetLength();
@@ -168,7 +168,7 @@ void YAudioPluginModular::MakeSlotNamesUnique() {
     for (int32_t j = i + 1; j < count; ++j) {
       YEffectSlot* first = GetEffectSlot(i);
       auto* later = dynamic_cast<YModuleSlot*>(GetEffectSlot(j));
-      if (later == nullptr || !SameName(first->FullName, later->FullName)) continue;
+      if (later == nullptr || !SameChainName(first->FullName, later->FullName)) continue;
       later->FullName = MakeUniqueName(later->GetModuleType().LongName);
     }
   }

@@ -24,7 +24,7 @@ using YSettingsValues::StoreNumber;
 
 const YKeywordTable<3> VelocitySourceKeywords(YModuleSlot::VelocitySourceNames);
 
-YHashedName Key(const char* name) { return YHashedName::FromAscii(name); }
+YHashedName SlotKey(const char* name) { return YHashedName::FromAscii(name); }
 
 // The key followed by a number in decimal.
 YString NumberedKey(const char* name, int32_t number) { return NumberedName(YString::FromCString(name).View(), number); }
@@ -67,8 +67,8 @@ void YModuleSlot::Store(YSettingsArchive& archive) {
   const bool storing = archive.IsStoring();
 
   // Names: always written, kept when missing.
-  const YHashedName nameKey = Key("Name");
-  const YHashedName fullNameKey = Key("FullName");
+  const YHashedName nameKey = SlotKey("Name");
+  const YHashedName fullNameKey = SlotKey("FullName");
   if (storing) {
     node.SetAttribute(nameKey, YVariant(GroupName));
     node.SetAttribute(fullNameKey, YVariant(FullName));
@@ -79,14 +79,14 @@ void YModuleSlot::Store(YSettingsArchive& archive) {
   Name = GroupName;
 
   EnabledParameter.SerializeValue(archive, YString(EnabledIdentifier), true);
-  StoreByte(archive, Key("Mute"), Mute, 0);
-  StoreByte(archive, Key("DWB"), DWB, 0);
-  StoreInt(archive, Key("BankCount"), BankCount, 1);
+  StoreByte(archive, SlotKey("Mute"), Mute, 0);
+  StoreByte(archive, SlotKey("DWB"), DWB, 0);
+  StoreInt(archive, SlotKey("BankCount"), BankCount, 1);
   if (!storing) BankCount = BankCount > MaxBankCount ? MaxBankCount : (BankCount < 2 ? 1 : BankCount);
-  StoreInt(archive, Key("CurrentBank"), CurrentBank, 0);
-  StoreText(archive, Key("BankUpdateMP"), BankUpdateMP);
-  StoreInt(archive, Key("BankUpdateLevel"), BankUpdateLevel, 0);
-  if (!storing && node.HasAttribute(Key("BankUpdateRoot")))
+  StoreInt(archive, SlotKey("CurrentBank"), CurrentBank, 0);
+  StoreText(archive, SlotKey("BankUpdateMP"), BankUpdateMP);
+  StoreInt(archive, SlotKey("BankUpdateLevel"), BankUpdateLevel, 0);
+  if (!storing && node.HasAttribute(SlotKey("BankUpdateRoot")))
     BankUpdateLevel = node.GetAttribute().GetBool() ? BankUpdateRootLevel : 0;
 
   SyncBanks(true);
@@ -103,38 +103,38 @@ void YModuleSlot::Store(YSettingsArchive& archive) {
   }
 
   // Routing: counts and rows are checked where the build uses them.
-  if (GetTypeInputCount() < 0) StoreInt(archive, Key("InputCount"), InputCount, 2);
-  StoreMask(archive, Key("MaskIn"), MaskIn, 1);
-  StoreMask(archive, Key("MaskInSteal"), MaskInSteal, 0);
+  if (GetTypeInputCount() < 0) StoreInt(archive, SlotKey("InputCount"), InputCount, 2);
+  StoreMask(archive, SlotKey("MaskIn"), MaskIn, 1);
+  StoreMask(archive, SlotKey("MaskInSteal"), MaskInSteal, 0);
   for (int32_t i = 0; i < InputCount && i < InputIndex.GetCount() && i < InputSteal.GetCount(); ++i) {
     StoreInt(archive, YHashedName(NumberedKey("InputIndex", i)), InputIndex[i], -1);
     StoreByte(archive, YHashedName(NumberedKey("InputSteal", i)), InputSteal[i], 0);
   }
-  if (GetModuleType().OutputCount < 0) StoreInt(archive, Key("OutputCount"), OutputCount, 2);
-  StoreMask(archive, Key("MaskOut"), MaskOut, 1);
+  if (GetModuleType().OutputCount < 0) StoreInt(archive, SlotKey("OutputCount"), OutputCount, 2);
+  StoreMask(archive, SlotKey("MaskOut"), MaskOut, 1);
   for (int32_t j = 0; j < OutputCount && j < OutputIndex.GetCount(); ++j)
     StoreInt(archive, YHashedName(NumberedKey("OutputIndex", j)), OutputIndex[j], -1);
 
-  StoreInt(archive, Key("FeedbackChannel"), FeedbackChannel, -1);
-  StoreNumber(archive, Key("FeedbackGain"), FeedbackGain, 1.0);
-  StoreByte(archive, Key("EnableMIDIInput"), EnableMIDIInput, 0);
-  StoreInt(archive, Key("MIDIChannel"), MIDIChannel, 0);
-  StoreInt(archive, Key("NoteMin"), NoteMin, 0);
-  StoreInt(archive, Key("NoteMax"), NoteMax, 127);
-  StoreText(archive, Key("Notes"), Notes);
+  StoreInt(archive, SlotKey("FeedbackChannel"), FeedbackChannel, -1);
+  StoreNumber(archive, SlotKey("FeedbackGain"), FeedbackGain, 1.0);
+  StoreByte(archive, SlotKey("EnableMIDIInput"), EnableMIDIInput, 0);
+  StoreInt(archive, SlotKey("MIDIChannel"), MIDIChannel, 0);
+  StoreInt(archive, SlotKey("NoteMin"), NoteMin, 0);
+  StoreInt(archive, SlotKey("NoteMax"), NoteMax, 127);
+  StoreText(archive, SlotKey("Notes"), Notes);
 
   if (!GetModular().IsHiddenPlugin()) {
-    StoreByte(archive, Key("TNoteOn"), TNoteOn, 1);
-    StoreByte(archive, Key("TNoteOff"), TNoteOff, 0);
-    StoreByte(archive, Key("TSustainOn"), TSustainOn, 0);
-    StoreByte(archive, Key("TSustainOff"), TSustainOff, 0);
-    StoreByte(archive, Key("TCCOn"), TCCOn, 0);
-    StoreByte(archive, Key("TCCOff"), TCCOff, 0);
-    StoreInt(archive, Key("TCC"), TCC, 66);
-    StoreNumber(archive, Key("TProbability"), TProbability, 1.0);
-    StoreNumber(archive, Key("TVOIncPerSec"), TVOIncPerSec, -0.1);
-    StoreByte(archive, Key("TVOOverride"), TVOOverride, 0);
-    const YHashedName byKey = Key("TVOBy");
+    StoreByte(archive, SlotKey("TNoteOn"), TNoteOn, 1);
+    StoreByte(archive, SlotKey("TNoteOff"), TNoteOff, 0);
+    StoreByte(archive, SlotKey("TSustainOn"), TSustainOn, 0);
+    StoreByte(archive, SlotKey("TSustainOff"), TSustainOff, 0);
+    StoreByte(archive, SlotKey("TCCOn"), TCCOn, 0);
+    StoreByte(archive, SlotKey("TCCOff"), TCCOff, 0);
+    StoreInt(archive, SlotKey("TCC"), TCC, 66);
+    StoreNumber(archive, SlotKey("TProbability"), TProbability, 1.0);
+    StoreNumber(archive, SlotKey("TVOIncPerSec"), TVOIncPerSec, -0.1);
+    StoreByte(archive, SlotKey("TVOOverride"), TVOOverride, 0);
+    const YHashedName byKey = SlotKey("TVOBy");
     if (storing) {
       if (TVOBy != 0) node.SetAttribute(byKey, YVariant(YString::FromCString(VelocitySourceKeywords.GetKeyword(TVOBy))));
     } else {
@@ -143,16 +143,16 @@ void YModuleSlot::Store(YSettingsArchive& archive) {
       TVOBy = found > 0 ? found : 0;
     }
   } else {
-    StoreInt(archive, Key("TVelocityOn"), TVelocityOn, 0);
-    StoreInt(archive, Key("TVelocityMax"), TVelocityMax, 127);
-    StoreByte(archive, Key("TSustainOn"), SustainDownFilter, 1);
-    StoreByte(archive, Key("TSustainOff"), SustainUpFilter, 1);
+    StoreInt(archive, SlotKey("TVelocityOn"), TVelocityOn, 0);
+    StoreInt(archive, SlotKey("TVelocityMax"), TVelocityMax, 127);
+    StoreByte(archive, SlotKey("TSustainOn"), SustainDownFilter, 1);
+    StoreByte(archive, SlotKey("TSustainOff"), SustainUpFilter, 1);
   }
 
   YEffectSlot::Store(archive);
 
   // The older place of the module's bypass wins over its own settings.
-  const YHashedName bypassKey = Key("Bypass");
+  const YHashedName bypassKey = SlotKey("Bypass");
   if (!storing && node.HasAttribute(bypassKey)) GetPlugin().SetBypassState(node.GetAttribute().GetBool());
 }
 

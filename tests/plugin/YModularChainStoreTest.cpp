@@ -10,6 +10,7 @@
 #include "../XmlAttributes.h"
 #include "ModuleTestFixtures.h"
 #include "core/YWarning.h"
+#include "params/YMultiParameter.h"
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YModuleSlot.h"
 #include "system/YHashedName.h"
@@ -379,6 +380,43 @@ TEST_F(ModuleSlotStore, BanksRoundTripAndSwitchingLoadsTheModule) {
   EXPECT_EQ(Slot->CurrentBank, 1);
   EXPECT_NEAR(module.GainDb, -6.0, 1e-9);
 }
+
+// Loading a bank applies the listed multiparameters of the plug-in
+// BankUpdateLevel levels up (the plug-in itself when it has no parent):
+// each applied one takes its target value again.
+struct BankUpdateCase {
+  const char* List;
+  int32_t Level;
+  bool ControlsMPs;
+  std::vector<bool> Applied;  // per multiparameter
+};
+
+class ModuleSlotBankUpdate : public ModuleSlotStore, public testing::WithParamInterface<BankUpdateCase> {};
+
+TEST_P(ModuleSlotBankUpdate, ListedMultiParametersAreAppliedAgain) {
+  const BankUpdateCase& c = GetParam();
+  const int32_t count = Plugin.GetMultiParameterCount();
+  ASSERT_EQ(count, int32_t(c.Applied.size()));
+  constexpr double Marker = 0.123;
+  for (int32_t i = 0; i < count; ++i) {
+    YMultiParameter* multi = Plugin.GetMultiParameter(i);
+    ASSERT_NE(multi, nullptr);
+    multi->ControlsMPs = c.ControlsMPs;
+    multi->CurrentValue = Marker;
+  }
+  Slot->BankUpdateMP = YString::FromCString(c.List);
+  Slot->BankUpdateLevel = c.Level;
+  Slot->LoadBank();
+  for (int32_t i = 0; i < count; ++i)
+    EXPECT_EQ(Plugin.GetMultiParameter(i)->CurrentValue != Marker, c.Applied[size_t(i)]) << "multiparameter " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModuleSlotBankUpdate,
+                         testing::Values(BankUpdateCase{"3,,5", 0, false, {false, false, true, false}},
+                                         BankUpdateCase{"1,4", 1, false, {true, false, false, true}},
+                                         BankUpdateCase{"2,x,-1", 2147483647, false, {false, true, false, false}},
+                                         BankUpdateCase{"1,2,3,4", 0, true, {false, false, false, false}},
+                                         BankUpdateCase{"", 0, false, {false, false, false, false}}));
 
 TEST_F(ModuleSlotStore, OlderBypassKeyWinsOverTheModuleSettings) {
   YXmlNode node(YString("Plugin"));
