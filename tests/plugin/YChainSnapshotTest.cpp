@@ -8,23 +8,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "ModuleTestFixtures.h"
+#include "ModularTestFixture.h"
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YChainSnapshot.h"
 #include "plugin/YModuleSlot.h"
 
 namespace {
 
-class ChainSnapshot : public testing::Test {
+class ChainSnapshot : public ModularPluginTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterTestModuleTypes(Plugin));
-    Plugin.Initialize();
-    ASSERT_TRUE(PrepareForBlocks(Plugin, 48000.0, 256));
-    Gain = Plugin.FindModuleType(YTextView("TestGain"));
-    ASSERT_NE(Gain, nullptr);
-  }
-  void TearDown() override { Plugin.Deinitialize(); }
   void AddModules(int32_t count) {
     for (int32_t c = 0; c < count; ++c) ASSERT_NE(Plugin.SetModule(0, c, *Gain, false), nullptr);
     Plugin.BuildProcessors(false);
@@ -34,9 +26,6 @@ class ChainSnapshot : public testing::Test {
   static std::vector<std::max_align_t> Block(int32_t size) {
     return std::vector<std::max_align_t>(size_t(size) / sizeof(std::max_align_t) + 1);
   }
-
-  YAudioPluginModular Plugin{TestCreationInfo()};
-  const YModuleType* Gain = nullptr;
 };
 
 TEST_F(ChainSnapshot, SizeCoversHeaderOffsetsAndRecords) {

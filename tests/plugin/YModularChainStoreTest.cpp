@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../XmlAttributes.h"
-#include "ModuleTestFixtures.h"
+#include "ModularTestFixture.h"
 #include "core/YWarning.h"
 #include "params/YMultiParameter.h"
 #include "plugin/YAudioPluginModular.h"
@@ -38,27 +38,23 @@ std::vector<std::string> SubItemNames(const YXmlNode& node) {
   return names;
 }
 
-class ModularChainStore : public testing::Test {
+class ModularChainStore : public ModularPluginTest {
  protected:
   void SetUp() override {
     Warnings().clear();
     Previous = SetWarningDisplay(&RecordWarning);
-    ASSERT_TRUE(RegisterTestModuleTypes(Plugin));
-    // A two-input type under the name single-module documents carry.
+    ModularPluginTest::SetUp();
+  }
+  // A two-input type under the name single-module documents carry.
+  void RegisterMoreTypes() override {
     ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
                   YString("Sat"), YString("Saturator"), YString("Saturator"), YString("Test"),
                   &CreateTestGainModule, YString(), 2, 1, 0)),
               nullptr);
     ASSERT_TRUE(Plugin.AddNameReplacement(YString("Limiter"), YString("Saturator")));
-    Plugin.Initialize();
-    ASSERT_TRUE(PrepareForBlocks(Plugin, 48000.0, 256));
-    Gain = Plugin.FindModuleType(YTextView("TestGain"));
-    Delay = Plugin.FindModuleType(YTextView("TestDelay"));
-    ASSERT_NE(Gain, nullptr);
-    ASSERT_NE(Delay, nullptr);
   }
   void TearDown() override {
-    Plugin.Deinitialize();
+    ModularPluginTest::TearDown();
     SetWarningDisplay(Previous);
   }
 
@@ -79,9 +75,6 @@ class ModularChainStore : public testing::Test {
   }
 
   YWarningDisplay Previous = nullptr;
-  YAudioPluginModular Plugin{TestCreationInfo()};
-  const YModuleType* Gain = nullptr;
-  const YModuleType* Delay = nullptr;
 };
 
 TEST_F(ModularChainStore, OneModuleWritesOnePluginAndNoOutput) {

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "ModuleTestFixtures.h"
+#include "ModularTestFixture.h"
 #include "core/YRandom.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/YAudioPluginModular.h"
@@ -55,29 +55,29 @@ YMIDINoteEvent Note(bool on, int8_t note, double velocity, int8_t channel = 0) {
   return event;
 }
 
-class ModuleSlotTriggers : public testing::Test {
+class ModuleSlotTriggers : public ModularPluginTest {
  protected:
   void SetUp() override {
     PlatformSetTestClock(&TestClock);
     TestNow = 1000;
-    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
-                  YString("Rec"), YString(RecordingModule::TypeName), YString("Recorder"), YString("Test"),
-                  &CreateRecordingModule, YString(), 1, 1, 1)),
-              nullptr);
-    Plugin.Initialize();
-    ASSERT_TRUE(PrepareForBlocks(Plugin, 48000.0, 256));
+    ModularPluginTest::SetUp();
     Slot = Plugin.SetModule(0, 0, *Plugin.FindModuleType(YTextView("TestRecorder")), false);
     ASSERT_NE(Slot, nullptr);
     Module = static_cast<RecordingModule*>(&Slot->GetPlugin());
     Module->InternalSampleRate = 48000.0;
   }
+  void RegisterMoreTypes() override {
+    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
+                  YString("Rec"), YString(RecordingModule::TypeName), YString("Recorder"), YString("Test"),
+                  &CreateRecordingModule, YString(), 1, 1, 1)),
+              nullptr);
+  }
   void TearDown() override {
-    Plugin.Deinitialize();
+    ModularPluginTest::TearDown();
     PlatformSetTestClock(nullptr);
   }
   bool Send(const YMIDINoteEvent& event) { return Slot->AcceptNote(&event); }
 
-  YAudioPluginModular Plugin{TestCreationInfo()};
   YModuleSlot* Slot = nullptr;
   RecordingModule* Module = nullptr;
 };
