@@ -1,7 +1,8 @@
 #pragma once
 // A modular plug-in with the test module types ("TestGain", "TestDelay" and
 // whatever RegisterMoreTypes adds before initialisation), prepared for
-// 48 kHz stereo blocks of 256 samples.
+// 48 kHz stereo blocks of up to MaxBlock samples (256 unless a derived
+// fixture sets it before SetUp).
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ class ModularPluginTest : public testing::Test {
     ASSERT_TRUE(RegisterTestModuleTypes(Plugin));
     RegisterMoreTypes();
     Plugin.Initialize();
-    ASSERT_TRUE(PrepareForBlocks(Plugin, 48000.0, 256));
+    ASSERT_TRUE(PrepareForBlocks(Plugin, 48000.0, MaxBlock));
     Gain = Plugin.FindModuleType(YTextView("TestGain"));
     Delay = Plugin.FindModuleType(YTextView("TestDelay"));
     ASSERT_NE(Gain, nullptr);
@@ -23,6 +24,7 @@ class ModularPluginTest : public testing::Test {
   void TearDown() override { Plugin.Deinitialize(); }
   virtual void RegisterMoreTypes() {}
 
+  int32_t MaxBlock = 256;
   YAudioPluginModular Plugin{TestCreationInfo()};
   const YModuleType* Gain = nullptr;
   const YModuleType* Delay = nullptr;
