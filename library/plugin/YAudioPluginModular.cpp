@@ -5,6 +5,7 @@
 #include "plugin/YAudioPluginModular.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "core/YException.h"
@@ -222,6 +223,17 @@ YModuleSlot* YAudioPluginModular::FindModule(const YString& identifier) const {
 YEffectSlot* YAudioPluginModular::GetSubPlugin(int32_t index) const {
   if (index < 0 || index >= Chain.Processors.GetCount()) return nullptr;
   return static_cast<YModuleSlot*>(Chain.Processors[index]->Slot);
+}
+
+bool YAudioPluginModular::AcceptsMIDIEvent(int32_t index, const YMIDINoteEvent& event) {
+  auto* slot = static_cast<YModuleSlot*>(GetSubPlugin(index));
+  if (slot == nullptr) return false;
+  if (slot->MIDIChannel != 0 && slot->MIDIChannel != event.Channel + 1) return false;
+  if (event.Note < slot->NoteMin || event.Note > slot->NoteMax) return false;
+  if ((IsSustainDown() ? slot->SustainDownFilter : slot->SustainUpFilter) == 0) return false;
+  const double velocity = std::round(event.Velocity * 127.0);
+  if (!(velocity >= slot->TVelocityOn && velocity <= slot->TVelocityMax)) return false;
+  return !slot->IsModuleBypassed();
 }
 
 // ---- builds ----

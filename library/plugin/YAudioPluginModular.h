@@ -241,6 +241,26 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // is announced.
   bool UpdateLatency() override;
 
+  // ---- settings (YAudioPluginModularStore.cpp) ----
+  // The chain: "Output" followed by the row number for each disabled row,
+  // "Plugins" with one "Plugin" element per occupied cell (column by column,
+  // each column from row 0 down), then the core's settings. Loading also
+  // takes a chain kept under "band0", and turns the settings document of a
+  // single-module plug-in into a chain of one module.
+  static constexpr char StoreOperation[] = "YAudioPluginModular::Store";
+  static constexpr char OutputElement[] = "Output";
+  static constexpr char PluginsElement[] = "Plugins";
+  static constexpr char PluginElement[] = "Plugin";
+  static constexpr char FirstBandElement[] = "band0";
+  static constexpr char ModuleTypeMissingMessage[] = "Module not found: ";
+  static constexpr char IncorrectSettingsMessage[] = "Modular with incorrect settings.";
+  static constexpr char SiblingSettingsRoot[] = "Hollowmeresettings";
+  static constexpr char SiblingPluginName[] = "Hollowmere";
+  void Store(YSettingsArchive& archive) override;
+  // The "Enabled" attribute of one "Output" element: written only as 0,
+  // missing reads as 1.
+  static void StoreOutputEnabled(uint8_t& enabled, const YSettingsArchive& archive);
+
   // ---- the grid ----
   int32_t GetRowCount() const { return RowCount; }
   int32_t GetColumnCount() const { return ColumnCount; }
@@ -266,9 +286,27 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // Appends text to the load messages (the title is kept from the first).
   void AddLoadMessage(const YString& text, const YString& title);
 
+  // ---- processing snapshots (YChainSnapshot.cpp) ----
+  // Without a block: the size a snapshot of the current chain needs (header,
+  // offsets and one record of at least 40 bytes per processor; records start
+  // at 8-byte boundaries). With a block: constructs the snapshot there and
+  // returns its size; a block that is too small or not aligned to
+  // ChainSnapshotAlignment is refused with 0 and nothing is written. A module
+  // whose set-up lock is busy leaves the snapshot stale.
+  int32_t GetProcessingSnapshot(void* block, int32_t blockSize);
+  // Processes n samples against a snapshot: 3 (not possible) for a stale or
+  // missing snapshot.
+  int32_t ProcessSnapshot(int32_t value, void* snapshot, float* const* inputs, float* const* outputs, int32_t n,
+                          bool privateBuffers);
+
   // ---- what the host of nested plug-ins sees ----
   int32_t GetSubPluginCount() const override { return Chain.Processors.GetCount(); }
   YEffectSlot* GetSubPlugin(int32_t index) const override;
+  // Whether the module of processor index takes the note event: the slot's
+  // MIDI channel (0 = all), note range, sustain filter for the current pedal
+  // state and velocity range (on the 0..127 scale) must all admit it, and
+  // the module must not be bypassed. False for an index outside the chain.
+  bool AcceptsMIDIEvent(int32_t index, const YMIDINoteEvent& event) override;
 
   // ---- block path ----
   // Audio thread: one sub-block through the chain.
@@ -310,6 +348,11 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   void AnnounceLatencyChange();
   // Resizes the grid to RowCount x ColumnCount, keeping cells that remain.
   void ResizeGrid();
+  // Loading: the chain's cells from "Plugins", or the single-module import.
+  void LoadChain(YXmlNode& node, const YSettingsArchive& archive);
+  void ImportSingleModule(YXmlNode& node, const YSettingsArchive& archive);
+  // Later slots sharing an earlier slot's full name get a fresh one.
+  void MakeSlotNamesUnique();
   // The build proper, with the locks held and the busy flag taken.
   void BuildChain_Locked(bool notify);
 

@@ -96,9 +96,14 @@ YModuleSlot::YModuleSlot(YAudioPluginModular& owner, const YModuleType& type, co
                                      ~(YParameter::FlagAutomatable | YParameter::FlagHostListed)));
   EnabledParameter.NotifyEvent.AddHandler(&owner, &YAudioPluginModular::OnSlotEnabledChanged);
   if (type.InputCount == 0) GetPlugin().InputBusCount = 0;
+  BankParameter.InitWithDefault(nullptr, YString(BankKey), YString(BankKey), YString(), 0);
+  BankParameter.SetFlagsA(uint8_t(BankParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagHostListed)));
+  BankParameter.NotifyEvent.AddHandler(this, &YModuleSlot::OnBankChanged);
+  SyncBanks(false);
+  GetPlugin().Filter = this;
 }
 
-YModuleSlot::~YModuleSlot() = default;
+YModuleSlot::~YModuleSlot() { GetPlugin().Filter = nullptr; }
 
 bool YModuleSlot::IsActive() const { return EnabledParameter.IsOn() && YEffectSlot::IsActive(); }
 

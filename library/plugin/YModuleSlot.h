@@ -22,8 +22,12 @@
 // setup and processing locks; the block path only reads what the build left.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/YArray.h"
+#include "core/YEvent.h"
+#include "midi/YMIDIProcessor.h"
 #include "core/YString.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginWithFX.h"
@@ -148,9 +152,10 @@ class YModuleRouting {
 // with its routing, its "Enabled" switch (switching it recompiles the
 // chain) and its mute and skip-while-bypassed switches. The modular layer
 // creates it in SetModule and owns it through its effect-slot list.
-class YModuleSlot : public YEffectSlot, public YModuleRouting {
+class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventReceiver, public YMIDIFilter {
  public:
   static constexpr char EnabledIdentifier[] = "Enabled";
+  static constexpr char BankKey[] = "Bank";
 
   // Makes the module of the type and sets the slot up for the owner's grid.
   // Raises a YException when the type cannot make its module. The slot is
@@ -185,7 +190,81 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting {
   // Free text kept with the slot.
   YString Notes;
 
+  // ---- settings (YModuleSlotStore.cpp) ----
+  // The slot's keys, its banks, then "Renamed" and the module's settings
+  // under "PluginSettings". Loading sets values only; they take effect at
+  // the next build of the chain.
+  void Store(YSettingsArchive& archive);
+
+  // ---- banks of module settings ----
+  static constexpr int32_t MaxBankCount = 64;
+  // The outermost plug-in, whatever the nesting depth.
+  static constexpr int32_t BankUpdateRootLevel = 2147483647;
+  // Makes the bank switch's range, CurrentBank and the bank list agree with
+  // BankCount; with trim, banks beyond BankCount are deleted.
+  void SyncBanks(bool trim);
+  // The bank switch changed: switches to its bank when there are banks.
+  void OnBankChanged(YEventArgs* args);
+  // Loads the current bank into the module, then applies the multiparameters
+  // listed in BankUpdateMP again (on the plug-in BankUpdateLevel levels up).
+  void LoadBank();
+  int32_t GetBankNodeCount() const { return int32_t(Banks.size()); }
+  YXmlNode& GetBankNode(int32_t index) const { return *Banks[size_t(index)]; }
+  YIntParameter& GetBankParameter() { return BankParameter; }
+
+  int32_t BankCount = 1;
+  int32_t CurrentBank = 0;
+  YString BankUpdateMP;
+  int32_t BankUpdateLevel = 0;
+
+  // ---- MIDI triggers (YModuleSlotTriggers.cpp) ----
+  // The slot filters every MIDI event meant for its module (it is the
+  // module's filter from construction on). Notes pass with TProbability; a
+  // note-off passes exactly when its note-on passed. With TNoteOff a released
+  // key plays a note of its own, ended by a note-off one second later; the
+  // sustain pedal and controller TCC crossing 0.5 can play note 60. Audio
+  // thread; allocates nothing.
+  bool AcceptNote(const YMIDINoteEvent* event) override;
+  bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller, double value) override;
+  bool AcceptSustain(int32_t offset, double position, int32_t channel, bool down, double value) override;
+  // Probabilities at or above this pass every note without a draw.
+  static constexpr double CertainProbability = 0.9999999999;
+  // The note the pedal and controller gestures play.
+  static constexpr int8_t GestureNote = 60;
+
+  // ---- MIDI triggers (trigger form of the settings) ----
+  uint8_t TNoteOn = 1;
+  uint8_t TNoteOff = 0;
+  uint8_t TSustainOn = 0;
+  uint8_t TSustainOff = 0;
+  uint8_t TCCOn = 0;
+  uint8_t TCCOff = 0;
+  int32_t TCC = 66;
+  double TProbability = 1.0;
+  double TVOIncPerSec = -0.1;
+  uint8_t TVOOverride = 0;
+  // 0 note-on velocity, 1 constant, 2 length of the held note.
+  int32_t TVOBy = 0;
+  static constexpr const char* VelocitySourceNames[] = {"Note-on velocity", "Constant", "Length"};
+  // ---- note filter (form used under a hidden owner) ----
+  int32_t TVelocityOn = 0;
+  int32_t TVelocityMax = 127;
+  uint8_t SustainDownFilter = 1;
+  uint8_t SustainUpFilter = 1;
+
  private:
+  struct NodeDeleter {
+    void operator()(YXmlNode* node) const noexcept;
+  };
+  std::vector<std::unique_ptr<YXmlNode, NodeDeleter>> Banks;
+  // The velocity of the note a released key plays.
+  double GetReleaseVelocity(const YMIDINoteEvent& release) const;
+  // Performs a gesture note (note 60, velocity 1) on the module.
+  void PerformGestureNote(int32_t offset, double position, int32_t channel, bool on);
+  // Per channel and note: the last note-on was dropped by the probability.
+  uint8_t DroppedNoteOn[16][128] = {};
+  YIntParameter BankParameter{YValueStore::Own<int32_t>(0), 0, 1};
+
   YAudioPluginModular* Modular;
   const YModuleType* ModuleType;
   YSwitchParameter EnabledParameter;

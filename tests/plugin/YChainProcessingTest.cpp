@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ModuleTestFixtures.h"
+#include "ModularTestFixture.h"
 #include "core/YException.h"
 #include "plugin/YAudioPluginModular.h"
 
@@ -379,18 +379,9 @@ TEST(ChainProcessing, ResizeFeedbackChannelReplacesOrAdds) {
 
 // ---- real modules in the modular plug-in ----
 
-class ModularChain : public testing::Test {
+class ModularChain : public ModularPluginTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterTestModuleTypes(Plugin));
-    Plugin.Initialize();
-    ASSERT_TRUE(PrepareForBlocks(Plugin, 48000.0, 128));
-    Gain = Plugin.FindModuleType(YTextView("TestGain"));
-    Delay = Plugin.FindModuleType(YTextView("TestDelay"));
-    ASSERT_NE(Gain, nullptr);
-    ASSERT_NE(Delay, nullptr);
-  }
-  void TearDown() override { Plugin.Deinitialize(); }
+  ModularChain() { MaxBlock = 128; }
 
   std::vector<float> Run(const std::vector<float>& input, int32_t block) {
     const size_t size = size_t(block);
@@ -407,10 +398,6 @@ class ModularChain : public testing::Test {
     }
     return out;
   }
-
-  YAudioPluginModular Plugin{TestCreationInfo()};
-  const YModuleType* Gain = nullptr;
-  const YModuleType* Delay = nullptr;
 };
 
 TEST_F(ModularChain, ImpulseThroughGainAndDelayModules) {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "ModuleTestFixtures.h"
+#include "ModularTestFixture.h"
 #include "core/YException.h"
 #include "core/YLocker.h"
 #include "plugin/YAudioPluginModular.h"
@@ -191,28 +191,13 @@ TEST(ModuleSlotRouting, MIDIChannelOutsideOneToSixteenMeansAllChannels) {
 
 namespace {
 
-class ModularGrid : public testing::Test {
+class ModularGrid : public ModularPluginTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(RegisterTestModuleTypes(Plugin));
-    Plugin.Initialize();
-    ASSERT_TRUE(PrepareForBlocks(Plugin, 48000.0, 256));
-    Gain = Plugin.FindModuleType(YTextView("TestGain"));
-    Delay = Plugin.FindModuleType(YTextView("TestDelay"));
-    ASSERT_NE(Gain, nullptr);
-    ASSERT_NE(Delay, nullptr);
-  }
-  void TearDown() override { Plugin.Deinitialize(); }
-
   static std::string Text(const YString& s) {
     std::string out;
     for (int32_t i = 0; i < s.GetLength(); ++i) out += char(s[i]);
     return out;
   }
-
-  YAudioPluginModular Plugin{TestCreationInfo()};
-  const YModuleType* Gain = nullptr;
-  const YModuleType* Delay = nullptr;
 };
 
 TEST_F(ModularGrid, FreshPluginHasAnEmptySixBySixteenGrid) {
