@@ -79,6 +79,7 @@ set(TARNWICK_UNITY_ALONE
   library/params/YParameterLink.cpp
   library/params/YTypedParameters.cpp
   library/params/YValueExpressionFormatter.cpp
+  library/plugin/YAudioPluginMBProcess.cpp
   library/plugin/YLFOSettings.cpp
   library/plugin/YModuleStages.cpp
   library/plugin/YPluginCreation.cpp
