@@ -24,6 +24,7 @@
 #include "dsp/kernels/KernelTable.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YLFO.h"
 
 namespace {
 
@@ -694,9 +695,15 @@ void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int
 
 void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
   YGuard(ProcessAudioPrepareOperation, [&] {
-    // Modulator phase groups, modulators and the arpeggiator advance here
-    // once their subsystems attach them.
-    static_cast<void>(inputs);
+    // A nested plug-in that shares its enclosing plug-in's context leaves
+    // the phase groups to that plug-in.
+    YPluginContext& context = GetSettingsContext();
+    if (&context == &GetOwnContext()) context.RestartPhaseGroups();
+    if (ModulatorsActive != 0) {
+      for (const auto& lfo : Modulators) {
+        if (lfo->IsEnabled()) lfo->Process(inputs, n, ProcessedChannelCount);
+      }
+    }
     ProcessMultiParameters(n);
     ProcessArpeggiator(n);
   });

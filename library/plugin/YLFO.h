@@ -18,6 +18,7 @@
 // it while it records or restores target values. The timing flags are plain
 // bytes that the handlers set and block processing clears.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -152,6 +153,26 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   int32_t GetPhaseSyncGroupIndex() const;
   int32_t GetFeedbackChannelIndex() const;
 
+  // ---- block processing (YLFOProcess.cpp) ----
+  // One sub-block on the audio thread, inside the plug-in's processing lock:
+  // advances the phase (own speed, phase-sync group, host sync, MIDI reset),
+  // computes the mode's output from the shape and writes it to every enabled
+  // link's target. inputs: the plug-in's input channels (side-chain after
+  // the main bus), blockLength samples, channelCount plug-in channels.
+  void Process(float* const* inputs, int32_t blockLength, int32_t channelCount);
+  // The shape table (8192 points and the guard point after them) read at x
+  // with linear interpolation in single precision. x wraps into 0..1; a
+  // non-finite x reads the first point.
+  static float LookupShape(const float* table, double x);
+  // The generator's table at x (LookupShape).
+  float GetShapeValue(double x) const { return LookupShape(ShapeGenerator.Table, x); }
+  // The follower's raw level mapped to 0..1 between "Level min" and
+  // "Level max" by "FollowerMode".
+  double MapFollowerLevel(double level) const;
+  // Writes out (bipolar) to the enabled links' targets, when the link lock
+  // is free; false when it was busy and nothing was written.
+  bool WriteLinks(double out);
+
   // ---- registration (YLFORegistration.cpp) ----
   // Adds every parameter of the modulator to the plug-in's parameter list
   // under its group and pages, with its host ordering key.
@@ -202,6 +223,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   int32_t HostOrderBase = 0;
   bool FollowerDetectorDirty = false;
   bool EnvelopeDetectorDirty = false;
+  // The wrapped phase of the last block, which the shape display highlights
+  // (written by the audio thread, read by the GUI).
+  std::atomic<double> ShapePosition{0.0};
   // Posted by RequestDetectors; its handler runs PrepareDetectors under the
   // plug-in's locks on the GUI tick.
   YPlainEvent DetectorRequest;

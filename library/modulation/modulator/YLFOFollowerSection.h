@@ -17,6 +17,7 @@ class YLFOFollowerSection {
   static constexpr int32_t FollowerLinear = 0;
   static constexpr int32_t FollowerSquared = 1;
   static constexpr int32_t FollowerLogarithmic = 2;
+  static constexpr int32_t FollowerDirect = 3;
 
   YLFOFollowerSection();
   YLFOFollowerSection(const YLFOFollowerSection&) = delete;
