@@ -130,6 +130,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // Set-up only: the caller holds the plug-in's locks or runs before
   // processing starts.
   void PrepareDetectors();
+  // Gives the audio detector's level buffer room for the longest block
+  // (set-up only).
+  void ReserveLevelBuffer();
   // Changes the mode and asks for the detectors the new mode needs; they
   // are made on the GUI tick under the plug-in's locks.
   void SetMode(int32_t mode);
@@ -169,6 +172,26 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // The follower's raw level mapped to 0..1 between "Level min" and
   // "Level max" by "FollowerMode".
   double MapFollowerLevel(double level) const;
+  // ---- detection (YLFODetection.cpp) ----
+  // The level of m samples of c input channels: the side-chain filter (when
+  // its settings differ from low, high and q it is redesigned first), then
+  // with direct the middle of the signal's range, else the mean power per
+  // sample (1 at or above "Threshold" with maximize, else 0), the pitch and
+  // transient modulation, the level detector and the delay. FollowerValue
+  // takes the block's raw level; the result is the level buffer of m
+  // values, or null (direct, or nothing to analyse).
+  const float* ComputeLevel(const float* const* inputs, int32_t m, int32_t c, bool direct, double low, double high,
+                            double q, bool maximize);
+  // Mixes the transient modulation into the m values of level; true when a
+  // transient mode was applied.
+  bool ModulateLevel(float* level, int32_t m);
+  // Whether the audio detector exists, was set up and can take a block of
+  // m samples of c channels without allocating.
+  bool IsDetectorReady(int32_t m, int32_t c) const;
+  // The follower's detection of a block (ComputeLevel with its settings),
+  // or a request for the detector when it is not ready.
+  void AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount);
+
   // Writes out (bipolar) to the enabled links' targets, when the link lock
   // is free; false when it was busy and nothing was written.
   bool WriteLinks(double out);
@@ -223,6 +246,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   int32_t HostOrderBase = 0;
   bool FollowerDetectorDirty = false;
   bool EnvelopeDetectorDirty = false;
+  // The longest block that found the level buffer too short (processing
+  // lock); the next preparation makes room for it.
+  int32_t LevelBufferRequest = 0;
   // The wrapped phase of the last block, which the shape display highlights
   // (written by the audio thread, read by the GUI).
   std::atomic<double> ShapePosition{0.0};

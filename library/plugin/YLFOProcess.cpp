@@ -73,9 +73,20 @@ bool YAudioPlugin::YLFO::WriteLinks(double out) {
   return true;
 }
 
+void YAudioPlugin::YLFO::AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount) {
+  // Changed timing and a detector that is missing or too small are made on
+  // the GUI tick; this block leaves the level as it was.
+  if (FollowerDetectorDirty || !IsDetectorReady(m, channelCount)) {
+    if (Detector != nullptr && Detector->LevelBuffer.Capacity() < m) LevelBufferRequest = std::max(LevelBufferRequest, m);
+    RequestDetectors();
+    return;
+  }
+  ComputeLevel(inputs, m, channelCount, Follower.FollowerMode == YLFOFollowerSection::FollowerDirect,
+               Follower.BandpassMin.GetNumber(), Follower.BandpassMax.GetNumber(), Follower.BandpassQ.GetNumber(),
+               Follower.Maximize);
+}
+
 void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int32_t channelCount) {
-  static_cast<void>(inputs);
-  static_cast<void>(channelCount);
   YAudioPlugin* plugin = Plugin;
   if (plugin == nullptr) return;
   const int32_t n = blockLength;
@@ -119,8 +130,11 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   const double l = GetShapeValue(x);
   ShapePosition.store(x, std::memory_order_relaxed);
 
+  // The samples the audio modes analyse: the side-chain bus when asked for.
   const bool audioInput = plugin->InputBusCount != 0;
   if (!audioInput && (Mode == ModeEnvelope || Mode == ModePitch)) Mode = ModeNormal;
+  int32_t m = inputs != nullptr && audioInput ? n : 0;
+  if (m > 0 && SideChain.IsOn() && plugin->InputBusCount == 2) inputs += plugin->ProcessedChannelCount;
 
   double out = 0.0;
   switch (Mode) {
@@ -135,6 +149,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
         t = std::clamp(2.0 * FollowerValue - 1.0, -1.0, 1.0);
       }
       out = t + (l - t) * Follower.LFOModulation.GetNumber();
+      if (m > 0) AnalyseFollower(inputs, m, channelCount);
       FollowerValue = MapFollowerLevel(FollowerValue);
       break;
     }
