@@ -192,9 +192,20 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // or a request for the detector when it is not ready.
   void AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount);
 
+  // ---- event-driven modes (YLFOModes.cpp) ----
+  // The per-target values of "EachTargetDifferent".
+  static constexpr int32_t TargetValueCount = 64;
+  // The random mode's hash of a step seed s for target j: 0..65535.
+  static uint32_t RandomHash(uint64_t s, int32_t j);
+  // The "Random" block: fills TargetValues (one entry, or one per link up to
+  // 64 with eachTargetDifferent) from the shape value l and returns entry 0.
+  double ProcessRandom(double l, int32_t n, bool eachTargetDifferent);
+  double TargetValues[TargetValueCount] = {};
+
   // Writes out (bipolar) to the enabled links' targets, when the link lock
   // is free; false when it was busy and nothing was written.
-  bool WriteLinks(double out);
+  // With eachTargetDifferent link i receives TargetValues[i mod 64].
+  bool WriteLinks(double out, bool eachTargetDifferent = false);
 
   // ---- registration (YLFORegistration.cpp) ----
   // Adds every parameter of the modulator to the plug-in's parameter list

@@ -50,7 +50,7 @@ double YAudioPlugin::YLFO::MapFollowerLevel(double level) const {
   }
 }
 
-bool YAudioPlugin::YLFO::WriteLinks(double out) {
+bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
   // The audio thread never waits for the link editor: a busy lock skips
   // this block's writing and the next block writes.
   YTryLocker lock(GetLock());
@@ -62,8 +62,9 @@ bool YAudioPlugin::YLFO::WriteLinks(double out) {
     if (link == nullptr || !link->ParameterEnabled) continue;
     // The link's shape, expression and range take the unipolar value and
     // apply the inversion themselves.
+    const double v = eachTargetDifferent ? TargetValues[i % TargetValueCount] : out;
     double u = 0.0;
-    if (!link->ComputeValue(0.5 * out + 0.5, links, u)) continue;
+    if (!link->ComputeValue(0.5 * v + 0.5, links, u)) continue;
     const int32_t target = link->GetTargetIndex();
     if (target < 0 || target >= list.GetCount()) continue;
     YParameter* parameter = list.GetParameter(target);
@@ -90,6 +91,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   YAudioPlugin* plugin = Plugin;
   if (plugin == nullptr) return;
   const int32_t n = blockLength;
+  const bool eachTargetDifferent = Mode == ModeRandom && Random.EachTargetDifferent;
   const double rate = plugin->InternalSampleRate;
   if (rate <= 0.0) return;
 
@@ -154,8 +156,10 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
       break;
     }
     case ModeMIDIEnvelope:
-    case ModeRandom:
       out = l;
+      break;
+    case ModeRandom:
+      out = ProcessRandom(l, n, eachTargetDifferent);
       break;
     case ModePitch: {
       const double p = Pitch.PitchValue;
@@ -168,5 +172,5 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   }
 
   ModulatorPhase += double(n) * increment;
-  WriteLinks(out);
+  WriteLinks(out, eachTargetDifferent);
 }
