@@ -108,6 +108,10 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // The trigger action: while "Enabled" is on, the LFO restarts at the MIDI
   // part's reset phase.
   void OnTrigger() override;
+  // The modulator's note handler (audio thread, between sub-blocks): the
+  // MIDI reset, a new value for "Change on MIDI note" and the MIDI trigger
+  // of "MIDI Envelope" with its actions.
+  void ProcessNote(YMIDINoteEvent* event) override;
 
   // ---- handlers ----
   // "Enabled" changed: with "RestoreWhenDisabled", switching on records every
@@ -191,6 +195,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // The follower's detection of a block (ComputeLevel with its settings),
   // or a request for the detector when it is not ready.
   void AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount);
+  // True when the detector can measure the block; otherwise (also with
+  // changed timing, dirty) asks the GUI tick to prepare it.
+  bool AskForDetector(bool dirty, int32_t m, int32_t channelCount);
 
   // ---- event-driven modes (YLFOModes.cpp) ----
   // The per-target values of "EachTargetDifferent".
@@ -201,6 +208,14 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // 64 with eachTargetDifferent) from the shape value l and returns entry 0.
   double ProcessRandom(double l, int32_t n, bool eachTargetDifferent);
   double TargetValues[TargetValueCount] = {};
+  // The "MIDI Envelope" block: the audio gate or the "Trigger" button start
+  // and stop the envelope voice, which then advances by n samples; returns
+  // the output mixed with the shape value l.
+  double ProcessEnvelope(double l, const float* const* inputs, int32_t m, int32_t n, int32_t channelCount);
+  // Applies "ActionOn" (gate opened) or "ActionOff" to the voice at offset 0.
+  void ApplyTriggerAction(bool gate);
+  // One of the seven actions at a sample offset.
+  void ApplyEnvelopeAction(int32_t action, double offset);
 
   // Writes out (bipolar) to the enabled links' targets, when the link lock
   // is free; false when it was busy and nothing was written.

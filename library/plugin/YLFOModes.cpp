@@ -1,4 +1,4 @@
-// A modulator's event-driven modes: "Random".
+// A modulator's event-driven modes: "Random" and "MIDI Envelope".
 
 #include <algorithm>
 #include <cmath>
@@ -92,4 +92,108 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
     TargetValues[j] = t + (l - t) * modulation;
   }
   return TargetValues[0];
+}
+
+// ---- "MIDI Envelope" ----
+
+void YAudioPlugin::YLFO::ApplyEnvelopeAction(int32_t action, double offset) {
+  YLFOEnvelopeSection& envelope = Envelope;
+  switch (action) {
+    case YLFOEnvelopeSection::ActionStartSingle:
+    case YLFOEnvelopeSection::ActionStart:
+    case YLFOEnvelopeSection::ActionStartLegato:
+      envelope.ADSR.Trigger(envelope.Voice, offset);
+      break;
+    case YLFOEnvelopeSection::ActionStartForced:
+      envelope.Voice.Reset();
+      envelope.ADSR.Trigger(envelope.Voice, offset);
+      break;
+    case YLFOEnvelopeSection::ActionStopSingle:
+    case YLFOEnvelopeSection::ActionStop:
+      envelope.ADSR.Release(envelope.Voice, offset, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void YAudioPlugin::YLFO::ApplyTriggerAction(bool gate) {
+  ApplyEnvelopeAction(gate ? Envelope.ActionOn : Envelope.ActionOff, 0.0);
+}
+
+double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs, int32_t m, int32_t n,
+                                           int32_t channelCount) {
+  YLFOEnvelopeSection& envelope = Envelope;
+  if (n >= 1 && envelope.TriggerSource == YLFOEnvelopeSection::TriggerAudio && Plugin->InputBusCount != 0) {
+    bool gate = envelope.GateCounter > 0;
+    if (m >= 1 && AskForDetector(EnvelopeDetectorDirty, m, channelCount)) {
+      const double on = std::exp(envelope.ThresholdOn.GetNumber() * 0.11512925464970228);
+      const double off = std::exp(envelope.ThresholdOff.GetNumber() * 0.11512925464970228);
+      const float* level = ComputeLevel(inputs, m, channelCount, false, envelope.BandpassMin.GetNumber(),
+                                        envelope.BandpassMax.GetNumber(), envelope.BandpassQ.GetNumber(), false);
+      // Between the thresholds the gate keeps its state; the first sample
+      // past the other threshold decides.
+      for (int32_t i = 0; level != nullptr && i < m; ++i) {
+        if (!gate && level[i] > on) {
+          gate = true;
+          break;
+        }
+        if (gate && level[i] < off) {
+          gate = false;
+          break;
+        }
+      }
+    }
+    if (gate != (envelope.GateCounter > 0)) ApplyTriggerAction(gate);
+    envelope.GateCounter = gate ? 1 : 0;
+  }
+
+  const bool button = envelope.Trigger.IsOn();
+  if (button != envelope.LastTriggerValue) ApplyTriggerAction(button);
+  envelope.LastTriggerValue = button;
+
+  if (Plugin->Transport.Tempo > 0.0) envelope.ADSR.SetTempo(Plugin->Transport.Tempo);
+  const double e = std::clamp(envelope.ADSR.AdvanceVoice(envelope.Voice, double(n)), 0.0, 1.0);
+  EnvelopeValue = e;
+  const double t = envelope.Project ? GetShapeValue(e * envelope.IntervalSize.GetNumber() + envelope.Phase.GetNumber())
+                                    : std::clamp(2.0 * e - 1.0, -1.0, 1.0);
+  return t + (l - t) * envelope.LFOModulation.GetNumber();
+}
+
+void YAudioPlugin::YLFO::ProcessNote(YMIDINoteEvent* event) {
+  if (event == nullptr || !Enabled.IsOn()) return;
+  YMIDITrigger::ProcessNote(event);
+  const bool noteOn = event->Kind == YMIDINoteEvent::NoteOn;
+  if (Mode == ModeRandom && noteOn && Random.RandomType == YLFORandomSection::TypeChangeOnNote) {
+    Random.NoteRandomValue = YRandom::NextUniform();
+  }
+  YLFOEnvelopeSection& envelope = Envelope;
+  if (Mode != ModeMIDIEnvelope || envelope.TriggerSource != YLFOEnvelopeSection::TriggerMIDI) return;
+  if (event->Kind != YMIDINoteEvent::NoteOn && event->Kind != YMIDINoteEvent::NoteOff) return;
+  if (envelope.MIDIChannel >= 1 && envelope.MIDIChannel - 1 != event->Channel) return;
+  if (event->Note < envelope.MIDINoteMin || event->Note > envelope.MIDINoteMax) return;
+  const int32_t held = event->ChannelCount;
+  const int32_t action = noteOn ? envelope.ActionOn : envelope.ActionOff;
+  const bool single =
+      action == YLFOEnvelopeSection::ActionStartSingle || action == YLFOEnvelopeSection::ActionStopSingle;
+  bool apply = false;
+  if (noteOn) {
+    if (single) {
+      if (held > 1) return;
+      apply = envelope.GateCounter++ == 0;
+    } else if (action == YLFOEnvelopeSection::ActionStartLegato) {
+      apply = held >= 2;
+    } else {
+      envelope.GateCounter = 0;
+      apply = true;
+    }
+  } else if (single) {
+    if (held > 0) return;
+    envelope.GateCounter = std::max(envelope.GateCounter, 1) - 1;
+    apply = envelope.GateCounter == 0;
+  } else {
+    envelope.GateCounter = 0;
+    apply = true;
+  }
+  if (apply) ApplyEnvelopeAction(action, double(event->Offset));
 }

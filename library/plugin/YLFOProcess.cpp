@@ -74,14 +74,17 @@ bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
   return true;
 }
 
-void YAudioPlugin::YLFO::AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount) {
+bool YAudioPlugin::YLFO::AskForDetector(bool dirty, int32_t m, int32_t channelCount) {
   // Changed timing and a detector that is missing or too small are made on
   // the GUI tick; this block leaves the level as it was.
-  if (FollowerDetectorDirty || !IsDetectorReady(m, channelCount)) {
-    if (Detector != nullptr && Detector->LevelBuffer.Capacity() < m) LevelBufferRequest = std::max(LevelBufferRequest, m);
-    RequestDetectors();
-    return;
-  }
+  if (!dirty && IsDetectorReady(m, channelCount)) return true;
+  if (Detector != nullptr && Detector->LevelBuffer.Capacity() < m) LevelBufferRequest = std::max(LevelBufferRequest, m);
+  RequestDetectors();
+  return false;
+}
+
+void YAudioPlugin::YLFO::AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount) {
+  if (!AskForDetector(FollowerDetectorDirty, m, channelCount)) return;
   ComputeLevel(inputs, m, channelCount, Follower.FollowerMode == YLFOFollowerSection::FollowerDirect,
                Follower.BandpassMin.GetNumber(), Follower.BandpassMax.GetNumber(), Follower.BandpassQ.GetNumber(),
                Follower.Maximize);
@@ -156,7 +159,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
       break;
     }
     case ModeMIDIEnvelope:
-      out = l;
+      out = ProcessEnvelope(l, inputs, m, n, channelCount);
       break;
     case ModeRandom:
       out = ProcessRandom(l, n, eachTargetDifferent);
