@@ -189,6 +189,13 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // Mixes the transient modulation into the m values of level; true when a
   // transient mode was applied.
   bool ModulateLevel(float* level, int32_t m);
+  // The pitch of the first input channel's n samples as a value (bipolar
+  // -1..1 over "Min frequency".."Max frequency" on a log scale, or 0..1
+  // linear in Hz); below 20 Hz, silence, or without a prepared pitch
+  // detector (then asked for) the last value. Stored in Pitch.PitchValue.
+  double ComputePitchValue(const float* const* inputs, int32_t n, bool linear);
+  // A detected frequency (Hz) shifted and mapped as ComputePitchValue does.
+  double MapPitch(double frequency, bool linear) const;
   // Whether the audio detector exists, was set up and can take a block of
   // m samples of c channels without allocating.
   bool IsDetectorReady(int32_t m, int32_t c) const;

@@ -114,3 +114,64 @@ bool YAudioPlugin::YLFO::ModulateLevel(float* level, int32_t m) {
   }
   return true;
 }
+
+double YAudioPlugin::YLFO::MapPitch(double frequency, bool linear) const {
+  const YLFOPitchSection& pitch = Pitch;
+  double lo = pitch.MinFrequency.GetNumber();
+  double hi = pitch.MaxFrequency.GetNumber();
+  if (!(lo + kEqual < hi)) {
+    lo = 1.3010299956639813;  // 20 Hz
+    hi = 4.301029995663981;   // 20 kHz
+  }
+  const double shift = pitch.ShiftOctaves.GetIntValue().GetNumber() + pitch.ShiftSemitones.GetIntValue().GetNumber() / 12.0 +
+                       pitch.ShiftCents.GetNumber() / 1200.0;
+  const double f = frequency * std::exp2(shift);
+  if (linear) {
+    const double low = std::pow(10.0, lo);
+    const double high = std::max(low + 1e-5, std::pow(10.0, hi));
+    return std::clamp((f - low) * double(0.9999f) / (high - low) + double(0.0001f), 0.0, 1.0);
+  }
+  return 2.0 * std::clamp((std::log10(f) - lo) / (hi - lo), 0.0, 1.0) - 1.0;
+}
+
+double YAudioPlugin::YLFO::ComputePitchValue(const float* const* inputs, int32_t n, bool linear) {
+  YLFOPitchSection& pitch = Pitch;
+  // Made and sized on the GUI tick: a block never allocates it.
+  if (!IsPitchDetectorReady()) {
+    RequestDetectors();
+    return pitch.PitchValue;
+  }
+  YPitchDetector& detector = *pitch.PitchDetector;
+  YPitchAnalysis& analysis = detector.Analysis;
+  const double threshold = pitch.Threshold.GetNumber();
+  analysis.SilenceGate = threshold * threshold;
+  const double minimum = std::pow(10.0, pitch.MinRecognizedFrequency.GetNumber());
+  const double maximum = std::pow(10.0, pitch.MaxRecognizedFrequency.GetNumber());
+  if (Differs(analysis.MinFrequency, minimum) || Differs(analysis.MaxFrequency, maximum)) {
+    analysis.MinFrequency = minimum;
+    analysis.MaxFrequency = maximum;
+    analysis.UpdateFrequencyRange();
+  }
+  analysis.DetectionMode = pitch.PitchDetectionMode.GetIndex();
+  if (Differs(analysis.Stabilization, pitch.Stabilization.GetNumber())) {
+    analysis.Stabilization = pitch.Stabilization.GetNumber();
+    analysis.UpdateStabilization();
+  }
+  if (n >= 1 && inputs != nullptr && inputs[0] != nullptr) detector.Process(inputs[0], n);
+
+  double f = analysis.Frequency;
+  if (!(f >= 20.0)) return pitch.PitchValue;
+  if (pitch.AutoTuneEnable) {
+    YPitchQuantizer& tune = pitch.AutoTune;
+    if (Differs(tune.AutoTuneDepth, pitch.AutoTuneDepth.GetNumber()) ||
+        Differs(tune.AutoTuneSpeed, pitch.AutoTuneSpeed.GetNumber())) {
+      tune.AutoTuneDepth = pitch.AutoTuneDepth.GetNumber();
+      tune.AutoTuneSpeed = pitch.AutoTuneSpeed.GetNumber();
+      tune.UpdateCoefficients();
+    }
+    tune.Process(69.0 + 17.31234049066756 * std::log(f / 440.0), n);
+    f = 440.0 * std::exp2(tune.OutputPitch / 12.0 - 5.75);
+  }
+  pitch.PitchValue = MapPitch(f, linear);
+  return pitch.PitchValue;
+}

@@ -165,7 +165,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
       out = ProcessRandom(l, n, eachTargetDifferent);
       break;
     case ModePitch: {
-      const double p = Pitch.PitchValue;
+      const double p = m > 0 ? ComputePitchValue(inputs, m, false) : Pitch.PitchValue;
       out = p + (l - p) * Pitch.LFOModulation.GetNumber();
       break;
     }
