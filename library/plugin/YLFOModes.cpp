@@ -143,9 +143,18 @@ double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs,
           break;
         }
       }
+      if (level != nullptr && envelope.MeterEnabled && envelope.LevelGraph.IsFeeding()) {
+        float* shown = Detector->LevelBuffer.Data();
+        for (int32_t i = 0; i < m; ++i) shown[i] = std::sqrt(std::max(shown[i], 0.0f));
+        envelope.LevelGraph.AddValues(0, shown, m);
+      }
     }
     if (gate != (envelope.GateCounter > 0)) ApplyTriggerAction(gate);
     envelope.GateCounter = gate ? 1 : 0;
+  }
+
+  if (n >= 1 && (envelope.TriggerSource != YLFOEnvelopeSection::TriggerAudio || Plugin->InputBusCount == 0)) {
+    envelope.LevelGraph.AddConstant(0, 0.0, n);
   }
 
   const bool button = envelope.Trigger.IsOn();
@@ -157,7 +166,12 @@ double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs,
   EnvelopeValue = e;
   const double t = envelope.Project ? GetShapeValue(e * envelope.IntervalSize.GetNumber() + envelope.Phase.GetNumber())
                                     : std::clamp(2.0 * e - 1.0, -1.0, 1.0);
-  return t + (l - t) * envelope.LFOModulation.GetNumber();
+  const double out = t + (l - t) * envelope.LFOModulation.GetNumber();
+  if (n >= 1) {
+    envelope.OutputGraph.AddConstant(0, 0.5 * out + 0.5, n);
+    if (inputs != nullptr && m >= 1) envelope.InputGraph.AddAudio(inputs, n, 1);
+  }
+  return out;
 }
 
 void YAudioPlugin::YLFO::ProcessNote(YMIDINoteEvent* event) {

@@ -154,7 +154,12 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
         t = std::clamp(2.0 * FollowerValue - 1.0, -1.0, 1.0);
       }
       out = t + (l - t) * Follower.LFOModulation.GetNumber();
-      if (m > 0) AnalyseFollower(inputs, m, channelCount);
+      if (m > 0) {
+        AnalyseFollower(inputs, m, channelCount);
+        Follower.LevelGraph.AddConstant(0, std::sqrt(std::max(0.0, FollowerValue)), m);
+        Follower.OutputGraph.AddConstant(0, 0.5 * out + 0.5, m);
+        Follower.InputGraph.AddAudio(inputs, m, 1);
+      }
       FollowerValue = MapFollowerLevel(FollowerValue);
       break;
     }

@@ -128,4 +128,42 @@ TEST_F(LFODetectionTest, TheBandpassKeepsTheLevelInsideItsEdges) {
   EXPECT_NEAR(Follow(tone, tone, false, false), std::sqrt(0.5), 2e-2);
 }
 
+struct CountingSink : YGraphSink {
+  void AddValues(int32_t, const float*, int32_t count) override { Runs.push_back(count); }
+  void AddAudio(const float* const*, int32_t count, int32_t channels) override {
+    Runs.push_back(count);
+    Channels = channels;
+  }
+  std::vector<int32_t> Runs;
+  int32_t Channels = 0;
+};
+
+struct ShownView : YGraphView {
+  bool IsActive() const override { return true; }
+  bool IsActiveOrForced() const override { return true; }
+  int32_t GetChannelCount() const override { return 2; }
+};
+
+TEST_F(LFODetectionTest, TheFollowerFeedsItsGraphsWithTheAnalysedSamples) {
+  LFO& lfo = Plugin.Lfo(0);
+  CountingSink level, output, input;
+  ShownView view;
+  lfo.Follower.LevelGraph.Sink = &level;
+  lfo.Follower.OutputGraph.Sink = &output;
+  lfo.Follower.InputGraph.Sink = &input;
+  for (YModulatorGraphSource* g : {&lfo.Follower.LevelGraph, &lfo.Follower.OutputGraph, &lfo.Follower.InputGraph})
+    g->Views[0] = &view;
+  std::vector<float> left(200, 0.5f), right(200, 0.5f);
+  float* inputs[] = {left.data(), right.data()};
+  lfo.Process(inputs, 200, 2);
+  EXPECT_EQ(level.Runs, (std::vector<int32_t>{64, 64, 64, 8}));
+  EXPECT_EQ(output.Runs, (std::vector<int32_t>{64, 64, 64, 8}));
+  EXPECT_EQ(input.Runs, std::vector<int32_t>{200});
+  EXPECT_EQ(input.Channels, 1);
+  // Without a view nothing is fed.
+  lfo.Follower.LevelGraph.Views[0] = nullptr;
+  lfo.Process(inputs, 200, 2);
+  EXPECT_EQ(level.Runs.size(), 4u);
+}
+
 }  // namespace

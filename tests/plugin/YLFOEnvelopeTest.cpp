@@ -145,4 +145,34 @@ TEST_F(LFOTest, AButtonHeldAtSetUpDoesNothingUntilItChanges) {
   EXPECT_EQ(lfo.Envelope.Voice.Position, YEnvelopeVoice::Idle);
 }
 
+struct RunSink : YGraphSink {
+  void AddValues(int32_t, const float*, int32_t count) override { Runs.push_back(count); }
+  void AddAudio(const float* const*, int32_t, int32_t) override {}
+  std::vector<int32_t> Runs;
+};
+
+struct Shown : YGraphView {
+  bool IsActive() const override { return true; }
+  bool IsActiveOrForced() const override { return true; }
+  int32_t GetChannelCount() const override { return 1; }
+};
+
+TEST_F(LFOEnvelopeTest, TheGateLevelGraphFollowsTheMeterSwitch) {
+  RunSink sink;
+  Shown view;
+  Lfo().Envelope.LevelGraph.Sink = &sink;
+  Lfo().Envelope.LevelGraph.Views[0] = &view;
+  Lfo().Envelope.TriggerSource = Section::TriggerAudio;
+  Lfo().Envelope.MeterEnabled = false;
+  Level(-30.0, 0.02);
+  EXPECT_TRUE(sink.Runs.empty());
+  Lfo().Envelope.MeterEnabled = true;
+  Level(-30.0, 0.01);
+  EXPECT_EQ(sink.Runs, std::vector<int32_t>{256});
+  // The MIDI trigger shows zeros over the block.
+  Lfo().Envelope.TriggerSource = Section::TriggerMIDI;
+  Level(-30.0, 0.01);
+  EXPECT_EQ(sink.Runs, (std::vector<int32_t>{256, 64, 64, 64, 64}));
+}
+
 }  // namespace

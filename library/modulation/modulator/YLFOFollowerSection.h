@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "modulation/modulator/YLevelMarkerGraph.h"
+#include "modulation/modulator/YModulatorGraphSource.h"
 #include "modulation/modulator/YModulatorSectionParameters.h"
 
 class YLFOFollowerSection {
@@ -36,4 +37,6 @@ class YLFOFollowerSection {
   YFrequencyOffParameter BandpassMin;
   YFrequencyOffMaxParameter BandpassMax;
   YQuarticNumberParameter BandpassQ;
+  // The time graphs of the level, the output and the analysed input.
+  YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
 };
