@@ -186,9 +186,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // values, or null (direct, or nothing to analyse).
   const float* ComputeLevel(const float* const* inputs, int32_t m, int32_t c, bool direct, double low, double high,
                             double q, bool maximize);
-  // Mixes the transient modulation into the m values of level; true when a
-  // transient mode was applied.
-  bool ModulateLevel(float* level, int32_t m);
+  // Mixes the pitch of the inputs and the transient modulation into the m
+  // values of level; true when a transient mode was applied.
+  bool ModulateLevel(const float* const* inputs, float* level, int32_t m);
   // The pitch of the first input channel's n samples as a value (bipolar
   // -1..1 over "Min frequency".."Max frequency" on a log scale, or 0..1
   // linear in Hz); below 20 Hz, silence, or without a prepared pitch

@@ -74,7 +74,7 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     }
     const float scale = 1.0f / float(c);
     for (int32_t i = 0; i < m; ++i) level[i] *= scale;
-    const bool transient = ModulateLevel(level, m);
+    const bool transient = ModulateLevel(inputs, level, m);
     detector.Dynamics.Process(detector.Level, level, m);
     detector.Delay.ProcessInPlace(level, m);
     if (transient) {
@@ -87,7 +87,22 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
   return result;
 }
 
-bool YAudioPlugin::YLFO::ModulateLevel(float* level, int32_t m) {
+bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level, int32_t m) {
+  // The pitch, squared, replaces the level or mixes into it geometrically.
+  const double pitchAmount = PitchModulation.GetNumber();
+  if (std::fabs(pitchAmount) >= kEqual) {
+    const double p = ComputePitchValue(inputs, m, true);
+    if (p >= 0.0) {
+      const auto q = float(p * p);
+      if (std::fabs(pitchAmount - 1.0) < kEqual) {
+        std::fill(level, level + m, q);
+      } else {
+        const float a = float(pitchAmount);
+        const float lq = std::log(std::max(q, kFloor));
+        for (int32_t i = 0; i < m; ++i) level[i] = std::exp((1.0f - a) * std::log(std::max(level[i], kFloor)) + a * lq);
+      }
+    }
+  }
   const double amount = TransientModulation.GetNumber();
   if (std::fabs(amount) < kEqual) return false;
   if (TransientMode < TransientEnhanced || TransientMode > TransientBasicAttack) return false;

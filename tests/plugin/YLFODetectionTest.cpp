@@ -166,4 +166,25 @@ TEST_F(LFODetectionTest, TheFollowerFeedsItsGraphsWithTheAnalysedSamples) {
   EXPECT_EQ(level.Runs.size(), 4u);
 }
 
+TEST_F(LFOTest, FullPitchModulationMakesTheLevelThePitchSquared) {
+  LFOPlugin plugin(1);
+  plugin.Initialize();
+  LFO& lfo = plugin.Lfo(0);
+  lfo.Mode = LFO::ModeEnvelope;
+  lfo.PitchModulation.GetDoubleValue().SetNumber(1.0);
+  Prepare(plugin, 48000.0);
+  ASSERT_TRUE(lfo.IsPitchDetectorReady());
+  // 440 Hz sits in the middle of 20 .. 860 Hz on the linear scale.
+  lfo.Pitch.MinFrequency.GetDoubleValue().SetNumber(std::log10(20.0));
+  lfo.Pitch.MaxFrequency.GetDoubleValue().SetNumber(std::log10(860.0));
+  std::vector<float> tone(256);
+  for (int32_t b = 0; b < 2 * 48000 / 256; ++b) {
+    for (int32_t i = 0; i < 256; ++i) tone[size_t(i)] = float(0.3 * std::sin(2.0 * M_PI * 440.0 * (b * 256 + i) / 48000.0));
+    const float* inputs[] = {tone.data(), tone.data()};
+    lfo.ComputeLevel(inputs, 256, 2, false, 20.0, 20000.0, 0.7071067811865476, false);
+  }
+  // The level detector's root of 0.5 squared.
+  EXPECT_NEAR(lfo.FollowerValue, 0.5, 0.01);
+}
+
 }  // namespace
