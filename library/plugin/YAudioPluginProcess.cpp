@@ -711,6 +711,9 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
 
 void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
   YGuard(ProcessAudioFinishOperation, [&] {
+    // With "SynchronizePhase" every plug-in, nested or not, restarts the
+    // phase groups after its block as well.
+    if ((Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0) GetSettingsContext().RestartPhaseGroups();
     // The analyser and tuner feeds of the description's display slots go
     // here; no display slot exists in the core yet, so there is nothing to
     // feed.

@@ -314,4 +314,28 @@ TEST_F(LFOTest, TheBlockPathRunsEnabledModulatorsAndRestartsTheGroups) {
   EXPECT_EQ(group.Increment, 0.0);
 }
 
+TEST_F(LFOTest, SynchronizePhaseRestartsTheGroupsAfterTheBlockToo) {
+  const struct {
+    bool Synchronize;
+    int32_t MembersAfter;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const auto& c : cases) {
+    LFOPlugin plugin(1);
+    plugin.Initialize();
+    if (c.Synchronize) {
+      plugin.Options.ParameterFlags |= YPluginOptions::SynchronizePhase;
+    } else {
+      plugin.Options.ParameterFlags &= uint8_t(~YPluginOptions::SynchronizePhase);
+    }
+    Prepare(plugin, 48000.0);
+    LFO& lfo = plugin.Lfo(0);
+    lfo.PhaseSyncGroup = 1;
+    AddLink(lfo, plugin.IndexOf(plugin.Mix));
+    lfo.Enabled.SetNormalized(1.0);
+    plugin.UpdateModulatorsActive();
+    RunBlocks(plugin, 1);
+    EXPECT_EQ(plugin.GetSettingsContext().PhaseGroups[0].MemberCount, c.MembersAfter) << c.Synchronize;
+  }
+}
+
 }  // namespace
