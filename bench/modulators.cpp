@@ -1,7 +1,7 @@
 // A plug-in's modulators per 512-sample block at 48 kHz: "Random" (smooth)
-// driving one link, and the "Envelope" follower with its side-chain band-pass
-// on a stereo input. The counter "core_share" is the block's time over the
-// block's duration (the share of one core the modulator takes);
+// driving one link, the "Envelope" follower with its side-chain band-pass on
+// a stereo input, and the "Pitch" mode. The counter "core_share" is the
+// block's time over the block's duration (the share of one core it takes);
 // "allocations" counts heap allocations inside the timed loop after one
 // warm-up block (it must be 0).
 
@@ -77,9 +77,12 @@ void RunModulator(benchmark::State& state, int32_t mode) {
 
 void BM_RandomSmoothOneLink(benchmark::State& state) { RunModulator(state, YAudioPlugin::YLFO::ModeRandom); }
 void BM_EnvelopeFollowerBandpass(benchmark::State& state) { RunModulator(state, YAudioPlugin::YLFO::ModeEnvelope); }
+// "FFT size" 12: a 4096-point analysis at the pitch detector's overlap.
+void BM_PitchMode(benchmark::State& state) { RunModulator(state, YAudioPlugin::YLFO::ModePitch); }
 
 }  // namespace
 
 BENCHMARK(BM_RandomSmoothOneLink);
 BENCHMARK(BM_EnvelopeFollowerBandpass);
+BENCHMARK(BM_PitchMode);
 BENCHMARK_MAIN();
