@@ -176,6 +176,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // The follower's raw level mapped to 0..1 between "Level min" and
   // "Level max" by "FollowerMode".
   double MapFollowerLevel(double level) const;
+  // The GUI tick while the editor is open: the shape display repaints its
+  // position marker (the generator's change event, posted once) when
+  // "ShowHighlightPosition" is on.
+  static constexpr char ProcessUpdateOperation[] = "YAudioPlugin::YLFO::ProcessUpdate";
+  void ProcessUpdate();
+
   // ---- detection (YLFODetection.cpp) ----
   // The level of m samples of c input channels: the side-chain filter (when
   // its settings differ from low, high and q it is redesigned first), then

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "plugin/YLFO.h"
 #include "plugin/YParameterList.h"
@@ -181,4 +182,10 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
 
   ModulatorPhase += double(n) * increment;
   WriteLinks(out, eachTargetDifferent);
+}
+
+void YAudioPlugin::YLFO::ProcessUpdate() {
+  YGuard(ProcessUpdateOperation, [&] {
+    if (YSignalGenerator::ShowHighlightPosition.load(std::memory_order_relaxed)) ShapeGenerator.PostSettingsChanged();
+  });
 }

@@ -338,4 +338,33 @@ TEST_F(LFOTest, SynchronizePhaseRestartsTheGroupsAfterTheBlockToo) {
   }
 }
 
+struct RepaintCounter : YEventReceiver {
+  void OnChanged(YEventArgs*) { ++Count; }
+  int32_t Count = 0;
+};
+
+TEST_F(LFOTest, TheGuiTickPostsTheShapeMarkerOnlyWhileTheEditorIsOpen) {
+  LFOPlugin plugin(1);
+  plugin.Initialize();
+  Prepare(plugin, 48000.0);
+  RepaintCounter counter;
+  int32_t& repaints = counter.Count;
+  plugin.Lfo(0).ShapeGenerator.SettingsChanged.AddHandler(&counter, &RepaintCounter::OnChanged);
+  const struct {
+    bool Open, Highlight;
+    int32_t Repaints;
+  } cases[] = {{false, true, 0}, {true, true, 1}, {true, false, 0}};
+  for (const auto& c : cases) {
+    repaints = 0;
+    plugin.GetWindowContext().EditorOpen.store(c.Open);
+    YSignalGenerator::ShowHighlightPosition.store(c.Highlight);
+    plugin.ProcessUpdate();
+    plugin.ProcessUpdate();  // posted once while pending
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_EQ(repaints, c.Repaints) << c.Open << " " << c.Highlight;
+  }
+  YSignalGenerator::ShowHighlightPosition.store(true);
+  plugin.GetWindowContext().EditorOpen.store(false);
+}
+
 }  // namespace
