@@ -677,6 +677,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // ModulatorsActive: on when an enabled modulator has at least one link.
   // Also the handler of every modulator's "Enabled".
   void UpdateModulatorsActive(YEventArgs* args = nullptr);
+  // The GUI tick: while the editor is open and the rate is set, each
+  // modulator's ProcessUpdate.
+  void ProcessUpdate() override;
   // The plug-in at the top of the nesting (this one when it has no parent).
   YAudioPlugin& GetOutermostPlugin();
   const YAudioPlugin& GetOutermostPlugin() const;

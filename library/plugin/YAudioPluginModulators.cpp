@@ -49,6 +49,11 @@ void YAudioPlugin::UpdateModulatorsActive(YEventArgs* args) {
   ModulatorsActive = active ? 1 : 0;
 }
 
+void YAudioPlugin::ProcessUpdate() {
+  if (!GetWindowContext().EditorOpen.load(std::memory_order_acquire) || InternalSampleRate < 1.0) return;
+  for (const auto& lfo : Modulators) lfo->ProcessUpdate();
+}
+
 void YAudioPlugin::DestroyModulators() {
   while (!Modulators.empty()) {
     YLFO* lfo = Modulators.back().get();

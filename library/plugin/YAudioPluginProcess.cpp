@@ -24,6 +24,7 @@
 #include "dsp/kernels/KernelTable.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YLFO.h"
 
 namespace {
 
@@ -692,9 +693,15 @@ void YAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int
 
 void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
   YGuard(ProcessAudioPrepareOperation, [&] {
-    // Modulator phase groups, modulators and the arpeggiator advance here
-    // once their subsystems attach them.
-    static_cast<void>(inputs);
+    // A nested plug-in that shares its enclosing plug-in's context leaves
+    // the phase groups to that plug-in.
+    YPluginContext& context = GetSettingsContext();
+    if (&context == &GetOwnContext()) context.RestartPhaseGroups();
+    if (ModulatorsActive != 0) {
+      for (const auto& lfo : Modulators) {
+        if (lfo->IsEnabled()) lfo->Process(inputs, n, ProcessedChannelCount);
+      }
+    }
     ProcessMultiParameters(n);
     ProcessArpeggiator(n);
   });
@@ -702,6 +709,9 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
 
 void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
   YGuard(ProcessAudioFinishOperation, [&] {
+    // With "SynchronizePhase" every plug-in, nested or not, restarts the
+    // phase groups after its block as well.
+    if ((Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0) GetSettingsContext().RestartPhaseGroups();
     // The analyser and tuner feeds of the description's display slots go
     // here; no display slot exists in the core yet, so there is nothing to
     // feed.

@@ -341,9 +341,9 @@ void YAudioPlugin::UpdateMaxLFOBlockSize() {
 }
 
 void YAudioPlugin::UpdateLFOBlockSizes() {
-  // Modulators report their activity through their subsystem; a
-  // multiparameter with work in this block makes the plug-in active.
-  ModulatorsActive = 0;
+  // ModulatorsActive follows the modulators' "Enabled" switches and links
+  // (UpdateModulatorsActive); a multiparameter with work in this block makes
+  // the plug-in active.
   CheckMultiParameterActivity();
   const bool active = FollowersActive != 0;
   const YPluginOptionBlock& options = GetSettingsContext().Options;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/YVariant.h"
+#include "midi/YMIDIProcessor.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -95,6 +96,16 @@ void YHostSync::Init(YAudioPluginRoot* owner) {
   Count.InitWithDefault(owner, YString("Count"), Suffixed("synccount", Name), YString(CountHelp), 1);
   Count.SetHostOrder(CountHostOrder);
   UpdateRate();
+}
+
+void YHostSync::UpdatePhase(const YTransportInfo& transport, double& phase, double& increment,
+                            double sampleRate) const {
+  if (!IsEnabled() || transport.Tempo < 0.0) return;
+  const double rate = GetRate();
+  increment = transport.Tempo * rate / (sampleRate * 240.0);
+  if ((transport.Flags & 0x01) != 0 && transport.Position >= 0.0) {
+    phase = transport.Position * 0.25 * rate + GetPhaseOffset();
+  }
 }
 
 void YHostSync::UpdateRate() {

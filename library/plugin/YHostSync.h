@@ -20,6 +20,7 @@
 
 class YAudioPluginRoot;
 class YSettingsArchive;
+struct YTransportInfo;
 
 class YSyncSettings {
  public:
@@ -82,6 +83,11 @@ class YHostSync : public YSyncSettings {
   // rate = 2^(Length index - 7) x the type's factor / Count.
   void UpdateRate() override;
   double GetPhaseOffset() const override { return (Options & HasPhase) ? Phase.GetNumber() : 0.0; }
+  // The host-sync step of a modulator block. Nothing unless sync is on and
+  // the tempo is not negative; then increment = tempo x rate / (240 x
+  // sampleRate), and while the transport plays at a position p >= 0,
+  // phase = p / 4 x rate + the phase offset.
+  void UpdatePhase(const YTransportInfo& transport, double& phase, double& increment, double sampleRate) const;
   // Stores or loads "Enabled", "Length" (index - 7), "Type", "Phase" and
   // "Count" in the archive's element; values read are limited to their
   // ranges, then the phase jumps to its value and the rate is recomputed.

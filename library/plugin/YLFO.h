@@ -18,6 +18,7 @@
 // it while it records or restores target values. The timing flags are plain
 // bytes that the handlers set and block processing clears.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -107,6 +108,10 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // The trigger action: while "Enabled" is on, the LFO restarts at the MIDI
   // part's reset phase.
   void OnTrigger() override;
+  // The modulator's note handler (audio thread, between sub-blocks): the
+  // MIDI reset, a new value for "Change on MIDI note" and the MIDI trigger
+  // of "MIDI Envelope" with its actions.
+  void ProcessNote(YMIDINoteEvent* event) override;
 
   // ---- handlers ----
   // "Enabled" changed: with "RestoreWhenDisabled", switching on records every
@@ -129,6 +134,9 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // Set-up only: the caller holds the plug-in's locks or runs before
   // processing starts.
   void PrepareDetectors();
+  // Gives the audio detector's level buffer room for the longest block
+  // (set-up only).
+  void ReserveLevelBuffer();
   // Changes the mode and asks for the detectors the new mode needs; they
   // are made on the GUI tick under the plug-in's locks.
   void SetMode(int32_t mode);
@@ -151,6 +159,81 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // or a stored number beyond the plug-in's groups or channels).
   int32_t GetPhaseSyncGroupIndex() const;
   int32_t GetFeedbackChannelIndex() const;
+
+  // ---- block processing (YLFOProcess.cpp) ----
+  // One sub-block on the audio thread, inside the plug-in's processing lock:
+  // advances the phase (own speed, phase-sync group, host sync, MIDI reset),
+  // computes the mode's output from the shape and writes it to every enabled
+  // link's target. inputs: the plug-in's input channels (side-chain after
+  // the main bus), blockLength samples, channelCount plug-in channels.
+  void Process(float* const* inputs, int32_t blockLength, int32_t channelCount);
+  // The shape table (8192 points and the guard point after them) read at x
+  // with linear interpolation in single precision. x wraps into 0..1; a
+  // non-finite x reads the first point.
+  static float LookupShape(const float* table, double x);
+  // The generator's table at x (LookupShape).
+  float GetShapeValue(double x) const { return LookupShape(ShapeGenerator.Table, x); }
+  // The follower's raw level mapped to 0..1 between "Level min" and
+  // "Level max" by "FollowerMode".
+  double MapFollowerLevel(double level) const;
+  // The GUI tick while the editor is open: the shape display repaints its
+  // position marker (the generator's change event, posted once) when
+  // "ShowHighlightPosition" is on.
+  static constexpr char ProcessUpdateOperation[] = "YAudioPlugin::YLFO::ProcessUpdate";
+  void ProcessUpdate();
+
+  // ---- detection (YLFODetection.cpp) ----
+  // The level of m samples of c input channels: the side-chain filter (when
+  // its settings differ from low, high and q it is redesigned first), then
+  // with direct the middle of the signal's range, else the mean power per
+  // sample (1 at or above "Threshold" with maximize, else 0), the pitch and
+  // transient modulation, the level detector and the delay. FollowerValue
+  // takes the block's raw level; the result is the level buffer of m
+  // values, or null (direct, or nothing to analyse).
+  const float* ComputeLevel(const float* const* inputs, int32_t m, int32_t c, bool direct, double low, double high,
+                            double q, bool maximize);
+  // Mixes the pitch of the inputs and the transient modulation into the m
+  // values of level; true when a transient mode was applied.
+  bool ModulateLevel(const float* const* inputs, float* level, int32_t m);
+  // The pitch of the first input channel's n samples as a value (bipolar
+  // -1..1 over "Min frequency".."Max frequency" on a log scale, or 0..1
+  // linear in Hz); below 20 Hz, silence, or without a prepared pitch
+  // detector (then asked for) the last value. Stored in Pitch.PitchValue.
+  double ComputePitchValue(const float* const* inputs, int32_t n, bool linear);
+  // A detected frequency (Hz) shifted and mapped as ComputePitchValue does.
+  double MapPitch(double frequency, bool linear) const;
+  // Whether the audio detector exists, was set up and can take a block of
+  // m samples of c channels without allocating.
+  bool IsDetectorReady(int32_t m, int32_t c) const;
+  // The follower's detection of a block (ComputeLevel with its settings),
+  // or a request for the detector when it is not ready.
+  void AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount);
+  // True when the detector can measure the block; otherwise (also with
+  // changed timing, dirty) asks the GUI tick to prepare it.
+  bool AskForDetector(bool dirty, int32_t m, int32_t channelCount);
+
+  // ---- event-driven modes (YLFOModes.cpp) ----
+  // The per-target values of "EachTargetDifferent".
+  static constexpr int32_t TargetValueCount = 64;
+  // The random mode's hash of a step seed s for target j: 0..65535.
+  static uint32_t RandomHash(uint64_t s, int32_t j);
+  // The "Random" block: fills TargetValues (one entry, or one per link up to
+  // 64 with eachTargetDifferent) from the shape value l and returns entry 0.
+  double ProcessRandom(double l, int32_t n, bool eachTargetDifferent);
+  double TargetValues[TargetValueCount] = {};
+  // The "MIDI Envelope" block: the audio gate or the "Trigger" button start
+  // and stop the envelope voice, which then advances by n samples; returns
+  // the output mixed with the shape value l.
+  double ProcessEnvelope(double l, const float* const* inputs, int32_t m, int32_t n, int32_t channelCount);
+  // Applies "ActionOn" (gate opened) or "ActionOff" to the voice at offset 0.
+  void ApplyTriggerAction(bool gate);
+  // One of the seven actions at a sample offset.
+  void ApplyEnvelopeAction(int32_t action, double offset);
+
+  // Writes out (bipolar) to the enabled links' targets, when the link lock
+  // is free; false when it was busy and nothing was written.
+  // With eachTargetDifferent link i receives TargetValues[i mod 64].
+  bool WriteLinks(double out, bool eachTargetDifferent = false);
 
   // ---- registration (YLFORegistration.cpp) ----
   // Adds every parameter of the modulator to the plug-in's parameter list
@@ -202,6 +285,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   int32_t HostOrderBase = 0;
   bool FollowerDetectorDirty = false;
   bool EnvelopeDetectorDirty = false;
+  // The longest block that found the level buffer too short (processing
+  // lock); the next preparation makes room for it.
+  int32_t LevelBufferRequest = 0;
+  // The wrapped phase of the last block, which the shape display highlights
+  // (written by the audio thread, read by the GUI).
+  std::atomic<double> ShapePosition{0.0};
   // Posted by RequestDetectors; its handler runs PrepareDetectors under the
   // plug-in's locks on the GUI tick.
   YPlainEvent DetectorRequest;

@@ -145,6 +145,18 @@ void YAudioPlugin::YLFO::UpdateDetector() {
     delay = SamplesOf(Follower.Delay.GetNumber(), rate);
   }
   Detector->Configure(rate, delay, plugin->ProcessedChannelCount);
+  ReserveLevelBuffer();
+}
+
+void YAudioPlugin::YLFO::ReserveLevelBuffer() {
+  // The level buffer holds the longest sub-block the core hands over, or a
+  // longer one a block asked for, so that blocks never allocate.
+  const int32_t length = std::max({Plugin->LFOBlockSize, LevelBufferRequest, 1});
+  YAlignedFloatArray& buffer = Detector->LevelBuffer;
+  if (buffer.Capacity() >= length) return;
+  const int32_t count = buffer.Count();
+  buffer.Resize(length, false);
+  buffer.Resize(count, false);
 }
 
 void YAudioPlugin::YLFO::PrepareDetectors() {
@@ -154,6 +166,8 @@ void YAudioPlugin::YLFO::PrepareDetectors() {
     if (Detector == nullptr) Detector = std::make_unique<YModulatorDetector>(this);
     Detector->Setup(plugin->ProcessedChannelCount, plugin->InternalSampleRate, &plugin->GetProcessingLock());
     UpdateDetector();
+  } else if (Detector != nullptr) {
+    ReserveLevelBuffer();
   }
   // The pitch detector serves the mode "Pitch" and the pitch modulation of
   // the level modes.
@@ -184,4 +198,11 @@ void YAudioPlugin::YLFO::OnDetectorRequest(YEventArgs*) {
   YLocker setup(&Plugin->GetSetupLock());
   YLocker processing(&Plugin->GetProcessingLock());
   PrepareDetectors();
+  // Timing changed while blocks ran: the detector takes it here, where it
+  // may allocate.
+  if (FollowerDetectorDirty || EnvelopeDetectorDirty) {
+    FollowerDetectorDirty = false;
+    EnvelopeDetectorDirty = false;
+    UpdateDetector();
+  }
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/YString.h"
+#include "plugin/YPhaseSyncGroup.h"
 #include "plugin/YScratchBufferPool.h"
 
 // The option block of a context with its defaults. Its numbers and flags are
@@ -57,6 +58,12 @@ class YPluginContext {
   int32_t SettingsVersion = 0;
   // The "Sinc" option of the plug-ins that offer it.
   uint8_t Sinc = 0;
+  // The modulators' phase-sync groups, restarted once per sub-block by the
+  // plug-in that owns the context.
+  YPhaseSyncGroup PhaseGroups[YPhaseSyncGroup::Count];
+  void RestartPhaseGroups() {
+    for (YPhaseSyncGroup& group : PhaseGroups) group.Restart();
+  }
 
  private:
   std::once_flag PoolOnce;

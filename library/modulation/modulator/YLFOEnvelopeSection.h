@@ -16,6 +16,7 @@
 #include "modulation/YADSRParameters.h"
 #include "modulation/YEnvelopeVoice.h"
 #include "modulation/modulator/YLevelMarkerGraph.h"
+#include "modulation/modulator/YModulatorGraphSource.h"
 #include "modulation/modulator/YModulatorSectionParameters.h"
 
 class YLFOEnvelopeSection {
@@ -60,4 +61,8 @@ class YLFOEnvelopeSection {
   YFrequencyOffParameter BandpassMin;
   YFrequencyOffMaxParameter BandpassMax;
   YQuarticNumberParameter BandpassQ;
+  // The time graphs of the gate level, the output and the input; the level
+  // graph is fed only while the meter display is enabled.
+  YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
+  bool MeterEnabled = true;
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "modulation/modulator/YLevelMarkerGraph.h"
+#include "modulation/modulator/YModulatorGraphSource.h"
 #include "modulation/modulator/YModulatorSectionParameters.h"
 
 class YLFOFollowerSection {
@@ -17,6 +18,7 @@ class YLFOFollowerSection {
   static constexpr int32_t FollowerLinear = 0;
   static constexpr int32_t FollowerSquared = 1;
   static constexpr int32_t FollowerLogarithmic = 2;
+  static constexpr int32_t FollowerDirect = 3;
 
   YLFOFollowerSection();
   YLFOFollowerSection(const YLFOFollowerSection&) = delete;
@@ -35,4 +37,6 @@ class YLFOFollowerSection {
   YFrequencyOffParameter BandpassMin;
   YFrequencyOffMaxParameter BandpassMax;
   YQuarticNumberParameter BandpassQ;
+  // The time graphs of the level, the output and the analysed input.
+  YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
 };

@@ -1,0 +1,192 @@
+// A modulator's audio detection: the follower's level of a block.
+
+#include <algorithm>
+#include <cmath>
+
+#include "plugin/YLFO.h"
+
+namespace {
+
+constexpr double kEqual = 1e-10;
+constexpr float kFloor = 1e-4f;
+
+bool Differs(double a, double b) { return std::fabs(a - b) >= kEqual; }
+
+}  // namespace
+
+bool YAudioPlugin::YLFO::IsDetectorReady(int32_t m, int32_t c) const {
+  return Detector != nullptr && Detector->Prepared && Detector->GetChannelCount() >= c &&
+         Detector->LevelBuffer.Capacity() >= m;
+}
+
+const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_t m, int32_t c, bool direct,
+                                              double low, double high, double q, bool maximize) {
+  if (m <= 0 || c <= 0 || Plugin == nullptr) return nullptr;
+  YModulatorDetector& detector = *Detector;
+  if (Differs(detector.SideChainMinF, low) || Differs(detector.SideChainMaxF, high) ||
+      Differs(detector.SideChainResonance, q) || Differs(detector.SideChainMaxQ, q) || !detector.EnabledSideChain) {
+    detector.EnabledSideChain = true;
+    detector.SideChainMinF = low;
+    detector.SideChainMaxF = high;
+    detector.SideChainResonance = q;
+    detector.SideChainMaxQ = q;
+    detector.UpdateFilters(Plugin->InternalSampleRate);
+  }
+  detector.LevelBuffer.Resize(m, false);
+  float* level = detector.LevelBuffer.Data();
+
+  // The channels the level is taken from: filtered copies while the filter
+  // is active.
+  YScratchBufferPool& pool = Plugin->GetScratchBufferPool();
+  YScratchBuffer* scratch = nullptr;
+  const float* channels[SignalChannelCount * 2] = {};
+  c = std::min(c, int32_t(sizeof(channels) / sizeof(channels[0])));
+  if (detector.IsActive()) {
+    scratch = pool.Acquire(int32_t(sizeof(float)) * c * m);
+    for (int32_t k = 0; k < c; ++k) {
+      float* filtered = scratch->Buffer + size_t(k) * size_t(m);
+      detector.Process(detector.GetChannel(k).SideChain, inputs[k], filtered, m, true);
+      channels[k] = filtered;
+    }
+  } else {
+    for (int32_t k = 0; k < c; ++k) channels[k] = inputs[k];
+  }
+
+  const float* result = nullptr;
+  if (direct) {
+    float low = channels[0][0];
+    float high = low;
+    for (int32_t k = 0; k < c; ++k) {
+      const auto range = std::minmax_element(channels[k], channels[k] + m);
+      low = std::min(low, *range.first);
+      high = std::max(high, *range.second);
+    }
+    FollowerValue = (double(high) + double(low)) * 0.5;
+  } else {
+    std::fill(level, level + m, 0.0f);
+    for (int32_t k = 0; k < c; ++k) {
+      const float* x = channels[k];
+      for (int32_t i = 0; i < m; ++i) level[i] += x[i] * x[i];
+    }
+    if (maximize) {
+      const float threshold = float(Follower.Threshold.GetNumber());
+      for (int32_t i = 0; i < m; ++i) level[i] = level[i] >= threshold ? 1.0f : 0.0f;
+    }
+    const float scale = 1.0f / float(c);
+    for (int32_t i = 0; i < m; ++i) level[i] *= scale;
+    const bool transient = ModulateLevel(inputs, level, m);
+    detector.Dynamics.Process(detector.Level, level, m);
+    detector.Delay.ProcessInPlace(level, m);
+    if (transient) {
+      for (int32_t i = 0; i < m; ++i) level[i] *= level[i];
+    }
+    FollowerValue = level[m - 1];
+    result = level;
+  }
+  if (scratch != nullptr) pool.Release(scratch);
+  return result;
+}
+
+bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level, int32_t m) {
+  // The pitch, squared, replaces the level or mixes into it geometrically.
+  const double pitchAmount = PitchModulation.GetNumber();
+  if (std::fabs(pitchAmount) >= kEqual) {
+    const double p = ComputePitchValue(inputs, m, true);
+    if (p >= 0.0) {
+      const auto q = float(p * p);
+      if (std::fabs(pitchAmount - 1.0) < kEqual) {
+        std::fill(level, level + m, q);
+      } else {
+        const float a = float(pitchAmount);
+        const float lq = std::log(std::max(q, kFloor));
+        for (int32_t i = 0; i < m; ++i) level[i] = std::exp((1.0f - a) * std::log(std::max(level[i], kFloor)) + a * lq);
+      }
+    }
+  }
+  const double amount = TransientModulation.GetNumber();
+  if (std::fabs(amount) < kEqual) return false;
+  if (TransientMode < TransientEnhanced || TransientMode > TransientBasicAttack) return false;
+  YModulatorDetector& detector = *Detector;
+  const bool whole = std::fabs(amount - 1.0) < kEqual;
+  YScratchBufferPool& pool = Plugin->GetScratchBufferPool();
+  YScratchBuffer* scratch = whole ? nullptr : pool.Acquire(int32_t(sizeof(float)) * m);
+  float* transient = whole ? level : scratch->Buffer;
+  const bool enhanced = TransientMode == TransientEnhanced || TransientMode == TransientEnhancedAttack;
+  if (TransientMode == TransientEnhanced || TransientMode == TransientBasic) {
+    detector.Transient.Process(level, transient, m, enhanced);
+  } else {
+    detector.Transient.ProcessAttack(level, transient, m, enhanced);
+  }
+  for (int32_t i = 0; i < m; ++i) level[i] = std::max(level[i], kFloor);
+  if (!whole) {
+    // The geometric mix of level and transient by the amount.
+    const float a = float(amount);
+    for (int32_t i = 0; i < m; ++i) {
+      const float r = std::max(transient[i], kFloor);
+      level[i] = std::exp((1.0f - a) * std::log(level[i]) + a * std::log(r));
+    }
+    pool.Release(scratch);
+  }
+  return true;
+}
+
+double YAudioPlugin::YLFO::MapPitch(double frequency, bool linear) const {
+  const YLFOPitchSection& pitch = Pitch;
+  double lo = pitch.MinFrequency.GetNumber();
+  double hi = pitch.MaxFrequency.GetNumber();
+  if (!(lo + kEqual < hi)) {
+    lo = 1.3010299956639813;  // 20 Hz
+    hi = 4.301029995663981;   // 20 kHz
+  }
+  const double shift = pitch.ShiftOctaves.GetIntValue().GetNumber() + pitch.ShiftSemitones.GetIntValue().GetNumber() / 12.0 +
+                       pitch.ShiftCents.GetNumber() / 1200.0;
+  const double f = frequency * std::exp2(shift);
+  if (linear) {
+    const double low = std::pow(10.0, lo);
+    const double high = std::max(low + 1e-5, std::pow(10.0, hi));
+    return std::clamp((f - low) * double(0.9999f) / (high - low) + double(0.0001f), 0.0, 1.0);
+  }
+  return 2.0 * std::clamp((std::log10(f) - lo) / (hi - lo), 0.0, 1.0) - 1.0;
+}
+
+double YAudioPlugin::YLFO::ComputePitchValue(const float* const* inputs, int32_t n, bool linear) {
+  YLFOPitchSection& pitch = Pitch;
+  // Made and sized on the GUI tick: a block never allocates it.
+  if (!IsPitchDetectorReady()) {
+    RequestDetectors();
+    return pitch.PitchValue;
+  }
+  YPitchDetector& detector = *pitch.PitchDetector;
+  YPitchAnalysis& analysis = detector.Analysis;
+  const double threshold = pitch.Threshold.GetNumber();
+  analysis.SilenceGate = threshold * threshold;
+  const double minimum = std::pow(10.0, pitch.MinRecognizedFrequency.GetNumber());
+  const double maximum = std::pow(10.0, pitch.MaxRecognizedFrequency.GetNumber());
+  if (Differs(analysis.MinFrequency, minimum) || Differs(analysis.MaxFrequency, maximum)) {
+    analysis.MinFrequency = minimum;
+    analysis.MaxFrequency = maximum;
+    analysis.UpdateFrequencyRange();
+  }
+  analysis.DetectionMode = pitch.PitchDetectionMode.GetIndex();
+  if (Differs(analysis.Stabilization, pitch.Stabilization.GetNumber())) {
+    analysis.Stabilization = pitch.Stabilization.GetNumber();
+    analysis.UpdateStabilization();
+  }
+  if (n >= 1 && inputs != nullptr && inputs[0] != nullptr) detector.Process(inputs[0], n);
+
+  double f = analysis.Frequency;
+  if (!(f >= 20.0)) return pitch.PitchValue;
+  if (pitch.AutoTuneEnable) {
+    YPitchQuantizer& tune = pitch.AutoTune;
+    if (Differs(tune.AutoTuneDepth, pitch.AutoTuneDepth.GetNumber()) ||
+        Differs(tune.AutoTuneSpeed, pitch.AutoTuneSpeed.GetNumber())) {
+      tune.AutoTuneDepth = pitch.AutoTuneDepth.GetNumber();
+      tune.AutoTuneSpeed = pitch.AutoTuneSpeed.GetNumber();
+      tune.UpdateCoefficients();
+    }
+    tune.Process(69.0 + 17.31234049066756 * std::log(f / 440.0), n);
+    f = 440.0 * std::exp2(tune.OutputPitch / 12.0 - 5.75);
+  }
+  pitch.PitchValue = MapPitch(f, linear);
+  return pitch.PitchValue;
+}

@@ -1,0 +1,213 @@
+// A modulator's event-driven modes: "Random" and "MIDI Envelope".
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/YRandom.h"
+#include "plugin/YLFO.h"
+
+namespace {
+
+constexpr double kHashScale = 1.0 / 65535.0;
+
+// The step index of a random position: 0 for what is not a finite position
+// at or above 0, the largest index beyond it.
+uint64_t StepIndex(double x) {
+  if (!(x >= 0.0)) return 0;
+  if (x >= 18446744073709551615.0) return ~uint64_t(0);
+  return uint64_t(std::floor(x));
+}
+
+}  // namespace
+
+uint32_t YAudioPlugin::YLFO::RandomHash(uint64_t s, int32_t j) {
+  const uint64_t y = (s + 256u * uint64_t(uint32_t(j))) * 0x7F902C850237D73Dull;
+  return uint32_t((y ^ (y >> 19) ^ (y >> 37)) & 0xFFFFu);
+}
+
+double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDifferent) {
+  YLFORandomSection& random = Random;
+  const int32_t k = eachTargetDifferent ? std::clamp(GetLinks().GetCount(), 1, TargetValueCount) : 1;
+  double values[TargetValueCount];
+  std::fill(values, values + TargetValueCount, random.NoteRandomValue);
+
+  if (random.RandomType == YLFORandomSection::TypeChangeOnNote) {
+    if (eachTargetDifferent && k >= 2) {
+      const auto w = uint64_t(std::nearbyint(random.NoteRandomValue * 2147483647.0));
+      for (int32_t j = 1; j < k; ++j) values[j] = RandomHash(w, j) * kHashScale;
+    }
+  } else {
+    // The position: the LFO's phase, the host's musical position while it
+    // plays, or the mode's own clock of two units per second.
+    double p = 0.0;
+    double exponent = random.Speed.GetNumber();
+    const YTransportInfo& transport = Plugin->Transport;
+    if (random.SyncToLFO) {
+      p = ModulatorPhase;
+      exponent += 1.0;
+    } else if ((transport.Flags & 0x01) != 0 && transport.Position >= 0.0) {
+      p = transport.Position;
+    } else {
+      p = std::max(0.0, random.RandomClock);
+      random.RandomClock += double(n) / (0.5 * Plugin->InternalSampleRate);
+    }
+    const double x = p * std::exp2(exponent);
+    const uint64_t step = StepIndex(x);
+    const double f = std::isfinite(x) ? x - std::floor(x) : 0.0;
+    uint64_t seeds[YLFORandomSection::SeedCount] = {step, step + 1, step + 2, step + 3};
+    if (random.TrueRandom) {
+      if (step != random.RandomStep) {
+        random.RandomStep = step;
+        std::copy(random.RandomSeeds + 1, random.RandomSeeds + YLFORandomSection::SeedCount, random.RandomSeeds);
+        random.RandomSeeds[YLFORandomSection::SeedCount - 1] = YRandom::Next();
+      }
+      std::copy(random.RandomSeeds, random.RandomSeeds + YLFORandomSection::SeedCount, seeds);
+    }
+    const double smoothness = random.Smoothness.GetNumber();
+    for (int32_t j = 0; j < k; ++j) {
+      if (random.RandomType == YLFORandomSection::TypeSteps) {
+        double v = RandomHash(seeds[0], j) * kHashScale;
+        if (std::fabs(smoothness - 1.0) >= 1e-10) {
+          const double q = std::max(std::nearbyint(smoothness * 100.0), 2.0) - 1.0;
+          v = std::nearbyint(v * q) / q;
+        }
+        values[j] = v;
+      } else {
+        double a[YLFORandomSection::SeedCount];
+        for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i) a[i] = RandomHash(seeds[i], j) * kHashScale;
+        const double linear = a[1] + f * (a[2] - a[1]);
+        const double curve =
+            a[1] + f * (0.5 * (a[2] - a[0]) +
+                        f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) + f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
+        values[j] = std::max(0.0, linear + smoothness * (curve - linear));
+      }
+    }
+  }
+
+  const double modulation = random.LFOModulation.GetNumber();
+  for (int32_t j = 0; j < k; ++j) {
+    const double v = values[j];
+    const double t = random.Project ? GetShapeValue(v * random.IntervalSize.GetNumber() + random.Phase.GetNumber())
+                                    : std::min(2.0 * v - 1.0, 1.0);
+    TargetValues[j] = t + (l - t) * modulation;
+  }
+  return TargetValues[0];
+}
+
+// ---- "MIDI Envelope" ----
+
+void YAudioPlugin::YLFO::ApplyEnvelopeAction(int32_t action, double offset) {
+  YLFOEnvelopeSection& envelope = Envelope;
+  switch (action) {
+    case YLFOEnvelopeSection::ActionStartSingle:
+    case YLFOEnvelopeSection::ActionStart:
+    case YLFOEnvelopeSection::ActionStartLegato:
+      envelope.ADSR.Trigger(envelope.Voice, offset);
+      break;
+    case YLFOEnvelopeSection::ActionStartForced:
+      envelope.Voice.Reset();
+      envelope.ADSR.Trigger(envelope.Voice, offset);
+      break;
+    case YLFOEnvelopeSection::ActionStopSingle:
+    case YLFOEnvelopeSection::ActionStop:
+      envelope.ADSR.Release(envelope.Voice, offset, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void YAudioPlugin::YLFO::ApplyTriggerAction(bool gate) {
+  ApplyEnvelopeAction(gate ? Envelope.ActionOn : Envelope.ActionOff, 0.0);
+}
+
+double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs, int32_t m, int32_t n,
+                                           int32_t channelCount) {
+  YLFOEnvelopeSection& envelope = Envelope;
+  if (n >= 1 && envelope.TriggerSource == YLFOEnvelopeSection::TriggerAudio && Plugin->InputBusCount != 0) {
+    bool gate = envelope.GateCounter > 0;
+    if (m >= 1 && AskForDetector(EnvelopeDetectorDirty, m, channelCount)) {
+      const double on = std::exp(envelope.ThresholdOn.GetNumber() * 0.11512925464970228);
+      const double off = std::exp(envelope.ThresholdOff.GetNumber() * 0.11512925464970228);
+      const float* level = ComputeLevel(inputs, m, channelCount, false, envelope.BandpassMin.GetNumber(),
+                                        envelope.BandpassMax.GetNumber(), envelope.BandpassQ.GetNumber(), false);
+      // Between the thresholds the gate keeps its state; the first sample
+      // past the other threshold decides.
+      for (int32_t i = 0; level != nullptr && i < m; ++i) {
+        if (!gate && level[i] > on) {
+          gate = true;
+          break;
+        }
+        if (gate && level[i] < off) {
+          gate = false;
+          break;
+        }
+      }
+      if (level != nullptr && envelope.MeterEnabled && envelope.LevelGraph.IsFeeding()) {
+        float* shown = Detector->LevelBuffer.Data();
+        for (int32_t i = 0; i < m; ++i) shown[i] = std::sqrt(std::max(shown[i], 0.0f));
+        envelope.LevelGraph.AddValues(0, shown, m);
+      }
+    }
+    if (gate != (envelope.GateCounter > 0)) ApplyTriggerAction(gate);
+    envelope.GateCounter = gate ? 1 : 0;
+  }
+
+  if (n >= 1 && (envelope.TriggerSource != YLFOEnvelopeSection::TriggerAudio || Plugin->InputBusCount == 0)) {
+    envelope.LevelGraph.AddConstant(0, 0.0, n);
+  }
+
+  const bool button = envelope.Trigger.IsOn();
+  if (button != envelope.LastTriggerValue) ApplyTriggerAction(button);
+  envelope.LastTriggerValue = button;
+
+  if (Plugin->Transport.Tempo > 0.0) envelope.ADSR.SetTempo(Plugin->Transport.Tempo);
+  const double e = std::clamp(envelope.ADSR.AdvanceVoice(envelope.Voice, double(n)), 0.0, 1.0);
+  EnvelopeValue = e;
+  const double t = envelope.Project ? GetShapeValue(e * envelope.IntervalSize.GetNumber() + envelope.Phase.GetNumber())
+                                    : std::clamp(2.0 * e - 1.0, -1.0, 1.0);
+  const double out = t + (l - t) * envelope.LFOModulation.GetNumber();
+  if (n >= 1) {
+    envelope.OutputGraph.AddConstant(0, 0.5 * out + 0.5, n);
+    if (inputs != nullptr && m >= 1) envelope.InputGraph.AddAudio(inputs, n, 1);
+  }
+  return out;
+}
+
+void YAudioPlugin::YLFO::ProcessNote(YMIDINoteEvent* event) {
+  if (event == nullptr || !Enabled.IsOn()) return;
+  YMIDITrigger::ProcessNote(event);
+  const bool noteOn = event->Kind == YMIDINoteEvent::NoteOn;
+  if (Mode == ModeRandom && noteOn && Random.RandomType == YLFORandomSection::TypeChangeOnNote) {
+    Random.NoteRandomValue = YRandom::NextUniform();
+  }
+  YLFOEnvelopeSection& envelope = Envelope;
+  if (Mode != ModeMIDIEnvelope || envelope.TriggerSource != YLFOEnvelopeSection::TriggerMIDI) return;
+  if (event->Kind != YMIDINoteEvent::NoteOn && event->Kind != YMIDINoteEvent::NoteOff) return;
+  if (envelope.MIDIChannel >= 1 && envelope.MIDIChannel - 1 != event->Channel) return;
+  if (event->Note < envelope.MIDINoteMin || event->Note > envelope.MIDINoteMax) return;
+  const int32_t held = event->ChannelCount;
+  const int32_t action = noteOn ? envelope.ActionOn : envelope.ActionOff;
+  const bool single =
+      action == YLFOEnvelopeSection::ActionStartSingle || action == YLFOEnvelopeSection::ActionStopSingle;
+  bool apply = false;
+  if (noteOn) {
+    if (single) {
+      if (held > 1) return;
+      apply = envelope.GateCounter++ == 0;
+    } else if (action == YLFOEnvelopeSection::ActionStartLegato) {
+      apply = held >= 2;
+    } else {
+      envelope.GateCounter = 0;
+      apply = true;
+    }
+  } else if (single) {
+    if (held > 0) return;
+    envelope.GateCounter = std::max(envelope.GateCounter, 1) - 1;
+    apply = envelope.GateCounter == 0;
+  } else {
+    envelope.GateCounter = 0;
+    apply = true;
+  }
+  if (apply) ApplyEnvelopeAction(action, double(event->Offset));
+}

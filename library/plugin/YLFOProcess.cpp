@@ -1,0 +1,191 @@
+// A modulator's block step: phase, shape, the mode's output and the links.
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/YGuard.h"
+#include "core/YLocker.h"
+#include "plugin/YLFO.h"
+#include "plugin/YParameterList.h"
+#include "plugin/YPhaseSyncGroup.h"
+
+namespace {
+
+constexpr int32_t kTableSize = YSignalGenerator::TableSize;
+// 20 / ln 10 and ln 10 / 20.
+constexpr double kDecibelsPerNeper = 8.685889638065037;
+constexpr double kNepersPerDecibel = 0.11512925464970228;
+
+double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
+
+}  // namespace
+
+float YAudioPlugin::YLFO::LookupShape(const float* table, double x) {
+  // A stored frequency or rate can leave the phase non-finite; it reads as 0.
+  if (!std::isfinite(x)) x = 0.0;
+  x -= std::floor(x);
+  const double scaled = double(kTableSize) * x;
+  const double whole = std::floor(scaled);
+  // x just below 1 may round up to the table's end.
+  const int32_t i = int32_t(whole) & (kTableSize - 1);
+  const float f = float(scaled - whole);
+  return table[i] + f * (table[i + 1] - table[i]);
+}
+
+double YAudioPlugin::YLFO::MapFollowerLevel(double level) const {
+  const double lmin = Follower.LevelMin.GetNumber();
+  const double lmax = std::max(lmin + 1.0, Follower.LevelMax.GetNumber());
+  const double k = std::exp(lmin * kNepersPerDecibel);
+  const double l = std::exp(lmax * kNepersPerDecibel);
+  switch (Follower.FollowerMode) {
+    case YLFOFollowerSection::FollowerLinear:
+      return Clamp01((level - k) / (l - k));
+    case YLFOFollowerSection::FollowerSquared:
+      return std::sqrt(Clamp01((level - k) / (l - k)));
+    case YLFOFollowerSection::FollowerLogarithmic:
+      return Clamp01((kDecibelsPerNeper * std::log(std::clamp(level, k, l)) - lmin) / (lmax - lmin));
+    case YLFOFollowerSection::FollowerDirect:
+      return Clamp01((level + k) / (l + k));
+    default:
+      return level;
+  }
+}
+
+bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
+  // The audio thread never waits for the link editor: a busy lock skips
+  // this block's writing and the next block writes.
+  YTryLocker lock(GetLock());
+  if (!lock.IsHeld()) return false;
+  YLinkArray& links = GetLinks();
+  const YParameterList& list = Plugin->GetParameterList();
+  for (int32_t i = 0; i < links.GetCount(); ++i) {
+    YParameterLink* link = links.GetData()[i];
+    if (link == nullptr || !link->ParameterEnabled) continue;
+    // The link's shape, expression and range take the unipolar value and
+    // apply the inversion themselves.
+    const double v = eachTargetDifferent ? TargetValues[i % TargetValueCount] : out;
+    double u = 0.0;
+    if (!link->ComputeValue(0.5 * v + 0.5, links, u)) continue;
+    const int32_t target = link->GetTargetIndex();
+    if (target < 0 || target >= list.GetCount()) continue;
+    YParameter* parameter = list.GetParameter(target);
+    if (parameter == nullptr) continue;
+    if (parameter->SetNormalized(u) && target < list.GetCount()) parameter->NotifyChanged();
+  }
+  return true;
+}
+
+bool YAudioPlugin::YLFO::AskForDetector(bool dirty, int32_t m, int32_t channelCount) {
+  // Changed timing and a detector that is missing or too small are made on
+  // the GUI tick; this block leaves the level as it was.
+  if (!dirty && IsDetectorReady(m, channelCount)) return true;
+  if (Detector != nullptr && Detector->LevelBuffer.Capacity() < m) LevelBufferRequest = std::max(LevelBufferRequest, m);
+  RequestDetectors();
+  return false;
+}
+
+void YAudioPlugin::YLFO::AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount) {
+  if (!AskForDetector(FollowerDetectorDirty, m, channelCount)) return;
+  ComputeLevel(inputs, m, channelCount, Follower.FollowerMode == YLFOFollowerSection::FollowerDirect,
+               Follower.BandpassMin.GetNumber(), Follower.BandpassMax.GetNumber(), Follower.BandpassQ.GetNumber(),
+               Follower.Maximize);
+}
+
+void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int32_t channelCount) {
+  YAudioPlugin* plugin = Plugin;
+  if (plugin == nullptr) return;
+  const int32_t n = blockLength;
+  const bool eachTargetDifferent = Mode == ModeRandom && Random.EachTargetDifferent;
+  const double rate = plugin->InternalSampleRate;
+  if (rate <= 0.0) return;
+
+  // Speed, phase-sync group, host sync and MIDI reset.
+  double increment = Frequency.GetNumber() / rate;
+  HostSync.UpdateRate();
+  const int32_t group = GetPhaseSyncGroupIndex();
+  if (group >= 0 && !HostSync.IsEnabled()) {
+    plugin->GetSettingsContext().PhaseGroups[group].Claim(ModulatorPhase, increment, n);
+  }
+  const bool midiReset = YMIDITrigger::TriggerEnabled;
+  if (midiReset) {
+    double ignored = ModulatorPhase;
+    HostSync.UpdatePhase(plugin->Transport, ignored, increment, rate);
+    const bool reset = MIDIResetParameter.IsOn();
+    if (reset && !LastResetValue) ModulatorPhase = YMIDITrigger::Phase;
+    LastResetValue = reset;
+  } else {
+    HostSync.UpdatePhase(plugin->Transport, ModulatorPhase, increment, rate);
+  }
+
+  // A stored frequency or rate can make the phase non-finite; it restarts.
+  if (!std::isfinite(ModulatorPhase)) ModulatorPhase = 0.0;
+  if (!std::isfinite(increment)) increment = 0.0;
+
+  if (ShapeGenerator.RenderPending) {
+    ShapeGenerator.RenderPending = false;
+    ShapeGenerator.RenderTable();
+  }
+
+  // The shape at the wrapped phase.
+  double x = 0.0;
+  if (midiReset && YMIDITrigger::SingleShot) {
+    x = std::max(0.0, std::min(SingleShotEndPhase(), ModulatorPhase));
+  } else {
+    x = ModulatorPhase - std::floor(ModulatorPhase);
+  }
+  const double l = GetShapeValue(x);
+  ShapePosition.store(x, std::memory_order_relaxed);
+
+  // The samples the audio modes analyse: the side-chain bus when asked for.
+  const bool audioInput = plugin->InputBusCount != 0;
+  if (!audioInput && (Mode == ModeEnvelope || Mode == ModePitch)) Mode = ModeNormal;
+  int32_t m = inputs != nullptr && audioInput ? n : 0;
+  if (m > 0 && SideChain.IsOn() && plugin->InputBusCount == 2) inputs += plugin->ProcessedChannelCount;
+
+  double out = 0.0;
+  switch (Mode) {
+    case ModeNormal:
+      out = l;
+      break;
+    case ModeEnvelope: {
+      double t = 0.0;
+      if (Follower.Project) {
+        t = GetShapeValue(FollowerValue * Follower.IntervalSize.GetNumber() + Follower.Phase.GetNumber());
+      } else {
+        t = std::clamp(2.0 * FollowerValue - 1.0, -1.0, 1.0);
+      }
+      out = t + (l - t) * Follower.LFOModulation.GetNumber();
+      if (m > 0) {
+        AnalyseFollower(inputs, m, channelCount);
+        Follower.LevelGraph.AddConstant(0, std::sqrt(std::max(0.0, FollowerValue)), m);
+        Follower.OutputGraph.AddConstant(0, 0.5 * out + 0.5, m);
+        Follower.InputGraph.AddAudio(inputs, m, 1);
+      }
+      FollowerValue = MapFollowerLevel(FollowerValue);
+      break;
+    }
+    case ModeMIDIEnvelope:
+      out = ProcessEnvelope(l, inputs, m, n, channelCount);
+      break;
+    case ModeRandom:
+      out = ProcessRandom(l, n, eachTargetDifferent);
+      break;
+    case ModePitch: {
+      const double p = m > 0 ? ComputePitchValue(inputs, m, false) : Pitch.PitchValue;
+      out = p + (l - p) * Pitch.LFOModulation.GetNumber();
+      break;
+    }
+    default:
+      out = 0.0;
+      break;
+  }
+
+  ModulatorPhase += double(n) * increment;
+  WriteLinks(out, eachTargetDifferent);
+}
+
+void YAudioPlugin::YLFO::ProcessUpdate() {
+  YGuard(ProcessUpdateOperation, [&] {
+    if (YSignalGenerator::ShowHighlightPosition.load(std::memory_order_relaxed)) ShapeGenerator.PostSettingsChanged();
+  });
+}

@@ -1,0 +1,190 @@
+// The follower's level on synthetic signals: the power sum, "Maximize",
+// "Direct", the mapping of "Level min" and "Level max", and a block that
+// finds no detector.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "LFOTestPlugin.h"
+
+namespace {
+
+using LFO = YAudioPlugin::YLFO;
+
+class LFODetectionTest : public LFOTest {
+ protected:
+  LFODetectionTest() : Plugin(1) {
+    Plugin.Initialize();
+    Plugin.Lfo(0).Mode = LFO::ModeEnvelope;
+    Prepare(Plugin, 48000.0);
+  }
+  // Runs seconds of the two channels through ComputeLevel in blocks of 256.
+  double Follow(const std::vector<float>& left, const std::vector<float>& right, bool direct, bool maximize) {
+    LFO& lfo = Plugin.Lfo(0);
+    const int32_t n = 256;
+    for (size_t start = 0; start + n <= left.size(); start += n) {
+      const float* inputs[] = {left.data() + start, right.data() + start};
+      lfo.ComputeLevel(inputs, n, 2, direct, 20.0, 20000.0, 0.7071067811865476, maximize);
+    }
+    return lfo.FollowerValue;
+  }
+  LFOPlugin Plugin;
+};
+
+TEST_F(LFODetectionTest, TheLevelFollowsTheMeanPowerOfTheChannels) {
+  const std::vector<float> half(48000, 0.5f), silent(48000, 0.0f), tiny(48000, 0.1f);
+  const struct {
+    const std::vector<float>* Left;
+    const std::vector<float>* Right;
+    bool Maximize;
+    double Level;
+  } cases[] = {
+      // power sum 0.5, mean 0.25: the level is its root
+      {&half, &half, false, 0.5},
+      // power sum 0.25 over two channels
+      {&half, &silent, false, std::sqrt(0.125)},
+      // "Maximize": 1 at or above 0.025 (0.5 and 0.02 here), else 0
+      {&half, &half, true, std::sqrt(0.5)},
+      {&tiny, &silent, true, 0.0},
+  };
+  for (const auto& c : cases) {
+    LFODetectionTest::SetUp();
+    LFOPlugin& plugin = Plugin;
+    Prepare(plugin, 48000.0);
+    EXPECT_NEAR(Follow(*c.Left, *c.Right, false, c.Maximize), c.Level, 2e-3) << c.Level;
+  }
+}
+
+TEST_F(LFODetectionTest, DirectTakesTheMiddleOfTheSignalsRange) {
+  std::vector<float> left(512), right(512);
+  for (size_t i = 0; i < left.size(); ++i) {
+    left[i] = float(0.2 + 0.4 * std::sin(double(i) * 0.05));
+    right[i] = 0.1f;
+  }
+  left[400] = 0.6f;
+  left[300] = -0.2f;
+  // The last block's extremes, the side-chain filter letting them through.
+  EXPECT_NEAR(Follow(left, right, true, false), 0.2, 1e-6);
+}
+
+TEST_F(LFODetectionTest, FollowerLevelsMapBetweenLevelMinAndMax) {
+  LFO& lfo = Plugin.Lfo(0);
+  lfo.Follower.LevelMin.GetDoubleValue().SetNumber(-40.0);
+  lfo.Follower.LevelMax.GetDoubleValue().SetNumber(0.0);
+  const struct {
+    int32_t Mode;
+    double Level, Expected;
+  } cases[] = {
+      {YLFOFollowerSection::FollowerLinear, 0.01, 0.0},
+      {YLFOFollowerSection::FollowerLinear, 1.0, 1.0},
+      {YLFOFollowerSection::FollowerLinear, 0.505, 0.5},
+      {YLFOFollowerSection::FollowerSquared, 0.2575, 0.5},
+      {YLFOFollowerSection::FollowerLogarithmic, 0.1, 0.5},
+      {YLFOFollowerSection::FollowerLogarithmic, 1e-6, 0.0},
+      {YLFOFollowerSection::FollowerLogarithmic, 4.0, 1.0},
+      {YLFOFollowerSection::FollowerDirect, 0.0, 0.01 / 1.01},
+      {YLFOFollowerSection::FollowerDirect, 0.99, 1.0 / 1.01},
+      {YLFOFollowerSection::FollowerDirect, 2.0, 1.0},
+  };
+  for (const auto& c : cases) {
+    lfo.Follower.FollowerMode = c.Mode;
+    EXPECT_NEAR(lfo.MapFollowerLevel(c.Level), c.Expected, 1e-9) << c.Mode << " " << c.Level;
+  }
+}
+
+TEST_F(LFODetectionTest, ABlockWithoutItsDetectorAsksForItAndKeepsTheLevel) {
+  LFO& lfo = Plugin.Lfo(0);
+  lfo.Detector.reset();
+  lfo.FollowerValue = 0.7;
+  lfo.Follower.FollowerMode = YLFOFollowerSection::FollowerDirect;
+  lfo.Follower.LevelMin.GetDoubleValue().SetNumber(-200.0);
+  lfo.Follower.LevelMax.GetDoubleValue().SetNumber(0.0);
+  std::vector<float> left(64, 0.3f), right(64, 0.3f);
+  float* inputs[] = {left.data(), right.data()};
+  lfo.Process(inputs, 64, 2);
+  EXPECT_EQ(lfo.Detector, nullptr);
+  EXPECT_NEAR(lfo.FollowerValue, 0.7, 1e-6);
+  // The GUI tick makes it; the next block measures.
+  YEventQueue::GetGlobal().ExecuteAll();
+  ASSERT_NE(lfo.Detector, nullptr);
+  lfo.Process(inputs, 64, 2);
+  EXPECT_NEAR(lfo.FollowerValue, 0.3, 1e-5);
+}
+
+TEST_F(LFODetectionTest, TheBandpassKeepsTheLevelInsideItsEdges) {
+  // A 5 kHz tone through a band of 100 Hz .. 1 kHz loses most of its level;
+  // through the full band it keeps it.
+  std::vector<float> tone(48000);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = float(std::sin(2.0 * M_PI * 5000.0 * double(i) / 48000.0));
+  LFO& lfo = Plugin.Lfo(0);
+  const float* inputs[] = {tone.data(), tone.data()};
+  for (size_t start = 0; start + 256 <= tone.size(); start += 256) {
+    const float* block[] = {inputs[0] + start, inputs[1] + start};
+    lfo.ComputeLevel(block, 256, 2, false, 100.0, 1000.0, 0.7071067811865476, false);
+  }
+  EXPECT_LT(lfo.FollowerValue, 0.1);
+  EXPECT_NEAR(Follow(tone, tone, false, false), std::sqrt(0.5), 2e-2);
+}
+
+struct CountingSink : YGraphSink {
+  void AddValues(int32_t, const float*, int32_t count) override { Runs.push_back(count); }
+  void AddAudio(const float* const*, int32_t count, int32_t channels) override {
+    Runs.push_back(count);
+    Channels = channels;
+  }
+  std::vector<int32_t> Runs;
+  int32_t Channels = 0;
+};
+
+struct ShownView : YGraphView {
+  bool IsActive() const override { return true; }
+  bool IsActiveOrForced() const override { return true; }
+  int32_t GetChannelCount() const override { return 2; }
+};
+
+TEST_F(LFODetectionTest, TheFollowerFeedsItsGraphsWithTheAnalysedSamples) {
+  LFO& lfo = Plugin.Lfo(0);
+  CountingSink level, output, input;
+  ShownView view;
+  lfo.Follower.LevelGraph.Sink = &level;
+  lfo.Follower.OutputGraph.Sink = &output;
+  lfo.Follower.InputGraph.Sink = &input;
+  for (YModulatorGraphSource* g : {&lfo.Follower.LevelGraph, &lfo.Follower.OutputGraph, &lfo.Follower.InputGraph})
+    g->Views[0] = &view;
+  std::vector<float> left(200, 0.5f), right(200, 0.5f);
+  float* inputs[] = {left.data(), right.data()};
+  lfo.Process(inputs, 200, 2);
+  EXPECT_EQ(level.Runs, (std::vector<int32_t>{64, 64, 64, 8}));
+  EXPECT_EQ(output.Runs, (std::vector<int32_t>{64, 64, 64, 8}));
+  EXPECT_EQ(input.Runs, std::vector<int32_t>{200});
+  EXPECT_EQ(input.Channels, 1);
+  // Without a view nothing is fed.
+  lfo.Follower.LevelGraph.Views[0] = nullptr;
+  lfo.Process(inputs, 200, 2);
+  EXPECT_EQ(level.Runs.size(), 4u);
+}
+
+TEST_F(LFOTest, FullPitchModulationMakesTheLevelThePitchSquared) {
+  LFOPlugin plugin(1);
+  plugin.Initialize();
+  LFO& lfo = plugin.Lfo(0);
+  lfo.Mode = LFO::ModeEnvelope;
+  lfo.PitchModulation.GetDoubleValue().SetNumber(1.0);
+  Prepare(plugin, 48000.0);
+  ASSERT_TRUE(lfo.IsPitchDetectorReady());
+  // 440 Hz sits in the middle of 20 .. 860 Hz on the linear scale.
+  lfo.Pitch.MinFrequency.GetDoubleValue().SetNumber(std::log10(20.0));
+  lfo.Pitch.MaxFrequency.GetDoubleValue().SetNumber(std::log10(860.0));
+  std::vector<float> tone(256);
+  for (int32_t b = 0; b < 2 * 48000 / 256; ++b) {
+    for (int32_t i = 0; i < 256; ++i) tone[size_t(i)] = float(0.3 * std::sin(2.0 * M_PI * 440.0 * (b * 256 + i) / 48000.0));
+    const float* inputs[] = {tone.data(), tone.data()};
+    lfo.ComputeLevel(inputs, 256, 2, false, 20.0, 20000.0, 0.7071067811865476, false);
+  }
+  // The level detector's root of 0.5 squared.
+  EXPECT_NEAR(lfo.FollowerValue, 0.5, 0.01);
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+// A modulator's block step with a known shape table and a fake transport:
+// the phase, the phase-sync groups, host sync, MIDI reset and single shot,
+// the modes without input, the link ranges and the preparation step.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <atomic>
+
+#include "LFOTestPlugin.h"
+#include "plugin/YPhaseSyncGroup.h"
+
+namespace {
+
+using LFO = YAudioPlugin::YLFO;
+constexpr int32_t kSize = YSignalGenerator::TableSize;
+
+// Fills the table (and its guard point) with the ramp t[i] = i / 8192, so
+// that the shape value is the wrapped phase.
+void UseRamp(LFO& lfo) {
+  for (int32_t i = 0; i <= kSize; ++i) lfo.ShapeGenerator.Table[i] = float(i) / float(kSize);
+  lfo.ShapeGenerator.RenderPending = false;
+}
+
+void UseConstant(LFO& lfo, float value) {
+  for (int32_t i = 0; i <= kSize; ++i) lfo.ShapeGenerator.Table[i] = value;
+  lfo.ShapeGenerator.RenderPending = false;
+}
+
+YTransportInfo Playing(double tempo, double position) {
+  YTransportInfo transport;
+  transport.Tempo = tempo;
+  transport.Position = position;
+  transport.Flags = 0x01;
+  return transport;
+}
+
+class LFOProcessTest : public LFOTest {
+ protected:
+  explicit LFOProcessTest(int32_t inputs = 1) : Plugin(2, inputs) {
+    Plugin.Initialize();
+    Prepare(Plugin, 48000.0);
+    for (int32_t i = 0; i < 2; ++i) {
+      UseRamp(Plugin.Lfo(i));
+      Plugin.Lfo(i).Frequency.GetDoubleValue().SetNumber(1.0);
+    }
+  }
+  // One sub-block as the plug-in core runs it: groups restarted, then every
+  // modulator in order.
+  void Block(int32_t n) {
+    Plugin.GetSettingsContext().RestartPhaseGroups();
+    for (int32_t i = 0; i < 2; ++i) Plugin.Lfo(i).Process(nullptr, n, 2);
+  }
+  LFOPlugin Plugin;
+};
+
+TEST(LFOShapeLookup, InterpolatesAndWrapsAndReadsNonFinitePhasesAsZero) {
+  static float table[kSize + 3];
+  float* t = table + 1;
+  for (int32_t i = 0; i <= kSize; ++i) t[i] = float(i % 7) - 3.0f;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double X;
+    float Expected;
+  } cases[] = {
+      {0.0, t[0]},
+      {1.0, t[0]},
+      {-0.25, t[6144]},
+      {2.5, t[4096]},
+      {8191.0 / 8192.0, t[8191]},
+      {(100.5) / 8192.0, t[100] + 0.5f * (t[101] - t[100])},
+      {1.0 - 1e-17, t[0]},
+      {nan, t[0]},
+      {inf, t[0]},
+      {-inf, t[0]},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(LFO::LookupShape(t, c.X), c.Expected) << c.X;
+}
+
+TEST_F(LFOProcessTest, NormalModeAdvancesByTheBlockAndReadsPhaseZeroFirst) {
+  LFO& lfo = Plugin.Lfo(0);
+  const int32_t blocks[] = {256, 100, 512, 1};
+  double expected = 0.0;
+  for (int32_t n : blocks) {
+    Block(n);
+    EXPECT_NEAR(lfo.ShapePosition.load(), expected, 1e-12) << n;
+    expected += n / 48000.0;
+  }
+  EXPECT_NEAR(lfo.ModulatorPhase - 1.0, expected, 1e-12);
+}
+
+TEST_F(LFOProcessTest, AGroupsFollowerTakesItsLeadersSpeedAndPhase) {
+  LFO& leader = Plugin.Lfo(0);
+  LFO& follower = Plugin.Lfo(1);
+  leader.PhaseSyncGroup = follower.PhaseSyncGroup = 2;
+  follower.Frequency.GetDoubleValue().SetNumber(3.0);
+  follower.ModulatorPhase = 0.3;
+  for (int32_t b = 0; b < 4; ++b) {
+    const double leaderPhase = leader.ModulatorPhase;
+    Block(480);
+    // The leader runs unchanged; the follower sits at its phase and speed.
+    EXPECT_NEAR(leader.ModulatorPhase, leaderPhase + 0.01, 1e-12) << b;
+    EXPECT_NEAR(follower.ShapePosition.load(), leader.ShapePosition.load(), 1e-9) << b;
+    EXPECT_NEAR(std::fmod(follower.ModulatorPhase, 1.0), std::fmod(leader.ModulatorPhase, 1.0), 1e-9) << b;
+  }
+}
+
+TEST_F(LFOProcessTest, HostSyncIgnoresTheGroup) {
+  LFO& follower = Plugin.Lfo(1);
+  Plugin.Lfo(0).PhaseSyncGroup = follower.PhaseSyncGroup = 1;
+  follower.HostSync.Enabled.SetNormalized(1.0);
+  follower.HostSync.Phase.GetDoubleValue().SetNumber(0.0);
+  Plugin.Transport = Playing(120.0, 1.0);
+  Block(480);
+  // A quarter note into "1 / 4" (rate 4): one whole cycle.
+  EXPECT_DOUBLE_EQ(follower.HostSync.GetRate(), 4.0);
+  EXPECT_NEAR(follower.ShapePosition.load(), 0.0, 1e-12);
+  EXPECT_NEAR(follower.ModulatorPhase, 1.0 + 480.0 / 24000.0, 1e-12);
+}
+
+TEST_F(LFOProcessTest, HostSyncSetsThePhaseFromTheMusicalPosition) {
+  LFO& lfo = Plugin.Lfo(0);
+  lfo.HostSync.Enabled.SetNormalized(1.0);
+  lfo.HostSync.Phase.GetDoubleValue().SetNumber(0.125);
+  const struct {
+    double Tempo, Position;
+    uint8_t Flags;
+    double Phase, Increment;
+  } cases[] = {
+      // playing: p / 4 x 4 + 0.125; 120 bpm x 4 / (240 x 48000) per sample
+      {120.0, 0.25, 0x01, 0.375, 1.0 / 24000.0},
+      {120.0, 2.5, 0x01, 0.625, 1.0 / 24000.0},
+      {90.0, 0.5, 0x01, 0.625, 1.0 / 32000.0},
+      // stopped: only the speed follows the tempo
+      {120.0, 0.25, 0x00, -1.0, 1.0 / 24000.0},
+      // a negative position keeps the phase
+      {120.0, -1.0, 0x01, -1.0, 1.0 / 24000.0},
+  };
+  for (const auto& c : cases) {
+    lfo.ModulatorPhase = 0.9;
+    Plugin.Transport = YTransportInfo();
+    Plugin.Transport.Tempo = c.Tempo;
+    Plugin.Transport.Position = c.Position;
+    Plugin.Transport.Flags = c.Flags;
+    Block(100);
+    const double start = c.Phase >= 0.0 ? c.Phase : 0.9;
+    EXPECT_NEAR(lfo.ShapePosition.load(), start, 1e-12) << c.Position;
+    EXPECT_NEAR(lfo.ModulatorPhase - std::floor(lfo.ModulatorPhase), start + 100.0 * c.Increment, 1e-12)
+        << c.Position;
+  }
+}
+
+TEST_F(LFOProcessTest, MidiResetKeepsTheTempoButNotThePosition) {
+  LFO& lfo = Plugin.Lfo(0);
+  lfo.TriggerEnabled = true;
+  lfo.YMIDITrigger::Phase = 0.5;
+  lfo.HostSync.Enabled.SetNormalized(1.0);
+  Plugin.Transport = Playing(120.0, 1.3);
+  lfo.ModulatorPhase = 0.1;
+  Block(240);
+  EXPECT_NEAR(lfo.ShapePosition.load(), 0.1, 1e-12);
+  EXPECT_NEAR(lfo.ModulatorPhase, 0.11, 1e-12);
+  // The reset switch restarts the phase on its rising edge only.
+  lfo.MIDIResetParameter.SetNormalized(1.0);
+  Block(240);
+  EXPECT_NEAR(lfo.ShapePosition.load(), 0.5, 1e-12);
+  Block(240);
+  EXPECT_NEAR(lfo.ShapePosition.load(), 0.51, 1e-12);
+}
+
+TEST_F(LFOProcessTest, SingleShotHoldsTheLastPointOrReturnsToTheFirst) {
+  // The ramp's value reaches the target through mode 4 (0 .. 1): 0.5 l + 0.5.
+  const struct {
+    bool Reset;
+    double Target;
+  } cases[] = {{false, 0.5 + 0.5 * 8191.0 / 8192.0}, {true, 0.5}};
+  LFO& lfo = Plugin.Lfo(0);
+  YParameterLink& link = AddLink(lfo, Plugin.IndexOf(Plugin.Mix));
+  link.Value.GetDoubleValue().SetNumber(0.0);
+  for (const auto& c : cases) {
+    lfo.TriggerEnabled = true;
+    lfo.SingleShot = true;
+    lfo.SingleShotReset = c.Reset;
+    lfo.ModulatorPhase = 0.0;
+    Block(480);
+    EXPECT_NEAR(Plugin.Mix.GetNormalized(), 0.5, 1e-9) << c.Reset;
+    for (int32_t b = 0; b < 150; ++b) Block(480);  // 1.5 cycles
+    EXPECT_NEAR(Plugin.Mix.GetNormalized(), c.Target, 1e-7) << c.Reset;
+  }
+}
+
+TEST_F(LFOProcessTest, NonFinitePhasesRestartAtZero) {
+  LFO& lfo = Plugin.Lfo(0);
+  const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+  for (double v : values) {
+    lfo.ModulatorPhase = v;
+    Block(480);
+    EXPECT_EQ(lfo.ShapePosition.load(), 0.0);
+    EXPECT_NEAR(lfo.ModulatorPhase, 0.01, 1e-12);
+  }
+}
+
+class LFOWithoutInputTest : public LFOProcessTest {
+ protected:
+  LFOWithoutInputTest() : LFOProcessTest(0) {}
+};
+
+TEST_F(LFOWithoutInputTest, EnvelopeAndPitchSwitchToNormal) {
+  const struct {
+    int32_t Mode, After;
+  } cases[] = {{LFO::ModeEnvelope, LFO::ModeNormal},
+               {LFO::ModePitch, LFO::ModeNormal},
+               {LFO::ModeMIDIEnvelope, LFO::ModeMIDIEnvelope},
+               {LFO::ModeRandom, LFO::ModeRandom}};
+  for (const auto& c : cases) {
+    Plugin.Lfo(0).Mode = c.Mode;
+    Block(64);
+    EXPECT_EQ(Plugin.Lfo(0).Mode, c.After) << c.Mode;
+  }
+}
+
+TEST_F(LFOProcessTest, LinksMapTheOutputThroughTheirRanges) {
+  const struct {
+    int32_t RangeMode;
+    bool Invert;
+    double Value, Range, Out, Expected;
+  } cases[] = {
+      {0, true, 0.8, 1.0, 1.0, 0.6},  {0, true, 0.8, 1.0, -1.0, 1.0}, {0, false, 0.8, 1.0, 1.0, 1.0},
+      {1, false, 0.1, 0.4, 1.0, 0.4}, {1, false, 0.1, 0.4, -1.0, 0.0}, {1, false, 0.1, 0.4, 0.0, 0.2},
+      {2, false, 0.7, 0.5, 1.0, 1.0}, {2, false, 0.2, 0.5, 0.0, 0.45}, {3, false, 0.2, 0.5, 1.0, 0.0},
+      {3, true, 0.6, 0.5, 0.0, 0.35},
+  };
+  LFO& lfo = Plugin.Lfo(0);
+  YParameterLink& link = AddLink(lfo, Plugin.IndexOf(Plugin.Mix));
+  for (const auto& c : cases) {
+    UseConstant(lfo, float(c.Out));
+    link.RangeMode = c.RangeMode;
+    link.Invert = c.Invert;
+    link.Value.GetDoubleValue().SetNumber(c.Value);
+    link.Range.GetDoubleValue().SetNumber(c.Range);
+    Plugin.Mix.SetNormalized(0.123);
+    Block(64);
+    EXPECT_NEAR(Plugin.Mix.GetNormalized(), c.Expected, 1e-9) << c.RangeMode << " " << c.Out;
+  }
+}
+
+TEST_F(LFOProcessTest, LaterLinksMayUseTheFirstLinksRange) {
+  LFO& lfo = Plugin.Lfo(0);
+  YParameterLink& first = AddLink(lfo, Plugin.IndexOf(Plugin.Mix));
+  YParameterLink& second = AddLink(lfo, Plugin.IndexOf(Plugin.Tone));
+  UseConstant(lfo, 1.0f);
+  first.RangeMode = second.RangeMode = 0;
+  first.Value.GetDoubleValue().SetNumber(0.3);
+  first.Range.GetDoubleValue().SetNumber(0.2);
+  second.Value.GetDoubleValue().SetNumber(0.6);
+  second.Range.GetDoubleValue().SetNumber(0.8);
+  second.UseFirstRange = true;
+  Block(64);
+  EXPECT_NEAR(Plugin.Tone.GetNormalized(), 0.4, 1e-9);
+  second.UseFirstRange = false;
+  second.ParameterEnabled = false;
+  Block(64);
+  EXPECT_NEAR(Plugin.Tone.GetNormalized(), 0.4, 1e-9);
+}
+
+TEST_F(LFOProcessTest, ABusyLinkLockSkipsOnlyThatBlock) {
+  LFO& lfo = Plugin.Lfo(0);
+  YParameterLink& link = AddLink(lfo, Plugin.IndexOf(Plugin.Mix));
+  UseConstant(lfo, 1.0f);
+  link.RangeMode = 2;
+  link.Value.GetDoubleValue().SetNumber(0.0);
+  link.Range.GetDoubleValue().SetNumber(0.5);
+  Plugin.Mix.SetNormalized(0.0);
+  std::atomic<bool> held{false}, release{false};
+  std::thread editor([&] {
+    YLocker lock(&lfo.GetLock());
+    held = true;
+    while (!release) std::this_thread::yield();
+  });
+  while (!held) std::this_thread::yield();
+  Block(64);
+  EXPECT_EQ(Plugin.Mix.GetNormalized(), 0.0);
+  release = true;
+  editor.join();
+  Block(64);
+  EXPECT_NEAR(Plugin.Mix.GetNormalized(), 0.5, 1e-9);
+}
+
+TEST_F(LFOTest, TheBlockPathRunsEnabledModulatorsAndRestartsTheGroups) {
+  LFOPlugin plugin(1);
+  plugin.Initialize();
+  Prepare(plugin, 48000.0);
+  LFO& lfo = plugin.Lfo(0);
+  UseConstant(lfo, 1.0f);
+  YParameterLink& link = AddLink(lfo, plugin.IndexOf(plugin.Mix));
+  link.RangeMode = 2;
+  link.Value.GetDoubleValue().SetNumber(0.0);
+  link.Range.GetDoubleValue().SetNumber(0.25);
+  plugin.Mix.SetNormalized(0.0);
+  plugin.UpdateModulatorsActive();
+  // Off: not run.
+  RunBlocks(plugin, 2);
+  EXPECT_EQ(plugin.Mix.GetNormalized(), 0.0);
+  lfo.Enabled.SetNormalized(1.0);
+  YPhaseSyncGroup& group = plugin.GetSettingsContext().PhaseGroups[0];
+  group.MemberCount = 5;
+  group.Increment = 0.5;
+  RunBlocks(plugin, 2);
+  EXPECT_NEAR(plugin.Mix.GetNormalized(), 0.25, 1e-9);
+  EXPECT_EQ(group.MemberCount, 0);
+  EXPECT_EQ(group.Increment, 0.0);
+}
+
+TEST_F(LFOTest, SynchronizePhaseRestartsTheGroupsAfterTheBlockToo) {
+  const struct {
+    bool Synchronize;
+    int32_t MembersAfter;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const auto& c : cases) {
+    LFOPlugin plugin(1);
+    plugin.Initialize();
+    if (c.Synchronize) {
+      plugin.Options.ParameterFlags |= YPluginOptions::SynchronizePhase;
+    } else {
+      plugin.Options.ParameterFlags &= uint8_t(~YPluginOptions::SynchronizePhase);
+    }
+    Prepare(plugin, 48000.0);
+    LFO& lfo = plugin.Lfo(0);
+    lfo.PhaseSyncGroup = 1;
+    AddLink(lfo, plugin.IndexOf(plugin.Mix));
+    lfo.Enabled.SetNormalized(1.0);
+    plugin.UpdateModulatorsActive();
+    RunBlocks(plugin, 1);
+    EXPECT_EQ(plugin.GetSettingsContext().PhaseGroups[0].MemberCount, c.MembersAfter) << c.Synchronize;
+  }
+}
+
+struct RepaintCounter : YEventReceiver {
+  void OnChanged(YEventArgs*) { ++Count; }
+  int32_t Count = 0;
+};
+
+TEST_F(LFOTest, TheGuiTickPostsTheShapeMarkerOnlyWhileTheEditorIsOpen) {
+  LFOPlugin plugin(1);
+  plugin.Initialize();
+  Prepare(plugin, 48000.0);
+  RepaintCounter counter;
+  int32_t& repaints = counter.Count;
+  plugin.Lfo(0).ShapeGenerator.SettingsChanged.AddHandler(&counter, &RepaintCounter::OnChanged);
+  const struct {
+    bool Open, Highlight;
+    int32_t Repaints;
+  } cases[] = {{false, true, 0}, {true, true, 1}, {true, false, 0}};
+  for (const auto& c : cases) {
+    repaints = 0;
+    plugin.GetWindowContext().EditorOpen.store(c.Open);
+    YSignalGenerator::ShowHighlightPosition.store(c.Highlight);
+    plugin.ProcessUpdate();
+    plugin.ProcessUpdate();  // posted once while pending
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_EQ(repaints, c.Repaints) << c.Open << " " << c.Highlight;
+  }
+  YSignalGenerator::ShowHighlightPosition.store(true);
+  plugin.GetWindowContext().EditorOpen.store(false);
+}
+
+}  // namespace
