@@ -8,6 +8,7 @@
 
 #include "core/YKeywordTable.h"
 #include "core/YVariant.h"
+#include "params/YLogFrequencyParameter.h"
 #include "plugin/YLFO.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
@@ -23,9 +24,9 @@ using YSettingsValues::StoreInt;
 // The form defaults that differ from the parameters' own.
 constexpr double MissingFrequency = 0.1;
 constexpr double ButterworthQ = 0.7071067811865476;
-constexpr double Log20Hz = 1.3010299956639813;
+constexpr double Log20Hz = YLogFrequencyValue::Min20Hz;
 constexpr double Log50Hz = 1.6989700043360187;
-constexpr double Log20kHz = 4.301029995663981;
+constexpr double Log20kHz = YLogFrequencyValue::Max20kHz;
 // The release-mode index from which a level detector's shape is custom.
 constexpr int32_t FirstCustomShape = 6;
 
