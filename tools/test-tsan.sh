@@ -17,3 +17,4 @@ build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_fil
 cmake --build build-tsan -j "$jobs" --target modulation_generator_tests
 build-tsan/tests/modulation/generator/modulation_generator_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='MultiParameterValue.ABusySourceLock*:MultiParameterValue.AConcurrent*'
+build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='SettingsOperationTest.LoadRaces*'

@@ -76,45 +76,41 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
   const int32_t bo = GetOutputBusCount();
 
-  const uint8_t run = Options.RunOptions;
-  const bool eligible = GetPluginSleepOnSilence() && SleepOnSilence.load(std::memory_order_relaxed) != 0 &&
-                        (run & YPluginOptions::IntelligentSleep) != 0 &&
-                        ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr);
+  // Everything but the pass-through runs under the set-up lock, which is
+  // only tried: set-up rewrites the run options and the sleep state.
+  YTryLocker setup(GetSetupLock(), YLockable::Shared);
+  bool processed = false;
+  if (setup.IsHeld()) {
+    const uint8_t run = Options.RunOptions;
+    const bool eligible = GetPluginSleepOnSilence() && SleepOnSilence.load(std::memory_order_relaxed) != 0 &&
+                          (run & YPluginOptions::IntelligentSleep) != 0 &&
+                          ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr);
 
-  auto inputsSilent = [&]() {
-    for (int32_t b = 0; b < bi; ++b)
-      for (int32_t c = 0; c < P; ++c)
-        if (!IsSilent(inputs[b * s + c], n)) return false;
-    return true;
-  };
+    auto inputsSilent = [&]() {
+      for (int32_t b = 0; b < bi; ++b)
+        for (int32_t c = 0; c < P; ++c)
+          if (!IsSilent(inputs[b * s + c], n)) return false;
+      return true;
+    };
 
-  bool sleeping = false;
-  if (eligible && NotProcessing && GetPendingMIDICount() == 0 && inputsSilent()) {
-    sleeping = true;
-    for (int32_t b = 0; b < bo; ++b)
-      for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
-    YTryLocker setup(GetSetupLock(), YLockable::Shared);
-    if (setup.IsHeld()) {
+    if (eligible && NotProcessing && GetPendingMIDICount() == 0 && inputsSilent()) {
+      processed = true;
+      for (int32_t b = 0; b < bo; ++b)
+        for (int32_t c = 0; c < s; ++c) Zero(outputs[b * s + c], n);
       // Only the clock-like state advances while asleep; modulators and the
       // DSP stay still.
       UpdateTransport(host);
       UpdateLFOBlockSizes();
       ProcessMultiParameters(Max(Options.OversamplingFactor, 1) * n);
       ProcessArpeggiator(Max(Options.OversamplingFactor, 1) * n);
-    }
-  }
-
-  if (!sleeping) {
-    if (NotProcessing) {
-      NotProcessing = false;
-      SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
-      SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
-    }
-    YTryLocker setup(GetSetupLock(), YLockable::Shared);
-    // The processing lock is only tried as well: set-up takes it after the
-    // setup lock, so it is busy only while something else reconfigures.
-    bool processed = false;
-    if (setup.IsHeld()) {
+    } else {
+      if (NotProcessing) {
+        NotProcessing = false;
+        SleepCountdown = 2 * int32_t(std::rint(HostSampleRate));
+        SleepFlags = uint8_t(SleepFlags & ~SleepTailPhase);
+      }
+      // The processing lock is only tried as well: set-up takes it after the
+      // setup lock, so it is busy only while something else reconfigures.
       YTryLocker processing(GetProcessingLock(), YLockable::Shared);
       const bool fits = n <= MaxBlockLength && s * Max(Max(bi, bo), 1) <= MaxPointerEntries &&
                         int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
@@ -136,22 +132,22 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
         processed = true;
       }
     }
-    if (!processed) {
-      if (outputs == nullptr || outputs[0] == nullptr) return;
-      PassThroughCount.fetch_add(1, std::memory_order_relaxed);
-      // Pass-through of every host channel: settled, without delay, without
-      // touching the bypass fade (the output buffers may hold anything).
-      const int32_t m = Min(bi, bo);
-      const int32_t channels = Min(Max(HostChannels, P), s);
-      for (int32_t b = 0; b < bo; ++b)
-        for (int32_t c = 0; c < channels; ++c) {
-          float* out = outputs[b * s + c];
-          if (b < m)
-            Copy(out, inputs[b * s + c], n);
-          else
-            Zero(out, n);
-        }
-    }
+  }
+  if (!processed) {
+    if (outputs == nullptr || outputs[0] == nullptr) return;
+    PassThroughCount.fetch_add(1, std::memory_order_relaxed);
+    // Pass-through of every host channel: settled, without delay, without
+    // touching the bypass fade (the output buffers may hold anything).
+    const int32_t m = Min(bi, bo);
+    const int32_t channels = Min(Max(HostChannels, P), s);
+    for (int32_t b = 0; b < bo; ++b)
+      for (int32_t c = 0; c < channels; ++c) {
+        float* out = outputs[b * s + c];
+        if (b < m)
+          Copy(out, inputs[b * s + c], n);
+        else
+          Zero(out, n);
+      }
   }
 
   // Deferred latency refresh: counted down here, run on the GUI side (it

@@ -74,17 +74,24 @@ void YAudioPlugin::Setup_Locked() {
     const bool many = mode == ChannelModeSurround || mode == ChannelModeAmbisonics;
     EffectiveChannelMode = mode;
     ModeChannelLimit = ChannelModes[mode].Channels;
-    ProcessedChannels = std::min(HostChannels, ChannelModes[mode].Limit);
+    // The block path reads the channel counts before it tries the set-up
+    // lock (the sleep test, the pass-through). They are worked out in locals
+    // and written once, and only when they change: a settings load, which
+    // sets up again with the same host layout, leaves them untouched.
+    int32_t processed = std::min(HostChannels, ChannelModes[mode].Limit);
+    int32_t buffer = BufferChannelCount;
     const bool nested = IsNested();
     if (nested) {
-      if (many) ProcessedChannels = ModeChannelLimit = HostChannels;
+      if (many) processed = ModeChannelLimit = HostChannels;
     } else {
       if (mode == ChannelModeAmbisonics) ModeChannelLimit = Surround.GetAmbisonicChannelCount();
       if (mode == ChannelModeSurround) ModeChannelLimit = 8;
-      if (many) ProcessedChannels = std::min(HostChannels, ModeChannelLimit);
-      BufferChannelCount = HostChannels >= 3 ? HostChannels : 2;
+      if (many) processed = std::min(HostChannels, ModeChannelLimit);
+      buffer = HostChannels >= 3 ? HostChannels : 2;
     }
-    if (ProcessedChannels < 0) ProcessedChannels = 0;
+    if (processed < 0) processed = 0;
+    if (ProcessedChannels != processed) ProcessedChannels = processed;
+    if (BufferChannelCount != buffer) BufferChannelCount = buffer;
     if (many) {
       Surround.WorkingEnabled.Clear();
       for (const uint8_t enabled : Surround.ChannelEnabled) Surround.WorkingEnabled.Add(enabled);
@@ -293,8 +300,9 @@ bool YAudioPlugin::RefreshLatency() {
 
 void YAudioPlugin::RequestReset() {
   const bool intelligent = (Options.RunOptions & YPluginOptions::IntelligentSleepDefault) != 0;
-  Options.RunOptions = uint8_t(intelligent ? Options.RunOptions | YPluginOptions::IntelligentSleep
-                                           : Options.RunOptions & ~YPluginOptions::IntelligentSleep);
+  const uint8_t run = uint8_t(intelligent ? Options.RunOptions | YPluginOptions::IntelligentSleep
+                                          : Options.RunOptions & ~YPluginOptions::IntelligentSleep);
+  if (Options.RunOptions != run) Options.RunOptions = run;
   if (intelligent) return;
   NotProcessing = false;
   RunFlags = uint8_t(RunFlags | RunResetPending);
