@@ -334,8 +334,8 @@ void YAudioPluginModular::OnSlotEnabledChanged(YEventArgs*) { RebuildProcessors(
 
 // ---- block path ----
 
-// Audio thread.
-void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
+YChainContext YAudioPluginModular::MakeContext(float* const* inputs, float* const* outputs, int32_t length,
+                                               YRowBufferTable& rows, float* scratch) {
   YChainContext context;
   context.Inputs = inputs;
   context.Outputs = outputs;
@@ -344,10 +344,16 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   context.Stride = BufferChannelCount;
   context.InputBusCount = inputs != nullptr ? InputBusCount : 0;
   context.OutputBusCount = GetOutputBusCount();
-  context.Scratch = Scratch.Data();
+  context.Scratch = scratch;
   context.Silence = Silence.Data();
-  context.RowBuffers = &RowBuffers;
+  context.RowBuffers = &rows;
   context.InternalChannels = InternalChannels;
+  return context;
+}
+
+// Audio thread.
+void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
+  const YChainContext context = MakeContext(inputs, outputs, length, RowBuffers, Scratch.Data());
   if (length <= 0 || outputs == nullptr) return;
   // Without modules, or with a block longer than set-up prepared for (the
   // buffers must not be overrun), the input passes through.

@@ -40,7 +40,7 @@ TEST_F(ChainSnapshot, RecordsNameTheirModulesInProcessorOrder) {
   auto block = Block(size);
   ASSERT_EQ(Plugin.GetProcessingSnapshot(block.data(), size), size);
   const auto* header = reinterpret_cast<const YChainSnapshotHeader*>(block.data());
-  EXPECT_EQ(header->Plugin, &Plugin);
+  EXPECT_EQ(header->Module, &Plugin);
   EXPECT_EQ(header->Version, Plugin.ChainVersion.load());
   ASSERT_EQ(header->ProcessorCount, 3);
   const auto* base = reinterpret_cast<const unsigned char*>(header->Offsets);
