@@ -199,6 +199,10 @@ YModuleSlot* YAudioPluginModular::SetModule(int32_t row, int32_t column, const Y
   YModuleSlot* created = slot.get();
   AddEffectSlot(std::move(slot));
   cell = created;
+  // Every module hears this plug-in's MIDI through its slot's triggers (the
+  // slot's deletion deinitialises the module, which leaves the list).
+  YAudioPlugin& module = created->GetPlugin();
+  if (Listeners.IndexOf(&module) < 0) Listeners.Add(&module);
 
   if (interactive) {
     ModulesChanged.ExecuteImmediately(YEventArgs{nullptr, this, 0});
