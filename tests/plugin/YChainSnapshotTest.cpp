@@ -146,6 +146,13 @@ std::unique_ptr<YAudioPlugin> CreateSnapshotModule(const YPluginCreationInfo& cr
   return std::make_unique<SnapshotModule>(creation);
 }
 
+// A modular plug-in as a module, with the test module types of its own.
+std::unique_ptr<YAudioPlugin> CreateNestedChain(const YPluginCreationInfo& creation) {
+  auto chain = std::make_unique<YAudioPluginModular>(creation);
+  RegisterTestModuleTypes(*chain);
+  return chain;
+}
+
 YMIDINoteEvent NoteOn(int8_t channel, int8_t note, double velocity) {
   YMIDINoteEvent event;
   event.Channel = channel;
@@ -166,6 +173,10 @@ class SnapshotProcessing : public ModularPluginTest {
     ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
                   YString("SnapGain"), YString(SnapshotModule::TypeName), YString("Snapshot Gain"), YString("Test"),
                   &CreateSnapshotModule, YString(), 1, 1, 0)),
+              nullptr);
+    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
+                  YString("Chain"), YString("TestChain"), YString("Test Chain"), YString("Test"), &CreateNestedChain,
+                  YString(), 1, 1, 0)),
               nullptr);
   }
   void TearDown() override {
@@ -249,6 +260,31 @@ TEST_F(SnapshotProcessing, ModulesWriteTheirOwnRecords) {
   }
   EXPECT_EQ(dynamic_cast<CountingRecord*>(&Record(2)), nullptr);
   EXPECT_EQ(Record(2).Module, &Plugin.GetModule(0, 2)->GetPlugin());
+}
+
+TEST_F(SnapshotProcessing, NestedChainWritesAndProcessesItsOwnSnapshot) {
+  YModuleSlot* slot = Plugin.SetModule(0, 0, *Plugin.FindModuleType(YTextView("TestChain")), false);
+  ASSERT_NE(slot, nullptr);
+  Plugin.RebuildProcessors();  // the set-up reaches the nested chain
+  auto& nested = static_cast<YAudioPluginModular&>(slot->GetPlugin());
+  YModuleSlot* inner = nested.SetModule(0, 0, *nested.FindModuleType(YTextView("TestGain")), false);
+  ASSERT_NE(inner, nullptr);
+  static_cast<TestGainModule&>(inner->GetPlugin()).SetGainDb(-12.0);
+  nested.RebuildProcessors();
+  Plugin.RebuildProcessors();
+  ASSERT_EQ(nested.GetSubPluginCount(), 1);
+  EXPECT_EQ(Plugin.GetProcessingSnapshot(nullptr, 0), (72 + 8) + (72 + 8 + 40));
+  Take();
+  auto* innerHeader = dynamic_cast<YChainSnapshotHeader*>(&Record(0));
+  ASSERT_NE(innerHeader, nullptr);
+  EXPECT_EQ(innerHeader->Module, &nested);
+  ASSERT_EQ(innerHeader->ProcessorCount, 1);
+  ASSERT_TRUE(Plugin.SnapshotNoteOn(NoteOn(0, 60, 0.5), Block.data()));
+  EXPECT_EQ(Record(0).TakesPart, 1);
+  EXPECT_EQ(innerHeader->GetRecord(0)->TakesPart, 1);
+  EXPECT_EQ(Process(0.5f, true), 0);
+  ExpectOutput(0.5f * float(std::pow(10.0, -12.0 / 20.0)));
+  EXPECT_NE(innerHeader->PrivateBuffers, nullptr);
 }
 
 TEST_F(SnapshotProcessing, ModulesTakingPartProcessTheBlock) {
