@@ -28,6 +28,9 @@ struct YModuleSnapshotRecord {
   YAudioPlugin* Module = nullptr;
   // Set by SnapshotNoteOn: the module takes part in the snapshot's blocks.
   uint8_t TakesPart = 0;
+  // Fills the record to 40 bytes, so that a derived record (the header)
+  // starts its own fields there rather than in the base's tail.
+  uint8_t Padding[7] = {};
 };
 
 // What processing with private buffers works on instead of the plug-in's

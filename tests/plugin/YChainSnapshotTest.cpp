@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -51,6 +52,10 @@ TEST_F(ChainSnapshot, RecordsNameTheirModulesInProcessorOrder) {
   EXPECT_EQ(header->Module, &Plugin);
   EXPECT_EQ(header->Version, Plugin.ChainVersion.load());
   ASSERT_EQ(header->ProcessorCount, 3);
+  // The version follows the header's record part at byte 40, as laid out.
+  int32_t version = 0;
+  std::memcpy(&version, reinterpret_cast<const unsigned char*>(block.data()) + 40, sizeof(version));
+  EXPECT_EQ(version, header->Version);
   const auto* base = reinterpret_cast<const unsigned char*>(header->Offsets);
   for (int32_t i = 0; i < 3; ++i) {
     const auto* record = reinterpret_cast<const YModuleSnapshotRecord*>(base + header->Offsets[i]);
