@@ -56,6 +56,7 @@
 
 class YAudioPlugin;
 class YParameterLock;
+struct YModuleSnapshotRecord;
 struct YAutomationOptions;
 
 // Limits, counts and option bits that products, modules and the plug-in
@@ -394,6 +395,45 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // reported (a modular chain rebuilds its processors); false gives the
   // refresh up for now. The core has nothing to update.
   virtual bool UpdateLatency() { return true; }
+
+  // ---- processing snapshots (YAudioPluginSnapshot.cpp) ----
+  // A second way of running a plug-in: a caller takes a snapshot into a
+  // block of its own memory, then processes blocks against it. The core
+  // keeps nothing in a snapshot of its own (size 0: an enclosing chain gives
+  // it a default record) and cannot process one alone (not possible); the
+  // modular layer covers its whole chain.
+  static constexpr int32_t SnapshotProcessed = 0;
+  static constexpr int32_t SnapshotSkipped = 1;
+  static constexpr int32_t SnapshotNotPossible = 3;
+  // Without a block: the size a snapshot needs. With a block of blockSize
+  // bytes: constructs the snapshot there and returns its size; 0 when the
+  // plug-in has none or the block does not fit. A plug-in that reports 40
+  // bytes or more constructs an object derived from YModuleSnapshotRecord at
+  // the start of the block.
+  virtual int32_t GetProcessingSnapshot(void* block, int32_t blockSize);
+  // Processes n samples against a snapshot taken by GetProcessingSnapshot.
+  virtual int32_t ProcessSnapshot(int32_t value, void* snapshot, float* const* inputs, float* const* outputs,
+                                  int32_t n, bool privateBuffers);
+  // A notice for the modules of a chain; the core has none.
+  virtual void ForwardSnapshotNotice(int32_t value) { static_cast<void>(value); }
+  // The snapshot's note and event operations: false from SnapshotNoteOn
+  // keeps the plug-in out of the snapshot's processing.
+  virtual bool SnapshotNoteOn(const YMIDINoteEvent& event, void* snapshot);
+  virtual void SnapshotEvent1(int32_t value, void* snapshot);
+  virtual void SnapshotEvent2(int32_t value, void* snapshot);
+  virtual void SnapshotEvent3(int32_t value, void* snapshot);
+  virtual void SnapshotEvent4(int32_t value, void* snapshot);
+  // A nested plug-in's processing against its record in the enclosing
+  // chain's snapshot. The core runs its own block path (which tries its
+  // set-up lock and holds its processing lock, as for any block) with the
+  // transport the enclosing plug-in handed over; 0 when processed.
+  virtual int32_t ProcessNestedSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
+                                        float* const* outputs, int32_t n, bool privateBuffers);
+  // The transport hand-over before snapshot processing: the enclosing
+  // plug-in's transport record becomes the one the next snapshot block runs
+  // with.
+  void TakeSnapshotTransport(const YTransportInfo& transport) { SnapshotTransport = transport; }
+  const YTransportInfo& GetSnapshotTransport() const { return SnapshotTransport; }
   // Tells the host adapter the latency to report (ReportLatencyCallback).
   void ReportLatency(int32_t latency);
   virtual double GetLimiterCeiling() const;
@@ -551,6 +591,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
 
   int8_t BypassOn = 0;
   YSwitchParameter Bypass;
+  // The phase synchronisation group this plug-in joins as a module of a
+  // chain (-1 none); stored with the module's slot.
+  int32_t SynchronizePhaseIndex = -1;
 
   YSurroundSettings Surround;
 
@@ -856,4 +899,5 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static void SizeDelayList(YPointerArray<YLatencyDelay>& list, int32_t count, int32_t length);
 
   YAudioPlugin* Parent = nullptr;
+  YTransportInfo SnapshotTransport;
 };

@@ -199,6 +199,10 @@ YModuleSlot* YAudioPluginModular::SetModule(int32_t row, int32_t column, const Y
   YModuleSlot* created = slot.get();
   AddEffectSlot(std::move(slot));
   cell = created;
+  // Every module hears this plug-in's MIDI through its slot's triggers (the
+  // slot's deletion deinitialises the module, which leaves the list).
+  YAudioPlugin& module = created->GetPlugin();
+  if (Listeners.IndexOf(&module) < 0) Listeners.Add(&module);
 
   if (interactive) {
     ModulesChanged.ExecuteImmediately(YEventArgs{nullptr, this, 0});
@@ -334,8 +338,8 @@ void YAudioPluginModular::OnSlotEnabledChanged(YEventArgs*) { RebuildProcessors(
 
 // ---- block path ----
 
-// Audio thread.
-void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
+YChainContext YAudioPluginModular::MakeContext(float* const* inputs, float* const* outputs, int32_t length,
+                                               YRowBufferTable& rows, float* scratch) {
   YChainContext context;
   context.Inputs = inputs;
   context.Outputs = outputs;
@@ -344,10 +348,16 @@ void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   context.Stride = BufferChannelCount;
   context.InputBusCount = inputs != nullptr ? InputBusCount : 0;
   context.OutputBusCount = GetOutputBusCount();
-  context.Scratch = Scratch.Data();
+  context.Scratch = scratch;
   context.Silence = Silence.Data();
-  context.RowBuffers = &RowBuffers;
+  context.RowBuffers = &rows;
   context.InternalChannels = InternalChannels;
+  return context;
+}
+
+// Audio thread.
+void YAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
+  const YChainContext context = MakeContext(inputs, outputs, length, RowBuffers, Scratch.Data());
   if (length <= 0 || outputs == nullptr) return;
   // Without modules, or with a block longer than set-up prepared for (the
   // buffers must not be overrun), the input passes through.

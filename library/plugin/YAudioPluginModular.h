@@ -28,6 +28,8 @@
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YModuleSlot.h"
 
+struct YChainSnapshotHeader;
+
 // ---------------------------------------------------------------------------
 // Buffers
 
@@ -123,8 +125,24 @@ class YChainProcessor {
 
   // Audio thread: runs the module on the current block.
   void Process(const YChainContext& context);
+  // Against a processing snapshot (value passed on, the module's record):
+  // SnapshotSkipped while bypassed with "DWB"; a module that takes part runs
+  // its snapshot processing, one that does not is left alone unless it is
+  // bypassed (its inputs then pass). The processor's own pointer arrays are
+  // not changed; with private buffers the row entries point into the
+  // context's table. SnapshotNotPossible when the module raised. Meters,
+  // internal audio channels and column delays are not run.
+  int32_t ProcessSnapshot(int32_t value, YModuleSnapshotRecord& record, const YChainContext& context,
+                          bool privateBuffers);
   // Points every fixed (row buffer) entry at the table's buffers again.
   void ResolvePointers(YRowBufferTable& table, int32_t channels, int32_t stride);
+  // The same for copies of the pointer arrays (of the arrays' sizes).
+  void PointAtRows(YRowBufferTable& table, int32_t channels, int32_t stride, float** inputs, float** outputs) const;
+  // Points the host-mapped entries of pointer arrays (the processor's own or
+  // copies) at the block's host channels, repeats a mono chain's channel and
+  // sends channels above the processed ones to silence and scratch.
+  void ResolveBlockPointers(const YChainContext& context, int32_t inputs, int32_t outputs, float** in,
+                            float** out) const;
 
   YModuleRouting* Slot;
   int32_t Row = 0;
@@ -198,6 +216,11 @@ void PassChainThrough(const YChainContext& context);
 // processor in order, then (with latency) cleared outputs and the summing
 // list. A chain without processors and without passed input is silent.
 void RunChainBlock(const YChainBuild& build, const YChainContext& context);
+// The end of a block: (with latency) cleared outputs, then the summing list
+// read from the context's row buffers.
+void SumChainOutputs(const YChainBuild& build, const YChainContext& context);
+// Input bus 0 into output bus 0 (cleared without host inputs).
+void PassFirstBus(const YChainContext& context);
 
 class YChainBuilder {
  public:
@@ -288,16 +311,37 @@ class YAudioPluginModular : public YAudioPluginWithModules {
 
   // ---- processing snapshots (YChainSnapshot.cpp) ----
   // Without a block: the size a snapshot of the current chain needs (header,
-  // offsets and one record of at least 40 bytes per processor; records start
-  // at 8-byte boundaries). With a block: constructs the snapshot there and
-  // returns its size; a block that is too small or not aligned to
-  // ChainSnapshotAlignment is refused with 0 and nothing is written. A module
-  // whose set-up lock is busy leaves the snapshot stale.
-  int32_t GetProcessingSnapshot(void* block, int32_t blockSize);
-  // Processes n samples against a snapshot: 3 (not possible) for a stale or
-  // missing snapshot.
+  // offsets and one record per processor: the module's own snapshot size,
+  // at least 40 bytes; records start at 8-byte boundaries). With a block:
+  // constructs the snapshot there and returns its size; a block that is too
+  // small or not aligned to ChainSnapshotAlignment is refused with 0 and
+  // nothing is written. A module whose set-up lock is busy leaves the
+  // snapshot stale.
+  int32_t GetProcessingSnapshot(void* block, int32_t blockSize) override;
+  // Processes n samples against a snapshot, taking no lock of this plug-in:
+  // SnapshotNotPossible for a stale, missing or foreign snapshot, a block
+  // longer than set-up prepared for, or a module that failed (the outputs
+  // are then partly written); else SnapshotProcessed. With privateBuffers
+  // the rows live in the snapshot's own buffers (made on first use), so the
+  // block path's rows are not touched.
   int32_t ProcessSnapshot(int32_t value, void* snapshot, float* const* inputs, float* const* outputs, int32_t n,
-                          bool privateBuffers);
+                          bool privateBuffers) override;
+  // The notice goes to the module of every processor, in order.
+  void ForwardSnapshotNotice(int32_t value) override;
+  // Sets each record's take-part flag: the module must accept the note
+  // (AcceptsMIDIEvent) and its own SnapshotNoteOn must agree. False for a
+  // stale snapshot, or when a module's set-up lock is busy (the later flags
+  // stay as they were).
+  bool SnapshotNoteOn(const YMIDINoteEvent& event, void* snapshot) override;
+  // The same operation of every module that takes part (a module whose
+  // set-up lock is busy is skipped); nothing for a stale snapshot.
+  void SnapshotEvent1(int32_t value, void* snapshot) override;
+  void SnapshotEvent2(int32_t value, void* snapshot) override;
+  void SnapshotEvent3(int32_t value, void* snapshot) override;
+  void SnapshotEvent4(int32_t value, void* snapshot) override;
+  // Nested in a chain: its record is its own snapshot header.
+  int32_t ProcessNestedSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
+                                float* const* outputs, int32_t n, bool privateBuffers) override;
 
   // ---- what the host of nested plug-ins sees ----
   int32_t GetSubPluginCount() const override { return Chain.Processors.GetCount(); }
@@ -346,6 +390,14 @@ class YAudioPluginModular : public YAudioPluginWithModules {
  private:
   YAudioPlugin& GetOutermost();
   void AnnounceLatencyChange();
+  // The context of one block on the given row buffers and scratch.
+  YChainContext MakeContext(float* const* inputs, float* const* outputs, int32_t length, YRowBufferTable& rows,
+                            float* scratch);
+  // The snapshot's header when it was taken of this plug-in's current chain.
+  YChainSnapshotHeader* FindCurrentSnapshot(void* snapshot) const;
+  // Calls one of the snapshot event operations of every module that takes
+  // part in a current snapshot.
+  void ForwardSnapshotEvent(void (YAudioPlugin::*operation)(int32_t, void*), int32_t value, void* snapshot);
   // Resizes the grid to RowCount x ColumnCount, keeping cells that remain.
   void ResizeGrid();
   // Loading: the chain's cells from "Plugins", or the single-module import.

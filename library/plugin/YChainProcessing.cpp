@@ -9,9 +9,21 @@
 #include "dsp/kernels/KernelTable.h"
 #include "platform/YVector.h"
 #include "plugin/YAudioPluginModular.h"
+#include "plugin/YChainSnapshot.h"
 
 namespace {
 constexpr char ProcessOperation[] = "YAudioPluginModular::Processor::Process plugin";
+// Pointer entries a snapshot block copies onto the stack (rows x stride).
+constexpr int32_t MaxSnapshotPointers = 256;
+
+// Clears channels 0 .. C - 1 of outputs 0 .. outputs - 1.
+void ClearOutputs(float* const* out, int32_t outputs, const YChainContext& context) {
+  for (int32_t j = 0; j < outputs; ++j) {
+    for (int32_t ch = 0; ch < context.Channels; ++ch) {
+      if (float* target = out[j * context.Stride + ch]) YVector::Zero(target, context.SampleCount);
+    }
+  }
+}
 }  // namespace
 
 // ---- internal audio channels ----
@@ -79,6 +91,52 @@ void YColumnDelay::Run(const YChainContext& context) {
 // ---- processor ----
 
 // Audio thread.
+void YChainProcessor::ResolveBlockPointers(const YChainContext& context, int32_t inputs, int32_t outputs, float** in,
+                                           float** out) const {
+  const int32_t C = context.Channels;
+  const int32_t S = context.Stride;
+  const YModuleRouting& slot = *Slot;
+  auto hostInput = [&](int32_t index) -> float* {
+    float* pointer = context.Inputs != nullptr ? context.Inputs[index] : nullptr;
+    return pointer != nullptr ? pointer : context.Silence;
+  };
+
+  for (int32_t i = 0; i < inputs; ++i) {
+    const int32_t base = i * S;
+    const int32_t m0 = InputMap[base];
+    if (m0 == SilentInput) {
+      for (int32_t ch = 0; ch < std::max(C, 2); ++ch) in[base + ch] = context.Silence;
+    } else if (C == 1) {
+      // A mono input is presented as two identical channels.
+      if (m0 >= 0) in[base] = hostInput(m0);
+      in[base + 1] = in[base];
+    } else if (m0 >= 0) {
+      for (int32_t ch = 0; ch < C; ++ch) in[base + ch] = hostInput(InputMap[base + ch]);
+    }
+  }
+
+  const bool stereoModule = slot.GetModuleMinChannels() >= 2;
+  for (int32_t j = 0; j < outputs; ++j) {
+    const int32_t base = j * S;
+    if (C == 1) {
+      if (OutputMap[base] >= 0) out[base] = context.Outputs[OutputMap[base]];
+      // A stereo module in a mono chain writes its second channel where
+      // nobody reads it.
+      out[base + 1] = stereoModule && context.Scratch != nullptr ? context.Scratch : out[base];
+    } else if (OutputMap[base] >= 0) {
+      for (int32_t ch = 0; ch < C; ++ch) out[base + ch] = context.Outputs[OutputMap[base + ch]];
+    }
+  }
+
+  // Channels above the processed ones (a stride wider than C): a module that
+  // touches them reads zeros and writes where nobody reads.
+  for (int32_t ch = std::max(C, 2); ch < S; ++ch) {
+    for (int32_t i = 0; i < inputs; ++i) in[i * S + ch] = context.Silence;
+    for (int32_t j = 0; j < outputs; ++j) out[j * S + ch] = context.Scratch;
+  }
+}
+
+// Audio thread.
 void YChainProcessor::Process(const YChainContext& context) {
   YModuleRouting& slot = *Slot;
   const bool bypassed = slot.IsModuleBypassed();
@@ -95,56 +153,14 @@ void YChainProcessor::Process(const YChainContext& context) {
   if (C <= 0 || S < 2 || C > S) return;
   if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) return;
 
-  auto hostInput = [&](int32_t index) -> float* {
-    float* pointer = context.Inputs != nullptr ? context.Inputs[index] : nullptr;
-    return pointer != nullptr ? pointer : context.Silence;
-  };
-
-  for (int32_t i = 0; i < inputs; ++i) {
-    const int32_t base = i * S;
-    const int32_t m0 = InputMap[base];
-    if (m0 == SilentInput) {
-      for (int32_t ch = 0; ch < std::max(C, 2); ++ch) InputPointers[base + ch] = context.Silence;
-    } else if (C == 1) {
-      // A mono input is presented as two identical channels.
-      if (m0 >= 0) InputPointers[base] = hostInput(m0);
-      InputPointers[base + 1] = InputPointers[base];
-    } else if (m0 >= 0) {
-      for (int32_t ch = 0; ch < C; ++ch) InputPointers[base + ch] = hostInput(InputMap[base + ch]);
-    }
-  }
-
-  const bool stereoModule = slot.GetModuleMinChannels() >= 2;
-  for (int32_t j = 0; j < outputs; ++j) {
-    const int32_t base = j * S;
-    if (C == 1) {
-      if (OutputMap[base] >= 0) OutputPointers[base] = context.Outputs[OutputMap[base]];
-      // A stereo module in a mono chain writes its second channel where
-      // nobody reads it.
-      OutputPointers[base + 1] =
-          stereoModule && context.Scratch != nullptr ? context.Scratch : OutputPointers[base];
-    } else if (OutputMap[base] >= 0) {
-      for (int32_t ch = 0; ch < C; ++ch) OutputPointers[base + ch] = context.Outputs[OutputMap[base + ch]];
-    }
-  }
-
-  // Channels above the processed ones (a stride wider than C): a module that
-  // touches them reads zeros and writes where nobody reads.
-  for (int32_t ch = std::max(C, 2); ch < S; ++ch) {
-    for (int32_t i = 0; i < inputs; ++i) InputPointers[i * S + ch] = context.Silence;
-    for (int32_t j = 0; j < outputs; ++j) OutputPointers[j * S + ch] = context.Scratch;
-  }
+  ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
 
   YGuard(ProcessOperation, [&] {
     float* const* in = inputs > 0 ? InputPointers.GetData() : nullptr;
     float* const* out = OutputPointers.GetData();
     if (!bypassed && in != nullptr) slot.FeedModuleInputMeters(in, n, C);
     slot.ProcessModule(in, out, n);
-    if (slot.Mute != 0) {
-      for (int32_t j = 0; j < outputs; ++j) {
-        for (int32_t ch = 0; ch < C; ++ch) YVector::Zero(out[j * S + ch], n);
-      }
-    }
+    if (slot.Mute != 0) ClearOutputs(out, outputs, context);
     if (!bypassed) slot.FeedModuleOutputMeters(OutputPointers.GetData(), n, C);
   });
 
@@ -167,6 +183,65 @@ void YChainProcessor::Process(const YChainContext& context) {
   }
 
   if (ColumnDelay) ColumnDelay->Run(context);
+}
+
+// Any thread that processes a snapshot.
+int32_t YChainProcessor::ProcessSnapshot(int32_t value, YModuleSnapshotRecord& record, const YChainContext& context,
+                                         bool privateBuffers) {
+  YModuleRouting& slot = *Slot;
+  const bool bypassed = slot.IsModuleBypassed();
+  if (bypassed && slot.DWB != 0) return YAudioPlugin::SnapshotSkipped;
+
+  const int32_t n = context.SampleCount;
+  const int32_t C = context.Channels;
+  const int32_t S = context.Stride;
+  const int32_t inputs = std::min(slot.ActiveInputCount, InputRowStart.GetCount());
+  const int32_t outputs = std::min(slot.ActiveOutputCount, OutputRowStart.GetCount());
+  if (C <= 0 || S < 2 || C > S) return YAudioPlugin::SnapshotNotPossible;
+  if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) {
+    return YAudioPlugin::SnapshotNotPossible;
+  }
+  if (InputPointers.GetCount() > MaxSnapshotPointers || OutputPointers.GetCount() > MaxSnapshotPointers) {
+    return YAudioPlugin::SnapshotNotPossible;
+  }
+
+  // Copies: the block path's arrays stay as the build left them.
+  float* in[MaxSnapshotPointers];
+  float* out[MaxSnapshotPointers];
+  std::copy(InputPointers.begin(), InputPointers.end(), in);
+  std::copy(OutputPointers.begin(), OutputPointers.end(), out);
+  if (privateBuffers && context.RowBuffers != nullptr) PointAtRows(*context.RowBuffers, C, S, in, out);
+  ResolveBlockPointers(context, inputs, outputs, in, out);
+
+  return YGuard(ProcessOperation, YAudioPlugin::SnapshotNotPossible, [&]() -> int32_t {
+    float* const* moduleInputs = inputs > 0 ? in : nullptr;
+    if (record.TakesPart != 0) {
+      slot.HandOverSnapshotTransport();
+      int32_t result = YAudioPlugin::SnapshotProcessed;
+      if (!bypassed) result = slot.ProcessModuleSnapshot(value, record, moduleInputs, out, n, privateBuffers);
+      if (slot.Mute != 0) ClearOutputs(out, outputs, context);
+      return result;
+    }
+    if (!bypassed) return YAudioPlugin::SnapshotProcessed;
+    // A bypassed module outside the snapshot passes its inputs.
+    if (inputs == 0 || slot.Mute != 0) {
+      ClearOutputs(out, outputs, context);
+      return YAudioPlugin::SnapshotProcessed;
+    }
+    for (int32_t j = 0; j < outputs; ++j) {
+      for (int32_t ch = 0; ch < C; ++ch) {
+        float* target = out[j * S + ch];
+        const float* source = j < inputs ? in[j * S + ch] : nullptr;
+        if (target == nullptr || target == source) continue;
+        if (source != nullptr) {
+          YVector::Copy(source, target, n);
+        } else {
+          YVector::Zero(target, n);
+        }
+      }
+    }
+    return YAudioPlugin::SnapshotProcessed;
+  });
 }
 
 // ---- the whole chain ----
@@ -205,25 +280,34 @@ void PassChainThrough(const YChainContext& context) {
   }
 }
 
+void PassFirstBus(const YChainContext& context) {
+  if (context.Outputs == nullptr || context.OutputBusCount <= 0) return;
+  if (context.InputBusCount > 0) {
+    CopyBus(context, 0, 0);
+  } else {
+    ClearBus(context, 0);
+  }
+}
+
 // Audio thread.
 void RunChainBlock(const YChainBuild& build, const YChainContext& context) {
   if (context.Outputs == nullptr) return;
   const int32_t outputs = context.OutputBusCount;
   const bool passInput = !build.PassInput.IsEmpty() && build.PassInput[0] != 0;
   if (passInput && outputs > 0) {
-    if (context.InputBusCount > 0) {
-      CopyBus(context, 0, 0);
-    } else {
-      ClearBus(context, 0);
-    }
+    PassFirstBus(context);
   } else if (build.Processors.IsEmpty()) {
     for (int32_t b = 0; b < outputs; ++b) ClearBus(context, b);
     return;
   }
 
   for (YChainProcessor* processor : build.Processors) processor->Process(context);
+  SumChainOutputs(build, context);
+}
 
-  if (outputs <= 0) return;
+void SumChainOutputs(const YChainBuild& build, const YChainContext& context) {
+  const int32_t outputs = context.OutputBusCount;
+  if (context.Outputs == nullptr || outputs <= 0) return;
   if (build.TotalLatency > 0) {
     for (int32_t b = 0; b < outputs; ++b) ClearBus(context, b);
   }

@@ -140,6 +140,13 @@ void YModuleSlot::ProcessModule(float* const* inputs, float* const* outputs, int
   GetPlugin().ProcessBlock(inputs, outputs, n, Modular->Transport);
 }
 
+void YModuleSlot::HandOverSnapshotTransport() { GetPlugin().TakeSnapshotTransport(Modular->Transport); }
+
+int32_t YModuleSlot::ProcessModuleSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
+                                           float* const* outputs, int32_t n, bool privateBuffers) {
+  return GetPlugin().ProcessNestedSnapshot(value, record, inputs, outputs, n, privateBuffers);
+}
+
 // Audio thread.
 void YModuleSlot::FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels) {
   FeedInputMeters(inputs, n, channels);

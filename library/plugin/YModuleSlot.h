@@ -98,6 +98,15 @@ class YModuleRouting {
     static_cast<void>(outputs);
     static_cast<void>(n);
   }
+  // Hands the enclosing plug-in's transport to the module before snapshot
+  // processing.
+  virtual void HandOverSnapshotTransport() {}
+  // The module's processing against its record in a snapshot; its result.
+  virtual int32_t ProcessModuleSnapshot(int32_t /*value*/, YModuleSnapshotRecord& /*record*/,
+                                        float* const* /*inputs*/, float* const* /*outputs*/, int32_t /*n*/,
+                                        bool /*privateBuffers*/) {
+    return 0;
+  }
   virtual void FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels) {
     static_cast<void>(inputs);
     static_cast<void>(n);
@@ -184,6 +193,9 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
   bool IsModuleBypassed() const override;
   int32_t GetModuleMinChannels() const override;
   void ProcessModule(float* const* inputs, float* const* outputs, int32_t n) override;
+  void HandOverSnapshotTransport() override;
+  int32_t ProcessModuleSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
+                                float* const* outputs, int32_t n, bool privateBuffers) override;
   void FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels) override;
   void FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) override;
 

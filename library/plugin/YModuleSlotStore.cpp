@@ -121,6 +121,7 @@ void YModuleSlot::Store(YSettingsArchive& archive) {
   StoreInt(archive, SlotKey("MIDIChannel"), MIDIChannel, 0);
   StoreInt(archive, SlotKey("NoteMin"), NoteMin, 0);
   StoreInt(archive, SlotKey("NoteMax"), NoteMax, 127);
+  StoreInt(archive, SlotKey("SynchronizePhaseIndex"), GetPlugin().SynchronizePhaseIndex, -1);
   StoreText(archive, SlotKey("Notes"), Notes);
 
   if (!GetModular().IsHiddenPlugin()) {

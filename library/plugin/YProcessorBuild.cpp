@@ -80,22 +80,27 @@ void YColumnDelay::Prepare(YRowBufferTable& table) {
 // ---- processor ----
 
 void YChainProcessor::ResolvePointers(YRowBufferTable& table, int32_t channels, int32_t stride) {
-  auto resolve = [&](YArray<float*, 12>& pointers, const YArray<int32_t, 12>& map, const YArray<int32_t, 6>& start,
+  PointAtRows(table, channels, stride, InputPointers.GetData(), OutputPointers.GetData());
+  if (ColumnDelay) ColumnDelay->Prepare(table);
+}
+
+void YChainProcessor::PointAtRows(YRowBufferTable& table, int32_t channels, int32_t stride, float** inputs,
+                                  float** outputs) const {
+  auto resolve = [&](float** pointers, int32_t count, const YArray<int32_t, 12>& map, const YArray<int32_t, 6>& start,
                      const YArray<int32_t, 6>& buffer) {
     for (int32_t g = 0; g < start.GetCount(); ++g) {
       if (start[g] < 0) continue;
       for (int32_t ch = 0; ch < channels; ++ch) {
         const int32_t at = g * stride + ch;
         const int32_t entry = start[g] + ch;
-        if (at < pointers.GetCount() && map[at] == -1 && entry < table.GetCount()) {
+        if (at < count && map[at] == -1 && entry < table.GetCount()) {
           pointers[at] = RowBufferData(table, entry, buffer[g]);
         }
       }
     }
   };
-  resolve(InputPointers, InputMap, InputRowStart, InputBufferIndex);
-  resolve(OutputPointers, OutputMap, OutputRowStart, OutputBufferIndex);
-  if (ColumnDelay) ColumnDelay->Prepare(table);
+  resolve(inputs, InputPointers.GetCount(), InputMap, InputRowStart, InputBufferIndex);
+  resolve(outputs, OutputPointers.GetCount(), OutputMap, OutputRowStart, OutputBufferIndex);
 }
 
 // ---- build ----

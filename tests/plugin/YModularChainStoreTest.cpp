@@ -261,10 +261,16 @@ TEST_F(ModuleSlotStore, MembersAwayFromTheirDefaultsAreWrittenInOrder) {
   Slot->TNoteOn = 0;
   Slot->TVOBy = 2;
   Slot->NoteMax = 100;
+  Slot->GetPlugin().SynchronizePhaseIndex = 3;
+  Slot->Notes = YString("n");
   YXmlNode node(YString("Plugin"));
   SaveSlot(node);
   EXPECT_EQ(AttributeLine(node),
-            "Name=TestGain FullName=Test Gain 1 Mute=1 OutputIndex0=0 FeedbackGain=0.5 NoteMax=100 TNoteOn=0 TVOBy=Length");
+            "Name=TestGain FullName=Test Gain 1 Mute=1 OutputIndex0=0 FeedbackGain=0.5 NoteMax=100 "
+            "SynchronizePhaseIndex=3 Notes=n TNoteOn=0 TVOBy=Length");
+  Slot->GetPlugin().SynchronizePhaseIndex = -1;
+  LoadSlot(node);
+  EXPECT_EQ(Slot->GetPlugin().SynchronizePhaseIndex, 3);
 }
 
 TEST_F(ModuleSlotStore, EmptyElementLoadsEveryDefaultAndKeepsTheNames) {
@@ -274,9 +280,11 @@ TEST_F(ModuleSlotStore, EmptyElementLoadsEveryDefaultAndKeepsTheNames) {
   Slot->FeedbackGain = 0.25;
   Slot->BankCount = 3;
   Slot->Notes = YString("n");
+  Slot->GetPlugin().SynchronizePhaseIndex = 2;
   YXmlNode node(YString("Plugin"));
   LoadSlot(node);
   EXPECT_EQ(Text(Slot->FullName), "Test Gain 1");
+  EXPECT_EQ(Slot->GetPlugin().SynchronizePhaseIndex, -1);
   EXPECT_EQ(Slot->Mute, 0);
   EXPECT_EQ(Slot->TNoteOn, 1);
   EXPECT_EQ(Slot->TCC, 66);

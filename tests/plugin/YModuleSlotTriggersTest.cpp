@@ -272,4 +272,125 @@ TEST_F(ModuleSlotTriggers, IndexOutsideTheChainTakesNothing) {
   EXPECT_FALSE(Plugin.AcceptsMIDIEvent(-1, Note(true, 60, 0.5)));
 }
 
+// ---- MIDI that reaches the modular plug-in ----
+
+class ModuleSlotMIDIPath : public ModuleSlotTriggers {
+ protected:
+  void SetUp() override {
+    ModuleSlotTriggers::SetUp();
+    Slot->EnableMIDIInput = 1;
+  }
+  // One raw channel message through the plug-in's own MIDI processor.
+  void Play(uint8_t status, uint8_t data1, uint8_t data2) {
+    const uint8_t message[4] = {status, data1, data2, 1};
+    Plugin.ProcessMIDIEvent(0, message);
+  }
+};
+
+TEST_F(ModuleSlotMIDIPath, ModulesListenWhateverTheSubPluginMIDIOption) {
+  Plugin.Options.HostListFlags = uint8_t(Plugin.Options.HostListFlags & ~YPluginOptions::CollectSubPluginMIDI);
+  YModuleSlot* second = Plugin.SetModule(0, 1, *Plugin.FindModuleType(YTextView("TestRecorder")), false);
+  ASSERT_NE(second, nullptr);
+  second->EnableMIDIInput = 1;
+  Plugin.RebuildProcessors();
+  Play(0x90, 60, 100);
+  EXPECT_EQ(Module->Notes.size(), 1u);
+  EXPECT_EQ(static_cast<RecordingModule&>(second->GetPlugin()).Notes.size(), 1u);
+  // A replaced module stops listening with its slot.
+  Plugin.SetModule(0, 1, *Gain, false);
+  Plugin.RebuildProcessors();
+  Play(0x80, 60, 0);
+  EXPECT_EQ(Module->Notes.size(), 2u);
+}
+
+TEST_F(ModuleSlotMIDIPath, BlockPathDeliversAScheduledNoteToTheModule) {
+  Plugin.RebuildProcessors();
+  const uint8_t noteOn[4] = {0x91, 62, 127, 1};
+  Plugin.ScheduleMIDIEvent(5, noteOn);
+  constexpr int32_t n = 64;
+  float l[n] = {}, r[n] = {}, ol[n] = {}, orr[n] = {};
+  float* ins[2] = {l, r};
+  float* outs[2] = {ol, orr};
+  Plugin.ProcessBlock(ins, outs, n, YTransportInfo());
+  ASSERT_EQ(Module->Notes.size(), 1u);
+  EXPECT_EQ(Module->Notes[0].Kind, YMIDINoteEvent::NoteOn);
+  EXPECT_EQ(Module->Notes[0].Note, 62);
+  EXPECT_EQ(Module->Notes[0].Channel, 1);
+  EXPECT_DOUBLE_EQ(Module->Notes[0].Velocity, 1.0);
+}
+
+TEST_F(ModuleSlotMIDIPath, HalfProbabilityLeavesNoNoteSoundingInTheModule) {
+  Slot->TProbability = 0.5;
+  Plugin.RebuildProcessors();
+  YRandom::SetState(0x5DEECE66Dull);
+  // Batches of overlapping notes, released in reverse order.
+  for (int32_t batch = 0; batch < 100; ++batch) {
+    for (int32_t k = 0; k < 10; ++k) Play(uint8_t(0x90 + k % 3), uint8_t(40 + k), 100);
+    for (int32_t k = 9; k >= 0; --k) Play(uint8_t(0x80 + k % 3), uint8_t(40 + k), 0);
+  }
+  int32_t ons = 0;
+  for (const YMIDINoteEvent& note : Module->Notes) ons += note.Kind == YMIDINoteEvent::NoteOn ? 1 : 0;
+  EXPECT_GT(ons, 350);
+  EXPECT_LT(ons, 650);
+  EXPECT_EQ(int32_t(Module->Notes.size()), 2 * ons);
+  EXPECT_EQ(Module->GetTotalCount(), 0);
+}
+
+TEST_F(ModuleSlotMIDIPath, ReleaseTriggerActsOnThePluginsNotes) {
+  Slot->TNoteOn = 0;
+  Slot->TNoteOff = 1;
+  Plugin.RebuildProcessors();
+  Play(0x90, 64, 100);
+  EXPECT_TRUE(Module->Notes.empty());
+  Play(0x80, 64, 90);
+  ASSERT_EQ(Module->Notes.size(), 1u);
+  EXPECT_EQ(Module->Notes[0].Kind, YMIDINoteEvent::NoteOn);
+  EXPECT_EQ(Module->Notes[0].Note, 64);
+  ASSERT_EQ(Module->Scheduled.size(), 1u);
+  EXPECT_EQ(Module->Scheduled[0].Position, 48000);
+  EXPECT_EQ(Module->Scheduled[0].Bytes[0], 0x80);
+}
+
+TEST_F(ModuleSlotMIDIPath, ControllerGestureActsOnThePluginsControllers) {
+  // A controller without a meaning of its own (66, the default, is also the
+  // sostenuto pedal, which holds the gesture note).
+  Slot->TCC = 20;
+  Slot->TCCOn = 1;
+  Plugin.RebuildProcessors();
+  Play(0xB0, 20, 127);
+  Play(0xB0, 20, 0);
+  ASSERT_EQ(Module->Notes.size(), 2u);
+  EXPECT_EQ(Module->Notes[0].Note, YModuleSlot::GestureNote);
+  EXPECT_EQ(Module->Notes[0].Kind, YMIDINoteEvent::NoteOn);
+  EXPECT_EQ(Module->Notes[1].Kind, YMIDINoteEvent::NoteOff);
+}
+
+struct MIDISettingsCase {
+  const char* Name;
+  uint8_t EnableMIDIInput;
+  int32_t MIDIChannel;
+  int32_t NoteMin;
+  bool Reaches;
+};
+
+class ModuleSlotMIDISettings : public ModuleSlotMIDIPath, public testing::WithParamInterface<MIDISettingsCase> {};
+
+TEST_P(ModuleSlotMIDISettings, DecideWhatReachesTheModule) {
+  const MIDISettingsCase& c = GetParam();
+  Slot->EnableMIDIInput = c.EnableMIDIInput;
+  Slot->MIDIChannel = c.MIDIChannel;
+  Slot->NoteMin = c.NoteMin;
+  Plugin.RebuildProcessors();
+  Play(0x92, 60, 100);  // channel 3
+  EXPECT_EQ(Module->Notes.size(), c.Reaches ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModuleSlotMIDISettings,
+                         testing::Values(MIDISettingsCase{"AllChannels", 1, 0, 0, true},
+                                         MIDISettingsCase{"ItsChannel", 1, 3, 0, true},
+                                         MIDISettingsCase{"OtherChannel", 1, 2, 0, false},
+                                         MIDISettingsCase{"BelowTheRange", 1, 0, 61, false},
+                                         MIDISettingsCase{"InputOff", 0, 0, 0, false}),
+                         [](const testing::TestParamInfo<MIDISettingsCase>& info) { return std::string(info.param.Name); });
+
 }  // namespace
