@@ -57,6 +57,7 @@
 class YAudioPlugin;
 class YParameterLock;
 struct YAutomationOptions;
+struct YInternalAudioChannel;
 
 // Limits, counts and option bits that products, modules and the plug-in
 // description fill before Initialize. Unnamed fields keep their defaults for
@@ -704,6 +705,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The plug-in fills the sixteen internal signal channels that a
   // modulator's "FeedbackChannel" may analyse (none in the core).
   bool ProvidesSignalChannels = false;
+  // Those channels (InternalAudioChannelCount of them), or null while the
+  // plug-in has none.
+  virtual YInternalAudioChannel* GetInternalAudioChannels() { return nullptr; }
 
   // ---- MIDI controller links and note controllers (YAudioPluginControllers.cpp) ----
   // The source numbers for which the link sources "Main 1" to "Main 16" stand.

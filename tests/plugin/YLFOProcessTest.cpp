@@ -338,6 +338,46 @@ TEST_F(LFOTest, SynchronizePhaseRestartsTheGroupsAfterTheBlockToo) {
   }
 }
 
+TEST_F(LFOTest, ANestedPluginSharingTheContextLeavesTheGroupsToItsParent) {
+  // The parent's modulator leads group 1 at 1 Hz; the nested plug-in's
+  // modulator of the same group runs at 3 Hz on its own. Sharing the context,
+  // it follows the leader; a plug-in with its own context restarts its own
+  // groups and leads them.
+  for (const bool shared : {true, false}) {
+    LFOPlugin parent(1);
+    LFOPlugin nested(1);
+    parent.Initialize();
+    if (shared) {
+      parent.AttachSubPlugin(nested, false);
+      ASSERT_EQ(&nested.GetSettingsContext(), &parent.GetSettingsContext());
+    } else {
+      nested.Initialize();
+    }
+    Prepare(parent, 48000.0);
+    Prepare(nested, 48000.0);
+    LFO& leader = parent.Lfo(0);
+    LFO& member = nested.Lfo(0);
+    leader.Enabled.SetNormalized(1.0);
+    member.Enabled.SetNormalized(1.0);
+    // Run without links.
+    parent.ModulatorsActive = nested.ModulatorsActive = 1;
+    leader.PhaseSyncGroup = member.PhaseSyncGroup = 1;
+    leader.Frequency.GetDoubleValue().SetNumber(1.0);
+    member.Frequency.GetDoubleValue().SetNumber(3.0);
+    member.ModulatorPhase = 0.3;
+    for (int32_t b = 0; b < 3; ++b) {
+      parent.ProcessAudio_Prepare(nullptr, 480);
+      nested.ProcessAudio_Prepare(nullptr, 480);
+      if (shared) {
+        EXPECT_NEAR(member.ShapePosition.load(), leader.ShapePosition.load(), 1e-9) << b;
+      } else {
+        EXPECT_NEAR(member.ShapePosition.load(), std::fmod(0.3 + 0.03 * b, 1.0), 1e-9) << b;
+      }
+    }
+    EXPECT_EQ(parent.GetSettingsContext().PhaseGroups[0].MemberCount, shared ? 2 : 1) << shared;
+  }
+}
+
 struct RepaintCounter : YEventReceiver {
   void OnChanged(YEventArgs*) { ++Count; }
   int32_t Count = 0;

@@ -33,6 +33,9 @@ class YGraphView {
   virtual bool IsActiveOrForced() const = 0;
   // The channels the view shows.
   virtual int32_t GetChannelCount() const = 0;
+  // The GUI tick's refresh of a meter display: when enabled, not frozen and
+  // shown, its items take their new values and its views repaint.
+  virtual void Update() {}
 };
 
 class YModulatorGraphSource {
