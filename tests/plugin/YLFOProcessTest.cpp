@@ -383,6 +383,39 @@ struct RepaintCounter : YEventReceiver {
   int32_t Count = 0;
 };
 
+struct MeterDisplay : YGraphView {
+  bool IsActive() const override { return true; }
+  bool IsActiveOrForced() const override { return true; }
+  int32_t GetChannelCount() const override { return 1; }
+  void Update() override { ++Updates; }
+  int32_t Updates = 0;
+};
+
+TEST_F(LFOTest, TheGuiTickRefreshesTheMeterDisplaysWhileTheEditorIsOpen) {
+  LFOPlugin plugin(1);
+  plugin.Initialize();
+  Prepare(plugin, 48000.0);
+  MeterDisplay follower, envelope;
+  LFO& lfo = plugin.Lfo(0);
+  lfo.Follower.MeterDisplay = &follower;
+  lfo.Envelope.MeterDisplay = &envelope;
+  const struct {
+    bool Open, Highlight;
+    int32_t Updates;
+  } cases[] = {{false, true, 0}, {true, true, 1}, {true, false, 1}};
+  for (const auto& c : cases) {
+    follower.Updates = envelope.Updates = 0;
+    plugin.GetWindowContext().EditorOpen.store(c.Open);
+    YSignalGenerator::ShowHighlightPosition.store(c.Highlight);
+    plugin.ProcessUpdate();
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_EQ(follower.Updates, c.Updates) << c.Open << " " << c.Highlight;
+    EXPECT_EQ(envelope.Updates, c.Updates) << c.Open << " " << c.Highlight;
+  }
+  YSignalGenerator::ShowHighlightPosition.store(true);
+  plugin.GetWindowContext().EditorOpen.store(false);
+}
+
 TEST_F(LFOTest, TheGuiTickPostsTheShapeMarkerOnlyWhileTheEditorIsOpen) {
   LFOPlugin plugin(1);
   plugin.Initialize();
