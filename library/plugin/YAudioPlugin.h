@@ -679,8 +679,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Also the handler of every modulator's "Enabled".
   void UpdateModulatorsActive(YEventArgs* args = nullptr);
   // The GUI tick: while the editor is open and the rate is set, each
-  // modulator's ProcessUpdate.
+  // modulator's ProcessUpdate; then, in every case, the editor's pending
+  // requests (a re-layout, which covers a repaint, then a repaint).
   void ProcessUpdate() override;
+  // ---- editor requests ----
+  // Bits of EditorRequests.
+  static constexpr uint8_t EditorRepaintRequest = 0x01;
+  static constexpr uint8_t EditorLayoutRequest = 0x02;
+  // Asks the GUI tick to repaint or re-lay out the editor (any thread; never
+  // waits).
+  void RequestEditorUpdate(uint8_t bits) { EditorRequests.fetch_or(bits, std::memory_order_acq_rel); }
+  // Repaints the open editor window, resp. re-lays it out; the core has no
+  // editor window, so both do nothing here.
+  virtual void InvalidateEditor() {}
+  virtual void UpdateEditor() {}
+  std::atomic<uint8_t> EditorRequests{0};
   // The plug-in at the top of the nesting (this one when it has no parent).
   YAudioPlugin& GetOutermostPlugin();
   const YAudioPlugin& GetOutermostPlugin() const;

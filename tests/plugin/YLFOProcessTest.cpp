@@ -416,6 +416,44 @@ TEST_F(LFOTest, TheGuiTickRefreshesTheMeterDisplaysWhileTheEditorIsOpen) {
   plugin.GetWindowContext().EditorOpen.store(false);
 }
 
+// Counts the editor operations the GUI tick runs.
+class EditorPlugin : public LFOPlugin {
+ public:
+  EditorPlugin() : LFOPlugin(1) {}
+  void InvalidateEditor() override { ++Repaints; }
+  void UpdateEditor() override { ++Layouts; }
+  int32_t Repaints = 0;
+  int32_t Layouts = 0;
+};
+
+TEST_F(LFOTest, TheGuiTickRunsTheEditorRequestsWhetherOrNotTheEditorIsOpen) {
+  const struct {
+    uint8_t Requests;
+    int32_t Layouts, Repaints;
+  } cases[] = {
+      {0, 0, 0},
+      {YAudioPlugin::EditorRepaintRequest, 0, 1},
+      // A re-layout covers the repaint.
+      {YAudioPlugin::EditorLayoutRequest, 1, 0},
+      {YAudioPlugin::EditorLayoutRequest | YAudioPlugin::EditorRepaintRequest, 1, 0},
+  };
+  for (const bool open : {false, true}) {
+    for (const auto& c : cases) {
+      EditorPlugin plugin;
+      plugin.Initialize();
+      Prepare(plugin, 48000.0);
+      plugin.GetWindowContext().EditorOpen.store(open);
+      plugin.RequestEditorUpdate(c.Requests);
+      plugin.ProcessUpdate();
+      plugin.ProcessUpdate();  // taken once
+      EXPECT_EQ(plugin.Layouts, c.Layouts) << int(c.Requests) << " " << open;
+      EXPECT_EQ(plugin.Repaints, c.Repaints) << int(c.Requests) << " " << open;
+      EXPECT_EQ(plugin.EditorRequests.load(), 0) << int(c.Requests) << " " << open;
+      plugin.GetWindowContext().EditorOpen.store(false);
+    }
+  }
+}
+
 TEST_F(LFOTest, TheGuiTickPostsTheShapeMarkerOnlyWhileTheEditorIsOpen) {
   LFOPlugin plugin(1);
   plugin.Initialize();
