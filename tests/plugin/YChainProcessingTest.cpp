@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ModularTestFixture.h"
+#include "plugin/YLFO.h"
 #include "core/YException.h"
 #include "plugin/YAudioPluginModular.h"
 
@@ -413,6 +414,57 @@ TEST_F(ModularChain, ImpulseThroughGainAndDelayModules) {
   ASSERT_EQ(peaks.size(), 1u);
   EXPECT_EQ(peaks[0].first, TestDelayModule::DefaultDelay);
   EXPECT_NEAR(peaks[0].second, 1.0f + g, 1e-5f);
+}
+
+// Remembers the constant a graph last received.
+struct LastValueSink : YGraphSink {
+  void AddValues(int32_t, const float* values, int32_t count) override {
+    Last = values[0];
+    Samples += count;
+  }
+  void AddAudio(const float* const*, int32_t, int32_t) override {}
+  float Last = -1.0f;
+  int32_t Samples = 0;
+};
+
+struct VisibleGraph : YGraphView {
+  bool IsActive() const override { return true; }
+  bool IsActiveOrForced() const override { return true; }
+  int32_t GetChannelCount() const override { return 2; }
+};
+
+TEST_F(ModularChain, AModulatorAnalysesTheSignalChannelAModuleWrites) {
+  YModuleSlot* gain = Plugin.SetModule(0, 0, *Gain, false);
+  ASSERT_NE(gain, nullptr);
+  static_cast<TestGainModule&>(gain->GetPlugin()).SetGainDb(-6.0);
+  gain->FeedbackChannel = 2;
+  gain->FeedbackGain = 0.5;
+  Plugin.RebuildProcessors();
+  ASSERT_TRUE(Plugin.ProvidesSignalChannels);
+
+  YAudioPlugin::YLFO lfo(&Plugin);
+  lfo.InitSections();
+  lfo.Mode = YAudioPlugin::YLFO::ModeEnvelope;
+  lfo.Follower.FollowerMode = YLFOFollowerSection::FollowerDirect;
+  lfo.Setup();
+  lfo.FeedbackChannel = 3;  // channel 2, counted from 1
+  LastValueSink level;
+  VisibleGraph view;
+  lfo.Follower.LevelGraph.Sink = &level;
+  lfo.Follower.LevelGraph.Views[0] = &view;
+
+  // The module's block fills the channel; the modulator's next block reads
+  // it in place of its own (louder) inputs and empties it.
+  Run(std::vector<float>(64, 0.5f), 64);
+  std::vector<float> loud(64, 0.9f);
+  float* inputs[] = {loud.data(), loud.data()};
+  lfo.Process(inputs, 64, 2);
+  const double g = std::pow(10.0, -6.0 / 20.0);
+  EXPECT_EQ(level.Samples, 64);
+  EXPECT_NEAR(level.Last, std::sqrt(0.5 * g * 0.5), 1e-5);
+  EXPECT_EQ(Plugin.GetInternalAudioChannels()[2].SampleCount, 0);
+  lfo.Process(inputs, 64, 2);
+  EXPECT_EQ(level.Samples, 64);
 }
 
 TEST_F(ModularChain, SeriesModulesAddTheirLatencies) {
