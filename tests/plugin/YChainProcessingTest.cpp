@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "LFOTestPlugin.h"
 #include "ModularTestFixture.h"
-#include "plugin/YLFO.h"
 #include "core/YException.h"
 #include "plugin/YAudioPluginModular.h"
 
@@ -416,23 +416,6 @@ TEST_F(ModularChain, ImpulseThroughGainAndDelayModules) {
   EXPECT_NEAR(peaks[0].second, 1.0f + g, 1e-5f);
 }
 
-// Remembers the constant a graph last received.
-struct LastValueSink : YGraphSink {
-  void AddValues(int32_t, const float* values, int32_t count) override {
-    Last = values[0];
-    Samples += count;
-  }
-  void AddAudio(const float* const*, int32_t, int32_t) override {}
-  float Last = -1.0f;
-  int32_t Samples = 0;
-};
-
-struct VisibleGraph : YGraphView {
-  bool IsActive() const override { return true; }
-  bool IsActiveOrForced() const override { return true; }
-  int32_t GetChannelCount() const override { return 2; }
-};
-
 TEST_F(ModularChain, AModulatorAnalysesTheSignalChannelAModuleWrites) {
   YModuleSlot* gain = Plugin.SetModule(0, 0, *Gain, false);
   ASSERT_NE(gain, nullptr);
@@ -448,8 +431,8 @@ TEST_F(ModularChain, AModulatorAnalysesTheSignalChannelAModuleWrites) {
   lfo.Follower.FollowerMode = YLFOFollowerSection::FollowerDirect;
   lfo.Setup();
   lfo.FeedbackChannel = 3;  // channel 2, counted from 1
-  LastValueSink level;
-  VisibleGraph view;
+  ValueSink level;
+  ShownView view;
   lfo.Follower.LevelGraph.Sink = &level;
   lfo.Follower.LevelGraph.Views[0] = &view;
 

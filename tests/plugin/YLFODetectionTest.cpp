@@ -141,12 +141,6 @@ struct CountingSink : YGraphSink {
   int32_t Channels = 0;
 };
 
-struct ShownView : YGraphView {
-  bool IsActive() const override { return true; }
-  bool IsActiveOrForced() const override { return true; }
-  int32_t GetChannelCount() const override { return 2; }
-};
-
 TEST_F(LFODetectionTest, TheFollowerFeedsItsGraphsWithTheAnalysedSamples) {
   LFO& lfo = Plugin.Lfo(0);
   CountingSink level, output, input;
@@ -188,17 +182,6 @@ class SignalChannelPlugin : public LFOPlugin {
     channel.ChannelCount = channels;
   }
   YInternalAudioChannel Channels[InternalAudioChannelCount];
-};
-
-// Remembers the constant of the last run and the samples fed in all.
-struct ValueSink : YGraphSink {
-  void AddValues(int32_t, const float* values, int32_t count) override {
-    Last = values[0];
-    Samples += count;
-  }
-  void AddAudio(const float* const*, int32_t, int32_t) override {}
-  float Last = -1.0f;
-  int32_t Samples = 0;
 };
 
 TEST_F(LFOTest, FeedbackChannelAnalysesTheNamedSignalChannelAndEmptiesIt) {
