@@ -58,6 +58,7 @@ class YAudioPlugin;
 class YParameterLock;
 struct YModuleSnapshotRecord;
 struct YAutomationOptions;
+struct YInternalAudioChannel;
 
 // Limits, counts and option bits that products, modules and the plug-in
 // description fill before Initialize. Unnamed fields keep their defaults for
@@ -721,8 +722,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Also the handler of every modulator's "Enabled".
   void UpdateModulatorsActive(YEventArgs* args = nullptr);
   // The GUI tick: while the editor is open and the rate is set, each
-  // modulator's ProcessUpdate.
+  // modulator's ProcessUpdate; then, in every case, the editor's pending
+  // requests (a re-layout, which covers a repaint, then a repaint).
   void ProcessUpdate() override;
+  // ---- editor requests ----
+  // Bits of EditorRequests.
+  static constexpr uint8_t EditorRepaintRequest = 0x01;
+  static constexpr uint8_t EditorLayoutRequest = 0x02;
+  // Asks the GUI tick to repaint or re-lay out the editor (any thread; never
+  // waits).
+  void RequestEditorUpdate(uint8_t bits) { EditorRequests.fetch_or(bits, std::memory_order_acq_rel); }
+  // Repaints the open editor window, resp. re-lays it out; the core has no
+  // editor window, so both do nothing here.
+  virtual void InvalidateEditor() {}
+  virtual void UpdateEditor() {}
+  std::atomic<uint8_t> EditorRequests{0};
   // The plug-in at the top of the nesting (this one when it has no parent).
   YAudioPlugin& GetOutermostPlugin();
   const YAudioPlugin& GetOutermostPlugin() const;
@@ -747,6 +761,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The plug-in fills the sixteen internal signal channels that a
   // modulator's "FeedbackChannel" may analyse (none in the core).
   bool ProvidesSignalChannels = false;
+  // Those channels (InternalAudioChannelCount of them), or null while the
+  // plug-in has none.
+  virtual YInternalAudioChannel* GetInternalAudioChannels() { return nullptr; }
 
   // ---- MIDI controller links and note controllers (YAudioPluginControllers.cpp) ----
   // The source numbers for which the link sources "Main 1" to "Main 16" stand.

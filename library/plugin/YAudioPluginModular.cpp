@@ -58,6 +58,9 @@ YAudioPluginModular::YAudioPluginModular(const YPluginCreationInfo& creation) : 
   // Its modules' settings operations take this plug-in's locks.
   SharesTopLocks = true;
   MIDIInput = true;
+  // The module slots fill the internal audio channels that the modulators
+  // may analyse.
+  ProvidesSignalChannels = true;
 }
 
 YAudioPluginModular::~YAudioPluginModular() {

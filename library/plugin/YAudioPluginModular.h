@@ -26,6 +26,7 @@
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YDelayLine.h"
 #include "plugin/YAudioPluginWithModules.h"
+#include "plugin/YInternalAudioChannel.h"
 #include "plugin/YModuleSlot.h"
 
 struct YChainSnapshotHeader;
@@ -46,13 +47,6 @@ using YRowBufferTable = YArray<YRowBuffer, 12>;
 // row x stride + ch belongs to channel ch of that row. Set-up only.
 void ResizeRowBuffers(YRowBufferTable& table, int32_t rows, int32_t channels, int32_t stride, int32_t samples);
 
-// One of the internal audio channels a module can copy its first output to.
-struct YInternalAudioChannel {
-  int32_t SampleCount = 0;
-  int32_t ChannelCount = 0;
-  YArray<YAlignedVector<float>, 2> Buffers;
-};
-inline constexpr int32_t InternalAudioChannelCount = 16;
 
 // Prepares an internal channel for a block of n samples and c channels:
 // true when the writer replaces the content, false when it adds to content
@@ -360,7 +354,7 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   const YChainBuild& GetChain() const { return Chain; }
   const YRowBufferTable& GetRowBuffers() const { return RowBuffers; }
   int32_t GetRowBufferLength() const { return RowBufferLength; }
-  YInternalAudioChannel* GetInternalAudioChannels() { return InternalChannels; }
+  YInternalAudioChannel* GetInternalAudioChannels() override { return InternalChannels; }
   bool HasChainLatency() const { return HasLatency != 0; }
 
   std::atomic<int32_t> ChainVersion{0};

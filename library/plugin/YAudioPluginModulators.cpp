@@ -50,8 +50,17 @@ void YAudioPlugin::UpdateModulatorsActive(YEventArgs* args) {
 }
 
 void YAudioPlugin::ProcessUpdate() {
-  if (!GetWindowContext().EditorOpen.load(std::memory_order_acquire) || InternalSampleRate < 1.0) return;
-  for (const auto& lfo : Modulators) lfo->ProcessUpdate();
+  if (GetWindowContext().EditorOpen.load(std::memory_order_acquire) && InternalSampleRate >= 1.0) {
+    for (const auto& lfo : Modulators) lfo->ProcessUpdate();
+  }
+  // A request made while these run stays for the next tick.
+  constexpr uint8_t both = EditorRepaintRequest | EditorLayoutRequest;
+  if ((EditorRequests.load(std::memory_order_acquire) & EditorLayoutRequest) != 0) {
+    EditorRequests.fetch_and(uint8_t(~both), std::memory_order_acq_rel);
+    UpdateEditor();
+  }
+  const uint8_t before = EditorRequests.fetch_and(uint8_t(~EditorRepaintRequest), std::memory_order_acq_rel);
+  if ((before & EditorRepaintRequest) != 0) InvalidateEditor();
 }
 
 void YAudioPlugin::DestroyModulators() {

@@ -114,6 +114,10 @@ void YAudioPlugin::YLFO::OnEnabledChanged(YEventArgs*) {
   }
 }
 
-void YAudioPlugin::YLFO::OnFollowerTimingChanged(YEventArgs*) { FollowerDetectorDirty = true; }
+void YAudioPlugin::YLFO::OnFollowerTimingChanged(YEventArgs*) {
+  FollowerDetectorDirty.store(true, std::memory_order_release);
+}
 
-void YAudioPlugin::YLFO::OnDetectorTimingChanged(YEventArgs*) { EnvelopeDetectorDirty = true; }
+void YAudioPlugin::YLFO::OnDetectorTimingChanged(YEventArgs*) {
+  EnvelopeDetectorDirty.store(true, std::memory_order_release);
+}

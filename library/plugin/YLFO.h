@@ -15,8 +15,8 @@
 //   lfo->InitSections();
 //
 // Threads: the links are guarded by the source's lock; OnEnabledChanged holds
-// it while it records or restores target values. The timing flags are plain
-// bytes that the handlers set and block processing clears.
+// it while it records or restores target values. The detector timing flags
+// are atomics that the handlers set on any thread and the GUI tick clears.
 
 #include <atomic>
 #include <cstdint>
@@ -155,6 +155,15 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // Whether the pitch detector exists and was prepared for the rate and the
   // current "FFT size" (what a block needs before it feeds it).
   bool IsPitchDetectorReady() const;
+  // The pitch detector's overlap for "Detection accuracy" a:
+  // 0.995 - 0.295 (1 - a)^2 (0.7 at 0, 0.995 at 1).
+  static double GetPitchOverlap(double accuracy);
+  // The seconds a new pitch must hold for the pitch "Speed" s:
+  // 0.25 (1 - s)^2 (a quarter second at 0, none at 1).
+  static double GetPitchSmoothingTime(double speed);
+  // Hands the pitch detector the current "Stabilization" and "Speed"
+  // (arithmetic only: the audio thread may call it).
+  void UpdatePitchSmoothing();
   // The zero-based phase-sync group and signal channel, or -1 for none (0,
   // or a stored number beyond the plug-in's groups or channels).
   int32_t GetPhaseSyncGroupIndex() const;
@@ -167,6 +176,14 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // link's target. inputs: the plug-in's input channels (side-chain after
   // the main bus), blockLength samples, channelCount plug-in channels.
   void Process(float* const* inputs, int32_t blockLength, int32_t channelCount);
+  // The most channels a modulator analyses at once.
+  static constexpr int32_t MaxAnalysedChannels = SignalChannelCount * 2;
+  // With "FeedbackChannel" naming a signal channel of a plug-in that
+  // provides them: points buffers (MaxAnalysedChannels entries) at that
+  // channel's audio, makes inputs and channelCount (at most the channel's
+  // own count) refer to it, empties the channel and returns its sample
+  // count (0 when it holds nothing). Otherwise returns m unchanged.
+  int32_t TakeSignalChannel(float** buffers, float* const*& inputs, int32_t m, int32_t& channelCount);
   // The shape table (8192 points and the guard point after them) read at x
   // with linear interpolation in single precision. x wraps into 0..1; a
   // non-finite x reads the first point.
@@ -176,7 +193,8 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // The follower's raw level mapped to 0..1 between "Level min" and
   // "Level max" by "FollowerMode".
   double MapFollowerLevel(double level) const;
-  // The GUI tick while the editor is open: the shape display repaints its
+  // The GUI tick while the editor is open: the follower's and the
+  // envelope's meter displays refresh, and the shape display repaints its
   // position marker (the generator's change event, posted once) when
   // "ShowHighlightPosition" is on.
   static constexpr char ProcessUpdateOperation[] = "YAudioPlugin::YLFO::ProcessUpdate";
@@ -225,6 +243,8 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // and stop the envelope voice, which then advances by n samples; returns
   // the output mixed with the shape value l.
   double ProcessEnvelope(double l, const float* const* inputs, int32_t m, int32_t n, int32_t channelCount);
+  // Rebuilds the envelope generator when its parameters marked it changed.
+  void RebuildEnvelopeIfChanged();
   // Applies "ActionOn" (gate opened) or "ActionOff" to the voice at offset 0.
   void ApplyTriggerAction(bool gate);
   // One of the seven actions at a sample offset.
@@ -283,8 +303,10 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   bool ArpReset = false;
   int32_t Index = 0;
   int32_t HostOrderBase = 0;
-  bool FollowerDetectorDirty = false;
-  bool EnvelopeDetectorDirty = false;
+  // Set by the timing handlers (any thread) and taken by the GUI tick's
+  // detector preparation; blocks only read them.
+  std::atomic<bool> FollowerDetectorDirty{false};
+  std::atomic<bool> EnvelopeDetectorDirty{false};
   // The longest block that found the level buffer too short (processing
   // lock); the next preparation makes room for it.
   int32_t LevelBufferRequest = 0;

@@ -39,7 +39,7 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
   // is active.
   YScratchBufferPool& pool = Plugin->GetScratchBufferPool();
   YScratchBuffer* scratch = nullptr;
-  const float* channels[SignalChannelCount * 2] = {};
+  const float* channels[MaxAnalysedChannels] = {};
   c = std::min(c, int32_t(sizeof(channels) / sizeof(channels[0])));
   if (detector.IsActive()) {
     scratch = pool.Acquire(int32_t(sizeof(float)) * c * m);
@@ -168,10 +168,11 @@ double YAudioPlugin::YLFO::ComputePitchValue(const float* const* inputs, int32_t
     analysis.UpdateFrequencyRange();
   }
   analysis.DetectionMode = pitch.PitchDetectionMode.GetIndex();
-  if (Differs(analysis.Stabilization, pitch.Stabilization.GetNumber())) {
-    analysis.Stabilization = pitch.Stabilization.GetNumber();
-    analysis.UpdateStabilization();
-  }
+  // A new "Detection accuracy" changes the overlap, which needs the
+  // detector's set-up: the GUI tick runs it; until then the old overlap
+  // serves.
+  if (Differs(detector.Overlap, GetPitchOverlap(pitch.DetectionAccuracy.GetNumber()))) RequestDetectors();
+  UpdatePitchSmoothing();
   if (n >= 1 && inputs != nullptr && inputs[0] != nullptr) detector.Process(inputs[0], n);
 
   double f = analysis.Frequency;

@@ -117,6 +117,15 @@ void YAudioPlugin::YLFO::ApplyEnvelopeAction(int32_t action, double offset) {
   }
 }
 
+void YAudioPlugin::YLFO::RebuildEnvelopeIfChanged() {
+  // The section's parameters mark the generator; the rebuild reuses its
+  // points, so the block allocates nothing.
+  YADSR& adsr = Envelope.ADSR;
+  if (adsr.RebuildNeeded == 0) return;
+  adsr.RebuildNeeded = 0;
+  adsr.Update();
+}
+
 void YAudioPlugin::YLFO::ApplyTriggerAction(bool gate) {
   ApplyEnvelopeAction(gate ? Envelope.ActionOn : Envelope.ActionOff, 0.0);
 }
@@ -124,9 +133,10 @@ void YAudioPlugin::YLFO::ApplyTriggerAction(bool gate) {
 double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs, int32_t m, int32_t n,
                                            int32_t channelCount) {
   YLFOEnvelopeSection& envelope = Envelope;
+  RebuildEnvelopeIfChanged();
   if (n >= 1 && envelope.TriggerSource == YLFOEnvelopeSection::TriggerAudio && Plugin->InputBusCount != 0) {
     bool gate = envelope.GateCounter > 0;
-    if (m >= 1 && AskForDetector(EnvelopeDetectorDirty, m, channelCount)) {
+    if (m >= 1 && AskForDetector(EnvelopeDetectorDirty.load(std::memory_order_acquire), m, channelCount)) {
       const double on = std::exp(envelope.ThresholdOn.GetNumber() * 0.11512925464970228);
       const double off = std::exp(envelope.ThresholdOff.GetNumber() * 0.11512925464970228);
       const float* level = ComputeLevel(inputs, m, channelCount, false, envelope.BandpassMin.GetNumber(),
@@ -162,6 +172,7 @@ double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs,
   envelope.LastTriggerValue = button;
 
   if (Plugin->Transport.Tempo > 0.0) envelope.ADSR.SetTempo(Plugin->Transport.Tempo);
+  RebuildEnvelopeIfChanged();
   const double e = std::clamp(envelope.ADSR.AdvanceVoice(envelope.Voice, double(n)), 0.0, 1.0);
   EnvelopeValue = e;
   const double t = envelope.Project ? GetShapeValue(e * envelope.IntervalSize.GetNumber() + envelope.Phase.GetNumber())
@@ -169,7 +180,8 @@ double YAudioPlugin::YLFO::ProcessEnvelope(double l, const float* const* inputs,
   const double out = t + (l - t) * envelope.LFOModulation.GetNumber();
   if (n >= 1) {
     envelope.OutputGraph.AddConstant(0, 0.5 * out + 0.5, n);
-    if (inputs != nullptr && m >= 1) envelope.InputGraph.AddAudio(inputs, n, 1);
+    // A signal channel may hold fewer samples than the block.
+    if (inputs != nullptr && m >= 1) envelope.InputGraph.AddAudio(inputs, std::min(m, n), 1);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "plugin/YInternalAudioChannel.h"
 #include "plugin/YLFO.h"
 #include "plugin/YParameterList.h"
 #include "plugin/YPhaseSyncGroup.h"
@@ -85,10 +86,37 @@ bool YAudioPlugin::YLFO::AskForDetector(bool dirty, int32_t m, int32_t channelCo
 }
 
 void YAudioPlugin::YLFO::AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount) {
-  if (!AskForDetector(FollowerDetectorDirty, m, channelCount)) return;
+  if (!AskForDetector(FollowerDetectorDirty.load(std::memory_order_acquire), m, channelCount)) return;
   ComputeLevel(inputs, m, channelCount, Follower.FollowerMode == YLFOFollowerSection::FollowerDirect,
                Follower.BandpassMin.GetNumber(), Follower.BandpassMax.GetNumber(), Follower.BandpassQ.GetNumber(),
                Follower.Maximize);
+}
+
+int32_t YAudioPlugin::YLFO::TakeSignalChannel(float** buffers, float* const*& inputs, int32_t m,
+                                              int32_t& channelCount) {
+  const int32_t k = GetFeedbackChannelIndex();
+  YInternalAudioChannel* table = Plugin->ProvidesSignalChannels ? Plugin->GetInternalAudioChannels() : nullptr;
+  if (k < 0 || table == nullptr) return m;
+  YInternalAudioChannel& channel = table[k];
+  m = std::max(channel.SampleCount, 0);
+  // Only the channels the signal holds are read, however many the plug-in
+  // processes.
+  const int32_t c = std::min({channelCount, channel.ChannelCount, channel.Buffers.GetCount(), MaxAnalysedChannels});
+  if (m > 0 && c > 0) {
+    for (int32_t ch = 0; ch < c; ++ch) {
+      YAlignedVector<float>& buffer = channel.Buffers[ch];
+      m = std::min(m, buffer.Count());
+      buffers[ch] = buffer.Data();
+    }
+    inputs = buffers;
+    channelCount = c;
+  } else {
+    m = 0;
+  }
+  // Consumed: the next block analyses only what the modules write anew.
+  channel.SampleCount = 0;
+  channel.ChannelCount = 0;
+  return m;
 }
 
 void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int32_t channelCount) {
@@ -136,11 +164,17 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   const double l = GetShapeValue(x);
   ShapePosition.store(x, std::memory_order_relaxed);
 
-  // The samples the audio modes analyse: the side-chain bus when asked for.
+  // The samples the audio modes analyse: the side-chain bus when asked for,
+  // or the plug-in's signal channel that "FeedbackChannel" names.
   const bool audioInput = plugin->InputBusCount != 0;
   if (!audioInput && (Mode == ModeEnvelope || Mode == ModePitch)) Mode = ModeNormal;
-  int32_t m = inputs != nullptr && audioInput ? n : 0;
-  if (m > 0 && SideChain.IsOn() && plugin->InputBusCount == 2) inputs += plugin->ProcessedChannelCount;
+  int32_t m = 0;
+  float* signal[MaxAnalysedChannels];
+  if (audioInput && IsAudioMode(Mode)) {
+    m = inputs != nullptr ? n : 0;
+    if (m > 0 && SideChain.IsOn() && plugin->InputBusCount == 2) inputs += plugin->ProcessedChannelCount;
+    if (n >= 1) m = TakeSignalChannel(signal, inputs, m, channelCount);
+  }
 
   double out = 0.0;
   switch (Mode) {
@@ -186,6 +220,8 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
 
 void YAudioPlugin::YLFO::ProcessUpdate() {
   YGuard(ProcessUpdateOperation, [&] {
+    if (Follower.MeterDisplay != nullptr) Follower.MeterDisplay->Update();
+    if (Envelope.MeterDisplay != nullptr) Envelope.MeterDisplay->Update();
     if (YSignalGenerator::ShowHighlightPosition.load(std::memory_order_relaxed)) ShapeGenerator.PostSettingsChanged();
   });
 }

@@ -290,8 +290,8 @@ void YAudioPlugin::YLFO::ResetModulator() {
 
   if (audioInput) ResetPitch();
 
-  FollowerDetectorDirty = false;
-  EnvelopeDetectorDirty = false;
+  FollowerDetectorDirty.store(false, std::memory_order_relaxed);
+  EnvelopeDetectorDirty.store(false, std::memory_order_relaxed);
 }
 
 void YAudioPlugin::YLFO::ResetFollower() {

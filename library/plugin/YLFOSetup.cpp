@@ -53,6 +53,33 @@ bool YAudioPlugin::YLFO::IsPitchDetectorReady() const {
          std::fabs(detector->Analysis.SampleRate - rate) < 1e-10;
 }
 
+double YAudioPlugin::YLFO::GetPitchOverlap(double accuracy) {
+  const double a = 1.0 - accuracy;
+  return 0.995 - 0.295 * a * a;
+}
+
+double YAudioPlugin::YLFO::GetPitchSmoothingTime(double speed) {
+  const double s = 1.0 - speed;
+  return 0.25 * s * s;
+}
+
+void YAudioPlugin::YLFO::UpdatePitchSmoothing() {
+  if (Pitch.PitchDetector == nullptr) return;
+  YPitchAnalysis& analysis = Pitch.PitchDetector->Analysis;
+  const double stabilization = Pitch.Stabilization.GetNumber();
+  const double smoothing = GetPitchSmoothingTime(Pitch.Speed.GetNumber());
+  const bool speedChanged = !(std::fabs(analysis.SmoothingTime - smoothing) < 1e-10);
+  if (speedChanged) {
+    analysis.SmoothingTime = smoothing;
+    analysis.UpdateSmoothingHops();
+  }
+  // The rate limit scales with the smoothing hops, so a new speed re-derives it too.
+  if (speedChanged || !(std::fabs(analysis.Stabilization - stabilization) < 1e-10)) {
+    analysis.Stabilization = stabilization;
+    analysis.UpdateStabilization();
+  }
+}
+
 int32_t YAudioPlugin::YLFO::GetPhaseSyncGroupIndex() const {
   return PhaseSyncGroup >= 1 && PhaseSyncGroup <= PhaseSyncGroupCount ? PhaseSyncGroup - 1 : -1;
 }
@@ -101,8 +128,8 @@ void YAudioPlugin::YLFO::Setup() {
   UpdateDetector();
 
   // 5. Flags, clock and seeds.
-  FollowerDetectorDirty = false;
-  EnvelopeDetectorDirty = false;
+  FollowerDetectorDirty.store(false, std::memory_order_relaxed);
+  EnvelopeDetectorDirty.store(false, std::memory_order_relaxed);
   Random.RandomClock = 0.0;
   const uint64_t seed = YRandom::NextState();
   for (uint64_t& s : Random.RandomSeeds) s = seed;
@@ -177,10 +204,19 @@ void YAudioPlugin::YLFO::PrepareDetectors() {
   if (Pitch.PitchDetector == nullptr && !pitchWanted) return;
   if (Pitch.PitchDetector == nullptr) Pitch.PitchDetector = std::make_unique<YPitchDetector>();
   const double rate = plugin->InternalSampleRate;
-  if (rate < 1.0 || IsPitchDetectorReady()) return;
+  if (rate < 1.0) return;
   YPitchDetector& detector = *Pitch.PitchDetector;
+  const double overlap = GetPitchOverlap(Pitch.DetectionAccuracy.GetNumber());
+  const bool overlapChanged = !(std::fabs(detector.Overlap - overlap) < 1e-10);
+  if (IsPitchDetectorReady() && !overlapChanged) return;
+  // Size, rate and overlap need the detector's set-up, which may allocate;
+  // it runs with the smoothing already in place, so its hops fit the new
+  // hop length.
   detector.BlockSize = GetPitchDetectorSize(rate, GetFFTExponent());
   detector.Analysis.SampleRate = rate;
+  detector.Overlap = overlap;
+  detector.Analysis.SmoothingTime = GetPitchSmoothingTime(Pitch.Speed.GetNumber());
+  detector.Analysis.Stabilization = Pitch.Stabilization.GetNumber();
   detector.Setup();
   detector.Reset();
 }
@@ -200,9 +236,9 @@ void YAudioPlugin::YLFO::OnDetectorRequest(YEventArgs*) {
   PrepareDetectors();
   // Timing changed while blocks ran: the detector takes it here, where it
   // may allocate.
-  if (FollowerDetectorDirty || EnvelopeDetectorDirty) {
-    FollowerDetectorDirty = false;
-    EnvelopeDetectorDirty = false;
-    UpdateDetector();
-  }
+  // A flag set again after this exchange brings another request.
+  const bool follower = FollowerDetectorDirty.exchange(false, std::memory_order_acq_rel);
+  const bool envelope = EnvelopeDetectorDirty.exchange(false, std::memory_order_acq_rel);
+  if (envelope) Envelope.ADSR.Update();
+  if (follower || envelope) UpdateDetector();
 }

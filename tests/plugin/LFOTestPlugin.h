@@ -65,6 +65,25 @@ class LFOTest : public testing::Test {
   }
 };
 
+// A graph view that is always shown, with two channels.
+struct ShownView : YGraphView {
+  bool IsActive() const override { return true; }
+  bool IsActiveOrForced() const override { return true; }
+  int32_t GetChannelCount() const override { return 2; }
+};
+
+// A graph's data that remembers the first value of the last run and the
+// samples fed in all.
+struct ValueSink : YGraphSink {
+  void AddValues(int32_t, const float* values, int32_t count) override {
+    Last = values[0];
+    Samples += count;
+  }
+  void AddAudio(const float* const*, int32_t, int32_t) override {}
+  float Last = -1.0f;
+  int32_t Samples = 0;
+};
+
 // Sets the plug-in up at a rate with stereo blocks of up to 512 samples.
 inline void Prepare(YAudioPlugin& plugin, double rate) {
   plugin.HostSampleRate = rate;

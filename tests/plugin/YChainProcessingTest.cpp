@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "LFOTestPlugin.h"
 #include "ModularTestFixture.h"
 #include "core/YException.h"
 #include "plugin/YAudioPluginModular.h"
@@ -413,6 +414,40 @@ TEST_F(ModularChain, ImpulseThroughGainAndDelayModules) {
   ASSERT_EQ(peaks.size(), 1u);
   EXPECT_EQ(peaks[0].first, TestDelayModule::DefaultDelay);
   EXPECT_NEAR(peaks[0].second, 1.0f + g, 1e-5f);
+}
+
+TEST_F(ModularChain, AModulatorAnalysesTheSignalChannelAModuleWrites) {
+  YModuleSlot* gain = Plugin.SetModule(0, 0, *Gain, false);
+  ASSERT_NE(gain, nullptr);
+  static_cast<TestGainModule&>(gain->GetPlugin()).SetGainDb(-6.0);
+  gain->FeedbackChannel = 2;
+  gain->FeedbackGain = 0.5;
+  Plugin.RebuildProcessors();
+  ASSERT_TRUE(Plugin.ProvidesSignalChannels);
+
+  YAudioPlugin::YLFO lfo(&Plugin);
+  lfo.InitSections();
+  lfo.Mode = YAudioPlugin::YLFO::ModeEnvelope;
+  lfo.Follower.FollowerMode = YLFOFollowerSection::FollowerDirect;
+  lfo.Setup();
+  lfo.FeedbackChannel = 3;  // channel 2, counted from 1
+  ValueSink level;
+  ShownView view;
+  lfo.Follower.LevelGraph.Sink = &level;
+  lfo.Follower.LevelGraph.Views[0] = &view;
+
+  // The module's block fills the channel; the modulator's next block reads
+  // it in place of its own (louder) inputs and empties it.
+  Run(std::vector<float>(64, 0.5f), 64);
+  std::vector<float> loud(64, 0.9f);
+  float* inputs[] = {loud.data(), loud.data()};
+  lfo.Process(inputs, 64, 2);
+  const double g = std::pow(10.0, -6.0 / 20.0);
+  EXPECT_EQ(level.Samples, 64);
+  EXPECT_NEAR(level.Last, std::sqrt(0.5 * g * 0.5), 1e-5);
+  EXPECT_EQ(Plugin.GetInternalAudioChannels()[2].SampleCount, 0);
+  lfo.Process(inputs, 64, 2);
+  EXPECT_EQ(level.Samples, 64);
 }
 
 TEST_F(ModularChain, SeriesModulesAddTheirLatencies) {

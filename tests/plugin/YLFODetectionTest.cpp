@@ -1,6 +1,7 @@
 // The follower's level on synthetic signals: the power sum, "Maximize",
-// "Direct", the mapping of "Level min" and "Level max", and a block that
-// finds no detector.
+// "Direct", the mapping of "Level min" and "Level max", a block that finds no
+// detector, and the signal channels a modulator may analyse instead of the
+// host inputs.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "LFOTestPlugin.h"
+#include "plugin/YAudioPluginModular.h"
+#include "plugin/YInternalAudioChannel.h"
 
 namespace {
 
@@ -138,12 +141,6 @@ struct CountingSink : YGraphSink {
   int32_t Channels = 0;
 };
 
-struct ShownView : YGraphView {
-  bool IsActive() const override { return true; }
-  bool IsActiveOrForced() const override { return true; }
-  int32_t GetChannelCount() const override { return 2; }
-};
-
 TEST_F(LFODetectionTest, TheFollowerFeedsItsGraphsWithTheAnalysedSamples) {
   LFO& lfo = Plugin.Lfo(0);
   CountingSink level, output, input;
@@ -164,6 +161,92 @@ TEST_F(LFODetectionTest, TheFollowerFeedsItsGraphsWithTheAnalysedSamples) {
   lfo.Follower.LevelGraph.Views[0] = nullptr;
   lfo.Process(inputs, 200, 2);
   EXPECT_EQ(level.Runs.size(), 4u);
+}
+
+// A plug-in whose sixteen signal channels the tests fill by hand, as the
+// module slots of a chain would.
+class SignalChannelPlugin : public LFOPlugin {
+ public:
+  explicit SignalChannelPlugin(bool provides) : LFOPlugin(1) { ProvidesSignalChannels = provides; }
+  YInternalAudioChannel* GetInternalAudioChannels() override { return Channels; }
+  // Channel k holds n samples of `channels` channels: the first swings
+  // between -0.2 and 0.6, the others stay at 0.1.
+  void Fill(int32_t k, int32_t n, int32_t channels) {
+    YInternalAudioChannel& channel = Channels[k];
+    ReserveInternalAudioChannel(channel, channels, n);
+    for (int32_t ch = 0; ch < channels; ++ch) {
+      channel.Buffers[ch].Resize(n, false);
+      for (int32_t i = 0; i < n; ++i) channel.Buffers[ch][i] = ch > 0 ? 0.1f : (i % 2 == 0 ? -0.2f : 0.6f);
+    }
+    channel.SampleCount = n;
+    channel.ChannelCount = channels;
+  }
+  YInternalAudioChannel Channels[InternalAudioChannelCount];
+};
+
+TEST_F(LFOTest, FeedbackChannelAnalysesTheNamedSignalChannelAndEmptiesIt) {
+  // The host inputs sit at 0.9; the filled signal channel's middle is 0.2.
+  const struct {
+    const char* Name;
+    bool Provides;
+    int32_t FeedbackChannel;
+    int32_t Filled, FilledChannels;
+    int32_t Analysed;   // samples the level graph received
+    double Raw;         // the "Direct" level shown (before its root)
+    bool Consumed;
+  } cases[] = {
+      {"named channel", true, 4, 3, 2, 100, 0.2, true},
+      {"one channel of two", true, 4, 3, 1, 100, 0.2, true},
+      {"empty channel", true, 4, 5, 2, 0, 0.0, false},
+      {"another channel", true, 3, 3, 2, 0, 0.0, false},
+      {"not provided", false, 4, 3, 2, 256, 0.9, false},
+      {"none", true, 0, 3, 2, 256, 0.9, false},
+      {"beyond the channels", true, 17, 3, 2, 256, 0.9, false},
+  };
+  for (const auto& c : cases) {
+    SignalChannelPlugin plugin(c.Provides);
+    plugin.Initialize();
+    LFO& lfo = plugin.Lfo(0);
+    lfo.Mode = LFO::ModeEnvelope;
+    lfo.Follower.FollowerMode = YLFOFollowerSection::FollowerDirect;
+    Prepare(plugin, 48000.0);
+    ValueSink level;
+    ShownView view;
+    lfo.Follower.LevelGraph.Sink = &level;
+    lfo.Follower.LevelGraph.Views[0] = &view;
+    lfo.FeedbackChannel = c.FeedbackChannel;
+    plugin.Fill(c.Filled, 100, c.FilledChannels);
+    std::vector<float> left(256, 0.9f), right(256, 0.9f);
+    float* inputs[] = {left.data(), right.data()};
+    lfo.Process(inputs, 256, 2);
+    EXPECT_EQ(level.Samples, c.Analysed) << c.Name;
+    if (c.Analysed > 0) {
+      EXPECT_NEAR(level.Last, std::sqrt(c.Raw), 1e-5) << c.Name;
+    }
+    const YInternalAudioChannel& filled = plugin.Channels[c.Filled];
+    EXPECT_EQ(filled.SampleCount, c.Consumed ? 0 : 100) << c.Name;
+    EXPECT_EQ(filled.ChannelCount, c.Consumed ? 0 : c.FilledChannels) << c.Name;
+  }
+}
+
+TEST_F(LFOTest, AnEmptySignalChannelKeepsTheFollowerOnItsLastLevel) {
+  SignalChannelPlugin plugin(true);
+  plugin.Initialize();
+  LFO& lfo = plugin.Lfo(0);
+  lfo.Mode = LFO::ModeEnvelope;
+  lfo.Follower.FollowerMode = YLFOFollowerSection::FollowerDirect;
+  lfo.Follower.LevelMin.GetDoubleValue().SetNumber(-200.0);
+  lfo.Follower.LevelMax.GetDoubleValue().SetNumber(0.0);
+  Prepare(plugin, 48000.0);
+  lfo.FeedbackChannel = 1;
+  std::vector<float> left(64, 0.9f), right(64, 0.9f);
+  float* inputs[] = {left.data(), right.data()};
+  plugin.Fill(0, 64, 2);
+  lfo.Process(inputs, 64, 2);
+  EXPECT_NEAR(lfo.FollowerValue, 0.2, 1e-6);
+  // Nothing new in the channel: the mapping runs on the previous value.
+  lfo.Process(inputs, 64, 2);
+  EXPECT_NEAR(lfo.FollowerValue, 0.2, 1e-6);
 }
 
 TEST_F(LFOTest, FullPitchModulationMakesTheLevelThePitchSquared) {

@@ -175,4 +175,19 @@ TEST_F(LFOEnvelopeTest, TheGateLevelGraphFollowsTheMeterSwitch) {
   EXPECT_EQ(sink.Runs, (std::vector<int32_t>{256, 64, 64, 64, 64}));
 }
 
+TEST_F(LFOEnvelopeTest, AGeneratorMarkedChangedIsRebuiltByTheNextBlock) {
+  // A note started after the block plays the new sustain only when the
+  // block rebuilt the generator from its new values.
+  YADSR& adsr = Lfo().Envelope.ADSR;
+  Lfo().Envelope.ActionOn = Section::ActionStart;
+  Level(-100.0, 0.02);
+  adsr.ActiveValues[YADSR::ValueSustain] = 0.25;
+  adsr.RebuildNeeded = 1;
+  Level(-100.0, 0.01);
+  EXPECT_EQ(adsr.RebuildNeeded, 0);
+  Note(true, 1);
+  Level(-100.0, 0.5);
+  EXPECT_NEAR(Lfo().EnvelopeValue, 0.25, 1e-6);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The "Pitch" mode: a sine's pitch mapped onto the frequency range, the
-// range's fallback, the shifts, the linear scale and a pitch below 20 Hz.
+// range's fallback, the shifts, the linear scale, a pitch below 20 Hz, and
+// how "Detection accuracy" and "Speed" reach the detector.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,38 @@ TEST_F(LFOPitchTest, ASineGivesItsPitchAndSilenceKeepsIt) {
   EXPECT_NEAR(Lfo().Pitch.PitchValue, -0.10505154611852918, 2e-3);
   Tone(440.0, 0.0);
   EXPECT_NEAR(Lfo().Pitch.PitchValue, -0.10505154611852918, 2e-3);
+}
+
+TEST_F(LFOPitchTest, AccuracySetsTheHopOnTheGuiTickAndSpeedTheSmoothingInTheBlock) {
+  // Hops of the 4096-point detector at 48 kHz: O = trunc(overlap x 4096)
+  // with overlap 0.995 - 0.295 (1 - accuracy)^2; smoothing hops
+  // round(0.25 (1 - speed)^2 x 48000 / hop). Steps run in order.
+  const struct {
+    double Accuracy, Speed;
+    int32_t HopInBlock, HopsInBlock;  // after the block
+    int32_t Hop, Hops;                // after the GUI tick
+  } steps[] = {
+      {0.8, 0.0, 69, 174, 69, 174},    // speed alone: at once
+      {0.0, 0.0, 69, 174, 1229, 10},   // accuracy: on the tick
+      {1.0, 1.0, 1229, 0, 21, 0},
+      {1.0, 0.75, 21, 36, 21, 36},
+  };
+  YPitchDetector& detector = *Lfo().Pitch.PitchDetector;
+  auto hop = [&] { return detector.BlockSize - detector.GetOverlapSamples(); };
+  EXPECT_EQ(hop(), 69);
+  std::vector<float> left(64, 0.0f), right(64, 0.0f);
+  float* inputs[] = {left.data(), right.data()};
+  for (const auto& s : steps) {
+    Lfo().Pitch.DetectionAccuracy.GetDoubleValue().SetNumber(s.Accuracy);
+    Lfo().Pitch.Speed.GetDoubleValue().SetNumber(s.Speed);
+    Lfo().Process(inputs, 64, 2);
+    EXPECT_EQ(hop(), s.HopInBlock) << s.Accuracy << " " << s.Speed;
+    EXPECT_EQ(detector.Analysis.SmoothingHops, s.HopsInBlock) << s.Accuracy << " " << s.Speed;
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_EQ(&detector, Lfo().Pitch.PitchDetector.get());
+    EXPECT_EQ(hop(), s.Hop) << s.Accuracy << " " << s.Speed;
+    EXPECT_EQ(detector.Analysis.SmoothingHops, s.Hops) << s.Accuracy << " " << s.Speed;
+  }
 }
 
 TEST_F(LFOTest, APitchBlockWithoutItsDetectorAsksForIt) {

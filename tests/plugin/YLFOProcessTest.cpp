@@ -338,10 +338,121 @@ TEST_F(LFOTest, SynchronizePhaseRestartsTheGroupsAfterTheBlockToo) {
   }
 }
 
+TEST_F(LFOTest, ANestedPluginSharingTheContextLeavesTheGroupsToItsParent) {
+  // The parent's modulator leads group 1 at 1 Hz; the nested plug-in's
+  // modulator of the same group runs at 3 Hz on its own. Sharing the context,
+  // it follows the leader; a plug-in with its own context restarts its own
+  // groups and leads them.
+  for (const bool shared : {true, false}) {
+    LFOPlugin parent(1);
+    LFOPlugin nested(1);
+    parent.Initialize();
+    if (shared) {
+      parent.AttachSubPlugin(nested, false);
+      ASSERT_EQ(&nested.GetSettingsContext(), &parent.GetSettingsContext());
+    } else {
+      nested.Initialize();
+    }
+    Prepare(parent, 48000.0);
+    Prepare(nested, 48000.0);
+    LFO& leader = parent.Lfo(0);
+    LFO& member = nested.Lfo(0);
+    leader.Enabled.SetNormalized(1.0);
+    member.Enabled.SetNormalized(1.0);
+    // Run without links.
+    parent.ModulatorsActive = nested.ModulatorsActive = 1;
+    leader.PhaseSyncGroup = member.PhaseSyncGroup = 1;
+    leader.Frequency.GetDoubleValue().SetNumber(1.0);
+    member.Frequency.GetDoubleValue().SetNumber(3.0);
+    member.ModulatorPhase = 0.3;
+    for (int32_t b = 0; b < 3; ++b) {
+      parent.ProcessAudio_Prepare(nullptr, 480);
+      nested.ProcessAudio_Prepare(nullptr, 480);
+      if (shared) {
+        EXPECT_NEAR(member.ShapePosition.load(), leader.ShapePosition.load(), 1e-9) << b;
+      } else {
+        EXPECT_NEAR(member.ShapePosition.load(), std::fmod(0.3 + 0.03 * b, 1.0), 1e-9) << b;
+      }
+    }
+    EXPECT_EQ(parent.GetSettingsContext().PhaseGroups[0].MemberCount, shared ? 2 : 1) << shared;
+  }
+}
+
 struct RepaintCounter : YEventReceiver {
   void OnChanged(YEventArgs*) { ++Count; }
   int32_t Count = 0;
 };
+
+struct MeterDisplay : YGraphView {
+  bool IsActive() const override { return true; }
+  bool IsActiveOrForced() const override { return true; }
+  int32_t GetChannelCount() const override { return 1; }
+  void Update() override { ++Updates; }
+  int32_t Updates = 0;
+};
+
+TEST_F(LFOTest, TheGuiTickRefreshesTheMeterDisplaysWhileTheEditorIsOpen) {
+  LFOPlugin plugin(1);
+  plugin.Initialize();
+  Prepare(plugin, 48000.0);
+  MeterDisplay follower, envelope;
+  LFO& lfo = plugin.Lfo(0);
+  lfo.Follower.MeterDisplay = &follower;
+  lfo.Envelope.MeterDisplay = &envelope;
+  const struct {
+    bool Open, Highlight;
+    int32_t Updates;
+  } cases[] = {{false, true, 0}, {true, true, 1}, {true, false, 1}};
+  for (const auto& c : cases) {
+    follower.Updates = envelope.Updates = 0;
+    plugin.GetWindowContext().EditorOpen.store(c.Open);
+    YSignalGenerator::ShowHighlightPosition.store(c.Highlight);
+    plugin.ProcessUpdate();
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_EQ(follower.Updates, c.Updates) << c.Open << " " << c.Highlight;
+    EXPECT_EQ(envelope.Updates, c.Updates) << c.Open << " " << c.Highlight;
+  }
+  YSignalGenerator::ShowHighlightPosition.store(true);
+  plugin.GetWindowContext().EditorOpen.store(false);
+}
+
+// Counts the editor operations the GUI tick runs.
+class EditorPlugin : public LFOPlugin {
+ public:
+  EditorPlugin() : LFOPlugin(1) {}
+  void InvalidateEditor() override { ++Repaints; }
+  void UpdateEditor() override { ++Layouts; }
+  int32_t Repaints = 0;
+  int32_t Layouts = 0;
+};
+
+TEST_F(LFOTest, TheGuiTickRunsTheEditorRequestsWhetherOrNotTheEditorIsOpen) {
+  const struct {
+    uint8_t Requests;
+    int32_t Layouts, Repaints;
+  } cases[] = {
+      {0, 0, 0},
+      {YAudioPlugin::EditorRepaintRequest, 0, 1},
+      // A re-layout covers the repaint.
+      {YAudioPlugin::EditorLayoutRequest, 1, 0},
+      {YAudioPlugin::EditorLayoutRequest | YAudioPlugin::EditorRepaintRequest, 1, 0},
+  };
+  for (const bool open : {false, true}) {
+    for (const auto& c : cases) {
+      EditorPlugin plugin;
+      plugin.Initialize();
+      Prepare(plugin, 48000.0);
+      plugin.GetWindowContext().EditorOpen.store(open);
+      plugin.RequestEditorUpdate(c.Requests);
+      plugin.ProcessUpdate();
+      plugin.ProcessUpdate();  // taken once
+      EXPECT_EQ(plugin.Layouts, c.Layouts) << int(c.Requests) << " " << open;
+      EXPECT_EQ(plugin.Repaints, c.Repaints) << int(c.Requests) << " " << open;
+      EXPECT_EQ(plugin.EditorRequests.load(), 0) << int(c.Requests) << " " << open;
+      plugin.GetWindowContext().EditorOpen.store(false);
+    }
+  }
+}
 
 TEST_F(LFOTest, TheGuiTickPostsTheShapeMarkerOnlyWhileTheEditorIsOpen) {
   LFOPlugin plugin(1);

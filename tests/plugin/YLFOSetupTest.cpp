@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "LFOTestPlugin.h"
@@ -185,6 +187,39 @@ TEST_F(LFOTest, SetUpRestartsTheModulator) {
   EXPECT_DOUBLE_EQ(lfo.Envelope.ADSR.SampleRate, 48000.0);
   EXPECT_DOUBLE_EQ(lfo.Pitch.AutoTune.SampleRate, 48000.0);
   EXPECT_EQ(lfo.ShapeGenerator.Lock, &plugin.GetProcessingLock());
+}
+
+TEST_F(LFOTest, TimingChangedOnAnotherThreadReachesTheGuiTick) {
+  // The timing handlers run on the thread that changes the parameter while
+  // blocks read the flags and the GUI tick takes them.
+  LFOPlugin plugin(1);
+  plugin.Initialize();
+  YAudioPlugin::YLFO& lfo = plugin.Lfo(0);
+  lfo.Mode = YAudioPlugin::YLFO::ModeMIDIEnvelope;
+  lfo.Envelope.TriggerSource = YLFOEnvelopeSection::TriggerAudio;
+  Prepare(plugin, 48000.0);
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int32_t i = 0; i < 2000; ++i) {
+      lfo.OnFollowerTimingChanged(nullptr);
+      lfo.OnDetectorTimingChanged(nullptr);
+    }
+    done.store(true);
+  });
+  std::vector<float> left(64, 0.3f), right(64, 0.3f);
+  float* inputs[] = {left.data(), right.data()};
+  auto block = [&] {
+    lfo.Process(inputs, 64, 2);
+    YEventQueue::GetGlobal().ExecuteAll();
+  };
+  while (!done.load()) block();
+  host.join();
+  // A last request (a block asks only for its own mode's flag); its tick
+  // clears both.
+  lfo.RequestDetectors();
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_FALSE(lfo.FollowerDetectorDirty.load());
+  EXPECT_FALSE(lfo.EnvelopeDetectorDirty.load());
 }
 
 }  // namespace

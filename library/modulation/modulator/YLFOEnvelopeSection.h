@@ -65,4 +65,7 @@ class YLFOEnvelopeSection {
   // graph is fed only while the meter display is enabled.
   YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
   bool MeterEnabled = true;
+  // The meter display an open editor shows (GUI thread), refreshed by the
+  // modulator's GUI tick; null without one.
+  YGraphView* MeterDisplay = nullptr;
 };

@@ -39,4 +39,7 @@ class YLFOFollowerSection {
   YQuarticNumberParameter BandpassQ;
   // The time graphs of the level, the output and the analysed input.
   YModulatorGraphSource LevelGraph, OutputGraph, InputGraph;
+  // The meter display an open editor shows (GUI thread), refreshed by the
+  // modulator's GUI tick; null without one.
+  YGraphView* MeterDisplay = nullptr;
 };

@@ -31,4 +31,9 @@ void YModulatorDisplay::FeedConstant(int32_t channel, double value, int32_t coun
   if (count > 0 && IsActive()) YModulatorGraphSource::FeedConstant(*Data, channel, value, count);
 }
 
+void YModulatorDisplay::FeedSecond(int32_t channel, const float* values, int32_t count, int32_t maxBlock) {
+  count = std::min(count, maxBlock);
+  if (count > 0 && IsActive()) Data->AddSecondValues(channel, values, count);
+}
+
 int32_t YModulatorDisplay::GetChannelCount() const { return Attached && View != nullptr ? View->GetChannelCount() : 0; }

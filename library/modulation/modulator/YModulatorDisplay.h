@@ -30,6 +30,9 @@ class YModulatorDisplay {
   bool IsActive() const;
   void Feed(int32_t channel, const float* values, int32_t count);
   void FeedConstant(int32_t channel, double value, int32_t count);
+  // Values of the second signal of a two-signal graph, at most maxBlock of
+  // them (the longest block the graph's owner allows).
+  void FeedSecond(int32_t channel, const float* values, int32_t count, int32_t maxBlock);
   // The view's channel count; 0 while detached.
   int32_t GetChannelCount() const;
 

@@ -22,6 +22,12 @@ class YGraphSink {
   virtual void AddValues(int32_t channel, const float* values, int32_t count) = 0;
   // Audio: count samples of each of channels buffers.
   virtual void AddAudio(const float* const* buffers, int32_t count, int32_t channels) = 0;
+  // Values of a second signal, for data that shows two (others ignore them).
+  virtual void AddSecondValues(int32_t channel, const float* values, int32_t count) {
+    static_cast<void>(channel);
+    static_cast<void>(values);
+    static_cast<void>(count);
+  }
 };
 
 // The settings of a graph view.
@@ -33,6 +39,9 @@ class YGraphView {
   virtual bool IsActiveOrForced() const = 0;
   // The channels the view shows.
   virtual int32_t GetChannelCount() const = 0;
+  // The GUI tick's refresh of a meter display: when enabled, not frozen and
+  // shown, its items take their new values and its views repaint.
+  virtual void Update() {}
 };
 
 class YModulatorGraphSource {
