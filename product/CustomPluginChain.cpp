@@ -1,0 +1,5 @@
+#include "product/CustomPlugin.h"
+
+void CustomPlugin::LoadEmbeddedChain() {
+  // Filled by the chain document.
+}
