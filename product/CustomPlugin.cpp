@@ -159,14 +159,21 @@ void CustomPlugin::ApplyIgnoredMultiParameters() {
 }
 
 void CustomPlugin::PublishMultiParameters() {
+  YParameterList& list = GetParameterList();
+  const int32_t first = list.GetCount();
   YXXX1Plugin::PublishMultiParameters();
-  const int32_t published = Description->GetPublicMultiCount();
-  for (int32_t i = 0; i < MultiParameters.GetCount(); ++i) {
-    YParameter& value = MultiParameters[i]->Value;
-    const uint8_t flags = value.GetFlagsA();
-    value.SetFlagsA(i < published ? uint8_t(flags | YParameter::FlagAutomatable)
-                                  : uint8_t(flags & ~YParameter::FlagAutomatable));
+  // The host automates the values of the public macros and nothing else of
+  // the multiparameters (their switches and details stay inside).
+  auto setAutomatable = [](YParameter& parameter, bool on) {
+    const uint8_t flags = parameter.GetFlagsA();
+    parameter.SetFlagsA(on ? uint8_t(flags | YParameter::FlagAutomatable)
+                           : uint8_t(flags & ~YParameter::FlagAutomatable));
+  };
+  for (int32_t i = first; i < list.GetCount(); ++i) {
+    if (YParameter* parameter = list.GetParameter(i)) setAutomatable(*parameter, false);
   }
+  const int32_t published = Description->GetPublicMultiCount();
+  for (int32_t i = 0; i < MultiParameters.GetCount(); ++i) setAutomatable(MultiParameters[i]->Value, i < published);
 }
 
 double CustomPlugin::GetLimiterCeiling() const {
