@@ -85,8 +85,9 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   // value. Loading fills what the block lacks from the multiparameters.
   void StoreABSnapshot(YSettingsArchive& archive, const char* name, int32_t index);
 
-  // Loads the embedded module chain into the plug-in through the modular
-  // layer's store.
+  // Loads the embedded chain document through the modular layer's Store:
+  // the module chain, the modules' settings, the multiparameters with their
+  // links and the modulators. Raises YException when the bytes are damaged.
   void LoadEmbeddedChain();
   // The automation switches read from the description.
   const YAutomationOptions* FindAutomationOptions() const override { return &AutomationOptions; }

@@ -357,7 +357,9 @@ void YPluginDescription::ApplySnapshot(YAudioPlugin& plugin) const {
   const YArray<double, 8>& values = SnapshotValues[CurrentSnapshot == SnapshotB ? 1 : 0];
   for (int32_t i = 0; i < values.GetCount(); ++i) {
     YMultiParameter* multi = SnapshotMultiParameter(plugin, i);
-    if (multi == nullptr) continue;
+    // A macro that already holds the value is left alone: driving its links
+    // again would move their targets by the rounding of the link mapping.
+    if (multi == nullptr || std::fabs(values[i] - CurrentValueOf(*multi)) < YAudioPluginBase::ValueEpsilon) continue;
     multi->Value.SetNormalized(values[i]);
     multi->Value.CommitProcessingValue();
     multi->ApplyValue(false, true);

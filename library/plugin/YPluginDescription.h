@@ -213,7 +213,7 @@ class YPluginDescription {
   // snapshot; the first time, into the other one as well.
   void CopyToSnapshot(const YAudioPlugin& plugin);
   // The current snapshot's values go to the storable multiparameters, which
-  // apply them.
+  // apply them; a multiparameter that holds its value already is left alone.
   void ApplySnapshot(YAudioPlugin& plugin) const;
   // The "a" and "b" switches show which snapshot is current.
   void RefreshSnapshotSwitches();
