@@ -214,6 +214,59 @@ TEST(CustomPluginInitialize, DescriptionsThatStopInitialisation) {
   EXPECT_EQ(InitializeFailure(Description("", "<ignoremultiparameters>2,5</ignoremultiparameters>")), "");
 }
 
+TEST(CustomPluginInitialize, ModulesTheDescriptionNamesAreFoundInTheChain) {
+  AttachedProduct product(Description(
+      "", "<storemodule id=\"sat\" presets=\"0\">Saturator 1</storemodule>"
+          "<storemodule>Volume &amp; Panorama 2</storemodule>"
+          "<presetid name=\"colour\" Modules=\"saturator 1, SpectralDynamics 1\">4,7</presetid>"));
+  ASSERT_NE(product.Plugin, nullptr);
+  const YPluginDescription& d = product->GetDescription();
+  struct Entry {
+    const char* id;
+    int32_t column;
+    int32_t hasPresets;
+  };
+  const Entry stored[] = {{"sat", 7, 0}, {"Volume & Panorama 2", 15, 1}};
+  ASSERT_EQ(d.ModulePresets.GetCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(stored[i].id);
+    EXPECT_EQ(Utf8Of(d.ModulePresets[i].id), stored[i].id);
+    EXPECT_EQ(d.ModulePresets[i].module, &product->GetModule(0, stored[i].column)->GetPlugin());
+    EXPECT_EQ(d.ModulePresets[i].hasPresets, stored[i].hasPresets);
+  }
+  ASSERT_EQ(d.PresetTypeModules.GetCount(), 1);
+  const Entry typed[] = {{"saturator 1", 7, 1}, {"SpectralDynamics 1", 5, 1}};
+  ASSERT_EQ(d.PresetTypeModules[0].GetCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(typed[i].id);
+    EXPECT_EQ(Utf8Of(d.PresetTypeModules[0][i].id), typed[i].id);
+    EXPECT_EQ(d.PresetTypeModules[0][i].module, &product->GetModule(0, typed[i].column)->GetPlugin());
+  }
+}
+
+TEST(CustomPluginInitialize, TheCeilingComesFromTheNamedParameter) {
+  AttachedProduct plain;
+  EXPECT_EQ(plain->CeilingParameter, nullptr);
+  EXPECT_DOUBLE_EQ(plain->GetLimiterCeiling(), -1.0) << "the core's: no ceiling of its own";
+
+  AttachedProduct product(Description("CeilingParam=\"Volume &amp; Panorama 2 - Gain\""));
+  ASSERT_NE(product.Plugin, nullptr);
+  const int32_t index = product->FindParameter(YString("Volume & Panorama 2 - Gain"));
+  ASSERT_GE(index, 0);
+  auto* gain = dynamic_cast<YContinuousParameter*>(product->GetParameterList().GetParameter(index));
+  ASSERT_NE(gain, nullptr);
+  EXPECT_EQ(product->CeilingParameter, gain);
+  for (double position : {0.2, 0.9, 0.5}) {
+    SCOPED_TRACE(position);
+    gain->SetNormalized(position);
+    gain->CommitProcessingValue();
+    // The gain in force as a linear factor, whatever ramp came before.
+    const double expected = std::pow(10.0, gain->GetProcessingNumber() / 20.0);
+    EXPECT_NEAR(product->GetLimiterCeiling(), expected, 1e-9 * expected);
+    EXPECT_NEAR(product->GetLimiterCeiling(), expected, 1e-9 * expected);
+  }
+}
+
 // ---- publishing ----
 
 TEST(CustomPluginPublishing, OnlyThePublicMacrosAreAutomatable) {
