@@ -509,4 +509,16 @@ TEST(CustomPluginStore, IgnoredMacrosStayOutOfSettingsPresetsAndSnapshots) {
   }
 }
 
+TEST(CustomPluginStore, TheEmbeddedChainStillSetsIgnoredMacros) {
+  // The chain is the product's own definition: an ignored macro gets its
+  // value from it and stays out of the settings afterwards.
+  AttachedProduct product(Description("", "<ignoremultiparameters>10</ignoremultiparameters>"));
+  ASSERT_NE(product.Plugin, nullptr);
+  const YMultiParameter& animation = *product->GetMultiParameter(9);
+  EXPECT_EQ(Utf8Of(animation.Name), "Animation");
+  EXPECT_NEAR(animation.Value.GetTargetValue(), 0.230024066696, 1e-9);
+  EXPECT_FALSE(animation.Storable);
+  EXPECT_FALSE(animation.StorableInPresets);
+}
+
 }  // namespace
