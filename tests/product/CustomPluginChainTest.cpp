@@ -152,6 +152,23 @@ TEST_F(ChainOfANewInstance, HoldsTheRandomModulatorAndTheFollowerThatDrivesIt) {
   EXPECT_EQ(TargetsOf(follower), std::vector<std::string>{"Modulators - Mod 1 - Parameter 1 Value"});
 }
 
+TEST_F(ChainOfANewInstance, TheRandomModulatorMovesTheAnimationMacro) {
+  YMultiParameter& animation = *Product->GetMultiParameter(9);
+  std::vector<double> seen;
+  for (int32_t round = 0; round < 8; ++round) {
+    ASSERT_TRUE(RunBlocks(*Host, 8, 512));
+    seen.push_back(animation.Value.GetTargetValue());
+  }
+  // A smooth random curve: the value keeps changing, within the macro's range.
+  int32_t changes = 0;
+  for (size_t i = 1; i < seen.size(); ++i) changes += seen[i] != seen[i - 1] ? 1 : 0;
+  EXPECT_GE(changes, 4);
+  for (double v : seen) {
+    EXPECT_GE(v, 0.0);
+    EXPECT_LE(v, 1.0);
+  }
+}
+
 TEST_F(ChainOfANewInstance, BypassIsOffAndBlocksRun) {
   EXPECT_FALSE(Product->Bypass.IsOn());
   EXPECT_TRUE(RunBlocks(*Host, 4, 256));
