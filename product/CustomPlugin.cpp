@@ -101,13 +101,7 @@ void CustomPlugin::Initialize() {
     };
     Description->LoadModulePresets(findModule);
 
-    const YString ceiling = Description->GetCeilingParameter();
-    if (!ceiling.IsEmpty()) {
-      const int32_t index = FindParameter(ceiling);
-      YParameter* parameter = index >= 0 ? GetParameterList().GetParameter(index) : nullptr;
-      if (parameter == nullptr) throw YException(ceiling, YString(CeilingNotFoundMessage), YException::General);
-      CeilingParameter = parameter;
-    }
+    FindCeilingParameter(true);
 
     Description->LoadPresetTypes(findModule);
   } catch (...) {
@@ -116,6 +110,17 @@ void CustomPlugin::Initialize() {
   }
   release();
   if (!held) BuildParameterList(true);
+}
+
+void CustomPlugin::FindCeilingParameter(bool required) {
+  CeilingParameter = nullptr;
+  const YString ceiling = Description->GetCeilingParameter();
+  if (ceiling.IsEmpty()) return;
+  const int32_t index = FindParameter(ceiling);
+  YParameter* parameter = index >= 0 ? GetParameterList().GetParameter(index) : nullptr;
+  if (parameter == nullptr && required)
+    throw YException(ceiling, YString(CeilingNotFoundMessage), YException::General);
+  CeilingParameter = parameter;
 }
 
 void CustomPlugin::InitializeParameters() {
@@ -191,10 +196,16 @@ double CustomPlugin::GetLimiterCeiling() const {
 void CustomPlugin::StoreChainSettings(YSettingsArchive& archive) { YAudioPluginModular::Store(archive); }
 
 void CustomPlugin::Store(YSettingsArchive& archive) {
+  // Loading replaces the chain's modules, and with them the ceiling
+  // parameter: it is looked up again in the new chain.
+  if (archive.IsLoading()) CeilingParameter = nullptr;
   // The chain's failures go to the settings operation, which restores the
   // previous settings; the product's keys never raise.
   StoreChainSettings(archive);
-  YGuard(StoreOperation, [&] { StoreProductKeys(archive); });
+  YGuard(StoreOperation, [&] {
+    if (archive.IsLoading()) FindCeilingParameter(false);
+    StoreProductKeys(archive);
+  });
 }
 
 namespace {

@@ -108,6 +108,9 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   // "ignoremultiparameters": every multiparameter storable, then the listed
   // ones kept out of settings, presets and snapshots.
   void ApplyIgnoredMultiParameters();
+  // CeilingParameter from "CeilingParam": null without one; a name the list
+  // does not hold raises when required, else leaves it null.
+  void FindCeilingParameter(bool required);
 
   std::unique_ptr<YPluginDescription> Description;
   YAutomationOptions AutomationOptions;

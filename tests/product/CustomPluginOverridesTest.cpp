@@ -285,6 +285,18 @@ TEST(CustomPluginInitialize, TheCeilingComesFromTheNamedParameter) {
     EXPECT_NEAR(product->GetLimiterCeiling(), expected, 1e-9 * expected);
     EXPECT_NEAR(product->GetLimiterCeiling(), expected, 1e-9 * expected);
   }
+
+  // A settings load builds the chain anew: the ceiling follows the new
+  // module's parameter, not the deleted one.
+  auto document = Save(*product);
+  ASSERT_TRUE(product->LoadSettingsDocument(*document));
+  const int32_t reloaded = product->FindParameter(YString("Volume & Panorama 2 - Gain"));
+  ASSERT_GE(reloaded, 0);
+  auto* newGain = dynamic_cast<YContinuousParameter*>(product->GetParameterList().GetParameter(reloaded));
+  ASSERT_NE(newGain, nullptr);
+  EXPECT_EQ(product->CeilingParameter, newGain);
+  const double expected = std::pow(10.0, newGain->GetProcessingNumber() / 20.0);
+  EXPECT_NEAR(product->GetLimiterCeiling(), expected, 1e-9 * expected);
 }
 
 // ---- publishing ----
