@@ -217,6 +217,14 @@ void YAudioPlugin::InitializeProcessing() {
   }
 }
 
+void YAudioPlugin::SetSmartInterpolationLimit(int32_t limit) {
+  YPluginOptionBlock& options = GetSettingsContext().Options;
+  options.Numbers1[0] = limit;
+  options.Numbers2[1] = limit;
+}
+
+int32_t YAudioPlugin::GetSmartInterpolationLimit() const { return GetSettingsContext().Options.Numbers1[0]; }
+
 void YAudioPlugin::CreateMultiParameters(int32_t count) {
   if (count <= 0) return;
   if (count >= 16) Options.CountFlags = uint8_t(Options.CountFlags | YPluginOptions::ManyMultiParameters);
@@ -449,14 +457,29 @@ void YAudioPlugin::RegisterOwnParameters() {
       parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));
     }
   }
-  for (YMultiParameter* multi : MultiParameters) multi->RegisterParameters();
+  PublishMultiParameters();
   PublishControllerParameters();
   PublishArpeggiatorParameters();
+}
+
+void YAudioPlugin::PublishMultiParameters() {
+  for (YMultiParameter* multi : MultiParameters) multi->RegisterParameters();
 }
 
 bool YAudioPlugin::ReregisterHostParameters() {
   ClearParameters();
   return CreateSourceTargets();
+}
+
+bool YAudioPlugin::TranslateParameterName(YString& name) {
+  for (YMultiParameter* multi : MultiParameters) {
+    if (multi == nullptr || !(multi->Value.GetIdentifier() == name.View())) continue;
+    const int32_t index = IndexOfParameter(&multi->Value);
+    if (index < 0) return false;
+    name = GetParameterList().GetEntryName(index);
+    return true;
+  }
+  return false;
 }
 
 void YAudioPlugin::ExposeOnlyMultiParameters() {
