@@ -73,6 +73,12 @@ void CustomPlugin::InitializeParameters() {
   Options.ModulatorCount = Description->GetModulatorCount();
 }
 
+void CustomPlugin::Initialize() {
+  YXXX1Plugin::Initialize();
+  LoadEmbeddedChain();
+  SetBypassState(false);
+}
+
 std::unique_ptr<YAudioPlugin> CreatePluginInstance(const YPluginCreationInfo& creation) {
   try {
     // The chain builds its modules through the registry's factories.

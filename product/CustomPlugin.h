@@ -43,6 +43,13 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   // The generic layers' step, then the counts the description gives: MIDI
   // controllers from "midi" and modulators from "mod" (0 when absent).
   void InitializeParameters() override;
+  // The core's initialisation, then the embedded module chain, then bypass
+  // off: every new instance starts with the product's chain.
+  void Initialize() override;
+  // Loads the embedded chain document through the modular layer's Store:
+  // the module chain, the modules' settings, the multiparameters with their
+  // links and the modulators. Raises YException when the bytes are damaged.
+  void LoadEmbeddedChain();
   // The automation switches read from the description.
   const YAutomationOptions* FindAutomationOptions() const override { return &AutomationOptions; }
 

@@ -25,6 +25,10 @@ YXXX1Plugin::YXXX1Plugin(const YPluginCreationInfo& creation) : YXXXPlugin(creat
   Options.SetupFlags = uint8_t(Options.SetupFlags | YPluginOptions::SurroundCapable);
   Options.RunOptions = uint8_t(Options.RunOptions | YPluginOptions::ReplacementLogWindow |
                                YPluginOptions::IntelligentSleepDefault | YPluginOptions::IntelligentSleep);
+  // Every multiparameter lists its speed, step count and link ranges with
+  // the host list, so that links (of the chain settings, of other
+  // multiparameters and of modulators) can name them.
+  MultiParameterPublishing.PublishDetails = true;
   // Resetting on preset load is the description's choice ("resetonpreset").
   Options.SetupFlags = uint8_t(Options.SetupFlags & ~YPluginOptions::ResetOnPreset);
 }

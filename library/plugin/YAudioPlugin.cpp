@@ -459,6 +459,17 @@ bool YAudioPlugin::ReregisterHostParameters() {
   return CreateSourceTargets();
 }
 
+bool YAudioPlugin::TranslateParameterName(YString& name) {
+  for (YMultiParameter* multi : MultiParameters) {
+    if (multi == nullptr || !(multi->Value.GetIdentifier() == name.View())) continue;
+    const int32_t index = IndexOfParameter(&multi->Value);
+    if (index < 0) return false;
+    name = GetParameterList().GetEntryName(index);
+    return true;
+  }
+  return false;
+}
+
 void YAudioPlugin::ExposeOnlyMultiParameters() {
   if ((Options.SetupFlags & YPluginOptions::OnlyMultiParametersExposed) == 0) return;
   YParameterList& list = GetParameterList();

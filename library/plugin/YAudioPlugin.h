@@ -784,6 +784,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Whether a link of a source, a MIDI controller link or a note controller
   // targets the parameter at the host index.
   bool IsParameterLinked(int32_t index) const override;
+  // A multiparameter's value named by its own identifier ("Param 10") becomes
+  // its host-list name, which carries the multiparameter's group and name.
+  bool TranslateParameterName(YString& name) override;
 
   // Set by changes that ask for UpdateHook before the next block.
   std::atomic<bool> UpdatePending{false};

@@ -148,6 +148,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // The index of a name; an unknown name shows a warning and gives -1 (or
   // the index of "Band 1 " and the name); an empty name gives 0.
   int32_t FindParameter(const YString& name);
+  // While above 0, FindParameter shows no warning for a name it misses: the
+  // lookups are provisional and repeated once every target exists.
+  int32_t QuietNameLookups = 0;
   // The entry of a stored name that may come from an older version: found
   // as it is, or rewritten by the renaming rules and, last, by word
   // similarity; every rewrite is logged in the context's replacement log.

@@ -209,9 +209,11 @@ int32_t YAudioPluginBase::FindParameter(const YString& name) {
     if (index >= 0) return index;
   }
 
-  YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
-  warning << GetModulePath() << name;
-  ShowWarningBox(warning.GetText());
+  if (QuietNameLookups == 0) {
+    YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
+    warning << GetModulePath() << name;
+    ShowWarningBox(warning.GetText());
+  }
 
   YString banded("Band 1 ");
   banded.Append(name);

@@ -106,7 +106,11 @@ void YAudioPluginModular::ClearProcessors() {
   YLocker processing(&GetProcessingLock());
   Chain.Clear();
   for (YModuleRouting*& cell : ModuleGrid) cell = nullptr;
+  const bool hadSlots = GetEffectSlotCount() > 0;
   DeleteAllEffectSlots();
+  // No host-list entry may outlive the module parameter it names: a set-up
+  // before the list is built again would read the deleted parameters.
+  if (hadSlots) ClearParameters();
 }
 
 void YAudioPluginModular::Setup_Locked() {

@@ -162,6 +162,15 @@ void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
 void YAudioPlugin::StoreModulatorPass(YSettingsArchive& archive, bool links) {
   if (Modulators.empty()) return;
   if (!links) {
+    // Loading: the links read here name targets that may join the list only
+    // between the passes; the second pass reads them again and reports
+    // what is still missing.
+    struct QuietScope {
+      int32_t& Count;
+      const int32_t Step;
+      ~QuietScope() { Count -= Step; }
+    } quiet{QuietNameLookups, archive.IsLoading() ? 1 : 0};
+    QuietNameLookups += quiet.Step;
     StoreModulators(archive);
     YGuard(StoreModulatorSettingsOperation, [&] {
       YXmlNode& list = archive.GetNode().GetOrAddSubItem(YString(ModulatorsElement));

@@ -284,10 +284,12 @@ void YAudioPluginWithFX::ResetArpeggiator() {
 void YAudioPluginWithFX::RegisterHostParameters() {
   YAudioPlugin::RegisterHostParameters();
   const bool unexposed = (FxFlags & FxUnexposedParameters) != 0;
+  // Each slot's entries are grouped under its full name. The slot's own
+  // group name stays the module type's name: it is what the chain settings
+  // store as "Name" and look the type up by when they load.
   for (YEffectSlot* slot : EffectSlots) {
-    slot->GroupName = slot->FullName;
-    slot->RegisterMeters(GetParameterList(), slot->GroupName);
-    AddSubPluginParameters(*this, slot->GetPlugin(), slot->GroupName, unexposed);
+    slot->RegisterMeters(GetParameterList(), slot->FullName);
+    AddSubPluginParameters(*this, slot->GetPlugin(), slot->FullName, unexposed);
   }
 }
 

@@ -101,6 +101,16 @@ void YAudioPlugin::YLFO::Serialize(const YSettingsArchive& archive) {
   Frequency.GetProcessingStore().MarkChanged();
   Frequency.RememberValue();
 
+  // The modulator's switch: written when on; a document without it leaves
+  // the modulator off. Set through the parameter, so that the handlers of a
+  // change (restoring targets, the plug-in's modulator activity) run.
+  const YHashedName enabledKey = Key("Enabled");
+  if (!loading) {
+    if (Enabled.IsOn()) node.SetAttribute(enabledKey, YVariant(int8_t(1)));
+  } else {
+    Enabled.SetNormalized(YSettingsValues::ReadBool(node, enabledKey, false) ? 1.0 : 0.0);
+  }
+
   // 2 to 5.
   StoreFlag(archive, Key("RestoreWhenDisabled"), RestoreWhenDisabled);
   StoreInt(archive, Key("PhaseSyncGroup"), PhaseSyncGroup, 0);

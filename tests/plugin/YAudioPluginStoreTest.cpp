@@ -14,6 +14,7 @@
 #include "ReportCapture.h"
 #include "SettingsTestPlugin.h"
 #include "core/YVariant.h"
+#include "core/YWarning.h"
 #include "system/YHashedName.h"
 
 namespace {
@@ -203,6 +204,53 @@ TEST_F(PluginStoreTest, LoadingReplacesLinksInsteadOfMerging) {
   ASSERT_EQ(lfo.GetLinks().GetCount(), 1);
   EXPECT_EQ(Utf8Of(lfo.GetLinks()[0]->GetTargetName()), "Tone");
   EXPECT_EQ(lfo.GetLinks()[0]->GetTargetIndex(), plugin.IndexOfParameter(&plugin.Tone)) << "the target exists";
+}
+
+std::vector<std::string>& Warnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+void RecordWarning(const YString& text) { Warnings().push_back(Utf8Of(text)); }
+
+TEST_F(PluginStoreTest, ModulatorLinksToMacrosAndTargetSlotsLoadWithoutWarnings) {
+  // A modulator drives the second macro, named by its own identifier; a
+  // second modulator drives the first one's link amount, a target slot that
+  // joins the list only between the passes.
+  struct Case {
+    const char* target;
+    const char* resolved;  // the host-list name the link ends on; null: unresolved
+    bool warned;
+  };
+  const Case cases[] = {
+      {"Param 2", "MultiParameters - Param 2", false},
+      {"Modulators - Mod 1 - Parameter 1 Value", "Modulators - Mod 1 - Parameter 1 Value", false},
+      {"Nothing of that name", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    SettingsTestPlugin source(2, 2);
+    source.Initialize();
+    SettingsTestPlugin::AddLink(*source.Modulators[0], "Mix");
+    source.Modulators[0]->SetRangesEnabled(true);
+    SettingsTestPlugin::AddLink(*source.Modulators[1], c.target);
+    YXmlNode document(YString("Testsettings"));
+    StorePlain(source, document);
+
+    SettingsTestPlugin target(2, 2);
+    target.Initialize();
+    Warnings().clear();
+    const YWarningDisplay previous = SetWarningDisplay(&RecordWarning);
+    LoadPlain(target, document);
+    SetWarningDisplay(previous);
+    EXPECT_EQ(!Warnings().empty(), c.warned);
+    ASSERT_EQ(target.Modulators[1]->GetLinks().GetCount(), 1);
+    const YParameterLink& link = *target.Modulators[1]->GetLinks()[0];
+    if (c.resolved != nullptr) {
+      ASSERT_NE(link.GetTargetParameter(), nullptr);
+      EXPECT_EQ(Utf8Of(target.GetLinkTargetName(link.GetTargetIndex())), c.resolved);
+    }
+  }
 }
 
 TEST_F(PluginStoreTest, ModulatorsSwitchIsWrittenOnlyWhenOff) {

@@ -381,7 +381,8 @@ TEST_F(EffectSlotForwardingTest, HostListHoldsEachSlotsMetersAndParametersUnderI
     EXPECT_TRUE(has(name)) << name;
   }
   EXPECT_FALSE(has("Test Gain 1 - Meters - Gain reduction"));
-  EXPECT_EQ(Text(gain.GroupName), "Test Gain 1");
+  // Registering groups the entries without renaming the slot's group.
+  EXPECT_TRUE(gain.GroupName.IsEmpty());
   // The nested parameters reach the list without their automatable flag.
   auto& module = static_cast<TestGainModule&>(gain.GetPlugin());
   EXPECT_EQ(module.Gain.GetFlagsA() & YParameter::FlagAutomatable, 0);

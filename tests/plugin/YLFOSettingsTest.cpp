@@ -542,6 +542,30 @@ TEST_F(LFOTest, CraftedValuesLoadAndProcessWithoutFault) {
   }
 }
 
+TEST_F(LFOTest, TheModulatorSwitchTravelsWithItsSettings) {
+  // Written only when on; a document without it switches the modulator off.
+  struct Case {
+    const char* stored;  // null: missing
+    bool expected;
+  };
+  const Case cases[] = {{"1", true}, {"0", false}, {nullptr, false}};
+  for (const Case& c : cases) {
+    LFOPlugin plugin(1, 1);
+    plugin.Initialize();
+    LFO& lfo = plugin.Lfo(0);
+    lfo.Enabled.SetNormalized(c.expected ? 0.0 : 1.0);
+    YXmlNode element(YString("LFO0"));
+    SetText(element, "Mode", "Random");
+    if (c.stored != nullptr) SetText(element, "Enabled", c.stored);
+    Read(lfo, element);
+    EXPECT_EQ(lfo.IsEnabled(), c.expected) << (c.stored ? c.stored : "-");
+
+    YXmlNode written(YString("LFO0"));
+    Write(lfo, written);
+    EXPECT_EQ(Attribute(written, "Enabled"), c.expected ? "1" : "(missing)") << (c.stored ? c.stored : "-");
+  }
+}
+
 TEST_F(LFOTest, ThePlugInStoresOnlyLinkedModulatorsAndResetsMissingOnes) {
   LFOPlugin source(2, 1);
   source.Initialize();

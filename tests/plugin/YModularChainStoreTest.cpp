@@ -132,6 +132,50 @@ TEST_F(ModularChainStore, PluginsComeColumnByColumnAndRoundTrip) {
   EXPECT_TRUE(Warnings().empty());
 }
 
+TEST_F(ModularChainStore, ChainSavedAfterTheHostListWasBuiltLoadsAgain) {
+  // The host list groups each slot's entries under its full name; the saved
+  // "Name" must still be the type's, or the saved chain would not load.
+  Plugin.SetModule(0, 0, *Gain, false);
+  Plugin.SetModule(0, 3, *Delay, false);
+  Plugin.ClearParameters();
+  Plugin.BuildParameterList(true);
+  YXmlNode root(YString("Root"));
+  Save(root);
+  std::vector<std::string> names;
+  for (const YXmlNode* e = root.FindSubItem(YString("Plugins"))->GetFirstSubItem(); e != nullptr; e = e->GetNext())
+    names.push_back(Text(e->GetRequiredAttribute(Key("Name")).ToString()));
+  const std::vector<std::string> expected{"TestGain", "TestDelay"};
+  EXPECT_EQ(names, expected);
+
+  Plugin.ClearProcessors();
+  Load(root);
+  ASSERT_NE(Plugin.GetModule(0, 0), nullptr);
+  ASSERT_NE(Plugin.GetModule(0, 3), nullptr);
+  EXPECT_EQ(&Plugin.GetModule(0, 0)->GetModuleType(), Gain);
+  EXPECT_EQ(&Plugin.GetModule(0, 3)->GetModuleType(), Delay);
+  EXPECT_EQ(Text(Plugin.GetModule(0, 0)->FullName), "Test Gain 1");
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(ModularChainStore, ChainWhoseModulesAllFailLeavesNoEntryOfTheOldModules) {
+  // The old chain's parameters are listed; the load deletes its modules and
+  // finds none to create, then sets the plug-in up.
+  Plugin.SetModule(0, 0, *Gain, false);
+  Plugin.ClearParameters();
+  Plugin.BuildParameterList(true);
+  const int32_t listed = Plugin.GetParameterList().GetCount();
+  YXmlNode root(YString("Root"));
+  AddPlugin(root.AddSubItem(YString("Plugins")), 0, 0, "NoSuchType");
+  Load(root);
+  EXPECT_EQ(Plugin.GetEffectSlotCount(), 0);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Module not found: NoSuchType"});
+  // The list holds the plug-in's own parameters again, none of the module's.
+  EXPECT_LT(Plugin.GetParameterList().GetCount(), listed);
+  for (int32_t i = 0; i < Plugin.GetParameterList().GetCount(); ++i)
+    EXPECT_EQ(Text(Plugin.GetParameterList().GetEntryName(i)).find("Test Gain"), std::string::npos);
+  ASSERT_TRUE(PrepareForBlocks(Plugin, 48000.0, MaxBlock));
+}
+
 TEST_F(ModularChainStore, ChainUnderTheFirstBandLoads) {
   YXmlNode root(YString("Root"));
   YXmlNode& plugins = root.AddSubItem(YString("band0")).AddSubItem(YString("Plugins"));

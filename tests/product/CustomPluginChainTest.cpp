@@ -1,0 +1,174 @@
+// The product's embedded chain: what a new instance holds once its Initialize
+// has loaded the document, and that the chain survives the host's state.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProductTestSupport.h"
+#include "ReportCapture.h"
+#include "params/YMultiParameter.h"
+#include "params/YParameter.h"
+#include "plugin/YLFO.h"
+#include "plugin/YModuleSlot.h"
+#include "plugin/YPluginCreation.h"
+#include "product/CustomPlugin.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+std::string Ascii(const YString& text) { return Utf8Of(text); }
+
+// A product attached to a host of the tests' own: Initialize has run.
+struct NewInstance {
+  NewInstance() {
+    Host->AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST"));
+    Product = dynamic_cast<CustomPlugin*>(Host->GetPlugin());
+  }
+
+  // The full host-list name of a link's target; empty when it has none.
+  std::string TargetOf(const YParameterLink& link) const {
+    YParameter* target = link.GetTargetParameter();
+    if (target == nullptr) return std::string();
+    return Ascii(Product->GetLinkTargetName(Product->IndexOfParameter(target)));
+  }
+  std::vector<std::string> TargetsOf(const YModulationSource& source) const {
+    std::vector<std::string> names;
+    for (const YParameterLink* link : source.GetLinks()) names.push_back(link != nullptr ? TargetOf(*link) : "(null)");
+    return names;
+  }
+  double ValueOf(const char* name) const {
+    const int32_t index = Product->FindParameter(YString::FromCString(name));
+    YParameter* parameter = index >= 0 ? Product->GetLinkTarget(index) : nullptr;
+    return parameter != nullptr ? parameter->GetNormalized() : std::nan("");
+  }
+
+  std::unique_ptr<ProductTestHost> Host = std::make_unique<ProductTestHost>();
+  CustomPlugin* Product = nullptr;
+};
+
+class ChainOfANewInstance : public testing::Test, protected NewInstance {
+ protected:
+  void SetUp() override { ASSERT_NE(Product, nullptr); }
+};
+
+TEST_F(ChainOfANewInstance, HoldsTheFourModulesInOneRow) {
+  struct Cell {
+    int32_t column;
+    const char* fullName;
+    const char* typeName;
+  };
+  const Cell cells[] = {
+      {0, "Volume & Panorama 1", "VolPan"},
+      {5, "SpectralDynamics 1", "SpectralDyn"},
+      {7, "Saturator 1", "Saturator"},
+      {15, "Volume & Panorama 2", "VolPan"},
+  };
+  EXPECT_EQ(Product->GetEffectSlotCount(), 4);
+  for (const Cell& cell : cells) {
+    SCOPED_TRACE(cell.fullName);
+    YModuleSlot* slot = Product->GetModule(0, cell.column);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(Ascii(slot->FullName), cell.fullName);
+    EXPECT_EQ(Ascii(slot->GetModuleType().MiddleName), cell.typeName);
+  }
+  // The module settings the document gives reached the modules.
+  EXPECT_NEAR(ValueOf("Saturator 1 - Dry/Wet"), 0.15, 1e-9);
+  EXPECT_NEAR(ValueOf("SpectralDynamics 1 - General parameters - Dry/Wet"), 0.5, 1e-9);
+  EXPECT_NEAR(ValueOf("SpectralDynamics 1 - Dynamic detection - Attack"), 0.106696764602, 1e-9);
+}
+
+TEST_F(ChainOfANewInstance, HoldsTheTenMultiParametersAndTheirLinks) {
+  struct Macro {
+    const char* name;
+    int32_t mode;
+    std::vector<std::string> targets;
+  };
+  const Macro macros[] = {
+      {"Input gain", YMultiParameter::ModeNormal, {"Volume & Panorama 1 - Gain"}},
+      {"Output gain", YMultiParameter::ModeNormal, {"Volume & Panorama 2 - Gain"}},
+      {"Dry/Wet",
+       YMultiParameter::ModeNormal,
+       {"SpectralDynamics 1 - General parameters - Dry/Wet", "MultiParameters - Param 7 - Parameter 1 MaxValue"}},
+      {"Super-charge",
+       YMultiParameter::ModeBanks,
+       {"SpectralDynamics 1 - Processor 1 - Ratio", "SpectralDynamics 1 - Dynamic detection - Attack",
+        "SpectralDynamics 1 - Dynamic detection - RMS length", "SpectralDynamics 1 - Dynamic detection - Release",
+        "SpectralDynamics 1 - Processor 1 - Threshold", "SpectralDynamics 1 - General parameters - Mode"}},
+      {"Tone",
+       YMultiParameter::ModeNormal,
+       {"SpectralDynamics 1 - Spectrum - Slope", "SpectralDynamics 1 - General parameters - Output gain"}},
+      {"Anodize", YMultiParameter::ModeNormal, {"SpectralDynamics 1 - General parameters - Temp gain"}},
+      {"Magnetize", YMultiParameter::ModeNormal, {"Saturator 1 - Dry/Wet"}},
+      {"Input", YMultiParameter::ModeMeter, {"Volume & Panorama 1 - Meters - Out dB"}},
+      {"Output", YMultiParameter::ModeMeter, {"Volume & Panorama 2 - Meters - Out dB"}},
+      {"Animation", YMultiParameter::ModeNormal, {}},
+  };
+  for (int32_t i = 0; i < 10; ++i) {
+    const Macro& macro = macros[i];
+    SCOPED_TRACE(macro.name);
+    YMultiParameter* multi = Product->GetMultiParameter(i);
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(Ascii(multi->Name), macro.name);
+    EXPECT_EQ(multi->Mode, macro.mode);
+    EXPECT_EQ(TargetsOf(*multi), macro.targets);
+    // Help texts name the product.
+    EXPECT_NE(Ascii(multi->Info).find("Tarnwick"), std::string::npos);
+  }
+  // The values the document gives for links, and a bank count.
+  YMultiParameter& magnetize = *Product->GetMultiParameter(6);
+  ASSERT_EQ(magnetize.GetLinks().GetCount(), 1);
+  EXPECT_NEAR(magnetize.GetLinks()[0]->MaxValue.GetNumber(), 0.5, 1e-12);
+  YMultiParameter& anodize = *Product->GetMultiParameter(5);
+  ASSERT_EQ(anodize.GetLinks().GetCount(), 1);
+  EXPECT_NEAR(anodize.GetLinks()[0]->Range.GetNumber(), 0.5, 1e-12);
+  EXPECT_EQ(Product->GetMultiParameter(3)->GetBankCount(), 3);
+  EXPECT_NEAR(Product->GetMultiParameter(9)->Value.GetTargetValue(), 0.230024066696, 1e-9);
+}
+
+TEST_F(ChainOfANewInstance, HoldsTheRandomModulatorAndTheFollowerThatDrivesIt) {
+  ASSERT_GE(Product->Modulators.size(), 2u);
+  const YAudioPlugin::YLFO& random = *Product->Modulators[0];
+  EXPECT_TRUE(random.IsEnabled());
+  EXPECT_EQ(random.Mode, YAudioPlugin::YLFO::ModeRandom);
+  EXPECT_EQ(random.Random.RandomType, YLFORandomSection::TypeSmooth);
+  EXPECT_EQ(TargetsOf(random), std::vector<std::string>{"MultiParameters - Param 10 - Animation"});
+  ASSERT_EQ(random.GetLinks().GetCount(), 1);
+  EXPECT_NEAR(random.GetLinks()[0]->Range.GetNumber(), 0.292, 1e-12);
+
+  const YAudioPlugin::YLFO& follower = *Product->Modulators[1];
+  EXPECT_TRUE(follower.IsEnabled());
+  EXPECT_EQ(follower.Mode, YAudioPlugin::YLFO::ModeEnvelope);
+  EXPECT_EQ(TargetsOf(follower), std::vector<std::string>{"Modulators - Mod 1 - Parameter 1 Value"});
+}
+
+TEST_F(ChainOfANewInstance, BypassIsOffAndBlocksRun) {
+  EXPECT_FALSE(Product->Bypass.IsOn());
+  EXPECT_TRUE(RunBlocks(*Host, 4, 256));
+}
+
+TEST_F(ChainOfANewInstance, SavedChainLoadsBackIntoAnotherInstance) {
+  YXmlNode saved(YString("YXXXsettings"));
+  YSettingsArchive save(YSettingsArchive::Storing, saved);
+  Product->YAudioPluginModular::Store(save);
+
+  NewInstance other;
+  ASSERT_NE(other.Product, nullptr);
+  // Empty the other instance's chain first: the load must rebuild it.
+  other.Product->ClearProcessors();
+  ASSERT_EQ(other.Product->GetEffectSlotCount(), 0);
+  YSettingsArchive load(0, saved);
+  other.Product->YAudioPluginModular::Store(load);
+  ASSERT_EQ(other.Product->GetEffectSlotCount(), 4);
+  for (int32_t column : {0, 5, 7, 15}) {
+    ASSERT_NE(other.Product->GetModule(0, column), nullptr) << column;
+    EXPECT_EQ(other.Product->GetModule(0, column)->FullName, Product->GetModule(0, column)->FullName);
+  }
+  EXPECT_EQ(other.TargetsOf(*other.Product->GetMultiParameter(3)), TargetsOf(*Product->GetMultiParameter(3)));
+}
+
+}  // namespace
