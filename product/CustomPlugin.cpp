@@ -1,16 +1,25 @@
 #include "product/CustomPlugin.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "core/YFormatParser.h"
+#include "core/YGuard.h"
+#include "core/YVariant.h"
 #include "core/YWarning.h"
 #include "dsp/modules/YProcessingModules.h"
 #include "graphics/YImageLibrary.h"
 #include "plugin/YPluginCreation.h"
 #include "product/ProductImages.h"
 #include "product/TarnwickDescription.h"
+#include "system/YHashedName.h"
 #include "system/YModule.h"
+#include "system/YSettingsArchive.h"
+#include "system/YSettingsValues.h"
+#include "system/YXmlNode.h"
 
 namespace {
 
@@ -67,16 +76,225 @@ CustomPlugin::CustomPlugin(const YPluginCreationInfo& creation)
 
 CustomPlugin::~CustomPlugin() = default;
 
-void CustomPlugin::InitializeParameters() {
-  YXXX1Plugin::InitializeParameters();
-  Options.MIDIControllerCount = Description->GetMidiControllerCount();
-  Options.ModulatorCount = Description->GetModulatorCount();
-}
+// ---- initialisation ----
 
 void CustomPlugin::Initialize() {
   YXXX1Plugin::Initialize();
-  LoadEmbeddedChain();
-  SetBypassState(false);
+  // Parameter-list rebuilds wait until the chain and everything the
+  // description names are in place; the list is built once at the end.
+  const bool held = (ListFlags & ListIgnoreRebuild) != 0;
+  ListFlags = uint8_t(ListFlags | ListIgnoreRebuild);
+  auto release = [&] { ListFlags = uint8_t(held ? ListFlags | ListIgnoreRebuild : ListFlags & ~ListIgnoreRebuild); };
+  try {
+    // The chain document is the product's own definition, not stored
+    // settings: it sets every multiparameter, the ignored ones included.
+    if (!IgnoredMultiParameters.IsEmpty())
+      for (YMultiParameter* multi : MultiParameters) multi->Storable = true;
+    LoadEmbeddedChain();
+    if (!IgnoredMultiParameters.IsEmpty()) ApplyIgnoredMultiParameters();
+
+    SetBypassState(false);
+    EnableLatencyReporting = uint8_t(Description->GetLatencyReporting(EnableLatencyReporting) != 0 ? 1 : 0);
+
+    const YPluginDescription::FindModuleFunction findModule = [this](const YString& name) -> YAudioPlugin* {
+      return &FindModule(name)->GetPlugin();
+    };
+    Description->LoadModulePresets(findModule);
+
+    const YString ceiling = Description->GetCeilingParameter();
+    if (!ceiling.IsEmpty()) {
+      const int32_t index = FindParameter(ceiling);
+      YParameter* parameter = index >= 0 ? GetParameterList().GetParameter(index) : nullptr;
+      if (parameter == nullptr) throw YException(ceiling, YString(CeilingNotFoundMessage), YException::General);
+      CeilingParameter = parameter;
+    }
+
+    Description->LoadPresetTypes(findModule);
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+  if (!held) BuildParameterList(true);
+}
+
+void CustomPlugin::InitializeParameters() {
+  YXXX1Plugin::InitializeParameters();
+  Options.MinChannels = 1;
+  ProcessedChannels = 2;
+  // The product keeps its editor's size with its settings; the other
+  // options it needs are on from the generic layers.
+  Options.StoresEditorSize = 1;
+  SetHostMultiParameterLimit(HostMultiParameterLimit);
+  if (YModule* module = YAudioPluginRoot::GetModule()) module->SetName(GetName());
+
+  const YPluginDescription& d = *Description;
+  Options.MultiParameterCount = d.GetMultiCount();
+  Options.ModulatorCount = d.GetModulatorCount();
+  Options.MIDIControllerCount = d.GetMidiControllerCount();
+  Options.SetupFlags = uint8_t(d.GetResetOnPreset() != 0 ? Options.SetupFlags | YPluginOptions::ResetOnPreset
+                                                         : Options.SetupFlags & ~YPluginOptions::ResetOnPreset);
+  const int32_t buses = d.GetSidechain() != 0 ? 2 : 1;
+  InputBusCount = buses;
+  ReservedCount = buses;
+  Description->ApplyEditorOptions(Options);
+  SetSmartInterpolationLimit(d.GetSmartInterpolation());
+}
+
+void CustomPlugin::InitializeProcessing() {
+  YXXX1Plugin::InitializeProcessing();
+  if (Description->ReadIgnoredMultiparameters(MultiParameters.GetCount(), IgnoredMultiParameters))
+    ApplyIgnoredMultiParameters();
+  Options.Denoising = Description->GetDenoising() != 0 ? 1 : 0;
+}
+
+void CustomPlugin::ApplyIgnoredMultiParameters() {
+  for (YMultiParameter* multi : MultiParameters) multi->Storable = true;
+  for (int32_t index : IgnoredMultiParameters) {
+    YMultiParameter* multi = GetMultiParameter(index);
+    if (multi == nullptr) continue;
+    multi->Storable = false;
+    multi->StorableInPresets = false;
+  }
+}
+
+void CustomPlugin::PublishMultiParameters() {
+  YParameterList& list = GetParameterList();
+  const int32_t first = list.GetCount();
+  YXXX1Plugin::PublishMultiParameters();
+  // The host automates the values of the public macros and nothing else of
+  // the multiparameters (their switches and details stay inside).
+  auto setAutomatable = [](YParameter& parameter, bool on) {
+    const uint8_t flags = parameter.GetFlagsA();
+    parameter.SetFlagsA(on ? uint8_t(flags | YParameter::FlagAutomatable)
+                           : uint8_t(flags & ~YParameter::FlagAutomatable));
+  };
+  for (int32_t i = first; i < list.GetCount(); ++i) {
+    if (YParameter* parameter = list.GetParameter(i)) setAutomatable(*parameter, false);
+  }
+  const int32_t published = Description->GetPublicMultiCount();
+  for (int32_t i = 0; i < MultiParameters.GetCount(); ++i) setAutomatable(MultiParameters[i]->Value, i < published);
+}
+
+double CustomPlugin::GetLimiterCeiling() const {
+  auto* parameter = dynamic_cast<YContinuousParameter*>(CeilingParameter);
+  if (parameter == nullptr) return YXXX1Plugin::GetLimiterCeiling();
+  // The value as a one-sample ramp: where the ramp ends is the value now.
+  double start = 0.0;
+  double step = 0.0;
+  parameter->GetRamp(1, start, step, 1.0);
+  return start + step;
+}
+
+// ---- settings ----
+
+void CustomPlugin::StoreChainSettings(YSettingsArchive& archive) { YAudioPluginModular::Store(archive); }
+
+void CustomPlugin::Store(YSettingsArchive& archive) {
+  // The chain's failures go to the settings operation, which restores the
+  // previous settings; the product's keys never raise.
+  StoreChainSettings(archive);
+  YGuard(StoreOperation, [&] { StoreProductKeys(archive); });
+}
+
+namespace {
+
+YHashedName ProductKey(const char* name) { return YHashedName::FromAscii(name); }
+
+YHashedName TypedKey(const char* name, const YString& typeName) {
+  YString key = YString::FromCString(name);
+  key.Append(typeName.View());
+  return YHashedName(key);
+}
+
+// A text written only when it is not empty; missing reads as empty.
+void StoreText(const YSettingsArchive& archive, const YHashedName& key, YString& text) {
+  YXmlNode& node = archive.GetNode();
+  if (archive.IsStoring()) {
+    if (!text.IsEmpty()) node.SetAttribute(key, YVariant(text));
+  } else {
+    text = node.GetAttributeText(key, YString());
+  }
+}
+
+}  // namespace
+
+void CustomPlugin::StoreProductKeys(YSettingsArchive& archive) {
+  YPluginDescription& d = *Description;
+
+  bool bypass = Bypass.IsOn();
+  YSettingsValues::StoreFlag(archive, ProductKey(BypassKey), bypass);
+  if (archive.IsLoading()) SetBypassState(bypass);
+
+  // The factor is 2 to the exponent: a stored exponent beyond the range
+  // "maxoversampling" allows (or below 0) is held to that range.
+  int32_t exponent = d.Oversampling.GetNumber();
+  YSettingsValues::StoreInt(archive, ProductKey(OversamplingKey), exponent, 0);
+  exponent = std::clamp(exponent, 0, std::max(d.Oversampling.GetMax(), 0));
+  d.Oversampling.SetNumber(exponent);
+  SetOversampling(1 << exponent);
+
+  int32_t snapshot = d.CurrentSnapshot;
+  YSettingsValues::StoreInt(archive, ProductKey(SnapshotKey), snapshot, 0);
+  d.CurrentSnapshot = uint8_t(snapshot) == YPluginDescription::SnapshotB ? YPluginDescription::SnapshotB
+                                                                          : YPluginDescription::SnapshotA;
+  d.RefreshSnapshotSwitches();
+
+  if (Options.StoresEditorSize != 0) StoreEditorSize(archive);
+  StorePresetTexts(archive);
+
+  if (archive.IsStoring()) d.CopyToSnapshot(*this);
+  for (int32_t index = 0; index < 2; ++index) StoreABSnapshot(archive, SnapshotItems[index], index);
+  if (archive.IsLoading()) d.ApplySnapshot(*this);
+}
+
+void CustomPlugin::StoreEditorSize(const YSettingsArchive& archive) {
+  YXmlNode& node = archive.GetNode();
+  const YHashedName key = ProductKey(EditorSizeKey);
+  if (archive.IsStoring()) {
+    YFormat text = YFormat::FromLiteral("{0},{1}");
+    text << EditorWidth << EditorHeight;
+    node.SetAttribute(key, YVariant(text.GetText()));
+    return;
+  }
+  if (!node.HasAttribute(key)) return;
+  const YString text = node.GetAttribute().ToString();
+  for (const char* pattern : {"{0},{1}", "{0};{1}"}) {
+    YFormatParser parser(YString::FromCString(pattern), text);
+    int32_t width = 0;
+    int32_t height = 0;
+    parser >> width >> height;
+    if (parser.GetMatched() != 2) continue;
+    EditorWidth = width;
+    EditorHeight = height;
+    return;
+  }
+}
+
+void CustomPlugin::StorePresetTexts(const YSettingsArchive& archive) {
+  YPluginDescription& d = *Description;
+  const bool folders = d.GetPresetFoldersEnabled() != 0;
+  for (int32_t k = 0; k < d.PresetTypeNames.GetCount(); ++k) {
+    const YString typeName = k == 0 ? YString() : d.PresetTypeNames[k];
+    for (int32_t side = 0; side < 2; ++side) {
+      if (folders) StoreText(archive, TypedKey(PresetFolderKeys[side], typeName), d.PresetFolders[side][k]);
+    }
+    for (int32_t side = 0; side < 2; ++side)
+      StoreText(archive, TypedKey(PresetNameKeys[side], typeName), d.PresetNames[side][k]);
+  }
+}
+
+void CustomPlugin::StoreABSnapshot(YSettingsArchive& archive, const char* name, int32_t index) {
+  YXmlNode& item = archive.GetNode().GetOrAddSubItem(YString::FromCString(name));
+  YArray<double, 8>& values = Description->SnapshotValues[index];
+  const int64_t bytes = int64_t(values.GetCount()) * int64_t(sizeof(double));
+  if (archive.IsStoring()) {
+    item.SetValueData(values.begin(), bytes, false);
+    return;
+  }
+  std::vector<unsigned char> block(size_t(bytes) + 1);
+  const int64_t read = item.ReadValueData(block.data(), bytes, false, YXmlNode::ReadAvailable);
+  Description->ReadSnapshot(index, block.data(), read, *this);
 }
 
 std::unique_ptr<YAudioPlugin> CreatePluginInstance(const YPluginCreationInfo& creation) {

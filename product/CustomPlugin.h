@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/YArray.h"
 #include "plugin/YPluginDescription.h"
 #include "product/YXXX1Plugin.h"
 
 class YModule;
 class YParameter;
+class YSettingsArchive;
 
 // A counted reference to the product's module for the whole life of the
 // plug-in object. It is the product's first base, so it is released after
@@ -40,12 +42,49 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   explicit CustomPlugin(const YPluginCreationInfo& creation);
   ~CustomPlugin() override;
 
-  // The generic layers' step, then the counts the description gives: MIDI
-  // controllers from "midi" and modulators from "mod" (0 when absent).
-  void InitializeParameters() override;
-  // The core's initialisation, then the embedded module chain, then bypass
-  // off: every new instance starts with the product's chain.
+  static constexpr char StoreOperation[] = "CustomPlugin::Store";
+  static constexpr char CeilingNotFoundMessage[] = "Ceiling parameter has not been found.";
+  // The product's keys of the settings document.
+  static constexpr char BypassKey[] = "Bypass";
+  static constexpr char OversamplingKey[] = "Oversampling";
+  static constexpr char SnapshotKey[] = "AB";
+  static constexpr char EditorSizeKey[] = "EditorSize2";
+  static constexpr char PresetFolderKeys[2][14] = {"PresetFolderA", "PresetFolderB"};
+  static constexpr char PresetNameKeys[2][12] = {"PresetNameA", "PresetNameB"};
+  static constexpr char SnapshotItems[2][2] = {"a", "b"};
+
+  // The core's set-up, then, with parameter-list rebuilds held back until
+  // the end: the embedded module chain, bypass off, "latencyreporting", the
+  // module-preset entries ("storemodule"), the ceiling parameter
+  // ("CeilingParam") and the preset types ("presetid"). A "storemodule" or
+  // "presetid" naming no chain module and an unknown ceiling parameter raise.
   void Initialize() override;
+  // The generic layers' step; then from the description: the counts ("multi",
+  // "mod", "midi"), "resetonpreset", the input buses ("sidechain"), the
+  // editor options and the smart-interpolation limit.
+  void InitializeParameters() override;
+  // The generic step; then "ignoremultiparameters" (raises "Incorrect ignore
+  // multiparameters settings." for a number outside 1..multiparameter count)
+  // and "demonoising".
+  void InitializeProcessing() override;
+  // Only the first "publicmulti" multiparameters are automatable by the host.
+  void PublishMultiParameters() override;
+  // With a ceiling parameter its current value, else the core's ceiling.
+  double GetLimiterCeiling() const override;
+
+  // The chain and the core's settings (StoreChainSettings), then the
+  // product's own keys: bypass, the oversampling exponent, the A/B state,
+  // the editor size, preset folders and names, the two snapshots. The
+  // product's keys never raise: a failure among them ends them silently (a
+  // YException) or with a report.
+  void Store(YSettingsArchive& archive) override;
+  void StoreSettings(YSettingsArchive& archive) override { StoreChainSettings(archive); }
+  // The modular layer's store: the core's settings and the module chain.
+  void StoreChainSettings(YSettingsArchive& archive);
+  // One snapshot as the binary value of the sub-item `name`: 8 bytes per
+  // value. Loading fills what the block lacks from the multiparameters.
+  void StoreABSnapshot(YSettingsArchive& archive, const char* name, int32_t index);
+
   // Loads the embedded chain document through the modular layer's Store:
   // the module chain, the modules' settings, the multiparameters with their
   // links and the modulators. Raises YException when the bytes are damaged.
@@ -62,8 +101,18 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   YParameter* CeilingParameter = nullptr;
 
  private:
+  // The product's own keys (Store).
+  void StoreProductKeys(YSettingsArchive& archive);
+  void StoreEditorSize(const YSettingsArchive& archive);
+  void StorePresetTexts(const YSettingsArchive& archive);
+  // "ignoremultiparameters": every multiparameter storable, then the listed
+  // ones kept out of settings, presets and snapshots.
+  void ApplyIgnoredMultiParameters();
+
   std::unique_ptr<YPluginDescription> Description;
   YAutomationOptions AutomationOptions;
+  // The multiparameters "ignoremultiparameters" lists (0-based).
+  YArray<int32_t, 8> IgnoredMultiParameters;
 };
 
 // Where the constructor takes the description document from: by default the

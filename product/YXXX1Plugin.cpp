@@ -11,7 +11,7 @@ YXXX1Plugin::YXXX1Plugin(const YPluginCreationInfo& creation) : YXXXPlugin(creat
   LayerClassName = YString("YXXX1");
   Options.MultiParameterCount = DefaultMultiParameterCount;
   Options.PreferredMultiParameterCount = AppliedMultiParameterCount;
-  Options.Ints3[HostMultiParameterLimitField] = HostMultiParameterLimit;
+  SetHostMultiParameterLimit(HostMultiParameterLimit);
   Options.ModulatorCount = DefaultModulatorCount;
   Options.MIDIControllerCount = DefaultMIDIControllerCount;
 
@@ -43,3 +43,5 @@ void YXXX1Plugin::SetProductClassName(const YString& name) {
   SetClassName(name, YString());
   LayerClassName = YString();
 }
+
+void YXXX1Plugin::SetHostMultiParameterLimit(int32_t limit) { Options.Ints3[HostMultiParameterLimitField] = limit; }

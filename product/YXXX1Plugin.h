@@ -27,6 +27,8 @@ class YXXX1Plugin : public YXXXPlugin {
  protected:
   // The product's names: every name field, the class name included.
   void SetProductClassName(const YString& name);
+  // The number of multiparameters registered as host parameters.
+  void SetHostMultiParameterLimit(int32_t limit);
 
  private:
   // The class name of this layer alone (the other name fields keep "YXXX");

@@ -1,5 +1,7 @@
 #include "product/YXXXPlugin.h"
 
+#include "plugin/YPluginDescription.h"
+
 YXXXPlugin::YXXXPlugin(const YPluginCreationInfo& creation, int32_t rowCount) : YAudioPluginModular(creation) {
   // The type table is complete (dynamics types included) before anything
   // below may look a type up.
@@ -20,3 +22,20 @@ YXXXPlugin::YXXXPlugin(const YPluginCreationInfo& creation, int32_t rowCount) : 
 }
 
 YXXXPlugin::~YXXXPlugin() = default;
+
+void YXXXPlugin::InitializeParameters() {
+  if (IsNested()) {
+    if (const YAutomationOptions* automation = FindAutomationOptions()) {
+      Options.ModulatorCount = automation->ModularExMods;
+      Options.MultiParameterCount = automation->ModularExMPs;
+    }
+  }
+  YAudioPluginModular::InitializeParameters();
+}
+
+void YXXXPlugin::InitializeProcessing() {
+  InputLaneNames.Clear();
+  InputLaneNames.Add(YString("Input"));
+  if (InputBusCount > 1) InputLaneNames.Add(SidechainName);
+  YAudioPluginModular::InitializeProcessing();
+}

@@ -20,6 +20,14 @@ class YXXXPlugin : public YAudioPluginModular {
   YXXXPlugin(const YPluginCreationInfo& creation, int32_t rowCount);
   ~YXXXPlugin() override;
 
+  // Inside another plug-in the counts come from the enclosing product's
+  // automation options ("ModularExMods", "ModularExMPs"); then the modular
+  // layer's step.
+  void InitializeParameters() override;
+  // The input lanes ("Input", and the side-chain lane when the plug-in has a
+  // second input bus), then the core's step.
+  void InitializeProcessing() override;
+
   // The display name of the second input bus.
   YString SidechainName;
 };

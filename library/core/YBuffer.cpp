@@ -157,13 +157,26 @@ void YBuffer::CheckRange(int64_t offset, int64_t length) const {
 static_assert(YBufferPool::HeaderSize + YBufferPool::CellsPerPage * YBufferPool::CellSize <= YBufferPool::PageSize);
 static_assert(sizeof(YBuffer) >= sizeof(void*), "a free cell holds the free-list link");
 
-YBufferPool::~YBufferPool() {
+YBufferPool::~YBufferPool() { FreePages(); }
+
+void YBufferPool::FreePages() noexcept {
   void* page = NewestPage;
   while (page != nullptr) {
     void* older = *static_cast<void**>(page);
     ::operator delete(page);
     page = older;
   }
+  NewestPage = nullptr;
+  NextCell = nullptr;
+  PageEnd = nullptr;
+  FreeList = nullptr;
+}
+
+bool YBufferPool::ReleaseUnusedPages() noexcept {
+  YOptionalLocker lock(&PoolLock);
+  if (InUse != 0) return false;
+  FreePages();
+  return true;
 }
 
 YBufferPool& YBufferPool::Global() {
@@ -179,6 +192,7 @@ void* YBufferPool::Acquire() {
   if (FreeList != nullptr) {
     void* cell = FreeList;
     FreeList = *static_cast<void**>(cell);
+    ++InUse;
     return cell;
   }
   if (NextCell == nullptr || PageEnd - NextCell < CellSize) {
@@ -190,6 +204,7 @@ void* YBufferPool::Acquire() {
   }
   void* cell = NextCell;
   NextCell += CellSize;
+  ++InUse;
   return cell;
 }
 
@@ -198,6 +213,7 @@ void YBufferPool::Release(void* cell) {
   YOptionalLocker lock(&PoolLock);
   *static_cast<void**>(cell) = FreeList;
   FreeList = cell;
+  --InUse;
 }
 
 YBuffer* YBufferPool::New() { return ::new (Acquire()) YBuffer(); }

@@ -103,11 +103,17 @@ class YBufferPool {
 
   // Number of pages taken so far (for tests and diagnostics).
   int64_t GetPageCount();
+  // When no record is out, frees every page (a host may unload the library
+  // next) and answers true; else changes nothing.
+  bool ReleaseUnusedPages() noexcept;
 
  private:
+  void FreePages() noexcept;
+
   void* NewestPage = nullptr;  // head of the page chain, linked through each page's first word
   char* NextCell = nullptr;    // next untouched cell of the newest page
   char* PageEnd = nullptr;     // end mark of the newest page
   void* FreeList = nullptr;    // returned cells, linked through their first word
+  int64_t InUse = 0;           // cells handed out and not yet returned
   YCriticalSection PoolLock;
 };

@@ -217,6 +217,14 @@ void YAudioPlugin::InitializeProcessing() {
   }
 }
 
+void YAudioPlugin::SetSmartInterpolationLimit(int32_t limit) {
+  YPluginOptionBlock& options = GetSettingsContext().Options;
+  options.Numbers1[0] = limit;
+  options.Numbers2[1] = limit;
+}
+
+int32_t YAudioPlugin::GetSmartInterpolationLimit() const { return GetSettingsContext().Options.Numbers1[0]; }
+
 void YAudioPlugin::CreateMultiParameters(int32_t count) {
   if (count <= 0) return;
   if (count >= 16) Options.CountFlags = uint8_t(Options.CountFlags | YPluginOptions::ManyMultiParameters);
@@ -449,9 +457,13 @@ void YAudioPlugin::RegisterOwnParameters() {
       parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagAutomatable));
     }
   }
-  for (YMultiParameter* multi : MultiParameters) multi->RegisterParameters();
+  PublishMultiParameters();
   PublishControllerParameters();
   PublishArpeggiatorParameters();
+}
+
+void YAudioPlugin::PublishMultiParameters() {
+  for (YMultiParameter* multi : MultiParameters) multi->RegisterParameters();
 }
 
 bool YAudioPlugin::ReregisterHostParameters() {

@@ -144,6 +144,13 @@ struct YPluginOptions {
   uint8_t RunOptions = 0x0E;
   int32_t OversamplingFactor = 1;
   int32_t Int5 = 1024;
+  // The editor window may be resized by the user.
+  uint8_t Resizable = 1;
+  // The editor's size is kept with the plug-in's settings (the product's
+  // "EditorSize2").
+  uint8_t StoresEditorSize = 0;
+  // The processing's de-noising option.
+  uint8_t Denoising = 1;
 };
 
 // Coefficients of the output peak limiter; its processing is the block path's.
@@ -227,6 +234,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual void InitializeProcessing();
   virtual void InitializeLinks() {}
   void DestroyPluginWindow();
+  // The smart-interpolation limit: the block length of smooth parameter
+  // interpolation, kept in both of its places in the shared option record.
+  void SetSmartInterpolationLimit(int32_t limit);
+  int32_t GetSmartInterpolationLimit() const;
 
   // Makes count multiparameters (indexes 0 to count - 1) and sets the count
   // flags.
@@ -289,6 +300,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static constexpr char StoreMultiParameterSettingsOperation[] = "YAudioPlugin::StoreMultiParameters settings";
   static constexpr char StoreMultiParameterLinksOperation[] = "YAudioPlugin::StoreMultiParameters parameters";
   void StoreMultiParameters(YSettingsArchive& archive, bool links);
+  // The settings of a multiparameter whose "Storable" flag is clear: stored
+  // without its value and flags; loading keeps its value and flags.
+  static void StoreUnstorableMultiParameter(YMultiParameter& multi, const YSettingsArchive& item);
   // The modulators' two passes under "LFOs": first their settings form with
   // their links (StoreModulators) and the "Enabled" switch of all
   // modulators; after the list rebuild, when loading, their links again, so
@@ -435,6 +449,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // ---- host parameter list ----
   void RegisterHostParameters() override;
   void RegisterOwnParameters();
+  // The multiparameters' step of RegisterOwnParameters: each publishes its
+  // parameters (YMultiParameter::RegisterParameters).
+  virtual void PublishMultiParameters();
   virtual bool ReregisterHostParameters();
   void ExposeOnlyMultiParameters() override;
   void AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin& nested, const YString& group,
@@ -795,6 +812,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
 
   // ---- editor ----
   void* EditorWindow = nullptr;
+  // The editor's size in unscaled pixels; 0 when no size is stored.
+  int32_t EditorWidth = 0;
+  int32_t EditorHeight = 0;
   YString Text;
   // The instance's own images: those found as files and the colour-adjusted
   // variants. Image look-ups try it before the process-wide library; its

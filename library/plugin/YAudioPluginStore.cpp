@@ -127,6 +127,24 @@ void YAudioPlugin::ResetBeforeLoad(const YSettingsArchive& archive) {
   ResetControllersForLoad(archive);
 }
 
+void YAudioPlugin::StoreUnstorableMultiParameter(YMultiParameter& multi, const YSettingsArchive& item) {
+  // The plug-in decided that this multiparameter's value stays out of its
+  // settings: a document neither carries the value nor changes it, nor the
+  // decision itself. Its other settings and links are stored as usual.
+  const double value = multi.Value.GetNumber();
+  const bool inPresets = multi.StorableInPresets;
+  multi.Serialize(item);
+  if (item.IsStoring()) {
+    item.GetNode().RemoveAttribute(Key("Value"));
+    item.GetNode().RemoveAttribute(Key("Storable"));
+    item.GetNode().RemoveAttribute(Key("StorableInPresets"));
+    return;
+  }
+  multi.Storable = false;
+  multi.StorableInPresets = inPresets;
+  multi.Value.SetBoth(value);
+}
+
 void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
   if (MultiParameters.GetCount() == 0) return;
   YGuard(links ? StoreMultiParameterLinksOperation : StoreMultiParameterSettingsOperation, [&] {
@@ -143,8 +161,10 @@ void YAudioPlugin::StoreMultiParameters(YSettingsArchive& archive, bool links) {
       const YSettingsArchive item = archive.ForSubItem(list.GetOrAddSubItem(name));
       if (links) {
         multi.SerializeLinks(item);
-      } else {
+      } else if (multi.Storable) {
         multi.Serialize(item);
+      } else {
+        StoreUnstorableMultiParameter(multi, item);
       }
     }
     if (!links) return;

@@ -18,10 +18,11 @@
 // The option block of a context with its defaults. Its numbers and flags are
 // read by the editor and the module code, which give them their meaning.
 struct YPluginOptionBlock {
-  // [0] the block size of smooth interpolation, [1] its cap when rendering
-  // offline ("MaxLFOBlockSizeOffline").
+  // [0] the block size of smooth interpolation (the smart-interpolation
+  // limit), [1] its cap when rendering offline ("MaxLFOBlockSizeOffline").
   int32_t Numbers1[2] = {32, 2048};
   uint8_t Flags1[6] = {1, 1, 1, 1, 1, 1};
+  // [1] the second copy of the smart-interpolation limit.
   int32_t Numbers2[2] = {4, 32};
   uint8_t Flags2[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   int32_t Numbers3[2] = {8, 8};

@@ -1,7 +1,12 @@
 #include "plugin/YPluginDescription.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "core/YException.h"
 #include "core/YNumberText.h"
+#include "plugin/YAudioPlugin.h"
 #include "system/YMemoryStream.h"
 #include "system/YXmlDocument.h"
 
@@ -307,6 +312,78 @@ void YPluginDescription::LoadPresetTypes(const FindModuleFunction& findModule) {
       modules.Add(entry);
     });
     PresetTypeModules.Add(std::move(modules));
+  }
+}
+
+// ---- editor options ----
+
+void YPluginDescription::ApplyEditorOptions(YPluginOptions& options) {
+  const int32_t count = std::max(GetPublicMultiCount(), 0);
+  for (YArray<double, 8>& values : SnapshotValues) {
+    values.Clear();
+    for (int32_t i = 0; i < count; ++i) values.Add(0.0);
+  }
+  Oversampling.SetRange(0, GetMaxOversamplingExponent());
+  options.Resizable = GetResizable() != 0 ? 1 : 0;
+}
+
+// ---- A/B snapshots ----
+
+namespace {
+
+// The multiparameter whose value a snapshot entry holds, when the A/B
+// comparison may touch it.
+YMultiParameter* SnapshotMultiParameter(const YAudioPlugin& plugin, int32_t index) {
+  YMultiParameter* multi = plugin.GetMultiParameter(index);
+  return multi != nullptr && multi->Storable ? multi : nullptr;
+}
+
+double CurrentValueOf(const YMultiParameter& multi) { return multi.Value.YContinuousParameter::GetNormalized(); }
+
+}  // namespace
+
+void YPluginDescription::CopyToSnapshot(const YAudioPlugin& plugin) {
+  const int32_t current = CurrentSnapshot == SnapshotB ? 1 : 0;
+  YArray<double, 8>& values = SnapshotValues[current];
+  for (int32_t i = 0; i < values.GetCount(); ++i) {
+    if (const YMultiParameter* multi = SnapshotMultiParameter(plugin, i)) values[i] = CurrentValueOf(*multi);
+  }
+  if (SnapshotCopied != 0) return;
+  SnapshotValues[1 - current] = values;
+  SnapshotCopied = 1;
+}
+
+void YPluginDescription::ApplySnapshot(YAudioPlugin& plugin) const {
+  const YArray<double, 8>& values = SnapshotValues[CurrentSnapshot == SnapshotB ? 1 : 0];
+  for (int32_t i = 0; i < values.GetCount(); ++i) {
+    YMultiParameter* multi = SnapshotMultiParameter(plugin, i);
+    // A macro that already holds the value is left alone: driving its links
+    // again would move their targets by the rounding of the link mapping.
+    if (multi == nullptr || std::fabs(values[i] - CurrentValueOf(*multi)) < YAudioPluginBase::ValueEpsilon) continue;
+    multi->Value.SetNormalized(values[i]);
+    multi->Value.CommitProcessingValue();
+    multi->ApplyValue(false, true);
+  }
+}
+
+void YPluginDescription::RefreshSnapshotSwitches() {
+  SnapshotSwitchA.SetNumber(CurrentSnapshot == SnapshotA ? 1 : 0);
+  SnapshotSwitchB.SetNumber(CurrentSnapshot == SnapshotB ? 1 : 0);
+}
+
+void YPluginDescription::ReadSnapshot(int32_t index, const unsigned char* bytes, int64_t size,
+                                      const YAudioPlugin& plugin) {
+  YArray<double, 8>& values = SnapshotValues[index == 0 ? 0 : 1];
+  const int64_t arrived = std::min<int64_t>(std::max<int64_t>(size, 0) / int64_t(sizeof(double)), values.GetCount());
+  for (int32_t i = 0; i < values.GetCount(); ++i) {
+    double value = 0.0;
+    if (i < arrived) std::memcpy(&value, bytes + int64_t(i) * int64_t(sizeof(double)), sizeof(double));
+    const bool usable = i < arrived && std::isfinite(value) && value >= 0.0 && value <= 1.0;
+    if (usable) {
+      values[i] = value;
+    } else if (const YMultiParameter* multi = plugin.GetMultiParameter(i)) {
+      values[i] = CurrentValueOf(*multi);
+    }
   }
 }
 

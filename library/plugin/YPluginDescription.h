@@ -27,6 +27,7 @@
 
 class YAudioPlugin;
 class YStream;
+struct YPluginOptions;
 
 // One module whose presets are handled by the product: the module's
 // identifier for presets, the module's plug-in object (not owned) and
@@ -200,6 +201,27 @@ class YPluginDescription {
   // up (an empty one fails the lookup).
   void LoadPresetTypes(const FindModuleFunction& findModule);
   int32_t GetPresetTypeCount() const { return PresetTypeNames.GetCount(); }
+
+  // ---- editor options ----
+  // Both snapshots sized to "publicmulti" values, all 0; the oversampling
+  // exponent's range 0..floor(log2 "maxoversampling"); the options' resizable
+  // flag from "resizable".
+  void ApplyEditorOptions(YPluginOptions& options);
+
+  // ---- A/B snapshots ----
+  // The current values of the storable multiparameters go into the current
+  // snapshot; the first time, into the other one as well.
+  void CopyToSnapshot(const YAudioPlugin& plugin);
+  // The current snapshot's values go to the storable multiparameters, which
+  // apply them; a multiparameter that holds its value already is left alone.
+  void ApplySnapshot(YAudioPlugin& plugin) const;
+  // The "a" and "b" switches show which snapshot is current.
+  void RefreshSnapshotSwitches();
+  // Loading a snapshot's stored values: the bytes hold 8-byte values, of
+  // which at most the array's size is taken. Entries that got no value, or
+  // one that is not a number within 0..1, take the current value of their
+  // multiparameter.
+  void ReadSnapshot(int32_t index, const unsigned char* bytes, int64_t size, const YAudioPlugin& plugin);
 
   // ---- run-time state (read and written by the product and preset layers) ----
   YXmlNode Root;

@@ -73,6 +73,8 @@ void YLibraryState::Shutdown() {
   // nothing holds a record (a host may unload the library next).
   GetXmlNodePool().ReleaseUnusedPages();
   GetXmlAttributePool().ReleaseUnusedPages();
+  // Likewise the records of the values' binary blocks.
+  YBufferPool::Global().ReleaseUnusedPages();
 }
 
 void YLibraryState::SetDescriptionList(const YDescriptionEntry* list) {

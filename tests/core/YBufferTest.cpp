@@ -169,6 +169,24 @@ TEST(YBufferPoolTest, CellsComeFromPagesAndAreReused) {
   EXPECT_EQ(pool.GetPageCount(), 2);
 }
 
+TEST(YBufferPoolTest, PagesGoBackOnlyWhenNoRecordIsOut) {
+  YBufferPool pool;
+  std::vector<YBuffer*> records;
+  for (int i = 0; i < 170; ++i) records.push_back(pool.New());
+  ASSERT_EQ(pool.GetPageCount(), 2);
+  for (size_t i = 1; i < records.size(); ++i) pool.Delete(records[i]);
+  EXPECT_FALSE(pool.ReleaseUnusedPages()) << "one record is still out";
+  EXPECT_EQ(pool.GetPageCount(), 2);
+  pool.Delete(records[0]);
+  EXPECT_TRUE(pool.ReleaseUnusedPages());
+  EXPECT_EQ(pool.GetPageCount(), 0);
+  // The pool serves again from a fresh page.
+  YBuffer* again = pool.New();
+  *again = YBuffer(16);
+  EXPECT_EQ(pool.GetPageCount(), 1);
+  pool.Delete(again);
+}
+
 TEST(YBufferPoolTest, ThreadsShareTheGlobalPool) {
   YBufferPool& pool = YBufferPool::Global();
   std::vector<std::thread> threads;

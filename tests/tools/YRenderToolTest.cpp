@@ -93,6 +93,21 @@ void WriteSound(const fs::path& path, int channels, int rate, int format, int64_
   sf_close(file);
 }
 
+// A mono 32-bit float sine of the given frequency and amplitude 0.3.
+void WriteTone(const fs::path& path, double hz, int rate, int64_t frames) {
+  std::vector<float> samples(static_cast<size_t>(frames));
+  for (int64_t i = 0; i < frames; ++i)
+    samples[static_cast<size_t>(i)] = float(0.3 * std::sin(2.0 * std::numbers::pi * hz * double(i) / rate));
+  SF_INFO info{};
+  info.channels = 1;
+  info.samplerate = rate;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(sf_writef_float(file, samples.data(), frames), frames);
+  sf_close(file);
+}
+
 std::string ReadText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
@@ -124,14 +139,21 @@ class RenderTool : public testing::Test {
     if (!folder.empty()) fs::remove_all(folder, ignored);
   }
 
-  // Runs the tool in this process; its exit code, with everything it told the user in log.
+  // Runs the tool in this process; its exit code, with everything it told the
+  // user in log and what it wrote on its standard output in printed.
   int Run(const std::vector<std::string>& arguments) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
-    const int code = RunRenderTool(arguments, file.get());
-    std::rewind(file.get());
-    log.clear();
-    for (int c; (c = std::fgetc(file.get())) != EOF;) log += char(c);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+    const int code = RunRenderTool(arguments, file.get(), out.get());
+    log = Contents(file.get());
+    printed = Contents(out.get());
     return code;
+  }
+  static std::string Contents(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += char(c);
+    return text;
   }
 
   // Files the tool left behind that nobody asked for (unfinished temporaries).
@@ -145,6 +167,7 @@ class RenderTool : public testing::Test {
 
   fs::path folder;
   std::string log;
+  std::string printed;
 };
 
 // Expects every output channel to equal the input channel the documented
@@ -195,6 +218,73 @@ TEST(RenderArguments, ReadsPositionalArgumentsAndOptionsAnywhere) {
   ASSERT_TRUE(ParseRenderArguments({"--", "-b.vst3", "--in.wav", "out.wav"}, parsed, error)) << error;
   EXPECT_EQ(parsed.bundle, "-b.vst3");
   EXPECT_EQ(parsed.input, "--in.wav");
+}
+
+TEST(RenderArguments, SettingsKeepTheirOrderAndSplitAtTheLastEquals) {
+  YRenderArguments parsed;
+  std::string error;
+  ASSERT_TRUE(ParseRenderArguments({"--set", "Dry/Wet=0.25", "b.vst3", "in.wav", "--set", "a=b=1", "out.wav", "--set",
+                                    "7=0"},
+                                   parsed, error))
+      << error;
+  ASSERT_EQ(parsed.settings.size(), 3u);
+  const std::pair<std::string, double> expected[] = {{"Dry/Wet", 0.25}, {"a=b", 1.0}, {"7", 0.0}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(parsed.settings[i].parameter, expected[i].first);
+    EXPECT_EQ(parsed.settings[i].value, expected[i].second);
+  }
+  EXPECT_FALSE(parsed.listParameters);
+
+  ASSERT_TRUE(ParseRenderArguments({"--list-parameters", "b.vst3"}, parsed, error)) << error;
+  EXPECT_TRUE(parsed.listParameters);
+  EXPECT_EQ(parsed.bundle, "b.vst3");
+  EXPECT_TRUE(parsed.input.empty());
+}
+
+TEST(RenderParameters, FoundByTitleThenIdThenTitleInAnyCase) {
+  const int32_t automatable = 1, readOnly = 2;
+  const std::vector<YRenderParameter> parameters = {
+      {0, "Input gain", "dB", 0.5, "0.00 dB", automatable},
+      {1, "Tone", "", 0.5, "0%", automatable},
+      {2, "1", "", 0.0, "Off", automatable},  // a title that reads as another's id
+      {3, "Mix", "", 1.0, "100%", automatable},
+      {4, "Mix", "", 1.0, "100%", automatable},
+      {5, "Meter", "dB", 0.0, "-inf", readOnly},
+  };
+  struct Case {
+    const char* key;
+    int64_t id;            // -1: refused
+    const char* message;  // part of the refusal
+  };
+  const Case cases[] = {
+      {"Tone", 1, nullptr},
+      {"0", 0, nullptr},
+      {"1", 2, nullptr},  // the title wins over the id
+      {"input GAIN", 0, nullptr},
+      {"Mix", -1, "ids 3, 4"},
+      {"4", 4, nullptr},
+      {"Meter", -1, "read-only"},
+      {"Output gain", -1, "no parameter"},
+      {"", -1, "no parameter"},
+      {"99", -1, "no parameter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    if (c.id >= 0) {
+      EXPECT_EQ(FindRenderParameter(parameters, c.key).id, uint32_t(c.id));
+      continue;
+    }
+    try {
+      FindRenderParameter(parameters, c.key);
+      ADD_FAILURE() << "not refused";
+    } catch (const YRenderError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  const std::string listing = ListRenderParameters(parameters);
+  EXPECT_EQ(listing.substr(0, listing.find('\n')), "id\ttitle\tnormalised\tvalue\tflags");
+  EXPECT_NE(listing.find("\n0\tInput gain\t0.500000\t0.00 dB dB\tautomatable\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n5\tMeter\t0.000000\t-inf dB\tread-only\n"), std::string::npos) << listing;
 }
 
 TEST(RenderChannels, MonoFeedsEveryInputExtraChannelsDropMissingOnesAreSilent) {
@@ -290,6 +380,40 @@ TEST_F(RenderTool, ChannelsAndLatencyAgainstMonoAndStereoPlugins) {
   }
 }
 
+TEST_F(RenderTool, ParametersAreListedAndSetBeforeTheFirstBlock) {
+  if (!RequireBundle(kMonoBundle)) return;
+  ASSERT_EQ(Run({"--list-parameters", kMonoBundle}), 0) << log;
+  EXPECT_EQ(printed.substr(0, printed.find('\n')), "id\ttitle\tnormalised\tvalue\tflags");
+  // ZamEQ2's first band: its gain from -10 to +25 dB, at 0 dB by default.
+  const size_t line = printed.find("\n3\tBoost/Cut 1\t0.714286\t");
+  ASSERT_NE(line, std::string::npos) << printed;
+  const std::string row = printed.substr(line + 1, printed.find('\n', line + 1) - line - 1);
+  EXPECT_NE(row.find("dB\tautomatable"), std::string::npos) << row;
+  EXPECT_NE(printed.find("\tBuffer Size\t"), std::string::npos) << printed;
+
+  const fs::path input = folder / "in.wav", boosted = folder / "boosted.wav", back = folder / "back.wav";
+  // A tone at the first band's 500 Hz, rendered as one block: a setting that
+  // arrived after the first block would change nothing.
+  WriteTone(input, 500.0, 48000, 24000);
+  // Full boost of the band, by title (+20 dB): the tone comes out louder.
+  ASSERT_EQ(Run({"--set", "Boost/Cut 1=1", kMonoBundle, input, boosted, "24000"}), 0) << log;
+  EXPECT_NE(log.find("set: Boost/Cut 1 (id 3) = 1: 20"), std::string::npos) << log;
+  const Sound original = ReadSound(input), loud = ReadSound(boosted);
+  ASSERT_EQ(loud.frames, original.frames);
+  double inEnergy = 0.0, outEnergy = 0.0;
+  for (int64_t i = 0; i < original.frames; ++i) {
+    inEnergy += double(original.At(i, 0)) * original.At(i, 0);
+    outEnergy += double(loud.At(i, 0)) * loud.At(i, 0);
+  }
+  // 20 dB is a factor of 100 in energy; the band's skirts and the filter's
+  // start take a little of it.
+  EXPECT_GT(outEnergy, 50.0 * inEnergy);
+  // The same band set back to its default by id afterwards: the settings
+  // apply in order and the signal passes unchanged.
+  ASSERT_EQ(Run({"--set", "Boost/Cut 1=1", "--set", "3=0.7142857142857143", kMonoBundle, input, back}), 0) << log;
+  ExpectPassedUnchanged(original, ReadSound(back), {0});
+}
+
 TEST_F(RenderTool, EmptyFileAndInPlaceRendering) {
   if (!RequireBundle(kStereoBundle)) return;
   const fs::path empty = folder / "empty.wav", out = folder / "out.wav";
@@ -336,6 +460,19 @@ TEST_F(RenderTool, FailuresExitNonZeroWithAMessageAndLeaveTheOutputAlone) {
       {{"--generate", "1e9", bundle, wav, out}, 2, "--generate: '1e9'"},
       {{"--generate", "2s", bundle, wav, out}, 2, "--generate: '2s'"},
       {{"--loud", bundle, wav, out}, 2, "unknown option '--loud'"},
+      {{bundle, wav, out, "--set"}, 2, "--set needs <parameter>=<value>"},
+      {{"--set", "Boost/Cut 1", bundle, wav, out}, 2, "--set: 'Boost/Cut 1' is not <parameter>=<value>"},
+      {{"--set", "=0.5", bundle, wav, out}, 2, "--set: '=0.5'"},
+      {{"--set", "Boost/Cut 1=1.5", bundle, wav, out}, 2, "--set: '1.5' is not a normalised value"},
+      {{"--set", "Boost/Cut 1=-0.1", bundle, wav, out}, 2, "--set: '-0.1'"},
+      {{"--set", "Boost/Cut 1=nan", bundle, wav, out}, 2, "--set: 'nan'"},
+      {{"--set", "Boost/Cut 1=", bundle, wav, out}, 2, "--set: ''"},
+      {{"--list-parameters", bundle, wav}, 2, "--list-parameters takes the bundle alone"},
+      {{"--list-parameters"}, 2, "--list-parameters takes the bundle alone"},
+      {{"--list-parameters", "--set", "3=1", bundle}, 2, "--list-parameters takes the bundle alone"},
+      {{"--set", "No such parameter=0.5", bundle, wav, out}, 1, "no parameter has the title or id 'No such parameter'"},
+      {{"--set", "Buffer Size=0.5", bundle, wav, out}, 1, "is read-only"},
+      {{"--list-parameters", folder / "Missing.vst3"}, 1, "VST 3 bundle not found"},
       {{bundle, "", out}, 2, "empty path"},
       {{folder / "Missing.vst3", wav, out}, 1, "VST 3 bundle not found"},
       {{"--generate", "1", folder / "Missing.vst3", folder / "generated.wav", out}, 1, "VST 3 bundle not found"},
@@ -415,6 +552,7 @@ TEST_F(RenderTool, ProgramReportsOnStandardErrorAndByExitCode) {
       {{}, 2, {"usage: tarnwick-render"}},
       {{"--help"}, 0, {"usage: tarnwick-render"}},
       {{"/nonexistent/Missing.vst3", input, output}, 1, {"tarnwick-render: error: VST 3 bundle not found"}},
+      {{"--list-parameters", kMonoBundle}, 0, {"ZamEQ2 by Damien Zammit"}},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram(c.arguments, errors);

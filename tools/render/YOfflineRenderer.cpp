@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "YRenderParameters.h"
 #include "YTestSignal.h"
 #include "YVST3TestHost.h"
 
@@ -131,6 +132,36 @@ std::vector<int> MapFileChannels(int fileChannels, int pluginChannels) {
   return map;
 }
 
+namespace {
+
+// Loads the bundle into host and creates its first audio effect; its name
+// and vendor go to result and to log. Throws YRenderError.
+std::unique_ptr<YVST3TestPlugin> CreateFirstEffect(YVST3TestHost& host, const std::string& bundle,
+                                                   YRenderResult& result, std::FILE* log) {
+  std::error_code error;
+  if (!std::filesystem::exists(bundle, error)) throw YRenderError("VST 3 bundle not found: " + bundle);
+  if (!host.LoadBundle(bundle)) throw YRenderError("cannot load VST 3 bundle " + bundle + ": " + host.LastError());
+  const YVST3ClassInfo* effect = host.FindClass(kVstAudioEffectClass);
+  if (!effect) throw YRenderError("VST 3 bundle " + bundle + " has no audio effect");
+  result.pluginName = effect->name;
+  result.vendor = effect->vendor.empty() ? host.FactoryInfo().vendor : effect->vendor;
+  Log(log, "plug-in: " + result.pluginName + " by " + (result.vendor.empty() ? "an unnamed vendor" : result.vendor) +
+               "\n");
+  std::unique_ptr<YVST3TestPlugin> plugin = host.CreatePlugin(effect->cid);
+  if (!plugin) throw YRenderError("cannot create " + result.pluginName + ": " + host.LastError());
+  return plugin;
+}
+
+}  // namespace
+
+std::vector<YRenderParameter> ReadBundleParameters(const std::string& bundle, std::FILE* log) {
+  // The host outlives the plug-in: it is declared first and goes last.
+  YVST3TestHost host(u"tarnwick-render");
+  YRenderResult result;
+  std::unique_ptr<YVST3TestPlugin> plugin = CreateFirstEffect(host, bundle, result, log);
+  return ReadRenderParameters(*plugin);
+}
+
 YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* log) {
   YRenderResult result;
   // The file first: its errors are cheaper than loading a plug-in.
@@ -138,21 +169,9 @@ YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* 
   result.fileChannels = reader.Channels();
   result.sampleRate = reader.SampleRate();
 
-  std::error_code error;
-  if (!std::filesystem::exists(arguments.bundle, error)) throw YRenderError("VST 3 bundle not found: " + arguments.bundle);
   // The host outlives the plug-in: it is declared first and goes last.
   YVST3TestHost host(u"tarnwick-render");
-  if (!host.LoadBundle(arguments.bundle))
-    throw YRenderError("cannot load VST 3 bundle " + arguments.bundle + ": " + host.LastError());
-  const YVST3ClassInfo* effect = host.FindClass(kVstAudioEffectClass);
-  if (!effect) throw YRenderError("VST 3 bundle " + arguments.bundle + " has no audio effect");
-  result.pluginName = effect->name;
-  result.vendor = effect->vendor.empty() ? host.FactoryInfo().vendor : effect->vendor;
-  Log(log, "plug-in: " + result.pluginName + " by " + (result.vendor.empty() ? "an unnamed vendor" : result.vendor) +
-               "\n");
-
-  std::unique_ptr<YVST3TestPlugin> plugin = host.CreatePlugin(effect->cid);
-  if (!plugin) throw YRenderError("cannot create " + result.pluginName + ": " + host.LastError());
+  std::unique_ptr<YVST3TestPlugin> plugin = CreateFirstEffect(host, arguments.bundle, result, log);
   const std::string& name = result.pluginName;
   if (plugin->BusCount(kAudio, kInput) < 1) throw YRenderError(name + " has no audio input");
   if (plugin->BusCount(kAudio, kOutput) < 1) throw YRenderError(name + " has no audio output");
@@ -171,6 +190,9 @@ YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* 
   if (plugin->SetActive(true) != kResultOk) throw YRenderError(name + " refuses to be switched on");
   // Many plug-ins answer "not implemented" here; that is not a refusal.
   plugin->SetProcessing(true);
+  // The settings reach the controller now and the processor with the first block.
+  auto settings = MakeVST3Object<YVST3ParameterChanges>();
+  ApplyRenderSettings(*plugin, arguments.settings, *settings.Get(), log);
 
   result.pluginInputChannels = plugin->InputChannels(mainIn);
   result.pluginOutputChannels = plugin->OutputChannels(mainOut);
@@ -217,6 +239,7 @@ YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* 
     ProcessContext transport = MakeVST3Transport(rate, position, 120.0, true);
     YVST3ProcessOptions options;
     options.context = &transport;
+    if (position == 0 && !arguments.settings.empty()) options.inputChanges = settings.Get();
     const tresult processed = plugin->Process(block, options);
     if (processed != kResultOk)
       throw YRenderError(name + " failed to process the block at frame " + std::to_string(position) + " (result " +
@@ -244,7 +267,7 @@ YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* 
   return result;
 }
 
-int RunRenderTool(const std::vector<std::string>& arguments, std::FILE* log) {
+int RunRenderTool(const std::vector<std::string>& arguments, std::FILE* log, std::FILE* out) {
   YRenderArguments parsed;
   std::string problem;
   if (!ParseRenderArguments(arguments, parsed, problem)) {
@@ -259,6 +282,14 @@ int RunRenderTool(const std::vector<std::string>& arguments, std::FILE* log) {
     // Before the test signal is written: a mistyped bundle should leave no file behind.
     std::error_code error;
     if (!std::filesystem::exists(parsed.bundle, error)) throw YRenderError("VST 3 bundle not found: " + parsed.bundle);
+    if (parsed.listParameters) {
+      const std::string listing = ListRenderParameters(ReadBundleParameters(parsed.bundle, log));
+      if (out != nullptr) {
+        std::fputs(listing.c_str(), out);
+        std::fflush(out);
+      }
+      return 0;
+    }
     if (parsed.generateSeconds) {
       YTestSignal::Write(parsed.input, *parsed.generateSeconds);
       Log(log, "generated: " + parsed.input + "\n");

@@ -2,7 +2,9 @@
 // Renders a sound file through the first audio effect of a VST 3 bundle, the
 // way a host's offline export does: the file's sample rate, the plug-in's own
 // latency compensated (the output lines up with the input and has its length),
-// default parameter values, a steady transport at 120 beats per minute.
+// default parameter values unless --set gives others (they reach the
+// controller before the first block and the processor with it), a steady
+// transport at 120 beats per minute.
 //
 // Channels: the plug-in is first asked for mono buses for a mono file and
 // stereo buses for any wider file; when it refuses, its own arrangement is
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "YRenderArguments.h"
+#include "YRenderParameters.h"
 #include "YWavFile.h"
 
 // For each plug-in input channel, the file channel that feeds it; -1 for silence.
@@ -37,7 +40,11 @@ struct YRenderResult {
 // plug-in's name, the channel mapping and a progress line go to log (may be null).
 YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* log);
 
+// The parameters of the bundle's first audio effect, freshly created (its
+// name goes to log, which may be null); throws YRenderError.
+std::vector<YRenderParameter> ReadBundleParameters(const std::string& bundle, std::FILE* log);
+
 // The whole tool: parses the arguments after the program name, generates the
-// test signal when asked, renders, and reports errors to log. The exit code:
-// 0 done, 1 failed, 2 bad arguments.
-int RunRenderTool(const std::vector<std::string>& arguments, std::FILE* log);
+// test signal when asked, renders (or lists the parameters on out), and
+// reports errors to log. The exit code: 0 done, 1 failed, 2 bad arguments.
+int RunRenderTool(const std::vector<std::string>& arguments, std::FILE* log, std::FILE* out = stdout);

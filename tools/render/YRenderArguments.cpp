@@ -45,12 +45,46 @@ bool ParseRenderArguments(const std::vector<std::string>& arguments, YRenderArgu
         return false;
       }
       result.generateSeconds = seconds;
+    } else if (argument == "--set") {
+      if (i + 1 >= arguments.size()) {
+        error = "--set needs <parameter>=<value>";
+        return false;
+      }
+      const std::string& text = arguments[++i];
+      const size_t equals = text.rfind('=');
+      YRenderSetting setting;
+      if (equals == std::string::npos || equals == 0) {
+        error = "--set: '" + text + "' is not <parameter>=<value>";
+        return false;
+      }
+      setting.parameter = text.substr(0, equals);
+      const std::string number = text.substr(equals + 1);
+      if (!ReadWhole(number, setting.value) || !std::isfinite(setting.value) || setting.value < 0.0 ||
+          setting.value > 1.0) {
+        error = "--set: '" + number + "' is not a normalised value from 0 to 1";
+        return false;
+      }
+      result.settings.push_back(setting);
+    } else if (argument == "--list-parameters") {
+      result.listParameters = true;
     } else {
       error = "unknown option '" + argument + "'";
       return false;
     }
   }
 
+  if (result.listParameters) {
+    if (positional.size() != 1 || result.generateSeconds || !result.settings.empty()) {
+      error = "--list-parameters takes the bundle alone";
+      return false;
+    }
+    result.bundle = positional[0];
+    if (result.bundle.empty()) {
+      error = "an empty path was given";
+      return false;
+    }
+    return true;
+  }
   if (positional.size() < 3) {
     error = "expected a bundle, an input WAV and an output WAV";
     return false;
@@ -79,11 +113,18 @@ bool ParseRenderArguments(const std::vector<std::string>& arguments, YRenderArgu
 }
 
 std::string RenderUsage() {
-  return "usage: tarnwick-render [--generate <seconds>] <bundle.vst3> <input.wav> <output.wav> [block size]\n"
+  return "usage: tarnwick-render [--generate <seconds>] [--set <parameter>=<value>]... <bundle.vst3> <input.wav>\n"
+         "                       <output.wav> [block size]\n"
+         "       tarnwick-render --list-parameters <bundle.vst3>\n"
          "  Renders input.wav through the first audio effect of a VST 3 bundle into output.wav\n"
          "  (32-bit float WAV at the input's sample rate, as many channels as the plug-in's\n"
          "  main output). A mono file feeds every channel of a wider plug-in input; channels\n"
          "  beyond the plug-in's input are dropped. The block size defaults to 512 frames.\n"
          "  --generate <seconds>  first writes a stereo 48 kHz test signal (sine sweep, then\n"
-         "                        a short noise burst) to input.wav\n";
+         "                        a short noise burst) to input.wav\n"
+         "  --set <parameter>=<value>  sets a parameter, named by its title or its id, to a\n"
+         "                        normalised value from 0 to 1 before the first block\n"
+         "                        (repeatable; applied in the order given)\n"
+         "  --list-parameters     lists the plug-in's parameters (id, title, normalised value,\n"
+         "                        value text, flags) on standard output\n";
 }

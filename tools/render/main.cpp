@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  return RunRenderTool(arguments, stderr);
+  return RunRenderTool(arguments, stderr, stdout);
 }

@@ -64,6 +64,29 @@ TEST(VST2Product, EntryBuildsTheProductInstance) {
   }
 }
 
+// The host's parameters are the seven public macros, by name, with value
+// texts; values the host sets read back.
+TEST(VST2Product, TheHostSeesAndSetsTheSevenMacros) {
+  ASSERT_TRUE(LibraryBuilt());
+  YVST2TestHost host;
+  ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
+  host.Open(48000.0f, 256);
+  host.Resume();
+  const char* names[] = {"Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"};
+  ASSERT_EQ(host.GetEffect()->numParams, 7);
+  for (int32_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(host.GetParameterName(i), names[i]);
+    host.SetParameter(i, 0.0f);
+    const std::string low = host.GetParameterDisplay(i);
+    host.SetParameter(i, 1.0f);
+    EXPECT_FALSE(low.empty());
+    EXPECT_NE(host.GetParameterDisplay(i), low);
+    host.SetParameter(i, 0.25f);
+    EXPECT_NEAR(host.GetParameter(i), 0.25f, 1e-6f);
+  }
+}
+
 TEST(VST2Product, HostWithoutVersionGetsNoInstance) {
   ASSERT_TRUE(LibraryBuilt());
   YVST2TestHost host;

@@ -221,6 +221,38 @@ TEST_F(VST3Bundle, ChunkInflatesToTheSettingsDocument) {
 // Every public macro (automatable host parameter) set through the processing
 // queue, the state saved and loaded into a second instance, which reads back
 // the same values and saves the same chunk.
+// The host's parameters before bypass and the controllers are the seven
+// public macros, by name, with value texts; values the host sends reach them.
+TEST_F(VST3Bundle, TheHostSeesAndSetsTheSevenMacros) {
+  const char* names[] = {"Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"};
+  const std::vector<ParameterInfo> parameters = plugin->Parameters();
+  ASSERT_EQ(parameters.size(), 7u + 131u);
+  IEditController* controller = plugin->Controller();
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  for (size_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(VST3TextToUtf8(parameters[i].title), names[i]);
+    EXPECT_EQ(parameters[i].flags, ParameterInfo::kCanAutomate);
+    String128 low = {};
+    String128 high = {};
+    ASSERT_EQ(controller->getParamStringByValue(parameters[i].id, 0.0, low), kResultOk);
+    ASSERT_EQ(controller->getParamStringByValue(parameters[i].id, 1.0, high), kResultOk);
+    EXPECT_FALSE(VST3TextToUtf8(low).empty());
+    EXPECT_NE(VST3TextToUtf8(low), VST3TextToUtf8(high));
+    changes->AddPoint(parameters[i].id, 0, 0.2 + 0.1 * double(i));
+  }
+  YVST3ProcessOptions options;
+  options.inputChanges = changes.Get();
+  ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  ASSERT_EQ(plugin->Process(256), kResultOk);
+  for (size_t i = 0; i < 7; ++i) {
+    const double expected = 0.2 + 0.1 * double(i);
+    const int32 steps = parameters[i].stepCount;
+    const double stepped = steps > 0 ? std::round(expected * steps) / steps : expected;
+    EXPECT_NEAR(controller->getParamNormalized(parameters[i].id), stepped, 1e-6) << names[i];
+  }
+}
+
 TEST_F(VST3Bundle, EveryMacroSurvivesTheStateInASecondInstance) {
   IEditController* controller = plugin->Controller();
   auto changes = MakeVST3Object<YVST3ParameterChanges>();
