@@ -36,6 +36,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import warnings
 
 import numpy as np
 from scipy import signal as sps
@@ -156,9 +157,10 @@ class Renderer:
         self.count = 0
 
     def render(self, input_path, settings):
-        """Renders input_path with the macro settings {title: position};
-        returns the samples (float64, frames x channels), the latency the
-        plug-in reported and the frames of it the renderer removed."""
+        """Renders input_path with the macro settings {title: position}.
+        Returns the samples (float64, frames x channels), the latency the
+        plug-in reported, the frames of it the renderer removed, and the
+        text the plug-in shows for each setting ({title: text})."""
         self.count += 1
         output = os.path.join(self.folder, "out-%04d.wav" % self.count)
         command = [self.tool]
@@ -171,21 +173,14 @@ class Renderer:
         match = re.search(r"latency: (\d+) frames(, compensated)?", done.stdout)
         latency = int(match.group(1)) if match else 0
         removed = latency if match and match.group(2) else 0
-        _, y = wavfile.read(output)
+        # "set: <title> (id <n>) = <position>: <text>", one line per setting.
+        texts = {m.group(1): m.group(2).strip() for m in re.finditer(r"set: (.+?) \(id \d+\) = [^:]*: (.*)", done.stdout)}
+        with warnings.catch_warnings():
+            # The renderer's files carry a chunk SciPy does not read.
+            warnings.simplefilter("ignore", wavfile.WavFileWarning)
+            _, y = wavfile.read(output)
         os.remove(output)
-        return y.astype(np.float64).reshape(len(y), -1), latency, removed
-
-    def parameter_text(self, title, position):
-        """The text the plug-in shows for the parameter at position (from
-        `--list-parameters` with the position set), or None."""
-        command = [self.tool, "--set", "%s=%.6f" % (title, position), "--list-parameters", self.bundle]
-        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        if done.returncode != 0:
-            return None
-        for line in done.stdout.splitlines():
-            if title in line:
-                return line
-        return None
+        return y.astype(np.float64).reshape(len(y), -1), latency, removed, texts
 
 
 def decibels_in_text(text):
@@ -275,7 +270,7 @@ def run(renderer, paths, positions):
     results = {"positions": positions, "inputs": {}, "default": {}, "macros": {}}
     for name in SIGNALS:
         results["inputs"][name] = measure(inputs[name])
-        y, latency, _ = renderer.render(paths[name], {})
+        y, latency, _, _ = renderer.render(paths[name], {})
         results["default"][name] = measure(y)
         results["latency"] = latency
     for macro in MACROS:
@@ -288,7 +283,7 @@ def run(renderer, paths, positions):
                     settings[gain] = UNITY_GAIN_POSITION
             row = {}
             for name in SIGNALS:
-                y, latency, removed = renderer.render(paths[name], settings)
+                y, latency, removed, texts = renderer.render(paths[name], settings)
                 m = measure(y)
                 if name == "sine":
                     m["thd"] = thd_db(y)
@@ -300,7 +295,7 @@ def run(renderer, paths, positions):
                     m["residual"] = residual_db(y, reference[name])
                 row[name] = m
             if macro == "Output gain":
-                row["text_db"] = decibels_in_text(renderer.parameter_text(macro, position))
+                row["text_db"] = decibels_in_text(texts.get(macro))
             rows.append(row)
         results["macros"][macro] = rows
     return results
@@ -397,15 +392,16 @@ def format_number(value):
 def tables(results):
     positions = results["positions"]
     lines = ["Rendered at %d Hz; the plug-in reports a latency of %d frames." % (RATE, results.get("latency", 0)),
-             "Levels in dBFS; crest factor, THD and null depth in dB. Bands: below %g Hz, %g Hz to %g kHz,"
-             " above %g kHz." % (LOW_EDGE, LOW_EDGE, HIGH_EDGE / 1000, HIGH_EDGE / 1000), ""]
+             "Levels in dBFS; crest factor, THD, null depth and residual in dB. Bands: below %g Hz, %g Hz to"
+             " %g kHz, above %g kHz. Null: Dry/Wet 0 against the input delayed by the latency. Residual:"
+             " Anodize against its own output at 0." % (LOW_EDGE, LOW_EDGE, HIGH_EDGE / 1000, HIGH_EDGE / 1000), ""]
     for name in SIGNALS:
         lines.append("#### %s" % SIGNAL_TITLES[name])
         lines.append("")
         header = ["Macro", "Position", "RMS", "Peak", "Crest", "Low", "Mid", "High"]
         if name == "sine":
             header.append("THD")
-        header.append("Null")
+        header += ["Null", "Residual"]
         lines.append("| " + " | ".join(header) + " |")
         lines.append("|" + "---|" * len(header))
 
@@ -414,6 +410,8 @@ def tables(results):
             if name == "sine":
                 cells.append(format_number(m.get("thd")))
             cells.append(format_number(m.get("null")))
+            residual = m.get("residual")
+            cells.append(format_number(residual) if residual is not None and residual > -200.0 else "")
             return "| " + " | ".join(cells) + " |"
 
         lines.append(row_line("input", "", results["inputs"][name]))
