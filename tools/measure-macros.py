@@ -22,7 +22,7 @@ own meters are never read.
 
 --short renders one second of each signal with the macros at 0, 0.5 and 1
 (the full run: six seconds, 0, 0.25, 0.5, 0.75 and 1). --check tests the
-measurements against what each macro promises (see CHECKS below) and exits
+measurements against what each macro promises (the limits below) and exits
 with 1 on a failure. --write replaces the measured tables of DOC (between
 its two marker lines). The defaults: the tool of build-release/ and the
 bundle installed by tools/build.sh (~/.vst3/Tarnwick.vst3).
@@ -67,7 +67,7 @@ HIGH_EDGE = 4000.0
 # Measures skip the first frames, where detectors and smoothers settle.
 SETTLE_SECONDS = 0.25
 
-# ---- what the checks allow (the reasons are in docs/sound.md) ----
+# ---- the limits of --check (the reasons are in docs/sound.md) ----
 # Output peaks stay at or below 0 dBFS plus what Output gain adds above 0 dB.
 CEILING_DBFS = 0.0
 # Dry/Wet 0 at the 0 dB gain positions: the input, delayed by the latency.
