@@ -10,13 +10,19 @@
 
 #include "ProductTestSupport.h"
 #include "ReportCapture.h"
+#include "TestData.h"
+#include "data/ChainExpectation.h"
 #include "params/YMultiParameter.h"
 #include "params/YParameter.h"
 #include "plugin/YLFO.h"
 #include "plugin/YModuleSlot.h"
 #include "plugin/YPluginCreation.h"
 #include "product/CustomPlugin.h"
+#include "product/TarnwickChain.h"
+#include "system/YMemoryStream.h"
 #include "system/YSettingsArchive.h"
+#include "system/YXmlDocument.h"
+#include "system/YZlibStream.h"
 #include "system/YXmlNode.h"
 
 namespace {
@@ -146,6 +152,23 @@ TEST_F(ChainOfANewInstance, HoldsTheRandomModulatorAndTheFollowerThatDrivesIt) {
   EXPECT_EQ(TargetsOf(follower), std::vector<std::string>{"Modulators - Mod 1 - Parameter 1 Value"});
 }
 
+TEST_F(ChainOfANewInstance, TheRandomModulatorMovesTheAnimationMacro) {
+  YMultiParameter& animation = *Product->GetMultiParameter(9);
+  std::vector<double> seen;
+  for (int32_t round = 0; round < 8; ++round) {
+    ASSERT_TRUE(RunBlocks(*Host, 8, 512));
+    seen.push_back(animation.Value.GetTargetValue());
+  }
+  // A smooth random curve: the value keeps changing, within the macro's range.
+  int32_t changes = 0;
+  for (size_t i = 1; i < seen.size(); ++i) changes += seen[i] != seen[i - 1] ? 1 : 0;
+  EXPECT_GE(changes, 4);
+  for (double v : seen) {
+    EXPECT_GE(v, 0.0);
+    EXPECT_LE(v, 1.0);
+  }
+}
+
 TEST_F(ChainOfANewInstance, BypassIsOffAndBlocksRun) {
   EXPECT_FALSE(Product->Bypass.IsOn());
   EXPECT_TRUE(RunBlocks(*Host, 4, 256));
@@ -169,6 +192,53 @@ TEST_F(ChainOfANewInstance, SavedChainLoadsBackIntoAnotherInstance) {
     EXPECT_EQ(other.Product->GetModule(0, column)->FullName, Product->GetModule(0, column)->FullName);
   }
   EXPECT_EQ(other.TargetsOf(*other.Product->GetMultiParameter(3)), TargetsOf(*Product->GetMultiParameter(3)));
+}
+
+// ---- the embedded bytes against Python's zlib ----
+
+std::vector<unsigned char> Expected() { return std::vector<unsigned char>(ChainInflated, ChainInflated + ChainInflatedSize); }
+
+constexpr char Regenerate[] =
+    "the checked-in expectation is older than product/TarnwickChain.xml: after a build, run "
+    "python3 tests/product/data/make_chain_expectation.py build/product/TarnwickChain.ybx";
+
+TEST(EmbeddedChainBytes, AreTheZlibStreamPythonInflatedToTheExpectedYbx) {
+  const unsigned char* data = nullptr;
+  int64_t size = 0;
+  GetEmbeddedChain(data, size);
+  ASSERT_GT(size, 2);
+  // An RFC 1950 stream: deflate with a 32 KiB window, header check multiple of 31.
+  EXPECT_EQ(data[0], 0x78);
+  EXPECT_EQ((data[0] * 256 + data[1]) % 31, 0);
+
+  YMemoryStream compressed;
+  compressed.Attach(static_cast<const void*>(data), size);
+  YZlibStream inflating;
+  inflating.Open(&compressed, false, 0);
+  std::vector<unsigned char> inflated;
+  unsigned char piece[1024];
+  for (int64_t got; (got = inflating.Read(piece, sizeof piece)) > 0;) inflated.insert(inflated.end(), piece, piece + got);
+  inflating.Close();
+  EXPECT_EQ(inflated, Expected()) << Regenerate;
+}
+
+TEST(EmbeddedChainBytes, ExpectedYbxIsWhatTheFrameworkWritesForTheXml) {
+  // The source document read and written uncompressed the way the build's
+  // converter does before it compresses.
+  YXmlNode root;
+  LoadFromFile(root, YString::FromCString(TestSourcePath("product/TarnwickChain.xml").c_str()));
+  YMemoryStream memory;
+  SaveToStream(root, memory, false);
+  const std::vector<unsigned char> written(memory.GetData(), memory.GetData() + memory.GetSize());
+  EXPECT_EQ(written, Expected()) << Regenerate;
+  // And the expectation reads back as the chain document.
+  YMemoryStream stream;
+  stream.Attach(static_cast<const void*>(ChainInflated), ChainInflatedSize);
+  YXmlNode again;
+  LoadFromStream(again, stream);
+  EXPECT_EQ(Ascii(again.GetName()), "YXXXsettings");
+  ASSERT_NE(again.FindSubItem(YString("Plugins")), nullptr);
+  EXPECT_EQ(again.FindSubItem(YString("Plugins"))->GetSubItemCount(), 4);
 }
 
 }  // namespace

@@ -383,6 +383,8 @@ TEST(CustomPluginStore, PresetFoldersOnlyWhenTheDescriptionKeepsThem) {
     ASSERT_TRUE(document->HasAttribute(Key("PresetNameBdrive")));
     EXPECT_EQ(Utf8Of(document->GetAttribute().ToString()), "Warm");
 
+    // Without folders a folder key in the document is not read either.
+    document->SetAttribute(Key("PresetFolderA"), YVariant(YString("/presets/a")));
     AttachedProduct loaded(Description(c.attributes, "<presetid name=\"drive\">1</presetid>"));
     ASSERT_TRUE(loaded->LoadSettingsDocument(*document));
     const YPluginDescription& l = loaded->GetDescription();

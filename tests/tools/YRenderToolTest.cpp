@@ -510,7 +510,10 @@ struct ProgramRun {
   std::string errors;
 };
 
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path& errorFile) {
+// Runs the built tool; its standard output goes to outputFile (discarded
+// when empty), its standard error is read back.
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path& errorFile,
+                      const fs::path& outputFile = fs::path()) {
   std::vector<char*> argv;
   const std::string tool = ToolPath().string();
   argv.push_back(const_cast<char*>(tool.c_str()));
@@ -518,7 +521,11 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const fs::path&
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ProgramRun run;
   pid_t child = 0;
@@ -561,3 +568,41 @@ TEST_F(RenderTool, ProgramReportsOnStandardErrorAndByExitCode) {
   }
   ExpectPassedUnchanged(ReadSound(input), ReadSound(output), {0});
 }
+
+#ifdef TARNWICK_PRODUCT_BUNDLE
+TEST_F(RenderTool, TheProductListsItsSevenMacrosAndTheirSettingsTakeEffect) {
+  // The tool runs as its own program: the product library is loaded and
+  // unloaded in a process of its own, as in a host.
+  const fs::path bundle = TARNWICK_PRODUCT_BUNDLE, errors = folder / "errors.txt", listing = folder / "list.txt";
+  ASSERT_TRUE(fs::exists(bundle)) << bundle << " is missing: build the target tarnwick_shared";
+  ProgramRun run = RunProgram({"--list-parameters", bundle}, errors, listing);
+  ASSERT_EQ(run.code, 0) << run.errors;
+  std::vector<std::string> automatable;
+  std::istringstream lines(ReadText(listing));
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (fields.size() == 5 && fields[4].find("automatable") != std::string::npos &&
+        fields[4].find("bypass") == std::string::npos)
+      automatable.push_back(fields[1]);
+  }
+  const std::vector<std::string> macros = {"Input gain", "Output gain", "Anodize", "Magnetize", "Tone", "Dry/Wet",
+                                           "Super-charge"};
+  std::vector<std::string> sorted = automatable, expected = macros;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted, expected) << ReadText(listing);
+
+  // With its two mix macros at 0 the product's chain leaves the signal alone.
+  const fs::path input = folder / "in.wav", output = folder / "out.wav";
+  run = RunProgram({"--generate", "0.3", "--set", "Dry/Wet=0", "--set", "Magnetize=0", bundle, input, output}, errors);
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("set: Dry/Wet"), std::string::npos) << run.errors;
+  const Sound in = ReadSound(input), out = ReadSound(output);
+  ASSERT_EQ(out.frames, in.frames);
+  ASSERT_EQ(out.channels, 2);
+  for (int c = 0; c < 2; ++c)
+    for (int64_t i = 0; i < in.frames; ++i) ASSERT_NEAR(out.At(i, c), in.At(i, c), 1e-5) << c << " " << i;
+}
+#endif

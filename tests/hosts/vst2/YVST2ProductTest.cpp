@@ -1,6 +1,6 @@
 // The product library Tarnwick.so as VST 2.4 hosts see it: loaded with dlopen
-// by our test host (entry point, dispatcher, audio through the still empty
-// chain, state chunks) and scanned by ardour's own headless scanner, which
+// by our test host (entry point, dispatcher, audio through the chain with its
+// mix macros at 0, state chunks) and scanned by ardour's own headless scanner, which
 // nobody here wrote.
 
 #include <gtest/gtest.h>
@@ -103,6 +103,15 @@ TEST(VST2Product, AudioPassesThroughDelayedByTheLatency) {
     ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
     host.Open(48000.0f, block);
     host.Resume();
+    // With "Dry/Wet" and "Magnetize" at 0 the chain leaves the signal alone.
+    int32_t mixes = 0;
+    for (int32_t i = 0; i < host.GetEffect()->numParams; ++i) {
+      const std::string name = host.GetParameterName(i);
+      if (name != "Dry/Wet" && name != "Magnetize") continue;
+      host.SetParameter(i, 0.0f);
+      ++mixes;
+    }
+    ASSERT_EQ(mixes, 2);
     const int32_t latency = host.GetEffect()->initialDelay;
     ASSERT_GE(latency, 0);
     const int32_t blocks = 3 + (latency + block - 1) / block;
