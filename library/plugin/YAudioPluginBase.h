@@ -150,7 +150,8 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   int32_t FindParameter(const YString& name);
   // While above 0, FindParameter shows no warning for a name it misses: the
   // lookups are provisional and repeated once every target exists.
-  int32_t QuietNameLookups = 0;
+  // Atomic: other threads may look names up while a load runs.
+  std::atomic<int32_t> QuietNameLookups{0};
   // The entry of a stored name that may come from an older version: found
   // as it is, or rewritten by the renaming rules and, last, by word
   // similarity; every rewrite is logged in the context's replacement log.

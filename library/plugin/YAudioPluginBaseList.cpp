@@ -209,7 +209,7 @@ int32_t YAudioPluginBase::FindParameter(const YString& name) {
     if (index >= 0) return index;
   }
 
-  if (QuietNameLookups == 0) {
+  if (QuietNameLookups.load() == 0) {
     YFormat warning = YFormat::FromLiteral(MissingParameterWarning);
     warning << GetModulePath() << name;
     ShowWarningBox(warning.GetText());

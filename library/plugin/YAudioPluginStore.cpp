@@ -186,7 +186,7 @@ void YAudioPlugin::StoreModulatorPass(YSettingsArchive& archive, bool links) {
     // between the passes; the second pass reads them again and reports
     // what is still missing.
     struct QuietScope {
-      int32_t& Count;
+      std::atomic<int32_t>& Count;
       const int32_t Step;
       ~QuietScope() { Count -= Step; }
     } quiet{QuietNameLookups, archive.IsLoading() ? 1 : 0};

@@ -17,6 +17,7 @@
 #include "core/YException.h"
 #include "core/YVariant.h"
 #include "plugin/YPluginCreation.h"
+#include "plugin/YPluginCreationInfo.h"
 #include "product/CustomPlugin.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
@@ -128,11 +129,12 @@ TEST(CustomPluginInitialize, DescriptionAttributesAndTheirDefaults) {
     uint8_t denoising;
     uint8_t resizable;
     bool resetOnPreset;
+    uint8_t latencyReporting;
   };
   const Case cases[] = {
-      {"", 32, 1, 1, 1, false},
-      {"smartinterpolation=\"256\" demonoising=\"0\"", 256, 1, 0, 1, false},
-      {"sidechain=\"1\" resizable=\"0\" resetonpreset=\"1\"", 32, 2, 1, 0, true},
+      {"", 32, 1, 1, 1, false, 1},
+      {"smartinterpolation=\"256\" demonoising=\"0\" latencyreporting=\"0\"", 256, 1, 0, 1, false, 0},
+      {"sidechain=\"1\" resizable=\"0\" resetonpreset=\"1\" latencyreporting=\"1\"", 32, 2, 1, 0, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
@@ -147,7 +149,25 @@ TEST(CustomPluginInitialize, DescriptionAttributesAndTheirDefaults) {
     EXPECT_EQ(product->Options.Denoising, c.denoising);
     EXPECT_EQ(product->Options.Resizable, c.resizable);
     EXPECT_EQ((product->Options.SetupFlags & YPluginOptions::ResetOnPreset) != 0, c.resetOnPreset);
+    EXPECT_EQ(product->EnableLatencyReporting, c.latencyReporting);
   }
+}
+
+TEST(CustomPluginInitialize, ANestedGenericLayerTakesItsCountsFromTheProduct) {
+  AttachedProduct product(Description("ModularExMods=\"3\" ModularExMPs=\"5\""));
+  ASSERT_NE(product.Plugin, nullptr);
+  YXXXPlugin nested(YPluginCreationInfo(YString("Tarnwick"), YString()), 2);
+  product->AttachSubPlugin(nested, false);
+  EXPECT_EQ(nested.MultiParameters.GetCount(), 5);
+  EXPECT_EQ(int32_t(nested.Modulators.size()), 3);
+  nested.Deinitialize();
+
+  // At the top the generic layer keeps its own counts.
+  YXXXPlugin alone(YPluginCreationInfo(YString("Tarnwick"), YString()), 2);
+  alone.Initialize();
+  EXPECT_EQ(alone.MultiParameters.GetCount(), YXXXPlugin::DefaultMultiParameterCount);
+  EXPECT_EQ(int32_t(alone.Modulators.size()), YXXXPlugin::DefaultModulatorCount);
+  alone.Deinitialize();
 }
 
 TEST(CustomPluginInitialize, MaximumOversamplingGivesTheExponentRange) {
@@ -487,6 +507,18 @@ TEST(CustomPluginStore, IgnoredMacrosStayOutOfSettingsPresetsAndSnapshots) {
     EXPECT_NEAR(MacroValue(*product, i), ignored ? 0.8 : 0.3, 1e-9) << i;
     EXPECT_EQ(product->GetMultiParameter(i)->Storable, !ignored) << i;
   }
+}
+
+TEST(CustomPluginStore, TheEmbeddedChainStillSetsIgnoredMacros) {
+  // The chain is the product's own definition: an ignored macro gets its
+  // value from it and stays out of the settings afterwards.
+  AttachedProduct product(Description("", "<ignoremultiparameters>10</ignoremultiparameters>"));
+  ASSERT_NE(product.Plugin, nullptr);
+  const YMultiParameter& animation = *product->GetMultiParameter(9);
+  EXPECT_EQ(Utf8Of(animation.Name), "Animation");
+  EXPECT_NEAR(animation.Value.GetTargetValue(), 0.230024066696, 1e-9);
+  EXPECT_FALSE(animation.Storable);
+  EXPECT_FALSE(animation.StorableInPresets);
 }
 
 }  // namespace
