@@ -1,0 +1,164 @@
+// The product's sound as its embedded chain makes it, seen without a host:
+// the meter macros read the levels of the chain's first and last modules, and
+// a new instance's saved state gives a second instance the same sound.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProductTestSupport.h"
+#include "TestSignals.h"
+#include "core/YBuffer.h"
+#include "params/YMultiParameter.h"
+#include "plugin/YPluginCreation.h"
+#include "system/YMemoryStream.h"
+
+namespace {
+
+constexpr double SampleRate = 48000.0;
+constexpr int32_t BlockLength = 256;
+constexpr int32_t Channels = 2;
+
+// The macros, by their position in the product's macro list.
+constexpr int32_t DryWetIndex = 2;
+// Input gain, Output gain, Dry/Wet, Super-charge, Tone, Anodize, Magnetize.
+constexpr int32_t PublicMacroCount = 7;
+constexpr int32_t InputMeterIndex = 7;
+constexpr int32_t OutputMeterIndex = 8;
+// The dB range the two meters show: the bottom of the scale reads 0, the top 1.
+constexpr double MeterFloorDecibels = -60.0;
+constexpr double MeterTopDecibels = 0.0;
+
+struct ProductRig {
+  ProductRig() {
+    Host = std::make_unique<ProductTestHost>();
+    Host->AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
+    Host->SetSampleRate(SampleRate);
+    Host->SetMaxBlockLength(BlockLength);
+    Host->SetChannelCounts(Channels, Channels);
+    Host->UpdateChannelCount(false);
+  }
+  YAudioPlugin& Plugin() const { return *Host->GetPlugin(); }
+
+  // Runs the stereo signal (the same on both channels) through the plug-in
+  // in blocks; returns the left output.
+  std::vector<float> Render(const std::vector<float>& signal) {
+    std::vector<float> result;
+    result.reserve(signal.size());
+    // Room for every bus the plug-in may read (main and side-chain).
+    std::vector<std::vector<float>> in(Channels * 2, std::vector<float>(BlockLength));
+    std::vector<std::vector<float>> out(Channels * 2, std::vector<float>(BlockLength));
+    for (size_t start = 0; start < signal.size(); start += BlockLength) {
+      const int32_t n = int32_t(std::min<size_t>(BlockLength, signal.size() - start));
+      std::vector<float*> inputs, outputs;
+      for (auto& channel : in) {
+        std::fill(channel.begin(), channel.end(), 0.0f);
+        inputs.push_back(channel.data());
+      }
+      for (int32_t c = 0; c < Channels; ++c) std::memcpy(in[size_t(c)].data(), signal.data() + start, sizeof(float) * size_t(n));
+      for (auto& channel : out) outputs.push_back(channel.data());
+      Host->ProcessAudio(inputs.data(), outputs.data(), n);
+      result.insert(result.end(), out[0].begin(), out[0].begin() + n);
+    }
+    return result;
+  }
+
+  YBuffer Save() {
+    YMemoryStream stream;
+    EXPECT_TRUE(Host->SaveState(stream));
+    YBuffer chunk;
+    stream.Detach(chunk);
+    return chunk;
+  }
+
+  std::unique_ptr<ProductTestHost> Host;
+};
+
+std::vector<float> Sine(double frequency, double peakDecibels, double seconds) {
+  const double amplitude = std::pow(10.0, peakDecibels / 20.0);
+  std::vector<float> samples(size_t(seconds * SampleRate));
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = float(amplitude * std::sin(2.0 * M_PI * frequency * double(i) / SampleRate));
+  return samples;
+}
+
+// Decaying bursts of a low sine and of noise, four to the second.
+std::vector<float> Bursts(double seconds) {
+  std::vector<float> samples(size_t(seconds * SampleRate));
+  const std::vector<float> noise = UniformNoise(samples.size(), 7, 0.3f);
+  const size_t period = size_t(SampleRate / 4);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = double(i % period) / SampleRate;
+    const double decay = std::exp(-t * 30.0);
+    samples[i] = float(decay * (0.4 * std::sin(2.0 * M_PI * 60.0 * t) + noise[i]));
+  }
+  return samples;
+}
+
+TEST(TarnwickSound, MetersReadTheLevelAtTheAuthoredPosition) {
+  ProductRig rig;
+  YMultiParameter* input = rig.Plugin().GetMultiParameter(InputMeterIndex);
+  YMultiParameter* output = rig.Plugin().GetMultiParameter(OutputMeterIndex);
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  ASSERT_EQ(input->Mode, YMultiParameter::ModeMeter);
+  ASSERT_EQ(output->Mode, YMultiParameter::ModeMeter);
+
+  // With Dry/Wet at 0 the chain passes the input (delayed by its latency)
+  // through both gain stages at 0 dB, so both meters see the sine's -12 dB:
+  // the input meter after the first module, the output meter after the last.
+  YMultiParameter* dryWet = rig.Plugin().GetMultiParameter(DryWetIndex);
+  ASSERT_NE(dryWet, nullptr);
+  dryWet->Value.SetBoth(0.0);
+  dryWet->RefreshValue();
+  dryWet->ApplyValue(false, true);
+  rig.Render(Sine(1000.0, -12.0, 1.0));
+  const double expected = (-12.0 - MeterFloorDecibels) / (MeterTopDecibels - MeterFloorDecibels);
+  EXPECT_NEAR(input->Value.GetNumber(), expected, 0.02);
+  EXPECT_NEAR(output->Value.GetNumber(), expected, 0.02);
+}
+
+TEST(TarnwickSound, SavedStateOfANewInstanceGivesASecondInstanceTheSameSound) {
+  struct Case {
+    const char* Name;
+    std::vector<float> Signal;
+  };
+  const Case cases[] = {
+      {"sine", Sine(1000.0, -12.0, 0.5)},
+      {"bursts", Bursts(0.5)},
+      {"noise", UniformNoise(size_t(0.5 * SampleRate), 3, 0.2f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ProductRig first;
+    const YBuffer chunk = first.Save();
+    // The second instance is moved away from the product's sound first, so
+    // only what the saved state carries can bring it back.
+    ProductRig second;
+    for (int32_t index = 0; index < PublicMacroCount; ++index) {
+      YMultiParameter* macro = second.Plugin().GetMultiParameter(index);
+      ASSERT_NE(macro, nullptr);
+      macro->Value.SetBoth(macro->Value.GetTargetValue() < 0.5 ? 1.0 : 0.0);
+      macro->RefreshValue();
+      macro->ApplyValue(false, true);
+    }
+    ASSERT_TRUE(second.Host->LoadState(chunk));
+    const std::vector<float> a = first.Render(c.Signal);
+    const std::vector<float> b = second.Render(c.Signal);
+    ASSERT_EQ(a.size(), b.size());
+    double largest = 0.0, difference = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(a[i]) && std::isfinite(b[i])) << "sample " << i;
+      largest = std::max(largest, double(std::fabs(a[i])));
+      difference = std::max(difference, double(std::fabs(a[i] - b[i])));
+    }
+    EXPECT_GT(largest, 1e-3);
+    EXPECT_LE(difference, 1e-6);
+  }
+}
+
+}  // namespace
