@@ -17,7 +17,7 @@
 //   adsr.EnsureTremoloShape();       // so that Trigger never creates it on the audio thread
 //   adsr.Update();
 //   ...                              // per block, under the processing lock:
-//   if (adsr.RebuildNeeded) { adsr.RebuildNeeded = 0; adsr.Update(); }
+//   if (adsr.RebuildNeeded.exchange(0)) adsr.Update();
 //   adsr.SetTempo(hostTempo);
 //   double level = adsr.AdvanceVoice(voice, blockLength);
 //

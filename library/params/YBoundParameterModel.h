@@ -11,6 +11,7 @@
 // whichever thread changes the parameter; the flags are single bytes that the
 // model's processing reads and clears.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/YEventKinds.h"
@@ -39,7 +40,9 @@ class YBoundParameterModel : public YEventReceiver {
   void CopyPendingGeneratorSettings(YEventArgs* args);
 
   uint8_t EditedChanged = 0;
-  uint8_t RebuildNeeded = 0;
+  // Set by whichever thread changes a bound parameter, taken (exchanged to 0)
+  // by the owner's block or tick that rebuilds.
+  std::atomic<uint8_t> RebuildNeeded{0};
   // Posted (argument Sender: the model) when bound parameters changed it; the
   // section initialisers also relay every change of a bound parameter here.
   YPlainEvent ChangeEvent;

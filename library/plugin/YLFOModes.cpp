@@ -121,8 +121,7 @@ void YAudioPlugin::YLFO::RebuildEnvelopeIfChanged() {
   // The section's parameters mark the generator; the rebuild reuses its
   // points, so the block allocates nothing.
   YADSR& adsr = Envelope.ADSR;
-  if (adsr.RebuildNeeded == 0) return;
-  adsr.RebuildNeeded = 0;
+  if (adsr.RebuildNeeded.exchange(0) == 0) return;
   adsr.Update();
 }
 
