@@ -112,6 +112,104 @@ function(tarnwick_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
+# Test sources that a batched build compiles alone (file-local names that
+# clash with a neighbour's).
+set(TARNWICK_TEST_UNITY_ALONE
+  tests/core/YBufferTest.cpp
+  tests/core/YCodecTest.cpp
+  tests/core/YEventTest.cpp
+  tests/core/YFormatParserTest.cpp
+  tests/core/YFormatTest.cpp
+  tests/core/YStringArrayTest.cpp
+  tests/core/YStringConvertTest.cpp
+  tests/core/YStringEditTest.cpp
+  tests/core/YStringSetTest.cpp
+  tests/core/YStringTest.cpp
+  tests/core/YTextSearchTest.cpp
+  tests/core/YVirtualMemoryTest.cpp
+  tests/dsp/YEqBandParametersTest.cpp
+  tests/dsp/YSideChainFilterTest.cpp
+  tests/dsp/kernels/Clip2ShaperKernelsTest.cpp
+  tests/dsp/kernels/Clip3ShaperKernelsTest.cpp
+  tests/dsp/kernels/OscLevelShaperKernelsTest.cpp
+  tests/dsp/kernels/OscReshapeKernelsTest.cpp
+  tests/dsp/kernels/OscRingKernelsTest.cpp
+  tests/dsp/kernels/OscSyncKernelsTest.cpp
+  tests/dsp/kernels/OscWarpKernelsTest.cpp
+  tests/dsp/kernels/ShaperKernelFactoryTest.cpp
+  tests/dsp/kernels/Soft2ShaperKernelsTest.cpp
+  tests/dsp/kernels/Soft3ShaperKernelsTest.cpp
+  tests/dsp/kernels/Soft4ShaperKernelsTest.cpp
+  tests/dsp/modules/YSaturatorTest.cpp
+  tests/dsp/modules/YSpectralDynamicsProcessingTest.cpp
+  tests/dsp/modules/YSpectralDynamicsShapesTest.cpp
+  tests/dsp/modules/YSpectralDynamicsTest.cpp
+  tests/dsp/modules/YSpectralFrameProcessorTest.cpp
+  tests/files/YResamplerTest.cpp
+  tests/files/YWaveReaderTest.cpp
+  tests/graphics/YBitmapFilesTest.cpp
+  tests/graphics/YBitmapTest.cpp
+  tests/graphics/YColorAdjustmentTest.cpp
+  tests/graphics/YColorConversionTest.cpp
+  tests/graphics/YSystemFontsTest.cpp
+  tests/graphics/raster/YBlitsPixmanTest.cpp
+  tests/graphics/raster/YDrawerToYBitmapPolygonsTest.cpp
+  tests/graphics/raster/YSpanLoopsTest.cpp
+  tests/gui/styles/YCheckElementTest.cpp
+  tests/gui/styles/YElementImageTest.cpp
+  tests/gui/styles/YKnobElementTest.cpp
+  tests/gui/styles/YTrackerElementTest.cpp
+  tests/hosts/vst3/YVST3TestHostTest.cpp
+  tests/midi/YArpTest.cpp
+  tests/midi/YTunerDetectorTest.cpp
+  tests/midi/YTunerProcessorTest.cpp
+  tests/modulation/YADSRTest.cpp
+  tests/modulation/envelope/YEnvelopeSettingsTest.cpp
+  tests/modulation/generator/YSampleAnalysisTest.cpp
+  tests/net/YBlowfishStreamTest.cpp
+  tests/net/YHTTPStreamTest.cpp
+  tests/net/YRIPEMD160StreamTest.cpp
+  tests/net/YResourceLibraryBuilderTest.cpp
+  tests/net/YResourceLibraryTest.cpp
+  tests/net/YSocketStreamTest.cpp
+  tests/params/YIntValueTest.cpp
+  tests/params/YLogFrequencyParameterTest.cpp
+  tests/params/YMultiParameterTextTest.cpp
+  tests/params/YParameterLinkTest.cpp
+  tests/params/YTypedParametersTest.cpp
+  tests/params/YValueTest.cpp
+  tests/plugin/YAudioPluginMBTest.cpp
+  tests/plugin/YModularChainStoreTest.cpp
+  tests/plugin/YModuleTypeTest.cpp
+  tests/plugin/YParameterListTest.cpp
+  tests/product/CustomPluginTest.cpp
+  tests/product/YPluginDescriptionTest.cpp
+  tests/system/YBinaryXmlTest.cpp
+  tests/system/YBzip2StreamTest.cpp
+  tests/system/YDataFoldersTest.cpp
+  tests/system/YFileExecuteTest.cpp
+  tests/system/YFileListTest.cpp
+  tests/system/YFileStreamTest.cpp
+  tests/system/YFileTest.cpp
+  tests/system/YFileTreeTest.cpp
+  tests/system/YLibraryStateTest.cpp
+  tests/system/YLimitedStreamTest.cpp
+  tests/system/YMappedFileTest.cpp
+  tests/system/YMemoryStreamTest.cpp
+  tests/system/YSemaphoreTest.cpp
+  tests/system/YSettingsArraysTest.cpp
+  tests/system/YStreamTest.cpp
+  tests/system/YStreamTextTest.cpp
+  tests/system/YTextReaderTest.cpp
+  tests/system/YVariantRecordTest.cpp
+  tests/system/YXmlDocumentTest.cpp
+  tests/system/YXmlNodeTest.cpp
+  tests/system/YXmlSearchTest.cpp
+  tests/system/YXmlTextReaderTest.cpp
+  tests/system/YXmlTextScannerTest.cpp
+  tests/system/YXmlTextWriterTest.cpp
+)
+
 # The test programs and test names that the ThreadSanitizer tree runs
 # (tools/test-tsan.sh): it builds only the test sources that hold such a test,
 # with their helpers.
@@ -165,6 +263,24 @@ function(tarnwick_tests name)
     set(srcs ${kept})
   endif()
   add_executable(${name} ${srcs})
+  # Batched test sources: most of a test source's compile time is the
+  # library's headers, which a batch reads once.
+  if(TARNWICK_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A test class whose base names a file-local type is file-local anyway;
+    # in a batch the compiler sees the type as a header's and warns.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    set(alone)
+    foreach(src IN LISTS srcs)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      if(rel IN_LIST TARNWICK_TEST_UNITY_ALONE)
+        list(APPEND alone ${src})
+      endif()
+    endforeach()
+    if(alone)
+      set_source_files_properties(${alone} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/library ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   # GoogleTest's header is most of a small test file's compile time.
