@@ -86,6 +86,23 @@ set(TARNWICK_UNITY_ALONE
   library/system/YFileTree.cpp
 )
 
+# tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
+# Compiles the target's sources in batches; sources whose path (relative to
+# the tree) is in the alone list, and the extra ones, compile on their own.
+function(tarnwick_unity_batches target size srcs alone_list)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+  set(alone ${ARGN})
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST alone_list)
+      list(APPEND alone ${src})
+    endif()
+  endforeach()
+  if(alone)
+    set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])
 # One static library from every .cpp of the calling folder (not its sub-folders).
 function(tarnwick_library target)
@@ -96,17 +113,7 @@ function(tarnwick_library target)
     # Batches of a folder's sources compile as one file each: the headers are
     # parsed once per batch instead of once per source (a cold library build
     # takes about half the time). Extra sources are generated tables, compiled alone.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    set(alone ${ARG_SOURCES})
-    foreach(src IN LISTS srcs)
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-      if(rel IN_LIST TARNWICK_UNITY_ALONE)
-        list(APPEND alone ${src})
-      endif()
-    endforeach()
-    if(alone)
-      set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
+    tarnwick_unity_batches(${target} 16 "${srcs}" "${TARNWICK_UNITY_ALONE}" ${ARG_SOURCES})
   endif()
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/library)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
@@ -266,20 +273,10 @@ function(tarnwick_tests name)
   # Batched test sources: most of a test source's compile time is the
   # library's headers, which a batch reads once.
   if(TARNWICK_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    tarnwick_unity_batches(${name} 8 "${srcs}" "${TARNWICK_TEST_UNITY_ALONE}")
     # A test class whose base names a file-local type is file-local anyway;
     # in a batch the compiler sees the type as a header's and warns.
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    set(alone)
-    foreach(src IN LISTS srcs)
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-      if(rel IN_LIST TARNWICK_TEST_UNITY_ALONE)
-        list(APPEND alone ${src})
-      endif()
-    endforeach()
-    if(alone)
-      set_source_files_properties(${alone} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/library ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
