@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "gui/analysis/YLogFrequencyMapper.h"
-#include "gui/analysis/YSmoothingKernel.h"
-#include "gui/analysis/YSmoothingKernelBank.h"
+#include "dsp/YLogFrequencyMapper.h"
+#include "dsp/YSmoothingKernel.h"
+#include "dsp/YSmoothingKernelBank.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "modulation/envelope/YEnvelope.h"
-#include "modulation/envelope/YEnvelopeCurve.h"
+#include "envelope/YEnvelope.h"
+#include "envelope/YEnvelopeCurve.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/CountingAllocator.h"
+#include "modulation/YVoiceModulationContext.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YGlobalModulationOptions.h"
 #include "plugin/YModulationSourceList.h"
 #include "plugin/YParameterModulation.h"
-#include "plugin/YVoiceModulationContext.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 
 #include "dsp/YDynamicsDetector.h"
 #include "dsp/YTransferEnvelope.h"
-#include "dsp/modules/YSFVolumePanorama.h"
-#include "dsp/modules/YSaturator.h"
+#include "modules/YSFVolumePanorama.h"
+#include "modules/YSaturator.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/CountingAllocator.h"
-#include "dsp/modules/YSaturatorMB.h"
+#include "modules/YSaturatorMB.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "dsp/YFFT.h"
-#include "dsp/modules/YSpectralDynamics.h"
+#include "modules/YSpectralDynamics.h"
 
 #ifdef TARNWICK_BENCH_FFTW
 #include <fftw3.h>

@@ -1,35 +1,42 @@
-# Folders in build order; a folder takes part once it has a CMakeLists.txt.
+# The library's layers, lowest first: one folder each (a sub-folder is a layer
+# of its own). A folder may include its own headers and those of folders
+# earlier in this list, never of a later one, and its target links exactly the
+# earlier folders it includes: tarnwick_library refuses a later one, and
+# tools/check-layers.py checks every include against the list and the links.
+# Folders are added in this order; a folder takes part once it has a
+# CMakeLists.txt.
 set(TARNWICK_SUBSYSTEM_DIRS
-  library/platform
-  library/core
-  library/system
-  library/net
-  library/params
-  library/dsp/kernels
-  library/modulation/envelope
-  library/dsp
-  library/gui/analysis
-  library/midi
-  library/modulation
-  library/plugin
-  library/dsp/modules
-  library/graphics
-  library/graphics/raster
-  library/windows
-  library/gui
-  library/editor
-  library/presets
-  library/files
+  library/platform              # the only code that knows the operating system
+  library/core                  # text, containers, locks, events, geometry and colour values
+  library/dsp/kernels           # the kernel table, its three builds, filter sections, FFT plans
+  library/system                # files, streams, threads, XML, settings, resource libraries
+  library/net                   # hash, cipher, socket and HTTP streams
+  library/presets               # preset names, the current preset, the new-preset question
+  library/envelope              # the envelope model shared by parameters, DSP and modulators
+  library/params                # values, parameters, links, multiparameters
+  library/dsp                   # processing blocks and signal analysis
+  library/files                 # audio-file readers and writers, the sample buffer
+  library/midi                  # MIDI controllers, triggers, arpeggiator, pitch detection
+  library/modulation/generator  # the shape generator
+  library/modulation            # ADSR, envelope voices, the voices' modulation context
+  library/modulation/modulator  # the modulators' sections and detectors
+  library/graphics              # bitmaps, image files, fonts, text, the drawer and style interfaces
+  library/graphics/icons
+  library/graphics/raster       # the software drawer
+  library/graphics/audio        # waveform and spectrogram drawing
+  library/windows               # the window manager and the GUI module, without window code
+  library/gui                   # the control framework
+  library/gui/styles            # styles and their elements
+  library/gui/controls
+  library/gui/editors
+  library/platform/x11          # the X11 and OpenGL window system
+  library/plugin                # plug-in base, core, modular and multiband plug-ins
+  library/modules               # the processing modules (plug-ins themselves)
+  library/editor                # the plug-in editor
   library/hosts/vst2
   library/hosts/vst3
   library/hosts/aax
   product
-  library/graphics/icons
-  library/gui/styles
-  library/modulation/generator
-  library/graphics/audio
-  library/gui/geometry
-  library/modulation/modulator
 )
 
 # Library sources that a batched build (TARNWICK_UNITY) compiles alone: each
@@ -43,17 +50,16 @@ set(TARNWICK_UNITY_ALONE
   library/core/YNumberText.cpp
   library/core/YStringCompare.cpp
   library/dsp/YFFTProcessor.cpp
-  library/dsp/YFilterSection.cpp
   library/dsp/YGraphAreas.cpp
   library/dsp/YPitchQuantizer.cpp
   library/dsp/YSideChainFilter.cpp
-  library/dsp/modules/YWideningParameter.cpp
+  library/modules/YWideningParameter.cpp
   library/files/YFlacReader.cpp
   library/files/YMp3Reader.cpp
   library/files/YWaveReader.cpp
   library/graphics/YTextSource.cpp
-  library/gui/analysis/YSmoothingKernel.cpp
-  library/gui/analysis/YSmoothingKernelBank.cpp
+  library/dsp/YSmoothingKernel.cpp
+  library/dsp/YSmoothingKernelBank.cpp
   library/gui/styles/YElementBitmap.cpp
   library/gui/styles/YElementRectangle.cpp
   library/gui/styles/YKnobElement.cpp
@@ -103,10 +109,23 @@ function(tarnwick_unity_batches target size srcs alone_list)
   endif()
 endfunction()
 
+# tarnwick_check_deps(<target> <linked targets>...)
+# Refuses a link to a library of the same or a later layer: the folders are
+# added in layer order, so every library of an earlier layer exists already.
+function(tarnwick_check_deps target)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^tarnwick_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${target} links ${dep}, which is no library of an earlier layer "
+                          "(TARNWICK_SUBSYSTEM_DIRS in cmake/Tarnwick.cmake)")
+    endif()
+  endforeach()
+endfunction()
+
 # tarnwick_library(<target> [DEPS <targets>...] [SOURCES <extra files>...])
 # One static library from every .cpp of the calling folder (not its sub-folders).
 function(tarnwick_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  tarnwick_check_deps(${target} ${ARG_DEPS})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${target} STATIC ${srcs} ${ARG_SOURCES})
   if(TARNWICK_UNITY)
@@ -147,17 +166,17 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/dsp/kernels/Soft2ShaperKernelsTest.cpp
   tests/dsp/kernels/Soft3ShaperKernelsTest.cpp
   tests/dsp/kernels/Soft4ShaperKernelsTest.cpp
-  tests/dsp/modules/YSaturatorTest.cpp
-  tests/dsp/modules/YSpectralDynamicsProcessingTest.cpp
-  tests/dsp/modules/YSpectralDynamicsShapesTest.cpp
-  tests/dsp/modules/YSpectralDynamicsTest.cpp
-  tests/dsp/modules/YSpectralFrameProcessorTest.cpp
+  tests/modules/YSaturatorTest.cpp
+  tests/modules/YSpectralDynamicsProcessingTest.cpp
+  tests/modules/YSpectralDynamicsShapesTest.cpp
+  tests/modules/YSpectralDynamicsTest.cpp
+  tests/modules/YSpectralFrameProcessorTest.cpp
   tests/files/YResamplerTest.cpp
   tests/files/YWaveReaderTest.cpp
   tests/graphics/YBitmapFilesTest.cpp
   tests/graphics/YBitmapTest.cpp
   tests/graphics/YColorAdjustmentTest.cpp
-  tests/graphics/YColorConversionTest.cpp
+  tests/core/YColorConversionTest.cpp
   tests/graphics/YSystemFontsTest.cpp
   tests/graphics/raster/YBlitsPixmanTest.cpp
   tests/graphics/raster/YDrawerToYBitmapPolygonsTest.cpp
@@ -171,7 +190,7 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/midi/YTunerDetectorTest.cpp
   tests/midi/YTunerProcessorTest.cpp
   tests/modulation/YADSRTest.cpp
-  tests/modulation/envelope/YEnvelopeSettingsTest.cpp
+  tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/net/YBlowfishStreamTest.cpp
   tests/net/YHTTPStreamTest.cpp

@@ -50,11 +50,11 @@ case "$target" in
   mp3) entry=Mp3Fuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
   audio_probe) entry=AudioProbeFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
   multiparameter_settings) entry=MultiParameterSettingsFuzz.cpp
-    folders="platform core system dsp/kernels graphics modulation/envelope gui/geometry presets params"
+    folders="platform core system dsp/kernels graphics envelope params presets params"
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
   http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system dsp/kernels net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
   state_chunk) entry=StateChunkFuzz.cpp
-    folders="platform core system dsp/kernels dsp graphics graphics/raster files modulation modulation/envelope modulation/generator modulation/modulator gui/analysis gui/geometry gui/styles windows presets params midi net plugin"
+    folders="platform core system dsp/kernels dsp graphics graphics/raster files modulation envelope modulation/generator modulation/modulator dsp params gui/styles windows presets params midi net plugin"
     seeds="$root/tests/fuzz/corpus/state_chunk" ;;
   *)
     echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|http_reply|state_chunk] [seconds] [libFuzzer arguments]" >&2

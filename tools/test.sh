@@ -2,12 +2,15 @@
 # Installs the test packages, builds the test tree build/ (with AddressSanitizer
 # and UndefinedBehaviorSanitizer unless TARNWICK_SANITIZE=0) where it is missing
 # or stale, builds the benchmarks in the unsanitized build-release/ (they are
-# built, not run), and runs every test. Extra arguments go to ctest.
+# built, not run), and runs the layering check and every test. Extra arguments
+# go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source tools/env.sh
 bash tools/install-deps.sh --tests
+# Every include points down the library's layers (cmake/Tarnwick.cmake).
+python3 tools/check-layers.py
 [ "${TARNWICK_SANITIZE:-1}" = 1 ] && san=ON || san=OFF
 # Batched library sources (CI sets TARNWICK_UNITY=1): faster cold, slower after a small change.
 [ "${TARNWICK_UNITY:-0}" = 1 ] && unity=ON || unity=OFF

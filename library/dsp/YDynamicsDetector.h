@@ -24,11 +24,11 @@
 #include <cstdint>
 
 #include "dsp/YAlignedBuffer.h"
-#include "dsp/YLevelDetector.h"
 #include "dsp/YDynamicsDetectorSettings.h"
+#include "dsp/YLevelDetector.h"
 #include "dsp/YLevelDetectorSettings.h"
-#include "modulation/envelope/YEnvelope.h"
-#include "modulation/envelope/YEnvelopeCurve.h"
+#include "envelope/YEnvelope.h"
+#include "envelope/YEnvelopeCurve.h"
 
 class YLockable;
 

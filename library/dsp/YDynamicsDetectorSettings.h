@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "dsp/YLevelDetectorSettings.h"
-#include "modulation/envelope/YEnvelope.h"
+#include "envelope/YEnvelope.h"
 
 // The interpolation domain of the transfer curves.
 struct YGainShapeMode {

@@ -14,7 +14,7 @@
 #include "core/YPointerArray.h"
 #include "core/YString.h"
 #include "core/YStringCompare.h"
-#include "modulation/envelope/YEnvelope.h"
+#include "envelope/YEnvelope.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/YNumberText.h"
 #include "dsp/YEqBand.h"
-#include "dsp/YFilterSection.h"
 #include "dsp/YSideChainEqualizer.h"
+#include "dsp/kernels/YFilterSection.h"
 
 namespace {
 

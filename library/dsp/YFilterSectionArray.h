@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/YPointerArray.h"
-#include "dsp/YFilterSection.h"
+#include "dsp/kernels/YFilterSection.h"
 
 class YFilterSectionArray : public YPointerArray<YFilterSection> {
  public:

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "core/YColorConversion.h"
 #include "core/YLocker.h"
 #include "core/YStringCompare.h"
 #include "core/YVariant.h"
-#include "graphics/YColorConversion.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YSettingsValues.h"

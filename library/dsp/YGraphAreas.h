@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "core/YCriticalSection.h"
+#include "core/YGraphicsTypes.h"
 #include "core/YPointerArray.h"
 #include "core/YString.h"
-#include "graphics/YGraphicsTypes.h"
 #include "params/YLogFrequencyParameter.h"
 
 class YSettingsArchive;

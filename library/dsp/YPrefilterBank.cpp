@@ -1,6 +1,6 @@
 #include "dsp/YPrefilterBank.h"
 
-#include "dsp/YFilterSection.h"
+#include "dsp/kernels/YFilterSection.h"
 
 namespace {
 

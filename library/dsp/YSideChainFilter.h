@@ -20,10 +20,10 @@
 #include <memory>
 
 #include "core/YEvent.h"
-#include "dsp/YFilterSection.h"
 #include "dsp/YPrefilterBank.h"
 #include "dsp/YSideChainEqualizer.h"
 #include "dsp/kernels/IIRSection.h"
+#include "dsp/kernels/YFilterSection.h"
 
 class YSettingsArchive;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "modulation/envelope/YEnvelope.h"
+#include "envelope/YEnvelope.h"
 
 namespace {
 

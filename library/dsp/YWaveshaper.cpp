@@ -6,7 +6,7 @@
 #include "dsp/kernels/KernelTable.h"
 #include "dsp/kernels/ShaperCurves.h"
 #include "platform/YVector.h"
-#include "windows/YGpuSettings.h"
+#include "system/YGpuSettings.h"
 
 namespace {
 

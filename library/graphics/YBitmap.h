@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "core/YBuffer.h"
+#include "core/YGraphicsTypes.h"
 #include "core/YString.h"
-#include "graphics/YGraphicsTypes.h"
 #include "graphics/YRaster.h"
 
 class YColorAdjustment;

@@ -20,8 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/YGraphicsTypes.h"
 #include "core/YString.h"
-#include "graphics/YGraphicsTypes.h"
 
 class YAlphaMask;
 class YBitmap;

@@ -10,7 +10,7 @@
 // ClipSegmentToRect clips a line with double coordinates to a rectangle
 // before a rasteriser draws it.
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 
 class YDrawer;
 

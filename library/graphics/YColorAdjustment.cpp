@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/YColorConversion.h"
 #include "core/YKeywordTable.h"
 #include "core/YNumberText.h"
 #include "core/YVariant.h"
 #include "graphics/YBitmap.h"
-#include "graphics/YColorConversion.h"
 #include "platform/YPlatformNumbers.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
+#include "core/YGraphicsTypes.h"
 #include "core/YString.h"
-#include "graphics/YGraphicsTypes.h"
 
 class YSettingsArchive;
 

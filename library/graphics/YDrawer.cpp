@@ -5,7 +5,7 @@
 #include "core/YGuard.h"
 #include "graphics/YFont.h"
 #include "graphics/YRaster.h"
-#include "gui/styles/YStyleBase.h"
+#include "graphics/YStyleBase.h"
 #include "platform/YPlatformNumbers.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <cstdint>
 
 #include "core/YArray.h"
+#include "core/YGraphicsTypes.h"
 #include "core/YString.h"
-#include "graphics/YGraphicsTypes.h"
 
 class YAlphaMask;
 class YBitmap;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "core/YGraphicsTypes.h"
 #include "graphics/YDrawer.h"
-#include "graphics/YGraphicsTypes.h"
 
 // Frame types: how the border is drawn (when the line is visible).
 enum YFrameType : int32_t {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 
 // An object attached to a raster; owned ones are deleted through this.
 class YRasterAttachment {

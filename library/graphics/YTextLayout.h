@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 
 class YAlphaMask;
 class YTextSource;

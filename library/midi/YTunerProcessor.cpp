@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/YArray.h"
-#include "gui/analysis/YSpectrumPeaks.h"
+#include "dsp/YSpectrumPeaks.h"
 #include "platform/YPlatformNumbers.h"
 
 namespace {

@@ -30,8 +30,8 @@
 #include "core/YEventKinds.h"
 #include "core/YLockable.h"
 #include "core/YString.h"
+#include "envelope/YEnvelope.h"
 #include "modulation/YEnvelopeVoice.h"
-#include "modulation/envelope/YEnvelope.h"
 #include "params/YBoundParameterModel.h"
 #include "presets/YCurrentPreset.h"
 

@@ -11,9 +11,9 @@
 #include "core/YRandom.h"
 #include "modulation/YADSR.h"
 #include "modulation/YADSRParameters.h"
+#include "modulation/YVoiceModulationContext.h"
 #include "modulation/generator/YSignalGenerator.h"
 #include "params/YTypedParameters.h"
-#include "plugin/YVoiceModulationContext.h"
 
 namespace {
 

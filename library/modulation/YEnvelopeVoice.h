@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "modulation/envelope/YEnvelopeCurve.h"
+#include "envelope/YEnvelopeCurve.h"
 
 class YCompiledADSR {
  public:

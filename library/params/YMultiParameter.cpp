@@ -7,10 +7,10 @@
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "core/YRandom.h"
-#include "gui/geometry/YXYPadCorners.h"
 #include "params/YLinkOwner.h"
 #include "params/YNoWaitScope.h"
 #include "params/YValueFormat.h"
+#include "params/YXYPadCorners.h"
 #include "system/YLibraryState.h"
 
 namespace {

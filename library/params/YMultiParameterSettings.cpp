@@ -8,12 +8,12 @@
 #include <cstring>
 #include <memory>
 
+#include "core/YColorConversion.h"
 #include "core/YKeywordTable.h"
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "core/YVariant.h"
 #include "dsp/kernels/KernelTable.h"
-#include "graphics/YColorConversion.h"
 #include "params/YLinkOwner.h"
 #include "params/YMultiParameter.h"
 #include "system/YHashedName.h"

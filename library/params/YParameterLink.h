@@ -23,8 +23,8 @@
 #include <mutex>
 
 #include "core/YString.h"
-#include "modulation/envelope/YEnvelope.h"
-#include "modulation/envelope/YEnvelopeCurve.h"
+#include "envelope/YEnvelope.h"
+#include "envelope/YEnvelopeCurve.h"
 #include "params/YLinkExpression.h"
 #include "params/YLinkRangeParameter.h"
 #include "params/YTypedParameters.h"

@@ -3,7 +3,7 @@
 #include "core/YFormat.h"
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
-#include "modulation/envelope/YEnvelope.h"
+#include "envelope/YEnvelope.h"
 #include "params/YNoWaitScope.h"
 #include "params/YValueFormat.h"
 #include "plugin/YAudioPlugin.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/YStringCompare.h"
-#include "plugin/YVoiceModulationContext.h"
+#include "modulation/YVoiceModulationContext.h"
 
 namespace {
 // Stored names of key-tracking sources may carry this prefix.

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "dsp/kernels/KernelTable.h"
+#include "modulation/YVoiceModulationContext.h"
 #include "params/YNoWaitScope.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YGlobalModulationOptions.h"
 #include "plugin/YModulationSourceList.h"
 #include "plugin/YParameterList.h"
-#include "plugin/YVoiceModulationContext.h"
 
 namespace {
 constexpr char DepthHelp[] =

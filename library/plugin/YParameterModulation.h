@@ -25,8 +25,8 @@
 
 #include "core/YCriticalSection.h"
 #include "core/YEvent.h"
-#include "modulation/envelope/YEnvelope.h"
-#include "modulation/envelope/YEnvelopeCurve.h"
+#include "envelope/YEnvelope.h"
+#include "envelope/YEnvelopeCurve.h"
 #include "params/YModelParameters.h"
 
 class YAudioPluginRoot;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/YLocker.h"
-#include "gui/styles/YTexturedStyle.h"
+#include "graphics/YStyleBase.h"
 #include "system/YLibraryState.h"
 #include "system/YXmlNode.h"
 #include "windows/YWindowsModule.h"
@@ -78,7 +78,7 @@ void YWindows::ReleaseStyle(YStyleBase* style) {
   released.reset();
 }
 
-YStyleBase* YWindows::AcquireStyle(YWindowsModule* module, const YXmlNode& settings) {
+YStyleBase* YWindows::ShareMatchingStyle(const YXmlNode& settings) {
   YLocker lock(&GuiLock());
   for (const auto& style : Manager().Styles) {
     if (style->SettingsMatch(settings)) {
@@ -86,16 +86,7 @@ YStyleBase* YWindows::AcquireStyle(YWindowsModule* module, const YXmlNode& setti
       return style.get();
     }
   }
-  YStyleBase* style = RegisterStyle(std::make_unique<YTexturedStyle>());
-  style->OwningModule = module;
-  try {
-    style->LoadSettings(settings);
-    style->Initialize(module);
-  } catch (...) {
-    ReleaseStyle(style);
-    throw;
-  }
-  return style;
+  return nullptr;
 }
 
 YStyleBase* YWindows::MakeStyleUnique(YStyleBase* style) {

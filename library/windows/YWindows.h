@@ -33,10 +33,9 @@ class YWindows {
   // deletes it. A style that is not registered is left alone.
   static void ReleaseStyle(YStyleBase* style);
   // The first registered style whose settings match, with one more
-  // reference; else a new textured style, registered, given the module and
-  // initialised from the settings. A failure releases the new style and
-  // passes on.
-  static YStyleBase* AcquireStyle(YWindowsModule* module, const YXmlNode& settings);
+  // reference; null when none matches. The styles' AcquireStyle makes a new
+  // one in that case.
+  static YStyleBase* ShareMatchingStyle(const YXmlNode& settings);
   // A style of the caller's own: the style itself while only one module holds
   // it; else a new style made from the old one's settings and module, which
   // takes over the caller's reference. A failure of the new style leaves the

@@ -1,6 +1,6 @@
 #include "windows/YWindowsModule.h"
 
-#include "gui/styles/YStyleBase.h"
+#include "graphics/YStyleBase.h"
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
 #include "system/YXmlDocument.h"

@@ -9,7 +9,7 @@
 #include "dsp/YDynamicsDetector.h"
 #include "dsp/YTransferEnvelope.h"
 #include "dsp/data/TransferReference.h"
-#include "modulation/envelope/YEnvelope.h"
+#include "envelope/YEnvelope.h"
 
 namespace {
 

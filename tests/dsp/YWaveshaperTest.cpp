@@ -10,7 +10,7 @@
 #include "TestSignals.h"
 #include "dsp/YWaveshaper.h"
 #include "dsp/data/WaveshaperReference.h"
-#include "windows/YGpuSettings.h"
+#include "system/YGpuSettings.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <ostream>
 #include <vector>
 
+#include "core/YGraphicsTypes.h"
 #include "graphics/YAlphaMask.h"
 #include "graphics/YBitmap.h"
-#include "graphics/YGraphicsTypes.h"
 
 inline void PrintTo(const YColor& c, std::ostream* os) {
   char text[16];

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "core/YGraphicsTypes.h"
 #include "graphics/YDrawer.h"
-#include "graphics/YGraphicsTypes.h"
-#include "gui/styles/YStyleBase.h"
+#include "graphics/YStyleBase.h"
 
 using Calls = std::vector<std::string>;
 

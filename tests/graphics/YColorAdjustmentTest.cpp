@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/YColorConversion.h"
 #include "core/YVariant.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/YBitmap.h"
-#include "graphics/YColorConversion.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"

@@ -8,8 +8,8 @@
 #include "graphics/YBitmap.h"
 #include "graphics/YControlDrawer.h"
 #include "graphics/YFont.h"
+#include "graphics/YGraphColorSource.h"
 #include "graphics/YOffsetDrawer.h"
-#include "gui/editors/YGraphColorSource.h"
 
 namespace {
 

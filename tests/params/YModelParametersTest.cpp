@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/YVariant.h"
-#include "modulation/envelope/YEnvelope.h"
+#include "envelope/YEnvelope.h"
 #include "params/ValueTestText.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"

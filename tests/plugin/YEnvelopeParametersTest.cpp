@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/YCriticalSection.h"
-#include "modulation/envelope/YEnvelope.h"
+#include "envelope/YEnvelope.h"
 #include "params/ValueTestText.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YParameterList.h"

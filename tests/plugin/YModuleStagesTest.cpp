@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "dsp/YFilterSection.h"
 #include "dsp/kernels/KernelTable.h"
+#include "dsp/kernels/YFilterSection.h"
 #include "params/YTypedParameters.h"
 
 namespace {

@@ -32,8 +32,8 @@ class WindowsStyleTest : public StyleTest::StyleFixture {
 TEST_F(WindowsStyleTest, ModulesWithEqualSettingsShareOneStyle) {
   const Attributes settings = {{"Style", "Neon"}, {"MainColor0", "102030FF"}, {"Resize", "1.25"}};
   YWindowsModule& second = AnotherModule();
-  Module->Style = YWindows::AcquireStyle(Module.get(), Settings(settings));
-  second.Style = YWindows::AcquireStyle(&second, Settings(settings));
+  Module->Style = AcquireStyle(Module.get(), Settings(settings));
+  second.Style = AcquireStyle(&second, Settings(settings));
   EXPECT_EQ(second.Style, Module->Style);
   EXPECT_EQ(YWindows::GetStyleReferences(Module->Style), 2);
   EXPECT_EQ(YWindows::GetStyleCount(), 1);
@@ -41,7 +41,7 @@ TEST_F(WindowsStyleTest, ModulesWithEqualSettingsShareOneStyle) {
 
   // Other settings give another style.
   YWindowsModule& third = AnotherModule();
-  third.Style = YWindows::AcquireStyle(&third, Settings({{"Style", "Neon"}, {"MainColor0", "302010FF"}}));
+  third.Style = AcquireStyle(&third, Settings({{"Style", "Neon"}, {"MainColor0", "302010FF"}}));
   EXPECT_NE(third.Style, Module->Style);
   EXPECT_EQ(YWindows::GetStyleCount(), 2);
 
@@ -68,15 +68,15 @@ TEST_F(WindowsStyleTest, ModulesWithEqualSettingsShareOneStyle) {
 
 TEST_F(WindowsStyleTest, AFailedAcquisitionLeavesNothingRegistered) {
   RemoveFonts();
-  StreamTest::ExpectRaise([&] { YWindows::AcquireStyle(Module.get(), Settings({{"Style", "Neon"}})); },
+  StreamTest::ExpectRaise([&] { AcquireStyle(Module.get(), Settings({{"Style", "Neon"}})); },
                           "Font Roboto was not found in the system.", 0);
   EXPECT_EQ(YWindows::GetStyleCount(), 0);
 }
 
 TEST_F(WindowsStyleTest, AFailedCopyKeepsTheSharedStyle) {
   YWindowsModule& second = AnotherModule();
-  Module->Style = YWindows::AcquireStyle(Module.get(), Settings({{"Style", "Neon"}}));
-  second.Style = YWindows::AcquireStyle(&second, Settings({{"Style", "Neon"}}));
+  Module->Style = AcquireStyle(Module.get(), Settings({{"Style", "Neon"}}));
+  second.Style = AcquireStyle(&second, Settings({{"Style", "Neon"}}));
   RemoveFonts();
   YStyleBase* shared = second.Style;
   EXPECT_NE(StreamTest::RaisedMessage([&] { second.Style = YWindows::MakeStyleUnique(second.Style); }), "");

@@ -15,9 +15,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "dsp/YFilterSection.h"
 #include "dsp/kernels/KernelSimd.h"
 #include "dsp/kernels/KernelTable.h"
+#include "dsp/kernels/YFilterSection.h"
 
 namespace TARNWICK_KERNEL_NS {
 

@@ -4,8 +4,8 @@
 
 #include <complex>
 
-#include "dsp/YFilterSection.h"
 #include "dsp/kernels/KernelTable.h"
+#include "dsp/kernels/YFilterSection.h"
 
 namespace {
 

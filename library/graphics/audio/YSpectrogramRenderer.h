@@ -15,12 +15,12 @@
 #include <memory>
 #include <vector>
 
+#include "core/YGraphicsTypes.h"
 #include "core/YString.h"
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YFFT.h"
+#include "dsp/YLogFrequencyMapper.h"
 #include "dsp/YSignalWindow.h"
-#include "graphics/YGraphicsTypes.h"
-#include "gui/analysis/YLogFrequencyMapper.h"
 #include "system/YThreadPool.h"
 
 class YBitmap;

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 
 class YBitmap;
 class YSampleBuffer;

@@ -26,10 +26,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/YColorConversion.h"
+#include "core/YGraphicsTypes.h"
 #include "graphics/YBitmap.h"
-#include "graphics/YColorConversion.h"
 #include "graphics/YDrawer.h"
-#include "graphics/YGraphicsTypes.h"
 
 namespace YBlend {
 

@@ -6,9 +6,9 @@
 #include <type_traits>
 
 #include "core/YGuard.h"
+#include "graphics/YGraphColorSource.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "graphics/raster/YPolygonLoops.h"
-#include "gui/editors/YGraphColorSource.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 
 namespace YRoundShapes {
 

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
+#include "core/YGraphicsTypes.h"
 #include "graphics/YDrawer.h"
-#include "graphics/YGraphicsTypes.h"
 
 struct YRowLoopTable {
   using FillRow = void (*)(YColor* pixel, int32_t count, const YColor& color, uint32_t e);

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 #include "graphics/raster/YBlendOperators.h"
 
 // count pixels from pixel onwards, each through the operator built once at

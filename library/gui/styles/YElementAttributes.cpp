@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "graphics/YColorConversion.h"
+#include "core/YColorConversion.h"
 #include "platform/YPlatformNumbers.h"
 
 YHashedName ElementKey(YTextView prefix, const char* name) {

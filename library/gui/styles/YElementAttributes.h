@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "core/YGraphicsTypes.h"
 #include "core/YKeywordTable.h"
 #include "core/YString.h"
-#include "graphics/YGraphicsTypes.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 

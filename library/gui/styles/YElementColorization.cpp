@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/YColorConversion.h"
 #include "core/YKeywordTable.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YColorAdjustment.h"
-#include "graphics/YColorConversion.h"
 #include "gui/styles/YElementAttributes.h"
 #include "gui/styles/YStyle.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 #include "gui/styles/YElementBitmap.h"
 #include "gui/styles/YElementPlacement.h"
 #include "gui/styles/YElementRectangle.h"

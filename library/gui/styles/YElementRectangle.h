@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 

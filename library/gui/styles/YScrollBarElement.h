@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "graphics/YGraphicsTypes.h"
+#include "core/YGraphicsTypes.h"
 #include "gui/styles/YTexturedElement.h"
 #include "system/YXmlNode.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "core/YColorConversion.h"
 #include "core/YFormat.h"
 #include "core/YLocker.h"
 #include "core/YStringArray.h"
-#include "graphics/YColorConversion.h"
 #include "graphics/YFontFace.h"
 #include "gui/styles/YElementAttributes.h"
 #include "system/YFile.h"

@@ -40,6 +40,23 @@ void CreateEmbeddedStyle(YWindowsModule& module, const YXmlNode* override) {
 
 }  // namespace
 
+YStyleBase* AcquireStyle(YWindowsModule* module, const YXmlNode& settings) {
+  // One hold of the GUI lock over the search and the registration, so two
+  // modules with the same settings end up sharing one style.
+  YLocker lock(&YLibraryState::Get().GuiLock);
+  if (YStyleBase* shared = YWindows::ShareMatchingStyle(settings)) return shared;
+  YStyleBase* style = YWindows::RegisterStyle(std::make_unique<YTexturedStyle>());
+  style->OwningModule = module;
+  try {
+    style->LoadSettings(settings);
+    style->Initialize(module);
+  } catch (...) {
+    YWindows::ReleaseStyle(style);
+    throw;
+  }
+  return style;
+}
+
 void CreateStyle(YWindowsModule& module, const YXmlNode* override) {
   try {
     CreateEmbeddedStyle(module, override);
@@ -54,10 +71,10 @@ void CreateStyle(YWindowsModule& module, const YXmlNode* override) {
   try {
     const bool sharedFile = module.LoadStyleSettingsFile(settings);
     if (sharedFile && override != nullptr) settings.MergeFrom(*override);
-    module.Style = YWindows::AcquireStyle(&module, settings);
+    module.Style = AcquireStyle(&module, settings);
   } catch (const YException&) {
     try {
-      module.Style = YWindows::AcquireStyle(&module, override != nullptr ? *override : settings);
+      module.Style = AcquireStyle(&module, override != nullptr ? *override : settings);
     } catch (const YException&) {
       module.Style = nullptr;
     }

@@ -5,6 +5,7 @@
 // describe, shared through the window manager with every module whose
 // settings match.
 
+class YStyleBase;
 class YWindowsModule;
 class YXmlNode;
 
@@ -18,3 +19,10 @@ inline constexpr char EmbeddedStyleResourceName[] = "ystyle";
 // installed in your operating system. Consider reinstalling the software
 // and/or operating system." when every way fails. The override may be null.
 void CreateStyle(YWindowsModule& module, const YXmlNode* override);
+
+// A style for the settings: the first registered style whose settings match,
+// with one more reference; else a new textured style, registered, given the
+// module and initialised from the settings. A failure releases the new style
+// and passes on. (The window manager keeps the styles but knows no style
+// class; making one belongs here.)
+YStyleBase* AcquireStyle(YWindowsModule* module, const YXmlNode& settings);

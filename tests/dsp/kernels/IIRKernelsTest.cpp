@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "KernelTestSupport.h"
-#include "dsp/YFilterSection.h"
+#include "dsp/kernels/YFilterSection.h"
 
 namespace {
 

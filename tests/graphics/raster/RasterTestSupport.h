@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/YGraphicsTypes.h"
 #include "graphics/YBitmap.h"
-#include "graphics/YGraphicsTypes.h"
 
 constexpr YColor Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) { return YColor{b, g, r, a}; }
 

@@ -13,13 +13,13 @@
 #include "ReportCapture.h"
 #include "Snapshot.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/YGraphColorSource.h"
 #include "graphics/raster/CoverageRecorder.h"
 #include "graphics/raster/RasterScene.h"
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YBlendOperators.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "graphics/raster/YPolygonLoops.h"
-#include "gui/editors/YGraphColorSource.h"
 
 namespace {
 

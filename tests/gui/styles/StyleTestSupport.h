@@ -17,6 +17,7 @@
 
 #include "core/YVariant.h"
 #include "graphics/FontTestSupport.h"
+#include "gui/styles/YStyleCreation.h"
 #include "gui/styles/YTexturedStyle.h"
 #include "system/YFileStream.h"
 #include "system/YLibraryState.h"
@@ -146,7 +147,7 @@ class StyleFixture : public FontTest::FontWorldFixture {
   YTexturedStyle& Acquire(const Attributes& settings) {
     YXmlNode node{YString("StyleConfiguration")};
     SetAttributes(node, settings);
-    Module->Style = YWindows::AcquireStyle(Module.get(), node);
+    Module->Style = AcquireStyle(Module.get(), node);
     return static_cast<YTexturedStyle&>(*Module->Style);
   }
 

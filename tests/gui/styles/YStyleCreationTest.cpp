@@ -239,7 +239,7 @@ TEST_F(StyleCreationTest, WithoutStyleFilesOrEmbeddedStyleNothingIsCreated) {
   RemoveEmbeddedStyle();
   StreamTest::ExpectRaise([&] { CreateStyle(*Module, nullptr); }, NoStyleMessage, 0);
   // The reason underneath.
-  StreamTest::ExpectRaise([&] { YWindows::AcquireStyle(Module.get(), YXmlNode()); },
+  StreamTest::ExpectRaise([&] { AcquireStyle(Module.get(), YXmlNode()); },
                           "No styles are available. Please reinstall the software.", 0);
   EXPECT_EQ(YWindows::GetStyleCount(), 0);
 }

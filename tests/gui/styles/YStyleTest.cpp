@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "graphics/YColorConversion.h"
+#include "core/YColorConversion.h"
 #include "gui/styles/StyleTestSupport.h"
 #include "gui/styles/YStyleCreation.h"
 #include "system/YMemoryStream.h"

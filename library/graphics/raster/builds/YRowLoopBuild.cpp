@@ -15,11 +15,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/YColorConversion.h"
+#include "core/YGraphicsTypes.h"
 #include "dsp/kernels/KernelSimd.h"
 #include "graphics/YBitmap.h"
-#include "graphics/YColorConversion.h"
 #include "graphics/YDrawer.h"
-#include "graphics/YGraphicsTypes.h"
 #include "graphics/raster/YRowLoopBuilds.h"
 
 namespace TARNWICK_KERNEL_NS {

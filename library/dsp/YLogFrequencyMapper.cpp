@@ -1,0 +1,120 @@
+#include "dsp/YLogFrequencyMapper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/YVector.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-10;
+constexpr double kLn10 = 2.302585092994046;
+// Keeps the logarithm of an empty bin finite.
+constexpr float kLogFloor = 1e-15f;
+
+bool Differs(double a, double b) { return std::fabs(a - b) >= kTolerance; }
+
+// The interpolated value at fraction f between bins k and k + 1 of work (whose
+// count is binsNeeded): the Catmull-Rom cubic through the four bins around a
+// local peak, a straight line elsewhere and at the ends.
+float Interpolate(const float* work, int32_t binsNeeded, int32_t k, double f) {
+  const double F = work[k];
+  const double G = work[k + 1];
+  if (k >= 1 && k < binsNeeded - 2) {
+    const double I = work[k - 1];
+    const double J = work[k + 2];
+    if ((F > I && F > G) || (F < G && G > J))
+      return float(F + f * (0.5 * (G - I) + f * (I - 2.5 * F + 2.0 * G - 0.5 * J + 0.5 * f * (J - I + 3.0 * (F - G)))));
+  }
+  return float(F + f * (G - F));
+}
+
+}  // namespace
+
+bool YLogFrequencyMapper::SetFrequencies(int32_t n, double fmin, double fmax) {
+  n = std::max(n, 1);
+  if (n == ColumnCount && !Differs(fmin, MinFrequency) && !Differs(fmax, MaxFrequency)) return false;
+  ColumnCount = n;
+  MinFrequency = fmin;
+  MaxFrequency = fmax;
+  LogMin = std::log10(fmin);
+  LogMax = std::log10(fmax);
+  ColumnsPerDecade = n / (LogMax - LogMin);
+  Frequencies.Resize(n, false);
+  const double step = n > 1 ? (LogMax - LogMin) / (n - 1) : 0.0;
+  for (int32_t i = 0; i < n; ++i) Frequencies[i] = float(std::exp((LogMin + i * step) * kLn10));
+  return true;
+}
+
+void YLogFrequencyMapper::Configure(int32_t fftSize, int32_t n, double sampleRate, double fmin, double fmax) {
+  const bool columnsChanged = SetFrequencies(n, fmin, fmax);
+  if (!columnsChanged && fftSize == FFTSize && !Differs(sampleRate, SampleRate)) return;
+  FFTSize = fftSize;
+  SampleRate = sampleRate;
+  n = ColumnCount;
+
+  // The clamp is 1 Hz below Nyquist, so the top columns share one position.
+  const double top = sampleRate / 2.0 - 1.0;
+  const double binsPerHz = (2.0 * std::floor(fftSize / 2.0)) / sampleRate;
+  BinPositions.Resize(n, false);
+  for (int32_t i = 0; i < n; ++i) BinPositions[i] = float(std::min(double(Frequencies[i]), top) * binsPerHz);
+
+  const int32_t oldLength = SpectrumBuffer.Count();
+  SpectrumBuffer.Resize(std::max(fftSize / 2, 0) + 1, false);
+  if (SpectrumBuffer.Count() > oldLength)
+    YVector::Zero(SpectrumBuffer.Data() + oldLength, SpectrumBuffer.Count() - oldLength);
+
+  InterpolatedColumns = n;
+  for (int32_t i = 1; i < n; ++i) {
+    if (double(BinPositions[i]) - double(BinPositions[i - 1]) > 1.0) {
+      InterpolatedColumns = i;
+      break;
+    }
+  }
+  BinsNeeded = int32_t(BinPositions[n - 1]) + 2;
+  WorkBuffer.Resize(BinsNeeded, false);
+}
+
+void YLogFrequencyMapper::Map(const float* spectrum, float* out, bool useMaximum, bool directValues) {
+  const int32_t n = ColumnCount;
+  if (n <= 0 || BinsNeeded <= 0) return;
+  WorkBuffer.Resize(BinsNeeded, false);
+  float* work = WorkBuffer.Data();
+  if (spectrum != work) YVector::Copy(spectrum, work, BinsNeeded);
+  if (!directValues) {
+    YVector::AddConstantInPlace(kLogFloor, work, BinsNeeded);
+    YVector::Ln(work, work, BinsNeeded);
+  }
+
+  const int32_t interpolated = InterpolatedColumns;
+  const float* positions = BinPositions.Data();
+  for (int32_t i = 0; i < interpolated; ++i) {
+    const int32_t k = int32_t(positions[i]);
+    out[i] = Interpolate(work, BinsNeeded, k, double(positions[i]) - k);
+  }
+  if (!directValues) YVector::Exp(out, out, interpolated);
+
+  // Aggregated columns read the spectrum as it was passed in.
+  for (int32_t i = std::max(interpolated, 1); i < n; ++i) {
+    const int32_t first = int32_t(positions[i - 1]);
+    const int32_t end = int32_t(positions[i]);
+    if (end <= first) {
+      YVector::Zero(out + i, n - i);
+      break;
+    }
+    out[i] = useMaximum ? YVector::Max(spectrum + first, end - first)
+                        : YVector::Sum(spectrum + first, end - first) / float(end - first);
+  }
+}
+
+void YLogFrequencyMapper::Clear() {
+  Frequencies.Resize(0, true);
+  SpectrumBuffer.Resize(0, true);
+  BinPositions.Resize(0, true);
+  WorkBuffer.Resize(0, true);
+  ColumnCount = 0;
+  InterpolatedColumns = 0;
+  BinsNeeded = 0;
+  FFTSize = 0;
+  SampleRate = 0.0;
+}

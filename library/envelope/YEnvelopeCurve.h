@@ -1,0 +1,95 @@
+#pragma once
+// YEnvelopeCurve: the evaluation-ready form of a YEnvelope, an ordered array of
+// in-place segments. Callers call Build before every use; it recompiles only
+// when the envelope, its change stamp or the force flag asks for it, so it is
+// cheap enough for once per audio block. Single values are looked up through a
+// remembered segment index, which makes monotone lookups constant-time.
+//
+// Segment k covers [end of segment k-1, end of segment k); a position exactly
+// at an end belongs to the following segment.
+
+#include <cstdint>
+
+#include "core/YArray.h"
+#include "envelope/YEnvelopePoint.h"
+#include "envelope/YEnvelopeSegment.h"
+
+class YEnvelope;
+
+class YEnvelopeCurve {
+ public:
+  static constexpr int32_t InlineEntries = 8;
+  using SegmentArray = YArray<YEnvelopeSegment, InlineEntries, true>;
+  using PointArray = YArray<YEnvelopePoint, InlineEntries, true>;
+
+  // A reserved "Smooth 1"/"Smooth 2" slot, resolved after all other segments.
+  struct DeferredSmooth {
+    int32_t Slot;
+    int32_t Type;
+    // The point before the left one, the left, the right and the one after it.
+    double X[4];
+    double Y[4];
+  };
+  using DeferredArray = YArray<DeferredSmooth, InlineEntries, true>;
+
+  YEnvelopeCurve() = default;
+  YEnvelopeCurve(const YEnvelopeCurve&) = delete;
+  YEnvelopeCurve& operator=(const YEnvelopeCurve&) = delete;
+
+  // Brings the curve up to date with the envelope, holding its lock shared.
+  // Returns whether the segments were rebuilt. plainPoints ignores the cached
+  // point values of attached point parameters.
+  bool Build(const YEnvelope& envelope, bool plainPoints = false, bool force = false);
+  // Forgets the source and frees the arrays.
+  void Reset();
+  // Copies the segments and the lookup state; the copy is detached from any
+  // envelope, so its next Build always rebuilds.
+  void CopyFrom(const YEnvelopeCurve& other);
+
+  double GetValue(double x);
+  // out[i] := the value at xs[i]; one segment call per run of positions in
+  // the same segment. The lookup state is neither read nor changed.
+  void EvaluateArray(float* out, const float* xs, int32_t n) const;
+  // out[i] := the value at x0 + i dx for i = 0 .. count - 1, one block call
+  // per segment crossed; the lookup then stands at the position after the
+  // last sample.
+  void RenderRange(float* out, double x0, double dx, int32_t count);
+
+  // The x interval of the smoothing joint around point `index` of the point
+  // copy (curves of at least two points).
+  void GetSmoothingRange(int32_t index, double& lo, double& hi) const;
+
+  void SetSegmentCapacity(int32_t n) { Segments.SetCapacity(n); }
+  void SetJointCapacity(int32_t n) { Deferred.SetCapacity(n); }
+  void SetPointCapacity(int32_t n) { Points.SetCapacity(n); }
+
+  int32_t GetSegmentCount() const { return Segments.GetCount(); }
+  const YEnvelopeSegment& GetSegment(int32_t index) const { return Segments[index]; }
+  const SegmentArray& GetSegments() const { return Segments; }
+  int32_t GetLookupIndex() const { return LookupIndex; }
+  double GetLookupPosition() const { return LookupPosition; }
+  double GetMinX() const { return MinX; }
+  double GetMaxX() const { return MaxX; }
+
+ private:
+  YEnvelopeSegment& AppendSegment();
+  void MergeSortPoints();
+  void Compile(const YEnvelope& envelope, bool plainPoints);
+  // Appends the segment between points i-1 and i; false for a point type
+  // outside the table (the segment is then constant).
+  bool AppendPair(int32_t i);
+  void ResolveDeferred();
+  // Inserts the smoothing joints of the smoothed points.
+  void InsertJoints();
+
+  PointArray Points;
+  PointArray SortScratch;
+  DeferredArray Deferred;
+  SegmentArray Segments;
+  int32_t BuiltStamp = 0;
+  const YEnvelope* Source = nullptr;
+  double LookupPosition = 0.0;
+  int32_t LookupIndex = 0;
+  double MinX = 0.0;
+  double MaxX = 1.0;
+};

@@ -1,0 +1,80 @@
+#include "modules/YSFVolumePanorama.h"
+
+#include <iterator>
+
+#include "modules/YModuleParameterRow.h"
+#include "plugin/YSignalOperations.h"
+
+namespace {
+
+// The option bits InitializeParameters clears: a change never asks for the
+// update hook (the stages read the parameters every block), and the highest
+// bit of the same byte, which the widening keeps.
+constexpr uint8_t NoUpdateRequest = uint8_t(~YParameter::FlagMarksOwner);
+constexpr uint8_t HighestOptionBit = 0x80;
+
+}  // namespace
+
+std::unique_ptr<YAudioPlugin> YSFVolumePanorama::Create(const YPluginCreationInfo& creation) {
+  auto module = std::make_unique<YSFVolumePanorama>(creation);
+  module->SetKindFlags(uint8_t(module->GetKindFlags() | KindNested));
+  // A module of this type has no modulation objects of its own.
+  module->Options.StateFlags = uint8_t(module->Options.StateFlags | YPluginOptions::NoModulation);
+  return module;
+}
+
+YSFVolumePanorama::YSFVolumePanorama(const YPluginCreationInfo& creation)
+    : YAudioPlugin(creation),
+      Volume(YValueStore::Bind(VolumeNumber), 0.0, 1.0),
+      OutputGain(YValueStore::Bind(OutputGainNumber)),
+      Panorama(YValueStore::Bind(PanoramaNumber)),
+      PanoramaLaw(YValueStore::Bind(PanoramaLawNumber)),
+      GainLeft(YValueStore::Bind(GainLeftNumber)),
+      GainRight(YValueStore::Bind(GainRightNumber)),
+      Widening(YValueStore::Bind(WideningNumber), -1.0, 2.0) {
+  SetClassName(YString(ClassName), YString(CategoryName));
+}
+
+YSFVolumePanorama::~YSFVolumePanorama() = default;
+
+void YSFVolumePanorama::InitializeParameters() {
+  YAudioPlugin::InitializeParameters();
+  const YModuleParameterRow rows[] = {
+      {0.0, 1.0, 1.0, 0.0, "Volume", "Volume", "<name>Volume</name> controls the output level.", YString()},
+      {-24.0, 24.0, 0.0, 0.5, "Gain", "Gain", "<name>Output gain</name> defines the output gain.", YString()},
+      {-1.0, 1.0, 0.0, 0.5, "Panorama", "Panorama", "<name>Panorama</name> defines the output panorama.", YString()},
+      {-12.0, 12.0, 6.0, 0.5, "Panorama law", "PanoramaLaw", YString(), "P_PanLaw"},
+      {-24.0, 24.0, 0.0, 0.5, "Gain left", "GainLeft",
+       "<name>Gain left</name> defines the output volume adjustment for the left channel.", YString()},
+      {-24.0, 24.0, 0.0, 0.5, "Gain right", "GainRight",
+       "<name>Gain right</name> defines the output volume adjustment for the right channel.", YString()},
+      {-1.0, 2.0, 0.0, 1.0 / 3.0, "Widening", "Widening", YString(), "P_Widening"},
+  };
+  YContinuousParameter* const parameters[] = {&Volume, &OutputGain, &Panorama, &PanoramaLaw,
+                                              &GainLeft, &GainRight, &Widening};
+  static_assert(std::size(rows) == std::size(parameters));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    YContinuousParameter& parameter = *parameters[i];
+    InitModuleParameter(this, parameter, rows[i]);
+    uint8_t flags = uint8_t(parameter.GetFlagsA() & NoUpdateRequest);
+    if (&parameter != &Widening) flags = uint8_t(flags & ~HighestOptionBit);
+    parameter.SetFlagsA(flags);
+  }
+  OutputGain.SetSecondDisplayName(YString("Output"));
+}
+
+// Audio thread.
+void YSFVolumePanorama::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
+  if (length <= 0) return;
+  const YSignalOperations operations = GetSignalOperations();
+  const int32_t channels = operations.ProcessedChannels;
+  if (channels < 1) return;
+  operations.ApplyGain(OutputGain, inputs, outputs, length, 1.0, false);
+  operations.ApplyGainRamp(Volume, outputs, length, 1.0);
+  YSignalOperations::ApplyGainToChannel(GainLeft, outputs[0], outputs[0], length, 1.0, false);
+  if (channels < 2) return;
+  YSignalOperations::ApplyGainToChannel(GainRight, outputs[1], outputs[1], length, 1.0, false);
+  YSignalOperations::ApplyBalanceWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], length,
+                                         false);
+  operations.ApplyWidth(Widening, outputs, length, true);
+}

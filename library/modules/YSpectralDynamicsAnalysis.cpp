@@ -1,0 +1,260 @@
+// YSpectralDynamics: the choice of FFT size and overlap, the column mapping,
+// and the per-frame analysis that turns spectra into per-bin gains.
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/KernelTable.h"
+#include "modules/YSpectralDynamics.h"
+#include "params/YNoWaitScope.h"
+#include "platform/YVector.h"
+
+namespace {
+
+// The FFT size at 48 kHz for quality 0; each quality step doubles it.
+constexpr double BaseFFTSize = 512.0;
+constexpr double BaseRate = 48000.0;
+constexpr double MinOverlap = 0.5;
+constexpr double MaxOverlap = 0.99999;
+// Input gains closer to 1 than this are not applied.
+constexpr double InputGainTolerance = 1e-5;
+constexpr double UnityTolerance = 1e-10;
+// Slopes below these (dB per octave) are no slope.
+constexpr double MinSlope = 0.01;
+constexpr double SlopeTolerance = 1e-4;
+
+int32_t NextPowerOfTwo(int32_t value) {
+  int32_t power = 1;
+  while (power < value && power < (1 << 30)) power <<= 1;
+  return power;
+}
+
+}  // namespace
+
+int32_t YSpectralDynamics::ComputeFFTSize() const {
+  const int32_t quality = std::clamp(QualityParameter.GetIndex(), 0, QualityCount - 1);
+  const double raw = std::nearbyint(InternalSampleRate * std::ldexp(BaseFFTSize, quality) / BaseRate);
+  if (!(raw >= 3.0)) return 2;
+  const int32_t wanted = raw < double(1 << 30) ? int32_t(raw) : (1 << 30);
+  const int32_t upper = NextPowerOfTwo(wanted);
+  const int32_t lower = upper / 2;
+  const int32_t n = std::abs(upper - wanted) < std::abs(lower - wanted) ? upper : lower;
+  return std::max(n, 2);
+}
+
+double YSpectralDynamics::ComputeOverlap(int32_t n) const {
+  const double overlap = 1.0 - ResolutionParameter.GetNumber() * InternalSampleRate / double(n);
+  return std::clamp(overlap, MinOverlap, MaxOverlap);
+}
+
+void YSpectralDynamics::ConfigureFFT(bool force) {
+  const int32_t n = ComputeFFTSize();
+  FFTSize = n;
+  const double overlap = ComputeOverlap(n);
+  FrameRate = std::max(int32_t(std::nearbyint(InternalSampleRate / ((1.0 - overlap) * double(n)))), 1);
+
+  const int32_t analysis = FFTProcessor.AnalysisChannels;
+  const bool sized = ChannelWorkBuffers.GetCount() == analysis && analysis > 0 && ChannelWorkBuffers[0].Count() == n;
+  if (force || !sized) {
+    ChannelWorkBuffers.Truncate(analysis);
+    ChannelWorkBuffers.Grow(analysis);
+    for (int32_t a = 0; a < analysis; ++a) {
+      YAlignedFloatArray& gains = ChannelWorkBuffers[a];
+      gains.Resize(n, n < gains.Count());
+      // DC and Nyquist keep this 1 for good; the frames write the rest.
+      YVector::Set(1.0f, gains.Data(), n);
+    }
+  }
+
+  FFTProcessor.Owner = this;
+  FFTProcessor.InputSets = YSpectralFrameProcessor::SetCount;
+  FFTProcessor.OutputSets = 1;
+  FFTProcessor.Channels = GetChannelCount();
+  FFTProcessor.ChannelStride = GetChannelStride();
+  FFTProcessor.SynthesisWindow = true;
+  FFTProcessor.Overlap = overlap;
+  FFTProcessor.BlockSize = n;
+  FFTProcessor.Setup();
+  if (force) FFTProcessor.Reset();
+}
+
+// Audio thread, from the update hook.
+void YSpectralDynamics::FollowFFTParameters() {
+  const int32_t n = ComputeFFTSize();
+  if (n != FFTSize || ChannelWorkBuffers.GetCount() != FFTProcessor.AnalysisChannels) {
+    // A new size means new buffers and a new latency: the set-up runs off the
+    // audio thread, and the frames keep the current size until then.
+    const bool posted = TryPostOnce(FFTSetupRequest, this);
+    FFTSetupPending.store(!posted, std::memory_order_release);
+    return;
+  }
+  FFTSetupPending.store(false, std::memory_order_release);
+  const double overlap = ComputeOverlap(n);
+  if (overlap == FFTProcessor.Overlap) return;
+  // The same size: the processor takes the new hop without allocating.
+  FrameRate = std::max(int32_t(std::nearbyint(InternalSampleRate / ((1.0 - overlap) * double(n)))), 1);
+  FFTProcessor.Overlap = overlap;
+  FFTProcessor.Setup();
+}
+
+void YSpectralDynamics::ConfigureAnalysis() {
+  // A host change inside a no-wait scope only tries the lock; when the frames
+  // hold it, the update hook before the next block configures instead.
+  YNoWaitScope::Locker lock(&GetProcessingLock());
+  if (!lock.IsHeld()) {
+    UpdatePending.store(true);
+    return;
+  }
+  const double rate = InternalSampleRate;
+  if (rate < 1.0 || FFTSize < 2) return;
+  LogFrequencyMapper.Configure(FFTSize, ColumnCount, rate, MinFrequency, MaxFrequency);
+  const float* positions = LogFrequencyMapper.GetBinPositions();
+  for (int32_t i = 0; i < ColumnCount - 1; ++i) ColumnBinEnds[i] = 2 * int32_t(std::nearbyint(positions[i]));
+  ColumnBinEnds[ColumnCount - 1] = FFTSize;
+  SmoothingKernel.Configure(std::min(SmoothnessParameter.GetNumber() * ColumnCount, double(ColumnCount)), 0.0);
+  const double slope = SlopeParameter.GetNumber();
+  SlopeFactor = slope < MinSlope || std::fabs(slope) < SlopeTolerance ? 1.0 : std::exp(slope * SlopePerColumn);
+  RefreshRequest = true;
+}
+
+// Audio thread, under the processing lock.
+void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int32_t n) {
+  const int32_t analysis = FFTProcessor.AnalysisChannels;
+  const int32_t channels = GetChannelCount();
+  if (channels < 1 || n < 2) return;
+  // The set-up sized everything for the analysis channels and N; a frame
+  // that does not fit (a set-up is pending) changes nothing.
+  if (FFTProcessor.WorkSpectra.GetCount() < analysis || FFTProcessor.AnalysisColumns.GetCount() < analysis ||
+      FFTProcessor.StoredColumns.GetCount() < analysis || ChannelWorkBuffers.GetCount() < analysis ||
+      DetectorChannels.GetCount() < analysis * ColumnCount || ChannelBuffers[0].Count() < analysis * ColumnCount ||
+      LogFrequencyMapper.GetFFTSize() != n || LogFrequencyMapper.GetSpectrumLength() < n / 2 + 1)
+    return;
+  const bool display = AnalyserDisplayAttached;
+  // The capture sums the levels of analysis channel 0: they are kept while a
+  // capture runs, display or not.
+  const bool capturing = CaptureFrames >= 0;
+  const int32_t mode = DetectorInputParameter.GetIndex();
+  const int32_t step = analysis >= 2 ? 1 : channels;
+  const float* weights = SpectrumBuffers[4];
+  const float* thresholds = SpectrumBuffers[5];
+  const float* equaliser = SpectrumBuffers[6];
+
+  for (int32_t a = 0; a < channels && a < analysis; a += step) {
+    YAlignedFloatArray& work = FFTProcessor.WorkSpectra[a];
+    if (work.Count() < n) continue;
+    float* spectrum = work.Data();
+    YVector::Copy(spectra[a], spectrum, n);
+    if (analysis == 1 && channels != 1) {
+      // The linked analysis hears the average complex spectrum.
+      for (int32_t c = 1; c < channels; ++c) YVector::AddInPlace(spectra[c], spectrum, n);
+      YVector::MulConstantInPlace(float(1.0 / double(channels)), spectrum, n);
+    }
+    const double inputGain = DynamicsBlock.InputGain;
+    if (std::fabs(inputGain - 1.0) >= InputGainTolerance) YVector::MulConstantInPlace(float(inputGain), spectrum, n);
+
+    float x[ColumnCount];
+    YVector::Set(EmptyLevel, x, ColumnCount);
+    // Magnitudes of the bins; the first pair (DC and Nyquist) as one complex
+    // value, and the Nyquist bin once more at the end for the mapper.
+    float* magnitudes = LogFrequencyMapper.GetSpectrumBuffer();
+    const int32_t half = n / 2;
+    for (int32_t b = 0; b < half; ++b) {
+      const float re = spectrum[2 * b];
+      const float im = spectrum[2 * b + 1];
+      magnitudes[b] = std::sqrt(re * re + im * im);
+    }
+    magnitudes[half] = std::fabs(spectrum[1]);
+    const double windowSum = double(FFTProcessor.GetWindowSum());
+    const double w = windowSum != 0.0 ? 1.0 / windowSum : 1.0;
+    if (std::fabs(w - 1.0) >= UnityTolerance) YVector::MulConstantInPlace(float(w), magnitudes, half + 1);
+    LogFrequencyMapper.Map(magnitudes, x, false, false);
+    SmoothingKernel.ApplyWeighted(x, x, ColumnCount, true);
+    if (std::fabs(SlopeFactor - 1.0) >= UnityTolerance) gKernelTable.GeometricGainFloat(x, x, ColumnCount, SlopeFactor);
+
+    if (mode >= DetectorSum) {
+      float* stored = FFTProcessor.StoredColumns[a].Data();
+      if (source == SourceDetection) {
+        // The side-chain call of this frame combines them.
+        YVector::Copy(x, stored, ColumnCount);
+        continue;
+      }
+      const float* y = stored;
+      for (int32_t i = 0; i < ColumnCount; ++i) {
+        switch (mode) {
+          case DetectorSum: x[i] = x[i] + y[i]; break;
+          case DetectorInputMinus: x[i] = std::max(x[i] - y[i], 0.0f); break;
+          case DetectorSideChainMinus: x[i] = std::max(y[i] - x[i], 0.0f); break;
+          case DetectorMultiply: x[i] = x[i] * y[i]; break;
+          case DetectorMaximum: x[i] = std::max(x[i], y[i]); break;
+          default: x[i] = std::min(x[i], y[i]); break;
+        }
+      }
+    }
+
+    const int32_t first = a * ColumnCount;
+    float* gains = ChannelBuffers[2].Data() + first;
+    float* levels = ChannelBuffers[0].Data() + first;
+    float* mixed = ChannelBuffers[3].Data() + first;
+    float* powers = FFTProcessor.AnalysisColumns[a].Data();
+    if (UseMaximumParameter.IsOn()) {
+      // One detector, the first of the channel, hears the loudest column and
+      // sets the gain of the whole spectrum.
+      int32_t loudest = 0;
+      for (int32_t i = 1; i < ColumnCount; ++i) {
+        if (x[i] > x[loudest]) loudest = i;
+      }
+      const double level = double(weights[loudest]) * double(x[loudest]);
+      const float gain = float(DynamicsBlock.GetGain(DetectorChannels[first].Level, level * level));
+      YVector::Set(gain, gains, ColumnCount);
+      const float mix = float(MixGain(gain));
+      MinimumGain = mix;
+      if (display || capturing) YVector::Mul(thresholds, x, levels, ColumnCount);
+      if (display) YVector::Set(mix, mixed, ColumnCount);
+    } else {
+      YVector::Mul(x, weights, powers, ColumnCount);
+      YVector::SqrInPlace(powers, ColumnCount);
+      float smallest = 1.7e38f;
+      for (int32_t i = 0; i < ColumnCount; ++i) {
+        YLevelDetector& detector = DetectorChannels[first + i].Level;
+        gains[i] = float(DynamicsBlock.GetGain(detector, double(powers[i])));
+        if (capturing) levels[i] = float(detector.Level) * thresholds[i];
+        if (display) {
+          levels[i] = float(detector.Level) * thresholds[i];
+          mixed[i] = float(MixGain(gains[i]));
+          smallest = std::min(smallest, mixed[i]);
+        } else {
+          smallest = std::min(smallest, gains[i]);
+        }
+      }
+      MinimumGain = display ? smallest : float(MixGain(smallest));
+      SpectrumSmoothingKernel.ApplyWeighted(gains, gains, ColumnCount, true);
+    }
+    if (ApplyEQParameter.IsOn()) YVector::MulInPlace(equaliser, gains, ColumnCount);
+    if (display) YVector::Mul(levels, gains, ChannelBuffers[1].Data() + first, ColumnCount);
+
+    // The gains onto the Perm indices; DC and Nyquist (0 and 1) stay 1.
+    float* binGains = ChannelWorkBuffers[a].Data();
+    const int32_t length = std::min(ChannelWorkBuffers[a].Count(), n);
+    int32_t r = 2;
+    for (int32_t i = 0; i < ColumnCount; ++i) {
+      const int32_t end = std::min(ColumnBinEnds[i], length);
+      if (end > r) {
+        YVector::Set(gains[i], binGains + r, end - r);
+        r = end;
+      }
+    }
+  }
+}
+
+// Audio thread, under the processing lock.
+void YSpectralDynamics::FinishFrame() {
+  if (CaptureFrames >= 0 && ChannelBuffers[0].Count() >= ColumnCount) {
+    YVector::AddInPlace(ChannelBuffers[0].Data(), SpectrumBuffers[3], ColumnCount);
+    ++CaptureFrames;
+  }
+  if (!AnalyserDisplayAttached || ChannelBuffers[0].Count() < ColumnCount) return;
+  // The display graphs read these under the same lock.
+  YVector::Copy(ChannelBuffers[0].Data(), SpectrumBuffers[0], ColumnCount);
+  YVector::Copy(ChannelBuffers[1].Data(), SpectrumBuffers[1], ColumnCount);
+  YVector::Copy(ChannelBuffers[3].Data(), SpectrumBuffers[2], ColumnCount);
+}

@@ -1,0 +1,276 @@
+// YSpectralDynamics: the block path with its look-ahead and meters, the sleep
+// test, the module's settings, the editor-side update, the shape handlers and
+// the threshold capture.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/YGuard.h"
+#include "core/YLocker.h"
+#include "core/YWarning.h"
+#include "modules/YSpectralDynamics.h"
+#include "platform/YVector.h"
+#include "system/YSettingsArchive.h"
+#include "system/YSettingsValues.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+constexpr char ProcessUpdateOperation[] = "YSpectralDynamicsPlugin::ProcessUpdate";
+// Blocks up to this length delay their processed input through a buffer of
+// at least this length.
+constexpr int32_t MinLookAheadBlock = 1024;
+
+// The shapes stored as sub-items, in order.
+const char* const ShapeKeys[4] = {"Equalizer", "ThresholdGraph", "GraphAttack", "GraphRelease"};
+
+}  // namespace
+
+// ---- handlers ----
+
+void YSpectralDynamics::OnParameterMark(YEventArgs*) { UpdatePending.store(true); }
+
+void YSpectralDynamics::OnShapeTablesChanged(YEventArgs*) { CompileShapeTables(); }
+
+void YSpectralDynamics::OnShapeTablesValueChanged(YValueEventArgs*) { CompileShapeTables(); }
+
+void YSpectralDynamics::OnTimeTablesChanged(YEventArgs*) { CompileTimeTables(); }
+
+void YSpectralDynamics::OnAttackShapeChanged(YValueEventArgs*) {
+  CompileTimeTables();
+  FollowFlatShape(AttackShape, AttackParameter);
+}
+
+void YSpectralDynamics::OnReleaseShapeChanged(YValueEventArgs*) {
+  CompileTimeTables();
+  FollowFlatShape(ReleaseShape, ReleaseParameter);
+}
+
+void YSpectralDynamics::FollowFlatShape(YEnvelope& shape, YContinuousParameter& parameter) {
+  if (!shape.IsFlat() || shape.GetPointCount() == 0) return;
+  // A flat shape is the parameter: its height is the quartic position.
+  const double v = shape.GetPoint(0).y;
+  YDoubleValue& value = parameter.GetDoubleValue();
+  const double number = std::clamp(value.GetMin() + (value.GetMax() - value.GetMin()) * (v * v * v * v),
+                                   value.GetMin(), value.GetMax());
+  value.SetNumber(number);
+  value.GetStore().MarkChanged();
+  parameter.SendChange(false, true, true);
+}
+
+// ---- set-up ----
+
+void YSpectralDynamics::PrepareLookAhead() {
+  const int32_t channels = std::min(GetChannelCount(), DetectorChannels.GetCount());
+  // The longest look-ahead in samples; each ring may grow to twice its
+  // length while it is unwrapped.
+  const double longest = std::ceil(InternalSampleRate * LookAheadParameter.GetDoubleValue().GetMax()) + 2.0;
+  const int32_t room = longest < 5e8 ? 2 * int32_t(longest) : 0;
+  for (int32_t c = 0; c < channels; ++c) {
+    YAlignedFloatArray& ring = DetectorChannels[c].LookAheadLine.GetBuffer();
+    if (ring.Capacity() < room) ring.SetCapacity(room);
+  }
+  const int32_t oversampling = std::max(Options.OversamplingFactor, 1);
+  LookAheadBlockLength = std::max(MinLookAheadBlock, std::max(MaxBlockLength, 1) * oversampling);
+  // A delayed block per channel, a silent one, a scratch one and a copy of
+  // each channel's input.
+  const int32_t buffers = 2 * std::max(GetChannelCount(), 1) + 2;
+  LookAheadBuffers.ResizeZeroed(buffers * LookAheadBlockLength, true);
+  // The silent block may hold another layout's samples.
+  YVector::Zero(LookAheadBuffers.Data() + std::max(GetChannelCount(), 1) * LookAheadBlockLength, LookAheadBlockLength);
+  FrameInputTable.Resize(YSpectralFrameProcessor::SetCount * std::max(GetChannelStride(), 1), true);
+  FrameOutputTable.Resize(std::max(GetChannelStride(), 1), true);
+  for (int32_t i = 0; i < FrameOutputTable.Count(); ++i) FrameOutputTable[i] = nullptr;
+}
+
+// ---- block path ----
+
+// Audio thread.
+void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
+  const int32_t n = GetChannelCount();
+  const int32_t stride = GetChannelStride();
+  if (length <= 0 || outputs == nullptr || n < 1) return;
+  if (FrameInputTable.Count() < YSpectralFrameProcessor::SetCount * stride || FrameOutputTable.Count() < stride ||
+      LookAheadBlockLength < 1 || LookAheadBuffers.Count() < (2 * n + 2) * LookAheadBlockLength) {
+    // Not set up for this layout: silence rather than unknown memory.
+    for (int32_t c = 0; c < n; ++c) {
+      if (outputs[c] != nullptr) YVector::Zero(outputs[c], length);
+    }
+    return;
+  }
+  const float** table = FrameInputTable.Data();
+  const float* silence = LookAheadBuffers.Data() + n * LookAheadBlockLength;
+  // Where a missing output channel goes.
+  float* scratch = LookAheadBuffers.Data() + (n + 1) * LookAheadBlockLength;
+  const bool delayed = DynamicsBlock.LookAheadActive && DetectorChannels.GetCount() >= n;
+  const bool sideChain = InputBusCount >= 2;
+  const int32_t mode = DetectorInputParameter.GetIndex();
+  // Work that cannot change the output is skipped: the side-chain set while
+  // only the input is heard, and the detection set while it equals the
+  // processed one.
+  uint32_t skipped = 0;
+  if (mode == DetectorInput) skipped |= 1u << YSpectralFrameProcessor::SideChainSet;
+  if (!delayed) skipped |= 1u << YSpectralFrameProcessor::DetectionSet;
+  FFTProcessor.SkippedInputSets = skipped;
+
+  for (int32_t offset = 0; offset < length; offset += LookAheadBlockLength) {
+    const int32_t count = std::min(LookAheadBlockLength, length - offset);
+    for (int32_t c = 0; c < stride; ++c) {
+      table[c] = table[stride + c] = table[2 * stride + c] = silence;
+    }
+    for (int32_t c = 0; c < n; ++c) {
+      const float* input = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : silence;
+      const float* side = sideChain && inputs != nullptr && inputs[stride + c] != nullptr ? inputs[stride + c] + offset
+                                                                                           : input;
+      // The processor hands out a hop of output before it has read the
+      // whole piece: an input that is also an output is read from a copy.
+      if (input != silence && std::find(outputs, outputs + n, inputs[c]) != outputs + n) {
+        float* copy = LookAheadBuffers.Data() + (n + 2 + c) * LookAheadBlockLength;
+        YVector::Copy(input, copy, count);
+        if (side == input) side = copy;
+        input = copy;
+      }
+      table[c] = input;
+      table[stride + c] = input;
+      table[2 * stride + c] = side;
+      if (delayed) {
+        float* buffer = LookAheadBuffers.Data() + c * LookAheadBlockLength;
+        DetectorChannels[c].LookAheadLine.Process(input, buffer, count);
+        table[c] = buffer;
+      }
+    }
+    float** pieceOutputs = FrameOutputTable.Data();
+    for (int32_t c = 0; c < n; ++c) pieceOutputs[c] = outputs[c] != nullptr ? outputs[c] + offset : scratch;
+    FFTProcessor.Process(table, pieceOutputs, count);
+  }
+
+  if (!AnalyserDisplayAttached) return;
+  const int32_t meters[2] = {0, std::min(1, n - 1)};
+  for (int32_t k = 0; k < 2; ++k) {
+    const float* output = outputs[meters[k]];
+    double peak = 0.0;
+    if (output != nullptr) {
+      for (int32_t i = 0; i < length; ++i) peak = std::max(peak, double(std::fabs(output[i])));
+    }
+    for (YMeterSmoother* smoother : {&MeterSmoothers[k], &MeterSmoothers[2 + k]}) {
+      smoother->Level = std::max(smoother->Level * std::pow(smoother->Decay, double(length)), peak * peak);
+    }
+  }
+}
+
+// Audio thread.
+bool YSpectralDynamics::CanSleep() const {
+  const int32_t count = std::min(int32_t(ColumnCount), DetectorChannelPointers.Count());
+  // The test records each detector's lowest level, state of the audio thread
+  // like the detectors themselves.
+  auto& self = const_cast<YSpectralDynamics&>(*this);
+  return self.DynamicsBlock.IsSettled(count, self.DetectorChannelPointers.Data());
+}
+
+// ---- settings ----
+
+void YSpectralDynamics::Store(YSettingsArchive& archive) {
+  using namespace YSettingsValues;
+  YAudioPlugin::Store(archive);
+  StoreDynamics(archive);
+  YEnvelope* const shapes[4] = {&EQShape, &ThresholdShape, &AttackShape, &ReleaseShape};
+  for (int32_t i = 0; i < 4; ++i) {
+    YXmlNode& child = archive.GetNode().GetOrAddSubItem(YString::FromCString(ShapeKeys[i]));
+    shapes[i]->Serialize(archive.ForSubItem(child), true);
+    if (i == 0 && EQShape.GetPointCount() == 0) EQShape.Reset(0.0, 0.0);
+  }
+  StoreBool(archive, YHashedName::FromAscii("ShowEqualizerGraph"), ShowEqualizerGraph, true);
+  StoreFlag(archive, YHashedName::FromAscii("ShowThresholdGraph"), ShowThresholdGraph);
+  StoreFlag(archive, YHashedName::FromAscii("ShowAttackGraph"), ShowAttackGraph);
+  StoreFlag(archive, YHashedName::FromAscii("ShowReleaseGraph"), ShowReleaseGraph);
+  const char* const lastKeys[3] = {"LastThreshold", "LastAttack", "LastRelease"};
+  for (int32_t i = 0; i < 3; ++i) StoreNumber(archive, YHashedName::FromAscii(lastKeys[i]), LastShapeValues[i], UnsetValue);
+  StoreFlag(archive, YHashedName::FromAscii("CollapsedAnalyzer"), CollapsedAnalyzer);
+  StoreFlag(archive, YHashedName::FromAscii("CollapsedShape"), CollapsedShape);
+  AnalyserZoom.Serialize(archive, YString("ZoomAnalyzer"));
+  if (archive.IsStoring()) return;
+
+  // Older settings chose the side-chain with a switch.
+  YXmlNode& node = archive.GetNode();
+  const YHashedName sideChainKey = YHashedName::FromAscii("SideChain");
+  if (node.HasAttribute(sideChainKey)) {
+    const bool on = node.GetAttribute().GetBool();
+    DetectorInputParameter.GetSelectionValue().SetIndex(on ? DetectorSideChain : DetectorInput);
+    DetectorInputParameter.NotifyChanged();
+  }
+  CompileShapeTables();
+  ConfigureAnalysis();
+  UpdatePending.store(true);
+  PostOnce(SettingsChangedEvent, this);
+}
+
+// ---- editor side ----
+
+void YSpectralDynamics::ProcessUpdate() {
+  YGuard(ProcessUpdateOperation, [&] {
+    YAudioPlugin::ProcessUpdate();
+    // The graph visibility and the analyser display's refresh come with
+    // the display items; the request is taken here all the same.
+    RefreshRequest = false;
+    if (AnalyserDisplayAttached) AnalyserDisplayRefresh = true;
+  });
+}
+
+// ---- threshold capture ----
+
+void YSpectralDynamics::OnCaptureThreshold(YEventArgs*) {
+  int32_t frames = 0;
+  {
+    YLocker lock(&GetProcessingLock());
+    if (CaptureFrames < 0 || CaptureThresholdParameter.IsOn()) {
+      YVector::Zero(SpectrumBuffers[3], ColumnCount);
+      CaptureFrames = 0;
+      return;
+    }
+    frames = CaptureFrames;
+    CaptureFrames = -1;
+    // The count is looked at before the sum is divided by it.
+    if (frames > 1) YVector::MulConstantInPlace(float(1.0 / double(frames)), SpectrumBuffers[3], ColumnCount);
+  }
+  if (frames <= 1) {
+    ShowWarningBox(YString(NoCaptureMessage));
+    return;
+  }
+
+  try {
+    {
+      YLocker lock(&GetProcessingLock());
+      ThresholdShape.SetPointCapacity(0);
+      ThresholdShape.MarkChanged();
+      const double minX = ThresholdShape.MinX;
+      const double step = (ThresholdShape.MaxX - minX) / double(ColumnCount - 1);
+      for (int32_t i = 0; i < ColumnCount; ++i) {
+        double y = DecibelsPerNeper * std::log(double(SpectrumBuffers[3][i]));
+        // A silent column (or one that is no number) lies at the floor.
+        if (!(y >= CaptureFloor)) y = CaptureFloor;
+        y = std::min(y, CaptureCeiling);
+        ThresholdShape.AppendPoint(std::make_unique<YEnvelopePoint>(minX + double(i) * step, y, 0.0));
+      }
+      ThresholdShape.DrawingMode = true;
+      ThresholdShape.RefreshCache();
+      ThresholdShape.MarkChanged();
+      YDoubleValue& value = Threshold1Parameter.GetDoubleValue();
+      value.SetNumber(std::clamp(CapturedThresholdValue, value.GetMin(), value.GetMax()));
+      value.GetStore().MarkChanged();
+      Threshold1Parameter.CommitProcessingValue();
+      LastShapeValues[0] = CapturedThresholdDecibels;
+    }
+    ShowEqualizerGraph = false;
+    ShowAttackGraph = false;
+    ShowReleaseGraph = false;
+    ShowThresholdGraph = true;
+    RefreshRequest = true;
+    CompileShapeTables();
+    Threshold1Parameter.SendChange(false, false, true);
+    UpdatePending.store(true);
+    if (AnalyserDisplayAttached) AnalyserDisplayRefresh = true;
+  } catch (const YException& error) {
+    ShowWarningBox(error.GetMessage());
+  }
+}

@@ -1,0 +1,485 @@
+// The spectral dynamics module's block path, checked against what the signal
+// must become: at 1 : 1 a pure delay of look-ahead plus FFT size (the
+// reported latency), a steady sine reduced by the static curve's gain at
+// the level its column reports, the skipped transforms leaving the output
+// bit-identical; then latency, tail, sleep, the settings document and the
+// threshold capture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSignals.h"
+#include "XmlAttributes.h"
+#include "core/CountingAllocator.h"
+#include "core/YWarning.h"
+#include "modules/YSpectralDynamics.h"
+#include "system/XmlTextTestSupport.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+constexpr int32_t Columns = YSpectralDynamics::ColumnCount;
+constexpr int32_t Block = 512;
+constexpr double Rate = 48000.0;
+
+class ModuleFixture {
+ public:
+  explicit ModuleFixture(bool setUp = true, int32_t channels = 2, bool link = true)
+      : Plugin(YSpectralDynamics::Create(YPluginCreationInfo(YString("SpectralTests"), YString("Test")))) {
+    M().Initialize();
+    M().HostSampleRate = Rate;
+    M().HostChannels = channels;
+    M().BufferChannelCount = 2;
+    M().MaxBlockLength = Block;
+    M().LinkParameter.GetStore().Get<int8_t>() = link ? 1 : 0;
+    if (setUp) M().Setup();
+  }
+  YSpectralDynamics& M() { return static_cast<YSpectralDynamics&>(*Plugin); }
+
+  static void Set(YContinuousParameter& parameter, double number) {
+    parameter.GetDoubleValue().SetNumber(number);
+    parameter.CommitProcessingValue();
+  }
+
+  // Runs the channels through the block path in blocks of `block` samples,
+  // the update hook first when a change asked for it; in place (the output
+  // written over the input) when asked.
+  std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& input, int32_t block = Block,
+                                      bool inPlace = false, const std::vector<std::vector<float>>* sideChain = nullptr) {
+    const size_t length = input[0].size();
+    std::vector<std::vector<float>> output(input.size(), std::vector<float>(length));
+    if (inPlace) output = input;
+    const int32_t stride = 2;
+    for (size_t offset = 0; offset < length; offset += size_t(block)) {
+      const int32_t count = int32_t(std::min(size_t(block), length - offset));
+      if (M().UpdatePending.exchange(false)) M().UpdateHook();
+      std::vector<float*> in(2 * stride, nullptr), out(stride, nullptr);
+      for (size_t c = 0; c < input.size(); ++c) {
+        in[c] = inPlace ? output[c].data() + offset : const_cast<float*>(input[c].data()) + offset;
+        if (sideChain != nullptr) in[size_t(stride) + c] = const_cast<float*>((*sideChain)[c].data()) + offset;
+        out[c] = output[c].data() + offset;
+      }
+      M().ProcessBasicPlugin(in.data(), out.data(), count);
+    }
+    return output;
+  }
+
+  std::unique_ptr<YAudioPlugin> Plugin;
+};
+
+// A steady sine of `amplitude` at `frequency` Hz.
+std::vector<float> Sine(size_t length, double frequency, double amplitude) {
+  std::vector<float> samples(length);
+  for (size_t i = 0; i < length; ++i) samples[i] = float(amplitude * std::sin(2.0 * M_PI * frequency * double(i) / Rate));
+  return samples;
+}
+
+double Decibels(double v) { return 20.0 * std::log10(v); }
+
+// ---- the block path against known results ----
+
+TEST(YSpectralDynamicsProcessing, AtOneToOneTheModuleIsAPureDelay) {
+  struct Case {
+    double lookAhead;
+    int32_t block;  // 3000 runs through the look-ahead in pieces
+    bool inPlace;
+  } const cases[] = {{0.0, 512, false}, {0.01, 512, false}, {0.01, 3000, false}, {0.0, 700, true}, {0.01, 700, true}};
+  for (const Case& k : cases) {
+    const double lookAhead = k.lookAhead;
+    ModuleFixture f;
+    YSpectralDynamics& m = f.M();
+    ModuleFixture::Set(m.Ratio1Parameter, 1.0);
+    ModuleFixture::Set(m.LookAheadParameter, lookAhead);
+    m.UpdateHook();
+    const int32_t latency = m.GetLatency();
+    EXPECT_EQ(latency, int32_t(std::lround(lookAhead * Rate)) + 8192) << lookAhead;
+
+    // An impulse, then a noise burst, on both channels.
+    const size_t length = size_t(latency) + 12000;
+    std::vector<float> left(length, 0.0f), right(length, 0.0f);
+    left[100] = 1.0f;
+    right[150] = -0.5f;
+    const std::vector<float> burst = UniformNoise(6000, 7, 0.5f);
+    for (size_t i = 0; i < burst.size(); ++i) {
+      left[3000 + i] = burst[i];
+      right[3000 + i] = burst[i] * 0.25f;
+    }
+    const auto out = f.Run({left, right}, k.block, k.inPlace);
+    const std::vector<float>* ins[2] = {&left, &right};
+    for (int32_t c = 0; c < 2; ++c) {
+      double worst = 0.0;
+      for (size_t i = 0; i + size_t(latency) < length; ++i)
+        worst = std::max(worst, std::fabs(double(out[size_t(c)][i + size_t(latency)]) - double((*ins[c])[i])));
+      // Nothing comes out before the delayed signal.
+      for (size_t i = 0; i < size_t(latency); ++i) worst = std::max(worst, std::fabs(double(out[size_t(c)][i])));
+      EXPECT_LT(Decibels(worst + 1e-30), -100.0) << "look-ahead " << lookAhead << " block " << k.block << (k.inPlace ? " in place" : "") << " channel " << c;
+    }
+  }
+}
+
+TEST(YSpectralDynamicsProcessing, SteadySineIsReducedByTheStaticCurveAtItsColumnsLevel) {
+  struct Case {
+    const char* name;
+    double ratio;
+    bool expander;
+    double amplitude;
+    double threshold;  // dB
+  } const cases[] = {
+      {"ratio 2", 2.0, false, 0.5, -40.0},
+      {"ratio 4", 4.0, false, 0.5, -40.0},
+      {"expander", 2.0, true, 0.0159, -40.0},
+  };
+  for (const Case& c : cases) {
+    ModuleFixture f(false);
+    YSpectralDynamics& m = f.M();
+    // At N = 32768 the sine's main lobe lies within about one column, so
+    // every bin it covers takes that column's gain.
+    m.QualityParameter.GetSelectionValue().SetIndex(6);
+    m.Setup();
+    ModuleFixture::Set(m.SlopeParameter, 0.0);
+    ModuleFixture::Set(m.SmoothnessParameter, 0.0);
+    ModuleFixture::Set(m.NaturalityParameter, 0.0);
+    ModuleFixture::Set(m.KneeSize1Parameter, 0.0);
+    ModuleFixture::Set(m.Ratio1Parameter, c.ratio);
+    ModuleFixture::Set(m.AttackParameter, 0.0);
+    ModuleFixture::Set(m.ReleaseParameter, 0.001);
+    ModuleFixture::Set(m.RMSLengthParameter, 0.0);
+    m.Expander1 = c.expander;
+    m.AnalyserDisplayAttached = true;
+    m.UpdateHook();
+    m.ConfigureAnalysis();
+
+    const size_t length = 96000;
+    const std::vector<float> sine = Sine(length, 1000.0, c.amplitude);
+    const auto out = f.Run({sine, sine});
+    // The level the loudest column reports (threshold gain 1: flat shape at
+    // the processor's threshold).
+    const float* levels = m.SpectrumBuffers[0];
+    const double level = *std::max_element(levels, levels + Columns);
+    const double levelDb = Decibels(level);
+    // The static curve's gain at that level: the detector's compiled curve
+    // in its shape mode's domain.
+    const double expectedDb = Decibels(m.DynamicsBlock.GainFunction(m.DynamicsBlock.GainCurve, level));
+    EXPECT_LT(expectedDb, -1.0) << c.name << ": the case reaches the curve's slope";
+    // The steady output's peak over the last quarter second.
+    double peak = 0.0;
+    for (size_t i = length - 12000; i < length; ++i) peak = std::max(peak, double(std::fabs(out[0][i])));
+    EXPECT_NEAR(Decibels(peak / c.amplitude), expectedDb, 0.5) << c.name << " at " << levelDb << " dB";
+  }
+}
+
+TEST(YSpectralDynamicsProcessing, BlockPathAllocatesNothing) {
+  ModuleFixture f;
+  YSpectralDynamics& m = f.M();
+  ModuleFixture::Set(m.LookAheadParameter, 0.01);
+  m.Setup();
+  m.AnalyserDisplayAttached = true;
+  const std::vector<float> left = UniformNoise(4000, 21, 0.5f), right = UniformNoise(4000, 22, 0.5f);
+  std::vector<float> outLeft(4000), outRight(4000);
+  float* in[4] = {const_cast<float*>(left.data()), const_cast<float*>(right.data()), nullptr, nullptr};
+  float* out[2] = {outLeft.data(), outRight.data()};
+  m.ProcessBasicPlugin(in, out, 512);
+  CountingAllocator::Scope scope;
+  m.ProcessBasicPlugin(in, out, 512);
+  m.ProcessBasicPlugin(in, out, 4000);
+  EXPECT_EQ(scope.Allocations(), 0);
+}
+
+TEST(YSpectralDynamicsProcessing, SkippedTransformsLeaveTheOutputBitIdentical) {
+  // Processed: the module's block path, which skips the side-chain and the
+  // detection set here. Reference: the frame processor of a second module
+  // fed all three sets and transforming every one.
+  ModuleFixture f, g;
+  const size_t length = 20000;
+  const std::vector<float> left = UniformNoise(length, 11, 0.8f), right = UniformNoise(length, 12, 0.3f);
+  const auto out = f.Run({left, right});
+  EXPECT_EQ(f.M().FFTProcessor.SkippedInputSets, 0b110u);
+
+  YSpectralDynamics& r = g.M();
+  std::vector<std::vector<float>> reference(2, std::vector<float>(length));
+  for (size_t offset = 0; offset < length; offset += Block) {
+    const int32_t count = int32_t(std::min(size_t(Block), length - offset));
+    const float* table[6] = {left.data() + offset, right.data() + offset, left.data() + offset,
+                             right.data() + offset, left.data() + offset, right.data() + offset};
+    float* outputs[2] = {reference[0].data() + offset, reference[1].data() + offset};
+    r.FFTProcessor.SkippedInputSets = 0;
+    r.FFTProcessor.Process(table, outputs, count);
+  }
+  size_t compressed = 0;
+  for (int32_t c = 0; c < 2; ++c) {
+    for (size_t i = 0; i < length; ++i) {
+      ASSERT_EQ(out[size_t(c)][i], reference[size_t(c)][i]) << c << " " << i;
+      if (i >= 8192 && std::fabs(out[size_t(c)][i]) > 0.0f) ++compressed;
+    }
+  }
+  EXPECT_GT(compressed, 1000u);
+}
+
+TEST(YSpectralDynamicsProcessing, SideChainInputIsWhatTheDetectorsHear) {
+  // Processor 1 at 4 : 1; the main input a loud sine. Heard through the
+  // side-chain, a silent side-chain leaves it alone and a loud one presses
+  // it down; heard through the input, the side-chain does not matter.
+  struct Case {
+    int32_t mode;
+    bool loudSideChain;
+    bool reduced;
+  } const cases[] = {{1, false, false}, {1, true, true}, {0, false, true}};
+  const size_t length = 30000;
+  const std::vector<float> sine = Sine(length, 1000.0, 0.5);
+  const std::vector<float> silence(length, 0.0f);
+  for (const Case& c : cases) {
+    ModuleFixture f;
+    YSpectralDynamics& m = f.M();
+    ModuleFixture::Set(m.Ratio1Parameter, 4.0);
+    m.DetectorInputParameter.GetSelectionValue().SetIndex(c.mode);
+    m.UpdateHook();
+    EXPECT_EQ(m.InputBusCount, c.mode == 0 ? 1 : 2);
+    const std::vector<std::vector<float>> side = {c.loudSideChain ? sine : silence, c.loudSideChain ? sine : silence};
+    const auto out = f.Run({sine, sine}, Block, false, &side);
+    double peak = 0.0;
+    for (size_t i = length - 8000; i < length; ++i) peak = std::max(peak, double(std::fabs(out[0][i])));
+    if (c.reduced) {
+      EXPECT_LT(Decibels(peak / 0.5), -6.0) << c.mode << " " << c.loudSideChain;
+    } else {
+      EXPECT_NEAR(Decibels(peak / 0.5), 0.0, 0.1) << c.mode << " " << c.loudSideChain;
+    }
+  }
+}
+
+// ---- latency, tail, detectors, sleep ----
+
+TEST(YSpectralDynamicsProcessing, LatencyTailAndDetectorCounts) {
+  struct Case {
+    bool link;
+    double lookAhead;
+    int32_t detectors, latency;
+  } const cases[] = {
+      {true, 0.0, 1024, 8192},
+      {false, 0.0, 2048, 8192},
+      {true, 0.01, 1024, 480 + 8192},
+      {true, 0.5, 1024, 24000 + 8192},
+  };
+  for (const Case& c : cases) {
+    ModuleFixture f(false, 2, c.link);
+    ModuleFixture::Set(f.M().LookAheadParameter, c.lookAhead);
+    f.M().Setup();
+    EXPECT_EQ(f.M().DetectorChannels.GetCount(), c.detectors) << c.link;
+    EXPECT_EQ(f.M().DetectorChannelPointers.Count(), c.detectors) << c.link;
+    EXPECT_EQ(f.M().GetLatency(), c.latency) << c.lookAhead;
+    EXPECT_EQ(f.M().GetProcessingTail(), 8192);
+    EXPECT_EQ(f.M().DynamicsBlock.LookAheadActive, c.lookAhead > 0.0);
+  }
+}
+
+TEST(YSpectralDynamicsProcessing, MetersFollowTheOutputPeaks) {
+  struct Case {
+    int32_t channels;
+  } const cases[] = {{1}, {2}};
+  for (const Case& c : cases) {
+    ModuleFixture f(true, c.channels);
+    YSpectralDynamics& m = f.M();
+    ModuleFixture::Set(m.Ratio1Parameter, 1.0);
+    m.AnalyserDisplayAttached = true;
+    std::vector<std::vector<float>> input(size_t(c.channels), std::vector<float>(12000, 0.0f));
+    input[0][100] = 0.8f;
+    if (c.channels == 2) input[1][200] = -0.4f;
+    const auto out = f.Run(input);
+    // The impulses leave 8192 samples late, in the block ending at 8704;
+    // the levels decay from their squared peaks once per block after it.
+    const double blocksAfter = double(12000 - 8704);
+    const double fast = std::pow(m.MeterSmoothers[0].Decay, blocksAfter);
+    EXPECT_NEAR(m.MeterSmoothers[0].Level, 0.64 * fast, 0.64 * fast * 1e-3) << c.channels;
+    // With one channel both meters read channel 0.
+    const double second = c.channels == 2 ? 0.16 * std::pow(m.MeterSmoothers[1].Decay, blocksAfter)
+                                          : m.MeterSmoothers[0].Level;
+    EXPECT_NEAR(m.MeterSmoothers[1].Level, second, second * 1e-3) << c.channels;
+    EXPECT_GT(m.MeterSmoothers[2].Level, m.MeterSmoothers[0].Level) << "the slow meter decays slower";
+  }
+}
+
+TEST(YSpectralDynamicsProcessing, SleepsOnlyWhenTheColumnDetectorsHaveDecayed) {
+  ModuleFixture f;
+  EXPECT_TRUE(f.M().CanSleep());
+  const std::vector<float> loud = Sine(20000, 1000.0, 0.5);
+  f.Run({loud, loud});
+  EXPECT_FALSE(f.M().CanSleep());
+}
+
+// ---- settings ----
+
+TEST(YSpectralDynamicsProcessing, DefaultDocumentHoldsTheShapesAndTheAnalyserZoom) {
+  ModuleFixture f(false);
+  YXmlNode node;
+  YSettingsArchive storing(YSettingsArchive::Storing, node);
+  f.M().Store(storing);
+  for (const char* shape : {"Equalizer", "ThresholdGraph", "GraphAttack", "GraphRelease", "ZoomAnalyzer"})
+    EXPECT_NE(node.FindSubItem(YString::FromCString(shape)), nullptr) << shape;
+  for (const char* key : {"ShowEqualizerGraph", "ShowThresholdGraph", "ShowAttackGraph", "ShowReleaseGraph",
+                          "LastThreshold", "LastAttack", "LastRelease", "CollapsedAnalyzer", "CollapsedShape",
+                          "SideChain"})
+    EXPECT_FALSE(node.HasAttribute(YHashedName::FromAscii(key))) << key << ": " << AttributeLine(node);
+  // The equaliser shape is the one shown, as a loaded default document says.
+  EXPECT_TRUE(f.M().ShowEqualizerGraph);
+  const YXmlNode* zoom = node.FindSubItem(YString("ZoomAnalyzer"));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(AttributeLine(*zoom), "MinX=0 MaxX=1 MinY=0 MaxY=1");
+}
+
+TEST(YSpectralDynamicsProcessing, StoreLoadStoreGivesTheSameTree) {
+  ModuleFixture a;
+  YSpectralDynamics& m = a.M();
+  const double minX = m.ThresholdShape.MinX, maxX = m.ThresholdShape.MaxX;
+  m.ThresholdShape.SetPointCapacity(0);
+  for (auto [x, y] : {std::pair{minX, -50.0}, {(minX + maxX) / 2, -20.0}, {maxX, -45.0}})
+    m.ThresholdShape.AppendPoint(std::make_unique<YEnvelopePoint>(x, y, 0.0));
+  m.ThresholdShape.Validate();
+  m.ShowEqualizerGraph = false;
+  m.ShowAttackGraph = true;
+  m.CollapsedShape = true;
+  m.Expander2 = true;
+  m.ReleaseMode = 7;
+  m.AnalyserZoom = YGraphRange{0.25, 0.75, -60.0, 0.0};
+  m.CustomShapeZoom = YGraphRange{0.0, 0.5, 0.0, 0.5};
+  ModuleFixture::Set(m.Threshold1Parameter, 0.2);
+  m.UpdateHook();
+
+  YXmlNode first, second;
+  YSettingsArchive storeFirst(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, first);
+  m.Store(storeFirst);
+  ModuleFixture b;
+  YSettingsArchive load(YSettingsArchive::CurrentNaming, first);
+  b.M().Store(load);
+  YSettingsArchive storeSecond(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, second);
+  b.M().Store(storeSecond);
+  EXPECT_EQ(XmlTextTest::DumpTree(second), XmlTextTest::DumpTree(first));
+  EXPECT_NE(AttributeLine(first).find("LastThreshold"), std::string::npos);
+  EXPECT_EQ(b.M().ReleaseMode, 7);
+  EXPECT_EQ(b.M().AnalyserZoom.MinY, -60.0);
+  EXPECT_EQ(b.M().ThresholdShape.GetPointCount(), 3);
+}
+
+TEST(YSpectralDynamicsProcessing, OlderSideChainSwitchSelectsTheDetectorInput) {
+  struct Case {
+    const char* sideChain;  // null: missing
+    int32_t index;
+  } const cases[] = {{"1", 1}, {"0", 0}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    ModuleFixture f;
+    YXmlNode node;
+    if (c.sideChain) node.SetAttribute(YHashedName::FromAscii("SideChain"), YVariant(YString::FromCString(c.sideChain)));
+    YSettingsArchive loading(YSettingsArchive::CurrentNaming, node);
+    f.M().Store(loading);
+    EXPECT_EQ(f.M().DetectorInputParameter.GetIndex(), c.index) << (c.sideChain ? c.sideChain : "-");
+  }
+}
+
+// ---- threshold capture ----
+
+// Collects the warnings shown while it lives.
+class WarningCapture {
+ public:
+  WarningCapture() { Previous = SetWarningDisplay(&Show); Texts().clear(); }
+  ~WarningCapture() { SetWarningDisplay(Previous); }
+  static std::vector<std::string>& Texts() {
+    static std::vector<std::string> texts;
+    return texts;
+  }
+
+ private:
+  static void Show(const YString& text) { Texts().push_back(NarrowAscii(text)); }
+  YWarningDisplay Previous;
+};
+
+void SetCapture(YSpectralDynamics& m, bool on) {
+  m.CaptureThresholdParameter.GetStore().Get<int8_t>() = on ? 1 : 0;
+  m.OnCaptureThreshold();
+}
+
+TEST(YSpectralDynamicsProcessing, CaptureWithoutPlaybackShowsTheMessageAndChangesNothing) {
+  for (int32_t frames : {0, 1}) {
+    ModuleFixture f;
+    YSpectralDynamics& m = f.M();
+    WarningCapture warnings;
+    const int32_t points = m.ThresholdShape.GetPointCount();
+    const double threshold = m.Threshold1Parameter.GetNumber();
+    const double last = m.LastShapeValues[0];
+    SetCapture(m, true);
+    EXPECT_EQ(m.CaptureFrames, 0);
+    for (int32_t i = 0; i < frames; ++i) m.FinishFrame();
+    SetCapture(m, false);
+    EXPECT_EQ(m.CaptureFrames, -1);
+    ASSERT_EQ(warnings.Texts().size(), 1u) << frames;
+    EXPECT_EQ(warnings.Texts()[0], YSpectralDynamics::NoCaptureMessage);
+    EXPECT_EQ(m.ThresholdShape.GetPointCount(), points);
+    EXPECT_EQ(m.Threshold1Parameter.GetNumber(), threshold);
+    EXPECT_EQ(m.LastShapeValues[0], last);
+    EXPECT_TRUE(std::isfinite(m.SpectrumBuffers[3][0])) << "no division by zero";
+  }
+}
+
+TEST(YSpectralDynamicsProcessing, CaptureTurnsTheAverageLevelsIntoTheThresholdCurve) {
+  ModuleFixture f;
+  YSpectralDynamics& m = f.M();
+  m.ShowEqualizerGraph = m.ShowAttackGraph = true;
+  SetCapture(m, true);
+  // Two frames: columns at 0.1, one above full scale, one silent.
+  float* levels = m.ChannelBuffers[0].Data();
+  for (int32_t frame = 0; frame < 2; ++frame) {
+    std::fill(levels, levels + Columns, 0.1f);
+    levels[10] = 4.0f;
+    levels[20] = 0.0f;
+    levels[30] = frame == 0 ? 0.3f : 0.1f;  // averages to 0.2
+    m.FinishFrame();
+  }
+  SetCapture(m, false);
+  const YEnvelope& shape = m.ThresholdShape;
+  ASSERT_EQ(shape.GetPointCount(), Columns);
+  const double step = (shape.MaxX - shape.MinX) / 1023.0;
+  for (int32_t i = 0; i < Columns; ++i) {
+    ASSERT_NEAR(shape.GetPoint(i).x, shape.MinX + i * step, 1e-12) << i;
+    const double expected = i == 10 ? 0.0 : i == 20 ? -80.0 : i == 30 ? Decibels(0.2) : -20.0;
+    ASSERT_NEAR(shape.GetPoint(i).y, expected, 1e-5) << i;
+  }
+  EXPECT_TRUE(shape.DrawingMode);
+  EXPECT_DOUBLE_EQ(m.Threshold1Parameter.GetNumber(), 0.056234132519034905);
+  EXPECT_DOUBLE_EQ(m.Threshold1Parameter.GetProcessingNumber(), 0.056234132519034905);
+  EXPECT_NEAR(Decibels(m.Threshold1Parameter.GetNumber() * m.Threshold1Parameter.GetNumber()), -50.0, 1e-9);
+  EXPECT_EQ(m.LastShapeValues[0], -50.0);
+  EXPECT_TRUE(m.ShowThresholdGraph);
+  EXPECT_FALSE(m.ShowEqualizerGraph || m.ShowAttackGraph || m.ShowReleaseGraph);
+  EXPECT_EQ(m.CaptureFrames, -1);
+  // Each column's threshold now lies at its captured level: a column
+  // captured at -20 dB is weighted 30 dB down from -50 dB.
+  EXPECT_NEAR(Decibels(m.SpectrumBuffers[4][100]), -30.0, 1e-4);
+  // The update hook keeps the curve where the capture left it.
+  m.UpdateHook();
+  EXPECT_NEAR(shape.GetPoint(100).y, -20.0, 1e-5);
+}
+
+TEST(YSpectralDynamicsProcessing, CaptureSumsPlayingAudioWithoutADisplay) {
+  ModuleFixture f;
+  YSpectralDynamics& m = f.M();
+  ASSERT_FALSE(m.AnalyserDisplayAttached);
+  SetCapture(m, true);
+  const std::vector<float> sine = Sine(20000, 1000.0, 0.5);
+  f.Run({sine, sine});
+  EXPECT_GT(m.CaptureFrames, 10);
+  SetCapture(m, false);
+  const YEnvelope& shape = m.ThresholdShape;
+  ASSERT_EQ(shape.GetPointCount(), Columns);
+  int32_t loudest = 0;
+  for (int32_t i = 1; i < Columns; ++i) {
+    if (shape.GetPoint(i).y > shape.GetPoint(loudest).y) loudest = i;
+  }
+  EXPECT_GT(shape.GetPoint(loudest).y, -30.0) << "the sine's column was summed";
+  // Within the smoothing's reach of 1 kHz.
+  EXPECT_NEAR(std::pow(10.0, shape.GetPoint(loudest).x), 1000.0, 30.0);
+}
+
+}  // namespace
