@@ -21,7 +21,7 @@
 
 #include "core/YCpuLevel.h"
 #include "dsp/YFFT.h"
-#include "dsp/kernels/FFTKernels.h"
+#include "kernels/FFTKernels.h"
 #include "platform/YPlatformMemory.h"
 
 namespace {

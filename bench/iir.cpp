@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/YCpuLevel.h"
-#include "dsp/kernels/KernelBuilds.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/KernelBuilds.h"
+#include "kernels/YFilterSection.h"
 
 namespace {
 

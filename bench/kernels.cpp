@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/YCpuLevel.h"
-#include "dsp/kernels/CurveCoefficients.h"
-#include "dsp/kernels/KernelBuilds.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/CurveCoefficients.h"
+#include "kernels/KernelBuilds.h"
+#include "kernels/KernelTable.h"
 #include "VectorMathBuilds.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/YCpuLevel.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "graphics/YAlphaMask.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YDrawer.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/YCpuLevel.h"
-#include "dsp/kernels/KernelBuilds.h"
-#include "dsp/kernels/ShaperCurves.h"
-#include "dsp/kernels/ShaperKernel.h"
+#include "kernels/KernelBuilds.h"
+#include "kernels/ShaperCurves.h"
+#include "kernels/ShaperKernel.h"
 #include "ShaperTestParams.h"
 
 namespace {

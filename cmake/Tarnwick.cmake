@@ -8,7 +8,7 @@
 set(TARNWICK_SUBSYSTEM_DIRS
   library/platform              # the only code that knows the operating system
   library/core                  # text, containers, locks, events, geometry and colour values
-  library/dsp/kernels           # the kernel table, its three builds, filter sections, FFT plans
+  library/kernels           # the kernel table, its three builds, filter sections, FFT plans
   library/system                # files, streams, threads, XML, settings, resource libraries
   library/net                   # hash, cipher, socket and HTTP streams
   library/presets               # preset names, the current preset, the new-preset question
@@ -155,17 +155,17 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/core/YVirtualMemoryTest.cpp
   tests/dsp/YEqBandParametersTest.cpp
   tests/dsp/YSideChainFilterTest.cpp
-  tests/dsp/kernels/Clip2ShaperKernelsTest.cpp
-  tests/dsp/kernels/Clip3ShaperKernelsTest.cpp
-  tests/dsp/kernels/OscLevelShaperKernelsTest.cpp
-  tests/dsp/kernels/OscReshapeKernelsTest.cpp
-  tests/dsp/kernels/OscRingKernelsTest.cpp
-  tests/dsp/kernels/OscSyncKernelsTest.cpp
-  tests/dsp/kernels/OscWarpKernelsTest.cpp
-  tests/dsp/kernels/ShaperKernelFactoryTest.cpp
-  tests/dsp/kernels/Soft2ShaperKernelsTest.cpp
-  tests/dsp/kernels/Soft3ShaperKernelsTest.cpp
-  tests/dsp/kernels/Soft4ShaperKernelsTest.cpp
+  tests/kernels/Clip2ShaperKernelsTest.cpp
+  tests/kernels/Clip3ShaperKernelsTest.cpp
+  tests/kernels/OscLevelShaperKernelsTest.cpp
+  tests/kernels/OscReshapeKernelsTest.cpp
+  tests/kernels/OscRingKernelsTest.cpp
+  tests/kernels/OscSyncKernelsTest.cpp
+  tests/kernels/OscWarpKernelsTest.cpp
+  tests/kernels/ShaperKernelFactoryTest.cpp
+  tests/kernels/Soft2ShaperKernelsTest.cpp
+  tests/kernels/Soft3ShaperKernelsTest.cpp
+  tests/kernels/Soft4ShaperKernelsTest.cpp
   tests/modules/YSaturatorTest.cpp
   tests/modules/YSpectralDynamicsProcessingTest.cpp
   tests/modules/YSpectralDynamicsShapesTest.cpp

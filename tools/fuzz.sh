@@ -43,18 +43,18 @@ case "$target" in
   tga) entry=TgaFuzz.cpp; folders="platform core system graphics"; seeds=$image_seeds ;;
   yimg) entry=YimgFuzz.cpp; folders="platform core system graphics"; seeds=$image_seeds ;;
   image_file) entry=ImageFileFuzz.cpp; folders="platform core system graphics"; seeds=$image_seeds ;;
-  wav) entry=WavFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
-  aiff) entry=AiffFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
-  yaf) entry=YafFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
-  flac) entry=FlacFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
-  mp3) entry=Mp3Fuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
-  audio_probe) entry=AudioProbeFuzz.cpp; folders="platform core system dsp/kernels files"; seeds=$audio_seeds ;;
+  wav) entry=WavFuzz.cpp; folders="platform core system kernels files"; seeds=$audio_seeds ;;
+  aiff) entry=AiffFuzz.cpp; folders="platform core system kernels files"; seeds=$audio_seeds ;;
+  yaf) entry=YafFuzz.cpp; folders="platform core system kernels files"; seeds=$audio_seeds ;;
+  flac) entry=FlacFuzz.cpp; folders="platform core system kernels files"; seeds=$audio_seeds ;;
+  mp3) entry=Mp3Fuzz.cpp; folders="platform core system kernels files"; seeds=$audio_seeds ;;
+  audio_probe) entry=AudioProbeFuzz.cpp; folders="platform core system kernels files"; seeds=$audio_seeds ;;
   multiparameter_settings) entry=MultiParameterSettingsFuzz.cpp
-    folders="platform core system dsp/kernels graphics envelope params presets params"
+    folders="platform core system kernels graphics envelope presets params"
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
-  http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system dsp/kernels net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
+  http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system kernels net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
   state_chunk) entry=StateChunkFuzz.cpp
-    folders="platform core system dsp/kernels dsp graphics graphics/raster files modulation envelope modulation/generator modulation/modulator dsp params gui/styles windows presets params midi net plugin"
+    folders="platform core system kernels dsp graphics graphics/raster files modulation envelope modulation/generator modulation/modulator params gui/styles windows presets midi net plugin"
     seeds="$root/tests/fuzz/corpus/state_chunk" ;;
   *)
     echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|http_reply|state_chunk] [seconds] [libFuzzer arguments]" >&2
@@ -62,7 +62,7 @@ case "$target" in
     ;;
 esac
 # The system folder's streams call the kernel table.
-[[ " $folders " == *" system "* && " $folders " != *" dsp/kernels "* ]] && folders="$folders dsp/kernels"
+[[ " $folders " == *" system "* && " $folders " != *" kernels "* ]] && folders="$folders kernels"
 libraries="-lz -lbz2 -lpthread"
 # The graphics folder calls the system's image and font libraries.
 [[ " $folders " == *" graphics "* ]] && libraries="-lpng16 -ljpeg -lfreetype -lfontconfig $libraries"
@@ -104,21 +104,23 @@ mkdir -p "$objects"
 rm -f "$build/libfuzz_$target.a"
 find "$objects" -name '*.o' -delete
 for folder in $folders; do
-  if [ "$folder" = dsp/kernels ]; then
-    # The sources compiled once, as their CMake list says (the rest are builds).
-    sed -n '/set(TARNWICK_KERNEL_TABLE_SOURCE/,/CACHE/p' "$root/library/dsp/kernels/CMakeLists.txt" |
-      grep -o '[A-Za-z0-9_]*\.cpp' | sed "s#^#$root/library/dsp/kernels/#"
+  if [ "$folder" = kernels ]; then
+    # The sources compiled once, as their CMake list says (the rest are builds),
+    # and the filter section's design, which only the library compiles.
+    sed -n '/set(TARNWICK_KERNEL_TABLE_SOURCE/,/CACHE/p' "$root/library/kernels/CMakeLists.txt" |
+      grep -o '[A-Za-z0-9_]*\.cpp' | sed "s#^#$root/library/kernels/#"
+    echo "$root/library/kernels/YFilterSection.cpp"
   else
     ls "$root/library/$folder"/*.cpp
   fi
 done | xargs -P "$(nproc)" -I{} bash -c 'compile "$@"' _ {} ""
 # The kernels: each source three times, as their CMake list says, one build per
 # instruction set, each in its own namespace.
-if [[ " $folders " == *" dsp/kernels "* ]]; then
-  kernels=$(sed -n '/set(TARNWICK_KERNEL_SOURCES/,/CACHE/p' "$root/library/dsp/kernels/CMakeLists.txt" |
+if [[ " $folders " == *" kernels "* ]]; then
+  kernels=$(sed -n '/set(TARNWICK_KERNEL_SOURCES/,/CACHE/p' "$root/library/kernels/CMakeLists.txt" |
     grep -o '[A-Za-z0-9_]*\.cpp')
   for kernel in $kernels; do
-    source="$root/library/dsp/kernels/$kernel"
+    source="$root/library/kernels/$kernel"
     compile "$source" .sse2 -O2 -DTARNWICK_KERNEL_BUILD=1 &
     compile "$source" .avx2 -O2 -DTARNWICK_KERNEL_BUILD=2 -mavx2 -mfma -mbmi2 &
     compile "$source" .avx512 -O2 -DTARNWICK_KERNEL_BUILD=3 -mavx512f -mavx512bw -mavx512vl -mavx2 -mfma -mbmi2 &

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints the Soft 3 expectations of tests/dsp/kernels/Soft3ShaperKernelsTest.cpp.
+"""Prints the Soft 3 expectations of tests/kernels/Soft3ShaperKernelsTest.cpp.
 
 The plain Soft 3 kernel with curveInputScale 1 and curveOutputScale 0.5 shapes
 |x| < 1 to gain * (2x - x|x|) / 2. The inputs are float32 values; the results

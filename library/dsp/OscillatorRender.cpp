@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "platform/YPlatformNumbers.h"
 #include "platform/YVector.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/YKeywordTable.h"
 #include "core/YVariant.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/YFilterSection.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsValues.h"
 

@@ -5,7 +5,7 @@
 #include "core/YNumberText.h"
 #include "dsp/YEqBand.h"
 #include "dsp/YSideChainEqualizer.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/YFilterSection.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "core/YCpuLevel.h"
-#include "dsp/kernels/FFTKernels.h"
+#include "kernels/FFTKernels.h"
 #include "platform/YPlatformMemory.h"
 
-// The plan and the transforms live with the kernels (dsp/kernels/FFTKernels.h),
+// The plan and the transforms live with the kernels (kernels/FFTKernels.h),
 // which build them for each instruction set; a plan carries the build that
 // suits this processor.
 

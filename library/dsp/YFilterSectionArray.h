@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/YPointerArray.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/YFilterSection.h"
 
 class YFilterSectionArray : public YPointerArray<YFilterSection> {
  public:

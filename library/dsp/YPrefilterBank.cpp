@@ -1,6 +1,6 @@
 #include "dsp/YPrefilterBank.h"
 
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/YFilterSection.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/YEventLock.h"
 #include "core/YLocker.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "params/YTypedParameters.h"
 #include "platform/YVector.h"
 #include "system/YHashedName.h"

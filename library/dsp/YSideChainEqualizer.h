@@ -22,7 +22,7 @@
 #include "dsp/YEqBandParameters.h"
 #include "dsp/YFilterSectionArray.h"
 #include "dsp/YGraphAreas.h"
-#include "dsp/kernels/IIRSection.h"
+#include "kernels/IIRSection.h"
 
 class YLockable;
 class YSettingsArchive;

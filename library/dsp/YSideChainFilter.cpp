@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/YVariant.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "platform/YVector.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"

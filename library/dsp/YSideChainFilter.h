@@ -22,8 +22,8 @@
 #include "core/YEvent.h"
 #include "dsp/YPrefilterBank.h"
 #include "dsp/YSideChainEqualizer.h"
-#include "dsp/kernels/IIRSection.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/IIRSection.h"
+#include "kernels/YFilterSection.h"
 
 class YSettingsArchive;
 

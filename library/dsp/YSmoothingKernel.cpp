@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/YArray.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "platform/YVector.h"
 
 namespace {

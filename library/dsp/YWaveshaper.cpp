@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/KernelTable.h"
-#include "dsp/kernels/ShaperCurves.h"
+#include "kernels/KernelTable.h"
+#include "kernels/ShaperCurves.h"
 #include "platform/YVector.h"
 #include "system/YGpuSettings.h"
 

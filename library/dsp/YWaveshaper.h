@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "dsp/kernels/KernelSlots.h"
-#include "dsp/kernels/ShaperKernel.h"
+#include "kernels/KernelSlots.h"
+#include "kernels/ShaperKernel.h"
 
 // One channel's anti-aliasing memory: previous curve argument, previous
 // antiderivative, previous output before gain. Owners keep one per channel,

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "dsp/kernels/CurveCoefficients.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/CurveCoefficients.h"
+#include "kernels/KernelTable.h"
 #include "envelope/YEnvelope.h"
 #include "envelope/YEnvelopePoint.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "files/YResampler.h"
 #include "files/YWaveChunkList.h"
 #include "platform/YPlatformMemory.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/YGuard.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "files/YAudioFileSupport.h"
 #include "files/YSampleBuffer.h"
 #include "files/YWaveChunkList.h"

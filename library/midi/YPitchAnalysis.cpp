@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "platform/YPlatformNumbers.h"
 
 namespace {

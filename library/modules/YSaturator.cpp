@@ -7,7 +7,7 @@
 
 #include "core/YStringCompare.h"
 #include "dsp/YTransferEnvelope.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "modules/YModuleParameterRow.h"
 #include "platform/YVector.h"
 #include "plugin/YModuleStages.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "modules/YSpectralDynamics.h"
 #include "params/YNoWaitScope.h"
 #include "platform/YVector.h"

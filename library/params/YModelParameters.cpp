@@ -7,7 +7,7 @@
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "core/YVariant.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "envelope/YEnvelope.h"
 #include "envelope/YEnvelopeCurve.h"
 #include "params/YNoWaitScope.h"

@@ -13,7 +13,7 @@
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "core/YVariant.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "params/YLinkOwner.h"
 #include "params/YMultiParameter.h"
 #include "system/YHashedName.h"

@@ -4,7 +4,7 @@
 
 #include "core/YRandom.h"
 #include "core/YVariant.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"

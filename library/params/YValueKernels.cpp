@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "platform/YVector.h"
 
 namespace YValueKernels {

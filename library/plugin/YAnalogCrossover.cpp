@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 
 // Rows m = 1 .. 10; the crossover uses rows 1 .. 5.
 const double YAnalogCrossover::ButterworthQ[10][10] = {

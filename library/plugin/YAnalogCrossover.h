@@ -21,7 +21,7 @@
 
 #include "core/YPointerArray.h"
 #include "dsp/YAlignedBuffer.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/YFilterSection.h"
 
 // Up to five sections run in order; a count of 0 passes the signal through.
 struct YFilterCascade {

@@ -21,7 +21,7 @@
 #include "core/YGuard.h"
 #include "core/YLockable.h"
 #include "core/YLocker.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YLFO.h"

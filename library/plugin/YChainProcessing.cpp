@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/YGuard.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "platform/YVector.h"
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YChainSnapshot.h"

@@ -19,7 +19,7 @@
 
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YDelayLine.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/YFilterSection.h"
 
 class YAGCUnit {
  public:

@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "plugin/YAnalogCrossover.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "params/YTypedParameters.h"
 #include "platform/YVector.h"
 #include "plugin/YSignalOperations.h"

@@ -23,7 +23,7 @@
 
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YFFTConvolver.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/YFilterSection.h"
 
 // The signal state of one channel of one bus.
 struct YResamplerState {

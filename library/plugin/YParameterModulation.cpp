@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "modulation/YVoiceModulationContext.h"
 #include "params/YNoWaitScope.h"
 #include "params/YTypedParameters.h"

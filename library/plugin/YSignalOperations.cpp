@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "params/YTypedParameters.h"
 #include "platform/YVector.h"
 

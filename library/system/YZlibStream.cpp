@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "core/YException.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 
 struct YZlibState {
   z_stream Stream{};

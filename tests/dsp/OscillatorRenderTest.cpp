@@ -10,8 +10,8 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/kernels/KernelTable.h"
-#include "dsp/kernels/WaveTable.h"
+#include "kernels/KernelTable.h"
+#include "kernels/WaveTable.h"
 
 namespace {
 

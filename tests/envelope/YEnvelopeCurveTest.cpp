@@ -11,7 +11,7 @@
 #include "core/CountingAllocator.h"
 #include "core/YException.h"
 #include "data/segment_cases.h"
-#include "dsp/kernels/CurveCoefficients.h"
+#include "kernels/CurveCoefficients.h"
 #include "envelope/YEnvelope.h"
 
 using namespace EnvelopeTest;

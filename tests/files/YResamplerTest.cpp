@@ -11,7 +11,7 @@
 
 #include "AudioTestSupport.h"
 #include "core/YString.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "files/YSampleBuffer.h"
 #include "files/YWaveChunkList.h"
 

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "dsp/kernels/KernelTable.h"
-#include "dsp/kernels/YFilterSection.h"
+#include "kernels/KernelTable.h"
+#include "kernels/YFilterSection.h"
 #include "params/YTypedParameters.h"
 
 namespace {

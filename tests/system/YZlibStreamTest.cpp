@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/YException.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "system/TestByteStream.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/YCpuLevel.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "graphics/raster/YBlendOperators.h"
 #include "graphics/raster/YRowLoops.h"
 

@@ -9,7 +9,7 @@
 #include "core/YLocker.h"
 #include "core/YRandom.h"
 #include "core/YScratchBuffer.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "modulation/generator/YGeneratorFFTPool.h"
 #include "modulation/generator/YSignalGenerator.h"
 #include "platform/YVector.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/YCpuLevel.h"
-#include "dsp/kernels/KernelTable.h"
+#include "kernels/KernelTable.h"
 #include "graphics/YDrawer.h"
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YBlendOperators.h"

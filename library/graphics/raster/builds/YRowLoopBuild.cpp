@@ -17,7 +17,7 @@
 
 #include "core/YColorConversion.h"
 #include "core/YGraphicsTypes.h"
-#include "dsp/kernels/KernelSimd.h"
+#include "kernels/KernelSimd.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YDrawer.h"
 #include "graphics/raster/YRowLoopBuilds.h"

@@ -1,0 +1,670 @@
+// The real FFT's passes, in each instruction-set build (see FFTKernels.h for
+// the scheme). The first two radix-4 passes and the real-to-complex steps run
+// four lanes at a time in every build; the later passes, where the stride
+// reaches the build's vector width, run full vectors.
+
+#include <numbers>
+#include <type_traits>
+#include <utility>
+
+#include "kernels/FFTKernels.h"
+#include "kernels/KernelSimd.h"
+
+namespace TARNWICK_KERNEL_NS {
+namespace {
+
+constexpr int kWide = simd::kLanes;
+
+// Loads and stores of aligned vectors of W lanes; StorePairs writes a[i], b[i]
+// alternately (2W floats, unaligned).
+template <int W>
+struct Vec;
+
+template <>
+struct Vec<4> {
+  using V = __m128;
+  TARNWICK_SIMD static V Load(const float* p) { return _mm_load_ps(p); }
+  TARNWICK_SIMD static void Store(float* p, V v) { _mm_store_ps(p, v); }
+  TARNWICK_SIMD static V Splat(const float* p) { return _mm_set1_ps(*p); }
+  TARNWICK_SIMD static V LoadU(const float* p) { return _mm_loadu_ps(p); }
+  TARNWICK_SIMD static void StoreU(float* p, V v) { _mm_storeu_ps(p, v); }
+  TARNWICK_SIMD static V Reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+  TARNWICK_SIMD static void StoreQuads(float* p, V a, V b, V c, V d) {
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    _mm_store_ps(p, a), _mm_store_ps(p + 4, b), _mm_store_ps(p + 8, c), _mm_store_ps(p + 12, d);
+  }
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
+    const V lo = _mm_loadu_ps(p), hi = _mm_loadu_ps(p + 4);
+    a = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    b = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  TARNWICK_SIMD static void StorePairs(float* p, V a, V b) {
+    _mm_storeu_ps(p, _mm_unpacklo_ps(a, b));
+    _mm_storeu_ps(p + 4, _mm_unpackhi_ps(a, b));
+  }
+};
+
+#if TARNWICK_KERNEL_BUILD >= 2
+template <>
+struct Vec<8> {
+  using V = __m256;
+  TARNWICK_SIMD static V Load(const float* p) { return _mm256_load_ps(p); }
+  TARNWICK_SIMD static void Store(float* p, V v) { _mm256_store_ps(p, v); }
+  TARNWICK_SIMD static V Splat(const float* p) { return _mm256_broadcast_ss(p); }
+  TARNWICK_SIMD static V LoadU(const float* p) { return _mm256_loadu_ps(p); }
+  TARNWICK_SIMD static void StoreU(float* p, V v) { _mm256_storeu_ps(p, v); }
+  TARNWICK_SIMD static V Reverse(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+  // a[i], b[i], c[i], d[i] for i = 0 .. 7 (aligned): a 4 x 4 transpose in
+  // each 128-bit half, then the halves put in order.
+  TARNWICK_SIMD static void StoreQuads(float* p, V a, V b, V c, V d) {
+    const V t0 = _mm256_unpacklo_ps(a, b), t1 = _mm256_unpacklo_ps(c, d);
+    const V t2 = _mm256_unpackhi_ps(a, b), t3 = _mm256_unpackhi_ps(c, d);
+    const V r0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    const V r1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    const V r2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const V r3 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    StoreLaneQuads(p, r0, r1, r2, r3);
+  }
+  // The 128-bit halves h of a, b, c, d in the order a0 b0 c0 d0 a1 b1 c1 d1 (aligned).
+  TARNWICK_SIMD static void StoreLaneQuads(float* p, V a, V b, V c, V d) {
+    _mm256_store_ps(p, _mm256_permute2f128_ps(a, b, 0x20));
+    _mm256_store_ps(p + 8, _mm256_permute2f128_ps(c, d, 0x20));
+    _mm256_store_ps(p + 16, _mm256_permute2f128_ps(a, b, 0x31));
+    _mm256_store_ps(p + 24, _mm256_permute2f128_ps(c, d, 0x31));
+  }
+  // Lane l holds w[first + l / 4] (w aligned, first + 1 < 4).
+  TARNWICK_SIMD static V Spread(const float* w, int first) {
+    const __m256i index = _mm256_setr_epi32(first, first, first, first, first + 1, first + 1, first + 1, first + 1);
+    return _mm256_permutevar8x32_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w)), index);
+  }
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
+    // In-lane shuffles leave the 64-bit quarters in the order 0 2 1 3.
+    const V lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
+    const V even = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    const V odd = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    a = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0)));
+    b = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(odd), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  TARNWICK_SIMD static void StorePairs(float* p, V a, V b) {
+    const V lo = _mm256_unpacklo_ps(a, b), hi = _mm256_unpackhi_ps(a, b);
+    _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
+    _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+  }
+};
+#endif
+
+#if TARNWICK_KERNEL_BUILD == 3
+template <>
+struct Vec<16> {
+  using V = __m512;
+  TARNWICK_SIMD static V Load(const float* p) { return _mm512_load_ps(p); }
+  TARNWICK_SIMD static void Store(float* p, V v) { _mm512_store_ps(p, v); }
+  TARNWICK_SIMD static V Splat(const float* p) { return _mm512_set1_ps(*p); }
+  TARNWICK_SIMD static V LoadU(const float* p) { return _mm512_loadu_ps(p); }
+  TARNWICK_SIMD static void StoreU(float* p, V v) { _mm512_storeu_ps(p, v); }
+  TARNWICK_SIMD static V Reverse(V v) {
+    return _mm512_permutexvar_ps(_mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), v);
+  }
+  // a[i], b[i], c[i], d[i] for i = 0 .. 15 (aligned): a 4 x 4 transpose in
+  // each 128-bit lane, then one of the 128-bit lanes across the four rows.
+  TARNWICK_SIMD static void StoreQuads(float* p, V a, V b, V c, V d) {
+    const V t0 = _mm512_unpacklo_ps(a, b), t1 = _mm512_unpacklo_ps(c, d);
+    const V t2 = _mm512_unpackhi_ps(a, b), t3 = _mm512_unpackhi_ps(c, d);
+    const V r0 = _mm512_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    const V r1 = _mm512_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    const V r2 = _mm512_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const V r3 = _mm512_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    StoreLaneQuads(p, r0, r1, r2, r3);
+  }
+  // The 128-bit lanes k of a, b, c, d in the order a0 b0 c0 d0 a1 .. d3 (aligned).
+  TARNWICK_SIMD static void StoreLaneQuads(float* p, V a, V b, V c, V d) {
+    const V u0 = _mm512_shuffle_f32x4(a, b, _MM_SHUFFLE(1, 0, 1, 0));
+    const V u1 = _mm512_shuffle_f32x4(c, d, _MM_SHUFFLE(1, 0, 1, 0));
+    const V u2 = _mm512_shuffle_f32x4(a, b, _MM_SHUFFLE(3, 2, 3, 2));
+    const V u3 = _mm512_shuffle_f32x4(c, d, _MM_SHUFFLE(3, 2, 3, 2));
+    _mm512_store_ps(p, _mm512_shuffle_f32x4(u0, u1, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm512_store_ps(p + 16, _mm512_shuffle_f32x4(u0, u1, _MM_SHUFFLE(3, 1, 3, 1)));
+    _mm512_store_ps(p + 32, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm512_store_ps(p + 48, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  // Lane l holds w[first + l / 4] (w aligned, first 0).
+  TARNWICK_SIMD static V Spread(const float* w, int first) {
+    const __m512i index = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    return _mm512_permutexvar_ps(_mm512_add_epi32(index, _mm512_set1_epi32(first)),
+                                 _mm512_broadcast_f32x4(_mm_load_ps(w)));
+  }
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
+    const V lo = _mm512_loadu_ps(p), hi = _mm512_loadu_ps(p + 16);
+    a = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
+    b = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), hi);
+  }
+  TARNWICK_SIMD static void StorePairs(float* p, V a, V b) {
+    // Within each 128-bit lane k: lo = a4k b4k a4k+1 b4k+1, hi = a4k+2 .. b4k+3.
+    const V lo = _mm512_unpacklo_ps(a, b), hi = _mm512_unpackhi_ps(a, b);
+    const __m512i first = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+    const __m512i second = _mm512_setr_epi32(8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+    _mm512_storeu_ps(p, _mm512_permutex2var_ps(lo, first, hi));
+    _mm512_storeu_ps(p + 16, _mm512_permutex2var_ps(lo, second, hi));
+  }
+};
+#endif
+
+inline int32_t TwiddleIndex(int32_t p, int j) { return (p >> 2) * kFFTTwiddleBlock + j * 4 + (p & 3); }
+
+struct Split {
+  float* Re;
+  float* Im;
+};
+
+void WorkArrays(float* work, int32_t m, Split& a, Split& b) {
+  a = {work, work + m + kFFTArrayGap};
+  b = {work + 2 * (m + kFFTArrayGap), work + 3 * (m + kFFTArrayGap)};
+}
+
+// A complex value (scalar) or W of them (vector), as real and imaginary part.
+struct CxS {
+  float Re, Im;
+};
+template <int W>
+struct Cx {
+  typename Vec<W>::V Re, Im;
+};
+using CxV = Cx<4>;
+
+template <typename C>
+TARNWICK_SIMD C Multiply(C a, C w) {
+  return {a.Re * w.Re - a.Im * w.Im, a.Re * w.Im + a.Im * w.Re};
+}
+
+// One radix-4 decimation-in-frequency butterfly for W = exp(-2 pi i / n),
+// before the twiddles.
+template <typename C>
+TARNWICK_SIMD void Butterfly4(C a, C b, C c, C d, C& y0, C& y1, C& y2, C& y3) {
+  const C apc{a.Re + c.Re, a.Im + c.Im};
+  const C amc{a.Re - c.Re, a.Im - c.Im};
+  const C bpd{b.Re + d.Re, b.Im + d.Im};
+  const C bmd{b.Re - d.Re, b.Im - d.Im};
+  y0 = {apc.Re + bpd.Re, apc.Im + bpd.Im};
+  y2 = {apc.Re - bpd.Re, apc.Im - bpd.Im};
+  y1 = {amc.Re + bmd.Im, amc.Im - bmd.Re};
+  y3 = {amc.Re - bmd.Im, amc.Im + bmd.Re};
+}
+
+// Where a vector pass writes W complex results starting at element o:
+// the next split buffer, or (closing pass of the inverse) the real block
+// itself, with real and imaginary parts swapped back.
+struct Output {
+  Split Buffer;
+  float* Interleaved;  // null: write to Buffer
+};
+
+template <int W, bool Interleave>
+TARNWICK_SIMD void Store(const Output& out, int32_t o, Cx<W> v) {
+  if constexpr (Interleave) {
+    Vec<W>::StorePairs(out.Interleaved + 2 * o, v.Im, v.Re);
+  } else {
+    Vec<W>::Store(out.Buffer.Re + o, v.Re);
+    Vec<W>::Store(out.Buffer.Im + o, v.Im);
+  }
+}
+
+template <int W = 4>
+TARNWICK_SIMD Cx<W> Load(Split in, int32_t i) {
+  return {Vec<W>::Load(in.Re + i), Vec<W>::Load(in.Im + i)};
+}
+
+// ---------------------------------------------------------------------------
+// Passes. Input element (p + j m) of sub-transform q sits at q + s (p + j m);
+// output element (4p + j) at q + s (4p + j).
+
+// Any radix-4 pass, one butterfly at a time (small sizes).
+void Radix4Scalar(Split in, Split out, int32_t n, int32_t s, const float* tw) {
+  const int32_t m = n / 4;
+  for (int32_t p = 0; p < m; ++p) {
+    const CxS w1{tw[TwiddleIndex(p, 0)], tw[TwiddleIndex(p, 1)]};
+    const CxS w2{tw[TwiddleIndex(p, 2)], tw[TwiddleIndex(p, 3)]};
+    const CxS w3{tw[TwiddleIndex(p, 4)], tw[TwiddleIndex(p, 5)]};
+    for (int32_t q = 0; q < s; ++q) {
+      const int32_t i0 = q + s * p;
+      const int32_t step = s * m;
+      CxS a{in.Re[i0], in.Im[i0]}, b{in.Re[i0 + step], in.Im[i0 + step]};
+      CxS c{in.Re[i0 + 2 * step], in.Im[i0 + 2 * step]}, d{in.Re[i0 + 3 * step], in.Im[i0 + 3 * step]};
+      CxS y0, y1, y2, y3;
+      Butterfly4(a, b, c, d, y0, y1, y2, y3);
+      y1 = Multiply(y1, w1);
+      y2 = Multiply(y2, w2);
+      y3 = Multiply(y3, w3);
+      const int32_t o = q + s * 4 * p;
+      out.Re[o] = y0.Re, out.Im[o] = y0.Im;
+      out.Re[o + s] = y1.Re, out.Im[o + s] = y1.Im;
+      out.Re[o + 2 * s] = y2.Re, out.Im[o + 2 * s] = y2.Im;
+      out.Re[o + 3 * s] = y3.Re, out.Im[o + 3 * s] = y3.Im;
+    }
+  }
+}
+
+// Radix-4 pass with stride s >= W (a multiple of W): W sub-transforms side
+// by side.
+template <int W, bool Interleave>
+void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
+  using VW = Vec<W>;
+  const int32_t m = n / 4;
+  const int32_t step = s * m;
+  for (int32_t p = 0; p < m; ++p) {
+    const int32_t i0 = s * p;
+    const int32_t o0 = s * 4 * p;
+    if (p == 0) {
+      // W^0 = 1: no twiddles.
+      for (int32_t q = 0; q < s; q += W) {
+        Cx<W> y0, y1, y2, y3;
+        Butterfly4(Load<W>(in, i0 + q), Load<W>(in, i0 + q + step), Load<W>(in, i0 + q + 2 * step),
+                   Load<W>(in, i0 + q + 3 * step), y0, y1, y2, y3);
+        Store<W, Interleave>(out, o0 + q, y0);
+        Store<W, Interleave>(out, o0 + q + s, y1);
+        Store<W, Interleave>(out, o0 + q + 2 * s, y2);
+        Store<W, Interleave>(out, o0 + q + 3 * s, y3);
+      }
+      continue;
+    }
+    const Cx<W> w1{VW::Splat(tw + TwiddleIndex(p, 0)), VW::Splat(tw + TwiddleIndex(p, 1))};
+    const Cx<W> w2{VW::Splat(tw + TwiddleIndex(p, 2)), VW::Splat(tw + TwiddleIndex(p, 3))};
+    const Cx<W> w3{VW::Splat(tw + TwiddleIndex(p, 4)), VW::Splat(tw + TwiddleIndex(p, 5))};
+    for (int32_t q = 0; q < s; q += W) {
+      Cx<W> y0, y1, y2, y3;
+      Butterfly4(Load<W>(in, i0 + q), Load<W>(in, i0 + q + step), Load<W>(in, i0 + q + 2 * step),
+                 Load<W>(in, i0 + q + 3 * step), y0, y1, y2, y3);
+      Store<W, Interleave>(out, o0 + q, y0);
+      Store<W, Interleave>(out, o0 + q + s, Multiply(y1, w1));
+      Store<W, Interleave>(out, o0 + q + 2 * s, Multiply(y2, w2));
+      Store<W, Interleave>(out, o0 + q + 3 * s, Multiply(y3, w3));
+    }
+  }
+}
+
+// The radix-4 pass with stride 4 (one vector per butterfly group): the
+// twiddles of four consecutive p are loaded as vectors and spread by shuffles
+// instead of one broadcast load each.
+void Radix4Stride4(Split in, Split out, int32_t n, const float* tw) {
+  const int32_t m = n / 4;
+  const int32_t step = 4 * m;
+  for (int32_t p0 = 0; p0 < m; p0 += 4) {
+    const float* w = tw + (p0 >> 2) * kFFTTwiddleBlock;
+    const __m128 t1r = _mm_load_ps(w), t1i = _mm_load_ps(w + 4);
+    const __m128 t2r = _mm_load_ps(w + 8), t2i = _mm_load_ps(w + 12);
+    const __m128 t3r = _mm_load_ps(w + 16), t3i = _mm_load_ps(w + 20);
+    auto group = [&](int32_t p, auto lane) {
+      constexpr int l = decltype(lane)::value;
+      constexpr int mask = _MM_SHUFFLE(l, l, l, l);
+      const int32_t i = 4 * p;
+      CxV y0, y1, y2, y3;
+      Butterfly4(Load(in, i), Load(in, i + step), Load(in, i + 2 * step), Load(in, i + 3 * step), y0, y1, y2, y3);
+      const int32_t o = 16 * p;
+      _mm_store_ps(out.Re + o, y0.Re), _mm_store_ps(out.Im + o, y0.Im);
+      y1 = Multiply(y1, CxV{_mm_shuffle_ps(t1r, t1r, mask), _mm_shuffle_ps(t1i, t1i, mask)});
+      _mm_store_ps(out.Re + o + 4, y1.Re), _mm_store_ps(out.Im + o + 4, y1.Im);
+      y2 = Multiply(y2, CxV{_mm_shuffle_ps(t2r, t2r, mask), _mm_shuffle_ps(t2i, t2i, mask)});
+      _mm_store_ps(out.Re + o + 8, y2.Re), _mm_store_ps(out.Im + o + 8, y2.Im);
+      y3 = Multiply(y3, CxV{_mm_shuffle_ps(t3r, t3r, mask), _mm_shuffle_ps(t3i, t3i, mask)});
+      _mm_store_ps(out.Re + o + 12, y3.Re), _mm_store_ps(out.Im + o + 12, y3.Im);
+    };
+    group(p0, std::integral_constant<int, 0>{});
+    group(p0 + 1, std::integral_constant<int, 1>{});
+    group(p0 + 2, std::integral_constant<int, 2>{});
+    group(p0 + 3, std::integral_constant<int, 3>{});
+  }
+}
+
+// The radix-4 pass with stride 4 in vectors of W > 4 lanes: W/4 butterfly
+// groups p side by side, their twiddles spread over each group's four lanes
+// and the groups' outputs put in place by 128-bit lane moves.
+template <int W>
+void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
+  using VW = Vec<W>;
+  constexpr int kGroups = W / 4;
+  const int32_t m = n / 4;
+  const int32_t step = 4 * m;
+  for (int32_t p0 = 0; p0 < m; p0 += 4) {
+    const float* w = tw + (p0 >> 2) * kFFTTwiddleBlock;
+    for (int h = 0; h < 4 / kGroups; ++h) {
+      const int32_t p = p0 + h * kGroups;
+      const int32_t i = 4 * p;
+      Cx<W> y0, y1, y2, y3;
+      Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0,
+                 y1, y2, y3);
+      const int first = h * kGroups;
+      y1 = Multiply(y1, Cx<W>{VW::Spread(w, first), VW::Spread(w + 4, first)});
+      y2 = Multiply(y2, Cx<W>{VW::Spread(w + 8, first), VW::Spread(w + 12, first)});
+      y3 = Multiply(y3, Cx<W>{VW::Spread(w + 16, first), VW::Spread(w + 20, first)});
+      VW::StoreLaneQuads(out.Re + 16 * p, y0.Re, y1.Re, y2.Re, y3.Re);
+      VW::StoreLaneQuads(out.Im + 16 * p, y0.Im, y1.Im, y2.Im, y3.Im);
+    }
+  }
+}
+
+// The first radix-4 pass (stride 1, n/4 a multiple of 4): four butterflies p
+// side by side; their outputs are transposed into place. Reads either split
+// input or interleaved complex input (the real block itself).
+template <bool Interleaved>
+void Radix4First(const float* interleaved, Split in, Split out, int32_t n, const float* tw) {
+  const int32_t m = n / 4;
+  auto load = [&](int32_t index) -> CxV {
+    if constexpr (Interleaved) {
+      const __m128 lo = _mm_loadu_ps(interleaved + 2 * index);
+      const __m128 hi = _mm_loadu_ps(interleaved + 2 * index + 4);
+      return {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
+    } else {
+      return {_mm_load_ps(in.Re + index), _mm_load_ps(in.Im + index)};
+    }
+  };
+  for (int32_t p = 0; p < m; p += 4) {
+    CxV a = load(p), b = load(p + m), c = load(p + 2 * m), d = load(p + 3 * m);
+    CxV y0, y1, y2, y3;
+    Butterfly4(a, b, c, d, y0, y1, y2, y3);
+    const float* w = tw + (p >> 2) * kFFTTwiddleBlock;
+    y1 = Multiply(y1, CxV{_mm_load_ps(w), _mm_load_ps(w + 4)});
+    y2 = Multiply(y2, CxV{_mm_load_ps(w + 8), _mm_load_ps(w + 12)});
+    y3 = Multiply(y3, CxV{_mm_load_ps(w + 16), _mm_load_ps(w + 20)});
+    _MM_TRANSPOSE4_PS(y0.Re, y1.Re, y2.Re, y3.Re);
+    _MM_TRANSPOSE4_PS(y0.Im, y1.Im, y2.Im, y3.Im);
+    float* yr = out.Re + 4 * p;
+    float* yi = out.Im + 4 * p;
+    _mm_store_ps(yr, y0.Re), _mm_store_ps(yr + 4, y1.Re), _mm_store_ps(yr + 8, y2.Re), _mm_store_ps(yr + 12, y3.Re);
+    _mm_store_ps(yi, y0.Im), _mm_store_ps(yi + 4, y1.Im), _mm_store_ps(yi + 8, y2.Im), _mm_store_ps(yi + 12, y3.Im);
+  }
+}
+
+// The first radix-4 pass with W butterflies p side by side (n/4 a multiple
+// of W), twiddles from the plain arrays `tw` (`stride` floats apart). Reads
+// split input or interleaved complex input (the real block itself).
+template <int W, bool Interleaved>
+void Radix4FirstWide(const float* interleaved, Split in, Split out, int32_t n, const float* tw, int32_t stride) {
+  using VW = Vec<W>;
+  const int32_t m = n / 4;
+  auto load = [&](int32_t index) -> Cx<W> {
+    Cx<W> v;
+    if constexpr (Interleaved) {
+      VW::LoadPairs(interleaved + 2 * index, v.Re, v.Im);
+    } else {
+      v = Load<W>(in, index);
+    }
+    return v;
+  };
+  for (int32_t p = 0; p < m; p += W) {
+    Cx<W> y0, y1, y2, y3;
+    Butterfly4(load(p), load(p + m), load(p + 2 * m), load(p + 3 * m), y0, y1, y2, y3);
+    y1 = Multiply(y1, Cx<W>{VW::Load(tw + p), VW::Load(tw + stride + p)});
+    y2 = Multiply(y2, Cx<W>{VW::Load(tw + 2 * stride + p), VW::Load(tw + 3 * stride + p)});
+    y3 = Multiply(y3, Cx<W>{VW::Load(tw + 4 * stride + p), VW::Load(tw + 5 * stride + p)});
+    VW::StoreQuads(out.Re + 4 * p, y0.Re, y1.Re, y2.Re, y3.Re);
+    VW::StoreQuads(out.Im + 4 * p, y0.Im, y1.Im, y2.Im, y3.Im);
+  }
+}
+
+// The first pass (radix 4, stride 1, n >= 16) at the widest width n allows.
+template <bool Interleaved>
+void RunFirstPass(const FFTPlan* plan, const float* tables, const float* interleaved, Split in, Split out) {
+  const FFTPassInfo& pass = plan->Passes[0];
+  if (kWide > 4 && pass.Length / 4 % kWide == 0) {
+    Radix4FirstWide<kWide, Interleaved>(interleaved, in, out, pass.Length, tables + plan->FirstTwiddles,
+                                        plan->FirstStride);
+  } else {
+    Radix4First<Interleaved>(interleaved, in, out, pass.Length, tables + pass.Twiddles);
+  }
+}
+
+// The closing radix-2 pass (n = 2, stride s): y[q] = x[q] + x[q+s],
+// y[q+s] = x[q] - x[q+s].
+template <int W, bool Interleave>
+void Radix2Vector(Split in, Output out, int32_t s) {
+  for (int32_t q = 0; q < s; q += W) {
+    const Cx<W> a = Load<W>(in, q), b = Load<W>(in, q + s);
+    Store<W, Interleave>(out, q, Cx<W>{a.Re + b.Re, a.Im + b.Im});
+    Store<W, Interleave>(out, q + s, Cx<W>{a.Re - b.Re, a.Im - b.Im});
+  }
+}
+
+void Radix2Scalar(Split in, Split out, int32_t s) {
+  for (int32_t q = 0; q < s; ++q) {
+    const float ar = in.Re[q], ai = in.Im[q], br = in.Re[q + s], bi = in.Im[q + s];
+    out.Re[q] = ar + br, out.Im[q] = ai + bi;
+    out.Re[q + s] = ar - br, out.Im[q + s] = ai - bi;
+  }
+}
+
+// The closing radix-8 pass (n = 8, stride s >= W): an 8-point DFT of the
+// elements q + s j, split into a radix-2 step and two 4-point DFTs. Used when
+// log2(M) is odd; it saves the separate radix-2 pass over the data.
+template <int W, bool Interleave>
+void Radix8Vector(Split in, Output out, int32_t s) {
+  const float half = float(std::numbers::sqrt2 / 2.0);
+  const typename Vec<W>::V r = Vec<W>::Splat(&half);
+  for (int32_t q = 0; q < s; q += W) {
+    // Even outputs from the sums, odd outputs from the twiddled differences;
+    // the inputs are loaded twice so that each half fits in the registers.
+    Cx<W> y0, y2, y4, y6;
+    Cx<W> e[4];
+    for (int j = 0; j < 4; ++j) {
+      const Cx<W> u = Load<W>(in, q + s * j), v = Load<W>(in, q + s * (j + 4));
+      e[j] = {u.Re + v.Re, u.Im + v.Im};
+    }
+    Butterfly4(e[0], e[1], e[2], e[3], y0, y2, y4, y6);
+    Store<W, Interleave>(out, q, y0);
+    Store<W, Interleave>(out, q + 2 * s, y2);
+    Store<W, Interleave>(out, q + 4 * s, y4);
+    Store<W, Interleave>(out, q + 6 * s, y6);
+
+    Cx<W> d[4];
+    for (int j = 0; j < 4; ++j) {
+      const Cx<W> u = Load<W>(in, q + s * j), v = Load<W>(in, q + s * (j + 4));
+      d[j] = {u.Re - v.Re, u.Im - v.Im};
+    }
+    // d[j] *= W8^j: W8 = (1 - i)/sqrt2, W8^2 = -i, W8^3 = -(1 + i)/sqrt2.
+    d[1] = {r * (d[1].Re + d[1].Im), r * (d[1].Im - d[1].Re)};
+    d[2] = {d[2].Im, -d[2].Re};
+    d[3] = {r * (d[3].Im - d[3].Re), -r * (d[3].Re + d[3].Im)};
+    Cx<W> y1, y3, y5, y7;
+    Butterfly4(d[0], d[1], d[2], d[3], y1, y3, y5, y7);
+    Store<W, Interleave>(out, q + s, y1);
+    Store<W, Interleave>(out, q + 3 * s, y3);
+    Store<W, Interleave>(out, q + 5 * s, y5);
+    Store<W, Interleave>(out, q + 7 * s, y7);
+  }
+}
+
+// Writes the inverse complex FFT's result (parts swapped back) as real samples.
+void InterleaveSwapped(Split z, float* x, int32_t m) {
+  for (int32_t n = 0; n < m; ++n) {
+    x[2 * n] = z.Im[n];
+    x[2 * n + 1] = z.Re[n];
+  }
+}
+
+// Runs one vector pass (stride s >= 4) into `out`, with the widest vectors
+// that the stride allows.
+template <bool Interleave>
+void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Output out) {
+  if (pass.Stride >= kWide) {
+    if (pass.Radix == 2) {
+      Radix2Vector<kWide, Interleave>(in, out, pass.Stride);
+    } else if (pass.Radix == 8) {
+      Radix8Vector<kWide, Interleave>(in, out, pass.Stride);
+    } else if (kWide == 4 && !Interleave && pass.Stride == 4 && pass.Length >= 16) {
+      Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
+    } else {
+      Radix4Vector<kWide, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
+    }
+  } else if (pass.Radix == 2) {
+    Radix2Vector<4, Interleave>(in, out, pass.Stride);
+  } else if (pass.Radix == 8) {
+    Radix8Vector<4, Interleave>(in, out, pass.Stride);
+  } else if (!Interleave && pass.Stride == 4 && pass.Length >= 16) {
+    if constexpr (kWide > 4) {
+      Radix4Stride4Wide<kWide>(in, out.Buffer, pass.Length, tables + pass.Twiddles);
+    } else {
+      Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
+    }
+  } else {
+    Radix4Vector<4, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
+  }
+}
+
+const float* Tables(const FFTPlan* plan) {
+  return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(plan) + kFFTTablesOffset);
+}
+
+// Runs the passes from `first` on and returns the buffer holding the result.
+// With `interleaved` set (the inverse), the result goes to that real block
+// instead, parts swapped back; the closing pass writes it directly.
+Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, float* interleaved) {
+  const float* tables = Tables(plan);
+  for (int k = first; k < plan->PassCount; ++k) {
+    const FFTPassInfo& pass = plan->Passes[k];
+    const bool last = k + 1 == plan->PassCount;
+    if (pass.Stride >= 4) {
+      if (last && interleaved) {
+        RunVectorPass<true>(pass, tables, current, Output{other, interleaved});
+        return current;
+      }
+      RunVectorPass<false>(pass, tables, current, Output{other, nullptr});
+    } else if (pass.Radix == 2) {
+      Radix2Scalar(current, other, pass.Stride);
+    } else if (pass.Length >= 16) {
+      RunFirstPass<false>(plan, tables, nullptr, current, other);
+    } else {
+      Radix4Scalar(current, other, pass.Length, pass.Stride, tables + pass.Twiddles);
+    }
+    std::swap(current, other);
+  }
+  if (interleaved) InterleaveSwapped(current, interleaved, plan->HalfSize);
+  return current;
+}
+
+// ---------------------------------------------------------------------------
+// Real-to-complex steps. With Z = FFT(z), bin k of the real block is
+//   X[k] = Fe + W^k Fo,  Fe = (Z[k] + conj Z[M-k]) / 2,  Fo = (Z[k] - conj Z[M-k]) / 2i,
+// with W = exp(-2 pi i / N), and X[M-k] = conj(Fe - W^k Fo).
+
+// Bins k .. of the real block in blocks of W, with their mirrors, while a
+// block ends at or before the middle bin M/2; returns the next k.
+template <int W>
+int32_t PostForwardBlocks(Split z, float* x, int32_t m, const float* wr, const float* wi, int32_t k) {
+  using VW = Vec<W>;
+  using V = typename VW::V;
+  const float halfValue = 0.5f;
+  const V half = VW::Splat(&halfValue);
+  for (; k + W - 1 <= m / 2; k += W) {
+    const int32_t mirror = m - k - (W - 1);
+    const V ar = VW::LoadU(z.Re + k), ai = VW::LoadU(z.Im + k);
+    const V br = VW::Reverse(VW::LoadU(z.Re + mirror)), bi = VW::Reverse(VW::LoadU(z.Im + mirror));
+    const V er = half * (ar + br), ei = half * (ai - bi);
+    const V fr = half * (ai + bi), fi = half * (br - ar);
+    const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
+    const V tr = cr * fr - ci * fi, ti = cr * fi + ci * fr;
+    VW::StorePairs(x + 2 * k, er + tr, ei + ti);
+    VW::StorePairs(x + 2 * mirror, VW::Reverse(er - tr), VW::Reverse(ti - ei));
+  }
+  return k;
+}
+
+// Spectrum of the real block from Z, written in Perm packing.
+void PostForward(Split z, float* x, int32_t m, const float* wr, const float* wi) {
+  const float z0r = z.Re[0], z0i = z.Im[0];
+  int32_t k = 1;
+  if (m >= 8) {
+    // M/2 is a multiple of 4, so the blocks end exactly on the middle bin.
+    if constexpr (kWide > 4) k = PostForwardBlocks<kWide>(z, x, m, wr, wi, k);
+    k = PostForwardBlocks<4>(z, x, m, wr, wi, k);
+  }
+  for (; k <= m / 2; ++k) {
+    const float ar = z.Re[k], ai = z.Im[k], br = z.Re[m - k], bi = z.Im[m - k];
+    const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
+    const float fr = 0.5f * (ai + bi), fi = 0.5f * (br - ar);
+    const float tr = wr[k] * fr - wi[k] * fi, ti = wr[k] * fi + wi[k] * fr;
+    x[2 * (m - k)] = er - tr, x[2 * (m - k) + 1] = ti - ei;
+    x[2 * k] = er + tr, x[2 * k + 1] = ei + ti;
+  }
+  x[0] = z0r + z0i;
+  x[1] = z0r - z0i;
+}
+
+// The inverse's counterpart of PostForwardBlocks.
+template <int W>
+int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, const float* wi, float scale,
+                         int32_t k) {
+  using VW = Vec<W>;
+  using V = typename VW::V;
+  const V sc = VW::Splat(&scale);
+  for (; k + W - 1 <= m / 2; k += W) {
+    const int32_t mirror = m - k - (W - 1);
+    V ar, ai, br, bi;
+    VW::LoadPairs(x + 2 * k, ar, ai);
+    VW::LoadPairs(x + 2 * mirror, br, bi);
+    br = VW::Reverse(br), bi = VW::Reverse(bi);
+    const V er = ar + br, ei = ai - bi;
+    const V dr = ar - br, di = ai + bi;
+    const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
+    const V fr = dr * cr + di * ci, fi = di * cr - dr * ci;
+    VW::StoreU(z.Im + k, sc * (er - fi));
+    VW::StoreU(z.Re + k, sc * (ei + fr));
+    VW::StoreU(z.Im + mirror, VW::Reverse(sc * (er + fi)));
+    VW::StoreU(z.Re + mirror, VW::Reverse(sc * (fr - ei)));
+  }
+  return k;
+}
+
+// Z (scaled by N, times `scale`) from a Perm-packed spectrum, stored with real
+// and imaginary parts swapped for the inverse complex FFT:
+//   Z[k] = Fe + i Fo,  Fe = X[k] + conj X[M-k],  Fo = (X[k] - conj X[M-k]) conj(W^k).
+void PreInverse(const float* x, Split z, int32_t m, const float* wr, const float* wi, float scale) {
+  const float x0 = x[0], xm = x[1];
+  int32_t k = 1;
+  if (m >= 8) {
+    if constexpr (kWide > 4) k = PreInverseBlocks<kWide>(x, z, m, wr, wi, scale, k);
+    k = PreInverseBlocks<4>(x, z, m, wr, wi, scale, k);
+  }
+  for (; k <= m / 2; ++k) {
+    const float ar = x[2 * k], ai = x[2 * k + 1], br = x[2 * (m - k)], bi = x[2 * (m - k) + 1];
+    const float er = ar + br, ei = ai - bi;
+    const float dr = ar - br, di = ai + bi;
+    const float fr = dr * wr[k] + di * wi[k], fi = di * wr[k] - dr * wi[k];
+    z.Im[m - k] = scale * (er + fi), z.Re[m - k] = scale * (fr - ei);
+    z.Im[k] = scale * (er - fi), z.Re[k] = scale * (ei + fr);
+  }
+  z.Im[0] = scale * (x0 + xm);
+  z.Re[0] = scale * (x0 - xm);
+}
+
+}  // namespace
+
+void FFTForward(const FFTPlan* plan, float* data, float* work) {
+  const int32_t m = plan->HalfSize;
+  Split a, b;
+  WorkArrays(work, m, a, b);
+  const float* tables = Tables(plan);
+  Split result;
+  const FFTPassInfo& first = plan->Passes[0];
+  if (first.Radix == 4 && first.Length >= 16) {
+    // The first pass reads the real block directly as complex samples.
+    RunFirstPass<true>(plan, tables, data, a, b);
+    result = RunPasses(plan, 1, b, a, nullptr);
+  } else {
+    for (int32_t n = 0; n < m; ++n) {
+      a.Re[n] = data[2 * n];
+      a.Im[n] = data[2 * n + 1];
+    }
+    result = RunPasses(plan, 0, a, b, nullptr);
+  }
+  const float* postRe = tables + plan->PostTwiddles;
+  PostForward(result, data, m, postRe, postRe + plan->PostStride);
+}
+
+void FFTInverse(const FFTPlan* plan, float* data, float* work) {
+  const int32_t m = plan->HalfSize;
+  Split a, b;
+  WorkArrays(work, m, a, b);
+  const float* postRe = Tables(plan) + plan->PostTwiddles;
+  PreInverse(data, a, m, postRe, postRe + plan->PostStride, plan->InverseScale);
+  RunPasses(plan, 0, a, b, data);
+}
+
+}  // namespace TARNWICK_KERNEL_NS

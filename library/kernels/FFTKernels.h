@@ -1,0 +1,88 @@
+#pragma once
+// The real FFT's plan and its three builds. A plan is one block of memory: the
+// FFTPlan record, then its twiddle tables (at kFFTTablesOffset). It is made
+// once per size by MakeFFTPlan and only read by the transforms, so any build
+// can run any plan. YFFT owns the memory and calls the build the processor
+// suits; the tests call each build directly.
+//
+// How the transform works. A real block of N samples is read as M = N/2
+// complex samples z[n] = x[2n] + i x[2n+1]. A complex FFT of length M runs as
+// Stockham passes (radix 4, closing with one radix-8 or radix-2 pass when
+// log2(M) is odd) between two split buffers (real parts and imaginary parts in
+// separate arrays), so several butterflies run side by side in one vector
+// without shuffles: four in the first two passes, as many as the build's
+// vectors hold in the later ones. The passes need no bit reversal: each writes
+// its output in the order the next one reads. A last step turns the M complex
+// bins into the N/2+1 real bins and writes them in Perm packing; the pair (DC,
+// Nyquist) takes the place of bin 0. The inverse runs the same steps
+// backwards; its complex FFT is the forward one with real and imaginary parts
+// swapped on the way in and out.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kernels/KernelTable.h"
+
+constexpr int kFFTMaxPasses = 32;
+constexpr size_t kFFTMemoryAlignment = 64;
+
+struct FFTPassInfo {
+  int32_t Length;    // n: length of the sub-transforms this pass splits
+  int32_t Stride;    // s: number of interleaved sub-transforms
+  int32_t Radix;     // 4, or 8 or 2 for the closing pass
+  int32_t Twiddles;  // offset of the pass's twiddles in the table area (floats)
+};
+
+struct FFTPlan;
+using FFTTransform = void (*)(const FFTPlan* plan, float* data, float* work);
+
+struct FFTPlan {
+  int32_t HalfSize;      // M = N/2
+  int32_t PassCount;
+  float InverseScale;    // 1/N or 1
+  int32_t PostTwiddles;  // offset of W_N^k, k = 0 .. M/2: real parts, then imaginary parts
+  int32_t PostCount;     // entries in each of the two arrays above
+  int32_t PostStride;    // floats from the real to the imaginary post twiddles
+  // The first pass's twiddles once more, as six plain arrays (w1 re, w1 im,
+  // w2 re, .., w3 im over p) for loads of any width; FirstStride floats apart.
+  int32_t FirstTwiddles;
+  int32_t FirstStride;
+  FFTTransform Forward;  // the build chosen for this processor
+  FFTTransform Inverse;
+  FFTPassInfo Passes[kFFTMaxPasses];
+};
+
+constexpr size_t kFFTTablesOffset = (sizeof(FFTPlan) + kFFTMemoryAlignment - 1) & ~(kFFTMemoryAlignment - 1);
+
+// Radix-4 twiddles W_n^{jp} (j = 1, 2, 3) are stored in blocks of four p:
+// block p/4 holds w1 re, w1 im, w2 re, w2 im, w3 re, w3 im, four lanes each.
+constexpr int kFFTTwiddleBlock = 24;
+
+// The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
+// walk several streams a power of two apart; without the gaps the real and
+// imaginary streams of both buffers would all fall into the same cache sets
+// and evict each other at the large sizes.
+constexpr size_t kFFTArrayGap = 256;
+
+// Bytes of plan memory and of work memory for transform order `order` (N = 2^order).
+size_t FFTPlanBytes(int32_t order);
+size_t FFTWorkBytes(int32_t order);
+// Writes the plan of order `order` into `memory` (FFTPlanBytes, aligned to
+// kFFTMemoryAlignment), with the transforms of `build`.
+const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, KernelBuild build);
+
+// Forward: N real samples in place into Perm packing. Inverse: Perm packing in
+// place into N real samples, times the plan's inverse scale. `work` holds
+// FFTWorkBytes, aligned to kFFTMemoryAlignment.
+namespace sse2 {
+void FFTForward(const FFTPlan* plan, float* data, float* work);
+void FFTInverse(const FFTPlan* plan, float* data, float* work);
+}  // namespace sse2
+namespace avx2 {
+void FFTForward(const FFTPlan* plan, float* data, float* work);
+void FFTInverse(const FFTPlan* plan, float* data, float* work);
+}  // namespace avx2
+namespace avx512 {
+void FFTForward(const FFTPlan* plan, float* data, float* work);
+void FFTInverse(const FFTPlan* plan, float* data, float* work);
+}  // namespace avx512

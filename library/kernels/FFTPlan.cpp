@@ -1,0 +1,103 @@
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "kernels/FFTKernels.h"
+
+namespace {
+
+int32_t Radix4TwiddleFloats(int32_t n) { return ((n / 4 + 3) / 4) * kFFTTwiddleBlock; }
+int32_t TwiddleIndex(int32_t p, int j) { return (p >> 2) * kFFTTwiddleBlock + j * 4 + (p & 3); }
+
+// The pass layout and the table size of order `order`.
+FFTPlan Layout(int32_t order, int32_t& floats) {
+  const int32_t m = order > 0 ? int32_t(1) << (order - 1) : 0;
+  FFTPlan plan{};
+  plan.HalfSize = m;
+  floats = 0;
+  int32_t n = m, stride = 1;
+  // Radix-4 passes; an odd log2(M) ends in one radix-8 pass (or, for M below
+  // 32, where that pass cannot run four sub-transforms at once, radix 2).
+  const bool closeWithRadix8 = m >= 32 && (order - 1) % 2 == 1;
+  for (; n >= 4 && !(closeWithRadix8 && n == 8); n /= 4, stride *= 4) {
+    plan.Passes[plan.PassCount++] = {n, stride, 4, floats};
+    floats += Radix4TwiddleFloats(n);
+  }
+  if (n == 8) plan.Passes[plan.PassCount++] = {8, stride, 8, floats};
+  if (n == 2) plan.Passes[plan.PassCount++] = {2, stride, 2, floats};
+  plan.PostTwiddles = floats;
+  plan.PostCount = m / 2 + 1;
+  // Room for a full vector of any build past the last entry.
+  plan.PostStride = (plan.PostCount + 15) & ~15;
+  floats += 2 * plan.PostStride;
+  plan.FirstTwiddles = (floats + 15) & ~15;  // aligned for vector loads
+  floats = plan.FirstTwiddles;
+  plan.FirstStride = plan.PassCount > 0 ? ((plan.Passes[0].Length / 4 + 15) & ~15) : 0;
+  floats += 6 * plan.FirstStride;
+  return plan;
+}
+
+}  // namespace
+
+size_t FFTPlanBytes(int32_t order) {
+  int32_t floats = 0;
+  Layout(order, floats);
+  return kFFTTablesOffset + size_t(floats) * sizeof(float);
+}
+
+size_t FFTWorkBytes(int32_t order) {
+  const size_t m = order > 0 ? size_t(1) << (order - 1) : 0;
+  return (4 * m + 3 * kFFTArrayGap) * sizeof(float);
+}
+
+const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, KernelBuild build) {
+  int32_t floats = 0;
+  FFTPlan layout = Layout(order, floats);
+  const int32_t length = int32_t(1) << order;
+  layout.InverseScale = normaliseInverse ? float(1.0 / double(length)) : 1.0f;
+  layout.Forward = build == KernelBuild::Avx512 ? avx512::FFTForward
+                   : build == KernelBuild::Avx2 ? avx2::FFTForward
+                                                : sse2::FFTForward;
+  layout.Inverse = build == KernelBuild::Avx512 ? avx512::FFTInverse
+                   : build == KernelBuild::Avx2 ? avx2::FFTInverse
+                                                : sse2::FFTInverse;
+
+  auto* bytes = static_cast<uint8_t*>(memory);
+  std::memset(bytes, 0, kFFTTablesOffset + size_t(floats) * sizeof(float));
+  std::memcpy(bytes, &layout, sizeof(layout));
+  float* tables = reinterpret_cast<float*>(bytes + kFFTTablesOffset);
+
+  // Twiddles are computed in double and rounded once.
+  const double pi = std::numbers::pi;
+  for (int k = 0; k < layout.PassCount; ++k) {
+    const FFTPassInfo& pass = layout.Passes[k];
+    if (pass.Radix != 4) continue;
+    float* tw = tables + pass.Twiddles;
+    for (int32_t p = 0; p < pass.Length / 4; ++p) {
+      for (int j = 1; j <= 3; ++j) {
+        const double angle = -2.0 * pi * double(j * p) / double(pass.Length);
+        tw[TwiddleIndex(p, 2 * (j - 1))] = float(std::cos(angle));
+        tw[TwiddleIndex(p, 2 * (j - 1) + 1)] = float(std::sin(angle));
+      }
+    }
+  }
+  float* postRe = tables + layout.PostTwiddles;
+  float* postIm = postRe + layout.PostStride;
+  for (int32_t k = 0; k < layout.PostCount; ++k) {
+    const double angle = -2.0 * pi * double(k) / double(length);
+    postRe[k] = float(std::cos(angle));
+    postIm[k] = float(std::sin(angle));
+  }
+  if (layout.PassCount > 0 && layout.Passes[0].Radix == 4) {
+    const int32_t n = layout.Passes[0].Length;
+    float* first = tables + layout.FirstTwiddles;
+    for (int32_t p = 0; p < n / 4; ++p) {
+      for (int j = 1; j <= 3; ++j) {
+        const double angle = -2.0 * pi * double(j * p) / double(n);
+        first[(2 * (j - 1)) * layout.FirstStride + p] = float(std::cos(angle));
+        first[(2 * (j - 1) + 1) * layout.FirstStride + p] = float(std::sin(angle));
+      }
+    }
+  }
+  return reinterpret_cast<const FFTPlan*>(bytes);
+}

@@ -1,0 +1,142 @@
+// The real FFT of each build: against the defining sums at sizes where they
+// are cheap (also under the emulator), and every build against the SSE2 build
+// at every size the product uses, within a few ulps of the block's scale.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "kernels/FFTKernels.h"
+#include "kernels/KernelTestSupport.h"
+
+namespace {
+
+using namespace kerneltest;
+
+// 64-byte aligned floats, as YFFT's plan and work memory.
+struct AlignedFloats {
+  explicit AlignedFloats(size_t bytes)
+      : Data(static_cast<float*>(std::aligned_alloc(kFFTMemoryAlignment, (bytes + 63) & ~size_t(63)))) {}
+  struct Free {
+    void operator()(float* p) const { std::free(p); }
+  };
+  std::unique_ptr<float, Free> Data;
+};
+
+// One build's transforms with a plan of order `order` made for it.
+class BuildFFT {
+ public:
+  BuildFFT(KernelBuild build, int32_t order, bool normalise)
+      : PlanMemory(FFTPlanBytes(order)), Work(FFTWorkBytes(order)) {
+    Plan = MakeFFTPlan(PlanMemory.Data.get(), order, normalise, build);
+  }
+  void Forward(std::vector<float>& x) { Plan->Forward(Plan, x.data(), Work.Data.get()); }
+  void Inverse(std::vector<float>& x) { Plan->Inverse(Plan, x.data(), Work.Data.get()); }
+
+ private:
+  AlignedFloats PlanMemory, Work;
+  const FFTPlan* Plan;
+};
+
+// Test blocks within +-1, with a spread of magnitudes.
+std::vector<float> RandomBlock(int32_t n, uint32_t seed) { return Signal(n, seed, false, 0.01f); }
+
+double LargestMagnitude(const std::vector<float>& x) {
+  double largest = 0.0;
+  for (float v : x) largest = std::max(largest, double(std::abs(v)));
+  return largest;
+}
+
+class FFTKernelTest : public KernelBuildTest {};
+
+// Forward: the Perm-packed bins of the defining sum in double. Inverse: the
+// synthesis sum of a random Perm-packed spectrum, divided by N.
+TEST_P(FFTKernelTest, MatchesTheDefiningSums) {
+  for (int32_t order = 2; order <= 10; ++order) {
+    const int32_t n = int32_t(1) << order;
+    const std::vector<float> x = RandomBlock(n, uint32_t(order));
+    BuildFFT fft(GetParam(), order, true);
+
+    std::vector<float> spectrum = x;
+    fft.Forward(spectrum);
+    const double forwardTolerance = 3e-6 * order * std::sqrt(double(n));
+    for (int32_t k = 0; k <= n / 2; ++k) {
+      double re = 0.0, im = 0.0;
+      for (int32_t t = 0; t < n; ++t) {
+        const double angle = -2.0 * std::numbers::pi * double((int64_t(k) * t) % n) / double(n);
+        re += x[size_t(t)] * std::cos(angle);
+        im += x[size_t(t)] * std::sin(angle);
+      }
+      const double gotRe = k == 0 ? spectrum[0] : k == n / 2 ? spectrum[1] : spectrum[size_t(2 * k)];
+      const double gotIm = k == 0 || k == n / 2 ? 0.0 : spectrum[size_t(2 * k + 1)];
+      ASSERT_NEAR(gotRe, re, forwardTolerance) << "N=" << n << " bin " << k;
+      ASSERT_NEAR(gotIm, im, forwardTolerance) << "N=" << n << " bin " << k;
+    }
+
+    // x read as a Perm-packed spectrum.
+    std::vector<float> samples = x;
+    fft.Inverse(samples);
+    const double inverseTolerance = 2e-6 * order;
+    for (int32_t t = 0; t < n; ++t) {
+      double sum = x[0] + x[1] * ((t & 1) ? -1.0 : 1.0);
+      for (int32_t k = 1; k < n / 2; ++k) {
+        const double angle = 2.0 * std::numbers::pi * double((int64_t(k) * t) % n) / double(n);
+        sum += 2.0 * (x[size_t(2 * k)] * std::cos(angle) - x[size_t(2 * k + 1)] * std::sin(angle));
+      }
+      ASSERT_NEAR(samples[size_t(t)], sum / n, inverseTolerance) << "N=" << n << " sample " << t;
+    }
+  }
+}
+
+// Every build gives the SSE2 build's result within a few ulps of the block's
+// largest value, both directions, with and without the inverse's scaling.
+TEST_P(FFTKernelTest, AgreesWithTheSse2Build) {
+  for (int32_t order = 2; order <= 15; ++order) {
+    const int32_t n = int32_t(1) << order;
+    for (const bool normalise : {true, false}) {
+      BuildFFT fft(GetParam(), order, normalise);
+      BuildFFT reference(KernelBuild::Sse2, order, normalise);
+      const std::vector<float> x = RandomBlock(n, uint32_t(n) + normalise);
+      std::vector<float> got = x, want = x;
+      fft.Forward(got);
+      reference.Forward(want);
+      double ulp = std::ldexp(LargestMagnitude(want), -23);
+      for (int32_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(got[size_t(i)], want[size_t(i)], 4 * ulp) << "forward, N=" << n << " element " << i;
+      }
+      got = x, want = x;
+      fft.Inverse(got);
+      reference.Inverse(want);
+      ulp = std::ldexp(LargestMagnitude(want), -23);
+      for (int32_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(got[size_t(i)], want[size_t(i)], 4 * ulp) << "inverse, N=" << n << " element " << i;
+      }
+    }
+  }
+}
+
+// A round trip through each build returns the block (normalised) or the
+// block times N, at every size up to the largest the product uses.
+TEST_P(FFTKernelTest, RoundTripReturnsTheBlock) {
+  for (int32_t order = 2; order <= 15; ++order) {
+    const int32_t n = int32_t(1) << order;
+    const std::vector<float> x = RandomBlock(n, uint32_t(order) * 3u);
+    for (const bool normalise : {true, false}) {
+      BuildFFT fft(GetParam(), order, normalise);
+      std::vector<float> data = x;
+      fft.Forward(data);
+      fft.Inverse(data);
+      const double scale = normalise ? 1.0 : double(n);
+      for (int32_t i = 0; i < n; ++i) {
+        ASSERT_NEAR(data[size_t(i)], x[size_t(i)] * scale, 1e-6 * order * scale) << "N=" << n << " element " << i;
+      }
+    }
+  }
+}
+
+TARNWICK_INSTANTIATE_BUILDS(FFTKernelTest);
+
+}  // namespace
