@@ -3,7 +3,9 @@
 // thread may lock it again, and each lock is matched by one unlock on that
 // thread.
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "core/YLockable.h"
 
@@ -20,9 +22,19 @@ class YCriticalSection final : public YLockable {
   void Unlock(int32_t mode) override;
 
   // Convenience forms of a waiting lock and its release.
-  void Enter() { Mutex.lock(); }
-  void Leave() { Mutex.unlock(); }
+  void Enter();
+  void Leave() { Unlock(0); }
+
+  // Whether the calling thread holds the lock now.
+  bool IsHeldByCurrentThread() const { return Owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
  private:
+  void Taken();
+
   std::recursive_mutex Mutex;
+  // The holding thread and its depth (the depth is only touched by the holder),
+  // so that a waiting request is counted only when it could wait: a thread
+  // entering again never does.
+  std::atomic<std::thread::id> Owner{};
+  int32_t Depth = 0;
 };

@@ -46,6 +46,9 @@ class YOptionalLocker {
   YOptionalLocker(const YOptionalLocker&) = delete;
   YOptionalLocker& operator=(const YOptionalLocker&) = delete;
 
+  // Whether a hold was taken (false for an absent lock or a failed try).
+  bool IsHeld() const { return Lockable != nullptr; }
+
  private:
   YLockable* Lockable;
   int32_t Mode;

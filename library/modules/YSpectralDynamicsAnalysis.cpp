@@ -6,7 +6,7 @@
 
 #include "kernels/KernelTable.h"
 #include "modules/YSpectralDynamics.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "platform/YVector.h"
 
 namespace {

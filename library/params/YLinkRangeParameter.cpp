@@ -1,7 +1,7 @@
 #include "params/YLinkRangeParameter.h"
 
 #include "params/YLinkOwner.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "params/YValueFormat.h"
 
 // ---- YLinkPercentValue ----

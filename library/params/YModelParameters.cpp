@@ -10,7 +10,7 @@
 #include "kernels/KernelTable.h"
 #include "envelope/YEnvelope.h"
 #include "envelope/YEnvelopeCurve.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "params/YValueFormat.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"

@@ -8,7 +8,7 @@
 #include "core/YNumberText.h"
 #include "core/YRandom.h"
 #include "params/YLinkOwner.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "params/YValueFormat.h"
 #include "params/YXYPadCorners.h"
 #include "system/YLibraryState.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "core/YEventLock.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 

@@ -6,7 +6,7 @@
 #include "core/YVariant.h"
 #include "params/YLinkArray.h"
 #include "params/YLinkOwner.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"

@@ -3,7 +3,7 @@
 #include "core/YFormat.h"
 #include "params/YLinkArray.h"
 #include "params/YModulationSource.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 
 namespace {
 

@@ -2,7 +2,14 @@
 
 #include <cstdlib>
 
+namespace {
+thread_local int64_t AlignedAllocations = 0;
+}  // namespace
+
+int64_t PlatformThreadAlignedAllocations() { return AlignedAllocations; }
+
 void* PlatformAlignedAlloc(size_t bytes, size_t alignment) {
+  ++AlignedAllocations;
   if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
   if (alignment < sizeof(void*)) alignment = sizeof(void*);
   void* block = nullptr;

@@ -6,7 +6,7 @@
 #include "core/YLocker.h"
 #include "plugin/YLFO.h"
 #include "plugin/YParameterLock.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "plugin/YPluginConfiguration.h"
 #include "system/YHashedName.h"
 #include "system/YModule.h"

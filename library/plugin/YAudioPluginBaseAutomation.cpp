@@ -8,7 +8,7 @@
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "params/YParameter.h"
 #include "platform/YPlatformClock.h"
 #include "platform/YPlatformMemory.h"

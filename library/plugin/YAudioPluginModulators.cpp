@@ -50,6 +50,8 @@ void YAudioPlugin::UpdateModulatorsActive(YEventArgs* args) {
 }
 
 void YAudioPlugin::ProcessUpdate() {
+  // Undo edits that the audio thread parked are recorded here.
+  Undo.FlushDeferredEdits();
   if (GetWindowContext().EditorOpen.load(std::memory_order_acquire) && InternalSampleRate >= 1.0) {
     for (const auto& lfo : Modulators) lfo->ProcessUpdate();
   }

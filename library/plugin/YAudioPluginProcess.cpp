@@ -21,6 +21,7 @@
 #include "core/YGuard.h"
 #include "core/YLockable.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "kernels/KernelTable.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/YAudioPlugin.h"
@@ -71,6 +72,10 @@ int32_t YAudioPlugin::GetBlockScratchChannels() const {
 
 void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
   if (n <= 0) return;
+  // The whole block, nested plug-ins included, never waits: every post, link
+  // write and parameter notification in it only tries its lock, and a busy
+  // lock defers the work to a later block or the GUI tick.
+  const YNoWaitScope noWait;
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;

@@ -4,7 +4,7 @@
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "envelope/YEnvelope.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "params/YValueFormat.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YParameterList.h"

@@ -223,6 +223,8 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // Whether the audio detector exists, was set up and can take a block of
   // m samples of c channels without allocating.
   bool IsDetectorReady(int32_t m, int32_t c) const;
+  // The channels a block analyses at most: the detector's, up to MaxAnalysedChannels.
+  int32_t GetAnalysedChannelCount() const;
   // The follower's detection of a block (ComputeLevel with its settings),
   // or a request for the detector when it is not ready.
   void AnalyseFollower(const float* const* inputs, int32_t m, int32_t channelCount);

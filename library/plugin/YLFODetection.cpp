@@ -16,7 +16,8 @@ bool Differs(double a, double b) { return std::fabs(a - b) >= kEqual; }
 
 bool YAudioPlugin::YLFO::IsDetectorReady(int32_t m, int32_t c) const {
   return Detector != nullptr && Detector->Prepared && Detector->GetChannelCount() >= c &&
-         Detector->LevelBuffer.Capacity() >= m;
+         Detector->LevelBuffer.Capacity() >= m &&
+         Detector->WorkBuffer.Capacity() >= int64_t(m) * (GetAnalysedChannelCount() + 1);
 }
 
 const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_t m, int32_t c, bool direct,
@@ -37,14 +38,13 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
 
   // The channels the level is taken from: filtered copies while the filter
   // is active.
-  YScratchBufferPool& pool = Plugin->GetScratchBufferPool();
-  YScratchBuffer* scratch = nullptr;
   const float* channels[MaxAnalysedChannels] = {};
   c = std::min(c, int32_t(sizeof(channels) / sizeof(channels[0])));
   if (detector.IsActive()) {
-    scratch = pool.Acquire(int32_t(sizeof(float)) * c * m);
+    // Reserved at set-up (IsDetectorReady holds before any block gets here).
+    detector.WorkBuffer.Resize(m * (GetAnalysedChannelCount() + 1), false);
     for (int32_t k = 0; k < c; ++k) {
-      float* filtered = scratch->Buffer + size_t(k) * size_t(m);
+      float* filtered = detector.WorkBuffer.Data() + size_t(k) * size_t(m);
       detector.Process(detector.GetChannel(k).SideChain, inputs[k], filtered, m, true);
       channels[k] = filtered;
     }
@@ -83,7 +83,6 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     FollowerValue = level[m - 1];
     result = level;
   }
-  if (scratch != nullptr) pool.Release(scratch);
   return result;
 }
 
@@ -108,9 +107,11 @@ bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level,
   if (TransientMode < TransientEnhanced || TransientMode > TransientBasicAttack) return false;
   YModulatorDetector& detector = *Detector;
   const bool whole = std::fabs(amount - 1.0) < kEqual;
-  YScratchBufferPool& pool = Plugin->GetScratchBufferPool();
-  YScratchBuffer* scratch = whole ? nullptr : pool.Acquire(int32_t(sizeof(float)) * m);
-  float* transient = whole ? level : scratch->Buffer;
+  // The transient curve takes the work area's last part, after the filtered
+  // channels (which the level no longer needs).
+  const int32_t analysed = GetAnalysedChannelCount();
+  detector.WorkBuffer.Resize(m * (analysed + 1), false);
+  float* transient = whole ? level : detector.WorkBuffer.Data() + size_t(m) * size_t(analysed);
   const bool enhanced = TransientMode == TransientEnhanced || TransientMode == TransientEnhancedAttack;
   if (TransientMode == TransientEnhanced || TransientMode == TransientBasic) {
     detector.Transient.Process(level, transient, m, enhanced);
@@ -125,7 +126,6 @@ bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level,
       const float r = std::max(transient[i], kFloor);
       level[i] = std::exp((1.0f - a) * std::log(level[i]) + a * std::log(r));
     }
-    pool.Release(scratch);
   }
   return true;
 }

@@ -179,11 +179,18 @@ void YAudioPlugin::YLFO::ReserveLevelBuffer() {
   // The level buffer holds the longest sub-block the core hands over, or a
   // longer one a block asked for, so that blocks never allocate.
   const int32_t length = std::max({Plugin->LFOBlockSize, LevelBufferRequest, 1});
-  YAlignedFloatArray& buffer = Detector->LevelBuffer;
-  if (buffer.Capacity() >= length) return;
-  const int32_t count = buffer.Count();
-  buffer.Resize(length, false);
-  buffer.Resize(count, false);
+  const auto reserve = [](YAlignedFloatArray& buffer, int32_t floats) {
+    if (buffer.Capacity() >= floats) return;
+    const int32_t count = buffer.Count();
+    buffer.Resize(floats, false);
+    buffer.Resize(count, false);
+  };
+  reserve(Detector->LevelBuffer, length);
+  reserve(Detector->WorkBuffer, length * (GetAnalysedChannelCount() + 1));
+}
+
+int32_t YAudioPlugin::YLFO::GetAnalysedChannelCount() const {
+  return Detector != nullptr ? std::min(Detector->GetChannelCount(), MaxAnalysedChannels) : 0;
 }
 
 void YAudioPlugin::YLFO::PrepareDetectors() {

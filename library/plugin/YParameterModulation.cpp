@@ -5,7 +5,7 @@
 
 #include "kernels/KernelTable.h"
 #include "modulation/YVoiceModulationContext.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YGlobalModulationOptions.h"
 #include "plugin/YModulationSourceList.h"

@@ -7,6 +7,7 @@
 #include "core/YException.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "platform/YPlatformClock.h"
 
 // ---- YUndoSnapshot ----
@@ -87,7 +88,8 @@ class YUndoHistory::RestoreScope {
   YUndoHistory& History;
 };
 
-YUndoHistory::YUndoHistory(YUndoTarget& target) : Target(target) {}
+YUndoHistory::YUndoHistory(YUndoTarget& target)
+    : Target(target), Deferred(std::make_unique<DeferredEdit[]>(size_t(DeferredEditCapacity))) {}
 
 YUndoHistory::~YUndoHistory() = default;
 
@@ -117,6 +119,9 @@ void YUndoHistory::Clear() noexcept {
     YLocker lock(&Lock);
     CloseOpenGroupLocked();
     Stack.Clear();
+    // Edits parked before the clear belong to the history it ends.
+    DeferredCount = 0;
+    HasDeferred.store(false, std::memory_order_release);
   }
   UpdateButtons();
 }
@@ -165,43 +170,90 @@ YUndoSnapshot::ItemArray YUndoHistory::GetStepItems(int32_t position) const {
 
 void YUndoHistory::StoreEdit(int32_t index, double oldValue) {
   if (IsRecordingSuspended()) return;
+  if (YNoWaitScope::IsActive()) {
+    DeferEdit(index, oldValue);
+    return;
+  }
   const uint32_t now = PlatformMilliseconds();
   ButtonState state;
   {
     YLocker lock(&Lock);
     // Checked again under the lock: an apply starts while holding it.
     if (IsRecordingSuspended()) return;
-    // The clock wraps; only the difference counts.
-    const uint32_t elapsed = now - LastEditTime;
-    if (OpenSnapshot != nullptr && elapsed < JoinSameMilliseconds &&
-        (elapsed < JoinAnyMilliseconds || OpenSnapshot->FindItem(index) >= 0)) {
-      OpenSnapshot->AddItem(index, oldValue);
-    } else {
-      auto snapshot = std::make_unique<YUndoSnapshot>(YUndoSnapshot::KindParameters);
-      const YUndoSnapshot* previous = Stack.CanUndo() ? Stack.Get(Stack.GetCursor() - 1) : nullptr;
-      if (previous != nullptr && previous->GetKind() == YUndoSnapshot::KindParameters) {
-        // Undoing the new step must also bring back parameters of the previous
-        // step that changed since without being recorded.
-        const int32_t count = Target.GetUndoEntryCount();
-        for (const YUndoSnapshot::Item& item : previous->GetItems()) {
-          if (item.Index == index) {
-            snapshot->AddItem(index, oldValue);
-          } else if (item.Index >= 0 && item.Index < count) {
-            const double current = Target.GetUndoEntryValue(item.Index);
-            if (std::fabs(current - item.Value) >= CarryTolerance) snapshot->AddItem(item.Index, current);
-          }
-        }
-      }
-      snapshot->AddItem(index, oldValue);
-      YUndoSnapshot* added = snapshot.get();
-      OpenSnapshot = nullptr;
-      Stack.Push(std::move(snapshot), false);
-      OpenSnapshot = added;
-    }
-    LastEditTime = now;
+    FlushDeferredEditsLocked();
+    StoreEditLocked(index, oldValue, now);
     state = GetButtonStateLocked();
   }
   Target.UpdateUndoButtons(state.CanUndo, state.CanRedo);
+}
+
+void YUndoHistory::DeferEdit(int32_t index, double oldValue) {
+  const uint32_t now = PlatformMilliseconds();
+  YTryLocker lock(Lock);
+  if (!lock.IsHeld() || IsRecordingSuspended() || DeferredCount >= DeferredEditCapacity) {
+    if (lock.IsHeld() && IsRecordingSuspended()) return;
+    DroppedEdits.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  Deferred[size_t(DeferredCount++)] = DeferredEdit{index, oldValue, now};
+  HasDeferred.store(true, std::memory_order_release);
+}
+
+void YUndoHistory::FlushDeferredEdits() noexcept {
+  if (!HasDeferred.load(std::memory_order_acquire)) return;
+  YGuard("YAudioPluginBase::UndoStore", [&] {
+    ButtonState state;
+    {
+      YLocker lock(&Lock);
+      if (!FlushDeferredEditsLocked()) return;
+      state = GetButtonStateLocked();
+    }
+    Target.UpdateUndoButtons(state.CanUndo, state.CanRedo);
+  });
+}
+
+bool YUndoHistory::FlushDeferredEditsLocked() {
+  if (DeferredCount == 0) return false;
+  const int32_t count = DeferredCount;
+  DeferredCount = 0;
+  HasDeferred.store(false, std::memory_order_release);
+  if (IsRecordingSuspended()) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const DeferredEdit& edit = Deferred[size_t(i)];
+    StoreEditLocked(edit.Index, edit.Value, edit.Time);
+  }
+  return true;
+}
+
+void YUndoHistory::StoreEditLocked(int32_t index, double oldValue, uint32_t now) {
+  // The clock wraps; only the difference counts.
+  const uint32_t elapsed = now - LastEditTime;
+  if (OpenSnapshot != nullptr && elapsed < JoinSameMilliseconds &&
+      (elapsed < JoinAnyMilliseconds || OpenSnapshot->FindItem(index) >= 0)) {
+    OpenSnapshot->AddItem(index, oldValue);
+  } else {
+    auto snapshot = std::make_unique<YUndoSnapshot>(YUndoSnapshot::KindParameters);
+    const YUndoSnapshot* previous = Stack.CanUndo() ? Stack.Get(Stack.GetCursor() - 1) : nullptr;
+    if (previous != nullptr && previous->GetKind() == YUndoSnapshot::KindParameters) {
+      // Undoing the new step must also bring back parameters of the previous
+      // step that changed since without being recorded.
+      const int32_t count = Target.GetUndoEntryCount();
+      for (const YUndoSnapshot::Item& item : previous->GetItems()) {
+        if (item.Index == index) {
+          snapshot->AddItem(index, oldValue);
+        } else if (item.Index >= 0 && item.Index < count) {
+          const double current = Target.GetUndoEntryValue(item.Index);
+          if (std::fabs(current - item.Value) >= CarryTolerance) snapshot->AddItem(item.Index, current);
+        }
+      }
+    }
+    snapshot->AddItem(index, oldValue);
+    YUndoSnapshot* added = snapshot.get();
+    OpenSnapshot = nullptr;
+    Stack.Push(std::move(snapshot), false);
+    OpenSnapshot = added;
+  }
+  LastEditTime = now;
 }
 
 void YUndoHistory::StoreSettings(bool keepDuplicate) {
@@ -239,6 +291,7 @@ void YUndoHistory::StepBack() {
   bool needSettings = false;
   {
     YLocker lock(&Lock);
+    FlushDeferredEditsLocked();
     if (IsRecordingSuspended() || !Stack.CanUndo()) return;
     const YUndoSnapshot& newest = *Stack.GetNewest();
     needSettings = Stack.GetCursor() == Stack.GetCount() && !newest.IsStateBeforeUndo() &&
@@ -298,6 +351,7 @@ void YUndoHistory::StepForward() {
   YUndoSnapshot* apply = nullptr;
   {
     YLocker lock(&Lock);
+    FlushDeferredEditsLocked();
     if (IsRecordingSuspended() || !Stack.CanRedo()) return;
     const int32_t cursor = Stack.GetCursor();
     apply = &Stack.StepForward();

@@ -7,7 +7,12 @@
 // loaded, and the editor's buttons are enabled.
 //
 // Threads: edits arrive on whatever thread changed a parameter, so the history
-// keeps its own lock. It never holds that lock while it calls the target's
+// keeps its own lock. An edit made on a path that must not wait (the audio
+// thread: controller links, modulators) only tries that lock and is parked in
+// a fixed list reserved with the history; the next edit, undo or redo on
+// another thread, or the GUI tick (FlushDeferredEdits), records the parked
+// edits in their order with their times. A busy lock or a full list drops the
+// edit (GetDroppedEditCount). It never holds that lock while it calls the target's
 // operations that may wait for plug-in locks (storing, loading, applying a
 // value, syncing host values, buttons); only GetUndoEntryCount and
 // GetUndoEntryValue run under it.
@@ -169,6 +174,14 @@ class YUndoHistory {
   bool CanRedo() const;
   // Tells the target the current button states.
   void UpdateButtons() noexcept;
+  // Records the edits that paths which must not wait parked (GUI tick, and
+  // before every waiting store, undo and redo).
+  void FlushDeferredEdits() noexcept;
+  // Edits that paths which must not wait could not park (busy lock or full
+  // list) since construction.
+  int64_t GetDroppedEditCount() const { return DroppedEdits.load(std::memory_order_relaxed); }
+  // Edits the fixed list holds at most.
+  static constexpr int32_t DeferredEditCapacity = 256;
 
   // The per-plug-in suspend counter starts at 1: nothing is recorded until
   // initialisation ends with ResumeUndo.
@@ -195,6 +208,12 @@ class YUndoHistory {
   class RestoreScope;
 
   void StoreEdit(int32_t index, double oldValue);
+  // Parks an edit without waiting or allocating (inside a no-wait scope).
+  void DeferEdit(int32_t index, double oldValue);
+  // Records an edit made at a clock time (under the history's lock).
+  void StoreEditLocked(int32_t index, double oldValue, uint32_t time);
+  // Records the parked edits (under the history's lock); true when any.
+  bool FlushDeferredEditsLocked();
   void StoreSettings(bool keepDuplicate);
   void StepBack();
   void StepForward();
@@ -218,4 +237,14 @@ class YUndoHistory {
   uint32_t LastEditTime = 0;
   std::atomic<int32_t> SuspendCount{1};
   static std::atomic<int32_t> RestoreCount;
+  // Parked edits (under the history's lock), and whether any are waiting.
+  struct DeferredEdit {
+    int32_t Index;
+    double Value;
+    uint32_t Time;
+  };
+  std::unique_ptr<DeferredEdit[]> Deferred;
+  int32_t DeferredCount = 0;
+  std::atomic<bool> HasDeferred{false};
+  std::atomic<int64_t> DroppedEdits{0};
 };

@@ -1,5 +1,6 @@
 #include "system/YReadWriteLock.h"
 
+#include "core/YNoWaitScope.h"
 #include "platform/YPlatformThread.h"
 #include "system/YSpinWait.h"
 
@@ -28,6 +29,7 @@ bool YReadWriteLock::LockExclusive(bool wait, bool patient, uint64_t self) {
     WaitingWriters.fetch_sub(1, std::memory_order_acq_rel);
     return false;
   }
+  YNoWaitScope::NoteWaitingRequest();
   // Only look under the internal lock while nobody owns the lock.
   const auto check = [&] { return Owner.load(std::memory_order_acquire) == 0 && TryExclusive(self); };
   while (!YSpinWait::SpinUntil(check, patient, PatientRounds)) {
@@ -52,6 +54,7 @@ bool YReadWriteLock::LockShared(bool wait, bool patient, uint64_t self) {
     return true;
   }
   if (!wait) return TryShared(self, false);
+  YNoWaitScope::NoteWaitingRequest();
   uint32_t checks = 0;
   const auto check = [&] {
     const bool ignoreWriters = checks % ReaderCheckPeriod >= ReaderFirstIgnoringCheck;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/YPlatformMemory.h"
+
 namespace {
 
 thread_local int64_t Allocations = 0;
@@ -46,7 +48,8 @@ void* AllocateOrThrow(std::size_t size, std::align_val_t alignment = std::align_
 }  // namespace
 
 namespace CountingAllocator {
-int64_t ThreadAllocations() { return Allocations; }
+// The framework's aligned blocks come from the system's allocator directly.
+int64_t ThreadAllocations() { return Allocations + PlatformThreadAlignedAllocations(); }
 int64_t ThreadReleases() { return Releases; }
 }  // namespace CountingAllocator
 

@@ -167,8 +167,8 @@ TEST_F(YScratchBufferTest, PurgeEmptiesEveryList) {
   PurgeScratchBuffers();
   EXPECT_EQ(TotalPooled(), 0);
   CountingAllocator::Scope scope;
-  YScratchBuffer* node = YScratchBuffer::Acquire(10);  // a new node again
-  EXPECT_EQ(scope.Allocations(), 1);
+  YScratchBuffer* node = YScratchBuffer::Acquire(10);  // a new node again: the node and its buffer
+  EXPECT_EQ(scope.Allocations(), 2);
   ReleaseScratchBuffer(node);
   EXPECT_EQ(YScratchBuffer::GetPooledCount(0), 1);
 }

@@ -21,7 +21,7 @@
 #include "core/CountingAllocator.h"
 #include "modules/YSpectralDynamics.h"
 #include "modules/data/SpectralReference.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 
 namespace {
 

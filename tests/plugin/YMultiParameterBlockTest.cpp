@@ -14,7 +14,7 @@
 
 #include "params/ValueTestText.h"
 #include "core/YRandom.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/data/randomizer_draws.h"
 #include "system/YSettingsArchive.h"

@@ -16,7 +16,7 @@
 #include "core/YLocker.h"
 #include "core/YRandom.h"
 #include "modulation/YVoiceModulationContext.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 #include "plugin/YGlobalModulationOptions.h"
 #include "plugin/YModulationSourceList.h"
 #include "plugin/YParameterList.h"

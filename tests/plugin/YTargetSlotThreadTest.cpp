@@ -11,7 +11,7 @@
 #include "PluginTestFixture.h"
 #include "core/YLocker.h"
 #include "params/YModulationSource.h"
-#include "params/YNoWaitScope.h"
+#include "core/YNoWaitScope.h"
 
 namespace {
 

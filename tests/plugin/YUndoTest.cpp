@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "ReportCapture.h"
+#include "core/CountingAllocator.h"
 #include "core/YException.h"
+#include "core/YNoWaitScope.h"
 #include "core/YVariant.h"
 #include "platform/YPlatformClock.h"
 
@@ -27,7 +30,10 @@ class FakePlugin : public YUndoTarget {
   explicit FakePlugin(std::vector<double> values) : Values(std::move(values)) {}
 
   int32_t GetUndoEntryCount() const override { return int32_t(Values.size()); }
-  double GetUndoEntryValue(int32_t index) const override { return Values.at(size_t(index)); }
+  double GetUndoEntryValue(int32_t index) const override {
+    if (WhileReading) WhileReading();
+    return Values.at(size_t(index));
+  }
   void ApplyUndoEntryValue(int32_t index, double value) override {
     Values.at(size_t(index)) = value;
     ++Applied;
@@ -55,6 +61,8 @@ class FakePlugin : public YUndoTarget {
   std::vector<double> Values;
   std::function<void(int32_t, double)> OnApply;
   std::function<void()> StoreFailure;
+  // Runs inside GetUndoEntryValue, that is under the history's lock.
+  std::function<void()> WhileReading;
   int Applied = 0;
   int Stores = 0;
   int Loads = 0;
@@ -462,6 +470,85 @@ TEST_F(YUndoHistoryTest, FailingApplyIsReportedAndReleasesTheCounters) {
 // ---- threads ----
 
 // A plug-in whose values may be read and written from several threads.
+// ---- edits from paths that must not wait ----
+
+TEST_F(YUndoHistoryTest, EditsParkedWithoutWaitingKeepTheirOrderAndGrouping) {
+  // The grouping table's cases again, made inside a no-wait scope: parked,
+  // then recorded as if they had been made directly.
+  const GroupingCase cases[] = {
+      {"same parameter 500 ms apart", {{0, 0}, {500, 0}, {500, 0}}, 1},
+      {"same parameter 2100 ms apart", {{0, 0}, {2100, 0}, {2100, 0}}, 3},
+      {"other parameter 199 ms later", {{0, 0}, {199, 1}}, 1},
+      {"other parameter 200 ms later", {{0, 0}, {200, 1}}, 2},
+  };
+  for (const GroupingCase& c : cases) {
+    FakePlugin plugin({0.1, 0.2, 0.3, 0.4});
+    YUndoHistory history(plugin);
+    history.ResumeUndo();
+    double value = 0.5;
+    {
+      const YNoWaitScope noWait;
+      const CountingAllocator::Scope allocations;
+      const int64_t waits = YNoWaitScope::GetWaitingRequests();
+      for (const GroupingCase::Step& step : c.Edits) {
+        TestNow += step.After;
+        history.UndoStore(step.Index, plugin.Values[size_t(step.Index)]);
+        plugin.Values[size_t(step.Index)] = value;
+        value += 0.01;
+      }
+      EXPECT_EQ(allocations.Allocations(), 0) << c.Name;
+      EXPECT_EQ(YNoWaitScope::GetWaitingRequests(), waits) << c.Name;
+    }
+    EXPECT_EQ(history.GetStepCount(), 0) << c.Name << ": nothing recorded on the audio path";
+    TestNow += 5000;  // the GUI tick comes later; the edits keep their own times
+    history.FlushDeferredEdits();
+    EXPECT_EQ(history.GetStepCount(), c.ExpectedSteps) << c.Name;
+    EXPECT_EQ(history.GetDroppedEditCount(), 0) << c.Name;
+  }
+}
+
+TEST_F(YUndoHistoryTest, ParkedEditsAreRecordedBeforeTheNextDirectEditAndUndo) {
+  {
+    const YNoWaitScope noWait;
+    Edit(0, 0.5);
+    Edit(1, 0.6, 50);
+  }
+  // An undo takes the parked step first and then undoes it.
+  TestNow += 3000;
+  History.Undo();
+  EXPECT_DOUBLE_EQ(Plugin.Values[0], 0.1);
+  EXPECT_DOUBLE_EQ(Plugin.Values[1], 0.2);
+}
+
+TEST_F(YUndoHistoryTest, AnEditWhoseLockIsBusyIsDroppedAndCounted) {
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  // Another thread holds the history's lock (through a step it reads).
+  std::thread holder([&] {
+    Plugin.WhileReading = [&] {
+      held.store(true);
+      while (!release.load()) std::this_thread::yield();
+    };
+    Edit(2, 0.9);
+    Edit(3, 0.8, 3000);  // a new step reads the previous one's values under the lock
+  });
+  while (!held.load()) std::this_thread::yield();
+  int64_t waits = 0;
+  {
+    const YNoWaitScope noWait;
+    const int64_t before = YNoWaitScope::GetWaitingRequests();
+    History.UndoStore(0, 0.1);
+    waits = YNoWaitScope::GetWaitingRequests() - before;
+  }
+  release.store(true);
+  holder.join();
+  Plugin.WhileReading = nullptr;
+  EXPECT_EQ(waits, 0);
+  EXPECT_EQ(History.GetDroppedEditCount(), 1);
+  History.FlushDeferredEdits();
+  EXPECT_EQ(History.GetStepCount(), 2);
+}
+
 class SharedPlugin : public YUndoTarget {
  public:
   int32_t GetUndoEntryCount() const override { return 4; }

@@ -235,7 +235,10 @@ void YSignalGenerator::SetDefaultCustomShape(YEnvelope& envelope) {
 
 bool YSignalGenerator::IsDefaultCustomShape(const YEnvelope& envelope) {
   static constexpr double kPoints[4][2] = {{0.0, 0.0}, {0.25, 1.0}, {0.75, -1.0}, {1.0, 0.0}};
-  YOptionalLocker lock(envelope.GetLock());
+  // Asked while storing, perhaps under the parameter-list lock: the shape's
+  // lock (the processing lock) is only tried, and a busy one stores the shape.
+  YOptionalLocker lock(envelope.GetLock(), false);
+  if (envelope.GetLock() != nullptr && !lock.IsHeld()) return false;
   if (envelope.GetPointCount() != 4) return false;
   for (int32_t i = 0; i < 4; ++i) {
     const YEnvelopePoint& point = envelope.GetPoint(i);
@@ -360,6 +363,9 @@ void YSignalGenerator::StoreHarmonics(const YSettingsArchive& archive) {
       StoreFloatArray(archive, h.Phases, Count, YString("Y"), 0);
     }
   }
+  // Only a load changes what the audio thread reads; a store takes no lock,
+  // so saving never takes the processing lock after the parameter list's.
+  if (archive.IsStoring()) return;
   YOptionalLocker lock(Lock);
   ActiveHarmonics = EditedHarmonics;
 }
@@ -406,6 +412,7 @@ void YSignalGenerator::StoreSampleHarmonics(const YSettingsArchive& archive) {
   StoreDouble(node, storing, keys.Clean, h.Clean, 0.0);
   StoreDouble(node, storing, keys.Compress, h.Compress, 0.0);
   StoreDouble(node, storing, keys.Harmonize, h.Harmonize, 0.0);
+  if (storing) return;
   YOptionalLocker lock(Lock);
   ActiveHarmonics = EditedHarmonics;
 }
@@ -448,7 +455,7 @@ void YSignalGenerator::StoreAdvancedSettings(const YSettingsArchive& archive) {
     ReadCustomSample(node);
   }
 
-  {
+  if (!storing) {
     YOptionalLocker lock(Lock);
     ActiveShapeSettings = EditedShapeSettings;
   }

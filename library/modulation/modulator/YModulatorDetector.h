@@ -91,6 +91,10 @@ class YModulatorDetector : public YSideChainFilter {
   YDelayLine Delay;
   YTransientDetector Transient;
   YAlignedFloatArray LevelBuffer;
+  // One sub-block's work area: the filtered copies of the analysed channels,
+  // then the transient curve. Reserved with the level buffer, so a block
+  // takes nothing from a shared pool.
+  YAlignedFloatArray WorkBuffer;
 
  private:
   // The record's filter memory zeroed and its peak-hold window made.

@@ -3,7 +3,9 @@
 // path that must never wait (the block path, host parameter changes). Code
 // that would take a lock or the event lock asks IsActive and then only tries:
 // a busy lock defers or skips its work instead of blocking the audio thread.
-// Scopes nest.
+// Scopes nest. The framework's lock wrappers count every waiting request made
+// inside a scope (GetWaitingRequests): each one is a path that would block the
+// audio thread whenever the lock happened to be busy.
 //
 //   YNoWaitScope noWait;
 //   parameter->SetNormalized(value);  // posts its update only if the event lock is free
@@ -20,6 +22,14 @@ class YNoWaitScope {
   YNoWaitScope& operator=(const YNoWaitScope&) = delete;
 
   static bool IsActive() noexcept { return Depth > 0; }
+
+  // Called by a lock wrapper before it waits: counts the request when this
+  // thread is inside a scope.
+  static void NoteWaitingRequest() noexcept {
+    if (Depth > 0) ++WaitingRequests;
+  }
+  // Waiting requests this thread has made inside scopes since it started.
+  static int64_t GetWaitingRequests() noexcept { return WaitingRequests; }
 
   // Takes a lock for its lifetime: waiting, or only trying inside a no-wait
   // scope. A null lock counts as held. Never raises.
@@ -43,4 +53,5 @@ class YNoWaitScope {
 
  private:
   static inline thread_local int32_t Depth = 0;
+  static inline thread_local int64_t WaitingRequests = 0;
 };

@@ -1,0 +1,242 @@
+// The product on the audio thread, as a host runs it: after set-up and a
+// warm-up no block allocates and none asks for a lock in a way that could
+// wait, whatever the host does meanwhile (automation every block, edits and
+// state loads from other threads, a second instance on a second thread).
+// Allocations are counted per thread by the tests' allocator, waiting lock
+// requests by the framework's lock wrappers (YNoWaitScope).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProductTestSupport.h"
+#include "ReportCapture.h"
+#include "core/CountingAllocator.h"
+#include "core/YBuffer.h"
+#include "core/YEventLock.h"
+#include "core/YEventQueue.h"
+#include "core/YNoWaitScope.h"
+#include "plugin/YPluginCreation.h"
+#include "system/YMemoryStream.h"
+
+// A named namespace: batched builds compile this file with its neighbours.
+namespace realtime_test {
+
+constexpr double SampleRate = 48000.0;
+constexpr int32_t BlockLength = 128;
+constexpr int32_t Channels = 2;
+constexpr int32_t WarmUpBlocks = 50;
+constexpr int32_t MeasuredBlocks = 600;
+
+// What the audio thread did in the measured blocks.
+struct AudioThreadCounts {
+  int64_t Allocations = 0;
+  int64_t WaitingRequests = 0;
+};
+
+class RealTimeRig {
+ public:
+  RealTimeRig() {
+    Host = std::make_unique<ProductTestHost>();
+    Host->AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
+    Host->SetSampleRate(SampleRate);
+    Host->SetMaxBlockLength(BlockLength);
+    Host->SetChannelCounts(Channels, Channels);
+    Host->UpdateChannelCount(false);
+    // Room for every bus the plug-in may read (main and side-chain).
+    for (int32_t c = 0; c < Channels * 2; ++c) {
+      In.emplace_back(size_t(BlockLength));
+      Out.emplace_back(size_t(BlockLength));
+      InPointers.push_back(In.back().data());
+      OutPointers.push_back(Out.back().data());
+    }
+  }
+
+  YAudioPlugin& Plugin() const { return *Host->GetPlugin(); }
+
+  // The host list index of a parameter by its title.
+  int32_t HostIndex(const std::string& title) const {
+    const YParameterList& list = Plugin().GetParameterList();
+    for (int32_t i = 0; i < Plugin().GetHostParameterCount(); ++i) {
+      const YParameter* parameter = list.GetParameter(i);
+      if (parameter != nullptr && Utf8Of(parameter->GetDisplayName(false)) == title) return i;
+    }
+    ADD_FAILURE() << "no parameter " << title;
+    return -1;
+  }
+
+  // One block of drums-like signal: decaying low bursts with noise.
+  void Block(int64_t block, const std::function<void(int64_t)>& beforeBlock) {
+    for (int32_t i = 0; i < BlockLength; ++i) {
+      const int64_t t = block * BlockLength + i;
+      const double phase = double(t % 12000) / SampleRate;
+      Noise = Noise * 1664525u + 1013904223u;
+      const double noise = (double(Noise >> 8) / double(1u << 24) - 0.5) * 0.2;
+      const float x = float(std::exp(-phase * 25.0) * (0.5 * std::sin(2.0 * M_PI * 70.0 * phase) + noise));
+      for (int32_t c = 0; c < Channels; ++c) In[size_t(c)][size_t(i)] = x;
+    }
+    if (beforeBlock) beforeBlock(block);
+    Host->ProcessAudio(InPointers.data(), OutPointers.data(), BlockLength);
+  }
+
+  // Runs the warm-up, then the measured blocks; counts on this thread.
+  AudioThreadCounts Run(const std::function<void(int64_t)>& beforeBlock = {}) {
+    for (int64_t b = 0; b < WarmUpBlocks; ++b) Block(b, beforeBlock);
+    const CountingAllocator::Scope allocations;
+    const int64_t waits = YNoWaitScope::GetWaitingRequests();
+    for (int64_t b = WarmUpBlocks; b < WarmUpBlocks + MeasuredBlocks; ++b) Block(b, beforeBlock);
+    return {allocations.Allocations(), YNoWaitScope::GetWaitingRequests() - waits};
+  }
+
+  YBuffer Save() {
+    YMemoryStream stream;
+    EXPECT_TRUE(Host->SaveState(stream));
+    YBuffer chunk;
+    stream.Detach(chunk);
+    return chunk;
+  }
+
+  std::unique_ptr<ProductTestHost> Host;
+
+ private:
+  std::vector<std::vector<float>> In, Out;
+  std::vector<float*> InPointers, OutPointers;
+  uint32_t Noise = 1;
+};
+
+// A value that sweeps 0 to 1 and back over 200 blocks.
+double Sweep(int64_t block) { return std::fabs(double(block % 200) / 100.0 - 1.0); }
+
+// Runs `work` on another thread every `periodMs` until the measured blocks end.
+class Background {
+ public:
+  Background(int32_t periodMs, std::function<void(int64_t)> work)
+      : Thread([this, periodMs, work = std::move(work)] {
+          for (int64_t k = 0; !Stop.load(); ++k) {
+            work(k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+          }
+        }) {}
+  ~Background() {
+    Stop.store(true);
+    Thread.join();
+  }
+
+ private:
+  std::atomic<bool> Stop{false};
+  std::thread Thread;
+};
+
+const char* const RampedMacros[] = {"Input gain", "Output gain", "Dry/Wet", "Tone", "Anodize", "Magnetize",
+                                    "Super-charge"};
+
+TEST(TarnwickRealTime, BlocksAtDefaultsNeitherAllocateNorWait) {
+  RealTimeRig rig;
+  const AudioThreadCounts counts = rig.Run();
+  EXPECT_EQ(counts.Allocations, 0);
+  EXPECT_EQ(counts.WaitingRequests, 0);
+}
+
+TEST(TarnwickRealTime, MacrosAutomatedEveryBlockNeitherAllocateNorWait) {
+  for (const char* title : RampedMacros) {
+    SCOPED_TRACE(title);
+    RealTimeRig rig;
+    const int32_t index = rig.HostIndex(title);
+    ASSERT_GE(index, 0);
+    YAudioPlugin& plugin = rig.Plugin();
+    const AudioThreadCounts counts = rig.Run([&](int64_t block) {
+      // A ramp inside the block: one point at its start, one in its middle.
+      plugin.SetParameterFromHost(0, index, Sweep(block));
+      plugin.SetParameterFromHost(BlockLength / 2, index, Sweep(block) * 0.5 + 0.25);
+    });
+    EXPECT_EQ(counts.Allocations, 0);
+    EXPECT_EQ(counts.WaitingRequests, 0);
+  }
+}
+
+TEST(TarnwickRealTime, EditsFromAnotherThreadLeaveTheBlocksAlone) {
+  RealTimeRig rig;
+  const int32_t superCharge = rig.HostIndex("Super-charge");
+  const int32_t tone = rig.HostIndex("Tone");
+  ASSERT_GE(superCharge, 0);
+  ASSERT_GE(tone, 0);
+  YAudioPlugin& plugin = rig.Plugin();
+  // An edit controller's changes every 5 ms, made on its own thread.
+  Background edits(5, [&](int64_t k) {
+    plugin.SetParameterFromHost(0, k % 2 == 0 ? superCharge : tone, Sweep(k));
+  });
+  const AudioThreadCounts counts = rig.Run();
+  EXPECT_EQ(counts.Allocations, 0);
+  EXPECT_EQ(counts.WaitingRequests, 0);
+}
+
+TEST(TarnwickRealTime, StateLoadsFromAnotherThreadLeaveTheBlocksAlone) {
+  RealTimeRig rig;
+  const YBuffer chunk = rig.Save();
+  ProductTestHost& host = *rig.Host;
+  Background loads(200, [&](int64_t) { EXPECT_TRUE(host.LoadState(chunk)); });
+  const AudioThreadCounts counts = rig.Run();
+  EXPECT_EQ(counts.Allocations, 0);
+  EXPECT_EQ(counts.WaitingRequests, 0);
+}
+
+TEST(TarnwickRealTime, BlocksGoOnWhileAnotherThreadHoldsTheEventLock) {
+  RealTimeRig rig;
+  const int32_t index = rig.HostIndex("Dry/Wet");
+  ASSERT_GE(index, 0);
+  YAudioPlugin& plugin = rig.Plugin();
+  // The GUI thread holds the process-wide event lock through all the measured
+  // blocks (at most a few seconds, so that a block that did wait shows as a
+  // count instead of hanging the test).
+  std::atomic<bool> held{false};
+  std::atomic<bool> done{false};
+  std::thread gui([&] {
+    YEventLocker lock;
+    held.store(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  });
+  while (!held.load()) std::this_thread::yield();
+  const int64_t passedThrough = plugin.PassThroughCount.load();
+  double last = 0.0;
+  const AudioThreadCounts counts = rig.Run([&](int64_t block) {
+    last = Sweep(block);
+    plugin.SetParameterFromHost(0, index, last);
+  });
+  done.store(true);
+  gui.join();
+  EXPECT_EQ(counts.WaitingRequests, 0);
+  EXPECT_EQ(plugin.PassThroughCount.load(), passedThrough) << "every block was processed";
+  // After the release the deferred work arrives: the GUI tick runs what was
+  // posted, and the macro shows the last automated value.
+  rig.Block(WarmUpBlocks + MeasuredBlocks, {});
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_NEAR(plugin.GetParameterList().GetParameter(index)->GetNormalized(), last, 1e-6);
+}
+
+TEST(TarnwickRealTime, TwoInstancesOnTwoAudioThreadsNeitherAllocateNorWait) {
+  RealTimeRig first;
+  RealTimeRig second;
+  AudioThreadCounts counts[2];
+  auto run = [](RealTimeRig& rig, AudioThreadCounts& out) {
+    const int32_t index = rig.HostIndex("Super-charge");
+    YAudioPlugin& plugin = rig.Plugin();
+    out = rig.Run([&](int64_t block) { plugin.SetParameterFromHost(0, index, Sweep(block)); });
+  };
+  std::thread other(run, std::ref(second), std::ref(counts[1]));
+  run(first, counts[0]);
+  other.join();
+  for (const AudioThreadCounts& c : counts) {
+    EXPECT_EQ(c.Allocations, 0);
+    EXPECT_EQ(c.WaitingRequests, 0);
+  }
+}
+
+}  // namespace realtime_test
