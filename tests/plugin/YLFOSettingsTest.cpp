@@ -629,3 +629,32 @@ TEST_F(LFOTest, ALoadThatFindsTheProcessingLockBusyLeavesTheDetectorsToTheGuiTic
 }
 
 }  // namespace
+
+// A modulator preset is stored the way a preset window stores it, under the
+// parameter-list lock, while another thread loads the plug-in's settings
+// (set-up, processing, then parameter-list lock). Storing the shape generator
+// must not take the processing lock after the list lock: under the thread
+// sanitizer the two orders together are reported as a possible deadlock.
+TEST_F(LFOTest, PresetStoredWhileALoadRunsOnAnotherThread) {
+  LFOPlugin plugin(1, 1);
+  plugin.Initialize();
+  plugin.Setup();
+  YXmlNode settings(YString("LFOssettings"));
+  {
+    YSettingsArchive storing(YSettingsArchive::Storing, settings);
+    ASSERT_TRUE(plugin.StoreLock(storing));
+  }
+  std::thread loader([&] {
+    for (int32_t i = 0; i < 20; ++i) {
+      YSettingsArchive loading(0, settings);
+      EXPECT_TRUE(plugin.StoreLock(loading));
+    }
+  });
+  for (int32_t i = 0; i < 20; ++i) {
+    YLocker list(&plugin.GetParameterList().GetLock());
+    YXmlNode preset(YString("LFO0"));
+    Write(plugin.Lfo(0), preset);
+    EXPECT_TRUE(preset.HasSubItem(YString("Signal")));
+  }
+  loader.join();
+}
