@@ -21,9 +21,9 @@
 // itself. Linked band edits run on the editor's thread behind an atomic
 // guard. The latency, tail and silence-hold hooks only read.
 //
-// Latency alignment: the delay tables are sized off the audio thread only
-// (set-up, crossover rebuild, latency refresh). A block that finds a band's
-// latency changed asks for the core's latency refresh and keeps the
+// Latency alignment: set-up, the crossover rebuild and the latency refresh
+// size the delay tables; the block's own check never does. A block that finds
+// a band's latency changed asks for the core's latency refresh and keeps the
 // alignment it has; the refresh sizes the tables on the GUI tick
 // (UpdateLatency) and then reports the latency they give.
 
