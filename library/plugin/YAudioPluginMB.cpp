@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/YGuard.h"
+#include "core/YLocker.h"
 #include "core/YNumberText.h"
 
 namespace {
@@ -270,9 +271,12 @@ int32_t YAudioPluginMB::CombineBandValues(int32_t (*value)(YAudioPlugin&)) const
 
 // Every band's latency is counted at this plug-in's rate, the same figure the
 // compensation aligns the bands with, so an oversampling band reports what it
-// delays.
+// delays. While an alignment is in force its figure counts: a band whose
+// latency moved shows in the latency once the refresh has aligned it.
 int32_t YAudioPluginMB::GetLatency() const {
-  int32_t latency = CombineBandValues([](YAudioPlugin& band) { return band.GetTotalLatency(); });
+  const int32_t aligned = EffectiveKind != KindSerial ? AlignedLatency.load(std::memory_order_relaxed) : -1;
+  int32_t latency =
+      aligned >= 0 ? aligned : CombineBandValues([](YAudioPlugin& band) { return band.GetTotalLatency(); });
   if (MasterPlugin && MasterEnabled != 0) latency += MasterPlugin->GetTotalLatency();
   return latency + CrossoverLatency;
 }
@@ -312,15 +316,46 @@ int32_t YAudioPluginMB::GetProcessingTail() const {
   }
 }
 
-int32_t YAudioPluginMB::GetBandLatency(int32_t band) const {
-  if (band < BandBypasses.GetCount() && BandBypasses[band]->IsOn()) return 0;
-  return BandPlugins[band]->GetTotalLatency();
+int32_t YAudioPluginMB::ReadBandLatencies(int32_t* latencies, int32_t& count) const {
+  count = std::min(std::clamp(BandCount, int32_t(0), BandPlugins.GetCount()), MaxAlignedBands);
+  int32_t largest = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t own = BandPlugins[i]->GetTotalLatency();
+    const bool bypassed = i < BandBypasses.GetCount() && BandBypasses[i]->IsOn();
+    latencies[i] = bypassed ? 0 : own;
+    largest = std::max(largest, own);
+  }
+  return count >= 2 ? largest : -1;
+}
+
+bool YAudioPluginMB::IsLatencyCompensationCurrent() const {
+  int32_t latencies[MaxAlignedBands];
+  int32_t n = 0;
+  const int32_t aligned = ReadBandLatencies(latencies, n);
+  if (n != AlignedBandCount || InputBusCount * ProcessedChannelCount != AlignedLineCount ||
+      aligned != AlignedLatency.load(std::memory_order_relaxed)) {
+    return false;
+  }
+  return std::equal(latencies, latencies + n, AlignedBandLatencies);
+}
+
+bool YAudioPluginMB::UpdateLatency() {
+  YLocker setup(&GetSetupLock());
+  YLocker processing(&GetProcessingLock());
+  InitMultiBandLatencyCompensation();
+  return true;
 }
 
 void YAudioPluginMB::InitMultiBandLatencyCompensation() {
   if (!MBOptions.LatencyCompensation) return;
-  const int32_t n = std::clamp(BandCount, int32_t(0), BandPlugins.GetCount());
+  int32_t latencies[MaxAlignedBands] = {};
+  int32_t n = 0;
+  const int32_t aligned = ReadBandLatencies(latencies, n);
   const int32_t lines = InputBusCount * ProcessedChannelCount;
+  AlignedBandCount = n;
+  AlignedLineCount = lines;
+  std::copy(latencies, latencies + n, AlignedBandLatencies);
+  AlignedLatency.store(aligned, std::memory_order_relaxed);
   auto sizeTable = [&](YBandDelayTable& table, int32_t bands) {
     table.SetBandCount(bands);
     for (int32_t i = 0; i < bands; ++i) table[i].SetLineCount(lines);
@@ -331,7 +366,7 @@ void YAudioPluginMB::InitMultiBandLatencyCompensation() {
   };
   if (n < 2) {
     InputDelays.Clear(false, true);
-    const int32_t latency = n == 1 ? GetBandLatency(0) : 0;
+    const int32_t latency = n == 1 ? latencies[0] : 0;
     if (!MBOptions.DryWet || latency == 0) {
       DryDelays.Clear(false, true);
       return;
@@ -340,31 +375,24 @@ void YAudioPluginMB::InitMultiBandLatencyCompensation() {
     for (int32_t j = 0; j < lines; ++j) setLength(DryDelays[0].Lines[j], latency);
     return;
   }
-  int32_t latencies[32] = {};
-  const int32_t counted = std::min(n, int32_t(32));
-  int32_t most = 0;
-  int32_t least = 0x7FFFFFFF;
-  for (int32_t i = 0; i < counted; ++i) {
-    latencies[i] = GetBandLatency(i);
-    most = std::max(most, latencies[i]);
-    least = std::min(least, latencies[i]);
-  }
-  const bool aligned = most == least;
-  if (aligned) {
+  const int32_t most = *std::max_element(latencies, latencies + n);
+  const int32_t least = *std::min_element(latencies, latencies + n);
+  const bool equal = most == least;
+  if (equal) {
     InputDelays.Clear(false, true);
   } else {
-    sizeTable(InputDelays, counted);
+    sizeTable(InputDelays, n);
   }
   const bool dry = MBOptions.DryWet && most != 0;
   if (dry) {
-    sizeTable(DryDelays, counted);
+    sizeTable(DryDelays, n);
   } else {
     DryDelays.Clear(false, true);
-    if (aligned) return;
+    if (equal) return;
   }
-  for (int32_t i = 0; i < counted; ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = 0; j < lines; ++j) {
-      if (!aligned) setLength(InputDelays[i].Lines[j], most - latencies[i]);
+      if (!equal) setLength(InputDelays[i].Lines[j], most - latencies[i]);
       if (dry) setLength(DryDelays[i].Lines[j], latencies[i]);
     }
   }

@@ -20,6 +20,12 @@
 // their locks after ours). ReInitializeCrossover takes the processing lock
 // itself. Linked band edits run on the editor's thread behind an atomic
 // guard. The latency, tail and silence-hold hooks only read.
+//
+// Latency alignment: set-up, the crossover rebuild and the latency refresh
+// size the delay tables; the block's own check never does. A block that finds
+// a band's latency changed asks for the core's latency refresh and keeps the
+// alignment it has; the refresh sizes the tables on the GUI tick
+// (UpdateLatency) and then reports the latency they give.
 
 #include <atomic>
 #include <cstdint>
@@ -173,7 +179,8 @@ class YAudioPluginMB : public YAudioPlugin {
   void UpdateMaxLFOBlockSize() override;
 
   // ---- block path (YAudioPluginMBProcess.cpp; audio thread, no allocation) ----
-  // Latency compensation and the side-chain-in-use test.
+  // The alignment check (a latency refresh asked for when the bands'
+  // latencies moved) and the side-chain-in-use test.
   void PrepareBlock(int32_t count) override;
   // A channel the channel mode leaves unprocessed: through the analog
   // crossover's all-passes so it stays in phase with the split channels.
@@ -222,11 +229,18 @@ class YAudioPluginMB : public YAudioPlugin {
   double GetCrossoverThreshold(int32_t j) const;
 
   // ---- latency compensation ----
-  // Sizes the input and dry delay tables from the bands' latencies (each
-  // block, before the split).
+  // The most bands the compensation aligns.
+  static constexpr int32_t MaxAlignedBands = 32;
+  // Sizes the input and dry delay tables from the bands' latencies and notes
+  // what they were sized for. May allocate: set-up, the crossover rebuild and
+  // the latency refresh run it, under the processing lock.
   void InitMultiBandLatencyCompensation();
-  // Band i's latency at this plug-in's rate; 0 while the band is bypassed.
-  int32_t GetBandLatency(int32_t band) const;
+  // Audio thread: whether the tables are sized for the bands' latencies now
+  // (reads only).
+  bool IsLatencyCompensationCurrent() const;
+  // Brings the alignment up to date before the core recomputes and reports
+  // the latency (the latency refresh on the GUI tick).
+  bool UpdateLatency() override;
 
   // ---- members, in declaration order ----
   int32_t DefaultBandCount = 3;
@@ -292,6 +306,15 @@ class YAudioPluginMB : public YAudioPlugin {
   std::unique_ptr<YBandAnalyzer> BandAnalyzer;
   YBandDelayTable InputDelays;
   YBandDelayTable DryDelays;
+  // What the delay tables were last sized for (under the processing lock):
+  // the bands counted, the lines per band and each band's latency.
+  int32_t AlignedBandCount = -1;
+  int32_t AlignedLineCount = 0;
+  int32_t AlignedBandLatencies[MaxAlignedBands] = {};
+  // The bands' latency that alignment gives (the largest, bypassed bands
+  // counted, as the reported latency counts them); -1 while no alignment
+  // between two or more bands is in force.
+  std::atomic<int32_t> AlignedLatency{-1};
   uint8_t CollapsedBandEditor = 0;
   uint8_t CollapsedMultiBandMeters = 1;
   // The block path's buffers, sized by set-up: sum, band input and band
@@ -329,4 +352,8 @@ class YAudioPluginMB : public YAudioPlugin {
   // Combines per-band values as the kind says: a sum in "Serial", else the
   // largest (at least 0).
   int32_t CombineBandValues(int32_t (*value)(YAudioPlugin&)) const;
+  // Each active band's latency as the compensation aligns it (0 while
+  // bypassed), for at most MaxAlignedBands bands; count receives how many.
+  // Returns what AlignedLatency would hold for them. Reads only.
+  int32_t ReadBandLatencies(int32_t* latencies, int32_t& count) const;
 };

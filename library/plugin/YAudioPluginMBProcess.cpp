@@ -1,7 +1,8 @@
-// YAudioPluginMB: the block path. Block preparation (latency compensation and
-// the side-chain test), unprocessed channels, the editor update, and one
-// block from the input gain through the band split, the band plug-ins, the
-// per-band mix and the sum to the output gain and the master plug-in.
+// YAudioPluginMB: the block path. Block preparation (the latency alignment
+// check and the side-chain test), unprocessed channels, the editor update,
+// and one block from the input gain through the band split, the band
+// plug-ins, the per-band mix and the sum to the output gain and the master
+// plug-in.
 //
 // Audio thread, under the processing lock the core's block entry holds.
 // Nothing here allocates: pointer arrays live on the stack and the sample
@@ -93,7 +94,10 @@ int32_t YAudioPluginMB::GetMultibandScratchChannels() const {
 
 void YAudioPluginMB::PrepareBlock(int32_t count) {
   YAudioPlugin::PrepareBlock(count);
-  InitMultiBandLatencyCompensation();
+  // Sizing the alignment may allocate: the refresh does it on the GUI tick,
+  // and until then the bands keep the alignment they have. A request that
+  // could not be posted is made again by the next block.
+  if (MBOptions.LatencyCompensation && !IsLatencyCompensationCurrent()) RequestLatencyRefresh();
   auto decide = [&]() -> bool {
     if (InputBusCount < 2) return false;
     if (MasterPlugin && (!MBOptions.SwitchableMaster || MasterEnabled != 0) && MasterPlugin->InputBusCount > 1)

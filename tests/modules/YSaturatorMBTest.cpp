@@ -1,6 +1,6 @@
 // The multiband saturator: registration, six complete saturator bands with
 // the multiband variant, the dry path through the crossover, and a block path
-// that allocates nothing after set-up.
+// that allocates nothing after set-up, also when a band's latency changes.
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,12 @@ std::set<std::string> Identifiers(YAudioPlugin& plugin) {
   return names;
 }
 
-// A multiband saturator initialised and set up for 48 kHz stereo.
-std::unique_ptr<YSaturatorMB> Start(int32_t block = 512) {
+// A multiband saturator initialised and set up for 48 kHz stereo, with band
+// `oversampled` (if any) at 2x from the start.
+std::unique_ptr<YSaturatorMB> Start(int32_t block = 512, int32_t oversampled = -1) {
   auto plugin = std::make_unique<YSaturatorMB>(Creation());
   plugin->Initialize();
+  if (oversampled >= 0) plugin->GetBandPlugin(oversampled).OversamplingNormal.GetSelectionValue().SetIndex(1);
   plugin->HostSampleRate = kRate;
   plugin->HostChannels = 2;
   plugin->MaxBlockLength = block;
@@ -51,15 +53,18 @@ std::unique_ptr<YSaturatorMB> Start(int32_t block = 512) {
   return plugin;
 }
 
-// Runs a stereo signal (the same on both channels) through the block path.
-std::vector<float> RunBlocks(YSaturatorMB& plugin, const std::vector<float>& input, int32_t block) {
+// Runs a stereo signal (the same on both channels) through the block path;
+// `allocations`, when given, receives the heap allocations the blocks made.
+std::vector<float> RunBlocks(YSaturatorMB& plugin, const std::vector<float>& input, int32_t block,
+                             int64_t* allocations = nullptr) {
   const int32_t length = int32_t(input.size());
   std::vector<float> left(input), right(input);
   std::vector<float> outLeft(static_cast<size_t>(length), 0.0f), outRight(static_cast<size_t>(length), 0.0f);
+  std::vector<float*> in(size_t(plugin.BufferChannelCount), nullptr);
+  std::vector<float*> out(size_t(plugin.BufferChannelCount), nullptr);
+  const CountingAllocator::Scope blocks;
   for (int32_t at = 0; at < length; at += block) {
     const int32_t h = std::min(block, length - at);
-    std::vector<float*> in(size_t(plugin.BufferChannelCount), nullptr);
-    std::vector<float*> out(size_t(plugin.BufferChannelCount), nullptr);
     in[0] = left.data() + at;
     in[1] = right.data() + at;
     out[0] = outLeft.data() + at;
@@ -67,7 +72,19 @@ std::vector<float> RunBlocks(YSaturatorMB& plugin, const std::vector<float>& inp
     plugin.PrepareBlock(h);
     plugin.ProcessBasicPlugin(in.data(), out.data(), h);
   }
+  if (allocations != nullptr) *allocations = blocks.Allocations();
   return outLeft;
+}
+
+// Each active band's input delay (-1 for a band without lines); empty when
+// no band is delayed.
+std::vector<int32_t> InputDelayLengths(YSaturatorMB& plugin) {
+  std::vector<int32_t> lengths;
+  for (int32_t band = 0; band < plugin.InputDelays.Count(); ++band) {
+    YLatencyDelayEntry& entry = plugin.InputDelays[band];
+    lengths.push_back(entry.Lines.IsEmpty() ? -1 : entry.Lines[0].GetRequestedLength());
+  }
+  return lengths;
 }
 
 class SaturatorMBTest : public ::testing::Test {
@@ -166,6 +183,46 @@ TEST_F(SaturatorMBTest, TheBlockPathAllocatesNothingAfterSetup) {
     }
     EXPECT_EQ(blocks.Allocations(), 0) << kind;
   }
+}
+
+// A band switched to 2x oversampling while blocks run: its set-up on the GUI
+// tick gives it latency; the blocks until the next tick allocate nothing and
+// keep the alignment and the latency they had; that tick aligns the bands as
+// a plug-in set up with the band at 2x has them, and the output is the same.
+TEST_F(SaturatorMBTest, ABandSwitchedTo2xIsAlignedOnTheGUITickWithoutAllocating) {
+  auto plugin = Start();
+  auto reference = Start(512, 1);
+  const int32_t crossover = plugin->CrossoverLatency;
+  ASSERT_EQ(plugin->GetTotalLatency(), crossover);
+  const std::vector<int32_t> before = InputDelayLengths(*plugin);
+  const std::vector<float> silence(2048, 0.0f);
+  RunBlocks(*plugin, silence, 512);
+
+  plugin->GetBandPlugin(1).SetOversampling(2);
+  YEventQueue::GetGlobal().ExecuteAll();
+  const int32_t latency = plugin->GetBandPlugin(1).GetTotalLatency();
+  ASSERT_GT(latency, 0);
+  int64_t allocations = -1;
+  RunBlocks(*plugin, silence, 512, &allocations);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(InputDelayLengths(*plugin), before);
+  EXPECT_EQ(plugin->GetTotalLatency(), crossover);
+
+  YEventQueue::GetGlobal().ExecuteAll();
+  const std::vector<int32_t> aligned = InputDelayLengths(*plugin);
+  ASSERT_GE(aligned.size(), 2u);
+  EXPECT_EQ(aligned[0], latency);
+  EXPECT_EQ(aligned[1], 0);
+  EXPECT_EQ(aligned, InputDelayLengths(*reference));
+  EXPECT_EQ(plugin->GetTotalLatency(), crossover + latency);
+  EXPECT_EQ(reference->GetTotalLatency(), crossover + latency);
+
+  std::vector<float> input(4096);
+  for (size_t i = 0; i < input.size(); ++i) input[i] = float(0.5 * std::sin(0.01 * double(i)));
+  const std::vector<float> output = RunBlocks(*plugin, input, 512, &allocations);
+  EXPECT_EQ(allocations, 0);
+  const std::vector<float> expected = RunBlocks(*reference, input, 512);
+  for (size_t i = 0; i < output.size(); ++i) ASSERT_NEAR(output[i], expected[i], 1e-6) << i;
 }
 
 }  // namespace

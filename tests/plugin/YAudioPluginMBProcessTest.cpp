@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MultibandTestFixture.h"
+#include "core/CountingAllocator.h"
 #include "core/YEventQueue.h"
 #include "plugin/YAnalogCrossover.h"
 
@@ -23,16 +24,19 @@ struct Stereo {
       : Left(size_t(length), value), Right(size_t(length), value) {}
 };
 
-// Runs the whole signal through the block path in blocks of `block` samples.
-Stereo RunBlocks(YAudioPluginMB& plugin, const Stereo& input, int32_t block = 512) {
+// Runs the whole signal through the block path in blocks of `block` samples;
+// `allocations`, when given, receives the heap allocations the blocks made.
+Stereo RunBlocks(YAudioPluginMB& plugin, const Stereo& input, int32_t block = 512,
+                 int64_t* allocations = nullptr) {
   const int32_t length = int32_t(input.Left.size());
   Stereo output(length);
   EXPECT_EQ(plugin.InputBusCount, 1);
   EXPECT_EQ(plugin.ProcessedChannelCount, 2);
+  std::vector<float*> in(size_t(plugin.BufferChannelCount), nullptr);
+  std::vector<float*> out(size_t(plugin.BufferChannelCount), nullptr);
+  const CountingAllocator::Scope blocks;
   for (int32_t at = 0; at < length; at += block) {
     const int32_t h = std::min(block, length - at);
-    std::vector<float*> in(size_t(plugin.BufferChannelCount), nullptr);
-    std::vector<float*> out(size_t(plugin.BufferChannelCount), nullptr);
     in[0] = const_cast<float*>(input.Left.data()) + at;
     in[1] = const_cast<float*>(input.Right.data()) + at;
     out[0] = output.Left.data() + at;
@@ -40,6 +44,7 @@ Stereo RunBlocks(YAudioPluginMB& plugin, const Stereo& input, int32_t block = 51
     plugin.PrepareBlock(h);
     plugin.ProcessBasicPlugin(in.data(), out.data(), h);
   }
+  if (allocations != nullptr) *allocations = blocks.Allocations();
   return output;
 }
 
@@ -454,6 +459,140 @@ TEST_F(MultibandBlockTest, TheCrossoverRebuildSizesTheAlignmentTables) {
     EXPECT_FLOAT_EQ(output.Left[size_t(i)], i == 0 || i == 30 || i == 40 ? 1.0f : 0.0f) << i;
   }
 }
+
+// ---- band latency changes without a crossover rebuild ----
+
+// Three parallel identity bands, aligned, reporting their latency to a list;
+// `oversampled` is a band set up at 2x from the start (-1: none).
+std::unique_ptr<IdentityMultiband> MakeAligned(std::vector<int32_t>& reports, int32_t oversampled = -1) {
+  auto plugin = std::make_unique<IdentityMultiband>(6, [](IdentityMultiband& p) {
+    p.MBOptions.LatencyCompensation = true;
+  });
+  plugin->ReportLatencyContext = &reports;
+  plugin->ReportLatencyCallback = [](void* context, int32_t latency) {
+    static_cast<std::vector<int32_t>*>(context)->push_back(latency);
+  };
+  plugin->Initialize();
+  if (oversampled >= 0) plugin->Bands[size_t(oversampled)]->OversamplingNormal.GetSelectionValue().SetIndex(1);
+  plugin->Prepare(48000.0);
+  plugin->ApplyBandDefaults(3);
+  plugin->SelectKind(YAudioPluginMB::KindParallel);
+  return plugin;
+}
+
+std::vector<int32_t> InputDelayLengths(YAudioPluginMB& plugin) {
+  std::vector<int32_t> lengths;
+  for (int32_t band = 0; band < plugin.InputDelays.Count(); ++band) {
+    YLatencyDelayEntry& entry = plugin.InputDelays[band];
+    for (int32_t line = 0; line < entry.Lines.GetCount(); ++line) {
+      EXPECT_EQ(entry.Lines[line].GetRequestedLength(), entry.Lines[0].GetRequestedLength()) << band;
+    }
+    lengths.push_back(entry.Lines.IsEmpty() ? -1 : entry.Lines[0].GetRequestedLength());
+  }
+  return lengths;
+}
+
+// A band switched to 2x oversampling (its HQ filter delays it) while blocks
+// run: its set-up on the GUI tick gives it the latency. The blocks that follow
+// keep the alignment and the latency they had and allocate nothing; the next
+// GUI tick aligns every band to it and reports it, and from then on the
+// output is that of a plug-in set up with the band at 2x.
+TEST_F(MultibandBlockTest, ABandLatencyChangeIsAlignedOnTheNextGUITick) {
+  std::vector<int32_t> reports;
+  auto plugin = MakeAligned(reports);
+  const int32_t length = 2048;
+  const Stereo before = RunBlocks(*plugin, Impulse(length), 64);
+  for (int32_t i = 0; i < length; ++i) ASSERT_FLOAT_EQ(before.Left[size_t(i)], i == 0 ? 3.0f : 0.0f) << i;
+  EXPECT_TRUE(InputDelayLengths(*plugin).empty());
+  EXPECT_EQ(plugin->LatencyRefreshRequest.GetPendingCount(), 0);
+
+  plugin->Bands[1]->SetOversampling(2);
+  YEventQueue::GetGlobal().ExecuteAll();
+  ASSERT_EQ(plugin->Bands[1]->Options.OversamplingFactor, 2);
+  const int32_t latency = plugin->Bands[1]->GetTotalLatency();
+  ASSERT_GT(latency, 0);
+  ASSERT_LT(latency, length / 2);
+  reports.clear();
+
+  int64_t allocations = -1;
+  const Stereo during = RunBlocks(*plugin, Impulse(length), 64, &allocations);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(InputDelayLengths(*plugin).empty());
+  EXPECT_EQ(plugin->GetTotalLatency(), 0);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(plugin->LatencyRefreshRequest.GetPendingCount(), 1);
+  // Bands 0 and 2 still come out at once; band 1 arrives at its latency.
+  EXPECT_NEAR(during.Left[0], 2.0f, 1e-3);
+  EXPECT_NEAR(during.Left[size_t(latency)], 1.0f, 0.1);
+
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(InputDelayLengths(*plugin), (std::vector<int32_t>{latency, 0, latency}));
+  EXPECT_EQ(plugin->GetTotalLatency(), latency);
+  EXPECT_EQ(reports, std::vector<int32_t>{latency});
+
+  std::vector<int32_t> referenceReports;
+  auto reference = MakeAligned(referenceReports, 1);
+  ASSERT_EQ(reference->GetTotalLatency(), latency);
+  const Stereo after = RunBlocks(*plugin, Impulse(length), 64, &allocations);
+  EXPECT_EQ(allocations, 0);
+  const Stereo expected = RunBlocks(*reference, Impulse(length), 64);
+  EXPECT_NEAR(after.Left[size_t(latency)], 3.0f, 0.1);
+  for (int32_t i = 0; i < length; ++i) {
+    ASSERT_NEAR(after.Left[size_t(i)], expected.Left[size_t(i)], 1e-6) << i;
+    ASSERT_NEAR(after.Right[size_t(i)], expected.Right[size_t(i)], 1e-6) << i;
+  }
+  EXPECT_EQ(plugin->LatencyRefreshRequest.GetPendingCount(), 0);
+}
+
+// Bypassing the band with the latency, or giving a band latency, moves no
+// delay line in the block: the refresh on the GUI tick aligns the bands. The
+// reported latency counts bypassed bands, so the bypass leaves it alone.
+struct LatencyChangeCase {
+  const char* Name;
+  void (*Change)(IdentityMultiband& plugin);
+  std::vector<int32_t> InputDelays;
+  int32_t Latency;
+};
+
+class MultibandLatencyChangeTest : public MultibandBlockTest,
+                                   public ::testing::WithParamInterface<LatencyChangeCase> {};
+
+TEST_P(MultibandLatencyChangeTest, TheBlockKeepsItsAlignmentUntilTheRefresh) {
+  const LatencyChangeCase& c = GetParam();
+  std::vector<int32_t> reports;
+  auto plugin = MakeAligned(reports);
+  plugin->SetLatencies({0, 40, 10});
+  YEventQueue::GetGlobal().ExecuteAll();
+  RunBlocks(*plugin, Stereo(256), 64);
+  YEventQueue::GetGlobal().ExecuteAll();
+  const std::vector<int32_t> aligned = InputDelayLengths(*plugin);
+  ASSERT_EQ(aligned, (std::vector<int32_t>{40, 0, 30}));
+  ASSERT_EQ(plugin->GetTotalLatency(), 40);
+  RunBlocks(*plugin, Stereo(256), 64);
+  ASSERT_EQ(plugin->LatencyRefreshRequest.GetPendingCount(), 0) << "steady latencies ask for nothing";
+
+  c.Change(*plugin);
+  int64_t allocations = -1;
+  RunBlocks(*plugin, Stereo(256), 64, &allocations);
+  EXPECT_EQ(allocations, 0) << c.Name;
+  EXPECT_EQ(InputDelayLengths(*plugin), aligned) << c.Name;
+  EXPECT_EQ(plugin->GetTotalLatency(), 40) << c.Name;
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(InputDelayLengths(*plugin), c.InputDelays) << c.Name;
+  EXPECT_EQ(plugin->GetTotalLatency(), c.Latency) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultibandLatencyChangeTest,
+    ::testing::Values(
+        LatencyChangeCase{"BypassTheLateBand", [](IdentityMultiband& p) { p.BandBypasses[1]->SetNormalized(1.0); },
+                          {10, 10, 0}, 40},
+        LatencyChangeCase{"BypassAnEarlierBand", [](IdentityMultiband& p) { p.BandBypasses[2]->SetNormalized(1.0); },
+                          {40, 0, 40}, 40},
+        LatencyChangeCase{"LongerLatency", [](IdentityMultiband& p) { p.SetLatencies({0, 40, 100}); },
+                          {100, 60, 0}, 100},
+        LatencyChangeCase{"EqualLatencies", [](IdentityMultiband& p) { p.SetLatencies({40, 40, 40}); }, {}, 40}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- block preparation and unprocessed channels ----
 
