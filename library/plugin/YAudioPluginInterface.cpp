@@ -13,6 +13,7 @@
 #include "core/YFormat.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "core/YStringCompare.h"
 #include "core/YWarning.h"
 #include "platform/YPlatformClock.h"
@@ -301,7 +302,10 @@ void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
 // ---- host edit gestures ----
 
 void YAudioPluginInterface::BeginTouch(int32_t index) {
-  YLocker lock(&TouchLock);
+  // Edits made on the audio thread (controller links, modulators) only try the
+  // lock: a busy one leaves the gesture as it is, and the edit still goes out.
+  const YNoWaitScope::Locker lock(&TouchLock);
+  if (!lock.IsHeld()) return;
   const uint32_t now = PlatformMilliseconds();
   for (YTouchEntry& entry : TouchedParameters) {
     if (entry.Index == index) {
@@ -309,6 +313,11 @@ void YAudioPluginInterface::BeginTouch(int32_t index) {
       return;
     }
   }
+  // Without room on the audio path (more gestures open than the inline
+  // entries hold) the edit goes out without a gesture of its own.
+  if (YNoWaitScope::IsActive() && TouchedParameters.GetCount() >= TouchedParameters.GetCapacity() &&
+      TouchedParameters.GetCount() >= TouchedInline)
+    return;
   TouchedParameters.Add(YTouchEntry{index, now});
   BeginEdit(index);
 }

@@ -208,7 +208,9 @@ class YAudioPluginInterface : public YEventReceiver {
   void SizeScratch(int32_t length);
   void RemoveTouchedEntry(int32_t position);
 
-  YArray<YTouchEntry, 16> TouchedParameters;
+  // Open gestures; the inline entries serve the audio path without allocating.
+  static constexpr int32_t TouchedInline = 16;
+  YArray<YTouchEntry, TouchedInline> TouchedParameters;
   YCriticalSection TouchLock;
   YAlignedVector<float> InputScratch;   // zeros
   YAlignedVector<float> OutputScratch;  // sink

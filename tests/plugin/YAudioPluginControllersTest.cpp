@@ -12,6 +12,8 @@
 #include "ControllerTestPlugin.h"
 #include "PluginTestFixture.h"
 #include "XmlAttributes.h"
+#include "core/CountingAllocator.h"
+#include "core/YNoWaitScope.h"
 #include "params/YParameterLink.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "system/YHashedName.h"
@@ -169,6 +171,35 @@ TEST(PluginControllers, AppliedValuesArePublished) {
   ASSERT_EQ(rig.Plugin->Published.size(), 1u);
   EXPECT_EQ(rig.Plugin->Published[0].Index, index);
   EXPECT_EQ(rig.Plugin->Published[0].Value, 0.5);
+}
+
+TEST(PluginControllers, ACCEditInABlockReachesUndoWithoutAllocatingOrWaiting) {
+  ControllerRig rig;
+  rig.Link(0, "Amount", 1);
+  auto controller = [&](uint8_t value) {
+    const uint8_t message[4] = {0xB0, 1, value, 0};
+    rig.Plugin->ScheduleMIDIEvent(0, message);
+    rig.Run(128);
+  };
+  for (uint8_t value = 0; value < 8; ++value) controller(value);  // warm-up
+  rig.Plugin->ProcessUpdate();
+  const int32_t stepsBefore = rig.Plugin->Undo.GetStepCount();
+  // The test host's and the fixture's own records must not count.
+  rig.Host.Calls.reserve(1000);
+  rig.Plugin->Published.reserve(1000);
+
+  const CountingAllocator::Scope allocations;
+  const int64_t waits = YNoWaitScope::GetWaitingRequests();
+  for (uint8_t value = 10; value < 120; value = uint8_t(value + 10)) controller(value);
+  EXPECT_EQ(allocations.Allocations(), 0);
+  EXPECT_EQ(YNoWaitScope::GetWaitingRequests(), waits);
+  EXPECT_GT(rig.Plugin->Amount.GetNormalized(), 0.8);  // controller value 110
+
+  // The GUI tick records the parked edits: undo brings the value back.
+  rig.Plugin->ProcessUpdate();
+  EXPECT_GE(rig.Plugin->Undo.GetStepCount(), stepsBefore);
+  EXPECT_EQ(rig.Plugin->Undo.GetDroppedEditCount(), 0);
+  EXPECT_TRUE(rig.Plugin->Undo.CanUndo());
 }
 
 // ---- note controllers ----
