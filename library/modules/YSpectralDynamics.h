@@ -331,6 +331,9 @@ class YSpectralDynamics : public YAudioPlugin {
   bool EnabledCustomShape = false;
 
   YSideChainDynamicsDetector DynamicsBlock;
+  // The record ConfigureDetector fills and applies, kept so that its curves'
+  // point objects serve every rebuild (see ReserveDetectorCurves).
+  YDynamicsDetectorSettings DetectorSettings;
   // Per analysis channel ColumnCount column detectors, channel a's columns
   // from a x ColumnCount on; the pointers lead to their level states.
   YAlignedVector<YLevelDetector*> DetectorChannelPointers;
@@ -444,6 +447,13 @@ class YSpectralDynamics : public YAudioPlugin {
   void FillDetectorGains(YDynamicsDetectorSettings& settings) const;
   // The next ConfigureDetector rebuilds everything (set-up).
   void InvalidateDetectorKeys();
+  // Room and point objects for every curve a detector rebuild writes or
+  // compiles (the settings' two curves, the custom shape, the compiled
+  // transfer, attack and release curves), for the longest curve the
+  // processors and the gate make or the custom shape holds, so that the
+  // update hook rebuilds them without allocating. Set-up, loading and the
+  // custom shape's edits (under the processing lock).
+  void ReserveDetectorCurves();
   // Renders a shape's compiled curve onto the 1024 columns.
   void RenderShape(int32_t index, const YEnvelope& shape, float* columns);
   // Sizes the look-ahead rings and block buffers of the processed channels

@@ -247,7 +247,9 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
   std::copy(std::begin(curveKey), std::end(curveKey), std::begin(LastCurveKey));
   std::copy(std::begin(levelKey), std::end(levelKey), std::begin(LastLevelKey));
 
-  YDynamicsDetectorSettings s;
+  // The kept record, as new: its curves reuse their point objects.
+  YDynamicsDetectorSettings& s = DetectorSettings;
+  s.Clear();
   s.SetDefaults();
   s.SampleRate = frameRate;
   s.Attack = AttackParameter.GetProcessingNumber();
@@ -291,6 +293,16 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
   }
 }
 
+void YSpectralDynamics::ReserveDetectorCurves() {
+  YLocker lock(&GetProcessingLock());
+  const int32_t points = std::max(TransferPointLimit, CustomShape.GetPointCount());
+  DetectorSettings.ReserveCurves(points);
+  CustomShape.ReservePoints(points);
+  DynamicsBlock.ReserveGainCurves(points);
+  DynamicsBlock.AttackCurve.Reserve(DynamicsBlock.CustomAttackShape.GetPointCount());
+  DynamicsBlock.ReleaseCurve.Reserve(DynamicsBlock.CustomReleaseShape.GetPointCount());
+}
+
 void YSpectralDynamics::InvalidateDetectorKeys() {
   std::fill(std::begin(LastGainKey), std::end(LastGainKey), -1.0);
   std::fill(std::begin(LastCurveKey), std::end(LastCurveKey), -1.0);
@@ -323,7 +335,7 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
 
   if (EnabledCustomShape) {
     // The shape holds square roots of levels.
-    s.TransferCurve.CopyPointsFrom(CustomShape);
+    s.TransferCurve.AssignPointsFrom(CustomShape);
     bool found = false;
     for (int32_t i = 0; i < s.TransferCurve.GetPointCount(); ++i) {
       YEnvelopePoint& point = s.TransferCurve.GetPoint(i);
@@ -335,7 +347,7 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
       }
     }
     s.TransferCurve.MarkChanged();
-    s.SecondTransferCurve.CopyPointsFrom(s.TransferCurve);
+    s.SecondTransferCurve.AssignPointsFrom(s.TransferCurve);
     return;
   }
 
@@ -371,9 +383,9 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
   const double lowest =
       BuildTransferEnvelope(processors, count, gated ? &gate : nullptr, s.TransferCurve, TransferTop, false);
   if (lowest <= 1.0) s.Threshold = lowest;
-  s.SecondTransferCurve.CopyPointsFrom(s.TransferCurve);
+  s.SecondTransferCurve.AssignPointsFrom(s.TransferCurve);
   // The custom shape editor always shows the curve in use.
-  CustomShape.CopyPointsFrom(s.TransferCurve);
+  CustomShape.AssignPointsFrom(s.TransferCurve);
   for (int32_t i = 0; i < CustomShape.GetPointCount(); ++i) {
     YEnvelopePoint& point = CustomShape.GetPoint(i);
     point.x = std::sqrt(std::max(point.x, 0.0));
@@ -402,4 +414,6 @@ void YSpectralDynamics::StoreDynamics(YSettingsArchive& archive) {
   if (IsCustomMode(AttackMode)) DynamicsBlock.CustomAttackShape.Serialize(SubArchive(shapes, "CustomAttackShape"), true);
   if (IsCustomMode(ReleaseMode))
     DynamicsBlock.CustomReleaseShape.Serialize(SubArchive(shapes, "CustomReleaseShape"), true);
+  // Loaded shapes may be longer than what the set-up reserved.
+  if (!archive.IsStoring()) ReserveDetectorCurves();
 }
