@@ -9,7 +9,9 @@
 
 #include "ProductTestSupport.h"
 #include "core/CountingAllocator.h"
+#include "core/YBuffer.h"
 #include "params/YMultiParameter.h"
+#include "system/YMemoryStream.h"
 
 namespace {
 // Named apart from the other product tests' constants (batched builds).
@@ -84,6 +86,25 @@ TEST(CustomPluginRealTime, SuperChargeSweptFromZeroToOneAllocatesNothing) {
   EXPECT_NEAR(superCharge->Value.GetNumber(), 1.0, 1e-9);
   for (const auto& channel : rig.Out)
     for (float v : channel) ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(CustomPluginRealTime, BlocksAfterLoadingStatesAllocateNothing) {
+  // A host that sets the state again and again (every 200 ms here) while
+  // audio runs: the loads size what they change, the blocks after them only
+  // process.
+  RealTimeRig rig;
+  for (int32_t b = 0; b < 50; ++b) rig.Block(0.0);
+  YMemoryStream stream;
+  ASSERT_TRUE(rig.Host->SaveState(stream));
+  YBuffer chunk;
+  stream.Detach(chunk);
+  constexpr int32_t BlocksPerLoad = 75;
+  int64_t allocations = 0;
+  for (int32_t load = 0; load < 6; ++load) {
+    ASSERT_TRUE(rig.Host->LoadState(chunk));
+    for (int32_t b = 0; b < BlocksPerLoad; ++b) allocations += rig.Block(double(load * BlocksPerLoad + b) / 450.0);
+  }
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace
