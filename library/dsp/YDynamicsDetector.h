@@ -17,7 +17,9 @@
 // domain of the shape mode (linear, square root or logarithmic).
 //
 // Configure, ConfigureDynamics, AttachChannel and SetMaxBlockLength belong to
-// the owner's set-up (they may allocate and take the envelopes' locks);
+// the owner's set-up (they may allocate and take the envelopes' locks); an
+// update hook on the audio thread may run ConfigureDynamics with curves that
+// fit what ReserveGainCurves and the settings' ReserveCurves made room for;
 // Process, ProcessSample, ProcessGain and GetGain run on the audio thread,
 // allocate nothing and take no lock.
 

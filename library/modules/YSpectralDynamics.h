@@ -440,7 +440,7 @@ class YSpectralDynamics : public YAudioPlugin {
   // The gain half of the detector's settings: gains, mix, shape mode and the
   // transfer curves from the custom shape or from the processors and the
   // gate (written back into the custom shape); the threshold the curve asks
-  // for. Makes envelope points.
+  // for. Writes into the point objects ReserveDetectorCurves made.
   void BuildDetectorCurve(YDynamicsDetectorSettings& settings);
   // The gain fields of the detector's settings: mix, input and output gain
   // with the temporary gain, inversion.

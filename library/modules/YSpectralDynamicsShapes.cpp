@@ -88,8 +88,10 @@ YString YSpectralDynamics::FormatCustomShapePoint(double x, double y) {
 
 void YSpectralDynamics::ResetCustomShape() {
   YLocker lock(&GetProcessingLock());
-  // Reset replaces every point and advances the change stamp.
+  // Reset replaces every point and advances the change stamp; it also
+  // releases the list's storage, which the rebuilds need back.
   CustomShape.Reset(0.0, 1.0);
+  ReserveDetectorCurves();
   CustomShapeLabel = &YSpectralDynamics::FormatCustomShapePoint;
 }
 
@@ -192,8 +194,9 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
 
   // What the transfer curve and the gains depend on, and what the level
   // half depends on. The update hook runs on the audio thread at every
-  // marked change: the curve is rebuilt (which makes envelope points) only
-  // when its own inputs changed, and nothing is done when neither changed.
+  // marked change: the curve is rebuilt (in reserved point objects and
+  // curves) only when its own inputs changed, and nothing is done when
+  // neither changed.
   const double gainKey[GainKeyLength] = {TempGainParameter.GetProcessingNumber(),
                                          DryWetParameter.GetProcessingNumber(),
                                          InputGainParameter.GetProcessingNumber(),
