@@ -7,6 +7,10 @@
 //   "Link" on, detector input "Input") on 48 kHz stereo noise in 512-sample
 //   blocks, as the percentage of one core the stream takes ("core_percent",
 //   shown with the unit "s");
+// - the update hook after a move of the product's "Super-charge" macro: its
+//   six targets (ratio, threshold and mode of the curve, attack, release and
+//   RMS length of the detectors) between two positions, so that every run
+//   rebuilds the transfer curve and the level half in place;
 // - the FFT's share of it: the transforms one second of that stream needs
 //   (per frame a forward and an inverse transform of each channel), with our
 //   FFT and, when FFTW is found, with FFTW in the same run.
@@ -114,6 +118,48 @@ void ModuleBlockPath(benchmark::State& state) {
   state.counters["core_percent"] = CorePercent(state.iterations() * HostBlock);
 }
 BENCHMARK(ModuleBlockPath)->Unit(benchmark::kMicrosecond);
+
+// One position of what "Super-charge" drives in the module.
+struct SuperChargePosition {
+  double Ratio;
+  double Threshold;
+  int32_t Mode;
+  double Attack;
+  double Release;
+  double RMSLength;
+};
+
+void SetNumber(YContinuousParameter& parameter, double number) {
+  parameter.GetDoubleValue().SetNumber(number);
+  parameter.CommitProcessingValue();
+}
+
+void SuperChargeUpdateHook(benchmark::State& state) {
+  std::unique_ptr<YAudioPlugin> plugin = YSpectralDynamics::Create(YPluginCreationInfo(YString("Bench"), YString()));
+  auto& module = static_cast<YSpectralDynamics&>(*plugin);
+  module.Initialize();
+  module.HostSampleRate = StreamRate;
+  module.HostChannels = StreamChannels;
+  module.BufferChannelCount = StreamChannels;
+  module.MaxBlockLength = HostBlock;
+  module.Setup();
+  const SuperChargePosition positions[2] = {{1.5, 0.1, 2, 0.01, 0.1, 0.001}, {3.0, 0.2, 1, 0.05, 0.3, 0.003}};
+  int32_t next = 0;
+  for (auto _ : state) {
+    const SuperChargePosition& p = positions[next];
+    next ^= 1;
+    SetNumber(module.Ratio1Parameter, p.Ratio);
+    SetNumber(module.Threshold1Parameter, p.Threshold);
+    module.ShapeModeParameter.GetSelectionValue().SetIndex(p.Mode);
+    SetNumber(module.AttackParameter, p.Attack);
+    SetNumber(module.ReleaseParameter, p.Release);
+    SetNumber(module.RMSLengthParameter, p.RMSLength);
+    module.UpdateHook();
+    benchmark::ClobberMemory();
+  }
+  state.counters["detectors"] = module.DetectorChannels.GetCount();
+}
+BENCHMARK(SuperChargeUpdateHook)->Unit(benchmark::kMicrosecond);
 
 // The module's transforms per frame: forward and inverse of each channel
 // (the detection and side-chain sets are not transformed at the defaults).

@@ -470,7 +470,9 @@ void YDynamicsDetector::ConfigureGains(const YDynamicsDetectorSettings& settings
   OutputGain = settings.OutputGain;
   const double w = settings.MakeupWeight;
   if (w > 1e-8 && settings.TransferCurve.GetPointCount() > 0) {
-    const double v = std::max(settings.TransferCurve.GetValue(1.0), MakeupFloor);
+    // What YEnvelope::GetValue gives, through the detector's own curve.
+    MakeupCurve.Build(settings.TransferCurve, false, true);
+    const double v = std::max(MakeupCurve.GetValue(1.0), MakeupFloor);
     OutputGain = OutputGain * (w / v + (1.0 - w));
   }
   const double k = InputGain * settings.GainScale * OutputGain;
@@ -481,6 +483,10 @@ void YDynamicsDetector::ConfigureGains(const YDynamicsDetectorSettings& settings
 void YDynamicsDetector::FreeGainCurves() {
   SecondGainCurve.Reset();
   GainCurve.Reset();
+}
+
+void YDynamicsDetector::ReserveGainCurves(int32_t points) {
+  for (YEnvelopeCurve* curve : {&GainCurve, &SecondGainCurve, &MakeupCurve}) curve->Reserve(points);
 }
 
 double YDynamicsDetector::GainLinear(YEnvelopeCurve& curve, double level) { return curve.GetValue(level) / level; }

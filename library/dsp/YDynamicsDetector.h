@@ -17,7 +17,9 @@
 // domain of the shape mode (linear, square root or logarithmic).
 //
 // Configure, ConfigureDynamics, AttachChannel and SetMaxBlockLength belong to
-// the owner's set-up (they may allocate and take the envelopes' locks);
+// the owner's set-up (they may allocate and take the envelopes' locks); an
+// update hook on the audio thread may run ConfigureDynamics with curves that
+// fit what ReserveGainCurves and the settings' ReserveCurves made room for;
 // Process, ProcessSample, ProcessGain and GetGain run on the audio thread,
 // allocate nothing and take no lock.
 
@@ -69,11 +71,15 @@ class YDynamicsDetector {
   // the settings' envelopes into the shape mode's domain.
   void ConfigureDynamics(YDynamicsDetectorSettings& settings);
   // The mix, fixed gains, make-up and inversion of the settings alone; the
-  // compiled curves and the level half stay. Allocates nothing when the
-  // make-up is off.
+  // compiled curves and the level half stay. The make-up reads the curve
+  // through a compiled curve of its own, which ReserveGainCurves sizes.
   void ConfigureGains(const YDynamicsDetectorSettings& settings);
   // Releases both compiled transfer curves.
   void FreeGainCurves();
+  // Set-up: room in the compiled transfer curves (and the make-up's curve)
+  // for curves of up to `points` points, so that ConfigureDynamics and
+  // ConfigureGains with such curves allocate nothing.
+  void ReserveGainCurves(int32_t points);
   // Set-up: prepares a channel after Configure (window lengths, coefficients,
   // and the level and gain copies when they are kept).
   void AttachChannel(YLevelDetector& channel);
@@ -172,6 +178,8 @@ class YDynamicsDetector {
 
   // Logarithms of stage 4 for blocks above StackBlockLength.
   YAlignedFloatArray LogScratch;
+  // The transfer curve compiled for the automatic make-up's look-up.
+  YEnvelopeCurve MakeupCurve;
   // The longest block set-up prepared for.
   int32_t MaxBlockLength = StackBlockLength;
 };

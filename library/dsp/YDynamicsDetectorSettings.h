@@ -5,11 +5,16 @@
 // make-up, the inversion and the transfer curves with their interpolation
 // domain.
 //
-// Owners build a record afresh for each configuration: ConfigureDynamics
-// rewrites the transfer curves in place (into the shape mode's domain), so the
-// envelopes must be made for that one call.
+// ConfigureDynamics rewrites the transfer curves in place (into the shape
+// mode's domain), so the curves serve one configuration. An owner that
+// configures from its update hook keeps one record and calls Clear before
+// each configuration: the record is then as a new one, but its curves keep
+// their point objects (ReserveCurves at set-up), so that a rebuild neither
+// allocates nor constructs and destroys envelopes (whose events take the
+// event lock).
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "dsp/YLevelDetectorSettings.h"
 #include "envelope/YEnvelope.h"
@@ -36,4 +41,29 @@ struct YDynamicsDetectorSettings : YLevelDetectorSettings {
   // Output level (y) over input level (x), linear units.
   YEnvelope TransferCurve;
   YEnvelope SecondTransferCurve;
+
+  // Back to the state of a new record: the level half and the gain fields as
+  // constructed, both curves without points on the default ranges. Keeps the
+  // curves' point objects and storage; allocates nothing.
+  void Clear() {
+    static_cast<YLevelDetectorSettings&>(*this) = YLevelDetectorSettings{};
+    Mix = 1.0;
+    InputGain = 1.0;
+    OutputGain = 1.0;
+    GainScale = 1.0;
+    MakeupWeight = 0.0;
+    Invert = false;
+    ShapeMode = YGainShapeMode::SquareRoot;
+    SecondCurveEnabled = false;
+    for (YEnvelope* curve : {&TransferCurve, &SecondTransferCurve}) {
+      curve->AssignPoints(nullptr, 0);
+      curve->MinX = curve->MinY = 0.0;
+      curve->MaxX = curve->MaxY = 1.0;
+    }
+  }
+  // Set-up: room and point objects for curves of up to `points` points.
+  void ReserveCurves(int32_t points) {
+    TransferCurve.ReservePoints(points);
+    SecondTransferCurve.ReservePoints(points);
+  }
 };

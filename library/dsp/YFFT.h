@@ -29,6 +29,11 @@ struct YFFT {
   // samples; divides by N when the plan was made with `NormaliseInverse`.
   void Inverse(float* data);
 
+  // Makes the work memory of the plan now rather than at its first
+  // transform: owners that set the size at set-up call it there, so that the
+  // transforms on the audio thread allocate nothing.
+  void PrepareWorkMemory() { PrepareWork(); }
+
   int32_t GetSize() const { return Size; }
   int32_t GetOrder() const { return Order; }
 

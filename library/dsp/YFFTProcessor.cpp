@@ -75,6 +75,13 @@ void YFFTProcessor::Setup() {
   ChannelStride = std::max(ChannelStride, Channels);
 
   const int32_t n = std::max(BlockSize, 0);
+  // The plan for N now, so that the first block after a new size (a load, a
+  // quality change) makes nothing.
+  FFT.NormaliseInverse = false;
+  if (n >= 2) {
+    FFT.SetSize(n);
+    FFT.PrepareWorkMemory();
+  }
   const int32_t stride = ChannelStride;
   PrepareTable(InputBufferTable, InputSets * stride);
   PrepareTable(AccumulatorTable, OutputSets * stride);

@@ -69,6 +69,7 @@ class YFFTProcessor : public YFFTFrameBase {
   YFFTProcessor();
 
   // After a change of block size, overlap, channels, stride or set counts.
+  // Makes the FFT plan for the block size too.
   void Setup() override;
   // Clears buffered input and the overlap-add sums.
   void Reset() override;
@@ -77,7 +78,7 @@ class YFFTProcessor : public YFFTFrameBase {
   // `count` samples of every output channel. Both tables are indexed
   // set x stride + channel. With a null output table the frames are still
   // analysed and handed to ProcessFrames, but nothing is rebuilt or written.
-  // Allocates nothing (except the FFT plan after a block size change).
+  // Allocates nothing: Setup made the plan for the block size.
   void Process(const float* const* inputs, float* const* outputs, int32_t count);
 
   // Whether every rebuilt frame is multiplied by the window once more.

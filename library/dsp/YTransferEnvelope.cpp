@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
+#include "core/YArray.h"
 #include "envelope/YEnvelope.h"
 
 namespace {
@@ -41,29 +41,36 @@ void MergeSort(YTransferBreakpoint* items, int32_t count, YTransferBreakpoint* b
   }
 }
 
-using BreakpointList = std::vector<YTransferBreakpoint>;
+// The working list lies inside the call's frame: the curves of up to two
+// processors and a gate stay far below its inline room, so a rebuild on the
+// audio thread never reaches the heap (longer lists still work, from a heap
+// block).
+using BreakpointList = YArray<YTransferBreakpoint, TransferBreakpointRoom>;
+// The finished points, sorted and without duplicates, before they go into
+// the envelope.
+using PointRecords = YArray<YEnvelopePoint, TransferBreakpointRoom>;
 
-void Insert(BreakpointList& list, int32_t at, const YTransferBreakpoint& b) { list.insert(list.begin() + at, b); }
+void Insert(BreakpointList& list, int32_t at, const YTransferBreakpoint& b) { list.InsertAt(at, b); }
 // Removes the breakpoints from index 1 up to (not including) end.
 void RemoveFrom1(BreakpointList& list, int32_t end) {
-  if (end > 1) list.erase(list.begin() + 1, list.begin() + end);
+  for (int32_t i = end - 1; i >= 1; --i) list.RemoveAt(i, false, false);
 }
 void Shift(BreakpointList& list, int32_t end, double j) {
-  for (int32_t i = 0; i < end; ++i) list[size_t(i)].Y += j;
+  for (int32_t i = 0; i < end; ++i) list[i].Y += j;
 }
 
 // The breakpoint walk: gives every breakpoint its output level and inserts
 // the points where a range ends or a lower processor starts.
 void Walk(BreakpointList& L) {
   int32_t m = 1;
-  while (m < int32_t(L.size())) {
-    const int32_t n = int32_t(L.size());
-    const YTransferBreakpoint prev = L[size_t(m - 1)];
-    YTransferBreakpoint& cur = L[size_t(m)];
+  while (m < L.GetCount()) {
+    const int32_t n = L.GetCount();
+    const YTransferBreakpoint prev = L[m - 1];
+    YTransferBreakpoint& cur = L[m];
     const double dx = cur.X - prev.X;
     cur.Y = prev.Y + dx / prev.B;
     if (cur.A <= 0.0) {
-      if (cur.B > 0.0 && m < n - 1 && cur.X + cur.Range < L[size_t(m + 1)].X - Tolerance) {
+      if (cur.B > 0.0 && m < n - 1 && cur.X + cur.Range < L[m + 1].X - Tolerance) {
         Insert(L, m + 1, {cur.X + cur.Range, -1.0, prev.B, cur.Knee, UnlimitedRange, cur.Y});
       }
       m += 1;
@@ -90,7 +97,7 @@ void Walk(BreakpointList& L) {
       const double level = cur.Y - cur.A * dx;
       if (level >= FloorDb) {
         const double j = level - prev.Y;
-        L[size_t(m - 1)].B = cur.A;
+        L[m - 1].B = cur.A;
         if (j != 0.0) Shift(L, m, j);
         m += 1;
       } else {
@@ -107,12 +114,12 @@ void Walk(BreakpointList& L) {
 // never comes back up to -140 dB stays as it is.
 void ApplyFloor(BreakpointList& L) {
   if (!(L[0].Y < FloorDb - Tolerance)) return;
-  size_t j = 1;
-  while (j < L.size() && L[j].Y + Tolerance < FloorDb) ++j;
-  if (j == L.size()) return;
+  int32_t j = 1;
+  while (j < L.GetCount() && L[j].Y + Tolerance < FloorDb) ++j;
+  if (j == L.GetCount()) return;
   YTransferBreakpoint& before = L[j - 1];
   before.X += (FloorDb - before.Y) * (L[j].X - before.X) / (L[j].Y - before.Y);
-  for (size_t i = 0; i < j; ++i) L[i].Y = FloorDb;
+  for (int32_t i = 0; i < j; ++i) L[i].Y = FloorDb;
 }
 
 void ApplyGate(BreakpointList& L, const YDynamicsFloor& gate) {
@@ -120,9 +127,9 @@ void ApplyGate(BreakpointList& L, const YDynamicsFloor& gate) {
   const double w = t - gate.Width;
   const double yf = Db(std::max(gate.Floor, 1e-40));
   int32_t i = 1;
-  while (i < int32_t(L.size()) - 1 && !(t <= L[size_t(i)].X + Tolerance)) ++i;
-  const YTransferBreakpoint& a = L[size_t(i - 1)];
-  const YTransferBreakpoint& b = L[size_t(i)];
+  while (i < L.GetCount() - 1 && !(t <= L[i].X + Tolerance)) ++i;
+  const YTransferBreakpoint& a = L[i - 1];
+  const YTransferBreakpoint& b = L[i];
   const double u = b.X - a.X > 0.0 ? a.Y + (b.Y - a.Y) * (t - a.X) / (b.X - a.X) : b.Y;
   RemoveFrom1(L, i);
   Insert(L, 1, {t, -1.0, 1.0, gate.Knee, UnlimitedRange, u});
@@ -130,11 +137,28 @@ void ApplyGate(BreakpointList& L, const YDynamicsFloor& gate) {
   L[0].Y = std::min(L[0].Y, yf);
 }
 
-void AppendPoint(YEnvelope& envelope, double x, double y, double knee) {
-  auto point = std::make_unique<YEnvelopePoint>(x, y, 0.0);
-  point->Flags = uint8_t(point->Flags & ~(YEnvelopePoint::FixedX | YEnvelopePoint::FixedY));
-  point->SmoothX1 = point->SmoothX2 = knee;
-  envelope.AppendPoint(std::move(point));
+void AppendPoint(PointRecords& points, double x, double y, double knee) {
+  YEnvelopePoint point(x, y, 0.0);
+  point.Flags = uint8_t(point.Flags & ~(YEnvelopePoint::FixedX | YEnvelopePoint::FixedY));
+  point.SmoothX1 = point.SmoothX2 = knee;
+  points.Add(point);
+}
+
+// What the envelope's own sort and duplicate removal make of the points:
+// the same stable merge by x, then every point equal to its kept
+// predecessor in x and y within the tolerance goes.
+void SortAndRemoveDuplicates(PointRecords& points) {
+  points.Sort([](const YEnvelopePoint& left, const YEnvelopePoint& right) { return YEnvelope::RightGoesFirst(left, right); });
+  int32_t i = 1;
+  while (i < points.GetCount()) {
+    const YEnvelopePoint& before = points[i - 1];
+    const YEnvelopePoint& point = points[i];
+    if (std::fabs(before.x - point.x) < Tolerance && std::fabs(before.y - point.y) < Tolerance) {
+      points.RemoveAt(i, false, false);
+    } else {
+      ++i;
+    }
+  }
 }
 
 }  // namespace
@@ -152,36 +176,37 @@ void SortBreakpoints(YTransferBreakpoint* breakpoints, int32_t count) {
 
 double BuildTransferEnvelope(const YDynamicsProcessor* processors, int32_t count, const YDynamicsFloor* floorRecord,
                              YEnvelope& envelope, double top, bool extend) {
-  AppendPoint(envelope, 0.0, 0.0, 0.0);
+  PointRecords points;
+  AppendPoint(points, 0.0, 0.0, 0.0);
   BreakpointList list;
-  list.push_back({FloorDb, -1.0, 1.0, 0.0, UnlimitedRange, FloorDb});
+  list.Add({FloorDb, -1.0, 1.0, 0.0, UnlimitedRange, FloorDb});
   double lowest = InfiniteRatio;
   for (int32_t i = 0; i < count; ++i) {
     const YDynamicsProcessor& p = processors[i];
     const double ratio = std::fabs(p.Ratio - 20.0) < Tolerance ? InfiniteRatio : p.Ratio;
-    list.push_back({Db(p.Threshold), p.Above ? -1.0 : ratio, p.Above ? ratio : 1.0, p.Knee, p.Range, 0.0});
+    list.Add({Db(p.Threshold), p.Above ? -1.0 : ratio, p.Above ? ratio : 1.0, p.Knee, p.Range, 0.0});
     lowest = std::min(lowest, p.Threshold);
   }
-  list.push_back({top, -1.0, 1.0, 0.0, UnlimitedRange, 0.0});
-  SortBreakpoints(list.data(), int32_t(list.size()));
+  list.Add({top, -1.0, 1.0, 0.0, UnlimitedRange, 0.0});
+  SortBreakpoints(list.GetData(), list.GetCount());
   Walk(list);
   ApplyFloor(list);
   if (floorRecord != nullptr) ApplyGate(list, *floorRecord);
 
-  for (const YTransferBreakpoint& b : list) AppendPoint(envelope, Level(b.X), Level(b.Y), b.Knee);
-  const size_t n = list.size();
+  for (const YTransferBreakpoint& b : list) AppendPoint(points, Level(b.X), Level(b.Y), b.Knee);
+  const int32_t n = list.GetCount();
   if (extend && n >= 2 && std::fabs(list[n - 1].X - list[n - 2].X) >= Tolerance) {
     const YTransferBreakpoint& a = list[n - 2];
     const YTransferBreakpoint& b = list[n - 1];
     const double yx = b.Y + (b.Y - a.Y) * (ExtendDb - b.X) / (b.X - a.X);
-    AppendPoint(envelope, ExtendLevel, std::exp(NeperPerDb * yx), 0.0);
+    AppendPoint(points, ExtendLevel, std::exp(NeperPerDb * yx), 0.0);
   }
-  envelope.SortPoints();
-  envelope.RemoveDuplicatePoints();
-  const int32_t points = envelope.GetPointCount();
-  if (points > 0) {
-    envelope.GetPoint(0).Flags |= YEnvelopePoint::FixedX;
-    envelope.GetPoint(points - 1).Flags |= YEnvelopePoint::FixedX;
+  SortAndRemoveDuplicates(points);
+  const int32_t kept = points.GetCount();
+  if (kept > 0) {
+    points[0].Flags |= YEnvelopePoint::FixedX;
+    points[kept - 1].Flags |= YEnvelopePoint::FixedX;
   }
+  envelope.AssignPoints(points.GetData(), kept);
   return lowest;
 }

@@ -6,6 +6,12 @@
 //
 // Levels are in the detector's units; the curve is worked out in decibels
 // (20 log10) between -140 dB and the top, then written as linear points.
+//
+// The work happens in lists inside the call's frame, and the points go into
+// the envelope's own point objects (YEnvelope::AssignPoints): with
+// TransferPointLimit points reserved in the envelope, a curve of up to two
+// processors and a gate is rebuilt without touching the heap, so an update
+// hook may rebuild it on the audio thread.
 
 #include <cstdint>
 
@@ -46,7 +52,15 @@ struct YTransferBreakpoint {
 // order. The merge buffer lies on the stack for short lists.
 void SortBreakpoints(YTransferBreakpoint* breakpoints, int32_t count);
 
-// Appends the curve's points to the (empty) envelope and returns the smallest
+// Inline room of the working lists.
+inline constexpr int32_t TransferBreakpointRoom = 32;
+// The most points a curve of up to two processors and a gate has (the walk
+// adds at most a start and a chain of range ends per processor, the gate two
+// points, the origin and the extension one each): what owners reserve in the
+// envelopes that receive it.
+inline constexpr int32_t TransferPointLimit = 24;
+
+// Replaces the envelope's points by the curve's and returns the smallest
 // processor threshold (1.7e308 without processors). top is the highest input
 // in dB; extend continues the last segment to +64 dB.
 double BuildTransferEnvelope(const YDynamicsProcessor* processors, int32_t count, const YDynamicsFloor* floorRecord,

@@ -204,6 +204,46 @@ void YEnvelope::CopyPointsFrom(const YEnvelope& other) {
   for (const auto& point : other.Points) Points.Add(std::make_unique<YEnvelopePoint>(*point));
 }
 
+void YEnvelope::ResizeReusingPoints(int32_t count) {
+  count = std::max(count, 0);
+  while (Points.GetCount() > count) {
+    const int32_t last = Points.GetCount() - 1;
+    // A spare list without room (objects that came from elsewhere than the
+    // reservation) lets the surplus object go.
+    if (SparePoints.GetCount() < SparePoints.GetCapacity()) SparePoints.Add(std::move(Points[last]));
+    Points.RemoveAt(last, false, false);
+  }
+  if (Points.GetCapacity() < count) Points.SetCapacity(CapacityFor(count));
+  while (Points.GetCount() < count) {
+    if (SparePoints.IsEmpty()) {
+      Points.Add(std::make_unique<YEnvelopePoint>());
+      continue;
+    }
+    const int32_t last = SparePoints.GetCount() - 1;
+    Points.Add(std::move(SparePoints[last]));
+    SparePoints.RemoveAt(last, false, false);
+  }
+}
+
+void YEnvelope::AssignPoints(const YEnvelopePoint* records, int32_t count) {
+  ResizeReusingPoints(count);
+  for (int32_t i = 0; i < Points.GetCount(); ++i) *Points.GetData()[i] = records[i];
+}
+
+void YEnvelope::AssignPointsFrom(const YEnvelope& other) {
+  if (&other == this) return;
+  ResizeReusingPoints(other.GetPointCount());
+  for (int32_t i = 0; i < Points.GetCount(); ++i) *Points.GetData()[i] = *other.Points.GetData()[i];
+}
+
+void YEnvelope::ReservePoints(int32_t n) {
+  if (n <= 0) return;
+  if (Points.GetCapacity() < n) Points.SetCapacity(CapacityFor(n));
+  if (SparePoints.GetCapacity() < n) SparePoints.SetCapacity(CapacityFor(n));
+  while (Points.GetCount() + SparePoints.GetCount() < n && SparePoints.GetCount() < SparePoints.GetCapacity())
+    SparePoints.Add(std::make_unique<YEnvelopePoint>());
+}
+
 void YEnvelope::ScaleX(double factor, bool alsoRange) { ScaleAxis(&YEnvelopePoint::x, MinX, MaxX, factor, alsoRange); }
 
 void YEnvelope::ScaleY(double factor, bool alsoRange) { ScaleAxis(&YEnvelopePoint::y, MinY, MaxY, factor, alsoRange); }

@@ -121,6 +121,18 @@ class YEnvelope {
   int32_t CountSelectedPoints() const;
   // Replaces the points by copies of the other envelope's points.
   void CopyPointsFrom(const YEnvelope& other);
+  // Replaces the points by copies of the records (of the other envelope's
+  // points), reusing the point objects and the list storage this envelope
+  // holds: surplus objects are kept as spares, missing ones come from the
+  // spares. Allocates only beyond what ReservePoints (or earlier use) left,
+  // so rebuilds on the audio thread stay off the heap. Leaves the stamp, the
+  // cache and the list's capacity as they are.
+  void AssignPoints(const YEnvelopePoint* records, int32_t count);
+  void AssignPointsFrom(const YEnvelope& other);
+  // Set-up: list room and point objects (points and spares) for n points.
+  void ReservePoints(int32_t n);
+  // Point objects held in reserve (not counting the points).
+  int32_t GetSparePointCount() const { return SparePoints.GetCount(); }
   // Sets the list's slots: 0 releases the storage, 1 to 8 uses the inline
   // slots, above that a heap block of exactly n. Points at n and above are
   // deleted.
@@ -214,10 +226,16 @@ class YEnvelope {
  private:
   // Deletes every point and releases the list's storage.
   void DeleteAllPoints() { Points.Clear(false, true); }
+  // Sets the point count, taking objects from the spares (or, past them, the
+  // heap) and giving surplus ones back; the new points' records are left for
+  // the caller.
+  void ResizeReusingPoints(int32_t count);
   void CopyCacheFrom(const YEnvelope& other);
   void ScaleAxis(double YEnvelopePoint::*field, double& min, double& max, double factor, bool alsoRange);
 
   PointList Points;
+  // Point objects kept for reuse by AssignPoints; never part of the curve.
+  PointList SparePoints;
   int32_t ChangeStamp;
   YLockable* Lock = nullptr;
   YEnvelopePoint CachedPoints[CachedPointCount];

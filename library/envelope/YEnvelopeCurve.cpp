@@ -246,6 +246,19 @@ void YEnvelopeCurve::InsertJoints() {
   }
 }
 
+void YEnvelopeCurve::Reserve(int32_t points) {
+  if (points <= 0) return;
+  // Capacities the arrays' growth rule accepts without a new block: the count
+  // itself inline, else a power of two.
+  const auto room = [](int32_t n) { return n <= InlineEntries ? n : YArrayDetail::PowerOfTwoNotBelow(n); };
+  // A segment per point pair, two unbounded ends and a joint per point.
+  const int32_t segments = room(2 * points + 1);
+  if (Segments.GetCapacity() < segments) Segments.SetCapacity(segments);
+  if (Deferred.GetCapacity() < room(2 * points)) Deferred.SetCapacity(room(2 * points));
+  if (Points.GetCapacity() < room(points)) Points.SetCapacity(room(points));
+  if (SortScratch.GetCapacity() < room(points)) SortScratch.SetCapacity(room(points));
+}
+
 void YEnvelopeCurve::Reset() {
   Source = nullptr;
   LookupIndex = 0;

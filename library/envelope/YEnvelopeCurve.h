@@ -59,6 +59,10 @@ class YEnvelopeCurve {
   // copy (curves of at least two points).
   void GetSmoothingRange(int32_t index, double& lo, double& hi) const;
 
+  // Set-up: room for a curve of up to `points` points (their segments,
+  // smoothing joints and deferred smooth segments), so that rebuilding such a
+  // curve allocates nothing. Never shrinks.
+  void Reserve(int32_t points);
   void SetSegmentCapacity(int32_t n) { Segments.SetCapacity(n); }
   void SetJointCapacity(int32_t n) { Deferred.SetCapacity(n); }
   void SetPointCapacity(int32_t n) { Points.SetCapacity(n); }

@@ -301,7 +301,8 @@ void YSaturator::ConfigureCompander() {
   if (std::equal(std::begin(settings), std::end(settings), std::begin(CompanderSettings))) return;
   std::copy(std::begin(settings), std::end(settings), std::begin(CompanderSettings));
 
-  YDynamicsDetectorSettings s;
+  YDynamicsDetectorSettings& s = CompanderCurveSettings;
+  s.Clear();
   s.SetDefaults();
   s.ShapeMode = YGainShapeMode::SquareRoot;
   s.SecondCurveEnabled = false;
@@ -355,7 +356,13 @@ void YSaturator::Store(YSettingsArchive& archive) {
 
 void YSaturator::PrepareArpeggiator() {
   YAudioPlugin::PrepareArpeggiator();
-  if (Variant.HasCompander) Detector.ProcessingLock = &GetProcessingLock();
+  if (Variant.HasCompander) {
+    Detector.ProcessingLock = &GetProcessingLock();
+    // Room for the compander's curve, rebuilt by the update hook on the
+    // audio thread.
+    CompanderCurveSettings.ReserveCurves(TransferPointLimit);
+    Detector.ReserveGainCurves(TransferPointLimit);
+  }
   const int32_t longest = std::max(MaxBlockLength, 1);
   Detector.SetMaxBlockLength(longest);
   State.Resize(ProcessedChannelCount, longest);

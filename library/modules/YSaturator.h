@@ -186,6 +186,9 @@ class YSaturator : public YAudioPlugin {
 
  private:
   YDynamicsDetector Detector;
+  // The compander's detector settings, kept so that the update hook rebuilds
+  // its curve in the point objects the set-up reserved.
+  YDynamicsDetectorSettings CompanderCurveSettings;
   YSaturatorState State;
   YSaturatorVariant Variant;
   bool Halfgain = false;

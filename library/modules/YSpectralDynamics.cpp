@@ -132,7 +132,12 @@ void YSpectralDynamics::OnLinkUpdate(YEventArgs*) { Reinitialize(); }
 
 void YSpectralDynamics::OnCustomShapeChanged(YEventArgs*) { UpdatePending.store(true); }
 
-void YSpectralDynamics::OnCustomShapeValueChanged(YValueEventArgs*) { UpdatePending.store(true); }
+void YSpectralDynamics::OnCustomShapeValueChanged(YValueEventArgs*) {
+  // An edit may have added points: the update hook copies the shape on the
+  // audio thread, into room made here.
+  ReserveDetectorCurves();
+  UpdatePending.store(true);
+}
 
 void YSpectralDynamics::OnFFTSetupRequest(YEventArgs*) {
   // Only a size that still differs from the one in force needs the set-up.
@@ -158,6 +163,7 @@ void YSpectralDynamics::PrepareArpeggiator() {
   SetupColumnDetectors();
   PrepareLookAhead();
   InvalidateDetectorKeys();
+  ReserveDetectorCurves();
   for (int32_t k = 3; k < SpectrumBufferCount; ++k) YVector::Zero(SpectrumBuffers[k], ColumnCount);
   MinimumGain = 1.0f;
   // Both smoothing kernels reach their widest taps and work buffers now, so

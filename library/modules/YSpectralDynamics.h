@@ -331,6 +331,9 @@ class YSpectralDynamics : public YAudioPlugin {
   bool EnabledCustomShape = false;
 
   YSideChainDynamicsDetector DynamicsBlock;
+  // The record ConfigureDetector fills and applies, kept so that its curves'
+  // point objects serve every rebuild (see ReserveDetectorCurves).
+  YDynamicsDetectorSettings DetectorSettings;
   // Per analysis channel ColumnCount column detectors, channel a's columns
   // from a x ColumnCount on; the pointers lead to their level states.
   YAlignedVector<YLevelDetector*> DetectorChannelPointers;
@@ -437,13 +440,20 @@ class YSpectralDynamics : public YAudioPlugin {
   // The gain half of the detector's settings: gains, mix, shape mode and the
   // transfer curves from the custom shape or from the processors and the
   // gate (written back into the custom shape); the threshold the curve asks
-  // for. Makes envelope points.
+  // for. Writes into the point objects ReserveDetectorCurves made.
   void BuildDetectorCurve(YDynamicsDetectorSettings& settings);
   // The gain fields of the detector's settings: mix, input and output gain
   // with the temporary gain, inversion.
   void FillDetectorGains(YDynamicsDetectorSettings& settings) const;
   // The next ConfigureDetector rebuilds everything (set-up).
   void InvalidateDetectorKeys();
+  // Room and point objects for every curve a detector rebuild writes or
+  // compiles (the settings' two curves, the custom shape, the compiled
+  // transfer, attack and release curves), for the longest curve the
+  // processors and the gate make or the custom shape holds, so that the
+  // update hook rebuilds them without allocating. Set-up, loading and the
+  // custom shape's edits (under the processing lock).
+  void ReserveDetectorCurves();
   // Renders a shape's compiled curve onto the 1024 columns.
   void RenderShape(int32_t index, const YEnvelope& shape, float* columns);
   // Sizes the look-ahead rings and block buffers of the processed channels

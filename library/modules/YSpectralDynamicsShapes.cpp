@@ -88,8 +88,10 @@ YString YSpectralDynamics::FormatCustomShapePoint(double x, double y) {
 
 void YSpectralDynamics::ResetCustomShape() {
   YLocker lock(&GetProcessingLock());
-  // Reset replaces every point and advances the change stamp.
+  // Reset replaces every point and advances the change stamp; it also
+  // releases the list's storage, which the rebuilds need back.
   CustomShape.Reset(0.0, 1.0);
+  ReserveDetectorCurves();
   CustomShapeLabel = &YSpectralDynamics::FormatCustomShapePoint;
 }
 
@@ -192,8 +194,9 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
 
   // What the transfer curve and the gains depend on, and what the level
   // half depends on. The update hook runs on the audio thread at every
-  // marked change: the curve is rebuilt (which makes envelope points) only
-  // when its own inputs changed, and nothing is done when neither changed.
+  // marked change: the curve is rebuilt (in reserved point objects and
+  // curves) only when its own inputs changed, and nothing is done when
+  // neither changed.
   const double gainKey[GainKeyLength] = {TempGainParameter.GetProcessingNumber(),
                                          DryWetParameter.GetProcessingNumber(),
                                          InputGainParameter.GetProcessingNumber(),
@@ -247,7 +250,9 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
   std::copy(std::begin(curveKey), std::end(curveKey), std::begin(LastCurveKey));
   std::copy(std::begin(levelKey), std::end(levelKey), std::begin(LastLevelKey));
 
-  YDynamicsDetectorSettings s;
+  // The kept record, as new: its curves reuse their point objects.
+  YDynamicsDetectorSettings& s = DetectorSettings;
+  s.Clear();
   s.SetDefaults();
   s.SampleRate = frameRate;
   s.Attack = AttackParameter.GetProcessingNumber();
@@ -291,6 +296,16 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
   }
 }
 
+void YSpectralDynamics::ReserveDetectorCurves() {
+  YLocker lock(&GetProcessingLock());
+  const int32_t points = std::max(TransferPointLimit, CustomShape.GetPointCount());
+  DetectorSettings.ReserveCurves(points);
+  CustomShape.ReservePoints(points);
+  DynamicsBlock.ReserveGainCurves(points);
+  DynamicsBlock.AttackCurve.Reserve(DynamicsBlock.CustomAttackShape.GetPointCount());
+  DynamicsBlock.ReleaseCurve.Reserve(DynamicsBlock.CustomReleaseShape.GetPointCount());
+}
+
 void YSpectralDynamics::InvalidateDetectorKeys() {
   std::fill(std::begin(LastGainKey), std::end(LastGainKey), -1.0);
   std::fill(std::begin(LastCurveKey), std::end(LastCurveKey), -1.0);
@@ -323,7 +338,7 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
 
   if (EnabledCustomShape) {
     // The shape holds square roots of levels.
-    s.TransferCurve.CopyPointsFrom(CustomShape);
+    s.TransferCurve.AssignPointsFrom(CustomShape);
     bool found = false;
     for (int32_t i = 0; i < s.TransferCurve.GetPointCount(); ++i) {
       YEnvelopePoint& point = s.TransferCurve.GetPoint(i);
@@ -335,7 +350,7 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
       }
     }
     s.TransferCurve.MarkChanged();
-    s.SecondTransferCurve.CopyPointsFrom(s.TransferCurve);
+    s.SecondTransferCurve.AssignPointsFrom(s.TransferCurve);
     return;
   }
 
@@ -371,9 +386,9 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
   const double lowest =
       BuildTransferEnvelope(processors, count, gated ? &gate : nullptr, s.TransferCurve, TransferTop, false);
   if (lowest <= 1.0) s.Threshold = lowest;
-  s.SecondTransferCurve.CopyPointsFrom(s.TransferCurve);
+  s.SecondTransferCurve.AssignPointsFrom(s.TransferCurve);
   // The custom shape editor always shows the curve in use.
-  CustomShape.CopyPointsFrom(s.TransferCurve);
+  CustomShape.AssignPointsFrom(s.TransferCurve);
   for (int32_t i = 0; i < CustomShape.GetPointCount(); ++i) {
     YEnvelopePoint& point = CustomShape.GetPoint(i);
     point.x = std::sqrt(std::max(point.x, 0.0));
@@ -402,4 +417,6 @@ void YSpectralDynamics::StoreDynamics(YSettingsArchive& archive) {
   if (IsCustomMode(AttackMode)) DynamicsBlock.CustomAttackShape.Serialize(SubArchive(shapes, "CustomAttackShape"), true);
   if (IsCustomMode(ReleaseMode))
     DynamicsBlock.CustomReleaseShape.Serialize(SubArchive(shapes, "CustomReleaseShape"), true);
+  // Loaded shapes may be longer than what the set-up reserved.
+  if (!archive.IsStoring()) ReserveDetectorCurves();
 }

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "core/CountingAllocator.h"
+
 namespace {
 
 // Copies the spectrum of input set 0 into every output set, output set s
@@ -224,6 +226,40 @@ TEST(YFFTProcessorTest, OverlapChangeResetsStream) {
   processor.Setup();
   processor.Process(in, outs, n);
   EXPECT_NEAR(out[0], 1.0f, 1e-5f);
+}
+
+// A pass-through processor that shows its FFT plan.
+class PlanShowingProcessor : public PassThroughProcessor {
+ public:
+  const YFFT& Plan() const { return FFT; }
+};
+
+TEST(YFFTProcessorTest, SetupMakesThePlanSoBlocksAfterASizeChangeAllocateNothing) {
+  // A set-up that changes N (what loading settings runs) makes the new plan
+  // and its work memory itself (the platform's aligned blocks, which the
+  // operator-new counter does not see: the plan's memory must stay the same
+  // through the blocks); the next blocks, on the audio thread, only transform.
+  PlanShowingProcessor processor;
+  Configure(processor, 64, 0.75, 2);
+  std::vector<float> left(512, 0.25f), right(512, -0.25f), outLeft(512), outRight(512);
+  const float* in[2] = {left.data(), right.data()};
+  float* outs[2] = {outLeft.data(), outRight.data()};
+  processor.Process(in, outs, 512);
+  for (const int32_t n : {256, 32, 256}) {
+    Configure(processor, n, 0.75, 2);
+    const YFFT& plan = processor.Plan();
+    EXPECT_EQ(plan.GetSize(), n);
+    EXPECT_NE(plan.WorkBuffer, nullptr) << n;
+    const void* spec = plan.Spec;
+    const uint8_t* work = plan.WorkBuffer;
+    const int32_t frames = processor.FrameCount;
+    CountingAllocator::Scope scope;
+    processor.Process(in, outs, 512);
+    EXPECT_EQ(scope.Allocations(), 0) << n;
+    EXPECT_EQ(plan.Spec, spec) << n;
+    EXPECT_EQ(plan.WorkBuffer, work) << n;
+    EXPECT_GT(processor.FrameCount, frames) << n << ": frames were transformed";
+  }
 }
 
 TEST(YFFTProcessorTest, SeveralSetsGetTheirOwnAccumulators) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
+
+#include "core/CountingAllocator.h"
 
 #include "dsp/YDynamicsDetector.h"
 #include "dsp/YTransferEnvelope.h"
@@ -71,6 +74,49 @@ TEST(TransferEnvelopeTest, CompressorAndExpanderTogether) {
 }
 
 // Stable with ties inside 1e-10, on the stack and on the heap.
+// Every curve of up to two processors and a gate over a grid of settings
+// (thresholds down to -120 dB, ratios from expanding to infinite, short and
+// unlimited ranges, knees, both tops and the extension): what visit gets.
+void ForEveryCurveSetting(const std::function<void(const YDynamicsProcessor*, int32_t, const YDynamicsFloor*, double, bool)>& visit) {
+  std::vector<YDynamicsProcessor> singles;
+  for (double threshold : {1e-6, 1e-3, 0.03, 0.5, 1.0})
+    for (double ratio : {0.4, 1.0, 1.5, 4.0, 20.0})
+      for (double range : {1.0, 12.0, 96.0})
+        for (bool above : {true, false}) singles.push_back({threshold, ratio, threshold < 0.1 ? 0.5 : 0.0, range, above});
+  const YDynamicsFloor gates[] = {{0.01, 0.25, 6.0, 0.0}, {0.3, 0.0, 40.0, 0.001}};
+  for (double top : {0.0, 20.0}) {
+    for (const bool extend : {false, true}) {
+      for (size_t a = 0; a < singles.size(); a += 1) {
+        visit(&singles[a], 1, nullptr, top, extend);
+        for (size_t b = a % 7; b < singles.size(); b += 7) {
+          const YDynamicsProcessor pair[2] = {singles[a], singles[b]};
+          visit(pair, 2, nullptr, top, extend);
+          for (const YDynamicsFloor& gate : gates) visit(pair, 2, &gate, top, extend);
+        }
+      }
+    }
+  }
+}
+
+TEST(TransferEnvelopeTest, CurvesOfUpToTwoProcessorsAndAGateFitTheReservedPoints) {
+  YEnvelope envelope;
+  envelope.ReservePoints(TransferPointLimit);
+  int32_t most = 0;
+  int64_t allocations = 0;
+  int32_t curves = 0;
+  ForEveryCurveSetting([&](const YDynamicsProcessor* processors, int32_t count, const YDynamicsFloor* gate, double top,
+                           bool extend) {
+    CountingAllocator::Scope scope;
+    BuildTransferEnvelope(processors, count, gate, envelope, top, extend);
+    allocations += scope.Allocations() + scope.Releases();
+    most = std::max(most, envelope.GetPointCount());
+    ++curves;
+  });
+  EXPECT_GT(curves, 1000);
+  EXPECT_LE(most, TransferPointLimit);
+  EXPECT_EQ(allocations, 0);
+}
+
 TEST(TransferEnvelopeTest, SortBreakpointsIsStableWithTolerance) {
   for (int32_t n : {1, 7, 64, 65, 5000}) {
     std::vector<YTransferBreakpoint> list;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EnvelopeTestSupport.h"
+#include "core/CountingAllocator.h"
 #include "core/YEventQueue.h"
 #include "core/YEventTestSupport.h"
 #include "core/YException.h"
@@ -359,6 +360,61 @@ TEST(YEnvelopeTest, CopyPointsFromMakesDeepCopiesWithTheCapacityRule) {
       EXPECT_NE(&target.GetPoint(0), &source.GetPoint(0));
     }
   }
+}
+
+TEST(YEnvelopeTest, AssignPointsReusesTheReservedPointObjects) {
+  // Counts growing and shrinking around the inline slots, all within what was
+  // reserved: the records arrive whole, the point objects are the envelope's
+  // own, and nothing is made or freed after the reservation.
+  YEnvelope envelope;
+  SetPoints(envelope, {{0.5, 0.5}, {0.7, 0.1}});
+  envelope.ReservePoints(20);
+  EXPECT_GE(envelope.GetPointCapacity(), 20);
+  EXPECT_EQ(envelope.GetSparePointCount(), 18);
+  const int32_t stamp = envelope.GetChangeStamp();
+  YEnvelope other;
+  SetPoints(other, {{0.1, 0.2}, {0.3, 0.4}, {0.9, 0.8}});
+  std::vector<const YEnvelopePoint*> objects;
+  objects.reserve(20);
+  CountingAllocator::Scope scope;
+  for (const int32_t count : {20, 5, 12, 3, 0, 9, 20}) {
+    YEnvelopePoint records[20];
+    for (int32_t i = 0; i < count; ++i) {
+      records[i] = YEnvelopePoint(0.05 * i, 1.0 - 0.05 * i, 0.25);
+      records[i].Flags = uint8_t(YEnvelopePoint::DefaultFlags | (i == 0 ? YEnvelopePoint::FixedX : 0));
+      records[i].SmoothX1 = records[i].SmoothX2 = 0.01 * i;
+    }
+    envelope.AssignPoints(records, count);
+    ASSERT_EQ(envelope.GetPointCount(), count);
+    EXPECT_EQ(envelope.GetPointCount() + envelope.GetSparePointCount(), 20) << count;
+    for (int32_t i = 0; i < count; ++i) {
+      const YEnvelopePoint& point = envelope.GetPoint(i);
+      EXPECT_EQ(point.x, records[i].x);
+      EXPECT_EQ(point.y, records[i].y);
+      EXPECT_EQ(point.c, 0.25);
+      EXPECT_EQ(point.Flags, records[i].Flags);
+      EXPECT_EQ(point.SmoothX2, records[i].SmoothX2);
+      // Every point is one of the reserved objects.
+      if (objects.size() < 20) {
+        objects.push_back(&point);
+      } else {
+        EXPECT_NE(std::find(objects.begin(), objects.end(), &point), objects.end()) << count << " " << i;
+      }
+    }
+  }
+  envelope.AssignPointsFrom(other);
+  EXPECT_EQ(scope.Allocations(), 0);
+  EXPECT_EQ(scope.Releases(), 0);
+  EXPECT_EQ(Ys(envelope), Ys(other));
+  EXPECT_NE(&envelope.GetPoint(0), &other.GetPoint(0));
+  EXPECT_EQ(envelope.GetChangeStamp(), stamp) << "the stamp is the caller's";
+
+  // Past the reservation it still works, from the heap.
+  YEnvelopePoint many[40];
+  for (int32_t i = 0; i < 40; ++i) many[i] = YEnvelopePoint(0.02 * i, 0.5, 0.0);
+  envelope.AssignPoints(many, 40);
+  ASSERT_EQ(envelope.GetPointCount(), 40);
+  EXPECT_EQ(envelope.GetPoint(39).x, many[39].x);
 }
 
 TEST(YEnvelopeTest, InsertPointPlacesPointsAndRefusesNull) {

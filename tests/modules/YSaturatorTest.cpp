@@ -689,6 +689,47 @@ TEST(YSaturator, RunsInAModularChainByItsTypeName) {
   }
 }
 
+TEST(YSaturator, CompanderRebuildsInTheUpdateHookAllocateNothingAfterSetUp) {
+  // Each of the compander's parameters moved as automation moves it: the
+  // update hook before the next block rebuilds the curve and reconfigures the
+  // detector on the audio thread.
+  SaturatorFixture f(2, 512);
+  YSaturator& m = f.Module();
+  Switch(m.CompanderPanel, true);
+  f.Update();
+  struct Case {
+    YContinuousParameter* parameter;
+    double number;
+  } const cases[] = {
+      {&m.CompanderRatio, 4.0},      {&m.CompanderRatio, 20.0},    {&m.CompanderRatio, 1.5},
+      {&m.CompanderThreshold, 0.02}, {&m.CompanderThreshold, 0.8}, {&m.CompanderDryWet, 0.4},
+      {&m.CompanderOutput, 12.0},    {&m.CompanderAttack, 0.2},    {&m.CompanderRelease, 2.0},
+  };
+  const std::vector<float> in = UniformNoise(512, 41, 0.7f);
+  std::vector<float> left(512), right(512);
+  const float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {left.data(), right.data()};
+  m.ProcessBasicPlugin(const_cast<float* const*>(inputs), outputs, 512);
+  YDynamicsDetector& detector = m.GetDetector();
+  // What the configuration leaves in the detector: gains, times and the curve.
+  const auto snapshot = [&detector] {
+    return std::vector<double>{detector.Mix, detector.OutputGain, detector.AttackCoefficient,
+                               detector.ReleaseCoefficient, detector.GainCurve.GetValue(0.3),
+                               detector.GainCurve.GetValue(0.05)};
+  };
+  for (const Case& c : cases) {
+    const std::string name = Identifier(*c.parameter) + " " + std::to_string(c.number);
+    const std::vector<double> before = snapshot();
+    Move(*c.parameter, c.number);
+    CountingAllocator::Scope scope;
+    f.Update();
+    m.ProcessBasicPlugin(const_cast<float* const*>(inputs), outputs, 512);
+    EXPECT_EQ(scope.Allocations(), 0) << name;
+    EXPECT_EQ(scope.Releases(), 0) << name;
+    EXPECT_NE(snapshot(), before) << name << ": the detector was reconfigured";
+  }
+}
+
 TEST(YSaturator, BlockPathAllocatesNothing) {
   SaturatorFixture f(2, 512);
   YSaturator& m = f.Module();

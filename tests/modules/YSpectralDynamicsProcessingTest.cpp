@@ -191,6 +191,82 @@ TEST(YSpectralDynamicsProcessing, BlockPathAllocatesNothing) {
   EXPECT_EQ(scope.Allocations(), 0);
 }
 
+TEST(YSpectralDynamicsProcessing, CurveRebuildsInTheUpdateHookAllocateNothingAfterSetUp) {
+  // One module through a row of changes, each followed by blocks whose update
+  // hook rebuilds the transfer curve (or, for the detector's shape modes, the
+  // level half) on the audio thread.
+  ModuleFixture f;
+  YSpectralDynamics& m = f.M();
+  using Change = void (*)(YSpectralDynamics&);
+  struct Case {
+    const char* name;
+    Change change;
+    bool rebuildsCurve;
+  } const cases[] = {
+      {"ratio 4", [](YSpectralDynamics& s) { ModuleFixture::Set(s.Ratio1Parameter, 4.0); }, true},
+      {"ratio infinite", [](YSpectralDynamics& s) { ModuleFixture::Set(s.Ratio1Parameter, 5.0); }, true},
+      {"ratio expanding", [](YSpectralDynamics& s) { ModuleFixture::Set(s.Ratio1Parameter, 0.5); }, true},
+      {"threshold", [](YSpectralDynamics& s) { ModuleFixture::Set(s.Threshold1Parameter, 0.3); }, true},
+      {"knee and range", [](YSpectralDynamics& s) {
+         ModuleFixture::Set(s.KneeSize1Parameter, 0.8);
+         ModuleFixture::Set(s.Range1Parameter, 12.0);
+       }, true},
+      {"mode linear", [](YSpectralDynamics& s) { s.ShapeModeParameter.GetSelectionValue().SetIndex(0); }, true},
+      {"mode logarithmic", [](YSpectralDynamics& s) { s.ShapeModeParameter.GetSelectionValue().SetIndex(2); }, true},
+      {"gate on", [](YSpectralDynamics& s) {
+         s.GatePanel.GetStore().Get<int8_t>() = 1;
+         ModuleFixture::Set(s.GateThresholdParameter, 0.05);
+         ModuleFixture::Set(s.GateBottomParameter, 0.01);
+       }, true},
+      {"processor 2 expanding", [](YSpectralDynamics& s) {
+         s.Processor2Panel.GetStore().Get<int8_t>() = 1;
+         s.Expander2 = true;
+         ModuleFixture::Set(s.Ratio2Parameter, 3.0);
+         ModuleFixture::Set(s.Range2Parameter, 6.0);
+       }, true},
+      {"processor 1 expanding", [](YSpectralDynamics& s) { s.Expander1 = true; }, true},
+      {"gate off", [](YSpectralDynamics& s) { s.GatePanel.GetStore().Get<int8_t>() = 0; }, true},
+      {"processors off", [](YSpectralDynamics& s) {
+         s.Processor1Panel.GetStore().Get<int8_t>() = 0;
+         s.Processor2Panel.GetStore().Get<int8_t>() = 0;
+       }, true},
+      {"processor 1 back, mode square root", [](YSpectralDynamics& s) {
+         s.Processor1Panel.GetStore().Get<int8_t>() = 1;
+         s.ShapeModeParameter.GetSelectionValue().SetIndex(1);
+       }, true},
+      {"detector shape modes", [](YSpectralDynamics& s) {
+         s.AttackMode = YDetectorShapeMode::Extreme;
+         s.ReleaseMode = YDetectorShapeMode::Custom;
+       }, false},
+      {"custom shape on", [](YSpectralDynamics& s) { s.EnabledCustomShape = true; }, true},
+      {"custom shape edited", [](YSpectralDynamics& s) {
+         YEnvelopePoint& point = s.CustomShape.GetPoint(1);
+         point.y *= 0.5;
+         s.CustomShape.Validate();
+       }, true},
+      {"custom shape off", [](YSpectralDynamics& s) { s.EnabledCustomShape = false; }, true},
+  };
+  const std::vector<float> left = UniformNoise(Block, 31, 0.5f), right = UniformNoise(Block, 32, 0.5f);
+  std::vector<float> outLeft(Block), outRight(Block);
+  float* in[4] = {const_cast<float*>(left.data()), const_cast<float*>(right.data()), nullptr, nullptr};
+  float* out[2] = {outLeft.data(), outRight.data()};
+  m.ProcessBasicPlugin(in, out, Block);
+  for (const Case& c : cases) {
+    c.change(m);
+    // The detector's transfer curve is rewritten by every rebuild.
+    const int32_t stamp = m.DetectorSettings.TransferCurve.GetChangeStamp();
+    CountingAllocator::Scope scope;
+    for (int32_t block = 0; block < 3; ++block) {
+      if (block == 0) m.UpdateHook();
+      m.ProcessBasicPlugin(in, out, Block);
+    }
+    EXPECT_EQ(scope.Allocations(), 0) << c.name;
+    EXPECT_EQ(scope.Releases(), 0) << c.name;
+    EXPECT_EQ(m.DetectorSettings.TransferCurve.GetChangeStamp() != stamp, c.rebuildsCurve) << c.name;
+  }
+  for (float v : outLeft) ASSERT_TRUE(std::isfinite(v));
+}
+
 TEST(YSpectralDynamicsProcessing, SkippedTransformsLeaveTheOutputBitIdentical) {
   // Processed: the module's block path, which skips the side-chain and the
   // detection set here. Reference: the frame processor of a second module
