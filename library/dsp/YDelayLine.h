@@ -44,6 +44,12 @@ class YDelayLine {
     Length = RequestedLength = Position = 0;
     Buffer.SetCapacity(0);
   }
+  // The same pass-through, keeping the ring's memory (zeroed) for the next
+  // length: what the audio thread may do after set-up reserved the ring.
+  void Empty() {
+    Buffer.Clear();
+    Length = RequestedLength = Position = 0;
+  }
 
   // Sets the delay in samples and keeps the buffered signal, stretched onto
   // the new length. A length of 0 or less makes the line a pass-through (the

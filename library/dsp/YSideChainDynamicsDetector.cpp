@@ -65,14 +65,15 @@ void YSideChainDynamicsDetector::AttachChannel(YSideChainDetectorChannel& channe
   if (LookAheadDelay > 0) {
     channel.LookAheadLine.SetLength(LookAheadDelay);
   } else {
-    channel.LookAheadLine.Free();
+    channel.LookAheadLine.Empty();
   }
 }
 
 void YSideChainDynamicsDetector::ResetChannel(YSideChainDetectorChannel& channel) {
   channel.Level.Reset();
   SideChain.ResetChannel(channel.SideChain);
-  channel.LookAheadLine.Free();
+  // Reset runs on the audio thread too: the line keeps its reserved memory.
+  channel.LookAheadLine.Empty();
 }
 
 void YSideChainDynamicsDetector::SetSideChainSampleRate(double sampleRate) { SideChain.SetSampleRate(sampleRate); }

@@ -94,13 +94,20 @@ TEST(SideChainDetectorTest, LookAheadLines) {
   YSideChainDetectorChannel channel;
   d.AttachChannel(channel);
   EXPECT_EQ(channel.LookAheadLine.GetLength(), 64);
-  // Back to no look-ahead: a pass-through that holds no memory.
+  // Back to no look-ahead: a pass-through that keeps its ring's memory, so
+  // that the next look-ahead (from the audio thread's update) takes no new one.
+  const float* ring = channel.LookAheadLine.GetBuffer().Data();
   d.LookAheadDelay = 0;
   d.ConfigureWithSideChain(settings);
   d.AttachChannel(channel);
   EXPECT_EQ(channel.LookAheadLine.GetLength(), 0);
   EXPECT_EQ(channel.LookAheadLine.GetRequestedLength(), 0);
-  EXPECT_EQ(channel.LookAheadLine.GetBuffer().Capacity(), 0);
+  EXPECT_GE(channel.LookAheadLine.GetBuffer().Capacity(), 64);
+  d.LookAheadDelay = 64;
+  d.AttachChannel(channel);
+  EXPECT_EQ(channel.LookAheadLine.GetBuffer().Data(), ring);
+  d.LookAheadDelay = 0;
+  d.AttachChannel(channel);
   std::vector<float> in = {1.0f, 2.0f, 3.0f}, out(3);
   channel.LookAheadLine.Process(in.data(), out.data(), 3);
   EXPECT_EQ(out, in);
