@@ -51,6 +51,8 @@ YAudioPluginAAXAdapter::YAudioPluginAAXAdapter(std::unique_ptr<YAudioPlugin> plu
 }
 
 YAudioPluginAAXAdapter::~YAudioPluginAAXAdapter() {
+  // No tick may reach the controller or the GUI from here on.
+  LeaveGuiTick();
   GUI = nullptr;
   ChunkStream.Clear();
 }

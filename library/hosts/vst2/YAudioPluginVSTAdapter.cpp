@@ -142,6 +142,8 @@ void YAudioPluginVSTAdapter::Construct(std::unique_ptr<YAudioPlugin> plugin, int
 }
 
 YAudioPluginVSTAdapter::~YAudioPluginVSTAdapter() {
+  // No tick may call the host through this adapter from here on.
+  LeaveGuiTick();
   // The interface base then releases the plug-in and its module reference.
   Effect.object = nullptr;
 }

@@ -40,6 +40,8 @@ YAudioPluginVST3Adapter::YAudioPluginVST3Adapter(std::unique_ptr<YAudioPlugin> p
 }
 
 YAudioPluginVST3Adapter::~YAudioPluginVST3Adapter() {
+  // No tick may reach the host objects released below.
+  LeaveGuiTick();
   if (ComponentHandler2) ComponentHandler2->release();
   if (ComponentHandler) ComponentHandler->release();
   if (HostContext) HostContext->release();
