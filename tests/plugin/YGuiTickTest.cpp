@@ -20,7 +20,8 @@
 #include "plugin/YGuiTick.h"
 #include "system/YLibraryState.h"
 
-namespace {
+// Named, not anonymous: the test sources are compiled in batches.
+namespace GuiTickTest {
 
 constexpr uint32_t Period = 10;
 // Generous: sanitizers and a busy machine slow the thread down.
@@ -110,8 +111,6 @@ int32_t ThreadsOfProcess() {
   }
   return count;
 }
-
-}  // namespace
 
 TEST(GuiTickThread, StartsWithTheFirstInstanceAndStopsWithTheLast) {
   TickedInstance a, b;
@@ -284,3 +283,5 @@ TEST(GuiTickThread, TheGlobalDriverFollowsJoinAndLeave) {
   EXPECT_FALSE(driver.IsRunning());
   EXPECT_TRUE(WaitUntil([&] { return ThreadsOfProcess() == before; }));
 }
+
+}  // namespace GuiTickTest
