@@ -27,6 +27,8 @@ YCriticalSection& GuiLock() { return YLibraryState::Get().GuiLock; }
 
 }  // namespace
 
+YCriticalSection& YGuiTick::GetLock() { return GuiLock(); }
+
 YGuiTick& YGuiTick::GetGlobal() {
   // The library state first, so that it outlives the driver at exit.
   YLibraryState::Get();
@@ -112,11 +114,9 @@ void YGuiTick::WakeForStop() {
 }
 
 void YGuiTick::UpdateThread() {
-  if (TickThreadDriver == this) {
-    // The thread cannot join itself: it only ends its loop.
-    if (!IsThreadWanted()) WakeForStop();
-    return;
-  }
+  // The thread cannot join itself; its loop looks after each tick whether it
+  // is still wanted.
+  if (TickThreadDriver == this) return;
   std::lock_guard<std::mutex> control(ControlLock);
   // An instance may come or go on the tick thread while this one joins:
   // look again until thread and list agree.
@@ -134,6 +134,16 @@ void YGuiTick::UpdateThread() {
   }
 }
 
+bool YGuiTick::EndLoopIfUnwanted(YThread& thread) {
+  // Only when no other thread is starting or stopping it: that one then
+  // decides (and joins). A change after this one sees the thread asked to
+  // stop, joins it and starts a new one if wanted.
+  std::unique_lock<std::mutex> control(ControlLock, std::try_to_lock);
+  if (!control.owns_lock() || IsThreadWanted()) return false;
+  thread.RequestStop();
+  return true;
+}
+
 int32_t YGuiTick::RunThread(YThread& thread) {
   TickThreadDriver = this;
   using Clock = std::chrono::steady_clock;
@@ -146,6 +156,7 @@ int32_t YGuiTick::RunThread(YThread& thread) {
     }
     if (thread.IsStopRequested()) break;
     Tick();
+    if (!IsThreadWanted() && EndLoopIfUnwanted(thread)) break;
     // A late tick does not bring a burst of ticks to catch up.
     next += period;
     const Clock::time_point now = Clock::now();

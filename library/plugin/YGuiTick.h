@@ -27,6 +27,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/YCriticalSection.h"
 #include "system/YThread.h"
 
 class YAudioPluginInterface;
@@ -50,10 +51,17 @@ class YGuiTick {
   void Register(YAudioPluginInterface* face);
   // Removes the instance under the GUI lock: after the return no tick
   // touches it. The last one stops the thread (joined, except when called on
-  // the tick thread itself, which only ends its loop; the next change joins it).
+  // the tick thread itself, whose loop ends after that tick; the next change
+  // from another thread joins it).
   void Unregister(YAudioPluginInterface* face);
   bool IsRegistered(const YAudioPluginInterface* face);
   int32_t GetRegisteredCount() const { return Count.load(std::memory_order_acquire); }
+
+  // The lock a tick holds (the GUI lock). Adapters hold it around the set-up
+  // and state calls hosts make on their main thread (and around swapping the
+  // host objects a tick calls), so that such a call and a tick never overlap,
+  // as they do not when a host loop on that thread drives the tick.
+  static YCriticalSection& GetLock();
 
   // One tick on the calling thread, under the GUI lock. A tick started from
   // within a tick (a handler) does nothing.
@@ -77,6 +85,9 @@ class YGuiTick {
   bool IsThreadWanted() const;
   // Asks the thread to end and wakes it from its wait.
   void WakeForStop();
+  // On the tick thread, after a tick in which the last instance left: ends
+  // the loop unless another thread is changing the thread's state.
+  bool EndLoopIfUnwanted(YThread& thread);
   int32_t RunThread(YThread& thread);
 
   const uint32_t Period;

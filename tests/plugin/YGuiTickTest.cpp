@@ -236,6 +236,17 @@ TEST(GuiTickThread, TheLastInstanceLeavingOnTheTickThreadEndsTheLoop) {
   driver.Register(&first.Face);
   EXPECT_TRUE(driver.IsRunning());
   ASSERT_TRUE(WaitUntil([&] { return first.Plugin->Updates.load() >= 1; }));
+
+  // Leaving and coming back within one run of the queue keeps the thread.
+  request.Action = [&] {
+    driver.Unregister(&first.Face);
+    driver.Register(&first.Face);
+  };
+  request.Post();
+  ASSERT_TRUE(WaitUntil([&] { return request.Runs.load() == 2; }));
+  const int32_t updates = first.Plugin->Updates.load();
+  ASSERT_TRUE(WaitUntil([&] { return first.Plugin->Updates.load() >= updates + 2; }));
+  EXPECT_TRUE(driver.IsRunning());
   driver.Unregister(&first.Face);
   EXPECT_FALSE(driver.IsRunning());
 }
