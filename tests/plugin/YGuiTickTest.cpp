@@ -14,6 +14,7 @@
 
 #include "PluginTestFixture.h"
 #include "core/YEventKinds.h"
+#include "core/YEventLock.h"
 #include "core/YEventQueue.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/YAudioPlugin.h"
@@ -103,6 +104,18 @@ class Request : public YEventReceiver {
 uint32_t TestNow = 0;
 uint32_t TestClock() { return TestNow; }
 
+// Events are posted while the tick thread runs the queue: event locking on,
+// as it is while the library state is started (a module exists).
+class GuiTickThread : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WasActive = YEventLock::Get().IsActive();
+    YEventLock::Get().SetActive(true);
+  }
+  void TearDown() override { YEventLock::Get().SetActive(WasActive); }
+  bool WasActive = false;
+};
+
 int32_t ThreadsOfProcess() {
   int32_t count = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -112,7 +125,7 @@ int32_t ThreadsOfProcess() {
   return count;
 }
 
-TEST(GuiTickThread, StartsWithTheFirstInstanceAndStopsWithTheLast) {
+TEST_F(GuiTickThread, StartsWithTheFirstInstanceAndStopsWithTheLast) {
   TickedInstance a, b;
   YGuiTick driver(Period);
   EXPECT_FALSE(driver.IsRunning());
@@ -147,7 +160,7 @@ TEST(GuiTickThread, StartsWithTheFirstInstanceAndStopsWithTheLast) {
 // One tick: the queue first, then each instance's ProcessUpdate and OnTimer
 // (a quiet gesture closed, a requested latency reported), all on the
 // driver's thread under the GUI lock.
-TEST(GuiTickThread, TickRunsTheQueueAndEachInstanceUnderTheGuiLock) {
+TEST_F(GuiTickThread, TickRunsTheQueueAndEachInstanceUnderTheGuiLock) {
   TickedInstance instance;
   Request request;
   PlatformSetTestClock(&TestClock);
@@ -176,7 +189,7 @@ TEST(GuiTickThread, TickRunsTheQueueAndEachInstanceUnderTheGuiLock) {
   EXPECT_EQ(instance.Face.LatencyChangedRequest.load(), 0);
 }
 
-TEST(GuiTickThread, AHostLoopTakesTheTickOverAndHandsItBack) {
+TEST_F(GuiTickThread, AHostLoopTakesTheTickOverAndHandsItBack) {
   TickedInstance instance;
   Request request;
   YGuiTick driver(Period);
@@ -215,7 +228,7 @@ TEST(GuiTickThread, AHostLoopTakesTheTickOverAndHandsItBack) {
 // Instances leaving and coming inside a tick: the last one leaving on the tick
 // thread ends its loop without joining itself; an instance made meanwhile on
 // another thread joins that thread and starts a new one.
-TEST(GuiTickThread, TheLastInstanceLeavingOnTheTickThreadEndsTheLoop) {
+TEST_F(GuiTickThread, TheLastInstanceLeavingOnTheTickThreadEndsTheLoop) {
   TickedInstance first, second;
   Request request;
   YGuiTick driver(Period);
@@ -252,7 +265,7 @@ TEST(GuiTickThread, TheLastInstanceLeavingOnTheTickThreadEndsTheLoop) {
 }
 
 // Many instances coming and going on several threads while the driver ticks.
-TEST(GuiTickThread, ConcurrentJoinsAndLeavesKeepThreadAndListInStep) {
+TEST_F(GuiTickThread, ConcurrentJoinsAndLeavesKeepThreadAndListInStep) {
   constexpr int32_t Workers = 4;
   constexpr int32_t Rounds = 50;
   std::vector<std::unique_ptr<TickedInstance>> instances;
@@ -275,7 +288,7 @@ TEST(GuiTickThread, ConcurrentJoinsAndLeavesKeepThreadAndListInStep) {
 
 // The library's own driver follows the instances that host adapters put on
 // its list; the last one going leaves no thread behind.
-TEST(GuiTickThread, TheGlobalDriverFollowsJoinAndLeave) {
+TEST_F(GuiTickThread, TheGlobalDriverFollowsJoinAndLeave) {
   YGuiTick& driver = YGuiTick::GetGlobal();
   EXPECT_EQ(driver.GetPeriod(), YAudioPluginInterface::TouchTimerPeriod);
   ASSERT_EQ(driver.GetRegisteredCount(), 0) << "plain tests put no instance on the list";
