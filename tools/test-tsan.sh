@@ -12,7 +12,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 filter='*Lock*:*Critical*:*Event*:*Thread*:*Semaphore*:*Random*:*Concurren*:*Scratch*'
 build-tsan/tests/core/core_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/system/system_tests --gtest_brief=1 --gtest_filter="$filter"
-plugin_filter='*ThreadTest*:*AnotherThread*:*LockIsHeld*:*LockIsBusy*'
+plugin_filter='*ThreadTest*:*AnotherThread*:*LockIsHeld*:*LockIsBusy*:GuiTickThread.*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_filter"
 cmake --build build-tsan -j "$jobs" --target modulation_generator_tests
 build-tsan/tests/modulation/generator/modulation_generator_tests --gtest_brief=1 --gtest_filter="$filter"

@@ -19,6 +19,7 @@
 #include "platform/YPlatformClock.h"
 #include "platform/YPlatformFloat.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YGuiTick.h"
 #include "system/YModule.h"
 
 namespace {
@@ -57,6 +58,7 @@ YTransportInfo YAudioPluginInterface::UnknownTransport() {
 YAudioPluginInterface::YAudioPluginInterface() : Transport(UnknownTransport()) {}
 
 YAudioPluginInterface::~YAudioPluginInterface() {
+  YGuard(DestructorOperation, [&] { LeaveGuiTick(); });
   YModule* module = Module;
   YGuard(DestructorOperation, [&] {
     if (Plugin) Plugin->Deinitialize();
@@ -340,6 +342,16 @@ void YAudioPluginInterface::RemoveTouchedEntry(int32_t position) {
 int32_t YAudioPluginInterface::GetTouchedCount() {
   YLocker lock(&TouchLock);
   return TouchedParameters.GetCount();
+}
+
+void YAudioPluginInterface::JoinGuiTick() {
+  if (OnGuiTick.exchange(true, std::memory_order_acq_rel)) return;
+  YGuiTick::GetGlobal().Register(this);
+}
+
+void YAudioPluginInterface::LeaveGuiTick() {
+  if (!OnGuiTick.exchange(false, std::memory_order_acq_rel)) return;
+  YGuiTick::GetGlobal().Unregister(this);
 }
 
 void YAudioPluginInterface::OnTimer() {

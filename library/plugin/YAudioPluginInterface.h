@@ -19,9 +19,11 @@
 //   quiet for more than a second; EndAllEdits closes every open one;
 // - saves and loads the host state chunk (YAudioPluginState.cpp).
 //
-// The timer: there is no GUI timer yet. Whatever drives the GUI tick calls
-// OnTimer every TouchTimerPeriod milliseconds on the GUI thread; it reads the
-// framework clock (PlatformMilliseconds), which tests replace.
+// The timer: the GUI tick (YGuiTick) calls OnTimer every TouchTimerPeriod
+// milliseconds under the GUI lock, on its own thread while no editor drives
+// it; it reads the framework clock (PlatformMilliseconds), which tests replace.
+// Host adapters put the instances they create on the tick's list
+// (JoinGuiTick); an instance built directly (tests) is not on it.
 //
 // Set-up side (adapter's set-up thread): AttachPlugin, the setters,
 // UpdateChannelCount, SetMaxBlockLength. Audio thread: ProcessAudio only; it
@@ -154,6 +156,18 @@ class YAudioPluginInterface : public YEventReceiver {
   void OnTimer();
   int32_t GetTouchedCount();
 
+  // ---- the GUI tick's list (YGuiTick) ----
+  // Puts this instance on the tick's list: from then on the tick runs its
+  // plug-in's ProcessUpdate and OnTimer. Host adapters call it for the
+  // instances they create for a host.
+  void JoinGuiTick();
+  // Takes it off the list; after the return no tick touches this instance.
+  // The destructor calls it, and an adapter calls it first in its own
+  // destructor, before the parts go that OnTimer reaches (EndEdit,
+  // ReportLatency). Not with the GUI lock held.
+  void LeaveGuiTick();
+  bool IsOnGuiTick() const { return OnGuiTick.load(std::memory_order_acquire); }
+
   // ---- host state chunk (YAudioPluginState.cpp) ----
   // Writes the plug-in's settings tree as compressed YBX. The chunk is built in
   // memory first and written to the stream only when whole: on failure the
@@ -226,4 +240,5 @@ class YAudioPluginInterface : public YEventReceiver {
   std::atomic<int32_t> ScratchShortfall{0};
   std::unique_ptr<YAudioPlugin> Plugin;
   YModule* Module = nullptr;
+  std::atomic<bool> OnGuiTick{false};
 };

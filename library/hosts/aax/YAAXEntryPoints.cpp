@@ -78,7 +78,10 @@ ACFRESULT ACFGetSDKVersion(uint64_t* version) { return AAXGetSDKVersion(version)
 YAudioPluginAAXAdapter* YAAXDispatchCreateInstance(const char* productName, const char* subName) {
   return YGuard("AAX Plugin main", static_cast<YAudioPluginAAXAdapter*>(nullptr), [&] {
     std::unique_ptr<YAudioPlugin> plugin = CreateProductPlugin(productName ? productName : "", subName ? subName : "");
-    return new YAudioPluginAAXAdapter(std::move(plugin));
+    auto* adapter = new YAudioPluginAAXAdapter(std::move(plugin));
+    // An instance made for a host gets the GUI tick before any editor exists.
+    adapter->JoinGuiTick();
+    return adapter;
   });
 }
 

@@ -6,10 +6,12 @@
 #include "core/YBuffer.h"
 #include "core/YException.h"
 #include "core/YGuard.h"
+#include "core/YLocker.h"
 #include "core/YStringConvert.h"
 #include "hosts/aax/YAAXDescription.h"
 #include "hosts/aax/standin/AAX_CString.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YGuiTick.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ YAudioPluginAAXAdapter::YAudioPluginAAXAdapter(std::unique_ptr<YAudioPlugin> plu
 }
 
 YAudioPluginAAXAdapter::~YAudioPluginAAXAdapter() {
+  // No tick may reach the controller or the GUI from here on.
+  LeaveGuiTick();
   GUI = nullptr;
   ChunkStream.Clear();
 }
@@ -58,6 +62,8 @@ YAudioPluginAAXAdapter::~YAudioPluginAAXAdapter() {
 // ---- initialisation ----
 
 AAX_Result YAudioPluginAAXAdapter::EffectInit() {
+  // Set-up and state calls and a GUI tick never overlap (YGuiTick::GetLock).
+  YLocker tick(&YGuiTick::GetLock());
   return YGuard(EffectInitOperation, AAX_ERROR_NULL_OBJECT, [&] {
     float rate = 0.0f;
     if (Controller() && Controller()->GetSampleRate(&rate) != AAX_SUCCESS) rate = 0.0f;
@@ -166,6 +172,8 @@ AAX_Result YAudioPluginAAXAdapter::GetChunkSize(AAX_CTypeID id, uint32_t* size) 
 }
 
 AAX_Result YAudioPluginAAXAdapter::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) {
+  // Set-up and state calls and a GUI tick never overlap (YGuiTick::GetLock).
+  YLocker tick(&YGuiTick::GetLock());
   if (id != YAAXStateChunkID) return AAX_CEffectParameters::GetChunk(id, chunk);
   if (!chunk) return AAX_ERROR_NULL_OBJECT;
   const AAX_Result result = YGuard(GetChunkOperation, AAX_ERROR_NULL_OBJECT, [&] {
@@ -184,6 +192,8 @@ AAX_Result YAudioPluginAAXAdapter::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* ch
 }
 
 AAX_Result YAudioPluginAAXAdapter::SetChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk) {
+  // Set-up and state calls and a GUI tick never overlap (YGuiTick::GetLock).
+  YLocker tick(&YGuiTick::GetLock());
   if (id != YAAXStateChunkID) return AAX_CEffectParameters::SetChunk(id, chunk);
   if (!chunk || chunk->fSize < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   const YBuffer block = YBuffer::Borrow(AAX_ChunkData(chunk), chunk->fSize);

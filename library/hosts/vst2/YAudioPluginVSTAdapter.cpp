@@ -17,6 +17,7 @@
 #include "core/YStringConvert.h"
 #include "core/YWarning.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YGuiTick.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ void YAudioPluginVSTAdapter::Construct(std::unique_ptr<YAudioPlugin> plugin, int
 }
 
 YAudioPluginVSTAdapter::~YAudioPluginVSTAdapter() {
+  // No tick may call the host through this adapter from here on.
+  LeaveGuiTick();
   // The interface base then releases the plug-in and its module reference.
   Effect.object = nullptr;
 }
@@ -473,6 +476,11 @@ bool YAudioPluginVSTAdapter::getOutputProperties(int32_t index, YVST2PinProperti
 // ---- the dispatcher ----
 
 intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+  // Set-up and state calls come on the host's main thread: they and a GUI
+  // tick never overlap (YGuiTick::GetLock).
+  const bool setup = opcode == effSetSampleRate || opcode == effSetBlockSize || opcode == effMainsChanged ||
+                     opcode == effGetChunk || opcode == effSetChunk || opcode == effSetProgram;
+  YOptionalLocker tick(setup ? &YGuiTick::GetLock() : nullptr);
   switch (opcode) {
     case effSetProgram:
       setProgram(int32_t(value));

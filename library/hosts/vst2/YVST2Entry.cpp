@@ -28,6 +28,8 @@ extern "C" YAudioPluginVSTAdapter* YVST2DispatchCreateInstance(const char* produ
     std::unique_ptr<YAudioPlugin> plugin =
         CreateProductPlugin(productName != nullptr ? productName : "", subName != nullptr ? subName : "");
     auto adapter = std::make_unique<YAudioPluginVSTAdapter>(hostCallback, std::move(plugin), uniqueID);
+    // An instance made for a host gets the GUI tick before any editor exists.
+    adapter->JoinGuiTick();
     return adapter.release();
   });
 }

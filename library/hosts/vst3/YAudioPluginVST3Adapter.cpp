@@ -13,6 +13,7 @@
 #include "core/YLocker.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginModular.h"
+#include "plugin/YGuiTick.h"
 #include "system/YMemoryStream.h"
 
 using namespace YVST3;
@@ -40,6 +41,8 @@ YAudioPluginVST3Adapter::YAudioPluginVST3Adapter(std::unique_ptr<YAudioPlugin> p
 }
 
 YAudioPluginVST3Adapter::~YAudioPluginVST3Adapter() {
+  // No tick may reach the host objects released below.
+  LeaveGuiTick();
   if (ComponentHandler2) ComponentHandler2->release();
   if (ComponentHandler) ComponentHandler->release();
   if (HostContext) HostContext->release();
@@ -78,6 +81,7 @@ uint32 YAudioPluginVST3Adapter::release() {
 // ---- IPluginBase ----
 
 tresult YAudioPluginVST3Adapter::initialize(FUnknown* context) {
+  YLocker tick(&YGuiTick::GetLock());
   if (Initialized) return kResultOk;
   Initialized = true;
   if (context) {
@@ -118,6 +122,8 @@ tresult YAudioPluginVST3Adapter::initialize(FUnknown* context) {
 }
 
 tresult YAudioPluginVST3Adapter::terminate() {
+  // No tick may use the host objects while they go.
+  YLocker tick(&YGuiTick::GetLock());
   // What the controller held from the host goes; the plug-in stays until the
   // last release. The plain handler pointer goes with the counted one, so no
   // automation reaches a handler the host may already have destroyed.
@@ -261,6 +267,7 @@ void YAudioPluginVST3Adapter::UpdateChannelCountForHost(bool onlyWhenChanged) {
 
 tresult YAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
+  YLocker tick(&YGuiTick::GetLock());
   YGuard(SetupProcessingOperation, [&] {
     ProcessSetupRecord = setup;
     ProcessMode = setup.processMode;
@@ -295,6 +302,7 @@ tresult YAudioPluginVST3Adapter::SwitchState(bool state, bool& stored, bool only
 }
 
 tresult YAudioPluginVST3Adapter::setActive(TBool state) {
+  YLocker tick(&YGuiTick::GetLock());
   return SwitchState(state != 0, Active, true, SetActiveOperation);
 }
 
@@ -355,6 +363,7 @@ tresult YAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list) {
 
 tresult YAudioPluginVST3Adapter::getState(IBStream* state) {
   if (!state) return kInvalidArgument;
+  YLocker tick(&YGuiTick::GetLock());
   return YGuard(GetStateOperation, kInternalError, [&]() -> tresult {
     YMemoryStream chunk;
     // A failed save writes nothing: an empty chunk reported as success would
@@ -369,6 +378,7 @@ tresult YAudioPluginVST3Adapter::getState(IBStream* state) {
 
 tresult YAudioPluginVST3Adapter::setState(IBStream* state) {
   if (!state) return kInvalidArgument;
+  YLocker tick(&YGuiTick::GetLock());
   return YGuard(StateOperation, kInternalError, [&]() -> tresult {
     YMemoryStream chunk;
     unsigned char piece[StateReadPiece];

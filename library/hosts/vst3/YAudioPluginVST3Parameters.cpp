@@ -10,6 +10,7 @@
 #include "core/YNumberText.h"
 #include "hosts/vst3/YAudioPluginVST3Adapter.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YGuiTick.h"
 
 using namespace YVST3;
 
@@ -199,6 +200,8 @@ ParamValue YAudioPluginVST3Adapter::normalizedParamToPlain(ParamID, ParamValue v
 ParamValue YAudioPluginVST3Adapter::plainParamToNormalized(ParamID, ParamValue plainValue) { return plainValue; }
 
 tresult YAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+  // A tick calls the handler: it is never swapped under one.
+  YLocker tick(&YGuiTick::GetLock());
   if (handler == ComponentHandler) return kResultOk;
   if (ComponentHandler2) std::exchange(ComponentHandler2, nullptr)->release();
   if (ComponentHandler) std::exchange(ComponentHandler, nullptr)->release();

@@ -176,6 +176,8 @@ FUnknown* YVST3DispatchCreateInstance(void*, const char* productName, const char
     std::unique_ptr<YAudioPlugin> plugin = CreateProductPlugin(productName ? productName : "", subName ? subName : "");
     if (!plugin) return nullptr;
     auto* adapter = new YAudioPluginVST3Adapter(std::move(plugin));
+    // An instance made for a host gets the GUI tick before any editor exists.
+    adapter->JoinGuiTick();
     return static_cast<IAudioProcessor*>(adapter);
   });
 }

@@ -144,7 +144,7 @@ TEST(VST2Adapter, InitialDelayFollowsTheReportedLatency) {
   rig.Start();
   EXPECT_EQ(rig.Host.GetEffect()->initialDelay, rig.Plugin->GetReportedLatency());
   EXPECT_EQ(rig.Host.GetEffect()->initialDelay, 96);
-  EXPECT_GT(rig.Host.ioChangedCount, before);
+  EXPECT_GT(rig.Host.ioChangedCount.load(), before);
 }
 
 TEST(VST2Adapter, ChannelsForOldHostsAndPluginsWithoutInput) {

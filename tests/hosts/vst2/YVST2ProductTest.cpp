@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "YVST2TestHost.h"
 #include "hosts/ArdourScanner.h"
+#include "hosts/ProductChunk.h"
 
 #ifndef TARNWICK_VST2_LIBRARY
 #error "TARNWICK_VST2_LIBRARY names the product library under test"
@@ -178,3 +182,110 @@ TEST(VST2Product, ArdourScannerReportsTheProduct) {
   EXPECT_EQ(info.inputs, 2);
   EXPECT_EQ(info.outputs, 2);
 }
+
+// ---- the GUI tick without an editor ----
+// No editor is ever opened: the library's own tick thread does the GUI
+// side's work. Timings are only bounded generously (sanitizers and a busy
+// machine are slow); the tick itself comes every 100 ms.
+
+namespace ProductTick {
+
+constexpr auto WaitLimit = std::chrono::seconds(2);
+
+struct Instance {
+  Instance() {
+    loaded = host.Load(kLibrary);
+    if (!loaded) return;
+    host.Open(48000.0f, 256);
+    host.Resume();
+  }
+  // One block of a sine of the amplitude on both inputs.
+  void Block(float amplitude) {
+    std::vector<std::vector<float>> in(2, std::vector<float>(256)), out(2, std::vector<float>(256));
+    for (auto& channel : in)
+      for (int32_t i = 0; i < 256; ++i) channel[std::size_t(i)] = amplitude * float(std::sin(0.05 * double(phase + i)));
+    phase += 256;
+    host.ProcessReplacing(in, out, 256);
+  }
+  YVST2TestHost host;
+  bool loaded = false;
+  int64_t phase = 0;
+};
+
+// "Tone", given a link to the follower's attack as a user makes one, moves:
+// the next block meets a new timing, skips the detection and asks for the
+// detector; the tick prepares it and the follower measures again.
+TEST(VST2Product, WithoutAnEditorTheTickPreparesTheDetectorABlockAskedFor) {
+  ASSERT_TRUE(LibraryBuilt());
+  Instance instance;
+  ASSERT_TRUE(instance.loaded) << instance.host.GetError();
+  YVST2TestHost& host = instance.host;
+  ASSERT_TRUE(host.SetChunk(
+      ProductChunk::AddMacroLink(host.GetChunk(false), ProductChunk::ToneMacro, ProductChunk::FollowerAttack), false));
+  for (int32_t k = 0; k < 8; ++k) instance.Block(0.0f);
+  host.SetParameter(ProductChunk::ToneIndex, 0.9f);
+  instance.Block(0.0f);
+  ASSERT_LT(ProductChunk::FollowerDrivenValue(host.GetChunk(false)), 0.01) << "silence leaves the follower at its floor";
+
+  const auto start = std::chrono::steady_clock::now();
+  double value = 0.0;
+  while (std::chrono::steady_clock::now() - start < WaitLimit) {
+    instance.Block(0.8f);
+    value = ProductChunk::FollowerDrivenValue(host.GetChunk(false));
+    if (value > 0.1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(value, 0.1) << "the follower never measured the signal: nothing prepared the detector it asked for";
+}
+
+// Switching the chain's spectral dynamics off ("Tone", linked to its slot
+// switch) drops its latency; the block hands the refresh to the tick, which
+// calls audioMasterIOChanged with the new initial delay in place.
+TEST(VST2Product, WithoutAnEditorTheTickReportsALatencyChange) {
+  ASSERT_TRUE(LibraryBuilt());
+  Instance instance;
+  ASSERT_TRUE(instance.loaded) << instance.host.GetError();
+  YVST2TestHost& host = instance.host;
+  ASSERT_TRUE(host.SetChunk(ProductChunk::AddMacroLink(host.GetChunk(false), ProductChunk::ToneMacro,
+                                                       ProductChunk::SpectralDynamicsEnabled),
+                            false));
+  for (int32_t k = 0; k < 4; ++k) instance.Block(0.0f);
+  const int32_t before = host.GetEffect()->initialDelay;
+  ASSERT_GT(before, 0) << "the spectral dynamics bring latency";
+  const int32_t reports = host.ioChangedCount.load();
+
+  host.SetParameter(ProductChunk::ToneIndex, 0.05f);
+  const auto start = std::chrono::steady_clock::now();
+  while (host.ioChangedCount.load() == reports && std::chrono::steady_clock::now() - start < WaitLimit) {
+    instance.Block(0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_GT(host.ioChangedCount.load(), reports) << "audioMasterIOChanged never reached the host";
+  EXPECT_LT(host.GetEffect()->initialDelay, before);
+}
+
+// The tick thread lives with the instances: closing the last one stops and
+// joins it, so no thread started for them is left.
+TEST(VST2Product, ClosingTheLastInstanceStopsTheTickThread) {
+  ASSERT_TRUE(LibraryBuilt());
+  const std::set<std::string> before = ProductChunk::ThreadsOfProcess();
+  {
+    Instance first, second;
+    ASSERT_TRUE(first.loaded && second.loaded) << first.host.GetError() << second.host.GetError();
+    first.Block(0.0f);
+    EXPECT_GT(ProductChunk::ThreadsOfProcess().size(), before.size()) << "no tick thread runs";
+    first.host.Close();
+  }
+  std::set<std::string> left;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    left.clear();
+    for (const std::string& thread : ProductChunk::ThreadsOfProcess())
+      if (before.count(thread) == 0) left.insert(thread);
+    if (left.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() - start < WaitLimit);
+  EXPECT_TRUE(left.empty()) << left.size() << " thread(s) started for the instances outlived them";
+}
+
+}  // namespace ProductTick

@@ -7,8 +7,11 @@
 //
 // One host holds one instance. Everything runs on the calling thread, except
 // that the callback may come from any thread the plug-in uses: the recorded
-// lists are only read by tests after the plug-in's calls return.
+// lists are only read by tests after the plug-in's calls return. The count of
+// audioMasterIOChanged is atomic: the plug-in's GUI tick thread reports
+// latency changes while the test still drives the instance.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,7 +109,7 @@ public:
     int32_t height;
   };
   std::vector<SizeRecord> sizeRequests;  // audioMasterSizeWindow
-  int32_t ioChangedCount = 0;
+  std::atomic<int32_t> ioChangedCount{0};
   int32_t updateDisplayCount = 0;
   int32_t wantMidiCount = 0;
   int32_t versionQueries = 0;

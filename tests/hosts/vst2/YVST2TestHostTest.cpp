@@ -500,7 +500,7 @@ TEST(VST2TestHostCallback, AnswersAndRecordsWhatAPlugInAsks) {
     EXPECT_FLOAT_EQ(host.automation[0].value, 0.25f);
     EXPECT_EQ(host.beginEdits, std::vector<int32_t>{2});
     EXPECT_EQ(host.endEdits, std::vector<int32_t>{2});
-    EXPECT_EQ(host.ioChangedCount, 1);
+    EXPECT_EQ(host.ioChangedCount.load(), 1);
     EXPECT_EQ(host.updateDisplayCount, 1);
     ASSERT_EQ(host.sizeRequests.size(), 1u);
     EXPECT_EQ(host.sizeRequests[0].width, 640);

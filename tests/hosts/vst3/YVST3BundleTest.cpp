@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <iostream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
@@ -19,6 +22,7 @@
 
 #include "YVST3TestHost.h"
 #include "hosts/ArdourScanner.h"
+#include "hosts/ProductChunk.h"
 #include "hosts/vst3/YVST3PluginFactory.h"
 #include "ReportCapture.h"
 #include "core/YBuffer.h"
@@ -450,6 +454,128 @@ std::string WriteScannerWrapper(const std::filesystem::path& folder, const std::
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   return script.string();
 }
+
+// ---- the GUI tick without an editor ----
+// No editor is ever opened here: the library's own tick thread does the GUI
+// side's work. Timings are only bounded generously (sanitizers and a busy
+// machine are slow); the tick itself comes every TouchTimerPeriod.
+
+// Named, not anonymous: the test sources are compiled in batches.
+namespace BundleTick {
+
+constexpr auto TickWaitLimit = std::chrono::seconds(2);
+
+void FillInputs(YVST3TestPlugin& plugin, float amplitude, int64_t& phase) {
+  for (int32_t c = 0; c < plugin.InputChannels(0); ++c)
+    for (int32_t i = 0; i < 256; ++i)
+      plugin.Input(0, c)[i] = amplitude * float(std::sin(0.05 * double(phase + i)));
+  phase += 256;
+}
+
+bool HasLatencyRestart(const YVST3ComponentHandler& handler) {
+  for (const YVST3ComponentHandler::Call& call : handler.Calls())
+    if (call.kind == YVST3ComponentHandler::Kind::Restart && (call.flags & kLatencyChanged) != 0) return true;
+  return false;
+}
+
+// "Tone", given a link to the follower's attack as a user makes one, moves
+// inside a block: the block meets a new timing, skips the detection and asks
+// for the detector; the tick prepares it and the follower measures again.
+TEST_F(VST3Bundle, WithoutAnEditorTheTickPreparesTheDetectorABlockAskedFor) {
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(plugin->GetState(saved), kResultOk);
+  ASSERT_EQ(plugin->SetState(ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro, ProductChunk::FollowerAttack)),
+            kResultOk);
+  int64_t phase = 0;
+  FillInputs(*plugin, 0.0f, phase);
+  for (int32_t k = 0; k < 8; ++k) ASSERT_EQ(plugin->Process(256), kResultOk);
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(ProductChunk::ToneIndex, 0, 0.9);
+  YVST3ProcessOptions options;
+  options.inputChanges = changes.Get();
+  ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  std::vector<uint8_t> state;
+  ASSERT_EQ(plugin->GetState(state), kResultOk);
+  ASSERT_LT(ProductChunk::FollowerDrivenValue(state), 0.01) << "silence leaves the follower at its floor";
+
+  const auto start = std::chrono::steady_clock::now();
+  double value = 0.0;
+  while (std::chrono::steady_clock::now() - start < TickWaitLimit) {
+    FillInputs(*plugin, 0.8f, phase);
+    ASSERT_EQ(plugin->Process(256), kResultOk);
+    ASSERT_EQ(plugin->GetState(state), kResultOk);
+    value = ProductChunk::FollowerDrivenValue(state);
+    if (value > 0.1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  RecordProperty("milliseconds", int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start).count()));
+  EXPECT_GT(value, 0.1) << "the follower never measured the signal: nothing prepared the detector it asked for";
+}
+
+// Switching the chain's spectral dynamics off ("Tone", linked to its slot
+// switch, moved inside a block) drops its latency; the block hands the
+// refresh to the tick, which tells the host.
+TEST_F(VST3Bundle, WithoutAnEditorTheTickReportsALatencyChange) {
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(plugin->GetState(saved), kResultOk);
+  ASSERT_EQ(plugin->SetState(ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro,
+                                                        ProductChunk::SpectralDynamicsEnabled)),
+            kResultOk);
+  for (int32_t k = 0; k < 4; ++k) ASSERT_EQ(plugin->Process(256), kResultOk);
+  const uint32 before = plugin->Processor()->getLatencySamples();
+  ASSERT_GT(before, 0u) << "the spectral dynamics bring latency";
+  host.Handler()->Clear();
+
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(ProductChunk::ToneIndex, 0, 0.05);
+  YVST3ProcessOptions options;
+  options.inputChanges = changes.Get();
+  ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  const auto start = std::chrono::steady_clock::now();
+  bool reported = false;
+  while (!reported && std::chrono::steady_clock::now() - start < TickWaitLimit) {
+    ASSERT_EQ(plugin->Process(256), kResultOk);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    reported = HasLatencyRestart(*host.Handler());
+  }
+  RecordProperty("milliseconds", int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start).count()));
+  EXPECT_TRUE(reported) << "no restart with the latency flag reached the host";
+  EXPECT_LT(plugin->Processor()->getLatencySamples(), before);
+}
+
+// The tick thread lives with the instances: it runs while one exists and is
+// gone (joined) once the last one is released.
+TEST(VST3BundleTick, TheLastInstanceGoingStopsTheTickThread) {
+  if (!RequireProductBundle()) GTEST_SKIP() << "reported above as a failure";
+  KeepLibraryLoaded();
+  YVST3TestHost host;
+  ASSERT_TRUE(host.LoadBundle(BundlePath())) << host.LastError();
+  const std::set<std::string> before = ProductChunk::ThreadsOfProcess();
+  std::unique_ptr<YVST3TestPlugin> first = host.CreatePlugin(host.Classes()[0].cid);
+  std::unique_ptr<YVST3TestPlugin> second = host.CreatePlugin(host.Classes()[0].cid);
+  ASSERT_TRUE(first && second) << host.LastError();
+  ASSERT_EQ(first->SetupProcessing(48000.0, 256), kResultOk);
+  ASSERT_EQ(first->SetActive(true), kResultOk);
+  ASSERT_EQ(first->Process(256), kResultOk);
+  EXPECT_GT(ProductChunk::ThreadsOfProcess().size(), before.size()) << "no tick thread runs";
+
+  first.reset();
+  second.reset();
+  std::set<std::string> left;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    left.clear();
+    for (const std::string& thread : ProductChunk::ThreadsOfProcess())
+      if (before.count(thread) == 0) left.insert(thread);
+    if (left.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() - start < TickWaitLimit);
+  EXPECT_TRUE(left.empty()) << left.size() << " thread(s) started for the instances outlived them";
+}
+
+}  // namespace BundleTick
 
 TEST(VST3BundleArdour, ScannerAcceptsTheBundleAndReportsTheClass) {
   if (!RequireProductBundle()) return;

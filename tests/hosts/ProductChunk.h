@@ -1,0 +1,90 @@
+#pragma once
+// The product's state chunk as host tests read and edit it, with the
+// framework's own document reader and writer: a chunk is a settings document
+// in any stored form (the product saves it compressed).
+//
+// What the no-editor tick tests need: a macro given one more link, as a user
+// makes one in the editor, and the value the envelope follower drives.
+//
+//   std::vector<uint8_t> edited = ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro,
+//                                                            ProductChunk::FollowerAttack);
+//   double value = ProductChunk::FollowerDrivenValue(saved);
+//
+// Header-only: each host test program links the framework's libraries.
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/YBuffer.h"
+#include "core/YString.h"
+#include "core/YVariant.h"
+#include "system/YHashedName.h"
+#include "system/YMemoryStream.h"
+#include "system/YXmlDocument.h"
+#include "system/YXmlNode.h"
+
+namespace ProductChunk {
+
+// "Tone", the fifth of the seven macros: host parameter index (and VST 3 id) 4.
+inline constexpr int32_t ToneIndex = 4;
+inline constexpr const char* ToneMacro = "MultiParameter4";
+// The envelope follower's (the second modulator's) attack time: its detector
+// takes a new timing only from a preparation on the GUI tick.
+inline constexpr const char* FollowerAttack = "Modulators - Mod 2 - Follower - Attack";
+// The chain's spectral dynamics slot: switching it off rebuilds the chain and
+// drops its latency, which the block path hands to the GUI tick to report.
+inline constexpr const char* SpectralDynamicsEnabled = "SpectralDynamics 1 - Enabled";
+
+inline void Load(const std::vector<uint8_t>& chunk, YXmlNode& document) {
+  YBuffer buffer(int64_t(chunk.size()));
+  if (!chunk.empty()) std::memcpy(buffer.GetData(), chunk.data(), chunk.size());
+  YMemoryStream stream;
+  stream.AttachBuffer(buffer);
+  LoadFromStream(document, stream);
+}
+
+inline std::vector<uint8_t> Save(const YXmlNode& document) {
+  YMemoryStream stream;
+  SaveToStream(document, stream, true);
+  return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+// The chunk with one more full-range link on the macro's element.
+inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, const char* macro, const char* target) {
+  YXmlNode document;
+  Load(chunk, document);
+  YXmlNode& link = document.GetOrAddSubItem(YString("MultiParameters"))
+                       .GetOrAddSubItem(YString::FromCString(macro))
+                       .AddSubItem(YString("Parameter"));
+  link.SetAttribute(YHashedName::FromAscii("ParameterName"), YVariant(YString::FromCString(target)));
+  link.SetAttribute(YHashedName::FromAscii("FullRange"), YVariant(int32_t(1)));
+  return Save(document);
+}
+
+// What the envelope follower drives: the "Value" of the random modulator's
+// link (its first modulator's "Parameter 1 Value"), stored as "#Value" on that
+// link; 0 when not stored (the chunk stores it once it left its default).
+inline double FollowerDrivenValue(const std::vector<uint8_t>& chunk) {
+  YXmlNode document;
+  Load(chunk, document);
+  const YXmlNode* lfos = document.FindSubItem(YString("LFOs"));
+  const YXmlNode* random = lfos != nullptr ? lfos->FindSubItem(YString("LFO0")) : nullptr;
+  const YXmlNode* link = random != nullptr ? random->FindSubItem(YString("Parameter")) : nullptr;
+  const YHashedName key = YHashedName::FromAscii("#Value");
+  if (link == nullptr || !link->HasAttribute(key)) return 0.0;
+  return link->GetAttribute().GetDouble();
+}
+
+// The kernel thread ids of this process.
+inline std::set<std::string> ThreadsOfProcess() {
+  std::set<std::string> threads;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    threads.insert(entry.path().filename().string());
+  return threads;
+}
+
+}  // namespace ProductChunk
