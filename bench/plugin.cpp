@@ -79,3 +79,4 @@ void ProductBlockWhileTheGuiHoldsTheEventLock(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ProductBlockWhileTheGuiHoldsTheEventLock)->ArgNames({"busy_gui"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
