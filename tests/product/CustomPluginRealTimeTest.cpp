@@ -11,6 +11,7 @@
 #include "core/CountingAllocator.h"
 #include "core/YBuffer.h"
 #include "params/YMultiParameter.h"
+#include "plugin/YPluginCreation.h"
 #include "system/YMemoryStream.h"
 
 namespace {
