@@ -12,11 +12,13 @@
 //
 // Header-only: each host test program links the framework's libraries.
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/YBuffer.h"
@@ -85,6 +87,22 @@ inline std::set<std::string> ThreadsOfProcess() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
     threads.insert(entry.path().filename().string());
   return threads;
+}
+
+// The threads not in `before` that are still there after waiting up to
+// `limit` for them to end.
+inline std::set<std::string> ThreadsLeftSince(const std::set<std::string>& before,
+                                              std::chrono::steady_clock::duration limit) {
+  std::set<std::string> left;
+  const auto start = std::chrono::steady_clock::now();
+  do {
+    left.clear();
+    for (const std::string& thread : ThreadsOfProcess())
+      if (before.count(thread) == 0) left.insert(thread);
+    if (left.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() - start < limit);
+  return left;
 }
 
 }  // namespace ProductChunk

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/YBuffer.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "product/CustomPlugin.h"
 #include "system/YLibraryState.h"
+#include "system/YMemoryStream.h"
 #include "system/YModule.h"
 
 // A host interface that answers the host-bound calls with nothing.
@@ -49,6 +51,15 @@ class DescriptionBytesScope {
 
 inline std::vector<unsigned char> BytesOf(const std::string& text) {
   return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+// The host state chunk the plug-in saves now (empty when saving failed).
+inline YBuffer SaveStateChunk(ProductTestHost& host) {
+  YMemoryStream stream;
+  if (!host.SaveState(stream)) return YBuffer();
+  YBuffer chunk;
+  stream.Detach(chunk);
+  return chunk;
 }
 
 inline bool FrameworkStarted() { return YLibraryState::Get().IsStarted(); }

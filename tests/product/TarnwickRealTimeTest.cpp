@@ -96,10 +96,8 @@ class RealTimeRig {
   }
 
   YBuffer Save() {
-    YMemoryStream stream;
-    EXPECT_TRUE(Host->SaveState(stream));
-    YBuffer chunk;
-    stream.Detach(chunk);
+    YBuffer chunk = SaveStateChunk(*Host);
+    EXPECT_GT(chunk.GetSize(), 0);
     return chunk;
   }
 

@@ -68,10 +68,8 @@ struct ProductRig {
   }
 
   YBuffer Save() {
-    YMemoryStream stream;
-    EXPECT_TRUE(Host->SaveState(stream));
-    YBuffer chunk;
-    stream.Detach(chunk);
+    YBuffer chunk = SaveStateChunk(*Host);
+    EXPECT_GT(chunk.GetSize(), 0);
     return chunk;
   }
 

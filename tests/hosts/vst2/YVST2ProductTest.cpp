@@ -276,15 +276,7 @@ TEST(VST2Product, ClosingTheLastInstanceStopsTheTickThread) {
     EXPECT_GT(ProductChunk::ThreadsOfProcess().size(), before.size()) << "no tick thread runs";
     first.host.Close();
   }
-  std::set<std::string> left;
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    left.clear();
-    for (const std::string& thread : ProductChunk::ThreadsOfProcess())
-      if (before.count(thread) == 0) left.insert(thread);
-    if (left.empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() - start < WaitLimit);
+  const std::set<std::string> left = ProductChunk::ThreadsLeftSince(before, WaitLimit);
   EXPECT_TRUE(left.empty()) << left.size() << " thread(s) started for the instances outlived them";
 }
 

@@ -563,15 +563,7 @@ TEST(VST3BundleTick, TheLastInstanceGoingStopsTheTickThread) {
 
   first.reset();
   second.reset();
-  std::set<std::string> left;
-  const auto start = std::chrono::steady_clock::now();
-  do {
-    left.clear();
-    for (const std::string& thread : ProductChunk::ThreadsOfProcess())
-      if (before.count(thread) == 0) left.insert(thread);
-    if (left.empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() - start < TickWaitLimit);
+  const std::set<std::string> left = ProductChunk::ThreadsLeftSince(before, TickWaitLimit);
   EXPECT_TRUE(left.empty()) << left.size() << " thread(s) started for the instances outlived them";
 }
 
