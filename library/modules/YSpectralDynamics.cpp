@@ -189,9 +189,17 @@ void YSpectralDynamics::SetupColumnDetectors() {
   DetectorChannels.SetCount(std::min(detectors, DetectorChannels.GetCount()), false);
   while (DetectorChannels.GetCount() < detectors) DetectorChannels.Append();
   DetectorChannelPointers.Resize(detectors, true);
+  // Only the processed channels' records lend their look-ahead lines to the
+  // signal (as the update sizes them); the other column records get none.
+  const int32_t lines = std::min(GetChannelCount(), detectors);
   for (int32_t i = 0; i < detectors; ++i) {
     DetectorChannelPointers[i] = &DetectorChannels[i].Level;
-    DynamicsBlock.AttachChannel(DetectorChannels[i]);
+    if (i < lines) {
+      DynamicsBlock.AttachChannel(DetectorChannels[i]);
+    } else {
+      DynamicsBlock.YDynamicsDetector::AttachChannel(DetectorChannels[i].Level);
+      DetectorChannels[i].LookAheadLine.Free();
+    }
   }
   for (YAlignedFloatArray& buffer : ChannelBuffers) {
     const int32_t old = buffer.Count();

@@ -408,6 +408,14 @@ void YSpectralDynamics::StoreDynamics(YSettingsArchive& archive) {
   StoreFlag(archive, YHashedName::FromAscii("TrueHold"), TrueHold);
   CustomShapeZoom.Serialize(archive, YString("Zoom"));
   DynamicsBlock.StoreSideChain(archive, false);
+  // The stored delay sizes look-ahead lines until the next update computes it
+  // from "Look-ahead": a stored value never goes beyond what the parameter
+  // gives at the current rate (none before a rate is known).
+  if (!archive.IsStoring()) {
+    const double longest = std::max(InternalSampleRate, 0.0) * LookAheadParameter.GetDoubleValue().GetMax();
+    const int32_t limit = longest < 1e9 ? int32_t(std::lround(longest)) : 0;
+    DynamicsBlock.LookAheadDelay = std::clamp(DynamicsBlock.LookAheadDelay, 0, limit);
+  }
   StoreFlag(archive, YHashedName::FromAscii("EnabledCustomShape"), EnabledCustomShape);
   StoreFlag(archive, YHashedName::FromAscii("Expander1"), Expander1);
   StoreFlag(archive, YHashedName::FromAscii("Expander2"), Expander2);

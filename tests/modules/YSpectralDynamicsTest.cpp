@@ -316,6 +316,44 @@ TEST(YSpectralDynamics, OnlyTheExFormStoresTheSettingsVersion) {
   }
 }
 
+// A stored "LookAheadDelay" sizes look-ahead lines until the next update: a
+// crafted or damaged value is held to what "Look-ahead" gives at the rate,
+// and only the processed channels' records get lines at all.
+TEST(YSpectralDynamics, AStoredLookAheadDelayNeverSizesMoreThanTheParameterAllows) {
+  constexpr double Rate = 48000.0;
+  const int32_t longest = int32_t(std::lround(Rate * 1.0));  // "Look-ahead" goes up to 1 s
+  const int32_t stored[] = {2147483647, 100000000, 1048576, -5, 64};
+  for (int32_t value : stored) {
+    SCOPED_TRACE(value);
+    std::unique_ptr<YAudioPlugin> plugin = YSpectralDynamics::Create(CreationInfo());
+    plugin->Initialize();
+    YSpectralDynamics& m = As(plugin);
+    m.HostSampleRate = Rate;
+    m.HostChannels = 2;
+    m.BufferChannelCount = 2;
+    m.MaxBlockLength = 256;
+    m.Setup();
+    YXmlNode node;
+    YSettingsArchive storing(YSettingsArchive::Storing, node);
+    plugin->Store(storing);
+    node.SetAttribute(YHashedName::FromAscii("LookAheadDelay"), YVariant(value));
+    YSettingsArchive loading(0, node);
+    plugin->Store(loading);
+    EXPECT_GE(m.DynamicsBlock.LookAheadDelay, 0);
+    EXPECT_LE(m.DynamicsBlock.LookAheadDelay, longest);
+    if (value >= 0 && value <= longest) EXPECT_EQ(m.DynamicsBlock.LookAheadDelay, value);
+    m.Setup();
+    const int32_t lines = m.GetChannelCount();
+    for (int32_t i = 0; i < m.DetectorChannels.GetCount(); ++i) {
+      const int32_t capacity = m.DetectorChannels[i].LookAheadLine.GetBuffer().Capacity();
+      if (i < lines)
+        ASSERT_LE(capacity, 4 * (longest + 2)) << i;
+      else
+        ASSERT_EQ(capacity, 0) << i;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
