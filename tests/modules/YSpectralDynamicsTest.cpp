@@ -341,15 +341,19 @@ TEST(YSpectralDynamics, AStoredLookAheadDelayNeverSizesMoreThanTheParameterAllow
     plugin->Store(loading);
     EXPECT_GE(m.DynamicsBlock.LookAheadDelay, 0);
     EXPECT_LE(m.DynamicsBlock.LookAheadDelay, longest);
-    if (value >= 0 && value <= longest) EXPECT_EQ(m.DynamicsBlock.LookAheadDelay, value);
+    if (value >= 0 && value <= longest) {
+      EXPECT_EQ(m.DynamicsBlock.LookAheadDelay, value);
+    }
     m.Setup();
-    const int32_t lines = m.GetChannelCount();
+    const int32_t lines = m.ProcessedChannelCount;
+    ASSERT_GE(lines, 1);
     for (int32_t i = 0; i < m.DetectorChannels.GetCount(); ++i) {
       const int32_t capacity = m.DetectorChannels[i].LookAheadLine.GetBuffer().Capacity();
-      if (i < lines)
+      if (i < lines) {
         ASSERT_LE(capacity, 4 * (longest + 2)) << i;
-      else
+      } else {
         ASSERT_EQ(capacity, 0) << i;
+      }
     }
   }
 }
