@@ -255,13 +255,21 @@ TEST(VST2Product, WithoutAnEditorTheTickReportsALatencyChange) {
   const int32_t reports = host.ioChangedCount.load();
 
   host.SetParameter(ProductChunk::ToneIndex, 0.05f);
+  // A report the chunk's load left pending may come first: wait for the one
+  // that carries the lower delay.
   const auto start = std::chrono::steady_clock::now();
-  while (host.ioChangedCount.load() == reports && std::chrono::steady_clock::now() - start < WaitLimit) {
+  int32_t seen = reports;
+  bool lowered = false;
+  while (!lowered && std::chrono::steady_clock::now() - start < WaitLimit) {
     instance.Block(0.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int32_t now = host.ioChangedCount.load();
+    if (now == seen) continue;
+    seen = now;
+    lowered = host.GetEffect()->initialDelay < before;
   }
-  ASSERT_GT(host.ioChangedCount.load(), reports) << "audioMasterIOChanged never reached the host";
-  EXPECT_LT(host.GetEffect()->initialDelay, before);
+  ASSERT_GT(seen, reports) << "audioMasterIOChanged never reached the host";
+  EXPECT_TRUE(lowered) << "no report carried the lower delay";
 }
 
 // The tick thread lives with the instances: closing the last one stops and

@@ -537,7 +537,9 @@ TEST_F(VST3Bundle, WithoutAnEditorTheTickReportsALatencyChange) {
   while (!reported && std::chrono::steady_clock::now() - start < TickWaitLimit) {
     ASSERT_EQ(plugin->Process(256), kResultOk);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    reported = HasLatencyRestart(*host.Handler());
+    // A restart the state's load left pending may come first: wait for the
+    // latency to drop as well.
+    reported = HasLatencyRestart(*host.Handler()) && plugin->Processor()->getLatencySamples() < before;
   }
   RecordProperty("milliseconds", int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - start).count()));
