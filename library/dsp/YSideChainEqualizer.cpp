@@ -232,7 +232,9 @@ bool YSideChainEqualizer::HarmonicPasses(double& h, double f) const {
       const double l = std::log2(h);
       h = std::exp2(5.0 + (l - std::trunc(l)));
     }
-    return std::fabs(h - f) >= 10.0;
+    // What folding leaves above Nyquist (below the fold point at low rates)
+    // is skipped as without folding: a section designed there is unstable.
+    return std::fabs(h - f) >= 10.0 && h < SampleRate * 0.5;
   }
   return h < SampleRate * 0.5;
 }

@@ -89,6 +89,43 @@ TEST_F(SideChainEqualizer, LinearHarmonicsStepByTheFundamentalAndSharpen) {
   EXPECT_LT(sections.back().frequency, 24000.0);
 }
 
+// The larger pole radius of a section: y = ... + feedback1 y[n-1] + feedback2 y[n-2].
+double PoleRadius(const YFilterSection& s) {
+  const std::complex<double> d = std::sqrt(std::complex<double>(s.feedback1 * s.feedback1 + 4.0 * s.feedback2));
+  return std::max(std::abs((s.feedback1 + d) / 2.0), std::abs((s.feedback1 - d) / 2.0));
+}
+
+TEST_F(SideChainEqualizer, HarmonicSectionsStayBelowNyquistAndStableAtEveryRate) {
+  struct Harmonics {
+    const char* Name;
+    double Hz;
+    double Depth;
+    bool Linear;
+  } const settings[] = {
+      {"geometric from 1 kHz", 1000.0, 0.5, false},
+      {"linear from 3 kHz", 3000.0, 0.9, true},
+      {"linear from 7 kHz", 7000.0, 0.9, true},
+  };
+  for (double rate : {22050.0, 32000.0, 44100.0, 48000.0, 96000.0}) {
+    for (bool folding : {false, true}) {
+      for (const Harmonics& h : settings) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, folding " << folding << ", " << h.Name);
+        eq.SetSampleRate(1, rate);
+        eq.HarmonicFolding = folding;
+        eq.FoldingMode = folding ? 1 : 0;
+        YEqBand band;
+        Place(band, h.Hz, 6.0);
+        band.HarmonicsDepth = h.Depth;
+        band.HarmonicsLinear = h.Linear;
+        for (const YFilterSection& section : Append(band)) {
+          EXPECT_LT(section.frequency, rate * 0.5) << section.frequency;
+          EXPECT_LT(PoleRadius(section), 1.0) << section.frequency;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SideChainEqualizer, DepthZeroGivesOneSection) {
   YEqBand band;
   Place(band, 1000.0, 6.0);
