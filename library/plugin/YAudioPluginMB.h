@@ -345,8 +345,9 @@ class YAudioPluginMB : public YAudioPlugin {
   int32_t GetInternalBlockLength() const;
   // Zeroes every delay line of both tables.
   void ClearDelayLines();
-  // Whether the core's modulators read the side chain; none do yet.
-  virtual bool ModulatorsReadSideChain() const { return false; }
+  // Whether a modulator reads the side chain behind the band split: one that
+  // takes audio (an audio mode) with "Enabled" and "Side-chain" on.
+  virtual bool ModulatorsReadSideChain() const;
   // Clears the filter memory of the effective kind.
   void ClearCrossoverMemory(int32_t buses, int32_t channels);
   // Combines per-band values as the kind says: a sum in "Serial", else the

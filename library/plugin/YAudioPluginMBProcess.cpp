@@ -22,6 +22,7 @@
 
 #include "core/YGuard.h"
 #include "plugin/YAudioPluginMB.h"
+#include "plugin/YLFO.h"
 
 namespace {
 
@@ -110,6 +111,13 @@ void YAudioPluginMB::PrepareBlock(int32_t count) {
     return false;
   };
   SideChainInUse = decide() ? 1 : 0;
+}
+
+bool YAudioPluginMB::ModulatorsReadSideChain() const {
+  for (const auto& lfo : Modulators) {
+    if (YLFO::IsAudioMode(lfo->Mode) && lfo->Enabled.IsOn() && lfo->SideChain.IsOn()) return true;
+  }
+  return false;
 }
 
 void YAudioPluginMB::ProcessBypassed(float* samples, int32_t count, int32_t channel) {

@@ -12,6 +12,7 @@
 #include "core/CountingAllocator.h"
 #include "core/YEventQueue.h"
 #include "plugin/YAnalogCrossover.h"
+#include "plugin/YLFO.h"
 
 namespace {
 
@@ -423,6 +424,35 @@ TEST_P(MultibandSideChainTest, TheSideChainIsInUseWhenSomethingReadsIt) {
   plugin->Bands[2]->InputBusCount = c.BandBuses;
   plugin->PrepareBlock(64);
   EXPECT_EQ(plugin->SideChainInUse, c.Expected) << c.Name;
+}
+
+// A modulator reads the side chain behind the split when it takes audio and
+// has "Enabled" and "Side-chain" on.
+TEST_F(MultibandBlockTest, AModulatorOnTheSideChainPutsItInUse) {
+  struct Case {
+    const char* Name;
+    int32_t Mode;
+    bool Enabled;
+    bool SideChain;
+    uint8_t Expected;
+  } const cases[] = {
+      {"envelope, enabled, side chain", YAudioPlugin::YLFO::ModeEnvelope, true, true, 1},
+      {"envelope, enabled, main input", YAudioPlugin::YLFO::ModeEnvelope, true, false, 0},
+      {"envelope, disabled, side chain", YAudioPlugin::YLFO::ModeEnvelope, false, true, 0},
+      {"normal (takes no audio), side chain", YAudioPlugin::YLFO::ModeNormal, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    auto plugin = std::make_unique<IdentityMultiband>(3, [](IdentityMultiband& p) { p.Options.ModulatorCount = 1; });
+    plugin->Start();
+    plugin->InputBusCount = 2;
+    ASSERT_EQ(plugin->Modulators.size(), 1u) << c.Name;
+    YAudioPlugin::YLFO& lfo = *plugin->Modulators[0];
+    lfo.Mode = c.Mode;
+    lfo.Enabled.SetNormalized(c.Enabled ? 1.0 : 0.0);
+    lfo.SideChain.SetNormalized(c.SideChain ? 1.0 : 0.0);
+    plugin->PrepareBlock(64);
+    EXPECT_EQ(plugin->SideChainInUse, c.Expected) << c.Name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
