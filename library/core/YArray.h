@@ -229,6 +229,14 @@ class YArray {
 
   int32_t GetCount() const { return Count; }
   int32_t GetCapacity() const { return Capacity; }
+  // The capacity the growth rule gives for count elements: the count itself
+  // up to the inline slots, else the next power of two.
+  static int32_t CapacityFor(int32_t count) { return count <= N ? count : YArrayDetail::PowerOfTwoNotBelow(count); }
+  // Room for count elements, so that adding up to them takes no new block
+  // (set-up, for arrays the audio thread fills later). Never shrinks.
+  void Reserve(int32_t count) {
+    if (count > Capacity) SetCapacity(CapacityFor(count));
+  }
   bool IsEmpty() const { return Count == 0; }
   // Whether the elements live inside the object (capacity from 1 to N).
   bool IsInline() const { return Capacity >= 1 && Capacity <= N; }

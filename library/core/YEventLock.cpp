@@ -13,7 +13,6 @@ YEventLock& YEventLock::Get() {
 bool YEventLock::Enter() {
   if (!IsActive()) return false;
   Section.Enter();
-  if (Depth++ == 0) Owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
   return true;
 }
 
@@ -21,13 +20,11 @@ bool YEventLock::TryEnter(bool& entered) {
   entered = false;
   if (!IsActive()) return true;
   if (!Section.Lock(false, 0, false)) return false;
-  if (Depth++ == 0) Owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
   entered = true;
   return true;
 }
 
 void YEventLock::Leave(bool entered) {
   if (!entered) return;
-  if (--Depth == 0) Owner.store(std::thread::id(), std::memory_order_relaxed);
   Section.Leave();
 }

@@ -39,16 +39,12 @@ class YEventLock {
   bool IsActive() const { return Active.load(std::memory_order_acquire); }
 
   // Whether the calling thread holds the lock now (for checks and tests).
-  bool IsHeldByCurrentThread() const {
-    return Owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
-  }
+  bool IsHeldByCurrentThread() const { return Section.IsHeldByCurrentThread(); }
 
  private:
+  // Knows its holding thread itself.
   YCriticalSection Section;
   std::atomic<bool> Active{false};
-  // The holding thread and its depth; the depth is only touched by the holder.
-  std::atomic<std::thread::id> Owner{};
-  int32_t Depth = 0;
 };
 
 // Scoped hold of the process-wide event lock taken without waiting; check

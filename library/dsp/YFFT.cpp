@@ -30,8 +30,8 @@ YFFT& YFFT::operator=(YFFT&& other) noexcept {
     OutputScale = other.OutputScale;
     WorkBuffer = std::exchange(other.WorkBuffer, nullptr);
     WorkBufferSize = std::exchange(other.WorkBufferSize, 0);
-    Spec = std::exchange(other.Spec, nullptr);
-    SpecMemory = std::exchange(other.SpecMemory, nullptr);
+    PlanData = std::exchange(other.PlanData, nullptr);
+    PlanMemory = std::exchange(other.PlanMemory, nullptr);
   }
   return *this;
 }
@@ -39,9 +39,9 @@ YFFT& YFFT::operator=(YFFT&& other) noexcept {
 YFFT::~YFFT() { FreePlan(); }
 
 void YFFT::FreePlan() {
-  PlatformAlignedFree(SpecMemory);
-  SpecMemory = nullptr;
-  Spec = nullptr;
+  PlatformAlignedFree(PlanMemory);
+  PlanMemory = nullptr;
+  PlanData = nullptr;
   PlatformAlignedFree(WorkBuffer);
   WorkBuffer = nullptr;
 }
@@ -59,8 +59,8 @@ void YFFT::SetSize(int32_t size) {
   const size_t bytes = FFTPlanBytes(order);
   auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(bytes, kFFTMemoryAlignment));
   if (!memory) throw std::bad_alloc();
-  Spec = MakeFFTPlan(memory, order, NormaliseInverse, SelectKernelBuild(GetCpuLevel()));
-  SpecMemory = memory;
+  PlanData = MakeFFTPlan(memory, order, NormaliseInverse, SelectKernelBuild(GetCpuLevel()));
+  PlanMemory = memory;
   WorkBufferSize = int32_t(FFTWorkBytes(order));
   Size = size;
   Order = order;
@@ -75,8 +75,8 @@ float* YFFT::PrepareWork() {
 }
 
 void YFFT::Forward(float* data) {
-  if (!Spec) return;
-  const auto* plan = static_cast<const FFTPlan*>(Spec);
+  if (!PlanData) return;
+  const auto* plan = static_cast<const FFTPlan*>(PlanData);
   const int32_t m = plan->HalfSize;
   if (m < 1) return;
   if (m == 1) {
@@ -89,8 +89,8 @@ void YFFT::Forward(float* data) {
 }
 
 void YFFT::Inverse(float* data) {
-  if (!Spec) return;
-  const auto* plan = static_cast<const FFTPlan*>(Spec);
+  if (!PlanData) return;
+  const auto* plan = static_cast<const FFTPlan*>(PlanData);
   const int32_t m = plan->HalfSize;
   if (m < 1) return;
   if (m == 1) {

@@ -50,9 +50,9 @@ struct YFFT {
   uint8_t* WorkBuffer = nullptr;
   // Bytes needed for the work buffer.
   int32_t WorkBufferSize = 0;
-  // The plan (layout and tables), held inside SpecMemory.
-  const void* Spec = nullptr;
-  uint8_t* SpecMemory = nullptr;
+  // The plan (layout and tables), held inside PlanMemory.
+  const void* PlanData = nullptr;
+  uint8_t* PlanMemory = nullptr;
 
  private:
   void FreePlan();

@@ -17,12 +17,6 @@ int32_t DrawStamp() {
   return drawn == 0xFFFFFFFFu ? 0 : int32_t(drawn);
 }
 
-// Capacity that holds count points: the count itself up to the inline slots,
-// else the next power of two at or above it.
-int32_t CapacityFor(int32_t count) {
-  return count <= YEnvelope::InlinePoints ? count : YArrayDetail::PowerOfTwoNotBelow(count);
-}
-
 // A cheap fingerprint of the positions: normalisation compares it before and
 // after to learn whether any x moved.
 uint64_t HashPositions(const YEnvelope::PointList& points) {
@@ -200,7 +194,7 @@ void YEnvelope::CopyPointsFrom(const YEnvelope& other) {
   if (&other == this) return;
   DeleteAllPoints();
   const int32_t count = other.GetPointCount();
-  Points.SetCapacity(CapacityFor(count));
+  Points.SetCapacity(PointList::CapacityFor(count));
   for (const auto& point : other.Points) Points.Add(std::make_unique<YEnvelopePoint>(*point));
 }
 
@@ -213,7 +207,7 @@ void YEnvelope::ResizeReusingPoints(int32_t count) {
     if (SparePoints.GetCount() < SparePoints.GetCapacity()) SparePoints.Add(std::move(Points[last]));
     Points.RemoveAt(last, false, false);
   }
-  if (Points.GetCapacity() < count) Points.SetCapacity(CapacityFor(count));
+  Points.Reserve(count);
   while (Points.GetCount() < count) {
     if (SparePoints.IsEmpty()) {
       Points.Add(std::make_unique<YEnvelopePoint>());
@@ -238,8 +232,8 @@ void YEnvelope::AssignPointsFrom(const YEnvelope& other) {
 
 void YEnvelope::ReservePoints(int32_t n) {
   if (n <= 0) return;
-  if (Points.GetCapacity() < n) Points.SetCapacity(CapacityFor(n));
-  if (SparePoints.GetCapacity() < n) SparePoints.SetCapacity(CapacityFor(n));
+  Points.Reserve(n);
+  SparePoints.Reserve(n);
   while (Points.GetCount() + SparePoints.GetCount() < n && SparePoints.GetCount() < SparePoints.GetCapacity())
     SparePoints.Add(std::make_unique<YEnvelopePoint>());
 }

@@ -36,9 +36,7 @@ void YEnvelopeCurve::MergeSortPoints() {
   if (n < 2) return;
   // The scratch is the curve's own, kept across builds: the sort needs neither
   // stack space nor, once grown, an allocation.
-  if (SortScratch.GetCapacity() < n) {
-    SortScratch.SetCapacity(n <= InlineEntries ? n : YArrayDetail::PowerOfTwoNotBelow(n));
-  }
+  SortScratch.Reserve(n);
   YEnvelopePoint* source = Points.GetData();
   YEnvelopePoint* target = SortScratch.GetData();
   for (int64_t width = 1; width < n; width *= 2) {
@@ -248,15 +246,11 @@ void YEnvelopeCurve::InsertJoints() {
 
 void YEnvelopeCurve::Reserve(int32_t points) {
   if (points <= 0) return;
-  // Capacities the arrays' growth rule accepts without a new block: the count
-  // itself inline, else a power of two.
-  const auto room = [](int32_t n) { return n <= InlineEntries ? n : YArrayDetail::PowerOfTwoNotBelow(n); };
   // A segment per point pair, two unbounded ends and a joint per point.
-  const int32_t segments = room(2 * points + 1);
-  if (Segments.GetCapacity() < segments) Segments.SetCapacity(segments);
-  if (Deferred.GetCapacity() < room(2 * points)) Deferred.SetCapacity(room(2 * points));
-  if (Points.GetCapacity() < room(points)) Points.SetCapacity(room(points));
-  if (SortScratch.GetCapacity() < room(points)) SortScratch.SetCapacity(room(points));
+  Segments.Reserve(2 * points + 1);
+  Deferred.Reserve(2 * points);
+  Points.Reserve(points);
+  SortScratch.Reserve(points);
 }
 
 void YEnvelopeCurve::Reset() {

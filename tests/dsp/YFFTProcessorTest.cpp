@@ -250,13 +250,13 @@ TEST(YFFTProcessorTest, SetupMakesThePlanSoBlocksAfterASizeChangeAllocateNothing
     const YFFT& plan = processor.Plan();
     EXPECT_EQ(plan.GetSize(), n);
     EXPECT_NE(plan.WorkBuffer, nullptr) << n;
-    const void* spec = plan.Spec;
+    const void* layout = plan.PlanData;
     const uint8_t* work = plan.WorkBuffer;
     const int32_t frames = processor.FrameCount;
     CountingAllocator::Scope scope;
     processor.Process(in, outs, 512);
     EXPECT_EQ(scope.Allocations(), 0) << n;
-    EXPECT_EQ(plan.Spec, spec) << n;
+    EXPECT_EQ(plan.PlanData, layout) << n;
     EXPECT_EQ(plan.WorkBuffer, work) << n;
     EXPECT_GT(processor.FrameCount, frames) << n << ": frames were transformed";
   }

@@ -235,10 +235,10 @@ TEST(YFFTTest, PlanIsKeptForTheSameSizeEvenWhenTheFlagChanges) {
   EXPECT_EQ(fft.OutputScale, 1.0f);
   fft.SetSize(64);
   EXPECT_EQ(fft.Order, 6);
-  const void* plan = fft.Spec;
+  const void* plan = fft.PlanData;
   fft.NormaliseInverse = false;
   fft.SetSize(64);
-  EXPECT_EQ(fft.Spec, plan);
+  EXPECT_EQ(fft.PlanData, plan);
 
   std::vector<float> x = RandomBlock(64, 1.0f, 3u), data = x;
   fft.Forward(data.data());
@@ -296,7 +296,7 @@ TEST(YFFTTest, WithoutAPlanTransformsDoNothing) {
   EXPECT_EQ(data, (std::vector<float>{1.0f, 2.0f}));
   fft.SetSize(8);
   fft.SetSize(0);
-  EXPECT_EQ(fft.Spec, nullptr);
+  EXPECT_EQ(fft.PlanData, nullptr);
   fft.Forward(data.data());
   EXPECT_EQ(data, (std::vector<float>{1.0f, 2.0f}));
 }
@@ -305,7 +305,7 @@ TEST(YFFTTest, MovedPlanKeepsWorking) {
   YFFT first;
   first.SetSize(128);
   YFFT second = std::move(first);
-  EXPECT_EQ(first.Spec, nullptr);
+  EXPECT_EQ(first.PlanData, nullptr);
   std::vector<float> x = RandomBlock(128, 1.0f, 11u), data = x;
   second.Forward(data.data());
   second.Inverse(data.data());
