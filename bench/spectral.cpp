@@ -89,8 +89,8 @@ benchmark::Counter CorePercent(int64_t samples) {
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void ModuleBlockPath(benchmark::State& state) {
-  _mm_setcsr(_mm_getcsr() | 0x8040);
+// A spectral dynamics module set up for the stream (rate, channels, block).
+std::unique_ptr<YAudioPlugin> MakeStreamModule() {
   std::unique_ptr<YAudioPlugin> plugin = YSpectralDynamics::Create(YPluginCreationInfo(YString("Bench"), YString()));
   auto& module = static_cast<YSpectralDynamics&>(*plugin);
   module.Initialize();
@@ -99,6 +99,13 @@ void ModuleBlockPath(benchmark::State& state) {
   module.BufferChannelCount = StreamChannels;
   module.MaxBlockLength = HostBlock;
   module.Setup();
+  return plugin;
+}
+
+void ModuleBlockPath(benchmark::State& state) {
+  _mm_setcsr(_mm_getcsr() | 0x8040);
+  std::unique_ptr<YAudioPlugin> plugin = MakeStreamModule();
+  auto& module = static_cast<YSpectralDynamics&>(*plugin);
   // A second of noise, played round and round.
   const size_t length = size_t(StreamRate);
   const std::vector<float> left = Noise(length, 1), right = Noise(length, 2);
@@ -135,14 +142,8 @@ void SetNumber(YContinuousParameter& parameter, double number) {
 }
 
 void SuperChargeUpdateHook(benchmark::State& state) {
-  std::unique_ptr<YAudioPlugin> plugin = YSpectralDynamics::Create(YPluginCreationInfo(YString("Bench"), YString()));
+  std::unique_ptr<YAudioPlugin> plugin = MakeStreamModule();
   auto& module = static_cast<YSpectralDynamics&>(*plugin);
-  module.Initialize();
-  module.HostSampleRate = StreamRate;
-  module.HostChannels = StreamChannels;
-  module.BufferChannelCount = StreamChannels;
-  module.MaxBlockLength = HostBlock;
-  module.Setup();
   const SuperChargePosition positions[2] = {{1.5, 0.1, 2, 0.01, 0.1, 0.001}, {3.0, 0.2, 1, 0.05, 0.3, 0.003}};
   int32_t next = 0;
   for (auto _ : state) {

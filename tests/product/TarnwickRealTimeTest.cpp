@@ -23,6 +23,7 @@
 #include "core/YEventLock.h"
 #include "core/YEventQueue.h"
 #include "core/YNoWaitScope.h"
+#include "params/YMultiParameter.h"
 #include "plugin/YPluginCreation.h"
 #include "system/YMemoryStream.h"
 
@@ -100,6 +101,8 @@ class RealTimeRig {
     EXPECT_GT(chunk.GetSize(), 0);
     return chunk;
   }
+
+  const std::vector<std::vector<float>>& Output() const { return Out; }
 
   std::unique_ptr<ProductTestHost> Host;
 
@@ -217,6 +220,58 @@ TEST(TarnwickRealTime, BlocksGoOnWhileAnotherThreadHoldsTheEventLock) {
   rig.Block(WarmUpBlocks + MeasuredBlocks, {});
   YEventQueue::GetGlobal().ExecuteAll();
   EXPECT_NEAR(plugin.GetParameterList().GetParameter(index)->GetNormalized(), last, 1e-6);
+}
+
+TEST(TarnwickRealTime, SuperChargeSweptFromZeroToOneAllocatesNothing) {
+  RealTimeRig rig;
+  const int32_t index = rig.HostIndex("Super-charge");
+  ASSERT_GE(index, 0);
+  YAudioPlugin& plugin = rig.Plugin();
+  YMultiParameter* superCharge = plugin.GetMultiParameter(3);  // the fourth public macro
+  ASSERT_NE(superCharge, nullptr);
+  ASSERT_EQ(superCharge->Mode, YMultiParameter::ModeBanks);
+  for (int64_t b = 0; b < WarmUpBlocks; ++b) rig.Block(b, [&](int64_t) { plugin.SetParameterFromHost(0, index, 0.0); });
+  // Two seconds from 0 to 1, a new value every block: through every bank and
+  // so through the ratio, times, threshold and shape mode it drives.
+  constexpr int32_t Steps = 750;
+  double value = 0.0;
+  // Made once: a test's own callable must not allocate inside the count.
+  const std::function<void(int64_t)> automate = [&](int64_t) { plugin.SetParameterFromHost(0, index, value); };
+  const CountingAllocator::Scope allocations;
+  for (int32_t b = 0; b <= Steps; ++b) {
+    value = double(b) / Steps;
+    rig.Block(WarmUpBlocks + b, automate);
+  }
+  EXPECT_EQ(allocations.Allocations(), 0);
+  EXPECT_NEAR(superCharge->Value.GetNumber(), 1.0, 1e-9);
+  for (const auto& channel : rig.Output())
+    for (float v : channel) ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(TarnwickRealTime, BlocksAfterStateLoadsOnTheirOwnThreadAllocateNothing) {
+  // A host that sets the state again and again between blocks: the loads size
+  // what they change, the blocks after them only process.
+  RealTimeRig rig;
+  const int32_t index = rig.HostIndex("Super-charge");
+  ASSERT_GE(index, 0);
+  YAudioPlugin& plugin = rig.Plugin();
+  for (int64_t b = 0; b < WarmUpBlocks; ++b) rig.Block(b, {});
+  const YBuffer chunk = rig.Save();
+  constexpr int32_t BlocksPerLoad = 75;
+  int64_t allocations = 0;
+  int64_t block = WarmUpBlocks;
+  double value = 0.0;
+  const std::function<void(int64_t)> automate = [&](int64_t) { plugin.SetParameterFromHost(0, index, value); };
+  for (int32_t load = 0; load < 6; ++load) {
+    ASSERT_TRUE(rig.Host->LoadState(chunk));
+    const CountingAllocator::Scope scope;
+    for (int32_t b = 0; b < BlocksPerLoad; ++b, ++block) {
+      value = double(load * BlocksPerLoad + b) / 450.0;
+      rig.Block(block, automate);
+    }
+    allocations += scope.Allocations();
+  }
+  EXPECT_EQ(allocations, 0);
 }
 
 TEST(TarnwickRealTime, TwoInstancesOnTwoAudioThreadsNeitherAllocateNorWait) {
