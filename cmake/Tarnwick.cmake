@@ -141,6 +141,9 @@ endfunction()
 # Test sources that a batched build compiles alone (file-local names that
 # clash with a neighbour's).
 set(TARNWICK_TEST_UNITY_ALONE
+  # Compiled with options of its own in the sanitized tree, so alone there
+  # anyway; alone in every tree keeps the batches the same in all of them.
+  tests/graphics/raster/YRoundShapesTest.cpp
   tests/core/YBufferTest.cpp
   tests/core/YCodecTest.cpp
   tests/core/YEventTest.cpp

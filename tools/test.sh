@@ -12,13 +12,18 @@ bash tools/install-deps.sh --tests
 # Every include points down the library's layers (cmake/Tarnwick.cmake).
 python3 tools/check-layers.py
 [ "${TARNWICK_SANITIZE:-1}" = 1 ] && san=ON || san=OFF
-# Batched library sources (CI sets TARNWICK_UNITY=1): faster cold, slower after a small change.
-[ "${TARNWICK_UNITY:-0}" = 1 ] && unity=ON || unity=OFF
+# Sources compiled in batches, as CI does: a CI run after this one finds every
+# object in the compiler cache. TARNWICK_UNITY=0 compiles one object per source
+# (quicker after a small change; CI does not build that layout).
+[ "${TARNWICK_UNITY:-1}" = 1 ] && unity=ON || unity=OFF
+# A sanitized tree runs the release tree's kernel tests under the emulator
+# (the sanitizer runtimes do not start there).
+[ "$san" = ON ] && emulated=ON || emulated=OFF
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=$san \
   -DTARNWICK_BENCH=OFF -DTARNWICK_UNITY=$unity >/dev/null
 cmake --build build -j "$jobs"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=OFF \
-  -DTARNWICK_TESTS=OFF -DTARNWICK_UNITY=ON >/dev/null
+  -DTARNWICK_TESTS=OFF -DTARNWICK_EMULATED_TESTS=$emulated -DTARNWICK_UNITY=ON >/dev/null
 cmake --build build-release -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -14,6 +14,7 @@
 
 namespace TARNWICK_KERNEL_NS {
 
+namespace clip2 {
 namespace {
 
 template <class L>
@@ -71,7 +72,8 @@ struct ThresholdedFolding : shaper::ThresholdedFoldingScales {
 };
 
 }  // namespace
+}  // namespace clip2
 
-TARNWICK_SHAPER_DEFINE_DIRECT(Clip2, Plain, Folding, Thresholded, ThresholdedFolding)
+TARNWICK_SHAPER_DEFINE_DIRECT(Clip2, clip2::Plain, clip2::Folding, clip2::Thresholded, clip2::ThresholdedFolding)
 
 }  // namespace TARNWICK_KERNEL_NS

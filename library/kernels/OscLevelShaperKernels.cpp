@@ -16,8 +16,6 @@ using namespace osc;
 
 namespace {
 
-constexpr int32_t kBlock = 256;
-
 // The reverse phase max(1 - x, 0): 0 for NaN.
 template <typename T>
 TARNWICK_SIMD T Reverse(T x) {

@@ -25,10 +25,6 @@ using namespace osc;
 
 namespace {
 
-constexpr float k098 = 0.98f;
-constexpr float k001 = 0.01f;
-constexpr float k099 = 0.99f;
-
 template <typename T>
 TARNWICK_SIMD T SymmetricBend(T x, T p) {
   const T half = Splat<T>(0.5f), one = Splat<T>(1.0f);

@@ -19,8 +19,6 @@ using namespace osc;
 
 namespace {
 
-constexpr int32_t kBlock = 256;
-
 template <typename T>
 TARNWICK_SIMD T Clamp(T v, float lower, float upper) {
   return Max(Min(v, Splat<T>(upper)), Splat<T>(lower));

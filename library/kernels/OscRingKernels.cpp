@@ -14,8 +14,6 @@ using namespace osc;
 
 namespace {
 
-constexpr int32_t kBlock = 256;
-
 // Runs body(block) over the calls of at most 256 elements that make up `call`,
 // each with its own out and phases and the parameters counting on.
 template <typename Body>

@@ -16,10 +16,6 @@ using namespace osc;
 
 namespace {
 
-constexpr float k098 = 0.98f;  // 0x3F7AE148
-constexpr float k001 = 0.01f;  // 0x3C23D70A
-constexpr float k099 = 0.99f;  // 0x3F7D70A4
-
 // c = 0.98w + 0.01 mapped to half a cycle: x' = 0.5x / c up to c, else
 // 0.5 + 0.5 (x - c) / (1 - c). A NaN phase takes the upper branch.
 template <typename T>

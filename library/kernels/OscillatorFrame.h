@@ -229,6 +229,10 @@ TARNWICK_SIMD V Pow(V x, V k) {
 constexpr float kTablePositions = float(wavetable::kSize);
 constexpr int32_t kMask = wavetable::kIndexMask;
 
+// Kernels that run two passes over their output do so in blocks of this many
+// elements held on the stack.
+constexpr int32_t kBlock = 256;
+
 // A phase's entry index (13 bits) and fraction.
 template <typename V>
 struct Position {

@@ -22,6 +22,10 @@ constexpr float kFourPi = 12.566371f;         // 0x41490FDB
 constexpr double kTwoPiDouble = 6.283185307179586;
 constexpr double kFourPiDouble = 12.566370614359172;
 constexpr float kLn8 = 2.0794415f;            // 3 ln 2
+// The skew and bend pivot c = 0.98w + 0.01, and 1 - 0.01 for the far side.
+constexpr float k098 = 0.98f;                 // 0x3F7AE148
+constexpr float k001 = 0.01f;                 // 0x3C23D70A
+constexpr float k099 = 0.99f;                 // 0x3F7D70A4
 
 // x (1 + 15w): (w 15 + 1) x in the SSE2 build, x + x (15w) with one fused
 // multiply-add in the others.

@@ -17,6 +17,7 @@
 
 namespace TARNWICK_KERNEL_NS {
 
+namespace soft2 {
 namespace {
 
 template <class L>
@@ -82,7 +83,8 @@ struct ThresholdedFolding : shaper::ThresholdedFoldingScales {
 };
 
 }  // namespace
+}  // namespace soft2
 
-TARNWICK_SHAPER_DEFINE_DIRECT(Soft2, Plain, Folding, Thresholded, ThresholdedFolding)
+TARNWICK_SHAPER_DEFINE_DIRECT(Soft2, soft2::Plain, soft2::Folding, soft2::Thresholded, soft2::ThresholdedFolding)
 
 }  // namespace TARNWICK_KERNEL_NS

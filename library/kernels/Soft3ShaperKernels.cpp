@@ -17,6 +17,7 @@
 
 namespace TARNWICK_KERNEL_NS {
 
+namespace soft3 {
 namespace {
 
 using shaper::Lane1;
@@ -93,7 +94,8 @@ struct ThresholdedFolding {
 };
 
 }  // namespace
+}  // namespace soft3
 
-TARNWICK_SHAPER_DEFINE_DIRECT(Soft3, Plain, Folding, Thresholded, ThresholdedFolding)
+TARNWICK_SHAPER_DEFINE_DIRECT(Soft3, soft3::Plain, soft3::Folding, soft3::Thresholded, soft3::ThresholdedFolding)
 
 }  // namespace TARNWICK_KERNEL_NS

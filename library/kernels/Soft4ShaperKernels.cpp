@@ -18,6 +18,7 @@
 
 namespace TARNWICK_KERNEL_NS {
 
+namespace soft4 {
 namespace {
 
 // 1 + (k * v)^2.
@@ -76,7 +77,8 @@ struct ThresholdedFolding {
 };
 
 }  // namespace
+}  // namespace soft4
 
-TARNWICK_SHAPER_DEFINE_DIRECT(Soft4, Plain, Folding, Thresholded, ThresholdedFolding)
+TARNWICK_SHAPER_DEFINE_DIRECT(Soft4, soft4::Plain, soft4::Folding, soft4::Thresholded, soft4::ThresholdedFolding)
 
 }  // namespace TARNWICK_KERNEL_NS
