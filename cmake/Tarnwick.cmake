@@ -107,6 +107,33 @@ function(tarnwick_unity_batches target size srcs alone_list)
   if(alone)
     set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
+  # Checked once the folder has set its sources' own options.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tarnwick_check_batches [[${target}]])")
+endfunction()
+
+# CMake leaves a source with options of its own out of the batches. Options set
+# in only some trees would make the batches differ between trees, and a name
+# clash could then hide in a tree that CI does not build: such a source must
+# compile alone in every tree, so it is listed.
+function(tarnwick_check_batches target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_source_file_property(skipped ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(skipped)
+      continue()
+    endif()
+    foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value ${src} ${property})
+      if(value)
+        message(FATAL_ERROR "${src} has ${property} of its own, so it compiles outside the batches of "
+                            "${target}: list it in TARNWICK_UNITY_ALONE or TARNWICK_TEST_UNITY_ALONE "
+                            "(cmake/Tarnwick.cmake) so that every tree batches alike")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # tarnwick_check_deps(<target> <linked targets>...)
@@ -144,6 +171,8 @@ set(TARNWICK_TEST_UNITY_ALONE
   # Compiled with options of its own in the sanitized tree, so alone there
   # anyway; alone in every tree keeps the batches the same in all of them.
   tests/graphics/raster/YRoundShapesTest.cpp
+  # Compiled with the path of the plug-in library it loads.
+  tests/hosts/vst2/YVST2ProductTest.cpp
   tests/core/YBufferTest.cpp
   tests/core/YCodecTest.cpp
   tests/core/YEventTest.cpp
