@@ -32,20 +32,6 @@ constexpr int8_t MonoModeController = 126;
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// YMIDIFilter: everything passes unless a filter says otherwise.
-
-bool YMIDIFilter::AcceptNote(const YMIDINoteEvent*) { return true; }
-bool YMIDIFilter::AcceptController(int32_t, double, int32_t, int8_t, double) { return true; }
-bool YMIDIFilter::AcceptSustain(int32_t, double, int32_t, bool, double) { return true; }
-bool YMIDIFilter::AcceptSostenuto(int32_t, double, int32_t, bool, double) { return true; }
-bool YMIDIFilter::AcceptMonoMode(int32_t, double, int32_t) { return true; }
-bool YMIDIFilter::AcceptAftertouch(const YMIDINoteEvent*) { return true; }
-bool YMIDIFilter::AcceptProgramChange(int32_t, double, int32_t, int8_t) { return true; }
-bool YMIDIFilter::AcceptVolume(int32_t, double, int32_t, double) { return true; }
-bool YMIDIFilter::AcceptPan(int32_t, double, int32_t, double) { return true; }
-bool YMIDIFilter::AcceptPitchBend(int32_t, double, int32_t, double) { return true; }
-
-// ---------------------------------------------------------------------------
 // Construction and read-outs
 
 YMIDIProcessorBase::YMIDIProcessorBase() { YMIDIProcessorBase::Reset(); }
@@ -96,7 +82,8 @@ bool YMIDIProcessorBase::PassesNote(const YMIDIProcessorBase* listener, const YM
 void YMIDIProcessorBase::ForwardNote(YMIDINoteEvent* event) {
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!PassesNote(listener, event)) continue;
-    if (listener->Filter && !listener->Filter->AcceptNote(event)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptNote(event)) continue;
     listener->ProcessNotePerform(event, true);
   }
 }
@@ -260,7 +247,8 @@ void YMIDIProcessorBase::ForwardSustainPedal(int32_t offset, double position, in
                                              double value) {
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!Passes(listener, channel)) continue;
-    if (listener->Filter && !listener->Filter->AcceptSustain(offset, position, channel, down, value)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptSustain(offset, position, channel, down, value)) continue;
     listener->ProcessSustainPedal(offset, position, channel, down, value);
   }
 }
@@ -270,7 +258,8 @@ void YMIDIProcessorBase::ProcessSostenutoPedal(int32_t offset, double position, 
   YOptionalLocker lock(Lock);
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!Passes(listener, channel)) continue;
-    if (listener->Filter && !listener->Filter->AcceptSostenuto(offset, position, channel, down, value)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptSostenuto(offset, position, channel, down, value)) continue;
     listener->ProcessSostenutoPedal(offset, position, channel, down, value);
   }
   ProcessSostenuto(offset, position, channel, down);
@@ -337,7 +326,8 @@ void YMIDIProcessorBase::ProcessMonoMode(int32_t offset, double position, int32_
   YOptionalLocker lock(Lock);
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!Passes(listener, channel)) continue;
-    if (listener->Filter && !listener->Filter->AcceptMonoMode(offset, position, channel)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptMonoMode(offset, position, channel)) continue;
     listener->ProcessMonoMode(offset, position, channel);
   }
   ProcessAllNotesOff(offset, position);
@@ -349,7 +339,8 @@ void YMIDIProcessorBase::ProcessAftertouch(YMIDINoteEvent* event) {
     // Channel pressure (note -1) has no note to test against a listener's range.
     const bool passes = event->Note < 0 ? Passes(listener, event->Channel) : PassesNote(listener, event);
     if (!passes) continue;
-    if (listener->Filter && !listener->Filter->AcceptAftertouch(event)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptAftertouch(event)) continue;
     listener->ProcessAftertouch(event);
   }
 }
@@ -358,7 +349,8 @@ void YMIDIProcessorBase::ProcessProgramChange(int32_t offset, double position, i
   YOptionalLocker lock(Lock);
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!Passes(listener, channel)) continue;
-    if (listener->Filter && !listener->Filter->AcceptProgramChange(offset, position, channel, program)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptProgramChange(offset, position, channel, program)) continue;
     listener->ProcessProgramChange(offset, position, channel, program);
   }
 }
@@ -368,7 +360,8 @@ void YMIDIProcessorBase::ProcessVolume(int32_t offset, double position, int32_t 
   Volume = value;
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!Passes(listener, channel)) continue;
-    if (listener->Filter && !listener->Filter->AcceptVolume(offset, position, channel, value)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptVolume(offset, position, channel, value)) continue;
     listener->ProcessVolume(offset, position, channel, value);
   }
 }
@@ -378,7 +371,8 @@ void YMIDIProcessorBase::ProcessPan(int32_t offset, double position, int32_t cha
   Pan = value;
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!Passes(listener, channel)) continue;
-    if (listener->Filter && !listener->Filter->AcceptPan(offset, position, channel, value)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptPan(offset, position, channel, value)) continue;
     listener->ProcessPan(offset, position, channel, value);
   }
 }
@@ -388,7 +382,8 @@ void YMIDIProcessorBase::ProcessPitchBend(int32_t offset, double position, int32
   PitchBend = value;
   for (YMIDIProcessorBase* listener : Listeners) {
     if (!Passes(listener, channel)) continue;
-    if (listener->Filter && !listener->Filter->AcceptPitchBend(offset, position, channel, value)) continue;
+    YMIDIEventHook* hook = listener->MIDIEventHook;
+    if (hook && !hook->AcceptPitchBend(offset, position, channel, value)) continue;
     listener->ProcessPitchBend(offset, position, channel, value);
   }
 }
@@ -400,10 +395,8 @@ bool YMIDIProcessorBase::ProcessMIDIController(int32_t offset, double position, 
     bool result = false;
     for (YMIDIProcessorBase* listener : Listeners) {
       if (!Passes(listener, channel)) continue;
-      if (listener->Filter &&
-          !listener->Filter->AcceptController(offset, position, channel, controller, value)) {
-        continue;
-      }
+      YMIDIEventHook* hook = listener->MIDIEventHook;
+      if (hook && !hook->AcceptController(offset, position, channel, controller, value)) continue;
       result |= listener->ProcessMIDIController(offset, position, channel, controller, value);
     }
     switch (controller) {

@@ -2,7 +2,8 @@
 // The MIDI event engine. Every plug-in object, every modulator's trigger and the
 // arpeggiator is a MIDI processor. Processors form a tree: each operation goes
 // to the listeners (child processors) first and then acts on the processor
-// itself.
+// itself. A listener's MIDIEventHook may stop an event on its way to that
+// listener (YMIDIEventHook.h).
 //
 // YMIDIProcessorBase counts held notes per channel and note, with sustain and
 // sostenuto holding, and turns controllers 7, 10, 64, 66, 123 and 126 into
@@ -25,6 +26,7 @@
 #include "core/YLockable.h"
 #include "core/YRefArray.h"
 #include "core/YString.h"
+#include "midi/YMIDIEventHook.h"
 
 // A note, note-off or pressure event, passed by pointer through the tree.
 struct YMIDINoteEvent {
@@ -42,29 +44,6 @@ struct YMIDINoteEvent {
   // On a note on: whether the sustain pedal is down. On a note off: false when
   // the event ended an instance, true when a pedal deferred it or nothing sounded.
   bool Held = false;
-};
-
-// Optional per-listener filter: each operation returns true to let the event
-// through to the listener that owns the filter. Everything passes by default.
-class YMIDIFilter {
- public:
-  virtual bool AcceptNote(const YMIDINoteEvent* event);
-  virtual bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller,
-                                double value);
-  virtual bool AcceptSustain(int32_t offset, double position, int32_t channel, bool down, double value);
-  virtual bool AcceptSostenuto(int32_t offset, double position, int32_t channel, bool down, double value);
-  virtual bool AcceptMonoMode(int32_t offset, double position, int32_t channel);
-  virtual bool AcceptAftertouch(const YMIDINoteEvent* event);
-  virtual bool AcceptProgramChange(int32_t offset, double position, int32_t channel, int8_t program);
-  virtual bool AcceptVolume(int32_t offset, double position, int32_t channel, double value);
-  virtual bool AcceptPan(int32_t offset, double position, int32_t channel, double value);
-  virtual bool AcceptPitchBend(int32_t offset, double position, int32_t channel, double value);
-
- protected:
-  YMIDIFilter() = default;
-  YMIDIFilter(const YMIDIFilter&) = default;
-  YMIDIFilter& operator=(const YMIDIFilter&) = default;
-  ~YMIDIFilter() = default;
 };
 
 class YMIDIProcessorBase {
@@ -156,7 +135,8 @@ class YMIDIProcessorBase {
   bool SustainEnabled = true;
   bool SostenutoEnabled = true;
   double PedalThreshold = 0.5;         // a pedal value at or above it means down
-  YMIDIFilter* Filter = nullptr;       // not owned
+  // Asked by the parent before it hands this processor an event; not owned.
+  YMIDIEventHook* MIDIEventHook = nullptr;
   YLockable* Lock = nullptr;           // not owned; null locks nothing; must be re-entrant
 
  protected:

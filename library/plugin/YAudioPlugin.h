@@ -919,6 +919,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // What the arpeggiator needs of its owner.
   YMIDIProcessor& GetArpProcessor() override { return *this; }
   YMIDIOutput* GetArpOutput() override { return this; }
+  // A sequence starts: every modulator with "ArpReset" on takes its MIDI
+  // reset phase. Audio thread; allocates nothing.
+  void RestartArpModulators() override;
   void PublishArpParameter(YParameter& parameter, const YString& group, int32_t key) override;
   // Hands a message to the host interface at the sub-block's offset within
   // the host block (processing samples scaled to host samples).

@@ -9,6 +9,7 @@
 #include "core/YLocker.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
+#include "plugin/YLFO.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -102,6 +103,12 @@ void YAudioPlugin::CreateNoteSource() {
 
 void YAudioPlugin::ResetArpeggiator() {
   if (Arpeggiator) Arpeggiator->Reset();
+}
+
+void YAudioPlugin::RestartArpModulators() {
+  for (const auto& lfo : Modulators) {
+    if (lfo->ArpReset) lfo->ModulatorPhase = lfo->Phase;
+  }
 }
 
 void YAudioPlugin::ProcessArpeggiator(int32_t n) {

@@ -100,10 +100,10 @@ YModuleSlot::YModuleSlot(YAudioPluginModular& owner, const YModuleType& type, co
   BankParameter.SetFlagsA(uint8_t(BankParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagHostListed)));
   BankParameter.NotifyEvent.AddHandler(this, &YModuleSlot::OnBankChanged);
   SyncBanks(false);
-  GetPlugin().Filter = this;
+  GetPlugin().MIDIEventHook = &TriggerHook;
 }
 
-YModuleSlot::~YModuleSlot() { GetPlugin().Filter = nullptr; }
+YModuleSlot::~YModuleSlot() { GetPlugin().MIDIEventHook = nullptr; }
 
 bool YModuleSlot::IsActive() const { return EnabledParameter.IsOn() && YEffectSlot::IsActive(); }
 

@@ -27,8 +27,9 @@
 
 #include "core/YArray.h"
 #include "core/YEvent.h"
-#include "midi/YMIDIProcessor.h"
 #include "core/YString.h"
+#include "midi/YMIDIEventHook.h"
+#include "midi/YMIDIProcessor.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginWithFX.h"
 #include "plugin/YModuleType.h"
@@ -161,7 +162,7 @@ class YModuleRouting {
 // with its routing, its "Enabled" switch (switching it recompiles the
 // chain) and its mute and skip-while-bypassed switches. The modular layer
 // creates it in SetModule and owns it through its effect-slot list.
-class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventReceiver, public YMIDIFilter {
+class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventReceiver {
  public:
   static constexpr char EnabledIdentifier[] = "Enabled";
   static constexpr char BankKey[] = "Bank";
@@ -230,15 +231,43 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
   int32_t BankUpdateLevel = 0;
 
   // ---- MIDI triggers (YModuleSlotTriggers.cpp) ----
-  // The slot filters every MIDI event meant for its module (it is the
-  // module's filter from construction on). Notes pass with TProbability; a
-  // note-off passes exactly when its note-on passed. With TNoteOff a released
-  // key plays a note of its own, ended by a note-off one second later; the
-  // sustain pedal and controller TCC crossing 0.5 can play note 60. Audio
+  // The module's MIDI event hook: every MIDI event meant for the module asks
+  // it first. Notes pass with TProbability; a note-off passes exactly when its
+  // note-on passed. With TNoteOff a released key plays a note of its own,
+  // ended by a note-off one second later; the sustain pedal and controller TCC
+  // crossing 0.5 can play note 60. The other seven kinds always pass. Audio
   // thread; allocates nothing.
-  bool AcceptNote(const YMIDINoteEvent* event) override;
-  bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller, double value) override;
-  bool AcceptSustain(int32_t offset, double position, int32_t channel, bool down, double value) override;
+  class YTriggerHook final : public YMIDIEventHook {
+   public:
+    explicit YTriggerHook(YModuleSlot& slot) : Slot(slot) {}
+    YTriggerHook(const YTriggerHook&) = delete;
+    YTriggerHook& operator=(const YTriggerHook&) = delete;
+
+    bool AcceptNote(const YMIDINoteEvent* event) override;
+    bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller,
+                          double value) override;
+    bool AcceptSustain(int32_t offset, double position, int32_t channel, bool down, double value) override;
+    bool AcceptSostenuto(int32_t, double, int32_t, bool, double) override { return true; }
+    bool AcceptMonoMode(int32_t, double, int32_t) override { return true; }
+    bool AcceptAftertouch(const YMIDINoteEvent*) override { return true; }
+    bool AcceptProgramChange(int32_t, double, int32_t, int8_t) override { return true; }
+    bool AcceptVolume(int32_t, double, int32_t, double) override { return true; }
+    bool AcceptPan(int32_t, double, int32_t, double) override { return true; }
+    bool AcceptPitchBend(int32_t, double, int32_t, double) override { return true; }
+
+   private:
+    // The velocity of the note a released key plays.
+    double GetReleaseVelocity(const YMIDINoteEvent& release) const;
+    // Performs a gesture note (note 60, velocity 1) on the module.
+    void PerformGestureNote(int32_t offset, double position, int32_t channel, bool on);
+
+    YModuleSlot& Slot;
+    // Per channel and note: the last note-on was dropped by the probability.
+    uint8_t DroppedNoteOn[16][128] = {};
+  };
+  // Installed as the module's MIDIEventHook by the constructor, removed by the
+  // destructor.
+  YTriggerHook TriggerHook{*this};
   // Probabilities at or above this pass every note without a draw.
   static constexpr double CertainProbability = 0.9999999999;
   // The note the pedal and controller gestures play.
@@ -269,12 +298,6 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
     void operator()(YXmlNode* node) const noexcept;
   };
   std::vector<std::unique_ptr<YXmlNode, NodeDeleter>> Banks;
-  // The velocity of the note a released key plays.
-  double GetReleaseVelocity(const YMIDINoteEvent& release) const;
-  // Performs a gesture note (note 60, velocity 1) on the module.
-  void PerformGestureNote(int32_t offset, double position, int32_t channel, bool on);
-  // Per channel and note: the last note-on was dropped by the probability.
-  uint8_t DroppedNoteOn[16][128] = {};
   YIntParameter BankParameter{YValueStore::Own<int32_t>(0), 0, 1};
 
   YAudioPluginModular* Modular;

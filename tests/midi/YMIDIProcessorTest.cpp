@@ -790,18 +790,132 @@ TEST_F(TreeTest, ChannelMaskAndNoteRange) {
   EXPECT_EQ(log.CountOf(First, Op::Note), 2);
 }
 
-TEST_F(TreeTest, FilterDecidesPerListener) {
-  struct NoNotesNoBend : YMIDIFilter {
-    bool AcceptNote(const YMIDINoteEvent*) override { return false; }
-    bool AcceptPitchBend(int32_t, double, int32_t, double) override { return false; }
-  } filter;
-  first.Filter = &filter;
+// A hook that answers each of its ten operations from a table and counts
+// what it was asked, with the channel of the last question.
+struct TableHook : YMIDIEventHook {
+  enum { Note, Controller, Sustain, Sostenuto, MonoMode, Aftertouch, Program, Volume, Pan, PitchBend, Total };
+  bool Answer[Total] = {true, true, true, true, true, true, true, true, true, true};
+  int Asked[Total] = {};
+  int LastChannel = -1;
+
+  bool Ask(int op, int channel) {
+    ++Asked[op];
+    LastChannel = channel;
+    return Answer[op];
+  }
+  bool AcceptNote(const YMIDINoteEvent* e) override { return Ask(Note, e->Channel); }
+  bool AcceptController(int32_t, double, int32_t channel, int8_t, double) override {
+    return Ask(Controller, channel);
+  }
+  bool AcceptSustain(int32_t, double, int32_t channel, bool, double) override { return Ask(Sustain, channel); }
+  bool AcceptSostenuto(int32_t, double, int32_t channel, bool, double) override { return Ask(Sostenuto, channel); }
+  bool AcceptMonoMode(int32_t, double, int32_t channel) override { return Ask(MonoMode, channel); }
+  bool AcceptAftertouch(const YMIDINoteEvent* e) override { return Ask(Aftertouch, e->Channel); }
+  bool AcceptProgramChange(int32_t, double, int32_t channel, int8_t) override { return Ask(Program, channel); }
+  bool AcceptVolume(int32_t, double, int32_t channel, double) override { return Ask(Volume, channel); }
+  bool AcceptPan(int32_t, double, int32_t channel, double) override { return Ask(Pan, channel); }
+  bool AcceptPitchBend(int32_t, double, int32_t channel, double) override { return Ask(PitchBend, channel); }
+};
+
+// One operation of the root per hook operation, on channel 3, and what the
+// listener records when the event reaches it.
+struct HookCase {
+  const char* Name;
+  int Operation;
+  void (*Send)(Recorder& root);
+  Op Reaches;
+};
+
+YMIDINoteEvent HookTestEvent(uint8_t kind) {
+  YMIDINoteEvent e;
+  e.Channel = 3;
+  e.Note = 60;
+  e.Kind = kind;
+  e.Velocity = 0.5;
+  return e;
+}
+
+const HookCase HookCases[] = {
+    {"Note", TableHook::Note,
+     [](Recorder& r) {
+       YMIDINoteEvent e = HookTestEvent(YMIDINoteEvent::NoteOn);
+       r.ProcessNotePerform(&e, true);
+     },
+     Op::Note},
+    {"Controller", TableHook::Controller, [](Recorder& r) { r.ProcessMIDIController(0, 0.0, 3, 1, 0.5); },
+     Op::Controller},
+    {"Sustain", TableHook::Sustain, [](Recorder& r) { r.ProcessSustainPedal(0, 0.0, 3, true, 1.0); }, Op::Sustain},
+    {"Sostenuto", TableHook::Sostenuto, [](Recorder& r) { r.ProcessSostenutoPedal(0, 0.0, 3, true, 1.0); },
+     Op::Sostenuto},
+    {"MonoMode", TableHook::MonoMode, [](Recorder& r) { r.ProcessMonoMode(0, 0.0, 3); }, Op::MonoMode},
+    {"Aftertouch", TableHook::Aftertouch,
+     [](Recorder& r) {
+       YMIDINoteEvent e = HookTestEvent(YMIDINoteEvent::Pressure);
+       r.ProcessAftertouch(&e);
+     },
+     Op::Aftertouch},
+    {"ProgramChange", TableHook::Program, [](Recorder& r) { r.ProcessProgramChange(0, 0.0, 3, 9); }, Op::Program},
+    {"Volume", TableHook::Volume, [](Recorder& r) { r.ProcessVolume(0, 0.0, 3, 0.25); }, Op::Volume},
+    {"Pan", TableHook::Pan, [](Recorder& r) { r.ProcessPan(0, 0.0, 3, -0.5); }, Op::Pan},
+    {"PitchBend", TableHook::PitchBend, [](Recorder& r) { r.ProcessPitchBend(0, 0.0, 3, 0.75); }, Op::PitchBend},
+};
+
+class EventHookTest : public TreeTest, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(EventHookTest, TheKindsOperationPassesOrStopsTheEvent) {
+  const HookCase& c = GetParam();
+  // A null hook passes everything.
+  c.Send(root);
+  EXPECT_EQ(log.CountOf(First, c.Reaches), 1);
+
+  TableHook hook;
+  first.MIDIEventHook = &hook;
+  for (const bool answer : {true, false}) {
+    SCOPED_TRACE(answer);
+    log.Count = 0;
+    hook = TableHook();
+    hook.Answer[c.Operation] = answer;
+    c.Send(root);
+    EXPECT_EQ(log.CountOf(First, c.Reaches), answer ? 1 : 0);
+    EXPECT_EQ(hook.LastChannel, 3);
+    // Only the event's own operation is asked, once.
+    for (int op = 0; op < TableHook::Total; ++op) EXPECT_EQ(hook.Asked[op], op == c.Operation ? 1 : 0) << op;
+  }
+  // The parent acts on the event itself whatever the hook says.
+  EXPECT_GT(log.CountOf(Root), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, EventHookTest, ::testing::ValuesIn(HookCases),
+                         [](const ::testing::TestParamInfo<HookCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(TreeTest, AHookIsAskedOnlyAfterTheParentsOwnTests) {
+  TableHook hook;
+  second.MIDIEventHook = &hook;  // disabled by its owner's switch
+  first.MIDIEventHook = &hook;
+  first.ChannelMask = ~(1u << 2);
+  first.LowestNote = 40;
+  root.NoteOn(0, 39);    // below the note range
+  root.NoteOn(2, 60);    // masked channel
+  root.Send(0xB2, 7, 10);
+  root.Send(0xE2, 0, 0);
+  for (int op = 0; op < TableHook::Total; ++op) EXPECT_EQ(hook.Asked[op], 0) << op;
+  root.NoteOn(0, 40);
+  EXPECT_EQ(hook.Asked[TableHook::Note], 1);
+}
+
+TEST_F(TreeTest, AHookDecidesForItsOwnListenerOnly) {
+  TableHook hook;
+  hook.Answer[TableHook::Note] = hook.Answer[TableHook::PitchBend] = false;
+  first.MIDIEventHook = &hook;
+  secondSwitch = true;
   root.NoteOn(0, 60);
   root.Send(0xE0, 0, 0);
   root.Send(0xB0, 1, 0);
   EXPECT_EQ(log.CountOf(First, Op::Note), 0);
   EXPECT_EQ(log.CountOf(First, Op::PitchBend), 0);
   EXPECT_EQ(log.CountOf(First, Op::Controller), 1);
+  EXPECT_EQ(log.CountOf(Second, Op::Note), 1);
+  EXPECT_EQ(log.CountOf(Second, Op::PitchBend), 1);
   EXPECT_EQ(root.PitchBend, -1.0);
   EXPECT_EQ(first.PitchBend, 0.0);
 }

@@ -10,6 +10,8 @@
 #include <atomic>
 
 #include "LFOTestPlugin.h"
+#include "core/CountingAllocator.h"
+#include "midi/YArp.h"
 #include "plugin/YPhaseSyncGroup.h"
 
 namespace {
@@ -476,6 +478,47 @@ TEST_F(LFOTest, TheGuiTickPostsTheShapeMarkerOnlyWhileTheEditorIsOpen) {
   }
   YSignalGenerator::ShowHighlightPosition.store(true);
   plugin.GetWindowContext().EditorOpen.store(false);
+}
+
+// The arpeggiator's sequence start (its step 0 pending, here the first step
+// after a reset) puts a modulator with "ArpReset" on back to its MIDI reset
+// phase after the modulator's own step; without the option, or with a later
+// step pending, the phase runs on (1 Hz: 480 samples at 48 kHz add 0.01).
+TEST_F(LFOTest, ASequenceStartResetsTheModulatorsThatAskForIt) {
+  const struct {
+    const char* Name;
+    bool ArpReset;
+    bool MidSequence;
+    double Expected;
+  } cases[] = {
+      {"On", true, false, 0.25},
+      {"Off", false, false, 0.61},
+      {"OnWithALaterStepPending", true, true, 0.61},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LFOPlugin plugin(1);
+    plugin.Options.ModulationFlags = uint8_t(plugin.Options.ModulationFlags | YPluginOptions::CreateArpeggiator);
+    plugin.Initialize();
+    Prepare(plugin, 48000.0);
+    ASSERT_NE(plugin.Arpeggiator, nullptr);
+    YArp& arp = *plugin.Arpeggiator;
+    arp.Enabled.SetNormalized(1.0);
+    LFO& lfo = plugin.Lfo(0);
+    lfo.Enabled.SetNormalized(1.0);
+    lfo.Frequency.GetDoubleValue().SetNumber(1.0);
+    lfo.ArpReset = c.ArpReset;
+    lfo.Phase = 0.25;
+    plugin.ModulatorsActive = 1;
+    // 0.5 s steps at 120 bpm: one call plays step 0 and leaves step 1 pending.
+    if (c.MidSequence) plugin.ProcessAudio_Prepare(nullptr, 480);
+    ASSERT_EQ(arp.GetStepIndex(), c.MidSequence ? 1 : 0);
+    lfo.ModulatorPhase = 0.6;
+    const CountingAllocator::Scope allocations;
+    plugin.ProcessAudio_Prepare(nullptr, 480);
+    EXPECT_EQ(allocations.Allocations(), 0);
+    EXPECT_NEAR(lfo.ModulatorPhase, c.Expected, 1e-12);
+  }
 }
 
 }  // namespace

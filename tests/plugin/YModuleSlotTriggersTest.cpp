@@ -1,4 +1,4 @@
-// The module slot as the filter of its module's MIDI events: probability
+// The module slot's trigger hook on its module's MIDI events: probability
 // (draws checked against the C library's jrand48 from the same state), the
 // release trigger with its velocity forms, and the pedal and controller
 // gestures.
@@ -76,13 +76,33 @@ class ModuleSlotTriggers : public ModularPluginTest {
     ModularPluginTest::TearDown();
     PlatformSetTestClock(nullptr);
   }
-  bool Send(const YMIDINoteEvent& event) { return Slot->AcceptNote(&event); }
+  bool Send(const YMIDINoteEvent& event) { return Slot->TriggerHook.AcceptNote(&event); }
 
   YModuleSlot* Slot = nullptr;
   RecordingModule* Module = nullptr;
 };
 
-TEST_F(ModuleSlotTriggers, SlotIsItsModulesFilter) { EXPECT_EQ(Module->Filter, Slot); }
+TEST_F(ModuleSlotTriggers, TriggerHookIsTheModulesEventHook) { EXPECT_EQ(Module->MIDIEventHook, &Slot->TriggerHook); }
+
+TEST_F(ModuleSlotTriggers, TheSevenFurtherKindsAlwaysPass) {
+  // Settings that stop or turn every note and gesture.
+  Slot->TProbability = 0.0;
+  Slot->TNoteOn = 0;
+  Slot->TNoteOff = 1;
+  Slot->TSustainOn = Slot->TSustainOff = Slot->TCCOn = Slot->TCCOff = 1;
+  YMIDIEventHook& hook = Slot->TriggerHook;
+  YMIDINoteEvent pressure = Note(true, 60, 0.5);
+  pressure.Kind = YMIDINoteEvent::Pressure;
+  EXPECT_TRUE(hook.AcceptSostenuto(0, 0.0, 0, true, 1.0));
+  EXPECT_TRUE(hook.AcceptMonoMode(0, 0.0, 0));
+  EXPECT_TRUE(hook.AcceptAftertouch(&pressure));
+  EXPECT_TRUE(hook.AcceptProgramChange(0, 0.0, 0, 5));
+  EXPECT_TRUE(hook.AcceptVolume(0, 0.0, 0, 0.2));
+  EXPECT_TRUE(hook.AcceptPan(0, 0.0, 0, -0.5));
+  EXPECT_TRUE(hook.AcceptPitchBend(0, 0.0, 0, 0.25));
+  EXPECT_TRUE(Module->Notes.empty());
+  EXPECT_TRUE(Module->Scheduled.empty());
+}
 
 TEST_F(ModuleSlotTriggers, CertainProbabilityDrawsNothing) {
   YRandom::SetState(12345);
@@ -199,17 +219,17 @@ std::vector<std::pair<int, int>> Received(const RecordingModule& module) {
 
 TEST_F(ModuleSlotTriggers, ControllerCrossingsPlayTheGestureNote) {
   Slot->TCCOn = 1;
-  EXPECT_TRUE(Slot->AcceptController(0, 0.0, 0, 7, 0.9));  // another controller
-  EXPECT_TRUE(Slot->AcceptController(0, 0.0, 0, 66, 0.6));
-  EXPECT_TRUE(Slot->AcceptController(0, 0.0, 0, 66, 0.7));
-  EXPECT_TRUE(Slot->AcceptController(0, 0.0, 0, 66, 0.3));
+  EXPECT_TRUE(Slot->TriggerHook.AcceptController(0, 0.0, 0, 7, 0.9));  // another controller
+  EXPECT_TRUE(Slot->TriggerHook.AcceptController(0, 0.0, 0, 66, 0.6));
+  EXPECT_TRUE(Slot->TriggerHook.AcceptController(0, 0.0, 0, 66, 0.7));
+  EXPECT_TRUE(Slot->TriggerHook.AcceptController(0, 0.0, 0, 66, 0.3));
   const std::vector<std::pair<int, int>> once{{YMIDINoteEvent::NoteOn, 60}, {YMIDINoteEvent::NoteOff, 60}};
   EXPECT_EQ(Received(*Module), once);
 
   Module->Notes.clear();
   Slot->TCCOff = 1;
-  Slot->AcceptController(0, 0.0, 0, 66, 0.8);
-  Slot->AcceptController(0, 0.0, 0, 66, 0.1);
+  Slot->TriggerHook.AcceptController(0, 0.0, 0, 66, 0.8);
+  Slot->TriggerHook.AcceptController(0, 0.0, 0, 66, 0.1);
   const std::vector<std::pair<int, int>> both{{YMIDINoteEvent::NoteOn, 60},
                                               {YMIDINoteEvent::NoteOff, 60},
                                               {YMIDINoteEvent::NoteOff, 60},
@@ -219,11 +239,11 @@ TEST_F(ModuleSlotTriggers, ControllerCrossingsPlayTheGestureNote) {
 
 TEST_F(ModuleSlotTriggers, SustainPedalPlaysTheGestureNote) {
   Slot->TSustainOff = 1;
-  EXPECT_TRUE(Slot->AcceptSustain(0, 0.0, 0, false, 0.0));  // the cleared state: nothing
+  EXPECT_TRUE(Slot->TriggerHook.AcceptSustain(0, 0.0, 0, false, 0.0));  // the cleared state: nothing
   EXPECT_TRUE(Module->Notes.empty());
-  Slot->AcceptSustain(0, 0.0, 0, true, 1.0);
-  Slot->AcceptSustain(0, 0.0, 0, true, 1.0);
-  Slot->AcceptSustain(0, 0.0, 0, false, 0.0);
+  Slot->TriggerHook.AcceptSustain(0, 0.0, 0, true, 1.0);
+  Slot->TriggerHook.AcceptSustain(0, 0.0, 0, true, 1.0);
+  Slot->TriggerHook.AcceptSustain(0, 0.0, 0, false, 0.0);
   const std::vector<std::pair<int, int>> expected{{YMIDINoteEvent::NoteOff, 60}, {YMIDINoteEvent::NoteOn, 60}};
   EXPECT_EQ(Received(*Module), expected);
 }
@@ -349,6 +369,19 @@ TEST_F(ModuleSlotMIDIPath, ReleaseTriggerActsOnThePluginsNotes) {
   ASSERT_EQ(Module->Scheduled.size(), 1u);
   EXPECT_EQ(Module->Scheduled[0].Position, 48000);
   EXPECT_EQ(Module->Scheduled[0].Bytes[0], 0x80);
+}
+
+TEST_F(ModuleSlotMIDIPath, OnlyNotesAreThinnedOnTheWayToTheModule) {
+  Slot->TProbability = 0.0;
+  Plugin.RebuildProcessors();
+  YRandom::SetState(0x5DEECE66Dull);
+  Play(0x90, 60, 100);
+  Play(0xE0, 0, 96);    // pitch bend (96 << 7) - 8192 = 4096: 0.5
+  Play(0xB0, 7, 127);   // volume
+  Play(0x80, 60, 0);
+  EXPECT_TRUE(Module->Notes.empty());
+  EXPECT_DOUBLE_EQ(Module->PitchBend, 0.5);
+  EXPECT_DOUBLE_EQ(Module->Volume, 1.0);
 }
 
 TEST_F(ModuleSlotMIDIPath, ControllerGestureActsOnThePluginsControllers) {
