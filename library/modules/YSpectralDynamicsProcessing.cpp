@@ -73,9 +73,8 @@ void YSpectralDynamics::PrepareLookAhead() {
   }
   const int32_t oversampling = std::max(Options.OversamplingFactor, 1);
   LookAheadBlockLength = std::max(MinLookAheadBlock, std::max(MaxBlockLength, 1) * oversampling);
-  // A delayed block per channel, a silent one, a scratch one and a copy of
-  // each channel's input.
-  const int32_t buffers = 2 * std::max(GetChannelCount(), 1) + 2;
+  // A delayed block per channel, a silent one and a scratch one.
+  const int32_t buffers = std::max(GetChannelCount(), 1) + 2;
   LookAheadBuffers.ResizeZeroed(buffers * LookAheadBlockLength, true);
   // The silent block may hold another layout's samples.
   YVector::Zero(LookAheadBuffers.Data() + std::max(GetChannelCount(), 1) * LookAheadBlockLength, LookAheadBlockLength);
@@ -92,7 +91,7 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
   const int32_t stride = GetChannelStride();
   if (length <= 0 || outputs == nullptr || n < 1) return;
   if (FrameInputTable.Count() < YSpectralFrameProcessor::SetCount * stride || FrameOutputTable.Count() < stride ||
-      LookAheadBlockLength < 1 || LookAheadBuffers.Count() < (2 * n + 2) * LookAheadBlockLength) {
+      LookAheadBlockLength < 1 || LookAheadBuffers.Count() < (n + 2) * LookAheadBlockLength) {
     // Not set up for this layout: silence rather than unknown memory.
     for (int32_t c = 0; c < n; ++c) {
       if (outputs[c] != nullptr) YVector::Zero(outputs[c], length);
@@ -123,14 +122,6 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
       const float* input = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : silence;
       const float* side = sideChain && inputs != nullptr && inputs[stride + c] != nullptr ? inputs[stride + c] + offset
                                                                                            : input;
-      // The processor hands out a hop of output before it has read the
-      // whole piece: an input that is also an output is read from a copy.
-      if (input != silence && std::find(outputs, outputs + n, inputs[c]) != outputs + n) {
-        float* copy = LookAheadBuffers.Data() + (n + 2 + c) * LookAheadBlockLength;
-        YVector::Copy(input, copy, count);
-        if (side == input) side = copy;
-        input = copy;
-      }
       table[c] = input;
       table[stride + c] = input;
       table[2 * stride + c] = side;
