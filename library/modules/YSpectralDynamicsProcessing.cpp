@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
@@ -165,10 +166,30 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
   using namespace YSettingsValues;
   YAudioPlugin::Store(archive);
   StoreDynamics(archive);
+  const bool storing = archive.IsStoring();
+  if (storing && InternalSampleRate > 0.0) {
+    // The delay the update after a load computes from the stored look-ahead.
+    const double delay = std::round(InternalSampleRate * LookAheadParameter.GetNumber());
+    if (delay >= 0.0 && delay < 2e9)
+      archive.GetNode().SetAttribute(YHashedName::FromAscii("LookAheadDelay"), YVariant(int32_t(delay)));
+  }
+  // Saved, the followed shapes and their last values are what a load and the
+  // update after it make of the stored parameters, so they are current before
+  // the update hook has followed a host's change.
+  std::optional<YEnvelope> followed[FollowedShapeCount];
+  double lastValues[FollowedShapeCount];
+  std::copy(std::begin(LastShapeValues), std::end(LastShapeValues), std::begin(lastValues));
+  if (storing) {
+    for (int32_t i = 0; i < FollowedShapeCount; ++i) {
+      followed[i].emplace(CopyShape(GetFollowedShape(i)));
+      FollowStoredValue(GetFollowedValue(i, true), lastValues[i], *followed[i]);
+    }
+  }
   YEnvelope* const shapes[4] = {&EQShape, &ThresholdShape, &AttackShape, &ReleaseShape};
   for (int32_t i = 0; i < 4; ++i) {
     YXmlNode& child = archive.GetNode().GetOrAddSubItem(YString::FromCString(ShapeKeys[i]));
-    shapes[i]->Serialize(archive.ForSubItem(child), true);
+    YEnvelope& shape = i > 0 && followed[i - 1] ? *followed[i - 1] : *shapes[i];
+    shape.Serialize(archive.ForSubItem(child), true);
     if (i == 0 && EQShape.GetPointCount() == 0) EQShape.Reset(0.0, 0.0);
   }
   StoreBool(archive, YHashedName::FromAscii("ShowEqualizerGraph"), ShowEqualizerGraph, true);
@@ -176,7 +197,9 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
   StoreFlag(archive, YHashedName::FromAscii("ShowAttackGraph"), ShowAttackGraph);
   StoreFlag(archive, YHashedName::FromAscii("ShowReleaseGraph"), ShowReleaseGraph);
   const char* const lastKeys[3] = {"LastThreshold", "LastAttack", "LastRelease"};
-  for (int32_t i = 0; i < 3; ++i) StoreNumber(archive, YHashedName::FromAscii(lastKeys[i]), LastShapeValues[i], UnsetValue);
+  for (int32_t i = 0; i < 3; ++i) {
+    StoreNumber(archive, YHashedName::FromAscii(lastKeys[i]), storing ? lastValues[i] : LastShapeValues[i], UnsetValue);
+  }
   StoreFlag(archive, YHashedName::FromAscii("CollapsedAnalyzer"), CollapsedAnalyzer);
   StoreFlag(archive, YHashedName::FromAscii("CollapsedShape"), CollapsedShape);
   AnalyserZoom.Serialize(archive, YString("ZoomAnalyzer"));
@@ -190,6 +213,10 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
     DetectorInputParameter.GetSelectionValue().SetIndex(on ? DetectorSideChain : DetectorInput);
     DetectorInputParameter.NotifyChanged();
   }
+  // The followed shapes where the loaded parameters put them; one that lost
+  // its line is drawn again.
+  for (int32_t i = 0; i < FollowedShapeCount; ++i)
+    FollowStoredValue(GetFollowedValue(i, true), LastShapeValues[i], GetFollowedShape(i));
   CompileShapeTables();
   ConfigureAnalysis();
   UpdatePending.store(true);
