@@ -411,6 +411,9 @@ namespace {
 
 // Levels and curve points at or below this count as this in the logarithmic domain.
 constexpr double LogDomainFloor = 1e-30;
+// The bottom of a built transfer curve (-140 dB), which the builder writes as
+// an output of 0.
+constexpr double CurveBottom = 1e-7;
 // The X and Y range of a curve in the logarithmic domain: ln(1e-300)..ln(1e300).
 constexpr double LogDomainRange = 690.0;
 // The automatic make-up counts a curve value at 1.0 below this as this.
@@ -424,8 +427,12 @@ void ToShapeDomain(YEnvelope& envelope, int32_t mode) {
   if (mode == YGainShapeMode::Logarithmic) {
     for (int32_t i = 0; i < n; ++i) {
       YEnvelopePoint& p = envelope.GetPoint(i);
+      // A silent output above a sounding input lies on the curve's bottom,
+      // never above its input: taken as 1e-30 it would make the slope into
+      // it (an expander's, a gate's) far steeper than its ratio.
+      const bool bottom = p.y <= LogDomainFloor && p.x > LogDomainFloor;
+      p.y = bottom ? std::log(std::min(CurveBottom, p.x)) : std::log(std::max(p.y, LogDomainFloor));
       p.x = std::log(std::max(p.x, LogDomainFloor));
-      p.y = std::log(std::max(p.y, LogDomainFloor));
     }
     envelope.MinX = envelope.MinY = -LogDomainRange;
     envelope.MaxX = envelope.MaxY = LogDomainRange;

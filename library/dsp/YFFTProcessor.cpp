@@ -142,19 +142,32 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   const int32_t hop = n - overlap;
   const float* window = Window.GetTable();
 
-  int32_t remainingIn = count;
-  int32_t remainingOut = count;
+  // Every piece is read into the input buffers before any output of it is
+  // written, and a piece hands out exactly as many samples as it read: an
+  // output channel that is also an input (in place) is overwritten only where
+  // it has been read. The delay of N >= H keeps the handed-out samples
+  // complete.
   int32_t readOffset = 0;
-  int32_t writeOffset = 0;
-  while (remainingIn > 0) {
-    const int32_t take = std::min(remainingIn, n - InputFill);
+  while (readOffset < count) {
+    const int32_t take = std::min(count - readOffset, n - InputFill);
     for (int32_t s = 0; s < InputSets; ++s) {
       for (int32_t c = 0; c < channels; ++c) {
         YVector::Copy(inputs[s * stride + c] + readOffset, InputBufferTable[s * stride + c] + InputFill, take);
       }
     }
     InputFill += take;
-    if (InputFill < n) break;
+    if (InputFill < n) {
+      // A piece that completes no frame: its samples are already summed.
+      if (outputs) {
+        for (int32_t s = 0; s < OutputSets; ++s) {
+          for (int32_t c = 0; c < channels; ++c) {
+            YVector::Copy(AccumulatorTable[s * stride + c] + OutputPosition, outputs[s * stride + c] + readOffset, take);
+          }
+        }
+      }
+      OutputPosition += take;
+      break;
+    }
 
     for (int32_t s = 0; s < InputSets; ++s) {
       if (s < 32 && ((SkippedInputSets >> s) & 1u) != 0) continue;
@@ -166,7 +179,6 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     }
     ProcessFrames(InputFrameTable.Data(), OutputFrameTable.Data(), n);
 
-    const int32_t handOut = std::min(hop, remainingOut);
     if (outputs) {
       for (int32_t s = 0; s < OutputSets; ++s) {
         for (int32_t c = 0; c < channels; ++c) {
@@ -175,8 +187,9 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
           FFT.Inverse(frame);
           if (scaled) YVector::MulConstantInPlace(FFT.OutputScale, frame, n);
           if (SynthesisWindow) YVector::MulInPlace(window, frame, n);
+          // The new frame starts at H; the samples handed out lie below it.
           YVector::AddInPlace(frame, sums + hop, n);
-          YVector::Copy(sums + OutputPosition, outputs[s * stride + c] + writeOffset, handOut);
+          YVector::Copy(sums + OutputPosition, outputs[s * stride + c] + readOffset, take);
           std::memmove(sums, sums + hop, size_t(n + overlap) * sizeof(float));
           YVector::Zero(sums + n + overlap, hop);
         }
@@ -188,21 +201,9 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
         std::memmove(buffer, buffer + hop, size_t(overlap) * sizeof(float));
       }
     }
-    OutputPosition += handOut - hop;
-    writeOffset += handOut;
-    remainingOut -= handOut;
+    // The piece ended at the frame: H samples since the last one.
+    OutputPosition += take - hop;
     InputFill = overlap;
     readOffset += take;
-    remainingIn -= take;
   }
-
-  if (remainingOut > 0 && outputs) {
-    for (int32_t s = 0; s < OutputSets; ++s) {
-      for (int32_t c = 0; c < channels; ++c) {
-        YVector::Copy(AccumulatorTable[s * stride + c] + OutputPosition, outputs[s * stride + c] + writeOffset,
-                      remainingOut);
-      }
-    }
-  }
-  OutputPosition += remainingOut;
 }

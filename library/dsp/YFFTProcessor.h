@@ -78,7 +78,9 @@ class YFFTProcessor : public YFFTFrameBase {
   // `count` samples of every output channel. Both tables are indexed
   // set x stride + channel. With a null output table the frames are still
   // analysed and handed to ProcessFrames, but nothing is rebuilt or written.
-  // Allocates nothing: Setup made the plan for the block size.
+  // An output channel may be an input channel too (in place, of any set):
+  // the output is the same as with separate buffers. Allocates nothing:
+  // Setup made the plan for the block size.
   void Process(const float* const* inputs, float* const* outputs, int32_t count);
 
   // Whether every rebuilt frame is multiplied by the window once more.

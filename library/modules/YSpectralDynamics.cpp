@@ -32,15 +32,6 @@ double DecayCoefficient(double seconds, double rate) {
   return std::exp(-1.0 / samples);
 }
 
-// The parameter's value as its position 0..1, to the power 1/4: the height a
-// flat time shape has at that value.
-double QuarticPosition(const YContinuousParameter& parameter) {
-  const YDoubleValue& value = parameter.GetDoubleValue();
-  const double span = value.GetMax() - value.GetMin();
-  const double position = span != 0.0 ? (parameter.GetProcessingNumber() - value.GetMin()) / span : 0.0;
-  return std::pow(std::clamp(position, 0.0, 1.0), 0.25);
-}
-
 }  // namespace
 
 std::unique_ptr<YAudioPlugin> YSpectralDynamics::Create(const YPluginCreationInfo& creation) {
@@ -234,10 +225,9 @@ void YSpectralDynamics::UpdateHook() {
   SpectrumSmoothingKernel.Configure(std::min(NaturalityParameter.GetNumber() * ColumnCount, double(ColumnCount)), 0.0);
 
   // The drawn shapes move with the parameters that govern them.
-  const double w = Threshold1Parameter.GetProcessingNumber();
-  if (FollowParameter(DecibelsPerNeper * std::log(w * w), LastShapeValues[0], ThresholdShape)) CompileShapeTables();
-  FollowParameter(QuarticPosition(AttackParameter), LastShapeValues[1], AttackShape);
-  FollowParameter(QuarticPosition(ReleaseParameter), LastShapeValues[2], ReleaseShape);
+  if (FollowParameter(GetFollowedValue(0, false), LastShapeValues[0], ThresholdShape)) CompileShapeTables();
+  for (int32_t i = 1; i < FollowedShapeCount; ++i)
+    FollowParameter(GetFollowedValue(i, false), LastShapeValues[i], GetFollowedShape(i));
 
   DetectorInputMode = DetectorInputParameter.GetIndex();
   InputBusCount = DetectorInputMode == DetectorInput ? 1 : 2;

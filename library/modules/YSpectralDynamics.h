@@ -134,6 +134,18 @@ class YSpectralDynamics : public YAudioPlugin {
   // value - slot (by nothing while slot is unset). Records value in slot.
   // False when value equals slot.
   bool FollowParameter(double value, double& slot, YEnvelope& shape);
+  // The shapes that follow a parameter: 0 threshold, 1 attack, 2 release.
+  static constexpr int32_t FollowedShapeCount = 3;
+  YEnvelope& GetFollowedShape(int32_t index);
+  // The value followed shape `index` moves to: from the parameter's
+  // processing side (the update hook), or from its stored number (what a
+  // load and the update after it reach). The threshold in dB; attack and
+  // release as their position 0..1 to the power 1/4.
+  double GetFollowedValue(int32_t index, bool stored) const;
+  // FollowParameter as loading and saving settings apply it, to a shape
+  // that follows its parameter (its slot set): one that lost its line (fewer
+  // than two points) is drawn flat at value even when the slot holds value.
+  void FollowStoredValue(double value, double& slot, YEnvelope& shape);
   // Fills the dynamics detector's settings from the parameters (the custom
   // shape, or the processors and the gate as the transfer curve, copied back
   // into the custom shape), applies them and attaches every column detector
@@ -442,6 +454,16 @@ class YSpectralDynamics : public YAudioPlugin {
   // gate (written back into the custom shape); the threshold the curve asks
   // for. Writes into the point objects ReserveDetectorCurves made.
   void BuildDetectorCurve(YDynamicsDetectorSettings& settings);
+  // The transfer curve of the processors and the gate, into `curve`, from
+  // the parameters' processing side or their stored numbers. Returns the
+  // lowest processor threshold (1.7e308 without a processor).
+  double BuildProcessorCurve(YEnvelope& curve, bool stored) const;
+  // Gives `shape` the points of a transfer curve as the custom shape shows
+  // them: the square roots of the levels.
+  static void ShowInCustomShape(YEnvelope& shape, const YEnvelope& curve);
+  // A copy of a shape that the update hook may rewrite, taken under the
+  // processing lock; the copy has no lock of its own.
+  YEnvelope CopyShape(const YEnvelope& shape);
   // The gain fields of the detector's settings: mix, input and output gain
   // with the temporary gain, inversion.
   void FillDetectorGains(YDynamicsDetectorSettings& settings) const;

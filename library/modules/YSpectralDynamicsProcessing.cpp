@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
@@ -73,9 +74,8 @@ void YSpectralDynamics::PrepareLookAhead() {
   }
   const int32_t oversampling = std::max(Options.OversamplingFactor, 1);
   LookAheadBlockLength = std::max(MinLookAheadBlock, std::max(MaxBlockLength, 1) * oversampling);
-  // A delayed block per channel, a silent one, a scratch one and a copy of
-  // each channel's input.
-  const int32_t buffers = 2 * std::max(GetChannelCount(), 1) + 2;
+  // A delayed block per channel, a silent one and a scratch one.
+  const int32_t buffers = std::max(GetChannelCount(), 1) + 2;
   LookAheadBuffers.ResizeZeroed(buffers * LookAheadBlockLength, true);
   // The silent block may hold another layout's samples.
   YVector::Zero(LookAheadBuffers.Data() + std::max(GetChannelCount(), 1) * LookAheadBlockLength, LookAheadBlockLength);
@@ -92,7 +92,7 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
   const int32_t stride = GetChannelStride();
   if (length <= 0 || outputs == nullptr || n < 1) return;
   if (FrameInputTable.Count() < YSpectralFrameProcessor::SetCount * stride || FrameOutputTable.Count() < stride ||
-      LookAheadBlockLength < 1 || LookAheadBuffers.Count() < (2 * n + 2) * LookAheadBlockLength) {
+      LookAheadBlockLength < 1 || LookAheadBuffers.Count() < (n + 2) * LookAheadBlockLength) {
     // Not set up for this layout: silence rather than unknown memory.
     for (int32_t c = 0; c < n; ++c) {
       if (outputs[c] != nullptr) YVector::Zero(outputs[c], length);
@@ -123,14 +123,6 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
       const float* input = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : silence;
       const float* side = sideChain && inputs != nullptr && inputs[stride + c] != nullptr ? inputs[stride + c] + offset
                                                                                            : input;
-      // The processor hands out a hop of output before it has read the
-      // whole piece: an input that is also an output is read from a copy.
-      if (input != silence && std::find(outputs, outputs + n, inputs[c]) != outputs + n) {
-        float* copy = LookAheadBuffers.Data() + (n + 2 + c) * LookAheadBlockLength;
-        YVector::Copy(input, copy, count);
-        if (side == input) side = copy;
-        input = copy;
-      }
       table[c] = input;
       table[stride + c] = input;
       table[2 * stride + c] = side;
@@ -174,10 +166,30 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
   using namespace YSettingsValues;
   YAudioPlugin::Store(archive);
   StoreDynamics(archive);
+  const bool storing = archive.IsStoring();
+  if (storing && InternalSampleRate > 0.0) {
+    // The delay the update after a load computes from the stored look-ahead.
+    const double delay = std::round(InternalSampleRate * LookAheadParameter.GetNumber());
+    if (delay >= 0.0 && delay < 2e9)
+      archive.GetNode().SetAttribute(YHashedName::FromAscii("LookAheadDelay"), YVariant(int32_t(delay)));
+  }
+  // Saved, the followed shapes and their last values are what a load and the
+  // update after it make of the stored parameters, so they are current before
+  // the update hook has followed a host's change.
+  std::optional<YEnvelope> followed[FollowedShapeCount];
+  double lastValues[FollowedShapeCount];
+  std::copy(std::begin(LastShapeValues), std::end(LastShapeValues), std::begin(lastValues));
+  if (storing) {
+    for (int32_t i = 0; i < FollowedShapeCount; ++i) {
+      followed[i].emplace(CopyShape(GetFollowedShape(i)));
+      FollowStoredValue(GetFollowedValue(i, true), lastValues[i], *followed[i]);
+    }
+  }
   YEnvelope* const shapes[4] = {&EQShape, &ThresholdShape, &AttackShape, &ReleaseShape};
   for (int32_t i = 0; i < 4; ++i) {
     YXmlNode& child = archive.GetNode().GetOrAddSubItem(YString::FromCString(ShapeKeys[i]));
-    shapes[i]->Serialize(archive.ForSubItem(child), true);
+    YEnvelope& shape = i > 0 && followed[i - 1] ? *followed[i - 1] : *shapes[i];
+    shape.Serialize(archive.ForSubItem(child), true);
     if (i == 0 && EQShape.GetPointCount() == 0) EQShape.Reset(0.0, 0.0);
   }
   StoreBool(archive, YHashedName::FromAscii("ShowEqualizerGraph"), ShowEqualizerGraph, true);
@@ -185,7 +197,9 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
   StoreFlag(archive, YHashedName::FromAscii("ShowAttackGraph"), ShowAttackGraph);
   StoreFlag(archive, YHashedName::FromAscii("ShowReleaseGraph"), ShowReleaseGraph);
   const char* const lastKeys[3] = {"LastThreshold", "LastAttack", "LastRelease"};
-  for (int32_t i = 0; i < 3; ++i) StoreNumber(archive, YHashedName::FromAscii(lastKeys[i]), LastShapeValues[i], UnsetValue);
+  for (int32_t i = 0; i < 3; ++i) {
+    StoreNumber(archive, YHashedName::FromAscii(lastKeys[i]), storing ? lastValues[i] : LastShapeValues[i], UnsetValue);
+  }
   StoreFlag(archive, YHashedName::FromAscii("CollapsedAnalyzer"), CollapsedAnalyzer);
   StoreFlag(archive, YHashedName::FromAscii("CollapsedShape"), CollapsedShape);
   AnalyserZoom.Serialize(archive, YString("ZoomAnalyzer"));
@@ -199,6 +213,10 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
     DetectorInputParameter.GetSelectionValue().SetIndex(on ? DetectorSideChain : DetectorInput);
     DetectorInputParameter.NotifyChanged();
   }
+  // The followed shapes where the loaded parameters put them; one that lost
+  // its line is drawn again.
+  for (int32_t i = 0; i < FollowedShapeCount; ++i)
+    FollowStoredValue(GetFollowedValue(i, true), LastShapeValues[i], GetFollowedShape(i));
   CompileShapeTables();
   ConfigureAnalysis();
   UpdatePending.store(true);

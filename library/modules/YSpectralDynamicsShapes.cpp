@@ -185,6 +185,32 @@ bool YSpectralDynamics::FollowParameter(double value, double& slot, YEnvelope& s
   return true;
 }
 
+YEnvelope& YSpectralDynamics::GetFollowedShape(int32_t index) {
+  YEnvelope* const shapes[FollowedShapeCount] = {&ThresholdShape, &AttackShape, &ReleaseShape};
+  return *shapes[index];
+}
+
+double YSpectralDynamics::GetFollowedValue(int32_t index, bool stored) const {
+  const YContinuousParameter* const parameters[FollowedShapeCount] = {&Threshold1Parameter, &AttackParameter,
+                                                                      &ReleaseParameter};
+  const YContinuousParameter& parameter = *parameters[index];
+  const double number = stored ? parameter.GetNumber() : parameter.GetProcessingNumber();
+  // The threshold's square is the level.
+  if (index == 0) return DecibelsPerNeper * std::log(number * number);
+  const YDoubleValue& value = parameter.GetDoubleValue();
+  const double span = value.GetMax() - value.GetMin();
+  const double position = span != 0.0 ? (number - value.GetMin()) / span : 0.0;
+  return std::pow(std::clamp(position, 0.0, 1.0), 0.25);
+}
+
+void YSpectralDynamics::FollowStoredValue(double value, double& slot, YEnvelope& shape) {
+  // A shape that does not follow its parameter yet is left to the first
+  // update, which starts it.
+  if (std::fabs(slot - UnsetValue) < Tolerance) return;
+  if (shape.GetPointCount() < 2) slot = UnsetValue;
+  FollowParameter(value, slot, shape);
+}
+
 // ---- the detector ----
 
 void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
@@ -354,6 +380,17 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
     return;
   }
 
+  const double lowest = BuildProcessorCurve(s.TransferCurve, false);
+  if (lowest <= 1.0) s.Threshold = lowest;
+  s.SecondTransferCurve.AssignPointsFrom(s.TransferCurve);
+  // The custom shape editor always shows the curve in use.
+  ShowInCustomShape(CustomShape, s.TransferCurve);
+}
+
+double YSpectralDynamics::BuildProcessorCurve(YEnvelope& curve, bool stored) const {
+  const auto number = [stored](const YContinuousParameter& parameter) {
+    return stored ? parameter.GetNumber() : parameter.GetProcessingNumber();
+  };
   struct ProcessorSource {
     const YPanelSwitchParameter* Panel;
     const YContinuousParameter* Threshold;
@@ -369,41 +406,57 @@ void YSpectralDynamics::BuildDetectorCurve(YDynamicsDetectorSettings& s) {
   int32_t count = 0;
   for (const ProcessorSource& source : sources) {
     if (!source.Panel->IsOn()) continue;
-    const double v = source.Threshold->GetProcessingNumber();
+    const double v = number(*source.Threshold);
     const double threshold = v * v;
-    const double knee = std::fabs(threshold - 1.0) < Tolerance ? 0.0 : source.Knee->GetProcessingNumber();
-    processors[count++] = YDynamicsProcessor{threshold, RatioFromSetting(source.Ratio->GetProcessingNumber()), knee,
-                                             source.Range->GetProcessingNumber(), !source.Expander};
+    const double knee = std::fabs(threshold - 1.0) < Tolerance ? 0.0 : number(*source.Knee);
+    processors[count++] = YDynamicsProcessor{threshold, RatioFromSetting(number(*source.Ratio)), knee,
+                                             number(*source.Range), !source.Expander};
   }
   YDynamicsFloor gate{};
   const bool gated = GatePanel.IsOn();
   if (gated) {
-    const double t = GateThresholdParameter.GetProcessingNumber();
-    const double bottom = GateBottomParameter.GetProcessingNumber();
-    gate = YDynamicsFloor{t * t, GateKneeParameter.GetProcessingNumber(), GateSizeParameter.GetProcessingNumber(),
-                          bottom * bottom};
+    const double t = number(GateThresholdParameter);
+    const double bottom = number(GateBottomParameter);
+    gate = YDynamicsFloor{t * t, number(GateKneeParameter), number(GateSizeParameter), bottom * bottom};
   }
-  const double lowest =
-      BuildTransferEnvelope(processors, count, gated ? &gate : nullptr, s.TransferCurve, TransferTop, false);
-  if (lowest <= 1.0) s.Threshold = lowest;
-  s.SecondTransferCurve.AssignPointsFrom(s.TransferCurve);
-  // The custom shape editor always shows the curve in use.
-  CustomShape.AssignPointsFrom(s.TransferCurve);
-  for (int32_t i = 0; i < CustomShape.GetPointCount(); ++i) {
-    YEnvelopePoint& point = CustomShape.GetPoint(i);
+  return BuildTransferEnvelope(processors, count, gated ? &gate : nullptr, curve, TransferTop, false);
+}
+
+void YSpectralDynamics::ShowInCustomShape(YEnvelope& shape, const YEnvelope& curve) {
+  shape.AssignPointsFrom(curve);
+  for (int32_t i = 0; i < shape.GetPointCount(); ++i) {
+    YEnvelopePoint& point = shape.GetPoint(i);
     point.x = std::sqrt(std::max(point.x, 0.0));
     point.y = std::sqrt(std::max(point.y, 0.0));
   }
-  CustomShape.RefreshCache();
-  CustomShape.MarkChanged();
+  shape.RefreshCache();
+  shape.MarkChanged();
 }
 
 // ---- settings ----
 
+YEnvelope YSpectralDynamics::CopyShape(const YEnvelope& shape) {
+  YLocker lock(&GetProcessingLock());
+  YEnvelope copy(shape);
+  copy.SetLock(nullptr);
+  return copy;
+}
+
 void YSpectralDynamics::StoreDynamics(YSettingsArchive& archive) {
   using YSettingsValues::StoreFlag;
   const YSettingsArchive graph = SubArchive(archive, "graph");
-  CustomShape.Serialize(graph, true);
+  if (archive.IsStoring() && !EnabledCustomShape) {
+    // The shape then shows the processors' curve, which the update after a
+    // load rebuilds from the stored parameters: saved as that, it is current
+    // before the update hook has followed a host's change.
+    YEnvelope shown = CopyShape(CustomShape);
+    YEnvelope curve;
+    BuildProcessorCurve(curve, true);
+    ShowInCustomShape(shown, curve);
+    shown.Serialize(graph, true);
+  } else {
+    CustomShape.Serialize(graph, true);
+  }
   if (CustomShape.GetPointCount() <= 1) ResetCustomShape();
   StoreFlag(archive, YHashedName::FromAscii("TrueHold"), TrueHold);
   CustomShapeZoom.Serialize(archive, YString("Zoom"));

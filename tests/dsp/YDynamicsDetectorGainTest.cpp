@@ -187,6 +187,28 @@ TEST(DynamicsGainTest, LogarithmicDomainPointsAndSmallLevels) {
   EXPECT_EQ(YDynamicsDetector::GainLogarithmic(detector.GainCurve, 0.0), 1.0);
 }
 
+TEST(DynamicsGainTest, LogarithmicDomainTakesASilentOutputAsTheCurvesBottom) {
+  // An expander-like curve that a builder ends at its bottom: silent output
+  // (0) from -80 dB input down, a straight line in dB up to -40 dB. Its
+  // points sit at -140 dB in the logarithmic domain, so the line keeps its
+  // slope; a silent point below -140 dB input stays at its input.
+  auto settings = GainSettings(YGainShapeMode::Logarithmic, {{0.0, 0.0}, {1e-9, 0.0}, {1e-4, 0.0}, {0.01, 0.01}, {1.0, 1.0}});
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(settings);
+  const YEnvelope& curve = settings.TransferCurve;
+  ASSERT_EQ(curve.GetPointCount(), 5);
+  EXPECT_NEAR(curve.GetPoint(0).y, std::log(1e-30), 1e-9) << "the origin stays where it was";
+  EXPECT_NEAR(curve.GetPoint(1).y, std::log(1e-9), 1e-9);
+  EXPECT_NEAR(curve.GetPoint(2).x, std::log(1e-4), 1e-9);
+  EXPECT_NEAR(curve.GetPoint(2).y, std::log(1e-7), 1e-9);
+  // From (-80, -140) to (-40, -40): a slope of 2.5 in dB.
+  for (const double in : {-75.0, -60.0, -45.0}) {
+    const double level = std::pow(10.0, in / 20.0);
+    const double out = in + 20.0 * std::log10(detector.GainFunction(detector.GainCurve, level));
+    EXPECT_NEAR(out, -40.0 + 2.5 * (in + 40.0), 1e-6) << in;
+  }
+}
+
 // The cached segment search: forward steps, a drop back, and levels past
 // every segment stop at the last one.
 TEST(DynamicsGainTest, CachedSegmentSearch) {

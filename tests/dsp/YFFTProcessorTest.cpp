@@ -375,3 +375,90 @@ TEST(YFFTProcessorTest, SkippedSetsStayBufferedAndGiveTheSameFramesLater) {
 }
 
 }  // namespace
+
+// A named namespace: batched builds compile this file with its neighbours.
+namespace fft_in_place_test {
+
+// Mixes two input sets into the output: set 0 as it is, set 1 at half level,
+// so that a damaged sample of either set shows in the output.
+class TwoSetMixer : public YFFTProcessor {
+ protected:
+  void ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize) override {
+    for (int32_t c = 0; c < Channels; ++c) {
+      const float* main = inputFrames[c];
+      const float* detection = inputFrames[ChannelStride + c];
+      for (int32_t i = 0; i < blockSize; ++i) outputFrames[c][i] = main[i] + 0.5f * detection[i];
+    }
+  }
+};
+
+std::vector<float> Noise(int32_t length, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  std::vector<float> samples(static_cast<size_t>(length));
+  for (auto& x : samples) x = noise(random);
+  return samples;
+}
+
+// Two channels through a two-set mixer in blocks of `block` samples. With
+// inPlace the output is written over the main input's buffer, which set 1
+// reads too when `detectionShared` (as the spectral module hands its input to
+// both sets); otherwise every table entry has its own buffer.
+std::vector<std::vector<float>> Mix(int32_t n, double overlap, int32_t block, bool inPlace, bool detectionShared,
+                                    const std::vector<std::vector<float>>& main,
+                                    const std::vector<std::vector<float>>& detection) {
+  TwoSetMixer mixer;
+  mixer.BlockSize = n;
+  mixer.Overlap = overlap;
+  mixer.Channels = 2;
+  mixer.ChannelStride = 2;
+  mixer.InputSets = 2;
+  mixer.OutputSets = 1;
+  mixer.Setup();
+  mixer.Reset();
+  const int32_t length = int32_t(main[0].size());
+  std::vector<std::vector<float>> mainCopy = main, detectionCopy = detectionShared ? main : detection;
+  std::vector<std::vector<float>> output(2, std::vector<float>(size_t(length), 0.0f));
+  for (int32_t offset = 0; offset < length; offset += block) {
+    const int32_t count = std::min(block, length - offset);
+    const float* in[4];
+    float* out[2];
+    for (int32_t c = 0; c < 2; ++c) {
+      float* own = (inPlace ? mainCopy : output)[size_t(c)].data() + offset;
+      in[c] = mainCopy[size_t(c)].data() + offset;
+      in[2 + c] = detectionShared && inPlace ? in[c] : detectionCopy[size_t(c)].data() + offset;
+      out[c] = own;
+    }
+    mixer.Process(in, out, count);
+  }
+  return inPlace ? mainCopy : output;
+}
+
+TEST(YFFTProcessorInPlaceTest, SharedAndSeparateBuffersGiveTheSameOutputForEveryPartition) {
+  constexpr int32_t N = 256;
+  const int32_t length = 12 * N + 77;
+  const std::vector<std::vector<float>> main = {Noise(length, 41u), Noise(length, 42u)};
+  const std::vector<std::vector<float>> detection = {Noise(length, 43u), Noise(length, 44u)};
+  for (const double overlap : {0.5, 0.75, 0.875}) {
+    for (const bool detectionShared : {false, true}) {
+      // The reference: separate buffers, one sample at a time.
+      const auto reference = Mix(N, overlap, 1, false, detectionShared, main, detection);
+      for (const int32_t block : {1, 7, 64, 512, N}) {
+        for (const bool inPlace : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "overlap " << overlap << (detectionShared ? ", detection shared" : "")
+                                          << ", blocks of " << block << (inPlace ? ", in place" : ""));
+          const auto output = Mix(N, overlap, block, inPlace, detectionShared, main, detection);
+          for (int32_t c = 0; c < 2; ++c) ASSERT_EQ(output[size_t(c)], reference[size_t(c)]) << "channel " << c;
+        }
+      }
+      // The reference itself is the mix delayed by N.
+      const double gain = detectionShared ? 1.5 : 1.0;
+      for (int32_t t = N; t < length; t += 31) {
+        const double expected = gain * main[0][size_t(t - N)] + (detectionShared ? 0.0 : 0.5 * detection[0][size_t(t - N)]);
+        ASSERT_NEAR(reference[0][size_t(t)], expected, 1e-4) << overlap << " " << t;
+      }
+    }
+  }
+}
+
+}  // namespace fft_in_place_test

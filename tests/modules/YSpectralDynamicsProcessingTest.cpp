@@ -440,6 +440,114 @@ TEST(YSpectralDynamicsProcessing, StoreLoadStoreGivesTheSameTree) {
   EXPECT_EQ(b.M().ThresholdShape.GetPointCount(), 3);
 }
 
+// The document a module stores now, in the current naming, as text.
+std::string SavedTree(YSpectralDynamics& m) {
+  YXmlNode node(YString("settings"));
+  YSettingsArchive storing(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, node);
+  EXPECT_TRUE(m.StoreLock(storing));
+  return XmlTextTest::DumpTree(node);
+}
+
+TEST(YSpectralDynamicsProcessing, SavedAfterAutomationTheDocumentSavesBackTheSameAfterALoad) {
+  // A host moves parameters that the drawn shapes and the custom shape
+  // follow, and saves before the update hook ran: with the new values only
+  // (no block yet), or with the processing side set too (the update still
+  // pending). The saved document already holds what a load and its update
+  // make of it.
+  struct Case {
+    const char* name;
+    bool processingSide;
+  } const cases[] = {{"values only", false}, {"processing side too", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleFixture a;
+    YSpectralDynamics& m = a.M();
+    // A drawn threshold curve that moves by offsets; attack and release stay
+    // flat and are redrawn.
+    const double minX = m.ThresholdShape.MinX, maxX = m.ThresholdShape.MaxX;
+    m.ThresholdShape.SetPointCapacity(0);
+    for (auto [x, y] : {std::pair{minX, -50.0}, {(minX + maxX) / 2, -20.0}, {maxX, -45.0}})
+      m.ThresholdShape.AppendPoint(std::make_unique<YEnvelopePoint>(x, y, 0.0));
+    m.ThresholdShape.Validate();
+    m.UpdateHook();
+    const std::string before = SavedTree(m);
+
+    YContinuousParameter* const automated[] = {&m.Threshold1Parameter, &m.AttackParameter, &m.ReleaseParameter,
+                                               &m.Ratio1Parameter,     &m.KneeSize1Parameter, &m.LookAheadParameter};
+    const double numbers[] = {0.2, 0.05, 0.3, 3.0, 0.3, 0.01};
+    for (size_t i = 0; i < std::size(automated); ++i) {
+      automated[i]->GetDoubleValue().SetNumber(numbers[i]);
+      if (c.processingSide) automated[i]->CommitProcessingValue();
+    }
+    const std::string saved = SavedTree(m);
+    EXPECT_NE(saved, before);
+
+    // Loaded into a fresh module (the load runs the set-up and its update),
+    // saved again, and once more after the next block's update.
+    ModuleFixture b;
+    YXmlNode node(YString("settings"));
+    {
+      YSettingsArchive storing(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, node);
+      ASSERT_TRUE(m.StoreLock(storing));
+    }
+    YSettingsArchive loading(YSettingsArchive::CurrentNaming, node);
+    ASSERT_TRUE(b.M().StoreLock(loading));
+    EXPECT_EQ(SavedTree(b.M()), saved);
+    b.M().UpdateHook();
+    EXPECT_EQ(SavedTree(b.M()), saved);
+    EXPECT_EQ(b.M().ThresholdShape.GetPointCount(), 3);
+
+    // The automated module itself, once its update has run, saves the same.
+    for (YContinuousParameter* p : automated) p->CommitProcessingValue();
+    m.UpdateHook();
+    EXPECT_EQ(SavedTree(m), saved);
+  }
+}
+
+TEST(YSpectralDynamicsProcessing, AnEmptyThresholdCurveAtTheStoredThresholdIsDrawnOnLoad) {
+  // A document whose "LastThreshold" equals its "threshold1" and whose
+  // threshold curve lost its points compresses as the same settings do when
+  // set by parameters.
+  const auto configure = [](YSpectralDynamics& m) {
+    ModuleFixture::Set(m.Ratio1Parameter, 4.0);
+    ModuleFixture::Set(m.KneeSize1Parameter, 0.0);
+    ModuleFixture::Set(m.Threshold1Parameter, std::sqrt(std::pow(10.0, -50.0 / 20.0)));
+    m.UpdateHook();
+  };
+  ModuleFixture reference;
+  configure(reference.M());
+  ASSERT_NEAR(reference.M().LastShapeValues[0], -50.0, 1e-9);
+  YXmlNode document(YString("settings"));
+  {
+    YSettingsArchive storing(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, document);
+    ASSERT_TRUE(reference.M().StoreLock(storing));
+  }
+  YXmlNode* graph = document.FindSubItem(YString("ThresholdGraph"));
+  ASSERT_NE(graph, nullptr);
+  graph->Clear();
+  document.SetAttribute(YHashedName::FromAscii("LastThreshold"), YVariant(-50.0));
+
+  ModuleFixture loaded;
+  YSpectralDynamics& m = loaded.M();
+  YSettingsArchive loading(YSettingsArchive::CurrentNaming, document);
+  m.Store(loading);
+  ASSERT_EQ(m.ThresholdShape.GetPointCount(), 2);
+  EXPECT_NEAR(m.ThresholdShape.GetPoint(0).y, -50.0, 1e-9);
+  EXPECT_NEAR(m.ThresholdShape.GetPoint(1).y, -50.0, 1e-9);
+  for (int32_t i = 0; i < Columns; i += 97) ASSERT_NEAR(m.SpectrumBuffers[5][i], 1.0f, 1e-6) << i;
+
+  const std::vector<float> sine = Sine(30000, 1000.0, 0.5);
+  const auto expected = reference.Run({sine, sine});
+  const auto out = loaded.Run({sine, sine});
+  double peak = 0.0, expectedPeak = 0.0;
+  for (size_t i = 30000 - 8000; i < 30000; ++i) {
+    peak = std::max(peak, double(std::fabs(out[0][i])));
+    expectedPeak = std::max(expectedPeak, double(std::fabs(expected[0][i])));
+  }
+  EXPECT_LT(Decibels(expectedPeak / 0.5), -6.0) << "the case reaches the curve's slope";
+  EXPECT_NEAR(Decibels(peak), Decibels(expectedPeak), 0.1);
+}
+
 TEST(YSpectralDynamicsProcessing, OlderSideChainSwitchSelectsTheDetectorInput) {
   struct Case {
     const char* sideChain;  // null: missing

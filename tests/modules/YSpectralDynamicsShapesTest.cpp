@@ -258,6 +258,55 @@ TEST(YSpectralDynamicsShapes, RatiosOfTheParameterAndTheCurveTheyGive) {
   }
 }
 
+TEST(YSpectralDynamicsShapes, OneToTwoExpanderInEachShapeMode) {
+  // Processor 1 as a 1 : 2 expander at T dB without knee. Below T the
+  // textbook law is T + 2 (in - T) dB (1 dB down in, 2 dB down out), down to
+  // the curve's bottom at -140 dB. The curve's points lie on that law; the
+  // logarithmic mode joins them by straight lines in dB and so follows the
+  // law everywhere. The linear and square-root modes join the same points by
+  // straight lines in their own domain (levels, or their square roots): they
+  // meet the law at the points and lie above it between them.
+  const auto law = [](double threshold, double in) {
+    return in >= threshold ? in : std::max(threshold + 2.0 * (in - threshold), -140.0);
+  };
+  for (const double threshold : {-30.0, -50.0}) {
+    const double bottom = (threshold - 140.0) / 2.0;  // where the law reaches -140 dB
+    for (const int32_t mode : {0, 1, 2}) {
+      ShapeFixture f;
+      YSpectralDynamics& m = f.M();
+      ShapeFixture::Set(m.KneeSize1Parameter, 0.0);
+      ShapeFixture::Set(m.Ratio1Parameter, 2.0);
+      ShapeFixture::SetDecibels(m.Threshold1Parameter, threshold);
+      m.Expander1 = true;
+      m.ShapeModeParameter.GetSelectionValue().SetIndex(mode);
+      m.UpdateHook();
+      // The mode's domain, and the law's points (levels) joined in it.
+      const auto to = [mode](double v) { return mode == 0 ? v : std::sqrt(v); };
+      const auto from = [mode](double v) { return mode == 0 ? v : v * v; };
+      const auto joined = [&](double in) {
+        const double x = std::pow(10.0, in / 20.0);
+        const double x0 = std::pow(10.0, bottom / 20.0), x1 = std::pow(10.0, threshold / 20.0);
+        if (x >= x1) return in;
+        if (x <= x0) return -400.0;
+        return Decibels(from(to(x1) * (to(x) - to(x0)) / (to(x1) - to(x0))));
+      };
+      double worst = 0.0;
+      for (double in = -80.0; in <= 0.0; in += 0.5) {
+        const double level = std::pow(10.0, in / 20.0);
+        const double out = in + Decibels(m.DynamicsBlock.GainFunction(m.DynamicsBlock.GainCurve, level));
+        const double expected = mode == 2 ? law(threshold, in) : joined(in);
+        ASSERT_NEAR(out, expected, 0.1) << "mode " << mode << ", threshold " << threshold << ", input " << in;
+        worst = std::max(worst, out - law(threshold, in));
+      }
+      // How far the joined modes lie above the law (measured: 43 dB and
+      // 32 dB at T = -30, at -80 dB input).
+      if (mode != 2) {
+        EXPECT_GT(worst, 10.0) << mode;
+      }
+    }
+  }
+}
+
 TEST(YSpectralDynamicsShapes, CustomShapeReplacesTheProcessors) {
   ShapeFixture f;
   YSpectralDynamics& m = f.M();

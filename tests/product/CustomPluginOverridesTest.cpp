@@ -521,6 +521,51 @@ TEST(CustomPluginStore, IgnoredMacrosStayOutOfSettingsPresetsAndSnapshots) {
   }
 }
 
+bool SameBytes(const YBuffer& a, const YBuffer& b) {
+  return a.GetSize() == b.GetSize() && std::memcmp(a.GetData(), b.GetData(), size_t(a.GetSize())) == 0;
+}
+
+TEST(CustomPluginStore, AChunkSavedAfterTheHostAutomatedEveryMacroSavesBackTheSame) {
+  // The host moves the seven public macros through its parameter path and
+  // saves, with no block between (the modules have not followed yet) or
+  // after a few blocks; a fresh instance, set up as a host does, loads the
+  // chunk and saves it again byte for byte.
+  const char* const macros[] = {"Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"};
+  const auto attach = [](const char* format) {
+    auto host = std::make_unique<ProductTestHost>();
+    host->AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString::FromCString(format));
+    EXPECT_TRUE(RunBlocks(*host, 4, 256));
+    return host;
+  };
+  for (const char* format : {"VST3", "VST"}) {
+    for (const int32_t blocks : {0, 3}) {
+      SCOPED_TRACE(testing::Message() << format << ", " << blocks << " blocks after the automation");
+      const std::unique_ptr<ProductTestHost> host = attach(format);
+      YAudioPlugin& plugin = *host->GetPlugin();
+      const YBuffer before = SaveStateChunk(*host);
+      for (size_t m = 0; m < std::size(macros); ++m) {
+        int32_t index = -1;
+        for (int32_t i = 0; i < plugin.GetHostParameterCount(); ++i) {
+          if (Utf8Of(plugin.GetParameterList().GetParameter(i)->GetDisplayName(false)) == macros[m]) index = i;
+        }
+        ASSERT_GE(index, 0) << macros[m];
+        plugin.SetParameterFromHost(0, index, 0.3 + 0.05 * double(m));
+      }
+      // (RunBlocks sets the host's layout up again, which runs the set-up.)
+      if (blocks > 0) {
+        ASSERT_TRUE(RunBlocks(*host, blocks, 256));
+      }
+      const YBuffer saved = SaveStateChunk(*host);
+      ASSERT_GT(saved.GetSize(), 0);
+      EXPECT_FALSE(SameBytes(saved, before));
+
+      const std::unique_ptr<ProductTestHost> fresh = attach(format);
+      ASSERT_TRUE(fresh->LoadState(saved));
+      EXPECT_TRUE(SameBytes(SaveStateChunk(*fresh), saved));
+    }
+  }
+}
+
 TEST(CustomPluginStore, TheEmbeddedChainStillSetsIgnoredMacros) {
   // The chain is the product's own definition: an ignored macro gets its
   // value from it and stays out of the settings afterwards.
