@@ -1,10 +1,12 @@
 // Fuzz entry for the host state chunk: any bytes go to LoadState of a plug-in
 // interface whose plug-in holds a chain of two gain modules (each stored
 // under "Slot" and its index through the module's nested settings
-// operation), four multiparameters, two modulators and a parameter lock. A
-// chunk may be refused, nothing else may happen: no crash, no report of an
-// exception that is not the framework's. Afterwards the plug-in processes a
-// block whose output is finite, and it saves its state again.
+// operation), four multiparameters, two modulators and a parameter lock, and
+// then to LoadState of the product itself (its module chain, macros and
+// modulators). A chunk may be refused, nothing else may happen: no crash, no
+// report of an exception that is not the framework's, no number from the chunk
+// that sizes memory beyond the run's limits. Afterwards each plug-in processes
+// a block whose output is finite, and it saves its state again.
 //
 // Built into a driver that feeds every file of the seed corpus to the entry
 // (the CTest test fuzz_state_chunk_corpus); a clang build of the tree also
@@ -24,6 +26,7 @@
 #include "plugin/YAudioPluginInterface.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YParameterLock.h"
+#include "plugin/YPluginCreation.h"
 #include "system/YMemoryStream.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -84,6 +87,39 @@ class QuietInterface : public YAudioPluginInterface {
 
 constexpr int32_t BlockLength = 128;
 
+// A block of a plug-in attached to the interface, with room for every bus it
+// may read (main and side-chain); false when an output sample is not finite.
+bool ProcessBlock(YAudioPluginInterface& interface) {
+  constexpr int32_t Channels = 4;
+  std::vector<std::vector<float>> in(Channels, std::vector<float>(BlockLength, 0.5f));
+  std::vector<std::vector<float>> out(Channels, std::vector<float>(BlockLength));
+  float* inputs[Channels];
+  float* outputs[Channels];
+  for (int32_t c = 0; c < Channels; ++c) {
+    inputs[c] = in[size_t(c)].data();
+    outputs[c] = out[size_t(c)].data();
+  }
+  interface.ProcessAudio(inputs, outputs, BlockLength);
+  for (const std::vector<float>& channel : out)
+    for (float sample : channel)
+      if (!std::isfinite(sample)) return false;
+  return true;
+}
+
+// The same bytes as the product's state chunk.
+void LoadIntoProduct(const YBuffer& chunk) {
+  QuietInterface interface;
+  interface.AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
+  interface.SetSampleRate(48000.0);
+  interface.SetMaxBlockLength(BlockLength);
+  interface.SetChannelCounts(2, 2);
+  interface.UpdateChannelCount(false);
+  interface.LoadState(chunk);
+  Check(ProcessBlock(interface));
+  YMemoryStream saved;
+  Check(interface.SaveState(saved));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -117,5 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   YMemoryStream saved;
   Check(interface.SaveState(saved));
+
+  LoadIntoProduct(chunk);
   return 0;
 }
