@@ -4,8 +4,10 @@
 // operation), four multiparameters, two modulators and a parameter lock, and
 // then to LoadState of the product itself (its module chain, macros and
 // modulators). A chunk may be refused, nothing else may happen: no crash, no
-// report of an exception that is not the framework's, no number from the chunk
-// that sizes memory beyond the run's limits. Afterwards each plug-in processes
+// report of an exception that is not the framework's (an allocation the chunk
+// made too large fails as std::bad_alloc, which a guard reports: the run
+// aborts then), no number from the chunk that sizes memory beyond the run's
+// limits. Afterwards each plug-in processes
 // a block whose output is finite, and it saves its state again.
 //
 // Built into a driver that feeds every file of the seed corpus to the entry
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +24,7 @@
 
 #include "DocumentFuzzSupport.h"
 #include "core/YBuffer.h"
+#include "core/YException.h"
 #include "core/YNumberText.h"
 #include "core/YWarning.h"
 #include "plugin/YAudioPluginInterface.h"
@@ -35,6 +39,19 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// A guard's report of an exception that is not the framework's ends the run;
+// the load's other reports (refused links, a chunk of another layout) do not.
+void AbortOnSystemException(const YString& text) {
+  static const char Prefix[] = "SYSTEM EXCEPTION!";
+  const int32_t length = int32_t(sizeof(Prefix) - 1);
+  if (text.GetLength() < length) return;
+  for (int32_t i = 0; i < length; ++i)
+    if (text[i] != char16_t(Prefix[i])) return;
+  for (int32_t i = 0; i < text.GetLength(); ++i) std::fputc(char(text[i]), stderr);
+  std::fputc('\n', stderr);
+  std::abort();
 }
 
 // A gain module: one stored "Gain" in dB.
@@ -124,8 +141,8 @@ void LoadIntoProduct(const YBuffer& chunk) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Refused chunks warn; the warnings go nowhere here.
-  static const bool limited =
-      (SetInflateLimit(FuzzSupport::FuzzInflateLimit), SetWarningDisplay([](const YString&) {}), true);
+  static const bool limited = (SetInflateLimit(FuzzSupport::FuzzInflateLimit), SetWarningDisplay([](const YString&) {}),
+                               SetSystemExceptionSink(AbortOnSystemException), true);
   (void)limited;
   QuietInterface interface;
   auto owned = std::make_unique<ChainPlugin>();
