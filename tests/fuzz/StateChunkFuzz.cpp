@@ -7,8 +7,8 @@
 // report of an exception that is not the framework's (an allocation the chunk
 // made too large fails as std::bad_alloc, which a guard reports: the run
 // aborts then), no number from the chunk that sizes memory beyond the run's
-// limits. Afterwards each plug-in processes
-// a block whose output is finite, and it saves its state again.
+// limits. Afterwards each plug-in processes a block whose output is finite,
+// and it saves its state again.
 //
 // Built into a driver that feeds every file of the seed corpus to the entry
 // (the CTest test fuzz_state_chunk_corpus); a clang build of the tree also

@@ -27,19 +27,18 @@
 // A named namespace: batched builds compile this file with its neighbours.
 namespace stored_sizes_test {
 
-constexpr double SampleRate = 48000.0;
 constexpr int32_t BlockLength = 128;
 constexpr int32_t Blocks = 4;
 // What a load of the product's chunk and its first blocks may ask for on the
-// loading thread, freed blocks included. An unchecked look-ahead delay of
-// 1048576 samples asked for about 4 GB; the load asks for about 7 MB.
+// loading thread, freed blocks included. A real load asks for about 7 MB;
+// unchecked, a look-ahead delay of 10^8 asked for 1 GB and a modulator block
+// size of 10^8 for 2.7 GB.
 constexpr int64_t MemoryBound = int64_t(64) << 20;
 
 const double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // Where a key sits in the chunk.
 enum class Place {
-  Root,              // the product's own element
   SpectralDynamics,  // the spectral dynamics module's "PluginSettings"
   EveryModule,       // the root and every module's "PluginSettings"
   EverySlot,         // every module slot's "Plugin" element
@@ -128,7 +127,7 @@ bool IsSpectralDynamics(YXmlNode& slot) {
 // The elements that carry the key in this place.
 std::vector<YXmlNode*> Targets(YXmlNode& document, Place where) {
   std::vector<YXmlNode*> targets;
-  if (where == Place::Root || where == Place::EveryModule) targets.push_back(&document);
+  if (where == Place::EveryModule) targets.push_back(&document);
   for (YXmlNode* slot : Slots(document)) {
     YXmlNode* settings = slot->FindSubItem(YString("PluginSettings"));
     if (where == Place::EverySlot) targets.push_back(slot);
