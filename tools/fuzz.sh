@@ -15,7 +15,9 @@
 #   wav, aiff, yaf, flac, mp3, audio_probe   the audio-file readers and the format probe
 #   multiparameter_settings   multiparameter elements and links in the plug-in's two passes
 #   http_reply   server replies through the HTTP stream's reply parser (YHTTPStream::ReadReply)
-#   state_chunk  the host state chunk of a plug-in with a chain, multiparameters, modulators and a lock
+#   state_chunk  the host state chunk of a plug-in with a chain, multiparameters, modulators and a lock,
+#                and of the product (its embedded documents come from a CMake build of the tree:
+#                TARNWICK_CMAKE_BUILD, default build/, configured beforehand)
 # A first argument that is a number is the seconds of the document target.
 # The sources are compiled here directly rather than through CMake, so a file
 # of those folders that clang cannot compile (and the fuzzer does not need)
@@ -54,7 +56,8 @@ case "$target" in
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
   http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system kernels net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
   state_chunk) entry=StateChunkFuzz.cpp
-    folders="platform core system kernels dsp graphics graphics/raster files modulation envelope modulation/generator modulation/modulator params gui/styles windows presets midi net plugin"
+    folders="platform core system kernels dsp graphics graphics/raster files modulation envelope modulation/generator modulation/modulator params gui/styles windows presets midi net plugin modules"
+    product=1
     seeds="$root/tests/fuzz/corpus/state_chunk" ;;
   *)
     echo "usage: tools/fuzz.sh [document|mask|font|png|jpeg|tga|yimg|image_file|wav|aiff|yaf|flac|mp3|audio_probe|multiparameter_settings|http_reply|state_chunk] [seconds] [libFuzzer arguments]" >&2
@@ -72,6 +75,14 @@ seconds=${1:-600}
 shift || true
 
 build=${TARNWICK_FUZZ_BUILD:-$root/build-fuzz}
+# The product's embedded description, chain and resources are generated
+# sources of a CMake build; they are made there and compiled here.
+cmake_build=${TARNWICK_CMAKE_BUILD:-$root/build}
+product_generated="product/TarnwickDescriptionData.cpp product/TarnwickChainData.cpp product/TarnwickResourcesData.cpp"
+if [[ -n ${product:-} ]]; then
+  # shellcheck disable=SC2086
+  cmake --build "$cmake_build" --target $product_generated
+fi
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 # Debian 12's clang 14 cannot compile the event header; clang 16 (Debian's
 # clang-16 and libclang-rt-16-dev) can, and is taken when installed.
@@ -81,6 +92,7 @@ compiler=$clang
 command -v ccache >/dev/null && compiler="ccache $clang"
 flags="-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -fno-strict-aliasing -Wall -Wextra
   -fsanitize=address,undefined -fno-sanitize-recover=undefined -I$root/library -I/usr/include/freetype2"
+[[ -n ${product:-} ]] && flags="$flags -I$root -I$cmake_build/product"
 objects="$build/obj/$target"
 export compiler flags objects root
 
@@ -127,9 +139,17 @@ if [[ " $folders " == *" kernels "* ]]; then
     wait
   done
 fi
+link_options=""
+if [[ -n ${product:-} ]]; then
+  for source in "$root"/product/*.cpp; do compile "$source"; done
+  for source in $product_generated; do compile "$cmake_build/$source"; done
+  # The creation road and the load-time resource registration are reached
+  # by name only, as the CMake build links them.
+  link_options="-Wl,--undefined=_Z20CreatePluginInstanceRK19YPluginCreationInfo -Wl,--undefined=_Z25RegisterEmbeddedResourcesv"
+fi
 ar rcs "$build/libfuzz_$target.a" $(find "$objects" -name '*.o')
 # shellcheck disable=SC2086
-$compiler $flags -fsanitize=fuzzer "$root/tests/fuzz/$entry" "$build/libfuzz_$target.a" $libraries \
+$compiler $flags -fsanitize=fuzzer $link_options "$root/tests/fuzz/$entry" "$build/libfuzz_$target.a" $libraries \
   -o "$build/fuzz_$target"
 
 work="$build/fuzz-corpus/$target"

@@ -149,7 +149,9 @@ void YEqBand::Store(const YSettingsArchive& archive) {
     // The further sections of a pass band follow the sixteen harmonic switches.
     Order = std::clamp(ReadInt(node, keys.Order, 0), 0, MaxOrder);
     HarmonicsDepth = ReadNumber(node, keys.HarmonicsDepth, 0.0);
-    HarmonicsMaxCount = ReadInt(node, keys.HarmonicsMaxCount, DefaultHarmonicsMaxCount);
+    // The count of harmonic sections the band designs: at most one per switch.
+    HarmonicsMaxCount =
+        std::clamp(ReadInt(node, keys.HarmonicsMaxCount, DefaultHarmonicsMaxCount), 0, HarmonicSwitchCount);
     HarmonicsSemitones = ReadNumber(node, keys.HarmonicsSemitones, DefaultHarmonicsSemitones);
     HarmonicsLinear = ReadBool(node, keys.HarmonicsLinear, false);
     L = ReadBool(node, keys.L, true);

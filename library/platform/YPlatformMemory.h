@@ -12,5 +12,8 @@ void* PlatformAlignedAlloc(size_t bytes, size_t alignment);
 // The aligned blocks this thread has asked for since it started: the tests'
 // allocation counters add them to the operator new calls they count.
 int64_t PlatformThreadAlignedAllocations();
+// The bytes those blocks asked for, in the same sense: the tests' memory
+// bounds add them to the bytes of the operator new calls.
+int64_t PlatformThreadAlignedBytes();
 // Frees a block of PlatformAlignedAlloc; nullptr is ignored.
 void PlatformAlignedFree(void* block);

@@ -272,6 +272,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Option defaults of the document ("written when it differs").
   static constexpr int32_t DefaultMaxLFOBlockSizeOffline = 2048;
   static constexpr int32_t DefaultMaxLFOBlockSize = 1024;
+  // A loaded "MaxLFOBlockSize" is held to 0 .. this: the modulators' level
+  // buffers are sized by it.
+  static constexpr int32_t MaxLFOBlockSizeLimit = 65536;
   void Store(YSettingsArchive& archive) override;
   // What StoreLock calls: Store.
   virtual void StoreEntry(YSettingsArchive& archive) { Store(archive); }

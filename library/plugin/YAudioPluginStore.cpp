@@ -14,6 +14,7 @@
 // A plug-in without modulation (its StateFlags NoModulation) runs only steps
 // 1 to 3, 5, 12 and 13.
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/YGuard.h"
@@ -304,6 +305,7 @@ void YAudioPlugin::StoreOptions(YSettingsArchive& archive) {
   // Never taken from a preset: the block size belongs to the machine.
   if (archive.IsStoring() || !IsPresetDocument(archive)) {
     YSettingsValues::StoreInt(archive, Key("MaxLFOBlockSize"), MaxLFOBlockSize, DefaultMaxLFOBlockSize);
+    if (archive.IsLoading()) MaxLFOBlockSize = std::clamp(MaxLFOBlockSize, 0, MaxLFOBlockSizeLimit);
   }
   YSettingsValues::StoreBool(archive, Key("SampleAccurateEvents"), SampleAccurate, true);
   if (!IsNested() && (InputBusCount == 0 || MIDIInput)) StoreSwitch(archive, "MIDIThru", MIDIThru, false);

@@ -16,9 +16,11 @@ namespace {
 
 thread_local int64_t Allocations = 0;
 thread_local int64_t Releases = 0;
+thread_local int64_t Bytes = 0;
 
 void* CountedAllocate(std::size_t size) {
   ++Allocations;
+  Bytes += int64_t(size);
   return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -30,6 +32,7 @@ void CountedRelease(void* p) noexcept {
 
 void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment) {
   ++Allocations;
+  Bytes += int64_t(size);
   const std::size_t align = std::max(std::size_t(alignment), sizeof(void*));
   void* p = nullptr;
   return posix_memalign(&p, align, size == 0 ? 1 : size) == 0 ? p : nullptr;
@@ -51,6 +54,7 @@ namespace CountingAllocator {
 // The framework's aligned blocks come from the system's allocator directly.
 int64_t ThreadAllocations() { return Allocations + PlatformThreadAlignedAllocations(); }
 int64_t ThreadReleases() { return Releases; }
+int64_t ThreadAllocatedBytes() { return Bytes + PlatformThreadAlignedBytes(); }
 }  // namespace CountingAllocator
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }

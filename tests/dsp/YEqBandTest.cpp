@@ -130,6 +130,41 @@ TEST(YEqBandTest, QualityLoadsIntoTheWidthRange) {
   }
 }
 
+struct CountCase {
+  const char* Key;
+  const char* Text;
+  int32_t Order;
+  int32_t HarmonicsMaxCount;
+};
+
+// The two counts that set how many sections a band designs load into their
+// ranges (0 .. 16 each), whatever a document holds.
+TEST(YEqBandTest, SectionCountsLoadIntoTheirRanges) {
+  const CountCase cases[] = {
+      {"Order", "0", 0, 16},
+      {"Order", "16", 16, 16},
+      {"Order", "17", 16, 16},
+      {"Order", "-1", 0, 16},
+      {"Order", "nan", 0, 16},
+      {"Order", "2147483647", 16, 16},
+      {"Harmonics.MaxCount", "0", 0, 0},
+      {"Harmonics.MaxCount", "16", 0, 16},
+      {"Harmonics.MaxCount", "17", 0, 16},
+      {"Harmonics.MaxCount", "-1", 0, 0},
+      {"Harmonics.MaxCount", "nan", 0, 0},
+      {"Harmonics.MaxCount", "2147483647", 0, 16},
+      // Wraps to -2^31 in 32 bits.
+      {"Harmonics.MaxCount", "2147483648", 0, 0},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Key) + " " + c.Text);
+    YEqBand band;
+    LoadBand(band, {{c.Key, c.Text}});
+    EXPECT_EQ(band.Order, c.Order);
+    EXPECT_EQ(band.HarmonicsMaxCount, c.HarmonicsMaxCount);
+  }
+}
+
 TEST(YEqBandTest, QualityNearTheDefaultIsNotWritten) {
   const std::pair<double, bool> cases[] = {
       {YEqBand::DefaultWidth, false},

@@ -1,10 +1,14 @@
 // Fuzz entry for the host state chunk: any bytes go to LoadState of a plug-in
 // interface whose plug-in holds a chain of two gain modules (each stored
 // under "Slot" and its index through the module's nested settings
-// operation), four multiparameters, two modulators and a parameter lock. A
-// chunk may be refused, nothing else may happen: no crash, no report of an
-// exception that is not the framework's. Afterwards the plug-in processes a
-// block whose output is finite, and it saves its state again.
+// operation), four multiparameters, two modulators and a parameter lock, and
+// then to LoadState of the product itself (its module chain, macros and
+// modulators). A chunk may be refused, nothing else may happen: no crash, no
+// report of an exception that is not the framework's (an allocation the chunk
+// made too large fails as std::bad_alloc, which a guard reports: the run
+// aborts then), no number from the chunk that sizes memory beyond the run's
+// limits. Afterwards each plug-in processes a block whose output is finite,
+// and it saves its state again.
 //
 // Built into a driver that feeds every file of the seed corpus to the entry
 // (the CTest test fuzz_state_chunk_corpus); a clang build of the tree also
@@ -12,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,11 +24,13 @@
 
 #include "DocumentFuzzSupport.h"
 #include "core/YBuffer.h"
+#include "core/YException.h"
 #include "core/YNumberText.h"
 #include "core/YWarning.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YParameterLock.h"
+#include "plugin/YPluginCreation.h"
 #include "system/YMemoryStream.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -32,6 +39,19 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// A guard's report of an exception that is not the framework's ends the run;
+// the load's other reports (refused links, a chunk of another layout) do not.
+void AbortOnSystemException(const YString& text) {
+  static const char Prefix[] = "SYSTEM EXCEPTION!";
+  const int32_t length = int32_t(sizeof(Prefix) - 1);
+  if (text.GetLength() < length) return;
+  for (int32_t i = 0; i < length; ++i)
+    if (text[i] != char16_t(Prefix[i])) return;
+  for (int32_t i = 0; i < text.GetLength(); ++i) std::fputc(char(text[i]), stderr);
+  std::fputc('\n', stderr);
+  std::abort();
 }
 
 // A gain module: one stored "Gain" in dB.
@@ -84,12 +104,45 @@ class QuietInterface : public YAudioPluginInterface {
 
 constexpr int32_t BlockLength = 128;
 
+// A block of a plug-in attached to the interface, with room for every bus it
+// may read (main and side-chain); false when an output sample is not finite.
+bool ProcessBlock(YAudioPluginInterface& interface) {
+  constexpr int32_t Channels = 4;
+  std::vector<std::vector<float>> in(Channels, std::vector<float>(BlockLength, 0.5f));
+  std::vector<std::vector<float>> out(Channels, std::vector<float>(BlockLength));
+  float* inputs[Channels];
+  float* outputs[Channels];
+  for (int32_t c = 0; c < Channels; ++c) {
+    inputs[c] = in[size_t(c)].data();
+    outputs[c] = out[size_t(c)].data();
+  }
+  interface.ProcessAudio(inputs, outputs, BlockLength);
+  for (const std::vector<float>& channel : out)
+    for (float sample : channel)
+      if (!std::isfinite(sample)) return false;
+  return true;
+}
+
+// The same bytes as the product's state chunk.
+void LoadIntoProduct(const YBuffer& chunk) {
+  QuietInterface interface;
+  interface.AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
+  interface.SetSampleRate(48000.0);
+  interface.SetMaxBlockLength(BlockLength);
+  interface.SetChannelCounts(2, 2);
+  interface.UpdateChannelCount(false);
+  interface.LoadState(chunk);
+  Check(ProcessBlock(interface));
+  YMemoryStream saved;
+  Check(interface.SaveState(saved));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Refused chunks warn; the warnings go nowhere here.
-  static const bool limited =
-      (SetInflateLimit(FuzzSupport::FuzzInflateLimit), SetWarningDisplay([](const YString&) {}), true);
+  static const bool limited = (SetInflateLimit(FuzzSupport::FuzzInflateLimit), SetWarningDisplay([](const YString&) {}),
+                               SetSystemExceptionSink(AbortOnSystemException), true);
   (void)limited;
   QuietInterface interface;
   auto owned = std::make_unique<ChainPlugin>();
@@ -117,5 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   YMemoryStream saved;
   Check(interface.SaveState(saved));
+
+  LoadIntoProduct(chunk);
   return 0;
 }

@@ -9,14 +9,19 @@ factors out of the table, unknown channel modes, surround volumes without
 "value", enable texts longer than the channels, bank counts out of range, a
 lock link to a parameter that does not exist, and slots beyond the chain.
 Bank blocks are "$" and base64 with "+" and "-" of little-endian doubles
-(struct '<d'). Run from anywhere; writes corpus/state_chunk/seed-*."""
+(struct '<d'). Besides, the product's real chunk (the module chain every new
+instance loads, product/TarnwickChain.xml, zlib-compressed) with the spectral
+dynamics module's "LookAheadDelay" set to numbers that once sized gigabytes of
+look-ahead lines. Run from anywhere; writes corpus/state_chunk/seed-*."""
 
 import base64
 import os
+import re
 import struct
 import zlib
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "state_chunk")
+PRODUCT_CHAIN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "product", "TarnwickChain.xml")
 
 
 def attributes(pairs):
@@ -77,6 +82,19 @@ SEEDS = {
 }
 
 
+def product_chunk(look_ahead):
+    """The product's chain document, its one "LookAheadDelay" replaced."""
+    with open(PRODUCT_CHAIN, encoding="utf-8") as source:
+        text = source.read()
+    edited, count = re.subn(r'LookAheadDelay="[^"]*"', 'LookAheadDelay="%d"' % look_ahead, text)
+    assert count == 1, "the product's chain has one LookAheadDelay"
+    return edited
+
+
+# Compressed only, as the product saves its chunk.
+PRODUCT_SEEDS = {"product-lookahead-%d" % n: product_chunk(n) for n in (1048576, 100000000, 2147483647)}
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
     for name, text in SEEDS.items():
@@ -85,6 +103,9 @@ def main():
             out.write(data)
         with open(os.path.join(HERE, "seed-%s.z" % name), "wb") as out:
             out.write(zlib.compress(data, 9))
+    for name, text in PRODUCT_SEEDS.items():
+        with open(os.path.join(HERE, "seed-%s.z" % name), "wb") as out:
+            out.write(zlib.compress(text.encode("utf-8"), 9))
 
 
 if __name__ == "__main__":

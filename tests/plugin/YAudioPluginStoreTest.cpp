@@ -479,6 +479,44 @@ TEST_F(PluginStoreTest, UpsamplingIsStoredAsAFactor) {
   EXPECT_EQ(document.GetAttribute().GetInt(), 4);
 }
 
+// The modulator block size sizes the modulators' level buffers: a stored one
+// is held to 0 .. MaxLFOBlockSizeLimit, and that is what is written again.
+TEST_F(PluginStoreTest, ModulatorBlockSizeIsHeldToItsRange) {
+  constexpr int32_t Limit = YAudioPlugin::MaxLFOBlockSizeLimit;
+  struct Case {
+    YVariant Stored;
+    int32_t Held;
+  };
+  const Case cases[] = {
+      {YVariant(int32_t(0)), 0},
+      {YVariant(int32_t(Limit)), Limit},
+      {YVariant(int32_t(Limit + 1)), Limit},
+      {YVariant(int32_t(2147483647)), Limit},
+      {YVariant(int32_t(-1)), 0},
+      {YVariant(std::nan("")), 0},
+      {YVariant(1e300), 0},
+      {YVariant(YString("nan")), 0},
+      {YVariant(YString("4294967296")), 0},  // wraps to 0 in 32 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8Of(c.Stored.ToString()));
+    SettingsTestPlugin plugin;
+    plugin.Initialize();
+    YXmlNode document(YString("Testsettings"));
+    document.SetAttribute(Key("MaxLFOBlockSize"), c.Stored);
+    LoadPlain(plugin, document);
+    EXPECT_EQ(plugin.MaxLFOBlockSize, c.Held);
+    plugin.UpdateMaxLFOBlockSize();
+    EXPECT_GE(plugin.LFOBlockSize, 1);
+    EXPECT_LE(plugin.LFOBlockSize, Limit);
+    YXmlNode stored(YString("Testsettings"));
+    StorePlain(plugin, stored);
+    const int32_t written = stored.HasAttribute(Key("MaxLFOBlockSize")) ? stored.GetAttribute().GetInt()
+                                                                       : YAudioPlugin::DefaultMaxLFOBlockSize;
+    EXPECT_EQ(written, c.Held);
+  }
+}
+
 TEST_F(PluginStoreTest, ChannelModeIsStoredByName) {
   struct Case {
     const char* Name;
