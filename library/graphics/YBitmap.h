@@ -137,7 +137,7 @@ class YBitmap : public YRaster {
   void FillRect(YRect& rect, const YColor& color);
 
   // ---- sampling (positions within [0, width - 1] x [0, height - 1]) ----
-  // Bilinear with 8-bit weights.
+  // Bilinear, weights in 1/256 that add up to one, rounded to the nearest.
   YColor GetPixelLinear(float x, float y) const;
   // Separable Catmull-Rom over 4 x 4 pixels.
   YColor GetPixelCubic(float x, float y) const;

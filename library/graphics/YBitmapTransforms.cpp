@@ -13,14 +13,21 @@
 
 namespace {
 
-// Per channel: weight 255 gives b, 0 gives a, else (b x f + a x (255 - f)) >> 8.
-uint8_t MixChannel(uint8_t a, uint8_t b, uint32_t f) { return uint8_t((b * f + a * (255 - f)) >> 8); }
+// Bilinear weights are fixed point with 256 as one, so the two weights of a
+// mix add up to exactly the divisor: a constant area stays that constant and
+// an opaque one opaque. Weight 256 gives b, 0 gives a.
+constexpr uint32_t LinearOne = 256;
 
-YColor Mix(YColor a, YColor b, uint8_t f) {
-  if (f == 255) return b;
-  if (f == 0) return a;
-  return YColor{MixChannel(a.Blue, b.Blue, f), MixChannel(a.Green, b.Green, f), MixChannel(a.Red, b.Red, f),
-                MixChannel(a.Alpha, b.Alpha, f)};
+// Per channel, rounded to the nearest: (a x (256 - w) + b x w + 128) >> 8.
+uint8_t MixChannel(uint8_t a, uint8_t b, uint32_t w) {
+  return uint8_t((a * (LinearOne - w) + b * w + LinearOne / 2) >> 8);
+}
+
+YColor Mix(YColor a, YColor b, uint32_t w) {
+  if (w >= LinearOne) return b;
+  if (w == 0) return a;
+  return YColor{MixChannel(a.Blue, b.Blue, w), MixChannel(a.Green, b.Green, w), MixChannel(a.Red, b.Red, w),
+                MixChannel(a.Alpha, b.Alpha, w)};
 }
 
 // The bilinear column (or row) index: 0 below 0 (and for NaN); the last pair
@@ -31,9 +38,13 @@ int32_t LinearIndex(float position, int32_t size) {
   return int32_t(position);
 }
 
-// round(255 x fraction) as a byte.
-uint8_t LinearWeight(float position, int32_t index) {
-  return uint8_t(PlatformRoundToInt32(double(255.0f * (position - float(index)))));
+// round(256 x fraction), limited to 0 ... 256 (a position past the last pair
+// takes the second pixel whole).
+uint32_t LinearWeight(float position, int32_t index) {
+  const float fraction = position - float(index);
+  if (!(fraction > 0.0f)) return 0;
+  if (fraction >= 1.0f) return LinearOne;
+  return uint32_t(PlatformRoundToInt32(double(float(LinearOne) * fraction)));
 }
 
 // The Catmull-Rom polynomial over four samples, in single precision, as a byte.
@@ -62,8 +73,8 @@ YColor YBitmap::GetPixelLinear(float x, float y) const {
   if (PaletteMode || Pixels == nullptr) return YColor{};
   const int32_t ix = LinearIndex(x, Width);
   const int32_t iy = LinearIndex(y, Height);
-  const uint8_t fx = LinearWeight(x, ix);
-  const uint8_t fy = LinearWeight(y, iy);
+  const uint32_t fx = LinearWeight(x, ix);
+  const uint32_t fy = LinearWeight(y, iy);
   const YColor* row = GetRow(iy);
   const YColor top = Width >= 2 ? Mix(row[ix], row[ix + 1], fx) : row[ix];
   YColor bottom = row[ix];

@@ -114,7 +114,10 @@ uint8_t SampleMaskLinear(const YAlphaMask& source, float sx, float sy) {
   const float fy = sy - float(iy);
   const uint8_t* upper = source.GetRow(iy) + ix;
   const uint8_t* lower = source.GetRow(iy + 1) + ix;
-  const int32_t top = TruncatedByte(float(upper[0]) * (1.0f - fx) + float(upper[1]) * fx);
-  const int32_t bottom = TruncatedByte(float(lower[0]) * (1.0f - fx) + float(lower[1]) * fx);
+  // Each step adds the difference times the fraction to its first value, so a
+  // constant area stays exactly constant (a x (1 - f) + a x f may fall just
+  // below a in float and truncate one lower).
+  const int32_t top = TruncatedByte(float(upper[1] - upper[0]) * fx + float(upper[0]));
+  const int32_t bottom = TruncatedByte(float(lower[1] - lower[0]) * fx + float(lower[0]));
   return TruncatedByte(float(bottom - top) * fy + float(top));
 }

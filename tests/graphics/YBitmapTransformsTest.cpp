@@ -11,6 +11,7 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/YAlphaMask.h"
 #include "graphics/YBitmap.h"
+#include "system/YMemoryStream.h"
 
 namespace {
 
@@ -18,12 +19,13 @@ constexpr YColor Opaque = YColor::FromValue(0xFF000000);
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-// Per-channel mix with weight f of 255 as the bilinear sampler defines it.
-uint8_t MixByte(uint8_t a, uint8_t b, uint32_t f) { return uint8_t((b * f + a * (255 - f)) >> 8); }
+// Per-channel mix with weight f of 256, rounded, as the bilinear sampler
+// defines it.
+uint8_t MixByte(uint8_t a, uint8_t b, uint32_t f) { return uint8_t((b * f + a * (256 - f) + 128) >> 8); }
 
 YColor MixColor(YColor a, YColor b, uint32_t f) {
   if (f == 0) return a;
-  if (f == 255) return b;
+  if (f == 256) return b;
   return YColor{MixByte(a.Blue, b.Blue, f), MixByte(a.Green, b.Green, f), MixByte(a.Red, b.Red, f),
                 MixByte(a.Alpha, b.Alpha, f)};
 }
@@ -38,7 +40,7 @@ TEST(YBitmapSampling, LinearAtIntegerAndEdgePositionsReturnsThePixel) {
     }
 }
 
-TEST(YBitmapSampling, LinearBetweenPixelsUsesEightBitWeights) {
+TEST(YBitmapSampling, LinearBetweenPixelsMixesWithWeightsOf256) {
   YBitmap bitmap;
   FillPattern(bitmap, 4, 3);
   struct Case {
@@ -46,11 +48,12 @@ TEST(YBitmapSampling, LinearBetweenPixelsUsesEightBitWeights) {
     int32_t ix, iy;
     uint32_t fx, fy;
   } cases[] = {
-      {0.5f, 0.0f, 0, 0, 128, 0},    // round(127.5) = 128
-      {1.25f, 1.0f, 1, 1, 64, 0},    // round(63.75)
+      {0.5f, 0.0f, 0, 0, 128, 0},
+      {1.25f, 1.0f, 1, 1, 64, 0},
       {2.0f, 1.5f, 2, 1, 0, 128},
-      {3.0f, 0.75f, 2, 0, 255, 191},  // the last column is pair (2, 3) at weight 255
-      {0.1f, 2.0f, 0, 1, 26, 255},   // the last row likewise
+      {3.0f, 0.75f, 2, 0, 256, 192},  // the last column is pair (2, 3) at full weight
+      {0.1f, 2.0f, 0, 1, 26, 256},    // round(25.6); the last row likewise
+      {1.3f, 0.9f, 1, 0, 77, 230},    // round(76.8), round(230.4)
   };
   for (const auto& c : cases) {
     const YColor top = MixColor(bitmap.GetPixel(c.ix, c.iy), bitmap.GetPixel(c.ix + 1, c.iy), c.fx);
@@ -281,6 +284,82 @@ TEST(YBitmapScale, ResizeToTheSameSizeDoesNothing) {
   YBitmap halved;
   halved.HalveFrom(original);
   EXPECT_EQ(PixelValues(bitmap), PixelValues(halved));
+}
+
+// Resizing, whatever the sizes and the sampling, keeps a constant area that
+// constant (colour and alpha) and an opaque bitmap opaque: the filter
+// weights of every output pixel add up to exactly one.
+struct ConstantResizeCase {
+  int32_t width, height;  // source
+  int32_t newWidth, newHeight;
+};
+
+constexpr ConstantResizeCase ConstantResizeCases[] = {
+    {20, 10, 40, 20},  // twice
+    {7, 5, 23, 17},    // up by odd ratios
+    {40, 20, 13, 7},   // down by odd ratios
+    {16, 12, 5, 31},   // down across, up along
+    {3, 2, 31, 3},
+    {100, 3, 7, 2},
+    {9, 9, 4, 4},      // the half: averaged
+    {1, 5, 4, 9},      // one pixel wide: nearest
+};
+
+TEST(YBitmapScale, ResizeKeepsAConstantBitmapConstant) {
+  for (uint32_t value : {0xFFFFFFFFu, 0x80402010u, 0x01FE7F00u, 0xFF000000u}) {
+    for (const ConstantResizeCase& c : ConstantResizeCases) {
+      for (int32_t mode : {YRaster::SampleNearest, YRaster::SampleLinear, YRaster::SampleCubic}) {
+        YBitmap bitmap(c.width, c.height);
+        bitmap.Fill(YColor::FromValue(value));
+        bitmap.Resize(c.newWidth, c.newHeight, mode);
+        ASSERT_EQ(bitmap.GetWidth(), c.newWidth);
+        ASSERT_EQ(bitmap.GetHeight(), c.newHeight);
+        EXPECT_EQ(PixelValues(bitmap), std::vector<uint32_t>(size_t(c.newWidth * c.newHeight), value))
+            << std::hex << value << std::dec << ": " << c.width << " x " << c.height << " to " << c.newWidth << " x "
+            << c.newHeight << ", mode " << mode;
+      }
+    }
+  }
+}
+
+TEST(YAlphaMaskScale, ResizeKeepsAConstantMaskConstant) {
+  for (uint8_t value : {uint8_t(255), uint8_t(137), uint8_t(3)}) {
+    for (const ConstantResizeCase& c : ConstantResizeCases) {
+      for (int32_t mode : {YRaster::SampleNearest, YRaster::SampleLinear, YRaster::SampleCubic}) {
+        YAlphaMask mask;
+        mask.Create(c.width, c.height);
+        mask.Fill(value);
+        mask.Resize(c.newWidth, c.newHeight, mode);
+        ASSERT_EQ(mask.GetWidth(), c.newWidth);
+        EXPECT_EQ(CoverageBytes(mask), std::vector<uint8_t>(size_t(c.newWidth * c.newHeight), value))
+            << int(value) << ": " << c.width << " x " << c.height << " to " << c.newWidth << " x " << c.newHeight
+            << ", mode " << mode;
+      }
+    }
+  }
+}
+
+// A JPEG is opaque, and stays opaque resized in any sampling.
+TEST(YBitmapScale, AnOpaqueJpegStaysOpaqueWhenResized) {
+  YBitmap pattern;
+  FillPattern(pattern, 20, 10);
+  YMemoryStream stream;
+  pattern.WriteJPEG(stream, 90);
+  stream.Seek(0, YStream::SeekStart);
+  YBitmap jpeg;
+  jpeg.ReadJPEG(stream);
+  ASSERT_EQ(jpeg.GetWidth(), 20);
+  ASSERT_EQ(jpeg.GetHeight(), 10);
+  for (const ConstantResizeCase& c : {ConstantResizeCase{20, 10, 40, 20}, {20, 10, 33, 7}, {20, 10, 9, 9}}) {
+    for (int32_t mode : {YRaster::SampleNearest, YRaster::SampleLinear, YRaster::SampleCubic}) {
+      YBitmap resized(jpeg);
+      resized.Resize(c.newWidth, c.newHeight, mode);
+      for (int32_t y = 0; y < c.newHeight; ++y)
+        for (int32_t x = 0; x < c.newWidth; ++x)
+          ASSERT_EQ(resized.GetPixel(x, y).Alpha, 255)
+              << c.newWidth << " x " << c.newHeight << ", mode " << mode << " at " << x << ", " << y;
+    }
+  }
 }
 
 TEST(YBitmapScale, HalvingWeightsColoursByAlpha) {

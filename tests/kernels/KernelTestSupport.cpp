@@ -1,5 +1,7 @@
 #include "KernelTestSupport.h"
 
+#include <cstdio>
+
 namespace kerneltest {
 
 namespace {
@@ -26,6 +28,37 @@ const BuildTable& TableOf(KernelBuild build) {
   }
   return kSse2;
 }
+
+namespace {
+
+// Tests that ran each build (KernelBuild order), counted by the fixture.
+int gBuildRuns[3] = {};
+
+// Reports the counts once, after the last test.
+class BuildsRunReport : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::string ran, skipped;
+    for (KernelBuild build : {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512}) {
+      const int runs = gBuildRuns[int(build)];
+      std::string& list = runs > 0 ? ran : skipped;
+      list += (list.empty() ? "" : ", ") + std::string(TableOf(build).Name);
+      if (runs > 0) list += " (" + std::to_string(runs) + " tests)";
+    }
+    const std::string line = "kernel builds run on this processor (level " + std::to_string(GetCpuLevel()) +
+                             "): " + (ran.empty() ? "none" : ran) + "; not run: " + (skipped.empty() ? "none" : skipped);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    ::testing::Test::RecordProperty("kernel_builds_run", line);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const gBuildsRunReport =
+    ::testing::AddGlobalTestEnvironment(new BuildsRunReport);
+
+}  // namespace
+
+void NoteBuildRun(KernelBuild build) { ++gBuildRuns[int(build)]; }
 
 std::string BuildName(const ::testing::TestParamInfo<KernelBuild>& info) {
   switch (info.param) {

@@ -41,6 +41,11 @@ const BuildTable& Avx512Build();
 // The table of `build`.
 const BuildTable& TableOf(KernelBuild build);
 
+// Counts a test that runs `build`; at the end of the program one line on
+// stdout (and the property "kernel_builds_run") says which builds ran here
+// and how often, so a log shows whether the AVX-512 kernels were exercised.
+void NoteBuildRun(KernelBuild build);
+
 // Parameterised over the three builds; skips, visibly, a build the processor cannot run.
 class KernelBuildTest : public ::testing::TestWithParam<KernelBuild> {
  protected:
@@ -48,6 +53,7 @@ class KernelBuildTest : public ::testing::TestWithParam<KernelBuild> {
     const int level = GetCpuLevel();
     if (level < RequiredCpuLevel(GetParam()))
       GTEST_SKIP() << "processor level " << level << " cannot run the " << TableOf(GetParam()).Name << " build";
+    NoteBuildRun(GetParam());
   }
   const BuildTable& K() const { return TableOf(GetParam()); }
 };

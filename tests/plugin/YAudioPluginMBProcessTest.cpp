@@ -11,6 +11,7 @@
 #include "MultibandTestFixture.h"
 #include "core/CountingAllocator.h"
 #include "core/YEventQueue.h"
+#include "dsp/YLevelSplitter.h"
 #include "plugin/YAnalogCrossover.h"
 #include "plugin/YLFO.h"
 
@@ -127,6 +128,112 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MultibandIdentityTest,
                                            IdentityCase{"Panorama", YAudioPluginMB::KindPanorama, 1e-6},
                                            IdentityCase{"MidSide", YAudioPluginMB::KindMidSide, 1e-6},
                                            IdentityCase{"Serial", YAudioPluginMB::KindSerial, 0.0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The spectrum and tonal/transient kinds share every FFT bin of every frame
+// out among the bands by the level splitter's weights of the bin's value
+// (its level, or its transient amount, in dB). Where that value lies well
+// inside one band's zone the other bands are hundreds of dB down, and the
+// bands add up to the input delayed by the FFT size (the crossover latency)
+// within float rounding of the FFT round trip. Near a threshold the weights
+// add up to more than one: both neighbours are at -6 dB on it (1.002), at
+// its edges t +- 6/k they add up to 1.25, and more where thresholds lie
+// closer than 12/k. That is the design of the weights, shared with the
+// level kind; the second test bounds it.
+struct SpectralCase {
+  const char* Name;
+  int32_t Kind;
+};
+
+class MultibandSpectralTest : public MultibandBlockTest, public ::testing::WithParamInterface<SpectralCase> {
+ protected:
+  // The largest sum of the band weights over all values of the splitter's edges.
+  static double LargestWeightSum(const YLevelSplitter& edges) {
+    double largest = 0.0;
+    for (double level = -200.0; level <= 20.0; level += 0.01) {
+      double sum = 0.0;
+      for (int32_t b = 0; b < edges.BandCount; ++b) sum += std::pow(10.0, edges.BandGainDb(b, level) / 20.0);
+      largest = std::max(largest, sum);
+    }
+    return largest;
+  }
+};
+
+// Clean splits: quiet impulses, whose bin levels (at most -50 dB) lie far
+// below the lowest threshold (-25 dB) of the steepest slope, go to band 0 of
+// the spectrum kind; a steady sine on a bin centre, once its onset has
+// passed, has no transient amount (-300 dB) and goes to band 0 of the
+// tonal/transient kind. Either way the other bands carry nothing, and the
+// sum comes back aligned and exact but for float rounding.
+TEST_P(MultibandSpectralTest, BandsGiveBackTheInputInsideOneZone) {
+  const SpectralCase& c = GetParam();
+  for (int32_t bands = 2; bands <= 6; ++bands) {
+    auto plugin = Make(bands, c.Kind);
+    plugin->CrossoverLevelSlope.GetDoubleValue().SetNumber(1.0);
+    plugin->SelectKind(c.Kind);
+    const int32_t delay = plugin->CrossoverLatency;
+    ASSERT_EQ(delay, 2048) << c.Name;  // resolution 0.5 at 48 kHz
+    int32_t length = delay + 2048;
+    int32_t settled = 0;  // the first input sample compared
+    Stereo input(length);
+    if (c.Kind == YAudioPluginMB::KindSpectrum) {
+      input = Impulse(length, 0.1f, 0.05f);
+      input.Left[301] = -0.075f;
+      input.Right[302] = 0.025f;
+    } else {
+      // 16 cycles per FFT frame; the onset's transient has long decayed
+      // after half a second.
+      length = 48000;
+      settled = 24000;
+      input = Stereo(length);
+      for (int32_t i = 0; i < length; ++i) {
+        input.Left[size_t(i)] = float(0.5 * std::sin(2.0 * Pi * 16.0 * i / 2048.0));
+        input.Right[size_t(i)] = float(0.25 * std::cos(2.0 * Pi * 16.0 * i / 2048.0));
+      }
+    }
+    const Stereo output = RunBlocks(*plugin, input, 300);
+    for (int32_t i = settled + delay; i < length; ++i) {
+      const size_t at = size_t(i), from = size_t(i - delay);
+      ASSERT_NEAR(output.Left[at], input.Left[from], 1e-6) << c.Name << " bands " << bands << " at " << i;
+      ASSERT_NEAR(output.Right[at], input.Right[from], 1e-6) << c.Name << " bands " << bands << " at " << i;
+    }
+  }
+}
+
+// At the default settings the bins of a full-scale impulse cross the
+// thresholds from frame to frame. Its spectrum is flat, so every frame's
+// bins share one weight sum (except the DC and Nyquist pair, whose value is
+// 3 dB higher): the impulse comes back alone, louder than the input, never
+// quieter, and never more than the largest weight sum; the pair's other
+// gain spreads at most 2 (sum - 1) / N around it. Measured at 48 kHz with
+// the default positions and slope: the delayed impulse comes back 0.9 %
+// (2 bands) to 10.7 % (6 bands) louder in the spectrum kind and 11.7 % to
+// 19.3 % louder in the tonal/transient kind, whose onset frames all carry a
+// full transient amount (0 dB).
+TEST_P(MultibandSpectralTest, BandsAddUpToAtMostTheLargestWeightSum) {
+  const SpectralCase& c = GetParam();
+  for (int32_t bands = 2; bands <= 6; ++bands) {
+    auto plugin = Make(bands, c.Kind);
+    const int32_t delay = plugin->CrossoverLatency;
+    const double largest = LargestWeightSum(plugin->SpectralSplitters[0]->GetEdges());
+    const int32_t length = delay + 2048;
+    const Stereo output = RunBlocks(*plugin, Impulse(length), 300);
+    EXPECT_GE(output.Left[size_t(delay)], 1.0 - 1e-6) << c.Name << " bands " << bands;
+    EXPECT_LE(output.Left[size_t(delay)], largest + 1e-6) << c.Name << " bands " << bands;
+    EXPECT_GE(output.Right[size_t(delay)], 0.5 - 1e-6) << c.Name << " bands " << bands;
+    EXPECT_LE(output.Right[size_t(delay)], 0.5 * largest + 1e-6) << c.Name << " bands " << bands;
+    const double spread = 2.0 * (largest - 1.0) / double(delay) + 1e-6;
+    for (int32_t i = 0; i < length; ++i) {
+      if (i == delay) continue;
+      ASSERT_LE(std::fabs(output.Left[size_t(i)]), spread) << c.Name << " bands " << bands << " at " << i;
+      ASSERT_LE(std::fabs(output.Right[size_t(i)]), spread) << c.Name << " bands " << bands << " at " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MultibandSpectralTest,
+                         ::testing::Values(SpectralCase{"Spectrum", YAudioPluginMB::KindSpectrum},
+                                           SpectralCase{"TonalTransient", YAudioPluginMB::KindTonalTransient}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // The parallel kind hands the whole input to every band: n identity bands

@@ -52,8 +52,10 @@ const StretchColumnsCase StretchColumnsCases[] = {
      {-1, -1, -1, -1, 4, 5, 6, 7, 8, 9, -1, -1, -1}},
     {"negative start skips the steps before column 0", 13, 2, YRect{-2, 0, 7, 1}, YRect{0, 0, 9, 1}, 0, 12,
      {-1, -1, 0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1}},
+    // Half a step apart: every other pixel is the even mix of two columns,
+    // which rounds to the right one's number.
     {"source end cut at the last column", 4, 2, YRect{0, 0, 6, 1}, YRect{0, 0, 12, 1}, 0, 12,
-     {0, 0, 1, 1, 2, 2, 3, -1, -1, -1, -1, -1, -1}},
+     {0, 1, 1, 2, 2, 3, 3, -1, -1, -1, -1, -1, -1}},
     {"source twice the bitmap is cut to it", 10, 10, YRect{0, 0, 19, 19}, YRect{0, 0, 19, 19}, 0, 12,
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -1, -1}},
     {"one column wide repeats the first source column", 13, 2, YRect{3, 0, 9, 1}, YRect{5, 0, 5, 1}, 0, 12,
@@ -93,9 +95,8 @@ TEST(YDrawerToYBitmapStretch, BilinearSamplesAThirdApartAndEndOnTheLastColumn) {
   EXPECT_EQ(target.GetPixel(0, 1), Q(0, 0, 0));
 }
 
-// Nearest and bicubic sampling keep a constant image exactly. The bilinear
-// mix truncates ((b f + a (255 - f)) >> 8), so between source pixels each of
-// its two mixes may lose one step, never more.
+// Every sampling keeps a constant image exactly: the bilinear weights add up
+// to exactly one, and the cubic ones to one in float.
 TEST(YDrawerToYBitmapStretch, EverySamplingOfAConstantImageGivesTheConstant) {
   YBitmap source(7, 5);
   const YColor constant = Q(37, 140, 211, 180);
@@ -104,19 +105,8 @@ TEST(YDrawerToYBitmapStretch, EverySamplingOfAConstantImageGivesTheConstant) {
     YBitmap target = Canvas(23, 17);
     YRect dest{0, 0, 22, 16};
     EXPECT_TRUE(BlendStretched<YBlend::Copy>(target, dest, source, 0, 0, 6, 4, 255, quality));
-    const int32_t slack = quality == YRaster::SampleLinear ? 2 : 0;
-    for (int32_t y = 0; y < 17; ++y) {
-      for (int32_t x = 0; x < 23; ++x) {
-        const YColor p = target.GetPixel(x, y);
-        ASSERT_NEAR(p.Blue, constant.Blue, slack) << quality;
-        ASSERT_NEAR(p.Green, constant.Green, slack) << quality;
-        ASSERT_NEAR(p.Red, constant.Red, slack) << quality;
-        ASSERT_NEAR(p.Alpha, constant.Alpha, slack) << quality;
-      }
-    }
-    // The corners lie on source pixels: exact in every sampling.
-    EXPECT_EQ(target.GetPixel(0, 0), constant);
-    EXPECT_EQ(target.GetPixel(22, 16), constant);
+    for (int32_t y = 0; y < 17; ++y)
+      for (int32_t x = 0; x < 23; ++x) ASSERT_EQ(target.GetPixel(x, y), constant) << quality << " at " << x << ", " << y;
   }
 }
 
