@@ -209,7 +209,6 @@ int32_t YEnvelope::CountSelectedPoints() const {
 
 void YEnvelope::CopyPointsFrom(const YEnvelope& other) {
   if (&other == this) return;
-  TakeEditSerial();
   DeleteAllPoints();
   const int32_t count = other.GetPointCount();
   Points.SetCapacity(PointList::CapacityFor(count));
@@ -310,7 +309,7 @@ void YEnvelope::NormalizeY(bool keepFirst) {
 
 void YEnvelope::MarkChanged() {
   // 0 rather than a negative stamp (a negative draw, or the step past the
-  // largest int32); compiled curves rebuild on every build while it is 0.
+  // largest int32). Compiled curves go by the serial, whatever the stamp.
   const int64_t next = int64_t(ChangeStamp) + 1;
   ChangeStamp = next < 0 || next > std::numeric_limits<int32_t>::max() ? 0 : int32_t(next);
   TakeEditSerial();

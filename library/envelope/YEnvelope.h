@@ -66,12 +66,13 @@ class YEnvelope {
   using PointList = YArray<std::unique_ptr<YEnvelopePoint>, InlinePoints>;
 
   YEnvelope();
-  // A deep copy that shares the source's stamp and lock; the events start
-  // without handlers.
+  // A deep copy that shares the source's stamp and lock (not its edit
+  // serial); the events start without handlers.
   YEnvelope(const YEnvelope& other);
   // Copies points, ranges, editor settings and cache; keeps its own lock and
   // events, becomes assignable and detached from point parameters, and draws a
-  // new stamp, so it never shares a stamp with its source.
+  // new stamp, so it never shares a stamp with its source, and takes a new
+  // edit serial.
   YEnvelope& operator=(const YEnvelope& other);
   // The events go first (their handlers are disconnected), then the points.
   ~YEnvelope();
@@ -198,8 +199,8 @@ class YEnvelope {
   // The one way to change a cached point in place (the point parameters'
   // automated values). Takes Lock exclusively - waiting, or only trying when
   // wait is false - and, when index lies below both the point count and 32,
-  // calls edit(cachedPoint, envelope) and advances the stamp so that compiled
-  // curves rebuild from the cache. Returns whether the edit ran; false also
+  // calls edit(cachedPoint, envelope) and marks the change (MarkChanged), so
+  // that compiled curves rebuild from the cache. Returns whether the edit ran; false also
   // when the lock was busy and wait was false. Allocates nothing; edit must
   // not throw.
   template <typename Edit>
