@@ -1,6 +1,7 @@
 #include "envelope/YEnvelope.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -25,9 +26,19 @@ uint64_t HashPositions(const YEnvelope::PointList& points) {
   return hash;
 }
 
+// The process-wide edit counter; 0 is never handed out, so a curve that
+// records 0 was built from no envelope.
+constinit std::atomic<uint64_t> LastEditSerial{0};
+
 }  // namespace
 
-YEnvelope::YEnvelope() : ChangeStamp(DrawStamp()) {}
+uint64_t YEnvelope::NextEditSerial() {
+  // Relaxed: only uniqueness matters here; the envelope's lock orders the
+  // serial's writes against the builds that read it.
+  return LastEditSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+YEnvelope::YEnvelope() : ChangeStamp(DrawStamp()), EditSerial(NextEditSerial()) {}
 
 YEnvelope::YEnvelope(const YEnvelope& other)
     : MinX(other.MinX),
@@ -43,6 +54,7 @@ YEnvelope::YEnvelope(const YEnvelope& other)
       Assignable(other.Assignable),
       ParametersAttached(other.ParametersAttached),
       ChangeStamp(other.ChangeStamp),
+      EditSerial(NextEditSerial()),
       Lock(other.Lock) {
   CopyPointsFrom(other);
   CopyCacheFrom(other);
@@ -68,6 +80,7 @@ YEnvelope& YEnvelope::operator=(const YEnvelope& other) {
   Assignable = true;
   ParametersAttached = false;
   ChangeStamp = DrawStamp();
+  TakeEditSerial();
   return *this;
 }
 
@@ -80,6 +93,7 @@ void YEnvelope::CopyCacheFrom(const YEnvelope& other) {
 int32_t YEnvelope::InsertPoint(int32_t index, std::unique_ptr<YEnvelopePoint> point) {
   // Every slot holds a point: the operations here never check for an empty one.
   if (!point) return -1;
+  TakeEditSerial();
   return Points.InsertAt(index, std::move(point));
 }
 
@@ -104,6 +118,7 @@ void YEnvelope::Validate() {
 }
 
 void YEnvelope::NormalizePoints() {
+  TakeEditSerial();
   const uint64_t hashBefore = ParametersAttached ? HashPositions(Points) : 0;
   const int32_t count = Points.GetCount();
 
@@ -139,6 +154,7 @@ void YEnvelope::NormalizePoints() {
 }
 
 void YEnvelope::MergeSortPoints() {
+  TakeEditSerial();
   Points.Sort([](const std::unique_ptr<YEnvelopePoint>& left, const std::unique_ptr<YEnvelopePoint>& right) {
     return RightGoesFirst(*left, *right);
   });
@@ -153,6 +169,7 @@ std::unique_ptr<YEnvelopePoint> YEnvelope::RemovePoint(int32_t index, bool keepO
     (void)Points[index];
   }
   Points.RemoveAt(index, false, shrink);
+  TakeEditSerial();
   return kept;
 }
 
@@ -220,12 +237,14 @@ void YEnvelope::ResizeReusingPoints(int32_t count) {
 }
 
 void YEnvelope::AssignPoints(const YEnvelopePoint* records, int32_t count) {
+  TakeEditSerial();
   ResizeReusingPoints(count);
   for (int32_t i = 0; i < Points.GetCount(); ++i) *Points.GetData()[i] = records[i];
 }
 
 void YEnvelope::AssignPointsFrom(const YEnvelope& other) {
   if (&other == this) return;
+  TakeEditSerial();
   ResizeReusingPoints(other.GetPointCount());
   for (int32_t i = 0; i < Points.GetCount(); ++i) *Points.GetData()[i] = *other.Points.GetData()[i];
 }
@@ -236,6 +255,12 @@ void YEnvelope::ReservePoints(int32_t n) {
   SparePoints.Reserve(n);
   while (Points.GetCount() + SparePoints.GetCount() < n && SparePoints.GetCount() < SparePoints.GetCapacity())
     SparePoints.Add(std::make_unique<YEnvelopePoint>());
+}
+
+void YEnvelope::SetPointCapacity(int32_t n) {
+  // A capacity below the count deletes points.
+  if (n < Points.GetCount()) TakeEditSerial();
+  Points.SetCapacity(n);
 }
 
 void YEnvelope::ScaleX(double factor, bool alsoRange) { ScaleAxis(&YEnvelopePoint::x, MinX, MaxX, factor, alsoRange); }
@@ -277,18 +302,21 @@ void YEnvelope::NormalizeY(bool keepFirst) {
     high = std::max(high, point->y);
   }
   if (!(low < high - Tolerance)) return;
+  TakeEditSerial();
   const double scale = (MaxY - MinY) / (high - low);
   for (int32_t i = keepFirst ? 1 : 0; i < count; ++i) Points[i]->y = MinY + (Points[i]->y - low) * scale;
 }
 
 void YEnvelope::MarkChanged() {
   // 0 rather than a negative stamp (a negative draw, or the step past the
-  // largest int32); compiled curves rebuild on every build while it is 0.
+  // largest int32). Compiled curves go by the serial, whatever the stamp.
   const int64_t next = int64_t(ChangeStamp) + 1;
   ChangeStamp = next < 0 || next > std::numeric_limits<int32_t>::max() ? 0 : int32_t(next);
+  TakeEditSerial();
 }
 
 void YEnvelope::RefreshCache() {
+  TakeEditSerial();
   const int32_t count = std::min(Points.GetCount(), CachedPointCount);
   for (int32_t i = 0; i < count; ++i) CachedPoints[i] = *Points.GetData()[i];
 }

@@ -6,9 +6,19 @@
 // stamp.
 //
 // Nobody evaluates the points directly on a hot path: a compiled curve turns
-// them into segments and rebuilds itself when the stamp differs from the one
-// it was built from. Editing callers therefore advance the stamp
-// (Validate or MarkChanged) after they changed points.
+// them into segments and rebuilds itself when the envelope's edit serial
+// differs from the one it was built from. Editing callers therefore advance
+// the stamp (Validate or MarkChanged), which also takes a new serial, after
+// they changed points directly.
+//
+// Two marks of change: the change stamp is the visible one (drawn at random,
+// counted up by MarkChanged; editors and settings compare it), and it can
+// repeat - a copy shares it, a negative draw turns into 0 and counts up from
+// there, and an envelope built where another one was may reach the same
+// value. The edit serial is what compiled curves key on: one process-wide
+// 64-bit counter hands every new envelope, every assignment, every
+// MarkChanged and every change the model's own operations make to the points
+// or the cache a value never handed out before.
 //
 // Locking: the envelope has no lock of its own. Lock, when the owner sets one,
 // is taken exclusively by loading settings and by editors around their edits,
@@ -56,12 +66,13 @@ class YEnvelope {
   using PointList = YArray<std::unique_ptr<YEnvelopePoint>, InlinePoints>;
 
   YEnvelope();
-  // A deep copy that shares the source's stamp and lock; the events start
-  // without handlers.
+  // A deep copy that shares the source's stamp and lock (not its edit
+  // serial); the events start without handlers.
   YEnvelope(const YEnvelope& other);
   // Copies points, ranges, editor settings and cache; keeps its own lock and
   // events, becomes assignable and detached from point parameters, and draws a
-  // new stamp, so it never shares a stamp with its source.
+  // new stamp, so it never shares a stamp with its source, and takes a new
+  // edit serial.
   YEnvelope& operator=(const YEnvelope& other);
   // The events go first (their handlers are disconnected), then the points.
   ~YEnvelope();
@@ -78,7 +89,8 @@ class YEnvelope {
   int32_t AppendPoint(std::unique_ptr<YEnvelopePoint> point) { return InsertPoint(GetPointCount(), std::move(point)); }
   int32_t GetPointCapacity() const { return Points.GetCapacity(); }
 
-  // ---- editing (no lock taken; stamp and cache only where said) ----
+  // ---- editing (no lock taken; stamp and cache only where said; every
+  // change to the points or the cache takes a new edit serial) ----
   // Two points (MinX, yStart) and (MaxX, yEnd), pinned in x, in place of all
   // points; refreshes the cache and advances the stamp twice.
   void Reset(double yStart, double yEnd);
@@ -136,7 +148,7 @@ class YEnvelope {
   // Sets the list's slots: 0 releases the storage, 1 to 8 uses the inline
   // slots, above that a heap block of exactly n. Points at n and above are
   // deleted.
-  void SetPointCapacity(int32_t n) { Points.SetCapacity(n); }
+  void SetPointCapacity(int32_t n);
   // Multiply every x (y) by factor, and the range's ends too with alsoRange;
   // no clamping. Refresh the cache and advance the stamp.
   void ScaleX(double factor, bool alsoRange);
@@ -147,7 +159,8 @@ class YEnvelope {
   // Stretches the values onto the Y range (all but the first with keepFirst).
   // Nothing happens with fewer than two points or without spread.
   void NormalizeY(bool keepFirst);
-  // Advances the stamp; a negative result becomes 0.
+  // Advances the stamp (a negative result becomes 0) and takes a new edit
+  // serial.
   void MarkChanged();
   // Copies the first min(count, 32) point records into the cache.
   void RefreshCache();
@@ -167,6 +180,12 @@ class YEnvelope {
 
   // ---- change stamp, lock, cache ----
   int32_t GetChangeStamp() const { return ChangeStamp; }
+  // The key of compiled curves: a value of the process-wide edit counter
+  // (never 0) taken afresh at construction, copy construction, assignment,
+  // MarkChanged and every change the model's own operations make to the
+  // points or the cache, so no two envelopes and no two such states share
+  // it. A plain read: writers hold Lock exclusively where readers hold it.
+  uint64_t GetEditSerial() const { return EditSerial; }
   YLockable* GetLock() const { return Lock; }
   void SetLock(YLockable* lock) { Lock = lock; }
   // A cached point (index 0 to 31; another index raises "Index out of
@@ -180,8 +199,8 @@ class YEnvelope {
   // The one way to change a cached point in place (the point parameters'
   // automated values). Takes Lock exclusively - waiting, or only trying when
   // wait is false - and, when index lies below both the point count and 32,
-  // calls edit(cachedPoint, envelope) and advances the stamp so that compiled
-  // curves rebuild from the cache. Returns whether the edit ran; false also
+  // calls edit(cachedPoint, envelope) and marks the change (MarkChanged), so
+  // that compiled curves rebuild from the cache. Returns whether the edit ran; false also
   // when the lock was busy and wait was false. Allocates nothing; edit must
   // not throw.
   template <typename Edit>
@@ -225,18 +244,25 @@ class YEnvelope {
 
  private:
   // Deletes every point and releases the list's storage.
-  void DeleteAllPoints() { Points.Clear(false, true); }
+  void DeleteAllPoints() {
+    TakeEditSerial();
+    Points.Clear(false, true);
+  }
   // Sets the point count, taking objects from the spares (or, past them, the
   // heap) and giving surplus ones back; the new points' records are left for
   // the caller.
   void ResizeReusingPoints(int32_t count);
   void CopyCacheFrom(const YEnvelope& other);
   void ScaleAxis(double YEnvelopePoint::*field, double& min, double& max, double factor, bool alsoRange);
+  // A value of the process-wide counter not handed out before.
+  static uint64_t NextEditSerial();
+  void TakeEditSerial() { EditSerial = NextEditSerial(); }
 
   PointList Points;
   // Point objects kept for reuse by AssignPoints; never part of the curve.
   PointList SparePoints;
   int32_t ChangeStamp;
+  uint64_t EditSerial;
   YLockable* Lock = nullptr;
   YEnvelopePoint CachedPoints[CachedPointCount];
 

@@ -68,9 +68,12 @@ bool YEnvelopeCurve::Build(const YEnvelope& envelope, bool plainPoints, bool for
   LookupPosition = envelope.MinX;
   MinX = envelope.MinX;
   MaxX = envelope.MaxX;
-  const int32_t stamp = envelope.GetChangeStamp();
-  if (!force && stamp != 0 && stamp == BuiltStamp && &envelope == Source) return false;
-  BuiltStamp = stamp;
+  // The edit serial, not the change stamp: the stamp can repeat (copies share
+  // it, and a new envelope where an old one was may reach the old value),
+  // the serial never does, so a curve that matches it is current.
+  const uint64_t serial = envelope.GetEditSerial();
+  if (!force && serial == BuiltSerial && &envelope == Source) return false;
+  BuiltSerial = serial;
   Source = &envelope;
   Compile(envelope, plainPoints);
   return true;
@@ -116,6 +119,7 @@ void YEnvelopeCurve::Compile(const YEnvelope& envelope, bool plainPoints) {
     // The curve stays whole (the bad pair is constant) but is not recorded as
     // built, so the next Build tries again and reports again.
     Source = nullptr;
+    BuiltSerial = 0;
     ThrowException(YString("Invalid control point type."));
   }
 }
@@ -255,6 +259,7 @@ void YEnvelopeCurve::Reserve(int32_t points) {
 
 void YEnvelopeCurve::Reset() {
   Source = nullptr;
+  BuiltSerial = 0;
   LookupIndex = 0;
   Points.SetCapacity(0);
   SortScratch.SetCapacity(0);
@@ -270,7 +275,7 @@ void YEnvelopeCurve::CopyFrom(const YEnvelopeCurve& other) {
   MaxX = other.MaxX;
   Segments.Clear(false, false);
   for (const YEnvelopeSegment& s : other.Segments) Segments.Add(s);
-  BuiltStamp = -1;
+  BuiltSerial = 0;
   Source = nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // YEnvelopeCurve: the evaluation-ready form of a YEnvelope, an ordered array of
 // in-place segments. Callers call Build before every use; it recompiles only
-// when the envelope, its change stamp or the force flag asks for it, so it is
+// when the envelope, its edit serial or the force flag asks for it, so it is
 // cheap enough for once per audio block. Single values are looked up through a
 // remembered segment index, which makes monotone lookups constant-time.
 //
@@ -90,7 +90,10 @@ class YEnvelopeCurve {
   PointArray SortScratch;
   DeferredArray Deferred;
   SegmentArray Segments;
-  int32_t BuiltStamp = 0;
+  // The envelope's edit serial at the last rebuild; 0 (never handed out):
+  // built from no envelope.
+  uint64_t BuiltSerial = 0;
+  // Compared only, never followed: it may name an envelope that is gone.
   const YEnvelope* Source = nullptr;
   double LookupPosition = 0.0;
   int32_t LookupIndex = 0;

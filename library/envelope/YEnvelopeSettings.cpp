@@ -218,6 +218,7 @@ void YEnvelope::SerializePoints(const YSettingsArchive& archive, YEnvelope& enve
     point->Serialize(archive.ForSubItem(*element.GetCurrent()));
     envelope.Points.Add(std::move(point));
   }
+  envelope.TakeEditSerial();
 }
 
 void YEnvelope::Serialize(const YSettingsArchive& archive, bool validate) {

@@ -73,10 +73,8 @@ double YADSR::QuantizeTime(double t) const {
 void YADSR::Update() {
   YOptionalLocker lock(Lock);
   BuildEnvelope(SharedEnvelope, BuiltEnvelope, ActiveValues);
-  // Forced: a custom-shape build copies the attack shape, which gives the
-  // envelope a newly drawn stamp, and that can equal the stamp the curve was
-  // built from. Update runs only after changes, so nothing is compiled twice.
-  SharedEnvelope.Curve.Build(BuiltEnvelope, false, true);
+  // Not forced: every build of the envelope gives it a new edit serial.
+  SharedEnvelope.Curve.Build(BuiltEnvelope);
   SetTempo(SharedEnvelope, Tempo);
 }
 

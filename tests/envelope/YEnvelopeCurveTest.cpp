@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <random>
 #include <vector>
 
 #include "EnvelopeTestSupport.h"
@@ -484,4 +486,161 @@ TEST(YEnvelopeSegmentTest, SmoothNeighbourNotYetResolvedCountsAsFlat) {
   EXPECT_NEAR(second.SlopeLeft(1.0), 0.0, 1e-12);
   EXPECT_NEAR(first.Value(0.25), 0.5, 1e-12);
   EXPECT_NEAR(second.Value(1.0), 0.0, 1e-12);
+}
+
+// ---- rebuilding: a curve built without force always matches the envelope ----
+
+namespace curve_rebuild_test {
+
+// A random shape for point i of n in [0, 1]: positions spread, any type, some
+// curvature and smoothing.
+template <typename Random>
+std::unique_ptr<YEnvelopePoint> RandomPoint(Random& random, int32_t i, int32_t n) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double x = (i + unit(random)) / n;
+  auto point = std::make_unique<YEnvelopePoint>(x, unit(random), unit(random) * 2.0 - 1.0);
+  point->Type = int32_t(random() % 13);
+  if (random() % 3 == 0) point->SmoothX1 = point->SmoothX2 = unit(random);
+  return point;
+}
+
+template <typename Random>
+void FillRandom(YEnvelope& envelope, Random& random) {
+  envelope.SetPointCapacity(0);
+  const int32_t n = int32_t(random() % 7);
+  for (int32_t i = 0; i < n; ++i) envelope.AppendPoint(RandomPoint(random, i, n));
+}
+
+// The curve's values over a grid across and beyond the X range, and its
+// segments, equal those of a forced build from the same envelope.
+void ExpectSameAsForced(YEnvelopeCurve& curve, const YEnvelope& envelope, int step) {
+  YEnvelopeCurve forced;
+  forced.Build(envelope, false, true);
+  ASSERT_EQ(curve.GetSegmentCount(), forced.GetSegmentCount()) << "step " << step;
+  for (int32_t k = 0; k < curve.GetSegmentCount(); ++k) {
+    const YEnvelopeSegment& a = curve.GetSegment(k);
+    const YEnvelopeSegment& b = forced.GetSegment(k);
+    ASSERT_EQ(a.Kind, b.Kind) << "step " << step << " segment " << k;
+    for (int32_t j = 0; j < 14; ++j) ASSERT_EQ(a.P[j], b.P[j]) << "step " << step << " segment " << k;
+  }
+  for (int i = -4; i <= 68; ++i) {
+    const double x = i / 64.0;
+    ASSERT_EQ(curve.GetValue(x), forced.GetValue(x)) << "step " << step << " x " << x;
+  }
+}
+
+}  // namespace curve_rebuild_test
+
+TEST(YEnvelopeCurveTest, UnforcedBuildFollowsEveryKindOfChange) {
+  using namespace curve_rebuild_test;
+  std::mt19937 random(20261218u);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+
+  // The envelope under test lives in fixed storage, so that a destroyed one
+  // and its successor share the address the curve remembers.
+  alignas(YEnvelope) unsigned char storage[sizeof(YEnvelope)];
+  YEnvelope* live = new (storage) YEnvelope;
+  FillRandom(*live, random);
+  live->Validate();
+  YEnvelope other;
+  FillRandom(other, random);
+  other.Validate();
+
+  YEnvelopeCurve curve;
+  curve.Build(*live);
+  int32_t builtStamp = live->GetChangeStamp();
+  // Half the time, the stamp the next draw gives (after `advances` MarkChanged
+  // calls) is the one the curve was built from: the old key could not tell
+  // the new state from the built one.
+  auto collideAfter = [&](int32_t advances) {
+    if (random() % 2 == 0) NextDrawIs(uint32_t(builtStamp - advances));
+  };
+  int collisions = 0;
+
+  for (int step = 0; step < 3000; ++step) {
+    const int32_t count = live->GetPointCount();
+    bool replaced = false;
+    switch (random() % 11) {
+      case 0: {  // an editor changes a point's record, then marks the change
+        if (count == 0) break;
+        YEnvelopePoint& point = live->GetPoint(int32_t(random() % count));
+        point.y = unit(random);
+        point.c = unit(random) * 2.0 - 1.0;
+        point.Type = int32_t(random() % 13);
+        live->MarkChanged();
+        break;
+      }
+      case 1: {  // an editor inserts a point and validates
+        const int32_t index = int32_t(random() % (count + 1));
+        const int32_t slot = int32_t(random() % 4);
+        live->InsertPoint(index, RandomPoint(random, slot, 4));
+        live->Validate();
+        break;
+      }
+      case 2:  // the model's own operations, without marking
+        if (count > 0 && random() % 2 == 0) {
+          live->RemovePoint(int32_t(random() % count), false, random() % 2 == 0);
+        } else if (random() % 2 == 0) {
+          live->AssignPointsFrom(other);
+        } else {
+          live->NormalizeY(random() % 2 == 0);
+        }
+        break;
+      case 3:
+        live->MarkChanged();
+        break;
+      case 4:  // the point parameters write an automated value
+        live->EditCachedPoint(int32_t(random() % std::max(count, 1)), true, [&](YEnvelopePoint& cached, const YEnvelope&) {
+          cached.y = unit(random);
+          cached.SmoothX1 = unit(random);
+        });
+        break;
+      case 5:  // point parameters attach or detach
+        live->ParametersAttached = !live->ParametersAttached;
+        live->RefreshCache();
+        live->MarkChanged();
+        break;
+      case 6:
+        collideAfter(0);
+        *live = other;
+        replaced = true;
+        break;
+      case 7: {  // copy construction in place, from a copy that shares the built stamp
+        collideAfter(0);
+        YEnvelope source;
+        source.AssignPointsFrom(other);
+        live->~YEnvelope();
+        live = new (storage) YEnvelope(source);
+        replaced = true;
+        break;
+      }
+      case 8:  // destroyed, and a new one built in its place
+        live->~YEnvelope();
+        collideAfter(1);
+        live = new (storage) YEnvelope;
+        FillRandom(*live, random);
+        live->Validate();
+        replaced = true;
+        break;
+      case 9:  // the whole envelope reset, or scaled
+        if (random() % 2 == 0) {
+          live->Reset(unit(random), unit(random));
+        } else {
+          live->ScaleY(0.5 + unit(random), false);
+        }
+        break;
+      default:  // the source of copies and assignments changes
+        FillRandom(other, random);
+        other.Validate();
+        break;
+    }
+    if (replaced && live->GetChangeStamp() == builtStamp && builtStamp != 0) ++collisions;
+    curve.Build(*live);
+    builtStamp = live->GetChangeStamp();
+    ExpectSameAsForced(curve, *live, step);
+    if (HasFatalFailure()) break;
+  }
+  live->~YEnvelope();
+  // The sequence did give new envelopes the stamp the curve was built from.
+  EXPECT_GT(collisions, 100);
 }

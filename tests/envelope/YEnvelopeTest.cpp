@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -144,6 +146,104 @@ TEST(YEnvelopeTest, CopySharesTheStampAssignmentDrawsANewOne) {
   YEnvelope& same = assigned;
   assigned = same;
   EXPECT_EQ(assigned.GetPointCount(), 3);
+}
+
+// ---- edit serials ----
+
+TEST(YEnvelopeTest, EveryEnvelopeTakesAnEditSerialOfItsOwn) {
+  YEnvelope source;
+  SetPoints(source, {{0.0, 0.2}, {1.0, 0.4}});
+  EXPECT_NE(source.GetEditSerial(), 0u);
+  const YEnvelope copy(source);
+  EXPECT_GT(copy.GetEditSerial(), source.GetEditSerial());
+  YEnvelope assigned;
+  const uint64_t before = assigned.GetEditSerial();
+  assigned = source;
+  EXPECT_GT(assigned.GetEditSerial(), copy.GetEditSerial());
+  EXPECT_GT(assigned.GetEditSerial(), before);
+
+  // One built where another was, with the same drawn stamp: the stamp
+  // repeats, the serial does not.
+  alignas(YEnvelope) unsigned char storage[sizeof(YEnvelope)];
+  NextDrawIs(77u);
+  YEnvelope* first = new (storage) YEnvelope;
+  const uint64_t firstSerial = first->GetEditSerial();
+  first->~YEnvelope();
+  NextDrawIs(77u);
+  YEnvelope* second = new (storage) YEnvelope;
+  EXPECT_EQ(second->GetChangeStamp(), 77);
+  EXPECT_GT(second->GetEditSerial(), firstSerial);
+  second->~YEnvelope();
+}
+
+TEST(YEnvelopeTest, ChangesTakeANewEditSerialQueriesAndSelectionDoNot) {
+  struct Case {
+    const char* Name;
+    std::function<void(YEnvelope&, const YEnvelope&)> Operation;
+    bool TakesSerial;
+  };
+  const auto cached = [](P& point, const YEnvelope&) { point.y = 0.75; };
+  const Case cases[] = {
+      {"MarkChanged", [](YEnvelope& e, const YEnvelope&) { e.MarkChanged(); }, true},
+      {"Validate", [](YEnvelope& e, const YEnvelope&) { e.Validate(); }, true},
+      {"Reset", [](YEnvelope& e, const YEnvelope&) { e.Reset(0.0, 1.0); }, true},
+      {"InsertPoint", [](YEnvelope& e, const YEnvelope&) { e.InsertPoint(1, std::make_unique<P>(0.3, 0.3, 0.0)); },
+       true},
+      {"RemovePoint", [](YEnvelope& e, const YEnvelope&) { e.RemovePoint(1, false, false); }, true},
+      {"DeleteSelectedPoints",
+       [](YEnvelope& e, const YEnvelope&) {
+         e.SelectAllPoints();
+         e.DeleteSelectedPoints();
+       },
+       true},
+      {"RemoveDuplicatePoints",
+       [](YEnvelope& e, const YEnvelope&) {
+         e.InsertPoint(1, std::make_unique<P>(0.0, 0.1, 0.0));
+         e.RemoveDuplicatePoints();
+       },
+       true},
+      {"CopyPointsFrom", [](YEnvelope& e, const YEnvelope& o) { e.CopyPointsFrom(o); }, true},
+      {"AssignPoints", [](YEnvelope& e, const YEnvelope& o) { e.AssignPoints(&o.GetPoint(0), 1); }, true},
+      {"AssignPointsFrom", [](YEnvelope& e, const YEnvelope& o) { e.AssignPointsFrom(o); }, true},
+      {"SortPoints", [](YEnvelope& e, const YEnvelope&) { e.SortPoints(); }, true},
+      {"NormalizePoints", [](YEnvelope& e, const YEnvelope&) { e.NormalizePoints(); }, true},
+      {"NormalizeY", [](YEnvelope& e, const YEnvelope&) { e.NormalizeY(false); }, true},
+      {"RefreshCache", [](YEnvelope& e, const YEnvelope&) { e.RefreshCache(); }, true},
+      {"ScaleX", [](YEnvelope& e, const YEnvelope&) { e.ScaleX(0.5, false); }, true},
+      {"Offset", [](YEnvelope& e, const YEnvelope&) { e.Offset(0.0, 0.1, false); }, true},
+      {"capacity below the count", [](YEnvelope& e, const YEnvelope&) { e.SetPointCapacity(1); }, true},
+      {"EditCachedPoint", [&](YEnvelope& e, const YEnvelope&) { e.EditCachedPoint(0, true, cached); }, true},
+      {"EditCachedPoint past the points", [&](YEnvelope& e, const YEnvelope&) { e.EditCachedPoint(5, true, cached); },
+       false},
+      {"capacity above the count", [](YEnvelope& e, const YEnvelope&) { e.SetPointCapacity(16); }, false},
+      {"ReservePoints", [](YEnvelope& e, const YEnvelope&) { e.ReservePoints(12); }, false},
+      {"selection",
+       [](YEnvelope& e, const YEnvelope&) {
+         e.SelectAllPoints();
+         e.DeselectAllPoints();
+       },
+       false},
+      {"queries",
+       [](YEnvelope& e, const YEnvelope&) {
+         (void)e.GetValue(0.5);
+         (void)e.FindPointIndex(0.5);
+         (void)e.IsFlat();
+       },
+       false},
+  };
+  YEnvelope other;
+  SetPoints(other, {{0.2, 0.9}, {0.8, 0.1}});
+  for (const Case& test : cases) {
+    YEnvelope envelope;
+    SetPoints(envelope, {{0.0, 0.1}, {0.6, 0.5}, {0.5, 0.9}});
+    const uint64_t serial = envelope.GetEditSerial();
+    test.Operation(envelope, other);
+    if (test.TakesSerial) {
+      EXPECT_GT(envelope.GetEditSerial(), serial) << test.Name;
+    } else {
+      EXPECT_EQ(envelope.GetEditSerial(), serial) << test.Name;
+    }
+  }
 }
 
 // ---- reset and validation ----

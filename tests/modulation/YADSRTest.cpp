@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "core/YEventQueue.h"
 #include "core/YRandom.h"
 #include "core/YVariant.h"
+#include "envelope/EnvelopeTestSupport.h"
+#include "envelope/YEnvelopeCurve.h"
 #include "modulation/generator/YSignalGenerator.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
@@ -249,6 +252,38 @@ TEST_F(YADSRTest, CustomShapes) {
     EXPECT_NEAR(curve.GetValue(c.T4 + 1.0), 0.5 - 0.5 / 2400, 1e-9);
     adsr.CustomReleaseShape.Reset(0.0, 0.0);
   }
+}
+
+TEST_F(YADSRTest, UpdateFollowsANewCustomShapeWhoseStampRepeats) {
+  // Each round gives the attack shape a middle point at a new height and makes
+  // the stamp drawn by the rebuild's copy of the attack shape lie k advances
+  // below the stamp the shared curve was built from: one k makes the rebuilt
+  // envelope's stamp equal the old one. The curve must follow every time.
+  Adsr adsr;
+  adsr.CustomShape = true;
+  adsr.Update();
+  const YCompiledADSR& c = adsr.SharedEnvelope;
+  bool repeated = false;
+  for (int32_t k = 0; k < 8; ++k) {
+    const int32_t stamp = adsr.BuiltEnvelope.GetChangeStamp();
+    const double middle = 0.1 * (k + 1);
+    adsr.CustomAttackShape.Reset(0.0, 1.0);
+    adsr.CustomAttackShape.InsertPoint(1, std::make_unique<YEnvelopePoint>(0.5, middle, 0.0));
+    adsr.CustomAttackShape.Validate();
+    EnvelopeTest::NextDrawIs(uint32_t(stamp - k));
+    adsr.Update();
+    repeated |= adsr.BuiltEnvelope.GetChangeStamp() == stamp;
+
+    YEnvelopeCurve& curve = adsr.SharedEnvelope.Curve;
+    EXPECT_NEAR(curve.GetValue(c.T1 / 2), middle, 1e-9) << k;
+    YEnvelopeCurve forced;
+    forced.Build(adsr.BuiltEnvelope, false, true);
+    for (int i = 0; i <= 64; ++i) {
+      const double x = c.T5 * i / 64;
+      ASSERT_EQ(curve.GetValue(x), forced.GetValue(x)) << "k " << k << " x " << x;
+    }
+  }
+  EXPECT_TRUE(repeated) << "no round gave the rebuilt envelope its old stamp";
 }
 
 // ---- voices ----

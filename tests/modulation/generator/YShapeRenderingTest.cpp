@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "GeneratorTestSupport.h"
 #include "core/CountingAllocator.h"
+#include "envelope/EnvelopeTestSupport.h"
 #include "modulation/generator/YSignalGenerator.h"
 
 namespace {
@@ -175,6 +177,52 @@ TEST_F(YShapeRenderingTest, DepthsSelectTheSources) {
   EXPECT_EQ(Generator.Table[1023], 1.0f);
   EXPECT_EQ(Generator.Table[1024], -1.0f);
   EXPECT_EQ(Generator.Table[8191], -1.0f);
+}
+
+TEST_F(YShapeRenderingTest, ACustomShapeReplacedUnderItsOldStampIsRenderedAnew) {
+  // The default custom shape with its peaks at +-peak: the table reads the
+  // peak at a quarter and its negative at three quarters.
+  auto peaked = [](YEnvelope& envelope, double peak) {
+    YSignalGenerator::SetDefaultCustomShape(envelope);
+    envelope.GetPoint(1).y = peak;
+    envelope.GetPoint(2).y = -peak;
+    envelope.MarkChanged();
+  };
+  auto expectPeak = [this](double peak) {
+    Render([](YShapeSettings&) {});
+    EXPECT_NEAR(Generator.Table[2048], peak, 1e-6);
+    EXPECT_NEAR(Generator.Table[6144], -peak, 1e-6);
+  };
+  constexpr int32_t built = 1000;
+  YEnvelope full;
+  peaked(full, 1.0);
+  EnvelopeTest::NextDrawIs(uint32_t(built));
+  Generator.CustomShape = full;
+  Generator.Normalize = false;
+  Render([](YShapeSettings& s) { s.EnvelopeDepth = 1.0; });
+  expectPeak(1.0);
+
+  // Assigned: the assignment draws the stamp the curve was built from.
+  YEnvelope half;
+  peaked(half, 0.5);
+  EnvelopeTest::NextDrawIs(uint32_t(built));
+  Generator.CustomShape = half;
+  ASSERT_EQ(Generator.CustomShape.GetChangeStamp(), built);
+  expectPeak(0.5);
+
+  // Rebuilt in place: destroyed, then copy-constructed from a shape that was
+  // drawn one advance below that stamp and validated once.
+  EnvelopeTest::NextDrawIs(uint32_t(built - 1));
+  YEnvelope quarter;
+  EnvelopeTest::SetPoints(quarter, {{0.0, 0.0}, {0.25, 0.25}, {0.75, -0.25}, {1.0, 0.0}});
+  quarter.MinY = -1.0;
+  quarter.Validate();
+  YLockable* lock = Generator.CustomShape.GetLock();
+  std::destroy_at(&Generator.CustomShape);
+  std::construct_at(&Generator.CustomShape, quarter);
+  Generator.CustomShape.SetLock(lock);
+  ASSERT_EQ(Generator.CustomShape.GetChangeStamp(), built);
+  expectPeak(0.25);
 }
 
 TEST_F(YShapeRenderingTest, StepsUseTheirShapes) {
