@@ -250,7 +250,7 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
                                            double(EnabledCustomShape),
                                            double(Expander1),
                                            double(Expander2),
-                                           double(CustomShape.GetChangeStamp())};
+                                           double(CustomShape.GetEditSerial())};
   const double levelKey[LevelKeyLength] = {frameRate,
                                            sampleRate,
                                            AttackParameter.GetProcessingNumber(),
@@ -265,8 +265,8 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
                                            LookAheadParameter.GetProcessingNumber(),
                                            double(DynamicsBlock.TrueRMSEnabled),
                                            double(DynamicsBlock.SuperFastAttack),
-                                           double(DynamicsBlock.CustomAttackShape.GetChangeStamp()),
-                                           double(DynamicsBlock.CustomReleaseShape.GetChangeStamp()),
+                                           double(DynamicsBlock.CustomAttackShape.GetEditSerial()),
+                                           double(DynamicsBlock.CustomReleaseShape.GetEditSerial()),
                                            double(DetectorChannels.GetCount())};
   const bool gainChanged = !std::equal(std::begin(gainKey), std::end(gainKey), std::begin(LastGainKey));
   const bool curveChanged = !std::equal(std::begin(curveKey), std::end(curveKey), std::begin(LastCurveKey));
@@ -298,7 +298,7 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
     DetectorThreshold = s.Threshold;
     DynamicsBlock.ConfigureWithSideChain(s);
     // The custom shape was written (or read) for this curve.
-    LastCurveKey[CurveKeyLength - 1] = double(CustomShape.GetChangeStamp());
+    LastCurveKey[CurveKeyLength - 1] = double(CustomShape.GetEditSerial());
   } else {
     if (levelChanged) {
       s.Threshold = DetectorThreshold;
