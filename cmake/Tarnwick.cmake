@@ -303,6 +303,17 @@ function(tarnwick_test_pch_owner)
   endif()
 endfunction()
 
+# tarnwick_test_home(<test>)
+# Gives the test data and configuration folders of its own beneath the build
+# tree: plug-ins keep their settings and presets there, and test programs that
+# run at once (or in another tree) must not write each other's files, nor the
+# user's.
+function(tarnwick_test_home test)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${test})
+  file(MAKE_DIRECTORY ${home}/data ${home}/config)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_DATA_HOME=${home}/data" "XDG_CONFIG_HOME=${home}/config")
+endfunction()
+
 function(tarnwick_tests name)
   cmake_parse_arguments(ARG "OPTIMIZED;OWN_PCH" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -343,5 +354,6 @@ function(tarnwick_tests name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TARNWICK_TEST=1;LC_ALL=C.UTF-8;TARNWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600)
+  tarnwick_test_home(${name})
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/TarnwickImages.cmake)
