@@ -138,8 +138,10 @@ function(tarnwick_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
-# Test sources that a batched build compiles alone (file-local names that
-# clash with a neighbour's).
+# Test sources that a batched build compiles alone. A test source keeps its
+# file-local names (helpers, constants, aliases, using-directives) in a
+# namespace named after the file, so that it can share a batch; those listed
+# here still hold names that clash with a neighbour's.
 set(TARNWICK_TEST_UNITY_ALONE
   # Compiled with options of its own in the sanitized tree, so alone there
   # anyway; alone in every tree keeps the batches the same in all of them.
@@ -213,30 +215,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/plugin/YParameterListTest.cpp
   tests/product/CustomPluginTest.cpp
   tests/product/YPluginDescriptionTest.cpp
-  tests/system/YBinaryXmlTest.cpp
-  tests/system/YBzip2StreamTest.cpp
-  tests/system/YDataFoldersTest.cpp
-  tests/system/YFileExecuteTest.cpp
-  tests/system/YFileListTest.cpp
-  tests/system/YFileStreamTest.cpp
-  tests/system/YFileTest.cpp
-  tests/system/YFileTreeTest.cpp
-  tests/system/YLibraryStateTest.cpp
-  tests/system/YLimitedStreamTest.cpp
-  tests/system/YMappedFileTest.cpp
-  tests/system/YMemoryStreamTest.cpp
-  tests/system/YSemaphoreTest.cpp
-  tests/system/YSettingsArraysTest.cpp
-  tests/system/YStreamTest.cpp
-  tests/system/YStreamTextTest.cpp
-  tests/system/YTextReaderTest.cpp
-  tests/system/YVariantRecordTest.cpp
-  tests/system/YXmlDocumentTest.cpp
-  tests/system/YXmlNodeTest.cpp
-  tests/system/YXmlSearchTest.cpp
-  tests/system/YXmlTextReaderTest.cpp
-  tests/system/YXmlTextScannerTest.cpp
-  tests/system/YXmlTextWriterTest.cpp
 )
 
 # The test programs and test names that the ThreadSanitizer tree runs
