@@ -146,18 +146,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   # Compiled with options of its own in the sanitized tree, so alone there
   # anyway; alone in every tree keeps the batches the same in all of them.
   tests/graphics/raster/YRoundShapesTest.cpp
-  tests/core/YBufferTest.cpp
-  tests/core/YCodecTest.cpp
-  tests/core/YEventTest.cpp
-  tests/core/YFormatParserTest.cpp
-  tests/core/YFormatTest.cpp
-  tests/core/YStringArrayTest.cpp
-  tests/core/YStringConvertTest.cpp
-  tests/core/YStringEditTest.cpp
-  tests/core/YStringSetTest.cpp
-  tests/core/YStringTest.cpp
-  tests/core/YTextSearchTest.cpp
-  tests/core/YVirtualMemoryTest.cpp
   tests/dsp/YEqBandParametersTest.cpp
   tests/dsp/YSideChainFilterTest.cpp
   tests/kernels/Clip2ShaperKernelsTest.cpp
@@ -181,7 +169,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/graphics/YBitmapFilesTest.cpp
   tests/graphics/YBitmapTest.cpp
   tests/graphics/YColorAdjustmentTest.cpp
-  tests/core/YColorConversionTest.cpp
   tests/graphics/YSystemFontsTest.cpp
   tests/graphics/raster/YBlitsPixmanTest.cpp
   tests/graphics/raster/YDrawerToYBitmapPolygonsTest.cpp
