@@ -184,12 +184,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/modulation/YADSRTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
-  tests/net/YBlowfishStreamTest.cpp
-  tests/net/YHTTPStreamTest.cpp
-  tests/net/YRIPEMD160StreamTest.cpp
-  tests/net/YResourceLibraryBuilderTest.cpp
-  tests/net/YResourceLibraryTest.cpp
-  tests/net/YSocketStreamTest.cpp
   tests/params/YIntValueTest.cpp
   tests/params/YLogFrequencyParameterTest.cpp
   tests/params/YMultiParameterTextTest.cpp
