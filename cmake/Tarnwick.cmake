@@ -184,12 +184,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/modulation/YADSRTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
-  tests/params/YIntValueTest.cpp
-  tests/params/YLogFrequencyParameterTest.cpp
-  tests/params/YMultiParameterTextTest.cpp
-  tests/params/YParameterLinkTest.cpp
-  tests/params/YTypedParametersTest.cpp
-  tests/params/YValueTest.cpp
   tests/plugin/YAudioPluginMBTest.cpp
   tests/plugin/YModularChainStoreTest.cpp
   tests/plugin/YModuleTypeTest.cpp
