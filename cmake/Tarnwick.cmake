@@ -173,10 +173,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/graphics/raster/YBlitsPixmanTest.cpp
   tests/graphics/raster/YDrawerToYBitmapPolygonsTest.cpp
   tests/graphics/raster/YSpanLoopsTest.cpp
-  tests/gui/styles/YCheckElementTest.cpp
-  tests/gui/styles/YElementImageTest.cpp
-  tests/gui/styles/YKnobElementTest.cpp
-  tests/gui/styles/YTrackerElementTest.cpp
   tests/hosts/vst3/YVST3TestHostTest.cpp
   tests/midi/YArpTest.cpp
   tests/midi/YTunerDetectorTest.cpp
