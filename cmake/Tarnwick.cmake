@@ -168,8 +168,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/files/YWaveReaderTest.cpp
   tests/graphics/YBitmapFilesTest.cpp
   tests/graphics/YBitmapTest.cpp
-  tests/graphics/YColorAdjustmentTest.cpp
-  tests/graphics/YSystemFontsTest.cpp
   tests/graphics/raster/YBlitsPixmanTest.cpp
   tests/graphics/raster/YDrawerToYBitmapPolygonsTest.cpp
   tests/graphics/raster/YSpanLoopsTest.cpp
