@@ -168,9 +168,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/files/YWaveReaderTest.cpp
   tests/graphics/YBitmapFilesTest.cpp
   tests/graphics/YBitmapTest.cpp
-  tests/graphics/raster/YBlitsPixmanTest.cpp
-  tests/graphics/raster/YDrawerToYBitmapPolygonsTest.cpp
-  tests/graphics/raster/YSpanLoopsTest.cpp
   tests/hosts/vst3/YVST3TestHostTest.cpp
   tests/midi/YArpTest.cpp
   tests/midi/YTunerDetectorTest.cpp
