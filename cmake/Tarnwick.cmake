@@ -175,10 +175,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/modulation/YADSRTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
-  tests/plugin/YAudioPluginMBTest.cpp
-  tests/plugin/YModularChainStoreTest.cpp
-  tests/plugin/YModuleTypeTest.cpp
-  tests/plugin/YParameterListTest.cpp
   tests/product/CustomPluginTest.cpp
   tests/product/YPluginDescriptionTest.cpp
 )
