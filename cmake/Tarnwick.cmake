@@ -148,17 +148,11 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/graphics/raster/YRoundShapesTest.cpp
   tests/dsp/YEqBandParametersTest.cpp
   tests/dsp/YSideChainFilterTest.cpp
-  tests/kernels/Clip2ShaperKernelsTest.cpp
-  tests/kernels/Clip3ShaperKernelsTest.cpp
   tests/kernels/OscLevelShaperKernelsTest.cpp
   tests/kernels/OscReshapeKernelsTest.cpp
   tests/kernels/OscRingKernelsTest.cpp
   tests/kernels/OscSyncKernelsTest.cpp
   tests/kernels/OscWarpKernelsTest.cpp
-  tests/kernels/ShaperKernelFactoryTest.cpp
-  tests/kernels/Soft2ShaperKernelsTest.cpp
-  tests/kernels/Soft3ShaperKernelsTest.cpp
-  tests/kernels/Soft4ShaperKernelsTest.cpp
   tests/modules/YSaturatorTest.cpp
   tests/modules/YSpectralDynamicsProcessingTest.cpp
   tests/modules/YSpectralDynamicsShapesTest.cpp
