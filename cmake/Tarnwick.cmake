@@ -146,8 +146,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   # Compiled with options of its own in the sanitized tree, so alone there
   # anyway; alone in every tree keeps the batches the same in all of them.
   tests/graphics/raster/YRoundShapesTest.cpp
-  tests/dsp/YEqBandParametersTest.cpp
-  tests/dsp/YSideChainFilterTest.cpp
   tests/kernels/OscLevelShaperKernelsTest.cpp
   tests/kernels/OscReshapeKernelsTest.cpp
   tests/kernels/OscRingKernelsTest.cpp
