@@ -156,8 +156,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/modules/YSpectralDynamicsShapesTest.cpp
   tests/modules/YSpectralDynamicsTest.cpp
   tests/modules/YSpectralFrameProcessorTest.cpp
-  tests/files/YResamplerTest.cpp
-  tests/files/YWaveReaderTest.cpp
   tests/graphics/YBitmapFilesTest.cpp
   tests/graphics/YBitmapTest.cpp
   tests/hosts/vst3/YVST3TestHostTest.cpp
