@@ -158,7 +158,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/modules/YSpectralFrameProcessorTest.cpp
   tests/graphics/YBitmapFilesTest.cpp
   tests/graphics/YBitmapTest.cpp
-  tests/hosts/vst3/YVST3TestHostTest.cpp
   tests/midi/YArpTest.cpp
   tests/midi/YTunerDetectorTest.cpp
   tests/midi/YTunerProcessorTest.cpp
