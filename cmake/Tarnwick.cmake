@@ -151,7 +151,6 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/kernels/OscRingKernelsTest.cpp
   tests/kernels/OscSyncKernelsTest.cpp
   tests/kernels/OscWarpKernelsTest.cpp
-  tests/modules/YSaturatorTest.cpp
   tests/modules/YSpectralDynamicsProcessingTest.cpp
   tests/modules/YSpectralDynamicsShapesTest.cpp
   tests/modules/YSpectralDynamicsTest.cpp
