@@ -138,14 +138,15 @@ function(tarnwick_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
-# Test sources that a batched build compiles alone. A test source keeps its
-# file-local names (helpers, constants, aliases, using-directives) in a
-# namespace named after the file, so that it can share a batch; those listed
-# here still hold names that clash with a neighbour's.
+# Test sources that a batched build compiles alone. A test source whose
+# file-local names (helpers, constants, aliases, using-directives) would clash
+# with a neighbour's keeps them in a namespace named after the file (e.g.
+# ystring_test), so that it can share a batch; those listed here do not yet.
 set(TARNWICK_TEST_UNITY_ALONE
   # Compiled with options of its own in the sanitized tree, so alone there
   # anyway; alone in every tree keeps the batches the same in all of them.
   tests/graphics/raster/YRoundShapesTest.cpp
+  # File-local names that clash with a neighbour's.
   tests/kernels/OscLevelShaperKernelsTest.cpp
   tests/kernels/OscReshapeKernelsTest.cpp
   tests/kernels/OscRingKernelsTest.cpp
