@@ -165,107 +165,36 @@ function(tarnwick_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
-# Test sources that a batched build compiles alone (file-local names that
-# clash with a neighbour's).
+# Test sources that a batched build compiles alone. A test source whose
+# file-local names (helpers, constants, aliases, using-directives) would clash
+# with a neighbour's keeps them in a namespace named after the file (e.g.
+# ystring_test), so that it can share a batch; those listed here do not yet.
 set(TARNWICK_TEST_UNITY_ALONE
   # Compiled with options of its own in the sanitized tree, so alone there
   # anyway; alone in every tree keeps the batches the same in all of them.
   tests/graphics/raster/YRoundShapesTest.cpp
   # Compiled with the path of the plug-in library it loads.
   tests/hosts/vst2/YVST2ProductTest.cpp
-  tests/core/YBufferTest.cpp
-  tests/core/YCodecTest.cpp
-  tests/core/YEventTest.cpp
-  tests/core/YFormatParserTest.cpp
-  tests/core/YFormatTest.cpp
-  tests/core/YStringArrayTest.cpp
-  tests/core/YStringConvertTest.cpp
-  tests/core/YStringEditTest.cpp
-  tests/core/YStringSetTest.cpp
-  tests/core/YStringTest.cpp
-  tests/core/YTextSearchTest.cpp
-  tests/core/YVirtualMemoryTest.cpp
-  tests/dsp/YEqBandParametersTest.cpp
-  tests/dsp/YSideChainFilterTest.cpp
-  tests/kernels/Clip2ShaperKernelsTest.cpp
-  tests/kernels/Clip3ShaperKernelsTest.cpp
+  # File-local names that clash with a neighbour's.
   tests/kernels/OscLevelShaperKernelsTest.cpp
   tests/kernels/OscReshapeKernelsTest.cpp
   tests/kernels/OscRingKernelsTest.cpp
   tests/kernels/OscSyncKernelsTest.cpp
   tests/kernels/OscWarpKernelsTest.cpp
-  tests/kernels/ShaperKernelFactoryTest.cpp
-  tests/kernels/Soft2ShaperKernelsTest.cpp
-  tests/kernels/Soft3ShaperKernelsTest.cpp
-  tests/kernels/Soft4ShaperKernelsTest.cpp
-  tests/modules/YSaturatorTest.cpp
   tests/modules/YSpectralDynamicsProcessingTest.cpp
   tests/modules/YSpectralDynamicsShapesTest.cpp
   tests/modules/YSpectralDynamicsTest.cpp
   tests/modules/YSpectralFrameProcessorTest.cpp
-  tests/files/YResamplerTest.cpp
-  tests/files/YWaveReaderTest.cpp
   tests/graphics/YBitmapFilesTest.cpp
   tests/graphics/YBitmapTest.cpp
-  tests/graphics/YColorAdjustmentTest.cpp
-  tests/core/YColorConversionTest.cpp
-  tests/graphics/YSystemFontsTest.cpp
-  tests/graphics/raster/YBlitsPixmanTest.cpp
-  tests/graphics/raster/YDrawerToYBitmapPolygonsTest.cpp
-  tests/graphics/raster/YSpanLoopsTest.cpp
-  tests/gui/styles/YCheckElementTest.cpp
-  tests/gui/styles/YElementImageTest.cpp
-  tests/gui/styles/YKnobElementTest.cpp
-  tests/gui/styles/YTrackerElementTest.cpp
-  tests/hosts/vst3/YVST3TestHostTest.cpp
   tests/midi/YArpTest.cpp
   tests/midi/YTunerDetectorTest.cpp
   tests/midi/YTunerProcessorTest.cpp
   tests/modulation/YADSRTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
-  tests/net/YBlowfishStreamTest.cpp
-  tests/net/YHTTPStreamTest.cpp
-  tests/net/YRIPEMD160StreamTest.cpp
-  tests/net/YResourceLibraryBuilderTest.cpp
-  tests/net/YResourceLibraryTest.cpp
-  tests/net/YSocketStreamTest.cpp
-  tests/params/YIntValueTest.cpp
-  tests/params/YLogFrequencyParameterTest.cpp
-  tests/params/YMultiParameterTextTest.cpp
-  tests/params/YParameterLinkTest.cpp
-  tests/params/YTypedParametersTest.cpp
-  tests/params/YValueTest.cpp
-  tests/plugin/YAudioPluginMBTest.cpp
-  tests/plugin/YModularChainStoreTest.cpp
-  tests/plugin/YModuleTypeTest.cpp
-  tests/plugin/YParameterListTest.cpp
   tests/product/CustomPluginTest.cpp
   tests/product/YPluginDescriptionTest.cpp
-  tests/system/YBinaryXmlTest.cpp
-  tests/system/YBzip2StreamTest.cpp
-  tests/system/YDataFoldersTest.cpp
-  tests/system/YFileExecuteTest.cpp
-  tests/system/YFileListTest.cpp
-  tests/system/YFileStreamTest.cpp
-  tests/system/YFileTest.cpp
-  tests/system/YFileTreeTest.cpp
-  tests/system/YLibraryStateTest.cpp
-  tests/system/YLimitedStreamTest.cpp
-  tests/system/YMappedFileTest.cpp
-  tests/system/YMemoryStreamTest.cpp
-  tests/system/YSemaphoreTest.cpp
-  tests/system/YSettingsArraysTest.cpp
-  tests/system/YStreamTest.cpp
-  tests/system/YStreamTextTest.cpp
-  tests/system/YTextReaderTest.cpp
-  tests/system/YVariantRecordTest.cpp
-  tests/system/YXmlDocumentTest.cpp
-  tests/system/YXmlNodeTest.cpp
-  tests/system/YXmlSearchTest.cpp
-  tests/system/YXmlTextReaderTest.cpp
-  tests/system/YXmlTextScannerTest.cpp
-  tests/system/YXmlTextWriterTest.cpp
 )
 
 # The test programs and test names that the ThreadSanitizer tree runs

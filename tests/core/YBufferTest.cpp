@@ -12,6 +12,8 @@
 #include "core/CountingAllocator.h"
 #include "core/YException.h"
 
+namespace ybuffer_test {
+
 namespace {
 
 std::string Narrow(const YString& text) {
@@ -203,3 +205,5 @@ TEST(YBufferPoolTest, ThreadsShareTheGlobalPool) {
   for (std::thread& thread : threads) thread.join();
   SUCCEED();
 }
+
+}  // namespace ybuffer_test

@@ -13,6 +13,8 @@
 
 #include "core/YException.h"
 
+namespace ycodec_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -470,3 +472,5 @@ TEST(YCodecUtf16, BlockRules) {
   EXPECT_EQ(BytesOf(utf16.Encode(YString::FromCString("\xE9"), true)), (Bytes{0xE9, 0, 0, 0}));
   EXPECT_EQ(BytesOf(utf16.Encode(Wide(std::u16string{char16_t(0xD83D)}), false)), (Bytes{0x3D, 0xD8}));
 }
+
+}  // namespace ycodec_test

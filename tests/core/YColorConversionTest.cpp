@@ -10,6 +10,8 @@
 
 #include "graphics/GraphicsTestSupport.h"
 
+namespace ycolorconversion_test {
+
 namespace {
 
 std::string Narrow(const YString& text) {
@@ -158,3 +160,5 @@ TEST(YColorTint, ModeTwoMovesSaturatedColours) {
 }
 
 }  // namespace
+
+}  // namespace ycolorconversion_test

@@ -14,6 +14,8 @@
 #include "core/YException.h"
 #include "YEventTestSupport.h"
 
+namespace yevent_test {
+
 namespace {
 
 using YEventTestSupport::CountReports;
@@ -440,3 +442,5 @@ TEST_F(YEventLockTest, TryEnterNeverWaitsForAnotherHolder) {
 }
 
 }  // namespace
+
+}  // namespace yevent_test

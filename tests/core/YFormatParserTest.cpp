@@ -13,6 +13,8 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 
+namespace yformatparser_test {
+
 namespace {
 
 std::u16string Units(YTextView text) {
@@ -209,3 +211,5 @@ TEST(YFormatParserTest, MismatchBeforeBrokenPlaceholderIsNoError) {
 }
 
 }  // namespace
+
+}  // namespace yformatparser_test

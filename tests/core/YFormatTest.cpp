@@ -13,6 +13,8 @@
 #include "core/CountingAllocator.h"
 #include "core/YException.h"
 
+namespace yformat_test {
+
 namespace {
 
 std::u16string Units(YTextView text) {
@@ -252,3 +254,5 @@ TEST(YFormatTest, HexCharToValue) {
 }
 
 }  // namespace
+
+}  // namespace yformat_test

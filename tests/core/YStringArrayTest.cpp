@@ -15,6 +15,8 @@
 #include "core/YException.h"
 #include "core/YStringCompare.h"
 
+namespace ystringarray_test {
+
 namespace {
 
 std::u16string ToU16(const YString& text) {
@@ -577,3 +579,5 @@ TEST(ParseIntegerListTest, FieldsAndDefaults) {
     EXPECT_EQ(got, c.Expected) << c.Text;
   }
 }
+
+}  // namespace ystringarray_test

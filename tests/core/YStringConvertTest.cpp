@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace ystringconvert_test {
+
 namespace {
 
 std::vector<unsigned char> BytesOf(const YBuffer& bytes) {
@@ -152,3 +154,5 @@ TEST(YStringConvert, TextBytesOwnership) {
   EXPECT_EQ(std::memcmp(detached, "xyz", 4), 0);
   std::free(detached);
 }
+
+}  // namespace ystringconvert_test

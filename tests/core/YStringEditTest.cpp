@@ -12,6 +12,8 @@
 
 #include "core/YCharFilter.h"
 
+namespace ystringedit_test {
+
 namespace {
 
 std::u16string Units(YTextView s) {
@@ -501,3 +503,5 @@ TEST(YStringEdit, FilterAsksOncePerCharacterInOrder) {
   EXPECT_TRUE(onLiteral.Seen.empty());
   EXPECT_EQ(literal.GetKind(), YString::KindInline);
 }
+
+}  // namespace ystringedit_test

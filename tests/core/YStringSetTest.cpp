@@ -7,6 +7,8 @@
 
 #include "core/YException.h"
 
+namespace ystringset_test {
+
 namespace {
 
 YString Wide(const std::u16string& text) { return YString::FromUtf16(text.data(), int32_t(text.size())); }
@@ -114,3 +116,5 @@ TEST(YStringSetTest, PageArrayGrowsInPowersOfTwo) {
 }
 
 }  // namespace
+
+}  // namespace ystringset_test

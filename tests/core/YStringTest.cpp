@@ -14,6 +14,8 @@
 
 #include "core/CountingAllocator.h"
 
+namespace ystring_test {
+
 namespace {
 
 // n characters "abc...zabc..." as 8-bit text.
@@ -562,3 +564,5 @@ TEST(YStringThreads, CopiesOfOneBlockKeepTheCount) {
   EXPECT_EQ(shared.GetRefCount(), 1);
   EXPECT_EQ(Units(shared), Widen(text));
 }
+
+}  // namespace ystring_test

@@ -8,6 +8,8 @@
 #include "core/YStringArray.h"
 #include "core/YStringCompare.h"
 
+namespace ytextsearch_test {
+
 namespace {
 
 YString Wide(const std::u16string& text) { return YString::FromUtf16(text.data(), int32_t(text.size())); }
@@ -154,3 +156,5 @@ TEST(YTextSearchTest, MatchScorePicksTheClosestName) {
 }
 
 }  // namespace
+
+}  // namespace ytextsearch_test

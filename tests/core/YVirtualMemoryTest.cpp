@@ -9,6 +9,8 @@
 
 #include "core/YException.h"
 
+namespace yvirtualmemory_test {
+
 namespace {
 
 // The access of the page at `address` as the kernel lists it in
@@ -184,3 +186,5 @@ TEST_F(YVirtualMemoryTest, ReleaseGivesTheAddressSpaceBack) {
 }
 
 }  // namespace
+
+}  // namespace yvirtualmemory_test

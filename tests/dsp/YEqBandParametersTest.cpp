@@ -11,6 +11,8 @@
 #include "dsp/YSideChainFilter.h"
 #include "system/XmlTextTestSupport.h"
 
+namespace yeqbandparameters_test {
+
 namespace {
 
 std::string Utf8(const YString& text) { return XmlTextTest::Utf8(text); }
@@ -125,3 +127,5 @@ TEST_F(EqBandParameters, ResetBandsRebindsToNewBandObjects) {
 }
 
 }  // namespace
+
+}  // namespace yeqbandparameters_test

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+namespace ystftanalyzer_test {
+
 namespace {
 
 // Records what each hook saw, in order.
@@ -217,3 +219,5 @@ TEST(YSTFTAnalyzerTest, SetupAfterASizeChangeResizesEverything) {
 }
 
 }  // namespace
+
+}  // namespace ystftanalyzer_test

@@ -14,6 +14,8 @@
 #include "system/SettingsTestSupport.h"
 #include "system/YXmlNode.h"
 
+namespace ysidechainfilter_test {
+
 namespace {
 
 using SettingsTest::AttributesOf;
@@ -279,3 +281,5 @@ TEST(YSideChainFilterTest, EqualizerStageRunsWithoutAllocating) {
 }
 
 }  // namespace
+
+}  // namespace ysidechainfilter_test

@@ -15,6 +15,8 @@
 #include "files/YSampleBuffer.h"
 #include "files/YWaveChunkList.h"
 
+namespace yresampler_test {
+
 using namespace AudioTest;
 
 namespace {
@@ -252,3 +254,5 @@ TEST(YResamplerTest, MixScaledAndEnveloped) {
   MixEnveloped(d, a, g, 5, true);
   EXPECT_EQ(d[4], 20.0f);
 }
+
+}  // namespace yresampler_test

@@ -13,6 +13,8 @@
 #include "system/StreamTestSupport.h"
 #include "system/TestByteStream.h"
 
+namespace ywavereader_test {
+
 using namespace AudioTest;
 using StreamTest::RaisedMessage;
 
@@ -207,3 +209,5 @@ TEST(YWaveReaderTest, ChunkPassLeavesTheStreamAtTheSamples) {
   EXPECT_EQ(list.GetCount(), 1);
   EXPECT_EQ(stream.Stream.GetPosition(), int64_t(file.size()) - 4 - 4);
 }
+
+}  // namespace ywavereader_test

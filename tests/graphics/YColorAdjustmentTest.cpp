@@ -17,6 +17,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
+namespace ycoloradjustment_test {
+
 namespace {
 
 std::string Narrow(const YString& text) {
@@ -264,3 +266,5 @@ TEST(YColorAdjustmentApply, APaletteBitmapChangesOnlyItsPalette) {
 }
 
 }  // namespace
+
+}  // namespace ycoloradjustment_test

@@ -11,6 +11,8 @@
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
 
+namespace ysystemfonts_test {
+
 namespace {
 
 using FontTest::FromUtf8;
@@ -317,3 +319,5 @@ TEST(SystemFontFoldersTest, FontconfigNamesTheSystemFolders) {
 }
 
 }  // namespace
+
+}  // namespace ysystemfonts_test

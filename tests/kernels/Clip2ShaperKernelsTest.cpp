@@ -6,6 +6,8 @@
 
 #include "DirectShaperTestSupport.h"
 
+namespace clip2shaperkernels_test {
+
 namespace {
 
 using namespace kerneltest;
@@ -58,3 +60,5 @@ TEST_P(Clip2ShaperTest, NaNStaysNaN) {
 TARNWICK_INSTANTIATE_BUILDS(Clip2ShaperTest);
 
 }  // namespace
+
+}  // namespace clip2shaperkernels_test

@@ -5,6 +5,8 @@
 
 #include "DirectShaperTestSupport.h"
 
+namespace clip3shaperkernels_test {
+
 namespace {
 
 using namespace kerneltest;
@@ -87,3 +89,5 @@ TEST_P(Clip3ShaperTest, NegativeZeroShapesToPlusZero) {
 TARNWICK_INSTANTIATE_BUILDS(Clip3ShaperTest);
 
 }  // namespace
+
+}  // namespace clip3shaperkernels_test

@@ -5,6 +5,8 @@
 #include "kernels/ShaperKernel.h"
 #include "kernels/ShaperKernels.h"
 
+namespace shaperkernelfactory_test {
+
 namespace {
 
 using namespace kerneltest;
@@ -87,3 +89,5 @@ TEST(ShaperKernelFactoryTest, SlotHandsOutTheKernelsOfTheProcessorsBuild) {
 }
 
 }  // namespace
+
+}  // namespace shaperkernelfactory_test

@@ -6,6 +6,8 @@
 
 #include "DirectShaperTestSupport.h"
 
+namespace soft2shaperkernels_test {
+
 namespace {
 
 using namespace kerneltest;
@@ -79,3 +81,5 @@ TEST_P(Soft2ShaperTest, FoldsMagnitudesBeyondTheInt32Range) {
 TARNWICK_INSTANTIATE_BUILDS(Soft2ShaperTest);
 
 }  // namespace
+
+}  // namespace soft2shaperkernels_test

@@ -5,6 +5,8 @@
 
 #include "DirectShaperTestSupport.h"
 
+namespace soft3shaperkernels_test {
+
 namespace {
 
 using namespace kerneltest;
@@ -222,3 +224,5 @@ TEST_P(Soft3ShaperTest, CappedDriveGivesTheSameValueInStepsAndTail) {
 TARNWICK_INSTANTIATE_BUILDS(Soft3ShaperTest);
 
 }  // namespace
+
+}  // namespace soft3shaperkernels_test

@@ -6,6 +6,8 @@
 
 #include "DirectShaperTestSupport.h"
 
+namespace soft4shaperkernels_test {
+
 namespace {
 
 using namespace kerneltest;
@@ -56,3 +58,5 @@ TEST_P(Soft4ShaperTest, NegativeZeroShapesToPlusZero) {
 TARNWICK_INSTANTIATE_BUILDS(Soft4ShaperTest);
 
 }  // namespace
+
+}  // namespace soft4shaperkernels_test

@@ -24,6 +24,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
+namespace ysaturator_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -756,3 +758,5 @@ TEST(YSaturator, BlockPathAllocatesNothing) {
 }
 
 }  // namespace
+
+}  // namespace ysaturator_test

@@ -12,6 +12,8 @@
 #include "net/HashTestSupport.h"
 #include "net/data/CipherReference.h"
 
+namespace yblowfishstream_test {
+
 using CipherTest::Bytes;
 using CipherTest::BytesOf;
 using CipherTest::ContentOf;
@@ -234,3 +236,5 @@ TEST(YBlowfishStream, Errors) {
               YException::NotImplemented);
   EXPECT_EQ(Bytes(keyed.GetKey(), keyed.GetKey() + 56), before);
 }
+
+}  // namespace yblowfishstream_test

@@ -15,6 +15,8 @@
 #include "platform/YPlatformUtf8.h"
 #include "system/YFileStream.h"
 
+namespace yhttpstream_test {
+
 using HashTest::ExpectRaise;
 using NetTest::LoopbackPeer;
 
@@ -410,3 +412,5 @@ TEST(YHTTPStream, UnknownMethodSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace yhttpstream_test

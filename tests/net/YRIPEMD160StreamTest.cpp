@@ -9,6 +9,8 @@
 #include "net/HashTestSupport.h"
 #include "net/data/CipherReference.h"
 
+namespace yripemd160stream_test {
+
 using HashTest::ExpectRaise;
 using HashTest::GeneratedBytes;
 using HashTest::HexText;
@@ -154,3 +156,5 @@ TEST(YRIPEMD160Stream, UnofferedServicesRaise) {
     EXPECT_EQ(DigestText(hash), "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc");
   }
 }
+
+}  // namespace yripemd160stream_test

@@ -12,6 +12,8 @@
 #include "system/StreamTestSupport.h"
 #include "system/YFileStream.h"
 
+namespace yresourcelibrarybuilder_test {
+
 using ResourceTest::Bytes;
 using ResourceTest::ReadAll;
 using StreamTest::Narrow;
@@ -264,3 +266,5 @@ TEST_F(FileSourceTest, AddEntriesMarksFoldersAndBuildsFromDisk) {
 }
 
 }  // namespace
+
+}  // namespace yresourcelibrarybuilder_test

@@ -9,6 +9,8 @@
 #include "system/StreamTestSupport.h"
 #include "system/YXmlDocument.h"
 
+namespace yresourcelibrary_test {
+
 using ResourceTest::Bytes;
 using ResourceTest::BytesOf;
 using ResourceTest::ReadAll;
@@ -499,3 +501,5 @@ TEST_F(LargeLibraryTest, ExtractWritesSafeFilesAndRefusesEscapes) {
 }
 
 }  // namespace
+
+}  // namespace yresourcelibrary_test

@@ -18,6 +18,8 @@
 #include "system/YMemoryStream.h"
 #include "system/YTextReader.h"
 
+namespace ysocketstream_test {
+
 using HashTest::ExpectRaise;
 using NetTest::LoopbackPeer;
 
@@ -292,3 +294,5 @@ TEST(YSocketStream, LayersAboveTakeMinusOneAsTheEnd) {
     EXPECT_EQ(c.ReadAll(client.Stream), c.Expected);
   }
 }
+
+}  // namespace ysocketstream_test

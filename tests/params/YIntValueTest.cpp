@@ -12,6 +12,8 @@
 #include "core/YCharFilter.h"
 #include "params/ValueTestText.h"
 
+namespace yintvalue_test {
+
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -233,3 +235,5 @@ TEST(YPowerOfTwoValueTest, ShowsAndReadsPowers) {
 }
 
 }  // namespace
+
+}  // namespace yintvalue_test

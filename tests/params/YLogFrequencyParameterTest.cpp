@@ -9,6 +9,8 @@
 #include "params/YLogFrequencyParameter.h"
 #include "system/XmlTextTestSupport.h"
 
+namespace ylogfrequencyparameter_test {
+
 namespace {
 
 TEST(YLogFrequencyParameterTest, ShowsAndReadsFrequencies) {
@@ -42,3 +44,5 @@ TEST(YFilterQParameterTest, TypedQualitiesBecomePositions) {
 }
 
 }  // namespace
+
+}  // namespace ylogfrequencyparameter_test

@@ -13,6 +13,8 @@
 #include "ValueTestText.h"
 #include "params/YMultiParameter.h"
 
+namespace ymultiparametertext_test {
+
 namespace {
 
 constexpr double NoParse = std::numeric_limits<double>::quiet_NaN();
@@ -213,3 +215,5 @@ TEST(MultiParameterText, TypedTextsThatAreNotNumbersStayInRange) {
 }
 
 }  // namespace
+
+}  // namespace ymultiparametertext_test

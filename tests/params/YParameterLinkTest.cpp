@@ -12,6 +12,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
+namespace yparameterlink_test {
+
 namespace {
 
 YSettingsArchive Storing(YXmlNode& node) { return YSettingsArchive(YSettingsArchive::Storing, node); }
@@ -361,3 +363,5 @@ TEST(ParameterLinkTest, MultiParameterLinkStartsWithEveryBankAtTheMiddle) {
 }
 
 }  // namespace
+
+}  // namespace yparameterlink_test

@@ -11,6 +11,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
+namespace ytypedparameters_test {
+
 namespace {
 
 constexpr uint8_t StoreCurrent = YSettingsArchive::Storing | YSettingsArchive::CurrentNaming;
@@ -382,3 +384,5 @@ TEST_F(YTypedParametersTest, StoreValueUsesThePlainName) {
 }
 
 }  // namespace
+
+}  // namespace ytypedparameters_test

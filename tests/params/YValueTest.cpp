@@ -16,6 +16,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
+namespace yvalue_test {
+
 namespace {
 
 YHashedName Key(const char* name) { return YHashedName::FromAscii(name); }
@@ -260,3 +262,5 @@ TEST_F(YValueSerializeTest, DefaultNameIsValue) {
 }
 
 }  // namespace
+
+}  // namespace yvalue_test

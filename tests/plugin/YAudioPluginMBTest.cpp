@@ -16,6 +16,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
+namespace yaudiopluginmb_test {
+
 namespace {
 
 std::string Text(const YString& text) {
@@ -956,3 +958,5 @@ TEST_F(MultibandTest, APluginWithoutBandsIsDestroyedCleanly) {
 }
 
 }  // namespace
+
+}  // namespace yaudiopluginmb_test

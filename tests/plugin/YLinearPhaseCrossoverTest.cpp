@@ -9,6 +9,8 @@
 
 #include "plugin/YAnalogCrossover.h"
 
+namespace ylinearphasecrossover_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -223,3 +225,5 @@ TEST(LinearPhaseCrossover, OneBandDesignsNothing) {
 }
 
 }  // namespace
+
+}  // namespace ylinearphasecrossover_test

@@ -17,6 +17,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
+namespace ymodularchainstore_test {
+
 namespace {
 
 std::vector<std::string>& Warnings() {
@@ -482,3 +484,5 @@ TEST_F(ModuleSlotStore, FilterFormUnderAHiddenOwner) {
 }
 
 }  // namespace
+
+}  // namespace ymodularchainstore_test

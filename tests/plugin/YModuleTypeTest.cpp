@@ -8,6 +8,8 @@
 #include "plugin/YModuleType.h"
 #include "ModuleTestFixtures.h"
 
+namespace ymoduletype_test {
+
 namespace {
 
 std::string Text(const YString& text) {
@@ -331,3 +333,5 @@ TEST_F(ModuleTypeTableTest, CreatesModulesThroughTheirTypes) {
 }
 
 }  // namespace
+
+}  // namespace ymoduletype_test

@@ -10,6 +10,8 @@
 #include "PluginTestFixture.h"
 #include "ReportCapture.h"
 
+namespace yparameterlist_test {
+
 namespace {
 
 std::string Text(const YString& text) { return Utf8Of(text); }
@@ -293,3 +295,5 @@ TEST(ParameterListDigest, NamesRefreshOnlyWhenTheyChange) {
 }
 
 }  // namespace
+
+}  // namespace yparameterlist_test

@@ -106,10 +106,10 @@ inline std::string DumpTree(const YXmlNode& root, bool collapse = true) {
   while (walk.Next()) {
     const YXmlNode& node = *walk.GetCurrent();
     const std::string depth = std::to_string(walk.GetDepth()) + " ";
-    out += depth + "<" + Utf8(node.GetName()) + ">\n";
+    out += depth + "<" + XmlTextTest::Utf8(node.GetName()) + ">\n";
     for (const YXmlAttribute* a = node.GetAttributes().GetFirst(); a; a = a->GetNext())
-      out += depth + "@" + Utf8(YString(a->GetName().GetName())) + "=" + EscapeDump(Utf8(a->GetValue().ToString())) + "\n";
-    const std::string value = Utf8(node.GetValue().ToString());
+      out += depth + "@" + XmlTextTest::Utf8(YString(a->GetName().GetName())) + "=" + EscapeDump(XmlTextTest::Utf8(a->GetValue().ToString())) + "\n";
+    const std::string value = XmlTextTest::Utf8(node.GetValue().ToString());
     const std::string text = collapse ? Collapse(value) : EscapeDump(value);
     if (!text.empty()) out += depth + "=" + text + "\n";
   }

@@ -16,6 +16,8 @@
 #include "system/StreamTestSupport.h"
 #include "system/YMemoryStream.h"
 
+namespace ybinaryxml_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -394,3 +396,5 @@ TEST(YBinaryXml, SubtreeSavedAsDocumentEndsAtItsRoot) {
 }
 
 }  // namespace
+
+}  // namespace ybinaryxml_test

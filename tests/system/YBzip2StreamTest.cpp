@@ -21,6 +21,8 @@
 #include "core/YException.h"
 #include "system/TestByteStream.h"
 
+namespace ybzip2stream_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -262,3 +264,5 @@ TEST(YBzip2StreamTest, UseBeforeOpenAndLayerServices) {
 }
 
 }  // namespace
+
+}  // namespace ybzip2stream_test

@@ -7,6 +7,8 @@
 
 #include "system/FileTestSupport.h"
 
+namespace ydatafolders_test {
+
 using FileTest::Narrow;
 using FileTest::ReadFile;
 using FileTest::ToYString;
@@ -143,3 +145,5 @@ TEST_F(YDataFoldersTest, AUserFileIsCopiedFromTheSharedFolderOnce) {
   EXPECT_EQ(Narrow(factory), UserRoot() + "/Tarnwick/Factory");
   EXPECT_EQ(ReadFile(UserRoot() + "/Tarnwick/Factory/a.preset"), "preset");
 }
+
+}  // namespace ydatafolders_test

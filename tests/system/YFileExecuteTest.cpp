@@ -10,6 +10,8 @@
 #include "core/YStringArray.h"
 #include "system/FileTestSupport.h"
 
+namespace yfileexecute_test {
+
 using FileTest::Narrow;
 using FileTest::ReadFile;
 using FileTest::ToYString;
@@ -134,3 +136,5 @@ TEST(YFileMailAddress, PartsArePercentEncoded) {
     EXPECT_EQ(Narrow(YFile::MakeMailAddress(address, subject)), c.expected);
   }
 }
+
+}  // namespace yfileexecute_test

@@ -10,6 +10,8 @@
 #include "system/FileTestSupport.h"
 #include "system/YFile.h"
 
+namespace yfilelist_test {
+
 using FileTest::Narrow;
 using FileTest::ToYString;
 using StreamTest::ExpectRaise;
@@ -222,3 +224,5 @@ TEST_F(YFileListTest, FinderRefusesWhatIsNoAbsoluteFolder) {
   ExpectRaise([&] { YFileFinder finder(YPath("list/outside"), true, true, nullptr, false); },
               prefix + Path("list/outside") + suffix + "Not a directory", YException::General);
 }
+
+}  // namespace yfilelist_test

@@ -9,6 +9,8 @@
 #include "platform/YPlatformFile.h"
 #include "system/StreamTestSupport.h"
 
+namespace yfilestream_test {
+
 using StreamTest::ExpectRaise;
 using StreamTest::RaisedMessage;
 using StreamTest::ReadFile;
@@ -290,3 +292,5 @@ TEST(YConsoleStreamTest, LinesEndWithLfAndAreCutAtCrAndLf) {
   // The console never closes its handles.
   EXPECT_TRUE(PlatformCloseFile(readEnd));
 }
+
+}  // namespace yfilestream_test

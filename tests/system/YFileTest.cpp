@@ -10,6 +10,8 @@
 #include "core/YDateTime.h"
 #include "system/FileTestSupport.h"
 
+namespace yfile_test {
+
 using FileTest::Narrow;
 using FileTest::ReadFile;
 using FileTest::ToYString;
@@ -339,3 +341,5 @@ TEST_F(YFileTest, CopyFileCopiesEveryByte) {
   EXPECT_NE(RaisedMessage([&] { YFile::CopyFile(YPath("missing"), YPath("target.bin")); }), "");
   EXPECT_EQ(ReadFile(Path("target.bin")).size(), 200001u);  // untouched by the failed copy
 }
+
+}  // namespace yfile_test

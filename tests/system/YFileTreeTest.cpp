@@ -9,6 +9,8 @@
 
 #include "system/FileTestSupport.h"
 
+namespace yfiletree_test {
+
 using FileTest::Narrow;
 using FileTest::ReadFile;
 using FileTest::ToYString;
@@ -175,3 +177,5 @@ TEST_F(YFileTreeTest, CopyIntoItsOwnSubfolderEnds) {
   EXPECT_TRUE(std::filesystem::is_directory(Path("tree/sub/copy/sub")));
   EXPECT_FALSE(Present("tree/sub/copy/sub/copy"));
 }
+
+}  // namespace yfiletree_test

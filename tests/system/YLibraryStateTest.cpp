@@ -13,6 +13,8 @@
 #include "system/YResourceLibrary.h"
 #include "system/YXmlPool.h"
 
+namespace ylibrarystate_test {
+
 namespace {
 
 using StreamTest::Narrow;
@@ -193,3 +195,5 @@ TEST_F(YLibraryStateTest, ADamagedContainerMakesStartRaiseTheReadError) {
 }
 
 }  // namespace
+
+}  // namespace ylibrarystate_test

@@ -8,6 +8,8 @@
 #include "system/StreamTestSupport.h"
 #include "system/YMemoryStream.h"
 
+namespace ylimitedstream_test {
+
 using StreamTest::ExpectRaise;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(YLimitedStreamTest, OwnershipAndServices) {
                 YException::NotImplemented);
   }
 }
+
+}  // namespace ylimitedstream_test

@@ -6,6 +6,8 @@
 
 #include "system/StreamTestSupport.h"
 
+namespace ymappedfile_test {
+
 using StreamTest::ExpectRaise;
 using StreamTest::ToYString;
 
@@ -103,3 +105,5 @@ TEST_F(YMappedFileTest, OpeningAgainReplacesTheMapping) {
   file.Seek(0, YStream::SeekStart);
   EXPECT_EQ(file.Read(buffer, 4), 3);
 }
+
+}  // namespace ymappedfile_test

@@ -8,6 +8,8 @@
 
 #include "system/StreamTestSupport.h"
 
+namespace ymemorystream_test {
+
 using StreamTest::ExpectRaise;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(YMemoryStreamTest, ServicesOfTheInterface) {
   stream.WriteLine(YString("x"));
   EXPECT_EQ(Content(stream, 3), "x\r\n");
 }
+
+}  // namespace ymemorystream_test

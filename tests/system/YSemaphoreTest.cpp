@@ -9,6 +9,8 @@
 #include "core/YException.h"
 #include "core/YLocker.h"
 
+namespace ysemaphore_test {
+
 namespace {
 
 // Spins (yielding) until done answers true: a wait for a state another thread
@@ -118,3 +120,5 @@ TEST(YLightSemaphoreTest, EveryReleaseIsAcquiredExactlyOnce) {
 }
 
 }  // namespace
+
+}  // namespace ysemaphore_test

@@ -5,6 +5,8 @@
 #include "system/SettingsTestSupport.h"
 #include "system/StreamTestSupport.h"
 
+namespace ysettingsarrays_test {
+
 using SettingsTest::Attributes;
 using SettingsTest::AttributesOf;
 using SettingsTest::Loading;
@@ -79,3 +81,5 @@ TEST(YSettingsArrays, AnOlderEntryWithoutValueRaises) {
             "Could not find required attribute (value).");
   EXPECT_EQ(values[0], 1.0);
 }
+
+}  // namespace ysettingsarrays_test

@@ -8,6 +8,8 @@
 
 #include "core/YException.h"
 
+namespace ystream_test {
+
 namespace {
 
 std::string Utf8Of(const YString& text) {
@@ -253,3 +255,5 @@ TEST(YStreamTest, ReadErrorHasStreamDataCode) {
   ExpectRaise([] { RaiseStreamReadError(); }, "Could not read the required data from stream.",
               YException::StreamData);
 }
+
+}  // namespace ystream_test

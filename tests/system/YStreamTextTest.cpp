@@ -8,6 +8,8 @@
 #include "core/YException.h"
 #include "system/TestByteStream.h"
 
+namespace ystreamtext_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -227,3 +229,5 @@ TEST(YStreamTextTest, StreamAnsweringImpossibleCountsRaises) {
 }
 
 }  // namespace
+
+}  // namespace ystreamtext_test

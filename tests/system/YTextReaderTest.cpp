@@ -8,6 +8,8 @@
 #include "core/YException.h"
 #include "system/TestByteStream.h"
 
+namespace ytextreader_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -180,3 +182,5 @@ TEST(YTextReader, AStreamThatOverstatesItsReadIsClamped) {
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(Narrow(line), "cdef");
 }
+
+}  // namespace ytextreader_test

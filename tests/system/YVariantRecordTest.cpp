@@ -15,6 +15,8 @@
 #include "system/YMemoryStream.h"
 #include "system/YStreamText.h"
 
+namespace yvariantrecord_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -431,3 +433,5 @@ TEST(YVariantRecordTest, TextWithAZeroCharacterKeepsTheFollowingRecords) {
   EXPECT_EQ(number.ReadRecord(data, next), int64_t(all.size()));
   EXPECT_EQ(number.GetInt64(), -70000);
 }
+
+}  // namespace yvariantrecord_test

@@ -20,6 +20,8 @@
 #include "system/YMemoryStream.h"
 #include "system/YXmlTextWriter.h"
 
+namespace yxmldocument_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -466,3 +468,5 @@ TEST(YXmlDocument, DollarFormsNestOnlyAFewTimes) {
 }
 
 }  // namespace
+
+}  // namespace yxmldocument_test

@@ -11,6 +11,8 @@
 #include "system/YMemoryStream.h"
 #include "system/YXmlNode.h"
 
+namespace yxmlnode_test {
+
 namespace {
 
 std::string Utf8(YTextView view) {
@@ -612,3 +614,5 @@ TEST(YXmlNodeDepth, WholeTreeOperationsAreSafeAtMaxDepthAndBeyond) {
 }
 
 }  // namespace
+
+}  // namespace yxmlnode_test

@@ -11,6 +11,8 @@
 #include "core/YStringCompare.h"
 #include "system/YXmlSearch.h"
 
+namespace yxmlsearch_test {
+
 namespace {
 
 YString Text(const char* text) { return YString::FromCString(text); }
@@ -303,3 +305,5 @@ TEST(YXmlSearchTest, RandomMergeOfDeepTreesOnASmallStack) {
 }
 
 }  // namespace
+
+}  // namespace yxmlsearch_test

@@ -13,6 +13,8 @@
 #include "system/YXmlTextScanner.h"
 #include "system/YZlibStream.h"
 
+namespace yxmltextreader_test {
+
 using namespace XmlTextTest;
 
 namespace {
@@ -397,3 +399,5 @@ TEST(YXmlTextReaderTest, FixturesReadAsElementTreeReadsThem) {
     EXPECT_EQ(DumpTree(root), ReadBytes(data / (std::string(name) + ".tree"))) << name;
   }
 }
+
+}  // namespace yxmltextreader_test

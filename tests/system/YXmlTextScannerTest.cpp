@@ -7,6 +7,8 @@
 #include "system/YXmlEntities.h"
 #include "system/YXmlTextScanner.h"
 
+namespace yxmltextscanner_test {
+
 namespace {
 
 std::u16string Units(const YString& text) {
@@ -234,3 +236,5 @@ TEST(YXmlEntitiesTest, EscapedTextUnescapesToTheOriginal) {
 }
 
 }  // namespace
+
+}  // namespace yxmltextscanner_test

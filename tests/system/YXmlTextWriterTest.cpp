@@ -16,6 +16,8 @@
 #include "system/YXmlTextReader.h"
 #include "system/YZlibStream.h"
 
+namespace yxmltextwriter_test {
+
 using namespace XmlTextTest;
 
 namespace {
@@ -338,3 +340,5 @@ TEST(YXmlTextWriterTest, OutsideParsersReadTheSameTree) {
     EXPECT_EQ(RunXmllint(file, messages), 0) << base << ": " << messages;
   }
 }
+
+}  // namespace yxmltextwriter_test

@@ -18,6 +18,8 @@
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 
+namespace yblitspixman_test {
+
 namespace {
 
 constexpr int32_t Width = 48, Height = 40;
@@ -179,3 +181,5 @@ TEST(YBlitsPixman, MaskAlphaBlendAndAddStayCloseToOverAndAdd) {
 }
 
 }  // namespace
+
+}  // namespace yblitspixman_test

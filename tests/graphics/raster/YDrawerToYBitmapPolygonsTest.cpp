@@ -21,6 +21,8 @@
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "graphics/raster/YPolygonLoops.h"
 
+namespace ydrawertoybitmappolygons_test {
+
 namespace {
 
 using RasterScene::Scene;
@@ -472,3 +474,5 @@ TEST(YDrawerToYBitmapSnapshot, HorizontalIntervalGraphs) {
 }
 
 }  // namespace
+
+}  // namespace ydrawertoybitmappolygons_test

@@ -10,6 +10,8 @@
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "graphics/raster/YSpanLoops.h"
 
+namespace yspanloops_test {
+
 namespace {
 
 // A span in any mode, through the same one switch the dispatchers use.
@@ -193,3 +195,5 @@ TEST(ModeEquivalence, FillsEqualTheirGeometryThenTheOperator) {
 }
 
 }  // namespace
+
+}  // namespace yspanloops_test

@@ -6,6 +6,8 @@
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YCheckElement.h"
 
+namespace ycheckelement_test {
+
 namespace {
 
 using ElementTest::Plain;
@@ -36,3 +38,5 @@ TEST_F(CheckElementTest, TheMarksFollowTheStylesScale) {
 }
 
 }  // namespace
+
+}  // namespace ycheckelement_test

@@ -12,6 +12,8 @@
 #include "gui/styles/YElementImage.h"
 #include "system/StreamTestSupport.h"
 
+namespace yelementimage_test {
+
 namespace {
 
 using ElementTest::Image;
@@ -359,3 +361,5 @@ TEST_F(ElementImageTest, GetColorsTintsTheFinishedColoursWithTheColorizeColour) 
 }
 
 }  // namespace
+
+}  // namespace yelementimage_test

@@ -10,6 +10,8 @@
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YKnobElement.h"
 
+namespace yknobelement_test {
+
 namespace {
 
 using ElementTest::Plain;
@@ -176,3 +178,5 @@ TEST_F(KnobElementTest, ClearEmptiesBodyCentrePointerAndValueButton) {
 }
 
 }  // namespace
+
+}  // namespace yknobelement_test

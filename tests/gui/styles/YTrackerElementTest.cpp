@@ -9,6 +9,8 @@
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YTrackerElement.h"
 
+namespace ytrackerelement_test {
+
 namespace {
 
 using ElementTest::Plain;
@@ -91,3 +93,5 @@ TEST_F(TrackerElementTest, ResetClearsTheLooksAndTheSwitches) {
 }
 
 }  // namespace
+
+}  // namespace ytrackerelement_test

@@ -16,6 +16,8 @@
 
 #include "hosts/ArdourScanner.h"
 
+namespace yvst3testhost_test {
+
 using namespace YVST3;
 
 namespace {
@@ -602,3 +604,5 @@ TEST(VST3ArdourScanner, AgreesWithTheTestHost) {
   EXPECT_EQ(found.Attribute("n_midi_inputs"), std::to_string(plugin->BusCount(kEvent, kInput)));
   EXPECT_EQ(found.Attribute("n_midi_outputs"), std::to_string(plugin->BusCount(kEvent, kOutput)));
 }
+
+}  // namespace yvst3testhost_test
