@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ProductTestSupport.h"
+#include "ReportCapture.h"
 #include "core/CountingAllocator.h"
 #include "core/YBuffer.h"
 #include "core/YVariant.h"
