@@ -1,8 +1,16 @@
-// The product's blocks while the GUI side is busy: one 128-sample stereo block
-// at 48 kHz with Dry/Wet automated every block, alone and while a GUI thread
-// holds the process-wide event lock half of the time (1 ms held, 1 ms free).
-// A block that waited for the lock would show in `longest_us`, the longest
-// block of the run in microseconds; the mean is the benchmark's own time.
+// The product's blocks at 48 kHz stereo.
+//
+// ProductBlockWhileTheGuiHoldsTheEventLock: one 128-sample block with Dry/Wet
+// automated every block, alone and while a GUI thread holds the process-wide
+// event lock half of the time (1 ms held, 1 ms free). A block that waited for
+// the lock would show in `longest_us`, the longest block of the run in
+// microseconds; the mean is the benchmark's own time.
+//
+// ProductShareOfACore: pink noise at about -18 dBFS through the product at its
+// defaults, or with every macro at 1, in blocks of 32 to 4096 samples.
+// `core_pct` is the share of one core the plug-in takes to keep up in real
+// time; the fixed cost per block is the 32-sample share minus the 4096-sample
+// share, times the 32-sample block's length.
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +84,73 @@ void ProductBlockWhileTheGuiHoldsTheEventLock(benchmark::State& state) {
   state.counters["longest_us"] = longest;
 }
 
+// Pink noise (sum of three one-pole filtered white noises), a fixed seed.
+std::vector<float> PinkNoise(size_t length) {
+  std::vector<float> noise(length);
+  uint32_t seed = 12345;
+  double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+  for (float& sample : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    const double white = double(seed >> 8) / double(1u << 24) * 2.0 - 1.0;
+    b0 = 0.99765 * b0 + white * 0.0990460;
+    b1 = 0.96300 * b1 + white * 0.2965164;
+    b2 = 0.57000 * b2 + white * 1.0526913;
+    sample = float(0.125 * 0.5 * (b0 + b1 + b2 + white * 0.1848));
+  }
+  return noise;
+}
+
+void ProductShareOfACore(benchmark::State& state) {
+  const int32_t blockLength = int32_t(state.range(0));
+  const bool macrosAtOne = state.range(1) != 0;
+  constexpr double SampleRate = 48000.0;
+  ProductTestHost host;
+  host.AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
+  host.SetSampleRate(SampleRate);
+  host.SetMaxBlockLength(blockLength);
+  host.SetChannelCounts(2, 2);
+  host.UpdateChannelCount(false);
+  YAudioPlugin& plugin = *host.GetPlugin();
+  if (macrosAtOne) {
+    for (int32_t i = 0; i < plugin.GetHostParameterCount(); ++i) plugin.SetParameterFromHost(0, i, 1.0);
+  }
+
+  // Ten seconds of noise per channel, read block by block in a ring.
+  const size_t ring = size_t(10 * SampleRate) / size_t(blockLength) * size_t(blockLength);
+  std::vector<std::vector<float>> noise(2, PinkNoise(ring));
+  std::rotate(noise[1].begin(), noise[1].begin() + ptrdiff_t(ring / 3), noise[1].end());
+  std::vector<std::vector<float>> out(4, std::vector<float>(size_t(blockLength)));
+  std::vector<float> silence(size_t(blockLength), 0.0f);
+  std::vector<float*> inputs(4), outputs;
+  for (auto& channel : out) outputs.push_back(channel.data());
+  size_t position = 0;
+  const auto runBlock = [&] {
+    inputs[0] = noise[0].data() + position;
+    inputs[1] = noise[1].data() + position;
+    inputs[2] = inputs[3] = silence.data();
+    host.ProcessAudio(inputs.data(), outputs.data(), blockLength);
+    position = (position + size_t(blockLength)) % ring;
+  };
+  // A second of warm-up: look-ahead lines filled, detectors settled.
+  for (int32_t done = 0; done < int32_t(SampleRate); done += blockLength) runBlock();
+
+  double seconds = 0.0;
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    runBlock();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(outputs[0]);
+    ++blocks;
+  }
+  if (blocks > 0) state.counters["core_pct"] = 100.0 * seconds / (double(blocks) * blockLength / SampleRate);
+}
+
 }  // namespace
 
+BENCHMARK(ProductShareOfACore)
+    ->ArgNames({"block", "macros_at_1"})
+    ->ArgsProduct({{32, 64, 512, 4096}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ProductBlockWhileTheGuiHoldsTheEventLock)->ArgNames({"busy_gui"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
