@@ -30,14 +30,19 @@ namespace {
 
 constexpr int32_t BlockLength = 128;
 
+// The product in a VST 3 host at the rate, stereo in and out.
+void SetUpProduct(ProductTestHost& host, double sampleRate, int32_t maxBlockLength) {
+  host.AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
+  host.SetSampleRate(sampleRate);
+  host.SetMaxBlockLength(maxBlockLength);
+  host.SetChannelCounts(2, 2);
+  host.UpdateChannelCount(false);
+}
+
 void ProductBlockWhileTheGuiHoldsTheEventLock(benchmark::State& state) {
   const bool busyGui = state.range(0) != 0;
   ProductTestHost host;
-  host.AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
-  host.SetSampleRate(48000.0);
-  host.SetMaxBlockLength(BlockLength);
-  host.SetChannelCounts(2, 2);
-  host.UpdateChannelCount(false);
+  SetUpProduct(host, 48000.0, BlockLength);
   YAudioPlugin& plugin = *host.GetPlugin();
   int32_t dryWet = -1;
   for (int32_t i = 0; i < plugin.GetHostParameterCount() && dryWet < 0; ++i) {
@@ -105,11 +110,7 @@ void ProductShareOfACore(benchmark::State& state) {
   const bool macrosAtOne = state.range(1) != 0;
   constexpr double SampleRate = 48000.0;
   ProductTestHost host;
-  host.AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
-  host.SetSampleRate(SampleRate);
-  host.SetMaxBlockLength(blockLength);
-  host.SetChannelCounts(2, 2);
-  host.UpdateChannelCount(false);
+  SetUpProduct(host, SampleRate, blockLength);
   YAudioPlugin& plugin = *host.GetPlugin();
   if (macrosAtOne) {
     for (int32_t i = 0; i < plugin.GetHostParameterCount(); ++i) plugin.SetParameterFromHost(0, i, 1.0);

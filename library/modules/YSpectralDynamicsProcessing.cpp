@@ -167,12 +167,6 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
   YAudioPlugin::Store(archive);
   StoreDynamics(archive);
   const bool storing = archive.IsStoring();
-  if (storing && InternalSampleRate > 0.0) {
-    // The delay the update after a load computes from the stored look-ahead.
-    const double delay = std::round(InternalSampleRate * LookAheadParameter.GetNumber());
-    if (delay >= 0.0 && delay < 2e9)
-      archive.GetNode().SetAttribute(YHashedName::FromAscii("LookAheadDelay"), YVariant(int32_t(delay)));
-  }
   // Saved, the followed shapes and their last values are what a load and the
   // update after it make of the stored parameters, so they are current before
   // the update hook has followed a host's change.

@@ -461,10 +461,16 @@ void YSpectralDynamics::StoreDynamics(YSettingsArchive& archive) {
   StoreFlag(archive, YHashedName::FromAscii("TrueHold"), TrueHold);
   CustomShapeZoom.Serialize(archive, YString("Zoom"));
   DynamicsBlock.StoreSideChain(archive, false);
-  // The stored delay sizes look-ahead lines until the next update computes it
-  // from "Look-ahead": a stored value never goes beyond what the parameter
-  // gives at the current rate (none before a rate is known).
-  if (!archive.IsStoring()) {
+  if (archive.IsStoring()) {
+    // Saved as the delay the update after a load computes from the stored
+    // look-ahead, so it is current before the update has followed a host's change.
+    const double delay = std::round(InternalSampleRate * LookAheadParameter.GetNumber());
+    if (InternalSampleRate > 0.0 && delay >= 0.0 && delay < 2e9)
+      archive.GetNode().SetAttribute(YHashedName::FromAscii("LookAheadDelay"), YVariant(int32_t(delay)));
+  } else {
+    // The stored delay sizes look-ahead lines until the next update computes
+    // it from "Look-ahead": a stored value never goes beyond what the
+    // parameter gives at the current rate (none before a rate is known).
     const double longest = std::max(InternalSampleRate, 0.0) * LookAheadParameter.GetDoubleValue().GetMax();
     const int32_t limit = longest < 1e9 ? int32_t(std::lround(longest)) : 0;
     DynamicsBlock.LookAheadDelay = std::clamp(DynamicsBlock.LookAheadDelay, 0, limit);

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "TestSignals.h"
 #include "core/CountingAllocator.h"
 
 namespace {
@@ -392,14 +393,6 @@ class TwoSetMixer : public YFFTProcessor {
   }
 };
 
-std::vector<float> Noise(int32_t length, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-  std::vector<float> samples(static_cast<size_t>(length));
-  for (auto& x : samples) x = noise(random);
-  return samples;
-}
-
 // Two channels through a two-set mixer in blocks of `block` samples. With
 // inPlace the output is written over the main input's buffer, which set 1
 // reads too when `detectionShared` (as the spectral module hands its input to
@@ -437,8 +430,9 @@ std::vector<std::vector<float>> Mix(int32_t n, double overlap, int32_t block, bo
 TEST(YFFTProcessorInPlaceTest, SharedAndSeparateBuffersGiveTheSameOutputForEveryPartition) {
   constexpr int32_t N = 256;
   const int32_t length = 12 * N + 77;
-  const std::vector<std::vector<float>> main = {Noise(length, 41u), Noise(length, 42u)};
-  const std::vector<std::vector<float>> detection = {Noise(length, 43u), Noise(length, 44u)};
+  const auto noise = [&](uint32_t seed) { return UniformNoise(size_t(length), seed, 1.0f); };
+  const std::vector<std::vector<float>> main = {noise(41u), noise(42u)};
+  const std::vector<std::vector<float>> detection = {noise(43u), noise(44u)};
   for (const double overlap : {0.5, 0.75, 0.875}) {
     for (const bool detectionShared : {false, true}) {
       // The reference: separate buffers, one sample at a time.

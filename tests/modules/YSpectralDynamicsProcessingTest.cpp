@@ -407,14 +407,19 @@ TEST(YSpectralDynamicsProcessing, DefaultDocumentHoldsTheShapesAndTheAnalyserZoo
   EXPECT_EQ(AttributeLine(*zoom), "MinX=0 MaxX=1 MinY=0 MaxY=1");
 }
 
-TEST(YSpectralDynamicsProcessing, StoreLoadStoreGivesTheSameTree) {
-  ModuleFixture a;
-  YSpectralDynamics& m = a.M();
+// A drawn threshold curve of three points: -50, -20 and -45 dB across the range.
+void DrawThresholdCurve(YSpectralDynamics& m) {
   const double minX = m.ThresholdShape.MinX, maxX = m.ThresholdShape.MaxX;
   m.ThresholdShape.SetPointCapacity(0);
   for (auto [x, y] : {std::pair{minX, -50.0}, {(minX + maxX) / 2, -20.0}, {maxX, -45.0}})
     m.ThresholdShape.AppendPoint(std::make_unique<YEnvelopePoint>(x, y, 0.0));
   m.ThresholdShape.Validate();
+}
+
+TEST(YSpectralDynamicsProcessing, StoreLoadStoreGivesTheSameTree) {
+  ModuleFixture a;
+  YSpectralDynamics& m = a.M();
+  DrawThresholdCurve(m);
   m.ShowEqualizerGraph = false;
   m.ShowAttackGraph = true;
   m.CollapsedShape = true;
@@ -464,11 +469,7 @@ TEST(YSpectralDynamicsProcessing, SavedAfterAutomationTheDocumentSavesBackTheSam
     YSpectralDynamics& m = a.M();
     // A drawn threshold curve that moves by offsets; attack and release stay
     // flat and are redrawn.
-    const double minX = m.ThresholdShape.MinX, maxX = m.ThresholdShape.MaxX;
-    m.ThresholdShape.SetPointCapacity(0);
-    for (auto [x, y] : {std::pair{minX, -50.0}, {(minX + maxX) / 2, -20.0}, {maxX, -45.0}})
-      m.ThresholdShape.AppendPoint(std::make_unique<YEnvelopePoint>(x, y, 0.0));
-    m.ThresholdShape.Validate();
+    DrawThresholdCurve(m);
     m.UpdateHook();
     const std::string before = SavedTree(m);
 
