@@ -23,26 +23,17 @@
 #include <vector>
 
 #include "core/YEventLock.h"
-#include "plugin/YPluginCreation.h"
+#include "TestSignals.h"
 #include "product/ProductTestSupport.h"  // the tests' host interface
 
 namespace {
 
 constexpr int32_t BlockLength = 128;
 
-// The product in a VST 3 host at the rate, stereo in and out.
-void SetUpProduct(ProductTestHost& host, double sampleRate, int32_t maxBlockLength) {
-  host.AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
-  host.SetSampleRate(sampleRate);
-  host.SetMaxBlockLength(maxBlockLength);
-  host.SetChannelCounts(2, 2);
-  host.UpdateChannelCount(false);
-}
-
 void ProductBlockWhileTheGuiHoldsTheEventLock(benchmark::State& state) {
   const bool busyGui = state.range(0) != 0;
   ProductTestHost host;
-  SetUpProduct(host, 48000.0, BlockLength);
+  AttachProduct(host, 48000.0, BlockLength);
   YAudioPlugin& plugin = *host.GetPlugin();
   int32_t dryWet = -1;
   for (int32_t i = 0; i < plugin.GetHostParameterCount() && dryWet < 0; ++i) {
@@ -89,28 +80,12 @@ void ProductBlockWhileTheGuiHoldsTheEventLock(benchmark::State& state) {
   state.counters["longest_us"] = longest;
 }
 
-// Pink noise (sum of three one-pole filtered white noises), a fixed seed.
-std::vector<float> PinkNoise(size_t length) {
-  std::vector<float> noise(length);
-  uint32_t seed = 12345;
-  double b0 = 0.0, b1 = 0.0, b2 = 0.0;
-  for (float& sample : noise) {
-    seed = seed * 1664525u + 1013904223u;
-    const double white = double(seed >> 8) / double(1u << 24) * 2.0 - 1.0;
-    b0 = 0.99765 * b0 + white * 0.0990460;
-    b1 = 0.96300 * b1 + white * 0.2965164;
-    b2 = 0.57000 * b2 + white * 1.0526913;
-    sample = float(0.125 * 0.5 * (b0 + b1 + b2 + white * 0.1848));
-  }
-  return noise;
-}
-
 void ProductShareOfACore(benchmark::State& state) {
   const int32_t blockLength = int32_t(state.range(0));
   const bool macrosAtOne = state.range(1) != 0;
   constexpr double SampleRate = 48000.0;
   ProductTestHost host;
-  SetUpProduct(host, SampleRate, blockLength);
+  AttachProduct(host, SampleRate, blockLength);
   YAudioPlugin& plugin = *host.GetPlugin();
   if (macrosAtOne) {
     for (int32_t i = 0; i < plugin.GetHostParameterCount(); ++i) plugin.SetParameterFromHost(0, i, 1.0);
