@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace YVector {
 
 void Copy(const float* src, float* dst, int32_t length) {
@@ -168,7 +172,20 @@ void MinMax(const float* __restrict src, int32_t length, float& min, float& max)
 
 float MaxAbs(const float* __restrict src, int32_t length) {
   float best = 0.0f;
-  for (int32_t i = 0; i < length; ++i) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Lane by lane the same rule as the loop below (a NaN never wins, since
+  // MAXPS keeps its second operand then); the lanes' maxima are then exact.
+  if (length >= 4) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 lanes = _mm_setzero_ps();
+    for (; i + 4 <= length; i += 4) lanes = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(src + i), magnitude), lanes);
+    alignas(16) float kept[4];
+    _mm_store_ps(kept, lanes);
+    for (const float m : kept) best = m > best ? m : best;
+  }
+#endif
+  for (; i < length; ++i) {
     const float m = std::fabs(src[i]);
     if (m > best) best = m;
   }
