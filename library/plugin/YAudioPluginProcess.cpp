@@ -484,8 +484,10 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   LastBlockTime.store(PlatformMilliseconds(), std::memory_order_relaxed);
   NotProcessing = false;
 
-  float* in[MaxPointerEntries] = {};
-  float* out[MaxPointerEntries] = {};
+  // The pointer tables are read up to `entries` only: filling just those
+  // keeps a short block from clearing kilobytes of stack.
+  float* in[MaxPointerEntries];
+  float* out[MaxPointerEntries];
   for (int32_t i = 0; i < entries; ++i) {
     in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
     out[i] = i < bo * s ? outputs[i] : nullptr;
@@ -509,8 +511,8 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   const bool surround = (mode == ChannelModeSurround || mode == ChannelModeAmbisonics);
   float* const* procIn = bi > 0 ? in : nullptr;
   float* const* procOut = out;
-  float* compIn[MaxPointerEntries] = {};
-  float* compOut[MaxPointerEntries] = {};
+  float* compIn[MaxPointerEntries];
+  float* compOut[MaxPointerEntries];
 
   if (stereoMode) {
     Zero(zeros, n);
@@ -536,6 +538,8 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
       }
     }
   } else if (surround && Surround.EnabledCount < s && Surround.WorkingEnabled.GetCount() >= P) {
+    std::fill_n(compIn, entries, nullptr);
+    std::fill_n(compOut, entries, nullptr);
     for (int32_t b = 0; b < Max(bi, bo); ++b) {
       int32_t k = 0;
       for (int32_t c = 0; c < P; ++c) {
@@ -599,8 +603,8 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     InterpolationProcess(n, n);
     ProcessAudio(procIn, procOut, n);
   } else {
-    float* subIn[MaxPointerEntries] = {};
-    float* subOut[MaxPointerEntries] = {};
+    float* subIn[MaxPointerEntries];
+    float* subOut[MaxPointerEntries];
     for (int32_t i = 0; i < entries; ++i) {
       subIn[i] = procIn != nullptr ? procIn[i] : nullptr;
       subOut[i] = procOut[i];
