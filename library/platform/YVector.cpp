@@ -122,6 +122,13 @@ void Sqrt(const float* src, float* dst, int32_t length) {
   for (int32_t i = 0; i < length; ++i) dst[i] = std::sqrt(src[i]);
 }
 
+void Magnitude(const float* pairs, float* dst, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) {
+    const float re = pairs[2 * k], im = pairs[2 * k + 1];
+    dst[k] = std::sqrt(re * re + im * im);
+  }
+}
+
 float Sum(const float* __restrict src, int32_t length) {
   double sum = 0.0;
   for (int32_t i = 0; i < length; ++i) sum += src[i];

@@ -48,6 +48,8 @@ void Ln(const float* src, float* dst, int32_t length);  // natural logarithm
 void Sin(const float* src, float* dst, int32_t length);
 void Cos(const float* src, float* dst, int32_t length);
 void Sqrt(const float* src, float* dst, int32_t length);
+// dst[k] = |re + i im| of the k-th interleaved (re, im) pair.
+void Magnitude(const float* pairs, float* dst, int32_t count);
 
 // ---- reductions ----
 // Sum accumulated in double and rounded once (the accurate mode).

@@ -82,6 +82,19 @@ TEST(YVector, ElementWiseRoutinesMatchTheScalarLoopAtEveryLengthAndOffset) {
   }
 }
 
+TEST(YVector, MagnitudeOfInterleavedPairsMatchesTheScalarFormula) {
+  for (int32_t count = 0; count <= 19; ++count) {
+    const std::vector<float> pairs = Values(size_t(2 * count + 1), uint32_t(count + 40));
+    std::vector<float> magnitudes(size_t(count) + 1, -1.0f);
+    YVector::Magnitude(pairs.data() + 1, magnitudes.data(), count);
+    for (int32_t k = 0; k < count; ++k) {
+      const float re = pairs[size_t(2 * k + 1)], im = pairs[size_t(2 * k + 2)];
+      ASSERT_TRUE(SameBits(magnitudes[size_t(k)], std::sqrt(re * re + im * im))) << count << " " << k;
+    }
+    EXPECT_EQ(magnitudes[size_t(count)], -1.0f) << "wrote past the end";
+  }
+}
+
 TEST(YVector, InPlaceCallsWithTheSameArrayTwice) {
   std::vector<float> v = Values(29, 3);
   const std::vector<float> old = v;
