@@ -137,8 +137,9 @@ void ProductShareOfACore(benchmark::State& state) {
 }
 
 // The spectral module's framing at the product's settings: N = 8192 with a
-// 10 ms hop, stereo, the main set and the detection set (the side-chain set
-// skipped), frames passed through.
+// 10 ms hop, stereo, three input sets of which only the main one is
+// transformed (as the module runs without look-ahead or side chain), frames
+// passed through.
 class PassThroughFraming : public YFFTProcessor {
  public:
   PassThroughFraming(double sampleRate) {
@@ -148,7 +149,7 @@ class PassThroughFraming : public YFFTProcessor {
     ChannelStride = 2;
     InputSets = 3;
     OutputSets = 1;
-    SkippedInputSets = 4;
+    SkippedInputSets = 6;
     SynthesisWindow = true;
     Setup();
   }

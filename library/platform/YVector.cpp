@@ -1,6 +1,7 @@
 #include "platform/YVector.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -96,6 +97,28 @@ void AbsInPlace(float* __restrict srcDst, int32_t length) {
 
 void ThresholdLessThanInPlace(float* __restrict srcDst, int32_t length, float level) {
   for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] < level ? level : srcDst[i];
+}
+
+void FiniteClampInPlace(float* __restrict srcDst, int32_t length, float limit) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Lanes that fail |x| <= FLT_MAX (NaN, infinities) are masked to +0; the
+  // others go through MAXPS and MINPS, which keep -0 as the branches do.
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 largest = _mm_set1_ps(FLT_MAX);
+  const __m128 upper = _mm_set1_ps(limit);
+  const __m128 lower = _mm_set1_ps(-limit);
+  for (; i + 4 <= length; i += 4) {
+    const __m128 x = _mm_loadu_ps(srcDst + i);
+    const __m128 finite = _mm_cmple_ps(_mm_and_ps(x, magnitude), largest);
+    const __m128 bounded = _mm_min_ps(_mm_max_ps(x, lower), upper);
+    _mm_storeu_ps(srcDst + i, _mm_and_ps(finite, bounded));
+  }
+#endif
+  for (; i < length; ++i) {
+    const float x = srcDst[i];
+    srcDst[i] = !(std::fabs(x) <= FLT_MAX) ? 0.0f : x > limit ? limit : x < -limit ? -limit : x;
+  }
 }
 
 void ThresholdGreaterThanInPlace(float* __restrict srcDst, int32_t length, float level) {

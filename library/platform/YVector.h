@@ -40,6 +40,8 @@ void AbsInPlace(float* srcDst, int32_t length);
 // Elements below level become level (a NaN stays).
 void ThresholdLessThanInPlace(float* srcDst, int32_t length, float level);
 // Elements above level become level (a NaN stays).
+// NaN and infinities become 0, every other value is bounded by +-limit.
+void FiniteClampInPlace(float* srcDst, int32_t length, float limit);
 void ThresholdGreaterThanInPlace(float* srcDst, int32_t length, float level);
 
 // ---- element-wise functions (the standard library's, per element) ----

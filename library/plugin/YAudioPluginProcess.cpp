@@ -13,7 +13,6 @@
 // with P the processed channels and f the oversampling factor.
 
 #include <atomic>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "core/YNoWaitScope.h"
 #include "kernels/KernelTable.h"
 #include "platform/YPlatformClock.h"
+#include "platform/YVector.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YLFO.h"
 
@@ -126,11 +126,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
         for (int32_t b = 0; b < bo; ++b) {
           for (int32_t c = 0; c < P; ++c) {
             float* out = outputs[b * s + c];
-            if (out == nullptr) continue;
-            for (int32_t i = 0; i < n; ++i) {
-              const float x = out[i];
-              out[i] = !(std::fabs(x) <= FLT_MAX) ? 0.0f : x > OutputLimit ? OutputLimit : x < -OutputLimit ? -OutputLimit : x;
-            }
+            if (out != nullptr) YVector::FiniteClampInPlace(out, n, OutputLimit);
           }
         }
         if (eligible) UpdateSleepState(inputs, outputs, n);

@@ -95,6 +95,25 @@ TEST(YVector, MagnitudeOfInterleavedPairsMatchesTheScalarFormula) {
   }
 }
 
+TEST(YVector, FiniteClampZeroesNonFiniteValuesAndBoundsTheRest) {
+  for (const float limit : {1.0f, 7.25f, 1e30f}) {
+    for (int32_t n = 0; n <= 21; ++n) {
+      std::vector<float> v = Values(size_t(n), uint32_t(n + 70));
+      const std::vector<float> old = v;
+      YVector::FiniteClampInPlace(v.data(), n, limit);
+      for (int32_t i = 0; i < n; ++i) {
+        const float x = old[size_t(i)];
+        const float expected = !(std::fabs(x) <= std::numeric_limits<float>::max()) ? 0.0f
+                               : x > limit                                            ? limit
+                               : x < -limit                                           ? -limit
+                                                                                      : x;
+        ASSERT_TRUE(std::memcmp(&v[size_t(i)], &expected, sizeof expected) == 0)
+            << "limit " << limit << " value " << x << " gave " << v[size_t(i)];
+      }
+    }
+  }
+}
+
 TEST(YVector, InPlaceCallsWithTheSameArrayTwice) {
   std::vector<float> v = Values(29, 3);
   const std::vector<float> old = v;
