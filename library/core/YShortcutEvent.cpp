@@ -24,6 +24,18 @@ bool YShortcutEvent::Matches(const YShortcutHandler& handler, const YShortcutEve
   return handler.Modifiers == (modifiers & handler.Modifiers);
 }
 
+bool YShortcutEvent::HasMatch(const YShortcutEventArgs& key, bool keepButtons) const {
+  YEventLocker lock;
+  for (const YShortcutHandler& handler : Handlers) {
+    if (handler.Stage != key.Stage || handler.KeyCode != key.KeyCode) continue;
+    const uint8_t modifiers = keepButtons ? key.Modifiers : uint8_t(key.Modifiers & ~IgnoredModifiers);
+    if (handler.Subset == 0 ? handler.Modifiers == modifiers : handler.Modifiers == (modifiers & handler.Modifiers)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void YShortcutEvent::AddHandler(const YShortcutHandler& handler) {
   std::unique_ptr<YShortcutBoundObject> bound(BoundObjectOf(handler.BoundKind, handler.BoundValue));
   YShortcutHandler record = handler;
