@@ -203,8 +203,9 @@ bool YControl::DeleteChildren(int32_t first) {
       continue;
     }
     if (child->captureChild == nullptr && child->parent->captureChild == child) child->ReleaseCapture();
-    child->DeleteChildren(0);
+    // Noted before its children go: their deletion clears the window's focus.
     if (child->HasFocus()) hadFocus = true;
+    if (child->DeleteChildren(0)) hadFocus = true;
     delete child;
   }
   ClearRoutingState();

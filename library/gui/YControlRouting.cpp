@@ -742,7 +742,6 @@ void YControl::BeginWindowMove(YPoint point) {
   Set(Flag::MovingWindow);
   Set(Flag::WindowDragging);
   CaptureMouse();
-  if (HasWindowSystem()) GetWindowSystem()->SetMouseCapture(this, true);
 }
 
 void YControl::BeginWindowResize(YPoint point, uint8_t edges) {

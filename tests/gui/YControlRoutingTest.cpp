@@ -308,3 +308,91 @@ TEST(YControlRoutingTest, RoutingAMouseMoveAllocatesNothing) {
 }
 
 }  // namespace YControlRoutingTest
+
+namespace YControlRoutingTest {
+
+TEST(YControlRoutingTest, ResizeEdgesDependOnTheGrabWidthAndTheWindowFlags) {
+  // 400 by 300; the recording style doubles lengths, so the border is 48 and
+  // the edge grab width away from corners 12.
+  const struct {
+    YPoint point;
+    bool hosted;
+    uint8_t edges;
+  } cases[] = {{{399, 299}, false, YControl::EdgeRight | YControl::EdgeBottom},
+               {{395, 150}, false, YControl::EdgeRight},
+               {{200, 5}, false, YControl::EdgeTop},
+               {{5, 5}, false, YControl::EdgeLeft | YControl::EdgeTop},
+               {{5, 5}, true, 0},
+               {{200, 150}, false, 0}};
+  for (const auto& c : cases) {
+    World world;
+    LoggingControl& window = world.MakeWindow("W");
+    window.Set(Flag::Hosted, c.hosted);
+    EXPECT_EQ(window.GetResizeEdges(c.point), c.edges) << c.point.X << ", " << c.point.Y;
+  }
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  world.MakeChild(window, "C", 380, 280, 20, 20);
+  EXPECT_EQ(window.GetResizeEdges(YPoint{399, 299}), 0);
+  window.SetCollapsed(YCollapseState::Value(true));
+  EXPECT_EQ(window.GetResizeEdges(YPoint{395, 150}), 0);
+}
+
+TEST(YControlRoutingTest, DraggingTheWindowAreaMovesTheWindow) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  EXPECT_EQ(World::Send(window, World::Mouse(window, Event::LeftButtonDown, 200, 150)), 1);
+  EXPECT_TRUE(window.Has(Flag::MovingWindow));
+  world.System.Pointer = YPoint{400, 300};
+  World::Send(window, World::Mouse(window, Event::MouseMove, 300, 250));
+  EXPECT_EQ(world.System.CallsOf("SetWindowPosition"), (Calls{"SetWindowPosition W (200, 150)"}));
+  World::Send(window, World::Mouse(window, Event::LeftButtonUp, 300, 250));
+  EXPECT_FALSE(window.Has(Flag::MovingWindow));
+  EXPECT_FALSE(window.Has(Flag::WindowDragging));
+  EXPECT_EQ(world.System.Capture, nullptr);
+  // Where the style says the point is no drag area, nothing moves.
+  world.Style.DragArea = false;
+  World::Send(window, World::Mouse(window, Event::LeftButtonDown, 200, 150));
+  EXPECT_FALSE(window.Has(Flag::MovingWindow));
+}
+
+TEST(YControlRoutingTest, MoveMousePointerFallsBackWhenTheMoveIsRefusedOrSuppressed) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  LoggingControl& knob = world.MakeChild(window, "K", 20, 0, 50, 50);
+  const YPoint fallback{1, 1};
+  EXPECT_EQ(knob.MoveMousePointer(YPoint{10, 10}, fallback, false), (YPoint{10, 10}));
+  EXPECT_EQ(world.System.Warps, std::vector<YPoint>{(YPoint{130, 60})});
+  EXPECT_EQ(knob.MoveMousePointer(YPoint{10, 10}, fallback, true), fallback);
+  YWindows::SetTabletMode(true);
+  EXPECT_EQ(knob.MoveMousePointer(YPoint{12, 10}, fallback, false), fallback);
+  YWindows::SetTabletMode(false);
+  world.System.RefuseWarps = true;
+  EXPECT_EQ(knob.MoveMousePointer(YPoint{12, 10}, fallback, false), fallback);
+  EXPECT_EQ(world.System.Warps.size(), 1u);
+}
+
+TEST(YControlRoutingTest, RedirectEventMovesThePointBetweenWindows) {
+  World world;
+  LoggingControl& first = world.MakeWindow("A", 400, 300, YPoint{100, 50});
+  LoggingControl& inner = world.MakeChild(first, "I", 10, 10, 50, 50);
+  LoggingControl& second = world.MakeWindow("B", 400, 300, YPoint{300, 80});
+  Event event = World::Mouse(first, Event::MouseMove, 5, 5);
+  YControl::RedirectEvent(&inner, &second, &event);
+  EXPECT_EQ(event.X, 5 + 10 + 100 - 300);
+  EXPECT_EQ(event.Y, 5 + 10 + 50 - 80);
+}
+
+TEST(YControlRoutingTest, APressNotifyControlPostsItsPressInsideTheFrame) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  LoggingControl& button = world.MakeChild(window, "B", 0, 0, 50, 20);
+  button.Set(Flag::PressNotify);
+  ClickCounter presses;
+  presses.Watch(button.onPress);
+  World::Send(window, World::Mouse(window, Event::LeftButtonDown, 10, 10));
+  PumpQueue();
+  EXPECT_EQ(presses.Count, 1);
+}
+
+}  // namespace YControlRoutingTest

@@ -306,3 +306,51 @@ TEST(YControlTest, ThePlasticSizeWithoutAnOverrideIsNotImplemented) {
 }
 
 }  // namespace YControlTest
+
+namespace YControlTest {
+
+TEST(YControlTest, DeleteChildrenKeepsKeepOnClearFromAnIndexAndReportsTheFocus) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  const std::vector<LoggingControl*> row = world.MakeRow(window);
+  row[1]->Set(Flag::KeepOnClear);
+  row[0]->SetFocus();
+  EXPECT_FALSE(window.DeleteChildren(1));
+  ASSERT_EQ(window.children.GetCount(), 2);
+  EXPECT_EQ(window.children[1], row[1]);
+  // From index 0 the kept one goes too, and so does the focus.
+  world.MakeChild(window, "D", 0, 0, 1, 1);
+  row[0]->SetFocus();
+  EXPECT_TRUE(window.DeleteChildren(0));
+  EXPECT_EQ(window.children.GetCount(), 0);
+  EXPECT_EQ(window.focus, nullptr);
+  // A focus deeper down counts too.
+  LoggingControl& panel = world.MakeChild(window, "P", 0, 0, 50, 50);
+  world.MakeChild(panel, "K", 0, 0, 10, 10).SetFocus();
+  EXPECT_TRUE(window.DeleteChildren(0));
+}
+
+TEST(YControlTest, SetParentMovesASubtreeToAnotherWindow) {
+  World world;
+  LoggingControl& first = world.MakeWindow("A");
+  LoggingControl& second = world.MakeWindow("B");
+  LoggingControl& panel = world.MakeChild(first, "P", 0, 0, 50, 50);
+  LoggingControl& drop = world.MakeChild(panel, "D", 0, 0, 10, 10);
+  drop.Set(Flag::AcceptsDroppedFiles);
+  first.SetClientControl(&panel);
+  EXPECT_TRUE(panel.Has(Flag::PlacedByParent));
+  panel.SetParent(&second);
+  EXPECT_EQ(first.children.GetCount(), 0);
+  EXPECT_EQ(first.clientControl, nullptr);
+  EXPECT_FALSE(panel.Has(Flag::PlacedByParent));
+  EXPECT_EQ(drop.root, &second);
+  EXPECT_TRUE(second.Has(Flag::AcceptsDroppedFiles));
+  EXPECT_EQ(second.CountDescendants(), 2);
+  // Without a parent the control becomes a window of its own.
+  panel.SetParent(nullptr);
+  EXPECT_TRUE(panel.IsRoot());
+  EXPECT_EQ(drop.root, &panel);
+  delete &panel;
+}
+
+}  // namespace YControlTest
