@@ -354,3 +354,65 @@ TEST(YControlTest, SetParentMovesASubtreeToAnotherWindow) {
 }
 
 }  // namespace YControlTest
+
+namespace YControlTest {
+
+TEST(YControlTest, TheInputChainPassesThroughEnabledParentsThatLetItUp) {
+  const struct {
+    const char* what;
+    bool panelEnabled;
+    bool panelSubControls;
+    Flag childLink;
+    bool enabled;
+  } cases[] = {
+      {"plain", true, true, Flag::Count, true},
+      {"disabled parent", false, true, Flag::Count, false},
+      {"parent without sub-controls", true, false, Flag::Count, false},
+      {"linked to its parent", true, false, Flag::LinkedToParent, true},
+      {"reachable alone", true, false, Flag::ReachableAlone, true},
+      {"linked but the parent disabled", false, false, Flag::LinkedToParent, false},
+  };
+  for (const auto& c : cases) {
+    World world;
+    LoggingControl& window = world.MakeWindow("W");
+    LoggingControl& panel = world.MakeChild(window, "P", 0, 0, 50, 50);
+    LoggingControl& child = world.MakeChild(panel, "C", 0, 0, 10, 10);
+    panel.Set(Flag::Enabled, c.panelEnabled);
+    panel.Set(Flag::EnabledSubControls, c.panelSubControls);
+    if (c.childLink != Flag::Count) child.Set(c.childLink);
+    EXPECT_EQ(child.IsEffectivelyEnabled(), c.enabled) << c.what;
+    uint8_t state = 0;
+    child.GetVisualState(state);
+    EXPECT_EQ((state & YControl::StateEnabled) != 0, c.enabled) << c.what;
+    // A control the chain does not reach is not hit and takes no focus.
+    EXPECT_EQ(panel.FindChildAt(YPoint{5, 5}, true) == &child, c.enabled) << c.what;
+    EXPECT_EQ(child.CanTakeFocus(), c.enabled) << c.what;
+  }
+}
+
+TEST(YControlTest, RescaleWindowScalesTheSizeAndTellsTheWindow) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W", 400, 301, YPoint{70, 80});
+  window.position = YPoint{};
+  window.RescaleWindow(1.0, 1.5);
+  EXPECT_EQ(window.size, (YPoint{600, 451}));
+  EXPECT_EQ(window.position, (YPoint{70, 80}));
+  EXPECT_FALSE(window.Has(Flag::MinimalSizeComputed));
+}
+
+TEST(YControlTest, TheCaptionReferenceIsTheObjectOrANewPlainCaption) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  window.SetCaption(YString("Gain"), 1);
+  const YCaptionRef plain = window.GetCaptionRef();
+  ASSERT_FALSE(plain.IsEmpty());
+  EXPECT_EQ(plain.GetShareCount(), 1);
+  window.captionObject = YCaptionRef(YString("Formatted"), 8);
+  const YCaptionRef formatted = window.GetCaptionRef();
+  EXPECT_EQ(formatted.Get(), window.captionObject.Get());
+  // A new caption drops the object.
+  window.SetCaption(YString("Gate"), 1);
+  EXPECT_TRUE(window.captionObject.IsEmpty());
+}
+
+}  // namespace YControlTest
