@@ -96,6 +96,7 @@ YControl::~YControl() {
     onDestroy.ExecuteImmediately(YEventArgs{nullptr, this, 0});
     if (RepaintQueued) YWindows::RemoveQueuedRepaint(this);
     for (YControl* child : children) child->OnParentDestroying();
+    LeaveWindowPaths();
     ClearRoutingState();
     captionObject = YCaptionRef();
     if (IsRoot() && HasWindowSystem() && GetWindowSystem()->IsWindowVisible(this)) CloseWindowTree();
@@ -146,6 +147,25 @@ void YControl::ClearRoutingState() {
   hooks.Clear();
 }
 
+void YControl::LeaveWindowPaths() {
+  if (parent != nullptr) {
+    if (parent->focusChild == this) parent->focusChild = nullptr;
+    if (parent->hoverChild == this) parent->hoverChild = nullptr;
+    if (parent->captureChild == this) parent->captureChild = nullptr;
+  }
+  if (root != nullptr && root != this) {
+    if (ContainsFocus()) root->focus = nullptr;
+    for (int32_t i = root->hooks.GetCount() - 1; i >= 0; --i) {
+      if (root->hooks[i] == this) root->hooks.RemoveAt(i);
+    }
+  }
+  if (tabPrevious != nullptr && tabPrevious->tabNext == this) tabPrevious->tabNext = tabNext != this ? tabNext : nullptr;
+  if (tabNext != nullptr && tabNext->tabPrevious == this) tabNext->tabPrevious = tabPrevious != this ? tabPrevious : nullptr;
+  tabNext = tabPrevious = nullptr;
+  if (YWindows::GetDragSource() == this) YWindows::ClearDragSource();
+  if (guiModule != nullptr && guiModule->ModalWindow == this) guiModule->ModalWindow = nullptr;
+}
+
 void YControl::LeaveOwnerLayout() {
   // The layouts come later; until then only the client control takes a place.
   ownerLayout = nullptr;
@@ -164,6 +184,7 @@ void YControl::SetParent(YControl* newParent) {
   if (newParent == parent) return;
   LeaveOwnerLayout();
   ReleaseStyleData();
+  LeaveWindowPaths();
   if (parent != nullptr) {
     for (int32_t i = 0; i < parent->children.GetCount(); ++i) {
       if (parent->children[i] != this) continue;

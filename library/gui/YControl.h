@@ -532,6 +532,11 @@ class YControl : public YEventReceiver {
   void ClearRoutingState();
   // Leaves the owning layout, or the parent's client control.
   void LeaveOwnerLayout();
+  // Takes every pointer to this control out of the window it leaves: the
+  // parent's focus, hover and capture paths, the window's focus when it lies
+  // inside, the tab ring, the root's hooks, the drag record and the modal
+  // window.
+  void LeaveWindowPaths();
   // Forgets the control in the window's painter and style.
   void ForgetInStyle();
   // Moves the focus from inside this control to the next control of the tab

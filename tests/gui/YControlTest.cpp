@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "core/YKeywordTable.h"
 #include "graphics/YControlDrawer.h"
 #include "gui/GuiTestSupport.h"
 
@@ -413,6 +416,54 @@ TEST(YControlTest, TheCaptionReferenceIsTheObjectOrANewPlainCaption) {
   // A new caption drops the object.
   window.SetCaption(YString("Gate"), 1);
   EXPECT_TRUE(window.captionObject.IsEmpty());
+}
+
+}  // namespace YControlTest
+
+namespace YControlTest {
+
+TEST(YControlTest, TheControlTypesTheFrameworkReadsAreTheDescriptionsNames) {
+  const struct {
+    int32_t type;
+    const char* name;
+  } types[] = {{YControl::TypeWindow, "window"}, {YControl::TypePanel, "panel"}, {YControl::TypeControl, "control"},
+               {YControl::TypeDisplay, "display"}, {YControl::TypeEdit, "edit"}, {YControl::TypeMenu, "menu"}};
+  for (const auto& t : types) {
+    EXPECT_EQ(ControlTypeKeywords().Find(YTextView(t.name, int32_t(std::strlen(t.name)))), t.type) << t.name;
+  }
+  // A new control is a "control" with the "normal" font.
+  YControl control;
+  EXPECT_EQ(control.controlType, ControlTypeKeywords().Find("control"));
+  EXPECT_EQ(control.font, FontKeywords().Find("normal"));
+}
+
+}  // namespace YControlTest
+
+namespace YControlTest {
+
+TEST(YControlTest, ADestroyedControlLeavesNoPathToItself) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  const std::vector<LoggingControl*> row = world.MakeRow(window);
+  LoggingControl& b = *row[1];
+  World::Send(window, World::Mouse(window, YControlEvent::MouseMove, 25, 5));
+  ASSERT_EQ(window.hoverChild, &b);
+  b.SetFocus();
+  window.hooks.Add(&b);
+  YControl::StartDragDrop(&b, YString("item"));
+  delete &b;
+  EXPECT_EQ(window.hoverChild, nullptr);
+  EXPECT_EQ(window.focusChild, nullptr);
+  EXPECT_EQ(window.hooks.GetCount(), 0);
+  EXPECT_EQ(YWindows::GetDragSource(), nullptr);
+  // The ring closes over the gap, and routing goes on over the place.
+  EXPECT_EQ(row[0]->tabNext, row[2]);
+  EXPECT_EQ(row[2]->tabPrevious, row[0]);
+  World::Send(window, World::Mouse(window, YControlEvent::MouseMove, 45, 5));
+  EXPECT_EQ(window.hoverChild, row[2]);
+  row[0]->SetFocus();
+  World::Send(window, World::Key(window, YControlEvent::KeyDown, YControlEvent::KeyTab));
+  EXPECT_EQ(window.focus, row[2]);
 }
 
 }  // namespace YControlTest
