@@ -56,7 +56,6 @@ void YControl::ResetFields() {
     Set(flag);
   }
   Set(Flag::CloseOnDeactivate, DefaultCloseOnDeactivate);
-  RepaintQueued = false;
   sortIndex = 0;
   name = YString("IDNotDefined");
   style = nullptr;

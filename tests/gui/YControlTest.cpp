@@ -10,6 +10,7 @@
 #include "core/YKeywordTable.h"
 #include "graphics/YControlDrawer.h"
 #include "gui/GuiTestSupport.h"
+#include "XmlAttributes.h"
 
 namespace YControlTest {
 
@@ -25,9 +26,7 @@ class DestroyWatcher : public YEventReceiver {
   void Watch(YControl& control) { control.onDestroy.AddHandler(this, &DestroyWatcher::OnDestroy); }
   void OnDestroy(YEventArgs* args) {
     const YControl* control = static_cast<const YControl*>(args->Sender);
-    std::string text;
-    for (int32_t i = 0; i < control->name.GetLength(); ++i) text += char(control->name[i]);
-    Order.push_back(text + " (" + std::to_string(control->children.GetCount()) + " children)");
+    Order.push_back(NarrowAscii(control->name) + " (" + std::to_string(control->children.GetCount()) + " children)");
   }
   Log Order;
 };
@@ -464,6 +463,28 @@ TEST(YControlTest, ADestroyedControlLeavesNoPathToItself) {
   row[0]->SetFocus();
   World::Send(window, World::Key(window, YControlEvent::KeyDown, YControlEvent::KeyTab));
   EXPECT_EQ(window.focus, row[2]);
+}
+
+}  // namespace YControlTest
+
+namespace YControlTest {
+
+TEST(YControlTest, LoadPresetNameReadsTheNameOrNamesAnEmptyOneUnnamed) {
+  const struct {
+    const char* value;  // null: no attribute
+    bool result;
+    const char* caption;
+  } cases[] = {{"Warm", true, "Warm"}, {"", true, "Unnamed preset"}, {nullptr, false, "before"}};
+  for (const auto& c : cases) {
+    YControl control;
+    YXmlNode node(YString("Preset"));
+    if (c.value != nullptr) node.SetAttribute(YHashedName(YString("name")), YVariant(YString::FromCString(c.value)));
+    YCaptionRef caption(YString("before"), 24);
+    EXPECT_EQ(control.LoadPresetName(node, caption), c.result);
+    YString text;
+    caption.GetText(text);
+    EXPECT_EQ(NarrowAscii(text), c.caption);
+  }
 }
 
 }  // namespace YControlTest

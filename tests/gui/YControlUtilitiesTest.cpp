@@ -7,6 +7,7 @@
 #include "core/YFormat.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YSortedNameSet.h"
+#include "XmlAttributes.h"
 
 namespace YControlUtilitiesTest {
 
@@ -14,12 +15,6 @@ using GuiTest::Log;
 using GuiTest::LoggingControl;
 using GuiTest::World;
 using Flag = YControl::Flag;
-
-std::string Text(const YString& text) {
-  std::string bytes;
-  for (int32_t i = 0; i < text.GetLength(); ++i) bytes += char(text[i]);
-  return bytes;
-}
 
 // Handlers of a change event: one counts, one raises.
 class ChangeListener : public YEventReceiver {
@@ -66,7 +61,7 @@ TEST(YControlUtilitiesTest, GetNamePathJoinsCutNamesFromTheTopNamedAncestor) {
     const char* path;
   } cases[] = {{&gain, 3, "Edi_Mai_Gai"}, {&gain, 100, "Editor_Main_Gain"}, {&main, 2, "Ed_Ma"},
                {&lonely, 4, "Lone"}, {&unnamed, 3, "Edi"}};
-  for (const auto& c : cases) EXPECT_EQ(Text(c.control->GetNamePath(c.characters)), c.path);
+  for (const auto& c : cases) EXPECT_EQ(NarrowAscii(c.control->GetNamePath(c.characters)), c.path);
 }
 
 TEST(YControlUtilitiesTest, SortChildrenIsStableBySignedIndex) {
@@ -81,7 +76,7 @@ TEST(YControlUtilitiesTest, SortChildrenIsStableBySignedIndex) {
     for (size_t i = 0; i < c.indexes.size(); ++i) world.MakeChild(window, names[i], 0, 0, 1, 1).sortIndex = c.indexes[i];
     window.SortChildren();
     std::string order;
-    for (YControl* child : window.children) order += Text(child->name);
+    for (YControl* child : window.children) order += NarrowAscii(child->name);
     EXPECT_EQ(order, c.order);
   }
 }
@@ -94,9 +89,9 @@ TEST(YControlUtilitiesTest, TheSortedNameSetKeepsOneEntryRegardlessOfCaseAndAcce
   EXPECT_FALSE(names.Insert(YString("Gains")));
   EXPECT_TRUE(names.Insert(YString::FromCString("G\xE0IN")));
   ASSERT_EQ(names.GetCount(), 3);
-  EXPECT_EQ(Text(names[0]), "Attack");
-  EXPECT_EQ(Text(names[1]), "gain");
-  EXPECT_EQ(Text(names[2]), "Gains");
+  EXPECT_EQ(NarrowAscii(names[0]), "Attack");
+  EXPECT_EQ(NarrowAscii(names[1]), "gain");
+  EXPECT_EQ(NarrowAscii(names[2]), "Gains");
 }
 
 TEST(YControlUtilitiesTest, CloseWindowTreeClosesOwnedWindowsFirst) {
