@@ -45,14 +45,15 @@ YControl::YControl(YControl* parentControl, const YString& controlName) {
 
 void YControl::ResetFields() {
   FlagWords[0] = FlagWords[1] = 0;
-  for (Flag flag : {Flag::Enabled, Flag::ShowAllowed, Flag::Visible, Flag::TabStop, Flag::CloseOnEscape,
-                    Flag::AutoMinimalWidth, Flag::AutoMinimalHeight, Flag::FitToMinimalSize, Flag::CoverChildren,
-                    Flag::UsesLayouts, Flag::PressedLook, Flag::StyleDrawerQuery, Flag::StyleSwitch1,
-                    Flag::StyleSwitch2, Flag::HelpKeys, Flag::HelpPageSwitch1, Flag::HelpPageSwitch2,
-                    Flag::ShowSubControlHelp, Flag::AcceptsInput, Flag::EnabledSubControls, Flag::ResizableX,
-                    Flag::ResizableY, Flag::ResizableWindow, Flag::Movable, Flag::StyleDragArea,
-                    Flag::MoveToScreenCenter, Flag::ResizeFrameSwitch, Flag::AutoSaveState, Flag::SaveWindowPos,
-                    Flag::SaveWindowSize, Flag::EnableSaveState, Flag::SaveSubControlState}) {
+  for (Flag flag :
+       {Flag::Enabled,         Flag::ShowAllowed,        Flag::Visible,           Flag::TabStop,
+        Flag::CloseOnEscape,   Flag::AutoMinimalWidth,   Flag::AutoMinimalHeight, Flag::FitToMinimalSize,
+        Flag::CoverChildren,   Flag::UsesLayouts,        Flag::PressedLook,       Flag::StyleDrawerQuery,
+        Flag::StyleSwitch1,    Flag::StyleSwitch2,       Flag::HelpKeys,          Flag::HelpPageSwitch1,
+        Flag::HelpPageSwitch2, Flag::ShowSubControlHelp, Flag::AcceptsInput,      Flag::EnabledSubControls,
+        Flag::ResizableX,      Flag::ResizableY,         Flag::ResizableWindow,   Flag::Movable,
+        Flag::StyleDragArea,   Flag::MoveToScreenCenter, Flag::ResizeFrameSwitch, Flag::AutoSaveState,
+        Flag::SaveWindowPos,   Flag::SaveWindowSize,     Flag::EnableSaveState,   Flag::SaveSubControlState}) {
     Set(flag);
   }
   Set(Flag::CloseOnDeactivate, DefaultCloseOnDeactivate);
@@ -158,8 +159,10 @@ void YControl::LeaveWindowPaths() {
       if (root->hooks[i] == this) root->hooks.RemoveAt(i);
     }
   }
-  if (tabPrevious != nullptr && tabPrevious->tabNext == this) tabPrevious->tabNext = tabNext != this ? tabNext : nullptr;
-  if (tabNext != nullptr && tabNext->tabPrevious == this) tabNext->tabPrevious = tabPrevious != this ? tabPrevious : nullptr;
+  if (tabPrevious != nullptr && tabPrevious->tabNext == this)
+    tabPrevious->tabNext = tabNext != this ? tabNext : nullptr;
+  if (tabNext != nullptr && tabNext->tabPrevious == this)
+    tabNext->tabPrevious = tabPrevious != this ? tabPrevious : nullptr;
   tabNext = tabPrevious = nullptr;
   if (YWindows::GetDragSource() == this) YWindows::ClearDragSource();
   if (guiModule != nullptr && guiModule->ModalWindow == this) guiModule->ModalWindow = nullptr;
@@ -358,8 +361,8 @@ bool YControl::InputChainHolds() const {
   if (!current->Has(Flag::Enabled)) return false;
   while (current->parent != nullptr && current != root) {
     const YControl* up = current->parent;
-    const bool passes = current->Has(Flag::LinkedToParent) || current->Has(Flag::ReachableAlone) ||
-                        up->Has(Flag::EnabledSubControls);
+    const bool passes =
+        current->Has(Flag::LinkedToParent) || current->Has(Flag::ReachableAlone) || up->Has(Flag::EnabledSubControls);
     if (!passes || !up->Has(Flag::Enabled)) return false;
     current = up;
   }

@@ -216,9 +216,7 @@ class YControl : public YEventReceiver {
   }
   // The slot where lookups of the tag start: the low four bits of the
   // exclusive-or of its bytes.
-  static constexpr int32_t HomeSlot(uint32_t tag) {
-    return int32_t((tag ^ tag >> 8 ^ tag >> 16 ^ tag >> 24) & 15);
-  }
+  static constexpr int32_t HomeSlot(uint32_t tag) { return int32_t((tag ^ tag >> 8 ^ tag >> 16 ^ tag >> 24) & 15); }
 
   // The process-wide default of CloseOnDeactivate for new controls (off unless
   // the product turns it on).

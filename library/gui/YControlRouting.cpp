@@ -258,7 +258,8 @@ void YControl::BeforeOnEvent(YControlEvent* event) {
       [[fallthrough]];
     case YControlEvent::RightDoubleClick:
     case YControlEvent::MiddleDoubleClick: {
-      const bool right = event->Type == YControlEvent::RightButtonDown || event->Type == YControlEvent::RightDoubleClick;
+      const bool right =
+          event->Type == YControlEvent::RightButtonDown || event->Type == YControlEvent::RightDoubleClick;
       CaptureMouse();
       Set(right ? Flag::RightPressed : Flag::MiddlePressed);
       RepaintOnPress();
@@ -493,8 +494,7 @@ void YControl::UpdateHover(YPoint point, YControl* child) {
     hoverChild = child;
   }
   YWindowSystem* system = GetWindowSystem();
-  const bool reportsLeave =
-      system != nullptr && (system->GetCapabilities() & YWindowSystem::ReportsMouseLeave) != 0;
+  const bool reportsLeave = system != nullptr && (system->GetCapabilities() & YWindowSystem::ReportsMouseLeave) != 0;
   if (reportsLeave) {
     if (!Has(Flag::Hot)) MouseEnter();
     return;
@@ -632,8 +632,7 @@ void YControl::ApplyCursor(YPoint point) {
     id = OnDragOver(source, YWindows::GetDragName(), point) ? CursorDragAccepted : CursorDragRefused;
   } else if (YWindows::GetForcedCursor() >= 0) {
     id = YWindows::GetForcedCursor();
-  } else if (root->Has(Flag::WindowActive) ||
-             (root->Has(Flag::CreatedHosted) && !YWindows::GetPluginKeyboardInput())) {
+  } else if (root->Has(Flag::WindowActive) || (root->Has(Flag::CreatedHosted) && !YWindows::GetPluginKeyboardInput())) {
     YControl* asked = this;
     YPoint local = point;
     id = CursorPass;

@@ -22,7 +22,9 @@ constexpr char ExecuteOnChangeOperation[] = "ExecuteOnChange";
 // ---- change notification ----
 
 bool YControl::ExecuteOnChange() {
-  return YGuard(ExecuteOnChangeOperation, false, [&] { return onChange.ExecuteImmediately(YEventArgs{nullptr, this, 0}); });
+  return YGuard(ExecuteOnChangeOperation, false, [&] {
+    return onChange.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+  });
 }
 
 bool YControl::PostControlChange() { return onChange.ExecuteLater(nullptr, YEventArgs{nullptr, this, 0}); }

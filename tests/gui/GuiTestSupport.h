@@ -141,7 +141,8 @@ class World {
   // Three focusable children A, B and C in a row, in the window's tab ring.
   std::vector<LoggingControl*> MakeRow(YControl& window) {
     std::vector<LoggingControl*> row;
-    for (const char* name : {"A", "B", "C"}) row.push_back(&MakeChild(window, name, int32_t(row.size()) * 20, 0, 10, 10));
+    for (const char* name : {"A", "B", "C"})
+      row.push_back(&MakeChild(window, name, int32_t(row.size()) * 20, 0, 10, 10));
     window.BuildTabChain();
     return row;
   }

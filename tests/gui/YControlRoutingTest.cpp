@@ -168,7 +168,9 @@ TEST(YControlRoutingTest, F1AndCtrlHOpenTheHelpUnderThePointerButHDoesNot) {
     int32_t key;
     uint8_t input;
     bool opens;
-  } cases[] = {{Event::KeyF1, 0, true}, {Event::KeyH, Event::ControlKey, true}, {Event::KeyH, 0, false},
+  } cases[] = {{Event::KeyF1, 0, true},
+               {Event::KeyH, Event::ControlKey, true},
+               {Event::KeyH, 0, false},
                {Event::KeyH, Event::ShiftKey, false}};
   for (const auto& c : cases) {
     World world;
@@ -232,7 +234,7 @@ TEST(YControlRoutingTest, TheForcedCursorWinsExceptOverADrag) {
   a.Set(Flag::PressNotify);
   World::Send(window, World::Mouse(window, Event::MouseMove, 10, 10));
   EXPECT_EQ(world.System.CursorId, YControl::CursorClickable);
-  YWindows::SetForcedCursor(1);
+  world.System.ForceCursor(1);
   World::Send(window, World::Mouse(window, Event::MouseMove, 11, 10));
   EXPECT_EQ(world.System.CursorId, 1);
   YControl::StartDragDrop(&a, YString("item"));
@@ -393,6 +395,45 @@ TEST(YControlRoutingTest, APressNotifyControlPostsItsPressInsideTheFrame) {
   World::Send(window, World::Mouse(window, Event::LeftButtonDown, 10, 10));
   PumpQueue();
   EXPECT_EQ(presses.Count, 1);
+}
+
+}  // namespace YControlRoutingTest
+
+namespace YControlRoutingTest {
+
+TEST(YControlRoutingTest, WithoutLeaveNoticesHoverTestsTheWindowRectangle) {
+  World world;
+  world.System.Capabilities = YWindowSystem::ResizesLive;
+  LoggingControl& window = world.MakeWindow("W");
+  World::Send(window, World::Mouse(window, Event::MouseMove, 10, 10));
+  EXPECT_TRUE(window.Has(Flag::Hot));
+  World::Send(window, World::Mouse(window, Event::MouseMove, -5, 10));
+  EXPECT_FALSE(window.Has(Flag::Hot));
+  // With the notices the window stays hot until the window system says.
+  world.System.Capabilities = YWindowSystem::ReportsMouseLeave;
+  World::Send(window, World::Mouse(window, Event::MouseMove, -5, 10));
+  EXPECT_TRUE(window.Has(Flag::Hot));
+}
+
+TEST(YControlRoutingTest, DeactivationClosesAnOpenWindowThatClosesOnDeactivate) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  LoggingControl& a = world.MakeChild(window, "A", 0, 0, 10, 10);
+  a.SetFocus();
+  window.Set(Flag::WindowOpen);
+  window.Set(Flag::OpenNonModal);
+  window.Set(Flag::CloseOnDeactivate);
+  Event deactivation{};
+  deactivation.Window = &window;
+  deactivation.Type = Event::WindowActivation;
+  World::Send(window, deactivation);
+  EXPECT_FALSE(window.Has(Flag::WindowActive));
+  EXPECT_EQ(window.windowResult, 2);
+  EXPECT_EQ(world.System.CallsOf("HideWindow"), (Calls{"HideWindow W"}));
+  // The window closes (its tree hears that it is hidden), then its children
+  // hear of the deactivation.
+  EXPECT_EQ(world.Events(), (Log{"W OnEvent 18", "W OnCloseWindow", "W OnEvent 19", "A OnEvent 19", "W OnWindowClosed",
+                                 "A OnEvent 18"}));
 }
 
 }  // namespace YControlRoutingTest

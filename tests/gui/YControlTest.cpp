@@ -7,10 +7,10 @@
 
 #include <cstring>
 
+#include "XmlAttributes.h"
 #include "core/YKeywordTable.h"
 #include "graphics/YControlDrawer.h"
 #include "gui/GuiTestSupport.h"
-#include "XmlAttributes.h"
 
 namespace YControlTest {
 
@@ -425,8 +425,8 @@ TEST(YControlTest, TheControlTypesTheFrameworkReadsAreTheDescriptionsNames) {
   const struct {
     int32_t type;
     const char* name;
-  } types[] = {{YControl::TypeWindow, "window"}, {YControl::TypePanel, "panel"}, {YControl::TypeControl, "control"},
-               {YControl::TypeDisplay, "display"}, {YControl::TypeEdit, "edit"}, {YControl::TypeMenu, "menu"}};
+  } types[] = {{YControl::TypeWindow, "window"},   {YControl::TypePanel, "panel"}, {YControl::TypeControl, "control"},
+               {YControl::TypeDisplay, "display"}, {YControl::TypeEdit, "edit"},   {YControl::TypeMenu, "menu"}};
   for (const auto& t : types) {
     EXPECT_EQ(ControlTypeKeywords().Find(YTextView(t.name, int32_t(std::strlen(t.name)))), t.type) << t.name;
   }

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "XmlAttributes.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YSortedNameSet.h"
-#include "XmlAttributes.h"
 
 namespace YControlUtilitiesTest {
 
@@ -59,8 +59,11 @@ TEST(YControlUtilitiesTest, GetNamePathJoinsCutNamesFromTheTopNamedAncestor) {
     const YControl* control;
     int32_t characters;
     const char* path;
-  } cases[] = {{&gain, 3, "Edi_Mai_Gai"}, {&gain, 100, "Editor_Main_Gain"}, {&main, 2, "Ed_Ma"},
-               {&lonely, 4, "Lone"}, {&unnamed, 3, "Edi"}};
+  } cases[] = {{&gain, 3, "Edi_Mai_Gai"},
+               {&gain, 100, "Editor_Main_Gain"},
+               {&main, 2, "Ed_Ma"},
+               {&lonely, 4, "Lone"},
+               {&unnamed, 3, "Edi"}};
   for (const auto& c : cases) EXPECT_EQ(NarrowAscii(c.control->GetNamePath(c.characters)), c.path);
 }
 
@@ -73,7 +76,8 @@ TEST(YControlUtilitiesTest, SortChildrenIsStableBySignedIndex) {
     World world;
     LoggingControl& window = world.MakeWindow("W");
     const char* names[] = {"A", "B", "C", "D"};
-    for (size_t i = 0; i < c.indexes.size(); ++i) world.MakeChild(window, names[i], 0, 0, 1, 1).sortIndex = c.indexes[i];
+    for (size_t i = 0; i < c.indexes.size(); ++i)
+      world.MakeChild(window, names[i], 0, 0, 1, 1).sortIndex = c.indexes[i];
     window.SortChildren();
     std::string order;
     for (YControl* child : window.children) order += NarrowAscii(child->name);

@@ -15,8 +15,8 @@
 // minimised, title, host); it does not touch the control, so the caller sets
 // the control's HasNativeWindow flag itself. It holds a clock in milliseconds,
 // the pointer, the input bits, the work areas, the display scale, the
-// capture, the cursor, a warp log (warps can be refused) and a clipboard
-// text.
+// capture, the cursor and the forced cursor, a warp log (warps can be
+// refused) and a clipboard text.
 
 #include <cstdint>
 #include <map>
@@ -31,7 +31,6 @@
 
 class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
  public:
-
   struct NativeWindow {
     YPoint Position;
     YPoint Size;
@@ -47,6 +46,7 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
   RecordingWindowSystem() { YWindows::SetWindowSystem(this); }
   ~RecordingWindowSystem() override {
     if (YWindows::GetWindowSystem() == this) YWindows::SetWindowSystem(nullptr);
+    if (ForcedCursor >= 0) YWindows::SetForcedCursor(-1);
   }
 
   void ClearLog() { Log.clear(); }
@@ -64,6 +64,12 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
   }
   // The clock the test drives.
   void Advance(uint32_t milliseconds) { Clock += milliseconds; }
+  // Forces a cursor on every window through the window manager (-1: none);
+  // the fake takes it back when it goes.
+  void ForceCursor(int32_t cursorId) {
+    ForcedCursor = cursorId;
+    YWindows::SetForcedCursor(cursorId);
+  }
 
   // ---- state the test sets and reads ----
   Calls Log;
@@ -76,6 +82,7 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
   const YControl* Capture = nullptr;
   int32_t CursorId = -1;
   YStyleCursor* Cursor = nullptr;
+  int32_t ForcedCursor = -1;
   bool RefuseWarps = false;
   std::vector<YPoint> Warps;  // screen points the pointer jumped to
   std::string ClipboardText;
@@ -107,8 +114,8 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     MouseInputEnabled = mouse;
     KeyboardInputEnabled = keyboard;
   }
-  void CreateNativeWindow(YControl* window, const YString& title, bool applicationWindow, YPoint position,
-                          YPoint size, bool hosted) override {
+  void CreateNativeWindow(YControl* window, const YString& title, bool applicationWindow, YPoint position, YPoint size,
+                          bool hosted) override {
     const std::string text = Utf8(title);
     Record("CreateNativeWindow " + NameOf(window) + " " + text + " " + Int(applicationWindow) + " " + Of(position) +
            " " + Of(size) + " " + Int(hosted));
@@ -247,7 +254,8 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     Record("WarpCursor " + NameOf(window) + " " + Of(point));
     if (RefuseWarps) return false;
     const NativeWindow* native = Find(window);
-    const YPoint screen = native != nullptr ? YPoint{point.X + native->Position.X, point.Y + native->Position.Y} : point;
+    const YPoint screen =
+        native != nullptr ? YPoint{point.X + native->Position.X, point.Y + native->Position.Y} : point;
     if (!(screen == Pointer)) {
       Pointer = screen;
       Warps.push_back(screen);

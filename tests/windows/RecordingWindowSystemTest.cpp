@@ -33,8 +33,8 @@ TEST(RecordingWindowSystemTest, NativeRecordsFollowTheOperations) {
   EXPECT_EQ(system.Capture, nullptr);
   EXPECT_EQ(system.GetWindowRectangle(window), YRect::Empty());
   EXPECT_EQ(system.Log, (Calls{"CreateNativeWindow W Title 0 (10, 20) (300, 200) 1", "ShowWindow W",
-                               "SetWindowRectangle W (5, 6, 104, 55)", "MaximizeWindow W",
-                               "SetMouseCapture W 1", "DestroyNativeWindow W"}));
+                               "SetWindowRectangle W (5, 6, 104, 55)", "MaximizeWindow W", "SetMouseCapture W 1",
+                               "DestroyNativeWindow W"}));
 }
 
 TEST(RecordingWindowSystemTest, WarpsMoveThePointerUnlessRefusedOrAlreadyThere) {
