@@ -300,12 +300,15 @@ TEST(YControlRoutingTest, RoutingAMouseMoveAllocatesNothing) {
     LoggingControl& row = world.MakeChild(window, "R", 0, i * 30, 1000, 30);
     for (int32_t j = 0; j < 9; ++j) world.MakeChild(row, "C", j * 100, 0, 100, 30);
   }
-  // The first pass sets up hover states and the window system's log.
+  // The first pass sets up the hover states; the test's log stays off.
   World::Send(window, World::Mouse(window, Event::MouseMove, 5, 5));
-  world.System.Log.reserve(world.System.Log.size() + 1000);
+  world.System.Recording = false;
   CountingAllocator::Scope scope;
-  for (int32_t i = 0; i < 100; ++i) World::Send(window, World::Mouse(window, Event::MouseMove, 950, 895 + i % 2));
-  world.System.Log.clear();
+  for (int32_t i = 0; i < 100; ++i) {
+    // Within one cell, and across rows and cells.
+    World::Send(window, World::Mouse(window, Event::MouseMove, 950, 895 + i % 2));
+    World::Send(window, World::Mouse(window, Event::MouseMove, 10 + i % 2 * 500, 10 + i % 3 * 300));
+  }
   EXPECT_EQ(scope.Allocations(), 0);
 }
 

@@ -50,7 +50,8 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
   }
 
   void ClearLog() { Log.clear(); }
-  // The logged calls that start with the prefix (a test's filter).
+  // The logged calls that start with the prefix (a test's filter); queries
+  // are logged too.
   Calls CallsOf(const std::string& prefix) const {
     Calls selected;
     for (const std::string& call : Log) {
@@ -73,6 +74,8 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
 
   // ---- state the test sets and reads ----
   Calls Log;
+  // Off: nothing is logged (a test that counts allocations).
+  bool Recording = true;
   uint32_t Clock = 0;
   int32_t Capabilities = ReportsMouseLeave | ResizesLive;
   YPoint Pointer;         // screen coordinates
@@ -93,32 +96,38 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
   std::map<const YControl*, NativeWindow> Windows;
 
   // ---- the operations ----
-  int32_t GetCapabilities() override { return Capabilities; }
+  int32_t GetCapabilities() override {
+    if (Recording) Record("GetCapabilities");
+    return Capabilities;
+  }
   void GetInfo(YWindowSystemInfo& info) override {
-    Record("GetInfo");
+    if (Recording) Record("GetInfo");
     info.Name = YString("Recording window-system");
   }
-  void Initialize() override { Record("Initialize"); }
+  void Initialize() override {
+    if (Recording) Record("Initialize");
+  }
   YRect GetWindowWorkArea(YControl* window) override {
-    Record("GetWindowWorkArea " + NameOf(window));
+    if (Recording) Record("GetWindowWorkArea " + NameOf(window));
     const NativeWindow* native = Find(window);
     if (native == nullptr) return GetWorkArea(nullptr);
     return NearestWorkArea(native->Position);
   }
   YRect GetWorkArea(const YPoint* point) override {
-    Record("GetWorkArea " + (point != nullptr ? Of(*point) : std::string("none")));
+    if (Recording) Record("GetWorkArea " + (point != nullptr ? Of(*point) : std::string("none")));
     return point != nullptr ? NearestWorkArea(*point) : WorkAreas.front();
   }
   void EnableInput(bool mouse, bool keyboard) override {
-    Record("EnableInput " + Int(mouse) + " " + Int(keyboard));
+    if (Recording) Record("EnableInput " + Int(mouse) + " " + Int(keyboard));
     MouseInputEnabled = mouse;
     KeyboardInputEnabled = keyboard;
   }
   void CreateNativeWindow(YControl* window, const YString& title, bool applicationWindow, YPoint position, YPoint size,
                           bool hosted) override {
     const std::string text = Utf8(title);
-    Record("CreateNativeWindow " + NameOf(window) + " " + text + " " + Int(applicationWindow) + " " + Of(position) +
-           " " + Of(size) + " " + Int(hosted));
+    if (Recording)
+      Record("CreateNativeWindow " + NameOf(window) + " " + text + " " + Int(applicationWindow) + " " + Of(position) +
+             " " + Of(size) + " " + Int(hosted));
     NativeWindow& native = Windows[window];
     native = NativeWindow{};
     native.Position = position;
@@ -128,111 +137,148 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     native.Handle = ++LastHandle;
   }
   void DestroyNativeWindow(YControl* window) override {
-    Record("DestroyNativeWindow " + NameOf(window));
+    if (Recording) Record("DestroyNativeWindow " + NameOf(window));
     Windows.erase(window);
     if (Capture == window) Capture = nullptr;
   }
-  void RefreshScale(YControl* window) override { Record("RefreshScale " + NameOf(window)); }
-  double GetScale(YControl* /*window*/) override { return DisplayScale; }
-  double GetUnitScale() override { return 1.0; }
-  void CheckScale(YControl* window) override { Record("CheckScale " + NameOf(window)); }
+  void RefreshScale(YControl* window) override {
+    if (Recording) Record("RefreshScale " + NameOf(window));
+  }
+  double GetScale(YControl* window) override {
+    if (Recording) Record("GetScale " + NameOf(window));
+    return DisplayScale;
+  }
+  double GetUnitScale() override {
+    if (Recording) Record("GetUnitScale");
+    return 1.0;
+  }
+  void CheckScale(YControl* window) override {
+    if (Recording) Record("CheckScale " + NameOf(window));
+  }
+  void UnusedOperation1() override {
+    if (Recording) Record("UnusedOperation1");
+  }
   void EmbedInOwner(YControl* window, YControl* owner, bool enable) override {
-    Record("EmbedInOwner " + NameOf(window) + " " + NameOf(owner) + " " + Int(enable));
+    if (Recording) Record("EmbedInOwner " + NameOf(window) + " " + NameOf(owner) + " " + Int(enable));
   }
   void SetHostWindow(YControl* window, YNativeHandle parent) override {
-    Record("SetHostWindow " + NameOf(window) + " " + Int(int64_t(parent)));
+    if (Recording) Record("SetHostWindow " + NameOf(window) + " " + Int(int64_t(parent)));
     if (NativeWindow* native = Find(window)) native->Host = parent;
   }
   YNativeHandle GetNativeHandle(YControl* window) override {
+    if (Recording) Record("GetNativeHandle " + NameOf(window));
     const NativeWindow* native = Find(window);
     return native != nullptr ? native->Handle : 0;
   }
+  int32_t UnusedOperation2() override {
+    if (Recording) Record("UnusedOperation2");
+    return 0;
+  }
   bool IsWindowVisible(YControl* window) override {
+    if (Recording) Record("IsWindowVisible " + NameOf(window));
     const NativeWindow* native = Find(window);
     return native != nullptr && native->Visible;
   }
   void SetWindowTitle(YControl* window) override {
-    Record("SetWindowTitle " + NameOf(window));
+    if (Recording) Record("SetWindowTitle " + NameOf(window));
     if (NativeWindow* native = Find(window); native != nullptr && TitleOf) native->Title = TitleOf(window);
   }
   void SetWindowPosition(YControl* window, YPoint position) override {
-    Record("SetWindowPosition " + NameOf(window) + " " + Of(position));
+    if (Recording) Record("SetWindowPosition " + NameOf(window) + " " + Of(position));
     if (NativeWindow* native = Find(window)) native->Position = position;
   }
   void SetWindowRectangle(YControl* window, YRect rectangle) override {
-    Record("SetWindowRectangle " + NameOf(window) + " " + Of(rectangle));
+    if (Recording) Record("SetWindowRectangle " + NameOf(window) + " " + Of(rectangle));
     if (NativeWindow* native = Find(window)) {
       native->Position = YPoint{rectangle.Left, rectangle.Top};
       native->Size = YPoint{rectangle.Right - rectangle.Left + 1, rectangle.Bottom - rectangle.Top + 1};
     }
   }
   YRect GetWindowRectangle(YControl* window) override {
+    if (Recording) Record("GetWindowRectangle " + NameOf(window));
     const NativeWindow* native = Find(window);
     if (native == nullptr) return YRect::Empty();
     return YRect{native->Position.X, native->Position.Y, native->Position.X + native->Size.X - 1,
                  native->Position.Y + native->Size.Y - 1};
   }
+  int32_t UnusedOperation3() override {
+    if (Recording) Record("UnusedOperation3");
+    return 0;
+  }
   void MaximizeWindow(YControl* window) override {
-    Record("MaximizeWindow " + NameOf(window));
+    if (Recording) Record("MaximizeWindow " + NameOf(window));
     if (NativeWindow* native = Find(window)) native->Maximized = true;
   }
   void RestoreWindow(YControl* window) override {
-    Record("RestoreWindow " + NameOf(window));
+    if (Recording) Record("RestoreWindow " + NameOf(window));
     if (NativeWindow* native = Find(window)) native->Maximized = native->Minimized = false;
   }
   void MinimizeWindow(YControl* window) override {
-    Record("MinimizeWindow " + NameOf(window));
+    if (Recording) Record("MinimizeWindow " + NameOf(window));
     if (NativeWindow* native = Find(window)) native->Minimized = true;
   }
   bool IsWindowMaximized(YControl* window) override {
+    if (Recording) Record("IsWindowMaximized " + NameOf(window));
     const NativeWindow* native = Find(window);
     return native != nullptr && native->Maximized;
   }
   bool IsWindowMinimized(YControl* window) override {
+    if (Recording) Record("IsWindowMinimized " + NameOf(window));
     const NativeWindow* native = Find(window);
     return native != nullptr && native->Minimized;
   }
   void ShowWindow(YControl* window) override {
-    Record("ShowWindow " + NameOf(window));
+    if (Recording) Record("ShowWindow " + NameOf(window));
     if (NativeWindow* native = Find(window)) native->Visible = true;
   }
   void HideWindow(YControl* window) override {
-    Record("HideWindow " + NameOf(window));
+    if (Recording) Record("HideWindow " + NameOf(window));
     if (NativeWindow* native = Find(window)) native->Visible = false;
   }
   void ActivateNativeWindow(YControl* window) override {
-    Record("ActivateNativeWindow " + NameOf(window));
+    if (Recording) Record("ActivateNativeWindow " + NameOf(window));
     Capture = nullptr;
     Foreground = window;
   }
-  YControl* GetForegroundControl() override { return Foreground; }
+  YControl* GetForegroundControl() override {
+    if (Recording) Record("GetForegroundControl");
+    return Foreground;
+  }
   int32_t PumpMessages() override {
-    Record("PumpMessages");
+    if (Recording) Record("PumpMessages");
     return 0;
   }
-  void RunModalLoop(YControl* window) override { Record("RunModalLoop " + NameOf(window)); }
-  void EndModalLoop(YControl* window, int32_t result) override {
-    Record("EndModalLoop " + NameOf(window) + " " + Int(result));
+  void RunModalLoop(YControl* window) override {
+    if (Recording) Record("RunModalLoop " + NameOf(window));
   }
-  void RunMessageLoop() override { Record("RunMessageLoop"); }
-  void QuitMessageLoop() override { Record("QuitMessageLoop"); }
+  void EndModalLoop(YControl* window, int32_t result) override {
+    if (Recording) Record("EndModalLoop " + NameOf(window) + " " + Int(result));
+  }
+  void RunMessageLoop() override {
+    if (Recording) Record("RunMessageLoop");
+  }
+  void QuitMessageLoop() override {
+    if (Recording) Record("QuitMessageLoop");
+  }
   void DrawFocusFrame(int32_t x, int32_t y, int32_t width, int32_t height) override {
-    Record("DrawFocusFrame " + Int(x) + " " + Int(y) + " " + Int(width) + " " + Int(height));
+    if (Recording) Record("DrawFocusFrame " + Int(x) + " " + Int(y) + " " + Int(width) + " " + Int(height));
   }
   void InvalidateWindowRectangle(YControl* control, YRect rectangle) override {
-    Record("InvalidateWindowRectangle " + NameOf(control) + " " + Of(rectangle));
+    if (Recording) Record("InvalidateWindowRectangle " + NameOf(control) + " " + Of(rectangle));
   }
-  void UpdateWindow(YControl* control) override { Record("UpdateWindow " + NameOf(control)); }
+  void UpdateWindow(YControl* control) override {
+    if (Recording) Record("UpdateWindow " + NameOf(control));
+  }
   YDrawer* GetDrawer(YControl* window) override {
-    Record("GetDrawer " + NameOf(window));
+    if (Recording) Record("GetDrawer " + NameOf(window));
     return Drawer;
   }
   bool GetScreenShot(YControl* window, YBitmap& /*bitmap*/) override {
-    Record("GetScreenShot " + NameOf(window));
+    if (Recording) Record("GetScreenShot " + NameOf(window));
     return true;
   }
   void SetMouseCapture(YControl* window, bool on) override {
-    Record("SetMouseCapture " + NameOf(window) + " " + Int(on));
+    if (Recording) Record("SetMouseCapture " + NameOf(window) + " " + Int(on));
     if (on) {
       Capture = window;
     } else if (Capture == window) {
@@ -240,18 +286,25 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     }
   }
   void SetCursor(YControl* window, YStyleCursor* cursor, int32_t cursorId) override {
-    Record("SetCursor " + NameOf(window) + " " + Int(cursorId));
+    if (Recording) Record("SetCursor " + NameOf(window) + " " + Int(cursorId));
     Cursor = cursor;
     CursorId = cursorId;
   }
-  YPoint GetCursorPosition() override { return Pointer; }
+  void UnusedOperation4() override {
+    if (Recording) Record("UnusedOperation4");
+  }
+  YPoint GetCursorPosition() override {
+    if (Recording) Record("GetCursorPosition");
+    return Pointer;
+  }
   YPoint GetCursorPositionInWindow(YControl* window) override {
+    if (Recording) Record("GetCursorPositionInWindow " + NameOf(window));
     const NativeWindow* native = Find(window);
     if (native == nullptr) return Pointer;
     return YPoint{Pointer.X - native->Position.X, Pointer.Y - native->Position.Y};
   }
   bool WarpCursor(YControl* window, YPoint point) override {
-    Record("WarpCursor " + NameOf(window) + " " + Of(point));
+    if (Recording) Record("WarpCursor " + NameOf(window) + " " + Of(point));
     if (RefuseWarps) return false;
     const NativeWindow* native = Find(window);
     const YPoint screen =
@@ -263,9 +316,12 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     return true;
   }
   void TrackMouseLeave(YControl* window, bool on) override {
-    Record("TrackMouseLeave " + NameOf(window) + " " + Int(on));
+    if (Recording) Record("TrackMouseLeave " + NameOf(window) + " " + Int(on));
   }
-  uint8_t GetInputState() override { return InputBits; }
+  uint8_t GetInputState() override {
+    if (Recording) Record("GetInputState");
+    return InputBits;
+  }
 
   // How SetWindowTitle reads a window's caption (the fake cannot read
   // controls); unset leaves the title alone.

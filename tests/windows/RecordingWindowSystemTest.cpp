@@ -19,6 +19,7 @@ TEST(RecordingWindowSystemTest, NativeRecordsFollowTheOperations) {
   system.Name(window, "W");
   system.CreateNativeWindow(window, YString("Title"), false, YPoint{10, 20}, YPoint{300, 200}, true);
   EXPECT_FALSE(system.IsWindowVisible(window));
+  system.ClearLog();
   system.ShowWindow(window);
   system.SetWindowRectangle(window, YRect{5, 6, 104, 55});
   system.MaximizeWindow(window);
@@ -32,9 +33,10 @@ TEST(RecordingWindowSystemTest, NativeRecordsFollowTheOperations) {
   system.DestroyNativeWindow(window);
   EXPECT_EQ(system.Capture, nullptr);
   EXPECT_EQ(system.GetWindowRectangle(window), YRect::Empty());
-  EXPECT_EQ(system.Log, (Calls{"CreateNativeWindow W Title 0 (10, 20) (300, 200) 1", "ShowWindow W",
-                               "SetWindowRectangle W (5, 6, 104, 55)", "MaximizeWindow W", "SetMouseCapture W 1",
-                               "DestroyNativeWindow W"}));
+  EXPECT_EQ(system.Log,
+            (Calls{"ShowWindow W", "SetWindowRectangle W (5, 6, 104, 55)", "MaximizeWindow W", "IsWindowVisible W",
+                   "IsWindowMaximized W", "GetWindowRectangle W", "GetCursorPositionInWindow W", "SetMouseCapture W 1",
+                   "DestroyNativeWindow W", "GetWindowRectangle W"}));
 }
 
 TEST(RecordingWindowSystemTest, WarpsMoveThePointerUnlessRefusedOrAlreadyThere) {
