@@ -521,7 +521,7 @@ YStyleBase* YControl::GetStyle() const {
 }
 
 void YControl::SetStyle(YStyleBase* newStyle) {
-  if (newStyle != nullptr && newStyle->GetScaledStyle(root) == GetStyle()) return;
+  if (newStyle == GetStyle()) return;
   ReleaseStyleData();
   style = newStyle;
   if (newStyle != nullptr) newStyle->GetScaledStyle(root);

@@ -80,9 +80,8 @@ bool YControl::FireMouseHook(YControl* control, YControlEvent* event) {
 }
 
 int32_t YControl::DispatchEvent(YControl* control, YControlEvent* event) {
-  YStyleBase* windowStyle = control->GetStyle();
   if (event->IsMouse()) return DispatchMouse(control, event);
-  if (windowStyle != nullptr) {
+  if (YStyleBase* windowStyle = control->GetStyle()) {
     if (const int32_t consumed = windowStyle->HandleControlEvent(control, event)) return consumed;
   }
   if (event->IsKeyboard()) {

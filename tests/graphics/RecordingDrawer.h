@@ -344,14 +344,15 @@ class RecordingStyle : public YStyleBase, public RecordingNames {
     Record("ScaleY " + std::to_string(length));
     return length * 3;
   }
-  // The control services answer without logging (routing asks them for every
-  // event): the event hook answers HookResult, the drag-area test DragArea,
-  // and the cursor query the Cursor object.
+  // The control services that routing asks for every event answer without
+  // logging: the event hook answers HookResult, the drag-area test DragArea,
+  // and the cursor query the Cursor object. Forgetting a control is logged.
   int32_t HandleControlEvent(YControl* /*control*/, YControlEvent* /*event*/) override { return HookResult; }
   YStyleCursor* GetControlCursor(int32_t /*cursorId*/, YControl* /*control*/, uint8_t /*state*/) override {
     return Cursor;
   }
   bool IsDragArea(YControl* /*window*/, YPoint /*point*/) override { return DragArea; }
+  void ForgetControl(YControl* control) override { Record("Forget " + NameOf(control)); }
 
   YAlphaMask* Icon = nullptr;
   YBitmap* Bitmap = nullptr;

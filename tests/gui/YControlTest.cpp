@@ -488,3 +488,33 @@ TEST(YControlTest, LoadPresetNameReadsTheNameOrNamesAnEmptyOneUnnamed) {
 }
 
 }  // namespace YControlTest
+
+namespace YControlTest {
+
+TEST(YControlTest, ANewStyleDropsTheStyleDataOfTheWholeWindow) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  LoggingControl& child = world.MakeChild(window, "C", 0, 0, 10, 10);
+  world.Style.Name(&window, "W");
+  world.Style.Name(&child, "C");
+  window.Set(Flag::RectanglesValid);
+  child.Set(Flag::RectanglesValid);
+  window.SetStyle(&world.Style);
+  EXPECT_TRUE(child.Has(Flag::RectanglesValid));
+  EXPECT_EQ(world.Style.Log, Calls{});
+  RecordingStyle other;
+  window.SetStyle(&other);
+  EXPECT_EQ(window.GetStyle(), &other);
+  EXPECT_FALSE(window.Has(Flag::RectanglesValid));
+  EXPECT_FALSE(child.Has(Flag::RectanglesValid));
+  // The old style forgot both before the window changed its style.
+  EXPECT_EQ(world.Style.Log, (Calls{"Forget W", "Forget C"}));
+  // A window that takes another window's style shares it.
+  LoggingControl& second = world.MakeWindow("S");
+  second.UseStyleOf(&child);
+  EXPECT_EQ(second.GetStyle(), &other);
+  // The windows outlive this style.
+  window.style = second.style = &world.Style;
+}
+
+}  // namespace YControlTest
