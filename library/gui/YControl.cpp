@@ -159,10 +159,13 @@ void YControl::LeaveWindowPaths() {
       if (root->hooks[i] == this) root->hooks.RemoveAt(i);
     }
   }
-  if (tabPrevious != nullptr && tabPrevious->tabNext == this)
+  // The neighbours close the ring over the gap.
+  if (tabPrevious != nullptr && tabPrevious->tabNext == this) {
     tabPrevious->tabNext = tabNext != this ? tabNext : nullptr;
-  if (tabNext != nullptr && tabNext->tabPrevious == this)
+  }
+  if (tabNext != nullptr && tabNext->tabPrevious == this) {
     tabNext->tabPrevious = tabPrevious != this ? tabPrevious : nullptr;
+  }
   tabNext = tabPrevious = nullptr;
   if (YWindows::GetDragSource() == this) YWindows::ClearDragSource();
   if (guiModule != nullptr && guiModule->ModalWindow == this) guiModule->ModalWindow = nullptr;

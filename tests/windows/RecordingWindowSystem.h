@@ -125,9 +125,10 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
   void CreateNativeWindow(YControl* window, const YString& title, bool applicationWindow, YPoint position, YPoint size,
                           bool hosted) override {
     const std::string text = Utf8(title);
-    if (Recording)
+    if (Recording) {
       Record("CreateNativeWindow " + NameOf(window) + " " + text + " " + Int(applicationWindow) + " " + Of(position) +
              " " + Of(size) + " " + Int(hosted));
+    }
     NativeWindow& native = Windows[window];
     native = NativeWindow{};
     native.Position = position;
