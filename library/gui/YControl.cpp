@@ -86,6 +86,7 @@ void YControl::ResetFields() {
   resizeBorderSize = 24;
   resizeEdges = 0;
   dragGrab = dragSizeOffset = YPoint{};
+  dragRect = YRect::Empty();
 }
 
 YControl::~YControl() {

@@ -424,6 +424,10 @@ class YControl : public YEventReceiver {
   void BeginWindowMove(YPoint point);
   bool TrackWindowDrag(YControlEvent* event);
   bool EndWindowDrag(YControlEvent* event);
+  // The window rectangle (screen position and size) a resize by the pointer
+  // at the window point gives: the dragged edges follow the pointer, the
+  // size stays between the minimal and maximal sizes.
+  YRect ComputeResizeRectangle(YPoint point) const;
 
   // ---- change notification and utilities ----
   bool ExecuteOnChange();
@@ -518,6 +522,8 @@ class YControl : public YEventReceiver {
   uint8_t resizeEdges = 0;
   YPoint dragGrab;
   YPoint dragSizeOffset;
+  // The window rectangle of a running resize.
+  YRect dragRect;
 
  private:
   static int32_t Word(Flag flag) { return int32_t(flag) >> 6; }
@@ -553,6 +559,14 @@ class YControl : public YEventReceiver {
   void DispatchNotice(int32_t type);
   bool MatchesShortcut(const YControlEvent* event, uint8_t stage, bool post);
   void OpenHelpUnderPointer(YControlEvent* event);
+  // Gives the window the resize rectangle (its size as ConstrainWindowSize
+  // allows; a hosted window keeps its position).
+  void ApplyResizeRectangle();
+  // Whether a window system exists and has the capability bit.
+  bool HasCapability(int32_t capability);
+  // The resize outline of window systems that do not resize live; drawing
+  // it twice removes it.
+  void DrawResizeFrame();
 };
 
 // Refreshes a control when its bound source changes (a GUI builder's

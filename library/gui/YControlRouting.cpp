@@ -492,9 +492,7 @@ void YControl::UpdateHover(YPoint point, YControl* child) {
     if (previous != nullptr) previous->MouseLeave();
     hoverChild = child;
   }
-  YWindowSystem* system = GetWindowSystem();
-  const bool reportsLeave = system != nullptr && (system->GetCapabilities() & YWindowSystem::ReportsMouseLeave) != 0;
-  if (reportsLeave) {
+  if (HasCapability(YWindowSystem::ReportsMouseLeave)) {
     if (!Has(Flag::Hot)) MouseEnter();
     return;
   }
@@ -743,14 +741,81 @@ void YControl::BeginWindowMove(YPoint point) {
 }
 
 void YControl::BeginWindowResize(YPoint point, uint8_t edges) {
-  dragGrab = point;
-  dragSizeOffset = YPoint{size.X - point.X, size.Y - point.Y};
+  ReleaseCapture();
+  if (YControl* hovered = hoverChild) {
+    hoverChild = nullptr;
+    hovered->MouseLeave();
+  }
+  const YPoint effective = GetEffectiveSize();
+  dragSizeOffset = YPoint{(edges & (EdgeLeft | EdgeRight)) != 0 ? effective.X - point.X : 0,
+                          (edges & (EdgeTop | EdgeBottom)) != 0 ? effective.Y - point.Y : 0};
+  if (HasWindowSystem() && GetWindowSystem()->IsWindowMaximized(root)) return;
+  if (HasWindowSystem()) {
+    const YRect rect = GetWindowSystem()->GetWindowRectangle(this);
+    position = YPoint{rect.Left, rect.Top};
+  }
   resizeEdges = edges;
+  dragRect = ComputeResizeRectangle(point);
   Set(Flag::WindowDragging);
-  if (HasWindowSystem()) GetWindowSystem()->SetMouseCapture(root, true);
+  CaptureMouse();
 }
 
-bool YControl::TrackWindowDrag(YControlEvent* /*event*/) {
+namespace {
+
+// One axis of the resize rectangle: the start and length that follow the
+// pointer p on the moving edge.
+void ResizeAxis(bool lowEdge, bool highEdge, bool resizable, int32_t start, int32_t length, int32_t minimal,
+                int32_t maximal, int32_t offset, int32_t p, int32_t& newStart, int32_t& newLength) {
+  newStart = start;
+  newLength = length;
+  if (lowEdge) {
+    newStart = start + p;
+    newLength = length - p;
+    if (newLength < minimal) {
+      // The far edge stays where it was.
+      newStart = start + length - minimal;
+      newLength = minimal;
+    }
+  } else if (highEdge) {
+    newLength = offset + p;
+  }
+  newLength = std::max(std::min(newLength, resizable ? maximal : minimal), minimal);
+}
+
+}  // namespace
+
+YRect YControl::ComputeResizeRectangle(YPoint point) const {
+  int32_t x, y, width, height;
+  ResizeAxis((resizeEdges & EdgeLeft) != 0, (resizeEdges & EdgeRight) != 0, Has(Flag::ResizableX), position.X, size.X,
+             minimalSize.X, maximalSize.X, dragSizeOffset.X, point.X, x, width);
+  ResizeAxis((resizeEdges & EdgeTop) != 0, (resizeEdges & EdgeBottom) != 0, Has(Flag::ResizableY), position.Y, size.Y,
+             minimalSize.Y, maximalSize.Y, dragSizeOffset.Y, point.Y, y, height);
+  return YRect{x, y, x + width - 1, y + height - 1};
+}
+
+void YControl::ApplyResizeRectangle() {
+  const YPoint constrained =
+      ConstrainWindowSize(YPoint{dragRect.Right - dragRect.Left + 1, dragRect.Bottom - dragRect.Top + 1});
+  if (!Has(Flag::Hosted)) position = YPoint{dragRect.Left, dragRect.Top};
+  size = constrained;
+  if (HasWindowSystem()) {
+    GetWindowSystem()->SetWindowRectangle(
+        this, YRect{position.X, position.Y, position.X + size.X - 1, position.Y + size.Y - 1});
+  }
+}
+
+bool YControl::HasCapability(int32_t capability) {
+  YWindowSystem* system = GetWindowSystem();
+  return system != nullptr && (system->GetCapabilities() & capability) != 0;
+}
+
+void YControl::DrawResizeFrame() {
+  if (!HasWindowSystem()) return;
+  GetWindowSystem()->DrawFocusFrame(dragRect.Left, dragRect.Top, dragRect.Right - dragRect.Left,
+                                    dragRect.Bottom - dragRect.Top);
+}
+
+bool YControl::TrackWindowDrag(YControlEvent* event) {
   if (Has(Flag::MovingWindow)) {
     if (HasWindowSystem()) {
       const YPoint screen = GetWindowSystem()->GetCursorPosition();
@@ -759,11 +824,19 @@ bool YControl::TrackWindowDrag(YControlEvent* /*event*/) {
     }
     return true;
   }
-  // Resizing follows the pointer once the window sizes are computed.
-  return resizeEdges != 0;
+  if (resizeEdges == 0) return false;
+  if (HasCapability(YWindowSystem::ResizesLive)) {
+    dragRect = ComputeResizeRectangle(YPoint{event->X, event->Y});
+    ApplyResizeRectangle();
+  } else {
+    DrawResizeFrame();
+    dragRect = ComputeResizeRectangle(YPoint{event->X, event->Y});
+    DrawResizeFrame();
+  }
+  return true;
 }
 
-bool YControl::EndWindowDrag(YControlEvent* /*event*/) {
+bool YControl::EndWindowDrag(YControlEvent* event) {
   if (Has(Flag::MovingWindow)) {
     Clear(Flag::MovingWindow);
     Clear(Flag::WindowDragging);
@@ -771,6 +844,9 @@ bool YControl::EndWindowDrag(YControlEvent* /*event*/) {
     return true;
   }
   if (resizeEdges == 0) return false;
+  if (!HasCapability(YWindowSystem::ResizesLive)) DrawResizeFrame();
+  dragRect = ComputeResizeRectangle(YPoint{event->X, event->Y});
+  ApplyResizeRectangle();
   RepaintNow();
   resizeEdges = 0;
   Clear(Flag::WindowDragging);

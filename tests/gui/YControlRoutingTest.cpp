@@ -440,3 +440,49 @@ TEST(YControlRoutingTest, DeactivationClosesAnOpenWindowThatClosesOnDeactivate) 
 }
 
 }  // namespace YControlRoutingTest
+
+namespace YControlRoutingTest {
+
+TEST(YControlRoutingTest, DraggingAnEdgeResizesTheWindowWithinItsMinimalSize) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W", 400, 300, YPoint{100, 50});
+  window.minimalSize = YPoint{200, 100};
+  // The bottom-right corner follows the pointer.
+  World::Send(window, World::Mouse(window, Event::LeftButtonDown, 399, 299));
+  EXPECT_EQ(window.resizeEdges, YControl::EdgeRight | YControl::EdgeBottom);
+  World::Send(window, World::Mouse(window, Event::MouseMove, 449, 319));
+  World::Send(window, World::Mouse(window, Event::LeftButtonUp, 449, 319));
+  EXPECT_EQ(window.size, (YPoint{450, 320}));
+  EXPECT_EQ(window.resizeEdges, 0);
+  EXPECT_FALSE(window.Has(Flag::WindowDragging));
+  // The left edge moves the window; the right edge stays when the minimal
+  // width stops it.
+  world.System.ClearLog();
+  World::Send(window, World::Mouse(window, Event::LeftButtonDown, 2, 150));
+  EXPECT_EQ(window.resizeEdges, YControl::EdgeLeft);
+  World::Send(window, World::Mouse(window, Event::MouseMove, -48, 150));
+  EXPECT_EQ(window.position, (YPoint{52, 50}));
+  EXPECT_EQ(window.size, (YPoint{498, 320}));
+  World::Send(window, World::Mouse(window, Event::LeftButtonUp, 400, 150));
+  EXPECT_EQ(window.position, (YPoint{350, 50}));
+  EXPECT_EQ(window.size, (YPoint{200, 320}));
+  // The right edge stayed at 549 throughout.
+  EXPECT_EQ(world.System.CallsOf("SetWindowRectangle"),
+            (Calls{"SetWindowRectangle W (52, 50, 549, 369)", "SetWindowRectangle W (350, 50, 549, 369)"}));
+}
+
+TEST(YControlRoutingTest, WithoutLiveResizingAnOutlineFollowsThePointer) {
+  World world;
+  world.System.Capabilities = YWindowSystem::ReportsMouseLeave;
+  LoggingControl& window = world.MakeWindow("W", 400, 300, YPoint{100, 50});
+  World::Send(window, World::Mouse(window, Event::LeftButtonDown, 399, 150));
+  World::Send(window, World::Mouse(window, Event::MouseMove, 419, 150));
+  EXPECT_EQ(window.size, (YPoint{400, 300}));
+  World::Send(window, World::Mouse(window, Event::LeftButtonUp, 419, 150));
+  EXPECT_EQ(window.size, (YPoint{420, 300}));
+  // Each outline is drawn and erased again.
+  EXPECT_EQ(world.System.CallsOf("DrawFocusFrame"),
+            (Calls{"DrawFocusFrame 100 50 399 299", "DrawFocusFrame 100 50 419 299", "DrawFocusFrame 100 50 419 299"}));
+}
+
+}  // namespace YControlRoutingTest
