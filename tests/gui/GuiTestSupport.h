@@ -66,6 +66,9 @@ class LoggingControl : public YControl {
     Shared->push_back(Label + " OnDrop");
     return AcceptsDrag;
   }
+  int32_t GetCursor(YPoint point, YStyleCursor*& cursor) override {
+    return CursorAnswer != NoAnswer ? CursorAnswer : YControl::GetCursor(point, cursor);
+  }
   bool AcceptFiles(const YStringArray& /*files*/) override {
     Shared->push_back(Label + " AcceptFiles");
     return true;
@@ -76,6 +79,9 @@ class LoggingControl : public YControl {
   std::vector<int32_t> Handles;
   bool AcceptsDrag = false;
   int32_t EventCount = 0;
+  // GetCursor's answer; NoAnswer leaves it to the base.
+  static constexpr int32_t NoAnswer = -2;
+  int32_t CursorAnswer = NoAnswer;
 };
 
 // Counts the click-like events a control posts, when the queue runs.

@@ -486,3 +486,63 @@ TEST(YControlRoutingTest, WithoutLiveResizingAnOutlineFollowsThePointer) {
 }
 
 }  // namespace YControlRoutingTest
+
+namespace YControlRoutingTest {
+
+TEST(YControlRoutingTest, TheCursorQuestionPassesToSiblingsAndParents) {
+  const struct {
+    const char* what;
+    int32_t top;
+    bool topPartOfParent;
+    int32_t below;
+    int32_t parentAnswer;
+    int32_t cursor;
+  } cases[] = {
+      {"the top control answers", 12, false, 11, 0, 12},
+      {"passed to the sibling below", YControl::CursorPass, false, 11, 0, 11},
+      {"nobody answers", YControl::CursorPass, false, YControl::CursorPass, 0, 0},
+      {"part of its parent", LoggingControl::NoAnswer, true, 11, 10, 10},
+  };
+  for (const auto& c : cases) {
+    World world;
+    LoggingControl& window = world.MakeWindow("W");
+    LoggingControl& panel = world.MakeChild(window, "P", 0, 0, 100, 100);
+    LoggingControl& top = world.MakeChild(panel, "T", 0, 0, 50, 50);
+    LoggingControl& below = world.MakeChild(panel, "B", 0, 0, 50, 50);
+    top.CursorAnswer = c.top;
+    top.Set(Flag::PartOfParent, c.topPartOfParent);
+    below.CursorAnswer = c.below;
+    panel.CursorAnswer = c.parentAnswer;
+    World::Send(window, World::Mouse(window, Event::MouseMove, 10, 10));
+    EXPECT_EQ(world.System.CursorId, c.cursor) << c.what;
+  }
+}
+
+TEST(YControlRoutingTest, AnInactiveWindowShowsTheDefaultCursor) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  world.MakeChild(window, "B", 0, 0, 50, 50).Set(Flag::PressNotify);
+  window.Clear(Flag::WindowActive);
+  World::Send(window, World::Mouse(window, Event::MouseMove, 10, 10));
+  EXPECT_EQ(world.System.CursorId, YControl::CursorDefault);
+  // A window made for a host's window asks its controls while the plug-in
+  // keyboard input is off.
+  window.Set(Flag::CreatedHosted);
+  World::Send(window, World::Mouse(window, Event::MouseMove, 11, 10));
+  EXPECT_EQ(world.System.CursorId, YControl::CursorClickable);
+}
+
+TEST(YControlRoutingTest, HidingSendsHiddenDownTheVisibleSubtreeInChildOrder) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  LoggingControl& panel = world.MakeChild(window, "P", 0, 0, 100, 100);
+  world.MakeChild(panel, "A", 0, 0, 10, 10);
+  world.MakeChild(panel, "H", 0, 0, 10, 10).Clear(Flag::Visible);
+  LoggingControl& b = world.MakeChild(panel, "B", 0, 0, 10, 10);
+  world.MakeChild(b, "B1", 0, 0, 5, 5);
+  world.Shared.clear();
+  EXPECT_TRUE(panel.SetVisible(false));
+  EXPECT_EQ(world.Events(), (Log{"P OnEvent 19", "A OnEvent 19", "B OnEvent 19", "B1 OnEvent 19"}));
+}
+
+}  // namespace YControlRoutingTest
