@@ -394,7 +394,8 @@ double YDynamicsDetector::ProcessSample(YLevelDetector& channel, double power) {
   double s = 0.0;
   double lx = 0.0;
   if (attack ? AttackInLogDomain : ReleaseInLogDomain) {
-    s = std::log(h + LogOffset);
+    const double sum = h + LogOffset;
+    s = sum == channel.LoggedLevel ? channel.LevelLog : std::log(sum);
     lx = std::log(x + LogOffset);
   }
   double y = attack ? AttackFunction(channel, h, x, channel.AttackCoefficient, lx, s)
@@ -570,5 +571,12 @@ void YDynamicsDetector::ProcessGainPiece(YLevelDetector& channel, float* v, int3
 // Audio thread.
 double YDynamicsDetector::GetGain(YLevelDetector& channel, double value) {
   const double level = ProcessSample(channel, value) + GainLevelOffset;
+  if (GainFunction == GainLogarithmic && level > 1e-10) {
+    // GainLogarithmic, keeping the logarithm for the next step.
+    const double logLevel = std::log(level);
+    channel.LoggedLevel = level;
+    channel.LevelLog = logLevel;
+    return std::exp(GainCurve.GetValue(logLevel)) / level * WetGain + DryGain;
+  }
   return GainFunction(GainCurve, level) * WetGain + DryGain;
 }

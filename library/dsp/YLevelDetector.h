@@ -9,6 +9,7 @@
 // moved ring keeps pointing at its own storage.
 
 #include <cstdint>
+#include <limits>
 
 #include "dsp/YAlignedBuffer.h"
 #include "dsp/YDelayLine.h"
@@ -38,6 +39,11 @@ struct YLevelDetector {
   double LowestLevel = -1.0;
   // Largest output level of the last block run through YDynamicsDetector::Process.
   double BlockPeak = 0.0;
+  // The last level whose logarithm the logarithmic gain took, and that
+  // logarithm: the next step's log of its level usually asks for the same
+  // sum (NaN: none yet).
+  double LoggedLevel = std::numeric_limits<double>::quiet_NaN();
+  double LevelLog = 0.0;
   double AttackCoefficient = 0.0;
   // The release coefficient in use; the adaptive release modes change it.
   double ReleaseCoefficient = 0.0;
