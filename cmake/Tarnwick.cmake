@@ -47,6 +47,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
 # or joins this list.
 set(TARNWICK_UNITY_ALONE
   library/core/YFormat.cpp
+  library/platform/YVector.cpp
   library/core/YNumberText.cpp
   library/core/YStringCompare.cpp
   library/dsp/YFFTProcessor.cpp

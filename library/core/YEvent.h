@@ -23,6 +23,7 @@
 //   changed.AddHandler(&editor, &Editor::OnChange);
 //   changed.ExecuteImmediately(YEventArgs{nullptr, this, 0});
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -247,6 +248,10 @@ class YEvent : public YEventBase {
 
   int32_t GetHandlerCount() const { return Handlers.GetCount(); }
   int32_t GetPendingCount() const;
+  // Read without the event lock, for threads that must not wait: false only
+  // when the event had no handler at some moment of the call (a handler being
+  // added meanwhile may be missed).
+  bool MayHaveHandlers() const { return HandlerCountHint.load(std::memory_order_relaxed) > 0; }
 
  private:
   // Runs the handlers with argument: at most count of them, each read afresh
@@ -255,6 +260,8 @@ class YEvent : public YEventBase {
 
   YArray<Handler, 2> Handlers;
   YArray<A, 1, true> Pending;
+  // Handlers' count, written under the event lock.
+  std::atomic<int32_t> HandlerCountHint{0};
 };
 
 // ---- YEvent members ----
@@ -278,6 +285,7 @@ void YEvent<A>::AddHandler(const Handler& handler) {
     Handlers.RemoveAt(Handlers.GetCount() - 1);
     throw;
   }
+  HandlerCountHint.store(Handlers.GetCount(), std::memory_order_relaxed);
 }
 
 template <typename A>
@@ -298,6 +306,7 @@ void YEvent<A>::Disconnect(YEventReceiver* listener) {
     Handlers.RemoveAt(i);
     removed = true;
   }
+  HandlerCountHint.store(Handlers.GetCount(), std::memory_order_relaxed);
   if (removed) listener->RemoveEvent(this);
 }
 

@@ -5,6 +5,13 @@ YShortcutBoundObject* BoundObjectOf(int32_t kind, uint64_t value) {
   if (kind != YShortcutEvent::BoundOwnedObject) return nullptr;
   return reinterpret_cast<YShortcutBoundObject*>(static_cast<uintptr_t>(value));
 }
+
+// Whether the handler wants the key with these modifier bits.
+bool Wants(const YShortcutHandler& handler, const YShortcutEventArgs& key, uint8_t modifiers) {
+  if (handler.Stage != key.Stage || handler.KeyCode != key.KeyCode) return false;
+  if (handler.Subset == 0) return handler.Modifiers == modifiers;
+  return handler.Modifiers == (modifiers & handler.Modifiers);
+}
 }  // namespace
 
 YShortcutEvent::~YShortcutEvent() {
@@ -18,10 +25,16 @@ YShortcutEvent::~YShortcutEvent() {
 }
 
 bool YShortcutEvent::Matches(const YShortcutHandler& handler, const YShortcutEventArgs& key) {
-  if (handler.Stage != key.Stage || handler.KeyCode != key.KeyCode) return false;
-  const uint8_t modifiers = key.Modifiers & uint8_t(~IgnoredModifiers);
-  if (handler.Subset == 0) return handler.Modifiers == modifiers;
-  return handler.Modifiers == (modifiers & handler.Modifiers);
+  return Wants(handler, key, key.Modifiers & uint8_t(~IgnoredModifiers));
+}
+
+bool YShortcutEvent::HasMatch(const YShortcutEventArgs& key, bool keepButtons) const {
+  YEventLocker lock;
+  const uint8_t modifiers = keepButtons ? key.Modifiers : uint8_t(key.Modifiers & ~IgnoredModifiers);
+  for (const YShortcutHandler& handler : Handlers) {
+    if (Wants(handler, key, modifiers)) return true;
+  }
+  return false;
 }
 
 void YShortcutEvent::AddHandler(const YShortcutHandler& handler) {

@@ -93,6 +93,11 @@ class YShortcutEvent : public YEventBase {
   bool ExecuteLater(YEventQueue* queue, YShortcutEventArgs& key);
   bool ExecuteLater(YEventQueue* queue, YShortcutEventArgs&& key) { return ExecuteLater(queue, key); }
 
+  // Whether a handler wants the key, posting nothing. With the button bits
+  // kept, a key pressed with a mouse button held matches only handlers that
+  // let the buttons pass (the key-up test of the controls).
+  bool HasMatch(const YShortcutEventArgs& key, bool keepButtons) const;
+
   // Runs each matching handler with its own bound value.
   void ExecutePendingEvent() override;
   void CancelPending() override;

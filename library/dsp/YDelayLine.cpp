@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernels/KernelTable.h"
 #include "platform/YVector.h"
 
 namespace {
 
-// Stack buffer of the in-place delay, and the chunk size for short rings.
-constexpr int32_t kInPlaceChunk = 128;
+// The chunk size for short rings.
 constexpr int32_t kSmallChunk = 16;
 // The longest moving-average window (about six minutes at 48 kHz).
 constexpr double kLongestWindow = double(1 << 24);
@@ -124,28 +124,17 @@ void YDelayLine::Process(const float* input, float* output, int32_t count) {
   }
 }
 
-// Audio thread.
+// Audio thread: each sample trades places with the ring's oldest one, a run
+// of samples at a time (the runs end where the ring wraps).
 void YDelayLine::ProcessInPlace(float* data, int32_t count) {
   if (RequestedLength <= 0 || count <= 0) return;
-  int32_t chunk = 1;
-  if (count >= kInPlaceChunk && Length >= kInPlaceChunk) {
-    chunk = kInPlaceChunk;
-  } else if (count >= kSmallChunk && Length >= kSmallChunk) {
-    chunk = kSmallChunk;
-  }
-  if (chunk == 1) {
-    float* ring = Buffer.Data();
-    for (int32_t i = 0; i < count; ++i) {
-      std::swap(data[i], ring[Position]);
-      if (++Position == Length) Position = 0;
-    }
-    return;
-  }
-  float delayed[kInPlaceChunk];
-  for (int32_t done = 0; done < count; done += chunk) {
-    const int32_t n = std::min(chunk, count - done);
-    ProcessShort(data + done, delayed, n);
-    YVector::Copy(delayed, data + done, n);
+  float* ring = Buffer.Data();
+  for (int32_t done = 0; done < count;) {
+    const int32_t n = std::min(count - done, Length - Position);
+    gKernelTable.SwapFloat(data + done, ring + Position, n);
+    done += n;
+    Position += n;
+    if (Position == Length) Position = 0;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/YCpuLevel.h"
 #include "kernels/FFTKernels.h"
 #include "platform/YPlatformMemory.h"
+#include "platform/YVector.h"
 
 // The plan and the transforms live with the kernels (kernels/FFTKernels.h),
 // which build them for each instruction set; a plan carries the build that
@@ -118,8 +119,5 @@ void PackedMagnitudes(const float* spectrum, float* magnitudes, int32_t n) {
   if (n < 2) return;
   magnitudes[0] = std::fabs(spectrum[0]);
   magnitudes[n / 2] = std::fabs(spectrum[1]);
-  for (int32_t k = 1; k < n / 2; ++k) {
-    const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
-    magnitudes[k] = std::sqrt(re * re + im * im);
-  }
+  YVector::Magnitude(spectrum + 2, magnitudes + 1, n / 2 - 1);
 }

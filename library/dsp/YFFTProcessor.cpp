@@ -88,22 +88,22 @@ void YFFTProcessor::Setup() {
   PrepareTable(InputFrameTable, stride * InputSets);
   PrepareTable(OutputFrameTable, stride * OutputSets);
 
-  InputBuffers.ResizeZeroed(Channels * InputSets * n, true);
+  InputBuffers.ResizeZeroed(Channels * InputSets * InputBufferFactor * n, true);
   InputFrames.ResizeZeroed(Channels * InputSets * n, true);
   for (int32_t s = 0; s < InputSets; ++s) {
     for (int32_t c = 0; c < Channels; ++c) {
       const int32_t k = s * Channels + c;
-      InputBufferTable[s * stride + c] = InputBuffers.Data() + k * n;
+      InputBufferTable[s * stride + c] = InputBuffers.Data() + k * InputBufferFactor * n;
       InputFrameTable[s * stride + c] = InputFrames.Data() + k * n;
     }
   }
 
-  OutputAccumulators.ResizeZeroed(2 * Channels * OutputSets * n, true);
+  OutputAccumulators.ResizeZeroed(AccumulatorFactor * Channels * OutputSets * n, true);
   OutputFrames.ResizeZeroed(Channels * OutputSets * n, true);
   for (int32_t s = 0; s < OutputSets; ++s) {
     for (int32_t c = 0; c < Channels; ++c) {
       const int32_t k = s * Channels + c;
-      AccumulatorTable[s * stride + c] = OutputAccumulators.Data() + k * 2 * n;
+      AccumulatorTable[s * stride + c] = OutputAccumulators.Data() + k * AccumulatorFactor * n;
       OutputFrameTable[s * stride + c] = OutputFrames.Data() + k * n;
     }
   }
@@ -112,8 +112,44 @@ void YFFTProcessor::Setup() {
 void YFFTProcessor::Reset() {
   if (BlockSize == 0) return;
   ResetPositions();
+  InputStart = 0;
+  AccumulatorStart = 0;
   InputBuffers.Clear();
   OutputAccumulators.Clear();
+}
+
+// Audio thread: the windows slide on by a hop per frame and move back to the
+// front of their buffers only when they reach the end.
+void YFFTProcessor::AdvanceInputs(int32_t hop) {
+  const int32_t n = BlockSize;
+  InputStart += hop;
+  if (InputStart + n <= InputBufferFactor * n) return;
+  const int32_t overlap = OverlapSamples;
+  for (int32_t s = 0; s < InputSets; ++s) {
+    for (int32_t c = 0; c < Channels; ++c) {
+      float* buffer = InputBufferTable[s * ChannelStride + c];
+      std::memmove(buffer, buffer + InputStart, size_t(overlap) * sizeof(float));
+    }
+  }
+  InputStart = 0;
+}
+
+// Audio thread. Past the live 2N samples the sums are kept at 0, so that a
+// window that slides on finds its new end cleared.
+void YFFTProcessor::AdvanceAccumulators(int32_t hop) {
+  const int32_t n = BlockSize;
+  AccumulatorStart += hop;
+  const int32_t length = AccumulatorFactor * n;
+  if (AccumulatorStart + 2 * n <= length) return;
+  const int32_t live = 2 * n - hop;
+  for (int32_t s = 0; s < OutputSets; ++s) {
+    for (int32_t c = 0; c < Channels; ++c) {
+      float* sums = AccumulatorTable[s * ChannelStride + c];
+      std::memmove(sums, sums + AccumulatorStart, size_t(live) * sizeof(float));
+      YVector::Zero(sums + live, length - live);
+    }
+  }
+  AccumulatorStart = 0;
 }
 
 // Audio thread.
@@ -122,8 +158,10 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   const int32_t channels = Channels;
   const int32_t stride = ChannelStride;
   // Not set up for the current configuration: hand out silence.
-  const bool configured = n >= 2 && Window.GetLength() == n && InputBuffers.Count() == channels * InputSets * n &&
-                          OutputAccumulators.Count() == 2 * channels * OutputSets * n && stride >= channels;
+  const bool configured = n >= 2 && Window.GetLength() == n &&
+                          InputBuffers.Count() == channels * InputSets * InputBufferFactor * n &&
+                          OutputAccumulators.Count() == AccumulatorFactor * channels * OutputSets * n &&
+                          stride >= channels;
   if (count <= 0) return;
   if (!configured) {
     if (!outputs) return;
@@ -152,7 +190,8 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     const int32_t take = std::min(count - readOffset, n - InputFill);
     for (int32_t s = 0; s < InputSets; ++s) {
       for (int32_t c = 0; c < channels; ++c) {
-        YVector::Copy(inputs[s * stride + c] + readOffset, InputBufferTable[s * stride + c] + InputFill, take);
+        YVector::Copy(inputs[s * stride + c] + readOffset, InputBufferTable[s * stride + c] + InputStart + InputFill,
+                      take);
       }
     }
     InputFill += take;
@@ -161,7 +200,8 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
       if (outputs) {
         for (int32_t s = 0; s < OutputSets; ++s) {
           for (int32_t c = 0; c < channels; ++c) {
-            YVector::Copy(AccumulatorTable[s * stride + c] + OutputPosition, outputs[s * stride + c] + readOffset, take);
+            YVector::Copy(AccumulatorTable[s * stride + c] + AccumulatorStart + OutputPosition,
+                          outputs[s * stride + c] + readOffset, take);
           }
         }
       }
@@ -173,7 +213,7 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
       if (s < 32 && ((SkippedInputSets >> s) & 1u) != 0) continue;
       for (int32_t c = 0; c < channels; ++c) {
         float* frame = InputFrameTable[s * stride + c];
-        YVector::Mul(InputBufferTable[s * stride + c], window, frame, n);
+        YVector::Mul(InputBufferTable[s * stride + c] + InputStart, window, frame, n);
         FFT.Forward(frame);
       }
     }
@@ -183,24 +223,21 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
       for (int32_t s = 0; s < OutputSets; ++s) {
         for (int32_t c = 0; c < channels; ++c) {
           float* frame = OutputFrameTable[s * stride + c];
-          float* sums = AccumulatorTable[s * stride + c];
+          float* sums = AccumulatorTable[s * stride + c] + AccumulatorStart;
           FFT.Inverse(frame);
           if (scaled) YVector::MulConstantInPlace(FFT.OutputScale, frame, n);
-          if (SynthesisWindow) YVector::MulInPlace(window, frame, n);
           // The new frame starts at H; the samples handed out lie below it.
-          YVector::AddInPlace(frame, sums + hop, n);
+          if (SynthesisWindow) {
+            YVector::AddProduct(frame, window, sums + hop, n);
+          } else {
+            YVector::AddInPlace(frame, sums + hop, n);
+          }
           YVector::Copy(sums + OutputPosition, outputs[s * stride + c] + readOffset, take);
-          std::memmove(sums, sums + hop, size_t(n + overlap) * sizeof(float));
-          YVector::Zero(sums + n + overlap, hop);
         }
       }
+      AdvanceAccumulators(hop);
     }
-    for (int32_t s = 0; s < InputSets; ++s) {
-      for (int32_t c = 0; c < channels; ++c) {
-        float* buffer = InputBufferTable[s * stride + c];
-        std::memmove(buffer, buffer + hop, size_t(overlap) * sizeof(float));
-      }
-    }
+    AdvanceInputs(hop);
     // The piece ended at the frame: H samples since the last one.
     OutputPosition += take - hop;
     InputFill = overlap;

@@ -105,9 +105,11 @@ class YFFTProcessor : public YFFTFrameBase {
   // frames). Tables are indexed set x stride + channel.
   virtual void ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize);
 
-  // channels x input sets x N samples: the blocks being filled.
+  // channels x input sets x InputBufferFactor N samples: the blocks being
+  // filled, each N samples from InputStart on.
   YAlignedVector<float> InputBuffers;
-  // channels x output sets x 2N samples: the overlap-add sums.
+  // channels x output sets x AccumulatorFactor N samples: the overlap-add
+  // sums, 2N samples from AccumulatorStart on.
   YAlignedVector<float> OutputAccumulators;
   YAlignedVector<float*> InputBufferTable;
   YAlignedVector<float*> AccumulatorTable;
@@ -119,6 +121,17 @@ class YFFTProcessor : public YFFTFrameBase {
   YAlignedVector<float*> OutputFrameTable;
 
  private:
+  // Room for the windows to slide a block's length (inputs) or two (sums)
+  // before they move back to the front.
+  static constexpr int32_t InputBufferFactor = 2;
+  static constexpr int32_t AccumulatorFactor = 4;
+
   // Sizes a pointer table and clears every entry.
   static void PrepareTable(YAlignedVector<float*>& table, int32_t count);
+  // After a frame: the windows one hop on.
+  void AdvanceInputs(int32_t hop);
+  void AdvanceAccumulators(int32_t hop);
+
+  int32_t InputStart = 0;
+  int32_t AccumulatorStart = 0;
 };

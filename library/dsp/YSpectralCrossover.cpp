@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernels/KernelTable.h"
+#include "platform/YVector.h"
 
 namespace {
 
@@ -116,12 +117,8 @@ void YSpectralCrossover::ProcessFrames(float* const* inputFrames, float* const* 
   for (int32_t c = 0; c < Channels; ++c) {
     // Pair 0 (DC, Nyquist) is treated like any other bin.
     const float* in = inputFrames[c];
-    for (int32_t k = 0; k < m; ++k) {
-      const float re = in[2 * k];
-      const float im = in[2 * k + 1];
-      magnitude[k] = std::sqrt(re * re + im * im);
-      value[k] = float(double(magnitude[k]) * scale);
-    }
+    YVector::Magnitude(in, magnitude, m);
+    for (int32_t k = 0; k < m; ++k) value[k] = float(double(magnitude[k]) * scale);
     if (std::fabs(Settings.Tilt) >= 1e-10) gKernelTable.ApplyTiltGainFloat(value, value, m, Settings.Tilt, Settings.SampleRate);
     if (Settings.SmoothingWidth >= 1) {
       gKernelTable.MovingAverageFloat(smoothed, value, m, Settings.SmoothingWidth, true);

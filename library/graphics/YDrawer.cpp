@@ -29,9 +29,10 @@ int32_t YDrawer::GetHeight() {
 
 // ---- style queries: bound to the style, else delegated to the parent ----
 
-void YDrawer::BindStyle(YControl* control, uint8_t state, YStyleBase* style) {
+void YDrawer::BindStyle(YControl* control, uint8_t state, YStyleBase* style, int32_t controlFont) {
   StyleBound = true;
   Control = control;
+  ControlFont = control != nullptr ? controlFont : 0;
   VisualState = state;
   Style = style;
 }
@@ -49,10 +50,8 @@ YBitmap* YDrawer::GetStyleBitmap(int32_t index) {
 YFont* YDrawer::GetFont(int32_t index) {
   if (!StyleBound) return Parent != nullptr ? Parent->GetFont(index) : nullptr;
   if (Style == nullptr) return nullptr;
-  // The control's own font index is not readable here (controls are opaque to
-  // the drawing layer), so -1 takes font 0, the index of a drawer without a
-  // control.
-  if (index == -1) index = 0;
+  // -1 is the bound control's own font index (0 without a control).
+  if (index == -1) index = ControlFont;
   return Style->GetFont(index, Control);
 }
 

@@ -272,8 +272,11 @@ class YDrawer {
   void SetTextShadowStrength(uint8_t strength) { TextShadowStrength = strength; }
 
   // Makes the style queries bound: answered by the style for the control
-  // (opaque here: handed through to the style) in the visual state.
-  void BindStyle(YControl* control, uint8_t state, YStyleBase* style);
+  // (opaque here: handed through to the style) in the visual state. The
+  // control's font index is handed in by whoever binds (the drawing layer
+  // cannot read a control): GetFont(-1) asks for it, or for font 0 without
+  // a control.
+  void BindStyle(YControl* control, uint8_t state, YStyleBase* style, int32_t controlFont = 0);
   bool IsStyleBound() const { return StyleBound; }
   YControl* GetControl() const { return Control; }
   YStyleBase* GetStyle() const { return Style; }
@@ -293,6 +296,7 @@ class YDrawer {
  private:
   bool StyleBound = false;
   uint8_t VisualState = 0;
+  int32_t ControlFont = 0;
   YControl* Control = nullptr;
   YStyleBase* Style = nullptr;
 };

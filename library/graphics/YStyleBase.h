@@ -39,6 +39,7 @@ class YStream;
 class YStringArray;
 class YWindowsModule;
 class YXmlNode;
+struct YControlEvent;
 struct YMouseEvent;
 struct YStyleCursor;
 
@@ -203,6 +204,20 @@ class YStyleBase : public YEventReceiver {
                              bool /*pressed*/) {
     RaiseStyleServiceMissing("PaintSplitter");
   }
+
+  // ---- control services ----
+  // Sees every event a window routes before its controls; nonzero consumes it.
+  virtual int32_t HandleControlEvent(YControl* /*control*/, YControlEvent* /*event*/) { return 0; }
+  // The cursor for an identifier, the control and its visual state; null
+  // leaves the window system's own cursor of the identifier.
+  virtual YStyleCursor* GetControlCursor(int32_t /*cursorId*/, YControl* /*control*/, uint8_t /*state*/) {
+    return nullptr;
+  }
+  // Drops what the style keeps for the control (before its rectangles are
+  // rebuilt or it is destroyed).
+  virtual void ForgetControl(YControl* /*control*/) {}
+  // Whether dragging at the point (relative to the window) moves the window.
+  virtual bool IsDragArea(YControl* /*window*/, YPoint /*point*/) { return true; }
 
   // The number of GUI modules that hold the style (the window manager counts
   // under the global GUI lock).

@@ -7,6 +7,7 @@
 
 #include "kernels/KernelTable.h"
 #include "platform/YPlatformNumbers.h"
+#include "platform/YVector.h"
 
 namespace {
 
@@ -211,10 +212,7 @@ void YPitchAnalysis::AnalyzeSpectrum(const float* spectrum, int32_t lo, int32_t 
     frequencies[k] = BinWidth * (double(k) + e / HopPhase);
   }
 
-  for (int32_t k = 0; k < half; ++k) {
-    const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
-    magnitudes[k] = std::sqrt(re * re + im * im);
-  }
+  YVector::Magnitude(spectrum, magnitudes, half);
   PeakMagnitude = MaxOf(magnitudes, half);
 
   if (OctavePasses > 0) {

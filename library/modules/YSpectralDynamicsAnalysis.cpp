@@ -158,11 +158,7 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
     // value, and the Nyquist bin once more at the end for the mapper.
     float* magnitudes = LogFrequencyMapper.GetSpectrumBuffer();
     const int32_t half = n / 2;
-    for (int32_t b = 0; b < half; ++b) {
-      const float re = spectrum[2 * b];
-      const float im = spectrum[2 * b + 1];
-      magnitudes[b] = std::sqrt(re * re + im * im);
-    }
+    YVector::Magnitude(spectrum, magnitudes, half);
     magnitudes[half] = std::fabs(spectrum[1]);
     const double windowSum = double(FFTProcessor.GetWindowSum());
     const double w = windowSum != 0.0 ? 1.0 / windowSum : 1.0;

@@ -1,9 +1,14 @@
 #include "platform/YVector.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace YVector {
 
@@ -94,6 +99,28 @@ void ThresholdLessThanInPlace(float* __restrict srcDst, int32_t length, float le
   for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] < level ? level : srcDst[i];
 }
 
+void FiniteClampInPlace(float* __restrict srcDst, int32_t length, float limit) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Lanes that fail |x| <= FLT_MAX (NaN, infinities) are masked to +0; the
+  // others go through MAXPS and MINPS, which keep -0 as the branches do.
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 largest = _mm_set1_ps(FLT_MAX);
+  const __m128 upper = _mm_set1_ps(limit);
+  const __m128 lower = _mm_set1_ps(-limit);
+  for (; i + 4 <= length; i += 4) {
+    const __m128 x = _mm_loadu_ps(srcDst + i);
+    const __m128 finite = _mm_cmple_ps(_mm_and_ps(x, magnitude), largest);
+    const __m128 bounded = _mm_min_ps(_mm_max_ps(x, lower), upper);
+    _mm_storeu_ps(srcDst + i, _mm_and_ps(finite, bounded));
+  }
+#endif
+  for (; i < length; ++i) {
+    const float x = srcDst[i];
+    srcDst[i] = !(std::fabs(x) <= FLT_MAX) ? 0.0f : x > limit ? limit : x < -limit ? -limit : x;
+  }
+}
+
 void ThresholdGreaterThanInPlace(float* __restrict srcDst, int32_t length, float level) {
   for (int32_t i = 0; i < length; ++i) srcDst[i] = srcDst[i] > level ? level : srcDst[i];
 }
@@ -116,6 +143,13 @@ void Cos(const float* src, float* dst, int32_t length) {
 
 void Sqrt(const float* src, float* dst, int32_t length) {
   for (int32_t i = 0; i < length; ++i) dst[i] = std::sqrt(src[i]);
+}
+
+void Magnitude(const float* pairs, float* dst, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) {
+    const float re = pairs[2 * k], im = pairs[2 * k + 1];
+    dst[k] = std::sqrt(re * re + im * im);
+  }
 }
 
 float Sum(const float* __restrict src, int32_t length) {
@@ -168,7 +202,20 @@ void MinMax(const float* __restrict src, int32_t length, float& min, float& max)
 
 float MaxAbs(const float* __restrict src, int32_t length) {
   float best = 0.0f;
-  for (int32_t i = 0; i < length; ++i) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  // Lane by lane the same rule as the loop below (a NaN never wins, since
+  // MAXPS keeps its second operand then); the lanes' maxima are then exact.
+  if (length >= 4) {
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 lanes = _mm_setzero_ps();
+    for (; i + 4 <= length; i += 4) lanes = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(src + i), magnitude), lanes);
+    alignas(16) float kept[4];
+    _mm_store_ps(kept, lanes);
+    for (const float m : kept) best = m > best ? m : best;
+  }
+#endif
+  for (; i < length; ++i) {
     const float m = std::fabs(src[i]);
     if (m > best) best = m;
   }

@@ -40,6 +40,8 @@ void AbsInPlace(float* srcDst, int32_t length);
 // Elements below level become level (a NaN stays).
 void ThresholdLessThanInPlace(float* srcDst, int32_t length, float level);
 // Elements above level become level (a NaN stays).
+// NaN and infinities become 0, every other value is bounded by +-limit.
+void FiniteClampInPlace(float* srcDst, int32_t length, float limit);
 void ThresholdGreaterThanInPlace(float* srcDst, int32_t length, float level);
 
 // ---- element-wise functions (the standard library's, per element) ----
@@ -48,6 +50,8 @@ void Ln(const float* src, float* dst, int32_t length);  // natural logarithm
 void Sin(const float* src, float* dst, int32_t length);
 void Cos(const float* src, float* dst, int32_t length);
 void Sqrt(const float* src, float* dst, int32_t length);
+// dst[k] = |re + i im| of the k-th interleaved (re, im) pair.
+void Magnitude(const float* pairs, float* dst, int32_t count);
 
 // ---- reductions ----
 // Sum accumulated in double and rounded once (the accurate mode).

@@ -90,7 +90,7 @@ class YColumnDelay {
   // Set-up: sizes and clears every delay line, points at the row buffers.
   void Prepare(YRowBufferTable& table);
   // Audio thread: copies host inputs where a row still carries one, then
-  // delays every row whose delay is above 0 in place.
+  // delays every row whose delay is above 0 in place (unread rows skipped).
   void Run(const YChainContext& context);
 
   int32_t GetRows() const { return Rows; }
@@ -102,6 +102,8 @@ class YColumnDelay {
   YArray<int32_t, 6> BufferIndex;  // per row: the row's current buffer
   YPointerArray<YLatencyDelay> DelayLines;  // row x Channels + ch
   YArray<float*, 12> ChannelPointers;       // row x Channels + ch
+  // Rows whose delayed signal nothing reads later: their lines are not run.
+  uint64_t UnreadRows = 0;
 
  private:
   int32_t Rows;

@@ -13,7 +13,6 @@
 // with P the processed channels and f the oversampling factor.
 
 #include <atomic>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "core/YNoWaitScope.h"
 #include "kernels/KernelTable.h"
 #include "platform/YPlatformClock.h"
+#include "platform/YVector.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YLFO.h"
 
@@ -127,11 +127,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
         for (int32_t b = 0; b < bo; ++b) {
           for (int32_t c = 0; c < P; ++c) {
             float* out = outputs[b * s + c];
-            if (out == nullptr) continue;
-            for (int32_t i = 0; i < n; ++i) {
-              const float x = out[i];
-              out[i] = !(std::fabs(x) <= FLT_MAX) ? 0.0f : x > OutputLimit ? OutputLimit : x < -OutputLimit ? -OutputLimit : x;
-            }
+            if (out != nullptr) YVector::FiniteClampInPlace(out, n, OutputLimit);
           }
         }
         if (eligible) UpdateSleepState(inputs, outputs, n);
@@ -485,8 +481,10 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   LastBlockTime.store(PlatformMilliseconds(), std::memory_order_relaxed);
   NotProcessing = false;
 
-  float* in[MaxPointerEntries] = {};
-  float* out[MaxPointerEntries] = {};
+  // The pointer tables are read up to `entries` only: filling just those
+  // keeps a short block from clearing kilobytes of stack.
+  float* in[MaxPointerEntries];
+  float* out[MaxPointerEntries];
   for (int32_t i = 0; i < entries; ++i) {
     in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
     out[i] = i < bo * s ? outputs[i] : nullptr;
@@ -510,8 +508,8 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   const bool surround = (mode == ChannelModeSurround || mode == ChannelModeAmbisonics);
   float* const* procIn = bi > 0 ? in : nullptr;
   float* const* procOut = out;
-  float* compIn[MaxPointerEntries] = {};
-  float* compOut[MaxPointerEntries] = {};
+  float* compIn[MaxPointerEntries];
+  float* compOut[MaxPointerEntries];
 
   if (stereoMode) {
     Zero(zeros, n);
@@ -537,6 +535,8 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
       }
     }
   } else if (surround && Surround.EnabledCount < s && Surround.WorkingEnabled.GetCount() >= P) {
+    std::fill_n(compIn, entries, nullptr);
+    std::fill_n(compOut, entries, nullptr);
     for (int32_t b = 0; b < Max(bi, bo); ++b) {
       int32_t k = 0;
       for (int32_t c = 0; c < P; ++c) {
@@ -600,8 +600,8 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     InterpolationProcess(n, n);
     ProcessAudio(procIn, procOut, n);
   } else {
-    float* subIn[MaxPointerEntries] = {};
-    float* subOut[MaxPointerEntries] = {};
+    float* subIn[MaxPointerEntries];
+    float* subOut[MaxPointerEntries];
     for (int32_t i = 0; i < entries; ++i) {
       subIn[i] = procIn != nullptr ? procIn[i] : nullptr;
       subOut[i] = procOut[i];

@@ -68,7 +68,7 @@ void YColumnDelay::Run(const YChainContext& context) {
   const int32_t channels = std::min(Channels, context.Channels);
   if (n <= 0 || channels <= 0) return;
   for (int32_t r = 0; r < Rows; ++r) {
-    if (Delay[r] <= 0) continue;
+    if (Delay[r] <= 0 || (UnreadRows & RowBit(r)) != 0) continue;
     for (int32_t ch = 0; ch < channels; ++ch) {
       float* row = ChannelPointers[r * Channels + ch];
       if (row == nullptr) continue;

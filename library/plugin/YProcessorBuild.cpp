@@ -16,6 +16,33 @@ struct RowSource {
   int32_t Column = -1;
 };
 
+// Marks the rows of each column delay that nothing after it reads: no later
+// processor's input, no later column delay that keeps its row, no output sum.
+// Their delay lines are not run (overwrites are not followed, so a row may be
+// kept that is not needed, never the other way round).
+void MarkUnreadDelayRows(YChainBuild& build, int32_t stride) {
+  uint64_t read = 0;
+  for (const YSummingEntry& entry : build.SummingList) read |= RowBit(entry.BufferRow);
+  for (int32_t i = build.Processors.GetCount() - 1; i >= 0; --i) {
+    YChainProcessor& processor = *build.Processors[i];
+    if (YColumnDelay* delay = processor.ColumnDelay.get()) {
+      delay->UnreadRows = 0;
+      for (int32_t r = 0; r < delay->GetRows(); ++r) {
+        if (delay->Delay[r] <= 0) continue;
+        if ((read & RowBit(r)) == 0) {
+          delay->UnreadRows |= RowBit(r);
+        } else if (delay->HostBus[r] < 0) {
+          read |= RowBit(r);  // it delays what the row holds
+        }
+      }
+    }
+    // The column's delay runs after its processors, which read before it.
+    for (const int32_t start : processor.InputRowStart) {
+      if (start >= 0 && stride > 0) read |= RowBit(start / stride);
+    }
+  }
+}
+
 float* RowBufferData(YRowBufferTable& table, int32_t entry, int32_t buffer) {
   return table[entry].Buffers[buffer & 1].Data();
 }
@@ -384,5 +411,6 @@ bool YChainBuilder::Build(const YChainLayout& layout, YChainBuild& build) {
       }
     }
   }
+  MarkUnreadDelayRows(build, S);
   return true;
 }

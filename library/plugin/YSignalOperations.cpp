@@ -41,6 +41,20 @@ void WriteMeter(YContinuousParameter& meter, double level) {
   meter.TryPostUpdate();
 }
 
+// decay^n: every meter of a plug-in asks for the same block length and decay
+// block after block, so each thread keeps its last answer.
+double DecayOver(double decay, int32_t n) {
+  thread_local double lastDecay = 0.0;
+  thread_local int32_t lastLength = 0;
+  thread_local double lastValue = 1.0;
+  if (decay != lastDecay || n != lastLength) {
+    lastDecay = decay;
+    lastLength = n;
+    lastValue = std::pow(decay, n);
+  }
+  return lastValue;
+}
+
 void CopyIfDistinct(const float* from, float* to, int32_t n) {
   if (from != to) YVector::Copy(from, to, n);
 }
@@ -67,7 +81,7 @@ void YSignalOperations::SetSampleRate(double sampleRate) {
 // ---- meters ----
 
 void YSignalOperations::UpdatePeakMeter(YContinuousParameter& meter, double level, int32_t n) const {
-  WriteMeter(meter, std::max(std::pow(MeterDecay, n) * meter.GetNumber(), level));
+  WriteMeter(meter, std::max(DecayOver(MeterDecay, n) * meter.GetNumber(), level));
 }
 
 void YSignalOperations::UpdatePeakMeterLinear(YContinuousParameter& meter, double level, int32_t n) const {
@@ -76,7 +90,7 @@ void YSignalOperations::UpdatePeakMeterLinear(YContinuousParameter& meter, doubl
 
 void YSignalOperations::UpdateReductionMeter(YContinuousParameter& meter, double gain, int32_t n) const {
   const double held = std::exp(meter.GetNumber() * kDecibelsToExponent);
-  const double depth = std::max(std::pow(MeterDecay, n) * (1.0 - held), 1.0 - gain);
+  const double depth = std::max(DecayOver(MeterDecay, n) * (1.0 - held), 1.0 - gain);
   WriteMeter(meter, 20.0 * std::log10(std::max(1.0 - depth, 1e-10)));
 }
 

@@ -22,6 +22,35 @@ struct WindowManager {
   double DisplayScale = 1.0;
 };
 
+// What the GUI thread reads while it routes input; no lock, as routing runs
+// on that thread only.
+struct GuiThreadState {
+  YWindowSystem* WindowSystem = nullptr;
+  int32_t ForcedCursor = -1;
+  YControl* DragSource = nullptr;
+  YString DragName;
+  std::vector<YControl*> Windows;
+  bool QuitWithLastWindow = false;
+  bool PluginKeyboardInput = false;
+  bool TabletMode = false;
+};
+
+GuiThreadState& GuiState() {
+  static GuiThreadState state;
+  return state;
+}
+
+// Controls waiting for a repaint; other threads add to it.
+struct RepaintQueue {
+  YCriticalSection Lock;
+  std::vector<YControl*> Controls;
+};
+
+RepaintQueue& Repaints() {
+  static RepaintQueue queue;
+  return queue;
+}
+
 WindowManager& Manager() {
   static WindowManager manager;
   return manager;
@@ -143,4 +172,64 @@ void YWindows::SetWindowDisplayScale(const YControl* window, double scale) {
     Manager().WindowScales.erase(window);
   else
     Manager().WindowScales[window] = ValidScale(scale);
+}
+
+YWindowSystem* YWindows::GetWindowSystem() { return GuiState().WindowSystem; }
+void YWindows::SetWindowSystem(YWindowSystem* system) { GuiState().WindowSystem = system; }
+int32_t YWindows::GetForcedCursor() { return GuiState().ForcedCursor; }
+void YWindows::SetForcedCursor(int32_t cursorId) { GuiState().ForcedCursor = cursorId; }
+YControl* YWindows::GetDragSource() { return GuiState().DragSource; }
+const YString& YWindows::GetDragName() { return GuiState().DragName; }
+
+void YWindows::SetDrag(YControl* source, const YString& name) {
+  GuiState().DragName = name;
+  GuiState().DragSource = source;
+}
+
+void YWindows::ClearDragSource() { GuiState().DragSource = nullptr; }
+
+void YWindows::RegisterWindow(YControl* window) {
+  auto& windows = GuiState().Windows;
+  if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
+}
+
+void YWindows::UnregisterWindow(YControl* window) {
+  auto& windows = GuiState().Windows;
+  windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
+
+int32_t YWindows::GetWindowCount() { return int32_t(GuiState().Windows.size()); }
+
+YControl* YWindows::GetWindow(int32_t index) {
+  const auto& windows = GuiState().Windows;
+  return index >= 0 && size_t(index) < windows.size() ? windows[size_t(index)] : nullptr;
+}
+
+bool YWindows::GetQuitWithLastWindow() { return GuiState().QuitWithLastWindow; }
+void YWindows::SetQuitWithLastWindow(bool quit) { GuiState().QuitWithLastWindow = quit; }
+bool YWindows::GetPluginKeyboardInput() { return GuiState().PluginKeyboardInput; }
+void YWindows::SetPluginKeyboardInput(bool on) { GuiState().PluginKeyboardInput = on; }
+bool YWindows::GetTabletMode() { return GuiState().TabletMode; }
+void YWindows::SetTabletMode(bool on) { GuiState().TabletMode = on; }
+
+bool YWindows::QueueRepaint(YControl* control) {
+  YLocker lock(&Repaints().Lock);
+  auto& controls = Repaints().Controls;
+  if (std::find(controls.begin(), controls.end(), control) != controls.end()) return false;
+  controls.push_back(control);
+  return true;
+}
+
+bool YWindows::RemoveQueuedRepaint(const YControl* control) {
+  YLocker lock(&Repaints().Lock);
+  auto& controls = Repaints().Controls;
+  const auto found = std::find(controls.begin(), controls.end(), control);
+  if (found == controls.end()) return false;
+  controls.erase(found);
+  return true;
+}
+
+int32_t YWindows::GetQueuedRepaintCount() {
+  YLocker lock(&Repaints().Lock);
+  return int32_t(Repaints().Controls.size());
 }

@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/YString.h"
+
 class YControl;
 class YStyleBase;
+class YWindowSystem;
 class YWindowsModule;
 class YXmlNode;
 
@@ -54,4 +57,44 @@ class YWindows {
   static double GetWindowDisplayScale(const YControl* window);
   // Gives the window a scale of its own; 0 takes it away again.
   static void SetWindowDisplayScale(const YControl* window, double scale);
+
+  // ---- state of the GUI thread (read and written there only) ----
+  // The window system that controls call; none until the GUI starts. Not
+  // owned here.
+  static YWindowSystem* GetWindowSystem();
+  static void SetWindowSystem(YWindowSystem* system);
+  // The forced cursor (1 while waiting) that every control shows, except
+  // while a drag runs; -1 when none is forced.
+  static int32_t GetForcedCursor();
+  static void SetForcedCursor(int32_t cursorId);
+  // The drag-and-drop record: the source control (none while no drag runs)
+  // and the dragged item's name.
+  static YControl* GetDragSource();
+  static const YString& GetDragName();
+  static void SetDrag(YControl* source, const YString& name);
+  static void ClearDragSource();
+  // The windows that count for ending the message loop with the last one, and
+  // whether closing the last visible one ends it.
+  static void RegisterWindow(YControl* window);
+  static void UnregisterWindow(YControl* window);
+  static int32_t GetWindowCount();
+  static YControl* GetWindow(int32_t index);
+  static bool GetQuitWithLastWindow();
+  static void SetQuitWithLastWindow(bool quit);
+  // The GUI settings the routing reads, at their values without a settings
+  // file (both off) until the settings file sets them: whether windows inside
+  // a host's window claim the keyboard, and touch mode (the pointer is never
+  // moved).
+  static bool GetPluginKeyboardInput();
+  static void SetPluginKeyboardInput(bool on);
+  static bool GetTabletMode();
+  static void SetTabletMode(bool on);
+
+  // ---- repaint queue (any thread; its own lock) ----
+  // Queues a control for the next tick's repaint; false when it is queued
+  // already.
+  static bool QueueRepaint(YControl* control);
+  // Takes a control off the queue (its destruction); true when it was there.
+  static bool RemoveQueuedRepaint(const YControl* control);
+  static int32_t GetQueuedRepaintCount();
 };

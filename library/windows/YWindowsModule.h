@@ -11,6 +11,7 @@
 #include "core/YString.h"
 #include "system/YModule.h"
 
+class YControl;
 class YStyleBase;
 class YXmlNode;
 
@@ -40,7 +41,17 @@ class YWindowsModule : public YModule {
   // written.
   void SaveStyleSettings(int32_t perModule) const;
 
+  // Opens the help of a control (F1, Ctrl+H, the context menu's "Help").
+  // The help pages come with the editor frame; until then nothing opens.
+  virtual void ShowControlHelp(YControl* /*control*/, int32_t /*mode*/) {}
+
   // The module's style (none until created; held with one reference).
   YStyleBase* Style = nullptr;
+  // The module's pseudo root: controls made under it are windows of their
+  // own. Not owned here.
+  YControl* PseudoRoot = nullptr;
+  // The running modal window, which alone takes input; none when no modal
+  // window runs.
+  YControl* ModalWindow = nullptr;
   uint8_t PerModuleStyleSettings = 1;
 };

@@ -201,6 +201,18 @@ TEST_F(YShortcutEventTest, KeysNoHandlerWantsAreNotPosted) {
   EXPECT_TRUE(Listener.Calls.empty());
 }
 
+TEST_F(YShortcutEventTest, HasMatchAsksWithoutPostingAndMayKeepTheButtons) {
+  Event.AddHandler(&Listener, &ShortcutListener::OnFirst, 65, 0x10, false, 0);
+  YShortcutEventArgs key{.KeyCode = 65, .Modifiers = 0x11};
+  EXPECT_TRUE(Event.HasMatch(key, false));
+  // With the left button kept the exact Ctrl entry no longer matches.
+  EXPECT_FALSE(Event.HasMatch(key, true));
+  key.Modifiers = 0x10;
+  EXPECT_TRUE(Event.HasMatch(key, true));
+  EXPECT_EQ(Event.GetPendingCount(), 0);
+  EXPECT_EQ(Queue.GetCount(), 0);
+}
+
 TEST_F(YShortcutEventTest, OnlyMatchingHandlersRunEachWithItsBoundValue) {
   Event.AddHandler(&Listener, &ShortcutListener::OnFirst, 65, 0x18, false, 0, 3, 111);
   Event.AddHandler(&Listener, &ShortcutListener::OnSecond, 66, 0x18, false, 0, 4, 222);

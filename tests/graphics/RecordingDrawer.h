@@ -61,14 +61,29 @@ struct RecordingFormat {
   }
 };
 
-class RecordingDrawer : public YDrawer {
+// The names that objects print as in the recorders' logs: "null" for none,
+// "?" for an unnamed one.
+class RecordingNames {
+ public:
+  void Name(const void* object, std::string name) { Names[object] = std::move(name); }
+  std::string NameOf(const void* object) const {
+    if (object == nullptr) return "null";
+    const auto found = Names.find(object);
+    return found != Names.end() ? found->second : "?";
+  }
+
+ private:
+  std::map<const void*, std::string> Names;
+};
+
+class RecordingDrawer : public YDrawer, public RecordingNames {
  public:
   // A top-level surface of the size; its clip is the whole surface.
   explicit RecordingDrawer(int32_t width = 1000, int32_t height = 1000)
       : Width(width), Height(height), Clip(YRect::FromSize(width, height)) {}
 
-  // The name an image (or graph colour source) prints as.
-  void Name(const void* object, std::string name) { Names[object] = std::move(name); }
+  // Name(object, text) gives the name an image (or graph colour source)
+  // prints as.
   void Clear() { Log.clear(); }
 
   // Every call, and the calls that draw or set the clip (no size, clip or
@@ -287,22 +302,15 @@ class RecordingDrawer : public YDrawer {
   }
 
   void Record(std::string call) { Log.push_back(std::move(call)); }
-  std::string NameOf(const void* object) const {
-    if (object == nullptr) return "null";
-    const auto found = Names.find(object);
-    return found != Names.end() ? found->second : "?";
-  }
   static std::string Tail(uint8_t opacity, int32_t blend) { return " " + F::Int(opacity) + " " + F::Int(blend); }
 
   Calls Log;
-  std::map<const void*, std::string> Names;
 };
 
 // A style that logs its queries ("Font 0 C" names the control by the name
 // given with Name) and answers from its tables.
-class RecordingStyle : public YStyleBase {
+class RecordingStyle : public YStyleBase, public RecordingNames {
  public:
-  void Name(const void* object, std::string name) { Names[object] = std::move(name); }
 
   YAlphaMask* GetStyleIcon(int32_t index) override {
     Record("Icon " + std::to_string(index));
@@ -336,19 +344,24 @@ class RecordingStyle : public YStyleBase {
     Record("ScaleY " + std::to_string(length));
     return length * 3;
   }
+  // The control services that routing asks for every event answer without
+  // logging: the event hook answers HookResult, the drag-area test DragArea,
+  // and the cursor query the Cursor object. Forgetting a control is logged.
+  int32_t HandleControlEvent(YControl* /*control*/, YControlEvent* /*event*/) override { return HookResult; }
+  YStyleCursor* GetControlCursor(int32_t /*cursorId*/, YControl* /*control*/, uint8_t /*state*/) override {
+    return Cursor;
+  }
+  bool IsDragArea(YControl* /*window*/, YPoint /*point*/) override { return DragArea; }
+  void ForgetControl(YControl* control) override { Record("Forget " + NameOf(control)); }
 
   YAlphaMask* Icon = nullptr;
   YBitmap* Bitmap = nullptr;
   YFont* Font = nullptr;
+  int32_t HookResult = 0;
+  bool DragArea = true;
+  YStyleCursor* Cursor = nullptr;
   Calls Log;
 
  private:
   void Record(std::string call) { Log.push_back(std::move(call)); }
-  std::string NameOf(const void* object) const {
-    if (object == nullptr) return "null";
-    const auto found = Names.find(object);
-    return found != Names.end() ? found->second : "?";
-  }
-
-  std::map<const void*, std::string> Names;
 };

@@ -156,6 +156,31 @@ TEST(ProcessorBuild, LatencyInOneRowDelaysTheOthers) {
   EXPECT_EQ(grid.Summing(), (std::vector<int32_t>{0, 1, 0, 1, 1, 1}));
 }
 
+// A row's delay runs only when something after the column reads the row:
+// a later module, or the output sums.
+TEST(ProcessorBuild, ColumnDelaysSkipRowsNothingReadsLater) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<int32_t, int32_t>> LaterModules;  // (row, column) after column 0
+    uint64_t Unread;
+  };
+  const uint64_t hostRows = RowBit(2) | RowBit(3) | RowBit(4) | RowBit(5);
+  const Case cases[] = {
+      {"only the sums read rows 0 and 1", {}, hostRows},
+      {"a module in column 1 reads row 3", {{3, 1}}, hostRows & ~RowBit(3)},
+      {"modules in columns 1 and 2 read rows 2 and 5", {{2, 1}, {5, 2}}, RowBit(3) | RowBit(4)},
+  };
+  for (const Case& c : cases) {
+    ChainGrid grid;
+    grid.Place(0, 0, 1, 1, 64);
+    grid.Place(1, 0);
+    for (const auto& [row, column] : c.LaterModules) grid.Place(row, column);
+    ASSERT_TRUE(grid.Build()) << c.Name;
+    ASSERT_NE(grid.Processor(1).ColumnDelay, nullptr) << c.Name;
+    EXPECT_EQ(grid.Processor(1).ColumnDelay->UnreadRows, c.Unread) << c.Name;
+  }
+}
+
 TEST(ProcessorBuild, ColumnLatenciesAdd) {
   struct Case {
     std::vector<int32_t> Latencies;  // one module per column in row 0

@@ -12,6 +12,7 @@
 #include "core/YBuffer.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
+#include "plugin/YPluginCreation.h"
 #include "product/CustomPlugin.h"
 #include "system/YLibraryState.h"
 #include "system/YMemoryStream.h"
@@ -60,6 +61,16 @@ inline YBuffer SaveStateChunk(ProductTestHost& host) {
   YBuffer chunk;
   stream.Detach(chunk);
   return chunk;
+}
+
+// The product attached as a VST 3 host would: the rate, the longest block,
+// stereo in and out.
+inline void AttachProduct(ProductTestHost& host, double sampleRate, int32_t maxBlockLength) {
+  host.AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString("VST3"));
+  host.SetSampleRate(sampleRate);
+  host.SetMaxBlockLength(maxBlockLength);
+  host.SetChannelCounts(2, 2);
+  host.UpdateChannelCount(false);
 }
 
 inline bool FrameworkStarted() { return YLibraryState::Get().IsStarted(); }

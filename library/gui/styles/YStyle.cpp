@@ -10,6 +10,7 @@
 #include "core/YLocker.h"
 #include "core/YStringArray.h"
 #include "graphics/YFontFace.h"
+#include "gui/YControl.h"
 #include "gui/styles/YElementAttributes.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
@@ -534,7 +535,8 @@ YStyleCursor* YStyle::GetStyleCursor(int32_t index) {
 // ---- fonts, colours, metrics ----
 
 YFont* YStyle::GetFont(int32_t index, YControl* control) {
-  if (index == -1) index = 0;
+  // -1 is the control's own font index, font 0 without a control.
+  if (index == -1) index = control != nullptr ? control->GetFontIndex() : 0;
   if (index < 0 || index >= FontCount) return nullptr;
   // The control's own permission for upper case is read with the controls.
   if (control != nullptr) RaiseStyleServiceMissing("GetFont for a control");

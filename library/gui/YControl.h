@@ -1,0 +1,574 @@
+#pragma once
+// YControl: the base of every GUI element. The controls of one window form a
+// tree whose top, the root, is the window itself (a root points to itself).
+// A control owns its children, layouts, attachments, caption object, the
+// owned objects of its tagged slots and, on a root, its painter; hooks, owned
+// windows, twin and the focus, hover and capture pointers are references.
+//
+// Everything here runs on the GUI thread under the global GUI lock. While the
+// root is not LaidOut the setters only store values; once it is, a setter
+// that changes geometry ends with a relayout of the window or of the
+// control's subtree. Controls reach the window system only through their
+// root and only while it HasNativeWindow; without one, positions read as
+// 0, 0 and capture, cursor and pointer moves do nothing.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/YArray.h"
+#include "core/YEvent.h"
+#include "core/YEventKinds.h"
+#include "core/YGraphicsTypes.h"
+#include "core/YShortcutEvent.h"
+#include "core/YString.h"
+#include "graphics/YCaption.h"
+#include "gui/YControlEvent.h"
+
+class YDrawer;
+class YFont;
+class YLayout;
+class YStringArray;
+class YStyleBase;
+class YWindowSystem;
+class YWindowsModule;
+class YXmlNode;
+struct YStyleCursor;
+
+// A control's collapsed state, and the argument of SetCollapsed. A record that
+// points to itself carries a value (Set 1) or asks to return to the control's
+// own state (Set 0); one that points elsewhere asks to share that record.
+struct YCollapseState {
+  uint8_t Collapsed = 0;
+  YCollapseState* InEffect = nullptr;
+  uint8_t Set = 1;
+
+  // A self-pointing record: set to the value, or back to the own state.
+  static YCollapseState Value(bool collapsed) { return YCollapseState{uint8_t(collapsed ? 1 : 0), nullptr, 1}; }
+  static YCollapseState Own() { return YCollapseState{0, nullptr, 0}; }
+  static YCollapseState Share(YCollapseState* other) { return YCollapseState{0, other, 1}; }
+};
+
+// An object hung on a control under a tag; the control deletes the owned ones.
+struct YControlTagSlot {
+  static constexpr uint32_t Free = 0xFFFFFFFFu;
+  // A slot that held a tag and was freed: lookups step over it, insertions
+  // reuse it.
+  static constexpr uint32_t Freed = 0xFFFFFFFEu;
+  static constexpr int32_t Borrowed = 1;
+  static constexpr int32_t Owned = 2;
+
+  uint32_t Tag = Free;
+  int32_t Kind = 0;
+  void* Object = nullptr;
+  void (*Deleter)(void*) = nullptr;
+};
+
+// An object owned by a control that learns its owner and takes its colour.
+class YControlAttachment {
+ public:
+  virtual ~YControlAttachment() = default;
+  virtual void SetOwner(YControl* owner) { Owner = owner; }
+  // Whether the attachment keeps its own colour instead of the control's.
+  virtual bool HasFixedColor() const { return false; }
+  virtual void SetColorize(YColor color) { Colorize = color; }
+
+  YControl* Owner = nullptr;
+  YColor Colorize;
+};
+
+class YControl : public YEventReceiver {
+ public:
+  enum class Flag : uint8_t {
+    PseudoRoot,
+    Enabled,
+    ShowAllowed,
+    Visible,
+    RectanglesComputed,
+    LaidOut,
+    RelayoutRunning,
+    HasNativeWindow,
+    TabStop,
+    WindowOpen,
+    WindowActive,
+    CloseOnEscape,
+    Collapsable,
+    CollapseAffectsWindow,
+    GrewWindowWidth,
+    GrewWindowHeight,
+    PlacedByParent,
+    LayoutSaveRatioX,
+    LayoutSaveRatioY,
+    KeepOnClear,
+    RectanglesValid,
+    AutoMinimalWidth,
+    AutoMinimalHeight,
+    FitToMinimalSize,
+    CoverChildren,
+    RatioFromMinimalSize,
+    FixedSize,
+    MinimalSizeComputed,
+    ShrinkToMinimalX,
+    ShrinkToMinimalY,
+    UsesLayouts,
+    IgnoreContentOffset,
+    OverlayControl,
+    WindowBorder,
+    Plastic,
+    PlasticAdaptSize,
+    LinkedToParent,
+    StripExempt,
+    PartOfParent,
+    MouseTransparent,
+    HoverHighlight,
+    PressedLook,
+    StyleDrawerQuery,
+    FullRepaint,
+    StyleSwitch1,
+    StyleSwitch2,
+    HelpKeys,
+    UseParentHelp,
+    HelpPageSwitch1,
+    HelpPageSwitch2,
+    HelpRoot,
+    ShowSubControlHelp,
+    AskBeforeClose,
+    LeftPressed,
+    MiddlePressed,
+    RightPressed,
+    PressNotify,
+    InputWhileInactive,
+    AcceptsInput,
+    EnabledSubControls,
+    ReachableAlone,
+    Hot,
+    WindowDragging,
+    NoCaptureOnPress,
+    CreatedHosted,
+    OpenNonModal,
+    Hosted,
+    ShownFlag,
+    MovingWindow,
+    ResizableX,
+    ResizableY,
+    ResizableWindow,
+    Movable,
+    StyleDragArea,
+    MoveToScreenCenter,
+    ActivateOnAnyClick,
+    EmbedInOwner,
+    ResizeFrameSwitch,
+    CloseOnDeactivate,
+    AcceptsDroppedFiles,
+    AutoSaveState,
+    SaveWindowPos,
+    SaveWindowSize,
+    EnableSaveState,
+    SaveSubControlState,
+    SaveStateOnlyIfAccepted,
+    StateLoadedOnce,
+    StateLoaded,
+    Count
+  };
+
+  // Control types ("controltype") the framework itself reads.
+  static constexpr int32_t TypeWindow = 2;
+  static constexpr int32_t TypePanel = 3;
+  static constexpr int32_t TypeControl = 4;
+  static constexpr int32_t TypeDisplay = 5;
+  static constexpr int32_t TypeEdit = 17;
+  static constexpr int32_t TypeMenu = 23;
+
+  // Placement bits of layoutPlacement.
+  static constexpr uint8_t PlaceLeft = 1;
+  static constexpr uint8_t PlaceRight = 2;
+  static constexpr uint8_t PlaceTop = 4;
+  static constexpr uint8_t PlaceBottom = 8;
+  static constexpr uint8_t PlaceFill = 16;
+
+  // Resize edge bits.
+  static constexpr uint8_t EdgeLeft = 1;
+  static constexpr uint8_t EdgeRight = 2;
+  static constexpr uint8_t EdgeTop = 4;
+  static constexpr uint8_t EdgeBottom = 8;
+
+  // Visual state bits of GetVisualState.
+  static constexpr uint8_t StateEnabled = 1;
+  static constexpr uint8_t StateFocused = 2;
+  static constexpr uint8_t StateHot = 4;
+  static constexpr uint8_t StatePressed = 8;
+
+  // Cursor identifiers.
+  static constexpr int32_t CursorDefault = 0;
+  static constexpr int32_t CursorClickable = 4;
+  static constexpr int32_t CursorCorner = 10;
+  static constexpr int32_t CursorVertical = 11;
+  static constexpr int32_t CursorHorizontal = 12;
+  static constexpr int32_t CursorDragAccepted = 14;
+  static constexpr int32_t CursorDragRefused = 15;
+  // GetCursor's answer "ask the next sibling under the point".
+  static constexpr int32_t CursorPass = -1;
+
+  static constexpr int32_t TagSlotCount = 16;
+  // The tag of four characters as it is stored.
+  static constexpr uint32_t MakeTag(const char (&text)[5]) {
+    return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
+           uint32_t(uint8_t(text[3]));
+  }
+  // The slot where lookups of the tag start: the low four bits of the
+  // exclusive-or of its bytes.
+  static constexpr int32_t HomeSlot(uint32_t tag) { return int32_t((tag ^ tag >> 8 ^ tag >> 16 ^ tag >> 24) & 15); }
+
+  // The process-wide default of CloseOnDeactivate for new controls (off unless
+  // the product turns it on).
+  static bool DefaultCloseOnDeactivate;
+
+  // A parentless control with every default and no root: the GUI module's
+  // pseudo root, which then gets its module and PseudoRoot.
+  YControl();
+  // A control under the parent (which must exist); under a pseudo root the
+  // control becomes a window of its own.
+  YControl(YControl* parent, const YString& name);
+  YControl(const YControl&) = delete;
+  YControl& operator=(const YControl&) = delete;
+
+  // ---- the virtual operations, in their fixed order ----
+  ~YControl() override;
+  virtual bool QueryTraitA() { return false; }
+  // Reads the "name" of a preset node into the caption ("Unnamed preset" when
+  // empty); false when the attribute is missing.
+  virtual bool LoadPresetName(const YXmlNode& node, YCaptionRef& caption);
+  virtual bool SavePreset(YXmlNode& /*node*/) { return false; }
+  virtual bool LoadPreset(const YXmlNode& /*node*/) { return false; }
+  virtual void ReloadContent() {}
+  virtual void LoadDescription(const YXmlNode& /*node*/) {}
+  // Called on every child when a control starts its destruction.
+  virtual void OnParentDestroying() {}
+  virtual void ReleaseStyleData();
+  virtual void UpdateBorderSize() {}
+  virtual void AdjustMinimalSize() {}
+  virtual void GetMinimalContentSize(int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+  }
+  virtual int32_t GetResizeFlags() { return 0; }
+  virtual YPoint ComputePlasticSize(YPoint cell);
+  virtual void UpdateRectangles() {}
+  virtual void OnWindowSizeApplied(YPoint /*oldSize*/, YPoint /*newSize*/) {}
+  virtual void GetVisualState(uint8_t& bits);
+  virtual void Paint(YDrawer& /*drawer*/) {}
+  virtual void PaintContent(YDrawer& /*drawer*/) {}
+  // Marks the control (or a rectangle of it, local coordinates) for repaint.
+  virtual void Invalidate(const YRect* rect = nullptr);
+  virtual void Refresh(const YRect* rect = nullptr) { Invalidate(rect); }
+  virtual void StoreInfo(YXmlNode& /*node*/) {}
+  virtual bool QueryTraitB() { return false; }
+  virtual void ResetToDefaults();
+  virtual void WriteDocumentation(YXmlNode& /*writer*/) {}
+  virtual int32_t PreviewEvent(YControl* target, YControlEvent* event);
+  virtual int32_t OnUnhandledEvent(YControlEvent* event);
+  virtual int32_t OnEvent(YControlEvent* event);
+  virtual bool CanClose();
+  virtual void NotifyChange(const YCollapseState& /*state*/) {}
+  virtual bool OnDragOver(YControl* source, const YString& name, YPoint point);
+  virtual bool OnDrop(YControl* source, const YString& name, YPoint point);
+  virtual void OnDragFinished(YControl* /*target*/, const YString& /*name*/, YPoint /*point*/, bool /*accepted*/) {}
+  // A cursor identifier for the local point, or a cursor object in cursor;
+  // CursorPass hands the question to the next sibling under the point.
+  virtual int32_t GetCursor(YPoint point, YStyleCursor*& cursor);
+  virtual void OnCloseWindow();
+  virtual void OnWindowClosed();
+  virtual int32_t ExecuteModal() { return windowResult; }
+  virtual void Open() {}
+  virtual void BeginWindowResize(YPoint point, uint8_t edges);
+  virtual YPoint ConstrainWindowSize(YPoint size) { return size; }
+  virtual int32_t GetResizeBorderSize() { return resizeBorderSize; }
+  virtual bool AcceptFiles(const YStringArray& files);
+  virtual void SaveState(YXmlNode& /*node*/) {}
+  virtual void LoadState(const YXmlNode& /*node*/) {}
+  virtual void ResetState() {}
+
+  // ---- flags ----
+  bool Has(Flag flag) const { return (FlagWords[Word(flag)] & Bit(flag)) != 0; }
+  void Set(Flag flag, bool on = true) {
+    if (on) {
+      FlagWords[Word(flag)] |= Bit(flag);
+    } else {
+      FlagWords[Word(flag)] &= ~Bit(flag);
+    }
+  }
+  void Clear(Flag flag) { Set(flag, false); }
+  // The repaint-queued mark: other threads set it, so it lives outside the
+  // flag words, whose read-modify-write would race with it.
+  std::atomic<bool> RepaintQueued{false};
+
+  // ---- construction and tree ----
+  // Puts every field that has a default back to it (not the caption, help
+  // text, arrays, events or tagged slots).
+  void ResetFields();
+  bool IsRoot() const { return root == this; }
+  void SetParent(YControl* newParent);
+  // Deletes the children from index first on (from first > 0, those with
+  // KeepOnClear stay); true when one of them had the keyboard focus.
+  bool DeleteChildren(int32_t first);
+  void DeleteLayouts();
+  void PropagateRoot();
+  int32_t CountDescendants() const;
+  void BuildTabChain();
+  bool UpdateAcceptFiles();
+  bool HasFocus() const { return root != nullptr && root->focus == this; }
+  // The child that fills the client area; none clears it. No layout runs:
+  // callers follow with UpdateLayout.
+  void SetClientControl(YControl* child);
+
+  // ---- tagged slots ----
+  // Hangs the object under the tag, replacing an earlier object of the tag
+  // (deleted when the control owned it). Raises when all slots are taken.
+  template <class T>
+  void SetTag(uint32_t tag, T* object, bool owned) {
+    void (*deleter)(void*) = [](void* p) { delete static_cast<T*>(p); };
+    StoreTag(tag, object, owned ? YControlTagSlot::Owned : YControlTagSlot::Borrowed, owned ? deleter : nullptr);
+  }
+  void* FindTag(uint32_t tag) const;
+  // Frees the tag's slot (deleting an owned object); false when absent.
+  bool RemoveTag(uint32_t tag);
+  const YControlTagSlot& GetTagSlot(int32_t index) const { return tagSlots[index]; }
+
+  // ---- state ----
+  void Enable(bool value);
+  bool SetVisible(bool value);
+  void SetCollapsed(const YCollapseState& record);
+  bool IsCollapsed() const { return collapse.InEffect->Collapsed != 0; }
+  bool IsEffectivelyVisible() const;
+  bool IsEffectivelyEnabled() const { return InputChainHolds(); }
+  bool IsShownWithSize() const;
+  // size, or while collapsed the wider of size and collapsedSize by the
+  // collapsed height.
+  YPoint GetEffectiveSize() const;
+  bool InputChainHolds() const;
+  // Whether the window's focus lies inside this control.
+  bool ContainsFocus() const;
+
+  // ---- style and appearance ----
+  // The root's style, else the module's; then its variant for the window.
+  YStyleBase* GetStyle() const;
+  void SetStyle(YStyleBase* newStyle);
+  void UseStyleOf(YControl* other);
+  void RefitLayout();
+  void DropStyleData();
+  void ResetFittedClientSizes();
+  void RescaleWindow(double oldScale, double newScale);
+  YFont* GetFont();
+  YColor GetStyleColor(int32_t index);
+  YColor GetColorizeColor() const { return colorize; }
+  int32_t GetContainerControlType() const;
+  void SetCaption(const YString& text, int32_t type);
+  void SetCaptionType(int32_t type);
+  const YString& GetCaption() const { return captionText; }
+  YCaptionRef GetCaptionRef() const;
+  // Stores the font index; neither checks nor repaints.
+  void SetFont(int32_t index) { font = index; }
+  int32_t GetFontIndex() const { return font; }
+  void AddAttachment(YControlAttachment* object);
+
+  // ---- geometry ----
+  void SetCellRectangle(YRect cell);
+  // Re-applies a change of size, position or content: a root relays out
+  // completely, a visible control recomputes its subtree; nothing before the
+  // window's first layout.
+  void UpdateLayout();
+  // The layout passes: the window's complete relayout and a subtree's
+  // rectangles. Their sizing and placing come with the layouts; here they
+  // rebuild the tab ring and repaint.
+  void Relayout();
+  void RecalculateRectangles();
+
+  // ---- windows ----
+  YWindowSystem* GetWindowSystem() const;
+  // The root, when it has a native window and a window system exists.
+  bool HasWindowSystem() const;
+  void CloseWindow(int32_t result);
+  void CancelWindow();
+  int32_t ActivateWindow();
+  uint8_t GetResizeEdges(YPoint point);
+
+  // ---- event routing and focus ----
+  static int32_t DispatchEvent(YControl* control, YControlEvent* event);
+  static int32_t SendEvent(YControl* control, YControlEvent* event) { return DispatchEvent(control, event); }
+  static int32_t RedirectEvent(YControl* from, YControl* to, YControlEvent* event);
+  static int32_t ProcessEvent(YControl* control, YControlEvent* event, bool redispatch);
+  void BeforeOnEvent(YControlEvent* event);
+  void AfterOnEvent(YControlEvent* event, int32_t result);
+  YControl* FindChildAt(YPoint point, bool inputOnly) const;
+  YControl* GetControlAt(YPoint point, bool inputOnly);
+  YControl* FindNextSiblingAt(YPoint point, bool inputOnly) const;
+  void UpdateHover(YPoint point, YControl* child);
+  void MouseEnter();
+  void MouseLeave();
+  void WindowMouseLeave();
+  void CaptureMouse();
+  void ReleaseCapture();
+  bool CanTakeFocus() const;
+  void SetFocus();
+  void FocusNext();
+  void FocusPrevious();
+  void UpdateCursor();
+  void ApplyCursor(YPoint point);
+  YPoint GetMousePosition() const;
+  YPoint GetLocalMousePosition() const;
+  YPoint GetScreenMousePosition() const;
+  YPoint MoveMousePointer(YPoint point, YPoint fallback, bool suppress);
+  static void StartDragDrop(YControl* source, const YString& name);
+  static void FinishDragDrop(YControl* target, YControlEvent* event);
+  static void DispatchDroppedFiles(YControl* window, const YStringArray& files);
+  static bool IsInputWindow(YControl* window);
+  void BeginWindowMove(YPoint point);
+  bool TrackWindowDrag(YControlEvent* event);
+  bool EndWindowDrag(YControlEvent* event);
+  // The window rectangle (screen position and size) a resize by the pointer
+  // at the window point gives: the dragged edges follow the pointer, the
+  // size stays between the minimal and maximal sizes.
+  YRect ComputeResizeRectangle(YPoint point) const;
+
+  // ---- change notification and utilities ----
+  bool ExecuteOnChange();
+  bool PostControlChange();
+  YString GetNamePath(int32_t charactersPerName) const;
+  void SortChildren();
+  void SendHidden();
+  void CloseWindowTree();
+  bool IsWindowOnScreen() const;
+  YControl* FindOpenOwnedWindow() const;
+  void RepaintNow();
+  void ShowHelpFor(int32_t mode, YControl* target);
+  void ToggleCollapsed();
+  void ToggleMaximizeFromCaption();
+  bool IsMaximized() const;
+  void RestoreFromCaption();
+  void MaximizeFromCaption();
+  void MinimizeFromCaption();
+  void CloseFromCaption();
+  bool CanMaximize(bool both) const;
+  static void EnableAll(const YArray<YControl*, 4>& controls, bool value);
+
+  // ---- fields, in their order ----
+  uint64_t FlagWords[2] = {};
+  int8_t sortIndex = 0;
+  YControlTagSlot tagSlots[TagSlotCount];
+  YString name;
+  YWindowsModule* guiModule = nullptr;
+  YStyleBase* style = nullptr;
+  // The window painter of a root; comes with painting.
+  void* painter = nullptr;
+  YArray<YControl*, 4> children;
+  YControl* root = nullptr;
+  YArray<YControl*, 2> hooks;
+  YControl* parent = nullptr;
+  YControl* tabNext = nullptr;
+  YControl* tabPrevious = nullptr;
+  YPoint position;
+  YPoint size;
+  YPoint minimalSize;
+  YPoint maximalSize{INT32_MAX, INT32_MAX};
+  YPoint minClientSize;
+  YPoint collapsedSize;
+  YPoint contentOffset;
+  YPoint windowPosition;
+  YRect frameRect;
+  YRect clientRect;
+  YRect styleClientRect;
+  YRect visibleRect;
+  float plasticFactor = 1.0f;
+  YCollapseState collapse;
+  std::atomic<int32_t> nativeSizeLock{0};
+  YControl* collapseLink = nullptr;
+  int32_t layoutSpace = 0;
+  YPoint layoutRatio{100, 100};
+  YPoint layoutBorder;
+  YPoint effectiveBorder;
+  YControl* clientControl = nullptr;
+  YArray<YLayout*, 2> layouts;
+  YLayout* ownerLayout = nullptr;
+  uint8_t layoutPlacement = PlaceLeft;
+  YString captionText;
+  YCaptionRef captionObject;
+  int32_t captionType = 0;
+  int32_t controlType = TypeControl;
+  int32_t font = 0;
+  uint8_t styleFlags = 31;
+  YColor colorize;
+  YArray<YControlAttachment*, 2> attachments;
+  YString helpText;
+  YEvent<YControlPointArgs> onClick;
+  YEvent<YControlPointArgs> onRightClick;
+  YEvent<YControlPointArgs> onMiddleClick;
+  YEvent<YControlPointArgs> onPress;
+  YEvent<YControlPointArgs> onDoubleClick;
+  YEvent<YControlPointArgs> onRightDoubleClick;
+  YEvent<YControlPointArgs> onMiddleDoubleClick;
+  YEvent<YEventArgs> onChange;
+  YEvent<YEventArgs> onWindowClosed;
+  YEvent<YEventArgs> onDestroy;
+  YEvent<YControlEventArgs> onMouseEvent;
+  YShortcutEvent shortcuts;
+  YControl* focus = nullptr;
+  YControl* focusChild = nullptr;
+  YControl* twin = nullptr;
+  YControl* hoverChild = nullptr;
+  YControl* captureChild = nullptr;
+  int32_t windowResult = 0;
+  YControl* owner = nullptr;
+  YArray<YControl*, 2> ownedWindows;
+  uint8_t resizeBorderSize = 24;
+  uint8_t resizeEdges = 0;
+  YPoint dragGrab;
+  YPoint dragSizeOffset;
+  // The window rectangle of a running resize.
+  YRect dragRect;
+
+ private:
+  static int32_t Word(Flag flag) { return int32_t(flag) >> 6; }
+  static uint64_t Bit(Flag flag) { return uint64_t(1) << (int32_t(flag) & 63); }
+
+  void StoreTag(uint32_t tag, void* object, int32_t kind, void (*deleter)(void*));
+  void DeleteTagObjects();
+  // Clears the window's focus, contentOffset, the tab links, focusChild,
+  // hoverChild, captureChild and the hook list.
+  void ClearRoutingState();
+  // Leaves the owning layout, or the parent's client control.
+  void LeaveOwnerLayout();
+  // Takes every pointer to this control out of the window it leaves: the
+  // parent's focus, hover and capture paths, the window's focus when it lies
+  // inside, the tab ring, the root's hooks, the drag record and the modal
+  // window.
+  void LeaveWindowPaths();
+  // Forgets the control in the window's painter and style.
+  void ForgetInStyle();
+  // Moves the focus from inside this control to the next control of the tab
+  // ring that can take it.
+  void MoveFocusAlongRing();
+  // The first control along the ring (next or previous) that can take the
+  // focus; this control itself when the walk comes back, none when broken.
+  YControl* WalkRing(bool forward) const;
+  // Sets the capture path down to this control (without the window system).
+  void MakeCapturePath();
+  static int32_t DispatchMouse(YControl* control, YControlEvent* event);
+  static int32_t CommonEnd(YControl* control, YControlEvent* event, int32_t result);
+  static bool FireMouseHook(YControl* control, YControlEvent* event);
+  void PostPoint(YEvent<YControlPointArgs>& event, const YControlEvent* input);
+  void RepaintOnPress();
+  void DispatchNotice(int32_t type);
+  bool MatchesShortcut(const YControlEvent* event, uint8_t stage, bool post);
+  void OpenHelpUnderPointer(YControlEvent* event);
+  // Gives the window the resize rectangle (its size as ConstrainWindowSize
+  // allows; a hosted window keeps its position).
+  void ApplyResizeRectangle();
+  // Whether a window system exists and has the capability bit.
+  bool HasCapability(int32_t capability);
+  // The resize outline of window systems that do not resize live; drawing
+  // it twice removes it.
+  void DrawResizeFrame();
+};
+
+// Refreshes a control when its bound source changes (a GUI builder's
+// callback).
+void YControlRefreshThunk(YControl* control, const YRect* rect);
