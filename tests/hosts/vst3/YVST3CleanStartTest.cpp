@@ -31,7 +31,7 @@
 
 using namespace YVST3;
 
-namespace CleanStart {
+namespace vst3_clean_start_test {
 
 #ifndef TARNWICK_VST3_BUNDLE
 #define TARNWICK_VST3_BUNDLE ""
@@ -297,4 +297,4 @@ TEST_F(VST3CleanStart, AChangeWhileRunningStillGlides) {
   EXPECT_NEAR(after.Highest, -12.0, 0.01);
 }
 
-}  // namespace CleanStart
+}  // namespace vst3_clean_start_test
