@@ -104,6 +104,12 @@ void CustomPlugin::Initialize() {
     FindCeilingParameter(true);
 
     Description->LoadPresetTypes(findModule);
+
+    // Both A/B snapshots start as the new instance is: snapshot B is defined
+    // here, once, in every host and format, not by the host's first state
+    // request.
+    Description->SnapshotCopied = 0;
+    Description->CopyToSnapshot(*this);
   } catch (...) {
     release();
     throw;

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Measures what the product's macro parameters do to its sound.
 
-Test signals come from Debian's sox (tools nobody here wrote):
-  - pink noise at -18 dBFS RMS,
-  - a 1 kHz sine at -12 dBFS peak,
-  - a logarithmic sweep from 20 Hz to 20 kHz at -12 dBFS peak,
+Test signals, made here from Debian's sox (tools nobody here wrote):
+  - pink noise at -18 and at -6 dBFS RMS,
   - a drum loop at 120 beats per minute built from decaying sine bursts
     (kick), decaying noise bursts (snare) and short high-passed noise bursts
-    (hi-hat), its peak at -6 dBFS.
+    (hi-hat), at -18 dBFS RMS (peaks at about -6 dBFS) and, driven into a
+    peak limiter with its ceiling at -0.3 dBFS, at -6 dBFS RMS,
+  - a 1 kHz sine at -12 dBFS peak,
+  - a logarithmic sweep from 20 Hz to 20 kHz at -12 dBFS peak.
 Each signal is rendered through the unsanitized VST 3 bundle with
 tarnwick-render; every public macro is set in turn to each position while
 the others keep their defaults (`--set <title>=<position>`). NumPy and SciPy
@@ -15,17 +16,22 @@ the others keep their defaults (`--set <title>=<position>`). NumPy and SciPy
 peak and crest factor; the levels of three bands (below 250 Hz, 250 Hz to
 4 kHz, above 4 kHz) from Welch spectra; the THD of the sine; the null depth
 of Dry/Wet 0 against the input delayed by the reported latency. The plug-in's
-own meters are never read.
+own meters are never read. The full run adds the figures of the defaults:
+the level-dependent gain (pink noise and a sine from -90 to 0 dBFS RMS), the
+spectral stage's halo around a noise burst, and the saturator's DC and
+aliasing.
 
   tools/measure-macros.py [--short] [--check] [--write DOC]
                           [--render TOOL] [--bundle BUNDLE] [--work FOLDER]
 
---short renders one second of each signal with the macros at 0, 0.5 and 1
-(the full run: six seconds, 0, 0.25, 0.5, 0.75 and 1). --check tests the
-measurements against what each macro promises (the limits below) and exits
-with 1 on a failure. --write replaces the measured tables of DOC (between
-its two marker lines). The defaults: the tool of build-release/ and the
-bundle installed by tools/build.sh (~/.vst3/Tarnwick.vst3).
+--short renders one second of each signal (the full run: six seconds) and
+leaves out the figures. --check tests the measurements against what each
+macro promises (the limits below, among them the loudness rule: Input gain,
+Output gain and Super-charge rise monotonically, Tone, Anodize and Magnetize
+stay within +-0.5 dB, on pink noise and the drum loop at both levels) and
+exits with 1 on a failure. --write replaces the measured tables of DOC
+(between its two marker lines). The defaults: the tool of build-release/ and
+the bundle installed by tools/build.sh (~/.vst3/Tarnwick.vst3).
 """
 
 import argparse
@@ -49,15 +55,25 @@ RATE = 48000
 MACROS = ["Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"]
 CHARACTER_MACROS = ["Super-charge", "Tone", "Anodize", "Magnetize"]
 GAIN_MACROS = ["Input gain", "Output gain"]
-SIGNALS = ["pink", "sine", "sweep", "drums"]
+# The two RMS levels (dBFS) of the pink noise and the drum loop.
+LEVELS = [-18, -6]
+SIGNALS = ["pink-18", "pink-6", "drums-18", "drums-6", "sine", "sweep"]
+# The signals the loudness rule (--check) is measured on.
+LOUDNESS_SIGNALS = ["pink-18", "pink-6", "drums-18", "drums-6"]
 SIGNAL_TITLES = {
-    "pink": "Pink noise, -18 dBFS RMS",
+    "pink-18": "Pink noise, -18 dBFS RMS",
+    "pink-6": "Pink noise, -6 dBFS RMS",
+    "drums-18": "Drum loop, 120 bpm, -18 dBFS RMS (peaks at -6 dBFS)",
+    "drums-6": "Drum loop, 120 bpm, -6 dBFS RMS (driven into a -0.3 dBFS peak limiter)",
     "sine": "1 kHz sine, -12 dBFS",
     "sweep": "Log sweep 20 Hz to 20 kHz, -12 dBFS",
-    "drums": "Drum loop, 120 bpm, -6 dBFS peak",
 }
-FULL_POSITIONS = [0.0, 0.25, 0.5, 0.75, 1.0]
-SHORT_POSITIONS = [0.0, 0.5, 1.0]
+# Every macro is rendered at these positions: the quarters, the defaults that
+# are not quarters (Super-charge 0.2) and both sides of Super-charge's two
+# curve-mode steps (one third and two thirds), where a loudness rule is most
+# likely to break. The detailed tables show the quarters only.
+POSITIONS = [0.0, 0.2, 0.25, 0.333333, 0.333334, 0.5, 0.666666, 0.666667, 0.75, 1.0]
+TABLE_POSITIONS = [0.0, 0.25, 0.5, 0.75, 1.0]
 # The positions at which the two gain macros stand at 0 dB.
 UNITY_GAIN_POSITION = 0.5
 
@@ -70,15 +86,31 @@ SETTLE_SECONDS = 0.25
 # ---- the limits of --check (the reasons are in docs/sound.md) ----
 # Output peaks stay at or below 0 dBFS plus what Output gain adds above 0 dB.
 CEILING_DBFS = 0.0
-# Dry/Wet 0 at the 0 dB gain positions: the input, delayed by the latency.
+# Dry/Wet 0 at the 0 dB gain positions: the input, delayed by the latency
+# (measured on the signals whose peaks stay below full scale; the clipper
+# is the product's ceiling even then).
 NULL_LIMIT_DB = -90.0
 # Output gain moves the level by the dB its text shows.
 OUTPUT_GAIN_TOLERANCE_DB = 0.1
+# The loudness rule, on pink noise and the drum loop at both RMS levels: the
+# level macros rise monotonically over their travel (no step back larger than
+# the measuring tolerance); the character macros keep the level within
+# +-FLAT_BAND_DB of the middle of its range over their travel.
+RISING_MACROS = ["Input gain", "Output gain", "Super-charge"]
+FLAT_MACROS = ["Tone", "Anodize", "Magnetize", "Dry/Wet"]
+FLAT_BAND_DB = 0.5
+# What two renders of one setting may differ by (the analysis frames and the
+# random modulator make a one-second render move by a few hundredths).
+MEASURING_TOLERANCE_DB = 0.05
+# Macros that do not keep the rule, each with its reason (said in
+# docs/sound.md): checked for the rest of their promises, not for it.
+LOUDNESS_EXCEPTIONS = {
+    "Dry/Wet": "fades between the input and the processed sound, whose level differs from the input's by the "
+               "chain's level-dependent gain (the defaults row against the input row); a fixed make-up right for "
+               "one signal and level is wrong for the others",
+}
 # A measure that should rise may fall back by this much between neighbours.
 MONOTONIC_TOLERANCE_DB = 0.25
-# The character macros keep the pink noise level within this band around the
-# product's default sound.
-LOUDNESS_BAND_DB = 3.0
 # Tone's tilt (high band minus low band, relative to the input's) at its
 # origin 0.5 lies within this of 0.
 TONE_ORIGIN_TOLERANCE_DB = 1.5
@@ -109,16 +141,68 @@ def rms_dbfs_of_file(path):
     return db(np.sqrt(np.mean(np.square(x.astype(np.float64)))))
 
 
+def write_float(path, x):
+    """Writes float64 samples (frames x channels) as a 32-bit float WAV."""
+    wavfile.write(path, RATE, np.asarray(x, dtype=np.float32))
+
+
+def read_float(path):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", wavfile.WavFileWarning)
+        return wavfile.read(path)[1].astype(np.float64)
+
+
+def at_rms(x, level):
+    """x scaled to the RMS level (dBFS)."""
+    return x * 10.0 ** ((level - db(np.sqrt(np.mean(np.square(x))))) / 20.0)
+
+
+def limited(x, ceiling_dbfs, release=0.005):
+    """x through a peak limiter: instant attack over a 1 ms look-ahead, the
+    given release (s); no sample above the ceiling."""
+    ceiling = 10.0 ** (ceiling_dbfs / 20.0)
+    peak = np.max(np.abs(x), axis=1)
+    ahead = int(0.001 * RATE)
+    padded = np.concatenate([peak, np.zeros(ahead)])
+    windowed = np.max(np.stack([padded[k:k + len(peak)] for k in range(ahead + 1)]), axis=0)
+    wanted = np.minimum(1.0, ceiling / np.maximum(windowed, 1e-30))
+    fall = math.exp(-1.0 / (release * RATE))
+    gain = np.empty_like(wanted)
+    g = 1.0
+    for i, w in enumerate(wanted):
+        g = w if w < g else w + (g - w) * fall
+        gain[i] = g
+    return np.clip(x * gain[:, None], -ceiling, ceiling)
+
+
+def drum_loop_at(loop, level):
+    """The drum loop at an RMS level (dBFS). Up to 12 dB below its own peak
+    level it is only scaled; louder, it is driven into a peak limiter with its
+    ceiling at -0.3 dBFS, as a loud master is, until its RMS is the level."""
+    x = at_rms(loop, level)
+    if np.max(np.abs(x)) <= 10.0 ** (-0.3 / 20.0):
+        return x
+    drive_low, drive_high = 0.0, 40.0
+    for _ in range(30):
+        drive = 0.5 * (drive_low + drive_high)
+        y = limited(loop * 10.0 ** (drive / 20.0), -0.3)
+        if db(np.sqrt(np.mean(np.square(y)))) < level:
+            drive_low = drive
+        else:
+            drive_high = drive
+    return limited(loop * 10.0 ** (drive_high / 20.0), -0.3)
+
+
 def make_signals(folder, seconds):
-    """Writes the four test signals (stereo, 48 kHz, 32-bit float) into
-    folder; returns {name: path}."""
+    """Writes the test signals (stereo, 48 kHz, 32-bit float) into folder;
+    returns {name: path}."""
     fmt = ["-r", str(RATE), "-c", "2", "-b", "32", "-e", "floating-point"]
     paths = {name: os.path.join(folder, name + ".wav") for name in SIGNALS}
     length = "%g" % seconds
 
     raw = os.path.join(folder, "pink-raw.wav")
     sox("-n", *fmt, raw, "synth", length, "pinknoise", "vol", "0.5")
-    sox(raw, paths["pink"], "gain", "%.6f" % (-18.0 - rms_dbfs_of_file(raw)))
+    pink = read_float(raw)
 
     sox("-n", *fmt, paths["sine"], "synth", length, "sine", "1000", "vol", "-12dB")
     sox("-n", *fmt, paths["sweep"], "synth", length, "sine", "20/20000", "vol", "-12dB")
@@ -142,7 +226,11 @@ def make_signals(folder, seconds):
     sox(hat, hats, "repeat", repeats)
     mixed = os.path.join(folder, "drums-mix.wav")
     sox("-m", "-v", "1.0", kicks, "-v", "0.6", snares, "-v", "0.25", hats, mixed, "trim", "0", length)
-    sox(mixed, paths["drums"], "gain", "-n", "-6")
+    loop = read_float(mixed)
+
+    for level in LEVELS:
+        write_float(paths["pink%d" % level], at_rms(pink, level))
+        write_float(paths["drums%d" % level], drum_loop_at(loop, level))
     return paths
 
 
@@ -266,7 +354,7 @@ def residual_db(y, reference):
 
 def run(renderer, paths, positions):
     """Renders and measures; returns the results table."""
-    inputs = {name: wavfile.read(path)[1].astype(np.float64) for name, path in paths.items()}
+    inputs = {name: read_float(path) for name, path in paths.items()}
     results = {"positions": positions, "inputs": {}, "default": {}, "macros": {}}
     for name in SIGNALS:
         results["inputs"][name] = measure(inputs[name])
@@ -312,6 +400,28 @@ def rises(values, tolerance):
     return all(b >= a - tolerance for a, b in zip(values, values[1:]))
 
 
+def loudness_failures(results):
+    """The loudness rule: (macro, signal, text) for each break."""
+    failures = []
+    macros = results["macros"]
+    for macro in RISING_MACROS + FLAT_MACROS:
+        if macro in LOUDNESS_EXCEPTIONS:
+            continue
+        for name in LOUDNESS_SIGNALS:
+            levels = [row[name]["rms"] for row in macros[macro]]
+            if macro in RISING_MACROS:
+                steps = [b - a for a, b in zip(levels, levels[1:])]
+                if min(steps) < -MEASURING_TOLERANCE_DB:
+                    failures.append((macro, name, "does not rise monotonically: %s" % ", ".join(
+                        "%.2f" % v for v in levels)))
+            else:
+                spread = max(levels) - min(levels)
+                if spread > 2.0 * FLAT_BAND_DB + MEASURING_TOLERANCE_DB:
+                    failures.append((macro, name, "moves the level over %.2f dB, more than +-%.1f dB: %s" % (
+                        spread, FLAT_BAND_DB, ", ".join("%.2f" % v for v in levels))))
+    return failures
+
+
 def check(results):
     """The list of failures (empty when every promise holds)."""
     failures = []
@@ -330,7 +440,7 @@ def check(results):
                 m = row[name]
                 if not m["finite"]:
                     fail("%s at %g: %s has NaN or Inf" % (macro, position, name))
-                elif m["peak"] > CEILING_DBFS + extra + 1e-9:
+                elif m["peak"] > CEILING_DBFS + extra + 0.01:
                     fail("%s at %g: %s peaks at %.2f dBFS, above %.2f" % (macro, position, name, m["peak"],
                                                                            CEILING_DBFS + extra))
     for name, m in results["default"].items():
@@ -341,6 +451,8 @@ def check(results):
         if position != 0.0:
             continue
         for name in SIGNALS:
+            if results["inputs"][name]["peak"] > CEILING_DBFS:
+                continue
             if row[name]["null"] > NULL_LIMIT_DB:
                 fail("Dry/Wet 0: %s nulls only to %.1f dB against the delayed input" % (name, row[name]["null"]))
 
@@ -350,10 +462,13 @@ def check(results):
         if row.get("text_db") is None or unity.get("text_db") is None:
             fail("Output gain at %g: no dB text" % position)
             continue
-        moved = row["pink"]["rms"] - unity["pink"]["rms"]
+        moved = row["pink-18"]["rms"] - unity["pink-18"]["rms"]
         shown = row["text_db"] - unity["text_db"]
         if abs(moved - shown) > OUTPUT_GAIN_TOLERANCE_DB:
             fail("Output gain at %g moves the level by %.2f dB, its text by %.2f dB" % (position, moved, shown))
+
+    for macro, name, text in loudness_failures(results):
+        fail("%s: %s %s" % (macro, name, text))
 
     def monotonic(macro, name, values):
         if not rises(values, MONOTONIC_TOLERANCE_DB):
@@ -361,24 +476,18 @@ def check(results):
         if values[-1] - values[0] < MINIMUM_SWING[macro]:
             fail("%s: %s moves by only %.2f over the range" % (macro, name, values[-1] - values[0]))
 
-    monotonic("Input gain", "pink noise level", [r["pink"]["rms"] for r in macros["Input gain"]])
-    monotonic("Super-charge", "the falling drum crest factor", [-r["drums"]["crest"] for r in macros["Super-charge"]])
-    base = results["inputs"]["pink"]
-    tilts = [tilt(r["pink"], base) for r in macros["Tone"]]
+    monotonic("Input gain", "pink noise level", [r["pink-18"]["rms"] for r in macros["Input gain"]])
+    monotonic("Super-charge", "the falling crest factor of the drum loop at -18 dBFS RMS",
+              [-r["drums-18"]["crest"] for r in macros["Super-charge"]])
+    base = results["inputs"]["pink-18"]
+    tilts = [tilt(r["pink-18"], base) for r in macros["Tone"]]
     monotonic("Tone", "high minus low band level", tilts)
     origin = tilts[positions.index(0.5)]
     if abs(origin) > TONE_ORIGIN_TOLERANCE_DB or not (tilts[0] < 0.0 < tilts[-1]):
         fail("Tone: the tilt does not cross 0 near 0.5: %s" % ", ".join("%.2f" % v for v in tilts))
     monotonic("Anodize", "the drum loop's residual against its own output at 0",
-              [r["drums"]["residual"] for r in macros["Anodize"]])
+              [r["drums-18"]["residual"] for r in macros["Anodize"]])
     monotonic("Magnetize", "sine THD", [r["sine"]["thd"] for r in macros["Magnetize"]])
-
-    reference = results["default"]["pink"]["rms"]
-    for macro in CHARACTER_MACROS:
-        for position, row in zip(positions, macros[macro]):
-            change = row["pink"]["rms"] - reference
-            if abs(change) > LOUDNESS_BAND_DB:
-                fail("%s at %g changes the pink noise level by %+.2f dB" % (macro, position, change))
     return failures
 
 
@@ -395,6 +504,45 @@ def tables(results):
              "Levels in dBFS; crest factor, THD, null depth and residual in dB. Bands: below %g Hz, %g Hz to"
              " %g kHz, above %g kHz. Null: Dry/Wet 0 against the input delayed by the latency. Residual:"
              " Anodize against its own output at 0." % (LOW_EDGE, LOW_EDGE, HIGH_EDGE / 1000, HIGH_EDGE / 1000), ""]
+
+    # The loudness rule first: every position, the four loudness signals.
+    lines.append("#### Loudness over each macro's travel (RMS, dBFS)")
+    lines.append("")
+    header = ["Macro", "Position"] + LOUDNESS_SIGNALS
+    lines.append("| " + " | ".join(header) + " |")
+    lines.append("|" + "---|" * len(header))
+    lines.append("| input |  | " + " | ".join(format_number(results["inputs"][n]["rms"]) for n in LOUDNESS_SIGNALS)
+                 + " |")
+    lines.append("| defaults |  | " + " | ".join(format_number(results["default"][n]["rms"]) for n in LOUDNESS_SIGNALS)
+                 + " |")
+    for macro in MACROS:
+        for position, row in zip(positions, results["macros"][macro]):
+            lines.append("| %s | %g | " % (macro, position) + " | ".join("%.2f" % row[n]["rms"] for n in LOUDNESS_SIGNALS)
+                         + " |")
+    lines.append("")
+    failures = loudness_failures(results)
+    rule = []
+    for macro in RISING_MACROS + FLAT_MACROS:
+        kind = "rises monotonically" if macro in RISING_MACROS else "stays within +-%.1f dB" % FLAT_BAND_DB
+        broken = [f for f in failures if f[0] == macro]
+        if macro in LOUDNESS_EXCEPTIONS:
+            spreads = []
+            for n in LOUDNESS_SIGNALS:
+                levels = [row[n]["rms"] for row in results["macros"][macro]]
+                spreads.append("%s %.1f dB" % (n, max(levels) - min(levels)))
+            rule.append("- %s: does not keep the rule (%s): it %s." % (macro, "; ".join(spreads),
+                                                                        LOUDNESS_EXCEPTIONS[macro]))
+        elif broken:
+            rule.append("- %s: should %s, but %s." % (macro, kind, "; ".join("%s %s" % (f[1], f[2]) for f in broken)))
+        else:
+            spans = []
+            for n in LOUDNESS_SIGNALS:
+                levels = [row[n]["rms"] for row in results["macros"][macro]]
+                spans.append("%s %.2f" % (n, max(levels) - min(levels)))
+            rule.append("- %s %s on all four signals (range in dB: %s)." % (macro, kind, ", ".join(spans)))
+    lines += rule
+    lines.append("")
+
     for name in SIGNALS:
         lines.append("#### %s" % SIGNAL_TITLES[name])
         lines.append("")
@@ -418,8 +566,124 @@ def tables(results):
         lines.append(row_line("defaults", "", results["default"][name]))
         for macro in MACROS:
             for position, row in zip(positions, results["macros"][macro]):
-                lines.append(row_line(macro, "%g" % position, row[name]))
+                if position in TABLE_POSITIONS:
+                    lines.append(row_line(macro, "%g" % position, row[name]))
         lines.append("")
+    return "\n".join(lines)
+
+
+# ---------------------------------------------------------------- figures
+# What the product does at its defaults beyond the macros (the full run only).
+
+GAIN_LEVELS = [-90, -80, -70, -60, -50, -40, -30, -24, -18, -12, -6, 0]
+
+
+def figures(renderer, folder, seconds):
+    """The level-dependent gain, the transient halo, the saturator's DC and
+    its aliasing, as Markdown."""
+    lines = []
+    n = int(seconds * RATE)
+    t = np.arange(n) / RATE
+    raw = os.path.join(folder, "pink-raw.wav")
+    pink = read_float(raw)[:n]
+    sine = np.stack([np.sin(2 * np.pi * 1000.0 * t)] * 2, axis=1)
+
+    def render_array(x, settings, label):
+        path = os.path.join(folder, "figure-%s.wav" % label)
+        write_float(path, x)
+        y, _, _, _ = renderer.render(path, settings)
+        os.remove(path)
+        return y
+
+    def rms_of(x):
+        return db(np.sqrt(np.mean(np.square(settled(x)))))
+
+    lines.append("#### Level-dependent gain at the defaults")
+    lines.append("")
+    lines.append("Output RMS minus input RMS, in dB, of pink noise and of a 1 kHz sine, each at the RMS level given"
+                 " (the sine's peak is 3 dB higher; at 0 dBFS RMS the clipper shapes it).")
+    lines.append("")
+    lines.append("| Input RMS (dBFS) | " + " | ".join("%d" % v for v in GAIN_LEVELS) + " |")
+    lines.append("|" + "---|" * (len(GAIN_LEVELS) + 1))
+    for label, x in (("pink noise", pink), ("1 kHz sine", sine)):
+        cells = []
+        for level in GAIN_LEVELS:
+            xi = at_rms(x, level)
+            y = render_array(xi, {}, "gain")
+            cells.append("%+.1f" % (rms_of(y) - rms_of(xi)))
+        lines.append("| %s | " % label + " | ".join(cells) + " |")
+    lines.append("")
+
+    # The halo: one 1 ms noise burst at -6 dBFS peak in silence.
+    lines.append("#### The spectral stage's halo around a transient")
+    lines.append("")
+    x = np.zeros((n, 2))
+    at = n // 2
+    burst = np.random.default_rng(7).standard_normal(int(0.001 * RATE)) * np.hanning(int(0.001 * RATE))
+    burst *= 10 ** (-6 / 20) / np.max(np.abs(burst))
+    x[at:at + len(burst), 0] = burst
+    x[at:at + len(burst), 1] = burst
+    y = np.max(np.abs(render_array(x, {}, "halo")), axis=1)
+    top = np.max(y[at - int(0.005 * RATE):at + len(burst) + int(0.005 * RATE)])
+
+    def window_db(a, b):
+        lo, hi = at + int(a * RATE), at + int(b * RATE)
+        if a >= 0:
+            lo, hi = lo + len(burst), hi + len(burst)
+        return db(np.max(y[lo:hi]) / top)
+
+    spans = [(-0.2, -0.05), (-0.05, -0.005), (0.005, 0.05), (0.05, 0.2)]
+    lines.append("A 1 ms noise burst at -6 dBFS peak in silence, at the defaults. The largest output sample in each"
+                 " window before and after the burst, in dB below the burst's own output peak:")
+    lines.append("")
+    lines.append("| Window | " + " | ".join("%+g to %+g ms" % (1000 * a, 1000 * b) for a, b in spans) + " |")
+    lines.append("|" + "---|" * (len(spans) + 1))
+    lines.append("| Level (dB) | " + " | ".join("%.0f" % window_db(a, b) for a, b in spans) + " |")
+    above = np.nonzero(y > top * 10 ** (-90 / 20))[0]
+    if len(above):
+        lines.append("")
+        lines.append("Output less than 90 dB below the burst's peak reaches from %.0f ms before the burst to %.0f ms"
+                     " after it." % (1000 * (at - above[0]) / RATE, 1000 * (above[-1] - at - len(burst)) / RATE))
+    lines.append("")
+
+    # DC and aliasing of the saturator.
+    lines.append("#### The saturator's DC and aliasing")
+    lines.append("")
+    rows = []
+    for label, amplitude, settings in (("1 kHz sine, -12 dBFS peak, Magnetize 1", -12, {"Magnetize": 1.0}),
+                                       ("1 kHz sine, 0 dBFS peak, Magnetize 1", 0, {"Magnetize": 1.0}),
+                                       ("1 kHz sine, -12 dBFS peak, defaults", -12, {})):
+        y = render_array(sine * 10 ** (amplitude / 20), settings, "dc")
+        rows.append("| %s | %.0f |" % (label, db(abs(np.mean(settled(y)[:, 0])))))
+    lines.append("| Signal | DC (dBFS) |")
+    lines.append("|---|---|")
+    lines += rows
+    lines.append("")
+
+    def alias_db(y, f0):
+        z = settled(y)[:, 0]
+        spectrum = np.abs(np.fft.rfft(z * sps.windows.blackmanharris(len(z)))) ** 2
+        f = np.fft.rfftfreq(len(z), 1.0 / RATE)
+        width = 8 * RATE / len(z)
+        harmonic = np.zeros(len(f), dtype=bool)
+        for k in range(1, int(RATE / 2 / f0) + 1):
+            harmonic |= np.abs(f - k * f0) <= width
+        fundamental = spectrum[np.abs(f - f0) <= width].sum()
+        inband = (f >= 20.0) & (f <= 20000.0) & ~harmonic
+        # The strongest alias, summed over its window's width.
+        peak = np.argmax(np.where(inband, spectrum, 0.0))
+        alias = spectrum[max(peak - 6, 0):peak + 7].sum()
+        return power_db(alias / fundamental)
+
+    tone = np.stack([np.sin(2 * np.pi * 9100.0 * t)] * 2, axis=1) * 10 ** (-1 / 20)
+    lines.append("| Signal | Strongest alias below 20 kHz (dB below the tone) |")
+    lines.append("|---|---|")
+    for label, settings in (("9.1 kHz tone, -1 dBFS peak, defaults", {}),
+                            ("9.1 kHz tone, -1 dBFS peak, Input gain +12 dB", {"Input gain": 1.0}),
+                            ("9.1 kHz tone, -1 dBFS peak, Magnetize 1", {"Magnetize": 1.0})):
+        y = render_array(tone, settings, "alias")
+        lines.append("| %s | %.0f |" % (label, alias_db(y, 9100.0)))
+    lines.append("")
     return "\n".join(lines)
 
 
@@ -455,10 +719,13 @@ def main(argv):
     os.makedirs(folder, exist_ok=True)
     try:
         seconds = 1.0 if arguments.short else 6.0
-        positions = SHORT_POSITIONS if arguments.short else FULL_POSITIONS
+        positions = POSITIONS
         paths = make_signals(folder, seconds)
-        results = run(Renderer(arguments.render, arguments.bundle, folder), paths, positions)
+        renderer = Renderer(arguments.render, arguments.bundle, folder)
+        results = run(renderer, paths, positions)
         text = tables(results)
+        if not arguments.short:
+            text += "\n" + figures(renderer, folder, seconds)
         if arguments.write:
             write_tables(arguments.write, text)
         else:

@@ -137,6 +137,9 @@ class YParameterBase : public YEventReceiver {
   virtual void CommitProcessingValue() {}
   // Makes the current number the start of the next ramp.
   virtual void RememberValue() {}
+  // Makes the processing value the start of the next ramp: the next block
+  // starts at the target instead of gliding to it (a clean start).
+  virtual void SnapRampStart() {}
   virtual double GetDefaultNormalized() const { return 0.5; }
   // Number of distinct settings (0 = continuous).
   virtual int32_t GetStepCount() const { return 0; }

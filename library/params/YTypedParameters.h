@@ -327,6 +327,7 @@ class YContinuousParameter : public YParameter {
   double GetDefaultNormalized() const override;
   void CommitProcessingValue() override;
   void RememberValue() override { RampStart = GetNumber(); }
+  void SnapRampStart() override { RampStart = GetProcessingNumber(); }
   void Clamp() override { GetDoubleValue().Clamp(); }
   YParameterModulationBase* GetModulation() const override { return Modulation.get(); }
   YString GetValueText() const override { return GetDoubleValue().ToDisplayText(); }

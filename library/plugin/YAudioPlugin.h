@@ -395,6 +395,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void SetupLatencyCompensation();
   virtual void CancelDeferredSetup() { DeferredSetupCountdown = -1; }
   virtual void RequestReset();
+  // A clean start: every plug-in of this one's tree (the outermost plug-in
+  // and its nested ones) starts its next processed block with each smoothed
+  // value at its target, without a ramp from an earlier value. A new
+  // instance starts clean by itself; a settings load, a reset and the host's
+  // activation ask for one. Any thread; the blocks take it (TakeCleanStart).
+  void RequestCleanStart();
   virtual void UpdateOversamplingFactor();
   // Selects the "Oversampling (normal)" item for a factor (below 2 and above
   // 1024 give 1x); a change runs SetupAndReportLatency.
@@ -481,6 +487,20 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void* ReportLatencyContext = nullptr;
   // Set whenever a latency was reported since the adapter last cleared it.
   std::atomic<bool> LatencyChanged{false};
+
+  // ---- clean start (audio thread) ----
+  // When the outermost plug-in counted a clean-start request this plug-in
+  // has not taken yet, every parameter's ramp start becomes its processing
+  // value (YParameterBase::SnapRampStart). Called at the start of each
+  // processed block, after the host's changes at the block's start arrived
+  // and, for a nested plug-in, after the enclosing one's macros moved its
+  // parameters.
+  void TakeCleanStart();
+  // The outermost plug-in's count of clean-start requests, and the count
+  // this plug-in took last (a new plug-in has taken none, so its first
+  // block starts clean).
+  std::atomic<uint32_t> CleanStartRequests{0};
+  uint32_t CleanStartTaken = 0xFFFFFFFFu;
 
   // ---- MIDI scheduling of the sub-block loop (audio thread) ----
   // Hands the due pending MIDI events to the MIDI processor and returns the

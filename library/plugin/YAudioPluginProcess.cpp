@@ -120,6 +120,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       const bool fits = n <= MaxBlockLength && s * Max(Max(bi, bo), 1) <= MaxPointerEntries &&
                         int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
       if (processing.IsHeld() && fits) {
+        TakeCleanStart();
         ProcessOversampled(inputs, outputs, n, host);
         // Nothing absurd leaves the plug-in: NaN and infinities become 0, the
         // rest is bounded by +-OutputLimit.

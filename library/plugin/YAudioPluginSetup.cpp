@@ -298,7 +298,21 @@ bool YAudioPlugin::RefreshLatency() {
 
 // ---- sleep, oversampling, block sizes ----
 
+void YAudioPlugin::RequestCleanStart() {
+  GetOutermostPlugin().CleanStartRequests.fetch_add(1, std::memory_order_release);
+}
+
+void YAudioPlugin::TakeCleanStart() {
+  const uint32_t requests = GetOutermostPlugin().CleanStartRequests.load(std::memory_order_acquire);
+  if (requests == CleanStartTaken) return;
+  CleanStartTaken = requests;
+  for (YParameter* parameter : GetParameters()) {
+    if (parameter != nullptr) parameter->SnapRampStart();
+  }
+}
+
 void YAudioPlugin::RequestReset() {
+  RequestCleanStart();
   const bool intelligent = (Options.RunOptions & YPluginOptions::IntelligentSleepDefault) != 0;
   const uint8_t run = uint8_t(intelligent ? Options.RunOptions | YPluginOptions::IntelligentSleep
                                           : Options.RunOptions & ~YPluginOptions::IntelligentSleep);

@@ -63,6 +63,8 @@ bool YAudioPlugin::StoreLock(YSettingsArchive& archive) {
     UpdatePending.store(true);
     StoreEntry(archive);
     if (loading) {
+      // The loaded values are where the next block starts, not a glide.
+      RequestCleanStart();
       static_cast<YMIDIProcessor&>(*this).Reset();
       Undo.Clear();
       // A nested plug-in loaded inside its enclosing plug-in's load is

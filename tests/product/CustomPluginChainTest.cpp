@@ -99,17 +99,19 @@ TEST_F(ChainOfANewInstance, HoldsTheTenMultiParametersAndTheirLinks) {
       {"Output gain", YMultiParameter::ModeNormal, {"Volume & Panorama 2 - Gain"}},
       {"Dry/Wet",
        YMultiParameter::ModeNormal,
-       {"SpectralDynamics 1 - General parameters - Dry/Wet", "MultiParameters - Param 7 - Parameter 1 MaxValue"}},
+       {"SpectralDynamics 1 - General parameters - Dry/Wet", "MultiParameters - Param 7 - Parameter 1 MaxValue",
+        "MultiParameters - Param 7 - Parameter 2 MaxValue"}},
       {"Super-charge",
        YMultiParameter::ModeBanks,
        {"SpectralDynamics 1 - Processor 1 - Ratio", "SpectralDynamics 1 - Dynamic detection - Attack",
         "SpectralDynamics 1 - Dynamic detection - RMS length", "SpectralDynamics 1 - Dynamic detection - Release",
-        "SpectralDynamics 1 - Processor 1 - Threshold", "SpectralDynamics 1 - General parameters - Mode"}},
+        "SpectralDynamics 1 - Processor 1 - Threshold", "SpectralDynamics 1 - General parameters - Mode",
+        "Volume & Panorama 1 - Gain left", "Volume & Panorama 1 - Gain right"}},
       {"Tone",
        YMultiParameter::ModeNormal,
        {"SpectralDynamics 1 - Spectrum - Slope", "SpectralDynamics 1 - General parameters - Output gain"}},
       {"Anodize", YMultiParameter::ModeNormal, {"SpectralDynamics 1 - General parameters - Temp gain"}},
-      {"Magnetize", YMultiParameter::ModeNormal, {"Saturator 1 - Dry/Wet"}},
+      {"Magnetize", YMultiParameter::ModeNormal, {"Saturator 1 - Dry/Wet", "Saturator 1 - Output gain"}},
       {"Input", YMultiParameter::ModeMeter, {"Volume & Panorama 1 - Meters - Out dB"}},
       {"Output", YMultiParameter::ModeMeter, {"Volume & Panorama 2 - Meters - Out dB"}},
       {"Animation", YMultiParameter::ModeNormal, {}},
@@ -127,11 +129,14 @@ TEST_F(ChainOfANewInstance, HoldsTheTenMultiParametersAndTheirLinks) {
   }
   // The values the document gives for links, and a bank count.
   YMultiParameter& magnetize = *Product->GetMultiParameter(6);
-  ASSERT_EQ(magnetize.GetLinks().GetCount(), 1);
+  ASSERT_EQ(magnetize.GetLinks().GetCount(), 2);
   EXPECT_NEAR(magnetize.GetLinks()[0]->MaxValue.GetNumber(), 0.5, 1e-12);
+  // The make-down: from 0 dB ("Value" 0.5) towards -1 dB of the +-24 dB range.
+  EXPECT_NEAR(magnetize.GetLinks()[1]->Value.GetNumber(), 0.5, 1e-12);
+  EXPECT_NEAR(magnetize.GetLinks()[1]->MaxValue.GetNumber(), 0.479166667, 1e-9);
   YMultiParameter& anodize = *Product->GetMultiParameter(5);
   ASSERT_EQ(anodize.GetLinks().GetCount(), 1);
-  EXPECT_NEAR(anodize.GetLinks()[0]->Range.GetNumber(), 0.5, 1e-12);
+  EXPECT_NEAR(anodize.GetLinks()[0]->Range.GetNumber(), 1.0 / 3.0, 1e-9);
   EXPECT_EQ(Product->GetMultiParameter(3)->GetBankCount(), 3);
   EXPECT_NEAR(Product->GetMultiParameter(9)->Value.GetTargetValue(), 0.230024066696, 1e-9);
 }

@@ -461,13 +461,19 @@ TEST(CustomPluginStore, SnapshotBlocksAreCutAndFilledFromTheMacros) {
 
 TEST(CustomPluginStore, SnapshotsHoldTheMacroValuesAsEightByteBlocks) {
   AttachedProduct product;
+  std::vector<double> created;
+  for (int32_t i = 0; i < 7; ++i) created.push_back(MacroValue(*product, i));
   for (int32_t i = 0; i < 7; ++i) SetMacroValue(*product, i, 0.1 * (i + 1));
   auto document = Save(*product);
-  for (const char* item : {"a", "b"}) {
-    SCOPED_TRACE(item);
-    const std::vector<double> block = ReadBlock(*document, item);
-    ASSERT_EQ(block.size(), 7u) << "the first saving fills both snapshots";
-    for (size_t i = 0; i < block.size(); ++i) EXPECT_NEAR(block[i], 0.1 * double(i + 1), 1e-12) << i;
+  // Snapshot A (current) holds the values saved; snapshot B still the new
+  // instance's, whenever the first saving came.
+  const std::vector<double> a = ReadBlock(*document, "a");
+  const std::vector<double> b = ReadBlock(*document, "b");
+  ASSERT_EQ(a.size(), 7u);
+  ASSERT_EQ(b.size(), 7u);
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_NEAR(a[i], 0.1 * double(i + 1), 1e-12) << i;
+    EXPECT_NEAR(b[i], created[i], 1e-12) << i;
   }
 
   // Snapshot B current: its block is what the macros take.
@@ -479,6 +485,31 @@ TEST(CustomPluginStore, SnapshotsHoldTheMacroValuesAsEightByteBlocks) {
   EXPECT_NEAR(MacroValue(*loaded, 1), 0.8, 1e-9);
   EXPECT_NEAR(MacroValue(*loaded, 2), 0.3, 1e-9);
   EXPECT_NEAR(loaded->GetDescription().SnapshotValues[0][0], 0.1, 1e-9);
+}
+
+// Snapshot B of a new instance is the instance as it was created, in every
+// format, however late or early the host first asks for the state.
+TEST(CustomPluginStore, SnapshotBOfANewInstanceIsItsStateAtCreationInEveryFormat) {
+  constexpr int32_t SuperCharge = 3;
+  for (const char* format : {"VST", "VST3", "AAX"}) {
+    for (const bool askedBeforeTheEdit : {false, true}) {
+      SCOPED_TRACE(std::string(format) + (askedBeforeTheEdit ? ", state asked before the edit" : ""));
+      auto host = std::make_unique<ProductTestHost>();
+      host->AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString::FromCString(format));
+      auto* product = dynamic_cast<CustomPlugin*>(host->GetPlugin());
+      ASSERT_NE(product, nullptr);
+      const double created = MacroValue(*product, SuperCharge);
+      ASSERT_NEAR(created, 0.2, 1e-9);
+      if (askedBeforeTheEdit) Save(*product);
+      SetMacroValue(*product, SuperCharge, 0.75);
+      auto document = Save(*product);
+      const std::vector<double> a = ReadBlock(*document, "a");
+      const std::vector<double> b = ReadBlock(*document, "b");
+      ASSERT_EQ(b.size(), 7u);
+      EXPECT_NEAR(a[SuperCharge], 0.75, 1e-12);
+      EXPECT_NEAR(b[SuperCharge], created, 1e-12);
+    }
+  }
 }
 
 TEST(CustomPluginStore, IgnoredMacrosStayOutOfSettingsPresetsAndSnapshots) {

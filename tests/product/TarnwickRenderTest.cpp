@@ -43,10 +43,10 @@ const StoredDigest StoredDigests[] = {
     {KernelBuild::Avx512, false, 64, 0x137cfa5466856fcdull},
     {KernelBuild::Avx512, false, 512, 0x137cfa5466856fcdull},
     {KernelBuild::Avx512, false, 4096, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx512, true, 32, 0x7c3578db8d6705d8ull},
-    {KernelBuild::Avx512, true, 64, 0xef64234868a79bceull},
-    {KernelBuild::Avx512, true, 512, 0x8c1d8c0f4cb5b751ull},
-    {KernelBuild::Avx512, true, 4096, 0xc12ff5b65ba258eeull},
+    {KernelBuild::Avx512, true, 32, 0x0ba2e34e761e3f4cull},
+    {KernelBuild::Avx512, true, 64, 0x0ba2e34e761e3f4cull},
+    {KernelBuild::Avx512, true, 512, 0x0ba2e34e761e3f4cull},
+    {KernelBuild::Avx512, true, 4096, 0x0ba2e34e761e3f4cull},
 };
 
 // FNV-1a over the bits of the output, sample by sample, left then right.

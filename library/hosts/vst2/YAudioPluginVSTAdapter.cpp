@@ -252,6 +252,8 @@ void YAudioPluginVSTAdapter::resume() {
     if ((Effect.flags & effFlagsIsSynth) != 0 || canDo(ReceiveMidiEventText) == 1) CallHost(audioMasterWantMidi, 0, 1);
     SetOffline(IsOfflineProcessLevel());
     UpdateChannelCount(false);
+    // Switched on, the plug-in starts at its settings: no ramp from before.
+    if (YAudioPlugin* plugin = GetPlugin()) plugin->RequestCleanStart();
   });
 }
 

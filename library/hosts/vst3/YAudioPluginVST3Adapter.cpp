@@ -303,6 +303,12 @@ tresult YAudioPluginVST3Adapter::SwitchState(bool state, bool& stored, bool only
 
 tresult YAudioPluginVST3Adapter::setActive(TBool state) {
   YLocker tick(&YGuiTick::GetLock());
+  // Switched on, the plug-in starts at its settings: no ramp from before.
+  if (state != 0) {
+    YGuard(SetActiveOperation, [&] {
+      if (YAudioPlugin* plugin = GetPlugin()) plugin->RequestCleanStart();
+    });
+  }
   return SwitchState(state != 0, Active, true, SetActiveOperation);
 }
 
