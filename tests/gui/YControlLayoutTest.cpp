@@ -1,0 +1,251 @@
+// The layout passes: minimal sizes (gaps, caps, fixed minimal sizes), the
+// rectangle pass, the window relayout with its guard and centring, and the
+// native window's rectangle (work area and size granularity).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LayoutTestSupport.h"
+
+namespace YControlLayoutTest {
+
+using namespace GuiTest;
+using namespace LayoutTest;
+
+TEST(YControlLayoutTest, GapsTowardsAnEmptyCentreAreDropped) {
+  struct Case {
+    YPoint Content;
+    YPoint Minimal;
+  };
+  // A top strip of 20 with gap 3: content without height leaves the centre
+  // empty, so its gap goes; content of both extents keeps it.
+  for (const Case& c : {Case{{40, 0}, {40, 20}}, Case{{40, 12}, {40, 35}}}) {
+    World world;
+    world.Style.LayoutSpace = 3;
+    LoggingControl& window = world.MakeWindow("W");
+    Box& owner = MakeBox(window, {0, 0, 0, 0}, "O");
+    owner.Content = c.Content;
+    auto* side = new YSideLayout(&owner, YSideLayout::Top);
+    side->InsertControl(&MakeBox(owner, {10, 20, 0, 0}));
+    owner.ComputeMinimalSize();
+    EXPECT_EQ(owner.minimalSize, c.Minimal) << c.Content.Y;
+    // The size grows to the minimal size.
+    EXPECT_EQ(owner.size, c.Minimal) << c.Content.Y;
+  }
+}
+
+TEST(YControlLayoutTest, TheMaximalSizeCapsTheMinimalSizeUnlessUncapped) {
+  struct Case {
+    int32_t MaximalWidth;
+    double Scale;
+    int32_t Minimal;
+  };
+  for (const Case& c : {Case{INT32_MAX, 1.0, 150}, Case{100, 1.0, 100}, Case{100, 1.2, 120}, Case{INT32_MAX, 1.2, 150}}) {
+    World world;
+    world.Style.Scale = c.Scale;
+    LoggingControl& window = world.MakeWindow("W");
+    Box& box = MakeBox(window, {0, 0, 0, 0});
+    box.Content = YPoint{150, 10};
+    box.maximalSize.X = c.MaximalWidth;
+    box.ComputeMinimalSize();
+    EXPECT_EQ(box.minimalSize.X, c.Minimal) << c.MaximalWidth << " " << c.Scale;
+  }
+}
+
+TEST(YControlLayoutTest, AMinimalSizeSetFromOutsideSurvivesWithoutAutodetection) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  Box& box = MakeBox(window, {0, 0, 0, 0});
+  box.Content = YPoint{150, 10};
+  box.Clear(Flag::AutoMinimalWidth);
+  box.Clear(Flag::AutoMinimalHeight);
+  box.minimalSize = YPoint{30, 40};
+  box.ComputeMinimalSize();
+  EXPECT_EQ(box.minimalSize, (YPoint{30, 40}));
+  // A fixed size wins on both axes even with autodetection.
+  box.SetFixedSize(60, 70);
+  box.Set(Flag::AutoMinimalWidth);
+  box.ComputeMinimalSize();
+  EXPECT_EQ(box.minimalSize, (YPoint{60, 70}));
+  EXPECT_FALSE(box.Has(Flag::ResizableWindow));
+}
+
+TEST(YControlLayoutTest, SumsOfUncappedSizesDoNotWrap) {
+  World world;
+  world.Style.LayoutSpace = 5;
+  LoggingControl& window = world.MakeWindow("W");
+  Box& owner = MakeBox(window, {0, 0, 0, 0}, "O");
+  auto* stack = new YStackLayout(&owner, YStackLayout::Vertical);
+  for (int32_t i = 0; i < 2; ++i) {
+    Box& huge = MakeBox(owner, {INT32_MAX, INT32_MAX, 0, 0});
+    huge.Clear(Flag::AutoMinimalWidth);
+    huge.Clear(Flag::AutoMinimalHeight);
+    huge.minimalSize = YPoint{INT32_MAX, INT32_MAX};
+    huge.layoutBorder = YPoint{3, 3};
+    stack->InsertControl(&huge);
+  }
+  owner.ComputeMinimalSize();
+  EXPECT_EQ(owner.minimalSize, (YPoint{INT32_MAX, INT32_MAX}));
+}
+
+TEST(YControlLayoutTest, TheRectanglePassPlacesTheLayoutsAndTheClientControl) {
+  World world;
+  world.Style.Border = YPoint{2, 3};
+  LoggingControl& window = world.MakeWindow("W", 200, 100);
+  Box& owner = MakeBox(window, {100, 60, 0, 0}, "O");
+  owner.position = YPoint{10, 20};
+  auto* left = new YSideLayout(&owner, YSideLayout::Left);
+  Box& strip = MakeBox(owner, {30, 0, 0, 100});
+  left->InsertControl(&strip);
+  Box& client = MakeBox(owner, {0, 0, 100, 100});
+  owner.SetClientControl(&client);
+  window.RecalculateRectangles();
+  // The window's client starts inside its border; the owner inside it.
+  EXPECT_EQ(owner.windowPosition, (YPoint{12, 23}));
+  EXPECT_EQ(Of(owner.styleClientRect), "{2,3,97,56}");
+  EXPECT_EQ(Of(owner.clientRect), "{32,3,97,56}");
+  EXPECT_EQ(Cell(strip), "{2,3,31,56}");
+  EXPECT_EQ(strip.windowPosition, (YPoint{14, 26}));
+  EXPECT_EQ(Cell(client), "{32,3,97,56}");
+  EXPECT_EQ(Of(client.visibleRect), "{0,0,65,53}");
+  EXPECT_TRUE(client.Has(Flag::RectanglesComputed));
+  // A child outside the parent's client area is cut to it.
+  Box& loose = MakeBox(owner, {50, 50, 0, 0});
+  loose.position = YPoint{60, 30};
+  owner.RecalculateRectangles();
+  EXPECT_EQ(Of(loose.visibleRect), "{0,0,5,23}");
+}
+
+TEST(YControlLayoutTest, RelayoutMeasuresPlacesAndSizesTheNativeWindow) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W", 50, 50, YPoint{100, 100});
+  window.Clear(Flag::MinimalSizeComputed);
+  auto* stack = new YStackLayout(&window, YStackLayout::Vertical);
+  Box& a = MakeBox(window, {0, 0, 100, 0});
+  a.Content = YPoint{80, 30};
+  Box& b = MakeBox(window, {0, 0, 100, 100});
+  b.Content = YPoint{60, 20};
+  stack->InsertControl(&a);
+  stack->InsertControl(&b);
+  window.Relayout();
+  // Not resizable: the window takes its minimal size and pushes it out.
+  EXPECT_EQ(window.minimalSize, (YPoint{80, 50}));
+  EXPECT_EQ(window.size, (YPoint{80, 50}));
+  EXPECT_EQ(world.System.Find(&window)->Size, (YPoint{80, 50}));
+  EXPECT_EQ(Cell(a), "{0,0,79,29}");
+  EXPECT_EQ(Cell(b), "{0,30,79,49}");
+  EXPECT_TRUE(window.Has(Flag::LaidOut));
+  EXPECT_FALSE(window.Has(Flag::RelayoutRunning));
+  // No control asks to be resizable.
+  EXPECT_FALSE(window.Has(Flag::ResizableX));
+  EXPECT_FALSE(window.Has(Flag::ResizableY));
+}
+
+// A box whose measurement asks its window for another relayout.
+class Reentering : public Box {
+ public:
+  using Box::Box;
+  void GetMinimalContentSize(int32_t& width, int32_t& height) override {
+    root->Relayout();
+    Box::GetMinimalContentSize(width, height);
+  }
+};
+
+TEST(YControlLayoutTest, ARelayoutFromInsideARelayoutReturnsAtOnce) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  window.Clear(Flag::MinimalSizeComputed);
+  auto* inner = new Reentering(&window, "R");
+  window.Relayout();
+  EXPECT_EQ(inner->Measured, 1);
+  EXPECT_FALSE(window.Has(Flag::RelayoutRunning));
+}
+
+TEST(YControlLayoutTest, TheNativeWindowStaysOnItsWorkArea) {
+  struct Case {
+    const char* What;
+    YPoint Position;
+    YPoint Size;
+    int32_t Granularity;
+    YPoint Placed;
+    YPoint Sized;
+  };
+  const Case cases[] = {
+      {"larger than the work area: moved into it and cut", {1800, 100}, {300, 1200}, 1, {1620, 0}, {300, 1040}},
+      {"fits but partly off screen: kept", {1800, 100}, {300, 200}, 1, {1800, 100}, {300, 200}},
+      {"granularity 2: 11 becomes 12, 12 stays", {10, 10}, {11, 12}, 2, {10, 10}, {12, 12}},
+  };
+  for (const Case& c : cases) {
+    World world;
+    LoggingControl& window = world.MakeWindow("W", c.Size.X, c.Size.Y, c.Position);
+    YWindows::SetSizeGranularity(c.Granularity);
+    window.SyncNativeWindowRectangle();
+    YWindows::SetSizeGranularity(1);
+    EXPECT_EQ(world.System.Find(&window)->Position, c.Placed) << c.What;
+    EXPECT_EQ(world.System.Find(&window)->Size, c.Sized) << c.What;
+    EXPECT_EQ(window.size, c.Sized) << c.What;
+    EXPECT_EQ(window.nativeSizeLock.load(), 0) << c.What;
+  }
+}
+
+TEST(YControlLayoutTest, AWindowIsCentredOnceAndNeverAtNegativeCoordinates) {
+  World world;
+  // A work area left of the primary screen's origin.
+  world.System.WorkAreas = {YRect{-1920, 0, -1, 1079}};
+  LoggingControl& window = world.MakeWindow("W", 300, 200, YPoint{5, 5});
+  window.Clear(Flag::ResizableWindow);
+  window.Set(Flag::MoveToScreenCenter);
+  window.Relayout();
+  // The centre (-960, 539) less half the size is clamped to x = 0.
+  EXPECT_EQ(window.position, (YPoint{0, 439}));
+  EXPECT_EQ(world.System.Find(&window)->Position, (YPoint{0, 439}));
+  EXPECT_FALSE(window.Has(Flag::MoveToScreenCenter));
+  window.position = YPoint{7, 7};
+  window.Relayout();
+  EXPECT_EQ(window.position, (YPoint{7, 7}));
+}
+
+TEST(YControlLayoutTest, ACollapsedControlIgnoresResizingButTakesItsMinimalSize) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  Box& box = MakeBox(window, {40, 30, 0, 0});
+  box.minimalSize = YPoint{20, 10};
+  box.ResizeTo(10, 5);
+  EXPECT_EQ(box.size, (YPoint{20, 10}));
+  box.ResizeTo(50, 60);
+  EXPECT_EQ(box.size, (YPoint{50, 60}));
+  box.collapse.Collapsed = 1;
+  box.ResizeTo(70, 80);
+  EXPECT_EQ(box.size, (YPoint{50, 60}));
+  box.ResizeTo(0, 80);
+  EXPECT_EQ(box.size, (YPoint{20, 10}));
+}
+
+TEST(YControlLayoutTest, TheEffectiveBorderIsTheLargerOfOwnAndStyleDefault) {
+  World world;
+  world.Style.BorderedType = YControl::TypePanel;
+  world.Style.DefaultBorder = YPoint{6, 0};
+  LoggingControl& window = world.MakeWindow("W");
+  Box& panel = MakeBox(window, {0, 0, 0, 0});
+  panel.controlType = YControl::TypePanel;
+  panel.layoutBorder = YPoint{2, 4};
+  panel.UpdateBorderSize();
+  EXPECT_EQ(panel.effectiveBorder, (YPoint{6, 4}));
+  Box& plain = MakeBox(window, {0, 0, 0, 0});
+  plain.layoutBorder = YPoint{2, 4};
+  plain.UpdateBorderSize();
+  EXPECT_EQ(plain.effectiveBorder, (YPoint{2, 4}));
+}
+
+TEST(YControlLayoutTest, FitToContentHoldsTheLayoutAndGrows) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  Box& box = MakeBox(window, {30, 5, 0, 0});
+  box.Content = YPoint{20, 25};
+  box.FitToContent(true);
+  EXPECT_EQ(box.size, (YPoint{30, 25}));
+  EXPECT_TRUE(window.Has(Flag::LaidOut));
+}
+
+}  // namespace YControlLayoutTest

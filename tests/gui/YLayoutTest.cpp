@@ -1,0 +1,266 @@
+// The side and stack layouts: each row builds a small tree in a window,
+// arranges or measures it and compares the cells the controls got (and the
+// rectangle that remained) with what the strip rules give.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "LayoutTestSupport.h"
+#include "core/YException.h"
+
+namespace YLayoutTest {
+
+using namespace GuiTest;
+using namespace LayoutTest;
+
+struct Row {
+  const char* Name;
+  // Builds the tree inside the window and returns what it shows.
+  std::function<std::string(World&, YControl&)> Run;
+  std::string Expected;
+};
+
+void RunRows(std::initializer_list<Row> rows) {
+  for (const Row& row : rows) {
+    World world;
+    LoggingControl& window = world.MakeWindow("W");
+    EXPECT_EQ(row.Run(world, window), row.Expected) << row.Name;
+  }
+}
+
+TEST(YLayoutTest, StripsArrangeTheirControls) {
+  RunRows({
+      {"a side whose controls are all hidden takes no strip",
+       [](World&, YControl& w) {
+         auto* side = new YSideLayout(&w, YSideLayout::Left);
+         for (int32_t i = 0; i < 2; ++i) {
+           Box& box = MakeBox(w, {10, 10, 0, 0});
+           box.Clear(Flag::Visible);
+           side->InsertControl(&box);
+         }
+         return Of(side->Arrange(&w, YRect{0, 0, 99, 99}));
+       },
+       "{0,0,99,99}"},
+      {"one visible control fills the whole strip",
+       [](World& world, YControl& w) {
+         world.Style.LayoutSpace = 2;
+         auto* side = new YSideLayout(&w, YSideLayout::Left);
+         Box& box = MakeBox(w, {30, 10, 0, 100});
+         side->InsertControl(&box);
+         const YRect rest = side->Arrange(&w, YRect{0, 0, 99, 99});
+         return Of(rest) + Cell(box);
+       },
+       "{32,0,99,99}{0,0,29,99}"},
+      {"the middle ratio control of a column gets what the fixed ones and the gaps leave",
+       [](World& world, YControl& w) {
+         world.Style.LayoutSpace = 2;
+         auto* side = new YSideLayout(&w, YSideLayout::Left);
+         Box& a = MakeBox(w, {20, 30, 0, 0});
+         Box& b = MakeBox(w, {20, 5, 0, 100});
+         Box& c = MakeBox(w, {20, 40, 0, 0});
+         for (Box* box : {&a, &b, &c}) side->InsertControl(box);
+         side->Arrange(&w, YRect{0, 0, 49, 199});
+         return Cell(a) + Cell(b) + Cell(c);
+       },
+       "{0,0,19,29}{0,32,19,157}{0,160,19,199}"},
+      {"ratios 100 and 300 share 400 pixels",
+       [](World&, YControl& w) {
+         auto* stack = new YStackLayout(&w, YStackLayout::Vertical);
+         Box& a = MakeBox(w, {10, 0, 100, 100});
+         Box& b = MakeBox(w, {10, 0, 100, 300});
+         stack->InsertControl(&a);
+         stack->InsertControl(&b);
+         const YRect rest = stack->Arrange(&w, YRect{0, 0, 49, 399});
+         return Of(rest) + Cell(a) + Cell(b);
+       },
+       "{0,0,-1,-1}{0,0,49,99}{0,100,49,399}"},
+      {"a ratio control capped at 50 leaves the rest of the pool unused",
+       [](World&, YControl& w) {
+         auto* stack = new YStackLayout(&w, YStackLayout::Vertical);
+         Box& a = MakeBox(w, {10, 0, 100, 100});
+         a.maximalSize.Y = 50;
+         Box& b = MakeBox(w, {10, 30, 100, 0});
+         stack->InsertControl(&a);
+         stack->InsertControl(&b);
+         stack->Arrange(&w, YRect{0, 0, 49, 399});
+         return Cell(a) + Cell(b);
+       },
+       "{0,0,49,49}{0,50,49,79}"},
+      {"without its resize flag a ratio control is capped by its minimal height",
+       [](World&, YControl& w) {
+         auto* stack = new YStackLayout(&w, YStackLayout::Vertical);
+         Box& a = MakeBox(w, {10, 0, 100, 100});
+         a.Clear(Flag::ResizableY);
+         a.minimalSize.Y = 70;
+         Box& b = MakeBox(w, {10, 0, 100, 100});
+         stack->InsertControl(&a);
+         stack->InsertControl(&b);
+         stack->Arrange(&w, YRect{0, 0, 49, 199});
+         return Cell(a) + Cell(b);
+       },
+       "{0,0,49,69}{0,70,49,199}"},
+      {"with the reverse flag the last control lies at the far edge",
+       [](World&, YControl& w) {
+         auto* stack = new YStackLayout(&w, YStackLayout::Horizontal);
+         stack->reverse = true;
+         Box& a = MakeBox(w, {10, 10, 0, 100});
+         Box& b = MakeBox(w, {20, 10, 0, 100});
+         stack->InsertControl(&a);
+         stack->InsertControl(&b);
+         stack->Arrange(&w, YRect{0, 0, 99, 9});
+         return Cell(a) + Cell(b);
+       },
+       "{70,0,79,9}{80,0,99,9}"},
+      {"a flipped column whose controls are all collapsed lies down as a row",
+       [](World&, YControl& w) {
+         auto* stack = new YStackLayout(&w, YStackLayout::Vertical);
+         stack->flip = true;
+         Box& a = MakeBox(w, {15, 30, 0, 100});
+         Box& b = MakeBox(w, {15, 30, 0, 100});
+         for (Box* box : {&a, &b}) {
+           // Collapsed in place, without the relayout that SetCollapsed runs.
+           box->collapse.Collapsed = 1;
+           box->collapsedSize = YPoint{15, 8};
+           stack->InsertControl(box);
+         }
+         stack->Arrange(&w, YRect{0, 0, 99, 99});
+         return Cell(a) + Cell(b);
+       },
+       "{0,0,14,29}{15,0,29,29}"},
+      {"a linked first control of a reversed row takes what the others leave",
+       [](World&, YControl& w) {
+         auto* stack = new YStackLayout(&w, YStackLayout::Horizontal);
+         stack->reverse = true;
+         Box& title = MakeBox(w, {5, 10, 100, 100});
+         title.Set(Flag::LinkedToParent);
+         Box& button = MakeBox(w, {20, 10, 0, 100});
+         stack->InsertControl(&title);
+         stack->InsertControl(&button);
+         stack->Arrange(&w, YRect{0, 0, 99, 9});
+         return Cell(title) + Cell(button);
+       },
+       "{0,0,79,9}{80,0,99,9}"},
+      {"the space after a control moves the next one on",
+       [](World&, YControl& w) {
+         auto* side = new YSideLayout(&w, YSideLayout::Top);
+         Box& a = MakeBox(w, {10, 10, 0, 0});
+         Box& b = MakeBox(w, {10, 10, 0, 0});
+         side->InsertControl(&a);
+         side->InsertControl(&b);
+         a.layoutSpace = 5;
+         const YRect rest = side->Arrange(&w, YRect{0, 0, 99, 99});
+         return Of(rest) + Cell(a) + Cell(b);
+       },
+       "{0,10,99,99}{0,0,9,9}{15,0,24,9}"},
+  });
+}
+
+TEST(YLayoutTest, StripsMeasureTheirControls) {
+  RunRows({
+      {"a top strip of 20 with gap 3 leaves its gap towards the centre",
+       [](World& world, YControl& w) {
+         world.Style.LayoutSpace = 1;
+         auto* side = new YSideLayout(&w, YSideLayout::Top);
+         side->spacing = 2;
+         Box& box = MakeBox(w, {10, 20, 0, 0});
+         side->InsertControl(&box);
+         YLayoutMeasure m;
+         side->MeasureMinimal(&w, m);
+         return std::to_string(m.UsedY) + " " + std::to_string(m.GapTop) + " " + std::to_string(m.NeedX) + " " +
+                std::to_string(m.NeedY);
+       },
+       "23 3 10 0"},
+      {"a column needs the length at which each ratio control gets its own height",
+       [](World&, YControl& w) {
+         auto* side = new YSideLayout(&w, YSideLayout::Left);
+         Box& a = MakeBox(w, {10, 30, 0, 100});
+         a.minimalSize = YPoint{10, 30};
+         Box& b = MakeBox(w, {10, 10, 0, 300});
+         b.minimalSize = YPoint{10, 10};
+         Box& c = MakeBox(w, {10, 25, 0, 0});
+         for (Box* box : {&a, &b, &c}) side->InsertControl(box);
+         YLayoutMeasure m;
+         side->MeasureMinimal(&w, m);
+         // 400 x 30 / 100 for a, then the fixed 25.
+         return std::to_string(m.UsedX) + " " + std::to_string(m.NeedY);
+       },
+       "10 145"},
+      {"a stack leaves no gap to remove",
+       [](World& world, YControl& w) {
+         world.Style.LayoutSpace = 4;
+         auto* stack = new YStackLayout(&w, YStackLayout::Horizontal);
+         Box& a = MakeBox(w, {10, 20, 0, 0});
+         Box& b = MakeBox(w, {30, 5, 0, 0});
+         stack->InsertControl(&a);
+         stack->InsertControl(&b);
+         YLayoutMeasure m;
+         m.GapLeft = 7;
+         stack->MeasureMinimal(&w, m);
+         return std::to_string(m.UsedY) + " " + std::to_string(m.NeedX) + " " + std::to_string(m.GapLeft);
+       },
+       "24 44 0"},
+  });
+}
+
+TEST(YLayoutTest, AnInvalidSideIsRefused) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  auto* side = new YSideLayout(&window, 4);
+  side->InsertControl(&MakeBox(window, {10, 10, 0, 0}));
+  YLayoutMeasure m;
+  for (const std::function<void()>& call : {std::function<void()>([&] { side->Arrange(&window, YRect{0, 0, 9, 9}); }),
+                                            std::function<void()>([&] { side->MeasureMinimal(&window, m); })}) {
+    try {
+      call();
+      ADD_FAILURE() << "no exception";
+    } catch (const YException& e) {
+      EXPECT_EQ(e.GetMessage(), YString("Invalid side-layout direction."));
+    }
+  }
+}
+
+TEST(YLayoutTest, ResizeFlagsComeFromRatioControls) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  struct Flagged : public Box {
+    using Box::Box;
+    int32_t GetResizeFlags() override { return 3; }
+  };
+  auto* top = new YSideLayout(&window, YSideLayout::Top);
+  auto* wide = new Flagged(&window, "F");
+  wide->layoutRatio = YPoint{100, 0};
+  top->InsertControl(wide);
+  EXPECT_EQ(top->GetResizeFlags(), 1);
+  auto* left = new YSideLayout(&window, YSideLayout::Left);
+  auto* tall = new Flagged(&window, "G");
+  tall->layoutRatio = YPoint{0, 0};
+  left->InsertControl(tall);
+  EXPECT_EQ(left->GetResizeFlags(), 0);
+  EXPECT_EQ(window.GetResizeFlags(), 1);
+}
+
+TEST(YLayoutTest, ControlsLeaveTheirLayoutWhenDestroyed) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  auto* stack = new YStackLayout(&window, YStackLayout::Vertical);
+  stack->defaultBorder = YPoint{3, -1};
+  Box& a = MakeBox(window, {10, 10, 0, 0});
+  a.layoutBorder = YPoint{1, 2};
+  Box& b = MakeBox(window, {10, 10, 0, 0});
+  stack->InsertControl(&a);
+  stack->InsertControl(&b);
+  EXPECT_TRUE(a.Has(Flag::PlacedByParent));
+  EXPECT_EQ(a.ownerLayout, stack);
+  EXPECT_EQ(a.layoutBorder, (YPoint{3, 2}));
+  delete &a;
+  ASSERT_EQ(stack->GetControlCount(), 1);
+  EXPECT_EQ(stack->GetControl(0), &b);
+  // Deleting the owner's layouts lets the rest go.
+  window.DeleteLayouts();
+  EXPECT_FALSE(b.Has(Flag::PlacedByParent));
+  EXPECT_EQ(b.ownerLayout, nullptr);
+}
+
+}  // namespace YLayoutTest
