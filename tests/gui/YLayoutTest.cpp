@@ -9,6 +9,9 @@
 
 #include "LayoutTestSupport.h"
 #include "core/YException.h"
+#include "gui/YGridLayout.h"
+#include "system/YHashedName.h"
+#include "system/YXmlNode.h"
 
 namespace YLayoutTest {
 
@@ -261,6 +264,140 @@ TEST(YLayoutTest, ControlsLeaveTheirLayoutWhenDestroyed) {
   window.DeleteLayouts();
   EXPECT_FALSE(b.Has(Flag::PlacedByParent));
   EXPECT_EQ(b.ownerLayout, nullptr);
+}
+
+std::string Columns(const YGridLayout& grid) {
+  std::string text;
+  for (int32_t c = 0; c < grid.GetColumnCount(); ++c) text += (c > 0 ? "/" : "") + std::to_string(grid.GetColumnWidth(c));
+  return text;
+}
+
+std::string Cursor(const YGridLayout& grid) {
+  return std::to_string(grid.GetCursorRow()) + "," + std::to_string(grid.GetCursorColumn());
+}
+
+TEST(YLayoutTest, GridsArrangeAndMeasureTheirCells) {
+  RunRows({
+      {"the insertion cursor fills row by row and a fifth control adds a row",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 2);
+         std::string text;
+         Box* last = nullptr;
+         for (const char* name : {"A", "B", "C", "D", "E"}) {
+           last = &MakeBox(w, {10, 10, 0, 0}, name);
+           grid->InsertControl(last);
+           text += Cursor(*grid) + " ";
+         }
+         return text + std::to_string(grid->GetRowCount()) + " " + std::to_string(grid->GetCell(2, 0) == last);
+       },
+       "0,1 1,0 1,1 2,0 2,1 3 1"},
+      {"hspan 2 leaves the rest of the row empty",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 2);
+         Box& a = MakeBox(w, {10, 10, 0, 0}, "A");
+         grid->InsertControl(&a);
+         YXmlNode node;
+         node.SetAttribute(YHashedName(YString("hspan")), YVariant(int32_t(2)));
+         grid->LoadControlPlacement(&a, node);
+         Box& b = MakeBox(w, {10, 10, 0, 0}, "B");
+         grid->InsertControl(&b);
+         return std::to_string(YGridLayout::GetColumnSpan(a)) + " " + std::to_string(grid->GetCell(0, 1) == nullptr) +
+                " " + std::to_string(grid->GetCell(1, 0) == &b);
+       },
+       "2 1 1"},
+      {"one ratio column takes the whole width",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 1);
+         Box& a = MakeBox(w, {10, 10, 100, 0});
+         grid->InsertControl(&a);
+         const YRect rest = grid->Arrange(&w, YRect{0, 0, 399, 99});
+         return Of(rest) + Cell(a);
+       },
+       "{0,10,399,99}{0,0,399,9}"},
+      {"ratios 1 and 3 share 400 pixels as 100 and 300",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 2);
+         Box& a = MakeBox(w, {10, 10, 1, 0});
+         Box& b = MakeBox(w, {10, 10, 3, 0});
+         grid->InsertControl(&a);
+         grid->InsertControl(&b);
+         grid->Arrange(&w, YRect{0, 0, 399, 99});
+         return Cell(a) + Cell(b);
+       },
+       "{0,0,99,9}{100,0,399,9}"},
+      {"a spanning deficit is spread in proportion when measuring and evenly when arranging",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 2);
+         Box& a = MakeBox(w, {30, 10, 0, 0});
+         Box& b = MakeBox(w, {10, 10, 0, 0});
+         Box& c = MakeBox(w, {80, 10, 0, 0});
+         c.minimalSize.X = 80;
+         for (Box* box : {&a, &b, &c}) grid->InsertControl(box);
+         grid->SetControlSpan(&c, 2, true);
+         YLayoutMeasure m;
+         grid->MeasureMinimal(&w, m);
+         const std::string measured = Columns(*grid) + " " + std::to_string(m.NeedX);
+         grid->Arrange(&w, YRect{0, 0, 399, 99});
+         return measured + " " + Columns(*grid) + " " + Cell(a) + Cell(b);
+       },
+       "60/20 80 50/30 {0,0,29,9}{50,0,59,9}"},
+      {"verticalfill gives a ratio row what the fixed rows and the gap leave",
+       [](World& world, YControl& w) {
+         world.Style.LayoutSpace = 4;
+         auto* grid = new YGridLayout(&w, 1);
+         grid->verticalFill = true;
+         Box& fixed = MakeBox(w, {10, 20, 100, 0});
+         Box& tall = MakeBox(w, {10, 5, 100, 100});
+         grid->InsertControl(&fixed);
+         grid->InsertControl(&tall);
+         grid->Arrange(&w, YRect{0, 0, 99, 199});
+         return std::to_string(grid->GetRowSize(1)) + " " + Cell(tall);
+       },
+       "176 {0,24,99,199}"},
+      {"rows of plastic controls add nothing to the owner's minimal size",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 1);
+         Box& plastic = MakeBox(w, {10, 10, 100, 0});
+         plastic.Set(Flag::Plastic);
+         grid->InsertControl(&plastic);
+         YLayoutMeasure m;
+         grid->MeasureMinimal(&w, m);
+         return std::to_string(m.UsedY) + " " + std::to_string(m.NeedX) + " " + std::to_string(m.NeedY);
+       },
+       "0 0 0"},
+      {"a grid without visible cells passes the rectangle on",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 2);
+         Box& hidden = MakeBox(w, {10, 10, 0, 0});
+         hidden.Clear(Flag::Visible);
+         grid->InsertControl(&hidden);
+         return Of(grid->Arrange(&w, YRect{0, 0, 99, 99}));
+       },
+       "{0,0,99,99}"},
+      {"plain controls keep ratio x 100 and share the width equally",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 2);
+         auto* a = new Box(&w, "A");
+         a->size = YPoint{10, 10};
+         auto* b = new Box(&w, "B");
+         b->size = YPoint{30, 10};
+         grid->InsertControl(a);
+         grid->InsertControl(b);
+         grid->Arrange(&w, YRect{0, 0, 399, 99});
+         return Columns(*grid);
+       },
+       "200/200"},
+      {"removing a control empties its cell",
+       [](World&, YControl& w) {
+         auto* grid = new YGridLayout(&w, 1);
+         Box& a = MakeBox(w, {10, 10, 0, 0});
+         grid->InsertControl(&a);
+         grid->RemoveControl(&a);
+         return std::to_string(grid->GetControlCount()) + " " + std::to_string(grid->GetCell(0, 0) == nullptr) + " " +
+                std::to_string(a.Has(Flag::PlacedByParent));
+       },
+       "0 1 0"},
+  });
 }
 
 }  // namespace YLayoutTest
