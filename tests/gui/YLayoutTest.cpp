@@ -9,6 +9,7 @@
 
 #include "LayoutTestSupport.h"
 #include "core/YException.h"
+#include "gui/YFrameLayouts.h"
 #include "gui/YGridLayout.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -398,6 +399,172 @@ TEST(YLayoutTest, GridsArrangeAndMeasureTheirCells) {
        },
        "0 1 0"},
   });
+}
+
+// A node carrying one attribute.
+void SetText(YXmlNode& node, const char* key, const char* value) {
+  node.SetAttribute(YHashedName(YString::FromCString(key)), YVariant(YString::FromCString(value)));
+}
+
+TEST(YLayoutTest, OverlaysAndBordersArrangeAndMeasure) {
+  RunRows({
+      {"the second of three pages gets the rectangle, the others keep theirs",
+       [](World&, YControl& w) {
+         auto* overlay = new YOverlayLayout(&w);
+         Box& a = MakeBox(w, {10, 10, 100, 100});
+         Box& b = MakeBox(w, {10, 10, 100, 100});
+         Box& c = MakeBox(w, {10, 10, 100, 100});
+         for (Box* page : {&a, &b, &c}) overlay->InsertControl(page);
+         a.Clear(Flag::Visible);
+         c.Clear(Flag::Visible);
+         a.position = c.position = YPoint{5, 5};
+         const YRect rest = overlay->Arrange(&w, YRect{0, 0, 99, 49});
+         return Of(rest) + Cell(a) + Cell(b) + Cell(c);
+       },
+       "{0,0,-1,-1}{5,5,14,14}{0,0,99,49}{5,5,14,14}"},
+      {"an overlay whose pages are all hidden passes the rectangle on",
+       [](World&, YControl& w) {
+         auto* overlay = new YOverlayLayout(&w);
+         Box& a = MakeBox(w, {10, 10, 100, 100});
+         a.Clear(Flag::Visible);
+         overlay->InsertControl(&a);
+         return Of(overlay->Arrange(&w, YRect{0, 0, 99, 49}));
+       },
+       "{0,0,99,49}"},
+      {"with measure-hidden a larger hidden page sets the size",
+       [](World&, YControl& w) {
+         auto* overlay = new YOverlayLayout(&w);
+         overlay->InsertControl(&MakeBox(w, {20, 10, 0, 0}));
+         Box& hidden = MakeBox(w, {50, 30, 0, 0});
+         hidden.Clear(Flag::Visible);
+         overlay->InsertControl(&hidden);
+         std::string text;
+         for (bool measureHidden : {false, true}) {
+           overlay->measureHidden = measureHidden;
+           YLayoutMeasure m;
+           overlay->MeasureMinimal(&w, m);
+           text += std::to_string(m.NeedX) + "x" + std::to_string(m.NeedY) + " ";
+         }
+         return text;
+       },
+       "20x10 50x30 "},
+      {"borders 4, 2, 4, 2 read from a description shrink the rectangle and measure",
+       [](World&, YControl& w) {
+         auto* border = new YOccupyBorderLayout(&w, 0, 0, 0, 0);
+         YXmlNode node;
+         for (const char* key : {"x1", "x2"}) SetText(node, key, "4");
+         for (const char* key : {"y1", "y2"}) SetText(node, key, "2");
+         border->LoadDescription(node);
+         YLayoutMeasure m;
+         border->MeasureMinimal(&w, m);
+         const YRect rest = border->Arrange(&w, YRect{0, 0, 99, 49});
+         return Of(rest) + " " + std::to_string(m.UsedX) + " " + std::to_string(m.UsedY) + " " +
+                std::to_string(m.NeedX) + " " + std::to_string(m.NeedY);
+       },
+       "{4,2,95,47} 8 4 0 4"},
+      {"borders larger than the rectangle leave one pixel at the shifted corner",
+       [](World&, YControl& w) {
+         auto* border = new YOccupyBorderLayout(&w, 60, 30, 60, 30);
+         return Of(border->Arrange(&w, YRect{0, 0, 99, 49}));
+       },
+       "{60,30,60,30}"},
+      {"the borders scale with the owner's style",
+       [](World& world, YControl& w) {
+         world.Style.Scale = 1.5;
+         auto* border = new YOccupyBorderLayout(&w, 4, 2, 4, 2);
+         return Of(border->Arrange(&w, YRect{0, 0, 99, 49}));
+       },
+       "{6,3,93,46}"},
+  });
+}
+
+TEST(YLayoutTest, CornerLayoutsFrameTheCentre) {
+  RunRows({
+      {"a second corner0 replaces the first",
+       [](World&, YControl& w) {
+         auto* corner = new YCornerLayout(&w);
+         YXmlNode node;
+         SetText(node, "target", "corner0");
+         Box& first = MakeBox(w, {10, 10, 0, 0});
+         Box& second = MakeBox(w, {10, 10, 0, 0});
+         corner->LoadControlPlacement(&first, node);
+         corner->LoadControlPlacement(&second, node);
+         return std::to_string(corner->GetCorner(0) == &second) + " " + std::to_string(corner->GetControlCount()) +
+                " " + std::to_string(first.Has(Flag::PlacedByParent)) + " " + std::to_string(second.layoutPlacement);
+       },
+       "1 1 0 0"},
+      {"targets ignore case",
+       [](World&, YControl& w) {
+         auto* corner = new YCornerLayout(&w);
+         YXmlNode node;
+         SetText(node, "target", "CORNER2");
+         Box& box = MakeBox(w, {10, 10, 0, 0});
+         corner->LoadControlPlacement(&box, node);
+         return std::to_string(corner->GetCorner(2) == &box);
+       },
+       "1"},
+      {"without corners and spacing the centre is what the stacks leave",
+       [](World& world, YControl& w) {
+         world.Style.LayoutSpace = 2;
+         auto* corner = new YCornerLayout(&w);
+         YXmlNode left;
+         SetText(left, "target", "left");
+         YXmlNode top;
+         SetText(top, "target", "Top");
+         Box& a = MakeBox(w, {10, 10, 100, 100});
+         Box& b = MakeBox(w, {10, 8, 100, 100});
+         a.minimalSize = YPoint{10, 10};
+         b.minimalSize = YPoint{10, 8};
+         corner->LoadControlPlacement(&a, left);
+         corner->LoadControlPlacement(&b, top);
+         const YRect centre = corner->Arrange(&w, YRect{0, 0, 99, 99});
+         return Of(centre) + Cell(a) + Cell(b) + " " + std::to_string(a.ownerLayout == &corner->leftStack);
+       },
+       "{12,10,99,99}{0,10,11,99}{12,0,99,9} 1"},
+      {"shown corners take their cells and a gap from the stacks",
+       [](World& world, YControl& w) {
+         world.Style.LayoutSpace = 1;
+         auto* corner = new YCornerLayout(&w);
+         YXmlNode node;
+         SetText(node, "target", "corner3");
+         Box& c3 = MakeBox(w, {10, 10, 100, 100});
+         c3.minimalSize = YPoint{20, 15};
+         corner->LoadControlPlacement(&c3, node);
+         YXmlNode right;
+         SetText(right, "target", "right");
+         Box& r = MakeBox(w, {10, 10, 100, 100});
+         corner->LoadControlPlacement(&r, right);
+         const YRect centre = corner->Arrange(&w, YRect{0, 0, 99, 99});
+         YLayoutMeasure m;
+         corner->MeasureMinimal(&w, m);
+         return Of(centre) + Cell(c3) + Cell(r) + " " + std::to_string(m.UsedX) + " " + std::to_string(m.UsedY);
+       },
+       "{0,0,78,83}{80,85,99,99}{80,0,99,83} 21 16"},
+  });
+}
+
+TEST(YLayoutTest, ACornerTargetMustBeGivenAndKnown) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  auto* corner = new YCornerLayout(&window);
+  Box& box = MakeBox(window, {10, 10, 0, 0});
+  struct Case {
+    const char* Target;
+    const char* Message;
+  };
+  for (const Case& c : {Case{nullptr, "Could not find required attribute (target)."},
+                        Case{"middle", "Invalid target for corner layout."}}) {
+    YXmlNode node;
+    if (c.Target != nullptr) SetText(node, "target", c.Target);
+    try {
+      corner->LoadControlPlacement(&box, node);
+      ADD_FAILURE() << "no exception";
+    } catch (const YException& e) {
+      EXPECT_EQ(e.GetMessage(), YString::FromCString(c.Message));
+    }
+    // The control stays a child that no layout arranges.
+    EXPECT_EQ(box.ownerLayout, nullptr);
+  }
 }
 
 }  // namespace YLayoutTest
