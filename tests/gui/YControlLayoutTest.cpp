@@ -249,3 +249,41 @@ TEST(YControlLayoutTest, FitToContentHoldsTheLayoutAndGrows) {
 }
 
 }  // namespace YControlLayoutTest
+
+#include "core/CountingAllocator.h"
+#include "gui/YGridLayout.h"
+
+namespace YControlLayoutTest {
+
+TEST(YControlLayoutTest, TheRectanglePassAllocatesNothingAfterTheFirst) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W", 800, 600);
+  window.Clear(Flag::MinimalSizeComputed);
+  // Ten rows in a column, each a caption on top of a grid of 27 cells.
+  auto* column = new YStackLayout(&window, YStackLayout::Vertical);
+  for (int32_t row = 0; row < 10; ++row) {
+    Box& panel = MakeBox(window, {0, 0, 100, 100}, "P");
+    column->InsertControl(&panel);
+    auto* top = new YSideLayout(&panel, YSideLayout::Top);
+    Box& caption = MakeBox(panel, {0, 0, 100, 0}, "C");
+    caption.Content = YPoint{40, 12};
+    top->InsertControl(&caption);
+    auto* grid = new YGridLayout(&panel, 3);
+    for (int32_t cell = 0; cell < 27; ++cell) {
+      Box& box = MakeBox(panel, {0, 0, cell % 3 == 0 ? 0 : 100, 0}, "B");
+      box.Content = YPoint{10 + cell, 8};
+      grid->InsertControl(&box);
+    }
+  }
+  window.Relayout();
+  // Each row is at least a caption and nine grid rows high.
+  EXPECT_GE(window.minimalSize.Y, 10 * (12 + 9 * 8));
+  world.System.Recording = false;
+  CountingAllocator::Scope scope;
+  for (int32_t i = 0; i < 5; ++i) window.RecalculateRectangles();
+  window.Clear(Flag::MinimalSizeComputed);
+  window.Relayout();
+  EXPECT_EQ(scope.Allocations(), 0);
+}
+
+}  // namespace YControlLayoutTest
