@@ -287,3 +287,60 @@ TEST(YControlLayoutTest, TheRectanglePassAllocatesNothingAfterTheFirst) {
 }
 
 }  // namespace YControlLayoutTest
+
+namespace YControlLayoutTest {
+
+TEST(YControlLayoutTest, SetSizeReappliesTheSize) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W", 400, 300, YPoint{100, 50});
+  auto* stack = new YStackLayout(&window, YStackLayout::Vertical);
+  Box& placed = MakeBox(window, {0, 0, 100, 100});
+  stack->InsertControl(&placed);
+  Box& loose = MakeBox(window, {0, 0, 0, 0});
+  window.RecalculateRectangles();
+  ASSERT_EQ(Cell(placed), "{0,0,399,299}");
+  // A control its parent places is placed again, so the layout wins.
+  placed.SetSize(5, 5);
+  EXPECT_EQ(Cell(placed), "{0,0,399,299}");
+  // Any other child keeps its new size.
+  loose.SetSize(7, 8);
+  EXPECT_EQ(loose.size, (YPoint{7, 8}));
+  // A window is cut to its work area and its native window follows.
+  window.Clear(Flag::ResizableWindow);
+  window.SetSize(5000, 300);
+  EXPECT_EQ(window.size, (YPoint{1920, 300}));
+  EXPECT_EQ(world.System.Find(&window)->Size, (YPoint{1920, 300}));
+  // Cut to the work area's width, it fits, so it keeps its position.
+  EXPECT_EQ(world.System.Find(&window)->Position, (YPoint{100, 50}));
+}
+
+TEST(YControlLayoutTest, AMaximisedWindowThatMayNotStayIsRestored) {
+  struct Case {
+    uint8_t StyleFlags;
+    bool Maximised;
+  };
+  // Bit 2 of the style flags lets a window resizable both ways stay.
+  for (const Case& c : {Case{31, true}, Case{29, false}}) {
+    World world;
+    LoggingControl& window = world.MakeWindow("W");
+    window.styleFlags = c.StyleFlags;
+    world.System.MaximizeWindow(&window);
+    window.Relayout();
+    EXPECT_EQ(world.System.Find(&window)->Maximized, c.Maximised) << int(c.StyleFlags);
+  }
+}
+
+TEST(YControlLayoutTest, ThePlasticSearchAimsAtTheScreensShape) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  Box& box = MakeBox(window, {0, 0, 0, 0});
+  box.Set(Flag::PlasticAdaptSize);
+  box.Content = YPoint{100, 0};
+  // Square content on a 1920 x 1040 work area: the trials halve towards the
+  // narrow end, 570, 335, 217 and 158.
+  box.ComputeMinimalSize();
+  EXPECT_EQ(box.minimalSize, (YPoint{158, 158}));
+  EXPECT_FALSE(box.Has(Flag::Plastic));
+}
+
+}  // namespace YControlLayoutTest
