@@ -142,6 +142,13 @@ void YCornerLayout::LoadControlPlacement(YControl* control, const YXmlNode& node
   stack.LoadControlPlacement(control, node);
 }
 
+void YCornerLayout::RemoveControl(YControl* control) {
+  YLayout::RemoveControl(control);
+  for (YControl*& corner : corners) {
+    if (corner == control) corner = nullptr;
+  }
+}
+
 bool YCornerLayout::IsCornerShown(int32_t corner) const {
   return corners[corner] != nullptr && corners[corner]->Has(Flag::Visible);
 }

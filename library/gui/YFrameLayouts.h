@@ -56,6 +56,9 @@ class YCornerLayout : public YLayout {
   void LoadControlPlacement(YControl* control, const YXmlNode& node) override;
   // A control belongs nowhere until its "target" places it.
   void InsertControl(YControl* /*control*/) override {}
+  // Also empties the corner cell that held the control, so that no cell
+  // points to a control that left (or was destroyed).
+  void RemoveControl(YControl* control) override;
   YRect Arrange(YControl* owner, YRect rect) override;
   void Measure(YControl* owner, YLayoutMeasure& measure, const YLayoutSizer& sizer) override;
   // The OR over the stacks' controls; the corners do not count.

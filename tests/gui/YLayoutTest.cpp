@@ -493,6 +493,18 @@ TEST(YLayoutTest, CornerLayoutsFrameTheCentre) {
                 " " + std::to_string(first.Has(Flag::PlacedByParent)) + " " + std::to_string(second.layoutPlacement);
        },
        "1 1 0 0"},
+      {"a destroyed corner control leaves its cell empty",
+       [](World&, YControl& w) {
+         auto* corner = new YCornerLayout(&w);
+         YXmlNode node;
+         SetText(node, "target", "corner1");
+         Box* box = &MakeBox(w, {10, 10, 0, 0});
+         corner->LoadControlPlacement(box, node);
+         delete box;
+         const YRect centre = corner->Arrange(&w, YRect{0, 0, 99, 99});
+         return std::to_string(corner->GetCorner(1) == nullptr) + " " + Of(centre);
+       },
+       "1 {0,0,99,99}"},
       {"targets ignore case",
        [](World&, YControl& w) {
          auto* corner = new YCornerLayout(&w);
