@@ -252,6 +252,10 @@ TEST(YControlLayoutTest, FitToContentHoldsTheLayoutAndGrows) {
 
 #include "core/CountingAllocator.h"
 #include "gui/YGridLayout.h"
+#include "system/YHashedName.h"
+#include "system/YXmlNode.h"
+
+#include <utility>
 
 namespace YControlLayoutTest {
 
@@ -341,6 +345,61 @@ TEST(YControlLayoutTest, ThePlasticSearchAimsAtTheScreensShape) {
   box.ComputeMinimalSize();
   EXPECT_EQ(box.minimalSize, (YPoint{158, 158}));
   EXPECT_FALSE(box.Has(Flag::Plastic));
+}
+
+}  // namespace YControlLayoutTest
+
+namespace YControlLayoutTest {
+
+TEST(YControlLayoutTest, APlasticClientControlTakesTheCandidateThatGrowsLess) {
+  struct Case {
+    YPoint Content;
+    double Aspect;
+    YPoint Minimal;
+  };
+  // Height = width x aspect. (40, 30) at 0.5: its minimal height asks for a
+  // width of 60 (growth 90), its minimal width for a height of 20 (60). At
+  // 2.0 the minimal height asks for a width of 15 (45), the minimal width
+  // for a height of 80 (120).
+  for (const Case& c : {Case{{40, 30}, 0.5, {40, 20}}, Case{{40, 30}, 2.0, {15, 30}}, Case{{40, 10}, 2.0, {5, 10}}}) {
+    World world;
+    LoggingControl& window = world.MakeWindow("W");
+    Box& owner = MakeBox(window, {0, 0, 0, 0}, "O");
+    Box& client = MakeBox(owner, {0, 0, 100, 100}, "C");
+    client.Set(Flag::Plastic);
+    client.Aspect = c.Aspect;
+    client.Content = c.Content;
+    owner.SetClientControl(&client);
+    owner.ComputeMinimalSize();
+    EXPECT_EQ(owner.minimalSize, c.Minimal) << c.Content.Y << " " << c.Aspect;
+  }
+}
+
+TEST(YControlLayoutTest, LayoutsReadTheirDescriptionKeys) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W");
+  YXmlNode layoutNode;
+  for (const auto& [key, value] : {std::pair{"layoutspace", "3"}, std::pair{"deflayoutborderx", "2"},
+                                   std::pair{"columns", "3"}, std::pair{"verticalfill", "1"}}) {
+    layoutNode.SetAttribute(YHashedName(YString::FromCString(key)), YVariant(YString::FromCString(value)));
+  }
+  auto* grid = new YGridLayout(&window, 1);
+  grid->LoadDescription(layoutNode);
+  EXPECT_EQ(grid->spacing, 3);
+  EXPECT_EQ(grid->defaultBorder, (YPoint{2, -1}));
+  EXPECT_EQ(grid->GetColumnCount(), 3);
+  EXPECT_TRUE(grid->verticalFill);
+  Box& box = MakeBox(window, {0, 0, 0, 0});
+  grid->InsertControl(&box);
+  EXPECT_EQ(box.layoutBorder, (YPoint{2, 0}));
+
+  auto* stack = new YStackLayout(&window, YStackLayout::Horizontal);
+  Box& spaced = MakeBox(window, {0, 0, 0, 0});
+  stack->InsertControl(&spaced);
+  YXmlNode controlNode;
+  controlNode.SetAttribute(YHashedName(YString("space")), YVariant(YString("5")));
+  stack->LoadControlPlacement(&spaced, controlNode);
+  EXPECT_EQ(spaced.layoutSpace, 5);
 }
 
 }  // namespace YControlLayoutTest
