@@ -146,6 +146,22 @@ TEST(YLayoutTest, StripsArrangeTheirControls) {
          return Cell(title) + Cell(button);
        },
        "{0,0,79,9}{80,0,99,9}"},
+      {"a save-ratio control of a row keeps the shape of its minimal size",
+       [](World&, YControl& w) {
+         auto* stack = new YStackLayout(&w, YStackLayout::Horizontal);
+         Box& shaped = MakeBox(w, {10, 10, 0, 100});
+         shaped.Set(Flag::LayoutSaveRatioX);
+         shaped.minimalSize = YPoint{40, 10};
+         Box& fixed = MakeBox(w, {20, 10, 0, 100});
+         fixed.minimalSize = YPoint{20, 10};
+         stack->InsertControl(&shaped);
+         stack->InsertControl(&fixed);
+         // 80 pixels are left beside the fixed one, but at a height of 10
+         // the shape of 40 x 10 needs only 40.
+         stack->Arrange(&w, YRect{0, 0, 99, 9});
+         return Cell(shaped) + Cell(fixed);
+       },
+       "{0,0,39,9}{40,0,59,9}"},
       {"the space after a control moves the next one on",
        [](World&, YControl& w) {
          auto* side = new YSideLayout(&w, YSideLayout::Top);
