@@ -5,12 +5,20 @@
 //     every move leaves one hover path and enters another.
 // The window has no native window, so the routing's own work is measured,
 // without a window system's answers.
+//
+// Layout: Relayout of a window of 300 controls (a column of ten panels, each
+// a caption strip over a grid of 28 cells in nested stacks), in us per pass:
+//   - rectangles: the minimal sizes stay computed, only the rectangle pass
+//     runs;
+//   - complete: the minimal-size pass runs every time as well.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "gui/YControl.h"
+#include "gui/YGridLayout.h"
+#include "gui/YLayout.h"
 
 namespace {
 
@@ -62,6 +70,58 @@ void MouseMoveAcross(benchmark::State& state) {
   }
 }
 BENCHMARK(MouseMoveAcross);
+
+// A window laid out by nested layouts, without style or native window.
+struct LaidOutWindow {
+  LaidOutWindow() {
+    PseudoRoot.Set(YControl::Flag::PseudoRoot);
+    Root = std::make_unique<YControl>(&PseudoRoot, YString("Window"));
+    Root->size = YPoint{900, 900};
+    auto* column = new YStackLayout(Root.get(), YStackLayout::Vertical);
+    for (int32_t row = 0; row < 10; ++row) {
+      auto* panel = new YControl(Root.get(), YString("Panel"));
+      column->InsertControl(panel);
+      auto* top = new YSideLayout(panel, YSideLayout::Top);
+      auto* caption = new YControl(panel, YString("Caption"));
+      caption->size = YPoint{80, 14};
+      caption->layoutRatio = YPoint{100, 0};
+      top->InsertControl(caption);
+      auto* grid = new YGridLayout(panel, 4);
+      for (int32_t cell = 0; cell < 7; ++cell) {
+        // Each cell a pair of controls side by side.
+        auto* pair = new YControl(panel, YString("Pair"));
+        grid->InsertControl(pair);
+        auto* stack = new YStackLayout(pair, YStackLayout::Horizontal);
+        for (int32_t i = 0; i < 3; ++i) {
+          auto* leaf = new YControl(pair, YString("Leaf"));
+          leaf->size = YPoint{20 + i * 5, 10};
+          leaf->layoutRatio = YPoint{i == 0 ? 0 : 100, 0};
+          stack->InsertControl(leaf);
+        }
+      }
+    }
+    Root->Relayout();
+  }
+
+  YControl PseudoRoot;
+  std::unique_ptr<YControl> Root;
+};
+
+void RelayoutRectangles(benchmark::State& state) {
+  LaidOutWindow window;
+  for (auto _ : state) window.Root->Relayout();
+  state.counters["controls"] = window.Root->CountDescendants() + 1;
+}
+BENCHMARK(RelayoutRectangles)->Unit(benchmark::kMicrosecond);
+
+void RelayoutComplete(benchmark::State& state) {
+  LaidOutWindow window;
+  for (auto _ : state) {
+    window.Root->Clear(YControl::Flag::MinimalSizeComputed);
+    window.Root->Relayout();
+  }
+}
+BENCHMARK(RelayoutComplete)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "graphics/YStyleBase.h"
+#include "gui/YLayout.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 #include "windows/YWindowSystem.h"
@@ -173,7 +174,7 @@ void YControl::LeaveWindowPaths() {
 }
 
 void YControl::LeaveOwnerLayout() {
-  // The layouts come later; until then only the client control takes a place.
+  if (ownerLayout != nullptr) ownerLayout->DetachControl(this);
   ownerLayout = nullptr;
   if (parent != nullptr && parent->clientControl == this) {
     Clear(Flag::PlacedByParent);
@@ -240,8 +241,12 @@ bool YControl::DeleteChildren(int32_t first) {
 }
 
 void YControl::DeleteLayouts() {
-  // Layout objects arrive with the layouts; the list is emptied here.
-  layouts.Clear();
+  // Each layout lets go of its controls as it goes.
+  while (!layouts.IsEmpty()) {
+    YLayout* layout = layouts.GetLast();
+    layouts.RemoveAt(layouts.GetCount() - 1);
+    delete layout;
+  }
 }
 
 void YControl::PropagateRoot() {
@@ -658,7 +663,7 @@ bool YControl::LoadPresetName(const YXmlNode& node, YCaptionRef& caption) {
   return true;
 }
 
-YPoint YControl::ComputePlasticSize(YPoint /*cell*/) {
+int32_t YControl::ComputePlasticSize(int32_t /*axis*/, int32_t /*length*/) {
   ThrowException(YFormat::FromLiteral("Service \"compute plastic control size\" is not implemented."),
                  YException::NotImplemented);
 }
@@ -736,22 +741,6 @@ void YControl::SetCellRectangle(YRect cell) {
   windowPosition = absolute;
 }
 
-void YControl::UpdateLayout() {
-  if (root == nullptr || !root->Has(Flag::LaidOut)) return;
-  if (IsRoot()) {
-    Relayout();
-  } else if (Has(Flag::Visible)) {
-    Invalidate();
-    RecalculateRectangles();
-  }
-}
-
-void YControl::Relayout() {
-  BuildTabChain();
-  Invalidate();
-}
-
-void YControl::RecalculateRectangles() {}
 
 // ---- windows ----
 

@@ -71,6 +71,8 @@ class YControlAttachment {
   // Whether the attachment keeps its own colour instead of the control's.
   virtual bool HasFixedColor() const { return false; }
   virtual void SetColorize(YColor color) { Colorize = color; }
+  // The owner's rectangles are about to be recomputed.
+  virtual void OnGeometryChanged() {}
 
   YControl* Owner = nullptr;
   YColor Colorize;
@@ -244,15 +246,25 @@ class YControl : public YEventReceiver {
   // Called on every child when a control starts its destruction.
   virtual void OnParentDestroying() {}
   virtual void ReleaseStyleData();
-  virtual void UpdateBorderSize() {}
-  virtual void AdjustMinimalSize() {}
+  // effectiveBorder := per axis the larger of layoutBorder and the style's
+  // default layout border for the control.
+  virtual void UpdateBorderSize();
+  // A last say on the minimal size the pass computed.
+  virtual void AdjustMinimalSize(YPoint& /*size*/) {}
   virtual void GetMinimalContentSize(int32_t& width, int32_t& height) {
     width = 0;
     height = 0;
   }
-  virtual int32_t GetResizeFlags() { return 0; }
-  virtual YPoint ComputePlasticSize(YPoint cell);
-  virtual void UpdateRectangles() {}
+  // Bit 1 resizable in X, bit 2 in Y: the client control's, else the OR of
+  // the client control's and every layout's.
+  virtual int32_t GetResizeFlags();
+  // For a client length along the axis (0: a width, 1: a height), the client
+  // length along the other one. Plastic controls answer; the base raises.
+  virtual int32_t ComputePlasticSize(int32_t axis, int32_t length);
+  // The rectangle pass of this control alone (its parent's rectangles are
+  // current): window position, frame, client and visible rectangles, and the
+  // layouts place the children.
+  virtual void UpdateRectangles();
   virtual void OnWindowSizeApplied(YPoint /*oldSize*/, YPoint /*newSize*/) {}
   virtual void GetVisualState(uint8_t& bits);
   virtual void Paint(YDrawer& /*drawer*/) {}
@@ -376,11 +388,37 @@ class YControl : public YEventReceiver {
   // completely, a visible control recomputes its subtree; nothing before the
   // window's first layout.
   void UpdateLayout();
-  // The layout passes: the window's complete relayout and a subtree's
-  // rectangles. Their sizing and placing come with the layouts; here they
-  // rebuild the tab ring and repaint.
+  // The window's complete relayout: tab ring, minimal sizes, centring once,
+  // rectangles, repaint and the native window's size. A call from inside a
+  // running relayout returns at once.
   void Relayout();
+  // The rectangle pass over the subtree (visible children only); nothing
+  // before the window's first layout.
   void RecalculateRectangles();
+  // The bottom-up minimal-size pass over the subtree.
+  void ComputeMinimalSize();
+  // Sets the size and re-applies it: a window relays out and follows with
+  // its native window, a child placed by its parent has the parent re-place
+  // it, any other child is repainted.
+  void SetSize(int32_t width, int32_t height);
+  // A size from the user or a saved state: not below the minimal size (a
+  // collapsed control keeps its size); a size of 0 or below takes the
+  // minimal size.
+  void ResizeTo(int32_t width, int32_t height);
+  // Recomputes the minimal size with the window's layout held; with resize,
+  // grows to it.
+  void FitToContent(bool resize);
+  // A fixed size that the window cannot be resized from.
+  void SetFixedSize(int32_t width, int32_t height);
+  // Pushes a window's position and size to its native window, moved into and
+  // cut to its screen's work area when larger, and rounded up to the window
+  // manager's size granularity.
+  void SyncNativeWindowRectangle();
+  // The work area of the window's screen in style units.
+  YPoint GetScreenSize() const;
+  // Loads the window's saved state (the window state files); true when a
+  // state was read. Until the state files exist nothing is read.
+  bool LoadWindowState() { return false; }
 
   // ---- windows ----
   YWindowSystem* GetWindowSystem() const;
@@ -536,6 +574,12 @@ class YControl : public YEventReceiver {
   void ClearRoutingState();
   // Leaves the owning layout, or the parent's client control.
   void LeaveOwnerLayout();
+  // The client rectangle of a visible control: the style's rectangles, the
+  // window position, and the layouts' strips.
+  void UpdateClientRectangle();
+  // The plastic adaptation search: the content size whose shape comes
+  // nearest to the screen's, at least the given one.
+  void AdaptPlasticSize(int32_t& width, int32_t& height);
   // Takes every pointer to this control out of the window it leaves: the
   // parent's focus, hover and capture paths, the window's focus when it lies
   // inside, the tab ring, the root's hooks, the drag record and the modal

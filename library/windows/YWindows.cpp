@@ -27,6 +27,7 @@ struct WindowManager {
 struct GuiThreadState {
   YWindowSystem* WindowSystem = nullptr;
   int32_t ForcedCursor = -1;
+  int32_t SizeGranularity = 1;
   YControl* DragSource = nullptr;
   YString DragName;
   std::vector<YControl*> Windows;
@@ -178,6 +179,8 @@ YWindowSystem* YWindows::GetWindowSystem() { return GuiState().WindowSystem; }
 void YWindows::SetWindowSystem(YWindowSystem* system) { GuiState().WindowSystem = system; }
 int32_t YWindows::GetForcedCursor() { return GuiState().ForcedCursor; }
 void YWindows::SetForcedCursor(int32_t cursorId) { GuiState().ForcedCursor = cursorId; }
+int32_t YWindows::GetSizeGranularity() { return GuiState().SizeGranularity; }
+void YWindows::SetSizeGranularity(int32_t granularity) { GuiState().SizeGranularity = granularity; }
 YControl* YWindows::GetDragSource() { return GuiState().DragSource; }
 const YString& YWindows::GetDragName() { return GuiState().DragName; }
 

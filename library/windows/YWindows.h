@@ -67,6 +67,10 @@ class YWindows {
   // while a drag runs; -1 when none is forced.
   static int32_t GetForcedCursor();
   static void SetForcedCursor(int32_t cursorId);
+  // Native window sizes are rounded up to a multiple of it when it is 2 or
+  // more; 1 (none) unless changed.
+  static int32_t GetSizeGranularity();
+  static void SetSizeGranularity(int32_t granularity);
   // The drag-and-drop record: the source control (none while no drag runs)
   // and the dragged item's name.
   static YControl* GetDragSource();

@@ -5,6 +5,7 @@
 // log. Placement is written directly (position, size and the rectangles the
 // layout pass would compute), so routing tests need no layouts.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,58 @@ inline void Place(YControl& control, int32_t x, int32_t y, int32_t width, int32_
   control.frameRect = control.clientRect = control.visibleRect = YRect::FromSize(width, height);
 }
 
+// The recording style with the frame geometry the layout passes ask for: a
+// border of Border on each side (both kinds), a caption of CaptionHeight
+// when the control has a caption type, the layout spaces of the metric
+// table, a uniform scale and a default layout border for one control type.
+class FrameStyle : public RecordingStyle {
+ public:
+  int32_t GetMetric(int32_t index) override {
+    if (index == 4) return LayoutSpace;
+    if (index == 5) return GridSpace;
+    return RecordingStyle::GetMetric(index);
+  }
+  int32_t ScaleX(int32_t length) override { return Scaled(length); }
+  int32_t ScaleY(int32_t length) override { return Scaled(length); }
+  double GetScale() override { return Scale; }
+  int32_t AddBorders(YControl* /*control*/, bool vertical, int32_t length) override {
+    return length + 2 * (vertical ? Border.Y : Border.X);
+  }
+  int32_t RemoveBorders(YControl* /*control*/, bool vertical, int32_t length) override {
+    return length - 2 * (vertical ? Border.Y : Border.X);
+  }
+  void ComputeClientRectangles(YControl* control, YRect& frame, YRect& client) override {
+    const YPoint size = control->GetEffectiveSize();
+    frame = YRect{Border.X, Border.Y, size.X - Border.X - 1, size.Y - Border.Y - 1};
+    if (control->captionType != 0) frame.Top = CaptionHeight;
+    client = frame;
+  }
+  YPoint GetCaptionSize(YControl* control) override {
+    return YPoint{0, control->captionType != 0 ? CaptionHeight : 2 * Border.Y};
+  }
+  YPoint GetFrameSize(YControl* control, YPoint clientSize, int32_t /*kind*/) override {
+    const int32_t height = control->captionType != 0 ? clientSize.Y + CaptionHeight + Border.Y : clientSize.Y + 2 * Border.Y;
+    return YPoint{clientSize.X + 2 * Border.X, height};
+  }
+  YPoint GetDefaultLayoutBorder(YControl* control) override {
+    return control != nullptr && control->controlType == BorderedType ? DefaultBorder : YPoint{};
+  }
+  void CollapseWindowSize(YControl* /*window*/) override {}
+
+  int32_t Scaled(int32_t length) const {
+    if (Scale > 0.99 && Scale < 1.01) return length;
+    return int32_t(std::lround(double(length) * Scale));
+  }
+
+  int32_t LayoutSpace = 0;
+  int32_t GridSpace = 0;
+  double Scale = 1.0;
+  YPoint Border;
+  int32_t CaptionHeight = 0;
+  int32_t BorderedType = -1;
+  YPoint DefaultBorder;
+};
+
 class World {
  public:
   World() {
@@ -131,6 +184,8 @@ class World {
     System.ShowWindow(&made);
     made.Set(YControl::Flag::HasNativeWindow);
     made.Set(YControl::Flag::LaidOut);
+    made.Set(YControl::Flag::MinimalSizeComputed);
+    made.Clear(YControl::Flag::MoveToScreenCenter);
     made.Set(YControl::Flag::WindowActive);
     made.Clear(YControl::Flag::TabStop);
     return made;
@@ -185,7 +240,7 @@ class World {
   }
 
   RecordingWindowSystem System;
-  RecordingStyle Style;
+  FrameStyle Style;
   std::unique_ptr<HelpModule> Module;
   std::unique_ptr<YControl> PseudoRoot;
   Log Shared;

@@ -122,6 +122,8 @@ TEST(YControlTest, ATwinFollowsEnableAndSetVisible) {
 TEST(YControlTest, CollapsingGivesBackExactlyTheSpaceExpandingAdded) {
   World world;
   LoggingControl& window = world.MakeWindow("W", 400, 300);
+  // Not resizable by its layouts, the window keeps the size it is given.
+  window.Clear(Flag::ResizableWindow);
   LoggingControl& panel = world.MakeChild(window, "P", 0, 0, 400, 120);
   panel.collapsedSize = YPoint{40, 20};
   // Expanding had made the window 100 units taller.
@@ -134,6 +136,24 @@ TEST(YControlTest, CollapsingGivesBackExactlyTheSpaceExpandingAdded) {
   panel.SetCollapsed(YCollapseState::Value(true));
   EXPECT_EQ(window.size, (YPoint{400, 200}));
   EXPECT_EQ(world.Events(), Log{"P NotifyChange"});
+}
+
+TEST(YControlTest, ExpandingGrowsTheWindowAndCollapsingGivesItBack) {
+  World world;
+  LoggingControl& window = world.MakeWindow("W", 400, 60);
+  window.Clear(Flag::ResizableWindow);
+  LoggingControl& panel = world.MakeChild(window, "P", 0, 0, 400, 120);
+  panel.SetCollapsed(YCollapseState::Value(true));
+  panel.collapsedSize = YPoint{40, 20};
+  ASSERT_EQ(window.size, (YPoint{400, 60}));
+  // Expanded, the panel covers 120 rows: the window grows to them.
+  panel.SetCollapsed(YCollapseState::Value(false));
+  EXPECT_EQ(window.size, (YPoint{400, 120}));
+  EXPECT_TRUE(panel.Has(Flag::GrewWindowHeight));
+  EXPECT_FALSE(panel.Has(Flag::GrewWindowWidth));
+  // Collapsed, the panel gives back the 100 rows between its two heights.
+  panel.SetCollapsed(YCollapseState::Value(true));
+  EXPECT_EQ(window.size, (YPoint{400, 20}));
 }
 
 TEST(YControlTest, SharedCollapseStatesMoveTogether) {
@@ -300,7 +320,7 @@ TEST(YControlTest, ResetToDefaultsExpandsAndEnablesTheSubtree) {
 TEST(YControlTest, ThePlasticSizeWithoutAnOverrideIsNotImplemented) {
   YControl control;
   try {
-    control.ComputePlasticSize(YPoint{10, 10});
+    control.ComputePlasticSize(0, 10);
     FAIL();
   } catch (const YException& error) {
     EXPECT_EQ(error.GetCode(), YException::NotImplemented);
@@ -395,11 +415,14 @@ TEST(YControlTest, TheInputChainPassesThroughEnabledParentsThatLetItUp) {
 TEST(YControlTest, RescaleWindowScalesTheSizeAndTellsTheWindow) {
   World world;
   LoggingControl& window = world.MakeWindow("W", 400, 301, YPoint{70, 80});
+  window.Clear(Flag::ResizableWindow);
+  world.MakeChild(window, "C", 0, 0, 10, 10);
   window.position = YPoint{};
   window.RescaleWindow(1.0, 1.5);
   EXPECT_EQ(window.size, (YPoint{600, 451}));
   EXPECT_EQ(window.position, (YPoint{70, 80}));
-  EXPECT_FALSE(window.Has(Flag::MinimalSizeComputed));
+  // The relayout that follows measures the window again.
+  EXPECT_EQ(window.minimalSize, (YPoint{10, 10}));
 }
 
 TEST(YControlTest, TheCaptionReferenceIsTheObjectOrANewPlainCaption) {
@@ -502,7 +525,9 @@ TEST(YControlTest, ANewStyleDropsTheStyleDataOfTheWholeWindow) {
   window.SetStyle(&world.Style);
   EXPECT_TRUE(child.Has(Flag::RectanglesValid));
   EXPECT_EQ(world.Style.Log, Calls{});
-  RecordingStyle other;
+  GuiTest::FrameStyle other;
+  // Held from layout, so that no relayout rebuilds what the change dropped.
+  window.Clear(Flag::LaidOut);
   window.SetStyle(&other);
   EXPECT_EQ(window.GetStyle(), &other);
   EXPECT_FALSE(window.Has(Flag::RectanglesValid));

@@ -598,6 +598,10 @@ uint8_t YStyle::GetTextShadowAlphaOfType(int32_t controlType) const {
   return TextShadowAlphas[controlType];
 }
 
+YPoint YStyle::GetDefaultLayoutBorder(YControl* control) {
+  return control != nullptr ? GetDefaultLayoutBorderOfType(control->controlType) : YPoint{0, 0};
+}
+
 YPoint YStyle::GetDefaultLayoutBorderOfType(int32_t controlType) const {
   if (controlType < 0 || controlType >= ControlTypeCount) return YPoint{0, 0};
   return DefaultLayoutBorders[controlType];

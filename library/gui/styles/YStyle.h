@@ -104,6 +104,8 @@ class YStyle : public YStyleBase {
   YColor ResolveColor(YColor color, YControl* control, uint8_t state) override;
   int32_t GetMetric(int32_t index) override;
   uint8_t GetTextShadowAlpha(YControl* control) override;
+  // The default layout border of the control's type.
+  YPoint GetDefaultLayoutBorder(YControl* control) override;
   int32_t ScaleX(int32_t length) override;
   int32_t ScaleY(int32_t length) override;
   double GetScale() override { return Scale; }

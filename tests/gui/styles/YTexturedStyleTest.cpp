@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "TestData.h"
 #include "YStyleBuilder.h"
 #include "core/YStringArray.h"
+#include "gui/YControl.h"
 #include "gui/styles/StyleTestSupport.h"
 #include "gui/styles/YStyleCreation.h"
 #include "system/YMemoryStream.h"
@@ -410,6 +412,13 @@ TEST_F(StyleSectionsTest, FallbacksAndAdjustmentsOfTheTable) {
          EXPECT_EQ(s.GetDefaultLayoutBorderOfType(23), (YPoint{0, 0}));
          EXPECT_EQ(s.GetDefaultLayoutBorderOfType(3), (YPoint{6, 0}));
          EXPECT_EQ(s.GetDefaultLayoutBorderOfType(8), (YPoint{6, 1}));
+         // A control asks with its type.
+         for (const auto& [type, border] : {std::pair{YControl::TypeWindow, YPoint{0, 0}},
+                                            std::pair{YControl::TypePanel, YPoint{6, 0}}, std::pair{25, YPoint{0, 0}}}) {
+           YControl control;
+           control.controlType = type;
+           EXPECT_EQ(s.GetDefaultLayoutBorder(&control), border) << type;
+         }
        }},
       {"types without an element", "", R"(<window><image borderx="9"/></window>)",
        [](YTexturedStyle& s) {
