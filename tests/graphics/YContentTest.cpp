@@ -23,6 +23,7 @@
 #include "core/YVariant.h"
 #include "system/YHashedName.h"
 #include "system/YMemoryStream.h"
+#include "system/XmlTextTestSupport.h"
 #include "system/YXmlNode.h"
 #include "system/YXmlEntities.h"
 
@@ -325,6 +326,21 @@ TEST_F(ContentFixture, EscapedFileNameIsShownLiterally) {
   YContent unescaped;
   unescaped.SetText(YString("<cred>a<b>&c.txt</cred>"));
   EXPECT_EQ(Runs(*static_cast<YContentParagraph*>(unescaped.GetChild(0))).substr(0, 2), "a|");
+}
+
+// An escaped value is well-formed text for an outside XML reader too, and
+// the content's reader gives the value back unchanged.
+TEST_F(ContentFixture, EscapedValuesAreTextForXmllint) {
+  if (!XmlTextTest::HaveXmllint()) GTEST_SKIP() << "no /usr/bin/xmllint";
+  const YString name("Bass & <Treble> \"Preset\" 'one'");
+  const std::string escaped = FileTest::Narrow(EscapeXmlText(name));
+  XmlTextTest::TempFolder folder;
+  const auto file = folder.Path / "escaped.xml";
+  XmlTextTest::WriteBytes(file, "<r><cred>" + escaped + "</cred></r>");
+  std::string messages;
+  EXPECT_EQ(XmlTextTest::RunXmllint(file, messages), 0) << messages;
+  Parse("<cred>" + escaped + "</cred>");
+  EXPECT_EQ(Runs(ParagraphAt(0)), FileTest::Narrow(name) + "|");
 }
 
 // ---- blocks ----
