@@ -125,6 +125,10 @@ TEST_F(ContentFixture, ParagraphsStartWhereTheMarkupSays) {
       {"<spacer>a", {"a"}},
       {"<tagset name=x><b></tagset>shown", {"shown"}},  // text inside a definition is content
       {"<foo>kept</foo>", {"kept"}},                     // unknown tags are ignored
+      // The reader collapses white space in text: line feeds and runs of
+      // blanks become one blank; "&#10;" is decoded after that.
+      {"a\n\n   b\tc", {"a b c"}},
+      {"a&#10;b", {"a\nb"}},
   };
   for (const Case& c : cases) {
     YContent content;
@@ -140,6 +144,38 @@ TEST_F(ContentFixture, ParagraphsStartWhereTheMarkupSays) {
       paragraphs.push_back(text);
     }
     EXPECT_EQ(paragraphs, c.Paragraphs) << c.Markup;
+  }
+}
+
+TEST(ContentValues, AttributeValueForms) {
+  EXPECT_EQ(ParseContentDecimal("42px"), 42);
+  EXPECT_EQ(ParseContentDecimal("-7"), -7);
+  EXPECT_EQ(ParseContentDecimal("x1"), 0);
+  EXPECT_EQ(ParseContentHexByte("50"), 0x50);
+  EXPECT_EQ(ParseContentHexByte("1fF"), 0xFF);
+  EXPECT_EQ(ParseContentHexByte("-1"), 0xFF);
+  struct Case {
+    const char* Text;
+    int32_t Kind;
+    int32_t Value;
+    int32_t Metric;
+  };
+  // Each parse starts from value 5 and metric 3, which a form may keep.
+  const Case cases[] = {
+      {"", YContentSize::Pixels, 0, 3},
+      {"12", YContentSize::Pixels, 12, 3},
+      {"30%", YContentSize::Percent, 30, 3},
+      {"12 %", YContentSize::Percent, 12, 3},
+      {"maxstdiconsizex", YContentSize::Metric, 5, 18},
+      {"DefLayoutSpace", YContentSize::Metric, 5, 4},
+      {"-4", YContentSize::Metric, 5, 0},  // not a digit: a metric name, unknown
+  };
+  for (const Case& c : cases) {
+    YContentSize size{YContentSize::Pixels, 5, 3};
+    size.Parse(YString::FromCString(c.Text));
+    EXPECT_EQ(size.Kind, c.Kind) << c.Text;
+    EXPECT_EQ(size.Value, c.Value) << c.Text;
+    EXPECT_EQ(size.MetricIndex, c.Metric) << c.Text;
   }
 }
 
