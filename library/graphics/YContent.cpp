@@ -86,6 +86,7 @@ void YContent::ResetBuilder() {
   TagSets.clear();
   ReplayDepth = 0;
   ReplayedTags = 0;
+  IgnoredRows = 0;
 }
 
 void YContent::SetText(const YString& markup) {
@@ -216,10 +217,16 @@ void YContent::PopColor() {
 
 // ---- tables ----
 
+bool YContent::CanOpenRow() {
+  // A row needs a list to stand in (there is none between a row's cells), and
+  // rows nest boundedly. An opening not taken is ignored with its closing.
+  if (List != nullptr && OpenRows.GetCount() < MaxRowDepth) return true;
+  ++IgnoredRows;
+  return false;
+}
+
 void YContent::OpenRow(const YXmlAttributeList& attributes) {
-  // A row needs a list to stand in: one opening where no list is current
-  // (between a row's cells) is ignored.
-  if (List == nullptr) return;
+  if (!CanOpenRow()) return;
   YContentRow* row = static_cast<YContentRow*>(List->Add(std::make_unique<YContentRow>()));
   OpenRows.Add(row);
   row->LoadAttributes(attributes);
@@ -228,6 +235,10 @@ void YContent::OpenRow(const YXmlAttributeList& attributes) {
 }
 
 void YContent::CloseRow() {
+  if (IgnoredRows > 0) {
+    --IgnoredRows;
+    return;
+  }
   OpenRows.RemoveAt(OpenRows.GetCount() - 1, false, false);
   if (OpenRows.IsEmpty()) {
     List = this;
@@ -255,7 +266,7 @@ void YContent::CloseCell() {
 void YContent::OpenBullet(const YXmlAttributeList& attributes) {
   int64_t size = 2;
   if (const YXmlAttribute* a = attributes.Find(Names().Size)) size = ParseContentDecimal(GetContentAttributeText(*a));
-  if (List == nullptr) return;
+  if (!CanOpenRow()) return;
   YContentRow* row = static_cast<YContentRow*>(List->Add(std::make_unique<YContentRow>()));
   OpenRows.Add(row);
   YContentCell* bulletCell = row->AddCell();
@@ -465,7 +476,7 @@ bool YContent::OnElement(const YString& name, YXmlAttributeList& attributes, boo
       return false;
     case Tag::Row:
       if (!closing) OpenRow(attributes);
-      else if (!OpenRows.IsEmpty()) CloseRow();
+      else if (!OpenRows.IsEmpty() || IgnoredRows > 0) CloseRow();
       return false;
     case Tag::Cell:
       if (closing) CloseCell(); else OpenCell(attributes);

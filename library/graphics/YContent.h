@@ -18,7 +18,8 @@
 //
 // Tag sets record a list of tags under a name; the name then used as a tag
 // replays them. Replay nests at most MaxReplayDepth deep and replays at most
-// MaxReplayedTags tags per SetText, so a set that uses itself ends.
+// MaxReplayedTags tags per SetText, so a set that uses itself ends. Table
+// rows nest at most MaxRowDepth deep, so the layout's recursion stays short.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,9 @@ class YContentRow;
 class YContent : public YContentBlockList, public YXmlParseHandler {
  public:
   static constexpr int32_t MaxReplayDepth = 16;
+  // Rows (tr, li) nest at most this deep; a deeper opening is ignored, and so
+  // is its closing tag.
+  static constexpr int32_t MaxRowDepth = 16;
   static constexpr int32_t MaxReplayedTags = 4096;
   static constexpr int32_t ImageSlots = 64;
 
@@ -103,6 +107,8 @@ class YContent : public YContentBlockList, public YXmlParseHandler {
   void PopFont();
   void PushColor(int32_t index, YColor color);
   void PopColor();
+  // Whether a tr or li may open here; counts the opening ignored when not.
+  bool CanOpenRow();
   void OpenRow(const YXmlAttributeList& attributes);
   void CloseRow();
   void OpenCell(const YXmlAttributeList& attributes);
@@ -122,6 +128,7 @@ class YContent : public YContentBlockList, public YXmlParseHandler {
   YContentBlockList* List = nullptr;
   YContentParagraph* Paragraph = nullptr;
   YArray<YContentRow*, 4> OpenRows;
+  int32_t IgnoredRows = 0;  // openings of tr and li not taken, awaiting their closings
   uint8_t Alignment = AlignLeft;
   std::vector<TagSet> TagSets;
   int32_t Recording = -1;  // index of the tag set being recorded

@@ -379,6 +379,33 @@ TEST_F(ContentFixture, EscapedValuesAreTextForXmllint) {
   EXPECT_EQ(Runs(ParagraphAt(0)), FileTest::Narrow(name) + "|");
 }
 
+// Rows nest at most MaxRowDepth deep: deeper openings are ignored with their
+// closings, so outside markup cannot exhaust the stack of the layout.
+TEST_F(ContentFixture, RowsNestBoundedly) {
+  std::string markup;
+  for (int32_t i = 0; i < 5000; ++i) markup += "<tr><td>";
+  Parse(markup + "x");
+  int32_t depth = 0;
+  for (YContentBlockList* list = &Content; list->GetCount() > 0;) {
+    auto* row = dynamic_cast<YContentRow*>(list->GetChild(list->GetCount() - 1));
+    if (row == nullptr) break;
+    ++depth;
+    list = row->GetCell(0);
+  }
+  EXPECT_EQ(depth, YContent::MaxRowDepth);
+  Content.Layout(Context(), 400, 400);
+  // An ignored row's closing tag closes nothing: the rows around stay open,
+  // and text after it (no list current) is dropped.
+  YContent content;
+  std::string closed;
+  for (int32_t i = 0; i < YContent::MaxRowDepth + 1; ++i) closed += "<tr><td>";
+  content.SetText(YString::FromCString((closed + "a</td></tr>b").c_str()));
+  EXPECT_EQ(content.GetCount(), 1);
+  // A closing li with nothing open still raises.
+  YContent unopened;
+  EXPECT_THROW(unopened.SetText(YString("</li>")), YException);
+}
+
 // ---- blocks ----
 
 TEST_F(ContentFixture, EmptyContentHasNoHeightAndPaintsNothing) {
