@@ -762,6 +762,19 @@ TEST_F(ContentCaption, MeasuresFollowTheContent) {
   EXPECT_TRUE(caption.CanWrap(nullptr));
 }
 
+TEST_F(ContentCaption, CentredBlockIsFittedByTheContentsMeasures) {
+  // "ab" is 12 x 12; with the borders 52 x 72, centred in 200 x 100, then
+  // shrunk by the borders again.
+  Load("<ci>ab");
+  Caption.Edit().BlockAlignment = 0;
+  Drawer.Clear();
+  Caption.Get()->Paint(Caption, Drawer, YRect{0, 0, 199, 99}, nullptr, 255);
+  Calls boxes;
+  for (const std::string& call : Drawer.DrawCalls())
+    if (call.rfind("FillRectangle", 0) == 0) boxes.push_back(call);
+  EXPECT_EQ(boxes, (Calls{"FillRectangle (94, 44, 99, 55) 0xFF000000 1", "FillRectangle (100, 44, 105, 55) 0xFF000000 1"}));
+}
+
 TEST_F(ContentCaption, SingleLineContentDoesNotWrap) {
   Load("<p singleline=1>ab cd");
   EXPECT_FALSE(Caption.Get()->CanWrap(nullptr));
