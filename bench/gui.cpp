@@ -11,14 +11,25 @@
 //   - rectangles: the minimal sizes stay computed, only the rectangle pass
 //     runs;
 //   - complete: the minimal-size pass runs every time as well.
+//
+// Formatted text: a help page of about 2 KB of markup (a tag-set header,
+// styled paragraphs, a line, bullet rows, a table row), in us per step:
+// parsing it into a content, laying it out at 400 pixels, and painting it
+// through the software drawer, in the authored test font at 12 pixels.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
+#include "graphics/YContent.h"
+#include "graphics/YFont.h"
+#include "graphics/YSystemFonts.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/YControl.h"
 #include "gui/YGridLayout.h"
 #include "gui/YLayout.h"
+#include "system/YFileStream.h"
 
 namespace {
 
@@ -122,6 +133,80 @@ void RelayoutComplete(benchmark::State& state) {
   }
 }
 BENCHMARK(RelayoutComplete)->Unit(benchmark::kMicrosecond);
+//
+// About 2 KB of help-page markup.
+YString HelpPage() {
+  std::string markup =
+      "<tagset name=\"name\"><l1><cred></tagset><tagset name=\"key\"><b><cblue></tagset>"
+      "<name><img icon=presets> Presets</name><p>";
+  const char* paragraph =
+      "A preset keeps every setting of the plug-in. <key>Load</key> replaces the current settings, "
+      "<key>Save</key> writes them under a name of your choice; <ci>changes</ci> are kept until you leave.";
+  for (int32_t i = 0; i < 8; ++i) {
+    markup += paragraph;
+    markup += i % 2 == 0 ? "<hline>" : "<p>";
+  }
+  for (int32_t i = 0; i < 4; ++i) markup += "<li>A bullet point with a few words of text in it.</li>";
+  markup += "<tr cellspaces=6><td width=30%><b>Left</b> cell</td><td>Right cell with <i>more</i> words</td></tr>";
+  return YString::FromCString(markup.c_str());
+}
+
+// The software drawer with one font for every index and plain colours.
+class HelpDrawer : public YDrawerToYBitmap {
+ public:
+  HelpDrawer(YBitmap* target, YFont* font) : YDrawerToYBitmap(target), Font(font) {}
+  YFont* GetFont(int32_t) override { return Font; }
+  YColor GetColor(int32_t index) override { return YColor{200, 220, 240, uint8_t(index == 1 ? 200 : 255)}; }
+
+ private:
+  YFont* Font;
+};
+
+struct HelpScene {
+  HelpScene() : Target(400, 900), Drawer(&Target, &Font) {
+    StartFontSystem();
+    YFileStream file(YString(TARNWICK_SOURCE_DIR "/tests/graphics/data/fonts/TarnwickTest-Regular.ttf"),
+                     StreamOpenRead);
+    Font.SetFromStream(file, false, false, 12.0, 0.0);
+    Drawer.SetClipRect(YRect::FromSize(400, 900));
+    Content.SetText(Markup);
+  }
+  ~HelpScene() {
+    Font.Clear();
+    StopFontSystem();
+  }
+  YContentContext Context() { return YContentContext{&Content, &Drawer, 0, YColor{200, 220, 240, 255}}; }
+
+  YString Markup = HelpPage();
+  YFont Font;
+  YBitmap Target;
+  HelpDrawer Drawer;
+  YContent Content;
+};
+
+void HelpPageParse(benchmark::State& state) {
+  const YString markup = HelpPage();
+  for (auto _ : state) {
+    YContent content;
+    content.SetText(markup);
+    benchmark::DoNotOptimize(content.GetCount());
+  }
+  state.SetBytesProcessed(state.iterations() * markup.GetLength());
+}
+BENCHMARK(HelpPageParse)->Unit(benchmark::kMicrosecond);
+
+void HelpPageLayout(benchmark::State& state) {
+  HelpScene scene;
+  for (auto _ : state) benchmark::DoNotOptimize(scene.Content.Layout(scene.Context(), 400, 900));
+}
+BENCHMARK(HelpPageLayout)->Unit(benchmark::kMicrosecond);
+
+void HelpPagePaint(benchmark::State& state) {
+  HelpScene scene;
+  scene.Content.Layout(scene.Context(), 400, 900);
+  for (auto _ : state) scene.Content.Paint(scene.Context(), YRect::FromSize(400, 900), false);
+}
+BENCHMARK(HelpPagePaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

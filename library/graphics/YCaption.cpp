@@ -7,9 +7,11 @@
 #include "graphics/YAlphaMask.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YClipGuard.h"
+#include "graphics/YContent.h"
 #include "graphics/YDrawer.h"
 #include "graphics/YFont.h"
 #include "graphics/YFontFace.h"
+#include "graphics/YTextLayout.h"
 #include "graphics/YTextSource.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -51,6 +53,10 @@ YCaption::YCaption(const YCaption& other)
     OwnedPainter = other.Painter->Clone();
     Painter = OwnedPainter.get();
   }
+  if (other.Content != nullptr) {
+    OwnedContent = std::make_unique<YContent>(*other.Content);
+    Content = OwnedContent.get();
+  }
 }
 
 YCaption::~YCaption() { ReleaseOwned(); }
@@ -61,6 +67,8 @@ void YCaption::ReleaseOwned() {
   Flags = uint16_t(Flags & ~(FlagPainter | FlagPainterOwned));
   OwnedAttachment.reset();
   Attachment = nullptr;
+  OwnedContent.reset();
+  Content = nullptr;
 }
 
 void YCaption::Reset() {
@@ -82,7 +90,6 @@ void YCaption::Reset() {
   ImagePosition = ImageLeft;
   SpaceBetweenTextAndImage = 0;
   PaintHandler = nullptr;
-  Content = nullptr;
   AttachmentOwnership = AttachmentBorrowed;
 }
 
@@ -148,6 +155,22 @@ void YCaption::SetPaintCallback(PaintCallback callback) {
   Flags |= FlagPainter;
 }
 
+void YCaption::SetFormattedText(const YString& markup) {
+  const bool singleLine = (TextLayoutFlags & 0x10) != 0;
+  auto content = std::make_unique<YContent>();
+  content->SingleLine = singleLine;
+  YContent* parsing = content.get();
+  SetContent(std::move(content));
+  parsing->SetText(markup);
+}
+
+void YCaption::SetContent(std::unique_ptr<YContent> content) {
+  Reset();
+  Flags |= FlagContent;
+  OwnedContent = std::move(content);
+  Content = OwnedContent.get();
+}
+
 void YCaption::AttachOwned(std::unique_ptr<YCaptionAttachment> attachment) {
   OwnedAttachment = std::move(attachment);
   Attachment = OwnedAttachment.get();
@@ -173,6 +196,7 @@ int32_t YCaption::GetBorderY(YDrawer& drawer) const {
 namespace {
 
 struct DescriptionKeys {
+  YHashedName Markup = YHashedName::FromAscii("stml");
   YHashedName Text = YHashedName::FromAscii("text");
   YHashedName Icon = YHashedName::FromAscii("icon");
   YHashedName Bitmap = YHashedName::FromAscii("bitmap");
@@ -198,11 +222,15 @@ int32_t WordIndex(const YKeywordTableBase& table, const YVariant& value) {
 
 void YCaption::LoadDescription(const YXmlNode& node) {
   const DescriptionKeys& keys = Keys();
-  if (node.HasAttribute(keys.Text)) SetText(node.GetAttribute().ToString());
-  if (node.HasAttribute(keys.Icon)) {
-    SetIcon(WordIndex(StdIconKeywords(), node.GetAttribute()));
-  } else if (node.HasAttribute(keys.Bitmap)) {
-    SetStyleBitmap(WordIndex(BitmapKeywords(), node.GetAttribute()));
+  if (node.HasAttribute(keys.Markup)) {
+    SetFormattedText(node.GetAttribute().ToString());
+  } else {
+    if (node.HasAttribute(keys.Text)) SetText(node.GetAttribute().ToString());
+    if (node.HasAttribute(keys.Icon)) {
+      SetIcon(WordIndex(StdIconKeywords(), node.GetAttribute()));
+    } else if (node.HasAttribute(keys.Bitmap)) {
+      SetStyleBitmap(WordIndex(BitmapKeywords(), node.GetAttribute()));
+    }
   }
   if (node.HasAttribute(keys.Font)) FontIndex = WordIndex(FontKeywords(), node.GetAttribute());
   if (node.HasAttribute(keys.Alignment)) BlockAlignment = uint8_t(WordIndex(AlignmentKeywords(), node.GetAttribute()));
@@ -237,6 +265,51 @@ YPoint YCaption::GetLogicalSize(const YRaster& image, YDrawer& drawer) {
   // A raster always has a pixel scale of at least 1; a zero would divide by zero.
   const int32_t scale = std::max<int32_t>(image.GetPixelScale(), 1);
   return YPoint{drawer.ScaleX(image.GetWidth()) / scale, drawer.ScaleY(image.GetHeight()) / scale};
+}
+
+namespace {
+
+// The context in which a caption measures its content: style colour 0 and
+// the font index, -1 taken as 0.
+YContentContext MeasureContext(YContent* content, YDrawer& drawer, int32_t fontIndex) {
+  return YContentContext{content, &drawer, fontIndex == -1 ? 0 : fontIndex, drawer.GetColor(0)};
+}
+
+// The content's height with lines broken only where they must.
+int32_t NaturalContentHeight(YContent* content, const YContentContext& context, int32_t* width = nullptr) {
+  int32_t used = 0;
+  const int32_t height = content->HeightForWidth(context, YTextLayout::MaxExtent, used);
+  if (width != nullptr) *width = used;
+  return height;
+}
+
+}  // namespace
+
+int32_t YCaption::GetContentWidthForHeight(YContent* content, YDrawer& drawer, int32_t height, int32_t fontIndex) {
+  if (content == nullptr) return 0;
+  const YContentContext context = MeasureContext(content, drawer, fontIndex);
+  int64_t lo = content->MinimalWidth(context);
+  int32_t widest = 0;
+  NaturalContentHeight(content, context, &widest);
+  int64_t hi = widest;
+  while (hi - lo > 1) {
+    const int64_t mid = (lo + hi) / 2;
+    int32_t used = 0;
+    if (content->HeightForWidth(context, int32_t(mid), used) > height)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return int32_t(hi);
+}
+
+void YCaption::PaintContent(YContent* content, YDrawer& drawer, YRect rect, uint32_t flags, int32_t fontIndex,
+                            YColor color) {
+  if (content == nullptr) return;
+  if (color.Alpha == 0) color = drawer.GetColor(0);
+  const YContentContext context{content, &drawer, fontIndex == -1 ? 0 : fontIndex, color};
+  content->Layout(context, int32_t(rect.GetWidth()), int32_t(rect.GetHeight()));
+  content->Paint(context, rect, flags != 0);
 }
 
 // What every measuring operation starts from: borders, font, image and its
@@ -297,6 +370,11 @@ void YCaption::GetSize(const YCaptionRef& holder, YDrawer& drawer, int32_t& widt
   height = 0;
   if ((Flags & FlagPainter) != 0) {
     if (!PaintHandler && Painter != nullptr) Painter->GetSize(holder, drawer, width, height);
+  } else if ((Flags & FlagContent) != 0) {
+    if (Content != nullptr) {
+      height = NaturalContentHeight(Content, MeasureContext(Content, drawer, FontIndex));
+      width = GetContentWidthForHeight(Content, drawer, height, FontIndex);
+    }
   } else if ((Flags & FlagText) != 0) {
     int32_t textWidth = 0, textHeight = 0;
     m.TextSize(textWidth, textHeight);
@@ -325,6 +403,10 @@ int32_t YCaption::GetWidth(const YCaptionRef& holder, YDrawer& drawer) const {
     if (PaintHandler || Painter == nullptr) return 0;
     return Painter->GetMinimalWidth(holder, drawer) + 2 * m.BorderX;
   }
+  if ((Flags & FlagContent) != 0) {
+    const int32_t width = Content != nullptr ? Content->MinimalWidth(MeasureContext(Content, drawer, FontIndex)) : 0;
+    return width + 2 * m.BorderX;
+  }
   int32_t width = m.ImageWidth;
   if (m.HasText && !m.Text.IsEmpty()) {
     YPlainTextSource source(m.Text, m.Font);
@@ -344,6 +426,11 @@ int32_t YCaption::GetHeight(const YCaptionRef& holder, YDrawer& drawer) const {
   if ((Flags & FlagPainter) != 0) {
     if (PaintHandler || Painter == nullptr) return 0;
     return Painter->GetHeight(holder, drawer) + 2 * m.BorderY;
+  }
+  if ((Flags & FlagContent) != 0) {
+    const int32_t height =
+        Content != nullptr ? NaturalContentHeight(Content, MeasureContext(Content, drawer, FontIndex)) : 0;
+    return height + 2 * m.BorderY;
   }
   int32_t height = m.ImageHeight;
   if (m.HasText && !m.Text.IsEmpty()) {
@@ -371,6 +458,8 @@ int32_t YCaption::GetHeightForWidth(const YCaptionRef& holder, YDrawer& drawer, 
       return 0;
     }
     height = Painter->GetHeightForWidth(holder, drawer, available, &used);
+  } else if ((Flags & FlagContent) != 0) {
+    if (Content != nullptr) height = Content->HeightForWidth(MeasureContext(Content, drawer, FontIndex), available, used);
   } else {
     used = m.ImageWidth;
     height = m.ImageHeight;
@@ -403,6 +492,7 @@ int32_t YCaption::GetWidthForHeight(const YCaptionRef& holder, YDrawer& drawer, 
     if (PaintHandler || Painter == nullptr) return 0;
     return Painter->GetWidthForHeight(holder, drawer, available) + 2 * m.BorderX;
   }
+  if ((Flags & FlagContent) != 0) return GetContentWidthForHeight(Content, drawer, available, FontIndex) + 2 * m.BorderX;
   int32_t width = m.ImageWidth;
   if (m.HasText && !m.Text.IsEmpty()) {
     YPlainTextSource source(m.Text, m.Font);
@@ -420,6 +510,7 @@ int32_t YCaption::GetWidthForHeight(const YCaptionRef& holder, YDrawer& drawer, 
 
 bool YCaption::CanWrap(void* argument) const {
   if ((Flags & FlagPainter) != 0) return !PaintHandler && Painter != nullptr && Painter->CanWrap(argument);
+  if ((Flags & FlagContent) != 0) return Content != nullptr && Content->WrapsText();
   if ((Flags & FlagText) != 0) return (TextLayoutFlags & 0x10) == 0;
   return false;
 }
@@ -476,6 +567,10 @@ void YCaption::Paint(const YCaptionRef& holder, YDrawer& drawer, YRect rect, con
       PaintHandler(holder, drawer, rect, uint8_t(textAlpha));
     else if (Painter != nullptr)
       Painter->Paint(holder, drawer, rect, uint8_t(textAlpha));
+    return;
+  }
+  if ((Flags & FlagContent) != 0) {
+    PaintContent(Content, drawer, rect, 0, FontIndex, TextColorIndex == -1 ? textColor : YColor{});
     return;
   }
 

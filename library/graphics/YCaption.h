@@ -11,9 +11,8 @@
 // {reference count, caption} that is copied before any write. The caption's
 // callbacks, painter, measuring and painting receive that holder.
 //
-// Formatted content (YContent) belongs to the control framework: its setters
-// and measuring are declared here and built with it. Until then no caption
-// carries content.
+// Formatted content is a YContent (YContent.h) that the caption owns; it is
+// measured and painted with the caption's font and colour.
 
 #include <atomic>
 #include <cstdint>
@@ -130,9 +129,12 @@ class YCaption {
   void SetSharedPainter(YCaptionPainter* painter);
   // Custom painting by a callback.
   void SetPaintCallback(PaintCallback callback);
-  // Formatted content, built with the control framework.
+  // Formatted content: the markup parsed into a new content (single-line
+  // when the text layout flags say so), or a content handed over. Both reset
+  // the caption first. A parse error passes through; the caption then holds
+  // what was built before it.
   void SetFormattedText(const YString& markup);
-  void SetContent(YContent* content);
+  void SetContent(std::unique_ptr<YContent> content);
   // An object kept with the caption: owned (deleted with the last caption
   // that shares it) or borrowed.
   void AttachOwned(std::unique_ptr<YCaptionAttachment> attachment);
@@ -142,8 +144,9 @@ class YCaption {
   int32_t GetBorderX(YDrawer& drawer) const;
   int32_t GetBorderY(YDrawer& drawer) const;
 
-  // Reads the keys of a GUI description: "text", "icon" (which wins over
-  // "bitmap"), "bitmap", "font", "alignment", "borderx", "bordery" and
+  // Reads the keys of a GUI description: "stml" (formatted text; with it
+  // "text", "icon" and "bitmap" are not read), "text", "icon" (which wins
+  // over "bitmap"), "bitmap", "font", "alignment", "borderx", "bordery" and
   // "spacebetweentextandbitmap". A word not in its table gives 0.
   void LoadDescription(const YXmlNode& node);
 
@@ -154,6 +157,8 @@ class YCaption {
   int32_t GetHeight(const YCaptionRef& holder, YDrawer& drawer) const;
   int32_t GetHeightForWidth(const YCaptionRef& holder, YDrawer& drawer, int32_t width, int32_t* resultWidth) const;
   int32_t GetWidthForHeight(const YCaptionRef& holder, YDrawer& drawer, int32_t height) const;
+  // The narrowest width at which the content fits the height, found by
+  // bisection between its minimal width and its unwrapped width.
   static int32_t GetContentWidthForHeight(YContent* content, YDrawer& drawer, int32_t height, int32_t fontIndex);
   bool CanWrap(void* argument) const;
 
@@ -165,6 +170,9 @@ class YCaption {
   // The image fitted into the box: masks in their colour, bitmaps faded with
   // the alpha of style colour 1.
   void PaintImage(YDrawer& drawer, YRect box, YRaster* image, uint8_t fitFlags, uint8_t opacity, int32_t blend) const;
+  // The content laid out in rect and painted there; a colour with alpha 0
+  // stands for style colour 0, font -1 for font 0. Flags other than 0 paint
+  // it inverted.
   static void PaintContent(YContent* content, YDrawer& drawer, YRect rect, uint32_t flags, int32_t fontIndex,
                            YColor color);
 
@@ -195,7 +203,7 @@ class YCaption {
   int32_t SpaceBetweenTextAndImage = 0;
   PaintCallback PaintHandler;
   YCaptionPainter* Painter = nullptr;  // owned with FlagPainterOwned
-  YContent* Content = nullptr;
+  YContent* Content = nullptr;  // owned
   int16_t BorderX = 0;
   int16_t BorderY = 0;
   uint8_t BlockAlignment = BlockLeftTop;
@@ -210,6 +218,7 @@ class YCaption {
   void SetImageKind(int32_t kind);
 
   std::unique_ptr<YCaptionPainter> OwnedPainter;
+  std::unique_ptr<YContent> OwnedContent;
   int32_t AttachmentOwnership = AttachmentBorrowed;
   YCaptionAttachment* Attachment = nullptr;
   // The reference behind an owned attachment, shared by the copies.

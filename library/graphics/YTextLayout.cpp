@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr uint16_t Tab = 9;
-constexpr uint16_t LineFeed = 10;
-constexpr uint16_t Space = 32;
+constexpr uint16_t LayoutTab = 9;
+constexpr uint16_t LayoutLineFeed = 10;
+constexpr uint16_t LayoutSpace = 32;
 
 int32_t ToInt32(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-bool IsBlank(uint16_t c) { return c == Space || c == Tab; }
+bool IsBlank(uint16_t c) { return c == LayoutSpace || c == LayoutTab; }
 // Below 32 and neither tab nor line feed.
-bool IsControl(uint16_t c) { return c < Space && c != Tab && c != LineFeed; }
+bool IsControl(uint16_t c) { return c < LayoutSpace && c != LayoutTab && c != LayoutLineFeed; }
 
 const YFontFace* FaceOf(const YFont* font) { return font != nullptr ? font->GetFace() : nullptr; }
 
@@ -123,10 +123,10 @@ void YTextLayout::MeasureSingleLine() {
     }
     uint16_t c = 0;
     const YFont* font = Source->NextCharacter(c);
-    lastIsBlankOrControl = c >= 1 && c <= Space;
+    lastIsBlankOrControl = c >= 1 && c <= LayoutSpace;
     if (FaceOf(font) == nullptr) continue;
     RaiseByFont(m.Ascent, m.LineHeight, m.LineAdvance, m.FontLineHeight, *font);
-    if (c == LineFeed) {
+    if (c == LayoutLineFeed) {
       ParagraphEnd = true;
       ItemsDelivered = count - 1;
       lineFeed = true;
@@ -183,10 +183,10 @@ void YTextLayout::BreakLine(int64_t width) {
       const YFont* font = Source->NextCharacter(c);
       if (FaceOf(font) != nullptr) {
         RaiseByFont(running.Ascent, running.LineHeight, running.LineAdvance, running.FontLineHeight, *font);
-        if (c <= Space) {
+        if (c <= LayoutSpace) {
           own = running;
           ownWidth = w;
-          if (c == LineFeed) {
+          if (c == LayoutLineFeed) {
             lineFeed = true;
             break;
           }
@@ -290,7 +290,7 @@ bool YTextLayout::NextGlyphInLine(YGlyphPosition& position) {
     } else {
       uint16_t c = 0;
       const YFont* font = Source->NextCharacter(c);
-      if (c < Space && c != Tab) {
+      if (c < LayoutSpace && c != LayoutTab) {
         // Control characters and line feeds are never delivered.
         if (Source->IsEnd()) return false;
         continue;

@@ -11,6 +11,7 @@
 #include "core/YNoWaitScope.h"
 #include "params/YValueFormat.h"
 #include "params/YXYPadCorners.h"
+#include "system/YXmlEntities.h"
 #include "system/YLibraryState.h"
 
 namespace {
@@ -300,7 +301,11 @@ YString YMultiParameter::GetHelpText() const {
     text = YLibraryState::Get().GetDescription(text.Mid(1, text.GetLength() - 1));
   }
   if (text.FindNoCase(YTextView("<"), 0) >= 0 && text.FindNoCase(YTextView(">"), 0) >= 0) return text;
-  text.ReplaceCharByString(u'\n', YTextView("<p>"));
+  // Plain text: escaped for the markup, each line feed a new paragraph.
+  text = EscapeXmlText(text);
+  static constexpr YTextView EscapedLineFeed("&#10;");
+  for (int32_t at = text.FindNoCase(EscapedLineFeed, 0); at >= 0; at = text.FindNoCase(EscapedLineFeed, at + 3))
+    text.Replace(at, EscapedLineFeed.Length, YTextView("<p>"));
   return text;
 }
 

@@ -128,7 +128,8 @@ class YMultiParameter : public YModulationSource {
   // Group without the tab name up to the first "#".
   YString GetGroupName() const;
   // The help text: Info, the help part in the order modes, a named
-  // description for "#key", line feeds as "<p>" unless it is markup.
+  // description for "#key"; a text that is not markup is escaped for it,
+  // its line feeds becoming "<p>".
   YString GetHelpText() const;
   // False in Switch and Trigger mode and for a selector of banks.
   bool IsContinuous() const;

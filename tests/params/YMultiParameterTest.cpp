@@ -195,6 +195,8 @@ TEST(MultiParameter, HelpTextFromInfo) {
   };
   const Case cases[] = {
       {"One\nTwo", 0, "One<p>Two"},
+      // Plain text that holds markup characters is escaped.
+      {"Bass & Treble\n5 < 6", 0, "Bass &amp; Treble<p>5 &lt; 6"},
       {"<b>Bold</b>\nline", 0, "<b>Bold</b>\nline"},
       {"A;B;C<b>Order help</b>", 31, "<b>Order help</b>"},
       {"A;B;C", 32, ""},
