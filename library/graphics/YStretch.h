@@ -67,6 +67,12 @@ namespace YStretchIndex {
 int32_t Nearest(float position, int32_t size);
 // truncate(position), limited to low ... high (low when below 0).
 int32_t Truncated(float position, int32_t high);
+// The bilinear sampler's first column (or row) of a pair: 0 below 0 (and for
+// NaN); the last pair of a source of at least 2 pixels from size - 1 on.
+int32_t LinearIndex(float position, int32_t size);
+// The second pixel's weight at a position past LinearIndex's index:
+// round(256 x fraction), limited to 0 ... 256.
+uint32_t LinearWeight(float position, int32_t index);
 }  // namespace YStretchIndex
 
 // The mask's bilinear sample (both filtering modes) at a stretch position.

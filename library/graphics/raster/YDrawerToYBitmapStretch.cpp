@@ -25,7 +25,8 @@ void StretchBltAxis(YBitmap* target, YRect dest, const YBitmap* bitmap, YRect so
   const int32_t first = Horizontal ? source.Top : source.Left, last = Horizontal ? source.Bottom : source.Right;
   YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
     YRect range = dest;
-    if (BlendStretchedAxis<Operator, Horizontal>(*target, range, *bitmap, a0, a1, first, last, opacity))
+    if (BlendStretchedAxis<Operator, Horizontal>(*target, range, *bitmap, a0, a1, first, last, opacity,
+                                                 &RowLoops()))
       target->SetChanged();
   });
 }
@@ -38,9 +39,8 @@ void YDrawerToYBitmap::StretchBlt(YRect dest, YBitmap* bitmap, YRect source, uin
     if (target == nullptr || !IsScaledSource(bitmap)) return;
     YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
       YRect range = dest;
-      if (BlendStretched<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top),
-                                   float(source.Right), float(source.Bottom), PackOpacity(opacity).Alpha,
-                                   YRaster::SampleLinear))
+      if (BlendStretchedRows<Operator>(RowLoops(), *target, range, *bitmap, float(source.Left), float(source.Top),
+                                       float(source.Right), float(source.Bottom), PackOpacity(opacity).Alpha))
         target->SetChanged();
     });
   });

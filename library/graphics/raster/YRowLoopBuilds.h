@@ -19,6 +19,9 @@ struct YRowLoopTable {
   using FillRow = void (*)(YColor* pixel, int32_t count, const YColor& color, uint32_t e);
   using SourceRow = bool (*)(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity);
   using MaskRow = bool (*)(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color);
+  using StretchRow = void (*)(YColor* out, const YColor* row, const int32_t* column, const uint16_t* weight,
+                              int32_t count);
+  using MixRows = void (*)(YColor* out, const YColor* top, const YColor* bottom, int32_t count, uint32_t weight);
   static constexpr int32_t kModes = BlendDarkenByContrast + 1;
 
   const char* Name;  // "sse2", "avx2" or "avx512"
@@ -26,6 +29,10 @@ struct YRowLoopTable {
   FillRow Fill[kModes];
   SourceRow Source[kModes];
   MaskRow Mask[kModes];
+  // The two halves of the bilinear sample, one for every mode
+  // (StretchRowLinear and MixRowsLinear of YRowLoops.h).
+  StretchRow StretchLinear;
+  MixRows MixLinear;
 };
 
 // The scalar templates of one mode, compiled with the rest of the library at

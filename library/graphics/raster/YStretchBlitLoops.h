@@ -16,10 +16,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "graphics/YBitmap.h"
 #include "graphics/YStretch.h"
 #include "graphics/raster/YBlendOperators.h"
+#include "graphics/raster/YRowLoopBuilds.h"
 
 // The per-pixel step of the scaled blits: sample s at its own alpha times the
 // opacity, through the mode's operator.
@@ -34,6 +36,83 @@ struct StretchBlendStep {
     Written = true;
   }
 };
+
+// ---- bilinear blits row by row ----------------------------------------------
+// A bilinear sample mixes two source columns, then the two rows: per
+// destination row that is the horizontal mix of two source rows (the same
+// for every destination row, given the columns) mixed at the row's weight.
+// So the row loops mix whole source rows once, keep the last two (an
+// enlargement reads each pair for several destination rows), mix them
+// vertically and blend the result as a source row. The pixels are those of
+// YBitmap::GetPixelLinear at every position, to the bit.
+
+// Per destination column: the first source column of its pair and the
+// second's weight (0 to 256).
+struct LinearColumns {
+  std::vector<int32_t> Index;
+  std::vector<uint16_t> Weight;
+  explicit LinearColumns(int32_t count) : Index(size_t(count)), Weight(size_t(count)) {}
+  void Set(int32_t i, float position, int32_t size) {
+    Index[size_t(i)] = YStretchIndex::LinearIndex(position, size);
+    Weight[size_t(i)] = uint16_t(YStretchIndex::LinearWeight(position, Index[size_t(i)]));
+  }
+};
+
+// Rows left ... left + columns' count - 1 of target rows top ... bottom, row
+// j sampled at source row position rowAt(j), blended through loops' source
+// row of the operator's mode. The source is at least 2 x 2 pixels and is not
+// the target. Returns whether a pixel was written.
+template <class Operator, class RowAt>
+bool BlendLinearRows(const YRowLoopTable& loops, YBitmap& target, const YBitmap& source, int32_t left, int32_t top,
+                     int32_t bottom, const LinearColumns& columns, uint32_t opacity, RowAt rowAt) {
+  const int32_t count = int32_t(columns.Index.size()), height = source.GetHeight();
+  // Two horizontally mixed source rows and the vertical mix.
+  std::vector<YColor> scratch(size_t(count) * 3);
+  YColor* slot[2] = {scratch.data(), scratch.data() + count};
+  YColor* mixed = scratch.data() + 2 * count;
+  int32_t held[2] = {-1, -1};
+  // The mixed source row line, computed unless held; keep is not evicted.
+  auto rowOf = [&](int32_t line, int32_t keep) -> const YColor* {
+    if (held[0] == line) return slot[0];
+    if (held[1] == line) return slot[1];
+    const int k = held[0] == keep ? 1 : 0;
+    loops.StretchLinear(slot[k], source.GetRow(line), columns.Index.data(), columns.Weight.data(), count);
+    held[k] = line;
+    return slot[k];
+  };
+  const YRowLoopTable::SourceRow blend = loops.Source[Operator::Mode];
+  bool written = false;
+  for (int32_t j = top; j <= bottom; ++j) {
+    const float sy = rowAt(j);
+    const int32_t iy = YStretchIndex::LinearIndex(sy, height);
+    const uint32_t fy = YStretchIndex::LinearWeight(sy, iy);
+    const YColor* samples;
+    if (fy == 0) {
+      samples = rowOf(iy, iy + 1);
+    } else if (fy >= 256) {
+      samples = rowOf(iy + 1, iy);
+    } else {
+      const YColor* upper = rowOf(iy, iy + 1);
+      loops.MixLinear(mixed, upper, rowOf(iy + 1, iy), count, fy);
+      samples = mixed;
+    }
+    written |= blend(target.GetRow(j) + left, samples, count, opacity);
+  }
+  return written;
+}
+
+// Whether a blit from source onto target may take the row loops: 32-bit
+// both, a source of at least 2 x 2 pixels (smaller ones sample the nearest
+// pixel), and two bitmaps (a blit onto itself reads pixels it has written).
+inline bool TakesLinearRows(const YBitmap& target, const YBitmap& source) {
+  return &target != &source && !target.IsPaletteMode() && !source.IsPaletteMode() && source.GetWidth() >= 2 &&
+         source.GetHeight() >= 2;
+}
+
+// BlendStretched bilinear, through a table of row loops.
+template <class Operator>
+bool BlendStretchedRows(const YRowLoopTable& loops, YBitmap& target, YRect& dest, const YBitmap& source, float x0,
+                        float y0, float x1, float y1, uint32_t opacity);
 
 // The source rectangle x0, y0 ... x1, y1 (inclusive ends onto inclusive ends)
 // stretched onto dest, sampled by quality (YRaster::SampleNearest, Linear or
@@ -50,15 +129,31 @@ bool BlendStretched(YBitmap& target, YRect& dest, const YBitmap& source, float x
   return step.Written;
 }
 
+template <class Operator>
+bool BlendStretchedRows(const YRowLoopTable& loops, YBitmap& target, YRect& dest, const YBitmap& source, float x0,
+                        float y0, float x1, float y1, uint32_t opacity) {
+  if (!TakesLinearRows(target, source))
+    return BlendStretched<Operator>(target, dest, source, x0, y0, x1, y1, opacity, YRaster::SampleLinear);
+  YStretchGeometry g;
+  if (!g.Prepare(dest, target.GetClipRect(), source.GetWidth(), source.GetHeight(), x0, y0, x1, y1)) return false;
+  LinearColumns columns(g.Right - g.Left + 1);
+  for (int32_t i = g.Left; i <= g.Right; ++i)
+    columns.Set(i - g.Left, float(i - g.Left) * g.StepX + g.X0, source.GetWidth());
+  return BlendLinearRows<Operator>(loops, target, source, g.Left, g.Top, g.Bottom, columns, opacity,
+                                   [&](int32_t j) { return float(j - g.Top) * g.StepY + g.Y0; });
+}
+
 // One axis stretched, the other tiled: Horizontal stretches x0 ... x1 across
 // and repeats the rows tileFirst ... tileLast downwards; otherwise y0 ... y1
 // is stretched down and the columns tileFirst ... tileLast repeat across. The
 // tiling is anchored at the unclipped top (left) edge, so a clipped blit shows
 // the same rows (columns) as an unclipped one. The stretched axis samples
 // bilinearly, or the nearest pixel when the source is narrower or lower than 2.
+// With loops, the bilinear rows go through that table; without, each pixel
+// is sampled on its own (the reference the row loops are held to).
 template <class Operator, bool Horizontal>
 bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, float a0, float a1, int32_t tileFirst,
-                        int32_t tileLast, uint32_t opacity) {
+                        int32_t tileLast, uint32_t opacity, const YRowLoopTable* loops) {
   if (!std::isfinite(a0) || !std::isfinite(a1)) return false;
   if (dest.IsEmpty() || a0 > a1 || tileFirst > tileLast) return false;
   const YRect clip = target.GetClipRect();
@@ -83,6 +178,20 @@ bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, flo
   if (lines <= 0) return false;
   const bool nearest = width < 2 || height < 2;
   const int32_t stretchedSize = Horizontal ? width : height;
+  if (loops != nullptr && TakesLinearRows(target, source)) {
+    // The tiled axis samples whole pixels: a bilinear position on a pixel
+    // takes that pixel exactly.
+    LinearColumns columns(dest.Right - dest.Left + 1);
+    for (int32_t x = dest.Left; x <= dest.Right; ++x)
+      columns.Set(x - dest.Left,
+                  Horizontal ? float(x - dest.Left) * step + start : float(first + int32_t((x - anchor) % lines)),
+                  width);
+    return BlendLinearRows<Operator>(*loops, target, source, dest.Left, dest.Top, dest.Bottom, columns, opacity,
+                                     [&](int32_t y) {
+                                       return Horizontal ? float(first + int32_t((y - anchor) % lines))
+                                                         : float(y - dest.Top) * step + start;
+                                     });
+  }
   StretchBlendStep<Operator> blend{opacity};
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
     YColor* row = target.GetRow(y);
