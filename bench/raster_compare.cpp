@@ -177,11 +177,15 @@ void StretchAxisOurs(Scene& s, Loops loops, bool horizontal) {
 }
 
 // The whole source turned by kTurn about the target's centre, bilinear, in
-// AlphaBlend at opacity 255 (the drawer only: the turn has no row loops).
+// AlphaBlend at opacity 255. The scalar column samples pixel by pixel.
 constexpr float kTurn = 0.5f;
-void RotateOurs(Scene& s) {
-  s.Drawer.RotatedBlt(YRect{0, 0, s.Side - 1, s.Side - 1}, &s.Source, YRect{0, 0, s.Side - 1, s.Side - 1}, kTurn, 255,
-                      BlendAlphaBlend);
+void RotateOurs(Scene& s, Loops loops) {
+  YRect dest{0, 0, s.Side - 1, s.Side - 1};
+  const float last = float(s.Side - 1);
+  if (loops == Loops::Drawer)
+    s.Drawer.RotatedBlt(dest, &s.Source, dest, kTurn, 255, BlendAlphaBlend);
+  else
+    BlendRotated<YBlend::AlphaBlend>(s.Target, dest, s.Source, 0.0f, 0.0f, last, last, kTurn, 255, TableOf(loops));
 }
 
 // ---- pixman ---------------------------------------------------------------
@@ -344,11 +348,10 @@ void Register(const std::string& name, Make make) {
     });
 }
 
-// Ours in every set of loops (or through the drawer only).
+// Ours in every set of loops.
 template <class Draw>
-void RegisterOurs(const std::string& name, Draw draw, bool drawerOnly = false) {
+void RegisterOurs(const std::string& name, Draw draw) {
   for (const Loops loops : {Loops::Scalar, Loops::Sse2, Loops::Avx2, Loops::Avx512, Loops::Drawer}) {
-    if (drawerOnly && loops != Loops::Drawer) continue;
     if (!CanRun(loops)) continue;
     Register("ours/" + name + "/" + NameOf(loops), [=](Scene& s) { return [=, &s] { draw(s, loops); }; });
   }
@@ -453,7 +456,7 @@ void RegisterAll() {
                  [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::StretchedY, side); });
   Compare("StretchBltV bilinear", "pixman/composite32 OVER bilinear y only");
 
-  RegisterOurs("RotatedBlt", [](Scene& s, Loops) { RotateOurs(s); }, true);
+  RegisterOurs("RotatedBlt", [](Scene& s, Loops loops) { RotateOurs(s, loops); });
   RegisterPixman("composite32 OVER bilinear turned",
                  [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::Rotated, side); });
   Compare("RotatedBlt", "pixman/composite32 OVER bilinear turned");

@@ -64,7 +64,7 @@ void YDrawerToYBitmap::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, flo
     YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
       YRect range = dest;
       if (BlendRotated<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top), float(source.Right),
-                                 float(source.Bottom), angle, PackOpacity(opacity).Alpha))
+                                 float(source.Bottom), angle, PackOpacity(opacity).Alpha, &RowLoops()))
         target->SetChanged();
     });
   });

@@ -72,6 +72,7 @@ consteval YRowLoopTable MakeScalarTable(std::integer_sequence<int32_t, Modes...>
   ((table.Mask[Modes + 1] = &YScalarRowLoops<Modes + 1>::Mask), ...);
   table.StretchLinear = &StretchRowLinear;
   table.MixLinear = &MixRowsLinear;
+  table.SampleLinear = &SampleRowLinear;
   return table;
 }
 

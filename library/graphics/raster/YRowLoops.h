@@ -2,8 +2,8 @@
 // The three hot row loops of the rasteriser, as templates over a blend
 // operator (graphics/raster/YBlendOperators.h): a run of pixels filled with
 // one colour, a source row blended pixel by pixel, and a colour blended
-// through a row of coverage bytes; and the two halves of the bilinear
-// sample a stretched blit blends as its source row. The span, fill and blit
+// through a row of coverage bytes; and the bilinear samples the stretched and
+// turned blits blend as their source rows. The span, fill and blit
 // loops call them for every row; the same templates are compiled into the SSE2, AVX2 and
 // AVX-512 builds of YRowLoopBuilds.h, which they serve as the reference for.
 //
@@ -82,4 +82,15 @@ inline void StretchRowLinear(YColor* out, const YColor* row, const int32_t* colu
 // 256) into out.
 inline void MixRowsLinear(YColor* out, const YColor* top, const YColor* bottom, int32_t count, uint32_t weight) {
   for (int32_t i = 0; i < count; ++i) out[i] = MixLinear(top[i], bottom[i], weight);
+}
+
+// A bilinear sample at each pixel's own place: out[i] mixes the pair at
+// pixels + offset[i] and the pair a row (stride pixels) below it across at
+// weightX[i], then the two down at weightY[i].
+inline void SampleRowLinear(YColor* out, const YColor* pixels, int32_t stride, const int32_t* offset,
+                            const uint16_t* weightX, const uint16_t* weightY, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const YColor* p = pixels + offset[i];
+    out[i] = MixLinear(MixLinear(p[0], p[1], weightX[i]), MixLinear(p[stride], p[stride + 1], weightX[i]), weightY[i]);
+  }
 }

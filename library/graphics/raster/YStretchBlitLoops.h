@@ -220,10 +220,13 @@ bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, flo
 // moves the picture; a pixel is drawn only when its turned position lies in
 // the source rectangle (ends included, no tolerance). A dest one pixel wide
 // (high) has scale 0 on that axis and shows the source's left (top) edge
-// turned. dest is the loop's own copy: it ends as the clipped range.
+// turned. dest is the loop's own copy: it ends as the clipped range. With
+// loops, each row's samples go through that table's bilinear sampler and
+// are blended run by run as source rows; without, pixel by pixel (the
+// reference the row loops are held to).
 template <class Operator>
 bool BlendRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0, float y0, float x1, float y1,
-                  float angle, uint32_t opacity) {
+                  float angle, uint32_t opacity, const YRowLoopTable* loops) {
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(angle))
     return false;
   const float sn = std::sin(angle), cs = std::cos(angle);
@@ -238,6 +241,46 @@ bool BlendRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0,
   const float sw = x1 - x0, sh = y1 - y0;
   const float kx = spanX != 0 ? 1.0f / float(spanX) : 0.0f;
   const float ky = spanY != 0 ? 1.0f / float(spanY) : 0.0f;
+  if (loops != nullptr && TakesLinearRows(target, source)) {
+    // Each run of pixels inside the turned source: their pairs' places and
+    // weights, sampled and blended together.
+    const int32_t width = source.GetWidth(), height = source.GetHeight();
+    const YColor* pixels = source.GetRow(0);
+    const int32_t stride = int32_t(source.GetRow(1) - pixels);
+    const size_t count = size_t(dest.Right - dest.Left + 1);
+    std::vector<int32_t> offset(count);
+    std::vector<uint16_t> weightX(count), weightY(count);
+    std::vector<YColor> samples(count);
+    const YRowLoopTable::SourceRow blendRow = loops->Source[Operator::Mode];
+    bool written = false;
+    for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
+      const float v = (float(y - top0) * sh) * ky + oy;
+      YColor* row = target.GetRow(y);
+      int32_t run = 0;
+      auto flush = [&](int32_t end) {
+        if (run == 0) return;
+        loops->SampleLinear(samples.data(), pixels, stride, offset.data(), weightX.data(), weightY.data(), run);
+        written |= blendRow(row + end - run, samples.data(), run, opacity);
+        run = 0;
+      };
+      for (int32_t x = dest.Left; x <= dest.Right; ++x) {
+        const float u = (float(x - left0) * sw) * kx + ox;
+        const float sx = (u * cs + cx) - v * sn;
+        const float sy = v * cs + (u * sn + cy);
+        if (sx < x0 || sx > x1 || sy < y0 || sy > y1) {
+          flush(x);
+          continue;
+        }
+        const int32_t ix = YStretchIndex::LinearIndex(sx, width), iy = YStretchIndex::LinearIndex(sy, height);
+        offset[size_t(run)] = iy * stride + ix;
+        weightX[size_t(run)] = uint16_t(YStretchIndex::LinearWeight(sx, ix));
+        weightY[size_t(run)] = uint16_t(YStretchIndex::LinearWeight(sy, iy));
+        ++run;
+      }
+      flush(dest.Right + 1);
+    }
+    return written;
+  }
   StretchBlendStep<Operator> blend{opacity};
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
     const float v = (float(y - top0) * sh) * ky + oy;

@@ -1,7 +1,7 @@
 // The row loops of the three instruction-set builds against the scalar
 // templates they are compiled from: every mode, every tail length of every
 // vector width, unaligned starts, and weights of all 0, all 255 and mixed
-// (the bilinear halves: all 0, all 256 and mixed). Pixels must match to the
+// (the bilinear samplers: all 0, all 256 and mixed). Pixels must match to the
 // bit and nothing outside the run may change.
 
 #include <gtest/gtest.h>
@@ -205,6 +205,30 @@ TEST_P(RowLoopBuilds, MixLinearMatchesTheScalarLoop) {
   });
 }
 
+TEST_P(RowLoopBuilds, SampleLinearMatchesTheScalarLoop) {
+  ForEachLinearCase(GetParam(), [&](const Trace& at, Random& random) {
+    Row expected(at.Count, at.Start, Weights::Mixed, random);
+    Row actual = expected;
+    // A source of its own size: places anywhere, the last pair of the last
+    // row pair often.
+    constexpr int32_t width = 9, height = 5;
+    std::vector<YColor> source(width * height);
+    for (YColor& p : source) p = random.Color();
+    std::vector<int32_t> offset(size_t(at.Count));
+    std::vector<uint16_t> across(size_t(at.Count)), down(size_t(at.Count));
+    for (int32_t i = 0; i < at.Count; ++i) {
+      const bool last = random.Next() % 3 == 0;
+      offset[size_t(i)] = last ? (height - 2) * width + width - 2
+                               : int32_t(random.Next() % (height - 1)) * width + int32_t(random.Next() % (width - 1));
+      across[size_t(i)] = LinearWeightOf(at.W, random);
+      down[size_t(i)] = LinearWeightOf(at.W, random);
+    }
+    SampleRowLinear(expected.Run(), source.data(), width, offset.data(), across.data(), down.data(), at.Count);
+    T().SampleLinear(actual.Run(), source.data(), width, offset.data(), across.data(), down.data(), at.Count);
+    ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, RowLoopBuilds,
                          testing::Values(KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512),
                          [](const testing::TestParamInfo<KernelBuild>& info) {
@@ -231,6 +255,7 @@ TEST(RowLoopChoice, EveryBuildHoldsEveryMode) {
     }
     EXPECT_NE(table->StretchLinear, nullptr) << table->Name;
     EXPECT_NE(table->MixLinear, nullptr) << table->Name;
+    EXPECT_NE(table->SampleLinear, nullptr) << table->Name;
   }
 }
 

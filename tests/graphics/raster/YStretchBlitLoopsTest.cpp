@@ -1,5 +1,5 @@
-// The bilinear blits row by row against the same blits sampled pixel by
-// pixel: every blend mode, through the scalar table and each build's, for
+// The bilinear blits (stretched, stretched on one axis, turned) row by row
+// against the same blits sampled pixel by pixel: every blend mode, through the scalar table and each build's, for
 // enlargements, reductions, clipped and cut-off ranges, odd widths and the
 // smallest source the row loops take. Pixels and the written flag must match
 // to the bit.
@@ -151,15 +151,49 @@ TEST_P(AxisRows, MatchThePixelSampler) {
 INSTANTIATE_TEST_SUITE_P(Cases, AxisRows, testing::ValuesIn(kAxisCases),
                          [](const auto& info) { return TestName(info.param.Name); });
 
+// ---- turned ----
+
+// A stretch case turned by an angle.
+struct TurnCase : StretchCase {
+  float Angle;
+};
+
+const TurnCase kTurnCases[] = {
+    {{"a little, enlarged: runs cut by the corners", 14, 9, 0, 0, 13, 8, YRect{0, 0, 40, 22}, kWhole}, 0.3f},
+    {{"a quarter and more, reduced", 80, 50, 0, 0, 79, 49, YRect{1, 1, 39, 21}, kWhole}, 2.0f},
+    {{"backwards, fractional source range", 16, 12, 0.5f, 1.25f, 14.5f, 10.75f, YRect{3, 0, 37, 22}, kWhole}, -0.7f},
+    {{"clipped keeps the mapping", 14, 9, 0, 0, 13, 8, YRect{-6, -5, 46, 27}, YRect{4, 3, 30, 16}}, 0.3f},
+    {{"unturned: every pixel inside", 14, 9, 0, 0, 13, 8, YRect{0, 0, 40, 22}, kWhole}, 0.0f},
+    {{"smallest source the rows take", 2, 2, 0, 0, 1, 1, YRect{2, 2, 38, 20}, kWhole}, 0.9f},
+};
+
+class TurnRows : public testing::TestWithParam<TurnCase> {};
+
+TEST_P(TurnRows, MatchThePixelSampler) {
+  const TurnCase& c = GetParam();
+  ExpectRowsMatchPixels(c, [&]<class Operator>(std::type_identity<Operator>, YBitmap& target, YRect& dest,
+                                               const YBitmap& source, uint32_t opacity, const YRowLoopTable* loops) {
+    return BlendRotated<Operator>(target, dest, source, c.X0, c.Y0, c.X1, c.Y1, c.Angle, opacity, loops);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TurnRows, testing::ValuesIn(kTurnCases),
+                         [](const auto& info) { return TestName(info.param.Name); });
+
 // A blit of a bitmap onto itself reads pixels it has already written, so it
 // keeps the pixel-by-pixel order.
-TEST(StretchRowsOntoItself, KeepThePixelOrder) {
+TEST(RowsOntoItself, KeepThePixelOrder) {
   YBitmap expected = Noise(20, 14, 3);
   YBitmap actual = Noise(20, 14, 3);
   YRect dest{0, 0, 19, 13};
   BlendStretched<YBlend::AlphaBlend>(expected, dest, expected, 2, 1, 11, 9, 255, YRaster::SampleLinear);
   dest = YRect{0, 0, 19, 13};
   BlendStretchedRows<YBlend::AlphaBlend>(RowLoops(), actual, dest, actual, 2, 1, 11, 9, 255);
+  EXPECT_EQ(PixelsOf(actual), PixelsOf(expected));
+  dest = YRect{0, 0, 19, 13};
+  BlendRotated<YBlend::AlphaBlend>(expected, dest, expected, 2, 1, 11, 9, 0.4f, 255, nullptr);
+  dest = YRect{0, 0, 19, 13};
+  BlendRotated<YBlend::AlphaBlend>(actual, dest, actual, 2, 1, 11, 9, 0.4f, 255, &RowLoops());
   EXPECT_EQ(PixelsOf(actual), PixelsOf(expected));
 }
 

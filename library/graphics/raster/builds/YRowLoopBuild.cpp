@@ -364,6 +364,22 @@ inline void MixLinearRows(YColor* out, const YColor* top, const YColor* bottom, 
   MixRowsLinear(out + i, top + i, bottom + i, count - i, weight);
 }
 
+// Each pixel's pairs from its own place: across, then down at its own weight
+// (the across mixes stay widened, within a byte).
+inline void SampleLinearRow(YColor* out, const YColor* pixels, int32_t stride, const int32_t* offset,
+                            const uint16_t* weightX, const uint16_t* weightY, int32_t count) {
+  constexpr int32_t kHalf = kPixels / 2;
+  auto half = [&](int32_t at) {
+    const Vec top = Pairs(pixels, offset + at), bottom = Pairs(pixels + stride, offset + at);
+    const Vec across = PairWeights(weightX + at);
+    return MixLinearLanes(MixLinearLanes(WidenLow(top), WidenHigh(top), across),
+                          MixLinearLanes(WidenLow(bottom), WidenHigh(bottom), across), PairWeights(weightY + at));
+  };
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) Store(out + i, NarrowHalves(half(i), half(i + kHalf)));
+  SampleRowLinear(out + i, pixels, stride, offset + i, weightX + i, weightY + i, count - i);
+}
+
 }  // namespace rowsimd
 
 #if TARNWICK_KERNEL_BUILD == 3
@@ -512,6 +528,7 @@ consteval YRowLoopTable MakeTable(bool everyMode) {
   if (!everyMode) TakeScalarLoops(table, std::make_integer_sequence<int32_t, YRowLoopTable::kModes - 1>{});
   table.StretchLinear = &rowsimd::StretchLinearRow;
   table.MixLinear = &rowsimd::MixLinearRows;
+  table.SampleLinear = &rowsimd::SampleLinearRow;
   for (int32_t mode = 1; mode < YRowLoopTable::kModes; ++mode) {
     const Kept kept = everyMode ? Kept{true, true, true} : KeptLoops(mode);
     YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
