@@ -107,19 +107,6 @@ int32_t YStretchIndex::Truncated(float position, int32_t high) {
   return int32_t(position);
 }
 
-int32_t YStretchIndex::LinearIndex(float position, int32_t size) {
-  if (size < 2 || !(position >= 0.0f)) return 0;
-  if (position >= float(size - 1)) return size - 2;
-  return int32_t(position);
-}
-
-uint32_t YStretchIndex::LinearWeight(float position, int32_t index) {
-  const float fraction = position - float(index);
-  if (!(fraction > 0.0f)) return 0;
-  if (fraction >= 1.0f) return 256;
-  return uint32_t(PlatformRoundToInt32(double(256.0f * fraction)));
-}
-
 uint8_t SampleMaskLinear(const YAlphaMask& source, float sx, float sy) {
   const int32_t ix = YStretchIndex::Truncated(sx, source.GetWidth() - 2);
   const int32_t iy = YStretchIndex::Truncated(sy, source.GetHeight() - 2);

@@ -5,7 +5,10 @@
 // blend mode. Each loop is a template over the mode's operator
 // (graphics/raster/YBlendOperators.h), so the mode is chosen once per call;
 // each sample s is combined at w = ((s alpha + 1) x opacity) >> 8, as the
-// unscaled blits do (graphics/raster/YBlitLoops.h).
+// unscaled blits do (graphics/raster/YBlitLoops.h). The bilinear loops given
+// a table of row loops (graphics/raster/YRowLoopBuilds.h) sample and blend
+// whole rows through it; without one they sample pixel by pixel, the
+// reference the row loops are held to.
 //
 // The geometry is computed once per call in single precision; every sample
 // position is taken afresh from the pixel's offset to an edge, never
@@ -214,6 +217,32 @@ bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, flo
   return blend.Written;
 }
 
+// The mapping of a turned blit, worked out once per call: pixel (x, y) sits
+// at u = U(x), v = V(y) from the source rectangle's centre before the turn,
+// and samples at (X(u, v), Y(u, v)).
+struct YTurn {
+  float X0, Y0, X1, Y1;
+  float Sin, Cos, CentreX, CentreY, OffsetX, OffsetY, SpanX, SpanY, InverseX, InverseY;
+  int64_t Left, Top;
+  YTurn(float x0, float y0, float x1, float y1, float sn, float cs, int64_t left, int64_t top, int64_t destSpanX,
+        int64_t destSpanY)
+      : X0(x0), Y0(y0), X1(x1), Y1(y1), Sin(sn), Cos(cs), CentreX((x1 + x0) * 0.5f), CentreY((y1 + y0) * 0.5f),
+        OffsetX(x0 - CentreX), OffsetY(y0 - CentreY), SpanX(x1 - x0), SpanY(y1 - y0),
+        InverseX(destSpanX != 0 ? 1.0f / float(destSpanX) : 0.0f),
+        InverseY(destSpanY != 0 ? 1.0f / float(destSpanY) : 0.0f), Left(left), Top(top) {}
+  float U(int32_t x) const { return (float(x - Left) * SpanX) * InverseX + OffsetX; }
+  float V(int32_t y) const { return (float(y - Top) * SpanY) * InverseY + OffsetY; }
+  float X(float u, float v) const { return (u * Cos + CentreX) - v * Sin; }
+  float Y(float u, float v) const { return v * Cos + (u * Sin + CentreY); }
+};
+
+// BlendRotated's bilinear rows through a table: each row's runs of pixels
+// inside the turned source, their pairs' places and weights worked out here,
+// sampled by the table's sampler and blended as source rows of mode. The
+// same for every mode, so compiled once (YDrawerToYBitmapStretch.cpp).
+bool BlendTurnedRows(const YRowLoopTable& loops, int32_t mode, YBitmap& target, const YRect& dest,
+                     const YBitmap& source, const YTurn& turn, uint32_t opacity);
+
 // The source rectangle x0, y0 ... x1, y1 scaled onto dest and turned by angle
 // (radians; counter-clockwise on the screen) about dest's centre, sampled
 // bilinearly. The mapping is taken from the unclipped dest, so clipping never
@@ -236,60 +265,18 @@ bool BlendRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0,
   dest = YRect{std::max(dest.Left, clip.Left), std::max(dest.Top, clip.Top), std::min(dest.Right, clip.Right),
                std::min(dest.Bottom, clip.Bottom)};
   if (dest.IsEmpty()) return false;
-  const float cx = (x1 + x0) * 0.5f, cy = (y1 + y0) * 0.5f;
-  const float ox = x0 - cx, oy = y0 - cy;
-  const float sw = x1 - x0, sh = y1 - y0;
-  const float kx = spanX != 0 ? 1.0f / float(spanX) : 0.0f;
-  const float ky = spanY != 0 ? 1.0f / float(spanY) : 0.0f;
-  if (loops != nullptr && TakesLinearRows(target, source)) {
-    // Each run of pixels inside the turned source: their pairs' places and
-    // weights, sampled and blended together.
-    const int32_t width = source.GetWidth(), height = source.GetHeight();
-    const YColor* pixels = source.GetRow(0);
-    const int32_t stride = int32_t(source.GetRow(1) - pixels);
-    const size_t count = size_t(dest.Right - dest.Left + 1);
-    std::vector<int32_t> offset(count);
-    std::vector<uint16_t> weightX(count), weightY(count);
-    std::vector<YColor> samples(count);
-    const YRowLoopTable::SourceRow blendRow = loops->Source[Operator::Mode];
-    bool written = false;
-    for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
-      const float v = (float(y - top0) * sh) * ky + oy;
-      YColor* row = target.GetRow(y);
-      int32_t run = 0;
-      auto flush = [&](int32_t end) {
-        if (run == 0) return;
-        loops->SampleLinear(samples.data(), pixels, stride, offset.data(), weightX.data(), weightY.data(), run);
-        written |= blendRow(row + end - run, samples.data(), run, opacity);
-        run = 0;
-      };
-      for (int32_t x = dest.Left; x <= dest.Right; ++x) {
-        const float u = (float(x - left0) * sw) * kx + ox;
-        const float sx = (u * cs + cx) - v * sn;
-        const float sy = v * cs + (u * sn + cy);
-        if (sx < x0 || sx > x1 || sy < y0 || sy > y1) {
-          flush(x);
-          continue;
-        }
-        const int32_t ix = YStretchIndex::LinearIndex(sx, width), iy = YStretchIndex::LinearIndex(sy, height);
-        offset[size_t(run)] = iy * stride + ix;
-        weightX[size_t(run)] = uint16_t(YStretchIndex::LinearWeight(sx, ix));
-        weightY[size_t(run)] = uint16_t(YStretchIndex::LinearWeight(sy, iy));
-        ++run;
-      }
-      flush(dest.Right + 1);
-    }
-    return written;
-  }
+  const YTurn turn(x0, y0, x1, y1, sn, cs, left0, top0, spanX, spanY);
+  if (loops != nullptr && TakesLinearRows(target, source))
+    return BlendTurnedRows(*loops, Operator::Mode, target, dest, source, turn, opacity);
   StretchBlendStep<Operator> blend{opacity};
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
-    const float v = (float(y - top0) * sh) * ky + oy;
+    const float v = turn.V(y);
     YColor* row = target.GetRow(y);
     for (int32_t x = dest.Left; x <= dest.Right; ++x) {
-      const float u = (float(x - left0) * sw) * kx + ox;
-      const float sx = (u * cs + cx) - v * sn;
+      const float u = turn.U(x);
+      const float sx = turn.X(u, v);
       if (sx < x0 || sx > x1) continue;
-      const float sy = v * cs + (u * sn + cy);
+      const float sy = turn.Y(u, v);
       if (sy < y0 || sy > y1) continue;
       blend(row[x], source.GetPixelLinear(sx, sy));
     }
