@@ -93,8 +93,7 @@ TARNWICK_SIMD Vec PairWeights(const uint16_t* weight) {
 // Two mixed halves of kPixels / 2 pixels back into kPixels in order.
 TARNWICK_SIMD Vec NarrowHalves(Vec low, Vec high) { return _mm_packus_epi16(low, high); }
 // The alpha of each pixel of raw's low (High false) or high half, whose
-// widened lanes are given, in its three colour lanes and 0 in its alpha lane;
-// and the same moved to the high byte of each lane.
+// widened lanes are given, in its three colour lanes and 0 in its alpha lane.
 template <bool High>
 TARNWICK_SIMD Vec ColourAlpha(Vec, Vec widened) {
   return And(SpreadAlpha(widened), Lanes(-1, -1, -1, 0));
@@ -102,11 +101,9 @@ TARNWICK_SIMD Vec ColourAlpha(Vec, Vec widened) {
 // a where mask is set, else b.
 TARNWICK_SIMD Vec Select(Vec mask, Vec a, Vec b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
+TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm_srli_epi32(v, 16); }
+TARNWICK_SIMD Vec Up8(Vec v) { return _mm_slli_epi16(v, 8); }
 TARNWICK_SIMD bool AnySet(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, Zero())) != 0xFFFF; }
-template <bool High>
-TARNWICK_SIMD Vec ColourAlphaHigh(Vec raw, Vec widened) {
-  return _mm_slli_epi16(ColourAlpha<High>(raw, widened), 8);
-}
 #else  // the AVX2 build, and the AVX-512 build at the same width
 using Vec = __m256i;
 constexpr int32_t kPixels = 8;
@@ -162,7 +159,7 @@ TARNWICK_SIMD Vec NarrowHalves(Vec low, Vec high) {
   return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
 }
 // The alpha of each pixel in a half, picked from the raw bytes: in its colour
-// lanes, 0 in its alpha lane; and in the high byte of those lanes.
+// lanes, 0 in its alpha lane.
 template <bool High>
 TARNWICK_SIMD Vec ColourAlpha(Vec raw, Vec) {
   constexpr char a = High ? 11 : 3, b = High ? 15 : 7, z = -128;
@@ -171,13 +168,9 @@ TARNWICK_SIMD Vec ColourAlpha(Vec raw, Vec) {
 }
 TARNWICK_SIMD Vec Select(Vec mask, Vec a, Vec b) { return _mm256_blendv_epi8(b, a, mask); }
 TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
+TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm256_srli_epi32(v, 16); }
+TARNWICK_SIMD Vec Up8(Vec v) { return _mm256_slli_epi16(v, 8); }
 TARNWICK_SIMD bool AnySet(Vec v) { return !_mm256_testz_si256(v, v); }
-template <bool High>
-TARNWICK_SIMD Vec ColourAlphaHigh(Vec raw, Vec) {
-  constexpr char a = High ? 11 : 3, b = High ? 15 : 7, z = -128;
-  return _mm256_shuffle_epi8(raw, _mm256_setr_epi8(z, a, z, a, z, a, z, z, z, b, z, b, z, b, z, z, z, a, z, a, z, a, z,
-                                                   z, z, b, z, b, z, b, z, z));
-}
 #endif
 
 // (d x fd + v x fv) >> 8 on widened lanes.
@@ -301,18 +294,27 @@ inline bool SourceCopy(YColor* pixel, const YColor* from, int32_t count, uint32_
 
 // Add and Subtract: each source pixel's share ((channel + 1) x w) >> 8 added
 // to or subtracted from the pixel, as the high half of (channel + 1) times
-// w << 8; w << 8 is ((alpha + 1) x opacity) with its low byte cleared (at
-// opacity 255 the alpha itself moved up a byte), 0 in the alpha lane.
-template <bool Full, bool High>
+// w << 8; w << 8 is ((alpha + 1) x opacity) with its low byte cleared, 0 in
+// the alpha lane.
+template <bool High>
 TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
   const Vec sw = High ? WidenHigh(s) : WidenLow(s);
-  Vec wHigh;
-  if constexpr (Full)
-    wHigh = ColourAlphaHigh<High>(s, sw);
-  else
-    wHigh = And(Mul16(Add16(ColourAlpha<High>(s, sw), Same16(1)), scale), Same16(int16_t(0xFF00)));
+  const Vec wHigh = And(Mul16(Add16(ColourAlpha<High>(s, sw), Same16(1)), scale), Same16(int16_t(0xFF00)));
   any = Or(any, wHigh);
   return MulHigh16(Add16(sw, Same16(1)), wHigh);
+}
+
+// At opacity 255 the shares need no widening: the channels stay in place as
+// two 16-bit lanes per pixel (blue and red low, green and alpha high), and
+// the alpha byte already sits as w << 8 in the high lane, moved down for the
+// low one and cleared for the alpha channel.
+TARNWICK_SIMD Vec FullShares(Vec s, Vec& any) {
+  const Vec one = Same16(1);
+  const Vec alpha = And(s, Same32(0xFF000000u)), low = Down16In32(alpha);
+  any = Or(any, alpha);
+  const Vec even = MulHigh16(Add16(And(s, Same16(0x00FF)), one), Or(alpha, low));
+  const Vec odd = MulHigh16(Add16(Shift8(s), one), low);
+  return Or(even, Up8(odd));
 }
 
 template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
@@ -322,7 +324,8 @@ bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) {
     const Vec s = Load(from + i);
-    const Vec share = Narrow(ShareHalf<Full, false>(s, scale, any), ShareHalf<Full, true>(s, scale, any));
+    const Vec share =
+        Full ? FullShares(s, any) : Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
     Store(pixel + i, Apply(Load(pixel + i), share));
   }
   return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || AnySet(any);
@@ -385,7 +388,8 @@ inline void SampleLinearRow(YColor* out, const YColor* pixels, int32_t stride, c
 #if TARNWICK_KERNEL_BUILD == 3
 // ---- Add and Subtract at the full AVX-512 width -------------------------------
 // The source rows of rowsimd::SourceSaturated over sixteen pixels at a time,
-// the same arithmetic; the last fifteen or fewer go through the 8-pixel rows.
+// widened at every opacity (here that measured faster than the in-place form
+// of FullShares); the last fifteen or fewer go through the 8-pixel rows.
 namespace rowsimd512 {
 
 using Vec = __m512i;
