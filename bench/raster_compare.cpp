@@ -12,6 +12,7 @@
 #include <cairo.h>
 #include <pixman.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -140,18 +141,58 @@ void MaskOurs(Scene& s, Loops loops, int32_t mode) {
 }
 
 // A quarter of the source stretched over the whole target, bilinear, in
-// AlphaBlend at opacity 255: scalar only (the stretch samplers are float).
-void StretchOurs(Scene& s) {
+// AlphaBlend at opacity 255: the scalar column is the per-pixel sampler.
+void StretchOurs(Scene& s, Loops loops) {
   YRect dest{0, 0, s.Side - 1, s.Side - 1};
-  const float part = float(s.Side / 2 - 1);
-  BlendStretched<YBlend::AlphaBlend>(s.Target, dest, s.Source, 0.0f, 0.0f, part, part, 255, YRaster::SampleLinear);
+  const int32_t part = s.Side / 2 - 1;
+  if (loops == Loops::Drawer) {
+    s.Drawer.StretchBlt(dest, &s.Source, YRect{0, 0, part, part}, 255, BlendAlphaBlend);
+  } else if (const YRowLoopTable* table = TableOf(loops)) {
+    BlendStretchedRows<YBlend::AlphaBlend>(*table, s.Target, dest, s.Source, 0.0f, 0.0f, float(part), float(part),
+                                           255);
+  } else {
+    BlendStretched<YBlend::AlphaBlend>(s.Target, dest, s.Source, 0.0f, 0.0f, float(part), float(part), 255,
+                                       YRaster::SampleLinear);
+  }
+}
+
+// One axis stretched: half the source's width (height) across the whole
+// target, the other axis one to one, bilinear in AlphaBlend at opacity 255.
+// The scalar column samples pixel by pixel.
+void StretchAxisOurs(Scene& s, Loops loops, bool horizontal) {
+  YRect dest{0, 0, s.Side - 1, s.Side - 1};
+  const int32_t part = s.Side / 2 - 1, last = s.Side - 1;
+  if (loops == Loops::Drawer) {
+    if (horizontal)
+      s.Drawer.StretchBltH(dest, &s.Source, YRect{0, 0, part, last}, 255, BlendAlphaBlend);
+    else
+      s.Drawer.StretchBltV(dest, &s.Source, YRect{0, 0, last, part}, 255, BlendAlphaBlend);
+    return;
+  }
+  const YRowLoopTable* table = TableOf(loops);
+  if (horizontal)
+    BlendStretchedAxis<YBlend::AlphaBlend, true>(s.Target, dest, s.Source, 0.0f, float(part), 0, last, 255, table);
+  else
+    BlendStretchedAxis<YBlend::AlphaBlend, false>(s.Target, dest, s.Source, 0.0f, float(part), 0, last, 255, table);
+}
+
+// The whole source turned by kTurn about the target's centre, bilinear, in
+// AlphaBlend at opacity 255. The scalar column samples pixel by pixel.
+constexpr float kTurn = 0.5f;
+void RotateOurs(Scene& s, Loops loops) {
+  YRect dest{0, 0, s.Side - 1, s.Side - 1};
+  const float last = float(s.Side - 1);
+  if (loops == Loops::Drawer)
+    s.Drawer.RotatedBlt(dest, &s.Source, dest, kTurn, 255, BlendAlphaBlend);
+  else
+    BlendRotated<YBlend::AlphaBlend>(s.Target, dest, s.Source, 0.0f, 0.0f, last, last, kTurn, 255, TableOf(loops));
 }
 
 // ---- pixman ---------------------------------------------------------------
 // Images over the scene's own pixels (a8r8g8b8 has our byte order).
 
 struct PixmanScene {
-  pixman_image_t *Target, *Source, *Stretched, *Mask, *Ink;
+  pixman_image_t *Target, *Source, *Stretched, *StretchedX, *StretchedY, *Rotated, *Mask, *Ink;
   explicit PixmanScene(Scene& s) {
     const int stride = s.Side * 4;
     Target = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.Side, s.Side,
@@ -166,14 +207,41 @@ struct PixmanScene {
     pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
     pixman_image_set_transform(Stretched, &half);
     pixman_image_set_filter(Stretched, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    StretchedX = Transformed(s, Scale(0.5, 1.0));
+    StretchedY = Transformed(s, Scale(1.0, 0.5));
+    pixman_f_transform_t turn;
+    const double centre = (s.Side - 1) / 2.0;
+    pixman_f_transform_init_translate(&turn, -centre, -centre);
+    pixman_f_transform_rotate(&turn, nullptr, std::cos(kTurn), std::sin(kTurn));
+    pixman_f_transform_translate(&turn, nullptr, centre, centre);
+    Rotated = Transformed(s, turn);
     const pixman_color_t ink = InkColor();
     Ink = pixman_image_create_solid_fill(&ink);
   }
   ~PixmanScene() {
-    for (pixman_image_t* image : {Target, Source, Stretched, Mask, Ink}) pixman_image_unref(image);
+    for (pixman_image_t* image : {Target, Source, Stretched, StretchedX, StretchedY, Rotated, Mask, Ink})
+      pixman_image_unref(image);
   }
   PixmanScene(const PixmanScene&) = delete;
   PixmanScene& operator=(const PixmanScene&) = delete;
+
+  static pixman_f_transform_t Scale(double x, double y) {
+    pixman_f_transform_t scale;
+    pixman_f_transform_init_scale(&scale, x, y);
+    return scale;
+  }
+
+  // The scene's source under a transform (target to source coordinates),
+  // sampled bilinearly.
+  static pixman_image_t* Transformed(Scene& s, const pixman_f_transform_t& f) {
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.Side, s.Side,
+                                                     reinterpret_cast<uint32_t*>(s.Source.GetPixels()), s.Side * 4);
+    pixman_transform_t transform;
+    pixman_transform_from_pixman_f_transform(&transform, &f);
+    pixman_image_set_transform(image, &transform);
+    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    return image;
+  }
 
   // The ink premultiplied, in pixman's 16-bit channels.
   static pixman_color_t InkColor() {
@@ -207,6 +275,10 @@ void CompositePixman(PixmanScene& p, int32_t side, pixman_op_t op, bool solid, b
 // maps target to source coordinates). The transform is set up once.
 void StretchPixman(PixmanScene& p, int32_t side) {
   pixman_image_composite32(PIXMAN_OP_OVER, p.Stretched, nullptr, p.Target, 0, 0, 0, 0, 0, 0, side, side);
+}
+
+void TransformedPixman(PixmanScene& p, pixman_image_t* PixmanScene::*image, int32_t side) {
+  pixman_image_composite32(PIXMAN_OP_OVER, p.*image, nullptr, p.Target, 0, 0, 0, 0, 0, 0, side, side);
 }
 
 // ---- cairo ----------------------------------------------------------------
@@ -276,11 +348,10 @@ void Register(const std::string& name, Make make) {
     });
 }
 
-// Ours in every set of loops (or the scalar templates only).
+// Ours in every set of loops.
 template <class Draw>
-void RegisterOurs(const std::string& name, Draw draw, bool scalarOnly = false) {
+void RegisterOurs(const std::string& name, Draw draw) {
   for (const Loops loops : {Loops::Scalar, Loops::Sse2, Loops::Avx2, Loops::Avx512, Loops::Drawer}) {
-    if (scalarOnly && loops != Loops::Scalar) continue;
     if (!CanRun(loops)) continue;
     Register("ours/" + name + "/" + NameOf(loops), [=](Scene& s) { return [=, &s] { draw(s, loops); }; });
   }
@@ -372,9 +443,23 @@ void RegisterAll() {
   Compare("AlphaMask AlphaBlend", "pixman/composite32 OVER solid a8 mask");
   Compare("AlphaMask AlphaBlend", "cairo/mask_surface");
 
-  RegisterOurs("StretchBlt bilinear", [](Scene& s, Loops) { StretchOurs(s); }, true);
+  RegisterOurs("StretchBlt bilinear", [](Scene& s, Loops loops) { StretchOurs(s, loops); });
   RegisterPixman("composite32 OVER bilinear", StretchPixman);
   Compare("StretchBlt bilinear", "pixman/composite32 OVER bilinear");
+
+  RegisterOurs("StretchBltH bilinear", [](Scene& s, Loops loops) { StretchAxisOurs(s, loops, true); });
+  RegisterPixman("composite32 OVER bilinear x only",
+                 [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::StretchedX, side); });
+  Compare("StretchBltH bilinear", "pixman/composite32 OVER bilinear x only");
+  RegisterOurs("StretchBltV bilinear", [](Scene& s, Loops loops) { StretchAxisOurs(s, loops, false); });
+  RegisterPixman("composite32 OVER bilinear y only",
+                 [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::StretchedY, side); });
+  Compare("StretchBltV bilinear", "pixman/composite32 OVER bilinear y only");
+
+  RegisterOurs("RotatedBlt", [](Scene& s, Loops loops) { RotateOurs(s, loops); });
+  RegisterPixman("composite32 OVER bilinear turned",
+                 [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::Rotated, side); });
+  Compare("RotatedBlt", "pixman/composite32 OVER bilinear turned");
 }
 
 // Collects each run's Mpixel/s (the median where runs are repeated) while the

@@ -30,23 +30,6 @@ YColor Mix(YColor a, YColor b, uint32_t w) {
                 MixChannel(a.Alpha, b.Alpha, w)};
 }
 
-// The bilinear column (or row) index: 0 below 0 (and for NaN); the last pair
-// of a source of at least 2 pixels from size - 1 on.
-int32_t LinearIndex(float position, int32_t size) {
-  if (size < 2 || !(position >= 0.0f)) return 0;
-  if (position >= float(size - 1)) return size - 2;
-  return int32_t(position);
-}
-
-// round(256 x fraction), limited to 0 ... 256 (a position past the last pair
-// takes the second pixel whole).
-uint32_t LinearWeight(float position, int32_t index) {
-  const float fraction = position - float(index);
-  if (!(fraction > 0.0f)) return 0;
-  if (fraction >= 1.0f) return LinearOne;
-  return uint32_t(PlatformRoundToInt32(double(float(LinearOne) * fraction)));
-}
-
 // The Catmull-Rom polynomial over four samples, in single precision, as a byte.
 uint8_t CubicByte(float p0, float p1, float p2, float p3, float t) {
   const float p =
@@ -71,10 +54,10 @@ uint8_t Channel(YColor c, int k) { return k == 0 ? c.Blue : k == 1 ? c.Green : k
 
 YColor YBitmap::GetPixelLinear(float x, float y) const {
   if (PaletteMode || Pixels == nullptr) return YColor{};
-  const int32_t ix = LinearIndex(x, Width);
-  const int32_t iy = LinearIndex(y, Height);
-  const uint32_t fx = LinearWeight(x, ix);
-  const uint32_t fy = LinearWeight(y, iy);
+  const int32_t ix = YStretchIndex::LinearIndex(x, Width);
+  const int32_t iy = YStretchIndex::LinearIndex(y, Height);
+  const uint32_t fx = YStretchIndex::LinearWeight(x, ix);
+  const uint32_t fy = YStretchIndex::LinearWeight(y, iy);
   const YColor* row = GetRow(iy);
   const YColor top = Width >= 2 ? Mix(row[ix], row[ix + 1], fx) : row[ix];
   YColor bottom = row[ix];

@@ -67,6 +67,26 @@ namespace YStretchIndex {
 int32_t Nearest(float position, int32_t size);
 // truncate(position), limited to low ... high (low when below 0).
 int32_t Truncated(float position, int32_t high);
+// The bilinear sampler's first column (or row) of a pair: 0 below 0 (and for
+// NaN); the last pair of a source of at least 2 pixels from size - 1 on.
+// Inline: the turned blits take two per pixel.
+inline int32_t LinearIndex(float position, int32_t size) {
+  if (size < 2 || !(position >= 0.0f)) return 0;
+  if (position >= float(size - 1)) return size - 2;
+  return int32_t(position);
+}
+// The second pixel's weight at a position past LinearIndex's index:
+// round(256 x fraction), limited to 0 ... 256.
+inline uint32_t LinearWeight(float position, int32_t index) {
+  const float fraction = position - float(index);
+  if (!(fraction > 0.0f)) return 0;
+  if (fraction >= 1.0f) return 256;
+  // 256 x fraction is exact and lies in (0, 256): adding and taking away
+  // 1.5 x 2^23 rounds it to the nearest whole number, ties to even, as the
+  // processor's conversion does, without leaving the inline code.
+  const float scaled = 256.0f * fraction;
+  return uint32_t((scaled + 12582912.0f) - 12582912.0f);
+}
 }  // namespace YStretchIndex
 
 // The mask's bilinear sample (both filtering modes) at a stretch position.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "core/YGuard.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
@@ -25,12 +26,53 @@ void StretchBltAxis(YBitmap* target, YRect dest, const YBitmap* bitmap, YRect so
   const int32_t first = Horizontal ? source.Top : source.Left, last = Horizontal ? source.Bottom : source.Right;
   YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
     YRect range = dest;
-    if (BlendStretchedAxis<Operator, Horizontal>(*target, range, *bitmap, a0, a1, first, last, opacity))
+    if (BlendStretchedAxis<Operator, Horizontal>(*target, range, *bitmap, a0, a1, first, last, opacity,
+                                                 &RowLoops()))
       target->SetChanged();
   });
 }
 
 }  // namespace
+
+bool BlendTurnedRows(const YRowLoopTable& loops, int32_t mode, YBitmap& target, const YRect& dest,
+                     const YBitmap& source, const YTurn& turn, uint32_t opacity) {
+  const int32_t width = source.GetWidth(), height = source.GetHeight();
+  const YColor* pixels = source.GetRow(0);
+  const int32_t stride = int32_t(source.GetRow(1) - pixels);
+  const size_t count = size_t(dest.Right - dest.Left + 1);
+  std::vector<int32_t> offset(count);
+  std::vector<uint16_t> weightX(count), weightY(count);
+  std::vector<YColor> samples(count);
+  const YRowLoopTable::SourceRow blend = loops.Source[mode];
+  bool written = false;
+  for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
+    const float v = turn.V(y);
+    YColor* row = target.GetRow(y);
+    int32_t run = 0;
+    // The run that ends before pixel end, sampled and blended.
+    auto flush = [&](int32_t end) {
+      if (run == 0) return;
+      loops.SampleLinear(samples.data(), pixels, stride, offset.data(), weightX.data(), weightY.data(), run);
+      written |= blend(row + end - run, samples.data(), run, opacity);
+      run = 0;
+    };
+    for (int32_t x = dest.Left; x <= dest.Right; ++x) {
+      const float u = turn.U(x);
+      const float sx = turn.X(u, v), sy = turn.Y(u, v);
+      if (sx < turn.X0 || sx > turn.X1 || sy < turn.Y0 || sy > turn.Y1) {
+        flush(x);
+        continue;
+      }
+      const int32_t ix = YStretchIndex::LinearIndex(sx, width), iy = YStretchIndex::LinearIndex(sy, height);
+      offset[size_t(run)] = iy * stride + ix;
+      weightX[size_t(run)] = uint16_t(YStretchIndex::LinearWeight(sx, ix));
+      weightY[size_t(run)] = uint16_t(YStretchIndex::LinearWeight(sy, iy));
+      ++run;
+    }
+    flush(dest.Right + 1);
+  }
+  return written;
+}
 
 void YDrawerToYBitmap::StretchBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) {
   YGuard("YDrawerToYBitmap::StretchBlt", [&] {
@@ -38,9 +80,8 @@ void YDrawerToYBitmap::StretchBlt(YRect dest, YBitmap* bitmap, YRect source, uin
     if (target == nullptr || !IsScaledSource(bitmap)) return;
     YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
       YRect range = dest;
-      if (BlendStretched<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top),
-                                   float(source.Right), float(source.Bottom), PackOpacity(opacity).Alpha,
-                                   YRaster::SampleLinear))
+      if (BlendStretchedRows<Operator>(RowLoops(), *target, range, *bitmap, float(source.Left), float(source.Top),
+                                       float(source.Right), float(source.Bottom), PackOpacity(opacity).Alpha))
         target->SetChanged();
     });
   });
@@ -64,7 +105,7 @@ void YDrawerToYBitmap::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, flo
     YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
       YRect range = dest;
       if (BlendRotated<Operator>(*target, range, *bitmap, float(source.Left), float(source.Top), float(source.Right),
-                                 float(source.Bottom), angle, PackOpacity(opacity).Alpha))
+                                 float(source.Bottom), angle, PackOpacity(opacity).Alpha, &RowLoops()))
         target->SetChanged();
     });
   });

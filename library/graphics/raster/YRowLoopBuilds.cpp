@@ -70,6 +70,9 @@ consteval YRowLoopTable MakeScalarTable(std::integer_sequence<int32_t, Modes...>
   ((table.Fill[Modes + 1] = &YScalarRowLoops<Modes + 1>::Fill), ...);
   ((table.Source[Modes + 1] = &YScalarRowLoops<Modes + 1>::Source), ...);
   ((table.Mask[Modes + 1] = &YScalarRowLoops<Modes + 1>::Mask), ...);
+  table.StretchLinear = &StretchRowLinear;
+  table.MixLinear = &MixRowsLinear;
+  table.SampleLinear = &SampleRowLinear;
   return table;
 }
 

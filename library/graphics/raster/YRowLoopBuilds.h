@@ -19,6 +19,11 @@ struct YRowLoopTable {
   using FillRow = void (*)(YColor* pixel, int32_t count, const YColor& color, uint32_t e);
   using SourceRow = bool (*)(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity);
   using MaskRow = bool (*)(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color);
+  using StretchRow = void (*)(YColor* out, const YColor* row, const int32_t* column, const uint16_t* weight,
+                              int32_t count);
+  using MixRows = void (*)(YColor* out, const YColor* top, const YColor* bottom, int32_t count, uint32_t weight);
+  using SampleRow = void (*)(YColor* out, const YColor* pixels, int32_t stride, const int32_t* offset,
+                             const uint16_t* weightX, const uint16_t* weightY, int32_t count);
   static constexpr int32_t kModes = BlendDarkenByContrast + 1;
 
   const char* Name;  // "sse2", "avx2" or "avx512"
@@ -26,6 +31,11 @@ struct YRowLoopTable {
   FillRow Fill[kModes];
   SourceRow Source[kModes];
   MaskRow Mask[kModes];
+  // The bilinear samples, one set for every mode (StretchRowLinear,
+  // MixRowsLinear and SampleRowLinear of YRowLoops.h).
+  StretchRow StretchLinear;
+  MixRows MixLinear;
+  SampleRow SampleLinear;
 };
 
 // The scalar templates of one mode, compiled with the rest of the library at

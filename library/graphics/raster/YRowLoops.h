@@ -2,8 +2,9 @@
 // The three hot row loops of the rasteriser, as templates over a blend
 // operator (graphics/raster/YBlendOperators.h): a run of pixels filled with
 // one colour, a source row blended pixel by pixel, and a colour blended
-// through a row of coverage bytes. The span, fill and blit loops call them
-// for every row; the same templates are compiled into the SSE2, AVX2 and
+// through a row of coverage bytes; and the bilinear samples the stretched and
+// turned blits blend as their source rows. The span, fill and blit
+// loops call them for every row; the same templates are compiled into the SSE2, AVX2 and
 // AVX-512 builds of YRowLoopBuilds.h, which they serve as the reference for.
 //
 // The header has no namespace of its own, so a build source can include it
@@ -57,4 +58,39 @@ inline bool BlendMaskRowWith(YColor* pixel, const uint8_t* coverage, int32_t cou
     written = true;
   }
   return written;
+}
+
+// One channel of the bilinear mix, rounded to the nearest:
+// (a x (256 - w) + b x w + 128) >> 8 for w 0 to 256 (0 gives a, 256 gives b).
+inline uint8_t MixLinearChannel(uint32_t a, uint32_t b, uint32_t w) {
+  return uint8_t((a * (256 - w) + b * w + 128) >> 8);
+}
+
+inline YColor MixLinear(const YColor& a, const YColor& b, uint32_t w) {
+  return YColor{MixLinearChannel(a.Blue, b.Blue, w), MixLinearChannel(a.Green, b.Green, w),
+                MixLinearChannel(a.Red, b.Red, w), MixLinearChannel(a.Alpha, b.Alpha, w)};
+}
+
+// The horizontal half of a bilinear row: out[i] mixes row[column[i]] and the
+// pixel after it at weight[i] (0 to 256).
+inline void StretchRowLinear(YColor* out, const YColor* row, const int32_t* column, const uint16_t* weight,
+                             int32_t count) {
+  for (int32_t i = 0; i < count; ++i) out[i] = MixLinear(row[column[i]], row[column[i] + 1], weight[i]);
+}
+
+// The vertical half: count pixels of top and bottom mixed at one weight (0 to
+// 256) into out.
+inline void MixRowsLinear(YColor* out, const YColor* top, const YColor* bottom, int32_t count, uint32_t weight) {
+  for (int32_t i = 0; i < count; ++i) out[i] = MixLinear(top[i], bottom[i], weight);
+}
+
+// A bilinear sample at each pixel's own place: out[i] mixes the pair at
+// pixels + offset[i] and the pair a row (stride pixels) below it across at
+// weightX[i], then the two down at weightY[i].
+inline void SampleRowLinear(YColor* out, const YColor* pixels, int32_t stride, const int32_t* offset,
+                            const uint16_t* weightX, const uint16_t* weightY, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const YColor* p = pixels + offset[i];
+    out[i] = MixLinear(MixLinear(p[0], p[1], weightX[i]), MixLinear(p[stride], p[stride + 1], weightX[i]), weightY[i]);
+  }
 }

@@ -5,7 +5,10 @@
 // blend mode. Each loop is a template over the mode's operator
 // (graphics/raster/YBlendOperators.h), so the mode is chosen once per call;
 // each sample s is combined at w = ((s alpha + 1) x opacity) >> 8, as the
-// unscaled blits do (graphics/raster/YBlitLoops.h).
+// unscaled blits do (graphics/raster/YBlitLoops.h). The bilinear loops given
+// a table of row loops (graphics/raster/YRowLoopBuilds.h) sample and blend
+// whole rows through it; without one they sample pixel by pixel, the
+// reference the row loops are held to.
 //
 // The geometry is computed once per call in single precision; every sample
 // position is taken afresh from the pixel's offset to an edge, never
@@ -16,10 +19,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "graphics/YBitmap.h"
 #include "graphics/YStretch.h"
 #include "graphics/raster/YBlendOperators.h"
+#include "graphics/raster/YRowLoopBuilds.h"
 
 // The per-pixel step of the scaled blits: sample s at its own alpha times the
 // opacity, through the mode's operator.
@@ -34,6 +39,83 @@ struct StretchBlendStep {
     Written = true;
   }
 };
+
+// ---- bilinear blits row by row ----------------------------------------------
+// A bilinear sample mixes two source columns, then the two rows: per
+// destination row that is the horizontal mix of two source rows (the same
+// for every destination row, given the columns) mixed at the row's weight.
+// So the row loops mix whole source rows once, keep the last two (an
+// enlargement reads each pair for several destination rows), mix them
+// vertically and blend the result as a source row. The pixels are those of
+// YBitmap::GetPixelLinear at every position, to the bit.
+
+// Per destination column: the first source column of its pair and the
+// second's weight (0 to 256).
+struct LinearColumns {
+  std::vector<int32_t> Index;
+  std::vector<uint16_t> Weight;
+  explicit LinearColumns(int32_t count) : Index(size_t(count)), Weight(size_t(count)) {}
+  void Set(int32_t i, float position, int32_t size) {
+    Index[size_t(i)] = YStretchIndex::LinearIndex(position, size);
+    Weight[size_t(i)] = uint16_t(YStretchIndex::LinearWeight(position, Index[size_t(i)]));
+  }
+};
+
+// Rows left ... left + columns' count - 1 of target rows top ... bottom, row
+// j sampled at source row position rowAt(j), blended through loops' source
+// row of the operator's mode. The source is at least 2 x 2 pixels and is not
+// the target. Returns whether a pixel was written.
+template <class Operator, class RowAt>
+bool BlendLinearRows(const YRowLoopTable& loops, YBitmap& target, const YBitmap& source, int32_t left, int32_t top,
+                     int32_t bottom, const LinearColumns& columns, uint32_t opacity, RowAt rowAt) {
+  const int32_t count = int32_t(columns.Index.size()), height = source.GetHeight();
+  // Two horizontally mixed source rows and the vertical mix.
+  std::vector<YColor> scratch(size_t(count) * 3);
+  YColor* slot[2] = {scratch.data(), scratch.data() + count};
+  YColor* mixed = scratch.data() + 2 * count;
+  int32_t held[2] = {-1, -1};
+  // The mixed source row line, computed unless held; keep is not evicted.
+  auto rowOf = [&](int32_t line, int32_t keep) -> const YColor* {
+    if (held[0] == line) return slot[0];
+    if (held[1] == line) return slot[1];
+    const int k = held[0] == keep ? 1 : 0;
+    loops.StretchLinear(slot[k], source.GetRow(line), columns.Index.data(), columns.Weight.data(), count);
+    held[k] = line;
+    return slot[k];
+  };
+  const YRowLoopTable::SourceRow blend = loops.Source[Operator::Mode];
+  bool written = false;
+  for (int32_t j = top; j <= bottom; ++j) {
+    const float sy = rowAt(j);
+    const int32_t iy = YStretchIndex::LinearIndex(sy, height);
+    const uint32_t fy = YStretchIndex::LinearWeight(sy, iy);
+    const YColor* samples;
+    if (fy == 0) {
+      samples = rowOf(iy, iy + 1);
+    } else if (fy >= 256) {
+      samples = rowOf(iy + 1, iy);
+    } else {
+      const YColor* upper = rowOf(iy, iy + 1);
+      loops.MixLinear(mixed, upper, rowOf(iy + 1, iy), count, fy);
+      samples = mixed;
+    }
+    written |= blend(target.GetRow(j) + left, samples, count, opacity);
+  }
+  return written;
+}
+
+// Whether a blit from source onto target may take the row loops: 32-bit
+// both, a source of at least 2 x 2 pixels (smaller ones sample the nearest
+// pixel), and two bitmaps (a blit onto itself reads pixels it has written).
+inline bool TakesLinearRows(const YBitmap& target, const YBitmap& source) {
+  return &target != &source && !target.IsPaletteMode() && !source.IsPaletteMode() && source.GetWidth() >= 2 &&
+         source.GetHeight() >= 2;
+}
+
+// BlendStretched bilinear, through a table of row loops.
+template <class Operator>
+bool BlendStretchedRows(const YRowLoopTable& loops, YBitmap& target, YRect& dest, const YBitmap& source, float x0,
+                        float y0, float x1, float y1, uint32_t opacity);
 
 // The source rectangle x0, y0 ... x1, y1 (inclusive ends onto inclusive ends)
 // stretched onto dest, sampled by quality (YRaster::SampleNearest, Linear or
@@ -50,15 +132,31 @@ bool BlendStretched(YBitmap& target, YRect& dest, const YBitmap& source, float x
   return step.Written;
 }
 
+template <class Operator>
+bool BlendStretchedRows(const YRowLoopTable& loops, YBitmap& target, YRect& dest, const YBitmap& source, float x0,
+                        float y0, float x1, float y1, uint32_t opacity) {
+  if (!TakesLinearRows(target, source))
+    return BlendStretched<Operator>(target, dest, source, x0, y0, x1, y1, opacity, YRaster::SampleLinear);
+  YStretchGeometry g;
+  if (!g.Prepare(dest, target.GetClipRect(), source.GetWidth(), source.GetHeight(), x0, y0, x1, y1)) return false;
+  LinearColumns columns(g.Right - g.Left + 1);
+  for (int32_t i = g.Left; i <= g.Right; ++i)
+    columns.Set(i - g.Left, float(i - g.Left) * g.StepX + g.X0, source.GetWidth());
+  return BlendLinearRows<Operator>(loops, target, source, g.Left, g.Top, g.Bottom, columns, opacity,
+                                   [&](int32_t j) { return float(j - g.Top) * g.StepY + g.Y0; });
+}
+
 // One axis stretched, the other tiled: Horizontal stretches x0 ... x1 across
 // and repeats the rows tileFirst ... tileLast downwards; otherwise y0 ... y1
 // is stretched down and the columns tileFirst ... tileLast repeat across. The
 // tiling is anchored at the unclipped top (left) edge, so a clipped blit shows
 // the same rows (columns) as an unclipped one. The stretched axis samples
 // bilinearly, or the nearest pixel when the source is narrower or lower than 2.
+// With loops, the bilinear rows go through that table; without, each pixel
+// is sampled on its own (the reference the row loops are held to).
 template <class Operator, bool Horizontal>
 bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, float a0, float a1, int32_t tileFirst,
-                        int32_t tileLast, uint32_t opacity) {
+                        int32_t tileLast, uint32_t opacity, const YRowLoopTable* loops) {
   if (!std::isfinite(a0) || !std::isfinite(a1)) return false;
   if (dest.IsEmpty() || a0 > a1 || tileFirst > tileLast) return false;
   const YRect clip = target.GetClipRect();
@@ -83,6 +181,20 @@ bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, flo
   if (lines <= 0) return false;
   const bool nearest = width < 2 || height < 2;
   const int32_t stretchedSize = Horizontal ? width : height;
+  if (loops != nullptr && TakesLinearRows(target, source)) {
+    // The tiled axis samples whole pixels: a bilinear position on a pixel
+    // takes that pixel exactly.
+    LinearColumns columns(dest.Right - dest.Left + 1);
+    for (int32_t x = dest.Left; x <= dest.Right; ++x)
+      columns.Set(x - dest.Left,
+                  Horizontal ? float(x - dest.Left) * step + start : float(first + int32_t((x - anchor) % lines)),
+                  width);
+    return BlendLinearRows<Operator>(*loops, target, source, dest.Left, dest.Top, dest.Bottom, columns, opacity,
+                                     [&](int32_t y) {
+                                       return Horizontal ? float(first + int32_t((y - anchor) % lines))
+                                                         : float(y - dest.Top) * step + start;
+                                     });
+  }
   StretchBlendStep<Operator> blend{opacity};
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
     YColor* row = target.GetRow(y);
@@ -105,16 +217,45 @@ bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, flo
   return blend.Written;
 }
 
+// The mapping of a turned blit, worked out once per call: pixel (x, y) sits
+// at u = U(x), v = V(y) from the source rectangle's centre before the turn,
+// and samples at (X(u, v), Y(u, v)).
+struct YTurn {
+  float X0, Y0, X1, Y1;
+  float Sin, Cos, CentreX, CentreY, OffsetX, OffsetY, SpanX, SpanY, InverseX, InverseY;
+  int64_t Left, Top;
+  YTurn(float x0, float y0, float x1, float y1, float sn, float cs, int64_t left, int64_t top, int64_t destSpanX,
+        int64_t destSpanY)
+      : X0(x0), Y0(y0), X1(x1), Y1(y1), Sin(sn), Cos(cs), CentreX((x1 + x0) * 0.5f), CentreY((y1 + y0) * 0.5f),
+        OffsetX(x0 - CentreX), OffsetY(y0 - CentreY), SpanX(x1 - x0), SpanY(y1 - y0),
+        InverseX(destSpanX != 0 ? 1.0f / float(destSpanX) : 0.0f),
+        InverseY(destSpanY != 0 ? 1.0f / float(destSpanY) : 0.0f), Left(left), Top(top) {}
+  float U(int32_t x) const { return (float(x - Left) * SpanX) * InverseX + OffsetX; }
+  float V(int32_t y) const { return (float(y - Top) * SpanY) * InverseY + OffsetY; }
+  float X(float u, float v) const { return (u * Cos + CentreX) - v * Sin; }
+  float Y(float u, float v) const { return v * Cos + (u * Sin + CentreY); }
+};
+
+// BlendRotated's bilinear rows through a table: each row's runs of pixels
+// inside the turned source, their pairs' places and weights worked out here,
+// sampled by the table's sampler and blended as source rows of mode. The
+// same for every mode, so compiled once (YDrawerToYBitmapStretch.cpp).
+bool BlendTurnedRows(const YRowLoopTable& loops, int32_t mode, YBitmap& target, const YRect& dest,
+                     const YBitmap& source, const YTurn& turn, uint32_t opacity);
+
 // The source rectangle x0, y0 ... x1, y1 scaled onto dest and turned by angle
 // (radians; counter-clockwise on the screen) about dest's centre, sampled
 // bilinearly. The mapping is taken from the unclipped dest, so clipping never
 // moves the picture; a pixel is drawn only when its turned position lies in
 // the source rectangle (ends included, no tolerance). A dest one pixel wide
 // (high) has scale 0 on that axis and shows the source's left (top) edge
-// turned. dest is the loop's own copy: it ends as the clipped range.
+// turned. dest is the loop's own copy: it ends as the clipped range. With
+// loops, each row's samples go through that table's bilinear sampler and
+// are blended run by run as source rows; without, pixel by pixel (the
+// reference the row loops are held to).
 template <class Operator>
 bool BlendRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0, float y0, float x1, float y1,
-                  float angle, uint32_t opacity) {
+                  float angle, uint32_t opacity, const YRowLoopTable* loops) {
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(angle))
     return false;
   const float sn = std::sin(angle), cs = std::cos(angle);
@@ -124,20 +265,18 @@ bool BlendRotated(YBitmap& target, YRect& dest, const YBitmap& source, float x0,
   dest = YRect{std::max(dest.Left, clip.Left), std::max(dest.Top, clip.Top), std::min(dest.Right, clip.Right),
                std::min(dest.Bottom, clip.Bottom)};
   if (dest.IsEmpty()) return false;
-  const float cx = (x1 + x0) * 0.5f, cy = (y1 + y0) * 0.5f;
-  const float ox = x0 - cx, oy = y0 - cy;
-  const float sw = x1 - x0, sh = y1 - y0;
-  const float kx = spanX != 0 ? 1.0f / float(spanX) : 0.0f;
-  const float ky = spanY != 0 ? 1.0f / float(spanY) : 0.0f;
+  const YTurn turn(x0, y0, x1, y1, sn, cs, left0, top0, spanX, spanY);
+  if (loops != nullptr && TakesLinearRows(target, source))
+    return BlendTurnedRows(*loops, Operator::Mode, target, dest, source, turn, opacity);
   StretchBlendStep<Operator> blend{opacity};
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
-    const float v = (float(y - top0) * sh) * ky + oy;
+    const float v = turn.V(y);
     YColor* row = target.GetRow(y);
     for (int32_t x = dest.Left; x <= dest.Right; ++x) {
-      const float u = (float(x - left0) * sw) * kx + ox;
-      const float sx = (u * cs + cx) - v * sn;
+      const float u = turn.U(x);
+      const float sx = turn.X(u, v);
       if (sx < x0 || sx > x1) continue;
-      const float sy = v * cs + (u * sn + cy);
+      const float sy = turn.Y(u, v);
       if (sy < y0 || sy > y1) continue;
       blend(row[x], source.GetPixelLinear(sx, sy));
     }

@@ -1,7 +1,8 @@
 // The row loops of the three instruction-set builds against the scalar
 // templates they are compiled from: every mode, every tail length of every
-// vector width, unaligned starts, and weights of all 0, all 255 and mixed.
-// Pixels must match to the bit and nothing outside the run may change.
+// vector width, unaligned starts, and weights of all 0, all 255 and mixed
+// (the bilinear samplers: all 0, all 256 and mixed). Pixels must match to the
+// bit and nothing outside the run may change.
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,11 @@ TEST_P(RowLoopBuilds, SourceRowMatchesTheScalarLoop) {
     Row actual = expected;
     // The source starts one pixel further along, so the two runs never share an alignment.
     Row source(at.Count, at.Start + 1, at.W, random);
-    const uint32_t opacity = at.W == Weights::Mixed ? random.Byte() : at.W == Weights::AllFull ? 255 : 0;
+    // Mixed alphas at opacity 255 (odd lengths), where some loops take each
+    // weight as the alpha itself, and at any other opacity.
+    const uint32_t opacity = at.W == Weights::Mixed ? (at.Count % 2 == 1 ? 255 : random.Byte())
+                             : at.W == Weights::AllFull ? 255
+                                                        : 0;
     bool wrote = false;
     YBlend::WithOperator(at.Mode, [&]<class Operator>(std::type_identity<Operator>) {
       wrote = BlendSourceRowWith<Operator>(expected.Run(), source.Run(), at.Count, opacity);
@@ -142,6 +147,84 @@ TEST_P(RowLoopBuilds, MaskRowMatchesTheScalarLoop) {
       wrote = BlendMaskRowWith<Operator>(expected.Run(), run, at.Count, color);
     });
     EXPECT_EQ(T().Mask[at.Mode](actual.Run(), run, at.Count, color), wrote) << at();
+    ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
+  });
+}
+
+// A bilinear weight (0 to 256) as the weighting says.
+uint16_t LinearWeightOf(Weights w, Random& random) {
+  if (w == Weights::AllZero) return 0;
+  if (w == Weights::AllFull) return 256;
+  const uint32_t pick = random.Next() % 4;
+  return uint16_t(pick == 0 ? 0 : pick == 1 ? 256 : random.Next() % 257);
+}
+
+// Calls check(trace, random) for every length, start and weighting.
+template <class Check>
+void ForEachLinearCase(KernelBuild build, Check&& check) {
+  for (const int32_t count : Lengths())
+    for (const int32_t start : kStarts)
+      for (const Weights w : kWeights) {
+        Random random{uint32_t(count * 31 + start * 3 + int(w) + 17)};
+        check(Trace{build, 0, count, start, w}, random);
+      }
+}
+
+TEST_P(RowLoopBuilds, StretchLinearMatchesTheScalarLoop) {
+  ForEachLinearCase(GetParam(), [&](const Trace& at, Random& random) {
+    Row expected(at.Count, at.Start, Weights::Mixed, random);
+    Row actual = expected;
+    // A source row of its own size, so a read past the last pair is caught;
+    // columns jump about, and the last pair turns up often.
+    const int32_t width = at.Count / 2 + 2;
+    std::vector<YColor> source(static_cast<size_t>(width));
+    for (YColor& p : source) p = random.Color();
+    std::vector<int32_t> column(size_t(at.Count));
+    std::vector<uint16_t> weight(size_t(at.Count));
+    for (int32_t i = 0; i < at.Count; ++i) {
+      column[size_t(i)] = random.Next() % 3 == 0 ? width - 2 : int32_t(random.Next() % uint32_t(width - 1));
+      weight[size_t(i)] = LinearWeightOf(at.W, random);
+    }
+    StretchRowLinear(expected.Run(), source.data(), column.data(), weight.data(), at.Count);
+    T().StretchLinear(actual.Run(), source.data(), column.data(), weight.data(), at.Count);
+    ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
+  });
+}
+
+TEST_P(RowLoopBuilds, MixLinearMatchesTheScalarLoop) {
+  ForEachLinearCase(GetParam(), [&](const Trace& at, Random& random) {
+    Row expected(at.Count, at.Start, Weights::Mixed, random);
+    Row actual = expected;
+    Row top(at.Count, at.Start + 1, Weights::Mixed, random), bottom(at.Count, at.Start + 2, Weights::Mixed, random);
+    // Extreme channels, where the 16-bit sums are largest.
+    if (at.Count > 0) top.Run()[0] = YColor{255, 255, 255, 255};
+    const uint32_t weight = LinearWeightOf(at.W, random);
+    MixRowsLinear(expected.Run(), top.Run(), bottom.Run(), at.Count, weight);
+    T().MixLinear(actual.Run(), top.Run(), bottom.Run(), at.Count, weight);
+    ASSERT_EQ(actual.Pixels, expected.Pixels) << at() << ", weight " << weight;
+  });
+}
+
+TEST_P(RowLoopBuilds, SampleLinearMatchesTheScalarLoop) {
+  ForEachLinearCase(GetParam(), [&](const Trace& at, Random& random) {
+    Row expected(at.Count, at.Start, Weights::Mixed, random);
+    Row actual = expected;
+    // A source of its own size: places anywhere, the last pair of the last
+    // row pair often.
+    constexpr int32_t width = 9, height = 5;
+    std::vector<YColor> source(width * height);
+    for (YColor& p : source) p = random.Color();
+    std::vector<int32_t> offset(size_t(at.Count));
+    std::vector<uint16_t> across(size_t(at.Count)), down(size_t(at.Count));
+    for (int32_t i = 0; i < at.Count; ++i) {
+      const bool last = random.Next() % 3 == 0;
+      offset[size_t(i)] = last ? (height - 2) * width + width - 2
+                               : int32_t(random.Next() % (height - 1)) * width + int32_t(random.Next() % (width - 1));
+      across[size_t(i)] = LinearWeightOf(at.W, random);
+      down[size_t(i)] = LinearWeightOf(at.W, random);
+    }
+    SampleRowLinear(expected.Run(), source.data(), width, offset.data(), across.data(), down.data(), at.Count);
+    T().SampleLinear(actual.Run(), source.data(), width, offset.data(), across.data(), down.data(), at.Count);
     ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
   });
 }
@@ -170,6 +253,9 @@ TEST(RowLoopChoice, EveryBuildHoldsEveryMode) {
       EXPECT_NE(table->Source[mode], nullptr) << table->Name << " mode " << mode;
       EXPECT_NE(table->Mask[mode], nullptr) << table->Name << " mode " << mode;
     }
+    EXPECT_NE(table->StretchLinear, nullptr) << table->Name;
+    EXPECT_NE(table->MixLinear, nullptr) << table->Name;
+    EXPECT_NE(table->SampleLinear, nullptr) << table->Name;
   }
 }
 

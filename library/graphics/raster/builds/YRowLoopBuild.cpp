@@ -4,8 +4,8 @@
 // namespace, so no code compiled for a wider instruction set can be picked by
 // the linker for another build's callers.
 //
-// AlphaBlend's three rows and the fill and source rows of Copy, Add and
-// Subtract are written in vectors. The other loops are the scalar
+// AlphaBlend's three rows, the fill and source rows of Copy, Add and
+// Subtract, and the two halves of the bilinear sample are written in vectors. The other loops are the scalar
 // templates, compiled for the build's instruction set where that measured
 // faster (KeptLoops), else the library's own scalar loops.
 
@@ -61,13 +61,16 @@ TARNWICK_SIMD Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
 TARNWICK_SIMD bool AllSet(Vec v) { return _mm_movemask_epi8(v) == 0xFFFF; }
 // Each pixel's alpha lane copied to its four lanes.
 TARNWICK_SIMD Vec SpreadAlpha(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+// Four bytes from p in the low lane.
+TARNWICK_SIMD Vec Load32(const void* p) {
+  uint32_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return _mm_cvtsi32_si128(int32_t(bytes));
+}
 // kPixels coverage bytes, each copied to the four bytes of its pixel; and
 // whether they are all 0.
 TARNWICK_SIMD Vec SpreadCoverage(const uint8_t* c) {
-  uint32_t bytes;
-  std::memcpy(&bytes, c, sizeof bytes);
-  const Vec v = _mm_cvtsi32_si128(int32_t(bytes));
-  const Vec pairs = _mm_unpacklo_epi8(v, v);
+  const Vec pairs = _mm_unpacklo_epi8(Load32(c), Load32(c));
   return _mm_unpacklo_epi16(pairs, pairs);
 }
 TARNWICK_SIMD bool NoCoverage(const uint8_t* c) {
@@ -75,6 +78,32 @@ TARNWICK_SIMD bool NoCoverage(const uint8_t* c) {
   std::memcpy(&bytes, c, sizeof bytes);
   return bytes == 0;
 }
+// Two bilinear pairs: pixel pair k (row[column[k]] and the one after it) of
+// the kPixels / 2 pairs, as the left pixels in the low half and the right
+// ones in the high half; and their weights, each spread to its pixel's four
+// 16-bit lanes.
+TARNWICK_SIMD Vec LoadPair(const YColor* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+TARNWICK_SIMD Vec Pairs(const YColor* row, const int32_t* column) {
+  return _mm_shuffle_epi32(_mm_unpacklo_epi64(LoadPair(row + column[0]), LoadPair(row + column[1])), 0xD8);
+}
+TARNWICK_SIMD Vec PairWeights(const uint16_t* weight) {
+  const Vec pairs = _mm_unpacklo_epi16(Load32(weight), Load32(weight));
+  return _mm_unpacklo_epi32(pairs, pairs);
+}
+// Two mixed halves of kPixels / 2 pixels back into kPixels in order.
+TARNWICK_SIMD Vec NarrowHalves(Vec low, Vec high) { return _mm_packus_epi16(low, high); }
+// The alpha of each pixel of raw's low (High false) or high half, whose
+// widened lanes are given, in its three colour lanes and 0 in its alpha lane.
+template <bool High>
+TARNWICK_SIMD Vec ColourAlpha(Vec, Vec widened) {
+  return And(SpreadAlpha(widened), Lanes(-1, -1, -1, 0));
+}
+// a where mask is set, else b.
+TARNWICK_SIMD Vec Select(Vec mask, Vec a, Vec b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
+TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm_srli_epi32(v, 16); }
+TARNWICK_SIMD Vec Up8(Vec v) { return _mm_slli_epi16(v, 8); }
+TARNWICK_SIMD bool AnySet(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, Zero())) != 0xFFFF; }
 #else  // the AVX2 build, and the AVX-512 build at the same width
 using Vec = __m256i;
 constexpr int32_t kPixels = 8;
@@ -112,6 +141,36 @@ TARNWICK_SIMD bool NoCoverage(const uint8_t* c) {
   std::memcpy(&bytes, c, sizeof bytes);
   return bytes == 0;
 }
+// Four bilinear pairs: each 128-bit half holds two, left pixels first.
+TARNWICK_SIMD __m128i LoadPair(const YColor* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+TARNWICK_SIMD Vec Pairs(const YColor* row, const int32_t* column) {
+  const __m128i first = _mm_unpacklo_epi64(LoadPair(row + column[0]), LoadPair(row + column[1]));
+  const __m128i second = _mm_unpacklo_epi64(LoadPair(row + column[2]), LoadPair(row + column[3]));
+  return _mm256_shuffle_epi32(_mm256_set_m128i(second, first), 0xD8);
+}
+TARNWICK_SIMD Vec PairWeights(const uint16_t* weight) {
+  const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight));
+  const __m128i pairs = _mm_unpacklo_epi16(w, w);
+  return _mm256_set_m128i(_mm_unpackhi_epi32(pairs, pairs), _mm_unpacklo_epi32(pairs, pairs));
+}
+// Packing works per 128-bit half, so the pixels come out as 0 1 4 5 2 3 6 7;
+// the quarter swap puts them back.
+TARNWICK_SIMD Vec NarrowHalves(Vec low, Vec high) {
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+}
+// The alpha of each pixel in a half, picked from the raw bytes: in its colour
+// lanes, 0 in its alpha lane.
+template <bool High>
+TARNWICK_SIMD Vec ColourAlpha(Vec raw, Vec) {
+  constexpr char a = High ? 11 : 3, b = High ? 15 : 7, z = -128;
+  return _mm256_shuffle_epi8(raw, _mm256_setr_epi8(a, z, a, z, a, z, z, z, b, z, b, z, b, z, z, z, a, z, a, z, a, z, z,
+                                                   z, b, z, b, z, b, z, z, z));
+}
+TARNWICK_SIMD Vec Select(Vec mask, Vec a, Vec b) { return _mm256_blendv_epi8(b, a, mask); }
+TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
+TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm256_srli_epi32(v, 16); }
+TARNWICK_SIMD Vec Up8(Vec v) { return _mm256_slli_epi16(v, 8); }
+TARNWICK_SIMD bool AnySet(Vec v) { return !_mm256_testz_si256(v, v); }
 #endif
 
 // (d x fd + v x fv) >> 8 on widened lanes.
@@ -140,23 +199,36 @@ TARNWICK_SIMD void Weights(Vec w, Vec& fd, Vec& fv) {
   fd = Or(And(Sub16(Sub16(Same16(255), w), Equal16(w, Zero())), colourLanes), alphaKeep);
 }
 
-// Source row: each pixel's weight from its own alpha and the opacity.
-inline bool SourceAlphaBlend(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
-  const Vec one = Same16(1), scale = Same16(int16_t(opacity & 0xFF)), zero = Zero();
-  bool written = false;
+// Source row: each pixel's weight w from its own alpha and the opacity (at
+// opacity 255 the alpha itself), in the colour lanes only; the colour lanes
+// mix as (d x (255 - w) + s x w) >> 8, then the two shortcuts are put back:
+// w 0 keeps the pixel (the alpha lane always), w 255 takes the source.
+template <bool Full, bool High>
+TARNWICK_SIMD Vec AlphaBlendHalf(Vec s, Vec d, Vec scale, Vec& any) {
+  const Vec sw = High ? WidenHigh(s) : WidenLow(s), dw = High ? WidenHigh(d) : WidenLow(d);
+  Vec w = ColourAlpha<High>(s, sw);
+  if constexpr (!Full) w = Shift8(Mul16(Add16(w, Same16(1)), scale));
+  any = Or(any, w);
+  const Vec full = Same16(255);
+  const Vec mixed = Shift8(Add16(Mul16(dw, Sub16(full, w)), Mul16(sw, w)));
+  return Select(Equal16(w, full), sw, Select(Equal16(w, Zero()), dw, mixed));
+}
+
+template <bool Full>
+bool SourceAlphaBlendAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF));
+  Vec any = Zero();
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) {
     const Vec s = Load(from + i), d = Load(pixel + i);
-    const Vec sLow = WidenLow(s), sHigh = WidenHigh(s);
-    const Vec wLow = Shift8(Mul16(Add16(SpreadAlpha(sLow), one), scale));
-    const Vec wHigh = Shift8(Mul16(Add16(SpreadAlpha(sHigh), one), scale));
-    written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
-    Vec fdLow, fvLow, fdHigh, fvHigh;
-    Weights(wLow, fdLow, fvLow);
-    Weights(wHigh, fdHigh, fvHigh);
-    Store(pixel + i, Narrow(MixLanes(WidenLow(d), fdLow, sLow, fvLow), MixLanes(WidenHigh(d), fdHigh, sHigh, fvHigh)));
+    Store(pixel + i, Narrow(AlphaBlendHalf<Full, false>(s, d, scale, any), AlphaBlendHalf<Full, true>(s, d, scale, any)));
   }
-  return BlendSourceRowWith<YBlend::AlphaBlend>(pixel + i, from + i, count - i, opacity) || written;
+  return BlendSourceRowWith<YBlend::AlphaBlend>(pixel + i, from + i, count - i, opacity) || AnySet(any);
+}
+
+inline bool SourceAlphaBlend(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  return (opacity & 0xFF) == 255 ? SourceAlphaBlendAt<true>(pixel, from, count, opacity)
+                                 : SourceAlphaBlendAt<false>(pixel, from, count, opacity);
 }
 
 // Mask row: each pixel's weight from the colour's alpha and its coverage
@@ -221,25 +293,158 @@ inline bool SourceCopy(YColor* pixel, const YColor* from, int32_t count, uint32_
 }
 
 // Add and Subtract: each source pixel's share ((channel + 1) x w) >> 8 added
-// to or subtracted from the pixel.
-template <class Operator, Vec (*Apply)(Vec, Vec)>
-bool SourceSaturated(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
-  const Vec scale = Same16(int16_t(opacity & 0xFF)), colourLanes = Lanes(-1, -1, -1, 0), one = Same16(1), zero = Zero();
-  bool written = false;
+// to or subtracted from the pixel, as the high half of (channel + 1) times
+// w << 8; w << 8 is ((alpha + 1) x opacity) with its low byte cleared, 0 in
+// the alpha lane.
+template <bool High>
+TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
+  const Vec sw = High ? WidenHigh(s) : WidenLow(s);
+  const Vec wHigh = And(Mul16(Add16(ColourAlpha<High>(s, sw), Same16(1)), scale), Same16(int16_t(0xFF00)));
+  any = Or(any, wHigh);
+  return MulHigh16(Add16(sw, Same16(1)), wHigh);
+}
+
+// At opacity 255 the shares need no widening: the channels stay in place as
+// two 16-bit lanes per pixel (blue and red low, green and alpha high), and
+// the alpha byte already sits as w << 8 in the high lane, moved down for the
+// low one and cleared for the alpha channel.
+TARNWICK_SIMD Vec FullShares(Vec s, Vec& any) {
+  const Vec one = Same16(1);
+  const Vec alpha = And(s, Same32(0xFF000000u)), low = Down16In32(alpha);
+  any = Or(any, alpha);
+  const Vec even = MulHigh16(Add16(And(s, Same16(0x00FF)), one), Or(alpha, low));
+  const Vec odd = MulHigh16(Add16(Shift8(s), one), low);
+  return Or(even, Up8(odd));
+}
+
+template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
+bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF));
+  Vec any = Zero();
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) {
     const Vec s = Load(from + i);
-    const Vec sLow = WidenLow(s), sHigh = WidenHigh(s);
-    const Vec wLow = SourceWeights(sLow, scale), wHigh = SourceWeights(sHigh, scale);
-    written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
-    const Vec shareLow = And(Shift8(Mul16(Add16(sLow, one), wLow)), colourLanes);
-    const Vec shareHigh = And(Shift8(Mul16(Add16(sHigh, one), wHigh)), colourLanes);
-    Store(pixel + i, Apply(Load(pixel + i), Narrow(shareLow, shareHigh)));
+    const Vec share =
+        Full ? FullShares(s, any) : Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
+    Store(pixel + i, Apply(Load(pixel + i), share));
   }
-  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || written;
+  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || AnySet(any);
+}
+
+template <class Operator, Vec (*Apply)(Vec, Vec)>
+bool SourceSaturated(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  return (opacity & 0xFF) == 255 ? SourceSaturatedAt<Operator, Apply, true>(pixel, from, count, opacity)
+                                 : SourceSaturatedAt<Operator, Apply, false>(pixel, from, count, opacity);
+}
+
+// ---- The bilinear sample in vectors -----------------------------------------
+// (a x (256 - w) + b x w + 128) >> 8 on widened lanes: at most 255 x 256 + 128,
+// so the 16-bit products and sums are exact.
+TARNWICK_SIMD Vec MixLinearLanes(Vec a, Vec b, Vec w) {
+  return Shift8(Add16(Add16(Mul16(a, Sub16(Same16(256), w)), Mul16(b, w)), Same16(128)));
+}
+
+inline void StretchLinearRow(YColor* out, const YColor* row, const int32_t* column, const uint16_t* weight,
+                          int32_t count) {
+  constexpr int32_t kHalf = kPixels / 2;
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec first = Pairs(row, column + i), second = Pairs(row, column + i + kHalf);
+    const Vec low = MixLinearLanes(WidenLow(first), WidenHigh(first), PairWeights(weight + i));
+    const Vec high = MixLinearLanes(WidenLow(second), WidenHigh(second), PairWeights(weight + i + kHalf));
+    Store(out + i, NarrowHalves(low, high));
+  }
+  StretchRowLinear(out + i, row, column + i, weight + i, count - i);
+}
+
+inline void MixLinearRows(YColor* out, const YColor* top, const YColor* bottom, int32_t count, uint32_t weight) {
+  const Vec w = Same16(int16_t(weight));
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec t = Load(top + i), b = Load(bottom + i);
+    Store(out + i, Narrow(MixLinearLanes(WidenLow(t), WidenLow(b), w), MixLinearLanes(WidenHigh(t), WidenHigh(b), w)));
+  }
+  MixRowsLinear(out + i, top + i, bottom + i, count - i, weight);
+}
+
+// Each pixel's pairs from its own place: across, then down at its own weight
+// (the across mixes stay widened, within a byte).
+inline void SampleLinearRow(YColor* out, const YColor* pixels, int32_t stride, const int32_t* offset,
+                            const uint16_t* weightX, const uint16_t* weightY, int32_t count) {
+  constexpr int32_t kHalf = kPixels / 2;
+  auto half = [&](int32_t at) {
+    const Vec top = Pairs(pixels, offset + at), bottom = Pairs(pixels + stride, offset + at);
+    const Vec across = PairWeights(weightX + at);
+    return MixLinearLanes(MixLinearLanes(WidenLow(top), WidenHigh(top), across),
+                          MixLinearLanes(WidenLow(bottom), WidenHigh(bottom), across), PairWeights(weightY + at));
+  };
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) Store(out + i, NarrowHalves(half(i), half(i + kHalf)));
+  SampleRowLinear(out + i, pixels, stride, offset + i, weightX + i, weightY + i, count - i);
 }
 
 }  // namespace rowsimd
+
+#if TARNWICK_KERNEL_BUILD == 3
+// ---- Add and Subtract at the full AVX-512 width -------------------------------
+// The source rows of rowsimd::SourceSaturated over sixteen pixels at a time,
+// widened at every opacity (here that measured faster than the in-place form
+// of FullShares); the last fifteen or fewer go through the 8-pixel rows.
+namespace rowsimd512 {
+
+using Vec = __m512i;
+constexpr int32_t kPixels = 16;
+
+// Each pixel's alpha in its colour lanes (in the high byte with ShiftUp),
+// 0 in its alpha lane, for the low or high half of every 128-bit quarter.
+template <bool High, bool ShiftUp>
+TARNWICK_SIMD Vec ColourAlpha(Vec raw) {
+  constexpr char a = High ? 11 : 3, b = High ? 15 : 7, z = -128;
+  const __m128i pick = ShiftUp ? _mm_setr_epi8(z, a, z, a, z, a, z, z, z, b, z, b, z, b, z, z)
+                               : _mm_setr_epi8(a, z, a, z, a, z, z, z, b, z, b, z, b, z, z, z);
+  return _mm512_shuffle_epi8(raw, _mm512_broadcast_i32x4(pick));
+}
+
+template <bool Full, bool High>
+TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
+  const Vec zero = _mm512_setzero_si512(), one = _mm512_set1_epi16(1);
+  const Vec sw = High ? _mm512_unpackhi_epi8(s, zero) : _mm512_unpacklo_epi8(s, zero);
+  Vec wHigh;
+  if constexpr (Full)
+    wHigh = ColourAlpha<High, true>(s);
+  else
+    wHigh = _mm512_and_si512(_mm512_mullo_epi16(_mm512_add_epi16(ColourAlpha<High, false>(s), one), scale),
+                             _mm512_set1_epi16(int16_t(0xFF00)));
+  any = _mm512_or_si512(any, wHigh);
+  return _mm512_mulhi_epu16(_mm512_add_epi16(sw, one), wHigh);
+}
+
+template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
+bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  constexpr bool adds = std::is_same_v<Operator, YBlend::Add>;
+  const Vec scale = _mm512_set1_epi16(int16_t(opacity & 0xFF));
+  Vec any = _mm512_setzero_si512();
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec s = _mm512_loadu_si512(from + i), d = _mm512_loadu_si512(pixel + i);
+    const Vec share = _mm512_packus_epi16(ShareHalf<Full, false>(s, scale, any), ShareHalf<Full, true>(s, scale, any));
+    _mm512_storeu_si512(pixel + i, adds ? _mm512_adds_epu8(d, share) : _mm512_subs_epu8(d, share));
+  }
+  const bool rest = rowsimd::SourceSaturatedAt<Operator, Apply, Full>(pixel + i, from + i, count - i, opacity);
+  return rest || _mm512_test_epi64_mask(any, any) != 0;
+}
+
+template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec)>
+bool SourceSaturated(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  return (opacity & 0xFF) == 255 ? SourceSaturatedAt<Operator, Apply, true>(pixel, from, count, opacity)
+                                 : SourceSaturatedAt<Operator, Apply, false>(pixel, from, count, opacity);
+}
+
+}  // namespace rowsimd512
+namespace rowwide = rowsimd512;
+#else
+namespace rowwide = rowsimd;
+#endif
 
 // This build's own loops of a mode: written in vectors where there are
 // such, else the scalar templates compiled for the build's instruction set.
@@ -272,9 +477,9 @@ template <class Operator>
 consteval YRowLoopTable::SourceRow OwnSource() {
   if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &rowsimd::SourceAlphaBlend;
   else if constexpr (std::is_same_v<Operator, YBlend::Copy>) return &rowsimd::SourceCopy;
-  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &rowsimd::SourceSaturated<Operator, rowsimd::AddSaturated8>;
+  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &rowwide::SourceSaturated<Operator, rowsimd::AddSaturated8>;
   else if constexpr (std::is_same_v<Operator, YBlend::Subtract>)
-    return &rowsimd::SourceSaturated<Operator, rowsimd::SubSaturated8>;
+    return &rowwide::SourceSaturated<Operator, rowsimd::SubSaturated8>;
   else return &SourceRow<Operator>;
 }
 
@@ -325,6 +530,9 @@ consteval YRowLoopTable MakeTable(bool everyMode) {
   table.Name = "avx512";
 #endif
   if (!everyMode) TakeScalarLoops(table, std::make_integer_sequence<int32_t, YRowLoopTable::kModes - 1>{});
+  table.StretchLinear = &rowsimd::StretchLinearRow;
+  table.MixLinear = &rowsimd::MixLinearRows;
+  table.SampleLinear = &rowsimd::SampleLinearRow;
   for (int32_t mode = 1; mode < YRowLoopTable::kModes; ++mode) {
     const Kept kept = everyMode ? Kept{true, true, true} : KeptLoops(mode);
     YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
