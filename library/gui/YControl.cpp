@@ -6,6 +6,7 @@
 #include "core/YFormat.h"
 #include "graphics/YStyleBase.h"
 #include "gui/YLayout.h"
+#include "gui/YWindowPainter.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 #include "windows/YWindowSystem.h"
@@ -121,6 +122,8 @@ YControl::~YControl() {
       Clear(Flag::HasNativeWindow);
       Clear(Flag::AutoSaveState);
       YWindows::UnregisterWindow(this);
+      delete painter;
+      painter = nullptr;
       while (!ownedWindows.IsEmpty()) {
         YControl* owned = ownedWindows[0];
         ownedWindows.RemoveAt(0);
@@ -725,20 +728,23 @@ void YControl::SetCellRectangle(YRect cell) {
     windowPosition = YPoint{};
     return;
   }
-  YPoint absolute = position;
+  const YPoint origin = GetOriginInParent();
+  windowPosition = YPoint{origin.X + parent->windowPosition.X, origin.Y + parent->windowPosition.Y};
+}
+
+YPoint YControl::GetOriginInParent() const {
+  YPoint origin = position;
   const bool placed = Has(Flag::PlacedByParent);
   const bool overlay = Has(Flag::OverlayControl);
   if (!overlay && !(placed && Has(Flag::IgnoreContentOffset))) {
-    absolute.X += contentOffset.X;
-    absolute.Y += contentOffset.Y;
+    origin.X += contentOffset.X;
+    origin.Y += contentOffset.Y;
   }
-  if (!placed && !overlay) {
-    absolute.X += parent->clientRect.Left;
-    absolute.Y += parent->clientRect.Top;
+  if (!placed && !overlay && parent != nullptr) {
+    origin.X += parent->clientRect.Left;
+    origin.Y += parent->clientRect.Top;
   }
-  absolute.X += parent->windowPosition.X;
-  absolute.Y += parent->windowPosition.Y;
-  windowPosition = absolute;
+  return origin;
 }
 
 
@@ -748,14 +754,6 @@ YWindowSystem* YControl::GetWindowSystem() const { return YWindows::GetWindowSys
 
 bool YControl::HasWindowSystem() const {
   return root != nullptr && root->Has(Flag::HasNativeWindow) && YWindows::GetWindowSystem() != nullptr;
-}
-
-void YControl::Invalidate(const YRect* rect) {
-  if (root == nullptr || !root->Has(Flag::LaidOut) || !HasWindowSystem()) return;
-  YRect local = rect != nullptr ? *rect : YRect::FromSize(size.X, size.Y);
-  GetWindowSystem()->InvalidateWindowRectangle(
-      this, YRect{local.Left + windowPosition.X, local.Top + windowPosition.Y, local.Right + windowPosition.X,
-                  local.Bottom + windowPosition.Y});
 }
 
 void YControlRefreshThunk(YControl* control, const YRect* rect) { control->Refresh(rect); }

@@ -29,6 +29,7 @@ class YFont;
 class YLayout;
 class YStringArray;
 class YStyleBase;
+class YWindowPainter;
 class YWindowSystem;
 class YWindowsModule;
 class YXmlNode;
@@ -267,9 +268,13 @@ class YControl : public YEventReceiver {
   virtual void UpdateRectangles();
   virtual void OnWindowSizeApplied(YPoint /*oldSize*/, YPoint /*newSize*/) {}
   virtual void GetVisualState(uint8_t& bits);
-  virtual void Paint(YDrawer& /*drawer*/) {}
+  // Background, frame and caption through the window's style; true when the
+  // content is to be painted on top.
+  virtual bool Paint(YDrawer& drawer);
+  // The control's own drawing; the base draws nothing.
   virtual void PaintContent(YDrawer& /*drawer*/) {}
-  // Marks the control (or a rectangle of it, local coordinates) for repaint.
+  // Asks for a repaint of the control's visible rectangle, or of the given
+  // rectangle in control coordinates.
   virtual void Invalidate(const YRect* rect = nullptr);
   virtual void Refresh(const YRect* rect = nullptr) { Invalidate(rect); }
   virtual void StoreInfo(YXmlNode& /*node*/) {}
@@ -395,6 +400,9 @@ class YControl : public YEventReceiver {
   // The rectangle pass over the subtree (visible children only); nothing
   // before the window's first layout.
   void RecalculateRectangles();
+  // The control's top-left in its parent's coordinates, as the rectangle
+  // pass places it.
+  YPoint GetOriginInParent() const;
   // The bottom-up minimal-size pass over the subtree.
   void ComputeMinimalSize();
   // Sets the size and re-applies it: a window relays out and follows with
@@ -477,6 +485,33 @@ class YControl : public YEventReceiver {
   bool IsWindowOnScreen() const;
   YControl* FindOpenOwnedWindow() const;
   void RepaintNow();
+
+  // ---- invalidation and paint ----
+  // Requests a repaint of the rectangle (control coordinates): nothing before
+  // the window is laid out and native, nor for a hidden or sizeless control;
+  // in full-repaint mode it only marks the window dirty.
+  void InvalidateRectangle(const YRect& rect);
+  // Has the window's painter record the rectangle; false when it is empty,
+  // the window repaints in full, or the area was recorded already.
+  bool AddPaintRectangle(const YRect& rect);
+  void InvalidateAll();
+  // Hands the window's dirty region to the window system.
+  void FlushDirtyRegion();
+  // Flushes the window's dirty region and has the window system paint now.
+  void UpdateWindowNow();
+  // The paint pass of a window, inside the window system's paint.
+  void PerformPaintDispatch();
+  // Computes the current flags and rectangles of the subtree from the
+  // pending ones, with part of the parent's area (control coordinates) or
+  // none.
+  void CollectDirtyRegion(const YRect* parentPart);
+  // Paints the subtree: parents before children, later children over
+  // earlier ones.
+  void DispatchPaint();
+  // Gives the window a painter it owns, deleting the one it had.
+  void SetWindowPainter(YWindowPainter* newPainter);
+  // Whether the window paints every visible control in full this pass.
+  bool IsFullRepaint() const;
   void ShowHelpFor(int32_t mode, YControl* target);
   void ToggleCollapsed();
   void ToggleMaximizeFromCaption();
@@ -495,8 +530,21 @@ class YControl : public YEventReceiver {
   YString name;
   YWindowsModule* guiModule = nullptr;
   YStyleBase* style = nullptr;
-  // The window painter of a root; comes with painting.
-  void* painter = nullptr;
+  // The window painter of a root, owned by it.
+  YWindowPainter* painter = nullptr;
+  // Areas requested since the last paint, and what this paint repaints
+  // (control coordinates); guarded by the paint-request lock.
+  bool pendingPaint = false;
+  YRect pendingRect = YRect::Empty();
+  bool currentPaint = false;
+  YRect currentRect = YRect::Empty();
+  // On a root: requests not yet handed to the window system, their bounding
+  // box in window coordinates (right and bottom exclusive), and the mark of a
+  // failed paint pass whose collected areas were lost, so that the next pass
+  // repaints everything.
+  bool dirty = false;
+  YRect dirtyRegion = YRect::Empty();
+  bool repaintAllOnce = false;
   YArray<YControl*, 4> children;
   YControl* root = nullptr;
   YArray<YControl*, 2> hooks;

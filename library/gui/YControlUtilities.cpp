@@ -97,7 +97,7 @@ YControl* YControl::FindOpenOwnedWindow() const {
 
 void YControl::RepaintNow() {
   Invalidate();
-  if (root->Has(Flag::LaidOut) && HasWindowSystem()) GetWindowSystem()->UpdateWindow(this);
+  UpdateWindowNow();
 }
 
 void YControl::ShowHelpFor(int32_t mode, YControl* target) {
