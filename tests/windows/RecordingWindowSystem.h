@@ -16,20 +16,24 @@
 // the control's HasNativeWindow flag itself. It holds a clock in milliseconds,
 // the pointer, the input bits, the work areas, the display scale, the
 // capture, the cursor and the forced cursor, a warp log (warps can be
-// refused) and a clipboard text.
+// refused) and a clipboard text. It is also the timer service: Advance moves
+// the clock and then runs the GUI timers once, as a late message loop would.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YGraphicsTypes.h"
 #include "core/YString.h"
 #include "graphics/RecordingDrawer.h"
+#include "windows/YTimerService.h"
 #include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 
-class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
+class RecordingWindowSystem : public YWindowSystem, public YTimerService, public RecordingNames {
  public:
   struct NativeWindow {
     YPoint Position;
@@ -43,9 +47,13 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     std::string Title;
   };
 
-  RecordingWindowSystem() { YWindows::SetWindowSystem(this); }
+  RecordingWindowSystem() {
+    YWindows::SetWindowSystem(this);
+    YTimerService::SetCurrent(this);
+  }
   ~RecordingWindowSystem() override {
     if (YWindows::GetWindowSystem() == this) YWindows::SetWindowSystem(nullptr);
+    if (YTimerService::GetCurrent() == this) YTimerService::SetCurrent(nullptr);
     if (ForcedCursor >= 0) YWindows::SetForcedCursor(-1);
   }
 
@@ -63,8 +71,11 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     const auto found = Windows.find(window);
     return found != Windows.end() ? &found->second : nullptr;
   }
-  // The clock the test drives.
-  void Advance(uint32_t milliseconds) { Clock += milliseconds; }
+  // The clock the test drives; open timers then run once.
+  void Advance(uint32_t milliseconds) {
+    Clock += milliseconds;
+    if (RunTimers != nullptr) RunTimers(Clock);
+  }
   // Forces a cursor on every window through the window manager (-1: none);
   // the fake takes it back when it goes.
   void ForceCursor(int32_t cursorId) {
@@ -94,6 +105,23 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
   bool KeyboardInputEnabled = true;
   YDrawer* Drawer = nullptr;
   std::map<const YControl*, NativeWindow> Windows;
+
+  // The timer list's run function while timers exist; with RefuseTimers the
+  // service cannot be opened.
+  void (*RunTimers)(uint32_t now) = nullptr;
+  bool RefuseTimers = false;
+
+  // ---- the timer service ----
+  uint32_t GetTime() override { return Clock; }
+  void OpenTimers(void (*run)(uint32_t now)) override {
+    if (Recording) Record("OpenTimers");
+    if (RefuseTimers) ThrowException(YFormat::FromLiteral("Could not create temporary background window."));
+    RunTimers = run;
+  }
+  void CloseTimers() override {
+    if (Recording) Record("CloseTimers");
+    RunTimers = nullptr;
+  }
 
   // ---- the operations ----
   int32_t GetCapabilities() override {
