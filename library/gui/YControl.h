@@ -294,8 +294,11 @@ class YControl : public YEventReceiver {
   virtual int32_t GetCursor(YPoint point, YStyleCursor*& cursor);
   virtual void OnCloseWindow();
   virtual void OnWindowClosed();
-  virtual int32_t ExecuteModal() { return windowResult; }
-  virtual void Open() {}
+  // Shows the window and runs the window system's modal loop until the
+  // window closes; its result code (2 without a native window).
+  virtual int32_t ExecuteModal();
+  // Shows the window without a loop.
+  virtual void Open();
   virtual void BeginWindowResize(YPoint point, uint8_t edges);
   virtual YPoint ConstrainWindowSize(YPoint size) { return size; }
   virtual int32_t GetResizeBorderSize() { return resizeBorderSize; }
@@ -432,6 +435,12 @@ class YControl : public YEventReceiver {
   YWindowSystem* GetWindowSystem() const;
   // The root, when it has a native window and a window system exists.
   bool HasWindowSystem() const;
+  // Shows the window, lays it out, gives it the focus and activates it,
+  // showing again the owned windows that were shown.
+  void ShowWindow();
+  // Moves the window to the screen point, kept inside the work area nearest
+  // to it (the top-left corner wins when the window is larger).
+  void SetWindowPosition(YPoint point);
   void CloseWindow(int32_t result);
   void CancelWindow();
   int32_t ActivateWindow();

@@ -164,6 +164,10 @@ class World {
     PseudoRoot->guiModule = Module.get();
     PseudoRoot->Set(YControl::Flag::PseudoRoot);
     Module->PseudoRoot = PseudoRoot.get();
+    // The window system stores a modal loop's result unless one is stored.
+    System.StoreModalResult = [](YControl* window, int32_t result) {
+      if (window->windowResult == 0) window->windowResult = result;
+    };
   }
   ~World() {
     YEventQueue::GetGlobal().ExecuteAll();

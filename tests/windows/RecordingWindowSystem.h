@@ -20,7 +20,10 @@
 // the clock and then runs the GUI timers once, as a late message loop would.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,12 @@ class RecordingWindowSystem : public YWindowSystem, public YTimerService, public
   bool KeyboardInputEnabled = true;
   YDrawer* Drawer = nullptr;
   std::map<const YControl*, NativeWindow> Windows;
+
+  // The modal loop's steps, and how a loop's result reaches its window (the
+  // fake cannot write controls; it stores a result unless one is stored).
+  std::deque<std::function<void()>> ModalScript;
+  void (*StoreModalResult)(YControl* window, int32_t result) = nullptr;
+  std::set<const YControl*> EndedLoops;
 
   // The timer list's run function while timers exist; with RefuseTimers the
   // service cannot be opened.
@@ -277,11 +286,27 @@ class RecordingWindowSystem : public YWindowSystem, public YTimerService, public
     if (Recording) Record("PumpMessages");
     return 0;
   }
+  // Runs the steps of ModalScript in order until the window's loop is ended;
+  // a step may run an inner loop, which goes on with the next steps. A loop
+  // whose script runs out ends (logged "RunModalLoop <name> ran dry").
   void RunModalLoop(YControl* window) override {
     if (Recording) Record("RunModalLoop " + NameOf(window));
+    EndedLoops.erase(window);
+    while (EndedLoops.count(window) == 0) {
+      if (ModalScript.empty()) {
+        Record("RunModalLoop " + NameOf(window) + " ran dry");
+        break;
+      }
+      const std::function<void()> step = ModalScript.front();
+      ModalScript.pop_front();
+      step();
+    }
+    EndedLoops.erase(window);
   }
   void EndModalLoop(YControl* window, int32_t result) override {
     if (Recording) Record("EndModalLoop " + NameOf(window) + " " + Int(result));
+    EndedLoops.insert(window);
+    if (StoreModalResult != nullptr) StoreModalResult(window, result);
   }
   void RunMessageLoop() override {
     if (Recording) Record("RunMessageLoop");

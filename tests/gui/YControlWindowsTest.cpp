@@ -1,0 +1,173 @@
+// Top-level windows on the recording window system: modal results through a
+// scripted modal loop, nested modal windows, activation, and placement on
+// the work area.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "gui/GuiTestSupport.h"
+
+namespace YControlWindowsTest {
+
+using GuiTest::World;
+using Event = YControlEvent;
+
+// A window of the world that is closed (laid out and native, not shown).
+GuiTest::LoggingControl& Closed(World& world, const char* name, YPoint screen = {100, 50}) {
+  GuiTest::LoggingControl& window = world.MakeWindow(name, 200, 100, screen);
+  world.System.HideWindow(&window);
+  window.Clear(YControl::Flag::Visible);
+  window.Set(YControl::Flag::FixedSize);
+  window.minimalSize = window.maximalSize = window.size;
+  return window;
+}
+
+TEST(WindowsTest, ExecuteModalReturnsTheResultThatEndedItsLoop) {
+  struct Case {
+    const char* Name;
+    std::function<void(YControl& window)> Step;
+    int32_t Result;
+  };
+  const Case cases[] = {
+      {"ok", [](YControl& w) { w.CloseWindow(1); }, 1},
+      {"cancel", [](YControl& w) { w.CancelWindow(); }, 2},
+      {"escape with closeonescape", [](YControl& w) {
+         w.Set(YControl::Flag::CloseOnEscape);
+         World::Send(w, World::Key(w, Event::KeyDown, Event::KeyEscape));
+       }, 2},
+      {"a dialog button's modal value", [](YControl& w) { w.CloseWindow(4); }, 4},
+      // A second close keeps the first result.
+      {"two closes", [](YControl& w) { w.CloseWindow(3); w.CancelWindow(); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    World world;
+    GuiTest::LoggingControl& window = Closed(world, "D");
+    world.System.ModalScript.push_back([&] { c.Step(window); });
+    EXPECT_EQ(window.ExecuteModal(), c.Result);
+    EXPECT_FALSE(window.Has(YControl::Flag::WindowOpen));
+    EXPECT_FALSE(window.Has(YControl::Flag::ShownFlag));
+    EXPECT_FALSE(world.System.Find(&window)->Visible);
+  }
+}
+
+TEST(WindowsTest, AWindowWithoutANativeWindowRunsNoLoopAndAnswersCancel) {
+  World world;
+  GuiTest::LoggingControl& window = Closed(world, "D");
+  window.Clear(YControl::Flag::HasNativeWindow);
+  EXPECT_EQ(window.ExecuteModal(), 2);
+  EXPECT_EQ(world.System.CallsOf("RunModalLoop"), GuiTest::Log{});
+}
+
+TEST(WindowsTest, NestedModalWindowsReturnInnerFirstAndAnOwnerCancelledMeanwhileAnswersCancel) {
+  World world;
+  GuiTest::LoggingControl& outer = Closed(world, "O");
+  GuiTest::LoggingControl& inner = Closed(world, "I");
+  inner.owner = &outer;
+  outer.ownedWindows.Add(&inner);
+  int32_t innerResult = -1;
+  world.System.ModalScript.push_back([&] { innerResult = inner.ExecuteModal(); });
+  // Inside the inner loop: the owner is cancelled, then the inner window
+  // closes with Ok.
+  world.System.ModalScript.push_back([&] { outer.CancelWindow(); });
+  EXPECT_EQ(outer.ExecuteModal(), 2);
+  EXPECT_EQ(innerResult, 2);  // cancelling the owner cancels what it owns first
+
+  World again;
+  GuiTest::LoggingControl& first = Closed(again, "O");
+  GuiTest::LoggingControl& second = Closed(again, "I");
+  second.owner = &first;
+  first.ownedWindows.Add(&second);
+  again.System.ModalScript.push_back([&] { innerResult = second.ExecuteModal(); });
+  again.System.ModalScript.push_back([&] { second.CloseWindow(1); });
+  again.System.ModalScript.push_back([&] { first.CloseWindow(3); });
+  EXPECT_EQ(first.ExecuteModal(), 3);
+  EXPECT_EQ(innerResult, 1);
+  // The owner is active again after the inner loop.
+  const GuiTest::Log activations = again.System.CallsOf("ActivateNativeWindow");
+  ASSERT_GE(activations.size(), 3u);
+  EXPECT_EQ(activations[activations.size() - 1], "ActivateNativeWindow O");
+}
+
+TEST(WindowsTest, ActivatingAnOwnerBringsItsOpenModalWindowForward) {
+  World world;
+  GuiTest::LoggingControl& owner = Closed(world, "O");
+  GuiTest::LoggingControl& modal = Closed(world, "M");
+  modal.owner = &owner;
+  owner.ownedWindows.Add(&modal);
+  world.System.ModalScript.push_back([&] {
+    world.System.ClearLog();
+    owner.ActivateWindow();
+    EXPECT_EQ(world.System.CallsOf("ActivateNativeWindow"), (GuiTest::Log{"ActivateNativeWindow M"}));
+    modal.CloseWindow(1);
+  });
+  EXPECT_EQ(modal.ExecuteModal(), 1);
+}
+
+TEST(WindowsTest, OpenShowsWithoutALoopAndCloseWindowClosesAtOnce) {
+  World world;
+  GuiTest::LoggingControl& window = Closed(world, "N");
+  window.Open();
+  EXPECT_TRUE(world.System.Find(&window)->Visible);
+  EXPECT_TRUE(window.Has(YControl::Flag::OpenNonModal));
+  window.CloseWindow(1);
+  EXPECT_EQ(window.windowResult, 1);
+  EXPECT_FALSE(world.System.Find(&window)->Visible);
+  EXPECT_EQ(world.System.CallsOf("RunModalLoop"), GuiTest::Log{});
+}
+
+TEST(WindowsTest, SetWindowPositionKeepsTheWindowOnTheWorkArea) {
+  struct Case {
+    const char* Name;
+    YPoint Size;
+    YPoint Asked;
+    YPoint Placed;
+  };
+  // The work area is (0, 0)-(1919, 1039).
+  const Case cases[] = {
+      {"inside", {200, 100}, {300, 400}, {300, 400}},
+      {"right of the screen", {200, 100}, {2500, 400}, {1720, 400}},
+      {"below the screen", {200, 100}, {300, 1000}, {300, 940}},
+      {"left and above", {200, 100}, {-50, -20}, {0, 0}},
+      {"wider than the work area", {2500, 100}, {300, 400}, {0, 400}},
+      {"near the end of the range", {200, 100}, {INT32_MAX - 5, 400}, {1720, 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    World world;
+    GuiTest::LoggingControl& window = Closed(world, "P");
+    window.size = c.Size;
+    window.SetWindowPosition(c.Asked);
+    EXPECT_EQ(window.position, c.Placed);
+    EXPECT_EQ(world.System.Find(&window)->Position, c.Placed);
+  }
+}
+
+TEST(WindowsTest, CancelWindowCancelsBothOwnedWindowsBeforeItself) {
+  World world;
+  GuiTest::LoggingControl& owner = Closed(world, "O");
+  for (const char* name : {"A", "B"}) {
+    GuiTest::LoggingControl& owned = Closed(world, name);
+    owned.owner = &owner;
+    owner.ownedWindows.Add(&owned);
+    owned.Open();
+  }
+  owner.Open();
+  world.Shared.clear();
+  owner.CancelWindow();
+  GuiTest::Log closes;
+  for (const std::string& entry : world.Shared) {
+    if (entry.find("OnCloseWindow") != std::string::npos) closes.push_back(entry);
+  }
+  // The owner's own close passes OnCloseWindow on to what it owns again.
+  ASSERT_GE(closes.size(), 3u);
+  EXPECT_EQ(GuiTest::Log(closes.begin(), closes.begin() + 3),
+            (GuiTest::Log{"A OnCloseWindow", "B OnCloseWindow", "O OnCloseWindow"}));
+  EXPECT_EQ(owner.windowResult, 2);
+  EXPECT_EQ(owner.ownedWindows[0]->windowResult, 2);
+  EXPECT_EQ(owner.ownedWindows[1]->windowResult, 2);
+}
+
+}  // namespace YControlWindowsTest
