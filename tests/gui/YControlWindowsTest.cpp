@@ -24,6 +24,11 @@ GuiTest::LoggingControl& Closed(World& world, const char* name, YPoint screen = 
   return window;
 }
 
+void Own(YControl& owner, YControl& owned) {
+  owned.owner = &owner;
+  owner.ownedWindows.Add(&owned);
+}
+
 TEST(WindowsTest, ExecuteModalReturnsTheResultThatEndedItsLoop) {
   struct Case {
     const char* Name;
@@ -65,8 +70,7 @@ TEST(WindowsTest, NestedModalWindowsReturnInnerFirstAndAnOwnerCancelledMeanwhile
   World world;
   GuiTest::LoggingControl& outer = Closed(world, "O");
   GuiTest::LoggingControl& inner = Closed(world, "I");
-  inner.owner = &outer;
-  outer.ownedWindows.Add(&inner);
+  Own(outer, inner);
   int32_t innerResult = -1;
   world.System.ModalScript.push_back([&] { innerResult = inner.ExecuteModal(); });
   // Inside the inner loop: the owner is cancelled, then the inner window
@@ -78,8 +82,7 @@ TEST(WindowsTest, NestedModalWindowsReturnInnerFirstAndAnOwnerCancelledMeanwhile
   World again;
   GuiTest::LoggingControl& first = Closed(again, "O");
   GuiTest::LoggingControl& second = Closed(again, "I");
-  second.owner = &first;
-  first.ownedWindows.Add(&second);
+  Own(first, second);
   again.System.ModalScript.push_back([&] { innerResult = second.ExecuteModal(); });
   again.System.ModalScript.push_back([&] { second.CloseWindow(1); });
   again.System.ModalScript.push_back([&] { first.CloseWindow(3); });
@@ -95,8 +98,7 @@ TEST(WindowsTest, ActivatingAnOwnerBringsItsOpenModalWindowForward) {
   World world;
   GuiTest::LoggingControl& owner = Closed(world, "O");
   GuiTest::LoggingControl& modal = Closed(world, "M");
-  modal.owner = &owner;
-  owner.ownedWindows.Add(&modal);
+  Own(owner, modal);
   world.System.ModalScript.push_back([&] {
     world.System.ClearLog();
     owner.ActivateWindow();
@@ -150,8 +152,7 @@ TEST(WindowsTest, CancelWindowCancelsBothOwnedWindowsBeforeItself) {
   GuiTest::LoggingControl& owner = Closed(world, "O");
   for (const char* name : {"A", "B"}) {
     GuiTest::LoggingControl& owned = Closed(world, name);
-    owned.owner = &owner;
-    owner.ownedWindows.Add(&owned);
+    Own(owner, owned);
     owned.Open();
   }
   owner.Open();
@@ -168,6 +169,32 @@ TEST(WindowsTest, CancelWindowCancelsBothOwnedWindowsBeforeItself) {
   EXPECT_EQ(owner.windowResult, 2);
   EXPECT_EQ(owner.ownedWindows[0]->windowResult, 2);
   EXPECT_EQ(owner.ownedWindows[1]->windowResult, 2);
+}
+
+// A resize border of 24 at style scale 1 on a 400 by 300 window: the grab
+// width is 24 near a corner and 6 along an edge; a hosted window has no left
+// or top edge.
+TEST(WindowsTest, ResizeEdgesForABorderOf24AtScale1) {
+  struct Case {
+    YPoint Point;
+    bool Hosted;
+    uint8_t Edges;
+  };
+  const Case cases[] = {
+      {{390, 100}, false, 0},
+      {{395, 100}, false, YControl::EdgeRight},
+      {{390, 290}, false, YControl::EdgeRight | YControl::EdgeBottom},
+      {{10, 10}, false, YControl::EdgeLeft | YControl::EdgeTop},
+      {{10, 10}, true, 0},
+      {{390, 10}, true, YControl::EdgeRight},
+      {{200, 297}, false, YControl::EdgeBottom},
+  };
+  for (const Case& c : cases) {
+    World world;
+    GuiTest::LoggingControl& window = world.MakeWindow("W", 400, 300);
+    window.Set(YControl::Flag::Hosted, c.Hosted);
+    EXPECT_EQ(window.GetResizeEdges(c.Point), c.Edges) << c.Point.X << ", " << c.Point.Y << " " << c.Hosted;
+  }
 }
 
 }  // namespace YControlWindowsTest
