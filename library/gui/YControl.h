@@ -241,7 +241,8 @@ class YControl : public YEventReceiver {
   // empty); false when the attribute is missing.
   virtual bool LoadPresetName(const YXmlNode& node, YCaptionRef& caption);
   virtual bool SavePreset(YXmlNode& /*node*/) { return false; }
-  virtual bool LoadPreset(const YXmlNode& /*node*/) { return false; }
+  // Reads the preset's "state": never moves, resizes or collapses the window.
+  virtual bool LoadPreset(const YXmlNode& node);
   virtual void ReloadContent() {}
   virtual void LoadDescription(const YXmlNode& /*node*/) {}
   // Called on every child when a control starts its destruction.
@@ -277,7 +278,8 @@ class YControl : public YEventReceiver {
   // rectangle in control coordinates.
   virtual void Invalidate(const YRect* rect = nullptr);
   virtual void Refresh(const YRect* rect = nullptr) { Invalidate(rect); }
-  virtual void StoreInfo(YXmlNode& /*node*/) {}
+  // The control's "info" (its help text) for the control-structure document.
+  virtual void StoreInfo(YXmlNode& node);
   virtual bool QueryTraitB() { return false; }
   virtual void ResetToDefaults();
   virtual void WriteDocumentation(YXmlNode& /*writer*/) {}
@@ -303,9 +305,14 @@ class YControl : public YEventReceiver {
   virtual YPoint ConstrainWindowSize(YPoint size) { return size; }
   virtual int32_t GetResizeBorderSize() { return resizeBorderSize; }
   virtual bool AcceptFiles(const YStringArray& files);
-  virtual void SaveState(YXmlNode& /*node*/) {}
-  virtual void LoadState(const YXmlNode& /*node*/) {}
-  virtual void ResetState() {}
+  // Writes the control's state (collapsed, window placement, children) into
+  // the node; true when it wrote "collapsed" or "WindowPos", or a child did.
+  virtual bool SaveState(YXmlNode& node);
+  // Reads the state back and applies it; window placement is kept on the
+  // work area.
+  virtual void LoadState(const YXmlNode& node);
+  // Resets every child that takes part in saving.
+  virtual void ResetState();
 
   // ---- flags ----
   bool Has(Flag flag) const { return (FlagWords[Word(flag)] & Bit(flag)) != 0; }
@@ -427,9 +434,13 @@ class YControl : public YEventReceiver {
   void SyncNativeWindowRectangle();
   // The work area of the window's screen in style units.
   YPoint GetScreenSize() const;
-  // Loads the window's saved state (the window state files); true when a
-  // state was read. Until the state files exist nothing is read.
-  bool LoadWindowState() { return false; }
+  // Reads the window's state file and applies it; false when applied, true
+  // when there was none or it could not be read (the window stays as it is).
+  bool LoadWindowState();
+  // Writes the window's state file; false on success.
+  bool SaveWindowState();
+  // "Window_<name>.winstate" in the GUI module's per-user data folder.
+  YString GetWindowStateFileName() const;
 
   // ---- windows ----
   YWindowSystem* GetWindowSystem() const;

@@ -399,8 +399,11 @@ class RecordingWindowSystem : public YWindowSystem, public YTimerService, public
     const YRect* nearest = &WorkAreas.front();
     int64_t best = INT64_MAX;
     for (const YRect& area : WorkAreas) {
-      const int64_t dx = point.X < area.Left ? area.Left - point.X : point.X > area.Right ? point.X - area.Right : 0;
-      const int64_t dy = point.Y < area.Top ? area.Top - point.Y : point.Y > area.Bottom ? point.Y - area.Bottom : 0;
+      // In 64 bits: points may lie anywhere in the 32-bit range.
+      const int64_t x = point.X;
+      const int64_t y = point.Y;
+      const int64_t dx = x < area.Left ? area.Left - x : x > area.Right ? x - area.Right : 0;
+      const int64_t dy = y < area.Top ? area.Top - y : y > area.Bottom ? y - area.Bottom : 0;
       if (dx * dx + dy * dy < best) {
         best = dx * dx + dy * dy;
         nearest = &area;
