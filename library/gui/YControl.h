@@ -446,12 +446,27 @@ class YControl : public YEventReceiver {
   YWindowSystem* GetWindowSystem() const;
   // The root, when it has a native window and a window system exists.
   bool HasWindowSystem() const;
+  // Makes the control a window of its own with a native window (hidden until
+  // ShowWindow), owned by the owner control's window; position and size in
+  // style units, a position at the origin keeps the control's own.
+  void CreateWindow(YControl* ownerControl, const YString& title, bool applicationWindow, YPoint screenPosition,
+                    YPoint windowSize, bool hosted);
+  void CreateNativeWindow(const YString& title, bool applicationWindow, YPoint screenPosition, YPoint windowSize,
+                          YControl* ownerWindow, bool hosted);
+  // A native window for a control that already is its own root; false when
+  // it has one.
+  bool CreateNativeWindowInPlace(bool applicationWindow, bool hosted);
+  void SetOwner(YControl* ownerControl);
+  void DetachNativeWindow();
   // Shows the window, lays it out, gives it the focus and activates it,
   // showing again the owned windows that were shown.
   void ShowWindow();
   // Moves the window to the screen point, kept inside the work area nearest
   // to it (the top-left corner wins when the window is larger).
   void SetWindowPosition(YPoint point);
+  // Places this popup window under (or over) the anchor control, centred on
+  // it and kept on the work area; the popup keeps its size.
+  void PlacePopup(YControl* anchor, bool below);
   void CloseWindow(int32_t result);
   void CancelWindow();
   int32_t ActivateWindow();

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "graphics/YStyleBase.h"
 #include "gui/YControl.h"
+#include "gui/YWindowPainter.h"
 #include "windows/YWindowSystem.h"
+#include "windows/YWindows.h"
 
 void YControl::ShowWindow() {
   if (!HasWindowSystem()) return;
@@ -85,4 +88,172 @@ void YControl::SetWindowPosition(YPoint point) {
   if (!HasWindowSystem()) return;
   position = placed;
   system->SetWindowPosition(this, placed);
+}
+
+namespace {
+
+constexpr int32_t LookEmpty = 0;
+constexpr int32_t LookNoBackground = 1;
+constexpr int32_t CaptionNone = 0;
+constexpr int32_t CaptionLarge = 3;
+
+}  // namespace
+
+// Window flags and look of a control becoming a window.
+static void MakeWindowFlags(YControl& window) {
+  window.Set(YControl::Flag::Movable);
+  if (window.Has(YControl::Flag::ResizableWindow)) {
+    window.Set(YControl::Flag::ResizableX);
+    window.Set(YControl::Flag::ResizableY);
+  }
+  window.Clear(YControl::Flag::TabStop);
+  window.Clear(YControl::Flag::WindowOpen);
+  const int32_t look = window.controlType;
+  if (look != LookEmpty && look != LookNoBackground && look != YControl::TypeMenu) {
+    window.controlType = YControl::TypeWindow;
+  }
+}
+
+void YControl::CreateWindow(YControl* ownerControl, const YString& title, bool applicationWindow,
+                            YPoint screenPosition, YPoint windowSize, bool hosted) {
+  YControl* ownerWindow = nullptr;
+  if (ownerControl != nullptr && ownerControl->root != nullptr && ownerControl->root->Has(Flag::HasNativeWindow) &&
+      !ownerControl->root->Has(Flag::PseudoRoot)) {
+    ownerWindow = ownerControl->root;
+    if (ownerWindow->style != nullptr) SetStyle(ownerWindow->style);
+  }
+  root = this;
+  PropagateRoot();
+  MakeWindowFlags(*this);
+  if (captionType == CaptionNone) captionType = CaptionLarge;
+  if (screenPosition.X > 0 || screenPosition.Y > 0) {
+    position = screenPosition;
+    if (windowSize.X >= 2) {
+      YStyleBase* windowStyle = GetStyle();
+      size.X = std::max(1, windowStyle != nullptr ? windowStyle->ScaleX(windowSize.X) : windowSize.X);
+      size.Y = std::max(1, windowStyle != nullptr ? windowStyle->ScaleY(windowSize.Y) : windowSize.Y);
+    }
+  }
+  CreateNativeWindow(title, applicationWindow, position, size, ownerWindow, hosted);
+}
+
+// Takes the window out of its owner's owned windows (the owner stays set).
+static void LeaveOwnedWindows(YControl& window) {
+  if (window.owner == nullptr) return;
+  YArray<YControl*, 2>& owned = window.owner->ownedWindows;
+  for (int32_t i = 0; i < owned.GetCount(); ++i) {
+    if (owned[i] != &window) continue;
+    owned.RemoveAt(i);
+    return;
+  }
+}
+
+// The native size: at least 16 by 16, rounded up to the window manager's
+// granularity.
+static YPoint NativeSize(YPoint wanted) {
+  YPoint native{std::max(16, wanted.X), std::max(16, wanted.Y)};
+  const int32_t granularity = YWindows::GetSizeGranularity();
+  if (granularity >= 2) {
+    native.X = int32_t((int64_t(native.X) + granularity - 1) / granularity * granularity);
+    native.Y = int32_t((int64_t(native.Y) + granularity - 1) / granularity * granularity);
+  }
+  return native;
+}
+
+void YControl::CreateNativeWindow(const YString& title, bool applicationWindow, YPoint screenPosition,
+                                  YPoint windowSize, YControl* ownerWindow, bool hosted) {
+  YWindowSystem* system = GetWindowSystem();
+  if (system == nullptr) return;
+  system->CreateNativeWindow(this, title, applicationWindow, screenPosition, NativeSize(windowSize), hosted);
+  Set(Flag::CreatedHosted, hosted);
+  if (painter == nullptr) {
+    SetWindowPainter(new YWindowPainter);
+    Set(Flag::FullRepaint);
+  }
+  owner = nullptr;
+  Set(Flag::HasNativeWindow);
+  SetOwner(ownerWindow);
+  Clear(Flag::Visible);
+  YWindows::RegisterWindow(this);
+}
+
+bool YControl::CreateNativeWindowInPlace(bool applicationWindow, bool hosted) {
+  if (Has(Flag::HasNativeWindow)) return false;
+  YWindowSystem* system = GetWindowSystem();
+  if (system == nullptr) return false;
+  MakeWindowFlags(*this);
+  system->CreateNativeWindow(this, captionText, applicationWindow, position, NativeSize(size), hosted);
+  Set(Flag::CreatedHosted, hosted);
+  if (painter == nullptr) {
+    SetWindowPainter(new YWindowPainter);
+    Set(Flag::FullRepaint);
+  }
+  Set(Flag::HasNativeWindow);
+  Clear(Flag::Visible);
+  YWindows::RegisterWindow(this);
+  return true;
+}
+
+void YControl::SetOwner(YControl* ownerControl) {
+  YControl* newOwner = ownerControl != nullptr ? ownerControl->root : nullptr;
+  if (newOwner == owner) return;
+  LeaveOwnedWindows(*this);
+  owner = newOwner;
+  if (newOwner == nullptr) return;
+  for (int32_t i = 0; i < YWindows::GetWindowCount(); ++i) {
+    if (YWindows::GetWindow(i) != newOwner) continue;
+    newOwner->ownedWindows.Add(this);
+    break;
+  }
+  UseStyleOf(newOwner);
+  if (HasWindowSystem()) GetWindowSystem()->EmbedInOwner(this, newOwner, Has(Flag::EmbedInOwner));
+}
+
+void YControl::DetachNativeWindow() {
+  if (!Has(Flag::HasNativeWindow)) return;
+  Clear(Flag::HasNativeWindow);
+  YWindows::UnregisterWindow(this);
+  LeaveOwnedWindows(*this);
+  if (YWindowSystem* system = GetWindowSystem()) system->DestroyNativeWindow(this);
+}
+
+// Moves the span [low, high] back inside [areaLow, areaHigh]: first off the
+// far edge, then off the near one (the near edge wins).
+static void KeepOnArea(int64_t& low, int64_t& high, int64_t areaLow, int64_t areaHigh) {
+  if (high > areaHigh) {
+    low -= high - areaHigh;
+    high = areaHigh;
+  }
+  if (low < areaLow) {
+    high += areaLow - low;
+    low = areaLow;
+  }
+}
+
+void YControl::PlacePopup(YControl* anchor, bool below) {
+  Clear(Flag::MoveToScreenCenter);
+  Clear(Flag::SaveWindowPos);
+  ComputeMinimalSize();
+  Set(Flag::MinimalSizeComputed);
+  YWindowSystem* system = GetWindowSystem();
+  YControl* anchorWindow = anchor->root;
+  YPoint origin;
+  if (anchorWindow != nullptr && anchorWindow->HasWindowSystem()) {
+    const YPoint screen = system->GetCursorPosition();
+    const YPoint inWindow = system->GetCursorPositionInWindow(anchorWindow);
+    origin = YPoint{screen.X - inWindow.X, screen.Y - inWindow.Y};
+  }
+  YRect area{0, 0, -1, -1};
+  if (system != nullptr) area = anchorWindow != nullptr ? system->GetWindowWorkArea(anchorWindow) : system->GetWorkArea(nullptr);
+  const YPoint popup = GetEffectiveSize();
+  const YPoint anchorSize = anchor->GetEffectiveSize();
+  int64_t top = int64_t(origin.Y) + anchor->windowPosition.Y + (below ? anchorSize.Y : 0);
+  int64_t bottom = top + popup.Y - 1;
+  KeepOnArea(top, bottom, area.Top, area.Bottom);
+  int64_t left = int64_t(origin.X) + anchor->windowPosition.X + anchorSize.X / 2 - popup.X / 2;
+  int64_t right = left + popup.X - 1;
+  KeepOnArea(left, right, area.Left, area.Right);
+  position = YPoint{int32_t(left), int32_t(top)};
+  ResizeTo(int32_t(right - left + 1), int32_t(bottom - top + 1));
+  SyncNativeWindowRectangle();
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "gui/GuiTestSupport.h"
+#include "windows/YWindows.h"
 
 namespace YControlWindowsTest {
 
@@ -194,6 +196,62 @@ TEST(WindowsTest, ResizeEdgesForABorderOf24AtScale1) {
     GuiTest::LoggingControl& window = world.MakeWindow("W", 400, 300);
     window.Set(YControl::Flag::Hosted, c.Hosted);
     EXPECT_EQ(window.GetResizeEdges(c.Point), c.Edges) << c.Point.X << ", " << c.Point.Y << " " << c.Hosted;
+  }
+}
+
+}  // namespace YControlWindowsTest
+
+namespace YControlWindowsTest {
+
+TEST(WindowsTest, CreateWindowMakesAHiddenOwnedWindowWithAPainter) {
+  World world;
+  GuiTest::LoggingControl& owner = world.MakeWindow("O");
+  YWindows::RegisterWindow(&owner);
+  auto* made = new GuiTest::LoggingControl(world.PseudoRoot.get(), "N", &world.Shared);
+  std::unique_ptr<GuiTest::LoggingControl> window(made);
+  world.System.Name(made, "N");
+  world.System.ClearLog();
+  made->CreateWindow(&owner, YString("Title"), false, YPoint{30, 40}, YPoint{10, 8}, false);
+  EXPECT_EQ(world.System.CallsOf("CreateNativeWindow"),
+            (GuiTest::Log{"CreateNativeWindow N Title 0 (30, 40) (16, 16) 0"}));
+  EXPECT_TRUE(made->IsRoot());
+  EXPECT_EQ(made->owner, &owner);
+  ASSERT_EQ(owner.ownedWindows.GetCount(), 1);
+  EXPECT_EQ(owner.ownedWindows[0], made);
+  EXPECT_NE(made->painter, nullptr);
+  EXPECT_TRUE(made->Has(YControl::Flag::FullRepaint));
+  EXPECT_TRUE(made->Has(YControl::Flag::HasNativeWindow));
+  EXPECT_FALSE(made->Has(YControl::Flag::Visible));
+  EXPECT_EQ(made->controlType, YControl::TypeWindow);
+  EXPECT_EQ(made->position, (YPoint{30, 40}));
+  EXPECT_FALSE(made->CreateNativeWindowInPlace(false, false));  // has one already
+
+  made->DetachNativeWindow();
+  EXPECT_FALSE(made->Has(YControl::Flag::HasNativeWindow));
+  EXPECT_EQ(owner.ownedWindows.GetCount(), 0);
+  EXPECT_EQ(world.System.Find(made), nullptr);
+  YWindows::UnregisterWindow(&owner);
+}
+
+}  // namespace YControlWindowsTest
+
+namespace YControlWindowsTest {
+
+// An anchor at the bottom of the screen: the popup below it moves up so that
+// its last row is the work area's last row, and placing it again changes
+// nothing.
+TEST(WindowsTest, APopupBelowAnAnchorAtTheScreenBottomMovesUp) {
+  World world;
+  GuiTest::LoggingControl& owner = Closed(world, "O", {300, 900});
+  GuiTest::LoggingControl& anchor = world.MakeChild(owner, "A", 20, 60, 40, 20);
+  GuiTest::LoggingControl& popup = Closed(world, "P");
+  popup.size = popup.minimalSize = popup.maximalSize = YPoint{120, 200};
+  world.System.Pointer = YPoint{310, 910};  // the owner's window point (10, 10)
+  for (int32_t time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    popup.PlacePopup(&anchor, true);
+    EXPECT_EQ(popup.position, (YPoint{300 + 20 + 20 - 60, 1039 - 199}));
+    EXPECT_EQ(popup.size, (YPoint{120, 200}));
   }
 }
 
