@@ -139,6 +139,9 @@ bool YControl::CanClose() {
 void YControl::OnCloseWindow() {
   if (!HasWindowSystem()) return;
   Clear(Flag::WindowOpen);
+  if (IsRoot() && Has(Flag::AutoSaveState) && (!Has(Flag::SaveStateOnlyIfAccepted) || windowResult < 2)) {
+    SaveWindowState();
+  }
   for (int32_t i = 0; i < ownedWindows.GetCount(); ++i) ownedWindows[i]->OnCloseWindow();
   for (YControl* up = parent; up != nullptr; up = up->parent) up->captureChild = nullptr;
   GetWindowSystem()->SetMouseCapture(root, false);

@@ -205,3 +205,27 @@ TEST_F(StateTest, StoreInfoWritesTheHelpText) {
 }
 
 }  // namespace YControlStateTest
+
+namespace YControlStateTest {
+
+// Closing saves the state file unless the window only saves accepted
+// results and was cancelled.
+TEST_F(StateTest, ClosingSavesTheStateUnlessACancelIsNotToBeSaved) {
+  for (const bool onlyIfAccepted : {false, true}) {
+    SCOPED_TRACE(onlyIfAccepted);
+    World world;
+    GuiTest::LoggingControl& window = Window(world, 400, 300);
+    window.Set(YControl::Flag::AutoSaveState);
+    window.Set(YControl::Flag::SaveStateOnlyIfAccepted, onlyIfAccepted);
+    const YString name = window.GetWindowStateFileName();
+    std::string path;
+    for (int32_t i = 0; i < name.GetLength(); ++i) path += char(name[i]);
+    std::filesystem::create_directories(path.substr(0, path.rfind('/')));
+    std::filesystem::remove(path);
+    window.Open();
+    window.CancelWindow();
+    EXPECT_EQ(std::filesystem::exists(path), !onlyIfAccepted);
+  }
+}
+
+}  // namespace YControlStateTest
