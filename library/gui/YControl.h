@@ -464,6 +464,16 @@ class YControl : public YEventReceiver {
   // Moves the window to the screen point, kept inside the work area nearest
   // to it (the top-left corner wins when the window is larger).
   void SetWindowPosition(YPoint point);
+  // Places the window at the pointer (kept on the work area) and runs it
+  // modally.
+  int32_t ExecuteModalAtMousePointer();
+  // Embeds the native window into a host's window, or detaches it with 0.
+  void SetHostWindow(uintptr_t host);
+  // "collapsable" and the collapse button both allowed.
+  bool CanCollapse() const;
+  // False when the window, or an owner reached through open windows, lives
+  // in a host's window.
+  bool IsNotHosted() const;
   // Places this popup window under (or over) the anchor control, centred on
   // it and kept on the work area; the popup keeps its size.
   void PlacePopup(YControl* anchor, bool below);

@@ -257,3 +257,26 @@ void YControl::PlacePopup(YControl* anchor, bool below) {
   ResizeTo(int32_t(right - left + 1), int32_t(bottom - top + 1));
   SyncNativeWindowRectangle();
 }
+
+int32_t YControl::ExecuteModalAtMousePointer() {
+  ComputeMinimalSize();
+  YPoint pointer;
+  if (root != nullptr && root->HasWindowSystem()) pointer = GetWindowSystem()->GetCursorPosition();
+  SetWindowPosition(pointer);
+  return ExecuteModal();
+}
+
+void YControl::SetHostWindow(uintptr_t host) {
+  if (HasWindowSystem()) GetWindowSystem()->SetHostWindow(this, host);
+  Set(Flag::Hosted, host != 0);
+}
+
+bool YControl::CanCollapse() const { return Has(Flag::Collapsable) && (styleFlags & 16) != 0; }
+
+bool YControl::IsNotHosted() const {
+  for (const YControl* window = root != nullptr ? root : this; window != nullptr; window = window->owner) {
+    if (window->Has(Flag::Hosted)) return false;
+    if (!window->Has(Flag::WindowOpen)) break;
+  }
+  return true;
+}

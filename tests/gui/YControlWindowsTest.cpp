@@ -256,3 +256,32 @@ TEST(WindowsTest, APopupBelowAnAnchorAtTheScreenBottomMovesUp) {
 }
 
 }  // namespace YControlWindowsTest
+
+namespace YControlWindowsTest {
+
+TEST(WindowsTest, HostingReachesThroughOpenOwnersOnly) {
+  World world;
+  GuiTest::LoggingControl& owner = Closed(world, "O");
+  GuiTest::LoggingControl& dialog = Closed(world, "D");
+  Own(owner, dialog);
+  owner.SetHostWindow(0x77);
+  EXPECT_TRUE(owner.Has(YControl::Flag::Hosted));
+  EXPECT_EQ(world.System.Find(&owner)->Host, 0x77u);
+  EXPECT_FALSE(owner.IsNotHosted());
+  EXPECT_TRUE(dialog.IsNotHosted());  // not open: its owner is not asked
+  dialog.Set(YControl::Flag::WindowOpen);
+  EXPECT_FALSE(dialog.IsNotHosted());
+  owner.SetHostWindow(0);
+  EXPECT_TRUE(dialog.IsNotHosted());
+}
+
+TEST(WindowsTest, AModalRunAtThePointerStartsThereOnTheWorkArea) {
+  World world;
+  GuiTest::LoggingControl& window = Closed(world, "D");
+  world.System.Pointer = YPoint{1850, 30};
+  world.System.ModalScript.push_back([&] { window.CloseWindow(1); });
+  EXPECT_EQ(window.ExecuteModalAtMousePointer(), 1);
+  EXPECT_EQ(window.position, (YPoint{1920 - 200, 30}));
+}
+
+}  // namespace YControlWindowsTest
