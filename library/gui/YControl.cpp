@@ -110,6 +110,9 @@ YControl::~YControl() {
     for (YControlAttachment* attachment : attachments) delete attachment;
     attachments.Clear();
     while (!children.IsEmpty()) delete children[0];
+    // A control that was a window once may still hold its painter.
+    delete painter;
+    painter = nullptr;
     if (parent != nullptr) {
       for (int32_t i = 0; i < parent->children.GetCount(); ++i) {
         if (parent->children[i] != this) continue;
@@ -122,8 +125,6 @@ YControl::~YControl() {
       Clear(Flag::HasNativeWindow);
       Clear(Flag::AutoSaveState);
       YWindows::UnregisterWindow(this);
-      delete painter;
-      painter = nullptr;
       while (!ownedWindows.IsEmpty()) {
         YControl* owned = ownedWindows[0];
         ownedWindows.RemoveAt(0);

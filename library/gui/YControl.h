@@ -26,6 +26,7 @@
 
 class YDrawer;
 class YFont;
+struct YFloatingControl;
 class YLayout;
 class YStringArray;
 class YStyleBase;
@@ -464,6 +465,12 @@ class YControl : public YEventReceiver {
   // Moves the window to the screen point, kept inside the work area nearest
   // to it (the top-left corner wins when the window is larger).
   void SetWindowPosition(YPoint point);
+  // Moves the control out of its parent into a window of its own, owned by
+  // the owner control's window, and records where it came from.
+  static void FloatControl(YFloatingControl& record, YControl* control, YControl* ownerControl,
+                           const YString& title);
+  // Puts a floated control back where it was; nothing when none floats.
+  static void DockControl(YFloatingControl& record);
   // Places the window at the pointer (kept on the work area) and runs it
   // modally.
   int32_t ExecuteModalAtMousePointer();

@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "graphics/YStyleBase.h"
+#include "core/YException.h"
 #include "gui/YControl.h"
+#include "gui/YFloatingControl.h"
+#include "gui/YLayout.h"
 #include "gui/YWindowPainter.h"
 #include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
@@ -279,4 +282,101 @@ bool YControl::IsNotHosted() const {
     if (!window->Has(Flag::WindowOpen)) break;
   }
   return true;
+}
+
+// Forgets the hover and focus paths of a window a control leaves or joins.
+static void ForgetPaths(YControl& window) {
+  window.MouseLeave();
+  if (window.hoverChild != nullptr) {
+    window.hoverChild->MouseLeave();
+    window.hoverChild = nullptr;
+  }
+  window.focus = nullptr;
+  window.focusChild = nullptr;
+}
+
+void YControl::FloatControl(YFloatingControl& record, YControl* control, YControl* ownerControl,
+                            const YString& title) {
+  YControl* oldParent = control->parent;
+  record.Parent = oldParent;
+  record.Look = control->controlType;
+  record.CaptionType = control->captionType;
+  record.Layout = control->ownerLayout;
+  record.Index = -1;
+  if (record.Layout != nullptr) {
+    for (int32_t i = 0; i < record.Layout->controls.GetCount(); ++i) {
+      if (record.Layout->controls[i] == control) record.Index = i;
+    }
+  }
+  record.WasVisible = control->Has(Flag::Visible);
+  record.WasClientControl = oldParent != nullptr && oldParent->clientControl == control;
+  if (record.WasClientControl) {
+    control->Clear(Flag::PlacedByParent);
+    oldParent->clientControl = nullptr;
+  }
+  YControl* oldRoot = oldParent != nullptr ? oldParent->root : nullptr;
+  try {
+    control->SetParent(nullptr);
+    control->Set(Flag::Visible);
+    YControl* ownerWindow = ownerControl != nullptr && !ownerControl->root->Has(Flag::PseudoRoot) ? ownerControl->root : nullptr;
+    control->CreateWindow(ownerWindow, title.IsEmpty() ? control->captionText : title, true, YPoint{}, YPoint{1, 1},
+                          false);
+    if (oldRoot != nullptr) ForgetPaths(*oldRoot);
+    ForgetPaths(*control);
+    if (record.HasRectangle) {
+      control->position = YPoint{record.Rectangle.Left, record.Rectangle.Top};
+      control->ResizeTo(record.Rectangle.Right - record.Rectangle.Left + 1,
+                        record.Rectangle.Bottom - record.Rectangle.Top + 1);
+      control->SyncNativeWindowRectangle();
+    }
+    control->UpdateLayout();
+    control->Set(Flag::HelpRoot);
+    control->Clear(Flag::SaveSubControlState);
+    control->ShowWindow();
+  } catch (const YException&) {
+  }
+  record.Control = control;
+  if (oldRoot != nullptr) oldRoot->UpdateLayout();
+}
+
+void YControl::DockControl(YFloatingControl& record) {
+  YControl* control = record.Control;
+  if (control == nullptr) return;
+  record.Rectangle = YRect{control->position.X, control->position.Y, control->position.X + control->size.X - 1,
+                           control->position.Y + control->size.Y - 1};
+  record.HasRectangle = true;
+  YControl* oldParent = record.Parent;
+  try {
+    control->OnCloseWindow();
+    control->DetachNativeWindow();
+    // Back inside a window: the window's painter paints it.
+    control->SetWindowPainter(nullptr);
+    control->Clear(Flag::FullRepaint);
+    if (oldParent != nullptr) ForgetPaths(*oldParent->root);
+    ForgetPaths(*control->root);
+    control->SetParent(oldParent);
+    control->captionType = record.CaptionType;
+    control->controlType = record.Look;
+    control->UpdateLayout();
+    if (record.Layout != nullptr) {
+      record.Layout->InsertControl(control);
+      YArray<YControl*, 4>& list = record.Layout->controls;
+      const int32_t last = list.GetCount() - 1;
+      const int32_t wanted = std::clamp(record.Index, 0, last);
+      if (last >= 0 && list[last] == control && wanted != last) {
+        list.RemoveAt(last);
+        list.InsertAt(wanted, control);
+      }
+    } else if (record.WasClientControl && oldParent != nullptr) {
+      oldParent->SetClientControl(control);
+    }
+    control->Set(Flag::Visible, record.WasVisible);
+    if (control->root != nullptr) {
+      control->root->Clear(Flag::MinimalSizeComputed);
+      control->root->UpdateLayout();
+    }
+  } catch (const YException&) {
+  }
+  record.Control = nullptr;
+  record.Parent = nullptr;
 }

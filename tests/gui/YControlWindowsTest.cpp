@@ -9,6 +9,8 @@
 #include <string>
 
 #include "gui/GuiTestSupport.h"
+#include "gui/YFloatingControl.h"
+#include "gui/YLayout.h"
 #include "windows/YWindows.h"
 
 namespace YControlWindowsTest {
@@ -282,6 +284,51 @@ TEST(WindowsTest, AModalRunAtThePointerStartsThereOnTheWorkArea) {
   world.System.ModalScript.push_back([&] { window.CloseWindow(1); });
   EXPECT_EQ(window.ExecuteModalAtMousePointer(), 1);
   EXPECT_EQ(window.position, (YPoint{1920 - 200, 30}));
+}
+
+}  // namespace YControlWindowsTest
+
+namespace YControlWindowsTest {
+
+// A control floated out of a stack comes back to its place in the stack, and
+// floats again where its window was.
+TEST(WindowsTest, AFloatedControlDocksBackIntoItsPlace) {
+  World world;
+  GuiTest::LoggingControl& window = world.MakeWindow("W", 400, 300);
+  YWindows::RegisterWindow(&window);
+  auto* stack = new YStackLayout(&window, YStackLayout::Horizontal);
+  std::vector<GuiTest::LoggingControl*> row = world.MakeRow(window);
+  for (GuiTest::LoggingControl* control : row) stack->InsertControl(control);
+  GuiTest::LoggingControl& floated = *row[1];
+  YFloatingControl record;
+  YControl::FloatControl(record, &floated, &window, YString("Tools"));
+  EXPECT_EQ(record.Control, &floated);
+  EXPECT_EQ(record.Index, 1);
+  EXPECT_TRUE(floated.IsRoot());
+  EXPECT_EQ(floated.owner, &window);
+  EXPECT_EQ(window.children.GetCount(), 2);
+  EXPECT_EQ(stack->GetControlCount(), 2);
+  ASSERT_NE(world.System.Find(&floated), nullptr);
+  EXPECT_TRUE(world.System.Find(&floated)->Visible);
+  EXPECT_TRUE(floated.Has(YControl::Flag::HelpRoot));
+
+  floated.SetWindowPosition(YPoint{500, 400});
+  YControl::DockControl(record);
+  EXPECT_EQ(record.Control, nullptr);
+  EXPECT_TRUE(record.HasRectangle);
+  EXPECT_EQ(record.Rectangle.Left, 500);
+  EXPECT_EQ(record.Rectangle.Top, 400);
+  EXPECT_EQ(floated.parent, &window);
+  EXPECT_EQ(floated.root, &window);
+  EXPECT_EQ(world.System.Find(&floated), nullptr);
+  ASSERT_EQ(stack->GetControlCount(), 3);
+  EXPECT_EQ(stack->GetControl(1), &floated);
+  EXPECT_EQ(window.ownedWindows.GetCount(), 0);
+
+  YControl::FloatControl(record, &floated, &window, YString("Tools"));
+  EXPECT_EQ(floated.position, (YPoint{500, 400}));
+  YControl::DockControl(record);
+  YWindows::UnregisterWindow(&window);
 }
 
 }  // namespace YControlWindowsTest
