@@ -6,6 +6,7 @@
 #include "core/YFormat.h"
 #include "graphics/YStyleBase.h"
 #include "gui/YLayout.h"
+#include "gui/YWindowPainter.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 #include "windows/YWindowSystem.h"
@@ -109,6 +110,9 @@ YControl::~YControl() {
     for (YControlAttachment* attachment : attachments) delete attachment;
     attachments.Clear();
     while (!children.IsEmpty()) delete children[0];
+    // A control that was a window once may still hold its painter.
+    delete painter;
+    painter = nullptr;
     if (parent != nullptr) {
       for (int32_t i = 0; i < parent->children.GetCount(); ++i) {
         if (parent->children[i] != this) continue;
@@ -725,20 +729,23 @@ void YControl::SetCellRectangle(YRect cell) {
     windowPosition = YPoint{};
     return;
   }
-  YPoint absolute = position;
+  const YPoint origin = GetOriginInParent();
+  windowPosition = YPoint{origin.X + parent->windowPosition.X, origin.Y + parent->windowPosition.Y};
+}
+
+YPoint YControl::GetOriginInParent() const {
+  YPoint origin = position;
   const bool placed = Has(Flag::PlacedByParent);
   const bool overlay = Has(Flag::OverlayControl);
   if (!overlay && !(placed && Has(Flag::IgnoreContentOffset))) {
-    absolute.X += contentOffset.X;
-    absolute.Y += contentOffset.Y;
+    origin.X += contentOffset.X;
+    origin.Y += contentOffset.Y;
   }
-  if (!placed && !overlay) {
-    absolute.X += parent->clientRect.Left;
-    absolute.Y += parent->clientRect.Top;
+  if (!placed && !overlay && parent != nullptr) {
+    origin.X += parent->clientRect.Left;
+    origin.Y += parent->clientRect.Top;
   }
-  absolute.X += parent->windowPosition.X;
-  absolute.Y += parent->windowPosition.Y;
-  windowPosition = absolute;
+  return origin;
 }
 
 
@@ -748,14 +755,6 @@ YWindowSystem* YControl::GetWindowSystem() const { return YWindows::GetWindowSys
 
 bool YControl::HasWindowSystem() const {
   return root != nullptr && root->Has(Flag::HasNativeWindow) && YWindows::GetWindowSystem() != nullptr;
-}
-
-void YControl::Invalidate(const YRect* rect) {
-  if (root == nullptr || !root->Has(Flag::LaidOut) || !HasWindowSystem()) return;
-  YRect local = rect != nullptr ? *rect : YRect::FromSize(size.X, size.Y);
-  GetWindowSystem()->InvalidateWindowRectangle(
-      this, YRect{local.Left + windowPosition.X, local.Top + windowPosition.Y, local.Right + windowPosition.X,
-                  local.Bottom + windowPosition.Y});
 }
 
 void YControlRefreshThunk(YControl* control, const YRect* rect) { control->Refresh(rect); }

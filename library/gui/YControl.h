@@ -26,9 +26,11 @@
 
 class YDrawer;
 class YFont;
+struct YFloatingControl;
 class YLayout;
 class YStringArray;
 class YStyleBase;
+class YWindowPainter;
 class YWindowSystem;
 class YWindowsModule;
 class YXmlNode;
@@ -240,7 +242,8 @@ class YControl : public YEventReceiver {
   // empty); false when the attribute is missing.
   virtual bool LoadPresetName(const YXmlNode& node, YCaptionRef& caption);
   virtual bool SavePreset(YXmlNode& /*node*/) { return false; }
-  virtual bool LoadPreset(const YXmlNode& /*node*/) { return false; }
+  // Reads the preset's "state": never moves, resizes or collapses the window.
+  virtual bool LoadPreset(const YXmlNode& node);
   virtual void ReloadContent() {}
   virtual void LoadDescription(const YXmlNode& /*node*/) {}
   // Called on every child when a control starts its destruction.
@@ -267,12 +270,17 @@ class YControl : public YEventReceiver {
   virtual void UpdateRectangles();
   virtual void OnWindowSizeApplied(YPoint /*oldSize*/, YPoint /*newSize*/) {}
   virtual void GetVisualState(uint8_t& bits);
-  virtual void Paint(YDrawer& /*drawer*/) {}
+  // Background, frame and caption through the window's style; true when the
+  // content is to be painted on top.
+  virtual bool Paint(YDrawer& drawer);
+  // The control's own drawing; the base draws nothing.
   virtual void PaintContent(YDrawer& /*drawer*/) {}
-  // Marks the control (or a rectangle of it, local coordinates) for repaint.
+  // Asks for a repaint of the control's visible rectangle, or of the given
+  // rectangle in control coordinates.
   virtual void Invalidate(const YRect* rect = nullptr);
   virtual void Refresh(const YRect* rect = nullptr) { Invalidate(rect); }
-  virtual void StoreInfo(YXmlNode& /*node*/) {}
+  // The control's "info" (its help text) for the control-structure document.
+  virtual void StoreInfo(YXmlNode& node);
   virtual bool QueryTraitB() { return false; }
   virtual void ResetToDefaults();
   virtual void WriteDocumentation(YXmlNode& /*writer*/) {}
@@ -289,15 +297,23 @@ class YControl : public YEventReceiver {
   virtual int32_t GetCursor(YPoint point, YStyleCursor*& cursor);
   virtual void OnCloseWindow();
   virtual void OnWindowClosed();
-  virtual int32_t ExecuteModal() { return windowResult; }
-  virtual void Open() {}
+  // Shows the window and runs the window system's modal loop until the
+  // window closes; its result code (2 without a native window).
+  virtual int32_t ExecuteModal();
+  // Shows the window without a loop.
+  virtual void Open();
   virtual void BeginWindowResize(YPoint point, uint8_t edges);
   virtual YPoint ConstrainWindowSize(YPoint size) { return size; }
   virtual int32_t GetResizeBorderSize() { return resizeBorderSize; }
   virtual bool AcceptFiles(const YStringArray& files);
-  virtual void SaveState(YXmlNode& /*node*/) {}
-  virtual void LoadState(const YXmlNode& /*node*/) {}
-  virtual void ResetState() {}
+  // Writes the control's state (collapsed, window placement, children) into
+  // the node; true when it wrote "collapsed" or "WindowPos", or a child did.
+  virtual bool SaveState(YXmlNode& node);
+  // Reads the state back and applies it; window placement is kept on the
+  // work area.
+  virtual void LoadState(const YXmlNode& node);
+  // Resets every child that takes part in saving.
+  virtual void ResetState();
 
   // ---- flags ----
   bool Has(Flag flag) const { return (FlagWords[Word(flag)] & Bit(flag)) != 0; }
@@ -395,6 +411,9 @@ class YControl : public YEventReceiver {
   // The rectangle pass over the subtree (visible children only); nothing
   // before the window's first layout.
   void RecalculateRectangles();
+  // The control's top-left in its parent's coordinates, as the rectangle
+  // pass places it.
+  YPoint GetOriginInParent() const;
   // The bottom-up minimal-size pass over the subtree.
   void ComputeMinimalSize();
   // Sets the size and re-applies it: a window relays out and follows with
@@ -416,14 +435,55 @@ class YControl : public YEventReceiver {
   void SyncNativeWindowRectangle();
   // The work area of the window's screen in style units.
   YPoint GetScreenSize() const;
-  // Loads the window's saved state (the window state files); true when a
-  // state was read. Until the state files exist nothing is read.
-  bool LoadWindowState() { return false; }
+  // Reads the window's state file and applies it; false when applied, true
+  // when there was none or it could not be read (the window stays as it is).
+  bool LoadWindowState();
+  // Writes the window's state file; false on success.
+  bool SaveWindowState();
+  // "Window_<name>.winstate" in the GUI module's per-user data folder.
+  YString GetWindowStateFileName() const;
 
   // ---- windows ----
   YWindowSystem* GetWindowSystem() const;
   // The root, when it has a native window and a window system exists.
   bool HasWindowSystem() const;
+  // Makes the control a window of its own with a native window (hidden until
+  // ShowWindow), owned by the owner control's window; position and size in
+  // style units, a position at the origin keeps the control's own.
+  void CreateWindow(YControl* ownerControl, const YString& title, bool applicationWindow, YPoint screenPosition,
+                    YPoint windowSize, bool hosted);
+  void CreateNativeWindow(const YString& title, bool applicationWindow, YPoint screenPosition, YPoint windowSize,
+                          YControl* ownerWindow, bool hosted);
+  // A native window for a control that already is its own root; false when
+  // it has one.
+  bool CreateNativeWindowInPlace(bool applicationWindow, bool hosted);
+  void SetOwner(YControl* ownerControl);
+  void DetachNativeWindow();
+  // Shows the window, lays it out, gives it the focus and activates it,
+  // showing again the owned windows that were shown.
+  void ShowWindow();
+  // Moves the window to the screen point, kept inside the work area nearest
+  // to it (the top-left corner wins when the window is larger).
+  void SetWindowPosition(YPoint point);
+  // Moves the control out of its parent into a window of its own, owned by
+  // the owner control's window, and records where it came from.
+  static void FloatControl(YFloatingControl& record, YControl* control, YControl* ownerControl,
+                           const YString& title);
+  // Puts a floated control back where it was; nothing when none floats.
+  static void DockControl(YFloatingControl& record);
+  // Places the window at the pointer (kept on the work area) and runs it
+  // modally.
+  int32_t ExecuteModalAtMousePointer();
+  // Embeds the native window into a host's window, or detaches it with 0.
+  void SetHostWindow(uintptr_t host);
+  // "collapsable" and the collapse button both allowed.
+  bool CanCollapse() const;
+  // False when the window, or an owner reached through open windows, lives
+  // in a host's window.
+  bool IsNotHosted() const;
+  // Places this popup window under (or over) the anchor control, centred on
+  // it and kept on the work area; the popup keeps its size.
+  void PlacePopup(YControl* anchor, bool below);
   void CloseWindow(int32_t result);
   void CancelWindow();
   int32_t ActivateWindow();
@@ -477,6 +537,33 @@ class YControl : public YEventReceiver {
   bool IsWindowOnScreen() const;
   YControl* FindOpenOwnedWindow() const;
   void RepaintNow();
+
+  // ---- invalidation and paint ----
+  // Requests a repaint of the rectangle (control coordinates): nothing before
+  // the window is laid out and native, nor for a hidden or sizeless control;
+  // in full-repaint mode it only marks the window dirty.
+  void InvalidateRectangle(const YRect& rect);
+  // Has the window's painter record the rectangle; false when it is empty,
+  // the window repaints in full, or the area was recorded already.
+  bool AddPaintRectangle(const YRect& rect);
+  void InvalidateAll();
+  // Hands the window's dirty region to the window system.
+  void FlushDirtyRegion();
+  // Flushes the window's dirty region and has the window system paint now.
+  void UpdateWindowNow();
+  // The paint pass of a window, inside the window system's paint.
+  void PerformPaintDispatch();
+  // Computes the current flags and rectangles of the subtree from the
+  // pending ones, with part of the parent's area (control coordinates) or
+  // none.
+  void CollectDirtyRegion(const YRect* parentPart);
+  // Paints the subtree: parents before children, later children over
+  // earlier ones.
+  void DispatchPaint();
+  // Gives the window a painter it owns, deleting the one it had.
+  void SetWindowPainter(YWindowPainter* newPainter);
+  // Whether the window paints every visible control in full this pass.
+  bool IsFullRepaint() const;
   void ShowHelpFor(int32_t mode, YControl* target);
   void ToggleCollapsed();
   void ToggleMaximizeFromCaption();
@@ -495,8 +582,21 @@ class YControl : public YEventReceiver {
   YString name;
   YWindowsModule* guiModule = nullptr;
   YStyleBase* style = nullptr;
-  // The window painter of a root; comes with painting.
-  void* painter = nullptr;
+  // The window painter of a root, owned by it.
+  YWindowPainter* painter = nullptr;
+  // Areas requested since the last paint, and what this paint repaints
+  // (control coordinates); guarded by the paint-request lock.
+  bool pendingPaint = false;
+  YRect pendingRect = YRect::Empty();
+  bool currentPaint = false;
+  YRect currentRect = YRect::Empty();
+  // On a root: requests not yet handed to the window system, their bounding
+  // box in window coordinates (right and bottom exclusive), and the mark of a
+  // failed paint pass whose collected areas were lost, so that the next pass
+  // repaints everything.
+  bool dirty = false;
+  YRect dirtyRegion = YRect::Empty();
+  bool repaintAllOnce = false;
   YArray<YControl*, 4> children;
   YControl* root = nullptr;
   YArray<YControl*, 2> hooks;

@@ -396,7 +396,7 @@ void YControl::Relayout() {
   }
   bool stateLoaded = false;
   if (Has(Flag::AutoSaveState) && !Has(Flag::StateLoadedOnce)) {
-    stateLoaded = LoadWindowState();
+    stateLoaded = !LoadWindowState();
     Set(Flag::StateLoadedOnce);
   }
   if (IsCollapsed()) {

@@ -97,7 +97,7 @@ YControl* YControl::FindOpenOwnedWindow() const {
 
 void YControl::RepaintNow() {
   Invalidate();
-  if (root->Has(Flag::LaidOut) && HasWindowSystem()) GetWindowSystem()->UpdateWindow(this);
+  UpdateWindowNow();
 }
 
 void YControl::ShowHelpFor(int32_t mode, YControl* target) {
@@ -139,6 +139,9 @@ bool YControl::CanClose() {
 void YControl::OnCloseWindow() {
   if (!HasWindowSystem()) return;
   Clear(Flag::WindowOpen);
+  if (IsRoot() && Has(Flag::AutoSaveState) && (!Has(Flag::SaveStateOnlyIfAccepted) || windowResult < 2)) {
+    SaveWindowState();
+  }
   for (int32_t i = 0; i < ownedWindows.GetCount(); ++i) ownedWindows[i]->OnCloseWindow();
   for (YControl* up = parent; up != nullptr; up = up->parent) up->captureChild = nullptr;
   GetWindowSystem()->SetMouseCapture(root, false);

@@ -164,6 +164,10 @@ class World {
     PseudoRoot->guiModule = Module.get();
     PseudoRoot->Set(YControl::Flag::PseudoRoot);
     Module->PseudoRoot = PseudoRoot.get();
+    // The window system stores a modal loop's result unless one is stored.
+    System.StoreModalResult = [](YControl* window, int32_t result) {
+      if (window->windowResult == 0) window->windowResult = result;
+    };
   }
   ~World() {
     YEventQueue::GetGlobal().ExecuteAll();
@@ -172,7 +176,8 @@ class World {
   }
 
   // A laid-out, active window with a native window at the screen point,
-  // named for the window system, without a tab stop of its own.
+  // named for the window system, without a tab stop of its own and without
+  // a state file.
   LoggingControl& MakeWindow(const char* name, int32_t width = 400, int32_t height = 300, YPoint screen = {100, 50}) {
     auto window = std::make_unique<LoggingControl>(PseudoRoot.get(), name, &Shared);
     LoggingControl& made = *window;
@@ -188,6 +193,8 @@ class World {
     made.Clear(YControl::Flag::MoveToScreenCenter);
     made.Set(YControl::Flag::WindowActive);
     made.Clear(YControl::Flag::TabStop);
+    // Closing would save the window's state into the user's data folder.
+    made.Clear(YControl::Flag::AutoSaveState);
     return made;
   }
 

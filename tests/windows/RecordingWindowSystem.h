@@ -16,20 +16,27 @@
 // the control's HasNativeWindow flag itself. It holds a clock in milliseconds,
 // the pointer, the input bits, the work areas, the display scale, the
 // capture, the cursor and the forced cursor, a warp log (warps can be
-// refused) and a clipboard text.
+// refused) and a clipboard text. It is also the timer service: Advance moves
+// the clock and then runs the GUI timers once, as a late message loop would.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/YException.h"
+#include "core/YFormat.h"
 #include "core/YGraphicsTypes.h"
 #include "core/YString.h"
 #include "graphics/RecordingDrawer.h"
+#include "windows/YTimerService.h"
 #include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 
-class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
+class RecordingWindowSystem : public YWindowSystem, public YTimerService, public RecordingNames {
  public:
   struct NativeWindow {
     YPoint Position;
@@ -43,9 +50,13 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     std::string Title;
   };
 
-  RecordingWindowSystem() { YWindows::SetWindowSystem(this); }
+  RecordingWindowSystem() {
+    YWindows::SetWindowSystem(this);
+    YTimerService::SetCurrent(this);
+  }
   ~RecordingWindowSystem() override {
     if (YWindows::GetWindowSystem() == this) YWindows::SetWindowSystem(nullptr);
+    if (YTimerService::GetCurrent() == this) YTimerService::SetCurrent(nullptr);
     if (ForcedCursor >= 0) YWindows::SetForcedCursor(-1);
   }
 
@@ -63,8 +74,11 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     const auto found = Windows.find(window);
     return found != Windows.end() ? &found->second : nullptr;
   }
-  // The clock the test drives.
-  void Advance(uint32_t milliseconds) { Clock += milliseconds; }
+  // The clock the test drives; open timers then run once.
+  void Advance(uint32_t milliseconds) {
+    Clock += milliseconds;
+    if (RunTimers != nullptr) RunTimers(Clock);
+  }
   // Forces a cursor on every window through the window manager (-1: none);
   // the fake takes it back when it goes.
   void ForceCursor(int32_t cursorId) {
@@ -94,6 +108,29 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
   bool KeyboardInputEnabled = true;
   YDrawer* Drawer = nullptr;
   std::map<const YControl*, NativeWindow> Windows;
+
+  // The modal loop's steps, and how a loop's result reaches its window (the
+  // fake cannot write controls; it stores a result unless one is stored).
+  std::deque<std::function<void()>> ModalScript;
+  void (*StoreModalResult)(YControl* window, int32_t result) = nullptr;
+  std::set<const YControl*> EndedLoops;
+
+  // The timer list's run function while timers exist; with RefuseTimers the
+  // service cannot be opened.
+  void (*RunTimers)(uint32_t now) = nullptr;
+  bool RefuseTimers = false;
+
+  // ---- the timer service ----
+  uint32_t GetTime() override { return Clock; }
+  void OpenTimers(void (*run)(uint32_t now)) override {
+    if (Recording) Record("OpenTimers");
+    if (RefuseTimers) ThrowException(YFormat::FromLiteral("Could not create temporary background window."));
+    RunTimers = run;
+  }
+  void CloseTimers() override {
+    if (Recording) Record("CloseTimers");
+    RunTimers = nullptr;
+  }
 
   // ---- the operations ----
   int32_t GetCapabilities() override {
@@ -249,11 +286,27 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     if (Recording) Record("PumpMessages");
     return 0;
   }
+  // Runs the steps of ModalScript in order until the window's loop is ended;
+  // a step may run an inner loop, which goes on with the next steps. A loop
+  // whose script runs out ends (logged "RunModalLoop <name> ran dry").
   void RunModalLoop(YControl* window) override {
     if (Recording) Record("RunModalLoop " + NameOf(window));
+    EndedLoops.erase(window);
+    while (EndedLoops.count(window) == 0) {
+      if (ModalScript.empty()) {
+        Record("RunModalLoop " + NameOf(window) + " ran dry");
+        break;
+      }
+      const std::function<void()> step = ModalScript.front();
+      ModalScript.pop_front();
+      step();
+    }
+    EndedLoops.erase(window);
   }
   void EndModalLoop(YControl* window, int32_t result) override {
     if (Recording) Record("EndModalLoop " + NameOf(window) + " " + Int(result));
+    EndedLoops.insert(window);
+    if (StoreModalResult != nullptr) StoreModalResult(window, result);
   }
   void RunMessageLoop() override {
     if (Recording) Record("RunMessageLoop");
@@ -346,8 +399,11 @@ class RecordingWindowSystem : public YWindowSystem, public RecordingNames {
     const YRect* nearest = &WorkAreas.front();
     int64_t best = INT64_MAX;
     for (const YRect& area : WorkAreas) {
-      const int64_t dx = point.X < area.Left ? area.Left - point.X : point.X > area.Right ? point.X - area.Right : 0;
-      const int64_t dy = point.Y < area.Top ? area.Top - point.Y : point.Y > area.Bottom ? point.Y - area.Bottom : 0;
+      // In 64 bits: points may lie anywhere in the 32-bit range.
+      const int64_t x = point.X;
+      const int64_t y = point.Y;
+      const int64_t dx = x < area.Left ? area.Left - x : x > area.Right ? x - area.Right : 0;
+      const int64_t dy = y < area.Top ? area.Top - y : y > area.Bottom ? y - area.Bottom : 0;
       if (dx * dx + dy * dy < best) {
         best = dx * dx + dy * dy;
         nearest = &area;

@@ -591,7 +591,9 @@ int32_t YStyle::GetMetric(int32_t index) {
   return Metrics[index];
 }
 
-uint8_t YStyle::GetTextShadowAlpha(YControl* /*control*/) { RaiseStyleServiceMissing("GetTextShadowAlpha"); }
+uint8_t YStyle::GetTextShadowAlpha(YControl* control) {
+  return control != nullptr ? GetTextShadowAlphaOfType(control->controlType) : 0;
+}
 
 uint8_t YStyle::GetTextShadowAlphaOfType(int32_t controlType) const {
   if (controlType < 0 || controlType >= ControlTypeCount) return 0;

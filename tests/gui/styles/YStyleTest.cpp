@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/YColorConversion.h"
+#include "gui/YControl.h"
 #include "gui/styles/StyleTestSupport.h"
 #include "gui/styles/YStyleCreation.h"
 #include "system/YMemoryStream.h"
@@ -258,6 +259,24 @@ TEST_F(StyleValuesTest, IndexesOutsideTheTablesGiveNothing) {
   for (int32_t index : {-1, 16}) EXPECT_EQ(style.GetStyleCursor(index), nullptr) << index;
   for (int32_t index : {-1, 10}) EXPECT_EQ(Value(style.GetColor(index, nullptr, 0)), 0u) << index;
   EXPECT_EQ(style.GetTextShadowAlphaOfType(25), 0);
+}
+
+// A control's text-shadow opacity is the "textshadowalpha" of its look's
+// "contentrendering" entry: a label and a button differ.
+TEST_F(StyleValuesTest, AControlsTextShadowIsThatOfItsLook) {
+  WriteStyle("Neon.ystyle", {}, true, [](YResourceLibrary& library) {
+    YXmlNode& rendering = library.AddSubItem(YString("contentrendering"));
+    rendering.AddSubItem(YString("static")).SetAttribute(StyleTest::Key("textshadowalpha"), YVariant(int32_t(40)));
+    rendering.AddSubItem(YString("button")).SetAttribute(StyleTest::Key("textshadowalpha"), YVariant(int32_t(200)));
+  });
+  YTexturedStyle& style = Acquire({{"Style", "Neon"}});
+  YControl label;
+  label.controlType = 7;  // "static"
+  YControl button;
+  button.controlType = 8;  // "button"
+  EXPECT_EQ(style.GetTextShadowAlpha(&label), 40);
+  EXPECT_EQ(style.GetTextShadowAlpha(&button), 200);
+  EXPECT_EQ(style.GetTextShadowAlpha(nullptr), 0);
 }
 
 TEST_F(StyleValuesTest, FontSizesOutsideTheFontLimitsAreRefused) {

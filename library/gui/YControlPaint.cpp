@@ -1,0 +1,229 @@
+// Invalidation and the paint pass. Requests collect in per-control pending
+// rectangles and in one dirty bounding box per window; the window system
+// turns the box into a native paint, and the pass hands the pending areas
+// down the tree and paints what has something to repaint.
+
+#include <algorithm>
+
+#include "core/YCriticalSection.h"
+#include "core/YGuard.h"
+#include "core/YLocker.h"
+#include "graphics/YControlDrawer.h"
+#include "graphics/YStyleBase.h"
+#include "gui/YControl.h"
+#include "gui/YWindowPainter.h"
+#include "windows/YWindowSystem.h"
+
+namespace {
+
+// The one lock of every pending, current and dirty record of the process.
+YCriticalSection PaintRequestLock;
+
+YRect Overlap(const YRect& a, const YRect& b) {
+  return YRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
+// The bounding box of both; an empty side leaves the other.
+YRect Unite(const YRect& a, const YRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return YRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+bool Inside(const YRect& r, const YRect& p) {
+  return r.Left >= p.Left && r.Top >= p.Top && r.Right <= p.Right && r.Bottom <= p.Bottom;
+}
+
+YRect Moved(const YRect& r, YPoint by) { return YRect{r.Left + by.X, r.Top + by.Y, r.Right + by.X, r.Bottom + by.Y}; }
+
+bool HasNoArea(const YControl& control) {
+  const YPoint effective = control.GetEffectiveSize();
+  return effective.X <= 0 || effective.Y <= 0 || !control.IsEffectivelyVisible();
+}
+
+}  // namespace
+
+// ---- the painter ----
+
+bool YWindowPainter::AddPaintRectangle(YControl* control, const YRect& rect) {
+  if (control->pendingPaint && Inside(rect, control->pendingRect)) return false;
+  control->pendingRect = control->pendingPaint ? Unite(control->pendingRect, rect) : rect;
+  control->pendingPaint = true;
+  YControl* window = control->root;
+  if (AddToRoot == 0 || window == nullptr || window == control) return true;
+  const YRect inRoot = Overlap(Moved(rect, control->windowPosition), window->visibleRect);
+  if (window->pendingPaint && Inside(inRoot, window->pendingRect)) return true;
+  window->pendingRect = window->pendingPaint ? Unite(window->pendingRect, inRoot) : inRoot;
+  window->pendingPaint = true;
+  return true;
+}
+
+uint8_t YWindowPainter::TextShadowOf(YControl* control) {
+  if (!control->Has(YControl::Flag::StyleDrawerQuery)) return 0;
+  YStyleBase* style = control->GetStyle();
+  return style != nullptr ? style->GetTextShadowAlpha(control) : 0;
+}
+
+void YWindowPainter::PaintControl(YControl* control, const YRect& clip) {
+  if (control->controlType == 0) return;  // the "empty" look paints nothing of its own
+  YDrawer* target = control->GetWindowSystem()->GetDrawer(control->root);
+  if (target == nullptr) return;
+  uint8_t state = 0;
+  control->GetVisualState(state);
+  const YPoint effective = control->GetEffectiveSize();
+  YControlDrawer drawer(target, control->windowPosition, effective.X, effective.Y, control, state,
+                        control->GetStyle(), TextShadowOf(control), control->GetFontIndex());
+  target->SetClipRect(Moved(clip, control->windowPosition));
+  // A collapsed control shows only its frame and caption.
+  if (control->Paint(drawer) && !control->IsCollapsed()) control->PaintContent(drawer);
+}
+
+YControlDrawer* YWindowPainter::CreateControlDrawer(YControl* control) {
+  uint8_t state = 0;
+  control->GetVisualState(state);
+  return new YControlDrawer(nullptr, YPoint{}, 0, 0, control, state, control->GetStyle(), TextShadowOf(control),
+                            control->GetFontIndex());
+}
+
+void YWindowPainter::DeleteControlDrawer(YControlDrawer* drawer) { delete drawer; }
+
+// ---- requests ----
+
+bool YControl::Paint(YDrawer& drawer) {
+  YStyleBase* windowStyle = GetStyle();
+  return windowStyle != nullptr && windowStyle->PaintControlBackground(this, drawer);
+}
+
+void YControl::Invalidate(const YRect* rect) { InvalidateRectangle(rect != nullptr ? *rect : visibleRect); }
+
+void YControl::InvalidateAll() {
+  const YPoint effective = GetEffectiveSize();
+  AddPaintRectangle(YRect::FromSize(effective.X, effective.Y));
+}
+
+bool YControl::IsFullRepaint() const {
+  const YControl* window = root != nullptr ? root : this;
+  return window->Has(Flag::FullRepaint) || window->repaintAllOnce;
+}
+
+void YControl::InvalidateRectangle(const YRect& rect) {
+  if (root == nullptr || !root->Has(Flag::LaidOut) || !root->Has(Flag::HasNativeWindow)) return;
+  if (HasNoArea(*this)) return;
+  if (root->Has(Flag::FullRepaint)) {
+    YLocker hold(&PaintRequestLock);
+    root->dirty = true;
+    return;
+  }
+  const YRect r = Overlap(rect, visibleRect);
+  if (!AddPaintRectangle(r)) return;
+  const YRect w{windowPosition.X + r.Left, windowPosition.Y + r.Top, windowPosition.X + r.Right + 1,
+                windowPosition.Y + r.Bottom + 1};
+  YLocker hold(&PaintRequestLock);
+  if (!root->dirty) {
+    root->dirty = true;
+    root->dirtyRegion = w;
+  } else {
+    root->dirtyRegion = Unite(root->dirtyRegion, w);
+  }
+}
+
+bool YControl::AddPaintRectangle(const YRect& rect) {
+  if (rect.IsEmpty() || root == nullptr || root->painter == nullptr || root->Has(Flag::FullRepaint)) return false;
+  YLocker hold(&PaintRequestLock);
+  return root->painter->AddPaintRectangle(this, rect);
+}
+
+void YControl::FlushDirtyRegion() {
+  YControl* window = root != nullptr ? root : this;
+  if (!window->HasWindowSystem()) return;
+  YLocker hold(&PaintRequestLock);
+  if (!window->dirty) return;
+  window->dirty = false;
+  YWindowSystem* system = window->GetWindowSystem();
+  if (window->IsFullRepaint()) {
+    system->InvalidateWindowRectangle(window, YRect{0, 0, window->size.X, window->size.Y});
+  } else {
+    // The window system takes the region right and bottom exclusive.
+    system->InvalidateWindowRectangle(window, window->dirtyRegion);
+  }
+  window->dirtyRegion = YRect::Empty();
+}
+
+void YControl::UpdateWindowNow() {
+  if (root == nullptr || !root->Has(Flag::LaidOut) || !root->HasWindowSystem()) return;
+  root->FlushDirtyRegion();
+  GetWindowSystem()->UpdateWindow(root);
+}
+
+void YControl::SetWindowPainter(YWindowPainter* newPainter) {
+  if (newPainter == painter) return;
+  delete painter;
+  painter = newPainter;
+}
+
+// ---- the paint pass ----
+
+void YControl::PerformPaintDispatch() {
+  const bool painted = YGuard("YControl::PerformPaintDispatch", false, [&] {
+    if (!IsFullRepaint()) CollectDirtyRegion(nullptr);
+    DispatchPaint();
+    return true;
+  });
+  if (painted) {
+    repaintAllOnce = false;
+    return;
+  }
+  // The areas collected for this pass are gone; a framebuffer that kept the
+  // last frame would keep stale pixels, so the next pass repaints it all.
+  YLocker hold(&PaintRequestLock);
+  repaintAllOnce = true;
+  dirty = true;
+}
+
+void YControl::CollectDirtyRegion(const YRect* parentPart) {
+  if (IsFullRepaint()) return;
+  YLocker hold(&PaintRequestLock);
+  currentPaint = pendingPaint;
+  currentRect = pendingRect;
+  if (parentPart != nullptr) {
+    currentRect = currentPaint ? Unite(currentRect, *parentPart) : *parentPart;
+    currentPaint = true;
+  }
+  for (YControl* child : children) {
+    if (HasNoArea(*child)) {
+      child->pendingPaint = child->currentPaint = false;
+      child->pendingRect = YRect::Empty();
+      continue;
+    }
+    const YPoint o = child->GetOriginInParent();
+    const YPoint effective = child->GetEffectiveSize();
+    const YRect s = currentPaint ? Overlap(YRect{o.X, o.Y, o.X + effective.X - 1, o.Y + effective.Y - 1}, currentRect)
+                                 : YRect::Empty();
+    if (s.IsEmpty()) {
+      child->CollectDirtyRegion(nullptr);
+    } else {
+      const YRect local = Moved(s, YPoint{-o.X, -o.Y});
+      child->CollectDirtyRegion(&local);
+    }
+  }
+  pendingPaint = false;
+  pendingRect = YRect::Empty();
+}
+
+void YControl::DispatchPaint() {
+  if (HasNoArea(*this)) return;
+  YStyleBase* windowStyle = GetStyle();
+  if (windowStyle != nullptr) windowStyle->PrepareControl(this);
+  YWindowPainter* windowPainter = root != nullptr ? root->painter : nullptr;
+  if (windowPainter != nullptr) {
+    if (IsFullRepaint()) {
+      if (!visibleRect.IsEmpty()) windowPainter->PaintControl(this, visibleRect);
+    } else if (currentPaint) {
+      const YRect r = Overlap(currentRect, visibleRect);
+      if (!r.IsEmpty()) windowPainter->PaintControl(this, r);
+    }
+  }
+  for (YControl* child : children) child->DispatchPaint();
+}
