@@ -12,6 +12,12 @@
 //     runs;
 //   - complete: the minimal-size pass runs every time as well.
 //
+// Paint dispatch: one PerformPaintDispatch of a window of 300 controls (30
+// rows of 9 cells, each filling its background) through the software drawer
+// into a 900 x 900 bitmap, in us per pass:
+//   - small: one cell asked for a repaint;
+//   - full: the window marked for a full repaint.
+//
 // Formatted text: a help page of about 2 KB of markup (a tag-set header,
 // styled paragraphs, a line, bullet rows, a table row), in us per step:
 // parsing it into a content, laying it out at 400 pixels, and painting it
@@ -21,6 +27,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/YContent.h"
 #include "graphics/YFont.h"
@@ -29,6 +36,8 @@
 #include "gui/YControl.h"
 #include "gui/YGridLayout.h"
 #include "gui/YLayout.h"
+#include "gui/GuiTestSupport.h"  // the tests' window system and frame style
+#include "gui/YWindowPainter.h"
 #include "system/YFileStream.h"
 
 namespace {
@@ -81,6 +90,63 @@ void MouseMoveAcross(benchmark::State& state) {
   }
 }
 BENCHMARK(MouseMoveAcross);
+
+// A window of the tests' window system whose cells fill their backgrounds
+// through the software drawer.
+class FillStyle : public GuiTest::FrameStyle {
+ public:
+  bool PaintControlBackground(YControl* control, YDrawer& drawer) override {
+    drawer.FillRectangle(YRect::FromSize(control->size.X, control->size.Y), YColor::FromRgba(0x20, 0x30, 0x40), BlendAlphaBlend);
+    return true;
+  }
+};
+
+struct PaintedWindow {
+  PaintedWindow() : Target(&Pixels) {
+    Pixels.Create(900, 900);
+    World.System.Drawer = &Target;
+    World.System.Recording = false;
+    Window = &World.MakeWindow("Window", 900, 900, {0, 0});
+    Window->style = &Style;
+    Window->controlType = 0;
+    Window->SetWindowPainter(new YWindowPainter);
+    for (int32_t row = 0; row < 30; ++row) {
+      auto* line = new YControl(Window, YString("Row"));
+      GuiTest::Place(*line, 0, row * 30, 900, 30);
+      for (int32_t cell = 0; cell < 9; ++cell) {
+        auto* leaf = new YControl(line, YString("Cell"));
+        GuiTest::Place(*leaf, cell * 100, 0, 100, 30);
+        Cells.push_back(leaf);
+      }
+    }
+  }
+
+  FillStyle Style;
+  YBitmap Pixels;
+  YDrawerToYBitmap Target;
+  GuiTest::World World;
+  YControl* Window = nullptr;
+  std::vector<YControl*> Cells;
+};
+
+void PaintDispatchSmall(benchmark::State& state) {
+  PaintedWindow window;
+  size_t next = 0;
+  for (auto _ : state) {
+    window.Cells[next++ % window.Cells.size()]->InvalidateRectangle(YRect{0, 0, 100, 30});
+    window.Window->PerformPaintDispatch();
+  }
+}
+BENCHMARK(PaintDispatchSmall)->Unit(benchmark::kMicrosecond);
+
+void PaintDispatchFull(benchmark::State& state) {
+  PaintedWindow window;
+  for (auto _ : state) {
+    window.Window->Set(YControl::Flag::FullRepaint);
+    window.Window->PerformPaintDispatch();
+  }
+}
+BENCHMARK(PaintDispatchFull)->Unit(benchmark::kMicrosecond);
 
 // A window laid out by nested layouts, without style or native window.
 struct LaidOutWindow {
