@@ -136,7 +136,11 @@ void YContent::NewParagraph() {
   Paragraph = paragraph.get();
   List->Add(std::move(paragraph));
   Paragraph->AddRun();
-  YContentRun& run = Paragraph->GetLastRun();
+  TakeCurrentStyle(Paragraph->GetLastRun());
+}
+
+// The run takes the font, colour, opacity and highlight the markup has open.
+void YContent::TakeCurrentStyle(YContentRun& run) const {
   run.Font = Fonts.back();
   run.ColorIndex = ColorIndices.back();
   run.ExplicitColor = ExplicitColors.back();
@@ -153,12 +157,7 @@ void YContent::NewParagraph(const YXmlAttributeList& attributes) {
 void YContent::UpdateRun() {
   if (Paragraph == nullptr) NewParagraph();
   if (!Paragraph->GetLastRun().Text.IsEmpty()) Paragraph->AddRun();
-  YContentRun& run = Paragraph->GetLastRun();
-  run.Font = Fonts.back();
-  run.ColorIndex = ColorIndices.back();
-  run.ExplicitColor = ExplicitColors.back();
-  run.Alpha = Alphas.back();
-  run.Highlight = Highlight > 0;
+  TakeCurrentStyle(Paragraph->GetLastRun());
 }
 
 void YContent::StyleChanged() {

@@ -31,6 +31,7 @@
 #include "system/YXmlTextReader.h"
 
 class YContentParagraph;
+struct YContentRun;
 class YContentRow;
 
 class YContent : public YContentBlockList, public YXmlParseHandler {
@@ -97,6 +98,7 @@ class YContent : public YContentBlockList, public YXmlParseHandler {
   // Runs after a change of font, colour, alpha or highlight.
   void StyleChanged();
   void UpdateRun();
+  void TakeCurrentStyle(YContentRun& run) const;
   void NewParagraph();
   void NewParagraph(const YXmlAttributeList& attributes);
   void EndParagraph() { Paragraph = nullptr; }
