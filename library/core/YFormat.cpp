@@ -50,8 +50,10 @@ int32_t ReadOptionValue(YTextView pattern, int32_t& index) {
   return negative ? -value : value;
 }
 
+const char UnfinishedPlaceholderMessage[] = "Formatting string ends in an argument specification.";
+
 void ThrowUnfinishedPlaceholder() {
-  ThrowException(YString("Formatting string ends in an argument specification."), YException::General);
+  ThrowException(YString(UnfinishedPlaceholderMessage), YException::General);
 }
 
 }  // namespace YFormatPattern

@@ -102,6 +102,7 @@ int32_t ReadNumber(YTextView pattern, int32_t& index);
 // Reads an option value from at most two characters: an optional "-" and
 // decimal digits. Nothing read gives 0.
 int32_t ReadOptionValue(YTextView pattern, int32_t& index);
-// Raises the error of a pattern that ends inside a placeholder.
+// The error of a pattern that ends inside a placeholder, and raising it.
+extern const char UnfinishedPlaceholderMessage[];
 [[noreturn]] void ThrowUnfinishedPlaceholder();
 }  // namespace YFormatPattern

@@ -40,27 +40,20 @@ namespace {
 
 using YLayoutMath::Saturate;
 
-int32_t MinimalWidth(const YControl& c) {
-  int64_t w;
+// The minimal extent along one axis, borders included.
+int32_t MinimalAlong(const YControl& c, int32_t YPoint::*axis) {
+  int64_t extent;
   if (c.IsCollapsed()) {
-    w = c.collapsedSize.X;
+    extent = c.collapsedSize.*axis;
   } else {
-    w = c.minimalSize.X;
-    if (c.layoutRatio.X == 0 && !c.Has(Flag::Plastic)) w = std::max<int64_t>(w, c.size.X);
+    extent = c.minimalSize.*axis;
+    if (c.layoutRatio.*axis == 0 && !c.Has(Flag::Plastic)) extent = std::max<int64_t>(extent, c.size.*axis);
   }
-  return Saturate(w + 2 * int64_t(c.effectiveBorder.X));
+  return Saturate(extent + 2 * int64_t(c.effectiveBorder.*axis));
 }
 
-int32_t MinimalHeight(const YControl& c) {
-  int64_t h;
-  if (c.IsCollapsed()) {
-    h = c.collapsedSize.Y;
-  } else {
-    h = c.minimalSize.Y;
-    if (c.layoutRatio.Y == 0 && !c.Has(Flag::Plastic)) h = std::max<int64_t>(h, c.size.Y);
-  }
-  return Saturate(h + 2 * int64_t(c.effectiveBorder.Y));
-}
+int32_t MinimalWidth(const YControl& c) { return MinimalAlong(c, &YPoint::X); }
+int32_t MinimalHeight(const YControl& c) { return MinimalAlong(c, &YPoint::Y); }
 
 int32_t ArrangedWidth(const YControl& c) {
   int64_t w = c.minimalSize.X;

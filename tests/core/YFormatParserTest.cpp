@@ -197,7 +197,7 @@ TEST(YFormatParserTest, UnfinishedPlaceholderRaises) {
       YFormatParser parser(YString::FromCString(pattern), YString("a1"));
       ADD_FAILURE() << "no exception";
     } catch (const YException& e) {
-      EXPECT_EQ(Units(e.GetMessage()), u"Formatting string ends in an argument specification.");
+      EXPECT_EQ(Units(e.GetMessage()), Units(YString::FromCString(YFormatPattern::UnfinishedPlaceholderMessage)));
       EXPECT_EQ(e.GetCode(), 0);
     }
   }

@@ -231,7 +231,7 @@ TEST(YFormatTest, UnfinishedPlaceholderRaises) {
       YFormat format = YFormat::FromLiteral(pattern);
       ADD_FAILURE() << "no exception";
     } catch (const YException& e) {
-      EXPECT_EQ(Units(e.GetMessage()), u"Formatting string ends in an argument specification.");
+      EXPECT_EQ(Units(e.GetMessage()), Units(YString::FromCString(YFormatPattern::UnfinishedPlaceholderMessage)));
       EXPECT_EQ(e.GetContext().GetLength(), 0);
       EXPECT_EQ(e.GetCode(), 0);
     }

@@ -32,17 +32,17 @@ class Box : public YControl {
 };
 
 // Size and ratios of a box made for a row of a table.
-struct BoxSpec {
+struct BoxShape {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t RatioX = 0;
   int32_t RatioY = 0;
 };
 
-inline Box& MakeBox(YControl& parent, const BoxSpec& spec, const char* boxName = "B") {
+inline Box& MakeBox(YControl& parent, const BoxShape& shape, const char* boxName = "B") {
   auto* box = new Box(&parent, boxName);
-  box->size = YPoint{spec.Width, spec.Height};
-  box->layoutRatio = YPoint{spec.RatioX, spec.RatioY};
+  box->size = YPoint{shape.Width, shape.Height};
+  box->layoutRatio = YPoint{shape.RatioX, shape.RatioY};
   return *box;
 }
 
