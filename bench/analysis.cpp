@@ -1,16 +1,21 @@
 // Analysis helpers on the display line: the log-frequency mapper on a
 // magnitude spectrum of an FFT of 4096 and 8192 points onto 1024 columns, one
 // smoothing kernel on either side of the FFT threshold, and a five-kernel
-// smoothing bank. Times are per call.
+// smoothing bank. Times are per call. Last, the analyzer's input: one second
+// of stereo audio at 48 kHz, mixed into one engine in blocks of 512 samples,
+// with the analyzer's defaults (FFT 4096, overlap 3/4, one resolution) and with
+// multi-resolution (FFT 2048, five resolutions); "block" is the time per block.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "dsp/YLogFrequencyMapper.h"
 #include "dsp/YSmoothingKernel.h"
 #include "dsp/YSmoothingKernelBank.h"
+#include "dsp/YSpectrumAnalyzerCore.h"
 
 namespace {
 
@@ -61,6 +66,39 @@ void BM_BankApply(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BankApply)->Arg(0)->Arg(1);
+
+// One second of stereo at 48 kHz through one engine, 512 samples per block;
+// range(0) = 1 for multi-resolution.
+void BM_AnalyzerSecond(benchmark::State& state) {
+  constexpr double kRate = 48000.0;
+  constexpr int32_t kBlock = 512;
+  constexpr int32_t kSamples = 48000;
+  const bool multiResolution = state.range(0) != 0;
+  YSpectrumAnalyzerCore core;
+  core.Setup(kRate, multiResolution ? 2048 : 4096, 20000, 0.0);
+  YSpectrumEngine engine;
+  YSpectrumEngineSettings settings;
+  settings.averageLength = 0.3;
+  settings.overlapFraction = 0.75;
+  settings.multiResolution = multiResolution;
+  core.ConfigureEngine(engine, settings);
+  std::vector<float> left(kSamples), right(kSamples);
+  for (int32_t i = 0; i < kSamples; ++i) {
+    left[i] = float(0.5 * std::sin(0.0571 * i) + 0.1 * std::sin(0.9 * i));
+    right[i] = float(0.4 * std::sin(0.013 * i) + 0.2 * std::sin(1.7 * i));
+  }
+  YSpectrumEngine* const engines[2] = {&engine, nullptr};
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    for (int32_t done = 0; done < kSamples; done += kBlock, ++blocks) {
+      const int32_t n = std::min(kBlock, kSamples - done);
+      const float* channels[] = {left.data() + done, right.data() + done};
+      core.AddSamples(engines, YSpectrumAnalyzerCore::Mix, channels, n, 2, -1);
+    }
+  }
+  state.counters["block"] = benchmark::Counter(double(blocks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AnalyzerSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
