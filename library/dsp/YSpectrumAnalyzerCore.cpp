@@ -228,6 +228,7 @@ void YSpectrumAnalyzerCore::Decimate(YSpectrumEngine& engine, const float* sampl
   // The engine keeps its place in the current group of Decimation samples, so
   // that blocks of any size (automation splits blocks at odd places) keep one
   // sample in Decimation, the first of each group.
+  if (engine.DecimationPhase >= Decimation) engine.DecimationPhase = 0;  // after a set-up to a lower factor
   alignas(32) float filtered[spectrum_core::kChunk];
   for (int32_t done = 0; done < count; done += spectrum_core::kChunk) {
     const int32_t m = std::min(spectrum_core::kChunk, count - done);

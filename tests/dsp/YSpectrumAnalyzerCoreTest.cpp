@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "core/CountingAllocator.h"
+#include "core/YNoWaitScope.h"
 #include "data/AnalyzerReference.h"
 #include "dsp/YFFT.h"
 #include "dsp/YSignalWindow.h"
@@ -235,6 +238,19 @@ TEST(YSpectrumAnalyzerCoreTest, ThreeSamplesAtDecimationTwoGiveTheFirstAndKeepTh
   EXPECT_EQ(engine.GetCollector(0).Fill, 3);  // six samples in, three out
 }
 
+TEST(YSpectrumAnalyzerCoreTest, ASetUpToALowerDecimationStartsAFreshGroup) {
+  YSpectrumAnalyzerCore core;
+  ASSERT_TRUE(core.Setup(768000.0, 256, 20000, 0.0));
+  YSpectrumEngine engine;
+  ASSERT_TRUE(core.ConfigureEngine(engine, Settings(0.0, 0.0, false)));
+  const std::vector<float> input = Sine(64, 1000.0, 768000.0);
+  core.FeedEngine(engine, input.data(), 5);  // five of a group of eight: held
+  EXPECT_EQ(engine.GetCollector(0).Fill, 0);
+  ASSERT_TRUE(core.Setup(192000.0, 256, 20000, 0.0));
+  core.FeedEngine(engine, input.data(), 4);
+  EXPECT_EQ(engine.GetCollector(0).Fill, 2);
+}
+
 TEST(YSpectrumAnalyzerCoreTest, OddSubBlocksKeepTheDecimationPhase) {
   const int32_t sizes[] = {3, 5, 1, 7, 2, 11, 1024, 513};
   for (double rate : {192000.0, 400000.0}) {
@@ -332,6 +348,35 @@ TEST(YSpectrumAnalyzerCoreTest, MixesLongerThanTheStackPieceAnalyseLikeOneBlock)
   for (size_t i = 0; i < mean.size(); ++i) mean[i] = 0.5f * left[i] + 0.5f * right[i];
   core.FeedEngine(reference, mean.data(), kSize * 2);
   EXPECT_EQ(LatestFrame(mixed), LatestFrame(reference));
+}
+
+TEST(YSpectrumAnalyzerCoreTest, PeakIsolationKeepsOnlyPeaksAboveTheThreshold) {
+  // Sines on bins 10, 30 and 60 at 0, -20 and -60 dB (FFT 256, Hann): the first
+  // two are peaks above -40 dB; every other bin, the third peak included,
+  // drops by 10^(-6 x amount).
+  constexpr int32_t kSize = 256;
+  std::vector<float> input = Sine(kSize, 10 * 48000.0 / kSize, 48000.0);
+  const std::vector<float> second = Sine(kSize, 30 * 48000.0 / kSize, 48000.0, 0.1);
+  const std::vector<float> third = Sine(kSize, 60 * 48000.0 / kSize, 48000.0, 0.001);
+  for (int32_t i = 0; i < kSize; ++i) input[size_t(i)] += second[size_t(i)] + third[size_t(i)];
+  for (double amount : {0.0, 0.5, 1.0}) {
+    SCOPED_TRACE(amount);
+    YSpectrumAnalyzerCore plain, isolating;
+    for (YSpectrumAnalyzerCore* core : {&plain, &isolating}) ASSERT_TRUE(core->Setup(48000.0, kSize, 20000, 0.0));
+    isolating.SetPeakDetection(amount, -40.0);
+    YSpectrumEngine a, b;
+    ASSERT_TRUE(plain.ConfigureEngine(a, Settings(0.0, 0.0, false, false)));
+    ASSERT_TRUE(isolating.ConfigureEngine(b, Settings(0.0, 0.0, false, false)));
+    plain.FeedEngine(a, input.data(), kSize);
+    isolating.FeedEngine(b, input.data(), kSize);
+    const std::vector<float> before = LatestFrame(a);
+    const std::vector<float> after = LatestFrame(b);
+    const float attenuation = float(std::pow(10.0, -6.0 * amount));
+    for (size_t k = 0; k < before.size(); ++k) {
+      const bool peak = k == 10 || k == 30;
+      ASSERT_NEAR(after[k], peak ? before[k] : before[k] * attenuation, 1e-6f * before[k]) << k;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -545,6 +590,43 @@ TEST(YSpectrumAnalyzerCoreTest, DeharmonizeLeavesTinySpectraAndZeroAmountsAlone)
     core.Deharmonize(x.data(), int32_t(x.size()), c.Amount);
     EXPECT_EQ(x, before);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Threads
+
+TEST(YSpectrumAnalyzerCoreTest, LinesReadOnAnotherThreadWhileTheBlockPathFeedsNeverMakeItWait) {
+  YSpectrumAnalyzerCore core;
+  ASSERT_TRUE(core.Setup(48000.0, 2048, 20000, 0.0));
+  YSpectrumEngine engine;
+  ASSERT_TRUE(core.ConfigureEngine(engine, Settings(0.3, 0.75, true)));
+  CountingListener listener;
+  engine.AddListener(&listener);
+  const std::vector<float> tone = Sine(48000 * 2, 1000.0, 48000.0);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> lines{0};
+  std::atomic<bool> finite{true};
+  std::thread reader([&] {
+    std::vector<float> line(YSpectrumAnalyzerCore::LineColumns);
+    while (!done.load()) {
+      core.ComputeLine(engine, line.data(), lines.load() % YSpectrumAverager::CurveTypeCount, 0.25);
+      for (float v : line)
+        if (!std::isfinite(v)) finite = false;
+      ++lines;
+    }
+  });
+  const int64_t waitsBefore = YNoWaitScope::GetWaitingRequests();
+  {
+    YNoWaitScope noWait;
+    for (size_t at = 0; at < tone.size(); at += 256) core.FeedEngine(engine, tone.data() + at, 256);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(YNoWaitScope::GetWaitingRequests(), waitsBefore);
+  EXPECT_GT(lines.load(), 0);
+  EXPECT_TRUE(finite.load());
+  EXPECT_GT(listener.Frames, 0);
+  EXPECT_LE(listener.Frames, (48000 * 2 - 2048) / 512 + 1);
 }
 
 // ---------------------------------------------------------------------------
