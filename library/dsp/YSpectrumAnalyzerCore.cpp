@@ -120,7 +120,7 @@ bool YSpectrumAnalyzerCore::Setup(double sampleRate, int32_t fftSize, int32_t to
 }
 
 void YSpectrumAnalyzerCore::SetWindowType(int32_t type) {
-  if (type == Window.GetType()) return;
+  if (type == Window.GetType() || !YSignalWindow::GetTypeName(type)) return;
   Window.Create(Window.GetLength(), type, false);
   WindowScale = Window.GetSum() > 0.0f ? 1.0f / Window.GetSum() : 0.0f;
 }

@@ -53,8 +53,8 @@ class YSpectrumAnalyzerCore {
   // and a rate that is not a positive number. Engines are configured apart,
   // after it (ConfigureEngine).
   bool Setup(double sampleRate, int32_t fftSize, int32_t topFrequency, double timeResolution);
-  // Set-up: a window type of YSignalWindow (0 to 8) for the next set-up's
-  // length; rebuilds the window now when one is built.
+  // Set-up: a window type of YSignalWindow (0 to 8; others are ignored) for
+  // the next set-up's length; rebuilds the window now when one is built.
   void SetWindowType(int32_t type);
   void SetPeakDetection(double amount, double thresholdDb);
 

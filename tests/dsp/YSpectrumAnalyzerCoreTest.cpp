@@ -404,6 +404,7 @@ TEST(YSpectrumAnalyzerCoreTest, MagnitudeFramesMatchNumpyWithTheirWindow) {
     SCOPED_TRACE(c.WindowType);
     YSpectrumAnalyzerCore core;
     core.SetWindowType(c.WindowType);
+    core.SetWindowType(YSignalWindow::TypeCount);  // no such type: ignored
     ASSERT_TRUE(core.Setup(48000.0, ref::BlockLength, 20000, 0.0));
     YSpectrumEngine engine;
     ASSERT_TRUE(core.ConfigureEngine(engine, Settings(0.0, 0.0, false, false)));
