@@ -377,6 +377,9 @@ def knob_body(side, arc_r, arc_w, body_r):
     # A soft sheen on the upper face and a hairline edge.
     canvas.fill(face, radial(c - body_r * 0.25, c - body_r * 0.55, body_r * 0.7, body_r * 0.45, rgb(WHITE, 0.07)))
     canvas.fill(ring(c, c, body_r - 0.25, 0.6), rgb((0, 0, 0), 0.55))
+    # A bright rim along the body's upper edge.
+    canvas.fill(ring(c, c, body_r - 0.9, max(0.9 * u, 0.6)),
+                vertical(c - body_r, rgb(WHITE, 0.22), c + body_r * 0.1, rgb(WHITE, 0.0)))
     return canvas
 
 
@@ -546,7 +549,7 @@ def segment_colour(i):
     t = i / (METER_SEGMENTS - 1)
     if i >= METER_SEGMENTS - 5:
         return mix(AMBER_LIT, (0xFF, 0xC0, 0x50), (i - (METER_SEGMENTS - 5)) / 4.0)
-    return mix(BLUE_LIT, (0x7C, 0xC4, 0xF5), t / 0.84)
+    return mix((0x1F, 0x7A, 0xCC), (0x5C, 0xB4, 0xF0), t / 0.84)
 
 
 def meter():
