@@ -10,12 +10,17 @@ function(tarnwick_embed_bytes input output header function comment)
     VERBATIM)
 endfunction()
 
-# tarnwick_embedded_images(<target> <list> HEADER <header> [OPTIONS <png2yimg options>...] [IMAGES <png>...])
+# tarnwick_embedded_images(<target> <list> HEADER <header> [OPTIONS <png2yimg options>...]
+#                          [IMAGES <png> [<png2yimg options>...]...])
 #
 # Embeds authored PNG images (their source form, kept in the repository) in a
 # library as YIMG blocks: at build time png2yimg converts each image (type 0
-# unless OPTIONS say otherwise) and product/EmbedBytes.cmake turns the bytes
-# into a source. The generated header <header> (a path below the target's
+# unless options say otherwise) and product/EmbedBytes.cmake turns the bytes
+# into a source. OPTIONS apply to every image; options written after an
+# image's file (the words up to the next ".png") replace them for that image
+# alone, so one table in its own order can mix exact art and JPEG strips:
+#   IMAGES art/a.png art/knobA.png --jpeg 90 --period 130 art/meter.png
+# The generated header <header> (a path below the target's
 # binary folder, which is added to its include path) declares
 #   <list>      the table of YEmbeddedImage records, {name, bytes function},
 #               in the order given; the name is the file's name without ".png";
@@ -32,8 +37,36 @@ function(tarnwick_embedded_images target list)
   set(declarations "")
   set(rows "")
   set(sources "")
-  list(LENGTH ARG_IMAGES count)
-  foreach(png IN LISTS ARG_IMAGES)
+  # The images in order, each with its own options (a "|"-joined list, or
+  # the list's OPTIONS when it names none).
+  set(pngs "")
+  set(image_options "")
+  foreach(word IN LISTS ARG_IMAGES)
+    if(word MATCHES "\\.png$")
+      list(APPEND pngs ${word})
+      list(APPEND image_options "-")
+    elseif(NOT pngs)
+      message(FATAL_ERROR "tarnwick_embedded_images: option ${word} comes before any image")
+    else()
+      list(POP_BACK image_options last)
+      if(last STREQUAL "-")
+        set(last "${word}")
+      else()
+        set(last "${last}|${word}")
+      endif()
+      list(APPEND image_options "${last}")
+    endif()
+  endforeach()
+  list(LENGTH pngs count)
+  set(index 0)
+  foreach(png IN LISTS pngs)
+    list(GET image_options ${index} own_options)
+    math(EXPR index "${index} + 1")
+    if(own_options STREQUAL "-")
+      set(options ${ARG_OPTIONS})
+    else()
+      string(REPLACE "|" ";" options "${own_options}")
+    endif()
     get_filename_component(png ${png} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     get_filename_component(name ${png} NAME_WE)
     string(MAKE_C_IDENTIFIER "${list}_${name}" function)
@@ -41,7 +74,7 @@ function(tarnwick_embedded_images target list)
     set(source ${out_dir}/${name}.cpp)
     add_custom_command(OUTPUT ${yimg}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-      COMMAND png2yimg ${ARG_OPTIONS} ${png} ${yimg}
+      COMMAND png2yimg ${options} ${png} ${yimg}
       DEPENDS png2yimg ${png}
       COMMENT "Converting ${name}.png to YIMG"
       VERBATIM)
@@ -79,5 +112,6 @@ ${table}inline constexpr int32_t ${list}Count = ${count};
   target_sources(${target} PRIVATE ${sources})
   # Each generated table names its bytes alike: they compile one by one.
   set_source_files_properties(${sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  # Public: the product's tests read the table too.
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

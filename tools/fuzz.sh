@@ -79,6 +79,10 @@ build=${TARNWICK_FUZZ_BUILD:-$root/build-fuzz}
 # sources of a CMake build; they are made there and compiled here.
 cmake_build=${TARNWICK_CMAKE_BUILD:-$root/build}
 product_generated="product/TarnwickDescriptionData.cpp product/TarnwickChainData.cpp product/TarnwickResourcesData.cpp"
+# and the editor's images, one generated source each.
+for art in "$root"/product/art/*.png; do
+  product_generated="$product_generated product/ProductImages/$(basename "$art" .png).cpp"
+done
 if [[ -n ${product:-} ]]; then
   # shellcheck disable=SC2086
   cmake --build "$cmake_build" --target $product_generated

@@ -34,6 +34,8 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFilter
 
+from generated_file import write_or_check_files
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "product", "style", "art")
 OVERSAMPLE = 4
 SHEET_COLUMNS = 16
@@ -614,26 +616,7 @@ def all_files():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    files = all_files()
-    different = []
-    for name, data in sorted(files.items()):
-        path = os.path.join(OUT, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        different.append(name)
-            except OSError:
-                different.append(name)
-            continue
-        os.makedirs(OUT, exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    if different:
-        print("out of date: " + ", ".join(different))
-        return 1
-    return 0
+    return write_or_check_files(OUT, all_files(), sys.argv)
 
 
 if __name__ == "__main__":

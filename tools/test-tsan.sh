@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the core, system and plug-in tests with ThreadSanitizer into build-tsan/
+# Builds the core, system, dsp and plug-in tests with ThreadSanitizer into build-tsan/
 # and runs their concurrency suites (locks, events, threads, the shared random
 # state; host changes and blocks racing set-up, concurrent undo).
 set -euo pipefail
@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source tools/env.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON -DTARNWICK_BENCH=OFF -DTARNWICK_UNITY=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target core_tests system_tests plugin_tests
+cmake --build build-tsan -j "$jobs" --target core_tests system_tests dsp_tests plugin_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # Plug-ins keep settings in data folders of the tree's own, not the user's.
 export XDG_DATA_HOME="$root/build-tsan/test-home/data" XDG_CONFIG_HOME="$root/build-tsan/test-home/config"
@@ -15,6 +15,7 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 filter='*Lock*:*Critical*:*Event*:*Thread*:*Semaphore*:*Random*:*Concurren*:*Scratch*'
 build-tsan/tests/core/core_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/system/system_tests --gtest_brief=1 --gtest_filter="$filter"
+build-tsan/tests/dsp/dsp_tests --gtest_brief=1 --gtest_filter="$filter"
 plugin_filter='*ThreadTest*:*AnotherThread*:*LockIsHeld*:*LockIsBusy*:GuiTickThread.*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_filter"
 cmake --build build-tsan -j "$jobs" --target modulation_generator_tests
