@@ -145,8 +145,7 @@ void YElementImage::Paint(YControl* control, YDrawer& drawer, YRect rect, uint8_
   YElementBitmap* chosen = ChooseBitmap(rect.Right - rect.Left + 1, rect.Bottom - rect.Top + 1);
   // A strip without frames or a bitmap without pixels (a definition that got
   // past the readers) draws no bitmap instead of dividing by its width.
-  if (chosen != nullptr && !chosen->bitmap.IsEmpty() && chosen->bitmap.GetWidth() > 0 &&
-      chosen->bitmap.GetHeight() > 0) {
+  if (chosen != nullptr && !chosen->bitmap.IsEmpty()) {
     YBitmap* bitmap = &chosen->bitmap;
     if (colorize.Alpha != 0 && changeColorByColorize > 0)
       bitmap = const_cast<YBitmap*>(&chosen->GetTintedCopy(colorize, *this));
