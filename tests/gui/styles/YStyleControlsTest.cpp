@@ -17,10 +17,9 @@ using ControlTest::Window;
 using ElementTest::Plain;
 using ElementTest::Rgba;
 
-constexpr int32_t Window_ = 2, Panel = 3, Control = 4, Display = 5, Editor = 6, Static = 7, Button = 8, CheckBox = 10,
-                  Knob = 14, HScrollBar = 15, Value = 19, ProgressBar = 21;
-constexpr uint8_t Enabled = YControl::StateEnabled, Focused = YControl::StateFocused, Hot = YControl::StateHot,
-                  Pressed = YControl::StatePressed;
+constexpr int32_t WindowType = 2, Panel = 3, Display = 5, Editor = 6, Static = 7, Button = 8, CheckBox = 10, Knob = 14,
+                  HScrollBar = 15, Value = 19, ProgressBar = 21;
+constexpr uint8_t Enabled = YControl::StateEnabled, Hot = YControl::StateHot, Pressed = YControl::StatePressed;
 
 const YColor White = YColor::FromRgba(255, 255, 255);
 
@@ -280,7 +279,7 @@ TEST_F(StyleControlsTest, PreparationSetsTheInvertedFlag) {
     bool Expected;
   };
   const Row rows[] = {{Display, false, true}, {Editor, true, true}, {Editor, false, false},
-                      {Value, false, false},  {Window_, false, false}};
+                      {Value, false, false},  {WindowType, false, false}};
   for (const Row& row : rows) {
     TestControl& container = window.Add(row.Container);
     TestControl& between = window.Add(container, Value);
@@ -291,7 +290,7 @@ TEST_F(StyleControlsTest, PreparationSetsTheInvertedFlag) {
     style.PrepareControl(&knob);
     EXPECT_EQ(inverted(knob), row.Expected) << row.Container;
   }
-  EXPECT_EQ(YTexturedStyle::GetNearestContainerType(&window.Add(window.Add(Value), Knob)), Window_);
+  EXPECT_EQ(YTexturedStyle::GetNearestContainerType(&window.Add(window.Add(Value), Knob)), WindowType);
 
   TestControl& kept = window.Add(Button);
   kept.styleFlags = uint8_t(31 | YStyle::StyleFlagNoPreparation);
