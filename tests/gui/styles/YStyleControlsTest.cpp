@@ -9,6 +9,8 @@
 #include "gui/styles/ControlTestSupport.h"
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YTexturedStyle.h"
+#include "graphics/RecordingDrawer.h"
+#include "system/StreamTestSupport.h"
 
 namespace YStyleControlsTest {
 
@@ -296,6 +298,48 @@ TEST_F(StyleControlsTest, PreparationSetsTheInvertedFlag) {
   kept.styleFlags = uint8_t(31 | YStyle::StyleFlagNoPreparation);
   style.PrepareControl(&kept);
   EXPECT_FALSE(inverted(kept));
+}
+
+// Every operation that reads a control answers for a plain control of each
+// of the 25 types under a style without sections; only the backgrounds of
+// trackers, progress bars, knobs and rotators, whose element painters come
+// with those controls, still say so.
+TEST_F(StyleControlsTest, EveryTypeIsAnswered) {
+  YTexturedStyle& style = MakeStyle({});
+  Window window(style);
+  for (int32_t type = 0; type < YStyle::ControlTypeCount; ++type) {
+    SCOPED_TRACE(type);
+    TestControl& control = window.Add(type, {50, 30});
+    control.captionType = type % 4;
+    YRect frame;
+    YRect client;
+    style.ComputeClientRectangles(&control, frame, client);
+    // A knob without body art has no room for content.
+    const bool knob = type == 13 || type == Knob;
+    EXPECT_EQ(client.IsEmpty(), knob);
+    style.GetFrameSize(&control, YPoint{10, 10}, 1);
+    style.GetCaptionSize(&control);
+    style.GetOverhang(&control);
+    style.IsInCaption(&control, YPoint{1, 1});
+    style.AddBorders(&control, true, 10);
+    style.RemoveBorders(&control, false, 10);
+    style.PrepareControl(&control);
+    style.GetColor(0, &control, Enabled | Pressed);
+    style.ResolveColor(YColor::FromRgba(10, 20, 30), &control, Enabled);
+    style.ColorizeValueButton(YColor{}, &control, Enabled);
+    style.ColorizeSwitcher(YColor{}, &control, Enabled);
+    style.ColorizeBarMeter(YColor{}, &control);
+    RecordingDrawer drawer;
+    const bool tracker = type == 11 || type == 12 || type == ProgressBar;
+    if (tracker || knob) {
+      StreamTest::ExpectRaise([&] { style.PaintControlBackground(&control, drawer); },
+                              tracker ? "Service \"PaintTracker\" is not implemented."
+                                      : "Service \"PaintKnob\" is not implemented.",
+                              1);
+    } else {
+      EXPECT_TRUE(style.PaintControlBackground(&control, drawer));
+    }
+  }
 }
 
 }  // namespace YStyleControlsTest
