@@ -14,6 +14,8 @@
 #include "graphics/RecordingDrawer.h"
 #include "graphics/YOffsetDrawer.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/YWindowPainter.h"
 #include "gui/styles/ControlTestSupport.h"
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YCaptionBar.h"
@@ -440,6 +442,41 @@ TEST_F(StylePaintTest, ScrollBarPairByTheParentsColour) {
 }
 
 // ---- the paint pass's share ----
+
+// The window's paint pass prepares each control and paints its background
+// through the window's style: a light button over a dark panel is inverted,
+// a label takes the panel's flag.
+TEST_F(StylePaintTest, ThePaintPassGoesThroughTheStyle) {
+  YTexturedStyle& style = MakeStyle({}, {}, {}, R"(<s>
+    <panel><image color="F0F0F0FF" gradient="0" cornertype="Normal"/></panel>
+    <button><image color="204060FF" gradient="0" cornertype="Normal"/></button>
+  </s>)");
+  GuiTest::World world;
+  YBitmap pixels;
+  pixels.Create(100, 60);
+  pixels.Fill(YColor{});
+  YDrawerToYBitmap target(&pixels);
+  world.System.Drawer = &target;
+  world.System.Recording = false;
+  YControl& window = world.MakeWindow("W", 100, 60, {0, 0});
+  window.style = &style;
+  window.controlType = Panel;
+  window.SetWindowPainter(new YWindowPainter);
+  window.Set(YControl::Flag::FullRepaint);
+  auto* button = new YControl(&window, YString("B"));
+  button->controlType = Button;
+  GuiTest::Place(*button, 20, 10, 30, 20);
+  auto* label = new YControl(&window, YString("L"));
+  label->controlType = Static;
+  GuiTest::Place(*label, 60, 40, 10, 10);
+  window.PerformPaintDispatch();
+  EXPECT_EQ(pixels.GetRow(5)[5], YColor::FromRgba(0xF0, 0xF0, 0xF0));
+  EXPECT_EQ(pixels.GetRow(15)[25], YColor::FromRgba(0x20, 0x40, 0x60));
+  EXPECT_EQ(pixels.GetRow(45)[65], YColor::FromRgba(0xF0, 0xF0, 0xF0));
+  EXPECT_NE(window.styleFlags & YStyle::StyleFlagInverted, 0);
+  EXPECT_EQ(button->styleFlags & YStyle::StyleFlagInverted, 0);
+  EXPECT_NE(label->styleFlags & YStyle::StyleFlagInverted, 0);
+}
 
 // A style section for every control type that paints its background here,
 // with borders, colours and a few bitmaps, tinted by the controls' colours.
