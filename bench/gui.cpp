@@ -22,6 +22,13 @@
 // styled paragraphs, a line, bullet rows, a table row), in us per step:
 // parsing it into a content, laying it out at 400 pixels, and painting it
 // through the software drawer, in the authored test font at 12 pixels.
+//
+// Style painting: PrepareControl and PaintControlBackground of the textured
+// style for 300 controls (windows, panels, buttons, check boxes, scroll
+// bars, value fields, menus ... in the five visual states, tinted by their
+// colorize colours) through the software drawer into one 60 x 24 cell, in us
+// per frame, and PrepareControl alone. The style is made from a small
+// definition with the authored test font as its font resource.
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +45,10 @@
 #include "gui/YLayout.h"
 #include "gui/GuiTestSupport.h"  // the tests' window system and frame style
 #include "gui/YWindowPainter.h"
+#include "gui/styles/YTexturedStyle.h"
 #include "system/YFileStream.h"
+#include "system/YResourceLibrary.h"
+#include "system/YXmlTextReader.h"
 
 namespace {
 
@@ -273,6 +283,96 @@ void HelpPagePaint(benchmark::State& state) {
   for (auto _ : state) scene.Content.Paint(scene.Context(), YRect::FromSize(400, 900), false);
 }
 BENCHMARK(HelpPagePaint)->Unit(benchmark::kMicrosecond);
+
+// A textured style over a small definition and 300 controls of the types it
+// paints (trackers, knobs and progress bars paint through their own
+// elements), in a panel that is its own window.
+struct StyledScene {
+  StyledScene() : Drawer(&Target) {
+    StartFontSystem();
+    auto library = std::make_unique<YResourceLibrary>();
+    LoadXmlTextFromString(*library, YString(Definition));
+    library->ReadIndex();
+    YFileStream file(YString(TARNWICK_SOURCE_DIR "/tests/graphics/data/fonts/TarnwickTest-Regular.ttf"),
+                     StreamOpenRead);
+    std::string font(size_t(file.GetSize()), '\0');
+    file.Read(font.data(), int32_t(font.size()));
+    library->AddResource(YString("font"), font.data(), int64_t(font.size()), false);
+    Style->SetResources(std::move(library));
+    Style->Initialize(nullptr);
+
+    PseudoRoot.Set(YControl::Flag::PseudoRoot);
+    Root = std::make_unique<YControl>(&PseudoRoot, YString("Window"));
+    Root->style = Style.get();
+    Root->controlType = 3;
+    Root->size = YPoint{900, 900};
+    const int32_t types[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 19, 20, 22, 23, 24};
+    for (int32_t i = 0; i < 300; ++i) {
+      auto* control = new YControl(Root.get(), YString("Cell"));
+      control->controlType = types[i % std::size(types)];
+      control->size = YPoint{60, 24};
+      control->colorize = YColor::FromRgba(uint8_t(i * 37), 120, 200);
+      control->captionType = i % 7 == 0 ? 2 : 0;
+      if (i % 5 == 4) control->Enable(false);
+      Controls.push_back(control);
+    }
+    Target.Create(60, 24);
+    Drawer.SetClipRect(YRect::FromSize(60, 24));
+  }
+  ~StyledScene() {
+    Root.reset();
+    Style.reset();
+    StopFontSystem();
+  }
+  void Frame() {
+    for (YControl* control : Controls) {
+      Style->PrepareControl(control);
+      benchmark::DoNotOptimize(Style->PaintControlBackground(control, Drawer));
+    }
+  }
+
+  static constexpr char Definition[] = R"(<ystyle>
+    <fonts><normal id="font" height="12"/><bold id="font" height="12"/><italic id="font" height="12"/>
+      <small id="font" height="10"/><large1 id="font" height="14"/><large2 id="font" height="16"/>
+      <large3 id="font" height="18"/></fonts>
+    <controlcheckbox iconon="on" iconoff="off" icongrayed="grayed"/>
+    <window><image color="303840FF" rectanglecolor="8090A0FF" cornertype="Normal"/>
+      <normalcaption captionheight="14" color="506070FF"/></window>
+    <panel><image color="404850FF" rectanglecolor="708090FF" cornersize="4" gradient="20"/>
+      <normalcaption captionheight="12" color="586878FF"/></panel>
+    <control><image color="384048FF" cornertype="Normal"/></control>
+    <edit><image color="F0F0F0FF" rectanglecolor="202020FF" cornertype="Normal"/></edit>
+    <menu><image color="E8E8E8FF" rectanglecolor="606060FF" cornersize="2"/></menu>
+    <button><image rectanglecolor="000000FF" cornersize="5" changecolorbycolorize="160">
+      <normal color="6878A0FF"/><hl color="8898C0FF"/><clicked color="485880FF"/></image></button>
+    <checkbox><on><normal width="10" height="10" color="40C040FF" cornersize="2"/></on></checkbox>
+    <hscrollbar><image color="202020FF" cornersize="3"/></hscrollbar>
+    <vscrollbar><image color="202020FF" cornersize="3"/></vscrollbar>
+    <value><normal color="0A0A0AFF" rectanglecolor="50A0FFFF" cornersize="3"/></value>
+    <tabset><image color="2A2A2AFF"/></tabset><menubar><image color="DADADAFF"/></menubar>
+  </ystyle>)";
+
+  std::unique_ptr<YTexturedStyle> Style = std::make_unique<YTexturedStyle>();
+  YBitmap Target;
+  YDrawerToYBitmap Drawer;
+  YControl PseudoRoot;
+  std::unique_ptr<YControl> Root;
+  std::vector<YControl*> Controls;
+};
+
+void StylePrepareAndPaint300(benchmark::State& state) {
+  StyledScene scene;
+  scene.Frame();
+  for (auto _ : state) scene.Frame();
+}
+BENCHMARK(StylePrepareAndPaint300)->Unit(benchmark::kMicrosecond);
+
+void StylePrepare300(benchmark::State& state) {
+  StyledScene scene;
+  for (auto _ : state)
+    for (YControl* control : scene.Controls) scene.Style->PrepareControl(control);
+}
+BENCHMARK(StylePrepare300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

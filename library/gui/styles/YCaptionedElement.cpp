@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "graphics/YDrawer.h"
+#include "gui/YControl.h"
 #include "gui/styles/YElementAttributes.h"
 #include "gui/styles/YStyle.h"
 
@@ -19,6 +21,22 @@ int32_t ScaleBeyond(int32_t value, int64_t inset, int32_t (YStyle::*scale)(int32
   if (int64_t(value) < inset) return value;
   return SaturateToInt32(inset + (style.*scale)(SaturateToInt32(int64_t(value) - inset)));
 }
+
+// The height a strip look is laid out for when it paints high.
+constexpr int32_t HighCaptionHeight = 256;
+
+// Puts the drawer's clip rectangle back when the scope ends.
+class ClipRestore {
+ public:
+  explicit ClipRestore(YDrawer& drawer) : Drawer(drawer), Saved(drawer.GetClipRect()) {}
+  ~ClipRestore() { Drawer.SetClipRect(Saved); }
+  ClipRestore(const ClipRestore&) = delete;
+  ClipRestore& operator=(const ClipRestore&) = delete;
+
+ private:
+  YDrawer& Drawer;
+  YRect Saved;
+};
 
 }  // namespace
 
@@ -99,4 +117,32 @@ YCaptionElement* YCaptionedElement::FindCaption(int32_t captionType) {
     default:
       return nullptr;
   }
+}
+
+void YCaptionedElement::Paint(YControl* control, YDrawer& drawer, YStyle& style, YRect rect, uint8_t state) {
+  YCaptionElement* caption = control != nullptr ? FindCaption(control->captionType) : nullptr;
+  if (caption == nullptr) {
+    image.Paint(control, drawer, rect, state, true);
+    return;
+  }
+  const int32_t h = caption->captionimageheight;
+  const YRect strip{rect.Left, rect.Top, rect.Right, SaturateToInt32(int64_t(h) - 1)};
+  if (caption->backgroundundercaption) {
+    caption->Paint(control, drawer, strip, state, true);
+    if (!control->IsCollapsed()) image.Paint(control, drawer, YRect{rect.Left, h, rect.Right, rect.Bottom}, state, true);
+  } else {
+    image.Paint(control, drawer, rect, state, true);
+    const YRect clip = drawer.GetClipRect();
+    const YRect inside{std::max(clip.Left, strip.Left), std::max(clip.Top, strip.Top),
+                       std::min(clip.Right, strip.Right), std::min(clip.Bottom, strip.Bottom)};
+    if (!inside.IsEmpty()) {
+      ClipRestore restore(drawer);
+      drawer.SetClipRect(inside);
+      const YRect target = caption->painthighcaption
+                               ? YRect{rect.Left, rect.Top, rect.Right, SaturateToInt32(int64_t(rect.Top) + HighCaptionHeight)}
+                               : strip;
+      caption->Paint(control, drawer, target, state, true);
+    }
+  }
+  style.PaintCaption(control, drawer);
 }

@@ -5,15 +5,14 @@
 // element for the strip plus its metrics: heights, the insets of the caption
 // panel, the title font and the rule for the title colour. The style hands
 // the metrics out through GetCaptionHeight and FindCaptionMetrics.
-//
-// Painting reads the control being painted and comes with the control
-// framework.
 
 #include <cstdint>
 
 #include "gui/styles/YTexturedElement.h"
 #include "system/YXmlNode.h"
 
+class YControl;
+class YDrawer;
 class YStyle;
 
 class YCaptionElement : public YTexturedElement {
@@ -62,6 +61,10 @@ class YCaptionedElement {
   void Clear();
   // The caption element of a caption type 1-3; null for any other.
   YCaptionElement* FindCaption(int32_t captionType);
+  // Paints the background and, for a control with a caption type 1-3, the
+  // caption strip (clipped to it, or with the background below it) and the
+  // title (YStyle::PaintCaption). The drawer's clip is restored.
+  void Paint(YControl* control, YDrawer& drawer, YStyle& style, YRect rect, uint8_t state);
 
   YTexturedElement image;
   YCaptionElement small;

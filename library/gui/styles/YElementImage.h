@@ -5,8 +5,8 @@
 // that follow a value (knobs), where the value and the start of an arc are
 // read and how the look turns.
 //
-// Painting reads the control being painted and comes with the control
-// framework; everything the loaded look needs for it is here.
+// Painting reads the control being painted: its colorize colour tints the
+// look's colours and (through the bitmaps' caches) its bitmaps.
 
 #include <cstdint>
 
@@ -16,6 +16,8 @@
 #include "gui/styles/YElementRectangle.h"
 #include "system/YXmlNode.h"
 
+class YControl;
+class YDrawer;
 class YStyle;
 
 class YElementImage : public YElementPlacement, public YElementRectangle {
@@ -56,6 +58,22 @@ class YElementImage : public YElementPlacement, public YElementRectangle {
   // The look's fill and line colours as painted for a control whose colorize
   // colour is given.
   void GetColors(YColor colorize, YColor& fill, YColor& line) const;
+
+  // Paints the look into the rectangle at the state's opacity: the bitmap
+  // that suits the size (a tinted copy for the control's colorize colour),
+  // laid out in nine pieces, as a frame of a strip, turned or as an arc;
+  // with fullLayout off the whole bitmap is fitted, centred. Then the
+  // rectangle frame. A strip without frames or a bitmap without pixels
+  // draws no bitmap. Allocates only when a new tinted copy is made.
+  void Paint(YControl* control, YDrawer& drawer, YRect rect, uint8_t opacity, bool fullLayout);
+  // Sets or clears the control's inverted flag by the look's inversion rule.
+  void UpdateInversion(YControl* control) const;
+  // The bitmap that suits a rectangle of the size: the only one, or the
+  // first whose minimal size fits; null when none does.
+  YElementBitmap* ChooseBitmap(int32_t width, int32_t height) const;
+  // The frame of a strip of frames for a value 0..1: (frames - 1) x value
+  // rounded to the nearest, ties to even, kept inside the strip.
+  static int32_t GetFrameIndex(int32_t frames, double value);
 
   bool loaded = false;
   YElementBitmapList bitmaps;

@@ -11,7 +11,11 @@
 #include "core/YStringArray.h"
 #include "graphics/YFontFace.h"
 #include "gui/YControl.h"
+#include "core/YGuard.h"
+#include "graphics/YDrawer.h"
+#include "gui/styles/YCaptionBar.h"
 #include "gui/styles/YElementAttributes.h"
+#include "gui/styles/YStyledControl.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
 #include "system/YLibraryState.h"
@@ -86,6 +90,9 @@ const MetricRow Metrics[YStyle::MetricCount] = {
 const char* const MainColorKeys[YStyle::MainColorCount] = {"MainColor0", "MainColor1", "MainColor2", "MainColor3",
                                                            "MainColor4"};
 constexpr YColor DefaultMainColor = YColor::FromValue(0xFF7F7F7Fu);
+// ResolveColor moves a colour this far from the look's brightness or more
+// to a softer one.
+constexpr int32_t ResolveDistance = 140;
 
 YHashedName Key(const char* key) { return YHashedName::FromAscii(key); }
 YString Text(const char* text) { return YString::FromCString(text); }
@@ -538,18 +545,21 @@ YFont* YStyle::GetFont(int32_t index, YControl* control) {
   // -1 is the control's own font index, font 0 without a control.
   if (index == -1) index = control != nullptr ? control->GetFontIndex() : 0;
   if (index < 0 || index >= FontCount) return nullptr;
-  // The control's own permission for upper case is read with the controls.
-  if (control != nullptr) RaiseStyleServiceMissing("GetFont for a control");
-  Fonts[index].UpperCase = EnableUpperCase;
+  const bool allowed = control == nullptr || (control->styleFlags & StyleFlagUpperCase) != 0;
+  Fonts[index].UpperCase = EnableUpperCase && allowed;
   return &Fonts[index];
 }
 
-YColor YStyle::ApplyStateAlpha(YColor color, uint8_t state) const {
+double YStyle::GetStateAlphaFactor(uint8_t state) const {
   const double a0 = (state & StateEnabled) != 0 ? 1.0 : DisabledAlpha;
   const double a1 = (state & StateFocused) != 0 ? FocusedAlpha : 1.0;
   const double a2 = (state & StateHighlighted) != 0 ? HighlightedAlpha : 1.0;
   const double a3 = (state & StateClicked) != 0 ? ClickedAlpha : 1.0;
-  double alpha = double(color.Alpha) * a0 * a1 * a2 * a3;
+  return a0 * a1 * a2 * a3;
+}
+
+YColor YStyle::ApplyStateAlpha(YColor color, uint8_t state) const {
+  double alpha = double(color.Alpha) * GetStateAlphaFactor(state);
   // NaN from a broken definition counts as transparent.
   if (!(alpha > 0.0)) alpha = 0.0;
   if (alpha > 255.0) alpha = 255.0;
@@ -568,22 +578,192 @@ YColor YStyle::GetOverlayColor() {
   return color.WithAlpha(uint8_t((color.Alpha * 128 + 128) / 256));
 }
 
-YColor YStyle::ResolveColor(YColor /*color*/, YControl* /*control*/, uint8_t /*state*/) {
-  RaiseStyleServiceMissing("ResolveColor");
+YColor YStyle::ResolveColor(YColor color, YControl* control, uint8_t state) {
+  color = ApplyStateAlpha(color, state);
+  // Without a control the shape colour decides alone.
+  const bool inverted = control != nullptr && IsInverted(control, state);
+  const bool light = inverted != (LargestByte(Colors[ColorShape]) >= 129);
+  const int32_t m = LargestByte(color);
+  if ((light && 255 - m >= ResolveDistance) || (!light && m >= ResolveDistance)) {
+    uint8_t hue = 0;
+    uint8_t saturation = 0;
+    uint8_t value = 0;
+    RgbToHsv(color, hue, saturation, value);
+    HsvToRgb(color, hue, std::min<uint8_t>(saturation, 128), light ? 255 : 96);
+  }
+  return color;
 }
 
-bool YStyle::IsInverted(YControl* /*control*/, uint8_t /*state*/) { RaiseStyleServiceMissing("IsInverted"); }
-
-YColor YStyle::ColorizeValueButton(YColor /*color*/, YControl* /*control*/, uint8_t /*state*/) {
-  RaiseStyleServiceMissing("ColorizeValueButton");
+bool YStyle::IsInverted(YControl* control, uint8_t /*state*/) {
+  if (control == nullptr) return false;
+  return ((control->styleFlags & StyleFlagInverted) != 0) != ((control->styleFlags & StyleFlagOwnInversion) != 0);
 }
 
-YColor YStyle::ColorizeSwitcher(YColor /*color*/, YControl* /*control*/, uint8_t /*state*/) {
-  RaiseStyleServiceMissing("ColorizeSwitcher");
+namespace {
+
+// c x (255 - a) + t x a over 256 for blue, green and red; 255 takes the
+// tint, 0 the colour; the colour's alpha stays.
+YColor BlendTint(YColor color, YColor tint) {
+  const uint32_t a = tint.Alpha;
+  if (a == 0) return color;
+  if (a == 255) return YColor{tint.Blue, tint.Green, tint.Red, color.Alpha};
+  auto mix = [a](uint8_t c, uint8_t t) { return uint8_t((c * (255 - a) + t * a) / 256); };
+  return YColor{mix(color.Blue, tint.Blue), mix(color.Green, tint.Green), mix(color.Red, tint.Red), color.Alpha};
 }
 
-YColor YStyle::ColorizeBarMeter(YColor /*color*/, YControl* /*control*/) {
-  RaiseStyleServiceMissing("ColorizeBarMeter");
+// The colour with its HSV value replaced (hue and saturation kept).
+YColor WithValue(YColor color, uint8_t value) {
+  uint8_t h = 0;
+  uint8_t s = 0;
+  uint8_t v = 0;
+  RgbToHsv(color, h, s, v);
+  HsvToRgb(color, h, s, value);
+  return color;
+}
+
+}  // namespace
+
+YColor YStyle::ColorizeControlColor(YControl* control, int32_t amount, int32_t alphaAmount, bool zeroAlphaApplies) {
+  YColor color = control->GetStyleColor(ColorShape);
+  if (amount > 0) {
+    uint8_t h = 0;
+    uint8_t s = 0;
+    uint8_t v = 0;
+    RgbToHsv(color, h, s, v);
+    HsvToRgb(color, h, std::max<uint8_t>(s, 64), std::max<uint8_t>(v, 64));
+    const YColor main = EffectiveMainColors[3];
+    YColor tint = main.WithAlpha(uint8_t(((uint32_t(main.Alpha) + 1) * uint32_t(amount & 0xFF)) / 256));
+    tint = WithValue(tint, LargestByte(color));
+    color = BlendTint(color, tint);
+  }
+  const YColor colorize = control->GetColorizeColor();
+  if (colorize.Alpha != 0) {
+    uint8_t ch = 0;
+    uint8_t cs = 0;
+    uint8_t cv = 0;
+    RgbToHsv(colorize, ch, cs, cv);
+    uint8_t h = 0;
+    uint8_t s = 0;
+    uint8_t v = 0;
+    RgbToHsv(color, h, s, v);
+    YColor tint = colorize;
+    HsvToRgb(tint, ch, uint8_t(((uint32_t(cs) + 1) * s) / 256), LargestByte(color));
+    color = BlendTint(color, tint);
+  }
+  if (alphaAmount != 0 || zeroAlphaApplies)
+    color.Alpha = uint8_t(((uint32_t(color.Alpha) + 1) * uint32_t(alphaAmount & 0xFF)) / 256);
+  return color;
+}
+
+YColor YStyle::ColorizeValueField(YControl* control, bool switcher) {
+  if (control == nullptr) return YColor{};
+  const YStyledControl* styled = dynamic_cast<const YStyledControl*>(control);
+  int32_t amount = YStyledControl::StyleAmount;
+  int32_t alpha = YStyledControl::StyleAmount;
+  if (styled != nullptr) {
+    amount = switcher ? styled->GetSwitcherColorize() : styled->GetValueButtonColorize();
+    alpha = switcher ? styled->GetSwitcherAlpha() : styled->GetValueButtonAlpha();
+  }
+  if (amount < 0) amount = Metrics[MetricValueButtonColorize];
+  if (alpha < 0) alpha = Metrics[MetricValueButtonAlpha];
+  // A switcher's alpha amount of 0 makes it transparent; a value button's
+  // leaves its alpha.
+  return ColorizeControlColor(control, amount, alpha, switcher);
+}
+
+YColor YStyle::ColorizeValueButton(YColor /*color*/, YControl* control, uint8_t /*state*/) {
+  return ColorizeValueField(control, false);
+}
+
+YColor YStyle::ColorizeSwitcher(YColor /*color*/, YControl* control, uint8_t /*state*/) {
+  return ColorizeValueField(control, true);
+}
+
+YColor YStyle::ColorizeBarMeter(YColor /*color*/, YControl* control) {
+  if (control == nullptr) return YColor{};
+  YColor color = control->GetStyleColor(ColorShape);
+  const int32_t g = Metrics[MetricBarMeterColorize];
+  if (g == 0) return color;
+  uint8_t h = 0;
+  uint8_t s = 0;
+  uint8_t v = 0;
+  RgbToHsv(color, h, s, v);
+  const uint8_t minimum = uint8_t(std::clamp(Metrics[MetricBarMeterMinLightness], 0, 255));
+  HsvToRgb(color, h, std::max<uint8_t>(s, 64), std::max(v, minimum));
+  const YColor main = EffectiveMainColors[0];
+  YColor tint = main.WithAlpha(uint8_t((uint32_t(g & 0xFF) * (uint32_t(main.Alpha) + 1)) / 256));
+  tint = WithValue(tint, LargestByte(color));
+  return BlendTint(color, tint);
+}
+
+// ---- geometry ----
+
+YPoint YStyle::GetControlBorders(YControl* control, int32_t kind) {
+  if (control->Has(YControl::Flag::WindowBorder))
+    return YPoint{Metrics[MetricWindowBorderSizeX], Metrics[MetricWindowBorderSizeY]};
+  return GetBorder(control->controlType, kind);
+}
+
+int32_t YStyle::GetControlCaptionHeight(YControl* control) {
+  return GetCaptionHeight(control->controlType, control->captionType, control->Has(YControl::Flag::WindowBorder));
+}
+
+void YStyle::ApplyCaptionInset(YControl* control, YRect& rect) {
+  if (control->captionType != 0) rect.Top = GetControlCaptionHeight(control);
+}
+
+int32_t YStyle::AddBorders(YControl* control, bool vertical, int32_t length) {
+  const YPoint border = GetControlBorders(control, 0);
+  return SaturateToInt32(int64_t(length) + 2 * int64_t(vertical ? border.Y : border.X));
+}
+
+int32_t YStyle::RemoveBorders(YControl* control, bool vertical, int32_t length) {
+  const YPoint border = GetControlBorders(control, 0);
+  return SaturateToInt32(int64_t(length) - 2 * int64_t(vertical ? border.Y : border.X));
+}
+
+void YStyle::ComputeClientRectangles(YControl* control, YRect& frame, YRect& client) {
+  const YPoint size = control->GetEffectiveSize();
+  auto inside = [&](int32_t kind) {
+    const YPoint b = GetControlBorders(control, kind);
+    YRect rect{b.X, b.Y, SaturateToInt32(int64_t(size.X) - b.X - 1), SaturateToInt32(int64_t(size.Y) - b.Y - 1)};
+    ApplyCaptionInset(control, rect);
+    return rect;
+  };
+  frame = inside(0);
+  client = inside(1);
+}
+
+bool YStyle::IsInCaption(YControl* control, YPoint point) {
+  if (control->captionType != 0) return point.Y < GetCaptionHeight(control->controlType, control->captionType, false);
+  return point.Y < GetControlBorders(control, 1).Y;
+}
+
+YPoint YStyle::GetOverhang(YControl* control) {
+  if (control->controlType < 0 || control->controlType >= ControlTypeCount) return YPoint{0, 0};
+  const YPoint b = GetControlBorders(control, 0);
+  return YPoint{SaturateToInt32(std::max<int64_t>(0, -2 * int64_t(b.X))),
+                SaturateToInt32(std::max<int64_t>(0, -2 * int64_t(b.Y)))};
+}
+
+YPoint YStyle::GetCaptionSize(YControl* control) {
+  if (control->captionType != 0) return YPoint{0, GetControlCaptionHeight(control)};
+  return YPoint{0, SaturateToInt32(2 * int64_t(GetControlBorders(control, 1).Y))};
+}
+
+void YStyle::CollapseWindowSize(YControl* window) {
+  if (window == nullptr) return;
+  window->size.Y = 0;
+  window->minimalSize.Y = 0;
+}
+
+YPoint YStyle::GetFrameSize(YControl* control, YPoint clientSize, int32_t borderKind) {
+  const YPoint b = GetControlBorders(control, borderKind);
+  const int64_t width = int64_t(clientSize.X) + 2 * int64_t(b.X);
+  const int64_t height = control->captionType != 0
+                             ? int64_t(clientSize.Y) + GetControlCaptionHeight(control) + b.Y
+                             : int64_t(clientSize.Y) + 2 * int64_t(b.Y);
+  return YPoint{SaturateToInt32(width), SaturateToInt32(height)};
 }
 
 int32_t YStyle::GetMetric(int32_t index) {
@@ -615,6 +795,117 @@ int32_t YStyle::ScaleX(int32_t length) {
 }
 
 int32_t YStyle::ScaleY(int32_t length) { return ScaleX(length); }
+
+// ---- caption titles ----
+
+namespace {
+
+// Restores what PaintCaption changes for the title, on every path.
+class CaptionPaintScope {
+ public:
+  CaptionPaintScope(YDrawer& drawer, YControl& window)
+      : Drawer(drawer), Window(window), Clip(drawer.GetClipRect()), Flags(window.styleFlags),
+        Font(window.GetFontIndex()) {}
+  ~CaptionPaintScope() {
+    Drawer.SetClipRect(Clip);
+    Window.styleFlags = Flags;
+    Window.SetFont(Font);
+  }
+  CaptionPaintScope(const CaptionPaintScope&) = delete;
+  CaptionPaintScope& operator=(const CaptionPaintScope&) = delete;
+
+ private:
+  YDrawer& Drawer;
+  YControl& Window;
+  YRect Clip;
+  uint8_t Flags;
+  int32_t Font;
+};
+
+YRect Intersect(const YRect& a, const YRect& b) {
+  return YRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
+int64_t WidthOf(const YRect& r) { return int64_t(r.Right) - r.Left + 1; }
+
+// The title rectangle narrowed by half the spare width on each side when the
+// title is narrower than it.
+YRect Centred(const YRect& area, int64_t textWidth) {
+  if (textWidth >= WidthOf(area)) return area;
+  const int64_t d = (WidthOf(area) - textWidth) / 2;
+  return YRect{SaturateToInt32(area.Left + d), area.Top, SaturateToInt32(area.Right - d), area.Bottom};
+}
+
+// The text layout flags of a title: one line, centred vertically.
+constexpr uint8_t TitleTextLayout = 24;
+// The caption object's block alignment: left, centred vertically.
+constexpr uint8_t TitleBlockAlignment = 1;
+
+}  // namespace
+
+void YStyle::PaintCaption(YControl* control, YDrawer& drawer) {
+  if (control == nullptr) return;
+  YCaptionElement* caption = FindCaptionMetrics(control->controlType, control->captionType);
+  const YCaptionBar* bar = YCaptionBar::Find(control);
+  if (caption == nullptr || bar == nullptr || bar->Panel == nullptr || bar->TitleArea == nullptr) return;
+  YControl& window = *control;
+  YControl& panel = *bar->Panel;
+  const YPoint shift{SaturateToInt32(int64_t(panel.windowPosition.X) - window.windowPosition.X),
+                     SaturateToInt32(int64_t(panel.windowPosition.Y) - window.windowPosition.Y + caption->captiontextoffset)};
+  const YRect& client = bar->TitleArea->clientRect;
+  const YRect area{SaturateToInt32(int64_t(client.Left) + shift.X), SaturateToInt32(int64_t(client.Top) + shift.Y),
+                   SaturateToInt32(int64_t(client.Right) + shift.X),
+                   SaturateToInt32(int64_t(client.Bottom) + shift.Y)};
+  if (area.IsEmpty()) return;
+  const YRect clip = Intersect(drawer.GetClipRect(), area);
+  if (clip.IsEmpty()) return;
+
+  CaptionPaintScope scope(drawer, window);
+  YGuard("PaintCaption", [&] {
+    drawer.SetClipRect(clip);
+    // The caption state switch stands in for the upper-case permission while
+    // the title is painted.
+    window.styleFlags = uint8_t((window.styleFlags & ~StyleFlagUpperCase) |
+                                ((window.styleFlags & StyleFlagCaptionState) != 0 ? StyleFlagUpperCase : 0));
+    window.SetFont(caption->captionfont);
+
+    uint8_t state = 0;
+    window.GetVisualState(state);
+    caption->SelectImage(state).Look->UpdateInversion(&panel);
+
+    YColor color = caption->captiontextcolorbw
+                       ? (IsInverted(&panel, state) ? YColor::FromValue(0xFF000000u) : YColor::FromValue(0xFFFFFFFFu))
+                       : panel.GetStyleColor(ColorText);
+    double alpha = double(color.Alpha) * GetStateAlphaFactor(state);
+    if (!(alpha > 0.0)) alpha = 0.0;
+    if (alpha > 255.0) alpha = 255.0;
+    color = color.WithAlpha(uint8_t(alpha));
+
+    if (!window.captionObject.IsEmpty()) {
+      YCaption& title = window.captionObject.Edit();
+      title.FontIndex = caption->captionfont;
+      title.TextColorIndex = -1;
+      title.ExplicitColor = color;
+      title.BlockAlignment = TitleBlockAlignment;
+      int32_t w = 0;
+      int32_t h = 0;
+      title.GetSize(window.captionObject, drawer, w, h);
+      YRect target = area;
+      if (int64_t(h) > int64_t(area.Bottom) - area.Top + 1) {
+        target.Top = SaturateToInt32(int64_t(area.Top) - (int64_t(h) - (int64_t(area.Bottom) - area.Top + 1)) / 2);
+        target.Bottom = SaturateToInt32(int64_t(target.Top) + h - 1);
+      }
+      if (caption->centertext && w < WidthOf(area)) target = Centred(area, w);
+      title.Paint(window.captionObject, drawer, target, nullptr, 255);
+      return;
+    }
+    YFont* font = GetFont(caption->captionfont, &window);
+    YRect target = area;
+    if (caption->centertext && font != nullptr) target = Centred(area, font->GetTextWidth(window.GetCaption()));
+    drawer.AlignedTextOut(font, target, window.GetCaption(), TitleTextLayout, color, BlendAlphaBlend);
+  });
+}
 
 // ---- names ----
 

@@ -22,6 +22,7 @@
 #include "graphics/YFont.h"
 #include "graphics/YStyleBase.h"
 #include "gui/styles/YStyleArtTables.h"
+#include "gui/styles/YCaptionedElement.h"
 #include "gui/styles/YStyleCursor.h"
 #include "system/YResourceLibrary.h"
 #include "system/YXmlNode.h"
@@ -46,6 +47,25 @@ class YStyle : public YStyleBase {
   static constexpr double MinimumResize = 0.1;
   // The alpha below which a cursor pixel is transparent in a native cursor.
   static constexpr uint8_t CursorAlphaThreshold = 50;
+  // Bits of a control's styleFlags that the style reads and writes: texts in
+  // upper case allowed; the caption state switch (copied into bit 1 while a
+  // title is painted); the control's own inversion, exclusive-or'ed with the
+  // look's; the look's inversion, written by PrepareControl; and the mark of
+  // a control that PrepareControl leaves alone (a caption panel, whose
+  // inversion follows the caption strip).
+  static constexpr uint8_t StyleFlagUpperCase = 1;
+  static constexpr uint8_t StyleFlagCaptionState = 2;
+  static constexpr uint8_t StyleFlagOwnInversion = 32;
+  static constexpr uint8_t StyleFlagInverted = 64;
+  static constexpr uint8_t StyleFlagNoPreparation = 128;
+  // Metric indices of the window borders.
+  static constexpr int32_t MetricWindowBorderSizeX = 24;
+  static constexpr int32_t MetricWindowBorderSizeY = 25;
+  static constexpr int32_t MetricAutoColorInvertPhysical = 28;
+  static constexpr int32_t MetricBarMeterColorize = 32;
+  static constexpr int32_t MetricBarMeterMinLightness = 33;
+  static constexpr int32_t MetricValueButtonAlpha = 36;
+  static constexpr int32_t MetricValueButtonColorize = 37;
 
   YStyle();
   ~YStyle() override;
@@ -93,8 +113,9 @@ class YStyle : public YStyleBase {
   void Initialize(YWindowsModule* module) override;
   YAlphaMask* GetStyleIcon(int32_t index) override;
   YBitmap* GetStyleBitmap(int32_t index) override;
-  // Fonts 0-7; -1 (a drawer's "the control's own font") is font 0 until the
-  // controls carry their own font index. Null outside.
+  // Fonts 0-7; -1 is the control's own font (font 0 without a control).
+  // Upper case when the style enables it and the control (if any) allows it.
+  // Null outside.
   YFont* GetFont(int32_t index, YControl* control) override;
   YStyleCursor* GetStyleCursor(int32_t index) override;
   // Without a control the table entry; with one the entry for the control's
@@ -113,12 +134,43 @@ class YStyle : public YStyleBase {
   YColor ColorizeSwitcher(YColor color, YControl* control, uint8_t state) override;
   YColor ColorizeBarMeter(YColor color, YControl* control) override;
 
+  // ---- geometry ----
+  // The borders of a control are those of its type, or the window border
+  // metrics with its WindowBorder flag; its caption height is that of its
+  // type and caption type, without the top border with that flag.
+  YPoint GetControlBorders(YControl* control, int32_t kind);
+  int32_t GetControlCaptionHeight(YControl* control);
+  // A caption moves the rectangle's top to the caption height.
+  void ApplyCaptionInset(YControl* control, YRect& rect) override;
+  // The length plus (minus) twice the kind-0 border of the axis.
+  int32_t AddBorders(YControl* control, bool vertical, int32_t length) override;
+  int32_t RemoveBorders(YControl* control, bool vertical, int32_t length) override;
+  // Frame inside the kind-0 borders, client inside the kind-1 borders, both
+  // below the caption, over the control's effective (collapsed) size.
+  void ComputeClientRectangles(YControl* control, YRect& frame, YRect& client) override;
+  bool IsInCaption(YControl* control, YPoint point) override;
+  // What negative kind-0 borders let the control's look paint outside it.
+  YPoint GetOverhang(YControl* control) override;
+  // (0, caption height), or (0, twice the kind-1 y border) without caption.
+  YPoint GetCaptionSize(YControl* control) override;
+  // Zeroes the window's height and minimal height: the relayout that follows
+  // gives it the height its collapsed content needs.
+  void CollapseWindowSize(YControl* window) override;
+  YPoint GetFrameSize(YControl* control, YPoint clientSize, int32_t borderKind) override;
+  // Paints the title of a captioned control over its caption strip. The clip
+  // rectangle, the control's style flags and font index are restored on
+  // every path; errors end the title quietly (others are reported).
+  void PaintCaption(YControl* control, YDrawer& drawer);
+  // The caption element of a control type and caption type, or null.
+  virtual YCaptionElement* FindCaptionMetrics(int32_t controlType, int32_t captionType) = 0;
+
   // ---- geometry answered without element records ----
   YControl* GetCaptionItemButton(YControl* /*control*/) override { return nullptr; }
   void UpdateCaptionBar(YControl* /*control*/) override {}
   int32_t Reserved1() override { return 0; }
   void ReleaseCaptionBar(YControl* /*control*/) override {}
-  // The control's inverted flag; read from the control's own flags.
+  // The control's look inversion (StyleFlagInverted) exclusive-or its own
+  // (StyleFlagOwnInversion).
   virtual bool IsInverted(YControl* control, uint8_t state);
   // The caption height of a control type and caption type (1 small, 2
   // normal, 3 large), with its top border unless noTopBorder.
@@ -126,6 +178,9 @@ class YStyle : public YStyleBase {
   // The border pair of a control type.
   virtual YPoint GetBorder(int32_t controlType, int32_t kind) = 0;
 
+  // The state alphas' product for the state bits (1 for an enabled control
+  // in no other state).
+  double GetStateAlphaFactor(uint8_t state) const;
   // The colour's alpha times the state alphas of the state's bits (enabled:
   // 1, else "disabledalpha"; focused, highlighted, clicked: their alphas),
   // truncated into 0-255.
@@ -191,6 +246,13 @@ class YStyle : public YStyleBase {
   void DeleteResources();
 
  private:
+  // The control's shape colour raised and tinted by the amount (with main
+  // colour 3) and by its colorize colour, its alpha scaled by alphaAmount
+  // (0 leaves it unless zeroAlphaApplies).
+  YColor ColorizeControlColor(YControl* control, int32_t amount, int32_t alphaAmount, bool zeroAlphaApplies);
+  // The value button's or the switcher's colourising with the control's
+  // amounts (the style's metrics for negative ones).
+  YColor ColorizeValueField(YControl* control, bool switcher);
   void ReadMetrics(const YXmlNode& root);
   void ReadStandardBitmaps(const YXmlNode& root);
   void ReadFonts(const YXmlNode& root);

@@ -96,6 +96,11 @@ YTexturedElement::Selection YTexturedElement::SelectImage(uint8_t state) {
   return {look, opacity};
 }
 
+void YTexturedElement::Paint(YControl* control, YDrawer& drawer, YRect rect, uint8_t state, bool fullLayout) {
+  const Selection chosen = SelectImage(state);
+  chosen.Look->Paint(control, drawer, rect, chosen.Opacity, fullLayout);
+}
+
 void YTexturedElement::Clear() {
   for (int32_t i = 0; i < LookCount; ++i) {
     GetLook(i).ClearBitmaps();

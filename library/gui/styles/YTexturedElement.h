@@ -5,14 +5,16 @@
 // controls and whether the look inverts while the control is pressed. Every
 // element record of the textured style embeds one or more.
 //
-// Painting reads the control being painted and comes with the control
-// framework; SelectImage is the rule every painter applies.
+// SelectImage is the rule every painter applies to choose a look for a
+// control's visual state.
 
 #include <cstdint>
 
 #include "gui/styles/YElementImage.h"
 #include "system/YXmlNode.h"
 
+class YControl;
+class YDrawer;
 class YStyle;
 
 class YTexturedElement {
@@ -42,6 +44,8 @@ class YTexturedElement {
     uint8_t Opacity;
   };
   Selection SelectImage(uint8_t state);
+  // Paints the look SelectImage gives for the state at its opacity.
+  void Paint(YControl* control, YDrawer& drawer, YRect rect, uint8_t state, bool fullLayout);
 
   // Deletes every look's bitmaps and clears its loaded flag; borders,
   // content offsets and default layout borders become 0 and invertclicked

@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "core/YGuard.h"
+#include "graphics/YDrawer.h"
+#include "gui/YControl.h"
+#include "gui/styles/YStyledControl.h"
 #include "core/YStringArray.h"
 #include "gui/styles/YElementAttributes.h"
 #include "system/YFile.h"
@@ -47,6 +50,11 @@ constexpr int32_t MenuBarType = 24;
 constexpr int32_t FrameGrowthUnit = 8;
 
 const YControlTypeEntry EmptyControlTypeEntry{};
+
+YRect Moved(const YRect& r, int32_t dx, int32_t dy) {
+  return YRect{SaturateToInt32(int64_t(r.Left) + dx), SaturateToInt32(int64_t(r.Top) + dy),
+               SaturateToInt32(int64_t(r.Right) + dx), SaturateToInt32(int64_t(r.Bottom) + dy)};
+}
 
 // The element a tracker's inversion follows: its value button when it has one.
 YTexturedElement* TrackerLook(YTrackerElement& element) {
@@ -434,3 +442,272 @@ int32_t YTexturedStyle::GetCaptionHeight(int32_t controlType, int32_t captionTyp
   return SaturateToInt32(int64_t(caption->captionheight) + caption->topborder);
 }
 
+
+// ---- control geometry ----
+
+bool YTexturedStyle::IsInverted(YControl* control, uint8_t state) {
+  if (control == nullptr) return false;
+  bool inverted = YStyle::IsInverted(control, state);
+  if ((state & StateClicked) != 0 && GetControlTypeEntry(control->controlType).invertclicked) inverted = !inverted;
+  return inverted;
+}
+
+int32_t YTexturedStyle::GetKnobBodySize(const YKnobElement& element) {
+  const YElementImage& look = element.image.normal;
+  if (look.bitmaps.IsEmpty()) return 0;
+  const int32_t side = look.value != nullptr ? look.firstBitmapSize.X : look.firstBitmapSize.Y;
+  return side / std::max(1, look.bitmaps.GetFirst().oversampling);
+}
+
+void YTexturedStyle::ComputeClientRectangles(YControl* control, YRect& frame, YRect& client) {
+  const int32_t t = control->controlType;
+  const YPoint size = control->GetEffectiveSize();
+  bool done = false;
+  if (t == TrackerType || t == VTrackerType) {
+    const YTrackerElement& element = t == TrackerType ? tracker : vtracker;
+    const YStyledControl* styled = dynamic_cast<const YStyledControl*>(control);
+    if (element.enableValueButton && styled != nullptr && styled->WantsValueButton()) {
+      const YRect button = t == TrackerType ? GetTrackerValueButtonRect(control) : GetVTrackerValueButtonRect(control);
+      if (!button.IsEmpty()) {
+        frame = client = button;
+        done = true;
+      }
+    }
+  } else if (t == RotatorType || t == KnobType) {
+    const YKnobElement& element = t == KnobType ? knob : rotator;
+    const int64_t e = ScaleY(GetKnobBodySize(element));
+    const int64_t d = (int64_t(size.Y) - e) / 2;
+    const YPoint b = GetBorder(t, 0);
+    const int64_t bx = ScaleX(b.X);
+    const int64_t by = ScaleY(b.Y);
+    frame = client = YRect{SaturateToInt32(element.enablevaluebutton ? bx + e - 1 : bx), SaturateToInt32(d + by),
+                           SaturateToInt32(int64_t(size.X) - bx - 1), SaturateToInt32(e + d - 1 - by)};
+    done = true;
+  }
+  if (!done) {
+    YStyle::ComputeClientRectangles(control, frame, client);
+    if (t == ButtonType || t == CaptionButtonType) {
+      uint8_t state = 0;
+      control->GetVisualState(state);
+      if ((state & StateClicked) != 0) {
+        const YButtonElement& element = t == ButtonType ? button : captionbutton;
+        for (YRect* r : {&frame, &client}) *r = Moved(*r, element.contentMoveX, element.contentMoveY);
+      }
+    }
+  }
+  const YControlTypeEntry& entry = GetControlTypeEntry(t);
+  for (YRect* r : {&frame, &client}) *r = Moved(*r, entry.contentoffsetx, entry.contentoffsety);
+}
+
+YPoint YTexturedStyle::GetFrameSize(YControl* control, YPoint clientSize, int32_t borderKind) {
+  const int32_t t = control->controlType;
+  if (t == RotatorType || t == KnobType) {
+    const YKnobElement& element = t == KnobType ? knob : rotator;
+    const YPoint b = GetBorder(t, borderKind);
+    const int64_t bx = ScaleX(b.X);
+    const int64_t by = ScaleY(b.Y);
+    const int64_t e = ScaleY(GetKnobBodySize(element));
+    const int64_t width = element.enablevaluebutton ? clientSize.X + e + 2 * bx : std::max(clientSize.X + 2 * bx, e);
+    return YPoint{SaturateToInt32(width), SaturateToInt32(std::max(clientSize.Y + 2 * by, e))};
+  }
+  if (t == HScrollBarType || t == VScrollBarType) {
+    const YScrollBarElement& element = t == HScrollBarType ? hscrollbar : vscrollbar;
+    const YPoint track = element.image.normal.GetLookSize();
+    const int32_t sb = element.scrollBarSize;
+    return YPoint{std::max({clientSize.X, sb, track.X}), std::max({clientSize.Y, sb, track.Y})};
+  }
+  YPoint result = YStyle::GetFrameSize(control, clientSize, borderKind);
+  if (t == ProgressBarType) {
+    const YPoint track = progressbar.image.normal.GetLookSize();
+    result = YPoint{std::max(result.X, track.X), std::max(result.Y, track.Y)};
+  }
+  return result;
+}
+
+// ---- preparation and background painting ----
+
+int32_t YTexturedStyle::GetNearestContainerType(const YControl* control) {
+  for (const YControl* up = control->parent; up != nullptr; up = up->parent) {
+    switch (up->controlType) {
+      case WindowType:
+      case PanelType:
+      case ControlType:
+      case DisplayType:
+      case EditorType:
+      case EditType:
+      case MenuType:
+        return up->controlType;
+      default:
+        break;
+    }
+  }
+  return WindowType;
+}
+
+YKnobElement& YTexturedStyle::GetKnobVariant(const YControl* control, bool rotatorLook) {
+  switch (GetNearestContainerType(control)) {
+    case ControlType:
+      return rotatorLook ? *rotatorincontrol : *knobincontrol;
+    case DisplayType:
+      return rotatorLook ? *rotatorindisplay : *knobindisplay;
+    case EditorType:
+      return rotatorLook ? *rotatorineditor : *knobineditor;
+    default:
+      return rotatorLook ? rotator : knob;
+  }
+}
+
+void YTexturedStyle::GetTrackerPositions(YControl* control, double& first, double& second) {
+  const YStyledControl* styled = dynamic_cast<const YStyledControl*>(control);
+  const int32_t sources = styled != nullptr ? styled->GetValueSourceCount() : 0;
+  first = second = YStyledControl::NoPosition;
+  if (sources >= 2) {
+    first = styled->GetNormalizedValue(0);
+    second = styled->GetNormalizedValue(1);
+  } else if (sources == 1) {
+    second = styled->GetNormalizedValue(0);
+  }
+}
+
+void YTexturedStyle::PrepareControl(YControl* control) {
+  if (control == nullptr || (control->styleFlags & StyleFlagNoPreparation) != 0) return;
+  const int32_t t = control->controlType;
+  YTexturedElement* element = nullptr;
+  if (t == RotatorType || t == KnobType)
+    element = &GetKnobVariant(control, t == RotatorType).valuebutton;
+  else
+    element = GetControlTypeEntry(t).element;
+  if (element == nullptr) {
+    const bool inherited = control->parent != nullptr && (control->parent->styleFlags & StyleFlagInverted) != 0;
+    control->styleFlags =
+        uint8_t(inherited ? control->styleFlags | StyleFlagInverted : control->styleFlags & ~StyleFlagInverted);
+    return;
+  }
+  uint8_t state = 0;
+  control->GetVisualState(state);
+  element->SelectImage(state).Look->UpdateInversion(control);
+}
+
+YTexturedElement* YTexturedStyle::FindBackgroundElement(int32_t controlType) {
+  switch (controlType) {
+    case ButtonType:
+      return &button.image;
+    case CaptionButtonType:
+      return &captionbutton.image;
+    case SwitcherType:
+    case ValueType:
+      return value;
+    case SelectorType:
+      return selector;
+    case TabSetType:
+      return &tabset.image;
+    case MenuBarType:
+      return &menubar.image;
+    default:
+      return nullptr;
+  }
+}
+
+bool YTexturedStyle::PaintControlBackground(YControl* control, YDrawer& drawer) {
+  if (control == nullptr) return false;
+  uint8_t s = 0;
+  control->GetVisualState(s);
+  const YPoint size = control->GetEffectiveSize();
+  const YRect r = YRect::FromSize(size.X, size.Y);
+  const int32_t t = control->controlType;
+  if (YCaptionedElement* captioned = FindCaptionedElement(t)) {
+    captioned->Paint(control, drawer, *this, r, s);
+    if (t == WindowType) PaintSizeGrip(control, drawer, size);
+    return true;
+  }
+  if (YTexturedElement* element = FindBackgroundElement(t)) {
+    element->Paint(control, drawer, r, s, true);
+    return true;
+  }
+  switch (t) {
+    case CheckBoxType:
+      PaintCheckBox(control, drawer, size, s);
+      break;
+    case TrackerType:
+    case VTrackerType:
+    case ProgressBarType:
+      // The tracker element's painter comes with the trackers.
+      RaiseStyleServiceMissing("PaintTracker");
+    case RotatorType:
+    case KnobType:
+      // The knob element's painter comes with the knobs.
+      RaiseStyleServiceMissing("PaintKnob");
+    case HScrollBarType:
+    case VScrollBarType:
+      PaintScrollBar(control, drawer, size, s, t == VScrollBarType);
+      break;
+    default:
+      // "empty", "nobackground" and "static" paint nothing of their own.
+      break;
+  }
+  return true;
+}
+
+void YTexturedStyle::PaintSizeGrip(YControl* control, YDrawer& drawer, YPoint size) {
+  if (!control->IsRoot() || !control->Has(YControl::Flag::ResizeFrameSwitch)) return;
+  if (!control->Has(YControl::Flag::ResizableX) && !control->Has(YControl::Flag::ResizableY)) return;
+  const int64_t lw = window.image.normal.lineWidth;
+  const int64_t l = lw >= 2 ? lw : 1;
+  const int64_t k = l + 1;
+  const YControlTypeEntry& entry = GetControlTypeEntry(WindowType);
+  const int64_t s = std::max(l + 5, std::min<int64_t>(entry.borderx, entry.bordery) * 15 / 10);
+  const int64_t right = int64_t(size.X) - 1;
+  const int64_t bottom = int64_t(size.Y) - 1;
+  drawer.FillTriangle(YPoint{SaturateToInt32(right - s), SaturateToInt32(bottom - k)},
+                      YPoint{SaturateToInt32(right - k), SaturateToInt32(bottom - k)},
+                      YPoint{SaturateToInt32(right - k), SaturateToInt32(bottom - s)}, YColor::FromValue(0xFF000000u),
+                      BlendAlphaBlend);
+}
+
+void YTexturedStyle::PaintCheckBox(YControl* control, YDrawer& drawer, YPoint size, uint8_t state) {
+  const YStyledControl* styled = dynamic_cast<const YStyledControl*>(control);
+  YCheckElement& k = styled != nullptr && styled->IsRadioButton() ? radiobutton : checkbox;
+  k.image.Paint(control, drawer, YRect::FromSize(size.X, size.Y), state, true);
+  const int64_t x0 = k.image.borderx;
+  // The mark column is the check box's, also under the radio look.
+  const int64_t won = checkbox.on.normal.width;
+  const int32_t checkState = styled != nullptr ? styled->GetCheckState() : 0;
+  const YCaptionRef* own = styled != nullptr ? styled->GetCheckStateImage(checkState) : nullptr;
+  if (own != nullptr && !own->IsEmpty()) {
+    int32_t wi = 0;
+    int32_t hi = 0;
+    own->Get()->GetSize(*own, drawer, wi, hi);
+    own->Get()->Paint(*own, drawer,
+                      YRect{SaturateToInt32(x0), 0, SaturateToInt32(x0 + std::max<int64_t>(wi, won)), size.Y - 1},
+                      nullptr, 255);
+    return;
+  }
+  YTexturedElement& mark = checkState == 2 ? k.grayed : checkState == 0 ? k.off : k.on;
+  const YPoint m = mark.normal.GetLookSize();
+  const int64_t left = ((won - m.X) + 2 * x0 + 1) / 2;
+  const int64_t top = (int64_t(size.Y) - m.Y) / 2;
+  mark.Paint(control, drawer,
+             YRect{SaturateToInt32(left), SaturateToInt32(top), SaturateToInt32(left + m.X - 1),
+                   SaturateToInt32(top + m.Y - 1)},
+             state, false);
+}
+
+void YTexturedStyle::PaintScrollBar(YControl* control, YDrawer& drawer, YPoint size, uint8_t state, bool vertical) {
+  YScrollBarElement& element = vertical ? vscrollbar : hscrollbar;
+  bool dark = false;
+  if (control->parent != nullptr) {
+    const YColor shape = control->parent->GetStyleColor(ColorShape);
+    dark = std::max({shape.Red, shape.Green, shape.Blue}) < 128;
+  }
+  YTexturedElement& track = dark ? element.imageDark : element.image;
+  YTexturedElement& locator = dark ? element.locatorDark : element.locator;
+  track.Paint(control, drawer, YRect::FromSize(size.X, size.Y), state, true);
+  YStyledControl* styled = dynamic_cast<YStyledControl*>(control);
+  if (styled == nullptr) return;
+  styled->SetLocatorGeometry(vertical ? element.arrowSize.Y : element.arrowSize.X,
+                             vertical ? element.minLocatorSize.Y : element.minLocatorSize.X);
+  const int32_t start = styled->GetLocatorStart();
+  const int32_t end = styled->GetLocatorEnd();
+  const YRect place = vertical ? YRect{0, start, size.X - 1, end} : YRect{start, 0, end, size.Y - 1};
+  if (!place.IsEmpty()) locator.Paint(control, drawer, place, state, true);
+}

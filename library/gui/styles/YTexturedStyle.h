@@ -10,8 +10,9 @@
 // records and resolves, once, what every control type needs: the
 // control-type table of borders, content offsets and the element whose look
 // decides a control's inversion, and the default layout borders. Geometry
-// queries are then one array access by control type. Painting from the
-// records comes with the control framework.
+// queries, control preparation and background painting are then one array
+// access by control type (and, for knobs and rotators, a walk up to the
+// nearest container); they allocate nothing.
 
 #include <cstdint>
 #include <memory>
@@ -86,12 +87,38 @@ class YTexturedStyle : public YStyle {
   // type outside 1-3.
   int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool noTopBorder) override;
   // The caption metrics of a control type and caption type, or null.
-  YCaptionElement* FindCaptionMetrics(int32_t controlType, int32_t captionType);
+  YCaptionElement* FindCaptionMetrics(int32_t controlType, int32_t captionType) override;
   // The border pair of the control type's table entry; (0, 0) outside
   // 0-24. The kind is not used.
   YPoint GetBorder(int32_t controlType, int32_t kind) override;
   // The table entry of a control type 0-24 (an empty entry outside).
   const YControlTypeEntry& GetControlTypeEntry(int32_t controlType) const;
+
+  // ---- control geometry, preparation and painting ----
+  // YStyle's answer, flipped while the control is pressed when its type
+  // inverts when clicked.
+  bool IsInverted(YControl* control, uint8_t state) override;
+  // Knobs and rotators place the content beside (or over) the body; a pressed
+  // button moves its content; every type adds its content offset.
+  void ComputeClientRectangles(YControl* control, YRect& frame, YRect& client) override;
+  YPoint GetFrameSize(YControl* control, YPoint clientSize, int32_t borderKind) override;
+  // Sets the control's inverted flag from the look it will get (the parent's
+  // flag for types without a look); a control marked StyleFlagNoPreparation
+  // is left alone.
+  void PrepareControl(YControl* control) override;
+  // Paints background and frame by control type; true when the control's
+  // content is to be painted on top.
+  bool PaintControlBackground(YControl* control, YDrawer& drawer) override;
+  // The type of the control's nearest container ancestor ("window", "panel",
+  // "control", "display", "editor", "edit", "menu"), "window" without one.
+  static int32_t GetNearestContainerType(const YControl* control);
+  // The knob or rotator variant for a control by its nearest container.
+  YKnobElement& GetKnobVariant(const YControl* control, bool rotator);
+  // The two positions a tracker paints: both value sources, or "none" and
+  // the only source, or "none" twice.
+  static void GetTrackerPositions(YControl* control, double& first, double& second);
+  // The body size of a plain knob element at its art's size.
+  static int32_t GetKnobBodySize(const YKnobElement& element);
 
   const YString& GetCurrentStyleName() const { return CurrentStyleName; }
   const YXmlNode& GetSettingsCopy() const { return SettingsCopy; }
@@ -171,8 +198,14 @@ class YTexturedStyle : public YStyle {
   void ReadListTreeAndSplitter(YXmlNode& root);
   // Fills the control-type table and the default layout borders.
   void BuildControlTypeTable();
+  void PaintSizeGrip(YControl* control, YDrawer& drawer, YPoint size);
+  void PaintCheckBox(YControl* control, YDrawer& drawer, YPoint size, uint8_t state);
+  void PaintScrollBar(YControl* control, YDrawer& drawer, YPoint size, uint8_t state, bool vertical);
   // The captioned element of a control type, or null.
   YCaptionedElement* FindCaptionedElement(int32_t controlType);
+  // The one element whose look is the background of a control type
+  // (buttons, value fields, selectors, tab sets, menu bars), or null.
+  YTexturedElement* FindBackgroundElement(int32_t controlType);
 
   YString CurrentStyleName;
   YXmlNode SettingsCopy;
