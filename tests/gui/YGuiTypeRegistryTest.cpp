@@ -12,7 +12,6 @@
 #include "../core/CountingAllocator.h"
 #include "core/YException.h"
 #include "data/GuiTypeHashes.h"
-#include "gui/YControl.h"
 #include "gui/YGuiTypeRegistry.h"
 #include "params/YIntValue.h"
 #include "system/YHashedName.h"
