@@ -1,9 +1,10 @@
 #pragma once
-// Value classes that only GUI descriptions create, for controls that hold a
-// value of their own instead of a parameter's: a frequency and a time on a
-// linear scale. Each keeps the display, typed input and entry panel of its
-// logarithmic or quartic namesake and takes the plain double value's linear
-// positions and steps.
+// A frequency and a time on a linear scale: the values GUI descriptions make
+// for "frequencylinear" and "timems" (controls holding a value of their own
+// instead of a parameter's), which the LFO rate and the modulators'
+// stabilization time build on. Each keeps the display, typed input and entry
+// panel of its logarithmic or quartic namesake and takes the plain double
+// value's linear positions.
 
 #include "params/YDoubleValue.h"
 
