@@ -17,52 +17,94 @@ namespace {
 using Flag = YControl::Flag;
 
 // The description keys, in the order they are read.
+enum Key : int32_t {
+  KeyId,
+  KeyVisible,
+  KeyControlType,
+  KeyEnabled,
+  KeyTabStop,
+  KeyFont,
+  KeyColorize,
+  KeyPosX,
+  KeyPosY,
+  KeySizeX,
+  KeySizeY,
+  KeyMinClientSizeX,
+  KeyMinClientSizeY,
+  KeyAutoDetectMinimalSize,
+  KeyOverlayControl,
+  KeyPlastic,
+  KeyPlasticAdaptSize,
+  KeyCollapsable,
+  KeyCollapsed,
+  KeyLayoutRatioX,
+  KeyLayoutRatioY,
+  KeyLayoutBorderX,
+  KeyLayoutBorderY,
+  KeyClientLayout,
+  KeyLayoutPlacement,
+  KeyLayoutSaveRatioX,
+  KeyLayoutSaveRatioY,
+  KeyCaption,
+  KeyCaptionType,
+  KeyShowHelp,
+  KeyHelp,
+  KeyUseParentHelp,
+  KeyCloseOnEscape,
+  KeyMoveToScreenCenter,
+  KeyAutoSaveState,
+  KeySaveWindowPos,
+  KeySaveWindowSize,
+  KeyEnableSaveState,
+  KeySaveSubControlState,
+  KeyCount
+};
+
+const char* const KeyNames[KeyCount] = {
+    "id",           "visible",          "controltype",      "enabled",        "tabstop",
+    "font",         "colorize",         "posx",             "posy",           "sizex",
+    "sizey",        "minclientsizex",   "minclientsizey",   "autodetectminimalsize",
+    "overlaycontrol", "plastic",        "plasticadaptsize", "collapsable",    "collapsed",
+    "layoutratiox", "layoutratioy",     "layoutborderx",    "layoutbordery",  "clientlayout",
+    "layoutplacement", "layoutsaveratiox", "layoutsaveratioy", "caption",     "captiontype",
+    "showhelp",     "help",             "useparenthelp",    "closeonescape",  "movetoscreencenter",
+    "autosavestate", "savewindowpos",   "savewindowsize",   "enablesavestate", "savesubcontrolstate",
+};
+
 struct DescriptionKeys {
-  YHashedName Id{YString("id")};
-  YHashedName Visible{YString("visible")};
-  YHashedName ControlType{YString("controltype")};
-  YHashedName Enabled{YString("enabled")};
-  YHashedName TabStop{YString("tabstop")};
-  YHashedName Font{YString("font")};
-  YHashedName Colorize{YString("colorize")};
-  YHashedName PosX{YString("posx")};
-  YHashedName PosY{YString("posy")};
-  YHashedName SizeX{YString("sizex")};
-  YHashedName SizeY{YString("sizey")};
-  YHashedName MinClientSizeX{YString("minclientsizex")};
-  YHashedName MinClientSizeY{YString("minclientsizey")};
-  YHashedName AutoDetectMinimalSize{YString("autodetectminimalsize")};
-  YHashedName OverlayControl{YString("overlaycontrol")};
-  YHashedName Plastic{YString("plastic")};
-  YHashedName PlasticAdaptSize{YString("plasticadaptsize")};
-  YHashedName Collapsable{YString("collapsable")};
-  YHashedName Collapsed{YString("collapsed")};
-  YHashedName LayoutRatioX{YString("layoutratiox")};
-  YHashedName LayoutRatioY{YString("layoutratioy")};
-  YHashedName LayoutBorderX{YString("layoutborderx")};
-  YHashedName LayoutBorderY{YString("layoutbordery")};
-  YHashedName ClientLayout{YString("clientlayout")};
-  YHashedName LayoutPlacement{YString("layoutplacement")};
-  YHashedName LayoutSaveRatioX{YString("layoutsaveratiox")};
-  YHashedName LayoutSaveRatioY{YString("layoutsaveratioy")};
-  YHashedName Caption{YString("caption")};
-  YHashedName CaptionType{YString("captiontype")};
-  YHashedName ShowHelp{YString("showhelp")};
-  YHashedName Help{YString("help")};
-  YHashedName UseParentHelp{YString("useparenthelp")};
-  YHashedName CloseOnEscape{YString("closeonescape")};
-  YHashedName MoveToScreenCenter{YString("movetoscreencenter")};
-  YHashedName AutoSaveState{YString("autosavestate")};
-  YHashedName SaveWindowPos{YString("savewindowpos")};
-  YHashedName SaveWindowSize{YString("savewindowsize")};
-  YHashedName EnableSaveState{YString("enablesavestate")};
-  YHashedName SaveSubControlState{YString("savesubcontrolstate")};
+  DescriptionKeys() {
+    for (int32_t i = 0; i < KeyCount; ++i) {
+      Names[i].SetAscii(KeyNames[i]);
+      Hashes[i] = Names[i].GetHash();
+    }
+  }
+  YHashedName Names[KeyCount];
+  uint32_t Hashes[KeyCount];
 };
 
 const DescriptionKeys& Keys() {
   static const DescriptionKeys keys;
   return keys;
 }
+
+// The value of each key the node has (the first attribute of a name counts),
+// found in one pass over its attributes rather than one search per key.
+struct FoundKeys {
+  explicit FoundKeys(const YXmlNode& node) {
+    const DescriptionKeys& keys = Keys();
+    for (const YXmlAttribute* a = node.GetAttributes().GetFirst(); a != nullptr; a = a->GetNext()) {
+      const uint32_t hash = a->GetName().GetHash();
+      for (int32_t i = 0; i < KeyCount; ++i) {
+        if (keys.Hashes[i] != hash || Values[i] != nullptr || a->GetName().Compare(keys.Names[i]) != 0) continue;
+        Values[i] = &a->GetValue();
+        break;
+      }
+    }
+  }
+  const YVariant* operator[](Key key) const { return Values[key]; }
+
+  const YVariant* Values[KeyCount] = {};
+};
 
 YString TextOf(const YVariant& value) {
   YString text;
@@ -80,12 +122,12 @@ int32_t KeywordOf(const YVariant& value, const YKeywordTableBase& table, int32_t
 }
 
 // Reads a truth key into a flag when the node has it.
-void ReadFlag(YControl& control, const YXmlNode& node, const YHashedName& key, Flag flag) {
-  if (node.HasAttribute(key)) control.Set(flag, node.GetAttribute().GetBool());
+void ReadFlag(YControl& control, const YVariant* value, Flag flag) {
+  if (value != nullptr) control.Set(flag, value->GetBool());
 }
 
-void ReadInt(const YXmlNode& node, const YHashedName& key, int32_t& field) {
-  if (node.HasAttribute(key)) field = node.GetAttribute().GetInt();
+void ReadInt(const YVariant* value, int32_t& field) {
+  if (value != nullptr) field = value->GetInt();
 }
 
 // A control that is not a window's root takes over its parent's client role.
@@ -108,60 +150,57 @@ void ApplyCaptionType(YControl& control, int32_t type) {
 }  // namespace
 
 void YControl::LoadDescription(const YXmlNode& node) {
-  const DescriptionKeys& k = Keys();
-  if (node.HasAttribute(k.Id)) name = TextOf(node.GetAttribute());
-  if (node.HasAttribute(k.Visible)) SetVisible(node.GetAttribute().GetBool());
-  if (node.HasAttribute(k.ControlType)) controlType = KeywordOf(node.GetAttribute(), ControlTypeKeywords(), TypeWindow);
-  if (node.HasAttribute(k.Enabled)) Enable(node.GetAttribute().GetBool());
-  ReadFlag(*this, node, k.TabStop, Flag::TabStop);
-  if (node.HasAttribute(k.Font)) font = KeywordOf(node.GetAttribute(), FontKeywords(), 0);
-  if (node.HasAttribute(k.Colorize)) colorize = HexToColor(TextOf(node.GetAttribute()).View());
-  ReadInt(node, k.PosX, position.X);
-  ReadInt(node, k.PosY, position.Y);
-  ReadInt(node, k.SizeX, size.X);
-  ReadInt(node, k.SizeY, size.Y);
-  ReadInt(node, k.MinClientSizeX, minClientSize.X);
-  ReadInt(node, k.MinClientSizeY, minClientSize.Y);
-  if (node.HasAttribute(k.AutoDetectMinimalSize)) {
-    const bool detect = node.GetAttribute().GetBool();
-    Set(Flag::AutoMinimalWidth, detect);
-    Set(Flag::AutoMinimalHeight, detect);
+  const FoundKeys k(node);
+  if (const YVariant* v = k[KeyId]) name = TextOf(*v);
+  if (const YVariant* v = k[KeyVisible]) SetVisible(v->GetBool());
+  if (const YVariant* v = k[KeyControlType]) controlType = KeywordOf(*v, ControlTypeKeywords(), TypeWindow);
+  if (const YVariant* v = k[KeyEnabled]) Enable(v->GetBool());
+  ReadFlag(*this, k[KeyTabStop], Flag::TabStop);
+  if (const YVariant* v = k[KeyFont]) font = KeywordOf(*v, FontKeywords(), 0);
+  if (const YVariant* v = k[KeyColorize]) colorize = HexToColor(TextOf(*v).View());
+  ReadInt(k[KeyPosX], position.X);
+  ReadInt(k[KeyPosY], position.Y);
+  ReadInt(k[KeySizeX], size.X);
+  ReadInt(k[KeySizeY], size.Y);
+  ReadInt(k[KeyMinClientSizeX], minClientSize.X);
+  ReadInt(k[KeyMinClientSizeY], minClientSize.Y);
+  if (const YVariant* v = k[KeyAutoDetectMinimalSize]) {
+    Set(Flag::AutoMinimalWidth, v->GetBool());
+    Set(Flag::AutoMinimalHeight, v->GetBool());
   }
-  ReadFlag(*this, node, k.OverlayControl, Flag::OverlayControl);
-  ReadFlag(*this, node, k.Plastic, Flag::Plastic);
-  ReadFlag(*this, node, k.PlasticAdaptSize, Flag::PlasticAdaptSize);
-  ReadFlag(*this, node, k.Collapsable, Flag::Collapsable);
-  if (node.HasAttribute(k.Collapsed)) SetCollapsed(YCollapseState::Value(node.GetAttribute().GetBool()));
-  ReadInt(node, k.LayoutRatioX, layoutRatio.X);
-  ReadInt(node, k.LayoutRatioY, layoutRatio.Y);
-  ReadInt(node, k.LayoutBorderX, layoutBorder.X);
-  ReadInt(node, k.LayoutBorderY, layoutBorder.Y);
-  if (node.HasAttribute(k.ClientLayout) && node.GetAttribute().GetInt() != 0) MakeClientOfParent(*this);
-  if (node.HasAttribute(k.LayoutPlacement))
-    layoutPlacement = uint8_t(KeywordOf(node.GetAttribute(), AlignmentKeywords(), 0));
-  ReadFlag(*this, node, k.LayoutSaveRatioX, Flag::LayoutSaveRatioX);
-  ReadFlag(*this, node, k.LayoutSaveRatioY, Flag::LayoutSaveRatioY);
-  if (node.HasAttribute(k.Caption)) SetCaption(TextOf(node.GetAttribute()), 2);
-  if (node.HasAttribute(k.CaptionType))
-    ApplyCaptionType(*this, KeywordOf(node.GetAttribute(), CaptionTypeKeywords(), 0));
+  ReadFlag(*this, k[KeyOverlayControl], Flag::OverlayControl);
+  ReadFlag(*this, k[KeyPlastic], Flag::Plastic);
+  ReadFlag(*this, k[KeyPlasticAdaptSize], Flag::PlasticAdaptSize);
+  ReadFlag(*this, k[KeyCollapsable], Flag::Collapsable);
+  if (const YVariant* v = k[KeyCollapsed]) SetCollapsed(YCollapseState::Value(v->GetBool()));
+  ReadInt(k[KeyLayoutRatioX], layoutRatio.X);
+  ReadInt(k[KeyLayoutRatioY], layoutRatio.Y);
+  ReadInt(k[KeyLayoutBorderX], layoutBorder.X);
+  ReadInt(k[KeyLayoutBorderY], layoutBorder.Y);
+  if (const YVariant* v = k[KeyClientLayout]; v != nullptr && v->GetInt() != 0) MakeClientOfParent(*this);
+  if (const YVariant* v = k[KeyLayoutPlacement]) layoutPlacement = uint8_t(KeywordOf(*v, AlignmentKeywords(), 0));
+  ReadFlag(*this, k[KeyLayoutSaveRatioX], Flag::LayoutSaveRatioX);
+  ReadFlag(*this, k[KeyLayoutSaveRatioY], Flag::LayoutSaveRatioY);
+  if (const YVariant* v = k[KeyCaption]) SetCaption(TextOf(*v), 2);
+  if (const YVariant* v = k[KeyCaptionType]) ApplyCaptionType(*this, KeywordOf(*v, CaptionTypeKeywords(), 0));
   // An absent "showhelp" counts as 1; 0 never clears the flag.
-  const int32_t showHelp = node.HasAttribute(k.ShowHelp) ? node.GetAttribute().GetInt() : 1;
+  const int32_t showHelp = k[KeyShowHelp] != nullptr ? k[KeyShowHelp]->GetInt() : 1;
   if (showHelp != 0) styleFlags |= StyleShowHelp;
-  if (node.HasAttribute(k.Help)) {
-    helpText = TextOf(node.GetAttribute());
+  if (const YVariant* v = k[KeyHelp]) {
+    helpText = TextOf(*v);
     if (!helpText.IsEmpty()) {
       Clear(Flag::UseParentHelp);
       styleFlags |= StyleShowHelp;
     }
   }
-  ReadFlag(*this, node, k.UseParentHelp, Flag::UseParentHelp);
-  ReadFlag(*this, node, k.CloseOnEscape, Flag::CloseOnEscape);
-  ReadFlag(*this, node, k.MoveToScreenCenter, Flag::MoveToScreenCenter);
-  ReadFlag(*this, node, k.AutoSaveState, Flag::AutoSaveState);
-  ReadFlag(*this, node, k.SaveWindowPos, Flag::SaveWindowPos);
-  ReadFlag(*this, node, k.SaveWindowSize, Flag::SaveWindowSize);
-  ReadFlag(*this, node, k.EnableSaveState, Flag::EnableSaveState);
-  ReadFlag(*this, node, k.SaveSubControlState, Flag::SaveSubControlState);
+  ReadFlag(*this, k[KeyUseParentHelp], Flag::UseParentHelp);
+  ReadFlag(*this, k[KeyCloseOnEscape], Flag::CloseOnEscape);
+  ReadFlag(*this, k[KeyMoveToScreenCenter], Flag::MoveToScreenCenter);
+  ReadFlag(*this, k[KeyAutoSaveState], Flag::AutoSaveState);
+  ReadFlag(*this, k[KeySaveWindowPos], Flag::SaveWindowPos);
+  ReadFlag(*this, k[KeySaveWindowSize], Flag::SaveWindowSize);
+  ReadFlag(*this, k[KeyEnableSaveState], Flag::EnableSaveState);
+  ReadFlag(*this, k[KeySaveSubControlState], Flag::SaveSubControlState);
   CreateDescriptionElements(this, node, false);
 }
 
