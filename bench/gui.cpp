@@ -42,6 +42,7 @@
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/YControl.h"
 #include "gui/YGridLayout.h"
+#include "gui/YGuiTypeRegistry.h"
 #include "gui/YLayout.h"
 #include "gui/GuiTestSupport.h"  // the tests' window system and frame style
 #include "gui/YWindowPainter.h"
@@ -373,6 +374,42 @@ void StylePrepare300(benchmark::State& state) {
     for (YControl* control : scene.Controls) scene.Style->PrepareControl(control);
 }
 BENCHMARK(StylePrepare300)->Unit(benchmark::kMicrosecond);
+
+// Descriptions: building a 200-element description (the size of the preset
+// window's) into controls, in us per build: ten layout elements of four
+// kinds, each with 19 controls carrying the usual keys, loaded into a fresh
+// window and torn down again. Parsing the text is not measured.
+std::string PresetSizedDescription() {
+  static const char* const layouts[] = {"vertical", "grid", "left", "horizontal"};
+  static const char* const controls[] = {"control", "display", "editor"};
+  std::string xml = "<panel id=\"Presets\" sizex=\"600\" sizey=\"400\">";
+  for (int32_t l = 0; l < 10; ++l) {
+    xml += std::string("<") + layouts[l % 4] + " layoutspace=\"2\">";
+    for (int32_t c = 0; c < 19; ++c) {
+      xml += std::string("<") + controls[c % 3] + " id=\"c" + std::to_string(l * 19 + c) +
+             "\" layoutratiox=\"50\" layoutplacement=\"left,top\" controltype=\"static\" font=\"bold\""
+             " caption=\"Item\" help=\"Selects the item.\" minclientsizey=\"12\" space=\"1\"/>";
+    }
+    xml += std::string("</") + layouts[l % 4] + ">";
+  }
+  return xml + "</panel>";
+}
+
+void DescriptionBuild(benchmark::State& state) {
+  YXmlNode description;
+  LoadXmlTextFromString(description, YString::FromCString(PresetSizedDescription().c_str()));
+  YControl pseudoRoot;
+  pseudoRoot.Set(YControl::Flag::PseudoRoot);
+  EnsureGuiTypeRegistry();
+  int32_t built = 0;
+  for (auto _ : state) {
+    YControl window(&pseudoRoot, YString("Presets"));
+    window.LoadDescription(description);
+    built = window.CountDescendants() + window.layouts.GetCount();
+  }
+  if (built != 200) state.SkipWithError("the description did not build 200 elements");
+}
+BENCHMARK(DescriptionBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -179,6 +179,7 @@ class YControl : public YEventReceiver {
   static constexpr int32_t TypePanel = 3;
   static constexpr int32_t TypeControl = 4;
   static constexpr int32_t TypeDisplay = 5;
+  static constexpr int32_t TypeEditor = 6;
   static constexpr int32_t TypeEdit = 17;
   static constexpr int32_t TypeMenu = 23;
 
@@ -211,6 +212,9 @@ class YControl : public YEventReceiver {
   static constexpr int32_t CursorDragRefused = 15;
   // GetCursor's answer "ask the next sibling under the point".
   static constexpr int32_t CursorPass = -1;
+
+  // The styleFlags bit of a control that has help to show.
+  static constexpr uint8_t StyleShowHelp = 8;
 
   static constexpr int32_t TagSlotCount = 16;
   // The tag of four characters as it is stored.
@@ -245,7 +249,10 @@ class YControl : public YEventReceiver {
   // Reads the preset's "state": never moves, resizes or collapses the window.
   virtual bool LoadPreset(const YXmlNode& node);
   virtual void ReloadContent() {}
-  virtual void LoadDescription(const YXmlNode& /*node*/) {}
+  // Reads the control's keys from its GUI description element (an absent
+  // key leaves its property, "showhelp" counts as 1), then builds the
+  // sub-elements through the GUI type registry. Overrides call it first.
+  virtual void LoadDescription(const YXmlNode& node);
   // Called on every child when a control starts its destruction.
   virtual void OnParentDestroying() {}
   virtual void ReleaseStyleData();

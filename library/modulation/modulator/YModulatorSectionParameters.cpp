@@ -4,14 +4,3 @@ YQuarticNumberValue::YQuarticNumberValue(const YValueStore& store, double min, d
     : YQuarticCurveValue(store, min, max) {
   SetFormat(YString("{0.4}"));
 }
-
-// The linear curve leaves the positions as they are.
-void YLinearTimeValue::CurveFromNormalizedArray(double* values, int32_t count) const {
-  static_cast<void>(values);
-  static_cast<void>(count);
-}
-
-void YLinearTimeValue::CurveFromNormalizedArray(float* values, int32_t count) const {
-  static_cast<void>(values);
-  static_cast<void>(count);
-}

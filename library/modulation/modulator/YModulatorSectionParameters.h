@@ -4,6 +4,7 @@
 // a time on a linear position ("Stabilization"), a level (a linear amplitude
 // shown and typed in decibels) and a cents offset that shows "0" at zero.
 
+#include "params/YDescriptionValues.h"
 #include "params/YModulatorParameters.h"
 #include "params/YQuarticCurveValue.h"
 #include "params/YTypedParameters.h"
@@ -13,18 +14,6 @@
 class YQuarticNumberValue : public YQuarticCurveValue<YDoubleValue> {
  public:
   YQuarticNumberValue(const YValueStore& store, double min, double max) noexcept;
-};
-
-// Seconds shown and typed in milliseconds on a linear position.
-class YLinearTimeValue : public YTimeValue {
- public:
-  using YTimeValue::YTimeValue;
-
-  bool Step(int32_t delta) override { return YDoubleValue::Step(delta); }
-  double CurveToNormalized(double x) const override { return x; }
-  double CurveFromNormalized(double x) const override { return x; }
-  void CurveFromNormalizedArray(double* values, int32_t count) const override;
-  void CurveFromNormalizedArray(float* values, int32_t count) const override;
 };
 
 // A cents offset: "0" at zero, else its format ("{+0.1}").
