@@ -63,10 +63,10 @@ def block():
     return np.array(out, dtype=np.float64)
 
 
-def window(spec, n, periodic):
-    if spec is None:
+def window(scipy_name, n, periodic):
+    if scipy_name is None:
         return signal.windows.gaussian(n, (n - 1) / 5.0, sym=True)
-    return signal.get_window(spec, n, fftbins=periodic)
+    return signal.get_window(scipy_name, n, fftbins=periodic)
 
 
 def floats(values):
@@ -127,9 +127,9 @@ def render():
         "};",
         "inline constexpr WindowCase Windows[] = {",
     ]
-    for type_index, name, spec, periodic in WINDOWS:
+    for type_index, name, scipy_name, periodic in WINDOWS:
         for length in WINDOW_LENGTHS:
-            lines.append(f'    {{"{name}", {type_index}, {length}, {floats(window(spec, length, periodic))}}},')
+            lines.append(f'    {{"{name}", {type_index}, {length}, {floats(window(scipy_name, length, periodic))}}},')
     lines += ["};", "", "}  // namespace AnalyzerReference", ""]
     return "\n".join(lines)
 
