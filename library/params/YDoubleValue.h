@@ -88,6 +88,7 @@ class YDoubleValue : public YNumericValue {
   double ToNormalized(double number) const override;
   double GetNormalized() const override;
   double GetNormalizedQuantised() const override;
+  double GetDefaultNormalized() const override { return ToNormalized(Default); }
   bool SetNormalized(double x) override;
   YString NormalizedToText(double x) const override { return NumberToText(FromNormalized(x)); }
   double TextToNormalized(YTextView text) const override;

@@ -113,6 +113,7 @@ class YEnumValue final : public YValue {
     FromDisplayText(text);
     Clamp();
   }
+  double GetDefaultNormalized() const override { return IndexToNormalized(DefaultIndex); }
   bool ResetToDefault() override {
     const bool changed = Write(DefaultIndex);
     Clamp();

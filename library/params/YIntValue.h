@@ -62,6 +62,7 @@ class YBasicIntValue : public YNumericValue {
   bool Step(int32_t delta) override;
   double ToNormalized(double number) const override;
   double GetNormalized() const override;
+  double GetDefaultNormalized() const override { return ToNormalized(double(Default)); }
   bool SetNormalized(double x) override;
   YString NormalizedToText(double x) const override { return NumberToText(FromNormalized(x)); }
   double TextToNormalized(YTextView text) const override;

@@ -120,6 +120,7 @@ class YFloatValue : public YNumericValue {
   bool Step(int32_t delta) override { return Write(GetNumber() + float(delta) * Inc); }
   double ToNormalized(double number) const override;
   double GetNormalized() const override { return ToNormalized(GetNumber()); }
+  double GetDefaultNormalized() const override { return ToNormalized(Default); }
   bool SetNormalized(double x) override { return Write(FromNormalized(x)); }
   YString NormalizedToText(double x) const override { return NumberToText(FromNormalized(x)); }
   double TextToNormalized(YTextView text) const override;

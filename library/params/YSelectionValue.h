@@ -38,6 +38,7 @@ class YSelectionValue : public YValue {
   void FromString(YTextView text) override;
   bool ResetToDefault() override;
   bool IsDefault() const override { return GetIndex() == DefaultIndex; }
+  double GetDefaultNormalized() const override { return IndexToNormalized(DefaultIndex); }
   const YCharFilter& GetCharacterFilter() const override;
   YString ToDisplayText() const override { return GetItemName(GetIndex()); }
   bool FromDisplayText(YTextView text) override;

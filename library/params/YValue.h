@@ -163,6 +163,9 @@ class YValue {
   virtual double ToNormalized(double number) const = 0;
   virtual double GetNormalized() const = 0;
   virtual double GetNormalizedQuantised() const { return GetNormalized(); }
+  // The default as a position 0..1 (a knob whose default lies at 0.5 shows
+  // a bipolar value; a value bar starts there).
+  virtual double GetDefaultNormalized() const = 0;
   virtual bool SetNormalized(double x) = 0;
   virtual YString NormalizedToText(double x) const = 0;
   // Position of a typed text without touching the value (0 when refused).

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/YVariant.h"
 #include "params/ValueTestText.h"
 #include "params/YDoubleValue.h"
@@ -259,6 +261,32 @@ TEST_F(YValueSerializeTest, DefaultNameIsValue) {
   Store(plain, Node);
   EXPECT_TRUE(Has(Node, "value"));
   EXPECT_EQ(TextOf(Node, "value"), "5");
+}
+
+// ---- the default as a position ----
+
+// Knobs and value bars read the default's position: on a curved range it is
+// the curve's position, and a selection's is its index over the last index.
+TEST(YValueDefaultPositionTest, DefaultsAsPositionsOnTheValuesOwnCurves) {
+  YIntValue count(YValueStore::Own<int32_t>(0), 0, 10);
+  count.SetDefault(5);
+  YDoubleValue gain(YValueStore::Own<double>(3.0), -12.0, 12.0);
+  gain.SetDefault(0.0);
+  YFrequencyValue frequency(YValueStore::Own<double>(100.0), 20.0, 20000.0);
+  frequency.SetDefault(std::sqrt(20.0 * 20000.0));
+  static const char* const items[] = {"A", "B", "C", "D", "E"};
+  const char* const* table = items;
+  YSelectionValue choice(YValueStore::Own<int32_t>(0), 5, &table, 3);
+  YSelectionValue single(YValueStore::Own<int32_t>(0), 1, &table, 0);
+
+  EXPECT_DOUBLE_EQ(count.GetDefaultNormalized(), 0.5);
+  EXPECT_DOUBLE_EQ(gain.GetDefaultNormalized(), 0.5);
+  EXPECT_NEAR(frequency.GetDefaultNormalized(), 0.5, 1e-12);
+  EXPECT_DOUBLE_EQ(choice.GetDefaultNormalized(), 0.75);
+  EXPECT_DOUBLE_EQ(single.GetDefaultNormalized(), 0.0);
+  // The current number does not move the default's position.
+  gain.SetNormalized(1.0);
+  EXPECT_DOUBLE_EQ(gain.GetDefaultNormalized(), 0.5);
 }
 
 }  // namespace
