@@ -91,6 +91,9 @@ set(TARNWICK_UNITY_ALONE
   library/plugin/YModuleStages.cpp
   library/plugin/YPluginCreation.cpp
   library/system/YFileTree.cpp
+  # Includes the controls, whose names Xlib's macros (None, Window,
+  # KeyPress, ...) would break: no Xlib header may reach it.
+  library/platform/x11/YX11Gui.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -242,6 +245,27 @@ function(tarnwick_test_home test)
   set(home ${CMAKE_BINARY_DIR}/test-home/${test})
   file(MAKE_DIRECTORY ${home}/data ${home}/config)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_DATA_HOME=${home}/data" "XDG_CONFIG_HOME=${home}/config")
+endfunction()
+
+# tarnwick_display_tests(<test>)
+# The test needs an X display: it runs under the one Xvfb that the fixture
+# "xvfb" starts for the whole run (tests/platform/x11/xvfb.sh) and ends by its
+# process id afterwards, finds the display in the file TARNWICK_XVFB_STATE
+# names, and carries the label "display". With CI set, a test that cannot
+# open the display fails instead of skipping.
+function(tarnwick_display_tests test)
+  set(state ${CMAKE_BINARY_DIR}/xvfb.state)
+  get_property(defined GLOBAL PROPERTY TARNWICK_XVFB_FIXTURE)
+  if(NOT defined)
+    set_property(GLOBAL PROPERTY TARNWICK_XVFB_FIXTURE ON)
+    set(script ${CMAKE_SOURCE_DIR}/tests/platform/x11/xvfb.sh)
+    add_test(NAME xvfb_start COMMAND sh ${script} start ${state})
+    add_test(NAME xvfb_stop COMMAND sh ${script} stop ${state})
+    set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb LABELS display)
+    set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb LABELS display)
+  endif()
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED xvfb LABELS display)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "TARNWICK_XVFB_STATE=${state}")
 endfunction()
 
 function(tarnwick_tests name)
