@@ -94,6 +94,7 @@ set(TARNWICK_UNITY_ALONE
   # Includes the controls, whose names Xlib's macros (None, Window,
   # KeyPress, ...) would break: no Xlib header may reach it.
   library/platform/x11/YX11Gui.cpp
+  library/platform/x11/YX11WarningBox.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -195,6 +196,8 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/midi/YTunerDetectorTest.cpp
   tests/midi/YTunerProcessorTest.cpp
   tests/modulation/YADSRTest.cpp
+  # Reads the fonts' headers, which Xlib's macros from a neighbour would break.
+  tests/platform/x11/YX11WarningBoxTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp

@@ -16,6 +16,7 @@
 #include "platform/YPlatformUtf8.h"
 #include "platform/x11/YX11Display.h"
 #include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11WarningBox.h"
 #include "system/YGpuSettings.h"
 #include "windows/YWindows.h"
 
@@ -89,6 +90,7 @@ double ReadXftDpi(Display* display) {
 YX11WindowSystem::YX11WindowSystem(YX11EventLoop& loop) : loop(loop) {}
 
 YX11WindowSystem::~YX11WindowSystem() {
+  warningBox.reset();
   if (display) loop.AttachDisplay(nullptr, {});
 }
 
@@ -102,9 +104,10 @@ void YX11WindowSystem::Initialize() {
   defaultScale = 1.0;
   if (YGpuSettings::Get(YGpuSettings::HDPI) != 0) defaultScale = std::max(ReadXftDpi(display->Get()) / 96.0, 1.0);
   YWindows::SetDisplayScale(defaultScale);
+  if (!warningBox) warningBox = std::make_unique<YX11WarningBox>(*display, loop);
   // Native windows bring their events with the window procedure; until then
-  // the queue is only kept drained.
-  loop.AttachDisplay(display->Get(), [](XEvent&) {});
+  // only the warning box takes its own.
+  loop.AttachDisplay(display->Get(), [this](XEvent& event) { warningBox->HandleEvent(event); });
 }
 
 std::vector<YX11WindowSystem::Monitor> YX11WindowSystem::GetMonitors() {

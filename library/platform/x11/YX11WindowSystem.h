@@ -3,6 +3,8 @@
 // connection (opened by Initialize, on the thread that becomes the GUI
 // thread) and attaches it to the GUI thread's event loop.
 //
+// Warnings go to a box of its own while it runs (YX11WarningBox.h).
+//
 // Screens: the RandR monitors, each cut to the desktop's work area
 // (_NET_WORKAREA of the current desktop) when a window manager publishes
 // one; without RandR monitors the whole screen. Scale: with "HDPI" on, the
@@ -21,6 +23,7 @@
 
 class YX11Display;
 class YX11EventLoop;
+class YX11WarningBox;
 
 // An X window id, named without Xlib's header (see YX11EventLoop.h).
 using YX11Window = unsigned long;
@@ -84,6 +87,8 @@ class YX11WindowSystem : public YWindowSystem {
 
   // ---- X11 specifics (GUI thread) ----
   YX11Display& GetDisplay() const { return *display; }
+  // The box that shows warnings while the display is up (none before).
+  YX11WarningBox* GetWarningBox() const { return warningBox.get(); }
   const YString& GetClassName() const { return className; }
   // The default scale measured by Initialize.
   double GetDefaultScale() const { return defaultScale; }
@@ -112,6 +117,7 @@ class YX11WindowSystem : public YWindowSystem {
  private:
   YX11EventLoop& loop;
   std::unique_ptr<YX11Display> display;
+  std::unique_ptr<YX11WarningBox> warningBox;  // goes before the display
   YString className;
   double defaultScale = 1.0;
   bool mouseInput = true;
