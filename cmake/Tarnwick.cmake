@@ -196,7 +196,9 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/midi/YTunerDetectorTest.cpp
   tests/midi/YTunerProcessorTest.cpp
   tests/modulation/YADSRTest.cpp
-  # Reads the fonts' headers, which Xlib's macros from a neighbour would break.
+  # Read the controls' and fonts' headers, which Xlib's macros from a
+  # neighbour would break.
+  tests/platform/x11/YX11GuiTest.cpp
   tests/platform/x11/YX11WarningBoxTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
@@ -207,7 +209,7 @@ set(TARNWICK_TEST_UNITY_ALONE
 # The test programs and test names that the ThreadSanitizer tree runs
 # (tools/test-tsan.sh): it builds only the test sources that hold such a test,
 # with their helpers.
-set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/plugin tests/modulation/generator)
+set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/plugin tests/modulation/generator tests/windows tests/platform/x11)
 set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Concurren|Scratch|AnotherThread|LockIsHeld)")
 
 # tarnwick_tests(<name> [OPTIMIZED] DEPS <targets>...)

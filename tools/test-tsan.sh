@@ -21,3 +21,12 @@ cmake --build build-tsan -j "$jobs" --target modulation_generator_tests
 build-tsan/tests/modulation/generator/modulation_generator_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='MultiParameterValue.ABusySourceLock*:MultiParameterValue.AConcurrent*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='SettingsOperationTest.LoadRaces*'
+# The repaint queue and the GUI thread's event loop, with requests from
+# another thread; the loop's tests run under an Xvfb of their own.
+cmake --build build-tsan -j "$jobs" --target windows_tests platform_x11_tests
+build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherThread*'
+xvfb_state="$root/build-tsan/xvfb.state"
+sh tests/platform/x11/xvfb.sh start "$xvfb_state"
+trap 'sh tests/platform/x11/xvfb.sh stop "$xvfb_state"' EXIT
+TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/platform/x11/platform_x11_tests --gtest_brief=1 \
+  --gtest_filter='*AnotherThread*:*Timers*'

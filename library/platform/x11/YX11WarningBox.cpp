@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <string>
 
 #include "core/YException.h"
 #include "core/YWarning.h"
@@ -13,7 +12,6 @@
 #include "graphics/YFont.h"
 #include "graphics/YTextLayout.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
-#include "platform/YPlatformUtf8.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,14 +35,6 @@ YX11WarningBox* Current = nullptr;
 uint64_t CurrentGeneration = 0;
 uint64_t NextGeneration = 1;
 
-void WriteToStandardError(YString text) {
-  // Writable characters are UTF-16 whatever the text's storage (a literal's
-  // are 8-bit).
-  std::string line = PlatformToUtf8(text.MutableChars(), text.GetLength());
-  if (line.empty() || line.back() != '\n') line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
 
 }  // namespace
 
@@ -70,7 +60,7 @@ YX11WarningBox::~YX11WarningBox() {
 
 void YX11WarningBox::Show(const YString& text) {
   std::lock_guard lock(CurrentLock);
-  if (Current == nullptr) return WriteToStandardError(text);
+  if (Current == nullptr) return WriteWarningToStandardError(text);
   const uint64_t generation = CurrentGeneration;
   Current->loop.Post([generation, text] {
     YX11WarningBox* box = nullptr;
@@ -78,7 +68,7 @@ void YX11WarningBox::Show(const YString& text) {
       std::lock_guard lock(CurrentLock);
       if (CurrentGeneration == generation) box = Current;
     }
-    if (box == nullptr) return WriteToStandardError(text);
+    if (box == nullptr) return WriteWarningToStandardError(text);
     box->Open(text);
   });
 }
@@ -95,7 +85,7 @@ void YX11WarningBox::Open(const YString& newText) {
   } catch (const YException&) {
     // Nothing to draw the text with: it is not lost.
     Close();
-    WriteToStandardError(newText);
+    WriteWarningToStandardError(newText);
     return;
   }
   Display* x = display.Get();
@@ -113,7 +103,7 @@ void YX11WarningBox::Open(const YString& newText) {
   }
   if (trap.End() != 0) {
     window = 0;
-    WriteToStandardError(newText);
+    WriteWarningToStandardError(newText);
     return;
   }
   Paint();

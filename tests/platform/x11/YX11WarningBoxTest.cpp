@@ -88,6 +88,12 @@ TEST_F(WarningBoxTest, WithoutTheDisplayWarningsGoToStandardError) {
   testing::internal::CaptureStderr();
   ShowWarningBox(YString("No display yet."));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("No display yet.\n"), std::string::npos);
+  // A literal too long to be held inline keeps its 8-bit characters, which
+  // standard error's writer once read as UTF-16.
+  testing::internal::CaptureStderr();
+  ShowWarningBox(YString("No display yet, and this warning is longer than sixty characters."));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("No display yet, and this warning is longer than sixty characters.\n"),
+            std::string::npos);
 
   if (X11Test::PrepareDisplay()) {
     {
