@@ -52,6 +52,9 @@ class YGuiServices {
   virtual void Invalidate(YControl* control) = 0;
   // Hands the window's dirty region to the window system.
   virtual void FlushDirtyRegion(YControl* window) = 0;
+  // The control under the mouse pointer in one of the framework's windows;
+  // none elsewhere.
+  virtual YControl* GetControlUnderMouse() { return nullptr; }
 
   // ---- styles ----
   // The module's style made from its style settings (the styles' creation:

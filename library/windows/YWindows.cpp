@@ -284,6 +284,11 @@ void YWindows::SetDrag(YControl* source, const YString& name) {
 
 void YWindows::ClearDragSource() { GuiState().DragSource = nullptr; }
 
+YControl* YWindows::GetControlUnderMouse() {
+  YGuiServices* services = Manager().Services;
+  return services != nullptr ? services->GetControlUnderMouse() : nullptr;
+}
+
 void YWindows::RegisterWindow(YControl* window) {
   auto& windows = GuiState().Windows;
   if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);

@@ -130,6 +130,9 @@ class YWindows {
   static const YString& GetDragName();
   static void SetDrag(YControl* source, const YString& name);
   static void ClearDragSource();
+  // The control under the mouse pointer when the pointer is over one of the
+  // framework's windows, else none (the window system's answer).
+  static YControl* GetControlUnderMouse();
   // The windows that count for ending the message loop with the last one, and
   // whether closing the last visible one ends it.
   static void RegisterWindow(YControl* window);

@@ -66,6 +66,14 @@ YPoint YX11GuiServices::ComputeMinimalSize(YControl* window) {
 
 void YX11GuiServices::Invalidate(YControl* control) { control->Invalidate(); }
 void YX11GuiServices::FlushDirtyRegion(YControl* window) { window->FlushDirtyRegion(); }
+YControl* YX11GuiServices::GetControlUnderMouse() {
+  auto* system = dynamic_cast<YX11WindowSystem*>(YWindows::GetWindowSystem());
+  if (system == nullptr) return nullptr;
+  YPoint point;
+  YControl* window = system->GetWindowUnderPointer(point);
+  return window != nullptr ? window->GetControlAt(point, false) : nullptr;
+}
+
 void YX11GuiServices::CreateStyle(YWindowsModule& module, const YXmlNode* settings) { ::CreateStyle(module, settings); }
 
 void YX11Gui::Install() {

@@ -36,6 +36,7 @@ class YX11GuiServices : public YGuiServices {
   YPoint ComputeMinimalSize(YControl* window) override;
   void Invalidate(YControl* control) override;
   void FlushDirtyRegion(YControl* window) override;
+  YControl* GetControlUnderMouse() override;
   void CreateStyle(YWindowsModule& module, const YXmlNode* settings) override;
 
   // The running tick's period (0 while none runs).

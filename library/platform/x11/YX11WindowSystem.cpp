@@ -288,6 +288,26 @@ bool YX11WindowSystem::WarpPointer(YPoint screenPoint) {
   return GetCursorPosition() == screenPoint;
 }
 
+YControl* YX11WindowSystem::GetWindowUnderPointer(YPoint& pointInWindow) {
+  Display* x = display->Get();
+  YControl* found = nullptr;
+  YX11ErrorTrap trap(x);
+  // Down the window tree along the pointer; a window may go meanwhile.
+  for (Window window = display->GetRoot(); window != None;) {
+    Window rootReturn = None, child = None;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(x, window, &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask)) break;
+    if (YControl* control = display->FindControl(window)) {
+      found = control;
+      pointInWindow = YPoint{windowX, windowY};
+    }
+    window = child;
+  }
+  if (trap.End() != 0) return nullptr;
+  return found;
+}
+
 uint8_t YX11WindowSystem::GetInputState() {
   Window rootReturn = None, child = None;
   int rootX = 0, rootY = 0, windowX = 0, windowY = 0;

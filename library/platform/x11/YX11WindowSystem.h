@@ -102,6 +102,10 @@ class YX11WindowSystem : public YWindowSystem {
   // Moves the pointer to a screen point; false when warping is not allowed
   // (touch input) or the server refuses. Motion the jump causes is dropped.
   bool WarpPointer(YPoint screenPoint);
+  // The control of the innermost of our windows under the pointer, with the
+  // pointer in that window's coordinates; none when the pointer is over no
+  // window of ours.
+  YControl* GetWindowUnderPointer(YPoint& pointInWindow);
   void SetWarpAllowed(bool allowed) { warpAllowed = allowed; }
   // Records the scale of the monitor under the native window for the
   // window's control (YWindows::SetWindowDisplayScale).

@@ -1,7 +1,8 @@
 // The GUI put together on X11: a GUI module starts the tick in the X11 event
 // loop, InitGui makes the X11 window system (on the run's display), the
-// pseudo root and takes the given style; the last module stops the tick and
-// deletes the window system.
+// pseudo root and takes the given style; the window manager finds the control
+// under the mouse; the last module stops the tick and deletes the window
+// system.
 
 #include <chrono>
 #include <memory>
@@ -11,10 +12,16 @@
 #include "gui/YControl.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11Gui.h"
+#include "platform/x11/YX11WindowSystem.h"
 #include "system/YGpuSettings.h"
 #include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 #include "windows/YWindowsModule.h"
+
+// After the framework's headers, which Xlib's macros would break.
+#include <X11/Xlib.h>
+
+#include "platform/x11/YX11Display.h"
 
 namespace yx11gui_test {
 
@@ -46,6 +53,23 @@ TEST(YX11Gui, AModuleRunsTheTickAndInitGuiStartsTheX11WindowSystem) {
     ASSERT_NE(module->Style, nullptr);
     EXPECT_EQ(module->Style->OwningModule, module.get());
     EXPECT_EQ(YWindows::GetStyleReferences(module->Style), 1);
+
+    // The control under the mouse: a window of ours with one child at its
+    // top-left, the pointer over the child, over the window, elsewhere.
+    auto& x11 = static_cast<YX11WindowSystem&>(*system);
+    Display* x = x11.GetDisplay().Get();
+    const Window native = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 200, 0, 0, 0);
+    XMapWindow(x, native);
+    XSync(x, False);
+    YControl window;
+    window.Set(YControl::Flag::PseudoRoot);  // a stand-in: no module, no native record
+    x11.GetDisplay().SetControl(native, &window);
+    ASSERT_TRUE(x11.WarpPointer(YPoint{10, 20}));
+    EXPECT_EQ(YWindows::GetControlUnderMouse(), &window);
+    ASSERT_TRUE(x11.WarpPointer(YPoint{1500, 900}));
+    EXPECT_EQ(YWindows::GetControlUnderMouse(), nullptr);
+    x11.GetDisplay().ForgetControl(native);
+    XDestroyWindow(x, native);
 
     // The tick runs in the loop.
     TickCounter counter;
