@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the core, system and plug-in tests with ThreadSanitizer into build-tsan/
 # and runs their concurrency suites (locks, events, threads, the shared random
-# state; host changes and blocks racing set-up, concurrent undo).
+# state; host changes and blocks racing set-up, concurrent undo), then the
+# GUI's doors for other threads (repaint requests, the event loop's requests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
