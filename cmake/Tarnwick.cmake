@@ -91,6 +91,10 @@ set(TARNWICK_UNITY_ALONE
   library/plugin/YModuleStages.cpp
   library/plugin/YPluginCreation.cpp
   library/system/YFileTree.cpp
+  # Includes the controls, whose names Xlib's macros (None, Window,
+  # KeyPress, ...) would break: no Xlib header may reach it.
+  library/platform/x11/YX11Gui.cpp
+  library/platform/x11/YX11WarningBox.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -192,6 +196,10 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/midi/YTunerDetectorTest.cpp
   tests/midi/YTunerProcessorTest.cpp
   tests/modulation/YADSRTest.cpp
+  # Read the controls' and fonts' headers, which Xlib's macros from a
+  # neighbour would break.
+  tests/platform/x11/YX11GuiTest.cpp
+  tests/platform/x11/YX11WarningBoxTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp
@@ -201,7 +209,7 @@ set(TARNWICK_TEST_UNITY_ALONE
 # The test programs and test names that the ThreadSanitizer tree runs
 # (tools/test-tsan.sh): it builds only the test sources that hold such a test,
 # with their helpers.
-set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/dsp tests/plugin tests/modulation/generator)
+set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/dsp tests/plugin tests/modulation/generator tests/windows tests/platform/x11)
 set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Concurren|Scratch|AnotherThread|LockIsHeld)")
 
 # tarnwick_tests(<name> [OPTIMIZED] DEPS <targets>...)
@@ -242,6 +250,27 @@ function(tarnwick_test_home test)
   set(home ${CMAKE_BINARY_DIR}/test-home/${test})
   file(MAKE_DIRECTORY ${home}/data ${home}/config)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_DATA_HOME=${home}/data" "XDG_CONFIG_HOME=${home}/config")
+endfunction()
+
+# tarnwick_display_tests(<test>)
+# The test needs an X display: it runs under the one Xvfb that the fixture
+# "xvfb" starts for the whole run (tests/platform/x11/xvfb.sh) and ends by its
+# process id afterwards, finds the display in the file TARNWICK_XVFB_STATE
+# names, and carries the label "display". With CI set, a test that cannot
+# open the display fails instead of skipping.
+function(tarnwick_display_tests test)
+  set(state ${CMAKE_BINARY_DIR}/xvfb.state)
+  get_property(defined GLOBAL PROPERTY TARNWICK_XVFB_FIXTURE)
+  if(NOT defined)
+    set_property(GLOBAL PROPERTY TARNWICK_XVFB_FIXTURE ON)
+    set(script ${CMAKE_SOURCE_DIR}/tests/platform/x11/xvfb.sh)
+    add_test(NAME xvfb_start COMMAND sh ${script} start ${state})
+    add_test(NAME xvfb_stop COMMAND sh ${script} stop ${state})
+    set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb LABELS display)
+    set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb LABELS display)
+  endif()
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED xvfb LABELS display)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "TARNWICK_XVFB_STATE=${state}")
 endfunction()
 
 function(tarnwick_tests name)

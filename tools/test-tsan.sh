@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the core, system, dsp and plug-in tests with ThreadSanitizer into build-tsan/
 # and runs their concurrency suites (locks, events, threads, the shared random
-# state; host changes and blocks racing set-up, concurrent undo).
+# state; host changes and blocks racing set-up, concurrent undo), then the
+# GUI's doors for other threads (repaint requests, the event loop's requests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -22,3 +23,12 @@ cmake --build build-tsan -j "$jobs" --target modulation_generator_tests
 build-tsan/tests/modulation/generator/modulation_generator_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='MultiParameterValue.ABusySourceLock*:MultiParameterValue.AConcurrent*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='SettingsOperationTest.LoadRaces*'
+# The repaint queue and the GUI thread's event loop, with requests from
+# another thread; the loop's tests run under an Xvfb of their own.
+cmake --build build-tsan -j "$jobs" --target windows_tests platform_x11_tests
+build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherThread*'
+xvfb_state="$root/build-tsan/xvfb.state"
+sh tests/platform/x11/xvfb.sh start "$xvfb_state"
+trap 'sh tests/platform/x11/xvfb.sh stop "$xvfb_state"' EXIT
+TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/platform/x11/platform_x11_tests --gtest_brief=1 \
+  --gtest_filter='*AnotherThread*:*Timers*'

@@ -11,15 +11,18 @@ namespace {
 
 std::atomic<YWarningDisplay> WarningDisplay{nullptr};
 
-void WriteToStandardError(const YString& text) {
-  std::string line = PlatformToUtf8(text.WideChars(), text.GetLength());
+}  // namespace
+
+void WriteWarningToStandardError(const YString& text) {
+  // A private copy's writable characters are UTF-16 whatever the storage: a
+  // borrowed literal's own characters are 8-bit.
+  YString wide(text);
+  std::string line = PlatformToUtf8(wide.MutableChars(), wide.GetLength());
   if (line.empty() || line.back() != '\n') line += '\n';
   // One write call, so warnings of different threads do not interleave.
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
-
-}  // namespace
 
 YWarningDisplay SetWarningDisplay(YWarningDisplay display) { return WarningDisplay.exchange(display); }
 
@@ -30,7 +33,7 @@ void ShowWarningBox(const YString& text) {
     if (YWarningDisplay display = WarningDisplay.load())
       display(text);
     else
-      WriteToStandardError(text);
+      WriteWarningToStandardError(text);
   } catch (...) {
   }
   try {

@@ -17,3 +17,7 @@ void ShowWarningBox(const YString& text);
 // not block the calling thread.
 using YWarningDisplay = void (*)(const YString& text);
 YWarningDisplay SetWarningDisplay(YWarningDisplay display);
+
+// The text on standard error as one line, where warnings go without a
+// display (and where a display sends one it cannot show).
+void WriteWarningToStandardError(const YString& text);

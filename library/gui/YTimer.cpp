@@ -87,3 +87,13 @@ void YTimer::RunDue(uint32_t now) {
     YGuard("YTimer::OnTimer", [&] { due->OnTimer(); });
   }
 }
+
+int32_t YTimer::GetTimeToNextDue(uint32_t now) {
+  int32_t nearest = -1;
+  for (const TimerEntry& entry : TimerList) {
+    const int32_t left = int32_t(entry.Due - now);
+    const int32_t wait = left > 0 ? left : 0;
+    if (nearest < 0 || wait < nearest) nearest = wait;
+  }
+  return nearest;
+}

@@ -36,6 +36,10 @@ class YTimer {
   // Ticks every running timer that is due at the clock time (the service's
   // run function).
   static void RunDue(uint32_t now);
+  // Milliseconds from the clock time until the first running timer is due (0
+  // when one is due already), -1 when none runs: how long a message loop may
+  // sleep.
+  static int32_t GetTimeToNextDue(uint32_t now);
 
   bool running = false;
   YEvent<YEventArgs> onTick;

@@ -6,10 +6,16 @@
 #include <map>
 #include <vector>
 
+#include "core/YEventQueue.h"
+#include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "graphics/YStyleBase.h"
+#include "platform/YPlatformFloat.h"
+#include "system/YGpuSettings.h"
 #include "system/YLibraryState.h"
 #include "system/YXmlNode.h"
+#include "windows/YGuiServices.h"
+#include "windows/YWindowSystem.h"
 #include "windows/YWindowsModule.h"
 
 namespace {
@@ -17,6 +23,9 @@ namespace {
 // The manager's lists, guarded by the global GUI lock.
 struct WindowManager {
   int32_t Users = 0;
+  YGuiServices* Services = nullptr;
+  // The window system the manager made itself.
+  std::unique_ptr<YWindowSystem> OwnedWindowSystem;
   std::vector<std::unique_ptr<YStyleBase>> Styles;
   std::map<const YControl*, double> WindowScales;
   double DisplayScale = 1.0;
@@ -32,9 +41,12 @@ struct GuiThreadState {
   YString DragName;
   std::vector<YControl*> Windows;
   bool QuitWithLastWindow = false;
-  bool PluginKeyboardInput = false;
-  bool TabletMode = false;
+  int32_t PumpPermission = 0;
+  YEvent<YEventArgs> TickEvent;
 };
+
+// Set by a warning box that runs a loop of its own; any thread reads it.
+std::atomic<bool> WarningBoxOpen{false};
 
 GuiThreadState& GuiState() {
   static GuiThreadState state;
@@ -71,12 +83,86 @@ double ValidScale(double scale) { return std::isfinite(scale) && scale >= 1.0 ? 
 
 void YWindows::AddUser() {
   YLocker lock(&GuiLock());
-  ++Manager().Users;
+  if (++Manager().Users > 1) return;
+  // The first user: the settings, then the tick at their frame rate.
+  LoadGuiSettings();
+  if (YGuiServices* services = Manager().Services) services->StartTick(YGpuSettings::GetTickPeriod());
 }
 
 void YWindows::RemoveUser() {
   YLocker lock(&GuiLock());
-  if (Manager().Users > 0) --Manager().Users;
+  if (Manager().Users == 0 || --Manager().Users > 0) return;
+  YGuiServices* services = Manager().Services;
+  if (services != nullptr) services->StopTick();
+  if (Manager().OwnedWindowSystem) {
+    if (GuiState().WindowSystem == Manager().OwnedWindowSystem.get()) GuiState().WindowSystem = nullptr;
+    Manager().OwnedWindowSystem.reset();
+  }
+  if (services != nullptr) YGuard("YWindows::ReleaseGlobalOpenGL", [&] { services->ReleaseGlobalOpenGL(); });
+}
+
+YGuiServices* YWindows::GetGuiServices() { return Manager().Services; }
+void YWindows::SetGuiServices(YGuiServices* services) { Manager().Services = services; }
+
+void YWindows::StartWindowSystem(YWindowSystem* system) {
+  if (GuiState().WindowSystem != nullptr) return;
+  if (system == nullptr) {
+    if (!Manager().OwnedWindowSystem && Manager().Services != nullptr)
+      Manager().OwnedWindowSystem = Manager().Services->CreateWindowSystem();
+    system = Manager().OwnedWindowSystem.get();
+  }
+  if (system == nullptr) ThrowException(YFormat::FromLiteral("Could not initialize the window system."));
+  GuiState().WindowSystem = system;
+  try {
+    system->Initialize();
+  } catch (...) {
+    GuiState().WindowSystem = nullptr;
+    if (Manager().OwnedWindowSystem.get() == system) Manager().OwnedWindowSystem.reset();
+    throw;
+  }
+}
+
+int32_t YWindows::GetPumpPermission() { return GuiState().PumpPermission; }
+
+YEvent<YEventArgs>& YWindows::GetTickEvent() { return GuiState().TickEvent; }
+bool YWindows::IsWarningBoxOpen() { return WarningBoxOpen.load(); }
+void YWindows::SetWarningBoxOpen(bool open) { WarningBoxOpen.store(open); }
+
+void YWindows::OnTimer() {
+  if (WarningBoxOpen.load()) return;
+  YGuard("YWindows::OnTimer", [] {
+    YLocker lock(&GuiLock());
+    PlatformEnableFlushToZero();
+    GuiState().TickEvent.ExecuteImmediately(YEventArgs{nullptr, nullptr, 0});
+    YEventQueue::GetGlobal().ExecuteAll();
+    std::vector<YControl*> queued;
+    {
+      YLocker queueLock(&Repaints().Lock);
+      queued.swap(Repaints().Controls);
+    }
+    YGuiServices* services = Manager().Services;
+    if (services == nullptr) return;
+    for (YControl* control : queued) services->Invalidate(control);
+    // A flush may open or close windows: walk a copy.
+    const std::vector<YControl*> windows = GuiState().Windows;
+    for (YControl* window : windows) services->FlushDirtyRegion(window);
+  });
+}
+
+void YWindows::UpdateStyle(YStyleBase* style) {
+  YGuiServices* services = Manager().Services;
+  if (services == nullptr) return;
+  --GuiState().PumpPermission;
+  YGuard("YWindows::UpdateStyle", [&] {
+    const std::vector<YControl*> windows = GuiState().Windows;
+    for (YControl* window : windows) {
+      if (services->GetStyle(window) == style)
+        services->RefitLayout(window);
+      else
+        services->UpdateLayout(window);
+    }
+  });
+  ++GuiState().PumpPermission;
 }
 
 int32_t YWindows::GetUserCount() {
@@ -120,7 +206,14 @@ YStyleBase* YWindows::ShareMatchingStyle(const YXmlNode& settings) {
 }
 
 YStyleBase* YWindows::MakeStyleUnique(YStyleBase* style) {
-  // The windows that use the style keep no cached data of it yet.
+  // Whichever style the caller ends with, the windows' cached data of this
+  // one is stale.
+  if (YGuiServices* services = Manager().Services; services != nullptr && style != nullptr) {
+    const std::vector<YControl*> windows = GuiState().Windows;
+    for (YControl* window : windows) {
+      if (services->GetStyle(window) == style) services->DropStyleData(window);
+    }
+  }
   YLocker lock(&GuiLock());
   if (style == nullptr || style->RefCount <= 1) return style;
   YStyleBase* copy = RegisterStyle(style->Clone());
@@ -191,6 +284,11 @@ void YWindows::SetDrag(YControl* source, const YString& name) {
 
 void YWindows::ClearDragSource() { GuiState().DragSource = nullptr; }
 
+YControl* YWindows::GetControlUnderMouse() {
+  YGuiServices* services = Manager().Services;
+  return services != nullptr ? services->GetControlUnderMouse() : nullptr;
+}
+
 void YWindows::RegisterWindow(YControl* window) {
   auto& windows = GuiState().Windows;
   if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
@@ -210,13 +308,14 @@ YControl* YWindows::GetWindow(int32_t index) {
 
 bool YWindows::GetQuitWithLastWindow() { return GuiState().QuitWithLastWindow; }
 void YWindows::SetQuitWithLastWindow(bool quit) { GuiState().QuitWithLastWindow = quit; }
-bool YWindows::GetPluginKeyboardInput() { return GuiState().PluginKeyboardInput; }
-void YWindows::SetPluginKeyboardInput(bool on) { GuiState().PluginKeyboardInput = on; }
-bool YWindows::GetTabletMode() { return GuiState().TabletMode; }
-void YWindows::SetTabletMode(bool on) { GuiState().TabletMode = on; }
+bool YWindows::GetPluginKeyboardInput() { return YGpuSettings::Get(YGpuSettings::EnablePluginKeyboardInput) != 0; }
+void YWindows::SetPluginKeyboardInput(bool on) { YGpuSettings::Set(YGpuSettings::EnablePluginKeyboardInput, on); }
+bool YWindows::GetTabletMode() { return YGpuSettings::Get(YGpuSettings::TabletMode) != 0; }
+void YWindows::SetTabletMode(bool on) { YGpuSettings::Set(YGpuSettings::TabletMode, on); }
 
-bool YWindows::QueueRepaint(YControl* control) {
+bool YWindows::RequestRepaint(YControl* control, std::atomic<bool>& queuedMark) {
   YLocker lock(&Repaints().Lock);
+  queuedMark.store(true);
   auto& controls = Repaints().Controls;
   if (std::find(controls.begin(), controls.end(), control) != controls.end()) return false;
   controls.push_back(control);

@@ -10,12 +10,17 @@
 // 1.0 (and no window has a scale of its own) until the window system sets
 // them.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "core/YEvent.h"
+#include "core/YEventKinds.h"
 #include "core/YString.h"
 
 class YControl;
+class YGuiServices;
+class YSettingsArchive;
 class YStyleBase;
 class YWindowSystem;
 class YWindowsModule;
@@ -26,9 +31,52 @@ class YWindows {
   YWindows() = delete;
 
   // One more or one less user (a GUI module's construction and destruction).
+  // The first reads the GUI settings file and starts the tick; the last stops
+  // the tick, deletes the window system the manager owns and releases the
+  // shared drawing resources.
   static void AddUser();
   static void RemoveUser();
   static int32_t GetUserCount();
+
+  // What the layers above answer (YGuiServices.h); none by default. Not owned.
+  static YGuiServices* GetGuiServices();
+  static void SetGuiServices(YGuiServices* services);
+
+  // ---- the GUI settings file (GPU.xml in the vendor's user data folder) ----
+  static YString GetGuiSettingsPath();
+  // Reads the file into YGpuSettings: a missing, unreadable or empty file
+  // leaves the settings as they are; a file the loader cannot parse gives
+  // every key its default.
+  static void LoadGuiSettings();
+  // Writes the current settings into the file, keeping what else it holds,
+  // as XML text replacing the old file only once complete; then restarts the
+  // tick. A write error passes on (and the tick is not restarted).
+  static void SaveGuiSettings();
+  // Reads the settings from the archive's node or writes them into it. A
+  // value equal to its key's default is not written (its attribute goes).
+  static void StoreGuiSettings(const YSettingsArchive& archive);
+
+  // ---- the GUI tick ----
+  // Runs every GetTickPeriod milliseconds (YGpuSettings::GetTickPeriod):
+  // nothing while the warning box is open; otherwise, under the GUI lock,
+  // flush-to-zero, the tick event, the event queue, the repaint queue and
+  // every window's dirty region. Never raises.
+  static void OnTimer();
+  // Handlers run on every tick in the order of connection.
+  static YEvent<YEventArgs>& GetTickEvent();
+  // Set while a warning box runs its own loop: ticks then do nothing.
+  static bool IsWarningBoxOpen();
+  static void SetWarningBoxOpen(bool open);
+
+  // ---- the window system in use ----
+  // Nothing when one is in use already. Otherwise uses the given one, else
+  // the one the manager owns, else a new one from the GUI services (owned);
+  // then initialises it. When that raises, the window system is deleted (when
+  // owned) and the pointer cleared, and the exception passes on.
+  static void StartWindowSystem(YWindowSystem* system);
+  // Counts down while windows change their style, so that no message pump
+  // runs meanwhile (0 or above: pumping allowed).
+  static int32_t GetPumpPermission();
 
   // Takes the style into the list with one reference; returns it.
   static YStyleBase* RegisterStyle(std::unique_ptr<YStyleBase> style);
@@ -39,11 +87,16 @@ class YWindows {
   // reference; null when none matches. The styles' AcquireStyle makes a new
   // one in that case.
   static YStyleBase* ShareMatchingStyle(const YXmlNode& settings);
-  // A style of the caller's own: the style itself while only one module holds
-  // it; else a new style made from the old one's settings and module, which
+  // A style of the caller's own. First every window that uses the style drops
+  // the data it keeps of it. Then: the style itself while only one module
+  // holds it; else a new style made from the old one's settings and module, which
   // takes over the caller's reference. A failure of the new style leaves the
   // caller's reference on the old one and passes on.
   static YStyleBase* MakeStyleUnique(YStyleBase* style);
+  // Applies a changed style: windows that use it refit, the others lay out
+  // again. An error in one window ends the loop (a YException quietly, any
+  // other reported).
+  static void UpdateStyle(YStyleBase* style);
   // The number of references of a registered style (0 when not registered).
   static int32_t GetStyleReferences(const YStyleBase* style);
   static int32_t GetStyleCount();
@@ -77,6 +130,9 @@ class YWindows {
   static const YString& GetDragName();
   static void SetDrag(YControl* source, const YString& name);
   static void ClearDragSource();
+  // The control under the mouse pointer when the pointer is over one of the
+  // framework's windows, else none (the window system's answer).
+  static YControl* GetControlUnderMouse();
   // The windows that count for ending the message loop with the last one, and
   // whether closing the last visible one ends it.
   static void RegisterWindow(YControl* window);
@@ -85,10 +141,9 @@ class YWindows {
   static YControl* GetWindow(int32_t index);
   static bool GetQuitWithLastWindow();
   static void SetQuitWithLastWindow(bool quit);
-  // The GUI settings the routing reads, at their values without a settings
-  // file (both off) until the settings file sets them: whether windows inside
-  // a host's window claim the keyboard, and touch mode (the pointer is never
-  // moved).
+  // The two GUI settings the routing reads ("EnablePluginKeyboardInput" and
+  // "TabletMode" of YGpuSettings): whether windows inside a host's window
+  // claim the keyboard, and touch mode (the pointer is never moved).
   static bool GetPluginKeyboardInput();
   static void SetPluginKeyboardInput(bool on);
   static bool GetTabletMode();
@@ -96,8 +151,10 @@ class YWindows {
 
   // ---- repaint queue (any thread; its own lock) ----
   // Queues a control for the next tick's repaint; false when it is queued
-  // already.
-  static bool QueueRepaint(YControl* control);
+  // already. The control's queued mark (YControl::RepaintQueued) is set under
+  // the queue's lock and stays set for the control's lifetime, so its
+  // destruction knows to leave the queue.
+  static bool RequestRepaint(YControl* control, std::atomic<bool>& queuedMark);
   // Takes a control off the queue (its destruction); true when it was there.
   static bool RemoveQueuedRepaint(const YControl* control);
   static int32_t GetQueuedRepaintCount();

@@ -7,12 +7,14 @@
 // writes the shared file.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YString.h"
 #include "system/YModule.h"
 
 class YControl;
 class YStyleBase;
+class YWindowSystem;
 class YXmlNode;
 
 class YWindowsModule : public YModule {
@@ -21,11 +23,31 @@ class YWindowsModule : public YModule {
   // folder there; XML text with the root "StyleConfiguration".
   static constexpr char StyleSettingsFileName[] = "StyleSettingsV13.cfg";
   static constexpr char StyleSettingsRootName[] = "StyleConfiguration";
+  // The compact style that EnsureWindowFitsTheScreen falls back to.
+  static constexpr char FallbackStyleName[] = "Neon";
+
+  // The message InitGui shows before the failure's own text.
+  static constexpr char InitGuiFailedText[] = "Could not initialize the GUI subsystem.\n\nError: ";
 
   // Counts one more user of the window manager.
   YWindowsModule();
-  // Releases the style and counts one user less.
+  // Closes the GUI (CloseYWindows) and counts one user less.
   ~YWindowsModule() override;
+
+  // Starts the GUI: the window system (the given one, else the manager's),
+  // the pseudo root when there is none, and the style when there is none: the
+  // given one (the manager takes it), else one made from the style settings
+  // with the node overriding them. A YException shows its message in the
+  // warning box, deletes the pseudo root, releases the style and passes on.
+  void InitGui(const YXmlNode* settings, std::unique_ptr<YStyleBase> style, YWindowSystem* system);
+  // Deletes the pseudo root this module made and releases the style. A
+  // YException from the release leaves the style pointer set.
+  void CloseYWindows();
+  // Shrinks the style until the window (with the extra room) fits the
+  // primary work area: "Resize" down in steps of 0.2 to 1.0 (0.6 on screens
+  // scaled by 1.5 or more), then the "Neon" style with its default colours;
+  // saves the style settings when asked and it fits. True when it fits.
+  bool EnsureWindowFitsTheScreen(YControl* window, bool save, int32_t extraWidth, int32_t extraHeight);
 
   // The settings file of the module's own folder (created when missing) or,
   // without perModule, of the user data folder.
@@ -48,10 +70,18 @@ class YWindowsModule : public YModule {
   // The module's style (none until created; held with one reference).
   YStyleBase* Style = nullptr;
   // The module's pseudo root: controls made under it are windows of their
-  // own. Not owned here.
+  // own. Owned only when InitGui made it.
   YControl* PseudoRoot = nullptr;
   // The running modal window, which alone takes input; none when no modal
   // window runs.
   YControl* ModalWindow = nullptr;
   uint8_t PerModuleStyleSettings = 1;
+
+ private:
+  void DeleteOwnPseudoRoot();
+  // Loads the settings into the style, activates it and lets the windows
+  // follow.
+  void ApplyStyleSettings(const YXmlNode& settings, YControl* window);
+
+  bool ownsPseudoRoot = false;
 };

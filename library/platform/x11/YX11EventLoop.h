@@ -1,0 +1,89 @@
+#pragma once
+// YX11EventLoop: the event sources of the GUI thread and the two ways to
+// drive them.
+//
+// Sources: the X connection's descriptor (once a window system attaches
+// one), an eventfd that other threads write after queueing a request (Post),
+// and the deadline list of the GUI timers (gui/YTimer.h), whose nearest
+// deadline bounds every wait. Each wake-up handles all three, and drains
+// XPending whatever woke it: Xlib reads events into its own buffer while it
+// waits for replies, and those never make the descriptor readable again.
+//
+// Drivers: RunOnce / Run / Quit are our own poll loop (tests, modal loops,
+// hosts that only call an idle function). A host with a run loop of its own
+// instead watches GetDescriptors, arms one timer of GetTimeout milliseconds,
+// and calls OnDescriptorReady and OnHostTimer; both end in the same Dispatch.
+// Timers fire in both, and also inside a nested loop.
+//
+// The loop is the GUI timers' service (YTimerService). All calls except Post
+// on the GUI thread.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "windows/YTimerService.h"
+
+// Xlib's types, named without its header: code that includes the controls
+// must not see Xlib's macros.
+struct _XDisplay;
+union _XEvent;
+
+class YX11EventLoop : public YTimerService {
+ public:
+  using EventHandler = std::function<void(_XEvent&)>;
+  using Request = std::function<void()>;
+
+  // Raises "Could not create temporary background window." when the kernel
+  // refuses an eventfd.
+  YX11EventLoop();
+  ~YX11EventLoop() override;
+
+  // ---- the timer service ----
+  uint32_t GetTime() override;
+  void OpenTimers(void (*run)(uint32_t now)) override;
+  void CloseTimers() override;
+
+  // ---- sources ----
+  // The connection whose events go to the handler; null detaches it.
+  void AttachDisplay(_XDisplay* display, EventHandler handler);
+  // Any thread: runs the request on the GUI thread at the next wake-up.
+  void Post(Request request);
+
+  // ---- our own poll loop ----
+  // Waits at most timeout milliseconds (-1: until something happens; never
+  // past the next timer), then handles what is ready. Returns the number of
+  // X events, requests and timer runs handled.
+  int32_t RunOnce(int32_t timeoutMilliseconds);
+  // Runs until Quit (Quit from inside a request or handler; a nested Run
+  // ends the innermost first).
+  void Run();
+  void Quit();
+
+  // ---- a host's run loop ----
+  // The descriptors to watch for reading: the X connection (when attached)
+  // and the wake-up eventfd.
+  std::vector<int> GetDescriptors() const;
+  // Milliseconds until the host should call OnHostTimer (-1: no timer runs).
+  int32_t GetTimeout();
+  void OnDescriptorReady(int descriptor);
+  void OnHostTimer();
+
+  // Handles everything that is ready without waiting.
+  int32_t Dispatch();
+
+ private:
+  int32_t DrainRequests();
+  int32_t DrainEvents();
+  int32_t RunTimers();
+
+  int wakeDescriptor = -1;
+  _XDisplay* display = nullptr;
+  EventHandler handler;
+  void (*runTimers)(uint32_t now) = nullptr;
+  std::mutex requestLock;
+  std::vector<Request> requests;
+  int32_t runDepth = 0;
+  int32_t quitDepth = -1;
+};

@@ -1,0 +1,98 @@
+#include "platform/x11/YX11Gui.h"
+
+#include "gui/YControl.h"
+#include "gui/YTimer.h"
+#include "gui/styles/YStyleCreation.h"
+#include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11WindowSystem.h"
+#include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
+
+namespace {
+
+// The GUI tick as a GUI timer.
+class TickTimer : public YTimer {
+ public:
+  void OnTimer() override { YWindows::OnTimer(); }
+};
+
+struct Installation {
+  int32_t Count = 0;
+  std::unique_ptr<YX11EventLoop> Loop;
+  std::unique_ptr<YX11GuiServices> Services;
+};
+
+Installation& Installed() {
+  static Installation installation;
+  return installation;
+}
+
+}  // namespace
+
+YX11GuiServices::YX11GuiServices(YX11EventLoop& loop) : loop(loop) {}
+
+YX11GuiServices::~YX11GuiServices() = default;
+
+std::unique_ptr<YWindowSystem> YX11GuiServices::CreateWindowSystem() { return std::make_unique<YX11WindowSystem>(loop); }
+
+void YX11GuiServices::StartTick(uint32_t periodMilliseconds) {
+  if (!tick) tick = std::make_unique<TickTimer>();
+  tick->Start(periodMilliseconds);
+  tickPeriod = periodMilliseconds;
+}
+
+void YX11GuiServices::StopTick() {
+  tick.reset();
+  tickPeriod = 0;
+}
+
+YControl* YX11GuiServices::CreatePseudoRoot(YWindowsModule& module) {
+  auto* root = new YControl();
+  root->guiModule = &module;
+  root->Set(YControl::Flag::PseudoRoot);
+  return root;
+}
+
+void YX11GuiServices::DeleteControl(YControl* control) { delete control; }
+YStyleBase* YX11GuiServices::GetStyle(YControl* window) { return window->GetStyle(); }
+void YX11GuiServices::DropStyleData(YControl* window) { window->DropStyleData(); }
+void YX11GuiServices::RefitLayout(YControl* window) { window->RefitLayout(); }
+void YX11GuiServices::UpdateLayout(YControl* window) { window->UpdateLayout(); }
+
+YPoint YX11GuiServices::ComputeMinimalSize(YControl* window) {
+  window->ComputeMinimalSize();
+  return window->minimalSize;
+}
+
+void YX11GuiServices::Invalidate(YControl* control) { control->Invalidate(); }
+void YX11GuiServices::FlushDirtyRegion(YControl* window) { window->FlushDirtyRegion(); }
+YControl* YX11GuiServices::GetControlUnderMouse() {
+  auto* system = dynamic_cast<YX11WindowSystem*>(YWindows::GetWindowSystem());
+  if (system == nullptr) return nullptr;
+  YPoint point;
+  YControl* window = system->GetWindowUnderPointer(point);
+  return window != nullptr ? window->GetControlAt(point, false) : nullptr;
+}
+
+void YX11GuiServices::CreateStyle(YWindowsModule& module, const YXmlNode* settings) { ::CreateStyle(module, settings); }
+
+void YX11Gui::Install() {
+  Installation& installed = Installed();
+  if (installed.Count++ > 0) return;
+  installed.Loop = std::make_unique<YX11EventLoop>();
+  installed.Services = std::make_unique<YX11GuiServices>(*installed.Loop);
+  YTimerService::SetCurrent(installed.Loop.get());
+  YWindows::SetGuiServices(installed.Services.get());
+}
+
+void YX11Gui::Uninstall() {
+  Installation& installed = Installed();
+  if (installed.Count == 0 || --installed.Count > 0) return;
+  if (YWindows::GetGuiServices() == installed.Services.get()) YWindows::SetGuiServices(nullptr);
+  if (YTimerService::GetCurrent() == installed.Loop.get()) YTimerService::SetCurrent(nullptr);
+  installed.Services.reset();
+  installed.Loop.reset();
+}
+
+YX11EventLoop* YX11Gui::GetEventLoop() { return Installed().Loop.get(); }
+YX11GuiServices* YX11Gui::GetServices() { return Installed().Services.get(); }

@@ -1,0 +1,130 @@
+#pragma once
+// YX11WindowSystem: the window system over Xlib. It owns the display
+// connection (opened by Initialize, on the thread that becomes the GUI
+// thread) and attaches it to the GUI thread's event loop.
+//
+// Warnings go to a box of its own while it runs (YX11WarningBox.h).
+//
+// Screens: the RandR monitors, each cut to the desktop's work area
+// (_NET_WORKAREA of the current desktop) when a window manager publishes
+// one; without RandR monitors the whole screen. Scale: with "HDPI" on, the
+// resource "Xft.dpi" / 96, held at 1 or more (X11 has one DPI for every
+// monitor); with it off, 1.
+//
+// The native windows themselves (creation, embedding, painting, input) come
+// with the window procedure; until then their operations are neutral: no
+// rectangle, not visible, nothing done.
+
+#include <memory>
+#include <vector>
+
+#include "core/YGraphicsTypes.h"
+#include "windows/YWindowSystem.h"
+
+class YX11Display;
+class YX11EventLoop;
+class YX11WarningBox;
+
+// An X window id, named without Xlib's header (see YX11EventLoop.h).
+using YX11Window = unsigned long;
+
+class YX11WindowSystem : public YWindowSystem {
+ public:
+  // The name GetInfo gives.
+  static constexpr char InfoName[] = "X11 native window-system";
+
+  explicit YX11WindowSystem(YX11EventLoop& loop);
+  ~YX11WindowSystem() override;
+
+  int32_t GetCapabilities() override { return ReportsMouseLeave | ResizesLive; }
+  void GetInfo(YWindowSystemInfo& info) override;
+  // Opens the display (raises "Could not open the display."), names the
+  // class, measures the scale and hands it to the window manager.
+  void Initialize() override;
+  YRect GetWindowWorkArea(YControl* window) override;
+  YRect GetWorkArea(const YPoint* point) override;
+  void EnableInput(bool mouse, bool keyboard) override;
+  void CreateNativeWindow(YControl*, const YString&, bool, YPoint, YPoint, bool) override {}
+  void DestroyNativeWindow(YControl*) override {}
+  void RefreshScale(YControl* window) override { CheckScale(window); }
+  double GetScale(YControl* window) override;
+  double GetUnitScale() override { return 1.0; }
+  void CheckScale(YControl* window) override;
+  void EmbedInOwner(YControl*, YControl*, bool) override {}
+  void SetHostWindow(YControl*, YNativeHandle) override {}
+  YNativeHandle GetNativeHandle(YControl*) override { return 0; }
+  bool IsWindowVisible(YControl*) override { return false; }
+  void SetWindowTitle(YControl*) override {}
+  void SetWindowPosition(YControl*, YPoint) override {}
+  void SetWindowRectangle(YControl*, YRect) override {}
+  YRect GetWindowRectangle(YControl* window) override;
+  void MaximizeWindow(YControl*) override {}
+  void RestoreWindow(YControl*) override {}
+  void MinimizeWindow(YControl*) override {}
+  bool IsWindowMaximized(YControl*) override { return false; }
+  bool IsWindowMinimized(YControl*) override { return false; }
+  void ShowWindow(YControl*) override {}
+  void HideWindow(YControl*) override {}
+  void ActivateNativeWindow(YControl* window) override;
+  YControl* GetForegroundControl() override;
+  int32_t PumpMessages() override;
+  void RunModalLoop(YControl*) override {}
+  void EndModalLoop(YControl*, int32_t) override {}
+  void RunMessageLoop() override;
+  void QuitMessageLoop() override;
+  void DrawFocusFrame(int32_t, int32_t, int32_t, int32_t) override {}
+  void InvalidateWindowRectangle(YControl*, YRect) override {}
+  void UpdateWindow(YControl*) override {}
+  YDrawer* GetDrawer(YControl*) override { return nullptr; }
+  bool GetScreenShot(YControl*, YBitmap&) override { return false; }
+  void SetMouseCapture(YControl*, bool) override {}
+  void SetCursor(YControl*, YStyleCursor*, int32_t) override {}
+  YPoint GetCursorPosition() override;
+  YPoint GetCursorPositionInWindow(YControl* window) override;
+  bool WarpCursor(YControl* window, YPoint point) override;
+  void TrackMouseLeave(YControl*, bool) override {}
+  uint8_t GetInputState() override;
+
+  // ---- X11 specifics (GUI thread) ----
+  YX11Display& GetDisplay() const { return *display; }
+  // The box that shows warnings while the display is up (none before).
+  YX11WarningBox* GetWarningBox() const { return warningBox.get(); }
+  const YString& GetClassName() const { return className; }
+  // The default scale measured by Initialize.
+  double GetDefaultScale() const { return defaultScale; }
+  // The monitors (inclusive screen rectangles) and their work areas; first
+  // the primary (the one RandR marks, else the one at the origin).
+  struct Monitor {
+    YRect Area;
+    YRect WorkArea;
+  };
+  std::vector<Monitor> GetMonitors();
+  // Moves the pointer to a screen point; false when warping is not allowed
+  // (touch input) or the server refuses. Motion the jump causes is dropped.
+  bool WarpPointer(YPoint screenPoint);
+  // The control of the innermost of our windows under the pointer, with the
+  // pointer in that window's coordinates; none when the pointer is over no
+  // window of ours.
+  YControl* GetWindowUnderPointer(YPoint& pointInWindow);
+  void SetWarpAllowed(bool allowed) { warpAllowed = allowed; }
+  // Records the scale of the monitor under the native window for the
+  // window's control (YWindows::SetWindowDisplayScale).
+  void UpdateWindowScale(YControl* window, YX11Window native);
+  // Brings a native window forward (the window manager's activation
+  // message, else a raise) and gives it the keyboard focus unless told not to.
+  void ActivateWindow(YX11Window native, bool takeFocus);
+  // The hidden 1 x 1 window of contexts not bound to a visible window; raises
+  // "Could not create temporary background window." when the server refuses.
+  YX11Window CreateBackgroundWindow();
+  void DestroyBackgroundWindow(YX11Window window);
+
+ private:
+  YX11EventLoop& loop;
+  std::unique_ptr<YX11Display> display;
+  std::unique_ptr<YX11WarningBox> warningBox;  // goes before the display
+  YString className;
+  double defaultScale = 1.0;
+  bool mouseInput = true;
+  bool keyboardInput = true;
+  bool warpAllowed = true;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The display of the tests labelled "display": the Xvfb of the CTest fixture
+// (its state file named by TARNWICK_XVFB_STATE), else $DISPLAY. A test that
+// cannot open it skips, except under CI, where it fails:
+//
+//   TEST(Something, UnderXvfb) {
+//     X11_TEST_NEEDS_DISPLAY();
+//     ...
+//   }
+//
+// Display checks by tools nobody here wrote (xdpyinfo, xrandr, xprop,
+// xwininfo, xrdb, xdotool) run with that display in their environment.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "ShellCommand.h"
+
+namespace X11Test {
+
+// Puts the fixture's display into $DISPLAY; true when a display can be
+// opened (checked by xdpyinfo).
+inline bool PrepareDisplay() {
+  if (const char* state = std::getenv("TARNWICK_XVFB_STATE")) {
+    std::ifstream file(state);
+    std::string line;
+    while (std::getline(file, line)) {
+      if (line.rfind("DISPLAY=", 0) == 0) setenv("DISPLAY", line.substr(8).c_str(), 1);
+    }
+  }
+  if (std::getenv("DISPLAY") == nullptr) return false;
+  return RunCommand("xdpyinfo >/dev/null 2>&1 && echo ok") == "ok\n";
+}
+
+// A command's output without its last line end.
+inline std::string Tool(const std::string& command) {
+  std::string out = RunCommand(command);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+}  // namespace X11Test
+
+#define X11_TEST_NEEDS_DISPLAY()                                                  \
+  do {                                                                            \
+    if (!X11Test::PrepareDisplay()) {                                             \
+      if (std::getenv("CI") != nullptr) FAIL() << "no X display under CI";        \
+      GTEST_SKIP() << "no X display (run through CTest for its Xvfb)";            \
+    }                                                                             \
+  } while (false)
