@@ -18,6 +18,7 @@
 #include "platform/YPlatformClock.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
+#include "system/YXmlTextReader.h"
 
 namespace YValueControlTest {
 
@@ -92,6 +93,29 @@ TEST_F(YValueControlTest, WithoutAValueTheCaptionIsEmpty) {
   control.EditValueAsText(false);
   EXPECT_EQ(control.textDialog, nullptr);
   EXPECT_FALSE(control.ResetToDefault(nullptr));
+}
+
+TEST_F(YValueControlTest, ADescriptionReplacesOnlyTheValuesItNames) {
+  YIntValue top(YValueStore::Own<int32_t>(8), 0, 9);
+  // The owned value goes when the description gives a replacement; the
+  // maximum it does not name stays, still not owned.
+  YValueControl control(&window, Text("V"), new YIntValue(YValueStore::Own<int32_t>(1), 0, 9), true, &top, false);
+  YXmlNode node;
+  LoadXmlTextFromString(node, Text("<valuebutton><value type=\"int\" min=\"0\" max=\"20\" default=\"12\"/>"
+                                   "</valuebutton>"));
+  control.LoadDescription(node);
+  ASSERT_NE(control.value, nullptr);
+  EXPECT_EQ(control.value->GetStepCount(), 21);
+  EXPECT_EQ(control.maxValue, &top);
+  EXPECT_EQ(control.valueFlags & (YValueControl::FlagOwnsValue | YValueControl::FlagOwnsMaximum),
+            YValueControl::FlagOwnsValue);
+  EXPECT_EQ(CaptionText(control), Narrow(control.value->ToDisplayText()) + " .. " + Narrow(top.ToDisplayText()));
+
+  // A value type the registry does not know replaces nothing.
+  YValue* kept = control.value;
+  LoadXmlTextFromString(node, Text("<valuebutton><value type=\"nosuchtype\"/></valuebutton>"));
+  control.LoadDescription(node);
+  EXPECT_EQ(control.value, kept);
 }
 
 TEST_F(YValueControlTest, TheTextColourMixesTowardTheValueColour) {
