@@ -27,7 +27,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/windows               # the window manager and the GUI module, without window code
   library/gui                   # the control framework
   library/gui/styles            # styles and their elements
-  library/gui/controls
+  library/gui/controls          # the standard controls: caption, value and the controls on them
   library/gui/editors
   library/platform/x11          # the X11 and OpenGL window system
   library/plugin                # plug-in base, core, modular and multiband plug-ins

@@ -38,6 +38,14 @@ double YRandom::NextUniform() {
   return r == 0xFFFFFFFFu ? 0.0 : double(r) * UnitScale;
 }
 
+int32_t YRandom::NextInRange(int32_t low, int32_t high) {
+  const uint32_t r = Next();
+  if (high <= low) return low;
+  // The span counts in 64 bits: [INT32_MIN, INT32_MAX] holds 2^32 values.
+  const uint64_t span = uint64_t(int64_t(high) - int64_t(low)) + 1;
+  return int32_t(int64_t(low) + int64_t(uint64_t(r) % span));
+}
+
 uint64_t YRandom::GetState() { return State().load(std::memory_order_relaxed); }
 
 void YRandom::SetState(uint64_t state) { State().store(state & Mask, std::memory_order_relaxed); }

@@ -28,6 +28,12 @@ class YRandom {
   // Advances once and returns a uniform draw from 0 (inclusive) to 1
   // (exclusive): bits 16 to 47 times UnitScale, the all-ones value giving 0.
   static double NextUniform();
+  // One step each: an integer in the closed range [low, high] (low when
+  // high <= low), a coin flip (bit 16 of the new state) and a choice among
+  // eight (0 to 7).
+  static int32_t NextInRange(int32_t low, int32_t high);
+  static bool NextCoin() { return (NextState() >> 16 & 1) != 0; }
+  static int32_t NextOfEight() { return int32_t(Next() & 7); }
 
   // The current state (48 bits).
   static uint64_t GetState();

@@ -121,6 +121,17 @@ const YString& YStringArray::Add(const YString& text) {
   return *slot;
 }
 
+int32_t YStringArray::InsertAt(int32_t index, const YString& text) {
+  index = index < 0 ? 0 : (index > Count ? Count : index);
+  YString copy(text);
+  Grow();
+  MoveStrings(Elements + index + 1, Elements + index, Count - index);
+  MoveStrings(Elements + index, &copy, 1);
+  ResetSlot(&copy);
+  ++Count;
+  return index;
+}
+
 void YStringArray::RemoveAt(int32_t index, bool keep, bool shrink) {
   if (index < 0 || index >= Count) ThrowIndexOutOfRange();
   if (!keep) Elements[index].~YString();
@@ -315,4 +326,23 @@ int32_t ParseIntegerField(const YString& field, int32_t defaultNumber) {
   // Split fills empty fields with the empty filler.
   if (field.IsEmpty()) return defaultNumber;
   return ReadInteger<int32_t>(field.View());
+}
+
+int32_t FindInsertionPoint(const YStringArray& array, int32_t first, int32_t last, const YString& text,
+                           bool afterEqual) {
+  if (last < first) return -1;
+  auto compare = [&](int32_t index) { return text.CompareNoCaseNoAccents(0, array[index], 0, INT32_MAX); };
+  if (compare(first) <= 0) return first;
+  if (compare(last) >= 0) return last;
+  while (last - first > 1) {
+    const int32_t middle = first + (last - first) / 2;
+    const int32_t order = compare(middle);
+    if (order == 0) return middle;
+    if (order < 0) {
+      last = middle;
+    } else {
+      first = middle;
+    }
+  }
+  return afterEqual ? last : first;
 }

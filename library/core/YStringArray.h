@@ -37,6 +37,10 @@ class YStringArray {
   // Appends a copy of text and returns the stored element. text may be an
   // element of this array.
   const YString& Add(const YString& text);
+  // Inserts a copy of text before the element at index (clamped to 0 ..
+  // count, so an index beyond the count appends); the elements from there move
+  // up one place. Returns the index used. text may be an element of this array.
+  int32_t InsertAt(int32_t index, const YString& text);
   // Removes the element at index; the elements behind it move down. With keep
   // the text is not released: the caller has already taken it over by
   // relocating its bytes. With shrink the capacity drops to fit the count.
@@ -72,6 +76,15 @@ class YStringArray {
 // that equals key under CompareNoCase, or -1. A range reaching outside the
 // array is clipped to it.
 int32_t FindSortedStringNoCase(int32_t first, int32_t last, const YStringArray& array, YTextView key);
+
+// Where text belongs among elements first .. last of an array sorted by
+// CompareNoCaseNoAccents: -1 when last < first; first when text sorts at or
+// before element first; last when it sorts at or after element last; else the
+// index of an equal element met by the halving search, or, when two
+// neighbours remain, the later one with afterEqual set and the earlier one
+// without. The caller keeps first .. last inside the array.
+int32_t FindInsertionPoint(const YStringArray& array, int32_t first, int32_t last, const YString& text,
+                           bool afterEqual);
 
 // Appends the fields of text between separators to array. An empty field that
 // is followed by a separator is appended as a copy of filler: a leading

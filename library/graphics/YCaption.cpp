@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/YFormat.h"
 #include "core/YKeywordTable.h"
 #include "core/YVariant.h"
 #include "graphics/YAlphaMask.h"
@@ -633,6 +634,9 @@ YCaptionRef::YCaptionRef(const YString& text, uint8_t textLayoutFlags) : Block(n
   Block->Caption.SetText(text);
   Block->Caption.TextLayoutFlags = textLayoutFlags;
 }
+
+YCaptionRef::YCaptionRef(const YFormat& format, uint8_t textLayoutFlags)
+    : YCaptionRef(format.GetText(), textLayoutFlags) {}
 
 YCaptionRef::YCaptionRef(const YCaptionRef& other) : Block(other.Block) {
   if (Block != nullptr) Block->Count.fetch_add(1, std::memory_order_relaxed);

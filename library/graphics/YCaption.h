@@ -27,6 +27,7 @@ class YBitmap;
 class YCaptionRef;
 class YContent;
 class YDrawer;
+class YFormat;
 class YRaster;
 class YXmlNode;
 
@@ -233,6 +234,8 @@ class YCaptionRef {
   YCaptionRef() = default;
   // A new caption with the text and the text layout flags.
   YCaptionRef(const YString& text, uint8_t textLayoutFlags);
+  // The same with the formatter's finished text.
+  YCaptionRef(const YFormat& format, uint8_t textLayoutFlags);
   YCaptionRef(const YCaptionRef& other);
   YCaptionRef(YCaptionRef&& other) noexcept : Block(other.Block) { other.Block = nullptr; }
   YCaptionRef& operator=(const YCaptionRef& other);

@@ -45,6 +45,56 @@ YControl::YControl(YControl* parentControl, const YString& controlName) {
   position = YPoint{};
 }
 
+YControl::YControl(const YControl& other) : YEventReceiver() {
+  collapse.InEffect = &collapse;
+  ResetFields();
+  FlagWords[0] = other.FlagWords[0];
+  FlagWords[1] = other.FlagWords[1];
+  // The state of the original's native window and of its running input is
+  // not the copy's.
+  for (Flag flag : {Flag::HasNativeWindow, Flag::WindowOpen, Flag::WindowActive, Flag::ShownFlag, Flag::LaidOut,
+                    Flag::RelayoutRunning, Flag::MovingWindow, Flag::WindowDragging, Flag::LeftPressed,
+                    Flag::MiddlePressed, Flag::RightPressed, Flag::Hot, Flag::PlacedByParent}) {
+    Clear(flag);
+  }
+  sortIndex = other.sortIndex;
+  name = other.name;
+  guiModule = other.guiModule;
+  style = other.style;
+  parent = other.parent;
+  root = other.IsRoot() ? this : other.root;
+  position = other.position;
+  size = other.size;
+  minimalSize = other.minimalSize;
+  maximalSize = other.maximalSize;
+  minClientSize = other.minClientSize;
+  collapsedSize = other.collapsedSize;
+  windowPosition = other.windowPosition;
+  frameRect = other.frameRect;
+  clientRect = other.clientRect;
+  styleClientRect = other.styleClientRect;
+  visibleRect = other.visibleRect;
+  plasticFactor = other.plasticFactor;
+  collapse.Collapsed = other.collapse.Collapsed;
+  collapse.Set = other.collapse.Set;
+  // A shared collapse record stays shared; the original's own one is not.
+  if (other.collapse.InEffect != &other.collapse) collapse.InEffect = other.collapse.InEffect;
+  layoutSpace = other.layoutSpace;
+  layoutRatio = other.layoutRatio;
+  layoutBorder = other.layoutBorder;
+  effectiveBorder = other.effectiveBorder;
+  layoutPlacement = other.layoutPlacement;
+  captionText = other.captionText;
+  captionObject = other.captionObject;
+  captionType = other.captionType;
+  controlType = other.controlType;
+  font = other.font;
+  styleFlags = other.styleFlags;
+  colorize = other.colorize;
+  helpText = other.helpText;
+  resizeBorderSize = other.resizeBorderSize;
+}
+
 void YControl::ResetFields() {
   FlagWords[0] = FlagWords[1] = 0;
   for (Flag flag :
@@ -100,7 +150,9 @@ YControl::~YControl() {
     if (RepaintQueued) YWindows::RemoveQueuedRepaint(this);
     for (YControl* child : children) child->OnParentDestroying();
     LeaveWindowPaths();
-    ClearRoutingState();
+    // The window keeps a focused control that is not this one.
+    if (root != nullptr && root->focus == this) root->focus = nullptr;
+    ClearOwnRoutingState();
     captionObject = YCaptionRef();
     if (IsRoot() && HasWindowSystem() && GetWindowSystem()->IsWindowVisible(this)) CloseWindowTree();
     LeaveOwnerLayout();
@@ -147,6 +199,10 @@ YControl::~YControl() {
 
 void YControl::ClearRoutingState() {
   if (root != nullptr) root->focus = nullptr;
+  ClearOwnRoutingState();
+}
+
+void YControl::ClearOwnRoutingState() {
   contentOffset = YPoint{};
   tabNext = tabPrevious = nullptr;
   focus = focusChild = hoverChild = captureChild = nullptr;

@@ -236,7 +236,6 @@ class YControl : public YEventReceiver {
   // A control under the parent (which must exist); under a pseudo root the
   // control becomes a window of its own.
   YControl(YControl* parent, const YString& name);
-  YControl(const YControl&) = delete;
   YControl& operator=(const YControl&) = delete;
 
   // ---- the virtual operations, in their fixed order ----
@@ -676,9 +675,11 @@ class YControl : public YEventReceiver {
 
   void StoreTag(uint32_t tag, void* object, int32_t kind, void (*deleter)(void*));
   void DeleteTagObjects();
-  // Clears the window's focus, contentOffset, the tab links, focusChild,
-  // hoverChild, captureChild and the hook list.
+  // Clears the window's focus, then the control's own routing state.
   void ClearRoutingState();
+  // contentOffset, the tab links, focus (on a root), focusChild, hoverChild,
+  // captureChild and the hook list.
+  void ClearOwnRoutingState();
   // Leaves the owning layout, or the parent's client control.
   void LeaveOwnerLayout();
   // The client rectangle of a visible control: the style's rectangles, the
@@ -718,6 +719,15 @@ class YControl : public YEventReceiver {
   // The resize outline of window systems that do not resize live; drawing
   // it twice removes it.
   void DrawResizeFrame();
+
+ protected:
+  // The member-wise copy a popup menu makes of itself for a submenu: the
+  // settings, geometry, texts, caption and the module, parent and root
+  // pointers (a window's copy is its own root). It starts with no children,
+  // hooks, owned windows, layouts, attachments, events, tagged objects,
+  // owner, native window or routing state, and sits in no parent's child
+  // list: it owns nothing of the original's, so either may go first.
+  YControl(const YControl& other);
 };
 
 // Refreshes a control when its bound source changes (a GUI builder's

@@ -106,6 +106,10 @@ void YGridLayout::LoadControlPlacement(YControl* control, const YXmlNode& node) 
   if (node.HasAttribute(RowSpanKey())) SetSpans(*control, GetColumnSpan(*control), node.GetAttribute().GetInt());
 }
 
+YGridLayout::~YGridLayout() {
+  while (GetControlCount() > 0) RemoveControl(GetControl(0));
+}
+
 void YGridLayout::RemoveControl(YControl* control) {
   YLayout::RemoveControl(control);
   const auto found = std::find(cells.begin(), cells.end(), control);

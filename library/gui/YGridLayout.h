@@ -15,6 +15,9 @@
 class YGridLayout : public YLayout {
  public:
   YGridLayout(YControl* owner, int32_t columnCount);
+  // Lets every control go through the grid's own RemoveControl (the base's
+  // destructor would only reach the base's).
+  ~YGridLayout() override;
 
   // Appends a row with empty cells and moves the cursor to its first column.
   void AddRow();

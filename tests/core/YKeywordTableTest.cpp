@@ -232,4 +232,19 @@ TEST_P(SharedKeywordTable, SettlesOnItsPrefixLengthAndFindsEveryKeyword) {
 INSTANTIATE_TEST_SUITE_P(All, SharedKeywordTable, testing::ValuesIn(Tables),
                          [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.Name); });
 
+// The standard icon names: 138 words read, hashed over 8 characters; the
+// control-item icon's word beyond them is not read, and no lookup gives 138.
+TEST(YKeywordTable, StandardIconNames) {
+  const YKeywordTable<138>& table = StdIconKeywords();
+  EXPECT_EQ(table.GetCount(), 138);
+  EXPECT_EQ(table.GetPrefixLength(), 8);
+  struct Case {
+    const char* Word;
+    int32_t Expected;
+  };
+  const Case cases[] = {{"rotate-left", 18}, {"ROTATE-LEFT", 18}, {"left", 0},          {"stepsequencer", 137},
+                        {"controlitem", -1}, {"unknownword", -1}, {"rotate-leftmost", -1}};
+  for (const Case& c : cases) EXPECT_EQ(table.Find(Text(c.Word)), c.Expected) << c.Word;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
@@ -50,6 +51,38 @@ TEST_F(YRandomTest, SeedMatchesSrand48) {
     srand48(long(seed));
     for (int i = 0; i < 100; ++i) ASSERT_EQ(YRandom::Next(), uint32_t(mrand48())) << "seed " << seed;
   }
+}
+
+// The range draw, the coin and the choice among eight each take one step and
+// read the bits jrand48 returns for that step.
+TEST_F(YRandomTest, SmallDrawsReadTheC_LibraryGeneratorsBits) {
+  YRandom::SetState(0x5EED5EED5EEDull);
+  unsigned short j[3];
+  ToXsubi(YRandom::GetState(), j);
+  for (int i = 0; i < 300; ++i) {
+    const uint32_t expected = uint32_t(jrand48(j));
+    switch (i % 5) {
+      case 0: ASSERT_EQ(YRandom::NextInRange(-3, 9), -3 + int32_t(expected % 13u)) << "draw " << i; break;
+      case 1: ASSERT_EQ(YRandom::NextCoin(), (expected & 1) != 0) << "draw " << i; break;
+      case 2: ASSERT_EQ(YRandom::NextOfEight(), int32_t(expected & 7)) << "draw " << i; break;
+      case 3: ASSERT_EQ(YRandom::NextInRange(7, 7), 7) << "draw " << i; break;
+      default:
+        // The whole int32 range: 2^32 values, no overflow of the span.
+        ASSERT_EQ(YRandom::NextInRange(INT32_MIN, INT32_MAX), int32_t(int64_t(INT32_MIN) + int64_t(expected)))
+            << "draw " << i;
+        break;
+    }
+  }
+}
+
+TEST_F(YRandomTest, AFixedSeedReproducesItsSequence) {
+  std::vector<int32_t> first;
+  std::vector<int32_t> second;
+  for (std::vector<int32_t>* run : {&first, &second}) {
+    YRandom::Seed(2024);
+    for (int i = 0; i < 50; ++i) run->push_back(YRandom::NextInRange(0, 999));
+  }
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(YRandomTest, UniformDrawsLieInTheUnitInterval) {

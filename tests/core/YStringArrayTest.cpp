@@ -580,4 +580,55 @@ TEST(ParseIntegerListTest, FieldsAndDefaults) {
   }
 }
 
+TEST(YStringArray, InsertAtClampsTheIndex) {
+  struct Case {
+    int32_t Index;
+    int32_t Used;
+    std::vector<std::u16string> Expected;
+  };
+  const Case cases[] = {
+      {0, 0, {u"x", u"a", u"b", u"c"}},  {1, 1, {u"a", u"x", u"b", u"c"}},  {3, 3, {u"a", u"b", u"c", u"x"}},
+      {99, 3, {u"a", u"b", u"c", u"x"}}, {-5, 0, {u"x", u"a", u"b", u"c"}},
+  };
+  for (const Case& c : cases) {
+    YStringArray array = MakeArray({u"a", u"b", u"c"});
+    EXPECT_EQ(array.InsertAt(c.Index, Wide(u"x")), c.Used) << c.Index;
+    EXPECT_EQ(ToVector(array), c.Expected) << c.Index;
+  }
+  // Inserting an element of the array itself through growth, and long texts
+  // that live in shared blocks, keep every text intact.
+  YStringArray array;
+  for (int i = 0; i < 4; ++i) array.Add(LongText(char16_t(u'a' + i)));
+  array.InsertAt(2, array[3]);
+  ASSERT_EQ(array.GetCount(), 5);
+  EXPECT_EQ(ToU16(array[2]), ToU16(LongText(u'd')));
+  EXPECT_EQ(ToU16(array[4]), ToU16(LongText(u'd')));
+  EXPECT_EQ(ToU16(array[1]), ToU16(LongText(u'b')));
+}
+
+TEST(YStringArray, InsertionPointOfASortedArray) {
+  // Nine elements sorted without case and accents.
+  const YStringArray array = MakeArray({u"Alpha", u"beta", u"Charlie", u"delta", u"\u00C9cho", u"foxtrot", u"Golf",
+                                        u"hotel", u"India"});
+  struct Case {
+    const char16_t* Text;
+    bool AfterEqual;
+    int32_t Expected;
+  };
+  const Case cases[] = {
+      {u"echo", false, 4},     {u"echo", true, 4},       // equal to the middle element
+      {u"GOLF", false, 6},     {u"golf", true, 6},       // equal, met by the halving
+      {u"charlie", false, 2},  {u"Charlie", true, 2},
+      {u"aaa", true, 0},       {u"alpha", true, 0},      // at or before the first
+      {u"zulu", false, 8},     {u"india", false, 8},     // at or after the last
+      {u"golfer", false, 6},   {u"golfer", true, 7},     // between two neighbours
+      {u"bravo", false, 1},    {u"bravo", true, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindInsertionPoint(array, 0, 8, Wide(c.Text), c.AfterEqual), c.Expected)
+        << std::string(c.Text, c.Text + std::char_traits<char16_t>::length(c.Text)) << " " << c.AfterEqual;
+  }
+  EXPECT_EQ(FindInsertionPoint(array, 5, 4, Wide(u"x"), false), -1);
+}
+
 }  // namespace ystringarray_test

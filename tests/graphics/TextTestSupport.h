@@ -27,9 +27,13 @@ class TextFontFixture : public FontTest::FontSystemFixture {
   void SetUp() override {
     FontTest::FontSystemFixture::SetUp();
     Bytes = FileTest::ReadFile(FontTest::FontFile("TarnwickTest-Regular.ttf").string());
+    LoadAtSize(Font, 12.0);
+  }
+  // The authored Regular at another pixel size.
+  void LoadAtSize(YFont& font, double pixels) {
     YMemoryStream stream;
     stream.Attach(static_cast<const void*>(Bytes.data()), int64_t(Bytes.size()));
-    Font.SetFromStream(stream, false, false, 12.0, 0.0);
+    font.SetFromStream(stream, false, false, pixels, 0.0);
   }
   void TearDown() override {
     Font.Clear();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/YFormat.h"
 #include "core/YVariant.h"
 #include "graphics/RecordingDrawer.h"
 #include "graphics/TextTestSupport.h"
@@ -172,6 +173,17 @@ TEST(CaptionFields, ConstructionResetAndDisplayText) {
   };
   for (const auto& t : texts)
     EXPECT_EQ(YCaption::PrepareDisplayText(Text(t.In)), Text(t.Out)) << FontTest::ToUtf8(Text(t.In));
+}
+
+TEST(CaptionFields, FormatterFormTakesTheFinishedText) {
+  YFormat format(YString("{0} of {1}"));
+  format << 3 << 7;
+  const YCaptionRef holder(format, 24);
+  ASSERT_FALSE(holder.IsEmpty());
+  EXPECT_EQ(holder.GetShareCount(), 1);
+  EXPECT_TRUE(holder.Get()->Text == YTextView("3 of 7"));
+  EXPECT_EQ(holder.Get()->TextLayoutFlags, 24);
+  EXPECT_EQ(holder.Get()->BlockAlignment, 5);
 }
 
 TEST(CaptionFields, SettersSetTheirFlagsAndKinds) {

@@ -22,7 +22,6 @@
 #include "graphics/YContentParagraph.h"
 #include "core/YVariant.h"
 #include "system/YHashedName.h"
-#include "system/YMemoryStream.h"
 #include "system/XmlTextTestSupport.h"
 #include "system/YXmlNode.h"
 #include "system/YXmlEntities.h"
@@ -68,9 +67,7 @@ class ContentFixture : public TextTest::TextFontFixture {
  protected:
   void SetUp() override {
     TextTest::TextFontFixture::SetUp();
-    YMemoryStream stream;
-    stream.Attach(static_cast<const void*>(Bytes.data()), int64_t(Bytes.size()));
-    Large.SetFromStream(stream, false, false, 24.0, 0.0);
+    LoadAtSize(Large, 24.0);
     Icon.Create(10, 8);
     Icon.Fill(255);
   }

@@ -137,6 +137,11 @@ TEST(YPercentValueTest, ShowsAndReadsPercent) {
   EXPECT_TRUE(value.FromDisplayText(YString("25")));
   EXPECT_DOUBLE_EQ(value.GetNumber(), 0.25);
   EXPECT_DOUBLE_EQ(value.TextToNormalized(YString("75%")), 0.75);
+  // A decimal comma reads as a point.
+  EXPECT_TRUE(value.FromDisplayText(YString("12,5")));
+  EXPECT_DOUBLE_EQ(value.GetNumber(), 0.125);
+  EXPECT_EQ(Utf8(value.ToDisplayText()), "12.5%");
+  EXPECT_EQ(Utf8(value.NormalizedToText(0.25)), "25.0%");
 }
 
 TEST(YTimeValueTest, QuarticCurveAndMilliseconds) {

@@ -1,0 +1,156 @@
+#pragma once
+// YValueControl: the base of every control bound to a value (knobs, value
+// buttons, sliders, trackers, switchers, selectors, the editor's parameter
+// controls). It holds a value and optionally a second one, the top of an
+// interval, shows their display text as its caption and a bar from the
+// default to the value, and gives all value controls the same reset,
+// parameter menu, text entry, time tap and window-state keys ("Value",
+// "MaxValue", "selected"). Dragging belongs to the controls built on it.
+//
+// Two windows that the control opens come from classes built later: the
+// text-entry dialog and the popup menu. Until they exist the control reaches
+// them through the two process-wide seams below; without an installed seam
+// no dialog opens and the parameter menu reports that it was closed.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/YString.h"
+#include "gui/controls/YCaptionControl.h"
+#include "gui/styles/YStyledControl.h"
+
+class YValue;
+struct YControlEvent;
+
+class YValueControl : public YCaptionControl, public YStyledControl {
+ public:
+  // Bits of valueFlags.
+  static constexpr uint8_t FlagHorizontal = 0x01;
+  static constexpr uint8_t FlagOwnsValue = 0x02;
+  static constexpr uint8_t FlagOwnsMaximum = 0x04;
+  static constexpr uint8_t FlagValueMenu = 0x08;
+  static constexpr uint8_t FlagTextEntry = 0x10;
+  static constexpr uint8_t FlagHandle = 0x20;
+  static constexpr uint8_t FlagUnordered = 0x40;
+  static constexpr uint8_t FlagGroupedMenu = 0x80;
+  static constexpr uint8_t DefaultFlags = 0xB9;
+
+  // Commands and standard icons of the parameter menu.
+  static constexpr int32_t CommandDefault = 1;
+  static constexpr int32_t CommandHelp = 2;
+  static constexpr int32_t IconReset = 116;
+  static constexpr int32_t IconHelp = 30;
+
+  // ---- the popup-menu seam ----
+  // One two-line menu entry.
+  struct MenuEntry {
+    YString Text;
+    YString Description;
+    int32_t Icon = 0;
+    int32_t Command = 0;
+  };
+  // Runs a popup menu with the control as parent, modally, and gives back
+  // the chosen command (0: closed without a choice).
+  using MenuRunner = std::function<int32_t(YControl& parent, const std::vector<MenuEntry>& entries)>;
+  static MenuRunner RunMenu;
+
+  // ---- the text-entry seam ----
+  // The open text-entry window, owned by the control.
+  class TextEntryWindow {
+   public:
+    virtual ~TextEntryWindow() = default;
+  };
+  struct TextEntryRequest {
+    YValueControl* Control = nullptr;
+    bool ForMaximum = false;
+    // "ValueByText" for the value, "EditDialog" for the maximum.
+    YString WindowName;
+    YString Title;
+    YString Text;
+    // Applies the confirmed text to the value or the maximum.
+    std::function<void(const YString& text)> Confirm;
+  };
+  // Opens a non-modal edit window for the request; none when it cannot.
+  using TextEntryOpener = std::function<std::unique_ptr<TextEntryWindow>(const TextEntryRequest& request)>;
+  static TextEntryOpener OpenTextEntry;
+
+  // Values may be null; the owned ones go with the control. With a value the
+  // caption shows its text at once.
+  YValueControl(YControl* parent, const YString& name, YValue* value, bool ownsValue, YValue* maxValue,
+                bool ownsMax);
+  ~YValueControl() override;
+
+  // ---- the control operations replaced here ----
+  // The caption control's keys, then the sub-items "value" and "maxvalue"
+  // (their "type" names a value type of the GUI type registry): each
+  // replaces the value, which the control then owns.
+  void LoadDescription(const YXmlNode& node) override;
+  void GetMinimalContentSize(int32_t& width, int32_t& height) override;
+  void UpdateRectangles() override;
+  // The value bar (when showBar is set), then the caption.
+  void PaintContent(YDrawer& drawer) override;
+  void Refresh(const YRect* rect = nullptr) override;
+  // "Value" and "MaxValue" sub-items; ones left without content are removed.
+  bool SaveState(YXmlNode& node) override;
+  // "selected" picks the value's setting by index; else "Value" (or the node
+  // itself, the older form) and "MaxValue".
+  void LoadState(const YXmlNode& node) override;
+  void ResetState() override;
+
+  // ---- the value control's own operations ----
+  // Replaces the value (deleting an owned one) and refreshes.
+  virtual void SetValue(YValue* newValue, bool owned);
+  // The caption that names the value; the base's is empty.
+  virtual YCaptionRef GetNameCaption();
+  // The text that names the value in dialogs.
+  virtual YString GetDescriptionText(bool forMaximum);
+  // The caption of the value's unit; the base's is empty.
+  virtual YCaptionRef GetUnitCaption();
+
+  // ---- what the style reads ----
+  int32_t GetValueSourceCount() const override;
+  double GetNormalizedValue(int32_t source) const override;
+
+  // The caption from the value (see the value text rules in the source).
+  void UpdateValueText();
+  void StepValue(int32_t count, bool forMaximum);
+  void SetNormalizedValue(double x, bool forMaximum);
+  // The time tap: a press starts the one process-wide tap, the release
+  // gives the elapsed seconds to the value.
+  void TapValue(bool pressed, bool forMaximum);
+  // Without an event both values go to their defaults. With one, exactly
+  // Ctrl among Ctrl, Alt and Shift resets, anything else opens the parameter
+  // menu (true). Without a value only the maximum resets.
+  bool ResetToDefault(const YControlEvent* event);
+  // "Default value" and, with a help text, "Help"; true for a chosen entry.
+  bool ShowParameterMenu();
+  // Opens the text-entry window for the value or the maximum, replacing an
+  // open one.
+  void EditValueAsText(bool forMaximum);
+  void ApplyValueText(const YString& text);
+  void ApplyMaximumText(const YString& text);
+
+  YValue* GetTarget(bool forMaximum) const { return forMaximum ? maxValue : value; }
+
+  // ---- fields ----
+  YValue* value = nullptr;
+  YValue* maxValue = nullptr;
+  // The menu of values opened last (the popup menu, owned).
+  std::unique_ptr<YControl> valueMenu;
+  uint8_t valueFlags = DefaultFlags;
+  bool textColored = true;
+  uint8_t showBar = 0;
+  uint8_t textAlpha = 255;
+  int32_t textAlphaIndex = -1;
+  int32_t textMixIndex = -1;
+  std::unique_ptr<TextEntryWindow> textDialog;
+
+ private:
+  // Both values to their defaults; change listeners and a refresh when
+  // either changed.
+  bool ResetBoth();
+  void ApplyText(bool forMaximum, const YString& text);
+  void StateChanged();
+};
