@@ -1,0 +1,364 @@
+// The textured style's painting of control parts: tracker geometry and
+// painting (value button, travel, pointer resizing, range, progress bar),
+// the scroll bar's arrow length, least locator and cursor, the check icon,
+// list rows, tree boxes and lines, tab and menu-bar items and splitters.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/RecordingDrawer.h"
+#include "gui/styles/ControlTestSupport.h"
+#include "gui/styles/ElementTestSupport.h"
+#include "gui/styles/YTexturedStyle.h"
+
+namespace YStylePartsTest {
+
+using ControlTest::TestControl;
+using ControlTest::Window;
+using ElementTest::Plain;
+
+constexpr int32_t ControlType = 4, Tracker = 11, VTracker = 12, HScrollBar = 15, VScrollBar = 16, ProgressBar = 21,
+                  Menu = 23;
+constexpr uint8_t Enabled = YControl::StateEnabled, Pressed = YControl::StatePressed, Hot = YControl::StateHot;
+
+const YColor White = YColor::FromRgba(255, 255, 255);
+
+class StylePartsTest : public ElementTest::ElementFixture {};
+
+// ---- trackers ----
+
+// The value button is shown when the track is at least 1.3 times its width
+// (104 for 80), and not at 100; a vertical one takes at least 16 rows. An
+// element without a value button, or a control that does not ask, gives an
+// empty rectangle.
+TEST_F(StylePartsTest, TheValueButtonRule) {
+  YTexturedStyle& with = MakeStyle({}, {}, {}, R"(<s><tracker enablevaluebutton="1">
+    <valuebutton><normal width="80" height="10"/></valuebutton></tracker></s>)");
+  YTexturedStyle& without = MakeStyle({});
+  struct Row {
+    YTexturedStyle* Style;
+    int32_t Type;
+    YPoint Size;
+    bool Asks;
+    YRect Expected;
+  };
+  const Row rows[] = {
+      {&with, Tracker, {104, 20}, true, YRect{23, 0, 103, 19}},
+      {&with, Tracker, {100, 20}, true, YRect::Empty()},
+      {&with, Tracker, {104, 20}, false, YRect::Empty()},
+      {&with, VTracker, {20, 100}, true, YRect{0, 83, 19, 99}},
+      {&without, Tracker, {104, 20}, true, YRect::Empty()},
+      {&without, VTracker, {20, 100}, true, YRect::Empty()},
+  };
+  for (const Row& row : rows) {
+    Window window(*row.Style);
+    TestControl& control = window.Add(row.Type, row.Size);
+    control.ValueButton = row.Asks;
+    const YRect button = row.Type == Tracker ? row.Style->GetTrackerValueButtonRect(&control)
+                                             : row.Style->GetVTrackerValueButtonRect(&control);
+    EXPECT_EQ(RecordingFormat::Of(button), RecordingFormat::Of(row.Expected))
+        << row.Type << " " << row.Size.X << " " << row.Asks;
+  }
+}
+
+// Travel of a 100-pixel track: start 0, end 99, pos(1) 98, pos(0.5) 49; the
+// value at a coordinate is not clamped.
+TEST_F(StylePartsTest, TravelAndValues) {
+  YTexturedStyle& style = MakeStyle({});
+  const YTrackerLayout layout = style.tracker.ComputeLayout(nullptr, YRect{0, 0, 99, 19}, false);
+  EXPECT_EQ(layout.Start, 0);
+  EXPECT_EQ(layout.End, 99);
+  EXPECT_EQ(layout.PositionOf(1.0), 98);
+  EXPECT_EQ(layout.PositionOf(0.5), 49);
+  EXPECT_EQ(layout.PositionOf(0.0), 0);
+
+  Window window(style);
+  TestControl& control = window.Add(Tracker, {100, 20});
+  EXPECT_EQ(style.GetTrackerValueAt(&control, 0), 0.0);
+  EXPECT_EQ(style.GetTrackerValueAt(&control, 99), 1.0);
+  EXPECT_LT(style.GetTrackerValueAt(&control, -10), 0.0);
+  EXPECT_GT(style.GetTrackerValueAt(&control, 120), 1.0);
+  // A track without travel (a style file may make one) gives 0, not a
+  // division by zero.
+  TestControl& narrow = window.Add(Tracker, {1, 20});
+  EXPECT_EQ(style.GetTrackerValueAt(&narrow, 0), 0.0);
+  EXPECT_EQ(style.GetTrackerValueAt(&narrow, 5), 0.0);
+}
+
+// Pointer resizing on a horizontal track 20 high: 10 x 12 becomes 18 x 20
+// ((11 x 20 - 1) / 12) and moves the travel in by 9; 10 x 30 keeps its size;
+// a pointer look 0 high keeps its size instead of dividing by 0.
+TEST_F(StylePartsTest, PointerResizing) {
+  struct Row {
+    const char* Pointer;
+    YPoint Size;
+    int32_t Start;
+  };
+  const Row rows[] = {{R"(width="10" height="12")", {18, 20}, 9},
+                      {R"(width="10" height="30")", {10, 30}, 5},
+                      {R"(width="10" height="0")", {10, 0}, 5}};
+  for (const Row& row : rows) {
+    YTexturedStyle& style = MakeStyle({}, {}, {}, std::string(R"(<s><tracker enablepointer="1"><pointer><normal )") +
+                                                      row.Pointer + "/></pointer></tracker></s>");
+    const YTrackerLayout layout = style.tracker.ComputeLayout(nullptr, YRect{0, 0, 99, 19}, false);
+    EXPECT_EQ(RecordingFormat::Of(layout.PointerSize), RecordingFormat::Of(row.Size)) << row.Pointer;
+    EXPECT_EQ(layout.Start, row.Start) << row.Pointer;
+    EXPECT_EQ(layout.End, 99 - row.Start) << row.Pointer;
+  }
+}
+
+constexpr char TrackSections[] = R"(<s>
+  <tracker enablepointer="1"><image color="FF0000FF" gradient="0" cornertype="Normal"/>
+    <selector color="00FF00FF" gradient="0" cornertype="Normal"/>
+    <pointer><normal width="4" height="20" color="0000FFFF" gradient="0" cornertype="Normal"/></pointer></tracker>
+  <progressbar enablepointer="1"><image color="FF0000FF" gradient="0" cornertype="Normal"/>
+    <selector color="00FF00FF" gradient="0" cornertype="Normal"/>
+    <pointer><normal width="4" height="20" color="0000FFFF" gradient="0" cornertype="Normal"/></pointer></progressbar>
+</s>)";
+
+// One value fills the track from its start; a range whose end lies before
+// its start paints the track twice over the overlap and no selector. The
+// pointers follow the content; a progress bar paints none and leaves the
+// content to the caller.
+TEST_F(StylePartsTest, RangesPointersAndTheProgressBar) {
+  YTexturedStyle& style = MakeStyle({}, {}, {}, TrackSections);
+  Window window(style);
+  TestControl& tracker = window.Add(Tracker, {100, 20});
+  const std::string track = "FillRectangle (0, 0, 99, 19) 0xFFFF0000 1";
+  const std::string select = "FillRectangle (0, 0, 99, 19) 0xFF00FF00 1";
+  const std::string restore = "SetClipRect (0, 0, 999, 999)";
+  // Travel 2..97: pos(v) = 2 + trunc(94 v).
+  tracker.Sources = 1;
+  tracker.Value1 = 0.5;
+  RecordingDrawer drawer;
+  EXPECT_FALSE(style.PaintControlBackground(&tracker, drawer));
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"SetClipRect (50, 0, 999, 19)", track, "SetClipRect (0, 0, 49, 19)", select, restore,
+                   "FillRectangle (47, 0, 50, 19) 0xFF0000FF 1"}));
+
+  tracker.Sources = 2;
+  tracker.Value1 = 0.75;  // lo = 72
+  tracker.Value2 = 0.25;  // hi = 25
+  drawer.Clear();
+  style.PaintControlBackground(&tracker, drawer);
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"SetClipRect (0, 0, 71, 19)", track, "SetClipRect (26, 0, 999, 19)", track, restore,
+                   "FillRectangle (23, 0, 26, 19) 0xFF0000FF 1", "FillRectangle (70, 0, 73, 19) 0xFF0000FF 1"}));
+
+  TestControl& progress = window.Add(ProgressBar, {100, 20});
+  progress.Sources = 1;
+  progress.Value1 = 0.5;
+  drawer.Clear();
+  EXPECT_TRUE(style.PaintControlBackground(&progress, drawer));
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"SetClipRect (0, 0, 1, 19)", track, "SetClipRect (50, 0, 999, 19)", track,
+                   "SetClipRect (2, 0, 49, 19)", select, restore}));
+}
+
+// ---- scroll bars ----
+
+// The least locator of a 10 x 40 locator at Resize 1.5 is (ScaleX(16),
+// 60): the bitmap was scaled when it was read and is not scaled again.
+TEST_F(StylePartsTest, TheLeastLocatorIsScaledOnce) {
+  YTexturedStyle& style = MakeStyle({{"Resize", "1.5"}}, {Plain("loc", 10, 40, White)}, {}, R"(<s>
+    <vscrollbar><locator><normal><image id="loc"/></normal></locator></vscrollbar></s>)");
+  EXPECT_EQ(RecordingFormat::Of(style.vscrollbar.minLocatorSize), RecordingFormat::Of(YPoint{24, 60}));
+}
+
+// The press and the cursor reach the scroll bar with its element's arrow
+// length: 16 by default; on a bar 100 wide the cursor is 4 at 15 and 85,
+// and 0 or 9 from 16 to 84.
+TEST_F(StylePartsTest, PressesAndCursorsWithTheArrowLength) {
+  YTexturedStyle& style = MakeStyle({{"Resize", "1.5"}}, {}, {}, R"(<s><vscrollbar arrowsize="10"/></s>)");
+  YTexturedStyle& plain = MakeStyle({});
+  Window window(plain);
+  TestControl& bar = window.Add(HScrollBar, {100, 12});
+  bar.LocatorStart = 40;
+  bar.LocatorEnd = 59;
+  EXPECT_EQ(plain.GetScrollBarCursor(&bar, YPoint{15, 5}), 4);
+  EXPECT_EQ(plain.GetScrollBarCursor(&bar, YPoint{85, 5}), 4);
+  for (int32_t x = 16; x <= 84; ++x) {
+    const int32_t cursor = plain.GetScrollBarCursor(&bar, YPoint{x, 5});
+    EXPECT_EQ(cursor, x >= 40 && x <= 59 ? 9 : 0) << x;
+  }
+  // The event is handed through unread (its type is the control library's).
+  alignas(16) const char storage[64] = {};
+  const YMouseEvent& event = *reinterpret_cast<const YMouseEvent*>(storage);
+  plain.ScrollBarMouseDown(&bar, event);
+  EXPECT_EQ(bar.PressArrow, 16);
+
+  Window scaled(style);
+  TestControl& vertical = scaled.Add(VScrollBar, {12, 100});
+  style.ScrollBarMouseDown(&vertical, event);
+  EXPECT_EQ(vertical.PressArrow, 15);
+  // A control that is no scroll bar control gets the default cursor.
+  YControl other(&scaled.Root, YString("other"));
+  other.controlType = HScrollBar;
+  EXPECT_EQ(style.GetScrollBarCursor(&other, YPoint{1, 1}), 0);
+}
+
+// ---- check icons ----
+
+// The low two bits choose the mask (3 is on); a disabled control with
+// "disabledalpha" 0.5 and "alpha" 255 paints at opacity 127; the mask is
+// fitted, centred, into the rectangle.
+TEST_F(StylePartsTest, CheckIcons) {
+  YTexturedStyle& style =
+      MakeStyle({{"NoColor2ForTextAndShapes", "1"}}, {}, {}, R"(<s><colors disabledalpha="0.5"/></s>)");
+  for (YAlphaMask* mask : {&style.checkIconOn, &style.checkIconOff, &style.checkIconGrayed}) {
+    mask->Create(8, 8);
+    mask->Fill(255);
+  }
+  struct Row {
+    uint8_t Check;
+    uint8_t State;
+    const char* Mask;
+    const char* Color;
+  };
+  const Row rows[] = {{3, 0, "on", "0x7F"}, {1, Enabled, "on", "0xFF"}, {0, Enabled, "off", "0xFF"},
+                      {2, Enabled, "grayed", "0xFF"}, {6, Enabled, "grayed", "0xFF"}};
+  for (const Row& row : rows) {
+    RecordingDrawer drawer;
+    drawer.Name(&style.checkIconOn, "on");
+    drawer.Name(&style.checkIconOff, "off");
+    drawer.Name(&style.checkIconGrayed, "grayed");
+    drawer.BindStyle(nullptr, row.State, &style);
+    drawer.Clear();
+    style.PaintCheckIcon(nullptr, drawer, row.Check, YRect{0, 0, 19, 11});
+    const Calls calls = drawer.DrawCalls();
+    ASSERT_EQ(calls.size(), 1u) << int(row.Check) << " " << (calls.empty() ? "" : calls[0]);
+    EXPECT_EQ(calls[0].rfind(std::string("AlphaMaskExact (6, 2, 13, 9) ") + row.Mask + " (0, 0) " + row.Color, 0), 0u)
+        << calls[0];
+  }
+}
+
+// ---- list rows, tree boxes and lines ----
+
+constexpr char RowSections[] = R"(<s>
+  <control><image inversion="Not inverted"/></control>
+  <listcontrol><selecteditem color="FF0000FF" gradient="0" cornertype="Normal" inversion="Inverted">
+      <disabled color="808080FF"/></selecteditem>
+    <selector color="00FF0080" gradient="0" cornertype="Normal"/></listcontrol>
+  <menu><selecteditem color="0000FFFF" gradient="0" cornertype="Normal"/></menu>
+</s>)";
+
+// An idle row paints nothing and gives the control back the inversion its
+// preparation gave it, also after a selected row of an inverted look set
+// it; a selected row without flag 4 takes the disabled look; a menu takes
+// the menu's looks.
+TEST_F(StylePartsTest, ListRows) {
+  YTexturedStyle& style = MakeStyle({}, {}, {}, RowSections);
+  Window window(style);
+  TestControl& list = window.Add(ControlType, {100, 100});
+  style.PrepareControl(&list);
+  ASSERT_EQ(list.styleFlags & YStyle::StyleFlagInverted, 0);
+  RecordingDrawer drawer;
+  drawer.SetState(Enabled);
+  drawer.Clear();
+  const YRect row{0, 0, 99, 15};
+  style.PaintListRow(&list, drawer, row, YTexturedStyle::RowEnabled | YTexturedStyle::RowSelected, true);
+  EXPECT_EQ(drawer.DrawCalls(), (Calls{"FillRectangle (0, 0, 99, 15) 0xFFFF0000 1",
+                                       "FillRectangle (0, 0, 99, 15) 0x8000FF00 1"}));
+  EXPECT_NE(list.styleFlags & YStyle::StyleFlagInverted, 0);
+
+  drawer.Clear();
+  style.PaintListRow(&list, drawer, row, YTexturedStyle::RowEnabled, false);
+  EXPECT_TRUE(drawer.DrawCalls().empty());
+  EXPECT_EQ(list.styleFlags & YStyle::StyleFlagInverted, 0);
+
+  style.PaintListRow(&list, drawer, row, YTexturedStyle::RowSelected, false);
+  EXPECT_EQ(drawer.DrawCalls(), (Calls{"FillRectangle (0, 0, 99, 15) 0xFF808080 1"}));
+
+  TestControl& menu = window.Add(Menu, {100, 100});
+  drawer.Clear();
+  style.PaintListRow(&menu, drawer, row, YTexturedStyle::RowEnabled | YTexturedStyle::RowSelected, false);
+  EXPECT_EQ(drawer.DrawCalls(), (Calls{"FillRectangle (0, 0, 99, 15) 0xFF0000FF 1"}));
+}
+
+// Tree boxes and lines in the shape colour (white here, black for an
+// inverted control); with "invertlinecolor" a dark colour gives white lines
+// and circles and a black cross, a light one the opposite. A 9-pixel box has
+// radius 2; the cross runs from left + 3 to right - 3.
+TEST_F(StylePartsTest, TreeBoxesAndLines) {
+  struct Row {
+    const char* Invert;
+    bool DarkText;
+    const char* Line;
+    const char* Sign;
+  };
+  const Row rows[] = {{"1", true, "0xFFFFFFFF", "0xFF000000"},
+                      {"1", false, "0xFF000000", "0xFFFFFFFF"},
+                      {"0", false, "0xFFFFFFFF", "0xFF000000"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.Invert) + (row.DarkText ? " dark" : " light"));
+    YTexturedStyle& style =
+        MakeStyle({{"NoColor2ForTextAndShapes", "1"}}, {}, {},
+                  std::string(R"(<s><treecontrol invertlinecolor=")") + row.Invert + R"("/></s>)");
+    Window window(style);
+    TestControl& tree = window.Add(ControlType, {100, 100});
+    tree.styleFlags = uint8_t(row.DarkText ? 31 | YStyle::StyleFlagInverted : 31);
+    const std::string line = row.Line;
+    const std::string sign = row.Sign;
+    RecordingDrawer drawer;
+    style.PaintTreeExpander(&tree, drawer, YRect{0, 0, 8, 8}, 4, 4, false);
+    style.PaintTreeExpander(&tree, drawer, YRect{10, 0, 18, 8}, 14, 4, true);
+    style.PaintTreeLine(&tree, drawer, 4, 9, 4, 20);
+    EXPECT_EQ(drawer.DrawCalls(),
+              (Calls{"FillCircle (4, 4) 2 " + line + " 1", "Circle (4, 4) 2 " + line + " 1",
+                     "Line (3, 4) (5, 4) " + sign + " w1 1", "Line (4, 3) (4, 5) " + sign + " w1 1",
+                     "FillCircle (14, 4) 2 " + sign + " 1", "Circle (14, 4) 2 " + line + " 1",
+                     "Line (4, 9) (4, 20) " + line + " w1 1"}));
+  }
+}
+
+// ---- items and splitters ----
+
+// Tab and menu-bar items paint the item or the selected item in the
+// drawer's state (a disabled menu-bar item its disabled look) and then
+// follow the look's inversion; a splitter is pressed as its argument says,
+// whatever the drawer's clicked bit.
+TEST_F(StylePartsTest, ItemsAndSplitters) {
+  YTexturedStyle& style = MakeStyle({}, {}, {}, R"(<s>
+    <tabset><item color="101010FF" gradient="0" cornertype="Normal" inversion="Not inverted"/>
+      <selecteditem color="202020FF" gradient="0" cornertype="Normal" inversion="Inverted"/></tabset>
+    <menubar><item color="303030FF" gradient="0" cornertype="Normal"><disabled color="404040FF"/></item></menubar>
+    <splitter><vimage color="505050FF" gradient="0" cornertype="Normal"><clicked color="606060FF"/></vimage>
+      <himage color="707070FF" gradient="0" cornertype="Normal"><clickedhl color="808080FF"/></himage></splitter>
+  </s>)");
+  Window window(style);
+  TestControl& tabs = window.Add(22, {100, 20});
+  RecordingDrawer drawer;
+  drawer.SetState(Enabled);
+  drawer.Clear();
+  style.PaintTabItem(&tabs, drawer, YRect{0, 0, 29, 19}, true);
+  EXPECT_NE(tabs.styleFlags & YStyle::StyleFlagInverted, 0);
+  style.PaintTabItem(&tabs, drawer, YRect{30, 0, 59, 19}, false);
+  EXPECT_EQ(tabs.styleFlags & YStyle::StyleFlagInverted, 0);
+  TestControl& bar = window.Add(24, {100, 20});
+  style.PaintMenuBarItem(&bar, drawer, YRect{0, 0, 29, 19}, false, false);
+  style.PaintMenuBarItem(&bar, drawer, YRect{30, 0, 59, 19}, false, true);
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"FillRectangle (0, 0, 29, 19) 0xFF202020 1", "FillRectangle (30, 0, 59, 19) 0xFF101010 1",
+                   "FillRectangle (0, 0, 29, 19) 0xFF404040 1", "FillRectangle (30, 0, 59, 19) 0xFF303030 1"}));
+
+  struct Row {
+    uint8_t DrawerState;
+    int32_t Direction;
+    bool Pressed;
+    const char* Color;
+  };
+  const Row rows[] = {{Enabled, 2, true, "0xFF606060"},          {Enabled | Pressed, 2, false, "0xFF505050"},
+                      {Enabled | Hot, 1, true, "0xFF808080"},    {Enabled | Hot | Pressed, 1, false, "0xFF707070"},
+                      {Enabled | Pressed, 0, false, "0xFF707070"}};
+  for (const Row& row : rows) {
+    RecordingDrawer splitter;
+    splitter.SetState(row.DrawerState);
+    splitter.Clear();
+    EXPECT_TRUE(style.PaintSplitter(&bar, splitter, YRect{0, 0, 3, 49}, row.Direction, row.Pressed));
+    EXPECT_EQ(splitter.DrawCalls(), (Calls{std::string("FillRectangle (0, 0, 3, 49) ") + row.Color + " 1"}))
+        << int(row.DrawerState) << " " << row.Direction << " " << row.Pressed;
+  }
+}
+
+}  // namespace YStylePartsTest
