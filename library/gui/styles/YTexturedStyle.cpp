@@ -633,8 +633,8 @@ bool YTexturedStyle::PaintControlBackground(YControl* control, YDrawer& drawer) 
       return PaintTracker(control, drawer, size, s);
     case RotatorType:
     case KnobType:
-      // The knob element's painter comes with the knobs.
-      RaiseStyleServiceMissing("PaintKnob");
+      GetKnobVariant(control, t == RotatorType).Paint(*this, drawer, control, s);
+      break;
     case HScrollBarType:
     case VScrollBarType:
       PaintScrollBar(control, drawer, size, s, t == VScrollBarType);
@@ -686,6 +686,11 @@ YRect YTexturedStyle::GetTrackerValueButtonRect(YControl* control) {
 
 YRect YTexturedStyle::GetVTrackerValueButtonRect(YControl* control) {
   return ComputeTrackerLayout(control, vtracker).ValueButton;
+}
+
+void YTexturedStyle::MeasureKnobTexts(YControl* control, int32_t& width, int32_t& height) {
+  YKnobElement& element = control->controlType == RotatorType ? rotator : knob;
+  element.MeasureTexts(*this, control, width, height);
 }
 
 // ---- scroll bars and check icons ----

@@ -124,6 +124,9 @@ class YTexturedStyle : public YStyle {
   double GetTrackerValueAt(YControl* control, int32_t coordinate) override;
   YRect GetTrackerValueButtonRect(YControl* control) override;
   YRect GetVTrackerValueButtonRect(YControl* control) override;
+  // Enlarges the size so that the texts of the plain rotator element (for a
+  // "rotator") or knob element fit.
+  void MeasureKnobTexts(YControl* control, int32_t& width, int32_t& height) override;
   // Scroll bars: the press and the cursor go to the scroll bar control with
   // the arrow length of its element (0, the default cursor, for a control
   // that is no scroll bar).

@@ -330,12 +330,7 @@ TEST_F(StyleControlsTest, EveryTypeIsAnswered) {
     style.ColorizeSwitcher(YColor{}, &control, Enabled);
     style.ColorizeBarMeter(YColor{}, &control);
     RecordingDrawer drawer;
-    if (knob) {
-      StreamTest::ExpectRaise([&] { style.PaintControlBackground(&control, drawer); },
-                              "Service \"PaintKnob\" is not implemented.", 1);
-    } else {
-      EXPECT_TRUE(style.PaintControlBackground(&control, drawer));
-    }
+    EXPECT_TRUE(style.PaintControlBackground(&control, drawer));
   }
 }
 

@@ -11,6 +11,9 @@
 #include "gui/styles/ControlTestSupport.h"
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YTexturedStyle.h"
+#include "params/YDoubleValue.h"
+#include "params/YIntValue.h"
+#include "params/YSelectionValue.h"
 
 namespace YStylePartsTest {
 
@@ -18,7 +21,7 @@ using ControlTest::TestControl;
 using ControlTest::Window;
 using ElementTest::Plain;
 
-constexpr int32_t ControlType = 4, Tracker = 11, VTracker = 12, HScrollBar = 15, VScrollBar = 16, ProgressBar = 21,
+constexpr int32_t Rotator = 13, Knob = 14, ControlType = 4, Tracker = 11, VTracker = 12, HScrollBar = 15, VScrollBar = 16, ProgressBar = 21,
                   Menu = 23;
 constexpr uint8_t Enabled = YControl::StateEnabled, Pressed = YControl::StatePressed, Hot = YControl::StateHot;
 
@@ -358,6 +361,171 @@ TEST_F(StylePartsTest, ItemsAndSplitters) {
     EXPECT_TRUE(style.PaintSplitter(&bar, splitter, YRect{0, 0, 3, 49}, row.Direction, row.Pressed));
     EXPECT_EQ(splitter.DrawCalls(), (Calls{std::string("FillRectangle (0, 0, 3, 49) ") + row.Color + " 1"}))
         << int(row.DrawerState) << " " << row.Direction << " " << row.Pressed;
+  }
+}
+
+// ---- knobs ----
+
+// The calls of the recording drawer that mention the text.
+Calls Containing(const RecordingDrawer& drawer, const std::string& text) {
+  Calls found;
+  for (const std::string& call : drawer.DrawCalls())
+    if (call.find(text) != std::string::npos) found.push_back(call);
+  return found;
+}
+
+class KnobTest : public StylePartsTest {
+ protected:
+  // A knob 100 x 40 with a name and a value text, its frame the whole
+  // control, the name caption's border 3.
+  TestControl& MakeKnob(Window& window, int32_t type = Knob) {
+    TestControl& knob = window.Add(type, {100, 40});
+    knob.frameRect = YRect{0, 0, 99, 39};
+    knob.NameCaption = YCaptionRef(YString("Gain"), 0);
+    knob.NameCaption.Edit().SetBorders(YPoint{3, 0});
+    knob.captionObject = YCaptionRef(YString("3 dB"), 0);
+    return knob;
+  }
+};
+
+// A body without bitmaps has a square of side 0: nothing of it is drawn, the
+// name and the value text still are, the value under a clip of its half.
+// With "centertext" off both are left-aligned (24); the value text's alpha
+// is (256 x 180) >> 8 = 180; a colorize colour without alpha leaves the
+// label to the main-colour tint.
+TEST_F(KnobTest, TextsWithoutBody) {
+  struct Row {
+    const char* Attributes;
+    uint32_t Colorize;
+    std::string Layout;
+    bool LabelWhite;
+  };
+  const Row rows[] = {{"", 0xFFFF0000u, "25", true},
+                      {R"(centertext="0")", 0xFFFF0000u, "24", true},
+                      {R"(labelchangecolorbycolorize="255")", 0x00FF0000u, "25", true},
+                      {R"(labelchangecolorbycolorize="255")", 0xFFFF0000u, "25", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Attributes);
+    YTexturedStyle& style = MakeStyle({{"NoColor2ForTextAndShapes", "1"}}, {}, {},
+                                      std::string("<s><knob ") + row.Attributes + "/></s>");
+    Window window(style);
+    TestControl& knob = MakeKnob(window);
+    knob.colorize = YColor::FromValue(row.Colorize);
+    RecordingDrawer drawer;
+    drawer.BindStyle(&knob, Enabled, &style, 0);
+    EXPECT_TRUE(style.PaintControlBackground(&knob, drawer));
+    const Calls calls = drawer.DrawCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_NE(calls[0].find("(3, 0, 96, 19) \"Gain\" " + row.Layout), std::string::npos) << calls[0];
+    EXPECT_EQ(calls[0].find("0xFFFFFFFF") != std::string::npos, row.LabelWhite) << calls[0];
+    EXPECT_EQ(calls[1], "SetClipRect (3, 19, 96, 39)");
+    EXPECT_NE(calls[2].find("(3, 19, 96, 39) \"3 dB\" " + row.Layout + " 0xB4FFFFFF"), std::string::npos)
+        << calls[2];
+    EXPECT_EQ(calls[3], "SetClipRect (0, 0, 999, 999)");
+    EXPECT_EQ(knob.ValueTextUpdates, 1);
+  }
+}
+
+// The pointer of a 40-pixel body with "baseangle" pi/4: straight above the
+// centre at 0.5, lower left at 0 and lower right at 1, symmetric.
+TEST_F(KnobTest, PointerAngles) {
+  YTexturedStyle& style = MakeStyle({}, {Plain("body", 40, 40, White), Plain("ptr", 4, 4, White)}, {}, R"(<s>
+    <knob enablepointer="1"><image><normal><image id="body"/></normal></image>
+      <selector><normal><image id="ptr"/></normal></selector></knob></s>)");
+  Window window(style);
+  TestControl& knob = MakeKnob(window);
+  knob.size = YPoint{40, 40};
+  struct Row {
+    double Value;
+    const char* Place;
+  };
+  for (const Row& row : {Row{0.5, "(17, 7, 20, 10)"}, Row{0.0, "(10, 24, 13, 27)"}, Row{1.0, "(24, 24, 27, 27)"}}) {
+    YDoubleValue value(YValueStore::Own<double>(row.Value), 0.0, 1.0);
+    knob.KnobValue = &value;
+    RecordingDrawer drawer;
+    drawer.Name(&style.knob.selector.normal.bitmaps[0].bitmap, "ptr");
+    style.PaintControlBackground(&knob, drawer);
+    const Calls pointer = Containing(drawer, " ptr ");
+    ASSERT_EQ(pointer.size(), 1u) << row.Value;
+    EXPECT_NE(pointer[0].find(std::string(row.Place) + " ptr"), std::string::npos) << row.Value << " " << pointer[0];
+    EXPECT_EQ(style.knob.value, row.Value);
+  }
+}
+
+// A bipolar default paints the centre body: 0.5 and 0.500002 do (within
+// 1e-5), 0.50002 and 0.5001 do not; the default's position is the value's own
+// (integer, double and selection values); no value object gives 0.
+TEST_F(KnobTest, TheCentreBodyFollowsTheDefault) {
+  YTexturedStyle& style = MakeStyle({}, {Plain("body", 40, 40, White), Plain("center", 40, 40, White)}, {}, R"(<s>
+    <knob hascenterimage="1"><image><normal><image id="body"/></normal></image>
+      <imagecenter><normal><image id="center"/></normal></imagecenter></knob></s>)");
+  Window window(style);
+  TestControl& knob = MakeKnob(window);
+  knob.size = YPoint{40, 40};
+  YDoubleValue exact(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  exact.SetDefault(0.5);
+  YDoubleValue near(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  near.SetDefault(0.500002);
+  YDoubleValue outside(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  outside.SetDefault(0.50002);
+  YDoubleValue off(YValueStore::Own<double>(0.0), 0.0, 1.0);
+  off.SetDefault(0.5001);
+  YIntValue count(YValueStore::Own<int32_t>(0), -10, 10);
+  count.SetDefault(0);
+  static const char* const items[] = {"A", "B", "C"};
+  const char* const* table = items;
+  YSelectionValue choice(YValueStore::Own<int32_t>(0), 3, &table, 1);
+  YSelectionValue first(YValueStore::Own<int32_t>(0), 3, &table, 0);
+  struct Row {
+    const YValue* Value;
+    bool Centre;
+    double Default;
+  };
+  const Row rows[] = {{&exact, true, 0.5},  {&near, true, 0.500002}, {&outside, false, 0.50002}, {&off, false, 0.5001},
+                      {&count, true, 0.5},  {&choice, true, 0.5},    {&first, false, 0.0},
+                      {nullptr, false, 0.0}};
+  for (const Row& row : rows) {
+    knob.KnobValue = row.Value;
+    RecordingDrawer drawer;
+    drawer.Name(&style.knob.image.normal.bitmaps[0].bitmap, "body");
+    drawer.Name(&style.knob.imagecenter.normal.bitmaps[0].bitmap, "center");
+    style.PaintControlBackground(&knob, drawer);
+    EXPECT_EQ(Containing(drawer, " center ").size(), row.Centre ? 1u : 0u) << row.Default;
+    EXPECT_EQ(Containing(drawer, " body ").size(), row.Centre ? 0u : 1u) << row.Default;
+    EXPECT_DOUBLE_EQ(style.knob.defaultValue, row.Default);
+  }
+}
+
+// A knob section without body art gives its type the borders of an
+// element's defaults (2), not zero; the definition gets no "image" child.
+TEST_F(KnobTest, AKnobWithoutBodyHasTheDefaultBorders) {
+  YTexturedStyle& style = MakeStyle({}, {}, {}, R"(<s><knob/><rotator><image borderx="5"/></rotator></s>)");
+  EXPECT_EQ(RecordingFormat::Of(style.GetBorder(Knob, 0)), RecordingFormat::Of(YPoint{2, 2}));
+  EXPECT_EQ(RecordingFormat::Of(style.GetBorder(Rotator, 0)), RecordingFormat::Of(YPoint{5, 2}));
+  EXPECT_FALSE(style.GetResources().FindSubItem(YString("knob"))->HasSubItem(YString("image")));
+}
+
+// Measuring grows the size to the name (and, with the value-text option,
+// the value text) and leaves the control at the name's font: "bold" for a
+// knob, "large1" for a rotator; a larger size stays.
+TEST_F(KnobTest, MeasuringTheTexts) {
+  YTexturedStyle& style = MakeStyle({});
+  Window window(style);
+  for (const int32_t type : {Knob, Rotator}) {
+    TestControl& knob = MakeKnob(window, type);
+    knob.ValueTextOption = true;
+    int32_t width = 0;
+    int32_t height = 0;
+    style.MeasureKnobTexts(&knob, width, height);
+    EXPECT_GT(width, 6) << type;
+    EXPECT_GT(height, 6) << type;
+    EXPECT_EQ(knob.GetFontIndex(), type == Knob ? 1 : 4);
+    EXPECT_EQ(knob.ValueTextUpdates, 1);
+    int32_t large = 1000;
+    int32_t tall = 1000;
+    style.MeasureKnobTexts(&knob, large, tall);
+    EXPECT_EQ(large, 1000);
+    EXPECT_EQ(tall, 1000);
   }
 }
 
