@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 
+#include "Snapshot.h"
 #include "graphics/RecordingDrawer.h"
+#include "graphics/YControlDrawer.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/styles/ControlTestSupport.h"
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YTexturedStyle.h"
@@ -527,6 +532,140 @@ TEST_F(KnobTest, MeasuringTheTexts) {
     EXPECT_EQ(large, 1000);
     EXPECT_EQ(tall, 1000);
   }
+}
+
+// ---- one sheet ----
+
+constexpr char PartSections[] = R"(<s>
+  <panel><image color="2C3036FF" gradient="0" cornertype="Normal"/></panel>
+  <tracker enablepointer="1" bordersize="2">
+    <image color="181A1EFF" rectanglecolor="50565EFF" cornersize="3" gradient="0"/>
+    <selector color="3A7AD0FF" cornersize="3" gradient="0"/>
+    <pointer><normal width="8" height="18" color="E8E8E8FF" rectanglecolor="202020FF" cornersize="2" gradient="0"/>
+      <hl color="FFFFFFFF"/></pointer></tracker>
+  <knob enablepointer="1" selectorratio="0.7"><image><normal><image id="disc"/></normal></image>
+    <selector><normal><image id="dot"/></normal></selector></knob>
+  <hscrollbar><image color="1A1C20FF" cornersize="4" gradient="0"/>
+    <locator color="7A808AFF" cornersize="4" gradient="0"><hl color="9AA0AAFF"/></locator></hscrollbar>
+  <control><image color="202328FF" rectanglecolor="40464EFF" cornertype="Normal" gradient="0"/></control>
+  <listcontrol><selecteditem color="3A7AD0FF" gradient="0" cornertype="Normal"><disabled color="505860FF"/></selecteditem>
+    <selector color="FFFFFF30" rectanglecolor="FFFFFF80" gradient="0" cornertype="Normal"/></listcontrol>
+  <tabset><image color="202328FF" gradient="0" cornertype="Normal"/>
+    <item color="30343AFF" cornersize="4" gradient="20"/><selecteditem color="3A7AD0FF" cornersize="4" gradient="20"/></tabset>
+  <menubar><image color="E4E4E4FF" gradient="0" cornertype="Normal"/>
+    <item color="E4E4E400" gradient="0" cornertype="Normal"><disabled color="E4E4E400"/></item>
+    <selecteditem color="3A7AD0FF" cornersize="2" gradient="0"/></menubar>
+</s>)";
+
+// Art: a shaded disc for the knob body and a light dot for its pointer.
+ElementTest::Image Disc(const std::string& name, int32_t side, YColor inner, YColor outer) {
+  ElementTest::Image image = Plain(name, side, side, YColor{});
+  const double r = side / 2.0;
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      const double dx = x + 0.5 - r;
+      const double dy = y + 0.5 - r;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d > r - 0.5) continue;
+      const double t = d / r;
+      image.Pixels[size_t(y * side + x)] =
+          YColor::FromRgba(uint8_t(inner.Red + (outer.Red - inner.Red) * t),
+                           uint8_t(inner.Green + (outer.Green - inner.Green) * t),
+                           uint8_t(inner.Blue + (outer.Blue - inner.Blue) * t));
+    }
+  return image;
+}
+
+// A tracker, a knob, a scroll bar, a list, a tree, a tab set and a menu bar,
+// one row each, through the software drawer.
+TEST_F(StylePartsTest, Sheet) {
+  YTexturedStyle& style = MakeStyle({{"NoColor2ForTextAndShapes", "1"}},
+                                    {Disc("disc", 40, YColor::FromRgba(120, 126, 136), YColor::FromRgba(40, 44, 50)),
+                                     Disc("dot", 6, YColor::FromRgba(255, 255, 255), YColor::FromRgba(180, 200, 230))},
+                                    {}, PartSections);
+  constexpr int32_t CellW = 160, CellH = 56, Pad = 4, Rows = 7;
+  YBitmap sheet;
+  sheet.Create(Pad + CellW + Pad, Pad + Rows * (CellH + Pad));
+  sheet.Fill(YColor::FromRgba(90, 90, 90));
+  YDrawerToYBitmap target(&sheet, nullptr, 0, nullptr);
+  Window window(style, 3);
+  window.Root.size = YPoint{sheet.GetWidth(), sheet.GetHeight()};
+  YDoubleValue gain(YValueStore::Own<double>(0.3), 0.0, 1.0);
+
+  const auto place = [&](int32_t row, int32_t type, YPoint size) -> TestControl& {
+    TestControl& control = window.Add(type, size);
+    control.position = YPoint{Pad, Pad + row * (CellH + Pad)};
+    return control;
+  };
+  const auto drawerFor = [&](TestControl& control, uint8_t state) {
+    return std::make_unique<YControlDrawer>(&target, control.position, control.size.X, control.size.Y, &control,
+                                            state, &style, 0, control.GetFontIndex());
+  };
+  const auto background = [&](TestControl& control) {
+    auto drawer = drawerFor(control, control.State);
+    drawer->SetClipRect(YRect::FromSize(control.size.X, control.size.Y));
+    style.PrepareControl(&control);
+    style.PaintControlBackground(&control, *drawer);
+  };
+
+  TestControl& tracker = place(0, Tracker, {CellW, 24});
+  tracker.Sources = 1;
+  tracker.Value1 = 0.62;
+  background(tracker);
+
+  TestControl& knob = place(1, Knob, {CellW, CellH});
+  knob.KnobValue = &gain;
+  knob.NameCaption = YCaptionRef(YString("Drive"), 0);
+  knob.captionObject = YCaptionRef(YString("30 %"), 0);
+  YRect frame;
+  style.ComputeClientRectangles(&knob, frame, knob.clientRect);
+  knob.frameRect = frame;
+  background(knob);
+
+  TestControl& bar = place(2, HScrollBar, {CellW, 14});
+  bar.State = Enabled | Hot;
+  bar.LocatorStart = 40;
+  bar.LocatorEnd = 89;
+  background(bar);
+
+  TestControl& list = place(3, ControlType, {CellW, CellH});
+  background(list);
+  {
+    auto drawer = drawerFor(list, Enabled);
+    const uint8_t flags[] = {YTexturedStyle::RowEnabled, YTexturedStyle::RowEnabled | YTexturedStyle::RowSelected,
+                             YTexturedStyle::RowSelected, YTexturedStyle::RowEnabled};
+    for (int32_t i = 0; i < 4; ++i)
+      style.PaintListRow(&list, *drawer, YRect{2, 2 + i * 13, CellW - 3, 14 + i * 13}, flags[i], i == 3);
+  }
+
+  TestControl& tree = place(4, ControlType, {CellW, CellH});
+  background(tree);
+  {
+    auto drawer = drawerFor(tree, Enabled);
+    style.PaintTreeLine(&tree, *drawer, 10, 14, 10, 44);
+    style.PaintTreeLine(&tree, *drawer, 10, 29, 24, 29);
+    style.PaintTreeLine(&tree, *drawer, 10, 44, 24, 44);
+    style.PaintTreeExpander(&tree, *drawer, YRect{5, 4, 15, 14}, 10, 9, true);
+    style.PaintTreeExpander(&tree, *drawer, YRect{25, 24, 35, 34}, 30, 29, false);
+    style.PaintTreeExpander(&tree, *drawer, YRect{25, 39, 35, 49}, 30, 44, false);
+  }
+
+  TestControl& tabs = place(5, 22, {CellW, 24});
+  background(tabs);
+  {
+    auto drawer = drawerFor(tabs, Enabled);
+    for (int32_t i = 0; i < 3; ++i) style.PaintTabItem(&tabs, *drawer, YRect{2 + i * 52, 2, 50 + i * 52, 23}, i == 1);
+  }
+
+  TestControl& menu = place(6, 24, {CellW, 20});
+  background(menu);
+  {
+    auto drawer = drawerFor(menu, Enabled);
+    style.PaintMenuBarItem(&menu, *drawer, YRect{2, 2, 41, 17}, false, true);
+    style.PaintMenuBarItem(&menu, *drawer, YRect{44, 2, 83, 17}, true, true);
+    style.PaintMenuBarItem(&menu, *drawer, YRect{86, 2, 125, 17}, false, false);
+  }
+  EXPECT_SNAPSHOT(sheet, "style_parts");
 }
 
 }  // namespace YStylePartsTest
