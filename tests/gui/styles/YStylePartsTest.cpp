@@ -164,6 +164,25 @@ TEST_F(StylePartsTest, RangesPointersAndTheProgressBar) {
                    "SetClipRect (2, 0, 49, 19)", select, restore}));
 }
 
+// A vertical track grows upward: one value at 0.5 selects rows 49 to 99
+// (start 99, end 0) and leaves the track above it and below the end.
+TEST_F(StylePartsTest, AVerticalTrackGrowsUpward) {
+  YTexturedStyle& style = MakeStyle({}, {}, {}, R"(<s><vtracker>
+    <image color="FF0000FF" gradient="0" cornertype="Normal"/><selector color="00FF00FF" gradient="0" cornertype="Normal"/>
+  </vtracker></s>)");
+  Window window(style);
+  TestControl& tracker = window.Add(VTracker, {20, 100});
+  tracker.Sources = 1;
+  tracker.Value1 = 0.5;
+  RecordingDrawer drawer;
+  EXPECT_TRUE(style.PaintControlBackground(&tracker, drawer));
+  const std::string track = "FillRectangle (0, 0, 19, 99) 0xFFFF0000 1";
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"SetClipRect (0, 100, 19, 999)", track, "SetClipRect (0, 0, 19, 48)", track,
+                   "SetClipRect (0, 49, 19, 99)", "FillRectangle (0, 0, 19, 99) 0xFF00FF00 1",
+                   "SetClipRect (0, 0, 999, 999)"}));
+}
+
 // ---- scroll bars ----
 
 // The least locator of a 10 x 40 locator at Resize 1.5 is (ScaleX(16),
