@@ -8,8 +8,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Snapshot.h"
+#include "core/CountingAllocator.h"
 #include "graphics/RecordingDrawer.h"
 #include "graphics/YControlDrawer.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
@@ -685,6 +687,56 @@ TEST_F(StylePartsTest, Sheet) {
     style.PaintMenuBarItem(&menu, *drawer, YRect{86, 2, 125, 17}, false, false);
   }
   EXPECT_SNAPSHOT(sheet, "style_parts");
+}
+
+// Trackers, progress bars, scroll bars and the row, tree and item painters
+// allocate nothing after the first frame; knobs neither (their texts are
+// short enough to stay inline).
+TEST_F(StylePartsTest, NoAllocationAfterTheFirstFrame) {
+  YTexturedStyle& style = MakeStyle({{"NoColor2ForTextAndShapes", "1"}},
+                                    {Disc("disc", 40, YColor::FromRgba(120, 126, 136), YColor::FromRgba(40, 44, 50)),
+                                     Disc("dot", 6, YColor::FromRgba(255, 255, 255), YColor::FromRgba(180, 200, 230))},
+                                    {}, PartSections);
+  Window window(style, 3);
+  YDoubleValue gain(YValueStore::Own<double>(0.3), 0.0, 1.0);
+  std::vector<TestControl*> controls;
+  for (const int32_t type : {Tracker, VTracker, ProgressBar, HScrollBar, Knob, ControlType}) {
+    TestControl& control = window.Add(type, {120, 48});
+    control.Sources = 1;
+    control.Value1 = 0.4;
+    control.LocatorStart = 30;
+    control.LocatorEnd = 60;
+    control.KnobValue = &gain;
+    control.NameCaption = YCaptionRef(YString("Drive"), 0);
+    control.captionObject = YCaptionRef(YString("30 %"), 0);
+    control.frameRect = YRect{0, 0, 119, 47};
+    control.colorize = YColor::FromRgba(200, 100, 40);
+    controls.push_back(&control);
+  }
+  YBitmap target;
+  target.Create(120, 48);
+  YDrawerToYBitmap pixels(&target, nullptr, 0, nullptr);
+  TestControl& list = *controls.back();
+  YControlDrawer drawer(&pixels, YPoint{0, 0}, 120, 48, &list, Enabled, &style, 0, 0);
+  auto frame = [&] {
+    for (TestControl* control : controls) {
+      style.PrepareControl(control);
+      style.PaintControlBackground(control, drawer);
+    }
+    style.PaintListRow(&list, drawer, YRect{0, 0, 119, 11}, YTexturedStyle::RowEnabled | YTexturedStyle::RowSelected,
+                       true);
+    style.PaintListRow(&list, drawer, YRect{0, 12, 119, 23}, YTexturedStyle::RowEnabled, false);
+    style.PaintTreeExpander(&list, drawer, YRect{0, 0, 8, 8}, 4, 4, false);
+    style.PaintTreeLine(&list, drawer, 4, 9, 4, 30);
+    style.PaintTabItem(&list, drawer, YRect{0, 0, 40, 20}, true);
+    style.PaintMenuBarItem(&list, drawer, YRect{0, 0, 40, 20}, false, false);
+    style.PaintSplitter(&list, drawer, YRect{0, 0, 3, 40}, 2, true);
+  };
+  frame();
+  CountingAllocator::Scope scope;
+  frame();
+  frame();
+  EXPECT_EQ(scope.Allocations(), 0);
 }
 
 }  // namespace YStylePartsTest
