@@ -668,7 +668,7 @@ bool YTexturedStyle::WantsValueButton(const YControl* control) {
   return styled != nullptr && styled->WantsValueButton();
 }
 
-YTrackerLayout YTexturedStyle::ComputeTrackerLayout(YControl* control, YTrackerElement& element) {
+YTrackerLayout YTexturedStyle::ComputeTrackerLayout(YControl* control, const YTrackerElement& element) {
   const YPoint size = control->GetEffectiveSize();
   return element.ComputeLayout(control, YRect::FromSize(size.X, size.Y), WantsValueButton(control));
 }

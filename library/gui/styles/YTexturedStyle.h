@@ -255,7 +255,7 @@ class YTexturedStyle : public YStyle {
                  uint8_t state);
   // The tracker control's wish for a value button.
   static bool WantsValueButton(const YControl* control);
-  YTrackerLayout ComputeTrackerLayout(YControl* control, YTrackerElement& element);
+  static YTrackerLayout ComputeTrackerLayout(YControl* control, const YTrackerElement& element);
   void PaintCheckBox(YControl* control, YDrawer& drawer, YPoint size, uint8_t state);
   void PaintScrollBar(YControl* control, YDrawer& drawer, YPoint size, uint8_t state, bool vertical);
   // The captioned element of a control type, or null.

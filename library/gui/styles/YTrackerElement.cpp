@@ -42,7 +42,7 @@ int32_t YTrackerLayout::PositionOf(double value) const {
   return Add(Start, int64_t(offset));
 }
 
-YTrackerLayout YTrackerElement::ComputeLayout(YControl* control, YRect rect, bool valueButtonWanted) {
+YTrackerLayout YTrackerElement::ComputeLayout(YControl* control, YRect rect, bool valueButtonWanted) const {
   YTrackerLayout layout;
   YRect& r = layout.Track;
   r = rect;

@@ -20,8 +20,8 @@ class YStyle;
 
 // What ComputeLayout gives: the track rectangle without the value button,
 // the pointer size, the value button's rectangle (empty without one) and the
-// travel from start to end (end above start for a horizontal track, below it
-// for a vertical one).
+// travel from start to end (End greater than Start on a horizontal track,
+// smaller on a vertical one, whose values grow upward).
 struct YTrackerLayout {
   YRect Track;
   YPoint PointerSize{0, 0};
@@ -54,7 +54,7 @@ class YTrackerElement {
   // The layout of a track in rect for the control (its window's style scales
   // the vertical value button's least height); the value button only when
   // wanted and the element has one.
-  YTrackerLayout ComputeLayout(YControl* control, YRect rect, bool valueButtonWanted);
+  YTrackerLayout ComputeLayout(YControl* control, YRect rect, bool valueButtonWanted) const;
   // Paints value button, track and selector over the range from position 1
   // to position 2 (either may be YStyledControl::NoPosition), and, for a
   // tracker with pointers, the control's content and then the pointers. True
