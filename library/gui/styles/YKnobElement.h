@@ -15,6 +15,8 @@
 #include "gui/styles/YTexturedElement.h"
 #include "system/YXmlNode.h"
 
+class YControl;
+class YDrawer;
 class YStyle;
 
 class YKnobElement {
@@ -33,6 +35,14 @@ class YKnobElement {
   void Load(YXmlNode& node, YStyle& style, bool rotator);
   // Clears the body, the centre body, the pointer and the value button.
   void Clear();
+
+  // Paints the whole knob into the control's own rectangle: value button,
+  // background, body (the centre body for a bipolar default), arc, pointer,
+  // then the name and value texts under the control's caption lock.
+  void Paint(YStyle& style, YDrawer& drawer, YControl* control, uint8_t state);
+  // Enlarges a minimal size so that the value text (with the value-text
+  // option) and the name fit; the control's font is left at the name's.
+  void MeasureTexts(YStyle& style, YControl* control, int32_t& width, int32_t& height);
 
   int32_t enabled = 0;
   YTexturedElement image;

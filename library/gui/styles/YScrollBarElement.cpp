@@ -27,13 +27,15 @@ void YScrollBarElement::Load(YXmlNode& node, YStyle& style) {
   const int32_t arrow = ReadElementInt(node, YHashedName::FromAscii("arrowsize"), DefaultArrowSize);
   arrowSize = YPoint{style.ScaleX(arrow), style.ScaleY(arrow)};
 
-  // The locator's first bitmap, square for a look that follows a value.
+  // The locator's first bitmap, square for a look that follows a value. Its
+  // size is the style's already (the locator is read scaled), so only the
+  // least size is scaled here.
   const YElementImage& look = locator.normal;
   YPoint first{0, 0};
   if (!look.bitmaps.IsEmpty())
     first = YPoint{look.firstBitmapSize.X, look.value != nullptr ? look.firstBitmapSize.X : look.firstBitmapSize.Y};
-  minLocatorSize = YPoint{style.ScaleX(std::max(MinimumLocatorSize, first.X)),
-                          style.ScaleY(std::max(MinimumLocatorSize, first.Y))};
+  minLocatorSize = YPoint{std::max(style.ScaleX(MinimumLocatorSize), first.X),
+                          std::max(style.ScaleY(MinimumLocatorSize), first.Y)};
 
   scrollBarSize = style.ScaleX(ReadElementInt(node, YHashedName::FromAscii("scrollbarsize"), DefaultScrollBarSize));
 }

@@ -10,7 +10,12 @@
 
 #include <cstdint>
 
+#include "core/YGraphicsTypes.h"
 #include "graphics/YCaption.h"
+
+class YLockable;
+class YValue;
+struct YMouseEvent;
 
 class YStyledControl {
  public:
@@ -43,6 +48,23 @@ class YStyledControl {
   virtual void SetLocatorGeometry(int32_t /*arrowSize*/, int32_t /*minimalLocatorSize*/) {}
   virtual int32_t GetLocatorStart() const { return 0; }
   virtual int32_t GetLocatorEnd() const { return -1; }
+  // The scroll bar's own press handling and cursor, with the length of the
+  // arrow zone at each end that the style gives.
+  virtual void ScrollBarMouseDown(int32_t /*arrowSize*/, const YMouseEvent& /*event*/) {}
+  virtual int32_t GetScrollBarCursor(int32_t /*arrowSize*/, YPoint /*point*/) { return 0; }
+
+  // ---- knobs and rotators ----
+  // The first value object, read for the normalised value and default; null
+  // without one.
+  virtual const YValue* GetKnobValue() const { return nullptr; }
+  // Rebuilds the value text that the main caption (YControl's) holds.
+  virtual void UpdateValueText() {}
+  // The lock held while the captions are read and drawn; null: none.
+  virtual YLockable* GetCaptionLock() const { return nullptr; }
+  // The knob's second caption, its name; null: none.
+  virtual const YCaptionRef* GetNameCaption() const { return nullptr; }
+  // The value text is part of the caption and measured with it.
+  virtual bool HasValueTextOption() const { return false; }
 
   // ---- value buttons and switchers ----
   // Colourise amounts and alphas (low 8 bits used); negative takes the

@@ -465,8 +465,7 @@ void YTexturedStyle::ComputeClientRectangles(YControl* control, YRect& frame, YR
   bool done = false;
   if (t == TrackerType || t == VTrackerType) {
     const YTrackerElement& element = t == TrackerType ? tracker : vtracker;
-    const YStyledControl* styled = dynamic_cast<const YStyledControl*>(control);
-    if (element.enableValueButton && styled != nullptr && styled->WantsValueButton()) {
+    if (element.enableValueButton && WantsValueButton(control)) {
       const YRect button = t == TrackerType ? GetTrackerValueButtonRect(control) : GetVTrackerValueButtonRect(control);
       if (!button.IsEmpty()) {
         frame = client = button;
@@ -631,12 +630,11 @@ bool YTexturedStyle::PaintControlBackground(YControl* control, YDrawer& drawer) 
     case TrackerType:
     case VTrackerType:
     case ProgressBarType:
-      // The tracker element's painter comes with the trackers.
-      RaiseStyleServiceMissing("PaintTracker");
+      return PaintTracker(control, drawer, size, s);
     case RotatorType:
     case KnobType:
-      // The knob element's painter comes with the knobs.
-      RaiseStyleServiceMissing("PaintKnob");
+      GetKnobVariant(control, t == RotatorType).Paint(*this, drawer, control, s);
+      break;
     case HScrollBarType:
     case VScrollBarType:
       PaintScrollBar(control, drawer, size, s, t == VScrollBarType);
@@ -645,6 +643,175 @@ bool YTexturedStyle::PaintControlBackground(YControl* control, YDrawer& drawer) 
       // "empty", "nobackground" and "static" paint nothing of their own.
       break;
   }
+  return true;
+}
+
+bool YTexturedStyle::PaintTracker(YControl* control, YDrawer& drawer, YPoint size, uint8_t state) {
+  const int32_t t = control->controlType;
+  const YRect r = YRect::FromSize(size.X, size.Y);
+  if (t == ProgressBarType) {
+    // From 0 to the progress, never with a value button.
+    const YStyledControl* styled = dynamic_cast<const YStyledControl*>(control);
+    const double progress =
+        styled != nullptr && styled->GetValueSourceCount() > 0 ? styled->GetNormalizedValue(0) : 0.0;
+    return progressbar.Paint(control, drawer, 0.0, progress, r, state, false);
+  }
+  double first = 0.0;
+  double second = 0.0;
+  GetTrackerPositions(control, first, second);
+  YTrackerElement& element = t == TrackerType ? tracker : vtracker;
+  return element.Paint(control, drawer, first, second, r, state, WantsValueButton(control));
+}
+
+bool YTexturedStyle::WantsValueButton(const YControl* control) {
+  const YStyledControl* styled = dynamic_cast<const YStyledControl*>(control);
+  return styled != nullptr && styled->WantsValueButton();
+}
+
+YTrackerLayout YTexturedStyle::ComputeTrackerLayout(YControl* control, const YTrackerElement& element) {
+  const YPoint size = control->GetEffectiveSize();
+  return element.ComputeLayout(control, YRect::FromSize(size.X, size.Y), WantsValueButton(control));
+}
+
+double YTexturedStyle::GetTrackerValueAt(YControl* control, int32_t coordinate) {
+  const YTrackerLayout layout = ComputeTrackerLayout(control, tracker);
+  // A track without travel has no values along it (a style file may give one).
+  if (layout.End == layout.Start) return 0.0;
+  return (double(coordinate) - layout.Start) / (double(layout.End) - layout.Start);
+}
+
+YRect YTexturedStyle::GetTrackerValueButtonRect(YControl* control) {
+  return ComputeTrackerLayout(control, tracker).ValueButton;
+}
+
+YRect YTexturedStyle::GetVTrackerValueButtonRect(YControl* control) {
+  return ComputeTrackerLayout(control, vtracker).ValueButton;
+}
+
+void YTexturedStyle::MeasureKnobTexts(YControl* control, int32_t& width, int32_t& height) {
+  YKnobElement& element = control->controlType == RotatorType ? rotator : knob;
+  element.MeasureTexts(*this, control, width, height);
+}
+
+// ---- scroll bars and check icons ----
+
+int32_t YTexturedStyle::GetScrollBarArrowSize(const YControl* control) const {
+  return control->controlType == HScrollBarType ? hscrollbar.arrowSize.X : vscrollbar.arrowSize.Y;
+}
+
+void YTexturedStyle::ScrollBarMouseDown(YControl* control, const YMouseEvent& event) {
+  if (YStyledControl* styled = dynamic_cast<YStyledControl*>(control))
+    styled->ScrollBarMouseDown(GetScrollBarArrowSize(control), event);
+}
+
+int32_t YTexturedStyle::GetScrollBarCursor(YControl* control, YPoint point) {
+  YStyledControl* styled = dynamic_cast<YStyledControl*>(control);
+  return styled != nullptr ? styled->GetScrollBarCursor(GetScrollBarArrowSize(control), point) : 0;
+}
+
+void YTexturedStyle::PaintCheckIcon(YControl* /*control*/, YDrawer& drawer, uint8_t checkState, const YRect& rect) {
+  const int32_t stateBits = checkState & 3;
+  YAlphaMask& mask = stateBits == 0 ? checkIconOff : stateBits == 2 ? checkIconGrayed : checkIconOn;
+  const uint8_t opacity = ApplyStateAlpha(YColor{}.WithAlpha(checkIconAlpha), drawer.GetState()).Alpha;
+  const YColor base = drawer.GetColor(ColorShape);
+  const YColor color = base.WithAlpha(uint8_t(((uint32_t(base.Alpha) + 1) * opacity) >> 8));
+  drawer.AlphaMaskFit(rect, &mask, YRect::FromSize(mask.GetWidth(), mask.GetHeight()), 0, color, BlendAlphaBlend,
+                      YPoint{-1, -1});
+}
+
+// ---- rows, tree boxes and lines, items, splitters ----
+
+void YTexturedStyle::FollowInversion(YControl* control, const YElementImage& look) {
+  look.UpdateInversion(control);
+  // A look that follows its parent follows the control's own background.
+  if (look.inversion == YElementImage::InvertedByParent) PrepareControl(control);
+}
+
+void YTexturedStyle::PaintListRow(YControl* control, YDrawer& drawer, const YRect& rect, uint8_t rowFlags,
+                                  bool highlight) {
+  uint8_t s = drawer.GetState();
+  if ((rowFlags & RowEnabled) == 0) s = uint8_t(s & ~StateEnabled);
+  const bool menuRow = control != nullptr && control->controlType == MenuType;
+  YTexturedElement& selected = menuRow ? menuSelectedItem : listSelectedItem;
+  YTexturedElement& hot = menuRow ? menuSelector : listSelector;
+  const bool isSelected = (rowFlags & RowSelected) != 0;
+  if (!isSelected && !highlight) {
+    // An idle row: the control's inversion is its background's again.
+    PrepareControl(control);
+    return;
+  }
+  if (isSelected) selected.Paint(control, drawer, rect, s, true);
+  if (highlight) hot.Paint(control, drawer, rect, s, true);
+  if (control == nullptr) return;
+  uint8_t visual = 0;
+  control->GetVisualState(visual);
+  FollowInversion(control, *selected.SelectImage(visual).Look);
+}
+
+YColor YTexturedStyle::GetTreeLineColor(YControl* control, uint32_t& luminance) {
+  YColor c = control != nullptr ? control->GetStyleColor(ColorShape) : GetColor(ColorShape, nullptr, StateEnabled);
+  const auto weigh = [](YColor color) { return 19595u * color.Red + 38469u * color.Green + 7471u * color.Blue; };
+  luminance = weigh(c);
+  if (treeInvertLineColor) {
+    const uint8_t v = luminance < DarkLuminanceLimit ? 255 : 0;
+    c = YColor{v, v, v, c.Alpha};
+    luminance = weigh(c);
+  }
+  return c;
+}
+
+void YTexturedStyle::PaintTreeExpander(YControl* control, YDrawer& drawer, const YRect& rect, int32_t x, int32_t y,
+                                       bool expanded) {
+  uint32_t luminance = 0;
+  const YColor c = GetTreeLineColor(control, luminance);
+  const uint8_t v = luminance < DarkLuminanceLimit ? 255 : 0;
+  const YColor sign{v, v, v, c.Alpha};
+  const YPoint centre{SaturateToInt32((int64_t(rect.Left) + rect.Right) / 2),
+                      SaturateToInt32((int64_t(rect.Top) + rect.Bottom) / 2)};
+  const int32_t radius = SaturateToInt32(rect.GetWidth() / 2 - 2);
+  if (expanded) {
+    drawer.FillCircle(centre, radius, sign, BlendAlphaBlend);
+    drawer.Circle(centre, radius, c, BlendAlphaBlend);
+    return;
+  }
+  drawer.FillCircle(centre, radius, c, BlendAlphaBlend);
+  drawer.Circle(centre, radius, c, BlendAlphaBlend);
+  const int64_t offset = treeParentCrossOffset;
+  const YLineStyle line{sign, 1, BlendAlphaBlend};
+  drawer.Line(YPoint{SaturateToInt32(rect.Left + offset), y}, YPoint{SaturateToInt32(rect.Right - offset), y}, line);
+  drawer.Line(YPoint{x, SaturateToInt32(rect.Top + offset)}, YPoint{x, SaturateToInt32(rect.Bottom - offset)}, line);
+}
+
+void YTexturedStyle::PaintTreeLine(YControl* control, YDrawer& drawer, int32_t x1, int32_t y1, int32_t x2,
+                                   int32_t y2) {
+  uint32_t luminance = 0;
+  drawer.Line(YPoint{x1, y1}, YPoint{x2, y2}, YLineStyle{GetTreeLineColor(control, luminance), 1, BlendAlphaBlend});
+}
+
+void YTexturedStyle::PaintItem(YItemsElement& element, YControl* control, YDrawer& drawer, const YRect& rect,
+                               bool selected, uint8_t state) {
+  YTexturedElement& item = selected ? element.selectedItem : element.item;
+  const YTexturedElement::Selection chosen = item.SelectImage(state);
+  chosen.Look->Paint(control, drawer, rect, chosen.Opacity, true);
+  if (control != nullptr) FollowInversion(control, *chosen.Look);
+}
+
+void YTexturedStyle::PaintTabItem(YControl* control, YDrawer& drawer, const YRect& rect, bool selected) {
+  PaintItem(tabset, control, drawer, rect, selected, drawer.GetState());
+}
+
+void YTexturedStyle::PaintMenuBarItem(YControl* control, YDrawer& drawer, const YRect& rect, bool selected,
+                                      bool enabled) {
+  uint8_t s = drawer.GetState();
+  if (!enabled) s = uint8_t(s & ~StateEnabled);
+  PaintItem(menubar, control, drawer, rect, selected, s);
+}
+
+bool YTexturedStyle::PaintSplitter(YControl* control, YDrawer& drawer, const YRect& rect, int32_t direction,
+                                   bool pressed) {
+  YTexturedElement& element = direction == SplitterVertical ? splitterVImage : splitterHImage;
+  const uint8_t s = uint8_t((drawer.GetState() & ~StateClicked) | (pressed ? StateClicked : 0));
+  element.Paint(control, drawer, rect, s, true);
   return true;
 }
 

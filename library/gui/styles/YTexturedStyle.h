@@ -117,6 +117,45 @@ class YTexturedStyle : public YStyle {
   // The two positions a tracker paints: both value sources, or "none" and
   // the only source, or "none" twice.
   static void GetTrackerPositions(YControl* control, double& first, double& second);
+  // The tracker operations: the value at a coordinate along the horizontal
+  // track (not clamped; 0 for a track without travel) and the value-button
+  // rectangles of the horizontal and vertical elements, each from the layout
+  // of the control's own rectangle.
+  double GetTrackerValueAt(YControl* control, int32_t coordinate) override;
+  YRect GetTrackerValueButtonRect(YControl* control) override;
+  YRect GetVTrackerValueButtonRect(YControl* control) override;
+  // Enlarges the size so that the texts of the plain rotator element (for a
+  // "rotator") or knob element fit.
+  void MeasureKnobTexts(YControl* control, int32_t& width, int32_t& height) override;
+  // Scroll bars: the press and the cursor go to the scroll bar control with
+  // the arrow length of its element (0, the default cursor, for a control
+  // that is no scroll bar).
+  void ScrollBarMouseDown(YControl* control, const YMouseEvent& event) override;
+  int32_t GetScrollBarCursor(YControl* control, YPoint point) override;
+  // The check mark of menus and lists: the mask of the state's low two bits
+  // (3 is on) in the drawer's shape colour at "alpha" times the state alphas,
+  // fitted into the rectangle.
+  void PaintCheckIcon(YControl* control, YDrawer& drawer, uint8_t checkState, const YRect& rect) override;
+
+  // ---- rows, tree boxes and lines, items, splitters ----
+  // Row flags of PaintListRow.
+  static constexpr uint8_t RowEnabled = 4;
+  static constexpr uint8_t RowSelected = 8;
+  // The direction of PaintSplitter that takes the vertical look.
+  static constexpr int32_t SplitterVertical = 2;
+  // A list or menu row: the selected item and the selector over it; an idle
+  // row paints nothing and gives the control its prepared inversion back.
+  void PaintListRow(YControl* control, YDrawer& drawer, const YRect& rect, uint8_t rowFlags, bool highlight) override;
+  // A tree node's box: a filled circle, and a cross while collapsed, in the
+  // shape colour (or its black-or-white opposite with "invertlinecolor").
+  void PaintTreeExpander(YControl* control, YDrawer& drawer, const YRect& rect, int32_t x, int32_t y,
+                         bool expanded) override;
+  void PaintTreeLine(YControl* control, YDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+  void PaintTabItem(YControl* control, YDrawer& drawer, const YRect& rect, bool selected) override;
+  void PaintMenuBarItem(YControl* control, YDrawer& drawer, const YRect& rect, bool selected, bool enabled) override;
+  // The splitter bar, pressed as the argument says (the drawer's clicked bit
+  // does not count); always true.
+  bool PaintSplitter(YControl* control, YDrawer& drawer, const YRect& rect, int32_t direction, bool pressed) override;
   // The body size of a plain knob element at its art's size.
   static int32_t GetKnobBodySize(const YKnobElement& element);
 
@@ -177,6 +216,8 @@ class YTexturedStyle : public YStyle {
   // Tree controls: lines in the inverted colour, and the shift of a parent's
   // cross.
   static constexpr int32_t DefaultParentCrossOffset = 3;
+  // Luminances below this (2^23) are dark: their opposite is white.
+  static constexpr uint32_t DarkLuminanceLimit = 1u << 23;
   bool treeInvertLineColor = false;
   int32_t treeParentCrossOffset = DefaultParentCrossOffset;
   // The splitter looks, vertical and horizontal.
@@ -199,6 +240,22 @@ class YTexturedStyle : public YStyle {
   // Fills the control-type table and the default layout borders.
   void BuildControlTypeTable();
   void PaintSizeGrip(YControl* control, YDrawer& drawer, YPoint size);
+  // Trackers, vertical trackers and progress bars; true when the control's
+  // content is still to be painted.
+  bool PaintTracker(YControl* control, YDrawer& drawer, YPoint size, uint8_t state);
+  // The arrow length of a scroll bar control's element.
+  int32_t GetScrollBarArrowSize(const YControl* control) const;
+  // The inversion follow-up of a painted row or item look: a look that
+  // follows its parent gives the control the inversion that its preparation
+  // gives it.
+  void FollowInversion(YControl* control, const YElementImage& look);
+  // The tree's line colour and its luminance (19595 R + 38469 G + 7471 B).
+  YColor GetTreeLineColor(YControl* control, uint32_t& luminance);
+  void PaintItem(YItemsElement& element, YControl* control, YDrawer& drawer, const YRect& rect, bool selected,
+                 uint8_t state);
+  // The tracker control's wish for a value button.
+  static bool WantsValueButton(const YControl* control);
+  static YTrackerLayout ComputeTrackerLayout(YControl* control, const YTrackerElement& element);
   void PaintCheckBox(YControl* control, YDrawer& drawer, YPoint size, uint8_t state);
   void PaintScrollBar(YControl* control, YDrawer& drawer, YPoint size, uint8_t state, bool vertical);
   // The captioned element of a control type, or null.

@@ -4,15 +4,34 @@
 // selected range, an optional pointer at each value and an optional value
 // button (the small field that shows the value) at the end of the track.
 //
-// Painting and the geometry it shares with the tracker control's mouse
-// handling read the control and come with the control framework.
+// ComputeLayout is the geometry that painting shares with the tracker
+// control's mouse handling (the style's GetTrackerValueAt and value-button
+// rectangles).
 
 #include <cstdint>
 
+#include "core/YGraphicsTypes.h"
 #include "gui/styles/YTexturedElement.h"
 #include "system/YXmlNode.h"
 
+class YControl;
+class YDrawer;
 class YStyle;
+
+// What ComputeLayout gives: the track rectangle without the value button,
+// the pointer size, the value button's rectangle (empty without one) and the
+// travel from start to end (End greater than Start on a horizontal track,
+// smaller on a vertical one, whose values grow upward).
+struct YTrackerLayout {
+  YRect Track;
+  YPoint PointerSize{0, 0};
+  YRect ValueButton = YRect::Empty();
+  int32_t Start = 0;
+  int32_t End = 0;
+
+  // The pixel of a normalised value along the travel.
+  int32_t PositionOf(double value) const;
+};
 
 class YTrackerElement {
  public:
@@ -31,6 +50,17 @@ class YTrackerElement {
   // Clears the four textured elements; the other fields go back to their
   // defaults (horizontal, no value button, no pointer).
   void Reset();
+
+  // The layout of a track in rect for the control (its window's style scales
+  // the vertical value button's least height); the value button only when
+  // wanted and the element has one.
+  YTrackerLayout ComputeLayout(YControl* control, YRect rect, bool valueButtonWanted) const;
+  // Paints value button, track and selector over the range from position 1
+  // to position 2 (either may be YStyledControl::NoPosition), and, for a
+  // tracker with pointers, the control's content and then the pointers. True
+  // when the caller still has to paint the content.
+  bool Paint(YControl* control, YDrawer& drawer, double position1, double position2, YRect rect, uint8_t state,
+             bool valueButtonWanted);
 
   bool vertical = false;
   YTexturedElement image;

@@ -16,6 +16,8 @@ namespace ControlTest {
 
 class TestControl : public YControl, public YStyledControl {
  public:
+  static constexpr int32_t HScrollBarType = 15;
+
   TestControl() = default;
   TestControl(YControl* parent, int32_t type) : YControl(parent, YString("test")) { controlType = type; }
 
@@ -32,6 +34,22 @@ class TestControl : public YControl, public YStyledControl {
   }
   int32_t GetLocatorStart() const override { return LocatorStart; }
   int32_t GetLocatorEnd() const override { return LocatorEnd; }
+  bool WantsValueButton() const override { return ValueButton; }
+  void ScrollBarMouseDown(int32_t arrowSize, const YMouseEvent& /*event*/) override { PressArrow = arrowSize; }
+  // The scroll bar's cursor rule: 4 in the arrow zones, 9 on the locator,
+  // else 0.
+  int32_t GetScrollBarCursor(int32_t arrowSize, YPoint point) override {
+    const bool horizontal = controlType == HScrollBarType;
+    const int32_t p = horizontal ? point.X : point.Y;
+    const int32_t length = horizontal ? size.X : size.Y;
+    if (p < arrowSize || p > length - arrowSize) return 4;
+    return p >= LocatorStart && p <= LocatorEnd ? 9 : 0;
+  }
+  const YValue* GetKnobValue() const override { return KnobValue; }
+  void UpdateValueText() override { ++ValueTextUpdates; }
+  YLockable* GetCaptionLock() const override { return CaptionLock; }
+  const YCaptionRef* GetNameCaption() const override { return &NameCaption; }
+  bool HasValueTextOption() const override { return ValueTextOption; }
   int16_t GetValueButtonColorize() const override { return ValueButtonColorize; }
   int16_t GetValueButtonAlpha() const override { return ValueButtonAlpha; }
   int16_t GetSwitcherColorize() const override { return SwitcherColorize; }
@@ -48,6 +66,13 @@ class TestControl : public YControl, public YStyledControl {
   int32_t MinimalAsked = -1;
   int32_t LocatorStart = 0;
   int32_t LocatorEnd = -1;
+  bool ValueButton = false;
+  int32_t PressArrow = -1;
+  const YValue* KnobValue = nullptr;
+  int32_t ValueTextUpdates = 0;
+  YLockable* CaptionLock = nullptr;
+  YCaptionRef NameCaption;
+  bool ValueTextOption = false;
   int16_t ValueButtonColorize = StyleAmount;
   int16_t ValueButtonAlpha = StyleAmount;
   int16_t SwitcherColorize = StyleAmount;

@@ -330,15 +330,7 @@ TEST_F(StyleControlsTest, EveryTypeIsAnswered) {
     style.ColorizeSwitcher(YColor{}, &control, Enabled);
     style.ColorizeBarMeter(YColor{}, &control);
     RecordingDrawer drawer;
-    const bool tracker = type == 11 || type == 12 || type == ProgressBar;
-    if (tracker || knob) {
-      StreamTest::ExpectRaise([&] { style.PaintControlBackground(&control, drawer); },
-                              tracker ? "Service \"PaintTracker\" is not implemented."
-                                      : "Service \"PaintKnob\" is not implemented.",
-                              1);
-    } else {
-      EXPECT_TRUE(style.PaintControlBackground(&control, drawer));
-    }
+    EXPECT_TRUE(style.PaintControlBackground(&control, drawer));
   }
 }
 

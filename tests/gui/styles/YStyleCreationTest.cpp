@@ -120,16 +120,16 @@ TEST_F(StyleCreationTest, TheEmbeddedStyleAsATexturedStyle) {
   EXPECT_EQ(style.checkIconAlpha, 255);
 
   // The definition has no element sections yet: each reads empty, with the
-  // readers' defaults (a border of 2; the mark column of an empty mark is
-  // (0 + 2 + 1) / 2 = 1; a knob reads its body only from an "image" child, so
-  // knobs and rotators keep a cleared one), and the fallbacks point to their
+  // readers' defaults (a border of 2, also for knobs and rotators, whose
+  // body without an "image" child takes the defaults; the mark column of an
+  // empty mark is (0 + 2 + 1) / 2 = 1), and the fallbacks point to their
   // records.
   EXPECT_EQ(style.display, &style.control);
   EXPECT_EQ(style.value, &style.edit.image);
   EXPECT_EQ(style.knobindisplay, &style.knob);
   for (int32_t type = 0; type < YStyle::ControlTypeCount; ++type) {
     const bool none = type == 0 || type == 1 || type == 7;
-    const YPoint border = none || type == 13 || type == 14 ? YPoint{0, 0} : type == 10 ? YPoint{3, 2} : YPoint{2, 2};
+    const YPoint border = none ? YPoint{0, 0} : type == 10 ? YPoint{3, 2} : YPoint{2, 2};
     EXPECT_EQ(style.GetBorder(type, 0), border) << type;
     EXPECT_EQ(style.GetControlTypeEntry(type).element == nullptr, none) << type;
     EXPECT_EQ(style.GetDefaultLayoutBorderOfType(type), (YPoint{0, 0})) << type;
