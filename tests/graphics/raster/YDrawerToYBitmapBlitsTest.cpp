@@ -444,6 +444,35 @@ TEST_P(ModeLoops, BitBltMatchesTheOperator) {
   }
 }
 
+// A blit as wide as both bitmaps runs over all its rows at once; onto its own
+// bitmap it keeps going row by row, each row reading the one above it after
+// that was drawn (Copy copies the pixels as they were, as a move does).
+TEST_P(ModeLoops, FullWidthBitBltMatchesTheOperator) {
+  const int32_t blend = GetParam();
+  YBitmap source;
+  FillPattern(source, 24, 12, 3);
+  for (uint8_t opacity : {255, 170}) {
+    YBitmap ours, reference;
+    NoisyTarget(ours);
+    NoisyTarget(reference);
+    YDrawerToYBitmap drawer(&ours);
+    drawer.BitBlt(YRect{0, 4, 23, 15}, &source, YPoint{0, 0}, opacity, blend);
+    ReferenceBlit(reference, YRect{0, 4, 23, 15}, blend, blend == BlendCopy ? 255 : opacity,
+                  [&](int32_t x, int32_t y) { return source.GetPixel(x, y - 4); });
+    EXPECT_EQ(PixelValues(ours), PixelValues(reference)) << int(opacity);
+    if (blend == BlendCopy) continue;
+    // Narrower than a vector block, where one run would read pixels ahead of
+    // the rows drawn.
+    YBitmap narrow, narrowReference;
+    FillPattern(narrow, 5, 20, 7);
+    FillPattern(narrowReference, 5, 20, 7);
+    YDrawerToYBitmap(&narrow).BitBlt(YRect{0, 1, 4, 19}, &narrow, YPoint{0, 0}, opacity, blend);
+    ReferenceBlit(narrowReference, YRect{0, 1, 4, 19}, blend, opacity,
+                  [&](int32_t x, int32_t y) { return narrowReference.GetPixel(x, y - 1); });
+    EXPECT_EQ(PixelValues(narrow), PixelValues(narrowReference)) << "onto itself, " << int(opacity);
+  }
+}
+
 TEST_P(ModeLoops, PatBltMatchesTheOperator) {
   const int32_t blend = GetParam();
   YBitmap pattern;
