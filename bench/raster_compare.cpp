@@ -110,7 +110,8 @@ void FillOurs(Scene& s, Loops loops, int32_t mode) {
 // BitBlt at opacity 255: each pixel at its own alpha, as pixman's composite
 // without a mask. A build's column is the drawer's blit loop over that
 // build's rows, which blends the whole target in one run (the drawer takes
-// rows as wide as both bitmaps at once).
+// rows as wide as both bitmaps at once). In Copy the drawer copies the
+// rectangle instead; the builds' columns show their Copy source rows.
 void BlitOurs(Scene& s, Loops loops, int32_t mode) {
   const YRect dest{0, 0, s.Side - 1, s.Side - 1};
   if (loops == Loops::Drawer) {

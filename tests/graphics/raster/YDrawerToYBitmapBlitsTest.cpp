@@ -451,25 +451,21 @@ TEST_P(ModeLoops, FullWidthBitBltMatchesTheOperator) {
   const int32_t blend = GetParam();
   YBitmap source;
   FillPattern(source, 24, 12, 3);
+  // The self blit is narrower than a vector block, where one run would read
+  // pixels ahead of the rows drawn.
+  YBitmap wide[2], narrow[2];
   for (uint8_t opacity : {255, 170}) {
-    YBitmap ours, reference;
-    NoisyTarget(ours);
-    NoisyTarget(reference);
-    YDrawerToYBitmap drawer(&ours);
-    drawer.BitBlt(YRect{0, 4, 23, 15}, &source, YPoint{0, 0}, opacity, blend);
-    ReferenceBlit(reference, YRect{0, 4, 23, 15}, blend, blend == BlendCopy ? 255 : opacity,
+    for (YBitmap& b : wide) NoisyTarget(b);
+    for (YBitmap& b : narrow) FillPattern(b, 5, 20, 7);
+    YDrawerToYBitmap(&wide[0]).BitBlt(YRect{0, 4, 23, 15}, &source, YPoint{0, 0}, opacity, blend);
+    ReferenceBlit(wide[1], YRect{0, 4, 23, 15}, blend, blend == BlendCopy ? 255 : opacity,
                   [&](int32_t x, int32_t y) { return source.GetPixel(x, y - 4); });
-    EXPECT_EQ(PixelValues(ours), PixelValues(reference)) << int(opacity);
+    EXPECT_EQ(PixelValues(wide[0]), PixelValues(wide[1])) << int(opacity);
     if (blend == BlendCopy) continue;
-    // Narrower than a vector block, where one run would read pixels ahead of
-    // the rows drawn.
-    YBitmap narrow, narrowReference;
-    FillPattern(narrow, 5, 20, 7);
-    FillPattern(narrowReference, 5, 20, 7);
-    YDrawerToYBitmap(&narrow).BitBlt(YRect{0, 1, 4, 19}, &narrow, YPoint{0, 0}, opacity, blend);
-    ReferenceBlit(narrowReference, YRect{0, 1, 4, 19}, blend, opacity,
-                  [&](int32_t x, int32_t y) { return narrowReference.GetPixel(x, y - 1); });
-    EXPECT_EQ(PixelValues(narrow), PixelValues(narrowReference)) << "onto itself, " << int(opacity);
+    YDrawerToYBitmap(&narrow[0]).BitBlt(YRect{0, 1, 4, 19}, &narrow[0], YPoint{0, 0}, opacity, blend);
+    ReferenceBlit(narrow[1], YRect{0, 1, 4, 19}, blend, opacity,
+                  [&](int32_t x, int32_t y) { return narrow[1].GetPixel(x, y - 1); });
+    EXPECT_EQ(PixelValues(narrow[0]), PixelValues(narrow[1])) << "onto itself, " << int(opacity);
   }
 }
 
