@@ -27,6 +27,7 @@
 #include "graphics/YBitmap.h"
 #include "graphics/YDrawer.h"
 #include "graphics/raster/YBlendOperators.h"
+#include "graphics/raster/YBlitLoops.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "graphics/raster/YRowLoopBuilds.h"
 #include "graphics/raster/YRowLoops.h"
@@ -107,14 +108,29 @@ void FillOurs(Scene& s, Loops loops, int32_t mode) {
 }
 
 // BitBlt at opacity 255: each pixel at its own alpha, as pixman's composite
-// without a mask.
+// without a mask. A build's column is the drawer's blit loop over that
+// build's rows, which blends the whole target in one run (the drawer takes
+// rows as wide as both bitmaps at once). In Copy the drawer copies the
+// rectangle instead; the builds' columns show their Copy source rows.
 void BlitOurs(Scene& s, Loops loops, int32_t mode) {
+  const YRect dest{0, 0, s.Side - 1, s.Side - 1};
   if (loops == Loops::Drawer) {
-    s.Drawer.BitBlt(YRect{0, 0, s.Side - 1, s.Side - 1}, &s.Source, YPoint{0, 0}, 255, mode);
+    s.Drawer.BitBlt(dest, &s.Source, YPoint{0, 0}, 255, mode);
     return;
   }
   YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-    const YRowLoopTable* table = TableOf(loops);
+    if (const YRowLoopTable* table = TableOf(loops))
+      BlendBitmap<Operator>(s.Target, dest, s.Source, YPoint{0, 0}, 255, *table);
+    else
+      BlendSourceRowWith<Operator>(s.Target.GetPixels(), s.Source.GetPixels(), int32_t(s.Pixels()), 255);
+  });
+}
+
+// The same blit a row at a time, as a blit narrower than its bitmaps goes
+// (the drawer column: the processor's build).
+void BlitRowsOurs(Scene& s, Loops loops, int32_t mode) {
+  YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
+    const YRowLoopTable* table = loops == Loops::Drawer ? &RowLoops() : TableOf(loops);
     for (int32_t y = 0; y < s.Side; ++y) {
       if (table != nullptr)
         table->Source[mode](s.Target.GetRow(y), s.Source.GetRow(y), s.Side, 255);
@@ -431,6 +447,13 @@ void RegisterAll() {
     RegisterPixman(plain + " a8 mask",
                    [=](PixmanScene& p, int32_t side) { CompositePixman(p, side, op, false, true); });
     Compare(b.Name, "pixman/" + plain);
+  }
+  for (const auto& b : blits) {
+    if (b.Mode != BlendAdd && b.Mode != BlendAlphaBlend) continue;
+    const int32_t mode = b.Mode;
+    const std::string name = std::string(b.Name) + " by rows";
+    RegisterOurs(name, [=](Scene& s, Loops loops) { BlitRowsOurs(s, loops, mode); });
+    Compare(name, std::string("pixman/composite32 ") + OpName(b.Op));
   }
   RegisterCairo("paint_with_alpha", PaintCairo);
   Compare("BitBlt AlphaBlend", "cairo/paint_with_alpha");

@@ -27,13 +27,22 @@
 #include "graphics/raster/YRowLoopBuilds.h"
 
 // The source's pixels from origin onwards into dest (clipped in place with
-// ClipBlit), each at its own alpha times the opacity.
+// ClipBlit), each at its own alpha times the opacity, through the rows of
+// this processor's build unless another is given (the benchmark weighs each).
 template <class Operator>
-bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint origin, uint32_t opacity) {
+bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint origin, uint32_t opacity,
+                 const YRowLoopTable& rows = RowLoops()) {
   if (Operator::KeepsAtZero && opacity == 0) return false;
   if (target.ClipBlit(dest, source, origin)) return false;
   const int32_t width = int32_t(dest.GetWidth());
-  const YRowLoopTable::SourceRow blend = RowLoops().Source[Operator::Mode];
+  const YRowLoopTable::SourceRow blend = rows.Source[Operator::Mode];
+  // Rows as wide as both bitmaps follow each other in memory on both sides:
+  // one run instead of a call per row (a small blit is mostly calls).
+  // Not onto the source itself, whose rows a longer run could read after
+  // writing them.
+  const int64_t pixels = int64_t(width) * dest.GetHeight();
+  if (width == target.GetWidth() && width == source.GetWidth() && &target != &source && pixels <= INT32_MAX)
+    return blend(target.GetRow(dest.Top), source.GetRow(origin.Y), int32_t(pixels), opacity);
   bool written = false;
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y)
     written |= blend(target.GetRow(y) + dest.Left, source.GetRow(origin.Y + (y - dest.Top)) + origin.X, width, opacity);

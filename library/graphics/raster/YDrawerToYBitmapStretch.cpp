@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <type_traits>
-#include <vector>
 
 #include "core/YGuard.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "graphics/raster/YRowScratch.h"
 #include "graphics/raster/YStretchBlitLoops.h"
 
 namespace {
@@ -40,9 +40,9 @@ bool BlendTurnedRows(const YRowLoopTable& loops, int32_t mode, YBitmap& target, 
   const YColor* pixels = source.GetRow(0);
   const int32_t stride = int32_t(source.GetRow(1) - pixels);
   const size_t count = size_t(dest.Right - dest.Left + 1);
-  std::vector<int32_t> offset(count);
-  std::vector<uint16_t> weightX(count), weightY(count);
-  std::vector<YColor> samples(count);
+  YRowScratch<int32_t, kScratchPixels> offset(count);
+  YRowScratch<uint16_t, kScratchPixels> weightX(count), weightY(count);
+  YRowScratch<YColor, kScratchPixels> samples(count);
   const YRowLoopTable::SourceRow blend = loops.Source[mode];
   bool written = false;
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {

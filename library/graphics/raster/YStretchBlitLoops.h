@@ -19,12 +19,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "graphics/YBitmap.h"
 #include "graphics/YStretch.h"
 #include "graphics/raster/YBlendOperators.h"
 #include "graphics/raster/YRowLoopBuilds.h"
+#include "graphics/raster/YRowScratch.h"
 
 // The per-pixel step of the scaled blits: sample s at its own alpha times the
 // opacity, through the mode's operator.
@@ -52,9 +52,10 @@ struct StretchBlendStep {
 // Per destination column: the first source column of its pair and the
 // second's weight (0 to 256).
 struct LinearColumns {
-  std::vector<int32_t> Index;
-  std::vector<uint16_t> Weight;
-  explicit LinearColumns(int32_t count) : Index(size_t(count)), Weight(size_t(count)) {}
+  int32_t Count;
+  YRowScratch<int32_t, kScratchPixels> Index;
+  YRowScratch<uint16_t, kScratchPixels> Weight;
+  explicit LinearColumns(int32_t count) : Count(count), Index(size_t(count)), Weight(size_t(count)) {}
   void Set(int32_t i, float position, int32_t size) {
     Index[size_t(i)] = YStretchIndex::LinearIndex(position, size);
     Weight[size_t(i)] = uint16_t(YStretchIndex::LinearWeight(position, Index[size_t(i)]));
@@ -68,9 +69,9 @@ struct LinearColumns {
 template <class Operator, class RowAt>
 bool BlendLinearRows(const YRowLoopTable& loops, YBitmap& target, const YBitmap& source, int32_t left, int32_t top,
                      int32_t bottom, const LinearColumns& columns, uint32_t opacity, RowAt rowAt) {
-  const int32_t count = int32_t(columns.Index.size()), height = source.GetHeight();
+  const int32_t count = columns.Count, height = source.GetHeight();
   // Two horizontally mixed source rows and the vertical mix.
-  std::vector<YColor> scratch(size_t(count) * 3);
+  YRowScratch<YColor, 3 * kScratchPixels> scratch(size_t(count) * 3);
   YColor* slot[2] = {scratch.data(), scratch.data() + count};
   YColor* mixed = scratch.data() + 2 * count;
   int32_t held[2] = {-1, -1};

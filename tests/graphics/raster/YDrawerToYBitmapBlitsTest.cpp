@@ -444,6 +444,31 @@ TEST_P(ModeLoops, BitBltMatchesTheOperator) {
   }
 }
 
+// A blit as wide as both bitmaps runs over all its rows at once; onto its own
+// bitmap it keeps going row by row, each row reading the one above it after
+// that was drawn (Copy copies the pixels as they were, as a move does).
+TEST_P(ModeLoops, FullWidthBitBltMatchesTheOperator) {
+  const int32_t blend = GetParam();
+  YBitmap source;
+  FillPattern(source, 24, 12, 3);
+  // The self blit is narrower than a vector block, where one run would read
+  // pixels ahead of the rows drawn.
+  YBitmap wide[2], narrow[2];
+  for (uint8_t opacity : {255, 170}) {
+    for (YBitmap& b : wide) NoisyTarget(b);
+    for (YBitmap& b : narrow) FillPattern(b, 5, 20, 7);
+    YDrawerToYBitmap(&wide[0]).BitBlt(YRect{0, 4, 23, 15}, &source, YPoint{0, 0}, opacity, blend);
+    ReferenceBlit(wide[1], YRect{0, 4, 23, 15}, blend, blend == BlendCopy ? 255 : opacity,
+                  [&](int32_t x, int32_t y) { return source.GetPixel(x, y - 4); });
+    EXPECT_EQ(PixelValues(wide[0]), PixelValues(wide[1])) << int(opacity);
+    if (blend == BlendCopy) continue;
+    YDrawerToYBitmap(&narrow[0]).BitBlt(YRect{0, 1, 4, 19}, &narrow[0], YPoint{0, 0}, opacity, blend);
+    ReferenceBlit(narrow[1], YRect{0, 1, 4, 19}, blend, opacity,
+                  [&](int32_t x, int32_t y) { return narrow[1].GetPixel(x, y - 1); });
+    EXPECT_EQ(PixelValues(narrow[0]), PixelValues(narrow[1])) << "onto itself, " << int(opacity);
+  }
+}
+
 TEST_P(ModeLoops, PatBltMatchesTheOperator) {
   const int32_t blend = GetParam();
   YBitmap pattern;

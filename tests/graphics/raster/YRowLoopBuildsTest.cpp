@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -227,6 +228,38 @@ TEST_P(RowLoopBuilds, SampleLinearMatchesTheScalarLoop) {
     T().SampleLinear(actual.Run(), source.data(), width, offset.data(), across.data(), down.data(), at.Count);
     ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
   });
+}
+
+// Add's and Subtract's source rows weigh every channel by the alpha with
+// arithmetic of their own (in place at opacity 255, widened otherwise): every
+// channel value at every alpha, in each colour lane, at the full opacity and
+// others, in runs of every length up to 40 so the blocks and the tails of
+// each width see them.
+TEST_P(RowLoopBuilds, AddAndSubtractWeighEveryChannelAtEveryAlpha) {
+  constexpr int32_t kPairs = 256 * 256;
+  std::vector<YColor> source(kPairs);
+  for (int32_t k = 0; k < kPairs; ++k) {
+    const uint8_t c = uint8_t(k);
+    source[size_t(k)] = YColor{c, uint8_t(c + 85), uint8_t(c + 170), uint8_t(k >> 8)};
+  }
+  Random random{158};
+  std::vector<YColor> target(kPairs);
+  for (YColor& p : target) p = random.Color();
+  for (const int32_t mode : {BlendAdd, BlendSubtract})
+    for (const uint32_t opacity : {255u, 254u, 128u, 1u}) {
+      std::vector<YColor> expected = target, actual = target;
+      YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
+        BlendSourceRowWith<Operator>(expected.data(), source.data(), kPairs, opacity);
+      });
+      for (int32_t at = 0, piece = 1; at < kPairs; at += piece, piece = piece % 40 + 1) {
+        const int32_t count = std::min(piece, kPairs - at);
+        T().Source[mode](actual.data() + at, source.data() + at, count, opacity);
+      }
+      for (int32_t k = 0; k < kPairs; ++k)
+        ASSERT_EQ(actual[size_t(k)], expected[size_t(k)])
+            << T().Name << " mode " << mode << ", opacity " << opacity << ", channel " << (k & 0xFF) << ", alpha "
+            << (k >> 8);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, RowLoopBuilds,

@@ -197,4 +197,31 @@ TEST(RowsOntoItself, KeepThePixelOrder) {
   EXPECT_EQ(PixelsOf(actual), PixelsOf(expected));
 }
 
+// Rows wider than the working rows kept on the stack take theirs from the
+// heap, with the same pixels.
+TEST(RowsWiderThanTheStackRows, MatchThePixelSampler) {
+  constexpr int32_t width = int32_t(kScratchPixels) + 37, height = 3;
+  const YBitmap source = Noise(700, 4, 9);
+  const YRect whole{0, 0, width - 1, height - 1};
+  auto expectSame = [&](const char* name, auto&& draw) {
+    YBitmap expected = Noise(width, height, 4), actual = Noise(width, height, 4);
+    YRect dest = whole;
+    draw(expected, dest, nullptr);
+    dest = whole;
+    draw(actual, dest, &RowLoops());
+    EXPECT_EQ(PixelsOf(actual), PixelsOf(expected)) << name;
+  };
+  expectSame("stretched", [&](YBitmap& target, YRect& dest, const YRowLoopTable* loops) {
+    return loops != nullptr
+               ? BlendStretchedRows<YBlend::AlphaBlend>(*loops, target, dest, source, 0, 0, 699, 3, 255)
+               : BlendStretched<YBlend::AlphaBlend>(target, dest, source, 0, 0, 699, 3, 255, YRaster::SampleLinear);
+  });
+  expectSame("across", [&](YBitmap& target, YRect& dest, const YRowLoopTable* loops) {
+    return BlendStretchedAxis<YBlend::Add, true>(target, dest, source, 0, 699, 0, 3, 255, loops);
+  });
+  expectSame("turned", [&](YBitmap& target, YRect& dest, const YRowLoopTable* loops) {
+    return BlendRotated<YBlend::AlphaBlend>(target, dest, source, 0, 0, 699, 3, 0.002f, 255, loops);
+  });
+}
+
 }  // namespace ystretchblitloops_test

@@ -305,18 +305,36 @@ TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
 }
 
 // At opacity 255 the shares need no widening: the channels stay in place as
-// two 16-bit lanes per pixel (blue and red low, green and alpha high), and
-// the alpha byte already sits as w << 8 in the high lane, moved down for the
+// two 16-bit lanes per pixel (blue and red low, green and alpha high).
+#if TARNWICK_KERNEL_BUILD == 1
+// The alpha byte already sits as w << 8 in the high lane, moved down for the
 // low one and cleared for the alpha channel.
-TARNWICK_SIMD Vec FullShares(Vec s, Vec& any) {
+TARNWICK_SIMD Vec FullShares(Vec s) {
   const Vec one = Same16(1);
   const Vec alpha = And(s, Same32(0xFF000000u)), low = Down16In32(alpha);
-  any = Or(any, alpha);
   const Vec even = MulHigh16(Add16(And(s, Same16(0x00FF)), one), Or(alpha, low));
   const Vec odd = MulHigh16(Add16(Shift8(s), one), low);
   return Or(even, Up8(odd));
 }
+#else
+// Blue and red take w << 8 picked into both lanes and keep the high half of
+// the product; green takes w itself in the low lane (0 in the alpha lane), so
+// its share is the high byte of the plain product, already in place, and one
+// byte blend joins the two.
+TARNWICK_SIMD Vec FullShares(Vec s) {
+  constexpr char z = -128;
+  const Vec one = Same16(1);
+  const Vec alphaUp = _mm256_shuffle_epi8(s, _mm256_setr_epi8(z, 3, z, 3, z, 7, z, 7, z, 11, z, 11, z, 15, z, 15, z, 3,
+                                                              z, 3, z, 7, z, 7, z, 11, z, 11, z, 15, z, 15));
+  const Vec even = MulHigh16(Add16(And(s, Same16(0x00FF)), one), alphaUp);
+  const Vec odd = Mul16(Add16(Shift8(s), one), _mm256_srli_epi32(s, 24));
+  return Select(Same16(int16_t(0xFF00)), odd, even);
+}
+#endif
 
+// At opacity 255 a pixel is written where its alpha is above 0, so the raw
+// source bytes are collected and their alpha bytes looked at once, after the
+// row.
 template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   const Vec scale = Same16(int16_t(opacity & 0xFF));
@@ -324,10 +342,16 @@ bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) {
     const Vec s = Load(from + i);
-    const Vec share =
-        Full ? FullShares(s, any) : Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
+    Vec share;
+    if constexpr (Full) {
+      any = Or(any, s);
+      share = FullShares(s);
+    } else {
+      share = Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
+    }
     Store(pixel + i, Apply(Load(pixel + i), share));
   }
+  if constexpr (Full) any = And(any, Same32(0xFF000000u));
   return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || AnySet(any);
 }
 
@@ -388,8 +412,7 @@ inline void SampleLinearRow(YColor* out, const YColor* pixels, int32_t stride, c
 #if TARNWICK_KERNEL_BUILD == 3
 // ---- Add and Subtract at the full AVX-512 width -------------------------------
 // The source rows of rowsimd::SourceSaturated over sixteen pixels at a time,
-// widened at every opacity (here that measured faster than the in-place form
-// of FullShares); the last fifteen or fewer go through the 8-pixel rows.
+// the last fifteen or fewer under a mask.
 namespace rowsimd512 {
 
 using Vec = __m512i;
@@ -405,6 +428,8 @@ TARNWICK_SIMD Vec ColourAlpha(Vec raw) {
   return _mm512_shuffle_epi8(raw, _mm512_broadcast_i32x4(pick));
 }
 
+// Widened at every opacity: here that measured faster than the in-place form
+// of rowsimd::FullShares.
 template <bool Full, bool High>
 TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
   const Vec zero = _mm512_setzero_si512(), one = _mm512_set1_epi16(1);
@@ -423,15 +448,24 @@ template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), boo
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   constexpr bool adds = std::is_same_v<Operator, YBlend::Add>;
   const Vec scale = _mm512_set1_epi16(int16_t(opacity & 0xFF));
+  auto shares = [&](Vec s, Vec& any) {
+    return _mm512_packus_epi16(ShareHalf<Full, false>(s, scale, any), ShareHalf<Full, true>(s, scale, any));
+  };
+  auto apply = [](Vec d, Vec share) { return adds ? _mm512_adds_epu8(d, share) : _mm512_subs_epu8(d, share); };
   Vec any = _mm512_setzero_si512();
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) {
-    const Vec s = _mm512_loadu_si512(from + i), d = _mm512_loadu_si512(pixel + i);
-    const Vec share = _mm512_packus_epi16(ShareHalf<Full, false>(s, scale, any), ShareHalf<Full, true>(s, scale, any));
-    _mm512_storeu_si512(pixel + i, adds ? _mm512_adds_epu8(d, share) : _mm512_subs_epu8(d, share));
+    const Vec share = shares(_mm512_loadu_si512(from + i), any);
+    _mm512_storeu_si512(pixel + i, apply(_mm512_loadu_si512(pixel + i), share));
   }
-  const bool rest = rowsimd::SourceSaturatedAt<Operator, Apply, Full>(pixel + i, from + i, count - i, opacity);
-  return rest || _mm512_test_epi64_mask(any, any) != 0;
+  // The last fifteen or fewer as one block under a mask: the pixels outside
+  // it are neither read nor written, and read as 0 they weigh nothing.
+  if (i < count) {
+    const __mmask16 rest = __mmask16((1u << (count - i)) - 1);
+    const Vec share = shares(_mm512_maskz_loadu_epi32(rest, from + i), any);
+    _mm512_mask_storeu_epi32(pixel + i, rest, apply(_mm512_maskz_loadu_epi32(rest, pixel + i), share));
+  }
+  return _mm512_test_epi64_mask(any, any) != 0;
 }
 
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec)>
