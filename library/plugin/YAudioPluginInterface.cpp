@@ -60,13 +60,19 @@ YAudioPluginInterface::YAudioPluginInterface() : Transport(UnknownTransport()) {
 YAudioPluginInterface::~YAudioPluginInterface() {
   YGuard(DestructorOperation, [&] { LeaveGuiTick(); });
   YModule* module = Module;
-  YGuard(DestructorOperation, [&] {
-    if (Plugin) Plugin->Deinitialize();
-  });
-  YGuard(DestructorOperation, [&] {
-    std::unique_ptr<YAudioPlugin> plugin = std::move(Plugin);
-    plugin.reset();
-  });
+  {
+    // The tick of other instances runs the one global event queue, which
+    // holds this plug-in's posted events until they are destroyed: no tick
+    // may run them while they go.
+    YLocker tick(&YGuiTick::GetLock());
+    YGuard(DestructorOperation, [&] {
+      if (Plugin) Plugin->Deinitialize();
+    });
+    YGuard(DestructorOperation, [&] {
+      std::unique_ptr<YAudioPlugin> plugin = std::move(Plugin);
+      plugin.reset();
+    });
+  }
   YGuard(DestructorOperation, [&] {
     Module = nullptr;
     YModuleDecRef(module);

@@ -57,9 +57,18 @@ class TickedPlugin : public GainFixturePlugin {
     Thread.store(std::this_thread::get_id());
     Updates.fetch_add(1);
   }
+  void Deinitialize() override {
+    if (DeinitializedUnderGuiLock) *DeinitializedUnderGuiLock = YLibraryState::Get().GuiLock.IsHeldByCurrentThread();
+    GainFixturePlugin::Deinitialize();
+  }
+  ~TickedPlugin() override {
+    if (DestroyedUnderGuiLock) *DestroyedUnderGuiLock = YLibraryState::Get().GuiLock.IsHeldByCurrentThread();
+  }
   std::atomic<int32_t> Updates{0};
   std::atomic<bool> UnderGuiLock{false};
   std::atomic<std::thread::id> Thread{};
+  bool* DeinitializedUnderGuiLock = nullptr;
+  bool* DestroyedUnderGuiLock = nullptr;
 };
 
 class CountingInterface : public FakePluginInterface {
@@ -306,6 +315,26 @@ TEST_F(GuiTickThread, TheGlobalDriverFollowsJoinAndLeave) {
   EXPECT_EQ(driver.GetRegisteredCount(), 0);
   EXPECT_FALSE(driver.IsRunning());
   EXPECT_TRUE(WaitUntil([&] { return ThreadsOfProcess() == before; }));
+}
+
+// Another instance keeps the tick running while one goes: the one global
+// queue may still hold the leaving plug-in's posted events, so its modules
+// and events go under the tick's lock, never while a tick runs them.
+TEST_F(GuiTickThread, AnInstanceGoesUnderTheTickLockWhileAnotherKeepsTheTick) {
+  TickedInstance staying;
+  staying.Face.JoinGuiTick();
+  auto leaving = std::make_unique<TickedInstance>();
+  leaving->Face.JoinGuiTick();
+  ASSERT_TRUE(WaitUntil([&] { return leaving->Plugin->Updates.load() >= 1; }));
+  bool deinitialized = false;
+  bool destroyed = false;
+  leaving->Plugin->DeinitializedUnderGuiLock = &deinitialized;
+  leaving->Plugin->DestroyedUnderGuiLock = &destroyed;
+  leaving.reset();
+  EXPECT_TRUE(deinitialized);
+  EXPECT_TRUE(destroyed);
+  EXPECT_TRUE(YGuiTick::GetGlobal().IsRunning()) << "the staying instance keeps the tick";
+  staying.Face.LeaveGuiTick();
 }
 
 }  // namespace GuiTickTest

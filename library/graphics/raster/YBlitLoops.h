@@ -19,12 +19,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "graphics/YAlphaMask.h"
 #include "graphics/YBitmap.h"
 #include "graphics/raster/YBlendOperators.h"
 #include "graphics/raster/YRowLoopBuilds.h"
+
+// True when the two bitmaps' pixel blocks overlap (one bitmap, or two over
+// one system bitmap).
+inline bool SharesPixels(const YBitmap& a, const YBitmap& b) {
+  const YColor* const aBegin = a.GetPixels();
+  const YColor* const bBegin = b.GetPixels();
+  const YColor* const aEnd = aBegin + int64_t(a.GetWidth()) * a.GetHeight();
+  const YColor* const bEnd = bBegin + int64_t(b.GetWidth()) * b.GetHeight();
+  return std::less<const YColor*>()(aBegin, bEnd) && std::less<const YColor*>()(bBegin, aEnd);
+}
 
 // The source's pixels from origin onwards into dest (clipped in place with
 // ClipBlit), each at its own alpha times the opacity, through the rows of
@@ -38,10 +49,11 @@ bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint orig
   const YRowLoopTable::SourceRow blend = rows.Source[Operator::Mode];
   // Rows as wide as both bitmaps follow each other in memory on both sides:
   // one run instead of a call per row (a small blit is mostly calls).
-  // Not onto the source itself, whose rows a longer run could read after
-  // writing them.
+  // Not where the two share pixels (a bitmap onto itself), whose rows a
+  // longer run could read after writing them.
   const int64_t pixels = int64_t(width) * dest.GetHeight();
-  if (width == target.GetWidth() && width == source.GetWidth() && &target != &source && pixels <= INT32_MAX)
+  if (width == target.GetWidth() && width == source.GetWidth() && pixels <= INT32_MAX &&
+      !SharesPixels(target, source))
     return blend(target.GetRow(dest.Top), source.GetRow(origin.Y), int32_t(pixels), opacity);
   bool written = false;
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y)
