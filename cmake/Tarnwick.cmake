@@ -95,6 +95,7 @@ set(TARNWICK_UNITY_ALONE
   # KeyPress, ...) would break: no Xlib header may reach it.
   library/platform/x11/YX11Gui.cpp
   library/platform/x11/YX11WarningBox.cpp
+  library/platform/x11/YX11Input.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -200,6 +201,7 @@ set(TARNWICK_TEST_UNITY_ALONE
   # neighbour would break.
   tests/platform/x11/YX11GuiTest.cpp
   tests/platform/x11/YX11WarningBoxTest.cpp
+  tests/platform/x11/YX11InputTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp
