@@ -96,6 +96,7 @@ set(TARNWICK_UNITY_ALONE
   library/platform/x11/YX11Gui.cpp
   library/platform/x11/YX11WarningBox.cpp
   library/platform/x11/YX11Input.cpp
+  library/platform/x11/YX11MessageLoops.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -202,6 +203,7 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/platform/x11/YX11GuiTest.cpp
   tests/platform/x11/YX11WarningBoxTest.cpp
   tests/platform/x11/YX11InputTest.cpp
+  tests/platform/x11/YX11MessageLoopsTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp

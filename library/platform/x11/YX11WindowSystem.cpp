@@ -237,11 +237,6 @@ YControl* YX11WindowSystem::GetForegroundControl() {
   return focus != None && focus != PointerRoot ? display->FindControl(focus) : nullptr;
 }
 
-int32_t YX11WindowSystem::PumpMessages() { return loop.RunOnce(0); }
-
-void YX11WindowSystem::RunMessageLoop() { loop.Run(); }
-
-void YX11WindowSystem::QuitMessageLoop() { loop.Quit(); }
 
 YPoint YX11WindowSystem::GetCursorPosition() {
   Window rootReturn = None, child = None;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/YGraphicsTypes.h"
+#include "windows/YMessageLoopCounter.h"
 #include "windows/YWindowSystem.h"
 
 class YX11Display;
@@ -68,9 +69,14 @@ class YX11WindowSystem : public YWindowSystem {
   void ActivateNativeWindow(YControl* window) override;
   YControl* GetForegroundControl() override;
   int32_t PumpMessages() override;
-  void RunModalLoop(YControl*) override {}
-  void EndModalLoop(YControl*, int32_t) override {}
+  // Runs the event loop until the window has a result, an end request for
+  // it arrives or a quit is asked for; a quit ends this loop and is asked for
+  // again for the loop outside it.
+  void RunModalLoop(YControl* window) override;
+  // The first result wins: a window that has one already is left alone.
+  void EndModalLoop(YControl* window, int32_t result) override;
   void RunMessageLoop() override;
+  // Ends the innermost running loop: a modal loop when one runs, else Run.
   void QuitMessageLoop() override;
   void DrawFocusFrame(int32_t, int32_t, int32_t, int32_t) override {}
   void InvalidateWindowRectangle(YControl*, YRect) override {}
@@ -107,6 +113,9 @@ class YX11WindowSystem : public YWindowSystem {
   // window of ours.
   YControl* GetWindowUnderPointer(YPoint& pointInWindow);
   void SetWarpAllowed(bool allowed) { warpAllowed = allowed; }
+  YMessageLoopCount& GetMessageLoopCount() { return loopCount; }
+  // When the last modal loop started (framework milliseconds).
+  uint32_t GetModalLoopStart() const { return modalLoopStart; }
   // Records the scale of the monitor under the native window for the
   // window's control (YWindows::SetWindowDisplayScale).
   void UpdateWindowScale(YControl* window, YX11Window native);
@@ -127,4 +136,12 @@ class YX11WindowSystem : public YWindowSystem {
   bool mouseInput = true;
   bool keyboardInput = true;
   bool warpAllowed = true;
+  YMessageLoopCount loopCount;
+  struct ModalFrame {
+    YControl* Window = nullptr;
+    bool Ended = false;
+    bool Quit = false;
+  };
+  std::vector<ModalFrame*> modalFrames;  // innermost last
+  uint32_t modalLoopStart = 0;
 };
