@@ -14,6 +14,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "platform/YPlatformUtf8.h"
+#include "platform/x11/YX11Clipboard.h"
 #include "platform/x11/YX11Display.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WarningBox.h"
@@ -90,6 +91,8 @@ double ReadXftDpi(Display* display) {
 YX11WindowSystem::YX11WindowSystem(YX11EventLoop& loop) : loop(loop) {}
 
 YX11WindowSystem::~YX11WindowSystem() {
+  // The selection is given up while the connection is still open.
+  clipboard.reset();
   warningBox.reset();
   if (display) loop.AttachDisplay(nullptr, {});
 }
@@ -107,7 +110,7 @@ void YX11WindowSystem::Initialize() {
   if (!warningBox) warningBox = std::make_unique<YX11WarningBox>(*display, loop);
   // Native windows bring their events with the window procedure; until then
   // only the warning box takes its own.
-  loop.AttachDisplay(display->Get(), [this](XEvent& event) { warningBox->HandleEvent(event); });
+  loop.AttachDisplay(display->Get(), [this](XEvent& event) { HandleEvent(event); });
 }
 
 std::vector<YX11WindowSystem::Monitor> YX11WindowSystem::GetMonitors() {
@@ -340,4 +343,17 @@ void YX11WindowSystem::DestroyBackgroundWindow(YX11Window window) {
   YX11ErrorTrap trap(display->Get());
   XDestroyWindow(display->Get(), window);
   trap.End();
+}
+
+void YX11WindowSystem::HandleEvent(XEvent& event) {
+  if (clipboard && clipboard->HandleEvent(event)) return;
+  warningBox->HandleEvent(event);
+}
+
+YClipboardBackend* YX11WindowSystem::GetClipboard() {
+  if (!display) return nullptr;
+  if (!clipboard)
+    clipboard = std::make_unique<YX11Clipboard>(display->Get(), CreateBackgroundWindow(),
+                                                [this](XEvent& event) { HandleEvent(event); });
+  return clipboard.get();
 }

@@ -22,6 +22,8 @@
 #include "windows/YMessageLoopCounter.h"
 #include "windows/YWindowSystem.h"
 
+class YX11Clipboard;
+union _XEvent;
 class YX11Display;
 class YX11EventLoop;
 class YX11WarningBox;
@@ -90,6 +92,9 @@ class YX11WindowSystem : public YWindowSystem {
   bool WarpCursor(YControl* window, YPoint point) override;
   void TrackMouseLeave(YControl*, bool) override {}
   uint8_t GetInputState() override;
+  // The CLIPBOARD selection on a background window of its own, made on first
+  // use (none before Initialize).
+  YClipboardBackend* GetClipboard() override;
 
   // ---- X11 specifics (GUI thread) ----
   YX11Display& GetDisplay() const { return *display; }
@@ -122,6 +127,8 @@ class YX11WindowSystem : public YWindowSystem {
   // Brings a native window forward (the window manager's activation
   // message, else a raise) and gives it the keyboard focus unless told not to.
   void ActivateWindow(YX11Window native, bool takeFocus);
+  // Every event of the connection: the clipboard's, then the warning box's.
+  void HandleEvent(_XEvent& event);
   // The hidden 1 x 1 window of contexts not bound to a visible window; raises
   // "Could not create temporary background window." when the server refuses.
   YX11Window CreateBackgroundWindow();
@@ -131,6 +138,7 @@ class YX11WindowSystem : public YWindowSystem {
   YX11EventLoop& loop;
   std::unique_ptr<YX11Display> display;
   std::unique_ptr<YX11WarningBox> warningBox;  // goes before the display
+  std::unique_ptr<YX11Clipboard> clipboard;    // likewise
   YString className;
   double defaultScale = 1.0;
   bool mouseInput = true;
