@@ -205,6 +205,7 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/platform/x11/YX11InputTest.cpp
   tests/platform/x11/YX11MessageLoopsTest.cpp
   tests/platform/x11/YX11ClipboardTest.cpp
+  tests/platform/x11/YX11CursorsTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp

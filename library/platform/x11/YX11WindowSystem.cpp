@@ -15,6 +15,7 @@
 #include "core/YFormat.h"
 #include "platform/YPlatformUtf8.h"
 #include "platform/x11/YX11Clipboard.h"
+#include "platform/x11/YX11Cursors.h"
 #include "platform/x11/YX11Display.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WarningBox.h"
@@ -93,6 +94,7 @@ YX11WindowSystem::YX11WindowSystem(YX11EventLoop& loop) : loop(loop) {}
 YX11WindowSystem::~YX11WindowSystem() {
   // The selection is given up while the connection is still open.
   clipboard.reset();
+  cursors.reset();
   warningBox.reset();
   if (display) loop.AttachDisplay(nullptr, {});
 }
@@ -356,4 +358,20 @@ YClipboardBackend* YX11WindowSystem::GetClipboard() {
     clipboard = std::make_unique<YX11Clipboard>(display->Get(), CreateBackgroundWindow(),
                                                 [this](XEvent& event) { HandleEvent(event); });
   return clipboard.get();
+}
+
+void YX11WindowSystem::SetCursor(YControl* window, YStyleCursor* cursor, int32_t cursorId) {
+  YMessageLoopCounter enter(loopCount, false);
+  const YNativeHandle native = GetNativeHandle(window);
+  if (native != 0) DefineCursor(native, cursor, cursorId);
+}
+
+void YX11WindowSystem::DefineCursor(YX11Window native, YStyleCursor* cursor, int32_t cursorId) {
+  if (!display) return;
+  if (!cursors) cursors = std::make_unique<YX11Cursors>(display->Get());
+  const Cursor shown = cursors->GetCursor(cursor, cursorId);
+  YX11ErrorTrap trap(display->Get());
+  XDefineCursor(display->Get(), native, shown);
+  XFlush(display->Get());
+  trap.End();
 }

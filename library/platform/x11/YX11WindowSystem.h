@@ -23,6 +23,7 @@
 #include "windows/YWindowSystem.h"
 
 class YX11Clipboard;
+class YX11Cursors;
 union _XEvent;
 class YX11Display;
 class YX11EventLoop;
@@ -86,7 +87,8 @@ class YX11WindowSystem : public YWindowSystem {
   YDrawer* GetDrawer(YControl*) override { return nullptr; }
   bool GetScreenShot(YControl*, YBitmap&) override { return false; }
   void SetMouseCapture(YControl*, bool) override {}
-  void SetCursor(YControl*, YStyleCursor*, int32_t) override {}
+  // Defines the cursor on the window's native window (YX11Cursors.h).
+  void SetCursor(YControl* window, YStyleCursor* cursor, int32_t cursorId) override;
   YPoint GetCursorPosition() override;
   YPoint GetCursorPositionInWindow(YControl* window) override;
   bool WarpCursor(YControl* window, YPoint point) override;
@@ -127,6 +129,8 @@ class YX11WindowSystem : public YWindowSystem {
   // Brings a native window forward (the window manager's activation
   // message, else a raise) and gives it the keyboard focus unless told not to.
   void ActivateWindow(YX11Window native, bool takeFocus);
+  // The cursor of the identifier (or the style image) on a native window.
+  void DefineCursor(YX11Window native, YStyleCursor* cursor, int32_t cursorId);
   // Every event of the connection: the clipboard's, then the warning box's.
   void HandleEvent(_XEvent& event);
   // The hidden 1 x 1 window of contexts not bound to a visible window; raises
@@ -139,6 +143,7 @@ class YX11WindowSystem : public YWindowSystem {
   std::unique_ptr<YX11Display> display;
   std::unique_ptr<YX11WarningBox> warningBox;  // goes before the display
   std::unique_ptr<YX11Clipboard> clipboard;    // likewise
+  std::unique_ptr<YX11Cursors> cursors;        // likewise
   YString className;
   double defaultScale = 1.0;
   bool mouseInput = true;
