@@ -97,6 +97,7 @@ set(TARNWICK_UNITY_ALONE
   library/platform/x11/YX11WarningBox.cpp
   library/platform/x11/YX11Input.cpp
   library/platform/x11/YX11MessageLoops.cpp
+  library/platform/x11/YX11InputEvents.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -206,6 +207,7 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/platform/x11/YX11MessageLoopsTest.cpp
   tests/platform/x11/YX11ClipboardTest.cpp
   tests/platform/x11/YX11CursorsTest.cpp
+  tests/platform/x11/YX11InputEventsTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp

@@ -95,7 +95,7 @@ std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord&
   std::vector<YControlEvent> events;
   uint8_t input = X11StateToInput(record.State);
   switch (record.Type) {
-    case YX11InputRecord::ButtonPress: {
+    case YX11InputRecord::ButtonDown: {
       if (record.Button == 4 || record.Button == 5) {
         YControlEvent wheel = MakeEvent(YControlEvent::MouseWheel, record.X, record.Y, input);
         wheel.Delta = record.Button == 4 ? WheelNotch : -WheelNotch;
@@ -117,7 +117,7 @@ std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord&
       lastY = record.Y;
       break;
     }
-    case YX11InputRecord::ButtonRelease:
+    case YX11InputRecord::ButtonUp:
       if (record.Button < 1 || record.Button > 3) break;
       input &= uint8_t(~ButtonBit(record.Button));
       events.push_back(MakeEvent(YControlEvent::LeftButtonUp + ButtonIndex(record.Button), record.X, record.Y, input));
@@ -125,9 +125,9 @@ std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord&
     case YX11InputRecord::Motion:
       events.push_back(MakeEvent(YControlEvent::MouseMove, record.X, record.Y, input));
       break;
-    case YX11InputRecord::KeyPress:
-    case YX11InputRecord::KeyRelease: {
-      const bool press = record.Type == YX11InputRecord::KeyPress;
+    case YX11InputRecord::KeyDown:
+    case YX11InputRecord::KeyUp: {
+      const bool press = record.Type == YX11InputRecord::KeyDown;
       if (const int32_t key = X11KeySymToVirtualKey(record.KeySym)) {
         YControlEvent event = MakeEvent(press ? YControlEvent::KeyDown : YControlEvent::KeyUp, record.X, record.Y, input);
         event.Key = key;
@@ -145,10 +145,10 @@ std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord&
     case YX11InputRecord::Leave:
       events.push_back(MakeEvent(YControlEvent::MouseLeave, record.X, record.Y, input));
       break;
-    case YX11InputRecord::FocusIn:
-    case YX11InputRecord::FocusOut: {
+    case YX11InputRecord::FocusGained:
+    case YX11InputRecord::FocusLost: {
       YControlEvent event = MakeEvent(YControlEvent::WindowActivation, 0, 0, 0);
-      event.Active = record.Type == YX11InputRecord::FocusIn ? 1 : 0;
+      event.Active = record.Type == YX11InputRecord::FocusGained ? 1 : 0;
       events.push_back(event);
       break;
     }

@@ -29,7 +29,7 @@
 
 // One X input event, reduced to what the translation reads.
 struct YX11InputRecord {
-  enum Kind : int32_t { ButtonPress, ButtonRelease, Motion, KeyPress, KeyRelease, Leave, FocusIn, FocusOut };
+  enum Kind : int32_t { ButtonDown, ButtonUp, Motion, KeyDown, KeyUp, Leave, FocusGained, FocusLost };
   Kind Type = Motion;
   int32_t Button = 0;       // 1 left, 2 middle, 3 right, 4/5 wheel
   int32_t X = 0;            // window coordinates
@@ -39,6 +39,14 @@ struct YX11InputRecord {
   uint32_t KeySym = 0;      // the key's unshifted KeySym
   std::string Text;         // UTF-8 text of a key press
 };
+
+union _XEvent;
+
+// Reads an X input event (buttons, motion, keys, leave, focus) into a record;
+// false for any other event (a changed key map is taken in on the way). The key's text comes from XLookupString (Latin-1
+// in the "C" locale) or, for the Unicode KeySyms that tools and input
+// methods use for other characters, from the KeySym itself.
+bool ReadX11InputRecord(const _XEvent& event, YX11InputRecord& record);
 
 // The X state mask as the framework's input-state byte (buttons, Ctrl, Alt,
 // Shift).

@@ -1,5 +1,6 @@
 #include "platform/x11/YX11WindowSystem.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
@@ -112,6 +113,8 @@ void YX11WindowSystem::Initialize() {
   if (!warningBox) warningBox = std::make_unique<YX11WarningBox>(*display, loop);
   // Native windows bring their events with the window procedure; until then
   // only the warning box takes its own.
+  // Held keys repeat as presses only, as the native keyboard reports them.
+  XkbSetDetectableAutoRepeat(display->Get(), True, nullptr);
   loop.AttachDisplay(display->Get(), [this](XEvent& event) { HandleEvent(event); });
 }
 

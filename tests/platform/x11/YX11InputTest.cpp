@@ -37,20 +37,20 @@ TEST(X11Input, MouseButtonsAndWheel) {
     int32_t Delta;
   };
   const Case cases[] = {
-      {R::ButtonPress, 1, 0, "0", E::LeftButton, 0},
-      {R::ButtonPress, 3, ControlMask, "1", E::RightButton | E::ControlKey, 0},
-      {R::ButtonPress, 2, ShiftMask, "2", E::MiddleButton | E::ShiftKey, 0},
+      {R::ButtonDown, 1, 0, "0", E::LeftButton, 0},
+      {R::ButtonDown, 3, ControlMask, "1", E::RightButton | E::ControlKey, 0},
+      {R::ButtonDown, 2, ShiftMask, "2", E::MiddleButton | E::ShiftKey, 0},
       // The release takes its own button out of the state X reports.
-      {R::ButtonRelease, 1, Button1Mask, "3", 0, 0},
-      {R::ButtonRelease, 3, Button1Mask | (1u << 10), "4", E::LeftButton, 0},
-      {R::ButtonRelease, 2, 1u << 9, "5", 0, 0},
-      {R::ButtonPress, 4, 0, "10", 0, 120},
-      {R::ButtonPress, 5, 0, "10", 0, -120},
+      {R::ButtonUp, 1, Button1Mask, "3", 0, 0},
+      {R::ButtonUp, 3, Button1Mask | (1u << 10), "4", E::LeftButton, 0},
+      {R::ButtonUp, 2, 1u << 9, "5", 0, 0},
+      {R::ButtonDown, 4, 0, "10", 0, 120},
+      {R::ButtonDown, 5, 0, "10", 0, -120},
       // Wheel releases, the horizontal wheel and extra buttons: nothing.
-      {R::ButtonRelease, 4, 0, "", 0, 0},
-      {R::ButtonPress, 6, 0, "", 0, 0},
-      {R::ButtonPress, 7, 0, "", 0, 0},
-      {R::ButtonPress, 8, 0, "", 0, 0},
+      {R::ButtonUp, 4, 0, "", 0, 0},
+      {R::ButtonDown, 6, 0, "", 0, 0},
+      {R::ButtonDown, 7, 0, "", 0, 0},
+      {R::ButtonDown, 8, 0, "", 0, 0},
       {R::Motion, 0, Button1Mask, "9", E::LeftButton, 0},
       {R::Leave, 0, 0, "12", 0, 0},
   };
@@ -98,11 +98,11 @@ TEST(X11Input, SynthesisedDoubleClicks) {
     YX11InputTranslator translator;
     std::vector<E> all;
     for (const Press& p : c.Presses) {
-      for (R::Kind kind : {R::ButtonPress, R::ButtonRelease}) {
+      for (R::Kind kind : {R::ButtonDown, R::ButtonUp}) {
         R record;
         record.Type = kind;
         record.Button = p.Button;
-        record.Time = p.Time + (kind == R::ButtonRelease ? 50 : 0);
+        record.Time = p.Time + (kind == R::ButtonUp ? 50 : 0);
         record.X = p.X;
         for (const E& e : translator.Translate(record)) all.push_back(e);
       }
@@ -135,17 +135,17 @@ TEST(X11Input, KeysAndCharacters) {
     std::u16string Characters;
   };
   const Case cases[] = {
-      {R::KeyPress, XK_a, 0, "a", "13,15", u"a"},
-      {R::KeyRelease, XK_a, 0, "a", "14", u""},
-      {R::KeyPress, XK_F1, 0, "", "13", u""},
+      {R::KeyDown, XK_a, 0, "a", "13,15", u"a"},
+      {R::KeyUp, XK_a, 0, "a", "14", u""},
+      {R::KeyDown, XK_F1, 0, "", "13", u""},
       // Ctrl+H: Xlib gives the control character, as the native keyboard does.
-      {R::KeyPress, XK_h, ControlMask, "\b", "13,15", u"\b"},
-      {R::KeyPress, XK_Left, 0, "", "13", u""},
-      {R::KeyPress, XK_Delete, 0, "\x7f", "13", u""},
+      {R::KeyDown, XK_h, ControlMask, "\b", "13,15", u"\b"},
+      {R::KeyDown, XK_Left, 0, "", "13", u""},
+      {R::KeyDown, XK_Delete, 0, "\x7f", "13", u""},
       // A key without a virtual key still types its text; a character beyond
       // the BMP arrives as two units.
-      {R::KeyPress, XK_udiaeresis, 0, "\xc3\xbc", "15", u"\u00fc"},
-      {R::KeyPress, 0x10f600, 0, "\xf0\x9f\x98\x80", "15,15", u"\U0001F600"},
+      {R::KeyDown, XK_udiaeresis, 0, "\xc3\xbc", "15", u"\u00fc"},
+      {R::KeyDown, 0x10f600, 0, "\xf0\x9f\x98\x80", "15,15", u"\U0001F600"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Types);
