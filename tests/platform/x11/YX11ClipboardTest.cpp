@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -41,9 +40,7 @@ class X11ClipboardTest : public ::testing::Test {
   }
   // Runs the shell command while the loop serves our selection.
   std::string WhileServing(const std::string& command) {
-    std::future<std::string> result = std::async(std::launch::async, [command] { return RunCommand(command); });
-    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) Loop.RunOnce(20);
-    return result.get();
+    return X11Test::RunWhile(command, [this] { Loop.RunOnce(20); });
   }
   // xclip takes the clipboard with the file's bytes and serves them from a
   // process of its own, which takes the selection after xclip returns: we

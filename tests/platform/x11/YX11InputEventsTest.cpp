@@ -6,8 +6,6 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -60,10 +58,7 @@ class InputEventsTest : public ::testing::Test {
     // xdotool reads the typed text in the locale's encoding. Events are read
     // while it runs: for other characters it maps a spare key only for the
     // moment of typing.
-    std::future<std::string> done =
-        std::async(std::launch::async, [command] { return Tool("LC_ALL=C.UTF-8 xdotool " + command); });
-    while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) Loop.RunOnce(5);
-    done.get();
+    X11Test::RunWhile("LC_ALL=C.UTF-8 xdotool " + command, [this] { Loop.RunOnce(5); });
     Drain();
     std::string text;
     for (const YControlEvent& e : Events) {
