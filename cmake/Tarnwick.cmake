@@ -208,6 +208,7 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/platform/x11/YX11ClipboardTest.cpp
   tests/platform/x11/YX11CursorsTest.cpp
   tests/platform/x11/YX11InputEventsTest.cpp
+  tests/platform/x11/YX11DropTargetTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp

@@ -18,6 +18,7 @@
 #include "platform/x11/YX11Clipboard.h"
 #include "platform/x11/YX11Cursors.h"
 #include "platform/x11/YX11Display.h"
+#include "platform/x11/YX11DropTarget.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WarningBox.h"
 #include "system/YGpuSettings.h"
@@ -96,6 +97,7 @@ YX11WindowSystem::~YX11WindowSystem() {
   // The selection is given up while the connection is still open.
   clipboard.reset();
   cursors.reset();
+  dropTarget.reset();
   warningBox.reset();
   if (display) loop.AttachDisplay(nullptr, {});
 }
@@ -352,6 +354,7 @@ void YX11WindowSystem::DestroyBackgroundWindow(YX11Window window) {
 
 void YX11WindowSystem::HandleEvent(XEvent& event) {
   if (clipboard && clipboard->HandleEvent(event)) return;
+  if (dropTarget && dropTarget->HandleEvent(event)) return;
   warningBox->HandleEvent(event);
 }
 
@@ -377,4 +380,13 @@ void YX11WindowSystem::DefineCursor(YX11Window native, YStyleCursor* cursor, int
   XDefineCursor(display->Get(), native, shown);
   XFlush(display->Get());
   trap.End();
+}
+
+YX11DropTarget& YX11WindowSystem::GetDropTarget() {
+  if (!dropTarget)
+    dropTarget = std::make_unique<YX11DropTarget>(
+        display->Get(), [this](Window window, const std::vector<YString>& files, int32_t x, int32_t y) {
+          return dropHandler && dropHandler(window, files, x, y);
+        });
+  return *dropTarget;
 }

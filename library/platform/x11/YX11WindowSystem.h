@@ -15,6 +15,7 @@
 // with the window procedure; until then their operations are neutral: no
 // rectangle, not visible, nothing done.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@
 
 class YX11Clipboard;
 class YX11Cursors;
+class YX11DropTarget;
 union _XEvent;
 class YX11Display;
 class YX11EventLoop;
@@ -131,6 +133,11 @@ class YX11WindowSystem : public YWindowSystem {
   void ActivateWindow(YX11Window native, bool takeFocus);
   // The cursor of the identifier (or the style image) on a native window.
   void DefineCursor(YX11Window native, YStyleCursor* cursor, int32_t cursorId);
+  // The drop target of our top-level windows (made on first use). Drops go
+  // to the handler; without one they are refused.
+  YX11DropTarget& GetDropTarget();
+  using DropHandler = std::function<bool(YX11Window window, const std::vector<YString>& files, int32_t x, int32_t y)>;
+  void SetDropHandler(DropHandler handler) { dropHandler = std::move(handler); }
   // Every event of the connection: the clipboard's, then the warning box's.
   void HandleEvent(_XEvent& event);
   // The hidden 1 x 1 window of contexts not bound to a visible window; raises
@@ -144,6 +151,8 @@ class YX11WindowSystem : public YWindowSystem {
   std::unique_ptr<YX11WarningBox> warningBox;  // goes before the display
   std::unique_ptr<YX11Clipboard> clipboard;    // likewise
   std::unique_ptr<YX11Cursors> cursors;        // likewise
+  std::unique_ptr<YX11DropTarget> dropTarget;  // likewise
+  DropHandler dropHandler;
   YString className;
   double defaultScale = 1.0;
   bool mouseInput = true;
