@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "X11TestSupport.h"
+#include "X11TestWindow.h"
 #include "platform/x11/YX11Cursors.h"
 #include "platform/x11/YX11Display.h"
 #include "platform/x11/YX11EventLoop.h"
@@ -81,12 +82,7 @@ class ShownCursorTest : public ::testing::Test {
     Display* x = System->GetDisplay().Get();
     int eventBase = 0, errorBase = 0;
     if (!XFixesQueryExtension(x, &eventBase, &errorBase)) return;
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    Native = XCreateWindow(x, DefaultRootWindow(x), 50, 50, 100, 100, 0, CopyFromParent, InputOutput, CopyFromParent,
-                           CWOverrideRedirect, &attributes);
-    XMapRaised(x, Native);
-    XSync(x, False);
+    Native = X11Test::CreateTestWindow(x, 50, 50, 100, 100);
     XWarpPointer(x, None, Native, 0, 0, 0, 0, 40, 40);
     XSync(x, False);
   }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "X11TestSupport.h"
+#include "X11TestWindow.h"
 #include "platform/YPlatformUtf8.h"
 #include "platform/x11/YX11Display.h"
 #include "platform/x11/YX11DropTarget.h"
@@ -57,11 +58,7 @@ class DropTest : public ::testing::Test {
     System = std::make_unique<YX11WindowSystem>(Loop);
     System->Initialize();
     Display* x = System->GetDisplay().Get();
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    Target = XCreateWindow(x, DefaultRootWindow(x), 100, 80, 200, 150, 0, CopyFromParent, InputOutput, CopyFromParent,
-                           CWOverrideRedirect, &attributes);
-    XMapRaised(x, Target);
+    Target = X11Test::CreateTestWindow(x, 100, 80, 200, 150);
     System->GetDropTarget().EnableDrops(Target);
     System->SetDropHandler([this](Window window, const std::vector<YString>& files, int32_t px, int32_t py) {
       Dropped = Joined(files);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "X11TestSupport.h"
+#include "X11TestWindow.h"
 #include "platform/x11/YX11Display.h"
 #include "platform/x11/YX11EventLoop.h"
 
@@ -25,13 +26,8 @@ class InputEventsTest : public ::testing::Test {
     if (!X11Test::PrepareDisplay()) return;
     Connection = std::make_unique<YX11Display>();
     Display* x = Connection->Get();
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.event_mask = ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
-    Native = XCreateWindow(x, DefaultRootWindow(x), 20, 20, 200, 200, 0, CopyFromParent, InputOutput, CopyFromParent,
-                           CWOverrideRedirect | CWEventMask, &attributes);
-    XMapRaised(x, Native);
-    XSync(x, False);
+    Native = X11Test::CreateTestWindow(x, 20, 20, 200, 200,
+                                      ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask);
     XSetInputFocus(x, Native, RevertToParent, CurrentTime);
     XSync(x, False);
     Loop.AttachDisplay(x, [this](XEvent& event) {
