@@ -10,6 +10,8 @@
 #include "gui/YControl.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WindowSystem.h"
+#include "windows/RecordingGuiServices.h"
+#include "windows/YWindows.h"
 
 namespace yx11messageloops_test {
 
@@ -88,6 +90,26 @@ TEST_F(MessageLoopsTest, PumpCountsAsACountedOperation) {
   EXPECT_EQ(System.PumpMessages(), 1);
   EXPECT_EQ(countInside, 1);
   EXPECT_EQ(System.GetMessageLoopCount().GetCount(), 0);
+}
+
+TEST_F(MessageLoopsTest, NoPumpingWhileWindowsChangeTheirStyle) {
+  RecordingGuiServices services;
+  int marker = 0;
+  YStyleBase* style = reinterpret_cast<YStyleBase*>(&marker);  // only compared
+  Window.Set(YControl::Flag::PseudoRoot);
+  services.Name(&Window, "W");
+  services.Styles[&Window] = style;
+  YWindows::RegisterWindow(&Window);
+  int32_t pumpedDuringUpdate = -1;
+  services.OnRefit = [&](YControl*) { pumpedDuringUpdate = System.PumpMessages(); };
+  bool ran = false;
+  Loop.Post([&] { ran = true; });
+  YWindows::UpdateStyle(style);
+  YWindows::UnregisterWindow(&Window);
+  EXPECT_EQ(pumpedDuringUpdate, 0);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(System.PumpMessages(), 1);
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace yx11messageloops_test
