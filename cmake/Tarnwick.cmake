@@ -95,6 +95,9 @@ set(TARNWICK_UNITY_ALONE
   # KeyPress, ...) would break: no Xlib header may reach it.
   library/platform/x11/YX11Gui.cpp
   library/platform/x11/YX11WarningBox.cpp
+  library/platform/x11/YX11Input.cpp
+  library/platform/x11/YX11MessageLoops.cpp
+  library/platform/x11/YX11InputEvents.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -200,6 +203,12 @@ set(TARNWICK_TEST_UNITY_ALONE
   # neighbour would break.
   tests/platform/x11/YX11GuiTest.cpp
   tests/platform/x11/YX11WarningBoxTest.cpp
+  tests/platform/x11/YX11InputTest.cpp
+  tests/platform/x11/YX11MessageLoopsTest.cpp
+  tests/platform/x11/YX11ClipboardTest.cpp
+  tests/platform/x11/YX11CursorsTest.cpp
+  tests/platform/x11/YX11InputEventsTest.cpp
+  tests/platform/x11/YX11DropTargetTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp

@@ -306,6 +306,10 @@ class YControl : public YEventReceiver {
   // Shows the window and runs the window system's modal loop until the
   // window closes; its result code (2 without a native window).
   virtual int32_t ExecuteModal();
+  // The window's result code (0 while it runs); the window system's modal
+  // loop stores the first result it is asked to end with.
+  int32_t GetWindowResult() const { return windowResult; }
+  void SetWindowResult(int32_t result) { windowResult = result; }
   // Shows the window without a loop.
   virtual void Open();
   virtual void BeginWindowResize(YPoint point, uint8_t edges);

@@ -18,6 +18,7 @@
 #include "core/YString.h"
 
 class YBitmap;
+class YClipboardBackend;
 class YControl;
 class YDrawer;
 struct YStyleCursor;
@@ -111,4 +112,6 @@ class YWindowSystem {
   // Asks for (or stops) a notice when the pointer leaves the window.
   virtual void TrackMouseLeave(YControl* window, bool on) = 0;
   virtual uint8_t GetInputState() = 0;
+  // The system clipboard (windows/YClipboard.h); none without one.
+  virtual YClipboardBackend* GetClipboard() { return nullptr; }
 };

@@ -13,6 +13,7 @@
 #include "core/YGuard.h"
 #include "gui/YTimer.h"
 #include "platform/YPlatformClock.h"
+#include "windows/YMessageLoopCounter.h"
 
 YX11EventLoop::YX11EventLoop() {
   wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -75,6 +76,36 @@ int32_t YX11EventLoop::RunTimers() {
 }
 
 int32_t YX11EventLoop::Dispatch() { return DrainRequests() + DrainEvents() + RunTimers(); }
+
+int32_t YX11EventLoop::Pump() {
+  if (display != nullptr) XFlush(display);
+  YPumpBudget budget;
+  while (budget.HasRoom()) {
+    Request request;
+    {
+      std::lock_guard lock(requestLock);
+      if (!requests.empty()) {
+        request = std::move(requests.front());
+        requests.erase(requests.begin());
+      }
+    }
+    if (request) {
+      YGuard("YX11EventLoop::Request", [&] { request(); });
+      if (!budget.Count(false)) break;
+      continue;
+    }
+    if (display != nullptr && XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (handler) YGuard("YX11EventLoop::Event", [&] { handler(event); });
+      if (!budget.Count(event.type == Expose)) break;
+      continue;
+    }
+    if (RunTimers() == 0) break;
+    if (!budget.Count(true)) break;
+  }
+  return budget.GetDispatched();
+}
 
 int32_t YX11EventLoop::GetTimeout() { return runTimers != nullptr ? YTimer::GetTimeToNextDue(GetTime()) : -1; }
 

@@ -72,6 +72,11 @@ class YX11EventLoop : public YTimerService {
 
   // Handles everything that is ready without waiting.
   int32_t Dispatch();
+  // The bounded pump: what is pending, one item at a time (requests, then X
+  // events, then a due timer run), within YPumpBudget: at most 1024 items,
+  // ending after a run of eleven paint (Expose) or timer items. Returns the
+  // number of items handled; the rest stays queued.
+  int32_t Pump();
 
  private:
   int32_t DrainRequests();

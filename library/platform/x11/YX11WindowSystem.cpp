@@ -1,5 +1,6 @@
 #include "platform/x11/YX11WindowSystem.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
@@ -14,7 +15,10 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "platform/YPlatformUtf8.h"
+#include "platform/x11/YX11Clipboard.h"
+#include "platform/x11/YX11Cursors.h"
 #include "platform/x11/YX11Display.h"
+#include "platform/x11/YX11DropTarget.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WarningBox.h"
 #include "system/YGpuSettings.h"
@@ -90,6 +94,10 @@ double ReadXftDpi(Display* display) {
 YX11WindowSystem::YX11WindowSystem(YX11EventLoop& loop) : loop(loop) {}
 
 YX11WindowSystem::~YX11WindowSystem() {
+  // The selection is given up while the connection is still open.
+  clipboard.reset();
+  cursors.reset();
+  dropTarget.reset();
   warningBox.reset();
   if (display) loop.AttachDisplay(nullptr, {});
 }
@@ -107,7 +115,9 @@ void YX11WindowSystem::Initialize() {
   if (!warningBox) warningBox = std::make_unique<YX11WarningBox>(*display, loop);
   // Native windows bring their events with the window procedure; until then
   // only the warning box takes its own.
-  loop.AttachDisplay(display->Get(), [this](XEvent& event) { warningBox->HandleEvent(event); });
+  // Held keys repeat as presses only, as the native keyboard reports them.
+  XkbSetDetectableAutoRepeat(display->Get(), True, nullptr);
+  loop.AttachDisplay(display->Get(), [this](XEvent& event) { HandleEvent(event); });
 }
 
 std::vector<YX11WindowSystem::Monitor> YX11WindowSystem::GetMonitors() {
@@ -237,11 +247,6 @@ YControl* YX11WindowSystem::GetForegroundControl() {
   return focus != None && focus != PointerRoot ? display->FindControl(focus) : nullptr;
 }
 
-int32_t YX11WindowSystem::PumpMessages() { return loop.RunOnce(0); }
-
-void YX11WindowSystem::RunMessageLoop() { loop.Run(); }
-
-void YX11WindowSystem::QuitMessageLoop() { loop.Quit(); }
 
 YPoint YX11WindowSystem::GetCursorPosition() {
   Window rootReturn = None, child = None;
@@ -345,4 +350,43 @@ void YX11WindowSystem::DestroyBackgroundWindow(YX11Window window) {
   YX11ErrorTrap trap(display->Get());
   XDestroyWindow(display->Get(), window);
   trap.End();
+}
+
+void YX11WindowSystem::HandleEvent(XEvent& event) {
+  if (clipboard && clipboard->HandleEvent(event)) return;
+  if (dropTarget && dropTarget->HandleEvent(event)) return;
+  warningBox->HandleEvent(event);
+}
+
+YClipboardBackend* YX11WindowSystem::GetClipboard() {
+  if (!display) return nullptr;
+  if (!clipboard)
+    clipboard = std::make_unique<YX11Clipboard>(display->Get(), CreateBackgroundWindow(),
+                                                [this](XEvent& event) { HandleEvent(event); });
+  return clipboard.get();
+}
+
+void YX11WindowSystem::SetCursor(YControl* window, YStyleCursor* cursor, int32_t cursorId) {
+  YMessageLoopCounter enter(loopCount, false);
+  const YNativeHandle native = GetNativeHandle(window);
+  if (native != 0) DefineCursor(native, cursor, cursorId);
+}
+
+void YX11WindowSystem::DefineCursor(YX11Window native, YStyleCursor* cursor, int32_t cursorId) {
+  if (!display) return;
+  if (!cursors) cursors = std::make_unique<YX11Cursors>(display->Get());
+  const Cursor shown = cursors->GetCursor(cursor, cursorId);
+  YX11ErrorTrap trap(display->Get());
+  XDefineCursor(display->Get(), native, shown);
+  XFlush(display->Get());
+  trap.End();
+}
+
+YX11DropTarget& YX11WindowSystem::GetDropTarget() {
+  if (!dropTarget)
+    dropTarget = std::make_unique<YX11DropTarget>(
+        display->Get(), [this](Window window, const std::vector<YString>& files, int32_t x, int32_t y) {
+          return dropHandler && dropHandler(window, files, x, y);
+        });
+  return *dropTarget;
 }

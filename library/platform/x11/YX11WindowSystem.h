@@ -15,12 +15,18 @@
 // with the window procedure; until then their operations are neutral: no
 // rectangle, not visible, nothing done.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/YGraphicsTypes.h"
+#include "windows/YMessageLoopCounter.h"
 #include "windows/YWindowSystem.h"
 
+class YX11Clipboard;
+class YX11Cursors;
+class YX11DropTarget;
+union _XEvent;
 class YX11Display;
 class YX11EventLoop;
 class YX11WarningBox;
@@ -68,9 +74,14 @@ class YX11WindowSystem : public YWindowSystem {
   void ActivateNativeWindow(YControl* window) override;
   YControl* GetForegroundControl() override;
   int32_t PumpMessages() override;
-  void RunModalLoop(YControl*) override {}
-  void EndModalLoop(YControl*, int32_t) override {}
+  // Runs the event loop until the window has a result, an end request for
+  // it arrives or a quit is asked for; a quit ends this loop and is asked for
+  // again for the loop outside it.
+  void RunModalLoop(YControl* window) override;
+  // The first result wins: a window that has one already is left alone.
+  void EndModalLoop(YControl* window, int32_t result) override;
   void RunMessageLoop() override;
+  // Ends the innermost running loop: a modal loop when one runs, else Run.
   void QuitMessageLoop() override;
   void DrawFocusFrame(int32_t, int32_t, int32_t, int32_t) override {}
   void InvalidateWindowRectangle(YControl*, YRect) override {}
@@ -78,12 +89,16 @@ class YX11WindowSystem : public YWindowSystem {
   YDrawer* GetDrawer(YControl*) override { return nullptr; }
   bool GetScreenShot(YControl*, YBitmap&) override { return false; }
   void SetMouseCapture(YControl*, bool) override {}
-  void SetCursor(YControl*, YStyleCursor*, int32_t) override {}
+  // Defines the cursor on the window's native window (YX11Cursors.h).
+  void SetCursor(YControl* window, YStyleCursor* cursor, int32_t cursorId) override;
   YPoint GetCursorPosition() override;
   YPoint GetCursorPositionInWindow(YControl* window) override;
   bool WarpCursor(YControl* window, YPoint point) override;
   void TrackMouseLeave(YControl*, bool) override {}
   uint8_t GetInputState() override;
+  // The CLIPBOARD selection on a background window of its own, made on first
+  // use (none before Initialize).
+  YClipboardBackend* GetClipboard() override;
 
   // ---- X11 specifics (GUI thread) ----
   YX11Display& GetDisplay() const { return *display; }
@@ -107,12 +122,24 @@ class YX11WindowSystem : public YWindowSystem {
   // window of ours.
   YControl* GetWindowUnderPointer(YPoint& pointInWindow);
   void SetWarpAllowed(bool allowed) { warpAllowed = allowed; }
+  YMessageLoopCount& GetMessageLoopCount() { return loopCount; }
+  // When the last modal loop started (framework milliseconds).
+  uint32_t GetModalLoopStart() const { return modalLoopStart; }
   // Records the scale of the monitor under the native window for the
   // window's control (YWindows::SetWindowDisplayScale).
   void UpdateWindowScale(YControl* window, YX11Window native);
   // Brings a native window forward (the window manager's activation
   // message, else a raise) and gives it the keyboard focus unless told not to.
   void ActivateWindow(YX11Window native, bool takeFocus);
+  // The cursor of the identifier (or the style image) on a native window.
+  void DefineCursor(YX11Window native, YStyleCursor* cursor, int32_t cursorId);
+  // The drop target of our top-level windows (made on first use). Drops go
+  // to the handler; without one they are refused.
+  YX11DropTarget& GetDropTarget();
+  using DropHandler = std::function<bool(YX11Window window, const std::vector<YString>& files, int32_t x, int32_t y)>;
+  void SetDropHandler(DropHandler handler) { dropHandler = std::move(handler); }
+  // Every event of the connection: the clipboard's, then the warning box's.
+  void HandleEvent(_XEvent& event);
   // The hidden 1 x 1 window of contexts not bound to a visible window; raises
   // "Could not create temporary background window." when the server refuses.
   YX11Window CreateBackgroundWindow();
@@ -122,9 +149,21 @@ class YX11WindowSystem : public YWindowSystem {
   YX11EventLoop& loop;
   std::unique_ptr<YX11Display> display;
   std::unique_ptr<YX11WarningBox> warningBox;  // goes before the display
+  std::unique_ptr<YX11Clipboard> clipboard;    // likewise
+  std::unique_ptr<YX11Cursors> cursors;        // likewise
+  std::unique_ptr<YX11DropTarget> dropTarget;  // likewise
+  DropHandler dropHandler;
   YString className;
   double defaultScale = 1.0;
   bool mouseInput = true;
   bool keyboardInput = true;
   bool warpAllowed = true;
+  YMessageLoopCount loopCount;
+  struct ModalFrame {
+    YControl* Window = nullptr;
+    bool Ended = false;
+    bool Quit = false;
+  };
+  std::vector<ModalFrame*> modalFrames;  // innermost last
+  uint32_t modalLoopStart = 0;
 };

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -41,6 +44,14 @@ inline std::string Tool(const std::string& command) {
   std::string out = RunCommand(command);
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
+}
+
+// Runs the command while pump() runs again and again, for tools that wait on
+// us (a selection we serve) or act only while they run (a key map change).
+inline std::string RunWhile(const std::string& command, const std::function<void()>& pump) {
+  std::future<std::string> done = std::async(std::launch::async, [command] { return RunCommand(command); });
+  while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) pump();
+  return done.get();
 }
 
 }  // namespace X11Test

@@ -170,3 +170,55 @@ TEST_F(EventLoopTest, WithoutTimersTheHostArmsNoTimer) {
 }
 
 }  // namespace yx11eventloop_test
+
+namespace yx11eventloop_test {
+
+// The bounded pump: at most 1024 items, the rest stays queued.
+TEST_F(EventLoopTest, PumpDispatchesAtMost1024Items) {
+  int32_t ran = 0;
+  for (int32_t i = 0; i < 2000; ++i) Loop->Post([&] { ++ran; });
+  EXPECT_EQ(Loop->Pump(), 1024);
+  EXPECT_EQ(ran, 1024);
+  EXPECT_EQ(Loop->Pump(), 976);
+  EXPECT_EQ(Loop->Pump(), 0);
+}
+
+// A flood of paints ends the pump after eleven in a row; another item breaks
+// the run.
+TEST_F(EventLoopTest, PumpStopsAfterElevenPaints) {
+  X11_TEST_NEEDS_DISPLAY();
+  YX11Display display;
+  Display* x = display.Get();
+  const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+  int32_t exposes = 0;
+  Loop->AttachDisplay(x, [&](XEvent& event) { exposes += event.type == Expose ? 1 : 0; });
+  XEvent expose{};
+  expose.xexpose.type = Expose;
+  expose.xexpose.window = window;
+  expose.xexpose.width = 10;
+  expose.xexpose.height = 10;
+  auto sendExposes = [&](int32_t count) {
+    for (int32_t i = 0; i < count; ++i) XSendEvent(x, window, False, 0, &expose);
+    XSync(x, False);
+  };
+  sendExposes(30);
+  EXPECT_EQ(Loop->Pump(), 11);
+  EXPECT_EQ(exposes, 11);
+  // Ten paints, a request, ten paints: no run of eleven.
+  Loop->Pump();
+  Loop->Pump();
+  exposes = 0;
+  sendExposes(10);
+  XEvent other{};
+  other.xclient.type = ClientMessage;
+  other.xclient.window = window;
+  other.xclient.format = 32;
+  XSendEvent(x, window, False, 0, &other);
+  sendExposes(10);
+  EXPECT_EQ(Loop->Pump(), 21);
+  EXPECT_EQ(exposes, 20);
+  Loop->AttachDisplay(nullptr, {});
+  XDestroyWindow(x, window);
+}
+
+}  // namespace yx11eventloop_test

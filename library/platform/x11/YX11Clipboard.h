@@ -1,0 +1,69 @@
+#pragma once
+// YX11Clipboard: the CLIPBOARD selection, owned by a background window of the
+// window system.
+//
+// Copying takes the selection and serves it: TARGETS, UTF8_STRING and STRING
+// (Latin-1, other characters as "?"); text longer than IncrChunk bytes goes
+// by INCR, one chunk each time the requestor deletes the property.
+//
+// Pasting asks the owner for UTF8_STRING (then STRING) with XConvertSelection
+// and waits at most WaitMilliseconds for each answer and each INCR chunk,
+// handing every other event meanwhile to the window system, so that our own
+// selection is still served. When we own the selection the text comes
+// straight from memory. More than YClipboard::MaxPasteBytes is refused.
+//
+// The selection is given up when the object goes (the window system ends).
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "windows/YClipboard.h"
+
+class YX11Clipboard : public YClipboardBackend {
+ public:
+  static constexpr size_t IncrChunk = 64 * 1024;
+  static constexpr int32_t WaitMilliseconds = 1000;
+
+  // Takes over the window (destroyed with this object). otherEvents receives
+  // the events that arrive while a paste waits.
+  YX11Clipboard(Display* display, Window window, std::function<void(XEvent&)> otherEvents);
+  ~YX11Clipboard() override;
+
+  void SetText(const YString& text) override;
+  YString GetText() override;
+
+  // Handles the selection's requests, its loss and INCR progress; true when
+  // the event was one of those.
+  bool HandleEvent(XEvent& event);
+  bool IsOwner() const { return owned; }
+  Window GetWindow() const { return window; }
+
+ private:
+  struct Transfer {
+    Window Requestor;
+    Atom Property;
+    Atom Type;
+    std::string Data;
+    size_t Offset;
+  };
+  void Serve(const XSelectionRequestEvent& request);
+  void SendChunk(Transfer& transfer);
+  // The text of the target, or false when the owner refuses it.
+  bool Convert(Atom target, std::string& bytes);
+  // Waits for an event the predicate accepts; false on timeout.
+  bool WaitFor(const std::function<bool(const XEvent&)>& accept, XEvent& out);
+  void ReadIncremental(std::string& bytes);
+
+  Display* display;
+  Window window;
+  std::function<void(XEvent&)> otherEvents;
+  Atom clipboardAtom, targetsAtom, utf8Atom, incrAtom, propertyAtom;
+  bool owned = false;
+  std::string utf8Text;
+  std::string latin1Text;
+  std::vector<Transfer> transfers;
+};

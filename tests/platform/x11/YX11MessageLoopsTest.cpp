@@ -1,0 +1,115 @@
+// The window system's modal loops and the bounded pump's refusal during a
+// style update, on the GUI thread's event loop without a display: end
+// requests, the first result winning, and a quit taken by a modal loop.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/YControl.h"
+#include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11WindowSystem.h"
+#include "windows/RecordingGuiServices.h"
+#include "windows/YWindows.h"
+
+namespace yx11messageloops_test {
+
+class MessageLoopsTest : public ::testing::Test {
+ protected:
+  YX11EventLoop Loop;
+  YX11WindowSystem System{Loop};
+  YControl Window;
+  YControl Other;
+};
+
+TEST_F(MessageLoopsTest, EndRequestForAnotherWindowDoesNotEndTheLoop) {
+  std::vector<std::string> log;
+  Loop.Post([&] {
+    log.push_back("end other");
+    Other.SetWindowResult(0);
+    System.EndModalLoop(&Other, 1);
+    Loop.Post([&] {
+      log.push_back("still running");
+      System.EndModalLoop(&Window, 4);
+    });
+  });
+  System.RunModalLoop(&Window);
+  EXPECT_EQ(log, (std::vector<std::string>{"end other", "still running"}));
+  EXPECT_EQ(Window.GetWindowResult(), 4);
+  EXPECT_EQ(Other.GetWindowResult(), 1);
+}
+
+TEST_F(MessageLoopsTest, TwoEndCallsKeepTheFirstResultAndPostOneRequest) {
+  Loop.Post([&] {
+    System.EndModalLoop(&Window, 3);
+    System.EndModalLoop(&Window, 5);
+  });
+  System.RunModalLoop(&Window);
+  EXPECT_EQ(Window.GetWindowResult(), 3);
+  // The loop ended on the result; its one end request is still queued.
+  EXPECT_EQ(Loop.Pump(), 1);
+}
+
+TEST_F(MessageLoopsTest, QuitInAModalLoopEndsItAndIsAskedForAgainOutside) {
+  std::vector<std::string> log;
+  Loop.Post([&] {
+    log.push_back("outer loop runs");
+    Loop.Post([&] {
+      log.push_back("modal loop runs");
+      System.QuitMessageLoop();
+    });
+    System.RunModalLoop(&Window);
+    log.push_back("modal loop ended");
+  });
+  System.RunMessageLoop();  // returns only when the quit reaches it
+  log.push_back("outer loop ended");
+  EXPECT_EQ(log, (std::vector<std::string>{"outer loop runs", "modal loop runs", "modal loop ended",
+                                           "outer loop ended"}));
+  EXPECT_EQ(Window.GetWindowResult(), 0);
+  EXPECT_EQ(System.GetMessageLoopCount().GetCount(), 0);
+}
+
+TEST_F(MessageLoopsTest, NestedModalLoopsEachTakeTheQuit) {
+  std::vector<std::string> log;
+  Loop.Post([&] {
+    Loop.Post([&] { System.QuitMessageLoop(); });
+    System.RunModalLoop(&Other);
+    log.push_back("inner ended");
+  });
+  System.RunModalLoop(&Window);
+  log.push_back("outer ended");
+  EXPECT_EQ(log, (std::vector<std::string>{"inner ended", "outer ended"}));
+  // The outer modal loop took the re-posted quit and asked for it again.
+  EXPECT_EQ(Loop.Pump(), 1);
+}
+
+TEST_F(MessageLoopsTest, PumpCountsAsACountedOperation) {
+  int32_t countInside = -1;
+  Loop.Post([&] { countInside = System.GetMessageLoopCount().GetCount(); });
+  EXPECT_EQ(System.PumpMessages(), 1);
+  EXPECT_EQ(countInside, 1);
+  EXPECT_EQ(System.GetMessageLoopCount().GetCount(), 0);
+}
+
+TEST_F(MessageLoopsTest, NoPumpingWhileWindowsChangeTheirStyle) {
+  RecordingGuiServices services;
+  int marker = 0;
+  YStyleBase* style = reinterpret_cast<YStyleBase*>(&marker);  // only compared
+  Window.Set(YControl::Flag::PseudoRoot);
+  services.Name(&Window, "W");
+  services.Styles[&Window] = style;
+  YWindows::RegisterWindow(&Window);
+  int32_t pumpedDuringUpdate = -1;
+  services.OnRefit = [&](YControl*) { pumpedDuringUpdate = System.PumpMessages(); };
+  bool ran = false;
+  Loop.Post([&] { ran = true; });
+  YWindows::UpdateStyle(style);
+  YWindows::UnregisterWindow(&Window);
+  EXPECT_EQ(pumpedDuringUpdate, 0);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(System.PumpMessages(), 1);
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace yx11messageloops_test
