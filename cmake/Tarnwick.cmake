@@ -227,6 +227,13 @@ set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Con
 # theirs, and the code they test is still optimised); OPTIMIZED keeps -O1 for
 # tests whose own reference loops are heavy.
 #
+# Test sources also leave out four of the undefined-behaviour checks: the null,
+# alignment, dynamic-type and pointer-wrap checks on every pointer use were a
+# third of a test batch's compile time, and in test code AddressSanitizer or a
+# plain fault already stops what they would report. The libraries keep every
+# check, and so do OPTIMIZED programs.
+set(TARNWICK_SANITIZED_TEST_FLAGS -O0 -fno-sanitize=null,alignment,vptr,pointer-overflow)
+#
 # Test programs compiled with the tree's plain test flags share one precompiled
 # GoogleTest header (each building its own cost seconds per program in a cold
 # build). OPTIMIZED programs, and OWN_PCH ones whose folder adds compile
@@ -246,7 +253,7 @@ function(tarnwick_test_pch_owner)
   target_link_libraries(tarnwick_test_pch PRIVATE GTest::gtest Threads::Threads)
   target_precompile_headers(tarnwick_test_pch PRIVATE <gtest/gtest.h>)
   if(TARNWICK_SANITIZE)
-    target_compile_options(tarnwick_test_pch PRIVATE -O0)
+    target_compile_options(tarnwick_test_pch PRIVATE ${TARNWICK_SANITIZED_TEST_FLAGS})
   endif()
 endfunction()
 
@@ -318,7 +325,7 @@ function(tarnwick_tests name)
     target_precompile_headers(${name} REUSE_FROM tarnwick_test_pch)
   endif()
   if(TARNWICK_SANITIZE AND NOT ARG_OPTIMIZED)
-    target_compile_options(${name} PRIVATE -O0)
+    target_compile_options(${name} PRIVATE ${TARNWICK_SANITIZED_TEST_FLAGS})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TARNWICK_TEST=1;LC_ALL=C.UTF-8;TARNWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600)
