@@ -58,6 +58,10 @@ int Run(int argc, char** argv) {
     YStyleBuilder::WriteTextFile(PathArgument(argv[3]), YStyleBuilder::MakeCursorTableSource(PathArgument(argv[2])));
     return 0;
   }
+  if (mode == "--masks" && argc == 4) {
+    YStyleBuilder::WriteTextFile(PathArgument(argv[3]), YStyleBuilder::MakeMaskTableSource(PathArgument(argv[2])));
+    return 0;
+  }
   if (mode == "--container" && argc == 5) {
     YMemoryStream memory;
     YStyleBuilder::BuildContainer(PathArgument(argv[3]), PathArgument(argv[4]), memory);
