@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Snapshot.h"
 #include "TestData.h"
@@ -224,6 +227,50 @@ TEST_F(EmbeddedStyleTest, IconsAndMasksDecode) {
   YAlphaMask outside;
   YStyle::LoadStandardMask(StyleMaskCount, outside);
   EXPECT_TRUE(outside.IsEmpty());
+}
+
+// The eight colour schemes, in the category order, each a full set of main
+// colours; merged into the definition as a scheme preset would be, the
+// scheme's highlight colour reaches the selections and the bars while the
+// surfaces stay dark.
+TEST_F(EmbeddedStyleTest, ColourSchemesReachTheLooks) {
+  struct Scheme {
+    const char* Name;
+    int Dominant;  // the accent's largest channel: 0 red, 1 green, 2 blue, -1 none
+  };
+  const Scheme schemes[] = {{"Blue", 2},  {"Green", 1},       {"Brown", 0},       {"Grey blue", -1},
+                            {"Red", 0},   {"Cyan yellow", 0}, {"Purple pink", 0}, {"Grey", -1}};
+  YXmlNode definition;
+  LoadFromFile(definition, FromUtf8(TestSourcePath("product/style/TarnwickStyle.xml").string()));
+  const YXmlNode& list = definition.GetRequiredSubItem(YString("colorschemes"));
+  const YXmlNode* preset = list.GetFirstSubItem();
+  for (const Scheme& scheme : schemes) {
+    SCOPED_TRACE(scheme.Name);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(ToUtf8(preset->GetRequiredAttribute(YHashedName::FromAscii("name")).ToString()), scheme.Name);
+    YXmlNode override{YString("ystyle")};
+    for (const char* key : {"MainColor0", "MainColor1", "MainColor2", "MainColor3", "MainColor4", "InvertColors",
+                            "EnableUpperCase"}) {
+      const YHashedName name = YHashedName::FromAscii(key);
+      ASSERT_TRUE(preset->HasAttribute(name)) << key;
+      override.SetAttribute(name, preset->GetRequiredAttribute(name));
+    }
+    YWindowsModule& module = AnotherModule();
+    CreateStyle(module, &override);
+    auto& style = static_cast<YTexturedStyle&>(*module.Style);
+    const YColor accent = style.listSelectedItem.normal.color;
+    const int channels[] = {accent.Red, accent.Green, accent.Blue};
+    for (int c = 0; c < 3; ++c) {
+      if (scheme.Dominant >= 0 && c != scheme.Dominant) {
+        EXPECT_GT(channels[scheme.Dominant], channels[c]) << c;
+      }
+    }
+    EXPECT_EQ(style.menuSelector.normal.color.GetValue(), accent.GetValue());
+    const YColor surface = style.panel.image.normal.color;
+    EXPECT_LT(std::max({surface.Red, surface.Green, surface.Blue}), 64);
+    preset = preset->GetNext();
+  }
+  EXPECT_EQ(preset, nullptr);
 }
 
 // The style sheet: each control type in five states (normal, hot, pressed,
