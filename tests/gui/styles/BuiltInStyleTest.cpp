@@ -21,6 +21,7 @@
 #include "params/YDoubleValue.h"
 #include "gui/styles/ControlTestSupport.h"
 #include "gui/styles/StyleTestSupport.h"
+#include "gui/styles/YCaptionBar.h"
 #include "gui/styles/YStyleArtTables.h"
 #include "gui/styles/YTexturedStyle.h"
 #include "system/YXmlDocument.h"
@@ -294,7 +295,7 @@ void PaintSheet(YTexturedStyle& style, int32_t k, YBitmap& sheet) {
   int32_t top = pad;
   for (int32_t type : SheetTypes) top += CellHeight(type) * k + pad;
   const int32_t rowH = 18 * k;
-  const int32_t extrasH = 7 * (rowH + pad);
+  const int32_t extrasH = 8 * (rowH + pad);
   const int32_t iconStep = 24 * k, iconsPerRow = (width - pad) / iconStep;
   const int32_t iconCount = int32_t(std::size(UsedIcons) + std::size(UsedIconNames));
   const int32_t iconRows = (iconCount + iconsPerRow - 1) / iconsPerRow + 1 + 2;  // the masks, the window icon
@@ -345,8 +346,28 @@ void PaintSheet(YTexturedStyle& style, int32_t k, YBitmap& sheet) {
     style.PaintTreeExpander(&list, extras, At(pad + i * 16 * k, 3 * (rowH + pad), 9 * k, 9 * k), 0, 0, i % 2 == 0);
   }
   style.PaintSplitter(&list, extras, At(pad, 4 * (rowH + pad), width - 2 * pad, 6 * k), 1, false);
-  style.PaintSplitter(&list, extras, At(pad, 4 * (rowH + pad) + 10 * k, 6 * k, 2 * rowH),
+  style.PaintSplitter(&list, extras, At(pad, 4 * (rowH + pad) + 10 * k, 6 * k, rowH + 4 * k),
                       YTexturedStyle::SplitterVertical, true);
+  // A caption bar with its title, drawn with the style's fonts.
+  {
+    const int32_t barW = width - 2 * pad, barH = 2 * rowH;
+    TestControl& bar = window.Add(2, {barW, barH});
+    bar.captionType = 2;
+    bar.captionText = YString("Tarnwick");
+    TestControl& panel = window.Add(bar, 3, {barW - 20 * k, 16 * k});
+    panel.windowPosition = YPoint{10 * k, 3 * k};
+    TestControl& area = window.Add(panel, 7, {barW - 20 * k, 16 * k});
+    area.clientRect = YRect{0, 0, barW - 20 * k - 1, 16 * k - 1};
+    auto caption = std::make_unique<YCaptionBar>();
+    caption->Panel = &panel;
+    caption->TitleArea = &area;
+    bar.SetTag(YCaptionBar::Tag, caption.release(), true);
+    YDrawerToYBitmap styled(&sheet, &bar, YControl::StateEnabled, &style);
+    YOffsetDrawer drawer(&styled, YPoint{pad, top + 6 * (rowH + pad)}, barW, barH);
+    drawer.SetClipRect(YRect::FromSize(barW, barH));
+    style.PrepareControl(&bar);
+    style.PaintControlBackground(&bar, drawer);
+  }
   // The listed icons, then the masks on a row of their own.
   target.SetClipRect(YRect::FromSize(width, sheet.GetHeight()));
   const int32_t iconTop = top + extrasH;
