@@ -2,7 +2,7 @@
 // The style-file builder: turns the authored style art (PNG images) into the
 // forms the style engine reads.
 //
-//   - Icon and cursor tables: C++ sources (declared in
+//   - Icon, mask and cursor tables: C++ sources (declared in
 //     gui/styles/YStyleArtTables.h) holding zlib streams of "MASK" alpha masks
 //     sliced from the icon sheets and of the program's other masks, and of
 //     32-bit TGA cursor images with their hot spots.
