@@ -196,7 +196,7 @@ TRIANGLE = [("poly", [(8, 4), (18, 12), (8, 20)])]
 CROSS = [("line", [(6, 6), (18, 18)], 2.6), ("line", [(18, 6), (6, 18)], 2.6)]
 CHECK = [("line", [(5, 12.5), (10, 17.5), (19, 7)], 3)]
 FOLDER = [("line", [(3.5, 7), (3.5, 19), (20.5, 19), (20.5, 9), (11, 9), (9, 6), (4.5, 6), (3.5, 7)], 2)]
-MAGNIFIER = [("ring", 10, 10, 5.5, 2.2), ("line", [(14.5, 14.5), (20, 20)], 3)]
+MAGNIFIER = [("ring", 10, 10, 6.2, 2.4), ("line", [(15, 15), (20.5, 20.5)], 3.4)]
 SPEAKER = [("poly", [(3, 9), (7, 9), (12, 4.5), (12, 19.5), (7, 15), (3, 15)])]
 PAGE = [("line", [(6, 3.5), (14, 3.5), (18, 7.5), (18, 20.5), (6, 20.5), (6, 3.5)], 2)]
 FLOPPY = [("line", [(4, 4), (17, 4), (20, 7), (20, 20), (4, 20), (4, 4)], 2), rect(8, 4, 15, 9), rect(7, 13, 17, 20)]
@@ -306,8 +306,9 @@ def icon_table():
                     [("line", [(x, 20), (x + 2, 20)], 1.8) for x in (4, 9, 14, 18)] + \
                     [("line", [(4, y), (4, y + 2)], 1.8) for y in (8.5, 13.5)] + \
                     [("line", [(20, y), (20, y + 2)], 1.8) for y in (8.5, 13.5)]
-    t["eraser"] = turn_about([("poly", [(7, 8), (17, 8), (17, 16), (7, 16)])], -40) + \
-        [cut(turn_about([("poly", [(8.5, 9.5), (12, 9.5), (12, 14.5), (8.5, 14.5)])], -40)[0])]
+    t["eraser"] = turn_about([("poly", [(4.5, 8), (19.5, 8), (19.5, 16), (4.5, 16)])], -40) + \
+        [cut(turn_about([("poly", [(6.6, 10.1), (11.5, 10.1), (11.5, 13.9), (6.6, 13.9)])], -40)[0]),
+         ("line", [(12, 21), (20.5, 21)], 2)]
     t["hand"] = [("line", [(x, 13), (x, top)], 2.4) for x, top in ((7, 7), (10.3, 4.5), (13.7, 4.5), (17, 7))] + \
         [("poly", [(5.8, 12), (18.2, 12), (18.2, 16), (15, 21), (9, 21), (5.8, 16)])]
     t["aim"] = [("ring", 12, 12, 6.5, 2), ("line", [(12, 2.5), (12, 8)], 2), ("line", [(12, 16), (12, 21.5)], 2),
@@ -350,9 +351,11 @@ def icon_table():
     t["panic"] = [("line", [(12, 3.5), (21, 19.5), (3, 19.5), (12, 3.5)], 2.2), ("line", [(12, 9), (12, 13.5)], 2.4),
                   ("disc", 12, 16.8, 1.4)]
     t["sound"] = SPEAKER + [("arc", 12, 12, 4.5, -45, 45, 1.8), ("arc", 12, 12, 8.5, -45, 45, 1.8)]
-    t["zoomin"] = magnifier_with([("line", [(7.5, 10), (12.5, 10)], 1.8), ("line", [(10, 7.5), (10, 12.5)], 1.8)])
-    t["zoomout"] = magnifier_with([("line", [(7.5, 10), (12.5, 10)], 1.8)])
-    t["zoomdefault"] = magnifier_with([("disc", 10, 10, 2)])
+    # The marks inside the lens are as thick as its rim: thinner ones blur
+    # away in the 13-pixel set.
+    t["zoomin"] = magnifier_with([("line", [(7, 10), (13, 10)], 2.4), ("line", [(10, 7), (10, 13)], 2.4)])
+    t["zoomout"] = magnifier_with([("line", [(7, 10), (13, 10)], 2.4)])
+    t["zoomdefault"] = magnifier_with([("disc", 10, 10, 2.4)])
     t["parallel"] = [("line", [(3, 12), (6, 12)], 2), ("line", [(18, 12), (21, 12)], 2),
                      ("line", [(6, 6), (6, 18)], 2), ("line", [(18, 6), (18, 18)], 2),
                      frame(9, 4, 15, 9), frame(9, 15, 15, 20),
@@ -369,8 +372,10 @@ def icon_table():
     t["checkboxoff"] = [frame(4, 4, 20, 20)]
     t["checkboxon"] = [frame(4, 4, 20, 20), ("line", [(7.5, 12), (10.5, 15.5), (16.5, 8.5)], 2.4)]
     t["checkboxgrayed"] = [frame(4, 4, 20, 20), rect(8, 8, 16, 16)]
-    t["www"] = [("ring", 12, 12, 8, 1.8), ("line", [(4, 12), (20, 12)], 1.6), ("line", [(12, 4), (12, 20)], 1.6),
-                ("arc", 12, 12, 4.2, -90, 90, 1.4), ("arc", 12, 12, 4.2, 90, 270, 1.4)]
+    # A globe of three strokes (rim, equator, one lens of meridians) that
+    # stay apart at 13 pixels.
+    t["www"] = [("ring", 12, 12, 8.2, 2.2), ("line", [(4, 12), (20, 12)], 2),
+                ("arc", 21, 12, 10.5, 140, 220, 2), ("arc", 3, 12, 10.5, -40, 40, 2)]
     t["mail"] = [frame(3.5, 6, 20.5, 18), ("line", [(3.5, 6), (12, 13), (20.5, 6)], 1.8)]
     t["message"] = [("line", [(4, 4), (20, 4), (20, 15), (11, 15), (6, 20), (7, 15), (4, 15), (4, 4)], 2)]
     t["phone"] = [("line", [(8, 3), (16, 3), (16, 21), (8, 21), (8, 3)], 2), ("disc", 12, 17.5, 1.3)]
@@ -390,18 +395,18 @@ def icon_table():
     t["starempty"] = STAR + [cut(op) for op in scaled(STAR, 0.55, (12, 12.5))]
     t["heartfull"] = HEART
     t["heartempty"] = HEART + [cut(op) for op in scaled(HEART, 0.6, (12, 12.5))]
-    t["presets"] = [("line", [(4, y), (13, y)], 2) for y in (6, 12, 18)] + \
-                   [("poly", [(p[0] * 0.5 + 10, p[1] * 0.5 + 6) for p in STAR[0][1]])]
+    t["presets"] = [("line", [(3.5, y), (10, y)], 2.4) for y in (5.5, 12, 18.5)] + \
+                   [("poly", [(p[0] * 0.7 + 8.8, p[1] * 0.7 + 3.5) for p in STAR[0][1]])]
     t["randomize"] = [("line", [(5, 4), (19, 4), (20, 5), (20, 19), (19, 20), (5, 20), (4, 19), (4, 5), (5, 4)], 2)] + \
                      [("disc", x, y, 1.7) for x, y in ((8.5, 8.5), (15.5, 8.5), (12, 12), (8.5, 15.5), (15.5, 15.5))]
-    t["process"] = [("line", [(3, 12), (7, 12)], 2), ("line", [(17, 12), (21, 12)], 2), frame(7, 7, 17, 17),
-                    ("line", [(10, 14.5), (12, 9.5), (14, 14.5)], 1.6)]
+    t["process"] = [("line", [(2.5, 12), (7, 12)], 2.4), ("line", [(17, 12), (21.5, 12)], 2.4),
+                    frame(7, 6.5, 17, 17.5, 2.4), ("disc", 12, 12, 2.2)]
     t["settings"] = gear()
     t["menu"] = [("line", [(4, y), (20, y)], 2.4) for y in (6, 12, 18)]
     t["reset"] = rotate_arrow(False) + [("disc", 12, 12.5, 2)]
     t["meters"] = [rect(4, 10, 8, 20), rect(10, 5, 14, 20), rect(16, 13, 20, 20)]
     t["metervu"] = [("arc", 12, 18, 10, 200, 340, 2), ("line", [(12, 18), (16.5, 10)], 2), ("disc", 12, 18, 2)]
-    t["analyse"] = [("line", [(x, 20), (x, top)], 2) for x, top in ((4, 12), (7.2, 7), (10.4, 5), (13.6, 9), (16.8, 13), (20, 16))]
+    t["analyse"] = [rect(x - 1.6, top, x + 1.6, 20.5) for x, top in ((5, 11), (10, 4.5), (15, 8), (20, 14))]
     t["normalize"] = [("line", [(3, 12), (21, 12)], 2), ("line", [(12, 3), (12, 9)], 2), ("line", [(9, 6.5), (12, 9.5), (15, 6.5)], 2),
                       ("line", [(12, 21), (12, 15)], 2), ("line", [(9, 17.5), (12, 14.5), (15, 17.5)], 2)]
     t["search"] = MAGNIFIER
@@ -497,7 +502,11 @@ def cursor_shapes():
     hollow = [("poly", [(10, 0), (10, 21), (15, 16.5), (18.5, 24.5), (22, 23), (18.5, 15), (25, 15)])]
     cursors.append(hollow + [cut(("poly", [(11.6, 4), (11.6, 17.3), (15.5, 13.8), (19.3, 21.9), (20, 21.5),
                                            (16.3, 13.4), (21, 13.4)]))])
-    cursors.append(arrow + [("line", [(21, 22), (29, 22)], 2.4), ("line", [(25, 18), (25, 26)], 2.4)])
+    # The pin (14 and 15): a push pin leaning to the lower right, its needle's
+    # point on the hot spot in the upper left corner.
+    pin = [("line", [(0, 0.5), (0, 10)], 1.6), rect(-6, 9, 6, 11.5),
+           ("poly", [(-3, 11.5), (3, 11.5), (3.6, 18), (-3.6, 18)]), rect(-5.5, 18, 5.5, 21)]
+    cursors.append(shift(turn_about(pin, -45, (0, 0)), 1.5, 1.5))
     return cursors
 
 
@@ -586,6 +595,240 @@ def checkbox_masks():
 
 
 # ---------------------------------------------------------------------------
+# Element images of the style's sections: grey and teal art on the dark
+# scheme, drawn at four times their size with soft shading and reduced.
+# Buttons, grooves and locators are nine-piece images (the corners stay, the
+# middle stretches); knob and rotator bodies are turned by the painter.
+
+TEAL = (0, 161, 158)
+TEAL_DARK = (0, 110, 108)
+
+
+def element_image(width, height, paint):
+    """RGBA of width x height pixels; paint(draw, k) draws at k pixels a unit
+    (the draw's image is draw.canvas)."""
+    k = OVERSAMPLE
+    big = Image.new("RGBA", (width * k, height * k), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    d.canvas = big
+    paint(d, k)
+    return reduce_rgba(big)
+
+
+def box(d, k, x0, y0, x1, y1, radius, fill, outline=None, width=1.0):
+    """A rounded box in pixel units (edges on pixel borders)."""
+    d.rounded_rectangle([x0 * k, y0 * k, x1 * k - 1, y1 * k - 1], radius=radius * k, fill=fill,
+                        outline=outline, width=int(round(width * k)) if outline else 0)
+
+
+def shaded_box(width, height, radius, top, bottom, outline, highlight=None):
+    """A box whose fill runs from top to bottom colour, with an outline and an
+    optional light line under its upper edge."""
+    def paint(d, k):
+        H = height * k
+        for y in range(H):
+            t = y / max(H - 1, 1)
+            colour = tuple(int(round(a + (b - a) * t)) for a, b in zip(top, bottom)) + (255,)
+            d.line([(0, y), (width * k - 1, y)], fill=colour)
+        mask = Image.new("L", (width * k, H), 0)
+        ImageDraw.Draw(mask).rounded_rectangle([0, 0, width * k - 1, H - 1], radius=radius * k, fill=255)
+        d.canvas.putalpha(mask)
+        box(d, k, 0, 0, width, height, radius, None, outline + (255,), 1)
+        if highlight is not None:
+            d.line([(radius * k, 1.5 * k), ((width - radius) * k, 1.5 * k)], fill=highlight + (255,), width=k)
+    return element_image(width, height, paint)
+
+
+def button_images():
+    return {
+        "button": shaded_box(24, 24, 4, (74, 80, 86), (52, 57, 62), (24, 26, 28), (98, 105, 112)),
+        "buttonhot": shaded_box(24, 24, 4, (88, 95, 102), (62, 68, 74), (24, 26, 28), (118, 126, 134)),
+        "buttonpressed": shaded_box(24, 24, 4, (36, 40, 44), (50, 55, 60), (0, 120, 118)),
+    }
+
+
+def check_mark_images(round_mark):
+    """The marks of check boxes (square) or radio buttons (round), 16 x 16."""
+    def base(d, k, outline):
+        if round_mark:
+            d.ellipse([1.5 * k, 1.5 * k, 14.5 * k, 14.5 * k], fill=(20, 22, 24, 255), outline=outline + (255,),
+                      width=int(1.2 * k))
+        else:
+            box(d, k, 1.5, 1.5, 14.5, 14.5, 2.5, (20, 22, 24, 255), outline + (255,), 1.2)
+
+    def on(d, k):
+        base(d, k, TEAL)
+        if round_mark:
+            d.ellipse([4.8 * k, 4.8 * k, 11.2 * k, 11.2 * k], fill=TEAL + (255,))
+        else:
+            points = [(4.6 * k, 8.2 * k), (7 * k, 10.8 * k), (11.6 * k, 5.2 * k)]
+            d.line(points, fill=TEAL + (255,), width=int(2 * k), joint="curve")
+            for x, y in (points[0], points[-1]):
+                d.ellipse([x - k, y - k, x + k, y + k], fill=TEAL + (255,))
+
+    def off(d, k):
+        base(d, k, (110, 118, 126))
+
+    def grayed(d, k):
+        base(d, k, (110, 118, 126))
+        if round_mark:
+            d.ellipse([5.5 * k, 5.5 * k, 10.5 * k, 10.5 * k], fill=(140, 148, 156, 255))
+        else:
+            box(d, k, 5, 5, 11, 11, 1, (140, 148, 156, 255))
+
+    prefix = "radio" if round_mark else "check"
+    return {prefix + "on": element_image(16, 16, on), prefix + "off": element_image(16, 16, off),
+            prefix + "grayed": element_image(16, 16, grayed)}
+
+
+def groove(width, height, fill, outline):
+    return element_image(width, height, lambda d, k: box(d, k, 0, 0, width, height, min(width, height) / 2,
+                                                         fill + (255,), outline + (255,), 1))
+
+
+def tracker_images():
+    def handle(d, k):
+        box(d, k, 0.5, 0.5, 11.5, 15.5, 3, (200, 206, 212, 255), (24, 26, 28, 255), 1)
+        d.line([(6 * k, 4 * k), (6 * k, 12 * k)], fill=TEAL_DARK + (255,), width=int(1.5 * k))
+    return {
+        "trackerbar": groove(24, 6, (20, 22, 24), (58, 63, 68)),
+        "trackerselector": groove(24, 6, TEAL, TEAL_DARK),
+        "trackerbutton": element_image(12, 16, handle),
+        "progressbar": groove(24, 12, (20, 22, 24), (58, 63, 68)),
+        "progressfill": groove(24, 12, TEAL, TEAL_DARK),
+    }
+
+
+# The travel of knobs and rotators: 270 degrees clockwise from the lower
+# left (135 degrees, clockwise from three o'clock) to the lower right. The
+# painter turns the body by the value and shows the value's share of the arc.
+TRAVEL_START = 135
+TRAVEL = 270
+
+
+def knob_images():
+    def body(size, marker_dot):
+        def paint(d, k):
+            c = size * k / 2
+            r = (size / 2 - 3) * k
+            for i in range(int(r), 0, -1):
+                t = i / r
+                shade = tuple(int(round(a + (b - a) * (1 - t))) for a, b in zip((44, 48, 52), (92, 99, 106)))
+                d.ellipse([c - i - 0.12 * r * (1 - t), c - i - 0.25 * r * (1 - t), c + i - 0.12 * r * (1 - t),
+                           c + i - 0.25 * r * (1 - t)], fill=shade + (255,))
+            d.ellipse([c - r, c - r, c + r, c + r], outline=(20, 22, 24, 255), width=k)
+            # The marker points to the start of the travel (the value 0).
+            ux, uy = math.cos(math.radians(TRAVEL_START)), math.sin(math.radians(TRAVEL_START))
+            if marker_dot:
+                m = r - 4 * k
+                d.ellipse([c + ux * m - 1.6 * k, c + uy * m - 1.6 * k, c + ux * m + 1.6 * k, c + uy * m + 1.6 * k],
+                          fill=(230, 234, 238, 255))
+            else:
+                d.line([(c + ux * (r - 2.5 * k), c + uy * (r - 2.5 * k)), (c + ux * r * 0.45, c + uy * r * 0.45)],
+                       fill=(230, 234, 238, 255), width=int(2.2 * k))
+        return paint
+
+    def arc(size, colour, width):
+        def paint(d, k):
+            inset = (width / 2 + 0.3) * k
+            d.arc([inset, inset, size * k - inset, size * k - inset], TRAVEL_START, TRAVEL_START + TRAVEL,
+                  fill=colour + (255,), width=int(width * k))
+        return paint
+
+    return {
+        "knob": element_image(48, 48, body(48, False)),
+        "knobtrack": element_image(48, 48, arc(48, (46, 50, 55), 3)),
+        "knobarc": element_image(48, 48, arc(48, TEAL, 3)),
+        "rotator": element_image(32, 32, body(32, True)),
+        "rotatorarc": element_image(32, 32, arc(32, TEAL, 2.5)),
+    }
+
+
+def splitter_images():
+    """One dot of the grip; the painter repeats it along the splitter."""
+    def grip(width, height):
+        def paint(d, k):
+            x, y = width / 2, height / 2
+            d.ellipse([(x - 1.1) * k, (y - 1.1) * k, (x + 1.1) * k, (y + 1.1) * k], fill=(120, 128, 136, 255))
+        return element_image(width, height, paint)
+    return {"splitterv": grip(6, 8), "splitterh": grip(8, 6)}
+
+
+def scroll_bar_images():
+    images = {}
+    for dark, suffix in ((False, ""), (True, "dark")):
+        track = (14, 15, 17) if dark else (32, 35, 38)
+        thumb = (70, 76, 82) if dark else (104, 112, 120)
+        edge = (0, 0, 0) if dark else (22, 24, 26)
+
+        def trough(width, height):
+            return element_image(width, height, lambda d, k: d.rectangle([0, 0, width * k - 1, height * k - 1],
+                                                                         fill=track + (255,)))
+
+        def locator(width, height):
+            return element_image(width, height, lambda d, k: box(d, k, 2, 2, width - 2, height - 2, 3,
+                                                                 thumb + (255,), edge + (255,), 1))
+        images["hscrollbar" + suffix] = trough(24, 12)
+        images["hscrolllocator" + suffix] = locator(24, 12)
+        images["vscrollbar" + suffix] = trough(12, 24)
+        images["vscrolllocator" + suffix] = locator(12, 24)
+    return images
+
+
+def element_images():
+    images = {}
+    for part in (button_images(), check_mark_images(False), check_mark_images(True), tracker_images(), knob_images(),
+                 splitter_images(), scroll_bar_images()):
+        images.update(part)
+    return images
+
+
+# ---------------------------------------------------------------------------
+# Masks compiled into the program next to the icons (pixel units): the
+# keyboard button, the Enter and BackSpace keys of the on-screen keyboard,
+# the four shape glyphs of the signal generator's buttons and the window
+# icon. Written as mask<name>.png, listed in masks.txt.
+
+def pixel_mask(ops, width, height):
+    big = Image.new("L", (width * OVERSAMPLE, height * OVERSAMPLE), 0)
+    draw_ops(big, ops, OVERSAMPLE)
+    return coverage_image(big.reduce(OVERSAMPLE))
+
+
+def wave(points, width=1.6):
+    return [("line", points, width)]
+
+
+def standard_masks():
+    keys = [frame(1, 2, 19, 13, 1.4)] + [rect(x, 4.5, x + 2, 6.5) for x in (3.5, 6.5, 9.5, 12.5, 15)] + \
+           [rect(x, 7.5, x + 2, 9.5) for x in (5, 8, 11, 14)] + [rect(6, 10.3, 14, 11.5)]
+    enter = [("line", [(16.5, 2.5), (16.5, 9), (5, 9)], 1.8), ("poly", [(2, 9), (7, 5), (7, 13)])]
+    backspace = [("line", [(7, 2.5), (18.5, 2.5), (18.5, 11.5), (7, 11.5), (2, 7), (7, 2.5)], 1.4),
+                 ("line", [(9.5, 5), (14.5, 9)], 1.4), ("line", [(14.5, 5), (9.5, 9)], 1.4)]
+    sine = wave([(1 + i * 0.5, 6 - 4.5 * math.sin(i * 0.5 / 14 * 2 * math.pi)) for i in range(29)])
+    rectangle = wave([(1, 10.5), (1, 1.5), (8, 1.5), (8, 10.5), (15, 10.5), (15, 1.5)])
+    triangle = wave([(1, 6), (4.5, 1.5), (11.5, 10.5), (15, 6)])
+    saw = wave([(1, 10.5), (8, 1.5), (8, 10.5), (15, 1.5)])
+    # The window icon: a stylised knob with its value arc, readable from
+    # 16 to 48 pixels.
+    icon = [("arc", 24, 24, 19, 135, 405, 4.5), cut(("disc", 24, 24, 15)), ("disc", 24, 24, 12.5),
+            cut(("line", [(24, 24), (33, 15)], 4)), cut(("disc", 24, 24, 4.5))]
+    return {
+        "keyboard": pixel_mask(keys, 20, 15),
+        "enter": pixel_mask(enter, 20, 14),
+        "backspace": pixel_mask(backspace, 20, 14),
+        "sine": pixel_mask(sine, 16, 12),
+        "rectangle": pixel_mask(rectangle, 16, 12),
+        "triangle": pixel_mask(triangle, 16, 12),
+        "saw": pixel_mask(saw, 16, 12),
+        "windowicon": pixel_mask(icon, 48, 48),
+    }
+
+
+MASK_ORDER = ["keyboard", "enter", "backspace", "sine", "rectangle", "triangle", "saw", "windowicon"]
+
+
+# ---------------------------------------------------------------------------
 
 def png_bytes(image):
     out = io.BytesIO()
@@ -612,6 +855,15 @@ def all_files():
         files[name + ".png"] = png_bytes(image)
     for name, image in message_bitmaps().items():
         files[name + ".png"] = png_bytes(image)
+    for name, image in element_images().items():
+        files[name + ".png"] = png_bytes(image)
+    masks = standard_masks()
+    assert sorted(masks) == sorted(MASK_ORDER)
+    for name in MASK_ORDER:
+        files["mask" + name + ".png"] = png_bytes(masks[name])
+    files["masks.txt"] = ("# The masks compiled into the program, in index order: name and image;\n"
+                          "# made by tools/make_style_art.py.\n" +
+                          "".join("%s mask%s.png\n" % (name, name) for name in MASK_ORDER)).encode()
     return files
 
 

@@ -2,10 +2,10 @@
 // The style-file builder: turns the authored style art (PNG images) into the
 // forms the style engine reads.
 //
-//   - Icon and cursor tables: C++ sources (declared in
+//   - Icon, mask and cursor tables: C++ sources (declared in
 //     gui/styles/YStyleArtTables.h) holding zlib streams of "MASK" alpha masks
-//     sliced from the icon sheets, and of 32-bit TGA cursor images with their
-//     hot spots.
+//     sliced from the icon sheets and of the program's other masks, and of
+//     32-bit TGA cursor images with their hot spots.
 //   - Style files: a resource library whose index is the style definition
 //     (root "ystyle", stored as zlib-compressed XML text). The definition
 //     names its images in "resources": one "resource" per image with "id",
@@ -55,6 +55,10 @@ class YStyleBuilder {
   // name hotspotx hotspoty image" ("-" for no name), the images relative to
   // the list's folder.
   static std::string MakeCursorTableSource(const YString& listPath);
+  // The source of the mask table from the mask list: lines of "name image"
+  // in index order, the images relative to the list's folder, their alpha
+  // channels as "MASK" streams.
+  static std::string MakeMaskTableSource(const YString& listPath);
 
   // Reads the definition and stores every resource it names; style is the
   // built library, its root the definition.

@@ -8,6 +8,8 @@
 //       writes the source of the two standard icon tables
 //   stylebuild --cursors <cursors.txt> <output.cpp>
 //       writes the source of the standard cursor table
+//   stylebuild --masks <masks.txt> <output.cpp>
+//       writes the source of the table of the program's other masks
 //   stylebuild --container <output> <name> <file>
 //       writes a resource library holding the file as the resource name
 //
@@ -30,6 +32,7 @@ constexpr const char* Usage =
     "       stylebuild --list <file.ystyle>\n"
     "       stylebuild --icons <sheet26.png> <sheet13.png> <names.txt> <output.cpp>\n"
     "       stylebuild --cursors <cursors.txt> <output.cpp>\n"
+    "       stylebuild --masks <masks.txt> <output.cpp>\n"
     "       stylebuild --container <output> <name> <file>\n";
 
 // Serialised completely before the output is opened, so a failure never
@@ -56,6 +59,10 @@ int Run(int argc, char** argv) {
   }
   if (mode == "--cursors" && argc == 4) {
     YStyleBuilder::WriteTextFile(PathArgument(argv[3]), YStyleBuilder::MakeCursorTableSource(PathArgument(argv[2])));
+    return 0;
+  }
+  if (mode == "--masks" && argc == 4) {
+    YStyleBuilder::WriteTextFile(PathArgument(argv[3]), YStyleBuilder::MakeMaskTableSource(PathArgument(argv[2])));
     return 0;
   }
   if (mode == "--container" && argc == 5) {

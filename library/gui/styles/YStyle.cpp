@@ -509,6 +509,16 @@ YAlphaMask* YStyle::GetStyleIcon(int32_t index) {
   return &icon;
 }
 
+void YStyle::LoadStandardMask(int32_t index, YAlphaMask& mask) {
+  mask.Free();
+  if (index < 0 || index >= StyleMaskCount) return;
+  try {
+    mask.Load(StyleMasks[index].Data, StyleMasks[index].Size, true);
+  } catch (const YException&) {
+    mask.Free();
+  }
+}
+
 YBitmap* YStyle::GetStyleBitmap(int32_t index) {
   if (index < 0 || index >= BitmapCount) return nullptr;
   return &Bitmaps[index];

@@ -118,6 +118,10 @@ class YStyle : public YStyleBase {
   // Null outside.
   YFont* GetFont(int32_t index, YControl* control) override;
   YStyleCursor* GetStyleCursor(int32_t index) override;
+  // One of the program's built-in masks (StyleMaskIndex: the keyboard keys,
+  // the shape glyphs, the window icon) at its own size, decoded anew on each
+  // call; an index outside or a damaged stream leaves the mask empty.
+  static void LoadStandardMask(int32_t index, YAlphaMask& mask);
   // Without a control the table entry; with one the entry for the control's
   // inversion with its alpha scaled by the state (ApplyStateAlpha).
   YColor GetColor(int32_t index, YControl* control, uint8_t state) override;

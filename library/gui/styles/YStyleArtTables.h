@@ -5,6 +5,9 @@
 //   - each icon is a zlib stream of an alpha mask in the "MASK" stream form,
 //     once 26 x 26 and once 13 x 13 pixels; the style picks the set that
 //     suits its scale and decodes an icon on first use;
+//   - the program's other masks (keys of the on-screen keyboard, the shape
+//     glyphs of the signal generator, the window icon) are zlib streams in
+//     the same form, each at its own size;
 //   - each cursor is a zlib stream of a 64 x 64 32-bit uncompressed TGA image
 //     with its hot spot. The last two cursors share one image.
 
@@ -23,6 +26,19 @@ struct YStyleIconData {
   const unsigned char* Data;
 };
 
+// The masks of StyleMasks, by index.
+enum StyleMaskIndex : int32_t {
+  StyleMaskKeyboard,   // the edit field's keyboard button, 20 x 15
+  StyleMaskEnter,      // the Enter key, 20 x 14
+  StyleMaskBackSpace,  // the BackSpace key, 20 x 14
+  StyleMaskSine,       // the shape glyphs, 16 x 12
+  StyleMaskRectangle,
+  StyleMaskTriangle,
+  StyleMaskSaw,
+  StyleMaskWindowIcon,  // the top-level windows' icon, 48 x 48
+  StyleMaskCount
+};
+
 struct YStyleCursorData {
   const char* Name;  // the "stdcursor" name; empty for the unnamed ones
   int16_t HotSpotX;
@@ -34,3 +50,4 @@ struct YStyleCursorData {
 extern const YStyleIconData StyleIconsLarge[StyleIconCount];  // 26 x 26
 extern const YStyleIconData StyleIconsSmall[StyleIconCount];  // 13 x 13
 extern const YStyleCursorData StyleCursors[StyleCursorCount];
+extern const YStyleIconData StyleMasks[StyleMaskCount];  // named as in masks.txt

@@ -119,25 +119,9 @@ TEST_F(StyleCreationTest, TheEmbeddedStyleAsATexturedStyle) {
   }
   EXPECT_EQ(style.checkIconAlpha, 255);
 
-  // The definition has no element sections yet: each reads empty, with the
-  // readers' defaults (a border of 2, also for knobs and rotators, whose
-  // body without an "image" child takes the defaults; the mark column of an
-  // empty mark is (0 + 2 + 1) / 2 = 1), and the fallbacks point to their
-  // records.
-  EXPECT_EQ(style.display, &style.control);
-  EXPECT_EQ(style.value, &style.edit.image);
-  EXPECT_EQ(style.knobindisplay, &style.knob);
-  for (int32_t type = 0; type < YStyle::ControlTypeCount; ++type) {
-    const bool none = type == 0 || type == 1 || type == 7;
-    const YPoint border = none ? YPoint{0, 0} : type == 10 ? YPoint{3, 2} : YPoint{2, 2};
-    EXPECT_EQ(style.GetBorder(type, 0), border) << type;
-    EXPECT_EQ(style.GetControlTypeEntry(type).element == nullptr, none) << type;
-    EXPECT_EQ(style.GetDefaultLayoutBorderOfType(type), (YPoint{0, 0})) << type;
-  }
-  EXPECT_EQ(style.GetCaptionHeight(2, 2, false), 0);
-
-  // The empty sections are added to the definition: the style file written
-  // from it holds them, as Python's zlib and xmllint read it.
+  // The style file written from the definition holds its sections, as
+  // Python's zlib and xmllint read it: those of the committed definition,
+  // none added empty (the definition has every section the readers fetch).
   {
     YFileStream file(YPath("saved.ystyle"), StreamOpenWrite | StreamOpenCreate);
     style.SaveResources(file);
@@ -150,9 +134,9 @@ TEST_F(StyleCreationTest, TheEmbeddedStyleAsATexturedStyle) {
               Path("saved.ystyle") + "' | xmllint --xpath 'count(/ystyle/*)' -",
           &status);
   ASSERT_EQ(status, 0) << index;
-  // resources, fonts, colors, contentrendering, controlcheckbox and the
-  // twenty sections read as empty.
-  EXPECT_EQ(index, "25");
+  const std::string committed = Run("xmllint --xpath 'count(/ystyle/*)' '" +
+                                    TestSourcePath("product/style/TarnwickStyle.xml").string() + "'");
+  EXPECT_EQ(index, committed);
 }
 
 TEST_F(StyleCreationTest, EachModuleGetsItsOwnEmbeddedStyle) {
