@@ -93,7 +93,12 @@ TEST_F(InputEventsTest, XdotoolMouseAndKeys) {
       // xdotool lets go of Ctrl first.
       {"key ctrl+h", "13k17 13k72 15c8 14k17 14k72"},
       {"key Left Up Right Down", "13k37 14k37 13k38 14k38 13k39 14k39 13k40 14k40"},
-      {"type --delay 20 '\xc3\xbc\xe2\x82\xac'", "15c252 15c8364"},
+      // xdotool types a character the key map lacks through a spare key that
+      // it maps for the moment of typing: one character per run, with time
+      // to read the key before xdotool maps it back (a machine under load
+      // read it too late and lost the character).
+      {"type --delay 150 '\xc3\xbc'", "15c252"},
+      {"type --delay 150 '\xe2\x82\xac'", "15c8364"},
   };
   for (const Case& c : cases) EXPECT_EQ(Run(c.Command), c.Events) << c.Command;
 }
