@@ -51,14 +51,14 @@ constexpr StandardButton StandardButtons[] = {
     {"Yes", YButton::ResultYes}, {"No", YButton::ResultNo},         {"Process", YButton::ResultNone},
 };
 
-YCaptionRef StandardCaption(YButton::Kind kind) {
+}  // namespace
+
+YCaptionRef YButton::MakeStandardCaption(Kind kind) {
   if (kind < 0 || kind >= int32_t(std::size(StandardButtons))) return YCaptionRef(YString(), ButtonTextFlags);
   YCaptionRef made(YString::FromCString(StandardButtons[kind].Caption), ButtonTextFlags);
   if (kind == YButton::KindProcess) made.Edit().SetIcon(ProcessIcon);
   return made;
 }
-
-}  // namespace
 
 // ---- the button base ----
 
@@ -86,7 +86,7 @@ YButton::YButton(YControl* parent, const YString& name, const YCaptionRef& shown
 }
 
 YButton::YButton(YControl* parent, const YString& name, Kind kind)
-    : YButton(parent, name, StandardCaption(kind)) {
+    : YButton(parent, name, MakeStandardCaption(kind)) {
   if (kind >= 0 && kind < int32_t(std::size(StandardButtons))) modalValue = StandardButtons[kind].ModalValue;
   minClientSize.Y = std::max(minClientSize.Y, DialogButtonHeight);
 }

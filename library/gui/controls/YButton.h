@@ -84,6 +84,9 @@ class YButton : public YButtonBase {
   YButton(YControl* parent, const YString& name, const YCaptionRef& caption, bool* state);
   ~YButton() override;
 
+  // The caption of a standard button of the kind.
+  static YCaptionRef MakeStandardCaption(Kind kind);
+
   // ---- the control operations replaced here ----
   void LoadDescription(const YXmlNode& node) override;
   // The base's rectangles; a moved or resized button is no longer pressed.

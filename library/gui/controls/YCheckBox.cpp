@@ -15,6 +15,7 @@ namespace {
 using Flag = YControl::Flag;
 
 constexpr int32_t CheckEnterKey = 13;
+constexpr char InvalidStateText[] = "Invalid checkbox state to get image to.";
 // The caption alignment "left,center" of titled check boxes.
 constexpr uint8_t LeftCenter = YCaption::BlockLeft;
 
@@ -143,13 +144,13 @@ bool YCheckBox::ShowResetMenu() {
 
 const YCaptionRef* YCheckBox::GetStateImage(int32_t shown) const {
   const int32_t slot = ImageSlot(shown);
-  if (slot < 0) ThrowException(YString("Invalid checkbox state to get image to."));
+  if (slot < 0) ThrowException(YString(InvalidStateText));
   return stateImageSet[slot] ? &stateImages[slot] : nullptr;
 }
 
 void YCheckBox::SetStateImage(int32_t shown, const YCaptionRef& image) {
   const int32_t slot = ImageSlot(shown);
-  if (slot < 0) ThrowException(YString("Invalid checkbox state to get image to."));
+  if (slot < 0) ThrowException(YString(InvalidStateText));
   stateImages[slot] = image;
   stateImageSet[slot] = !image.IsEmpty();
   Invalidate();

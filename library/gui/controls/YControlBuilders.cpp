@@ -44,7 +44,9 @@ void ReplaceText(YButton* button, const YCaptionRef& caption) {
 
 // ---- the makers of the registry's names ----
 
-YControl* MakeStatic(YControl* parent) { return new YStatic(parent, YString(), YCaptionRef(YString(), LineFlags), false); }
+YControl* MakeStatic(YControl* parent) {
+  return new YStatic(parent, YString(), YCaptionRef(YString(), LineFlags), false);
+}
 YControl* MakeMultiLineStatic(YControl* parent) {
   return new YStatic(parent, YString(), YCaptionRef(YString(), LinesFlags), true);
 }
@@ -87,11 +89,11 @@ YButton* AddButton(YControl* window, const YCaptionRef& caption, int32_t resultC
 YButton* AddOkCancelButtons(YControl* window, int32_t defaultChoice, YButton** okButton, const YCaptionRef& okCaption,
                             const YCaptionRef& cancelCaption) {
   YLayout* row = AddBottomRow(window);
-  YButton* ok = AddButton(window, YCaptionRef(YString("Ok"), LineFlags), YButton::ResultOk, defaultChoice == 0);
+  YButton* ok = AddButton(window, YButton::MakeStandardCaption(YButton::KindOk), YButton::ResultOk, defaultChoice == 0);
   if (okButton != nullptr) *okButton = ok;
   ReplaceText(ok, okCaption);
   YButton* cancel =
-      AddButton(window, YCaptionRef(YString("Cancel"), LineFlags), YButton::ResultCancel, defaultChoice == 1);
+      AddButton(window, YButton::MakeStandardCaption(YButton::KindCancel), YButton::ResultCancel, defaultChoice == 1);
   ReplaceText(cancel, cancelCaption);
   MoveToFront(window, row);
   return cancel;
@@ -99,7 +101,7 @@ YButton* AddOkCancelButtons(YControl* window, int32_t defaultChoice, YButton** o
 
 YButton* AddCloseButton(YControl* window, const YCaptionRef& caption) {
   YLayout* row = AddBottomRow(window);
-  YButton* close = AddButton(window, YCaptionRef(YString("Close"), LineFlags), YButton::ResultOk, true);
+  YButton* close = AddButton(window, YButton::MakeStandardCaption(YButton::KindClose), YButton::ResultOk, true);
   ReplaceText(close, caption);
   MoveToFront(window, row);
   return close;
@@ -116,5 +118,7 @@ void RegisterStandardControlMakers() {
       {"button", &MakeButton},          {"repeaterbutton", &MakeRepeaterButton},
       {"checkbox", &MakeCheckBox},      {"progressbar", &MakeProgressBar},
   };
-  for (const Maker& maker : Makers) SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
+  for (const Maker& maker : Makers) {
+    SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
+  }
 }

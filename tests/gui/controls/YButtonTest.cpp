@@ -269,9 +269,11 @@ TEST(YButtonTest, StandardButtons) {
     const char* Caption;
     int32_t ModalValue;
   };
-  const Case cases[] = {{YButton::KindOk, "Ok", 1},    {YButton::KindCancel, "Cancel", 2}, {YButton::KindClose, "Close", 2},
-                        {YButton::KindYes, "Yes", 3},  {YButton::KindNo, "No", 4},         {YButton::KindProcess, "Process", 0},
-                        {YButton::Kind(9), "", 0}};
+  const Case cases[] = {
+      {YButton::KindOk, "Ok", 1},           {YButton::KindCancel, "Cancel", 2}, {YButton::KindClose, "Close", 2},
+      {YButton::KindYes, "Yes", 3},         {YButton::KindNo, "No", 4},         {YButton::KindProcess, "Process", 0},
+      {YButton::Kind(9), "", 0},
+  };
   for (const Case& c : cases) {
     World world;
     YControl& window = world.MakeWindow("W");
