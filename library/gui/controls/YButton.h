@@ -80,7 +80,8 @@ class YButton : public YButtonBase {
   // A standard dialog button of the kind ("Ok", "Cancel", "Close", "Yes",
   // "No", "Process"); a larger kind has no caption. At least 24 high.
   YButton(YControl* parent, const YString& name, Kind kind);
-  // A switch bound to an outside truth value, or its own (off) without one.
+  // A switch bound to an outside truth value, or its own (off) without one
+  // (pass a typed null: a bare nullptr could also be a click handler).
   YButton(YControl* parent, const YString& name, const YCaptionRef& caption, bool* state);
   ~YButton() override;
 
