@@ -14,6 +14,7 @@
 #include "gui/YFrameLayouts.h"
 #include "gui/YGridLayout.h"
 #include "gui/YGuiTypeRegistry.h"
+#include "gui/controls/YControlBuilders.h"
 #include "system/YXmlTextReader.h"
 
 namespace YGuiElementFactoriesTest {
@@ -25,13 +26,17 @@ using Flag = YControl::Flag;
 // skipped. The issue that builds a class wires its factory and takes its
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
-    "panel",          "container",   "static",        "label",         "multilinestatic",   "button",
-    "repeaterbutton", "checkbox",    "comboedit",     "edit",          "multilineedit",     "tabset",
-    "listbox",        "treecontrol", "menubar",       "progressbar",   "scrollbar",         "tracker",
-    "vtracker",       "rotator",     "knob",          "valuebutton",   "zoomer",            "splitter",
-    "switcher",       "selector",    "directorytree", "coloreditor",   "colorselectbutton", "filelistbox",
-    "fileselector",   "grapheditor", "signalgeneratoreditor",          "vector2deditor",
+    "container",     "comboedit",         "edit",        "multilineedit", "tabset",
+    "listbox",       "treecontrol",       "menubar",     "scrollbar",     "tracker",
+    "vtracker",      "rotator",           "knob",        "valuebutton",   "zoomer",
+    "splitter",      "switcher",          "selector",    "directorytree", "coloreditor",
+    "colorselectbutton", "filelistbox",   "fileselector", "grapheditor",  "signalgeneratoreditor",
+    "vector2deditor",
 };
+
+// The standard controls' makers, wired once as the window framework's
+// start-up does.
+const bool StandardControlsLive = (RegisterStandardControlMakers(), true);
 
 struct Fixture {
   Fixture() : Window(World.MakeWindow("W")), Host(*new YControl(&Window, YString("Host"))) {
@@ -66,7 +71,8 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     EXPECT_EQ(built, NotYetLive.count(name.Text) == 0) << name.Text;
     live += built;
   }
-  EXPECT_EQ(live, 13);
+  EXPECT_TRUE(StandardControlsLive);
+  EXPECT_EQ(live, 21);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {
@@ -173,6 +179,7 @@ TEST(YGuiElementFactoriesTest, AMakerFromALayerAboveMakesANameLive) {
   Fixture f;
   f.Load("<host><grid><label id=\"l\" tabstop=\"1\"/></grid></host>");
   EXPECT_TRUE(SetGuiControlMaker("label", nullptr));
+  RegisterStandardControlMakers();
   EXPECT_EQ(made, 1);
   ASSERT_NE(f.Child(0), nullptr);
   EXPECT_EQ(f.Child(0)->controlType, 7);
