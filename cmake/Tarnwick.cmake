@@ -28,7 +28,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/gui                   # the control framework
   library/gui/styles            # styles and their elements
   library/gui/controls          # the standard controls: caption, value and the controls on them
-  library/gui/editors
+  library/gui/editors           # graph items, markers, axis grids and the graph editor
   library/platform/x11          # the X11 and OpenGL window system
   library/plugin                # plug-in base, core, modular and multiband plug-ins
   library/modules               # the processing modules (plug-ins themselves)

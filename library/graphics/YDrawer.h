@@ -81,7 +81,8 @@ struct YLineStyle {
 using YPen = YLineStyle;
 
 using YPointArray = YArray<YPoint, 32>;
-using YPointFArray = YArray<YPointF, 32>;
+// Graph painters hand these to the vector code: heap blocks 32-byte aligned.
+using YPointFArray = YArray<YPointF, 32, true>;
 
 // Fit flags of AlphaMaskFit and BitBltFit. Without any of the horizontal
 // flags the image is centred horizontally, likewise vertically. Stretch wins
