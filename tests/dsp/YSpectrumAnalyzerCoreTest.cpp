@@ -616,6 +616,9 @@ TEST(YSpectrumAnalyzerCoreTest, LinesReadOnAnotherThreadWhileTheBlockPathFeedsNe
       ++lines;
     }
   });
+  // The reader is under way before the feed starts: on a busy machine it
+  // could otherwise first run after the whole feed.
+  while (lines.load() == 0) std::this_thread::yield();
   const int64_t waitsBefore = YNoWaitScope::GetWaitingRequests();
   {
     YNoWaitScope noWait;
