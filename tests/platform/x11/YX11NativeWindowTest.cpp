@@ -426,6 +426,29 @@ TEST_F(NativeWindowTest, ACpuPaintAfterAResizeRepaintsEverything) {
   EXPECT_EQ(shown.GetPixel(160, 110), YColor::FromRgba(200, 40, 40));
 }
 
+// A translucent window has a visual with alpha and shows the premultiplied
+// copy of its pixels: opaque white stays 254 (c x alpha >> 8), half-alpha
+// white shows 127, alpha 0 shows black.
+TEST_F(NativeWindowTest, ATranslucentWindowShowsPremultipliedPixels) {
+  NEEDS_DISPLAY();
+  System->SetTranslucentWindows(true);
+  Painted& window = MakeWindow("Translucent", {300, 300}, {30, 10});
+  window.Clear(YControl::Flag::FullRepaint);
+  System->SetTranslucentWindows(false);
+  EXPECT_EQ(System->GetNativeWindow(&window)->Depth, 32);
+  MakeChild(window, "White", Painted::Filled, YColor::FromRgba(255, 255, 255, 255), YRect{0, 0, 9, 9});
+  MakeChild(window, "Half", Painted::Filled, YColor::FromRgba(255, 255, 255, 128), YRect{10, 0, 19, 9});
+  MakeChild(window, "Clear", Painted::Filled, YColor::FromRgba(255, 255, 255, 0), YRect{20, 0, 29, 9});
+  System->ShowWindow(&window);
+  ASSERT_TRUE(RunUntil([&] { return window.Paints > 0; }));
+  Settle();
+  YBitmap shown;
+  ASSERT_TRUE(WindowSnapshot::Capture(X, NativeOf(window), shown));
+  EXPECT_EQ(shown.GetPixel(5, 5), YColor::FromRgba(254, 254, 254));
+  EXPECT_EQ(shown.GetPixel(15, 5), YColor::FromRgba(127, 127, 127));
+  EXPECT_EQ(shown.GetPixel(25, 5), YColor::FromRgba(0, 0, 0));
+}
+
 // ShowWindow on another thread returns at once; the GUI thread shows the
 // window on its next loop turn.
 TEST_F(NativeWindowTest, ShowWindowFromAnotherThreadIsDoneOnTheNextLoopTurn) {
