@@ -603,6 +603,17 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       CheckScale(window);
       return true;
     }
+    case DestroyNotify:
+      // The host destroyed its window with ours inside: the id is dead, and
+      // the window lives on without a native window.
+      if (event.xdestroywindow.window != record->Native) return true;
+      display->ForgetControl(record->Native);
+      record->PaintContext.Release();
+      if (grabbingPopup == record->Native) grabbingPopup = 0;
+      if (captureWindow == window) captureWindow = nullptr;
+      record->Native = 0;
+      record->HostParent = 0;
+      return true;
     case ClientMessage:
       if (event.xclient.message_type == Intern(x, "WM_PROTOCOLS") &&
           Atom(event.xclient.data.l[0]) == Intern(x, "WM_DELETE_WINDOW")) {

@@ -313,6 +313,26 @@ TEST_F(NativeWindowTest, AHostedWindowIsEmbeddedResizedAndDetached) {
   EXPECT_EQ(System->GetNativeHandle(&window), native);
 }
 
+// A host that destroys its window before detaching ours takes ours with it:
+// the window system forgets the dead id, and later operations (destroying
+// included) do nothing.
+TEST_F(NativeWindowTest, AHostThatDestroysItsWindowFirstTakesOursWithIt) {
+  NEEDS_DISPLAY();
+  Painted& window = MakeWindow("Orphan", {0, 0}, {60, 40}, true);
+  const Window host = MakeHost(100, 100, 200, 100);
+  window.SetHostWindow(host);
+  Settle();
+  XDestroyWindow(X, host);
+  Hosts.clear();
+  ASSERT_TRUE(RunUntil([&] { return System->GetNativeHandle(&window) == 0; }));
+  EXPECT_EQ(System->GetNativeWindow(&window)->HostParent, 0u);
+  YX11ErrorTrap trap(X);
+  System->SetWindowRectangle(&window, YRect{0, 0, 99, 99});
+  System->ShowWindow(&window);
+  System->DestroyNativeWindow(&window);
+  EXPECT_EQ(trap.End(), 0);
+}
+
 // Maximise keeps the rectangle of its first call; restore puts the window
 // back exactly; restore without maximise moves nothing.
 TEST_F(NativeWindowTest, MaximiseTwiceThenRestoreToTheExactRectangle) {
