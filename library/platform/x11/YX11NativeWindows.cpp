@@ -37,6 +37,9 @@ constexpr char OutOfGpuResources[] =
     "buying a modern graphics card. If this occurs commonly, use software settings to disable GPU acceleration "
     "permanently.\n\nInformation: ";
 
+// How long button, wheel and touch input is swallowed after a window hides.
+constexpr uint32_t MouseBlackoutMilliseconds = 100;
+
 constexpr long WindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                               PointerMotionMask | KeyPressMask | KeyReleaseMask | LeaveWindowMask | FocusChangeMask;
 
@@ -438,8 +441,9 @@ void YX11WindowSystem::ShowWindow(YControl* window) {
   const Window native = record->Native;
   if (std::this_thread::get_id() != guiThread) {
     // Shown by the GUI thread on its next loop turn, if the window is still ours.
-    loop.Post([this, window, native] {
-      if (display && display->FindControl(native) == window) ShowNow(window);
+    loop.Post([this, alive = std::weak_ptr<bool>(alive), window, native] {
+      if (alive.expired() || !display || display->FindControl(native) != window) return;
+      ShowNow(window);
     });
     return;
   }
@@ -481,6 +485,9 @@ void YX11WindowSystem::HideWindow(YControl* window) {
   }
   XUnmapWindow(x, record->Native);
   trap.End();
+  // Clicks meant for the hidden window must not land on the one below it.
+  const uint32_t now = loop.GetTime();
+  YWindows::ArmMouseBlackout(now, now + MouseBlackoutMilliseconds);
 }
 
 void YX11WindowSystem::SetMouseCapture(YControl* window, bool on) {
@@ -514,8 +521,8 @@ void YX11WindowSystem::InvalidateWindowRectangle(YControl* control, YRect rectan
   if (record->PaintPosted) return;
   record->PaintPosted = true;
   const Window native = record->Native;
-  loop.Post([this, window, native] {
-    if (!display || display->FindControl(native) != window) return;
+  loop.Post([this, alive = std::weak_ptr<bool>(alive), window, native] {
+    if (alive.expired() || !display || display->FindControl(native) != window) return;
     if (YNativeWindow* posted = GetNativeWindow(window)) posted->PaintPosted = false;
     UpdateWindow(window);
   });
@@ -656,13 +663,23 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       gate.InputWindow = YControl::IsInputWindow(window);
       gate.WindowActive = window->Has(YControl::Flag::WindowActive);
       gate.GateInactive = !(record->Hosted && !YWindows::GetPluginKeyboardInput());
+      gate.BlackoutArmed = YWindows::GetMouseBlackout(gate.BlackoutStart, gate.BlackoutEnd);
+      gate.Now = loop.GetTime();
       const YMouseGateResult result = GateMouseEvent(gate);
+      if (result.DisarmBlackout) YWindows::DisarmMouseBlackout();
       if (result.Do == YMouseGateResult::UpdateCursorOnly || result.Do == YMouseGateResult::Swallow) continue;
       if (result.Do == YMouseGateResult::ActivateAndDispatch) window->ActivateWindow();
     } else if (translated.Type != YControlEvent::WindowActivation && !keyboardInput) {
       continue;
     }
-    YControl::DispatchEvent(window, &translated);
+    // Refused while another thread is inside a window-system operation: the
+    // event is dropped, as the default procedure would take it.
+    try {
+      YMessageLoopCounter enter(loopCount, true);
+      YControl::DispatchEvent(window, &translated);
+    } catch (const YException&) {
+      continue;
+    }
     // The event may have closed and destroyed the window.
     if (display->FindControl(event.xany.window) != window) break;
   }

@@ -216,4 +216,7 @@ class YX11WindowSystem : public YWindowSystem {
   // The popup holding the pointer grab (0 when none).
   YX11Window grabbingPopup = 0;
   YControl* captureWindow = nullptr;
+  // Requests posted to the loop hold it weakly: the loop may outlive the
+  // window system.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -14,6 +14,7 @@
 
 #include "X11TestSupport.h"
 #include "core/YWarning.h"
+#include "platform/YPlatformClock.h"
 #include "platform/YPlatformUtf8.h"
 #include "graphics/RecordingDrawer.h"
 #include "graphics/YFont.h"
@@ -79,6 +80,11 @@ class Painted : public YControl {
     }
     return false;
   }
+  int32_t OnEvent(YControlEvent* event) override {
+    if (event->Type == YControlEvent::LeftButtonDown) ++ButtonDowns;
+    return YControl::OnEvent(event);
+  }
+  int ButtonDowns = 0;
   // The fixture's font (the font system runs only while a test runs).
   static YFont* TextFont() { return Font; }
   static inline YFont* Font = nullptr;
@@ -533,6 +539,36 @@ TEST_F(NativeWindowTest, APopupIsClosedByAClickOutside) {
   ASSERT_TRUE(RunUntil([&] { return popup.GetWindowResult() != 0; }));
   EXPECT_EQ(popup.GetWindowResult(), 2);
   EXPECT_FALSE(popup.Has(YControl::Flag::WindowOpen));
+}
+
+uint32_t TestNow = 0;
+uint32_t TestClock() { return TestNow; }
+
+// Clicks reach a window as button-down events; for 100 ms after another
+// window hides they are swallowed.
+TEST_F(NativeWindowTest, ClicksAreSwallowedForAMomentAfterAWindowHides) {
+  NEEDS_DISPLAY();
+  TestNow = 1000;
+  PlatformSetTestClock(&TestClock);
+  Painted& hidden = MakeWindow("Hidden", {700, 100}, {80, 60});
+  Painted& target = MakeWindow("Target", {500, 100}, {100, 80});
+  System->ShowWindow(&hidden);
+  System->ShowWindow(&target);
+  Settle();
+  Tool("xdotool mousemove 540 130 click 1");
+  EXPECT_TRUE(RunUntil([&] { return target.ButtonDowns == 1; }));
+
+  System->HideWindow(&hidden);
+  TestNow = 1099;
+  Tool("xdotool mousemove 560 150 click 1");
+  Settle();
+  EXPECT_EQ(target.ButtonDowns, 1);
+  TestNow = 1100;
+  Tool("xdotool mousemove 580 170 click 1");  // far from the last: no double click
+  EXPECT_TRUE(RunUntil([&] { return target.ButtonDowns == 2; }));
+  uint32_t start = 0, end = 0;
+  EXPECT_FALSE(YWindows::GetMouseBlackout(start, end));
+  PlatformSetTestClock(nullptr);
 }
 
 // The window manager's close button on a modal window ends its loop with 2.
