@@ -4,7 +4,11 @@
 //     event, the event queue, the repaint queue and every window's flush;
 //   - wake-up: a request posted from another thread until it runs on the
 //     GUI thread, which sleeps in the X11 event loop's poll (no display:
-//     the eventfd alone wakes it), in us per request.
+//     the eventfd alone wakes it), in us per request;
+//   - present: the software path showing an 800 x 600 window's backing
+//     bitmap whole, and a 64 x 64 dirty box of it, through XPutImage and
+//     through MIT-SHM, in us per present (the server has read the pixels
+//     when it returns). Needs an X display ($DISPLAY, e.g. Xvfb).
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +19,19 @@
 #include <thread>
 #include <vector>
 
+#include "core/YException.h"
+#include "graphics/YBitmap.h"
 #include "gui/YControl.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11Gui.h"
 #include "windows/YWindows.h"
+#include "platform/x11/YX11PaintContext.h"
 #include "windows/YWindowsModule.h"
+
+// After the framework's headers, which Xlib's macros would break.
+#include <X11/Xlib.h>
+
+#include "platform/x11/YX11Display.h"
 
 namespace {
 
@@ -73,6 +85,43 @@ void BM_CrossThreadWakeUp(benchmark::State& state) {
   poster.join();
 }
 BENCHMARK(BM_CrossThreadWakeUp)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Arguments: box side (0 for the whole window), MIT-SHM (0 or 1).
+void BM_Present(benchmark::State& state) {
+  std::unique_ptr<YX11Display> display;
+  try {
+    display = std::make_unique<YX11Display>();
+  } catch (const YException&) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  Display* x = display->Get();
+  const int screen = DefaultScreen(x);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window window = XCreateWindow(x, DefaultRootWindow(x), 0, 0, 800, 600, 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapRaised(x, window);
+  XSync(x, False);
+  YBitmap bitmap(800, 600);
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t i = 0; i < 800; ++i) bitmap.SetPixel(i, y, YColor::FromRgba(uint8_t(i), uint8_t(y), 90, 255));
+  YX11PaintContext context;
+  context.Open(x, window, DefaultVisual(x, screen), DefaultDepth(x, screen), state.range(1) != 0);
+  if (context.UsesSharedMemory() != (state.range(1) != 0)) state.SkipWithError("the server shares no memory");
+  const int32_t side = int32_t(state.range(0));
+  const YRect box = side == 0 ? YRect{0, 0, 799, 599} : YRect{300, 200, 300 + side - 1, 200 + side - 1};
+  for (auto _ : state) {
+    if (!context.Present(bitmap, box)) state.SkipWithError("present failed");
+  }
+  context.Release();
+  XDestroyWindow(x, window);
+  XSync(x, False);
+}
+BENCHMARK(BM_Present)
+    ->ArgsProduct({{0, 64}, {0, 1}})
+    ->ArgNames({"box", "shm"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -98,6 +98,8 @@ set(TARNWICK_UNITY_ALONE
   library/platform/x11/YX11Input.cpp
   library/platform/x11/YX11MessageLoops.cpp
   library/platform/x11/YX11InputEvents.cpp
+  library/platform/x11/YX11NativeWindows.cpp
+  library/platform/x11/YX11PaintContext.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -209,6 +211,8 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/platform/x11/YX11CursorsTest.cpp
   tests/platform/x11/YX11InputEventsTest.cpp
   tests/platform/x11/YX11DropTargetTest.cpp
+  tests/platform/x11/YX11NativeWindowTest.cpp
+  tests/platform/x11/YX11PaintContextTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
   tests/modulation/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp

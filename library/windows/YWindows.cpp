@@ -36,6 +36,9 @@ struct WindowManager {
 struct GuiThreadState {
   YWindowSystem* WindowSystem = nullptr;
   int32_t ForcedCursor = -1;
+  bool BlackoutArmed = false;
+  uint32_t BlackoutStart = 0;
+  uint32_t BlackoutEnd = 0;
   int32_t SizeGranularity = 1;
   YControl* DragSource = nullptr;
   YString DragName;
@@ -272,6 +275,20 @@ YWindowSystem* YWindows::GetWindowSystem() { return GuiState().WindowSystem; }
 void YWindows::SetWindowSystem(YWindowSystem* system) { GuiState().WindowSystem = system; }
 int32_t YWindows::GetForcedCursor() { return GuiState().ForcedCursor; }
 void YWindows::SetForcedCursor(int32_t cursorId) { GuiState().ForcedCursor = cursorId; }
+
+void YWindows::ArmMouseBlackout(uint32_t start, uint32_t end) {
+  GuiState().BlackoutArmed = true;
+  GuiState().BlackoutStart = start;
+  GuiState().BlackoutEnd = end;
+}
+
+void YWindows::DisarmMouseBlackout() { GuiState().BlackoutArmed = false; }
+
+bool YWindows::GetMouseBlackout(uint32_t& start, uint32_t& end) {
+  start = GuiState().BlackoutStart;
+  end = GuiState().BlackoutEnd;
+  return GuiState().BlackoutArmed;
+}
 int32_t YWindows::GetSizeGranularity() { return GuiState().SizeGranularity; }
 void YWindows::SetSizeGranularity(int32_t granularity) { GuiState().SizeGranularity = granularity; }
 YControl* YWindows::GetDragSource() { return GuiState().DragSource; }

@@ -148,6 +148,13 @@ class YWindows {
   static void SetPluginKeyboardInput(bool on);
   static bool GetTabletMode();
   static void SetTabletMode(bool on);
+  // The mouse blackout after a window hides: button, wheel and touch input of
+  // every window is swallowed from start to end (framework milliseconds).
+  // Disarmed at start and by DisarmMouseBlackout.
+  static void ArmMouseBlackout(uint32_t start, uint32_t end);
+  static void DisarmMouseBlackout();
+  // False while disarmed.
+  static bool GetMouseBlackout(uint32_t& start, uint32_t& end);
 
   // ---- repaint queue (any thread; its own lock) ----
   // Queues a control for the next tick's repaint; false when it is queued

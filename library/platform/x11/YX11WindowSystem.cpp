@@ -14,6 +14,7 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "graphics/YBitmap.h"
 #include "platform/YPlatformUtf8.h"
 #include "platform/x11/YX11Clipboard.h"
 #include "platform/x11/YX11Cursors.h"
@@ -106,6 +107,7 @@ void YX11WindowSystem::GetInfo(YWindowSystemInfo& info) { info.Name = YString(In
 
 void YX11WindowSystem::Initialize() {
   if (!display) display = std::make_unique<YX11Display>();
+  guiThread = std::this_thread::get_id();
   char name[32];
   std::snprintf(name, sizeof name, "YWindow%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
   className = YString::FromCString(name);
@@ -113,8 +115,6 @@ void YX11WindowSystem::Initialize() {
   if (YGpuSettings::Get(YGpuSettings::HDPI) != 0) defaultScale = std::max(ReadXftDpi(display->Get()) / 96.0, 1.0);
   YWindows::SetDisplayScale(defaultScale);
   if (!warningBox) warningBox = std::make_unique<YX11WarningBox>(*display, loop);
-  // Native windows bring their events with the window procedure; until then
-  // only the warning box takes its own.
   // Held keys repeat as presses only, as the native keyboard reports them.
   XkbSetDetectableAutoRepeat(display->Get(), True, nullptr);
   loop.AttachDisplay(display->Get(), [this](XEvent& event) { HandleEvent(event); });
@@ -182,8 +182,6 @@ YRect YX11WindowSystem::GetWindowWorkArea(YControl* window) {
   return GetWorkArea(&centre);
 }
 
-YRect YX11WindowSystem::GetWindowRectangle(YControl*) { return YRect::Empty(); }
-
 void YX11WindowSystem::EnableInput(bool mouse, bool keyboard) {
   mouseInput = mouse;
   keyboardInput = keyboard;
@@ -224,7 +222,12 @@ void YX11WindowSystem::ActivateNativeWindow(YControl* window) {
 void YX11WindowSystem::ActivateWindow(YX11Window native, bool takeFocus) {
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
-  XUngrabPointer(x, CurrentTime);
+  // The mouse capture ends; an open popup keeps its grab, which is how a
+  // click outside it is seen.
+  if (grabbingPopup == 0) {
+    XUngrabPointer(x, CurrentTime);
+    captureWindow = nullptr;
+  }
   // A window manager moves the window forward on this request; without one
   // the raise does.
   XEvent message{};
@@ -355,6 +358,7 @@ void YX11WindowSystem::DestroyBackgroundWindow(YX11Window window) {
 void YX11WindowSystem::HandleEvent(XEvent& event) {
   if (clipboard && clipboard->HandleEvent(event)) return;
   if (dropTarget && dropTarget->HandleEvent(event)) return;
+  if (HandleWindowEvent(event)) return;
   warningBox->HandleEvent(event);
 }
 

@@ -11,18 +11,22 @@
 // resource "Xft.dpi" / 96, held at 1 or more (X11 has one DPI for every
 // monitor); with it off, 1.
 //
-// The native windows themselves (creation, embedding, painting, input) come
-// with the window procedure; until then their operations are neutral: no
-// rectangle, not visible, nothing done.
+// Native windows (YX11NativeWindows.cpp): each top-level control's X window
+// with its record (YX11NativeWindow.h), created unmapped with the visual
+// ChooseWindowVisual picks, embedded into a host's window by reparenting,
+// painted by the software drawer and shown with XPutImage (MIT-SHM when the
+// server shares memory). Their events go to the controls there too.
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/YGraphicsTypes.h"
 #include "windows/YMessageLoopCounter.h"
 #include "windows/YWindowSystem.h"
 
+class YNativeWindow;
 class YX11Clipboard;
 class YX11Cursors;
 class YX11DropTarget;
@@ -50,27 +54,37 @@ class YX11WindowSystem : public YWindowSystem {
   YRect GetWindowWorkArea(YControl* window) override;
   YRect GetWorkArea(const YPoint* point) override;
   void EnableInput(bool mouse, bool keyboard) override;
-  void CreateNativeWindow(YControl*, const YString&, bool, YPoint, YPoint, bool) override {}
-  void DestroyNativeWindow(YControl*) override {}
+  // Creates the window unmapped; a hosted one at (0, 0), shown only once it
+  // is in its host's window. A failure warns and leaves the window without
+  // a native window.
+  void CreateNativeWindow(YControl* window, const YString& title, bool applicationWindow, YPoint position,
+                          YPoint size, bool hosted) override;
+  void DestroyNativeWindow(YControl* window) override;
   void RefreshScale(YControl* window) override { CheckScale(window); }
   double GetScale(YControl* window) override;
   double GetUnitScale() override { return 1.0; }
   void CheckScale(YControl* window) override;
-  void EmbedInOwner(YControl*, YControl*, bool) override {}
-  void SetHostWindow(YControl*, YNativeHandle) override {}
-  YNativeHandle GetNativeHandle(YControl*) override { return 0; }
-  bool IsWindowVisible(YControl*) override { return false; }
-  void SetWindowTitle(YControl*) override {}
-  void SetWindowPosition(YControl*, YPoint) override {}
-  void SetWindowRectangle(YControl*, YRect) override {}
+  // Owned windows are transient for their owner; with enable, a child of it.
+  void EmbedInOwner(YControl* window, YControl* owner, bool enable) override;
+  // Reparents into the host's window at (0, 0) and maps it (with
+  // _XEMBED_INFO), or with 0 back to the root. Errors (a host window that is
+  // gone) are trapped and ignored.
+  void SetHostWindow(YControl* window, YNativeHandle parent) override;
+  YNativeHandle GetNativeHandle(YControl* window) override;
+  bool IsWindowVisible(YControl* window) override;
+  void SetWindowTitle(YControl* window) override;
+  void SetWindowPosition(YControl* window, YPoint position) override;
+  // A hosted window is only resized.
+  void SetWindowRectangle(YControl* window, YRect rectangle) override;
   YRect GetWindowRectangle(YControl* window) override;
-  void MaximizeWindow(YControl*) override {}
-  void RestoreWindow(YControl*) override {}
-  void MinimizeWindow(YControl*) override {}
-  bool IsWindowMaximized(YControl*) override { return false; }
-  bool IsWindowMinimized(YControl*) override { return false; }
-  void ShowWindow(YControl*) override {}
-  void HideWindow(YControl*) override {}
+  void MaximizeWindow(YControl* window) override;
+  void RestoreWindow(YControl* window) override;
+  void MinimizeWindow(YControl* window) override;
+  bool IsWindowMaximized(YControl* window) override;
+  bool IsWindowMinimized(YControl* window) override;
+  // From another thread the showing is posted to the GUI thread.
+  void ShowWindow(YControl* window) override;
+  void HideWindow(YControl* window) override;
   void ActivateNativeWindow(YControl* window) override;
   YControl* GetForegroundControl() override;
   int32_t PumpMessages() override;
@@ -83,12 +97,14 @@ class YX11WindowSystem : public YWindowSystem {
   void RunMessageLoop() override;
   // Ends the innermost running loop: a modal loop when one runs, else Run.
   void QuitMessageLoop() override;
-  void DrawFocusFrame(int32_t, int32_t, int32_t, int32_t) override {}
-  void InvalidateWindowRectangle(YControl*, YRect) override {}
-  void UpdateWindow(YControl*) override {}
-  YDrawer* GetDrawer(YControl*) override { return nullptr; }
-  bool GetScreenShot(YControl*, YBitmap&) override { return false; }
-  void SetMouseCapture(YControl*, bool) override {}
+  void DrawFocusFrame(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  // Collects the area (right and bottom exclusive) and posts one paint.
+  void InvalidateWindowRectangle(YControl* control, YRect rectangle) override;
+  // Paints what is collected now.
+  void UpdateWindow(YControl* control) override;
+  YDrawer* GetDrawer(YControl* window) override;
+  bool GetScreenShot(YControl* window, YBitmap& bitmap) override;
+  void SetMouseCapture(YControl* window, bool on) override;
   // Defines the cursor on the window's native window (YX11Cursors.h).
   void SetCursor(YControl* window, YStyleCursor* cursor, int32_t cursorId) override;
   YPoint GetCursorPosition() override;
@@ -101,6 +117,29 @@ class YX11WindowSystem : public YWindowSystem {
   YClipboardBackend* GetClipboard() override;
 
   // ---- X11 specifics (GUI thread) ----
+  // The window's record (none without a native window).
+  YNativeWindow* GetNativeWindow(YControl* window) const;
+  // Paints the window into its backing bitmap and shows the rectangle
+  // (right and bottom exclusive).
+  void PaintWindow(YControl* window, YRect rectangle);
+  // The OpenGL set-up of new windows, installed by the OpenGL drawer: Create
+  // gives the window its context (false with the error text), Release takes
+  // it away. Without them every window draws on the CPU.
+  struct ContextHooks {
+    std::function<bool(YControl* window, YX11Window native, YString& error)> Create;
+    std::function<void(YControl* window)> Release;
+  };
+  void SetContextHooks(ContextHooks hooks) { contextHooks = std::move(hooks); }
+  // The icon of new windows (_NET_WM_ICON); none gives none.
+  void SetWindowIcon(const YBitmap* icon);
+  // Whether windows made from now on show their pixels through MIT-SHM when
+  // the server offers it (on by default).
+  void SetSharedMemoryAllowed(bool allowed) { sharedMemoryAllowed = allowed; }
+  // Whether windows made from now on are translucent: a visual with alpha,
+  // shown from the backing bitmap's premultiplied copy (off by default).
+  void SetTranslucentWindows(bool translucent) { translucentWindows = translucent; }
+  // The events of our native windows; false for any other window's.
+  bool HandleWindowEvent(_XEvent& event);
   YX11Display& GetDisplay() const { return *display; }
   // The box that shows warnings while the display is up (none before).
   YX11WarningBox* GetWarningBox() const { return warningBox.get(); }
@@ -146,6 +185,9 @@ class YX11WindowSystem : public YWindowSystem {
   void DestroyBackgroundWindow(YX11Window window);
 
  private:
+  void ShowNow(YControl* window);
+  void SetTitle(YX11Window native, const YString& title);
+
   YX11EventLoop& loop;
   std::unique_ptr<YX11Display> display;
   std::unique_ptr<YX11WarningBox> warningBox;  // goes before the display
@@ -166,4 +208,15 @@ class YX11WindowSystem : public YWindowSystem {
   };
   std::vector<ModalFrame*> modalFrames;  // innermost last
   uint32_t modalLoopStart = 0;
+  std::thread::id guiThread;
+  ContextHooks contextHooks;
+  std::unique_ptr<YBitmap> windowIcon;
+  bool sharedMemoryAllowed = true;
+  bool translucentWindows = false;
+  // The popup holding the pointer grab (0 when none).
+  YX11Window grabbingPopup = 0;
+  YControl* captureWindow = nullptr;
+  // Requests posted to the loop hold it weakly: the loop may outlive the
+  // window system.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
