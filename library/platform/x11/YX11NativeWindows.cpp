@@ -12,7 +12,10 @@
 #include "core/YFormat.h"
 #include "core/YWarning.h"
 #include "graphics/YBitmap.h"
+#include "graphics/YAlphaMask.h"
 #include "gui/YControl.h"
+#include "gui/styles/YStyle.h"
+#include "gui/styles/YStyleArtTables.h"
 #include "platform/YPlatformUtf8.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11NativeWindow.h"
@@ -30,6 +33,9 @@
 #include "platform/x11/YX11DropTarget.h"
 
 namespace {
+
+// The accent of the built-in style, which the built-in window icon is shown in.
+constexpr YColor WindowIconColor = YColor::FromRgba(0, 161, 158);
 
 constexpr char OutOfResources[] = "Sorry, your system is out of resources.\n\nInformation: Could not create a window.";
 constexpr char OutOfGpuResources[] =
@@ -242,7 +248,14 @@ void YX11WindowSystem::SetTitle(YX11Window native, const YString& title) {
 
 void YX11WindowSystem::SetWindowIcon(const YBitmap* icon) {
   windowIcon.reset();
-  if (icon != nullptr) windowIcon = std::make_unique<YBitmap>(*icon);
+  if (icon != nullptr) {
+    windowIcon = std::make_unique<YBitmap>(*icon);
+    return;
+  }
+  // The built-in mark, in the accent of the built-in style.
+  YAlphaMask mark;
+  YStyle::LoadStandardMask(StyleMaskWindowIcon, mark);
+  if (mark.GetWidth() > 0) windowIcon = std::make_unique<YBitmap>(*mark.GetColoredBitmap(WindowIconColor));
 }
 
 void YX11WindowSystem::DestroyNativeWindow(YControl* window) {

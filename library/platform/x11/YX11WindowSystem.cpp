@@ -115,6 +115,7 @@ void YX11WindowSystem::Initialize() {
   if (YGpuSettings::Get(YGpuSettings::HDPI) != 0) defaultScale = std::max(ReadXftDpi(display->Get()) / 96.0, 1.0);
   YWindows::SetDisplayScale(defaultScale);
   if (!warningBox) warningBox = std::make_unique<YX11WarningBox>(*display, loop);
+  if (!windowIcon) SetWindowIcon(nullptr);
   // Held keys repeat as presses only, as the native keyboard reports them.
   XkbSetDetectableAutoRepeat(display->Get(), True, nullptr);
   loop.AttachDisplay(display->Get(), [this](XEvent& event) { HandleEvent(event); });

@@ -130,7 +130,8 @@ class YX11WindowSystem : public YWindowSystem {
     std::function<void(YControl* window)> Release;
   };
   void SetContextHooks(ContextHooks hooks) { contextHooks = std::move(hooks); }
-  // The icon of new windows (_NET_WM_ICON); none gives none.
+  // The icon of new windows (_NET_WM_ICON); none gives the built-in mark,
+  // which windows carry until an icon is given.
   void SetWindowIcon(const YBitmap* icon);
   // Whether windows made from now on show their pixels through MIT-SHM when
   // the server offers it (on by default).

@@ -6,8 +6,10 @@
 // close button of a modal window, and snapshots of a small tree in a
 // top-level and in an embedded window.
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,6 +268,22 @@ TEST_F(NativeWindowTest, EachKindOfWindowCarriesItsProperties) {
 // child at (0, 0), mapped, with _XEMBED_INFO; it is only resized, never
 // moved; detached it is the root's child again. The host has a visual of
 // its own: no BadMatch.
+TEST_F(NativeWindowTest, WithoutAGivenIconWindowsShowTheBuiltInMark) {
+  X11_TEST_NEEDS_DISPLAY();
+  Painted& window = MakeWindow("Marked", {10, 10}, {50, 50});
+  std::istringstream icon(Prop(NativeOf(window), "-f _NET_WM_ICON 32c _NET_WM_ICON"));
+  std::string name, equals;
+  icon >> name >> equals;
+  std::vector<uint64_t> values;
+  for (std::string value; std::getline(icon >> std::ws, value, ',');) values.push_back(std::stoull(value));
+  // 48 x 48 pixels: a transparent corner, an opaque middle.
+  ASSERT_EQ(values.size(), 2u + 48 * 48);
+  EXPECT_EQ(values[0], 48u);
+  EXPECT_EQ(values[1], 48u);
+  EXPECT_EQ(values[2] >> 24, 0u);
+  EXPECT_GT(std::count_if(values.begin() + 2, values.end(), [](uint64_t v) { return (v >> 24) == 255; }), 0);
+}
+
 TEST_F(NativeWindowTest, AHostedWindowIsEmbeddedResizedAndDetached) {
   NEEDS_DISPLAY();
   Painted& window = MakeWindow("Editor", {300, 200}, {160, 120}, true);
