@@ -2,6 +2,7 @@
 
 #include "gui/YControl.h"
 #include "gui/YTimer.h"
+#include "gui/controls/YControlBuilders.h"
 #include "gui/styles/YStyleCreation.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WindowSystem.h"
@@ -83,6 +84,9 @@ void YX11Gui::Install() {
   installed.Services = std::make_unique<YX11GuiServices>(*installed.Loop);
   YTimerService::SetCurrent(installed.Loop.get());
   YWindows::SetGuiServices(installed.Services.get());
+  // Descriptions name the standard controls: their makers are known before
+  // the first window is built.
+  RegisterStandardControlMakers();
 }
 
 void YX11Gui::Uninstall() {

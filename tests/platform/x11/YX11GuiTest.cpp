@@ -10,10 +10,12 @@
 #include "X11TestSupport.h"
 #include "graphics/RecordingDrawer.h"
 #include "gui/YControl.h"
+#include "gui/controls/YButton.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11Gui.h"
 #include "platform/x11/YX11WindowSystem.h"
 #include "system/YGpuSettings.h"
+#include "system/YXmlTextReader.h"
 #include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 #include "windows/YWindowsModule.h"
@@ -34,6 +36,16 @@ TEST(YX11Gui, AModuleRunsTheTickAndInitGuiStartsTheX11WindowSystem) {
   X11_TEST_NEEDS_DISPLAY();
   YGpuSettings::ResetToInitial();
   YX11Gui::Install();
+  // The standard controls' makers are known once the GUI is installed: a
+  // description's button is built.
+  {
+    YControl host;
+    YXmlNode node;
+    LoadXmlTextFromString(node, YString("<host><button/></host>"));
+    host.LoadDescription(node);
+    ASSERT_EQ(host.children.GetCount(), 1);
+    EXPECT_NE(dynamic_cast<YButton*>(host.children[0]), nullptr);
+  }
   YX11GuiServices* services = YX11Gui::GetServices();
   YX11EventLoop* loop = YX11Gui::GetEventLoop();
   ASSERT_EQ(YWindows::GetGuiServices(), services);
