@@ -1,6 +1,7 @@
 // Scaled blits of the software drawer: stretched on both axes, on one axis
 // with the other tiled, turned about the centre, and through a sector.
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -42,34 +43,27 @@ bool BlendTurnedRows(const YRowLoopTable& loops, int32_t mode, YBitmap& target, 
   const size_t count = size_t(dest.Right - dest.Left + 1);
   YRowScratch<int32_t, kScratchPixels> offset(count);
   YRowScratch<uint16_t, kScratchPixels> weightX(count), weightY(count);
+  YRowScratch<uint8_t, kScratchPixels> inside(count);
   YRowScratch<YColor, kScratchPixels> samples(count);
   const YRowLoopTable::SourceRow blend = loops.Source[mode];
+  const uint8_t* const begin = inside.data();
+  const uint8_t* const end = begin + count;
   bool written = false;
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y) {
-    const float v = turn.V(y);
-    YColor* row = target.GetRow(y);
-    int32_t run = 0;
-    // The run that ends before pixel end, sampled and blended.
-    auto flush = [&](int32_t end) {
-      if (run == 0) return;
-      loops.SampleLinear(samples.data(), pixels, stride, offset.data(), weightX.data(), weightY.data(), run);
-      written |= blend(row + end - run, samples.data(), run, opacity);
-      run = 0;
-    };
-    for (int32_t x = dest.Left; x <= dest.Right; ++x) {
-      const float u = turn.U(x);
-      const float sx = turn.X(u, v), sy = turn.Y(u, v);
-      if (sx < turn.X0 || sx > turn.X1 || sy < turn.Y0 || sy > turn.Y1) {
-        flush(x);
-        continue;
-      }
-      const int32_t ix = YStretchIndex::LinearIndex(sx, width), iy = YStretchIndex::LinearIndex(sy, height);
-      offset[size_t(run)] = iy * stride + ix;
-      weightX[size_t(run)] = uint16_t(YStretchIndex::LinearWeight(sx, ix));
-      weightY[size_t(run)] = uint16_t(YStretchIndex::LinearWeight(sy, iy));
-      ++run;
+    YColor* row = target.GetRow(y) + dest.Left;
+    loops.TurnLinear(turn, turn.V(y), dest.Left, int32_t(count), width, height, stride, offset.data(), weightX.data(),
+                     weightY.data(), inside.data());
+    // Each run of pixels inside, sampled and blended in turn (the source
+    // may be the target itself).
+    for (const uint8_t* at = std::find(begin, end, 1); at != end;) {
+      const uint8_t* const stop = std::find(at, end, 0);
+      const size_t first = size_t(at - begin);
+      const int32_t run = int32_t(stop - at);
+      loops.SampleLinear(samples.data(), pixels, stride, offset.data() + first, weightX.data() + first,
+                         weightY.data() + first, run);
+      written |= blend(row + first, samples.data(), run, opacity);
+      at = std::find(stop, end, 1);
     }
-    flush(dest.Right + 1);
   }
   return written;
 }

@@ -73,6 +73,7 @@ consteval YRowLoopTable MakeScalarTable(std::integer_sequence<int32_t, Modes...>
   table.StretchLinear = &StretchRowLinear;
   table.MixLinear = &MixRowsLinear;
   table.SampleLinear = &SampleRowLinear;
+  table.TurnLinear = &TurnRowLinear;
   return table;
 }
 

@@ -4,8 +4,9 @@
 // into the namespaces sse2, avx2 and avx512, each collected in one table.
 // A build keeps its own loop only where it measured faster than the scalar
 // loop; its other entries are the scalar templates compiled with the library
-// (YScalarRowLoops). The arithmetic is integer, so every build writes exactly
-// the pixels of the templates. The build is chosen once per process from the
+// (YScalarRowLoops). The arithmetic is integer (the turned blit's places: the
+// same single-float operations in the same order, never fused), so every
+// build writes exactly the pixels of the templates. The build is chosen once per process from the
 // processor level, as the DSP kernel table chooses its builds:
 //
 //   RowLoops().Fill[BlendAdd](pixel, count, color, e);
@@ -14,6 +15,25 @@
 
 #include "core/YGraphicsTypes.h"
 #include "graphics/YDrawer.h"
+
+// The mapping of a turned blit, worked out once per call: pixel (x, y) sits
+// at u = U(x), v = V(y) from the source rectangle's centre before the turn,
+// and samples at (X(u, v), Y(u, v)).
+struct YTurn {
+  float X0, Y0, X1, Y1;
+  float Sin, Cos, CentreX, CentreY, OffsetX, OffsetY, SpanX, SpanY, InverseX, InverseY;
+  int64_t Left, Top;
+  YTurn(float x0, float y0, float x1, float y1, float sn, float cs, int64_t left, int64_t top, int64_t destSpanX,
+        int64_t destSpanY)
+      : X0(x0), Y0(y0), X1(x1), Y1(y1), Sin(sn), Cos(cs), CentreX((x1 + x0) * 0.5f), CentreY((y1 + y0) * 0.5f),
+        OffsetX(x0 - CentreX), OffsetY(y0 - CentreY), SpanX(x1 - x0), SpanY(y1 - y0),
+        InverseX(destSpanX != 0 ? 1.0f / float(destSpanX) : 0.0f),
+        InverseY(destSpanY != 0 ? 1.0f / float(destSpanY) : 0.0f), Left(left), Top(top) {}
+  float U(int32_t x) const { return (float(x - Left) * SpanX) * InverseX + OffsetX; }
+  float V(int32_t y) const { return (float(y - Top) * SpanY) * InverseY + OffsetY; }
+  float X(float u, float v) const { return (u * Cos + CentreX) - v * Sin; }
+  float Y(float u, float v) const { return v * Cos + (u * Sin + CentreY); }
+};
 
 struct YRowLoopTable {
   using FillRow = void (*)(YColor* pixel, int32_t count, const YColor& color, uint32_t e);
@@ -24,6 +44,8 @@ struct YRowLoopTable {
   using MixRows = void (*)(YColor* out, const YColor* top, const YColor* bottom, int32_t count, uint32_t weight);
   using SampleRow = void (*)(YColor* out, const YColor* pixels, int32_t stride, const int32_t* offset,
                              const uint16_t* weightX, const uint16_t* weightY, int32_t count);
+  using TurnRow = void (*)(const YTurn& turn, float v, int32_t x, int32_t count, int32_t width, int32_t height,
+                           int32_t stride, int32_t* offset, uint16_t* weightX, uint16_t* weightY, uint8_t* inside);
   static constexpr int32_t kModes = BlendDarkenByContrast + 1;
 
   const char* Name;  // "sse2", "avx2" or "avx512"
@@ -32,10 +54,12 @@ struct YRowLoopTable {
   SourceRow Source[kModes];
   MaskRow Mask[kModes];
   // The bilinear samples, one set for every mode (StretchRowLinear,
-  // MixRowsLinear and SampleRowLinear of YRowLoops.h).
+  // MixRowsLinear and SampleRowLinear of YRowLoops.h), and the sample places
+  // of a turned blit's row (TurnRowLinear).
   StretchRow StretchLinear;
   MixRows MixLinear;
   SampleRow SampleLinear;
+  TurnRow TurnLinear;
 };
 
 // The scalar templates of one mode, compiled with the rest of the library at

@@ -3,7 +3,8 @@
 // operator (graphics/raster/YBlendOperators.h): a run of pixels filled with
 // one colour, a source row blended pixel by pixel, and a colour blended
 // through a row of coverage bytes; and the bilinear samples the stretched and
-// turned blits blend as their source rows. The span, fill and blit
+// turned blits blend as their source rows, with the turned blit's sample
+// places. The span, fill and blit
 // loops call them for every row; the same templates are compiled into the SSE2, AVX2 and
 // AVX-512 builds of YRowLoopBuilds.h, which they serve as the reference for.
 //
@@ -13,7 +14,9 @@
 #include <cstdint>
 
 #include "core/YGraphicsTypes.h"
+#include "graphics/YStretch.h"
 #include "graphics/raster/YBlendOperators.h"
+#include "graphics/raster/YRowLoopBuilds.h"
 
 // count pixels from pixel onwards, each through the operator built once at
 // weight e. The caller has checked that the operator may write at e.
@@ -92,5 +95,23 @@ inline void SampleRowLinear(YColor* out, const YColor* pixels, int32_t stride, c
   for (int32_t i = 0; i < count; ++i) {
     const YColor* p = pixels + offset[i];
     out[i] = MixLinear(MixLinear(p[0], p[1], weightX[i]), MixLinear(p[stride], p[stride + 1], weightX[i]), weightY[i]);
+  }
+}
+
+// The sample places of count pixels of a turned blit's row, from column x at
+// row position v (turn.V of the row): each pixel's pair offset into a source
+// of width x height pixels (row x stride + column) and its two weights, as
+// SampleRowLinear takes them, and in inside 1 where its turned position lies
+// in the source rectangle, else 0. Every pixel gets its places, inside or not.
+inline void TurnRowLinear(const YTurn& turn, float v, int32_t x, int32_t count, int32_t width, int32_t height,
+                          int32_t stride, int32_t* offset, uint16_t* weightX, uint16_t* weightY, uint8_t* inside) {
+  for (int32_t i = 0; i < count; ++i) {
+    const float u = turn.U(x + i);
+    const float sx = turn.X(u, v), sy = turn.Y(u, v);
+    inside[i] = uint8_t(!(sx < turn.X0 || sx > turn.X1 || sy < turn.Y0 || sy > turn.Y1));
+    const int32_t ix = YStretchIndex::LinearIndex(sx, width), iy = YStretchIndex::LinearIndex(sy, height);
+    offset[i] = iy * stride + ix;
+    weightX[i] = uint16_t(YStretchIndex::LinearWeight(sx, ix));
+    weightY[i] = uint16_t(YStretchIndex::LinearWeight(sy, iy));
   }
 }

@@ -218,29 +218,10 @@ bool BlendStretchedAxis(YBitmap& target, YRect& dest, const YBitmap& source, flo
   return blend.Written;
 }
 
-// The mapping of a turned blit, worked out once per call: pixel (x, y) sits
-// at u = U(x), v = V(y) from the source rectangle's centre before the turn,
-// and samples at (X(u, v), Y(u, v)).
-struct YTurn {
-  float X0, Y0, X1, Y1;
-  float Sin, Cos, CentreX, CentreY, OffsetX, OffsetY, SpanX, SpanY, InverseX, InverseY;
-  int64_t Left, Top;
-  YTurn(float x0, float y0, float x1, float y1, float sn, float cs, int64_t left, int64_t top, int64_t destSpanX,
-        int64_t destSpanY)
-      : X0(x0), Y0(y0), X1(x1), Y1(y1), Sin(sn), Cos(cs), CentreX((x1 + x0) * 0.5f), CentreY((y1 + y0) * 0.5f),
-        OffsetX(x0 - CentreX), OffsetY(y0 - CentreY), SpanX(x1 - x0), SpanY(y1 - y0),
-        InverseX(destSpanX != 0 ? 1.0f / float(destSpanX) : 0.0f),
-        InverseY(destSpanY != 0 ? 1.0f / float(destSpanY) : 0.0f), Left(left), Top(top) {}
-  float U(int32_t x) const { return (float(x - Left) * SpanX) * InverseX + OffsetX; }
-  float V(int32_t y) const { return (float(y - Top) * SpanY) * InverseY + OffsetY; }
-  float X(float u, float v) const { return (u * Cos + CentreX) - v * Sin; }
-  float Y(float u, float v) const { return v * Cos + (u * Sin + CentreY); }
-};
-
-// BlendRotated's bilinear rows through a table: each row's runs of pixels
-// inside the turned source, their pairs' places and weights worked out here,
-// sampled by the table's sampler and blended as source rows of mode. The
-// same for every mode, so compiled once (YDrawerToYBitmapStretch.cpp).
+// BlendRotated's bilinear rows through a table: each row's sample places
+// worked out by the table's TurnLinear, its runs of pixels inside the turned
+// source sampled by the table's sampler and blended as source rows of mode.
+// The same for every mode, so compiled once (YDrawerToYBitmapStretch.cpp).
 bool BlendTurnedRows(const YRowLoopTable& loops, int32_t mode, YBitmap& target, const YRect& dest,
                      const YBitmap& source, const YTurn& turn, uint32_t opacity);
 

@@ -1,12 +1,14 @@
 // The row loops of the three instruction-set builds against the scalar
 // templates they are compiled from: every mode, every tail length of every
 // vector width, unaligned starts, and weights of all 0, all 255 and mixed
-// (the bilinear samplers: all 0, all 256 and mixed). Pixels must match to the
-// bit and nothing outside the run may change.
+// (the bilinear samplers: all 0, all 256 and mixed), and the turned blit's
+// sample places over a table of mappings. Pixels (and places) must match to
+// the bit and nothing outside the run may change.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -230,6 +232,66 @@ TEST_P(RowLoopBuilds, SampleLinearMatchesTheScalarLoop) {
   });
 }
 
+// A turned blit's mapping and source, and the row whose places are worked
+// out from column X on.
+struct TurnPlaces {
+  const char* Name;
+  float X0, Y0, X1, Y1, Angle;
+  int64_t Left, Top, SpanX, SpanY;
+  int32_t Width, Height, X;
+};
+
+const TurnPlaces kTurnPlaces[] = {
+    {"turned a little, enlarged", 0, 0, 13, 8, 0.3f, 0, 0, 40, 22, 14, 9, 0},
+    {"unturned one to one: whole positions, the last pixel on the edge", 0, 0, 13, 8, 0.0f, 0, 0, 13, 8, 14, 9, 0},
+    {"a quarter turn", 0, 0, 13, 8, 1.5707964f, -3, 2, 20, 30, 14, 9, -3},
+    {"a range past the bitmap: negative positions and past the last pair", -5, -3, 30, 20, 0.7f, 0, 0, 60, 50, 14, 9,
+     -4},
+    {"a fractional range backwards", 14.5f, 10.75f, 0.5f, 1.25f, -0.7f, 5, 5, 37, 22, 16, 12, 5},
+    {"a source of one pixel", 0, 0, 0, 0, 0.9f, 0, 0, 30, 30, 1, 1, 0},
+    {"a destination one pixel wide", 0, 0, 13, 8, 0.4f, 7, 0, 0, 20, 14, 9, 7},
+    {"columns far from the left edge: large whole numbers as floats", 0, 0, 3000, 2000, 0.2f, -2000000000, 0,
+     2100000000, 4000, 3001, 2001, 100000000},
+    {"columns beyond 32 bits from the left edge", 0, 0, 3000, 2000, 0.2f, -3000000000LL, 0, 4000000000LL, 4000, 3001,
+     2001, 2000000000},
+    {"a range that overflows: positions not numbers", -3e38f, -3e38f, 3e38f, 3e38f, 0.5f, 0, 0, 40, 40, 14, 9, 0},
+};
+
+// The places of every pixel, inside the source or not, to the bit: for every
+// length, in a few rows, with nothing written past the run.
+TEST_P(RowLoopBuilds, TurnLinearMatchesTheScalarLoop) {
+  for (const TurnPlaces& c : kTurnPlaces) {
+    const YTurn turn(c.X0, c.Y0, c.X1, c.Y1, std::sin(c.Angle), std::cos(c.Angle), c.Left, c.Top, c.SpanX, c.SpanY);
+    const int32_t stride = c.Width + 3;
+    for (const int32_t y : {0, 3, 11})
+      for (const int32_t count : Lengths()) {
+        struct Places {
+          std::vector<int32_t> Offset;
+          std::vector<uint16_t> WeightX, WeightY;
+          std::vector<uint8_t> Inside;
+          explicit Places(int32_t count)
+              : Offset(size_t(count + 2 * kGuard), -7), WeightX(size_t(count + 2 * kGuard), 0xBEEF),
+                WeightY(size_t(count + 2 * kGuard), 0xBEEF), Inside(size_t(count + 2 * kGuard), 9) {}
+          void Of(YRowLoopTable::TurnRow row, const YTurn& turn, float v, int32_t x, int32_t count, int32_t width,
+                  int32_t height, int32_t stride) {
+            row(turn, v, x, count, width, height, stride, Offset.data() + kGuard, WeightX.data() + kGuard,
+                WeightY.data() + kGuard, Inside.data() + kGuard);
+          }
+        };
+        Places expected(count), actual(count);
+        const float v = turn.V(y);
+        expected.Of(&TurnRowLinear, turn, v, c.X, count, c.Width, c.Height, stride);
+        actual.Of(T().TurnLinear, turn, v, c.X, count, c.Width, c.Height, stride);
+        const std::string at = std::string(T().Name) + ", " + c.Name + ", row " + std::to_string(y) + ", count " +
+                               std::to_string(count);
+        ASSERT_EQ(actual.Inside, expected.Inside) << at;
+        ASSERT_EQ(actual.Offset, expected.Offset) << at;
+        ASSERT_EQ(actual.WeightX, expected.WeightX) << at;
+        ASSERT_EQ(actual.WeightY, expected.WeightY) << at;
+      }
+  }
+}
+
 // Add's and Subtract's source rows weigh every channel by the alpha with
 // arithmetic of their own (in place at opacity 255, widened otherwise): every
 // channel value at every alpha, in each colour lane, at the full opacity and
@@ -289,6 +351,7 @@ TEST(RowLoopChoice, EveryBuildHoldsEveryMode) {
     EXPECT_NE(table->StretchLinear, nullptr) << table->Name;
     EXPECT_NE(table->MixLinear, nullptr) << table->Name;
     EXPECT_NE(table->SampleLinear, nullptr) << table->Name;
+    EXPECT_NE(table->TurnLinear, nullptr) << table->Name;
   }
 }
 

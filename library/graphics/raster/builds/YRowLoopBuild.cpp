@@ -5,12 +5,14 @@
 // the linker for another build's callers.
 //
 // AlphaBlend's three rows, the fill and source rows of Copy, Add and
-// Subtract, and the two halves of the bilinear sample are written in vectors. The other loops are the scalar
+// Subtract, the two halves of the bilinear sample and the turned blit's sample
+// places are written in vectors. The other loops are the scalar
 // templates, compiled for the build's instruction set where that measured
 // faster (KeptLoops), else the library's own scalar loops.
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "kernels/KernelSimd.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YDrawer.h"
+#include "graphics/YStretch.h"
 #include "graphics/raster/YRowLoopBuilds.h"
 
 namespace TARNWICK_KERNEL_NS {
@@ -104,6 +107,38 @@ TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
 TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm_srli_epi32(v, 16); }
 TARNWICK_SIMD Vec Up8(Vec v) { return _mm_slli_epi16(v, 8); }
 TARNWICK_SIMD bool AnySet(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, Zero())) != 0xFFFF; }
+// Single floats, one per pixel; comparisons are ordered (false with a NaN),
+// as the scalar operators are, and give all-ones lanes.
+using VecF = __m128;
+TARNWICK_SIMD VecF SameF(float v) { return _mm_set1_ps(v); }
+TARNWICK_SIMD VecF AddF(VecF a, VecF b) { return _mm_add_ps(a, b); }
+TARNWICK_SIMD VecF SubF(VecF a, VecF b) { return _mm_sub_ps(a, b); }
+TARNWICK_SIMD VecF MulF(VecF a, VecF b) { return _mm_mul_ps(a, b); }
+TARNWICK_SIMD Vec LessF(VecF a, VecF b) { return _mm_castps_si128(_mm_cmplt_ps(a, b)); }
+TARNWICK_SIMD Vec GreaterF(VecF a, VecF b) { return _mm_castps_si128(_mm_cmpgt_ps(a, b)); }
+TARNWICK_SIMD Vec NotBelowF(VecF a, VecF b) { return _mm_castps_si128(_mm_cmpge_ps(a, b)); }
+TARNWICK_SIMD VecF ToFloat(Vec v) { return _mm_cvtepi32_ps(v); }
+TARNWICK_SIMD Vec Truncate(VecF v) { return _mm_cvttps_epi32(v); }
+// first, first + 1, ... in the 32-bit lanes.
+TARNWICK_SIMD Vec Ramp(int32_t first) { return _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3)); }
+TARNWICK_SIMD Vec Add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
+// The low 32 bits of the lanes' products, from the even and odd products.
+TARNWICK_SIMD Vec Mul32(Vec a, Vec b) {
+  const Vec even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+}
+// Two rows of 32-bit lanes, each 0 to 32767, as 16-bit values.
+TARNWICK_SIMD void Store16(uint16_t* a, uint16_t* b, Vec va, Vec vb) {
+  const Vec both = _mm_packs_epi32(va, vb);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(a), both);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(b), _mm_unpackhi_epi64(both, both));
+}
+// 1 for each lane of mask that is clear, 0 for each that is set.
+TARNWICK_SIMD void StoreClear8(uint8_t* p, Vec mask) {
+  const Vec words = _mm_packs_epi32(mask, mask);
+  const int32_t bytes = _mm_cvtsi128_si32(_mm_add_epi8(_mm_packs_epi16(words, words), _mm_set1_epi8(1)));
+  std::memcpy(p, &bytes, sizeof bytes);
+}
 #else  // the AVX2 build, and the AVX-512 build at the same width
 using Vec = __m256i;
 constexpr int32_t kPixels = 8;
@@ -171,6 +206,32 @@ TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
 TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm256_srli_epi32(v, 16); }
 TARNWICK_SIMD Vec Up8(Vec v) { return _mm256_slli_epi16(v, 8); }
 TARNWICK_SIMD bool AnySet(Vec v) { return !_mm256_testz_si256(v, v); }
+using VecF = __m256;
+TARNWICK_SIMD VecF SameF(float v) { return _mm256_set1_ps(v); }
+TARNWICK_SIMD VecF AddF(VecF a, VecF b) { return _mm256_add_ps(a, b); }
+TARNWICK_SIMD VecF SubF(VecF a, VecF b) { return _mm256_sub_ps(a, b); }
+TARNWICK_SIMD VecF MulF(VecF a, VecF b) { return _mm256_mul_ps(a, b); }
+TARNWICK_SIMD Vec LessF(VecF a, VecF b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ)); }
+TARNWICK_SIMD Vec GreaterF(VecF a, VecF b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GT_OQ)); }
+TARNWICK_SIMD Vec NotBelowF(VecF a, VecF b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_GE_OQ)); }
+TARNWICK_SIMD VecF ToFloat(Vec v) { return _mm256_cvtepi32_ps(v); }
+TARNWICK_SIMD Vec Truncate(VecF v) { return _mm256_cvttps_epi32(v); }
+TARNWICK_SIMD Vec Ramp(int32_t first) {
+  return _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+TARNWICK_SIMD Vec Add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
+TARNWICK_SIMD Vec Mul32(Vec a, Vec b) { return _mm256_mullo_epi32(a, b); }
+// Packing works per 128-bit half (a0-3 b0-3 a4-7 b4-7); the quarter swap
+// puts each row's eight together.
+TARNWICK_SIMD void Store16(uint16_t* a, uint16_t* b, Vec va, Vec vb) {
+  const Vec both = _mm256_permute4x64_epi64(_mm256_packs_epi32(va, vb), 0xD8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(both));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(both, 1));
+}
+TARNWICK_SIMD void StoreClear8(uint8_t* p, Vec mask) {
+  const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(mask), _mm256_extracti128_si256(mask, 1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_add_epi8(_mm_packs_epi16(words, words), _mm_set1_epi8(1)));
+}
 #endif
 
 // (d x fd + v x fv) >> 8 on widened lanes.
@@ -407,6 +468,47 @@ inline void SampleLinearRow(YColor* out, const YColor* pixels, int32_t stride, c
   SampleRowLinear(out + i, pixels, stride, offset + i, weightX + i, weightY + i, count - i);
 }
 
+// ---- The turned blit's sample places in vectors -------------------------------
+// YStretchIndex::LinearIndex and LinearWeight on kPixels positions: the same
+// single-float operations in the same order, the branches as selections.
+TARNWICK_SIMD Vec LinearIndexLanes(VecF position, int32_t size) {
+  if (size < 2) return Zero();
+  const Vec inside = Select(NotBelowF(position, SameF(float(size - 1))), Same32(uint32_t(size - 2)), Truncate(position));
+  return And(NotBelowF(position, SameF(0.0f)), inside);
+}
+
+TARNWICK_SIMD Vec LinearWeightLanes(VecF position, Vec index) {
+  const VecF fraction = SubF(position, ToFloat(index));
+  const VecF scaled = MulF(SameF(256.0f), fraction), rounder = SameF(12582912.0f);
+  const Vec rounded = Truncate(SubF(AddF(scaled, rounder), rounder));
+  return And(GreaterF(fraction, SameF(0.0f)), Select(NotBelowF(fraction, SameF(1.0f)), Same32(256), rounded));
+}
+
+// The columns go to floats as 32-bit whole numbers, which is exact where the
+// row's distances from turn.Left fit; a row beyond that takes the scalar loop.
+inline void TurnLinearRow(const YTurn& turn, float v, int32_t x, int32_t count, int32_t width, int32_t height,
+                          int32_t stride, int32_t* offset, uint16_t* weightX, uint16_t* weightY, uint8_t* inside) {
+  const int64_t first = int64_t(x) - turn.Left;
+  int32_t i = 0;
+  if (first >= std::numeric_limits<int32_t>::min() && first + count <= std::numeric_limits<int32_t>::max()) {
+    const VecF spanX = SameF(turn.SpanX), inverseX = SameF(turn.InverseX), offsetX = SameF(turn.OffsetX);
+    const VecF cosine = SameF(turn.Cos), sine = SameF(turn.Sin), centreX = SameF(turn.CentreX);
+    const VecF centreY = SameF(turn.CentreY), vSin = SameF(v * turn.Sin), vCos = SameF(v * turn.Cos);
+    const VecF x0 = SameF(turn.X0), x1 = SameF(turn.X1), y0 = SameF(turn.Y0), y1 = SameF(turn.Y1);
+    const Vec rowStep = Same32(uint32_t(stride));
+    for (; i + kPixels <= count; i += kPixels) {
+      const VecF u = AddF(MulF(MulF(ToFloat(Ramp(int32_t(first) + i)), spanX), inverseX), offsetX);
+      const VecF sx = SubF(AddF(MulF(u, cosine), centreX), vSin);
+      const VecF sy = AddF(vCos, AddF(MulF(u, sine), centreY));
+      StoreClear8(inside + i, Or(Or(LessF(sx, x0), GreaterF(sx, x1)), Or(LessF(sy, y0), GreaterF(sy, y1))));
+      const Vec ix = LinearIndexLanes(sx, width), iy = LinearIndexLanes(sy, height);
+      Store(offset + i, Add32(Mul32(iy, rowStep), ix));
+      Store16(weightX + i, weightY + i, LinearWeightLanes(sx, ix), LinearWeightLanes(sy, iy));
+    }
+  }
+  TurnRowLinear(turn, v, x + i, count - i, width, height, stride, offset + i, weightX + i, weightY + i, inside + i);
+}
+
 }  // namespace rowsimd
 
 #if TARNWICK_KERNEL_BUILD == 3
@@ -567,6 +669,7 @@ consteval YRowLoopTable MakeTable(bool everyMode) {
   table.StretchLinear = &rowsimd::StretchLinearRow;
   table.MixLinear = &rowsimd::MixLinearRows;
   table.SampleLinear = &rowsimd::SampleLinearRow;
+  table.TurnLinear = &rowsimd::TurnLinearRow;
   for (int32_t mode = 1; mode < YRowLoopTable::kModes; ++mode) {
     const Kept kept = everyMode ? Kept{true, true, true} : KeptLoops(mode);
     YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
