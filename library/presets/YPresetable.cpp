@@ -20,12 +20,15 @@ YString GetPresetElementName(const YXmlNode& preset) { return preset.GetAttribut
 YPresetable::~YPresetable() = default;
 
 bool YPresetable::ReadPresetName(const YXmlNode& preset, YString& caption, YPresetWindow*) {
+  if (!preset.HasAttribute(PresetableNameKey())) return false;
   caption = GetPresetElementName(preset);
+  if (caption.IsEmpty()) caption = YString::FromCString("Unnamed preset");
   return true;
 }
 
 bool YPresetable::SavePreset(YXmlNode& preset, int32_t, YPresetWindow* window, bool quiet,
                              const YString& proposedName) {
+  if (quiet) return true;
   if (!proposedName.IsEmpty()) preset.SetAttribute(PresetableNameKey(), YVariant(proposedName));
   return AskNewPresetNameAndInfo(preset, window, quiet);
 }

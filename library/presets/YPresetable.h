@@ -24,11 +24,12 @@ class YPresetable {
   // of the stored element.
   virtual bool CaptionNeedsContent() const { return false; }
   // Fills the caption text of a stored preset; false keeps it out of lists.
-  // By default its "name".
+  // By default its "name" ("Unnamed preset" when empty); false without one.
   virtual bool ReadPresetName(const YXmlNode& preset, YString& caption, YPresetWindow* window);
   // Writes the owner into the preset element; true when the element was
   // filled. By default only the new-preset question runs (name and
-  // information); a proposed name is offered to it as "name".
+  // information; quiet writes nothing and answers true); a proposed name is
+  // offered to it as "name".
   virtual bool SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
                           const YString& proposedName);
   // Reads the owner from the preset element; true when it took the settings.

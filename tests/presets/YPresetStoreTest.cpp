@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ShellCommand.h"
+#include "presets/PresetTestSupport.h"
 #include "core/YException.h"
 #include "core/YVariant.h"
 #include "presets/YPresetStore.h"
@@ -25,16 +26,8 @@ namespace ypresetstore_test {
 using FileTest::FileTestFixture;
 using StreamTest::Narrow;
 
-YHashedName Key(const char* text) { return YHashedName(YString::FromCString(text)); }
-
-// Cases write attributes in single quotes; the reader takes double ones.
-void Parse(YXmlNode& node, std::string xml) {
-  std::replace(xml.begin(), xml.end(), '\'', '"');
-  YMemoryStream stream;
-  stream.Write(xml.data(), int64_t(xml.size()));
-  stream.Seek(0, 0);
-  LoadFromStream(node, stream);
-}
+using PresetTest::Key;
+using PresetTest::Parse;
 
 std::string Attribute(const YXmlNode& node, const char* name) {
   return Narrow(node.GetAttributeText(Key(name), YString::FromCString("<none>")));
