@@ -1,7 +1,7 @@
 // Preset store files: the packing pass, stepping order, preset paths, shared
 // attributes, root presets by position, the cache test, the fallbacks and a
 // damaged store file, in data folders of the test's own. Packed presets are
-// checked with Python's zlib and base64.
+// checked with Python's zlib and base64, text stores with xmllint.
 
 #include <gtest/gtest.h>
 
@@ -147,6 +147,7 @@ TEST_F(PresetStoreTest, TextStoreHoldsPackedPresetsPythonCanUnpack) {
       "data = zlib.decompress(base64.b64decode(blocks[0][1:], altchars=b\"+-\"))\n"
       "print(len(blocks), data[:4].hex())\n";
   EXPECT_EQ(RunPython(script), "1 00594258\n");
+  EXPECT_EQ(RunCommand("xmllint --noout '" + StorePath() + "' 2>&1; echo status=$?"), "status=0\n");
 
   // Read back from the text file, the preset expands again.
   YPresetStore reader;
