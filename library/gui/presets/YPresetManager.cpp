@@ -192,9 +192,8 @@ void YPresetManager::BuildFolderTree(YPresetFolderNode& node, const YXmlNode& el
 }
 
 void YPresetManager::UpdatePresetButton() {
-  if (PresetsCommand == nullptr) return;
-  const bool named = ShowName && !CurrentPreset.Name.IsEmpty();
-  PresetsCommand->SetCaption(named ? CurrentPreset.Name : DefaultCaption, 0);
+  if (PresetsCommand == nullptr || !ShowName) return;
+  PresetsCommand->SetCaption(CurrentPreset.Name.IsEmpty() ? DefaultCaption : CurrentPreset.Name, 0);
 }
 
 void YPresetManager::GenerateRandomSettings() {}

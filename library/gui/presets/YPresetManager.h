@@ -54,7 +54,7 @@ class YPresetManager : public YEventReceiver, public YPresetStore, public YPanel
   // A folder without "Name" raises.
   void BuildFolderTree(YPresetFolderNode& node, const YXmlNode& element);
   // Shows the current preset's name (or the default caption) on the Presets
-  // command, when there is one.
+  // command, when there is one and names are shown.
   void UpdatePresetButton() override;
 
   // ---- the panel's presets ----

@@ -14,6 +14,7 @@
 #include "core/YException.h"
 #include "core/YRandom.h"
 #include "core/YVariant.h"
+#include "gui/YControl.h"
 #include "gui/presets/YCaptionList.h"
 #include "gui/presets/YPresetFolderNode.h"
 #include "gui/presets/YPresetManager.h"
@@ -278,6 +279,20 @@ TEST_F(PresetManagerTest, TypeChangeIgnoresCase) {
   EXPECT_EQ(Manager.Root.GetSubItemCount(), 4);
   Manager.SetPresetType(&Presets, YString::FromCString("Other"), nullptr);
   EXPECT_EQ(Manager.Root.GetSubItemCount(), 0);
+}
+
+TEST_F(PresetManagerTest, PresetsCommandShowsTheCurrentPreset) {
+  MakeStore(ThreePresets);
+  YControl command;
+  Manager.PresetsCommand = &command;
+  Manager.UpdatePresetButton();
+  EXPECT_EQ(Narrow(command.GetCaption()), "Presets");
+  Step(+1);
+  EXPECT_EQ(Narrow(command.GetCaption()), "One");
+  Manager.ShowName = false;
+  Step(+1);
+  EXPECT_EQ(Narrow(command.GetCaption()), "One");
+  Manager.PresetsCommand = nullptr;
 }
 
 TEST(CaptionListTest, EntriesShareTheirCaptions) {
