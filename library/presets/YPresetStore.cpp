@@ -173,13 +173,14 @@ void YPresetStore::LoadPresets() {
   if (PresetType.IsEmpty()) return;
   StoreStamp.Path = GetStorePath(false);
   if (HasContent(Root) && YFile::GetFileSize(StoreStamp.Path) == StoreStamp.Size) {
-    YDateTime time;
     bool timeRead = false;
+    int64_t time = 0;
     try {
-      timeRead = YFile::GetFileTimes(StoreStamp.Path, nullptr, &time, nullptr);
+      time = YFile::GetLastWriteMilliseconds(StoreStamp.Path);
+      timeRead = true;
     } catch (const YException&) {
     }
-    if (timeRead && time.Compare(StoreStamp.Time) == 0) return;
+    if (timeRead && time == StoreStamp.Time) return;
   }
   try {
     LoadStoreFile();
@@ -236,9 +237,7 @@ void YPresetStore::SaveStore() {
 bool YPresetStore::UpdateStoreStamp() {
   StoreStamp.Size = YFile::GetFileSize(StoreStamp.Path);
   try {
-    YDateTime time;
-    YFile::GetFileTimes(StoreStamp.Path, nullptr, &time, nullptr);
-    StoreStamp.Time = time;
+    StoreStamp.Time = YFile::GetLastWriteMilliseconds(StoreStamp.Path);
     return true;
   } catch (const YException&) {
     return false;

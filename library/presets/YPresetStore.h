@@ -24,7 +24,6 @@
 #include <cstdint>
 
 #include "core/YArray.h"
-#include "core/YDateTime.h"
 #include "core/YString.h"
 #include "system/YXmlNode.h"
 
@@ -39,11 +38,11 @@ class YPresetStore {
   static constexpr int32_t SharedAttributeCount = 100;
 
   // The file a manager read its tree from, with the size and last-write time
-  // it had then.
+  // (milliseconds since 1970) it had then.
   struct Stamp {
     YString Path;
     int64_t Size = 0;
-    YDateTime Time;
+    int64_t Time = 0;
   };
 
   YPresetStore();

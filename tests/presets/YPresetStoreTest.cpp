@@ -256,21 +256,24 @@ TEST_F(PresetStoreTest, LoadReadsTheFileOnlyWhenItChanged) {
   Store.LoadPresets();
   ASSERT_EQ(Store.Root.GetSubItemCount(), 1);
   EXPECT_EQ(Attribute(*Store.Root.GetFirstSubItem(), "compressed"), "1");  // packed and written back
-  const auto written = std::filesystem::last_write_time(StorePath());
   const std::string bytes = StreamTest::ReadFile(StorePath());
+  // Times inside one second, so only the milliseconds tell them apart.
+  const auto second = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(StorePath()));
+  std::filesystem::last_write_time(StorePath(), second + std::chrono::milliseconds(100));
+  Store.LoadPresets();
+  Store.Root.GetFirstSubItem()->SetAttribute(Key("marker"), YVariant(int32_t(1)));
 
   // Same size and time: the cached tree stays, even over other bytes.
   std::string other = bytes;
   other[other.size() - 1] ^= 0x01;
   StreamTest::WriteFile(StorePath(), other);
-  std::filesystem::last_write_time(StorePath(), written);
-  Store.Root.GetFirstSubItem()->SetAttribute(Key("marker"), YVariant(int32_t(1)));
+  std::filesystem::last_write_time(StorePath(), second + std::chrono::milliseconds(100));
   Store.LoadPresets();
   EXPECT_TRUE(Store.Root.GetFirstSubItem()->HasAttribute(Key("marker")));
 
-  // A new time forces a reload.
+  // A write a few milliseconds later in the same second forces a reload.
   StreamTest::WriteFile(StorePath(), bytes);
-  std::filesystem::last_write_time(StorePath(), written + std::chrono::seconds(5));
+  std::filesystem::last_write_time(StorePath(), second + std::chrono::milliseconds(105));
   Store.LoadPresets();
   EXPECT_FALSE(Store.Root.GetFirstSubItem()->HasAttribute(Key("marker")));
   EXPECT_NE(Store.Root.GetFlags() & YXmlNode::PresetDocument, 0);
