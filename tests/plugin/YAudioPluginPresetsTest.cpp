@@ -15,6 +15,7 @@
 
 #include "core/YException.h"
 #include "core/YRandom.h"
+#include "plugin/PluginTestFixture.h"
 #include "plugin/SettingsTestPlugin.h"
 #include "plugin/YPluginDescription.h"
 #include "system/FileTestSupport.h"
@@ -219,6 +220,37 @@ TEST_F(PluginPresetsTest, LoadingAppliesMacrosAndTheTypesCurrentPresets) {
   }
 }
 
+// The host adapter: preset changes are counted with the other calls.
+class PresetHost : public FakePluginInterface {
+ public:
+  void NotifyPresetChanged() override { Calls.push_back({"preset", -1, 0.0}); }
+};
+
+TEST_F(PluginPresetsTest, ApplyingRecordsAnUndoStepAndTellsTheHost) {
+  const char* descriptions[] = {DefaultDescription, "<plugin publicmulti=\"3\" resetonpreset=\"1\"/>"};
+  for (const char* description : descriptions) {
+    SCOPED_TRACE(description);
+    PresetPlugin plugin(description);
+    PresetHost host;
+    plugin.PluginInterface = &host;
+    const int32_t steps = plugin.Undo.GetStepCount();
+    YXmlNode document{YString("preset")};
+    document.SetAttribute(YHashedName(YString("1")), YVariant(YString("0.75")));
+    plugin.ApplyPreset(document, YString());
+    EXPECT_NEAR(plugin.Position(0), 0.75, 1e-12);
+    EXPECT_EQ(plugin.Undo.GetStepCount(), steps + 1);
+    EXPECT_EQ(host.Count("preset"), 1);
+    EXPECT_EQ(host.Count("end-all"), 1);  // every value sent to the host
+
+    // An unknown type raises after its undo step, and the set-up lock is free.
+    EXPECT_THROW(plugin.ApplyPreset(document, YString("Treble")), YException);
+    EXPECT_EQ(plugin.Undo.GetStepCount(), steps + 2);
+    EXPECT_EQ(host.Count("preset"), 1);
+    EXPECT_FALSE(plugin.GetSetupLock().IsHeldByCurrentThread());
+    plugin.PluginInterface = nullptr;
+  }
+}
+
 TEST_F(PluginPresetsTest, SavedFileLoadsBackThroughATypesMembers) {
   PresetPlugin plugin(DefaultDescription);
   plugin.GetPresetFolder(YString("Low-band"), false);
@@ -323,6 +355,19 @@ TEST_F(PluginPresetsTest, SwitchKeepsEachSidesSettings) {
   EXPECT_EQ(plugin.Description.SnapshotSwitchA.GetNumber(), 1);
   plugin.SwitchAB();
   EXPECT_NEAR(plugin.Position(0), 0.8, 1e-12);
+
+  // A switch in the editor tells the host of each changed macro; the
+  // settings store's apply does not.
+  PresetHost host;
+  plugin.PluginInterface = &host;
+  plugin.Set(0, 0.5);
+  plugin.Description.ApplySnapshot(plugin);
+  EXPECT_NEAR(plugin.Position(0), 0.8, 1e-12);
+  EXPECT_TRUE(host.Calls.empty());
+  plugin.SwitchAB();
+  EXPECT_NEAR(plugin.Position(0), 0.2, 1e-12);
+  EXPECT_FALSE(host.Calls.empty());
+  plugin.PluginInterface = nullptr;
 }
 
 TEST_F(PluginPresetsTest, SwitchLeavesUnstorableMacrosAndDrivesLinksOfOrdinaryOnes) {
