@@ -385,7 +385,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The description (GetPresetDescription) holds the preset types, the
   // current preset of each type per A/B side, both sides' values and the
   // oversampling choice. A plug-in without a description raises
-  // "Internal preset system failure." from every operation here.
+  // "Internal preset system failure." from every operation that reads it.
   static constexpr char PresetFileExtension[] = "preset";
   static constexpr char PresetRootElement[] = "preset";
   static constexpr char PresetTypesElement[] = "Presets";
