@@ -11,7 +11,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/kernels           # the kernel table, its three builds, filter sections, FFT plans
   library/system                # files, streams, threads, XML, settings, resource libraries
   library/net                   # hash, cipher, socket and HTTP streams
-  library/presets               # preset names, the current preset, the new-preset question
+  library/presets               # the preset interface, preset names, the current preset, store files
   library/envelope              # the envelope model shared by parameters, DSP and modulators
   library/params                # values, parameters, links, multiparameters
   library/dsp                   # processing blocks and signal analysis
@@ -28,6 +28,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/gui                   # the control framework
   library/gui/styles            # styles and their elements
   library/gui/controls          # the standard controls: caption, value and the controls on them
+  library/gui/presets           # the preset manager: a store bound to its owner
   library/gui/editors           # graph items, markers, axis grids and the graph editor
   library/platform/x11          # the X11 and OpenGL window system
   library/plugin                # plug-in base, core, modular and multiband plug-ins

@@ -8,6 +8,7 @@
 #include "core/YFormat.h"
 #include "core/YFormatParser.h"
 #include "core/YGuard.h"
+#include "core/YLocker.h"
 #include "core/YVariant.h"
 #include "core/YWarning.h"
 #include "graphics/YImageLibrary.h"
@@ -54,9 +55,9 @@ CustomPlugin::CustomPlugin(const YPluginCreationInfo& creation)
   // are read now.
   RegisterBuiltInImages(ProductImages, ProductImagesCount);
   Description = std::make_unique<YPluginDescription>();
+  PresetDescription = Description.get();
   // Snapshot A is the current one: its switch is on.
-  Description->SnapshotSwitchA.SetNumber(Description->CurrentSnapshot == YPluginDescription::SnapshotA ? 1 : 0);
-  Description->SnapshotSwitchB.SetNumber(Description->CurrentSnapshot == YPluginDescription::SnapshotB ? 1 : 0);
+  Description->RefreshSnapshotSwitches();
   const unsigned char* data = nullptr;
   int64_t size = 0;
   ReadDescriptionBytes(data, size);
@@ -243,13 +244,11 @@ void CustomPlugin::StoreProductKeys(YSettingsArchive& archive) {
   YSettingsValues::StoreFlag(archive, ProductKey(BypassKey), bypass);
   if (archive.IsLoading()) SetBypassState(bypass);
 
-  // The factor is 2 to the exponent: a stored exponent beyond the range
-  // "maxoversampling" allows (or below 0) is held to that range.
+  // The factor is 2 to the exponent.
   int32_t exponent = d.Oversampling.GetNumber();
   YSettingsValues::StoreInt(archive, ProductKey(OversamplingKey), exponent, 0);
-  exponent = std::clamp(exponent, 0, std::max(d.Oversampling.GetMax(), 0));
   d.Oversampling.SetNumber(exponent);
-  SetOversampling(1 << exponent);
+  ApplyOversamplingChoice(false);
 
   int32_t snapshot = d.CurrentSnapshot;
   YSettingsValues::StoreInt(archive, ProductKey(SnapshotKey), snapshot, 0);
@@ -259,6 +258,7 @@ void CustomPlugin::StoreProductKeys(YSettingsArchive& archive) {
 
   if (Options.StoresEditorSize != 0) StoreEditorSize(archive);
   StorePresetTexts(archive);
+  StoreModuleSettings(archive, d.ModulePresets);
 
   if (archive.IsStoring()) d.CopyToSnapshot(*this);
   for (int32_t index = 0; index < 2; ++index) StoreABSnapshot(archive, SnapshotItems[index], index);
@@ -291,6 +291,7 @@ void CustomPlugin::StoreEditorSize(const YSettingsArchive& archive) {
 void CustomPlugin::StorePresetTexts(const YSettingsArchive& archive) {
   YPluginDescription& d = *Description;
   const bool folders = d.GetPresetFoldersEnabled() != 0;
+  YLocker lock(&d.SnapshotLock);
   for (int32_t k = 0; k < d.PresetTypeNames.GetCount(); ++k) {
     const YString typeName = k == 0 ? YString() : d.PresetTypeNames[k];
     for (int32_t side = 0; side < 2; ++side) {
@@ -306,6 +307,7 @@ void CustomPlugin::StoreABSnapshot(YSettingsArchive& archive, const char* name, 
   YArray<double, 8>& values = Description->SnapshotValues[index];
   const int64_t bytes = int64_t(values.GetCount()) * int64_t(sizeof(double));
   if (archive.IsStoring()) {
+    YLocker lock(&Description->SnapshotLock);
     item.SetValueData(values.begin(), bytes, false);
     return;
   }

@@ -38,7 +38,6 @@ TARNWICK_TUNER_KEY(HarmonicCountKey, "HarmonicCount")
 TARNWICK_TUNER_KEY(MaxHarmonicDeviationKey, "MaxHarmonicDeviation")
 TARNWICK_TUNER_KEY(TunerEnabledKey, "TunerEnabled")
 TARNWICK_TUNER_KEY(PolyTunerEnabledKey, "PolyTunerEnabled")
-TARNWICK_TUNER_KEY(PresetNameKey, "name")
 #undef TARNWICK_TUNER_KEY
 
 const YHashedName& NoteKey(int32_t slot) {
@@ -115,22 +114,6 @@ const char* YTunerSettings::ModeKeyword(int32_t mode) {
 int32_t YTunerSettings::ModeOfKeyword(YTextView word) {
   if (word.Length == 0) return 0;
   return std::max(ModeKeywords().Find(word), int32_t(0));
-}
-
-YString YTunerSettings::ReadPresetName(const YXmlNode& preset) const {
-  YString name = preset.GetAttributeText(PresetNameKey(), YString());
-  return name.IsEmpty() ? YString("Unnamed preset") : name;
-}
-
-bool YTunerSettings::SavePreset(YXmlNode& preset, bool (*askNameAndInfo)(YXmlNode& preset)) {
-  if (!askNameAndInfo || !askNameAndInfo(preset)) return false;
-  Store(YSettingsArchive(YSettingsArchive::Storing, preset));
-  return true;
-}
-
-bool YTunerSettings::LoadPreset(YXmlNode& preset) {
-  Store(YSettingsArchive(0, preset));
-  return true;
 }
 
 void YTunerSettings::Store(const YSettingsArchive& archive) {

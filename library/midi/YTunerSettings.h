@@ -13,11 +13,12 @@
 
 #include "core/YEvent.h"
 #include "core/YString.h"
+#include "presets/YPresetable.h"
 
 class YSettingsArchive;
 class YXmlNode;
 
-class YTunerSettings : public YEventReceiver {
+class YTunerSettings : public YPresetableSettings, public YEventReceiver {
  public:
   static constexpr int32_t StringCount = 8;
   static constexpr int32_t MaxHarmonics = 12;
@@ -33,21 +34,14 @@ class YTunerSettings : public YEventReceiver {
   YTunerSettings& operator=(const YTunerSettings& other);
   ~YTunerSettings() override = default;
 
-  // ---- preset operations ----
-  virtual bool UsesCompressedPresets() const { return false; }
-  // The attribute "name" of a preset element, "Unnamed preset" when empty.
-  virtual YString ReadPresetName(const YXmlNode& preset) const;
-  // Asks for the new preset's name and information through `askNameAndInfo`
-  // (the preset manager's new-preset step); when it agrees, stores the record
-  // into the element and returns true. Without the step nothing is saved.
-  virtual bool SavePreset(YXmlNode& preset, bool (*askNameAndInfo)(YXmlNode& preset));
-  // Loads the record from the element; always true.
-  virtual bool LoadPreset(YXmlNode& preset);
-  virtual void PostProcessRandomPreset() {}
-  // Writes the keys that differ from their defaults ("HighAccuracy" when on,
+  // ---- presets ----
+  // The preset type of the record's store.
+  static constexpr char PresetTypeName[] = "TunerSettings";
+  // Presets are saved after the new-preset question and loaded through
+  // Store (YPresetableSettings). Writes the keys that differ from their defaults ("HighAccuracy" when on,
   // "PitchDetectionMode" always), or reads every key, a missing one as its
   // default ("HighAccuracy" as off).
-  virtual void Store(const YSettingsArchive& archive);
+  void Store(const YSettingsArchive& archive) override;
 
   // ---- members ----
   // Frequency of A4 (note 69), Hz: clamped to 400 .. 480; a value that is not

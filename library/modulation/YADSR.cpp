@@ -212,23 +212,7 @@ void YADSR::LimitEditedValues() {
 
 // ---- presets ----
 
-YString YADSR::ReadPresetName(const YXmlNode& preset) const {
-  const YString name = preset.GetAttributeText(GetKeys().Name, YString());
-  return name.IsEmpty() ? YString("Unnamed preset") : name;
-}
-
-bool YADSR::SavePreset(YXmlNode& preset, bool (*askNameAndInfo)(YXmlNode& preset)) {
-  if (!askNameAndInfo || !askNameAndInfo(preset)) return false;
-  Store(YSettingsArchive(YSettingsArchive::Storing, preset));
-  return true;
-}
-
-bool YADSR::LoadPreset(YXmlNode& preset) {
-  Store(YSettingsArchive(0, preset));
-  return true;
-}
-
-void YADSR::PostProcessRandomPreset() {
+void YADSR::PostProcessRandom() {
   if (YRandom::Next() % 3 == 0) return;
   EditedValues[ValueTremolo] = ActiveValues[ValueTremolo] = 0.0;
   SharedEnvelope.TremoloOn = false;

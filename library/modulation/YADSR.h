@@ -34,6 +34,7 @@
 #include "modulation/YEnvelopeVoice.h"
 #include "params/YBoundParameterModel.h"
 #include "presets/YCurrentPreset.h"
+#include "presets/YPresetable.h"
 
 class YADSRParameters;
 class YSettingsArchive;
@@ -41,7 +42,7 @@ class YSignalGenerator;
 class YVoiceModulationContext;
 class YXmlNode;
 
-class YADSR : public YBoundParameterModel {
+class YADSR : public YPresetableSettings, public YBoundParameterModel {
  public:
   // ---- the fourteen values, in their fixed order ----
   static constexpr int32_t ValueDelay = 0;
@@ -146,21 +147,17 @@ class YADSR : public YBoundParameterModel {
   // ---- settings and presets (YADSR.cpp) ----
   // The "MIDIEnvelope" element: writes the edited values and switches, leaving
   // defaults out, or reads them back (limited to the parameters' ranges),
-  // commits and rebuilds.
-  void Store(const YSettingsArchive& archive);
+  // commits and rebuilds. Presets are saved after the new-preset question
+  // and loaded through it (YPresetableSettings).
+  void Store(const YSettingsArchive& archive) override;
+  // The preset type of the generator's store.
+  static constexpr char PresetTypeName[] = "YADSR";
   // Custom attack shape (0, 0), (0.5, 1), (1, 0.5) and release shape (0, 1),
   // (1, 0), both over x 0 to 1.
   static void SetDefaultAttackShape(YEnvelope& envelope);
   static void SetDefaultReleaseShape(YEnvelope& envelope);
-  bool UsesCompressedPresets() const { return false; }
-  // The preset's "name"; "Unnamed preset" when it is empty or missing.
-  YString ReadPresetName(const YXmlNode& preset) const;
-  // Runs the preset manager's new-preset step; only when it agrees is the
-  // generator written into the preset.
-  bool SavePreset(YXmlNode& preset, bool (*askNameAndInfo)(YXmlNode& preset));
-  bool LoadPreset(YXmlNode& preset);
   // After a random preset: about two in three lose their tremolo.
-  void PostProcessRandomPreset();
+  void PostProcessRandom() override;
 
   // ---- state ----
   double ActiveValues[ValueCount];

@@ -3,7 +3,6 @@
 #include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "params/YLinkOwner.h"
-#include "presets/YNewPresetQuestion.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -125,14 +124,15 @@ void YModulationSource::SerializeLinks(const YSettingsArchive& archive) {
   OnLinksLoaded();
 }
 
-bool YModulationSource::SavePreset(YXmlNode& preset, YPresetWindow* window, bool quiet) {
-  if (!AskNewPresetNameAndInfo(preset, window, quiet)) return false;
+bool YModulationSource::SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
+                                   const YString& proposedName) {
+  if (!YPresetable::SavePreset(preset, index, window, quiet, proposedName)) return false;
   const YSettingsArchive archive(YSettingsArchive::Storing | YSettingsArchive::CurrentNaming, preset);
   Links.Serialize(archive, YString(LinkElement), false, *this);
   return true;
 }
 
-bool YModulationSource::LoadPreset(YXmlNode& preset) {
+bool YModulationSource::LoadPreset(YXmlNode& preset, YPresetWindow*) {
   bool loaded = false;
   {
     YOptionalLocker processing(Owner != nullptr ? Owner->GetLinkProcessingLock() : nullptr);

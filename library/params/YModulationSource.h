@@ -21,6 +21,7 @@
 #include "core/YEventKinds.h"
 #include "params/YLinkArray.h"
 #include "params/YTargetSlotParameter.h"
+#include "presets/YPresetable.h"
 
 class YLinkOwner;
 class YPresetWindow;
@@ -33,7 +34,7 @@ class YModulationSourceDisplay {
   virtual ~YModulationSourceDisplay() = default;
 };
 
-class YModulationSource : public YEventReceiver {
+class YModulationSource : public YPresetable, public YEventReceiver {
  public:
   static constexpr int32_t TargetSlotCount = 8;
   static constexpr int32_t TargetSlotKinds = 3;
@@ -82,11 +83,12 @@ class YModulationSource : public YEventReceiver {
   virtual void SerializeLinks(const YSettingsArchive& archive);
   // Stores the links into a preset of their own, after the name question
   // (skipped when quiet); false, the node untouched, when it is cancelled.
-  virtual bool SavePreset(YXmlNode& preset, YPresetWindow* window, bool quiet);
+  bool SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
+                  const YString& proposedName) override;
   // Replaces the links by a preset's, under the plug-in's processing lock.
   // The list is read apart and swapped in only when complete: a preset that
   // fails to read answers false and leaves the links as they were.
-  virtual bool LoadPreset(YXmlNode& preset);
+  bool LoadPreset(YXmlNode& preset, YPresetWindow* window) override;
   // Whether at least one link is enabled.
   bool HasEnabledLink() const;
 

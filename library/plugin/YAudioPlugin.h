@@ -57,6 +57,8 @@
 class YAudioPlugin;
 class YParameterLock;
 struct YModuleSnapshotRecord;
+class YPluginDescription;
+struct YModulePresetEntry;
 struct YAutomationOptions;
 struct YInternalAudioChannel;
 
@@ -374,6 +376,84 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The plug-in takes MIDI input (it made modulators or MIDI controllers, or
   // it is a modular plug-in).
   bool MIDIInput = false;
+
+  // ---- the plug-in's own presets and the A/B comparison (YAudioPluginPresets.cpp) ----
+  // A preset is a ".preset" file of XML text in the working preset folder
+  // (documents / company / name, and "@" + id below it for a preset type):
+  // the root "preset" with one attribute per stored multiparameter (its
+  // number from 1, the position as %.10g) and one child per stored module.
+  // The description (GetPresetDescription) holds the preset types, the
+  // current preset of each type per A/B side, both sides' values and the
+  // oversampling choice. A plug-in without a description raises
+  // "Internal preset system failure." from every operation that reads it.
+  static constexpr char PresetFileExtension[] = "preset";
+  static constexpr char PresetRootElement[] = "preset";
+  static constexpr char PresetTypesElement[] = "Presets";
+  static constexpr char InitialPresetName[] = "INIT";
+  static constexpr char PresetSystemFailureMessage[] = "Internal preset system failure.";
+  YPluginDescription* GetPresetDescription() const { return PresetDescription; }
+  // Not owned; set by the product that owns the description.
+  YPluginDescription* PresetDescription = nullptr;
+  // The working (shared false) or shared preset folder of a preset type. The
+  // working folder is created when missing, filled first from the shared
+  // one; a failed fill is shown (ShowPresetError) and leaves no working
+  // folder, so the next call tries the fill again. The shared folder is only
+  // read, never created.
+  YString GetPresetFolder(const YString& id, bool shared);
+  // The working folder joined with folder (none when empty) and name +
+  // ".preset".
+  YString GetPresetFilePath(const YString& folder, const YString& name, const YString& id);
+  // The active side's current preset name of a type; raises "Internal preset
+  // system failure." when the type has no name slot. Unguarded: for the
+  // editor's thread.
+  YString& CurrentPresetName(const YString& id);
+  // Writes the multiparameters and modules of a type into a preset
+  // document's root; the main type also writes the other types' current
+  // presets under "Presets". Multiparameter numbers of a type beyond
+  // "publicmulti" are left out (the A/B sides hold only the public ones).
+  void StorePreset(YXmlNode& document, const YString& id);
+  // Saves the current settings of a type as folder/name.preset (replacing a
+  // file of that name only once the new one is complete) and makes it the
+  // type's current preset; a failed write raises and changes nothing.
+  void SavePresetFile(const YString& folder, const YString& name, const YString& id);
+  // Sets the plug-in from a preset document: an undo step, the modules, the
+  // multiparameters (their positions into the active A/B side), every value
+  // to the host and the host told that the preset changed. With
+  // "resetonpreset" the set-up lock is held throughout and the plug-in set
+  // up again at the end.
+  void ApplyPreset(YXmlNode& document, const YString& id);
+  // Reads the type's current preset file (any stored form) and applies it;
+  // the main type also takes the other types' current presets from it.
+  void LoadPresetFile(const YString& id);
+  // Makes the previous (-1) or next (+1) preset file of the type current, in
+  // ComparePresetPaths order (the main type never enters an "@" folder), and
+  // loads it. A current preset not in the list goes to the first one; an
+  // empty folder does nothing.
+  void StepPreset(int32_t step, const YString& id);
+  // Shows a preset failure that does not stop the operation (a failed fill
+  // of the working folder); the editor layer puts it in a message box.
+  virtual void ShowPresetError(const YString& message);
+  // The A/B comparison: the description's CopyToSnapshot captures the active
+  // side, ApplySnapshot applies it and RefreshSnapshotSwitches updates the
+  // "a" and "b" indicators.
+  // Capture, the other side active, indicators, apply with notification.
+  void SwitchAB();
+  // Capture, then the other side becomes a copy of the active one: values,
+  // current folders and current names of every preset type.
+  void CopyABSide();
+  // The active side applied; notify as a switch from the editor does.
+  void ApplyABSide(bool notify);
+  // An undo step, then random positions (slight: the position +-0.1) for the
+  // randomizable multiparameters of a type. Raises "Unknown preset ID."
+  // after the undo step.
+  void RandomizeMultiParameters(const YString& id, bool slight);
+  // The oversampling factor from the description's choice (2 to the choice,
+  // held to its range); with setup the plug-in is set up again.
+  void ApplyOversamplingChoice(bool setup);
+  // Stores or loads each module of the list on the archive's child named by
+  // its id (made when missing), through its nested settings operation. A
+  // module without presets of its own is left out of preset documents.
+  void StoreModuleSettings(YSettingsArchive& archive, const YArray<YModulePresetEntry, 4>& modules);
 
   // ---- nesting ----
   void AttachSubPlugin(YAudioPlugin& nested, bool relaySetupRequests);

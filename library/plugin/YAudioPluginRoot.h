@@ -23,6 +23,7 @@
 #include "core/YEventKinds.h"
 #include "core/YString.h"
 #include "plugin/YPluginContext.h"
+#include "presets/YPresetable.h"
 #include "plugin/YPluginCreationInfo.h"
 
 class YAudioPluginBase;
@@ -37,7 +38,7 @@ class YPluginAttachedObject {
   virtual ~YPluginAttachedObject() = default;
 };
 
-class YAudioPluginRoot : public YEventReceiver {
+class YAudioPluginRoot : public YPresetable, public YEventReceiver {
  public:
   // Kind flags.
   static constexpr uint8_t KindNested = 0x80;         // a module or band plug-in

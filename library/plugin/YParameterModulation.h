@@ -28,6 +28,7 @@
 #include "envelope/YEnvelope.h"
 #include "envelope/YEnvelopeCurve.h"
 #include "params/YModelParameters.h"
+#include "presets/YPresetable.h"
 
 class YAudioPluginRoot;
 class YContinuousParameter;
@@ -35,7 +36,7 @@ class YGlobalModulationOptions;
 class YModulationSourceList;
 class YVoiceModulationContext;
 
-class YParameterModulation : public YParameterModulationBase, public YEventReceiver {
+class YParameterModulation : public YPresetable, public YParameterModulationBase, public YEventReceiver {
  public:
   using Slot = YParameterModulationBlock::Source;
   static constexpr int32_t ChainCapacity = YParameterModulationBlock::GroupCount;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/YException.h"
+#include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "plugin/YAudioPlugin.h"
 #include "system/YMemoryStream.h"
@@ -278,6 +279,12 @@ void YPluginDescription::AddPresetType(const YString& name) {
   }
 }
 
+int32_t YPluginDescription::IndexOfPresetId(const YString& id) const {
+  for (int32_t i = 0; i < PresetTypeNames.GetCount(); ++i)
+    if (id.CompareNoCaseNoAccents(0, PresetTypeNames[i].View(), 0, INT32_MAX) == 0) return i;
+  ThrowException(YString("Unknown preset ID."), YException::General);
+}
+
 void YPluginDescription::LoadPresetTypes(const FindModuleFunction& findModule) {
   static const YHashedName nameName = YHashedName::FromAscii("name");
   static const YHashedName modulesName = YHashedName::FromAscii("Modules");
@@ -343,6 +350,7 @@ double CurrentValueOf(const YMultiParameter& multi) { return multi.Value.YContin
 }  // namespace
 
 void YPluginDescription::CopyToSnapshot(const YAudioPlugin& plugin) {
+  YLocker lock(&SnapshotLock);
   const int32_t current = CurrentSnapshot == SnapshotB ? 1 : 0;
   YArray<double, 8>& values = SnapshotValues[current];
   for (int32_t i = 0; i < values.GetCount(); ++i) {
@@ -353,16 +361,26 @@ void YPluginDescription::CopyToSnapshot(const YAudioPlugin& plugin) {
   SnapshotCopied = 1;
 }
 
-void YPluginDescription::ApplySnapshot(YAudioPlugin& plugin) const {
-  const YArray<double, 8>& values = SnapshotValues[CurrentSnapshot == SnapshotB ? 1 : 0];
+void YPluginDescription::ApplySnapshot(YAudioPlugin& plugin, bool notify) const {
+  YArray<double, 8> values;
+  {
+    YLocker lock(&SnapshotLock);
+    values = SnapshotValues[CurrentSnapshot == SnapshotB ? 1 : 0];
+  }
   for (int32_t i = 0; i < values.GetCount(); ++i) {
     YMultiParameter* multi = SnapshotMultiParameter(plugin, i);
+    const double value = std::isfinite(values[i]) ? std::clamp(values[i], 0.0, 1.0) : 0.0;
     // A macro that already holds the value is left alone: driving its links
     // again would move their targets by the rounding of the link mapping.
-    if (multi == nullptr || std::fabs(values[i] - CurrentValueOf(*multi)) < YAudioPluginBase::ValueEpsilon) continue;
-    multi->Value.SetNormalized(values[i]);
+    if (multi == nullptr || std::fabs(value - CurrentValueOf(*multi)) < YAudioPluginBase::ValueEpsilon) continue;
+    multi->Value.SetNormalized(value);
     multi->Value.CommitProcessingValue();
-    multi->ApplyValue(false, true);
+    multi->RefreshValue();
+    // A randomizing trigger would fire, and a macro of macros would move the
+    // others away from their own stored values.
+    if ((multi->Mode == YMultiParameter::ModeTrigger && multi->Randomizer) || multi->ControlsMPs) continue;
+    if (notify) multi->Value.SendChange(true, false, false);
+    multi->ApplyValue(notify, true);
   }
 }
 
@@ -373,6 +391,7 @@ void YPluginDescription::RefreshSnapshotSwitches() {
 
 void YPluginDescription::ReadSnapshot(int32_t index, const unsigned char* bytes, int64_t size,
                                       const YAudioPlugin& plugin) {
+  YLocker lock(&SnapshotLock);
   YArray<double, 8>& values = SnapshotValues[index == 0 ? 0 : 1];
   const int64_t arrived = std::min<int64_t>(std::max<int64_t>(size, 0) / int64_t(sizeof(double)), values.GetCount());
   for (int32_t i = 0; i < values.GetCount(); ++i) {

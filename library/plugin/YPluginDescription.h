@@ -201,6 +201,10 @@ class YPluginDescription {
   // up (an empty one fails the lookup).
   void LoadPresetTypes(const FindModuleFunction& findModule);
   int32_t GetPresetTypeCount() const { return PresetTypeNames.GetCount(); }
+  // The index of a preset type by its name, compared without case and
+  // accents (the first match from index 0). Raises "Unknown preset ID."
+  // (code 0) for a name that is not in the table.
+  int32_t IndexOfPresetId(const YString& id) const;
 
   // ---- editor options ----
   // Both snapshots sized to "publicmulti" values, all 0; the oversampling
@@ -214,7 +218,11 @@ class YPluginDescription {
   void CopyToSnapshot(const YAudioPlugin& plugin);
   // The current snapshot's values go to the storable multiparameters, which
   // apply them; a multiparameter that holds its value already is left alone.
-  void ApplySnapshot(YAudioPlugin& plugin) const;
+  // A randomizing trigger and a multiparameter that drives other
+  // multiparameters take the value without passing it on. With notify (a
+  // switch in the editor) each changed value is also sent as an edit and
+  // its links are driven with notification.
+  void ApplySnapshot(YAudioPlugin& plugin, bool notify = false) const;
   // The "a" and "b" switches show which snapshot is current.
   void RefreshSnapshotSwitches();
   // Loading a snapshot's stored values: the bytes hold 8-byte values, of
@@ -249,6 +257,11 @@ class YPluginDescription {
   YStringArray PresetNames[2];
   // Guards the editor's display objects, which the audio thread feeds.
   YCriticalSection DisplayLock;
+  // Guards SnapshotValues, PresetFolders and PresetNames: the host's state
+  // thread and the editor both copy them. Held only while values are copied
+  // in or out, never while a value is applied, so it is always the innermost
+  // lock.
+  mutable YCriticalSection SnapshotLock;
 };
 
 // Fills the automation options from the description root: every field from

@@ -1,6 +1,10 @@
 #include "system/YFile.h"
 
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "core/YDateTime.h"
 #include "core/YException.h"
@@ -249,6 +253,22 @@ bool YFile::GetFileTimes(const YString& path, YDateTime* creation, YDateTime* la
   if (lastWrite != nullptr) *lastWrite = YDateTime::FromUnixSeconds(written);
   if (lastAccess != nullptr) *lastAccess = YDateTime::FromUnixSeconds(accessed);
   return true;
+}
+
+int64_t YFile::GetLastWriteMilliseconds(const YString& path) {
+  // The standard library reads the system's nanosecond time (st_mtim).
+  const std::filesystem::path file(ToSystem(path));
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  std::filesystem::file_time_type written{};
+  if (!error && std::filesystem::is_directory(status)) error = std::make_error_code(std::errc::is_a_directory);
+  if (!error) written = std::filesystem::last_write_time(file, error);
+  if (error) {
+    errno = error.value();
+    RaiseFileError("Cannot retrieve file time of  \"{0}\".", path);
+  }
+  const auto since1970 = std::chrono::file_clock::to_sys(written).time_since_epoch();
+  return int64_t(std::chrono::floor<std::chrono::milliseconds>(since1970).count());
 }
 
 // ---- single changes ----

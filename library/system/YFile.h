@@ -91,6 +91,11 @@ class YFile {
   // "Cannot retrieve file time of  \"{0}\"." for a folder or a file that
   // cannot be opened for reading.
   static bool GetFileTimes(const YString& path, YDateTime* creation, YDateTime* lastWrite, YDateTime* lastAccess);
+  // The last-write time in milliseconds since 1970-01-01 UTC (the file
+  // system's finer time cut down, never rounded up), for telling apart
+  // writes within one second. Raises as GetFileTimes does for a folder or a
+  // file that is not there.
+  static int64_t GetLastWriteMilliseconds(const YString& path);
 
   // ---- single changes (raise) ----
 

@@ -1,4 +1,5 @@
 #include "midi/YTunerSettings.h"
+#include "presets/YNewPresetQuestion.h"
 
 #include <gtest/gtest.h>
 
@@ -148,23 +149,20 @@ TEST(TunerSettings, SettersClampAndRefuseValuesThatAreNotFinite) {
 
 TEST(TunerSettings, PresetOperations) {
   YTunerSettings settings;
-  EXPECT_FALSE(settings.UsesCompressedPresets());
-  YXmlNode preset;
-  EXPECT_EQ(NarrowAscii(settings.ReadPresetName(preset)), "Unnamed preset");
-  preset.SetAttribute(YHashedName::FromAscii("name"), YVariant(YString("Drop D")));
-  EXPECT_EQ(NarrowAscii(settings.ReadPresetName(preset)), "Drop D");
-
   settings.SetNote(1, 38);
+  const YNewPresetQuestion before = SetNewPresetQuestion([](YXmlNode&, YPresetWindow*) { return false; });
   YXmlNode refused;
-  EXPECT_FALSE(settings.SavePreset(refused, [](YXmlNode&) { return false; }));
-  EXPECT_FALSE(settings.SavePreset(refused, nullptr));
+  EXPECT_FALSE(settings.SavePreset(refused, 0, nullptr, false, YString()));
   EXPECT_EQ(AttributeLine(refused), "");
+  SetNewPresetQuestion([](YXmlNode&, YPresetWindow*) { return true; });
   YXmlNode saved;
-  EXPECT_TRUE(settings.SavePreset(saved, [](YXmlNode&) { return true; }));
+  EXPECT_TRUE(settings.SavePreset(saved, 0, nullptr, false, YString()));
   EXPECT_EQ(AttributeLine(saved), "HighAccuracy=1 PitchDetectionMode=Robust Note1=38");
+  SetNewPresetQuestion(before);
 
   YTunerSettings loaded;
-  EXPECT_TRUE(loaded.LoadPreset(saved));
+  YPresetable& presets = loaded;
+  EXPECT_TRUE(presets.LoadPreset(saved, nullptr));
   EXPECT_EQ(loaded.GetNote(1), 38);
   EXPECT_TRUE(loaded.GetHighAccuracy());
 }

@@ -692,7 +692,7 @@ TEST_F(YADSRTest, RandomPresetPostProcessing) {
     adsr.Set(YADSR::ValueTremolo, 0.5);
     YRandom::SetState(seed);
     const bool keeps = (uint32_t(YRandom::Step(seed) >> 16) % 3) == 0;
-    adsr.PostProcessRandomPreset();
+    adsr.PostProcessRandom();
     const double expected = keeps ? 0.5 : 0.0;
     EXPECT_EQ(adsr.EditedValues[YADSR::ValueTremolo], expected);
     EXPECT_EQ(adsr.ActiveValues[YADSR::ValueTremolo], expected);

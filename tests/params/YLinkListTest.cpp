@@ -128,18 +128,18 @@ TEST(SourcePreset, SavingAsksForTheNameUnlessQuiet) {
   {
     Question question(false);
     YXmlNode preset;
-    EXPECT_FALSE(source.SavePreset(preset, nullptr, false));
+    EXPECT_FALSE(source.SavePreset(preset, 0, nullptr, false, YString()));
     EXPECT_EQ(Question::Asked, 1);
     EXPECT_EQ(preset.GetSubItemCount(), 0) << "cancelled: the node is untouched";
     EXPECT_EQ(preset.GetAttributeCount(), 0);
 
-    EXPECT_TRUE(source.SavePreset(preset, nullptr, true)) << "quiet: no question";
+    EXPECT_TRUE(source.SavePreset(preset, 0, nullptr, true, YString())) << "quiet: no question";
     EXPECT_EQ(Question::Asked, 1);
     EXPECT_EQ(preset.GetSubItemCount(), 1);
   }
   Question question(true);
   YXmlNode preset;
-  EXPECT_TRUE(source.SavePreset(preset, nullptr, false));
+  EXPECT_TRUE(source.SavePreset(preset, 0, nullptr, false, YString()));
   EXPECT_EQ(Question::Asked, 1);
   EXPECT_EQ(preset.GetSubItemCount(), 1);
 }
@@ -155,14 +155,14 @@ TEST(SourcePreset, AFailedLoadKeepsTheOldLinks) {
   AddTo(from, "Depth");
   from.GetLinkAt(1)->BankValues[2] = 0.9;
   YXmlNode preset;
-  ASSERT_TRUE(from.SavePreset(preset, nullptr, true));
+  ASSERT_TRUE(from.SavePreset(preset, 0, nullptr, true, YString()));
 
   YMultiParameter& to = *owner.Multis[1];
   to.Mode = YMultiParameter::ModeBanks;
   to.SetBankCount(3);
   AddTo(to, "Gain");
   owner.LogEvents.clear();
-  ASSERT_TRUE(to.LoadPreset(preset));
+  ASSERT_TRUE(to.LoadPreset(preset, nullptr));
   EXPECT_EQ(owner.LogEvents, "clear;show;");
   ASSERT_EQ(to.GetLinks().GetCount(), 2);
   EXPECT_EQ(to.GetLinks()[1]->GetTargetIndex(), 2);
@@ -177,7 +177,7 @@ TEST(SourcePreset, AFailedLoadKeepsTheOldLinks) {
   keeps.GetLinks().Clear();
   AddTo(keeps, "Gain");
   owner.LogEvents.clear();
-  EXPECT_FALSE(keeps.LoadPreset(preset));
+  EXPECT_FALSE(keeps.LoadPreset(preset, nullptr));
   EXPECT_EQ(owner.LogEvents, "clear;show;") << "the log is reported in any case";
   ASSERT_EQ(keeps.GetLinks().GetCount(), 1) << "no half-read list";
   EXPECT_EQ(keeps.GetLinks()[0]->GetTargetIndex(), 0);

@@ -247,6 +247,21 @@ TEST_F(YFileTest, FileTimesAreTheSystemsInUtc) {
               YException::General);
 }
 
+TEST_F(YFileTest, LastWriteTimeInMilliseconds) {
+  MakeFile("dated.txt");
+  // touch, a tool nobody here wrote, sets the time; the microseconds are cut.
+  const std::string touch = "TZ=UTC touch -m -d '2021-03-04 05:06:07.123999' '" + Path("dated.txt") + "'";
+  ASSERT_EQ(std::system(touch.c_str()), 0);
+  EXPECT_EQ(YFile::GetLastWriteMilliseconds(YPath("dated.txt")), 1614834367123);
+
+  MakeFolder("folder");
+  ExpectRaise([&] { YFile::GetLastWriteMilliseconds(YPath("folder")); },
+              "Cannot retrieve file time of  \"" + Path("folder") + "\". Is a directory", YException::General);
+  ExpectRaise([&] { YFile::GetLastWriteMilliseconds(YPath("missing")); },
+              "Cannot retrieve file time of  \"" + Path("missing") + "\". No such file or directory",
+              YException::General);
+}
+
 // ---- changes ----
 
 TEST_F(YFileTest, CreateFullPathCreatesEveryMissingFolder) {

@@ -324,25 +324,6 @@ void YSignalGenerator::Store(const YSettingsArchive& archive) {
   RenderTable();
 }
 
-// ---- presets ----
-
-YString YSignalGenerator::ReadPresetName(const YXmlNode& preset) const {
-  static const YHashedName nameKey = YHashedName::FromAscii("name");
-  const YString name = preset.GetAttributeText(nameKey, YString());
-  return name.IsEmpty() ? YString("Unnamed preset") : name;
-}
-
-bool YSignalGenerator::SavePreset(YXmlNode& preset, bool (*askNameAndInfo)(YXmlNode& preset)) {
-  if (!askNameAndInfo || !askNameAndInfo(preset)) return false;
-  Store(YSettingsArchive(YSettingsArchive::Storing, preset));
-  return true;
-}
-
-bool YSignalGenerator::LoadPreset(YXmlNode& preset) {
-  Store(YSettingsArchive(0, preset));
-  return true;
-}
-
 // ---- "Harmonics" ----
 
 void YSignalGenerator::StoreHarmonics(const YSettingsArchive& archive) {

@@ -36,6 +36,7 @@
 #include "modulation/generator/YShapeSettings.h"
 #include "params/YBoundParameterModel.h"
 #include "presets/YCurrentPreset.h"
+#include "presets/YPresetable.h"
 #include "system/YReadWriteLock.h"
 
 class YLFOShapeSection;
@@ -46,7 +47,7 @@ class YXmlNode;
 // sections): CommitParameters publishes the edited settings, the bound
 // parameters' realtime writes set RebuildNeeded, the catalogue names the
 // morph text.
-class YSignalGenerator : public YBoundParameterModel {
+class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel {
  public:
   static constexpr int32_t TableSize = YShapeCatalogue::TableSize;
   static constexpr int32_t StepCapacity = YShapeSettings::StepCapacity;
@@ -138,7 +139,7 @@ class YSignalGenerator : public YBoundParameterModel {
   // ---- settings document (YGeneratorSettings.cpp) ----
   // Writes every setting into the archive's element, leaving defaults out, or
   // resets the generator and reads them back, then commits and renders.
-  void Store(const YSettingsArchive& archive);
+  void Store(const YSettingsArchive& archive) override;
   // Count and the edited harmonics ("Magnitudes", "Phases", compressed
   // blocks; the older "X0"/"Y0" entries when reading).
   void StoreHarmonics(const YSettingsArchive& archive);
@@ -153,18 +154,14 @@ class YSignalGenerator : public YBoundParameterModel {
   // Four points at the default custom shape's positions (within 1e-10).
   static bool IsDefaultCustomShape(const YEnvelope& envelope);
 
-  // ---- preset target ----
-  bool UsesCompressedPresets() const { return false; }
-  // The preset's "name"; "Unnamed preset" when it is empty or missing.
-  YString ReadPresetName(const YXmlNode& preset) const;
-  // Runs the preset manager's new-preset step (name and information); only
-  // when it agrees is the generator written into the preset.
-  bool SavePreset(YXmlNode& preset, bool (*askNameAndInfo)(YXmlNode& preset));
-  // Reads the generator from the preset (Store).
-  bool LoadPreset(YXmlNode& preset);
+  // ---- presets ----
+  // Saved after the new-preset question and loaded through Store
+  // (YPresetableSettings), in the store of this type.
+  static constexpr char PresetTypeName[] = "YSignalGenerator";
   // The preset randomizer's post-processing: a new timbre in the "Harmonics"
   // mode, nothing otherwise.
   void RandomizeHarmonicShape();
+  void PostProcessRandom() override { RandomizeHarmonicShape(); }
 
   // ---- the table ----
   float* Table;

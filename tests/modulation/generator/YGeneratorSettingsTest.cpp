@@ -15,6 +15,7 @@
 #include "files/YFlacReader.h"
 #include "files/YFlacWriter.h"
 #include "modulation/generator/YSignalGenerator.h"
+#include "presets/YNewPresetQuestion.h"
 #include "system/SettingsTestSupport.h"
 #include "system/StreamTestSupport.h"
 #include "system/YMemoryStream.h"
@@ -678,19 +679,22 @@ TEST(YGeneratorSettings, CraftedElementsLoadSafely) {
 TEST(YGeneratorSettings, PresetsStoreOnlyAfterTheNewPresetStep) {
   YSignalGenerator generator;
   generator.Invert = true;
+  const YNewPresetQuestion before = SetNewPresetQuestion([](YXmlNode&, YPresetWindow*) { return false; });
   YXmlNode refused(YString("Preset"));
-  EXPECT_FALSE(generator.SavePreset(refused, [](YXmlNode&) { return false; }));
-  EXPECT_FALSE(generator.SavePreset(refused, nullptr));
+  EXPECT_FALSE(generator.SavePreset(refused, 0, nullptr, false, YString()));
   EXPECT_EQ(refused.GetAttributeCount(), 0);
 
-  YXmlNode preset(YString("Preset"));
-  EXPECT_TRUE(generator.SavePreset(preset, [](YXmlNode& p) {
+  SetNewPresetQuestion([](YXmlNode& p, YPresetWindow*) {
     SetText(p, "name", "Upside down");
     return true;
-  }));
-  EXPECT_EQ(GeneratorTest::Ascii(generator.ReadPresetName(preset)), "Upside down");
+  });
+  YXmlNode preset(YString("Preset"));
+  EXPECT_TRUE(generator.SavePreset(preset, 0, nullptr, false, YString()));
+  SetNewPresetQuestion(before);
+  YString caption;
+  EXPECT_TRUE(generator.ReadPresetName(preset, caption, nullptr));
+  EXPECT_EQ(GeneratorTest::Ascii(caption), "Upside down");
   YSignalGenerator loaded;
-  EXPECT_TRUE(loaded.LoadPreset(preset));
+  EXPECT_TRUE(loaded.LoadPreset(preset, nullptr));
   EXPECT_TRUE(loaded.Invert);
-  EXPECT_EQ(GeneratorTest::Ascii(loaded.ReadPresetName(YXmlNode(YString("Preset")))), "Unnamed preset");
 }

@@ -1,0 +1,84 @@
+#pragma once
+// YPresetManager: the presets of one preset type for one owner. It holds the
+// type's store (YPresetStore), the owner's current preset, applies presets to
+// the owner, steps through them, loads random ones and copies the owner's
+// settings to and from the clipboard. An owner embeds one and names its type:
+//
+//   Presets.SetPresetType(this, "TunerSettings", refreshControl);
+//   Presets.StepPreset(window, +1);
+//
+// Every operation does nothing (or returns false) while the type is empty.
+// GUI thread only.
+
+#include <cstdint>
+
+#include "core/YArray.h"
+#include "core/YEvent.h"
+#include "core/YEventKinds.h"
+#include "core/YString.h"
+#include "params/YTypedParameters.h"
+#include "presets/YCurrentPreset.h"
+#include "presets/YPresetStore.h"
+
+class YControl;
+class YPresetable;
+class YPresetWindow;
+struct YPresetFolderNode;
+
+class YPresetManager : public YEventReceiver, public YPresetStore, public YPanelPresets {
+ public:
+  YPresetManager();
+  ~YPresetManager() override;
+
+  // Owner and refresh control are always replaced; a type that differs
+  // (without case and accents) empties the cached tree. The current preset
+  // and the stamp stay.
+  void SetPresetType(YPresetable* owner, const YString& presetType, YControl* refreshControl);
+
+  // Gives the preset to the owner (expanded, with its folder's shared
+  // attributes, for a packed one); true when the owner took it.
+  bool ApplyPreset(YXmlNode& preset, YPresetWindow* window);
+  // Steps -1 or +1 through the presets (wrapping) and makes the new one
+  // current; true when there was one.
+  bool StepPreset(YPresetWindow* window, int32_t step);
+  // Loads a preset drawn from the shared random state, avoiding the current
+  // one in up to ten draws; true when there was one.
+  bool LoadRandomPreset(YPresetWindow* window);
+  // The owner's settings to the clipboard under a root named by the type:
+  // compact, or readable XML while Alt is held.
+  bool ClipboardCopy(YPresetWindow* window);
+  // The clipboard's settings to the owner; true when it took them.
+  bool ClipboardPaste(YPresetWindow* window);
+  // Fills the node's children from the element's folders, sorted by name;
+  // "Randomizer" and "Randomizer Multi" folders are left out at every depth.
+  // A folder without "Name" raises.
+  void BuildFolderTree(YPresetFolderNode& node, const YXmlNode& element);
+  // Shows the current preset's name (or the default caption) on the Presets
+  // command, when there is one and names are shown.
+  void UpdatePresetButton() override;
+
+  // ---- the panel's presets ----
+  void StoreCurrentPreset(const YSettingsArchive& archive) override { CurrentPreset.Store(archive); }
+  // Random settings come from the random-settings generator, which connects
+  // to OnRandomized; without it nothing happens.
+  void GenerateRandomSettings() override;
+
+  YPresetable* Owner = nullptr;
+  YControl* RefreshControl = nullptr;
+  // The bar's Presets command and every command the bar made (not owned).
+  YControl* PresetsCommand = nullptr;
+  YArray<YControl*, 8> BarCommands;
+  bool ShowName = true;
+  YEvent<YEventArgs> OnPresetLoaded;
+  YEvent<YEventArgs> OnRandomized;
+  YEvent<YEventArgs> OnRandomPresetLoaded;
+  YCurrentPreset CurrentPreset;
+  YString DefaultCaption;
+
+  // How many draws a random load makes at most.
+  static constexpr int32_t RandomDraws = 10;
+
+ private:
+  void AfterOwnerLoaded();
+  void MakeCurrent(const YXmlNode& preset, const YPresetList& list);
+};

@@ -1,0 +1,48 @@
+#include "presets/YPresetable.h"
+
+#include "core/YVariant.h"
+#include "presets/YNewPresetQuestion.h"
+#include "system/YHashedName.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+const YHashedName& PresetableNameKey() {
+  static const YHashedName key = YHashedName::FromAscii("name");
+  return key;
+}
+
+}  // namespace
+
+YString GetPresetElementName(const YXmlNode& preset) { return preset.GetAttributeText(PresetableNameKey(), YString()); }
+
+YPresetable::~YPresetable() = default;
+
+bool YPresetable::ReadPresetName(const YXmlNode& preset, YString& caption, YPresetWindow*) {
+  if (!preset.HasAttribute(PresetableNameKey())) return false;
+  caption = GetPresetElementName(preset);
+  if (caption.IsEmpty()) caption = YString::FromCString("Unnamed preset");
+  return true;
+}
+
+bool YPresetable::SavePreset(YXmlNode& preset, int32_t, YPresetWindow* window, bool quiet,
+                             const YString& proposedName) {
+  if (quiet) return true;
+  if (!proposedName.IsEmpty()) preset.SetAttribute(PresetableNameKey(), YVariant(proposedName));
+  return AskNewPresetNameAndInfo(preset, window, quiet);
+}
+
+bool YPresetable::LoadPreset(YXmlNode&, YPresetWindow*) { return false; }
+
+bool YPresetableSettings::SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
+                                     const YString& proposedName) {
+  if (!YPresetable::SavePreset(preset, index, window, quiet, proposedName)) return false;
+  Store(YSettingsArchive(YSettingsArchive::Storing, preset));
+  return true;
+}
+
+bool YPresetableSettings::LoadPreset(YXmlNode& preset, YPresetWindow*) {
+  Store(YSettingsArchive(0, preset));
+  return true;
+}
