@@ -431,7 +431,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // empty folder does nothing.
   void StepPreset(int32_t step, const YString& id);
   // Shows a preset failure that does not stop the operation (a failed fill
-  // of the working folder); the editor layer puts it in a message box.
+  // of the working folder): a warning (ShowWarningBox) unless a layer above
+  // shows it its own way.
   virtual void ShowPresetError(const YString& message);
   // The A/B comparison: the description's CopyToSnapshot captures the active
   // side, ApplySnapshot applies it and RefreshSnapshotSwitches updates the

@@ -8,6 +8,7 @@
 #include "core/YException.h"
 #include "core/YLocker.h"
 #include "core/YStringArray.h"
+#include "core/YWarning.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YPluginDescription.h"
 #include "presets/YPresetPaths.h"
@@ -83,7 +84,7 @@ const YHashedName& NameKey() {
 
 // ---- preset files ----
 
-void YAudioPlugin::ShowPresetError(const YString& message) { static_cast<void>(message); }
+void YAudioPlugin::ShowPresetError(const YString& message) { ShowWarningBox(message); }
 
 YString YAudioPlugin::GetPresetFolder(const YString& id, bool shared) {
   const YPluginDescription& d = RequireDescription(*this);
