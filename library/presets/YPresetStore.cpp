@@ -152,12 +152,16 @@ YString YPresetStore::GetLegacyStorePath() const {
   return YDataFolders::GetDataPath_File_User(GetLegacyStoreFileName(), false);
 }
 
+YString YPresetStore::GetRootName() const {
+  YString name = PresetType;
+  name.Append(YTextView("presets"));
+  return name;
+}
+
 void YPresetStore::MarkPresetDocument() { Root.SetFlags(uint8_t(Root.GetFlags() | YXmlNode::PresetDocument)); }
 
 void YPresetStore::LoadStoreFile() {
-  YString rootName = PresetType;
-  rootName.Append(YTextView("presets"));
-  Root.SetName(rootName);
+  Root.SetName(GetRootName());
   MarkPresetDocument();
   LoadFile(Root, StoreStamp.Path);
   if (CompressPresets(Root) > 0) {
@@ -228,6 +232,9 @@ void YPresetStore::SaveStore() {
                          << StoreStamp.Path << aside,
                      0);
   }
+  // A store that never read a file has no root name yet; as XML text an
+  // unnamed root would not read back.
+  if (Root.GetName().IsEmpty()) Root.SetName(GetRootName());
   MarkPresetDocument();
   CompressPresets(Root);
   SaveToFile(Root, StoreStamp.Path, false);

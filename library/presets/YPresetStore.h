@@ -119,4 +119,6 @@ class YPresetStore {
   // packing changed anything; a write-back failure is swallowed.
   void LoadStoreFile();
   void MarkPresetDocument();
+  // "<type>presets", the root element's name in the store file.
+  YString GetRootName() const;
 };

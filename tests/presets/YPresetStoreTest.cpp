@@ -132,6 +132,25 @@ TEST_F(PresetStoreTest, PackedPresetKeepsMarksOutsideAndEverythingInside) {
   ASSERT_NE(data.FindSubItem(YString::FromCString("Curve")), nullptr);
 }
 
+TEST_F(PresetStoreTest, AFirstStoreSavedAsTextReadsBackWhole) {
+  // No store file was read, so the tree's root has no name of its own yet.
+  for (const char* folderName : {"Bass", "Lead"}) {
+    YXmlNode& folder = Store.Root.AddSubItem(YString::FromCString("Directory"));
+    folder.SetAttribute(Key("Name"), YVariant(YString::FromCString(folderName)));
+    folder.AddSubItem(YString::FromCString("preset")).SetAttribute(Key("name"), YVariant(YString::FromCString("Warm")));
+  }
+  SetDisableYBX(true);
+  Store.SaveStore();
+  SetDisableYBX(false);
+  EXPECT_EQ(RunCommand("xmllint --noout '" + StorePath() + "' 2>&1; echo status=$?"), "status=0\n");
+  YPresetStore reader;
+  reader.PresetType = Store.PresetType;
+  reader.LoadPresets();
+  YPresetStore::YPresetList list;
+  YPresetStore::CollectPresets(reader.Root, list, true);
+  EXPECT_EQ(list.GetCount(), 2);
+}
+
 TEST_F(PresetStoreTest, TextStoreHoldsPackedPresetsPythonCanUnpack) {
   // Packed as YBX, then the store written as XML text: the block appears as
   // "$" and base64.
