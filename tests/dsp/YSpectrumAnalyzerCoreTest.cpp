@@ -629,8 +629,13 @@ TEST(YSpectrumAnalyzerCoreTest, LinesReadOnAnotherThreadWhileTheBlockPathFeedsNe
   EXPECT_EQ(YNoWaitScope::GetWaitingRequests(), waitsBefore);
   EXPECT_GT(lines.load(), 0);
   EXPECT_TRUE(finite.load());
-  EXPECT_GT(listener.Frames, 0);
+  // A frame that found the lock taken is left out, so while the reader reads
+  // without pause any number may be left out; none is counted twice.
   EXPECT_LE(listener.Frames, (48000 * 2 - 2048) / 512 + 1);
+  // With the reader gone, every frame is taken again.
+  const int32_t before = listener.Frames;
+  for (size_t at = 0; at < 48000; at += 256) core.FeedEngine(engine, tone.data() + at, 256);
+  EXPECT_GE(listener.Frames - before, 48000 / 512 - 4);
 }
 
 // ---------------------------------------------------------------------------
