@@ -1,6 +1,7 @@
 #include "gui/controls/YMenuCommand.h"
 
 #include "core/YException.h"
+#include "system/YXmlEntities.h"
 
 YMenuCommand::YMenuCommand(const YString& commandName, const YCaptionRef& commandCaption, bool checkable,
                            bool* checkLink, bool checked)
@@ -14,6 +15,10 @@ YMenuCommand::~YMenuCommand() {
     if (slot.Deleter != nullptr) slot.Deleter(slot.Object);
     slot = YControlTagSlot{};
   }
+}
+
+void YMenuCommand::SetHelpText(const YString& text, bool fromOutside) {
+  helpText = fromOutside ? EscapeXmlText(text) : text;
 }
 
 void YMenuCommand::Execute(bool state) {

@@ -45,6 +45,10 @@ class YMenuCommand : public YControlAttachment, public YEventReceiver {
   bool HasFixedColor() const override { return color.Alpha != 0; }
   void SetColorize(YColor value) override { color = value; }
 
+  // The help line shown for the command's button, which is formatted-text
+  // markup: a text from outside (a preset's or file's name) is escaped so
+  // that its angle brackets and ampersands show as typed.
+  void SetHelpText(const YString& text, bool fromOutside);
   bool IsChecked() const { return *checkTarget; }
   // What a click on the command's button does: marks the check state
   // changed, writes it where the check link points when it differs, and

@@ -174,6 +174,19 @@ TEST_F(CaptionBar, CheckableCommandFlipsItsOwnersBoolean) {
   EXPECT_EQ(listener.fired, (std::vector<bool>{true, false}));
 }
 
+// A help line with outside text reaches the button escaped for the markup;
+// the owner's own markup passes as it is.
+TEST_F(CaptionBar, OutsideHelpTextIsEscaped) {
+  YControl& window = MakeWindow();
+  YMenuCommand* outside = Command(window, "O", 1);
+  YMenuCommand* own = Command(window, "M", 2);
+  outside->SetHelpText(Text("Load <A & B>"), true);
+  own->SetHelpText(Text("<b>Bold</b>"), false);
+  style->UpdateCaptionBar(&window);
+  EXPECT_EQ(Utf8Of(outside->button->helpText), "Load &lt;A &amp; B&gt;");
+  EXPECT_EQ(Utf8Of(own->button->helpText), "<b>Bold</b>");
+}
+
 TEST_F(CaptionBar, CaptionTypeZeroKeepsNoVisiblePanel) {
   YControl& window = MakeWindow();
   style->UpdateCaptionBar(&window);
