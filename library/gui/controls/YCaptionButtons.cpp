@@ -274,7 +274,10 @@ void YCaptionPanel::OnDoubleClick(YControl* window, bool ctrlHeld) {
   }
   if (!window->IsRoot()) return;
   if (window->IsMaximized()) window->RestoreFromCaption();
-  window->FitToContent(true);
+  // FitToContent only grows a window; a size of 0 takes the minimal size it
+  // has just computed.
+  window->FitToContent(false);
+  window->ResizeTo(0, 0);
   window->UpdateLayout();
 }
 

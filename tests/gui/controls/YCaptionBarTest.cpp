@@ -243,10 +243,14 @@ TEST_F(CaptionBar, MaximisedWindowShowsMaximizeSwitchedAndDoubleClicksRestore) {
   YCaptionPanel::OnDoubleClick(&window, false);
   EXPECT_TRUE(window.IsMaximized());
 
-  // With Ctrl: restored and shrunk to the content.
-  window.minimalSize = YPoint{120, 60};
+  // With Ctrl: restored and shrunk to the content (the window's minimal
+  // size, here its minimal client size within its borders).
+  window.minClientSize = YPoint{120, 60};
   YCaptionPanel::OnDoubleClick(&window, true);
   EXPECT_FALSE(window.IsMaximized());
+  EXPECT_EQ(window.size, window.minimalSize);
+  EXPECT_LT(window.size.X, 300);
+  EXPECT_GE(window.size.X, 120);
 }
 
 TEST_F(CaptionBar, CollapsableWindowCollapsesAndNeverMaximises) {
