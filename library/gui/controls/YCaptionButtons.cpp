@@ -90,28 +90,15 @@ class ControlCaptionBar : public YCaptionBar {
   // not shown. True when it was created.
   bool ShowButton(YControl*& slot, bool show, const YString& name, const YCaptionRef& caption,
                   YCaptionButton::Role role, bool gapAfter, YMenuCommand* command);
-  void PlacePanel(YControl* window, const YCaptionElement& element);
 };
-
-void ControlCaptionBar::PlacePanel(YControl* window, const YCaptionElement& element) {
-  YControl& panel = *Panel;
-  panel.position = YPoint{element.contentleftborder, element.contenttopborder};
-  panel.colorize = window->colorize;
-  int64_t width = window->size.X;
-  if (window->IsCollapsed()) width = std::max<int64_t>(width, window->collapsedSize.X);
-  width -= int64_t(element.contentleftborder) + element.contentrightborder;
-  const int64_t height =
-      int64_t(element.captionimageheight) - element.contenttopborder - element.contentbottomborder;
-  panel.size = YPoint{int32_t(std::clamp<int64_t>(width, 0, INT32_MAX)),
-                      int32_t(std::clamp<int64_t>(height, 0, INT32_MAX))};
-}
 
 void ControlCaptionBar::CreateButtons(YControl* window, YCaptionElement* element) {
   if (window->captionType == 0 || element == nullptr) {
     Panel->SetVisible(false);
     return;
   }
-  PlacePanel(window, *element);
+  GetPanel()->element = element;
+  GetPanel()->Place();
   Panel->DeleteLayouts();
   auto* layout = new YStackLayout(Panel, YStackLayout::Horizontal);
   layout->InsertControl(TitleArea);
@@ -144,6 +131,8 @@ void ControlCaptionBar::CreateButtons(YControl* window, YCaptionElement* element
     } else {
       button->flagsA = uint8_t(button->flagsA & ~YButton::Switchable);
     }
+    // Options A bit 2 is the button's style bit 3, copied as it is.
+    button->styleFlags = uint8_t((button->styleFlags & ~0x08) | ((a & 0x04) != 0 ? 0x08 : 0));
     button->colorize = command->color;
   }
 
@@ -185,6 +174,8 @@ bool ControlCaptionBar::ShowButton(YControl*& slot, bool show, const YString& na
       button->maximalSize.X = command->maximumWidth;
       button->layoutRatio.X = command->layoutRatioX;
       if ((command->optionsB & YMenuCommand::SizeFromCaption) == 0) button->captionSizeFlags = 0;
+      // Options B bit 1 is the button's style bit 0, copied as it is.
+      button->styleFlags = uint8_t((button->styleFlags & ~0x01) | ((command->optionsB & 0x02) != 0 ? 0x01 : 0));
       if ((command->optionsB & YMenuCommand::SwitchedCaptionShown) != 0) {
         button->flagsA |= YButton::Switchable;
         button->SetSwitchedCaption(command->switchedCaption);
@@ -245,6 +236,24 @@ YCaptionPanel::YCaptionPanel(YControl* window, YCaptionElement* captionElement)
   Clear(Flag::EnableSaveState);
   styleFlags |= NoPreparation;
   titleArea = new YCaptionTitleArea(this, captionElement);
+}
+
+void YCaptionPanel::Place() {
+  if (parent == nullptr || element == nullptr) return;
+  const YControl& window = *parent;
+  position = YPoint{element->contentleftborder, element->contenttopborder};
+  colorize = window.colorize;
+  int64_t width = window.size.X;
+  if (window.IsCollapsed()) width = std::max<int64_t>(width, window.collapsedSize.X);
+  width -= int64_t(element->contentleftborder) + element->contentrightborder;
+  const int64_t height =
+      int64_t(element->captionimageheight) - element->contenttopborder - element->contentbottomborder;
+  size = YPoint{int32_t(std::clamp<int64_t>(width, 0, INT32_MAX)), int32_t(std::clamp<int64_t>(height, 0, INT32_MAX))};
+}
+
+void YCaptionPanel::UpdateRectangles() {
+  Place();
+  YPanel::UpdateRectangles();
 }
 
 void YCaptionPanel::AdjustMinimalSize(YPoint& size) {

@@ -29,7 +29,13 @@ class YCaptionPanel : public YPanel {
   YCaptionPanel(YControl* window, YCaptionElement* captionElement);
 
   void AdjustMinimalSize(YPoint& size) override;
+  // Follows the window's width on every rectangle pass.
+  void UpdateRectangles() override;
   int32_t OnEvent(YControlEvent* event) override;
+
+  // Lies over the caption strip inside the caption's content borders, as
+  // wide as the window (collapsed: the wider of its sizes).
+  void Place();
 
   // What a double click on the bar does to its window: collapsable windows
   // toggle their collapsed state; a window that may be maximised is

@@ -187,6 +187,21 @@ TEST_F(CaptionBar, OutsideHelpTextIsEscaped) {
   EXPECT_EQ(Utf8Of(own->button->helpText), "<b>Bold</b>");
 }
 
+// The panel lies inside the caption's content borders and follows the
+// window's width on every layout (a maximised window's buttons stay at its
+// right edge).
+TEST_F(CaptionBar, PanelFollowsTheWindowsWidth) {
+  YControl& window = MakeWindow(300, 120);
+  style->UpdateCaptionBar(&window);
+  YCaptionBar* bar = YCaptionBar::Find(&window);
+  window.Relayout();
+  EXPECT_EQ(bar->Panel->position, (YPoint{2, 2}));
+  EXPECT_EQ(bar->Panel->size, (YPoint{296, 16}));
+  window.SetSize(500, 120);
+  EXPECT_EQ(bar->Panel->size.X, 496);
+  EXPECT_GT(bar->CloseButton->windowPosition.X, 400);
+}
+
 TEST_F(CaptionBar, CaptionTypeZeroKeepsNoVisiblePanel) {
   YControl& window = MakeWindow();
   style->UpdateCaptionBar(&window);
