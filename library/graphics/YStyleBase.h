@@ -32,6 +32,7 @@
 class YAlphaMask;
 class YBitmap;
 class YControl;
+class YControlAttachment;
 class YDrawer;
 class YFont;
 class YResourceLibrary;
@@ -136,7 +137,10 @@ class YStyleBase : public YEventReceiver {
   virtual YPoint GetDefaultLayoutBorder(YControl* /*control*/) { return YPoint{0, 0}; }
   virtual YPoint GetCaptionSize(YControl* /*control*/) { RaiseStyleServiceMissing("GetCaptionSize"); }
   virtual void CollapseWindowSize(YControl* /*window*/) { RaiseStyleServiceMissing("CollapseWindowSize"); }
-  virtual YControl* GetCaptionItemButton(YControl* /*control*/) { RaiseStyleServiceMissing("GetCaptionItemButton"); }
+  // The caption button made for a caption command (an attachment of a window).
+  virtual YControl* GetCaptionItemButton(YControlAttachment* /*command*/) {
+    RaiseStyleServiceMissing("GetCaptionItemButton");
+  }
   // A length times the style's scale factor (one factor for both axes).
   virtual int32_t ScaleX(int32_t length) { return length; }
   virtual int32_t ScaleY(int32_t length) { return length; }

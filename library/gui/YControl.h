@@ -488,6 +488,9 @@ class YControl : public YEventReceiver {
   void SetHostWindow(uintptr_t host);
   // "collapsable" and the collapse button both allowed.
   bool CanCollapse() const;
+  // False when a window of the owner chain (followed while the windows are
+  // open) lives in a host's window: minimising it would minimise the host.
+  bool CanMinimize() const;
   // False when the window, or an owner reached through open windows, lives
   // in a host's window.
   bool IsNotHosted() const;

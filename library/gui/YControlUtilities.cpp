@@ -257,11 +257,7 @@ void YControl::RestoreFromCaption() { ResizeFromCaption(*this, false); }
 void YControl::MaximizeFromCaption() { ResizeFromCaption(*this, true); }
 
 void YControl::MinimizeFromCaption() {
-  if (!HasWindowSystem()) return;
-  for (YControl* window = this; window != nullptr; window = window->owner) {
-    if (window->Has(Flag::Hosted)) return;
-    if (!window->Has(Flag::WindowOpen)) break;
-  }
+  if (!HasWindowSystem() || !CanMinimize()) return;
   YControl* window = this;
   for (;;) {
     window->ReleaseCapture();
@@ -271,6 +267,14 @@ void YControl::MinimizeFromCaption() {
   }
   resizeEdges = 0;
   Clear(Flag::MovingWindow);
+}
+
+bool YControl::CanMinimize() const {
+  for (const YControl* window = this; window != nullptr; window = window->owner) {
+    if (window->Has(Flag::Hosted)) return false;
+    if (!window->Has(Flag::WindowOpen)) break;
+  }
+  return true;
 }
 
 void YControl::CloseFromCaption() {

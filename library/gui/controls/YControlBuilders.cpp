@@ -8,6 +8,7 @@
 #include "gui/YGuiTypeRegistry.h"
 #include "gui/YLayout.h"
 #include "gui/controls/YButton.h"
+#include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YRepeaterButton.h"
@@ -121,4 +122,6 @@ void RegisterStandardControlMakers() {
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
   }
+  // Caption bars are made of the controls here; the style builds them.
+  InstallCaptionBars();
 }

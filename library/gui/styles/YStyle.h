@@ -169,7 +169,7 @@ class YStyle : public YStyleBase {
   virtual YCaptionElement* FindCaptionMetrics(int32_t controlType, int32_t captionType) = 0;
 
   // ---- geometry answered without element records ----
-  YControl* GetCaptionItemButton(YControl* /*control*/) override { return nullptr; }
+  YControl* GetCaptionItemButton(YControlAttachment* /*command*/) override { return nullptr; }
   void UpdateCaptionBar(YControl* /*control*/) override {}
   int32_t Reserved1() override { return 0; }
   void ReleaseCaptionBar(YControl* /*control*/) override {}

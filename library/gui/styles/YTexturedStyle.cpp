@@ -9,6 +9,7 @@
 #include "core/YGuard.h"
 #include "graphics/YDrawer.h"
 #include "gui/YControl.h"
+#include "gui/styles/YCaptionBar.h"
 #include "gui/styles/YStyledControl.h"
 #include "core/YStringArray.h"
 #include "gui/styles/YElementAttributes.h"
@@ -877,4 +878,47 @@ void YTexturedStyle::PaintScrollBar(YControl* control, YDrawer& drawer, YPoint s
   const int32_t end = styled->GetLocatorEnd();
   const YRect place = vertical ? YRect{0, start, size.X - 1, end} : YRect{start, 0, end, size.Y - 1};
   if (!place.IsEmpty()) locator.Paint(control, drawer, place, state, true);
+}
+
+// ---- caption bars ----
+
+void YTexturedStyle::UpdateCaptionBar(YControl* window) {
+  if (window == nullptr) return;
+  YCaptionElement* element = FindCaptionMetrics(window->controlType, window->captionType);
+  YCaptionBar* bar = YCaptionBar::Find(window);
+  if (bar == nullptr) {
+    const YCaptionBar::Kit& kit = YCaptionBar::GetKit();
+    if (element == nullptr || kit.Make == nullptr) return;
+    bar = kit.Make(window, element);
+    window->SetTag(YCaptionBar::Tag, bar, true);
+  }
+  bar->CreateButtons(window, element);
+}
+
+void YTexturedStyle::ReleaseCaptionBar(YControl* window) {
+  if (window == nullptr) return;
+  YCaptionBar* bar = YCaptionBar::Find(window);
+  if (bar == nullptr) return;
+  bar->ReleaseControls(window);
+  window->RemoveTag(YCaptionBar::Tag);
+}
+
+YPoint YTexturedStyle::GetCaptionSize(YControl* window) {
+  if (window == nullptr) return YPoint{0, 0};
+  const int32_t border = GetBorder(window->controlType, 1).Y;
+  const YCaptionElement* element = FindCaptionMetrics(window->controlType, window->captionType);
+  if (element == nullptr) return YPoint{0, SaturateToInt32(2 * int64_t(border))};
+  int32_t width = 0;
+  if (const YCaptionBar* bar = YCaptionBar::Find(window); bar != nullptr && bar->Panel != nullptr) {
+    bar->Panel->ComputeMinimalSize();
+    width = bar->Panel->minimalSize.X;
+  }
+  const int64_t height = int64_t(element->captionheight) + (element->backgroundundercaption ? 0 : border);
+  return YPoint{width, SaturateToInt32(height)};
+}
+
+YControl* YTexturedStyle::GetCaptionItemButton(YControlAttachment* command) {
+  const YCaptionBar::Kit& kit = YCaptionBar::GetKit();
+  if (command == nullptr || kit.CommandButton == nullptr) return nullptr;
+  return kit.CommandButton(command);
 }

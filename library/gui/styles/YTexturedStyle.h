@@ -94,6 +94,21 @@ class YTexturedStyle : public YStyle {
   // The table entry of a control type 0-24 (an empty entry outside).
   const YControlTypeEntry& GetControlTypeEntry(int32_t controlType) const;
 
+  // ---- caption bars (YCaptionBar) ----
+  // Builds the window's bar when its caption element exists and it has none
+  // yet (through the control library's maker), then lays out and shows or
+  // hides its buttons; nothing without element and bar.
+  void UpdateCaptionBar(YControl* window) override;
+  // Takes the window's bar away; nothing when it has none.
+  void ReleaseCaptionBar(YControl* window) override;
+  // Width: the caption panel's minimal width when the window has a bar, else
+  // 0. Height: the element's captionheight, plus the type's vertical border
+  // unless the background lies under the caption; twice that border without
+  // an element.
+  YPoint GetCaptionSize(YControl* window) override;
+  // The caption button of a caption command, or null.
+  YControl* GetCaptionItemButton(YControlAttachment* command) override;
+
   // ---- control geometry, preparation and painting ----
   // YStyle's answer, flipped while the control is pressed when its type
   // inverts when clicked.

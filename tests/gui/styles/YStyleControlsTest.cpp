@@ -46,7 +46,8 @@ TEST_F(StyleControlsTest, CaptionInsetAndCaptionSize) {
   panel.captionType = 2;
   style.ApplyCaptionInset(&panel, rect);
   EXPECT_EQ(rect.Top, 23);
-  EXPECT_EQ(style.GetCaptionSize(&panel), (YPoint{0, 23}));
+  // The textured caption size: captionheight plus the type's y border.
+  EXPECT_EQ(style.GetCaptionSize(&panel), (YPoint{0, 24}));
   EXPECT_TRUE(style.IsInCaption(&panel, YPoint{5, 22}));
   YRect frame;
   YRect client;

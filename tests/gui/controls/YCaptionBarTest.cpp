@@ -1,0 +1,347 @@
+// The caption bar of a window under the textured style: its command buttons
+// in order-key order with their gaps, colours and check links, the standard
+// buttons under the window's conditions, double clicks on the bar, Close on a
+// window that refuses, the style's size and button answers, and a picture of
+// a bar with commands and the four standard buttons.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ControlTextSupport.h"
+#include "ReportCapture.h"
+#include "Snapshot.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/YLayout.h"
+#include "gui/YWindowPainter.h"
+#include "gui/controls/YCaptionButtons.h"
+#include "gui/controls/YMenuCommand.h"
+#include "gui/styles/ElementTestSupport.h"
+#include "gui/styles/YTexturedStyle.h"
+
+namespace YCaptionBarTest {
+
+using ControlText::Text;
+using Flag = YControl::Flag;
+
+constexpr char Sections[] = R"(<s>
+  <window><image color="303840FF" gradient="0" cornertype="Normal"/>
+    <normalcaption captionheight="20" captionimageheight="20" contentleftborder="2" contentrightborder="2"
+      contenttopborder="2" contentbottomborder="2" captionfont="0"/></window>
+  <captionbutton><image rectanglecolor="000000FF" cornersize="3" changecolorbycolorize="160">
+      <normal color="6878A0FF"/><hl color="8898C0FF"/><clicked color="485880FF"/></image></captionbutton>
+</s>)";
+
+// A window that can refuse to close.
+class RefusingWindow : public YControl {
+ public:
+  using YControl::YControl;
+  bool CanClose() override { return mayClose; }
+  bool mayClose = true;
+};
+
+class CaptionBar : public ElementTest::ElementFixture {
+ protected:
+  void SetUp() override {
+    ElementFixture::SetUp();
+    InstallCaptionBars();
+    style = &MakeStyle({}, {}, {}, Sections);
+  }
+  // The windows go before the fixture's styles.
+  void TearDown() override {
+    holder.reset();
+    ElementFixture::TearDown();
+  }
+
+  // A captioned, resizable top-level window of the test world.
+  YControl& MakeWindow(int32_t width = 300, int32_t height = 120) {
+    YControl& window = world.MakeWindow("W", width, height, {0, 0});
+    Captioned(window);
+    return window;
+  }
+  void Captioned(YControl& window) {
+    window.style = style;
+    window.controlType = YControl::TypeWindow;
+    window.captionType = 2;
+    window.captionText = Text("Title");
+    window.Set(Flag::ResizableX);
+    window.Set(Flag::ResizableY);
+  }
+  static YMenuCommand* Command(YControl& window, const char* name, uint8_t key, uint8_t optionsB = 1) {
+    auto* command = new YMenuCommand(Text(name), YCaptionRef(Text(name), 24), false);
+    command->orderKey = key;
+    command->optionsB = optionsB;
+    window.AddAttachment(command);
+    return command;
+  }
+  // The names of the panel's layout entries after the title area.
+  static std::vector<std::string> Row(YControl& window) {
+    std::vector<std::string> names;
+    YCaptionBar* bar = YCaptionBar::Find(&window);
+    if (bar == nullptr || bar->Panel->layouts.GetCount() == 0) return names;
+    YLayout* layout = bar->Panel->layouts.GetLast();
+    for (int32_t i = 1; i < layout->GetControlCount(); ++i) {
+      YControl* control = layout->GetControl(i);
+      if (control->IsEffectivelyVisible() || control->Has(Flag::Visible))
+        names.push_back(Utf8Of(control->name));
+    }
+    return names;
+  }
+  static bool Shown(YControl* button) { return button != nullptr && button->Has(Flag::Visible); }
+
+  std::unique_ptr<GuiTest::World> holder = std::make_unique<GuiTest::World>();
+  GuiTest::World& world = *holder;
+  YTexturedStyle* style = nullptr;
+};
+
+TEST_F(CaptionBar, CommandsFollowTheirOrderKeysStably) {
+  struct Case {
+    std::vector<std::pair<const char*, uint8_t>> Attached;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {{{"A", 160}, {"B", 156}}, {"B", "A"}},
+      {{{"B", 156}, {"A", 160}}, {"B", "A"}},
+      {{{"X", 10}, {"Y", 10}, {"Z", 5}}, {"Z", "X", "Y"}},
+  };
+  for (const Case& c : cases) {
+    GuiTest::World local;
+    YControl& window = local.MakeWindow("W", 300, 120, {0, 0});
+    Captioned(window);
+    window.styleFlags = 0;  // no standard buttons
+    for (const auto& [name, key] : c.Attached) Command(window, name, key);
+    style->UpdateCaptionBar(&window);
+    EXPECT_EQ(Row(window), c.Expected);
+    style->ReleaseCaptionBar(&window);
+  }
+}
+
+TEST_F(CaptionBar, OnlyALaterButtonGetsItsGap) {
+  YControl& window = MakeWindow();
+  window.styleFlags = 0;
+  Command(window, "First", 1, 1 | YMenuCommand::GapBefore);
+  Command(window, "Second", 2, 1 | YMenuCommand::GapBefore);
+  style->UpdateCaptionBar(&window);
+  EXPECT_EQ(Row(window), (std::vector<std::string>{"First", "Second", "Gap"}));
+  YLayout* layout = YCaptionBar::Find(&window)->Panel->layouts.GetLast();
+  EXPECT_EQ(layout->GetControl(3)->minimalSize, (YPoint{8, 1}));
+  // A rebuild keeps one gap.
+  style->UpdateCaptionBar(&window);
+  EXPECT_EQ(Row(window), (std::vector<std::string>{"First", "Second", "Gap"}));
+}
+
+TEST_F(CaptionBar, CommandColourComesFromTheOwnerUnlessItHasItsOwn) {
+  YControl& window = MakeWindow();
+  window.colorize = YColor::FromValue(0xFF204080u);
+  auto* plain = new YMenuCommand(Text("P"), YCaptionRef(Text("P"), 24), false);
+  auto* own = new YMenuCommand(Text("O"), YCaptionRef(Text("O"), 24), false);
+  own->color = YColor::FromValue(0xFF00FF00u);
+  window.AddAttachment(plain);
+  window.AddAttachment(own);
+  EXPECT_EQ(plain->color.GetValue(), 0xFF204080u);
+  EXPECT_EQ(own->color.GetValue(), 0xFF00FF00u);
+  style->UpdateCaptionBar(&window);
+  EXPECT_EQ(plain->button->colorize.GetValue(), 0xFF204080u);
+  EXPECT_EQ(own->button->colorize.GetValue(), 0xFF00FF00u);
+}
+
+// A click on a checkable command's button flips the owner's boolean and
+// fires the command at once.
+class Listener : public YEventReceiver {
+ public:
+  void OnCommand(YEventArgs* args) { fired.push_back(static_cast<YMenuCommand*>(args->Sender)->IsChecked()); }
+  std::vector<bool> fired;
+};
+
+TEST_F(CaptionBar, CheckableCommandFlipsItsOwnersBoolean) {
+  YControl& window = MakeWindow();
+  bool flag = false;
+  auto* command = new YMenuCommand(Text("Lock"), YCaptionRef(Text("Lock"), 24), true, &flag);
+  window.AddAttachment(command);
+  Listener listener;
+  command->onCommand.AddHandler(&listener, &Listener::OnCommand);
+  style->UpdateCaptionBar(&window);
+  auto* button = static_cast<YButton*>(style->GetCaptionItemButton(command));
+  ASSERT_NE(button, nullptr);
+  button->Activate(nullptr);
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(command->checkChanged);
+  button->Activate(nullptr);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(listener.fired, (std::vector<bool>{true, false}));
+}
+
+// A help line with outside text reaches the button escaped for the markup;
+// the owner's own markup passes as it is.
+TEST_F(CaptionBar, OutsideHelpTextIsEscaped) {
+  YControl& window = MakeWindow();
+  YMenuCommand* outside = Command(window, "O", 1);
+  YMenuCommand* own = Command(window, "M", 2);
+  outside->SetHelpText(Text("Load <A & B>"), true);
+  own->SetHelpText(Text("<b>Bold</b>"), false);
+  style->UpdateCaptionBar(&window);
+  EXPECT_EQ(Utf8Of(outside->button->helpText), "Load &lt;A &amp; B&gt;");
+  EXPECT_EQ(Utf8Of(own->button->helpText), "<b>Bold</b>");
+}
+
+// The panel lies inside the caption's content borders and follows the
+// window's width on every layout (a maximised window's buttons stay at its
+// right edge).
+TEST_F(CaptionBar, PanelFollowsTheWindowsWidth) {
+  YControl& window = MakeWindow(300, 120);
+  style->UpdateCaptionBar(&window);
+  YCaptionBar* bar = YCaptionBar::Find(&window);
+  window.Relayout();
+  EXPECT_EQ(bar->Panel->position, (YPoint{2, 2}));
+  EXPECT_EQ(bar->Panel->size, (YPoint{296, 16}));
+  window.SetSize(500, 120);
+  EXPECT_EQ(bar->Panel->size.X, 496);
+  EXPECT_GT(bar->CloseButton->windowPosition.X, 400);
+}
+
+TEST_F(CaptionBar, CaptionTypeZeroKeepsNoVisiblePanel) {
+  YControl& window = MakeWindow();
+  style->UpdateCaptionBar(&window);
+  YCaptionBar* bar = YCaptionBar::Find(&window);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->Panel->Has(Flag::Visible));
+  window.captionType = 0;
+  style->UpdateCaptionBar(&window);
+  EXPECT_FALSE(bar->Panel->Has(Flag::Visible));
+}
+
+TEST_F(CaptionBar, StandardButtonsFollowTheWindowsConditions) {
+  YControl& window = MakeWindow();
+  style->UpdateCaptionBar(&window);
+  YCaptionBar* bar = YCaptionBar::Find(&window);
+  EXPECT_FALSE(Shown(bar->CollapseButton));  // not collapsable
+  EXPECT_TRUE(Shown(bar->MinimizeButton));
+  EXPECT_TRUE(Shown(bar->MaximizeButton));
+  EXPECT_TRUE(Shown(bar->CloseButton));
+  EXPECT_FALSE(bar->CloseButton->Has(Flag::TabStop));
+  EXPECT_EQ(bar->CloseButton->controlType, YCaptionButton::LookCaptionButton);
+
+  // The flags: 1 close, 2 maximize, 4 minimize, 0x10 collapse.
+  window.Set(Flag::Collapsable);
+  window.styleFlags = 0x10 | 0x01;
+  style->UpdateCaptionBar(&window);
+  EXPECT_TRUE(Shown(bar->CollapseButton));
+  EXPECT_FALSE(Shown(bar->MinimizeButton));
+  EXPECT_FALSE(Shown(bar->MaximizeButton));
+  EXPECT_TRUE(Shown(bar->CloseButton));
+}
+
+TEST_F(CaptionBar, MinimizeIsHiddenWhenAnOwnerForbidsMinimising) {
+  YControl& host = world.MakeWindow("H", 200, 100, {0, 0});
+  host.Set(Flag::Hosted);
+  host.Set(Flag::WindowOpen);
+  YControl& window = MakeWindow();
+  window.owner = &host;
+  window.Set(Flag::WindowOpen);
+  style->UpdateCaptionBar(&window);
+  EXPECT_FALSE(Shown(YCaptionBar::Find(&window)->MinimizeButton));
+  window.owner = nullptr;
+}
+
+TEST_F(CaptionBar, MaximisedWindowShowsMaximizeSwitchedAndDoubleClicksRestore) {
+  YControl& window = MakeWindow();
+  world.System.MaximizeWindow(&window);
+  style->UpdateCaptionBar(&window);
+  YCaptionBar* bar = YCaptionBar::Find(&window);
+  EXPECT_TRUE(static_cast<YButton*>(bar->MaximizeButton)->IsSwitched());
+
+  YCaptionPanel::OnDoubleClick(&window, false);
+  EXPECT_FALSE(window.IsMaximized());
+  YCaptionPanel::OnDoubleClick(&window, false);
+  EXPECT_TRUE(window.IsMaximized());
+
+  // With Ctrl: restored and shrunk to the content (the window's minimal
+  // size, here its minimal client size within its borders).
+  window.minClientSize = YPoint{120, 60};
+  YCaptionPanel::OnDoubleClick(&window, true);
+  EXPECT_FALSE(window.IsMaximized());
+  EXPECT_EQ(window.size, window.minimalSize);
+  EXPECT_LT(window.size.X, 300);
+  EXPECT_GE(window.size.X, 120);
+}
+
+TEST_F(CaptionBar, CollapsableWindowCollapsesAndNeverMaximises) {
+  YControl& window = MakeWindow();
+  window.Set(Flag::Collapsable);
+  YCaptionPanel::OnDoubleClick(&window, false);
+  EXPECT_TRUE(window.IsCollapsed());
+  EXPECT_FALSE(window.IsMaximized());
+  YCaptionPanel::OnDoubleClick(&window, false);
+  EXPECT_FALSE(window.IsCollapsed());
+  EXPECT_FALSE(window.IsMaximized());
+}
+
+TEST_F(CaptionBar, CloseDoesNothingWhenTheWindowRefuses) {
+  RefusingWindow window(world.PseudoRoot.get(), Text("R"));
+  Captioned(window);
+  window.styleFlags = 0x01;
+  window.root = &window;
+  window.mayClose = false;
+  style->UpdateCaptionBar(&window);
+  auto* close = static_cast<YButton*>(YCaptionBar::Find(&window)->CloseButton);
+  ASSERT_NE(close, nullptr);
+  close->Activate(nullptr);
+  EXPECT_EQ(window.GetWindowResult(), 0);
+  window.mayClose = true;
+  close->Activate(nullptr);
+  style->ReleaseCaptionBar(&window);
+}
+
+TEST_F(CaptionBar, StyleAnswersWithAndWithoutABar) {
+  YControl& window = MakeWindow();
+  auto* command = Command(window, "C", 1);
+  EXPECT_EQ(style->GetCaptionItemButton(command), nullptr);
+  const YPoint bare = style->GetCaptionSize(&window);
+  EXPECT_EQ(bare.X, 0);
+  EXPECT_EQ(bare.Y, 20 + style->GetBorder(YControl::TypeWindow, 1).Y);
+  style->UpdateCaptionBar(&window);
+  EXPECT_NE(style->GetCaptionItemButton(command), nullptr);
+  const YPoint withBar = style->GetCaptionSize(&window);
+  EXPECT_GT(withBar.X, 4);
+  EXPECT_EQ(withBar.Y, bare.Y);
+
+  style->ReleaseCaptionBar(&window);
+  EXPECT_EQ(YCaptionBar::Find(&window), nullptr);
+  EXPECT_EQ(command->button, nullptr);
+  EXPECT_EQ(style->GetCaptionItemButton(command), nullptr);
+  style->ReleaseCaptionBar(&window);  // twice: nothing left to take
+
+  // A control type without caption element gets no bar.
+  window.controlType = YCaptionButton::LookCaptionButton;
+  style->UpdateCaptionBar(&window);
+  EXPECT_EQ(YCaptionBar::Find(&window), nullptr);
+}
+
+// Three commands and the four standard buttons, painted by the window's paint
+// pass through the software drawer.
+TEST_F(CaptionBar, BarWithCommandsAndStandardButtons) {
+  constexpr int32_t W = 320, H = 60;
+  YBitmap picture;
+  picture.Create(W, H);
+  picture.Fill(YColor{});
+  YDrawerToYBitmap target(&picture);
+  world.System.Drawer = &target;
+  world.System.Recording = false;
+  YControl& window = MakeWindow(W, H);
+  window.Set(Flag::Collapsable);
+  Command(window, "Random", 160);
+  Command(window, "Undo", 156, 1 | YMenuCommand::GapBefore);
+  Command(window, "Redo", 158, 1 | YMenuCommand::GapBefore);
+  window.SetWindowPainter(new YWindowPainter);
+  window.Set(Flag::FullRepaint);
+  window.Clear(Flag::ResizeFrameSwitch);
+  style->UpdateCaptionBar(&window);
+  window.Relayout();
+  window.PerformPaintDispatch();
+  EXPECT_SNAPSHOT(picture, "caption_bar");
+}
+
+}  // namespace YCaptionBarTest
