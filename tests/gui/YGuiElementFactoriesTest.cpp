@@ -27,9 +27,9 @@ using Flag = YControl::Flag;
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
     "container",     "comboedit",         "edit",        "multilineedit", "tabset",
-    "listbox",       "treecontrol",       "menubar",     "scrollbar",     "tracker",
-    "vtracker",      "rotator",           "knob",        "valuebutton",   "zoomer",
-    "splitter",      "switcher",          "selector",    "directorytree", "coloreditor",
+    "listbox",       "treecontrol",       "menubar",     "tracker",
+    "vtracker",      "rotator",           "knob",        "valuebutton",
+    "switcher",          "selector",    "directorytree", "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector", "grapheditor",  "signalgeneratoreditor",
     "vector2deditor",
 };
