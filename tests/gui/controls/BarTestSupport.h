@@ -14,6 +14,7 @@ namespace BarTest {
 
 class BarStyle : public GuiTest::FrameStyle {
  public:
+  static constexpr int32_t MetricScrollerSpace = 6;
   static constexpr int32_t MetricTabLeft = 12;
   static constexpr int32_t MetricTabRight = 13;
   static constexpr int32_t MetricTabOverlap = 14;
@@ -29,6 +30,7 @@ class BarStyle : public GuiTest::FrameStyle {
   }
   int32_t GetMetric(int32_t index) override {
     switch (index) {
+      case MetricScrollerSpace: return ScrollerSpace;
       case MetricTabLeft: return TabLeft;
       case MetricTabRight: return TabRight;
       case MetricTabOverlap: return TabOverlap;
@@ -50,6 +52,7 @@ class BarStyle : public GuiTest::FrameStyle {
   }
 
   int32_t Arrow = 0;
+  int32_t ScrollerSpace = 1;
   int32_t TabLeft = 4;
   int32_t TabRight = 4;
   int32_t TabOverlap = 2;
