@@ -13,6 +13,7 @@
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/controls/YSplitter.h"
+#include "gui/controls/YTabSet.h"
 #include "gui/controls/YZoomer.h"
 #include "gui/controls/YStatic.h"
 
@@ -64,6 +65,7 @@ YControl* MakeProgressBar(YControl* parent) { return new YProgressBar(parent, YS
 YControl* MakeScrollBar(YControl* parent) { return new YScrollBar(parent, YString()); }
 YControl* MakeZoomer(YControl* parent) { return new YZoomer(parent, YString()); }
 YControl* MakeSplitter(YControl* parent) { return new YSplitter(parent, YString(), false); }
+YControl* MakeTabSet(YControl* parent) { return new YTabSet(parent, YString()); }
 
 }  // namespace
 
@@ -124,7 +126,7 @@ void RegisterStandardControlMakers() {
       {"button", &MakeButton},          {"repeaterbutton", &MakeRepeaterButton},
       {"checkbox", &MakeCheckBox},      {"progressbar", &MakeProgressBar},
       {"scrollbar", &MakeScrollBar},    {"zoomer", &MakeZoomer},
-      {"splitter", &MakeSplitter},
+      {"splitter", &MakeSplitter},      {"tabset", &MakeTabSet},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
