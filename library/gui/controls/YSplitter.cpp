@@ -6,6 +6,7 @@
 
 #include "graphics/YDrawer.h"
 #include "graphics/YStyleBase.h"
+#include "gui/controls/YOwnRelayout.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 
@@ -41,16 +42,6 @@ int32_t YSplitter::GetBarSize(bool betweenColumns) {
   return splitterStyle->GetMetric(betweenColumns ? MetricVSplitterSize : MetricHSplitterSize);
 }
 
-void YSplitter::RelayoutWindow() {
-  if (root == nullptr || !root->Has(Flag::LaidOut)) return;
-  if (IsRoot()) {
-    Relayout();
-    return;
-  }
-  Invalidate();
-  RecalculateRectangles();
-}
-
 void YSplitter::SetDimensions(int32_t columnCount, int32_t rowCount) {
   columnCount = std::max(columnCount, 0);
   rowCount = std::max(rowCount, 0);
@@ -64,7 +55,7 @@ void YSplitter::SetDimensions(int32_t columnCount, int32_t rowCount) {
   cells = std::move(grid);
   columns.resize(size_t(columnCount));
   rows.resize(size_t(rowCount));
-  RelayoutWindow();
+  RelayoutOwnArrangement(this);
 }
 
 void YSplitter::SetCell(int32_t column, int32_t row, YControl* control) {
@@ -263,7 +254,7 @@ int32_t YSplitter::OnEvent(YControlEvent* event) {
       if (!Has(Flag::LeftPressed)) return YControl::OnEvent(event);
       if (draggedColumn >= 0) DragDivider(columns, draggedColumn, point.X, grabX, clientRect.Left, GetBand(true));
       if (draggedRow >= 0) DragDivider(rows, draggedRow, point.Y, grabY, clientRect.Top, GetBand(false));
-      if (draggedColumn >= 0 || draggedRow >= 0) RelayoutWindow();
+      if (draggedColumn >= 0 || draggedRow >= 0) RelayoutOwnArrangement(this);
       return 1;
     default:
       return YControl::OnEvent(event);

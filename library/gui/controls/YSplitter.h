@@ -84,5 +84,4 @@ class YSplitter : public YControl {
   int32_t DividerStart(const std::vector<SizeEntry>& entries, int32_t index, int32_t start, int32_t band) const;
   void DragDivider(std::vector<SizeEntry>& entries, int32_t index, int32_t pointer, int32_t grab, int32_t start,
                    int32_t band);
-  void RelayoutWindow();
 };

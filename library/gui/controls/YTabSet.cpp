@@ -9,6 +9,7 @@
 #include "graphics/YStyleBase.h"
 #include "gui/YLayout.h"
 #include "gui/controls/YRepeaterButton.h"
+#include "gui/controls/YOwnRelayout.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 
@@ -91,21 +92,11 @@ YTabSet::Tab& YTabSet::AddTab(const YCaptionRef& caption, YControl* page) {
   return tabs.back();
 }
 
-void YTabSet::RelayoutWindow() {
-  if (root == nullptr || !root->Has(Flag::LaidOut)) return;
-  if (IsRoot()) {
-    Relayout();
-    return;
-  }
-  Invalidate();
-  RecalculateRectangles();
-}
-
 void YTabSet::SelectTab(const YLinkedValue<int32_t>& index, bool notify) {
   if (!selected.Assign(index)) return;
   ClampSelection();
   Actualise();
-  RelayoutWindow();
+  RelayoutOwnArrangement(this);
   if (notify) onChange.ExecuteLater(nullptr, YEventArgs{nullptr, this, 0});
 }
 

@@ -112,7 +112,6 @@ class YTabSet : public YControl {
   void OnRightClicked(YButtonClickArgs* args);
   // The tab under the point becomes the hover tab; repaints when it changed.
   void UpdateHover(YPoint point);
-  void RelayoutWindow();
   // The selected index read back into the tabs' range and stored.
   void ClampSelection();
 };
