@@ -17,6 +17,8 @@ constexpr int32_t IconZoomIn = 82;
 constexpr int32_t IconZoomOut = 83;
 constexpr int32_t IconZoomDefault = 84;
 constexpr int32_t IconLock = 61;
+// The colour index of the lock button's alternate caption.
+constexpr int32_t ZoomerAlternateColor = 2;
 // The caption's custom border along the zoomer.
 constexpr int32_t ZoomerButtonBorder = 4;
 // A range shorter than this counts as empty.
@@ -88,6 +90,11 @@ YButton* YZoomer::AddButton(bool horizontalZoomer, const char* buttonName, int32
   strip->AddControl(button);
   if (lockButton) {
     zoomLockButton = button;
+    // Kept for an alternate state that the zoomer never switches on.
+    YCaptionRef alternate = caption;
+    alternate.Edit().TextColorIndex = ZoomerAlternateColor;
+    alternate.Edit().ImageColorIndex = ZoomerAlternateColor;
+    button->SetAlternateCaption(alternate);
     BindLockButton();
   }
   return button;
