@@ -296,6 +296,20 @@ void YTabSet::ShowTabMenu(YControlEvent* /*event*/) {
   for (int32_t i = 0; i < GetTabCount(); ++i) tabMenu.push_back(MenuItem{tabs[size_t(i)].caption, i});
 }
 
+int32_t YTabSet::PreviewEvent(YControl* target, YControlEvent* event) {
+  const bool key = event->Type == YControlEvent::KeyDown || event->Type == YControlEvent::KeyUp;
+  YControl* page = tabs.empty() ? nullptr : tabs[size_t(GetSelected())].page;
+  if (!key || page == nullptr) return YControl::PreviewEvent(target, event);
+  YShortcutEventArgs shortcut;
+  shortcut.Sender = page;
+  shortcut.KeyCode = event->Key;
+  shortcut.Modifiers = event->Input;
+  shortcut.Position = YShortcutPosition{event->X, event->Y};
+  if (event->Type == YControlEvent::KeyDown) return page->shortcuts.ExecuteLater(nullptr, shortcut) ? 1 : 0;
+  // The release of a key one of the page's shortcuts took.
+  return page->shortcuts.HasMatch(shortcut, true) ? 1 : 0;
+}
+
 int32_t YTabSet::OnEvent(YControlEvent* event) {
   const YPoint point{event->X - windowPosition.X, event->Y - windowPosition.Y};
   switch (event->Type) {

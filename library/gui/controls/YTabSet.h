@@ -54,6 +54,8 @@ class YTabSet : public YControl {
   void Refresh(const YRect* /*rect*/ = nullptr) override { Actualise(); }
   void StoreInfo(YXmlNode& node) override;
   bool QueryTraitB() override { return true; }
+  // A key is offered to the selected page's shortcuts first.
+  int32_t PreviewEvent(YControl* target, YControlEvent* event) override;
   int32_t OnEvent(YControlEvent* event) override;
   int32_t GetCursor(YPoint point, YStyleCursor*& cursor) override;
   bool SaveState(YXmlNode& node) override;

@@ -175,6 +175,34 @@ TEST(YTabSetTest, OnlyTheSelectedTabsPageShows) {
   EXPECT_EQ(f.Posted(), 0);
 }
 
+// Counts the shortcut runs of a page.
+struct ShortcutCounter : YEventReceiver {
+  void Run(YShortcutEventArgs* /*key*/) { ++Runs; }
+  int32_t Runs = 0;
+};
+
+TEST(YTabSetTest, KeysGoToTheSelectedPagesShortcutsFirst) {
+  Fixture f;
+  constexpr int32_t KeyA = 65;
+  ShortcutCounter counter;
+  YControl page(&f.Window, YString("P"));
+  page.shortcuts.AddHandler(&counter, &ShortcutCounter::Run, KeyA, Event::ControlKey, false, 0);
+  const auto preview = [&f](int32_t type, int32_t key, uint8_t input) {
+    Event event = GuiTest::World::Key(f.Window, type, key, input);
+    return f.Tabs->PreviewEvent(f.Tabs, &event);
+  };
+  // Without a page on the selected tab nothing is consumed.
+  EXPECT_EQ(preview(Event::KeyDown, KeyA, Event::ControlKey), 0);
+  f.Tabs->tabs[0].page = &page;
+  EXPECT_EQ(preview(Event::KeyDown, KeyA, Event::ControlKey), 1);
+  EXPECT_EQ(preview(Event::KeyUp, KeyA, Event::ControlKey), 1);
+  EXPECT_EQ(preview(Event::KeyDown, KeyA, 0), 0);
+  EXPECT_EQ(preview(Event::KeyUp, 66, Event::ControlKey), 0);
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(counter.Runs, 1);
+  f.Tabs->tabs[0].page = nullptr;
+}
+
 TEST(YTabSetTest, TheSelectedTabIsPaintedLast) {
   Fixture f;
   f.Tabs->SelectTab(YLinkedValue<int32_t>(1), false);
