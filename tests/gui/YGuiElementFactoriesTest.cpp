@@ -26,10 +26,10 @@ using Flag = YControl::Flag;
 // skipped. The issue that builds a class wires its factory and takes its
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
-    "container",     "comboedit",         "edit",        "multilineedit", "tabset",
-    "listbox",       "treecontrol",       "menubar",     "scrollbar",     "tracker",
-    "vtracker",      "rotator",           "knob",        "valuebutton",   "zoomer",
-    "splitter",      "switcher",          "selector",    "directorytree", "coloreditor",
+    "container",     "comboedit",         "edit",        "multilineedit",
+    "listbox",       "treecontrol",       "menubar",     "tracker",
+    "vtracker",      "rotator",           "knob",        "valuebutton",
+    "switcher",          "selector",    "directorytree", "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector", "grapheditor",  "signalgeneratoreditor",
     "vector2deditor",
 };
@@ -72,7 +72,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 21);
+  EXPECT_EQ(live, 25);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

@@ -12,6 +12,10 @@
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YRepeaterButton.h"
+#include "gui/controls/YScrollBar.h"
+#include "gui/controls/YSplitter.h"
+#include "gui/controls/YTabSet.h"
+#include "gui/controls/YZoomer.h"
 #include "gui/controls/YStatic.h"
 
 namespace {
@@ -59,6 +63,10 @@ YControl* MakeCheckBox(YControl* parent) {
   return new YCheckBox(parent, YString(), YCaptionRef(YString(), LineFlags), YLinkedValue<uint8_t>());
 }
 YControl* MakeProgressBar(YControl* parent) { return new YProgressBar(parent, YString()); }
+YControl* MakeScrollBar(YControl* parent) { return new YScrollBar(parent, YString()); }
+YControl* MakeZoomer(YControl* parent) { return new YZoomer(parent, YString()); }
+YControl* MakeSplitter(YControl* parent) { return new YSplitter(parent, YString(), false); }
+YControl* MakeTabSet(YControl* parent) { return new YTabSet(parent, YString()); }
 
 }  // namespace
 
@@ -118,6 +126,8 @@ void RegisterStandardControlMakers() {
       {"label", &MakeLabel},            {"panel", &MakePanel},
       {"button", &MakeButton},          {"repeaterbutton", &MakeRepeaterButton},
       {"checkbox", &MakeCheckBox},      {"progressbar", &MakeProgressBar},
+      {"scrollbar", &MakeScrollBar},    {"zoomer", &MakeZoomer},
+      {"splitter", &MakeSplitter},      {"tabset", &MakeTabSet},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
