@@ -55,6 +55,8 @@ size_t YOpenGLShared::QueuedTextureDeletions() {
   return Queue().Names.size();
 }
 
+YCriticalSection& YOpenGLShared::QueueLock() { return Queue().Lock; }
+
 void YOpenGLShared::SetGlobalContextForTests(bool present) { globalContextForTests = present; }
 
 int32_t NextPowerOfTwo(int32_t length) {

@@ -19,6 +19,7 @@
 
 class YBitmap;
 class YControl;
+class YCriticalSection;
 struct _XDisplay;
 
 // What the drawers share in the process: the limits read from GL, the global
@@ -40,6 +41,8 @@ class YOpenGLShared {
   // current. An empty queue calls no GL function.
   static void FlushTextureDeletions();
   static size_t QueuedTextureDeletions();
+  // The queue's lock; it also guards the list of live textures.
+  static YCriticalSection& QueueLock();
   // Tests only: the global context's presence without GLX.
   static void SetGlobalContextForTests(bool present);
 };

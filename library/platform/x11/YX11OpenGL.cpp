@@ -15,6 +15,7 @@
 
 #include "core/YException.h"
 #include "platform/x11/YDrawerOpenGL.h"
+#include "platform/x11/YOpenGLTexture.h"
 #include "platform/x11/YX11Display.h"
 
 namespace {
@@ -282,6 +283,9 @@ void YDrawerOpenGL::ReleaseContext() {
 }
 
 void YDrawerOpenGL::ReleaseGlobalOpenGL() {
+  // Every cache left (those of the image library's images among them) is
+  // detached and destroyed; their names wait in the queue.
+  YOpenGLTexture::ReleaseAll();
   Global& g = State();
   Display* x = g.X;
   if (g.Context != nullptr) {

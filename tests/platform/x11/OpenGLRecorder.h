@@ -34,6 +34,8 @@ struct Answers {
   GLenum FramebufferStatus = GL_FRAMEBUFFER_COMPLETE;
   std::deque<GLenum> Errors;
   GLuint NextName = 1;
+  // The bytes of the last glTexImage2D (4 per pixel, 1 for GL_ALPHA).
+  std::vector<uint8_t> LastUpload;
   // What GLX reports as current (a host's context, or none).
   YOpenGLCurrent Current;
 };
@@ -65,7 +67,6 @@ inline YOpenGLFunctions MakeTable() {
 #define RECORD(member) t.member = [](auto... a) { Log("gl" #member, a...); }
   RECORD(DeleteTextures);
   RECORD(BindTexture);
-  RECORD(TexImage2D);
   RECORD(TexParameteri);
   RECORD(TexEnvi);
   RECORD(Viewport);
@@ -98,6 +99,13 @@ inline YOpenGLFunctions MakeTable() {
   t.GenTextures = [](GLsizei n, GLuint* names) {
     for (GLsizei i = 0; i < n; ++i) names[i] = State().NextName++;
     Log("glGenTextures", n);
+  };
+  t.TexImage2D = [](GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height, GLint border,
+                    GLenum format, GLenum type, const void* pixels) {
+    Log("glTexImage2D", target, level, internal, width, height, border, format, type);
+    const size_t bytes = size_t(width) * size_t(height) * (format == GL_ALPHA ? 1 : 4);
+    const auto* data = static_cast<const uint8_t*>(pixels);
+    State().LastUpload.assign(data, data + (data != nullptr ? bytes : 0));
   };
   t.GenFramebuffers = [](GLsizei n, GLuint* names) {
     for (GLsizei i = 0; i < n; ++i) names[i] = State().NextName++;

@@ -13,7 +13,9 @@
 #include "graphics/YBitmap.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControl.h"
+#include "platform/YPlatformUtf8.h"
 #include "platform/x11/YDrawerOpenGL.h"
+#include "platform/x11/YOpenGLTexture.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11Gui.h"
 #include "platform/x11/YX11NativeWindow.h"
@@ -238,30 +240,28 @@ TEST_F(OpenGLWindowTest, TextureMadeInOneWindowDrawsInAnother) {
   NEEDS_DISPLAY();
   YControl& first = MakeWindow({10, 10}, {8, 8});
   YControl& second = MakeWindow({30, 10}, {8, 8});
-  GLuint texture = 0;
-  const uint32_t green = 0xff00ff00u;  // B, G, R, A bytes: 00 ff 00 ff
+  auto bitmap = std::make_unique<YBitmap>(3, 3);  // not a power of two
+  bitmap->Fill(YColor::FromRgba(0, 255, 0));
+  YRect all{0, 0, 2, 2};
   DrawerOf(first)->BeginPaint(8, 8, 1.0, 1.0);
-  GL().GenTextures(1, &texture);
-  GL().BindTexture(GL_TEXTURE_2D, texture);
-  GL().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &green);
-  GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  GL().BindTexture(GL_TEXTURE_2D, 0);
+  YOpenGLTexture* texture = YOpenGLTexture::Get(*bitmap, all, false);
   DrawerOf(first)->EndPaint();
+  ASSERT_NE(texture, nullptr);
 
   YDrawerOpenGL& drawer = *DrawerOf(second);
   drawer.BeginPaint(8, 8, 1.0, 1.0);
   GL().Disable(GL_BLEND);
   GL().Color4ub(255, 255, 255, 255);
-  GL().BindTexture(GL_TEXTURE_2D, texture);
+  GL().BindTexture(GL_TEXTURE_2D, texture->Name);
+  const float u = float(texture->ScaleX), v = float(texture->ScaleY);
   GL().Begin(GL_QUADS);
   GL().TexCoord2f(0, 0);
   GL().Vertex2f(-0.5f, -0.5f);
-  GL().TexCoord2f(1, 0);
+  GL().TexCoord2f(u, 0);
   GL().Vertex2f(7.5f, -0.5f);
-  GL().TexCoord2f(1, 1);
+  GL().TexCoord2f(u, v);
   GL().Vertex2f(7.5f, 7.5f);
-  GL().TexCoord2f(0, 1);
+  GL().TexCoord2f(0, v);
   GL().Vertex2f(-0.5f, 7.5f);
   GL().End();
   GL().BindTexture(GL_TEXTURE_2D, 0);
@@ -270,7 +270,33 @@ TEST_F(OpenGLWindowTest, TextureMadeInOneWindowDrawsInAnother) {
   drawer.GetScreenShot(shot);
   EXPECT_EQ(shot.GetPixel(0, 0), YColor::FromRgba(0, 255, 0, 255));
   EXPECT_EQ(shot.GetPixel(7, 7), YColor::FromRgba(0, 255, 0, 255));
-  YOpenGLShared::QueueTextureDeletion(texture);
+
+  // The end of OpenGL takes the cache from its bitmap and deletes its name.
+  Windows.clear();
+  Module.reset();
+  EXPECT_EQ(bitmap->GetTextureDescriptor(), nullptr);
+  EXPECT_EQ(YOpenGLTexture::LiveCount(), 0u);
+  EXPECT_EQ(YOpenGLShared::QueuedTextureDeletions(), 0u);
+}
+
+TEST_F(OpenGLWindowTest, ContextOnAWindowOfAnotherVisualFailsWithItsReason) {
+  NEEDS_DISPLAY();
+  MakeWindow({10, 10}, {8, 8});  // the global context exists
+  XVisualInfo wanted{};
+  wanted.depth = 32;
+  wanted.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* found = XGetVisualInfo(X, VisualDepthMask | VisualClassMask, &wanted, &count);
+  if (found == nullptr) GTEST_SKIP() << "no 32-bit visual";
+  Hosts.push_back(WindowSnapshot::CreateFakeHost(X, 100, 100, 8, 8, found[0].visual, 32));
+  XFree(found);
+  YDrawerOpenGL drawer;
+  EXPECT_FALSE(drawer.CreateContext(X, Hosts.back()));
+  EXPECT_FALSE(drawer.HasContext());
+  YString error(drawer.GetErrorText());
+  const std::string text = PlatformToUtf8(error.MutableChars(), error.GetLength());
+  EXPECT_EQ(text.rfind("Error initializing OpenGL pixel format. ", 0), 0u) << text;
+  EXPECT_GT(text.size(), std::string("Error initializing OpenGL pixel format. ").size());
 }
 
 }  // namespace yx11opengl_test
