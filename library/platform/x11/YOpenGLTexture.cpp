@@ -132,19 +132,26 @@ bool YOpenGLTexture::CreateDescriptor(YRaster& image, YOpenGLTexture*& texture) 
 
 // A failed upload gives no texture: its pixels are undefined. It is tried
 // again once the image changes.
-YOpenGLTexture* YOpenGLTexture::GetWhole(YBitmap& bitmap, bool tile) {
+template <typename Load>
+YOpenGLTexture* YOpenGLTexture::GetUploaded(YRaster& image, const char* guardText, Load upload) {
   YOpenGLTexture* texture = nullptr;
-  const bool changed = CreateDescriptor(bitmap, texture);
+  const bool changed = CreateDescriptor(image, texture);
   if (texture == nullptr) return nullptr;
   if (!changed) return texture->IsUploaded() ? texture : nullptr;
   bool uploaded = false;
-  YGuard("YOpenGLTexture::Get (create texture)", [&] {
-    texture->Bitmap = &bitmap;
-    texture->Upload(bitmap, tile);
+  YGuard(guardText, [&] {
+    upload(*texture);
     uploaded = true;
   });
   if (!uploaded) texture->Flags = uint8_t(texture->Flags & ~FlagUploaded);
   return uploaded ? texture : nullptr;
+}
+
+YOpenGLTexture* YOpenGLTexture::GetWhole(YBitmap& bitmap, bool tile) {
+  return GetUploaded(bitmap, "YOpenGLTexture::Get (create texture)", [&](YOpenGLTexture& texture) {
+    texture.Bitmap = &bitmap;
+    texture.Upload(bitmap, tile);
+  });
 }
 
 YOpenGLTexture* YOpenGLTexture::Get(YBitmap& bitmap, YRect& rectangle, bool tile) {
@@ -187,18 +194,10 @@ YOpenGLTexture* YOpenGLTexture::Get(YBitmap& bitmap, YRect& rectangle, bool tile
 }
 
 YOpenGLTexture* YOpenGLTexture::GetAlphaMask(YAlphaMask& mask) {
-  YOpenGLTexture* texture = nullptr;
-  const bool changed = CreateDescriptor(mask, texture);
-  if (texture == nullptr) return nullptr;
-  if (!changed) return texture->IsUploaded() ? texture : nullptr;
-  bool uploaded = false;
-  YGuard("YOpenGLTexture::Get (create texture alphamask)", [&] {
-    texture->Mask = &mask;
-    texture->Upload(mask);
-    uploaded = true;
+  return GetUploaded(mask, "YOpenGLTexture::Get (create texture alphamask)", [&](YOpenGLTexture& texture) {
+    texture.Mask = &mask;
+    texture.Upload(mask);
   });
-  if (!uploaded) texture->Flags = uint8_t(texture->Flags & ~FlagUploaded);
-  return uploaded ? texture : nullptr;
 }
 
 void YOpenGLTexture::Upload(const YBitmap& source, bool tile) {

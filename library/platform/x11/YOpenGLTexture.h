@@ -69,6 +69,8 @@ class YOpenGLTexture final : public YTextureDescriptor {
 
  private:
   static YOpenGLTexture* GetWhole(YBitmap& bitmap, bool tile);
+  template <typename Load>
+  static YOpenGLTexture* GetUploaded(YRaster& image, const char* guardText, Load upload);
   void Upload(const YBitmap& bitmap, bool tile);
   void Upload(const YAlphaMask& mask);
   static void FinishUpload(bool tile);
