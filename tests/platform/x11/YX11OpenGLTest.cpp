@@ -236,6 +236,28 @@ TEST_F(OpenGLWindowTest, ClippedFillsEqualTheSoftwareDrawer) {
   EXPECT_EQ(screen.GetPixel(30, 30), expected.GetPixel(30, 30));
 }
 
+// A scaled frame: the framebuffer is shown through GL_LINEAR, whose rounding
+// a driver may do its own way, so the golden carries bounds beside it.
+TEST_F(OpenGLWindowTest, ScaledFrameWithinItsBounds) {
+  NEEDS_DISPLAY();
+  YControl& window = MakeWindow({10, 10}, {48, 32});
+  YDrawerOpenGL& drawer = *DrawerOf(window);
+  ASSERT_TRUE(drawer.HasFramebuffer());
+  drawer.BeginPaint(32, 21, 1.5, 1.5);
+  GL().ClearColor(0.9f, 0.9f, 0.85f, 1.0f);
+  GL().Clear(GL_COLOR_BUFFER_BIT);
+  drawer.SetClipRect(YRect{4, 4, 15, 15});
+  drawer.ApplyClip();
+  GL().ClearColor(0.1f, 0.3f, 0.8f, 1.0f);
+  GL().Clear(GL_COLOR_BUFFER_BIT);
+  drawer.EndPaint();
+  YBitmap shot;
+  drawer.GetScreenShot(shot);
+  ASSERT_EQ(shot.GetWidth(), 48);
+  ASSERT_EQ(shot.GetHeight(), 32);
+  EXPECT_SNAPSHOT_WITHIN(shot, "opengl-scaled-frame");
+}
+
 TEST_F(OpenGLWindowTest, TextureMadeInOneWindowDrawsInAnother) {
   NEEDS_DISPLAY();
   YControl& first = MakeWindow({10, 10}, {8, 8});
