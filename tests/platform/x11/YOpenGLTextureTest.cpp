@@ -250,18 +250,24 @@ TEST_F(OpenGLTextureTest, SubTexturesStaySortedAndAreFoundAboveTheLinearLimit) {
   EXPECT_EQ(owner.FindSubTexture(YRect{5, 5, 6, 6}), nullptr);
 }
 
-TEST_F(OpenGLTextureTest, TexturesThatDieQueueTheirNames) {
+// In the ThreadSanitizer suite: the live list and the queue are shared with
+// the GUI thread, which makes textures meanwhile.
+TEST_F(OpenGLTextureTest, BitmapDeletedOnAnotherThreadQueuesItsTextures) {
   const size_t before = YOpenGLTexture::LiveCount();
-  {
-    // On another thread, with no context anywhere.
-    auto bitmap = std::make_unique<YBitmap>(Gradient(20, 20));
-    YRect part{0, 0, 4, 4};
-    ASSERT_NE(YOpenGLTexture::Get(*bitmap, part, true), nullptr);
-    EXPECT_EQ(YOpenGLTexture::LiveCount(), before + 2);
-    std::thread([&] { bitmap.reset(); }).join();
-    EXPECT_EQ(YOpenGLTexture::LiveCount(), before);
-    EXPECT_EQ(Flushed(), 2u);
-  }
+  auto bitmap = std::make_unique<YBitmap>(Gradient(20, 20));
+  YRect part{0, 0, 4, 4};
+  ASSERT_NE(YOpenGLTexture::Get(*bitmap, part, true), nullptr);
+  EXPECT_EQ(YOpenGLTexture::LiveCount(), before + 2);
+  YBitmap other = Gradient(8, 8);
+  std::thread worker([&] { bitmap.reset(); });
+  YRect all{0, 0, 7, 7};
+  EXPECT_NE(YOpenGLTexture::Get(other, all, false), nullptr);
+  worker.join();
+  EXPECT_EQ(YOpenGLTexture::LiveCount(), before + 1);
+  EXPECT_EQ(Flushed(), 2u);
+}
+
+TEST_F(OpenGLTextureTest, TexturesThatDieQueueTheirNames) {
   {
     // CopyFrom releases the target's texture first.
     YBitmap target = Gradient(20, 20);
