@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/YCriticalSection.h"
+#include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "graphics/YBitmap.h"
 #include "gui/YControl.h"
@@ -258,14 +259,17 @@ void YDrawerOpenGL::EndPaint() {
 }
 
 void YDrawerOpenGL::GetScreenShot(YBitmap& bitmap) {
-  bitmap.Create(physical.X, physical.Y);
-  if (context == nullptr || bitmap.IsEmpty()) return;
-  MakeCurrent();
-  YOpenGLShared::FlushTextureDeletions();
-  GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
-  GL().ReadPixels(0, 0, physical.X, physical.Y, GL_BGRA, GL_UNSIGNED_BYTE, bitmap.GetPixels());
-  if (framebuffer != 0) GL().BindFramebuffer(GL_FRAMEBUFFER, 0);
-  RestoreCurrent();
-  bitmap.SetAlpha(255);
-  bitmap.FlipVertical();
+  YGuard("YDrawerOpenGL::GetScreenShot", [&] {
+    bitmap.Create(physical.X, physical.Y);
+    if (context == nullptr || bitmap.IsEmpty()) return;
+    MakeCurrent();
+    YOpenGLShared::FlushTextureDeletions();
+    GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
+    GL().ReadPixels(0, 0, physical.X, physical.Y, GL_BGRA, GL_UNSIGNED_BYTE, bitmap.GetPixels());
+    if (framebuffer != 0) GL().BindFramebuffer(GL_FRAMEBUFFER, 0);
+    RestoreCurrent();
+    // GL gives the bottom row first.
+    bitmap.SetAlpha(255);
+    bitmap.FlipVertical();
+  });
 }
