@@ -1,7 +1,7 @@
 #pragma once
 // YOpenGLTexture: the OpenGL texture cache of one bitmap or alpha mask, kept
 // in the raster's texture descriptor slot. It is uploaded on demand and again
-// after the image changed (the raster's changed flag). Parts of an image
+// after the image changed (the raster's changed flag). Rectangles of an image
 // that need a texture of their own (too large for GL, or drawn as a repeating
 // pattern) hang below it as sub-textures, sorted by their source rectangles.
 //
