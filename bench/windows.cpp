@@ -8,7 +8,10 @@
 //   - present: the software path showing an 800 x 600 window's backing
 //     bitmap whole, and a 64 x 64 dirty box of it, through XPutImage and
 //     through MIT-SHM, in us per present (the server has read the pixels
-//     when it returns). Needs an X display ($DISPLAY, e.g. Xvfb).
+//     when it returns). Needs an X display ($DISPLAY, e.g. Xvfb);
+//   - OpenGL (llvmpipe under Xvfb): the upload of a 177 x 10 797 knob strip
+//     into its texture, in ms per upload, and BeginPaint to EndPaint of an
+//     empty 800 x 600 frame with the framebuffer, in us per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,9 @@
 #include "platform/x11/YX11Gui.h"
 #include "windows/YWindows.h"
 #include "platform/x11/YX11PaintContext.h"
+#include "platform/x11/YDrawerOpenGL.h"
+#include "platform/x11/YOpenGLTexture.h"
+#include "system/YGpuSettings.h"
 #include "windows/YWindowsModule.h"
 
 // After the framework's headers, which Xlib's macros would break.
@@ -122,6 +128,79 @@ BENCHMARK(BM_Present)
     ->ArgsProduct({{0, 64}, {0, 1}})
     ->ArgNames({"box", "shm"})
     ->Unit(benchmark::kMicrosecond);
+
+
+// An 800 x 600 window of the OpenGL visual with its drawer attached (with the
+// framebuffer); the drawer has no context when OpenGL is not there.
+struct OpenGLWindow {
+  std::unique_ptr<YX11Display> Connection;
+  Window Native = 0;
+  YControl Control;
+  YDrawerOpenGL Drawer;
+
+  bool Open(benchmark::State& state) {
+    try {
+      Connection = std::make_unique<YX11Display>();
+    } catch (const YException&) {
+      state.SkipWithError("no X display");
+      return false;
+    }
+    Display* x = Connection->Get();
+    int32_t depth = 0;
+    auto* visual = static_cast<Visual*>(YDrawerOpenGL::ChooseVisual(x, false, depth));
+    if (visual == nullptr) {
+      state.SkipWithError("no GLX");
+      return false;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.colormap = XCreateColormap(x, DefaultRootWindow(x), visual, AllocNone);
+    attributes.border_pixel = 0;
+    Native = XCreateWindow(x, DefaultRootWindow(x), 0, 0, 800, 600, 0, depth, InputOutput, visual,
+                           CWOverrideRedirect | CWColormap | CWBorderPixel, &attributes);
+    XMapRaised(x, Native);
+    XSync(x, False);
+    if (!Drawer.CreateContext(x, Native)) {
+      state.SkipWithError("no OpenGL context");
+      return false;
+    }
+    YGpuSettings::Set(YGpuSettings::Enable, 1);
+    Control.size = YPoint{800, 600};
+    Drawer.AttachWindow(&Control);
+    return true;
+  }
+  ~OpenGLWindow() {
+    Drawer.ReleaseContext();
+    YDrawerOpenGL::ReleaseGlobalOpenGL();
+    if (Native != 0) XDestroyWindow(Connection->Get(), Native);
+  }
+};
+
+void BM_OpenGLUploadKnobStrip(benchmark::State& state) {
+  OpenGLWindow window;
+  if (!window.Open(state)) return;
+  YBitmap strip(177, 10797);
+  strip.Fill(YColor::FromRgba(120, 90, 60, 200));
+  YRect all{0, 0, 176, 10796};
+  window.Drawer.BeginPaint(800, 600, 1.0, 1.0);
+  for (auto _ : state) {
+    strip.SetChanged();
+    if (YOpenGLTexture::Get(strip, all, false) == nullptr) state.SkipWithError("upload failed");
+  }
+  window.Drawer.EndPaint();
+}
+BENCHMARK(BM_OpenGLUploadKnobStrip)->Unit(benchmark::kMillisecond);
+
+void BM_OpenGLEmptyFrame(benchmark::State& state) {
+  OpenGLWindow window;
+  if (!window.Open(state)) return;
+  if (!window.Drawer.HasFramebuffer()) state.SkipWithError("no framebuffer");
+  for (auto _ : state) {
+    window.Drawer.BeginPaint(800, 600, 1.0, 1.0);
+    window.Drawer.EndPaint();
+  }
+}
+BENCHMARK(BM_OpenGLEmptyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "gui/YTimer.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/styles/YStyleCreation.h"
+#include "platform/x11/YDrawerOpenGL.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WindowSystem.h"
 #include "windows/YWindows.h"
@@ -33,6 +34,8 @@ Installation& Installed() {
 YX11GuiServices::YX11GuiServices(YX11EventLoop& loop) : loop(loop) {}
 
 YX11GuiServices::~YX11GuiServices() = default;
+
+void YX11GuiServices::ReleaseGlobalOpenGL() { YDrawerOpenGL::ReleaseGlobalOpenGL(); }
 
 std::unique_ptr<YWindowSystem> YX11GuiServices::CreateWindowSystem() { return std::make_unique<YX11WindowSystem>(loop); }
 

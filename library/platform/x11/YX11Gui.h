@@ -38,6 +38,7 @@ class YX11GuiServices : public YGuiServices {
   void FlushDirtyRegion(YControl* window) override;
   YControl* GetControlUnderMouse() override;
   void CreateStyle(YWindowsModule& module, const YXmlNode* settings) override;
+  void ReleaseGlobalOpenGL() override;
 
   // The running tick's period (0 while none runs).
   uint32_t GetTickPeriod() const { return tickPeriod; }

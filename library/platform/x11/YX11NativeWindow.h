@@ -10,10 +10,12 @@
 // through the paint context (YX11PaintContext.h).
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YGraphicsTypes.h"
 #include "graphics/YBitmap.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "platform/x11/YDrawerOpenGL.h"
 #include "platform/x11/YX11Input.h"
 #include "platform/x11/YX11PaintContext.h"
 
@@ -21,13 +23,14 @@ struct _XDisplay;
 
 // The visual new windows are made with, and its depth. The software path
 // takes the screen's default visual, or with translucent a 32-bit TrueColor
-// one with alpha when the server has it. The OpenGL drawer chooses through
-// this one function instead, so that its contexts fit every window.
+// one with alpha when the server has it. With openGL the visual of the GLX
+// configuration comes first, so that every window context fits its window;
+// the software choice when GLX offers none.
 struct YX11VisualChoice {
   void* Visual = nullptr;  // an Xlib Visual
   int32_t Depth = 0;
 };
-YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent);
+YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool openGL = false);
 
 class YNativeWindow {
  public:
@@ -43,6 +46,8 @@ class YNativeWindow {
   // Set while the window's OpenGL context exists (the context itself belongs
   // to the OpenGL drawer).
   bool HasContext = false;
+  // The OpenGL drawer, made by the hooks of YX11WindowSystem::InstallOpenGL.
+  std::unique_ptr<YDrawerOpenGL> OpenGL;
   YBitmap Backing;
   YX11PaintContext PaintContext;
   YX11Id Native = 0;

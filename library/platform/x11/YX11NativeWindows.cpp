@@ -95,8 +95,12 @@ bool IsMouseEvent(int32_t type) { return type >= 0 && type <= YControlEvent::Mou
 
 }  // namespace
 
-YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent) {
+YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool openGL) {
   const int screen = DefaultScreen(display);
+  if (openGL) {
+    int32_t depth = 0;
+    if (void* visual = YDrawerOpenGL::ChooseVisual(display, translucent, depth)) return YX11VisualChoice{visual, depth};
+  }
   if (translucent) {
     XVisualInfo wanted{};
     wanted.screen = screen;
@@ -138,7 +142,8 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   const Window root = display->GetRoot();
   // The visual comes first: with its own colormap and border pixel the window
   // matches a host parent of any visual.
-  const YX11VisualChoice visual = ChooseWindowVisual(x, record->Translucent);
+  const bool openGL = YGpuSettings::Get(YGpuSettings::Enable) != 0 && contextHooks.Create;
+  const YX11VisualChoice visual = ChooseWindowVisual(x, record->Translucent, openGL);
   YX11ErrorTrap trap(x);
   const Colormap colormap = XCreateColormap(x, root, static_cast<Visual*>(visual.Visual), AllocNone);
   XSetWindowAttributes attributes{};
@@ -234,6 +239,26 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
     warning.Append(failure.GetMessage());
     ShowWarningBox(warning);
   }
+}
+
+void YX11WindowSystem::InstallOpenGL() {
+  ContextHooks hooks;
+  hooks.Create = [this](YControl* window, YX11Window native, YString& error) {
+    YNativeWindow* record = GetNativeWindow(window);
+    if (record == nullptr) return false;
+    auto drawer = std::make_unique<YDrawerOpenGL>();
+    if (!drawer->CreateContext(display->Get(), native)) {
+      error = drawer->GetErrorText();
+      return false;
+    }
+    drawer->AttachWindow(window);
+    record->OpenGL = std::move(drawer);
+    return true;
+  };
+  hooks.Release = [this](YControl* window) {
+    if (YNativeWindow* record = GetNativeWindow(window)) record->OpenGL.reset();
+  };
+  SetContextHooks(std::move(hooks));
 }
 
 void YX11WindowSystem::SetTitle(YX11Window native, const YString& title) {

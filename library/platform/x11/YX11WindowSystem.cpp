@@ -16,6 +16,7 @@
 #include "core/YFormat.h"
 #include "graphics/YBitmap.h"
 #include "platform/YPlatformUtf8.h"
+#include "platform/x11/YDrawerOpenGL.h"
 #include "platform/x11/YX11Clipboard.h"
 #include "platform/x11/YX11Cursors.h"
 #include "platform/x11/YX11Display.h"
@@ -100,6 +101,8 @@ YX11WindowSystem::~YX11WindowSystem() {
   cursors.reset();
   dropTarget.reset();
   warningBox.reset();
+  // The global OpenGL context lives on this connection: it goes first.
+  if (display) YDrawerOpenGL::ReleaseGlobalOpenGLOf(display->Get());
   if (display) loop.AttachDisplay(nullptr, {});
 }
 

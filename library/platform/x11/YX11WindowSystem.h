@@ -130,6 +130,10 @@ class YX11WindowSystem : public YWindowSystem {
     std::function<void(YControl* window)> Release;
   };
   void SetContextHooks(ContextHooks hooks) { contextHooks = std::move(hooks); }
+  // Installs the OpenGL drawer's hooks: each new window gets its drawer
+  // (YNativeWindow::OpenGL) with a context sharing the global one, made with
+  // the GLX configuration's visual.
+  void InstallOpenGL();
   // The icon of new windows (_NET_WM_ICON); none gives the built-in mark,
   // which windows carry until an icon is given.
   void SetWindowIcon(const YBitmap* icon);
