@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "RecordingWindowSystem.h"
+#include "ClipboardTestSupport.h"
 #include "core/YException.h"
 #include "system/YFileStream.h"
 #include "system/YXmlDocument.h"
@@ -16,18 +16,7 @@
 
 namespace yclipboard_test {
 
-class MemoryClipboard : public YClipboardBackend {
- public:
-  void SetText(const YString& text) override { Text = text; }
-  YString GetText() override { return Text; }
-  YString Text;
-};
-
-class ClipboardSystem : public RecordingWindowSystem {
- public:
-  YClipboardBackend* GetClipboard() override { return &Memory; }
-  MemoryClipboard Memory;
-};
+using ClipboardTest::ClipboardSystem;
 
 class ClipboardTest : public ::testing::Test {
  protected:

@@ -24,7 +24,7 @@
 #include "system/YMemoryStream.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
-#include "windows/RecordingWindowSystem.h"
+#include "windows/ClipboardTestSupport.h"
 #include "windows/YClipboard.h"
 #include "windows/YWindows.h"
 
@@ -59,18 +59,7 @@ class Owner : public YPresetableSettings {
   std::string Shared;
 };
 
-class MemoryClipboard : public YClipboardBackend {
- public:
-  void SetText(const YString& text) override { Text = text; }
-  YString GetText() override { return Text; }
-  YString Text;
-};
-
-class ClipboardSystem : public RecordingWindowSystem {
- public:
-  YClipboardBackend* GetClipboard() override { return &Memory; }
-  MemoryClipboard Memory;
-};
+using ClipboardTest::ClipboardSystem;
 
 class PresetManagerTest : public FileTestFixture {
  protected:
