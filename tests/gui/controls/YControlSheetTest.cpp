@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "ControlPaintSupport.h"
 #include "ControlTextSupport.h"
 #include "Snapshot.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
@@ -134,17 +135,7 @@ TEST_F(ControlSheet, EveryControlInEveryState) {
       cell.Create(CellW, CellH);
       cell.Fill(YColor{});
       YDrawerToYBitmap target(&cell);
-      world.System.Drawer = &target;
-      world.System.Recording = false;
-      YControl& window = world.MakeWindow("W", CellW, CellH, {0, 0});
-      window.style = &style;
-      window.controlType = YControl::TypeWindow;
-      window.SetWindowPainter(new YWindowPainter);
-      window.Set(Flag::FullRepaint);
-      // No size grip in the cells.
-      window.Clear(Flag::ResizableX);
-      window.Clear(Flag::ResizableY);
-      window.Clear(Flag::ResizeFrameSwitch);
+      YControl& window = ControlPaint::MakePaintedWindow(world, target, style, CellW, CellH);
       YControl* control = Rows()[size_t(row)](window);
       GuiTest::Place(*control, 3, 3, CellW - 6, CellH - 6);
       style.ComputeClientRectangles(control, control->frameRect, control->clientRect);

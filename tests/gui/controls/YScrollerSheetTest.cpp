@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "ControlPaintSupport.h"
 #include "ControlTextSupport.h"
 #include "Snapshot.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
@@ -54,16 +55,7 @@ class ScrollerSheet : public ElementTest::ElementFixture {
     picture.Create(width, height);
     picture.Fill(YColor{});
     YDrawerToYBitmap target(&picture);
-    world.System.Drawer = &target;
-    world.System.Recording = false;
-    YControl& window = world.MakeWindow("W", width, height, {0, 0});
-    window.style = &style;
-    window.controlType = YControl::TypeWindow;
-    window.SetWindowPainter(new YWindowPainter);
-    window.Set(Flag::FullRepaint);
-    window.Clear(Flag::ResizableX);
-    window.Clear(Flag::ResizableY);
-    window.Clear(Flag::ResizeFrameSwitch);
+    YControl& window = ControlPaint::MakePaintedWindow(world, target, style, width, height);
     YControl* control = build(window);
     control->ComputeMinimalSize();
     GuiTest::Place(*control, 4, 4, width - 8, height - 8);
