@@ -235,9 +235,14 @@ set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Con
 # Test sources also leave out four of the undefined-behaviour checks: the null,
 # alignment, dynamic-type and pointer-wrap checks on every pointer use were a
 # third of a test batch's compile time, and in test code AddressSanitizer or a
-# plain fault already stops what they would report. The libraries keep every
-# check, and so do OPTIMIZED programs.
-set(TARNWICK_SANITIZED_TEST_FLAGS -O0 -fno-sanitize=null,alignment,vptr,pointer-overflow)
+# plain fault already stops what they would report. So do the pixel and sample
+# loops (the kernel builds and the rasteriser): plain functions over raw
+# buffers, with no dynamic types, unaligned access only through unaligned
+# loads, and every access still checked by AddressSanitizer; the checks nearly
+# doubled their compile time. The other libraries keep every check, and so do
+# OPTIMIZED programs.
+set(TARNWICK_LEAN_SANITIZE_FLAGS -fno-sanitize=null,alignment,vptr,pointer-overflow)
+set(TARNWICK_SANITIZED_TEST_FLAGS -O0 ${TARNWICK_LEAN_SANITIZE_FLAGS})
 #
 # Test programs compiled with the tree's plain test flags share one precompiled
 # GoogleTest header (each building its own cost seconds per program in a cold
