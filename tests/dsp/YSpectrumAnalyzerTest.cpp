@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
+#include "core/YLocker.h"
 #include "dsp/YSpectrumAnalyzer.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -305,6 +308,64 @@ TEST(YSpectrumAnalyzerTest, AFeedThatMeetsABusyInputLockLeavesTheBlockOut) {
   EXPECT_LT(LinePeak(analyzer, 0), 1e-3f);
   analyzer.AnalyzeBlock(channels, channels, channels, 16384, 1);
   EXPECT_GT(LinePeak(analyzer, 0), 0.1f);
+}
+
+// The owner's lock, counting its holds.
+class RecordingOwnerLock final : public YLockable {
+ public:
+  bool Lock(bool wait, int32_t mode, bool spin) override {
+    ++Holds;
+    return Inner.Lock(wait, mode, spin);
+  }
+  void Unlock(int32_t mode) override { Inner.Unlock(mode); }
+  int32_t Holds = 0;
+
+ private:
+  YCriticalSection Inner;
+};
+
+TEST(YSpectrumAnalyzerTest, SetUpReconfigurationSmoothingAndLineUpdatesTakeTheOwnersLockFeedsDoNot) {
+  YSpectrumAnalyzer analyzer;
+  RecordingOwnerLock owner;
+  analyzer.SetOwnerLock(&owner);
+  analyzer.EnableWhenHidden = true;
+  struct Step {
+    const char* Name;
+    std::function<void()> Run;
+    bool TakesOwner;
+  };
+  std::vector<float> samples(2048, 0.5f);
+  const float* channels[1] = {samples.data()};
+  const Step steps[] = {
+      {"Setup", [&] { analyzer.Setup(48000.0, true); }, true},
+      {"ApplySettings(true)", [&] { analyzer.ApplySettings(true); }, true},
+      {"ApplySettings(false)", [&] { analyzer.ApplySettings(false); }, false},
+      {"UpdateSmoothing", [&] { analyzer.UpdateSmoothing(); }, true},
+      {"UpdateAnalyzerLines", [&] { analyzer.UpdateAnalyzerLines(); }, true},
+      {"AnalyzeBlock", [&] { analyzer.AnalyzeBlock(channels, channels, channels, 2048, 1); }, false},
+  };
+  for (const Step& step : steps) {
+    owner.Holds = 0;
+    step.Run();
+    EXPECT_EQ(owner.Holds > 0, step.TakesOwner) << step.Name;
+  }
+  // The engines are configured while the owner's lock is held: a thread
+  // holding it keeps a reconfiguration from reaching them.
+  std::atomic<bool> done{false};
+  analyzer.AverageLength = 1.0;
+  std::thread reconfigure;
+  {
+    YLocker hold(&owner);
+    reconfigure = std::thread([&] {
+      analyzer.ApplySettings(true);
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(done);
+    EXPECT_NE(analyzer.GetEngine(0).GetSettings().averageLength, 1.0);
+  }
+  reconfigure.join();
+  EXPECT_EQ(analyzer.GetEngine(0).GetSettings().averageLength, 1.0);
 }
 
 // A line item that reports a fixed peak and counts its updates.
