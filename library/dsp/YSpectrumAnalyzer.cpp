@@ -212,6 +212,19 @@ void YSpectrumAnalyzer::ApplyPrefilter(float* line) {
   for (int32_t k = 0; k < LineColumns; ++k) line[k] *= Weighting[k];
 }
 
+void YSpectrumAnalyzer::BindDisplayProcessor(YSpectrumDisplayProcessor& processor, bool withoutSmoothing) {
+  processor.Slope = &Slope;
+  processor.Gain = &Gain;
+  processor.Deharmonize = &Deharmonize;
+  processor.Smoothing = withoutSmoothing ? nullptr : &Smoothing;
+  processor.ViewType = &ViewType;
+  processor.MaximizedSmoothing = &MaximizedSmoothing;
+  processor.Normalize = &Normalize;
+  processor.NormalizeAbove0 = &NormalizeAbove0;
+  processor.PeakLevel = &PeakLevel;
+  processor.UsePeakMax = &UsePeakMax;
+}
+
 bool YSpectrumAnalyzer::IsFed() const {
   if (EnableWhenHidden) return true;
   return (Active || SonogramActive) && GetEditorCount() > 0 && !Freeze;

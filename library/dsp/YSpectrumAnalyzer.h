@@ -28,6 +28,7 @@
 
 #include "core/YCriticalSection.h"
 #include "dsp/YSmoothingKernelBank.h"
+#include "dsp/YSpectrumDisplayProcessor.h"
 #include "dsp/YSpectrumAnalyzerCore.h"
 #include "dsp/YSpectrumEngine.h"
 #include "dsp/YSpectrumGraphStyle.h"
@@ -168,6 +169,11 @@ class YSpectrumAnalyzer : public YSpectrumAnalyzerCore {
   bool IsFed() const;
 
   void ApplyPrefilter(float* line) override;
+  // Points a display item's processing at this analyzer's settings: tilt,
+  // gain, Deharmonize, view type, the normalisation switches and the common
+  // peak level, and the smoothing bank unless withoutSmoothing (the
+  // sonogram's).
+  void BindDisplayProcessor(YSpectrumDisplayProcessor& processor, bool withoutSmoothing = false);
 
   // Editor side: registers a graph editor and restyles it; DetachEditor
   // before it goes.

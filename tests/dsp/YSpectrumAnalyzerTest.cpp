@@ -412,4 +412,30 @@ TEST(YSpectrumAnalyzerTest, LineUpdatesRaiseTheCommonPeakOverTheAppliedCurvesOnl
   EXPECT_EQ(second0.Updates, 1);
 }
 
+TEST(YSpectrumAnalyzerTest, ABoundDisplayProcessorFollowsTheAnalyzersSettings) {
+  YSpectrumAnalyzer analyzer;
+  analyzer.Slope = 0.0;
+  analyzer.Smoothness = 0.0;
+  analyzer.UpdateSmoothing();
+  YSpectrumDisplayProcessor curve, sonogram;
+  analyzer.BindDisplayProcessor(curve);
+  analyzer.BindDisplayProcessor(sonogram, true);
+  EXPECT_EQ(curve.Smoothing, &analyzer.GetSmoothing());
+  EXPECT_EQ(sonogram.Smoothing, nullptr);
+  EXPECT_EQ(curve.PeakLevel, &analyzer.PeakLevel);
+
+  analyzer.Gain = 20.0;
+  analyzer.ViewType = 2;
+  analyzer.Deharmonize = 0.5;
+  analyzer.Normalize = false;
+  std::vector<float> line(1024, 0.0f);
+  line[0] = 0.5f;
+  curve.ProcessLine(line.data());
+  EXPECT_NEAR(line[101], 5.0f, 1e-5);
+  EXPECT_EQ(line[102], 0.0f);
+  EXPECT_EQ(curve.GetDeharmonize(), 0.5);
+  EXPECT_FALSE(curve.GetNormalize());
+  EXPECT_EQ(curve.GetBandCount(), 10);
+}
+
 }  // namespace YSpectrumAnalyzerTest
