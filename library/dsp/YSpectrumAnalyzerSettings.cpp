@@ -18,13 +18,6 @@ namespace {
 
 YHashedName SettingKey(const char* name) { return YHashedName::FromAscii(name); }
 
-void StoreSettingFloat(const YSettingsArchive& archive, const char* key, float& value, double fallback) {
-  // Compared with the default as a float: a float setting never equals 0.6.
-  double number = value;
-  YSettingsValues::StoreNumber(archive, SettingKey(key), number, double(float(fallback)));
-  value = float(number);
-}
-
 void StoreSettingDouble(const YSettingsArchive& archive, const char* key, double& value, double fallback) {
   YSettingsValues::StoreNumber(archive, SettingKey(key), value, fallback);
 }
@@ -89,7 +82,7 @@ void YSpectrumAnalyzer::SerializeSettings(const YSettingsArchive& archive) {
   StoreSettingBool(archive, "SuperResolution", SuperResolution, false);
   StoreSettingInt(archive, "ViewType", ViewType, 0);
   if (loading) ViewType = std::clamp(ViewType, 0, ViewTypeCount - 1);
-  StoreSettingFloat(archive, "Alpha", Alpha, DefaultAlpha);
+  StoreFloatSetting(archive, "Alpha", Alpha, DefaultAlpha);
   StoreSettingDouble(archive, "AverageLength", AverageLength, 0.3);
   if (loading) AverageLength = std::clamp(AverageLength, 0.0, MaxAverageLength);
   StoreSettingDouble(archive, "Smoothness", Smoothness, 0.01);
@@ -102,7 +95,7 @@ void YSpectrumAnalyzer::SerializeSettings(const YSettingsArchive& archive) {
   StoreSettingBool(archive, "EnableWhenHidden", EnableWhenHidden, false);
   StoreSettingBool(archive, "UsePeakMax", UsePeakMax, true);
   StoreSettingBool(archive, "RainbowEnabled", RainbowEnabled, false);
-  StoreSettingFloat(archive, "RainbowAlpha", RainbowAlpha, 0.6);
+  StoreFloatSetting(archive, "RainbowAlpha", RainbowAlpha, 0.6);
 
   // 2. The smoothing envelope; the bank reads it under its lock.
   {
@@ -160,7 +153,7 @@ void YSpectrumAnalyzer::SerializeSettings(const YSettingsArchive& archive) {
   {
     const YSettingsArchive sonogram = SettingSubArchive(archive, "Sonogram");
     StoreSettingBool(sonogram, "Enabled", SonogramEnabled, false);
-    StoreSettingFloat(sonogram, "Alpha", SonogramAlpha, 1.0);
+    StoreFloatSetting(sonogram, "Alpha", SonogramAlpha, 1.0);
     DropEmptySubItem(node, sonogram.GetNode());
   }
 

@@ -15,13 +15,6 @@
 
 namespace {
 
-void StoreStyleFloat(const YSettingsArchive& archive, const char* key, float& value, double fallback) {
-  // Compared with the default as a float, as the value is one.
-  double number = value;
-  YSettingsValues::StoreNumber(archive, YHashedName::FromAscii(key), number, double(float(fallback)));
-  value = float(number);
-}
-
 // Linear resampling of n values to 1024 in place: point i lies at
 // i (n - 1) / 1023 of the old array. line holds at least max(n, 1024) values.
 void ResampleLineInPlace(float* line, int32_t n) {
@@ -43,6 +36,12 @@ void ResampleLineInPlace(float* line, int32_t n) {
 
 }  // namespace
 
+void StoreFloatSetting(const YSettingsArchive& archive, const char* key, float& value, double fallback) {
+  double number = value;
+  YSettingsValues::StoreNumber(archive, YHashedName::FromAscii(key), number, double(float(fallback)));
+  value = float(number);
+}
+
 void WriteColorAttribute(YXmlNode& node, const char* key, uint32_t color) {
   node.SetAttribute(YHashedName::FromAscii(key), YVariant(ColorToHex(YColor::FromValue(color))));
 }
@@ -55,8 +54,8 @@ uint32_t ReadColorAttribute(const YXmlNode& node, const char* key, uint32_t fall
 }
 
 void YSpectrumGraphStyle::Serialize(const YSettingsArchive& archive) {
-  StoreStyleFloat(archive, "Fill", Fill, 1.0);
-  StoreStyleFloat(archive, "Line", Line, 1.0);
+  StoreFloatSetting(archive, "Fill", Fill, 1.0);
+  StoreFloatSetting(archive, "Line", Line, 1.0);
   YSettingsValues::StoreInt(archive, YHashedName::FromAscii("LineWidth"), LineWidth, 1);
   YSettingsValues::StoreFlag(archive, YHashedName::FromAscii("Peaks"), Peaks);
   YSettingsValues::StoreFlag(archive, YHashedName::FromAscii("ShowColorValues"), ShowColorValues);

@@ -53,3 +53,7 @@ void SerializeColorList(uint32_t* colors, const YSettingsArchive& archive);
 // with alpha 255); a missing attribute reads as fallback.
 void WriteColorAttribute(YXmlNode& node, const char* key, uint32_t color);
 uint32_t ReadColorAttribute(const YXmlNode& node, const char* key, uint32_t fallback);
+// A float setting in either direction, compared with its default as a float
+// (0.6f never lies within 1e-10 of 0.6): written when it differs, missing
+// or not finite reads as the default.
+void StoreFloatSetting(const YSettingsArchive& archive, const char* key, float& value, double fallback);
