@@ -9,6 +9,7 @@
 #include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
+#include "plugin/YSpectrumBandAnalyzer.h"
 
 namespace {
 
@@ -43,7 +44,9 @@ YAudioPluginMB::YAudioPluginMB(const YPluginCreationInfo& creation)
       CSSmoothing(YValueStore::Own<double>(0.0), 0.0, 1.0),
       CSTransientRelease(YValueStore::Own<double>(0.05), 0.0, 1.0),
       CSTransientResolution(YValueStore::Own<double>(0.05), 0.0, 0.2),
-      CSSpectralResolution(YValueStore::Own<double>(0.5), 0.0, 1.0) {}
+      CSSpectralResolution(YValueStore::Own<double>(0.5), 0.0, 1.0) {
+  BandAnalyzer = std::make_unique<YSpectrumBandAnalyzer>();
+}
 
 YAudioPluginMB::~YAudioPluginMB() {
   // Nothing may reach this object's handlers while its members go.

@@ -1,13 +1,12 @@
 #include "plugin/YBandAnalyzer.h"
 
+#include <optional>
+
 #include "core/YCriticalSection.h"
 #include "core/YLocker.h"
+#include "dsp/YSpectrumAnalyzer.h"
 
 namespace {
-
-// Modes by "Source" 0 .. 5 when only one of input and side chain exists.
-constexpr int32_t InputOnlyModes[6] = {0, 1, 3, 3, 3, 3};
-constexpr int32_t SideChainOnlyModes[6] = {1, 2, 5, 1, 1, 1};
 
 // Whether the feeds run at all for this state.
 bool Attached(const YBandAnalyzerFeedState& state) {
@@ -16,12 +15,17 @@ bool Attached(const YBandAnalyzerFeedState& state) {
 
 }  // namespace
 
+static_assert(YBandAnalyzer::NoFeed == YSpectrumAnalyzer::OutputAlone, "no source to choose feeds the output alone");
+
 int32_t YBandAnalyzer::FeedMode(int32_t source, bool inputAnalysable, bool sideChainPresent) {
-  if (source < 0 || source > 5) source = 0;
-  if (inputAnalysable && sideChainPresent) return source;
-  if (inputAnalysable) return InputOnlyModes[source];
-  if (sideChainPresent) return SideChainOnlyModes[source];
-  return NoFeed;
+  return YSpectrumAnalyzer::EffectiveSource(source, inputAnalysable, sideChainPresent);
+}
+
+bool YBandAnalyzer::TryDataLock(std::optional<YTryLocker>& hold) {
+  YCriticalSection* lock = GetDataLock();
+  if (lock == nullptr) return true;
+  hold.emplace(*lock);
+  return hold->IsHeld();
 }
 
 void YBandAnalyzer::FeedInput(float* const* input, float* const* sideChain, int32_t count, int32_t channels) {
@@ -30,7 +34,8 @@ void YBandAnalyzer::FeedInput(float* const* input, float* const* sideChain, int3
   if (!Attached(state)) return;
   const int32_t mode = FeedMode(state.Source, state.InputAnalysable, state.SideChainPresent);
   if (mode != 0 && mode != 2 && mode != 3 && mode != 4 && mode != 5) return;
-  YOptionalLocker lock(GetDataLock());
+  std::optional<YTryLocker> lock;
+  if (!TryDataLock(lock)) return;
   switch (mode) {
     case 0:
       AddSamples(input, count, channels, SingleCurve);
@@ -70,6 +75,7 @@ void YBandAnalyzer::FeedOutput(float* const* output, int32_t count, int32_t chan
     default:
       return;
   }
-  YOptionalLocker lock(GetDataLock());
+  std::optional<YTryLocker> lock;
+  if (!TryDataLock(lock)) return;
   AddSamples(output, count, channels, curve);
 }

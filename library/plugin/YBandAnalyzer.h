@@ -7,8 +7,10 @@
 // working.
 
 #include <cstdint>
+#include <optional>
 
 class YCriticalSection;
+class YTryLocker;
 class YSettingsArchive;
 
 // The options the multiband initialisation gives the analyzer.
@@ -48,12 +50,15 @@ class YBandAnalyzer {
   virtual ~YBandAnalyzer() = default;
 
   // The feeding mode 0 .. 5 from "Source" and the capability flags, or
-  // NoFeed when neither the input nor the side chain can be analysed.
+  // NoFeed when neither the input nor the side chain can be analysed: the
+  // analyzer's own table (YSpectrumAnalyzer::EffectiveSource).
   static int32_t FeedMode(int32_t source, bool inputAnalysable, bool sideChainPresent);
   // Audio thread, before the bands: the input and the side chain (the input
-  // again without one) as the feeding mode says, under the data lock.
+  // again without one) as the feeding mode says, under the data lock. The
+  // lock is only tried: while a display reads, the block is left out.
   void FeedInput(float* const* input, float* const* sideChain, int32_t count, int32_t channels);
-  // Audio thread, after the bands: the output as the feeding mode says.
+  // Audio thread, after the bands: the output as the feeding mode says, under
+  // the data lock, only tried as well.
   void FeedOutput(float* const* output, int32_t count, int32_t channels);
 
   // The analyzer's state the feeds read.
@@ -77,4 +82,9 @@ class YBandAnalyzer {
   virtual void Store(const YSettingsArchive& archive) = 0;
   // The multiband initialisation's choices.
   virtual void Configure(const YBandAnalyzerOptions& options) = 0;
+
+ private:
+  // Takes the data lock into hold without waiting; true when it is held (or
+  // there is none).
+  bool TryDataLock(std::optional<YTryLocker>& hold);
 };

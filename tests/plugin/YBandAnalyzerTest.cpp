@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MultibandTestFixture.h"
+#include "core/YCriticalSection.h"
 #include "core/YEventQueue.h"
+#include "core/YNoWaitScope.h"
 #include "plugin/YBandAnalyzer.h"
 
 namespace {
@@ -18,6 +22,7 @@ class RecordingAnalyzer : public YBandAnalyzer {
   void Store(const YSettingsArchive&) override {}
   void Configure(const YBandAnalyzerOptions&) override {}
   YBandAnalyzerFeedState GetFeedState() const override { return State; }
+  YCriticalSection* GetDataLock() override { return DataLock; }
   void AddSamples(float* const* channels, int32_t, int32_t, int32_t curve) override {
     const char* name = channels == Input ? "in" : channels == SideChain ? "side" : "out";
     Feeds.push_back(std::string(name) + std::to_string(curve));
@@ -27,6 +32,7 @@ class RecordingAnalyzer : public YBandAnalyzer {
   float* const* Input = nullptr;
   float* const* SideChain = nullptr;
   std::vector<std::string> Feeds;
+  YCriticalSection* DataLock = nullptr;
 };
 
 struct FeedCase {
@@ -134,6 +140,40 @@ TEST(BandAnalyzerBlockTest, TheBlockFeedsInputAndOutput) {
         << hidden;
   }
   YEventQueue::GetGlobal().ExecuteAll();
+}
+
+// While a display holds the data lock, both feeds leave the block out at
+// once instead of waiting for it.
+TEST(BandAnalyzerLockTest, FeedsSkipTheBlockWhileTheDataLockIsHeld) {
+  RecordingAnalyzer analyzer;
+  YCriticalSection lock;
+  analyzer.DataLock = &lock;
+  analyzer.State = {true, false, false, false, 1, 3, true, false};
+  float sample = 0.0f;
+  float* in[1] = {&sample};
+  float* out[1] = {&sample};
+  analyzer.Input = in;
+  std::atomic<bool> held{false}, release{false};
+  std::thread display([&] {
+    lock.Lock(true, YLockable::Exclusive, true);
+    held = true;
+    while (!release) std::this_thread::yield();
+    lock.Unlock(YLockable::Exclusive);
+  });
+  while (!held) std::this_thread::yield();
+  {
+    YNoWaitScope audioThread;
+    const int64_t waits = YNoWaitScope::GetWaitingRequests();
+    analyzer.FeedInput(in, in, 1, 1);
+    analyzer.FeedOutput(out, 1, 1);
+    EXPECT_EQ(YNoWaitScope::GetWaitingRequests(), waits);
+  }
+  EXPECT_TRUE(analyzer.Feeds.empty());
+  release = true;
+  display.join();
+  analyzer.FeedInput(in, in, 1, 1);
+  analyzer.FeedOutput(out, 1, 1);
+  EXPECT_EQ(analyzer.Feeds, (std::vector<std::string>{"in0", "out1"}));
 }
 
 }  // namespace
