@@ -15,6 +15,7 @@
 #include "graphics/YTextLayout.h"
 #include "gui/YControlEvent.h"
 #include "gui/YFrameLayouts.h"
+#include "gui/YGuiTypeRegistry.h"
 #include "gui/controls/YCaptionControl.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/controls/YZoomer.h"
@@ -112,6 +113,12 @@ void FormatPointReadout(YString& text, YGraphEditor* editor, const double* point
 }
 
 // ---- construction ----
+
+namespace {
+YControl* MakeGraphEditor(YControl* parent) { return new YGraphEditor(parent, YString()); }
+}  // namespace
+
+void RegisterGraphEditorMaker() { SetGuiControlMaker(YTextView("grapheditor"), &MakeGraphEditor); }
 
 YGraphEditor::YGraphEditor(YControl* parent, const YString& name) : YControl(parent, name) {
   controlType = TypeDisplay;

@@ -57,6 +57,10 @@ void FormatQuarticTimeLabel(YString& text, YGraphEditor* editor, double value);
 // The X label, a line break, the Y label.
 void FormatPointReadout(YString& text, YGraphEditor* editor, const double* point);
 
+// Lets GUI descriptions make "grapheditor" elements (editors without a name
+// until the description gives one).
+void RegisterGraphEditorMaker();
+
 class YGraphEditor : public YControl {
  public:
   // Mode flags.
