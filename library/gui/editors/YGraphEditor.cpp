@@ -11,6 +11,7 @@
 #include "graphics/YClipGuard.h"
 #include "graphics/YFont.h"
 #include "graphics/YGraphRange.h"
+#include "graphics/YOffsetDrawer.h"
 #include "graphics/YStyleBase.h"
 #include "graphics/YTextLayout.h"
 #include "gui/YControlEvent.h"
@@ -22,6 +23,7 @@
 #include "gui/editors/YGraph.h"
 #include "gui/editors/YGraphGrid.h"
 #include "params/YValueFormat.h"
+#include "system/YGpuSettings.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 #include "windows/YWindowSystem.h"
@@ -115,7 +117,37 @@ void FormatPointReadout(YString& text, YGraphEditor* editor, const double* point
 // ---- construction ----
 
 namespace {
+
 YControl* MakeGraphEditor(YControl* parent) { return new YGraphEditor(parent, YString()); }
+
+// Control type "nobackground".
+constexpr int32_t OverlayControlType = 1;
+
+// The child in which an item with its own overlay paints when drawing is in
+// software: only that control repaints when the item's data change. It lets
+// the pointer through to the editor and paints the item in editor
+// coordinates.
+class YGraphOverlay final : public YControl {
+ public:
+  YGraphOverlay(YGraphEditor* editor, YGraph* graph) : YControl(editor, YString()), Editor(editor), Graph(graph) {
+    controlType = OverlayControlType;
+    Set(Flag::MouseTransparent);
+    Clear(Flag::TabStop);
+  }
+  void PaintContent(YDrawer& drawer) override {
+    if (Graph == nullptr || Graph->GetEditor() != Editor) return;
+    const YRect& area = Editor->OverlayArea;
+    YOffsetDrawer shifted(&drawer, YPoint{-area.Left, -area.Top});
+    Graph->Paint(Editor, shifted);
+  }
+  // The item went away.
+  void Forget() { Graph = nullptr; }
+
+ private:
+  YGraphEditor* Editor;
+  YGraph* Graph;
+};
+
 }  // namespace
 
 void RegisterGraphEditorMaker() { SetGuiControlMaker(YTextView("grapheditor"), &MakeGraphEditor); }
@@ -134,7 +166,11 @@ YGraphEditor::YGraphEditor(YControl* parent, const YString& name) : YControl(par
 }
 
 YGraphEditor::~YGraphEditor() {
-  for (YGraph* graph : Graphs) graph->Editor = nullptr;
+  // The overlay controls die with the children.
+  for (YGraph* graph : Graphs) {
+    graph->Editor = nullptr;
+    graph->Overlay = nullptr;
+  }
 }
 
 // ---- items ----
@@ -143,16 +179,43 @@ void YGraphEditor::AddGraph(YGraph* graph, bool takeRange) {
   Graphs.Add(graph);
   graph->Editor = this;
   if (takeRange && Graphs.GetCount() == 1) graph->GetRange(MinX, MaxX, MinY, MaxY);
+  if (graph->Overlay == nullptr && (graph->Flags & YGraph::FlagOwnOverlay) != 0 &&
+      YGpuSettings::Get(YGpuSettings::Enable) == 0) {
+    graph->Overlay = new YGraphOverlay(this, graph);
+    PlaceOverlay(graph->Overlay);
+  }
   graph->UpdateTransform(this);
   Invalidate();
 }
 
 void YGraphEditor::RemoveGraph(YGraph* graph) {
+  if (graph->Overlay != nullptr) {
+    // An item going away takes its overlay control along.
+    static_cast<YGraphOverlay*>(graph->Overlay)->Forget();
+    delete graph->Overlay;
+    graph->Overlay = nullptr;
+  }
   const int32_t index = Graphs.IndexOf(graph);
   if (index >= 0) Graphs.RemoveAt(index);
 }
 
-void YGraphEditor::InvalidateGraph(YGraph* /*graph*/) { Invalidate(); }
+void YGraphEditor::PlaceOverlay(YControl* overlay) {
+  const YPoint at{OverlayArea.Left, OverlayArea.Top};
+  const YPoint extent{std::max(0, OverlayArea.Right - OverlayArea.Left + 1),
+                      std::max(0, OverlayArea.Bottom - OverlayArea.Top + 1)};
+  if (overlay->position == at && overlay->size == extent) return;
+  overlay->position = at;
+  overlay->size = extent;
+  overlay->RecalculateRectangles();
+}
+
+void YGraphEditor::InvalidateGraph(YGraph* graph) {
+  if (graph != nullptr && graph->Overlay != nullptr) {
+    graph->Overlay->Invalidate();
+  } else {
+    Invalidate();
+  }
+}
 
 void YGraphEditor::RefreshItem(YGraph* graph) {
   if (graph == nullptr || graph->Editor != this) return;
@@ -373,7 +436,10 @@ void YGraphEditor::LayOut() {
     ZoomerX->SetRange(0.0, 1.0, ZoomXStart, ZoomXEnd - ZoomXStart, false);
   if (ZoomerY != nullptr && (ModeFlags & ModeZoomY) != 0)
     ZoomerY->SetRange(0.0, 1.0, 1.0 - ZoomYEnd, ZoomYEnd - ZoomYStart, false);
-  UpdateTransforms();
+  for (YGraph* graph : Graphs) {
+    graph->UpdateTransform(this);
+    if (graph->Overlay != nullptr) PlaceOverlay(graph->Overlay);
+  }
 }
 
 void YGraphEditor::GetMinimalContentSize(int32_t& width, int32_t& height) {
@@ -724,13 +790,13 @@ void YGraphEditor::PaintItems(YDrawer& drawer) {
       onTop = true;
       continue;
     }
-    if ((graph->Flags & YGraph::FlagShown) != 0) graph->Paint(this, drawer);
+    if ((graph->Flags & YGraph::FlagShown) != 0 && graph->Overlay == nullptr) graph->Paint(this, drawer);
   }
   if (!onTop) return;
   for (int32_t i = Graphs.GetCount() - 1; i >= 0; --i) {
     YGraph* graph = Graphs[i];
     const uint8_t both = YGraph::FlagShown | YGraph::FlagOnTop;
-    if ((graph->Flags & both) == both) graph->Paint(this, drawer);
+    if ((graph->Flags & both) == both && graph->Overlay == nullptr) graph->Paint(this, drawer);
   }
 }
 
@@ -762,14 +828,8 @@ void YGraphEditor::PaintPointerDecorations(YDrawer& drawer) {
     const auto py = [&](double f) {
       return int32_t(std::lround((ZoomYStart - f) * (p.Bottom - p.Top) / sy + p.Bottom));
     };
-    YRect band{px(DragStartX), py(DragStartY), px(DragEndX), py(DragEndY)};
-    band = YRect{std::min(band.Left, band.Right), std::min(band.Top, band.Bottom), std::max(band.Left, band.Right),
-                 std::max(band.Top, band.Bottom)};
-    const YColor fill = drawer.GetColor(4);
-    drawer.FillRectangle(band, fill.WithAlpha(uint8_t((fill.Alpha * 50 + 50) >> 8)), BlendAlphaBlend);
-    // The colour word 0xFF040000 (colour number 4 taken as a colour): the
-    // near-black outline the editor has always drawn.
-    drawer.Rectangle(band, YColor::FromValue(0xFF040000u), BlendAlphaBlend);
+    // Colour number 4: the outline is the colour word 0xFF040000.
+    PaintSelectionRectangle(drawer, YRect{px(DragStartX), py(DragStartY), px(DragEndX), py(DragEndY)}, 4);
   }
 }
 

@@ -249,6 +249,8 @@ class YGraphEditor : public YControl {
   // Plot, clip and overlay areas, zoomer visibility and ranges, transforms.
   void LayOut();
   void UpdateTransforms();
+  // Moves and sizes an overlay control to the overlay area.
+  void PlaceOverlay(YControl* overlay);
   double Snap(YArray<double, 16>& list, bool& prepared, double value);
   // The painting steps.
   void PaintAxes(YDrawer& drawer);

@@ -20,6 +20,8 @@
 #include "gui/controls/YButton.h"
 #include "gui/controls/YZoomer.h"
 #include "gui/editors/YGraph.h"
+#include "gui/editors/YGraphGrid.h"
+#include "system/YGpuSettings.h"
 #include "system/YXmlNode.h"
 
 namespace YGraphEditorTest {
@@ -232,6 +234,50 @@ TEST_F(Editor, HelpNamesTheGesturesWhenBothAxesZoom) {
   EXPECT_EQ(one.GetSubItemCount(), 1);
 }
 
+TEST_F(Editor, InSoftwareDrawingAnOverlayItemPaintsInItsOwnChild) {
+  const int32_t mode = YGpuSettings::Get(YGpuSettings::Enable);
+  YGpuSettings::Set(YGpuSettings::Enable, 0);
+  const int32_t children = editor->children.GetCount();
+  {
+    // A marker that draws a line at the plot's left edge.
+    class EdgeGraph : public YGraph {
+     public:
+      void Paint(YGraphEditor* e, YDrawer& drawer) override {
+        drawer.Line(YPoint{e->PlotArea.Left, e->PlotArea.Top}, YPoint{e->PlotArea.Left, e->PlotArea.Bottom},
+                    YLineStyle{YColor::FromValue(0xFF000000u), 1, BlendAlphaBlend});
+      }
+    } item;
+    item.Flags |= YGraph::FlagOwnOverlay;
+    editor->AddGraph(&item, false);
+    YControl* overlay = item.GetOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(editor->children.GetCount(), children + 1);
+    EXPECT_TRUE(overlay->Has(YControl::Flag::MouseTransparent));
+    EXPECT_EQ(RecordingFormat::Of(overlay->position), "(39, 0)");
+    EXPECT_EQ(RecordingFormat::Of(editor->OverlayArea), "(39, 0, 285, 126)");
+    // The editor's own pass leaves it out; the overlay paints it shifted.
+    EXPECT_EQ(CountStarting(Paint(), "Line (41, 5) (41, 124) 0xFF000000"), 0);
+    EditorDrawer drawer;
+    overlay->PaintContent(drawer);
+    EXPECT_EQ(drawer.DrawCalls(), (Calls{"Line (2, 5) (2, 124) 0xFF000000 w1 1"}));
+  }
+  // The item went, and its overlay with it.
+  EXPECT_EQ(editor->children.GetCount(), children);
+  YGpuSettings::Set(YGpuSettings::Enable, mode);
+}
+
+TEST_F(Editor, WithTheGpuAnOverlayItemPaintsWithTheOthers) {
+  const int32_t mode = YGpuSettings::Get(YGpuSettings::Enable);
+  YGpuSettings::Set(YGpuSettings::Enable, 1);
+  LoggingGraph a("a", &log);
+  a.Flags |= YGraph::FlagOwnOverlay;
+  editor->AddGraph(&a, false);
+  EXPECT_EQ(a.GetOverlay(), nullptr);
+  Paint();
+  EXPECT_EQ(log, "a");
+  YGpuSettings::Set(YGpuSettings::Enable, mode);
+}
+
 // ---- painting ----
 
 TEST_F(Editor, DefaultLabelsAndLinesOnA240By120Plot) {
@@ -260,6 +306,33 @@ TEST_F(Editor, DefaultLabelsAndLinesOnA240By120Plot) {
   EXPECT_EQ(CountStarting(calls, "DrawAlignedText ? (0, 84, 37, 104) \"25.0%\""), 1);
   // Default lines give nothing to snap to.
   EXPECT_EQ(editor->SnapX(0.3), 0.3);
+}
+
+TEST_F(Editor, AGridsLinesAreDrawnAndKeptForSnapping) {
+  YGraphGrid grid;
+  grid.BuildPercent(0, 100, 25);
+  editor->GridX = &grid;
+  editor->DecorationFlags = YGraphEditor::DecorationGridX | YGraphEditor::DecorationAxes;
+  editor->LabelColour = YColor::FromValue(0xFF102030u);
+  editor->GridColour = YColor::FromValue(0xFE405060u);
+  const Calls calls = Paint();
+  // Captioned lines major, without the two beside the axis lines; the
+  // grid's plain lines between them minor.
+  for (int32_t x : {100, 160, 220})
+    EXPECT_EQ(CountStarting(calls, "Line (" + std::to_string(x) + ", 5) (" + std::to_string(x) + ", 124) 0xFE405060"), 1)
+        << x;
+  EXPECT_EQ(CountStarting(calls, "Line (41, 5) (41, 124) 0xFE405060"), 0);
+  EXPECT_EQ(CountStarting(calls, "Line (52, 5) (52, 124) 0x7F405060"), 1);
+  // The grid's captions below the plot in the label colour (the Y axis keeps
+  // its default labels).
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.rfind("DrawAlignedText", 0) == 0 && c.find(", 125, ") != std::string::npos; }),
+            5);
+  EXPECT_EQ(CountStarting(calls, "DrawAlignedText ? (94, 125, 105, 141) \"25%\""), 1);
+  // Snapping follows the painted lines, with 0 and 1 added.
+  const std::pair<double, double> cases[] = {{0.26, 0.25}, {0.28, 0.3}, {-3.0, 0.0}, {0.99, 1.0}};
+  for (const auto& [x, snapped] : cases) EXPECT_DOUBLE_EQ(editor->SnapX(x), snapped) << x;
+  EXPECT_EQ(editor->SnapY(0.3), 0.3);  // no Y grid: default lines only
 }
 
 TEST_F(Editor, WithoutAxisLinesNoAxisIsDrawn) {
