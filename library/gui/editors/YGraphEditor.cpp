@@ -135,14 +135,11 @@ class YGraphOverlay final : public YControl {
     Clear(Flag::TabStop);
   }
   void PaintContent(YDrawer& drawer) override {
-    if (Graph == nullptr || Graph->GetEditor() != Editor) return;
+    if (Graph->GetEditor() != Editor) return;
     const YRect& area = Editor->OverlayArea;
     YOffsetDrawer shifted(&drawer, YPoint{-area.Left, -area.Top});
     Graph->Paint(Editor, shifted);
   }
-  // The item went away.
-  void Forget() { Graph = nullptr; }
-
  private:
   YGraphEditor* Editor;
   YGraph* Graph;
@@ -191,7 +188,6 @@ void YGraphEditor::AddGraph(YGraph* graph, bool takeRange) {
 void YGraphEditor::RemoveGraph(YGraph* graph) {
   if (graph->Overlay != nullptr) {
     // An item going away takes its overlay control along.
-    static_cast<YGraphOverlay*>(graph->Overlay)->Forget();
     delete graph->Overlay;
     graph->Overlay = nullptr;
   }
