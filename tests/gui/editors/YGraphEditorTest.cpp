@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "graphics/FontTestSupport.h"
 #include "graphics/RecordingDrawer.h"
 #include "graphics/TextTestSupport.h"
+#include "core/YLockable.h"
 #include "graphics/YGraphRange.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
@@ -333,6 +337,77 @@ TEST_F(Editor, AGridsLinesAreDrawnAndKeptForSnapping) {
   const std::pair<double, double> cases[] = {{0.26, 0.25}, {0.28, 0.3}, {-3.0, 0.0}, {0.99, 1.0}};
   for (const auto& [x, snapped] : cases) EXPECT_DOUBLE_EQ(editor->SnapX(x), snapped) << x;
   EXPECT_EQ(editor->SnapY(0.3), 0.3);  // no Y grid: default lines only
+}
+
+// A grid whose layout is three captioned lines at 0, 0.5 and 1 without plain
+// lines (so the editor subdivides), or that fails outright.
+class ThreeLineGrid : public YGraphGrid {
+ public:
+  bool LayoutLines(YDrawer& /*drawer*/, const YRect& rect, int32_t /*orientation*/, YGraphGridLayout& layout,
+                   const YGraphGridOptions& /*options*/, double /*viewStart*/, double /*viewEnd*/,
+                   int32_t /*fontIndex*/) override {
+    if (Throws) throw std::runtime_error("broken grid");
+    for (double position : {0.0, 0.5, 1.0}) {
+      auto* line = new YGraphGridLine(position, YCaptionRef(), 0);
+      line->PixelCoordinate = rect.Left + position * (rect.Right - rect.Left);
+      layout.Labels.Add(line);
+    }
+    return true;
+  }
+  bool Throws = false;
+};
+
+// Counts the grid lock's holds.
+class CountingLock : public YLockable {
+ public:
+  bool Lock(bool /*wait*/, int32_t /*mode*/, bool /*spin*/) override {
+    ++Held;
+    return true;
+  }
+  void Unlock(int32_t /*mode*/) override { --Held; }
+  int32_t Held = 0;
+};
+
+TEST_F(Editor, AxisLinesHideTheEndLinesButNotTheSubdivisionsBesideThem) {
+  ThreeLineGrid grid;
+  editor->GridX = &grid;
+  editor->ModeFlags &= uint8_t(~YGraphEditor::ModeLabelsX);
+  editor->DecorationFlags = YGraphEditor::DecorationGridX | YGraphEditor::DecorationAxes;
+  editor->GridColour = YColor::FromValue(0xFE405060u);
+  editor->LabelColour = YColor::FromValue(0xFF102030u);
+  // Captioned lines at 41, 160 and 280 (the plot's 239-pixel span).
+  const Calls calls = Paint();
+  Calls vertical;
+  for (const std::string& c : calls)
+    if (c.rfind("Line (", 0) == 0 && c.find(", 5) (") != std::string::npos) vertical.push_back(c);
+  EXPECT_EQ(vertical, (Calls{"Line (41, 5) (41, 124) 0xFF102030 w1 1", "Line (160, 5) (160, 124) 0xFE405060 w1 1", "Line (70, 5) (70, 124) 0x7F405060 w1 1",
+                             "Line (100, 5) (100, 124) 0x7F405060 w1 1", "Line (130, 5) (130, 124) 0x7F405060 w1 1",
+                             "Line (190, 5) (190, 124) 0x7F405060 w1 1", "Line (220, 5) (220, 124) 0x7F405060 w1 1",
+                             "Line (250, 5) (250, 124) 0x7F405060 w1 1"}));
+  EXPECT_DOUBLE_EQ(editor->SnapX(0.13), 0.125);
+  // Without axis lines the end lines are drawn too.
+  editor->DecorationFlags = YGraphEditor::DecorationGridX;
+  const Calls all = Paint();
+  EXPECT_EQ(CountStarting(all, "Line (41, 5) (41, 124) 0xFE405060"), 1);
+  EXPECT_EQ(CountStarting(all, "Line (280, 5) (280, 124) 0xFE405060"), 1);
+}
+
+TEST_F(Editor, AFailingGridEndsTheAxesButNotThePass) {
+  ThreeLineGrid grid;
+  grid.Throws = true;
+  CountingLock lock;
+  editor->GridX = &grid;
+  editor->GridLock = &lock;
+  LoggingGraph a("a", &log);
+  editor->AddGraph(&a, false);
+  editor->TooltipText = YString("old");
+  Paint();
+  // Reported by the guard, then the lock is free and the pass goes on.
+  EXPECT_EQ(FontTest::Reports(), (std::vector<std::string>{"SYSTEM EXCEPTION! YGraphEditor::Paint axes"}));
+  FontTest::Reports().clear();
+  EXPECT_EQ(lock.Held, 0);
+  EXPECT_EQ(log, "a");
+  EXPECT_TRUE(editor->TooltipText.IsEmpty());
 }
 
 TEST_F(Editor, WithoutAxisLinesNoAxisIsDrawn) {
