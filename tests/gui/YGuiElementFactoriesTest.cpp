@@ -15,6 +15,7 @@
 #include "gui/YGridLayout.h"
 #include "gui/YGuiTypeRegistry.h"
 #include "gui/controls/YControlBuilders.h"
+#include "gui/editors/YGraphEditor.h"
 #include "system/YXmlTextReader.h"
 
 namespace YGuiElementFactoriesTest {
@@ -30,13 +31,13 @@ const std::set<std::string> NotYetLive = {
     "listbox",       "treecontrol",       "menubar",     "tracker",
     "vtracker",      "rotator",           "knob",        "valuebutton",
     "switcher",          "selector",    "directorytree", "coloreditor",
-    "colorselectbutton", "filelistbox",   "fileselector", "grapheditor",  "signalgeneratoreditor",
+    "colorselectbutton", "filelistbox",   "fileselector", "signalgeneratoreditor",
     "vector2deditor",
 };
 
 // The standard controls' makers, wired once as the window framework's
 // start-up does.
-const bool StandardControlsLive = (RegisterStandardControlMakers(), true);
+const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), true);
 
 struct Fixture {
   Fixture() : Window(World.MakeWindow("W")), Host(*new YControl(&Window, YString("Host"))) {
@@ -72,7 +73,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 25);
+  EXPECT_EQ(live, 26);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

@@ -404,7 +404,9 @@ TEST(YSpectralDynamicsProcessing, DefaultDocumentHoldsTheShapesAndTheAnalyserZoo
   EXPECT_TRUE(f.M().ShowEqualizerGraph);
   const YXmlNode* zoom = node.FindSubItem(YString("ZoomAnalyzer"));
   ASSERT_NE(zoom, nullptr);
-  EXPECT_EQ(AttributeLine(*zoom), "MinX=0 MaxX=1 MinY=0 MaxY=1");
+  // A default zoom writes no value; its sub-item stays, empty.
+  EXPECT_EQ(AttributeLine(*zoom), "");
+  EXPECT_EQ(zoom->GetSubItemCount(), 0);
 }
 
 // A drawn threshold curve of three points: -50, -20 and -45 dB across the range.

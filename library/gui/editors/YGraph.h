@@ -106,6 +106,9 @@ class YGraph : public YEventReceiver {
                                       double maxY) const;
 
   YGraphEditor* GetEditor() const { return Editor; }
+  // The control the item paints in by itself (software drawing only), or
+  // none: a child of the editor.
+  YControl* GetOverlay() const { return Overlay; }
 
   // Sizes Points for count points: the capacity grows to the count (to the
   // next power of two above 32) only when it is too small, and follows the
@@ -123,6 +126,7 @@ class YGraph : public YEventReceiver {
  private:
   friend class YGraphEditor;
   YGraphEditor* Editor = nullptr;
+  YControl* Overlay = nullptr;
 };
 
 class YScaledGraph : public YGraph {

@@ -1,8 +1,10 @@
 // Grids and markers through the software drawer: a frequency grid on the
 // horizontal axis and a decibel grid on the vertical one, laid out and drawn
 // as lines and captions, with a frequency marker at 1 kHz and a level marker
-// at -12 dB on top. Captions are in the authored test font (every glyph a
-// box), so the picture shows placement, not glyph shapes.
+// at -12 dB on top; and the same grids painted by the graph editor itself
+// with a response curve, a frequency marker and a position marker with its
+// trail. Captions are in the authored test font (every glyph a box), so the
+// pictures show placement, not glyph shapes.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YGraphGrid.h"
 #include "gui/editors/YMarkerGraph.h"
+#include "gui/editors/YPositionMarkerGraph.h"
 
 namespace YGraphSnapshotTest {
 
@@ -129,6 +132,63 @@ TEST_F(GraphSnapshot, FrequencyAndDecibelGridsWithTwoMarkers) {
   frequency.Paint(editor, drawer);
 
   EXPECT_SNAPSHOT(bitmap, "grids_and_markers");
+}
+
+// A response curve over -80..0 dB: a low shelf into a dip and a rise.
+class CurveGraph : public YScaledGraph {
+ public:
+  CurveGraph() {
+    MinY = -80.0;
+    MaxY = 0.0;
+  }
+  void Paint(YGraphEditor* editor, YDrawer& drawer) override {
+    if (!Transform.Valid) return;
+    constexpr int32_t count = 121;
+    SetPointCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+      const double x = double(i) / (count - 1);
+      const double level = -30.0 + 12.0 * std::cos(x * 9.0) - 20.0 * x * x;
+      Points[i] = YPointF{Transform.ToPixelX(x), Transform.ToPixelY(level)};
+    }
+    drawer.PolyLineF(Points, YLineStyle{GetColour(editor, drawer), 2, Blend}, YPoint{});
+  }
+};
+
+TEST_F(GraphSnapshot, EditorWithGridsACurveAndMarkers) {
+  GuiTest::World world;
+  YControl& window = world.MakeWindow("W", 360, 240);
+  auto* editor = new YGraphEditor(&window, YString("display"));
+  GuiTest::Place(*editor, 0, 0, 360, 240);
+  editor->Refresh();
+  editor->LabelColour = Q(230, 230, 230);
+  editor->GridColour = Q(150, 140, 130, 200);
+  YGraphGrid frequencies(20, 20000);
+  YGraphGrid decibels;
+  decibels.BuildLinear(-80.0, 0.0, 10, YString("dB"));
+  editor->GridX = &frequencies;
+  editor->GridY = &decibels;
+
+  CurveGraph curve;
+  curve.ColourIndex = 2;
+  FrequencyMarker frequency;
+  double logHertz = 3.0;
+  frequency.Value = &logHertz;
+  frequency.Label = YString("cut");
+  YPositionMarkerGraph position;
+  position.StoredPosition = 0.3;
+  position.TrailBefore = 4;
+  position.AlphaFactor = 0.5f;
+  editor->AddGraph(&frequency, false);
+  editor->AddGraph(&curve, false);
+  editor->AddGraph(&position, false);
+
+  YBitmap bitmap(360, 240);
+  StyledDrawer drawer(&bitmap, &Font);
+  drawer.SetClipRect(YRect::FromSize(360, 240));
+  drawer.FillRectangle(YRect::FromSize(360, 240), Q(40, 34, 30), Copy);
+  editor->PaintContent(drawer);
+
+  EXPECT_SNAPSHOT(bitmap, "graph_editor");
 }
 
 }  // namespace YGraphSnapshotTest

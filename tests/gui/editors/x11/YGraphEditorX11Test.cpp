@@ -1,0 +1,125 @@
+// A graph editor filling a real window under Xvfb, driven by xdotool: an Alt
+// drag zooms into the dragged rectangle and one wheel notch zooms in around
+// the pointer, so the modifier and wheel paths of the X11 input reach the
+// editor's gestures end to end.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "graphics/RecordingDrawer.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/controls/YZoomer.h"
+#include "gui/editors/YGraphEditor.h"
+#include "platform/x11/X11TestSupport.h"
+#include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11Gui.h"
+#include "platform/x11/YX11WindowSystem.h"
+#include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
+
+namespace YGraphEditorX11Test {
+
+using Flag = YControl::Flag;
+using X11Test::Tool;
+
+class GraphEditorUnderX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!X11Test::PrepareDisplay()) return;
+    Ready = true;
+    YX11Gui::Install();
+    Gui = std::make_unique<YWindowsModule>();
+    Gui->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
+    Loop = YX11Gui::GetEventLoop();
+  }
+  void TearDown() override {
+    Window.reset();
+    Gui.reset();
+    if (Ready) YX11Gui::Uninstall();
+  }
+
+  // A shown top-level window at (200, 150) whose client the editor fills.
+  YGraphEditor& MakeEditor() {
+    Window = std::make_unique<YControl>(Gui->PseudoRoot, YString("Graph"));
+    YControl& window = *Window;
+    window.root = &window;
+    window.controlType = YControl::TypeWindow;
+    GuiTest::Place(window, 200, 150, 400, 300);
+    window.Clear(Flag::AutoSaveState);
+    window.Clear(Flag::MoveToScreenCenter);
+    window.Set(Flag::WindowActive);
+    EXPECT_TRUE(window.CreateNativeWindowInPlace(false, false));
+    auto* editor = new YGraphEditor(&window, YString("display"));
+    window.SetClientControl(editor);
+    window.Set(Flag::LaidOut);
+    window.Set(Flag::MinimalSizeComputed);
+    window.Set(Flag::Visible);
+    window.Set(Flag::WindowOpen);
+    window.Set(Flag::OpenNonModal);
+    window.Relayout();
+    YWindows::GetWindowSystem()->ShowWindow(&window);
+    Settle();
+    return *editor;
+  }
+  void Settle() {
+    for (int i = 0; i < 20; ++i) Loop->RunOnce(10);
+  }
+  template <typename Condition>
+  bool RunUntil(Condition condition) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      Loop->RunOnce(20);
+    }
+    return true;
+  }
+  // The screen point of the zoom fractions (fx, fy) in the editor's plot.
+  std::string ScreenPoint(const YGraphEditor& editor, double fx, double fy) const {
+    const YRect& p = editor.PlotArea;
+    const int64_t x = Window->position.X + editor.windowPosition.X + p.Left + int64_t(fx * (p.Right - p.Left) + 0.5);
+    const int64_t y = Window->position.Y + editor.windowPosition.Y + p.Bottom - int64_t(fy * (p.Bottom - p.Top) + 0.5);
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+
+  bool Ready = false;
+  std::unique_ptr<YWindowsModule> Gui;
+  std::unique_ptr<YControl> Window;
+  YX11EventLoop* Loop = nullptr;
+};
+
+TEST_F(GraphEditorUnderX, AltDragAndAWheelNotchZoom) {
+  if (!Ready) X11_TEST_NEEDS_DISPLAY();
+  YGraphEditor& editor = MakeEditor();
+  ASSERT_GT(editor.PlotArea.Right - editor.PlotArea.Left, 100);
+  ASSERT_GT(editor.PlotArea.Bottom - editor.PlotArea.Top, 100);
+
+  // Alt + left drag from (0.2, 0.1) to (0.6, 0.3).
+  X11Test::RunWhile("xdotool mousemove " + ScreenPoint(editor, 0.2, 0.1) + " sleep 0.1 keydown alt mousedown 1 " +
+                        "mousemove " + ScreenPoint(editor, 0.4, 0.2) + " sleep 0.05 mousemove " +
+                        ScreenPoint(editor, 0.6, 0.3) + " sleep 0.1 mouseup 1 keyup alt",
+                    [this] { Loop->RunOnce(5); });
+  ASSERT_TRUE(RunUntil([&] { return editor.ZoomerX->visibleSize.Get() < 0.9; }));
+  Settle();
+  // Pixels make the fractions approximate: within a pixel of the plot.
+  const double pixelX = 1.0 / (editor.PlotArea.Right - editor.PlotArea.Left);
+  const double pixelY = 1.0 / (editor.PlotArea.Bottom - editor.PlotArea.Top);
+  EXPECT_NEAR(editor.ZoomerX->position.Get(), 0.2, 2 * pixelX);
+  EXPECT_NEAR(editor.ZoomerX->visibleSize.Get(), 0.4, 2 * pixelX);
+  EXPECT_NEAR(editor.ZoomerY->position.Get(), 0.7, 2 * pixelY);
+  EXPECT_NEAR(editor.ZoomerY->visibleSize.Get(), 0.2, 2 * pixelY);
+  EXPECT_EQ(editor.ModeFlags & (YGraphEditor::ModeRubberBand | YGraphEditor::ModePan), 0);
+
+  // One notch up inside the plot: both sizes shrink to 0.8.
+  const double sizeX = editor.ZoomerX->visibleSize.Get(), sizeY = editor.ZoomerY->visibleSize.Get();
+  X11Test::RunWhile("xdotool mousemove " + ScreenPoint(editor, 0.5, 0.5) + " sleep 0.1 click 4",
+                    [this] { Loop->RunOnce(5); });
+  ASSERT_TRUE(RunUntil([&] { return editor.ZoomerX->visibleSize.Get() < sizeX * 0.9; }));
+  Settle();
+  EXPECT_NEAR(editor.ZoomerX->visibleSize.Get(), sizeX * 0.8, 1e-9);
+  EXPECT_NEAR(editor.ZoomerY->visibleSize.Get(), sizeY * 0.8, 1e-9);
+}
+
+}  // namespace YGraphEditorX11Test
