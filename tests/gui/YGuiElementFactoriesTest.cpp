@@ -27,7 +27,7 @@ using Flag = YControl::Flag;
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
     "container",     "comboedit",         "edit",        "multilineedit",
-    "listbox",       "treecontrol",       "menubar",     "tracker",
+    "treecontrol",       "menubar",     "tracker",
     "vtracker",      "rotator",           "knob",        "valuebutton",
     "switcher",          "selector",    "directorytree", "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector", "grapheditor",  "signalgeneratoreditor",
@@ -72,7 +72,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 25);
+  EXPECT_EQ(live, 26);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {
