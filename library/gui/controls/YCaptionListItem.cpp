@@ -25,9 +25,28 @@ YString YCaptionListItem::GetName() const {
   return text;
 }
 
-int32_t YCaptionListItem::CompareTo(const YListItem& other) const { return CompareTexts(GetName(), other.GetName()); }
+YTextView YCaptionListItem::NameView(YString& scratch) const {
+  const YCaption* shown = caption.Get();
+  if (shown != nullptr && !shown->TextSource) return shown->Text.View();
+  scratch = GetName();
+  return scratch.View();
+}
 
-int32_t YCaptionListItem::CompareName(const YString& text) const { return CompareTexts(GetName(), text); }
+int32_t YCaptionListItem::CompareTo(const YListItem& other) const {
+  YString mine;
+  YString theirs;
+  // Sorting compares caption entries with each other: read both texts in place.
+  if (const auto* peer = dynamic_cast<const YCaptionListItem*>(&other)) {
+    return CompareNoCase(NameView(mine), peer->NameView(theirs));
+  }
+  theirs = other.GetName();
+  return CompareNoCase(NameView(mine), theirs.View());
+}
+
+int32_t YCaptionListItem::CompareName(const YString& text) const {
+  YString mine;
+  return CompareNoCase(NameView(mine), text.View());
+}
 
 void YCaptionListItem::LoadDescription(const YXmlNode& node) {
   caption.Edit().LoadDescription(node);

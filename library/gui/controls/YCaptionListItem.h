@@ -31,6 +31,10 @@ class YCaptionListItem : public YListItem {
   // "selected", each only when present.
   void LoadDescription(const YXmlNode& node);
 
+  // The name, read in place when the caption has no text callback (else
+  // copied into scratch).
+  YTextView NameView(YString& scratch) const;
+
   YCaptionRef caption;
   YListItemData data[2];
 };
