@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -302,6 +303,41 @@ TEST(YListBoxTest, DraggingOneEntryMovesItStepByStep) {
   f.Run();
   const std::vector<std::string> expected = {"moving 1,2", "moving 1,3", "released", "moved 1,3"};
   EXPECT_EQ(f.Moves, expected);
+}
+
+// A drag ends once, however it ends; a cancelled drag-and-drop posts nothing.
+TEST(YListBoxTest, EveryEndOfADragReportsItOnce) {
+  struct Case {
+    const char* Name;
+    std::function<void(Fixture&)> End;
+    std::vector<std::string> Expected;
+  };
+  const Case cases[] = {
+      {"released", [](Fixture& f) { f.OnRow(Event::LeftButtonUp, 2); }, {"moving 0,2", "moved 0,2"}},
+      {"focus lost",
+       [](Fixture& f) {
+         Event event = GuiTest::World::Mouse(f.Window, Event::WindowActivation, 0, 0);
+         f.List->OnEvent(&event);
+       },
+       {"moving 0,2", "moved 0,2"}},
+      {"dropped", [](Fixture& f) { f.List->OnDragFinished(&f.Window, YString(), YPoint{}, true); },
+       {"moving 0,2", "moved 0,2"}},
+      {"drop cancelled", [](Fixture& f) { f.List->OnDragFinished(&f.Window, YString(), YPoint{}, false); },
+       {"moving 0,2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fixture f(4);
+    f.List->SetOption(YListBox::ItemsMovable, true);
+    f.OnRow(Event::LeftButtonDown, 0);
+    f.OnRow(Event::MouseMove, 2);
+    c.End(f);
+    f.OnRow(Event::LeftButtonUp, 2);  // a second end reports nothing more
+    f.Run();
+    EXPECT_EQ(f.Moves, c.Expected);
+    EXPECT_EQ(f.List->dragOrigin, -1);
+    EXPECT_FALSE(f.List->pressed);
+  }
 }
 
 TEST(YListBoxTest, DraggingASelectionKeepsItsOrderAndStaysInTheList) {
