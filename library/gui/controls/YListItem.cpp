@@ -35,8 +35,8 @@ YListMeasuringDrawer::~YListMeasuringDrawer() { Painter->DeleteControlDrawer(Dra
 
 YDrawer& YListMeasuringDrawer::Get() { return *Drawer; }
 
-int32_t YListItem::GetTextHeight(const YListItem& item, YControl* list, int32_t width) {
-  YCaptionRef caption = const_cast<YListItem&>(item).GetCaption(list, item.GetState());
+int32_t YListItem::GetTextHeight(YListItem& item, YControl* list, int32_t width) {
+  YCaptionRef caption = item.GetCaption(list, item.GetState());
   const YCaption* shown = caption.Get();
   if (shown == nullptr || list == nullptr) return 0;
   YListMeasuringDrawer drawer(list);

@@ -126,7 +126,7 @@ class YListItem {
   // The caption's height in the list: its natural height below a width of 1,
   // else its height when wrapped to the width; measured with a drawer of the
   // list's window as for painting.
-  static int32_t GetTextHeight(const YListItem& item, YControl* list, int32_t width);
+  static int32_t GetTextHeight(YListItem& item, YControl* list, int32_t width);
 
   // ---- the state fields ----
   int8_t checkState = 0;

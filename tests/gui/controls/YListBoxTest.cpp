@@ -246,6 +246,25 @@ TEST(YListBoxTest, SelectingInSingleAndMultiSelection) {
   EXPECT_EQ(multi.List->GetItemState(99), YListItem::StateEnabled);
 }
 
+// The current index may live in the owner's variable: the list reads and
+// writes it there once linked, and keys move it.
+TEST(YListBoxTest, TheCurrentIndexLinkedToAnOutsideVariable) {
+  Fixture f(6);
+  int32_t outside = 3;
+  f.List->SetSelectedIndex(YLinkedValue<int32_t>::Outside(&outside), true);
+  EXPECT_EQ(f.List->GetCurrent(), 3);
+  f.Key(YControlEvent::KeyArrowDown);
+  EXPECT_EQ(outside, 4);
+  outside = 1;
+  EXPECT_EQ(f.List->GetCurrent(), 1);
+  // An outside index out of range is refused.
+  int32_t stray = 9;
+  f.List->SetSelectedIndex(YLinkedValue<int32_t>::Outside(&stray), true);
+  EXPECT_EQ(f.List->GetCurrent(), 1);
+  f.Run();
+  EXPECT_EQ(f.Selections, 2);
+}
+
 TEST(YListBoxTest, ToggleAndFindByName) {
   Fixture f(3);
   f.Item(1).SetCheckState(2);
