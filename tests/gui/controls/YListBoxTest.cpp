@@ -158,6 +158,19 @@ TEST(YListBoxTest, AnEmptyListHasNothingToHitOrScroll) {
   EXPECT_EQ(f.Key(YControlEvent::KeyArrowDown + 100), 0);
 }
 
+// A bar that hides itself shows exactly while the rows exceed the view.
+TEST(YListBoxTest, AHidingScrollBarFollowsTheRows) {
+  Fixture f(3);
+  f.List->scrollBar->flags = YScrollBar::AutoHide;
+  f.List->Refresh();
+  EXPECT_FALSE(f.List->scrollBar->Has(YControl::Flag::Visible));
+  for (int32_t i = 0; i < 3; ++i) f.Entries->Add(new YCaptionListItem(Text("more")));
+  f.List->Refresh();
+  EXPECT_TRUE(f.List->scrollBar->Has(YControl::Flag::Visible));
+  EXPECT_EQ(f.List->scrollBar->maximum, 6 * Row - 1);
+  EXPECT_EQ(f.List->scrollBar->pageSize, 100);
+}
+
 TEST(YListBoxTest, RefreshBringsTheCurrentIndexBackWithoutAnEvent) {
   Fixture f(5);
   f.List->SetSelectedIndex(4, false);
