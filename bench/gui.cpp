@@ -32,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@
 #include "gui/YLayout.h"
 #include "gui/GuiTestSupport.h"  // the tests' window system and frame style
 #include "gui/YWindowPainter.h"
+#include "gui/controls/YCaptionListItem.h"
+#include "gui/controls/YListBox.h"
+#include "gui/controls/YScrollBar.h"
 #include "gui/styles/YTexturedStyle.h"
 #include "system/YFileStream.h"
 #include "system/YResourceLibrary.h"
@@ -285,22 +289,27 @@ void HelpPagePaint(benchmark::State& state) {
 }
 BENCHMARK(HelpPagePaint)->Unit(benchmark::kMicrosecond);
 
+// Gives the style its definition with the authored test font as the resource
+// "font".
+void LoadStyleWithTestFont(YTexturedStyle& style, const YString& definition) {
+  auto library = std::make_unique<YResourceLibrary>();
+  LoadXmlTextFromString(*library, definition);
+  library->ReadIndex();
+  YFileStream file(YString(TARNWICK_SOURCE_DIR "/tests/graphics/data/fonts/TarnwickTest-Regular.ttf"), StreamOpenRead);
+  std::string font(size_t(file.GetSize()), '\0');
+  file.Read(font.data(), int32_t(font.size()));
+  library->AddResource(YString("font"), font.data(), int64_t(font.size()), false);
+  style.SetResources(std::move(library));
+  style.Initialize(nullptr);
+}
+
 // A textured style over a small definition and 300 controls of the types it
 // paints (trackers, knobs and progress bars paint through their own
 // elements), in a panel that is its own window.
 struct StyledScene {
   StyledScene() : Drawer(&Target) {
     StartFontSystem();
-    auto library = std::make_unique<YResourceLibrary>();
-    LoadXmlTextFromString(*library, YString(Definition));
-    library->ReadIndex();
-    YFileStream file(YString(TARNWICK_SOURCE_DIR "/tests/graphics/data/fonts/TarnwickTest-Regular.ttf"),
-                     StreamOpenRead);
-    std::string font(size_t(file.GetSize()), '\0');
-    file.Read(font.data(), int32_t(font.size()));
-    library->AddResource(YString("font"), font.data(), int64_t(font.size()), false);
-    Style->SetResources(std::move(library));
-    Style->Initialize(nullptr);
+    LoadStyleWithTestFont(*Style, YString(Definition));
 
     PseudoRoot.Set(YControl::Flag::PseudoRoot);
     Root = std::make_unique<YControl>(&PseudoRoot, YString("Window"));
@@ -410,6 +419,95 @@ void DescriptionBuild(benchmark::State& state) {
   if (built != 200) state.SkipWithError("the description did not build 200 elements");
 }
 BENCHMARK(DescriptionBuild)->Unit(benchmark::kMicrosecond);
+
+// List box: a list of 10 000 caption entries with check boxes and a fixed row
+// height of 16 in a 300 x 400 client area, drawn by a textured style through
+// the software drawer, in us per step:
+//   - refresh: Refresh (range check, row height, columns, scroll range);
+//   - refresh measuring: the same without the fixed height, so every entry's
+//     caption is measured for the row height;
+//   - paint: one PaintContent scrolled to the middle; only the 25 rows in
+//     view are painted;
+// and sorting 25 600 entries by name (case- and accent-insensitive), in us
+// per sort, the shuffled order restored before each.
+struct ListScene {
+  explicit ListScene(int32_t fixedHeight = 16) : Drawer(&Target) {
+    StartFontSystem();
+    std::string definition = StyledScene::Definition;
+    definition.insert(definition.rfind("</ystyle>"),
+                      R"(<listcontrol><selecteditem color="3A7AD0FF" gradient="0" cornertype="Normal"/>
+      <selector color="FFFFFF30" gradient="0" cornertype="Normal"/></listcontrol>)");
+    LoadStyleWithTestFont(*Style, YString::FromCString(definition.c_str()));
+
+    PseudoRoot.Set(YControl::Flag::PseudoRoot);
+    Root = std::make_unique<YControl>(&PseudoRoot, YString("Window"));
+    Root->style = Style.get();
+    List = new YListBox(Root.get(), YString("List"));
+    auto* entries = new YListItemArray(true);
+    for (int32_t i = 0; i < 10000; ++i) {
+      entries->Add(new YCaptionListItem(YString::FromCString(("Preset " + std::to_string(i)).c_str())));
+    }
+    List->SetSource(entries, true);
+    List->SetItemChecks(true);
+    List->itemHeight = fixedHeight;
+    GuiTest::Place(*List, 0, 0, 300, 400);
+    List->Refresh();
+    List->scrollBar->SetPosition(80000, false);
+    Target.Create(300, 400);
+    Drawer.SetClipRect(YRect::FromSize(300, 400));
+    Drawer.BindStyle(List, YControl::StateEnabled, Style.get(), 0);
+  }
+  ~ListScene() {
+    Root.reset();
+    Style.reset();
+    StopFontSystem();
+  }
+
+  std::unique_ptr<YTexturedStyle> Style = std::make_unique<YTexturedStyle>();
+  YBitmap Target;
+  YDrawerToYBitmap Drawer;
+  YControl PseudoRoot;
+  std::unique_ptr<YControl> Root;
+  YListBox* List = nullptr;
+};
+
+void ListRefresh10000(benchmark::State& state) {
+  ListScene scene;
+  for (auto _ : state) scene.List->Refresh();
+  if (scene.List->scrollBar->maximum != 10000 * 16 - 1) state.SkipWithError("the list did not measure its rows");
+}
+BENCHMARK(ListRefresh10000)->Unit(benchmark::kMicrosecond);
+
+void ListRefreshMeasuring10000(benchmark::State& state) {
+  ListScene scene(0);
+  for (auto _ : state) scene.List->Refresh();
+}
+BENCHMARK(ListRefreshMeasuring10000)->Unit(benchmark::kMicrosecond);
+
+void ListPaint10000(benchmark::State& state) {
+  ListScene scene;
+  for (auto _ : state) scene.List->PaintContent(scene.Drawer);
+}
+BENCHMARK(ListPaint10000)->Unit(benchmark::kMicrosecond);
+
+void ListSortByName25600(benchmark::State& state) {
+  YListItemArray entries(true);
+  const char16_t* stems[] = {u"Bass", u"\u00c9cho", u"lead", u"PAD", u"\u00e9tude", u"Keys", u"drum", u"\u00c0rp"};
+  uint32_t seed = 12345;
+  for (int32_t i = 0; i < 25600; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const char16_t* stem = stems[(seed >> 16) % 8];
+    YString name = YString::FromView(YTextView(stem, int32_t(std::char_traits<char16_t>::length(stem))));
+    name.Append(YString::FromCString(std::to_string((seed >> 8) % 1000).c_str()).View());
+    entries.Add(new YCaptionListItem(name));
+  }
+  const YArray<YListItem*, 1> shuffled = entries.items;
+  for (auto _ : state) {
+    std::copy(shuffled.begin(), shuffled.end(), entries.items.begin());
+    entries.SortByName();
+  }
+}
+BENCHMARK(ListSortByName25600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -28,7 +28,7 @@ using Flag = YControl::Flag;
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
     "container",     "comboedit",         "edit",        "multilineedit",
-    "listbox",       "treecontrol",       "menubar",     "tracker",
+    "treecontrol",       "menubar",     "tracker",
     "vtracker",      "rotator",           "knob",        "valuebutton",
     "switcher",          "selector",    "directorytree", "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector", "signalgeneratoreditor",

@@ -10,6 +10,7 @@
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YCheckBox.h"
+#include "gui/controls/YListBox.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
@@ -128,6 +129,7 @@ void RegisterStandardControlMakers() {
       {"checkbox", &MakeCheckBox},      {"progressbar", &MakeProgressBar},
       {"scrollbar", &MakeScrollBar},    {"zoomer", &MakeZoomer},
       {"splitter", &MakeSplitter},      {"tabset", &MakeTabSet},
+      {"listbox", &YListBox::MakeDescribed},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
