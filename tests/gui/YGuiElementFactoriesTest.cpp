@@ -27,11 +27,10 @@ using Flag = YControl::Flag;
 // skipped. The issue that builds a class wires its factory and takes its
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
-    "container",     "comboedit",         "edit",        "multilineedit",
-    "treecontrol",       "menubar",     "tracker",
-    "vtracker",      "rotator",           "knob",        "valuebutton",
-    "switcher",          "selector",    "directorytree", "coloreditor",
-    "colorselectbutton", "filelistbox",   "fileselector", "signalgeneratoreditor",
+    "container",     "comboedit",         "edit",          "multilineedit", "treecontrol",
+    "menubar",       "tracker",           "vtracker",      "rotator",       "knob",
+    "valuebutton",   "switcher",          "selector",      "directorytree", "coloreditor",
+    "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
     "vector2deditor",
 };
 
@@ -73,7 +72,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 26);
+  EXPECT_EQ(live, 27);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {
