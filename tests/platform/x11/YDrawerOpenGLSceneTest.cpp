@@ -14,9 +14,14 @@
 #include <string>
 
 #include "Snapshot.h"
+#include "graphics/FontTestSupport.h"
+#include "graphics/YFont.h"
+#include "graphics/YFontFace.h"
 #include "graphics/YGraphColorSource.h"
 #include "graphics/raster/RasterScene.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "system/FileTestSupport.h"
+#include "system/YMemoryStream.h"
 #include "OpenGLWindowFixture.h"
 
 namespace ydraweropenglscene_test {
@@ -253,6 +258,43 @@ TEST_F(SceneTest, Graphs) {
     drawer.PaintHorizontalIntervalGraph(curve, lower, Q(40, 200, 90, 128), mode, o);
     drawer.PaintHorizontalPolyLine(curve, YLineStyle{Q(255, 255, 255), 1, mode}, o);
   });
+}
+
+TEST_F(SceneTest, TurnedBlits) {
+  OPENGL_NEEDS_DISPLAY();
+  YBitmap source = Ramp(10, 10);
+  Compare("gl-turned", [&](YDrawer& drawer, int32_t mode, YPoint o) {
+    drawer.RotatedBlt(At(o, 2, 0, 13, 11), &source, YRect{0, 0, 9, 9}, 0.5f, 255, mode);
+    drawer.StretchBltArc(At(o, 4, 10, 21, 22), &source, YRect{0, 0, 9, 9}, 0.3, 4.0, 255, mode);
+  });
+}
+
+// Text as one mask quad per glyph: the authored test font (box glyphs,
+// whole-pixel advances) and Debian's Roboto (anti-aliased).
+TEST_F(SceneTest, Text) {
+  OPENGL_NEEDS_DISPLAY();
+  constexpr char Roboto[] = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+  const std::string boxes = FileTest::ReadFile(FontTest::FontFile("TarnwickTest-Regular.ttf").string());
+  const std::string roboto = FileTest::ReadFile(Roboto);
+  ASSERT_FALSE(roboto.empty()) << Roboto;
+  const bool started = IsFontSystemStarted();
+  if (!started) StartFontSystem();
+  YFont boxFont, robotoFont;
+  const auto load = [](YFont& font, const std::string& bytes, double pixels) {
+    YMemoryStream stream;
+    stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
+    font.SetFromStream(stream, false, false, pixels, 0.0);
+  };
+  load(boxFont, boxes, 8.0);
+  load(robotoFont, roboto, 11.0);
+  ASSERT_NE(robotoFont.GetFace(), nullptr);
+  Compare("gl-text", [&](YDrawer& drawer, int32_t mode, YPoint o) {
+    drawer.DrawAlignedText(&boxFont, At(o, 1, 1, 22, 9), YString("Tw"), 0x10, Q(250, 250, 250), mode);
+    drawer.DrawAlignedText(&robotoFont, At(o, 0, 10, 23, 23), YString("Gq"), 0x10 | 1, Q(20, 20, 200, 220), mode);
+  });
+  boxFont.Clear();
+  robotoFont.Clear();
+  if (!started) StopFontSystem();
 }
 
 }  // namespace ydraweropenglscene_test
