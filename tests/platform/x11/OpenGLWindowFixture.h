@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "OpenGLGolden.h"
 #include "X11TestSupport.h"
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
@@ -32,25 +33,11 @@
 
 namespace OpenGLWindowFixture {
 
-// Mesa unloads its driver when the last connection that used GLX closes,
-// and the leak checker then reads the driver's own lasting allocations as
-// lost. A connection of the test's own, open to the end, keeps it loaded.
-inline void KeepDriverLoaded() {
-  static Display* resident = [] {
-    Display* x = XOpenDisplay(nullptr);
-    int count = 0;
-    if (x != nullptr) XFree(glXChooseFBConfig(x, DefaultScreen(x), nullptr, &count));
-    return x;
-  }();
-  (void)resident;
-}
-
 class Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!X11Test::PrepareDisplay()) return;
     Ready = true;
-    KeepDriverLoaded();
     YGpuSettings::ResetToInitial();
     YGpuSettings::Set(YGpuSettings::Enable, 1);
     YX11Gui::Install();

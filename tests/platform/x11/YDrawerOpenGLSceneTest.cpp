@@ -84,39 +84,6 @@ YBitmap OpenGLScene(YDrawerOpenGL& drawer, const Scene& draw) {
   return shot;
 }
 
-// The OpenGL picture against the scene's golden: exact, or within the bounds
-// of "<name>.tolerance" when that file exists. Never rewrites the golden.
-testing::AssertionResult MatchesGolden(const YBitmap& actual, const std::string& name) {
-  const std::filesystem::path folder = SnapshotDetail::GoldenFolder(__FILE__);
-  YBitmap golden;
-  if (folder.empty() || !SnapshotDetail::Load(golden, folder / (name + ".png")))
-    return testing::AssertionFailure() << "no golden " << name;
-  SnapshotDetail::Tolerance bounds;
-  SnapshotDetail::ReadTolerance(folder / (name + ".tolerance"), bounds);
-  if (golden.GetWidth() != actual.GetWidth() || golden.GetHeight() != actual.GetHeight())
-    return testing::AssertionFailure() << "size " << actual.GetWidth() << " x " << actual.GetHeight();
-  int64_t differing = 0;
-  int32_t largest = 0;
-  YBitmap difference(actual.GetWidth(), actual.GetHeight());
-  for (int32_t y = 0; y < actual.GetHeight(); ++y) {
-    for (int32_t x = 0; x < actual.GetWidth(); ++x) {
-      const int32_t d = SnapshotDetail::ChannelDifference(actual.GetPixel(x, y), golden.GetPixel(x, y));
-      difference.SetPixel(x, y, d == 0 ? Q(0, 0, 0) : Q(uint8_t(std::min(255, 64 + d * 8)), 0, 255));
-      differing += d != 0 ? 1 : 0;
-      largest = std::max(largest, d);
-    }
-  }
-  if (largest <= bounds.Channel && differing <= bounds.Pixels) return testing::AssertionSuccess();
-  const std::filesystem::path out = std::filesystem::current_path() / "snapshots";
-  std::filesystem::create_directories(out);
-  actual.SavePNGFile(SnapshotDetail::PathText(out / (name + ".opengl.png")));
-  difference.SavePNGFile(SnapshotDetail::PathText(out / (name + ".opengl-diff.png")));
-  return testing::AssertionFailure() << "OpenGL picture of " << name << ": " << differing
-                                     << " pixels differ, largest channel difference " << largest << " (allowed "
-                                     << bounds.Pixels << " pixels, channel " << bounds.Channel << "); written to "
-                                     << out;
-}
-
 class SceneTest : public OpenGLWindowFixture::Fixture {
  protected:
   // Both pictures of the scene: the software one is the golden, the OpenGL
@@ -125,7 +92,7 @@ class SceneTest : public OpenGLWindowFixture::Fixture {
     YDrawerOpenGL* drawer = DrawerOf(MakeWindow({10, 10}, SceneSize));
     ASSERT_NE(drawer, nullptr);
     EXPECT_SNAPSHOT(SoftwareScene(draw), name);
-    EXPECT_TRUE(MatchesGolden(OpenGLScene(*drawer, draw), name));
+    EXPECT_TRUE(OpenGLGolden::MatchesGolden(OpenGLScene(*drawer, draw), name));
   }
 };
 
