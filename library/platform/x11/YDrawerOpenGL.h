@@ -118,8 +118,16 @@ class YDrawerOpenGL : public YDrawer {
   // window's FullRepaint flag tells whether the last frame survived. Returns
   // ResizeFramebuffer's result.
   int32_t BeginPaint(int32_t width, int32_t height, double scaleX, double scaleY);
-  // Shows the frame and releases the context.
+  // Shows the frame and releases the context. A window shown inactive (an
+  // owned window open in front of it, or not active while it takes the
+  // keyboard itself) gets its style's overlay colour over the whole frame.
   void EndPaint();
+  // Whether the window was made inside a host's window (which keeps the
+  // keyboard unless plug-in keyboard input is on).
+  void SetHosted(bool inHost) { hosted = inHost; }
+  // The first owned window, depth first, that is open, has an area and is
+  // visible; null when none is.
+  static YControl* FindOwnedWindowInFront(YControl* window);
 
   YRect GetClipRect() override { return clip; }
   void SetClipRect(YRect rect) override;
@@ -233,6 +241,7 @@ class YDrawerOpenGL : public YDrawer {
   void MakeCurrent();
   void RestoreCurrent();
   void SetFullRepaint(bool on);
+  void PaintInactiveOverlay();
 
   // The textured quad of dest from the source rectangle of the texture
   // (image pixels); repeat sets the texture's wrap to GL_REPEAT.
@@ -266,6 +275,7 @@ class YDrawerOpenGL : public YDrawer {
   double scaleX = 1.0, scaleY = 1.0;
   bool scaled = false;
   YControl* window = nullptr;
+  bool hosted = false;
   YRect clip = YRect::Empty();
   bool clipPending = false;
   GLuint framebuffer = 0;

@@ -251,6 +251,7 @@ void YX11WindowSystem::InstallOpenGL() {
       error = drawer->GetErrorText();
       return false;
     }
+    drawer->SetHosted(record->Hosted);
     drawer->AttachWindow(window);
     record->OpenGL = std::move(drawer);
     record->OpenGLFramePainted = false;
