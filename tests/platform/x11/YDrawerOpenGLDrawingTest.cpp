@@ -1,6 +1,6 @@
 // The OpenGL drawer's drawing operations as command streams, through the
-// recorder (no GPU): blend factors, textured quads and their filters,
-// patterns, rotation and arc fans, text, line chains, rectangles and
+// recorder (no GPU): blend factors, textured quads and their filters, parts
+// of images above the texture size, patterns, rotation and arc fans, text, line chains, rectangles and
 // gradients, rounded rectangles and circles with their mask caches, triangles,
 // polylines and the graphs, and the scratch arrays that stop growing.
 
@@ -150,6 +150,22 @@ TEST_F(DrawingTest, BitBltIsCutToWhatTheBitmapHolds) {
   Gl.Clear();
   Drawer.BitBlt(YRect{0, 0, 99, 99}, bitmap.get(), YPoint{50, 0}, 255, BlendAlphaBlend);
   EXPECT_EQ(Gl.Count("glBegin"), 0u) << Gl.Text();
+}
+
+// An image larger than GL takes is drawn from a texture of the part alone,
+// which the quad then samples whole.
+TEST_F(DrawingTest, ImagesAboveTheTextureSizeDrawFromTheirParts) {
+  YOpenGLShared::MaxTextureSize = 32;
+  auto bitmap = Bitmap(64, 40);
+  Drawer.BitBlt(YRect{5, 5, 24, 14}, bitmap.get(), YPoint{30, 20}, 255, BlendAlphaBlend);
+  EXPECT_TRUE(Gl.Has("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGBA, 20, 10})) << Gl.Text();
+  EXPECT_EQ(TexCoords(), (Pairs{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(Vertices(), (Pairs{{4.5, 4.5}, {24.5, 4.5}, {24.5, 14.5}, {4.5, 14.5}}));
+  Gl.Clear();
+  Drawer.StretchBlt(YRect{0, 0, 99, 99}, bitmap.get(), YRect{30, 20, 49, 29}, 255, BlendAlphaBlend);
+  EXPECT_EQ(Gl.Count("glTexImage2D"), 0u);  // the same part, kept
+  EXPECT_EQ(TexCoords(), (Pairs{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  YOpenGLShared::MaxTextureSize = YOpenGLShared::UnlimitedTextureSize;
 }
 
 TEST_F(DrawingTest, AlphaMaskOutsideTheClipCallsNothing) {
