@@ -1,8 +1,9 @@
 // The OpenGL drawer's drawing operations as command streams, through the
 // recorder (no GPU): blend factors, textured quads and their filters, parts
-// of images above the texture size, patterns, rotation and arc fans, text, line chains, rectangles and
-// gradients, rounded rectangles and circles with their mask caches, triangles,
-// polylines and the graphs, and the scratch arrays that stop growing.
+// of images above the texture size, patterns, rotation and arc fans, text,
+// line chains, rectangles and gradients, rounded rectangles and circles with
+// their mask caches, triangles, polylines and the graphs, and the scratch
+// arrays that stop growing.
 
 #include <gtest/gtest.h>
 
