@@ -262,9 +262,9 @@ class YDrawerOpenGL : public YDrawer {
   // Mask caches, index radius - 1.
   YAlphaMask cornerMasks[MaxMaskRadius];
   YAlphaMask discMasks[MaxMaskRadius];
-  int32_t lineChain = 0;      // LineTo calls since the last EndLineTo
-  bool lineChainOpen = false;  // the chain's GL_LINE_STRIP has begun
-  bool lineChainSharp = false; // and is drawn without smoothing
+  int32_t lineChain = 0;        // LineTo calls since the last EndLineTo
+  bool lineChainOpen = false;   // the chain's GL_LINE_STRIP has begun
+  bool lineChainSharp = false;  // and is drawn without smoothing
 
   void* display = nullptr;  // an Xlib Display
   unsigned long native = 0;

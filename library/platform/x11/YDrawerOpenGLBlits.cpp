@@ -275,9 +275,9 @@ void YDrawerOpenGL::StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, dou
       }
     };
     // The corners and edge middles between the octants: (px, py, ox, oy).
-    static constexpr double Boundary[8][4] = {{0, 1, -0.5, 0.5},   {0, 0.5, -0.5, 0}, {0, 0, -0.5, -0.5},
-                                              {0.5, 0, 0, -0.5},   {1, 0, 0.5, -0.5}, {1, 0.5, 0.5, 0},
-                                              {1, 1, 0.5, 0.5},    {0.5, 1, 0, 0.5}};
+    static constexpr double Boundary[8][4] = {{0, 1, -0.5, 0.5}, {0, 0.5, -0.5, 0}, {0, 0, -0.5, -0.5},
+                                              {0.5, 0, 0, -0.5}, {1, 0, 0.5, -0.5}, {1, 0.5, 0.5, 0},
+                                              {1, 1, 0.5, 0.5},  {0.5, 1, 0, 0.5}};
     const BorderPoint start = BorderAt(lo), end = BorderAt(hi);
     GL().Begin(GL_TRIANGLE_FAN);
     vertex(uLeft + du / 2, vTop + dv / 2, l + (r - l) / 2, t + (b - t) / 2);
