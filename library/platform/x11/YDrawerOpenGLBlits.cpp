@@ -42,14 +42,15 @@ bool Meets(const YRect& a, const YRect& b) {
   return std::max(a.Left, b.Left) <= std::min(a.Right, b.Right) && std::max(a.Top, b.Top) <= std::min(a.Bottom, b.Bottom);
 }
 
-int32_t Width(const YRect& rect) { return rect.Right - rect.Left + 1; }
-int32_t Height(const YRect& rect) { return rect.Bottom - rect.Top + 1; }
+// In 64 bits: a rectangle may span more than the int32 range.
+int64_t Width(const YRect& rect) { return rect.GetWidth(); }
+int64_t Height(const YRect& rect) { return rect.GetHeight(); }
 
 // The quad of four corners with the source's texture coordinates, clockwise
 // from the top left.
 void Quad(const double (&x)[4], const double (&y)[4], YRect source, const TextureScale& scale) {
-  const double u0 = source.Left * scale.U, u1 = (source.Right + 1) * scale.U;
-  const double v0 = source.Top * scale.V, v1 = (source.Bottom + 1) * scale.V;
+  const double u0 = source.Left * scale.U, u1 = (double(source.Right) + 1) * scale.U;
+  const double v0 = source.Top * scale.V, v1 = (double(source.Bottom) + 1) * scale.V;
   const double u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
   GL().Begin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
@@ -128,8 +129,8 @@ void YDrawerOpenGL::PaintGLTexture(const YRectF& dest, YRect source, YOpenGLText
   if (texture == nullptr || dest.IsEmpty() || source.IsEmpty()) return;
   ApplyClip();
   SetGLBlendMode(blend);
-  BindWithFilter(*texture, NoSmoothing(*texture) && dest.Right - dest.Left > Width(source) &&
-                               dest.Bottom - dest.Top > Height(source));
+  BindWithFilter(*texture, NoSmoothing(*texture) && dest.Right - dest.Left > double(Width(source)) &&
+                               dest.Bottom - dest.Top > double(Height(source)));
   GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const double l = dest.Left - 0.5, r = dest.Right + 0.5, t = dest.Top - 0.5, b = dest.Bottom + 0.5;
@@ -142,7 +143,7 @@ void YDrawerOpenGL::PatBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t op
     if (bitmap == nullptr || !IsDrawingBlendMode(blend) || dest.IsEmpty() || source.IsEmpty()) return;
     YOpenGLTexture* texture = YOpenGLTexture::Get(*bitmap, source, true);
     SetOpacity(opacity);
-    PaintGLTexture(dest, YRect{0, 0, Width(dest) - 1, Height(dest) - 1}, texture, blend, true);
+    PaintGLTexture(dest, LimitRect(0, 0, Width(dest) - 1, Height(dest) - 1), texture, blend, true);
   });
 }
 
@@ -151,7 +152,7 @@ void YDrawerOpenGL::BitBlt(YRect dest, YBitmap* bitmap, YPoint source, uint8_t o
     if (bitmap == nullptr || !IsDrawingBlendMode(blend)) return;
     dest = CutToImage(dest, *bitmap, source);
     if (dest.IsEmpty()) return;
-    YRect part{source.X, source.Y, source.X + Width(dest) - 1, source.Y + Height(dest) - 1};
+    YRect part = LimitRect(source.X, source.Y, source.X + Width(dest) - 1, source.Y + Height(dest) - 1);
     YOpenGLTexture* texture = YOpenGLTexture::Get(*bitmap, part, false);
     SetOpacity(opacity);
     PaintGLTexture(dest, part, texture, blend, false);
@@ -166,7 +167,7 @@ void YDrawerOpenGL::AlphaMask(YRect dest, YAlphaMask* mask, YPoint source, YColo
     if (dest.IsEmpty()) return;
     YOpenGLTexture* texture = YOpenGLTexture::GetAlphaMask(*mask);
     SetColor(color);
-    const YRect part{source.X, source.Y, source.X + Width(dest) - 1, source.Y + Height(dest) - 1};
+    const YRect part = LimitRect(source.X, source.Y, source.X + Width(dest) - 1, source.Y + Height(dest) - 1);
     PaintGLTexture(dest, part, texture, blend, false);
   });
 }
@@ -192,20 +193,20 @@ void YDrawerOpenGL::StretchBlt(const YRectF& dest, YBitmap* bitmap, YRect source
 void YDrawerOpenGL::StretchBltH(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) {
   YGuard("YDrawerOpenGL::StretchBltH", [&] {
     if (bitmap == nullptr || !IsDrawingBlendMode(blend) || dest.IsEmpty() || source.IsEmpty()) return;
-    const int32_t sourceWidth = Width(source);
+    const int64_t sourceWidth = Width(source);
     YOpenGLTexture* texture = YOpenGLTexture::Get(*bitmap, source, true);
     SetOpacity(opacity);
-    PaintGLTexture(dest, YRect{0, 0, sourceWidth - 1, Height(dest) - 1}, texture, blend, true);
+    PaintGLTexture(dest, LimitRect(0, 0, sourceWidth - 1, Height(dest) - 1), texture, blend, true);
   });
 }
 
 void YDrawerOpenGL::StretchBltV(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) {
   YGuard("YDrawerOpenGL::StretchBltV", [&] {
     if (bitmap == nullptr || !IsDrawingBlendMode(blend) || dest.IsEmpty() || source.IsEmpty()) return;
-    const int32_t sourceHeight = Height(source);
+    const int64_t sourceHeight = Height(source);
     YOpenGLTexture* texture = YOpenGLTexture::Get(*bitmap, source, true);
     SetOpacity(opacity);
-    PaintGLTexture(dest, YRect{0, 0, Width(dest) - 1, sourceHeight - 1}, texture, blend, true);
+    PaintGLTexture(dest, LimitRect(0, 0, Width(dest) - 1, sourceHeight - 1), texture, blend, true);
   });
 }
 
@@ -222,7 +223,7 @@ void YDrawerOpenGL::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float 
     GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const double cx = (double(dest.Left) + dest.Right) / 2, cy = (double(dest.Top) + dest.Bottom) / 2;
-    const double hw = Width(dest) / 2.0, hh = Height(dest) / 2.0;
+    const double hw = double(Width(dest)) / 2.0, hh = double(Height(dest)) / 2.0;
     const double s = std::sin(double(angle)), c = std::cos(double(angle));
     const double dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};
     double x[4], y[4];
@@ -247,8 +248,8 @@ void YDrawerOpenGL::StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, dou
     SetGLBlendMode(blend);
     SetOpacity(opacity);
     const TextureScale scale(*texture);
-    const double uLeft = source.Left * scale.U, uRight = (source.Right + 1) * scale.U;
-    const double vTop = source.Top * scale.V, vBottom = (source.Bottom + 1) * scale.V;
+    const double uLeft = source.Left * scale.U, uRight = (double(source.Right) + 1) * scale.U;
+    const double vTop = source.Top * scale.V, vBottom = (double(source.Bottom) + 1) * scale.V;
     const double du = uRight - uLeft, dv = vBottom - vTop;
     const double l = dest.Left, t = dest.Top, r = dest.Right, b = dest.Bottom;
     BindWithFilter(*texture, NoSmoothing(*texture) && Width(source) < Width(dest) && Height(source) < Height(dest));

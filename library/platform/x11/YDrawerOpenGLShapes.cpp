@@ -10,6 +10,7 @@
 
 #include "core/YGuard.h"
 #include "graphics/YGraphColorSource.h"
+#include "graphics/raster/YRoundShapes.h"
 #include "kernels/KernelTable.h"
 #include "platform/x11/YDrawerOpenGL.h"
 
@@ -298,6 +299,7 @@ void YDrawerOpenGL::RoundRectangle(YRect rect, int32_t radius, YColor color, int
       Rectangle(rect, color, blend);
       return;
     }
+    if (r > YRoundShapes::MaxCornerRadius) return;  // as the software drawer
     Prepare(color, blend);
     const SharpLines sharp(blend);
     GL().LineWidth(1.0f);
@@ -336,6 +338,7 @@ void YDrawerOpenGL::FillRoundRectangle(YRect rect, int32_t radius, YColor color,
       FillRectangle(rect, color, blend);
       return;
     }
+    if (r > YRoundShapes::MaxCornerRadius) return;  // as the software drawer
     const int32_t l = rect.Left, t = rect.Top, rr = rect.Right, bb = rect.Bottom;
     if (r > MaxMaskRadius) {
       // Vertical slices from left to right, each a (top, bottom) pair.
@@ -385,6 +388,7 @@ void YDrawerOpenGL::Circle(YPoint centre, int32_t radius, YColor color, int32_t 
       SetPixel(centre, color);
       return;
     }
+    if (radius > YRoundShapes::MaxCircleRadius) return;  // as the software drawer
     Prepare(color, blend);
     const SharpLines sharp(blend);
     GL().LineWidth(1.0f);
@@ -416,8 +420,10 @@ void YDrawerOpenGL::FillCircle(YPoint centre, int32_t radius, YColor color, int3
       SetPixel(centre, color);
       return;
     }
+    if (radius > YRoundShapes::MaxCircleRadius) return;  // as the software drawer
     if (radius <= MaxMaskRadius) {
-      const YRect dest{centre.X - radius, centre.Y - radius, centre.X + radius, centre.Y + radius};
+      const YRect dest = LimitRect(int64_t(centre.X) - radius, int64_t(centre.Y) - radius,
+                                   int64_t(centre.X) + radius, int64_t(centre.Y) + radius);
       const CoveredTexels covered(blend);
       AlphaMask(dest, GetDiscMask(radius), YPoint{0, 0}, color, blend);
       return;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -495,6 +496,36 @@ TEST_F(DrawingTest, CirclesAndDiscsByRadius) {
   Gl.Clear();
   Drawer.Circle(YPoint{50, 50}, 10, Red, BlendAlphaBlend);
   EXPECT_TRUE(Drew(GL_LINE_LOOP, 44));
+}
+
+// Radii beyond the software drawer's limits draw nothing there, and here:
+// their vertex counts (4r + 8 and more) would leave the int32 range.
+TEST_F(DrawingTest, HugeRadiiDrawNothing) {
+  const YRect huge{-2000000000, -2000000000, 2000000000, 2000000000};
+  Drawer.FillCircle(YPoint{0, 0}, INT32_MAX, Red, BlendAlphaBlend);
+  Drawer.Circle(YPoint{0, 0}, INT32_MAX, Red, BlendAlphaBlend);
+  Drawer.FillRoundRectangle(huge, INT32_MAX, Red, BlendAlphaBlend);
+  Drawer.RoundRectangle(huge, INT32_MAX, Red, BlendAlphaBlend);
+  EXPECT_TRUE(OpenGLRecorder::Calls().empty()) << Gl.Text();
+  EXPECT_EQ(Drawer.GetScratchCapacity(), 0u);
+}
+
+// Rectangles wider than the int32 range: sizes and source parts are worked
+// out in 64 bits (the sanitizer traps an overflow).
+TEST_F(DrawingTest, RectanglesAcrossTheWholeRangeStayInRange) {
+  auto bitmap = Bitmap(16, 16);
+  YAlphaMask mask;
+  mask.Create(4, 4);
+  mask.Fill(255);
+  const YRect all{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  Drawer.PatBlt(all, bitmap.get(), YRect{0, 0, 15, 15}, 255, BlendAlphaBlend);
+  Drawer.StretchBltH(all, bitmap.get(), YRect{0, 0, 15, 15}, 255, BlendAlphaBlend);
+  Drawer.StretchBltV(all, bitmap.get(), YRect{0, 0, 15, 15}, 255, BlendAlphaBlend);
+  Drawer.BitBlt(all, bitmap.get(), YPoint{INT32_MIN, INT32_MIN}, 255, BlendAlphaBlend);
+  Drawer.AlphaMask(all, &mask, YPoint{INT32_MIN, 0}, Red, BlendAlphaBlend);
+  Drawer.RotatedBlt(all, bitmap.get(), YRect{0, 0, 15, 15}, 1.0f, 255, BlendAlphaBlend);
+  Drawer.FillCircle(YPoint{INT32_MIN, INT32_MAX}, 64, Red, BlendAlphaBlend);
+  EXPECT_GT(Gl.Count("glBegin"), 0u);
 }
 
 // ---- triangles, lines, polygons, graphs ----
