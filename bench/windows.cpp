@@ -11,7 +11,11 @@
 //     when it returns). Needs an X display ($DISPLAY, e.g. Xvfb);
 //   - OpenGL (llvmpipe under Xvfb): the upload of a 177 x 10 797 knob strip
 //     into its texture, in ms per upload, and BeginPaint to EndPaint of an
-//     empty 800 x 600 frame with the framebuffer, in us per frame.
+//     empty 800 x 600 frame with the framebuffer, in us per frame;
+//   - scenes: the rasteriser's snapshot scene (28 tiles of 24 x 24, blend
+//     modes 0 to 27, one family of drawing operations each) drawn through the
+//     OpenGL drawer, BeginPaint to EndPaint, and through the software drawer
+//     into a bitmap of the same size, in ms per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +28,8 @@
 
 #include "core/YException.h"
 #include "graphics/YBitmap.h"
+#include "graphics/YGraphColorSource.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/YControl.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11Gui.h"
@@ -201,6 +207,94 @@ void BM_OpenGLEmptyFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenGLEmptyFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- scenes ----
+
+constexpr int32_t Tile = 24, Columns = 7, Rows = 4;
+
+YRect At(YPoint o, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return YRect{o.X + left, o.Y + top, o.X + right, o.Y + bottom};
+}
+constexpr YColor Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 255) { return YColor{b, g, r, a}; }
+
+class PlainColor : public YGraphColorSource {
+ public:
+  bool IsUniform() override { return true; }
+  YColor ColorAt(double) override { return Q(200, 60, 30, 160); }
+  YColor BaseColor(double) override { return Q(200, 60, 30, 160); }
+  void ScaleAlpha(float) override {}
+};
+
+// One family of drawing operations per scene, drawn into one tile.
+struct Scene {
+  YBitmap Source{12, 12};
+  YPointFArray Curve;
+  PlainColor Colors;
+  Scene() {
+    for (int32_t y = 0; y < 12; ++y)
+      for (int32_t x = 0; x < 12; ++x) Source.SetPixel(x, y, Q(uint8_t(x * 20), uint8_t(y * 20), 120, 200));
+    for (int32_t x = 0; x < Tile; ++x) Curve.Add(YPointF{double(x), 8.0 + 5.0 * ((x * 7) % 11) / 11.0});
+  }
+  void Draw(YDrawer& drawer, int64_t family, int32_t mode, YPoint o) {
+    switch (family) {
+      case 0:
+        drawer.FillRectangle(At(o, 2, 2, 21, 21), Q(200, 60, 30, 160), mode);
+        drawer.FillRectangle(At(o, 8, 5, 15, 18), Q(40, 200, 90), mode);
+        break;
+      case 1:
+        drawer.FillRoundRectangle(At(o, 1, 1, 22, 22), 8, Q(200, 60, 30, 160), mode);
+        drawer.RoundRectangle(At(o, 5, 4, 18, 19), 3, Q(240, 40, 40, 128), mode);
+        break;
+      case 2:
+        drawer.FillCircle(YPoint{o.X + 11, o.Y + 11}, 10, Q(200, 60, 30, 160), mode);
+        drawer.Circle(YPoint{o.X + 11, o.Y + 12}, 5, Q(240, 40, 40, 128), mode);
+        break;
+      case 3:
+        drawer.BitBlt(At(o, 1, 1, 12, 12), &Source, YPoint{0, 0}, 255, mode);
+        drawer.StretchBlt(At(o, 6, 6, 22, 22), &Source, YRect{0, 0, 11, 11}, 200, mode);
+        break;
+      default:
+        drawer.PaintHorizontalGraph(Curve, 22, Colors, mode, o);
+        drawer.PaintHorizontalPolyLine(Curve, YLineStyle{Q(255, 255, 255), 2, mode}, o);
+        break;
+    }
+  }
+  void DrawAll(YDrawer& drawer, int64_t family) {
+    for (int32_t mode = 0; mode < Columns * Rows; ++mode) {
+      const YPoint origin{(mode % Columns) * Tile, (mode / Columns) * Tile};
+      drawer.SetClipRect(YRect{origin.X, origin.Y, origin.X + Tile - 1, origin.Y + Tile - 1});
+      Draw(drawer, family, mode, origin);
+    }
+  }
+};
+
+const char* const Families[] = {"fills", "round rectangles", "circles and discs", "blits", "graphs"};
+
+void BM_OpenGLScene(benchmark::State& state) {
+  OpenGLWindow window;
+  if (!window.Open(state)) return;
+  Scene scene;
+  for (auto _ : state) {
+    window.Drawer.BeginPaint(Tile * Columns, Tile * Rows, 1.0, 1.0);
+    scene.DrawAll(window.Drawer, state.range(0));
+    window.Drawer.EndPaint();
+  }
+  state.SetLabel(Families[state.range(0)]);
+}
+BENCHMARK(BM_OpenGLScene)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_SoftwareScene(benchmark::State& state) {
+  Scene scene;
+  YBitmap target(Tile * Columns, Tile * Rows);
+  YDrawerToYBitmap drawer(&target);
+  for (auto _ : state) {
+    target.Fill(Q(90, 60, 30));
+    scene.DrawAll(drawer, state.range(0));
+    benchmark::DoNotOptimize(target.GetPixels());
+  }
+  state.SetLabel(Families[state.range(0)]);
+}
+BENCHMARK(BM_SoftwareScene)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

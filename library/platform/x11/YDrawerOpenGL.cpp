@@ -10,6 +10,7 @@
 #include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "graphics/YBitmap.h"
+#include "graphics/YStyleBase.h"
 #include "gui/YControl.h"
 #include "system/YGpuSettings.h"
 
@@ -253,9 +254,41 @@ void YDrawerOpenGL::EndPaint() {
     GL().End();
     GL().BindTexture(GL_TEXTURE_2D, 0);
   }
+  PaintInactiveOverlay();
   GL().Flush();
   GL().SwapBuffers(display, native);
   RestoreCurrent();
+}
+
+YControl* YDrawerOpenGL::FindOwnedWindowInFront(YControl* owner) {
+  if (owner == nullptr) return nullptr;
+  for (int32_t i = 0; i < owner->ownedWindows.GetCount(); ++i) {
+    YControl* owned = owner->ownedWindows[i];
+    if (owned == nullptr) continue;
+    const YPoint size = owned->GetEffectiveSize();
+    if (owned->Has(YControl::Flag::WindowOpen) && size.X > 0 && size.Y > 0 && owned->IsEffectivelyVisible())
+      return owned;
+    if (YControl* inner = FindOwnedWindowInFront(owned)) return inner;
+  }
+  return nullptr;
+}
+
+void YDrawerOpenGL::PaintInactiveOverlay() {
+  if (window == nullptr) return;
+  const bool keyboard = YGpuSettings::Get(YGpuSettings::EnablePluginKeyboardInput) != 0;
+  const bool inactive = FindOwnedWindowInFront(window) != nullptr ||
+                        (!window->Has(YControl::Flag::WindowActive) && (keyboard || !hosted));
+  if (!inactive) return;
+  YStyleBase* style = window->GetStyle();
+  if (style == nullptr) return;
+  const YColor overlay = style->GetOverlayColor();
+  if (overlay.Alpha == 0) return;
+  GL().Enable(GL_SCISSOR_TEST);
+  GL().Enable(GL_BLEND);
+  clip = YRect{0, 0, physical.X - 1, physical.Y - 1};
+  clipPending = false;
+  GL().Scissor(0, 0, physical.X, physical.Y);
+  FillRectangle(clip, overlay, BlendAlphaBlend);
 }
 
 void YDrawerOpenGL::GetScreenShot(YBitmap& bitmap) {

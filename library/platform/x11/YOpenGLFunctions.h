@@ -50,6 +50,12 @@ struct YOpenGLFunctions {
   void (*End)();
   void (*TexCoord2f)(GLfloat, GLfloat);
   void (*Vertex2f)(GLfloat, GLfloat);
+  void (*LineWidth)(GLfloat);
+  void (*AlphaFunc)(GLenum, GLclampf);
+  // Client-side arrays: the shapes' vertices and colours.
+  void (*VertexPointer)(GLint, GLenum, GLsizei, const void*);
+  void (*ColorPointer)(GLint, GLenum, GLsizei, const void*);
+  void (*DrawArrays)(GLenum, GLint, GLsizei);
   void (*Flush)();
   void (*PixelStorei)(GLenum, GLint);
   void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);

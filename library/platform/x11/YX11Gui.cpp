@@ -37,7 +37,13 @@ YX11GuiServices::~YX11GuiServices() = default;
 
 void YX11GuiServices::ReleaseGlobalOpenGL() { YDrawerOpenGL::ReleaseGlobalOpenGL(); }
 
-std::unique_ptr<YWindowSystem> YX11GuiServices::CreateWindowSystem() { return std::make_unique<YX11WindowSystem>(loop); }
+// Windows draw through OpenGL while the GPU mode is not 0 and their set-up
+// succeeds; otherwise through the software drawer.
+std::unique_ptr<YWindowSystem> YX11GuiServices::CreateWindowSystem() {
+  auto system = std::make_unique<YX11WindowSystem>(loop);
+  system->InstallOpenGL();
+  return system;
+}
 
 void YX11GuiServices::StartTick(uint32_t periodMilliseconds) {
   if (!tick) tick = std::make_unique<TickTimer>();

@@ -48,6 +48,8 @@ class YNativeWindow {
   bool HasContext = false;
   // The OpenGL drawer, made by the hooks of YX11WindowSystem::InstallOpenGL.
   std::unique_ptr<YDrawerOpenGL> OpenGL;
+  // Whether the OpenGL frame holds a whole picture of the window yet.
+  bool OpenGLFramePainted = false;
   YBitmap Backing;
   YX11PaintContext PaintContext;
   YX11Id Native = 0;

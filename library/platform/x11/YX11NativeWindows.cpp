@@ -251,8 +251,10 @@ void YX11WindowSystem::InstallOpenGL() {
       error = drawer->GetErrorText();
       return false;
     }
+    drawer->SetHosted(record->Hosted);
     drawer->AttachWindow(window);
     record->OpenGL = std::move(drawer);
+    record->OpenGLFramePainted = false;
     return true;
   };
   hooks.Release = [this](YControl* window) {
@@ -575,14 +577,37 @@ void YX11WindowSystem::UpdateWindow(YControl* control) {
   PaintWindow(window, area);
 }
 
+// The window's OpenGL drawer while it has a context, else null (the window
+// draws on the CPU).
+static YDrawerOpenGL* OpenGLDrawerOf(YNativeWindow* record) {
+  return record != nullptr && record->HasContext && record->OpenGL && record->OpenGL->HasContext()
+             ? record->OpenGL.get()
+             : nullptr;
+}
+
 void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native == 0) return;
   if (rectangle.Right <= rectangle.Left && rectangle.Bottom <= rectangle.Top) return;
   const YPoint size = window->GetEffectiveSize();
   if (size.X <= 0 || size.Y <= 0) return;
-  // Until the OpenGL drawer paints windows with a context, every window is
-  // painted here.
+  if (YDrawerOpenGL* drawer = OpenGLDrawerOf(record)) {
+    // The whole frame through GL: with a framebuffer only the dirty controls
+    // are repainted over the last frame, without one every control is.
+    // A frame that does not hold the window's last picture (the first one,
+    // or a framebuffer made anew) is painted whole, as a new backing bitmap is.
+    const int32_t frame = drawer->BeginPaint(size.X, size.Y, 1.0, 1.0);
+    if (frame != YDrawerOpenGL::FramebufferKept || !record->OpenGLFramePainted) window->InvalidateAll();
+    record->OpenGLFramePainted = true;
+    try {
+      window->PerformPaintDispatch();
+    } catch (...) {
+      drawer->EndPaint();
+      throw;
+    }
+    drawer->EndPaint();
+    return;
+  }
   if (record->Backing.GetWidth() != size.X || record->Backing.GetHeight() != size.Y ||
       record->Backing.GetPixels() == nullptr) {
     record->Backing.CreateDirect(size.X, size.Y);
@@ -605,6 +630,10 @@ void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
 YDrawer* YX11WindowSystem::GetDrawer(YControl* window) {
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr) return nullptr;
+  if (YDrawerOpenGL* drawer = OpenGLDrawerOf(record)) {
+    drawer->SetClipRect(YRect::FromSize(drawer->GetWidth(), drawer->GetHeight()));
+    return drawer;
+  }
   record->BitmapDrawer.SetTarget(&record->Backing);
   record->BitmapDrawer.SetClipRect(YRect::FromSize(record->Backing.GetWidth(), record->Backing.GetHeight()));
   return &record->BitmapDrawer;
@@ -614,6 +643,10 @@ bool YX11WindowSystem::GetScreenShot(YControl* window, YBitmap& bitmap) {
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr) return false;
   for (int i = 0; i < 2; ++i) window->RepaintNow();
+  if (YDrawerOpenGL* drawer = OpenGLDrawerOf(record)) {
+    drawer->GetScreenShot(bitmap);
+    return true;
+  }
   bitmap.CopyFrom(record->Backing);
   bitmap.SetAlpha(255);
   return true;

@@ -190,6 +190,11 @@ YOpenGLFunctions MakeLiveTable() {
   t.End = glEnd;
   t.TexCoord2f = glTexCoord2f;
   t.Vertex2f = glVertex2f;
+  t.LineWidth = glLineWidth;
+  t.AlphaFunc = glAlphaFunc;
+  t.VertexPointer = glVertexPointer;
+  t.ColorPointer = glColorPointer;
+  t.DrawArrays = glDrawArrays;
   t.Flush = glFlush;
   t.PixelStorei = glPixelStorei;
   t.ReadPixels = glReadPixels;
@@ -276,6 +281,9 @@ void YDrawerOpenGL::ReleaseContext() {
   context = nullptr;
   display = nullptr;
   native = 0;
+  lineChain = 0;
+  lineChainOpen = false;
+  lineChainSharp = false;
   physical = YPoint{};
   framebuffer = 0;
   framebufferTexture = 0;

@@ -8,10 +8,14 @@
 //
 // Each call is kept as its GL name and its arguments as numbers (pointers
 // as 0). Texture and framebuffer names count up from 1; glGetError answers
-// the queued errors, then GL_NO_ERROR.
+// the queued errors, then GL_NO_ERROR. Every glDrawArrays also keeps what
+// it drew from the client-side arrays (Draws()): the vertices read through
+// the vertex pointer and its stride, and the colours while GL_COLOR_ARRAY
+// is on.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -27,6 +31,13 @@ struct Call {
   std::vector<double> Args;
 };
 
+// One glDrawArrays with the data it read.
+struct Draw {
+  GLenum Mode = 0;
+  std::vector<float> Vertices;  // x, y of each vertex
+  std::vector<uint8_t> Colors;  // R, G, B, A of each vertex; empty without the colour array
+};
+
 struct Answers {
   GLint MaxTextureSize = 16384;
   bool Loader = true;
@@ -38,6 +49,12 @@ struct Answers {
   std::vector<uint8_t> LastUpload;
   // What GLX reports as current (a host's context, or none).
   YOpenGLCurrent Current;
+  // The client-side array state.
+  const void* VertexData = nullptr;
+  GLsizei VertexStride = 0;
+  const void* ColorData = nullptr;
+  bool ColorArray = false;
+  std::vector<Draw> Draws;
 };
 
 inline std::vector<Call>& Calls() {
@@ -80,8 +97,8 @@ inline YOpenGLFunctions MakeTable() {
   RECORD(Enable);
   RECORD(Disable);
   RECORD(Hint);
-  RECORD(EnableClientState);
-  RECORD(DisableClientState);
+  RECORD(LineWidth);
+  RECORD(AlphaFunc);
   RECORD(BlendFunc);
   RECORD(Color4ub);
   RECORD(Begin);
@@ -96,6 +113,39 @@ inline YOpenGLFunctions MakeTable() {
   RECORD(FramebufferTexture2D);
   RECORD(DrawBuffers);
 #undef RECORD
+  t.EnableClientState = [](GLenum array) {
+    Log("glEnableClientState", array);
+    if (array == GL_COLOR_ARRAY) State().ColorArray = true;
+  };
+  t.DisableClientState = [](GLenum array) {
+    Log("glDisableClientState", array);
+    if (array == GL_COLOR_ARRAY) State().ColorArray = false;
+  };
+  t.VertexPointer = [](GLint size, GLenum type, GLsizei stride, const void* data) {
+    Log("glVertexPointer", size, type, stride);
+    State().VertexData = data;
+    State().VertexStride = stride;
+  };
+  t.ColorPointer = [](GLint size, GLenum type, GLsizei stride, const void* data) {
+    Log("glColorPointer", size, type, stride);
+    State().ColorData = data;
+  };
+  t.DrawArrays = [](GLenum mode, GLint first, GLsizei count) {
+    Log("glDrawArrays", mode, first, count);
+    Draw draw;
+    draw.Mode = mode;
+    const auto* bytes = static_cast<const uint8_t*>(State().VertexData);
+    const size_t stride = State().VertexStride != 0 ? size_t(State().VertexStride) : 2 * sizeof(float);
+    for (GLsizei i = first; i < first + count && bytes != nullptr; ++i) {
+      float xy[2];
+      std::memcpy(xy, bytes + size_t(i) * stride, sizeof(xy));
+      draw.Vertices.insert(draw.Vertices.end(), xy, xy + 2);
+    }
+    const auto* colors = static_cast<const uint8_t*>(State().ColorData);
+    if (State().ColorArray && colors != nullptr)
+      draw.Colors.assign(colors + 4 * size_t(first), colors + 4 * size_t(first + count));
+    State().Draws.push_back(std::move(draw));
+  };
   t.GenTextures = [](GLsizei n, GLuint* names) {
     for (GLsizei i = 0; i < n; ++i) names[i] = State().NextName++;
     Log("glGenTextures", n);
@@ -153,7 +203,10 @@ struct Scope {
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
 
-  void Clear() { Calls().clear(); }
+  void Clear() {
+    Calls().clear();
+    State().Draws.clear();
+  }
   size_t Count(const std::string& name) const {
     size_t count = 0;
     for (const Call& call : Calls()) count += call.Name == name ? 1 : 0;

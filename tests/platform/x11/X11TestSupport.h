@@ -25,6 +25,13 @@
 
 namespace X11Test {
 
+// Mesa unloads its driver when the last connection that used GLX closes,
+// and the leak checker then reads the driver's own lasting allocations as
+// lost. Windows draw through OpenGL by default, so every test with a display
+// may load it: one connection of the tests' own, open to the end, keeps it
+// loaded (OpenGLDriverResident.cpp).
+void KeepOpenGLDriverLoaded();
+
 // Puts the fixture's display into $DISPLAY; true when a display can be
 // opened (checked by xdpyinfo).
 inline bool PrepareDisplay() {
@@ -36,7 +43,9 @@ inline bool PrepareDisplay() {
     }
   }
   if (std::getenv("DISPLAY") == nullptr) return false;
-  return RunCommand("xdpyinfo >/dev/null 2>&1 && echo ok") == "ok\n";
+  if (RunCommand("xdpyinfo >/dev/null 2>&1 && echo ok") != "ok\n") return false;
+  KeepOpenGLDriverLoaded();
+  return true;
 }
 
 // A command's output without its last line end.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "OpenGLRecorder.h"
+#include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControl.h"
 #include "platform/x11/YDrawerOpenGL.h"
@@ -249,6 +250,70 @@ TEST_F(DrawerOpenGLTest, HostContextIsCurrentAgainAfterEachStep) {
   Frame(100, 30);
   EXPECT_EQ(Gl.Answer.Current.Context, nullptr);
   EXPECT_TRUE(Gl.Has("glXSwapBuffers", {7}));
+}
+
+// A style whose inactive-window overlay is the given colour.
+class OverlayStyle : public RecordingStyle {
+ public:
+  explicit OverlayStyle(YColor overlay) : Overlay(overlay) {}
+  YColor GetOverlayColor() override { return Overlay; }
+  YColor Overlay;
+};
+
+TEST_F(DrawerOpenGLTest, InactiveWindowsGetTheOverlay) {
+  struct Case {
+    const char* Name;
+    bool Active, Hosted, Keyboard;
+    int OwnedDepth;  // 0 none, 1 an open owned window, 2 one inside a closed owned window
+    uint8_t OverlayAlpha;
+    bool Overlay;
+  };
+  const Case cases[] = {
+      {"active", true, false, false, 0, 128, false},
+      {"inactive", false, false, false, 0, 128, true},
+      {"inactive in a host", false, true, false, 0, 128, false},
+      {"inactive in a host taking the keyboard", false, true, true, 0, 128, true},
+      {"an owned window in front", true, true, false, 1, 128, true},
+      {"an owned window of a closed owned window", true, false, false, 2, 128, true},
+      {"a transparent overlay", false, false, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const YColor overlay = YColor::FromRgba(10, 20, 30, c.OverlayAlpha);
+    OverlayStyle style(overlay);
+    YControl window, owned, inner;
+    GuiTest::Place(window, 0, 0, 100, 30);
+    window.style = &style;
+    window.Set(YControl::Flag::WindowActive, c.Active);
+    for (YControl* w : {&owned, &inner}) {
+      GuiTest::Place(*w, 0, 0, 20, 10);
+      w->Set(YControl::Flag::Visible);
+    }
+    if (c.OwnedDepth > 0) window.ownedWindows.Add(&owned);
+    owned.Set(YControl::Flag::WindowOpen, c.OwnedDepth == 1);
+    if (c.OwnedDepth == 2) {
+      owned.ownedWindows.Add(&inner);
+      inner.Set(YControl::Flag::WindowOpen);
+    }
+    YGpuSettings::Set(YGpuSettings::EnablePluginKeyboardInput, c.Keyboard ? 1 : 0);
+    YDrawerOpenGL drawer;
+    drawer.SetContextForTests(&FakeDisplay, 7, &FakeContext);
+    drawer.SetHosted(c.Hosted);
+    Gl.Answer.MaxTextureSize = 8192;
+    drawer.AttachWindow(&window);
+    drawer.BeginPaint(100, 30, 1.0, 1.0);
+    Gl.Clear();
+    drawer.EndPaint();
+    EXPECT_EQ(Gl.Has("glColor4ub", {10, 20, 30, double(c.OverlayAlpha)}), c.Overlay) << Gl.Text();
+    if (c.Overlay) {
+      // Over the whole window, blended, after the framebuffer's quad.
+      EXPECT_TRUE(Gl.Has("glScissor", {0, 0, 100, 30}));
+      EXPECT_TRUE(Gl.Has("glBlendFunc", {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
+      EXPECT_TRUE(Gl.Has("glVertex2f", {99.5, 29.5}));
+    }
+    drawer.SetContextForTests(nullptr, 0, nullptr);
+  }
+  YGpuSettings::ResetToInitial();
 }
 
 }  // namespace ydraweropengl_test

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "OpenGLGolden.h"
 #include "X11TestSupport.h"
 #include "core/YWarning.h"
 #include "platform/YPlatformClock.h"
@@ -110,6 +111,8 @@ class NativeWindowTest : public ::testing::Test {
     TextFont->Set(description);
     Painted::Font = TextFont.get();
     YGpuSettings::ResetToInitial();
+    // The software paint path (the OpenGL one is tested where it is asked for).
+    YGpuSettings::Set(YGpuSettings::Enable, 0);
     YX11Gui::Install();
     Module = std::make_unique<YWindowsModule>();
     Module->InitGui(nullptr, std::make_unique<RecordingStyle>(), nullptr);
@@ -491,6 +494,32 @@ TEST_F(NativeWindowTest, ATranslucentWindowShowsPremultipliedPixels) {
   EXPECT_EQ(shown.GetPixel(5, 5), YColor::FromRgba(254, 254, 254));
   EXPECT_EQ(shown.GetPixel(15, 5), YColor::FromRgba(127, 127, 127));
   EXPECT_EQ(shown.GetPixel(25, 5), YColor::FromRgba(0, 0, 0));
+}
+
+// The same tree in a window that has an OpenGL context: painted through
+// BeginPaint and EndPaint, the screen shows what the software drawer drew,
+// within the bounds of GL's text blending.
+TEST_F(NativeWindowTest, ASmallTreeThroughOpenGL) {
+  NEEDS_DISPLAY();
+  YGpuSettings::Set(YGpuSettings::Enable, 1);
+  Painted& window = MakeWindow("OpenGL", {60, 60}, {180, 110});
+  YNativeWindow& record = *System->GetNativeWindow(&window);
+  ASSERT_TRUE(record.HasContext) << (Warnings.empty() ? std::string() : Warnings[0]);
+  MakeChild(window, "Caption", Painted::Caption, YColor::FromRgba(52, 70, 96), YRect{0, 0, 179, 21});
+  MakeChild(window, "Filled", Painted::Filled, YColor::FromRgba(214, 120, 40), YRect{12, 34, 71, 93});
+  MakeChild(window, "Text", Painted::Text, YColor::FromRgba(0, 0, 0), YRect{84, 50, 175, 69});
+  System->ShowWindow(&window);
+  ASSERT_TRUE(RunUntil([&] { return window.Paints > 0; }));
+  Settle();
+  EXPECT_EQ(System->GetDrawer(&window), record.OpenGL.get());
+  EXPECT_TRUE(record.Backing.IsEmpty());  // nothing drawn on the CPU
+  YBitmap shown;
+  ASSERT_TRUE(WindowSnapshot::Capture(X, NativeOf(window), shown));
+  EXPECT_TRUE(OpenGLGolden::MatchesGolden(shown, "native-window-tree", "native-window-tree-opengl"));
+  // The window system's screenshot reads the same frame from GL.
+  YBitmap shot;
+  ASSERT_TRUE(System->GetScreenShot(&window, shot));
+  EXPECT_TRUE(OpenGLGolden::MatchesGolden(shot, "native-window-tree", "native-window-tree-opengl"));
 }
 
 // ShowWindow on another thread returns at once; the GUI thread shows the

@@ -24,76 +24,15 @@
 #include "windows/YWindows.h"
 #include "windows/YWindowsModule.h"
 
-// After the framework's headers, which Xlib's macros would break.
-#include <GL/glx.h>
-
-#include "platform/x11/YX11Display.h"
+#include "OpenGLWindowFixture.h"
 #include "windows/WindowSnapshot.h"
 
 namespace yx11opengl_test {
 
 using X11Test::Tool;
 
-// Mesa unloads its driver when the last connection that used GLX closes,
-// and the leak checker then reads the driver's own lasting allocations as
-// lost. A connection of the test's own, open to the end, keeps it loaded.
-void KeepDriverLoaded() {
-  static Display* resident = [] {
-    Display* x = XOpenDisplay(nullptr);
-    int count = 0;
-    if (x != nullptr) XFree(glXChooseFBConfig(x, DefaultScreen(x), nullptr, &count));
-    return x;
-  }();
-  (void)resident;
-}
-
-class OpenGLWindowTest : public ::testing::Test {
+class OpenGLWindowTest : public OpenGLWindowFixture::Fixture {
  protected:
-  void SetUp() override {
-    if (!X11Test::PrepareDisplay()) return;
-    Ready = true;
-    KeepDriverLoaded();
-    YGpuSettings::ResetToInitial();
-    YGpuSettings::Set(YGpuSettings::Enable, 1);
-    YX11Gui::Install();
-    Module = std::make_unique<YWindowsModule>();
-    Module->InitGui(nullptr, std::make_unique<RecordingStyle>(), nullptr);
-    System = static_cast<YX11WindowSystem*>(YWindows::GetWindowSystem());
-    System->InstallOpenGL();
-    // OpenGL with the framebuffer (the settings' default without a file is 2).
-    YGpuSettings::Set(YGpuSettings::Enable, 1);
-    X = System->GetDisplay().Get();
-  }
-  void TearDown() override {
-    if (!Ready) return;
-    Windows.clear();
-    if (Module) {
-      for (Window host : Hosts) XDestroyWindow(X, host);
-      XSync(X, False);
-    }
-    Module.reset();
-    YX11Gui::Uninstall();
-    YGpuSettings::ResetToInitial();
-  }
-
-  // A top-level window of the size with its native window and its drawer.
-  YControl& MakeWindow(YPoint at, YPoint size) {
-    Windows.push_back(std::make_unique<YControl>(Module->PseudoRoot, YString("GL")));
-    YControl& window = *Windows.back();
-    window.style = Module->Style;
-    window.root = &window;
-    GuiTest::Place(window, at.X, at.Y, size.X, size.Y);
-    window.Clear(YControl::Flag::AutoSaveState);
-    window.Clear(YControl::Flag::MoveToScreenCenter);
-    EXPECT_TRUE(window.CreateNativeWindowInPlace(false, false));
-    System->ShowWindow(&window);
-    XSync(X, False);
-    return window;
-  }
-  YDrawerOpenGL* DrawerOf(YControl& window) {
-    YNativeWindow* record = System->GetNativeWindow(&window);
-    return record != nullptr ? record->OpenGL.get() : nullptr;
-  }
   // One frame: cleared to black, then each rectangle cleared to its colour
   // through the clip.
   struct Box {
@@ -112,17 +51,9 @@ class OpenGLWindowTest : public ::testing::Test {
     }
     drawer.EndPaint();
   }
-
-  bool Ready = false;
-  std::unique_ptr<YWindowsModule> Module;
-  YX11WindowSystem* System = nullptr;
-  Display* X = nullptr;
-  std::vector<std::unique_ptr<YControl>> Windows;
-  std::vector<Window> Hosts;
 };
 
-#define NEEDS_DISPLAY() \
-  if (!Ready) X11_TEST_NEEDS_DISPLAY()
+#define NEEDS_DISPLAY() OPENGL_NEEDS_DISPLAY()
 
 TEST_F(OpenGLWindowTest, GlxinfoReportsTheDirectContextWeUse) {
   NEEDS_DISPLAY();
