@@ -3,6 +3,7 @@
 #include "gui/YControl.h"
 #include "gui/YTimer.h"
 #include "gui/controls/YControlBuilders.h"
+#include "gui/editors/YGraphEditor.h"
 #include "gui/styles/YStyleCreation.h"
 #include "platform/x11/YDrawerOpenGL.h"
 #include "platform/x11/YX11EventLoop.h"
@@ -93,9 +94,10 @@ void YX11Gui::Install() {
   installed.Services = std::make_unique<YX11GuiServices>(*installed.Loop);
   YTimerService::SetCurrent(installed.Loop.get());
   YWindows::SetGuiServices(installed.Services.get());
-  // Descriptions name the standard controls: their makers are known before
-  // the first window is built.
+  // Descriptions name the standard controls and the graph editor: their
+  // makers are known before the first window is built.
   RegisterStandardControlMakers();
+  RegisterGraphEditorMaker();
 }
 
 void YX11Gui::Uninstall() {

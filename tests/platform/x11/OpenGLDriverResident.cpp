@@ -4,7 +4,7 @@
 
 #include <GL/glx.h>
 
-#include "X11TestSupport.h"
+#include "platform/x11/X11TestSupport.h"
 
 void X11Test::KeepOpenGLDriverLoaded() {
   static Display* resident = [] {
