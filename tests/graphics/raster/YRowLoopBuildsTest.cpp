@@ -326,9 +326,8 @@ TEST_P(RowLoopBuilds, AddAndSubtractWeighEveryChannelAtEveryAlpha) {
 }
 
 // Long runs of Add and Subtract start at every pixel offset from a 64-byte
-// boundary (the wide rows step to the next boundary before their blocks)
-// and open with 256 pixels of alpha 0 (at opacity 255 the rows skip to the
-// first pixel of a higher alpha).
+// boundary: the widest rows step to the next boundary with a block that
+// overlaps the next one, and end with one that overlaps the last whole one.
 TEST_P(RowLoopBuilds, AddAndSubtractLongRunsAtEveryAlignment) {
   constexpr int32_t kPairs = 256 * 256, kRun = 997, kSpare = 16;
   struct Free {

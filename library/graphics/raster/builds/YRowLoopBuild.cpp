@@ -393,63 +393,27 @@ TARNWICK_SIMD Vec FullShares(Vec s) {
 }
 #endif
 
-// The first of count pixels whose alpha is above 0, or count.
-inline int32_t FirstWithAlpha(const YColor* from, int32_t count) {
-  const Vec alpha = Same32(0xFF000000u);
-  int32_t i = 0;
-  while (i + kPixels <= count && !AnySet(And(Load(from + i), alpha))) i += kPixels;
-  while (i < count && from[i].Alpha == 0) ++i;
-  return i;
-}
-
-// At opacity 255 a pixel is written where its alpha is above 0: the run
-// starts at the first such pixel, so whether the row writes anything is known
-// before it. At other opacities the weights are collected and looked at once,
-// after the row. Two blocks a step, so the loop's own count and branch are
-// shared.
+// At opacity 255 a pixel is written where its alpha is above 0, so the raw
+// source bytes are collected and their alpha bytes looked at once, after the
+// row.
 template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   const Vec scale = Same16(int16_t(opacity & 0xFF));
   Vec any = Zero();
   int32_t i = 0;
-  if constexpr (Full) {
-    i = FirstWithAlpha(from, count);
-    if (i == count) return false;
-  }
-  auto blended = [&](int32_t at) {
-    const Vec s = Load(from + at);
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec s = Load(from + i);
     Vec share;
-    if constexpr (Full)
+    if constexpr (Full) {
+      any = Or(any, s);
       share = FullShares(s);
-    else
+    } else {
       share = Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
-    return Apply(Load(pixel + at), share);
-  };
-  auto block = [&](int32_t at) { Store(pixel + at, blended(at)); };
-  // A long run whose target is not on a vector boundary: its first block as
-  // it lies, then the blocks from the next boundary on, so they load and
-  // store whole vectors of the target. The first two blocks overlap; both
-  // are worked out from the pixels as they were before either is stored, so
-  // the overlap gets the same bytes from each.
-  constexpr int32_t kBytes = kPixels * int32_t(sizeof(YColor));
-  if (const int32_t off = int32_t(reinterpret_cast<uintptr_t>(pixel + i) % kBytes);
-      off != 0 && count - i >= 8 * kPixels) {
-    const int32_t next = i + (kBytes - off) / int32_t(sizeof(YColor));
-    const Vec first = blended(i), second = blended(next);
-    Store(pixel + i, first);
-    Store(pixel + next, second);
-    i = next + kPixels;
+    }
+    Store(pixel + i, Apply(Load(pixel + i), share));
   }
-  for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
-    block(i);
-    block(i + kPixels);
-  }
-  if (i + kPixels <= count) {
-    block(i);
-    i += kPixels;
-  }
-  const bool tail = BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity);
-  return Full || tail || AnySet(any);
+  if constexpr (Full) any = And(any, Same32(0xFF000000u));
+  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || AnySet(any);
 }
 
 template <class Operator, Vec (*Apply)(Vec, Vec)>
@@ -549,8 +513,7 @@ inline void TurnLinearRow(const YTurn& turn, float v, int32_t x, int32_t count, 
 
 #if TARNWICK_KERNEL_BUILD == 3
 // ---- Add and Subtract at the full AVX-512 width -------------------------------
-// The source rows of rowsimd::SourceSaturated over sixteen pixels at a time,
-// the last fifteen or fewer under a mask.
+// The source rows of rowsimd::SourceSaturated over sixteen pixels at a time.
 namespace rowsimd512 {
 
 using Vec = __m512i;
@@ -578,50 +541,66 @@ TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
   else
     wHigh = _mm512_and_si512(_mm512_mullo_epi16(_mm512_add_epi16(ColourAlpha<High, false>(s), one), scale),
                              _mm512_set1_epi16(int16_t(0xFF00)));
-  if constexpr (!Full) any = _mm512_or_si512(any, wHigh);
+  any = _mm512_or_si512(any, wHigh);
   return _mm512_mulhi_epu16(_mm512_add_epi16(sw, one), wHigh);
 }
 
-// A run of count pixels from at as one block under a mask: the pixels
-// outside it are neither read nor written, and read as 0 they weigh nothing.
-template <class Shares, class Apply>
-TARNWICK_SIMD void MaskedBlock(YColor* pixel, const YColor* from, int32_t count, Shares&& shares, Apply&& apply) {
-  const __mmask16 part = __mmask16((1u << count) - 1);
-  const Vec share = shares(_mm512_maskz_loadu_epi32(part, from));
-  _mm512_mask_storeu_epi32(pixel, part, apply(_mm512_maskz_loadu_epi32(part, pixel), share));
+// A long run (kLongRun pixels or more) in whole blocks, block(at) giving the
+// blended block at at from the pixels as they are. Its target first steps to
+// the next vector boundary, so the blocks after load and store whole vectors
+// of the target (a block across two cache lines costs both); the first block
+// goes as it lies, and the pixels that do not fill a block go with the last
+// sixteen as one block. Those two blocks overlap blocks of the run:
+// each is worked out before any store reaches its pixels and stored after,
+// so the overlap gets the same bytes twice and no pixel is blended twice.
+// Shorter runs keep the plain loop: on a row of a few blocks the extra block
+// and the set-up cost more than the alignment gains.
+constexpr int32_t kLongRun = 256;
+
+template <class Block>
+TARNWICK_SIMD void BlendLongRun(YColor* pixel, int32_t count, Block&& block) {
+  constexpr int32_t kBytes = kPixels * int32_t(sizeof(YColor));
+  const int32_t off = int32_t(reinterpret_cast<uintptr_t>(pixel) % kBytes);
+  Vec head{}, tail{};
+  if (off != 0) head = block(0);
+  int32_t i = off == 0 ? 0 : (kBytes - off) / int32_t(sizeof(YColor));
+  const bool rest = (count - i) % kPixels != 0;
+  if (rest) tail = block(count - kPixels);
+  for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
+    const Vec a = block(i), b = block(i + kPixels);
+    _mm512_storeu_si512(pixel + i, a);
+    _mm512_storeu_si512(pixel + i + kPixels, b);
+  }
+  if (i + kPixels <= count) _mm512_storeu_si512(pixel + i, block(i));
+  if (off != 0) _mm512_storeu_si512(pixel, head);
+  if (rest) _mm512_storeu_si512(pixel + count - kPixels, tail);
 }
 
-// The first pixel of a long run goes up to the next 64-byte boundary of the
-// target under a mask, so the blocks after it load and store whole cache
-// lines of the target (a block across two lines costs both); the last
-// fifteen or fewer go under a mask too.
+// The rows of rowsimd::SourceSaturatedAt at this width; the last fifteen or
+// fewer pixels of a short run go as one block under a mask (the pixels
+// outside it are neither read nor written, and read as 0 they weigh nothing).
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   constexpr bool adds = std::is_same_v<Operator, YBlend::Add>;
   const Vec scale = _mm512_set1_epi16(int16_t(opacity & 0xFF));
   Vec any = _mm512_setzero_si512();
-  int32_t i = 0;
-  if constexpr (Full) {
-    // At opacity 255 a pixel is written where its alpha is above 0: the run
-    // starts at the first such pixel.
-    i = rowsimd::FirstWithAlpha(from, count);
-    if (i == count) return false;
-  }
   auto shares = [&](Vec s) {
     return _mm512_packus_epi16(ShareHalf<Full, false>(s, scale, any), ShareHalf<Full, true>(s, scale, any));
   };
   auto apply = [](Vec d, Vec share) { return adds ? _mm512_adds_epu8(d, share) : _mm512_subs_epu8(d, share); };
-  if (count - i >= 4 * kPixels) {
-    const int32_t head = int32_t((64 - reinterpret_cast<uintptr_t>(pixel + i) % 64) % 64 / sizeof(YColor));
-    if (head > 0) MaskedBlock(pixel + i, from + i, head, shares, apply);
-    i += head;
+  auto block = [&](int32_t at) { return apply(_mm512_loadu_si512(pixel + at), shares(_mm512_loadu_si512(from + at))); };
+  int32_t i = 0;
+  if (count >= kLongRun) {
+    BlendLongRun(pixel, count, block);
+    i = count;
   }
-  for (; i + kPixels <= count; i += kPixels) {
-    const Vec share = shares(_mm512_loadu_si512(from + i));
-    _mm512_storeu_si512(pixel + i, apply(_mm512_loadu_si512(pixel + i), share));
+  for (; i + kPixels <= count; i += kPixels) _mm512_storeu_si512(pixel + i, block(i));
+  if (i < count) {
+    const __mmask16 part = __mmask16((1u << (count - i)) - 1);
+    const Vec share = shares(_mm512_maskz_loadu_epi32(part, from + i));
+    _mm512_mask_storeu_epi32(pixel + i, part, apply(_mm512_maskz_loadu_epi32(part, pixel + i), share));
   }
-  if (i < count) MaskedBlock(pixel + i, from + i, count - i, shares, apply);
-  return Full || _mm512_test_epi64_mask(any, any) != 0;
+  return _mm512_test_epi64_mask(any, any) != 0;
 }
 
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec)>
