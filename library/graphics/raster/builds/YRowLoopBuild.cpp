@@ -576,31 +576,48 @@ TARNWICK_SIMD void BlendLongRun(YColor* pixel, int32_t count, Block&& block) {
   if (rest) _mm512_storeu_si512(pixel + count - kPixels, tail);
 }
 
+// The shares and the add or subtract of sixteen pixels: block(pixel, from)
+// is the blended block of the pixels as they are, and written tells whether
+// any weight was above 0.
+template <class Operator, bool Full>
+struct SaturatedBlocks {
+  Vec Scale, Any = _mm512_setzero_si512();
+  explicit SaturatedBlocks(uint32_t opacity) : Scale(_mm512_set1_epi16(int16_t(opacity & 0xFF))) {}
+  TARNWICK_SIMD Vec Shares(Vec s) {
+    return _mm512_packus_epi16(ShareHalf<Full, false>(s, Scale, Any), ShareHalf<Full, true>(s, Scale, Any));
+  }
+  TARNWICK_SIMD Vec Apply(Vec d, Vec share) const {
+    return std::is_same_v<Operator, YBlend::Add> ? _mm512_adds_epu8(d, share) : _mm512_subs_epu8(d, share);
+  }
+  TARNWICK_SIMD Vec Block(const YColor* pixel, const YColor* from) {
+    return Apply(_mm512_loadu_si512(pixel), Shares(_mm512_loadu_si512(from)));
+  }
+  bool Written() const { return _mm512_test_epi64_mask(Any, Any) != 0; }
+};
+
+// A long run on its own, so the short rows' loop keeps its lean set-up.
+template <class Operator, bool Full>
+[[gnu::noinline]] bool SourceLongRun(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  SaturatedBlocks<Operator, Full> blocks(opacity);
+  BlendLongRun(pixel, count, [&](int32_t at) { return blocks.Block(pixel + at, from + at); });
+  return blocks.Written();
+}
+
 // The rows of rowsimd::SourceSaturatedAt at this width; the last fifteen or
 // fewer pixels of a short run go as one block under a mask (the pixels
 // outside it are neither read nor written, and read as 0 they weigh nothing).
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
-  constexpr bool adds = std::is_same_v<Operator, YBlend::Add>;
-  const Vec scale = _mm512_set1_epi16(int16_t(opacity & 0xFF));
-  Vec any = _mm512_setzero_si512();
-  auto shares = [&](Vec s) {
-    return _mm512_packus_epi16(ShareHalf<Full, false>(s, scale, any), ShareHalf<Full, true>(s, scale, any));
-  };
-  auto apply = [](Vec d, Vec share) { return adds ? _mm512_adds_epu8(d, share) : _mm512_subs_epu8(d, share); };
-  auto block = [&](int32_t at) { return apply(_mm512_loadu_si512(pixel + at), shares(_mm512_loadu_si512(from + at))); };
+  if (count >= kLongRun) return SourceLongRun<Operator, Full>(pixel, from, count, opacity);
+  SaturatedBlocks<Operator, Full> blocks(opacity);
   int32_t i = 0;
-  if (count >= kLongRun) {
-    BlendLongRun(pixel, count, block);
-    i = count;
-  }
-  for (; i + kPixels <= count; i += kPixels) _mm512_storeu_si512(pixel + i, block(i));
+  for (; i + kPixels <= count; i += kPixels) _mm512_storeu_si512(pixel + i, blocks.Block(pixel + i, from + i));
   if (i < count) {
     const __mmask16 part = __mmask16((1u << (count - i)) - 1);
-    const Vec share = shares(_mm512_maskz_loadu_epi32(part, from + i));
-    _mm512_mask_storeu_epi32(pixel + i, part, apply(_mm512_maskz_loadu_epi32(part, pixel + i), share));
+    const Vec share = blocks.Shares(_mm512_maskz_loadu_epi32(part, from + i));
+    _mm512_mask_storeu_epi32(pixel + i, part, blocks.Apply(_mm512_maskz_loadu_epi32(part, pixel + i), share));
   }
-  return _mm512_test_epi64_mask(any, any) != 0;
+  return blocks.Written();
 }
 
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec)>
