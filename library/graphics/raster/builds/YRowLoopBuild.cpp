@@ -547,7 +547,7 @@ TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
 
 // A long run (kLongRun pixels or more) in whole blocks, block(at) giving the
 // blended block at at from the pixels as they are. Its target first steps to
-// the next vector boundary, so the blocks after load and store whole vectors
+// the next 64-byte boundary, so the blocks after load and store whole vectors
 // of the target (a block across two cache lines costs both); the first block
 // goes as it lies, and the pixels that do not fill a block go with the last
 // sixteen as one block. Those two blocks overlap blocks of the run:
@@ -576,8 +576,8 @@ TARNWICK_SIMD void BlendLongRun(YColor* pixel, int32_t count, Block&& block) {
   if (rest) _mm512_storeu_si512(pixel + count - kPixels, tail);
 }
 
-// The shares and the add or subtract of sixteen pixels: block(pixel, from)
-// is the blended block of the pixels as they are, and written tells whether
+// The shares and the add or subtract of sixteen pixels: Block(pixel, from)
+// is the blended block of the pixels as they are, and Written tells whether
 // any weight was above 0.
 template <class Operator, bool Full>
 struct SaturatedBlocks {
