@@ -12,8 +12,10 @@
 #include <cairo.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -63,6 +65,31 @@ struct Scene {
   }
   int64_t Pixels() const { return int64_t(Side) * Side; }
 };
+
+// The lines: kSegments segments through the middle of the target, in
+// directions spread round the circle, each three quarters of the side long.
+// Their work is counted as the pixels along them (the longer of the two
+// extents each), the same for every contender.
+constexpr int32_t kSegments = 64;
+struct Segment {
+  double X0, Y0, X1, Y1;
+};
+std::vector<Segment> SegmentsOf(int32_t side) {
+  std::vector<Segment> segments;
+  const double centre = side / 2.0, half = side * 0.375;
+  for (int32_t i = 0; i < kSegments; ++i) {
+    const double angle = (i + 0.37) * 6.283185307179586 / kSegments;
+    const double dx = std::cos(angle) * half, dy = std::sin(angle) * half;
+    segments.push_back({centre - dx, centre - dy, centre + dx, centre + dy});
+  }
+  return segments;
+}
+int64_t LinePixels(const Scene& s) {
+  int64_t pixels = 0;
+  for (const Segment& g : SegmentsOf(s.Side))
+    pixels += int64_t(std::max(std::fabs(g.X1 - g.X0), std::fabs(g.Y1 - g.Y0))) + 1;
+  return pixels;
+}
 
 // Whose loops run: the scalar templates, one build's table, or the drawer
 // (the processor's build, with the drawer's clipping and shortcuts).
@@ -192,6 +219,33 @@ void StretchAxisOurs(Scene& s, Loops loops, bool horizontal) {
     BlendStretchedAxis<YBlend::AlphaBlend, false>(s.Target, dest, s.Source, 0.0f, float(part), 0, last, 255, table);
 }
 
+// A quarter of the source stretched over the whole target by the nearest
+// pixel, in AlphaBlend at opacity 255: the scalar column samples pixel by
+// pixel. The drawer has no nearest stretch of its own (it samples the
+// nearest pixel only from sources under 2 pixels wide or high), so it has no
+// column here.
+void StretchNearestOurs(Scene& s, Loops loops) {
+  YRect dest{0, 0, s.Side - 1, s.Side - 1};
+  const float part = float(s.Side / 2 - 1);
+  if (const YRowLoopTable* table = TableOf(loops))
+    BlendStretchedNearestRows<YBlend::AlphaBlend>(*table, s.Target, dest, s.Source, 0.0f, 0.0f, part, part, 255);
+  else
+    BlendStretched<YBlend::AlphaBlend>(s.Target, dest, s.Source, 0.0f, 0.0f, part, part, 255,
+                                       YRaster::SampleNearest);
+}
+
+// The segments in AlphaBlend in the ink through the drawer: whole-pixel end
+// points (aliased lines) or the float ones (anti-aliased).
+void LinesOurs(Scene& s, bool antialiased) {
+  const YLineStyle pen{kInk, 1, BlendAlphaBlend};
+  for (const Segment& g : SegmentsOf(s.Side)) {
+    if (antialiased)
+      s.Drawer.LineF(YPointF{g.X0, g.Y0}, YPointF{g.X1, g.Y1}, pen);
+    else
+      s.Drawer.Line(YPoint{int32_t(g.X0), int32_t(g.Y0)}, YPoint{int32_t(g.X1), int32_t(g.Y1)}, pen);
+  }
+}
+
 // The whole source turned by kTurn about the target's centre, bilinear, in
 // AlphaBlend at opacity 255. The scalar column samples pixel by pixel.
 constexpr float kTurn = 0.5f;
@@ -208,7 +262,7 @@ void RotateOurs(Scene& s, Loops loops) {
 // Images over the scene's own pixels (a8r8g8b8 has our byte order).
 
 struct PixmanScene {
-  pixman_image_t *Target, *Source, *Stretched, *StretchedX, *StretchedY, *Rotated, *Mask, *Ink;
+  pixman_image_t *Target, *Source, *Stretched, *StretchedNearest, *StretchedX, *StretchedY, *Rotated, *Mask, *Ink;
   explicit PixmanScene(Scene& s) {
     const int stride = s.Side * 4;
     Target = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.Side, s.Side,
@@ -223,6 +277,7 @@ struct PixmanScene {
     pixman_transform_init_scale(&half, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
     pixman_image_set_transform(Stretched, &half);
     pixman_image_set_filter(Stretched, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    StretchedNearest = Transformed(s, Scale(0.5, 0.5), PIXMAN_FILTER_NEAREST);
     StretchedX = Transformed(s, Scale(0.5, 1.0));
     StretchedY = Transformed(s, Scale(1.0, 0.5));
     pixman_f_transform_t turn;
@@ -235,7 +290,7 @@ struct PixmanScene {
     Ink = pixman_image_create_solid_fill(&ink);
   }
   ~PixmanScene() {
-    for (pixman_image_t* image : {Target, Source, Stretched, StretchedX, StretchedY, Rotated, Mask, Ink})
+    for (pixman_image_t* image : {Target, Source, Stretched, StretchedNearest, StretchedX, StretchedY, Rotated, Mask, Ink})
       pixman_image_unref(image);
   }
   PixmanScene(const PixmanScene&) = delete;
@@ -248,14 +303,15 @@ struct PixmanScene {
   }
 
   // The scene's source under a transform (target to source coordinates),
-  // sampled bilinearly.
-  static pixman_image_t* Transformed(Scene& s, const pixman_f_transform_t& f) {
+  // sampled bilinearly unless another filter is given.
+  static pixman_image_t* Transformed(Scene& s, const pixman_f_transform_t& f,
+                                     pixman_filter_t filter = PIXMAN_FILTER_BILINEAR) {
     pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.Side, s.Side,
                                                      reinterpret_cast<uint32_t*>(s.Source.GetPixels()), s.Side * 4);
     pixman_transform_t transform;
     pixman_transform_from_pixman_f_transform(&transform, &f);
     pixman_image_set_transform(image, &transform);
-    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_filter(image, filter, nullptr, 0);
     return image;
   }
 
@@ -337,17 +393,40 @@ void MaskCairo(CairoScene& c, int32_t) {
   cairo_mask_surface(c.Context, c.Mask, 0, 0);
 }
 
+// The segments stroked one by one, one pixel wide in the ink: aliased through
+// the pixel centres of the whole-pixel end points, or anti-aliased at the
+// float ones.
+void StrokeCairo(CairoScene& c, int32_t side, bool antialiased) {
+  c.SetInk();
+  cairo_set_line_width(c.Context, 1.0);
+  cairo_set_antialias(c.Context, antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  for (const Segment& g : SegmentsOf(side)) {
+    if (antialiased) {
+      cairo_move_to(c.Context, g.X0, g.Y0);
+      cairo_line_to(c.Context, g.X1, g.Y1);
+    } else {
+      cairo_move_to(c.Context, int32_t(g.X0) + 0.5, int32_t(g.Y0) + 0.5);
+      cairo_line_to(c.Context, int32_t(g.X1) + 0.5, int32_t(g.Y1) + 0.5);
+    }
+    cairo_stroke(c.Context);
+  }
+}
+
 // ---- the runs -------------------------------------------------------------
 
+// What one draw is counted as: the whole target, unless said otherwise.
+using Work = int64_t (*)(const Scene&);
+int64_t TargetPixels(const Scene& s) { return s.Pixels(); }
+
 template <class Draw>
-void Measure(benchmark::State& state, Scene& scene, Draw&& draw) {
+void Measure(benchmark::State& state, Scene& scene, Draw&& draw, Work work) {
   for (auto _ : state) {
     draw();
     benchmark::DoNotOptimize(scene.Target.GetPixels());
     benchmark::ClobberMemory();
   }
   state.counters["Mpixel/s"] =
-      benchmark::Counter(double(state.iterations()) * double(scene.Pixels()) / 1e6, benchmark::Counter::kIsRate);
+      benchmark::Counter(double(state.iterations()) * double(work(scene)) / 1e6, benchmark::Counter::kIsRate);
 }
 
 std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to_string(side); }
@@ -355,21 +434,25 @@ std::string SizeName(int32_t side) { return std::to_string(side) + "x" + std::to
 // Registers one contender at every size; make(scene) sets it up once per run
 // and returns what draws once.
 template <class Make>
-void Register(const std::string& name, Make make) {
+void Register(const std::string& name, Make make, Work work = TargetPixels) {
   for (const int32_t side : kSides)
     benchmark::RegisterBenchmark((name + "/" + SizeName(side)).c_str(), [=](benchmark::State& state) {
       Scene scene(side);
       auto draw = make(scene);
-      Measure(state, scene, draw);
+      Measure(state, scene, draw, work);
     });
 }
 
-// Ours in every set of loops.
+constexpr std::initializer_list<Loops> kEveryLoops = {Loops::Scalar, Loops::Sse2, Loops::Avx2, Loops::Avx512,
+                                                      Loops::Drawer};
+
+// Ours in every set of loops (or those given).
 template <class Draw>
-void RegisterOurs(const std::string& name, Draw draw) {
-  for (const Loops loops : {Loops::Scalar, Loops::Sse2, Loops::Avx2, Loops::Avx512, Loops::Drawer}) {
+void RegisterOurs(const std::string& name, Draw draw, std::initializer_list<Loops> which = kEveryLoops,
+                  Work work = TargetPixels) {
+  for (const Loops loops : which) {
     if (!CanRun(loops)) continue;
-    Register("ours/" + name + "/" + NameOf(loops), [=](Scene& s) { return [=, &s] { draw(s, loops); }; });
+    Register("ours/" + name + "/" + NameOf(loops), [=](Scene& s) { return [=, &s] { draw(s, loops); }; }, work);
   }
 }
 
@@ -383,14 +466,18 @@ void RegisterPixman(const std::string& name, Draw draw) {
 }
 
 // Cairo keeps its context between draws, as a drawing program would.
-void RegisterCairo(const std::string& name, void (*draw)(CairoScene&, int32_t)) {
-  Register("cairo/" + name, [=](Scene& s) {
-    auto cairo = std::make_shared<CairoScene>(s);
-    return [=, &s] {
-      draw(*cairo, s.Side);
-      cairo_surface_flush(cairo->Target);
-    };
-  });
+template <class Draw>
+void RegisterCairo(const std::string& name, Draw draw, Work work = TargetPixels) {
+  Register(
+      "cairo/" + name,
+      [=](Scene& s) {
+        auto cairo = std::make_shared<CairoScene>(s);
+        return [=, &s] {
+          draw(*cairo, s.Side);
+          cairo_surface_flush(cairo->Target);
+        };
+      },
+      work);
 }
 
 // Our operation against theirs: benchmark names without the size.
@@ -470,6 +557,13 @@ void RegisterAll() {
   RegisterPixman("composite32 OVER bilinear", StretchPixman);
   Compare("StretchBlt bilinear", "pixman/composite32 OVER bilinear");
 
+  RegisterOurs(
+      "StretchBlt nearest", [](Scene& s, Loops loops) { StretchNearestOurs(s, loops); },
+      {Loops::Scalar, Loops::Sse2, Loops::Avx2, Loops::Avx512});
+  RegisterPixman("composite32 OVER nearest",
+                 [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::StretchedNearest, side); });
+  Compare("StretchBlt nearest", "pixman/composite32 OVER nearest");
+
   RegisterOurs("StretchBltH bilinear", [](Scene& s, Loops loops) { StretchAxisOurs(s, loops, true); });
   RegisterPixman("composite32 OVER bilinear x only",
                  [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::StretchedX, side); });
@@ -483,6 +577,17 @@ void RegisterAll() {
   RegisterPixman("composite32 OVER bilinear turned",
                  [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::Rotated, side); });
   Compare("RotatedBlt", "pixman/composite32 OVER bilinear turned");
+
+  // Pixman draws no lines: cairo's stroke, one segment at a time.
+  for (const bool antialiased : {false, true}) {
+    const std::string ours = antialiased ? "LineF AlphaBlend" : "Line AlphaBlend";
+    const std::string theirs = antialiased ? "stroke" : "stroke aliased";
+    RegisterOurs(
+        ours, [=](Scene& s, Loops) { LinesOurs(s, antialiased); }, {Loops::Drawer}, LinePixels);
+    RegisterCairo(
+        theirs, [=](CairoScene& c, int32_t side) { StrokeCairo(c, side, antialiased); }, LinePixels);
+    Compare(ours, "cairo/" + theirs);
+  }
 }
 
 // Collects each run's Mpixel/s (the median where runs are repeated) while the

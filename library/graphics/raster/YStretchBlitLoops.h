@@ -106,12 +106,25 @@ bool BlendLinearRows(const YRowLoopTable& loops, YBitmap& target, const YBitmap&
 }
 
 // Whether a blit from source onto target may take the row loops: 32-bit
-// both, a source of at least 2 x 2 pixels (smaller ones sample the nearest
-// pixel), and two bitmaps (a blit onto itself reads pixels it has written).
-inline bool TakesLinearRows(const YBitmap& target, const YBitmap& source) {
-  return &target != &source && !target.IsPaletteMode() && !source.IsPaletteMode() && source.GetWidth() >= 2 &&
-         source.GetHeight() >= 2;
+// both and two bitmaps (a blit onto itself reads pixels it has written); the
+// bilinear rows also need a source of at least 2 x 2 pixels (smaller ones
+// sample the nearest pixel).
+inline bool TakesRows(const YBitmap& target, const YBitmap& source) {
+  return &target != &source && !target.IsPaletteMode() && !source.IsPaletteMode();
 }
+inline bool TakesLinearRows(const YBitmap& target, const YBitmap& source) {
+  return TakesRows(target, source) && source.GetWidth() >= 2 && source.GetHeight() >= 2;
+}
+
+// BlendStretched with nearest sampling, through a table of row loops: each
+// destination column's source column is found once per call, each source
+// row the destination needs is gathered once (an enlargement repeats it for
+// several destination rows) and blended as a source row of the mode. The
+// samples are YBitmap::GetPixelNearest's, so the pixels are the per-pixel
+// loop's.
+template <class Operator>
+bool BlendStretchedNearestRows(const YRowLoopTable& loops, YBitmap& target, YRect& dest, const YBitmap& source,
+                               float x0, float y0, float x1, float y1, uint32_t opacity);
 
 // BlendStretched bilinear, through a table of row loops.
 template <class Operator>
@@ -134,10 +147,40 @@ bool BlendStretched(YBitmap& target, YRect& dest, const YBitmap& source, float x
 }
 
 template <class Operator>
+bool BlendStretchedNearestRows(const YRowLoopTable& loops, YBitmap& target, YRect& dest, const YBitmap& source,
+                               float x0, float y0, float x1, float y1, uint32_t opacity) {
+  if (!TakesRows(target, source))
+    return BlendStretched<Operator>(target, dest, source, x0, y0, x1, y1, opacity, YRaster::SampleNearest);
+  YStretchGeometry g;
+  if (!g.Prepare(dest, target.GetClipRect(), source.GetWidth(), source.GetHeight(), x0, y0, x1, y1)) return false;
+  const int32_t count = g.Right - g.Left + 1, width = source.GetWidth(), height = source.GetHeight();
+  YRowScratch<int32_t, kScratchPixels> column{size_t(count)};
+  for (int32_t i = 0; i < count; ++i) column[size_t(i)] = YStretchIndex::Nearest(float(i) * g.StepX + g.X0, width);
+  YRowScratch<YColor, kScratchPixels> samples{size_t(count)};
+  const YRowLoopTable::SourceRow blend = loops.Source[Operator::Mode];
+  int32_t held = -1;
+  bool written = false;
+  for (int32_t j = g.Top; j <= g.Bottom; ++j) {
+    const int32_t line = YStretchIndex::Nearest(float(j - g.Top) * g.StepY + g.Y0, height);
+    if (line != held) {
+      const YColor* row = source.GetRow(line);
+      for (int32_t i = 0; i < count; ++i) samples[size_t(i)] = row[column[size_t(i)]];
+      held = line;
+    }
+    written |= blend(target.GetRow(j) + g.Left, samples.data(), count, opacity);
+  }
+  return written;
+}
+
+template <class Operator>
 bool BlendStretchedRows(const YRowLoopTable& loops, YBitmap& target, YRect& dest, const YBitmap& source, float x0,
                         float y0, float x1, float y1, uint32_t opacity) {
-  if (!TakesLinearRows(target, source))
+  if (!TakesLinearRows(target, source)) {
+    // A source narrower or lower than 2 pixels samples the nearest pixel.
+    if (TakesRows(target, source))
+      return BlendStretchedNearestRows<Operator>(loops, target, dest, source, x0, y0, x1, y1, opacity);
     return BlendStretched<Operator>(target, dest, source, x0, y0, x1, y1, opacity, YRaster::SampleLinear);
+  }
   YStretchGeometry g;
   if (!g.Prepare(dest, target.GetClipRect(), source.GetWidth(), source.GetHeight(), x0, y0, x1, y1)) return false;
   LinearColumns columns(g.Right - g.Left + 1);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -322,6 +323,39 @@ TEST_P(RowLoopBuilds, AddAndSubtractWeighEveryChannelAtEveryAlpha) {
             << T().Name << " mode " << mode << ", opacity " << opacity << ", channel " << (k & 0xFF) << ", alpha "
             << (k >> 8);
     }
+}
+
+// Long runs of Add and Subtract start at every pixel offset from a 64-byte
+// boundary: the widest rows step to the next boundary with a block that
+// overlaps the next one, and end with one that overlaps the last whole one.
+TEST_P(RowLoopBuilds, AddAndSubtractLongRunsAtEveryAlignment) {
+  constexpr int32_t kPairs = 256 * 256, kRun = 997, kSpare = 16;
+  struct Free {
+    void operator()(YColor* p) const { std::free(p); }
+  };
+  auto aligned = [] {
+    return std::unique_ptr<YColor[], Free>(
+        static_cast<YColor*>(std::aligned_alloc(64, (kPairs + kSpare) * sizeof(YColor))));
+  };
+  const auto source = aligned(), expected = aligned(), actual = aligned();
+  Random random{997};
+  for (const int32_t mode : {BlendAdd, BlendSubtract})
+    for (const uint32_t opacity : {255u, 128u})
+      for (int32_t shift = 0; shift < kSpare; ++shift) {
+        for (int32_t k = 0; k < kPairs + kSpare; ++k) {
+          const int32_t pair = std::max(k - shift, 0);
+          source[size_t(k)] = YColor{uint8_t(pair), uint8_t(pair * 7), uint8_t(pair + 170), uint8_t(pair >> 8)};
+          expected[size_t(k)] = actual[size_t(k)] = random.Color();
+        }
+        YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
+          BlendSourceRowWith<Operator>(expected.get() + shift, source.get() + shift, kPairs, opacity);
+        });
+        for (int32_t at = 0; at < kPairs; at += kRun)
+          T().Source[mode](actual.get() + shift + at, source.get() + shift + at, std::min(kRun, kPairs - at), opacity);
+        for (int32_t k = 0; k < kPairs + kSpare; ++k)
+          ASSERT_EQ(actual[size_t(k)], expected[size_t(k)])
+              << T().Name << " mode " << mode << ", opacity " << opacity << ", shift " << shift << ", pixel " << k;
+      }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, RowLoopBuilds,

@@ -1,6 +1,6 @@
-// The bilinear blits (stretched, stretched on one axis, turned) row by row
-// against the same blits sampled pixel by pixel: every blend mode, through the scalar table and each build's, for
-// enlargements, reductions, clipped and cut-off ranges, odd widths and the
+// The scaled blits (stretched bilinear and nearest, stretched on one axis,
+// turned) row by row against the same blits sampled pixel by pixel: every
+// blend mode, through the scalar table and each build's, for enlargements, reductions, clipped and cut-off ranges, odd widths and the
 // smallest source the row loops take. Pixels and the written flag must match
 // to the bit.
 
@@ -90,6 +90,8 @@ const StretchCase kStretchCases[] = {
     {"enlarged about 2.6 times", 15, 9, 0, 0, 14, 8, YRect{1, 0, 39, 21}, kWhole},
     {"reduced about 3 times", 120, 60, 0, 0, 119, 59, YRect{0, 1, 40, 20}, kWhole},
     {"fractional source range", 16, 12, 0.3f, 1.7f, 12.6f, 9.2f, YRect{2, 2, 36, 19}, kWhole},
+    {"positions on halves (the nearest pixel is the even one)", 16, 12, 0.5f, 1.5f, 12.5f, 9.5f, YRect{2, 2, 26, 19},
+     kWhole},
     {"clipped on every side keeps the mapping", 15, 9, 0, 0, 14, 8, YRect{-5, -3, 45, 26}, YRect{3, 2, 35, 17}},
     {"source range past the bitmap on both ends", 10, 8, -4, -3, 17, 12, YRect{0, 0, 40, 22}, kWhole},
     {"smallest source the rows take", 2, 2, 0, 0, 1, 1, YRect{4, 4, 36, 18}, kWhole},
@@ -98,19 +100,39 @@ const StretchCase kStretchCases[] = {
     {"mirrored source draws nothing", 10, 8, 9, 0, 0, 7, YRect{0, 0, 40, 22}, kWhole},
 };
 
-class StretchRows : public testing::TestWithParam<StretchCase> {};
-
-TEST_P(StretchRows, MatchThePixelSampler) {
-  const StretchCase& c = GetParam();
+// Holds the stretch case's row blit (nearest or bilinear rows) to the
+// per-pixel blit at the same sampling.
+void ExpectStretchRowsMatch(const StretchCase& c, bool nearest) {
   ExpectRowsMatchPixels(c, [&]<class Operator>(std::type_identity<Operator>, YBitmap& target, YRect& dest,
                                                const YBitmap& source, uint32_t opacity, const YRowLoopTable* loops) {
-    return loops != nullptr
-               ? BlendStretchedRows<Operator>(*loops, target, dest, source, c.X0, c.Y0, c.X1, c.Y1, opacity)
-               : BlendStretched<Operator>(target, dest, source, c.X0, c.Y0, c.X1, c.Y1, opacity, YRaster::SampleLinear);
+    if (loops == nullptr)
+      return BlendStretched<Operator>(target, dest, source, c.X0, c.Y0, c.X1, c.Y1, opacity,
+                                      nearest ? YRaster::SampleNearest : YRaster::SampleLinear);
+    return nearest ? BlendStretchedNearestRows<Operator>(*loops, target, dest, source, c.X0, c.Y0, c.X1, c.Y1, opacity)
+                   : BlendStretchedRows<Operator>(*loops, target, dest, source, c.X0, c.Y0, c.X1, c.Y1, opacity);
   });
 }
 
+// Sources narrower or lower than 2 pixels, which the bilinear blit samples
+// by the nearest pixel (its row loop takes the nearest rows for them).
+const StretchCase kNarrowSourceCases[] = {
+    {"a source one pixel wide", 1, 9, 0, 0, 0, 8, YRect{0, 0, 40, 22}, kWhole},
+    {"a source one pixel high", 12, 1, 0, 0, 11, 0, YRect{3, 1, 38, 20}, kWhole},
+    {"a source of one pixel, clipped", 1, 1, 0, 0, 0, 0, YRect{-3, -3, 50, 30}, YRect{2, 2, 30, 15}},
+};
+
+class StretchRows : public testing::TestWithParam<StretchCase> {};
+TEST_P(StretchRows, MatchThePixelSampler) { ExpectStretchRowsMatch(GetParam(), false); }
 INSTANTIATE_TEST_SUITE_P(Cases, StretchRows, testing::ValuesIn(kStretchCases),
+                         [](const auto& info) { return TestName(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(NarrowSources, StretchRows, testing::ValuesIn(kNarrowSourceCases),
+                         [](const auto& info) { return TestName(info.param.Name); });
+
+class NearestRows : public testing::TestWithParam<StretchCase> {};
+TEST_P(NearestRows, MatchThePixelSampler) { ExpectStretchRowsMatch(GetParam(), true); }
+INSTANTIATE_TEST_SUITE_P(Cases, NearestRows, testing::ValuesIn(kStretchCases),
+                         [](const auto& info) { return TestName(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(NarrowSources, NearestRows, testing::ValuesIn(kNarrowSourceCases),
                          [](const auto& info) { return TestName(info.param.Name); });
 
 // ---- one axis stretched, the other tiled ----
@@ -215,6 +237,11 @@ TEST(RowsWiderThanTheStackRows, MatchThePixelSampler) {
     return loops != nullptr
                ? BlendStretchedRows<YBlend::AlphaBlend>(*loops, target, dest, source, 0, 0, 699, 3, 255)
                : BlendStretched<YBlend::AlphaBlend>(target, dest, source, 0, 0, 699, 3, 255, YRaster::SampleLinear);
+  });
+  expectSame("stretched, nearest", [&](YBitmap& target, YRect& dest, const YRowLoopTable* loops) {
+    return loops != nullptr
+               ? BlendStretchedNearestRows<YBlend::AlphaBlend>(*loops, target, dest, source, 0, 0, 699, 3, 255)
+               : BlendStretched<YBlend::AlphaBlend>(target, dest, source, 0, 0, 699, 3, 255, YRaster::SampleNearest);
   });
   expectSame("across", [&](YBitmap& target, YRect& dest, const YRowLoopTable* loops) {
     return BlendStretchedAxis<YBlend::Add, true>(target, dest, source, 0, 699, 0, 3, 255, loops);

@@ -513,8 +513,7 @@ inline void TurnLinearRow(const YTurn& turn, float v, int32_t x, int32_t count, 
 
 #if TARNWICK_KERNEL_BUILD == 3
 // ---- Add and Subtract at the full AVX-512 width -------------------------------
-// The source rows of rowsimd::SourceSaturated over sixteen pixels at a time,
-// the last fifteen or fewer under a mask.
+// The source rows of rowsimd::SourceSaturated over sixteen pixels at a time.
 namespace rowsimd512 {
 
 using Vec = __m512i;
@@ -546,28 +545,79 @@ TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
   return _mm512_mulhi_epu16(_mm512_add_epi16(sw, one), wHigh);
 }
 
+// A long run (kLongRun pixels or more) in whole blocks, block(at) giving the
+// blended block at at from the pixels as they are. Its target first steps to
+// the next 64-byte boundary, so the blocks after load and store whole vectors
+// of the target (a block across two cache lines costs both); the first block
+// goes as it lies, and the pixels that do not fill a block go with the last
+// sixteen as one block. Those two blocks overlap blocks of the run:
+// each is worked out before any store reaches its pixels and stored after,
+// so the overlap gets the same bytes twice and no pixel is blended twice.
+// Shorter runs keep the plain loop: on a row of a few blocks the extra block
+// and the set-up cost more than the alignment gains.
+constexpr int32_t kLongRun = 256;
+
+template <class Block>
+TARNWICK_SIMD void BlendLongRun(YColor* pixel, int32_t count, Block&& block) {
+  constexpr int32_t kBytes = kPixels * int32_t(sizeof(YColor));
+  const int32_t off = int32_t(reinterpret_cast<uintptr_t>(pixel) % kBytes);
+  Vec head{}, tail{};
+  if (off != 0) head = block(0);
+  int32_t i = off == 0 ? 0 : (kBytes - off) / int32_t(sizeof(YColor));
+  const bool rest = (count - i) % kPixels != 0;
+  if (rest) tail = block(count - kPixels);
+  for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
+    const Vec a = block(i), b = block(i + kPixels);
+    _mm512_storeu_si512(pixel + i, a);
+    _mm512_storeu_si512(pixel + i + kPixels, b);
+  }
+  if (i + kPixels <= count) _mm512_storeu_si512(pixel + i, block(i));
+  if (off != 0) _mm512_storeu_si512(pixel, head);
+  if (rest) _mm512_storeu_si512(pixel + count - kPixels, tail);
+}
+
+// The shares and the add or subtract of sixteen pixels: Block(pixel, from)
+// is the blended block of the pixels as they are, and Written tells whether
+// any weight was above 0.
+template <class Operator, bool Full>
+struct SaturatedBlocks {
+  Vec Scale, Any = _mm512_setzero_si512();
+  explicit SaturatedBlocks(uint32_t opacity) : Scale(_mm512_set1_epi16(int16_t(opacity & 0xFF))) {}
+  TARNWICK_SIMD Vec Shares(Vec s) {
+    return _mm512_packus_epi16(ShareHalf<Full, false>(s, Scale, Any), ShareHalf<Full, true>(s, Scale, Any));
+  }
+  TARNWICK_SIMD Vec Apply(Vec d, Vec share) const {
+    return std::is_same_v<Operator, YBlend::Add> ? _mm512_adds_epu8(d, share) : _mm512_subs_epu8(d, share);
+  }
+  TARNWICK_SIMD Vec Block(const YColor* pixel, const YColor* from) {
+    return Apply(_mm512_loadu_si512(pixel), Shares(_mm512_loadu_si512(from)));
+  }
+  bool Written() const { return _mm512_test_epi64_mask(Any, Any) != 0; }
+};
+
+// A long run on its own, so the short rows' loop keeps its lean set-up.
+template <class Operator, bool Full>
+[[gnu::noinline]] bool SourceLongRun(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  SaturatedBlocks<Operator, Full> blocks(opacity);
+  BlendLongRun(pixel, count, [&](int32_t at) { return blocks.Block(pixel + at, from + at); });
+  return blocks.Written();
+}
+
+// The rows of rowsimd::SourceSaturatedAt at this width; the last fifteen or
+// fewer pixels of a short run go as one block under a mask (the pixels
+// outside it are neither read nor written, and read as 0 they weigh nothing).
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
-  constexpr bool adds = std::is_same_v<Operator, YBlend::Add>;
-  const Vec scale = _mm512_set1_epi16(int16_t(opacity & 0xFF));
-  auto shares = [&](Vec s, Vec& any) {
-    return _mm512_packus_epi16(ShareHalf<Full, false>(s, scale, any), ShareHalf<Full, true>(s, scale, any));
-  };
-  auto apply = [](Vec d, Vec share) { return adds ? _mm512_adds_epu8(d, share) : _mm512_subs_epu8(d, share); };
-  Vec any = _mm512_setzero_si512();
+  if (count >= kLongRun) return SourceLongRun<Operator, Full>(pixel, from, count, opacity);
+  SaturatedBlocks<Operator, Full> blocks(opacity);
   int32_t i = 0;
-  for (; i + kPixels <= count; i += kPixels) {
-    const Vec share = shares(_mm512_loadu_si512(from + i), any);
-    _mm512_storeu_si512(pixel + i, apply(_mm512_loadu_si512(pixel + i), share));
-  }
-  // The last fifteen or fewer as one block under a mask: the pixels outside
-  // it are neither read nor written, and read as 0 they weigh nothing.
+  for (; i + kPixels <= count; i += kPixels) _mm512_storeu_si512(pixel + i, blocks.Block(pixel + i, from + i));
   if (i < count) {
-    const __mmask16 rest = __mmask16((1u << (count - i)) - 1);
-    const Vec share = shares(_mm512_maskz_loadu_epi32(rest, from + i), any);
-    _mm512_mask_storeu_epi32(pixel + i, rest, apply(_mm512_maskz_loadu_epi32(rest, pixel + i), share));
+    const __mmask16 part = __mmask16((1u << (count - i)) - 1);
+    const Vec share = blocks.Shares(_mm512_maskz_loadu_epi32(part, from + i));
+    _mm512_mask_storeu_epi32(pixel + i, part, blocks.Apply(_mm512_maskz_loadu_epi32(part, pixel + i), share));
   }
-  return _mm512_test_epi64_mask(any, any) != 0;
+  return blocks.Written();
 }
 
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec)>
