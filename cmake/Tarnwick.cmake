@@ -279,23 +279,21 @@ function(tarnwick_test_home test)
 endfunction()
 
 # tarnwick_display_tests(<test>)
-# The test needs an X display: it runs under the one Xvfb that the fixture
-# "xvfb" starts for the whole run (tests/platform/x11/xvfb.sh) and ends by its
-# process id afterwards, finds the display in the file TARNWICK_XVFB_STATE
-# names, and carries the label "display". With CI set, a test that cannot
-# open the display fails instead of skipping.
+# The test needs an X display: it runs under an Xvfb of its own, which the
+# fixture "xvfb_<test>" starts (tests/platform/x11/xvfb.sh) and ends by its
+# process id afterwards; the test finds the display in the file
+# TARNWICK_XVFB_STATE names, and carries the label "display". One server per
+# program, because the tests move the pointer and the focus with xdotool: two
+# programs on one server at once moved each other's pointer. With CI set, a
+# test that cannot open the display fails instead of skipping.
 function(tarnwick_display_tests test)
-  set(state ${CMAKE_BINARY_DIR}/xvfb.state)
-  get_property(defined GLOBAL PROPERTY TARNWICK_XVFB_FIXTURE)
-  if(NOT defined)
-    set_property(GLOBAL PROPERTY TARNWICK_XVFB_FIXTURE ON)
-    set(script ${CMAKE_SOURCE_DIR}/tests/platform/x11/xvfb.sh)
-    add_test(NAME xvfb_start COMMAND sh ${script} start ${state})
-    add_test(NAME xvfb_stop COMMAND sh ${script} stop ${state})
-    set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb LABELS display)
-    set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb LABELS display)
-  endif()
-  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED xvfb LABELS display)
+  set(state ${CMAKE_BINARY_DIR}/xvfb-${test}.state)
+  set(script ${CMAKE_SOURCE_DIR}/tests/platform/x11/xvfb.sh)
+  add_test(NAME xvfb_start_${test} COMMAND sh ${script} start ${state})
+  add_test(NAME xvfb_stop_${test} COMMAND sh ${script} stop ${state})
+  set_tests_properties(xvfb_start_${test} PROPERTIES FIXTURES_SETUP xvfb_${test} LABELS display)
+  set_tests_properties(xvfb_stop_${test} PROPERTIES FIXTURES_CLEANUP xvfb_${test} LABELS display)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED xvfb_${test} LABELS display)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "TARNWICK_XVFB_STATE=${state}")
 endfunction()
 

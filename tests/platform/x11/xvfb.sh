@@ -1,5 +1,5 @@
 #!/bin/sh
-# The display of the tests labelled "display": one Xvfb for the whole CTest
+# The display of a test program labelled "display": one Xvfb per program and
 # run, on a display number the server picks itself (-displayfd), at
 # 1920 x 1080 x 24 with GLX and RANDR, reachable only through its local socket.
 #
