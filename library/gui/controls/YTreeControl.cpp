@@ -222,6 +222,12 @@ int32_t YTreeControl::RowAt(YPoint point) const {
   return row < rows.GetCount() ? int32_t(row) : -1;
 }
 
+bool YTreeControl::CanScroll() const {
+  // Without rows of height or a view to scroll (before the first layout), a
+  // reveal waits for the next rebuild.
+  return rowHeight >= 1 && clientRect.Bottom >= clientRect.Top;
+}
+
 void YTreeControl::ScrollRowIntoView(int32_t row) {
   const int32_t top = row * rowHeight;
   // The row's pixels run from top up to (not including) top + height.
@@ -238,7 +244,7 @@ void YTreeControl::EnsureNodeVisible(YTreeNode* node) {
     openAncestors();
     RebuildRows();
   }
-  if (rowHeight < 1) {
+  if (!CanScroll()) {
     pendingReveal = node;
     return;
   }
@@ -255,7 +261,7 @@ void YTreeControl::EnsureNodeVisible(YTreeNode* node) {
 void YTreeControl::EnsureRowVisible(int32_t row) {
   if (rows.IsEmpty()) return;
   row = std::clamp(row, 0, rows.GetCount() - 1);
-  if (rowHeight >= 1) {
+  if (CanScroll()) {
     ScrollRowIntoView(row);
   } else {
     pendingReveal = rows[row];

@@ -72,7 +72,8 @@ class YTreeControl : public YItemListControl {
   // point into it.
   void DeleteNodeChildren(YTreeNode* node);
   // Scrolls the node's row into view, opening its ancestors when it is not a
-  // row; before the first layout the node waits for the next rebuild.
+  // row; before the first layout (no row height or no view) the node waits
+  // for the next rebuild.
   void EnsureNodeVisible(YTreeNode* node);
   void EnsureRowVisible(int32_t row);
   // Out of range or the current row: nothing.
@@ -143,6 +144,7 @@ class YTreeControl : public YItemListControl {
 
  private:
   void AddRows(YTreeNode* node, bool& currentMet);
+  bool CanScroll() const;
   void ScrollRowIntoView(int32_t row);
   int32_t OnPress(YControlEvent* event, YPoint point);
   int32_t OnKeyDown(YControlEvent* event);
