@@ -233,6 +233,19 @@ TEST(YTreeControlTest, ClicksOnCheckBoxesColumnsAndCaptions) {
   EXPECT_NE(f.Tree->GetCursor(YPoint{20, 65}, cursor), YControl::CursorClickable);  // C has no children
 }
 
+TEST(YTreeControlTest, TheWheelScrollsUnlessAModifierIsHeld) {
+  Fixture f;
+  Event wheel = GuiTest::World::Mouse(f.Window, Event::MouseWheel, 30, 5, YControlEvent::ControlKey);
+  wheel.Delta = -120;
+  f.Tree->OnEvent(&wheel);
+  EXPECT_EQ(f.Tree->scrollBar->position, 0);
+  wheel.Input = 0;
+  EXPECT_EQ(f.Tree->OnEvent(&wheel), 1);
+  EXPECT_GT(f.Tree->scrollBar->position, 0);
+  // The rows follow the scroll position.
+  EXPECT_EQ(f.Tree->RowAt(YPoint{30, 0}), f.Tree->scrollBar->position / Row);
+}
+
 // ---- disabled nodes and keys ----
 
 TEST(YTreeControlTest, ADisabledNodeKeepsItsCheckButOpensBySpace) {
