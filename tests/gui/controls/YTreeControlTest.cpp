@@ -246,6 +246,21 @@ TEST(YTreeControlTest, TheWheelScrollsUnlessAModifierIsHeld) {
   EXPECT_EQ(f.Tree->RowAt(YPoint{30, 0}), f.Tree->scrollBar->position / Row);
 }
 
+// A revealed row lies wholly in view; row indexes are clamped.
+TEST(YTreeControlTest, RevealedRowsLieWhollyInView) {
+  Fixture f;  // 7 rows of 20 in a view of 100
+  f.Tree->SelectRow(6, false);
+  EXPECT_EQ(f.Tree->scrollBar->position, 40);
+  f.Tree->EnsureRowVisible(-5);
+  EXPECT_EQ(f.Tree->scrollBar->position, 0);
+  f.Tree->EnsureRowVisible(99);
+  EXPECT_EQ(f.Tree->scrollBar->position, 40);
+  // A node in a closed branch: its ancestors open.
+  f.Tree->ToggleNodeOpen(f.Node("B"));
+  f.Tree->EnsureNodeVisible(f.Node("B1"));
+  EXPECT_EQ(f.Rows(), "root A A1 A2 B B1 C");
+}
+
 // ---- disabled nodes and keys ----
 
 TEST(YTreeControlTest, ADisabledNodeKeepsItsCheckButOpensBySpace) {
@@ -404,7 +419,9 @@ TEST(YTreeControlTest, DeletingTheBranchOfTheCurrentNodeLeavesNothingDangling) {
   f.Tree->SelectRow(3, false);  // A2
   f.Tree->pendingReveal = f.Node("A1");
   YTreeNode* a = f.Node("A");
-  // Emptied while open, as a tree that lists its branches afresh does.
+  // Collapsed and emptied in one step, as a tree that lists its branches
+  // afresh on opening does.
+  a->SetOpen(false);
   f.Tree->DeleteNodeChildren(a);
   EXPECT_EQ(f.Current(), "A");
   EXPECT_EQ(f.Tree->pendingReveal, nullptr);
