@@ -18,6 +18,7 @@
 #include "gui/controls/YTabSet.h"
 #include "gui/controls/YZoomer.h"
 #include "gui/controls/YStatic.h"
+#include "gui/controls/YTreeControl.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void RegisterStandardControlMakers() {
       {"scrollbar", &MakeScrollBar},    {"zoomer", &MakeZoomer},
       {"splitter", &MakeSplitter},      {"tabset", &MakeTabSet},
       {"listbox", &YListBox::MakeDescribed},
+      {"treecontrol", &YTreeControl::MakeDescribed},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
