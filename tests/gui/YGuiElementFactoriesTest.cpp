@@ -28,7 +28,7 @@ using Flag = YControl::Flag;
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
     "container",     "comboedit",         "edit",          "multilineedit", "treecontrol",
-    "menubar",       "tracker",           "vtracker",      "rotator",       "knob",
+    "tracker",       "vtracker",          "rotator",       "knob",
     "valuebutton",   "switcher",          "selector",      "directorytree", "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
     "vector2deditor",
@@ -72,7 +72,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 27);
+  EXPECT_EQ(live, 28);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {
