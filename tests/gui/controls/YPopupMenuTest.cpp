@@ -15,6 +15,7 @@
 #include "core/YEventQueue.h"
 #include "core/YException.h"
 #include "gui/GuiTestSupport.h"
+#include "graphics/RecordingDrawer.h"
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YMenuItem.h"
 
@@ -78,8 +79,18 @@ class MenuStyle : public GuiTest::FrameStyle {
     if (index == 8) return 10;
     if (index == 9) return 8;
     if (index == 2 || index == 3) return 0;
+    // Menu-bar titles: 4 left, 6 right, overlapping by 5.
+    if (index == 15) return 4;
+    if (index == 16) return 6;
+    if (index == 17) return 5;
     return FrameStyle::GetMetric(index);
   }
+  void PaintMenuBarItem(YControl* /*control*/, YDrawer& /*drawer*/, const YRect& rect, bool selected,
+                        bool enabled) override {
+    Titles.push_back(std::to_string(rect.Left) + "-" + std::to_string(rect.Right) + (selected ? " current" : "") +
+                     (enabled ? "" : " disabled"));
+  }
+  std::vector<std::string> Titles;
 };
 
 struct World {
@@ -411,6 +422,136 @@ TEST(YPopupMenuHostTest, AChoiceReachesTheSubclassAndTheMenuGoes) {
   EXPECT_EQ(host.Commands, std::vector<int32_t>{8});
   EXPECT_EQ(host.Anchor, &w.Window);
   EXPECT_EQ(host.menu, nullptr);
+}
+
+// ---- the menu bar ----
+
+YCaptionRef BlockCaption(int32_t width) {
+  YCaptionRef caption(YString(), 8);
+  caption.Edit().SetPainter(std::make_unique<BlockPainter>(width, 12));
+  return caption;
+}
+
+// A bar of three titles 20, 30 and 40 wide: the first two drop menus of two
+// entries, the third is a command. Spans: 0-29, 25-64, 60-109.
+struct BarFixture : World {
+  BarFixture() {
+    Gui.System.StoreModalResult = [](YControl* window, int32_t result) {
+      if (window->windowResult == 0) window->windowResult = result;
+    };
+    Bar = new YMenuBar(&Window, Text("Bar"));
+    GuiTest::Place(*Bar, 0, 0, 300, 20);
+    for (int32_t i = 0; i < 2; ++i) {
+      auto* menu = new YPopupMenu(&Window, Text(i == 0 ? "A" : "B"));
+      Gui.System.Name(menu, i == 0 ? "A" : "B");
+      menu->AddItem(Block(10 * i + 1));
+      menu->AddItem(Block(10 * i + 2));
+      Menus.push_back(menu);
+      Bar->AddTitle(new YMenuBarItem(BlockCaption(20 + 10 * i), menu, true, true));
+    }
+    Bar->AddTitle(new YMenuBarItem(BlockCaption(40), nullptr, false, true));
+    Bar->UpdateRectangles();
+    Bar->ItemChosen.AddHandler(&Listener, &ChoiceListener::On);
+  }
+  int32_t Mouse(int32_t type, int32_t x) {
+    Event event = GuiTest::World::Mouse(Window, type, x, 5);
+    return Bar->OnEvent(&event);
+  }
+  void Run() { YEventQueue::GetGlobal().ExecuteAll(); }
+  struct ChoiceListener : YEventReceiver {
+    void On(YMenuBarChoiceArgs* args) { Choices.push_back({args->Menu, args->Item}); }
+    std::vector<std::pair<YPopupMenu*, void*>> Choices;
+  };
+  YMenuBar* Bar = nullptr;
+  std::vector<YPopupMenu*> Menus;
+  ChoiceListener Listener;
+};
+
+TEST(YMenuBarTest, TitlesOverlapAndTheCurrentOneIsPaintedLast) {
+  BarFixture f;
+  int32_t width = 0;
+  int32_t height = 0;
+  f.Bar->GetMinimalContentSize(width, height);
+  EXPECT_EQ(width, (10 + 20) + (10 + 30) + (10 + 40) - 2 * 5);
+  EXPECT_EQ(height, 12);
+  EXPECT_EQ(f.Bar->HitTest(YPoint{27, 5}, false), 0);  // both edges count: the first wins
+  EXPECT_EQ(f.Bar->HitTest(YPoint{30, 5}, false), 1);
+  EXPECT_EQ(f.Bar->HitTest(YPoint{200, 5}, false), -1);
+  f.Bar->currentTitle = 1;
+  RecordingDrawer drawer;
+  f.Bar->PaintContent(drawer);
+  EXPECT_EQ(f.Style.Titles, (std::vector<std::string>{"0-29", "60-109", "25-64 current"}));
+}
+
+TEST(YMenuBarTest, HoveringTheNextTitleSwitchesTheOpenMenu) {
+  BarFixture f;
+  f.Mouse(Event::LeftButtonDown, 10);
+  EXPECT_TRUE(f.Bar->menuMode);
+  EXPECT_EQ(f.Bar->currentTitle, 0);
+  EXPECT_TRUE(f.Menus[0]->Has(YControl::Flag::Visible));
+  EXPECT_EQ(f.Menus[0]->ownerControl, f.Bar);
+  // Just below the bar, left-aligned with the title.
+  EXPECT_EQ(f.Menus[0]->position, (YPoint{100, 70}));
+  f.Mouse(Event::MouseMove, 40);
+  EXPECT_EQ(f.Bar->currentTitle, 1);
+  EXPECT_FALSE(f.Menus[0]->Has(YControl::Flag::Visible));
+  EXPECT_TRUE(f.Menus[1]->Has(YControl::Flag::Visible));
+  EXPECT_EQ(f.Menus[1]->position, (YPoint{125, 70}));
+  // A click elsewhere in the window does not close a bar's menu.
+  Event outside{};
+  outside.Type = Event::WindowActivation;
+  outside.Other = &f.Window;
+  f.Menus[1]->OnEvent(&outside);
+  EXPECT_TRUE(f.Menus[1]->Has(YControl::Flag::Visible));
+}
+
+TEST(YMenuBarTest, EscapeKeepsTheTitleChoosingClearsIt) {
+  BarFixture f;
+  f.Mouse(Event::LeftButtonDown, 10);
+  Event escape = GuiTest::World::Key(*f.Menus[0], Event::KeyDown, Event::KeyEscape);
+  f.Menus[0]->OnEvent(&escape);
+  EXPECT_FALSE(f.Bar->menuMode);
+  EXPECT_EQ(f.Bar->currentTitle, 0);
+  EXPECT_FALSE(f.Menus[0]->Has(YControl::Flag::Visible));
+  f.Run();
+  EXPECT_TRUE(f.Listener.Choices.empty());
+
+  f.Mouse(Event::LeftButtonDown, 10);
+  ASSERT_TRUE(f.Menus[0]->Has(YControl::Flag::Visible));
+  f.Menus[0]->SetSelectedIndex(1, false);
+  Event enter = GuiTest::World::Key(*f.Menus[0], Event::KeyDown, 13);
+  f.Menus[0]->OnEvent(&enter);
+  EXPECT_EQ(f.Bar->currentTitle, -1);
+  EXPECT_FALSE(f.Bar->menuMode);
+  f.Run();
+  ASSERT_EQ(f.Listener.Choices.size(), 1u);
+  EXPECT_EQ(f.Listener.Choices[0].first, f.Menus[0]);
+  EXPECT_EQ(f.Listener.Choices[0].second, f.Menus[0]->GetMenuItem(1));
+}
+
+TEST(YMenuBarTest, ACommandTitleReportsItselfAndLeavesMenuMode) {
+  BarFixture f;
+  f.Mouse(Event::LeftButtonDown, 80);
+  EXPECT_FALSE(f.Bar->menuMode);
+  EXPECT_EQ(f.Bar->currentTitle, -1);
+  f.Run();
+  ASSERT_EQ(f.Listener.Choices.size(), 1u);
+  EXPECT_EQ(f.Listener.Choices[0].first, nullptr);
+  EXPECT_EQ(f.Listener.Choices[0].second, f.Bar->titles[2]);
+}
+
+TEST(YMenuBarTest, LeftAndRightInAMenuMoveBetweenTheTitles) {
+  BarFixture f;
+  f.Mouse(Event::LeftButtonDown, 10);
+  Event right = GuiTest::World::Key(*f.Menus[0], Event::KeyDown, Event::KeyArrowRight);
+  f.Menus[0]->OnEvent(&right);
+  EXPECT_EQ(f.Bar->currentTitle, 1);
+  EXPECT_TRUE(f.Menus[1]->Has(YControl::Flag::Visible));
+  Event left = GuiTest::World::Key(*f.Menus[1], Event::KeyDown, Event::KeyArrowLeft);
+  f.Menus[1]->OnEvent(&left);
+  EXPECT_EQ(f.Bar->currentTitle, 0);
+  f.Menus[0]->OnEvent(&left);
+  EXPECT_EQ(f.Bar->currentTitle, 0);  // clamped
 }
 
 }  // namespace YPopupMenuTest
