@@ -263,7 +263,9 @@ int32_t YMenuBar::OnEvent(YControlEvent* event) {
       if (currentTitle < 0 && titles.GetCount() > 0) SelectTitle(0);
       return YControl::OnEvent(event);
     case YControlEvent::FocusLost:
-      SelectTitle(-1);
+      // Showing a title's menu activates the menu's window, which takes the
+      // focus from the bar: the menu stays.
+      if (!menuMode) SelectTitle(-1);
       return YControl::OnEvent(event);
     case YControlEvent::KeyDown:
       if (event->Key == BarKeyEnter) {
@@ -287,18 +289,22 @@ int32_t YMenuBar::OnEvent(YControlEvent* event) {
       if (currentTitle < 0 && titles.GetCount() > 0) SelectTitle(0);
       return YControl::OnEvent(event);
     case YPopupMenu::CloseReport: {
+      // Only the reports of the titles' menus (the type is also the window
+      // notices' type).
+      YPopupMenu* menu = nullptr;
+      for (YMenuBarItem* title : titles) {
+        if (title->popupMenu != nullptr && title->popupMenu == event->Source) menu = title->popupMenu;
+      }
+      if (menu == nullptr) return YControl::OnEvent(event);
       menuMode = false;
-      auto* menu = static_cast<YPopupMenu*>(event->Source);
-      if (menu != nullptr) {
-        for (YPopupMenu* below = menu; below != nullptr;) {
-          YPopupMenu* next = below->childMenu;
-          below->childMenu = nullptr;
-          if (below->Has(Flag::Visible)) below->OnCloseWindow();
-          below = next;
-        }
+      for (YPopupMenu* below = menu; below != nullptr;) {
+        YPopupMenu* next = below->childMenu;
+        below->childMenu = nullptr;
+        if (below->Has(Flag::Visible)) below->OnCloseWindow();
+        below = next;
       }
       if (event->Code != YPopupMenu::ResultClosed) {
-        PostChoice(menu, menu != nullptr ? menu->chosenItem : nullptr);
+        PostChoice(menu, menu->chosenItem);
         SelectTitle(-1);
       }
       Clear(Flag::InputWhileInactive);

@@ -46,19 +46,21 @@ YPopupMenu::YPopupMenu(YControl* owner, const YString& name)
   SelectionChanged.AddHandler(this, &YPopupMenu::OnSelectionChanged);
   // Window settings: fixed size, no state file, no help keys, closes when
   // another window is activated; hover reaches it while it is not active.
+  // The look and the closing first: the native window is made a popup by them.
+  controlType = TypeMenu;
+  Set(Flag::CloseOnDeactivate);
+  Clear(Flag::ResizableWindow);
   CreateWindow(owner, YString(), false, YPoint{}, YPoint{1, 1}, false);
   if (scrollBar != nullptr) scrollBar->SetVisible(false);
   minVisibleRows = 0;
-  Clear(Flag::ResizableWindow);
   Clear(Flag::ResizableX);
   Clear(Flag::ResizableY);
+  Clear(Flag::Movable);
   minClientSize.X = 100;
   Clear(Flag::MoveToScreenCenter);
   Clear(Flag::AutoSaveState);
   Set(Flag::InputWhileInactive);
-  Set(Flag::CloseOnDeactivate);
   Clear(Flag::HelpKeys);
-  controlType = TypeMenu;
   captionType = 0;
 }
 
@@ -241,7 +243,15 @@ void YPopupMenu::OpenSubmenu(YPopupMenu* submenu, int32_t index) {
   submenu->parentMenu = this;
   submenu->ShowWindow();
   // The keyboard stays with this menu.
-  ActivateWindow();
+  ActivateMenu();
+}
+
+void YPopupMenu::ActivateMenu() {
+  // Not ActivateWindow: that hands the activation to the open window its
+  // owner holds, which is the top menu for every menu of the chain.
+  if (!HasWindowSystem()) return;
+  GetWindowSystem()->ActivateNativeWindow(this);
+  Set(Flag::WindowActive);
 }
 
 void YPopupMenu::OpenSubmenuAt(int32_t row) {
@@ -302,7 +312,7 @@ int32_t YPopupMenu::OnEvent(YControlEvent* event) {
         case YControlEvent::KeyArrowLeft:
           if (parentMenu != nullptr) {
             YPopupMenu* up = parentMenu;
-            up->ActivateWindow();
+            up->ActivateMenu();
             up->childMenu = nullptr;
             parentMenu = nullptr;
             CloseChildChain();
@@ -316,7 +326,7 @@ int32_t YPopupMenu::OnEvent(YControlEvent* event) {
           if (entry != nullptr && entry->submenu != nullptr) {
             if (entry->IsEnabled()) {
               OpenSubmenu(entry->submenu, GetCurrent());
-              entry->submenu->ActivateWindow();
+              entry->submenu->ActivateMenu();
             } else {
               OpenSubmenu(nullptr, GetCurrent());
             }

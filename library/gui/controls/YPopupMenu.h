@@ -76,6 +76,8 @@ class YPopupMenu : public YListBox {
   // Closes the whole chain from its top menu with the code.
   void CloseChain(int32_t code);
   YPopupMenu* GetTopMenu();
+  // Gives this menu's window the keyboard.
+  void ActivateMenu();
   // Whether the control is a menu of this menu's chain.
   bool IsInChain(const YControl* control);
 
