@@ -9,6 +9,9 @@
 #include "graphics/YAlphaMask.h"
 #include "graphics/YDrawer.h"
 #include "graphics/YStyleBase.h"
+#include "gui/YFrameLayouts.h"
+#include "gui/YLayout.h"
+#include "gui/controls/YButton.h"
 #include "gui/controls/YScrollBar.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -62,6 +65,21 @@ YPopupMenu::YPopupMenu(YControl* owner, const YString& name)
   Set(Flag::InputWhileInactive);
   Clear(Flag::HelpKeys);
   captionType = 0;
+  // A standard "Close" button under the entries (it closes the whole chain),
+  // then the layout that child controls of a description go into.
+  auto* bottomRow = new YSideLayout(this, YSideLayout::Bottom);
+  closeButton = new YButton(this, YString("Close"), YButton::KindClose);
+  closeButton->controlType = YButton::LookNoBackground;
+  // The keys stay with the entries.
+  closeButton->Clear(Flag::TabStop);
+  bottomRow->AddControl(closeButton);
+  closeButton->onButtonClick.AddHandler(this, &YPopupMenu::OnCloseClicked);
+  new YOccupyBorderLayout(this, 0, 0, 0, 8);
+}
+
+void YPopupMenu::OnCloseClicked(YButtonClickArgs* /*args*/) {
+  GetTopMenu()->resultId = -1;
+  CloseChain(ResultClosed);
 }
 
 YPopupMenu::~YPopupMenu() {

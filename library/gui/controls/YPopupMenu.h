@@ -24,6 +24,8 @@
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuItem.h"
 
+class YButton;
+struct YButtonClickArgs;
 class YXmlNode;
 
 class YPopupMenu : public YListBox {
@@ -95,10 +97,14 @@ class YPopupMenu : public YListBox {
   int32_t arrowGap = 12;
   // Entries measured on one line, never in columns.
   bool singleLine = false;
+  // The "Close" button below the entries.
+  YButton* closeButton = nullptr;
 
  protected:
   // Places the window at the pointer and clears the run's state.
   void PrepareRun();
+  // The "Close" button: the chain closes without a choice.
+  void OnCloseClicked(YButtonClickArgs* args);
   // Closes every open menu below this one and clears their child links.
   void CloseChildChain();
   // The window owner given at construction (sub-menus of described menus

@@ -16,6 +16,7 @@
 #include "core/YException.h"
 #include "gui/GuiTestSupport.h"
 #include "graphics/RecordingDrawer.h"
+#include "gui/controls/YButton.h"
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YMenuItem.h"
 
@@ -316,6 +317,19 @@ TEST(YPopupMenuTest, LeftInTheSecondLevelClosesOnlyIt) {
   EXPECT_FALSE(second->Has(YControl::Flag::Visible));
   EXPECT_TRUE(f.Menu->Has(YControl::Flag::Visible));
   EXPECT_EQ(f.Key(*f.Menu, Event::KeyArrowLeft, Event::KeyUp), 1);
+}
+
+TEST(YPopupMenuTest, TheCloseButtonClosesTheWholeChain) {
+  MenuFixture f;
+  YPopupMenu* second = f.AddSubmenu(*f.Menu, 0, "S");
+  f.Gui.System.ModalScript.push_back([&] {
+    f.Menu->OpenSubmenuAt(0);
+    second->closeButton->Click(nullptr);
+  });
+  EXPECT_EQ(f.Menu->closeButton->name, YString("Close"));
+  EXPECT_EQ(f.Menu->ExecuteModal(), 2);
+  EXPECT_EQ(f.Menu->childMenu, nullptr);
+  EXPECT_FALSE(second->Has(YControl::Flag::Visible));
 }
 
 TEST(YPopupMenuTest, ChoosingByKeyEndsTheRunWithTheEntry) {
