@@ -18,7 +18,10 @@
 #include "graphics/RecordingDrawer.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YMenuBar.h"
+#include "gui/controls/YControlBuilders.h"
 #include "gui/controls/YMenuItem.h"
+#include "system/YXmlNode.h"
+#include "system/YXmlTextReader.h"
 
 namespace YPopupMenuTest {
 
@@ -566,6 +569,35 @@ TEST(YMenuBarTest, LeftAndRightInAMenuMoveBetweenTheTitles) {
   EXPECT_EQ(f.Bar->currentTitle, 0);
   f.Menus[0]->OnEvent(&left);
   EXPECT_EQ(f.Bar->currentTitle, 0);  // clamped
+}
+
+TEST(YMenuBarTest, TheMenubarElementBuildsTitlesAndNestedMenus) {
+  RegisterStandardControlMakers();
+  World w;
+  w.Window.Clear(YControl::Flag::LaidOut);
+  YXmlNode node;
+  LoadXmlTextFromString(node, Text("<host><menubar name=\"Bar\">"
+                                   "<item text=\"File\"><item text=\"Open\" id=\"7\" icon=\"close\"/>"
+                                   "<item text=\"Recent\"><item text=\"a\" id=\"8\"/><item text=\"b\" id=\"9\"/></item>"
+                                   "</item><item text=\"Help\"/></menubar></host>"));
+  w.Window.LoadDescription(node);
+  auto* bar = dynamic_cast<YMenuBar*>(w.Window.children[w.Window.children.GetCount() - 1]);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetTitleCount(), 2);
+  EXPECT_EQ(bar->titles[0]->flags, YMenuBarItem::OwnsMenu | YMenuBarItem::Enabled);
+  EXPECT_EQ(bar->titles[0]->caption.Get()->BlockAlignment, 5);
+  EXPECT_EQ(bar->titles[1]->popupMenu, nullptr);  // a command title
+  YPopupMenu* file = bar->titles[0]->popupMenu;
+  ASSERT_NE(dynamic_cast<YDescribedPopupMenu*>(file), nullptr);
+  ASSERT_EQ(file->GetCount(), 2);
+  EXPECT_EQ(file->GetMenuItem(0)->commandId, 7);
+  EXPECT_EQ(file->GetMenuItem(1)->commandId, 0);
+  YMenuItem* recent = file->GetMenuItem(1);
+  ASSERT_NE(recent->submenu, nullptr);
+  EXPECT_TRUE(recent->ownsSubmenu);
+  ASSERT_EQ(recent->submenu->GetCount(), 2);
+  EXPECT_EQ(recent->submenu->GetMenuItem(1)->commandId, 9);
+  EXPECT_EQ(file->GetMenuItem(0)->submenu, nullptr);
 }
 
 }  // namespace YPopupMenuTest
