@@ -27,8 +27,8 @@ using Flag = YControl::Flag;
 // skipped. The issue that builds a class wires its factory and takes its
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
-    "container",     "comboedit",         "edit",          "multilineedit",
-    "menubar",       "tracker",           "vtracker",      "rotator",       "knob",
+    "container",     "comboedit",         "edit",          "multilineedit", "tracker",
+    "vtracker",      "rotator",           "knob",
     "valuebutton",   "switcher",          "selector",      "directorytree", "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
     "vector2deditor",
@@ -72,7 +72,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 28);
+  EXPECT_EQ(live, 29);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

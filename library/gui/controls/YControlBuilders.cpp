@@ -11,6 +11,7 @@
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YListBox.h"
+#include "gui/controls/YMenuBar.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
@@ -132,6 +133,7 @@ void RegisterStandardControlMakers() {
       {"splitter", &MakeSplitter},      {"tabset", &MakeTabSet},
       {"listbox", &YListBox::MakeDescribed},
       {"treecontrol", &YTreeControl::MakeDescribed},
+      {"menubar", &YMenuBar::MakeDescribed},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);

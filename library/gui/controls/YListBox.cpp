@@ -13,6 +13,7 @@
 #include "graphics/YFont.h"
 #include "graphics/YStyleBase.h"
 #include "gui/controls/YCaptionListItem.h"
+#include "gui/controls/YMenuItem.h"
 #include "gui/controls/YScrollBar.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -68,6 +69,14 @@ void YListBox::SetSource(YListItemSource* source, bool owned) {
   if (itemSource != source && HasOption(OwnsSource)) delete itemSource;
   itemSource = source;
   SetOption(OwnsSource, owned);
+}
+
+void YListBox::AddSeparator() {
+  auto* entries = dynamic_cast<YListItemArray*>(itemSource);
+  if (entries == nullptr || entries->GetCount() < 1) return;
+  YCaptionRef line(YString(), 8);
+  line.Edit().SetFormattedText(YString::FromCString("<hline>"));
+  entries->Add(new YMenuItem(std::move(line), 0));
 }
 
 YListItem* YListBox::ItemAt(int32_t index) {

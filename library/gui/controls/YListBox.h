@@ -108,6 +108,9 @@ class YListBox : public YItemListControl {
   // The check-box rectangle inside an entry's rectangle.
   YRect GetCheckBoxRect(const YRect& itemRect) const;
 
+  // Appends a separator entry (a menu item showing a horizontal line) to an
+  // item-array source that has entries already; nothing otherwise.
+  void AddSeparator();
   // Sets the item source (deleted with the list when owned).
   void SetSource(YListItemSource* source, bool owned);
   int32_t GetCount() { return itemSource != nullptr ? itemSource->GetCount() : 0; }

@@ -297,10 +297,7 @@ void YX11WindowSystem::DestroyNativeWindow(YControl* window) {
     display->ForgetControl(record->Native);
     record->PaintContext.Release();
     YX11ErrorTrap trap(x);
-    if (grabbingPopup == record->Native) {
-      XUngrabPointer(x, CurrentTime);
-      grabbingPopup = 0;
-    }
+    ReleasePopup(record->Native);
     XDestroyWindow(x, record->Native);
     if (record->Colormap != 0) XFreeColormap(x, record->Colormap);
     trap.End();
@@ -505,9 +502,7 @@ void YX11WindowSystem::ShowNow(YControl* window) {
   if (record->Popup) {
     // Clicks anywhere come to the popup, so a click outside can close it.
     XSync(x, False);
-    if (XGrabPointer(x, record->Native, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
-      grabbingPopup = record->Native;
+    GrabPopup(record->Native);
   }
   trap.End();
 }
@@ -519,15 +514,38 @@ void YX11WindowSystem::HideWindow(YControl* window) {
   record->ShowWhenHosted = false;
   Display* x = display->Get();
   YX11ErrorTrap trap(x);
-  if (grabbingPopup == record->Native) {
-    XUngrabPointer(x, CurrentTime);
-    grabbingPopup = 0;
-  }
+  ReleasePopup(record->Native);
   XUnmapWindow(x, record->Native);
   trap.End();
   // Clicks meant for the hidden window must not land on the one below it.
   const uint32_t now = loop.GetTime();
   YWindows::ArmMouseBlackout(now, now + MouseBlackoutMilliseconds);
+}
+
+void YX11WindowSystem::GrabPopup(YX11Window native) {
+  Display* x = display->Get();
+  shownPopups.erase(std::remove(shownPopups.begin(), shownPopups.end(), native), shownPopups.end());
+  shownPopups.push_back(native);
+  // The same client's grab moves from one of its windows to the next.
+  if (XGrabPointer(x, native, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                   GrabModeAsync, None, None, CurrentTime) == GrabSuccess) {
+    grabbingPopup = native;
+  }
+  // Keys reach our focused window as before (owner events); keys meant for
+  // other clients come to the popup instead.
+  XGrabKeyboard(x, native, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+void YX11WindowSystem::ReleasePopup(YX11Window native) {
+  const auto found = std::find(shownPopups.begin(), shownPopups.end(), native);
+  if (found == shownPopups.end()) return;
+  shownPopups.erase(found);
+  if (grabbingPopup != native) return;
+  Display* x = display->Get();
+  XUngrabPointer(x, CurrentTime);
+  XUngrabKeyboard(x, CurrentTime);
+  grabbingPopup = 0;
+  if (!shownPopups.empty()) GrabPopup(shownPopups.back());
 }
 
 void YX11WindowSystem::SetMouseCapture(YControl* window, bool on) {
@@ -688,6 +706,7 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       display->ForgetControl(record->Native);
       record->PaintContext.Release();
       if (grabbingPopup == record->Native) grabbingPopup = 0;
+      shownPopups.erase(std::remove(shownPopups.begin(), shownPopups.end(), record->Native), shownPopups.end());
       if (captureWindow == window) captureWindow = nullptr;
       record->Native = 0;
       record->HostParent = 0;
@@ -700,6 +719,21 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       }
       return true;
     case ButtonPress:
+      if (grabbingPopup != 0 && grabbingPopup != record->Native) {
+        // A press into another of our windows while a popup holds the grab
+        // (the grab reports it to that window): the popup is deactivated in
+        // favour of it, as a click activates a window elsewhere. A popup of
+        // the same chain knows the window and stays; the press goes on.
+        if (YControl* popup = display->FindControl(grabbingPopup)) {
+          YControlEvent deactivation{};
+          deactivation.Window = popup;
+          deactivation.Type = YControlEvent::WindowActivation;
+          deactivation.Active = 0;
+          deactivation.Other = window;
+          YControl::DispatchEvent(popup, &deactivation);
+          if (display->FindControl(event.xany.window) != window) return true;
+        }
+      }
       if (record->Popup && grabbingPopup == record->Native &&
           (event.xbutton.x < 0 || event.xbutton.y < 0 || event.xbutton.x >= window->size.X ||
            event.xbutton.y >= window->size.Y)) {
@@ -719,6 +753,10 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior ||
           event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
         return true;
+      // No window manager focuses a popup, and the focus moves between the
+      // menus of a chain as they open: a popup is deactivated by a click
+      // outside it (above), never by its focus going.
+      if (record->Popup && event.type == FocusOut) return true;
       break;
     default:
       break;
@@ -731,9 +769,17 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       YMouseGateInput gate;
       gate.Type = translated.Type;
       gate.MouseEnabled = mouseInput;
-      gate.InputWindow = YControl::IsInputWindow(window);
+      // Every shown popup takes input: the menus of a chain are all open,
+      // though only the top one runs as the open window.
+      gate.InputWindow = YControl::IsInputWindow(window) ||
+                         (record->Popup && std::find(shownPopups.begin(), shownPopups.end(), record->Native) !=
+                                               shownPopups.end());
       gate.WindowActive = window->Has(YControl::Flag::WindowActive);
       gate.GateInactive = !(record->Hosted && !YWindows::GetPluginKeyboardInput());
+      // A control that asks for input while its window is inactive (a popup
+      // menu's sub-menu, a menu bar with its menu open) gets it.
+      const YControl* under = window->GetControlAt(YPoint{translated.X, translated.Y}, true);
+      gate.ControlTakesInactive = under != nullptr && under->Has(YControl::Flag::InputWhileInactive);
       gate.BlackoutArmed = YWindows::GetMouseBlackout(gate.BlackoutStart, gate.BlackoutEnd);
       gate.Now = loop.GetTime();
       const YMouseGateResult result = GateMouseEvent(gate);

@@ -175,6 +175,10 @@ class YX11WindowSystem : public YWindowSystem {
   // Brings a native window forward (the window manager's activation
   // message, else a raise) and gives it the keyboard focus unless told not to.
   void ActivateWindow(YX11Window native, bool takeFocus);
+  // Grabs the pointer and the keyboard for the popup shown last.
+  void GrabPopup(YX11Window native);
+  // The popup goes: its grab passes to the popup shown before it, if any.
+  void ReleasePopup(YX11Window native);
   // The cursor of the identifier (or the style image) on a native window.
   void DefineCursor(YX11Window native, YStyleCursor* cursor, int32_t cursorId);
   // The drop target of our top-level windows (made on first use). Drops go
@@ -218,8 +222,12 @@ class YX11WindowSystem : public YWindowSystem {
   std::unique_ptr<YBitmap> windowIcon;
   bool sharedMemoryAllowed = true;
   bool translucentWindows = false;
-  // The popup holding the pointer grab (0 when none).
+  // The popup holding the pointer and keyboard grab (0 when none), and the
+  // shown popups in the order they were shown: when the last one goes, the
+  // one shown before it (the menu a sub-menu was opened from) takes the grab
+  // back.
   YX11Window grabbingPopup = 0;
+  std::vector<YX11Window> shownPopups;
   YControl* captureWindow = nullptr;
   // Requests posted to the loop hold it weakly: the loop may outlive the
   // window system.

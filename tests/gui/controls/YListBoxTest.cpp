@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "BlockCaptionSupport.h"
 #include "ControlTextSupport.h"
 #include "core/YEventQueue.h"
 #include "gui/GuiTestSupport.h"
@@ -55,24 +56,7 @@ class ListStyle : public GuiTest::FrameStyle {
   std::vector<std::string> Painted;
 };
 
-// A caption of a fixed size, measured without fonts.
-class BlockPainter : public YCaptionPainter {
- public:
-  BlockPainter(int32_t width, int32_t height) : Width(width), Height(height) {}
-  std::unique_ptr<YCaptionPainter> Clone() const override { return std::make_unique<BlockPainter>(Width, Height); }
-  void Paint(const YCaptionRef&, YDrawer&, YRect, uint8_t) override {}
-  void GetSize(const YCaptionRef&, YDrawer&, int32_t& width, int32_t& height) override {
-    width = Width;
-    height = Height;
-  }
-  bool CanWrap(void*) override { return false; }
-  int32_t GetWidthForHeight(const YCaptionRef&, YDrawer&, int32_t) override { return Width; }
-  int32_t GetHeightForWidth(const YCaptionRef&, YDrawer&, int32_t, int32_t*) override { return Height; }
-  int32_t GetMinimalWidth(const YCaptionRef&, YDrawer&) override { return Width; }
-  int32_t GetHeight(const YCaptionRef&, YDrawer&) override { return Height; }
-  int32_t Width;
-  int32_t Height;
-};
+using ControlText::BlockPainter;
 
 YString Wide(const char16_t* text) {
   return YString::FromView(YTextView(text, int32_t(std::char_traits<char16_t>::length(text))));
