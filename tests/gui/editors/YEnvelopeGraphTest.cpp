@@ -22,6 +22,7 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
 #include "gui/editors/YGraphEditor.h"
+#include "params/YValueFormat.h"
 #include "system/YReadWriteLock.h"
 #include "system/YXmlNode.h"
 
@@ -225,6 +226,34 @@ TEST_F(EnvelopeGraphs, TheTransformFollowsTheZoomOnlyWithTheZoomFlags) {
   graph.Flags &= uint8_t(~(YGraph::FlagZoomX | YGraph::FlagZoomY));
   graph.UpdateTransform(editor);
   EXPECT_DOUBLE_EQ(graph.GetTransform().ToPixelX(1.0), 200.0);
+}
+
+TEST_F(EnvelopeGraphs, StateKeepsThePoints) {
+  SetPoints({{0.0, 0.25}, {0.5, 0.75}, {1.0, 0.0}});
+  YXmlNode node(YString("graph0"));
+  EXPECT_TRUE(graph.SaveState(node));
+  SetPoints({});
+  graph.LoadState(node);
+  ASSERT_EQ(envelope().GetPointCount(), 3);
+  EXPECT_DOUBLE_EQ(P(1).y, 0.75);
+}
+
+TEST_F(EnvelopeGraphs, TooltipsWhileDragging) {
+  SetPoints({{0.0, 0.0}, {0.5, 0.5}, {1.0, 0.0}});
+  ASSERT_EQ(Send(LeftDown, 208, 110), 1);  // right of the point, on its bar
+  ASSERT_EQ(graph.GetPointer(0).DragMode, DragSmoothingRight);
+  Send(Move, 225, 110);
+  RecordingDrawer drawer;
+  graph.Paint(editor, drawer);
+  EXPECT_EQ(editor->TooltipText, FormatPercent(P(1).SmoothX2));
+  EXPECT_NEAR(P(1).SmoothX2, 0.5, 1e-12);  // halfway to the proportional limit 0.75
+  Send(LeftUp, 225, 110);
+  ASSERT_EQ(Send(LeftDown, 200, 110), 1);
+  editor->TooltipText = YString();
+  graph.Paint(editor, drawer);
+  YString readout;
+  editor->ReadOutAtPixel(readout, 200, 110);
+  EXPECT_EQ(editor->TooltipText, readout);
 }
 
 // ---- hit tests and geometry ----
