@@ -961,7 +961,14 @@ int32_t YEnvelopeGraph::OnKeyUp(YGraphEditor* editor, int32_t key, uint8_t input
 }
 
 int32_t YEnvelopeGraph::OnEvent(YGraphEditor* editor, YControlEvent* event) {
-  if (editor == nullptr || Envelope == nullptr || !Transform.Valid) return 0;
+  if (editor == nullptr || Envelope == nullptr) return 0;
+  if (event->Type == YControlEvent::FocusLost) {
+    // Whatever the view: no drag outlives the focus.
+    for (PointerRecord& each : Pointers) each.Reset();
+    editor->Invalidate();
+    return 0;
+  }
+  if (!Transform.Valid) return 0;
   const int32_t id = event->Pointer;
   if (id < 0 || id >= PointerCount) return 0;
   PointerRecord& record = Pointers[id];
@@ -1020,10 +1027,6 @@ int32_t YEnvelopeGraph::OnEvent(YGraphEditor* editor, YControlEvent* event) {
       return OnWheel(editor, id, point, input, event->Delta);
     case YControlEvent::KeyUp:
       return OnKeyUp(editor, event->Key, input);
-    case YControlEvent::FocusLost:
-      for (PointerRecord& each : Pointers) each.Reset();
-      editor->Invalidate();
-      return 0;
     default:
       return 0;
   }

@@ -256,6 +256,22 @@ TEST_F(EnvelopeGraphs, TooltipsWhileDragging) {
   EXPECT_EQ(editor->TooltipText, readout);
 }
 
+TEST_F(EnvelopeGraphs, AnEmptyRangePaintsNothingAndTakesNoInputButFocusLossStillEndsDrags) {
+  SetPoints({{0.0, 0.0}, {0.5, 0.5}, {1.0, 0.0}});
+  ASSERT_EQ(Send(LeftDown, 200, 110), 1);
+  envelope().MaxX = envelope().MinX;
+  graph.UpdateTransform(editor);
+  RecordingDrawer drawer;
+  graph.Paint(editor, drawer);
+  EXPECT_EQ(drawer.DrawCalls(), Calls{});
+  EXPECT_EQ(Send(Move, 210, 110), 0);
+  EXPECT_EQ(graph.HitTestPoint(editor, false, 100, 210), -1);
+  YControlEvent lost;
+  lost.Type = YControlEvent::FocusLost;
+  graph.OnEvent(editor, &lost);
+  EXPECT_EQ(graph.GetPointer(0).PointIndex, -1);
+}
+
 // ---- hit tests and geometry ----
 
 TEST_F(EnvelopeGraphs, PointHitsTakeTheLowerIndexAndTouchDoublesTheTolerance) {
