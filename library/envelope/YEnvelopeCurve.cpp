@@ -347,24 +347,33 @@ void YEnvelopeCurve::RenderRange(float* out, double x0, double dx, int32_t count
 void YEnvelopeCurve::GetSmoothingRange(int32_t index, double& lo, double& hi) const {
   const int32_t n = Points.GetCount();
   const YEnvelopePoint& p = Points[index];
+  SmoothingArea(p, index > 0 ? &Points[index - 1] : nullptr, index < n - 1 ? &Points[index + 1] : nullptr, lo, hi);
+  SmoothingHandles(p, lo, hi);
+}
+
+void YEnvelopeCurve::SmoothingArea(const YEnvelopePoint& p, const YEnvelopePoint* before, const YEnvelopePoint* after,
+                                   double& lo, double& hi) {
   const double x = p.x;
-  const bool first = index == 0;
-  const bool last = index == n - 1;
+  const bool first = before == nullptr;
+  const bool last = after == nullptr;
   if (p.Has(YEnvelopePoint::Proportional)) {
     double h = HUGE_VAL;
-    if (!first) h = std::min(h, (x - Points[index - 1].x) / 2.0);
-    if (!last) h = std::min(h, (Points[index + 1].x - x) / 2.0);
+    if (!first) h = std::min(h, (x - before->x) / 2.0);
+    if (!last) h = std::min(h, (after->x - x) / 2.0);
     lo = x - h;
     hi = x + h;
   } else {
-    lo = first ? x : (Points[index - 1].x + x) / 2.0;
-    hi = last ? x : (x + Points[index + 1].x) / 2.0;
+    lo = first ? x : (before->x + x) / 2.0;
+    hi = last ? x : (x + after->x) / 2.0;
     if (first) lo = 2.0 * x - hi;
     if (last) hi = 2.0 * x - lo;
   }
+}
+
+void YEnvelopeCurve::SmoothingHandles(const YEnvelopePoint& p, double& lo, double& hi) {
   const double s2 = p.Has(YEnvelopePoint::LockSides) ? p.SmoothX1 : p.SmoothX2;
-  lo = x + (lo - x) * p.SmoothX1;
-  hi = x + (hi - x) * s2;
+  lo = p.x + (lo - p.x) * p.SmoothX1;
+  hi = p.x + (hi - p.x) * s2;
 }
 
 double YEnvelope::GetValue(double x) const {

@@ -58,6 +58,13 @@ class YEnvelopeCurve {
   // The x interval of the smoothing joint around point `index` of the point
   // copy (curves of at least two points).
   void GetSmoothingRange(int32_t index, double& lo, double& hi) const;
+  // The x interval a point's smoothing handles move in, from its neighbours
+  // (null where it has none): half the smaller gap each side for a
+  // proportional point, else the midpoints, mirrored at the ends.
+  static void SmoothingArea(const YEnvelopePoint& p, const YEnvelopePoint* before, const YEnvelopePoint* after,
+                            double& lo, double& hi);
+  // Turns that interval into the handles' positions (SmoothX1, SmoothX2).
+  static void SmoothingHandles(const YEnvelopePoint& p, double& lo, double& hi);
 
   // Set-up: room for a curve of up to `points` points (their segments,
   // smoothing joints and deferred smooth segments), so that rebuilding such a

@@ -402,9 +402,16 @@ int32_t YGraphEditor::ScalePixels(int32_t length) const {
   return style != nullptr ? style->ScaleX(length) : length;
 }
 
-bool YGraphEditor::IsControlKeyDown() const {
-  if (!HasWindowSystem()) return false;
-  return (GetWindowSystem()->GetInputState() & YControlEvent::ControlKey) != 0;
+bool YGraphEditor::IsControlKeyDown() const { return (GetInputState() & YControlEvent::ControlKey) != 0; }
+
+uint8_t YGraphEditor::GetInputState() const {
+  if (!HasWindowSystem()) return 0;
+  return GetWindowSystem()->GetInputState();
+}
+
+void YGraphEditor::ReadOutAtPixel(YString& text, double x, double y) {
+  const double point[2] = {MinX + (MaxX - MinX) * FractionX(x), MinY + (MaxY - MinY) * FractionY(y)};
+  ReadoutFormatter(text, this, point);
 }
 
 YRect YGraphEditor::GetMargins() const {

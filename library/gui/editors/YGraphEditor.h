@@ -154,6 +154,14 @@ class YGraphEditor : public YControl {
   int32_t ScalePixels(int32_t length) const;
   // Whether Ctrl is held now (false without a window system).
   bool IsControlKeyDown() const;
+  // The modifier and button bits held now (0 without a window system).
+  uint8_t GetInputState() const;
+  // The client rectangle in editor coordinates (inclusive): "inside the
+  // editor" for the items' presses.
+  const YRect& GetClientArea() const { return clientRect; }
+  // The read-out formatter's text for the point under an editor pixel, through
+  // the zoom window and the editor's own ranges.
+  void ReadOutAtPixel(YString& text, double x, double y);
   // The editor's position relative to its window: event points minus it are
   // editor points.
   YPoint GetWindowOffset() const { return windowPosition; }

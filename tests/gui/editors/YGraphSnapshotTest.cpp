@@ -3,7 +3,8 @@
 // as lines and captions, with a frequency marker at 1 kHz and a level marker
 // at -12 dB on top; and the same grids painted by the graph editor itself
 // with a response curve, a frequency marker and a position marker with its
-// trail. Captions are in the authored test font (every glyph a box), so the
+// trail; and an envelope graph with its fill, curve, points, smoothing bars
+// and curvature handles. Captions are in the authored test font (every glyph a box), so the
 // pictures show placement, not glyph shapes.
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/editors/YEnvelopeGraph.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YGraphGrid.h"
 #include "gui/editors/YMarkerGraph.h"
@@ -189,6 +191,50 @@ TEST_F(GraphSnapshot, EditorWithGridsACurveAndMarkers) {
   editor->PaintContent(drawer);
 
   EXPECT_SNAPSHOT(bitmap, "graph_editor");
+}
+
+TEST_F(GraphSnapshot, EnvelopeGraphWithHandlesAndBars) {
+  GuiTest::World world;
+  YControl& window = world.MakeWindow("W", 360, 240);
+  auto* editor = new YGraphEditor(&window, YString("display"));
+  GuiTest::Place(*editor, 0, 0, 360, 240);
+  editor->Refresh();
+  editor->LabelColour = Q(230, 230, 230);
+  editor->GridColour = Q(150, 140, 130, 200);
+
+  YEnvelopeGraph graph;
+  graph.ColourIndex = 2;
+  YEnvelope& envelope = *graph.GetEnvelope();
+  struct Point {
+    double X, Y, C;
+    int32_t Type;
+    uint8_t Flags;
+    double Smoothing;
+  };
+  const Point points[] = {
+      {0.0, 0.2, 0.0, YEnvelopePoint::TypeFree1, 0, 0.0},
+      {0.3, 0.8, 0.6, YEnvelopePoint::TypeMode2, YEnvelopePoint::Selected, 0.6},
+      {0.55, 0.4, 0.0, YEnvelopePoint::TypeSmooth1, YEnvelopePoint::Locked, 0.0},
+      {0.75, 0.6, 0.5, YEnvelopePoint::TypeStairs, 0, 0.0},
+      {1.0, 0.1, 0.0, YEnvelopePoint::TypeMode1, 0, 0.0},
+  };
+  for (const Point& p : points) {
+    auto point = std::make_unique<YEnvelopePoint>(p.X, p.Y, p.C);
+    point->Type = p.Type;
+    point->Flags = uint8_t(point->Flags | p.Flags);
+    point->SmoothX1 = p.Smoothing;
+    envelope.AppendPoint(std::move(point));
+  }
+  envelope.Validate();
+  editor->AddGraph(&graph, false);
+
+  YBitmap bitmap(360, 240);
+  StyledDrawer drawer(&bitmap, &Font);
+  drawer.SetClipRect(YRect::FromSize(360, 240));
+  drawer.FillRectangle(YRect::FromSize(360, 240), Q(40, 34, 30), Copy);
+  editor->PaintContent(drawer);
+
+  EXPECT_SNAPSHOT(bitmap, "envelope_graph");
 }
 
 }  // namespace YGraphSnapshotTest
