@@ -211,7 +211,9 @@ void YListBox::Refresh(const YRect* /*rect*/) {
       if (!any) SetItemSelected(GetCurrent(), true, false);
     }
   }
-  if (pendingVisibleIndex >= 0) {
+  // A list not placed yet (a rectangle pass can reach it before its own
+  // placement) keeps the waiting index: it has no page to scroll against.
+  if (pendingVisibleIndex >= 0 && clientRect.Bottom >= clientRect.Top) {
     const int32_t index = pendingVisibleIndex;
     pendingVisibleIndex = -1;
     EnsureVisible(index);

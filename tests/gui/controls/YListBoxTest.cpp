@@ -214,6 +214,11 @@ TEST(YListBoxTest, EnsureVisibleBeforeTheFirstLayoutWaitsForTheRows) {
   list->EnsureVisible(12);
   EXPECT_EQ(list->pendingVisibleIndex, 12);
   EXPECT_EQ(list->scrollBar->position, 0);
+  // A refresh before the list has its place (a window already laid out
+  // relays its children) keeps the index for the real page.
+  list->Refresh();
+  EXPECT_EQ(list->pendingVisibleIndex, 12);
+  EXPECT_EQ(list->scrollBar->position, 0);
   GuiTest::Place(*list, 0, 0, 200, 100);
   list->Refresh();
   EXPECT_EQ(list->pendingVisibleIndex, -1);
