@@ -29,7 +29,7 @@ using Flag = YControl::Flag;
 const std::set<std::string> NotYetLive = {
     "container",     "comboedit",         "edit",          "multilineedit", "tracker",
     "vtracker",      "rotator",           "knob",
-    "valuebutton",   "switcher",          "selector",      "directorytree", "coloreditor",
+    "valuebutton",   "directorytree",     "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
     "vector2deditor",
 };
@@ -72,7 +72,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 29);
+  EXPECT_EQ(live, 31);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

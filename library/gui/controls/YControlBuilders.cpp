@@ -15,10 +15,12 @@
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
+#include "gui/controls/YSelectorList.h"
 #include "gui/controls/YSplitter.h"
 #include "gui/controls/YTabSet.h"
 #include "gui/controls/YZoomer.h"
 #include "gui/controls/YStatic.h"
+#include "gui/controls/YSwitcher.h"
 #include "gui/controls/YTreeControl.h"
 
 namespace {
@@ -134,6 +136,8 @@ void RegisterStandardControlMakers() {
       {"listbox", &YListBox::MakeDescribed},
       {"treecontrol", &YTreeControl::MakeDescribed},
       {"menubar", &YMenuBar::MakeDescribed},
+      {"switcher", &YSwitcher::MakeDescribed},
+      {"selector", &YSelectorList::MakeDescribed},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);

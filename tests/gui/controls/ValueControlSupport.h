@@ -1,0 +1,66 @@
+#pragma once
+// The value-control tests' helpers: selection values over names the test
+// gives, a selection value that reports a position the test sets (for
+// positions between two settings), and a counter of a control's change
+// notifications.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/YEvent.h"
+#include "gui/YControl.h"
+#include "params/YSelectionValue.h"
+
+namespace ValueControls {
+
+// A selection value over the names, at the index, with the default.
+class Names {
+ public:
+  explicit Names(std::vector<std::string> names, int32_t index = 0, int32_t defaultIndex = 0)
+      : texts(std::move(names)) {
+    for (const std::string& text : texts) pointers.push_back(text.c_str());
+    table = pointers.data();
+    value = std::make_unique<YSelectionValue>(YValueStore::Own<int32_t>(index), int32_t(pointers.size()), &table,
+                                              defaultIndex);
+  }
+  Names(const Names&) = delete;
+  Names& operator=(const Names&) = delete;
+
+  YSelectionValue& Value() { return *value; }
+  // The value handed over to an owner; this object keeps the names.
+  YSelectionValue* Release() { return value.release(); }
+
+ private:
+  std::vector<std::string> texts;
+  std::vector<const char*> pointers;
+  const char* const* table = nullptr;
+  std::unique_ptr<YSelectionValue> value;
+};
+
+// Numbered names "0", "1", ...
+inline std::vector<std::string> Numbered(int32_t count) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count; ++i) names.push_back(std::to_string(i));
+  return names;
+}
+
+// A selection value whose position is the test's, whatever its index.
+class FixedPosition : public YSelectionValue {
+ public:
+  FixedPosition(const char* const* const* names, int32_t count, double position)
+      : YSelectionValue(YValueStore::Own<int32_t>(0), count, names, 0), Position(position) {}
+  double GetNormalized() const override { return Position; }
+  double Position;
+};
+
+// Counts the control's change notifications (posted ones once the queue
+// runs).
+struct ChangeCounter : YEventReceiver {
+  explicit ChangeCounter(YControl& control) { control.onChange.AddHandler(this, &ChangeCounter::On); }
+  void On(YEventArgs* /*args*/) { ++Count; }
+  int Count = 0;
+};
+
+}  // namespace ValueControls
