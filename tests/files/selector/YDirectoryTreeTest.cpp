@@ -466,6 +466,24 @@ TEST_F(TreeTest, StateThreeLevelsDeepComesBackAndStopsAtARenamedFolder) {
   EXPECT_EQ(Rows(), "root A A1 Renamed B C");
 }
 
+TEST_F(TreeTest, CheckedFoldersAreSavedAndRestored) {
+  Make("tree", true, true);
+  Tree->ToggleOpen(Node("A"));
+  Tree->ToggleNodeCheck(Node("A1"));
+  Tree->ToggleNodeCheck(Node("C"));
+  YXmlNode saved;
+  Tree->SaveState(saved);
+  EXPECT_EQ(XmlText(saved),
+            "< open=1><selected></selected><item open=1 id=A><item check=1 id=A1></item></item>"
+            "<item check=1 id=C></item></>");
+  Make("tree", true, true);
+  Tree->LoadState(saved);
+  EXPECT_EQ(Rows(), "root A A1 A2 B C");
+  EXPECT_EQ(Node("A1")->GetCheckState(), 1);
+  EXPECT_EQ(Node("C")->GetCheckState(), 1);
+  EXPECT_EQ(Node("A2")->GetCheckState(), 0);
+}
+
 TEST_F(TreeTest, NothingOpenWritesNoItemAndUnknownIdsAreIgnored) {
   Make();
   Tree->ToggleOpen(Tree->GetRoot());
