@@ -213,6 +213,12 @@ bool YFile::IsFile(const YString& path) {
   return PlatformQueryPath(ToSystem(path), true) == PlatformPathKind::File;
 }
 
+bool YFile::IsRegularFile(const YString& path) {
+  if (path.IsEmpty()) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(ToSystem(path)), error);
+}
+
 bool YFile::IsDirectory(const YString& path) {
   if (path.IsEmpty()) return true;
   return PlatformQueryPath(ToSystem(path), true) == PlatformPathKind::Folder;

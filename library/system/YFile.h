@@ -69,6 +69,10 @@ class YFile {
   static bool Exists(const YString& path);
   // True when the path is a file, or a link to one.
   static bool IsFile(const YString& path);
+  // True when the path is a regular file, or a link to one: not a FIFO or a
+  // device, which IsFile counts and which block or stream forever when read.
+  // Only the entry's type is asked; nothing is opened.
+  static bool IsRegularFile(const YString& path);
   // True when the path is a folder, or a link to one; true for an empty path
   // (it stands for the list of drives).
   static bool IsDirectory(const YString& path);

@@ -1,6 +1,7 @@
 #include "system/YFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -169,26 +170,34 @@ TEST_F(YFileTest, QueriesSeeFilesFoldersAndLinks) {
   MakeLink(Path("nowhere"), "dangling");
   struct Case {
     std::string path;
-    bool exists, isFile, isDirectory, isLink;
+    bool exists, isFile, isRegular, isDirectory, isLink;
     int64_t size;
   } cases[] = {
-      {"", true, false, true, false, -1},
-      {Path("file.bin"), true, true, false, false, 1000},
-      {Path("folder"), true, false, true, false, -1},
-      {Path("link-to-file"), true, true, false, true, 1000},
-      {Path("link-to-folder"), true, false, true, true, -1},
-      {Path("dangling"), true, false, false, true, -1},
-      {Path("missing"), false, false, false, false, -1},
+      {"", true, false, false, true, false, -1},
+      {Path("file.bin"), true, true, true, false, false, 1000},
+      {Path("folder"), true, false, false, true, false, -1},
+      {Path("link-to-file"), true, true, true, false, true, 1000},
+      {Path("link-to-folder"), true, false, false, true, true, -1},
+      {Path("dangling"), true, false, false, false, true, -1},
+      {Path("missing"), false, false, false, false, false, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const YString path = ToYString(c.path);
     EXPECT_EQ(YFile::Exists(path), c.exists);
     EXPECT_EQ(YFile::IsFile(path), c.isFile);
+    EXPECT_EQ(YFile::IsRegularFile(path), c.isRegular);
     EXPECT_EQ(YFile::IsDirectory(path), c.isDirectory);
     EXPECT_EQ(YFile::IsLink(path), c.isLink);
     EXPECT_EQ(YFile::GetFileSize(path), c.size);
   }
+}
+
+TEST_F(YFileTest, AFifoIsAFileButNotARegularOne) {
+  // Asking must not open it: a reader would wait here for a writer.
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  EXPECT_TRUE(YFile::IsFile(YPath("pipe")));
+  EXPECT_FALSE(YFile::IsRegularFile(YPath("pipe")));
 }
 
 TEST_F(YFileTest, AccessibleDirectoryNeedsAnAbsoluteFolder) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 
@@ -33,13 +32,6 @@ YString JoinEntryPath(const YString& folder, const YString& entryName) {
 }
 
 YHashedName SettingsKey(const char* text) { return YHashedName(YString::FromCString(text)); }
-
-// A settings file is read only when it is a regular file: a FIFO or a device
-// of that name would block or stream forever. Only the entry's type is asked.
-bool IsRegularFile(const YString& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::path(GetSystemPath(path)), error);
-}
 
 // "priority" as text: an optional "-" and decimal digits, kept modulo 256.
 int8_t ParsePriorityText(const YString& text) {
@@ -105,7 +97,8 @@ void YDirectoryTreeNode::LoadDirectorySettings(const YString& fullPath) {
   YGuard("Load directory settings", [&] {
     if (!YFile::IsDirectory(fullPath)) return;
     const YString settingsPath = YFile::CombinePath(fullPath, YString(SettingsFileName));
-    if (!IsRegularFile(settingsPath)) return;
+    // A FIFO or a device of that name would block or stream forever.
+    if (!YFile::IsRegularFile(settingsPath)) return;
     YFileStream stream(settingsPath, StreamOpenRead);
     YXmlNode document;
     LoadFromStream(document, stream);

@@ -119,7 +119,9 @@ bool FindPicture(const YString& folder, YBitmap*& picture) {
   while (true) {
     const YString candidate = YFile::CombinePath(current, fileName);
     if (YFile::Exists(candidate)) {
-      picture = GetPicture(candidate);
+      // Only a regular file is read: a FIFO of that name would block the
+      // listing that asks for the icon.
+      picture = YFile::IsRegularFile(candidate) ? GetPicture(candidate) : nullptr;
       return true;
     }
     // The root is the last folder searched: its parent would be itself.

@@ -1,9 +1,15 @@
 #include "graphics/icons/YDirectoryIcon.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
+#include <utility>
 
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/YBitmap.h"
@@ -160,6 +166,23 @@ TEST_F(DirectoryIconTest, AnUnreadablePictureGivesNullAndIsReadAgain) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->GetWidth(), 20);
   EXPECT_EQ(icon->GetPixelScale(), 2);
+}
+
+TEST_F(DirectoryIconTest, APipeNamedLikeAPictureIsNeverOpened) {
+  // Reading it would wait for a writer that never comes.
+  MakeFolder("piped/sub");
+  const std::string pipe = Path("piped/.directoryicon");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto icons = std::async(std::launch::async, [&] { return std::make_pair(Icon("piped/sub"), Icon("piped")); });
+  if (icons.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // A reader waits on the pipe: a writer that comes and goes ends its wait.
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    ADD_FAILURE() << "the pipe was opened";
+  }
+  const auto found = icons.get();
+  EXPECT_EQ(found.first, nullptr);
+  EXPECT_EQ(found.second, nullptr);
 }
 
 TEST_F(DirectoryIconTest, TheSearchEndsAtTheRoot) {
