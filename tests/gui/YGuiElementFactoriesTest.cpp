@@ -27,7 +27,7 @@ using Flag = YControl::Flag;
 // skipped. The issue that builds a class wires its factory and takes its
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
-    "container",     "comboedit",         "edit",          "multilineedit", "tracker",
+    "container",     "tracker",
     "vtracker",      "rotator",           "knob",
     "valuebutton",   "switcher",          "selector",      "directorytree", "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
@@ -72,7 +72,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 29);
+  EXPECT_EQ(live, 32);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {
