@@ -11,6 +11,7 @@
 #include "GuiTestSupport.h"
 #include "core/YException.h"
 #include "data/GuiTypeHashes.h"
+#include "files/selector/YDirectoryTree.h"
 #include "gui/YFrameLayouts.h"
 #include "gui/YGridLayout.h"
 #include "gui/YGuiTypeRegistry.h"
@@ -27,16 +28,16 @@ using Flag = YControl::Flag;
 // skipped. The issue that builds a class wires its factory and takes its
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
-    "container",     "comboedit",         "edit",          "multilineedit", "tracker",
+    "container",     "tracker",
     "vtracker",      "rotator",           "knob",
-    "valuebutton",   "directorytree",     "coloreditor",
+    "valuebutton",   "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
     "vector2deditor",
 };
 
 // The standard controls' makers, wired once as the window framework's
 // start-up does.
-const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), true);
+const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), RegisterDirectoryTreeMaker(), true);
 
 struct Fixture {
   Fixture() : Window(World.MakeWindow("W")), Host(*new YControl(&Window, YString("Host"))) {
@@ -72,7 +73,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 31);
+  EXPECT_EQ(live, 35);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

@@ -10,6 +10,8 @@
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YCheckBox.h"
+#include "gui/controls/YComboEdit.h"
+#include "gui/controls/YEditControl.h"
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuBar.h"
 #include "gui/controls/YProgressBar.h"
@@ -138,6 +140,9 @@ void RegisterStandardControlMakers() {
       {"menubar", &YMenuBar::MakeDescribed},
       {"switcher", &YSwitcher::MakeDescribed},
       {"selector", &YSelectorList::MakeDescribed},
+      {"edit", &YEditControl::MakeDescribed},
+      {"multilineedit", &YEditControl::MakeDescribedMultiLine},
+      {"comboedit", &YComboEdit::MakeDescribed},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);

@@ -2,6 +2,7 @@
 
 #include "gui/YControl.h"
 #include "gui/YTimer.h"
+#include "files/selector/YDirectoryTree.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/styles/YStyleCreation.h"
@@ -94,10 +95,11 @@ void YX11Gui::Install() {
   installed.Services = std::make_unique<YX11GuiServices>(*installed.Loop);
   YTimerService::SetCurrent(installed.Loop.get());
   YWindows::SetGuiServices(installed.Services.get());
-  // Descriptions name the standard controls and the graph editor: their
-  // makers are known before the first window is built.
+  // Descriptions name the standard controls, the graph editor and the
+  // directory tree: their makers are known before the first window is built.
   RegisterStandardControlMakers();
   RegisterGraphEditorMaker();
+  RegisterDirectoryTreeMaker();
 }
 
 void YX11Gui::Uninstall() {

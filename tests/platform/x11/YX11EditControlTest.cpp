@@ -1,0 +1,142 @@
+// An edit field under Xvfb against the X tools: text xclip offers pastes with
+// Ctrl+V (non-ASCII kept, CR LF two blanks in a single-line field), text
+// copied with Ctrl+C is what xclip prints, and xdotool's typing of non-ASCII
+// text lands as the right UTF-16 units.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "X11TestSupport.h"
+#include "core/YException.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/YControl.h"
+#include "gui/controls/YEditControl.h"
+#include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11Gui.h"
+#include "windows/YClipboard.h"
+#include "windows/YWindowSystem.h"
+#include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
+
+namespace YX11EditControlTest {
+
+using X11Test::Tool;
+
+std::u16string Units(const YString& text) {
+  std::u16string units;
+  for (int32_t i = 0; i < text.GetLength(); ++i) units += text[i];
+  return units;
+}
+
+class EditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!X11Test::PrepareDisplay()) return;
+    Ready = true;
+    YX11Gui::Install();
+    Module = std::make_unique<YWindowsModule>();
+    Module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
+    Loop = YX11Gui::GetEventLoop();
+    Window = std::make_unique<YControl>(Module->PseudoRoot, YString("EditOwner"));
+    Window->style = Module->Style;
+    Window->root = Window.get();
+    GuiTest::Place(*Window, 100, 100, 400, 300);
+    Window->Clear(YControl::Flag::AutoSaveState);
+    Window->Clear(YControl::Flag::MoveToScreenCenter);
+    Field = new YEditControl(Window.get(), YString("Field"), YString(), false);
+    GuiTest::Place(*Field, 20, 20, 300, 30);
+    EXPECT_TRUE(Window->CreateNativeWindowInPlace(false, false));
+    Window->Set(YControl::Flag::LaidOut);
+    Window->Set(YControl::Flag::MinimalSizeComputed);
+    Window->Set(YControl::Flag::Visible);
+    YWindows::GetWindowSystem()->ShowWindow(Window.get());
+    Settle();
+    // A click into the field gives it the keyboard.
+    Tool("xdotool mousemove 200 135 click 1");
+    ASSERT_TRUE(RunUntil([&] { return Field->HasFocus(); }));
+  }
+  void TearDown() override {
+    if (!Ready) return;
+    Window.reset();
+    Module.reset();
+    YX11Gui::Uninstall();
+  }
+  template <typename Condition>
+  bool RunUntil(Condition condition) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      Loop->RunOnce(20);
+    }
+    return true;
+  }
+  void Settle() {
+    for (int i = 0; i < 10; ++i) Loop->RunOnce(10);
+  }
+  // xclip takes the clipboard with the bytes and serves them from a process
+  // of its own; we own it meanwhile and wait until we lose it.
+  bool OfferWithXclip(const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + "yx11edit.txt";
+    std::ofstream(path, std::ios::binary) << bytes;
+    const YString pending("(pending)");
+    ClipboardSetText(pending);
+    Tool("xclip -selection clipboard -i '" + path + "' >/dev/null 2>&1");
+    for (int32_t tries = 0; tries < 250; ++tries) {
+      Loop->RunOnce(20);
+      try {
+        if (!YString::Equals(ClipboardGetText(), pending)) return true;
+      } catch (const YException&) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool Ready = false;
+  std::unique_ptr<YWindowsModule> Module;
+  YX11EventLoop* Loop = nullptr;
+  std::unique_ptr<YControl> Window;
+  YEditControl* Field = nullptr;
+};
+
+#define NEEDS_DISPLAY() \
+  if (!Ready) X11_TEST_NEEDS_DISPLAY()
+
+TEST_F(EditTest, TextFromXclipPastesWithCtrlV) {
+  NEEDS_DISPLAY();
+  ASSERT_TRUE(OfferWithXclip("Gr\xc3\xbc\xc3\x9f" "e\r\n\xe2\x82\xac!"));
+  Tool("xdotool key ctrl+v");
+  ASSERT_TRUE(RunUntil([&] { return !Field->GetText().IsEmpty(); }));
+  EXPECT_EQ(Units(Field->GetText()), u"Gr\u00fc\u00dfe  \u20ac!");
+}
+
+TEST_F(EditTest, TextCopiedWithCtrlCIsWhatXclipPrints) {
+  NEEDS_DISPLAY();
+  const std::u16string text = u"caf\u00e9 \u2192 \u00fcber";
+  Field->SetText(YString::FromUtf16(text.data(), int32_t(text.size())));
+  Tool("xdotool key ctrl+a ctrl+c");
+  ASSERT_TRUE(RunUntil([&] { return Field->selectionEnd > 0; }));
+  Settle();
+  const std::string printed =
+      X11Test::RunWhile("xclip -selection clipboard -o", [this] { Loop->RunOnce(20); });
+  EXPECT_EQ(printed, "caf\xc3\xa9 \xe2\x86\x92 \xc3\xbc" "ber");
+}
+
+TEST_F(EditTest, XdotoolTypingLandsAsUtf16Units) {
+  NEEDS_DISPLAY();
+  // xdotool types a character the key map lacks through a spare key that it
+  // maps for the moment: one character per run, read while the run lasts.
+  const char* const typed[] = {"a", "\xc3\xa4", "\xc3\xa9", "\xe2\x82\xac"};
+  for (int32_t i = 0; i < 4; ++i) {
+    X11Test::RunWhile(std::string("xdotool type --delay 150 '") + typed[i] + "'", [this] { Loop->RunOnce(10); });
+    ASSERT_TRUE(RunUntil([&] { return Field->GetText().GetLength() > i; })) << i;
+  }
+  Settle();
+  EXPECT_EQ(Units(Field->GetText()), u"a\u00e4\u00e9\u20ac");
+}
+
+}  // namespace YX11EditControlTest
