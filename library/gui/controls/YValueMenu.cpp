@@ -109,6 +109,8 @@ YButton* AddChoiceButton(YControl& panel, YLayout& layout, const YString& name, 
 
 YControl* AddGap(YControl& panel, YLayout& layout) {
   auto* gap = new YControl(&panel, YString());
+  // Space only: no framed background between the columns and under a title.
+  gap->controlType = YPanel::LookEmpty;
   gap->minClientSize = YPoint{GapSize, GapSize};
   layout.AddControl(gap);
   return gap;
