@@ -21,7 +21,6 @@ constexpr int32_t DirectoryKeyEnter = 13;
 constexpr int32_t DirectoryKeySpace = 32;
 // The root caption's style font: italic.
 constexpr int32_t RootCaptionFont = 2;
-constexpr uint8_t DirectoryRowCurrent = 0x08;
 
 YControl* MakeDirectoryTree(YControl* parent) { return new YDirectoryTree(parent, YString(), YString(), false, true); }
 
@@ -258,54 +257,6 @@ void YDirectoryTree::RemoveNode(YDirectoryTreeNode* node, bool notify) {
   if (notify) PostSelectionChanged();
 }
 
-// ---- painting ----
-
-void YDirectoryTree::PaintRow(YDrawer& drawer, const YRect& rowRect, const YRect& /*client*/, int32_t row) {
-  YTreeNode* node = GetRowNode(row);
-  if (node == nullptr) return;
-  uint8_t visual = 0;
-  GetVisualState(visual);
-  if (!node->IsEnabled()) visual = uint8_t(visual & ~StateEnabled);
-  const uint8_t savedState = drawer.GetState();
-  drawer.SetState(visual);
-  YStyleBase* treeStyle = GetStyle();
-  const bool current = node == currentNode && node->IsEnabled();
-  if (treeStyle != nullptr)
-    treeStyle->PaintListRow(this, drawer, rowRect, uint8_t(node->flags | (current ? DirectoryRowCurrent : 0)), false);
-
-  const int32_t middle = rowRect.Top + rowHeight / 2;
-  const int32_t captionLeft = GetCaptionLeft(node);
-  if (lines != 0 && treeStyle != nullptr) {
-    const int32_t lineX = GetColumnLeft(node) + lineOffset;
-    const int32_t lineEnd = node->nextSibling != nullptr ? rowRect.Bottom : middle;
-    treeStyle->PaintTreeLine(this, drawer, lineX, rowRect.Top, lineX, lineEnd);
-    treeStyle->PaintTreeLine(this, drawer, lineX, middle, captionLeft - lineGap, middle);
-    if (HasExpander(node)) {
-      const int32_t half = boxSize / 2;
-      const YRect box{lineX - half, middle - half, lineX - half + boxSize - 1, middle - half + boxSize - 1};
-      treeStyle->PaintTreeExpander(this, drawer, box, lineX, middle, node->IsOpen());
-    }
-    for (const YTreeNode* up = node->parent; up != nullptr; up = up->parent) {
-      if (up == rootNode && !HasTreeFlag(ShowRoot)) break;
-      if (up->nextSibling == nullptr) continue;
-      const int32_t upX = GetColumnLeft(up) + lineOffset;
-      treeStyle->PaintTreeLine(this, drawer, upX, rowRect.Top, upX, rowRect.Bottom);
-    }
-  }
-
-  const YCaptionRef caption = GetNodeCaption(node);
-  if (const YCaption* shown = caption.Get()) {
-    shown->Paint(caption, drawer, YRect{captionLeft, rowRect.Top, rowRect.Right, rowRect.Bottom}, nullptr, 255);
-  }
-  if (ShowsCheckBox(node) && treeStyle != nullptr) {
-    const int32_t left = GetContentLeft(node);
-    const int32_t top = rowRect.Top + (rowHeight - checkBoxSize) / 2;
-    treeStyle->PaintCheckIcon(this, drawer, node->flags,
-                              YRect{left, top, left + checkBoxSize - 1, top + checkBoxSize - 1});
-  }
-  drawer.SetState(savedState);
-}
-
 // ---- input ----
 
 int32_t YDirectoryTree::OnEvent(YControlEvent* event) {
@@ -364,13 +315,3 @@ int32_t YDirectoryTree::OnKeyDown(YControlEvent* event) {
   }
 }
 
-int32_t YDirectoryTree::GetCursor(YPoint point, YStyleCursor*& cursor) {
-  YTreeNode* node = clientRect.Contains(point.X, point.Y) ? GetRowNode(RowAt(point)) : nullptr;
-  if (node != nullptr) {
-    const int32_t box = GetContentLeft(node);
-    const int32_t column = GetColumnLeft(node);
-    if (ShowsCheckBox(node) && point.X >= box && point.X <= box + checkBoxSize) return CursorClickable;
-    if (point.X >= column && point.X <= column + indent && HasExpander(node)) return CursorClickable;
-  }
-  return YControl::GetCursor(point, cursor);
-}

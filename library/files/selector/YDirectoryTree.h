@@ -48,15 +48,15 @@ class YDirectoryTree : public YTreeControl {
   void UpdateRectangles() override;
   void Refresh(const YRect* rect = nullptr) override;
   int32_t OnEvent(YControlEvent* event) override;
-  int32_t GetCursor(YPoint point, YStyleCursor*& cursor) override;
   // "selected" (the selected folder's names) beside the open and checked
   // folders; always reports that it stored something.
   bool SaveState(YXmlNode& node) override;
   // Relists the root, reads the open and check states, then selects the
   // deepest saved folder that still exists.
   void LoadState(const YXmlNode& node) override;
-  void PaintRow(YDrawer& drawer, const YRect& rowRect, const YRect& client, int32_t row) override;
   YCaptionRef GetNodeCaption(YTreeNode* node) override;
+  // A folder has an expander unless it is a leaf (a cached answer: no listing).
+  bool HasExpander(YTreeNode* node) override { return !AsDirectory(node)->IsLeaf(); }
   bool SaveNodeState(YTreeNode* node, YXmlNode& state) override;
   void LoadNodeState(YTreeNode* node, const YXmlNode& state) override;
 
@@ -117,7 +117,6 @@ class YDirectoryTree : public YTreeControl {
   // comparison accepts.
   static YDirectoryTreeNode* FindChildNamed(YDirectoryTreeNode* parent, const YString& wanted,
                                             bool (*loose)(const YString&, const YString&));
-  bool HasExpander(YTreeNode* node) { return !AsDirectory(node)->IsLeaf(); }
   int32_t OnPress(YControlEvent* event, YPoint point);
   int32_t OnKeyDown(YControlEvent* event);
   void MakeRootCaption(const YString& text);

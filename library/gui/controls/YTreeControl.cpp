@@ -399,7 +399,7 @@ void YTreeControl::PaintRow(YDrawer& drawer, const YRect& rowRect, const YRect& 
     const int32_t lineEnd = node->nextSibling != nullptr ? rowRect.Bottom : middle;
     treeStyle->PaintTreeLine(this, drawer, lineX, rowRect.Top, lineX, lineEnd);
     treeStyle->PaintTreeLine(this, drawer, lineX, middle, captionLeft - lineGap, middle);
-    if (node->HasChildren()) {
+    if (HasExpander(node)) {
       const int32_t half = boxSize / 2;
       const YRect box{lineX - half, middle - half, lineX - half + boxSize - 1, middle - half + boxSize - 1};
       treeStyle->PaintTreeExpander(this, drawer, box, lineX, middle, node->IsOpen());

@@ -55,6 +55,9 @@ class YTreeControl : public YItemListControl {
   // ---- the tree's own operations, in their order ----
   // One row: background, lines and box, caption, check box.
   virtual void PaintRow(YDrawer& drawer, const YRect& rowRect, const YRect& client, int32_t row);
+  // Whether the node shows an expander box that opens and closes it (a
+  // node with children; a subclass may answer without listing them).
+  virtual bool HasExpander(YTreeNode* node) { return node->HasChildren(); }
   virtual YCaptionRef GetNodeCaption(YTreeNode* node);
   // True when something was written.
   virtual bool SaveNodeState(YTreeNode* node, YXmlNode& state);

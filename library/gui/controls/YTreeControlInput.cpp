@@ -137,12 +137,12 @@ int32_t YTreeControl::OnKeyDown(YControlEvent* event) {
 }
 
 int32_t YTreeControl::GetCursor(YPoint point, YStyleCursor*& cursor) {
-  const YTreeNode* node = clientRect.Contains(point.X, point.Y) ? GetRowNode(RowAt(point)) : nullptr;
+  YTreeNode* node = clientRect.Contains(point.X, point.Y) ? GetRowNode(RowAt(point)) : nullptr;
   if (node != nullptr) {
     const int32_t box = GetContentLeft(node);
     const int32_t column = GetColumnLeft(node);
     if (ShowsCheckBox(node) && point.X >= box && point.X <= box + checkBoxSize) return CursorClickable;
-    if (node->HasChildren() && point.X >= column && point.X <= column + indent) return CursorClickable;
+    if (point.X >= column && point.X <= column + indent && HasExpander(node)) return CursorClickable;
   }
   return YControl::GetCursor(point, cursor);
 }
