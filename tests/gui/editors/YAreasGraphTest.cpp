@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dsp/YGraphAreas.h"
+#include "CallCounting.h"
 #include "graphics/RecordingDrawer.h"
 #include "graphics/TextTestSupport.h"
 #include "gui/GuiTestSupport.h"
@@ -19,12 +20,6 @@
 namespace YAreasGraphTest {
 
 using GuiTest::World;
-
-int32_t CountPrefix(const Calls& calls, const std::string& prefix) {
-  int32_t n = 0;
-  for (const std::string& call : calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-  return n;
-}
 
 class LabelDrawer : public RecordingDrawer {
  public:

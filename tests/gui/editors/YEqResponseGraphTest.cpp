@@ -13,6 +13,7 @@
 
 #include "data/ResponseReference.h"
 #include "dsp/YSideChainEqualizer.h"
+#include "CallCounting.h"
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/editors/YGraphEditor.h"
@@ -20,12 +21,6 @@
 namespace YEqResponseGraphTest {
 
 using GuiTest::World;
-
-int32_t CountPrefix(const Calls& calls, const std::string& prefix) {
-  int32_t n = 0;
-  for (const std::string& call : calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-  return n;
-}
 
 class ResponseGraphs : public ::testing::Test {
  protected:

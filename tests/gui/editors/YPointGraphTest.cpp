@@ -16,6 +16,7 @@
 
 #include "core/YEventQueue.h"
 #include "dsp/YEqBand.h"
+#include "CallCounting.h"
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
@@ -45,12 +46,6 @@ class PaintDrawer : public RecordingDrawer {
     return index == YPointGraph::MetricPointAlpha ? 230 : index == YPointGraph::MetricAxisAlpha ? 25 : 0;
   }
 };
-
-int32_t CountPrefix(const Calls& calls, const std::string& prefix) {
-  int32_t n = 0;
-  for (const std::string& call : calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-  return n;
-}
 
 // Every event of the graph as "index:point".
 class Events : public YEventReceiver {
