@@ -153,6 +153,14 @@ TEST_F(ResponseGraphs, WithoutTheRangeSwitchTheCurveIsClampedToMinus60To20) {
   range.RangeValue = &twelve;
   total.UpdateTransform(editor);
   EXPECT_DOUBLE_EQ(total.GetTransform().ToValueY(10.0), 12.0);
+  // A range value of 0 leaves an empty range: nothing is painted.
+  const double zero = 0.0;
+  range.RangeValue = &zero;
+  total.UpdateTransform(editor);
+  EXPECT_FALSE(total.GetTransform().Valid);
+  RecordingDrawer drawer;
+  total.Paint(editor, drawer);
+  EXPECT_EQ(CountPrefix(drawer.DrawCalls(), "PaintHorizontal"), 0);
 }
 
 TEST_F(ResponseGraphs, TheSummedGraphMultipliesTheActiveCutsAndFillsAtItsAlpha) {

@@ -482,6 +482,17 @@ TEST_F(PointGraphs, StateRoundTripFillsTheBandsInPlace) {
   EXPECT_DOUBLE_EQ(B(1).Y, 0.1);
 }
 
+TEST_F(PointGraphs, AnEmptyRangePaintsNothingAndTakesNoInput) {
+  SetBands({{0.5, 0.5}});
+  graph.MaxX = graph.MinX;
+  graph.UpdateTransform(editor);
+  EXPECT_FALSE(graph.GetTransform().Valid);
+  EXPECT_TRUE(Paint().empty());
+  EXPECT_EQ(Send(LeftDown, 200, 110), 0);
+  EXPECT_EQ(graph.HitTestWidthHandle(editor, 0, 230, 110), -1);
+  EXPECT_EQ(graph.GetCursor(editor, YPoint{200, 110}), -1);
+}
+
 TEST_F(PointGraphs, HelpLines) {
   YXmlNode node(YString("help"));
   graph.StoreInfo(node);
