@@ -1,7 +1,8 @@
 // A graph editor filling a real window under Xvfb, driven by xdotool: an Alt
 // drag zooms into the dragged rectangle and one wheel notch zooms in around
 // the pointer, so the modifier and wheel paths of the X11 input reach the
-// editor's gestures end to end.
+// editor's gestures end to end; and the side-chain equalizer's point graph
+// takes a drag and a fine drag that holds the pointer in place.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/YZoomer.h"
+#include "dsp/YSideChainFilter.h"
+#include "gui/editors/YEqualizerDisplay.h"
 #include "gui/editors/YGraphEditor.h"
 #include "platform/x11/X11TestSupport.h"
 #include "platform/x11/YX11EventLoop.h"
@@ -120,6 +123,55 @@ TEST_F(GraphEditorUnderX, AltDragAndAWheelNotchZoom) {
   Settle();
   EXPECT_NEAR(editor.ZoomerX->visibleSize.Get(), sizeX * 0.8, 1e-9);
   EXPECT_NEAR(editor.ZoomerY->visibleSize.Get(), sizeY * 0.8, 1e-9);
+}
+
+// The side-chain equalizer's point graph in the editor: xdotool drags the
+// enabled band 40 pixels right, then 40 more with Ctrl held, which moves it by
+// the fine step while the pointer is put back where that drag began.
+TEST_F(GraphEditorUnderX, AnEqualizerPointDragAndAFineDragThatHoldsThePointer) {
+  if (!Ready) X11_TEST_NEEDS_DISPLAY();
+  YSideChainFilter filter;
+  filter.Reset(nullptr);
+  YSideChainEqualizer& eq = filter.Equalizer;
+  eq.SetSampleRate(1, 48000.0);
+  YGraphEditor& editor = MakeEditor();
+  YEqualizerDisplay display(eq);
+  display.Attach(editor);
+  Window->Relayout();
+  Settle();
+  const YPointGraph& points = display.Get()->Points;
+  ASSERT_TRUE(points.GetTransform().Valid);
+  YEqBand& band = *eq.Bands[3];
+  ASSERT_TRUE(band.Enabled);
+  const auto screen = [&](double x, double y) {
+    const int64_t sx = Window->position.X + editor.windowPosition.X + int64_t(points.GetTransform().ToPixelX(x) + 0.5);
+    const int64_t sy = Window->position.Y + editor.windowPosition.Y + int64_t(points.GetTransform().ToPixelY(y) + 0.5);
+    return std::to_string(sx) + " " + std::to_string(sy);
+  };
+  const double x0 = band.X, perPixel = points.GetTransform().UnitsPerPixelX;
+  const std::string start = screen(band.X, band.Y);
+  X11Test::RunWhile("xdotool mousemove " + start + " sleep 0.1 mousedown 1 sleep 0.05 mousemove_relative 20 0 " +
+                        "sleep 0.05 mousemove_relative 20 0 sleep 0.1 mouseup 1",
+                    [this] { Loop->RunOnce(5); });
+  ASSERT_TRUE(RunUntil([&] { return band.X > x0 + 30 * perPixel; }));
+  Settle();
+  EXPECT_NEAR(band.X, x0 + 40 * perPixel, 1.5 * perPixel);
+  EXPECT_DOUBLE_EQ(band.LastX, band.X);
+  EXPECT_TRUE(eq.RebuildPending);
+
+  const double x1 = band.X;
+  const std::string fine = screen(band.X, band.Y);
+  const std::string where = X11Test::RunWhile(
+      "xdotool mousemove " + fine + " sleep 0.1 keydown ctrl mousedown 1 sleep 0.05 mousemove_relative 40 0 " +
+          "sleep 0.2 mouseup 1 keyup ctrl sleep 0.05 getmouselocation",
+      [this] { Loop->RunOnce(5); });
+  Settle();
+  // 3 decades x 0.0005 per pixel, not 40 pixels' worth.
+  EXPECT_NEAR(band.X, x1 + 40 * 3.0 * 0.0005, 3 * 3.0 * 0.0005);
+  const std::string::size_type space = fine.find(' ');
+  EXPECT_EQ(where.substr(0, where.find(" screen")), "x:" + fine.substr(0, space) + " y:" + fine.substr(space + 1))
+      << where;
+  display.Detach();
 }
 
 }  // namespace YGraphEditorX11Test
