@@ -121,8 +121,10 @@ YOrderControl::~YOrderControl() {
 bool YOrderControl::AddItem(const YCaptionRef& itemCaption, YColor color) {
   if (items.GetCount() >= YItemOrder::MaxCount) return false;
   auto* item = new YOrderItem;
-  item->caption = itemCaption.IsEmpty() ? YCaptionRef(YString(), 5) : itemCaption;
-  item->caption.Edit().TextLayoutFlags = 0;
+  // A shared copy (made unique by Edit), centred in its box; without a
+  // caption the item's own starts from the caption defaults.
+  item->caption = itemCaption;
+  item->caption.Edit().BlockAlignment = 0;
   item->color = color;
   items.Add(item);
   if (order == &ownOrder) {

@@ -222,7 +222,8 @@ void YXYPad::PaintNames(YDrawer& drawer, YColor color, const YRect& pad) {
   }
   if (!xName.IsEmpty()) drawer.AlignedTextOut(font, xBox, xName, PadXNameAlignment, color, BlendAlphaBlend);
   if (!yName.IsEmpty() && yNameMask.GetWidth() > 0) {
-    drawer.AlphaMaskFit(yBox, &yNameMask, YRect{0, 0, -1, -1}, PadYNameFit, color.WithAlpha(255), BlendAlphaBlend,
+    drawer.AlphaMaskFit(yBox, &yNameMask, YRect::FromSize(yNameMask.GetWidth(), yNameMask.GetHeight()), PadYNameFit,
+                        color.WithAlpha(255), BlendAlphaBlend,
                         YPoint{-1, -1});
   }
 }
