@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -261,6 +262,30 @@ TEST(YXYPadTest, FiveCornersWithThePointOnOneDrawOnlyItsLine) {
   const YColor own = f.Pad.cornerColors[0];
   EXPECT_EQ(LinesOf(drawer.DrawCalls()),
             (Calls{"Line (200, 100) (200, 100) " + RecordingFormat::Of(own.WithAlpha(255)) + " w1 1"}));
+}
+
+TEST(YXYPadTest, LinesFollowTheWeightsOfTheExponentInUse) {
+  const double bankExponent = 2.0;
+  for (const double* bound : {static_cast<const double*>(nullptr), &bankExponent}) {
+    Fixture f(200, 200, 5, 0.3, 0.6);
+    f.Pad.BindExponent(bound);
+    RecordingDrawer drawer;
+    const YPoint p = f.Pad.PaintPad(drawer, YColor::FromValue(0xFF808080u), true, false);
+    // The weights as the bank blending computes them, the strongest at 1.
+    const YPointF at = f.Pad.GetNormalizedPoint();
+    double weights[5];
+    ComputeCornerWeights(5, YCornerPoint{at.X, at.Y}, weights, nullptr, f.Pad.GetExponent());
+    const double strongest = *std::max_element(weights, weights + 5);
+    Calls expected;
+    for (int32_t i = 0; i < 5; ++i) {
+      const int32_t alpha = int32_t(std::min(255.0, weights[i] / strongest * 255.0));
+      if (alpha == 0) continue;
+      expected.push_back("Line " + RecordingFormat::Of(f.Pad.paintedCorners[size_t(i)]) + " " +
+                         RecordingFormat::Of(p) + " " +
+                         RecordingFormat::Of(f.Pad.cornerColors[size_t(i)].WithAlpha(uint8_t(alpha))) + " w1 1");
+    }
+    EXPECT_EQ(LinesOf(drawer.DrawCalls()), expected) << (bound != nullptr);
+  }
 }
 
 TEST(YXYPadTest, ACornerColourWithoutAlphaTakesThePadColour) {
