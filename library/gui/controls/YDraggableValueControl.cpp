@@ -1,5 +1,6 @@
 #include "gui/controls/YDraggableValueControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,13 +39,6 @@ constexpr int32_t DragRotatorFont = 4;
 YString DragText(const char* text) { return YString::FromCString(text); }
 
 void DragAddHelpLine(YXmlNode& node, const char* text) { AddValueHelpLine(node, DragText(text)); }
-
-// A new knob's settings that the registry's factory and AddKnob share.
-void SetUpKnob(YKnob& knob) {
-  knob.controlType = YKnob::LookKnob;
-  knob.Set(YControl::Flag::HoverHighlight);
-  knob.layoutRatio = YPoint{DragKnobLayoutRatioX, 0};
-}
 
 }  // namespace
 
@@ -339,7 +333,9 @@ void YDraggableValueControl::StoreFamilyInfo(YXmlNode& node, const char* control
 
 YKnob::YKnob(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
     : YDraggableValueControl(parent, name, shownValue, ownsValue) {
-  SetUpKnob(*this);
+  controlType = LookKnob;
+  Set(Flag::HoverHighlight);
+  layoutRatio = YPoint{DragKnobLayoutRatioX, 0};
 }
 
 YControl* YKnob::MakeDescribed(YControl* parent) { return new YKnob(parent, YString(), nullptr, false); }
