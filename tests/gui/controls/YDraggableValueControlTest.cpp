@@ -178,8 +178,9 @@ TEST(YDraggableValueControlTest, ThePointerIsWarpedBackUnlessTabletTouchOrRefuse
     const char* Name;
     Mode How;
     size_t Warps;
-  } cases[] = {{"warped", Warp, 3}, {"tablet mode", Tablet, 0}, {"touch", Touch, 0},
-               {"refused", Refused, 0}, {"closed window", Closed, 0}};
+    size_t Asked;
+  } cases[] = {{"warped", Warp, 3, 3}, {"tablet mode", Tablet, 0, 0}, {"touch", Touch, 0, 0},
+               {"refused", Refused, 0, 3}, {"closed window", Closed, 0, 0}};
   for (const Case& c : cases) {
     Fixture f;
     YDoubleValue gain(YValueStore::Own<double>(0.0), 0, 1);
@@ -187,8 +188,10 @@ TEST(YDraggableValueControlTest, ThePointerIsWarpedBackUnlessTabletTouchOrRefuse
     YWindows::SetTabletMode(c.How == Tablet);
     f.World.System.RefuseWarps = c.How == Refused;
     if (c.How == Closed) f.Window.Clear(YControl::Flag::HasNativeWindow);
+    f.World.System.ClearLog();
     f.DragUp({5, 5, 5}, 0, c.How == Touch ? 1 : 0);
     EXPECT_EQ(f.World.System.Warps.size(), c.Warps) << c.Name;
+    EXPECT_EQ(f.World.System.CallsOf("WarpCursor").size(), c.Asked) << c.Name;
     // Each move counted from where the last one left the anchor: 15 pixels.
     EXPECT_NEAR(gain.GetNumber(), 15 * 16 / 4000.0, 1e-12) << c.Name;
     const YPoint anchor = c.Warps != 0 ? YPoint{PressX - 10, PressY - 150} : YPoint{PressX - 10, PressY - 150 - 15};
@@ -297,14 +300,18 @@ TEST(YDraggableValueControlTest, TheClickCycleBitStepsAroundWithCtrlRightGoingBa
 
 TEST(YDraggableValueControlTest, ShiftOrTheTextAreaOpensTextEntryOnTheRelease) {
   int32_t opened = 0;
+  std::string title;
   YValueControl::OpenTextEntry = [&](const YValueControl::TextEntryRequest& request) {
     ++opened;
     EXPECT_EQ(request.WindowName, Text("ValueByText"));
+    title = NarrowAscii(request.Title);
     return std::unique_ptr<YValueControl::TextEntryWindow>();
   };
   Fixture f;
   YDoubleValue gain(YValueStore::Own<double>(0.5), 0, 1);
   YKnob& knob = f.Make<YKnob>(&gain);
+  // The label names the value in the text entry.
+  knob.SetLabel(YCaptionRef(Text("Drive"), 0));
   // The face is the control's height square at the left; right of it is text.
   EXPECT_FALSE(knob.IsTextEntryPoint(YPoint{39, 10}));
   EXPECT_TRUE(knob.IsTextEntryPoint(YPoint{41, 10}));
@@ -312,6 +319,7 @@ TEST(YDraggableValueControlTest, ShiftOrTheTextAreaOpensTextEntryOnTheRelease) {
   EXPECT_FALSE(knob.IsDragging());
   f.Mouse(Event::LeftButtonUp, 10 + 50, PressY);
   EXPECT_EQ(opened, 1);
+  EXPECT_EQ(title, "Enter new value : Drive");
   f.Mouse(Event::LeftButtonDown, PressX, PressY, Event::ShiftKey);
   f.Mouse(Event::LeftButtonUp, PressX, PressY, Event::ShiftKey);
   EXPECT_EQ(opened, 2);
@@ -322,6 +330,25 @@ TEST(YDraggableValueControlTest, ShiftOrTheTextAreaOpensTextEntryOnTheRelease) {
   f.Mouse(Event::LeftButtonDown, 10 + 50, PressY);
   EXPECT_TRUE(knob.IsDragging());
   EXPECT_EQ(opened, 3);
+  f.Mouse(Event::LeftButtonUp, 10 + 50, PressY);
+  delete &knob;
+
+  // The vertical slider's area is the style's value button of the track; a
+  // discrete value with a divisor of 2 or more shows its menu there.
+  f.Style.Area = YRect{0, 30, 59, 39};
+  Names modes({"Soft", "Hard", "Fold"}, 0);
+  YVerticalSlider& slider = f.Make<YVerticalSlider>(&gain);
+  EXPECT_TRUE(slider.IsTextEntryPoint(YPoint{5, 35}));
+  EXPECT_FALSE(slider.IsTextEntryPoint(YPoint{5, 25}));
+  f.Mouse(Event::LeftButtonDown, PressX, 150 + 35);
+  f.Mouse(Event::LeftButtonUp, PressX, 150 + 35);
+  EXPECT_EQ(opened, 4);
+  delete &slider;
+  YValueButton& button = f.Make<YValueButton>(&modes.Value());
+  f.Mouse(Event::LeftButtonDown, PressX, PressY, Event::ShiftKey);
+  f.Mouse(Event::LeftButtonUp, PressX, PressY, Event::ShiftKey);
+  EXPECT_EQ(opened, 4);
+  EXPECT_NE(dynamic_cast<YValuePopupMenu*>(button.valueMenu.get()), nullptr);
 }
 
 TEST(YDraggableValueControlTest, ARightPressEndsTheDragAndCtrlRightResets) {
