@@ -1,7 +1,6 @@
 #include "gui/controls/YOrderControl.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/YColorConversion.h"
 #include "core/YLocker.h"

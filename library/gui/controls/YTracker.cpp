@@ -1,6 +1,5 @@
 #include "gui/controls/YTracker.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/YVariant.h"
