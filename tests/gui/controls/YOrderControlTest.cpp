@@ -153,6 +153,22 @@ TEST(YOrderControlTest, BoxesShareTheRowWithTheRemaindersToTheLaterOnes) {
   EXPECT_EQ(f.Control.GetResizeFlags(), 2);
 }
 
+TEST(YOrderControlTest, TheMinimalSizeOfARowAndOfAColumn) {
+  Fixture f(3);
+  int32_t rowWidth = 0;
+  int32_t rowHeight = 0;
+  f.Control.GetMinimalContentSize(rowWidth, rowHeight);
+  f.Control.layoutOptions |= YOrderControl::OptionVertical;
+  int32_t columnWidth = 0;
+  int32_t columnHeight = 0;
+  f.Control.GetMinimalContentSize(columnWidth, columnHeight);
+  // One box is the largest caption and 3 x 4 around it; 8 between boxes and
+  // across the axis.
+  EXPECT_GE(columnWidth, 12 + 8);
+  EXPECT_EQ(rowWidth, 3 * (columnWidth - 8) + 2 * 8);
+  EXPECT_EQ(columnHeight, 3 * (rowHeight - 8) + 2 * 8);
+}
+
 TEST(YOrderControlTest, ADragReordersStepByStepAndWritesTheValue) {
   Fixture f(3, 3.0 / 479001599.0);
   EXPECT_EQ(OrderOf(*f.Control.order), (std::vector<int32_t>{0, 2, 1}));
