@@ -11,6 +11,7 @@
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YComboEdit.h"
+#include "gui/controls/YDraggableValueControl.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuBar.h"
@@ -23,6 +24,7 @@
 #include "gui/controls/YZoomer.h"
 #include "gui/controls/YStatic.h"
 #include "gui/controls/YSwitcher.h"
+#include "gui/controls/YTracker.h"
 #include "gui/controls/YTreeControl.h"
 
 namespace {
@@ -143,6 +145,11 @@ void RegisterStandardControlMakers() {
       {"edit", &YEditControl::MakeDescribed},
       {"multilineedit", &YEditControl::MakeDescribedMultiLine},
       {"comboedit", &YComboEdit::MakeDescribed},
+      {"knob", &YKnob::MakeDescribed},
+      {"rotator", &YKnob::MakeDescribedRotator},
+      {"valuebutton", &YValueButton::MakeDescribed},
+      {"vtracker", &YVerticalSlider::MakeDescribed},
+      {"tracker", &YTracker::MakeDescribed},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);

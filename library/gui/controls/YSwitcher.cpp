@@ -1,11 +1,10 @@
 #include "gui/controls/YSwitcher.h"
 
-#include <cstdlib>
-
 #include "core/YVariant.h"
 #include "gui/YControlEvent.h"
 #include "gui/YLayout.h"
 #include "gui/controls/YButton.h"
+#include "gui/controls/YDraggableValueControl.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YValueMenu.h"
 #include "params/YValue.h"
@@ -19,17 +18,10 @@ namespace {
 constexpr int32_t SwitcherTextAlphaMetric = 44;
 constexpr int32_t SwitcherTextMixMetric = 3;
 constexpr int32_t KeyEnter = 13;
-constexpr int32_t WheelNotch = 120;
 constexpr uint8_t Modifiers = YControlEvent::ControlKey | YControlEvent::AltKey | YControlEvent::ShiftKey;
 
 void AddSwitcherHelpItem(YXmlNode& node, const char* text) {
   node.AddSubItem(YString("controlitem")).SetValue(YVariant(YString::FromCString(text)));
-}
-
-// Whole notches; a high-resolution wheel's smaller delta still steps once.
-int32_t WheelSteps(int32_t delta) {
-  if (std::abs(delta) > WheelNotch - 1) return delta / WheelNotch;
-  return delta > 0 ? 1 : delta < 0 ? -1 : 0;
 }
 
 }  // namespace
@@ -94,7 +86,7 @@ int32_t YSwitcher::OnEvent(YControlEvent* event) {
       return 1;
     case YControlEvent::MouseWheel:
       if ((event->Input & Modifiers) != 0) break;
-      if (value != nullptr && value->Step(WheelSteps(event->Delta))) {
+      if (value != nullptr && value->Step(WheelNotches(event->Delta))) {
         Refresh();
         ExecuteOnChange();
       }

@@ -1,17 +1,20 @@
 #pragma once
 // The value-control tests' helpers: selection values over names the test
 // gives, a selection value that reports a position the test sets (for
-// positions between two settings), and a counter of a control's change
-// notifications.
+// positions between two settings), a counter of a control's change
+// notifications, and the help lines and attributes a control writes.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../XmlAttributes.h"
 #include "core/YEvent.h"
 #include "gui/YControl.h"
 #include "params/YSelectionValue.h"
+#include "system/YHashedName.h"
+#include "system/YXmlNode.h"
 
 namespace ValueControls {
 
@@ -62,5 +65,20 @@ struct ChangeCounter : YEventReceiver {
   void On(YEventArgs* /*args*/) { ++Count; }
   int Count = 0;
 };
+
+// The "controlitem" help lines a control's StoreInfo wrote.
+inline std::vector<std::string> HelpLines(const YXmlNode& node) {
+  std::vector<std::string> lines;
+  for (const YXmlNode* item = node.GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
+    if (item->GetName() == YString("controlitem")) lines.push_back(NarrowAscii(item->GetValue().ToString()));
+  }
+  return lines;
+}
+
+// A text attribute of the node, "(none)" when it has none.
+inline std::string AttributeText(const YXmlNode& node, const char* name) {
+  if (!node.HasAttribute(YHashedName(YString::FromCString(name)))) return "(none)";
+  return NarrowAscii(node.GetAttribute().ToString());
+}
 
 }  // namespace ValueControls

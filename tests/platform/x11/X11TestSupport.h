@@ -63,6 +63,24 @@ inline std::string RunWhile(const std::string& command, const std::function<void
   return done.get();
 }
 
+// Turns the event loop (RunOnce of YX11EventLoop) until the condition
+// holds; false when it still does not after five seconds.
+template <typename Loop, typename Condition>
+bool RunUntil(Loop& loop, Condition condition) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+    loop.RunOnce(20);
+  }
+  return true;
+}
+
+// A few short turns of the loop for what the server sends back.
+template <typename Loop>
+void Settle(Loop& loop) {
+  for (int i = 0; i < 10; ++i) loop.RunOnce(10);
+}
+
 }  // namespace X11Test
 
 #define X11_TEST_NEEDS_DISPLAY()                                                  \
