@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr double SilentRate = 1e-10;
+constexpr double MeterSilentRate = 1e-10;
 
-void Reverse(std::vector<float>& values) { std::reverse(values.begin(), values.end()); }
+void ReverseRing(std::vector<float>& values) { std::reverse(values.begin(), values.end()); }
 
 // Rotates left so that index `first` comes first.
-void RotateToFront(std::vector<float>& values, int32_t first) {
+void RotateRingToFront(std::vector<float>& values, int32_t first) {
   if (first > 0 && first < int32_t(values.size())) std::rotate(values.begin(), values.begin() + first, values.end());
 }
 
@@ -63,7 +63,7 @@ void YLevelHistory::MoveWriteTo(int32_t position) {
     std::vector<float> values = GetValues();
     // Rotate left by (length + write - position) mod length.
     const int32_t shift = (Length + GetWrite() - position) % Length;
-    RotateToFront(values, shift);
+    RotateRingToFront(values, shift);
     Assign(values, position);
   }
   Write.store(position, std::memory_order_relaxed);
@@ -83,10 +83,10 @@ void YLevelHistory::Resize(int32_t newLength, bool staticMode, float fill) {
   // Rolling: oldest first, then newest first; grow or cut at the old end,
   // and back: the newest values stay at the end, new fill values are the
   // oldest ones.
-  if (write > 0 && write < Length) RotateToFront(values, write);
-  Reverse(values);
+  if (write > 0 && write < Length) RotateRingToFront(values, write);
+  ReverseRing(values);
   values.resize(size_t(newLength), fill);
-  Reverse(values);
+  ReverseRing(values);
   Assign(values, 0);
 }
 
@@ -119,7 +119,7 @@ YLevelMeterOwner::ProcessingScope::~ProcessingScope() {
 }
 
 double YLevelMeter::DecayFor(double sampleRate) {
-  return std::fabs(0.1 * sampleRate) >= SilentRate ? std::exp(-10.0 / sampleRate) : 0.0;
+  return std::fabs(0.1 * sampleRate) >= MeterSilentRate ? std::exp(-10.0 / sampleRate) : 0.0;
 }
 
 int32_t YLevelMeter::HoldLengthFor(double sampleRate) { return int32_t(std::trunc(2.0 * sampleRate)); }

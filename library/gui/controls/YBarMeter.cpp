@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr int32_t BlendAlpha = 1;
-constexpr int32_t GradientAcross = 1;
-constexpr int32_t GradientDown = 0;
+constexpr int32_t BarBlend = 1;
+constexpr int32_t BarGradientAcross = 1;
+constexpr int32_t BarGradientDown = 0;
 // Text layout of the value: one line, centred.
-constexpr uint8_t ValueTextFlags = 24;
+constexpr uint8_t BarTextFlags = 24;
 
-uint8_t ScaleAlpha(uint8_t alpha, int32_t factor) { return uint8_t(((int32_t(alpha) + 1) * factor) / 256); }
+uint8_t BarScaleAlpha(uint8_t alpha, int32_t factor) { return uint8_t(((int32_t(alpha) + 1) * factor) / 256); }
 
-int32_t RoundToInt(double value) { return int32_t(std::nearbyint(value)); }
+int32_t BarRound(double value) { return int32_t(std::nearbyint(value)); }
 
 }  // namespace
 
@@ -78,7 +78,7 @@ YBarMeter::YBarMeter(YControl* parent, const YString& name, bool withText, bool 
     : YControl(parent, name) {
   controlType = LookNoBackground;
   if (!withText) return;
-  TextButton = new YButton(this, YString("text"), YCaptionRef(YString(" "), ValueTextFlags));
+  TextButton = new YButton(this, YString("text"), YCaptionRef(YString(" "), BarTextFlags));
   TextButton->SetShowBackground(false);
   TextButton->SetFont(fontIndex);
   TextButton->layoutRatio = YPoint{0, 0};
@@ -129,9 +129,9 @@ void YBarMeter::PaintBar(YDrawer& drawer, double from, double to, YColor colour)
   if (m >= 2) m = std::max(drawer.ScaleY(m), 1);
   const int32_t alphaMetric = drawer.GetMetric(MetricAlpha);
   if (alphaMetric > 0) {
-    colour.Alpha = ScaleAlpha(colour.Alpha, alphaMetric);
+    colour.Alpha = BarScaleAlpha(colour.Alpha, alphaMetric);
   } else if (m == 1) {
-    colour.Alpha = ScaleAlpha(colour.Alpha, 200);
+    colour.Alpha = BarScaleAlpha(colour.Alpha, 200);
   }
   a = std::clamp(a, 0.0, 1.0);
   c = std::clamp(c, 0.0, 1.0);
@@ -139,38 +139,38 @@ void YBarMeter::PaintBar(YDrawer& drawer, double from, double to, YColor colour)
 
   if (IsHorizontal()) {
     const int32_t length = (r.Right - r.Left) / m;
-    const int32_t x0 = r.Left + m * RoundToInt(a * length);
-    const int32_t x1 = r.Left + m * RoundToInt(c * length);
+    const int32_t x0 = r.Left + m * BarRound(a * length);
+    const int32_t x1 = r.Left + m * BarRound(c * length);
     if (x1 - x0 > MaximumBarPixels) return;
     if (m == 1) {
-      drawer.FillRectangle(YRect{x0, r.Top, x1, r.Bottom}, colour, BlendAlpha);
+      drawer.FillRectangle(YRect{x0, r.Top, x1, r.Bottom}, colour, BarBlend);
     } else if (m == 2) {
-      for (int32_t x = x0; x <= x1; x += 2) drawer.FillRectangle(YRect{x, r.Top, x, r.Bottom}, colour, BlendAlpha);
+      for (int32_t x = x0; x <= x1; x += 2) drawer.FillRectangle(YRect{x, r.Top, x, r.Bottom}, colour, BarBlend);
     } else {
       for (int32_t x = x0; x <= x1; x += m) {
-        drawer.FillRectangleGradient(YRect{x, r.Top, x + m - 2, r.Bottom}, colour, highlight, GradientAcross,
-                                     BlendAlpha);
+        drawer.FillRectangleGradient(YRect{x, r.Top, x + m - 2, r.Bottom}, colour, highlight, BarGradientAcross,
+                                     BarBlend);
       }
     }
     return;
   }
   const int32_t length = (r.Bottom - r.Top) / m;
-  const int32_t y1 = r.Bottom - m * RoundToInt(c * length);
-  const int32_t y0 = r.Bottom - m * RoundToInt(a * length);
+  const int32_t y1 = r.Bottom - m * BarRound(c * length);
+  const int32_t y0 = r.Bottom - m * BarRound(a * length);
   if (y0 - y1 > MaximumBarPixels) return;
   if (m == 1) {
-    drawer.FillRectangle(YRect{r.Left, y1, r.Right, y0}, colour, BlendAlpha);
+    drawer.FillRectangle(YRect{r.Left, y1, r.Right, y0}, colour, BarBlend);
   } else if (m == 2) {
-    for (int32_t y = y1; y <= y0; y += 2) drawer.FillRectangle(YRect{r.Left, y, r.Right, y}, colour, BlendAlpha);
+    for (int32_t y = y1; y <= y0; y += 2) drawer.FillRectangle(YRect{r.Left, y, r.Right, y}, colour, BarBlend);
   } else if (m == 4) {
     for (int32_t y = y1; y <= y0; y += 4) {
-      drawer.FillRectangle(YRect{r.Left, y - 2, r.Right, y - 2}, highlight, BlendAlpha);
-      drawer.FillRectangle(YRect{r.Left, y - 1, r.Right, y - 1}, colour, BlendAlpha);
-      drawer.FillRectangle(YRect{r.Left, y, r.Right, y}, highlight, BlendAlpha);
+      drawer.FillRectangle(YRect{r.Left, y - 2, r.Right, y - 2}, highlight, BarBlend);
+      drawer.FillRectangle(YRect{r.Left, y - 1, r.Right, y - 1}, colour, BarBlend);
+      drawer.FillRectangle(YRect{r.Left, y, r.Right, y}, highlight, BarBlend);
     }
   } else {
     for (int32_t y = y1; y <= y0; y += m) {
-      drawer.FillRectangleGradient(YRect{r.Left, y - m + 2, r.Right, y}, colour, highlight, GradientDown, BlendAlpha);
+      drawer.FillRectangleGradient(YRect{r.Left, y - m + 2, r.Right, y}, colour, highlight, BarGradientDown, BarBlend);
     }
   }
 }
@@ -178,7 +178,7 @@ void YBarMeter::PaintBar(YDrawer& drawer, double from, double to, YColor colour)
 void YBarMeter::PaintContent(YDrawer& drawer) {
   YColor background = drawer.GetColor(1);
   const int32_t metric = drawer.GetMetric(MetricBackgroundAlpha);
-  background.Alpha = metric > 0 ? ScaleAlpha(background.Alpha, metric) : uint8_t((int32_t(background.Alpha) + 1) / 8);
+  background.Alpha = metric > 0 ? BarScaleAlpha(background.Alpha, metric) : uint8_t((int32_t(background.Alpha) + 1) / 8);
   PaintBar(drawer, RangeMinimum, RangeMaximum, background);
   for (YMeterBarPainter* painter : Painters) {
     if (painter != nullptr && painter->Enabled) painter->Update();

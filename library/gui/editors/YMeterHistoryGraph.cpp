@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int32_t BlendAlpha = 1;
-constexpr double Tiny = 1e-10;
+constexpr int32_t HistoryBlend = 1;
+constexpr double HistoryTiny = 1e-10;
 // The drawer's graph operations need two points.
-constexpr int32_t FewestPoints = 2;
+constexpr int32_t HistoryFewestPoints = 2;
 
-uint8_t AlphaOf(float factor, int32_t alpha) {
+uint8_t HistoryAlpha(float factor, int32_t alpha) {
   return uint8_t(std::clamp(double(factor) * double(alpha), 0.0, 255.0));
 }
 
@@ -66,7 +66,7 @@ void YMeterHistoryGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
   if (clip.IsEmpty()) return;
   const int32_t width = plot.Right - plot.Left + 1;
   const int32_t n = std::min(width, Primary.Count());
-  if (n < FewestPoints) return;
+  if (n < HistoryFewestPoints) return;
   const double step = double(width) / double(n);
   const bool interval = (Style.Flags & YGraphLineStyle::IntervalMode) != 0;
 
@@ -82,7 +82,7 @@ void YMeterHistoryGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
   Dots.clear();
   if (Style.DotAlpha > 0.0f) {
     for (int32_t i = 0; i < n; ++i) {
-      if (std::fabs(Points[i].Y - baselinePixel) >= Tiny) {
+      if (std::fabs(Points[i].Y - baselinePixel) >= HistoryTiny) {
         Dots.push_back(YPoint{int32_t(std::nearbyint(Points[i].X)), int32_t(std::nearbyint(Points[i].Y))});
       }
     }
@@ -92,24 +92,24 @@ void YMeterHistoryGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
 
   const YColor colour = GetColour(editor, drawer);
   const int32_t alpha = std::max<int32_t>(colour.Alpha, 1);
-  if (Style.FillAlpha > Tiny) {
-    const YColor fill = colour.WithAlpha(AlphaOf(Style.FillAlpha, alpha));
+  if (Style.FillAlpha > HistoryTiny) {
+    const YColor fill = colour.WithAlpha(HistoryAlpha(Style.FillAlpha, alpha));
     if (secondUsable) {
-      drawer.PaintHorizontalIntervalGraph(Points, SecondPoints, fill, BlendAlpha, YPoint{});
+      drawer.PaintHorizontalIntervalGraph(Points, SecondPoints, fill, HistoryBlend, YPoint{});
     } else if (!interval) {
       YTwoColorSource source(fill, fill);
-      drawer.PaintHorizontalGraph(Points, int32_t(baselinePixel), source, BlendAlpha, YPoint{});
+      drawer.PaintHorizontalGraph(Points, int32_t(baselinePixel), source, HistoryBlend, YPoint{});
     }
   }
-  if (Style.LineAlpha > Tiny) {
+  if (Style.LineAlpha > HistoryTiny) {
     const int32_t lineWidth = Style.LineWidth > 1 ? drawer.ScaleX(Style.LineWidth) : Style.LineWidth;
-    const YLineStyle line{colour.WithAlpha(AlphaOf(Style.LineAlpha, alpha)), lineWidth, BlendAlpha};
+    const YLineStyle line{colour.WithAlpha(HistoryAlpha(Style.LineAlpha, alpha)), lineWidth, HistoryBlend};
     drawer.PaintHorizontalPolyLine(Points, line, YPoint{});
     if (secondUsable) drawer.PaintHorizontalPolyLine(SecondPoints, line, YPoint{});
   }
-  if (Style.DotAlpha > Tiny) {
+  if (Style.DotAlpha > HistoryTiny) {
     const int32_t radius = drawer.ScaleX(Style.DotRadius);
-    const YColor dot = colour.WithAlpha(AlphaOf(Style.DotAlpha, alpha));
-    for (const YPoint& at : Dots) drawer.FillCircle(at, radius, dot, BlendAlpha);
+    const YColor dot = colour.WithAlpha(HistoryAlpha(Style.DotAlpha, alpha));
+    for (const YPoint& at : Dots) drawer.FillCircle(at, radius, dot, HistoryBlend);
   }
 }

@@ -21,15 +21,15 @@
 namespace {
 
 // Caption layouts: the name label's and the values'.
-constexpr uint8_t NameTextFlags = 25;
-constexpr uint8_t ValueTextFlags = 24;
-constexpr int32_t ValueHeight = 16;
+constexpr uint8_t ViewNameTextFlags = 25;
+constexpr uint8_t ViewValueTextFlags = 24;
+constexpr int32_t ViewValueHeight = 16;
 // The two-zone painters' colour sources, and the three-zone painters' second
 // and third.
 constexpr int32_t ZoneOneSource = 1;
 constexpr int32_t ZoneTwoSource = 2;
 constexpr int32_t ThreeZoneSecondSource = 3;
-constexpr double AlphaTolerance = 1e-10;
+constexpr double ViewAlphaTolerance = 1e-10;
 
 // What a panel reads of its time graph; the defaults without one.
 struct PanelLook {
@@ -47,7 +47,7 @@ PanelLook LookOf(const YTimeGraph* owner) {
                    owner->ValueFont, owner->ValueWidth,  owner->LabelWidth};
 }
 
-YHashedName Key(const char* name) { return YHashedName::FromAscii(name); }
+YHashedName ViewKey(const char* name) { return YHashedName::FromAscii(name); }
 
 YString NumberedName(const char* stem, int32_t index) {
   YString name = YString::FromCString(stem);
@@ -73,7 +73,7 @@ void YMeterView::ContextMenu(YPopupMenu& menu) {
   if (Meter == nullptr || !Meter->OffersMaximumOption()) return;
   menu.AddItem(new YMenuItem(YString("Maximum value"),
                              YString("Displays maximum value instead of current temporary maximum"),
-                             DisplayMaximum ? IconChecked : IconUnchecked, CommandMaximum));
+                             GetMaximumIcon(), CommandMaximum));
 }
 
 bool YMeterView::ExecuteCommand(YPopupMenu* /*menu*/, int64_t command) {
@@ -105,16 +105,16 @@ YControl* YMeterPanelView::CreatePanel(YControl* parent) {
   const bool channelValues = n > 1 && (owner.ViewFlags & YTimeGraph::ViewChannelValues) != 0;
 
   if (!Name.IsEmpty()) {
-    auto* label = new YStatic(Panel, YString("name"), YCaptionRef(Name, NameTextFlags), false);
+    auto* label = new YStatic(Panel, YString("name"), YCaptionRef(Name, ViewNameTextFlags), false);
     label->SetFont(owner.NameFont);
     if (horizontal) label->minClientSize.X = owner.LabelWidth;
     (new YSideLayout(Panel, horizontal ? YSideLayout::Left : YSideLayout::Top))->AddControl(label);
   }
   if ((owner.ViewFlags & YTimeGraph::ViewValueButton) != 0 &&
       (n < 2 || (owner.ViewFlags & YTimeGraph::ViewChannelValues) == 0)) {
-    ValueButton = new YButton(Panel, YString("Content"), YCaptionRef(YString(" "), ValueTextFlags));
+    ValueButton = new YButton(Panel, YString("Content"), YCaptionRef(YString(" "), ViewValueTextFlags));
     ValueButton->SetFont(owner.ValueFont);
-    ValueButton->minClientSize = YPoint{owner.ValueWidth, ValueHeight};
+    ValueButton->minClientSize = YPoint{owner.ValueWidth, ViewValueHeight};
     if (!horizontal) ValueButton->layoutRatio = YPoint{100, 0};
     ValueButton->onButtonClick.AddHandler(this, &YMeterPanelView::OnClick);
     (new YSideLayout(Panel, horizontal ? YSideLayout::Right : YSideLayout::Bottom))->AddControl(ValueButton);
@@ -140,7 +140,7 @@ YControl* YMeterPanelView::CreatePanel(YControl* parent) {
       painter->ZoneColourSources[2] = ZoneTwoSource;
     }
     auto* text = new YBarMeter(Panel, NumberedName("Channel", c), channelValues, horizontal, owner.ValueFont,
-                               owner.ValueWidth, ValueHeight);
+                               owner.ValueWidth, ViewValueHeight);
     text->Orientation = horizontal ? YBarMeter::OrientationHorizontal : YBarMeter::OrientationVertical;
     if (channelValues) text->ClickEvent.AddHandler(this, &YMeterPanelView::OnClick);
     stack->AddControl(text);
@@ -182,7 +182,7 @@ void YMeterPanelView::UpdateDisplay() {
   if ((flags & YTimeGraph::ViewValueButton) != 0 && ValueButton != nullptr) {
     YString text;
     FormatLevel(text, DisplayMaximum ? Meter->GetMaximum() : Meter->GetPeakValue(), withUnit);
-    ValueButton->SetCaption(YCaptionRef(text, ValueTextFlags));
+    ValueButton->SetCaption(YCaptionRef(text, ViewValueTextFlags));
   }
   if (kind < YLevelMeter::DisplayPerChannel) return;
   const int32_t count = std::min(int32_t(ChannelTexts.size()), Meter->GetChannelCount());
@@ -191,7 +191,7 @@ void YMeterPanelView::UpdateDisplay() {
     if ((flags & YTimeGraph::ViewChannelValues) == 0 || ChannelTexts[size_t(i)]->TextButton == nullptr) continue;
     YString text;
     FormatLevel(text, DisplayMaximum ? Meter->GetChannelMaximum(i) : Meter->GetChannelPeakValue(i), withUnit);
-    ChannelTexts[size_t(i)]->TextButton->SetCaption(YCaptionRef(text, ValueTextFlags));
+    ChannelTexts[size_t(i)]->TextButton->SetCaption(YCaptionRef(text, ViewValueTextFlags));
   }
 }
 
@@ -237,7 +237,7 @@ void YMeterPanelView::Store(const YSettingsArchive& archive) {
   if (Meter != nullptr && Meter->WantsSettings()) {
     Meter->StoreSettings(archive.ForSubItem(archive.GetNode().GetOrAddSubItem(YString("Source"))));
   }
-  YSettingsValues::StoreBool(archive, Key("DisplayMaximum"), DisplayMaximum, DisplayMaximumDefault);
+  YSettingsValues::StoreBool(archive, ViewKey("DisplayMaximum"), DisplayMaximum, DisplayMaximumDefault);
 }
 
 // ---- graph views ----
@@ -306,11 +306,11 @@ void YMeterHistoryView::RestoreDefaults() {
 
 void YMeterHistoryView::Store(const YSettingsArchive& archive) {
   YXmlNode& node = archive.GetNode();
-  YSettingsValues::StoreBool(archive, Key("Visible"), Visible, VisibleDefault);
-  const YHashedName alphaKey = Key("Alpha");
-  const YHashedName colourKey = Key("Color");
+  YSettingsValues::StoreBool(archive, ViewKey("Visible"), Visible, VisibleDefault);
+  const YHashedName alphaKey = ViewKey("Alpha");
+  const YHashedName colourKey = ViewKey("Color");
   if (archive.IsStoring()) {
-    if (std::fabs(double(Alpha) - double(AlphaDefault)) >= AlphaTolerance) {
+    if (std::fabs(double(Alpha) - double(AlphaDefault)) >= ViewAlphaTolerance) {
       node.SetAttribute(alphaKey, YVariant(double(Alpha)));
     }
     if (ColourStored && Colour != ColourDefault) node.SetAttribute(colourKey, YVariant(ColorToHex(Colour)));

@@ -48,6 +48,8 @@ class YMeterView : public YEventReceiver {
   virtual void Store(const YSettingsArchive& archive) = 0;
   // The "Maximum value" item (command 1000), when the meter offers it.
   virtual void ContextMenu(YPopupMenu& menu);
+  // The item's icon: 93 while the maximum is shown, else 92.
+  int32_t GetMaximumIcon() const { return DisplayMaximum ? IconChecked : IconUnchecked; }
   // Command 1000 toggles displayMaximum; others answer false.
   virtual bool ExecuteCommand(YPopupMenu* menu, int64_t command);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double Tolerance = 1e-10;
+constexpr double GraphTolerance = 1e-10;
 // rint(this x rate) is the pitch detector's size before rounding to a power
 // of two: 4096 at 48 kHz.
 constexpr double PitchSizePerHertz = 0.08533333333333333;
@@ -32,18 +32,18 @@ constexpr float GuideAlpha = 0.9f;
 // The cursor: 5 pixels of gradient ending in alpha ((a + 1) x 120) >> 8.
 constexpr int32_t CursorWidth = 5;
 constexpr int32_t CursorAlpha = 120;
-constexpr int32_t GradientAcross = 1;
-constexpr int32_t BlendAlpha = 1;
+constexpr int32_t CursorGradientAcross = 1;
+constexpr int32_t CursorBlend = 1;
 
-YHashedName Key(const char* name) { return YHashedName::FromAscii(name); }
+YHashedName GraphKey(const char* name) { return YHashedName::FromAscii(name); }
 
-YString GuideName(int32_t index) {
+YString GraphGuideName(int32_t index) {
   YFormat format(YString("Guide{0}"));
   format << index;
   return format.GetText();
 }
 
-bool IsAsciiLetterOrDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsViewNameCharacter(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ void YTimeGraphCursor::Paint(YGraphEditor* editor, YDrawer& drawer) {
   const int32_t x = plot.Left + CursorPosition;
   const int32_t w = drawer.ScaleX(CursorWidth);
   drawer.FillRectangleGradient(YRect{x - w, plot.Top, x, plot.Bottom}, colour.WithAlpha(0),
-                               colour.WithAlpha(uint8_t(((a + 1) * CursorAlpha) >> 8)), GradientAcross, BlendAlpha);
+                               colour.WithAlpha(uint8_t(((a + 1) * CursorAlpha) >> 8)), CursorGradientAcross, CursorBlend);
 }
 
 YTimeGraphGuide::YTimeGraphGuide() {
@@ -241,7 +241,7 @@ YString YTimeGraph::ViewItemName(const YString& name, char suffix) {
   YString result;
   for (int32_t i = 0; i < name.GetLength(); ++i) {
     const char16_t c = name[i];
-    if (c > 32 && IsAsciiLetterOrDigit(c)) result.Append(YTextView(&c, 1));
+    if (c > 32 && IsViewNameCharacter(c)) result.Append(YTextView(&c, 1));
   }
   const char16_t tail = char16_t(suffix);
   result.Append(YTextView(&tail, 1));
@@ -262,24 +262,24 @@ void YTimeGraph::Store(const YSettingsArchive& archive) {
   }
   using namespace YSettingsValues;
   const double oldSecondsPerPixel = SecondsPerPixel;
-  StoreNumber(archive, Key("SecondsPerPixel"), SecondsPerPixel, DefaultSecondsPerPixel);
-  if ((FeatureFlags & FeaturePitchTimeScale) != 0) StoreBool(archive, Key("DetectSecondsPerPixel"), DetectSecondsPerPixel, false);
-  if ((FeatureFlags & FeatureTempoSync) != 0) StoreInt(archive, Key("TempoSyncValue"), TempoSyncValue, 0);
+  StoreNumber(archive, GraphKey("SecondsPerPixel"), SecondsPerPixel, DefaultSecondsPerPixel);
+  if ((FeatureFlags & FeaturePitchTimeScale) != 0) StoreBool(archive, GraphKey("DetectSecondsPerPixel"), DetectSecondsPerPixel, false);
+  if ((FeatureFlags & FeatureTempoSync) != 0) StoreInt(archive, GraphKey("TempoSyncValue"), TempoSyncValue, 0);
   if (PanelArea != nullptr && (ModeFlags & ModeStored) != 0) {
     int32_t mode = *DisplayMode;
-    StoreInt(archive, Key("Mode"), mode, 0);
+    StoreInt(archive, GraphKey("Mode"), mode, 0);
     *DisplayMode = uint8_t(mode);
   }
-  StoreBool(archive, Key("Enabled"), Enabled, true);
+  StoreBool(archive, GraphKey("Enabled"), Enabled, true);
   if ((StoreFlags & StoreStaticFlag) != 0) {
     bool on = IsStaticMode();
-    StoreBool(archive, Key("TimeGraphStatic"), on, true);
+    StoreBool(archive, GraphKey("TimeGraphStatic"), on, true);
     SetStaticMode(on);
   }
-  StoreBool(archive, Key("ProcessHiddenGraphs"), ProcessHiddenGraphs, false);
+  StoreBool(archive, GraphKey("ProcessHiddenGraphs"), ProcessHiddenGraphs, false);
   StoreGuides(archive);
   StoreViews(archive);
-  if (archive.IsLoading() && std::fabs(SecondsPerPixel - oldSecondsPerPixel) >= Tolerance && SampleRate >= 1.0) {
+  if (archive.IsLoading() && std::fabs(SecondsPerPixel - oldSecondsPerPixel) >= GraphTolerance && SampleRate >= 1.0) {
     SetSampleRate(SampleRate);
   }
 }
@@ -287,14 +287,14 @@ void YTimeGraph::Store(const YSettingsArchive& archive) {
 void YTimeGraph::StoreGuides(const YSettingsArchive& archive) {
   YXmlNode& node = archive.GetNode();
   for (int32_t i = 0; i < GuideCount; ++i) {
-    const YString name = GuideName(i);
+    const YString name = GraphGuideName(i);
     const YHashedName key(name);
     if (archive.IsStoring()) {
       YSettingsValues::StoreNumber(archive, key, Guide[i], 1.0);
       continue;
     }
     if (const YXmlNode* item = node.FindSubItem(name); item != nullptr) {
-      YString text = item->GetRequiredAttribute(Key("value")).ToString();
+      YString text = item->GetRequiredAttribute(GraphKey("value")).ToString();
       text.ReplaceChar(u',', u'.');
       Guide[i] = text.ToDouble();
     } else {
