@@ -160,6 +160,7 @@ void YModulatorGraphs::BindSection(Section& section) {
   section.MeterDisplay = TimeGraph.get();
   section.LevelGraph.Sink = GetSink();
   section.LevelGraph.Views[0] = TimeGraph.get();
+  section.LevelGraph.Views[1] = TimeGraph.get();
 }
 
 template <class Section>
@@ -170,6 +171,7 @@ void YModulatorGraphs::UnbindSection(Section& section) {
     section.MeterDisplay = nullptr;
     section.LevelGraph.Sink = nullptr;
     section.LevelGraph.Views[0] = nullptr;
+    section.LevelGraph.Views[1] = nullptr;
   }
   TimeGraph->SyncSettings(section.MeterSettings, false);
 }

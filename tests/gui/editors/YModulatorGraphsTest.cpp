@@ -142,10 +142,15 @@ void SettingsFollowTheDisplay() {
   EXPECT_EQ(time.GetSamplesPerPixel(), 480);
   EXPECT_EQ(section.MeterDisplay, &time);
   EXPECT_EQ(section.LevelGraph.Sink, graphs->GetLevelData());
+  // The section's level feed reaches the meter while the display shows it.
+  section.LevelGraph.AddConstant(0, 0.25, 100);
+  EXPECT_DOUBLE_EQ(graphs->GetLevelData()->GetChannelMaximum(0), 0.25);
   time.ProcessHiddenGraphs = true;
   graphs->UnbindSection(section);
   EXPECT_EQ(section.MeterDisplay, nullptr);
   EXPECT_EQ(section.LevelGraph.Sink, nullptr);
+  section.LevelGraph.AddConstant(0, 0.5, 100);
+  EXPECT_DOUBLE_EQ(graphs->GetLevelData()->GetChannelMaximum(0), 0.25);
   EXPECT_TRUE(section.MeterSettings.HasAttribute(YHashedName(YString("ProcessHiddenGraphs"))));
   EXPECT_TRUE(section.MeterSettings.HasAttribute(YHashedName(YString("SecondsPerPixel"))));
   EXPECT_EQ(section.MeterSettings.GetName(), YString("Meters"));
