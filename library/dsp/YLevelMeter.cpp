@@ -10,6 +10,8 @@
 namespace {
 
 constexpr double MeterSilentRate = 1e-10;
+// Channels whose read positions a block keeps on the stack.
+constexpr int32_t MeterLocalChannels = 64;
 
 void ReverseRing(std::vector<float>& values) { std::reverse(values.begin(), values.end()); }
 
@@ -180,8 +182,10 @@ void YLevelMeter::ProcessBlock(const float* const* channelSamples, int32_t count
     return;
   }
   const int32_t p = PixelLength();
-  const float* work[64];
-  const float** pointers = channelCount <= 64 ? work : const_cast<const float**>(WorkPointers.Data());
+  // The read positions advance per chunk: a copy of the caller's pointers
+  // (the set-up's array for many channels).
+  const float* local[MeterLocalChannels];
+  const float** pointers = channelCount <= MeterLocalChannels ? local : WorkPointers.Data();
   for (int32_t c = 0; c < channelCount; ++c) pointers[c] = channelSamples != nullptr ? channelSamples[c] : nullptr;
   for (int32_t remaining = count; remaining > 0;) {
     const int32_t n = std::max(1, std::min(remaining, p - PixelFill));
