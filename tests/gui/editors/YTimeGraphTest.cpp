@@ -12,7 +12,9 @@
 
 #include "core/YCriticalSection.h"
 #include "core/YException.h"
+#include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YMeterViews.h"
 #include "midi/YPitchDetector.h"
 #include "system/YSettingsArchive.h"
@@ -297,6 +299,33 @@ TEST(TimeGraph, ResetsUnderTheLockAndUpdatesPanels) {
   b.Graph.Suspended = true;
   b.Graph.Update();
   EXPECT_TRUE(b.Events.empty());
+}
+
+// Opaque style colours.
+class OpaqueDrawer : public RecordingDrawer {
+ public:
+  YColor GetColor(int32_t /*index*/) override { return YColor::FromValue(0xFF80C040u); }
+};
+
+TEST(TimeGraph, CursorAndGuidesInTheEditor) {
+  GuiTest::World world;
+  YControl& window = world.MakeWindow("W");
+  auto* editor = new YGraphEditor(&window, YString("display"));
+  GuiTest::Place(*editor, 0, 0, 200, 100);
+  editor->PlotArea = YRect{10, 10, 189, 89};
+  YTimeGraph graph;
+  graph.AddToEditor(*editor);
+  for (int32_t i = 0; i < YTimeGraph::GuideCount; ++i) {
+    EXPECT_EQ(graph.GuideItems[i].Value, &graph.Guide[i]);
+    EXPECT_EQ(graph.GuideItems[i].ColourIndex, 2);
+    EXPECT_FLOAT_EQ(graph.GuideItems[i].AlphaFactor, 0.9f);
+    EXPECT_EQ(graph.GuideItems[i].GetEditor(), editor);
+  }
+  graph.Cursor.CursorPosition = 40;
+  OpaqueDrawer drawer;
+  graph.Cursor.Paint(editor, drawer);
+  // Five pixels ending at the cursor column, from alpha 0 to (255 + 1) x 120 / 256.
+  EXPECT_EQ(drawer.DrawCalls(), (Calls{"FillRectangleGradient (45, 10, 50, 89) 0x0080C040 0x7880C040 1 1"}));
 }
 
 }  // namespace YTimeGraphTest
