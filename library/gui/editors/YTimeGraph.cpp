@@ -202,6 +202,10 @@ bool YTimeGraph::IsActiveOrForced() const {
 
 void YTimeGraph::Update() {
   if (SampleRate < 1.0) return;
+  if (ScalePending) {
+    ScalePending = false;
+    SetSampleRate(SampleRate);
+  }
   if (PanelArea != nullptr) Shown = PanelArea->IsShownWithSize();
   if (!IsDisplayShown()) return;
   // The graph views' last operation does nothing here: their curves are
@@ -279,8 +283,12 @@ void YTimeGraph::Store(const YSettingsArchive& archive) {
   StoreBool(archive, GraphKey("ProcessHiddenGraphs"), ProcessHiddenGraphs, false);
   StoreGuides(archive);
   StoreViews(archive);
-  if (archive.IsLoading() && std::fabs(SecondsPerPixel - oldSecondsPerPixel) >= GraphTolerance && SampleRate >= 1.0) {
-    SetSampleRate(SampleRate);
+  // A new time scale: the pixels follow at once, the meters' buffers on the
+  // next update (a settings load holds locks that come after the
+  // processing lock, so it must not wait for it here).
+  if (archive.IsLoading() && std::fabs(SecondsPerPixel - oldSecondsPerPixel) >= GraphTolerance) {
+    SamplesPerPixel.store(std::max(1, PlatformRoundToInt32(SecondsPerPixel * SampleRate)), std::memory_order_relaxed);
+    ScalePending = SampleRate >= 1.0;
   }
 }
 

@@ -101,6 +101,9 @@ class YTimeGraph : public YEventReceiver, public YLevelMeterOwner, public YGraph
   void SetSampleRate(double sampleRate);
   // Every meter and panel view reset, under the owner's lock.
   void Reset();
+  // Whether a loaded time scale still waits for the meters' set-up (the
+  // next Update runs it).
+  bool IsScalePending() const { return ScalePending; }
   // The power of two nearer to rint(0.0853 x rate): the pitch detector's size.
   static int32_t PitchDetectorSize(double sampleRate);
 
@@ -183,6 +186,8 @@ class YTimeGraph : public YEventReceiver, public YLevelMeterOwner, public YGraph
   void StoreGuides(const YSettingsArchive& archive);
   void StoreViews(const YSettingsArchive& archive);
 
+  // A loaded time scale waits for the next update to resize the meters.
+  bool ScalePending = false;
   uint8_t OwnMode = 0;
   uint8_t* DisplayMode = &OwnMode;
   std::vector<std::unique_ptr<YLevelMeter>> Meters;

@@ -140,6 +140,11 @@ void SettingsFollowTheDisplay() {
   YTimeGraph& time = *graphs->GetTimeGraph();
   EXPECT_DOUBLE_EQ(time.SecondsPerPixel, 0.01);
   EXPECT_EQ(time.GetSamplesPerPixel(), 480);
+  // The meters take the new pixel length on the next update.
+  EXPECT_TRUE(time.IsScalePending());
+  time.Update();
+  EXPECT_FALSE(time.IsScalePending());
+  EXPECT_EQ(graphs->GetLevelData()->GetPixelCapacity(), 480);
   EXPECT_EQ(section.MeterDisplay, &time);
   EXPECT_EQ(section.LevelGraph.Sink, graphs->GetLevelData());
   // The section's level feed reaches the meter while the display shows it.
