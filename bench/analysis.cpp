@@ -5,6 +5,10 @@
 // of stereo audio at 48 kHz, mixed into one engine in blocks of 512 samples,
 // with the analyzer's defaults (FFT 4096, overlap 3/4, one resolution) and with
 // multi-resolution (FFT 2048, five resolutions); "block" is the time per block.
+// The level meter: one block of 2 or 8 channels of 64 or 512 samples, per
+// pixel of 240 samples into a 300-value history (the modulators' display at
+// 48 kHz); "allocations" counts the heap allocations of the timed blocks,
+// which must be none.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +16,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/CountingAllocator.h"
+#include "dsp/YLevelMeter.h"
 #include "dsp/YLogFrequencyMapper.h"
 #include "dsp/YSmoothingKernel.h"
 #include "dsp/YSmoothingKernelBank.h"
@@ -99,6 +105,33 @@ void BM_AnalyzerSecond(benchmark::State& state) {
   state.counters["block"] = benchmark::Counter(double(blocks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AnalyzerSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelMeterBlock(benchmark::State& state) {
+  const auto channels = int32_t(state.range(0));
+  const auto block = int32_t(state.range(1));
+  YLevelMeterOwner owner;
+  owner.SamplesPerPixel = 240;
+  YPeakLevelMeter meter;
+  meter.SetOwner(&owner);
+  meter.Setup(channels, 48000.0, block);
+  meter.SetHistoryLength(300);
+  std::vector<std::vector<float>> buffers(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(block)));
+  std::vector<const float*> pointers;
+  for (int32_t c = 0; c < channels; ++c) {
+    for (int32_t i = 0; i < block; ++i) buffers[size_t(c)][size_t(i)] = float(0.5 * std::sin(0.01 * (i + 7 * c)));
+    pointers.push_back(buffers[size_t(c)].data());
+  }
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const CountingAllocator::Scope scope;
+    meter.ProcessBlock(pointers.data(), block, channels);
+    allocations += scope.Allocations();
+    benchmark::DoNotOptimize(meter.GetLevel());
+  }
+  state.counters["allocations"] = double(allocations);
+  if (allocations != 0) state.SkipWithError("the level meter allocated on the audio path");
+}
+BENCHMARK(BM_LevelMeterBlock)->Args({2, 64})->Args({2, 512})->Args({8, 64})->Args({8, 512});
 
 }  // namespace
 

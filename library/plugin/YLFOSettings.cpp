@@ -76,6 +76,23 @@ YSettingsArchive Child(const YSettingsArchive& archive, const char* name) {
   return archive.ForSubItem(archive.GetNode().GetOrAddSubItem(TextOf(name)));
 }
 
+// The meters panel "Meters2": the node the section keeps. An open display
+// writes its settings into it before saving and reads what was loaded.
+void StoreMeters(const YSettingsArchive& archive, YXmlNode& kept, YGraphView* display) {
+  static const YString name = YString("Meters2");
+  YXmlNode& element = archive.GetNode().GetOrAddSubItem(name);
+  if (archive.IsStoring()) {
+    if (display != nullptr) display->SyncSettings(kept, false);
+    element.CopyFrom(kept);
+    element.SetName(name);
+  } else {
+    const YString keptName = kept.GetName();
+    kept.CopyFrom(element);
+    kept.SetName(keptName);
+    if (display != nullptr) display->SyncSettings(kept, true);
+  }
+}
+
 }  // namespace
 
 void YAudioPlugin::YLFO::Serialize(const YSettingsArchive& archive) {
@@ -198,6 +215,7 @@ void YAudioPlugin::YLFO::SerializeFollower(const YSettingsArchive& archive) {
   StoreNumber(archive, "LevelMin", f.LevelMin, -50.0);
   StoreNumber(archive, "LevelMax", f.LevelMax, 0.0);
   StoreNumber(archive, "Threshold", f.Threshold, 0.025);
+  StoreMeters(archive, f.MeterSettings, f.MeterDisplay);
   StoreOwn(archive, "BandPassMin", f.BandpassMin);
   StoreOwn(archive, "BandPassMax", f.BandpassMax);
   StoreNumber(archive, "BandPassQ", f.BandpassQ, ButterworthQ);
@@ -273,6 +291,7 @@ void YAudioPlugin::YLFO::SerializeEnvelope(const YSettingsArchive& archive) {
   StoreBool(audio, Key("Project"), e.Project, true);
   StoreNumber(audio, "PhaseShift", e.Phase, 0.75);
   StoreNumber(audio, "IntervalSize", e.IntervalSize, 0.5);
+  StoreMeters(audio, e.MeterSettings, e.MeterDisplay);
 }
 
 void YAudioPlugin::YLFO::ResetEnvelopeSettings(bool audioInput) {

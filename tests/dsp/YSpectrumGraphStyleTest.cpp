@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/YBuffer.h"
 #include "core/YException.h"
 #include "core/YVariant.h"
 #include "dsp/YSpectrumGraphStyle.h"

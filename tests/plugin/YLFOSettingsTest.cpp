@@ -98,8 +98,12 @@ TEST_F(LFOTest, EachModeWritesItsElements) {
     const bool detector = c.Mode == LFO::ModeEnvelope || c.Mode == LFO::ModeMIDIEnvelope;
     // The detector's rows stand on the modulator's element, its settings in
     // "Advanced"; writing makes the detector.
-    EXPECT_EQ(ChildNames(envelope), detector ? std::vector<std::string>{"Advanced"} : std::vector<std::string>{})
-        << c.Mode;
+    // The follower's meters panel comes first in mode "Envelope".
+    const std::vector<std::string> envelopeChildren =
+        c.Mode == LFO::ModeEnvelope ? std::vector<std::string>{"Meters2", "Advanced"}
+        : detector                  ? std::vector<std::string>{"Advanced"}
+                                    : std::vector<std::string>{};
+    EXPECT_EQ(ChildNames(envelope), envelopeChildren) << c.Mode;
     EXPECT_EQ(Attribute(element, "TransientMode"), detector ? "Enhanced" : "(missing)") << c.Mode;
     EXPECT_EQ(Attribute(envelope, "TransientMode"), "(missing)") << c.Mode;
     EXPECT_EQ(lfo.Detector != nullptr, detector) << c.Mode;

@@ -86,12 +86,14 @@ YGraphTransform YGraph::UpdateViewTransform(const YGraphEditor& editor, double m
   return t;
 }
 
-void YGraph::SetPointCount(int32_t count) {
+void YGraph::SetPointCount(int32_t count) { SizePointArray(Points, count); }
+
+void YGraph::SizePointArray(YPointFArray& points, int32_t count) {
   if (count < 0) count = 0;
   const int32_t needed = YPointFArray::CapacityFor(count);
-  if (Points.GetCapacity() < needed || count < Points.GetCount()) Points.SetCapacity(needed);
-  while (Points.GetCount() > count) Points.RemoveAt(Points.GetCount() - 1, false, false);
-  while (Points.GetCount() < count) Points.Add(YPointF{});
+  if (points.GetCapacity() < needed || count < points.GetCount()) points.SetCapacity(needed);
+  while (points.GetCount() > count) points.RemoveAt(points.GetCount() - 1, false, false);
+  while (points.GetCount() < count) points.Add(YPointF{});
 }
 
 YScaledGraph::YScaledGraph() { AlphaFactor = 0.9f; }

@@ -114,6 +114,8 @@ class YGraph : public YEventReceiver {
   // next power of two above 32) only when it is too small, and follows the
   // count down when the list shrinks, so repeated painting reuses the block.
   void SetPointCount(int32_t count);
+  // The same rule for any point array.
+  static void SizePointArray(YPointFArray& points, int32_t count);
 
   int32_t ColourIndex = 1;
   YColor Colour = YColor::FromValue(0x00FFFFFFu);

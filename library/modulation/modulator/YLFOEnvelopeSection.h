@@ -18,6 +18,7 @@
 #include "modulation/modulator/YLevelMarkerGraph.h"
 #include "modulation/modulator/YModulatorGraphSource.h"
 #include "modulation/modulator/YModulatorSectionParameters.h"
+#include "system/YXmlNode.h"
 
 class YLFOEnvelopeSection {
  public:
@@ -68,4 +69,8 @@ class YLFOEnvelopeSection {
   // The meter display an open editor shows (GUI thread), refreshed by the
   // modulator's GUI tick; null without one.
   YGraphView* MeterDisplay = nullptr;
+  // The meters panel's settings ("Meters2"), kept while no display shows
+  // them; a display reads them when it is built and writes them back when
+  // it goes.
+  YXmlNode MeterSettings{YString("Meters")};
 };

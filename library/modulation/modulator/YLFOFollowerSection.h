@@ -12,6 +12,7 @@
 #include "modulation/modulator/YLevelMarkerGraph.h"
 #include "modulation/modulator/YModulatorGraphSource.h"
 #include "modulation/modulator/YModulatorSectionParameters.h"
+#include "system/YXmlNode.h"
 
 class YLFOFollowerSection {
  public:
@@ -42,4 +43,8 @@ class YLFOFollowerSection {
   // The meter display an open editor shows (GUI thread), refreshed by the
   // modulator's GUI tick; null without one.
   YGraphView* MeterDisplay = nullptr;
+  // The meters panel's settings ("Meters2"), kept while no display shows
+  // them; a display reads them when it is built and writes them back when
+  // it goes.
+  YXmlNode MeterSettings{YString("Meters")};
 };

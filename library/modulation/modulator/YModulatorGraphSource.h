@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class YXmlNode;
+
 // The data object of a time graph.
 class YGraphSink {
  public:
@@ -42,6 +44,9 @@ class YGraphView {
   // The GUI tick's refresh of a meter display: when enabled, not frozen and
   // shown, its items take their new values and its views repaint.
   virtual void Update() {}
+  // The display's settings and the node its modulator keeps them in while
+  // no display shows them: loading reads the node, saving writes it.
+  virtual void SyncSettings(YXmlNode& /*kept*/, bool /*loading*/) {}
 };
 
 class YModulatorGraphSource {
