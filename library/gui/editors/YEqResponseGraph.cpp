@@ -113,14 +113,14 @@ void EqResponseGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
       const double v = std::clamp(Response(Transform.ToValueX(double(x))), low, high);
       Points[x - columns.Left] = YPointF{double(x), Transform.ToPixelY(v)};
     }
-    if (FillAlpha > AlphaThreshold) {
+    if (Style.FillAlpha > AlphaThreshold) {
       YTwoColorSource source(c.WithAlpha(A), c.WithAlpha(A));
-      source.ScaleAlpha(float(FillAlpha));
-      drawer.PaintHorizontalGraph(Points, GraphPixelRound(Transform.ToPixelY(Baseline)), source, BlendAlphaBlend, YPoint{});
+      source.ScaleAlpha(Style.FillAlpha);
+      drawer.PaintHorizontalGraph(Points, GraphPixelRound(Transform.ToPixelY(Style.Baseline)), source, BlendAlphaBlend, YPoint{});
     }
-    if (LineAlpha > AlphaThreshold) {
-      const int32_t alpha = int32_t(std::min(255.0, LineAlpha * A));
-      const int32_t width = LineWidth > 1 ? drawer.ScaleX(LineWidth) : LineWidth;
+    if (Style.LineAlpha > AlphaThreshold) {
+      const int32_t alpha = int32_t(std::min(255.0, double(Style.LineAlpha) * A));
+      const int32_t width = Style.LineWidth > 1 ? drawer.ScaleX(Style.LineWidth) : Style.LineWidth;
       drawer.PaintHorizontalPolyLine(Points, YLineStyle{c.WithAlpha(uint8_t(alpha)), width, BlendAlphaBlend},
                                      YPoint{});
     }

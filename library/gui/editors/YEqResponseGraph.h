@@ -17,6 +17,7 @@
 
 #include "dsp/YEqResponseCurve.h"
 #include "gui/editors/YGraph.h"
+#include "gui/editors/YGraphLineStyle.h"
 
 class YEqBand;
 class YSideChainEqualizer;
@@ -69,14 +70,7 @@ class EqShapeCurve : public EqShapeGraph {
   void UpdateTransform(YGraphEditor* editor) override;
   const YGraphTransform& GetTransform() const { return Transform; }
 
-  // The line style.
-  double LineAlpha = 1.0;
-  int32_t LineWidth = 2;
-  double FillAlpha = 0.3;
-  double DotAlpha = 0.0;
-  int32_t DotRadius = 4;
-  uint32_t LineFlags = 0;
-  double Baseline = 0.0;
+  YGraphLineStyle Style;
   // Bars, gradient and split: carried, not painted.
   int32_t BarCount = 0;
   bool Gradient = false;
@@ -92,7 +86,7 @@ class EqResponseGraph : public EqShapeCurve {
  public:
   static constexpr char PaintOperation[] = "EqResponseGraph::Paint";
   // The summed graphs' fill.
-  static constexpr double SummedFillAlpha = 0.4;
+  static constexpr float SummedFillAlpha = 0.4f;
 
   using EqShapeCurve::EqShapeCurve;
 

@@ -41,7 +41,7 @@ YEqualizerDisplayMembers::YEqualizerDisplayMembers(YSideChainEqualizer& equalize
   Points.ChangedOutput = &equalizer.RebuildPending;
   Points.Flags = uint8_t(Points.Flags | YGraph::FlagOnTop);
   for (EqResponseGraph* total : {&LeftTotal, &RightTotal}) {
-    total->FillAlpha = EqResponseGraph::SummedFillAlpha;
+    total->Style.FillAlpha = EqResponseGraph::SummedFillAlpha;
     total->Range = &range;
     total->Flags = Inert;
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dsp/YAlignedBuffer.h"
+#include "gui/editors/YGraphLineStyle.h"
 #include "gui/editors/YGraph.h"
 
 class YValueHistoryGraph : public YGraph {
@@ -45,19 +46,6 @@ class YValueHistoryGraph : public YGraph {
   const std::vector<float>* SecondarySource = nullptr;
   int32_t PrimaryStart = 0;
   int32_t SecondaryStart = 0;
-};
-
-// How a history is drawn.
-struct YGraphLineStyle {
-  static constexpr uint8_t IntervalMode = 0x01;
-  static constexpr uint8_t StyleColour = 0x02;
-  float LineAlpha = 1.0f;
-  int32_t LineWidth = 2;
-  float FillAlpha = 0.3f;
-  float DotAlpha = 0.0f;
-  int32_t DotRadius = 4;
-  uint8_t Flags = 0;
-  double Baseline = 0.0;
 };
 
 class YStyledHistoryGraph : public YValueHistoryGraph {

@@ -170,7 +170,7 @@ TEST_F(ResponseGraphs, TheSummedGraphMultipliesTheActiveCutsAndFillsAtItsAlpha) 
   eq.LowCutCount = 1;
   eq.LowCut[0].b0 = 0.5;  // -6.02 dB
   eq.LowCut[0].b1 = eq.LowCut[0].b2 = eq.LowCut[0].feedback1 = eq.LowCut[0].feedback2 = 0.0;
-  total.FillAlpha = EqResponseGraph::SummedFillAlpha;
+  total.Style.FillAlpha = EqResponseGraph::SummedFillAlpha;
   total.Colour = YColor::FromValue(0xFF204080u);
   RecordingDrawer drawer;
   total.Paint(editor, drawer);

@@ -103,10 +103,10 @@ TEST_F(EqualizerDisplays, AttachBuildsTheSetWithItsSettingsAndDetachTakesItAway)
   EXPECT_EQ(m.Points.WidthEditOutput, &eq.ListenActive);
   EXPECT_DOUBLE_EQ(m.Points.MinY, -24.0);
   EXPECT_DOUBLE_EQ(m.Points.MaxX, std::log10(20000.0));
-  EXPECT_DOUBLE_EQ(m.LeftTotal.FillAlpha, 0.4);
+  EXPECT_FLOAT_EQ(m.LeftTotal.Style.FillAlpha, 0.4f);
   EXPECT_EQ(m.RightTotal.GetCurve().Channel, 1);
   ASSERT_EQ(m.Bands.size(), 6u);
-  EXPECT_DOUBLE_EQ(m.Bands[0]->Curve.FillAlpha, 0.3);
+  EXPECT_FLOAT_EQ(m.Bands[0]->Curve.Style.FillAlpha, 0.3f);
   EXPECT_EQ(m.Bands[0]->Curve.GetBand(), eq.Bands[0]);
   EXPECT_EQ(m.Bands[0]->Buffers.GetInlineCount(), 2);
   EXPECT_EQ(m.Buffers.GetInlineCount(), 10);
