@@ -219,9 +219,23 @@ TEST_F(YSkinKnobTest, TheEndOfADragRepaintsTheWindowAndVerticalDraggingIsTheDefa
   Fixture f;
   f.Im.Add("strip", 40, 80, 40);
   YSkinKnob& knob = f.Make({{"image", "strip"}});
+  // The top-level control stands in for the window, counting its repaints.
+  struct Top : YControl {
+    void Invalidate(const YRect* rect) override {
+      EXPECT_EQ(rect, nullptr);
+      ++Count;
+    }
+    int Count = 0;
+  } top;
+  YControl* const window = knob.root;
+  knob.root = &top;
+  knob.EndDrag();
+  EXPECT_EQ(top.Count, 0);  // no drag ran: nothing to take away
   knob.dragState |= YDraggableValueControl::DragActive;
   knob.EndDrag();
   EXPECT_FALSE(knob.IsDragging());
+  EXPECT_EQ(top.Count, 1);
+  knob.root = window;
 }
 
 TEST_F(YSkinKnobTest, InvalidatingAKnobInvalidatesItsFollowerToo) {
