@@ -172,6 +172,9 @@ TEST_F(YSkinKnobTest, ADisabledKnobUsesItsDisabledImagesOrFadesTheNormalOnes) {
   f.Make({{"image", "strip"}, {"imagedisabled", "grey"}});
   f.Knob->Enable(false);
   EXPECT_EQ(f.Paint(), (Calls{"BitBlt (0, 0, 39, 39) grey (0, 0) 255 1"}));
+  f.Make({{"image", "strip"}});
+  f.Knob->Enable(false);
+  EXPECT_EQ(f.Paint(), (Calls{"BitBlt (0, 0, 39, 39) strip (0, 0) 30 1"}));  // (256 x 30) >> 8
   f.Make({{"image", "strip"}, {"bitmapalpha", "128"}});
   f.Knob->Enable(false);
   EXPECT_EQ(f.Paint(), (Calls{"BitBlt (0, 0, 39, 39) strip (0, 0) 15 1"}));  // (129 x 30) >> 8
