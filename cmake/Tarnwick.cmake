@@ -28,6 +28,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/gui                   # the control framework
   library/gui/styles            # styles and their elements
   library/gui/controls          # the standard controls: caption, value and the controls on them
+  library/gui/skins             # the product editor's skinned controls
   library/files/selector        # the file selector's folder tree
   library/gui/presets           # the preset manager: a store bound to its owner
   library/gui/editors           # graph items, markers, axis grids and the graph editor

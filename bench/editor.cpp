@@ -1,0 +1,144 @@
+// The product editor's skinned controls:
+//   - knob paint: one paint of the product's 61-frame knob strip ("knobA",
+//     the built-in images) blended between two frames, with an arc image
+//     and the value text inside, in us per paint: through the software
+//     drawer into a bitmap, and through the OpenGL drawer (llvmpipe under
+//     Xvfb), BeginPaint to EndPaint of a frame of the knob's size. The
+//     OpenGL form needs an X display ($DISPLAY) with GLX and skips without.
+// The text is drawn in Roboto from the system's fonts (Debian's
+// fonts-roboto-unhinted).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "core/YException.h"
+#include "graphics/YBitmap.h"
+#include "graphics/YFontFace.h"
+#include "graphics/YImageLibrary.h"
+#include "graphics/YOffsetDrawer.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/YControl.h"
+#include "gui/skins/YSkinKnob.h"
+#include "params/YDoubleValue.h"
+#include "platform/x11/YDrawerOpenGL.h"
+#include "product/ProductImages.h"
+#include "system/YGpuSettings.h"
+#include "system/YHashedName.h"
+#include "system/YXmlNode.h"
+
+// After the framework's headers, which Xlib's macros would break.
+#include <X11/Xlib.h>
+
+#include "platform/x11/YX11Display.h"
+
+namespace {
+
+// The knob of the benchmark in a parent control, over the built-in images
+// and an arc ring of the frame's size in a library of its own.
+struct KnobScene {
+  YImageLibrary Library;
+  YDoubleValue Value{YValueStore::Own<double>(0.37), 0.0, 1.0};
+  YControl Parent;
+  YSkinKnob* Knob = nullptr;
+
+  KnobScene() {
+    StartFontSystem();
+    StartImageLibrary();
+    RegisterBuiltInImages(ProductImages, ProductImagesCount);
+    auto ring = std::make_unique<YImageEntry>();
+    ring->Image.Create(177, 177);
+    for (int32_t y = 0; y < 177; ++y) {
+      for (int32_t x = 0; x < 177; ++x) {
+        const int32_t dx = x - 88, dy = y - 88, r2 = dx * dx + dy * dy;
+        const bool onRing = r2 >= 76 * 76 && r2 <= 84 * 84;
+        ring->Image.SetPixel(x, y, onRing ? YColor::FromRgba(240, 160, 40, 255) : YColor::FromRgba(0, 0, 0, 0));
+      }
+    }
+    ring->SetKnownSize(177, 177);
+    ring->Loaded = true;
+    Library.Add(YString("benchArc"), std::move(ring));
+    Parent.Set(YControl::Flag::Visible);
+    Knob = new YSkinKnob(&Parent, YString("Knob"), &Value, false);
+    Knob->Set(YControl::Flag::Visible);
+    YXmlNode description;
+    YXmlNode& element = description.AddSubItem(YString("control"));
+    const char* const keys[][2] = {{"image", "knobA"},         {"blend", "1"},           {"imagearc", "benchArc"},
+                                   {"unitsinside", "1"},       {"fontheight", "14"},     {"color", "FFFFFFFF"}};
+    for (const auto& key : keys)
+      element.SetAttribute(YHashedName(YString::FromCString(key[0])), YVariant(YString::FromCString(key[1])));
+    Knob->LoadSkin(element, &Library);
+  }
+  ~KnobScene() {
+    delete Knob;
+    StopImageLibrary();
+    StopFontSystem();
+  }
+  int32_t Width() const { return Knob->size.X; }
+  int32_t Height() const { return Knob->size.Y; }
+};
+
+void BM_KnobPaintSoftware(benchmark::State& state) {
+  KnobScene scene;
+  YBitmap target(scene.Width(), scene.Height());
+  YDrawerToYBitmap drawer(&target);
+  for (auto _ : state) {
+    target.Fill(YColor::FromRgba(40, 44, 52, 255));
+    drawer.SetClipRect(YRect::FromSize(scene.Width(), scene.Height()));
+    scene.Knob->Paint(drawer);
+    benchmark::DoNotOptimize(target.GetPixels());
+  }
+}
+BENCHMARK(BM_KnobPaintSoftware)->Unit(benchmark::kMicrosecond);
+
+void BM_KnobPaintOpenGL(benchmark::State& state) {
+  KnobScene scene;
+  std::unique_ptr<YX11Display> connection;
+  try {
+    connection = std::make_unique<YX11Display>();
+  } catch (const YException&) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  Display* x = connection->Get();
+  int32_t depth = 0;
+  auto* visual = static_cast<Visual*>(YDrawerOpenGL::ChooseVisual(x, false, depth));
+  if (visual == nullptr) {
+    state.SkipWithError("no GLX");
+    return;
+  }
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.colormap = XCreateColormap(x, DefaultRootWindow(x), visual, AllocNone);
+  attributes.border_pixel = 0;
+  const Window native = XCreateWindow(x, DefaultRootWindow(x), 0, 0, uint32_t(scene.Width()), uint32_t(scene.Height()),
+                                      0, depth, InputOutput, visual, CWOverrideRedirect | CWColormap | CWBorderPixel,
+                                      &attributes);
+  XMapRaised(x, native);
+  XSync(x, False);
+  {
+    YDrawerOpenGL drawer;
+    YControl window;
+    if (!drawer.CreateContext(x, native)) {
+      state.SkipWithError("no OpenGL context");
+    } else {
+      YGpuSettings::Set(YGpuSettings::Enable, 1);
+      window.size = YPoint{scene.Width(), scene.Height()};
+      drawer.AttachWindow(&window);
+      for (auto _ : state) {
+        drawer.BeginPaint(scene.Width(), scene.Height(), 1.0, 1.0);
+        drawer.SetClipRect(YRect::FromSize(scene.Width(), scene.Height()));
+        scene.Knob->Paint(drawer);
+        drawer.EndPaint();
+      }
+      drawer.ReleaseContext();
+    }
+  }
+  YDrawerOpenGL::ReleaseGlobalOpenGL();
+  XDestroyWindow(x, native);
+}
+BENCHMARK(BM_KnobPaintOpenGL)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,364 @@
+// The knob skin: its keys, frame geometry and fillers, and its painter; the
+// knob button's clicks.
+
+#include "gui/skins/YSkinKnob.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YStringArray.h"
+#include "graphics/YBitmap.h"
+#include "graphics/YClipGuard.h"
+#include "graphics/YColorAdjustment.h"
+#include "graphics/YDrawer.h"
+#include "params/YParameter.h"
+#include "params/YValue.h"
+#include "system/YHashedName.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+constexpr char HeightMissing[] = "Height not available.";
+constexpr char NotDivisible[] = "Incorrect image size {1} not vertically divisible by ImageHeight {0}.";
+
+YRect Whole(int32_t w, int32_t h) { return YRect{0, 0, w - 1, h - 1}; }
+
+// The variant of the chosen list for the width, null when nothing can be drawn.
+YBitmap* Variant(const YSkinImageChoice& choice, int32_t width, bool allowHalving) {
+  YBitmap* bitmap = choice.Images->GetImageForSize(width, allowHalving);
+  if (bitmap == nullptr || bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0) return nullptr;
+  return bitmap;
+}
+
+void PaintStretched(YDrawer& drawer, YRect dest, YBitmap* bitmap, YRect source, YSkinPair corner, uint8_t opacity,
+                    double borderScale) {
+  drawer.PaintBitmapBorders(dest, bitmap, source, YPoint{corner.X, corner.Y}, LayoutStretch, LayoutStretch,
+                            LayoutStretch, opacity, SkinBlend, borderScale);
+}
+
+}  // namespace
+
+void YSkinControlInvalidate(YControl* control, YControl* follower, const YRect* rect) {
+  control->YControl::Invalidate(rect);
+  if (follower != nullptr) follower->Invalidate(nullptr);
+}
+
+// ---- the knob ----
+
+YSkinKnob::YSkinKnob(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
+    : YDraggableValueControl(parent, name, shownValue, ownsValue) {
+  controlType = SkinTypeNoBackground;
+  Set(Flag::HoverHighlight);
+}
+
+void YSkinKnob::Invalidate(const YRect* rect) { YSkinControlInvalidate(this, follower, rect); }
+
+void YSkinKnob::EndDrag() {
+  if (IsDragging() && root != nullptr) root->Invalidate(nullptr);
+  YDraggableValueControl::EndDrag();
+}
+
+bool YSkinKnob::HasAnyImage() const {
+  return images.GetCount() > 0 || rotated.GetCount() > 0 || arc.GetCount() > 0 || highlight.GetCount() > 0;
+}
+
+void YSkinKnob::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
+  const YColorAdjustment adjustment = ReadSkinColorAdjustment(element);
+  LoadSkinImage(images, element, SkinKey("image"), library, adjustment);
+  LoadSkinImage(imagesDisabled, element, SkinKey("imagedisabled"), library, adjustment);
+  if (LoadSkinImage(arc, element, SkinKey("imagearc"), library, adjustment))
+    LoadSkinImage(arcDisabled, element, SkinKey("imagearcdisabled"), library, adjustment);
+  if (LoadSkinImage(rotated, element, SkinKey("imagerotated"), library, adjustment))
+    LoadSkinImage(rotatedDisabled, element, SkinKey("imagerotateddisabled"), library, adjustment);
+  if (LoadSkinImage(highlight, element, SkinKey("imagehighlight"), library, adjustment))
+    LoadSkinImage(highlightDisabled, element, SkinKey("imagehighlightdisabled"), library, adjustment);
+  baseAngle = element.HasAttribute(SkinKey("baseangle")) ? element.GetAttribute().GetDouble() * RadiansPerDegree
+                                                     : DefaultBaseAngle;
+  fillerInverted = ReadSwitchAttribute(element, SkinKey("fillerinverted"), false);
+  alwaysShowArc = ReadSwitchAttribute(element, SkinKey("alwaysshowarc"), false);
+  blend = ReadSwitchAttribute(element, SkinKey("blend"), false);
+  fontTemplate.disabledAlpha = ReadDisabledAlpha(element);
+  bitmapAlpha = uint8_t(ReadIntAttribute(element, SkinKey("bitmapalpha"), 255) & 0xFF);
+  ReadFrameGeometry(element);
+  corner = ReadPairAttribute(element, SkinKey("corner"), YSkinPair{});
+  unitsInside = ReadSwitchAttribute(element, SkinKey("unitsinside"), false);
+  if (unitsInside) {
+    unitsWhenDragging = ReadSwitchAttribute(element, SkinKey("unitsinsidewhendragging"), false);
+    unitsDepth = uint8_t(ReadIntAttribute(element, SkinKey("unitsinsidedepthwhennotdragging"), 255) & 0xFF);
+    unitsColor = ReadColorAttribute(element, SkinKey("unitsinsidecolor"), YColor::FromValue(0xFFFFFFFF));
+    unitsBgColor = ReadColorAttribute(element, SkinKey("unitsinsidebgcolor"), YColor::FromValue(0));
+    unitsBorder = ReadPairAttribute(element, SkinKey("unitsinsideborder"), YSkinPair{});
+    fontTemplate.ParseFontTemplate(element);
+  }
+  const bool horizontal = element.HasAttribute(SkinKey("verticaldragging")) && element.GetAttribute().GetInt() == 0;
+  dragState = uint8_t(horizontal ? dragState | DragHorizontal : dragState & ~DragHorizontal);
+  SetSize(size.X, frameHeight);
+}
+
+void YSkinKnob::ReadFrameGeometry(const YXmlNode& element) {
+  const bool hasCount = element.HasAttribute(SkinKey("count"));
+  if (hasCount) {
+    frameCount = std::max(1, element.GetAttribute().GetInt());
+  } else {
+    frameCount = arc.GetCount() == 0 && rotated.GetCount() == 0 && highlight.GetCount() == 0 ? 2 : 1;
+  }
+  const YImageSet* source = nullptr;
+  for (const YImageSet* list : {&images, &rotated, &arc, &highlight}) {
+    if (list->GetCount() > 0) {
+      source = list;
+      break;
+    }
+  }
+  YSkinPair sourceSize;
+  int32_t width = size.X;
+  if (source != nullptr) {
+    sourceSize = SkinImageSize(*source);
+    const int32_t W = sourceSize.X;
+    const int32_t H = sourceSize.Y;
+    width = W;
+    if (hasCount) {
+      frameHeight = H / frameCount;
+    } else if (element.HasAttribute(SkinKey("height"))) {
+      frameHeight = element.GetAttribute().GetInt();
+      // A height of 0 or less gives no frame at all.
+      if (frameHeight <= 0) ThrowException(YFormat::FromLiteral(HeightMissing));
+      frameCount = std::max(1, H / frameHeight);
+      if (H % frameHeight != 0) ThrowException(YFormat::FromLiteral(NotDivisible) << frameHeight << FormatSizePair(sourceSize));
+    } else if (autoCount) {
+      frameCount = std::max(1, W > 0 ? H / W : 1);
+      squareFrames = true;
+      frameHeight = std::max(1, H / frameCount);
+    } else {
+      frameHeight = std::max(1, H / frameCount);
+    }
+  }
+  if (element.HasAttribute(SkinKey("size"))) {
+    const YSkinPair given = ParsePair(element.GetAttribute().ToString());
+    width = given.X;
+    if (frameHeight < 1) frameHeight = given.Y;
+  }
+  if (frameHeight < 1) ThrowException(YFormat::FromLiteral(HeightMissing));
+  size.X = width;
+  ReadFillers(element, source != nullptr, sourceSize);
+}
+
+void YSkinKnob::ReadFillers(const YXmlNode& element, bool sizeFromImage, YSkinPair sourceSize) {
+  if (element.HasAttribute(SkinKey("fillerx"))) {
+    ParseIntegerList(element.GetAttribute().ToString(), u',', fillerX, 0);
+    if (sizeFromImage) frameHeight = sourceSize.Y;
+    frameCount = 1;
+  }
+  if (element.HasAttribute(SkinKey("fillery"))) {
+    ParseIntegerList(element.GetAttribute().ToString(), u',', fillerY, 0);
+    if (sizeFromImage) frameHeight = sourceSize.Y;
+    frameCount = 1;
+    return;
+  }
+  const int32_t autoY = ReadIntAttribute(element, SkinKey("autofillery"), 0);
+  if (autoY != 0) {
+    if (sizeFromImage) frameHeight = sourceSize.Y;
+    if (autoY == 2) {
+      fillerY.Add(0);
+    } else {
+      for (int32_t n = frameCount; n >= 0; --n) fillerY.Add(int32_t(int64_t(frameHeight) * n / frameCount));
+    }
+    frameCount = 1;
+    return;
+  }
+  const int32_t autoX = ReadIntAttribute(element, SkinKey("autofillerx"), 0);
+  if (autoX == 0) return;
+  const int32_t normalWidth = SkinImageSize(images).X;
+  if (sizeFromImage) frameHeight = sourceSize.Y;
+  if (autoX == 2) {
+    fillerX.Add(0);
+  } else {
+    for (int32_t i = 0; i <= frameCount; ++i) fillerX.Add(int32_t(int64_t(normalWidth) * i / frameCount));
+  }
+  frameCount = 1;
+}
+
+double YSkinKnob::GetPaintPosition() const {
+  if (value != nullptr && !stateMode) return value->GetNormalizedQuantised();
+  uint8_t state = 0;
+  const_cast<YSkinKnob*>(this)->GetVisualState(state);
+  return (state & StatePressed) != 0 ? 1.0 : 0.0;
+}
+
+double YSkinKnob::GetDefaultPosition() const { return value != nullptr ? value->GetDefaultNormalized() : 0.0; }
+
+YString YSkinKnob::GetUnitsText() const {
+  if (valueTextSource != nullptr) return valueTextSource->GetValueText();
+  return value != nullptr ? value->ToDisplayText() : YString();
+}
+
+bool YSkinKnob::IsDraggingShown() const {
+  if (IsDragging()) return true;
+  const auto* followed = dynamic_cast<const YDraggableValueControl*>(leader);
+  return followed != nullptr && followed->IsDragging();
+}
+
+bool YSkinKnob::Paint(YDrawer& drawer) {
+  if (!HasAnyImage() && !unitsInside) return true;
+  const YPoint extent = GetEffectiveSize();
+  const int32_t w = extent.X;
+  const int32_t h = extent.Y;
+  if (w <= 0 || h <= 0 || !IsEffectivelyVisible()) return false;
+  const double p = GetPaintPosition();
+  const double d = GetDefaultPosition();
+  std::optional<YClipGuard> filler;
+  if (fillerX.GetCount() > 0 || fillerY.GetCount() > 0) {
+    YRect rect = Whole(w, h);
+    if (const int32_t n = fillerX.GetCount(); n >= 1) {
+      const int32_t x = n == 1 ? SkinRound((w - 1) * (1.0 - p)) : SkinRound(fillerX[SkinRound((n - 1) * p)] * scale.X);
+      (fillerInverted ? rect.Left : rect.Right) = x;
+    }
+    if (const int32_t m = fillerY.GetCount(); m >= 1) {
+      const int32_t y = m == 1 ? SkinRound((h - 1) * (1.0 - p)) : SkinRound(fillerY[SkinRound((m - 1) * p)] * scale.Y);
+      (fillerInverted ? rect.Bottom : rect.Top) = y;
+    }
+    if (rect.Right < rect.Left || rect.Bottom < rect.Top) return false;
+    filler.emplace(drawer, rect, true);
+    if (filler->IsEmpty()) return false;
+  }
+  PaintFrames(drawer, w, h, p);
+  PaintArc(drawer, w, h, p, d);
+  PaintPointer(drawer, w, h, p);
+  PaintHighlight(drawer, w, h, p, d);
+  if (unitsInside) PaintUnits(drawer, w, h);
+  return false;
+}
+
+void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p) {
+  if (images.GetCount() == 0) return;
+  const YSkinImageChoice choice = ChooseSkinImages(*this, images, imagesDisabled, fontTemplate.disabledAlpha);
+  const bool noCorner = corner == YSkinPair{};
+  YBitmap* variant = Variant(choice, w, noCorner);
+  if (variant == nullptr) return;
+  const int32_t vw = variant->GetWidth();
+  const int32_t vh = variant->GetHeight();
+  if (squareFrames) frameCount = std::max(1, vh / vw);
+  const int32_t count = std::max(1, frameCount);
+  const int32_t fh = vh / count;
+  if (fh <= 0) return;
+  const uint8_t opacity = CombineAlpha(bitmapAlpha, choice.StateOpacity);
+  // Frame indices stay inside the strip whatever the position.
+  auto frame = [&](int32_t i, uint8_t alpha) {
+    i = std::clamp(i, 0, count - 1);
+    PaintStretched(drawer, Whole(w, h), variant, YRect{0, i * fh, vw - 1, i * fh + fh - 1}, corner, alpha, scale.X);
+  };
+  if (!blend || count < 2) {
+    // A single frame blends with nothing: it is drawn alone.
+    frame(blend ? 0 : SkinRound((count - 1) * p), opacity);
+    return;
+  }
+  const double f = (count - 1) * p;
+  const int32_t i = std::min(int32_t(f), count - 2);
+  frame(i, opacity);
+  const int32_t weight = SkinRound((f - i) * 255) & 0xFF;
+  const int32_t next = ((((choice.StateOpacity + 1) * weight) >> 8) * (bitmapAlpha + 1)) >> 8;
+  frame(i + 1, uint8_t(next));
+}
+
+void YSkinKnob::PaintArc(YDrawer& drawer, int32_t w, int32_t h, double p, double d) {
+  if (arc.GetCount() == 0) return;
+  const YSkinImageChoice choice = ChooseSkinImages(*this, arc, arcDisabled, fontTemplate.disabledAlpha);
+  YBitmap* variant = Variant(choice, w, true);
+  if (variant == nullptr) return;
+  const double sweep = 2.0 * std::numbers::pi - 2.0 * baseAngle;
+  double start = sweep * d + baseAngle;
+  double end = sweep * p + baseAngle;
+  if (alwaysShowArc) {
+    const double widen = (std::numbers::pi / 2.0) / w;
+    const double low = std::min(start, end);
+    const double high = std::max(start, end);
+    start = low - widen;
+    end = high + widen;
+  }
+  drawer.StretchBltArc(Whole(w, h), variant, YRect{0, 0, variant->GetWidth() - 1, variant->GetHeight() - 1}, start,
+                       end, CombineAlpha(bitmapAlpha, choice.StateOpacity), SkinBlend);
+}
+
+void YSkinKnob::PaintPointer(YDrawer& drawer, int32_t w, int32_t h, double p) {
+  if (rotated.GetCount() == 0) return;
+  const YSkinImageChoice choice = ChooseSkinImages(*this, rotated, rotatedDisabled, fontTemplate.disabledAlpha);
+  YBitmap* variant = Variant(choice, w, true);
+  if (variant == nullptr) return;
+  const float angle = (2.0f * float(baseAngle) - 2.0f * std::numbers::pi_v<float>) * float(p);
+  drawer.RotatedBlt(Whole(w, h), variant, YRect{0, 0, variant->GetWidth() - 1, variant->GetHeight() - 1}, angle,
+                    CombineAlpha(bitmapAlpha, choice.StateOpacity), SkinBlend);
+}
+
+void YSkinKnob::PaintHighlight(YDrawer& drawer, int32_t w, int32_t h, double p, double d) {
+  if (highlight.GetCount() == 0 || std::fabs(d - p) < 0.001) return;
+  const YSkinImageChoice choice = ChooseSkinImages(*this, highlight, highlightDisabled, fontTemplate.disabledAlpha);
+  YBitmap* variant = Variant(choice, w, corner == YSkinPair{});
+  if (variant == nullptr) return;
+  const double lo = std::min(p, d);
+  const double hi = std::max(p, d);
+  const int32_t vw = variant->GetWidth();
+  const int32_t vh = variant->GetHeight();
+  YRect source;
+  YRect dest;
+  if (vw > vh) {
+    source = YRect{SkinRound(lo * (vw - 1)), 0, SkinRound(hi * (vw - 1)), vh - 1};
+    dest = YRect{SkinRound(lo * (w - 1)), 0, SkinRound(hi * (w - 1)), h - 1};
+  } else {
+    source = YRect{0, (vh - 1) - SkinRound(hi * (vh - 1)), vw - 1, (vh - 1) - SkinRound(lo * (vh - 1))};
+    dest = YRect{0, (h - 1) - SkinRound(hi * (h - 1)), w - 1, (h - 1) - SkinRound(lo * (h - 1))};
+  }
+  PaintStretched(drawer, dest, variant, source, corner, CombineAlpha(bitmapAlpha, choice.StateOpacity), scale.X);
+}
+
+void YSkinKnob::PaintUnits(YDrawer& drawer, int32_t w, int32_t h) {
+  const bool dragging = IsDraggingShown();
+  if (unitsWhenDragging && !dragging) return;
+  const YString text = GetUnitsText();
+  if (text.IsEmpty()) return;
+  fontTemplate.PrepareFont(scale.X, scale.Y);
+  const uint8_t depth = dragging ? 255 : unitsDepth;
+  uint8_t textAlpha = CombineAlpha(unitsColor.Alpha, depth);
+  uint8_t backAlpha = CombineAlpha(unitsBgColor.Alpha, depth);
+  if (!IsEffectivelyEnabled()) {
+    textAlpha = CombineAlpha(textAlpha, fontTemplate.disabledAlpha);
+    backAlpha = CombineAlpha(backAlpha, fontTemplate.disabledAlpha);
+  }
+  const int32_t bx = SkinRound(unitsBorder.X * scale.X);
+  const int32_t by = SkinRound(unitsBorder.Y * scale.Y);
+  const int32_t sx = SkinRound(fontTemplate.shiftX * scale.X);
+  const int32_t sy = SkinRound(fontTemplate.shiftY * scale.Y);
+  const YRect rect{sx + bx, sy + by, w + sx - bx - 1, h + sy - by - 1};
+  if (backAlpha != 0) drawer.FillRectangle(rect, unitsBgColor.WithAlpha(backAlpha), SkinBlend);
+  if (textAlpha == 0) return;
+  drawer.AlignedTextOut(&fontTemplate.font, rect, fontTemplate.TransformText(text), fontTemplate.layout,
+                        unitsColor.WithAlpha(textAlpha), SkinBlend);
+}
+
+// ---- the knob button ----
+
+YSkinKnobButton::YSkinKnobButton(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
+    : YSkinKnob(parent, name, shownValue, ownsValue) {}
+
+void YSkinKnobButton::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
+  YSkinKnob::LoadSkin(element, library);
+  if (images.GetCount() == 0) return;
+  frameHeight = ReadIntAttribute(element, SkinKey("height"), SkinImageSize(images).Y / 2);
+  SetSize(size.X, frameHeight);
+}
+
+int32_t YSkinKnobButton::OnEvent(YControlEvent* event) {
+  switch (event->Type) {
+    case YControlEvent::LeftButtonDown:
+      return 1;
+    case YControlEvent::LeftButtonUp:
+      Clicked(event->X - windowPosition.X, event->Y - windowPosition.Y);
+      return 1;
+    default:
+      return YControl::OnEvent(event);
+  }
+}
+
+void YSkinKnobButton::Clicked(int32_t x, int32_t y) { onClicked.ExecuteLater(nullptr, YControlPointArgs{nullptr, this, x, y}); }

@@ -1,0 +1,120 @@
+#pragma once
+// YSkinKnob: the product editor's default control, a draggable value drawn
+// from up to four kinds of images: a vertical strip of frames (one per value
+// step, optionally cross-faded), an arc revealed between the default and the
+// value, a pointer image turned by the value, and a highlight band. A filler
+// can clip it all to a part that grows with the value, and the value's text
+// can be shown inside. Dragging, the wheel, the keys and the help lines are
+// the draggable value control's.
+//
+// YSkinKnobButton looks like a knob and reports clicks instead of dragging.
+//
+// A knob may follow another ("followprevctrl"): an invalidated knob
+// invalidates its follower too, and a knob shows its units while dragging
+// also when its leader is dragged.
+
+#include <cstdint>
+
+#include "core/YArray.h"
+#include "core/YEvent.h"
+#include "gui/YControlEvent.h"
+#include "graphics/YImageSet.h"
+#include "gui/controls/YDraggableValueControl.h"
+#include "gui/skins/YSkinConventions.h"
+
+class YParameter;
+
+// YControl::Invalidate of the control, then of its follower (which repeats
+// this for its own follower).
+void YSkinControlInvalidate(YControl* control, YControl* follower, const YRect* rect);
+
+class YSkinKnob : public YDraggableValueControl {
+ public:
+  // Base angle of position 0 without "baseangle": 40 degrees.
+  static constexpr double DefaultBaseAngle = 0.6981317007977318;
+  static constexpr double RadiansPerDegree = 0.017453292519943295;
+
+  YSkinKnob(YControl* parent, const YString& name, YValue* value, bool ownsValue);
+
+  // ---- the control operations replaced here ----
+  bool Paint(YDrawer& drawer) override;
+  void Invalidate(const YRect* rect = nullptr) override;
+  // A drag that ends repaints the whole window (units shown only while
+  // dragging go everywhere), then the drag bit goes.
+  void EndDrag() override;
+
+  // ---- its own operation ----
+  // Reads the knob's keys from its description element and sets its size.
+  // Raises "Height not available." or the divisibility message.
+  virtual void LoadSkin(const YXmlNode& element, YImageLibrary* library);
+
+  // The knob's position and default position for a paint.
+  double GetPaintPosition() const;
+  double GetDefaultPosition() const;
+  // The units text shown inside (the display parameter's, else the value's).
+  YString GetUnitsText() const;
+
+  YFontTemplate fontTemplate;
+  YControl* leader = nullptr;
+  YControl* follower = nullptr;
+  // The multiparameter's parameter whose value text the knob draws.
+  YParameter* valueTextSource = nullptr;
+  YImageSet images, imagesDisabled;
+  YImageSet arc, arcDisabled;
+  YImageSet rotated, rotatedDisabled;
+  YImageSet highlight, highlightDisabled;
+  uint8_t bitmapAlpha = 255;
+  double baseAngle = 0.0;
+  int32_t frameHeight = 0;
+  int32_t frameCount = 2;
+  bool autoCount = true;
+  bool squareFrames = false;
+  bool blend = false;
+  bool fillerInverted = false;
+  bool alwaysShowArc = false;
+  YArray<int32_t, 4> fillerX;
+  YArray<int32_t, 4> fillerY;
+  YSkinPair corner;
+  // Take the position from the pressed state, not the value (switches).
+  bool stateMode = false;
+  YSkinScale scale;
+  bool unitsInside = false;
+  bool unitsWhenDragging = false;
+  uint8_t unitsDepth = 255;
+  YColor unitsColor = YColor::FromValue(0xFFFFFFFF);
+  YColor unitsBgColor = YColor::FromValue(0xFFFFFFFF);
+  YSkinPair unitsBorder;
+  // 1 for knobs of "Meter down" multiparameters.
+  uint8_t downward = 0;
+
+ protected:
+  bool HasAnyImage() const;
+  // The leader's or this knob's drag is running.
+  bool IsDraggingShown() const;
+
+ private:
+  void ReadFrameGeometry(const YXmlNode& element);
+  void ReadFillers(const YXmlNode& element, bool sizeFromImage, YSkinPair sourceSize);
+  void PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p);
+  void PaintArc(YDrawer& drawer, int32_t w, int32_t h, double p, double d);
+  void PaintPointer(YDrawer& drawer, int32_t w, int32_t h, double p);
+  void PaintHighlight(YDrawer& drawer, int32_t w, int32_t h, double p, double d);
+  void PaintUnits(YDrawer& drawer, int32_t w, int32_t h);
+};
+
+// A knob-look button: a left release inside posts its click event with the
+// position in the control; it neither drags nor takes the wheel or keys.
+class YSkinKnobButton : public YSkinKnob {
+ public:
+  YSkinKnobButton(YControl* parent, const YString& name, YValue* value, bool ownsValue);
+
+  int32_t OnEvent(YControlEvent* event) override;
+  // The knob's keys; then, with frame images, frameHeight from "height", by
+  // default half the frame image's height, and the control's height.
+  void LoadSkin(const YXmlNode& element, YImageLibrary* library) override;
+  // Posts the click event (its handlers run on the next GUI tick).
+  virtual void Clicked(int32_t x, int32_t y);
+
+  // The argument: the button and the position in it.
+  YEvent<YControlPointArgs> onClicked;
+};
