@@ -13,27 +13,27 @@
 
 namespace {
 
-constexpr uint8_t LineFlags = 24;
-constexpr int32_t ButtonHeight = 24;
-constexpr int32_t FieldBorder = 5;
-constexpr int32_t MultiLineRows = 5;
-constexpr int32_t MultiLineMinimum = 200;
-constexpr int32_t CaptionSmall = 1;
+constexpr uint8_t EditDialogLineFlags = 24;
+constexpr int32_t EditDialogButtonHeight = 24;
+constexpr int32_t EditDialogFieldBorder = 5;
+constexpr int32_t DialogMultiLineRows = 5;
+constexpr int32_t DialogMultiLineMinimum = 200;
+constexpr int32_t EditDialogCaptionSmall = 1;
 
 // The settings of a multi-line field of the dialog.
-void MakeMultiLine(YEditControl& field) {
+void MakeDialogMultiLine(YEditControl& field) {
   field.SetMultiLine(true);
   field.layoutRatio.Y = 100;
-  field.rows = MultiLineRows;
-  field.minClientSize = YPoint{MultiLineMinimum, MultiLineMinimum};
-  field.layoutBorder = YPoint{FieldBorder, FieldBorder};
+  field.rows = DialogMultiLineRows;
+  field.minClientSize = YPoint{DialogMultiLineMinimum, DialogMultiLineMinimum};
+  field.layoutBorder = YPoint{EditDialogFieldBorder, EditDialogFieldBorder};
 }
 
-YButton* MakeButton(YControl* dialog, const char* name, int32_t result) {
+YButton* MakeDialogButton(YControl* dialog, const char* name, int32_t result) {
   const YString text = YString::FromCString(name);
-  auto* button = new YButton(dialog, text, YCaptionRef(text, LineFlags));
+  auto* button = new YButton(dialog, text, YCaptionRef(text, EditDialogLineFlags));
   button->modalValue = result;
-  button->minClientSize.Y = std::max(button->minClientSize.Y, ButtonHeight);
+  button->minClientSize.Y = std::max(button->minClientSize.Y, EditDialogButtonHeight);
   return button;
 }
 
@@ -59,7 +59,7 @@ YEditDialog::YEditDialog(YControl* parent, const YString& windowName, const YStr
   const YCharFilter& used = wideView ? YCharFilter::Any : filter;
   editor = new YEditControl(this, YString("Editor"), text, false);
   editor->SetFilter(used);
-  editor->layoutBorder = YPoint{FieldBorder, FieldBorder};
+  editor->layoutBorder = YPoint{EditDialogFieldBorder, EditDialogFieldBorder};
   editor->onChange.AddRelay(&onChange);
   extensionPanel = new YPanel(this, YString(), false);
   extensionPanel->layoutRatio.Y = 0;
@@ -72,7 +72,7 @@ YEditDialog::YEditDialog(YControl* parent, const YString& windowName, const YStr
   } else {
     auto* stack = new YStackLayout(this, YStackLayout::Vertical);
     if (mode == ModeMultiLine) {
-      MakeMultiLine(*editor);
+      MakeDialogMultiLine(*editor);
     } else {
       editor->minClientSize = YPoint{20, 20};
       editor->layoutRatio.Y = 0;
@@ -80,7 +80,7 @@ YEditDialog::YEditDialog(YControl* parent, const YString& windowName, const YStr
     stack->AddControl(editor);
     if (mode == ModeWithInfo) {
       infoEditor = new YEditControl(this, YString("Editor"), YString(), false);
-      MakeMultiLine(*infoEditor);
+      MakeDialogMultiLine(*infoEditor);
       infoEditor->SetFilter(used);
       infoEditor->onChange.AddRelay(&onChange);
       stack->AddControl(infoEditor);
@@ -99,11 +99,11 @@ YEditDialog::YEditDialog(YControl* parent, const YString& windowName, const YStr
   }
   if (mask) editor->maskCharacter = MaskCharacter;
 
-  okButton = MakeButton(this, "Ok", YButton::ResultOk);
+  okButton = MakeDialogButton(this, "Ok", YButton::ResultOk);
   okButton->MakeDefault();
   buttonRow->AddControl(okButton);
   if (withCancel) {
-    cancelButton = MakeButton(this, "Cancel", YButton::ResultCancel);
+    cancelButton = MakeDialogButton(this, "Cancel", YButton::ResultCancel);
     buttonRow->AddControl(cancelButton);
   }
   editor->SetFocus();
@@ -123,7 +123,7 @@ void YEditDialog::OnConfirm() {
 namespace {
 
 // The modal run of a dialog, the cursor guarded.
-bool Confirmed(YEditDialog& dialog) {
+bool RunDialogConfirmed(YEditDialog& dialog) {
   YCursorOverrideGuard guard(&dialog);
   return YModalScript::Run(dialog) == YButton::ResultOk;
 }
@@ -134,7 +134,7 @@ bool EditDialog(YControl* parent, const YString& title, YString& text, bool with
                 bool mask) {
   YEditDialog dialog(parent, YString("EditDialog"), title, text, withCancel, filter, mask,
                      YEditDialog::ModeSingleLine, false);
-  if (!Confirmed(dialog)) return false;
+  if (!RunDialogConfirmed(dialog)) return false;
   text = dialog.editor->GetText();
   return true;
 }
@@ -143,7 +143,7 @@ bool EditDialogMultiLine(YControl* parent, const YString& title, YString& text, 
                          const YCharFilter& filter, bool mask) {
   YEditDialog dialog(parent, YString("EditDialogMultiLine"), title, text, withCancel, filter, mask,
                      YEditDialog::ModeMultiLine, false);
-  if (!Confirmed(dialog)) return false;
+  if (!RunDialogConfirmed(dialog)) return false;
   text = dialog.editor->GetText();
   return true;
 }
@@ -152,9 +152,9 @@ bool EditDialogWithInfo(YControl* parent, const YString& title, YString& name, c
                         YString& info, bool withCancel, const YCharFilter& filter, bool mask) {
   YEditDialog dialog(parent, YString("EditDialogWithInfo"), title, name, withCancel, filter, mask,
                      YEditDialog::ModeWithInfo, false);
-  dialog.infoEditor->SetCaption(infoLabel, CaptionSmall);
+  dialog.infoEditor->SetCaption(infoLabel, EditDialogCaptionSmall);
   dialog.infoEditor->SetText(info);
-  if (!Confirmed(dialog)) return false;
+  if (!RunDialogConfirmed(dialog)) return false;
   name = dialog.editor->GetText();
   info = dialog.infoEditor->GetText();
   return true;
@@ -163,7 +163,7 @@ bool EditDialogWithInfo(YControl* parent, const YString& title, YString& name, c
 void ShowMultiLineText(YControl* parent, const YString& title, const YString& text) {
   YEditDialog dialog(parent, YString("EditDialogMultiLine"), title, text, false, YCharFilter::Any, false,
                      YEditDialog::ModeMultiLine, true);
-  Confirmed(dialog);
+  RunDialogConfirmed(dialog);
 }
 
 YEditDialog* OpenEditDialog(YControl* parent, const YString& title, const YString& text,

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr uint8_t SingleLineFlag = 0x10;
-constexpr int32_t LookNoBackground = 1;
+constexpr uint8_t ViewerSingleLineFlag = 0x10;
+constexpr int32_t ViewerLookNoBackground = 1;
 
 // Halves to even, as the scale division is rounded.
-int32_t RoundHalfEven(double value) {
+int32_t RoundViewerHalfEven(double value) {
   const int saved = std::fegetround();
   std::fesetround(FE_TONEAREST);
   const double rounded = std::nearbyint(value);
@@ -37,7 +37,7 @@ YInformationViewer::YInformationViewer(YControl* parent, const YString& name, YC
   new YOccupyBorderLayout(content, Border, Border, Border, Border);
   if (!caption.IsEmpty()) {
     YCaption& wrapped = caption.Edit();
-    wrapped.TextLayoutFlags = uint8_t(wrapped.TextLayoutFlags & ~SingleLineFlag);
+    wrapped.TextLayoutFlags = uint8_t(wrapped.TextLayoutFlags & ~ViewerSingleLineFlag);
   }
   text = new YStatic(content, YString("static"), caption, true);
   // Wrapped to its width: the width comes from the minimum (or the fit), the
@@ -89,7 +89,7 @@ YPoint YInformationViewer::ComputeFitSize(int32_t width, int32_t height, int32_t
     fitHeight = heightForWidth(fitWidth);
   }
   if (scale <= 0.0) scale = 1.0;
-  return YPoint{RoundHalfEven(fitWidth / scale), RoundHalfEven(fitHeight / scale)};
+  return YPoint{RoundViewerHalfEven(fitWidth / scale), RoundViewerHalfEven(fitHeight / scale)};
 }
 
 YInformationWindow::YInformationWindow(YControl* owner, const YString& name, YCaptionRef caption,
@@ -102,7 +102,7 @@ YInformationWindow::YInformationWindow(YControl* owner, const YString& name, YCa
   // The caption bar shows it.
   captionText = title;
   viewer = new YInformationViewer(this, YString("viewer"), std::move(caption), true);
-  viewer->controlType = LookNoBackground;
+  viewer->controlType = ViewerLookNoBackground;
   SetClientControl(viewer);
   if (okCancel) {
     cancelButton = AddOkCancelButtons(this, 0, &okButton);

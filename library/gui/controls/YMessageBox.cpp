@@ -20,14 +20,14 @@
 namespace {
 
 // One line, centred vertically; several lines, centred vertically.
-constexpr uint8_t LineFlags = 24;
-constexpr uint8_t LinesFlags = 8;
-constexpr uint8_t CenterCenter = 0;
-constexpr int32_t ButtonHeight = 24;
+constexpr uint8_t BoxLineFlags = 24;
+constexpr uint8_t BoxLinesFlags = 8;
+constexpr uint8_t BoxCenterCenter = 0;
+constexpr int32_t BoxButtonHeight = 24;
 // The style's close icon, the one the caption's close button shows.
-constexpr int32_t CloseIcon = 26;
+constexpr int32_t BoxCloseIcon = 26;
 
-YCaptionRef Text(const char* text) { return YCaptionRef(YString::FromCString(text), LineFlags); }
+YCaptionRef BoxText(const char* text) { return YCaptionRef(YString::FromCString(text), BoxLineFlags); }
 
 }  // namespace
 
@@ -63,20 +63,21 @@ YMessageBox::YMessageBox(YControl* parent, const YString& boxTitle, YCaptionRef 
 
   if (!message.IsEmpty()) {
     YCaption& prepared = message.Edit();
-    prepared.BlockAlignment = CenterCenter;
-    if (prepared.TextLayoutFlags == LineFlags) prepared.TextLayoutFlags = LinesFlags;
+    prepared.BlockAlignment = BoxCenterCenter;
+    if (prepared.TextLayoutFlags == BoxLineFlags) prepared.TextLayoutFlags = BoxLinesFlags;
   }
   info = new YStatic(this, YString("Info"), message, true);
   // The text area is as wide as the box (at least MinTextWidth) and as high
   // as the text wrapped at that width; the box is never resized, so the
-  // size is measured once here.
-  // Minimum sizes are style units, which the layout scales again.
+  // size is measured once here. Minimum sizes are in style units, which the
+  // layout scales again.
   double scale = boxStyle != nullptr ? boxStyle->GetScale() : 1.0;
   if (scale <= 0.0) scale = 1.0;
   const int32_t textWidth = std::max<int32_t>(MinTextWidth, int32_t(std::lround(size.X / scale)));
   const YCaption* wrapped = message.Get();
   const int32_t pixelWidth = boxStyle != nullptr ? boxStyle->ScaleX(textWidth) : textWidth;
-  const int32_t textHeight = wrapped != nullptr ? wrapped->GetHeightForWidth(message, measure, pixelWidth, nullptr) : 0;
+  const int32_t textHeight =
+      wrapped != nullptr ? wrapped->GetHeightForWidth(message, measure, pixelWidth, nullptr) : 0;
   info->minClientSize = YPoint{textWidth, int32_t(std::lround(textHeight / scale))};
   info->captionSizeFlags = 0;
   info->layoutRatio = YPoint{100, 100};
@@ -88,9 +89,9 @@ YMessageBox::YMessageBox(YControl* parent, const YString& boxTitle, YCaptionRef 
   for (int32_t i = 0; i < buttonCount; ++i) {
     YString buttonName("Button");
     buttonName.Append(YString::FromCString(std::to_string(i).c_str()).View());
-    auto* button = new YButton(this, buttonName, YCaptionRef(YString(), LineFlags));
+    auto* button = new YButton(this, buttonName, YCaptionRef(YString(), BoxLineFlags));
     button->modalValue = YButton::ResultOk;
-    button->minClientSize.Y = std::max(button->minClientSize.Y, ButtonHeight);
+    button->minClientSize.Y = std::max(button->minClientSize.Y, BoxButtonHeight);
     button->onButtonClick.AddHandler(this, &YMessageBox::OnButtonClicked);
     buttonRow->AddControl(button);
     buttons[i] = button;
@@ -113,51 +114,51 @@ void YMessageBox::OnButtonClicked(YButtonClickArgs* args) {
 namespace {
 
 // Builds nothing itself: guards the cursor around the run of a built box.
-int32_t RunBox(YMessageBox& box) {
+int32_t RunMessageBox(YMessageBox& box) {
   YCursorOverrideGuard guard(&box);
   return YModalScript::Run(box);
 }
 
-YString TitleOr(const YString& title, const char* fallback) {
+YString BoxTitleOr(const YString& title, const char* fallback) {
   return title.IsEmpty() ? YString::FromCString(fallback) : title;
 }
 
 }  // namespace
 
 void ShowErrorMessage(YControl* parent, YCaptionRef message, const YString& title) {
-  YMessageBox box(parent, TitleOr(title, "Error"), std::move(message), 1, 0);
-  YCaptionRef close = Text("Close");
-  close.Edit().SetIcon(CloseIcon);
+  YMessageBox box(parent, BoxTitleOr(title, "Error"), std::move(message), 1, 0);
+  YCaptionRef close = BoxText("Close");
+  close.Edit().SetIcon(BoxCloseIcon);
   box.buttons[0]->SetCaption(close);
-  RunBox(box);
+  RunMessageBox(box);
 }
 
 void ShowInformationMessage(YControl* parent, YCaptionRef message, const YString& title) {
-  YMessageBox box(parent, TitleOr(title, "Information"), std::move(message), 1, 0);
-  box.buttons[0]->SetCaption(Text("Close"));
-  RunBox(box);
+  YMessageBox box(parent, BoxTitleOr(title, "Information"), std::move(message), 1, 0);
+  box.buttons[0]->SetCaption(BoxText("Close"));
+  RunMessageBox(box);
 }
 
 bool AskYesNoQuestion(YControl* parent, YCaptionRef message, bool defaultIsYes, const YString& title) {
-  YMessageBox box(parent, TitleOr(title, "Question"), std::move(message), 2, defaultIsYes ? 0 : 1);
-  box.buttons[0]->SetCaption(Text("Yes"));
+  YMessageBox box(parent, BoxTitleOr(title, "Question"), std::move(message), 2, defaultIsYes ? 0 : 1);
+  box.buttons[0]->SetCaption(BoxText("Yes"));
   box.buttons[0]->modalValue = YMessageResult::Yes;
-  box.buttons[1]->SetCaption(Text("No"));
+  box.buttons[1]->SetCaption(BoxText("No"));
   box.buttons[1]->modalValue = YMessageResult::No;
   box.Clear(YControl::Flag::CloseOnEscape);
-  return RunBox(box) == YMessageResult::Yes;
+  return RunMessageBox(box) == YMessageResult::Yes;
 }
 
 int32_t AskQuestion(YControl* parent, YCaptionRef message, YCaptionRef answer1, YCaptionRef answer2,
                     YCaptionRef answer3, int32_t defaultIndex, const YString& title) {
-  YMessageBox box(parent, TitleOr(title, "Question"), std::move(message), 3, defaultIndex);
+  YMessageBox box(parent, BoxTitleOr(title, "Question"), std::move(message), 3, defaultIndex);
   YCaptionRef* answers[3] = {&answer1, &answer2, &answer3};
   for (int32_t i = 0; i < 3; ++i) {
     box.buttons[i]->SetCaption(*answers[i]);
     box.buttons[i]->modalValue = YMessageResult::First + i;
   }
   box.Clear(YControl::Flag::CloseOnEscape);
-  const int32_t result = RunBox(box);
+  const int32_t result = RunMessageBox(box);
   // The second answer's result is also the window's cancel: only a button
   // counts as an answer.
   return box.GetClickedButton() < 0 ? YMessageResult::Closed : result;
@@ -208,35 +209,35 @@ YCaptionRef MakeContentCaption(std::unique_ptr<YContent> content) {
 
 namespace {
 
-struct PendingWarning {
+struct PendingWarningBox {
   YControl* Desktop = nullptr;
-  YString Text;
+  YString Message;
 };
 
 // GUI thread only.
-std::deque<PendingWarning>& PendingWarnings() {
-  static std::deque<PendingWarning> pending;
+std::deque<PendingWarningBox>& PendingWarningBoxes() {
+  static std::deque<PendingWarningBox> pending;
   return pending;
 }
-bool ShowingWarnings = false;
+bool ShowingWarningBoxes = false;
 
 }  // namespace
 
 void ShowWarningMessage(YControl* desktop, const YString& text) {
-  PendingWarnings().push_back(PendingWarning{desktop, text});
-  if (ShowingWarnings) return;
-  ShowingWarnings = true;
-  while (!PendingWarnings().empty()) {
-    const PendingWarning next = PendingWarnings().front();
-    PendingWarnings().pop_front();
+  PendingWarningBoxes().push_back(PendingWarningBox{desktop, text});
+  if (ShowingWarningBoxes) return;
+  ShowingWarningBoxes = true;
+  while (!PendingWarningBoxes().empty()) {
+    const PendingWarningBox next = PendingWarningBoxes().front();
+    PendingWarningBoxes().pop_front();
     YWindows::SetWarningBoxOpen(true);
     try {
-      ShowErrorMessage(next.Desktop, YCaptionRef(next.Text, LineFlags));
+      ShowErrorMessage(next.Desktop, YCaptionRef(next.Message, BoxLineFlags));
     } catch (...) {
       // A box that cannot be built loses no warning.
-      WriteWarningToStandardError(next.Text);
+      WriteWarningToStandardError(next.Message);
     }
     YWindows::SetWarningBoxOpen(false);
   }
-  ShowingWarnings = false;
+  ShowingWarningBoxes = false;
 }

@@ -10,27 +10,27 @@
 namespace {
 
 // The script in scope (GUI thread only, as the boxes are).
-YModalScript* Current = nullptr;
+YModalScript* CurrentScript = nullptr;
 
-std::string Utf8(const YString& text) {
+std::string ScriptUtf8(const YString& text) {
   YString wide(text);
   return PlatformToUtf8(wide.MutableChars(), wide.GetLength());
 }
 
 template <typename Match>
-YButton* FindButton(YControl& control, const Match& match) {
+YButton* FindScriptButton(YControl& control, const Match& match) {
   for (YControl* child : control.children) {
     if (auto* button = dynamic_cast<YButton*>(child); button != nullptr && match(*button)) return button;
-    if (YButton* deeper = FindButton(*child, match)) return deeper;
+    if (YButton* deeper = FindScriptButton(*child, match)) return deeper;
   }
   return nullptr;
 }
 
 }  // namespace
 
-YModalScript::YModalScript() : previous(Current) { Current = this; }
+YModalScript::YModalScript() : previous(CurrentScript) { CurrentScript = this; }
 
-YModalScript::~YModalScript() { Current = previous; }
+YModalScript::~YModalScript() { CurrentScript = previous; }
 
 YModalScript& YModalScript::Key(int32_t key, uint8_t input) {
   return Then([key, input](YControl& window) { PressKey(window, key, input); });
@@ -54,7 +54,7 @@ YModalScript& YModalScript::Button(const std::string& name) {
 YModalScript& YModalScript::Result(int32_t result) {
   return Then(
       [result](YControl& window) {
-        if (YButton* button = FindButton(window, [result](YButton& b) { return b.modalValue == result; }))
+        if (YButton* button = FindScriptButton(window, [result](YButton& b) { return b.modalValue == result; }))
           button->Activate(nullptr);
       },
       result);
@@ -69,15 +69,15 @@ YModalScript& YModalScript::Then(Answer answer, int32_t resultIfOpen) {
   return *this;
 }
 
-bool YModalScript::IsActive() { return Current != nullptr; }
+bool YModalScript::IsActive() { return CurrentScript != nullptr; }
 
 int32_t YModalScript::Run(YControl& window) {
-  if (Current == nullptr) return window.ExecuteModal();
-  return Current->RunScripted(window);
+  if (CurrentScript == nullptr) return window.ExecuteModal();
+  return CurrentScript->RunScripted(window);
 }
 
 int32_t YModalScript::RunScripted(YControl& window) {
-  windowNames.push_back(Utf8(window.name));
+  windowNames.push_back(ScriptUtf8(window.name));
   Step step;
   if (answers.empty()) {
     ++unanswered;
@@ -120,12 +120,12 @@ void YModalScript::PressKey(YControl& window, int32_t key, uint8_t input) {
 }
 
 bool YModalScript::ClickButton(YControl& window, const std::string& name) {
-  YButton* button = FindButton(window, [&name](YButton& b) { return Utf8(b.name) == name; });
+  YButton* button = FindScriptButton(window, [&name](YButton& b) { return ScriptUtf8(b.name) == name; });
   if (button == nullptr) {
-    button = FindButton(window, [&name](YButton& b) {
+    button = FindScriptButton(window, [&name](YButton& b) {
       YString shown;
       b.caption.GetText(shown);
-      return Utf8(shown) == name;
+      return ScriptUtf8(shown) == name;
     });
   }
   if (button == nullptr) return false;
