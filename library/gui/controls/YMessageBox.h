@@ -15,6 +15,8 @@
 //   YCaptionRef message;
 //   message.Edit().SetFormattedText(YString("Could not open <b>") + EscapeXmlText(name) + "</b>.");
 //
+// The parent is the asking control (a control of a GUI module); it must exist.
+//
 // Also here: the cursor guard every box and dialog puts around its modal run,
 // and two small caption factories.
 
