@@ -208,6 +208,7 @@ set(TARNWICK_TEST_UNITY_ALONE
   # neighbour would break.
   tests/platform/x11/YX11GuiTest.cpp
   tests/platform/x11/YX11WarningBoxTest.cpp
+  tests/platform/x11/YX11MessageBoxTest.cpp
   tests/platform/x11/YX11InputTest.cpp
   tests/platform/x11/YX11MessageLoopsTest.cpp
   tests/platform/x11/YX11ClipboardTest.cpp

@@ -1,0 +1,183 @@
+// Real message boxes and edit dialogs under Xvfb, in their own modal loops,
+// driven from outside: xdotool finds each box by its title, gives it the
+// keyboard and presses Enter, Escape and Tab or types; the window manager's
+// close is a WM_DELETE_WINDOW client message sent from a connection of its
+// own, as a window manager sends it (xdotool has no command for it: its
+// "windowclose" destroys the window).
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "X11TestSupport.h"
+#include "XmlAttributes.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/YControl.h"
+#include "gui/controls/YEditDialog.h"
+#include "gui/controls/YMessageBox.h"
+#include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11Gui.h"
+#include "windows/YWindowSystem.h"
+#include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
+
+// After the framework's headers, which Xlib's macros would break.
+#include <X11/Xlib.h>
+
+namespace YX11MessageBoxTest {
+
+using X11Test::Tool;
+
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!X11Test::PrepareDisplay()) return;
+    Ready = true;
+    YX11Gui::Install();
+    Module = std::make_unique<YWindowsModule>();
+    Module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
+    Window = std::make_unique<YControl>(Module->PseudoRoot, YString("BoxOwner"));
+    Window->style = Module->Style;
+    Window->root = Window.get();
+    GuiTest::Place(*Window, 100, 100, 300, 200);
+    Window->Clear(YControl::Flag::AutoSaveState);
+    Window->Clear(YControl::Flag::MoveToScreenCenter);
+    Asker = new YControl(Window.get(), YString("Asker"));
+    GuiTest::Place(*Asker, 20, 20, 100, 24);
+    EXPECT_TRUE(Window->CreateNativeWindowInPlace(false, false));
+    Window->Set(YControl::Flag::LaidOut);
+    Window->Set(YControl::Flag::MinimalSizeComputed);
+    Window->Set(YControl::Flag::Visible);
+    YWindows::GetWindowSystem()->ShowWindow(Window.get());
+    for (int i = 0; i < 10; ++i) YX11Gui::GetEventLoop()->RunOnce(10);
+  }
+  void TearDown() override {
+    if (!Ready) return;
+    Window.reset();
+    Module.reset();
+    YX11Gui::Uninstall();
+  }
+
+  // Runs in another thread while the box's modal loop runs here: waits for
+  // the visible window of the title, gives it the keyboard and runs the
+  // xdotool actions at it. Gives the window's id.
+  static std::future<std::string> Drive(const std::string& title, const std::string& actions) {
+    return std::async(std::launch::async, [title, actions] {
+      const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
+      if (id.empty()) return id;
+      Tool("xdotool windowfocus --sync " + id);
+      // A command of its own: chained after windowfocus, xdotool would send
+      // the keys to the window as synthetic events instead of typing them.
+      Tool("sleep 0.2; xdotool " + actions);
+      return id;
+    });
+  }
+  // As Drive, then the window manager's close.
+  static std::future<std::string> CloseByManager(const std::string& title) {
+    return std::async(std::launch::async, [title] {
+      const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
+      if (id.empty()) return id;
+      Display* other = XOpenDisplay(nullptr);
+      XEvent message{};
+      message.xclient.type = ClientMessage;
+      message.xclient.window = ::Window(std::stoul(id));
+      message.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+      message.xclient.format = 32;
+      message.xclient.data.l[0] = long(XInternAtom(other, "WM_DELETE_WINDOW", False));
+      message.xclient.data.l[1] = CurrentTime;
+      XSendEvent(other, message.xclient.window, False, NoEventMask, &message);
+      XCloseDisplay(other);
+      return id;
+    });
+  }
+
+  bool Ready = false;
+  std::unique_ptr<YWindowsModule> Module;
+  std::unique_ptr<YControl> Window;
+  YControl* Asker = nullptr;
+};
+
+#define NEEDS_DISPLAY() \
+  if (!Ready) X11_TEST_NEEDS_DISPLAY()
+
+YCaptionRef Line(const char* text) { return YCaptionRef(YString::FromCString(text), 24); }
+
+TEST_F(MessageBoxTest, EnterAnswersTheDefaultEscapeDoesNothingTabMoves) {
+  NEEDS_DISPLAY();
+  {
+    // Escape first: the box stays, and Enter then answers Yes.
+    auto driver = Drive("Question", "key Escape sleep 0.3 key Return");
+    EXPECT_TRUE(AskYesNoQuestion(Asker, Line("Delete the preset?"), true));
+    EXPECT_FALSE(driver.get().empty());
+  }
+  {
+    auto driver = Drive("Question", "key Return");
+    EXPECT_FALSE(AskYesNoQuestion(Asker, Line("Delete the preset?"), false));
+    EXPECT_FALSE(driver.get().empty());
+  }
+  {
+    // Tab moves the focus from Yes to No, and Enter presses the focused
+    // button before the default one sees it.
+    auto driver = Drive("Question", "key Tab sleep 0.2 key Return");
+    EXPECT_FALSE(AskYesNoQuestion(Asker, Line("Delete the preset?"), true));
+    EXPECT_FALSE(driver.get().empty());
+  }
+  {
+    auto driver = Drive("Replace", "key Escape sleep 0.3 key Return");
+    EXPECT_EQ(AskQuestion(Asker, Line("The folder is not empty."), Line("Merge"), Line("Replace"), Line("Cancel"), 2,
+                          YString("Replace")),
+              3);
+    EXPECT_FALSE(driver.get().empty());
+  }
+}
+
+TEST_F(MessageBoxTest, TheEditDialogGivesTheTypedTextCancelLeavesIt) {
+  NEEDS_DISPLAY();
+  YString name("Old name");
+  {
+    // The text starts selected: typing replaces it. The letters are pressed
+    // as keys: "xdotool type" maps a spare key for the moment of its run,
+    // and the box's loop reads the presses after the map is back.
+    auto driver = Drive("Enter new preset name", "key --delay 60 shift+w a r m sleep 0.3 key Return");
+    EXPECT_TRUE(EditDialog(Asker, YString("Enter new preset name"), name));
+    EXPECT_FALSE(driver.get().empty());
+    EXPECT_EQ(NarrowAscii(name), "Warm");
+  }
+  {
+    auto driver = Drive("Enter new preset name", "key --delay 60 shift+c o l d sleep 0.3 key Escape");
+    EXPECT_FALSE(EditDialog(Asker, YString("Enter new preset name"), name));
+    EXPECT_FALSE(driver.get().empty());
+    EXPECT_EQ(NarrowAscii(name), "Warm");
+  }
+}
+
+TEST_F(MessageBoxTest, TheWindowManagersCloseGivesTwoAndZeroForTheThreeAnswers) {
+  NEEDS_DISPLAY();
+  {
+    auto manager = CloseByManager("Question");
+    EXPECT_FALSE(AskYesNoQuestion(Asker, Line("Delete the preset?"), true));
+    EXPECT_FALSE(manager.get().empty());
+  }
+  {
+    auto manager = CloseByManager("Import");
+    EXPECT_EQ(AskQuestion(Asker, Line("The folder is not empty."), Line("Merge"), Line("Replace"), Line("Cancel"), 0,
+                          YString("Import")),
+              0);
+    EXPECT_FALSE(manager.get().empty());
+  }
+  {
+    YString name("Kept");
+    auto manager = CloseByManager("Rename");
+    EXPECT_FALSE(EditDialog(Asker, YString("Rename"), name));
+    EXPECT_FALSE(manager.get().empty());
+    EXPECT_EQ(NarrowAscii(name), "Kept");
+  }
+  {
+    auto manager = CloseByManager("Error");
+    ShowErrorMessage(Asker, Line("Could not save the preset."));
+    EXPECT_FALSE(manager.get().empty());
+  }
+}
+
+}  // namespace YX11MessageBoxTest
