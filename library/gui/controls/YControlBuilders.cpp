@@ -24,6 +24,7 @@
 #include "gui/controls/YStatic.h"
 #include "gui/controls/YSwitcher.h"
 #include "gui/controls/YTreeControl.h"
+#include "gui/controls/YVectorEditor.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void RegisterStandardControlMakers() {
       {"edit", &YEditControl::MakeDescribed},
       {"multilineedit", &YEditControl::MakeDescribedMultiLine},
       {"comboedit", &YComboEdit::MakeDescribed},
+      {"vector2deditor", &YVectorEditor::MakeDescribed},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
