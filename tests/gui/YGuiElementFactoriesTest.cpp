@@ -32,7 +32,6 @@ const std::set<std::string> NotYetLive = {
     "vtracker",      "rotator",           "knob",
     "valuebutton",   "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
-    "vector2deditor",
 };
 
 // The standard controls' makers, wired once as the window framework's
@@ -73,7 +72,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 35);
+  EXPECT_EQ(live, 36);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {
