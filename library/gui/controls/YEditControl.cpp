@@ -7,11 +7,11 @@
 #include "core/YException.h"
 #include "core/YKeywordTable.h"
 #include "core/YStringCompare.h"
-#include "core/YWarning.h"
 #include "gui/YLayout.h"
 #include "gui/YTimer.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YMenuItem.h"
+#include "gui/controls/YMessageBox.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/styles/YStyle.h"
 #include "gui/styles/YStyleArtTables.h"
@@ -56,8 +56,6 @@ bool IsWordCharacter(char16_t unit) {
   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-void DefaultErrorBox(YControl* /*parent*/, const YString& message) { ShowWarningBox(message); }
-
 YMenuItem* MakeMenuEntry(const char* text, const char* icon, int32_t id, bool enabled) {
   const int32_t iconNumber = StdIconKeywords().Find(YTextView(icon, int32_t(std::strlen(icon))));
   auto* entry = new YMenuItem(YString::FromCString(text), iconNumber, id);
@@ -66,8 +64,6 @@ YMenuItem* MakeMenuEntry(const char* text, const char* icon, int32_t id, bool en
 }
 
 }  // namespace
-
-YEditControl::ErrorBox YEditControl::errorBox = &DefaultErrorBox;
 
 // The caret's timer: made by a press or the focus, gone with the focus.
 class YEditControl::BlinkTimer final : public YTimer {
@@ -330,7 +326,8 @@ void YEditControl::FinishEdit() {
 }
 
 void YEditControl::ShowClipboardError(const YString& message) {
-  if (errorBox != nullptr) errorBox(this, message);
+  // Plain text, not markup: the system's text needs no escaping.
+  ShowErrorMessage(this, YCaptionRef(message, 24));
 }
 
 void YEditControl::CopyToClipboard() {

@@ -70,11 +70,6 @@ class YEditControl : public YControl, public YPopupMenuHost {
     int32_t Length = 0;
   };
 
-  // Where the clipboard's failures are shown: the error box once dialogs
-  // exist; without one installed they go to ShowWarningBox.
-  using ErrorBox = void (*)(YControl* parent, const YString& message);
-  static ErrorBox errorBox;
-
   // A field holding a copy of the text; with the keyboard button it gets the
   // "Key" button that opens the on-screen keyboard.
   YEditControl(YControl* parent, const YString& name, const YString& initialText, bool withKeyboardButton);

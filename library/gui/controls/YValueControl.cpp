@@ -8,6 +8,8 @@
 #include "graphics/YStyleBase.h"
 #include "gui/YControlEvent.h"
 #include "gui/YGuiTypeRegistry.h"
+#include "gui/controls/YEditDialog.h"
+#include "gui/controls/YMessageBox.h"
 #include "params/YValue.h"
 #include "platform/YPlatformClock.h"
 #include "system/YHashedName.h"
@@ -15,7 +17,6 @@
 #include "system/YXmlNode.h"
 
 YValueControl::MenuRunner YValueControl::RunMenu;
-YValueControl::TextEntryOpener YValueControl::OpenTextEntry;
 
 namespace {
 
@@ -334,22 +335,33 @@ bool YValueControl::ShowParameterMenu() {
 void YValueControl::EditValueAsText(bool forMaximum) {
   YValue* target = GetTarget(forMaximum);
   if (target == nullptr) return;
-  YString description = GetDescriptionText(forMaximum);
-  TextEntryRequest request;
-  request.Control = this;
-  request.ForMaximum = forMaximum;
-  request.WindowName = Text(forMaximum ? "EditDialog" : "ValueByText");
-  request.Title = Text(forMaximum ? "Enter new maximum value" : "Enter new value");
+  YCursorOverrideGuard guard(this);
+  YString title = Text(forMaximum ? "Enter new maximum value" : "Enter new value");
+  const YString description = GetDescriptionText(forMaximum);
   if (!description.IsEmpty()) {
-    request.Title.Append(YTextView(" : ", 3));
-    request.Title.Append(description.View());
+    title.Append(YTextView(" : ", 3));
+    title.Append(description.View());
   }
-  request.Text = target->ToDisplayText();
-  request.Confirm = [this, forMaximum](const YString& text) { ApplyText(forMaximum, text); };
-  // One text-entry window at a time: the older one goes first.
+  const YString text = target->ToDisplayText();
+  const YCharFilter& filter = target->GetCharacterFilter();
+  // One text-entry dialog at a time: the older one goes first.
   textDialog.reset();
-  if (OpenTextEntry) textDialog = OpenTextEntry(request);
+  if (forMaximum) {
+    textDialog.reset(OpenEditDialog(this, title, text, YEditDialogHandler::Make(this, &YValueControl::OnMaximumText),
+                                    true, filter, false));
+    return;
+  }
+  // Placed next to this control by the dialog itself.
+  auto* dialog = new YEditDialog(this, YString("ValueByText"), title, text, true, filter, false,
+                                 YEditDialog::ModeSingleLine, false);
+  textDialog.reset(dialog);
+  dialog->onText.AddHandler(this, &YValueControl::OnValueText);
+  dialog->Open();
 }
+
+void YValueControl::OnValueText(YTextEventArgs* args) { ApplyText(false, args->Text); }
+
+void YValueControl::OnMaximumText(YTextEventArgs* args) { ApplyText(true, args->Text); }
 
 void YValueControl::ApplyText(bool forMaximum, const YString& text) {
   YValue* target = GetTarget(forMaximum);

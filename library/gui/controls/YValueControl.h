@@ -7,10 +7,10 @@
 // parameter menu, text entry, time tap and window-state keys ("Value",
 // "MaxValue", "selected"). Dragging belongs to the controls built on it.
 //
-// Two windows that the control opens come from classes built later: the
-// text-entry dialog and the popup menu. Until they exist the control reaches
-// them through the two process-wide seams below; without an installed seam
-// no dialog opens and the parameter menu reports that it was closed.
+// The text entry is a non-modal edit dialog (YEditDialog) the control owns.
+// The parameter menu comes from a class built later: until it exists the
+// control reaches it through the process-wide seam below; without an
+// installed seam the parameter menu reports that it was closed.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +21,9 @@
 #include "gui/controls/YCaptionControl.h"
 #include "gui/styles/YStyledControl.h"
 
+class YEditDialog;
 class YValue;
+struct YTextEventArgs;
 struct YControlEvent;
 
 class YValueControl : public YCaptionControl, public YStyledControl {
@@ -56,25 +58,6 @@ class YValueControl : public YCaptionControl, public YStyledControl {
   using MenuRunner = std::function<int32_t(YControl& parent, const std::vector<MenuEntry>& entries)>;
   static MenuRunner RunMenu;
 
-  // ---- the text-entry seam ----
-  // The open text-entry window, owned by the control.
-  class TextEntryWindow {
-   public:
-    virtual ~TextEntryWindow() = default;
-  };
-  struct TextEntryRequest {
-    YValueControl* Control = nullptr;
-    bool ForMaximum = false;
-    // "ValueByText" for the value, "EditDialog" for the maximum.
-    YString WindowName;
-    YString Title;
-    YString Text;
-    // Applies the confirmed text to the value or the maximum.
-    std::function<void(const YString& text)> Confirm;
-  };
-  // Opens a non-modal edit window for the request; none when it cannot.
-  using TextEntryOpener = std::function<std::unique_ptr<TextEntryWindow>(const TextEntryRequest& request)>;
-  static TextEntryOpener OpenTextEntry;
 
   // Values may be null; the owned ones go with the control. With a value the
   // caption shows its text at once.
@@ -126,8 +109,8 @@ class YValueControl : public YCaptionControl, public YStyledControl {
   bool ResetToDefault(const YControlEvent* event);
   // "Default value" and, with a help text, "Help"; true for a chosen entry.
   bool ShowParameterMenu();
-  // Opens the text-entry window for the value or the maximum, replacing an
-  // open one.
+  // Opens the non-modal edit dialog for the value ("ValueByText") or the
+  // maximum ("EditDialog"), replacing an open one; "Ok" applies the text.
   void EditValueAsText(bool forMaximum);
   void ApplyValueText(const YString& text);
   void ApplyMaximumText(const YString& text);
@@ -145,12 +128,15 @@ class YValueControl : public YCaptionControl, public YStyledControl {
   uint8_t textAlpha = 255;
   int32_t textAlphaIndex = -1;
   int32_t textMixIndex = -1;
-  std::unique_ptr<TextEntryWindow> textDialog;
+  // The open text-entry dialog, owned.
+  std::unique_ptr<YEditDialog> textDialog;
 
  private:
   // Both values to their defaults; change listeners and a refresh when
   // either changed.
   bool ResetBoth();
   void ApplyText(bool forMaximum, const YString& text);
+  void OnValueText(YTextEventArgs* args);
+  void OnMaximumText(YTextEventArgs* args);
   void StateChanged();
 };

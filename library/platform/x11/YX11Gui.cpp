@@ -1,5 +1,7 @@
 #include "platform/x11/YX11Gui.h"
 
+#include <algorithm>
+
 #include "gui/YControl.h"
 #include "gui/YTimer.h"
 #include "files/selector/YDirectoryTree.h"
@@ -62,10 +64,14 @@ YControl* YX11GuiServices::CreatePseudoRoot(YWindowsModule& module) {
   auto* root = new YControl();
   root->guiModule = &module;
   root->Set(YControl::Flag::PseudoRoot);
+  pseudoRoots.push_back(root);
   return root;
 }
 
-void YX11GuiServices::DeleteControl(YControl* control) { delete control; }
+void YX11GuiServices::DeleteControl(YControl* control) {
+  std::erase(pseudoRoots, control);
+  delete control;
+}
 YStyleBase* YX11GuiServices::GetStyle(YControl* window) { return window->GetStyle(); }
 void YX11GuiServices::DropStyleData(YControl* window) { window->DropStyleData(); }
 void YX11GuiServices::RefitLayout(YControl* window) { window->RefitLayout(); }

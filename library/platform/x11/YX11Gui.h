@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "windows/YGuiServices.h"
 
@@ -42,11 +43,15 @@ class YX11GuiServices : public YGuiServices {
 
   // The running tick's period (0 while none runs).
   uint32_t GetTickPeriod() const { return tickPeriod; }
+  // The desktop of the GUI module made last that still has its pseudo root
+  // (where the warning boxes open); none without a module.
+  YControl* GetDesktop() const { return pseudoRoots.empty() ? nullptr : pseudoRoots.back(); }
 
  private:
   YX11EventLoop& loop;
   std::unique_ptr<YTimer> tick;
   uint32_t tickPeriod = 0;
+  std::vector<YControl*> pseudoRoots;
 };
 
 class YX11Gui {

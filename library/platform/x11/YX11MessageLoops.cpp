@@ -17,6 +17,7 @@ void YX11WindowSystem::RunModalLoop(YControl* window) {
   modalLoopStart = loop.GetTime();
   ModalFrame frame;
   frame.Window = window;
+  frame.Serial = nextModalSerial++;
   modalFrames.push_back(&frame);
   struct Pop {
     std::vector<ModalFrame*>& frames;
@@ -30,11 +31,17 @@ void YX11WindowSystem::RunModalLoop(YControl* window) {
 void YX11WindowSystem::EndModalLoop(YControl* window, int32_t result) {
   if (window->GetWindowResult() != 0) return;
   window->SetWindowResult(result);
-  // Wakes the loop even when nothing else arrives. The window may be gone by
-  // then: the request only compares it.
-  loop.Post([this, window] {
+  // Wakes the loop even when nothing else arrives. The request names the
+  // window's running loops by their serials, not the window: the window may
+  // be gone by then, and another built at its address may run a loop of its
+  // own, which this request must not end.
+  std::vector<uint64_t> serials;
+  for (ModalFrame* frame : modalFrames)
+    if (frame->Window == window) serials.push_back(frame->Serial);
+  loop.Post([this, serials = std::move(serials)] {
     for (ModalFrame* frame : modalFrames)
-      if (frame->Window == window) frame->Ended = true;
+      for (uint64_t serial : serials)
+        if (frame->Serial == serial) frame->Ended = true;
   });
 }
 

@@ -117,7 +117,7 @@ void YX11WindowSystem::Initialize() {
   defaultScale = 1.0;
   if (YGpuSettings::Get(YGpuSettings::HDPI) != 0) defaultScale = std::max(ReadXftDpi(display->Get()) / 96.0, 1.0);
   YWindows::SetDisplayScale(defaultScale);
-  if (!warningBox) warningBox = std::make_unique<YX11WarningBox>(*display, loop);
+  if (!warningBox) warningBox = std::make_unique<YX11WarningBox>(loop);
   if (!windowIcon) SetWindowIcon(nullptr);
   // Held keys repeat as presses only, as the native keyboard reports them.
   XkbSetDetectableAutoRepeat(display->Get(), True, nullptr);
@@ -362,8 +362,7 @@ void YX11WindowSystem::DestroyBackgroundWindow(YX11Window window) {
 void YX11WindowSystem::HandleEvent(XEvent& event) {
   if (clipboard && clipboard->HandleEvent(event)) return;
   if (dropTarget && dropTarget->HandleEvent(event)) return;
-  if (HandleWindowEvent(event)) return;
-  warningBox->HandleEvent(event);
+  HandleWindowEvent(event);
 }
 
 YClipboardBackend* YX11WindowSystem::GetClipboard() {

@@ -3,7 +3,7 @@
 // connection (opened by Initialize, on the thread that becomes the GUI
 // thread) and attaches it to the GUI thread's event loop.
 //
-// Warnings go to a box of its own while it runs (YX11WarningBox.h).
+// Warnings go to the framework's error box while it runs (YX11WarningBox.h).
 //
 // Screens: the RandR monitors, each cut to the desktop's work area
 // (_NET_WORKAREA of the current desktop) when a window manager publishes
@@ -212,10 +212,14 @@ class YX11WindowSystem : public YWindowSystem {
   YMessageLoopCount loopCount;
   struct ModalFrame {
     YControl* Window = nullptr;
+    // Names the run: a later run of a window at the same address (the next
+    // box built on the same stack) is another run.
+    uint64_t Serial = 0;
     bool Ended = false;
     bool Quit = false;
   };
   std::vector<ModalFrame*> modalFrames;  // innermost last
+  uint64_t nextModalSerial = 1;
   uint32_t modalLoopStart = 0;
   std::thread::id guiThread;
   ContextHooks contextHooks;

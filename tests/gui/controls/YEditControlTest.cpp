@@ -16,7 +16,10 @@
 #include "core/YCharFilter.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YMenuItem.h"
+#include "gui/controls/YMessageBox.h"
+#include "gui/controls/YModalScript.h"
 #include "gui/controls/YPopupMenu.h"
+#include "gui/controls/YStatic.h"
 #include "windows/ClipboardTestSupport.h"
 
 namespace YEditControlTest {
@@ -259,21 +262,27 @@ TEST_F(EditClipboard, SelectAllCopiesTheWholeTextAndReportsTheRange) {
   EXPECT_EQ(Changes, 1);
 }
 
-// The recording window system has no clipboard.
+// The recording window system has no clipboard: each failure shows its
+// message in the error box.
 TEST_F(EditKeys, AFailingClipboardShowsItsMessageAndChangesNothing) {
-  static std::vector<std::string> shown;
-  shown.clear();
-  const YEditControl::ErrorBox previous = YEditControl::errorBox;
-  YEditControl::errorBox = [](YControl*, const YString& message) { shown.push_back(NarrowAscii(message)); };
+  std::vector<std::string> shown;
+  YModalScript script;
+  for (int32_t i = 0; i < 2; ++i) {
+    script.Then([&shown](YControl& box) {
+      YString message;
+      static_cast<YMessageBox&>(box).info->caption.GetText(message);
+      shown.push_back(NarrowAscii(message) + " / " + NarrowAscii(static_cast<YMessageBox&>(box).title));
+    });
+  }
   YEditControl& field = Make(u"abc");
   field.SetSelection(0, 2);
   Key(field, 86, Ctrl);
   Key(field, 67, Ctrl);
   Run();
-  YEditControl::errorBox = previous;
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].rfind("Error accessing system clipboard. ", 0), 0u) << shown[0];
   EXPECT_EQ(shown[1].rfind("Error opening system clipboard. ", 0), 0u) << shown[1];
+  EXPECT_NE(shown[1].find(" / Error"), std::string::npos) << shown[1];
   EXPECT_EQ(Units(field.GetText()), u"abc");
   EXPECT_EQ(field.selectionEnd, 2);
   EXPECT_EQ(Changes, 0);

@@ -1,7 +1,7 @@
 // The value control: the interval exchange, the value text's colour mix, the
 // value bar, the window-state keys, the right-click reset and parameter menu
-// (through the menu seam), one text-entry window at a time (through the
-// text-entry seam) and the time tap.
+// (through the menu seam), one text-entry dialog at a time, applied only on
+// "Ok", and the time tap.
 
 #include "gui/controls/YValueControl.h"
 
@@ -13,6 +13,9 @@
 
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/YEditControl.h"
+#include "gui/controls/YEditDialog.h"
+#include "gui/controls/YModalScript.h"
 #include "params/YDoubleValue.h"
 #include "params/YIntValue.h"
 #include "platform/YPlatformClock.h"
@@ -50,7 +53,6 @@ class YValueControlTest : public testing::Test {
  protected:
   void TearDown() override {
     YValueControl::RunMenu = nullptr;
-    YValueControl::OpenTextEntry = nullptr;
     PlatformSetTestClock(nullptr);
   }
   World world;
@@ -268,46 +270,42 @@ TEST_F(YValueControlTest, RightClicksResetOrOpenTheParameterMenu) {
   EXPECT_DOUBLE_EQ(shown.GetNumber(), 0.6);
 }
 
-// A text-entry window that notes its end.
-class FakeEntry : public YValueControl::TextEntryWindow {
- public:
-  FakeEntry(std::vector<std::string>* log, std::string name) : Log(log), Name(std::move(name)) {}
-  ~FakeEntry() override { Log->push_back(Name + " closed"); }
-  std::vector<std::string>* Log;
-  std::string Name;
-};
-
-TEST_F(YValueControlTest, ASecondTextEntryWindowReplacesTheFirst) {
-  std::vector<std::string> log;
-  std::vector<YValueControl::TextEntryRequest> requests;
-  YValueControl::OpenTextEntry = [&](const YValueControl::TextEntryRequest& request) {
-    requests.push_back(request);
-    log.push_back(Narrow(request.WindowName) + " opened");
-    return std::make_unique<FakeEntry>(&log, Narrow(request.WindowName));
-  };
+TEST_F(YValueControlTest, TheTextEntryIsAnEditDialogThatAppliesOnlyOnOk) {
   YDoubleValue shown(YValueStore::Own<double>(0.2), 0, 1);
   YDoubleValue top(YValueStore::Own<double>(0.7), 0, 1);
   auto* control = new YValueControl(&window, Text("V"), &shown, false, &top, false);
-  control->EditValueAsText(true);
-  control->EditValueAsText(false);
-  EXPECT_EQ(log, (std::vector<std::string>{"EditDialog opened", "EditDialog closed", "ValueByText opened"}));
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(Narrow(requests[0].Title), "Enter new maximum value");
-  EXPECT_EQ(Narrow(requests[0].Text), Narrow(top.ToDisplayText()));
-  EXPECT_EQ(Narrow(requests[1].Title), "Enter new value");
-  EXPECT_TRUE(requests[1].ForMaximum == false && requests[1].Control == control);
-
-  // Confirming applies the text, clamped.
   ChangeCounter changes(*control);
-  requests[1].Confirm(Text("0.4"));
+
+  const int32_t windows = YWindows::GetWindowCount();
+  control->EditValueAsText(true);
+  ASSERT_NE(control->textDialog, nullptr);
+  EXPECT_EQ(Narrow(control->textDialog->name), "EditDialog");
+  EXPECT_EQ(Narrow(control->textDialog->title), "Enter new maximum value");
+  EXPECT_EQ(Narrow(control->textDialog->editor->GetText()), Narrow(top.ToDisplayText()));
+  EXPECT_TRUE(control->textDialog->Has(YControl::Flag::WindowOpen));
+  control->textDialog->editor->SetText(Text("5"));
+  ASSERT_TRUE(YModalScript::ClickButton(*control->textDialog, "Ok"));
+  EXPECT_DOUBLE_EQ(top.GetNumber(), 1.0);  // clamped
+
+  // A second dialog replaces the first; Cancel applies nothing.
+  control->EditValueAsText(false);
+  EXPECT_EQ(Narrow(control->textDialog->name), "ValueByText");
+  EXPECT_EQ(Narrow(control->textDialog->title), "Enter new value");
+  EXPECT_EQ(YWindows::GetWindowCount(), windows + 1);
+  control->textDialog->editor->SetText(Text("0.9"));
+  ASSERT_TRUE(YModalScript::ClickButton(*control->textDialog, "Cancel"));
+  EXPECT_DOUBLE_EQ(shown.GetNumber(), 0.2);
+
+  control->EditValueAsText(false);
+  control->textDialog->editor->SetText(Text("0.4"));
+  ASSERT_TRUE(YModalScript::ClickButton(*control->textDialog, "Ok"));
   EXPECT_DOUBLE_EQ(shown.GetNumber(), 0.4);
-  requests[0].Confirm(Text("5"));
-  EXPECT_DOUBLE_EQ(top.GetNumber(), 1.0);
   EXPECT_EQ(changes.Count, 2);
 
-  // The open window goes with the control.
+  // The open dialog goes with the control.
+  control->EditValueAsText(false);
   delete control;
-  EXPECT_EQ(log.back(), "ValueByText closed");
+  EXPECT_EQ(YWindows::GetWindowCount(), windows);
 }
 
 uint32_t TestNow = 0;

@@ -51,6 +51,24 @@ TEST_F(MessageLoopsTest, TwoEndCallsKeepTheFirstResultAndPostOneRequest) {
   EXPECT_EQ(Loop.Pump(), 1);
 }
 
+// Two boxes built one after the other on the same stack have the same
+// address: the first one's end request, still queued when its loop ended on
+// the result, does not end the second one's loop.
+TEST_F(MessageLoopsTest, AnEndRequestLeftOverFromAnEndedLoopDoesNotEndTheNext) {
+  Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+  System.RunModalLoop(&Window);
+  EXPECT_EQ(Window.GetWindowResult(), 1);
+  Window.SetWindowResult(0);
+  std::vector<std::string> log;
+  Loop.Post([&] {
+    log.push_back("second loop runs");
+    System.EndModalLoop(&Window, 3);
+  });
+  System.RunModalLoop(&Window);
+  EXPECT_EQ(log, std::vector<std::string>{"second loop runs"});
+  EXPECT_EQ(Window.GetWindowResult(), 3);
+}
+
 TEST_F(MessageLoopsTest, QuitInAModalLoopEndsItAndIsAskedForAgainOutside) {
   std::vector<std::string> log;
   Loop.Post([&] {

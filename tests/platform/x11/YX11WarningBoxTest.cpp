@@ -1,90 +1,95 @@
-// The warning box: a warning from another thread returns at once and shows
-// in a box drawn by the software drawer (xwininfo and xprop see it, its
-// pixels hold text); a second warning joins the first; a click closes it.
-// Without the display, warnings go to standard error.
+// The warning display under Xvfb: a warning from another thread returns at
+// once and shows in the framework's error box on the next GUI turn (xdotool
+// finds it and closes it with Enter); two warnings give two boxes, one after
+// the other, with the GUI tick paused while each is open. Without a display,
+// or with one but no GUI module, warnings go to standard error, and always
+// to the report sink.
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
+#include <string>
 #include <thread>
 
+#include "ReportCapture.h"
 #include "X11TestSupport.h"
 #include "core/YWarning.h"
-#include "graphics/YFontFace.h"
-#include "platform/YPlatformUtf8.h"
-
-// After the framework's headers, which Xlib's macros would break.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include "platform/x11/YX11Display.h"
+#include "gui/GuiTestSupport.h"
 #include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11Gui.h"
 #include "platform/x11/YX11WarningBox.h"
 #include "platform/x11/YX11WindowSystem.h"
+#include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
 
 namespace yx11warningbox_test {
 
 using X11Test::Tool;
 
-std::string Utf8(YString text) { return PlatformToUtf8(text.MutableChars(), text.GetLength()); }
-
 class WarningBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartFontSystem(); }
-  void TearDown() override { StopFontSystem(); }
-  // Runs the loop until the condition holds (at most ten seconds).
   template <class F>
-  bool RunUntil(F condition) {
+  bool RunUntil(YX11EventLoop& loop, F condition) {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
       if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) return false;
-      Loop.RunOnce(20);
+      loop.RunOnce(20);
     }
     return true;
   }
-  YX11EventLoop Loop;
 };
 
-TEST_F(WarningBoxTest, AWarningShowsInTheBoxWithoutBlockingItsThread) {
+TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
   X11_TEST_NEEDS_DISPLAY();
-  YX11WindowSystem system(Loop);
-  system.Initialize();
-  YX11WarningBox* box = system.GetWarningBox();
-  ASSERT_NE(box, nullptr);
-  // Shown from another thread while the GUI thread does not run its loop.
-  std::thread([] { ShowWarningBox(YString("Could not open the preset.")); }).join();
-  EXPECT_EQ(box->GetWindow(), 0u);
-  ASSERT_TRUE(RunUntil([&] { return box->GetWindow() != 0; }));
-  const std::string id = std::to_string(box->GetWindow());
-  EXPECT_EQ(Tool("xprop -id " + id + " WM_NAME"), "WM_NAME(STRING) = \"Warning\"");
-  ASSERT_TRUE(RunUntil([&] { return Tool("xwininfo -id " + id).find("IsViewable") != std::string::npos; }));
-  Loop.RunOnce(50);  // the first exposure
+  YX11Gui::Install();
+  {
+    auto module = std::make_unique<YWindowsModule>();
+    module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
+    YX11EventLoop& loop = *YX11Gui::GetEventLoop();
+    auto* system = static_cast<YX11WindowSystem*>(YWindows::GetWindowSystem());
+    ASSERT_NE(system, nullptr);
+    YX11WarningBox* box = system->GetWarningBox();
+    ASSERT_NE(box, nullptr);
 
-  // The box's pixels: the background and some darker text.
-  Display* x = system.GetDisplay().Get();
-  XWindowAttributes attributes;
-  ASSERT_NE(XGetWindowAttributes(x, box->GetWindow(), &attributes), 0);
-  XImage* image = XGetImage(x, box->GetWindow(), 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  int dark = 0;
-  for (int y = 0; y < attributes.height; ++y) {
-    for (int px = 0; px < attributes.width; ++px) dark += (XGetPixel(image, px, y) & 0xFF) < 0x80;
+    // Shown from other threads while the GUI thread does not run its loop:
+    // both return at once.
+    const auto start = std::chrono::steady_clock::now();
+    std::thread([] { ShowWarningBox(YString("Could not open the preset.")); }).join();
+    std::thread([] { ShowWarningBox(YString("Could not save the preset.")); }).join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(box->GetShownCount(), 0);
+
+    // Each box is found and closed with Enter, the second only after the first.
+    // The tick's pause is an atomic flag: this thread may read it.
+    std::atomic<int32_t> pausedWhileOpen{0};
+    std::future<std::string> closer = std::async(std::launch::async, [&pausedWhileOpen] {
+      std::string ids;
+      for (int32_t i = 0; i < 2; ++i) {
+        const std::string id = Tool("timeout 8 xdotool search --sync --onlyvisible --name '^Error$' | head -1");
+        if (YWindows::IsWarningBoxOpen()) ++pausedWhileOpen;
+        Tool("xdotool windowfocus --sync " + id + " key Return");
+        // Gone (or hidden) before the next one is looked for.
+        Tool("for i in $(seq 50); do xwininfo -id " + id +
+             " 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done");
+        ids += id + " ";
+      }
+      return ids;
+    });
+    ASSERT_TRUE(RunUntil(loop, [&] { return closer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    const std::string ids = closer.get();
+    EXPECT_EQ(box->GetShownCount(), 2);
+    EXPECT_EQ(pausedWhileOpen.load(), 2);
+    EXPECT_FALSE(YWindows::IsWarningBoxOpen());
+    // Two boxes, two windows.
+    const size_t split = ids.find(' ');
+    EXPECT_NE(ids.substr(0, split), ids.substr(split + 1, ids.size() - split - 2));
   }
-  const unsigned long corner = XGetPixel(image, 1, 1) & 0xFFFFFF;
-  XDestroyImage(image);
-  EXPECT_GT(dark, 50);
-  EXPECT_EQ(corner, 0xF4F4F4u);
-
-  // A second warning joins the open box.
-  ShowWarningBox(YString("Could not save the preset."));
-  ASSERT_TRUE(RunUntil([&] { return Utf8(box->GetText()).find("save") != std::string::npos; }));
-  EXPECT_EQ(Utf8(box->GetText()), "Could not open the preset.\n\nCould not save the preset.");
-
-  // A click closes it.
-  Tool("xdotool mousemove --window " + id + " 5 5 click 1");
-  ASSERT_TRUE(RunUntil([&] { return box->GetWindow() == 0; }));
-  EXPECT_EQ(Tool("xwininfo -id " + id + " >/dev/null 2>&1 || echo gone"), "gone");
+  YX11Gui::Uninstall();
 }
 
-TEST_F(WarningBoxTest, WithoutTheDisplayWarningsGoToStandardError) {
+TEST_F(WarningBoxTest, WithoutTheDisplayWarningsGoToStandardErrorAndTheReports) {
+  ReportCapture reports;
   testing::internal::CaptureStderr();
   ShowWarningBox(YString("No display yet."));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("No display yet.\n"), std::string::npos);
@@ -94,13 +99,23 @@ TEST_F(WarningBoxTest, WithoutTheDisplayWarningsGoToStandardError) {
   ShowWarningBox(YString("No display yet, and this warning is longer than sixty characters."));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("No display yet, and this warning is longer than sixty characters.\n"),
             std::string::npos);
+  EXPECT_EQ(ReportCapture::Get(), (std::vector<std::string>{
+                                      "No display yet.",
+                                      "No display yet, and this warning is longer than sixty characters."}));
 
   if (X11Test::PrepareDisplay()) {
+    YX11EventLoop loop;
     {
-      YX11WindowSystem system(Loop);
+      // A display but no GUI module to show a box in.
+      YX11WindowSystem system(loop);
       system.Initialize();
+      testing::internal::CaptureStderr();
+      ShowWarningBox(YString("No module."));
+      loop.RunOnce(50);
+      EXPECT_NE(testing::internal::GetCapturedStderr().find("No module.\n"), std::string::npos);
+      EXPECT_EQ(system.GetWarningBox()->GetShownCount(), 0);
     }
-    // The window system is gone, and its box with it.
+    // The window system is gone, and its display with it.
     testing::internal::CaptureStderr();
     ShowWarningBox(YString("No display any more."));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("No display any more.\n"), std::string::npos);

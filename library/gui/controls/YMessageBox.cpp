@@ -1,0 +1,242 @@
+#include "gui/controls/YMessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "core/YWarning.h"
+#include "graphics/YContent.h"
+#include "graphics/YControlDrawer.h"
+#include "graphics/YStyleBase.h"
+#include "gui/YLayout.h"
+#include "gui/controls/YInformationViewer.h"
+#include "gui/controls/YModalScript.h"
+#include "gui/controls/YStatic.h"
+#include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
+
+namespace {
+
+// One line, centred vertically; several lines, centred vertically.
+constexpr uint8_t LineFlags = 24;
+constexpr uint8_t LinesFlags = 8;
+constexpr uint8_t CenterCenter = 0;
+constexpr int32_t ButtonHeight = 24;
+// The style's close icon, the one the caption's close button shows.
+constexpr int32_t CloseIcon = 26;
+
+YCaptionRef Text(const char* text) { return YCaptionRef(YString::FromCString(text), LineFlags); }
+
+}  // namespace
+
+YControl* GetDesktopControl(YControl* control) {
+  if (control == nullptr) return nullptr;
+  if (control->guiModule != nullptr && control->guiModule->PseudoRoot != nullptr) return control->guiModule->PseudoRoot;
+  return control;
+}
+
+// ---- the box ----
+
+YMessageBox::YMessageBox(YControl* parent, const YString& boxTitle, YCaptionRef message, int32_t count,
+                         int32_t defaultIndex)
+    : YControl(GetDesktopControl(parent), YString()), title(boxTitle) {
+  CreateWindow(parent, title, false, YPoint{}, YPoint{}, false);
+  // The caption bar shows it.
+  captionText = title;
+  YControlDrawer measure(nullptr, YPoint{}, 0, 0, this, StateEnabled, GetStyle(), 255, GetFontIndex());
+  int32_t width = 0, height = 0;
+  if (const YCaption* shown = message.Get()) shown->GetSize(message, measure, width, height);
+  YStyleBase* boxStyle = GetStyle();
+  size.X = std::min(width, boxStyle != nullptr ? boxStyle->ScaleX(MaxWidth) : MaxWidth);
+
+  Clear(Flag::ResizableX);
+  Clear(Flag::ResizableY);
+  Clear(Flag::ResizableWindow);
+  Clear(Flag::CloseOnDeactivate);
+  Clear(Flag::AutoSaveState);
+  Clear(Flag::Collapsable);
+  Clear(Flag::HelpKeys);
+  // No caption buttons, no help.
+  styleFlags = 0;
+
+  if (!message.IsEmpty()) {
+    YCaption& prepared = message.Edit();
+    prepared.BlockAlignment = CenterCenter;
+    if (prepared.TextLayoutFlags == LineFlags) prepared.TextLayoutFlags = LinesFlags;
+  }
+  info = new YStatic(this, YString("Info"), message, true);
+  // The text area is as wide as the box (at least MinTextWidth) and as high
+  // as the text wrapped at that width; the box is never resized, so the
+  // size is measured once here.
+  // Minimum sizes are style units, which the layout scales again.
+  double scale = boxStyle != nullptr ? boxStyle->GetScale() : 1.0;
+  if (scale <= 0.0) scale = 1.0;
+  const int32_t textWidth = std::max<int32_t>(MinTextWidth, int32_t(std::lround(size.X / scale)));
+  const YCaption* wrapped = message.Get();
+  const int32_t pixelWidth = boxStyle != nullptr ? boxStyle->ScaleX(textWidth) : textWidth;
+  const int32_t textHeight = wrapped != nullptr ? wrapped->GetHeightForWidth(message, measure, pixelWidth, nullptr) : 0;
+  info->minClientSize = YPoint{textWidth, int32_t(std::lround(textHeight / scale))};
+  info->captionSizeFlags = 0;
+  info->layoutRatio = YPoint{100, 100};
+  info->layoutBorder = YPoint{10, 10};
+  SetClientControl(info);
+
+  buttonRow = new YSideLayout(this, YSideLayout::Bottom);
+  buttonCount = std::clamp(count, 0, MaxButtons);
+  for (int32_t i = 0; i < buttonCount; ++i) {
+    YString buttonName("Button");
+    buttonName.Append(YString::FromCString(std::to_string(i).c_str()).View());
+    auto* button = new YButton(this, buttonName, YCaptionRef(YString(), LineFlags));
+    button->modalValue = YButton::ResultOk;
+    button->minClientSize.Y = std::max(button->minClientSize.Y, ButtonHeight);
+    button->onButtonClick.AddHandler(this, &YMessageBox::OnButtonClicked);
+    buttonRow->AddControl(button);
+    buttons[i] = button;
+  }
+  if (defaultIndex >= 0 && defaultIndex < buttonCount) {
+    buttons[defaultIndex]->MakeDefault();
+    buttons[defaultIndex]->SetFocus();
+  }
+}
+
+void YMessageBox::OnButtonClicked(YButtonClickArgs* args) {
+  clickedButton = -1;
+  for (int32_t i = 0; i < buttonCount; ++i) {
+    if (buttons[i] == args->Button) clickedButton = i;
+  }
+}
+
+// ---- running the boxes ----
+
+namespace {
+
+// Builds nothing itself: guards the cursor around the run of a built box.
+int32_t RunBox(YMessageBox& box) {
+  YCursorOverrideGuard guard(&box);
+  return YModalScript::Run(box);
+}
+
+YString TitleOr(const YString& title, const char* fallback) {
+  return title.IsEmpty() ? YString::FromCString(fallback) : title;
+}
+
+}  // namespace
+
+void ShowErrorMessage(YControl* parent, YCaptionRef message, const YString& title) {
+  YMessageBox box(parent, TitleOr(title, "Error"), std::move(message), 1, 0);
+  YCaptionRef close = Text("Close");
+  close.Edit().SetIcon(CloseIcon);
+  box.buttons[0]->SetCaption(close);
+  RunBox(box);
+}
+
+void ShowInformationMessage(YControl* parent, YCaptionRef message, const YString& title) {
+  YMessageBox box(parent, TitleOr(title, "Information"), std::move(message), 1, 0);
+  box.buttons[0]->SetCaption(Text("Close"));
+  RunBox(box);
+}
+
+bool AskYesNoQuestion(YControl* parent, YCaptionRef message, bool defaultIsYes, const YString& title) {
+  YMessageBox box(parent, TitleOr(title, "Question"), std::move(message), 2, defaultIsYes ? 0 : 1);
+  box.buttons[0]->SetCaption(Text("Yes"));
+  box.buttons[0]->modalValue = YMessageResult::Yes;
+  box.buttons[1]->SetCaption(Text("No"));
+  box.buttons[1]->modalValue = YMessageResult::No;
+  box.Clear(YControl::Flag::CloseOnEscape);
+  return RunBox(box) == YMessageResult::Yes;
+}
+
+int32_t AskQuestion(YControl* parent, YCaptionRef message, YCaptionRef answer1, YCaptionRef answer2,
+                    YCaptionRef answer3, int32_t defaultIndex, const YString& title) {
+  YMessageBox box(parent, TitleOr(title, "Question"), std::move(message), 3, defaultIndex);
+  YCaptionRef* answers[3] = {&answer1, &answer2, &answer3};
+  for (int32_t i = 0; i < 3; ++i) {
+    box.buttons[i]->SetCaption(*answers[i]);
+    box.buttons[i]->modalValue = YMessageResult::First + i;
+  }
+  box.Clear(YControl::Flag::CloseOnEscape);
+  const int32_t result = RunBox(box);
+  // The second answer's result is also the window's cancel: only a button
+  // counts as an answer.
+  return box.GetClickedButton() < 0 ? YMessageResult::Closed : result;
+}
+
+bool ShowTextViewer(YControl* parent, YCaptionRef content, const YString& title, bool okCancel,
+                    const YButton::ClickHandler* onOk, const YButton::ClickHandler* onCancel) {
+  YInformationWindow viewer(parent, YString("help"), std::move(content), title, okCancel, onOk, onCancel);
+  viewer.minClientSize = YPoint{500, 250};
+  viewer.Clear(YControl::Flag::AutoSaveState);
+  YCursorOverrideGuard guard(&viewer);
+  return YModalScript::Run(viewer) == YButton::ResultOk;
+}
+
+// ---- the cursor guard ----
+
+YCursorOverrideGuard::YCursorOverrideGuard(YControl* guarded) : window(guarded), saved(YWindows::GetForcedCursor()) {
+  YWindows::SetForcedCursor(-1);
+  RefreshCursor();
+}
+
+YCursorOverrideGuard::~YCursorOverrideGuard() {
+  YWindows::SetForcedCursor(saved);
+  RefreshCursor();
+}
+
+void YCursorOverrideGuard::RefreshCursor() {
+  if (YControl* under = YWindows::GetControlUnderMouse()) under->UpdateCursor();
+}
+
+// ---- captions ----
+
+YCaptionRef MakeBitmapCaption(YBitmap* bitmap, int32_t colorIndex) {
+  YCaptionRef made;
+  YCaption& shown = made.Edit();
+  shown.SetBitmap(bitmap);
+  shown.ImageColorIndex = colorIndex;
+  return made;
+}
+
+YCaptionRef MakeContentCaption(std::unique_ptr<YContent> content) {
+  YCaptionRef made;
+  made.Edit().SetContent(std::move(content));
+  return made;
+}
+
+// ---- the warning display ----
+
+namespace {
+
+struct PendingWarning {
+  YControl* Desktop = nullptr;
+  YString Text;
+};
+
+// GUI thread only.
+std::deque<PendingWarning>& PendingWarnings() {
+  static std::deque<PendingWarning> pending;
+  return pending;
+}
+bool ShowingWarnings = false;
+
+}  // namespace
+
+void ShowWarningMessage(YControl* desktop, const YString& text) {
+  PendingWarnings().push_back(PendingWarning{desktop, text});
+  if (ShowingWarnings) return;
+  ShowingWarnings = true;
+  while (!PendingWarnings().empty()) {
+    const PendingWarning next = PendingWarnings().front();
+    PendingWarnings().pop_front();
+    YWindows::SetWarningBoxOpen(true);
+    try {
+      ShowErrorMessage(next.Desktop, YCaptionRef(next.Text, LineFlags));
+    } catch (...) {
+      // A box that cannot be built loses no warning.
+      WriteWarningToStandardError(next.Text);
+    }
+    YWindows::SetWarningBoxOpen(false);
+  }
+  ShowingWarnings = false;
+}

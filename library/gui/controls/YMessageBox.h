@@ -1,0 +1,123 @@
+#pragma once
+// The framework's modal message boxes: the error box for a failed user action,
+// the information box, the yes/no question, the question with three answers of
+// the caller's and the read-only text viewer. Each box is a top-level window
+// owned by the window of the asking control, run modally (tests answer it
+// through YModalScript), and returns the result of the button that closed it.
+//
+//   ShowErrorMessage(this, YCaptionRef(YString("Could not save the preset."), 24));
+//   if (!AskYesNoQuestion(this, YCaptionRef(YString("Delete the preset?"), 24), false)) return;
+//
+// A message in formatted markup that carries outside text (a file or preset
+// name, a system error text) escapes it with EscapeXmlText
+// (system/YXmlEntities.h) before it goes into the markup:
+//
+//   YCaptionRef message;
+//   message.Edit().SetFormattedText(YString("Could not open <b>") + EscapeXmlText(name) + "</b>.");
+//
+// Also here: the cursor guard every box and dialog puts around its modal run,
+// and two small caption factories.
+
+#include <cstdint>
+
+#include "graphics/YCaption.h"
+#include "gui/YControl.h"
+#include "gui/controls/YButton.h"
+
+class YBitmap;
+class YContent;
+class YSideLayout;
+class YStatic;
+
+// The results of the boxes' buttons.
+namespace YMessageResult {
+constexpr int32_t Closed = 0;  // AskQuestion: closed without an answer
+constexpr int32_t First = 1;
+constexpr int32_t Second = 2;
+constexpr int32_t Third = 3;
+constexpr int32_t Yes = 3;
+constexpr int32_t No = 4;
+}  // namespace YMessageResult
+
+class YMessageBox : public YControl {
+ public:
+  static constexpr int32_t MaxButtons = 8;
+  // The widest message, in style units before scaling.
+  static constexpr int32_t MaxWidth = 800;
+  static constexpr int32_t MinTextWidth = 150;
+
+  // Builds the box as a top-level window owned by the parent's window, titled
+  // with the title, with count buttons "Button0"... (empty captions, result
+  // 1); the button of defaultIndex (when it is one of them) takes Enter and
+  // the focus. The caller gives the buttons their captions and results, then
+  // runs the box (YModalScript::Run).
+  YMessageBox(YControl* parent, const YString& title, YCaptionRef message, int32_t count, int32_t defaultIndex);
+
+  // The button of the index (the box's only buttons are 0 to count - 1).
+  YButton* GetButton(int32_t index) const { return index >= 0 && index < buttonCount ? buttons[index] : nullptr; }
+  int32_t GetButtonCount() const { return buttonCount; }
+  // The index of the button that closed the box last; -1 when none did.
+  int32_t GetClickedButton() const { return clickedButton; }
+
+  YString title;
+  YStatic* info = nullptr;
+  YButton* buttons[MaxButtons] = {};
+  int32_t buttonCount = 0;
+  YSideLayout* buttonRow = nullptr;
+
+ private:
+  void OnButtonClicked(YButtonClickArgs* args);
+
+  int32_t clickedButton = -1;
+};
+
+// Shows the message in the error box ("Error" unless titled) and returns
+// when it is closed.
+void ShowErrorMessage(YControl* parent, YCaptionRef message, const YString& title = YString());
+// The same with the information box ("Information").
+void ShowInformationMessage(YControl* parent, YCaptionRef message, const YString& title = YString());
+// "Yes" (result 3) and "No" (4), the default one taking Enter; Escape does
+// nothing. True when "Yes" closed it.
+bool AskYesNoQuestion(YControl* parent, YCaptionRef message, bool defaultIsYes, const YString& title = YString());
+// The three answers (results 1, 2 and 3), the one of defaultIndex (0-2)
+// taking Enter; Escape does nothing. A box closed without an answer (the
+// window's close) gives YMessageResult::Closed (0): callers abort on it.
+int32_t AskQuestion(YControl* parent, YCaptionRef message, YCaptionRef answer1, YCaptionRef answer2,
+                    YCaptionRef answer3, int32_t defaultIndex, const YString& title = YString());
+// A read-only text in a modal viewer ("Information" unless titled, window
+// name "help"): "Ok" and "Cancel" bound to the two handlers with okCancel,
+// else "Close" bound to the first. True when it closed with result 1.
+bool ShowTextViewer(YControl* parent, YCaptionRef content, const YString& title = YString(), bool okCancel = false,
+                    const YButton::ClickHandler* onOk = nullptr, const YButton::ClickHandler* onCancel = nullptr);
+
+// Keeps a modal window usable while the editor shows a busy cursor: the
+// forced cursor is off for the guard's life and comes back after it.
+class YCursorOverrideGuard {
+ public:
+  explicit YCursorOverrideGuard(YControl* window);
+  ~YCursorOverrideGuard();
+  YCursorOverrideGuard(const YCursorOverrideGuard&) = delete;
+  YCursorOverrideGuard& operator=(const YCursorOverrideGuard&) = delete;
+
+ private:
+  void RefreshCursor();
+
+  YControl* window;
+  int32_t saved;
+};
+
+// A new caption that shows the bitmap (borrowed), painted with the style
+// colour of the index.
+YCaptionRef MakeBitmapCaption(YBitmap* bitmap, int32_t colorIndex);
+// A new caption that shows the formatted content and owns it.
+YCaptionRef MakeContentCaption(std::unique_ptr<YContent> content);
+
+// The GUI's desktop control of the control's module (the pseudo root whose
+// children are top-level windows); the control itself without a module.
+YControl* GetDesktopControl(YControl* control);
+
+// The warning display's GUI-thread half: shows the text (plain, never read
+// as markup) in the error box. A warning that arrives while a warning's box
+// is open waits until it closes, so the boxes come one at a time and in
+// order. The GUI tick pauses while a box is open (YWindows::SetWarningBoxOpen).
+void ShowWarningMessage(YControl* desktop, const YString& text);
