@@ -24,6 +24,7 @@
 #include "gui/controls/YStatic.h"
 #include "gui/controls/YSwitcher.h"
 #include "gui/controls/YTreeControl.h"
+#include "gui/controls/YValueEntryPanels.h"
 #include "gui/controls/YVectorEditor.h"
 
 namespace {
@@ -151,4 +152,6 @@ void RegisterStandardControlMakers() {
   }
   // Caption bars are made of the controls here; the style builds them.
   InstallCaptionBars();
+  // The value-entry dialog's panels, which the values ask for by kind.
+  InstallValueEntryPanels();
 }

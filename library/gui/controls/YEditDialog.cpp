@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint8_t LineFlags = 24;
+constexpr uint8_t DialogButtonLineFlags = 24;
 constexpr int32_t ButtonHeight = 24;
 constexpr int32_t FieldBorder = 5;
 constexpr int32_t MultiLineRows = 5;
@@ -31,7 +31,7 @@ void MakeMultiLine(YEditControl& field) {
 
 YButton* MakeButton(YControl* dialog, const char* name, int32_t result) {
   const YString text = YString::FromCString(name);
-  auto* button = new YButton(dialog, text, YCaptionRef(text, LineFlags));
+  auto* button = new YButton(dialog, text, YCaptionRef(text, DialogButtonLineFlags));
   button->modalValue = result;
   button->minClientSize.Y = std::max(button->minClientSize.Y, ButtonHeight);
   return button;

@@ -356,6 +356,8 @@ void YValueControl::EditValueAsText(bool forMaximum) {
                                  YEditDialog::ModeSingleLine, false);
   textDialog.reset(dialog);
   dialog->onText.AddHandler(this, &YValueControl::OnValueText);
+  // Frequencies, times and note numbers add a panel that helps to fill the field.
+  target->AddEntryPanel(dialog);
   dialog->Open();
 }
 
