@@ -67,6 +67,10 @@ void YValueEntryPanel::SetEntryText(const YString& text) {
 
 void YValueEntryPanel::PlaceInDialog() { AddTopLayout(ExtensionOf(dialog))->InsertControl(this); }
 
+void YValueEntryPanel::RelayoutDialog() {
+  if (dialog != nullptr) dialog->UpdateLayout();
+}
+
 // ---- frequencies ----
 
 YFrequencyNotePanel::YFrequencyNotePanel(YEditDialog* owner)
@@ -98,7 +102,7 @@ YFrequencyNotePanel::YFrequencyNotePanel(YEditDialog* owner)
     extension->layouts.GetLast()->InsertControl(button);
     *octave.Slot = button;
   }
-  if (dialog != nullptr) dialog->UpdateLayout();
+  RelayoutDialog();
 }
 
 double YFrequencyNotePanel::GetEntryFrequency() const { return YValueEntry::EntryFrequency(GetEntryText().View()); }
@@ -145,7 +149,7 @@ YTempoSyncPanel::YTempoSyncPanel(YEditDialog* owner)
   if (layouts.IsEmpty()) new YGridLayout(this, 1);
   layouts.GetLast()->InsertControl(tapButton);
   PlaceInDialog();
-  if (dialog != nullptr) dialog->UpdateLayout();
+  RelayoutDialog();
 }
 
 void YTempoSyncPanel::OnSyncSelected(YEventArgs* /*args*/) {
@@ -170,7 +174,7 @@ YNoteNumberPanel::YNoteNumberPanel(YEditDialog* owner) : YValueEntryPanel(owner)
   piano->onClick.AddHandler(this, &YNoteNumberPanel::OnPianoClick);
   ReadNoteFromText();
   PlaceInDialog();
-  if (dialog != nullptr) dialog->UpdateLayout();
+  RelayoutDialog();
 }
 
 void YNoteNumberPanel::OnPianoClick(YControlPointArgs* /*args*/) {

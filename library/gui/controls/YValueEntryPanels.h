@@ -46,6 +46,8 @@ class YValueEntryPanel : public YPanel {
   // Appends a new top-side layout to the extension panel's layouts and puts
   // the panel in it.
   void PlaceInDialog();
+  // Lays the dialog out again with everything the panel added.
+  void RelayoutDialog();
 };
 
 class YFrequencyNotePanel : public YValueEntryPanel {

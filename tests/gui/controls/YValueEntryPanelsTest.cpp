@@ -131,7 +131,10 @@ TEST_F(EntryPanels, TheValueControlsDialogCarriesThePanel) {
     if (child->name == Text("NoteToFrequency")) panel = child;
   }
   ASSERT_NE(dynamic_cast<YFrequencyNotePanel*>(panel), nullptr);
-  // The maximum's dialog is a plain one.
+  // The dialog is measured and placed with the panel in it.
+  EXPECT_GT(control->textDialog->extensionPanel->size.Y, 0);
+  EXPECT_GT(panel->size.Y, 0);
+  EXPECT_GE(control->textDialog->size.Y, control->textDialog->minimalSize.Y);
   control->textDialog.reset();
 }
 
@@ -270,6 +273,7 @@ TEST_F(EntryPanels, TheTempoPanelsControls) {
   EXPECT_NE(panel->syncList->options & YSelectorList::OptionGrid, 0);
   EXPECT_EQ(panel->syncList->columnCount, 3);
   EXPECT_EQ(panel->sync.GetStepCount(), 39);
+  EXPECT_EQ(panel->syncList->selected.Get(), 16);
   EXPECT_EQ(Narrow(panel->sync.ToDisplayText()), "1/4");
   EXPECT_EQ(panel->tapButton->name, Text("Tap"));
   EXPECT_EQ(LabelText(panel->tapButton), "Tap");
