@@ -395,3 +395,11 @@ void YDoubleOffMaxValue::CurveFromNormalizedArray(double* values, int32_t count)
 void YDoubleOffMaxValue::CurveFromNormalizedArray(float* values, int32_t count) const {
   YValueKernels::FourthPower(values, count);
 }
+
+// ---- value entry ----
+
+void YFrequencyValue::AddEntryPanel(YEditDialog* dialog) {
+  if (HasNotePanel()) AddEntryPanelOf(YEntryPanelKind::FrequencyNote, dialog);
+}
+
+void YTimeValue::AddEntryPanel(YEditDialog* dialog) { AddEntryPanelOf(YEntryPanelKind::TempoSync, dialog); }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "params/YEntryPanel.h"
 #include "params/YValue.h"
 
 // The text a value shows instead of its number at one end of its range ("Off").
@@ -141,6 +142,8 @@ class YTimeValue : public YDoubleValue {
 
   bool Step(int32_t delta) override { return StepNormalized(delta); }
   bool SetFromPeriod(double seconds) override;
+  // The tempo panel: note lengths at the host tempo and a tap button.
+  void AddEntryPanel(YEditDialog* dialog) override;
   double CurveToNormalized(double x) const override;
   double CurveFromNormalized(double x) const override { return x * x * x * x; }
   void CurveFromNormalizedArray(double* values, int32_t count) const override;
@@ -216,7 +219,9 @@ class YFrequencyValue : public YScaledDoubleValue {
   void FromNormalizedArray(float* values, int32_t count) const override;
 
   // Whether the value-entry dialog offers the note panel for this range.
-  bool HasNotePanel() const { return Max > 20.0 && Min < 20000.0; }
+  bool HasNotePanel() const { return ReachesAudibleRange(Min, Max); }
+  // The note panel, for a range that reaches into 20 Hz .. 20 kHz.
+  void AddEntryPanel(YEditDialog* dialog) override;
 
  protected:
   YString NumberToText(double number) const override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "params/YEntryPanel.h"
 #include "params/YValueFormat.h"
 
 bool YLogFrequencyValue::SetFromPeriod(double seconds) {
@@ -17,4 +18,10 @@ bool YLogFrequencyValue::ReadDisplayText(YTextView text, double& number) const {
   if (!(hertz > 0.0)) return false;
   number = std::log10(hertz);
   return true;
+}
+
+bool YLogFrequencyValue::HasNotePanel() const { return ReachesAudibleRange(std::pow(10.0, Min), std::pow(10.0, Max)); }
+
+void YLogFrequencyValue::AddEntryPanel(YEditDialog* dialog) {
+  if (HasNotePanel()) AddEntryPanelOf(YEntryPanelKind::FrequencyNote, dialog);
 }

@@ -15,8 +15,10 @@ class YLogFrequencyValue : public YDoubleValue {
 
   // The frequency of a period: log10(1 / seconds), for a period above 1e-10.
   bool SetFromPeriod(double seconds) override;
-  // The value-entry dialog offers the note-to-frequency panel.
-  bool HasNotePanel() const { return true; }
+  // Whether the value-entry dialog offers the note panel: the range, in
+  // hertz, reaches into 20 Hz .. 20 kHz.
+  bool HasNotePanel() const;
+  void AddEntryPanel(YEditDialog* dialog) override;
 
  protected:
   YString NumberToText(double number) const override;

@@ -15,6 +15,8 @@ class YNoteNumberValue : public YIntValue {
 
   YString ToDisplayText() const override { return NoteText(GetNumber()); }
   YString IndexToText(int32_t index) const override;
+  // The note-number panel: a piano whose key writes the note.
+  void AddEntryPanel(YEditDialog* dialog) override;
 
   // "Off" for a negative number, else the number and its note name.
   static YString NoteText(int32_t note);

@@ -15,6 +15,8 @@ YValueAttachment::~YValueAttachment() = default;
 
 YValue::~YValue() { SetAttachedObject(nullptr, 0); }
 
+void YValue::AddEntryPanel(YEditDialog* /*dialog*/) {}
+
 YString YValue::ToString() const { return YString(); }
 
 void YValue::FromString(YTextView) {}

@@ -23,6 +23,7 @@
 #include "core/YString.h"
 
 class YCharFilter;
+class YEditDialog;
 class YSettingsArchive;
 class YXmlNode;
 class YVariant;
@@ -180,6 +181,12 @@ class YValue {
   virtual YString IndexToText(int32_t index) const;
   // Selects the index-th setting by the same position.
   virtual bool SetIndex(int32_t index);
+
+  // ---- value entry ----
+  // Called with the value-entry dialog before it opens: a value may add a
+  // panel that helps to fill the dialog's edit field (params/YEntryPanel.h).
+  // Most values add nothing.
+  virtual void AddEntryPanel(YEditDialog* dialog);
 
   // ---- name and attachment ----
   const YString4& GetName() const { return Name; }

@@ -22,6 +22,7 @@
 #include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
 #include "kernels/KernelTable.h"
+#include "params/YHostTempo.h"
 #include "platform/YPlatformClock.h"
 #include "platform/YVector.h"
 #include "plugin/YAudioPlugin.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-std::atomic<double> LastHostTempo{120.0};
 std::atomic<bool> PluginSleepOnSilence{true};
 
 // The most pointer entries (bus x stride) the stack arrays of a block hold.
@@ -58,7 +58,7 @@ int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
 
 // ---- process-wide values ----
 
-double YAudioPlugin::GetLastHostTempo() { return LastHostTempo.load(std::memory_order_relaxed); }
+double YAudioPlugin::GetLastHostTempo() { return ::GetLastHostTempo(); }
 void YAudioPlugin::SetPluginSleepOnSilence(bool on) { PluginSleepOnSilence.store(on); }
 bool YAudioPlugin::GetPluginSleepOnSilence() { return PluginSleepOnSilence.load(std::memory_order_relaxed); }
 
@@ -477,7 +477,7 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   float* zeros = GetScratchChannel(total - 3 * f);
   float* audition = GetScratchChannel(total - 2 * f);
 
-  LastHostTempo.store(Transport.Tempo, std::memory_order_relaxed);
+  SetLastHostTempo(Transport.Tempo);
   LastBlockTime.store(PlatformMilliseconds(), std::memory_order_relaxed);
   NotProcessing = false;
 

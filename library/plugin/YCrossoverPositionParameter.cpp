@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/YLocker.h"
+#include "params/YEntryPanel.h"
 #include "params/YValueFormat.h"
 
 // ---- YCrossoverPositionValue ----
@@ -81,4 +82,9 @@ double YLockedCrossoverPositionParameter::TextToNormalized(YTextView text) const
   YLocker lock(&Lock);
   if (AlternateLayout != nullptr) return AlternateLayout->TextToNormalized(text);
   return YCrossoverPositionParameter::TextToNormalized(text);
+}
+
+void YCrossoverPositionValue::AddEntryPanel(YEditDialog* dialog) {
+  if (!ReachesAudibleRange(std::pow(10.0, Min), std::pow(10.0, Max))) return;
+  AddEntryPanelOf(YEntryPanelKind::FrequencyNote, dialog);
 }

@@ -30,6 +30,8 @@ class YCrossoverPositionValue : public YDoubleValue {
   YCrossoverPositionValue(const YValueStore& store, double min, double max) noexcept;
 
   YString ToDisplayText() const override { return NormalizedToText(ToNormalized(GetNumber())); }
+  // The note panel, as for every value that holds log10 of a frequency.
+  void AddEntryPanel(YEditDialog* dialog) override;
   YString NormalizedToText(double x) const override;
   double TextToNormalized(YTextView text) const override;
 

@@ -30,7 +30,6 @@ using Flag = YControl::Flag;
 const std::set<std::string> NotYetLive = {
     "container",     "coloreditor",
     "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
-    "vector2deditor",
 };
 
 // The standard controls' makers, wired once as the window framework's
@@ -71,7 +70,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 40);
+  EXPECT_EQ(live, 41);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "PluginTestFixture.h"
+#include "params/YHostTempo.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 
@@ -302,6 +303,19 @@ TEST(BlockPath, TransportIsFilledInWhenTheHostTellsNothing) {
   EXPECT_NEAR(t.Position, 2 * 480 * 120.0 / (48000.0 * 60.0), 1e-12);
   EXPECT_EQ(t.SamplePosition, 960);
   EXPECT_DOUBLE_EQ(YAudioPlugin::GetLastHostTempo(), 120.0);
+}
+
+TEST(BlockPath, EveryBlockRecordsTheOneLastHostTempo) {
+  BlockPathRig rig;
+  rig.Fill(0.5f, 0.5f);
+  for (double tempo : {90.0, 174.5}) {
+    rig.Host.Transport.Tempo = tempo;
+    rig.Run(64);
+    // The plug-in's answer and the value entry's are one number.
+    EXPECT_DOUBLE_EQ(GetLastHostTempo(), tempo);
+    EXPECT_DOUBLE_EQ(YAudioPlugin::GetLastHostTempo(), tempo);
+  }
+  SetLastHostTempo(120.0);
 }
 
 TEST(BlockPath, PositionJumpsAreFlagged) {

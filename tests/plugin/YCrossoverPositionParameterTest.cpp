@@ -7,6 +7,7 @@
 
 #include "params/ValueTestText.h"
 #include "params/YDoubleValue.h"
+#include "params/YEntryPanel.h"
 
 namespace {
 
@@ -73,3 +74,26 @@ TEST_F(PositionFixture, AudioThreadSwapOnlyTriesTheLock) {
 }
 
 }  // namespace
+
+namespace {
+
+int EntryPanelsAsked = 0;
+void CountEntryPanel(YEditDialog* /*dialog*/) { ++EntryPanelsAsked; }
+
+}  // namespace
+
+TEST(YCrossoverPositionValueTest, OffersTheNotePanelForAnAudibleRange) {
+  SetEntryPanelMaker(YEntryPanelKind::FrequencyNote, &CountEntryPanel);
+  int token = 0;
+  YEditDialog* dialog = reinterpret_cast<YEditDialog*>(&token);
+  double raw = YCrossoverPositionValue::DefaultPosition;
+  YCrossoverPositionValue audible(YValueStore::Bind(raw), YCrossoverPositionValue::MinPosition,
+                                  YCrossoverPositionValue::MaxPosition);
+  audible.AddEntryPanel(dialog);
+  EXPECT_EQ(EntryPanelsAsked, 1);
+  // log10 of 20 kHz .. 40 kHz lies above the audible range.
+  YCrossoverPositionValue high(YValueStore::Bind(raw), std::log10(20000.0), std::log10(40000.0));
+  high.AddEntryPanel(dialog);
+  EXPECT_EQ(EntryPanelsAsked, 1);
+  SetEntryPanelMaker(YEntryPanelKind::FrequencyNote, nullptr);
+}

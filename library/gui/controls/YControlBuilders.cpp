@@ -26,6 +26,8 @@
 #include "gui/controls/YSwitcher.h"
 #include "gui/controls/YTracker.h"
 #include "gui/controls/YTreeControl.h"
+#include "gui/controls/YValueEntryPanels.h"
+#include "gui/controls/YVectorEditor.h"
 
 namespace {
 
@@ -150,10 +152,13 @@ void RegisterStandardControlMakers() {
       {"valuebutton", &YValueButton::MakeDescribed},
       {"vtracker", &YVerticalSlider::MakeDescribed},
       {"tracker", &YTracker::MakeDescribed},
+      {"vector2deditor", &YVectorEditor::MakeDescribed},
   };
   for (const Maker& maker : Makers) {
     SetGuiControlMaker(YTextView(maker.Name, int32_t(std::strlen(maker.Name))), maker.Make);
   }
   // Caption bars are made of the controls here; the style builds them.
   InstallCaptionBars();
+  // The value-entry dialog's panels, which the values ask for by kind.
+  InstallValueEntryPanels();
 }

@@ -356,6 +356,10 @@ void YValueControl::EditValueAsText(bool forMaximum) {
                                  YEditDialog::ModeSingleLine, false);
   textDialog.reset(dialog);
   dialog->onText.AddHandler(this, &YValueControl::OnValueText);
+  // Frequencies, times and note numbers add a panel that helps to fill the
+  // field; the dialog is placed again, measured with it.
+  target->AddEntryPanel(dialog);
+  if (!IsRoot()) dialog->PlacePopup(this, true);
   dialog->Open();
 }
 
