@@ -5,11 +5,11 @@
 #include "gui/YLayout.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlBuilders.h"
+#include "gui/controls/YDraggableValueControl.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YPianoControl.h"
 #include "gui/controls/YSelectorList.h"
-#include "gui/controls/YSwitcher.h"
 #include "params/YEntryPanel.h"
 #include "params/YHostTempo.h"
 #include "params/YNoteNumberValue.h"
@@ -85,9 +85,7 @@ YFrequencyNotePanel::YFrequencyNotePanel(YEditDialog* owner)
 
   YControl* extension = ExtensionOf(dialog);
   AddTopLayout(extension);
-  tuningControl = new YSwitcher(extension, YString("Tuning"), &tuning, false, true);
-  // A continuous value has no list of settings to open.
-  tuningControl->valueFlags &= uint8_t(~YValueControl::FlagValueMenu);
+  tuningControl = new YValueButton(extension, YString("Tuning"), &tuning, false);
   AddControlWithLabel(extension, YString("Tuning"), tuningControl);
   struct Octave {
     const char* Caption;

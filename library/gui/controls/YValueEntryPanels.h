@@ -24,7 +24,7 @@ class YButton;
 class YEditDialog;
 class YPianoControl;
 class YSelectorList;
-class YSwitcher;
+class YValueButton;
 struct YButtonClickArgs;
 struct YControlPointArgs;
 
@@ -67,7 +67,7 @@ class YFrequencyNotePanel : public YValueEntryPanel {
 
   YPianoControl* piano = nullptr;
   YFrequencyValue tuning;
-  YSwitcher* tuningControl = nullptr;
+  YValueButton* tuningControl = nullptr;
   YButton* octaveDown = nullptr;
   YButton* octaveUp = nullptr;
 };

@@ -2,7 +2,8 @@
 // The value-control tests' helpers: selection values over names the test
 // gives, a selection value that reports a position the test sets (for
 // positions between two settings), a counter of a control's change
-// notifications, and the help lines and attributes a control writes.
+// notifications, the help lines and attributes a control writes, and the
+// text-entry dialog a control opened.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "../../XmlAttributes.h"
 #include "core/YEvent.h"
 #include "gui/YControl.h"
+#include "gui/controls/YEditDialog.h"
+#include "gui/controls/YValueControl.h"
 #include "params/YSelectionValue.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -79,6 +82,25 @@ inline std::vector<std::string> HelpLines(const YXmlNode& node) {
 inline std::string AttributeText(const YXmlNode& node, const char* name) {
   if (!node.HasAttribute(YHashedName(YString::FromCString(name)))) return "(none)";
   return NarrowAscii(node.GetAttribute().ToString());
+}
+
+// The text-entry dialog the control has open, if any: its window name
+// ("EditDialog" for the maximum, "ValueByText" for the value) and title. The
+// dialog is closed, so that the next opening shows.
+struct TextEntry {
+  bool Open = false;
+  std::string WindowName;
+  std::string Title;
+};
+
+inline TextEntry TakeTextEntry(YValueControl& control) {
+  TextEntry entry;
+  if (!control.textDialog) return entry;
+  entry.Open = true;
+  entry.WindowName = NarrowAscii(control.textDialog->name);
+  entry.Title = NarrowAscii(control.textDialog->title);
+  control.textDialog.reset();
+  return entry;
 }
 
 }  // namespace ValueControls

@@ -36,6 +36,8 @@ using ValueControls::ChangeCounter;
 using ValueControls::HelpLines;
 using ValueControls::Names;
 using ValueControls::Numbered;
+using ValueControls::TakeTextEntry;
+using ValueControls::TextEntry;
 using Event = YControlEvent;
 using Drag = YDraggableValueControl;
 
@@ -55,7 +57,6 @@ struct Fixture {
   Fixture() : Window(World.MakeWindow("W", 400, 300, Screen)) { Window.style = &Style; }
   ~Fixture() {
     YWindows::SetTabletMode(false);
-    YValueControl::OpenTextEntry = nullptr;
   }
   template <class T>
   T& Make(YValue* value) {
@@ -301,11 +302,13 @@ TEST(YDraggableValueControlTest, TheClickCycleBitStepsAroundWithCtrlRightGoingBa
 TEST(YDraggableValueControlTest, ShiftOrTheTextAreaOpensTextEntryOnTheRelease) {
   int32_t opened = 0;
   std::string title;
-  YValueControl::OpenTextEntry = [&](const YValueControl::TextEntryRequest& request) {
+  // Counts and closes the control's text-entry dialog.
+  const auto took = [&](YValueControl& control) {
+    const TextEntry entry = TakeTextEntry(control);
+    if (!entry.Open) return;
     ++opened;
-    EXPECT_EQ(request.WindowName, Text("ValueByText"));
-    title = NarrowAscii(request.Title);
-    return std::unique_ptr<YValueControl::TextEntryWindow>();
+    EXPECT_EQ(entry.WindowName, "ValueByText");
+    title = entry.Title;
   };
   Fixture f;
   YDoubleValue gain(YValueStore::Own<double>(0.5), 0, 1);
@@ -318,17 +321,21 @@ TEST(YDraggableValueControlTest, ShiftOrTheTextAreaOpensTextEntryOnTheRelease) {
   f.Mouse(Event::LeftButtonDown, 10 + 50, PressY);
   EXPECT_FALSE(knob.IsDragging());
   f.Mouse(Event::LeftButtonUp, 10 + 50, PressY);
+  took(knob);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(title, "Enter new value : Drive");
   f.Mouse(Event::LeftButtonDown, PressX, PressY, Event::ShiftKey);
   f.Mouse(Event::LeftButtonUp, PressX, PressY, Event::ShiftKey);
+  took(knob);
   EXPECT_EQ(opened, 2);
   f.Mouse(Event::LeftDoubleClick, PressX, PressY);
+  took(knob);
   EXPECT_EQ(opened, 3);
   // Without text entry the same press drags.
   knob.valueFlags &= uint8_t(~YValueControl::FlagTextEntry);
   f.Mouse(Event::LeftButtonDown, 10 + 50, PressY);
   EXPECT_TRUE(knob.IsDragging());
+  took(knob);
   EXPECT_EQ(opened, 3);
   f.Mouse(Event::LeftButtonUp, 10 + 50, PressY);
   delete &knob;
@@ -342,11 +349,13 @@ TEST(YDraggableValueControlTest, ShiftOrTheTextAreaOpensTextEntryOnTheRelease) {
   EXPECT_FALSE(slider.IsTextEntryPoint(YPoint{5, 25}));
   f.Mouse(Event::LeftButtonDown, PressX, 150 + 35);
   f.Mouse(Event::LeftButtonUp, PressX, 150 + 35);
+  took(slider);
   EXPECT_EQ(opened, 4);
   delete &slider;
   YValueButton& button = f.Make<YValueButton>(&modes.Value());
   f.Mouse(Event::LeftButtonDown, PressX, PressY, Event::ShiftKey);
   f.Mouse(Event::LeftButtonUp, PressX, PressY, Event::ShiftKey);
+  took(button);
   EXPECT_EQ(opened, 4);
   EXPECT_NE(dynamic_cast<YValuePopupMenu*>(button.valueMenu.get()), nullptr);
 }

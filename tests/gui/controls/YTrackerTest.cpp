@@ -31,6 +31,8 @@ using ControlText::Text;
 using ValueControls::AttributeText;
 using ValueControls::ChangeCounter;
 using ValueControls::HelpLines;
+using ValueControls::TakeTextEntry;
+using ValueControls::TextEntry;
 using Event = YControlEvent;
 using Drag = YDraggableValueControl;
 
@@ -57,7 +59,6 @@ struct Fixture {
     Window.style = &Style;
     GuiTest::Place(Tracker, Left, Top, 120, 20);
   }
-  ~Fixture() { YValueControl::OpenTextEntry = nullptr; }
   // At the control's x.
   int32_t Mouse(int32_t type, int32_t x, uint8_t input = 0, int32_t y = Y) {
     World.System.Pointer = YPoint{Screen.X + Left + x, Screen.Y + y};
@@ -102,27 +103,25 @@ TEST(YTrackerTest, AClickJumpsTheValueWhichFollowsAndClampsOffTheTrack) {
 }
 
 TEST(YTrackerTest, TheHandleOpensTextEntryOnItsReleaseAndDoesNotMove) {
-  std::vector<std::string> opened;
-  YValueControl::OpenTextEntry = [&](const YValueControl::TextEntryRequest& request) {
-    opened.push_back(NarrowAscii(request.WindowName));
-    return std::unique_ptr<YValueControl::TextEntryWindow>();
-  };
   Fixture f(0.3);
   f.Mouse(Event::LeftButtonDown, 42);  // the handle spans 36..44
   EXPECT_DOUBLE_EQ(f.Low.GetNumber(), 0.3);
-  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(TakeTextEntry(f.Tracker).Open);
   f.Mouse(Event::LeftButtonUp, 42);
-  EXPECT_EQ(opened, (std::vector<std::string>{"ValueByText"}));
+  const TextEntry entry = TakeTextEntry(f.Tracker);
+  EXPECT_TRUE(entry.Open);
+  EXPECT_EQ(entry.WindowName, "ValueByText");
   // Off the handle the press jumps and the release opens nothing.
   f.Mouse(Event::LeftButtonDown, 70);
   f.Mouse(Event::LeftButtonUp, 70);
   EXPECT_DOUBLE_EQ(f.Low.GetNumber(), 0.6);
-  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(TakeTextEntry(f.Tracker).Open);
   // Shift anywhere, and the double click, open it too.
   f.Mouse(Event::LeftButtonDown, 20, Event::ShiftKey);
   f.Mouse(Event::LeftButtonUp, 20, Event::ShiftKey);
+  EXPECT_TRUE(TakeTextEntry(f.Tracker).Open);
   f.Mouse(Event::LeftDoubleClick, 20);
-  EXPECT_EQ(opened.size(), 3u);
+  EXPECT_TRUE(TakeTextEntry(f.Tracker).Open);
   EXPECT_DOUBLE_EQ(f.Low.GetNumber(), 0.6);
 }
 

@@ -33,6 +33,7 @@ namespace YXYPadTest {
 
 using ControlText::Text;
 using ValueControls::ChangeCounter;
+using ValueControls::TakeTextEntry;
 using Event = YControlEvent;
 using Drag = YDraggableValueControl;
 
@@ -394,18 +395,14 @@ TEST(YXYPadTest, TheCursorAndTheHelpLines) {
 }
 
 TEST(YXYPadTest, ShiftReleaseAndDoubleClickEditTheValueOfTheHalf) {
-  std::vector<bool> opened;
-  YValueControl::OpenTextEntry = [&](const YValueControl::TextEntryRequest& request) {
-    opened.push_back(request.ForMaximum);
-    return std::unique_ptr<YValueControl::TextEntryWindow>();
-  };
   Fixture f;
+  // The upper half edits Y (the maximum's dialog), the lower half X.
   f.Mouse(Event::LeftButtonDown, 20, 20, Event::ShiftKey);
   f.Mouse(Event::LeftButtonUp, 20, 20, Event::ShiftKey);
+  EXPECT_EQ(TakeTextEntry(f.Pad).WindowName, "EditDialog");
   f.Mouse(Event::LeftDoubleClick, 180, 180);
-  EXPECT_EQ(opened, (std::vector<bool>{true, false}));
+  EXPECT_EQ(TakeTextEntry(f.Pad).WindowName, "ValueByText");
   EXPECT_EQ(f.Pad.GetDescriptionText(true), Text("Gain"));
-  YValueControl::OpenTextEntry = nullptr;
 }
 
 }  // namespace YXYPadTest
