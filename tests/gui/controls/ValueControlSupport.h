@@ -2,7 +2,8 @@
 // The value-control tests' helpers: selection values over names the test
 // gives, a selection value that reports a position the test sets (for
 // positions between two settings), a counter of a control's change
-// notifications, and the help lines and attributes a control writes.
+// notifications, an enable parameter of a fixed position, and the help
+// lines and attributes a control writes.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "../../XmlAttributes.h"
 #include "core/YEvent.h"
 #include "gui/YControl.h"
+#include "params/YParameter.h"
 #include "params/YSelectionValue.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -48,6 +50,18 @@ inline std::vector<std::string> Numbered(int32_t count) {
   for (int32_t i = 0; i < count; ++i) names.push_back(std::to_string(i));
   return names;
 }
+
+// A parameter that only keeps its position (an order item's enable switch).
+class EnableParameter : public YParameterBase {
+ public:
+  explicit EnableParameter(double value) : Value(value) {}
+  double GetNormalized() const override { return Value; }
+  bool SetNormalized(double x) override {
+    Value = x;
+    return true;
+  }
+  double Value;
+};
 
 // A selection value whose position is the test's, whatever its index.
 class FixedPosition : public YSelectionValue {
