@@ -12,6 +12,7 @@
 
 #include "SkinTestSupport.h"
 #include "Snapshot.h"
+#include "graphics/YBitmap.h"
 #include "graphics/YImageLibrary.h"
 #include "graphics/YOffsetDrawer.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
@@ -24,6 +25,21 @@ namespace YSkinPictureTest {
 
 using SkinTest::Attributes;
 using SkinTest::Text;
+
+// The controls painted where they stand on the editor's dark background.
+template <class Control>
+YBitmap PaintPicture(const std::vector<Control*>& controls, int32_t width, int32_t height) {
+  YBitmap picture;
+  picture.Create(width, height);
+  picture.Fill(YColor::FromRgba(40, 44, 52, 255));
+  YDrawerToYBitmap target(&picture);
+  for (Control* control : controls) {
+    target.SetClipRect(YRect::FromSize(width, height));
+    YOffsetDrawer drawer(&target, control->position, control->size.X, control->size.Y);
+    EXPECT_FALSE(control->Paint(drawer));
+  }
+  return picture;
+}
 
 TEST(YSkinPictureTest, TheProductsKnobsMeterAndNameAnimation) {
   StartImageLibrary();
@@ -56,16 +72,7 @@ TEST(YSkinPictureTest, TheProductsKnobsMeterAndNameAnimation) {
       height = std::max(height, knob->size.Y);
       knobs.push_back(knob);
     }
-    YBitmap picture;
-    picture.Create(width, height);
-    picture.Fill(YColor::FromRgba(40, 44, 52, 255));
-    YDrawerToYBitmap target(&picture);
-    for (YSkinKnob* knob : knobs) {
-      target.SetClipRect(YRect::FromSize(width, height));
-      YOffsetDrawer drawer(&target, knob->position, knob->size.X, knob->size.Y);
-      EXPECT_FALSE(knob->Paint(drawer));
-    }
-    EXPECT_SNAPSHOT(picture, "product_knobs");
+    EXPECT_SNAPSHOT(PaintPicture(knobs, width, height), "product_knobs");
   }
   StopImageLibrary();
 }
@@ -104,17 +111,7 @@ TEST(YSkinPictureTest, TheProductsFadersCommandButtonsAndWebArea) {
     GuiTest::Place(*web, x, 100, web->size.X, web->size.Y);
     shown.push_back(web);
     const int32_t width = x + int32_t(std::size(buttons)) * 44;
-    const int32_t height = 560;
-    YBitmap picture;
-    picture.Create(width, height);
-    picture.Fill(YColor::FromRgba(40, 44, 52, 255));
-    YDrawerToYBitmap target(&picture);
-    for (YControl* control : shown) {
-      target.SetClipRect(YRect::FromSize(width, height));
-      YOffsetDrawer drawer(&target, control->position, control->size.X, control->size.Y);
-      EXPECT_FALSE(control->Paint(drawer));
-    }
-    EXPECT_SNAPSHOT(picture, "product_faders_buttons");
+    EXPECT_SNAPSHOT(PaintPicture(shown, width, 560), "product_faders_buttons");
   }
   StopImageLibrary();
 }
