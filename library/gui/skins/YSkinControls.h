@@ -21,7 +21,8 @@
 class YParameter;
 class YSkinSwitch;
 
-// The switch's timer: a tick repaints the switch and ends the timer.
+// The switch's timer: a tick fires the timer's event, repaints the switch
+// and ends the timer.
 class YSkinSwitchTimer : public YTimer {
  public:
   explicit YSkinSwitchTimer(YSkinSwitch& owner) : Owner(owner) {}
@@ -57,7 +58,8 @@ class YSkinSwitch : public YSkinKnob {
   int32_t GetStateCount() const { return frameCount; }
 
   // Starts the timer (made on first use: timers need the GUI's timer
-  // service); its tick repaints the switch once and ends it.
+  // service); its tick fires its event, repaints the switch once and ends
+  // it. The switch never starts it itself.
   void StartTimer(uint32_t periodMilliseconds);
   void StopTimer() { timer.reset(); }
   bool IsTimerRunning() const { return timer != nullptr; }

@@ -23,6 +23,8 @@ bool ExactlyCtrl(const YControlEvent& event) { return (event.Input & ResetModifi
 
 void YSkinSwitchTimer::OnTimer() {
   YSkinSwitch& owner = Owner;
+  // The tick's event, then the repaint.
+  YTimer::OnTimer();
   owner.Invalidate(nullptr);
   // Ends this timer: nothing of it may be used after this line.
   owner.StopTimer();

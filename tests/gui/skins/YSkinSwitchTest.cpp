@@ -252,4 +252,30 @@ TEST(YSkinSwitchTest, WithoutAValueThePressesAreTakenAndTheKnobPaintsTheState) {
   EXPECT_EQ(drawer->DrawCalls(), (Calls{"BitBlt (0, 0, 39, 39) two (0, 0) 255 1"}));
 }
 
+TEST(YSkinSwitchTest, TheTimersTickFiresItsEventRepaintsTheSwitchAndEnds) {
+  Fixture f;
+  struct Counting : YSkinSwitch {
+    using YSkinSwitch::YSkinSwitch;
+    void Invalidate(const YRect* rect) override {
+      ++Repaints;
+      YSkinSwitch::Invalidate(rect);
+    }
+    int32_t Repaints = 0;
+  };
+  struct Ticks : YEventReceiver {
+    void On(YEventArgs* /*args*/) { ++Count; }
+    int32_t Count = 0;
+  } ticks;
+  auto* sw = new Counting(&f.W.Control, Text("T"), &f.Value, false);
+  sw->StartTimer(10);
+  ASSERT_TRUE(sw->IsTimerRunning());
+  sw->timer->onTick.AddHandler(&ticks, &Ticks::On);
+  f.W.World.System.Advance(10);
+  EXPECT_EQ(ticks.Count, 1);
+  EXPECT_EQ(sw->Repaints, 1);
+  EXPECT_FALSE(sw->IsTimerRunning());
+  f.W.World.System.Advance(20);
+  EXPECT_EQ(sw->Repaints, 1);
+}
+
 }  // namespace YSkinSwitchTests
