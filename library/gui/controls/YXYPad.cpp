@@ -130,6 +130,11 @@ int32_t YXYPad::GetStyleMetric(int32_t n) {
   return windowStyle != nullptr ? windowStyle->GetMetric(n) : 0;
 }
 
+int32_t YXYPad::ScaleLength(int32_t length) {
+  YStyleBase* windowStyle = GetStyle();
+  return windowStyle != nullptr ? windowStyle->ScaleX(length) : length;
+}
+
 YRect YXYPad::GetPadRectangle() {
   YRect pad = clientRect;
   if ((options & OptionAxisNames) != 0 && (options & OptionNamesOutside) != 0) {

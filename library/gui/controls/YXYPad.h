@@ -57,6 +57,9 @@ class YXYPad : public YValueControl {
   virtual YRect GetPadRectangle();
   // Metric n of the control's style for this control.
   virtual int32_t GetStyleMetric(int32_t n);
+  // A length of the pad's drawing at the control's scale: the style's
+  // ScaleX (the length itself without a style).
+  virtual int32_t ScaleLength(int32_t length);
   // The quarter grid in the rectangle.
   virtual void PaintGrid(YDrawer& drawer, YColor color, const YRect& rect);
 

@@ -1,26 +1,11 @@
-// What the editor's skinned controls set when they are made.
+// What the editor's skinned controls set when they are made; the button's
+// and the value setter's clicks.
 
 #include "gui/skins/YSkinControls.h"
 
+#include "params/YParameter.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
-
-// ---- switch ----
-
-void YSkinSwitchTimer::OnTimer() {
-  YSkinSwitch& owner = Owner;
-  owner.Invalidate(nullptr);
-  // Ends this timer: nothing of it may be used after this line.
-  owner.StopTimer();
-}
-
-YSkinSwitch::YSkinSwitch(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
-    : YSkinKnob(parent, name, shownValue, ownsValue) {}
-
-void YSkinSwitch::StartTimer(uint32_t periodMilliseconds) {
-  if (timer == nullptr) timer = std::make_unique<YSkinSwitchTimer>(*this);
-  timer->Start(periodMilliseconds);
-}
 
 // ---- button ----
 
@@ -30,25 +15,6 @@ YSkinButton::YSkinButton(YControl* parent, const YString& name, YValue* shownVal
 int32_t YSkinButton::GetCursor(YPoint /*point*/, YStyleCursor*& /*cursor*/) { return CursorClickable; }
 
 void YSkinButton::OnClick() { onAction.ExecuteLater(nullptr, YControlPointArgs{nullptr, this, 0, 0}); }
-
-// ---- slider ----
-
-YSkinSlider::YSkinSlider(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
-    : YDraggableValueControl(parent, name, shownValue, ownsValue) {
-  controlType = SkinTypeNoBackground;
-  Set(Flag::HoverHighlight);
-}
-
-void YSkinSlider::Invalidate(const YRect* rect) { YSkinControlInvalidate(this, follower, rect); }
-
-void YSkinSlider::LoadSkin(const YXmlNode& /*element*/, YImageLibrary* /*library*/) {}
-
-// ---- selector ----
-
-YSkinSelector::YSkinSelector(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
-    : YValueControl(parent, name, shownValue, ownsValue, nullptr, false) {}
-
-void YSkinSelector::LoadSkin(const YXmlNode& /*element*/, YImageLibrary* /*library*/) {}
 
 // ---- value setter ----
 
@@ -60,11 +26,17 @@ bool YSkinValueSetter::Paint(YDrawer& /*drawer*/) { return false; }
 int32_t YSkinValueSetter::GetCursor(YPoint /*point*/, YStyleCursor*& /*cursor*/) { return CursorClickable; }
 
 void YSkinValueSetter::LoadSkin(const YXmlNode& element, YImageLibrary* /*library*/) {
-  static const YHashedName valueKey = YHashedName::FromAscii("value");
-  static const YHashedName ratioKey = YHashedName::FromAscii("ratio");
-  static const YHashedName sizeKey = YHashedName::FromAscii("size");
-  valueText = ReadTextAttribute(element, valueKey);
-  ratio = ReadDoubleAttribute(element, ratioKey, NoRatio);
-  const YSkinPair extent = ReadPairAttribute(element, sizeKey, YSkinPair{});
+  valueText = element.GetRequiredAttribute(SkinKey("value")).ToString();
+  ratio = ReadDoubleAttribute(element, SkinKey("ratio"), NoRatio);
+  const YSkinPair extent = ReadRequiredPair(element, "size");
   SetSize(extent.X, extent.Y);
+}
+
+int32_t YSkinValueSetter::OnEvent(YControlEvent* event) {
+  if (event->Type != YControlEvent::LeftButtonDown) return YControl::OnEvent(event);
+  if (parameter == nullptr) return 1;
+  parameter->SetNormalized(ratio < 0.0 ? parameter->TextToNormalized(valueText.View()) : ratio);
+  parameter->CommitProcessingValue();
+  parameter->SendChange(true, false, true);
+  return 1;
 }

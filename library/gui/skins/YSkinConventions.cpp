@@ -2,6 +2,7 @@
 
 #include "gui/skins/YSkinConventions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/YColorConversion.h"
@@ -9,7 +10,9 @@
 #include "core/YFormatParser.h"
 #include "core/YNumberText.h"
 #include "core/YVariant.h"
+#include "graphics/YBitmap.h"
 #include "graphics/YColorAdjustment.h"
+#include "graphics/YDrawer.h"
 #include "graphics/YImageLibrary.h"
 #include "graphics/YImageSet.h"
 #include "gui/YControl.h"
@@ -104,6 +107,34 @@ YSkinImageChoice ChooseSkinImages(const YControl& control, YImageSet& normal, YI
   if (control.IsEffectivelyEnabled()) return {&normal, 255};
   if (disabled.GetCount() > 0) return {&disabled, 255};
   return {&normal, disabledAlpha};
+}
+
+double PaintSkinBackground(YDrawer& drawer, const YControl& control, YImageSet& normal, YImageSet& disabled,
+                           uint8_t disabledAlpha, YRect dest, int32_t paintWidth, YSkinPair corner, double factor,
+                           uint8_t bitmapAlpha, uint8_t innerAlpha) {
+  if (normal.GetCount() == 0) return 1.0;
+  const YSkinImageChoice choice = ChooseSkinImages(control, normal, disabled, disabledAlpha);
+  const YSkinPair whole = SkinImageSize(*choice.Images);
+  YBitmap* image = corner.X != 0 ? choice.Images->GetImageForSize(SkinRound(whole.X * factor), false)
+                                 : choice.Images->GetImageForSize(paintWidth, true);
+  if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0) return 1.0;
+  const int32_t wc = image->GetWidth();
+  const int32_t hc = image->GetHeight();
+  const double k = double(whole.X < 2 ? 1 : whole.X) / double(wc < 2 ? 1 : wc);
+  const YPoint corners{whole.X > 0 ? int32_t(int64_t(corner.X) * wc / whole.X) : 0,
+                       whole.Y > 0 ? int32_t(int64_t(corner.Y) * hc / whole.Y) : 0};
+  const uint8_t alpha = CombineAlpha(bitmapAlpha, CombineAlpha(choice.StateOpacity, innerAlpha));
+  const double used = drawer.PaintBitmapBorders(dest, image, YRect{0, 0, wc - 1, hc - 1}, corners, LayoutStretch,
+                                                LayoutStretch, LayoutStretch, alpha, SkinBlend, factor * k);
+  return used / k;
+}
+
+const YXmlNode* FindSkinSubItem(const YXmlNode& element, const char* name) {
+  return element.FindSubItem(YString::FromCString(name));
+}
+
+YSkinPair ReadRequiredPair(const YXmlNode& element, const char* name) {
+  return ParsePair(element.GetRequiredAttribute(SkinKey(name)).ToString());
 }
 
 void UpperCaseAscii(YString& text) {

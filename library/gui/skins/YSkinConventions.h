@@ -114,6 +114,26 @@ struct YSkinImageChoice {
 YSkinImageChoice ChooseSkinImages(const YControl& control, YImageSet& normal, YImageSet& disabled,
                                   uint8_t disabledAlpha);
 
+// A nine-piece background (a slider's track and band, a selector's or a
+// pad's background) from the list the control's state chooses: with a
+// corner width the image for the list's width x factor (no half-size copy),
+// else the one for paintWidth (half-size copy allowed); corners scaled to
+// the image, drawn into dest at CombineAlpha(bitmapAlpha, CombineAlpha(
+// state opacity, innerAlpha)) with the factor times the list's width over
+// the image's (widths below 2 count as 1). Gives the factor the drawer used
+// over that ratio, 1.0 when nothing was drawn.
+double PaintSkinBackground(YDrawer& drawer, const YControl& control, YImageSet& normal, YImageSet& disabled,
+                           uint8_t disabledAlpha, YRect dest, int32_t paintWidth, YSkinPair corner, double factor,
+                           uint8_t bitmapAlpha, uint8_t innerAlpha = 255);
+// The colour with its alpha combined with the opacity: CombineAlpha(
+// colour alpha, opacity).
+inline YColor SkinFadedColor(YColor color, uint8_t opacity) { return color.WithAlpha(CombineAlpha(color.Alpha, opacity)); }
+// The element's sub-item of that name, or null.
+const YXmlNode* FindSkinSubItem(const YXmlNode& element, const char* name);
+// The required attribute's pair (the node's required-attribute message when
+// it is missing).
+YSkinPair ReadRequiredPair(const YXmlNode& element, const char* name);
+
 // ---- text ----
 
 // The 26 ASCII letters a to z become A to Z, in place.

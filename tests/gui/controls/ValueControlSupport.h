@@ -2,8 +2,9 @@
 // The value-control tests' helpers: selection values over names the test
 // gives, a selection value that reports a position the test sets (for
 // positions between two settings), a counter of a control's change
-// notifications, the help lines and attributes a control writes, and the
-// text-entry dialog a control opened.
+// notifications, an enable parameter of a fixed position, the help lines
+// and attributes a control writes, and the text-entry dialog a control
+// opened.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "gui/YControl.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YValueControl.h"
+#include "params/YParameter.h"
 #include "params/YSelectionValue.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -51,6 +53,18 @@ inline std::vector<std::string> Numbered(int32_t count) {
   for (int32_t i = 0; i < count; ++i) names.push_back(std::to_string(i));
   return names;
 }
+
+// A parameter that only keeps its position (an order item's enable switch).
+class EnableParameter : public YParameterBase {
+ public:
+  explicit EnableParameter(double value) : Value(value) {}
+  double GetNormalized() const override { return Value; }
+  bool SetNormalized(double x) override {
+    Value = x;
+    return true;
+  }
+  double Value;
+};
 
 // A selection value whose position is the test's, whatever its index.
 class FixedPosition : public YSelectionValue {

@@ -225,16 +225,7 @@ TEST(YOrderControlTest, ArrowKeysSelectAndStopAtTheEnds) {
   EXPECT_EQ(f.Control.GetSelectedPosition(), 2);
 }
 
-class Enable : public YParameterBase {
- public:
-  explicit Enable(double value) : Value(value) {}
-  double GetNormalized() const override { return Value; }
-  bool SetNormalized(double x) override {
-    Value = x;
-    return true;
-  }
-  double Value;
-};
+using Enable = ValueControls::EnableParameter;
 
 TEST(YOrderControlTest, DoubleClicksToggleEnableParameters) {
   Fixture f(3);

@@ -59,9 +59,13 @@ TEST(YSkinControlsTest, ConstructorsSetTheSkinsDefaults) {
   auto* slider = new YSkinSlider(&w.Control, Text("L"), nullptr, false);
   EXPECT_EQ(slider->controlType, SkinTypeNoBackground);
   EXPECT_TRUE(slider->Has(YControl::Flag::HoverHighlight));
-  EXPECT_EQ(slider->imageSlots[YSkinSlider::ImageSlotCount - 1].GetCount(), 0);
+  EXPECT_EQ(slider->handle.GetCount(), 0);
+  EXPECT_TRUE(slider->vertical);
+  EXPECT_TRUE(slider->subpixel);
+  EXPECT_EQ(slider->shadowAlpha, 128);
   auto* selector = new YSkinSelector(&w.Control, Text("M"), nullptr, false);
-  EXPECT_EQ(selector->selectorScale, 1.0);
+  EXPECT_EQ(selector->resize, 1.0);
+  EXPECT_EQ(selector->arrowColor, YColor::FromValue(0xFFFFFFFF));
   auto* setter = new YSkinValueSetter(&w.Control, Text("V"), nullptr);
   EXPECT_EQ(setter->ratio, YSkinValueSetter::NoRatio);
   YStyleCursor* cursor = nullptr;

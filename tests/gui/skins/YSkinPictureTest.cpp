@@ -1,18 +1,28 @@
 // The product's own knobs, meter and name animation as the editor shows
 // them, painted from its built-in images (registered in the process-wide
 // library) through the software drawer: knob strips of 61 frames at three
-// positions, a meter with its automatic filler and the blended animation.
+// positions, a meter with its automatic filler and the blended animation;
+// and its two faders (skinned sliders at a quarter and three quarters) with
+// its command buttons and web area (switch skins without a value, and the
+// buttons once more bound to an "on" value to show their second frame).
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "SkinTestSupport.h"
 #include "Snapshot.h"
+#include "graphics/YBitmap.h"
 #include "graphics/YImageLibrary.h"
 #include "graphics/YOffsetDrawer.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/skins/YSkinControls.h"
 #include "gui/skins/YSkinKnob.h"
+#include "gui/skins/YSkinNeedle.h"
+#include "gui/skins/YSkinOrderControl.h"
+#include "gui/skins/YSkinXYPad.h"
+#include "params/YSelectionValue.h"
 #include "params/YDoubleValue.h"
 #include "product/ProductImages.h"
 
@@ -20,6 +30,21 @@ namespace YSkinPictureTest {
 
 using SkinTest::Attributes;
 using SkinTest::Text;
+
+// The controls painted where they stand on the editor's dark background.
+template <class Control>
+YBitmap PaintPicture(const std::vector<Control*>& controls, int32_t width, int32_t height) {
+  YBitmap picture;
+  picture.Create(width, height);
+  picture.Fill(YColor::FromRgba(40, 44, 52, 255));
+  YDrawerToYBitmap target(&picture);
+  for (Control* control : controls) {
+    target.SetClipRect(YRect::FromSize(width, height));
+    YOffsetDrawer drawer(&target, control->position, control->size.X, control->size.Y);
+    if (control->Paint(drawer)) control->PaintContent(drawer);
+  }
+  return picture;
+}
 
 TEST(YSkinPictureTest, TheProductsKnobsMeterAndNameAnimation) {
   StartImageLibrary();
@@ -52,18 +77,166 @@ TEST(YSkinPictureTest, TheProductsKnobsMeterAndNameAnimation) {
       height = std::max(height, knob->size.Y);
       knobs.push_back(knob);
     }
-    YBitmap picture;
-    picture.Create(width, height);
-    picture.Fill(YColor::FromRgba(40, 44, 52, 255));
-    YDrawerToYBitmap target(&picture);
-    for (YSkinKnob* knob : knobs) {
-      target.SetClipRect(YRect::FromSize(width, height));
-      YOffsetDrawer drawer(&target, knob->position, knob->size.X, knob->size.Y);
-      EXPECT_FALSE(knob->Paint(drawer));
-    }
-    EXPECT_SNAPSHOT(picture, "product_knobs");
+    EXPECT_SNAPSHOT(PaintPicture(knobs, width, height), "product_knobs");
   }
   StopImageLibrary();
+}
+
+TEST(YSkinPictureTest, TheProductsFadersCommandButtonsAndWebArea) {
+  StartImageLibrary();
+  RegisterBuiltInImages(ProductImages, ProductImagesCount);
+  {
+    SkinTest::Window w;
+    SkinTest::Description d;
+    YDoubleValue left(YValueStore::Own<double>(0.25), 0.0, 1.0);
+    YDoubleValue right(YValueStore::Own<double>(0.75), 0.0, 1.0);
+    YDoubleValue on(YValueStore::Own<double>(1.0), 0.0, 1.0);
+    std::vector<YControl*> shown;
+    int32_t x = 0;
+    for (auto [image, value] : {std::pair{"faderL", &left}, std::pair{"faderR", &right}}) {
+      auto* fader = new YSkinSlider(&w.Control, Text(image), value, false);
+      fader->LoadSkin(d.Control({{"image", image}, {"height", "560"}}), nullptr);
+      GuiTest::Place(*fader, x, 0, fader->size.X, fader->size.Y);
+      x += fader->size.X;
+      shown.push_back(fader);
+    }
+    const char* const buttons[] = {"a", "b", "copy", "presetprev", "presetnext", "undo", "redo", "bypass"};
+    for (int32_t row = 0; row < 2; ++row) {
+      int32_t bx = x;
+      for (const char* image : buttons) {
+        auto* button = new YSkinSwitch(&w.Control, Text(image), row == 0 ? nullptr : &on, false);
+        button->LoadSkin(d.Control({{"image", image}}), nullptr);
+        GuiTest::Place(*button, bx, row * 44, button->size.X, button->size.Y);
+        bx += button->size.X;
+        shown.push_back(button);
+      }
+    }
+    auto* web = new YSkinSwitch(&w.Control, Text("www"), nullptr, false);
+    web->LoadSkin(d.Control({{"height", "180"}, {"image", "glasslogoSKLOTHROUGH"}}), nullptr);
+    GuiTest::Place(*web, x, 100, web->size.X, web->size.Y);
+    shown.push_back(web);
+    const int32_t width = x + int32_t(std::size(buttons)) * 44;
+    EXPECT_SNAPSHOT(PaintPicture(shown, width, 560), "product_faders_buttons");
+  }
+  StopImageLibrary();
+}
+
+class YSkinControlsPictureTest : public SkinTest::SkinFonts {};
+
+// A w x h image of a disc of the colour, soft at its edge, transparent
+// around it.
+void MakeDisc(SkinTest::Images& images, const char* name, int32_t w, int32_t h, YColor color) {
+  YImageEntry& entry = images.Add(name, w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const double dx = (x + 0.5 - w / 2.0) / (w / 2.0);
+      const double dy = (y + 0.5 - h / 2.0) / (h / 2.0);
+      const double edge = std::clamp((1.0 - std::hypot(dx, dy)) * w / 2.0, 0.0, 1.0);
+      entry.Image.SetPixel(x, y, color.WithAlpha(uint8_t(std::lround(edge * color.Alpha))));
+    }
+  }
+}
+
+// A w x h image of a rounded box of the colour with a lighter top half.
+void MakeBox(SkinTest::Images& images, const char* name, int32_t w, int32_t h, YColor color) {
+  YImageEntry& entry = images.Add(name, w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const bool corner = (x < 2 || x >= w - 2) && (y < 2 || y >= h - 2);
+      const int32_t lift = y < h / 2 ? 30 : 0;
+      entry.Image.SetPixel(x, y, corner ? YColor::FromValue(0)
+                                        : YColor::FromRgba(uint8_t(std::min(255, color.Red + lift)),
+                                                           uint8_t(std::min(255, color.Green + lift)),
+                                                           uint8_t(std::min(255, color.Blue + lift)), 255));
+    }
+  }
+}
+
+// The skins the product does not use itself, from images made here: a
+// slider with track, band and handle; a selector with its arrows and the
+// category hidden; a four-state rectangle switch; an XY pad with a
+// background and a handle on the disc; an order control of four default
+// hues; a needle at a third; a two-line label.
+TEST_F(YSkinControlsPictureTest, TheOtherSkins) {
+  SkinTest::Images im;
+  MakeBox(im, "track", 16, 200, YColor::FromRgba(60, 66, 78, 255));
+  MakeBox(im, "handle", 32, 16, YColor::FromRgba(150, 156, 170, 255));
+  MakeBox(im, "plate", 200, 32, YColor::FromRgba(60, 66, 78, 255));
+  MakeBox(im, "field", 160, 160, YColor::FromRgba(52, 58, 70, 255));
+  MakeDisc(im, "dot", 18, 18, YColor::FromRgba(240, 170, 60, 255));
+  const char* const names[] = {"Drive # Warm", "Drive # Hot", "Clean"};
+  const char* const* table = names;
+  YSelectionValue choice(YValueStore::Own<int32_t>(1), 3, &table, 0);
+  YDoubleValue level(YValueStore::Own<double>(0.7), 0.0, 1.0);
+  YDoubleValue state(YValueStore::Own<double>(2.0 / 3.0), 0.0, 1.0);
+  YDoubleValue padX(YValueStore::Own<double>(0.8), 0.0, 1.0);
+  YDoubleValue padY(YValueStore::Own<double>(0.9), 0.0, 1.0);
+  YDoubleValue order(YValueStore::Own<double>(OrderIndexToNormalized(5)), 0.0, 1.0);
+  YDoubleValue needleValue(YValueStore::Own<double>(1.0 / 3.0), 0.0, 1.0);
+  level.SetDefault(0.5);
+  {
+    SkinTest::Window w;
+    SkinTest::Description d;
+    std::vector<YControl*> shown;
+    const auto place = [&shown](YControl* control, int32_t x, int32_t y) {
+      GuiTest::Place(*control, x, y, control->size.X, control->size.Y);
+      shown.push_back(control);
+    };
+    auto* slider = new YSkinSlider(&w.Control, Text("slider"), &level, false);
+    slider->LoadSkin(d.Control({{"size", "32;200"},
+                                {"image", "handle"},
+                                {"imagebg", "track"},
+                                {"bgsmaller", "8,0"},
+                                {"bgcorner", "4,4"},
+                                {"border", "2"},
+                                {"color", "F0AA3CC0"}}),
+                     &im.Library);
+    place(slider, 10, 10);
+    auto* selector = new YSkinSelector(&w.Control, Text("menu"), &choice, false);
+    selector->LoadSkin(d.Control({{"image", "plate"},
+                                  {"corner", "4,4"},
+                                  {"hidecategory", "1"},
+                                  {"color", "E8E8F0FF"},
+                                  {"fontheight", "18"},
+                                  {"showarrows", "1"},
+                                  {"arrowfillcolor", "F0AA3CFF"},
+                                  {"arrowx", "8"},
+                                  {"arroww", "8"},
+                                  {"arrowh", "6"},
+                                  {"arrowwidth", "24"}}),
+                       &im.Library);
+    place(selector, 60, 10);
+    auto* rectangles = new YSkinSwitch(&w.Control, Text("switch"), &state, false);
+    rectangles->LoadSkin(d.Control({{"size", "200;28"},
+                                    {"count", "4"},
+                                    {"rectenable", "1"},
+                                    {"rectcolor0", "8A93A6FF"},
+                                    {"rectcolor1", "F0AA3CFF"},
+                                    {"rectfilled0", "0"},
+                                    {"rectround", "6"},
+                                    {"spacing", "6"}}),
+                         &im.Library);
+    place(rectangles, 60, 56);
+    auto* pad = new YSkinXYPad(&w.Control, Text("pad"), &padX, &padY);
+    pad->LoadSkin(d.Control({{"image", "dot"}, {"imagebg", "field"}, {"corner", "4,4"}, {"size", "160;160"},
+                             {"circle", "1"}, {"border", "4,4"}}),
+                  &im.Library);
+    place(pad, 280, 10);
+    auto* boxes = new YSkinOrderControl(&w.Control, Text("order"), &order);
+    boxes->LoadSkin(d.Control({{"size", "200;40"}, {"items", "Low;Mid^band;High;Air"}, {"round", "5"},
+                               {"bgalpha", "220"}, {"color", "FFFFFFFF"}, {"fontheight", "13"}}),
+                    &im.Library);
+    place(boxes, 60, 100);
+    auto* needle = new YSkinNeedle(&w.Control, Text("needle"), &needleValue);
+    GuiTest::Place(*needle, 60, 150, 0, 0);
+    needle->LoadSkin(d.Control({{"size", "100;60"}, {"center", "110,205"}, {"min", "70,175"}, {"max", "150,175"},
+                                {"color", "F0AA3CFF"}, {"linewidth", "3"}}));
+    place(needle, 60, 150);
+    auto* label = new YSkinLabel(&w.Control, Text("label"));
+    label->LoadSkin(d.Control({{"size", "100;60"}, {"text", "Input^gain"}, {"color", "E8E8F0FF"}, {"fontheight", "16"}}));
+    place(label, 170, 150);
+    EXPECT_SNAPSHOT(PaintPicture(shown, 450, 220), "skinned_controls");
+  }
 }
 
 }  // namespace YSkinPictureTest
