@@ -174,24 +174,30 @@ void ForEachLinearCase(KernelBuild build, Check&& check) {
       }
 }
 
-TEST_P(RowLoopBuilds, StretchLinearMatchesTheScalarLoop) {
+// The horizontal bilinear half and the nearest samples, over one source row
+// of its own size, so a read past its end is caught; columns jump about, and
+// the last pair turns up often (the nearest samples take either pixel of
+// each pair, so the last pixel too).
+TEST_P(RowLoopBuilds, StretchLinearAndGatherNearestMatchTheScalarLoops) {
   ForEachLinearCase(GetParam(), [&](const Trace& at, Random& random) {
     Row expected(at.Count, at.Start, Weights::Mixed, random);
-    Row actual = expected;
-    // A source row of its own size, so a read past the last pair is caught;
-    // columns jump about, and the last pair turns up often.
+    Row actual = expected, expectedNearest = expected, actualNearest = expected;
     const int32_t width = at.Count / 2 + 2;
     std::vector<YColor> source(static_cast<size_t>(width));
     for (YColor& p : source) p = random.Color();
-    std::vector<int32_t> column(size_t(at.Count));
+    std::vector<int32_t> column(size_t(at.Count)), nearest(size_t(at.Count));
     std::vector<uint16_t> weight(size_t(at.Count));
     for (int32_t i = 0; i < at.Count; ++i) {
       column[size_t(i)] = random.Next() % 3 == 0 ? width - 2 : int32_t(random.Next() % uint32_t(width - 1));
       weight[size_t(i)] = LinearWeightOf(at.W, random);
+      nearest[size_t(i)] = column[size_t(i)] + int32_t(random.Next() % 2);
     }
     StretchRowLinear(expected.Run(), source.data(), column.data(), weight.data(), at.Count);
     T().StretchLinear(actual.Run(), source.data(), column.data(), weight.data(), at.Count);
     ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
+    GatherRowNearest(expectedNearest.Run(), source.data(), nearest.data(), at.Count);
+    T().GatherNearest(actualNearest.Run(), source.data(), nearest.data(), at.Count);
+    ASSERT_EQ(actualNearest.Pixels, expectedNearest.Pixels) << at() << ", nearest";
   });
 }
 
@@ -293,12 +299,12 @@ TEST_P(RowLoopBuilds, TurnLinearMatchesTheScalarLoop) {
   }
 }
 
-// Add's and Subtract's source rows weigh every channel by the alpha with
-// arithmetic of their own (in place at opacity 255, widened otherwise): every
-// channel value at every alpha, in each colour lane, at the full opacity and
-// others, in runs of every length up to 40 so the blocks and the tails of
-// each width see them.
-TEST_P(RowLoopBuilds, AddAndSubtractWeighEveryChannelAtEveryAlpha) {
+// AlphaBlend's, Add's and Subtract's source rows weigh every channel by the
+// alpha with arithmetic of their own (in place or widened, by build and
+// opacity): every channel value at every alpha, in each colour lane, at the
+// full opacity and others, in runs of every length up to 40 so the blocks and
+// the tails of each width see them.
+TEST_P(RowLoopBuilds, VectorSourceRowsWeighEveryChannelAtEveryAlpha) {
   constexpr int32_t kPairs = 256 * 256;
   std::vector<YColor> source(kPairs);
   for (int32_t k = 0; k < kPairs; ++k) {
@@ -308,7 +314,7 @@ TEST_P(RowLoopBuilds, AddAndSubtractWeighEveryChannelAtEveryAlpha) {
   Random random{158};
   std::vector<YColor> target(kPairs);
   for (YColor& p : target) p = random.Color();
-  for (const int32_t mode : {BlendAdd, BlendSubtract})
+  for (const int32_t mode : {BlendAlphaBlend, BlendAdd, BlendSubtract})
     for (const uint32_t opacity : {255u, 254u, 128u, 1u}) {
       std::vector<YColor> expected = target, actual = target;
       YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
@@ -386,6 +392,7 @@ TEST(RowLoopChoice, EveryBuildHoldsEveryMode) {
     EXPECT_NE(table->MixLinear, nullptr) << table->Name;
     EXPECT_NE(table->SampleLinear, nullptr) << table->Name;
     EXPECT_NE(table->TurnLinear, nullptr) << table->Name;
+    EXPECT_NE(table->GatherNearest, nullptr) << table->Name;
   }
 }
 
