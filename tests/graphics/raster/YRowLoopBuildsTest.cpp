@@ -332,10 +332,13 @@ TEST_P(RowLoopBuilds, VectorSourceRowsWeighEveryChannelAtEveryAlpha) {
 }
 
 // Long runs of Add and Subtract start at every pixel offset from a 64-byte
-// boundary: the widest rows step to the next boundary with a block that
+// boundary: the wide rows step to the next boundary with a block that
 // overlaps the next one, and end with one that overlaps the last whole one.
+// The runs are long enough for the long loops of every width; the first
+// starts with 256 pixels of alpha 0, which a run at opacity 255 passes over
+// (leaving a run too short for the 256-bit long loop).
 TEST_P(RowLoopBuilds, AddAndSubtractLongRunsAtEveryAlignment) {
-  constexpr int32_t kPairs = 256 * 256, kRun = 997, kSpare = 16;
+  constexpr int32_t kPairs = 256 * 256, kRun = 1100, kSpare = 16;
   struct Free {
     void operator()(YColor* p) const { std::free(p); }
   };
@@ -353,15 +356,28 @@ TEST_P(RowLoopBuilds, AddAndSubtractLongRunsAtEveryAlignment) {
           source[size_t(k)] = YColor{uint8_t(pair), uint8_t(pair * 7), uint8_t(pair + 170), uint8_t(pair >> 8)};
           expected[size_t(k)] = actual[size_t(k)] = random.Color();
         }
-        YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-          BlendSourceRowWith<Operator>(expected.get() + shift, source.get() + shift, kPairs, opacity);
-        });
-        for (int32_t at = 0; at < kPairs; at += kRun)
-          T().Source[mode](actual.get() + shift + at, source.get() + shift + at, std::min(kRun, kPairs - at), opacity);
+        for (int32_t at = 0; at < kPairs; at += kRun) {
+          const int32_t count = std::min(kRun, kPairs - at);
+          bool wrote = false;
+          YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
+            wrote = BlendSourceRowWith<Operator>(expected.get() + shift + at, source.get() + shift + at, count, opacity);
+          });
+          ASSERT_EQ(T().Source[mode](actual.get() + shift + at, source.get() + shift + at, count, opacity), wrote)
+              << T().Name << " mode " << mode << ", opacity " << opacity << ", shift " << shift << ", run at " << at;
+        }
         for (int32_t k = 0; k < kPairs + kSpare; ++k)
           ASSERT_EQ(actual[size_t(k)], expected[size_t(k)])
               << T().Name << " mode " << mode << ", opacity " << opacity << ", shift " << shift << ", pixel " << k;
       }
+  // A long run of alpha 0 at opacity 255 (every block passed over) writes
+  // nothing and says so.
+  std::vector<YColor> clear(3000, YColor{9, 8, 7, 0}), pixels(3000);
+  for (YColor& p : pixels) p = random.Color();
+  const std::vector<YColor> before = pixels;
+  for (const int32_t mode : {BlendAdd, BlendSubtract}) {
+    EXPECT_FALSE(T().Source[mode](pixels.data(), clear.data(), int32_t(pixels.size()), 255)) << T().Name;
+    EXPECT_EQ(pixels, before) << T().Name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, RowLoopBuilds,

@@ -448,27 +448,101 @@ TARNWICK_SIMD Vec FullShares(Vec s) {
 }
 #endif
 
-// At opacity 255 a pixel is written where its alpha is above 0, so the raw
-// source bytes are collected and their alpha bytes looked at once, after the
-// row.
+// The shares of kPixels source pixels. At opacity 255 a pixel is written
+// where its alpha is above 0, so the raw source bytes are collected in any
+// and their alpha bytes looked at once, after the row (WrittenBy).
+template <bool Full>
+TARNWICK_SIMD Vec SaturatedShares(Vec s, Vec scale, Vec& any) {
+  if constexpr (Full) {
+    any = Or(any, s);
+    return FullShares(s);
+  } else {
+    return Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
+  }
+}
+template <bool Full>
+TARNWICK_SIMD bool WrittenBy(Vec any) {
+  return AnySet(Full ? And(any, Same32(0xFF000000u)) : any);
+}
+
+#if TARNWICK_KERNEL_BUILD != 1
+// A long run (kLongRun pixels or more) in whole blocks of kBlock pixels,
+// block(at) giving the blended block at at from the pixels as they are and
+// store(at, block) storing it. Its target first steps to the next boundary
+// of a block's size, so the blocks after load and store whole vectors of
+// the target (the bitmaps' rows lie on 16-byte boundaries, and a block across
+// two cache lines costs both); the first block goes as it lies, and the
+// pixels that do not fill a block go with the last kBlock as one block. Those
+// two blocks overlap blocks of the run: each is worked out before any store
+// reaches its pixels and stored after, so the overlap gets the same bytes
+// twice and no pixel is blended twice. Shorter runs keep the plain loop: on a
+// row of a few blocks the extra block and the set-up cost more than the
+// alignment gains (at 256 bits, rows of 512 pixels measured no faster; whole
+// blits of 64 x 64 and more gained 6 to 12 %).
+constexpr int32_t kLongRun = 1024;
+
+template <int32_t kBlock, class Block, class StoreBlock>
+TARNWICK_SIMD void BlendLongRun(YColor* pixel, int32_t count, Block&& block, StoreBlock&& store) {
+  constexpr int32_t kBytes = kBlock * int32_t(sizeof(YColor));
+  const int32_t off = int32_t(reinterpret_cast<uintptr_t>(pixel) % kBytes);
+  decltype(block(0)) head{}, tail{};
+  if (off != 0) head = block(0);
+  int32_t i = off == 0 ? 0 : (kBytes - off) / int32_t(sizeof(YColor));
+  const bool rest = (count - i) % kBlock != 0;
+  if (rest) tail = block(count - kBlock);
+  for (; i + 2 * kBlock <= count; i += 2 * kBlock) {
+    const auto a = block(i), b = block(i + kBlock);
+    store(i, a);
+    store(i + kBlock, b);
+  }
+  if (i + kBlock <= count) store(i, block(i));
+  if (off != 0) store(0, head);
+  if (rest) store(count - kBlock, tail);
+}
+
+template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
+bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity);
+
+// A long run on its own, so the short rows' loop keeps its lean set-up. At
+// opacity 255 the blocks before the first pixel with alpha change nothing
+// and are passed over; from that block on the run is written, so its blocks
+// collect no flag.
+template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
+[[gnu::noinline]] bool SourceLongRun(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF));
+  Vec any = Zero();
+  if constexpr (Full) {
+    int32_t first = 0;
+    while (first + kPixels <= count && !AnySet(And(Load(from + first), Same32(0xFF000000u)))) first += kPixels;
+    pixel += first;
+    from += first;
+    count -= first;
+    if (count < kLongRun) return SourceSaturatedAt<Operator, Apply, Full>(pixel, from, count, opacity);
+    BlendLongRun<kPixels>(
+        pixel, count, [&](int32_t at) { return Apply(Load(pixel + at), FullShares(Load(from + at))); },
+        [&](int32_t at, Vec v) { Store(pixel + at, v); });
+    return true;
+  } else {
+    BlendLongRun<kPixels>(
+        pixel, count,
+        [&](int32_t at) { return Apply(Load(pixel + at), SaturatedShares<Full>(Load(from + at), scale, any)); },
+        [&](int32_t at, Vec v) { Store(pixel + at, v); });
+    return WrittenBy<Full>(any);
+  }
+}
+#endif
+
 template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+#if TARNWICK_KERNEL_BUILD != 1
+  if (count >= kLongRun) return SourceLongRun<Operator, Apply, Full>(pixel, from, count, opacity);
+#endif
   const Vec scale = Same16(int16_t(opacity & 0xFF));
   Vec any = Zero();
   int32_t i = 0;
-  for (; i + kPixels <= count; i += kPixels) {
-    const Vec s = Load(from + i);
-    Vec share;
-    if constexpr (Full) {
-      any = Or(any, s);
-      share = FullShares(s);
-    } else {
-      share = Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
-    }
-    Store(pixel + i, Apply(Load(pixel + i), share));
-  }
-  if constexpr (Full) any = And(any, Same32(0xFF000000u));
-  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || AnySet(any);
+  for (; i + kPixels <= count; i += kPixels)
+    Store(pixel + i, Apply(Load(pixel + i), SaturatedShares<Full>(Load(from + i), scale, any)));
+  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || WrittenBy<Full>(any);
 }
 
 template <class Operator, Vec (*Apply)(Vec, Vec)>
@@ -607,36 +681,8 @@ TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
   return _mm512_mulhi_epu16(_mm512_add_epi16(sw, one), wHigh);
 }
 
-// A long run (kLongRun pixels or more) in whole blocks, block(at) giving the
-// blended block at at from the pixels as they are. Its target first steps to
-// the next 64-byte boundary, so the blocks after load and store whole vectors
-// of the target (a block across two cache lines costs both); the first block
-// goes as it lies, and the pixels that do not fill a block go with the last
-// sixteen as one block. Those two blocks overlap blocks of the run:
-// each is worked out before any store reaches its pixels and stored after,
-// so the overlap gets the same bytes twice and no pixel is blended twice.
-// Shorter runs keep the plain loop: on a row of a few blocks the extra block
-// and the set-up cost more than the alignment gains.
+// The long runs of this width: from 256 pixels on.
 constexpr int32_t kLongRun = 256;
-
-template <class Block>
-TARNWICK_SIMD void BlendLongRun(YColor* pixel, int32_t count, Block&& block) {
-  constexpr int32_t kBytes = kPixels * int32_t(sizeof(YColor));
-  const int32_t off = int32_t(reinterpret_cast<uintptr_t>(pixel) % kBytes);
-  Vec head{}, tail{};
-  if (off != 0) head = block(0);
-  int32_t i = off == 0 ? 0 : (kBytes - off) / int32_t(sizeof(YColor));
-  const bool rest = (count - i) % kPixels != 0;
-  if (rest) tail = block(count - kPixels);
-  for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
-    const Vec a = block(i), b = block(i + kPixels);
-    _mm512_storeu_si512(pixel + i, a);
-    _mm512_storeu_si512(pixel + i + kPixels, b);
-  }
-  if (i + kPixels <= count) _mm512_storeu_si512(pixel + i, block(i));
-  if (off != 0) _mm512_storeu_si512(pixel, head);
-  if (rest) _mm512_storeu_si512(pixel + count - kPixels, tail);
-}
 
 // The shares and the add or subtract of sixteen pixels: Block(pixel, from)
 // is the blended block of the pixels as they are, and Written tells whether
@@ -661,7 +707,9 @@ struct SaturatedBlocks {
 template <class Operator, bool Full>
 [[gnu::noinline]] bool SourceLongRun(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   SaturatedBlocks<Operator, Full> blocks(opacity);
-  BlendLongRun(pixel, count, [&](int32_t at) { return blocks.Block(pixel + at, from + at); });
+  rowsimd::BlendLongRun<kPixels>(
+      pixel, count, [&](int32_t at) { return blocks.Block(pixel + at, from + at); },
+      [&](int32_t at, Vec v) { _mm512_storeu_si512(pixel + at, v); });
   return blocks.Written();
 }
 
