@@ -703,14 +703,29 @@ struct SaturatedBlocks {
   bool Written() const { return _mm512_test_epi64_mask(Any, Any) != 0; }
 };
 
-// A long run on its own, so the short rows' loop keeps its lean set-up.
-template <class Operator, bool Full>
+template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
+bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity);
+
+// A long run on its own, so the short rows' loop keeps its lean set-up. At
+// opacity 255 the blocks before the first pixel with alpha are passed over,
+// and the blocks after collect no written flag (the run is written).
+template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
 [[gnu::noinline]] bool SourceLongRun(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  if constexpr (Full) {
+    int32_t first = 0;
+    while (first + kPixels <= count &&
+           _mm512_test_epi32_mask(_mm512_loadu_si512(from + first), _mm512_set1_epi32(int32_t(0xFF000000u))) == 0)
+      first += kPixels;
+    pixel += first;
+    from += first;
+    count -= first;
+    if (count < kLongRun) return SourceSaturatedAt<Operator, Apply, Full>(pixel, from, count, opacity);
+  }
   SaturatedBlocks<Operator, Full> blocks(opacity);
   rowsimd::BlendLongRun<kPixels>(
       pixel, count, [&](int32_t at) { return blocks.Block(pixel + at, from + at); },
       [&](int32_t at, Vec v) { _mm512_storeu_si512(pixel + at, v); });
-  return blocks.Written();
+  return Full || blocks.Written();
 }
 
 // The rows of rowsimd::SourceSaturatedAt at this width; the last fifteen or
@@ -718,7 +733,7 @@ template <class Operator, bool Full>
 // outside it are neither read nor written, and read as 0 they weigh nothing).
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
-  if (count >= kLongRun) return SourceLongRun<Operator, Full>(pixel, from, count, opacity);
+  if (count >= kLongRun) return SourceLongRun<Operator, Apply, Full>(pixel, from, count, opacity);
   SaturatedBlocks<Operator, Full> blocks(opacity);
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) _mm512_storeu_si512(pixel + i, blocks.Block(pixel + i, from + i));
