@@ -396,10 +396,17 @@ TARNWICK_SIMD Vec SourceWeights(Vec widened, Vec scale) {
   return Shift8(Mul16(Add16(SpreadAlpha(widened), Same16(1)), scale));
 }
 
-// Copy writes the source's colour with alpha w, also where w is 0.
+// Copy writes the source's colour with alpha w, also where w is 0; at
+// opacity 255 w is the alpha itself, so the blocks are copied as they are.
 inline bool SourceCopy(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   const Vec scale = Same16(int16_t(opacity & 0xFF)), alpha = Same32(0xFF000000u), colour = Same32(0x00FFFFFFu);
   int32_t i = 0;
+  if ((opacity & 0xFF) == 255)
+    for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
+      const Vec a = Load(from + i), b = Load(from + i + kPixels);
+      Store(pixel + i, a);
+      Store(pixel + i + kPixels, b);
+    }
   for (; i + kPixels <= count; i += kPixels) {
     const Vec s = Load(from + i);
     const Vec w = Narrow(SourceWeights(WidenLow(s), scale), SourceWeights(WidenHigh(s), scale));
