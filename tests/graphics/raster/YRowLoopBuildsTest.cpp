@@ -1,9 +1,9 @@
 // The row loops of the three instruction-set builds against the scalar
 // templates they are compiled from: every mode, every tail length of every
 // vector width, unaligned starts, and weights of all 0, all 255 and mixed
-// (the bilinear samplers: all 0, all 256 and mixed), and the turned blit's
-// sample places over a table of mappings. Pixels (and places) must match to
-// the bit and nothing outside the run may change.
+// (the bilinear samplers: all 0, all 256 and mixed), the nearest samples,
+// and the turned blit's sample places over a table of mappings. Pixels (and
+// places) must match to the bit and nothing outside the run may change.
 
 #include <gtest/gtest.h>
 
