@@ -477,8 +477,8 @@ TARNWICK_SIMD bool WrittenBy(Vec any) {
 // block(at) giving the blended block at at from the pixels as they are and
 // store(at, block) storing it. Its target first steps to the next boundary
 // of a block's size, so the blocks after load and store whole vectors of
-// the target (the bitmaps' rows lie on 16-byte boundaries, and a block across
-// two cache lines costs both); the first block goes as it lies, and the
+// the target (a run may start at any pixel of a row, and a block across two
+// cache lines costs both); the first block goes as it lies, and the
 // pixels that do not fill a block go with the last kBlock as one block. Those
 // two blocks overlap blocks of the run: each is worked out before any store
 // reaches its pixels and stored after, so the overlap gets the same bytes
