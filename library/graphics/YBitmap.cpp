@@ -1,7 +1,10 @@
 #include "graphics/YBitmap.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/YVector.h"
 
@@ -11,6 +14,19 @@ constexpr int64_t PaletteBytes = int64_t(YBitmap::PaletteSize) * int64_t(sizeof(
 
 // Index rows of a palette copy handed to the window layer are padded to 4 bytes.
 int32_t PaddedIndexRow(int32_t width) { return (width + 3) & ~3; }
+
+// Owned bytes for 32-bit pixels, starting on a 64-byte boundary: a cache
+// line and the widest vector of the row loops, so whole blocks of a row that
+// starts there never straddle two lines (std::malloc gives 16 bytes). The
+// block is freed like std::malloc memory.
+YBuffer PixelBytes(int64_t size) {
+  constexpr int64_t kAlignment = 64;
+  if (size == 0) return YBuffer();
+  if (uint64_t(size) > uint64_t(SIZE_MAX) - kAlignment) throw std::bad_alloc();
+  void* data = std::aligned_alloc(size_t(kAlignment), size_t((size + kAlignment - 1) / kAlignment * kAlignment));
+  if (data == nullptr) throw std::bad_alloc();
+  return YBuffer::Own(data, size);
+}
 
 YColor Premultiplied(YColor c) {
   return YColor{uint8_t((c.Blue * c.Alpha) >> 8), uint8_t((c.Green * c.Alpha) >> 8), uint8_t((c.Red * c.Alpha) >> 8),
@@ -44,7 +60,7 @@ bool YBitmap::BeginCreate(int32_t width, int32_t height, bool palette, bool mark
 
 void YBitmap::Create(int32_t width, int32_t height) {
   if (!BeginCreate(width, height, false, true)) return;
-  YBuffer pixels(int64_t(width) * height * int64_t(sizeof(YColor)));
+  YBuffer pixels = PixelBytes(int64_t(width) * height * int64_t(sizeof(YColor)));
   std::memset(pixels.GetData(), 0xFF, size_t(pixels.GetSize()));
   Storage = std::move(pixels);
   Pixels = reinterpret_cast<YColor*>(Storage.GetData());
@@ -84,7 +100,7 @@ void YBitmap::CopyFrom(const YBitmap& source) {
     std::memcpy(copy.GetData(), source.Palette, size_t(PaletteBytes));
     if (count > 0) std::memcpy(copy.GetData() + PaletteBytes, source.IndexPlane, size_t(count));
   } else if (source.Pixels != nullptr && count > 0) {
-    copy = YBuffer(count * int64_t(sizeof(YColor)));
+    copy = PixelBytes(count * int64_t(sizeof(YColor)));
     std::memcpy(copy.GetData(), source.Pixels, size_t(copy.GetSize()));
   }
   Free();

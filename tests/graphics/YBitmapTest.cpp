@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -104,6 +105,10 @@ TEST(YBitmap, CopiesAreDeepAndMarkedChanged) {
   EXPECT_EQ(copy.GetFlags(), YRaster::FlagChanged | YRaster::FlagScaled);
   EXPECT_EQ(PixelValues(copy), PixelValues(source));
   EXPECT_NE(copy.GetPixels(), source.GetPixels());
+  // Made and copied pixels start on a cache line (the row loops' widest
+  // vectors then never straddle two from a row's start).
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(source.GetPixels()) % 64, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(copy.GetPixels()) % 64, 0u);
   EXPECT_EQ(copy.GetClipRect(), YRect::FromSize(5, 4));
 
   YBitmap assigned(2, 2);

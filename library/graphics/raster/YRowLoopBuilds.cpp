@@ -74,6 +74,7 @@ consteval YRowLoopTable MakeScalarTable(std::integer_sequence<int32_t, Modes...>
   table.MixLinear = &MixRowsLinear;
   table.SampleLinear = &SampleRowLinear;
   table.TurnLinear = &TurnRowLinear;
+  table.GatherNearest = &GatherRowNearest;
   return table;
 }
 

@@ -42,6 +42,7 @@ struct YRowLoopTable {
   using StretchRow = void (*)(YColor* out, const YColor* row, const int32_t* column, const uint16_t* weight,
                               int32_t count);
   using MixRows = void (*)(YColor* out, const YColor* top, const YColor* bottom, int32_t count, uint32_t weight);
+  using GatherRow = void (*)(YColor* out, const YColor* row, const int32_t* column, int32_t count);
   using SampleRow = void (*)(YColor* out, const YColor* pixels, int32_t stride, const int32_t* offset,
                              const uint16_t* weightX, const uint16_t* weightY, int32_t count);
   using TurnRow = void (*)(const YTurn& turn, float v, int32_t x, int32_t count, int32_t width, int32_t height,
@@ -55,11 +56,13 @@ struct YRowLoopTable {
   MaskRow Mask[kModes];
   // The bilinear samples, one set for every mode (StretchRowLinear,
   // MixRowsLinear and SampleRowLinear of YRowLoops.h), and the sample places
-  // of a turned blit's row (TurnRowLinear).
+  // of a turned blit's row (TurnRowLinear); and the nearest samples of a row
+  // (GatherRowNearest).
   StretchRow StretchLinear;
   MixRows MixLinear;
   SampleRow SampleLinear;
   TurnRow TurnLinear;
+  GatherRow GatherNearest;
 };
 
 // The scalar templates of one mode, compiled with the rest of the library at

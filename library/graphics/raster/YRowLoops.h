@@ -98,6 +98,11 @@ inline void SampleRowLinear(YColor* out, const YColor* pixels, int32_t stride, c
   }
 }
 
+// The nearest samples of a row: out[i] is row[column[i]].
+inline void GatherRowNearest(YColor* out, const YColor* row, const int32_t* column, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) out[i] = row[column[i]];
+}
+
 // The sample places of count pixels of a turned blit's row, from column x at
 // row position v (turn.V of the row): each pixel's pair offset into a source
 // of width x height pixels (row x stride + column) and its two weights, as

@@ -163,8 +163,7 @@ bool BlendStretchedNearestRows(const YRowLoopTable& loops, YBitmap& target, YRec
   for (int32_t j = g.Top; j <= g.Bottom; ++j) {
     const int32_t line = YStretchIndex::Nearest(float(j - g.Top) * g.StepY + g.Y0, height);
     if (line != held) {
-      const YColor* row = source.GetRow(line);
-      for (int32_t i = 0; i < count; ++i) samples[size_t(i)] = row[column[size_t(i)]];
+      loops.GatherNearest(samples.data(), source.GetRow(line), column.data(), count);
       held = line;
     }
     written |= blend(target.GetRow(j) + g.Left, samples.data(), count, opacity);

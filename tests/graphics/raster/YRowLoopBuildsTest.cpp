@@ -1,9 +1,9 @@
 // The row loops of the three instruction-set builds against the scalar
 // templates they are compiled from: every mode, every tail length of every
 // vector width, unaligned starts, and weights of all 0, all 255 and mixed
-// (the bilinear samplers: all 0, all 256 and mixed), and the turned blit's
-// sample places over a table of mappings. Pixels (and places) must match to
-// the bit and nothing outside the run may change.
+// (the bilinear samplers: all 0, all 256 and mixed), the nearest samples,
+// and the turned blit's sample places over a table of mappings. Pixels (and
+// places) must match to the bit and nothing outside the run may change.
 
 #include <gtest/gtest.h>
 
@@ -174,24 +174,30 @@ void ForEachLinearCase(KernelBuild build, Check&& check) {
       }
 }
 
-TEST_P(RowLoopBuilds, StretchLinearMatchesTheScalarLoop) {
+// The horizontal bilinear half and the nearest samples, over one source row
+// of its own size, so a read past its end is caught; columns jump about, and
+// the last pair turns up often (the nearest samples take either pixel of
+// each pair, so the last pixel too).
+TEST_P(RowLoopBuilds, StretchLinearAndGatherNearestMatchTheScalarLoops) {
   ForEachLinearCase(GetParam(), [&](const Trace& at, Random& random) {
     Row expected(at.Count, at.Start, Weights::Mixed, random);
-    Row actual = expected;
-    // A source row of its own size, so a read past the last pair is caught;
-    // columns jump about, and the last pair turns up often.
+    Row actual = expected, expectedNearest = expected, actualNearest = expected;
     const int32_t width = at.Count / 2 + 2;
     std::vector<YColor> source(static_cast<size_t>(width));
     for (YColor& p : source) p = random.Color();
-    std::vector<int32_t> column(size_t(at.Count));
+    std::vector<int32_t> column(size_t(at.Count)), nearest(size_t(at.Count));
     std::vector<uint16_t> weight(size_t(at.Count));
     for (int32_t i = 0; i < at.Count; ++i) {
       column[size_t(i)] = random.Next() % 3 == 0 ? width - 2 : int32_t(random.Next() % uint32_t(width - 1));
       weight[size_t(i)] = LinearWeightOf(at.W, random);
+      nearest[size_t(i)] = column[size_t(i)] + int32_t(random.Next() % 2);
     }
     StretchRowLinear(expected.Run(), source.data(), column.data(), weight.data(), at.Count);
     T().StretchLinear(actual.Run(), source.data(), column.data(), weight.data(), at.Count);
     ASSERT_EQ(actual.Pixels, expected.Pixels) << at();
+    GatherRowNearest(expectedNearest.Run(), source.data(), nearest.data(), at.Count);
+    T().GatherNearest(actualNearest.Run(), source.data(), nearest.data(), at.Count);
+    ASSERT_EQ(actualNearest.Pixels, expectedNearest.Pixels) << at() << ", nearest";
   });
 }
 
@@ -293,12 +299,12 @@ TEST_P(RowLoopBuilds, TurnLinearMatchesTheScalarLoop) {
   }
 }
 
-// Add's and Subtract's source rows weigh every channel by the alpha with
-// arithmetic of their own (in place at opacity 255, widened otherwise): every
-// channel value at every alpha, in each colour lane, at the full opacity and
-// others, in runs of every length up to 40 so the blocks and the tails of
-// each width see them.
-TEST_P(RowLoopBuilds, AddAndSubtractWeighEveryChannelAtEveryAlpha) {
+// AlphaBlend's, Add's and Subtract's source rows weigh every channel by the
+// alpha with arithmetic of their own (in place or widened, by build and
+// opacity): every channel value at every alpha, in each colour lane, at the
+// full opacity and others, in runs of every length up to 40 so the blocks and
+// the tails of each width see them.
+TEST_P(RowLoopBuilds, VectorSourceRowsWeighEveryChannelAtEveryAlpha) {
   constexpr int32_t kPairs = 256 * 256;
   std::vector<YColor> source(kPairs);
   for (int32_t k = 0; k < kPairs; ++k) {
@@ -308,7 +314,7 @@ TEST_P(RowLoopBuilds, AddAndSubtractWeighEveryChannelAtEveryAlpha) {
   Random random{158};
   std::vector<YColor> target(kPairs);
   for (YColor& p : target) p = random.Color();
-  for (const int32_t mode : {BlendAdd, BlendSubtract})
+  for (const int32_t mode : {BlendAlphaBlend, BlendAdd, BlendSubtract})
     for (const uint32_t opacity : {255u, 254u, 128u, 1u}) {
       std::vector<YColor> expected = target, actual = target;
       YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
@@ -326,10 +332,13 @@ TEST_P(RowLoopBuilds, AddAndSubtractWeighEveryChannelAtEveryAlpha) {
 }
 
 // Long runs of Add and Subtract start at every pixel offset from a 64-byte
-// boundary: the widest rows step to the next boundary with a block that
+// boundary: the wide rows step to the next boundary with a block that
 // overlaps the next one, and end with one that overlaps the last whole one.
+// The runs are long enough for the long loops of every width; the first
+// starts with 256 pixels of alpha 0, which a run at opacity 255 passes over
+// (leaving a run too short for the 256-bit long loop).
 TEST_P(RowLoopBuilds, AddAndSubtractLongRunsAtEveryAlignment) {
-  constexpr int32_t kPairs = 256 * 256, kRun = 997, kSpare = 16;
+  constexpr int32_t kPairs = 256 * 256, kRun = 1100, kSpare = 16;
   struct Free {
     void operator()(YColor* p) const { std::free(p); }
   };
@@ -347,15 +356,28 @@ TEST_P(RowLoopBuilds, AddAndSubtractLongRunsAtEveryAlignment) {
           source[size_t(k)] = YColor{uint8_t(pair), uint8_t(pair * 7), uint8_t(pair + 170), uint8_t(pair >> 8)};
           expected[size_t(k)] = actual[size_t(k)] = random.Color();
         }
-        YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-          BlendSourceRowWith<Operator>(expected.get() + shift, source.get() + shift, kPairs, opacity);
-        });
-        for (int32_t at = 0; at < kPairs; at += kRun)
-          T().Source[mode](actual.get() + shift + at, source.get() + shift + at, std::min(kRun, kPairs - at), opacity);
+        for (int32_t at = 0; at < kPairs; at += kRun) {
+          const int32_t count = std::min(kRun, kPairs - at);
+          bool wrote = false;
+          YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
+            wrote = BlendSourceRowWith<Operator>(expected.get() + shift + at, source.get() + shift + at, count, opacity);
+          });
+          ASSERT_EQ(T().Source[mode](actual.get() + shift + at, source.get() + shift + at, count, opacity), wrote)
+              << T().Name << " mode " << mode << ", opacity " << opacity << ", shift " << shift << ", run at " << at;
+        }
         for (int32_t k = 0; k < kPairs + kSpare; ++k)
           ASSERT_EQ(actual[size_t(k)], expected[size_t(k)])
               << T().Name << " mode " << mode << ", opacity " << opacity << ", shift " << shift << ", pixel " << k;
       }
+  // A long run of alpha 0 at opacity 255 (every block passed over) writes
+  // nothing and says so.
+  std::vector<YColor> clear(3000, YColor{9, 8, 7, 0}), pixels(3000);
+  for (YColor& p : pixels) p = random.Color();
+  const std::vector<YColor> before = pixels;
+  for (const int32_t mode : {BlendAdd, BlendSubtract}) {
+    EXPECT_FALSE(T().Source[mode](pixels.data(), clear.data(), int32_t(pixels.size()), 255)) << T().Name;
+    EXPECT_EQ(pixels, before) << T().Name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, RowLoopBuilds,
@@ -386,6 +408,7 @@ TEST(RowLoopChoice, EveryBuildHoldsEveryMode) {
     EXPECT_NE(table->MixLinear, nullptr) << table->Name;
     EXPECT_NE(table->SampleLinear, nullptr) << table->Name;
     EXPECT_NE(table->TurnLinear, nullptr) << table->Name;
+    EXPECT_NE(table->GatherNearest, nullptr) << table->Name;
   }
 }
 

@@ -5,10 +5,10 @@
 // the linker for another build's callers.
 //
 // AlphaBlend's three rows, the fill and source rows of Copy, Add and
-// Subtract, the two halves of the bilinear sample and the turned blit's sample
-// places are written in vectors. The other loops are the scalar
-// templates, compiled for the build's instruction set where that measured
-// faster (KeptLoops), else the library's own scalar loops.
+// Subtract, the two halves of the bilinear sample, the turned blit's sample
+// places and the nearest samples are written in vectors. The other loops are
+// the scalar templates, compiled for the build's instruction set where that
+// measured faster (KeptLoops), else the library's own scalar loops.
 
 #include <algorithm>
 #include <cstdint>
@@ -95,6 +95,11 @@ TARNWICK_SIMD Vec PairWeights(const uint16_t* weight) {
 }
 // Two mixed halves of kPixels / 2 pixels back into kPixels in order.
 TARNWICK_SIMD Vec NarrowHalves(Vec low, Vec high) { return _mm_packus_epi16(low, high); }
+// The pixels row[column[0]] ... row[column[kPixels - 1]].
+TARNWICK_SIMD Vec Gathered(const YColor* row, const int32_t* column) {
+  const Vec low = _mm_unpacklo_epi32(Load32(row + column[0]), Load32(row + column[1]));
+  return _mm_unpacklo_epi64(low, _mm_unpacklo_epi32(Load32(row + column[2]), Load32(row + column[3])));
+}
 // The alpha of each pixel of raw's low (High false) or high half, whose
 // widened lanes are given, in its three colour lanes and 0 in its alpha lane.
 template <bool High>
@@ -105,6 +110,8 @@ TARNWICK_SIMD Vec ColourAlpha(Vec, Vec widened) {
 TARNWICK_SIMD Vec Select(Vec mask, Vec a, Vec b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
 TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm_srli_epi32(v, 16); }
+TARNWICK_SIMD Vec Down24In32(Vec v) { return _mm_srli_epi32(v, 24); }
+TARNWICK_SIMD Vec Up16In32(Vec v) { return _mm_slli_epi32(v, 16); }
 TARNWICK_SIMD Vec Up8(Vec v) { return _mm_slli_epi16(v, 8); }
 TARNWICK_SIMD bool AnySet(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, Zero())) != 0xFFFF; }
 // Single floats, one per pixel; comparisons are ordered (false with a NaN),
@@ -188,6 +195,20 @@ TARNWICK_SIMD Vec PairWeights(const uint16_t* weight) {
   const __m128i pairs = _mm_unpacklo_epi16(w, w);
   return _mm256_set_m128i(_mm_unpackhi_epi32(pairs, pairs), _mm_unpacklo_epi32(pairs, pairs));
 }
+// Eight pixels picked one by one: on the development machine (AMD, AVX-512)
+// that ran about a fifth faster than the gather instruction.
+TARNWICK_SIMD int32_t PixelAt(const YColor* row, int32_t column) {
+  uint32_t bytes;
+  std::memcpy(&bytes, row + column, sizeof bytes);
+  return int32_t(bytes);
+}
+TARNWICK_SIMD __m128i Gathered4(const YColor* row, const int32_t* column) {
+  const __m128i first = _mm_insert_epi32(_mm_cvtsi32_si128(PixelAt(row, column[0])), PixelAt(row, column[1]), 1);
+  return _mm_insert_epi32(_mm_insert_epi32(first, PixelAt(row, column[2]), 2), PixelAt(row, column[3]), 3);
+}
+TARNWICK_SIMD Vec Gathered(const YColor* row, const int32_t* column) {
+  return _mm256_set_m128i(Gathered4(row, column + 4), Gathered4(row, column));
+}
 // Packing works per 128-bit half, so the pixels come out as 0 1 4 5 2 3 6 7;
 // the quarter swap puts them back.
 TARNWICK_SIMD Vec NarrowHalves(Vec low, Vec high) {
@@ -204,6 +225,8 @@ TARNWICK_SIMD Vec ColourAlpha(Vec raw, Vec) {
 TARNWICK_SIMD Vec Select(Vec mask, Vec a, Vec b) { return _mm256_blendv_epi8(b, a, mask); }
 TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
 TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm256_srli_epi32(v, 16); }
+TARNWICK_SIMD Vec Down24In32(Vec v) { return _mm256_srli_epi32(v, 24); }
+TARNWICK_SIMD Vec Up16In32(Vec v) { return _mm256_slli_epi32(v, 16); }
 TARNWICK_SIMD Vec Up8(Vec v) { return _mm256_slli_epi16(v, 8); }
 TARNWICK_SIMD bool AnySet(Vec v) { return !_mm256_testz_si256(v, v); }
 using VecF = __m256;
@@ -253,28 +276,58 @@ inline void FillAlphaBlend(YColor* pixel, int32_t count, const YColor& color, ui
   FillRowWith<YBlend::AlphaBlend>(pixel + i, count - i, color, e);
 }
 
-// The weights of widened pixels from their spread weights w (0 to 255).
+// The weights of widened pixels from their weights w (0 to 255): fd = 255 -
+// w and fv = w, except that w 0 gives fd 256, fv 0 (the pixel kept) and w 255
+// gives fd 0, fv 256 (the value taken), so MixLanes needs no selections for
+// the shortcuts. A lane at w 0 (an alpha lane) keeps its pixel.
 TARNWICK_SIMD void Weights(Vec w, Vec& fd, Vec& fv) {
-  const Vec colourLanes = Lanes(-1, -1, -1, 0), alphaKeep = Lanes(0, 0, 0, 256);
-  fv = And(Sub16(w, Equal16(w, Same16(255))), colourLanes);
-  fd = Or(And(Sub16(Sub16(Same16(255), w), Equal16(w, Zero())), colourLanes), alphaKeep);
+  fv = Sub16(w, Equal16(w, Same16(255)));
+  fd = Sub16(Sub16(Same16(255), w), Equal16(w, Zero()));
 }
 
 // Source row: each pixel's weight w from its own alpha and the opacity (at
-// opacity 255 the alpha itself), in the colour lanes only; the colour lanes
-// mix as (d x (255 - w) + s x w) >> 8, then the two shortcuts are put back:
-// w 0 keeps the pixel (the alpha lane always), w 255 takes the source.
+// opacity 255 the alpha itself), in the colour lanes only (0 in the alpha
+// lane, which is kept).
 template <bool Full, bool High>
 TARNWICK_SIMD Vec AlphaBlendHalf(Vec s, Vec d, Vec scale, Vec& any) {
   const Vec sw = High ? WidenHigh(s) : WidenLow(s), dw = High ? WidenHigh(d) : WidenLow(d);
   Vec w = ColourAlpha<High>(s, sw);
   if constexpr (!Full) w = Shift8(Mul16(Add16(w, Same16(1)), scale));
   any = Or(any, w);
-  const Vec full = Same16(255);
-  const Vec mixed = Shift8(Add16(Mul16(dw, Sub16(full, w)), Mul16(sw, w)));
-  return Select(Equal16(w, full), sw, Select(Equal16(w, Zero()), dw, mixed));
+  Vec fd, fv;
+  Weights(w, fd, fv);
+  return MixLanes(dw, fd, sw, fv);
 }
 
+#if TARNWICK_KERNEL_BUILD == 1
+// The SSE2 build mixes its four pixels without widening them, as two sets of
+// 16-bit lanes: blue and red (the even bytes, masked) and green and alpha (the
+// odd bytes, moved down, whose mix has its result in the high byte already).
+// Each pixel's weight is worked out once in its 32-bit lane and copied to
+// both of its lanes; green and alpha take it in the low lane only, so alpha
+// is kept. Without the unpacking and packing (and the selections of the
+// widened loop) that is a fifth fewer instructions a block, which SSE2, with
+// no three-operand forms, pays for in copies.
+template <bool Full>
+bool SourceAlphaBlendAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF)), evenBytes = Same16(0x00FF), oddBytes = Same16(int16_t(0xFF00));
+  const Vec lowLane = Same32(0xFFFF), alphaKeep = Same32(0x01000000u), one = Same32(1);
+  Vec any = Zero();
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    const Vec s = Load(from + i), d = Load(pixel + i);
+    Vec w = Down24In32(s);
+    if constexpr (!Full) w = Shift8(Mul16(Add32(w, one), scale));
+    any = Or(any, w);
+    Vec fd, fv;
+    Weights(Or(w, Up16In32(w)), fd, fv);
+    const Vec even = MixLanes(And(d, evenBytes), fd, And(s, evenBytes), fv);
+    const Vec odd = Add16(Mul16(Shift8(d), Or(And(fd, lowLane), alphaKeep)), Mul16(Shift8(s), And(fv, lowLane)));
+    Store(pixel + i, Or(even, And(odd, oddBytes)));
+  }
+  return BlendSourceRowWith<YBlend::AlphaBlend>(pixel + i, from + i, count - i, opacity) || AnySet(any);
+}
+#else
 template <bool Full>
 bool SourceAlphaBlendAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   const Vec scale = Same16(int16_t(opacity & 0xFF));
@@ -286,6 +339,7 @@ bool SourceAlphaBlendAt(YColor* pixel, const YColor* from, int32_t count, uint32
   }
   return BlendSourceRowWith<YBlend::AlphaBlend>(pixel + i, from + i, count - i, opacity) || AnySet(any);
 }
+#endif
 
 inline bool SourceAlphaBlend(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   return (opacity & 0xFF) == 255 ? SourceAlphaBlendAt<true>(pixel, from, count, opacity)
@@ -298,6 +352,7 @@ inline bool SourceAlphaBlend(YColor* pixel, const YColor* from, int32_t count, u
 inline bool MaskAlphaBlend(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor& color) {
   const Vec scale = Same16(int16_t(color.Alpha + 1));
   const Vec ink = Lanes(color.Blue, color.Green, color.Red, color.Alpha), zero = Zero();
+  const Vec colourLanes = Lanes(-1, -1, -1, 0);
   bool written = false;
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) {
@@ -306,8 +361,8 @@ inline bool MaskAlphaBlend(YColor* pixel, const uint8_t* coverage, int32_t count
     const Vec wLow = Shift8(Mul16(WidenLow(c), scale)), wHigh = Shift8(Mul16(WidenHigh(c), scale));
     written |= !AllSet(And(Equal16(wLow, zero), Equal16(wHigh, zero)));
     Vec fdLow, fvLow, fdHigh, fvHigh;
-    Weights(wLow, fdLow, fvLow);
-    Weights(wHigh, fdHigh, fvHigh);
+    Weights(And(wLow, colourLanes), fdLow, fvLow);
+    Weights(And(wHigh, colourLanes), fdHigh, fvHigh);
     Store(pixel + i, Narrow(MixLanes(WidenLow(d), fdLow, ink, fvLow), MixLanes(WidenHigh(d), fdHigh, ink, fvHigh)));
   }
   return BlendMaskRowWith<YBlend::AlphaBlend>(pixel + i, coverage + i, count - i, color) || written;
@@ -341,10 +396,17 @@ TARNWICK_SIMD Vec SourceWeights(Vec widened, Vec scale) {
   return Shift8(Mul16(Add16(SpreadAlpha(widened), Same16(1)), scale));
 }
 
-// Copy writes the source's colour with alpha w, also where w is 0.
+// Copy writes the source's colour with alpha w, also where w is 0; at
+// opacity 255 w is the alpha itself, so the blocks are copied as they are.
 inline bool SourceCopy(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
   const Vec scale = Same16(int16_t(opacity & 0xFF)), alpha = Same32(0xFF000000u), colour = Same32(0x00FFFFFFu);
   int32_t i = 0;
+  if ((opacity & 0xFF) == 255)
+    for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
+      const Vec a = Load(from + i), b = Load(from + i + kPixels);
+      Store(pixel + i, a);
+      Store(pixel + i + kPixels, b);
+    }
   for (; i + kPixels <= count; i += kPixels) {
     const Vec s = Load(from + i);
     const Vec w = Narrow(SourceWeights(WidenLow(s), scale), SourceWeights(WidenHigh(s), scale));
@@ -393,27 +455,101 @@ TARNWICK_SIMD Vec FullShares(Vec s) {
 }
 #endif
 
-// At opacity 255 a pixel is written where its alpha is above 0, so the raw
-// source bytes are collected and their alpha bytes looked at once, after the
-// row.
+// The shares of kPixels source pixels. At opacity 255 a pixel is written
+// where its alpha is above 0, so the raw source bytes are collected in any
+// and their alpha bytes looked at once, after the row (WrittenBy).
+template <bool Full>
+TARNWICK_SIMD Vec SaturatedShares(Vec s, Vec scale, Vec& any) {
+  if constexpr (Full) {
+    any = Or(any, s);
+    return FullShares(s);
+  } else {
+    return Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
+  }
+}
+template <bool Full>
+TARNWICK_SIMD bool WrittenBy(Vec any) {
+  return AnySet(Full ? And(any, Same32(0xFF000000u)) : any);
+}
+
+#if TARNWICK_KERNEL_BUILD != 1
+// A long run (kLongRun pixels or more) in whole blocks of kBlock pixels,
+// block(at) giving the blended block at at from the pixels as they are and
+// store(at, block) storing it. Its target first steps to the next boundary
+// of a block's size, so the blocks after load and store whole vectors of
+// the target (a run may start at any pixel of a row, and a block across two
+// cache lines costs both); the first block goes as it lies, and the
+// pixels that do not fill a block go with the last kBlock as one block. Those
+// two blocks overlap blocks of the run: each is worked out before any store
+// reaches its pixels and stored after, so the overlap gets the same bytes
+// twice and no pixel is blended twice. Shorter runs keep the plain loop: on a
+// row of a few blocks the extra block and the set-up cost more than the
+// alignment gains (at 256 bits, rows of 512 pixels measured no faster; whole
+// blits of 64 x 64 and more gained 6 to 12 %).
+constexpr int32_t kLongRun = 1024;
+
+template <int32_t kBlock, class Block, class StoreBlock>
+TARNWICK_SIMD void BlendLongRun(YColor* pixel, int32_t count, Block&& block, StoreBlock&& store) {
+  constexpr int32_t kBytes = kBlock * int32_t(sizeof(YColor));
+  const int32_t off = int32_t(reinterpret_cast<uintptr_t>(pixel) % kBytes);
+  decltype(block(0)) head{}, tail{};
+  if (off != 0) head = block(0);
+  int32_t i = off == 0 ? 0 : (kBytes - off) / int32_t(sizeof(YColor));
+  const bool rest = (count - i) % kBlock != 0;
+  if (rest) tail = block(count - kBlock);
+  for (; i + 2 * kBlock <= count; i += 2 * kBlock) {
+    const auto a = block(i), b = block(i + kBlock);
+    store(i, a);
+    store(i + kBlock, b);
+  }
+  if (i + kBlock <= count) store(i, block(i));
+  if (off != 0) store(0, head);
+  if (rest) store(count - kBlock, tail);
+}
+
+template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
+bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity);
+
+// A long run on its own, so the short rows' loop keeps its lean set-up. At
+// opacity 255 the blocks before the first pixel with alpha change nothing
+// and are passed over; from that block on the run is written, so its blocks
+// collect no flag.
+template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
+[[gnu::noinline]] bool SourceLongRun(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  const Vec scale = Same16(int16_t(opacity & 0xFF));
+  Vec any = Zero();
+  if constexpr (Full) {
+    int32_t first = 0;
+    while (first + kPixels <= count && !AnySet(And(Load(from + first), Same32(0xFF000000u)))) first += kPixels;
+    pixel += first;
+    from += first;
+    count -= first;
+    if (count < kLongRun) return SourceSaturatedAt<Operator, Apply, Full>(pixel, from, count, opacity);
+    BlendLongRun<kPixels>(
+        pixel, count, [&](int32_t at) { return Apply(Load(pixel + at), FullShares(Load(from + at))); },
+        [&](int32_t at, Vec v) { Store(pixel + at, v); });
+    return true;
+  } else {
+    BlendLongRun<kPixels>(
+        pixel, count,
+        [&](int32_t at) { return Apply(Load(pixel + at), SaturatedShares<Full>(Load(from + at), scale, any)); },
+        [&](int32_t at, Vec v) { Store(pixel + at, v); });
+    return WrittenBy<Full>(any);
+  }
+}
+#endif
+
 template <class Operator, Vec (*Apply)(Vec, Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+#if TARNWICK_KERNEL_BUILD != 1
+  if (count >= kLongRun) return SourceLongRun<Operator, Apply, Full>(pixel, from, count, opacity);
+#endif
   const Vec scale = Same16(int16_t(opacity & 0xFF));
   Vec any = Zero();
   int32_t i = 0;
-  for (; i + kPixels <= count; i += kPixels) {
-    const Vec s = Load(from + i);
-    Vec share;
-    if constexpr (Full) {
-      any = Or(any, s);
-      share = FullShares(s);
-    } else {
-      share = Narrow(ShareHalf<false>(s, scale, any), ShareHalf<true>(s, scale, any));
-    }
-    Store(pixel + i, Apply(Load(pixel + i), share));
-  }
-  if constexpr (Full) any = And(any, Same32(0xFF000000u));
-  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || AnySet(any);
+  for (; i + kPixels <= count; i += kPixels)
+    Store(pixel + i, Apply(Load(pixel + i), SaturatedShares<Full>(Load(from + i), scale, any)));
+  return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || WrittenBy<Full>(any);
 }
 
 template <class Operator, Vec (*Apply)(Vec, Vec)>
@@ -466,6 +602,13 @@ inline void SampleLinearRow(YColor* out, const YColor* pixels, int32_t stride, c
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) Store(out + i, NarrowHalves(half(i), half(i + kHalf)));
   SampleRowLinear(out + i, pixels, stride, offset + i, weightX + i, weightY + i, count - i);
+}
+
+// ---- The nearest samples in vectors ------------------------------------------
+inline void GatherNearestRow(YColor* out, const YColor* row, const int32_t* column, int32_t count) {
+  int32_t i = 0;
+  for (; i + kPixels <= count; i += kPixels) Store(out + i, Gathered(row, column + i));
+  GatherRowNearest(out + i, row, column + i, count - i);
 }
 
 // ---- The turned blit's sample places in vectors -------------------------------
@@ -545,36 +688,8 @@ TARNWICK_SIMD Vec ShareHalf(Vec s, Vec scale, Vec& any) {
   return _mm512_mulhi_epu16(_mm512_add_epi16(sw, one), wHigh);
 }
 
-// A long run (kLongRun pixels or more) in whole blocks, block(at) giving the
-// blended block at at from the pixels as they are. Its target first steps to
-// the next 64-byte boundary, so the blocks after load and store whole vectors
-// of the target (a block across two cache lines costs both); the first block
-// goes as it lies, and the pixels that do not fill a block go with the last
-// sixteen as one block. Those two blocks overlap blocks of the run:
-// each is worked out before any store reaches its pixels and stored after,
-// so the overlap gets the same bytes twice and no pixel is blended twice.
-// Shorter runs keep the plain loop: on a row of a few blocks the extra block
-// and the set-up cost more than the alignment gains.
+// The long runs of this width: from 256 pixels on.
 constexpr int32_t kLongRun = 256;
-
-template <class Block>
-TARNWICK_SIMD void BlendLongRun(YColor* pixel, int32_t count, Block&& block) {
-  constexpr int32_t kBytes = kPixels * int32_t(sizeof(YColor));
-  const int32_t off = int32_t(reinterpret_cast<uintptr_t>(pixel) % kBytes);
-  Vec head{}, tail{};
-  if (off != 0) head = block(0);
-  int32_t i = off == 0 ? 0 : (kBytes - off) / int32_t(sizeof(YColor));
-  const bool rest = (count - i) % kPixels != 0;
-  if (rest) tail = block(count - kPixels);
-  for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
-    const Vec a = block(i), b = block(i + kPixels);
-    _mm512_storeu_si512(pixel + i, a);
-    _mm512_storeu_si512(pixel + i + kPixels, b);
-  }
-  if (i + kPixels <= count) _mm512_storeu_si512(pixel + i, block(i));
-  if (off != 0) _mm512_storeu_si512(pixel, head);
-  if (rest) _mm512_storeu_si512(pixel + count - kPixels, tail);
-}
 
 // The shares and the add or subtract of sixteen pixels: Block(pixel, from)
 // is the blended block of the pixels as they are, and Written tells whether
@@ -595,12 +710,29 @@ struct SaturatedBlocks {
   bool Written() const { return _mm512_test_epi64_mask(Any, Any) != 0; }
 };
 
-// A long run on its own, so the short rows' loop keeps its lean set-up.
-template <class Operator, bool Full>
+template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
+bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity);
+
+// A long run on its own, so the short rows' loop keeps its lean set-up. At
+// opacity 255 the blocks before the first pixel with alpha are passed over,
+// and the blocks after collect no written flag (the run is written).
+template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
 [[gnu::noinline]] bool SourceLongRun(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+  if constexpr (Full) {
+    int32_t first = 0;
+    while (first + kPixels <= count &&
+           _mm512_test_epi32_mask(_mm512_loadu_si512(from + first), _mm512_set1_epi32(int32_t(0xFF000000u))) == 0)
+      first += kPixels;
+    pixel += first;
+    from += first;
+    count -= first;
+    if (count < kLongRun) return SourceSaturatedAt<Operator, Apply, Full>(pixel, from, count, opacity);
+  }
   SaturatedBlocks<Operator, Full> blocks(opacity);
-  BlendLongRun(pixel, count, [&](int32_t at) { return blocks.Block(pixel + at, from + at); });
-  return blocks.Written();
+  rowsimd::BlendLongRun<kPixels>(
+      pixel, count, [&](int32_t at) { return blocks.Block(pixel + at, from + at); },
+      [&](int32_t at, Vec v) { _mm512_storeu_si512(pixel + at, v); });
+  return Full || blocks.Written();
 }
 
 // The rows of rowsimd::SourceSaturatedAt at this width; the last fifteen or
@@ -608,7 +740,7 @@ template <class Operator, bool Full>
 // outside it are neither read nor written, and read as 0 they weigh nothing).
 template <class Operator, rowsimd::Vec (*Apply)(rowsimd::Vec, rowsimd::Vec), bool Full>
 bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
-  if (count >= kLongRun) return SourceLongRun<Operator, Full>(pixel, from, count, opacity);
+  if (count >= kLongRun) return SourceLongRun<Operator, Apply, Full>(pixel, from, count, opacity);
   SaturatedBlocks<Operator, Full> blocks(opacity);
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) _mm512_storeu_si512(pixel + i, blocks.Block(pixel + i, from + i));
@@ -720,6 +852,7 @@ consteval YRowLoopTable MakeTable(bool everyMode) {
   table.MixLinear = &rowsimd::MixLinearRows;
   table.SampleLinear = &rowsimd::SampleLinearRow;
   table.TurnLinear = &rowsimd::TurnLinearRow;
+  table.GatherNearest = &rowsimd::GatherNearestRow;
   for (int32_t mode = 1; mode < YRowLoopTable::kModes; ++mode) {
     const Kept kept = everyMode ? Kept{true, true, true} : KeptLoops(mode);
     YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
