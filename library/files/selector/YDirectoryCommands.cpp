@@ -156,7 +156,15 @@ bool YDirectoryTree::CanRenameOrDelete(const YDirectoryTreeNode* node) {
   return !(parent->IsRoot() && parent->rootPath.IsEmpty());
 }
 
+bool YDirectoryTree::CanCreateIn(const YDirectoryTreeNode* node) const {
+  // The drive list's root is no folder: a name joined to its empty path
+  // would land in the process's current folder.
+  const YDirectoryTreeNode* folder = node != nullptr ? node : GetRoot();
+  return folder != nullptr && !folder->GetPath().IsEmpty();
+}
+
 void YDirectoryTree::UpdateCommandButtons() {
+  if (createButton != nullptr) createButton->Enable(CanCreateIn(GetSelected()));
   const bool allowed = CanRenameOrDelete(GetSelected());
   if (renameButton != nullptr) renameButton->Enable(allowed);
   if (deleteButton != nullptr) deleteButton->Enable(allowed);
@@ -172,6 +180,7 @@ void YDirectoryTree::GoToLocation(int32_t index) {
 }
 
 void YDirectoryTree::CreateDirectory() {
+  if (!CanCreateIn(GetSelected())) return;
   YString answer;
   if (!EditDialog(this, YString("Enter new directory name"), answer)) return;
   if (!TrimTypedName(answer, true)) {

@@ -118,7 +118,10 @@ class YDirectoryTree : public YTreeControl {
   // Whether Rename and Delete may act on the node: not on the root, a drive
   // or a special folder (null stands for the root).
   static bool CanRenameOrDelete(const YDirectoryTreeNode* node);
-  // Enables Rename and Delete for the selected folder.
+  // Whether Create may make a folder in the node (null: the root): not in
+  // the drive list's root, which is no folder.
+  bool CanCreateIn(const YDirectoryTreeNode* node) const;
+  // Enables Create, Rename and Delete for the selected folder.
   void UpdateCommandButtons();
 
   // ---- the drive and favourite menus (YDirectoryFavourites.cpp) ----

@@ -318,7 +318,17 @@ TEST_F(Commands, RenameAndDeleteAreHeldBackOnTheRootDriveAndSpecialRows) {
     Tree->UpdateCommandButtons();
     EXPECT_FALSE(Enabled(Tree->renameButton));
     EXPECT_FALSE(Enabled(Tree->deleteButton));
-    EXPECT_TRUE(Enabled(Tree->createButton));
+    // The drive list's root is no folder to create in; the drive and the
+    // special folders are.
+    const bool driveList = node == nullptr || node->IsRoot();
+    EXPECT_EQ(Enabled(Tree->createButton), !driveList);
+    if (driveList) {
+      YModalScript script;
+      Tree->CreateDirectory();
+      Tree->createButton->Activate(nullptr);
+      Run();
+      EXPECT_TRUE(script.GetWindowNames().empty());
+    }
     // The handlers themselves do nothing: no question, no dialog.
     YModalScript script;
     Tree->DeleteDirectory();

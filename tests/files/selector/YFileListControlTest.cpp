@@ -15,6 +15,8 @@
 #include "gui/controls/YButton.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
+#include "system/YXmlNode.h"
+#include "system/YXmlTextReader.h"
 
 namespace YFileListControlTest {
 
@@ -288,6 +290,22 @@ TEST_F(FileLists, TwentyFiveThousandSixHundredFilesSortAsPythonSortsThem) {
       "print(\"|\".join(names))' '" +
       folder + "'");
   EXPECT_EQ(Rows(), expected);
+}
+
+// ---- the description element ----
+
+TEST_F(FileLists, TheFileListBoxElementIsAListOfFilesWithIcons) {
+  RegisterFileListMaker();
+  YControl& host = *new YControl(&MakeWindow(), YString("Host"));
+  YXmlNode node;
+  LoadXmlTextFromString(node, YString::FromCString("<host><filelistbox/></host>"));
+  host.LoadDescription(node);
+  ASSERT_EQ(host.children.GetCount(), 1);
+  const auto* list = dynamic_cast<YFileList*>(host.children[0]);
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->listDirectories);
+  EXPECT_TRUE(list->showIcons);
+  EXPECT_GE(list->itemHeight, YFileList::IconRowHeight);
 }
 
 }  // namespace YFileListControlTest
