@@ -17,6 +17,12 @@
 // first, then the looser comparison (natural order for paths, case and
 // accents ignored for saved state), so "Data" is never taken for "data".
 //
+// The owner adds the command buttons (BuildButtons): Create, Rename and
+// Delete on the selected folder, and on the drive list the location buttons
+// and the menus of drives and favourite folders ("FavouritePaths.xml" in the
+// user's data folder). Rename and Delete never act on the root, the drive
+// or the special folders.
+//
 // Events, posted for the next GUI tick: SelectionChanged (the tree as
 // sender), NodeCheckChanged and NodeOpenChanged (the node in the value's
 // pointer), and onChange when the root is replaced with notification.
@@ -159,7 +165,7 @@ class YDirectoryTree : public YTreeControl {
   YButton* drivesButton = nullptr;
   YButton* favouritesButton = nullptr;
 
- // The handlers of the buttons and menus.
+  // The handlers of the buttons and menus.
   void OnCommandClicked(YButtonClickArgs* args);
   void OnMenuClosed(YEventArgs* args);
   void OnMenuDestroyed(YEventArgs* args);
