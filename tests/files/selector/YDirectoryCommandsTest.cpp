@@ -122,6 +122,24 @@ TEST_F(Commands, CreateTrimsTheNameMakesEveryLevelAndSelectsTheNewFolder) {
   EXPECT_EQ(Ls(Path("tree/X")), "Y");
   EXPECT_EQ(Selected(), Path("tree/X/Y"));
   EXPECT_TRUE(Tree->GetSelected()->parent->IsOpen());
+
+  // A level that is a file: the service's message, and the deepest folder
+  // that exists is selected.
+  MakeFile("tree/X/plain", "x");
+  Select("tree/X");
+  Shown.clear();
+  {
+    YModalScript script;
+    script.Then(Type("plain/inner"));
+    script.Then(Record(), YMessageResult::First);
+    Tree->CreateDirectory();
+    EXPECT_EQ(script.GetPending(), 0);
+  }
+  Run();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], "Could not create path \"" + Path("tree/X/plain") + "\". File exists");
+  EXPECT_EQ(Ls(Path("tree/X")), "Y plain");
+  EXPECT_EQ(Selected(), Path("tree/X"));
 }
 
 TEST_F(Commands, TypedNamesThatAreEmptyOrLeaveTheFolderAreRefused) {
