@@ -74,7 +74,7 @@ YFileList::YFileList(YControl* parent, const YString& name, bool withDirectories
   SetOption(ComputeColumns, true);
   if (showIcons && itemHeight <= IconRowHeight - 1) {
     itemHeight = IconRowHeight;
-    if (Has(Flag::LaidOut)) Refresh();
+    if (root != nullptr && root->Has(Flag::LaidOut)) Refresh();
   }
 }
 
