@@ -12,6 +12,7 @@
 #include "graphics/YDrawer.h"
 #include "graphics/YStyleBase.h"
 #include "gui/YGuiTypeRegistry.h"
+#include "gui/controls/YPopupMenu.h"
 #include "gui/controls/YScrollBar.h"
 #include "system/YFile.h"
 
@@ -40,7 +41,11 @@ YDirectoryTree::YDirectoryTree(YControl* parent, const YString& name, const YStr
   SetTreeFlag(OwnsNodes, true);
 }
 
-YDirectoryTree::~YDirectoryTree() = default;
+YDirectoryTree::~YDirectoryTree() {
+  YPopupMenu* menu = popupMenu;
+  popupMenu = nullptr;
+  delete menu;
+}
 
 void YDirectoryTree::MakeRootCaption(const YString& text) {
   rootCaption = YTreeNode::MakeCaption();

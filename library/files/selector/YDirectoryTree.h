@@ -17,17 +17,28 @@
 // first, then the looser comparison (natural order for paths, case and
 // accents ignored for saved state), so "Data" is never taken for "data".
 //
+// The owner adds the command buttons (BuildButtons): Create, Rename and
+// Delete on the selected folder, and on the drive list the location buttons
+// and the menus of drives and favourite folders ("FavouritePaths.xml" in the
+// user's data folder). Rename and Delete never act on the root, the drive
+// or the special folders.
+//
 // Events, posted for the next GUI tick: SelectionChanged (the tree as
 // sender), NodeCheckChanged and NodeOpenChanged (the node in the value's
 // pointer), and onChange when the root is replaced with notification.
 
 #include <cstdint>
 
+#include "core/YStringArray.h"
 #include "files/selector/YDirectoryTreeNode.h"
 #include "graphics/YCaption.h"
 #include "gui/controls/YTreeControl.h"
 
+class YButton;
+class YLayout;
+class YPopupMenu;
 class YXmlNode;
+struct YButtonClickArgs;
 
 // Wires "directorytree" in the GUI type registry: a tree at the drive list
 // that loads icons and folder settings.
@@ -97,12 +108,79 @@ class YDirectoryTree : public YTreeControl {
   // "check" = true when check boxes are shown and the node is checked.
   bool StoreNodeCheck(YTreeNode* node, YXmlNode& settings);
 
+  // ---- the command buttons (YDirectoryCommands.cpp) ----
+  // "Create", "Rename" and "Delete" into the layout (a new bottom side
+  // layout of the tree when null); on the drive list (an empty root path) a
+  // second row with "Root", "Home", "Desktop", "Documents", "Downloads",
+  // "Drives" and "Favourites". Buttons without background when flat.
+  void BuildButtons(YLayout* layout, bool flat);
+  // The three commands on the selected folder (the root when none is
+  // selected), each with its dialog; failures are shown, never raised.
+  void CreateDirectory();
+  void RenameDirectory();
+  void DeleteDirectory();
+  // Makes the location's folder (an index of locationPaths) the root.
+  void GoToLocation(int32_t index);
+  // Whether Rename and Delete may act on the node: not on the root, a drive
+  // or a special folder (null stands for the root).
+  static bool CanRenameOrDelete(const YDirectoryTreeNode* node);
+  // Whether Create may make a folder in the node (null: the root): not in
+  // the drive list's root, which is no folder.
+  bool CanCreateIn(const YDirectoryTreeNode* node) const;
+  // Enables Create, Rename and Delete for the selected folder.
+  void UpdateCommandButtons();
+
+  // ---- the drive and favourite menus (YDirectoryFavourites.cpp) ----
+  // Ids of the favourites menu's two commands.
+  static constexpr int32_t AddFavouriteId = 10000;
+  static constexpr int32_t RemoveFavouriteId = 10001;
+  // The per-user favourites file.
+  static constexpr char FavouritesFileName[] = "FavouritePaths.xml";
+  static YString GetFavouritesPath();
+  // The favourites in the order of the file; a missing or unreadable file
+  // gives none.
+  static void LoadFavourites(YStringArray& paths);
+
+  void ShowDrivesMenu();
+  void ShowFavouritesMenu();
+  // The menus' choices by id (negative: nothing chosen).
+  void OnDriveChosen(int32_t id);
+  void OnFavouriteChosen(int32_t id);
+
   YDirectoryTreeNode* GetRoot() const { return static_cast<YDirectoryTreeNode*>(rootNode); }
   YDirectoryTreeNode* GetSelected() const { return static_cast<YDirectoryTreeNode*>(currentNode); }
 
   YCaptionRef rootCaption;
+  // The location buttons' folders, in the order of the buttons.
+  YStringArray locationPaths;
+  // The paths of the menu last opened, in menu order: an entry's id is its
+  // index.
+  YStringArray menuPaths;
+  // The menu last opened (owned; the next menu replaces it).
+  YPopupMenu* popupMenu = nullptr;
+  YButton* createButton = nullptr;
+  YButton* renameButton = nullptr;
+  YButton* deleteButton = nullptr;
+  YButton* locationButtons[5] = {};
+  YButton* drivesButton = nullptr;
+  YButton* favouritesButton = nullptr;
+
+  // The handlers of the buttons and menus.
+  void OnCommandClicked(YButtonClickArgs* args);
+  void OnMenuClosed(YEventArgs* args);
+  void OnMenuDestroyed(YEventArgs* args);
 
  private:
+  void OnSelectionForButtons(YEventArgs* args);
+  // Replaces the menu last opened with a new one.
+  YPopupMenu* NewPopupMenu();
+  // Removes the first "Path" of the file equal to the path (exact, else
+  // ignoring case and accents) and writes the file; false when none was
+  // found. Failures are shown.
+  bool RemoveFavourite(const YString& path, bool reportLoadFailure);
+  bool selectionHandlerAdded = false;
+  // The open menu lists favourites (else drives).
+  bool favouritesMenuOpen = false;
   static YDirectoryTreeNode* AsDirectory(YTreeNode* node) { return static_cast<YDirectoryTreeNode*>(node); }
   // Lists every open node that is not listed yet.
   void PopulateOpenNodes(YTreeNode* node);
