@@ -24,7 +24,9 @@
 #include "gui/controls/YModalScript.h"
 #include "gui/controls/YStatic.h"
 #include "plugin/PresetTestPlugin.h"
+#include "presets/YNewPresetQuestion.h"
 #include "presets/YPresetName.h"
+#include "presets/YPresetable.h"
 #include "system/FileTestSupport.h"
 #include "system/YXmlNode.h"
 
@@ -277,6 +279,26 @@ TEST_F(PluginPresetWindowTest, NamesThatWouldLeaveTheFolderAreRefused) {
   EXPECT_TRUE(std::filesystem::is_directory(Working() + "/Pads"));
   EXPECT_EQ(Names(window->folderNames), (std::vector<std::string>{"Pads"}));
   EXPECT_EQ(script.GetUnanswered(), 0);
+}
+
+// The plug-in root's preset operations are the preset interface's defaults:
+// a caption from "name", and the new-preset question before saving.
+TEST_F(PluginPresetWindowTest, ThePluginRootNamesAndAsksLikeEveryOwner) {
+  YPresetable& root = Make(ProductDescription);
+  YXmlNode named;
+  YString caption;
+  EXPECT_FALSE(root.ReadPresetName(named, caption, nullptr));
+  named.SetAttribute(YHashedName::FromAscii("name"), YVariant(YString()));
+  EXPECT_TRUE(root.ReadPresetName(named, caption, nullptr));
+  EXPECT_EQ(Narrow(caption), "Unnamed preset");
+  const YNewPresetQuestion before = SetNewPresetQuestion([](YPresetWindow*, YString& name, YString&) {
+    EXPECT_EQ(Narrow(name), "Preset 3");
+    return false;
+  });
+  YXmlNode preset;
+  EXPECT_FALSE(root.SavePreset(preset, 2, nullptr, false, YString()));
+  EXPECT_EQ(preset.GetAttributeCount(), 0);
+  SetNewPresetQuestion(before);
 }
 
 TEST(PresetNameTest, UnsafeNames) {

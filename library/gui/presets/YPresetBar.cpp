@@ -86,7 +86,10 @@ YPresetButton* YPresetManager::CreatePresetBar(YControl* editor, int32_t showNam
   BarCommands.Add(presets);
   presets->onDestroyed.AddHandler(this, &YPresetManager::ForgetPresetBar);
   if (ShowName) {
+    // The caption bar shows a command's caption on its button (the switched
+    // caption only on a checkable one), so the name caption is both.
     presets->switchedCaption = MakePresetNameCaption(CurrentPreset.Name, DefaultCaption);
+    presets->caption = presets->switchedCaption;
     presets->optionsB |= YMenuCommand::SwitchedCaptionShown;
     presets->layoutRatioX = NameStretch;
     presets->maximumWidth = NameMaximumWidth;
@@ -146,6 +149,7 @@ void YPresetManager::CreateCopyPasteButtons(YControl* editor) {
 void YPresetManager::UpdatePresetButton() {
   if (PresetsCommand == nullptr || !ShowName) return;
   PresetsCommand->switchedCaption = MakePresetNameCaption(CurrentPreset.Name, DefaultCaption);
+  PresetsCommand->caption = PresetsCommand->switchedCaption;
   const bool enabled = !PresetType.IsEmpty();
   auto mark = [enabled](YMenuCommand* command) {
     command->optionsA = uint8_t(enabled ? command->optionsA | YMenuCommand::Enabled
@@ -155,6 +159,7 @@ void YPresetManager::UpdatePresetButton() {
   mark(PresetsCommand);
   for (YMenuCommand* command : BarCommands) mark(command);
   if (auto* button = dynamic_cast<YButton*>(PresetsCommand->button)) {
+    button->SetCaption(PresetsCommand->caption);
     button->SetSwitchedCaption(PresetsCommand->switchedCaption);
     button->UpdateLayout();
   }
