@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/CaptionBarTestSupport.h"
 #include "gui/YLayout.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCaptionButtons.h"
@@ -24,13 +25,8 @@ namespace ypresetbarcaption_test {
 
 using Flag = YControl::Flag;
 
-constexpr char Sections[] = R"(<s>
-  <window><image color="303840FF" gradient="0" cornertype="Normal"/>
-    <normalcaption captionheight="20" captionimageheight="20" contentleftborder="2" contentrightborder="2"
-      contenttopborder="2" contentbottomborder="2" captionfont="0"/></window>
-  <captionbutton><image rectanglecolor="000000FF" cornersize="3" changecolorbycolorize="160">
-      <normal color="6878A0FF"/><hl color="8898C0FF"/><clicked color="485880FF"/></image></captionbutton>
-</s>)";
+using CaptionBarTest::Row;
+using CaptionBarTest::Sections;
 
 std::string Ascii(const YString& text) {
   std::string out;
@@ -57,18 +53,6 @@ class PresetBarCaption : public ElementTest::ElementFixture {
     window.captionText = YString("Editor");
     window.styleFlags = 0;  // no standard buttons
     return window;
-  }
-  // The names of the bar's entries after the title area.
-  static std::vector<std::string> Row(YControl& window) {
-    std::vector<std::string> names;
-    YCaptionBar* bar = YCaptionBar::Find(&window);
-    if (bar == nullptr || bar->Panel->layouts.GetCount() == 0) return names;
-    YLayout* layout = bar->Panel->layouts.GetLast();
-    for (int32_t i = 1; i < layout->GetControlCount(); ++i) {
-      YControl* control = layout->GetControl(i);
-      if (control->Has(Flag::Visible)) names.push_back(Ascii(control->name));
-    }
-    return names;
   }
 
   std::unique_ptr<GuiTest::World> holder = std::make_unique<GuiTest::World>();
