@@ -15,6 +15,7 @@
 #include "gui/controls/ControlTextSupport.h"
 #include "editor/YPluginPresetWindow.h"
 #include "editor/YPresetSelector.h"
+#include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YEditControl.h"
@@ -23,6 +24,7 @@
 #include "gui/controls/YMessageBox.h"
 #include "gui/controls/YModalScript.h"
 #include "gui/controls/YStatic.h"
+#include "gui/skins/SkinTestSupport.h"
 #include "plugin/PresetTestPlugin.h"
 #include "presets/YNewPresetQuestion.h"
 #include "presets/YPresetName.h"
@@ -56,17 +58,18 @@ std::vector<std::string> ChildNames(YControl& control) {
   return out;
 }
 
-class PluginPresetWindowTest : public FileTest::FileTestFixture {
+// A font world with the skins' default face, so that the selector paints.
+class PluginPresetWindowTest : public SkinTest::SkinFonts {
  protected:
   void SetUp() override {
-    FileTestFixture::SetUp();
+    SkinFonts::SetUp();
     World = std::make_unique<GuiTest::World>();
     Editor = &World->MakeWindow("Editor", 400, 300);
   }
   void TearDown() override {
     Plugin.reset();
     World.reset();
-    FileTestFixture::TearDown();
+    SkinFonts::TearDown();
   }
   std::string Working() const { return Root + "/home/Documents/Corvane/Tarnwick"; }
   void WritePreset(const std::string& relative, const std::string& bytes = "<preset 1=\"0.5\"/>") const {
@@ -333,9 +336,17 @@ TEST_F(PluginPresetWindowTest, AnUpperCaseTemplateShowsTheNameInCapitals) {
   element.SetAttribute(YHashedName::FromAscii("uppercase"), YVariant(YString("1")));
   Plugin->Description.PresetNames[0][0] = YString("init");
   element.SetAttribute(YHashedName::FromAscii("size"), YVariant(YString("120;30")));
+  element.SetAttribute(YHashedName::FromAscii("color"), YVariant(YString("FF8000")));
   upper.LoadSkin(element, nullptr);
   EXPECT_EQ(Narrow(upper.GetShownText()), "INIT");
   EXPECT_TRUE(upper.presetId.IsEmpty());
+  // Painted over the whole control, one line centred both ways, blended.
+  upper.size = YPoint{120, 30};
+  RecordingDrawer drawer(120, 30);
+  upper.Paint(drawer);
+  const Calls calls = drawer.DrawCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], "DrawAlignedText ? (0, 0, 119, 29) \"INIT\" 25 0xFFFF8000 1");
 }
 
 TEST_F(PluginPresetWindowTest, AltClickRandomisesAPresetIdAndOpensOtherwise) {
