@@ -13,6 +13,8 @@
 
 namespace PresetTest {
 
+using FileTest::Narrow;
+
 // A settings plug-in with four macros, of which the description publishes
 // three; failures the preset layer only shows are collected.
 class PresetPlugin : public SettingsTestPlugin {
@@ -29,7 +31,7 @@ class PresetPlugin : public SettingsTestPlugin {
     Description.ApplyEditorOptions(Options);
     Description.RefreshSnapshotSwitches();
   }
-  void ShowPresetError(const YString& message) override { Shown.push_back(FileTest::Narrow(message)); }
+  void ShowPresetError(const YString& message) override { Shown.push_back(Narrow(message)); }
 
   YMultiParameter& Macro(int32_t index) { return *GetMultiParameter(index); }
   double Position(int32_t index) { return Macro(index).Value.YContinuousParameter::GetNormalized(); }
@@ -37,8 +39,8 @@ class PresetPlugin : public SettingsTestPlugin {
     Macro(index).Value.SetNormalized(position);
     Macro(index).Value.CommitProcessingValue();
   }
-  std::string Folder(int32_t type) const { return FileTest::Narrow(Description.PresetFolders[Description.CurrentSnapshot][type]); }
-  std::string Name(int32_t type) const { return FileTest::Narrow(Description.PresetNames[Description.CurrentSnapshot][type]); }
+  std::string Folder(int32_t type) const { return Narrow(Description.PresetFolders[Description.CurrentSnapshot][type]); }
+  std::string Name(int32_t type) const { return Narrow(Description.PresetNames[Description.CurrentSnapshot][type]); }
 
   YPluginDescription Description;
   std::vector<std::string> Shown;

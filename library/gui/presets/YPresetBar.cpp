@@ -25,7 +25,8 @@ const char NextHelp[] = "<name><img icon=righttriangle> Right arrow</name> butto
 const char RandomHelp[] = "<name><img icon=randomize> Randomize</name> button loads a random preset.";
 const char RandomSettingsHelp[] =
     "<name><img icon=randomize> Random</name> button generates random settings using the existing presets.";
-const char CopyHelp[] = "<name><img icon=clipboardcopy> Copy</name> button copies the settings onto the system clipboard.";
+const char CopyHelp[] =
+    "<name><img icon=clipboardcopy> Copy</name> button copies the settings onto the system clipboard.";
 const char PasteHelp[] =
     "<name><img icon=clipboardpaste> Paste</name> button loads the settings from the system clipboard.";
 
@@ -123,8 +124,8 @@ YPresetButton* YPresetManager::CreatePresetBar(YControl* editor, int32_t showNam
 YMenuCommand* YPresetManager::CreateRandomButton(YControl* editor, bool text, bool handler) {
   const YString word = YString::FromCString("Random");
   YCaptionRef caption = text ? YCaptionRef(word, DefaultTextFlags) : MakeStdIconCaption(YPresetBarIcon::Random, 0);
-  YMenuCommand* command =
-      MakeCommand(new YMenuCommand(word, caption, false), "Random", YPresetBarOrder::RandomSettings, RandomSettingsHelp);
+  YMenuCommand* command = MakeCommand(new YMenuCommand(word, caption, false), "Random",
+                                      YPresetBarOrder::RandomSettings, RandomSettingsHelp);
   BarCommands.Add(command);
   if (handler) command->onCommand.AddHandler(this, &YPresetManager::OnRandomSettingsCommand);
   MarkGap(command);
@@ -177,8 +178,8 @@ void YPresetManager::OnPresetsCommand(YEventArgs* args) {
     return;
   }
   const auto* command = static_cast<const YMenuCommand*>(args->Sender);
-  OnShowPresetWindow.ExecuteImmediately(
-      YEventArgs{nullptr, args->Sender, uint64_t(reinterpret_cast<uintptr_t>(command != nullptr ? command->button : nullptr))});
+  const YControl* button = command != nullptr ? command->button : nullptr;
+  OnShowPresetWindow.ExecuteImmediately(YEventArgs{nullptr, args->Sender, uint64_t(reinterpret_cast<uintptr_t>(button))});
 }
 
 void YPresetManager::OnPreviousCommand(YEventArgs* args) { StepPreset(AskingWindowOf(args), -1); }
