@@ -407,6 +407,16 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // system failure." when the type has no name slot. Unguarded: for the
   // editor's thread.
   YString& CurrentPresetName(const YString& id);
+  // The active side's current preset folder of a type (empty: the preset
+  // folder itself); the same rules.
+  YString& CurrentPresetFolder(const YString& id);
+  // The editor's preset window, kept with the plug-in and deleted with it
+  // (none while never opened). Only the editor's thread touches it.
+  class OwnedWindow {
+   public:
+    virtual ~OwnedWindow() = default;
+  };
+  std::unique_ptr<OwnedWindow> PresetWindow;
   // Writes the multiparameters and modules of a type into a preset
   // document's root; the main type also writes the other types' current
   // presets under "Presets". Multiparameter numbers of a type beyond

@@ -123,12 +123,23 @@ YString YAudioPlugin::GetPresetFilePath(const YString& folder, const YString& na
   return YFile::CombinePath(path, file);
 }
 
-YString& YAudioPlugin::CurrentPresetName(const YString& id) {
-  YPluginDescription& d = RequireDescription(*this);
+namespace {
+
+// The active side's slot of the type in the folders or names.
+YString& ActiveSlot(YAudioPlugin& plugin, const YString& id, YStringArray (YPluginDescription::*slots)[2]) {
+  YPluginDescription& d = RequireDescription(plugin);
   const int32_t index = d.IndexOfPresetId(id);
-  YStringArray& names = d.PresetNames[ActiveSide(d)];
-  if (index >= names.GetCount()) ThrowException(YString(PresetSystemFailureMessage));
-  return names[index];
+  YStringArray& texts = (d.*slots)[ActiveSide(d)];
+  if (index >= texts.GetCount()) ThrowException(YString(YAudioPlugin::PresetSystemFailureMessage));
+  return texts[index];
+}
+
+}  // namespace
+
+YString& YAudioPlugin::CurrentPresetName(const YString& id) { return ActiveSlot(*this, id, &YPluginDescription::PresetNames); }
+
+YString& YAudioPlugin::CurrentPresetFolder(const YString& id) {
+  return ActiveSlot(*this, id, &YPluginDescription::PresetFolders);
 }
 
 void YAudioPlugin::StorePreset(YXmlNode& document, const YString& id) {

@@ -161,6 +161,8 @@ class YPluginDescription {
   int32_t GetSmartInterpolation() const;
   // "presetfolders" (1): remember preset folders for A and B.
   int32_t GetPresetFoldersEnabled() const;
+  // "presetfoldersshow" (0): the preset selector shows the main preset's folder.
+  int32_t GetPresetFoldersShown() const;
   // "demonoising" (1).
   int32_t GetDenoising() const;
   // "latencyreporting", else the core's current value.

@@ -1,5 +1,7 @@
 #include "presets/YPresetName.h"
 
+#include "core/YException.h"
+
 namespace {
 
 bool IsLower(char16_t c) { return c >= u'a' && c <= u'z'; }
@@ -23,4 +25,18 @@ YString CapitalizeTrimmed(const YString& name) {
     if (IsUpper(chars[i])) chars[i] = char16_t(chars[i] + 32);
   }
   return text;
+}
+
+bool IsSafePresetFileName(const YString& name) {
+  const int32_t length = name.GetLength();
+  for (int32_t i = 0; i < length; ++i) {
+    const char16_t c = name[i];
+    if (c == u'/' || c == u'\\') return false;
+    if (c == u'.' && i + 1 < length && name[i + 1] == u'.') return false;
+  }
+  return true;
+}
+
+void CheckPresetFileName(const YString& name) {
+  if (!IsSafePresetFileName(name)) ThrowException(YString::FromCString(UnsafePresetNameMessage));
 }

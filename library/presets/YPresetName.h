@@ -8,3 +8,10 @@
 // lower-case letter, every A-Z after the first character is lowered: "HELLO
 // WORLD" becomes "Hello world", "hello" becomes "Hello", "Abc" stays.
 YString CapitalizeTrimmed(const YString& name);
+
+// Preset and folder names typed or imported become file names only when they
+// hold no "/", "\\" and "..", so that a name never leaves its folder.
+bool IsSafePresetFileName(const YString& name);
+// Raises the refusal message for a name that is not safe.
+void CheckPresetFileName(const YString& name);
+inline constexpr char UnsafePresetNameMessage[] = "A preset or folder name cannot contain \"/\", \"\\\" or \"..\".";

@@ -26,11 +26,9 @@ bool YPresetable::ReadPresetName(const YXmlNode& preset, YString& caption, YPres
   return true;
 }
 
-bool YPresetable::SavePreset(YXmlNode& preset, int32_t, YPresetWindow* window, bool quiet,
+bool YPresetable::SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
                              const YString& proposedName) {
-  if (quiet) return true;
-  if (!proposedName.IsEmpty()) preset.SetAttribute(PresetableNameKey(), YVariant(proposedName));
-  return AskNewPresetNameAndInfo(preset, window, quiet);
+  return AskNewPresetNameAndInfo(preset, index, window, quiet, proposedName);
 }
 
 bool YPresetable::LoadPreset(YXmlNode&, YPresetWindow*) { return false; }

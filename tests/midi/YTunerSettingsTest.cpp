@@ -150,14 +150,14 @@ TEST(TunerSettings, SettersClampAndRefuseValuesThatAreNotFinite) {
 TEST(TunerSettings, PresetOperations) {
   YTunerSettings settings;
   settings.SetNote(1, 38);
-  const YNewPresetQuestion before = SetNewPresetQuestion([](YXmlNode&, YPresetWindow*) { return false; });
+  const YNewPresetQuestion before = SetNewPresetQuestion([](YPresetWindow*, YString&, YString&) { return false; });
   YXmlNode refused;
   EXPECT_FALSE(settings.SavePreset(refused, 0, nullptr, false, YString()));
   EXPECT_EQ(AttributeLine(refused), "");
-  SetNewPresetQuestion([](YXmlNode&, YPresetWindow*) { return true; });
+  SetNewPresetQuestion([](YPresetWindow*, YString&, YString&) { return true; });
   YXmlNode saved;
   EXPECT_TRUE(settings.SavePreset(saved, 0, nullptr, false, YString()));
-  EXPECT_EQ(AttributeLine(saved), "HighAccuracy=1 PitchDetectionMode=Robust Note1=38");
+  EXPECT_EQ(AttributeLine(saved), "name=Preset 1 info= HighAccuracy=1 PitchDetectionMode=Robust Note1=38");
   SetNewPresetQuestion(before);
 
   YTunerSettings loaded;

@@ -40,7 +40,7 @@ class Question {
     Previous = SetNewPresetQuestion(&Ask);
   }
   ~Question() { SetNewPresetQuestion(Previous); }
-  static bool Ask(YXmlNode&, YPresetWindow*) {
+  static bool Ask(YPresetWindow*, YString&, YString&) {
     ++Asked;
     return Answer;
   }

@@ -16,6 +16,7 @@
 #include "core/YException.h"
 #include "core/YRandom.h"
 #include "plugin/PluginTestFixture.h"
+#include "plugin/PresetTestPlugin.h"
 #include "plugin/SettingsTestPlugin.h"
 #include "plugin/YPluginDescription.h"
 #include "system/FileTestSupport.h"
@@ -35,36 +36,7 @@ constexpr char DefaultDescription[] =
     "<presetid name=\"Low band\">2</presetid>"
     "</plugin>";
 
-// A settings plug-in with four macros, of which the description publishes
-// three; failures the preset layer only shows are collected.
-class PresetPlugin : public SettingsTestPlugin {
- public:
-  explicit PresetPlugin(const char* description) : SettingsTestPlugin(4, 0) {
-    YMemoryStream stream;
-    const std::string text(description);
-    stream.Write(text.data(), int64_t(text.size()));
-    stream.Seek(0, 0);
-    Description.Load(stream);
-    PresetDescription = &Description;
-    Initialize();
-    Description.LoadPresetTypes([](const YString&) -> YAudioPlugin* { return nullptr; });
-    Description.ApplyEditorOptions(Options);
-    Description.RefreshSnapshotSwitches();
-  }
-  void ShowPresetError(const YString& message) override { Shown.push_back(Narrow(message)); }
-
-  YMultiParameter& Macro(int32_t index) { return *GetMultiParameter(index); }
-  double Position(int32_t index) { return Macro(index).Value.YContinuousParameter::GetNormalized(); }
-  void Set(int32_t index, double position) {
-    Macro(index).Value.SetNormalized(position);
-    Macro(index).Value.CommitProcessingValue();
-  }
-  std::string Folder(int32_t type) const { return Narrow(Description.PresetFolders[Description.CurrentSnapshot][type]); }
-  std::string Name(int32_t type) const { return Narrow(Description.PresetNames[Description.CurrentSnapshot][type]); }
-
-  YPluginDescription Description;
-  std::vector<std::string> Shown;
-};
+using PresetTest::PresetPlugin;
 
 class PluginPresetsTest : public FileTest::FileTestFixture {
  protected:

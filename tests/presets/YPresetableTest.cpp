@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/YVariant.h"
 #include "presets/YNewPresetQuestion.h"
@@ -65,7 +66,7 @@ TEST(PresetableTest, SettingsStoreOnlyWhenTheQuestionAgrees) {
   Settings settings;
   settings.Gain = YString::FromCString("0.5");
   {
-    QuestionGuard refuse([](YXmlNode&, YPresetWindow*) { return false; });
+    QuestionGuard refuse([](YPresetWindow*, YString&, YString&) { return false; });
     YXmlNode refused;
     EXPECT_FALSE(settings.SavePreset(refused, 0, nullptr, false, YString::FromCString("Proposed")));
     EXPECT_FALSE(refused.HasAttribute(Key("Gain")));
@@ -74,7 +75,7 @@ TEST(PresetableTest, SettingsStoreOnlyWhenTheQuestionAgrees) {
     EXPECT_TRUE(settings.SavePreset(quiet, 0, nullptr, true, YString()));
     EXPECT_EQ(Ascii(quiet.GetAttributeText(Key("Gain"), YString())), "0.5");
   }
-  QuestionGuard agree([](YXmlNode&, YPresetWindow*) { return true; });
+  QuestionGuard agree([](YPresetWindow*, YString&, YString&) { return true; });
   YXmlNode saved;
   EXPECT_TRUE(settings.SavePreset(saved, 0, nullptr, false, YString::FromCString("Proposed")));
   EXPECT_EQ(Ascii(saved.GetAttributeText(Key("name"), YString())), "Proposed");
@@ -84,6 +85,67 @@ TEST(PresetableTest, SettingsStoreOnlyWhenTheQuestionAgrees) {
   EXPECT_EQ(Ascii(loaded.Gain), "0.5");
   YPresetable plain;
   EXPECT_FALSE(plain.LoadPreset(saved, nullptr));
+}
+
+// What the new-preset question was shown, and how it answers each time.
+struct Asked {
+  static inline std::vector<std::string> Names;
+  static inline std::vector<std::string> Infos;
+  static inline std::vector<const char*> Answers;  // null: cancel
+  static bool Answer(YPresetWindow*, YString& name, YString& info) {
+    Names.push_back(Ascii(name));
+    Infos.push_back(Ascii(info));
+    const size_t turn = Names.size() - 1;
+    if (turn >= Answers.size() || Answers[turn] == nullptr) return false;
+    name = YString::FromCString(Answers[turn]);
+    info = YString::FromCString("about it");
+    return true;
+  }
+  static void Reset(std::vector<const char*> answers) {
+    Names.clear();
+    Infos.clear();
+    Answers = std::move(answers);
+  }
+};
+
+TEST(PresetableTest, NewPresetQuestion) {
+  QuestionGuard guard(&Asked::Answer);
+  YPresetable plain;
+  // The fourth entry without a proposed name is offered "Preset 4"; an empty
+  // name asks again; the confirmed texts are written.
+  Asked::Reset({"", "Warm"});
+  YXmlNode preset;
+  preset.SetAttribute(Key("info"), YVariant(YString::FromCString("old info")));
+  EXPECT_TRUE(plain.SavePreset(preset, 3, nullptr, false, YString()));
+  EXPECT_EQ(Asked::Names, (std::vector<std::string>{"Preset 4", ""}));
+  EXPECT_EQ(Asked::Infos[0], "old info");
+  EXPECT_EQ(Ascii(preset.GetAttributeText(Key("name"), YString())), "Warm");
+  EXPECT_EQ(Ascii(preset.GetAttributeText(Key("info"), YString())), "about it");
+
+  // A proposed name is offered as it is; Cancel writes nothing.
+  Asked::Reset({nullptr});
+  YXmlNode cancelled;
+  EXPECT_FALSE(plain.SavePreset(cancelled, 0, nullptr, false, YString::FromCString("Mine")));
+  EXPECT_EQ(Asked::Names, (std::vector<std::string>{"Mine"}));
+  EXPECT_EQ(cancelled.GetAttributeCount(), 0);
+
+  // Quiet asks nothing and writes nothing.
+  Asked::Reset({"x"});
+  YXmlNode quiet;
+  EXPECT_TRUE(AskNewPresetNameAndInfo(quiet, 0, nullptr, true, YString::FromCString("Mine")));
+  EXPECT_TRUE(Asked::Names.empty());
+  EXPECT_EQ(quiet.GetAttributeCount(), 0);
+}
+
+TEST(PresetableTest, WithoutAQuestionNobodyIsAsked) {
+  QuestionGuard none(nullptr);
+  YXmlNode proposed;
+  EXPECT_TRUE(AskNewPresetNameAndInfo(proposed, 5, nullptr, false, YString::FromCString("Given")));
+  EXPECT_EQ(Ascii(proposed.GetAttributeText(Key("name"), YString())), "Given");
+  YXmlNode plain;
+  EXPECT_TRUE(AskNewPresetNameAndInfo(plain, 5, nullptr, false, YString()));
+  EXPECT_EQ(plain.GetAttributeCount(), 0);
+  EXPECT_EQ(Ascii(ProposeNewPresetName(0, YString())), "Preset 1");
 }
 
 }  // namespace ypresetable_test

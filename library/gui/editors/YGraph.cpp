@@ -5,6 +5,7 @@
 
 #include "graphics/YCaption.h"
 #include "gui/editors/YGraphEditor.h"
+#include "gui/presets/YAskingWindow.h"
 #include "presets/YNewPresetQuestion.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -23,9 +24,8 @@ bool YGraph::MakePresetCaption(const YXmlNode& preset, YCaptionRef& caption, YCo
   return true;
 }
 
-bool YGraph::SavePreset(YXmlNode& preset, int32_t /*index*/, YControl* /*control*/, bool quiet,
-                        const YString& /*name*/) {
-  return AskNewPresetNameAndInfo(preset, nullptr, quiet);
+bool YGraph::SavePreset(YXmlNode& preset, int32_t index, YControl* control, bool quiet, const YString& name) {
+  return AskNewPresetNameAndInfo(preset, index, AsPresetWindow(control), quiet, name);
 }
 
 YColor YGraph::GetColour(YGraphEditor* /*editor*/, YDrawer& drawer) { return ResolveColour(drawer); }

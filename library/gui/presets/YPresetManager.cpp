@@ -191,9 +191,4 @@ void YPresetManager::BuildFolderTree(YPresetFolderNode& node, const YXmlNode& el
   }
 }
 
-void YPresetManager::UpdatePresetButton() {
-  if (PresetsCommand == nullptr || !ShowName) return;
-  PresetsCommand->SetCaption(CurrentPreset.Name.IsEmpty() ? DefaultCaption : CurrentPreset.Name, 0);
-}
-
 void YPresetManager::GenerateRandomSettings() {}

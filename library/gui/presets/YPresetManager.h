@@ -21,6 +21,8 @@
 #include "presets/YPresetStore.h"
 
 class YControl;
+class YMenuCommand;
+class YPresetButton;
 class YPresetable;
 class YPresetWindow;
 struct YPresetFolderNode;
@@ -57,6 +59,26 @@ class YPresetManager : public YEventReceiver, public YPresetStore, public YPanel
   // command, when there is one and names are shown.
   void UpdatePresetButton() override;
 
+  // ---- the preset bar (commands of the editor's caption bar) ----
+  // Presets (with the current name when showName > 0), then Previous and
+  // Next with steps, then Random with random; returns the Presets command.
+  YPresetButton* CreatePresetBar(YControl* editor, int32_t showName, bool random, bool steps);
+  // "Random" settings made from the stored presets: the word with text, else
+  // the icon; with handler a click runs the random-settings generator.
+  YMenuCommand* CreateRandomButton(YControl* editor, bool text, bool handler);
+  // Copy and Paste through the system clipboard.
+  void CreateCopyPasteButtons(YControl* editor);
+  // The Presets command's destroyed event: the bar is gone.
+  void ForgetPresetBar(YEventArgs* args);
+  // The commands' clicks; the asking window is the command's caption button.
+  void OnPresetsCommand(YEventArgs* args);
+  void OnPreviousCommand(YEventArgs* args);
+  void OnNextCommand(YEventArgs* args);
+  void OnRandomPresetCommand(YEventArgs* args);
+  void OnCopyCommand(YEventArgs* args);
+  void OnPasteCommand(YEventArgs* args);
+  void OnRandomSettingsCommand(YEventArgs* args);
+
   // ---- the panel's presets ----
   void StoreCurrentPreset(const YSettingsArchive& archive) override { CurrentPreset.Store(archive); }
   // Random settings come from the random-settings generator, which connects
@@ -65,13 +87,17 @@ class YPresetManager : public YEventReceiver, public YPresetStore, public YPanel
 
   YPresetable* Owner = nullptr;
   YControl* RefreshControl = nullptr;
-  // The bar's Presets command and every command the bar made (not owned).
-  YControl* PresetsCommand = nullptr;
-  YArray<YControl*, 8> BarCommands;
+  // The bar's Presets command and every command the bar made (not owned:
+  // the editor's window owns them).
+  YPresetButton* PresetsCommand = nullptr;
+  YArray<YMenuCommand*, 8> BarCommands;
   bool ShowName = true;
   YEvent<YEventArgs> OnPresetLoaded;
   YEvent<YEventArgs> OnRandomized;
   YEvent<YEventArgs> OnRandomPresetLoaded;
+  // A plain click on Presets: the preset window's opener connects here (the
+  // sender is the Presets command, Extra its caption button).
+  YEvent<YEventArgs> OnShowPresetWindow;
   YCurrentPreset CurrentPreset;
   YString DefaultCaption;
 

@@ -7,10 +7,12 @@
 #include "files/selector/YDirectoryTree.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/editors/YGraphEditor.h"
+#include "gui/presets/YNewPresetDialog.h"
 #include "gui/styles/YStyleCreation.h"
 #include "platform/x11/YDrawerOpenGL.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WindowSystem.h"
+#include "presets/YNewPresetQuestion.h"
 #include "windows/YWindows.h"
 #include "windows/YWindowsModule.h"
 
@@ -106,11 +108,14 @@ void YX11Gui::Install() {
   RegisterStandardControlMakers();
   RegisterGraphEditorMaker();
   RegisterDirectoryTreeMaker();
+  // Owners that store a new preset ask for its name in the dialog.
+  InstallNewPresetDialog();
 }
 
 void YX11Gui::Uninstall() {
   Installation& installed = Installed();
   if (installed.Count == 0 || --installed.Count > 0) return;
+  if (GetNewPresetQuestion() == &AskNewPresetInDialog) SetNewPresetQuestion(nullptr);
   if (YWindows::GetGuiServices() == installed.Services.get()) YWindows::SetGuiServices(nullptr);
   if (YTimerService::GetCurrent() == installed.Loop.get()) YTimerService::SetCurrent(nullptr);
   installed.Services.reset();

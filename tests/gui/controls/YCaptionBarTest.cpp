@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptionBarTestSupport.h"
 #include "ControlTextSupport.h"
 #include "ReportCapture.h"
 #include "Snapshot.h"
@@ -27,13 +28,8 @@ namespace YCaptionBarTest {
 using ControlText::Text;
 using Flag = YControl::Flag;
 
-constexpr char Sections[] = R"(<s>
-  <window><image color="303840FF" gradient="0" cornertype="Normal"/>
-    <normalcaption captionheight="20" captionimageheight="20" contentleftborder="2" contentrightborder="2"
-      contenttopborder="2" contentbottomborder="2" captionfont="0"/></window>
-  <captionbutton><image rectanglecolor="000000FF" cornersize="3" changecolorbycolorize="160">
-      <normal color="6878A0FF"/><hl color="8898C0FF"/><clicked color="485880FF"/></image></captionbutton>
-</s>)";
+using CaptionBarTest::Row;
+using CaptionBarTest::Sections;
 
 // A window that can refuse to close.
 class RefusingWindow : public YControl {
@@ -76,19 +72,6 @@ class CaptionBar : public ElementTest::ElementFixture {
     command->optionsB = optionsB;
     window.AddAttachment(command);
     return command;
-  }
-  // The names of the panel's layout entries after the title area.
-  static std::vector<std::string> Row(YControl& window) {
-    std::vector<std::string> names;
-    YCaptionBar* bar = YCaptionBar::Find(&window);
-    if (bar == nullptr || bar->Panel->layouts.GetCount() == 0) return names;
-    YLayout* layout = bar->Panel->layouts.GetLast();
-    for (int32_t i = 1; i < layout->GetControlCount(); ++i) {
-      YControl* control = layout->GetControl(i);
-      if (control->IsEffectivelyVisible() || control->Has(Flag::Visible))
-        names.push_back(Utf8Of(control->name));
-    }
-    return names;
   }
   static bool Shown(YControl* button) { return button != nullptr && button->Has(Flag::Visible); }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/YVariant.h"
 #include "gui/YControl.h"
 #include "gui/presets/YCaptionList.h"
+#include "gui/presets/YPresetBar.h"
 #include "gui/presets/YPresetFolderNode.h"
 #include "gui/presets/YPresetManager.h"
 #include "presets/YPresetable.h"
@@ -270,18 +272,110 @@ TEST_F(PresetManagerTest, TypeChangeIgnoresCase) {
   EXPECT_EQ(Manager.Root.GetSubItemCount(), 0);
 }
 
+// The Presets command's shown caption: its text and icon.
+std::string ShownName(const YPresetManager& manager) {
+  const YCaptionRef& caption = manager.PresetsCommand->switchedCaption;
+  return Narrow(caption.Get()->Text);
+}
+
 TEST_F(PresetManagerTest, PresetsCommandShowsTheCurrentPreset) {
   MakeStore(ThreePresets);
-  YControl command;
-  Manager.PresetsCommand = &command;
-  Manager.UpdatePresetButton();
-  EXPECT_EQ(Narrow(command.GetCaption()), "Presets");
-  Step(+1);
-  EXPECT_EQ(Narrow(command.GetCaption()), "One");
+  auto editor = std::make_unique<YControl>();
+  YPresetButton* presets = Manager.CreatePresetBar(editor.get(), 1, true, true);
+  ASSERT_EQ(Manager.PresetsCommand, presets);
+  EXPECT_EQ(ShownName(Manager), "Presets");
+  EXPECT_EQ(presets->switchedCaption.Get()->ImageKind, YCaption::ImageStyleIcon);
+  EXPECT_EQ(presets->switchedCaption.Get()->ImageIndex, YPresetBarIcon::Presets);
+  EXPECT_NE(presets->optionsB & YMenuCommand::SwitchedCaptionShown, 0);
+  EXPECT_EQ(presets->layoutRatioX, 100);
+  EXPECT_EQ(presets->maximumWidth, 320);
+  Manager.BarCommands[2]->onCommand.ExecuteImmediately(YEventArgs{nullptr, Manager.BarCommands[2], 0});  // Next
+  EXPECT_EQ(ShownName(Manager), "One");
+  EXPECT_EQ(presets->switchedCaption.Get()->TextLayoutFlags, 24);  // one line
   Manager.ShowName = false;
   Step(+1);
-  EXPECT_EQ(Narrow(command.GetCaption()), "One");
-  Manager.PresetsCommand = nullptr;
+  EXPECT_EQ(ShownName(Manager), "One");
+  Manager.ShowName = true;
+  // The window owns the commands: once it is gone the bar is forgotten.
+  editor.reset();
+  EXPECT_EQ(Manager.PresetsCommand, nullptr);
+  EXPECT_EQ(Manager.BarCommands.GetCount(), 0);
+  Step(+1);
+}
+
+TEST_F(PresetManagerTest, BarCommandsHelpGapsAndOrder) {
+  struct Made {
+    const char* Name;
+    uint8_t Key;
+    bool Gap;
+    const char* HelpStart;
+  };
+  auto editor = std::make_unique<YControl>();
+  Manager.CreateRandomButton(editor.get(), true, true);
+  Manager.CreatePresetBar(editor.get(), 0, true, true);
+  Manager.CreateCopyPasteButtons(editor.get());
+  const Made expected[] = {{"Random", 166, true, "<name><img icon=randomize> Random</name> button generates"},
+                           {"Presets", 156, false, "<name><img icon=presets /> Presets</name> button displays"},
+                           {"Previous", 157, false, "<name><img icon=lefttriangle> Left arrow</name>"},
+                           {"Next", 158, false, "<name><img icon=righttriangle> Right arrow</name>"},
+                           {"Random", 159, true, "<name><img icon=randomize> Randomize</name> button loads"},
+                           {"Copy", 165, false, "<name><img icon=clipboardcopy> Copy</name> button copies"},
+                           {"Paste", 165, true, "<name><img icon=clipboardpaste> Paste</name> button loads"}};
+  ASSERT_EQ(editor->attachments.GetCount(), 7);
+  for (int32_t i = 0; i < 7; ++i) {
+    auto* command = dynamic_cast<YMenuCommand*>(editor->attachments[i]);
+    ASSERT_NE(command, nullptr);
+    const Made& made = expected[i];
+    EXPECT_EQ(Narrow(command->name), made.Name) << i;
+    EXPECT_EQ(command->orderKey, made.Key) << made.Name;
+    EXPECT_EQ((command->optionsB & YMenuCommand::GapBefore) != 0, made.Gap) << made.Name;
+    EXPECT_EQ(Narrow(command->helpText).rfind(made.HelpStart, 0), 0u) << Narrow(command->helpText);
+    EXPECT_FALSE(command->IsChecked());
+  }
+  EXPECT_EQ(Narrow(static_cast<YMenuCommand*>(editor->attachments[0])->caption.Get()->Text), "Random");
+  EXPECT_EQ(Narrow(static_cast<YMenuCommand*>(editor->attachments[1])->helpText),
+            "<name><img icon=presets /> Presets</name> button displays a window where you can load and manage "
+            "available presets. Hold <control>Ctrl</control> when clicking to load a random preset instead.");
+  // Without steps and random the Presets command carries the gap.
+  auto lone = std::make_unique<YControl>();
+  YPresetManager other;
+  EXPECT_NE(other.CreatePresetBar(lone.get(), 1, false, false)->optionsB & YMenuCommand::GapBefore, 0);
+}
+
+TEST_F(PresetManagerTest, PresetsClickOpensOrWithCtrlLoadsARandomPreset) {
+  MakeStore(ThreePresets);
+  auto editor = std::make_unique<YControl>();
+  YPresetButton* presets = Manager.CreatePresetBar(editor.get(), 1, false, false);
+  struct Opener : YEventReceiver {
+    void Open(YEventArgs*) { ++Count; }
+    int32_t Count = 0;
+  } opener;
+  Manager.OnShowPresetWindow.AddHandler(&opener, &Opener::Open);
+  presets->Execute(false);
+  EXPECT_EQ(opener.Count, 1);
+  EXPECT_TRUE(Manager.CurrentPreset.Id.IsEmpty());
+  System.InputBits = 0x10;  // Ctrl
+  presets->Execute(false);
+  System.InputBits = 0;
+  EXPECT_EQ(opener.Count, 1);
+  EXPECT_FALSE(Manager.CurrentPreset.Id.IsEmpty());
+  EXPECT_EQ(Counter.Count, 1);
+}
+
+TEST_F(PresetManagerTest, WithoutATypeTheBarIsDisabledAndSilent) {
+  MakeStore(ThreePresets);
+  auto editor = std::make_unique<YControl>();
+  YPresetButton* presets = Manager.CreatePresetBar(editor.get(), 1, true, true);
+  Manager.SetPresetType(&Presets, YString(), nullptr);
+  Manager.UpdatePresetButton();
+  for (YMenuCommand* command : Manager.BarCommands) {
+    EXPECT_EQ(command->optionsA & YMenuCommand::Enabled, 0) << Narrow(command->name);
+    command->Execute(false);
+  }
+  EXPECT_EQ(Counter.Count, 0);
+  Manager.SetPresetType(&Presets, YString::FromCString("TestType"), nullptr);
+  Manager.UpdatePresetButton();
+  EXPECT_NE(presets->optionsA & YMenuCommand::Enabled, 0);
 }
 
 TEST(CaptionListTest, EntriesShareTheirCaptions) {

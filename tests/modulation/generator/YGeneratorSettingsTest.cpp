@@ -679,13 +679,13 @@ TEST(YGeneratorSettings, CraftedElementsLoadSafely) {
 TEST(YGeneratorSettings, PresetsStoreOnlyAfterTheNewPresetStep) {
   YSignalGenerator generator;
   generator.Invert = true;
-  const YNewPresetQuestion before = SetNewPresetQuestion([](YXmlNode&, YPresetWindow*) { return false; });
+  const YNewPresetQuestion before = SetNewPresetQuestion([](YPresetWindow*, YString&, YString&) { return false; });
   YXmlNode refused(YString("Preset"));
   EXPECT_FALSE(generator.SavePreset(refused, 0, nullptr, false, YString()));
   EXPECT_EQ(refused.GetAttributeCount(), 0);
 
-  SetNewPresetQuestion([](YXmlNode& p, YPresetWindow*) {
-    SetText(p, "name", "Upside down");
+  SetNewPresetQuestion([](YPresetWindow*, YString& name, YString&) {
+    name = YString("Upside down");
     return true;
   });
   YXmlNode preset(YString("Preset"));
