@@ -5,22 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "X11TestSupport.h"
+#include "X11GuiTestSupport.h"
 #include "core/YException.h"
-#include "gui/GuiTestSupport.h"
-#include "gui/YControl.h"
 #include "gui/controls/YEditControl.h"
-#include "platform/x11/YX11EventLoop.h"
-#include "platform/x11/YX11Gui.h"
 #include "windows/YClipboard.h"
-#include "windows/YWindowSystem.h"
-#include "windows/YWindows.h"
-#include "windows/YWindowsModule.h"
 
 namespace YX11EditControlTest {
 
@@ -32,50 +24,16 @@ std::u16string Units(const YString& text) {
   return units;
 }
 
-class EditTest : public ::testing::Test {
+class EditTest : public X11Test::GuiWindowTest {
  protected:
   void SetUp() override {
-    if (!X11Test::PrepareDisplay()) return;
-    Ready = true;
-    YX11Gui::Install();
-    Module = std::make_unique<YWindowsModule>();
-    Module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
-    Loop = YX11Gui::GetEventLoop();
-    Window = std::make_unique<YControl>(Module->PseudoRoot, YString("EditOwner"));
-    Window->style = Module->Style;
-    Window->root = Window.get();
-    GuiTest::Place(*Window, 100, 100, 400, 300);
-    Window->Clear(YControl::Flag::AutoSaveState);
-    Window->Clear(YControl::Flag::MoveToScreenCenter);
+    if (!StartGui("EditOwner", 400, 300)) return;
     Field = new YEditControl(Window.get(), YString("Field"), YString(), false);
     GuiTest::Place(*Field, 20, 20, 300, 30);
-    EXPECT_TRUE(Window->CreateNativeWindowInPlace(false, false));
-    Window->Set(YControl::Flag::LaidOut);
-    Window->Set(YControl::Flag::MinimalSizeComputed);
-    Window->Set(YControl::Flag::Visible);
-    YWindows::GetWindowSystem()->ShowWindow(Window.get());
-    Settle();
+    ShowOwner();
     // A click into the field gives it the keyboard.
     Tool("xdotool mousemove 200 135 click 1");
     ASSERT_TRUE(RunUntil([&] { return Field->HasFocus(); }));
-  }
-  void TearDown() override {
-    if (!Ready) return;
-    Window.reset();
-    Module.reset();
-    YX11Gui::Uninstall();
-  }
-  template <typename Condition>
-  bool RunUntil(Condition condition) {
-    const auto start = std::chrono::steady_clock::now();
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
-      Loop->RunOnce(20);
-    }
-    return true;
-  }
-  void Settle() {
-    for (int i = 0; i < 10; ++i) Loop->RunOnce(10);
   }
   // xclip takes the clipboard with the bytes and serves them from a process
   // of its own; we own it meanwhile and wait until we lose it.
@@ -96,10 +54,6 @@ class EditTest : public ::testing::Test {
     return false;
   }
 
-  bool Ready = false;
-  std::unique_ptr<YWindowsModule> Module;
-  YX11EventLoop* Loop = nullptr;
-  std::unique_ptr<YControl> Window;
   YEditControl* Field = nullptr;
 };
 

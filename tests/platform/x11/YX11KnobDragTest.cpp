@@ -8,67 +8,33 @@
 #include <memory>
 #include <string>
 
-#include "X11TestSupport.h"
-#include "gui/GuiTestSupport.h"
-#include "gui/YControl.h"
+#include "X11GuiTestSupport.h"
 #include "gui/controls/YDraggableValueControl.h"
 #include "params/YDoubleValue.h"
-#include "platform/x11/YX11EventLoop.h"
-#include "platform/x11/YX11Gui.h"
-#include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
-#include "windows/YWindowsModule.h"
 
 namespace YX11KnobDragTest {
 
 using X11Test::Tool;
 
-class KnobDragTest : public ::testing::Test {
+class KnobDragTest : public X11Test::GuiWindowTest {
  protected:
   void SetUp() override {
-    if (!X11Test::PrepareDisplay()) return;
-    Ready = true;
-    YX11Gui::Install();
-    Module = std::make_unique<YWindowsModule>();
-    Module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
-    Loop = YX11Gui::GetEventLoop();
-    Window = std::make_unique<YControl>(Module->PseudoRoot, YString("KnobOwner"));
-    Window->style = Module->Style;
-    Window->root = Window.get();
-    GuiTest::Place(*Window, 100, 100, 300, 200);
-    Window->Clear(YControl::Flag::AutoSaveState);
-    Window->Clear(YControl::Flag::MoveToScreenCenter);
+    if (!StartGui("KnobOwner", 300, 200)) return;
     Knob = new YKnob(Window.get(), YString("Knob"), &Gain, false);
     GuiTest::Place(*Knob, 20, 20, 100, 40);
-    EXPECT_TRUE(Window->CreateNativeWindowInPlace(false, false));
-    Window->Set(YControl::Flag::LaidOut);
-    Window->Set(YControl::Flag::MinimalSizeComputed);
-    Window->Set(YControl::Flag::Visible);
-    YWindows::GetWindowSystem()->ShowWindow(Window.get());
-    Settle();
+    ShowOwner();
   }
   void TearDown() override {
     YWindows::SetTabletMode(false);
-    if (!Ready) return;
-    Window.reset();
-    Module.reset();
-    YX11Gui::Uninstall();
+    GuiWindowTest::TearDown();
   }
-  template <typename Condition>
-  bool RunUntil(Condition condition) {
-    return X11Test::RunUntil(*Loop, condition);
-  }
-  void Settle() { X11Test::Settle(*Loop); }
   // The pointer as xdotool reads it: "X Y".
   static std::string Pointer() {
     return Tool("xdotool getmouselocation --shell | grep -E '^(X|Y)=' | cut -d= -f2 | paste -sd' '");
   }
 
-  bool Ready = false;
   YDoubleValue Gain{YValueStore::Own<double>(0.25), 0.0, 1.0};
-  std::unique_ptr<YWindowsModule> Module;
-  YX11EventLoop* Loop = nullptr;
-  std::unique_ptr<YControl> Window;
   YKnob* Knob = nullptr;
 };
 

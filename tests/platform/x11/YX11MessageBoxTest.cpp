@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "X11TestSupport.h"
+#include "X11GuiTestSupport.h"
 #include "XmlAttributes.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControl.h"
@@ -29,34 +29,13 @@ namespace YX11MessageBoxTest {
 
 using X11Test::Tool;
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public X11Test::GuiWindowTest {
  protected:
   void SetUp() override {
-    if (!X11Test::PrepareDisplay()) return;
-    Ready = true;
-    YX11Gui::Install();
-    Module = std::make_unique<YWindowsModule>();
-    Module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
-    Window = std::make_unique<YControl>(Module->PseudoRoot, YString("BoxOwner"));
-    Window->style = Module->Style;
-    Window->root = Window.get();
-    GuiTest::Place(*Window, 100, 100, 300, 200);
-    Window->Clear(YControl::Flag::AutoSaveState);
-    Window->Clear(YControl::Flag::MoveToScreenCenter);
+    if (!StartGui("BoxOwner", 300, 200)) return;
     Asker = new YControl(Window.get(), YString("Asker"));
     GuiTest::Place(*Asker, 20, 20, 100, 24);
-    EXPECT_TRUE(Window->CreateNativeWindowInPlace(false, false));
-    Window->Set(YControl::Flag::LaidOut);
-    Window->Set(YControl::Flag::MinimalSizeComputed);
-    Window->Set(YControl::Flag::Visible);
-    YWindows::GetWindowSystem()->ShowWindow(Window.get());
-    for (int i = 0; i < 10; ++i) YX11Gui::GetEventLoop()->RunOnce(10);
-  }
-  void TearDown() override {
-    if (!Ready) return;
-    Window.reset();
-    Module.reset();
-    YX11Gui::Uninstall();
+    ShowOwner();
   }
 
   // Runs in another thread while the box's modal loop runs here: waits for
@@ -92,9 +71,6 @@ class MessageBoxTest : public ::testing::Test {
     });
   }
 
-  bool Ready = false;
-  std::unique_ptr<YWindowsModule> Module;
-  std::unique_ptr<YControl> Window;
   YControl* Asker = nullptr;
 };
 
