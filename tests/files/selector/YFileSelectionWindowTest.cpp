@@ -297,6 +297,26 @@ TEST_F(Windows, AFilterIndexOutsideTheRowsIsIgnored) {
   }
 }
 
+// ---- the path box ----
+
+TEST_F(Windows, ATypedPathIsFollowedWhenItLeadsToAFolder) {
+  std::unique_ptr<YFileSelectionWindow> window(New("Typed", false, nullptr));
+  struct Case {
+    std::string typed, folder, shown;
+  } cases[] = {{"sub", "d/sub", "sub"},
+               {"nowhere", "d/sub", "nowhere"},  // nothing happens
+               {"", "d", ""},
+               {Path("d/sub"), "d/sub", "sub"}};  // absolute inside the root
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    window->pathBox->SetText(YString::FromCString(c.typed.c_str()));
+    window->OnPathEntered(nullptr);
+    EXPECT_EQ(NarrowAscii(window->selector->GetCurrentDirectory()), Path(c.folder));
+    EXPECT_EQ(NarrowAscii(window->pathBox->GetText()), c.shown);
+  }
+  EXPECT_EQ(window->selector->list->GetCount(), 1);  // inner.wav
+}
+
 // ---- Locate ----
 
 TEST_F(Windows, LocateOpensTheFolderThroughXdgOpen) {
