@@ -43,9 +43,11 @@ bool YDirectorySelectionWindow::SaveState(YXmlNode& node) {
 void YDirectorySelectionWindow::LoadState(const YXmlNode& node) {
   YControl::LoadState(node);
   if (!tree->Has(Flag::EnableSaveState)) return;
-  if (node.FindAttribute(YHashedName::FromAscii("Root")) != nullptr) tree->SetRoot(node.GetAttributeText(YHashedName::FromAscii("Root"), YString()), false, false);
-  if (node.FindAttribute(YHashedName::FromAscii("Path")) != nullptr) {
-    tree->SelectAbsolutePath(node.GetAttributeText(YHashedName::FromAscii("Path"), YString()), false);
+  const YHashedName rootKey = YHashedName::FromAscii("Root");
+  const YHashedName pathKey = YHashedName::FromAscii("Path");
+  if (node.FindAttribute(rootKey) != nullptr) tree->SetRoot(node.GetAttributeText(rootKey, YString()), false, false);
+  if (node.FindAttribute(pathKey) != nullptr) {
+    tree->SelectAbsolutePath(node.GetAttributeText(pathKey, YString()), false);
     tree->Clear(Flag::EnableSaveState);
   }
 }

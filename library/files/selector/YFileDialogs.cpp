@@ -13,8 +13,8 @@
 #include "system/YFileList.h"
 
 YString ShowNativeFileDialog(YControl* parent, bool saveMode, const YString& title, const YFileFilterList* filters) {
-  YFileSelectionWindow window(parent, YString::FromCString(saveMode ? "NativeSave" : "NativeOpen"), saveMode, title, filters,
-                              YString(), YFileSelector::DefaultOptions);
+  const YString identifier = YString::FromCString(saveMode ? "NativeSave" : "NativeOpen");
+  YFileSelectionWindow window(parent, identifier, saveMode, title, filters, YString(), YFileSelector::DefaultOptions);
   if (YModalScript::Run(window) != YButton::ResultOk) return YString();
   return window.GetChosenPath();
 }

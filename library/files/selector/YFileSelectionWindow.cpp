@@ -34,6 +34,15 @@ constexpr int32_t LocateWidth = 50;
 
 YString Text(const char* text) { return YString::FromCString(text); }
 
+YHashedName StateKey(const char* text) { return YHashedName::FromAscii(text); }
+
+// The saved attribute's text; false when the state has none.
+bool ReadSaved(const YXmlNode& node, const char* key, YString& value) {
+  if (node.FindAttribute(StateKey(key)) == nullptr) return false;
+  value = node.GetAttributeText(StateKey(key), YString());
+  return true;
+}
+
 YButton* MakeTextButton(YControl* window, const char* name, const char* text) {
   auto* button = new YButton(window, Text(name), YCaptionRef(Text(text), LineFlags));
   button->minClientSize.Y = std::max(button->minClientSize.Y, ButtonHeight);
@@ -302,7 +311,8 @@ void YFileSelectionWindow::Close(int32_t result) {
       if (selector->list->IsMultiSelect()) {
         question = YCaptionRef(Text("Are you sure you want to rewrite selected files?"), LineFlags);
       } else {
-        YFormat text = YFormat::FromLiteral("Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>");
+        YFormat text =
+            YFormat::FromLiteral("Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>");
         text << EscapeXmlText(path);
         question.Edit().SetFormattedText(YString(text.GetText()));
       }
@@ -341,11 +351,11 @@ bool YFileSelectionWindow::SaveState(YXmlNode& node) {
   YControl::SaveState(node);
   selector->SaveState(node.GetOrAddSubItem(Text("Selector")));
   customPanel->SaveState(node.GetOrAddSubItem(Text("Custom")));
-  if (filters != nullptr && filters->GetCount() > 1) node.SetAttribute(YHashedName::FromAscii("filterindex"), YVariant(filterIndex));
-  if (selector->rootWasEmpty) node.SetAttribute(YHashedName::FromAscii("RootPath"), YVariant(selector->tree->GetNodePath(nullptr)));
+  if (filters != nullptr && filters->GetCount() > 1) node.SetAttribute(StateKey("filterindex"), YVariant(filterIndex));
+  if (selector->rootWasEmpty) node.SetAttribute(StateKey("RootPath"), YVariant(selector->tree->GetNodePath(nullptr)));
   const YDirectoryTreeNode* selected = selector->tree->GetSelected();
-  node.SetAttribute(YHashedName::FromAscii("Path"), YVariant(selected != nullptr ? selected->GetRelativePath() : YString()));
-  node.SetAttribute(YHashedName::FromAscii("FileName"), YVariant(GetFileName()));
+  node.SetAttribute(StateKey("Path"), YVariant(selected != nullptr ? selected->GetRelativePath() : YString()));
+  node.SetAttribute(StateKey("FileName"), YVariant(GetFileName()));
   return true;
 }
 
@@ -355,8 +365,9 @@ void YFileSelectionWindow::LoadState(const YXmlNode& node) {
     if (const YXmlNode* saved = node.FindSubItem(Text("Selector"))) selector->LoadState(*saved);
   }
   if (const YXmlNode* custom = node.FindSubItem(Text("Custom"))) customPanel->LoadState(*custom);
-  if (filters != nullptr && filters->GetCount() > 1 && node.FindAttribute(YHashedName::FromAscii("filterindex")) != nullptr) {
-    const int32_t index = ReadInteger<int32_t>(node.GetAttributeText(YHashedName::FromAscii("filterindex"), YString()));
+  YString saved;
+  if (filters != nullptr && filters->GetCount() > 1 && ReadSaved(node, "filterindex", saved)) {
+    const int32_t index = ReadInteger<int32_t>(saved);
     // A damaged or foreign state file may name a row that is not there.
     if (index >= 0 && index < filters->GetCount()) {
       filterIndex = index;
@@ -365,10 +376,8 @@ void YFileSelectionWindow::LoadState(const YXmlNode& node) {
   }
   if (fileNameBox != nullptr) selector->SelectFile(GetFileName());
   if (pathBox->Has(Flag::EnableSaveState)) {
-    if (selector->rootWasEmpty && node.FindAttribute(YHashedName::FromAscii("RootPath")) != nullptr)
-      selector->SetRootPath(node.GetAttributeText(YHashedName::FromAscii("RootPath"), YString()), true);
-    if (node.FindAttribute(YHashedName::FromAscii("Path")) != nullptr) ShowFromRoot(node.GetAttributeText(YHashedName::FromAscii("Path"), YString()), true);
+    if (selector->rootWasEmpty && ReadSaved(node, "RootPath", saved)) selector->SetRootPath(saved, true);
+    if (ReadSaved(node, "Path", saved)) ShowFromRoot(saved, true);
   }
-  if (selector->Has(Flag::EnableSaveState) && node.FindAttribute(YHashedName::FromAscii("FileName")) != nullptr)
-    SetFileName(node.GetAttributeText(YHashedName::FromAscii("FileName"), YString()), true);
+  if (selector->Has(Flag::EnableSaveState) && ReadSaved(node, "FileName", saved)) SetFileName(saved, true);
 }

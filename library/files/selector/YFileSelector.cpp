@@ -75,7 +75,8 @@ YFileSelector::YFileSelector(YControl* parent, const YString& name, const YStrin
   tree->minVisibleRows = PaneMinVisibleRows;
   if ((options & TreeButtons) != 0) tree->BuildButtons(nullptr, false);
 
-  const bool icons = (options & FileIcons) != 0 && !((options & NoIconsForOneExtension) != 0 && HoldsOneExtension(filters));
+  const bool oneExtension = (options & NoIconsForOneExtension) != 0 && HoldsOneExtension(filters);
+  const bool icons = (options & FileIcons) != 0 && !oneExtension;
   list = new YFileList(paneParent, YString("FileList"), false, icons);
   if ((options & PaneCaptions) != 0) {
     list->SetCaption(YString("Available files"), PaneCaptionType);

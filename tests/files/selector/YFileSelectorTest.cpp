@@ -119,7 +119,8 @@ TEST_F(Selectors, NextOnTheLastAndPreviousOnTheFirstStillChoose) {
   struct Case {
     int32_t step;
     std::string current;
-  } cases[] = {{+1, "three.wav"}, {+1, "two.wav"}, {+1, "two.wav"}, {-1, "three.wav"}, {-1, "one.wav"}, {-1, "one.wav"}};
+  } cases[] = {{+1, "three.wav"}, {+1, "two.wav"},   {+1, "two.wav"},
+               {-1, "three.wav"}, {-1, "one.wav"}, {-1, "one.wav"}};
   int chosen = 0;
   for (const Case& c : cases) {
     selector.Step(c.step);
