@@ -168,6 +168,7 @@ TEST_F(Dialogs, ARememberedFifoIsNeverOpened) {
 TEST_F(Dialogs, TheNativeSaveDialogIsTheFrameworkWindow) {
   YFileFilterList png;
   png.Add(YString("PNG files"), YString("png"));
+  MakeFile("a/old.png");
   YModalScript script;
   script.Then([this](YControl& window) {
     StateFolder(window);
@@ -176,6 +177,8 @@ TEST_F(Dialogs, TheNativeSaveDialogIsTheFrameworkWindow) {
     ASSERT_NE(files.fileNameBox, nullptr);  // save mode
     EXPECT_EQ(files.filterButton, nullptr);
     files.selector->ShowFile(YPath("a"));
+    // The filter row's pattern: only PNG files are offered.
+    EXPECT_EQ(files.selector->list->GetCount(), 1);
     files.fileNameBox->SetText(YString("shot"));
     EXPECT_TRUE(YModalScript::ClickButton(window, "ok"));
     YEventQueue::GetGlobal().ExecuteAll();

@@ -297,6 +297,36 @@ TEST_F(Windows, AFilterIndexOutsideTheRowsIsIgnored) {
   }
 }
 
+TEST_F(Windows, HelpTextsAndControls) {
+  std::unique_ptr<YFileSelectionWindow> save(New("Help", true, &Two));
+  struct Case {
+    const YControl* control;
+    const char* start;
+  } cases[] = {
+      {save.get(), "<name>File selection window</name> serves to select a file to save or load data."},
+      {save->pathBox, "<name>Path</name> contains the current path."},
+      {save->locateButton,
+       "<name><img icon=search> Locate</name> button shows the selected folder in system explorer/finder."},
+      {save->fileNameBox, "<name>Filename</name> contains the current filename into which to save data."},
+      {save->filterButton,
+       "<name>Filter</name> button changes the current filter, which modifies the set of files shown in the file "
+       "list based on their extension."},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.control, nullptr) << c.start;
+    EXPECT_EQ(NarrowAscii(c.control->helpText).rfind(c.start, 0), 0u) << NarrowAscii(c.control->helpText);
+  }
+  EXPECT_EQ(NarrowAscii(save->name), "File_Help");
+  EXPECT_EQ(NarrowAscii(save->selector->name), "fileselector");
+  EXPECT_EQ(save->selector->list->minVisibleRows, 16);
+  EXPECT_EQ(save->minClientSize.X, 600);
+  EXPECT_EQ(NarrowAscii(save->customPanel->name), "custom");
+  // Load mode has no file-name box.
+  std::unique_ptr<YFileSelectionWindow> load(New("Help2", false, nullptr));
+  EXPECT_EQ(load->fileNameBox, nullptr);
+  EXPECT_EQ(load->filterButton, nullptr);
+}
+
 // ---- the path box ----
 
 TEST_F(Windows, ATypedPathIsFollowedWhenItLeadsToAFolder) {
