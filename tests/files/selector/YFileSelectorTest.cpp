@@ -229,6 +229,19 @@ TEST_F(Selectors, DroppedFilesAndFoldersAreShown) {
   EXPECT_EQ(Folder(), Path("r/b"));
 }
 
+TEST_F(Selectors, AFileDroppedOnTheWindowReachesTheSelector) {
+  MakeTree();
+  Make("r");
+  YControl& window = MakeWindow();
+  window.Set(YControl::Flag::WindowOpen);
+  World.System.Pointer = YPoint{100 + 250, 50 + 150};  // over the selector
+  YStringArray files;
+  files.Add(YPath("r/a/three.wav"));
+  YControl::DispatchDroppedFiles(&window, files);
+  EXPECT_EQ(Folder(), Path("r/a"));
+  EXPECT_EQ(Current(), "three.wav");
+}
+
 // ---- roots ----
 
 TEST_F(Selectors, ARootThatCannotBeMadeGivesADisabledEmptyListWithoutABox) {
