@@ -12,6 +12,8 @@
 #include "core/YException.h"
 #include "data/GuiTypeHashes.h"
 #include "files/selector/YDirectoryTree.h"
+#include "files/selector/YFileListControl.h"
+#include "files/selector/YFileSelector.h"
 #include "gui/YFrameLayouts.h"
 #include "gui/YGridLayout.h"
 #include "gui/YGuiTypeRegistry.h"
@@ -29,12 +31,13 @@ using Flag = YControl::Flag;
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
     "container",     "coloreditor",
-    "colorselectbutton", "filelistbox",   "fileselector",  "signalgeneratoreditor",
+    "colorselectbutton", "signalgeneratoreditor",
 };
 
 // The standard controls' makers, wired once as the window framework's
 // start-up does.
-const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), RegisterDirectoryTreeMaker(), true);
+const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), RegisterDirectoryTreeMaker(),
+                                   RegisterFileListMaker(), RegisterFileSelectorMaker(), true);
 
 struct Fixture {
   Fixture() : Window(World.MakeWindow("W")), Host(*new YControl(&Window, YString("Host"))) {
@@ -70,7 +73,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 41);
+  EXPECT_EQ(live, 43);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

@@ -198,6 +198,11 @@ TEST_F(YFileTest, AFifoIsAFileButNotARegularOne) {
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
   EXPECT_TRUE(YFile::IsFile(YPath("pipe")));
   EXPECT_FALSE(YFile::IsRegularFile(YPath("pipe")));
+  // Through a link, and a device: files to IsFile, never regular ones.
+  MakeLink(Path("pipe"), "link-to-pipe");
+  EXPECT_FALSE(YFile::IsRegularFile(YPath("link-to-pipe")));
+  EXPECT_TRUE(YFile::IsFile(YString("/dev/null")));
+  EXPECT_FALSE(YFile::IsRegularFile(YString("/dev/null")));
 }
 
 TEST_F(YFileTest, AccessibleDirectoryNeedsAnAbsoluteFolder) {

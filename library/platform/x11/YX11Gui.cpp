@@ -5,6 +5,8 @@
 #include "gui/YControl.h"
 #include "gui/YTimer.h"
 #include "files/selector/YDirectoryTree.h"
+#include "files/selector/YFileListControl.h"
+#include "files/selector/YFileSelector.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/presets/YNewPresetDialog.h"
@@ -103,11 +105,13 @@ void YX11Gui::Install() {
   installed.Services = std::make_unique<YX11GuiServices>(*installed.Loop);
   YTimerService::SetCurrent(installed.Loop.get());
   YWindows::SetGuiServices(installed.Services.get());
-  // Descriptions name the standard controls, the graph editor and the
-  // directory tree: their makers are known before the first window is built.
+  // Descriptions name the standard controls, the graph editor and the file
+  // selector's parts: their makers are known before the first window is built.
   RegisterStandardControlMakers();
   RegisterGraphEditorMaker();
   RegisterDirectoryTreeMaker();
+  RegisterFileListMaker();
+  RegisterFileSelectorMaker();
   // Owners that store a new preset ask for its name in the dialog.
   InstallNewPresetDialog();
 }
