@@ -116,7 +116,9 @@ int32_t YPluginGuiWindow::GetResizeBorderSize() { return RoundToEven(resizeBorde
 void YPluginGuiWindow::UpdateRectangles() {
   YPoint visible = size;
   const double displayScale = GetDisplayScale();
-  if (plugin != nullptr) {
+  // Passes before the first build has sized the window (and a build's own
+  // relayouts) must not overwrite the remembered size the build reads.
+  if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && visible.X > 0 && scaleX != 0.0) {
     plugin->EditorWidth = RoundToEven(visible.X / displayScale);
     plugin->EditorHeight = RoundToEven(visible.Y / displayScale);
   }
@@ -403,6 +405,6 @@ void YPluginGuiWindow::OnPresetNext(YControlPointArgs* /*args*/) { plugin->StepP
 void YPluginGuiWindow::OnPanic(YControlPointArgs* /*args*/) { plugin->Reinitialize(); }
 
 void YPluginGuiWindow::SetUndoButtonsEnabled(bool canUndo, bool canRedo) {
-  if (undoButton != nullptr) undoButton->Set(Flag::AcceptsInput, canUndo);
-  if (redoButton != nullptr) redoButton->Set(Flag::AcceptsInput, canRedo);
+  if (undoButton != nullptr) undoButton->Enable(canUndo);
+  if (redoButton != nullptr) redoButton->Enable(canRedo);
 }
