@@ -17,6 +17,7 @@
 #include "gui/skins/YSkinImage.h"
 #include "gui/skins/YSkinKnob.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YAudioPluginInterface.h"
 #include "plugin/YPluginConfiguration.h"
 #include "plugin/YPluginDescription.h"
 #include "system/YXmlNode.h"
@@ -230,6 +231,7 @@ void YPluginGuiWindow::ConnectCommand(YControl* control, const YString& target) 
       {"redo", &YPluginGuiWindow::OnRedo},           {"random", &YPluginGuiWindow::OnRandom},
       {"presetprev", &YPluginGuiWindow::OnPresetPrevious}, {"presetnext", &YPluginGuiWindow::OnPresetNext},
       {"panic", &YPluginGuiWindow::OnPanic},         {"gui", &YPluginGuiWindow::OnNextLayout},
+      {"bypass", &YPluginGuiWindow::OnBypassChanged}, {"oversampling", &YPluginGuiWindow::OnOversamplingChanged},
   };
   for (const Command& command : commands) {
     if (!SameName(target, command.name)) continue;
@@ -403,6 +405,17 @@ void YPluginGuiWindow::OnRandom(YControlPointArgs* /*args*/) {
 void YPluginGuiWindow::OnPresetPrevious(YControlPointArgs* /*args*/) { plugin->StepPreset(-1, YString()); }
 void YPluginGuiWindow::OnPresetNext(YControlPointArgs* /*args*/) { plugin->StepPreset(1, YString()); }
 void YPluginGuiWindow::OnPanic(YControlPointArgs* /*args*/) { plugin->Reinitialize(); }
+
+void YPluginGuiWindow::OnBypassChanged(YControlPointArgs* /*args*/) {
+  if (plugin->PluginInterface != nullptr) plugin->PluginInterface->SendBypassAutomation();
+}
+
+void YPluginGuiWindow::OnOversamplingChanged(YControlPointArgs* /*args*/) {
+  const YPluginDescription* description = plugin->GetPresetDescription();
+  if (description == nullptr) return;
+  plugin->SetOversampling(1 << std::clamp(description->Oversampling.GetNumber(), 0, 10));
+  plugin->SetupAndReportLatency();
+}
 
 void YPluginGuiWindow::SetUndoButtonsEnabled(bool canUndo, bool canRedo) {
   if (undoButton != nullptr) undoButton->Enable(canUndo);

@@ -82,6 +82,12 @@ class YPluginGuiWindow : public YControl {
   void OnPresetPrevious(YControlPointArgs* args);
   void OnPresetNext(YControlPointArgs* args);
   void OnPanic(YControlPointArgs* args);
+  // The bypass control changed: the plug-in's bypass state to the host's
+  // interface (nothing without one).
+  void OnBypassChanged(YControlPointArgs* args);
+  // The oversampling selector changed: the factor 2 to the description's
+  // choice, then the set-up with the latency reported.
+  void OnOversamplingChanged(YControlPointArgs* args);
   // The undo and redo buttons' enabled state (the plug-in's UpdateUndoButtons).
   void SetUndoButtonsEnabled(bool canUndo, bool canRedo);
 

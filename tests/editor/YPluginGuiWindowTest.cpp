@@ -12,6 +12,7 @@
 
 #include "core/YException.h"
 #include "gui/GuiTestSupport.h"
+#include "plugin/PluginTestFixture.h"
 #include "plugin/PresetTestPlugin.h"
 #include "plugin/YPluginConfiguration.h"
 #include "system/FileTestSupport.h"
@@ -322,6 +323,27 @@ TEST_F(PluginGuiWindowTest, ClickingAbSwitchesTheSnapshot) {
   YControlPointArgs args;
   Window->placements[0].control->onClick.ExecuteImmediately(args);
   EXPECT_EQ(Plugin->Description.CurrentSnapshot, YPluginDescription::SnapshotB);
+}
+
+// A host interface that counts the bypass reports.
+class BypassHost : public FakePluginInterface {
+ public:
+  void SendBypassAutomation() override { ++Reports; }
+  int32_t Reports = 0;
+};
+
+TEST_F(PluginGuiWindowTest, BypassReportsToTheHostInterfaceWhenThereIsOne) {
+  Build("<plugin><control target=\"bypass\" image=\"btn\"/></plugin>");
+  ASSERT_EQ(Window->placements.GetCount(), 1);
+  YControlPointArgs args;
+  // Without an interface nothing happens.
+  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  BypassHost host;
+  Plugin->PluginInterface = &host;
+  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  EXPECT_EQ(host.Reports, 2);
+  Plugin->PluginInterface = nullptr;
 }
 
 }  // namespace YPluginGuiWindowTest
