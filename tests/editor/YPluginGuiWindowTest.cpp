@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "graphics/YBitmap.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/PresetTestPlugin.h"
@@ -175,6 +177,56 @@ TEST_F(PluginGuiWindowTest, LayoutPassPlacesControlsAtTheWidthsScale) {
   EXPECT_EQ(Plugin->EditorHeight, 300);
   EXPECT_EQ(Window->content.Right, 399);
   EXPECT_EQ(Window->content.Bottom, 299);
+}
+
+// ---- painting ----
+
+// The window's background painted into a bitmap of the window's size.
+YBitmap PaintBackground(YPluginGuiWindow& window) {
+  YBitmap picture;
+  picture.Create(window.size.X, window.size.Y);
+  picture.Fill(YColor::FromRgba(1, 2, 3, 255));
+  YDrawerToYBitmap drawer(&picture);
+  window.PaintContent(drawer);
+  return picture;
+}
+
+TEST_F(PluginGuiWindowTest, WithoutBackgroundTheWindowIsBlack) {
+  Make("<plugin/>");
+  YPluginGuiWindow& window = MakeWindow();
+  window.size = YPoint{12, 8};
+  const YBitmap picture = PaintBackground(window);
+  for (const YPoint at : {YPoint{0, 0}, YPoint{11, 7}, YPoint{5, 4}})
+    EXPECT_EQ(picture.GetPixel(at.X, at.Y).GetValue(), 0xFF000000u);
+}
+
+// An 80 x 60 background in an 80 x 100 window: the bottom colour fills the
+// rest, or the bottom rows stretch down over it.
+TEST_F(PluginGuiWindowTest, BottomColourAndBottomStretch) {
+  const struct {
+    const char* layout;
+    bool green;
+  } cases[] = {{"BottomColor=\"00FF00FF\"", true}, {"BottomColor=\"00FF00FF\" BottomStretch=\"10\"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    Make(std::string("<plugin ") + c.layout + "/>", 80, 60);
+    MakeWindow().BuildEditorFromDescription();
+    Window->size = YPoint{80, 100};
+    Window->UpdateRectangles();
+    const YBitmap picture = PaintBackground(*Window);
+    // Above: the image itself (blue 90, green its row).
+    EXPECT_EQ(picture.GetPixel(5, 10).Blue, 90);
+    EXPECT_EQ(picture.GetPixel(5, 10).Green, 10);
+    const YColor below = picture.GetPixel(5, 95);
+    if (c.green) {
+      EXPECT_EQ(below.GetValue(), 0xFF00FF00u);
+    } else {
+      EXPECT_EQ(below.Blue, 90);
+      EXPECT_GE(below.Green, 50);
+    }
+    delete Window;
+    Window = nullptr;
+  }
 }
 
 // ---- the builder ----
