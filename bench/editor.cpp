@@ -4,7 +4,14 @@
 //     and the value text inside, in us per paint: through the software
 //     drawer into a bitmap, and through the OpenGL drawer (llvmpipe under
 //     Xvfb), BeginPaint to EndPaint of a frame of the knob's size. The
-//     OpenGL form needs an X display ($DISPLAY) with GLX and skips without.
+//     OpenGL form needs an X display ($DISPLAY) with GLX and skips without;
+//   - editor build: the product's editor window made and built from its
+//     description, in us per build, with the images already decoded (a
+//     build after the first) and not (the image library registered again
+//     before each build, outside the timing);
+//   - editor paint: one full paint of the built editor at 100 % (420 x 460),
+//     background and every control, through the software drawer and through
+//     the OpenGL drawer.
 // The text is drawn in Roboto from the system's fonts (Debian's
 // fonts-roboto-unhinted).
 
@@ -13,6 +20,7 @@
 #include <memory>
 
 #include "core/YException.h"
+#include "editor/YPluginGuiWindow.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YFontFace.h"
 #include "graphics/YImageLibrary.h"
@@ -21,6 +29,8 @@
 #include "gui/YControl.h"
 #include "gui/skins/YSkinKnob.h"
 #include "params/YDoubleValue.h"
+#include "plugin/YPluginCreation.h"
+#include "product/CustomPlugin.h"
 #include "platform/x11/YDrawerOpenGL.h"
 #include "product/ProductImages.h"
 #include "system/YGpuSettings.h"
@@ -91,8 +101,11 @@ void BM_KnobPaintSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_KnobPaintSoftware)->Unit(benchmark::kMicrosecond);
 
-void BM_KnobPaintOpenGL(benchmark::State& state) {
-  KnobScene scene;
+// Runs paint (given the drawer) once per iteration, BeginPaint to EndPaint
+// of a frame of width x height, in an override-redirect window of the X
+// display; skips without a display, GLX or a context.
+template <class Paint>
+void RunOpenGLPaints(benchmark::State& state, int32_t width, int32_t height, Paint&& paint) {
   std::unique_ptr<YX11Display> connection;
   try {
     connection = std::make_unique<YX11Display>();
@@ -111,9 +124,8 @@ void BM_KnobPaintOpenGL(benchmark::State& state) {
   attributes.override_redirect = True;
   attributes.colormap = XCreateColormap(x, DefaultRootWindow(x), visual, AllocNone);
   attributes.border_pixel = 0;
-  const Window native = XCreateWindow(x, DefaultRootWindow(x), 0, 0, uint32_t(scene.Width()), uint32_t(scene.Height()),
-                                      0, depth, InputOutput, visual, CWOverrideRedirect | CWColormap | CWBorderPixel,
-                                      &attributes);
+  const Window native = XCreateWindow(x, DefaultRootWindow(x), 0, 0, uint32_t(width), uint32_t(height), 0, depth,
+                                      InputOutput, visual, CWOverrideRedirect | CWColormap | CWBorderPixel, &attributes);
   XMapRaised(x, native);
   XSync(x, False);
   {
@@ -123,12 +135,12 @@ void BM_KnobPaintOpenGL(benchmark::State& state) {
       state.SkipWithError("no OpenGL context");
     } else {
       YGpuSettings::Set(YGpuSettings::Enable, 1);
-      window.size = YPoint{scene.Width(), scene.Height()};
+      window.size = YPoint{width, height};
       drawer.AttachWindow(&window);
       for (auto _ : state) {
-        drawer.BeginPaint(scene.Width(), scene.Height(), 1.0, 1.0);
-        drawer.SetClipRect(YRect::FromSize(scene.Width(), scene.Height()));
-        scene.Knob->Paint(drawer);
+        drawer.BeginPaint(width, height, 1.0, 1.0);
+        drawer.SetClipRect(YRect::FromSize(width, height));
+        paint(drawer);
         drawer.EndPaint();
       }
       drawer.ReleaseContext();
@@ -137,7 +149,93 @@ void BM_KnobPaintOpenGL(benchmark::State& state) {
   YDrawerOpenGL::ReleaseGlobalOpenGL();
   XDestroyWindow(x, native);
 }
+
+void BM_KnobPaintOpenGL(benchmark::State& state) {
+  KnobScene scene;
+  RunOpenGLPaints(state, scene.Width(), scene.Height(), [&](YDrawer& drawer) { scene.Knob->Paint(drawer); });
+}
 BENCHMARK(BM_KnobPaintOpenGL)->Unit(benchmark::kMicrosecond);
+
+// The product's plug-in and its editor window under a parent control.
+struct EditorScene {
+  std::unique_ptr<YAudioPlugin> Plugin;
+  CustomPlugin* Product = nullptr;
+  YControl Parent;
+  YPluginGuiWindow* Window = nullptr;
+
+  EditorScene() {
+    StartFontSystem();
+    StartImageLibrary();
+    Plugin = CreateProductPlugin("Tarnwick", "");
+    Product = dynamic_cast<CustomPlugin*>(Plugin.get());
+    Parent.Set(YControl::Flag::Visible);
+  }
+  ~EditorScene() {
+    delete Window;
+    Plugin.reset();
+    StopImageLibrary();
+    StopFontSystem();
+  }
+  void Build() {
+    delete Window;
+    Window = Product->CreateEditorWindow(&Parent, YString("Tarnwick"));
+  }
+  // The built editor at its first size, laid out.
+  void Lay() {
+    Build();
+    Window->Set(YControl::Flag::Visible);
+    Window->UpdateRectangles();
+  }
+  void Paint(YDrawer& target) {
+    Window->PaintContent(target);
+    for (YControl* control : Window->children) {
+      target.SetClipRect(YRect::FromSize(Window->size.X, Window->size.Y));
+      YOffsetDrawer drawer(&target, control->position, control->size.X, control->size.Y);
+      if (control->Paint(drawer)) control->PaintContent(drawer);
+    }
+  }
+};
+
+void BM_EditorBuildDecoded(benchmark::State& state) {
+  EditorScene scene;
+  scene.Build();
+  for (auto _ : state) scene.Build();
+}
+BENCHMARK(BM_EditorBuildDecoded)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorBuildNotDecoded(benchmark::State& state) {
+  EditorScene scene;
+  for (auto _ : state) {
+    state.PauseTiming();
+    delete scene.Window;
+    scene.Window = nullptr;
+    StopImageLibrary();
+    StartImageLibrary();
+    RegisterBuiltInImages(ProductImages, ProductImagesCount);
+    state.ResumeTiming();
+    scene.Build();
+  }
+}
+BENCHMARK(BM_EditorBuildNotDecoded)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorPaintSoftware(benchmark::State& state) {
+  EditorScene scene;
+  scene.Lay();
+  YBitmap target(scene.Window->size.X, scene.Window->size.Y);
+  YDrawerToYBitmap drawer(&target);
+  for (auto _ : state) {
+    scene.Paint(drawer);
+    benchmark::DoNotOptimize(target.GetPixels());
+  }
+}
+BENCHMARK(BM_EditorPaintSoftware)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorPaintOpenGL(benchmark::State& state) {
+  EditorScene scene;
+  scene.Lay();
+  RunOpenGLPaints(state, scene.Window->size.X, scene.Window->size.Y, [&](YDrawer& drawer) { scene.Paint(drawer); });
+}
+BENCHMARK(BM_EditorPaintOpenGL)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "core/YLocker.h"
 #include "core/YVariant.h"
 #include "core/YWarning.h"
+#include "editor/YPluginGuiWindow.h"
 #include "graphics/YImageLibrary.h"
 #include "modules/YProcessingModules.h"
 #include "plugin/YPluginCreation.h"
@@ -21,6 +22,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YSettingsValues.h"
 #include "system/YXmlNode.h"
+#include "graphics/YStyleBase.h"
+#include "windows/YWindowsModule.h"
 
 namespace {
 
@@ -329,4 +332,28 @@ std::unique_ptr<YAudioPlugin> CreatePluginInstance(const YPluginCreationInfo& cr
     ShowWarningBox(message.GetText());
     throw;
   }
+}
+
+bool CustomPlugin::ApplyColors(YWindowsModule& module, YWindowSystem* system) {
+  static const char* const colorKeys[4] = {"color0", "color1", "color2", "color3"};
+  static const char* const mainColorKeys[4] = {"MainColor0", "MainColor1", "MainColor2", "MainColor3"};
+  YXmlNode colors(YString("D"));
+  for (int32_t i = 0; i < 4; ++i) {
+    const YHashedName key = YHashedName::FromAscii(colorKeys[i]);
+    if (!Description->GetRoot().HasAttribute(key)) continue;
+    colors.SetAttribute(YHashedName::FromAscii(mainColorKeys[i]), YVariant(Description->GetTextAttribute(key, YString())));
+  }
+  try {
+    module.InitGui(&colors, nullptr, system);
+  } catch (const YException&) {
+    ShowWarningBox(YString(ReinstallMessage));
+    return false;
+  }
+  return true;
+}
+
+YPluginGuiWindow* CustomPlugin::CreateEditorWindow(YControl* parent, const YString& className) {
+  auto window = std::make_unique<YPluginGuiWindow>(parent, className, this);
+  window->BuildEditorFromDescription();
+  return window.release();
 }

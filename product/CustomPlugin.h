@@ -12,6 +12,11 @@
 
 #include "core/YArray.h"
 #include "plugin/YPluginDescription.h"
+
+class YControl;
+class YPluginGuiWindow;
+class YWindowSystem;
+class YWindowsModule;
 #include "product/YXXX1Plugin.h"
 
 class YModule;
@@ -91,6 +96,20 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   void LoadEmbeddedChain();
   // The automation switches read from the description.
   const YAutomationOptions* FindAutomationOptions() const override { return &AutomationOptions; }
+
+  // ---- editor ----
+  // The description's "color0".."color3" texts as "MainColor0".."MainColor3"
+  // of a node "D", then the module's GUI start-up with it (the given window
+  // system, else the manager's). A failure shows ReinstallMessage in the
+  // warning box and answers false.
+  static constexpr char ReinstallMessage[] =
+      "Could not load the required resources. The software hasn't been installed correctly. Please reinstall the "
+      "software and contact our support if that doesn't help.";
+  bool ApplyColors(YWindowsModule& module, YWindowSystem* system = nullptr);
+  // The editor window under the parent, built from the description; a failed
+  // build raises with the window deleted. The product's images were
+  // registered by the constructor.
+  YPluginGuiWindow* CreateEditorWindow(YControl* parent, const YString& className);
 
   YPluginDescription& GetDescription() { return *Description; }
   const YPluginDescription& GetDescription() const { return *Description; }

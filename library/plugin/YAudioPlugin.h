@@ -989,6 +989,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The editor's size in unscaled pixels; 0 when no size is stored.
   int32_t EditorWidth = 0;
   int32_t EditorHeight = 0;
+  // Set while the editor builder runs (0 outside a build).
+  std::atomic<int32_t> EditorBuildInProgress{0};
   YString Text;
   // The instance's own images: those found as files and the colour-adjusted
   // variants. Image look-ups try it before the process-wide library; its

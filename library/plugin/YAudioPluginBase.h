@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "core/YEventKinds.h"
 #include "core/YString.h"
@@ -209,11 +210,17 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void StoreUndoSettings(YXmlNode& document) override;
   void LoadUndoSettings(YXmlNode& document) override;
   void SyncCachedHostValues() override;
-  // The undo and redo buttons belong to the editor, which connects them here.
+  // The undo and redo buttons belong to the editor, which connects them
+  // through UndoButtonsHook while it is open.
   void UpdateUndoButtons(bool canUndo, bool canRedo) override {
-    static_cast<void>(canUndo);
-    static_cast<void>(canRedo);
+    if (UndoButtonsHook) UndoButtonsHook(canUndo, canRedo);
   }
+  std::function<void(bool canUndo, bool canRedo)> UndoButtonsHook;
+  // Whether the history can step back or forward now.
+  bool CanUndo() const { return Undo.CanUndo(); }
+  bool CanRedo() const { return Undo.CanRedo(); }
+  void UndoStep() { Undo.Undo(); }
+  void RedoStep() { Undo.Redo(); }
 
   // Sends one value to the host inside a gesture (host-visible indexes only).
   void SendAutomation(int32_t index, double value);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/YException.h"
+#include "core/YFormatParser.h"
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "plugin/YAudioPlugin.h"
@@ -36,38 +37,13 @@ void ForEachField(const YString& text, Visit visit) {
   }
 }
 
-// A number of the description's own form: optional blanks and '-', then
-// decimal digits up to the end of the text or the blanks after them.
-bool ReadStrictInteger(YTextView text, int32_t& number) {
-  int32_t i = 0;
-  while (i < text.Length && text[i] <= 32) ++i;
-  int32_t end = text.Length;
-  while (end > i && text[end - 1] <= 32) --end;
-  const int32_t first = i < end && text[i] == u'-' ? i + 1 : i;
-  if (first >= end || end - first > 9) return false;  // nine digits cannot overflow
-  for (int32_t k = first; k < end; ++k)
-    if (text[k] < u'0' || text[k] > u'9') return false;
-  int32_t value = 0;
-  for (int32_t k = first; k < end; ++k) value = value * 10 + (text[k] - u'0');
-  number = first > i ? -value : value;
-  return true;
-}
-
-// "x,y": two numbers separated by one comma.
+// A pair of integers "x,y", else "x;y". Both start at 0, so a value the text
+// does not give stays 0. False when the text is empty.
 bool ReadPair(const YString& text, int32_t& first, int32_t& second) {
-  int32_t comma = -1;
-  for (int32_t i = 0; i < text.GetLength(); ++i) {
-    if (text[i] != u',') continue;
-    if (comma >= 0) return false;
-    comma = i;
-  }
-  if (comma < 0) return false;
-  int32_t a = 0;
-  int32_t b = 0;
-  if (!ReadStrictInteger(text.Mid(0, comma), a) || !ReadStrictInteger(text.Mid(comma + 1, text.GetLength()), b))
-    return false;
-  first = a;
-  second = b;
+  if (text.IsEmpty()) return false;
+  first = 0;
+  second = 0;
+  ReadEditorPair(text, first, second);
   return true;
 }
 
@@ -79,6 +55,21 @@ int32_t HexDigit(char16_t c) {
 }
 
 }  // namespace
+
+void ReadEditorPair(const YString& text, int32_t& first, int32_t& second) {
+  int32_t a = 0;
+  int32_t b = 0;
+  YFormatParser comma(YString("{0},{1}"), text);
+  comma >> a >> b;
+  if (comma.GetMatched() != 2) {
+    a = 0;
+    b = 0;
+    YFormatParser semicolon(YString("{0};{1}"), text);
+    semicolon >> a >> b;
+  }
+  first = a;
+  second = b;
+}
 
 // Attribute names of the options that belong to effect types of other
 // products follow the pattern of the named ones.

@@ -79,6 +79,10 @@ struct YAutomationOptionField {
 // The 21 options in reading order.
 extern const YAutomationOptionField AutomationOptionFields[21];
 
+// A pair of the editor description ("pos", "size"): "x,y", else "x;y"; a
+// value the text does not give is 0 (only "10" gives 10, 0).
+void ReadEditorPair(const YString& text, int32_t& first, int32_t& second);
+
 // One editor control of the description, with the attributes every control
 // has already read; the builder reads the others from `node`.
 struct YPluginControlDescription {
@@ -90,13 +94,13 @@ struct YPluginControlDescription {
   YString type;
   // Name of a registered image; empty when none.
   YString image;
-  // "pos": pixels of the unscaled editor; hasPosition is false when the
-  // attribute is absent or not two numbers.
+  // "pos": pixels of the unscaled editor (ReadEditorPair); hasPosition is
+  // false when the attribute is absent.
   bool hasPosition = false;
   int32_t x = 0;
   int32_t y = 0;
-  // "size" gives width and height; "height" alone gives the height. 0 when
-  // not given.
+  // "size" gives width and height (ReadEditorPair); "height" alone gives the
+  // height. 0 when not given.
   int32_t width = 0;
   int32_t height = 0;
 };
@@ -235,6 +239,9 @@ class YPluginDescription {
 
   // ---- run-time state (read and written by the product and preset layers) ----
   YXmlNode Root;
+  // The editor's layout: "GUI" of the global configuration, reduced modulo
+  // "GUICount" by every build.
+  int32_t LayoutIndex = 0;
   // Which snapshot is active (SnapshotA, SnapshotB).
   uint8_t CurrentSnapshot = SnapshotA;
   // Set once snapshot B has been filled from A.

@@ -455,19 +455,29 @@ TEST_F(YPluginDescriptionTest, AutomationOptionsKeepLowByteOfFlags) {
   EXPECT_EQ(options.ReverbMods, 0);
 }
 
-TEST_F(YPluginDescriptionTest, ControlsWithBrokenPositions) {
-  LoadText(
-      "<plugin><control target=\"x\" pos=\"12\" size=\"a,b\"/><control target=\"y\" pos=\"1,2,3\"/>"
-      "<control target=\"z\" pos=\" -5 , 7 \"/></plugin>");
-  YArray<YPluginControlDescription, 1> controls;
-  description.GetControls(controls);
-  ASSERT_EQ(controls.GetCount(), 3);
-  EXPECT_FALSE(controls[0].hasPosition);
-  EXPECT_EQ(controls[0].width, 0);
-  EXPECT_FALSE(controls[1].hasPosition);
-  EXPECT_TRUE(controls[2].hasPosition);
-  EXPECT_EQ(controls[2].x, -5);
-  EXPECT_EQ(controls[2].y, 7);
+// Pairs read "x,y", then "x;y"; a value the text does not give stays 0.
+TEST_F(YPluginDescriptionTest, ControlPairsWithCommaSemicolonOrOneNumber) {
+  const struct {
+    const char* pos;
+    bool present;
+    int32_t x, y;
+  } cases[] = {
+      {nullptr, false, 0, 0}, {"10,20", true, 10, 20}, {"10;20", true, 10, 20}, {"12", true, 12, 0},
+      {"-5,7", true, -5, 7},  {"a,b", true, 0, 0},     {"3;x", true, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pos != nullptr ? c.pos : "(absent)");
+    const std::string pos = c.pos != nullptr ? std::string(" pos=\"") + c.pos + "\"" : std::string();
+    LoadText("<plugin><control target=\"x\"" + pos + " size=\"30;40\"/></plugin>");
+    YArray<YPluginControlDescription, 1> controls;
+    description.GetControls(controls);
+    ASSERT_EQ(controls.GetCount(), 1);
+    EXPECT_EQ(controls[0].hasPosition, c.present);
+    EXPECT_EQ(controls[0].x, c.x);
+    EXPECT_EQ(controls[0].y, c.y);
+    EXPECT_EQ(controls[0].width, 30);
+    EXPECT_EQ(controls[0].height, 40);
+  }
 }
 
 TEST_F(YPluginDescriptionTest, IgnoredMultiparameters) {

@@ -1,0 +1,423 @@
+#include "editor/YPluginGuiWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YStringCompare.h"
+#include "graphics/YBitmap.h"
+#include "graphics/YDrawer.h"
+#include "gui/YControlEvent.h"
+#include "graphics/YColorAdjustment.h"
+#include "graphics/YStyleBase.h"
+#include "gui/controls/YMessageBox.h"
+#include "gui/skins/YSkinControls.h"
+#include "gui/skins/YSkinConventions.h"
+#include "gui/skins/YSkinImage.h"
+#include "gui/skins/YSkinKnob.h"
+#include "plugin/YAudioPlugin.h"
+#include "plugin/YAudioPluginInterface.h"
+#include "plugin/YPluginConfiguration.h"
+#include "plugin/YPluginDescription.h"
+#include "system/YXmlNode.h"
+#include "windows/YWindowSystem.h"
+
+namespace {
+
+const YHashedName& GuiKey() {
+  static const YHashedName key = YHashedName::FromAscii("GUI");
+  return key;
+}
+
+int32_t RoundToEven(double value) { return int32_t(std::nearbyint(value)); }
+
+bool SameName(const YString& a, const char* b) { return CompareNoCase(a, YString::FromCString(b)) == 0; }
+
+// "sortindex": an optional "-", then decimal digits accumulated modulo 256.
+int8_t ReadSortIndex(const YString& text) {
+  int32_t i = 0;
+  const bool negative = text.GetLength() > 0 && text[0] == u'-';
+  if (negative) i = 1;
+  uint8_t value = 0;
+  for (; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = uint8_t(value * 10 + (text[i] - u'0'));
+  return int8_t(negative ? uint8_t(-value) : value);
+}
+
+bool IsNumber(const YString& text) {
+  if (text.IsEmpty()) return false;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    if (text[i] < u'0' || text[i] > u'9') return false;
+  return true;
+}
+
+// Clears the build flag on every way out of a build.
+class BuildGuard {
+ public:
+  explicit BuildGuard(std::atomic<int32_t>& flag) : Flag(flag) {
+    int32_t expected = 0;
+    Entered = Flag.compare_exchange_strong(expected, 1);
+  }
+  ~BuildGuard() {
+    if (Entered) Flag.store(0);
+  }
+  BuildGuard(const BuildGuard&) = delete;
+  BuildGuard& operator=(const BuildGuard&) = delete;
+  bool Entered = false;
+
+ private:
+  std::atomic<int32_t>& Flag;
+};
+
+}  // namespace
+
+YPluginGuiWindow::YPluginGuiWindow(YControl* parent, const YString& name, YAudioPlugin* owner)
+    : YControl(parent, name), plugin(owner), background(std::make_unique<YImageSet>()) {
+  SetCaptionType(0);
+  rebuildEvent.AddHandler(this, &YPluginGuiWindow::RebuildContents);
+  if (plugin != nullptr) {
+    plugin->UndoButtonsHook = [this](bool canUndo, bool canRedo) { SetUndoButtonsEnabled(canUndo, canRedo); };
+  }
+}
+
+YPluginGuiWindow::~YPluginGuiWindow() {
+  if (plugin != nullptr) plugin->UndoButtonsHook = nullptr;
+  placements.Clear();
+  rebuildEvent.CancelPending();
+  background.reset();
+}
+
+double YPluginGuiWindow::GetDisplayScale() const {
+  YStyleBase* style = GetStyle();
+  const double scale = style != nullptr ? style->GetScale() : 1.0;
+  return scale > 0.0 ? scale : 1.0;
+}
+
+uint8_t YPluginGuiWindow::GetModifierKeys() const {
+  if (!HasWindowSystem()) return 0;
+  return uint8_t(GetWindowSystem()->GetInputState() & (YControlEvent::ControlKey | YControlEvent::AltKey));
+}
+
+YPoint YPluginGuiWindow::GetBackgroundSize() const {
+  if (background == nullptr || background->GetCount() == 0) return YPoint{};
+  YBitmap* image = background->GetEntry(background->GetCount() - 1)->GetImage();
+  if (image == nullptr) return YPoint{};
+  return YPoint{image->GetWidth(), image->GetHeight()};
+}
+
+YPoint YPluginGuiWindow::ConstrainWindowSize(YPoint size) {
+  const YPoint full = GetBackgroundSize();
+  if (full.X <= 0 || full.Y <= 0) return size;
+  if (full.X < full.Y) return YPoint{int32_t(int64_t(full.X) * size.Y / full.Y), size.Y};
+  return YPoint{size.X, int32_t(int64_t(full.Y) * size.X / full.X)};
+}
+
+int32_t YPluginGuiWindow::GetResizeBorderSize() { return RoundToEven(resizeBorderSize * layoutScaleX); }
+
+void YPluginGuiWindow::UpdateRectangles() {
+  YPoint visible = size;
+  const double displayScale = GetDisplayScale();
+  // Passes before the first build has sized the window (and a build's own
+  // relayouts) must not overwrite the remembered size the build reads.
+  if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && visible.X > 0 && scaleX != 0.0) {
+    plugin->EditorWidth = RoundToEven(visible.X / displayScale);
+    plugin->EditorHeight = RoundToEven(visible.Y / displayScale);
+  }
+  const YPoint full = GetBackgroundSize();
+  if (plugin != nullptr && plugin->GetPresetDescription() != nullptr &&
+      plugin->GetPresetDescription()->GetResizable() == 0) {
+    visible = YPoint{RoundToEven(full.X * scaleX), RoundToEven(full.Y * scaleY)};
+    SetFixedSize(visible.X, visible.Y);
+  }
+  YControl::UpdateRectangles();
+  content = YRect{0, 0, visible.X - 1, visible.Y - 1};
+  const double m = full.X > 0 ? double(visible.X) / full.X : 1.0;
+  layoutScaleX = m;
+  layoutScaleY = m;
+  for (const YControlPlacement& placement : placements) {
+    YControl* control = placement.control;
+    const YPoint at{content.Left + RoundToEven(placement.left * m), content.Top + RoundToEven(placement.top * m)};
+    const YPoint extent{RoundToEven((placement.right - placement.left + 1) * m),
+                        RoundToEven((placement.bottom - placement.top + 1) * m)};
+    control->Set(Flag::FixedSize);
+    control->position = at;
+    control->size = extent;
+    control->minimalSize = extent;
+    control->windowPosition = YPoint{windowPosition.X + at.X, windowPosition.Y + at.Y};
+    if (placement.zoom != nullptr) {
+      placement.zoom[0] = m;
+      placement.zoom[1] = m;
+    }
+  }
+}
+
+void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
+  const YPoint full = GetBackgroundSize();
+  if (full.X <= 0 || full.Y <= 0) {
+    drawer.FillRectangle(YRect{0, 0, size.X - 1, size.Y - 1}, YColor::FromValue(0xFF000000u), BlendAlphaBlend);
+    return;
+  }
+  const int32_t width = content.Right - content.Left + 1;
+  const int32_t height = content.Bottom - content.Top + 1;
+  const bool coloured = bottomColor.Alpha != 0;
+  if (coloured && bottomStretch == 0 && (width < size.X || height < size.Y))
+    drawer.FillRectangle(YRect{0, 0, size.X - 1, size.Y - 1}, bottomColor, BlendAlphaBlend);
+  YBitmap* image = background->GetImageForSize(width, false);
+  if (image == nullptr || image->GetWidth() == 0 || image->GetHeight() == 0) return;
+  const int32_t iw = image->GetWidth();
+  const int32_t ih = image->GetHeight();
+  // The image at the content's width, its aspect kept.
+  const int32_t drawnHeight = int32_t(int64_t(ih) * width / iw);
+  const int32_t k = bottomStretch > 0 ? std::max(1, bottomStretch * ih / full.Y) : 0;
+  if (k > 0 && drawnHeight < height) {
+    const int32_t keptRows = ih - k;
+    const int32_t keptHeight = int32_t(int64_t(keptRows) * width / iw);
+    drawer.StretchBlt(YRect{content.Left, content.Top, content.Right, content.Top + keptHeight - 1}, image,
+                      YRect{0, 0, iw - 1, keptRows - 1}, 255, BlendCopy);
+    drawer.StretchBlt(YRect{content.Left, content.Top + keptHeight, content.Right, content.Bottom}, image,
+                      YRect{0, keptRows, iw - 1, ih - 1}, 255, BlendCopy);
+    return;
+  }
+  drawer.StretchBlt(YRect{content.Left, content.Top, content.Right, content.Top + drawnHeight - 1}, image,
+                    YRect{0, 0, iw - 1, ih - 1}, 255, BlendCopy);
+  if (coloured && drawnHeight < height)
+    drawer.FillRectangle(YRect{content.Left, content.Top + drawnHeight, content.Right, content.Bottom}, bottomColor,
+                         BlendAlphaBlend);
+}
+
+// ---- building ----
+
+YBuiltEditorControl YPluginGuiWindow::CreateControl(const YXmlNode& element, const YString& type,
+                                                    const YString& target) {
+  YBuiltEditorControl built;
+  YImageLibrary* library = plugin != nullptr ? &plugin->ImageLibrary : nullptr;
+  const bool command = !target.IsEmpty() && !IsNumber(target);
+  if (type.IsEmpty()) {
+    if (command) {
+      auto* button = new YSkinSwitch(this, target, nullptr, false);
+      button->LoadSkin(element, library);
+      ConnectCommand(button, target);
+      built.placed = button;
+    } else {
+      auto* knob = new YSkinKnob(this, target, nullptr, false);
+      knob->LoadSkin(element, library);
+      built.placed = knob;
+    }
+  } else if (SameName(type, "slider")) {
+    auto* slider = new YSkinSlider(this, target, nullptr, false);
+    slider->LoadSkin(element, library);
+    built.placed = slider;
+  } else if (SameName(type, "image")) {
+    auto* image = new YSkinImage(this, target);
+    image->LoadSkin(element, library);
+    built.placed = image;
+  } else {
+    return built;
+  }
+  built.helpControl = built.placed;
+  built.naturalSize = built.placed->size;
+  return built;
+}
+
+void YPluginGuiWindow::ConnectCommand(YControl* control, const YString& target) {
+  using Handler = void (YPluginGuiWindow::*)(YControlPointArgs*);
+  struct Command {
+    const char* name;
+    Handler handler;
+  };
+  static const Command commands[] = {
+      {"a", &YPluginGuiWindow::OnSwitchAB},          {"b", &YPluginGuiWindow::OnSwitchAB},
+      {"copyab", &YPluginGuiWindow::OnCopyAB},       {"undo", &YPluginGuiWindow::OnUndo},
+      {"redo", &YPluginGuiWindow::OnRedo},           {"random", &YPluginGuiWindow::OnRandom},
+      {"presetprev", &YPluginGuiWindow::OnPresetPrevious}, {"presetnext", &YPluginGuiWindow::OnPresetNext},
+      {"panic", &YPluginGuiWindow::OnPanic},         {"gui", &YPluginGuiWindow::OnNextLayout},
+      {"bypass", &YPluginGuiWindow::OnBypassChanged}, {"oversampling", &YPluginGuiWindow::OnOversamplingChanged},
+  };
+  for (const Command& command : commands) {
+    if (!SameName(target, command.name)) continue;
+    control->onClick.AddHandler(this, command.handler);
+    break;
+  }
+  if (SameName(target, "undo")) undoButton = control;
+  if (SameName(target, "redo")) redoButton = control;
+}
+
+void YPluginGuiWindow::ClearContents() {
+  placements.Clear();
+  undoButton = nullptr;
+  redoButton = nullptr;
+  DeleteChildren(0);
+}
+
+void YPluginGuiWindow::BuildEditorFromDescription() {
+  if (plugin == nullptr) return;
+  BuildGuard guard(plugin->EditorBuildInProgress);
+  if (!guard.Entered) return;
+  YPluginDescription* description = plugin->GetPresetDescription();
+  if (description == nullptr) {
+    ownedDescription = std::make_unique<YPluginDescription>();
+    description = ownedDescription.get();
+    plugin->PresetDescription = description;
+  }
+  YXmlNode configuration;
+  LoadGlobalConfigurationFile(*plugin, configuration, false);
+  description->LayoutIndex = configuration.HasAttribute(GuiKey()) ? configuration.GetAttribute().GetInt() : 0;
+
+  const YXmlNode& root = description->GetRoot();
+  static const YHashedName countKey = YHashedName::FromAscii("GUICount");
+  const int32_t count = std::max(1, description->GetIntegerAttribute(countKey, 1));
+  description->LayoutIndex %= count;
+  YFormat layoutName("GUI{0}");
+  layoutName << description->LayoutIndex;
+  const YXmlNode* found = root.FindSubItem(layoutName.GetText());
+  const YXmlNode& layout = found != nullptr ? *found : root;
+
+  static const YHashedName backgroundKey = YHashedName::FromAscii("Background");
+  static const YHashedName stretchKey = YHashedName::FromAscii("BottomStretch");
+  static const YHashedName colorKey = YHashedName::FromAscii("BottomColor");
+  static const YHashedName borderKey = YHashedName::FromAscii("ResizingBorderSize");
+  background = std::make_unique<YImageSet>();
+  background->LoadImageSeries(layout.GetAttributeText(backgroundKey, YString("plugin")), &plugin->ImageLibrary,
+                              YColorAdjustment{}, YString());
+  if (background->GetCount() == 0) ThrowException(YString(MainImageMissingText), YException::General);
+  bottomStretch = layout.HasAttribute(stretchKey) ? layout.GetAttribute().GetInt() : 0;
+  bottomColor = ReadColorAttribute(layout, colorKey, YColor{});
+  if (root.HasAttribute(borderKey)) resizeBorderSize = uint8_t(root.GetAttribute().GetInt());
+
+  controlType = 1;
+  Set(Flag::AutoSaveState, false);
+  const bool firstBuild = scaleX == 0.0;
+  if (firstBuild) {
+    scaleX = 0.5 * GetDisplayScale();
+    scaleY = scaleX;
+  }
+
+  static const YHashedName typeKey = YHashedName::FromAscii("type");
+  static const YHashedName targetKey = YHashedName::FromAscii("target");
+  static const YHashedName posKey = YHashedName::FromAscii("pos");
+  static const YHashedName sizeKey = YHashedName::FromAscii("size");
+  static const YHashedName staticKey = YHashedName::FromAscii("static");
+  static const YHashedName sortKey = YHashedName::FromAscii("sortindex");
+  bool displays = false;
+  for (const YXmlNode* element = layout.GetFirstSubItem(); element != nullptr; element = element->GetNext()) {
+    if (!SameName(element->GetName(), "control")) continue;
+    const YString type = element->GetAttributeText(typeKey, YString());
+    const YString target = element->GetAttributeText(targetKey, YString());
+    try {
+      int32_t x = 0;
+      int32_t y = 0;
+      ReadEditorPair(element->GetAttributeText(posKey, YString()), x, y);
+      const bool needsTarget =
+          !SameName(type, "text") && !SameName(type, "analyzer") && !SameName(type, "tuner");
+      if (target.IsEmpty() && needsTarget) {
+        YFormat position("{0.6},{1.6}");
+        position << x << y;
+        YFormat message(NoTargetPattern);
+        message << position.GetText();
+        ThrowException(message);
+      }
+      const YBuiltEditorControl built = CreateControl(*element, type, target);
+      displays = displays || built.display;
+      if (built.helpControl != nullptr) {
+        if (element->HasAttribute(staticKey) && element->GetAttribute().GetInt() != 0)
+          built.helpControl->Set(Flag::MouseTransparent);
+        if (element->HasAttribute(sortKey))
+          built.helpControl->sortIndex = ReadSortIndex(element->GetAttributeText(sortKey, YString()));
+      }
+      if (built.placed == nullptr) continue;
+      YPoint extent = built.naturalSize;
+      if (element->HasAttribute(sizeKey)) {
+        extent = YPoint{};
+        ReadEditorPair(element->GetAttributeText(sizeKey, YString()), extent.X, extent.Y);
+      }
+      placements.Add(YControlPlacement{built.placed, built.zoom, x, y, x + extent.X - 1, y + extent.Y - 1});
+    } catch (const YException& error) {
+      YFormat message(ControlErrorPattern);
+      message << target << type << error.GetMessage();
+      ThrowException(message);
+    }
+  }
+  SortChildren();
+
+  if (firstBuild && description->GetResizable() != 0) {
+    const YPoint full = GetBackgroundSize();
+    const YPoint defaultSize{RoundToEven(full.X * scaleX), RoundToEven(full.Y * scaleY)};
+    YPoint windowSize = defaultSize;
+    if (plugin->EditorWidth > 0) {
+      const YPoint screen = GetScreenSize();
+      YPoint remembered{std::min(plugin->EditorWidth, screen.X > 0 ? screen.X : plugin->EditorWidth),
+                        std::min(plugin->EditorHeight, screen.Y > 0 ? screen.Y : plugin->EditorHeight)};
+      remembered = ConstrainWindowSize(remembered);
+      plugin->EditorWidth = remembered.X;
+      plugin->EditorHeight = remembered.Y;
+      const double displayScale = GetDisplayScale();
+      windowSize = YPoint{RoundToEven(remembered.X * displayScale), RoundToEven(remembered.Y * displayScale)};
+    }
+    SetFixedSize(windowSize.X, windowSize.Y);
+    Set(Flag::FixedSize, false);
+    Set(Flag::ResizableX);
+    Set(Flag::ResizableY);
+    minimalSize = YPoint{defaultSize.X / 2, defaultSize.Y / 2};
+  } else if (firstBuild) {
+    const YPoint full = GetBackgroundSize();
+    SetFixedSize(RoundToEven(full.X * scaleX), RoundToEven(full.Y * scaleY));
+  }
+  static_cast<void>(displays);
+  if (undoButton != nullptr || redoButton != nullptr) SetUndoButtonsEnabled(plugin->CanUndo(), plugin->CanRedo());
+}
+
+void YPluginGuiWindow::RebuildContents(YEventArgs* /*args*/) {
+  if (plugin == nullptr || plugin->GetPresetDescription() == nullptr) return;
+  YPluginDescription* description = plugin->GetPresetDescription();
+  ++description->LayoutIndex;
+  YXmlNode configuration;
+  LoadGlobalConfigurationFile(*plugin, configuration, false);
+  configuration.SetAttribute(GuiKey(), YVariant(int32_t(description->LayoutIndex)));
+  SaveGlobalConfigurationFile(*plugin, configuration);
+  ClearContents();
+  BuildEditorFromDescription();
+  UpdateLayout();
+}
+
+void YPluginGuiWindow::OnNextLayout(YControlPointArgs* /*args*/) {
+  rebuildEvent.ExecuteLater(nullptr, YEventArgs{nullptr, this, 0});
+}
+
+// ---- the command buttons ----
+
+void YPluginGuiWindow::OnSwitchAB(YControlPointArgs* /*args*/) { plugin->SwitchAB(); }
+
+void YPluginGuiWindow::OnCopyAB(YControlPointArgs* /*args*/) {
+  try {
+    plugin->CopyABSide();
+  } catch (const YException& error) {
+    ShowErrorMessage(this, YCaptionRef(error.GetMessage(), 0));
+  }
+}
+
+void YPluginGuiWindow::OnUndo(YControlPointArgs* /*args*/) { plugin->UndoStep(); }
+void YPluginGuiWindow::OnRedo(YControlPointArgs* /*args*/) { plugin->RedoStep(); }
+
+void YPluginGuiWindow::OnRandom(YControlPointArgs* /*args*/) {
+  plugin->RandomizeMultiParameters(YString(), (GetModifierKeys() & YControlEvent::ControlKey) != 0);
+}
+
+void YPluginGuiWindow::OnPresetPrevious(YControlPointArgs* /*args*/) { plugin->StepPreset(-1, YString()); }
+void YPluginGuiWindow::OnPresetNext(YControlPointArgs* /*args*/) { plugin->StepPreset(1, YString()); }
+void YPluginGuiWindow::OnPanic(YControlPointArgs* /*args*/) { plugin->Reinitialize(); }
+
+void YPluginGuiWindow::OnBypassChanged(YControlPointArgs* /*args*/) {
+  if (plugin->PluginInterface != nullptr) plugin->PluginInterface->SendBypassAutomation();
+}
+
+void YPluginGuiWindow::OnOversamplingChanged(YControlPointArgs* /*args*/) {
+  const YPluginDescription* description = plugin->GetPresetDescription();
+  if (description == nullptr) return;
+  plugin->SetOversampling(1 << std::clamp(description->Oversampling.GetNumber(), 0, 10));
+  plugin->SetupAndReportLatency();
+}
+
+void YPluginGuiWindow::SetUndoButtonsEnabled(bool canUndo, bool canRedo) {
+  if (undoButton != nullptr) undoButton->Enable(canUndo);
+  if (redoButton != nullptr) redoButton->Enable(canRedo);
+}

@@ -1,0 +1,401 @@
+// The editor main window: sizes, the layout pass, the command buttons and
+// the builder of the description's controls, over a settings plug-in with
+// its own description and images made in the test.
+
+#include "editor/YPluginGuiWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/YException.h"
+#include "graphics/YBitmap.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/GuiTestSupport.h"
+#include "plugin/PluginTestFixture.h"
+#include "plugin/PresetTestPlugin.h"
+#include "plugin/YPluginConfiguration.h"
+#include "system/FileTestSupport.h"
+#include "system/YXmlNode.h"
+
+namespace YPluginGuiWindowTest {
+
+using FileTest::Narrow;
+using PresetTest::PresetPlugin;
+
+// Adds a plain image of the size to the library.
+void AddImage(YImageLibrary& library, const char* name, int32_t width, int32_t height) {
+  auto entry = std::make_unique<YImageEntry>();
+  entry->Image.Create(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) entry->Image.SetPixel(x, y, YColor::FromRgba(uint8_t(x), uint8_t(y), 90, 255));
+  entry->SetKnownSize(width, height);
+  entry->Loaded = true;
+  library.Add(YString::FromCString(name), std::move(entry));
+}
+
+class PluginGuiWindowTest : public FileTest::FileTestFixture {
+ protected:
+  void SetUp() override {
+    FileTestFixture::SetUp();
+    World = std::make_unique<GuiTest::World>();
+    Host = &World->MakeWindow("Host", 1600, 1000);
+  }
+  void TearDown() override {
+    Window = nullptr;
+    World.reset();
+    Plugin.reset();
+    FileTestFixture::TearDown();
+  }
+  // A plug-in with the description and an 800 x 600 "plugin" background
+  // (with the given one instead when width is not 800) and a 40 x 40 "btn".
+  PresetPlugin& Make(const std::string& description, int32_t width = 800, int32_t height = 600) {
+    Plugin = std::make_unique<PresetPlugin>(description.c_str());
+    AddImage(Plugin->ImageLibrary, "plugin", width, height);
+    AddImage(Plugin->ImageLibrary, "btn", 40, 40);
+    return *Plugin;
+  }
+  YPluginGuiWindow& MakeWindow() {
+    Window = new YPluginGuiWindow(Host, YString("Editor"), Plugin.get());
+    return *Window;
+  }
+  YPluginGuiWindow& Build(const std::string& description) {
+    Make(description);
+    MakeWindow().BuildEditorFromDescription();
+    return *Window;
+  }
+  static std::string Raised(YPluginGuiWindow& window) {
+    try {
+      window.BuildEditorFromDescription();
+    } catch (const YException& error) {
+      return Narrow(error.GetMessage());
+    }
+    return "(none)";
+  }
+  void StoreLayoutIndex(int32_t index) {
+    YXmlNode node;
+    LoadGlobalConfigurationFile(*Plugin, node, false);
+    node.SetAttribute(YHashedName::FromAscii("GUI"), YVariant(index));
+    SaveGlobalConfigurationFile(*Plugin, node);
+  }
+  int32_t StoredLayoutIndex() {
+    YXmlNode node;
+    LoadGlobalConfigurationFile(*Plugin, node, false);
+    const YHashedName key = YHashedName::FromAscii("GUI");
+    return node.HasAttribute(key) ? node.GetAttribute().GetInt() : -99;
+  }
+  static std::vector<std::string> ChildNames(YControl& control) {
+    std::vector<std::string> out;
+    for (YControl* child : control.children) out.push_back(Narrow(child->name));
+    return out;
+  }
+
+  std::unique_ptr<GuiTest::World> World;
+  YControl* Host = nullptr;
+  std::unique_ptr<PresetPlugin> Plugin;
+  YPluginGuiWindow* Window = nullptr;
+};
+
+// ---- sizes ----
+
+TEST_F(PluginGuiWindowTest, FirstSizeFromTheRememberedSizeOrHalfTheBackground) {
+  const struct {
+    const char* name;
+    int32_t rememberedW, rememberedH;
+    YPoint expected;
+  } cases[] = {
+      {"none: half the background at scale 1", 0, 0, {400, 300}},
+      {"width 0 counts as none", 0, 500, {400, 300}},
+      {"a remembered size, its aspect corrected", 600, 600, {600, 450}},
+      // The work area is 1920 x 1040: clamped, then the aspect of 800 x 600.
+      {"larger than the work area", 5000, 5000, {1920, 1440}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make("<plugin/>");
+    Plugin->EditorWidth = c.rememberedW;
+    Plugin->EditorHeight = c.rememberedH;
+    YPluginGuiWindow& window = MakeWindow();
+    window.BuildEditorFromDescription();
+    EXPECT_EQ(window.size.X, c.expected.X);
+    EXPECT_EQ(window.size.Y, c.expected.Y);
+    EXPECT_DOUBLE_EQ(window.scaleX, 0.5);
+    EXPECT_EQ(window.minimalSize.X, 200);
+    EXPECT_EQ(window.minimalSize.Y, 150);
+    EXPECT_TRUE(window.Has(YControl::Flag::ResizableX));
+    EXPECT_TRUE(window.Has(YControl::Flag::ResizableY));
+    if (c.rememberedW > 0) {
+      EXPECT_EQ(Plugin->EditorWidth, c.expected.X);
+    }
+    delete Window;
+    Window = nullptr;
+  }
+}
+
+TEST_F(PluginGuiWindowTest, EdgeDragKeepsTheBackgroundsAspect) {
+  Build("<plugin/>");
+  // Landscape: the height follows the width, truncated (600 x 333 / 800).
+  EXPECT_EQ(Window->ConstrainWindowSize(YPoint{333, 999}).Y, 249);
+  EXPECT_EQ(Window->ConstrainWindowSize(YPoint{333, 999}).X, 333);
+  delete Window;
+  Window = nullptr;
+  // Portrait: the width follows the height.
+  Make("<plugin/>", 300, 700);
+  MakeWindow().BuildEditorFromDescription();
+  EXPECT_EQ(Window->ConstrainWindowSize(YPoint{999, 500}).X, 214);
+  EXPECT_EQ(Window->ConstrainWindowSize(YPoint{999, 500}).Y, 500);
+}
+
+TEST_F(PluginGuiWindowTest, ConstrainWithoutBackgroundKeepsTheSize) {
+  Make("<plugin/>");
+  YPluginGuiWindow& window = MakeWindow();
+  EXPECT_EQ(window.ConstrainWindowSize(YPoint{123, 45}).X, 123);
+  EXPECT_EQ(window.ConstrainWindowSize(YPoint{123, 45}).Y, 45);
+}
+
+TEST_F(PluginGuiWindowTest, LayoutPassPlacesControlsAtTheWidthsScale) {
+  Build("<plugin><control target=\"undo\" pos=\"100,41\" image=\"btn\"/>"
+        "<control target=\"redo\" pos=\"10;20\" size=\"30,40\" image=\"btn\"/></plugin>");
+  ASSERT_EQ(Window->placements.GetCount(), 2);
+  Window->size = YPoint{400, 300};
+  Window->UpdateRectangles();
+  EXPECT_DOUBLE_EQ(Window->layoutScaleX, 0.5);
+  YControl* undo = Window->placements[0].control;
+  // 41 x 0.5 = 20.5 rounds to even.
+  EXPECT_EQ(undo->position.X, 50);
+  EXPECT_EQ(undo->position.Y, 20);
+  EXPECT_EQ(undo->size.X, 20);
+  EXPECT_EQ(undo->size.Y, 20);
+  YControl* redo = Window->placements[1].control;
+  EXPECT_EQ(redo->position.X, 5);
+  EXPECT_EQ(redo->position.Y, 10);
+  EXPECT_EQ(redo->size.X, 15);
+  EXPECT_EQ(redo->size.Y, 20);
+  EXPECT_EQ(Plugin->EditorWidth, 400);
+  EXPECT_EQ(Plugin->EditorHeight, 300);
+  EXPECT_EQ(Window->content.Right, 399);
+  EXPECT_EQ(Window->content.Bottom, 299);
+}
+
+// ---- painting ----
+
+// The window's background painted into a bitmap of the window's size.
+YBitmap PaintBackground(YPluginGuiWindow& window) {
+  YBitmap picture;
+  picture.Create(window.size.X, window.size.Y);
+  picture.Fill(YColor::FromRgba(1, 2, 3, 255));
+  YDrawerToYBitmap drawer(&picture);
+  window.PaintContent(drawer);
+  return picture;
+}
+
+TEST_F(PluginGuiWindowTest, WithoutBackgroundTheWindowIsBlack) {
+  Make("<plugin/>");
+  YPluginGuiWindow& window = MakeWindow();
+  window.size = YPoint{12, 8};
+  const YBitmap picture = PaintBackground(window);
+  for (const YPoint at : {YPoint{0, 0}, YPoint{11, 7}, YPoint{5, 4}})
+    EXPECT_EQ(picture.GetPixel(at.X, at.Y).GetValue(), 0xFF000000u);
+}
+
+// An 80 x 60 background in an 80 x 100 window: the bottom colour fills the
+// rest, or the bottom rows stretch down over it.
+TEST_F(PluginGuiWindowTest, BottomColourAndBottomStretch) {
+  const struct {
+    const char* layout;
+    bool green;
+  } cases[] = {{"BottomColor=\"00FF00FF\"", true}, {"BottomColor=\"00FF00FF\" BottomStretch=\"10\"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    Make(std::string("<plugin ") + c.layout + "/>", 80, 60);
+    MakeWindow().BuildEditorFromDescription();
+    Window->size = YPoint{80, 100};
+    Window->UpdateRectangles();
+    const YBitmap picture = PaintBackground(*Window);
+    // Above: the image itself (blue 90, green its row).
+    EXPECT_EQ(picture.GetPixel(5, 10).Blue, 90);
+    EXPECT_EQ(picture.GetPixel(5, 10).Green, 10);
+    const YColor below = picture.GetPixel(5, 95);
+    if (c.green) {
+      EXPECT_EQ(below.GetValue(), 0xFF00FF00u);
+    } else {
+      EXPECT_EQ(below.Blue, 90);
+      EXPECT_GE(below.Green, 50);
+    }
+    delete Window;
+    Window = nullptr;
+  }
+}
+
+// ---- the builder ----
+
+TEST_F(PluginGuiWindowTest, PlacementRectanglesFromPosAndSize) {
+  Build("<plugin><control target=\"undo\" pos=\"10,20\" size=\"30,40\" image=\"btn\"/>"
+        "<control target=\"redo\" pos=\"7\" image=\"btn\"/>"
+        "<control target=\"a\" image=\"btn\"/>"
+        "<control target=\"b\" pos=\"3;4\" size=\"5;6\" image=\"btn\"/></plugin>");
+  const struct {
+    int32_t left, top, right, bottom;
+  } expected[] = {{10, 20, 39, 59}, {7, 0, 46, 39}, {0, 0, 39, 39}, {3, 4, 7, 9}};
+  ASSERT_EQ(Window->placements.GetCount(), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const YControlPlacement& p = Window->placements[i];
+    EXPECT_EQ(p.left, expected[i].left);
+    EXPECT_EQ(p.top, expected[i].top);
+    EXPECT_EQ(p.right, expected[i].right);
+    EXPECT_EQ(p.bottom, expected[i].bottom);
+  }
+}
+
+TEST_F(PluginGuiWindowTest, SortIndexIsSignedEightBitAndTheSortStable) {
+  Build("<plugin><control target=\"a\" image=\"btn\"/><control target=\"b\" image=\"btn\" sortindex=\"300\"/>"
+        "<control target=\"undo\" image=\"btn\" sortindex=\"-1\"/><control target=\"redo\" image=\"btn\"/></plugin>");
+  EXPECT_EQ(ChildNames(*Window), (std::vector<std::string>{"undo", "a", "redo", "b"}));
+  EXPECT_EQ(Window->placements[1].control->sortIndex, 44);
+  EXPECT_EQ(Window->placements[2].control->sortIndex, -1);
+}
+
+TEST_F(PluginGuiWindowTest, LayoutChoiceFromGuiModuloGuiCount) {
+  const std::string description =
+      "<plugin GUICount=\"2\"><control target=\"a\" image=\"btn\"/>"
+      "<GUI0><control target=\"b\" image=\"btn\"/></GUI0><gui1><control target=\"undo\" image=\"btn\"/></gui1>"
+      "</plugin>";
+  const struct {
+    int32_t stored;
+    const char* built;
+    int32_t index;
+  } cases[] = {{0, "b", 0}, {5, "undo", 1}, {-2, "b", 0}, {-1, "a", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Make(description);
+    StoreLayoutIndex(c.stored);
+    MakeWindow().BuildEditorFromDescription();
+    EXPECT_EQ(ChildNames(*Window), (std::vector<std::string>{c.built}));
+    EXPECT_EQ(Plugin->Description.LayoutIndex, c.index);
+    delete Window;
+    Window = nullptr;
+  }
+}
+
+TEST_F(PluginGuiWindowTest, GuiCountBelowOneCountsAsOne) {
+  Make("<plugin GUICount=\"0\"><control target=\"a\" image=\"btn\"/></plugin>");
+  StoreLayoutIndex(3);
+  MakeWindow().BuildEditorFromDescription();
+  EXPECT_EQ(Plugin->Description.LayoutIndex, 0);
+  EXPECT_EQ(ChildNames(*Window), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(PluginGuiWindowTest, UnknownTypeWithNumericTargetMakesNothing) {
+  Build("<plugin><control target=\"3\" type=\"nosuchtype\" pos=\"1,1\"/><control target=\"a\" image=\"btn\"/></plugin>");
+  EXPECT_EQ(ChildNames(*Window), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(Window->placements.GetCount(), 1);
+}
+
+TEST_F(PluginGuiWindowTest, BuildErrors) {
+  const struct {
+    const char* description;
+    const char* message;
+  } cases[] = {
+      {"<plugin Background=\"missing\"/>", "Main image is not available."},
+      {"<plugin><control pos=\"12,34\" image=\"btn\"/></plugin>",
+       "Error loading control  of type .\n\nError: Control at position 12,34 has no target."},
+      {"<plugin><GUI0 Background=\"none\"/></plugin>", "Main image is not available."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    Make(c.description);
+    EXPECT_EQ(Raised(MakeWindow()), c.message);
+    EXPECT_EQ(Plugin->EditorBuildInProgress.load(), 0);
+    delete Window;
+    Window = nullptr;
+  }
+}
+
+TEST_F(PluginGuiWindowTest, FailedBuildThenASuccessfulOne) {
+  Make("<plugin GUICount=\"2\"><GUI0 Background=\"missing\"/><GUI1><control target=\"a\" image=\"btn\"/></GUI1></plugin>");
+  YPluginGuiWindow& window = MakeWindow();
+  EXPECT_EQ(Raised(window), "Main image is not available.");
+  StoreLayoutIndex(1);
+  EXPECT_EQ(Raised(window), "(none)");
+  EXPECT_EQ(ChildNames(window), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(PluginGuiWindowTest, SecondBuildWhileOneRunsReturnsAtOnce) {
+  Make("<plugin><control target=\"a\" image=\"btn\"/></plugin>");
+  YPluginGuiWindow& window = MakeWindow();
+  Plugin->EditorBuildInProgress = 1;
+  window.BuildEditorFromDescription();
+  EXPECT_TRUE(window.children.IsEmpty());
+  EXPECT_EQ(window.background->GetCount(), 0);
+  EXPECT_EQ(Plugin->EditorBuildInProgress.load(), 1);
+}
+
+TEST_F(PluginGuiWindowTest, RebuildKeepsZoomAndSizeAndWritesTheIndex) {
+  Build("<plugin><control target=\"a\" image=\"btn\"/></plugin>");
+  Window->size = YPoint{640, 480};
+  Window->scaleX = Window->scaleY = 0.75;
+  Window->RebuildContents(nullptr);
+  EXPECT_EQ(Window->size.X, 640);
+  EXPECT_EQ(Window->size.Y, 480);
+  EXPECT_DOUBLE_EQ(Window->scaleX, 0.75);
+  // "GUICount" 1: "GUI" is written as 1 and read back as 0.
+  EXPECT_EQ(StoredLayoutIndex(), 1);
+  EXPECT_EQ(Plugin->Description.LayoutIndex, 0);
+  EXPECT_EQ(ChildNames(*Window), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(Window->placements.GetCount(), 1);
+}
+
+// ---- buttons ----
+
+TEST_F(PluginGuiWindowTest, UndoAndRedoButtonsFollowTheHistory) {
+  Build("<plugin><control target=\"undo\" image=\"btn\"/><control target=\"redo\" image=\"btn\"/></plugin>");
+  ASSERT_NE(Window->undoButton, nullptr);
+  ASSERT_NE(Window->redoButton, nullptr);
+  const struct {
+    bool canUndo, canRedo;
+  } cases[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+  for (const auto& c : cases) {
+    Plugin->UpdateUndoButtons(c.canUndo, c.canRedo);
+    EXPECT_EQ(Window->undoButton->Has(YControl::Flag::Enabled), c.canUndo);
+    EXPECT_EQ(Window->redoButton->Has(YControl::Flag::Enabled), c.canRedo);
+  }
+  delete Window;
+  Window = nullptr;
+  // A closed editor is no longer told.
+  Plugin->UpdateUndoButtons(true, true);
+}
+
+TEST_F(PluginGuiWindowTest, ClickingAbSwitchesTheSnapshot) {
+  Build("<plugin publicmulti=\"3\"><control target=\"b\" image=\"btn\"/></plugin>");
+  ASSERT_EQ(Window->placements.GetCount(), 1);
+  EXPECT_EQ(Plugin->Description.CurrentSnapshot, YPluginDescription::SnapshotA);
+  YControlPointArgs args;
+  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  EXPECT_EQ(Plugin->Description.CurrentSnapshot, YPluginDescription::SnapshotB);
+}
+
+// A host interface that counts the bypass reports.
+class BypassHost : public FakePluginInterface {
+ public:
+  void SendBypassAutomation() override { ++Reports; }
+  int32_t Reports = 0;
+};
+
+TEST_F(PluginGuiWindowTest, BypassReportsToTheHostInterfaceWhenThereIsOne) {
+  Build("<plugin><control target=\"bypass\" image=\"btn\"/></plugin>");
+  ASSERT_EQ(Window->placements.GetCount(), 1);
+  YControlPointArgs args;
+  // Without an interface nothing happens.
+  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  BypassHost host;
+  Plugin->PluginInterface = &host;
+  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  EXPECT_EQ(host.Reports, 2);
+  Plugin->PluginInterface = nullptr;
+}
+
+}  // namespace YPluginGuiWindowTest
