@@ -375,6 +375,8 @@ void YPresetWindow::AddSearchAndInformation() {
   Search->layoutBorder.Y = 8;
   Search->colorize = YColor::FromValue(0xFF7F0000u);
   Search->helpText = YString::FromCString(SearchHelp);
+  // Every window starts with an empty search: the field keeps no state.
+  Search->Clear(Flag::EnableSaveState);
   Search->onChange.AddHandler(this, &YPresetWindow::OnRefreshEvent);
   AddControlWithLabel(this, YString::FromCString("Search"), Search);
   searchRow->InsertControl(Search);
@@ -392,6 +394,7 @@ void YPresetWindow::AddSearchAndInformation() {
   Information->layoutRatio.Y = 100;
   Information->minClientSize.Y = 80;
   Information->helpText = YString::FromCString(InfoHelp);
+  Information->Clear(Flag::EnableSaveState);
   auto* infoRow = new YSideLayout(this, YSideLayout::Bottom);
   infoRow->InsertControl(Information);
   MakeCommand(Information, CommandSpec{"Edit", "Edit", 0, ""});
@@ -485,35 +488,44 @@ void YPresetWindow::CountFolderPresets(const YXmlNode& folder, const YTextSearch
                              : total;
 }
 
+void YPresetWindow::CountFolderCaption(const YPresetFolderNode& node, const YTextSearchQuery* query, int32_t& total,
+                                       int32_t& matched) const {
+  total = 0;
+  matched = 0;
+  if (node.Element == nullptr) return;
+  CountFolderPresets(*node.Element, query, total, matched);
+  if (node.Element != &Manager.Root) return;
+  for (const YXmlNode* child = node.Element->GetFirstSubItem(); child != nullptr; child = child->GetNext()) {
+    if (!YPresetStore::IsFolderElement(*child)) continue;
+    const YString folderName = YPresetStore::GetFolderName(*child);
+    if (!SameText(folderName, YPresetStore::RandomizerFolderName) &&
+        !SameText(folderName, YPresetStore::RandomizerMultiFolderName))
+      continue;
+    int32_t folderTotal = 0;
+    int32_t folderMatched = 0;
+    CountFolderPresets(*child, query, folderTotal, folderMatched);
+    total -= folderTotal;
+    matched -= folderMatched;
+  }
+}
+
+YString YPresetWindow::FormatFolderCaption(const YString& name, int32_t matched, int32_t total, bool search) {
+  // Folder names are the user's text: escaped before they join the markup.
+  YFormat format(YString::FromCString(search ? "<p singleline=1>{0} <alpha value=120><i>({1} of {2})"
+                                             : "<p singleline=1>{0} <alpha value=120><i>({1})"));
+  format << EscapeXmlText(name);
+  if (search) format << int64_t(matched);
+  format << int64_t(total);
+  return format.GetText();
+}
+
 void YPresetWindow::UpdateFolderCaptions(YPresetFolderNode* node, const YTextSearchQuery* query) {
   const YString name = node->parent == nullptr ? YString::FromCString("Root") : node->Name;
   int32_t total = 0;
   int32_t matched = 0;
-  if (node->Element != nullptr) {
-    CountFolderPresets(*node->Element, query, total, matched);
-    if (node->Element == &Manager.Root) {
-      for (const YXmlNode* child = node->Element->GetFirstSubItem(); child != nullptr; child = child->GetNext()) {
-        if (!YPresetStore::IsFolderElement(*child)) continue;
-        const YString folderName = YPresetStore::GetFolderName(*child);
-        if (!SameText(folderName, YPresetStore::RandomizerFolderName) &&
-            !SameText(folderName, YPresetStore::RandomizerMultiFolderName))
-          continue;
-        int32_t folderTotal = 0;
-        int32_t folderMatched = 0;
-        CountFolderPresets(*child, query, folderTotal, folderMatched);
-        total -= folderTotal;
-        matched -= folderMatched;
-      }
-    }
-  }
-  // Folder names are the user's text: escaped before they join the markup.
-  YFormat format(YString::FromCString(query != nullptr ? "<p singleline=1>{0} <alpha value=120><i>({1} of {2})"
-                                                       : "<p singleline=1>{0} <alpha value=120><i>({1})"));
-  format << EscapeXmlText(name);
-  if (query != nullptr) format << matched;
-  format << total;
+  CountFolderCaption(*node, query, total, matched);
   YCaptionRef caption(YString(), CaptionLineFlags);
-  caption.Edit().SetFormattedText(format.GetText());
+  caption.Edit().SetFormattedText(FormatFolderCaption(name, matched, total, query != nullptr));
   caption.Edit().BlockAlignment = YCaption::BlockLeft;
   node->caption = caption;
   for (YTreeNode* child : node->children) UpdateFolderCaptions(static_cast<YPresetFolderNode*>(child), query);

@@ -82,6 +82,13 @@ class YPresetWindow : public YControl {
   void UpdateFolderCaptions(YPresetFolderNode* node, const YTextSearchQuery* query);
   static void CountFolderPresets(const YXmlNode& folder, const YTextSearchQuery* query, int32_t& total,
                                  int32_t& matched);
+  // The counts a folder's caption shows: the store's root leaves out its
+  // "Randomizer" and "Randomizer Multi" folders.
+  void CountFolderCaption(const YPresetFolderNode& node, const YTextSearchQuery* query, int32_t& total,
+                          int32_t& matched) const;
+  // The caption markup: "name (total)", or "name (matched of total)" with a
+  // search; the name escaped.
+  static YString FormatFolderCaption(const YString& name, int32_t matched, int32_t total, bool search);
   // Appends the accepted presets of the current folder (its own, or with
   // subtree every one below it); returns how many names it changed.
   int32_t FillPresetList(bool subtree, const YTextSearchQuery* query);
