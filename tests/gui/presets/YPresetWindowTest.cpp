@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/YEventQueue.h"
+#include "gui/GuiTestSupport.h"
 #include "gui/controls/DialogTestSupport.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YEditControl.h"
@@ -237,6 +238,35 @@ TEST_F(PresetWindowTest, CurrentPresetSelectedAndRevealed) {
   Window = std::make_unique<YPresetWindow>(Manager, Asker);
   Window->Refresh();
   EXPECT_EQ(Window->Tree->GetSelected(), Window->RootFolder);
+}
+
+TEST_F(PresetWindowTest, RevealingUnderClosedFoldersAndDeferringTheScroll) {
+  Open(SearchStore);
+  FolderNamed("Keys")->SetOpen(false);
+  Window->Tree->Refresh();
+  YXmlNode* plain = FolderNamed("Deep")->Element->GetFirstSubItem() == nullptr
+                        ? nullptr
+                        : const_cast<YXmlNode*>(FolderNamed("Deep")->Element)->GetFirstSubItem();
+  ASSERT_NE(plain, nullptr);
+  GuiTest::Place(*Window->Tree, 0, 0, 200, 200);
+  // The tree has rows but no height yet: the reveal waits for its layout.
+  const int32_t height = Window->Tree->rowHeight;
+  Window->Tree->rowHeight = 0;
+  Window->Tree->EnsureNodeVisible(FolderNamed("Deep"));
+  EXPECT_EQ(Window->Tree->pendingReveal, FolderNamed("Deep"));
+  // Laid out, the list's selection hook makes the waiting folder current.
+  Window->Tree->rowHeight = height;
+  Window->List->OnSelectionHook(nullptr);
+  EXPECT_EQ(Window->Tree->currentNode, FolderNamed("Deep"));
+  EXPECT_EQ(Window->Tree->pendingReveal, nullptr);
+  // With rows of a height, selecting the preset opens its closed ancestors.
+  FolderNamed("Keys")->SetOpen(false);
+  Window->Tree->Refresh();
+  ASSERT_LT(Window->Tree->RowOf(FolderNamed("Deep")), 0);
+  Window->SelectPreset(plain);
+  EXPECT_TRUE(FolderNamed("Keys")->IsOpen());
+  EXPECT_GE(Window->Tree->RowOf(FolderNamed("Deep")), 0);
+  EXPECT_EQ(Listed(), "Plain");
 }
 
 TEST_F(PresetWindowTest, PresetsCommandTogglesAFreshWindow) {
