@@ -378,12 +378,13 @@ void YPresetWindow::AddSearchAndInformation() {
   // Every window starts with an empty search: the field keeps no state.
   Search->Clear(Flag::EnableSaveState);
   Search->onChange.AddHandler(this, &YPresetWindow::OnRefreshEvent);
+  // Label and field go into the window's last layout: the search row.
   AddControlWithLabel(this, YString::FromCString("Search"), Search);
-  searchRow->InsertControl(Search);
-  auto* clear = new YButton(this, YString::FromCString("Clear"), YCaptionRef(YString::FromCString("Clear"), ButtonTextFlags));
+  const YButton::ClickHandler onClear = YButton::ClickHandler::Make(this, &YPresetWindow::OnClearClicked);
+  auto* clear = new YButton(this, YString::FromCString("Clear"), YCaptionRef(YString::FromCString("Clear"), ButtonTextFlags),
+                            &onClear);
   clear->layoutRatio.X = 0;
   clear->helpText = YString::FromCString(ClearHelp);
-  clear->onChange.AddHandler(this, &YPresetWindow::OnClearClicked);
   searchRow->InsertControl(clear);
 
   Information = new YEditControl(this, YString::FromCString("info"), YString(), false);
@@ -475,7 +476,7 @@ void YPresetWindow::OnListSelection(YEventArgs* args) {
   List->OnSelectionHook(args);
   ShowPresetInfo();
 }
-void YPresetWindow::OnClearClicked(YEventArgs* /*args*/) { OnClearSearch(); }
+void YPresetWindow::OnClearClicked(YButtonClickArgs* /*args*/) { OnClearSearch(); }
 
 // ---- the refresh ----
 

@@ -19,6 +19,7 @@
 #include "gui/presets/YPresetTree.h"
 
 class YButton;
+struct YButtonClickArgs;
 class YEditControl;
 class YMenuCommand;
 class YPresetManager;
@@ -96,7 +97,7 @@ class YPresetWindow : public YControl {
   // Handlers.
   void OnRefreshEvent(YEventArgs* args);
   void OnListSelection(YEventArgs* args);
-  void OnClearClicked(YEventArgs* args);
+  void OnClearClicked(YButtonClickArgs* args);
 
   YPresetManager& Manager;
   bool NamedPresets = false;

@@ -188,6 +188,20 @@ TEST_F(PresetWindowTest, SearchListsTheSubtreeAndCountsMatchesOfTotals) {
   EXPECT_EQ(Window->RootFolder->children.GetCount(), 1);
 }
 
+TEST_F(PresetWindowTest, ClearEmptiesTheSearch) {
+  Open(SearchStore);
+  Search("lead");
+  EXPECT_EQ(Listed(), "Lead 1,lead r");
+  YButton* clear = nullptr;
+  for (YControl* child : Window->children)
+    if (Narrow(child->name) == "Clear") clear = dynamic_cast<YButton*>(child);
+  ASSERT_NE(clear, nullptr);
+  clear->Click(nullptr);
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_TRUE(Window->Search->GetText().IsEmpty());
+  EXPECT_EQ(Listed(), "Bass warm,Bass");
+}
+
 TEST_F(PresetWindowTest, ExchangeFolderAndEmptyListDisableButtons) {
   Open("<r><Directory Name=\"Sub\"><Directory Name=\"online exchange\"/><preset name=\"p\"/></Directory></r>");
   EXPECT_FALSE(Enabled(Window->FolderRename));  // the root
