@@ -325,7 +325,10 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* asking)
   if (NamedPresets) AddSearchAndInformation();
 }
 
-YPresetWindow::~YPresetWindow() = default;
+YPresetWindow::~YPresetWindow() {
+  // Deleted by its GUI rather than by the manager: the manager forgets it.
+  if (Manager.Window == this) Manager.Window = nullptr;
+}
 
 YPresetFolderNode* YPresetWindow::MakeRoot() {
   auto root = std::make_unique<YPresetFolderNode>();

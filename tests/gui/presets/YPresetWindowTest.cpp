@@ -300,6 +300,15 @@ TEST_F(PresetWindowTest, PresetsCommandTogglesAFreshWindow) {
   EXPECT_TRUE(Manager.Window->Search->GetText().IsEmpty());
 }
 
+TEST_F(PresetWindowTest, AWindowDeletedByItsGuiIsForgotten) {
+  Parse(Manager.Root, "<r><preset name=\"a\"/></r>");
+  Manager.SaveStore();
+  Manager.ShowPresetWindow(Asker);
+  ASSERT_NE(Manager.Window, nullptr);
+  delete Manager.Window;
+  EXPECT_EQ(Manager.Window, nullptr);
+}
+
 TEST_F(PresetWindowTest, ResizingRefreshesTheList) {
   Open("<r><preset name=\"a\"/></r>");
   EXPECT_EQ(Listed(), "a");
