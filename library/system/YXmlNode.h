@@ -311,11 +311,17 @@ class YXmlNode {
   // Stable sort of the sub-items by the text of one attribute (no case, no
   // accents; a missing attribute sorts as the empty text).
   void SortSubItemsByAttribute(const YString& attributeName);
+  // Stable sort of the sub-items by their element names (no case, no
+  // accents); equal names keep their order.
+  void SortSubItemsByName();
   // Mixes the source tree into this one element by element, drawing from the
   // process-wide random state; consumes the source's matched sub-items.
   void RandomMerge(YXmlNode& source, bool recursive);
 
  private:
+  // Links the sub-items anew in the given order (all of them, count >= 1).
+  void RelinkSubItems(YXmlNode* const* order, int32_t count) noexcept;
+
   // Creation steps of a new node: unlinked, empty, with the name.
   void InitialiseRecord(const YString& name);
   void LinkLast(YXmlNode* node) noexcept;

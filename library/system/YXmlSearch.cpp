@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/YArray.h"
 #include "core/YRandom.h"
 #include "core/YStringCompare.h"
 
@@ -59,15 +60,30 @@ void YXmlNode::SortSubItemsByAttribute(const YString& attributeName) {
     entries.push_back(Entry{node->GetAttributeText(key, empty), node});
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return CompareNoCase(a.Key.View(), b.Key.View()) < 0; });
+  std::vector<YXmlNode*> order;
+  order.reserve(entries.size());
+  for (const Entry& entry : entries) order.push_back(entry.Node);
+  RelinkSubItems(order.data(), int32_t(order.size()));
+}
+
+void YXmlNode::SortSubItemsByName() {
+  if (SubItemCount < 2) return;
+  YArray<YXmlNode*, 16> order;
+  for (YXmlNode* node = FirstSubItem; node; node = node->NextSibling) order.Add(node);
+  order.Sort([](const YXmlNode* left, const YXmlNode* right) { return CompareNoCase(left->Name.View(), right->Name.View()) > 0; });
+  RelinkSubItems(order.GetData(), order.GetCount());
+}
+
+void YXmlNode::RelinkSubItems(YXmlNode* const* order, int32_t count) noexcept {
   YXmlNode* previous = nullptr;
-  for (const Entry& entry : entries) {
-    entry.Node->PreviousSibling = previous;
-    if (previous) previous->NextSibling = entry.Node;
-    previous = entry.Node;
+  for (int32_t i = 0; i < count; ++i) {
+    order[i]->PreviousSibling = previous;
+    if (previous) previous->NextSibling = order[i];
+    previous = order[i];
   }
   previous->NextSibling = nullptr;
-  FirstSubItem = entries.front().Node;
-  LastSubItem = entries.back().Node;
+  FirstSubItem = order[0];
+  LastSubItem = order[count - 1];
 }
 
 void YXmlNode::RandomMerge(YXmlNode& source, bool recursive) {

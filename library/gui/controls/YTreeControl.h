@@ -62,6 +62,8 @@ class YTreeControl : public YItemListControl {
   // True when something was written.
   virtual bool SaveNodeState(YTreeNode* node, YXmlNode& state);
   virtual void LoadNodeState(YTreeNode* node, const YXmlNode& state);
+  // The first child whose name is the saved "id" (exactly here), or null.
+  virtual YTreeNode* FindStateChild(const YTreeNode* parent, const YString& id);
 
   // ---- root, rows, selection ----
   // A fresh empty root (one line, left, centred) through SetRoot.

@@ -26,14 +26,6 @@ void TreeAddHelpLine(YXmlNode& node, const char* text) {
   node.AddSubItem(YString("controlitem")).SetValue(YVariant(YString::FromCString(text)));
 }
 
-// The first child named exactly so, or null.
-YTreeNode* FindChildNamed(const YTreeNode* parent, const YString& childName) {
-  for (YTreeNode* child : parent->children) {
-    if (child->GetName() == childName) return child;
-  }
-  return nullptr;
-}
-
 bool IsTreeKey(int32_t key) {
   return key == TreeKeyEnter || key == TreeKeySpace || (key >= TreeKeyPageUp && key <= TreeKeyHome) ||
          key == YControlEvent::KeyArrowUp || key == YControlEvent::KeyArrowDown;
@@ -115,7 +107,8 @@ int32_t YTreeControl::OnKeyDown(YControlEvent* event) {
     case TreeKeyPageUp:
     case TreeKeyPageDown: {
       if (last < 0) return 1;
-      const int32_t page = rowHeight > 0 ? scrollBar->pageSize / rowHeight : 0;
+      // Before the first layout (no row height) a page is one row.
+      const int32_t page = rowHeight > 0 ? scrollBar->pageSize / rowHeight : 1;
       SelectRow(std::clamp(event->Key == TreeKeyPageUp ? row - page : row + page, 0, last), true);
       return 1;
     }
@@ -205,7 +198,7 @@ void YTreeControl::LoadState(const YXmlNode& node) {
   if (const YXmlNode* selected = node.FindSubItem(YString("selected"))) {
     for (const YXmlNode* item = selected->GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
       if (!IsStateItem(*item)) continue;
-      YTreeNode* next = FindChildNamed(reached, item->GetAttributeText(TreeStateKey("id"), YString()));
+      YTreeNode* next = FindStateChild(reached, item->GetAttributeText(TreeStateKey("id"), YString()));
       if (next == nullptr) break;
       reached = next;
     }
@@ -217,6 +210,13 @@ void YTreeControl::LoadState(const YXmlNode& node) {
   PostSelectionChanged();
 }
 
+YTreeNode* YTreeControl::FindStateChild(const YTreeNode* parent, const YString& id) {
+  for (YTreeNode* child : parent->children) {
+    if (child->GetName() == id) return child;
+  }
+  return nullptr;
+}
+
 void YTreeControl::LoadNodeState(YTreeNode* node, const YXmlNode& state) {
   const auto read = [&state](const char* key) {
     return state.HasAttribute(TreeStateKey(key)) ? int32_t(state.GetAttribute().GetInt()) : 0;
@@ -225,7 +225,7 @@ void YTreeControl::LoadNodeState(YTreeNode* node, const YXmlNode& state) {
   node->SetOpen(read("open") != 0);
   for (const YXmlNode* item = state.GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
     if (!IsStateItem(*item)) continue;
-    YTreeNode* child = FindChildNamed(node, item->GetAttributeText(TreeStateKey("id"), YString()));
+    YTreeNode* child = FindStateChild(node, item->GetAttributeText(TreeStateKey("id"), YString()));
     if (child != nullptr) LoadNodeState(child, *item);
   }
   if (HasTreeFlag(OpenOnClick)) {

@@ -54,8 +54,9 @@ class YTreeNode {
   bool HasChildren() const { return children.GetCount() > 0; }
   // Whether the node lies somewhere below the ancestor (not the node itself).
   bool IsBelow(const YTreeNode* ancestor) const;
-  // The caption text: the node's name in saved state.
-  YString GetName() const;
+  // The node's name in saved state: the caption text here; a subclass may
+  // name its nodes otherwise.
+  virtual YString GetName() const;
 
   YTreeNode* parent = nullptr;
   YTreeNode* nextSibling = nullptr;

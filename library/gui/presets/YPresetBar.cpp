@@ -180,6 +180,7 @@ void YPresetManager::OnPresetsCommand(YEventArgs* args) {
   const auto* command = static_cast<const YMenuCommand*>(args->Sender);
   const YControl* button = command != nullptr ? command->button : nullptr;
   OnShowPresetWindow.ExecuteImmediately(YEventArgs{nullptr, args->Sender, uint64_t(reinterpret_cast<uintptr_t>(button))});
+  ShowPresetWindow(const_cast<YControl*>(button));
 }
 
 void YPresetManager::OnPreviousCommand(YEventArgs* args) { StepPreset(AskingWindowOf(args), -1); }

@@ -1,32 +1,34 @@
 #pragma once
 // YPresetFolderNode: one folder of a preset store as the preset window's
-// folder tree shows it: its name, a caption the window fills with counts,
-// and its sorted sub-folders linked as siblings.
+// folder tree shows it. It is a tree node named by its folder name (not by
+// its caption, which the window fills with counts), standing for the
+// store's "Directory" element (the top node for the store's root).
 
 #include <cstdint>
-#include <memory>
 
-#include "core/YArray.h"
 #include "core/YString.h"
-#include "graphics/YCaption.h"
+#include "gui/controls/YTreeNode.h"
 
 class YXmlNode;
 
-struct YPresetFolderNode {
-  // Flag bits.
-  static constexpr uint32_t Enabled = 0x04;
-  static constexpr uint32_t Open = 0x10;
-  static constexpr uint32_t HasCheckBox = 0x20;
-  static constexpr uint32_t FolderFlags = Enabled | Open | HasCheckBox;  // 52
+class YPresetFolderNode : public YTreeNode {
+ public:
+  static constexpr uint8_t FolderFlags = NewFlags;  // 52: enabled, open, has a check box
 
-  uint32_t Flags = 0;
-  YPresetFolderNode* Parent = nullptr;
-  int32_t Depth = 0;
-  YCaptionRef Caption;
+  // The folder name: the node's name in the tree's saved state.
+  YString GetName() const override { return Name; }
+  YPresetFolderNode* GetParent() const { return static_cast<YPresetFolderNode*>(parent); }
+  YPresetFolderNode* GetChild(int32_t index) const { return static_cast<YPresetFolderNode*>(children[index]); }
+  // The node of the element, this node first, then the children in order
+  // (depth first); null when none stands for it.
+  YPresetFolderNode* FindByElement(const YXmlNode* element);
+  // Takes the child out of the list and relinks its neighbours; the child is
+  // deleted unless keep (then the caller owns it). A bad index raises
+  // "Index out of range.". A tree showing the node goes through
+  // YPresetTree::RemoveFolder, which moves its selection out first.
+  void RemoveChildAt(int32_t index, bool keep);
+
   YString Name;
-  // The store element the node stands for (the store root for the top node).
+  // Not owned.
   const YXmlNode* Element = nullptr;
-  YArray<std::unique_ptr<YPresetFolderNode>, 4> Children;
-  YPresetFolderNode* PreviousSibling = nullptr;
-  YPresetFolderNode* NextSibling = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/YRandom.h"
 #include "gui/YControl.h"
 #include "gui/presets/YPresetFolderNode.h"
+#include "gui/presets/YPresetWindow.h"
 #include "presets/YPresetable.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -55,7 +56,26 @@ const YHashedName& ManagerFolderNameKey() {
 
 YPresetManager::YPresetManager() : DefaultCaption(YString::FromCString("Presets")) {}
 
-YPresetManager::~YPresetManager() = default;
+YPresetManager::~YPresetManager() { delete Window; }
+
+void YPresetManager::ShowPresetWindow(YControl* asking) {
+  if (Window != nullptr && Window->IsShownWithSize()) {
+    YPresetWindow* shown = Window;
+    Window = nullptr;
+    delete shown;
+    return;
+  }
+  if (asking == nullptr) return;
+  auto* made = new YPresetWindow(*this, asking);
+  delete Window;
+  Window = made;
+  YControl* askingWindow = asking->root;
+  if (askingWindow != nullptr && askingWindow->Has(YControl::Flag::WindowOpen)) {
+    Window->Open();
+  } else {
+    Window->ShowWindow();
+  }
+}
 
 void YPresetManager::SetPresetType(YPresetable* owner, const YString& presetType, YControl* refreshControl) {
   Owner = owner;
@@ -166,29 +186,22 @@ bool YPresetManager::ClipboardPaste(YPresetWindow* window) {
 
 void YPresetManager::BuildFolderTree(YPresetFolderNode& node, const YXmlNode& element) {
   node.Element = &element;
+  YArray<std::unique_ptr<YPresetFolderNode>, 4> folders;
   for (const YXmlNode* child = element.GetFirstSubItem(); child != nullptr; child = child->GetNext()) {
     if (!IsFolderElement(*child)) continue;
     const YString name = child->GetRequiredAttribute(ManagerFolderNameKey()).ToString();
     if (IsRandomizerFolder(name)) continue;
     auto folder = std::make_unique<YPresetFolderNode>();
-    folder->Flags = YPresetFolderNode::FolderFlags;
-    folder->Parent = &node;
-    folder->Depth = node.Depth + 1;
+    folder->flags = YPresetFolderNode::FolderFlags;
+    folder->depth = node.depth + 1;
     folder->Name = name;
     BuildFolderTree(*folder, *child);
-    node.Children.Add(std::move(folder));
+    folders.Add(std::move(folder));
   }
-  node.Children.Sort([](const std::unique_ptr<YPresetFolderNode>& left, const std::unique_ptr<YPresetFolderNode>& right) {
+  folders.Sort([](const std::unique_ptr<YPresetFolderNode>& left, const std::unique_ptr<YPresetFolderNode>& right) {
     return right->Name.CompareNoCaseNoAccents(0, left->Name, 0, INT32_MAX) < 0;
   });
-  YPresetFolderNode* previous = nullptr;
-  for (int32_t i = 0; i < node.Children.GetCount(); ++i) {
-    YPresetFolderNode* current = node.Children[i].get();
-    current->PreviousSibling = previous;
-    current->NextSibling = nullptr;
-    if (previous != nullptr) previous->NextSibling = current;
-    previous = current;
-  }
+  for (int32_t i = 0; i < folders.GetCount(); ++i) node.AddChild(folders[i].release());
 }
 
 void YPresetManager::GenerateRandomSettings() {}

@@ -55,6 +55,10 @@ class YPresetManager : public YEventReceiver, public YPresetStore, public YPanel
   // "Randomizer" and "Randomizer Multi" folders are left out at every depth.
   // A folder without "Name" raises.
   void BuildFolderTree(YPresetFolderNode& node, const YXmlNode& element);
+  // Toggles the preset window: a shown one is deleted; otherwise a new one
+  // is built over the asking control (replacing a hidden one) and shown.
+  // Nothing without an asking control.
+  void ShowPresetWindow(YControl* asking);
   // Shows the current preset's name (or the default caption) on the Presets
   // command, when there is one and names are shown.
   void UpdatePresetButton() override;
@@ -100,6 +104,8 @@ class YPresetManager : public YEventReceiver, public YPresetStore, public YPanel
   YEvent<YEventArgs> OnShowPresetWindow;
   YCurrentPreset CurrentPreset;
   YString DefaultCaption;
+  // The manager's preset window (owned), or null.
+  YPresetWindow* Window = nullptr;
 
   // How many draws a random load makes at most.
   static constexpr int32_t RandomDraws = 10;

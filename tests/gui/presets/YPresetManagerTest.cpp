@@ -248,15 +248,17 @@ TEST_F(PresetManagerTest, FolderTreeSortsAndHidesRandomizerFolders) {
   YPresetFolderNode top;
   Manager.BuildFolderTree(top, root);
   std::string shape;
-  for (const YPresetFolderNode* node = top.Children[0].get(); node != nullptr; node = node->NextSibling) {
+  for (const YTreeNode* child = top.children[0]; child != nullptr; child = child->nextSibling) {
+    const auto* node = static_cast<const YPresetFolderNode*>(child);
     shape += Narrow(node->Name) + "(";
-    for (int32_t i = 0; i < node->Children.GetCount(); ++i) shape += Narrow(node->Children[i]->Name);
+    for (int32_t i = 0; i < node->children.GetCount(); ++i) shape += Narrow(node->GetChild(i)->Name);
     shape += ")";
-    EXPECT_EQ(node->Depth, 1);
-    EXPECT_EQ(node->Flags, 52u);
+    EXPECT_EQ(node->depth, 1);
+    EXPECT_EQ(node->flags, 52u);
+    EXPECT_EQ(node->parent, &top);
   }
   EXPECT_EQ(shape, "A()b(z)c()");
-  EXPECT_EQ(top.Children[0]->PreviousSibling, nullptr);
+  EXPECT_EQ(top.children[0]->previousSibling, nullptr);
 
   YXmlNode unnamed;
   Parse(unnamed, "<r><Directory/></r>");
