@@ -3,15 +3,31 @@
 // written as XML text in the cases (attributes in single quotes).
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "core/YString.h"
+#include "system/FileTestSupport.h"
+#include "system/YDataFolders.h"
 #include "system/YHashedName.h"
 #include "system/YMemoryStream.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
 
 namespace PresetTest {
+
+// Points the user's and the shared data folders into the folder, so stores
+// are written there; answers the folder's canonical path.
+inline std::string UseDataFoldersIn(FileTest::EnvironmentGuard& environment, const std::filesystem::path& folder) {
+  const std::string root = std::filesystem::canonical(folder).string();
+  std::filesystem::create_directories(root + "/home");
+  environment.Set("HOME", root + "/home");
+  environment.Set("XDG_DATA_HOME", root + "/home/data");
+  environment.Set("XDG_DATA_DIRS", root + "/shared");
+  environment.Set("XDG_CONFIG_HOME", root + "/home/config");
+  YDataFolders::ResetForTest();
+  return root;
+}
 
 inline YHashedName Key(const char* text) { return YHashedName(YString::FromCString(text)); }
 

@@ -36,13 +36,7 @@ using PresetTest::Parse;
 class PresetWindowTest : public DialogTest::DialogFixture {
  protected:
   void SetUp() override {
-    Root = std::filesystem::canonical(Folder.Path).string();
-    std::filesystem::create_directories(Root + "/home");
-    Environment.Set("HOME", Root + "/home");
-    Environment.Set("XDG_DATA_HOME", Root + "/home/data");
-    Environment.Set("XDG_DATA_DIRS", Root + "/shared");
-    Environment.Set("XDG_CONFIG_HOME", Root + "/home/config");
-    YDataFolders::ResetForTest();
+    Root = PresetTest::UseDataFoldersIn(Environment, Folder.Path);
     DialogFixture::SetUp();
     Manager.SetPresetType(&Owner, YString::FromCString("TestType"), nullptr);
   }
