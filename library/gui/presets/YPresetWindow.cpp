@@ -56,14 +56,14 @@ const char InfoHelp[] =
     "<name>Preset information</name> field contains optional information about the preset, which you can edit when "
     "creating or renaming the preset.";
 
-struct CommandSpec {
+struct CommandEntry {
   const char* Name;
   const char* Text;  // null: an icon command
   int32_t Icon;
   const char* Help;
 };
 
-const CommandSpec WindowCommands[] = {
+const CommandEntry WindowCommands[] = {
     {"Backup", "Backup", 0,
      "<name>Backup</name> button lets you backup presets for all Brisbeck software into a single file, so you can "
      "transfer it to a different machine and restore the presets there for example."},
@@ -71,7 +71,7 @@ const CommandSpec WindowCommands[] = {
      "<name>Restore from backup</name> button lets you restore presets for all Brisbeck software from a single file "
      "created by the <reference>Backup</reference> button."},
 };
-const CommandSpec TreeCommands[] = {
+const CommandEntry TreeCommands[] = {
     {"AutoOpen", "Auto-open", 0,
      "<name>Auto-open</name> switch makes the tree automatically open selected items, so that all sub-folders are "
      "visible, whenever you select one. This makes it easier to browse through large structures containing many "
@@ -84,14 +84,14 @@ const CommandSpec TreeCommands[] = {
      "<name>Close all</name> button collapses the whole tree except for the root folder. This may be handy when "
      "editing large preset structures."},
 };
-const CommandSpec FavouriteCommands[] = {
+const CommandEntry FavouriteCommands[] = {
     {"Favourite", nullptr, HeartIcon,
      "<name><img icon=heartfull> Favourite</name> button toggles the 'favourite' indicator for the selected preset."},
     {"ShowFavourite", "Show", HeartIcon,
      "<name><img icon=heartfull> Show</name> button shows only the favourite presets and hides the others."},
     {"Sort", "Sort", 0, "<name><img icon=rotate> Sort</name> button shows the presets sorted alphabetically."},
 };
-const CommandSpec StepCommands[] = {
+const CommandEntry StepCommands[] = {
     {"RandomPreset", nullptr, RandomIcon,
      "<name><img icon=randomize> Random</name> button selects and loads a random preset from the current folder. "
      "This way you can quickly browse the presets in the folder in a completely random order."},
@@ -102,18 +102,18 @@ const CommandSpec StepCommands[] = {
      "<name><img icon=righttriangle> Next</name> button selects and loads the next preset from the current folder."},
 };
 
-struct ButtonSpec {
+struct ButtonEntry {
   const char* Name;
   const char* Text;
   const char* Help;
 };
 
-const ButtonSpec FolderButtons[] = {
+const ButtonEntry FolderButtons[] = {
     {"add", "Add", "<name>Add</name> button creates a new folder in the tree"},
     {"rename", "Rename", "<name>Rename</name> button lets you rename the selected folder."},
     {"delete", "Delete", "<name>Delete</name> button deletes the folder including all the presets and subfolders in it."},
 };
-const ButtonSpec ExportButtons[] = {
+const ButtonEntry ExportButtons[] = {
     {"export", "Export",
      "<name><img icon=export> Export</name> button lets you export the selected folder including all presets and "
      "sub-folders into a file, which you can then transfer to any computer. Or just use as a back-up."},
@@ -122,7 +122,7 @@ const ButtonSpec ExportButtons[] = {
      "it to the selected folder. The importer will ask you whether to destroy the original contents, so that the new "
      "presets replace previous ones, or to keep both."},
 };
-const ButtonSpec PresetButtons[] = {
+const ButtonEntry PresetButtons[] = {
     {"load", "Load",
      "<name>Load</name> button loads the specified preset. Please note that you can do the same thing by "
      "double-clicking the preset itself or pressing the Enter key."},
@@ -137,23 +137,23 @@ YHashedName Key(const char* text) { return YHashedName::FromAscii(text); }
 
 bool SameText(const YString& a, const char* b) { return CompareNoCase(a.View(), YTextView(b, int32_t(std::strlen(b)))) == 0; }
 
-YMenuCommand* MakeCommand(YControl* owner, const CommandSpec& spec, bool* link = nullptr) {
-  YCaptionRef caption = spec.Icon != 0 ? MakeStdIconCaption(spec.Icon, 0) : YCaptionRef();
-  if (spec.Text != nullptr) {
-    if (caption.Get() == nullptr) caption = YCaptionRef(YString::FromCString(spec.Text), ButtonTextFlags);
-    else caption.Edit().SetText(YString::FromCString(spec.Text));
+YMenuCommand* MakeCommand(YControl* owner, const CommandEntry& entry, bool* link = nullptr) {
+  YCaptionRef caption = entry.Icon != 0 ? MakeStdIconCaption(entry.Icon, 0) : YCaptionRef();
+  if (entry.Text != nullptr) {
+    if (caption.Get() == nullptr) caption = YCaptionRef(YString::FromCString(entry.Text), ButtonTextFlags);
+    else caption.Edit().SetText(YString::FromCString(entry.Text));
   }
-  auto* command = new YMenuCommand(YString::FromCString(spec.Name), caption, link != nullptr, link);
-  command->name = YString::FromCString(spec.Name);
-  command->SetHelpText(YString::FromCString(spec.Help), false);
+  auto* command = new YMenuCommand(YString::FromCString(entry.Name), caption, link != nullptr, link);
+  command->name = YString::FromCString(entry.Name);
+  command->SetHelpText(YString::FromCString(entry.Help), false);
   owner->AddAttachment(command);
   return command;
 }
 
-YButton* MakeButton(YControl* parent, YSideLayout* row, const ButtonSpec& spec) {
-  auto* button = new YButton(parent, YString::FromCString(spec.Name),
-                             YCaptionRef(YString::FromCString(spec.Text), ButtonTextFlags));
-  button->helpText = YString::FromCString(spec.Help);
+YButton* MakeButton(YControl* parent, YSideLayout* row, const ButtonEntry& entry) {
+  auto* button = new YButton(parent, YString::FromCString(entry.Name),
+                             YCaptionRef(YString::FromCString(entry.Text), ButtonTextFlags));
+  button->helpText = YString::FromCString(entry.Help);
   button->Clear(YControl::Flag::TabStop);
   row->InsertControl(button);
   return button;
@@ -272,7 +272,7 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* asking)
   Set(Flag::SaveSubControlState);
   Manager.LoadPresets();
   helpText = YString::FromCString(WindowHelp);
-  for (const CommandSpec& spec : WindowCommands) MakeCommand(this, spec);
+  for (const CommandEntry& entry : WindowCommands) MakeCommand(this, entry);
 
   RootFolder = MakeRoot();
   const YXmlNode* first = FirstPreset(Manager.Root);
@@ -401,7 +401,7 @@ void YPresetWindow::AddSearchAndInformation() {
   Information->Clear(Flag::EnableSaveState);
   auto* infoRow = new YSideLayout(this, YSideLayout::Bottom);
   infoRow->InsertControl(Information);
-  MakeCommand(Information, CommandSpec{"Edit", "Edit", 0, ""});
+  MakeCommand(Information, CommandEntry{"Edit", "Edit", 0, ""});
 }
 
 // ---- window operations ----

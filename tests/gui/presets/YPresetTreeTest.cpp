@@ -40,7 +40,7 @@ class RowStyle : public GuiTest::FrameStyle {
   }
 };
 
-// Folders from a spec "Name(child child) Name": the root holds them.
+// Folders from an outline "Name(child child) Name": the root holds them.
 YPresetFolderNode* Folder(YPresetFolderNode* parent, const std::string& name) {
   auto* node = new YPresetFolderNode();
   node->Name = YString::FromCString(name.c_str());
