@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "EditorPictureSupport.h"
 #include "Snapshot.h"
 #include "dsp/YSideChainFilter.h"
 #include "graphics/TextTestSupport.h"
@@ -19,33 +20,20 @@
 
 namespace YEqualizerSnapshotTest {
 
-constexpr int32_t Copy = 12;
-
-// The software drawer with the test font, two style colours and the point
-// graph's alphas.
-class StyledDrawer : public YDrawerToYBitmap {
+// The pictures' drawer with the point graph's alphas.
+class StyledDrawer : public EditorPictures::StyledDrawer {
  public:
-  StyledDrawer(YBitmap* target, YFont* font) : YDrawerToYBitmap(target), Font(font) {}
-  YFont* GetFont(int32_t) override { return Font; }
-  YColor GetColor(int32_t index) override { return index == 2 ? Q(60, 200, 250) : Q(250, 170, 60); }
+  using EditorPictures::StyledDrawer::StyledDrawer;
   int32_t GetMetric(int32_t index) override {
     return index == YPointGraph::MetricPointAlpha ? 230 : index == YPointGraph::MetricAxisAlpha ? 25 : 0;
   }
-
- private:
-  YFont* Font;
 };
 
 class EqualizerSnapshot : public TextTest::TextFontFixture {};
 
 TEST_F(EqualizerSnapshot, PointGraphOverTheResponseCurves) {
   GuiTest::World world;
-  YControl& window = world.MakeWindow("W", 360, 240);
-  auto* editor = new YGraphEditor(&window, YString("display"));
-  GuiTest::Place(*editor, 0, 0, 360, 240);
-  editor->Refresh();
-  editor->LabelColour = Q(230, 230, 230);
-  editor->GridColour = Q(150, 140, 130, 200);
+  YGraphEditor* editor = EditorPictures::MakeEditor(world, 360, 240);
 
   YSideChainFilter filter;
   filter.Reset(nullptr);
@@ -82,21 +70,14 @@ TEST_F(EqualizerSnapshot, PointGraphOverTheResponseCurves) {
 
   YBitmap bitmap(360, 240);
   StyledDrawer drawer(&bitmap, &Font);
-  drawer.SetClipRect(YRect::FromSize(360, 240));
-  drawer.FillRectangle(YRect::FromSize(360, 240), Q(40, 34, 30), Copy);
-  editor->PaintContent(drawer);
+  EditorPictures::PaintEditor(*editor, drawer, bitmap);
 
   EXPECT_SNAPSHOT(bitmap, "equalizer_points_and_curves");
 }
 
 TEST_F(EqualizerSnapshot, AreasInLabelledRows) {
   GuiTest::World world;
-  YControl& window = world.MakeWindow("W", 360, 160);
-  auto* editor = new YGraphEditor(&window, YString("display"));
-  GuiTest::Place(*editor, 0, 0, 360, 160);
-  editor->Refresh();
-  editor->LabelColour = Q(230, 230, 230);
-  editor->GridColour = Q(150, 140, 130, 200);
+  YGraphEditor* editor = EditorPictures::MakeEditor(world, 360, 160);
   YGraphGrid frequencies(20, 20000);
   editor->GridX = &frequencies;
 
@@ -130,9 +111,7 @@ TEST_F(EqualizerSnapshot, AreasInLabelledRows) {
 
   YBitmap bitmap(360, 160);
   StyledDrawer drawer(&bitmap, &Font);
-  drawer.SetClipRect(YRect::FromSize(360, 160));
-  drawer.FillRectangle(YRect::FromSize(360, 160), Q(40, 34, 30), Copy);
-  editor->PaintContent(drawer);
+  EditorPictures::PaintEditor(*editor, drawer, bitmap);
 
   EXPECT_SNAPSHOT(bitmap, "equalizer_areas");
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "EditorPictureSupport.h"
 #include "Snapshot.h"
 #include "core/YFormat.h"
 #include "graphics/TextTestSupport.h"
@@ -26,16 +27,7 @@
 
 namespace YGraphSnapshotTest {
 
-// The software drawer with the test font and two style colours.
-class StyledDrawer : public YDrawerToYBitmap {
- public:
-  StyledDrawer(YBitmap* target, YFont* font) : YDrawerToYBitmap(target), Font(font) {}
-  YFont* GetFont(int32_t) override { return Font; }
-  YColor GetColor(int32_t index) override { return index == 2 ? Q(60, 200, 250) : Q(250, 170, 60); }
-
- private:
-  YFont* Font;
-};
+using EditorPictures::StyledDrawer;
 
 // A frequency marker: log10 of 20 Hz to 20 kHz on the axis 0..1.
 class FrequencyMarker : public YVerticalMarkerGraph {
@@ -102,8 +94,7 @@ TEST_F(GraphSnapshot, FrequencyAndDecibelGridsWithTwoMarkers) {
 
   YBitmap bitmap(360, 240);
   StyledDrawer drawer(&bitmap, &Font);
-  drawer.SetClipRect(YRect::FromSize(360, 240));
-  drawer.FillRectangle(YRect::FromSize(360, 240), Q(40, 34, 30), Copy);
+  EditorPictures::PrepareBackground(drawer, bitmap);
 
   YGraphGridOptions options;
   YGraphGrid frequencies(20, 20000);
@@ -158,12 +149,7 @@ class CurveGraph : public YScaledGraph {
 
 TEST_F(GraphSnapshot, EditorWithGridsACurveAndMarkers) {
   GuiTest::World world;
-  YControl& window = world.MakeWindow("W", 360, 240);
-  auto* editor = new YGraphEditor(&window, YString("display"));
-  GuiTest::Place(*editor, 0, 0, 360, 240);
-  editor->Refresh();
-  editor->LabelColour = Q(230, 230, 230);
-  editor->GridColour = Q(150, 140, 130, 200);
+  YGraphEditor* editor = EditorPictures::MakeEditor(world, 360, 240);
   YGraphGrid frequencies(20, 20000);
   YGraphGrid decibels;
   decibels.BuildLinear(-80.0, 0.0, 10, YString("dB"));
@@ -186,21 +172,14 @@ TEST_F(GraphSnapshot, EditorWithGridsACurveAndMarkers) {
 
   YBitmap bitmap(360, 240);
   StyledDrawer drawer(&bitmap, &Font);
-  drawer.SetClipRect(YRect::FromSize(360, 240));
-  drawer.FillRectangle(YRect::FromSize(360, 240), Q(40, 34, 30), Copy);
-  editor->PaintContent(drawer);
+  EditorPictures::PaintEditor(*editor, drawer, bitmap);
 
   EXPECT_SNAPSHOT(bitmap, "graph_editor");
 }
 
 TEST_F(GraphSnapshot, EnvelopeGraphWithHandlesAndBars) {
   GuiTest::World world;
-  YControl& window = world.MakeWindow("W", 360, 240);
-  auto* editor = new YGraphEditor(&window, YString("display"));
-  GuiTest::Place(*editor, 0, 0, 360, 240);
-  editor->Refresh();
-  editor->LabelColour = Q(230, 230, 230);
-  editor->GridColour = Q(150, 140, 130, 200);
+  YGraphEditor* editor = EditorPictures::MakeEditor(world, 360, 240);
 
   YEnvelopeGraph graph;
   graph.ColourIndex = 2;
@@ -230,9 +209,7 @@ TEST_F(GraphSnapshot, EnvelopeGraphWithHandlesAndBars) {
 
   YBitmap bitmap(360, 240);
   StyledDrawer drawer(&bitmap, &Font);
-  drawer.SetClipRect(YRect::FromSize(360, 240));
-  drawer.FillRectangle(YRect::FromSize(360, 240), Q(40, 34, 30), Copy);
-  editor->PaintContent(drawer);
+  EditorPictures::PaintEditor(*editor, drawer, bitmap);
 
   EXPECT_SNAPSHOT(bitmap, "envelope_graph");
 }
