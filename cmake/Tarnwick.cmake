@@ -245,8 +245,24 @@ set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Con
 # loads, and every access still checked by AddressSanitizer; the checks nearly
 # doubled their compile time. The other libraries keep every check, and so do
 # OPTIMIZED programs.
+#
+# In test sources AddressSanitizer checks each access through a call into its
+# runtime instead of inline code, and leaves the test bodies' own stack frames
+# without guard zones: a quarter of a test batch's compile time, mostly the
+# assertion macros' temporaries. Every heap and global access in test code is
+# still checked; the libraries keep inline checks and their stack guards.
 set(TARNWICK_LEAN_SANITIZE_FLAGS -fno-sanitize=null,alignment,vptr,pointer-overflow)
-set(TARNWICK_SANITIZED_TEST_FLAGS -O0 ${TARNWICK_LEAN_SANITIZE_FLAGS})
+set(TARNWICK_SANITIZED_TEST_FLAGS -O0 ${TARNWICK_LEAN_SANITIZE_FLAGS}
+    --param=asan-instrumentation-with-call-threshold=0 --param=asan-stack=0)
+# The ThreadSanitizer tree's test sources compile at -O0 as well (a sixth of a
+# batch); the libraries whose threads they race stay at the tree's -O1.
+if(TARNWICK_SANITIZE)
+  set(TARNWICK_TEST_FLAGS ${TARNWICK_SANITIZED_TEST_FLAGS})
+elseif(TARNWICK_TSAN)
+  set(TARNWICK_TEST_FLAGS -O0)
+else()
+  set(TARNWICK_TEST_FLAGS)
+endif()
 #
 # Test programs compiled with the tree's plain test flags share one precompiled
 # GoogleTest header (each building its own cost seconds per program in a cold
@@ -266,9 +282,7 @@ function(tarnwick_test_pch_owner)
   add_executable(tarnwick_test_pch ${source})
   target_link_libraries(tarnwick_test_pch PRIVATE GTest::gtest Threads::Threads)
   target_precompile_headers(tarnwick_test_pch PRIVATE <gtest/gtest.h>)
-  if(TARNWICK_SANITIZE)
-    target_compile_options(tarnwick_test_pch PRIVATE ${TARNWICK_SANITIZED_TEST_FLAGS})
-  endif()
+  target_compile_options(tarnwick_test_pch PRIVATE ${TARNWICK_TEST_FLAGS})
 endfunction()
 
 # tarnwick_test_home(<test>)
@@ -336,8 +350,8 @@ function(tarnwick_tests name)
     tarnwick_test_pch_owner()
     target_precompile_headers(${name} REUSE_FROM tarnwick_test_pch)
   endif()
-  if(TARNWICK_SANITIZE AND NOT ARG_OPTIMIZED)
-    target_compile_options(${name} PRIVATE ${TARNWICK_SANITIZED_TEST_FLAGS})
+  if(NOT ARG_OPTIMIZED)
+    target_compile_options(${name} PRIVATE ${TARNWICK_TEST_FLAGS})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TARNWICK_TEST=1;LC_ALL=C.UTF-8;TARNWICK_SOURCE_DIR=${CMAKE_SOURCE_DIR}" TIMEOUT 600)
