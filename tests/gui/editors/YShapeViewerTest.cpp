@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ItemRecordingDrawer.h"
 #include "ShellCommand.h"
-#include "graphics/RecordingDrawer.h"
 #include "graphics/TextTestSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
@@ -26,32 +26,15 @@ namespace yshapeviewer_test {
 using GuiTest::World;
 using Event = YControlEvent;
 
-// The recording drawer with two style colours, a font, and the curve points
-// of the last polyline kept as numbers.
-class ViewerDrawer : public RecordingDrawer {
+// Style colour 2 is the second colour; the curve points of the last polyline
+// are kept as numbers.
+class ViewerDrawer : public ItemRecordingDrawer {
  public:
-  explicit ViewerDrawer(YFont* font) : Font(font) {}
-  YColor GetColor(int32_t index) override {
-    RecordingDrawer::GetColor(index);
-    return YColor::FromValue(index == 2 ? 0xFF20C040u : 0xFF3060C0u);
-  }
-  YFont* GetFont(int32_t index) override {
-    RecordingDrawer::GetFont(index);
-    return Font;
-  }
+  explicit ViewerDrawer(YFont* font) : ItemRecordingDrawer(font, 2) {}
   void PaintHorizontalPolyLine(const YPointFArray& points, const YLineStyle& style, YPoint offset) override {
-    RecordingDrawer::PaintHorizontalPolyLine(points, style, offset);
+    ItemRecordingDrawer::PaintHorizontalPolyLine(points, style, offset);
     Curve.assign(points.GetData(), points.GetData() + points.GetCount());
   }
-  // The calls whose text starts with the word.
-  Calls Only(const std::string& word) const {
-    Calls kept;
-    for (const std::string& call : DrawCalls()) {
-      if (call.rfind(word + " ", 0) == 0) kept.push_back(call);
-    }
-    return kept;
-  }
-  YFont* Font;
   std::vector<YPointF> Curve;
 };
 

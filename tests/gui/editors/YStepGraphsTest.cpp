@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/RecordingDrawer.h"
+#include "ItemRecordingDrawer.h"
 #include "graphics/TextTestSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
@@ -30,25 +30,10 @@ constexpr uint8_t Ctrl = Event::ControlKey;
 constexpr uint8_t Alt = Event::AltKey;
 constexpr uint8_t Shift = Event::ShiftKey;
 
-class BarDrawer : public RecordingDrawer {
+// Style colour 4 (the harmonics' second colour) is the second colour.
+class BarDrawer : public ItemRecordingDrawer {
  public:
-  explicit BarDrawer(YFont* font = nullptr) : Font(font) {}
-  YColor GetColor(int32_t index) override {
-    RecordingDrawer::GetColor(index);
-    return YColor::FromValue(index == 4 ? 0xFF20C040u : 0xFF3060C0u);
-  }
-  YFont* GetFont(int32_t index) override {
-    RecordingDrawer::GetFont(index);
-    return Font;
-  }
-  Calls Only(const std::string& word) const {
-    Calls kept;
-    for (const std::string& call : DrawCalls()) {
-      if (call.rfind(word + " ", 0) == 0) kept.push_back(call);
-    }
-    return kept;
-  }
-  YFont* Font;
+  explicit BarDrawer(YFont* font = nullptr) : ItemRecordingDrawer(font, 4) {}
 };
 
 class Changes : public YEventReceiver {
