@@ -279,7 +279,8 @@ void YHarmonicsGraph::PaintLabel(YGraphEditor* editor, YDrawer& drawer, int32_t 
     label = new YHarmonicLabelMask;
     Labels.Insert(index, label);
   }
-  if (label->Text.IsEmpty() || label->Text.GetLength() != text.GetLength() ||
+  const bool rendered = label->Mask.GetWidth() > 0 && label->Mask.GetHeight() > 0;
+  if (!rendered || label->Text.GetLength() != text.GetLength() ||
       label->Text.CompareNoCaseNoAccents(0, text.View(), 0, INT32_MAX) != 0) {
     label->Text = text;
     label->Mask.Free();

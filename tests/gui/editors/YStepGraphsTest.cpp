@@ -418,6 +418,16 @@ TEST_F(HarmonicsTest, LabelsAreWhiteOverDarkBarsAndBlackOverLightOnes) {
   }
 }
 
+TEST_F(HarmonicsTest, ALabelPaintedWithoutAFontIsRenderedOnceThereIsOne) {
+  harmonicCount = 8;
+  BarDrawer faceless;
+  harmonics.Paint(editor, faceless);
+  EXPECT_TRUE(faceless.Only("AlphaMaskExact").empty());
+  BarDrawer drawer(&Font);
+  harmonics.Paint(editor, drawer);
+  EXPECT_EQ(drawer.Only("AlphaMaskExact").size(), 4u);
+}
+
 TEST_F(HarmonicsTest, MoreEntriesThanPixelsDrawNothing) {
   harmonicCount = 201;  // the plot is 200 pixels wide
   BarDrawer drawer(&Font);

@@ -403,6 +403,7 @@ class GeneratorPresetsTest : public FileTest::FileTestFixture {
     FileTest::FileTestFixture::SetUp();
     YWindows::SetWindowSystem(&System);
     Manager.SetPresetType(&Generator, YString::FromCString(YSignalGenerator::PresetTypeName), nullptr);
+    Manager.OnRandomized.AddHandler(&Generator, &YSignalGenerator::OnPresetLoaded);
   }
   void TearDown() override {
     YWindows::SetWindowSystem(nullptr);
@@ -436,9 +437,12 @@ TEST_F(GeneratorPresetsTest, AHarmonicsPresetGetsANewTimbreAfterwards) {
     Manager.SaveStore();
     Generator.Mode = YSignalGenerator::ModeNormal;
     Generator.Seed = 5;
+    Generator.RenderPending = false;
     YRandom::SetState(2024);
     Manager.RandomizeByPresets();
     EXPECT_EQ(Generator.Mode, YSignalGenerator::ModeHarmonics) << allowed;
+    // The generator's handler of the randomized event asks for a render.
+    EXPECT_TRUE(Generator.RenderPending) << allowed;
     // The post-processing draws a new seed; without it the presets' stays.
     if (allowed) {
       EXPECT_NE(Generator.Seed, 1111) << allowed;
