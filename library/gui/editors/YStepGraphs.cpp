@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "gui/controls/YValueControl.h"
 #include "gui/editors/YGraphColorSources.h"
 #include "gui/editors/YGraphEditor.h"
+#include "gui/editors/YGraphPixels.h"
 #include "modulation/generator/YSignalGenerator.h"
 
 namespace {
@@ -23,17 +24,9 @@ constexpr int32_t StepCurveWidth = 2;
 constexpr int32_t StepFillAlpha = 100;
 constexpr int32_t StepLabelFont = 0;
 
-int32_t StepPixel(double v) {
-  if (!(v > double(INT32_MIN / 2))) return INT32_MIN / 2;
-  if (!(v < double(INT32_MAX / 2))) return INT32_MAX / 2;
-  return int32_t(std::lround(v));
-}
-
 }  // namespace
 
 // ---- the editing model ----
-
-YEntryGraph::YEntryGraph() { AlphaFactor = 1.0f; }
 
 void YEntryGraph::UpdateTransform(YGraphEditor* editor) {
   MinX = 0.0;
@@ -185,9 +178,9 @@ void YEntryGraph::EntrySpan(int32_t index, int32_t count, double& left, double& 
 YRect YEntryGraph::BarRect(int32_t index, int32_t count, double value) const {
   double left, right;
   EntrySpan(index, count, left, right);
-  YRect bar{StepPixel(left), 0, StepPixel(right) - 1, 0};
-  const int32_t y0 = StepPixel(Transform.ToPixelY(Default));
-  const int32_t y1 = StepPixel(Transform.ToPixelY(value));
+  YRect bar{GraphPixelRound(left), 0, GraphPixelRound(right) - 1, 0};
+  const int32_t y0 = GraphPixelRound(Transform.ToPixelY(Default));
+  const int32_t y1 = GraphPixelRound(Transform.ToPixelY(value));
   bar.Top = std::min(y0, y1);
   bar.Bottom = std::max(y0, y1);
   if (bar.Right - bar.Left + 1 >= 3) {
@@ -244,7 +237,7 @@ void YStepShapeGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
   const YColor line = ResolveColour(drawer);
   const YColor fill = line.WithAlpha(uint8_t(((line.Alpha + 1) * StepFillAlpha) >> 8));
   YTwoColorSource colours(fill, fill);
-  const int32_t middle = StepPixel(Transform.ToPixelY(MinY + 0.5 * (MaxY - MinY)));
+  const int32_t middle = GraphPixelRound(Transform.ToPixelY(MinY + 0.5 * (MaxY - MinY)));
   drawer.PaintHorizontalGraph(Points, middle, colours, BlendAlphaBlend, YPoint{});
   drawer.PaintHorizontalPolyLine(Points, YLineStyle{line, drawer.ScaleX(StepCurveWidth), BlendAlphaBlend}, YPoint{});
 }
@@ -292,7 +285,7 @@ void YHarmonicsGraph::PaintLabel(YGraphEditor* editor, YDrawer& drawer, int32_t 
   if (label->Mask.GetWidth() <= 0 || label->Mask.GetHeight() <= 0) return;
   const int32_t inset = drawer.ScaleX(LabelInset);
   const YRect& plot = editor->PlotArea;
-  const YRect box{StepPixel(left), plot.Top + inset, StepPixel(right) - 1, plot.Bottom - inset};
+  const YRect box{GraphPixelRound(left), plot.Top + inset, GraphPixelRound(right) - 1, plot.Bottom - inset};
   drawer.AlphaMaskFit(box, &label->Mask, YRect::FromSize(label->Mask.GetWidth(), label->Mask.GetHeight()), FitBottom,
                       colour, BlendAlphaBlend, YPoint{-1, -1});
 }
@@ -324,7 +317,7 @@ void YHarmonicsGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
     }
     double left, right;
     EntrySpan(i, n, left, right);
-    drawer.FillRectangle(YRect{StepPixel(left), plot.Top, StepPixel(right) - 1, plot.Bottom}, band, BlendAlphaBlend);
+    drawer.FillRectangle(YRect{GraphPixelRound(left), plot.Top, GraphPixelRound(right) - 1, plot.Bottom}, band, BlendAlphaBlend);
     drawer.FillRectangle(rect, octave, BlendAlphaBlend);
     PaintLabel(editor, drawer, i, left, right, label);
   }

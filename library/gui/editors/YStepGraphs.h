@@ -57,8 +57,6 @@ class YEntryGraph : public YScaledGraph {
     int32_t Locked = -1;
   };
 
-  YEntryGraph();
-
   int32_t OnEvent(YGraphEditor* editor, YControlEvent* event) override;
   int32_t GetCursor(YGraphEditor* editor, YPoint point) override;
   // The range: entries 0..1 along X, Minimum..Maximum upwards.
