@@ -204,4 +204,4 @@ void YPresetManager::BuildFolderTree(YPresetFolderNode& node, const YXmlNode& el
   for (int32_t i = 0; i < folders.GetCount(); ++i) node.AddChild(folders[i].release());
 }
 
-void YPresetManager::GenerateRandomSettings() {}
+void YPresetManager::GenerateRandomSettings() { RandomizeByPresets(); }

@@ -46,6 +46,8 @@ class YPresetManager : public YEventReceiver, public YPresetStore, public YPanel
   // Loads a preset drawn from the shared random state, avoiding the current
   // one in up to ten draws; true when there was one.
   bool LoadRandomPreset(YPresetWindow* window);
+  // Random settings crossed from the stored presets (YPresetRandomizer.cpp).
+  void RandomizeByPresets();
   // The owner's settings to the clipboard under a root named by the type:
   // compact, or readable XML while Alt is held.
   bool ClipboardCopy(YPresetWindow* window);
@@ -85,8 +87,7 @@ class YPresetManager : public YEventReceiver, public YPresetStore, public YPanel
 
   // ---- the panel's presets ----
   void StoreCurrentPreset(const YSettingsArchive& archive) override { CurrentPreset.Store(archive); }
-  // Random settings come from the random-settings generator, which connects
-  // to OnRandomized; without it nothing happens.
+  // Random settings: RandomizeByPresets.
   void GenerateRandomSettings() override;
 
   YPresetable* Owner = nullptr;
