@@ -33,6 +33,8 @@ class YMultiParameterValue : public YDoubleValue {
   bool FromDisplayText(YTextView text) override;
   YString NormalizedToText(double x) const override;
   double TextToNormalized(YTextView text) const override;
+  // The multiparameter's value panels (AddValuePanels).
+  void AddEntryPanel(YEditDialog* dialog) override;
 
  private:
   YMultiParameter* Owner = nullptr;

@@ -387,13 +387,13 @@ class BypassHost : public FakePluginInterface {
 TEST_F(PluginGuiWindowTest, BypassReportsToTheHostInterfaceWhenThereIsOne) {
   Build("<plugin><control target=\"bypass\" image=\"btn\"/></plugin>");
   ASSERT_EQ(Window->placements.GetCount(), 1);
-  YControlPointArgs args;
+  YControl& button = *Window->placements[0].control;
   // Without an interface nothing happens.
-  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  button.onChange.ExecuteImmediately(YEventArgs{nullptr, &button, 0});
   BypassHost host;
   Plugin->PluginInterface = &host;
-  Window->placements[0].control->onClick.ExecuteImmediately(args);
-  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  button.onChange.ExecuteImmediately(YEventArgs{nullptr, &button, 0});
+  button.onChange.ExecuteImmediately(YEventArgs{nullptr, &button, 0});
   EXPECT_EQ(host.Reports, 2);
   Plugin->PluginInterface = nullptr;
 }
