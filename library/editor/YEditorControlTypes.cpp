@@ -134,6 +134,8 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     if (multi.GUIEditorMode == YMultiParameter::EditorModeMeterDownHorizontal ||
         multi.GUIEditorMode == YMultiParameter::EditorModeMeterDown)
       knob->downward = 1;
+    // A stepped multiparameter's knob does not drag: a click steps it.
+    if (!multi.IsContinuous()) knob->dragState = uint8_t(knob->dragState | YDraggableValueControl::DragClickCycle);
     if (ReadInteger(element, "followprevctrl", 0) != 0) {
       // A follower of the knob or slider just before it; the attribute is
       // ignored after anything else.
@@ -174,6 +176,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     auto* slider = new YSkinSlider(this, target, value, false);
     slider->LoadSkin(element, library);
     BindParameterControl(multi.Value, *slider);
+    if (!multi.IsContinuous()) slider->dragState = uint8_t(slider->dragState | YDraggableValueControl::DragClickCycle);
     built.zoom = &slider->scale.X;
     made = slider;
   } else if (SameName(type, "xypad")) {

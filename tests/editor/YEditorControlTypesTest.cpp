@@ -436,9 +436,26 @@ TEST_F(EditorControlTypesTest, ATitleMultiparameterBelowHalfDisablesEvenWithEnab
     member.UpdateControls();
     EXPECT_EQ(Placed(0)->Has(YControl::Flag::Enabled), title >= 0.5);
   }
+  // The plug-in's refresh of every parameter's control keeps the rule.
+  Plugin->Set(1, 0.4);
+  member.Value.RefreshControl();
+  EXPECT_FALSE(Placed(0)->Has(YControl::Flag::Enabled));
   member.Visible.SetNormalized(0.0);
   member.UpdateControls();
   EXPECT_FALSE(Placed(0)->Has(YControl::Flag::Visible));
+}
+
+TEST_F(EditorControlTypesTest, KnobsOfSteppedMultiparametersStepOnAClick) {
+  Make("<control target=\"1\" image=\"btn\"/><control target=\"2\" image=\"btn\"/>"
+       "<control target=\"3\" type=\"slider\" image=\"btn\" size=\"20,100\"/>");
+  Macro(2).Mode = YMultiParameter::ModeSwitch;
+  Macro(3).Mode = YMultiParameter::ModeBanks;
+  Macro(3).GUIEditorMode = YMultiParameter::EditorModeFirstSelector;
+  ASSERT_EQ(Build(), "");
+  const uint8_t cycle = YDraggableValueControl::DragClickCycle;
+  EXPECT_EQ(static_cast<YSkinKnob*>(Placed(0))->dragState & cycle, 0);
+  EXPECT_EQ(static_cast<YSkinKnob*>(Placed(1))->dragState & cycle, cycle);
+  EXPECT_EQ(static_cast<YSkinSlider*>(Placed(2))->dragState & cycle, cycle);
 }
 
 TEST_F(EditorControlTypesTest, SelectorItemsForStepsAndBanks) {
