@@ -158,6 +158,8 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
       button->SetTag(SourceIndexTag, new int32_t(multi.GetIndex()), true);
       button->onPress.AddHandler(this, &YPluginGuiWindow::OnTriggerPressed);
       button->momentary = 1;
+      // Not bound, but it shows the pulse.
+      RefreshOnParameterUpdate(multi.Value, *button);
     } else {
       BindParameterControl(multi.Value, *button);
     }
