@@ -157,21 +157,25 @@ TEST_F(EditorControlTypesTest, ElementsMakeTheirControlsOrTheirErrors) {
   }
 }
 
-TEST_F(EditorControlTypesTest, AFullTagTableIsReportedThroughTheBuildersWrapping) {
-  // An order control's own loader takes no tag slots; fill them before
-  // binding through a knob subclass is not possible from the description, so
-  // a control with a full table is bound directly and the wrapped text is
-  // the builder's for any error of one element.
-  Make("");
-  YSkinKnob knob(Host, YString("k"), nullptr, false);
-  for (uint32_t i = 0; i < uint32_t(YControl::TagSlotCount); ++i) knob.SetTag(0x200 + i, &knob, false);
-  std::string message;
-  try {
-    BindParameterControl(Macro(1).Value, knob);
-  } catch (const YException& error) {
-    message = Narrow(error.GetMessage());
+// A window whose knobs come with a full tag table, as a control whose
+// loader filled every slot would.
+class FullTableWindow : public YPluginGuiWindow {
+ public:
+  using YPluginGuiWindow::YPluginGuiWindow;
+  YBuiltEditorControl CreateControl(const YXmlNode& /*element*/, const YString& /*type*/,
+                                    const YString& target) override {
+    auto* knob = new YSkinKnob(this, target, nullptr, false);
+    for (uint32_t i = 0; i < uint32_t(YControl::TagSlotCount); ++i) knob->SetTag(0x200 + i, knob, false);
+    BindParameterControl(plugin->GetMultiParameter(0)->Value, *knob);
+    return YBuiltEditorControl{};
   }
-  EXPECT_EQ(message, "No free tag slot.");
+};
+
+TEST_F(EditorControlTypesTest, AFullTagTableIsReportedThroughTheBuildersWrapping) {
+  Make("<control target=\"1\" image=\"btn\"/>");
+  delete Window;
+  Window = new FullTableWindow(Host, YString("Editor"), Plugin.get());
+  EXPECT_EQ(Build(), "Error loading control 1 of type .\n\nError: No free tag slot.");
 }
 
 TEST_F(EditorControlTypesTest, ALockLinksItsListToTheFirstMultiparametersByte) {
