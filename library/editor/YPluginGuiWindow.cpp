@@ -6,6 +6,8 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YStringCompare.h"
+#include "editor/YEditorNames.h"
+#include "editor/YMultiParameterBinding.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YDrawer.h"
 #include "gui/YControlEvent.h"
@@ -32,8 +34,6 @@ const YHashedName& GuiKey() {
 
 int32_t RoundToEven(double value) { return int32_t(std::nearbyint(value)); }
 
-bool SameName(const YString& a, const char* b) { return CompareNoCase(a, YString::FromCString(b)) == 0; }
-
 // "sortindex": an optional "-", then decimal digits accumulated modulo 256.
 int8_t ReadSortIndex(const YString& text) {
   int32_t i = 0;
@@ -42,13 +42,6 @@ int8_t ReadSortIndex(const YString& text) {
   uint8_t value = 0;
   for (; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = uint8_t(value * 10 + (text[i] - u'0'));
   return int8_t(negative ? uint8_t(-value) : value);
-}
-
-bool IsNumber(const YString& text) {
-  if (text.IsEmpty()) return false;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    if (text[i] < u'0' || text[i] > u'9') return false;
-  return true;
 }
 
 // Clears the build flag on every way out of a build.
@@ -82,6 +75,7 @@ YPluginGuiWindow::YPluginGuiWindow(YControl* parent, const YString& name, YAudio
 
 YPluginGuiWindow::~YPluginGuiWindow() {
   if (plugin != nullptr) plugin->UndoButtonsHook = nullptr;
+  ClearMultiParameterControls();
   placements.Clear();
   rebuildEvent.CancelPending();
   background.reset();
@@ -187,63 +181,10 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
 
 // ---- building ----
 
-YBuiltEditorControl YPluginGuiWindow::CreateControl(const YXmlNode& element, const YString& type,
-                                                    const YString& target) {
-  YBuiltEditorControl built;
-  YImageLibrary* library = plugin != nullptr ? &plugin->ImageLibrary : nullptr;
-  const bool command = !target.IsEmpty() && !IsNumber(target);
-  if (type.IsEmpty()) {
-    if (command) {
-      auto* button = new YSkinSwitch(this, target, nullptr, false);
-      button->LoadSkin(element, library);
-      ConnectCommand(button, target);
-      built.placed = button;
-    } else {
-      auto* knob = new YSkinKnob(this, target, nullptr, false);
-      knob->LoadSkin(element, library);
-      built.placed = knob;
-    }
-  } else if (SameName(type, "slider")) {
-    auto* slider = new YSkinSlider(this, target, nullptr, false);
-    slider->LoadSkin(element, library);
-    built.placed = slider;
-  } else if (SameName(type, "image")) {
-    auto* image = new YSkinImage(this, target);
-    image->LoadSkin(element, library);
-    built.placed = image;
-  } else {
-    return built;
-  }
-  built.helpControl = built.placed;
-  built.naturalSize = built.placed->size;
-  return built;
-}
-
-void YPluginGuiWindow::ConnectCommand(YControl* control, const YString& target) {
-  using Handler = void (YPluginGuiWindow::*)(YControlPointArgs*);
-  struct Command {
-    const char* name;
-    Handler handler;
-  };
-  static const Command commands[] = {
-      {"a", &YPluginGuiWindow::OnSwitchAB},          {"b", &YPluginGuiWindow::OnSwitchAB},
-      {"copyab", &YPluginGuiWindow::OnCopyAB},       {"undo", &YPluginGuiWindow::OnUndo},
-      {"redo", &YPluginGuiWindow::OnRedo},           {"random", &YPluginGuiWindow::OnRandom},
-      {"presetprev", &YPluginGuiWindow::OnPresetPrevious}, {"presetnext", &YPluginGuiWindow::OnPresetNext},
-      {"panic", &YPluginGuiWindow::OnPanic},         {"gui", &YPluginGuiWindow::OnNextLayout},
-      {"bypass", &YPluginGuiWindow::OnBypassChanged}, {"oversampling", &YPluginGuiWindow::OnOversamplingChanged},
-  };
-  for (const Command& command : commands) {
-    if (!SameName(target, command.name)) continue;
-    control->onClick.AddHandler(this, command.handler);
-    break;
-  }
-  if (SameName(target, "undo")) undoButton = control;
-  if (SameName(target, "redo")) redoButton = control;
-}
-
 void YPluginGuiWindow::ClearContents() {
+  ClearMultiParameterControls();
   placements.Clear();
+  previousControl = nullptr;
   undoButton = nullptr;
   redoButton = nullptr;
   DeleteChildren(0);
@@ -298,6 +239,8 @@ void YPluginGuiWindow::BuildEditorFromDescription() {
   static const YHashedName sizeKey = YHashedName::FromAscii("size");
   static const YHashedName staticKey = YHashedName::FromAscii("static");
   static const YHashedName sortKey = YHashedName::FromAscii("sortindex");
+  LinkTitleEnableGroups(*plugin);
+  previousControl = nullptr;
   bool displays = false;
   for (const YXmlNode* element = layout.GetFirstSubItem(); element != nullptr; element = element->GetNext()) {
     if (!SameName(element->GetName(), "control")) continue;
@@ -317,6 +260,7 @@ void YPluginGuiWindow::BuildEditorFromDescription() {
         ThrowException(message);
       }
       const YBuiltEditorControl built = CreateControl(*element, type, target);
+      previousControl = built.placed;
       displays = displays || built.display;
       if (built.helpControl != nullptr) {
         if (element->HasAttribute(staticKey) && element->GetAttribute().GetInt() != 0)
@@ -325,6 +269,7 @@ void YPluginGuiWindow::BuildEditorFromDescription() {
           built.helpControl->sortIndex = ReadSortIndex(element->GetAttributeText(sortKey, YString()));
       }
       if (built.placed == nullptr) continue;
+      if (built.multi != nullptr) FinishMultiParameterControl(*element, built);
       YPoint extent = built.naturalSize;
       if (element->HasAttribute(sizeKey)) {
         extent = YPoint{};
@@ -402,15 +347,17 @@ void YPluginGuiWindow::OnRandom(YControlPointArgs* /*args*/) {
   plugin->RandomizeMultiParameters(YString(), (GetModifierKeys() & YControlEvent::ControlKey) != 0);
 }
 
-void YPluginGuiWindow::OnPresetPrevious(YControlPointArgs* /*args*/) { plugin->StepPreset(-1, YString()); }
-void YPluginGuiWindow::OnPresetNext(YControlPointArgs* /*args*/) { plugin->StepPreset(1, YString()); }
+void YPluginGuiWindow::OnPresetPrevious(YControlPointArgs* args) { StepPresetOfButton(args, -1); }
+void YPluginGuiWindow::OnPresetNext(YControlPointArgs* args) { StepPresetOfButton(args, 1); }
 void YPluginGuiWindow::OnPanic(YControlPointArgs* /*args*/) { plugin->Reinitialize(); }
 
-void YPluginGuiWindow::OnBypassChanged(YControlPointArgs* /*args*/) {
+void YPluginGuiWindow::OnBypassChanged(YEventArgs* /*args*/) {
+  // The controls that hide on bypass follow the parameter's update.
+  plugin->Bypass.PostUpdate();
   if (plugin->PluginInterface != nullptr) plugin->PluginInterface->SendBypassAutomation();
 }
 
-void YPluginGuiWindow::OnOversamplingChanged(YControlPointArgs* /*args*/) {
+void YPluginGuiWindow::OnOversamplingChanged(YEventArgs* /*args*/) {
   const YPluginDescription* description = plugin->GetPresetDescription();
   if (description == nullptr) return;
   plugin->SetOversampling(1 << std::clamp(description->Oversampling.GetNumber(), 0, 10));

@@ -21,6 +21,7 @@
 #include "plugin/YPluginDescription.h"
 
 class YAudioPlugin;
+class YMultiParameter;
 class YXmlNode;
 
 // One placed control: the rectangle is inclusive, in pixels of the full-size
@@ -46,6 +47,10 @@ struct YBuiltEditorControl {
   YPoint naturalSize;
   // An analyser or tuner was made.
   bool display = false;
+  // The multiparameter the control shows (none for commands, locks and
+  // displays), and whether it takes the multiparameter's help text.
+  YMultiParameter* multi = nullptr;
+  bool takesHelp = true;
 };
 
 class YPluginGuiWindow : public YControl {
@@ -54,6 +59,19 @@ class YPluginGuiWindow : public YControl {
   static constexpr char MainImageMissingText[] = "Main image is not available.";
   static constexpr char ControlErrorPattern[] = "Error loading control {0} of type {1}.\n\nError: {2}";
   static constexpr char NoTargetPattern[] = "Control at position {0} has no target.";
+  // Error texts of the control types (YEditorControlTypes.cpp).
+  static constexpr char AnalyzerSourceText[] = "Analyzer has invalid source.";
+  static constexpr char TunerSourceText[] = "Tuner has invalid source.";
+  static constexpr char LockNoTargetsText[] = "Lock doesn't have any targets.";
+  static constexpr char LockNumberPattern[] = "Invalid lock multiparameter number {0}.";
+  static constexpr char MultiNumberPattern[] =
+      "Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).";
+  static constexpr char XYNumberPattern[] = "XY pad attached to multiparameter {0} by specifying '{2}' (mp count is {1}).";
+  static constexpr char OrderEnableCountText[] = "Order has incorrect number of enableparams.";
+  static constexpr char EnableNumberPattern[] = "Control attached to multiparameter {0} (mp count is {1}).";
+  // The source-table tag of a trigger's multiparameter index and of a preset
+  // step button's preset-id index.
+  static constexpr uint32_t SourceIndexTag = 0;
 
   // No caption bar; the rebuild event runs RebuildContents.
   YPluginGuiWindow(YControl* parent, const YString& name, YAudioPlugin* plugin);
@@ -84,10 +102,18 @@ class YPluginGuiWindow : public YControl {
   void OnPanic(YControlPointArgs* args);
   // The bypass control changed: the plug-in's bypass state to the host's
   // interface (nothing without one).
-  void OnBypassChanged(YControlPointArgs* args);
+  void OnBypassChanged(YEventArgs* args);
   // The oversampling selector changed: the factor 2 to the description's
   // choice, then the set-up with the latency reported.
-  void OnOversamplingChanged(YControlPointArgs* args);
+  void OnOversamplingChanged(YEventArgs* args);
+  // A trigger switch was pressed: its multiparameter (the index in its
+  // source table) takes the press.
+  void OnTriggerPressed(YControlPointArgs* args);
+  // A title enable button changed: every multiparameter's controls, then
+  // the layout.
+  void OnTitleEnableChanged(YEventArgs* args);
+  // The plug-in's bypass changed: the controls that hide on bypass.
+  void OnBypassShown(YEventArgs* args);
   // The undo and redo buttons' enabled state (the plug-in's UpdateUndoButtons).
   void SetUndoButtonsEnabled(bool canUndo, bool canRedo);
 
@@ -125,8 +151,23 @@ class YPluginGuiWindow : public YControl {
 
  private:
   double GetDisplayScale() const;
+  // The control types (YEditorControlTypes.cpp).
+  YBuiltEditorControl CreateCommandControl(const YXmlNode& element, const YString& target);
+  YBuiltEditorControl CreateLockControl(const YXmlNode& element, const YString& target);
+  YBuiltEditorControl CreateMultiParameterControl(const YXmlNode& element, const YString& type,
+                                                  const YString& target, YMultiParameter& multi);
   void ConnectCommand(YControl* control, const YString& target);
+  // Help, "hideonbypass", the title-enable connection and the control list
+  // of a control bound to a multiparameter.
+  void FinishMultiParameterControl(const YXmlNode& element, const YBuiltEditorControl& built);
+  // Steps the preset type whose index the clicked button holds; an index
+  // the table no longer has shows "Unknown preset ID." and steps nothing.
+  void StepPresetOfButton(YControlPointArgs* args, int32_t step);
+  // Every multiparameter forgets its controls.
+  void ClearMultiParameterControls();
   void ClearContents();
+  // The control the previous element made (for "followprevctrl").
+  YControl* previousControl = nullptr;
 };
 
 // The plug-in's editor window type (one class, two names).

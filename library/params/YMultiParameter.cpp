@@ -97,6 +97,8 @@ YMultiParameter::YMultiParameter(YMultiParameterOwner* owner, int32_t index)
       PluginOwner(owner),
       Index(index) {
   YMultiParameter::Reset();
+  // An editor control that edits the value sends the parameter's change.
+  Value.SetFlagsF(uint8_t(Value.GetFlagsF() | YParameter::FlagControlSendsChange));
   Value.NotifyEvent.AddHandler(this, &YMultiParameter::OnValueChanged);
   Enabled.NotifyEvent.AddHandler(this, &YMultiParameter::OnActivityChanged);
   Speed.NotifyEvent.AddHandler(this, &YMultiParameter::OnActivityChanged);

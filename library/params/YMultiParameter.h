@@ -41,7 +41,10 @@
 #include "params/YTypedParameters.h"
 #include "params/YValueExpressionFormatter.h"
 
+class YControl;
+class YEditDialog;
 class YKeywordTableBase;
+class YSelectionValue;
 class YSettingsArchive;
 class YXmlNode;
 
@@ -71,6 +74,9 @@ class YMultiParameter : public YModulationSource {
   // ---- editor modes read here ----
   static constexpr int32_t EditorModeFirstSelector = 9;   // "Check-boxes"
   static constexpr int32_t EditorModeLastSelector = 15;   // "Selector (big)"
+  static constexpr int32_t EditorModeTitleEnable = 17;  // "Title enable button"
+  static constexpr int32_t EditorModeMeterDownHorizontal = 25;
+  static constexpr int32_t EditorModeMeterDown = 27;
   static constexpr int32_t EditorModeOrder = 31;
   static constexpr int32_t EditorModeOrderBig = 32;
 
@@ -216,6 +222,51 @@ class YMultiParameter : public YModulationSource {
   // Whether the plug-in writes this multiparameter's element: a spacer, a
   // meter, a name, dependents or an enabled link.
   bool IsActive() const;
+
+  // ---- editor binding (YMultiParameterControls.cpp) ----
+  // Enables, shows or hides every bound control: enabled when "Enabled" is
+  // on (and "GUIAdvanced" only with the advanced controls) and the
+  // title-enable multiparameter, if any, stands at 0.5 or above; hidden when
+  // "Visible" is off, a "GUIAdvanced" one without the advanced controls, or
+  // with HideOnBypass while the plug-in is bypassed. A selector's value
+  // takes the current item. The owner hears of a visibility change.
+  void UpdateControls();
+  // Forgets the editor: the control list (the controls are the editor's),
+  // the selector's value (its selector owns it) and item list, the
+  // title-enable link.
+  void ClearControls();
+  // The selector's item became the value (index / steps, in the range),
+  // applied, and the change of "Value" sent.
+  void OnSelectorChanged(YEventArgs* args);
+  // The press of a Switch or Trigger button: a trigger goes to 1, anything
+  // else toggles at 0.5. A randomizing trigger without switch time pulses
+  // at once (one undo step, under the owner's locks); a Switch or Trigger
+  // ramps; then every multiparameter's controls are updated.
+  void OnButtonPressed(YEventArgs* args);
+  // The selector item the value stands on: banks rint((n - 1) x value)
+  // modulo n (rint(n x value) with CyclicMode), else rint((items - 1) x the
+  // stepped position).
+  int32_t GetSelectorIndex(int32_t itemCount) const;
+  // The value-entry helper panel for the unit of the value's text: "ms"
+  // note lengths, "kHz" (or "Hz" from 20 up) the note frequencies.
+  void AddValuePanels(YEditDialog* dialog);
+
+  // The controls shown for this multiparameter (the editor owns them).
+  YArray<YControl*, 4> Controls;
+  // A selector's value: made by the editor, owned by the selector control
+  // built on it first; only referred to here.
+  YSelectionValue* SelectionValue = nullptr;
+  // The selector's items, owned here until ClearControls.
+  std::unique_ptr<YParameterLinkObject> SelectorItems;
+  // The multiparameter whose "Title enable button" enables these controls.
+  YMultiParameter* TitleEnableLink = nullptr;
+  // The other axis's "Value" of an XY pad showing this multiparameter.
+  YParameter* XYPartner = nullptr;
+  // Set by a control with "hideonbypass": hidden while bypassed.
+  bool HideOnBypass = false;
+  // The state a lock switch edits; LockFlag of the multiparameters it locks
+  // points here.
+  int8_t LockByte = 0;
 
   // ---- dependents (multiparameters whose expressions read this one) ----
   void AddDependent(int32_t index);

@@ -67,6 +67,20 @@ class YMultiParameterOwner {
   // (and the inverse default of the oldest "GUISize").
   virtual bool IsCompactLayout() const { return false; }
 
+  // ---- what the editor's controls ask ----
+  // Whether the plug-in is bypassed: controls marked to hide on bypass hide.
+  virtual bool IsMultiParameterOwnerBypassed() const { return false; }
+  // The editor's advanced-controls switch: "GUIAdvanced" controls show only
+  // while it is on.
+  virtual bool ShowsAdvancedMultiParameters() const { return true; }
+  // The controls of a multiparameter were shown or hidden.
+  virtual void OnMultiParameterControlsShown() {}
+  // Around the immediate pulse of a pressed randomizing trigger: the
+  // plug-in's set-up and processing locks are held and an undo step is
+  // recorded from Begin to End; End runs the queued events first.
+  virtual void BeginMultiParameterPulse() {}
+  virtual void EndMultiParameterPulse() {}
+
  protected:
   ~YMultiParameterOwner() = default;
 };

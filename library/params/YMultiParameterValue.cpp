@@ -33,6 +33,15 @@ YString YMultiParameterValue::NormalizedToText(double x) const { return Owner->F
 
 double YMultiParameterValue::TextToNormalized(YTextView text) const { return Owner->ParseValueText(text); }
 
+bool YMultiParameterValueParameter::UpdateControl() {
+  GetMultiParameter()->UpdateControls();
+  return false;
+}
+
+void YMultiParameterValue::AddEntryPanel(YEditDialog* dialog) {
+  if (Owner != nullptr) Owner->AddValuePanels(dialog);
+}
+
 // ---- YMultiParameterValueParameter ----
 
 YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* owner) noexcept

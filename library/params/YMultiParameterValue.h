@@ -33,6 +33,8 @@ class YMultiParameterValue : public YDoubleValue {
   bool FromDisplayText(YTextView text) override;
   YString NormalizedToText(double x) const override;
   double TextToNormalized(YTextView text) const override;
+  // The multiparameter's value panels (AddValuePanels).
+  void AddEntryPanel(YEditDialog* dialog) override;
 
  private:
   YMultiParameter* Owner = nullptr;
@@ -69,4 +71,8 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
   YString GetValueText() const override;
   YString NormalizedToText(double x) const override;
   double TextToNormalized(YTextView text) const override;
+  // The multiparameter's controls follow its own rule ("Enabled",
+  // "Visible", the title-enable link, hide on bypass), not this
+  // parameter's flags: UpdateControls. The answer is false.
+  bool UpdateControl() override;
 };

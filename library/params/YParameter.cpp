@@ -112,6 +112,20 @@ void YParameterBase::NotifyChanged() {
   NotifyEvent.ExecuteImmediately(YEventArgs{nullptr, this, 0});
 }
 
+// ---- the bound control's operations ----
+
+namespace {
+std::atomic<const YBoundControlOperations*> BoundControlOperations{nullptr};
+}  // namespace
+
+void SetBoundControlOperations(const YBoundControlOperations* operations) {
+  BoundControlOperations.store(operations, std::memory_order_release);
+}
+
+const YBoundControlOperations* GetBoundControlOperations() {
+  return BoundControlOperations.load(std::memory_order_acquire);
+}
+
 // ---- YParameter ----
 
 YParameter::~YParameter() {
@@ -124,10 +138,17 @@ YString YParameter::GetDisplayName(bool second) const {
   return YString::FromString4(DisplayName);
 }
 
-void YParameter::UpdateControl() {
-  // The control's enable and visibility operations belong to the control
-  // framework; without a bound control there is nothing to update.
-  if (Control == nullptr) return;
+bool YParameter::UpdateControl() {
+  const YBoundControlOperations* operations = GetBoundControlOperations();
+  if (Control == nullptr || operations == nullptr) return false;
+  operations->Enable(Control, (GetFlagsB() & FlagEnabled) != 0);
+  return operations->SetVisible(Control, (FlagsE & FlagVisible) != 0);
+}
+
+void YParameter::OnControlChanged(YEventArgs* /*args*/) { SendChange(false, false, true); }
+
+void YParameter::OnControlDestroyed(YEventArgs* args) {
+  if (args != nullptr && args->Sender == Control) DetachControl();
 }
 
 void YParameter::SetLinkTarget(int32_t slot, int32_t index, YParameterLinkObject* object, int32_t tag) {

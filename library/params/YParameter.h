@@ -65,6 +65,23 @@ class YParameterModulationBase {
 // first already ends with "- ".
 YString JoinNameParts(const YString& first, const YString& second);
 
+// What a parameter asks of the control bound to it. The control framework
+// sits above the parameters and installs its operations when it binds a
+// control to a parameter (BindParameterControl); until then a bound control
+// is left alone.
+struct YBoundControlOperations {
+  // Enables or disables the control (focus and repaint handled).
+  void (*Enable)(YControl* control, bool enabled) = nullptr;
+  // Shows or hides the control; true when its visibility changed.
+  bool (*SetVisible)(YControl* control, bool visible) = nullptr;
+  // Writes the control's enabled flag alone (no focus or repaint handling).
+  void (*SetEnabledFlag)(YControl* control, bool enabled) = nullptr;
+  // A panel's on-state: whether the controls inside it stay enabled.
+  void (*SetPanelOn)(YControl* control, bool on) = nullptr;
+};
+void SetBoundControlOperations(const YBoundControlOperations* operations);
+const YBoundControlOperations* GetBoundControlOperations();
+
 // Base of the objects that parameter links put into a parameter's link-target
 // slots; an owned object is destroyed through this destructor.
 class YParameterLinkObject {
@@ -230,6 +247,9 @@ class YParameterBase : public YEventReceiver {
 
 class YParameter : public YParameterBase {
  public:
+  // ---- byte F ----
+  // A bound control's change sends the parameter's change (BindParameterControl).
+  static constexpr uint8_t FlagControlSendsChange = 0x01;  // F.0
   // ---- byte E ----
   static constexpr uint8_t FlagVisible = 0x02;       // E.1
   static constexpr uint8_t FlagGroupStart = 0x08;    // E.3
@@ -261,8 +281,15 @@ class YParameter : public YParameterBase {
   YString GetDisplayName(bool second) const override;
   // Forgets the bound control without touching it.
   virtual void DetachControl() { Control = nullptr; }
-  // Pushes the enabled and visible state into the bound control.
-  virtual void UpdateControl();
+  // Handlers of a bound control's events: its change sends the parameter's
+  // change (value event and listener update, no edited notification); its
+  // destruction makes the parameter forget it when it is the bound one.
+  void OnControlChanged(YEventArgs* args);
+  void OnControlDestroyed(YEventArgs* args);
+  // Pushes the enabled flag (B.2) and then the visible flag (E.1) into the
+  // bound control; the answer is whether its visibility changed (false
+  // without a control).
+  virtual bool UpdateControl();
   virtual void RefreshControl() { UpdateControl(); }
   // The largest change per step the processing side accepts.
   virtual double GetMaximumStep() const { return 1.7e308; }

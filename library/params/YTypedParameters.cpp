@@ -246,6 +246,15 @@ void YPanelSwitchParameter::DetachControl() {
   SecondControl = nullptr;
 }
 
+bool YPanelSwitchParameter::UpdateControl() {
+  YControl* control = GetControl();
+  const YBoundControlOperations* operations = GetBoundControlOperations();
+  if (control == nullptr || operations == nullptr) return false;
+  if ((Storage & ValueStored) != 0) operations->SetPanelOn(control, IsOn());
+  operations->SetEnabledFlag(control, (GetFlagsB() & FlagEnabled) != 0);
+  return operations->SetVisible(control, (GetFlagsE() & FlagVisible) != 0);
+}
+
 void YPanelSwitchParameter::RefreshControl() {
   UpdateControl();
   if (PresetManager) PresetManager->UpdatePresetButton();

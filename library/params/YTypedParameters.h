@@ -186,6 +186,11 @@ class YPanelSwitchParameter : public YSwitchParameterBase {
   // RandomizePanel: random settings from the panel's presets, if it has any.
   void Randomize() override;
   void DetachControl() override;
+  // False without a control. Otherwise the panel's on-state follows the
+  // switch when the switch value is stored, the control's enabled flag is
+  // written from the parameter's (no focus or repaint handling), and the
+  // answer is SetVisible's by the visible flag.
+  bool UpdateControl() override;
   // The control, then the preset button.
   void RefreshControl() override;
 

@@ -827,6 +827,11 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   const YMultiParameterPublishing& GetMultiParameterPublishing() const override { return MultiParameterPublishing; }
   void PublishMultiParameterPart(YParameter* parameter, const YString& group, int32_t key, int32_t automatable) override;
   void AddMultiParameterValue(YParameter* parameter, const YString& group) override;
+  bool IsMultiParameterOwnerBypassed() const override { return BypassOn != 0; }
+  // The set-up lock, then the processing lock, and an undo step; End runs
+  // the queued events and releases both (YAudioPluginEditorHooks.cpp).
+  void BeginMultiParameterPulse() override;
+  void EndMultiParameterPulse() override;
 
   // ---- modulation (objects made by their subsystems) ----
   uint8_t MultiParametersNeedProcessing = 0;

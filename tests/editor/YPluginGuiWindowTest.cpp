@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/YException.h"
+#include "editor/EditorTestSupport.h"
 #include "graphics/YBitmap.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
@@ -25,37 +26,14 @@ namespace YPluginGuiWindowTest {
 using FileTest::Narrow;
 using PresetTest::PresetPlugin;
 
-// Adds a plain image of the size to the library.
-void AddImage(YImageLibrary& library, const char* name, int32_t width, int32_t height) {
-  auto entry = std::make_unique<YImageEntry>();
-  entry->Image.Create(width, height);
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) entry->Image.SetPixel(x, y, YColor::FromRgba(uint8_t(x), uint8_t(y), 90, 255));
-  entry->SetKnownSize(width, height);
-  entry->Loaded = true;
-  library.Add(YString::FromCString(name), std::move(entry));
-}
+using EditorTest::AddImage;
 
-class PluginGuiWindowTest : public FileTest::FileTestFixture {
+class PluginGuiWindowTest : public EditorTest::PluginEditorFixture {
  protected:
-  void SetUp() override {
-    FileTestFixture::SetUp();
-    World = std::make_unique<GuiTest::World>();
-    Host = &World->MakeWindow("Host", 1600, 1000);
-  }
-  void TearDown() override {
-    Window = nullptr;
-    World.reset();
-    Plugin.reset();
-    FileTestFixture::TearDown();
-  }
   // A plug-in with the description and an 800 x 600 "plugin" background
   // (with the given one instead when width is not 800) and a 40 x 40 "btn".
   PresetPlugin& Make(const std::string& description, int32_t width = 800, int32_t height = 600) {
-    Plugin = std::make_unique<PresetPlugin>(description.c_str());
-    AddImage(Plugin->ImageLibrary, "plugin", width, height);
-    AddImage(Plugin->ImageLibrary, "btn", 40, 40);
-    return *Plugin;
+    return MakePlugin(description, 4, width, height);
   }
   YPluginGuiWindow& MakeWindow() {
     Window = new YPluginGuiWindow(Host, YString("Editor"), Plugin.get());
@@ -91,11 +69,6 @@ class PluginGuiWindowTest : public FileTest::FileTestFixture {
     for (YControl* child : control.children) out.push_back(Narrow(child->name));
     return out;
   }
-
-  std::unique_ptr<GuiTest::World> World;
-  YControl* Host = nullptr;
-  std::unique_ptr<PresetPlugin> Plugin;
-  YPluginGuiWindow* Window = nullptr;
 };
 
 // ---- sizes ----
@@ -387,13 +360,13 @@ class BypassHost : public FakePluginInterface {
 TEST_F(PluginGuiWindowTest, BypassReportsToTheHostInterfaceWhenThereIsOne) {
   Build("<plugin><control target=\"bypass\" image=\"btn\"/></plugin>");
   ASSERT_EQ(Window->placements.GetCount(), 1);
-  YControlPointArgs args;
+  YControl& button = *Window->placements[0].control;
   // Without an interface nothing happens.
-  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  button.onChange.ExecuteImmediately(YEventArgs{nullptr, &button, 0});
   BypassHost host;
   Plugin->PluginInterface = &host;
-  Window->placements[0].control->onClick.ExecuteImmediately(args);
-  Window->placements[0].control->onClick.ExecuteImmediately(args);
+  button.onChange.ExecuteImmediately(YEventArgs{nullptr, &button, 0});
+  button.onChange.ExecuteImmediately(YEventArgs{nullptr, &button, 0});
   EXPECT_EQ(host.Reports, 2);
   Plugin->PluginInterface = nullptr;
 }

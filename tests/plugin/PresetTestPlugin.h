@@ -15,11 +15,12 @@ namespace PresetTest {
 
 using FileTest::Narrow;
 
-// A settings plug-in with four macros, of which the description publishes
-// three; failures the preset layer only shows are collected.
+// A settings plug-in with four macros (or the given number), of which the
+// description publishes what it says; failures the preset layer only shows
+// are collected.
 class PresetPlugin : public SettingsTestPlugin {
  public:
-  explicit PresetPlugin(const char* description) : SettingsTestPlugin(4, 0) {
+  explicit PresetPlugin(const char* description, int32_t macros = 4) : SettingsTestPlugin(macros, 0) {
     YMemoryStream stream;
     const std::string text(description);
     stream.Write(text.data(), int64_t(text.size()));

@@ -37,6 +37,8 @@ class CustomPluginEditorTest : public FileTest::FileTestFixture {
     ASSERT_NE(Plugin, nullptr);
     Product = dynamic_cast<CustomPlugin*>(Plugin.get());
     ASSERT_NE(Product, nullptr);
+    // As a host's adapter does: the macros the editor binds exist from here.
+    Plugin->Initialize();
   }
   void TearDown() override {
     World.reset();
