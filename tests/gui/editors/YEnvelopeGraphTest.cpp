@@ -20,6 +20,7 @@
 
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/editors/EnvelopeChanges.h"
 #include "gui/YControlEvent.h"
 #include "gui/editors/YGraphEditor.h"
 #include "params/YValueFormat.h"
@@ -50,16 +51,7 @@ class Graph : public YEnvelopeGraph {
   bool InsertAllowed = false;
 };
 
-// The change events the envelope fires: (sender, index).
-class Changes : public YEventReceiver {
- public:
-  void OnChange(YValueEventArgs* args) {
-    Senders.push_back(args->Sender);
-    Indices.push_back(int32_t(args->Value.GetNumber()));
-  }
-  std::vector<void*> Senders;
-  std::vector<int32_t> Indices;
-};
+using Changes = EnvelopeChanges;
 
 class EnvelopeGraphs : public ::testing::Test {
  protected:
