@@ -1,7 +1,8 @@
 #include "gui/editors/YEnvelopeGraphMenu.h"
 
 #include <algorithm>
-#include <cmath>
+#include <iterator>
+#include <memory>
 #include <utility>
 
 #include "core/YGuard.h"

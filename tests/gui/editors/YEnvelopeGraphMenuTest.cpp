@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "core/YRandom.h"
 #include "envelope/YEnvelope.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/YControlEvent.h"
 #include "gui/editors/EnvelopeChanges.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCheckBox.h"
@@ -75,6 +77,8 @@ class EnvelopeMenus : public ::testing::Test {
     editor = new YGraphEditor(window, YString("display"));
     GuiTest::Place(*editor, 10, 20, 380, 260);
     editor->PlotArea = YRect{100, 10, 300, 210};
+    editor->ItemClipArea = YRect{98, 8, 302, 212};
+    editor->OverlayArea = YRect{98, 0, 379, 212};
     editor->AddGraph(&graph, false);
     envelope().OnChange.AddHandler(&changes, &Changes::OnChange);
   }
@@ -535,6 +539,44 @@ TEST_F(EnvelopeMenus, ExecuteMenuCarriesOutClearAndInsertAfterTheWindowCloses) {
   menu->ExecuteMenu();
   EXPECT_EQ(envelope().GetPointCount(), 3);
   EXPECT_TRUE(changes.Indices.empty());
+}
+
+TEST_F(EnvelopeMenus, ARightClickOnAPointRunsTheMenuForThatPoint) {
+  // Plot pixels: x = 100 + 200 v, y = 210 - 200 v (editor coordinates, the
+  // window's are 10 and 20 further).
+  SetPoints({{0, 0.2}, {0.5, 0.5}, {1, 0.9}});
+  bool insertOffered = true;
+  std::string caption;
+  world.System.ModalScript.push_back([&] {
+    YControl* shown = YWindows::GetWindow(YWindows::GetWindowCount() - 1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->name, Text("EnvelopeMenu"));
+    caption = Utf8Of(shown->GetCaption());
+    std::vector<YControl*> all;
+    Collect(shown, all);
+    for (YControl* control : all) {
+      auto* button = dynamic_cast<YButton*>(control);
+      if (button == nullptr) continue;
+      if (TextOf(button->caption) == "Insert points") insertOffered = true;
+      if (TextOf(button->caption) == "Clear points") button->Click(nullptr);
+    }
+  });
+  insertOffered = false;
+  const auto send = [&](int32_t type) {
+    YControlEvent event;
+    event.Type = type;
+    event.X = 200 + 10;
+    event.Y = 110 + 20;
+    return graph.OnEvent(editor, &event);
+  };
+  send(YControlEvent::RightButtonDown);
+  EXPECT_EQ(send(YControlEvent::RightButtonUp), 1);
+  EXPECT_EQ(caption, "Point properties");
+  EXPECT_FALSE(insertOffered);
+  // "Clear points" took the clicked point away.
+  ASSERT_EQ(envelope().GetPointCount(), 2);
+  EXPECT_DOUBLE_EQ(P(1).x, 1.0);
+  ExpectOneChange();
 }
 
 TEST_F(EnvelopeMenus, AttributeHandlersChangeEveryCoveredPointWhateverItsFlags) {
