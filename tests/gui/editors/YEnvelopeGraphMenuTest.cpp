@@ -22,7 +22,7 @@
 #include "envelope/YEnvelope.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
-#include "gui/editors/EnvelopeChanges.h"
+#include "gui/editors/EnvelopeTestSupport.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YMenuCommand.h"
@@ -74,12 +74,7 @@ class EnvelopeMenus : public ::testing::Test {
     // The menu window takes its owner's style.
     window = &world.MakeWindow("W", 400, 300);
     window->style = &style;
-    editor = new YGraphEditor(window, YString("display"));
-    GuiTest::Place(*editor, 10, 20, 380, 260);
-    editor->PlotArea = YRect{100, 10, 300, 210};
-    editor->ItemClipArea = YRect{98, 8, 302, 212};
-    editor->OverlayArea = YRect{98, 0, 379, 212};
-    editor->AddGraph(&graph, false);
+    editor = MakeEnvelopeEditor(*window, graph);
     envelope().OnChange.AddHandler(&changes, &Changes::OnChange);
   }
   void TearDown() override {

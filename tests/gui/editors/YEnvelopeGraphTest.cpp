@@ -20,7 +20,7 @@
 
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
-#include "gui/editors/EnvelopeChanges.h"
+#include "gui/editors/EnvelopeTestSupport.h"
 #include "gui/YControlEvent.h"
 #include "gui/editors/YGraphEditor.h"
 #include "params/YValueFormat.h"
@@ -57,12 +57,7 @@ class EnvelopeGraphs : public ::testing::Test {
  protected:
   void SetUp() override {
     window = &world.MakeWindow("W", 400, 300);
-    editor = new YGraphEditor(window, YString("display"));
-    GuiTest::Place(*editor, 10, 20, 380, 260);
-    editor->PlotArea = YRect{100, 10, 300, 210};
-    editor->ItemClipArea = YRect{98, 8, 302, 212};
-    editor->OverlayArea = YRect{98, 0, 379, 212};
-    editor->AddGraph(&graph, false);
+    editor = MakeEnvelopeEditor(*window, graph);
     envelope().OnChange.AddHandler(&changes, &Changes::OnChange);
   }
 
