@@ -10,6 +10,7 @@
 #include "core/YNumberText.h"
 #include "core/YRandom.h"
 #include "envelope/YEnvelope.h"
+#include "graphics/YStyleBase.h"
 #include "graphics/YMaskCaption.h"
 #include "gui/YLayout.h"
 #include "gui/controls/YButton.h"
@@ -218,6 +219,9 @@ YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor* editorControl, YEnvelopeGra
       SetCaption(text, NormalCaption);
     }
     controlType = TypeWindow;
+    // The look "menu" has no caption bar: the bar with the preset commands
+    // is made for the look "window".
+    if (YStyleBase* windowStyle = GetStyle()) windowStyle->UpdateCaptionBar(this);
     AddCloseButton(this);
     BuildCheckBoxes();
     BuildSnapping();

@@ -1,0 +1,86 @@
+// A picture of the envelope graph menu in the built-in style (the embedded
+// style with Debian's Roboto): three covered points of four, so every group
+// is there, painted by the window's own paint pass through the software
+// drawer while the modal run holds it open.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Snapshot.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/YWindowPainter.h"
+#include "gui/controls/YCaptionButtons.h"
+#include "gui/editors/EnvelopeTestSupport.h"
+#include "gui/editors/YEnvelopeGraphMenu.h"
+#include "gui/styles/StyleTestSupport.h"
+#include "gui/styles/YStyleCreation.h"
+
+namespace YEnvelopeGraphMenuSheetTest {
+
+using Flag = YControl::Flag;
+using Point = YEnvelopePoint;
+
+class MenuSheet : public StyleTest::StyleFixture {
+ protected:
+  void SetUp() override {
+    StyleFixture::SetUp();
+    InstallCaptionBars();
+    CreateStyle(*Module, nullptr);
+    ASSERT_NE(Module->Style, nullptr);
+    World = std::make_unique<GuiTest::World>();
+    World->System.Recording = false;
+    Owner = &World->MakeWindow("Owner", 400, 300);
+    Owner->style = Module->Style;
+    Graph = std::make_unique<YEnvelopeGraph>();
+    Editor = MakeEnvelopeEditor(*Owner, *Graph);
+  }
+  // The windows go before the style, the graph after its editor.
+  void TearDown() override {
+    World.reset();
+    Graph.reset();
+    StyleFixture::TearDown();
+  }
+
+  std::unique_ptr<GuiTest::World> World;
+  YControl* Owner = nullptr;
+  YGraphEditor* Editor = nullptr;
+  std::unique_ptr<YEnvelopeGraph> Graph;
+};
+
+TEST_F(MenuSheet, ThreeCoveredPointsOfFour) {
+  YEnvelope& envelope = *Graph->GetEnvelope();
+  while (envelope.GetPointCount() > 0) envelope.RemovePoint(0, false, false);
+  const double xs[] = {0.0, 0.3, 0.6, 1.0};
+  for (const double x : xs) {
+    auto point = std::make_unique<YEnvelopePoint>(x, 0.5);
+    point->Type = Point::TypeSmooth1;
+    envelope.AppendPoint(std::move(point));
+  }
+  YEnvelopePointList covered;
+  for (int32_t i = 0; i < 3; ++i) covered.Add(&envelope.GetPoint(i));
+  YBitmap picture;
+  World->System.ModalScript.push_back([&] {
+    YControl* window = YWindows::GetWindow(YWindows::GetWindowCount() - 1);
+    ASSERT_NE(window, nullptr);
+    picture.Create(window->size.X, window->size.Y);
+    picture.Fill(YColor{});
+    YDrawerToYBitmap target(&picture);
+    World->System.Drawer = &target;
+    // The caption bar paints through the window's painter, as a native
+    // window's does.
+    window->SetWindowPainter(new YWindowPainter);
+    window->Relayout();
+    window->Set(Flag::FullRepaint);
+    window->PerformPaintDispatch();
+    World->System.Drawer = nullptr;
+    window->CloseWindow(2);
+  });
+  YEnvelopeGraphMenu menu(Editor, Graph.get(), YPoint{150, 60}, &covered, true);
+  menu.ExecuteMenu();
+  ASSERT_FALSE(picture.IsEmpty());
+  EXPECT_SNAPSHOT(picture, "envelope_graph_menu");
+}
+
+}  // namespace YEnvelopeGraphMenuSheetTest
