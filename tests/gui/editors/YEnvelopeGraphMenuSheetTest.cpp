@@ -8,43 +8,28 @@
 #include <memory>
 
 #include "Snapshot.h"
-#include "graphics/raster/YDrawerToYBitmap.h"
-#include "gui/GuiTestSupport.h"
-#include "gui/YWindowPainter.h"
-#include "gui/controls/YCaptionButtons.h"
+#include "gui/controls/SheetTestSupport.h"
 #include "gui/editors/EnvelopeTestSupport.h"
 #include "gui/editors/YEnvelopeGraphMenu.h"
-#include "gui/styles/StyleTestSupport.h"
-#include "gui/styles/YStyleCreation.h"
 
 namespace YEnvelopeGraphMenuSheetTest {
 
-using Flag = YControl::Flag;
 using Point = YEnvelopePoint;
 
-class MenuSheet : public StyleTest::StyleFixture {
+class MenuSheet : public SheetTest::BuiltInStyleSheet {
  protected:
   void SetUp() override {
-    StyleFixture::SetUp();
-    InstallCaptionBars();
-    CreateStyle(*Module, nullptr);
-    ASSERT_NE(Module->Style, nullptr);
-    World = std::make_unique<GuiTest::World>();
-    World->System.Recording = false;
-    Owner = &World->MakeWindow("Owner", 400, 300);
-    Owner->style = Module->Style;
+    BuiltInStyleSheet::SetUp();
+    if (HasFatalFailure()) return;
     Graph = std::make_unique<YEnvelopeGraph>();
     Editor = MakeEnvelopeEditor(*Owner, *Graph);
   }
-  // The windows go before the style, the graph after its editor.
+  // The graph outlives its editor.
   void TearDown() override {
-    World.reset();
+    BuiltInStyleSheet::TearDown();
     Graph.reset();
-    StyleFixture::TearDown();
   }
 
-  std::unique_ptr<GuiTest::World> World;
-  YControl* Owner = nullptr;
   YGraphEditor* Editor = nullptr;
   std::unique_ptr<YEnvelopeGraph> Graph;
 };
@@ -64,17 +49,7 @@ TEST_F(MenuSheet, ThreeCoveredPointsOfFour) {
   World->System.ModalScript.push_back([&] {
     YControl* window = YWindows::GetWindow(YWindows::GetWindowCount() - 1);
     ASSERT_NE(window, nullptr);
-    picture.Create(window->size.X, window->size.Y);
-    picture.Fill(YColor{});
-    YDrawerToYBitmap target(&picture);
-    World->System.Drawer = &target;
-    // The caption bar paints through the window's painter, as a native
-    // window's does.
-    window->SetWindowPainter(new YWindowPainter);
-    window->Relayout();
-    window->Set(Flag::FullRepaint);
-    window->PerformPaintDispatch();
-    World->System.Drawer = nullptr;
+    PaintWindow(*window, picture);
     window->CloseWindow(2);
   });
   YEnvelopeGraphMenu menu(Editor, Graph.get(), YPoint{150, 60}, &covered, true);
