@@ -22,6 +22,7 @@ class BuiltInStyleSheet : public StyleTest::StyleFixture {
   void SetUp() override {
     StyleFixture::SetUp();
     InstallCaptionBars();
+    BeforeStyle();
     CreateStyle(*Module, nullptr);
     ASSERT_NE(Module->Style, nullptr);
     World = std::make_unique<GuiTest::World>();
@@ -29,6 +30,8 @@ class BuiltInStyleSheet : public StyleTest::StyleFixture {
     Owner = &World->MakeWindow("Owner", 400, 300);
     Owner->style = Module->Style;
   }
+  // What a sheet installs before the style is made.
+  virtual void BeforeStyle() {}
   // The windows go before the style.
   void TearDown() override {
     World.reset();
