@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/YException.h"
+#include "graphics/YClipGuard.h"
 #include "graphics/YStretch.h"
 #include "graphics/YTextLayout.h"
 #include "platform/YPlatformNumbers.h"
@@ -31,6 +32,13 @@ uint8_t DiscCoverage(int32_t radius, int64_t squaredDistance, uint32_t valuePlus
   const uint32_t byte = uint8_t(PlatformRoundToInt32(double(std::max(u, 0.0f) * 255.0f)));
   return uint8_t((valuePlusOne * byte) >> 8);
 }
+
+uint8_t SaturatingAdd(uint8_t pixel, uint8_t amount) { return uint8_t(std::min(255, int32_t(pixel) + amount)); }
+
+// The line's walk: unit steps along x while they move at least this much in
+// x, otherwise one step per row; the end is reached within the tolerance.
+constexpr double LineMinimumStepX = 0.001;
+constexpr double LineEndTolerance = 1.2e-38;
 
 }  // namespace
 
@@ -64,6 +72,15 @@ void YAlphaMask::Free() {
 }
 
 void YAlphaMask::FillCircle(YPoint centre, int32_t radius, uint8_t value) {
+  RasterizeDisc(centre, radius, value, [](uint8_t& pixel, uint8_t byte) { pixel = byte; });
+}
+
+void YAlphaMask::AddCircle(YPoint centre, int32_t radius, uint8_t value) {
+  RasterizeDisc(centre, radius, value, [](uint8_t& pixel, uint8_t byte) { pixel = SaturatingAdd(pixel, byte); });
+}
+
+template <typename Write>
+void YAlphaMask::RasterizeDisc(YPoint centre, int32_t radius, uint8_t value, Write write) {
   if (radius <= 0) return;
   // 64 bits: centre +- radius may leave the 32-bit range.
   const int64_t cx = centre.X, cy = centre.Y, r = radius;
@@ -79,20 +96,59 @@ void YAlphaMask::FillCircle(YPoint centre, int32_t radius, uint8_t value) {
     const int64_t first = std::max(-halfWidth, Clip.Left - cx);
     const int64_t last = std::min(halfWidth, Clip.Right - cx);
     if (first > last) continue;
-    uint8_t* row = GetRow(int32_t(cy + dy));
+    uint8_t* row = GetRow(int32_t(cy + dy)) + cx;
     const bool edgeRow = (dy == firstRow && dy < 0) || dy == lastRow;
     if (edgeRow) {
-      for (int64_t dx = first; dx <= last; ++dx) row[cx + dx] = DiscCoverage(radius, dx * dx + dy * dy, valuePlusOne);
+      for (int64_t dx = first; dx <= last; ++dx) write(row[dx], DiscCoverage(radius, dx * dx + dy * dy, valuePlusOne));
       continue;
     }
     // Inner rows: square roots only at the two ends, the run between is full.
-    row[cx + first] = DiscCoverage(radius, first * first + dy * dy, valuePlusOne);
+    write(row[first], DiscCoverage(radius, first * first + dy * dy, valuePlusOne));
     if (last > first) {
-      if (last - first > 1) std::memset(row + cx + first + 1, full, size_t(last - first - 1));
-      row[cx + last] = DiscCoverage(radius, last * last + dy * dy, valuePlusOne);
+      for (int64_t dx = first + 1; dx < last; ++dx) write(row[dx], full);
+      write(row[last], DiscCoverage(radius, last * last + dy * dy, valuePlusOne));
     }
   }
   SetChanged();
+}
+
+void YAlphaMask::DrawLine(YPointF start, YPointF end, uint8_t value) {
+  if (IsEmpty()) return;
+  const YRectF bounds{double(Clip.Left), double(Clip.Top), double(Clip.Right), double(Clip.Bottom)};
+  YPointF a = start, b = end;
+  if (!ClipSegmentToRect(bounds, a, b)) return;
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const double stepX = length > 0.0 ? dx / length : 1.0;
+  const double stepY = length > 0.0 ? dy / length : 0.0;
+  const uint32_t valuePlusOne = uint32_t(value) + 1;
+  if (std::fabs(stepX) >= LineMinimumStepX) {
+    double x = a.X, y = a.Y;
+    for (; x - b.X <= LineEndTolerance; x += stepX, y += stepY) PlotLineSample(x, y, valuePlusOne);
+  } else {
+    // Near-vertical: one sample per row, upwards from the smaller y.
+    const double top = std::min(a.Y, b.Y), bottom = std::max(a.Y, b.Y);
+    for (double y = top; y - bottom <= LineEndTolerance; y += 1.0) PlotLineSample(a.X, y, valuePlusOne);
+  }
+  SetChanged();
+}
+
+void YAlphaMask::PlotLineSample(double x, double y, uint32_t valuePlusOne) {
+  const int32_t px = int32_t(x), py = int32_t(y);
+  const int32_t fx = int32_t((x - px) * 255.0), fy = int32_t((y - py) * 255.0);
+  const struct {
+    int32_t X, Y, Weight;
+  } corners[4] = {{px + 1, py + 1, (fx + 1) * fy},
+                  {px + 1, py, (fx + 1) * (255 - fy)},
+                  {px, py + 1, (256 - fx) * fy},
+                  {px, py, (256 - fx) * (255 - fy)}};
+  for (const auto& corner : corners) {
+    const uint32_t weight = uint32_t(corner.Weight) >> 8;
+    if (weight == 0 || corner.X < Clip.Left || corner.X > Clip.Right || corner.Y < Clip.Top || corner.Y > Clip.Bottom)
+      continue;
+    uint8_t& pixel = GetRow(corner.Y)[corner.X];
+    pixel = SaturatingAdd(pixel, uint8_t((valuePlusOne * weight) >> 8));
+  }
 }
 
 YBitmap* YAlphaMask::GetColoredBitmap(YColor color) {

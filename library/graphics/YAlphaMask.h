@@ -51,6 +51,14 @@ class YAlphaMask : public YRaster {
   // An anti-aliased disc of the value, replacing the bytes it touches. A
   // radius of 0 or less draws nothing.
   void FillCircle(YPoint centre, int32_t radius, uint8_t value);
+  // The same disc added to the bytes it touches (each sum held at 255), so
+  // that overlapping strokes accumulate.
+  void AddCircle(YPoint centre, int32_t radius, uint8_t value);
+  // Adds a one-pixel anti-aliased line from start to end, clipped to the
+  // clip rectangle: one sample per unit of length (per row when nearly
+  // vertical), each spread over its four pixels by its fractional position;
+  // sums are held at 255.
+  void DrawLine(YPointF start, YPointF end, uint8_t value);
   // The mask as a bitmap in colour (alpha scaled by the coverage), owned by the
   // mask and kept until the colour, the coverage or the mask changes.
   YBitmap* GetColoredBitmap(YColor color);
@@ -101,6 +109,11 @@ class YAlphaMask : public YRaster {
 
  private:
   void DropDerived();
+  // The disc's rows and columns inside the clip, each pixel handed to write
+  // with its coverage byte.
+  template <typename Write>
+  void RasterizeDisc(YPoint centre, int32_t radius, uint8_t value, Write write);
+  void PlotLineSample(double x, double y, uint32_t valuePlusOne);
   // Writes the turned copy: pixel (x, y) goes to target column
   // y or height - 1 - y, row width - 1 - x or x.
   void CopyRotated(YAlphaMask& target, bool counterClockwise) const;

@@ -8,6 +8,7 @@
 #include "core/YVariant.h"
 #include "graphics/YClipGuard.h"
 #include "gui/YControlEvent.h"
+#include "gui/editors/YEnvelopeGraphMenu.h"
 #include "gui/editors/YGraphColorSources.h"
 #include "gui/editors/YGraphEditor.h"
 #include "params/YValueFormat.h"
@@ -566,6 +567,12 @@ void YEnvelopeGraph::EraseColumns(YGraphEditor* editor, int32_t pointerId, int32
   }
   if (removed) ReportEdit(Pointers[pointerId]);
   editor->Invalidate();
+}
+
+void YEnvelopeGraph::ShowContextMenu(YGraphEditor* editor, YPoint position, YEnvelopePointList& points,
+                                     bool insertAllowed) {
+  YEnvelopeGraphMenu menu(editor, this, position, &points, insertAllowed);
+  menu.ExecuteMenu();
 }
 
 void YEnvelopeGraph::CollectMenuPoints(YEnvelopePointList& list) {

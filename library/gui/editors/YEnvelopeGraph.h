@@ -68,6 +68,10 @@ class YEnvelopeHolder {
   virtual YLockable* GetEnvelopeLock() = 0;
   // All points changed: advance the stamp and fire the change event.
   virtual void NotifyEnvelopeChanged() = 0;
+  // The preset loaded into a temporary envelope with the held envelope's
+  // ranges, its curve drawn into a new bitmap that the caption owns and
+  // shows (YEnvelopeThumbnail.cpp); always true.
+  bool MakePresetCaption(const YXmlNode& preset, YCaptionRef& caption, YControl* control);
 };
 
 // The points a context menu acts on; they live as long as the menu runs.
@@ -123,6 +127,12 @@ class YEnvelopeGraph : public YGraph, public YEnvelopeHolder {
   // or every selected point in order when two or more are selected.
   void ReportEdit(const YEnvelopeGraphPointer& record);
 
+  // ---- presets: the list shows each one's curve ----
+  bool WantsPresetContent() override { return true; }
+  bool MakePresetCaption(const YXmlNode& preset, YCaptionRef& caption, YControl* control) override {
+    return YEnvelopeHolder::MakePresetCaption(preset, caption, control);
+  }
+
   // ---- item operations ----
   void GetRange(double& minX, double& maxX, double& minY, double& maxY) override;
   void Paint(YGraphEditor* editor, YDrawer& drawer) override;
@@ -163,13 +173,14 @@ class YEnvelopeGraph : public YGraph, public YEnvelopeHolder {
   void EraseColumns(YGraphEditor* editor, int32_t pointerId, int32_t x, int32_t previousX);
   // The selected points in order, or every point when none is selected.
   void CollectMenuPoints(YEnvelopePointList& list);
-  // Where the envelope menu opens (click position in editor coordinates); it
-  // runs modally and the list lives until it returns. Nothing here: the menu
-  // is its own class.
-  virtual void ShowContextMenu(YGraphEditor* /*editor*/, YPoint /*position*/, YEnvelopePointList& /*points*/,
-                               bool /*insertAllowed*/) {}
+  // Where the envelope menu opens (click position in editor coordinates): it
+  // runs YEnvelopeGraphMenu modally, and the list lives until it returns.
+  virtual void ShowContextMenu(YGraphEditor* editor, YPoint position, YEnvelopePointList& points,
+                               bool insertAllowed);
 
   const YEnvelopeGraphPointer& GetPointer(int32_t id) const { return Pointers[id]; }
+  // Back to idle: no point, DragPoint, at (0, 0), not warped.
+  void ResetPointer(int32_t id) { Pointers[id].Reset(); }
   // Rubber band in values: start x, start y, end x, end y.
   const double* GetSelectionRect() const { return SelectionRect; }
   const YEnvelopeCurve& GetCurve() const { return Curve; }

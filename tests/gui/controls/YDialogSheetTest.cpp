@@ -9,55 +9,31 @@
 #include <memory>
 
 #include "Snapshot.h"
-#include "graphics/raster/YDrawerToYBitmap.h"
-#include "gui/GuiTestSupport.h"
-#include "gui/YWindowPainter.h"
-#include "gui/controls/YCaptionButtons.h"
+#include "gui/controls/SheetTestSupport.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YMessageBox.h"
 #include "gui/controls/YModalScript.h"
-#include "gui/styles/StyleTestSupport.h"
-#include "gui/styles/YStyleCreation.h"
 
 namespace YDialogSheetTest {
 
 using Flag = YControl::Flag;
 
-class DialogSheet : public StyleTest::StyleFixture {
+class DialogSheet : public SheetTest::BuiltInStyleSheet {
  protected:
   void SetUp() override {
-    StyleFixture::SetUp();
-    InstallCaptionBars();
-    CreateStyle(*Module, nullptr);
-    ASSERT_NE(Module->Style, nullptr);
-    World = std::make_unique<GuiTest::World>();
-    World->System.Recording = false;
-    Owner = &World->MakeWindow("Owner", 400, 300);
-    Owner->style = Module->Style;
+    BuiltInStyleSheet::SetUp();
+    if (HasFatalFailure()) return;
     Asker = &World->MakeChild(*Owner, "Asker", 20, 20, 100, 24);
-  }
-  // The windows go before the style.
-  void TearDown() override {
-    World.reset();
-    StyleFixture::TearDown();
   }
 
   // The next box or dialog, painted as it opens; then answered.
   YModalScript& Paint(YModalScript& script, YBitmap& picture, const std::function<void(YControl&)>& answer) {
     return script.Then([&picture, answer, this](YControl& window) {
-      picture.Create(window.size.X, window.size.Y);
-      picture.Fill(YColor{});
-      YDrawerToYBitmap target(&picture);
-      World->System.Drawer = &target;
-      window.Set(Flag::FullRepaint);
-      window.PerformPaintDispatch();
-      World->System.Drawer = nullptr;
+      PaintWindow(window, picture);
       answer(window);
     });
   }
 
-  std::unique_ptr<GuiTest::World> World;
-  YControl* Owner = nullptr;
   YControl* Asker = nullptr;
 };
 

@@ -10,14 +10,10 @@
 #include <memory>
 
 #include "Snapshot.h"
-#include "graphics/raster/YDrawerToYBitmap.h"
-#include "gui/GuiTestSupport.h"
-#include "gui/controls/YCaptionButtons.h"
+#include "gui/controls/SheetTestSupport.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YValueControl.h"
 #include "gui/controls/YValueEntryPanels.h"
-#include "gui/styles/StyleTestSupport.h"
-#include "gui/styles/YStyleCreation.h"
 #include "params/YDoubleValue.h"
 #include "params/YEntryPanel.h"
 
@@ -25,25 +21,14 @@ namespace YValueEntrySheetTest {
 
 using Flag = YControl::Flag;
 
-class ValueEntrySheet : public StyleTest::StyleFixture {
+class ValueEntrySheet : public SheetTest::BuiltInStyleSheet {
  protected:
-  void SetUp() override {
-    StyleFixture::SetUp();
-    InstallCaptionBars();
-    InstallValueEntryPanels();
-    CreateStyle(*Module, nullptr);
-    ASSERT_NE(Module->Style, nullptr);
-    World = std::make_unique<GuiTest::World>();
-    World->System.Recording = false;
-    Owner = &World->MakeWindow("Owner", 400, 300);
-    Owner->style = Module->Style;
-  }
+  void BeforeStyle() override { InstallValueEntryPanels(); }
   void TearDown() override {
-    World.reset();
+    BuiltInStyleSheet::TearDown();
     for (YEntryPanelKind kind : {YEntryPanelKind::FrequencyNote, YEntryPanelKind::TempoSync,
                                  YEntryPanelKind::NoteNumber})
       SetEntryPanelMaker(kind, nullptr);
-    StyleFixture::TearDown();
   }
   // The control's value-entry dialog as it opens.
   void Paint(YValue* value, YBitmap& picture) {
@@ -51,18 +36,8 @@ class ValueEntrySheet : public StyleTest::StyleFixture {
     GuiTest::Place(*control, 20, 20, 100, 24);
     control->EditValueAsText(false);
     ASSERT_NE(control->textDialog, nullptr);
-    YControl& window = *control->textDialog;
-    picture.Create(window.size.X, window.size.Y);
-    picture.Fill(YColor{});
-    YDrawerToYBitmap target(&picture);
-    World->System.Drawer = &target;
-    window.Set(Flag::FullRepaint);
-    window.PerformPaintDispatch();
-    World->System.Drawer = nullptr;
+    PaintWindow(*control->textDialog, picture);
   }
-
-  std::unique_ptr<GuiTest::World> World;
-  YControl* Owner = nullptr;
 };
 
 TEST_F(ValueEntrySheet, AFrequency) {

@@ -20,6 +20,7 @@
 
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/editors/EnvelopeTestSupport.h"
 #include "gui/YControlEvent.h"
 #include "gui/editors/YGraphEditor.h"
 #include "params/YValueFormat.h"
@@ -50,27 +51,13 @@ class Graph : public YEnvelopeGraph {
   bool InsertAllowed = false;
 };
 
-// The change events the envelope fires: (sender, index).
-class Changes : public YEventReceiver {
- public:
-  void OnChange(YValueEventArgs* args) {
-    Senders.push_back(args->Sender);
-    Indices.push_back(int32_t(args->Value.GetNumber()));
-  }
-  std::vector<void*> Senders;
-  std::vector<int32_t> Indices;
-};
+using Changes = EnvelopeChanges;
 
 class EnvelopeGraphs : public ::testing::Test {
  protected:
   void SetUp() override {
     window = &world.MakeWindow("W", 400, 300);
-    editor = new YGraphEditor(window, YString("display"));
-    GuiTest::Place(*editor, 10, 20, 380, 260);
-    editor->PlotArea = YRect{100, 10, 300, 210};
-    editor->ItemClipArea = YRect{98, 8, 302, 212};
-    editor->OverlayArea = YRect{98, 0, 379, 212};
-    editor->AddGraph(&graph, false);
+    editor = MakeEnvelopeEditor(*window, graph);
     envelope().OnChange.AddHandler(&changes, &Changes::OnChange);
   }
 

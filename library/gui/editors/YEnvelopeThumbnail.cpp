@@ -1,0 +1,103 @@
+#include "gui/editors/YEnvelopeThumbnail.h"
+
+#include <memory>
+#include <vector>
+
+#include "core/YLocker.h"
+#include "envelope/YEnvelope.h"
+#include "envelope/YEnvelopeCurve.h"
+#include "graphics/YBitmap.h"
+#include "graphics/YCaption.h"
+#include "graphics/YDrawer.h"
+#include "graphics/YStyleBase.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/YControl.h"
+#include "gui/editors/YEnvelopeGraph.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
+
+namespace {
+
+// The frame's colour and the curve's pen.
+constexpr int32_t FrameColour = 4;
+constexpr int32_t CurveColour = 1;
+constexpr int32_t MinimumSide = 3;
+
+// The caption's own copy of the picture: it lives as long as the last
+// caption that shares it.
+class ThumbnailBitmap : public YCaptionAttachment {
+ public:
+  ThumbnailBitmap(int32_t width, int32_t height) : Bitmap(width, height) {}
+  YBitmap Bitmap;
+};
+
+// Marks a document as preset data for one load and gives it its flags back.
+class PresetDocumentMark {
+ public:
+  explicit PresetDocumentMark(YXmlNode& root) : Root(root), Kept(root.GetFlags()) {
+    Root.SetFlags(uint8_t(Kept | YXmlNode::PresetDocument));
+  }
+  ~PresetDocumentMark() { Root.SetFlags(Kept); }
+  PresetDocumentMark(const PresetDocumentMark&) = delete;
+  PresetDocumentMark& operator=(const PresetDocumentMark&) = delete;
+
+ private:
+  YXmlNode& Root;
+  uint8_t Kept;
+};
+
+}  // namespace
+
+void RenderEnvelopeThumbnail(const YEnvelope& envelope, YDrawer& drawer, int32_t blend) {
+  const int32_t w = drawer.GetWidth(), h = drawer.GetHeight();
+  if (w < MinimumSide || h < MinimumSide) return;
+  const YLineStyle pen{drawer.GetColor(CurveColour), 1, blend};
+  const int32_t n = w - 2;
+  YEnvelopeCurve curve;
+  curve.Build(envelope, false, true);
+  std::vector<float> samples(size_t(n), 0.0f);
+  curve.RenderRange(samples.data(), envelope.MinX, (envelope.MaxX - envelope.MinX) / n, n);
+  const double spanY = envelope.MaxY - envelope.MinY;
+  for (int32_t k = 0; k < n; ++k) {
+    const double row = (h - 2) * (1.0 - (double(samples[size_t(k)]) - envelope.MinY) / spanY);
+    drawer.LineToF(YPointF{double(k + 1), row}, pen);
+  }
+  drawer.EndLineTo();
+}
+
+bool YEnvelopeHolder::MakePresetCaption(const YXmlNode& preset, YCaptionRef& caption, YControl* control) {
+  YEnvelope* held = GetEnvelope();
+  YOptionalLocker lock(GetEnvelopeLock(), true, YLockable::Shared);
+  YEnvelope thumbnail;
+  if (held != nullptr) {
+    thumbnail.MinX = held->MinX;
+    thumbnail.MaxX = held->MaxX;
+    thumbnail.MinY = held->MinY;
+    thumbnail.MaxY = held->MaxY;
+  }
+  // The preset is read, never changed: only its document's flag is set for
+  // the load, so that the envelope maps the stored ranges onto its own.
+  YXmlNode& node = const_cast<YXmlNode&>(preset);
+  {
+    PresetDocumentMark mark(*node.GetRoot());
+    thumbnail.Serialize(YSettingsArchive(0, node), true);
+  }
+
+  YStyleBase* style = control != nullptr ? control->GetStyle() : nullptr;
+  const int32_t w = style != nullptr ? style->ScaleX(EnvelopeThumbnailSize) : EnvelopeThumbnailSize;
+  const int32_t h = style != nullptr ? style->ScaleY(EnvelopeThumbnailSize) : EnvelopeThumbnailSize;
+  auto picture = std::make_unique<ThumbnailBitmap>(w, h);
+  YBitmap& bitmap = picture->Bitmap;
+  const YColor frame = control != nullptr ? control->GetStyleColor(FrameColour) : YColor{};
+  bitmap.Fill(frame.WithAlpha(0));
+  uint8_t state = 0;
+  if (control != nullptr) control->GetVisualState(state);
+  YDrawerToYBitmap drawer(&bitmap, control, state, style);
+  drawer.Rectangle(YRect{0, 0, w - 1, h - 1}, frame.WithAlpha(uint8_t((frame.Alpha + 1) / 8)), BlendCopy);
+  RenderEnvelopeThumbnail(thumbnail, drawer, BlendOverlay);
+
+  YCaption& edited = caption.Edit();
+  edited.SetBitmap(&bitmap);
+  edited.AttachOwned(std::move(picture));
+  return true;
+}

@@ -1,0 +1,13 @@
+#include "gui/editors/YGraphPresetSource.h"
+
+#include "gui/editors/YGraph.h"
+#include "gui/presets/YAskingWindow.h"
+
+bool YGraphPresetSource::SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
+                                    const YString& proposedName) {
+  return Graph != nullptr && Graph->SavePreset(preset, index, AskingControl(window), quiet, proposedName);
+}
+
+bool YGraphPresetSource::LoadPreset(YXmlNode& preset, YPresetWindow* window) {
+  return Graph != nullptr && Graph->LoadPreset(preset, 0, AskingControl(window));
+}
