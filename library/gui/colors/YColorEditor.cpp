@@ -51,12 +51,6 @@ const YHashedName& ValueKey() {
   return key;
 }
 
-// A caption attachment holding the caption's own bitmap.
-class YCaptionBitmap : public YCaptionAttachment {
- public:
-  YBitmap Bitmap;
-};
-
 uint32_t PackColor(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue) {
   return uint32_t(alpha) << 24 | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
 }

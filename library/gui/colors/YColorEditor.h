@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/YArray.h"
+#include "graphics/YBitmap.h"
 #include "graphics/YCaption.h"
 #include "gui/controls/YCheckBox.h"
 #include "gui/controls/YStatic.h"
@@ -26,7 +27,6 @@
 #include "params/YIntValue.h"
 #include "presets/YPresetable.h"
 
-class YBitmap;
 class YColorBox;
 class YColorField;
 class YEditControl;
@@ -118,6 +118,12 @@ class YColorEditor : public YPanel, public YPresetable {
 // character (HexToColor); false, leaving the colour, when the text does not
 // start with a digit.
 bool ReadColorText(YTextView text, uint32_t& color);
+
+// A caption attachment holding the caption's own bitmap.
+class YCaptionBitmap : public YCaptionAttachment {
+ public:
+  YBitmap Bitmap;
+};
 
 // Gives the caption a bitmap of the size that the caption owns (replacing its
 // image) and returns it for filling.

@@ -95,8 +95,8 @@ int32_t YColorField::OnEvent(YControlEvent* event) {
   if (event->Type != YControlEvent::LeftButtonDown && event->Type != YControlEvent::MouseMove)
     return YControl::OnEvent(event);
   if (!Has(Flag::LeftPressed)) return 1;
-  const int32_t px = event->X - windowPosition.X - clientRect.Left;
-  const int32_t py = event->Y - windowPosition.Y - clientRect.Top;
+  const int32_t px = event->X - windowPosition.X;
+  const int32_t py = event->Y - windowPosition.Y;
   const uint8_t t = uint8_t(255 - std::clamp(py, 0, 255));
   if (px > StripHitLeft) {
     StripComponent() = t;
