@@ -230,9 +230,13 @@ void YColorSettingsPanel::ApplySettings(bool styleChanged, bool presetLoaded) {
   style->SaveSettings(node);
   if (!presetLoaded) {
     node.SetAttribute(ConfigurationKey("Style"), YVariant(GetSelectedStyleName()));
-    if (!styleChanged) {
-      for (int32_t i = 0; i < YStyle::MainColorCount; ++i)
-        node.SetAttribute(ConfigurationKey(YStyle::GetMainColorKey(i)), YVariant(ColorToHex(YColor::FromValue(mainColors[i]))));
+    // A new style takes its default scheme: none of the old colours go with it.
+    for (int32_t i = 0; i < YStyle::MainColorCount; ++i) {
+      const YHashedName key = ConfigurationKey(YStyle::GetMainColorKey(i));
+      if (styleChanged)
+        node.RemoveAttribute(key);
+      else
+        node.SetAttribute(key, YVariant(ColorToHex(YColor::FromValue(mainColors[i]))));
     }
     node.SetAttribute(ConfigurationKey("Resize"), YVariant(SizePercent[std::clamp(sizes->GetSelectedIndex(), 0, SizeCount - 1)] * 0.01));
     node.SetAttribute(ConfigurationKey("InvertColors"), YVariant(invert));
