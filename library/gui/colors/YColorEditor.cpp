@@ -162,13 +162,13 @@ void YColorEditor::BuildPalette() {
         auto* spacer = new YPanel(this, YString(), false);
         spacer->minClientSize = YPoint{SpacerWidth, 1};
         spacer->layoutRatio = YPoint{0, 0};
-        grid->AddControl(spacer);
+        grid->InsertControl(spacer);
       }
       const uint8_t saturation = run == 0 ? 255 : 127;
       for (int32_t j = 0; j < HueSwatchCount; ++j) {
         YColor swatch{0, 0, 0, 255};
         HsvToRgb(swatch, uint8_t(j * 255 / HueSwatchCount), saturation, level);
-        grid->AddControl(makeSwatch(swatch.GetValue()));
+        grid->InsertControl(makeSwatch(swatch.GetValue()));
       }
     }
   }
@@ -182,20 +182,20 @@ void YColorEditor::BuildSliders() {
     labelName.Append(YTextView("label"));
     const YCaptionRef caption(componentName, LabelFlags);
     if (i < Hue) {
-      grid->AddControl(new YLabel(this, labelName, caption));
+      grid->InsertControl(new YLabel(this, labelName, caption));
     } else {
       const int32_t mode = i - Hue;
       auto* box = new YCheckBox(this, labelName, caption, YLinkedValue<uint8_t>(uint8_t(mode == field->mode ? 1 : 0)));
       box->SetTag(ModeTag, new int32_t(mode), true);
       modeGroup.Add(box);
       box->onChange.AddHandler(this, &YColorEditor::OnModeChanged);
-      grid->AddControl(box);
+      grid->InsertControl(box);
     }
     auto* tracker = new YTracker(this, componentName, &values[i], false, nullptr, false);
     tracker->minClientSize.X = SliderWidth;
     tracker->Set(Flag::UseParentHelp);
     tracker->onChange.AddHandler(this, i < Hue ? &YColorEditor::OnRgbaChanged : &YColorEditor::OnHsvChanged);
-    grid->AddControl(tracker);
+    grid->InsertControl(tracker);
     sliders.Add(tracker);
   }
   hexEdit = new YEditControl(this, YString("hex"), YString(), false);

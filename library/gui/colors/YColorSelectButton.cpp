@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "graphics/YStyleBase.h"
 #include "gui/colors/YColorEditor.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/controls/YMessageBox.h"
@@ -25,6 +26,8 @@ void YColorSelectButton::Click(const YPoint* point) {
   editor->CreateWindow(this, YString(WindowTitle), false, YPoint{}, YPoint{}, false);
   editor->captionText = YString(WindowTitle);
   editor->SetCaptionType(SelectWindowCaptionType);
+  // The editor's commands (random colours, presets) go into its caption bar.
+  if (YStyleBase* style = editor->GetStyle()) style->UpdateCaptionBar(editor.get());
   editor->Relayout();
   editor->SetColor(start, true, true);
   editor->onChange.AddHandler(this, &YColorSelectButton::OnEditorChanged);

@@ -7,6 +7,7 @@
 #include "core/YColorConversion.h"
 #include "core/YException.h"
 #include "core/YVariant.h"
+#include "graphics/YStyleBase.h"
 #include "gui/YFrameLayouts.h"
 #include "gui/YGridLayout.h"
 #include "gui/YLayout.h"
@@ -34,6 +35,7 @@ constexpr YPoint StyleListSize{300, 200};
 constexpr int32_t ColorButtonHeight = 32;
 constexpr int32_t ConfigurationButtonHeight = 24;
 constexpr int32_t ColorColumns = 4;
+constexpr int32_t ColorsPanelWidth = 520;
 
 const char* const SizeNames[YColorSettingsPanel::SizeCount] = {"60%",  "80%",  "90%",  "100%", "120%", "140%",
                                                                "160%", "180%", "200%", "250%", "300%"};
@@ -156,17 +158,22 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
 
   auto* sizePanel = new YPanel(this, YString("size"), true);
   sizePanel->SetCaption(YString("Size"), ConfigurationCaptionType);
+  sizePanel->layoutRatio.Y = 0;
   sections->AddControl(sizePanel);
   auto* sizeGrid = new YGridLayout(sizePanel, 2);
-  sizeGrid->AddControl(new YLabel(sizePanel, YString("Resizelabel"), YCaptionRef(YString("Resize"), ConfigurationTextFlags)));
+  sizeGrid->InsertControl(new YLabel(sizePanel, YString("Resizelabel"), YCaptionRef(YString("Resize"), ConfigurationTextFlags)));
   sizeValue.GetStore().Get<int32_t>() = SizeIndexForResize(style->Resize);
   sizes = new YSelectorList(sizePanel, YString("Resize"), &sizeValue, false, true);
-  sizeGrid->AddControl(sizes);
+  sizeGrid->InsertControl(sizes);
   sizes->onChange.AddHandler(static_cast<YBaseStyleConfiguration*>(this), &YBaseStyleConfiguration::OnSettingChanged);
 
   auto* colorsPanel = new YPanel(this, YString("colors"), true);
   colorsPanel->SetCaption(YString("Color settings"), ConfigurationCaptionType);
+  colorsPanel->layoutRatio.Y = 0;
   colorsPanel->helpText = YString(ColorsHelp);
+  // Wide enough for its caption bar: the title and the preset and toggle
+  // commands (a caption bar squeezed below its title's width never settles).
+  colorsPanel->minClientSize.X = ColorsPanelWidth;
   sections->AddControl(colorsPanel);
   presets.CreatePresetBar(colorsPanel, 1, true, true);
   presets.OnPresetLoaded.AddHandler(static_cast<YBaseStyleConfiguration*>(this), &YBaseStyleConfiguration::OnPresetsChanged);
@@ -177,15 +184,21 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
     YString buttonName("maincoloreditor");
     buttonName.Append(char16_t(u'0' + i));
     const YString label = YString::FromCString(ColorLabels[i]);
-    colorGrid->AddControl(new YLabel(colorsPanel, YString(), YCaptionRef(label, ConfigurationTextFlags)));
+    colorGrid->InsertControl(new YLabel(colorsPanel, YString(), YCaptionRef(label, ConfigurationTextFlags)));
     auto* button = new YColorSelectButton(colorsPanel, buttonName, YValueLink<uint32_t>::Outside(&mainColors[i]));
     button->minClientSize.Y = ColorButtonHeight;
     button->helpText = YString(ColorButtonHelp);
     button->onChange.AddHandler(static_cast<YBaseStyleConfiguration*>(this), &YBaseStyleConfiguration::OnSettingChanged);
-    colorGrid->AddControl(button);
+    colorGrid->InsertControl(button);
   }
   MakeToggle(colorsPanel, this, "InvertColors", "Invert", &invert, InvertHelp);
   MakeToggle(colorsPanel, this, "EnableUpperCase", "Upper-case", &upperCase, UpperCaseHelp);
+  // The panels' titles and the colours' commands (the toggles beside the
+  // preset commands) are shown by their caption bars.
+  if (YStyleBase* shown = GetStyle()) {
+    shown->UpdateCaptionBar(sizePanel);
+    shown->UpdateCaptionBar(colorsPanel);
+  }
 
   auto* ok = new YButton(this, YString("ok"), YButton::KindOk);
   ok->modalValue = YButton::ResultOk;
@@ -198,6 +211,7 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
     button->minClientSize.Y = std::max(button->minClientSize.Y, ConfigurationButtonHeight);
     buttonRow->AddControl(button);
   }
+  ReadStyleValues();
   presets.SetStyleName(GetSelectedStyleName());
 }
 
@@ -223,6 +237,13 @@ void YColorSettingsPanel::ReadStyleValues() {
   for (int32_t i = 0; i < YStyle::MainColorCount; ++i) mainColors[i] = style->ConfiguredMainColors[i].GetValue();
   invert = style->InvertColors;
   upperCase = style->EnableUpperCase;
+  ShowHighlight();
+}
+
+void YColorSettingsPanel::ShowHighlight() {
+  const YColor highlight = style->EffectiveMainColors[3].WithAlpha(255);
+  if (styles != nullptr) styles->colorize = highlight;
+  if (sizes != nullptr) sizes->colorize = highlight;
 }
 
 void YColorSettingsPanel::ApplySettings(bool styleChanged, bool presetLoaded) {
@@ -259,6 +280,8 @@ void YColorSettingsPanel::ApplySettings(bool styleChanged, bool presetLoaded) {
   if (styleChanged || presetLoaded) {
     ReadStyleValues();
     InvalidateAll();
+  } else {
+    ShowHighlight();
   }
   presets.SetStyleName(GetSelectedStyleName());
 }

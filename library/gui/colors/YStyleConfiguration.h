@@ -70,8 +70,11 @@ class YColorSettingsPanel : public YBaseStyleConfiguration {
   static int32_t SizeIndexForResize(double resize);
   // The selected style's name (empty when the list is empty).
   YString GetSelectedStyleName() const;
-  // Copies the style's colours and flags into the window's members.
+  // Copies the style's colours and flags into the window's members; the
+  // lists take the style's highlight colour for their selection.
   void ReadStyleValues();
+  // The lists mark their selection in the style's highlight colour.
+  void ShowHighlight();
 
   YSelectorList* styles = nullptr;
   YSelectorList* sizes = nullptr;

@@ -40,7 +40,7 @@ class CountingButton : public YColorSelectButton {
 
 struct Rig {
   Rig()
-      : Window(World.MakeWindow("W")),
+      : Window(StyledWindow(World, Style)),
         Button(*new CountingButton(&Window, YString("pick"), YValueLink<uint32_t>::Outside(&Color))),
         Changes(Button.onChange) {
     GuiTest::Place(Button, 10, 10, 40, 20);
@@ -57,7 +57,14 @@ struct Rig {
   }
   static YColorEditor& EditorOf(YControl& window) { return dynamic_cast<YColorEditor&>(window); }
 
+  static YControl& StyledWindow(GuiTest::World& world, YStyleBase& style) {
+    YControl& window = world.MakeWindow("W");
+    window.style = &style;
+    return window;
+  }
+
   uint32_t Color = Start;
+  ColorTest::CaptionStyle Style;
   GuiTest::World World;
   YControl& Window;
   CountingButton& Button;
