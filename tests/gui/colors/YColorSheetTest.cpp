@@ -11,6 +11,7 @@
 
 #include "ColorTestSupport.h"
 #include "Snapshot.h"
+#include "gui/controls/ControlPaintSupport.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/colors/YColorEditor.h"
@@ -24,7 +25,6 @@
 
 namespace YColorSheetTest {
 
-using Flag = YControl::Flag;
 using StyleTest::ToUtf8;
 
 class ColorSheet : public StyleTest::StyleFixture {
@@ -51,15 +51,7 @@ class ColorSheet : public StyleTest::StyleFixture {
     StyleFixture::TearDown();
   }
 
-  void PaintWindow(YControl& window, YBitmap& picture) {
-    picture.Create(window.size.X, window.size.Y);
-    picture.Fill(YColor{});
-    YDrawerToYBitmap target(&picture);
-    World->System.Drawer = &target;
-    window.Set(Flag::FullRepaint);
-    window.PerformPaintDispatch();
-    World->System.Drawer = nullptr;
-  }
+  void PaintWindow(YControl& window, YBitmap& picture) { ControlPaint::PaintOpenWindow(*World, window, picture); }
 
   std::unique_ptr<GuiTest::World> World;
   YControl* Owner = nullptr;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "ControlPaintSupport.h"
 #include "Snapshot.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
@@ -21,7 +22,6 @@
 
 namespace YDialogSheetTest {
 
-using Flag = YControl::Flag;
 
 class DialogSheet : public StyleTest::StyleFixture {
  protected:
@@ -45,13 +45,7 @@ class DialogSheet : public StyleTest::StyleFixture {
   // The next box or dialog, painted as it opens; then answered.
   YModalScript& Paint(YModalScript& script, YBitmap& picture, const std::function<void(YControl&)>& answer) {
     return script.Then([&picture, answer, this](YControl& window) {
-      picture.Create(window.size.X, window.size.Y);
-      picture.Fill(YColor{});
-      YDrawerToYBitmap target(&picture);
-      World->System.Drawer = &target;
-      window.Set(Flag::FullRepaint);
-      window.PerformPaintDispatch();
-      World->System.Drawer = nullptr;
+      ControlPaint::PaintOpenWindow(*World, window, picture);
       answer(window);
     });
   }

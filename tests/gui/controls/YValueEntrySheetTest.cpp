@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "ControlPaintSupport.h"
 #include "Snapshot.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
@@ -23,7 +24,6 @@
 
 namespace YValueEntrySheetTest {
 
-using Flag = YControl::Flag;
 
 class ValueEntrySheet : public StyleTest::StyleFixture {
  protected:
@@ -51,14 +51,7 @@ class ValueEntrySheet : public StyleTest::StyleFixture {
     GuiTest::Place(*control, 20, 20, 100, 24);
     control->EditValueAsText(false);
     ASSERT_NE(control->textDialog, nullptr);
-    YControl& window = *control->textDialog;
-    picture.Create(window.size.X, window.size.Y);
-    picture.Fill(YColor{});
-    YDrawerToYBitmap target(&picture);
-    World->System.Drawer = &target;
-    window.Set(Flag::FullRepaint);
-    window.PerformPaintDispatch();
-    World->System.Drawer = nullptr;
+    ControlPaint::PaintOpenWindow(*World, *control->textDialog, picture);
   }
 
   std::unique_ptr<GuiTest::World> World;
