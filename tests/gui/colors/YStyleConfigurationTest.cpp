@@ -26,6 +26,7 @@
 #include "gui/colors/YStyleSettings.h"
 #include "gui/controls/YModalScript.h"
 #include "gui/controls/YSelectorList.h"
+#include "gui/presets/YPresetWindow.h"
 #include "gui/styles/StyleTestSupport.h"
 #include "gui/styles/YColorSchemeStore.h"
 #include "gui/styles/YTexturedStyle.h"
@@ -247,6 +248,25 @@ TEST_F(StyleConfigurationTest, OkWritesTheSettingsFileAndCancelDoesNot) {
   EXPECT_EQ(root, "StyleConfiguration");
   EXPECT_EQ(Run("xmllint --xpath 'string(/*/@MainColor1)' '" + path + "'"), "123456FF");
   EXPECT_EQ(Run("xmllint --xpath 'string(/*/@Style)' '" + path + "'"), "Neon");
+}
+
+TEST_F(StyleConfigurationTest, AStyleChangeKeepsThePresetWindowsSizeAndActivatesIt) {
+  YColorSettingsPanel& panel = Open({{"Style", "Neon"}});
+  panel.sizes->SelectIndex(4, false);
+  panel.OnSettingChanged(nullptr);
+  EXPECT_EQ(World->System.Foreground, &panel);  // no preset window: this one
+
+  panel.presets.ShowPresetWindow(&panel);
+  YControl* presetWindow = panel.presets.Window;
+  ASSERT_NE(presetWindow, nullptr);
+  presetWindow->SetSize(presetWindow->size.X + 150, presetWindow->size.Y + 90);
+  const YPoint before = presetWindow->size;
+  ASSERT_TRUE(presetWindow->IsEffectivelyVisible());
+  panel.sizes->SelectIndex(0, false);  // a smaller size would shrink it
+  panel.OnSettingChanged(nullptr);
+  EXPECT_GE(presetWindow->size.X, before.X);
+  EXPECT_GE(presetWindow->size.Y, before.Y);
+  EXPECT_EQ(World->System.Foreground, presetWindow);
 }
 
 // ---- the colour-scheme presets ----
