@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint8_t ConfigurationTextFlags = 24;
 constexpr int32_t ConfigurationCaptionType = 2;
-constexpr int32_t SelectorLook = 20;
 constexpr int32_t Large2Font = 5;
 constexpr int32_t MaxStyleColumns = 4;
 constexpr YPoint StyleListSize{300, 200};
@@ -40,9 +39,9 @@ constexpr int32_t ColorsPanelWidth = 520;
 const char* const SizeNames[YColorSettingsPanel::SizeCount] = {"60%",  "80%",  "90%",  "100%", "120%", "140%",
                                                                "160%", "180%", "200%", "250%", "300%"};
 const char* const* const SizeTable = SizeNames;
-// Each item's percentage, and the largest E = 100 Resize that selects it.
+// Each item's percentage, which is also the largest E = 100 Resize that
+// selects it (the first item takes every E below 61).
 constexpr int32_t SizePercent[YColorSettingsPanel::SizeCount] = {60, 80, 90, 100, 120, 140, 160, 180, 200, 250, 300};
-constexpr int32_t SizeLimit[YColorSettingsPanel::SizeCount] = {60, 80, 90, 100, 120, 140, 160, 180, 200, 250, 300};
 
 const char* const ColorLabels[YStyle::MainColorCount] = {"Background", "Title & border", "Text & shapes", "Highlights",
                                                          "Inactive window overlay"};
@@ -140,7 +139,7 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
   auto* sections = new YStackLayout(this, YStackLayout::Vertical);
 
   styles = new YSelectorList(this, YString("Styles"), nullptr, false, false);
-  styles->controlType = SelectorLook;
+  styles->controlType = YSelectorList::LookSelector;
   styles->SetFont(Large2Font);
   style->GetStyleNames(styleNames);
   styles->columnCount = std::min(MaxStyleColumns, int32_t(std::sqrt(double(styleNames.GetCount()))));
@@ -218,14 +217,13 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
 YColorSettingsPanel::~YColorSettingsPanel() = default;
 
 int32_t YColorSettingsPanel::SizeIndexForResize(double resize) {
-  const double scaled = std::round(resize * 100.0);
-  if (!(scaled < 61.0)) {
-    for (int32_t i = 1; i < SizeCount; ++i) {
-      if (scaled <= SizeLimit[i]) return i;
-    }
-    return DefaultSizeIndex;
+  const double e = std::round(resize * 100.0);
+  if (e < 61.0) return 0;
+  for (int32_t i = 1; i < SizeCount; ++i) {
+    if (e <= SizePercent[i]) return i;
   }
-  return 0;
+  // Beyond the last item (or not a number): the value's default.
+  return DefaultSizeIndex;
 }
 
 YString YColorSettingsPanel::GetSelectedStyleName() const {
