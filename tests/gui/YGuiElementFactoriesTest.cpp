@@ -17,6 +17,7 @@
 #include "gui/YFrameLayouts.h"
 #include "gui/YGridLayout.h"
 #include "gui/YGuiTypeRegistry.h"
+#include "gui/colors/ColorTestSupport.h"
 #include "gui/colors/YColorEditor.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/editors/YGraphEditor.h"
@@ -40,13 +41,6 @@ const std::set<std::string> NotYetLive = {
 const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), RegisterDirectoryTreeMaker(),
                                    RegisterFileListMaker(), RegisterFileSelectorMaker(), RegisterColorEditorMakers(), true);
 
-// The frame style, with caption bars that need no work: the colour editor
-// shows its commands in one.
-class CaptionStyle : public FrameStyle {
- public:
-  void UpdateCaptionBar(YControl* /*control*/) override {}
-  void ReleaseCaptionBar(YControl* /*control*/) override {}
-};
 
 struct Fixture {
   Fixture() : Window(World.MakeWindow("W")), Host(*new YControl(&Window, YString("Host"))) {
@@ -68,7 +62,8 @@ struct Fixture {
     return names;
   }
 
-  CaptionStyle Style;
+  // The colour editor shows its commands in a caption bar.
+  ColorTest::CaptionStyle Style;
   GuiTest::World World;
   LoggingControl& Window;
   YControl& Host;
