@@ -31,6 +31,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/gui/skins             # the product editor's skinned controls
   library/files/selector        # the file selector's folder tree
   library/gui/presets           # the preset manager: a store bound to its owner
+  library/gui/colors            # the colour editor and select button, the style configuration window
   library/gui/editors           # graph items, markers, axis grids and the graph editor
   library/platform/x11          # the X11 and OpenGL window system
   library/plugin                # plug-in base, core, modular and multiband plug-ins

@@ -17,6 +17,8 @@
 #include "gui/YFrameLayouts.h"
 #include "gui/YGridLayout.h"
 #include "gui/YGuiTypeRegistry.h"
+#include "gui/colors/ColorTestSupport.h"
+#include "gui/colors/YColorEditor.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/editors/YGraphEditor.h"
 #include "system/YXmlTextReader.h"
@@ -30,18 +32,20 @@ using Flag = YControl::Flag;
 // skipped. The issue that builds a class wires its factory and takes its
 // names out of this list, which ends empty.
 const std::set<std::string> NotYetLive = {
-    "container",     "coloreditor",
-    "colorselectbutton", "signalgeneratoreditor",
+    "container",
+    "signalgeneratoreditor",
 };
 
 // The standard controls' makers, wired once as the window framework's
 // start-up does.
 const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), RegisterDirectoryTreeMaker(),
-                                   RegisterFileListMaker(), RegisterFileSelectorMaker(), true);
+                                   RegisterFileListMaker(), RegisterFileSelectorMaker(), RegisterColorEditorMakers(), true);
+
 
 struct Fixture {
   Fixture() : Window(World.MakeWindow("W")), Host(*new YControl(&Window, YString("Host"))) {
     Window.Clear(Flag::LaidOut);
+    Window.style = &Style;
   }
   // Loads the description into the host.
   void Load(const std::string& xml) {
@@ -58,6 +62,8 @@ struct Fixture {
     return names;
   }
 
+  // The colour editor shows its commands in a caption bar.
+  ColorTest::CaptionStyle Style;
   GuiTest::World World;
   LoggingControl& Window;
   YControl& Host;
@@ -73,7 +79,7 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass)
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 43);
+  EXPECT_EQ(live, 45);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

@@ -14,8 +14,10 @@
 #include "core/YGuard.h"
 #include "graphics/YDrawer.h"
 #include "gui/styles/YCaptionBar.h"
+#include "gui/styles/YColorSchemeStore.h"
 #include "gui/styles/YElementAttributes.h"
 #include "gui/styles/YStyledControl.h"
+#include "gui/styles/YTexturedStyle.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
 #include "system/YLibraryState.h"
@@ -200,6 +202,10 @@ void YStyle::GetStyleNames(YStringArray& names) {
   for (int32_t i = 0; i < names.GetCount(); ++i) names[i] = YFile::GetFileTitle(names[i]);
 }
 
+const char* YStyle::GetMainColorKey(int32_t index) {
+  return index >= 0 && index < MainColorCount ? MainColorKeys[index] : "";
+}
+
 int32_t YStyle::ReadColorScheme(YTextView text) {
   int32_t index = 0;
   const bool negative = text.Length > 0 && text[0] == u'-';
@@ -213,12 +219,19 @@ int32_t YStyle::ReadColorScheme(YTextView text) {
   return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-void YStyle::ApplyDefaultColors(YXmlNode& settings) {
+void YStyle::ApplyDefaultColors(YXmlNode& settings, const YXmlNode* definition) {
   if (ReadInteger(settings, "SetDefaultColors", 0) == 0 || !Has(settings, "ColorScheme")) return;
-  // The colour-scheme presets are kept by the preset manager; without it the
-  // preset is not found and the definition's own colours apply.
-  settings.RemoveAttribute(Key("InvertColors"));
-  for (const char* key : MainColorKeys) settings.RemoveAttribute(Key(key));
+  YString name = ReadText(settings, "Style");
+  if (name.IsEmpty()) name = YString(YTexturedStyle::DefaultStyleName);
+  try {
+    YXmlNode preset;
+    ReadColorSchemePreset(name, ReadColorScheme(ReadText(settings, "ColorScheme").View()), definition, preset);
+    settings.MergeFrom(preset);
+  } catch (const YException&) {
+    // No such scheme: the definition's own colours apply.
+    settings.RemoveAttribute(Key("InvertColors"));
+    for (const char* key : MainColorKeys) settings.RemoveAttribute(Key(key));
+  }
 }
 
 void YStyle::LoadSettings(const YXmlNode& settings) {
@@ -228,7 +241,7 @@ void YStyle::LoadSettings(const YXmlNode& settings) {
   const YXmlAttribute* resize = node.FindAttribute(Key("Resize"));
   root.SetAttribute(Key("Resize"), resize != nullptr ? resize->GetValue() : YVariant(YString("1")));
   ColorScheme = ReadColorScheme(ReadText(node, "ColorScheme").View());
-  ApplyDefaultColors(node);
+  ApplyDefaultColors(node, &root);
   root.SetAttribute(Key("InvertColors"), YVariant(ReadInteger(node, "InvertColors", 0)));
   root.SetAttribute(Key("EnableUpperCase"), YVariant(ReadInteger(node, "EnableUpperCase", 0)));
   for (const char* key : MainColorKeys) {
@@ -250,7 +263,7 @@ bool YStyle::SettingsMatch(const YXmlNode& settings) {
   if (!(std::fabs(ReadDouble(settings, "Resize", 1.0) - Resize) < ResizeTolerance)) return false;
   YXmlNode node;
   node.CopyFrom(settings);
-  ApplyDefaultColors(node);
+  ApplyDefaultColors(node, Resources);
   if ((ReadInteger(node, "InvertColors", 0) != 0) != InvertColors) return false;
   if ((ReadInteger(node, "EnableUpperCase", 0) != 0) != EnableUpperCase) return false;
   for (int32_t i = 0; i < MainColorCount; ++i) {

@@ -100,11 +100,13 @@ class YStyle : public YStyleBase {
   void SaveSettings(YXmlNode& settings) override;
   bool SettingsMatch(const YXmlNode& settings) override;
   // Replaces the colours by the node's colour-scheme preset when it asks for
-  // one ("SetDefaultColors" with a "ColorScheme"). The presets come with the
-  // preset manager; until then the preset is never found, and the node's
-  // "InvertColors" and "MainColor0" to "MainColor4" are removed so that the
-  // definition's own colours apply.
-  static void ApplyDefaultColors(YXmlNode& settings);
+  // one ("SetDefaultColors" with a "ColorScheme"): the scheme of that number
+  // in the store of the node's "Style" ("Neon" when empty; the definition's
+  // authored schemes while the store is empty, YColorSchemeStore.h) is merged
+  // into the node. Without such a scheme the node's "InvertColors" and
+  // "MainColor0" to "MainColor4" are removed, so the definition's own colours
+  // apply.
+  static void ApplyDefaultColors(YXmlNode& settings, const YXmlNode* definition = nullptr);
   // "ColorScheme" text: an optional "-", then digits up to the first other
   // character; no digits give 0. Saturates at the int32 range.
   static int32_t ReadColorScheme(YTextView text);
@@ -200,6 +202,8 @@ class YStyle : public YStyleBase {
   static int32_t FindControlType(YTextView name);
   static const char* GetMetricName(int32_t index);
   static const char* GetFontName(int32_t index);
+  // "MainColor0" to "MainColor4", the settings keys of the main colours.
+  static const char* GetMainColorKey(int32_t index);
 
   // The bitmap of the resource (TGA, else JPEG), or a transparent 1 x 1 one
   // without it; with scale, resized by ScaleX and ScaleY when the style's

@@ -75,7 +75,40 @@ YString FirstFileWithExtension(const YString& folder, const char* extension) {
   return files.IsEmpty() ? YString() : files[0];
 }
 
+// The style file of the name in the folder: the exact name, else the first
+// "ystyle" file whose title differs only in case and accents; empty when
+// there is none.
+YString FindStyleFile(const YString& folder, const YString& name) {
+  if (folder.IsEmpty()) return YString();
+  YString path = YFile::CombinePath(folder, name);
+  path.Append(YTextView(".ystyle"));
+  if (YFile::IsFile(path)) return path;
+  YFileFilterList filter;
+  filter.Add(YString("Styles"), YString("ystyle"));
+  YStringArray files;
+  YFile::GetFileList(false, true, YString(), folder, false, files, &filter);
+  for (int32_t i = 0; i < files.GetCount(); ++i) {
+    if (YFile::GetFileTitle(files[i]).CompareNoCaseNoAccents(0, name.View(), 0, 2147483647) == 0) return files[i];
+  }
+  return YString();
+}
+
+YColorSettingsPanelMaker& ColorSettingsPanelMaker() {
+  static YColorSettingsPanelMaker maker = nullptr;
+  return maker;
+}
+
 }  // namespace
+
+void SetColorSettingsPanelMaker(YColorSettingsPanelMaker maker) { ColorSettingsPanelMaker() = maker; }
+
+YControl* YTexturedStyle::CreateColorSettingsPanel(YControl* owner) {
+  YColorSettingsPanelMaker maker = ColorSettingsPanelMaker();
+  if (maker == nullptr || owner == nullptr) return nullptr;
+  YControl* panel = maker(owner, this);
+  if (panel != nullptr) panel->Clear(YControl::Flag::CloseOnDeactivate);
+  return panel;
+}
 
 YTexturedStyle::~YTexturedStyle() { DiscardScaledCopies(); }
 
@@ -312,16 +345,20 @@ bool YTexturedStyle::IsUsableStyleName(const YString& name) {
 }
 
 void YTexturedStyle::LoadSettings(const YXmlNode& settings) {
-  if (HasFixedResources()) return;
+  // Fixed resources choose no file, but colours, size and upper case apply.
+  if (HasFixedResources()) {
+    YStyle::LoadSettings(settings);
+    return;
+  }
   DeleteResources();
   SettingsCopy.CopyFrom(settings);
   const YString folder = GetStylesFolder();
   CurrentStyleName = ReadText(settings, "Style");
   // A name that would lead out of the styles folder counts as missing.
   if (IsUsableStyleName(CurrentStyleName)) {
-    YString path = YFile::CombinePath(folder, CurrentStyleName);
-    path.Append(YTextView(".ystyle"));
-    if (!folder.IsEmpty() && YFile::IsFile(path)) {
+    const YString path = FindStyleFile(folder, CurrentStyleName);
+    if (!path.IsEmpty()) {
+      CurrentStyleName = YFile::GetFileTitle(path);
       bool loaded = false;
       try {
         YFileStream stream(path, StreamOpenRead);

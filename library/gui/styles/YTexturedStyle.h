@@ -44,6 +44,13 @@ struct YControlTypeEntry {
   YTexturedElement* element = nullptr;
 };
 
+class YTexturedStyle;
+// Builds the style configuration window of a style for the owner control.
+using YColorSettingsPanelMaker = YControl* (*)(YControl* owner, YTexturedStyle* style);
+// The maker CreateColorSettingsPanel calls (gui/colors registers it; null
+// takes it back).
+void SetColorSettingsPanelMaker(YColorSettingsPanelMaker maker);
+
 class YTexturedStyle : public YStyle {
  public:
   // The style file tried when the named one cannot be used.
@@ -63,11 +70,17 @@ class YTexturedStyle : public YStyle {
   // three icons.
   void Initialize(YWindowsModule* module) override;
 
-  // Opens the style file the settings name ("Style"; then "Neon", then the
-  // first "ystyle" file of the styles folder, then the first "yrf" file) and
-  // copies the settings into its definition. A style with fixed resources
-  // does nothing.
+  // Opens the style file the settings name ("Style": the exact file name,
+  // else one differing only in case and accents, whose title becomes the
+  // style name; then "Neon", then the first "ystyle" file of the styles
+  // folder, then the first "yrf" file) and copies the settings into its
+  // definition. A style with fixed resources opens no file and only copies
+  // the settings.
   void LoadSettings(const YXmlNode& settings) override;
+  // The "Style configuration" window for the owner, made by the maker the
+  // configuration window's layer registered (SetColorSettingsPanelMaker),
+  // with CloseOnDeactivate off; the caller owns it. Null without a maker.
+  YControl* CreateColorSettingsPanel(YControl* owner) override;
   // YStyle's settings and "Style", the current style name.
   void SaveSettings(YXmlNode& settings) override;
   // False when "Style" names another style (without regard to case and

@@ -7,6 +7,7 @@
 #include "files/selector/YDirectoryTree.h"
 #include "files/selector/YFileListControl.h"
 #include "files/selector/YFileSelector.h"
+#include "gui/colors/YColorEditor.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/presets/YNewPresetDialog.h"
@@ -105,13 +106,16 @@ void YX11Gui::Install() {
   installed.Services = std::make_unique<YX11GuiServices>(*installed.Loop);
   YTimerService::SetCurrent(installed.Loop.get());
   YWindows::SetGuiServices(installed.Services.get());
-  // Descriptions name the standard controls, the graph editor and the file
-  // selector's parts: their makers are known before the first window is built.
+  // Descriptions name the standard controls, the graph editor, the file
+  // selector's parts and the colour editor's: their makers are known before
+  // the first window is built (the colour editor's also make the style's
+  // configuration window).
   RegisterStandardControlMakers();
   RegisterGraphEditorMaker();
   RegisterDirectoryTreeMaker();
   RegisterFileListMaker();
   RegisterFileSelectorMaker();
+  RegisterColorEditorMakers();
   // Owners that store a new preset ask for its name in the dialog.
   InstallNewPresetDialog();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of controls: a window of the world drawn by the software drawer
 // into a bitmap through the window's own paint pass, in the given style,
-// without a size grip.
+// without a size grip; and a window that is open (a dialog held by a modal
+// script) painted as it is.
 
 #include <cstdint>
 
@@ -25,6 +26,18 @@ inline YControl& MakePaintedWindow(GuiTest::World& world, YDrawerToYBitmap& targ
   window.Clear(YControl::Flag::ResizableY);
   window.Clear(YControl::Flag::ResizeFrameSwitch);
   return window;
+}
+
+// The window painted in full by its own paint pass into a picture of its size
+// (transparent where nothing paints).
+inline void PaintOpenWindow(GuiTest::World& world, YControl& window, YBitmap& picture) {
+  picture.Create(window.size.X, window.size.Y);
+  picture.Fill(YColor{});
+  YDrawerToYBitmap target(&picture);
+  world.System.Drawer = &target;
+  window.Set(YControl::Flag::FullRepaint);
+  window.PerformPaintDispatch();
+  world.System.Drawer = nullptr;
 }
 
 }  // namespace ControlPaint

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "graphics/YBitmap.h"
-#include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/controls/ControlPaintSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/styles/StyleTestSupport.h"
@@ -39,15 +39,7 @@ class BuiltInStyleSheet : public StyleTest::StyleFixture {
   }
 
   // The window at its size, painted in full.
-  void PaintWindow(YControl& window, YBitmap& picture) {
-    picture.Create(window.size.X, window.size.Y);
-    picture.Fill(YColor{});
-    YDrawerToYBitmap target(&picture);
-    World->System.Drawer = &target;
-    window.Set(YControl::Flag::FullRepaint);
-    window.PerformPaintDispatch();
-    World->System.Drawer = nullptr;
-  }
+  void PaintWindow(YControl& window, YBitmap& picture) { ControlPaint::PaintOpenWindow(*World, window, picture); }
 
   std::unique_ptr<GuiTest::World> World;
   YControl* Owner = nullptr;

@@ -47,8 +47,12 @@ TEST_F(TexturedStyleTest, TheStyleFileIsChosenByNameThenNeonThenTheFirstFile) {
   };
   const Row rows[] = {
       {"named", {"Neon.ystyle", "Dark.ystyle"}, "Dark", "Dark"},
-      // File names keep their letter case on this system.
-      {"named in other case", {"Neon.ystyle", "Dark.ystyle"}, "dark", "Neon"},
+      // The exact file name first, then one differing only in case; the
+      // file's title becomes the style name.
+      {"named in other case", {"Neon.ystyle", "Dark.ystyle"}, "dark", "Dark"},
+      {"both cases present", {"neon.ystyle", "Neon.ystyle"}, "neon", "neon"},
+      {"both cases, the other named", {"neon.ystyle", "Neon.ystyle"}, "Neon", "Neon"},
+      {"lower case names the default", {"Neon.ystyle", "Dark.ystyle"}, "neon", "Neon"},
       {"missing name", {"Neon.ystyle", "Dark.ystyle"}, "Light", "Neon"},
       {"empty name", {"Dark.ystyle", "Neon.ystyle"}, "", "Neon"},
       {"broken named file", {"Neon.ystyle", "broken:Dark.ystyle"}, "Dark", "Neon"},
