@@ -14,6 +14,7 @@
 #include "graphics/YBitmap.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/presets/YPresetBackupCommands.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/PresetTestPlugin.h"
 #include "plugin/YPluginConfiguration.h"
@@ -396,6 +397,15 @@ TEST_F(PluginGuiWindowTest, BypassReportsToTheHostInterfaceWhenThereIsOne) {
   Window->placements[0].control->onClick.ExecuteImmediately(args);
   EXPECT_EQ(host.Reports, 2);
   Plugin->PluginInterface = nullptr;
+}
+
+TEST_F(PluginGuiWindowTest, ThePresetBackupNamesTheDescriptionsCompany) {
+  Build("<plugin company=\"Acme Audio\"><control target=\"a\" image=\"btn\"/></plugin>");
+  EXPECT_EQ(Narrow(GetBackupTitle()), "Backup presets for all Acme Audio software");
+  // A rebuild without one names the vendor.
+  Plugin->Description.Load("<plugin><control target=\"a\" image=\"btn\"/></plugin>", 50);
+  Window->BuildEditorFromDescription();
+  EXPECT_EQ(Narrow(GetBackupTitle()), "Backup presets for all Corvane software");
 }
 
 }  // namespace YPluginGuiWindowTest

@@ -11,6 +11,8 @@
 
 #include "core/YEventQueue.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/YControlEvent.h"
+#include "windows/YWindows.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YMessageBox.h"
 #include "gui/controls/YModalScript.h"
@@ -215,6 +217,37 @@ TEST_F(Operations, DraggingOverTheTreeSelectsRowsAndADropMovesThePreset) {
             "preset(name=top compressed=1) Directory(Name=Keys)[Directory(Name=Deep)[preset(name=d1 compressed=1)]] "
             "Directory(Name=Pads) preset(name=k1 compressed=1)");
   EXPECT_FALSE(tree.OnDrop(Window->List, Text("preset"), rowPoint(nullptr)));
+}
+
+TEST_F(Operations, APresetDraggedFromTheListThroughTheWindowsDispatch) {
+  Open(FolderStore);
+  Window->OnOpenAll();
+  Window->ShowWindow();
+  GuiTest::Place(*Window, 0, 0, 800, 600);
+  GuiTest::Place(*Window->Tree->parent, 0, 0, 800, 600);
+  GuiTest::Place(*Window->Tree, 0, 0, 300, 600);
+  GuiTest::Place(*Window->List, 300, 0, 500, 600);
+  Window->Tree->Refresh();
+  Window->List->Refresh();
+  ASSERT_EQ(Listed(), "top");
+  YPresetTree& tree = *Window->Tree;
+  const int32_t listRow = Window->List->clientRect.Top + Window->List->rowHeight / 2;
+  const int32_t deepRow = tree.clientRect.Top + tree.RowOf(FolderNamed("Deep")) * tree.rowHeight + tree.rowHeight / 2;
+  using Event = YControlEvent;
+  GuiTest::World::Send(*Window, GuiTest::World::Mouse(*Window, Event::LeftButtonDown, 320, listRow));
+  GuiTest::World::Send(*Window, GuiTest::World::Mouse(*Window, Event::MouseMove, 325, listRow + 2));
+  EXPECT_EQ(YWindows::GetDragSource(), Window->List);
+  GuiTest::World::Send(*Window, GuiTest::World::Mouse(*Window, Event::MouseMove, 40, deepRow));
+  EXPECT_EQ(tree.GetSelected(), FolderNamed("Deep"));
+  EXPECT_EQ(Listed(), "top");
+  GuiTest::World::Send(*Window, GuiTest::World::Mouse(*Window, Event::LeftButtonUp, 40, deepRow));
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(StoreFile(),
+            "Directory(Name=Keys)[preset(name=k1 compressed=1) Directory(Name=Deep)[preset(name=d1 compressed=1) "
+            "preset(name=top compressed=1)]] Directory(Name=Pads)");
+  // The list's end of the drag shows its own folder again.
+  EXPECT_EQ(tree.GetSelected(), Window->RootFolder);
+  EXPECT_EQ(Listed(), "");
 }
 
 TEST_F(Operations, ADropWithoutASelectedRowChangesNothing) {
