@@ -37,7 +37,7 @@ YString JoinedPaths(const YStringArray& paths) {
   return joined;
 }
 
-void WriteFile(const YString& path, YMemoryStream& data) {
+void WriteStoreFile(const YString& path, YMemoryStream& data) {
   YFileStream output(path, StreamOpenWrite | StreamOpenCreate);
   output.Write(data.GetData(), data.GetSize());
   output.Commit();
@@ -62,7 +62,7 @@ void RestoreEntry(YLargeResourceLibrary& archive, const YXmlNode& entry, const Y
   YFile::CreateFullPath(YFile::GetPath(target));
 
   if (!YFile::Exists(target)) {
-    WriteFile(target, data);
+    WriteStoreFile(target, data);
     ++report.Written;
     report.Processed.Add(path);
     return;
@@ -82,7 +82,7 @@ void RestoreEntry(YLargeResourceLibrary& archive, const YXmlNode& entry, const Y
     }
   } catch (const YException& error) {
     if (error.GetMessage() == YString(MergeWithoutNames)) {
-      WriteFile(target, data);
+      WriteStoreFile(target, data);
       ++report.Written;
     } else {
       report.Errors.Append(error.GetMessage().View());

@@ -12,23 +12,23 @@
 
 namespace {
 
-const YHashedName& NameKey() {
+const YHashedName& MergeNameKey() {
   static const YHashedName key = YHashedName::FromAscii("name");
   return key;
 }
-const YHashedName& InfoKey() {
+const YHashedName& MergeInfoKey() {
   static const YHashedName key = YHashedName::FromAscii("info");
   return key;
 }
-const YHashedName& FolderNameKey() {
+const YHashedName& MergeFolderNameKey() {
   static const YHashedName key = YHashedName::FromAscii("Name");
   return key;
 }
-const YHashedName& CompressedKey() {
+const YHashedName& MergeCompressedKey() {
   static const YHashedName key = YHashedName::FromAscii("compressed");
   return key;
 }
-const YHashedName& ExchangeKey() {
+const YHashedName& MergeExchangeKey() {
   static const YHashedName key = YHashedName::FromAscii("ExchangeIndex");
   return key;
 }
@@ -57,8 +57,8 @@ YXmlNode& AppendCopy(YXmlNode& parent, const YXmlNode& source) {
 
 YString MakePresetContentKey(const YXmlNode& preset) {
   if (preset.GetSubItemCount() > 0) ThrowException(YFormat::FromLiteral("Cannot merge presets without names."));
-  if (!preset.GetValue().IsEmpty() && preset.HasAttribute(CompressedKey()) &&
-      preset.GetRequiredAttribute(CompressedKey()).GetInt() != 0)
+  if (!preset.GetValue().IsEmpty() && preset.HasAttribute(MergeCompressedKey()) &&
+      preset.GetRequiredAttribute(MergeCompressedKey()).GetInt() != 0)
     return preset.GetValue().ToString();
   YString key;
   for (const YXmlAttribute* attribute = preset.GetAttributes().GetFirst(); attribute != nullptr;
@@ -74,7 +74,7 @@ YString MakePresetContentKey(const YXmlNode& preset) {
 }
 
 YString MakePresetMergeKey(const YXmlNode& preset) {
-  if (preset.HasAttribute(NameKey())) return preset.GetRequiredAttribute(NameKey()).ToString();
+  if (preset.HasAttribute(MergeNameKey())) return preset.GetRequiredAttribute(MergeNameKey()).ToString();
   return MakePresetContentKey(preset);
 }
 
@@ -89,12 +89,12 @@ void PrefixPresetInformation(YXmlNode& folder, const YString& text) {
   for (YXmlNode* child = folder.GetFirstSubItem(); child != nullptr; child = child->GetNext()) {
     if (YPresetStore::IsPresetElement(*child)) {
       YString info = text;
-      info.Append(child->GetAttributeText(InfoKey(), YString()).View());
+      info.Append(child->GetAttributeText(MergeInfoKey(), YString()).View());
       int32_t start = 0;
       int32_t end = info.GetLength();
       while (start < end && info[start] <= u' ') ++start;
       while (end > start && info[end - 1] <= u' ') --end;
-      child->SetAttribute(InfoKey(), YVariant(info.Mid(start, end - start)));
+      child->SetAttribute(MergeInfoKey(), YVariant(info.Mid(start, end - start)));
     }
     PrefixPresetInformation(*child, text);
   }
@@ -104,7 +104,7 @@ int32_t SetPresetExchangeIndex(YXmlNode& folder, const YString& index) {
   int32_t count = 0;
   for (YXmlNode* child = folder.GetFirstSubItem(); child != nullptr; child = child->GetNext()) {
     if (YPresetStore::IsPresetElement(*child)) {
-      child->SetAttribute(ExchangeKey(), YVariant(index));
+      child->SetAttribute(MergeExchangeKey(), YVariant(index));
       ++count;
     } else if (YPresetStore::IsFolderElement(*child)) {
       count += SetPresetExchangeIndex(*child, index);
@@ -127,10 +127,10 @@ int32_t MergePresetFolder(YXmlNode& destination, const YXmlNode& source, int32_t
     YXmlNode* target = nullptr;
     if (mode == PresetMergeReplace && found != presets.end()) {
       target = found->second;
-      if (preset->HasAttribute(CompressedKey())) {
+      if (preset->HasAttribute(MergeCompressedKey())) {
         // Only the settings change: name, information and favourite stay.
         target->FreeSubItems();
-        target->SetAttribute(CompressedKey(), YVariant(true));
+        target->SetAttribute(MergeCompressedKey(), YVariant(true));
         target->SetValue(preset->GetValue());
       } else {
         target->CopyFrom(*preset);
@@ -138,18 +138,18 @@ int32_t MergePresetFolder(YXmlNode& destination, const YXmlNode& source, int32_t
     } else {
       target = &AppendCopy(destination, *preset);
     }
-    if (exchangeIndex >= 0) target->SetAttribute(ExchangeKey(), YVariant(exchangeIndex));
+    if (exchangeIndex >= 0) target->SetAttribute(MergeExchangeKey(), YVariant(exchangeIndex));
     ++count;
   }
 
   NodeMap folders;
   for (YXmlNode* child = destination.GetFirstSubItem(); child != nullptr; child = child->GetNext())
     if (YPresetStore::IsFolderElement(*child))
-      folders[Folded(child->GetRequiredAttribute(FolderNameKey()).ToString())] = child;
+      folders[Folded(child->GetRequiredAttribute(MergeFolderNameKey()).ToString())] = child;
 
   for (const YXmlNode* folder = source.GetFirstSubItem(); folder != nullptr; folder = folder->GetNext()) {
     if (!YPresetStore::IsFolderElement(*folder)) continue;
-    const auto found = folders.find(Folded(folder->GetRequiredAttribute(FolderNameKey()).ToString()));
+    const auto found = folders.find(Folded(folder->GetRequiredAttribute(MergeFolderNameKey()).ToString()));
     if (found != folders.end()) {
       count += MergePresetFolder(*found->second, *folder, exchangeIndex, mode);
       continue;

@@ -20,13 +20,13 @@
 namespace {
 
 // Backup and restore share one window state.
-constexpr char FileWindowName[] = "BackupPresets";
+constexpr char BackupWindowName[] = "BackupPresets";
 constexpr char BackupTitle[] = "Backup presets for all {0} software";
 constexpr char RestoreTitle[] = "Restore presets from backup for all {0} software";
 constexpr char RestoreQuestion[] =
     "Are you sure you want to replace all preset files for every {0} software with the contents of the backup?";
-constexpr char FilterLabel[] = "Preset backup files";
-constexpr char FilterExtension[] = "presetbackup";
+constexpr char BackupFilterLabel[] = "Preset backup files";
+constexpr char BackupExtension[] = "presetbackup";
 constexpr char BackupReportTitle[] = "Backup";
 constexpr char RestoreReportTitle[] = "Restore from backup";
 constexpr int32_t WaitCursor = 1;
@@ -47,7 +47,7 @@ YString WithCompany(const char* pattern) {
   return text.GetText();
 }
 
-YCaptionRef Plain(const YString& text) { return YCaptionRef(text, 24); }
+YCaptionRef BackupMessage(const YString& text) { return YCaptionRef(text, 24); }
 
 // The wait cursor for the work between the window and the report.
 class WaitCursorScope {
@@ -64,8 +64,8 @@ class WaitCursorScope {
 // The chosen path; empty when the window was not confirmed.
 YString ChooseBackupFile(YPresetWindow& window, bool save, const YString& title) {
   YFileFilterList filters;
-  filters.Add(YString(FilterLabel), YString(FilterExtension));
-  YFileSelectionWindow files(&window, YString(FileWindowName), save, title, &filters, YString(),
+  filters.Add(YString(BackupFilterLabel), YString(BackupExtension));
+  YFileSelectionWindow files(&window, YString(BackupWindowName), save, title, &filters, YString(),
                              YFileSelector::DefaultOptions);
   if (YModalScript::Run(files) != YButton::ResultOk) return YString();
   return files.GetChosenPath();
@@ -75,7 +75,7 @@ void ReloadAndRebuild(YPresetWindow& window) {
   try {
     window.Manager.ReloadPresets();
   } catch (const YException& error) {
-    ShowErrorMessage(&window, Plain(error.GetMessage()));
+    ShowErrorMessage(&window, BackupMessage(error.GetMessage()));
   }
   window.Rebuild();
 }
@@ -100,7 +100,7 @@ void BackupAllPresets(YPresetWindow& window) {
   } catch (const YException& error) {
     // Nothing was written: the builder's message names every store that
     // failed, and no report of success follows.
-    ShowErrorMessage(&window, Plain(error.GetMessage()));
+    ShowErrorMessage(&window, BackupMessage(error.GetMessage()));
     return;
   }
   ShowMultiLineText(&window, YString(BackupReportTitle), FormatBackupReport(stores));
@@ -112,7 +112,7 @@ void RestorePresetsFromBackup(YPresetWindow& window) {
     ReloadAndRebuild(window);
     return;
   }
-  if (!AskYesNoQuestion(&window, Plain(GetRestoreQuestion()), false)) return;
+  if (!AskYesNoQuestion(&window, BackupMessage(GetRestoreQuestion()), false)) return;
   YPresetRestoreReport report;
   bool restored = false;
   try {
@@ -120,7 +120,7 @@ void RestorePresetsFromBackup(YPresetWindow& window) {
     RestorePresetBackup(GetPresetBackupRoot(), archive, report);
     restored = true;
   } catch (const YException& error) {
-    ShowErrorMessage(&window, Plain(error.GetMessage()));
+    ShowErrorMessage(&window, BackupMessage(error.GetMessage()));
   }
   if (restored) ShowMultiLineText(&window, YString(RestoreReportTitle), FormatRestoreReport(report));
   ReloadAndRebuild(window);

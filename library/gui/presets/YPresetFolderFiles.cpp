@@ -19,22 +19,22 @@
 namespace {
 
 // Export and import share one window state.
-constexpr char FileWindowName[] = "ExportPresets";
+constexpr char ExchangeWindowName[] = "ExportPresets";
 constexpr char ExportTitle[] = "Export a preset directory";
 constexpr char ImportTitle[] = "Import a preset directory";
-constexpr char FilterLabel[] = "Preset files";
-constexpr char FilterExtension[] = "ypresets";
+constexpr char ExchangeFilterLabel[] = "Preset files";
+constexpr char ExchangeExtension[] = "ypresets";
 constexpr char InfoFieldName[] = "Info";
 constexpr char InfoFieldCaption[] = "Add text to information";
 constexpr char ImportQuestion[] =
     "Do you want to replace the contents of the selected folder or add the imported presets next to existing presets?";
 constexpr char ReplacedReport[] = "The contents have been replaced with {0} new presets.";
 constexpr char AddedReport[] = "{0} new presets have been added.";
-constexpr int32_t ControlCaptionType = 1;
-constexpr uint8_t ButtonTextFlags = 8;
+constexpr int32_t InfoCaptionType = 1;
+constexpr uint8_t AnswerTextFlags = 8;
 
-YCaptionRef Plain(const YString& text) { return YCaptionRef(text, 24); }
-YCaptionRef Answer(const char* text) { return YCaptionRef(YString::FromCString(text), ButtonTextFlags); }
+YCaptionRef ExchangeMessage(const YString& text) { return YCaptionRef(text, 24); }
+YCaptionRef Answer(const char* text) { return YCaptionRef(YString::FromCString(text), AnswerTextFlags); }
 
 }  // namespace
 
@@ -42,14 +42,14 @@ void ExportPresetFolder(YPresetWindow& window) {
   const YPresetFolderNode* folder = window.Tree->GetSelected();
   if (folder == nullptr || folder->Element == nullptr) return;
   YFileFilterList filters;
-  filters.Add(YString(FilterLabel), YString(FilterExtension));
-  YFileSelectionWindow files(&window, YString(FileWindowName), true, YString(ExportTitle), &filters, YString(),
+  filters.Add(YString(ExchangeFilterLabel), YString(ExchangeExtension));
+  YFileSelectionWindow files(&window, YString(ExchangeWindowName), true, YString(ExportTitle), &filters, YString(),
                              YFileSelector::DefaultOptions);
   if (YModalScript::Run(files) != YButton::ResultOk) return;
   try {
     SaveToFile(*folder->Element, files.GetChosenPath(), true);
   } catch (const YException& error) {
-    ShowErrorMessage(&window, Plain(error.GetMessage()));
+    ShowErrorMessage(&window, ExchangeMessage(error.GetMessage()));
   }
 }
 
@@ -57,14 +57,14 @@ void ImportPresetFolder(YPresetWindow& window) {
   const YPresetFolderNode* folder = window.Tree->GetSelected();
   if (folder == nullptr || folder->Element == nullptr) return;
   YFileFilterList filters;
-  filters.Add(YString(FilterLabel), YString(FilterExtension));
+  filters.Add(YString(ExchangeFilterLabel), YString(ExchangeExtension));
   YString path;
   YString prefix;
   {
-    YFileSelectionWindow files(&window, YString(FileWindowName), false, YString(ImportTitle), &filters, YString(),
+    YFileSelectionWindow files(&window, YString(ExchangeWindowName), false, YString(ImportTitle), &filters, YString(),
                                YFileSelector::DefaultOptions);
     auto* info = new YEditControl(files.customPanel, YString(InfoFieldName), YString(), true);
-    info->SetCaption(YString(InfoFieldCaption), ControlCaptionType);
+    info->SetCaption(YString(InfoFieldCaption), InfoCaptionType);
     files.customPanel->SetClientControl(info);
     if (YModalScript::Run(files) != YButton::ResultOk) return;
     path = files.GetChosenPath();
@@ -73,7 +73,7 @@ void ImportPresetFolder(YPresetWindow& window) {
   try {
     YXmlNode imported;
     LoadFromFile(imported, path);
-    const int32_t answer = AskQuestion(&window, Plain(YString(ImportQuestion)), Answer("Add"), Answer("Replace"),
+    const int32_t answer = AskQuestion(&window, ExchangeMessage(YString(ImportQuestion)), Answer("Add"), Answer("Replace"),
                                        Answer("Cancel"), 0);
     // Closed without an answer is no answer: nothing is imported.
     if (answer != YMessageResult::First && answer != YMessageResult::Second) return;
@@ -82,11 +82,11 @@ void ImportPresetFolder(YPresetWindow& window) {
     if (answer == YMessageResult::Second) {
       YFormat report{YString(ReplacedReport)};
       report << ReplacePresetFolderContents(element, imported);
-      ShowInformationMessage(&window, Plain(report.GetText()));
+      ShowInformationMessage(&window, ExchangeMessage(report.GetText()));
     } else {
       YFormat report{YString(AddedReport)};
       report << MergePresetFolder(element, imported, -1, PresetMergeAdd);
-      ShowInformationMessage(&window, Plain(report.GetText()));
+      ShowInformationMessage(&window, ExchangeMessage(report.GetText()));
     }
     window.Manager.SaveStore();
     window.Rebuild();

@@ -1,7 +1,6 @@
 // The preset window's caption commands, buttons and list events, each led
 // to its operation; the failure report every editing operation shares.
 
-#include <cstring>
 
 #include "gui/controls/YButton.h"
 #include "gui/controls/YEditControl.h"
