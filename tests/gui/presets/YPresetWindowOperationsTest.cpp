@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ShellCommand.h"
 #include "core/YEventQueue.h"
+#include "core/YRandom.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
 #include "windows/YWindows.h"
@@ -292,6 +294,21 @@ TEST_F(Operations, SteppingWrapsAndAnEmptyListDoesNothing) {
   Window->List->currentIndex.Put(-1);
   Window->OnPreviousPreset();
   EXPECT_EQ(Window->List->GetCurrent(), 0);
+}
+
+TEST_F(Operations, DrawnRowsFollowTheSharedStateAsPythonModelsIt) {
+  Open(ThreePresets);
+  const uint64_t seed = 0x123456789ABCull;
+  YRandom::SetState(seed);
+  for (int32_t i = 0; i < 6; ++i) Window->OnRandomPreset();
+  // The 48-bit generator: x = (x * 25214903917 + 11) mod 2^48, bits 16 to 47.
+  const std::string model = RunCommand(
+      "python3 -c 'x = " + std::to_string(seed) +
+      "\nrows = []\nfor i in range(6):\n    x = (x * 25214903917 + 11) % (1 << 48)\n    rows.append(\"abc\"[(x >> 16) % 3])\n"
+      "print(\",\".join(rows))'");
+  std::string loaded;
+  for (const std::string& name : Recorder.Loads) loaded += (loaded.empty() ? "" : ",") + name;
+  EXPECT_EQ(loaded + "\n", model);
 }
 
 TEST_F(Operations, RenameKeepsAnEmptiedInformationAndEditingEmptiesIt) {
