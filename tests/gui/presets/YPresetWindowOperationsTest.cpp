@@ -15,7 +15,9 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
 #include "windows/YWindows.h"
+#include "gui/controls/YButton.h"
 #include "gui/controls/YEditDialog.h"
+#include "gui/controls/YMenuCommand.h"
 #include "gui/controls/YMessageBox.h"
 #include "gui/controls/YModalScript.h"
 #include "gui/controls/YScrollBar.h"
@@ -92,6 +94,9 @@ class Operations : public PresetWindowTesting::Fixture {
 constexpr char FolderStore[] =
     "<r><preset name='top' v='1'/><Directory Name='Keys'><preset name='k1' v='2'/>"
     "<Directory Name='Deep'><preset name='d1' v='3'/></Directory></Directory><Directory Name='Pads'/></r>";
+
+constexpr char ThreePresets[] =
+    "<r><preset name='a' info='about a' v='1'/><preset name='b' v='2' Favourite='1'/><preset name='c' v='3'/></r>";
 
 // ---- folders ----
 
@@ -254,19 +259,42 @@ TEST_F(Operations, APresetDraggedFromTheListThroughTheWindowsDispatch) {
 
 TEST_F(Operations, ADropWithoutASelectedRowChangesNothing) {
   Open(FolderStore);
-  GuiTest::Place(*Window->Tree, 0, 0, 200, 200);
+  GuiTest::Place(*Window->Tree, 0, 0, 200, 600);
   Window->Tree->Refresh();
-  Show("Pads");
-  ASSERT_EQ(Window->List->GetCount(), 0);
   const std::string file = StoreFile();
-  EXPECT_TRUE(Window->Tree->OnDrop(Window->List, Text("preset"), YPoint{20, Window->Tree->clientRect.Top + 1}));
-  EXPECT_EQ(StoreFile(), file);
+  for (const char* folder : {"Pads", "Keys"}) {
+    Show(folder);
+    Window->List->currentIndex.Put(-1);
+    EXPECT_TRUE(Window->Tree->OnDrop(Window->List, Text("preset"), YPoint{20, Window->Tree->clientRect.Top + 1}));
+    EXPECT_EQ(StoreFile(), file) << folder;
+  }
+}
+
+TEST_F(Operations, ButtonsCommandsAndTheListReachTheirOperations) {
+  Open(ThreePresets);
+  Select(1);
+  Window->PresetLoad->Click(nullptr);
+  YEventQueue::GetGlobal().ExecuteAll();
+  const auto command = [this](YControl* owner, const char* name) -> YMenuCommand* {
+    for (YControlAttachment* attachment : owner->attachments) {
+      auto* found = dynamic_cast<YMenuCommand*>(attachment);
+      if (found != nullptr && Narrow(found->name) == name) return found;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(command(Window->List, "Next"), nullptr);
+  command(Window->List, "Next")->Execute(false);
+  command(Window->List, "Previous")->Execute(false);
+  Window->List->OnItemDoubleClick(0);
+  Window->OnItemActivated(nullptr);
+  EXPECT_EQ(Recorder.Loads, (std::vector<std::string>{"b", "c", "b", "b", "b"}));
+  command(Window->List, "Favourite")->Execute(false);
+  EXPECT_EQ(StoreFile().find("Favourite"), std::string::npos);
+  command(Window->Tree, "OpenAll")->Execute(false);
+  EXPECT_TRUE(Window->RootFolder->IsOpen());
 }
 
 // ---- presets ----
-
-constexpr char ThreePresets[] =
-    "<r><preset name='a' info='about a' v='1'/><preset name='b' v='2' Favourite='1'/><preset name='c' v='3'/></r>";
 
 TEST_F(Operations, SteppingWrapsAndAnEmptyListDoesNothing) {
   Open("<r><Directory Name='Empty'/><preset name='x' v='1'/></r>");
