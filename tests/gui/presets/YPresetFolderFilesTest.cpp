@@ -117,13 +117,15 @@ constexpr char KeysStore[] =
 TEST_F(FolderFiles, ExportIsOneZlibStreamAroundTheDocument) {
   Open(KeysStore);
   Show("Keys");
+  // One zlib stream at level 9 (the header's level bits 3), nothing after it.
   const std::string check =
-      "python3 -c 'import sys, zlib; d = zlib.decompress(open(sys.argv[1], \"rb\").read()); print(d[:4])' ";
+      "python3 -c 'import sys, zlib; b = open(sys.argv[1], \"rb\").read(); z = zlib.decompressobj(); "
+      "d = z.decompress(b); print(b[1] >> 6, len(z.unused_data), d[:4])' ";
   YModalScript script;
   script.Then(Choose(Root + "/out"));
   ExportPresetFolder(*Window);
   EXPECT_EQ(Titles, (std::vector<std::string>{"Export a preset directory|File_ExportPresets"}));
-  EXPECT_EQ(RunCommand(check + Root + "/out.ypresets"), "b'\\x00YBX'\n");
+  EXPECT_EQ(RunCommand(check + Root + "/out.ypresets"), "3 0 b'\\x00YBX'\n");
   YXmlNode exported;
   LoadFromFile(exported, Text((Root + "/out.ypresets").c_str()));
   EXPECT_EQ(Narrow(exported.GetName()), "Directory");
@@ -133,7 +135,7 @@ TEST_F(FolderFiles, ExportIsOneZlibStreamAroundTheDocument) {
   SetDisableYBX(true);
   script.Then(Choose(Root + "/text"));
   ExportPresetFolder(*Window);
-  EXPECT_EQ(RunCommand(check + Root + "/text.ypresets").substr(0, 3), "b'<");
+  EXPECT_EQ(RunCommand(check + Root + "/text.ypresets").substr(0, 7), "3 0 b'<");
 }
 
 TEST_F(FolderFiles, ImportAddsBesideEqualNamesAndMergesFoldersWithoutCase) {
