@@ -14,6 +14,7 @@
 #include "graphics/YColorAdjustment.h"
 #include "graphics/YStyleBase.h"
 #include "gui/controls/YMessageBox.h"
+#include "gui/presets/YPresetBackupCommands.h"
 #include "gui/skins/YSkinControls.h"
 #include "gui/skins/YSkinConventions.h"
 #include "gui/skins/YSkinImage.h"
@@ -22,6 +23,7 @@
 #include "plugin/YAudioPluginInterface.h"
 #include "plugin/YPluginConfiguration.h"
 #include "plugin/YPluginDescription.h"
+#include "system/YDataFolders.h"
 #include "system/YXmlNode.h"
 #include "windows/YWindowSystem.h"
 
@@ -200,6 +202,8 @@ void YPluginGuiWindow::BuildEditorFromDescription() {
     description = ownedDescription.get();
     plugin->PresetDescription = description;
   }
+  // The preset backup's texts name the maker the description names.
+  SetPresetBackupCompany(description->GetCompany(YString(YDataFolders::VendorName)));
   YXmlNode configuration;
   LoadGlobalConfigurationFile(*plugin, configuration, false);
   description->LayoutIndex = configuration.HasAttribute(GuiKey()) ? configuration.GetAttribute().GetInt() : 0;

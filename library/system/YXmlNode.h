@@ -314,6 +314,10 @@ class YXmlNode {
   // Stable sort of the sub-items by their element names (no case, no
   // accents); equal names keep their order.
   void SortSubItemsByName();
+  // Moves the sub-item at position from (counted from 0) to position to: the
+  // front for to <= 0, before the sub-item then at to, else the end. Nothing
+  // when from equals to, lies outside the sub-items or there are fewer than 2.
+  void MoveSubItem(int32_t from, int32_t to);
   // Mixes the source tree into this one element by element, drawing from the
   // process-wide random state; consumes the source's matched sub-items.
   void RandomMerge(YXmlNode& source, bool recursive);

@@ -74,6 +74,17 @@ void YXmlNode::SortSubItemsByName() {
   RelinkSubItems(order.GetData(), order.GetCount());
 }
 
+void YXmlNode::MoveSubItem(int32_t from, int32_t to) {
+  if (from == to || SubItemCount < 2 || from < 0 || from >= SubItemCount) return;
+  YArray<YXmlNode*, 16> order;
+  for (YXmlNode* node = FirstSubItem; node; node = node->NextSibling) order.Add(node);
+  YXmlNode* moved = order[from];
+  order.RemoveAt(from);
+  const int32_t place = to <= 0 ? 0 : (to < order.GetCount() ? to : order.GetCount());
+  order.InsertAt(place, moved);
+  RelinkSubItems(order.GetData(), order.GetCount());
+}
+
 void YXmlNode::RelinkSubItems(YXmlNode* const* order, int32_t count) noexcept {
   YXmlNode* previous = nullptr;
   for (int32_t i = 0; i < count; ++i) {

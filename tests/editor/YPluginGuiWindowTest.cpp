@@ -15,6 +15,7 @@
 #include "graphics/YBitmap.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/presets/YPresetBackupCommands.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/PresetTestPlugin.h"
 #include "plugin/YPluginConfiguration.h"
@@ -369,6 +370,15 @@ TEST_F(PluginGuiWindowTest, BypassReportsToTheHostInterfaceWhenThereIsOne) {
   button.onChange.ExecuteImmediately(YEventArgs{nullptr, &button, 0});
   EXPECT_EQ(host.Reports, 2);
   Plugin->PluginInterface = nullptr;
+}
+
+TEST_F(PluginGuiWindowTest, ThePresetBackupNamesTheDescriptionsCompany) {
+  Build("<plugin company=\"Acme Audio\"><control target=\"a\" image=\"btn\"/></plugin>");
+  EXPECT_EQ(Narrow(GetBackupTitle()), "Backup presets for all Acme Audio software");
+  // A rebuild without one names the vendor.
+  Plugin->Description.Load("<plugin><control target=\"a\" image=\"btn\"/></plugin>", 50);
+  Window->BuildEditorFromDescription();
+  EXPECT_EQ(Narrow(GetBackupTitle()), "Backup presets for all Corvane software");
 }
 
 }  // namespace YPluginGuiWindowTest

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "XmlAttributes.h"
 #include "core/YString.h"
 #include "system/FileTestSupport.h"
 #include "system/YDataFolders.h"
@@ -39,6 +40,19 @@ inline void Parse(YXmlNode& node, std::string xml) {
   stream.Write(xml.data(), int64_t(xml.size()));
   stream.Seek(0, 0);
   LoadFromStream(node, stream);
+}
+
+// The sub-elements of a node in one line: each as name(attributes) and its
+// own sub-elements in brackets, separated by blanks; packed values are left
+// out. "preset(name=a info=x) Directory(Name=F)[preset(name=b)]".
+inline std::string Outline(const YXmlNode& node) {
+  std::string out;
+  for (const YXmlNode* child = node.GetFirstSubItem(); child != nullptr; child = child->GetNext()) {
+    if (!out.empty()) out += ' ';
+    out += NarrowAscii(child->GetName()) + "(" + AttributeLine(*child) + ")";
+    if (child->GetSubItemCount() > 0) out += "[" + Outline(*child) + "]";
+  }
+  return out;
 }
 
 }  // namespace PresetTest

@@ -126,6 +126,39 @@ TEST(YXmlSearchTest, SortIsStableAndCaseInsensitive) {
   }
 }
 
+TEST(YXmlSearchTest, MoveSubItemUnlinksThenInsertsAtThePosition) {
+  struct Case {
+    int32_t Count;
+    int32_t From;
+    int32_t To;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {5, 0, 2, "1,2,0,3,4"},   // before the item now at 2
+      {5, 3, 1, "0,3,1,2,4"},
+      {5, 1, 0, "1,0,2,3,4"},   // the front
+      {5, 2, -3, "2,0,1,3,4"},
+      {5, 1, 4, "0,2,3,4,1"},   // at the remaining count: the end
+      {5, 1, 99, "0,2,3,4,1"},
+      {5, 2, 2, "0,1,2,3,4"},   // nothing
+      {5, 7, 0, "0,1,2,3,4"},
+      {1, 0, 3, "0"},
+  };
+  for (const Case& c : cases) {
+    YXmlNode root;
+    for (int32_t i = 0; i < c.Count; ++i) root.AddSubItem(Text(std::to_string(i).c_str()));
+    root.MoveSubItem(c.From, c.To);
+    EXPECT_EQ(SortedNames(root), c.Expected) << c.From << " to " << c.To;
+    const YXmlNode* previous = nullptr;
+    for (const YXmlNode* child = root.GetFirstSubItem(); child; child = child->GetNext()) {
+      EXPECT_EQ(child->GetPrevious(), previous);
+      previous = child;
+    }
+    EXPECT_EQ(root.GetLastSubItem(), previous);
+    EXPECT_EQ(root.GetSubItemCount(), c.Count);
+  }
+}
+
 TEST(YXmlSearchTest, CompareNodesByAttribute) {
   YXmlNode a, b, none;
   a.SetAttribute(Key("name"), YVariant(Text("Alpha")));

@@ -61,6 +61,10 @@ class YPresetManager : public YEventReceiver, public YPresetStore, public YPanel
   // is built over the asking control (replacing a hidden one) and shown.
   // Nothing without an asking control.
   void ShowPresetWindow(YControl* asking);
+  // A preset dropped on a folder of the window's tree: the list's selected
+  // preset moves to the end of the node's folder and the store is saved.
+  // The window shows it at its next refresh.
+  void MovePresetToFolder(YPresetWindow& window, YPresetFolderNode& node);
   // Shows the current preset's name (or the default caption) on the Presets
   // command, when there is one and names are shown.
   void UpdatePresetButton() override;

@@ -15,6 +15,8 @@
 #include "gui/controls/YMessageBox.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YSplitter.h"
+#include "gui/presets/YPresetBackupCommands.h"
+#include "gui/presets/YPresetDropTree.h"
 #include "gui/presets/YPresetManager.h"
 #include "gui/presets/YPresetSearch.h"
 #include "gui/presets/YAskingWindow.h"
@@ -65,10 +67,10 @@ struct CommandEntry {
 
 const CommandEntry WindowCommands[] = {
     {"Backup", "Backup", 0,
-     "<name>Backup</name> button lets you backup presets for all Brisbeck software into a single file, so you can "
+     "<name>Backup</name> button lets you backup presets for all {0} software into a single file, so you can "
      "transfer it to a different machine and restore the presets there for example."},
     {"Restore", "Restore from backup", 0,
-     "<name>Restore from backup</name> button lets you restore presets for all Brisbeck software from a single file "
+     "<name>Restore from backup</name> button lets you restore presets for all {0} software from a single file "
      "created by the <reference>Backup</reference> button."},
 };
 const CommandEntry TreeCommands[] = {
@@ -231,6 +233,8 @@ YPresetListEntry* YPresetList::GetEntry(int32_t index) const {
 void YPresetList::OnDragFinished(YControl* target, const YString& name, YPoint point, bool accepted) {
   YListBox::OnDragFinished(target, name, point, accepted);
   if (Window == nullptr || Window->Tree == nullptr) return;
+  // A refused drag moved nothing: its recorded row is forgotten.
+  if (!accepted) Window->Dragged = YPresetWindow::DraggedRow{};
   YPresetFolderNode* folder = Window->CurrentFolder;
   if (folder != nullptr && Window->Tree->GetSelected() != folder) {
     Window->Tree->SelectNode(folder);
@@ -272,7 +276,12 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* asking)
   Set(Flag::SaveSubControlState);
   Manager.LoadPresets();
   helpText = YString::FromCString(WindowHelp);
-  for (const CommandEntry& entry : WindowCommands) MakeCommand(this, entry);
+  for (const CommandEntry& entry : WindowCommands) {
+    // The backup covers every program of the vendor: its help names it.
+    YFormat help{YString::FromCString(entry.Help)};
+    help << EscapeXmlText(GetPresetBackupCompany());
+    MakeCommand(this, entry)->SetHelpText(help.GetText(), false);
+  }
 
   RootFolder = MakeRoot();
   const YXmlNode* first = FirstPreset(Manager.Root);
@@ -283,7 +292,7 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* asking)
   splitter->SetDimensions(2, 1);
   SetClientControl(splitter);
 
-  Tree = new YPresetTree(splitter, YString::FromCString("tree"));
+  Tree = new YPresetDropTree(this, splitter, YString::FromCString("tree"));
   Tree->SetTreeFlag(YTreeControl::ShowRoot, true);
   Tree->SetCaption(YString::FromCString("Folders"), ControlCaptionType);
   Tree->layoutRatio.X = 1;
@@ -323,6 +332,7 @@ YPresetWindow::YPresetWindow(YPresetManager& manager, YControl* asking)
   }
   AddCloseButton(this);
   if (NamedPresets) AddSearchAndInformation();
+  ConnectCommands();
 }
 
 YPresetWindow::~YPresetWindow() {
@@ -625,7 +635,8 @@ void YPresetWindow::Refresh(const YRect* rect) {
 
   List->SetOption(YListBox::ComputeColumns, true);
   if (kept >= 0 && kept < List->GetCount()) List->SetSelectedIndex(kept, false);
-  List->SetOption(YListBox::ItemsMovable, !spans);
+  // Sorted rows say nothing about the store's order: they do not move.
+  List->SetOption(YListBox::ItemsMovable, !spans && !Sorted);
   List->Refresh();
 
   const bool exchange = folder != RootFolder && SameText(folder->Name, YPresetStore::ExchangeFolderName);

@@ -47,6 +47,8 @@ class YPresetList : public YListBox {
   // becomes its current node, scrolled to and repainted; then the linked
   // control refreshes.
   void OnSelectionHook(YEventArgs* args);
+  // A double-click loads the row's preset.
+  bool OnItemDoubleClick(int32_t index) override;
 
   YListItemArray* GetEntries() const { return static_cast<YListItemArray*>(itemSource); }
   YPresetListEntry* GetEntry(int32_t index) const;
@@ -99,6 +101,54 @@ class YPresetWindow : public YControl {
   void OnListSelection(YEventArgs* args);
   void OnClearClicked(YButtonClickArgs* args);
 
+  // ---- folder operations (YPresetWindowFolders.cpp) ----
+  // The "AutoOpen" switch into the tree's open-on-select flag; the list
+  // follows at the next refresh.
+  void OnAutoOpen();
+  void OnOpenAll();
+  // Closes the root's direct children; deeper folders keep their state.
+  void OnCloseAll();
+  // The delete question's markup, the name escaped.
+  static YString FormatDeleteFolderQuestion(const YString& name);
+  // A new folder, last in the selected folder ("New folder " proposed).
+  void OnNewFolder();
+  void OnRenameFolder();
+  // The selected folder with everything below it, after a question.
+  void OnDeleteFolder();
+
+  // ---- preset operations (YPresetWindowPresets.cpp) ----
+  // The replace or delete question's markup: with names, the preset's name
+  // as plain text (markup taken out, then escaped).
+  static YString FormatPresetQuestion(const YXmlNode& preset, bool named, bool replacing);
+  // The selected row's preset, or null without a valid selection.
+  YXmlNode* GetSelectedPreset() const;
+  void LoadSelectedPreset();
+  void OnRandomPreset();
+  void OnPreviousPreset();
+  void OnNextPreset();
+  void OnToggleFavourite();
+  // Adding and replacing close the window with result 2.
+  void OnAddPreset();
+  void OnRenamePreset();
+  void OnReplacePreset();
+  void OnDeletePreset();
+  void OnEditInformation();
+  // The end of a reordering drag in the list: the dragged preset moves among
+  // its folder's elements next to the row it was dropped beside.
+  void OnPresetMoved(int32_t from, int32_t to);
+  // The preset becomes the manager's current preset (path and name).
+  void SetCurrentPreset(const YXmlNode& preset);
+
+  // ---- the commands' and buttons' dispatch (YPresetWindowCommands.cpp) ----
+  void OnCommandEvent(YEventArgs* args);
+  void OnButtonEvent(YButtonClickArgs* args);
+  void OnItemActivated(YEventArgs* args);
+  void OnItemMoving(YEventArgs* args);
+  void OnItemsMoved(YEventArgs* args);
+  // A failed edit: the message shown, then with reload the store read back
+  // from its file and the window rebuilt.
+  void ReportFailure(const YString& message, bool reload);
+
   YPresetManager& Manager;
   bool NamedPresets = false;
   bool AutoOpen = false;
@@ -126,6 +176,14 @@ class YPresetWindow : public YControl {
   YEditControl* Search = nullptr;
   // The store saves of the duplicate renaming, for the tests.
   int32_t RenameSaves = 0;
+  // The preset a reordering drag carries and the listed presets beside the
+  // place it reached (null at an end), recorded at each step of the drag.
+  struct DraggedRow {
+    YXmlNode* Preset = nullptr;
+    YXmlNode* Before = nullptr;
+    YXmlNode* After = nullptr;
+  };
+  DraggedRow Dragged;
 
  private:
   YPresetFolderNode* MakeRoot();
@@ -133,4 +191,5 @@ class YPresetWindow : public YControl {
   void AddListCommands();
   void AddPresetButtons();
   void AddSearchAndInformation();
+  void ConnectCommands();
 };

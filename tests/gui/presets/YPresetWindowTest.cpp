@@ -17,6 +17,7 @@
 #include "core/YEventQueue.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/DialogTestSupport.h"
+#include "gui/presets/PresetWindowTestSupport.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YMenuCommand.h"
@@ -33,59 +34,7 @@ using DialogTest::Narrow;
 using PresetTest::Key;
 using PresetTest::Parse;
 
-class PresetWindowTest : public DialogTest::DialogFixture {
- protected:
-  void SetUp() override {
-    Root = PresetTest::UseDataFoldersIn(Environment, Folder.Path);
-    DialogFixture::SetUp();
-    Manager.SetPresetType(&Owner, YString::FromCString("TestType"), nullptr);
-  }
-  void TearDown() override {
-    Window.reset();
-    delete Manager.Window;
-    Manager.Window = nullptr;
-    DialogFixture::TearDown();
-    YDataFolders::ResetForTest();
-  }
-  YPresetWindow& Open(const std::string& xml) {
-    Parse(Manager.Root, xml);
-    Manager.SaveStore();
-    Window = std::make_unique<YPresetWindow>(Manager, Asker);
-    Window->Refresh();
-    return *Window;
-  }
-  std::string Listed() const {
-    std::string out;
-    for (int32_t i = 0; i < Window->List->GetCount(); ++i)
-      out += (out.empty() ? "" : ",") + Narrow(Window->List->GetEntry(i)->GetName());
-    return out;
-  }
-  YPresetFolderNode* FolderNamed(const char* name) const {
-    YPresetFolderNode* found = nullptr;
-    std::function<void(YPresetFolderNode*)> walk = [&](YPresetFolderNode* node) {
-      if (found == nullptr && Narrow(node->Name) == name) found = node;
-      for (int32_t i = 0; i < node->children.GetCount(); ++i) walk(node->GetChild(i));
-    };
-    walk(Window->RootFolder);
-    return found;
-  }
-  void Show(const char* folder) {
-    Window->Tree->SelectNode(FolderNamed(folder));
-    Window->Refresh();
-  }
-  void Search(const char* text) {
-    Window->Search->SetText(YString::FromCString(text));
-    Window->Refresh();
-  }
-  static bool Enabled(const YControl* control) { return control->Has(YControl::Flag::Enabled); }
-
-  StreamTest::TempFolder Folder;
-  std::string Root;
-  FileTest::EnvironmentGuard Environment;
-  YPresetable Owner;
-  YPresetManager Manager;
-  std::unique_ptr<YPresetWindow> Window;
-};
+using PresetWindowTest = PresetWindowTesting::Fixture;
 
 std::string Folders(int32_t count) {
   std::string xml = "<r><preset name=\"p\"/>";

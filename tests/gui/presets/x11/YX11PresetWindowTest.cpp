@@ -1,9 +1,13 @@
 // The preset window of a store with presets in folders as a real window
-// under Xvfb, driven from outside: xdotool clicks into the search field and
-// types a search, and the list shows the matches of the whole tree.
+// under Xvfb, driven from outside by xdotool: a search typed into the search
+// field lists the matches of the whole tree; a folder and a preset renamed
+// through their buttons and the real edit dialogs; a preset dragged from
+// the list onto a folder of the tree.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -11,6 +15,8 @@
 #include "graphics/FontTestSupport.h"
 #include "graphics/YFont.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/YButton.h"
+#include "gui/controls/YScrollBar.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/presets/YPresetManager.h"
 #include "gui/presets/YPresetWindow.h"
@@ -19,6 +25,7 @@
 #include "presets/YPresetable.h"
 #include "system/FileTestSupport.h"
 #include "system/YMemoryStream.h"
+#include "windows/YWindows.h"
 
 namespace yx11presetwindow_test {
 
@@ -74,6 +81,69 @@ class PresetWindowUnderX : public X11Test::GuiWindowTest {
     return std::to_string(x) + " " + std::to_string(y);
   }
 
+  // The middle of the list's row or the tree's folder on the screen.
+  std::string RowPoint(int32_t row) const {
+    const YPresetWindow& window = *Manager.Window;
+    const YPresetList& list = *window.List;
+    const int64_t x = int64_t(window.position.X) + list.windowPosition.X + list.clientRect.Left + 30;
+    const int64_t y = int64_t(window.position.Y) + list.windowPosition.Y + list.clientRect.Top +
+                      int64_t(row) * list.rowHeight + list.rowHeight / 2;
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  std::string FolderPoint(YPresetFolderNode* node) const {
+    const YPresetWindow& window = *Manager.Window;
+    const YPresetTree& tree = *window.Tree;
+    const int64_t x = int64_t(window.position.X) + tree.windowPosition.X + tree.clientRect.Left + 40 + node->depth * 14;
+    const int64_t y = int64_t(window.position.Y) + tree.windowPosition.Y + tree.clientRect.Top +
+                      int64_t(tree.RowOf(node)) * tree.rowHeight + tree.rowHeight / 2 - tree.scrollBar->position;
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  YPresetFolderNode* FolderNamed(const char* name) const {
+    YPresetFolderNode* root = Manager.Window->RootFolder;
+    for (YPresetFolderNode* node = root; node != nullptr;) {
+      if (NarrowAscii(node->Name) == name) return node;
+      node = node->children.GetCount() > 0 ? node->GetChild(0) : nullptr;
+    }
+    return nullptr;
+  }
+  // The store as its file holds it.
+  std::string StoreFile() {
+    YPresetManager reader;
+    reader.SetPresetType(&Owner, YString::FromCString("TestType"), nullptr);
+    reader.LoadPresets();
+    return PresetTest::Outline(reader.Root);
+  }
+  // Clicks the button from another thread, waits for the dialog of the
+  // title, gives it the keyboard and presses the keys there.
+  std::future<std::string> ClickThen(const YControl& button, const std::string& title, const std::string& keys) {
+    const std::string point = ScreenPoint(button);
+    const std::string window = WindowId;
+    return std::async(std::launch::async, [point, window, title, keys] {
+      Tool("xdotool windowfocus --sync " + window + " sleep 0.2");
+      Tool("xdotool mousemove " + point + " click 1");
+      const std::string id =
+          Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
+      if (id.empty()) return id;
+      Tool("xdotool windowfocus --sync " + id);
+      Tool("sleep 0.2; xdotool " + keys);
+      return id;
+    });
+  }
+  // Pumps the loop (and the modal loops the click opens) until the driver
+  // is done.
+  std::string Finish(std::future<std::string>& driver) {
+    while (driver.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) Loop->RunOnce(10);
+    return driver.get();
+  }
+  void OpenWindow() {
+    Manager.ShowPresetWindow(Asker);
+    ASSERT_NE(Manager.Window, nullptr);
+    WindowId = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^Test presets$' | head -1");
+    ASSERT_FALSE(WindowId.empty());
+    Settle();
+  }
+
+  std::string WindowId;
   StreamTest::TempFolder Folder;
   std::string Root;
   FileTest::EnvironmentGuard Environment;
@@ -107,6 +177,72 @@ TEST_F(PresetWindowUnderX, SearchTypedByXdotoolListsTheMatches) {
   ASSERT_TRUE(RunUntil([&] { return NarrowAscii(search.GetText()) == "lead|plain"; }));
   Settle();
   EXPECT_EQ(Listed(), "Lead 1,Plain");
+}
+
+TEST_F(PresetWindowUnderX, FolderAndPresetRenamedThroughTheirDialogs) {
+  if (!Ready) X11_TEST_NEEDS_DISPLAY();
+  OpenWindow();
+  YPresetWindow& window = *Manager.Window;
+  window.Tree->SelectNode(FolderNamed("Keys"));
+  window.Refresh();
+  Settle();
+  auto folder = ClickThen(*window.FolderRename, "Enter the new name of the folder",
+                          "key ctrl+a type --delay 20 Synths && xdotool key Return");
+  EXPECT_FALSE(Finish(folder).empty());
+  ASSERT_TRUE(RunUntil([&] { return StoreFile().find("Directory(Name=Synths)") != std::string::npos; }));
+  Settle();
+  EXPECT_EQ(NarrowAscii(window.Tree->GetSelected()->Name), "Synths");
+  EXPECT_EQ(Listed(), "Lead 1,Pad");
+
+  // The preset's name field first, then Return confirms; the information
+  // stays as it was.
+  window.List->SetSelectedIndex(1, true);
+  Settle();
+  auto preset = ClickThen(*window.PresetRename, "Rename preset", "key ctrl+a type --delay 20 'Pad 2' && xdotool key Return");
+  EXPECT_FALSE(Finish(preset).empty());
+  ASSERT_TRUE(RunUntil([&] { return StoreFile().find("preset(name=Pad 2 info=warm bass") != std::string::npos; }))
+      << StoreFile();
+  Settle();
+  EXPECT_EQ(Listed(), "Lead 1,Pad 2");
+}
+
+TEST_F(PresetWindowUnderX, APresetDraggedOntoAFolderMovesThere) {
+  if (!Ready) X11_TEST_NEEDS_DISPLAY();
+  OpenWindow();
+  YPresetWindow& window = *Manager.Window;
+  window.OnOpenAll();
+  Settle();
+  ASSERT_EQ(Listed(), "Bass warm,Bass");
+  ASSERT_GE(window.Tree->RowOf(FolderNamed("Deep")), 0);
+  const std::string from = RowPoint(0);
+  const std::string to = FolderPoint(FolderNamed("Deep"));
+  const std::string id = WindowId;
+  // Each step from the driver thread, the loop pumped meanwhile.
+  const auto step = [&](const std::string& actions) {
+    auto driver = std::async(std::launch::async, [actions] {
+      Tool("xdotool " + actions);
+      return std::string("done");
+    });
+    Finish(driver);
+    Settle();
+  };
+  step("windowfocus --sync " + id + " sleep 0.2 mousemove " + from + " sleep 0.2 mousedown 1 sleep 0.2");
+  step("mousemove_relative 5 5 sleep 0.2");
+  EXPECT_EQ(YWindows::GetDragSource(), window.List);
+  // Over the folder it becomes the tree's selection (scrolled into view),
+  // the list unchanged; the drop goes where it now shows.
+  step("mousemove " + to + " sleep 0.2");
+  EXPECT_EQ(window.Tree->GetSelected(), FolderNamed("Deep"));
+  EXPECT_EQ(Listed(), "Bass warm,Bass");
+  step("mousemove " + FolderPoint(FolderNamed("Deep")) + " sleep 0.2 mouseup 1 sleep 0.2");
+  ASSERT_TRUE(RunUntil([&] {
+    return StoreFile().find("Directory(Name=Deep)[preset(name=Plain compressed=1) preset(name=Bass warm") !=
+           std::string::npos;
+  })) << StoreFile();
+  Settle();
+  // The list shows its own folder again, without the moved preset.
+  EXPECT_EQ(window.Tree->GetSelected(), window.RootFolder);
+  EXPECT_EQ(Listed(), "Bass");
 }
 
 }  // namespace yx11presetwindow_test
