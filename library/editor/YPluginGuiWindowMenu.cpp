@@ -4,13 +4,19 @@
 #include "editor/YControlHelp.h"
 #include "editor/YEditorMainMenu.h"
 #include "editor/YPluginGuiWindow.h"
+#include "editor/YWindowCapture.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginMB.h"
+#include "plugin/YPluginDescription.h"
+#include "system/YDataFolders.h"
 
 void YPluginGuiWindow::ConnectEditorServices() {
   onRightClick.AddHandler(this, &YPluginGuiWindow::OnMainMenu);
   if (plugin == nullptr) return;
   plugin->EditorWindow = this;
+  const YPluginDescription* description = plugin->GetPresetDescription();
+  const YString vendor = YString::FromCString(YDataFolders::VendorName);
+  InstallCaptionTool(description != nullptr ? description->GetCompany(vendor) : vendor);
   if (auto* multiband = dynamic_cast<YAudioPluginMB*>(plugin)) {
     editorInput = std::make_unique<YControlInput>(*this);
     multiband->EditorInput = editorInput.get();

@@ -7,6 +7,7 @@
 #include "gui/YControl.h"
 #include "gui/YControlDescription.h"
 #include "gui/YControlEvent.h"
+#include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YMessageBox.h"
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
@@ -109,6 +110,19 @@ YString SaveNumberedScreenshot(const YBitmap& bitmap, const YString& folder, con
 }
 
 }  // namespace YWindowCapture
+
+namespace {
+YString& CaptionToolMaker() {
+  static YString maker;
+  return maker;
+}
+void RunCaptionTool(YControl* window) { GenerateManual(window, CaptionToolMaker()); }
+}  // namespace
+
+void InstallCaptionTool(const YString& maker) {
+  CaptionToolMaker() = maker;
+  SetCaptionRightClickTool(&RunCaptionTool);
+}
 
 void GenerateManual(YControl* window, const YString& maker) {
   if (window == nullptr || !window->HasWindowSystem()) return;

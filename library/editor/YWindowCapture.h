@@ -42,6 +42,10 @@ YString SaveNumberedScreenshot(const YBitmap& bitmap, const YString& folder, con
 
 }  // namespace YWindowCapture
 
+// Makes GenerateManual the caption bars' right-click tool, with the maker's
+// name to take out of the screenshot names (the latest given serves).
+void InstallCaptionTool(const YString& maker);
+
 // The right click's tool of a caption: nothing unless the window's native
 // window exists and Ctrl and Shift are held; then with Alt the dump, without
 // it the next screenshot file.

@@ -16,6 +16,7 @@
 #include "core/YException.h"
 #include "graphics/YBitmap.h"
 #include "gui/YControlEvent.h"
+#include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YModalScript.h"
 #include "system/YDataFolders.h"
 #include "windows/YWindows.h"
@@ -129,6 +130,24 @@ TEST_F(CaptureTest, AScreenshotFileOfTheWindowsSizeThatPilAndPngfixRead) {
   const std::string pngfix = "pngfix '" + file + "' >/dev/null 2>&1";
   EXPECT_EQ(std::system(pngfix.c_str()), 0) << pngfix;
   EXPECT_EQ(YWindows::GetForcedCursor(), -1);
+}
+
+TEST_F(CaptureTest, TheEditorGivesTheCaptionToolItsDescriptionsCompany) {
+  EditorFrameTest::ScreenshotSystem shots;
+  shots.InputBits = YControlEvent::ControlKey | YControlEvent::ShiftKey;
+  World->Module->SetName(YString("Corvane Tarnwick"));
+  const std::string folder = Narrow(YDataFolders::GetDataPath_File_User(YString("SCREENSHOTS"), false));
+  for (const char* company : {"Corvane", "Lumen"}) {
+    SCOPED_TRACE(company);
+    delete Window;
+    Window = nullptr;
+    Build(std::string("<plugin publicmulti=\"3\" company=\"") + company + "\"/>");
+    ASSERT_NE(GetCaptionRightClickTool(), nullptr);
+    YControl& window = World->MakeWindow("Captioned", 30, 20);
+    GetCaptionRightClickTool()(&window);
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Tarnwick/Tarnwick00.png"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Corvane Tarnwick/Corvane Tarnwick00.png"));
 }
 
 TEST_F(CaptureTest, TwoDumpsWriteOneFileThatXmllintReads) {
