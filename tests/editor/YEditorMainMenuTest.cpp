@@ -14,6 +14,7 @@
 #include "core/YEventQueue.h"
 #include "editor/YEditorSettingsFiles.h"
 #include "files/selector/YFileSelectionWindow.h"
+#include "gui/YControlEvent.h"
 #include "files/selector/YFileSelector.h"
 #include "gui/controls/MenuScriptSupport.h"
 #include "gui/controls/YEditControl.h"
@@ -181,6 +182,23 @@ TEST_F(MainMenuTest, SaveScreenshotWritesThePictureUnderTheChosenPngName) {
   // every typed name the filter's one extension.
   EXPECT_TRUE(Present("out/keep.PNG.png"));
   EXPECT_EQ(FileTest::ReadFile(Path("out/shot.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(script.GetUnanswered(), 0);
+}
+
+TEST_F(MainMenuTest, ARightClickOnTheEditorRunsTheMenu) {
+  Build();
+  std::vector<int64_t> offered;
+  YModalScript script;
+  script.Then([&](YControl& menu) { offered = MenuScript::OfferedIds(menu); });
+  // The editor as a child of the host's window, laid out there.
+  Host->RecalculateRectangles();
+  for (int32_t type : {YControlEvent::RightButtonDown, YControlEvent::RightButtonUp}) {
+    YControlEvent event = GuiTest::World::Mouse(*Host, type, Window->position.X + 300, Window->position.Y + 250);
+    YControl::DispatchEvent(Host, &event);
+  }
+  YEventQueue::GetGlobal().ExecuteAll();
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.front(), YEditorMainMenu::SizeFirst);
   EXPECT_EQ(script.GetUnanswered(), 0);
 }
 
