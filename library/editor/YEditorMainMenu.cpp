@@ -47,7 +47,8 @@ int32_t ReadTargetNumber(const YString& text) {
   const bool negative = text.GetLength() > 0 && text[0] == u'-';
   if (negative) i = 1;
   int64_t value = 0;
-  for (; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = std::min<int64_t>(value * 10 + (text[i] - u'0'), INT32_MAX);
+  for (; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    value = std::min<int64_t>(value * 10 + (text[i] - u'0'), INT32_MAX);
   return int32_t(negative ? -value : value);
 }
 
