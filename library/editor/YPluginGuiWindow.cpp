@@ -235,6 +235,8 @@ void YPluginGuiWindow::ConnectCommand(YControl* control, const YString& target) 
       {"presetprev", &YPluginGuiWindow::OnPresetPrevious}, {"presetnext", &YPluginGuiWindow::OnPresetNext},
       {"panic", &YPluginGuiWindow::OnPanic},         {"gui", &YPluginGuiWindow::OnNextLayout},
       {"bypass", &YPluginGuiWindow::OnBypassChanged}, {"oversampling", &YPluginGuiWindow::OnOversamplingChanged},
+      {"www", &YPluginGuiWindow::OnWebsite},         {"help", &YPluginGuiWindow::OnHelp},
+      {"email", &YPluginGuiWindow::OnEmail},         {"menu", &YPluginGuiWindow::OnMainMenu},
   };
   for (const Command& command : commands) {
     if (!SameName(target, command.name)) continue;

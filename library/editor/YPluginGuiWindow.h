@@ -110,8 +110,16 @@ class YPluginGuiWindow : public YControl {
   double GetDisplayScale() const;
 
   // ---- the main menu and the editor's services (YPluginGuiWindowMenu.cpp) ----
-  // A right click on the window itself: the main menu (ShowEditorMainMenu).
+  // A right click on the window itself, and the "menu" target: the main
+  // menu (ShowEditorMainMenu).
   void OnMainMenu(YControlPointArgs* args);
+  // The "www", "help" and "email" targets: the description's "www" page
+  // (OpenProductPage), the documentation page and the support mail.
+  void OnWebsite(YControlPointArgs* args);
+  void OnHelp(YControlPointArgs* args);
+  void OnEmail(YControlPointArgs* args);
+  // Opens the description's "www" address; without one the user is told.
+  void OpenProductPage();
   // While the window lives: the plug-in's editor window, the multiband
   // plug-in's input state and the right click's menu.
   void ConnectEditorServices();

@@ -3,6 +3,7 @@
 
 #include "editor/YControlHelp.h"
 #include "editor/YEditorMainMenu.h"
+#include "editor/YEditorSettingsFiles.h"
 #include "editor/YPluginGuiWindow.h"
 #include "editor/YWindowCapture.h"
 #include "plugin/YAudioPlugin.h"
@@ -33,3 +34,13 @@ void YPluginGuiWindow::DisconnectEditorServices() {
 }
 
 void YPluginGuiWindow::OnMainMenu(YControlPointArgs* /*args*/) { ShowEditorMainMenu(*this); }
+
+void YPluginGuiWindow::OnWebsite(YControlPointArgs* /*args*/) { OpenProductPage(); }
+void YPluginGuiWindow::OnHelp(YControlPointArgs* /*args*/) { OpenHelpPage(*this); }
+void YPluginGuiWindow::OnEmail(YControlPointArgs* /*args*/) { OpenSupportMail(*this); }
+
+void YPluginGuiWindow::OpenProductPage() {
+  const YPluginDescription* description = plugin != nullptr ? plugin->GetPresetDescription() : nullptr;
+  OpenWebAddress(*this, description != nullptr ? description->GetWebAddress() : YString(),
+                 YEditorMainMenu::NoWebAddressText);
+}

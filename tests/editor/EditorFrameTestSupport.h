@@ -69,7 +69,7 @@ class Fixture : public FileTest::FileTestFixture {
   }
 
   // The plug-in of the description, its editor built over an 800 x 600
-  // background.
+  // background; a 40 x 40 image "btn" serves the buttons.
   YPluginGuiWindow& Build(const std::string& description = "<plugin publicmulti=\"3\"/>") {
     Plugin = std::make_unique<PresetTest::PresetPlugin>(description.c_str());
     auto entry = std::make_unique<YImageEntry>();
@@ -77,6 +77,11 @@ class Fixture : public FileTest::FileTestFixture {
     entry->SetKnownSize(800, 600);
     entry->Loaded = true;
     Plugin->ImageLibrary.Add(YString("plugin"), std::move(entry));
+    auto button = std::make_unique<YImageEntry>();
+    button->Image.Create(40, 40);
+    button->SetKnownSize(40, 40);
+    button->Loaded = true;
+    Plugin->ImageLibrary.Add(YString("btn"), std::move(button));
     Window = new YPluginGuiWindow(Host, YString("Editor"), Plugin.get());
     Window->BuildEditorFromDescription();
     return *Window;

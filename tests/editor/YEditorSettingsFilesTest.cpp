@@ -14,6 +14,7 @@
 #include "EditorFrameTestSupport.h"
 #include "core/YEventQueue.h"
 #include "core/YException.h"
+#include "editor/YEditorMainMenu.h"
 #include "files/selector/YFileSelectionWindow.h"
 #include "files/selector/YFileSelector.h"
 #include "gui/controls/YEditControl.h"
@@ -150,8 +151,9 @@ TEST_F(SettingsFilesTest, TheLinksOpenTheDescriptionsAddressesOrSayThereAreNone)
     Boxes.clear();
     YModalScript script;
     script.Then(Record()).Then(Record());
-    OpenHelpPage(*Window);
-    OpenSupportMail(*Window);
+    // The "help" and "email" targets' handlers.
+    Window->OnHelp(nullptr);
+    Window->OnEmail(nullptr);
     std::string expected;
     for (const std::string* line : {&c.help, &c.mail})
       if (line->rfind("http", 0) == 0 || line->rfind("mailto:", 0) == 0) expected += *line + "\n";
@@ -165,6 +167,25 @@ TEST_F(SettingsFilesTest, TheLinksOpenTheDescriptionsAddressesOrSayThereAreNone)
       EXPECT_EQ(AwaitOpened(size_t(std::count(expected.begin(), expected.end(), '\n'))), expected);
     }
   }
+}
+
+TEST_F(SettingsFilesTest, TheLinkButtonsOfTheDescriptionOpenTheirPages) {
+  Build("<plugin www=\"https://w.example\" wwwhelp=\"https://h.example\">"
+        "<control target=\"www\" pos=\"0,0\" image=\"btn\"/><control target=\"help\" pos=\"50,0\" image=\"btn\"/>"
+        "</plugin>");
+  ASSERT_EQ(Window->placements.GetCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    YControl* button = Window->placements[i].control;
+    button->onClick.ExecuteImmediately(YControlPointArgs{nullptr, button, 0, 0});
+  }
+  EXPECT_EQ(AwaitOpened(2), "https://w.example\nhttps://h.example\n");
+  delete Window;
+  Window = nullptr;
+  Build("<plugin/>");
+  YModalScript script;
+  script.Then(Record());
+  Window->OnWebsite(nullptr);
+  EXPECT_EQ(Boxes, (std::vector<std::string>{YEditorMainMenu::NoWebAddressText}));
 }
 
 }  // namespace YEditorSettingsFilesTest
