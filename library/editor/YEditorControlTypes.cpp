@@ -366,6 +366,10 @@ void YPluginGuiWindow::ConnectCommand(YControl* control, const YString& target) 
       {"presetnext", &YPluginGuiWindow::OnPresetNext},
       {"panic", &YPluginGuiWindow::OnPanic},
       {"gui", &YPluginGuiWindow::OnNextLayout},
+      {"www", &YPluginGuiWindow::OnWebsite},
+      {"help", &YPluginGuiWindow::OnHelp},
+      {"email", &YPluginGuiWindow::OnEmail},
+      {"menu", &YPluginGuiWindow::OnMainMenu},
   };
   for (const Command& command : commands) {
     if (!SameName(target, command.name)) continue;

@@ -8,6 +8,7 @@
 #include "core/YStringCompare.h"
 #include "editor/YEditorNames.h"
 #include "editor/YMultiParameterBinding.h"
+#include "editor/YEditorSettingsFiles.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YDrawer.h"
 #include "gui/YControlEvent.h"
@@ -73,11 +74,13 @@ YPluginGuiWindow::YPluginGuiWindow(YControl* parent, const YString& name, YAudio
   if (plugin != nullptr) {
     plugin->UndoButtonsHook = [this](bool canUndo, bool canRedo) { SetUndoButtonsEnabled(canUndo, canRedo); };
   }
+  ConnectEditorServices();
 }
 
 YPluginGuiWindow::~YPluginGuiWindow() {
   if (plugin != nullptr) plugin->UndoButtonsHook = nullptr;
   ClearMultiParameterControls();
+  DisconnectEditorServices();
   placements.Clear();
   rebuildEvent.CancelPending();
   background.reset();
@@ -338,7 +341,15 @@ void YPluginGuiWindow::OnSwitchAB(YControlPointArgs* /*args*/) { plugin->SwitchA
 
 void YPluginGuiWindow::OnCopyAB(YControlPointArgs* /*args*/) {
   try {
-    plugin->CopyABSide();
+    // Ctrl+click saves a settings file, Alt+click loads one.
+    const uint8_t keys = GetModifierKeys();
+    if ((keys & YControlEvent::ControlKey) != 0) {
+      SaveSettingsFile(*this);
+    } else if ((keys & YControlEvent::AltKey) != 0) {
+      LoadSettingsFile(*this);
+    } else {
+      plugin->CopyABSide();
+    }
   } catch (const YException& error) {
     ShowErrorMessage(this, YCaptionRef(error.GetMessage(), 0));
   }

@@ -18,6 +18,7 @@
 #include "core/YEvent.h"
 #include "graphics/YImageSet.h"
 #include "gui/YControl.h"
+#include "plugin/YEditorInput.h"
 #include "plugin/YPluginDescription.h"
 
 class YAudioPlugin;
@@ -130,6 +131,26 @@ class YPluginGuiWindow : public YControl {
   YPoint GetBackgroundSize() const;
   // The Ctrl and Alt bits of the window system's input state (0 without one).
   uint8_t GetModifierKeys() const;
+  // The scale of the window's style (1 without one): 100 % is half the
+  // background at this scale.
+  double GetDisplayScale() const;
+
+  // ---- the main menu and the editor's services (YPluginGuiWindowMenu.cpp) ----
+  // A right click on the window itself, and the "menu" target: the main
+  // menu (ShowEditorMainMenu).
+  void OnMainMenu(YControlPointArgs* args);
+  // The "www", "help" and "email" targets: the description's "www" page
+  // (OpenProductPage), the documentation page and the support mail.
+  void OnWebsite(YControlPointArgs* args);
+  void OnHelp(YControlPointArgs* args);
+  void OnEmail(YControlPointArgs* args);
+  // Opens the description's "www" address; without one the user is told.
+  void OpenProductPage();
+  // While the window lives: the plug-in's editor window, the multiband
+  // plug-in's input state and the right click's menu.
+  void ConnectEditorServices();
+  void DisconnectEditorServices();
+  std::unique_ptr<YEditorInput> editorInput;
 
   YAudioPlugin* plugin = nullptr;
   std::unique_ptr<YImageSet> background;

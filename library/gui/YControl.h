@@ -379,6 +379,8 @@ class YControl : public YEventReceiver {
   bool IsEffectivelyVisible() const;
   bool IsEffectivelyEnabled() const { return InputChainHolds(); }
   bool IsShownWithSize() const;
+  // The name the help and the event dispatch use for IsShownWithSize.
+  bool IsShownWithArea() const { return IsShownWithSize(); }
   // size, or while collapsed the wider of size and collapsedSize by the
   // collapsed height.
   YPoint GetEffectiveSize() const;
@@ -578,6 +580,13 @@ class YControl : public YEventReceiver {
   // Whether the window paints every visible control in full this pass.
   bool IsFullRepaint() const;
   void ShowHelpFor(int32_t mode, YControl* target);
+  // Stores the help text; a non-empty one also clears UseParentHelp and
+  // sets the show-help style bit.
+  void SetHelpText(const YString& text);
+  // The mouse buttons (0x01 left, 0x02 middle, 0x04 right) and keys (0x10
+  // Ctrl, 0x20 Alt, 0x40 Shift) held now, into state and returned; 0 while
+  // the control's window has no native window.
+  uint8_t GetInputState(uint8_t& state) const;
   void ToggleCollapsed();
   void ToggleMaximizeFromCaption();
   bool IsMaximized() const;

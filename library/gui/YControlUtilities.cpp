@@ -107,6 +107,18 @@ void YControl::ShowHelpFor(int32_t mode, YControl* target) {
   if (top->guiModule != nullptr) top->guiModule->ShowControlHelp(target, mode);
 }
 
+void YControl::SetHelpText(const YString& text) {
+  helpText = text;
+  if (text.IsEmpty()) return;
+  Clear(Flag::UseParentHelp);
+  styleFlags |= StyleShowHelp;
+}
+
+uint8_t YControl::GetInputState(uint8_t& state) const {
+  state = HasWindowSystem() ? GetWindowSystem()->GetInputState() : 0;
+  return state;
+}
+
 void YControl::CloseWindow(int32_t result) {
   if (!HasWindowSystem()) return;
   if (Has(Flag::WindowOpen) && !Has(Flag::OpenNonModal)) {

@@ -90,7 +90,7 @@ void YSpectralDynamics::InitializeParameters() {
       this, "Spectrum", "Spectrum",
       "<name>Spectrum panel</name> contains properties that affect how the spectral information is detected and "
       "processed. Please note that all of these parameters affect the processing too, which is not true for most "
-      "Brisbeck plugins containing a spectral analyser.",
+      "Corvane plugins containing a spectral analyser.",
       false);
   SetPanelColour(SpectrumPanel, SpectrumPanelColour);
 

@@ -543,9 +543,7 @@ void YAudioPlugin::RebuildHostParameters(bool showLog) {
     ReregisterHostParameters();
     RebuildRequest.ExecuteImmediately(YEventArgs{nullptr, this, 0});
   }
-  // The replacement-log window belongs to the editor; without one the log is
-  // emptied.
-  if (showLog) root->GetSettingsContext().ReplacementLog = YString();
+  if (showLog) root->ShowReplacementLog(true, nullptr);
 }
 
 void YAudioPlugin::OnParameterChanged(int32_t index, double value) {

@@ -55,6 +55,7 @@
 #include "plugin/YSurroundSettings.h"
 
 class YAudioPlugin;
+class YControl;
 class YParameterLock;
 struct YModuleSnapshotRecord;
 class YPluginDescription;
@@ -614,6 +615,35 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual void RebuildHostParameters(bool showLog);
   void OnParameterChanged(int32_t index, double value) override;
 
+  // ---- the parameter context menu and the replacement log (YAudioPluginParameterMenu.cpp) ----
+  // One entry of a parameter's context menu; a negative command is a
+  // separator.
+  struct ParameterMenuItem {
+    YString Caption;
+    YString Description;
+    int32_t Icon = -1;
+    int32_t Command = 0;
+  };
+  static constexpr int32_t CommandDefaultValue = 1;
+  static constexpr int32_t CommandHelp = 4;
+  static constexpr char ReplacementLogTitle[] = "Parameter replacement log";
+  // The menu of the host index over the parent control (a YControl), run
+  // modally; its command carried out. True: the menu was shown.
+  bool ShowParameterMenu(int32_t index, void* parent) override;
+  // "Default value", then "Help" unless the index names a parameter
+  // without a description.
+  void BuildParameterMenuItems(int32_t index, std::vector<ParameterMenuItem>& items);
+  // 1 resets the entry (and its linked twins) to the default and sends the
+  // change; 4 shows the parameter's description in the help box.
+  void ExecuteParameterCommand(int32_t index, int32_t command);
+  // Appends the text (when given) to the root's log; shows the log in the
+  // editor's text window when forced (or ShowReplacementLogAlways) while the
+  // editor is open and ReplacementLogWindow is set; empties it in any case.
+  void ShowReplacementLog(bool force, const YString* text);
+  void ShowReplacementLog() override { ShowReplacementLog(false, nullptr); }
+  // The library-wide switch that shows the log after every load.
+  static inline bool ShowReplacementLogAlways = false;
+
   // ---- hooks of derived classes ----
   virtual void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
     static_cast<void>(inputs);
@@ -685,6 +715,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // configuration and the oversampling factor are known).
   int32_t GetBlockScratchChannels() const;
   bool IsAsleep() const { return NotProcessing; }
+  // Whether the core lets this plug-in sleep on silence at all (the main
+  // menu offers the switch only then): intelligent sleep on, the instance's
+  // own switch on and the plug-in able to sleep.
+  bool MaySleepOnSilence() const {
+    return (Options.RunOptions & YPluginOptions::IntelligentSleep) != 0 && SleepOnSilence.load() != 0 && CanSleep();
+  }
   // The tempo of the most recent block of any plug-in (120 until the first).
   static double GetLastHostTempo();
   // The process-wide "PluginSleepOnSilence" switch (on by default).
@@ -990,7 +1026,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   uint8_t MidSide = 0;
 
   // ---- editor ----
-  void* EditorWindow = nullptr;
+  // The open editor window (a YControl of the GUI), set by the editor while
+  // it lives; the owner of the boxes the core shows.
+  YControl* EditorWindow = nullptr;
   // The editor's size in unscaled pixels; 0 when no size is stored.
   int32_t EditorWidth = 0;
   int32_t EditorHeight = 0;

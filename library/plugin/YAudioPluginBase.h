@@ -174,7 +174,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   YString GetLinkTargetName(int32_t index) const override { return ParameterList.GetEntryName(index); }
   YLockable* GetLinkProcessingLock() override { return &GetProcessingLock(); }
   void ClearReplacementLog() override { GetSettingsContext().ReplacementLog = YString(); }
-  // The log window belongs to the editor; without one the log is emptied.
+  // Empties the log; the plug-in class shows it in the editor first.
   void ShowReplacementLog() override { GetSettingsContext().ReplacementLog = YString(); }
 
   YParameterList& GetParameterList() { return ParameterList; }
@@ -192,7 +192,8 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   }
   // A gesture ended: closes the open undo group.
   virtual void OnParameterReleased(int32_t index, double value);
-  // Shows the parameter's context menu; true when it did.
+  // Shows the parameter's context menu over the control (argument); true
+  // when it did. The plug-in class has the menu; the base shows none.
   virtual bool ShowParameterMenu(int32_t index, void* argument) {
     static_cast<void>(index);
     static_cast<void>(argument);

@@ -15,6 +15,7 @@
 #include "TestSignals.h"
 #include "XmlAttributes.h"
 #include "core/CountingAllocator.h"
+#include "gui/YControl.h"
 #include "modules/ModuleChainRig.h"
 #include "modules/YProcessingModules.h"
 #include "modules/YSaturator.h"
@@ -443,7 +444,7 @@ TEST(YSaturator, TheDisplayLevelFollowsThePeakWhileAnEditorIsOpen) {
   const std::vector<float> in = Sine(200, 2.0, 0.5);
   f.Run(in);
   EXPECT_EQ(m.GetDisplayLevel(), 0.0);  // no editor
-  int editor = 0;
+  YControl editor;
   m.EditorWindow = &editor;
   f.Run(in);
   EXPECT_NEAR(m.GetDisplayLevel(), 0.8 * 0.5, 1e-6);

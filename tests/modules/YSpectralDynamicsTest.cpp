@@ -206,6 +206,15 @@ TEST(YSpectralDynamics, ParameterSettingsAndHelpTexts) {
   EXPECT_EQ(colour[0] | colour[1] << 8 | colour[2] << 16 | uint32_t(colour[3]) << 24, 0xFF007F1Bu);
 }
 
+TEST(YSpectralDynamics, TheSpectrumPanelsHelpNamesTheProductsMaker) {
+  // F1 over the panel shows this text: it speaks of the vendor's own plug-ins.
+  std::unique_ptr<YAudioPlugin> plugin = MakeModule();
+  const std::string help = NarrowAscii(As(plugin).SpectrumPanel.GetDescription());
+  EXPECT_NE(help.find("which is not true for most Corvane plugins containing a spectral analyser."), std::string::npos)
+      << help;
+  EXPECT_EQ(help.find("Brisbeck"), std::string::npos) << help;
+}
+
 TEST(YSpectralDynamics, DefaultsShowTheirTexts) {
   std::unique_ptr<YAudioPlugin> plugin = MakeModule();
   YSpectralDynamics& m = As(plugin);

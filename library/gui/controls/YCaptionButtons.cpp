@@ -225,6 +225,18 @@ YControl* CommandButton(YControlAttachment* attachment) {
 
 void InstallCaptionBars() { YCaptionBar::Install(YCaptionBar::Kit{&MakeBar, &CommandButton}); }
 
+namespace {
+YCaptionRightClickTool RightClickTool = nullptr;
+
+// The tool for the window that owns the caption panel.
+void RunRightClickTool(YCaptionPanel* panel) {
+  if (RightClickTool != nullptr && panel != nullptr && panel->parent != nullptr) RightClickTool(panel->parent);
+}
+}  // namespace
+
+void SetCaptionRightClickTool(YCaptionRightClickTool tool) { RightClickTool = tool; }
+YCaptionRightClickTool GetCaptionRightClickTool() { return RightClickTool; }
+
 // ---- the caption panel ----
 
 YCaptionPanel::YCaptionPanel(YControl* window, YCaptionElement* captionElement)
@@ -296,6 +308,11 @@ YCaptionTitleArea::YCaptionTitleArea(YCaptionPanel* panel, YCaptionElement* capt
     : YPanel(panel, YString("Dummy"), false), element(captionElement) {
   Clear(Flag::TabStop);
   Clear(Flag::EnableSaveState);
+  onRightClick.AddHandler(this, &YCaptionTitleArea::OnRightClick);
+}
+
+void YCaptionTitleArea::OnRightClick(YControlPointArgs* /*args*/) {
+  RunRightClickTool(static_cast<YCaptionPanel*>(parent));
 }
 
 void YCaptionTitleArea::GetMinimalContentSize(int32_t& width, int32_t& /*height*/) {
@@ -333,7 +350,12 @@ YCaptionButton::YCaptionButton(YCaptionPanel* captionPanel, const YString& name,
   controlType = LookCaptionButton;
   Clear(Flag::TabStop);
   layoutRatio.X = 0;
+  // The standard buttons carry the developer tool; their own actions are
+  // their clicks.
+  if (role != Role::Command) onRightClick.AddHandler(this, &YCaptionButton::OnRightClick);
 }
+
+void YCaptionButton::OnRightClick(YControlPointArgs* /*args*/) { RunRightClickTool(panel); }
 
 void YCaptionButton::Click(const YPoint* point) {
   YButton::Click(point);

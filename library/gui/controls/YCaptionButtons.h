@@ -21,6 +21,13 @@ class YCaptionTitleArea;
 // Lets the textured style build caption bars from the controls here.
 void InstallCaptionBars();
 
+// The developer tool that a right click on a caption button or on the title
+// area runs for the caption's window (the editor frame's screenshots and
+// structure dump); none until a layer above sets it.
+using YCaptionRightClickTool = void (*)(YControl* window);
+void SetCaptionRightClickTool(YCaptionRightClickTool tool);
+YCaptionRightClickTool GetCaptionRightClickTool();
+
 // The window's caption panel: it widens its minimal width by the caption's
 // content borders, and a left double click on it collapses, maximises or
 // restores the window.
@@ -59,6 +66,9 @@ class YCaptionTitleArea : public YPanel {
   void UpdateRectangles() override;
 
   YCaptionElement* element;
+
+ private:
+  void OnRightClick(YControlPointArgs* args);
 };
 
 // A button of the caption bar: a standard one (its role says which) or the
@@ -81,4 +91,7 @@ class YCaptionButton : public YButton {
   Role role;
   // The 8 x 1 gap after the button, made on first need.
   YControl* gap = nullptr;
+
+ private:
+  void OnRightClick(YControlPointArgs* args);
 };

@@ -217,6 +217,24 @@ TEST_F(CaptionBar, StandardButtonsFollowTheWindowsConditions) {
   EXPECT_TRUE(Shown(bar->CloseButton));
 }
 
+TEST_F(CaptionBar, RightClicksOnStandardButtonsAndTheTitleRunTheToolForTheWindow) {
+  static std::vector<YControl*> asked;
+  asked.clear();
+  const YCaptionRightClickTool before = GetCaptionRightClickTool();
+  SetCaptionRightClickTool([](YControl* window) { asked.push_back(window); });
+  YControl& window = MakeWindow();
+  YMenuCommand* command = Command(window, "Cmd", 1);
+  style->UpdateCaptionBar(&window);
+  YCaptionBar* bar = YCaptionBar::Find(&window);
+  for (YControl* control : {bar->CloseButton, bar->MaximizeButton, bar->TitleArea, command->button}) {
+    ASSERT_NE(control, nullptr);
+    control->onRightClick.ExecuteImmediately(YControlPointArgs{nullptr, control, 0, 0});
+  }
+  // The command's own button is not a standard one.
+  EXPECT_EQ(asked, (std::vector<YControl*>{&window, &window, &window}));
+  SetCaptionRightClickTool(before);
+}
+
 TEST_F(CaptionBar, MinimizeIsHiddenWhenAnOwnerForbidsMinimising) {
   YControl& host = world.MakeWindow("H", 200, 100, {0, 0});
   host.Set(Flag::Hosted);

@@ -1,0 +1,240 @@
+// The editor's main menu: the entries the description's "menu" elements add,
+// the sizes at a display scale, the settings through the clipboard, the
+// screenshot's file name, the sleep entries, the GUI switches, and the error
+// box, run through scripts.
+
+#include "editor/YEditorMainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EditorFrameTestSupport.h"
+#include "core/YEventQueue.h"
+#include "editor/YEditorSettingsFiles.h"
+#include "files/selector/YFileSelectionWindow.h"
+#include "gui/YControlEvent.h"
+#include "files/selector/YFileSelector.h"
+#include "gui/controls/MenuScriptSupport.h"
+#include "gui/controls/YEditControl.h"
+#include "gui/controls/YModalScript.h"
+#include "system/YGpuSettings.h"
+#include "windows/ClipboardTestSupport.h"
+#include "windows/YWindows.h"
+
+namespace YEditorMainMenuTest {
+
+using EditorFrameTest::Narrow;
+using YEditorMainMenu::Entry;
+
+// A window system whose clipboard has no owner, as the X11 one reports it.
+class OwnerlessSystem : public RecordingWindowSystem {
+ public:
+  class Clipboard : public YClipboardBackend {
+   public:
+    void SetText(const YString& /*text*/) override {}
+    YString GetText() override { YClipboard::Raise(YClipboard::NoDataError, "The clipboard has no owner."); }
+  };
+  YClipboardBackend* GetClipboard() override { return &Owner; }
+  Clipboard Owner;
+};
+
+class MainMenuTest : public EditorFrameTest::Fixture {
+ protected:
+  void TearDown() override {
+    YGpuSettings::ResetToInitial();
+    YAudioPlugin::SetPluginSleepOnSilence(true);
+    EditorFrameTest::Fixture::TearDown();
+  }
+  // "text|icon|id" of every entry; separators are "-".
+  std::vector<std::string> Entries() {
+    std::vector<Entry> entries;
+    Toggles.clear();
+    YEditorMainMenu::BuildEntries(*Window, entries, Toggles);
+    std::vector<std::string> out;
+    for (const Entry& e : entries)
+      out.push_back(e.Id == YEditorMainMenu::SeparatorId
+                        ? "-"
+                        : Narrow(e.Text) + "|" + std::to_string(e.Icon) + "|" + std::to_string(e.Id));
+    return out;
+  }
+  void Execute(int32_t id) { YEditorMainMenu::ExecuteCommand(*Window, id, Toggles); }
+  std::vector<YMultiParameter*> Toggles;
+};
+
+const std::vector<std::string>& FixedEntries() {
+  static const std::vector<std::string> entries{
+      "50%|83|0", "75%|83|1", "100%|84|2", "150%|82|3", "200%|82|4", "Copy settings|63|220", "Paste settings|64|221",
+      "Save screenshot|36|210", "-", "WWW|95|200", "Documentation|30|201", "Contact support|96|202",
+      "Open presets folder|42|203", "Version: 2.9|95|204", "-", "GPU acceleration|93|300"};
+  return entries;
+}
+
+TEST_F(MainMenuTest, WithoutMenuElementsTheMenuStartsWithTheSizes) {
+  Build();
+  Plugin->Options.RunOptions = uint8_t(Plugin->Options.RunOptions & ~YPluginOptions::IntelligentSleep);
+  std::vector<std::string> expected = FixedEntries();
+  expected.push_back("Tablet mode|92|303");
+  EXPECT_EQ(Entries(), expected);
+}
+
+TEST_F(MainMenuTest, OversamplingAndMultiparameterElementsAddTheirEntries) {
+  Build("<plugin publicmulti=\"3\" maxoversampling=\"8\"><menu target=\"Oversampling\"/><menu target=\"2\"/>"
+        "<menu target=\"9\"/><menu target=\"-1\"/><menu target=\"3x\"/></plugin>");
+  Plugin->Set(1, 0.5);
+  Plugin->Set(2, 0.25);
+  const std::vector<std::string> entries = Entries();
+  // The two unknown numbers are skipped; "3x" reads as 3.
+  const std::vector<std::string> head(entries.begin(), entries.begin() + 7);
+  const std::string second = Narrow(Plugin->Macro(1).Name);
+  const std::string third = Narrow(Plugin->Macro(2).Name);
+  EXPECT_EQ(head, (std::vector<std::string>{"Oversampling OFF|93|2000", "Oversampling 2x|92|2001",
+                                            "Oversampling 4x|92|2002", "Oversampling 8x|92|2003",
+                                            second + "|93|1000", third + "|92|1001", "-"}));
+  ASSERT_EQ(Toggles.size(), 2u);
+
+  Execute(YEditorMainMenu::OversamplingFirst + 2);
+  EXPECT_EQ(Plugin->Description.Oversampling.GetNumber(), 2);
+  EXPECT_EQ(Plugin->OversamplingNormal.GetSelectionValue().GetIndex(), YAudioPlugin::OversamplingIndexForFactor(4));
+  EXPECT_EQ(Entries()[2], "Oversampling 4x|93|2002");
+
+  // At 0.5 the entry is checked: choosing it sets 0; below 0.5 it sets 1.
+  Execute(YEditorMainMenu::ToggleFirst);
+  EXPECT_DOUBLE_EQ(Plugin->Macro(1).Value.GetNumber(), 0.0);
+  Execute(YEditorMainMenu::ToggleFirst + 1);
+  EXPECT_DOUBLE_EQ(Plugin->Macro(2).Value.GetNumber(), 1.0);
+  // A minimum above 0 is where "off" lands.
+  Plugin->Macro(2).Value.GetDoubleValue().SetRange(0.2, 1.0);
+  Execute(YEditorMainMenu::ToggleFirst + 1);
+  EXPECT_DOUBLE_EQ(Plugin->Macro(2).Value.GetNumber(), 0.2);
+}
+
+TEST_F(MainMenuTest, SizesFollowTheDisplayScaleAndAFixedEditorKeepsItsSize) {
+  Build();
+  World->Style.Scale = 1.5;
+  ASSERT_DOUBLE_EQ(Window->GetDisplayScale(), 1.5);
+  Execute(YEditorMainMenu::SizeFirst + 3);  // 150 %
+  EXPECT_EQ(Window->size.X, 900);           // 800 x 1.125
+  EXPECT_EQ(Window->size.Y, 675);
+  Execute(YEditorMainMenu::SizeFirst);  // 50 %: 800 x 0.375
+  EXPECT_EQ(Window->size.X, 300);
+  EXPECT_EQ(Window->size.Y, 225);
+  World->Style.Scale = 1.0;
+
+  delete Window;
+  Window = nullptr;
+  Build("<plugin publicmulti=\"3\" resizable=\"0\"/>");
+  const YPoint fixed = Window->size;
+  Execute(YEditorMainMenu::SizeFirst + 4);
+  Window->UpdateRectangles();
+  EXPECT_EQ(Window->size.X, fixed.X);
+  EXPECT_EQ(Window->size.Y, fixed.Y);
+}
+
+TEST_F(MainMenuTest, SettingsGoThroughTheClipboardAndAnEmptyOneIsReported) {
+  Build();
+  ClipboardTest::ClipboardSystem clipboard;
+  Plugin->Set(0, 0.75);
+  Execute(YEditorMainMenu::CopySettings);
+  EXPECT_EQ(clipboard.Memory.Text, YEditorSettingsFiles::MakeSettingsText(*Plugin));
+  Plugin->Set(0, 0.0);
+  Execute(YEditorMainMenu::PasteSettings);
+  EXPECT_DOUBLE_EQ(Plugin->Position(0), 0.75);
+
+  // Through the menu with a clipboard nobody owns: the error box with the
+  // clipboard's message, the state unchanged.
+  OwnerlessSystem ownerless;
+  Plugin->Set(0, 0.5);
+  std::vector<std::string> boxes;
+  YModalScript script;
+  script.Then([](YControl& menu) { EXPECT_TRUE(MenuScript::Choose(menu, YEditorMainMenu::PasteSettings)); });
+  script.Then([&](YControl& box) { boxes.push_back(EditorFrameTest::BoxText(box)); });
+  ShowEditorMainMenu(*Window);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(YClipboard::NoDataError, 0), 0u) << boxes[0];
+  EXPECT_DOUBLE_EQ(Plugin->Position(0), 0.5);
+  EXPECT_EQ(script.GetUnanswered(), 0);
+}
+
+TEST_F(MainMenuTest, SaveScreenshotWritesThePictureUnderTheChosenPngName) {
+  Build();
+  EditorFrameTest::ScreenshotSystem shots;
+  MakeFolder("out");
+  YModalScript script;
+  for (const char* typed : {"shot", "keep.PNG"}) {
+    script.Then([](YControl& menu) { EXPECT_TRUE(MenuScript::Choose(menu, YEditorMainMenu::Screenshot)); });
+    script.Then([this, typed](YControl& window) {
+      auto& files = static_cast<YFileSelectionWindow&>(window);
+      EXPECT_EQ(Narrow(window.captionText), "Save screenshot");
+      const std::string state = Narrow(window.GetWindowStateFileName());
+      std::filesystem::create_directories(state.substr(0, state.rfind('/')));
+      files.selector->ShowFile(YPath("out"));
+      files.fileNameBox->SetText(YString::FromCString(typed));
+      EXPECT_TRUE(YModalScript::ClickButton(window, "ok"));
+    YEventQueue::GetGlobal().ExecuteAll();
+    });
+    ShowEditorMainMenu(*Window);
+  }
+  EXPECT_EQ(shots.Shots, 2);
+  EXPECT_TRUE(Present("out/shot.png"));
+  // The framework's file window stands in for the native dialog and gives
+  // every typed name the filter's one extension.
+  EXPECT_TRUE(Present("out/keep.PNG.png"));
+  EXPECT_EQ(FileTest::ReadFile(Path("out/shot.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(script.GetUnanswered(), 0);
+}
+
+TEST_F(MainMenuTest, ARightClickOnTheEditorRunsTheMenu) {
+  Build();
+  std::vector<int64_t> offered;
+  YModalScript script;
+  script.Then([&](YControl& menu) { offered = MenuScript::OfferedIds(menu); });
+  // The editor as a child of the host's window, laid out there.
+  Host->RecalculateRectangles();
+  for (int32_t type : {YControlEvent::RightButtonDown, YControlEvent::RightButtonUp}) {
+    YControlEvent event = GuiTest::World::Mouse(*Host, type, Window->position.X + 300, Window->position.Y + 250);
+    YControl::DispatchEvent(Host, &event);
+  }
+  YEventQueue::GetGlobal().ExecuteAll();
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.front(), YEditorMainMenu::SizeFirst);
+  EXPECT_EQ(script.GetUnanswered(), 0);
+}
+
+TEST_F(MainMenuTest, SleepEntriesOnlyWhenThePluginMaySleep) {
+  Build();
+  ASSERT_TRUE(Plugin->MaySleepOnSilence());
+  ASSERT_TRUE(Plugin->IsAsleep()) << "a plug-in that never ran counts as suspended";
+  std::vector<std::string> entries = Entries();
+  std::vector<std::string> tail(entries.end() - 3, entries.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Intelligent sleep on silence|93|301", "Current status: Disabled|134|302",
+                                            "Tablet mode|92|303"}));
+  Execute(YEditorMainMenu::SleepOnSilence);
+  EXPECT_FALSE(YAudioPlugin::GetPluginSleepOnSilence());
+  entries = Entries();
+  tail.assign(entries.end() - 2, entries.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Intelligent sleep on silence|92|301", "Tablet mode|92|303"}));
+
+  Plugin->SleepOnSilence.store(0);
+  entries = Entries();
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [](const std::string& e) { return e.find("|301") != std::string::npos; }),
+            0);
+}
+
+TEST_F(MainMenuTest, TheGuiSwitchesAreSavedToTheGuiSettingsFile) {
+  Build();
+  YGpuSettings::Set(YGpuSettings::Enable, 1);
+  Execute(YEditorMainMenu::GpuAcceleration);
+  EXPECT_EQ(YGpuSettings::Get(YGpuSettings::Enable), 0);
+  Execute(YEditorMainMenu::GpuAcceleration);
+  EXPECT_EQ(YGpuSettings::Get(YGpuSettings::Enable), 2);
+  Execute(YEditorMainMenu::TabletMode);
+  EXPECT_TRUE(YWindows::GetTabletMode());
+  const std::string file = FileTest::ReadFile(Narrow(YWindows::GetGuiSettingsPath()));
+  EXPECT_NE(file.find("Enable=\"2\""), std::string::npos) << file;
+  EXPECT_NE(file.find("TabletMode=\"1\""), std::string::npos) << file;
+}
+
+}  // namespace YEditorMainMenuTest
