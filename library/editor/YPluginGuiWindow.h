@@ -171,7 +171,6 @@ class YPluginGuiWindow : public YControl {
   std::unique_ptr<YPluginDescription> ownedDescription;
 
  private:
-  double GetDisplayScale() const;
   // The control types (YEditorControlTypes.cpp).
   YBuiltEditorControl CreateCommandControl(const YXmlNode& element, const YString& target);
   YBuiltEditorControl CreateLockControl(const YXmlNode& element, const YString& target);

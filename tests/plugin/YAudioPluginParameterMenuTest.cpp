@@ -139,7 +139,9 @@ TEST_F(ParameterMenuTest, TheReplacementLogShowsOnlyWithItsWindowAndIsAlwaysEmpt
     Plugin.ShowReplacementLog(c.force, &line);
     EXPECT_TRUE(log.IsEmpty());
     EXPECT_EQ(texts.size(), c.shown ? 1u : 0u);
-    if (c.shown) EXPECT_EQ(texts[0], YAudioPlugin::ReplacementLogTitle);
+    if (c.shown) {
+      EXPECT_EQ(texts[0], YAudioPlugin::ReplacementLogTitle);
+    }
   }
   // An empty log shows nothing, forced or not.
   YModalScript script;
