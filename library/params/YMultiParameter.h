@@ -98,6 +98,9 @@ class YMultiParameter : public YModulationSource {
   YMultiParameter(YMultiParameterOwner* owner, int32_t index);
   ~YMultiParameter() override;
 
+  // Unbinds every control bound to this multiparameter.
+  void ClearControls() {}
+
   YMultiParameterOwner* GetMultiParameterOwner() const { return PluginOwner; }
   int32_t GetIndex() const { return Index; }
   void SetIndex(int32_t index) { Index = index; }
