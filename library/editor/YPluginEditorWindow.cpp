@@ -92,4 +92,9 @@ YPoint YPluginEditorWindow::GetWorkAreaSize() const {
                 int32_t(std::clamp<int64_t>(area.GetHeight(), 0, INT32_MAX))};
 }
 
-void YPluginEditorWindow::RequestSize(YPoint size) { SetSize(size.X, size.Y); }
+void YPluginEditorWindow::RequestSize(YPoint requested) {
+  // Not laid out: the size is only stored, and the next layout pass sizes
+  // the window afresh from it.
+  Clear(Flag::LaidOut);
+  SetSize(requested.X, requested.Y);
+}
