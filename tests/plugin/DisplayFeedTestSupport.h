@@ -163,13 +163,8 @@ class FeedRig {
  public:
   explicit FeedRig(int32_t maxBlock = 512) {
     auto plugin = std::make_unique<CapturingPlugin>();
-    Plugin = plugin.get();
-    Plugin->PresetDescription = &Description;
-    Host.AttachPlugin(std::move(plugin), YString("VST3"));
-    Host.SetSampleRate(48000.0);
-    Host.SetMaxBlockLength(maxBlock);
-    Host.SetChannelCounts(2, 2);
-    Host.UpdateChannelCount(false);
+    plugin->PresetDescription = &Description;
+    Plugin = &AttachForBlocks(Host, std::move(plugin), maxBlock, 2);
     for (auto* v : {&InL, &InR, &OutL, &OutR}) v->assign(size_t(maxBlock), 0.25f);
   }
   ~FeedRig() {

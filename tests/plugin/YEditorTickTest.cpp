@@ -60,13 +60,7 @@ class TickedEditorPlugin : public GainFixturePlugin {
 // An instance as a host adapter makes it: on the GUI tick's list.
 struct HostedInstance {
   HostedInstance() {
-    auto plugin = std::make_unique<TickedEditorPlugin>();
-    Plugin = plugin.get();
-    Face.AttachPlugin(std::move(plugin), YString("VST3"));
-    Face.SetSampleRate(48000.0);
-    Face.SetMaxBlockLength(256);
-    Face.SetChannelCounts(2, 2);
-    Face.UpdateChannelCount(false);
+    Plugin = &AttachForBlocks(Face, std::make_unique<TickedEditorPlugin>(), 256, 2);
     Face.JoinGuiTick();
   }
   ~HostedInstance() { Face.LeaveGuiTick(); }
