@@ -4,6 +4,8 @@
 
 #include "core/YLocker.h"
 #include "dsp/YSpectrumAnalyzer.h"
+#include "midi/YTunerDetector.h"
+#include "midi/YTunerProcessor.h"
 #include "midi/YTunerSettings.h"
 
 bool YAnalyzerDisplay::AddPluginSamples(const float* const* input, const float* const* sideChain,
@@ -34,3 +36,11 @@ void YTunerDisplay::AddSamples(const float* samples, int32_t count) {
   if (tuner && !FeedDetector(samples, count)) SkippedBlocks.fetch_add(1, std::memory_order_relaxed);
   if (settings.GetPolyTunerEnabled() || (IsSingleTuner() && tuner)) FeedProcessor(samples, count);
 }
+
+const YTunerSettings& YTunerDetectorDisplay::GetTunerSettings() const { return Detector.GetSettings(); }
+
+bool YTunerDetectorDisplay::FeedDetector(const float* samples, int32_t count) {
+  return Detector.TryFeed(samples, count);
+}
+
+void YTunerDetectorDisplay::FeedProcessor(const float* samples, int32_t count) { Processor.Process(samples, count); }

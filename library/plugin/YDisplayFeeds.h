@@ -13,6 +13,8 @@
 #include <cstdint>
 
 class YLockable;
+class YTunerDetector;
+class YTunerProcessor;
 class YTunerSettings;
 
 class YAnalyzerDisplay {
@@ -69,6 +71,24 @@ class YTunerDisplay {
 
   // Blocks the detector left out because its lock was busy.
   std::atomic<int64_t> SkippedBlocks{0};
+};
+
+// A tuner display over the tuner's own pitch detector and poly tuner, read
+// by the detector's settings record: the detector through its try-lock feed
+// (YTunerDetector::TryFeed), the processor directly.
+class YTunerDetectorDisplay : public YTunerDisplay {
+ public:
+  YTunerDetectorDisplay(YTunerDetector& detector, YTunerProcessor& processor, bool singleTuner)
+      : Detector(detector), Processor(processor), SingleTuner(singleTuner) {}
+  const YTunerSettings& GetTunerSettings() const override;
+  bool IsSingleTuner() const override { return SingleTuner; }
+  bool FeedDetector(const float* samples, int32_t count) override;
+  void FeedProcessor(const float* samples, int32_t count) override;
+
+ private:
+  YTunerDetector& Detector;
+  YTunerProcessor& Processor;
+  bool SingleTuner;
 };
 
 // What the block path captured for one display slot in the current

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
+#include <vector>
 
 #include "DisplayFeedTestSupport.h"
 #include "core/CountingAllocator.h"
 #include "core/YNoWaitScope.h"
+#include "midi/YTunerDetector.h"
+#include "midi/YTunerProcessor.h"
 #include "plugin/EditorWindowTestSupport.h"
 
 namespace DisplayFeedTest {
@@ -94,6 +98,32 @@ TEST(TunerFeed, FedOnlyWhenEnabled) {
     EXPECT_EQ(tuner.DetectorSamples.load(), c.Detector) << c.Tuner << c.Poly << c.Single;
     EXPECT_EQ(tuner.ProcessorSamples.load(), c.Processor) << c.Tuner << c.Poly << c.Single;
   }
+}
+
+// The tuner's own detector is only tried: a busy detector lock loses the
+// block, a free one takes it and, after enough of a 440 Hz tone, reads A4.
+TEST(TunerFeed, TheDetectorIsOnlyTried) {
+  YTunerDetector detector;
+  YTunerProcessor processor;
+  detector.SetSampleRate(48000.0);
+  processor.SetSampleRate(48000.0);
+  YTunerDetectorDisplay display(detector, processor, false);
+  std::vector<float> tone(512 * 94);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = float(0.5 * std::sin(2.0 * M_PI * 440.0 * double(i) / 48000.0));
+  {
+    HeldElsewhere held(detector.GetLock());
+    CountingAllocator::Scope allocations;
+    display.AddSamples(tone.data(), 512);
+    EXPECT_EQ(allocations.Allocations(), 0);
+    EXPECT_EQ(display.SkippedBlocks.load(), 1);
+  }
+  for (size_t at = 0; at < tone.size(); at += 512) display.AddSamples(tone.data() + at, 512);
+  EXPECT_EQ(display.SkippedBlocks.load(), 1);
+  double hz = 0.0, deviation = 0.0;
+  YString note;
+  ASSERT_TRUE(detector.GetReading(hz, deviation, note));
+  EXPECT_NEAR(hz, 440.0, 2.0);
+  EXPECT_EQ(note, YString("A4"));
 }
 
 // The block path hands every captured sub-block to its slot's displays and

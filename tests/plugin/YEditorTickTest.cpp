@@ -18,6 +18,8 @@
 #include "core/YEventLock.h"
 #include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
+#include "midi/YTunerDetector.h"
+#include "midi/YTunerProcessor.h"
 #include "platform/YPlatformClock.h"
 #include "plugin/EditorWindowTestSupport.h"
 #include "plugin/YAudioPlugin.h"
@@ -198,8 +200,9 @@ TEST_F(EditorTickThreadTest, AnInstanceOffTheListUpdatesFromItsWindowTick) {
 
 namespace DisplayFeedTest {
 
-// Audio blocks on one thread; the editor opened, fed displays made, repainted,
-// read, closed and taken down on another. The audio thread never waits (no
+// Audio blocks on one thread; the editor opened, fed displays made (a tuner
+// over a real detector and poly tuner among them), repainted, read, closed
+// and taken down on another. The audio thread never waits (no
 // waiting request in its no-wait scope, no wait on a display's lock) and
 // allocates nothing after its first block.
 TEST(DisplayFeedThreadTest, AudioBlocksRaceTheEditorsOpenCloseAndRepaint) {
@@ -224,6 +227,11 @@ TEST(DisplayFeedThreadTest, AudioBlocksRaceTheEditorsOpenCloseAndRepaint) {
   });
   ASSERT_TRUE(EditorTickTest::WaitUntil([&] { return audioId.load() != std::thread::id{}; }));
 
+  // The tuner's own detector and poly tuner, read by the GUI meanwhile.
+  YTunerDetector detector;
+  YTunerProcessor processor;
+  detector.SetSampleRate(48000.0);
+  processor.SetSampleRate(48000.0);
   int64_t fed = 0, detectorSamples = 0, audioWaits = 0;
   for (int32_t round = 0; round < 60; ++round) {
     ASSERT_TRUE(rig.Plugin->CreateEditor());
@@ -238,6 +246,7 @@ TEST(DisplayFeedThreadTest, AudioBlocksRaceTheEditorsOpenCloseAndRepaint) {
     t->Lock.Watched.store(audioId.load());
     rig.Description.SetAnalyzerDisplay(round % 2, std::move(analyzer));
     rig.Description.SetTunerDisplay(15, std::move(tuner));
+    rig.Description.SetTunerDisplay(1, std::make_unique<YTunerDetectorDisplay>(detector, processor, round % 3 == 0));
     for (int32_t repaint = 0; repaint < 5; ++repaint) {
       rig.Plugin->ProcessUpdate();
       // The GUI reads the displays under their own locks.
@@ -245,6 +254,10 @@ TEST(DisplayFeedThreadTest, AudioBlocksRaceTheEditorsOpenCloseAndRepaint) {
       a->Lock.Unlock(0);
       t->Lock.Lock(true, 0, false);
       t->Lock.Unlock(0);
+      double hz = 0.0, deviation = 0.0;
+      YString note;
+      detector.GetReading(hz, deviation, note);
+      static_cast<void>(processor.GetStringDeviation(1));
       std::this_thread::yield();
     }
     rig.Plugin->SetEditorAttached(false);
