@@ -141,4 +141,47 @@ TEST_F(PluginEditorWindowTest, TheCoresRequests) {
   EXPECT_FALSE(window.Has(YControl::Flag::LaidOut)) << "the next layout pass sizes it afresh";
 }
 
+// The adapters' open and close sequence on the real window: one window, a
+// native window for each opening, hosted in the host's window, and a child
+// control that keeps its state throughout.
+TEST_F(PluginEditorWindowTest, CloseAndReopenKeepTheWindowAndItsControls) {
+  class EditorPlugin : public UpdatedPlugin {
+   public:
+    explicit EditorPlugin(YControl* root) : Root(root) {}
+    bool PrepareEditor() override { return true; }
+    std::unique_ptr<YEditorWindowInterface> CreateEditorWindow(const YString& className) override {
+      ++Created;
+      auto window = std::make_unique<YPluginEditorWindow>(Root, className, this);
+      auto* child = new YControl(window.get(), YString("Knob"));
+      child->SetCaption(YString("kept"), 0);
+      return window;
+    }
+    YControl* Root;
+    int32_t Created = 0;
+  };
+  EditorPlugin plugin(World.PseudoRoot.get());
+  plugin.Initialize();
+  for (int32_t opening = 0; opening < 5; ++opening) {
+    ASSERT_TRUE(plugin.CreateEditor());
+    auto* window = static_cast<YPluginEditorWindow*>(plugin.GetEditorWindow());
+    if (opening == 0) World.System.Name(window, "Editor");
+    plugin.OpenEditorWindow(false);
+    window->SetHostWindow(0x77);
+    plugin.SetEditorAttached(true);
+    EXPECT_TRUE(window->HasNativeWindow());
+    EXPECT_TRUE(window->Has(YControl::Flag::CreatedHosted));
+    ASSERT_NE(World.System.Find(window), nullptr);
+    EXPECT_EQ(World.System.Find(window)->Host, YNativeHandle(0x77));
+    plugin.SetEditorAttached(false);
+    EXPECT_FALSE(window->HasNativeWindow());
+    ASSERT_EQ(window->children.GetCount(), 1);
+    EXPECT_EQ(window->children[0]->GetCaption(), YString("kept"));
+  }
+  EXPECT_EQ(plugin.Created, 1);
+  EXPECT_EQ(World.System.CallsOf("CreateNativeWindow Editor").size(), 5u);
+  EXPECT_EQ(World.System.CallsOf("DestroyNativeWindow Editor").size(), 5u);
+  plugin.DestroyPluginWindow();
+  EXPECT_FALSE(plugin.HasEditorWindow());
+}
+
 }  // namespace PluginEditorWindowTest
