@@ -84,6 +84,35 @@ int32_t YSpectrumAnalyzer::EffectiveSource(int32_t source, bool inputAvailable, 
   return OutputAlone;
 }
 
+int32_t YSpectrumAnalyzer::GetSourceSignals(int32_t effectiveSource, SourceSignal (&signals)[2]) {
+  switch (effectiveSource) {
+    case InputSignal:
+      signals[0] = {InputSignal, -1};
+      return 1;
+    case OutputSignal:
+    case OutputAlone:
+      signals[0] = {OutputSignal, -1};
+      return 1;
+    case SideChainSignal:
+      signals[0] = {SideChainSignal, -1};
+      return 1;
+    case InputAndOutput:
+      signals[0] = {InputSignal, 0};
+      signals[1] = {OutputSignal, 1};
+      return 2;
+    case InputAndSideChain:
+      signals[0] = {InputSignal, 0};
+      signals[1] = {SideChainSignal, 1};
+      return 2;
+    case OutputAndSideChain:
+      signals[0] = {OutputSignal, 0};
+      signals[1] = {SideChainSignal, 1};
+      return 2;
+    default:
+      return 0;
+  }
+}
+
 int32_t YSpectrumAnalyzer::GetEffectiveSource() const {
   return EffectiveSource(Source, (Options & InputSource) != 0, (Options & SideChainSource) != 0);
 }
@@ -235,32 +264,10 @@ void YSpectrumAnalyzer::AnalyzeBlock(const float* const* input, const float* con
   if (!IsFed()) return;
   YTryLocker lock(InputLock);
   if (!lock.IsHeld()) return;
-  switch (GetEffectiveSource()) {
-    case InputSignal:
-      AddSamples_Locked(input, count, channels, -1);
-      break;
-    case OutputSignal:
-    case OutputAlone:
-      AddSamples_Locked(output, count, channels, -1);
-      break;
-    case SideChainSignal:
-      AddSamples_Locked(sideChain, count, channels, -1);
-      break;
-    case InputAndOutput:
-      AddSamples_Locked(input, count, channels, 0);
-      AddSamples_Locked(output, count, channels, 1);
-      break;
-    case InputAndSideChain:
-      AddSamples_Locked(input, count, channels, 0);
-      AddSamples_Locked(sideChain, count, channels, 1);
-      break;
-    case OutputAndSideChain:
-      AddSamples_Locked(output, count, channels, 0);
-      AddSamples_Locked(sideChain, count, channels, 1);
-      break;
-    default:
-      break;
-  }
+  const float* const* const signals[3] = {input, output, sideChain};
+  SourceSignal fed[2];
+  const int32_t signalCount = GetSourceSignals(GetEffectiveSource(), fed);
+  for (int32_t i = 0; i < signalCount; ++i) AddSamples_Locked(signals[fed[i].Signal], count, channels, fed[i].Curve);
 }
 
 void YSpectrumAnalyzer::AddSamples(const float* const* channels, int32_t count, int32_t channelCount,

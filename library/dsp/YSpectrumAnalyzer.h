@@ -137,6 +137,14 @@ class YSpectrumAnalyzer : public YSpectrumAnalyzerCore {
   // two source options. The one table of it: the multiband feeds use it too.
   static int32_t EffectiveSource(int32_t source, bool inputAvailable, bool sideChainAvailable);
   int32_t GetEffectiveSource() const;
+  // The signals an effective source analyses, in feeding order: each one's
+  // signal (InputSignal, OutputSignal, SideChainSignal) and curve (-1 alone,
+  // 0, 1). Returns how many: 0 for an unknown source.
+  struct SourceSignal {
+    int32_t Signal;
+    int32_t Curve;
+  };
+  static int32_t GetSourceSignals(int32_t effectiveSource, SourceSignal (&signals)[2]);
   // Whether two signals are shown (left and right, or a pair of sources).
   bool ShowsTwoSignals() const;
   // The legacy "FFTSize"/"Overlap" values as powers of two: floor(log2 v),

@@ -68,7 +68,7 @@ class BuildGuard {
 }  // namespace
 
 YPluginGuiWindow::YPluginGuiWindow(YControl* parent, const YString& name, YAudioPlugin* owner)
-    : YControl(parent, name), plugin(owner), background(std::make_unique<YImageSet>()) {
+    : YPluginEditorWindow(parent, name, owner), plugin(owner), background(std::make_unique<YImageSet>()) {
   SetCaptionType(0);
   rebuildEvent.AddHandler(this, &YPluginGuiWindow::RebuildContents);
   if (plugin != nullptr) {

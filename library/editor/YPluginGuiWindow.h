@@ -17,6 +17,7 @@
 #include "core/YArray.h"
 #include "core/YEvent.h"
 #include "graphics/YImageSet.h"
+#include "editor/YPluginEditorWindow.h"
 #include "gui/YControl.h"
 #include "plugin/YEditorInput.h"
 #include "plugin/YPluginDescription.h"
@@ -54,7 +55,7 @@ struct YBuiltEditorControl {
   bool takesHelp = true;
 };
 
-class YPluginGuiWindow : public YControl {
+class YPluginGuiWindow : public YPluginEditorWindow {
  public:
   // Error texts of the build.
   static constexpr char MainImageMissingText[] = "Main image is not available.";

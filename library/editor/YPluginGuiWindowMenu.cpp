@@ -14,7 +14,7 @@
 void YPluginGuiWindow::ConnectEditorServices() {
   onRightClick.AddHandler(this, &YPluginGuiWindow::OnMainMenu);
   if (plugin == nullptr) return;
-  plugin->EditorWindow = this;
+  plugin->EditorControl = this;
   const YPluginDescription* description = plugin->GetPresetDescription();
   const YString vendor = YString::FromCString(YDataFolders::VendorName);
   InstallCaptionTool(description != nullptr ? description->GetCompany(vendor) : vendor);
@@ -26,7 +26,7 @@ void YPluginGuiWindow::ConnectEditorServices() {
 
 void YPluginGuiWindow::DisconnectEditorServices() {
   if (plugin == nullptr) return;
-  if (plugin->EditorWindow == this) plugin->EditorWindow = nullptr;
+  if (plugin->EditorControl == this) plugin->EditorControl = nullptr;
   if (auto* multiband = dynamic_cast<YAudioPluginMB*>(plugin)) {
     if (multiband->EditorInput == editorInput.get()) multiband->EditorInput = nullptr;
   }

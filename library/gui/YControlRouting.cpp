@@ -629,7 +629,7 @@ void YControl::ApplyCursor(YPoint point) {
     id = OnDragOver(source, YWindows::GetDragName(), point) ? CursorDragAccepted : CursorDragRefused;
   } else if (YWindows::GetForcedCursor() >= 0) {
     id = YWindows::GetForcedCursor();
-  } else if (root->Has(Flag::WindowActive) || (root->Has(Flag::CreatedHosted) && !YWindows::GetPluginKeyboardInput())) {
+  } else if (root->Has(Flag::WindowActive) || (root->Has(Flag::CreatedHosted) && !YWindows::GetPluginKeyboardInput(root))) {
     YControl* asked = this;
     YPoint local = point;
     id = CursorPass;

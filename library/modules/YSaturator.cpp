@@ -437,7 +437,7 @@ void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, fl
   }
 
   // 3. The display's input level.
-  if (v.ShowGraph && EditorWindow != nullptr) {
+  if (v.ShowGraph && HasEditorWindow()) {
     float peak = 0.0f;
     for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, YVector::MaxAbs(outputs[c], n));
     DisplayLevel = kSmoothingOld * DisplayLevel + kSmoothingNew * double(peak) * gain;

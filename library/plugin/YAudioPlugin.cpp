@@ -112,6 +112,10 @@ YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
 }
 
 YAudioPlugin::~YAudioPlugin() {
+  HoldHostLoop(false);
+  // The editor's controls read the plug-in: they go while it is whole.
+  std::unique_ptr<YEditorWindowInterface> window = std::move(EditorWindow);
+  window.reset();
   DestroyModulators();
   // Nothing may call into the plug-in while its members go.
   DisconnectAll();
@@ -345,14 +349,6 @@ void YAudioPlugin::Deinitialize() {
   }
 }
 
-void YAudioPlugin::DestroyPluginWindow() {
-  YGuard(DestroyPluginWindowOperation, [&] {
-    YLocker lock(&GetEditorLock());
-    // The editor window itself belongs to the editor subsystem, which
-    // destroys its contents; the core only forgets it.
-    EditorWindow = nullptr;
-  });
-}
 
 // ---- nesting ----
 

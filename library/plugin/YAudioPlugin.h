@@ -50,6 +50,7 @@
 #include "params/YModulationSource.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
+#include "plugin/YEditorWindowInterface.h"
 #include "plugin/YGainCompensation.h"
 #include "plugin/YOversampler.h"
 #include "plugin/YSurroundSettings.h"
@@ -347,7 +348,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // request 2, every host value sent to the host and the cached host values
   // refreshed. Nothing while the outermost plug-in is not initialised.
   void SettingsLoaded() override;
-  void RefreshEditorIfPending() override {}
+  // Applies a size request that waits for the open editor.
+  void RefreshEditorIfPending() override;
   // Run before a load replaces the settings; nothing in the core.
   virtual void OnEditorClosing() {}
   // Loads a whole document (already parsed) through StoreLock; when the load
@@ -702,6 +704,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
   void ProcessAudio_Prepare(float* const* inputs, int32_t n);
   void ProcessAudio_Finish(int32_t n);
+  // The end of a sub-block: the description's displays take what the
+  // sub-block captured for their slots (the display lock and each display's
+  // lock only tried), then the captures are cleared.
+  void FeedDisplays();
   // After processing (eligible plug-ins): true when asleep after this block.
   bool UpdateSleepState(float* const* inputs, float* const* outputs, int32_t n);
   // Receives the block before the channel modes; does nothing here.
@@ -897,6 +903,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // modulator's ProcessUpdate; then, in every case, the editor's pending
   // requests (a re-layout, which covers a repaint, then a repaint).
   void ProcessUpdate() override;
+  // ProcessUpdate's display step: under the display lock, every display of
+  // the description repaints (an analyser only while active).
+  void RepaintDisplays();
   // ---- editor requests ----
   // Bits of EditorRequests.
   static constexpr uint8_t EditorRepaintRequest = 0x01;
@@ -904,10 +913,10 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Asks the GUI tick to repaint or re-lay out the editor (any thread; never
   // waits).
   void RequestEditorUpdate(uint8_t bits) { EditorRequests.fetch_or(bits, std::memory_order_acq_rel); }
-  // Repaints the open editor window, resp. re-lays it out; the core has no
-  // editor window, so both do nothing here.
-  virtual void InvalidateEditor() {}
-  virtual void UpdateEditor() {}
+  // Repaints the shown editor window, resp. re-lays it out; nothing while
+  // no editor is shown.
+  virtual void InvalidateEditor();
+  virtual void UpdateEditor();
   std::atomic<uint8_t> EditorRequests{0};
   // The plug-in at the top of the nesting (this one when it has no parent).
   YAudioPlugin& GetOutermostPlugin();
@@ -1025,13 +1034,85 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Mid/side processing of the channel mode in force (top-level plug-ins).
   uint8_t MidSide = 0;
 
-  // ---- editor ----
-  // The open editor window (a YControl of the GUI), set by the editor while
-  // it lives; the owner of the boxes the core shows.
-  YControl* EditorWindow = nullptr;
+  // ---- editor (YAudioPluginEditor.cpp) ----
+  // The plug-in makes its editor window once, when a host first asks for
+  // the editor, and keeps it until DestroyPluginWindow: closing the host's
+  // view only detaches it, so its controls keep their state. Adapters call
+  //   open:   CreateEditor; when true OpenEditorWindow(false), the window's
+  //           SetHostWindow(parent), SetEditorAttached(true);
+  //   close:  SetEditorAttached(false) while a window exists;
+  //   re-open: as open (CreateEditor answers true at once).
+  // All on the host's UI thread under the GUI lock.
+  static constexpr char CreateEditorOperation[] = "YAudioPlugin::CreateEditor";
+  static constexpr char DestroyEditorContentsOperation[] = "YAudioPlugin::DestroyEditorContents";
+  // The owned editor window; null until the first CreateEditor.
+  std::unique_ptr<YEditorWindowInterface> EditorWindow;
+  // A window lent by someone else, used where EditorWindow is null; never
+  // owned, cleared by DestroyEditorContents.
+  YEditorWindowInterface* BorrowedEditorWindow = nullptr;
+  YEditorWindowInterface* GetEditorWindow() const {
+    return EditorWindow ? EditorWindow.get() : BorrowedEditorWindow;
+  }
+  bool HasEditorWindow() const { return GetEditorWindow() != nullptr; }
+  // An editor window exists and the host's view is attached.
+  bool IsEditorShown() const;
+  // True when an editor window exists afterwards. Never raises: a failure
+  // answers false (a YException silently, any other reported).
+  bool CreateEditor();
+  // Whether the plug-in has an editor; prepares its look. None in the core.
+  virtual bool PrepareEditor() { return false; }
+  // Makes the editor window (the class name names the plug-in's class). The
+  // core has no GUI to make one with: the layers that have an editor make
+  // theirs (YPluginEditorWindow or a subclass).
+  virtual std::unique_ptr<YEditorWindowInterface> CreateEditorWindow(const YString& className);
+  // The second half of the creation, under the editor lock.
+  void PrepareEditorWindow();
+  // The window's native window: hosted (adapters pass false) or standalone.
+  void OpenEditorWindow(bool standalone);
+  // The host's view attached or detached; detaching closes the window's
+  // native side and keeps the window.
+  void SetEditorAttached(bool attached);
+  // The GUI refresh after a set-up, with the editor's relayout held back
+  // until it is done, then one relayout of the open editor.
+  void SetupGUI() override;
+  // The open editor's minimal size again, then its layout.
+  virtual void RefreshEditor();
+  // Takes the editor's contents down under the editor lock: the displays,
+  // the borrowed window, the presets menu, the multiparameters' controls.
+  // The window itself stays. Never raises.
+  virtual void DestroyEditorContents();
+  // The stored size times the window's scale, held to the work area, and
+  // with atLeastMinimal not below the window's minimal size. Nothing without
+  // an own window or with a stored size that is not positive.
+  void ApplyEditorSize(bool atLeastMinimal);
+  // The size ApplyEditorSize gives (computed in 64 bits; every result is
+  // between 0 and the work area).
+  static YPoint ComputeEditorSize(YPoint stored, double scale, YPoint minimal, YPoint workArea, bool atLeastMinimal);
+  // The GUI tick of the editor window. An instance on the GUI tick's list
+  // (a host's) lets the shared tick run when due (YGuiTick::TickFromHostLoop,
+  // which reaches every instance); any other runs ProcessUpdate while its
+  // editor is shown.
+  void OnGuiTick();
+  // While the host's view is attached, the instance's host loop drives the
+  // GUI tick (YGuiTick::AddHostLoop); false hands it back.
+  void HoldHostLoop(bool on);
+  bool HoldsHostLoop() const { return HostLoopHeld; }
+  // Keyboard input for this instance's editor: off for one host that needs
+  // it ("Reason" or a shorter prefix of it, any case), on for every other
+  // host and for a host that gives no name.
+  bool WantsEditorKeyboardInput() const;
+  static bool IsKeyboardlessHost(const YString& hostName);
+  // The control of the open editor window, set by the editor while it
+  // lives: the owner of the menus and boxes the core shows.
+  YControl* EditorControl = nullptr;
   // The editor's size in unscaled pixels; 0 when no size is stored.
   int32_t EditorWidth = 0;
   int32_t EditorHeight = 0;
+  // A size request waiting for the open editor (RefreshEditorIfPending).
+  bool EditorSizePending = false;
+  bool HostLoopHeld = false;
+  // The presets menu window of the plug-in header while it is open.
+  std::unique_ptr<OwnedWindow> PresetMenuWindow;
   // Set while the editor builder runs (0 outside a build).
   std::atomic<int32_t> EditorBuildInProgress{0};
   YString Text;

@@ -4,7 +4,9 @@
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "plugin/YDisplayFeeds.h"
 #include "plugin/YLFO.h"
+#include "plugin/YPluginDescription.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -55,6 +57,7 @@ void YAudioPlugin::ProcessUpdate() {
   if (GetWindowContext().EditorOpen.load(std::memory_order_acquire) && InternalSampleRate >= 1.0) {
     for (const auto& lfo : Modulators) lfo->ProcessUpdate();
   }
+  if (IsEditorShown() && InternalSampleRate >= 1.0) RepaintDisplays();
   // A request made while these run stays for the next tick.
   constexpr uint8_t both = EditorRepaintRequest | EditorLayoutRequest;
   if ((EditorRequests.load(std::memory_order_acquire) & EditorLayoutRequest) != 0) {
@@ -63,6 +66,16 @@ void YAudioPlugin::ProcessUpdate() {
   }
   const uint8_t before = EditorRequests.fetch_and(uint8_t(~EditorRepaintRequest), std::memory_order_acq_rel);
   if ((before & EditorRepaintRequest) != 0) InvalidateEditor();
+}
+
+void YAudioPlugin::RepaintDisplays() {
+  YPluginDescription* description = GetPresetDescription();
+  if (description == nullptr) return;
+  YLocker lock(&description->DisplayLock);
+  for (int32_t slot = 0; slot < YPluginDescription::DisplaySlotCount; ++slot) {
+    if (YAnalyzerDisplay* analyzer = description->AnalyzerDisplays[slot].get()) analyzer->Repaint();
+    if (YTunerDisplay* tuner = description->TunerDisplays[slot].get()) tuner->Repaint();
+  }
 }
 
 void YAudioPlugin::DestroyModulators() {

@@ -35,7 +35,7 @@ void ResetParameter(YParameterBase& parameter) {
 }  // namespace
 
 bool YAudioPlugin::ShowParameterMenu(int32_t index, void* parent) {
-  YControl* owner = parent != nullptr ? static_cast<YControl*>(parent) : EditorWindow;
+  YControl* owner = parent != nullptr ? static_cast<YControl*>(parent) : EditorControl;
   if (owner == nullptr) return false;
   std::vector<ParameterMenuItem> items;
   BuildParameterMenuItems(index, items);
@@ -79,14 +79,14 @@ void YAudioPlugin::ExecuteParameterCommand(int32_t index, int32_t command) {
     }
     return;
   }
-  if (command != CommandHelp || EditorWindow == nullptr) return;
+  if (command != CommandHelp || EditorControl == nullptr) return;
   const YParameter* parameter = list.GetParameter(index);
   const YString description = parameter != nullptr ? parameter->GetDescription() : MenuText(NoParameterHelpText);
   auto content = std::make_unique<YContent>();
   YString page = MenuText(HelpTagSetHeader);
   page.Append(description.View());
   content->SetText(page);
-  ShowInformationMessage(EditorWindow, MakeContentCaption(std::move(content)), MenuText("Help"));
+  ShowInformationMessage(EditorControl, MakeContentCaption(std::move(content)), MenuText("Help"));
 }
 
 void YAudioPlugin::ShowReplacementLog(bool force, const YString* text) {
@@ -96,12 +96,12 @@ void YAudioPlugin::ShowReplacementLog(bool force, const YString* text) {
   if (text != nullptr) log.Append(text->View());
   if (log.IsEmpty()) return;
   const bool wanted = force || ShowReplacementLogAlways;
-  if (wanted && root->EditorWindow != nullptr && root->GetWindowContext().EditorOpen.load() &&
+  if (wanted && root->EditorControl != nullptr && root->GetWindowContext().EditorOpen.load() &&
       (root->Options.RunOptions & YPluginOptions::ReplacementLogWindow) != 0) {
     // The window reads a copy: the log is emptied below whatever it does.
     const YString shown = log;
     log = YString();
-    ShowMultiLineText(root->EditorWindow, MenuText(ReplacementLogTitle), shown);
+    ShowMultiLineText(root->EditorControl, MenuText(ReplacementLogTitle), shown);
     return;
   }
   log = YString();

@@ -26,7 +26,9 @@
 #include "platform/YPlatformClock.h"
 #include "platform/YVector.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YDisplayFeeds.h"
 #include "plugin/YLFO.h"
+#include "plugin/YPluginDescription.h"
 
 namespace {
 
@@ -714,9 +716,37 @@ void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
     // With "SynchronizePhase" every plug-in, nested or not, restarts the
     // phase groups after its block as well.
     if ((Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0) GetSettingsContext().RestartPhaseGroups();
-    // The analyser and tuner feeds of the description's display slots go
-    // here; no display slot exists in the core yet, so there is nothing to
-    // feed.
     static_cast<void>(n);
+    FeedDisplays();
   });
+}
+
+void YAudioPlugin::FeedDisplays() {
+  // The captures belong to the plug-in that owns the context: a nested one
+  // leaves them to it.
+  YPluginContext& context = GetSettingsContext();
+  if (&context != &GetOwnContext()) return;
+  YDisplayCapture* captures = context.DisplayCaptures;
+  YPluginDescription* description = GetPresetDescription();
+  if (description != nullptr && description->DisplaysPresent.load(std::memory_order_acquire)) {
+    // Never waits: while the editor side holds the lock (a display being
+    // made or taken down) this sub-block's feeds are left out.
+    YTryLocker lock(description->DisplayLock);
+    if (!lock.IsHeld()) {
+      description->SkippedDisplayFeeds.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      for (int32_t slot = 0; slot < YPluginDescription::DisplaySlotCount; ++slot) {
+        YAnalyzerDisplay* analyzer = description->AnalyzerDisplays[slot].get();
+        YTunerDisplay* tuner = description->TunerDisplays[slot].get();
+        const YDisplayCapture& capture = captures[slot];
+        if ((analyzer == nullptr && tuner == nullptr) || capture.Pending <= 0 || capture.Channels == nullptr) continue;
+        if (analyzer != nullptr)
+          analyzer->AddPluginSamples(capture.Channels, capture.Channels, capture.Channels, capture.Pending,
+                                     ProcessedChannelCount);
+        if (tuner != nullptr) tuner->AddSamples(capture.Channels[0], capture.Pending);
+      }
+    }
+  }
+  // The captured pointers are this sub-block's only.
+  for (int32_t slot = 0; slot < YPluginContext::DisplaySlotCount; ++slot) captures[slot] = YDisplayCapture{};
 }

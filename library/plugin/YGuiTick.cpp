@@ -8,6 +8,7 @@
 #include "core/YEventQueue.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "platform/YPlatformClock.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginInterface.h"
 #include "system/YLibraryState.h"
@@ -80,6 +81,8 @@ bool YGuiTick::IsRegistered(const YAudioPluginInterface* face) {
 void YGuiTick::Tick() {
   YLocker gui(&GuiLock());
   if (TickPosition != NoTick) return;
+  HasTicked = true;
+  LastTickTime = PlatformMilliseconds();
   YGuard(TickOperation, [] { YEventQueue::GetGlobal().ExecuteAll(); });
   // Handlers and plug-ins may add or remove instances meanwhile: the
   // position follows removals, and an instance that left is not touched.
@@ -93,6 +96,50 @@ void YGuiTick::Tick() {
   }
   TickPosition = NoTick;
   Ticks.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// ---- the editors' host loops ----
+
+uint32_t YGuiTick::DelayUntil(uint32_t due, uint32_t now, uint32_t period) {
+  const int32_t ahead = int32_t(due - now);
+  if (ahead <= 0) return 0;
+  return std::min(uint32_t(ahead), period);
+}
+
+void YGuiTick::AddHostLoop() {
+  YLocker gui(&GuiLock());
+  if (HostLoops.fetch_add(1, std::memory_order_acq_rel) != 0) return;
+  // The host's first tick comes one period after the thread's last.
+  NextDue = HasTicked ? LastTickTime + Period : PlatformMilliseconds();
+}
+
+void YGuiTick::RemoveHostLoop() {
+  YLocker gui(&GuiLock());
+  if (HostLoops.load(std::memory_order_acquire) <= 0) return;
+  if (HostLoops.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // The thread's next tick comes when the host's would have.
+  ResyncDelay.store(DelayUntil(NextDue, PlatformMilliseconds(), Period), std::memory_order_release);
+  Resync.store(true, std::memory_order_release);
+  { std::lock_guard<std::mutex> wait(WaitLock); }
+  Wake.notify_all();
+}
+
+bool YGuiTick::TickFromHostLoop() {
+  YLocker gui(&GuiLock());
+  if (HostLoops.load(std::memory_order_acquire) <= 0 || TickPosition != NoTick) return false;
+  const uint32_t now = PlatformMilliseconds();
+  if (int32_t(now - NextDue) < 0) return false;
+  // Late by a period or more: no burst to catch up.
+  NextDue += Period;
+  if (int32_t(now - NextDue) >= 0) NextDue = now + Period;
+  Tick();
+  return true;
+}
+
+void YGuiTick::TickFromThread() {
+  YLocker gui(&GuiLock());
+  if (HostLoops.load(std::memory_order_acquire) > 0) return;
+  Tick();
 }
 
 // ---- the thread ----
@@ -152,10 +199,15 @@ int32_t YGuiTick::RunThread(YThread& thread) {
   for (;;) {
     {
       std::unique_lock<std::mutex> wait(WaitLock);
-      Wake.wait_until(wait, next, [&] { return thread.IsStopRequested(); });
+      Wake.wait_until(wait, next,
+                      [&] { return thread.IsStopRequested() || Resync.load(std::memory_order_acquire); });
     }
     if (thread.IsStopRequested()) break;
-    Tick();
+    if (Resync.exchange(false, std::memory_order_acq_rel)) {
+      next = Clock::now() + std::chrono::milliseconds(ResyncDelay.load(std::memory_order_acquire));
+      continue;
+    }
+    TickFromThread();
     if (!IsThreadWanted() && EndLoopIfUnwanted(thread)) break;
     // A late tick does not bring a burst of ticks to catch up.
     next += period;

@@ -16,6 +16,15 @@
 // A host loop (the editor's) may take over: SetHostDriven(true) stops the
 // thread and the host calls Tick itself; SetHostDriven(false) hands back.
 //
+// Open editors hand the tick over without stopping the thread: while at
+// least one editor's host loop is listed (AddHostLoop), the thread's ticks
+// are left out and the editors' window ticks call TickFromHostLoop, which
+// ticks when the period is due. One schedule serves both, so a hand-over
+// either way neither drops nor doubles a tick: the host loop's first tick is
+// due one period after the thread's last, and the thread's first after the
+// hand-back one period after the host's last. Both calls may come under the
+// GUI lock (the adapters' editor calls hold it).
+//
 // Locks: the list is guarded by the GUI lock; starting and stopping the
 // thread by the driver's own control lock, taken without the GUI lock held.
 // Never leave the list from another thread while holding the GUI lock: the
@@ -69,6 +78,18 @@ class YGuiTick {
   // Ticks done so far (by the thread or a host loop).
   uint64_t GetTickCount() const { return Ticks.load(std::memory_order_acquire); }
 
+  // ---- the editors' host loops ----
+  // One more or one less shown editor whose host loop runs the tick. Any
+  // thread, also under the GUI lock; never waits for the thread.
+  void AddHostLoop();
+  void RemoveHostLoop();
+  int32_t GetHostLoopCount() const { return HostLoops.load(std::memory_order_acquire); }
+  // From an editor's window tick: while host loops are listed, one tick when
+  // the period is due (framework clock); true when it ticked.
+  bool TickFromHostLoop();
+  // Milliseconds from now until due, at most one period (0 when due or late).
+  static uint32_t DelayUntil(uint32_t due, uint32_t now, uint32_t period);
+
   // Whether a host loop calls Tick; while it does, no thread runs.
   void SetHostDriven(bool on);
   bool IsHostDriven() const { return HostDriven.load(std::memory_order_acquire); }
@@ -90,7 +111,21 @@ class YGuiTick {
   bool EndLoopIfUnwanted(YThread& thread);
   int32_t RunThread(YThread& thread);
 
+  // The thread's tick: left out while host loops are listed.
+  void TickFromThread();
+
   const uint32_t Period;
+  // Shown editors' host loops, and the tick schedule they keep (framework
+  // clock, guarded by the GUI lock): the time of the last tick and when the
+  // next one is due.
+  std::atomic<int32_t> HostLoops{0};
+  bool HasTicked = false;
+  uint32_t LastTickTime = 0;
+  uint32_t NextDue = 0;
+  // A hand-back asks the thread to wait anew: this many milliseconds before
+  // its next tick.
+  std::atomic<bool> Resync{false};
+  std::atomic<uint32_t> ResyncDelay{0};
   // Guarded by the GUI lock.
   std::vector<YAudioPluginInterface*> Faces;
   // The list position the running tick is at (NoTick outside a tick), moved

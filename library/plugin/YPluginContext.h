@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/YString.h"
+#include "plugin/YDisplayFeeds.h"
 #include "plugin/YPhaseSyncGroup.h"
 #include "plugin/YScratchBufferPool.h"
 
@@ -64,6 +65,18 @@ class YPluginContext {
   YPhaseSyncGroup PhaseGroups[YPhaseSyncGroup::Count];
   void RestartPhaseGroups() {
     for (YPhaseSyncGroup& group : PhaseGroups) group.Restart();
+  }
+
+  // What the current sub-block captured for each of the description's 16
+  // display slots; the block path feeds the slots' displays from it at the
+  // end of the sub-block and clears it. Audio thread only.
+  static constexpr int32_t DisplaySlotCount = 16;
+  YDisplayCapture DisplayCaptures[DisplaySlotCount];
+  // A capture point of the chain hands the slot its channels for this
+  // sub-block (a slot outside 0 .. 15 is ignored).
+  void CaptureForDisplay(int32_t slot, const float* const* channels, int32_t count) {
+    if (slot < 0 || slot >= DisplaySlotCount || channels == nullptr || count <= 0) return;
+    DisplayCaptures[slot] = YDisplayCapture{count, channels};
   }
 
  private:

@@ -99,7 +99,30 @@ const YAutomationOptionField AutomationOptionFields[21] = {
 
 YPluginDescription::YPluginDescription() { AddPresetType(YString()); }
 
-YPluginDescription::~YPluginDescription() = default;
+YPluginDescription::~YPluginDescription() { DestroyDisplays(); }
+
+void YPluginDescription::SetAnalyzerDisplay(int32_t slot, std::unique_ptr<YAnalyzerDisplay> display) {
+  if (slot < 0 || slot >= DisplaySlotCount) return;
+  YLocker lock(&DisplayLock);
+  AnalyzerDisplays[slot] = std::move(display);
+  if (AnalyzerDisplays[slot]) DisplaysPresent.store(true, std::memory_order_release);
+}
+
+void YPluginDescription::SetTunerDisplay(int32_t slot, std::unique_ptr<YTunerDisplay> display) {
+  if (slot < 0 || slot >= DisplaySlotCount) return;
+  YLocker lock(&DisplayLock);
+  TunerDisplays[slot] = std::move(display);
+  if (TunerDisplays[slot]) DisplaysPresent.store(true, std::memory_order_release);
+}
+
+void YPluginDescription::DestroyDisplays() {
+  YLocker lock(&DisplayLock);
+  DisplaysPresent.store(false, std::memory_order_release);
+  for (int32_t slot = 0; slot < DisplaySlotCount; ++slot) {
+    AnalyzerDisplays[slot].reset();
+    TunerDisplays[slot].reset();
+  }
+}
 
 // ---- loading ----
 

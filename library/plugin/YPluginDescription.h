@@ -14,14 +14,17 @@
 // attribute is never an error. Attribute values are stored as text and
 // converted to numbers when read.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/YArray.h"
 #include "core/YCriticalSection.h"
 #include "core/YString.h"
 #include "core/YStringArray.h"
 #include "params/YIntValue.h"
+#include "plugin/YDisplayFeeds.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 
@@ -266,6 +269,22 @@ class YPluginDescription {
   YStringArray PresetNames[2];
   // Guards the editor's display objects, which the audio thread feeds.
   YCriticalSection DisplayLock;
+  // The editor's displays, made by its builder for "analyzer" and "tuner"
+  // controls: slot n belongs to the control whose "source" is n + 1. Owned;
+  // changed only under DisplayLock.
+  static constexpr int32_t DisplaySlotCount = 16;
+  std::unique_ptr<YAnalyzerDisplay> AnalyzerDisplays[DisplaySlotCount];
+  std::unique_ptr<YTunerDisplay> TunerDisplays[DisplaySlotCount];
+  // At least one display exists; the feeds do nothing while it is clear.
+  std::atomic<bool> DisplaysPresent{false};
+  // Puts a display into its slot (replacing the slot's display), under the
+  // display lock; a slot outside 0 .. 15 deletes it.
+  void SetAnalyzerDisplay(int32_t slot, std::unique_ptr<YAnalyzerDisplay> display);
+  void SetTunerDisplay(int32_t slot, std::unique_ptr<YTunerDisplay> display);
+  // Under the display lock: DisplaysPresent cleared, then every display deleted.
+  void DestroyDisplays();
+  // Sub-blocks whose feeds were left out because the display lock was busy.
+  std::atomic<int64_t> SkippedDisplayFeeds{0};
   // Guards SnapshotValues, PresetFolders and PresetNames: the host's state
   // thread and the editor both copy them. Held only while values are copied
   // in or out, never while a value is applied, so it is always the innermost

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/YEventQueue.h"
@@ -28,6 +29,8 @@ struct WindowManager {
   std::unique_ptr<YWindowSystem> OwnedWindowSystem;
   std::vector<std::unique_ptr<YStyleBase>> Styles;
   std::map<const YControl*, double> WindowScales;
+  // Windows whose own keyboard switch is off.
+  std::set<const YControl*> KeyboardlessWindows;
   double DisplayScale = 1.0;
 };
 
@@ -327,6 +330,20 @@ bool YWindows::GetQuitWithLastWindow() { return GuiState().QuitWithLastWindow; }
 void YWindows::SetQuitWithLastWindow(bool quit) { GuiState().QuitWithLastWindow = quit; }
 bool YWindows::GetPluginKeyboardInput() { return YGpuSettings::Get(YGpuSettings::EnablePluginKeyboardInput) != 0; }
 void YWindows::SetPluginKeyboardInput(bool on) { YGpuSettings::Set(YGpuSettings::EnablePluginKeyboardInput, on); }
+
+bool YWindows::GetPluginKeyboardInput(const YControl* window) {
+  if (!GetPluginKeyboardInput()) return false;
+  YLocker lock(&GuiLock());
+  return Manager().KeyboardlessWindows.count(window) == 0;
+}
+
+void YWindows::SetWindowKeyboardInput(const YControl* window, bool on) {
+  YLocker lock(&GuiLock());
+  if (on)
+    Manager().KeyboardlessWindows.erase(window);
+  else
+    Manager().KeyboardlessWindows.insert(window);
+}
 bool YWindows::GetTabletMode() { return YGpuSettings::Get(YGpuSettings::TabletMode) != 0; }
 void YWindows::SetTabletMode(bool on) { YGpuSettings::Set(YGpuSettings::TabletMode, on); }
 

@@ -146,6 +146,12 @@ class YWindows {
   // claim the keyboard, and touch mode (the pointer is never moved).
   static bool GetPluginKeyboardInput();
   static void SetPluginKeyboardInput(bool on);
+  // The same for one window (its root): off while the process-wide switch
+  // is off or the window's own switch is. A window's switch is on until
+  // changed; an editor turns its own off for a host that needs it, and the
+  // window's destruction forgets it.
+  static bool GetPluginKeyboardInput(const YControl* window);
+  static void SetWindowKeyboardInput(const YControl* window, bool on);
   static bool GetTabletMode();
   static void SetTabletMode(bool on);
   // The mouse blackout after a window hides: button, wheel and touch input of

@@ -153,7 +153,7 @@ TEST_F(EditorInputTest, TheMultibandPluginsLinkedEditReadsAltFromItsOpenEditor) 
   {
     YPluginGuiWindow editor(Host, YString("Editor"), &multiband);
     ASSERT_NE(multiband.EditorInput, nullptr);
-    EXPECT_EQ(multiband.EditorWindow, &editor);
+    EXPECT_EQ(multiband.EditorControl, &editor);
     EXPECT_TRUE(LinkedEdit(multiband)) << "Alt held over the open editor";
     World->System.InputBits = YControlEvent::ControlKey;
     EXPECT_FALSE(LinkedEdit(multiband)) << "Ctrl only";
@@ -163,7 +163,7 @@ TEST_F(EditorInputTest, TheMultibandPluginsLinkedEditReadsAltFromItsOpenEditor) 
   }
   // The window cleared what it set before it went.
   EXPECT_EQ(multiband.EditorInput, nullptr);
-  EXPECT_EQ(multiband.EditorWindow, nullptr);
+  EXPECT_EQ(multiband.EditorControl, nullptr);
 }
 
 }  // namespace YControlHelpTest

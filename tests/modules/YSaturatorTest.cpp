@@ -15,10 +15,10 @@
 #include "TestSignals.h"
 #include "XmlAttributes.h"
 #include "core/CountingAllocator.h"
-#include "gui/YControl.h"
 #include "modules/ModuleChainRig.h"
 #include "modules/YProcessingModules.h"
 #include "modules/YSaturator.h"
+#include "plugin/EditorWindowTestSupport.h"
 #include "plugin/YAudioPluginWithModules.h"
 #include "plugin/YModuleType.h"
 #include "system/YHashedName.h"
@@ -444,13 +444,13 @@ TEST(YSaturator, TheDisplayLevelFollowsThePeakWhileAnEditorIsOpen) {
   const std::vector<float> in = Sine(200, 2.0, 0.5);
   f.Run(in);
   EXPECT_EQ(m.GetDisplayLevel(), 0.0);  // no editor
-  YControl editor;
-  m.EditorWindow = &editor;
+  FakeEditorWindow editor;
+  m.BorrowedEditorWindow = &editor;
   f.Run(in);
   EXPECT_NEAR(m.GetDisplayLevel(), 0.8 * 0.5, 1e-6);
   f.Run(in);
   EXPECT_NEAR(m.GetDisplayLevel(), 0.2 * 0.4 + 0.8 * 0.5, 1e-6);
-  m.EditorWindow = nullptr;
+  m.BorrowedEditorWindow = nullptr;
 }
 
 TEST(YSaturator, AMovingMixRampsSampleBySample) {

@@ -96,6 +96,7 @@ class FixturePlugin : public YAudioPluginBase {
 // ---- a plug-in with the full plug-in class ----
 
 #include <cmath>
+#include <memory>
 
 #include "plugin/YAudioPlugin.h"
 
@@ -146,3 +147,21 @@ class GainFixturePlugin : public YAudioPlugin {
   int32_t UpdateHookCount = 0;
   int32_t ProcessCount = 0;
 };
+
+// Attaches the plug-in to the interface as an adapter does and sets it up at
+// 48 kHz for host blocks of up to maxBlock samples, with the host's channel
+// counts when channels is above 0. Returns the plug-in (owned by the
+// interface).
+//
+//   FakePluginInterface host;
+//   GainFixturePlugin& plugin = AttachForBlocks(host, std::make_unique<GainFixturePlugin>(), 512, 2);
+template <class P>
+P& AttachForBlocks(YAudioPluginInterface& face, std::unique_ptr<P> plugin, int32_t maxBlock, int32_t channels = 0) {
+  P& attached = *plugin;
+  face.AttachPlugin(std::move(plugin), YString("VST3"));
+  face.SetSampleRate(48000.0);
+  face.SetMaxBlockLength(maxBlock);
+  if (channels > 0) face.SetChannelCounts(channels, channels);
+  face.UpdateChannelCount(false);
+  return attached;
+}

@@ -96,7 +96,7 @@ TEST_F(ParameterMenuTest, TheMenuRunsAndCarriesOutTheChosenEntry) {
 }
 
 TEST_F(ParameterMenuTest, HelpShowsTheDescriptionInTheInformationBox) {
-  Plugin.EditorWindow = Window;
+  Plugin.EditorControl = Window;
   std::vector<std::string> titles;
   YModalScript script;
   script.Then([&](YControl& box) { titles.push_back(NarrowAscii(box.captionText)); });
@@ -106,7 +106,7 @@ TEST_F(ParameterMenuTest, HelpShowsTheDescriptionInTheInformationBox) {
   Plugin.ExecuteParameterCommand(-1, YAudioPlugin::CommandHelp);
   EXPECT_EQ(titles, (std::vector<std::string>{"Help", "Help"}));
   // Without an editor there is nobody to own the box.
-  Plugin.EditorWindow = nullptr;
+  Plugin.EditorControl = nullptr;
   Plugin.ExecuteParameterCommand(MixIndex, YAudioPlugin::CommandHelp);
   EXPECT_EQ(script.GetAnswered(), 2);
   EXPECT_EQ(script.GetUnanswered(), 0);
@@ -115,7 +115,7 @@ TEST_F(ParameterMenuTest, HelpShowsTheDescriptionInTheInformationBox) {
 TEST_F(ParameterMenuTest, TheReplacementLogShowsOnlyWithItsWindowAndIsAlwaysEmptied) {
   YString& log = Plugin.GetSettingsContext().ReplacementLog;
   const YString line("\"Old\" replaced by \"New\"\n");
-  Plugin.EditorWindow = Window;
+  Plugin.EditorControl = Window;
   Plugin.GetWindowContext().EditorOpen.store(true);
   const struct {
     const char* name;
@@ -148,7 +148,7 @@ TEST_F(ParameterMenuTest, TheReplacementLogShowsOnlyWithItsWindowAndIsAlwaysEmpt
   Plugin.Options.RunOptions = 0x0E;
   Plugin.ShowReplacementLog(true, nullptr);
   EXPECT_EQ(script.GetUnanswered(), 0);
-  Plugin.EditorWindow = nullptr;
+  Plugin.EditorControl = nullptr;
 }
 
 }  // namespace YAudioPluginParameterMenuTest

@@ -40,13 +40,7 @@ class BlockGainPlugin : public GainFixturePlugin {
 class BlockPathRig {
  public:
   explicit BlockPathRig(int32_t maxBlock = 512) : Max(maxBlock) {
-    auto plugin = std::make_unique<BlockGainPlugin>();
-    Plugin = plugin.get();
-    Host.AttachPlugin(std::move(plugin), YString("VST3"));
-    Host.SetSampleRate(48000.0);
-    Host.SetMaxBlockLength(maxBlock);
-    Host.SetChannelCounts(2, 2);
-    Host.UpdateChannelCount(false);
+    Plugin = &AttachForBlocks(Host, std::make_unique<BlockGainPlugin>(), maxBlock, 2);
     for (auto* v : {&InL, &InR, &OutL, &OutR}) v->assign(size_t(maxBlock), 0.0f);
   }
   // Re-runs set-up after option changes.

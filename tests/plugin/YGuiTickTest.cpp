@@ -81,14 +81,7 @@ class CountingInterface : public FakePluginInterface {
 };
 
 struct TickedInstance {
-  TickedInstance() {
-    auto plugin = std::make_unique<TickedPlugin>();
-    Plugin = plugin.get();
-    Face.AttachPlugin(std::move(plugin), YString("VST3"));
-    Face.SetSampleRate(48000.0);
-    Face.SetMaxBlockLength(256);
-    Face.UpdateChannelCount(false);
-  }
+  TickedInstance() : Plugin(&AttachForBlocks(Face, std::make_unique<TickedPlugin>(), 256)) {}
   CountingInterface Face;
   TickedPlugin* Plugin = nullptr;
 };

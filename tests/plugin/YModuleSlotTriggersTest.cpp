@@ -19,8 +19,8 @@
 
 namespace {
 
-uint32_t TestNow = 0;
-uint32_t TestClock() { return TestNow; }
+uint32_t TriggerClockNow = 0;
+uint32_t TriggerTestClock() { return TriggerClockNow; }
 
 // Records the notes and scheduled messages the slot hands to it.
 class RecordingModule : public CountingTestModule {
@@ -58,8 +58,8 @@ YMIDINoteEvent Note(bool on, int8_t note, double velocity, int8_t channel = 0) {
 class ModuleSlotTriggers : public ModularPluginTest {
  protected:
   void SetUp() override {
-    PlatformSetTestClock(&TestClock);
-    TestNow = 1000;
+    PlatformSetTestClock(&TriggerTestClock);
+    TriggerClockNow = 1000;
     ModularPluginTest::SetUp();
     Slot = Plugin.SetModule(0, 0, *Plugin.FindModuleType(YTextView("TestRecorder")), false);
     ASSERT_NE(Slot, nullptr);
@@ -185,7 +185,7 @@ TEST_P(ModuleSlotReleaseVelocity, FollowsItsSource) {
   Slot->TVOIncPerSec = c.Rate;
   Slot->TVOOverride = c.Override;
   Send(Note(true, 50, 0.25));
-  TestNow += c.HeldMs;
+  TriggerClockNow += c.HeldMs;
   Module->Notes.clear();
   Send(Note(false, 50, c.NoteOffVelocity));
   ASSERT_EQ(Module->Notes.size(), 1u);

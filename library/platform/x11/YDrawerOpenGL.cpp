@@ -13,6 +13,7 @@
 #include "graphics/YStyleBase.h"
 #include "gui/YControl.h"
 #include "system/YGpuSettings.h"
+#include "windows/YWindows.h"
 
 int32_t YOpenGLShared::MaxTextureSize = YOpenGLShared::UnlimitedTextureSize;
 bool YOpenGLShared::NonPowerOfTwo = true;
@@ -275,7 +276,7 @@ YControl* YDrawerOpenGL::FindOwnedWindowInFront(YControl* owner) {
 
 void YDrawerOpenGL::PaintInactiveOverlay() {
   if (window == nullptr) return;
-  const bool keyboard = YGpuSettings::Get(YGpuSettings::EnablePluginKeyboardInput) != 0;
+  const bool keyboard = YWindows::GetPluginKeyboardInput(window);
   const bool inactive = FindOwnedWindowInFront(window) != nullptr ||
                         (!window->Has(YControl::Flag::WindowActive) && (keyboard || !hosted));
   if (!inactive) return;

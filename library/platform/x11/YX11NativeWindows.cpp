@@ -775,7 +775,7 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
                          (record->Popup && std::find(shownPopups.begin(), shownPopups.end(), record->Native) !=
                                                shownPopups.end());
       gate.WindowActive = window->Has(YControl::Flag::WindowActive);
-      gate.GateInactive = !(record->Hosted && !YWindows::GetPluginKeyboardInput());
+      gate.GateInactive = !(record->Hosted && !YWindows::GetPluginKeyboardInput(window));
       // A control that asks for input while its window is inactive (a popup
       // menu's sub-menu, a menu bar with its menu open) gets it.
       const YControl* under = window->GetControlAt(YPoint{translated.X, translated.Y}, true);

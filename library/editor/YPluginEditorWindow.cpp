@@ -1,0 +1,100 @@
+#include "editor/YPluginEditorWindow.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/YEventLock.h"
+#include "graphics/YStyleBase.h"
+#include "plugin/YAudioPlugin.h"
+#include "plugin/YAudioPluginInterface.h"
+#include "windows/YWindowSystem.h"
+#include "windows/YWindows.h"
+#include "windows/YWindowsModule.h"
+
+YPluginEditorWindow::YPluginEditorWindow(YControl* parent, const YString& name, YAudioPlugin* owner)
+    : YControl(parent, name), plugin(owner) {
+  controlType = TypeWindow;
+  if (plugin != nullptr && !plugin->WantsEditorKeyboardInput()) YWindows::SetWindowKeyboardInput(this, false);
+  YWindows::GetTickEvent().AddHandler(this, &YPluginEditorWindow::OnGuiTick);
+}
+
+YPluginEditorWindow::~YPluginEditorWindow() {
+  {
+    // The tick may run the event meanwhile.
+    YEventLocker lock;
+    YEvent<YEventArgs>& tick = YWindows::GetTickEvent();
+    if (IsListeningTo(&tick)) {
+      tick.Disconnect(this);
+      RemoveEvent(&tick);
+    }
+  }
+  YWindows::SetWindowKeyboardInput(this, true);
+}
+
+void YPluginEditorWindow::OnWindowSizeApplied(YPoint oldSize, YPoint newSize) {
+  static_cast<void>(oldSize);
+  if (newSize == lastSize) return;
+  lastSize = newSize;
+  if (plugin == nullptr) return;
+  if (YAudioPluginInterface* face = plugin->GetOutermostPlugin().PluginInterface) face->ChangeEditorSize(newSize.X, newSize.Y);
+}
+
+void YPluginEditorWindow::OnGuiTick(YEventArgs*) {
+  if (plugin != nullptr) plugin->OnGuiTick();
+}
+
+void YPluginEditorWindow::PrepareForHost(bool fitToScreen) {
+  Clear(Flag::MoveToScreenCenter);
+  Clear(Flag::AutoSaveState);
+  Clear(Flag::CloseOnEscape);
+  styleFlags = StyleShowHelp;
+  SetFocus();
+  if (fitToScreen) {
+    if (auto* module = dynamic_cast<YWindowsModule*>(guiModule))
+      module->EnsureWindowFitsTheScreen(this, true, FitMarginX, FitMarginY);
+  }
+  BuildTabChain();
+  YControl::UpdateLayout();
+}
+
+void YPluginEditorWindow::OpenNativeWindow(bool standalone) { CreateNativeWindowInPlace(standalone, !standalone); }
+
+void YPluginEditorWindow::DetachFromHost() {
+  OnCloseWindow();
+  YControl::SetHostWindow(0);
+  DetachNativeWindow();
+}
+
+bool YPluginEditorWindow::HoldLayout() {
+  const bool laidOut = root->Has(Flag::LaidOut);
+  root->Clear(Flag::LaidOut);
+  return laidOut;
+}
+
+void YPluginEditorWindow::RestoreLayout(bool laidOut) { root->Set(Flag::LaidOut, laidOut); }
+
+void YPluginEditorWindow::RefreshLayout() {
+  Clear(Flag::MinimalSizeComputed);
+  ComputeMinimalSize();
+  YControl::UpdateLayout();
+}
+
+double YPluginEditorWindow::GetScaleFactor() const {
+  YStyleBase* windowStyle = GetStyle();
+  return windowStyle != nullptr ? windowStyle->GetScale() : 1.0;
+}
+
+YPoint YPluginEditorWindow::GetWorkAreaSize() const {
+  YWindowSystem* system = YWindows::GetWindowSystem();
+  if (system == nullptr) return YPoint{INT32_MAX, INT32_MAX};
+  const YRect area = system->GetWorkArea(nullptr);
+  return YPoint{int32_t(std::clamp<int64_t>(area.GetWidth(), 0, INT32_MAX)),
+                int32_t(std::clamp<int64_t>(area.GetHeight(), 0, INT32_MAX))};
+}
+
+void YPluginEditorWindow::RequestSize(YPoint requested) {
+  // Not laid out: the size is only stored, and the next layout pass sizes
+  // the window afresh from it.
+  Clear(Flag::LaidOut);
+  SetSize(requested.X, requested.Y);
+}
