@@ -427,6 +427,20 @@ TEST_F(EditorControlTypesTest, ARebuildAndTheWindowsEndLeaveNoControlBound) {
   }
 }
 
+TEST_F(EditorControlTypesTest, ThePluginsContentTeardownLeavesNoControlBound) {
+  Make("<control target=\"1\" image=\"btn\"/><control target=\"2\" type=\"menu\" size=\"60,20\"/>"
+       "<control target=\"10\" image=\"btn\"/>");
+  ASSERT_EQ(Build(), "");
+  ASSERT_EQ(Macro(10).Controls.GetCount(), 1);
+  Plugin->DestroyEditorContents();
+  for (int32_t number = 1; number <= 10; ++number) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(Macro(number).Controls.GetCount(), 0);
+    EXPECT_EQ(Macro(number).SelectionValue, nullptr);
+    EXPECT_EQ(Macro(number).SelectorItems, nullptr);
+  }
+}
+
 // ---- the multiparameter's side ----
 
 TEST_F(EditorControlTypesTest, ATitleMultiparameterBelowHalfDisablesEvenWithEnabledOn) {
