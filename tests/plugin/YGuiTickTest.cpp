@@ -127,6 +127,20 @@ int32_t ThreadsOfProcess() {
   return count;
 }
 
+// The count once threads that earlier tests joined have left the list (a
+// joined thread can stay listed for a moment): the same count three reads
+// in a row.
+int32_t SettledThreadsOfProcess() {
+  int32_t count = ThreadsOfProcess();
+  for (int32_t same = 0, tries = 0; same < 2 && tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int32_t next = ThreadsOfProcess();
+    same = next == count ? same + 1 : 0;
+    count = next;
+  }
+  return count;
+}
+
 TEST_F(GuiTickThread, StartsWithTheFirstInstanceAndStopsWithTheLast) {
   TickedInstance a, b;
   YGuiTick driver(Period);
@@ -295,7 +309,7 @@ TEST_F(GuiTickThread, TheGlobalDriverFollowsJoinAndLeave) {
   EXPECT_EQ(driver.GetPeriod(), YAudioPluginInterface::TouchTimerPeriod);
   ASSERT_EQ(driver.GetRegisteredCount(), 0) << "plain tests put no instance on the list";
   auto instance = std::make_unique<TickedInstance>();
-  const int32_t before = ThreadsOfProcess();
+  const int32_t before = SettledThreadsOfProcess();
   instance->Face.JoinGuiTick();
   EXPECT_TRUE(instance->Face.IsOnGuiTick());
   EXPECT_TRUE(driver.IsRegistered(&instance->Face));
