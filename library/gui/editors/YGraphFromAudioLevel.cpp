@@ -139,11 +139,8 @@ GraphFromAudioLevel::GraphFromAudioLevel(YControl* parent, YEnvelopeGraph* targe
   SetClientControl(editor);
 }
 
-GraphFromAudioLevel::~GraphFromAudioLevel() {
-  // The items leave the editor before the controls go.
-  waveform.SampleBuffer = nullptr;
-  DeleteChildren(0);
-}
+// The items leave the editor as the members go, before the controls.
+GraphFromAudioLevel::~GraphFromAudioLevel() = default;
 
 void GraphFromAudioLevel::OnLoadFile(YButtonClickArgs* /*args*/) { LoadFile(); }
 
