@@ -17,6 +17,7 @@
 #include "EnvelopeToolTestSupport.h"
 #include "core/YException.h"
 #include "gui/controls/YCheckBox.h"
+#include "gui/editors/YEnvelopeMenuTools.h"
 #include "system/YFileStream.h"
 #include "system/YMemoryStream.h"
 
@@ -208,6 +209,23 @@ TEST_F(EnvelopeCsv, ThePointCountIsCappedAtTheGraphsMaximum) {
   EXPECT_EQ(envelope().GetPointCount(), 4);
   EXPECT_EQ(ImportFile("many.csv", true), 4);
   ExpectPoints(Points(), {{0.1, 0}, {0.2, 0}, {0.3, 0}, {0.4, 0}});
+}
+
+}  // namespace YEnvelopeCsvTest
+
+namespace YEnvelopeCsvTest {
+
+TEST_F(EnvelopeCsv, TheInstalledToolsOpenTheirWindows) {
+  InstallEnvelopeMenuTools();
+  YEnvelopeGraphMenu& shown = Menu();
+  YModalScript script;
+  for (int32_t i = 0; i < 4; ++i) script.Close();
+  for (const YEnvelopeMenuTool tool : {YEnvelopeMenuTool::ExportCsv, YEnvelopeMenuTool::ImportCsv,
+                                       YEnvelopeMenuTool::Expression, YEnvelopeMenuTool::AnalyseAudio})
+    YEnvelopeGraphMenu::RunTool(shown, tool);
+  EXPECT_EQ(script.GetWindowNames(), (std::vector<std::string>{"File_ImportCSV", "File_ImportCSV", "GraphExpression",
+                                                               "SampleLevelAnalyzer"}));
+  YEnvelopeGraphMenu::RunTool = nullptr;
 }
 
 }  // namespace YEnvelopeCsvTest
