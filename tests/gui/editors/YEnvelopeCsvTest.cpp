@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "EnvelopeToolTestSupport.h"
@@ -20,6 +22,8 @@
 #include "gui/editors/YEnvelopeMenuTools.h"
 #include "system/YFileStream.h"
 #include "system/YMemoryStream.h"
+#include "system/YReadWriteLock.h"
+#include "envelope/YEnvelopeCurve.h"
 
 namespace YEnvelopeCsvTest {
 
@@ -226,6 +230,37 @@ TEST_F(EnvelopeCsv, TheInstalledToolsOpenTheirWindows) {
   EXPECT_EQ(script.GetWindowNames(), (std::vector<std::string>{"File_ImportCSV", "File_ImportCSV", "GraphExpression",
                                                                "SampleLevelAnalyzer"}));
   YEnvelopeGraphMenu::RunTool = nullptr;
+}
+
+}  // namespace YEnvelopeCsvTest
+
+namespace YEnvelopeCsvTest {
+
+// Imports change the points in one exclusive hold while curve builds (the
+// audio side) read them holding the lock shared.
+TEST_F(EnvelopeCsv, ImportsRaceCurveBuildsUnderTheEnvelopesLock) {
+  YReadWriteLock lock;
+  envelope().SetLock(&lock);
+  SetPoints({{0.0, 0.0}, {1.0, 1.0}});
+  const std::string text = "0.1;0.9\n0.4;0.2\n0.6;0.7\n0.9;0.1\n";
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    YEnvelopeCurve curve;
+    float out[64];
+    while (!done.load()) {
+      curve.Build(envelope());
+      curve.RenderRange(out, 0.0, 1.0 / 64, 64);
+    }
+  });
+  for (int32_t i = 0; i < 100; ++i) {
+    YMemoryStream stream;
+    stream.Attach(static_cast<const void*>(text.data()), int64_t(text.size()));
+    YEnvelopeCsv::Import(graph, stream, i % 2 == 0);
+  }
+  done = true;
+  audio.join();
+  envelope().SetLock(nullptr);
+  EXPECT_EQ(envelope().GetPointCount(), 8);
 }
 
 }  // namespace YEnvelopeCsvTest
