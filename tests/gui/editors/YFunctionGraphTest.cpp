@@ -174,3 +174,38 @@ TEST_F(FunctionGraph, StereoWaveformPicture) {
 }
 
 }  // namespace YFunctionGraphTest
+
+#include "gui/editors/YEnvelopeGraph.h"
+#include "gui/editors/YGraphFromAudioLevel.h"
+
+namespace YFunctionGraphTest {
+
+// The audio-level window's editor: a decaying tone with Start at 0.5 s and
+// End at 1.5 s over a two-second sample, the time grid and the percent grid.
+TEST_F(FunctionGraph, AudioLevelEditorPicture) {
+  GuiTest::World pictureWorld;
+  YControl& owner = pictureWorld.MakeWindow("W", 360, 220);
+  YEnvelopeGraph target;
+  GraphFromAudioLevel level(&owner, &target);
+  level.sample.Allocate(1, 96000);
+  level.sample.SetRate(48000.0);
+  for (int32_t i = 0; i < 96000; ++i) {
+    const double t = i / 48000.0;
+    level.sample.GetChannel(0)[i] = float(0.8 * std::exp(-t * 1.5) * std::sin(2.0 * M_PI * 6.0 * t));
+  }
+  level.start = 0.5;
+  level.end = 1.5;
+  level.waveform.Colour = YColor::FromValue(0xFF60D080u);
+  YGraphEditor& shown = *level.editor;
+  GuiTest::Place(shown, 0, 0, 360, 220);
+  shown.LabelColour = Q(230, 230, 230);
+  shown.GridColour = Q(150, 140, 130, 200);
+  level.UpdateSampleView();
+  shown.Refresh();
+  YBitmap bitmap(360, 220);
+  EditorPictures::StyledDrawer drawer(&bitmap, &Font);
+  EditorPictures::PaintEditor(shown, drawer, bitmap);
+  EXPECT_SNAPSHOT(bitmap, "audio_level_editor");
+}
+
+}  // namespace YFunctionGraphTest
