@@ -80,7 +80,8 @@ class AudioLevel : public EnvelopeToolTest::Fixture {
     ASSERT_EQ(expected.size(), 2 * size_t(envelope().GetPointCount())) << name;
     for (int32_t i = 0; i < envelope().GetPointCount(); ++i) {
       EXPECT_NEAR(envelope().GetPoint(i).x, expected[2 * size_t(i)], 1e-9) << name << " " << i;
-      EXPECT_NEAR(envelope().GetPoint(i).y, expected[2 * size_t(i) + 1], 1e-9) << name << " " << i;
+      // The loaders scale in single precision, not all by the same product.
+      EXPECT_NEAR(envelope().GetPoint(i).y, expected[2 * size_t(i) + 1], 1e-6) << name << " " << i;
     }
   }
 };
@@ -111,6 +112,16 @@ TEST_F(AudioLevel, AShortFileEndsWithAShortenedBlockBeforeMaxX) {
   EXPECT_LT(envelope().GetPoint(50).x, envelope().MaxX);
   EXPECT_NEAR(envelope().GetPoint(50).x, 0.5 + 24000.0 * 1.5 / 24099.0, 1e-12);
   ExpectNumpy("short.wav", *level);
+}
+
+TEST_F(AudioLevel, FlacAndAiffFilesGoThroughTheSameLoader) {
+  for (const char* name : {"tone.flac", "tone.aiff"}) {
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 1 -b 16 '" + Path(name) + "' synth 1.2 sine 300 fade t 0.2 1.2 0.4").c_str()), 0);
+    auto level = Open(name);
+    ASSERT_EQ(level->sample.GetFrames(), 52920) << name;
+    EXPECT_EQ(envelope().GetPointCount(), 100) << name;
+    ExpectNumpy(name, *level);
+  }
 }
 
 TEST_F(AudioLevel, SilenceLiesAtMinY) {
