@@ -4,7 +4,6 @@
 // closes it with the last result kept. The GUI's start-up installs the
 // menu's tool windows.
 
-#include <future>
 #include <string>
 
 #include "XmlAttributes.h"
@@ -18,24 +17,11 @@
 
 namespace YEnvelopeToolsX11Test {
 
-using X11Test::Tool;
-
 class EnvelopeToolsUnderX : public X11Test::GuiWindowTest {
  protected:
   void SetUp() override {
     if (!StartGui("ToolOwner", 300, 200)) return;
     ShowOwner();
-  }
-  // In another thread while the dialog's loop runs here: the window of the
-  // title given the keyboard, then the xdotool actions.
-  static std::future<std::string> Press(const std::string& title, const std::string& actions) {
-    return std::async(std::launch::async, [title, actions] {
-      const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
-      if (id.empty()) return id;
-      Tool("xdotool windowfocus --sync " + id);
-      Tool("sleep 0.2; xdotool " + actions);
-      return id;
-    });
   }
 };
 
@@ -48,7 +34,7 @@ TEST_F(EnvelopeToolsUnderX, TypedFormulaIsEvaluatedLiveAndKeptByEnter) {
     GraphFromExpression dialog(Window.get(), &graph);
     // "2" alone is a constant (cut at 1); "2*" does not parse; "2*x" is cut
     // at the top from x = 0.5 on.
-    auto driver = Press("Expression evaluator", "key --delay 80 2 asterisk x sleep 0.4 key Return");
+    auto driver = X11Test::DriveWindow("Expression evaluator", "key --delay 80 2 asterisk x sleep 0.4 key Return");
     YModalScript::Run(dialog);
     EXPECT_FALSE(driver.get().empty());
     EXPECT_EQ(NarrowAscii(dialog.editor->GetText()), "2*x");
