@@ -30,7 +30,7 @@ build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherT
 # Envelope edits in the graph editor racing a curve build on the audio side, and
 # equalizer point drags racing the equalizer's processing.
 cmake --build build-tsan -j "$jobs" --target gui_editors_tests
-build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='EnvelopeGraphs.*Race*:EqualizerDisplays.*Races*'
+build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='EnvelopeGraphs.*Race*:EqualizerDisplays.*Races*:EnvelopeCsv.*Race*'
 xvfb_state="$root/build-tsan/xvfb.state"
 sh tests/platform/x11/xvfb.sh start "$xvfb_state"
 trap 'sh tests/platform/x11/xvfb.sh stop "$xvfb_state"' EXIT

@@ -72,6 +72,13 @@ class YEnvelopeHolder {
   // ranges, its curve drawn into a new bitmap that the caption owns and
   // shows (YEnvelopeThumbnail.cpp); always true.
   bool MakePresetCaption(const YXmlNode& preset, YCaptionRef& caption, YControl* control);
+  // The envelope (under its lock, shared) into the preset node, with its
+  // ranges in "minx", "maxx", "miny", "maxy"; always true (YEnvelopeEditor.cpp).
+  bool SavePreset(YXmlNode& preset);
+  // The envelope from the preset node (under its lock, exclusive; the
+  // stored ranges mapped onto the envelope's), then all points announced;
+  // always true.
+  bool LoadPreset(YXmlNode& preset);
 };
 
 // The points a context menu acts on; they live as long as the menu runs.
@@ -131,6 +138,11 @@ class YEnvelopeGraph : public YGraph, public YEnvelopeHolder {
   bool WantsPresetContent() override { return true; }
   bool MakePresetCaption(const YXmlNode& preset, YCaptionRef& caption, YControl* control) override {
     return YEnvelopeHolder::MakePresetCaption(preset, caption, control);
+  }
+  // The new-preset question, then the envelope into the preset.
+  bool SavePreset(YXmlNode& preset, int32_t index, YControl* control, bool quiet, const YString& name) override;
+  bool LoadPreset(YXmlNode& preset, int32_t /*index*/, YControl* /*control*/) override {
+    return YEnvelopeHolder::LoadPreset(preset);
   }
 
   // ---- item operations ----

@@ -13,6 +13,7 @@
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/YControl.h"
 #include "gui/editors/YEnvelopeGraph.h"
+#include "gui/editors/YPresetDocumentMark.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
@@ -29,21 +30,6 @@ class ThumbnailBitmap : public YCaptionAttachment {
  public:
   ThumbnailBitmap(int32_t width, int32_t height) : Bitmap(width, height) {}
   YBitmap Bitmap;
-};
-
-// Marks a document as preset data for one load and gives it its flags back.
-class PresetDocumentMark {
- public:
-  explicit PresetDocumentMark(YXmlNode& root) : Root(root), Kept(root.GetFlags()) {
-    Root.SetFlags(uint8_t(Kept | YXmlNode::PresetDocument));
-  }
-  ~PresetDocumentMark() { Root.SetFlags(Kept); }
-  PresetDocumentMark(const PresetDocumentMark&) = delete;
-  PresetDocumentMark& operator=(const PresetDocumentMark&) = delete;
-
- private:
-  YXmlNode& Root;
-  uint8_t Kept;
 };
 
 }  // namespace
@@ -79,7 +65,7 @@ bool YEnvelopeHolder::MakePresetCaption(const YXmlNode& preset, YCaptionRef& cap
   // the load, so that the envelope maps the stored ranges onto its own.
   YXmlNode& node = const_cast<YXmlNode&>(preset);
   {
-    PresetDocumentMark mark(*node.GetRoot());
+    YPresetDocumentMark mark(*node.GetRoot());
     thumbnail.Serialize(YSettingsArchive(0, node), true);
   }
 

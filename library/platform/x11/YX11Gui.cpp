@@ -9,6 +9,7 @@
 #include "files/selector/YFileSelector.h"
 #include "gui/colors/YColorEditor.h"
 #include "gui/controls/YControlBuilders.h"
+#include "gui/editors/YEnvelopeMenuTools.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/presets/YNewPresetDialog.h"
 #include "gui/styles/YStyleCreation.h"
@@ -112,6 +113,7 @@ void YX11Gui::Install() {
   // configuration window).
   RegisterStandardControlMakers();
   RegisterGraphEditorMaker();
+  InstallEnvelopeMenuTools();
   RegisterDirectoryTreeMaker();
   RegisterFileListMaker();
   RegisterFileSelectorMaker();

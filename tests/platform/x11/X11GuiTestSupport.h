@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <string>
 
 #include "X11TestSupport.h"
 #include "gui/GuiTestSupport.h"
@@ -28,6 +30,23 @@
 #include "windows/YWindowsModule.h"
 
 namespace X11Test {
+
+// For a window in a modal loop on the test's thread: in another thread, waits
+// for the visible window of the title, gives it the keyboard and, after the
+// pause (seconds), runs the xdotool actions at it as a command of their own
+// (chained after windowfocus, xdotool would send the keys to the window as
+// synthetic events instead of typing them). Gives the window's id, empty
+// when none showed.
+inline std::future<std::string> DriveWindow(const std::string& title, const std::string& actions,
+                                            const char* pause = "0.2") {
+  return std::async(std::launch::async, [title, actions, pause] {
+    const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
+    if (id.empty()) return id;
+    Tool("xdotool windowfocus --sync " + id);
+    Tool(std::string("sleep ") + pause + "; xdotool " + actions);
+    return id;
+  });
+}
 
 class GuiWindowTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "X11GuiTestSupport.h"
 #include "X11TestSupport.h"
 #include "files/YSampleBuffer.h"
 #include "files/selector/YFileDialogs.h"
@@ -74,16 +75,9 @@ class FileDialogTest : public ::testing::Test {
   }
   YString Path(const std::string& name) const { return YString::FromCString((Folder + "/" + name).c_str()); }
 
-  // Waits in another thread for the window of the title, gives it the
-  // keyboard and runs the xdotool actions at it (keys pressed one by one).
+  // The window's driver while its modal loop runs here (keys pressed one by one).
   static std::future<std::string> Drive(const std::string& title, const std::string& actions) {
-    return std::async(std::launch::async, [title, actions] {
-      const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
-      if (id.empty()) return id;
-      Tool("xdotool windowfocus --sync " + id);
-      Tool("sleep 0.3; xdotool " + actions);
-      return id;
-    });
+    return X11Test::DriveWindow(title, actions, "0.3");
   }
 
   bool Ready = false;

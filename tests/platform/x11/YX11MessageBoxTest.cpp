@@ -38,19 +38,9 @@ class MessageBoxTest : public X11Test::GuiWindowTest {
     ShowOwner();
   }
 
-  // Runs in another thread while the box's modal loop runs here: waits for
-  // the visible window of the title, gives it the keyboard and runs the
-  // xdotool actions at it. Gives the window's id.
+  // The box's driver while its modal loop runs here.
   static std::future<std::string> Drive(const std::string& title, const std::string& actions) {
-    return std::async(std::launch::async, [title, actions] {
-      const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
-      if (id.empty()) return id;
-      Tool("xdotool windowfocus --sync " + id);
-      // A command of its own: chained after windowfocus, xdotool would send
-      // the keys to the window as synthetic events instead of typing them.
-      Tool("sleep 0.2; xdotool " + actions);
-      return id;
-    });
+    return X11Test::DriveWindow(title, actions);
   }
   // As Drive, then the window manager's close.
   static std::future<std::string> CloseByManager(const std::string& title) {
