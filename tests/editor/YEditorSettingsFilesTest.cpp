@@ -151,8 +151,10 @@ TEST_F(SettingsFilesTest, TheLinksOpenTheDescriptionsAddressesOrSayThereAreNone)
     Boxes.clear();
     YModalScript script;
     script.Then(Record()).Then(Record());
-    // The "help" and "email" targets' handlers.
+    // The "help" and "email" targets' handlers; each page is opened by a
+    // process of its own, so the second waits for the first.
     Window->OnHelp(nullptr);
+    if (c.help.rfind("http", 0) == 0) AwaitOpened(1);
     Window->OnEmail(nullptr);
     std::string expected;
     for (const std::string* line : {&c.help, &c.mail})
@@ -174,11 +176,13 @@ TEST_F(SettingsFilesTest, TheLinkButtonsOfTheDescriptionOpenTheirPages) {
         "<control target=\"www\" pos=\"0,0\" image=\"btn\"/><control target=\"help\" pos=\"50,0\" image=\"btn\"/>"
         "</plugin>");
   ASSERT_EQ(Window->placements.GetCount(), 2);
+  // Each page is opened by a process of its own: one click at a time.
+  const char* const pages[] = {"https://w.example\n", "https://w.example\nhttps://h.example\n"};
   for (int32_t i = 0; i < 2; ++i) {
     YControl* button = Window->placements[i].control;
     button->onClick.ExecuteImmediately(YControlPointArgs{nullptr, button, 0, 0});
+    EXPECT_EQ(AwaitOpened(size_t(i) + 1), pages[i]);
   }
-  EXPECT_EQ(AwaitOpened(2), "https://w.example\nhttps://h.example\n");
   delete Window;
   Window = nullptr;
   Build("<plugin/>");
