@@ -176,8 +176,7 @@ TEST_F(AnalyzerFeedTest, SineAtOneKilohertzIsLabelledAtItsColumn) {
   const YRect& plot = graph->PlotArea;
   const double column = (drawer.Markers.back().X - plot.Left) * 1023.0 / (plot.Right - plot.Left);
   const double expected = 1023.0 * std::log(1000.0 / 20.0) / std::log(1000.0);
-  const double pixel = 1023.0 / (plot.Right - plot.Left);
-  EXPECT_NEAR(column, expected, 1.0 + pixel) << "plot " << plot.Left << ".." << plot.Right;
+  EXPECT_NEAR(column, expected, 1.0) << "plot " << plot.Left << ".." << plot.Right;
 }
 
 }  // namespace YEditorAnalyzerDisplayTest
