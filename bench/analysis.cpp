@@ -9,19 +9,33 @@
 // pixel of 240 samples into a 300-value history (the modulators' display at
 // 48 kHz); "allocations" counts the heap allocations of the timed blocks,
 // which must be none.
+// The analyzer's editor: the audio thread's longest wait for the processing
+// lock while a graph editor updates the lines at 40 frames a second, with
+// the update holding that lock (mode 0, as it did) and copying under the
+// data lock only (mode 1); "wait_max_us" and "wait_mean_us" are the waits.
+// Last, the cost of one frame's
+// UpdateAnalyzerLines with one and with four curve types of two signals.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/CountingAllocator.h"
+#include "core/YCriticalSection.h"
+#include "core/YLocker.h"
 #include "dsp/YLevelMeter.h"
 #include "dsp/YLogFrequencyMapper.h"
 #include "dsp/YSmoothingKernel.h"
 #include "dsp/YSmoothingKernelBank.h"
+#include "dsp/YSpectrumAnalyzer.h"
 #include "dsp/YSpectrumAnalyzerCore.h"
+#include "gui/editors/YAnalyzerGraph.h"
 
 namespace {
 
@@ -132,6 +146,77 @@ void BM_LevelMeterBlock(benchmark::State& state) {
   if (allocations != 0) state.SkipWithError("the level meter allocated on the audio path");
 }
 BENCHMARK(BM_LevelMeterBlock)->Args({2, 64})->Args({2, 512})->Args({8, 64})->Args({8, 512});
+
+// An analyzer with its display items, two signals ("Source" 2 with the
+// editor's options) and the given number of curve types, fed one second.
+struct EditorAnalyzer {
+  explicit EditorAnalyzer(int32_t curveTypes) {
+    analyzer.Options = 0xAD;
+    analyzer.Source = 2;
+    analyzer.EnableWhenHidden = true;
+    for (int32_t t = 0; t < YSpectrumAnalyzer::CurveTypes; ++t) analyzer.CurveEnabled[t] = t < curveTypes;
+    analyzer.SetOwnerLock(&processing);
+    analyzer.Setup(48000.0, true);
+    items = std::make_unique<YAnalyzerGraphItems>(analyzer);
+    for (int32_t k = 0; k < 512; ++k) block[k] = float(0.5 * std::sin(0.13 * k) + 0.1 * std::sin(1.7 * k));
+    for (int32_t b = 0; b < 94; ++b) Feed();
+  }
+  void Feed() {
+    const float* channels[2] = {block, block};
+    analyzer.AnalyzeBlock(channels, nullptr, channels, 512, 2);
+  }
+  YCriticalSection processing;
+  YSpectrumAnalyzer analyzer;
+  std::unique_ptr<YAnalyzerGraphItems> items;
+  float block[512] = {};
+};
+
+void BM_AnalyzerEditorLockWait(benchmark::State& state) {
+  const bool mended = state.range(0) != 0;
+  EditorAnalyzer rig(4);
+  std::atomic<bool> stop{false};
+  // The editor's paints at 40 frames a second.
+  std::thread gui([&] {
+    auto next = std::chrono::steady_clock::now();
+    while (!stop.load()) {
+      if (mended) {
+        rig.items->OnAnalyzerGraphPaint(nullptr);
+      } else {
+        YLocker lock(&rig.processing);
+        rig.items->ApplyLooks();
+        rig.analyzer.UpdateAnalyzerLines();
+        rig.items->UpdateAnalyzerMaximum();
+      }
+      next += std::chrono::milliseconds(25);
+      std::this_thread::sleep_until(next);
+    }
+  });
+  double longest = 0.0, total = 0.0;
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    const auto before = std::chrono::steady_clock::now();
+    YLocker lock(&rig.processing);
+    const double waited = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
+    longest = std::max(longest, waited);
+    total += waited;
+    ++blocks;
+    rig.Feed();
+  }
+  stop = true;
+  gui.join();
+  state.counters["wait_max_us"] = longest;
+  state.counters["wait_mean_us"] = blocks > 0 ? total / double(blocks) : 0.0;
+}
+BENCHMARK(BM_AnalyzerEditorLockWait)->ArgName("mended")->Arg(0)->Arg(1)->MinTime(2.0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_UpdateAnalyzerLines(benchmark::State& state) {
+  EditorAnalyzer rig(int32_t(state.range(0)));
+  for (auto _ : state) {
+    rig.analyzer.UpdateAnalyzerLines();
+    benchmark::DoNotOptimize(rig.analyzer.PeakLevel);
+  }
+}
+BENCHMARK(BM_UpdateAnalyzerLines)->ArgName("curve_types")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

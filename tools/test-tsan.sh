@@ -27,10 +27,12 @@ build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='SettingsOpe
 # another thread; the loop's tests run under an Xvfb of their own.
 cmake --build build-tsan -j "$jobs" --target windows_tests platform_x11_tests
 build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherThread*'
-# Envelope edits in the graph editor racing a curve build on the audio side, and
-# equalizer point drags racing the equalizer's processing.
+# Envelope edits in the graph editor racing a curve build on the audio side,
+# equalizer point drags racing the equalizer's processing, CSV imports racing
+# curve builds, and analyzer blocks racing the analyzer display's line updates
+# and paints.
 cmake --build build-tsan -j "$jobs" --target gui_editors_tests
-build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='EnvelopeGraphs.*Race*:EqualizerDisplays.*Races*:EnvelopeCsv.*Race*'
+build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='EnvelopeGraphs.*Race*:EqualizerDisplays.*Races*:EnvelopeCsv.*Race*:AnalyzerDisplayThreadTest.*'
 xvfb_state="$root/build-tsan/xvfb.state"
 sh tests/platform/x11/xvfb.sh start "$xvfb_state"
 trap 'sh tests/platform/x11/xvfb.sh stop "$xvfb_state"' EXIT

@@ -295,26 +295,36 @@ void YSpectrumAnalyzer::DetachEditor(YSpectrumAnalyzerEditor* editor) {
   EditorCount.store(int32_t(Editors.size()), std::memory_order_relaxed);
 }
 
-void YSpectrumAnalyzer::UpdateAnalyzerLines() {
-  YOptionalLocker lock(OwnerLock);
-  PeakLevel = 0.0f;
-  const auto raise = [this](YSpectrumLineItem* item) {
-    if (item != nullptr) PeakLevel = std::max(PeakLevel, item->UpdateLine());
-  };
+int32_t YSpectrumAnalyzer::GetUpdatedItems(YSpectrumLineItem* (&items)[CurveGraphCount + 1]) const {
+  int32_t count = 0;
   const bool two = ShowsTwoSignals();
-  for (int32_t t = 0; t < CurveTypes; ++t) {
-    if (!AppliedCurveEnabled[t]) continue;
-    raise(CurveItems[CurveGraphIndex(0, t)]);
-  }
-  if (two) {
+  for (int32_t engine = 0; engine < (two ? 2 : 1); ++engine) {
     for (int32_t t = 0; t < CurveTypes; ++t) {
-      if (AppliedCurveEnabled[t]) raise(CurveItems[CurveGraphIndex(1, t)]);
+      YSpectrumLineItem* item = CurveItems[CurveGraphIndex(engine, t)];
+      if (AppliedCurveEnabled[t] && item != nullptr) items[count++] = item;
     }
   }
+  if (ComparisonEnabled && ComparisonItem != nullptr) items[count++] = ComparisonItem;
+  return count;
+}
+
+void YSpectrumAnalyzer::UpdateAnalyzerLines() {
+  YSpectrumLineItem* items[CurveGraphCount + 1];
+  const int32_t count = GetUpdatedItems(items);
+  {
+    // Only the copies of the source lines: the audio thread leaves a block
+    // out while they run instead of waiting.
+    YLocker lock(&InputLock);
+    for (int32_t k = 0; k < count; ++k) items[k]->FetchLine();
+    for (YSpectrumLineItem* item : ExtraItems) {
+      if (item != nullptr && item->IsShown()) item->FetchLine();
+    }
+  }
+  PeakLevel = 0.0f;
+  for (int32_t k = 0; k < count; ++k) PeakLevel = std::max(PeakLevel, items[k]->UpdateLine());
   for (YSpectrumLineItem* item : ExtraItems) {
     if (item == nullptr || !item->IsShown()) continue;
     const float peak = item->UpdateLine();
     if (item->GetPeakLevelReference() == &PeakLevel) PeakLevel = std::max(PeakLevel, peak);
   }
-  if (ComparisonEnabled) raise(ComparisonItem);
 }

@@ -67,6 +67,9 @@ class YSpectrumAnalyzerEditor {
 class YSpectrumLineItem {
  public:
   virtual ~YSpectrumLineItem() = default;
+  // Under the analyzer's data lock: copies the fresh source line, nothing
+  // more (UpdateLine does the rest outside the lock).
+  virtual void FetchLine() {}
   // Updates the line and returns its peak (linear).
   virtual float UpdateLine() = 0;
   virtual bool IsShown() const = 0;
@@ -190,8 +193,12 @@ class YSpectrumAnalyzer : public YSpectrumAnalyzerCore {
   // Safe on the audio thread.
   int32_t GetEditorCount() const { return EditorCount.load(std::memory_order_relaxed); }
   // Before every paint of an attached editor: the shown items' lines, and
-  // their common peak level.
+  // their common peak level. The source lines are copied under the data lock
+  // (the input lock, which the audio thread only tries); weighting, hold,
+  // smoothing and the maximum run outside every lock.
   void UpdateAnalyzerLines();
+  // The items UpdateAnalyzerLines brings up to date, in its order.
+  int32_t GetUpdatedItems(YSpectrumLineItem* (&items)[CurveGraphCount + 1]) const;
 
   void SetOwnerLock(YLockable* lock) { OwnerLock = lock; }
   YLockable* GetOwnerLock() const { return OwnerLock; }

@@ -8,6 +8,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YStringArray.h"
+#include "editor/YEditorAnalyzerDisplay.h"
 #include "editor/YEditorNames.h"
 #include "editor/YMultiParameterBinding.h"
 #include "editor/YPluginGuiWindow.h"
@@ -86,11 +87,11 @@ void ReadNumberList(const YString& text, char16_t separator, YArray<int32_t, 8>&
 YBuiltEditorControl YPluginGuiWindow::CreateControl(const YXmlNode& element, const YString& type,
                                                     const YString& target) {
   YBuiltEditorControl built;
-  // The analyser and tuner controls come with their displays; their
-  // elements are checked and make nothing yet.
+  // The tuner control comes with its display; its element is checked and
+  // makes nothing yet.
   if (SameName(type, "analyzer")) {
     CheckDisplaySource(element, AnalyzerSourceText);
-    return built;
+    return BuildAnalyzerControl(*this, plugin, element, ReadInteger(element, "source", 0));
   }
   if (SameName(type, "tuner")) {
     CheckDisplaySource(element, TunerSourceText);

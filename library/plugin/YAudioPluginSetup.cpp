@@ -6,6 +6,8 @@
 #include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YDisplayFeeds.h"
+#include "plugin/YPluginDescription.h"
 
 namespace {
 // Clears a sleep-flag bit when the scope ends, also on an exception.
@@ -377,9 +379,13 @@ void YAudioPlugin::UpdateLFOBlockSizes() {
 }
 
 void YAudioPlugin::UpdateDisplaySampleRates(bool force) {
-  // The analysers and tuners of the plug-in description take the internal
-  // rate here once the description subsystem provides them.
-  static_cast<void>(force);
+  // The tuners take the rate with their displays' set-up.
+  YPluginDescription* description = GetPresetDescription();
+  if (description == nullptr || (!force && !description->DisplaysPresent.load(std::memory_order_acquire))) return;
+  YLocker lock(&description->DisplayLock);
+  for (const auto& analyzer : description->AnalyzerDisplays) {
+    if (analyzer) analyzer->SetSampleRate(InternalSampleRate, GetProcessingLock());
+  }
 }
 
 // ---- MIDI step of the sub-block loop ----

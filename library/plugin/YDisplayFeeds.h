@@ -31,6 +31,9 @@ class YAnalyzerDisplay {
 
   // GUI tick: an active analyser has its display controls repaint.
   virtual void Repaint() {}
+  // Set-up: the internal sample rate; the processing lock becomes the
+  // analyser's owner lock (set-up and settings only).
+  virtual void SetSampleRate(double /*rate*/, YLockable& /*processingLock*/) {}
 
   // Whether the analyser takes samples now ("EnableWhenHidden", or shown,
   // enabled and not frozen).

@@ -324,7 +324,7 @@ class RecordingOwnerLock final : public YLockable {
   YCriticalSection Inner;
 };
 
-TEST(YSpectrumAnalyzerTest, SetUpReconfigurationSmoothingAndLineUpdatesTakeTheOwnersLockFeedsDoNot) {
+TEST(YSpectrumAnalyzerTest, SetUpReconfigurationAndSmoothingTakeTheOwnersLockLineUpdatesAndFeedsDoNot) {
   YSpectrumAnalyzer analyzer;
   RecordingOwnerLock owner;
   analyzer.SetOwnerLock(&owner);
@@ -341,7 +341,7 @@ TEST(YSpectrumAnalyzerTest, SetUpReconfigurationSmoothingAndLineUpdatesTakeTheOw
       {"ApplySettings(true)", [&] { analyzer.ApplySettings(true); }, true},
       {"ApplySettings(false)", [&] { analyzer.ApplySettings(false); }, false},
       {"UpdateSmoothing", [&] { analyzer.UpdateSmoothing(); }, true},
-      {"UpdateAnalyzerLines", [&] { analyzer.UpdateAnalyzerLines(); }, true},
+      {"UpdateAnalyzerLines", [&] { analyzer.UpdateAnalyzerLines(); }, false},
       {"AnalyzeBlock", [&] { analyzer.AnalyzeBlock(channels, channels, channels, 2048, 1); }, false},
   };
   for (const Step& step : steps) {
@@ -410,6 +410,44 @@ TEST(YSpectrumAnalyzerTest, LineUpdatesRaiseTheCommonPeakOverTheAppliedCurvesOnl
   analyzer.UpdateAnalyzerLines();
   EXPECT_FLOAT_EQ(analyzer.PeakLevel, 7.0f);
   EXPECT_EQ(second0.Updates, 1);
+}
+
+// Whether another thread finds the lock free now.
+bool FreeForAnotherThread(YCriticalSection& lock) {
+  bool free = false;
+  std::thread([&] {
+    YTryLocker probe(lock);
+    free = probe.IsHeld();
+  }).join();
+  return free;
+}
+
+// A line item that records, per step, whether the analyzer's data lock was held.
+struct LockProbeItem final : YSpectrumLineItem {
+  explicit LockProbeItem(YSpectrumAnalyzer& analyzer) : Analyzer(analyzer) {}
+  void FetchLine() override { HeldWhileFetching = !FreeForAnotherThread(Analyzer.GetInputLock()); }
+  float UpdateLine() override {
+    HeldWhileUpdating = !FreeForAnotherThread(Analyzer.GetInputLock());
+    return 1.0f;
+  }
+  bool IsShown() const override { return true; }
+  YSpectrumAnalyzer& Analyzer;
+  bool HeldWhileFetching = false;
+  bool HeldWhileUpdating = true;
+};
+
+TEST(YSpectrumAnalyzerTest, LineUpdatesCopyUnderTheDataLockAndProcessOutsideIt) {
+  YSpectrumAnalyzer analyzer;
+  analyzer.Setup(48000.0, true);
+  LockProbeItem curve(analyzer), extra(analyzer);
+  analyzer.CurveItems[YSpectrumAnalyzer::CurveGraphIndex(0, 0)] = &curve;
+  analyzer.ExtraItems = {&extra};
+  analyzer.UpdateAnalyzerLines();
+  for (const LockProbeItem* item : {&curve, &extra}) {
+    EXPECT_TRUE(item->HeldWhileFetching);
+    EXPECT_FALSE(item->HeldWhileUpdating);
+  }
+  EXPECT_TRUE(FreeForAnotherThread(analyzer.GetInputLock()));
 }
 
 TEST(YSpectrumAnalyzerTest, ABoundDisplayProcessorFollowsTheAnalyzersSettings) {

@@ -21,6 +21,7 @@
 #include "gui/YParameterBinding.h"
 #include "gui/controls/YBarMeter.h"
 #include "gui/controls/YModalScript.h"
+#include "gui/editors/YGraphEditor.h"
 #include "gui/skins/YSkinControls.h"
 #include "gui/skins/YSkinImage.h"
 #include "gui/skins/YSkinKnob.h"
@@ -61,6 +62,7 @@ std::string KindOf(YControl* control) {
   if (dynamic_cast<YSkinUnitsDisplay*>(control)) return "units";
   if (dynamic_cast<YSkinLabel*>(control)) return "text";
   if (dynamic_cast<YSkinValueSetter*>(control)) return "set";
+  if (dynamic_cast<YGraphEditor*>(control)) return "graph";
   return "other";
 }
 
@@ -134,7 +136,7 @@ TEST_F(EditorControlTypesTest, ElementsMakeTheirControlsOrTheirErrors) {
        std::string(wrap) + "3,11 of type lock.\n\nError: Invalid lock multiparameter number 11."},
       // Displays check their source and make nothing yet.
       {"<control type=\"tuner\" source=\"3\" size=\"10,10\"/>", "nothing", 0, ""},
-      {"<control type=\"analyzer\" source=\"16\" size=\"10,10\"/>", "nothing", 0, ""},
+      {"<control type=\"analyzer\" source=\"16\" size=\"10,10\"/>", "graph", 0, ""},
       {"<control type=\"tuner\" source=\"17\"/>", "nothing", 0,
        std::string(wrap) + " of type tuner.\n\nError: Tuner has invalid source."},
       {"<control type=\"analyzer\" source=\"0\"/>", "nothing", 0,

@@ -377,12 +377,16 @@ void YGraphEditor::PaintTooltipBox(YDrawer& drawer, const YString& text, YColor&
   if (colour.Alpha == 0) colour = YCaptionControl::ContrastColor(drawer.GetColor(1));
   const YColor contrast = YCaptionControl::ContrastColor(colour);
   const auto grey = uint8_t((19595 * contrast.Red + 38469 * contrast.Green + 7471 * contrast.Blue) >> 16);
-  const YColor boxColour{grey, grey, grey, colour.Alpha};
-  drawer.Rectangle(box, boxColour, BlendAlphaBlend);
+  PaintTooltipBox(drawer, text, colour, YColor{grey, grey, grey, colour.Alpha}, font, box);
+}
+
+void YGraphEditor::PaintTooltipBox(YDrawer& drawer, const YString& text, YColor textColour, YColor frameColour,
+                                   YFont* font, YRect box) {
+  drawer.Rectangle(box, frameColour, BlendAlphaBlend);
   const YRect inner{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1};
-  drawer.FillRectangle(inner, boxColour.WithAlpha(uint8_t((boxColour.Alpha * 100 + 100) >> 8)), BlendAlphaBlend);
+  drawer.FillRectangle(inner, frameColour.WithAlpha(uint8_t((frameColour.Alpha * 100 + 100) >> 8)), BlendAlphaBlend);
   const YRect textRect{inner.Left + 1, inner.Top + 1, inner.Right - 1, inner.Bottom - 1};
-  drawer.AlignedTextOut(font, textRect, text, YTextLayout::AlignLeft, colour, BlendAlphaBlend);
+  drawer.AlignedTextOut(font, textRect, text, YTextLayout::AlignLeft, textColour, BlendAlphaBlend);
 }
 
 void YGraphEditor::PaintSelectionRectangle(YDrawer& drawer, YRect rect, int32_t colourNumber) {
