@@ -81,7 +81,7 @@ YAudioPluginInterface::~YAudioPluginInterface() {
 
 // ---- host-bound operations ----
 
-void YAudioPluginInterface::TouchAutomation(int32_t index, const YParameterGestureArgs& event) {
+void YAudioPluginInterface::TouchAutomation(int32_t index, YParameterGestureArgs& event) {
   if (event.Kind == YParameterGestureArgs::GestureBegins)
     BeginTouch(index);
   else if (event.Kind == YParameterGestureArgs::GestureEnds)

@@ -85,7 +85,9 @@ class YAudioPluginInterface : public YEventReceiver {
   // ---- host-bound operations (adapters fill or override them) ----
   // An editor gesture on a host parameter: GestureBegins opens a host gesture
   // (BeginTouch), GestureEnds closes it (EndTouch); other kinds do nothing.
-  virtual void TouchAutomation(int32_t index, const YParameterGestureArgs& event);
+  // An override that has dealt with the press sets the event's Kind to -1,
+  // so the plug-in's own handling (which runs afterwards) does nothing more.
+  virtual void TouchAutomation(int32_t index, YParameterGestureArgs& event);
   // Opens a host edit gesture for the parameter.
   virtual void BeginEdit(int32_t index) = 0;
   // Sends a normalised value to the host.

@@ -41,7 +41,7 @@ class FakePluginInterface : public YAudioPluginInterface {
   }
   void EndEdit(int32_t index) override { Calls.push_back({"end", index, 0.0}); }
   void EndAllEdits() override { Calls.push_back({"end-all", -1, 0.0}); }
-  void TouchAutomation(int32_t index, const YParameterGestureArgs& event) override {
+  void TouchAutomation(int32_t index, YParameterGestureArgs& event) override {
     Calls.push_back({"touch", index, double(event.Kind)});
   }
   void UpdateParameterNames() override { Calls.push_back({"names", -1, 0.0}); }

@@ -24,7 +24,7 @@ bool YAudioPluginAAXAdapter::ChangeEditorSize(int32_t width, int32_t height) {
   });
 }
 
-void YAudioPluginAAXAdapter::TouchAutomation(int32_t index, const YParameterGestureArgs& event) {
+void YAudioPluginAAXAdapter::TouchAutomation(int32_t index, YParameterGestureArgs& event) {
   YGuard("YAudioPluginAAXAdapter::TouchAutomation", [&] {
     YAudioPlugin* plugin = GetPlugin();
     // Without an open view no control can be touched.

@@ -102,7 +102,7 @@ class YAudioPluginAAXAdapter : public AAX_CEffectParameters, public YAudioPlugin
   // view container (the decimal identifier, the modifiers with the secondary
   // button for the right and middle buttons), then to the interface's own
   // gesture handling. Nothing at all while no view is attached.
-  void TouchAutomation(int32_t index, const YParameterGestureArgs& event) override;
+  void TouchAutomation(int32_t index, YParameterGestureArgs& event) override;
   // The editor's mouse event kinds.
   static constexpr int32_t MouseLeftDown = 0;
   static constexpr int32_t MouseRightDown = 1;

@@ -7,6 +7,7 @@
 #include "core/YGuard.h"
 #include "gui/YControl.h"
 #include "hosts/vst2/YAudioPluginVSTAdapter.h"
+#include "hosts/vst2/YVSTKeyTranslation.h"
 #include "plugin/YAudioPlugin.h"
 #include "windows/YGuiServices.h"
 #include "windows/YWindows.h"
@@ -88,11 +89,8 @@ int32_t YAudioPluginVSTAdapter::YEditor::Key(const char* operation, int32_t char
   return YGuard(operation, int32_t(0), [&]() -> int32_t {
     YControl* window = GetWindowControl();
     if (window == nullptr) return 0;
-    static_cast<void>(character);
-    static_cast<void>(virtualKey);
-    static_cast<void>(down);
-    // No key translation for VST 2.4 keys yet: the host keeps every key.
-    return 0;
+    // The key code's modifier byte is not used: the window system knows them.
+    return TranslateKey(char16_t(character), uint8_t(virtualKey), window, down) ? 1 : 0;
   });
 }
 

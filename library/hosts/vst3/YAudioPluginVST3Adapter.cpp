@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "core/YBuffer.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "hosts/vst3/YAudioPluginVST3Editor.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YGuiTick.h"
@@ -43,6 +45,12 @@ YAudioPluginVST3Adapter::YAudioPluginVST3Adapter(std::unique_ptr<YAudioPlugin> p
 YAudioPluginVST3Adapter::~YAudioPluginVST3Adapter() {
   // No tick may reach the host objects released below.
   LeaveGuiTick();
+  // A view the host still holds is detached and answers nothing more; it
+  // goes with the host's last reference.
+  if (EditorView) {
+    YLocker gui(&YGuiTick::GetLock());
+    std::exchange(EditorView, nullptr)->Orphan();
+  }
   if (ComponentHandler2) ComponentHandler2->release();
   if (ComponentHandler) ComponentHandler->release();
   if (HostContext) HostContext->release();

@@ -8,7 +8,9 @@
 //
 // Sources: YAudioPluginVST3Adapter.cpp (faces, buses, activation, state),
 // YAudioPluginVST3Parameters.cpp (parameters, units, automation),
-// YAudioPluginVST3Process.cpp (the process call and MIDI output).
+// YAudioPluginVST3Process.cpp (the process call and MIDI output),
+// YAudioPluginVST3Editor.cpp (the editor view, its size and the host's
+// context menu for a parameter).
 //
 // Parameter identifiers, which hosts keep in projects:
 //   0 ... n-1                host parameters in host order
@@ -92,6 +94,14 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   static constexpr char AutomationOperation[] = "YAudioPluginVST3Adapter::PerformEdit";
   static constexpr char ProcessOperation[] = "YAudioPluginVST3Adapter::process";
   static constexpr char GenerateMIDIOperation[] = "YAudioPluginVST3Adapter::GenerateMIDIEvent";
+  static constexpr char ChangeEditorSizeOperation[] = "YAudioPluginVST3Adapter::ChangeEditorSize";
+  static constexpr char TouchAutomationOperation[] = "YAudioPluginVST3Adapter::TouchAutomation";
+  // The name createView answers, and the host whose own menus stay ours.
+  static constexpr char EditorViewName[] = "editor";
+  static constexpr char MenuLessHost[] = "Bitwig";
+
+  // The editor view (YAudioPluginVST3Editor.h).
+  class YEditor;
 
   // Attaches the plug-in under the format name "VST3" (runs its Initialize).
   // The adapter starts with one reference, held by its creator.
@@ -188,6 +198,14 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   void GenerateMIDIEvent(int32_t position, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
+  // The editor window changed its size on its own: the host is asked to
+  // resize the view, unless the change came from the host or the view is
+  // being attached. True when the request was dealt with.
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
+  // A right or middle press on a control bound to a host parameter opens the
+  // host's context menu of that parameter with the plug-in's own entries;
+  // no gesture reaches the host from here.
+  void TouchAutomation(int32_t index, YParameterGestureArgs& event) override;
 
   // One point of a host parameter queue (or a controller value) at a sample
   // offset of the current block. Audio thread.
@@ -205,6 +223,10 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   uint32_t GetReferenceCount() const { return References.load(); }
   // The channels the MIDI controller ids cover: 1 for an effect, else 16.
   int32_t GetMIDIControllerChannels() const { return ControllerChannels; }
+  YEditor* GetEditorView() const { return EditorView; }
+  bool IsResizeGuardFree() const { return ResizeGuard.load() == 0; }
+  bool IsViewResizing() const { return ViewResizing; }
+  bool IsHostResizeAllowed() const { return HostResizeAllowed; }
 
   // Whether the plug-in takes MIDI input / sends MIDI output (its event buses).
   static bool WantsMIDIInput(const YAudioPlugin& plugin);
@@ -267,6 +289,27 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   YVST3::SpeakerArrangement OutputArrangement = YVST3::kSpeakerArrStereo;
   int32_t LatencySamples = 0;
   int32_t TailSamples = 0;
+  friend class YEditor;
+  // Taken (0 -> 1) while attached runs and while ChangeEditorSize asks the
+  // host: the window's first sizing never reaches the host.
+  bool TakeResizeGuard();
+  void GiveResizeGuard() { ResizeGuard.store(0); }
+  // The host's context menu for the parameter at the press; true when it
+  // was shown.
+  bool PopupHostMenu(int32_t index);
+
+  // The one live view (cleared by the view's destructor) and the frame the
+  // host gave it (not counted).
+  YEditor* EditorView = nullptr;
+  YVST3::IPlugFrame* PlugFrame = nullptr;
+  std::atomic<int32_t> ResizeGuard{0};
+  // The index whose press showed the host's menu: its release opens no
+  // menu of ours.
+  int32_t HostMenuIndex = -1;
+  // The view's size as the host last set it (onSize) or was asked for: the
+  // window's later notice of that size is not sent back to the host.
+  int32_t HostViewWidth = -1;
+  int32_t HostViewHeight = -1;
   bool ViewResizing = false;
   YVST3::IComponentHandler* ComponentHandler = nullptr;    // counted
   YVST3::IComponentHandler2* ComponentHandler2 = nullptr;  // counted

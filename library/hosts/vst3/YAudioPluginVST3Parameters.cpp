@@ -215,8 +215,6 @@ tresult YAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
   return kResultOk;
 }
 
-IPlugView* YAudioPluginVST3Adapter::createView(FIDString) { return nullptr; }
-
 // ---- IEditController2 ----
 
 tresult YAudioPluginVST3Adapter::setKnobMode(KnobMode) { return kResultOk; }

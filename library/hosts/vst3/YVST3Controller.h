@@ -72,7 +72,7 @@ class IComponentHandler2 : public FUnknown {
   ~IComponentHandler2() = default;
 };
 
-// Views are declared where the editor is built; here only as a return type.
+// Views are declared in YVST3View.h; here only as a return type.
 class IPlugView;
 
 class IEditController : public IPluginBase {

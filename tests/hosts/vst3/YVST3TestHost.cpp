@@ -12,20 +12,6 @@ using namespace YVST3;
 
 namespace {
 
-// The common body of queryInterface for an object with one face: FUnknown
-// and Face give the object itself with one more reference.
-template <class Face, class Object>
-tresult QueryOne(Object* self, const TUID iid, void** object) {
-  if (!object) return kInvalidArgument;
-  if (Face::iid.Matches(iid) || FUnknown::iid.Matches(iid)) {
-    self->addRef();
-    *object = static_cast<Face*>(self);
-    return kResultOk;
-  }
-  *object = nullptr;
-  return kNoInterface;
-}
-
 // Copies a zero-terminated 8-bit field of at most size bytes.
 std::string FieldText(const char* field, size_t size) {
   return std::string(field, strnlen(field, size));
@@ -44,7 +30,7 @@ std::string VST3TextToUtf8(const char16_t* text, int32_t maxLength) {
 // Memory stream
 
 tresult YVST3MemoryStream::queryInterface(const TUID iid, void** object) {
-  return QueryOne<IBStream>(this, iid, object);
+  return YVST3QueryOne<IBStream>(this, iid, object);
 }
 
 tresult YVST3MemoryStream::read(void* buffer, int32_t numBytes, int32_t* numBytesRead) {
@@ -94,7 +80,7 @@ tresult YVST3MemoryStream::tell(int64_t* where) {
 // Attribute list and message
 
 tresult YVST3AttributeList::queryInterface(const TUID iid, void** object) {
-  return QueryOne<IAttributeList>(this, iid, object);
+  return YVST3QueryOne<IAttributeList>(this, iid, object);
 }
 
 tresult YVST3AttributeList::setInt(AttrID id, int64_t value) {
@@ -159,7 +145,7 @@ tresult YVST3AttributeList::getBinary(AttrID id, const void*& data, uint32_t& si
 
 YVST3Message::YVST3Message() : attributes(MakeVST3Object<YVST3AttributeList>()) {}
 
-tresult YVST3Message::queryInterface(const TUID iid, void** object) { return QueryOne<IMessage>(this, iid, object); }
+tresult YVST3Message::queryInterface(const TUID iid, void** object) { return YVST3QueryOne<IMessage>(this, iid, object); }
 
 void YVST3Message::setMessageID(FIDString newId) {
   hasId = newId != nullptr;
@@ -170,7 +156,7 @@ void YVST3Message::setMessageID(FIDString newId) {
 // Host application and component handler
 
 tresult YVST3HostApplication::queryInterface(const TUID iid, void** object) {
-  return QueryOne<IHostApplication>(this, iid, object);
+  return YVST3QueryOne<IHostApplication>(this, iid, object);
 }
 
 tresult YVST3HostApplication::getName(String128 text) {
@@ -205,6 +191,8 @@ tresult YVST3ComponentHandler::queryInterface(const TUID iid, void** object) {
     *object = static_cast<IComponentHandler*>(this);
   } else if (IComponentHandler2::iid.Matches(iid)) {
     *object = static_cast<IComponentHandler2*>(this);
+  } else if (OffersMenus && IComponentHandler3::iid.Matches(iid)) {
+    *object = static_cast<IComponentHandler3*>(this);
   } else {
     *object = nullptr;
     return kNoInterface;
@@ -233,7 +221,7 @@ void YVST3ComponentHandler::Clear() {
 // Parameter changes and events
 
 tresult YVST3ParamValueQueue::queryInterface(const TUID iid, void** object) {
-  return QueryOne<IParamValueQueue>(this, iid, object);
+  return YVST3QueryOne<IParamValueQueue>(this, iid, object);
 }
 
 tresult YVST3ParamValueQueue::getPoint(int32_t index, int32_t& sampleOffset, ParamValue& value) {
@@ -255,7 +243,7 @@ tresult YVST3ParamValueQueue::addPoint(int32_t sampleOffset, ParamValue value, i
 }
 
 tresult YVST3ParameterChanges::queryInterface(const TUID iid, void** object) {
-  return QueryOne<IParameterChanges>(this, iid, object);
+  return YVST3QueryOne<IParameterChanges>(this, iid, object);
 }
 
 IParamValueQueue* YVST3ParameterChanges::getParameterData(int32_t index) {
@@ -280,7 +268,7 @@ void YVST3ParameterChanges::AddPoint(ParamID id, int32_t sampleOffset, double va
 }
 
 tresult YVST3EventList::queryInterface(const TUID iid, void** object) {
-  return QueryOne<IEventList>(this, iid, object);
+  return YVST3QueryOne<IEventList>(this, iid, object);
 }
 
 tresult YVST3EventList::getEvent(int32_t index, Event& e) {

@@ -59,6 +59,20 @@ class YVST3Ptr {
   T* pointer = nullptr;
 };
 
+// The common body of queryInterface for an object with one face: FUnknown
+// and Face give the object itself with one more reference.
+template <class Face, class Object>
+YVST3::tresult YVST3QueryOne(Object* self, const YVST3::TUID iid, void** object) {
+  if (!object) return YVST3::kInvalidArgument;
+  if (Face::iid.Matches(iid) || YVST3::FUnknown::iid.Matches(iid)) {
+    self->addRef();
+    *object = static_cast<Face*>(self);
+    return YVST3::kResultOk;
+  }
+  *object = nullptr;
+  return YVST3::kNoInterface;
+}
+
 // The reference count shared by the host objects below.
 class YVST3RefCount {
  public:
@@ -172,8 +186,19 @@ class YVST3HostApplication final : public YVST3::IHostApplication {
 
 // Records what a controller tells its host, in order. Plug-ins may call it
 // from any thread. Owned by the test host (see YVST3HostApplication).
-class YVST3ComponentHandler final : public YVST3::IComponentHandler, public YVST3::IComponentHandler2 {
+class YVST3TestContextMenu;
+
+// The handler also makes context menus (IComponentHandler3, recording menus
+// of YVST3TestHostEditor.h) unless OffersMenus is off.
+class YVST3ComponentHandler final : public YVST3::IComponentHandler,
+                                    public YVST3::IComponentHandler2,
+                                    public YVST3::IComponentHandler3 {
  public:
+  YVST3ComponentHandler() = default;
+  ~YVST3ComponentHandler();
+  YVST3ComponentHandler(const YVST3ComponentHandler&) = delete;
+  YVST3ComponentHandler& operator=(const YVST3ComponentHandler&) = delete;
+
   enum class Kind { BeginEdit, PerformEdit, EndEdit, Restart, SetDirty, RequestOpenEditor, StartGroup, FinishGroup };
   struct Call {
     Kind kind;
@@ -198,9 +223,20 @@ class YVST3ComponentHandler final : public YVST3::IComponentHandler, public YVST
   YVST3::tresult startGroupEdit() override { return Record({Kind::StartGroup, 0, 0.0, 0}); }
   YVST3::tresult finishGroupEdit() override { return Record({Kind::FinishGroup, 0, 0.0, 0}); }
 
+  YVST3::IContextMenu* createContextMenu(YVST3::IPlugView* view, const YVST3::ParamID* id) override;
+
   std::vector<Call> Calls() const;
   void Clear();
   uint32_t References() const { return count.Value(); }
+
+  // Whether queryInterface answers IComponentHandler3, and whether
+  // createContextMenu makes a menu.
+  bool OffersMenus = true;
+  bool MakesMenus = true;
+  // The menus made (one reference each) and what each was asked for (-1:
+  // no parameter).
+  std::vector<YVST3TestContextMenu*> Menus;
+  std::vector<std::pair<YVST3::IPlugView*, int64_t>> MenuRequests;
 
  private:
   YVST3::tresult Record(const Call& call);

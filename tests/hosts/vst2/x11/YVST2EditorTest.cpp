@@ -4,7 +4,7 @@
 // First Debian's DPF and Zam libraries (a mapped child appears in the parent
 // and paints), then ours around a test plug-in whose editor is the framework's
 // editor window: the rectangle, the size requests to the host, the attach
-// guard during opening, keys, idle, closing and opening again, and parents
+// guard during opening, keys through the key translation, idle, closing and opening again, and parents
 // that are missing or die while the editor is in them. Children and map
 // states are xwininfo's.
 
@@ -23,6 +23,7 @@
 #include "hosts/HostWindows.h"
 #include "editor/YPluginEditorWindow.h"
 #include "graphics/YDrawer.h"
+#include "gui/YControlEvent.h"
 #include "gui/GuiTestSupport.h"
 #include "hosts/vst2/YAudioPluginVSTAdapter.h"
 #include "hosts/vst2/YVST2Entry.h"
@@ -97,8 +98,17 @@ class SizingWindow : public YPluginEditorWindow {
     Reported.push_back(newSize);
     YPluginEditorWindow::OnWindowSizeApplied(oldSize, newSize);
   }
+  // Takes every character (the keys it was sent are kept).
+  int32_t OnEvent(YControlEvent* event) override {
+    if (event->Type == YControlEvent::Char) {
+      Characters.push_back(event->Character);
+      return 1;
+    }
+    return YPluginEditorWindow::OnEvent(event);
+  }
   YPoint FirstSizing{0, 0};
   std::vector<YPoint> Reported;
+  std::vector<char16_t> Characters;
 };
 
 // A knob-sized control that fills itself; its caption stands for the
@@ -359,12 +369,18 @@ TEST_F(OurEditor, OpeningAsksTheHostNothing) {
   Display->DestroyWindow(parent);
 }
 
-TEST_F(OurEditor, KeysWithoutTranslationStayWithTheHost) {
+// Keys reach the editor window through the key translation; one it does
+// not handle stays with the host.
+TEST_F(OurEditor, KeysGoToTheEditorWindow) {
   NEEDS_GUI();
   YVST2TestHost& host = NewHost();
-  EXPECT_EQ(host.EditorKeyDown(0, 3), 0) << "no window";
+  EXPECT_EQ(host.EditorKeyDown('a', 0), 0) << "no window";
   const uintptr_t parent = Display->CreateParent(0, 0, 400, 300);
   ASSERT_EQ(host.OpenEditor(parent), 1);
+  EXPECT_EQ(host.EditorKeyDown('a', 0), 1);
+  const std::vector<char16_t>& characters = static_cast<SizingWindow*>(Plugin->Window())->Characters;
+  ASSERT_FALSE(characters.empty());
+  EXPECT_TRUE(characters[0] == u'a' || characters[0] == u'A');
   EXPECT_EQ(host.EditorKeyDown(0, 3), 0) << "character 0, virtual key 3 (clear)";
   EXPECT_EQ(host.EditorKeyUp(0, 3), 0);
   host.CloseEditor();

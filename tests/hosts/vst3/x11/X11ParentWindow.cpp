@@ -1,0 +1,44 @@
+// The host's parent window (X11ParentWindow.h). Reads Xlib: compiled on its
+// own.
+
+#include "X11ParentWindow.h"
+
+#include <X11/Xlib.h>
+
+X11ParentWindow::X11ParentWindow(int32_t width, int32_t height) {
+  Display* x = XOpenDisplay(nullptr);
+  display = x;
+  if (x == nullptr) return;
+  const int screen = DefaultScreen(x);
+  window = XCreateSimpleWindow(x, RootWindow(x, screen), 0, 0, unsigned(width), unsigned(height), 0,
+                               BlackPixel(x, screen), WhitePixel(x, screen));
+  XMapWindow(x, Window(window));
+  XSync(x, False);
+}
+
+X11ParentWindow::~X11ParentWindow() {
+  Destroy();
+  if (display != nullptr) XCloseDisplay(static_cast<Display*>(display));
+}
+
+void X11ParentWindow::Resize(int32_t width, int32_t height) {
+  if (display == nullptr || window == 0) return;
+  XResizeWindow(static_cast<Display*>(display), Window(window), unsigned(width), unsigned(height));
+  XSync(static_cast<Display*>(display), False);
+}
+
+void X11ParentWindow::Destroy() {
+  if (display == nullptr || window == 0) return;
+  XDestroyWindow(static_cast<Display*>(display), Window(window));
+  XSync(static_cast<Display*>(display), False);
+  window = 0;
+}
+
+void X11ParentWindow::Drain() {
+  if (display == nullptr) return;
+  Display* x = static_cast<Display*>(display);
+  while (XPending(x) > 0) {
+    XEvent event;
+    XNextEvent(x, &event);
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A host's parent window on the test display: a plain top-level X11 window
+// of its own connection, as a host gives a view to embed into. Xlib stays in
+// X11ParentWindow.cpp (compiled alone), so the controls' headers never meet
+// its macros.
+
+#include <cstdint>
+
+class X11ParentWindow {
+ public:
+  // Opens the display of $DISPLAY and maps a width x height window; Id() is
+  // 0 when that failed.
+  X11ParentWindow(int32_t width, int32_t height);
+  ~X11ParentWindow();
+  X11ParentWindow(const X11ParentWindow&) = delete;
+  X11ParentWindow& operator=(const X11ParentWindow&) = delete;
+
+  uint64_t Id() const { return window; }
+  void Resize(int32_t width, int32_t height);
+  // Destroys the window now, as a host that closes its window before it
+  // removes the view.
+  void Destroy();
+  // Handles what the server sent to this connection.
+  void Drain();
+
+ private:
+  void* display = nullptr;
+  uint64_t window = 0;
+};

@@ -1,0 +1,323 @@
+// The test host's editor path under Xvfb. First against editors nobody here
+// wrote (Debian's Zam VST 3 bundles): the view is embedded into a real parent
+// window and runs through the host's run loop, and xwininfo finds its mapped
+// child. Then ours: registration with each view's own loop, requests and
+// timers served by it, the parent resized through the frame, a parent
+// destroyed before removed, attach and remove ten times, two instances with
+// two loops, and the GUI tick's own driver once the view is gone.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VST3AdapterTestSupport.h"
+#include "X11ParentWindow.h"
+#include "YVST3TestHostEditor.h"
+#include "core/YEvent.h"
+#include "core/YEventQueue.h"
+#include "editor/YControlHelp.h"
+#include "editor/YPluginEditorWindow.h"
+#include "gui/GuiTestSupport.h"
+#include "hosts/vst3/YAudioPluginVST3Editor.h"
+#include "platform/x11/X11TestSupport.h"
+#include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11Gui.h"
+#include "plugin/YGuiTick.h"
+#include "system/YGpuSettings.h"
+
+using namespace YVST3;
+
+namespace yvst3editorx11_test {
+
+using X11Test::Tool;
+
+std::string Hex(uint64_t id) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "0x%llx", static_cast<unsigned long long>(id));
+  return text;
+}
+
+// The ids of the parent's children that xwininfo lists as mapped.
+std::vector<std::string> ViewableChildren(uint64_t parent) {
+  std::vector<std::string> viewable;
+  const std::string tree = Tool("xwininfo -children -id " + Hex(parent) + " 2>/dev/null");
+  size_t at = tree.find("child");
+  while ((at = tree.find("\n     0x", at)) != std::string::npos) {
+    const size_t start = at + 6;
+    const size_t end = tree.find(' ', start);
+    const std::string id = tree.substr(start, end - start);
+    if (Tool("xwininfo -id " + id + " | grep 'Map State'").find("IsViewable") != std::string::npos)
+      viewable.push_back(id);
+    at = end;
+  }
+  return viewable;
+}
+
+std::string ParentSize(uint64_t parent) {
+  const std::string info = Tool("xwininfo -id " + Hex(parent));
+  const auto field = [&](const char* name) {
+    const size_t at = info.find(name);
+    return at == std::string::npos ? std::string("?") : info.substr(at + std::strlen(name), info.find('\n', at) - at - std::strlen(name));
+  };
+  return field("Width: ") + "x" + field("Height: ");
+}
+
+// Turns the host's loop until the condition holds (at most five seconds).
+template <class Condition>
+bool TurnUntil(YVST3TestRunLoop& loop, X11ParentWindow& parent, Condition condition) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+    loop.RunOnce(20);
+    parent.Drain();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Editors nobody here wrote
+
+TEST(VST3EditorZam, TheHostEmbedsZamEditorsAndRunsThemThroughItsLoop) {
+  X11_TEST_NEEDS_DISPLAY();
+  // The compressors' and the equaliser's editors; ZamComp was also seen to
+  // open in Ardour under Xvfb.
+  for (const char* bundle : {"/usr/lib/vst3/ZamComp.vst3", "/usr/lib/vst3/ZamEQ2.vst3"}) {
+    SCOPED_TRACE(bundle);
+    std::error_code missing;
+    ASSERT_TRUE(std::filesystem::exists(bundle, missing)) << "install the Debian package zam-plugins";
+    YVST3TestHost host;
+    ASSERT_TRUE(host.LoadBundle(bundle)) << host.LastError();
+    const YVST3ClassInfo* effect = host.FindClass(kVstAudioEffectClass);
+    ASSERT_NE(effect, nullptr);
+    std::unique_ptr<YVST3TestPlugin> plugin = host.CreatePlugin(effect->cid);
+    ASSERT_TRUE(plugin) << host.LastError();
+    IPlugView* view = plugin->Controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_GT(size.getWidth(), 0);
+    EXPECT_GT(size.getHeight(), 0);
+
+    X11ParentWindow parent(size.getWidth(), size.getHeight());
+    ASSERT_NE(parent.Id(), 0u);
+    YVST3TestRunLoop loop;
+    YVST3TestFrame frame(&loop);
+    frame.Resizer = [&parent](int32_t width, int32_t height) { parent.Resize(width, height); };
+    EXPECT_EQ(view->setFrame(&frame), kResultOk);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(parent.Id())), kPlatformTypeX11EmbedWindowID), kResultOk);
+    // Their editors ask the frame for the run loop and register with it.
+    EXPECT_FALSE(loop.Handlers().empty() && loop.Timers().empty());
+    EXPECT_TRUE(TurnUntil(loop, parent, [&] { return ViewableChildren(parent.Id()).size() == 1; }))
+        << Tool("xwininfo -tree -id " + Hex(parent.Id()));
+    // A few more turns: timers and repaints under the host's loop.
+    for (int i = 0; i < 20; ++i) {
+      loop.RunOnce(10);
+      loop.FireTimers();
+    }
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(loop.Handlers().empty());
+    EXPECT_TRUE(loop.Timers().empty());
+    view->setFrame(nullptr);
+    view->release();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Ours
+
+class EditorPlugin : public VST3ListeningPlugin {
+ public:
+  explicit EditorPlugin(YWindowsModule* module) : module(module) {}
+  bool PrepareEditor() override { return true; }
+  std::unique_ptr<YEditorWindowInterface> CreateEditorWindow(const YString&) override {
+    auto window = std::make_unique<YPluginEditorWindow>(module->PseudoRoot, YString("Editor"), this);
+    window->style = module->Style;
+    window->root = window.get();
+    window->size = YPoint{320, 200};
+    window->minimalSize = YPoint{100, 80};
+    window->Set(YControl::Flag::MinimalSizeComputed);
+    return window;
+  }
+
+ private:
+  YWindowsModule* module;
+};
+
+// One instance: the adapter, its view and the host's window, loop and frame.
+struct Instance {
+  explicit Instance(YWindowsModule* module) {
+    processor = MakeVST3Adapter(std::make_unique<EditorPlugin>(module));
+    adapter = AdapterOf(processor);
+    controller = YVST3Ptr<IEditController>::Query(processor.Get());
+    component = YVST3Ptr<IComponent>::Query(processor.Get());
+    component->initialize(&application);
+    view = controller->createView("editor");
+    view->setFrame(&frame);
+    frame.Resizer = [this](int32_t width, int32_t height) { parent.Resize(width, height); };
+  }
+  ~Instance() {
+    if (view != nullptr) {
+      view->setFrame(nullptr);
+      view->release();
+    }
+    component->terminate();
+  }
+  tresult Attach() { return view->attached(reinterpret_cast<void*>(uintptr_t(parent.Id())), kPlatformTypeX11EmbedWindowID); }
+  YAudioPluginVST3Adapter::YEditor* Editor() const { return adapter->GetEditorView(); }
+
+  YVST3HostApplication application{u"Tarnwick Test Host"};
+  X11ParentWindow parent{400, 300};
+  YVST3TestRunLoop loop;
+  YVST3TestFrame frame{&loop};
+  YVST3Ptr<IAudioProcessor> processor;
+  YAudioPluginVST3Adapter* adapter = nullptr;
+  YVST3Ptr<IEditController> controller;
+  YVST3Ptr<IComponent> component;
+  IPlugView* view = nullptr;
+};
+
+class VST3EditorUnderX : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!X11Test::PrepareDisplay()) {
+      if (std::getenv("CI") != nullptr) FAIL() << "no X display under CI";
+      GTEST_SKIP() << "no X display (run through CTest for its Xvfb)";
+    }
+    Ready = true;
+    YX11Gui::Install();
+    Module = std::make_unique<YHelpGuiModule>();
+    Module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
+    Loop = YX11Gui::GetEventLoop();
+  }
+  void TearDown() override {
+    if (!Ready) return;
+    Module.reset();
+    YX11Gui::Uninstall();
+    YGpuSettings::ResetToInitial();
+  }
+  bool Ready = false;
+  std::unique_ptr<YHelpGuiModule> Module;
+  YX11EventLoop* Loop = nullptr;
+};
+
+TEST_F(VST3EditorUnderX, TheViewRunsTheGuiThroughTheHostsLoopWhileAttached) {
+  Instance one(Module.get());
+  ASSERT_EQ(one.Attach(), kResultOk);
+  const std::vector<int> descriptors = Loop->GetDescriptors();
+  ASSERT_EQ(descriptors.size(), 2u) << "the X connection and the request queue";
+  std::vector<int> registered;
+  for (const auto& h : one.loop.Handlers()) registered.push_back(h.descriptor);
+  EXPECT_EQ(registered, descriptors);
+  ASSERT_EQ(one.loop.Timers().size(), 1u);
+  // At the GUI tick's period (the window manager's tick timer).
+  const uint32_t period = YX11Gui::GetServices()->GetTickPeriod();
+  EXPECT_EQ(one.loop.Timers()[0].interval, uint64_t(period > 0 ? period : YAudioPluginInterface::TouchTimerPeriod));
+  EXPECT_TRUE(TurnUntil(one.loop, one.parent, [&] { return ViewableChildren(one.parent.Id()).size() == 1; }))
+      << Tool("xwininfo -tree -id " + Hex(one.parent.Id()));
+
+  // A request from another thread wakes the host's loop.
+  std::atomic<bool> ran{false};
+  std::thread poster([&] { Loop->Post([&] { ran = true; }); });
+  poster.join();
+  EXPECT_TRUE(TurnUntil(one.loop, one.parent, [&] { return ran.load(); }));
+  EXPECT_GE(one.loop.FireTimers(), 1);
+
+  // The editor's own size change resizes the host's window.
+  EXPECT_TRUE(one.adapter->ChangeEditorSize(360, 240));
+  ASSERT_FALSE(one.frame.Resizes.empty());
+  EXPECT_EQ(ParentSize(one.parent.Id()), "360x240");
+
+  EXPECT_EQ(one.view->removed(), kResultFalse);
+  EXPECT_TRUE(one.loop.Handlers().empty());
+  EXPECT_TRUE(one.loop.Timers().empty());
+  EXPECT_EQ(one.loop.References(), 1u);
+  EXPECT_TRUE(TurnUntil(one.loop, one.parent, [&] { return ViewableChildren(one.parent.Id()).empty(); }));
+}
+
+TEST_F(VST3EditorUnderX, AttachAndRemoveTenTimesAndTwoInstancesWithTwoLoops) {
+  Instance one(Module.get());
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(one.Attach(), kResultOk);
+    EXPECT_EQ(one.loop.Handlers().size(), 2u);
+    EXPECT_EQ(one.loop.Timers().size(), 1u);
+    one.loop.RunOnce(0);
+    EXPECT_EQ(one.view->removed(), kResultFalse);
+    EXPECT_TRUE(one.loop.Handlers().empty());
+  }
+  Instance two(Module.get());
+  ASSERT_EQ(one.Attach(), kResultOk);
+  ASSERT_EQ(two.Attach(), kResultOk);
+  EXPECT_EQ(one.loop.Handlers().size(), 2u);
+  EXPECT_EQ(two.loop.Handlers().size(), 2u);
+  for (const auto& h : two.loop.Handlers())
+    EXPECT_EQ(h.handler, static_cast<Linux::IEventHandler*>(two.Editor()));
+  EXPECT_TRUE(TurnUntil(two.loop, two.parent, [&] { return ViewableChildren(two.parent.Id()).size() == 1; }));
+  EXPECT_EQ(two.view->removed(), kResultFalse);
+  EXPECT_TRUE(two.loop.Handlers().empty());
+  EXPECT_EQ(one.loop.Handlers().size(), 2u) << "the other view keeps its loop";
+  EXPECT_EQ(one.view->removed(), kResultFalse);
+}
+
+TEST_F(VST3EditorUnderX, AParentDestroyedBeforeRemovedAndAHostThatNeverRemoves) {
+  {
+    Instance one(Module.get());
+    ASSERT_EQ(one.Attach(), kResultOk);
+    EXPECT_TRUE(TurnUntil(one.loop, one.parent, [&] { return ViewableChildren(one.parent.Id()).size() == 1; }));
+    one.parent.Destroy();
+    EXPECT_EQ(one.view->removed(), kResultFalse);
+    for (int i = 0; i < 5; ++i) Loop->RunOnce(10);
+    // A new parent takes the editor again.
+    X11ParentWindow again(400, 300);
+    ASSERT_EQ(one.view->attached(reinterpret_cast<void*>(uintptr_t(again.Id())), kPlatformTypeX11EmbedWindowID),
+              kResultOk);
+    EXPECT_TRUE(TurnUntil(one.loop, again, [&] { return ViewableChildren(again.Id()).size() == 1; }));
+    EXPECT_EQ(one.view->removed(), kResultFalse);
+  }
+  // Never removed: the view's end detaches and unregisters.
+  Instance two(Module.get());
+  ASSERT_EQ(two.Attach(), kResultOk);
+  EXPECT_EQ(two.loop.Handlers().size(), 2u);
+  YAudioPlugin* plugin = two.adapter->GetPlugin();
+  two.view->release();  // the host's only reference, without removed or setFrame(null)
+  two.view = nullptr;
+  EXPECT_TRUE(two.loop.Handlers().empty());
+  EXPECT_TRUE(two.loop.Timers().empty());
+  EXPECT_EQ(two.loop.References(), 1u);
+  EXPECT_FALSE(plugin->IsEditorShown());
+  EXPECT_TRUE(TurnUntil(two.loop, two.parent, [&] { return ViewableChildren(two.parent.Id()).empty(); }));
+}
+
+// Once the view is removed the GUI tick's own driver runs the deferred
+// requests again, with no view attached.
+TEST_F(VST3EditorUnderX, AfterRemovedTheTicksOwnDriverRunsDeferredRequests) {
+  struct Receiver : YEventReceiver {
+    void On(YEventArgs*) { ran.set_value(); }
+    std::promise<void> ran;
+  } receiver;
+  YPlainEvent request;
+  request.AddHandler(&receiver, &Receiver::On);
+  {
+    Instance one(Module.get());
+    one.adapter->JoinGuiTick();
+    ASSERT_EQ(one.Attach(), kResultOk);
+    EXPECT_TRUE(YGuiTick::GetGlobal().IsRegistered(one.adapter));
+    EXPECT_EQ(one.view->removed(), kResultFalse);
+    EXPECT_FALSE(one.adapter->GetPlugin()->HoldsHostLoop());
+    ASSERT_TRUE(request.ExecuteLater(nullptr, YEventArgs{}));
+    EXPECT_EQ(receiver.ran.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  }
+  request.CancelPending();
+}
+
+}  // namespace yvst3editorx11_test
