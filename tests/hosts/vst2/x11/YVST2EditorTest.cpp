@@ -22,7 +22,6 @@
 #include "YVST2TestHost.h"
 #include "hosts/HostWindows.h"
 #include "editor/YPluginEditorWindow.h"
-#include "graphics/YDrawer.h"
 #include "gui/YControlEvent.h"
 #include "gui/GuiTestSupport.h"
 #include "hosts/vst2/YAudioPluginVSTAdapter.h"
@@ -111,19 +110,8 @@ class SizingWindow : public YPluginEditorWindow {
   std::vector<char16_t> Characters;
 };
 
-// A knob-sized control that fills itself; its caption stands for the
-// state of the editor's controls.
-class Knob : public YControl {
- public:
-  explicit Knob(YControl* parent) : YControl(parent, YString("Knob")) {}
-  bool Paint(YDrawer& drawer) override {
-    drawer.FillRectangle(YRect::FromSize(size.X, size.Y), YColor::FromRgba(200, 120, 40), BlendCopy);
-    return false;
-  }
-};
-
 // The gain plug-in with that editor window, made in the GUI module's pseudo
-// root with a knob.
+// root with a child control whose caption stands for its state.
 class EditorPlugin : public GainFixturePlugin {
  public:
   bool PrepareEditor() override { return HasEditor; }
@@ -136,9 +124,7 @@ class EditorPlugin : public GainFixturePlugin {
     GuiTest::Place(*window, 0, 0, 400, 300);
     window->Clear(YControl::Flag::AutoSaveState);
     window->Clear(YControl::Flag::MoveToScreenCenter);
-    auto* child = new Knob(window.get());
-    child->root = window.get();
-    child->controlType = 3;  // a look that paints
+    auto* child = new YControl(window.get(), YString("Knob"));
     GuiTest::Place(*child, 10, 10, 40, 40);
     child->SetCaption(YString("kept"), 0);
     return window;
