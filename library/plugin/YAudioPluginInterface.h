@@ -119,6 +119,34 @@ class YAudioPluginInterface : public YEventReceiver {
     return false;
   }
 
+  // ---- editor guards (host UI thread) ----
+  // 1 while an adapter opens its editor or asks its host for a new editor
+  // size: the size requests the window's own sizing causes meanwhile are
+  // refused instead of reaching the host, and a resize from inside the
+  // host's answer does not recurse.
+  std::atomic<int32_t> AttachGuard{0};
+  std::atomic<int32_t> ResizeGuard{0};
+  // Holds one of them for a scope when it was free (0 -> 1 by
+  // compare-and-swap) and gives it back at the end, also when the scope
+  // raises; a hold that did not take it gives nothing back.
+  class GuardHold {
+   public:
+    explicit GuardHold(std::atomic<int32_t>& guard) : Guard(guard) {
+      int32_t expected = 0;
+      Taken = Guard.compare_exchange_strong(expected, 1, std::memory_order_acq_rel);
+    }
+    ~GuardHold() {
+      if (Taken) Guard.store(0, std::memory_order_release);
+    }
+    GuardHold(const GuardHold&) = delete;
+    GuardHold& operator=(const GuardHold&) = delete;
+    bool IsTaken() const { return Taken; }
+
+   private:
+    std::atomic<int32_t>& Guard;
+    bool Taken = false;
+  };
+
   // ---- attachment (adapter's constructor) ----
   // Takes the plug-in, holds a reference to its module, points the plug-in
   // at this interface, runs its Initialize (a YException is shown as a

@@ -56,6 +56,16 @@ class YGuiServices {
   // none elsewhere.
   virtual YControl* GetControlUnderMouse() { return nullptr; }
 
+  // ---- hosts without a run loop (GUI thread) ----
+  // One turn of the GUI thread's own event sources without waiting (window
+  // system events, posted requests, due timers); the number handled.
+  virtual int32_t TurnEventLoop() { return 0; }
+  // Whether a native window id a host passed names a window that exists.
+  virtual bool IsLiveWindow(uintptr_t window) {
+    static_cast<void>(window);
+    return false;
+  }
+
   // ---- styles ----
   // The module's style made from its style settings (the styles' creation:
   // the settings files, sharing, the fallbacks); the node overrides them

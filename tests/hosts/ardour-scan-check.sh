@@ -24,6 +24,7 @@ expect "$v2" 'name="Tarnwick"'
 expect "$v2" 'creator="Corvane"\|vendor="Corvane"'
 expect "$v2" 'n_inputs="2"'
 expect "$v2" 'n_outputs="2"'
+expect "$v2" 'has_editor="1"'
 expect "$v3" 'uid="436F56616170726F5461576B5461576B"'
 expect "$v3" 'name="Tarnwick"'
 # ardour shows the class record's vendor when the class has one (the factory's

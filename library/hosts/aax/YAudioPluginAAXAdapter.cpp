@@ -9,6 +9,7 @@
 #include "core/YLocker.h"
 #include "core/YStringConvert.h"
 #include "hosts/aax/YAAXDescription.h"
+#include "hosts/aax/YAAXGUI.h"
 #include "hosts/aax/standin/AAX_CString.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YGuiTick.h"
@@ -55,6 +56,8 @@ YAudioPluginAAXAdapter::YAudioPluginAAXAdapter(std::unique_ptr<YAudioPlugin> plu
 YAudioPluginAAXAdapter::~YAudioPluginAAXAdapter() {
   // No tick may reach the controller or the GUI from here on.
   LeaveGuiTick();
+  // A GUI object the host still holds no longer reaches this adapter.
+  if (GUI != nullptr) GUI->ForgetEffect();
   GUI = nullptr;
   ChunkStream.Clear();
 }

@@ -95,6 +95,21 @@ class YAudioPluginAAXAdapter : public AAX_CEffectParameters, public YAudioPlugin
   void SendBypassAutomation(bool on);
   void GenerateMIDIEvent(int32_t position, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
+  // The editor asks the host's view for a new size (SetViewSize); never
+  // resized here, so always false (YAAXEditor.cpp).
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
+  // A press or release on the control of a host parameter goes to the host's
+  // view container (the decimal identifier, the modifiers with the secondary
+  // button for the right and middle buttons), then to the interface's own
+  // gesture handling. Nothing at all while no view is attached.
+  void TouchAutomation(int32_t index, YParameterGestureArgs& event) override;
+  // The editor's mouse event kinds.
+  static constexpr int32_t MouseLeftDown = 0;
+  static constexpr int32_t MouseRightDown = 1;
+  static constexpr int32_t MouseMiddleDown = 2;
+  static constexpr int32_t MouseLeftUp = 3;
+  static constexpr int32_t MouseRightUp = 4;
+  static constexpr int32_t MouseMiddleUp = 5;
   // The results of the three edit operations (the interface's are void).
   AAX_Result BeginEditResult(int32_t index);
   AAX_Result PerformEditResult(int32_t index, double value);

@@ -137,9 +137,9 @@ void YAudioPluginVSTAdapter::Construct(std::unique_ptr<YAudioPlugin> plugin, int
 
   ReportLatency(p->GetReportedLatency());
 
-  // No editor is announced until the graphical interface gives the plug-in
-  // one: a host would otherwise offer a window that never opens. The editor
-  // opcodes answer 0 meanwhile.
+  // The editor is announced for every instance; a plug-in without one
+  // answers 0 to effEditGetRect and effEditOpen.
+  Effect.flags |= effFlagsHasEditor;
 }
 
 YAudioPluginVSTAdapter::~YAudioPluginVSTAdapter() {
@@ -478,10 +478,12 @@ bool YAudioPluginVSTAdapter::getOutputProperties(int32_t index, YVST2PinProperti
 // ---- the dispatcher ----
 
 intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
-  // Set-up and state calls come on the host's main thread: they and a GUI
-  // tick never overlap (YGuiTick::GetLock).
+  // Set-up, state and editor calls come on the host's main thread: they and
+  // a GUI tick never overlap (YGuiTick::GetLock, the GUI lock).
   const bool setup = opcode == effSetSampleRate || opcode == effSetBlockSize || opcode == effMainsChanged ||
-                     opcode == effGetChunk || opcode == effSetChunk || opcode == effSetProgram;
+                     opcode == effGetChunk || opcode == effSetChunk || opcode == effSetProgram ||
+                     opcode == effEditGetRect || opcode == effEditOpen || opcode == effEditClose ||
+                     opcode == effEditIdle || opcode == effEditKeyDown || opcode == effEditKeyUp;
   YOptionalLocker tick(setup ? &YGuiTick::GetLock() : nullptr);
   switch (opcode) {
     case effSetProgram:
@@ -514,9 +516,21 @@ intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_
         suspend();
       return 0;
     case effEditGetRect:
-      // No editor yet: no rectangle.
-      if (ptr != nullptr) *static_cast<YVST2Rect**>(ptr) = nullptr;
+      return Editor.getRect(static_cast<YVST2Rect**>(ptr));
+    case effEditOpen:
+      return Editor.open(ptr);
+    case effEditClose:
+      Editor.close();
       return 0;
+    case effEditIdle:
+      Editor.idle();
+      return 0;
+    case effEditKeyDown:
+      return Editor.onKeyDown(index, value);
+    case effEditKeyUp:
+      return Editor.onKeyUp(index, value);
+    case effSetEditKnobMode:
+      return Editor.setKnobMode(value) ? 1 : 0;
     case effIdentify:
       return IdentifyAnswer;
     case effGetChunk:
@@ -561,9 +575,9 @@ intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_
     case effSetTotalSampleToProcess:
       return value;
     default:
-      // effOpen, effClose, effSetProgramName, the editor's opcodes,
-      // effString2Parameter, effGetProgramNameIndexed, effSetBypass, tails,
-      // parameter properties and everything unknown.
+      // effOpen, effClose, effSetProgramName, effString2Parameter,
+      // effGetProgramNameIndexed, effSetBypass, tails, parameter properties
+      // and everything unknown.
       return 0;
   }
 }

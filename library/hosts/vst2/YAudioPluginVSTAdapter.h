@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "core/YArray.h"
+#include "core/YGraphicsTypes.h"
 #include "core/YCriticalSection.h"
 #include "core/YString.h"
 #include "hosts/vst2/YVST2Interface.h"
@@ -34,9 +35,60 @@
 #include "system/YMemoryStream.h"
 
 class YAudioPlugin;
+class YControl;
 
 class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
  public:
+  // The editor the host drives through the editor opcodes: it turns them into
+  // operations of the plug-in's editor window, which the plug-in creates once
+  // and keeps; closing only detaches it. The parent is the host's X window,
+  // passed as a pointer-sized id. All on the host's UI thread, under the GUI
+  // lock (the dispatcher takes it).
+  class YEditor {
+   public:
+    explicit YEditor(YAudioPluginVSTAdapter* adapter) : Adapter(adapter) {}
+
+    // The editor's rectangle (one record shared by every instance; hosts copy
+    // it at once): creates the editor window when there is none. 0, with the
+    // pointer unchanged, when the plug-in has no editor.
+    int32_t getRect(YVST2Rect** rect);
+    // Creates, opens hosted, embeds, attaches, sizes and shows the editor
+    // window in the parent. 0 without an editor, and for a parent of 0 or one
+    // that names no window (nothing is created then).
+    int32_t open(void* parent);
+    // Detaches the editor window from the host's window; it and its controls
+    // stay.
+    void close();
+    // True once open has recorded a parent window.
+    bool isOpen() const { return ParentWindow != 0; }
+    uintptr_t GetParentWindow() const { return ParentWindow; }
+    // The plug-in's pending updates, then one turn of the GUI's event sources
+    // without waiting (events, requests, due timers, and so the GUI tick).
+    void idle();
+    // The key for the editor window; 1 when it was handled.
+    int32_t onKeyDown(int32_t character, intptr_t virtualKey);
+    int32_t onKeyUp(int32_t character, intptr_t virtualKey);
+    bool setKnobMode(intptr_t mode) {
+      static_cast<void>(mode);
+      return false;
+    }
+
+    // Width and height of the editor window as the host is told them: the
+    // window's size, while collapsed the wider of its size and collapsed size
+    // by the collapsed height; 4 pixels or less count as 0.
+    static YPoint ReportedSize(YControl* window);
+    // The editor window as a control, or null.
+    YControl* GetWindowControl() const;
+
+   private:
+    int32_t Key(const char* operation, int32_t character, intptr_t virtualKey, bool down);
+
+    YAudioPluginVSTAdapter* Adapter;
+    uintptr_t ParentWindow = 0;
+  };
+  // Widths and heights up to this are reported as 0.
+  static constexpr int32_t SmallestReportedExtent = 4;
+
   // Identity answered to the host.
   static constexpr char FormatNameText[] = "VST";
   static constexpr char VendorName[] = "Corvane";
@@ -121,6 +173,13 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
   void NotifyPresetChanged() override;
+  // Asks the host for the editor's new size (audioMasterSizeWindow). False
+  // without an attached editor window, while an open or another resize holds
+  // the attach guard, and when the host declines: the window keeps its size,
+  // and the plug-in never resizes the host's windows.
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
+
+  YEditor& GetEditor() { return Editor; }
 
   // ---- what tests and the editor read ----
   int32_t GetHostVersion() const { return HostVersion; }
@@ -208,4 +267,5 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   bool TrustOfflineProcessLevel = true;
   YArray<YString, 8> InputPinNames;
   YArray<YString, 8> OutputPinNames;
+  YEditor Editor{this};
 };

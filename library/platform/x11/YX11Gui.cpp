@@ -15,6 +15,7 @@
 #include "gui/styles/YStyleCreation.h"
 #include "platform/x11/YDrawerOpenGL.h"
 #include "platform/x11/YX11EventLoop.h"
+#include "platform/x11/YX11HostWindows.h"
 #include "platform/x11/YX11WindowSystem.h"
 #include "presets/YNewPresetQuestion.h"
 #include "windows/YWindows.h"
@@ -46,6 +47,12 @@ YX11GuiServices::YX11GuiServices(YX11EventLoop& loop) : loop(loop) {}
 YX11GuiServices::~YX11GuiServices() = default;
 
 void YX11GuiServices::ReleaseGlobalOpenGL() { YDrawerOpenGL::ReleaseGlobalOpenGL(); }
+
+int32_t YX11GuiServices::TurnEventLoop() { return loop.RunOnce(0); }
+
+bool YX11GuiServices::IsLiveWindow(uintptr_t window) {
+  return YX11IsLiveWindow(dynamic_cast<YX11WindowSystem*>(YWindows::GetWindowSystem()), window);
+}
 
 // Windows draw through OpenGL while the GPU mode is not 0 and their set-up
 // succeeds; otherwise through the software drawer.

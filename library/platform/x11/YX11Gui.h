@@ -40,6 +40,11 @@ class YX11GuiServices : public YGuiServices {
   YControl* GetControlUnderMouse() override;
   void CreateStyle(YWindowsModule& module, const YXmlNode* settings) override;
   void ReleaseGlobalOpenGL() override;
+  // RunOnce (0) of the loop.
+  int32_t TurnEventLoop() override;
+  // Asked on the window system's connection, or on a connection of its own
+  // while there is none; an error answers false.
+  bool IsLiveWindow(uintptr_t window) override;
 
   // The running tick's period (0 while none runs).
   uint32_t GetTickPeriod() const { return tickPeriod; }

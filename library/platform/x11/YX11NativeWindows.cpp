@@ -592,7 +592,16 @@ void YX11WindowSystem::UpdateWindow(YControl* control) {
   if (record == nullptr || record->Native == 0) return;
   const YRect area = record->Invalid;
   record->Invalid = YRect::Empty();
+  if (record->HostParent == 0) {
+    PaintWindow(window, area);
+    return;
+  }
+  // A host's window may be destroyed (ours with it) before its destruction
+  // reaches us: the frame's X and GLX requests then fail, and outside a trap
+  // that ends the host's process.
+  YX11ErrorTrap trap(display->Get());
   PaintWindow(window, area);
+  trap.End();
 }
 
 // The window's OpenGL drawer while it has a context, else null (the window
@@ -705,6 +714,14 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       if (event.xdestroywindow.window != record->Native) return true;
       display->ForgetControl(record->Native);
       record->PaintContext.Release();
+      // Its OpenGL context too: drawing into the dead drawable is an X error
+      // outside any trap, which ends the host's process.
+      if (record->HasContext && contextHooks.Release) {
+        YX11ErrorTrap trap(x);
+        contextHooks.Release(window);
+        trap.End();
+      }
+      record->HasContext = false;
       if (grabbingPopup == record->Native) grabbingPopup = 0;
       shownPopups.erase(std::remove(shownPopups.begin(), shownPopups.end(), record->Native), shownPopups.end());
       if (captureWindow == window) captureWindow = nullptr;

@@ -489,6 +489,43 @@ std::unique_ptr<AAX_CEffectGUI> FakeAAXHost::CreateGUI(const std::string& effect
   return std::unique_ptr<AAX_CEffectGUI>(create ? create() : nullptr);
 }
 
+AAX_Result FakeAAXHost::OpenView(AAX_CEffectGUI& gui, FakeAAXInstance& instance, FakeAAXViewContainer& container,
+                                  AAX_Point* size) {
+  if (gui.GetEffectParameters() == nullptr) {
+    const AAX_Result initialized = gui.Initialize(instance.Effect());
+    if (initialized != AAX_SUCCESS) return initialized;
+  }
+  AAX_Point viewSize;
+  const AAX_Result sized = gui.GetViewSize(&viewSize);
+  if (size != nullptr) *size = viewSize;
+  gui.SetViewContainer(&container);
+  return sized;
+}
+
+void FakeAAXHost::CloseView(AAX_CEffectGUI& gui) { gui.SetViewContainer(nullptr); }
+
+AAX_Result FakeAAXViewContainer::GetModifiers(uint32_t* modifiers) {
+  if (modifiers == nullptr) return AAX_ERROR_NULL_OBJECT;
+  *modifiers = Modifiers;
+  return AAX_SUCCESS;
+}
+
+AAX_Result FakeAAXViewContainer::SetViewSize(AAX_Point& size) {
+  SizeRequests.push_back(size);
+  if (OnSetViewSize) OnSetViewSize();
+  return AAX_SUCCESS;
+}
+
+AAX_Result FakeAAXViewContainer::HandleParameterMouseDown(AAX_CParamID identifier, uint32_t modifiers) {
+  MouseCalls.push_back({true, identifier != nullptr ? identifier : "", modifiers});
+  return AAX_SUCCESS;
+}
+
+AAX_Result FakeAAXViewContainer::HandleParameterMouseUp(AAX_CParamID identifier, uint32_t modifiers) {
+  MouseCalls.push_back({false, identifier != nullptr ? identifier : "", modifiers});
+  return AAX_SUCCESS;
+}
+
 bool FakeAAXHost::ProcessBlock(std::span<FakeAAXInstance* const> instances, int32_t frames) {
   if (frames < 0 || frames > MaxBlockSize) {
     Error = "block of " + std::to_string(frames) + " samples outside 0.." + std::to_string(MaxBlockSize);

@@ -24,6 +24,7 @@
 //                      the effect's ResetFieldData once the effect is initialised
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,6 +35,7 @@
 #include "hosts/aax/standin/AAX_IAutomationDelegate.h"
 #include "hosts/aax/standin/AAX_IController.h"
 #include "hosts/aax/standin/AAX_ITransport.h"
+#include "hosts/aax/standin/AAX_IViewContainer.h"
 #include "hosts/aax/standin/YAAXCollection.h"
 #include "hosts/aax/standin/YAAXMIDINode.h"
 
@@ -84,6 +86,34 @@ struct FakeAAXChunkData {
 };
 
 class FakeAAXHost;
+
+// The host's view container of an editor view: a native window (an X window
+// id in the pointer) or another type, the modifiers the host reports, and a
+// record of what the GUI asked of it. OnSetViewSize runs inside SetViewSize,
+// as a host's resize calls back into the view.
+class FakeAAXViewContainer : public AAX_IViewContainer {
+ public:
+  FakeAAXViewContainer(int32_t type, uintptr_t nativeWindow) : Type(type), Native(nativeWindow) {}
+
+  int32_t GetType() override { return Type; }
+  void* GetPtr() override { return reinterpret_cast<void*>(Native); }
+  AAX_Result GetModifiers(uint32_t* modifiers) override;
+  AAX_Result SetViewSize(AAX_Point& size) override;
+  AAX_Result HandleParameterMouseDown(AAX_CParamID identifier, uint32_t modifiers) override;
+  AAX_Result HandleParameterMouseUp(AAX_CParamID identifier, uint32_t modifiers) override;
+
+  struct MouseCall {
+    bool Down;
+    std::string Identifier;
+    uint32_t Modifiers;
+  };
+  int32_t Type;
+  uintptr_t Native;
+  uint32_t Modifiers = 0;
+  std::vector<AAX_Point> SizeRequests;
+  std::vector<MouseCall> MouseCalls;
+  std::function<void()> OnSetViewSize;
+};
 
 // One effect instance with its controller, automation and algorithm context.
 class FakeAAXInstance : public AAX_IController, public AAX_IAutomationDelegate {
@@ -268,6 +298,13 @@ class FakeAAXHost {
   // The effect's GUI through its GUI creation procedure (null when it has none
   // or the procedure gives none).
   std::unique_ptr<AAX_CEffectGUI> CreateGUI(const std::string& effectID);
+  // A view opened as a host opens it: Initialize with the instance's effect
+  // (the view's contents), GetViewSize (its answer in *size when given), then
+  // the container. CloseView takes the container away; Initialize is not
+  // repeated for a GUI that had a view.
+  AAX_Result OpenView(AAX_CEffectGUI& gui, FakeAAXInstance& instance, FakeAAXViewContainer& container,
+                      AAX_Point* size = nullptr);
+  void CloseView(AAX_CEffectGUI& gui);
 
   // One block for the given instances: GenerateCoefficients of each (packets
   // reach the ports), the block length and queued MIDI set, then the process

@@ -126,7 +126,7 @@ TEST(VST2Adapter, EffectRecordDescribesTheInstance) {
   EXPECT_EQ(effect->numPrograms, 1);
   EXPECT_EQ(effect->numParams, rig.Plugin->GetHostParameterCount());
   EXPECT_GT(effect->numParams, 0);
-  EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsProgramChunks);
+  EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsHasEditor);
   EXPECT_EQ(effect->version, 1);
   EXPECT_FLOAT_EQ(effect->ioRatio, 1.0f);
   EXPECT_EQ(effect->object, static_cast<void*>(rig.Adapter));

@@ -48,6 +48,7 @@ TEST(VST2Product, EntryBuildsTheProductInstance) {
   EXPECT_GE(effect->numParams, 0);
   EXPECT_EQ(effect->flags & (effFlagsCanReplacing | effFlagsProgramChunks), effFlagsCanReplacing | effFlagsProgramChunks);
   EXPECT_EQ(effect->flags & effFlagsIsSynth, 0);
+  EXPECT_TRUE(effect->flags & effFlagsHasEditor);
   EXPECT_EQ(host.GetEffectName(), "Tarnwick");
   EXPECT_EQ(host.GetProductString(), "Tarnwick");
   EXPECT_EQ(host.GetVendorString(), "Corvane");

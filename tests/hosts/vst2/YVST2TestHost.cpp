@@ -250,6 +250,30 @@ YVST2MidiEvent YVST2TestHost::MakeMidiEvent(int32_t deltaFrames, uint8_t status,
   return event;
 }
 
+bool YVST2TestHost::GetEditorRect(YVST2Rect& rect, const YVST2Rect** address) {
+  YVST2Rect* given = nullptr;
+  if (Dispatch(effEditGetRect, 0, 0, &given) == 0 || given == nullptr) return false;
+  rect = *given;
+  if (address != nullptr) *address = given;
+  return true;
+}
+
+intptr_t YVST2TestHost::OpenEditor(uintptr_t parent) {
+  return Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent));
+}
+
+void YVST2TestHost::IdleEditor() { Dispatch(effEditIdle); }
+
+void YVST2TestHost::CloseEditor() { Dispatch(effEditClose); }
+
+intptr_t YVST2TestHost::EditorKeyDown(int32_t character, int32_t virtualKey) {
+  return Dispatch(effEditKeyDown, character, virtualKey);
+}
+
+intptr_t YVST2TestHost::EditorKeyUp(int32_t character, int32_t virtualKey) {
+  return Dispatch(effEditKeyUp, character, virtualKey);
+}
+
 intptr_t YVST2TestHost::HostCallback(YVST2Effect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                      float opt) {
   if (YVST2TestHost* host = FindHost(effect)) return host->Answer(opcode, index, value, ptr, opt);
@@ -298,7 +322,7 @@ intptr_t YVST2TestHost::Answer(int32_t opcode, int32_t index, intptr_t value, vo
       return 1;
     case audioMasterSizeWindow:
       sizeRequests.push_back({index, int32_t(value)});
-      return 1;
+      return answerSizeWindow ? 1 : 0;
     case audioMasterGetSampleRate:
       return intptr_t(sampleRate);
     case audioMasterGetBlockSize:

@@ -82,6 +82,18 @@ public:
   // A MIDI event record with the given bytes and sample offset.
   static YVST2MidiEvent MakeMidiEvent(int32_t deltaFrames, uint8_t status, uint8_t data1, uint8_t data2);
 
+  // The editor, as a host drives it from its UI thread. GetEditorRect copies
+  // the plug-in's rectangle (false when it answers 0 or gives none) and, when
+  // asked, the address it gave; OpenEditor passes the parent window's id in
+  // the pointer argument. Keys carry the character in index and the virtual
+  // key in value.
+  bool GetEditorRect(YVST2Rect& rect, const YVST2Rect** address = nullptr);
+  intptr_t OpenEditor(uintptr_t parent);
+  void IdleEditor();
+  void CloseEditor();
+  intptr_t EditorKeyDown(int32_t character, int32_t virtualKey);
+  intptr_t EditorKeyUp(int32_t character, int32_t virtualKey);
+
   // ------------------------------------------------------------------------
   // What the host answers (set before the calls that need it).
   float sampleRate = 44100.0f;
@@ -92,6 +104,7 @@ public:
   std::string productString = "Tarnwick Test Host";
   std::string vendorString = "Tarnwick";
   int32_t hostVersion = kVstVersion;
+  bool answerSizeWindow = true;  // false: audioMasterSizeWindow is declined (still recorded)
 
   // What the plug-in asked (appended in call order).
   struct AutomationRecord {
