@@ -290,10 +290,6 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   int32_t LatencySamples = 0;
   int32_t TailSamples = 0;
   friend class YEditor;
-  // Taken (0 -> 1) while attached runs and while ChangeEditorSize asks the
-  // host: the window's first sizing never reaches the host.
-  bool TakeResizeGuard();
-  void GiveResizeGuard() { ResizeGuard.store(0); }
   // The host's context menu for the parameter at the press; true when it
   // was shown.
   bool PopupHostMenu(int32_t index);
@@ -302,7 +298,6 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   // host gave it (not counted).
   YEditor* EditorView = nullptr;
   YVST3::IPlugFrame* PlugFrame = nullptr;
-  std::atomic<int32_t> ResizeGuard{0};
   // The index whose press showed the host's menu: its release opens no
   // menu of ours.
   int32_t HostMenuIndex = -1;

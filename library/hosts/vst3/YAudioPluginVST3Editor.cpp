@@ -82,22 +82,14 @@ IPlugView* YAudioPluginVST3Adapter::createView(FIDString name) {
   return view->View();
 }
 
-bool YAudioPluginVST3Adapter::TakeResizeGuard() {
-  int32_t free = 0;
-  return ResizeGuard.compare_exchange_strong(free, 1);
-}
-
 bool YAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height) {
   return YGuard(ChangeEditorSizeOperation, false, [&] {
     // The change follows the adapter's own request to the host.
     if (ViewResizing) return true;
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr || !plugin->HasEditorWindow()) return false;
-    if (!TakeResizeGuard()) return false;
-    struct Give {
-      YAudioPluginVST3Adapter* adapter;
-      ~Give() { adapter->GiveResizeGuard(); }
-    } give{this};
+    GuardHold hold(ResizeGuard);
+    if (!hold.IsTaken()) return false;
     if (PlugFrame == nullptr) return false;
     // The host's own size, reported back by the window system later.
     if (width == HostViewWidth && height == HostViewHeight) return true;
@@ -257,8 +249,9 @@ tresult YAudioPluginVST3Adapter::YEditor::attached(void* parent, FIDString) {
       LeaveRunLoop();
       return kResultFalse;
     }
-    const bool tookGuard = Adapter->TakeResizeGuard();
     try {
+      // The window's own sizing while it opens does not reach the host.
+      GuardHold hold(Adapter->ResizeGuard);
       plugin->OpenEditorWindow(false);
       plugin->GetEditorWindow()->SetHostWindow(reinterpret_cast<uintptr_t>(parent));
       plugin->SetEditorAttached(true);
@@ -267,12 +260,10 @@ tresult YAudioPluginVST3Adapter::YEditor::attached(void* parent, FIDString) {
       if (YControl* window = GetWindow()) window->ShowWindow();
       RegisterWithRunLoop();
     } catch (...) {
-      if (tookGuard) Adapter->GiveResizeGuard();
       YGuard(AttachedOperation, [&] { Detach(); });
       LeaveRunLoop();
       throw;
     }
-    if (tookGuard) Adapter->GiveResizeGuard();
     return kResultOk;
   });
 }
