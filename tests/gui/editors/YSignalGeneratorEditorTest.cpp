@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "gui/GuiTestSupport.h"
+#include "gui/YGuiTypeRegistry.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YDraggableValueControl.h"
 #include "gui/editors/YGraphEditor.h"
@@ -23,6 +24,7 @@
 #include "params/YIntValue.h"
 #include "system/YLibraryState.h"
 #include "system/YSettingsArchive.h"
+#include "system/YXmlTextReader.h"
 #include "system/YXmlNode.h"
 
 namespace ysignalgeneratoreditor_test {
@@ -302,6 +304,20 @@ TEST_F(SignalGeneratorEditorTest, TheEditorIsTheGeneratorsEditorWhileItLives) {
   kept->PublishEdit(false);
   EXPECT_FALSE(kept->RenderPending);
   EXPECT_EQ(TableOf(*kept), ReferenceTable(*kept));
+}
+
+TEST_F(SignalGeneratorEditorTest, AGuiDescriptionMakesItAsSignalGeneratorEditor) {
+  RegisterSignalGeneratorEditorMaker();
+  YXmlNode node;
+  LoadXmlTextFromString(node, YString::FromCString(R"(<c><SignalGeneratorEditor/></c>)"));
+  const int32_t before = window->children.GetCount();
+  CreateDescriptionElements(window, node, false);
+  ASSERT_EQ(window->children.GetCount(), before + 1);
+  auto* made = dynamic_cast<YSignalGeneratorEditor*>(window->children[before]);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->name.IsEmpty());
+  EXPECT_EQ(made->GetGenerator()->Editor, made);
+  EXPECT_NE(made->GetGenerator(), generator);
 }
 
 // ---- the control operations ----
