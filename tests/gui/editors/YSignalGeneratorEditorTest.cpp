@@ -22,6 +22,7 @@
 #include "modulation/generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
 #include "params/YIntValue.h"
+#include "params/YValueFormat.h"
 #include "system/YLibraryState.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlTextReader.h"
@@ -451,10 +452,9 @@ TEST_F(SignalGeneratorEditorTest, ResetToDefaultsWritesTheDepthsWithoutCommittin
   sine.RenderTable();
   EXPECT_EQ(TableOf(*generator), TableOf(sine));
   editor->Refresh();
-  EXPECT_EQ(editor->CustomKnob->value->ToDisplayText(), editor->StepKnob->value->ToDisplayText());
-  EXPECT_EQ(editor->CustomValue->GetNumber(), 0.25);
-  EXPECT_EQ(editor->SmoothValue->GetNumber(), 0.5);
-  EXPECT_NE(editor->SmoothValue->ToDisplayText(), editor->CustomValue->ToDisplayText());
+  EXPECT_EQ(editor->CustomKnob->value->ToDisplayText(), FormatPercent(0.25));
+  EXPECT_EQ(editor->StepKnob->value->ToDisplayText(), FormatPercent(0.25));
+  EXPECT_EQ(editor->SmoothKnob->value->ToDisplayText(), FormatPercent(0.5));
 }
 
 TEST_F(SignalGeneratorEditorTest, DocumentingLeavesTheEditorInNormalMode) {
