@@ -11,6 +11,7 @@
 #include "gui/controls/YControlBuilders.h"
 #include "gui/editors/YEnvelopeMenuTools.h"
 #include "gui/editors/YGraphEditor.h"
+#include "gui/editors/YSignalGeneratorEditor.h"
 #include "gui/presets/YNewPresetDialog.h"
 #include "gui/styles/YStyleCreation.h"
 #include "platform/x11/YDrawerOpenGL.h"
@@ -121,6 +122,7 @@ void YX11Gui::Install() {
   RegisterStandardControlMakers();
   RegisterGraphEditorMaker();
   InstallEnvelopeMenuTools();
+  RegisterSignalGeneratorEditorMaker();
   RegisterDirectoryTreeMaker();
   RegisterFileListMaker();
   RegisterFileSelectorMaker();

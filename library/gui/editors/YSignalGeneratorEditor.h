@@ -1,0 +1,191 @@
+#pragma once
+// YSignalGeneratorEditor: the control that edits one shape generator, which
+// it owns. GUI descriptions make it as "signalgeneratoreditor". It shows the
+// generator in one of two modes, picked by the generator's Mode:
+// - normal: the Shape, Custom, Step and Smooth knobs, four buttons that set
+//   the basic shape exactly, and the shape viewer;
+// - harmonics: the harmonic count and the magnitude and phase bar graphs.
+// A column on the left switches the modes and converts a normal shape into
+// harmonics. The generator's preset manager gives the preset bar, the
+// preset-based randomizer and clipboard copy and paste.
+//
+//   auto* editor = new YSignalGeneratorEditor(parent, YString("Shape"));
+//   editor->onChange.AddHandler(this, &Owner::OnShapeEdited);
+//
+// Every edit ends the same way: the generator publishes it (committed and
+// rendered), the editor repaints and fires onChange. While the editor lives
+// it is the generator's Editor, and so the owner of its deferred renders: it
+// takes them when the generator announces SettingsChanged.
+//
+// YCustomShapeEditor is the window the Custom panel's "edit" button opens
+// over the generator's custom shape: an envelope editor window with a grid
+// of four bars, labels 1.00 to 5.00 and presets of its own type.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/YEventKinds.h"
+#include "graphics/YAlphaMask.h"
+#include "graphics/YCaption.h"
+#include "gui/YControl.h"
+#include "gui/editors/YEnvelopeEditor.h"
+#include "gui/editors/YGraphGrid.h"
+#include "gui/editors/YSignalTypeMenu.h"
+#include "gui/editors/YStepGraphs.h"
+#include "gui/presets/YPresetManager.h"
+#include "params/YStepDoubleValue.h"
+
+class YButton;
+class YDoubleValue;
+class YIntValue;
+class YKnob;
+class YShapeViewer;
+class YSignalGenerator;
+class YValueButton;
+struct YButtonClickArgs;
+struct YDescriptionEntry;
+
+// Lets GUI descriptions make "signalgeneratoreditor" elements.
+void RegisterSignalGeneratorEditorMaker();
+
+// A new caption showing the mask (borrowed) in the style colour of the index.
+YCaptionRef MakeAlphaMaskCaption(YAlphaMask* mask, int32_t colorIndex);
+
+// The basic-shape position 0..15 in steps of 0.01, shown as the generator's
+// morph text ("70% Sine, 30% Harmonics").
+class YShapeValue : public YStepDoubleValue {
+ public:
+  YShapeValue();
+
+ protected:
+  YString NumberToText(double number) const override;
+};
+
+class YCustomShapeEditor : public YEnvelopeEditorWindow {
+ public:
+  static constexpr char PresetType[] = "YOscillatorCustomShape";
+  static constexpr char WindowName[] = "SignalGenerator_EnvelopeEditor";
+  static constexpr char Title[] = "Edit the signal shape";
+
+  // A window over the generator's custom shape, owned by the editor.
+  YCustomShapeEditor(YControl* editor, YSignalGenerator* generator);
+  ~YCustomShapeEditor() override;
+
+  // The X labels: 1 + 4x with two decimals (bars 1.00 to 5.00).
+  static void FormatBarPosition(YString& text, YGraphEditor* editor, double value);
+
+  YSignalGenerator* Generator;
+  YGraphGrid BarGrid;
+};
+
+class YSignalGeneratorEditor : public YControl {
+ public:
+  static constexpr char TypeName[] = "signalgeneratoreditor";
+  static constexpr int32_t HarmonicsMinimum = 1;
+  static constexpr int32_t HarmonicsMaximum = 256;
+  static constexpr int32_t HarmonicsDefault = 32;
+  static constexpr int32_t ViewerMinimalHeight = 170;
+  static constexpr int32_t GlyphCount = 4;
+  // The depths ResetToDefaults writes without committing.
+  static constexpr double ResetCustomDepth = 0.25;
+  static constexpr double ResetStepDepth = 0.25;
+  static constexpr double ResetSmoothness = 0.5;
+  // The tag under which mode and shape buttons keep their number.
+  static constexpr uint32_t NumberTag = 0;
+
+  YSignalGeneratorEditor(YControl* parent, const YString& name);
+  ~YSignalGeneratorEditor() override;
+  YSignalGeneratorEditor(const YSignalGeneratorEditor&) = delete;
+  YSignalGeneratorEditor& operator=(const YSignalGeneratorEditor&) = delete;
+
+  // What the registry's "signalgeneratoreditor" makes.
+  static YControl* MakeDescribed(YControl* parent);
+  // The help texts the editor names: "F_SignalGenerator",
+  // "F_SignalGenerator_Normal", "F_SignalGenerator_Harmonics" (ended by a
+  // null entry), for the product's description list.
+  static const YDescriptionEntry* GetDescriptions();
+
+  void BuildControls();
+  // The mode buttons, the two panels and Convert from the generator's Mode.
+  void UpdateModeControls();
+  // The shared X grid of the harmonics graphs: lines 0..Count labelled.
+  void RebuildHarmonicsGrid();
+
+  // ---- handlers ----
+  void OnParameterEdited(YEventArgs* args);
+  void OnModeButton(YEventArgs* args);
+  void OnConvert(YButtonClickArgs* args);
+  void OnShapeButton(YButtonClickArgs* args);
+  void OnHarmonicsCountChanged(YEventArgs* args);
+  void OnHarmonicsGraphEdited(YEventArgs* args);
+  void OnRandomHarmonics(YButtonClickArgs* args);
+  void OnPresetLoaded(YEventArgs* args);
+  void OnPresetsButton(YButtonClickArgs* args);
+  void OnRandomizeButton(YButtonClickArgs* args);
+  void OnEditCustomShape(YButtonClickArgs* args);
+  // The generator's notifications: the controls show its values again.
+  void OnGeneratorRefresh(YEventArgs* args);
+  void OnEnvelopeRefresh(YValueEventArgs* args);
+  // SettingsChanged: a render deferred to the editor is taken now.
+  void OnGeneratorSettingsChanged(YEventArgs* args);
+
+  // ---- the control operations replaced here ----
+  int32_t GetResizeFlags() override { return 3; }
+  void UpdateRectangles() override;
+  void Refresh(const YRect* rect = nullptr) override;
+  void StoreInfo(YXmlNode& node) override;
+  bool QueryTraitB() override { return true; }
+  void ResetToDefaults() override;
+  // The manual's hook: the harmonics panel documented, back to normal mode.
+  void WriteDocumentation(YXmlNode& writer) override;
+  bool SaveState(YXmlNode& node) override;
+  void LoadState(const YXmlNode& node) override;
+
+  YSignalGenerator* GetGenerator() const { return Generator; }
+  YIntValue* GetHarmonicsValue() const { return HarmonicsValue; }
+
+  // ---- members ----
+  YControl* NormalPanel = nullptr;
+  YControl* HarmonicsPanel = nullptr;
+  YButton* ModeShapeButton = nullptr;
+  YButton* ModeHarmonicsButton = nullptr;
+  YButton* ConvertButton = nullptr;
+  YShapeViewer* Viewer = nullptr;
+  YValueButton* HarmonicsButton = nullptr;
+  // Sine, rectangle, triangle and saw.
+  YAlphaMask Glyphs[GlyphCount];
+  // The generator (owned: moving it out leaves the editor without one).
+  std::unique_ptr<YSignalGenerator> OwnedGenerator;
+  YKnob* ShapeKnob = nullptr;
+  YKnob* CustomKnob = nullptr;
+  YKnob* StepKnob = nullptr;
+  YKnob* SmoothKnob = nullptr;
+  YShapeValue ShapeValue;
+  std::unique_ptr<YDoubleValue> CustomValue;
+  std::unique_ptr<YDoubleValue> StepValue;
+  std::unique_ptr<YDoubleValue> SmoothValue;
+  YHarmonicsGraphs Harmonics;
+  // The signal-type menu and its icons.
+  YSignalTypeMenu ShapeMenu;
+  YPresetManager Presets;
+  // The custom-shape window (owned), or null.
+  YCustomShapeEditor* CustomShapeWindow = nullptr;
+
+ private:
+  // Commit, render, repaint, onChange.
+  void ApplyEdit();
+  // The render the generator deferred to its editor.
+  void TakePendingRender();
+  void DrawGlyphs();
+  YButton* AddShapeButton(YControl* parent, const char* name, int32_t glyph, int32_t shape);
+  YGraphEditor* AddHarmonicsEditor(const char* name, const char* caption, YHarmonicsGraph& graph, float* values,
+                                   YPlainEvent* relay);
+  // The generator's notifications that refresh the controls.
+  std::array<YPlainEvent*, 5> RefreshEvents() const;
+  // Whether SaveState and LoadState carry the generator's settings.
+  bool CarriesGeneratorState() const;
+
+  YSignalGenerator* Generator = nullptr;
+  YIntValue* HarmonicsValue = nullptr;
+};
