@@ -13,6 +13,7 @@
 #include "gui/controls/YDraggableValueControl.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YStatic.h"
+#include "gui/controls/YZoomer.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YShapeViewer.h"
 #include "gui/YControlEvent.h"
