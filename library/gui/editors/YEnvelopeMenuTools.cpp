@@ -4,8 +4,10 @@
 #include "gui/editors/YEnvelopeGraphMenu.h"
 #include "gui/editors/YGraphFromAudioLevel.h"
 #include "gui/editors/YGraphFromExpression.h"
+#include "gui/editors/YStepSequence.h"
 
 void InstallEnvelopeMenuTools() {
+  YEnvelopeGraphMenu::RunStepEditor = RunEnvelopeStepSequence;
   YEnvelopeGraphMenu::RunTool = [](YEnvelopeGraphMenu& menu, YEnvelopeMenuTool tool) {
     switch (tool) {
       case YEnvelopeMenuTool::ExportCsv: ExportEnvelopeCsv(menu); break;

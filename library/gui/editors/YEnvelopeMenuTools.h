@@ -3,5 +3,6 @@
 // export and import, the expression evaluator and the audio-level analysis.
 // The GUI's start-up installs them as the menu's tool runner.
 
-// Sets YEnvelopeGraphMenu::RunTool to the four commands' windows.
+// Sets YEnvelopeGraphMenu::RunTool to the four commands' windows and
+// YEnvelopeGraphMenu::RunStepEditor to the step sequence editor.
 void InstallEnvelopeMenuTools();
