@@ -16,6 +16,7 @@
 #include "gui/controls/YZoomer.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YShapeViewer.h"
+#include "gui/editors/YStepSequence.h"
 #include "gui/YControlEvent.h"
 #include "modulation/generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
@@ -182,7 +183,7 @@ YShapeValue::YShapeValue() : YStepDoubleValue(0.0, double(GeneratorLastShape), 5
 
 YString YShapeValue::NumberToText(double number) const { return YSignalGenerator::ShapeMorphText(number); }
 
-// ---- the custom-shape window ----
+// ---- the custom-shape and step-sequencer windows ----
 
 YCustomShapeEditor::YCustomShapeEditor(YControl* editor, YSignalGenerator* generator)
     : YEnvelopeEditorWindow(editor, Text(WindowName), Text(Title), &generator->CustomShape), Generator(generator) {
@@ -227,6 +228,8 @@ YSignalGeneratorEditor::YSignalGeneratorEditor(YControl* parent, const YString& 
 YSignalGeneratorEditor::~YSignalGeneratorEditor() {
   delete CustomShapeWindow;
   CustomShapeWindow = nullptr;
+  delete StepSequencerWindow;
+  StepSequencerWindow = nullptr;
   if (Generator != nullptr) {
     // A generator moved out of the editor lives on without it.
     Generator->Editor = nullptr;
@@ -360,6 +363,7 @@ void YSignalGeneratorEditor::BuildControls() {
   stepPanel->SetClientControl(StepKnob);
   auto* stepEdit = new YButton(stepPanel, Text("edit"), IconTextCaption("Edit", GeneratorIconSteps));
   stepEdit->helpText = Text("<name><img icon=analyse> Edit</name> button shows the step sequencer editor.");
+  stepEdit->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnEditStepSequence);
   AddSide(stepPanel, YSideLayout::Bottom)->AddControl(stepEdit);
   depthRow->AddControl(stepPanel);
 
@@ -602,20 +606,36 @@ void YSignalGeneratorEditor::OnGeneratorSettingsChanged(YEventArgs* /*args*/) {
   Invalidate();
 }
 
-// ---- the custom-shape window ----
+// ---- the custom-shape and step-sequencer windows ----
+
+namespace {
+
+// Closes and deletes a sub-window; true when it was shown.
+template <typename Window>
+bool GeneratorCloseSubWindow(Window*& window) {
+  if (window == nullptr) return false;
+  const bool shown = window->size.X > 0 && window->size.Y > 0 && window->IsEffectivelyVisible();
+  window->OnCloseWindow();
+  delete window;
+  window = nullptr;
+  return shown;
+}
+
+}  // namespace
 
 void YSignalGeneratorEditor::OnEditCustomShape(YButtonClickArgs* /*args*/) {
-  if (CustomShapeWindow != nullptr) {
-    const bool shown = CustomShapeWindow->size.X > 0 && CustomShapeWindow->size.Y > 0 &&
-                       CustomShapeWindow->IsEffectivelyVisible();
-    CustomShapeWindow->OnCloseWindow();
-    delete CustomShapeWindow;
-    CustomShapeWindow = nullptr;
-    if (shown) return;
-  }
+  if (GeneratorCloseSubWindow(CustomShapeWindow)) return;
   CustomShapeWindow = new YCustomShapeEditor(this, Generator);
   CustomShapeWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
   CustomShapeWindow->ShowWindow();
+}
+
+void YSignalGeneratorEditor::OnEditStepSequence(YButtonClickArgs* /*args*/) {
+  if (GeneratorCloseSubWindow(StepSequencerWindow)) return;
+  StepSequencerCount = Generator->GetStepItemCount();
+  StepSequencerWindow = CreateStepSequencerWindow(this, Generator, &StepSequencerCount);
+  StepSequencerWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
+  StepSequencerWindow->ShowWindow();
 }
 
 // ---- the control operations ----

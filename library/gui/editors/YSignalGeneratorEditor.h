@@ -42,6 +42,7 @@ class YIntValue;
 class YKnob;
 class YShapeViewer;
 class YSignalGenerator;
+class YStepSequence;
 class YValueButton;
 struct YButtonClickArgs;
 struct YDescriptionEntry;
@@ -124,6 +125,8 @@ class YSignalGeneratorEditor : public YControl {
   void OnPresetsButton(YButtonClickArgs* args);
   void OnRandomizeButton(YButtonClickArgs* args);
   void OnEditCustomShape(YButtonClickArgs* args);
+  // The step-sequencer window: closes a shown one, else builds it anew.
+  void OnEditStepSequence(YButtonClickArgs* args);
   // The generator's notifications: the controls show its values again.
   void OnGeneratorRefresh(YEventArgs* args);
   void OnEnvelopeRefresh(YValueEventArgs* args);
@@ -171,6 +174,10 @@ class YSignalGeneratorEditor : public YControl {
   YPresetManager Presets;
   // The custom-shape window (owned), or null.
   YCustomShapeEditor* CustomShapeWindow = nullptr;
+  // The step-sequencer window (owned), or null, and the step count it edits
+  // (written into the generator with every edit).
+  YStepSequence* StepSequencerWindow = nullptr;
+  int32_t StepSequencerCount = 8;
 
  private:
   // Commit, render, repaint, onChange.

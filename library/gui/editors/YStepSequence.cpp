@@ -369,7 +369,18 @@ bool YStepSequence::LoadPreset(YXmlNode& preset, YPresetWindow* /*window*/) {
   return true;
 }
 
-// ---- the envelope menu's step sequencer ----
+// ---- the owners ----
+
+YStepSequence* CreateStepSequencerWindow(YControl* editor, YSignalGenerator* generator, int32_t* count) {
+  auto* window = new YStepSequence(editor, StepsText("SignalGenerator_StepSequencer"), StepsText("Step sequencer"),
+                                   count, generator->EditedShapeSettings.StepValues, generator, editor);
+  window->helpText = StepsText(
+      "<name>Signal generator step sequencer editor</name> controls the step sequencer shape. Draw the steps' levels "
+      "with the mouse; with a step type selected in the palette, drawing also gives the steps that shape. Every "
+      "change is heard at once; Cancel returns to the steps as they were when the window opened.");
+  return window;
+}
+
 
 int32_t RunEnvelopeStepSequence(YEnvelopeGraphMenu& menu, YEnvelopeGraph& graph) {
   double backup[YStepSequence::Capacity];

@@ -110,6 +110,11 @@ class YStepSequence : public YControl, public YPresetable {
   YControl* OwnerEditor;
 };
 
+// The shape generator editor's step-sequencer window over the editor
+// ("SignalGenerator_StepSequencer", "Step sequencer"), on the generator's
+// step values and the given count, with the editor as its owner.
+YStepSequence* CreateStepSequencerWindow(YControl* editor, YSignalGenerator* generator, int32_t* count);
+
 // Runs the step editor modally over the envelope menu on the graph's steps
 // (installed as the menu's step editor by InstallEnvelopeMenuTools).
 class YEnvelopeGraph;

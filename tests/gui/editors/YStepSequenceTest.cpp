@@ -26,6 +26,7 @@
 #include "gui/controls/YModalScript.h"
 #include "gui/editors/YEnvelopeMenuTools.h"
 #include "gui/editors/YGraphEditor.h"
+#include "gui/editors/YSignalGeneratorEditor.h"
 #include "modulation/generator/YShapeCatalogue.h"
 #include "modulation/generator/YSignalGenerator.h"
 #include "system/YHashedName.h"
@@ -354,6 +355,78 @@ TEST_F(StepSequenceTest, TheContrastColour) {
   } cases[] = {{0xFF000000u, 0xFFFFFFFFu}, {0x80402010u, 0x80FF7F3Fu}, {0xFF808080u, 0xFF000000u},
                {0x20FF0000u, 0x20000000u}, {0xFF00007Fu, 0xFF0000FFu}};
   for (const auto& c : cases) EXPECT_EQ(YStepSequence::ContrastColour(c.colour), c.contrast) << std::hex << c.colour;
+}
+
+// The shape generator editor's step-sequencer window: built anew at each
+// opening, deleted by the button, rebuilt after its own close.
+class GeneratorSteps : public StepSequenceTest {
+ protected:
+  void SetUp() override {
+    StepSequenceTest::SetUp();
+    editor = new YSignalGeneratorEditor(window, YString("Generator"));
+    GuiTest::Place(*editor, 0, 0, 600, 400);
+    edit = static_cast<YButton*>(FindChild(FindChild(editor, "Step"), "edit"));
+  }
+  YSignalGeneratorEditor* editor = nullptr;
+  YButton* edit = nullptr;
+};
+
+TEST_F(GeneratorSteps, EditEditEditClosesAndBuildsAnew) {
+  ASSERT_NE(edit, nullptr);
+  YSignalGenerator& g = *editor->GetGenerator();
+  g.SetStepItemCount(5);
+  Click(edit);
+  YStepSequence* first = editor->StepSequencerWindow;
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->IsEffectivelyVisible());
+  EXPECT_EQ(first->name, YString("SignalGenerator_StepSequencer"));
+  EXPECT_EQ(first->GetCaption(), YString("Step sequencer"));
+  EXPECT_EQ(first->GetCount(), 5);
+  EXPECT_NE(FindChild(first, "Types"), nullptr);
+  Click(edit);
+  EXPECT_EQ(editor->StepSequencerWindow, nullptr);
+  g.SetStepItemCount(9);
+  g.EditedShapeSettings.StepValues[0] = 0.125;
+  Click(edit);
+  ASSERT_NE(editor->StepSequencerWindow, nullptr);
+  EXPECT_EQ(editor->StepSequencerWindow->GetCount(), 9);
+  EXPECT_EQ(editor->StepSequencerWindow->StepGrid.GetLineCount(), 10);
+}
+
+TEST_F(GeneratorSteps, AfterItsCloseBoxOneClickShowsOneNewWindow) {
+  Click(edit);
+  ASSERT_NE(editor->StepSequencerWindow, nullptr);
+  editor->StepSequencerWindow->OnCloseWindow();
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_FALSE(editor->StepSequencerWindow->IsEffectivelyVisible());
+  editor->GetGenerator()->SetStepItemCount(3);
+  Click(edit);
+  ASSERT_NE(editor->StepSequencerWindow, nullptr);
+  EXPECT_TRUE(editor->StepSequencerWindow->IsEffectivelyVisible());
+  EXPECT_EQ(editor->StepSequencerWindow->GetCount(), 3);
+}
+
+TEST_F(GeneratorSteps, AStepChangeRendersTheGeneratorsTable) {
+  Click(edit);
+  YStepSequence& steps = *editor->StepSequencerWindow;
+  YSignalGenerator& g = *editor->GetGenerator();
+  g.EditedShapeSettings.StepDepth = 1.0;
+  g.EditedShapeSettings.StepValues[0] = -0.5;
+  steps.ApplyChanges();
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(g.ActiveShapeSettings.StepValues[0], -0.5);
+  // A fresh generator renders the same table from the same settings.
+  YSignalGenerator reference;
+  reference.EditedShapeSettings = g.EditedShapeSettings;
+  std::copy(std::begin(g.StepTypes), std::end(g.StepTypes), reference.StepTypes);
+  reference.SetStepItemCount(g.GetStepItemCount());
+  reference.CommitParameters();
+  reference.RenderTable();
+  EXPECT_TRUE(std::equal(g.Table, g.Table + YSignalGenerator::TableSize, reference.Table));
+  // A count change through the knob reaches the generator.
+  steps.CountValue->SetNumber(11);
+  steps.OnStepSettingChanged(nullptr);
+  EXPECT_EQ(g.GetStepItemCount(), 11);
 }
 
 // The envelope menu's step sequencer, through the modal run.
