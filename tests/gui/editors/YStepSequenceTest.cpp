@@ -430,7 +430,15 @@ TEST_F(GeneratorSteps, AStepChangeRendersTheGeneratorsTable) {
 }
 
 // The envelope menu's step sequencer, through the modal run.
-class EnvelopeSteps : public EnvelopeToolTest::Fixture {};
+class EnvelopeSteps : public EnvelopeToolTest::Fixture {
+ protected:
+  // The installed runners are global: later tests start without them.
+  void TearDown() override {
+    YEnvelopeGraphMenu::RunStepEditor = nullptr;
+    YEnvelopeGraphMenu::RunTool = nullptr;
+    EnvelopeToolTest::Fixture::TearDown();
+  }
+};
 
 TEST_F(EnvelopeSteps, TheMenuRunsTheEditorOnItsPrivateSteps) {
   InstallEnvelopeMenuTools();
