@@ -5,6 +5,7 @@
 #include "core/YLocker.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlBuilders.h"
+#include "gui/controls/YMessageBox.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YPresetDocumentMark.h"
 #include "presets/YNewPresetQuestion.h"
