@@ -10,9 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "CurveDrawer.h"
 #include "dsp/data/WaveshaperReference.h"
-#include "graphics/RecordingDrawer.h"
-#include "graphics/YGraphColorSource.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YSpectrumGraph.h"
@@ -22,39 +21,7 @@
 
 namespace YSaturatorDisplayTest {
 
-// Keeps what the curve graph hands to the drawer.
-class CurveDrawer : public RecordingDrawer {
- public:
-  // An opaque style, so that the graph's own colour keeps its alpha.
-  YColor GetColor(int32_t index) override {
-    RecordingDrawer::GetColor(index);
-    return YColor::FromValue(0xFF000000u);
-  }
-  void FillRectangle(YRect rect, YColor color, int32_t blend) override {
-    Bars.push_back(rect);
-    BarColors.push_back(color);
-    RecordingDrawer::FillRectangle(rect, color, blend);
-  }
-  void PaintHorizontalGraph(YPointFArray& points, int32_t baseline, YGraphColorSource& colors, int32_t blend,
-                            YPoint offset) override {
-    ++Fills;
-    Baseline = baseline;
-    FillColor = colors.ColorAt(0.0);
-    RecordingDrawer::PaintHorizontalGraph(points, baseline, colors, blend, offset);
-  }
-  void PaintHorizontalPolyLine(const YPointFArray& points, const YLineStyle& style, YPoint offset) override {
-    ++Lines;
-    Line = style;
-    RecordingDrawer::PaintHorizontalPolyLine(points, style, offset);
-  }
-  std::vector<YRect> Bars;
-  std::vector<YColor> BarColors;
-  int32_t Fills = 0;
-  int32_t Lines = 0;
-  int32_t Baseline = 0;
-  YColor FillColor;
-  YLineStyle Line;
-};
+using ModuleTest::CurveDrawer;
 
 class CurveGraph : public ::testing::Test {
  protected:
