@@ -33,6 +33,9 @@ build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherT
 # and paints.
 cmake --build build-tsan -j "$jobs" --target gui_editors_tests
 build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='EnvelopeGraphs.*Race*:EqualizerDisplays.*Races*:EnvelopeCsv.*Race*:AnalyzerDisplayThreadTest.*'
+# The spectral dynamics display attached and detached while blocks run.
+cmake --build build-tsan -j "$jobs" --target modules_tests
+build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*'
 xvfb_state="$root/build-tsan/xvfb.state"
 sh tests/platform/x11/xvfb.sh start "$xvfb_state"
 trap 'sh tests/platform/x11/xvfb.sh stop "$xvfb_state"' EXIT

@@ -7,6 +7,7 @@
 
 #include "core/YStringCompare.h"
 #include "dsp/YTransferEnvelope.h"
+#include "gui/editors/YGraphEditor.h"
 #include "kernels/KernelTable.h"
 #include "modules/YModuleParameterRow.h"
 #include "platform/YVector.h"
@@ -98,9 +99,25 @@ YSaturator::YSaturator(const YPluginCreationInfo& creation)
   SetName(YString(AliasName));
   SetFurtherName(0, YString(AliasName));
   Halfgain = creation.productName.FindNoCase(View(HalfgainMark)) >= 0;
+  LevelGraph.Colour = YColor::FromValue(LevelColour);
+  LevelGraph.Value = &LevelShown;
 }
 
 YSaturator::~YSaturator() = default;
+
+void YSaturator::ProcessUpdate() {
+  YAudioPlugin::ProcessUpdate();
+  YGraphEditor* editor = GetDisplayEditor();
+  if (editor == nullptr) return;
+  LevelShown = GetDisplayLevel();
+  editor->RefreshItem(&LevelGraph);
+}
+
+void YSaturator::AttachDisplay(YGraphEditor& editor) {
+  if (GetDisplayEditor() == &editor) return;
+  editor.AddGraph(&CurveGraph, false);
+  editor.AddGraph(&LevelGraph, false);
+}
 
 bool YSaturator::IsOwnClass(YTextView name) const { return CompareNoAccents(GetClassName().View(), name) == 0; }
 
@@ -127,6 +144,7 @@ void YSaturator::InitializeParameters() {
   YAudioPlugin::InitializeParameters();
   ComputeVariant();
   const YSaturatorVariant& v = Variant;
+  if (v.ShowGraph) CurveGraph.Unit = &State;
   const double range = (Options.ShareFlags & WideGainOption) != 0 ? WideGainRange : NarrowGainRange;
 
   if (!v.Ceiling) {
@@ -440,7 +458,8 @@ void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, fl
   if (v.ShowGraph && HasEditorWindow()) {
     float peak = 0.0f;
     for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, YVector::MaxAbs(outputs[c], n));
-    DisplayLevel = kSmoothingOld * DisplayLevel + kSmoothingNew * double(peak) * gain;
+    const double level = DisplayLevel.load(std::memory_order_relaxed);
+    DisplayLevel.store(kSmoothingOld * level + kSmoothingNew * double(peak) * gain, std::memory_order_relaxed);
   }
 
   // 4. Saturation.

@@ -18,11 +18,15 @@
 // (ProcessBasicPlugin, RunChain) allocates nothing: its work buffers come
 // from the processing set-up.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "dsp/YDynamicsDetector.h"
+#include "gui/editors/YGraph.h"
+#include "gui/editors/YGraphGrid.h"
 #include "modules/YCompanderRatioParameter.h"
+#include "modules/YSaturatorCurveGraph.h"
 #include "modules/YSaturatorState.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
@@ -92,6 +96,8 @@ class YSaturator : public YAudioPlugin {
   // The ratio that reads "Infinity" and the ratio it stands for.
   static constexpr double InfiniteRatioSetting = 20.0;
   static constexpr double InfiniteRatio = 1.7e308;
+  // The level item's line colour.
+  static constexpr uint32_t LevelColour = 0xFFFFFFFFu;
 
   // The registry's factory: a new module with the module flag set.
   static std::unique_ptr<YAudioPlugin> Create(const YPluginCreationInfo& creation);
@@ -119,6 +125,16 @@ class YSaturator : public YAudioPlugin {
   // The module has no settings beyond its parameters and no editor of its own.
   void SettingsLoaded() override {}
   void RefreshEditorIfPending() override {}
+  // GUI side: the core's update, then, with a display editor attached, the
+  // level item takes the current display level and is refreshed.
+  void ProcessUpdate() override;
+
+  // GUI side: the display's graph editor shows the transfer curve and the
+  // level item (added in that order), until it or the module goes.
+  void AttachDisplay(YGraphEditor& editor);
+  // The display's graph editor: the level item's, which forgets an editor
+  // when the editor is destroyed, so the module never holds a dead one.
+  YGraphEditor* GetDisplayEditor() const { return LevelGraph.GetEditor(); }
 
   // Audio thread: compression, display level, saturation, clipper, harmonics,
   // restoration and the clip at the end, over the state's channels, from the
@@ -134,8 +150,9 @@ class YSaturator : public YAudioPlugin {
   bool IsHalfgain() const { return Halfgain; }
   bool IsSaturationOn() const { return SaturationOn; }
   bool IsCompanderOn() const { return CompanderOn; }
-  // The display's input level, smoothed (read by the editor without a lock).
-  double GetDisplayLevel() const { return DisplayLevel; }
+  // The display's input level, smoothed. The block path writes it and the
+  // editor reads it, each once, without a lock.
+  double GetDisplayLevel() const { return DisplayLevel.load(std::memory_order_relaxed); }
   YSaturatorState& GetState() { return State; }
   YDynamicsDetector& GetDetector() { return Detector; }
 
@@ -183,6 +200,14 @@ class YSaturator : public YAudioPlugin {
   // Seconds.
   YTimeParameter CompanderAttack;
   YTimeParameter CompanderRelease;
+  // The display's input level item (white): its Value is the level the last
+  // update took (LevelShown), its ValueChanged the change event.
+  YScaledGraph LevelGraph;
+  // The transfer curve; its unit is the module's state once the variant shows
+  // the graph.
+  YSaturatorCurveGraph CurveGraph;
+  // The display's grid, for the editor side to build and show.
+  YGraphGrid GraphGrid;
 
  private:
   YDynamicsDetector Detector;
@@ -194,7 +219,9 @@ class YSaturator : public YAudioPlugin {
   bool Halfgain = false;
   bool SaturationOn = true;
   bool CompanderOn = false;
-  double DisplayLevel = 0.0;
+  std::atomic<double> DisplayLevel{0.0};
+  // The GUI side's copy of the display level, which the level item shows.
+  double LevelShown = 0.0;
   // The compander settings of the last configuration, so that the update
   // hook rebuilds the detector only when they change.
   static constexpr int32_t CompanderSettingCount = 7;

@@ -355,8 +355,11 @@ class YSpectralDynamics : public YAudioPlugin {
   int32_t ReleaseMode = 3;
 
   // Set while the analyser display is attached: the frames then fill the
-  // display buffers.
-  bool AnalyserDisplayAttached = false;
+  // display buffers and the blocks feed the meters. The editor side writes
+  // it while the audio thread reads it, each access alone, without a lock.
+  std::atomic<bool> AnalyserDisplayAttached{false};
+  bool IsAnalyserDisplayAttached() const { return AnalyserDisplayAttached.load(std::memory_order_relaxed); }
+  void SetAnalyserDisplayAttached(bool attached) { AnalyserDisplayAttached.store(attached, std::memory_order_relaxed); }
   YMeterSmoother MeterSmoothers[4];
   bool CollapsedAnalyzer = false;
   bool CollapsedShape = false;

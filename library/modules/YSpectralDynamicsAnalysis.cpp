@@ -129,7 +129,7 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
       DetectorChannels.GetCount() < analysis * ColumnCount || ChannelBuffers[0].Count() < analysis * ColumnCount ||
       LogFrequencyMapper.GetFFTSize() != n || LogFrequencyMapper.GetSpectrumLength() < n / 2 + 1)
     return;
-  const bool display = AnalyserDisplayAttached;
+  const bool display = IsAnalyserDisplayAttached();
   // The capture sums the levels of analysis channel 0: they are kept while a
   // capture runs, display or not.
   const bool capturing = CaptureFrames >= 0;
@@ -248,7 +248,7 @@ void YSpectralDynamics::FinishFrame() {
     YVector::AddInPlace(ChannelBuffers[0].Data(), SpectrumBuffers[3], ColumnCount);
     ++CaptureFrames;
   }
-  if (!AnalyserDisplayAttached || ChannelBuffers[0].Count() < ColumnCount) return;
+  if (!IsAnalyserDisplayAttached() || ChannelBuffers[0].Count() < ColumnCount) return;
   // The display graphs read these under the same lock.
   YVector::Copy(ChannelBuffers[0].Data(), SpectrumBuffers[0], ColumnCount);
   YVector::Copy(ChannelBuffers[1].Data(), SpectrumBuffers[1], ColumnCount);

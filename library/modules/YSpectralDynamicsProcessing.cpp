@@ -137,7 +137,7 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
     FFTProcessor.Process(table, pieceOutputs, count);
   }
 
-  if (!AnalyserDisplayAttached) return;
+  if (!IsAnalyserDisplayAttached()) return;
   const int32_t meters[2] = {0, std::min(1, n - 1)};
   for (int32_t k = 0; k < 2; ++k) {
     const float* output = outputs[meters[k]];
@@ -225,7 +225,7 @@ void YSpectralDynamics::ProcessUpdate() {
     // The graph visibility and the analyser display's refresh come with
     // the display items; the request is taken here all the same.
     RefreshRequest = false;
-    if (AnalyserDisplayAttached) AnalyserDisplayRefresh = true;
+    if (IsAnalyserDisplayAttached()) AnalyserDisplayRefresh = true;
   });
 }
 
@@ -281,7 +281,7 @@ void YSpectralDynamics::OnCaptureThreshold(YEventArgs*) {
     CompileShapeTables();
     Threshold1Parameter.SendChange(false, false, true);
     UpdatePending.store(true);
-    if (AnalyserDisplayAttached) AnalyserDisplayRefresh = true;
+    if (IsAnalyserDisplayAttached()) AnalyserDisplayRefresh = true;
   } catch (const YException& error) {
     ShowWarningBox(error.GetMessage());
   }

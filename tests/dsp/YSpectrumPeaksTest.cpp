@@ -26,6 +26,7 @@ TEST(SpectrumPeaks, Table) {
       {"two peaks and the first smallest bin between", {0, 0, 5, 0, 1, 0, 0, 7, 0, 0}, 8, {2, 7}, {1, 3, 10}},
       {"at most maxPeaks", {0, 0, 5, 0, 0, 6, 0, 0, 7, 0, 0}, 2, {2, 5}, {1, 3, 11}},
       {"a left neighbour that is not a number hides nothing", {0, nan, 5, 0, 0}, 8, {2}, {1, 5}},
+      {"the first of two equal smallest bins bounds", {0, 1, 5, 1, 0, 0, 7, 0, 0}, 8, {2, 6}, {1, 4, 9}},
   };
   for (const PeakCase& c : cases) {
     const int32_t count = int32_t(c.Spectrum.size());
