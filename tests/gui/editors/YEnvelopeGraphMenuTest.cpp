@@ -52,7 +52,7 @@ void Collect(YControl* control, std::vector<YControl*>& out) {
   }
 }
 
-struct PointSpec {
+struct PointValues {
   double X, Y;
   uint8_t Flags = Point::DefaultFlags;
   int32_t Type = Point::TypeMode1;
@@ -86,13 +86,13 @@ class EnvelopeMenus : public ::testing::Test {
   YEnvelope& envelope() { return *graph.GetEnvelope(); }
   YEnvelopePoint& P(int32_t i) { return envelope().GetPoint(i); }
 
-  void SetPoints(std::initializer_list<PointSpec> points) {
+  void SetPoints(std::initializer_list<PointValues> points) {
     YEnvelope& e = envelope();
     while (e.GetPointCount() > 0) e.RemovePoint(0, false, false);
-    for (const PointSpec& spec : points) {
-      auto p = std::make_unique<YEnvelopePoint>(spec.X, spec.Y, 0.0);
-      p->Flags = spec.Flags;
-      p->Type = spec.Type;
+    for (const PointValues& values : points) {
+      auto p = std::make_unique<YEnvelopePoint>(values.X, values.Y, 0.0);
+      p->Flags = values.Flags;
+      p->Type = values.Type;
       e.AppendPoint(std::move(p));
     }
     graph.UpdateTransform(editor);
