@@ -170,8 +170,8 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
   colorsPanel->SetCaption(YString("Color settings"), ConfigurationCaptionType);
   colorsPanel->layoutRatio.Y = 0;
   colorsPanel->helpText = YString(ColorsHelp);
-  // Wide enough for its caption bar: the title and the preset and toggle
-  // commands (a caption bar squeezed below its title's width never settles).
+  // Wide enough for its caption bar to show the title and the preset and
+  // toggle commands whole.
   colorsPanel->minClientSize.X = ColorsPanelWidth;
   sections->AddControl(colorsPanel);
   presets.CreatePresetBar(colorsPanel, 1, true, true);

@@ -338,7 +338,17 @@ void YCaptionTitleArea::GetMinimalContentSize(int32_t& width, int32_t& /*height*
 }
 
 void YCaptionTitleArea::UpdateRectangles() {
-  ComputeMinimalSize();
+  // Measuring may resize the area, which lays the bar out again and comes
+  // back here: that inner pass keeps the width the bar gave it. Measuring
+  // there too would go round for good in a bar narrower than its title.
+  if (!measuring) {
+    measuring = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{measuring};
+    ComputeMinimalSize();
+  }
   YPanel::UpdateRectangles();
 }
 

@@ -69,6 +69,8 @@ class YCaptionTitleArea : public YPanel {
 
  private:
   void OnRightClick(YControlPointArgs* args);
+
+  bool measuring = false;
 };
 
 // A button of the caption bar: a standard one (its role says which) or the

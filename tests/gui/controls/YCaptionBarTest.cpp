@@ -185,6 +185,24 @@ TEST_F(CaptionBar, PanelFollowsTheWindowsWidth) {
   EXPECT_GT(bar->CloseButton->windowPosition.X, 400);
 }
 
+// A bar narrower than its title gives the title area less than it measured:
+// the layout settles (it once re-laid the bar out until the stack ran out),
+// and a wider window gives the title its room again.
+TEST_F(CaptionBar, BarNarrowerThanItsTitleSettles) {
+  YControl& window = MakeWindow(300, 120);
+  window.captionText = Text("A window title much wider than the window that shows it");
+  style->UpdateCaptionBar(&window);
+  YCaptionBar* bar = YCaptionBar::Find(&window);
+  ASSERT_NE(bar, nullptr);
+  window.Relayout();
+  const int32_t measured = bar->TitleArea->minimalSize.X;
+  window.SetSize(60, 120);
+  EXPECT_LE(bar->Panel->size.X, 56);
+  EXPECT_LT(bar->TitleArea->size.X, measured);
+  window.SetSize(600, 120);
+  EXPECT_GE(bar->TitleArea->size.X, measured);
+}
+
 TEST_F(CaptionBar, CaptionTypeZeroKeepsNoVisiblePanel) {
   YControl& window = MakeWindow();
   style->UpdateCaptionBar(&window);
