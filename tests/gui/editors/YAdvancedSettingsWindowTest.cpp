@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "EnvelopeToolTestSupport.h"
+#include "NamedControls.h"
 #include "core/YEventQueue.h"
 #include "files/YSampleBuffer.h"
 #include "gui/GuiTestSupport.h"
@@ -36,12 +37,7 @@ namespace YAdvancedSettingsWindowTest {
 
 using EnvelopeToolTest::Output;
 
-YControl* FindChild(YControl* root, const char* name) {
-  if (root->name == YString::FromCString(name)) return root;
-  for (int32_t i = 0; i < root->children.GetCount(); ++i)
-    if (YControl* found = FindChild(root->children[i], name)) return found;
-  return nullptr;
-}
+using EditorTest::FindChild;
 
 class Recorder : public YEventReceiver {
  public:
