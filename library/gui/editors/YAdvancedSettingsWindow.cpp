@@ -78,7 +78,7 @@ const char* const InvertHelp =
     "round.";
 const char* const CrossfadingHelp =
     "<name>Enable crossfading</name> enables interpolation between shapes when the shape is changing. This avoids "
-    "clicks when a knob moves quickly, at the cost of a short transition.";
+    "clicks when the shape changes while it plays.";
 const char* const PositionHelp =
     "<name>Show position</name> makes the editor display a position indicator. It marks where in the shape the "
     "oscillator currently plays; the switch holds for every editor.";
@@ -99,13 +99,15 @@ const char* const ClearHelp =
     "they are.";
 const char* const ShapeHelp =
     "<name>Shape panel</name> contains parameters performing various transformations on the signal shape. Phase "
-    "shifts the shape, the skews compress one half of it and Halve folds it onto itself.";
+    "shifts the shape within the period, Skew and Full skew stretch one end of it and squeeze the other, and Halve "
+    "moves the boundary between its two halves.";
 const char* const HarmonicsHelp =
     "<name>Harmonics panel</name> lets you add separate harmonics of the original signal. Each row sets the level "
     "and the phase of the shape played at that multiple of its frequency; the first row is the shape itself.";
 const char* const PostProcessingHelp =
     "<name>Post-processing panel</name> lets you post-process the shape after all the previous generator items. "
-    "Scale and Offset change its level; Wrap folds what leaves the range back into it.";
+    "Scale and Offset change its level; what leaves the range -1..+1 is clipped, or with Wrap wrapped around to the "
+    "other end.";
 const char* const TransformHelp =
     "<name>Shape transformation graph</name> lets you perform arbitrary modification of the graph shape. It maps "
     "every position of the period to the position that is played there.";

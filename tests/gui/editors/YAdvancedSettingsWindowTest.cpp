@@ -153,6 +153,22 @@ TEST_F(AdvancedSettings, TheControlsAreBuiltAndShowPositionOnlyWithAPlaybackPosi
   }
 }
 
+TEST_F(AdvancedSettings, ShowPositionSwitchesTheProcessWideFlag) {
+  const bool before = YSignalGenerator::ShowHighlightPosition.load();
+  YSignalGenerator::ShowHighlightPosition.store(false);
+  generator->HighlightPosition = 0.5;
+  YAdvancedSettingsWindow w(generator, editor);
+  ASSERT_NE(w.PositionBox, nullptr);
+  EXPECT_EQ(w.PositionBox->GetState(), YCheckBox::Unchecked);
+  w.PositionBox->Toggle();
+  EXPECT_TRUE(YSignalGenerator::ShowHighlightPosition.load());
+  // Another window's change shows at the next refresh.
+  YSignalGenerator::ShowHighlightPosition.store(false);
+  w.Refresh();
+  EXPECT_EQ(w.PositionBox->GetState(), YCheckBox::Unchecked);
+  YSignalGenerator::ShowHighlightPosition.store(before);
+}
+
 TEST_F(AdvancedSettings, ValuesOutOfRangeAreClampedInTheGeneratorWhenTheWindowOpens) {
   YShapeSettings& s = generator->EditedShapeSettings;
   s.Phase = 1.5;
@@ -319,6 +335,19 @@ TEST_F(AdvancedSettings, AnEmptySampleIsRefusedAndThePreviousOneStays) {
   EXPECT_NE(Shown[0].find("Error loading file"), std::string::npos) << Shown[0];
   EXPECT_TRUE(generator->CustomSampleLoaded);
   EXPECT_TRUE(std::equal(kept.begin(), kept.end(), generator->CustomSampleTable));
+}
+
+TEST_F(AdvancedSettings, ASampleLoadedElsewhereEnablesItsControlsOnTheGeneratorsRefresh) {
+  YAdvancedSettingsWindow& w = Open();
+  YSampleBuffer sample;
+  sample.Allocate(1, 4);
+  generator->SetCustomSample(sample);
+  EXPECT_FALSE(SampleControlsEnabled(w));
+  generator->OperationsChanged.ExecuteImmediately(YEventArgs{});
+  EXPECT_TRUE(SampleControlsEnabled(w));
+  generator->ClearCustomSample();
+  generator->OperationsChanged.ExecuteImmediately(YEventArgs{});
+  EXPECT_FALSE(SampleControlsEnabled(w));
 }
 
 // ---- transformations ----
