@@ -381,8 +381,11 @@ TEST_F(AdvancedSettings, AGraphsEnableCommandMakesItsContentUsableAndRenders) {
   EXPECT_TRUE(w.ShapeGraph->Has(YControl::Flag::EnabledSubControls));
   EXPECT_TRUE(w.ShapeGraph->editor->IsEffectivelyEnabled());
   EXPECT_FALSE(w.AmplitudeGraph->editor->IsEffectivelyEnabled());
-  // The editor rendered the switched transformation: the table is a fresh
-  // generator's from the same settings.
+  // A drawn transformation: the panel's change reaches the editor, which
+  // renders it; the table is a fresh generator's from the same settings.
+  generator->TransformShape.Reset(1.0, 0.0);
+  generator->TransformShape.FireChange(nullptr, -1);
+  Run();
   YSignalGenerator reference;
   reference.TransformEnable = true;
   reference.TransformShape = generator->TransformShape;
