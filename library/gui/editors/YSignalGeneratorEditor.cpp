@@ -14,6 +14,7 @@
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YStatic.h"
 #include "gui/controls/YZoomer.h"
+#include "gui/editors/YAdvancedSettingsWindow.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YShapeViewer.h"
 #include "gui/editors/YStepSequence.h"
@@ -230,6 +231,8 @@ YSignalGeneratorEditor::~YSignalGeneratorEditor() {
   CustomShapeWindow = nullptr;
   delete StepSequencerWindow;
   StepSequencerWindow = nullptr;
+  delete AdvancedSettingsWindow;
+  AdvancedSettingsWindow = nullptr;
   if (Generator != nullptr) {
     // A generator moved out of the editor lives on without it.
     Generator->Editor = nullptr;
@@ -378,6 +381,7 @@ void YSignalGeneratorEditor::BuildControls() {
   advanced->helpText = Text(
       "<name>Advanced</name> button displays an additional window with more advanced settings for post-processing "
       "the signal shape, such as harmonics or custom transformations.");
+  advanced->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnAdvanced);
   advancedPanel->SetClientControl(advanced);
   YSideLayout* advancedRow = AddSide(advancedPanel, YSideLayout::Bottom);
   YButton* presetsButton = AddIconButton(advancedPanel, "Presets", GeneratorIconPresets);
@@ -610,15 +614,31 @@ void YSignalGeneratorEditor::OnGeneratorSettingsChanged(YEventArgs* /*args*/) {
 
 namespace {
 
+bool GeneratorSubWindowShown(const YControl* window) {
+  return window->size.X > 0 && window->size.Y > 0 && window->IsEffectivelyVisible();
+}
+
 // Closes and deletes a sub-window; true when it was shown.
 template <typename Window>
 bool GeneratorCloseSubWindow(Window*& window) {
   if (window == nullptr) return false;
-  const bool shown = window->size.X > 0 && window->size.Y > 0 && window->IsEffectivelyVisible();
+  const bool shown = GeneratorSubWindowShown(window);
   window->OnCloseWindow();
   delete window;
   window = nullptr;
   return shown;
+}
+
+// The windows kept once built: a shown one is hidden (the object stays), a
+// hidden one shown again; true when there was one.
+bool GeneratorToggleKeptWindow(YControl* window) {
+  if (window == nullptr) return false;
+  if (GeneratorSubWindowShown(window)) {
+    window->OnCloseWindow();
+  } else {
+    window->ShowWindow();
+  }
+  return true;
 }
 
 }  // namespace
@@ -636,6 +656,13 @@ void YSignalGeneratorEditor::OnEditStepSequence(YButtonClickArgs* /*args*/) {
   StepSequencerWindow = CreateStepSequencerWindow(this, Generator, &StepSequencerCount);
   StepSequencerWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
   StepSequencerWindow->ShowWindow();
+}
+
+void YSignalGeneratorEditor::OnAdvanced(YButtonClickArgs* /*args*/) {
+  if (GeneratorToggleKeptWindow(AdvancedSettingsWindow)) return;
+  AdvancedSettingsWindow = new YAdvancedSettingsWindow(Generator, this);
+  AdvancedSettingsWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
+  AdvancedSettingsWindow->ShowWindow();
 }
 
 // ---- the control operations ----

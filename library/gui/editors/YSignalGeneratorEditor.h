@@ -36,6 +36,7 @@
 #include "gui/presets/YPresetManager.h"
 #include "params/YStepDoubleValue.h"
 
+class YAdvancedSettingsWindow;
 class YButton;
 class YDoubleValue;
 class YIntValue;
@@ -127,6 +128,8 @@ class YSignalGeneratorEditor : public YControl {
   void OnEditCustomShape(YButtonClickArgs* args);
   // The step-sequencer window: closes a shown one, else builds it anew.
   void OnEditStepSequence(YButtonClickArgs* args);
+  // The advanced settings window: built on first use, then hidden and shown.
+  void OnAdvanced(YButtonClickArgs* args);
   // The generator's notifications: the controls show its values again.
   void OnGeneratorRefresh(YEventArgs* args);
   void OnEnvelopeRefresh(YValueEventArgs* args);
@@ -178,6 +181,8 @@ class YSignalGeneratorEditor : public YControl {
   // (written into the generator with every edit).
   YStepSequence* StepSequencerWindow = nullptr;
   int32_t StepSequencerCount = 8;
+  // The advanced settings window (owned), or null.
+  YAdvancedSettingsWindow* AdvancedSettingsWindow = nullptr;
 
  private:
   // Commit, render, repaint, onChange.

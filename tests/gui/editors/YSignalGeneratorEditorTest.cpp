@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+#include "NamedControls.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YGuiTypeRegistry.h"
 #include "gui/controls/YButton.h"
@@ -38,12 +39,7 @@ class Counter : public YEventReceiver {
   int32_t Count = 0;
 };
 
-YControl* FindChild(YControl* root, const char* name) {
-  if (root->name == YString::FromCString(name)) return root;
-  for (int32_t i = 0; i < root->children.GetCount(); ++i)
-    if (YControl* found = FindChild(root->children[i], name)) return found;
-  return nullptr;
-}
+using EditorTest::FindChild;
 
 // The table a fresh generator renders from the same edited settings.
 std::vector<float> ReferenceTable(const YSignalGenerator& edited) {

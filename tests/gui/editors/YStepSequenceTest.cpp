@@ -16,6 +16,7 @@
 #include <string>
 
 #include "EnvelopeToolTestSupport.h"
+#include "NamedControls.h"
 #include "core/YRandom.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YStyleBase.h"
@@ -36,12 +37,7 @@ namespace YStepSequenceTest {
 
 using GuiTest::World;
 
-YControl* FindChild(YControl* root, const char* name) {
-  if (root->name == YString::FromCString(name)) return root;
-  for (int32_t i = 0; i < root->children.GetCount(); ++i)
-    if (YControl* found = FindChild(root->children[i], name)) return found;
-  return nullptr;
-}
+using EditorTest::FindChild;
 
 // The captions of a grid's major lines, in order.
 std::string Captions(const YGraphGrid& grid) {
