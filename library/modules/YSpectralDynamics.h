@@ -448,11 +448,12 @@ class YSpectralDynamics : public YAudioPlugin {
 
   // Editor side: the analyser display's items (spectrum curves, drawn
   // curves, transfer graphs) added to the editor, its axes, grids and zoom
-  // ("ZoomAnalyzer") set; the frames and blocks then feed it. Once per
-  // editor; the editor's destruction detaches it.
+  // ("ZoomAnalyzer") set; the frames and blocks then feed it. Nothing while
+  // an editor holds the items; the editor's destruction detaches them.
   void AttachAnalyserDisplay(YGraphEditor& editor);
   // Editor side: the custom shape and the threshold markers added to the
-  // custom shape's editor over decibel grids, its zoom "Zoom".
+  // custom shape's editor over decibel grids, its zoom "Zoom" (nothing while
+  // an editor holds them).
   void AttachShapeDisplay(YGraphEditor& editor);
   YGraphEditor* GetAnalyserDisplay() const { return SpectrumGraphs[0].GetEditor(); }
   YGraphEditor* GetShapeDisplay() const { return CustomShapeGraph.GetEditor(); }

@@ -93,7 +93,8 @@ YContinuousParameter& YSpectralDynamics::GetThresholdParameter(int32_t index) {
 // ---- attaching ----
 
 void YSpectralDynamics::AttachAnalyserDisplay(YGraphEditor& editor) {
-  if (GetAnalyserDisplay() == &editor) return;
+  // An item belongs to one editor at a time.
+  if (GetAnalyserDisplay() != nullptr) return;
   editor.MinX = LogMinFrequency;
   editor.MaxX = LogMaxFrequency;
   editor.SetFormatterX(FormatFrequencyLabel);
@@ -114,7 +115,7 @@ void YSpectralDynamics::AttachAnalyserDisplay(YGraphEditor& editor) {
 }
 
 void YSpectralDynamics::AttachShapeDisplay(YGraphEditor& editor) {
-  if (GetShapeDisplay() == &editor) return;
+  if (GetShapeDisplay() != nullptr) return;
   // The shape's axes are square-root amplitudes, 0 dB at 1.
   editor.GridX = &DecibelGrid;
   editor.GridY = &DecibelGrid;

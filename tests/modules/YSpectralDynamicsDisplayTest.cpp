@@ -23,6 +23,8 @@
 #include "gui/editors/YGraphEditor.h"
 #include "modules/YSpectralDynamics.h"
 #include "params/YValueFormat.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
 
 namespace YSpectralDynamicsDisplayTest {
 
@@ -117,6 +119,11 @@ TEST_F(Display, TheMembersAreBuiltFromTheModuleAndAddedToBothEditors) {
 
   Attach();
   Attach();  // once per editor
+  auto* other = new YGraphEditor(window, YString("other"));
+  m.AttachAnalyserDisplay(*other);
+  m.AttachShapeDisplay(*other);
+  EXPECT_EQ(other->GetGraphCount(), 0) << "the items stay with the editor that holds them";
+  delete other;
   ASSERT_EQ(analyser->GetGraphCount(), 10);
   EXPECT_EQ(analyser->GetGraph(0), &m.SpectrumGraphs[0]);
   EXPECT_EQ(analyser->GetGraph(3), &m.EQShapeGraph);
@@ -136,6 +143,17 @@ TEST_F(Display, TheMembersAreBuiltFromTheModuleAndAddedToBothEditors) {
   shapes->ZoomYEnd = 0.5;
   EXPECT_EQ(m.AnalyserZoom.MinX, 0.25);
   EXPECT_EQ(m.CustomShapeZoom.MaxY, 0.5);
+  YXmlNode node;
+  YSettingsArchive storing(YSettingsArchive::Storing, node);
+  m.Store(storing);
+  const YXmlNode* analyserZoom = node.FindSubItem(YString("ZoomAnalyzer"));
+  const YXmlNode* shapeZoom = node.FindSubItem(YString("Zoom"));
+  ASSERT_NE(analyserZoom, nullptr);
+  ASSERT_NE(shapeZoom, nullptr);
+  ASSERT_TRUE(analyserZoom->HasAttribute(YHashedName::FromAscii("MinX")));
+  EXPECT_EQ(analyserZoom->GetAttribute().GetDouble(), 0.25);
+  ASSERT_TRUE(shapeZoom->HasAttribute(YHashedName::FromAscii("MaxY")));
+  EXPECT_EQ(shapeZoom->GetAttribute().GetDouble(), 0.5);
 }
 
 TEST_F(Display, TheLevelAxisHoldsOneAtTheTopAndTenThousandthAtTheBottom) {
