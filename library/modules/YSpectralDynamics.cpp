@@ -104,6 +104,9 @@ YSpectralDynamics::YSpectralDynamics(const YPluginCreationInfo& creation)
 YSpectralDynamics::~YSpectralDynamics() {
   // A posted set-up must not run for a destroyed module.
   FFTSetupRequest.CancelPending();
+  // An editor that outlives the module keeps nothing of it.
+  ReleaseDisplay(GetAnalyserDisplay(), AnalyserZoom);
+  ReleaseDisplay(GetShapeDisplay(), CustomShapeZoom);
   DetectorChannels.Clear(false, true);
 }
 
@@ -234,5 +237,5 @@ void YSpectralDynamics::UpdateHook() {
   ConfigureDetector(FrameRate, rate);
   CompileTimeTables();
   ConfigureAnalysis();
-  RefreshRequest = true;
+  RefreshRequest.store(true, std::memory_order_release);
 }

@@ -21,6 +21,12 @@
 // processing lock; the set-up sizes every list the frames use, so a frame
 // allocates nothing. ConfigureAnalysis also runs from parameter handlers on
 // other threads and takes the processing lock itself.
+//
+// The display (YSpectralDynamicsDisplay.cpp) is two graph editors of the
+// module's editor: the analyser display (the spectrum curves, the drawn
+// curves and the transfer graphs, zoom "ZoomAnalyzer") and the custom shape's
+// editor (the custom shape and the threshold markers, zoom "Zoom"). The items
+// and the meter painters are members; the editor side attaches them.
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +39,11 @@
 #include "envelope/YEnvelope.h"
 #include "envelope/YEnvelopeCurve.h"
 #include "graphics/YGraphRange.h"
+#include "gui/controls/YBarMeter.h"
+#include "gui/editors/YEnvelopeGraph.h"
+#include "gui/editors/YGraphGrid.h"
+#include "modules/YSpectralDynamicsGraphs.h"
+#include "modules/YSpectralDynamicsScales.h"
 #include "modules/YSpectralFrameProcessor.h"
 #include "params/YRatioParameter.h"
 #include "params/YTypedParameters.h"
@@ -398,8 +409,9 @@ class YSpectralDynamics : public YAudioPlugin {
   // Nyquist stay 1.
   YAlignedBufferList ChannelWorkBuffers;
   YSpectralFrameProcessor FFTProcessor;
-  // Set by the update hook for the editor side.
-  bool RefreshRequest = false;
+  // Set by the update hook (audio thread) and the capture for the editor
+  // side, which takes it in ProcessUpdate.
+  std::atomic<bool> RefreshRequest{false};
   // The compiled forms of the four shapes (EQ, threshold, attack, release),
   // kept so that a rebuild reuses their storage.
   YEnvelopeCurve ShapeCurves[4];
@@ -421,9 +433,80 @@ class YSpectralDynamics : public YAudioPlugin {
   double LastCurveKey[CurveKeyLength] = {};
   double LastLevelKey[LevelKeyLength] = {};
   double DetectorThreshold = 0.3;
-  // Set while the analyser display wants its own refresh.
-  bool AnalyserDisplayRefresh = false;
+  // Set when the frames handed new display values over (audio thread) or
+  // the capture drew a curve; ProcessUpdate takes it and repaints the
+  // analyser display.
+  std::atomic<bool> AnalyserDisplayRefresh{false};
 
+  // ---- the display (YSpectralDynamicsDisplay.cpp) ----
+  // The meter painters: channel k's first meter (the fast output peak) at
+  // 2k, its second (the slow one) at 2k + 1.
+  static constexpr int32_t MeterCount = 4;
+  // The analyser display's level axis, in dB.
+  static constexpr double DisplayFloor = -80.0;
+  static constexpr double DisplayCeiling = 0.0;
+
+  // Editor side: the analyser display's items (spectrum curves, drawn
+  // curves, transfer graphs) added to the editor, its axes, grids and zoom
+  // ("ZoomAnalyzer") set; the frames and blocks then feed it. Nothing while
+  // an editor holds the items; the editor's destruction detaches them.
+  void AttachAnalyserDisplay(YGraphEditor& editor);
+  // Editor side: the custom shape and the threshold markers added to the
+  // custom shape's editor over decibel grids, its zoom "Zoom" (nothing while
+  // an editor holds them).
+  void AttachShapeDisplay(YGraphEditor& editor);
+  YGraphEditor* GetAnalyserDisplay() const { return SpectrumGraphs[0].GetEditor(); }
+  YGraphEditor* GetShapeDisplay() const { return CustomShapeGraph.GetEditor(); }
+  // Editor side, with the analyser display attached: which drawn curves,
+  // transfer graphs and threshold markers are shown, the level or time axis,
+  // then a repaint.
+  void UpdateGraphVisibility();
+  // Audio thread, at the end of a block with the analyser display attached
+  // (the block holds the processing lock): the smoothed output peaks as
+  // meter values, for ProcessUpdate to hand to the painters.
+  void FeedMeters();
+  // A meter's value of a squared level: amplitudes 0.001 (-60 dB) to 1 onto
+  // 0..1, then into the meters' square-root domain.
+  static double MeterValue(double power);
+
+  YSpectralDynamicsGraph SpectrumGraphs[3];
+  YGraphGrid FrequencyGrid{20, 20000};
+  YGraphGrid LevelGrid;
+  YGraphGrid DecibelGrid;
+  YEnvelopeGraph EQShapeGraph;
+  YEnvelopeGraph ThresholdShapeGraph;
+  YEnvelopeGraph AttackShapeGraph;
+  YEnvelopeGraph ReleaseShapeGraph;
+  YEnvelopeGraph CustomShapeGraph;
+  // Gate, processor 1 and processor 2.
+  YTransferGraph TransferGraphs[3];
+  YThresholdMarkerGraph ThresholdMarkers[3];
+  // The thresholds the six items show and drag, copied from the parameters
+  // before each paint (editor side).
+  double ThresholdValues[3] = {};
+  YMeterBarPainter LevelMeters[MeterCount];
+  // Fired by ProcessUpdate after it gave the painters new values: the
+  // editor's meters repaint.
+  YEvent<YEventArgs> MetersChanged;
+
+ private:
+  // The meter values FeedMeters wrote and whether any changed since
+  // ProcessUpdate last took them (audio thread to editor side).
+  std::atomic<double> MeterValues[MeterCount] = {};
+  std::atomic<bool> MeterValuesChanged{false};
+  void InitializeDisplayMembers();
+  // The threshold parameter of gate (0), processor 1 and processor 2.
+  YContinuousParameter& GetThresholdParameter(int32_t index);
+  void OnThresholdItemMoved(YEventArgs* args);
+  void OnAnalyserDisplayPaint(YEventArgs* args);
+  void OnShapeDisplayPaint(YEventArgs* args);
+  void OnAnalyserDisplayDestroyed(YEventArgs* args);
+  // The meter values into the painters; true when any changed.
+  bool TakeMeterValues();
+  // The editor's grids and zoom values lose what the module lends them.
+  void ReleaseDisplay(YGraphEditor* editor, YGraphRange& zoom);
+
+ public:
   // Posted from the audio thread when the quality or resolution ask for a new
   // FFT size; its handler runs the set-up off the audio thread.
   YPlainEvent FFTSetupRequest;

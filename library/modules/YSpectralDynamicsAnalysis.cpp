@@ -114,7 +114,7 @@ void YSpectralDynamics::ConfigureAnalysis() {
   SmoothingKernel.Configure(std::min(SmoothnessParameter.GetNumber() * ColumnCount, double(ColumnCount)), 0.0);
   const double slope = SlopeParameter.GetNumber();
   SlopeFactor = slope < MinSlope || std::fabs(slope) < SlopeTolerance ? 1.0 : std::exp(slope * SlopePerColumn);
-  RefreshRequest = true;
+  RefreshRequest.store(true, std::memory_order_release);
 }
 
 // Audio thread, under the processing lock.
@@ -253,4 +253,5 @@ void YSpectralDynamics::FinishFrame() {
   YVector::Copy(ChannelBuffers[0].Data(), SpectrumBuffers[0], ColumnCount);
   YVector::Copy(ChannelBuffers[1].Data(), SpectrumBuffers[1], ColumnCount);
   YVector::Copy(ChannelBuffers[3].Data(), SpectrumBuffers[2], ColumnCount);
+  AnalyserDisplayRefresh.store(true, std::memory_order_release);
 }

@@ -10,6 +10,7 @@
 #include "core/YGuard.h"
 #include "core/YLocker.h"
 #include "core/YWarning.h"
+#include "gui/editors/YGraphEditor.h"
 #include "modules/YSpectralDynamics.h"
 #include "platform/YVector.h"
 #include "system/YSettingsArchive.h"
@@ -149,6 +150,7 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
       smoother->Level = std::max(smoother->Level * std::pow(smoother->Decay, double(length)), peak * peak);
     }
   }
+  FeedMeters();
 }
 
 // Audio thread.
@@ -222,10 +224,11 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
 void YSpectralDynamics::ProcessUpdate() {
   YGuard(ProcessUpdateOperation, [&] {
     YAudioPlugin::ProcessUpdate();
-    // The graph visibility and the analyser display's refresh come with
-    // the display items; the request is taken here all the same.
-    RefreshRequest = false;
-    if (IsAnalyserDisplayAttached()) AnalyserDisplayRefresh = true;
+    if (RefreshRequest.exchange(false, std::memory_order_acq_rel)) UpdateGraphVisibility();
+    YGraphEditor* display = GetAnalyserDisplay();
+    if (display == nullptr) return;
+    if (TakeMeterValues()) MetersChanged.ExecuteImmediately(YEventArgs{nullptr, this, 0});
+    if (AnalyserDisplayRefresh.exchange(false, std::memory_order_acq_rel)) display->Invalidate();
   });
 }
 
@@ -277,11 +280,11 @@ void YSpectralDynamics::OnCaptureThreshold(YEventArgs*) {
     ShowAttackGraph = false;
     ShowReleaseGraph = false;
     ShowThresholdGraph = true;
-    RefreshRequest = true;
+    RefreshRequest.store(true, std::memory_order_release);
     CompileShapeTables();
     Threshold1Parameter.SendChange(false, false, true);
     UpdatePending.store(true);
-    if (IsAnalyserDisplayAttached()) AnalyserDisplayRefresh = true;
+    AnalyserDisplayRefresh.store(true, std::memory_order_release);
   } catch (const YException& error) {
     ShowWarningBox(error.GetMessage());
   }

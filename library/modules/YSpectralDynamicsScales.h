@@ -3,6 +3,8 @@
 //   YTransferScale - the transfer graphs: square-root-domain values (v
 //     squared is the linear amplitude) on the 80 dB level axis, v = 1 (0 dB)
 //     at position 1 and v = 0.01 (-80 dB) at position 0;
+//   YTransferGraph - a processor's or the gate's threshold as a horizontal
+//     line on that axis (the transfer scale), labelled in decibels;
 //   YThresholdMarkerGraph - a threshold as a horizontal line, its value and
 //     position both held within 0.01..1, labelled by its own formatter.
 
@@ -16,6 +18,15 @@ struct YTransferScale {
   static double FromPosition(double p);
   // v squared in decibels ("-6.02 dB").
   static YString Format(double v);
+};
+
+class YTransferGraph : public YHorizontalMarkerGraph {
+ public:
+  double ValueToAxis(double value) override { return YTransferScale::ToPosition(value); }
+  double AxisToValue(double axis) override { return YTransferScale::FromPosition(axis); }
+  void FormatValue(YString& text, YGraphEditor* /*editor*/, double value) override {
+    text = YTransferScale::Format(value);
+  }
 };
 
 class YThresholdMarkerGraph : public YHorizontalMarkerGraph {

@@ -1045,6 +1045,10 @@ void YEnvelopeGraph::PaintTooltip(YGraphEditor* editor, const YEnvelope& copy) {
   const PointerRecord& mouse = Pointers[0];
   YString text;
   const auto readout = [&](const YEnvelopePoint& p, YString& out) {
+    if (PointLabel != nullptr) {
+      out = PointLabel(p.x, p.y);
+      return;
+    }
     editor->ReadOutAtPixel(out, Transform.ToPixelX(p.x), Transform.ToPixelY(p.y));
   };
   const int32_t count = copy.GetPointCount();

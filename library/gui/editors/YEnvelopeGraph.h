@@ -206,6 +206,10 @@ class YEnvelopeGraph : public YGraph, public YEnvelopeHolder {
   double StepValues[StepValueCount] = {};
   // Paint the area between the curve and the envelope's base level.
   bool FillUnderCurve = true;
+  // The tooltip text of a point (its x and y) under the pointer or dragged;
+  // none: the editor's read-out at the point's pixel.
+  using PointLabelFormatter = YString (*)(double x, double y);
+  PointLabelFormatter PointLabel = nullptr;
 
  private:
   using PointerRecord = YEnvelopeGraphPointer;

@@ -241,6 +241,10 @@ TEST_F(EnvelopeGraphs, TooltipsWhileDragging) {
   YString readout;
   editor->ReadOutAtPixel(readout, 200, 110);
   EXPECT_EQ(editor->TooltipText, readout);
+  // A point label formatter speaks of the point's own values instead.
+  graph.PointLabel = [](double x, double y) { return FormatPercent(x + 2.0 * y); };
+  graph.Paint(editor, drawer);
+  EXPECT_EQ(editor->TooltipText, FormatPercent(1.5));
 }
 
 TEST_F(EnvelopeGraphs, AnEmptyRangePaintsNothingAndTakesNoInputButFocusLossStillEndsDrags) {
