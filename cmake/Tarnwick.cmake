@@ -244,8 +244,9 @@ set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Con
 # loops (the kernel builds and the rasteriser): plain functions over raw
 # buffers, with no dynamic types, unaligned access only through unaligned
 # loads, and every access still checked by AddressSanitizer; the checks nearly
-# doubled their compile time. The other libraries keep every check, and so do
-# OPTIMIZED programs.
+# doubled their compile time. The other libraries and OPTIMIZED programs leave
+# out only the null, alignment and pointer-wrap checks (CMakeLists.txt) and
+# keep the dynamic-type check.
 #
 # In test sources AddressSanitizer checks each access through a call into its
 # runtime instead of inline code, and leaves the test bodies' own stack frames
