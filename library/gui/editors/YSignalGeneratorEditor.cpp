@@ -15,8 +15,10 @@
 #include "gui/controls/YStatic.h"
 #include "gui/controls/YZoomer.h"
 #include "gui/editors/YGraphEditor.h"
+#include "gui/editors/YHarmonicsGeneratorWindow.h"
 #include "gui/editors/YShapeViewer.h"
 #include "gui/editors/YStepSequence.h"
+#include "gui/editors/YSubWindowToggle.h"
 #include "gui/YControlEvent.h"
 #include "modulation/generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
@@ -230,6 +232,8 @@ YSignalGeneratorEditor::~YSignalGeneratorEditor() {
   CustomShapeWindow = nullptr;
   delete StepSequencerWindow;
   StepSequencerWindow = nullptr;
+  delete HarmonicsGeneratorWindow;
+  HarmonicsGeneratorWindow = nullptr;
   if (Generator != nullptr) {
     // A generator moved out of the editor lives on without it.
     Generator->Editor = nullptr;
@@ -436,6 +440,7 @@ void YSignalGeneratorEditor::BuildControls() {
   generatorButton->helpText = Text(
       "<name>Generator</name> button shows a powerful harmonics generator, which can create unlimited number of "
       "various timbres and even analyze a sample and extract harmonics from it.");
+  generatorButton->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnHarmonicsGenerator);
   YButton* random = AddIconButton(HarmonicsPanel, "Random", GeneratorIconRandomize);
   random->helpText = Text(RandomHelp);
   random->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnRandomHarmonics);
@@ -614,7 +619,7 @@ namespace {
 template <typename Window>
 bool GeneratorCloseSubWindow(Window*& window) {
   if (window == nullptr) return false;
-  const bool shown = window->size.X > 0 && window->size.Y > 0 && window->IsEffectivelyVisible();
+  const bool shown = IsSubWindowShown(window);
   window->OnCloseWindow();
   delete window;
   window = nullptr;

@@ -38,6 +38,7 @@
 
 class YButton;
 class YDoubleValue;
+class YHarmonicsGeneratorWindow;
 class YIntValue;
 class YKnob;
 class YShapeViewer;
@@ -127,6 +128,9 @@ class YSignalGeneratorEditor : public YControl {
   void OnEditCustomShape(YButtonClickArgs* args);
   // The step-sequencer window: closes a shown one, else builds it anew.
   void OnEditStepSequence(YButtonClickArgs* args);
+  // The "Generator" button: the harmonics generator window, made on first
+  // use, then hidden and shown (YHarmonicsGeneratorWindow.cpp).
+  void OnHarmonicsGenerator(YButtonClickArgs* args);
   // The generator's notifications: the controls show its values again.
   void OnGeneratorRefresh(YEventArgs* args);
   void OnEnvelopeRefresh(YValueEventArgs* args);
@@ -178,6 +182,8 @@ class YSignalGeneratorEditor : public YControl {
   // (written into the generator with every edit).
   YStepSequence* StepSequencerWindow = nullptr;
   int32_t StepSequencerCount = 8;
+  // The harmonics generator window (owned), or null.
+  YHarmonicsGeneratorWindow* HarmonicsGeneratorWindow = nullptr;
 
  private:
   // Commit, render, repaint, onChange.
