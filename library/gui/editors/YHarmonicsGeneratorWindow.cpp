@@ -33,6 +33,7 @@ constexpr int32_t HarmonicsTextFlags = 24;
 constexpr int32_t HarmonicsMarkColourIndex = 2;
 constexpr int32_t HarmonicsKnobColumns = 4;
 constexpr int32_t HarmonicsAnalyzerColumns = 6;
+constexpr int32_t HarmonicsLogRows = 3;
 // The shared vertical grid: -100 % to 100 %, major lines every 50 %.
 constexpr int32_t HarmonicsGridFrom = -100;
 constexpr int32_t HarmonicsGridTo = 100;
@@ -247,6 +248,8 @@ YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator
   Log->SetMultiLine(true);
   Log->SetWrapLines(true);
   Log->SetReadOnly(true);
+  // The report's two lines, the second wrapped once.
+  Log->rows = HarmonicsLogRows;
   Log->helpText = Text("<name>Log</name> shows the report of the last analysis: the detected pitch and the length "
                        "of the period.");
   (new YSideLayout(analyzer, YSideLayout::Bottom))->AddControl(Log);
