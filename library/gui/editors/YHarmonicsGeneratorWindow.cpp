@@ -392,9 +392,15 @@ void YHarmonicsGeneratorWindow::OnAnalysisParameterChanged(YEventArgs* /*args*/)
 
 void YHarmonicsGeneratorWindow::OnLoadAnalysisFile(YButtonClickArgs* /*args*/) {
   try {
-    if (!LoadAudioFileDialog(this, *SampleBuffer, Text(AnalysisTitle), Text(AnalysisIdentifier), nullptr,
-                             YString()))
+    // The readers empty their buffer before they read: a file that fails
+    // must not take the sample being analysed with it.
+    YSampleBuffer loaded;
+    if (!LoadAudioFileDialog(this, loaded, Text(AnalysisTitle), Text(AnalysisIdentifier), nullptr, YString()))
       return;
+    SampleBuffer->Free();
+    SampleBuffer->AttachRange(loaded, loaded.GetFrames(), 0);
+    loaded.Detach();
+    SampleBuffer->SetOwning();
     Generator->SampleFilePath = SampleBuffer->GetName();
     RebindSampleGraph();
     SampleEditor->Invalidate();

@@ -373,6 +373,32 @@ TEST_F(HarmonicsWindow, ANewFileShowsTheOldAnalysisUntilTheMarkMoves) {
   EXPECT_TRUE(w->IsSampleLoaded());
 }
 
+TEST_F(HarmonicsWindow, AFileThatFailsToLoadKeepsTheAnalysedSample) {
+  Sox("tone.wav", "synth 0.5 sine 330");
+  MakeFile("broken.wav", "RIFF\x10\0\0\0WAVEfmt nothing of use here");
+  generator->SampleFilePath = YPath("tone.wav");
+  auto w = Open();
+  ASSERT_EQ(generator->AnalysisSource.GetFrames(), 24000);
+  const float first = generator->AnalysisSource.GetChannel(0)[100];
+  YModalScript script;
+  script.Then(Choose(Path("broken.wav")), 1);
+  script.Then(Record());
+  w->OnLoadAnalysisFile(nullptr);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], "Error loading file \"" + Path("broken.wav") + "\".");
+  EXPECT_EQ(generator->AnalysisSource.GetFrames(), 24000);
+  EXPECT_EQ(generator->AnalysisSource.GetChannel(0)[100], first);
+  EXPECT_EQ(generator->SampleFilePath, YPath("tone.wav"));
+  EXPECT_TRUE(IsShown(w.get(), "Sample"));
+  // A good file replaces it, named by its path.
+  Sox("other.wav", "synth 0.25 sine 440");
+  script.Then(Choose(Path("other.wav")), 1);
+  w->OnLoadAnalysisFile(nullptr);
+  EXPECT_EQ(generator->AnalysisSource.GetFrames(), 12000);
+  EXPECT_EQ(generator->AnalysisSource.GetName(), YPath("other.wav"));
+  EXPECT_EQ(w->SampleGraph.SampleBuffer, &generator->AnalysisSource);
+}
+
 TEST_F(HarmonicsWindow, AWindowBuiltOnAnEmptyBufferReadsTheStoredPath) {
   Sox("tone.wav", "synth 0.5 sine 330");
   generator->SampleFilePath = YPath("tone.wav");
