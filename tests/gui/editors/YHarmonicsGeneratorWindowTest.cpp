@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "EnvelopeToolTestSupport.h"
+#include "Jrand48Reference.h"
 #include "core/YRandom.h"
 #include "core/YVariant.h"
 #include "files/YAudioFile.h"
@@ -34,35 +34,13 @@
 
 namespace YHarmonicsGeneratorWindowTest {
 
-using EnvelopeToolTest::Output;
 
-YControl* FindChild(YControl* root, const char* name) {
-  if (root->name == YString::FromCString(name)) return root;
-  for (int32_t i = 0; i < root->children.GetCount(); ++i)
-    if (YControl* found = FindChild(root->children[i], name)) return found;
-  return nullptr;
-}
+using GuiTest::FindChild;
 
 bool IsShown(YControl* root, const char* name) {
   YControl* control = FindChild(root, name);
   EXPECT_NE(control, nullptr) << name;
   return control != nullptr && control->Has(YControl::Flag::Visible);
-}
-
-// What glibc's jrand48 draws from the state, read as unsigned, and the state
-// after the draws (last entry).
-std::vector<uint64_t> Jrand48(uint64_t state, int32_t draws) {
-  std::ostringstream script;
-  script << "import ctypes\n"
-            "libc = ctypes.CDLL('libc.so.6')\n"
-            "libc.jrand48.restype = ctypes.c_long\n"
-            "s = " << state << "\n"
-            "x = (ctypes.c_ushort * 3)(s & 0xFFFF, (s >> 16) & 0xFFFF, (s >> 32) & 0xFFFF)\n"
-            "print(*[libc.jrand48(x) & 0xFFFFFFFF for _ in range(" << draws << ")], x[0] | x[1] << 16 | x[2] << 32)\n";
-  std::istringstream out(Output("/usr/bin/python3 -c \"" + script.str() + "\""));
-  std::vector<uint64_t> values;
-  for (uint64_t value = 0; out >> value;) values.push_back(value);
-  return values;
 }
 
 // The state whose next step is `next` (the multiplier is odd, so the step
@@ -266,7 +244,7 @@ TEST_F(HarmonicsWindow, APresetLoadHoldsTheControlsRanges) {
 TEST_F(HarmonicsWindow, RandomSeedAdvancesTheSharedStateOnceAsJrand48) {
   auto w = Open();
   for (uint64_t start : {uint64_t(1), uint64_t(0x123456789ABCull), uint64_t(0xFFFFFFFFFFFFull)}) {
-    const std::vector<uint64_t> drawn = Jrand48(start, 1);
+    const std::vector<uint64_t> drawn = Jrand48Draws(start, 1);
     ASSERT_EQ(drawn.size(), 2u);
     YRandom::SetState(start);
     const int32_t before = changes.Count;
@@ -281,7 +259,7 @@ TEST_F(HarmonicsWindow, RandomSeedAdvancesTheSharedStateOnceAsJrand48) {
   }
   // A draw of all ones gives seed 0: seeds stay in 0..4294967294.
   const uint64_t allOnes = StateBefore(0xFFFFFFFF0000ull | 0x1234u);
-  ASSERT_EQ(Jrand48(allOnes, 1)[0], 0xFFFFFFFFull);
+  ASSERT_EQ(Jrand48Draws(allOnes, 1)[0], 0xFFFFFFFFull);
   YRandom::SetState(allOnes);
   generator->Seed = 77;
   w->OnNewSeed(nullptr);

@@ -38,12 +38,7 @@ class Counter : public YEventReceiver {
   int32_t Count = 0;
 };
 
-YControl* FindChild(YControl* root, const char* name) {
-  if (root->name == YString::FromCString(name)) return root;
-  for (int32_t i = 0; i < root->children.GetCount(); ++i)
-    if (YControl* found = FindChild(root->children[i], name)) return found;
-  return nullptr;
-}
+using GuiTest::FindChild;
 
 // The table a fresh generator renders from the same edited settings.
 std::vector<float> ReferenceTable(const YSignalGenerator& edited) {

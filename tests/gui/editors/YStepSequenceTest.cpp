@@ -36,12 +36,7 @@ namespace YStepSequenceTest {
 
 using GuiTest::World;
 
-YControl* FindChild(YControl* root, const char* name) {
-  if (root->name == YString::FromCString(name)) return root;
-  for (int32_t i = 0; i < root->children.GetCount(); ++i)
-    if (YControl* found = FindChild(root->children[i], name)) return found;
-  return nullptr;
-}
+using GuiTest::FindChild;
 
 // The captions of a grid's major lines, in order.
 std::string Captions(const YGraphGrid& grid) {
