@@ -427,6 +427,8 @@ void YHarmonicsGeneratorWindow::Randomize() {
   SampleBuffer->Free();
   UpdateAnalyzerState();
   Regenerate(true);
+  // The knobs show the new settings.
+  Refresh();
   UpdateLayout();
 }
 

@@ -266,7 +266,7 @@ TEST_F(HarmonicsWindow, RandomSeedAdvancesTheSharedStateOnceAsJrand48) {
   EXPECT_EQ(generator->Seed, 0);
 }
 
-TEST_F(HarmonicsWindow, TheMarksFineDragMovesByATwoThousandthPerTenPixelsWithinZeroToOne) {
+TEST_F(HarmonicsWindow, TheMarksCtrlDragMovesTwoTenThousandthsAPixelWithinZeroToOne) {
   Sox("tone.wav", "synth 1 sine 440");
   generator->SampleFilePath = YPath("tone.wav");
   generator->SamplePosition = 0.5;
