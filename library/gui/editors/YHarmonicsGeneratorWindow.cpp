@@ -41,15 +41,15 @@ constexpr int32_t HarmonicsGridStep = 50;
 // A draw of all ones stands for seed 0, so seeds stay in 0..4294967294.
 constexpr uint32_t HarmonicsSeedAllOnes = std::numeric_limits<uint32_t>::max();
 
-YString Text(const char* text) { return YString::FromCString(text); }
+YString HarmonicsText(const char* text) { return YString::FromCString(text); }
 
-const char* const WindowHelp =
+const char* const HarmonicsWindowHelp =
     "<name>Harmonics generator</name> is a powerful tool, that can generate various harmonics-based timbres and even "
     "analyze a sample file and extract harmonics from it. The harmonics of the generator and those of the analyzed "
     "sample are mixed by the Sample ratio knob, then shaped by the post-processor. Every change is heard at once.";
 
 // The slots of the knobs' values and what each knob is.
-struct KnobSpec {
+struct HarmonicsKnobDefinition {
   const char* Name;
   const char* Caption;
   double Min;
@@ -58,21 +58,21 @@ struct KnobSpec {
   const char* Help;
 };
 
-enum KnobSlot : int32_t {
-  SlotHarmonicity,
-  SlotSlope,
-  SlotFullness,
-  SlotFundamental,
-  SlotSharpen,
-  SlotNoise,
-  SlotClean,
-  SlotCompress,
-  SlotHarmonize,
-  SlotSampleRatio,
-  SlotCount
+enum HarmonicsKnobSlot : int32_t {
+  HarmonicsSlotHarmonicity,
+  HarmonicsSlotSlope,
+  HarmonicsSlotFullness,
+  HarmonicsSlotFundamental,
+  HarmonicsSlotSharpen,
+  HarmonicsSlotNoise,
+  HarmonicsSlotClean,
+  HarmonicsSlotCompress,
+  HarmonicsSlotHarmonize,
+  HarmonicsSlotSampleRatio,
+  HarmonicsSlotCount
 };
 
-const KnobSpec Knobs[SlotCount] = {
+const HarmonicsKnobDefinition HarmonicsKnobs[HarmonicsSlotCount] = {
     {"Harmonicity", "Harmonicity", -1.0, 1.0, 0.5,
      "<name>Harmonicity</name> controls the ratio between natural harmonics and those which sound disharmonic "
      "(despite the title \"harmonics\"). High values keep the harmonics that fit musical intervals of the "
@@ -106,42 +106,42 @@ const KnobSpec Knobs[SlotCount] = {
 };
 
 // The generator's field and change event behind each slot.
-double& KnobField(YSignalGenerator& g, int32_t slot) {
+double& HarmonicsKnobField(YSignalGenerator& g, int32_t slot) {
   YHarmonics& h = g.EditedHarmonics;
-  double* fields[SlotCount] = {&h.Harmonicity, &h.Slope, &h.Fullness, &h.FundamentalMinimum, &h.Sharpen,
+  double* fields[HarmonicsSlotCount] = {&h.Harmonicity, &h.Slope, &h.Fullness, &h.FundamentalMinimum, &h.Sharpen,
                                &h.Noise,       &h.Clean, &h.Compress, &h.Harmonize,          &h.SampleRatio};
   return *fields[slot];
 }
 
-YPlainEvent* KnobEvent(YSignalGenerator& g, int32_t slot) {
-  YPlainEvent* events[SlotCount] = {&g.HarmonicityChanged, &g.SlopeChanged,    &g.FullnessChanged,
+YPlainEvent* HarmonicsKnobEvent(YSignalGenerator& g, int32_t slot) {
+  YPlainEvent* events[HarmonicsSlotCount] = {&g.HarmonicityChanged, &g.SlopeChanged,    &g.FullnessChanged,
                                     &g.FundamentalMinimumChanged, &g.SharpenChanged, &g.NoiseChanged,
                                     &g.CleanChanged,       &g.CompressChanged, &g.HarmonizeChanged,
                                     &g.SampleRatioChanged};
   return events[slot];
 }
 
-YPanel* FramedPanel(YControl* parent, const char* name, const char* caption, const char* help) {
-  auto* panel = new YPanel(parent, Text(name), true);
-  panel->SetCaption(Text(caption), HarmonicsCaptionNormal);
-  panel->helpText = Text(help);
+YPanel* HarmonicsFramedPanel(YControl* parent, const char* name, const char* caption, const char* help) {
+  auto* panel = new YPanel(parent, HarmonicsText(name), true);
+  panel->SetCaption(HarmonicsText(caption), HarmonicsCaptionNormal);
+  panel->helpText = HarmonicsText(help);
   return panel;
 }
 
-YGraphEditor* WaveformEditor(YControl* parent, const char* name, const char* caption, YGraphGrid* grid,
+YGraphEditor* HarmonicsWaveformEditor(YControl* parent, const char* name, const char* caption, YGraphGrid* grid,
                              YFunctionGraph& waveform, const char* help) {
-  auto* editor = new YGraphEditor(parent, Text(name));
-  editor->SetCaption(Text(caption), HarmonicsGraphCaption);
+  auto* editor = new YGraphEditor(parent, HarmonicsText(name));
+  editor->SetCaption(HarmonicsText(caption), HarmonicsGraphCaption);
   editor->minClientSize = YPoint{YHarmonicsGeneratorWindow::GraphWidth, YHarmonicsGeneratorWindow::GraphHeight};
   editor->GridY = grid;
   editor->MinY = -1.0;
   editor->MaxY = 1.0;
   editor->AddGraph(&waveform, false);
-  editor->helpText = Text(help);
+  editor->helpText = HarmonicsText(help);
   return editor;
 }
 
-bool HoldsSample(const YSampleBuffer& buffer) { return buffer.GetFrames() > 0 && buffer.GetChannelCount() > 0; }
+bool HarmonicsHoldsSample(const YSampleBuffer& buffer) { return buffer.GetFrames() > 0 && buffer.GetChannelCount() > 0; }
 
 }  // namespace
 
@@ -161,7 +161,7 @@ void YSamplePositionMark::Paint(YGraphEditor* editor, YDrawer& drawer) {
 // ---- construction ----
 
 YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator, YControl* editor)
-    : YControl(GetDesktopControl(editor), Text(WindowName)), Generator(generator), Editor(editor),
+    : YControl(GetDesktopControl(editor), HarmonicsText(WindowName)), Generator(generator), Editor(editor),
       SampleBuffer(&generator->AnalysisSource), PeriodBuffer(&generator->AnalysisPeriod) {
   // 1. The window.
   CreateWindow(editor, YString(), false, YPoint{}, YPoint{}, false);
@@ -174,13 +174,13 @@ YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator
   Grid.BuildPercent(HarmonicsGridFrom, HarmonicsGridTo, HarmonicsGridStep);
 
   // 3. Caption, help, the Close row.
-  SetCaption(Text(Title), HarmonicsCaptionNormal);
-  helpText = Text(WindowHelp);
+  SetCaption(HarmonicsText(Title), HarmonicsCaptionNormal);
+  helpText = HarmonicsText(HarmonicsWindowHelp);
   Clear(Flag::SaveSubControlState);
   AddCloseButton(this);
 
   // 4. Presets.
-  Presets.SetPresetType(this, Text(PresetTypeName), this);
+  Presets.SetPresetType(this, HarmonicsText(PresetTypeName), this);
   Presets.CreateRandomButton(this, true, true);
   Presets.CreatePresetBar(this, 1, true, true);
   Presets.CreateCopyPasteButtons(this);
@@ -188,74 +188,74 @@ YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator
   // 5. The panels: generator and post-processor side by side at the top,
   // the sample analyzer filling the rest.
   auto* top = new YSideLayout(this, YSideLayout::Top);
-  YPanel* generatorPanel = FramedPanel(
+  YPanel* generatorPanel = HarmonicsFramedPanel(
       this, "Generator", "Generator",
       "<name>Generator panel</name> contains parameters of the harmonics generator. It makes a series of harmonics "
       "from a random seed; the knobs shape which harmonics it keeps and how loud they are.");
   new YGridLayout(generatorPanel, HarmonicsKnobColumns);
-  for (int32_t slot = SlotHarmonicity; slot <= SlotFundamental; ++slot) AddBoundKnob(generatorPanel, slot);
-  auto* newSeed = new YButton(generatorPanel, Text("NewSeed"), YCaptionRef(Text("Random seed"), HarmonicsTextFlags));
-  newSeed->helpText = Text(
+  for (int32_t slot = HarmonicsSlotHarmonicity; slot <= HarmonicsSlotFundamental; ++slot) AddBoundKnob(generatorPanel, slot);
+  auto* newSeed = new YButton(generatorPanel, HarmonicsText("NewSeed"), YCaptionRef(HarmonicsText("Random seed"), HarmonicsTextFlags));
+  newSeed->helpText = HarmonicsText(
       "<name>Random seed</name> button generates a new series of harmonics. The other settings stay, so the new "
       "series keeps the character they give.");
   newSeed->onButtonClick.AddHandler(this, &YHarmonicsGeneratorWindow::OnNewSeed);
   (new YSideLayout(generatorPanel, YSideLayout::Bottom))->AddControl(newSeed);
   top->AddControl(generatorPanel);
 
-  YPanel* postPanel = FramedPanel(
+  YPanel* postPanel = HarmonicsFramedPanel(
       this, "PostProcessor", "Post-processor",
       "<name>Post-processor panel</name> contains parameters of the harmonics post-processor. It reshapes the "
       "mixed series of the generator and the sample analyzer.");
   new YGridLayout(postPanel, HarmonicsKnobColumns);
-  for (int32_t slot = SlotSharpen; slot <= SlotHarmonize; ++slot) AddBoundKnob(postPanel, slot);
+  for (int32_t slot = HarmonicsSlotSharpen; slot <= HarmonicsSlotHarmonize; ++slot) AddBoundKnob(postPanel, slot);
   top->AddControl(postPanel);
 
-  YPanel* analyzer = FramedPanel(
+  YPanel* analyzer = HarmonicsFramedPanel(
       this, "SampleAnalyzer", "Sample analyzer",
       "<name>Sample analyzer panel</name> contains parameters of the sample analyzer. Load a sample, then move the "
       "position mark to the part whose harmonics you want; the analysis runs again with every move.");
-  auto* file = new YButton(analyzer, Text("File"), YCaptionRef(Text("Load file"), HarmonicsTextFlags));
-  file->helpText = Text(
+  auto* file = new YButton(analyzer, HarmonicsText("File"), YCaptionRef(HarmonicsText("Load file"), HarmonicsTextFlags));
+  file->helpText = HarmonicsText(
       "<name>Load file</name> button lets you select a sample file to analyse. Loading does not analyse it yet: "
       "the harmonics change when the position mark, the averaging or the detection mode is moved.");
   file->onButtonClick.AddHandler(this, &YHarmonicsGeneratorWindow::OnLoadAnalysisFile);
   (new YSideLayout(analyzer, YSideLayout::Top))->AddControl(file);
   new YGridLayout(analyzer, HarmonicsAnalyzerColumns);
-  SampleRatioKnob = AddBoundKnob(analyzer, SlotSampleRatio);
+  SampleRatioKnob = AddBoundKnob(analyzer, HarmonicsSlotSampleRatio);
 
   AveragingValue = std::make_unique<YSquareDoubleValue>(YValueStore::Bind(Generator->SampleAveraging), 1.0,
                                                         AveragingMaximum);
   AveragingValue->Clamp();
   AveragingValue->SetFormat(YString("{0.1}x"));
-  AveragingKnob = AddKnobToLastLayout(analyzer, Text("Averaging"), AveragingValue.get(), false);
-  AveragingKnob->name = Text("SampleAveraging");
+  AveragingKnob = AddKnobToLastLayout(analyzer, HarmonicsText("Averaging"), AveragingValue.get(), false);
+  AveragingKnob->name = HarmonicsText("SampleAveraging");
   AveragingValue->SetDefault(1.0);
-  AveragingKnob->helpText = Text(
+  AveragingKnob->helpText = HarmonicsText(
       "<name>Averaging</name> controls the number of iterations performed when extracting the sample harmonics. "
       "More periods averaged give steadier harmonics of a sample that changes over time.");
   AveragingKnob->onChange.AddHandler(this, &YHarmonicsGeneratorWindow::OnAnalysisParameterChanged);
 
   DetectionValue = std::make_unique<YEnumValue<YEnumerations::DetectionMode>>(Generator->DetectionMode);
-  DetectionSwitcher = new YSwitcher(analyzer, Text("DetectionMode"), DetectionValue.get(), false, true);
-  AddControlWithLabel(analyzer, Text("Detection mode"), DetectionSwitcher);
-  DetectionSwitcher->helpText = Text(
+  DetectionSwitcher = new YSwitcher(analyzer, HarmonicsText("DetectionMode"), DetectionValue.get(), false, true);
+  AddControlWithLabel(analyzer, HarmonicsText("Detection mode"), DetectionSwitcher);
+  DetectionSwitcher->helpText = HarmonicsText(
       "<name>Detection mode</name> controls the algorithm used to detect the signal properties. Quick stretches "
       "each period as it is; the accurate modes resample it smoothly over the length found between zero "
       "crossings or over the detected pitch.");
   DetectionSwitcher->onChange.AddHandler(this, &YHarmonicsGeneratorWindow::OnAnalysisParameterChanged);
 
-  Log = new YEditControl(analyzer, Text("Log"), Generator->AnalysisMessage, false);
+  Log = new YEditControl(analyzer, HarmonicsText("Log"), Generator->AnalysisMessage, false);
   Log->SetMultiLine(true);
   Log->SetWrapLines(true);
   Log->SetReadOnly(true);
   // The report's two lines, the second wrapped once.
   Log->rows = HarmonicsLogRows;
-  Log->helpText = Text("<name>Log</name> shows the report of the last analysis: the detected pitch and the length "
+  Log->helpText = HarmonicsText("<name>Log</name> shows the report of the last analysis: the detected pitch and the length "
                        "of the period.");
   (new YSideLayout(analyzer, YSideLayout::Bottom))->AddControl(Log);
 
   auto* graphs = new YStackLayout(analyzer, YStackLayout::Horizontal);
-  SampleEditor = WaveformEditor(
+  SampleEditor = HarmonicsWaveformEditor(
       analyzer, "Sample", "Sample", &Grid, SampleGraph,
       "<name>Sample graph</name> shows the analyzed sample and contains a position mark which shows the position "
       "in the sample which is analyzed and from which the harmonics are extracted. Drag the mark to analyse "
@@ -267,7 +267,7 @@ YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator
   // 6. A window built while the generator holds no sample reads it again.
   if (!IsSampleLoaded()) ReloadSampleFile();
 
-  PeriodEditor = WaveformEditor(
+  PeriodEditor = HarmonicsWaveformEditor(
       analyzer, "SamplePeriod", "Period", &Grid, PeriodGraph,
       "<name>Period graph</name> shows the image of one period of the analyzed signal. Its harmonics are those "
       "the sample analyzer gives to the mix.");
@@ -291,15 +291,15 @@ YHarmonicsGeneratorWindow::~YHarmonicsGeneratorWindow() {
 }
 
 YKnob* YHarmonicsGeneratorWindow::AddBoundKnob(YControl* panel, int32_t slot) {
-  const KnobSpec& spec = Knobs[slot];
-  auto value = std::make_unique<YPercentValue>(YValueStore::Bind(KnobField(*Generator, slot)), spec.Min, spec.Max);
+  const HarmonicsKnobDefinition& definition = HarmonicsKnobs[slot];
+  auto value = std::make_unique<YPercentValue>(YValueStore::Bind(HarmonicsKnobField(*Generator, slot)), definition.Min, definition.Max);
   value->Clamp();
-  YKnob* knob = AddKnobToLastLayout(panel, Text(spec.Caption), value.get(), false);
-  knob->name = Text(spec.Name);
-  value->SetDefault(spec.Default);
-  knob->helpText = Text(spec.Help);
+  YKnob* knob = AddKnobToLastLayout(panel, HarmonicsText(definition.Caption), value.get(), false);
+  knob->name = HarmonicsText(definition.Name);
+  value->SetDefault(definition.Default);
+  knob->helpText = HarmonicsText(definition.Help);
   knob->onChange.AddHandler(this, &YHarmonicsGeneratorWindow::OnHarmonicsParameterChanged);
-  knob->onChange.AddRelay(KnobEvent(*Generator, slot));
+  knob->onChange.AddRelay(HarmonicsKnobEvent(*Generator, slot));
   Values[slot] = std::move(value);
   KnobControls[slot] = knob;
   return knob;
@@ -307,7 +307,7 @@ YKnob* YHarmonicsGeneratorWindow::AddBoundKnob(YControl* panel, int32_t slot) {
 
 // ---- the sample ----
 
-bool YHarmonicsGeneratorWindow::IsSampleLoaded() const { return HoldsSample(*SampleBuffer); }
+bool YHarmonicsGeneratorWindow::IsSampleLoaded() const { return HarmonicsHoldsSample(*SampleBuffer); }
 
 void YHarmonicsGeneratorWindow::ReloadSampleFile() {
   const YString path = Generator->SampleFilePath;
@@ -354,7 +354,7 @@ void YHarmonicsGeneratorWindow::UpdateAnalyzerState() {
   AveragingKnob->SetVisible(loaded);
   DetectionSwitcher->SetVisible(loaded);
   if (loaded) RebindSampleGraph();
-  if (HoldsSample(*PeriodBuffer)) RebindPeriodGraph();
+  if (HarmonicsHoldsSample(*PeriodBuffer)) RebindPeriodGraph();
   ComputeMinimalSize();
   UpdateLayout();
 }
@@ -395,7 +395,7 @@ void YHarmonicsGeneratorWindow::OnLoadAnalysisFile(YButtonClickArgs* /*args*/) {
     // The readers empty their buffer before they read: a file that fails
     // must not take the sample being analysed with it.
     YSampleBuffer loaded;
-    if (!LoadAudioFileDialog(this, loaded, Text(AnalysisTitle), Text(AnalysisIdentifier), nullptr, YString()))
+    if (!LoadAudioFileDialog(this, loaded, HarmonicsText(AnalysisTitle), HarmonicsText(AnalysisIdentifier), nullptr, YString()))
       return;
     SampleBuffer->Free();
     SampleBuffer->AttachRange(loaded, loaded.GetFrames(), 0);
