@@ -14,18 +14,19 @@ inline bool IsSubWindowShown(const YControl* window) {
 
 // A shown window is closed (hidden, kept), a hidden one shown again; without
 // one, make() builds it, the editor's OnParameterEdited listens to its change
-// event and it is shown.
+// event and it is shown. Shown means opened non-modally (Open), so that the
+// window's own Close button hides it too.
 template <typename Editor, typename Window, typename Make>
 void ToggleKeptSubWindow(Editor* editor, Window*& window, Make make) {
   if (window != nullptr) {
     if (IsSubWindowShown(window)) {
       window->OnCloseWindow();
     } else {
-      window->ShowWindow();
+      window->Open();
     }
     return;
   }
   window = make();
   window->onChange.AddHandler(editor, &Editor::OnParameterEdited);
-  window->ShowWindow();
+  window->Open();
 }

@@ -457,8 +457,15 @@ TEST_F(HarmonicsWindow, GeneratorClickedThreeTimesShowsHidesAndShowsOneWindow) {
   EXPECT_EQ(owner->HarmonicsGeneratorWindow, first);
   EXPECT_TRUE(IsSubWindowShown(first));
   EXPECT_EQ(first->Values[0]->GetNumber(), -0.25);
-  // Its close box hides it as well; the next click shows the same window.
+  // Its close box and its Close button hide it as well; the next click
+  // shows the same window.
   first->OnCloseWindow();
+  Click(button);
+  EXPECT_EQ(owner->HarmonicsGeneratorWindow, first);
+  EXPECT_TRUE(IsSubWindowShown(first));
+  EXPECT_TRUE(YModalScript::ClickButton(*first, "Close"));
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_FALSE(IsSubWindowShown(first));
   Click(button);
   EXPECT_EQ(owner->HarmonicsGeneratorWindow, first);
   EXPECT_TRUE(IsSubWindowShown(first));
