@@ -71,6 +71,7 @@ enum HarmonicsKnobSlot : int32_t {
   HarmonicsSlotSampleRatio,
   HarmonicsSlotCount
 };
+static_assert(HarmonicsSlotCount == YHarmonicsGeneratorWindow::PercentKnobCount);
 
 const HarmonicsKnobDefinition HarmonicsKnobs[HarmonicsSlotCount] = {
     {"Harmonicity", "Harmonicity", -1.0, 1.0, 0.5,

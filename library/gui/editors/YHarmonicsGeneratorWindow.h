@@ -74,6 +74,9 @@ class YHarmonicsGeneratorWindow : public YControl, public YPresetable {
   static constexpr int32_t GraphWidth = 250;
   static constexpr int32_t GraphHeight = 150;
   static constexpr double AveragingMaximum = 256.0;
+  // The percent knobs: four of the generator, five of the post-processor and
+  // "Sample ratio".
+  static constexpr int32_t PercentKnobCount = 10;
 
   // A top-level window owned by the editor's window, over the generator
   // (neither owned).
@@ -140,10 +143,9 @@ class YHarmonicsGeneratorWindow : public YControl, public YPresetable {
   YSamplePositionMark PositionMark;
   YGraphGrid Grid;
   YPresetManager Presets;
-  // The values behind the knobs and the switcher.
-  std::unique_ptr<YDoubleValue> Values[10];
-  // Their knobs, by the same slots.
-  YKnob* KnobControls[10] = {};
+  // The percent knobs' values and the knobs, in the order above.
+  std::unique_ptr<YDoubleValue> Values[PercentKnobCount];
+  YKnob* KnobControls[PercentKnobCount] = {};
   std::unique_ptr<YSquareDoubleValue> AveragingValue;
   std::unique_ptr<YEnumValue<YEnumerations::DetectionMode>> DetectionValue;
 

@@ -2,8 +2,9 @@
 // window opens), the analyzer's visibility by what is loaded, "Random seed"
 // against glibc's jrand48 from the same state, the position mark's fine drag,
 // a new file keeping the old analysis until the mark moves, the preset form,
-// the editor's "Generator" toggle, and the mend: a stored path that names a
-// FIFO is refused with a message and never read.
+// the editor's "Generator" toggle, and the mends: a stored path that names a
+// FIFO is refused with a message and never read, a file that fails to load
+// keeps the analysed sample, and the window's Close button hides it.
 
 #include "gui/editors/YHarmonicsGeneratorWindow.h"
 
@@ -20,7 +21,6 @@
 #include "Jrand48Reference.h"
 #include "core/YRandom.h"
 #include "core/YVariant.h"
-#include "files/YAudioFile.h"
 #include "gui/YControlEvent.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YDraggableValueControl.h"
@@ -33,7 +33,6 @@
 #include "system/YXmlNode.h"
 
 namespace YHarmonicsGeneratorWindowTest {
-
 
 using GuiTest::FindChild;
 
