@@ -104,6 +104,15 @@ inline void Place(YControl& control, int32_t x, int32_t y, int32_t width, int32_
   control.frameRect = control.clientRect = control.visibleRect = YRect::FromSize(width, height);
 }
 
+// The first control of the name in the tree below root (root included),
+// depth first; none when no control has it.
+inline YControl* FindChild(YControl* root, const char* name) {
+  if (root->name == YString::FromCString(name)) return root;
+  for (int32_t i = 0; i < root->children.GetCount(); ++i)
+    if (YControl* found = FindChild(root->children[i], name)) return found;
+  return nullptr;
+}
+
 // The recording style with the frame geometry the layout passes ask for: a
 // border of Border on each side (both kinds), a caption of CaptionHeight
 // when the control has a caption type, the layout spaces of the metric

@@ -16,8 +16,10 @@
 #include "gui/controls/YZoomer.h"
 #include "gui/editors/YAdvancedSettingsWindow.h"
 #include "gui/editors/YGraphEditor.h"
+#include "gui/editors/YHarmonicsGeneratorWindow.h"
 #include "gui/editors/YShapeViewer.h"
 #include "gui/editors/YStepSequence.h"
+#include "gui/editors/YSubWindowToggle.h"
 #include "gui/YControlEvent.h"
 #include "modulation/generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
@@ -233,6 +235,8 @@ YSignalGeneratorEditor::~YSignalGeneratorEditor() {
   StepSequencerWindow = nullptr;
   delete AdvancedSettingsWindow;
   AdvancedSettingsWindow = nullptr;
+  delete HarmonicsGeneratorWindow;
+  HarmonicsGeneratorWindow = nullptr;
   if (Generator != nullptr) {
     // A generator moved out of the editor lives on without it.
     Generator->Editor = nullptr;
@@ -440,6 +444,7 @@ void YSignalGeneratorEditor::BuildControls() {
   generatorButton->helpText = Text(
       "<name>Generator</name> button shows a powerful harmonics generator, which can create unlimited number of "
       "various timbres and even analyze a sample and extract harmonics from it.");
+  generatorButton->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnHarmonicsGenerator);
   YButton* random = AddIconButton(HarmonicsPanel, "Random", GeneratorIconRandomize);
   random->helpText = Text(RandomHelp);
   random->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnRandomHarmonics);
@@ -614,31 +619,15 @@ void YSignalGeneratorEditor::OnGeneratorSettingsChanged(YEventArgs* /*args*/) {
 
 namespace {
 
-bool GeneratorSubWindowShown(const YControl* window) {
-  return window->size.X > 0 && window->size.Y > 0 && window->IsEffectivelyVisible();
-}
-
 // Closes and deletes a sub-window; true when it was shown.
 template <typename Window>
 bool GeneratorCloseSubWindow(Window*& window) {
   if (window == nullptr) return false;
-  const bool shown = GeneratorSubWindowShown(window);
+  const bool shown = IsSubWindowShown(window);
   window->OnCloseWindow();
   delete window;
   window = nullptr;
   return shown;
-}
-
-// The windows kept once built: a shown one is hidden (the object stays), a
-// hidden one shown again; true when there was one.
-bool GeneratorToggleKeptWindow(YControl* window) {
-  if (window == nullptr) return false;
-  if (GeneratorSubWindowShown(window)) {
-    window->OnCloseWindow();
-  } else {
-    window->ShowWindow();
-  }
-  return true;
 }
 
 }  // namespace
@@ -659,10 +648,7 @@ void YSignalGeneratorEditor::OnEditStepSequence(YButtonClickArgs* /*args*/) {
 }
 
 void YSignalGeneratorEditor::OnAdvanced(YButtonClickArgs* /*args*/) {
-  if (GeneratorToggleKeptWindow(AdvancedSettingsWindow)) return;
-  AdvancedSettingsWindow = new YAdvancedSettingsWindow(Generator, this);
-  AdvancedSettingsWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
-  AdvancedSettingsWindow->ShowWindow();
+  ToggleKeptSubWindow(this, AdvancedSettingsWindow, [this] { return new YAdvancedSettingsWindow(Generator, this); });
 }
 
 // ---- the control operations ----

@@ -39,6 +39,7 @@
 class YAdvancedSettingsWindow;
 class YButton;
 class YDoubleValue;
+class YHarmonicsGeneratorWindow;
 class YIntValue;
 class YKnob;
 class YShapeViewer;
@@ -130,6 +131,9 @@ class YSignalGeneratorEditor : public YControl {
   void OnEditStepSequence(YButtonClickArgs* args);
   // The advanced settings window: built on first use, then hidden and shown.
   void OnAdvanced(YButtonClickArgs* args);
+  // The "Generator" button: the harmonics generator window, made on first
+  // use, then hidden and shown (YHarmonicsGeneratorWindow.cpp).
+  void OnHarmonicsGenerator(YButtonClickArgs* args);
   // The generator's notifications: the controls show its values again.
   void OnGeneratorRefresh(YEventArgs* args);
   void OnEnvelopeRefresh(YValueEventArgs* args);
@@ -183,6 +187,8 @@ class YSignalGeneratorEditor : public YControl {
   int32_t StepSequencerCount = 8;
   // The advanced settings window (owned), or null.
   YAdvancedSettingsWindow* AdvancedSettingsWindow = nullptr;
+  // The harmonics generator window (owned), or null.
+  YHarmonicsGeneratorWindow* HarmonicsGeneratorWindow = nullptr;
 
  private:
   // Commit, render, repaint, onChange.

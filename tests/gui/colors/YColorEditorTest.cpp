@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ColorTestSupport.h"
+#include "Jrand48Reference.h"
 #include "ShellCommand.h"
 #include "core/YColorConversion.h"
 #include "core/YRandom.h"
@@ -231,17 +232,8 @@ TEST(YColorEditorTest, AHexTextWithoutDigitsChangesNothing) {
 // What glibc's jrand48 draws from the state: the low byte of four draws and
 // the state after them.
 std::vector<uint64_t> Jrand48(uint64_t state) {
-  std::ostringstream script;
-  script << "import ctypes\n"
-            "libc = ctypes.CDLL('libc.so.6')\n"
-            "libc.jrand48.restype = ctypes.c_long\n"
-            "s = " << state << "\n"
-            "x = (ctypes.c_ushort * 3)(s & 0xFFFF, (s >> 16) & 0xFFFF, (s >> 32) & 0xFFFF)\n"
-            "print(*[libc.jrand48(x) & 0xFF for _ in range(4)], x[0] | x[1] << 16 | x[2] << 32)\n";
-  std::istringstream out(RunCommand("/usr/bin/python3 -c \"" + script.str() + "\""));
-  std::vector<uint64_t> values;
-  uint64_t value = 0;
-  while (out >> value) values.push_back(value);
+  std::vector<uint64_t> values = Jrand48Draws(state, 4);
+  for (size_t i = 0; i + 1 < values.size(); ++i) values[i] &= 0xFF;
   return values;
 }
 

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "EnvelopeToolTestSupport.h"
-#include "NamedControls.h"
 #include "core/YEventQueue.h"
 #include "files/YSampleBuffer.h"
 #include "gui/GuiTestSupport.h"
@@ -37,7 +36,7 @@ namespace YAdvancedSettingsWindowTest {
 
 using EnvelopeToolTest::Output;
 
-using EditorTest::FindChild;
+using GuiTest::FindChild;
 
 class Recorder : public YEventReceiver {
  public:

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <memory>
 
-#include "NamedControls.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YGuiTypeRegistry.h"
 #include "gui/controls/YButton.h"
@@ -39,7 +38,7 @@ class Counter : public YEventReceiver {
   int32_t Count = 0;
 };
 
-using EditorTest::FindChild;
+using GuiTest::FindChild;
 
 // The table a fresh generator renders from the same edited settings.
 std::vector<float> ReferenceTable(const YSignalGenerator& edited) {

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "EnvelopeToolTestSupport.h"
-#include "NamedControls.h"
 #include "core/YRandom.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YStyleBase.h"
@@ -37,7 +36,7 @@ namespace YStepSequenceTest {
 
 using GuiTest::World;
 
-using EditorTest::FindChild;
+using GuiTest::FindChild;
 
 // The captions of a grid's major lines, in order.
 std::string Captions(const YGraphGrid& grid) {
