@@ -59,6 +59,9 @@ YTunerSettingsWindow::YTunerSettingsWindow(YTunerControl& tuner)
     : YControl(GetDesktopControl(&tuner), WindowText("TunerSettings")), Tuner(tuner), Record(tuner.GetSettings()) {
   CreateWindow(&tuner, WindowText("Tuner settings"), false, YPoint{}, YPoint{}, false);
   captionText = WindowText("Tuner settings");
+  // The record, not a window state, decides what the controls show: a state
+  // loaded into them would overwrite the record with old values.
+  Clear(Flag::SaveSubControlState);
   // The record within the controls' ranges before the values take it.
   ReadRecord();
 
