@@ -7,15 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
-#include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <atomic>
-#include <thread>
-
 #include "ItemRecordingDrawer.h"
+#include "TunerTestSupport.h"
 #include "core/YColorConversion.h"
 #include "core/YEventQueue.h"
 #include "graphics/TextTestSupport.h"
@@ -33,26 +32,13 @@
 
 namespace YTunerControlTest {
 
-constexpr double Rate = 48000.0;
+using TunerTest::Rate;
 constexpr uint32_t Base = ItemRecordingDrawer::SecondColour;  // the style's colour 1 (alpha 255)
 
 std::string Hex(YColor colour) { return RecordingFormat::Of(colour); }
 std::string Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return RecordingFormat::Of(YRect{l, t, r, b}); }
 
-// Harmonic tones, one per (note, detune in semitones): four partials at
-// h x f x 2^(detune / 12), level 0.3 / h, at 48 kHz.
-std::vector<float> Chord(std::initializer_list<std::pair<int32_t, double>> strings, size_t length = 65536) {
-  std::vector<float> x(length, 0.0f);
-  for (auto [note, detune] : strings) {
-    const double f = 440.0 * std::exp2((note - 69 + detune) / 12.0);
-    for (int h = 1; h <= 4; ++h) {
-      for (size_t i = 0; i < x.size(); ++i) {
-        x[i] += float(0.3 / h * std::sin(2.0 * std::numbers::pi * h * f * double(i) / Rate));
-      }
-    }
-  }
-  return x;
-}
+using TunerTest::Chord;
 std::string Hex(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return Hex(YColor::FromRgba(r, g, b, a)); }
 
 // The frame style with a caption bar that takes the settings window's preset
