@@ -61,13 +61,6 @@ YColor TunerTextColour(double deviation) {
 
 }  // namespace
 
-YColor IndexColor(int32_t index, uint8_t saturation, uint8_t value) {
-  YColor colour{0, 0, 0, 255};
-  const int32_t hue = (255 - 47 * int64_t(std::max(index, 0))) % 256;
-  HsvToRgb(colour, uint8_t(hue < 0 ? hue + 256 : hue), saturation, value);
-  return colour;
-}
-
 YTunerControl::YTunerControl(YControl* parent, const YString& name, YTunerProcessor* polyTuner,
                              YTunerDetector* detector)
     : YControl(parent, name), Detector(detector), PolyTuner(polyTuner) {

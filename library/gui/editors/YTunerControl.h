@@ -110,7 +110,3 @@ class YTunerControl : public YControl {
   YTunerSettings* Settings = &OwnSettings;
   Picture LastPicture = Picture::None;
 };
-
-// The colour of numbered item `index`: hue (255 - 47 x index) mod 256 (a
-// negative index counts as 0) with the saturation and value, alpha 255.
-YColor IndexColor(int32_t index, uint8_t saturation, uint8_t value);

@@ -318,16 +318,6 @@ TEST_F(TunerFixture, NearlyInTuneStringHasNoBar) {
   EXPECT_EQ(Texts(calls).back(), "DrawAlignedText ? (252, 0, 298, 99) \"E4\" 25 " + Hex(IndexColor(6, 128, 128)) + " 1");
 }
 
-TEST(TunerIndexColor, HuesOfTheEightSlots) {
-  const int32_t hues[] = {255, 208, 161, 114, 67, 20, 229, 182};
-  for (int32_t i = 0; i < 8; ++i) {
-    YColor expected{0, 0, 0, 255};
-    HsvToRgb(expected, uint8_t(hues[i]), 128, 128);
-    EXPECT_EQ(IndexColor(i, 128, 128), expected) << i;
-  }
-  EXPECT_EQ(IndexColor(-3, 200, 90), IndexColor(0, 200, 90));
-}
-
 // The feed: the detector with "TunerEnabled", the poly tuner with
 // "PolyTunerEnabled" or, with NoPolyDisplay, with "TunerEnabled".
 TEST_F(TunerFixture, AddSamplesFeedsTheSwitchedOnAnalyses) {
