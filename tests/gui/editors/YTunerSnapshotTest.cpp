@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Snapshot.h"
 #include "TunerTestSupport.h"
 #include "gui/controls/SheetTestSupport.h"
 #include "gui/controls/YMessageBox.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/editors/YTunerControl.h"
 #include "midi/YTunerDetector.h"
 #include "midi/YTunerProcessor.h"
@@ -77,6 +79,51 @@ TEST_F(TunerSheet, StringsOfAChord) {
   Paint(picture);
   EXPECT_EQ(Tuner->GetLastPicture(), YTunerControl::Picture::Strings);
   EXPECT_SNAPSHOT(picture, "tuner_strings");
+}
+
+// The fonts of the texts drawn: face, pixel height and width as described,
+// and the vertical shift.
+class FontRecordingDrawer : public YDrawerToYBitmap {
+ public:
+  using YDrawerToYBitmap::YDrawerToYBitmap;
+  void DrawAlignedText(YFont* font, YRect rect, const YString& text, uint8_t alignment, YColor color,
+                       int32_t blend) override {
+    const YFontDescription& d = font->GetDescription();
+    std::string face;
+    for (int32_t i = 0; i < d.FaceName.GetLength(); ++i) face += char(d.FaceName[i]);
+    Fonts.push_back(face + " " + std::to_string(int(d.Height)) + " " + std::to_string(int(d.Width)) +
+                    " " + std::to_string(font->VerticalShift) + (d.Bold || d.Italic ? " styled" : ""));
+    YDrawerToYBitmap::DrawAlignedText(font, rect, text, alignment, color, blend);
+  }
+  std::vector<std::string> Fonts;
+};
+
+// With its own fonts the read-out takes Roboto by width, W / 4 for the note
+// and W / 8 for the cents; the strings in rows take it by height,
+// round(H / strings x 0.8), raised by 2 pixels.
+TEST_F(TunerSheet, OwnRobotoFontsSizedToTheRectangle) {
+  MakeTuner();
+  YBitmap picture;
+  Paint(picture);
+  const int32_t w = int32_t(Tuner->clientRect.GetWidth());
+  const int32_t h = int32_t(Tuner->clientRect.GetHeight());
+  Detector.Analysis.Frequency = 440.0;
+  FontRecordingDrawer readout(&picture);
+  readout.BindStyle(Tuner, YControl::StateEnabled, Tuner->GetStyle(), Tuner->font);
+  Tuner->PaintContent(readout);
+  // The narrow layout: note and cents both in the note font.
+  const std::string note = "Roboto 0 " + std::to_string(w / 4) + " 0";
+  EXPECT_EQ(readout.Fonts, (std::vector<std::string>{note, note}));
+
+  Strings.SetSampleRate(TunerTest::Rate);
+  const std::vector<float> x = TunerTest::Chord({{40, 0.0}, {45, 0.0}, {50, 0.0}, {55, 0.0}, {59, 0.0}});
+  Strings.Process(x.data(), int32_t(x.size()));
+  FontRecordingDrawer strings(&picture);
+  strings.BindStyle(Tuner, YControl::StateEnabled, Tuner->GetStyle(), Tuner->font);
+  Tuner->PaintContent(strings);
+  ASSERT_EQ(Tuner->GetLastPicture(), YTunerControl::Picture::Strings);
+  const std::string row = "Roboto " + std::to_string(int(std::lround((h / 6) * 0.8))) + " 0 2";
+  EXPECT_EQ(strings.Fonts, std::vector<std::string>(6, row));
 }
 
 }  // namespace YTunerSnapshotTest
