@@ -23,6 +23,9 @@ namespace {
 constexpr int32_t PanelCaptionType = 2;
 constexpr int32_t PanelSpacerSize = 8;
 constexpr int32_t BaseRotatorFont = 4;
+// Wide enough for the caption bar: the title and the preset commands (a
+// caption bar squeezed below its title's width never settles).
+constexpr int32_t SettingsWindowWidth = 520;
 
 const char* const BaseFrequencyHelpText =
     "<name>Base frequency</name> defines the pitch standard, the predefined middle A frequency, which is normally "
@@ -59,9 +62,11 @@ YTunerSettingsWindow::YTunerSettingsWindow(YTunerControl& tuner)
     : YControl(GetDesktopControl(&tuner), WindowText("TunerSettings")), Tuner(tuner), Record(tuner.GetSettings()) {
   CreateWindow(&tuner, WindowText("Tuner settings"), false, YPoint{}, YPoint{}, false);
   captionText = WindowText("Tuner settings");
+  SetCaptionType(PanelCaptionType);
   // The record, not a window state, decides what the controls show: a state
   // loaded into them would overwrite the record with old values.
   Clear(Flag::SaveSubControlState);
+  minClientSize.X = SettingsWindowWidth;
   // The record within the controls' ranges before the values take it.
   ReadRecord();
 

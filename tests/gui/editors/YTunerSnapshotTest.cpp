@@ -14,6 +14,7 @@
 #include "gui/controls/YMessageBox.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/editors/YTunerControl.h"
+#include "gui/editors/YTunerSettingsWindow.h"
 #include "midi/YTunerDetector.h"
 #include "midi/YTunerProcessor.h"
 
@@ -124,6 +125,18 @@ TEST_F(TunerSheet, OwnRobotoFontsSizedToTheRectangle) {
   ASSERT_EQ(Tuner->GetLastPicture(), YTunerControl::Picture::Strings);
   const std::string row = "Roboto " + std::to_string(int(std::lround((h / 6) * 0.8))) + " 0 2";
   EXPECT_EQ(strings.Fonts, std::vector<std::string>(6, row));
+}
+
+TEST_F(TunerSheet, SettingsWindow) {
+  YTunerControl& tuner = MakeTuner();
+  YBitmap tunerPicture;
+  Paint(tunerPicture);
+  YTunerSettingsWindow& window = *tuner.ShowSettingsWindow();
+  window.Clear(YControl::Flag::AutoSaveState);
+  window.Relayout();
+  YBitmap picture;
+  PaintWindow(window, picture);
+  EXPECT_SNAPSHOT(picture, "tuner_settings_window");
 }
 
 }  // namespace YTunerSnapshotTest
