@@ -227,6 +227,27 @@ TEST_F(TunerFixture, OneCentFlatReadout) {
   EXPECT_EQ(calls, expected);
 }
 
+// Without its own fonts the control takes the style's: the read-out fonts 7
+// and 6 (5 and 4 with SmallFonts), the disabled text font 0, the strings the
+// control's own font.
+TEST_F(TunerFixture, StyleFontsOfEachPicture) {
+  YTunerControl& tuner = Make(true, true);
+  tuner.DisplayFlags = YTunerControl::NoPolyDisplay;
+  Reading(440.0);
+  auto fonts = [this] {
+    ItemRecordingDrawer drawer(&Font, 1);
+    Control->PaintContent(drawer);
+    return Only(drawer.AllCalls(), "GetFont");
+  };
+  EXPECT_EQ(fonts(), (Calls{"GetFont 7", "GetFont 6"}));
+  tuner.DisplayFlags |= YTunerControl::SmallFonts;
+  EXPECT_EQ(fonts(), (Calls{"GetFont 5", "GetFont 4"}));
+  tuner.DisplayFlags = 0;
+  EXPECT_EQ(fonts(), (Calls{"GetFont -1"}));
+  tuner.ToggleSwitch();
+  EXPECT_EQ(fonts(), (Calls{"GetFont 0"}));
+}
+
 // Without a reading, and without a detector to read, nothing is drawn.
 TEST_F(TunerFixture, NoReadingDrawsNothing) {
   YTunerControl& tuner = Make(true, false);
