@@ -47,6 +47,13 @@ YRect TunerSpan(int32_t x0, int32_t x1, int32_t top, int32_t bottom) {
 // The base colour at the alpha (k x a + k) >> 8.
 YColor TunerFaded(YColor base, int32_t k) { return base.WithAlpha(uint8_t((k * base.Alpha + k) >> 8)); }
 
+// The meter bar's colour: in tune within the band around the note.
+YColor TunerMeterColour(double deviation) {
+  if (deviation < -TunerInTuneBand) return TunerFlatColour;
+  if (deviation > TunerInTuneBand) return TunerSharpColour;
+  return TunerInTuneColour;
+}
+
 // The text colour: the in-tune colour blended toward the direction's by the
 // deviation, in full from 1/8 semitone.
 YColor TunerTextColour(double deviation) {
@@ -55,8 +62,8 @@ YColor TunerTextColour(double deviation) {
   if (w == 0) return TunerInTuneColour;
   if (w == 255) return u;
   auto mix = [w](uint8_t a, uint8_t b) { return uint8_t((a * (255 - w) + b * w) >> 8); };
-  return YColor{mix(TunerInTuneColour.Blue, u.Blue), mix(TunerInTuneColour.Green, u.Green), mix(TunerInTuneColour.Red, u.Red),
-                mix(TunerInTuneColour.Alpha, u.Alpha)};
+  return YColor{mix(TunerInTuneColour.Blue, u.Blue), mix(TunerInTuneColour.Green, u.Green),
+                mix(TunerInTuneColour.Red, u.Red), mix(TunerInTuneColour.Alpha, u.Alpha)};
 }
 
 }  // namespace
@@ -188,8 +195,7 @@ void YTunerControl::PaintReadout(YDrawer& drawer) {
   const int32_t o = TunerRound(d * (w - 2 * s));
   if (o != 0) {
     const int32_t x0 = o > 0 ? midX + s : midX - s;
-    const YColor bar = d < -TunerInTuneBand ? TunerFlatColour : d > TunerInTuneBand ? TunerSharpColour : TunerInTuneColour;
-    drawer.FillRectangle(TunerSpan(x0, x0 + o, midY, r.Bottom), bar.WithAlpha(240), BlendAlphaBlend);
+    drawer.FillRectangle(TunerSpan(x0, x0 + o, midY, r.Bottom), TunerMeterColour(d).WithAlpha(240), BlendAlphaBlend);
   }
   drawer.FillRectangle(YRect{midX - s + 1, midY, midX + s - 1, r.Bottom}, TunerBlack, BlendAlphaBlend);
 
@@ -217,12 +223,14 @@ void YTunerControl::PaintReadout(YDrawer& drawer) {
   drawer.AlignedTextOut(noteFont, top, note, TunerCentredLine, c, BlendAlphaBlend);
   const YRect left{r.Left, r.Top, r.Left + w / 3, midY};
   if (k < 0) {
-    drawer.FillRectangle(left, TunerFlatColour.WithAlpha(uint8_t(std::min(-TunerRound(1000.0 * d), 255))), BlendAlphaBlend);
+    drawer.FillRectangle(left, TunerFlatColour.WithAlpha(uint8_t(std::min(-TunerRound(1000.0 * d), 255))),
+                         BlendAlphaBlend);
   }
   drawer.AlignedTextOut(centsFont, left, cents, TunerCentredLine, base, BlendAlphaBlend);
   const YRect right{r.Right - w / 3, r.Top, r.Right, midY};
   if (k > 0) {
-    drawer.FillRectangle(right, TunerSharpColour.WithAlpha(uint8_t(std::min(TunerRound(1000.0 * d), 255))), BlendAlphaBlend);
+    drawer.FillRectangle(right, TunerSharpColour.WithAlpha(uint8_t(std::min(TunerRound(1000.0 * d), 255))),
+                         BlendAlphaBlend);
   }
   drawer.AlignedTextOut(centsFont, right, hertz, TunerCentredWrapping, base, BlendAlphaBlend);
 }

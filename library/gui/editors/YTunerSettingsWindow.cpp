@@ -20,7 +20,10 @@
 
 namespace {
 
-constexpr int32_t PanelCaptionType = 2;
+const char* const TunerWindowName = "TunerSettings";
+const char* const TunerWindowTitle = "Tuner settings";
+// The caption type "normal" of the window and its panels.
+constexpr int32_t NormalCaptionType = 2;
 constexpr int32_t PanelSpacerSize = 8;
 constexpr int32_t BaseRotatorFont = 4;
 // Wide enough for the caption bar: the title and the preset commands (a
@@ -41,7 +44,7 @@ YSideLayout* WindowRow(YControl* owner) { return new YSideLayout(owner, YSideLay
 // and an 8 x 8 spacer above its contents.
 YPanel* AddSettingsPanel(YControl* window, const char* caption, bool enabled) {
   auto* panel = new YPanel(window, WindowText("Tuner"), true);
-  panel->SetCaption(WindowText(caption), PanelCaptionType);
+  panel->SetCaption(WindowText(caption), NormalCaptionType);
   WindowRow(window)->AddControl(panel);
   auto* spacer = new YPanel(panel, YString(), false);
   spacer->minClientSize = YPoint{PanelSpacerSize, PanelSpacerSize};
@@ -59,10 +62,10 @@ YString SlotNumberText(int32_t number) {
 }  // namespace
 
 YTunerSettingsWindow::YTunerSettingsWindow(YTunerControl& tuner)
-    : YControl(GetDesktopControl(&tuner), WindowText("TunerSettings")), Tuner(tuner), Record(tuner.GetSettings()) {
-  CreateWindow(&tuner, WindowText("Tuner settings"), false, YPoint{}, YPoint{}, false);
-  captionText = WindowText("Tuner settings");
-  SetCaptionType(PanelCaptionType);
+    : YControl(GetDesktopControl(&tuner), WindowText(TunerWindowName)), Tuner(tuner), Record(tuner.GetSettings()) {
+  CreateWindow(&tuner, WindowText(TunerWindowTitle), false, YPoint{}, YPoint{}, false);
+  captionText = WindowText(TunerWindowTitle);
+  SetCaptionType(NormalCaptionType);
   // The record, not a window state, decides what the controls show: a state
   // loaded into them would overwrite the record with old values.
   Clear(Flag::SaveSubControlState);
@@ -95,14 +98,16 @@ YTunerSettingsWindow::YTunerSettingsWindow(YTunerControl& tuner)
 YTunerSettingsWindow::~YTunerSettingsWindow() = default;
 
 void YTunerSettingsWindow::BuildTunerPanel() {
-  TunerPanel = AddSettingsPanel(this, "Tuner settings", Tuner.GetDetector() != nullptr);
+  TunerPanel = AddSettingsPanel(this, TunerWindowTitle, Tuner.GetDetector() != nullptr);
   new YGridLayout(TunerPanel, 2);
-  ModeSwitcher = new YSwitcher(TunerPanel, WindowText("PitchDetectionMode"), new TunerModeValue(DetectionMode), true, true);
+  ModeSwitcher =
+      new YSwitcher(TunerPanel, WindowText("PitchDetectionMode"), new TunerModeValue(DetectionMode), true, true);
   AddControlWithLabel(TunerPanel, WindowText("Pitch detection mode"), ModeSwitcher);
   ModeSwitcher->onChange.AddHandler(this, &YTunerSettingsWindow::OnModeChanged);
 
-  AccuracyBox = new YCheckBox(TunerPanel, WindowText("HighAccuracy"), YCaptionRef(WindowText("High accuracy detector"), 24),
-                              YLinkedValue<uint8_t>(Record.GetHighAccuracy() ? YCheckBox::Checked : YCheckBox::Unchecked));
+  AccuracyBox =
+      new YCheckBox(TunerPanel, WindowText("HighAccuracy"), YCaptionRef(WindowText("High accuracy detector"), 24),
+                    YLinkedValue<uint8_t>(Record.GetHighAccuracy() ? YCheckBox::Checked : YCheckBox::Unchecked));
   WindowRow(TunerPanel)->AddControl(AccuracyBox);
   AccuracyBox->onChange.AddHandler(this, &YTunerSettingsWindow::OnAccuracyChanged);
 }
@@ -122,8 +127,8 @@ void YTunerSettingsWindow::BuildPolyTunerPanel() {
 }
 
 void YTunerSettingsWindow::ReadRecord() {
-  BaseFrequency = std::clamp(Record.GetBaseFrequency(), YTunerSettings::MinBaseFrequency,
-                             YTunerSettings::MaxBaseFrequency);
+  BaseFrequency =
+      std::clamp(Record.GetBaseFrequency(), YTunerSettings::MinBaseFrequency, YTunerSettings::MaxBaseFrequency);
   Record.SetBaseFrequency(BaseFrequency);
   DetectionMode = std::clamp(Record.GetPitchDetectionMode(), 0, TunerModeValue::Count - 1);
   Record.SetPitchDetectionMode(DetectionMode);

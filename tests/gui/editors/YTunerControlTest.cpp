@@ -137,8 +137,8 @@ TEST_F(TunerFixture, DisabledTexts) {
     EXPECT_FALSE(tuner.IsSwitchedOn());
     // The faded base colour: alpha (80 x 255 + 80) >> 8 = 80.
     const YColor faded = YColor::FromValue(Base).WithAlpha(80);
-    EXPECT_EQ(Texts(Paint()), (Calls{"DrawAlignedText ? (0, 0, 299, 99) \"" + std::string(c.Text) + "\" 25 " +
-                                     Hex(faded) + " 1"}));
+    EXPECT_EQ(Texts(Paint()),
+              (Calls{"DrawAlignedText ? (0, 0, 299, 99) \"" + std::string(c.Text) + "\" 25 " + Hex(faded) + " 1"}));
     EXPECT_EQ(tuner.GetLastPicture(), YTunerControl::Picture::Disabled);
     delete Control;
   }
@@ -336,7 +336,8 @@ TEST_F(TunerFixture, NearlyInTuneStringHasNoBar) {
   ASSERT_LT(std::fabs(Strings.GetStringDeviation(6)), 0.01);
   const Calls calls = Paint();
   EXPECT_TRUE(Only(calls, "FillRectangle").empty());
-  EXPECT_EQ(Texts(calls).back(), "DrawAlignedText ? (252, 0, 298, 99) \"E4\" 25 " + Hex(IndexColor(6, 128, 128)) + " 1");
+  EXPECT_EQ(Texts(calls).back(),
+            "DrawAlignedText ? (252, 0, 298, 99) \"E4\" 25 " + Hex(IndexColor(6, 128, 128)) + " 1");
 }
 
 // The feed: the detector with "TunerEnabled", the poly tuner with
@@ -349,8 +350,8 @@ TEST_F(TunerFixture, AddSamplesFeedsTheSwitchedOnAnalyses) {
   const struct {
     bool Tuner, Poly, NoPoly, DetectorFed, StringsFed;
   } cases[] = {
-      {true, true, false, true, true},    {false, true, false, false, true}, {true, false, false, true, false},
-      {true, false, true, true, true},    {false, false, true, false, false},
+      {true, true, false, true, true}, {false, true, false, false, true},  {true, false, false, true, false},
+      {true, false, true, true, true}, {false, false, true, false, false},
   };
   for (const auto& c : cases) {
     tuner.GetSettings().SetTunerEnabled(c.Tuner);
@@ -454,9 +455,7 @@ TEST_F(TunerFixture, TheWindowClampsTheRecord) {
 
 // Each panel is disabled without its analysis.
 TEST_F(TunerFixture, PanelsFollowTheAnalyses) {
-  const struct {
-    bool Detector, PolyTuner;
-  } cases[] = {{true, true}, {true, false}, {false, true}};
+  const struct { bool Detector, PolyTuner; } cases[] = {{true, true}, {true, false}, {false, true}};
   for (const auto& c : cases) {
     YTunerControl& tuner = Make(c.Detector, c.PolyTuner);
     YTunerSettingsWindow& window = *tuner.ShowSettingsWindow();

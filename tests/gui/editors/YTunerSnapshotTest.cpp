@@ -10,9 +10,9 @@
 
 #include "Snapshot.h"
 #include "TunerTestSupport.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/controls/SheetTestSupport.h"
 #include "gui/controls/YMessageBox.h"
-#include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/editors/YTunerControl.h"
 #include "gui/editors/YTunerSettingsWindow.h"
 #include "midi/YTunerDetector.h"
@@ -92,8 +92,8 @@ class FontRecordingDrawer : public YDrawerToYBitmap {
     const YFontDescription& d = font->GetDescription();
     std::string face;
     for (int32_t i = 0; i < d.FaceName.GetLength(); ++i) face += char(d.FaceName[i]);
-    Fonts.push_back(face + " " + std::to_string(int(d.Height)) + " " + std::to_string(int(d.Width)) +
-                    " " + std::to_string(font->VerticalShift) + (d.Bold || d.Italic ? " styled" : ""));
+    Fonts.push_back(face + " " + std::to_string(int(d.Height)) + " " + std::to_string(int(d.Width)) + " " +
+                    std::to_string(font->VerticalShift) + (d.Bold || d.Italic ? " styled" : ""));
     YDrawerToYBitmap::DrawAlignedText(font, rect, text, alignment, color, blend);
   }
   std::vector<std::string> Fonts;
