@@ -127,9 +127,10 @@ bool YTunerControl::AddSamples(const float* samples, int32_t count) {
 }
 
 int32_t YTunerControl::CountStrings(bool detectedOnly) const {
+  const YTunerSettings& strings = PolyTuner->GetSettings();
   int32_t count = 0;
   for (int32_t i = 0; i < YTunerSettings::StringCount; ++i) {
-    if (Settings->GetNote(i) < 0) continue;
+    if (strings.GetNote(i) < 0) continue;
     if (detectedOnly && !PolyTuner->IsStringDetected(i)) continue;
     ++count;
   }
@@ -269,7 +270,7 @@ void YTunerControl::PaintStrings(YDrawer& drawer) {
   int32_t left = l;
   int32_t edge = columns ? r.Left : r.Bottom;
   for (int32_t i = 0; i < YTunerSettings::StringCount; ++i) {
-    const int32_t note = Settings->GetNote(i);
+    const int32_t note = PolyTuner->GetSettings().GetNote(i);
     if (note < 0) continue;
     const int32_t seg = span / left;
     span -= seg;

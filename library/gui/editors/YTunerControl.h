@@ -97,7 +97,8 @@ class YTunerControl : public YControl {
   void PaintDisabled(YDrawer& drawer);
   void PaintReadout(YDrawer& drawer);
   void PaintStrings(YDrawer& drawer);
-  // Slots with a note of 0 or more; with detectedOnly, only detected ones.
+  // The poly tuner's slots with a note of 0 or more (in the record it reads);
+  // with detectedOnly, only detected ones.
   int32_t CountStrings(bool detectedOnly) const;
 
   YTunerDetector* Detector;
