@@ -91,6 +91,13 @@ void HsvToRgb(YColor& target, uint8_t hue, uint8_t saturation, uint8_t value) {
   AssignSector(target, sector, value, p, qt);
 }
 
+YColor IndexColor(int32_t index, uint8_t saturation, uint8_t value) {
+  YColor colour{0, 0, 0, 255};
+  // 255 - 47 i modulo 256 is the low byte of 47 i inverted.
+  HsvToRgb(colour, uint8_t(~uint32_t(47u * uint32_t(std::max(index, 0)))), saturation, value);
+  return colour;
+}
+
 void HsvToRgbFloat(YColor& target, float hue, float saturation, float value) {
   if (saturation == 0.0f) {
     const float grey = std::clamp(value * 255.0f, 0.0f, 255.0f);

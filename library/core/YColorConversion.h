@@ -22,6 +22,10 @@ YColor HexToColor(YTextView text);
 void RgbToHsv(const YColor& color, uint8_t& hue, uint8_t& saturation, uint8_t& value);
 // Writes blue, green and red of target; its alpha is left alone.
 void HsvToRgb(YColor& target, uint8_t hue, uint8_t saturation, uint8_t value);
+// The colour of numbered item `index` (strings, list items, order items): hue
+// (255 - 47 x index) mod 256, a negative index counting as 0, with the
+// saturation and value; alpha 255.
+YColor IndexColor(int32_t index, uint8_t saturation, uint8_t value);
 // The same from hue, saturation and value in [0, 1).
 void HsvToRgbFloat(YColor& target, float hue, float saturation, float value);
 

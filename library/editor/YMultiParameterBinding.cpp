@@ -189,8 +189,7 @@ bool BuildOrderItems(YMultiParameter& multi, YOrderControl& order) {
       colour = GetCategoryColor(name);
       if (colour == DefaultCategoryColor) colour = HexToColor(name);
     } else {
-      colour = YColor::FromValue(0xFF000000u);
-      HsvToRgb(colour, uint8_t((i * 47) ^ 255), 128, 128);
+      colour = IndexColor(i, 128, 128);
     }
     if (attached) {
       YParameterBase* target = nullptr;

@@ -159,6 +159,17 @@ TEST(YColorTint, ModeTwoMovesSaturatedColours) {
   EXPECT_EQ(int(v), 255);
 }
 
+// Numbered items step the hue by 47 down from 255.
+TEST(YIndexColor, HuesOfTheFirstEightItems) {
+  const int32_t hues[] = {255, 208, 161, 114, 67, 20, 229, 182};
+  for (int32_t i = 0; i < 8; ++i) {
+    YColor expected{0, 0, 0, 255};
+    HsvToRgb(expected, uint8_t(hues[i]), 128, 128);
+    EXPECT_EQ(IndexColor(i, 128, 128), expected) << i;
+  }
+  EXPECT_EQ(IndexColor(-3, 200, 90), IndexColor(0, 200, 90));
+}
+
 }  // namespace
 
 }  // namespace ycolorconversion_test

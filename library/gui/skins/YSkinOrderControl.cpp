@@ -77,8 +77,7 @@ void YSkinOrderControl::ReadItems(const YXmlNode& element) {
     if (colors.GetCount() > 0) {
       color = HexToColor(colors[i]);
     } else {
-      HsvToRgb(color, uint8_t((i * 47) ^ 255), 128, 128);
-      color.Alpha = 255;
+      color = IndexColor(i, 128, 128);
     }
     AddItem(YCaptionRef(captions[i], 0), color);
   }
