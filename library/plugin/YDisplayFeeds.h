@@ -63,6 +63,9 @@ class YTunerDisplay {
 
   // GUI tick: the tuner control repaints.
   virtual void Repaint() {}
+  // Set-up, with the block path held off (processing and display locks): the
+  // internal sample rate.
+  virtual void SetSampleRate(double /*rate*/) {}
 
   virtual const YTunerSettings& GetTunerSettings() const = 0;
   // The control's description set "polytuner" to 0.
@@ -83,6 +86,8 @@ class YTunerDetectorDisplay : public YTunerDisplay {
  public:
   YTunerDetectorDisplay(YTunerDetector& detector, YTunerProcessor& processor, bool singleTuner)
       : Detector(detector), Processor(processor), SingleTuner(singleTuner) {}
+  // Both analyses re-planned for the rate.
+  void SetSampleRate(double rate) override;
   const YTunerSettings& GetTunerSettings() const override;
   bool IsSingleTuner() const override { return SingleTuner; }
   bool FeedDetector(const float* samples, int32_t count) override;
