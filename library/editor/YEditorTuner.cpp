@@ -36,15 +36,11 @@ void YEditorTuner::AttachToSlot(YPluginDescription& description, int32_t slot, d
 YEditorTunerDisplay::YEditorTunerDisplay(YEditorTuner& tuner)
     : YTunerDetectorDisplay(tuner.OwnDetector, tuner.OwnPolyTuner,
                             (tuner.DisplayFlags & YTunerControl::NoPolyDisplay) != 0),
-      Tuner(&tuner) {}
+      Tuner(tuner) {}
 
-YEditorTunerDisplay::~YEditorTunerDisplay() {
-  if (Tuner != nullptr) Tuner->SlotDisplay = nullptr;
-}
+YEditorTunerDisplay::~YEditorTunerDisplay() { Tuner.SlotDisplay = nullptr; }
 
-void YEditorTunerDisplay::Repaint() {
-  if (Tuner != nullptr) Tuner->Refresh();
-}
+void YEditorTunerDisplay::Repaint() { Tuner.Refresh(); }
 
 YBuiltEditorControl BuildTunerControl(YPluginGuiWindow& window, YAudioPlugin* plugin, int32_t source,
                                       const YArray<int32_t, 8>& notes, bool polyDisplay) {

@@ -62,11 +62,11 @@ class YEditorTunerDisplay : public YTunerDetectorDisplay {
 
   // GUI tick: the control refreshes (it invalidates while switched on).
   void Repaint() override;
-  YEditorTuner* GetTuner() const { return Tuner; }
+  YEditorTuner* GetTuner() const { return &Tuner; }
 
  private:
-  friend class YEditorTuner;
-  YEditorTuner* Tuner;
+  // Outlives the display: its destructor takes the display out of the slot.
+  YEditorTuner& Tuner;
 };
 
 // The "tuner" control of a description element whose "source" (1 .. 16) was
