@@ -40,6 +40,10 @@ YEditorTunerDisplay::YEditorTunerDisplay(YEditorTuner& tuner)
 
 YEditorTunerDisplay::~YEditorTunerDisplay() { Tuner.SlotDisplay = nullptr; }
 
+void YEditorTunerDisplay::AddSamples(const float* samples, int32_t count) {
+  if (!Tuner.AddSamples(samples, count)) SkippedBlocks.fetch_add(1, std::memory_order_relaxed);
+}
+
 void YEditorTunerDisplay::Repaint() { Tuner.Refresh(); }
 
 YBuiltEditorControl BuildTunerControl(YPluginGuiWindow& window, YAudioPlugin* plugin, int32_t source,

@@ -3,8 +3,8 @@
 // own single-note detector and poly tuner, both reading the control's
 // settings record. The plug-in core's tuner display slot holds a
 // YEditorTunerDisplay over it: the block path feeds the two analyses through
-// it (the detector's lock only tried) and the GUI tick has the control
-// refresh.
+// the control's own feed (the detector's lock only tried) and the GUI tick
+// has the control refresh.
 //
 // The control lives in the editor window, the display in the slot; whichever
 // goes first unlinks the other, so the slot never keeps a dead control and the
@@ -53,13 +53,17 @@ class YEditorTuner : public YTunerControl {
   YEditorTunerDisplay* SlotDisplay = nullptr;
 };
 
-// The slot's display of an editor tuner: its two analyses, the single-tuner
-// choice of its NoPolyDisplay flag, and the control's refresh.
+// The slot's display of an editor tuner: the block path's channel goes to
+// the control's own feed (YTunerControl::AddSamples: the detector only
+// tried), set-up re-plans its two analyses, and the tick has the control
+// refresh.
 class YEditorTunerDisplay : public YTunerDetectorDisplay {
  public:
   explicit YEditorTunerDisplay(YEditorTuner& tuner);
   ~YEditorTunerDisplay() override;
 
+  // Audio thread: a block the detector's busy lock left out is counted.
+  void AddSamples(const float* samples, int32_t count) override;
   // GUI tick: the control refreshes (it invalidates while switched on).
   void Repaint() override;
   YEditorTuner* GetTuner() const { return &Tuner; }

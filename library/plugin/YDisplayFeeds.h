@@ -58,8 +58,9 @@ class YTunerDisplay {
   // Audio thread: one channel of a block. With "TunerEnabled" the pitch
   // detector takes it (its lock only tried); with "PolyTunerEnabled", or a
   // single tuner ("polytuner" 0) while "TunerEnabled" is on, the poly
-  // tuner's processor takes it as well.
-  void AddSamples(const float* samples, int32_t count);
+  // tuner's processor takes it as well. A display whose control feeds its
+  // analyses itself (by the same rule) replaces this.
+  virtual void AddSamples(const float* samples, int32_t count);
 
   // GUI tick: the tuner control repaints.
   virtual void Repaint() {}

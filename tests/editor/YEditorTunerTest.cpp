@@ -201,6 +201,28 @@ TEST_F(TunerFeedTest, SetUpPlansTheAnalysesAndTheFeedReachesTheDetector) {
   EXPECT_EQ(note, YString("A4"));
 }
 
+// The block path's channel goes through the control's feed: the poly tuner
+// takes it while enabled, or for a tuner without the strings picture while
+// the single-note tuner is on.
+TEST_F(TunerFeedTest, ThePolyTunerIsFedByTheControlsRule) {
+  const struct {
+    bool Tuner, Poly, NoPolyDisplay, Fed;
+  } cases[] = {
+      {true, true, false, true},  {true, false, false, false}, {true, false, true, true},
+      {false, false, true, false}, {false, true, false, true},
+  };
+  for (const auto& c : cases) {
+    tuner->GetSettings().SetTunerEnabled(c.Tuner);
+    tuner->GetSettings().SetPolyTunerEnabled(c.Poly);
+    tuner->DisplayFlags = uint8_t(c.NoPolyDisplay ? tuner->DisplayFlags | YTunerControl::NoPolyDisplay
+                                                  : tuner->DisplayFlags & ~YTunerControl::NoPolyDisplay);
+    const int32_t before = tuner->OwnPolyTuner.GetFillPosition();
+    FeedSine(440.0, 1);
+    EXPECT_EQ(tuner->OwnPolyTuner.GetFillPosition() != before, c.Fed)
+        << c.Tuner << c.Poly << c.NoPolyDisplay;
+  }
+}
+
 TEST_F(TunerFeedTest, TheTickRefreshesTheTunerWhileItIsOn) {
   TakeRepaint();
   rig.Plugin->ProcessUpdate();
