@@ -36,6 +36,9 @@ build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='E
 # The spectral dynamics display attached and detached while blocks run.
 cmake --build build-tsan -j "$jobs" --target modules_tests
 build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*'
+# Editor tuners made, re-planned and deleted while blocks feed their slot.
+cmake --build build-tsan -j "$jobs" --target editor_tests
+build-tsan/tests/editor/editor_tests --gtest_brief=1 --gtest_filter='EditorTunerThreadTest.*'
 xvfb_state="$root/build-tsan/xvfb.state"
 sh tests/platform/x11/xvfb.sh start "$xvfb_state"
 trap 'sh tests/platform/x11/xvfb.sh stop "$xvfb_state"' EXIT

@@ -10,6 +10,7 @@
 #include "core/YStringArray.h"
 #include "editor/YEditorAnalyzerDisplay.h"
 #include "editor/YEditorNames.h"
+#include "editor/YEditorTuner.h"
 #include "editor/YMultiParameterBinding.h"
 #include "editor/YPluginGuiWindow.h"
 #include "editor/YPresetSelector.h"
@@ -87,15 +88,17 @@ void ReadNumberList(const YString& text, char16_t separator, YArray<int32_t, 8>&
 YBuiltEditorControl YPluginGuiWindow::CreateControl(const YXmlNode& element, const YString& type,
                                                     const YString& target) {
   YBuiltEditorControl built;
-  // The tuner control comes with its display; its element is checked and
-  // makes nothing yet.
   if (SameName(type, "analyzer")) {
     CheckDisplaySource(element, AnalyzerSourceText);
     return BuildAnalyzerControl(*this, plugin, element, ReadInteger(element, "source", 0));
   }
   if (SameName(type, "tuner")) {
     CheckDisplaySource(element, TunerSourceText);
-    return built;
+    YArray<int32_t, 8> notes;
+    const YString noteList = ReadText(element, "notes");
+    if (!noteList.IsEmpty()) ReadNumberList(noteList, u',', notes);
+    return BuildTunerControl(*this, plugin, ReadInteger(element, "source", 0), notes,
+                             ReadInteger(element, "polytuner", 1) != 0);
   }
   if (SameName(type, "lock")) return CreateLockControl(element, target);
   if (IsCommandTarget(target)) return CreateCommandControl(element, target);

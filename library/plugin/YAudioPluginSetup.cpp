@@ -379,12 +379,14 @@ void YAudioPlugin::UpdateLFOBlockSizes() {
 }
 
 void YAudioPlugin::UpdateDisplaySampleRates(bool force) {
-  // The tuners take the rate with their displays' set-up.
   YPluginDescription* description = GetPresetDescription();
   if (description == nullptr || (!force && !description->DisplaysPresent.load(std::memory_order_acquire))) return;
   YLocker lock(&description->DisplayLock);
   for (const auto& analyzer : description->AnalyzerDisplays) {
     if (analyzer) analyzer->SetSampleRate(InternalSampleRate, GetProcessingLock());
+  }
+  for (const auto& tuner : description->TunerDisplays) {
+    if (tuner) tuner->SetSampleRate(InternalSampleRate);
   }
 }
 

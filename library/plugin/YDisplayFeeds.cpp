@@ -37,6 +37,11 @@ void YTunerDisplay::AddSamples(const float* samples, int32_t count) {
   if (settings.GetPolyTunerEnabled() || (IsSingleTuner() && tuner)) FeedProcessor(samples, count);
 }
 
+void YTunerDetectorDisplay::SetSampleRate(double rate) {
+  Detector.SetSampleRate(rate);
+  Processor.SetSampleRate(rate);
+}
+
 const YTunerSettings& YTunerDetectorDisplay::GetTunerSettings() const { return Detector.GetSettings(); }
 
 bool YTunerDetectorDisplay::FeedDetector(const float* samples, int32_t count) {

@@ -58,11 +58,15 @@ class YTunerDisplay {
   // Audio thread: one channel of a block. With "TunerEnabled" the pitch
   // detector takes it (its lock only tried); with "PolyTunerEnabled", or a
   // single tuner ("polytuner" 0) while "TunerEnabled" is on, the poly
-  // tuner's processor takes it as well.
-  void AddSamples(const float* samples, int32_t count);
+  // tuner's processor takes it as well. A display whose control feeds its
+  // analyses itself (by the same rule) replaces this.
+  virtual void AddSamples(const float* samples, int32_t count);
 
   // GUI tick: the tuner control repaints.
   virtual void Repaint() {}
+  // Set-up, with the block path held off (processing and display locks): the
+  // internal sample rate.
+  virtual void SetSampleRate(double /*rate*/) {}
 
   virtual const YTunerSettings& GetTunerSettings() const = 0;
   // The control's description set "polytuner" to 0.
@@ -83,6 +87,8 @@ class YTunerDetectorDisplay : public YTunerDisplay {
  public:
   YTunerDetectorDisplay(YTunerDetector& detector, YTunerProcessor& processor, bool singleTuner)
       : Detector(detector), Processor(processor), SingleTuner(singleTuner) {}
+  // Both analyses re-planned for the rate.
+  void SetSampleRate(double rate) override;
   const YTunerSettings& GetTunerSettings() const override;
   bool IsSingleTuner() const override { return SingleTuner; }
   bool FeedDetector(const float* samples, int32_t count) override;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/YException.h"
 #include "editor/YPluginGuiWindow.h"
 #include "graphics/YImageLibrary.h"
 #include "gui/GuiTestSupport.h"
@@ -49,6 +50,18 @@ class PluginEditorFixture : public FileTest::FileTestFixture {
     AddImage(Plugin->ImageLibrary, "plugin", width, height);
     AddImage(Plugin->ImageLibrary, "btn", 40, 40);
     return *Plugin;
+  }
+  // A plug-in whose description holds the controls (and four macros) and its
+  // editor window, built: "" when it built, else the build's error message.
+  std::string BuildEditor(const std::string& controls) {
+    MakePlugin("<plugin publicmulti=\"4\">" + controls + "</plugin>", 4);
+    Window = new YPluginGuiWindow(Host, YString("Editor"), Plugin.get());
+    try {
+      Window->BuildEditorFromDescription();
+    } catch (const YException& error) {
+      return FileTest::Narrow(error.GetMessage());
+    }
+    return "";
   }
 
   std::unique_ptr<GuiTest::World> World;

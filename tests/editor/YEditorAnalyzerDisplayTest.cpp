@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "editor/DisplayFeedFixture.h"
 #include "editor/EditorTestSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/editors/ItemRecordingDrawer.h"
@@ -30,23 +30,13 @@ using FileTest::Narrow;
 
 class AnalyzerControlTest : public EditorTest::PluginEditorFixture {
  protected:
-  std::string Build(const std::string& controls) {
-    MakePlugin("<plugin publicmulti=\"4\">" + controls + "</plugin>", 4);
-    Window = new YPluginGuiWindow(Host, YString("Editor"), Plugin.get());
-    try {
-      Window->BuildEditorFromDescription();
-    } catch (const YException&) {
-      return "error";
-    }
-    return "";
-  }
   YEditorAnalyzerDisplay* Slot(int32_t index) {
     return dynamic_cast<YEditorAnalyzerDisplay*>(Plugin->GetPresetDescription()->AnalyzerDisplays[index].get());
   }
 };
 
 TEST_F(AnalyzerControlTest, BuildsTheAnalyzerInTheSlotOfItsSourceWithTheEditorsChoices) {
-  ASSERT_EQ(Build("<control type=\"analyzer\" source=\"3\" pos=\"10,20\" size=\"400,200\"/>"), "");
+  ASSERT_EQ(BuildEditor("<control type=\"analyzer\" source=\"3\" pos=\"10,20\" size=\"400,200\"/>"), "");
   YEditorAnalyzerDisplay* display = Slot(2);
   ASSERT_NE(display, nullptr);
   EXPECT_TRUE(Plugin->GetPresetDescription()->DisplaysPresent.load());
@@ -71,7 +61,7 @@ TEST_F(AnalyzerControlTest, ReadsTheStoredSettingsOfTheElement) {
   stored.SerializeSettings(YSettingsArchive(YSettingsArchive::Storing, root));
   const std::string text = Narrow(SaveToText(root));
   ASSERT_EQ(text[0], '$');
-  ASSERT_EQ(Build("<control type=\"analyzer\" source=\"1\">" + text + "</control>"), "");
+  ASSERT_EQ(BuildEditor("<control type=\"analyzer\" source=\"1\">" + text + "</control>"), "");
   YEditorAnalyzerDisplay* display = Slot(0);
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->Analyzer.FFTSizePow, 13);
@@ -80,62 +70,30 @@ TEST_F(AnalyzerControlTest, ReadsTheStoredSettingsOfTheElement) {
 }
 
 TEST_F(AnalyzerControlTest, SourceOutsideOneToSixteenMakesNoAnalyzer) {
-  EXPECT_EQ(Build("<control type=\"analyzer\" source=\"17\"/>"), "error");
+  EXPECT_NE(BuildEditor("<control type=\"analyzer\" source=\"17\"/>"), "");
   for (int32_t slot = 0; slot < YPluginDescription::DisplaySlotCount; ++slot) EXPECT_EQ(Slot(slot), nullptr);
 }
 
 // ---- the block path and the GUI tick ----
 
-class AnalyzerFeedTest : public ::testing::Test {
+class AnalyzerFeedTest : public EditorTest::DisplayFeedFixture {
  protected:
   void SetUp() override {
-    window = &world.MakeWindow("W", 1200, 400);
+    MakeWindow(1200, 400);
     auto made = std::make_unique<YEditorAnalyzerDisplay>();
     display = made.get();
     graph = CreateAnalyzerGraph(display->Items, window);
     GuiTest::Place(*graph, 0, 0, 1200, 400);
     graph->Refresh();
-    // The new child left the window to be laid out; it is, by hand. The
-    // test windows have no painter: a whole-window repaint marks them dirty.
-    window->Set(YControl::Flag::LaidOut);
-    window->Set(YControl::Flag::FullRepaint);
+    MarkLaidOut();
     rig.Description.SetAnalyzerDisplay(Slot, std::move(made));
     rig.Plugin->CapturedSlots.push_back(Slot);
     rig.Plugin->UpdateDisplaySampleRates(true);
   }
-  void OpenEditor() {
-    rig.Plugin->BorrowedEditorWindow = &editorWindow;
-    rig.Plugin->GetWindowContext().EditorOpen.store(true);
-  }
-  void TearDown() override {
-    rig.Plugin->GetWindowContext().EditorOpen.store(false);
-    rig.Plugin->BorrowedEditorWindow = nullptr;
-  }
-  // The graph editor had a repaint requested since the last call.
-  bool TakeRepaint() {
-    const bool pending = window->dirty;
-    window->dirty = false;
-    return pending;
-  }
-  void FeedSine(double hertz, int32_t blocks) {
-    constexpr int32_t Block = 512;
-    for (int32_t b = 0; b < blocks; ++b) {
-      for (int32_t k = 0; k < Block; ++k) {
-        const double t = double(sampleIndex++) / 48000.0;
-        rig.InL[size_t(k)] = rig.InR[size_t(k)] = float(0.5 * std::sin(2.0 * std::numbers::pi * hertz * t));
-      }
-      rig.Run(Block);
-    }
-  }
 
   static constexpr int32_t Slot = 2;
-  DisplayFeedTest::FeedRig rig;
-  GuiTest::World world;
-  YControl* window = nullptr;
   YEditorAnalyzerDisplay* display = nullptr;
   YGraphEditor* graph = nullptr;
-  FakeEditorWindow editorWindow;
-  int64_t sampleIndex = 0;
 };
 
 TEST_F(AnalyzerFeedTest, ActiveAnalyzerInSlotThreeRepaintsItsGraphOnTheTick) {

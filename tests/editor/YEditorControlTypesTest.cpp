@@ -14,6 +14,7 @@
 #include "core/YColorConversion.h"
 #include "core/YException.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/YEditorTuner.h"
 #include "editor/YMultiParameterBinding.h"
 #include "editor/YPluginGuiWindow.h"
 #include "editor/YPresetSelector.h"
@@ -63,6 +64,7 @@ std::string KindOf(YControl* control) {
   if (dynamic_cast<YSkinLabel*>(control)) return "text";
   if (dynamic_cast<YSkinValueSetter*>(control)) return "set";
   if (dynamic_cast<YGraphEditor*>(control)) return "graph";
+  if (dynamic_cast<YEditorTuner*>(control)) return "tuner";
   return "other";
 }
 
@@ -134,8 +136,8 @@ TEST_F(EditorControlTypesTest, ElementsMakeTheirControlsOrTheirErrors) {
        std::string(wrap) + "1 of type meter.\n\nError: Could not find required attribute (size)."},
       {"<control target=\"3,11\" type=\"lock\" image=\"btn\"/>", "nothing", 0,
        std::string(wrap) + "3,11 of type lock.\n\nError: Invalid lock multiparameter number 11."},
-      // Displays check their source and make nothing yet.
-      {"<control type=\"tuner\" source=\"3\" size=\"10,10\"/>", "nothing", 0, ""},
+      // Displays check their source.
+      {"<control type=\"tuner\" source=\"3\" size=\"10,10\"/>", "tuner", 0, ""},
       {"<control type=\"analyzer\" source=\"16\" size=\"10,10\"/>", "graph", 0, ""},
       {"<control type=\"tuner\" source=\"17\"/>", "nothing", 0,
        std::string(wrap) + " of type tuner.\n\nError: Tuner has invalid source."},

@@ -1,10 +1,11 @@
 // The display feeds: which signals an analyser takes for each source, when a
 // tuner is fed, the block path's feed of captured sub-blocks, a busy display
-// lock, and the tick's repaint of the displays.
+// lock, the tick's repaint of the displays and the tuners' set-up.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -124,6 +125,22 @@ TEST(TunerFeed, TheDetectorIsOnlyTried) {
   ASSERT_TRUE(detector.GetReading(hz, deviation, note));
   EXPECT_NEAR(hz, 440.0, 2.0);
   EXPECT_EQ(note, YString("A4"));
+}
+
+// Set-up gives a tuner display the internal rate: its detector and poly
+// tuner are planned for it.
+TEST(TunerFeed, SetUpPlansTheTunersAnalyses) {
+  FeedRig rig;
+  YTunerDetector detector;
+  YTunerProcessor processor;
+  rig.Description.SetTunerDisplay(3, std::make_unique<YTunerDetectorDisplay>(detector, processor, false));
+  ASSERT_DOUBLE_EQ(rig.Plugin->GetMultiParameterSampleRate(), 48000.0);
+  rig.Plugin->UpdateDisplaySampleRates(false);
+  EXPECT_DOUBLE_EQ(detector.GetSampleRate(), 48000.0);
+  EXPECT_EQ(detector.BlockSize, 4096);
+  EXPECT_DOUBLE_EQ(processor.GetSampleRate(), 48000.0);
+  EXPECT_EQ(processor.BlockSize, 16384);
+  rig.Description.DestroyDisplays();
 }
 
 // The block path hands every captured sub-block to its slot's displays and
