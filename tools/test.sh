@@ -27,4 +27,6 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWIC
 cmake --build build-release -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+# One test more than processors: a sixth of the tests' time waits on X
+# servers, subprocesses and files, and the extra test fills it.
+ctest --test-dir build --output-on-failure -j "$((jobs + 1))" "$@"

@@ -232,7 +232,7 @@ void YEnvelopeCurve::InsertJoints() {
     if (std::fabs(vL - vR) < Tolerance && std::fabs(vL - p.y) < Tolerance) continue;
     const double sL = left.SlopeLeft(lo);
     const double sR = right.SlopeRight(hi);
-    YEnvelopeSegment joint;
+    YEnvelopeSegment joint{};  // unused parameters zero, as in appended slots
     bool quadratic = false;
     if (p.SmoothingType != YEnvelopePoint::SmoothingFaster) {
       // Where the two tangents meet; inside the joint a quadratic suffices.

@@ -14,6 +14,7 @@
 #include "gui/editors/YTunerControl.h"
 #include "midi/YTunerDetector.h"
 #include "midi/YTunerProcessor.h"
+#include "midi/YTunerSettingsUpdates.h"
 #include "params/YDoubleValue.h"
 #include "params/YEnumValue.h"
 #include "params/YNoteNumberValue.h"
@@ -174,23 +175,17 @@ void YTunerSettingsWindow::OnNoteChanged(YEventArgs* args) {
 
 // ---- the handlers ----
 
-void YTunerSettingsWindow::OnTunerPresetLoaded(YEventArgs* args) {
+void YTunerSettingsWindow::OnTunerPresetLoaded(YEventArgs* /*args*/) {
   ReadRecord();
-  if (YTunerDetector* detector = Tuner.GetDetector()) {
-    ApplyTunerDetectorSettings(args);
-    detector->SetSampleRate(detector->GetSampleRate());
-  }
-  OnTunerNoteChanged(args);
+  TunerSettings::OnPresetLoaded(Tuner.GetDetector(), Tuner.GetPolyTuner());
 }
 
 void YTunerSettingsWindow::ApplyTunerDetectorSettings(YEventArgs*) {
-  if (YTunerDetector* detector = Tuner.GetDetector()) detector->ApplySettings();
+  TunerSettings::OnDetectionModeChanged(Tuner.GetDetector());
 }
 
 void YTunerSettingsWindow::OnTunerAccuracyChanged(YEventArgs*) {
-  if (YTunerDetector* detector = Tuner.GetDetector()) detector->SetSampleRate(detector->GetSampleRate());
+  TunerSettings::OnHighAccuracyChanged(Tuner.GetDetector());
 }
 
-void YTunerSettingsWindow::OnTunerNoteChanged(YEventArgs*) {
-  if (YTunerProcessor* strings = Tuner.GetPolyTuner()) strings->UpdateStringFrequencies();
-}
+void YTunerSettingsWindow::OnTunerNoteChanged(YEventArgs*) { TunerSettings::OnStringNoteChanged(Tuner.GetPolyTuner()); }
