@@ -382,6 +382,8 @@ void YSignalGeneratorEditor::BuildControls() {
       "<name>Advanced</name> button displays an additional window with more advanced settings for post-processing "
       "the signal shape, such as harmonics or custom transformations.");
   advanced->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnAdvanced);
+  if (YManualWriter::DocumentsWindows())
+    advanced->onDocument.AddHandler(this, &YSignalGeneratorEditor::DocumentAdvancedSettings);
   advancedPanel->SetClientControl(advanced);
   YSideLayout* advancedRow = AddSide(advancedPanel, YSideLayout::Bottom);
   YButton* presetsButton = AddIconButton(advancedPanel, "Presets", GeneratorIconPresets);
@@ -665,6 +667,11 @@ void YSignalGeneratorEditor::OnAdvanced(YButtonClickArgs* /*args*/) {
   AdvancedSettingsWindow->ShowWindow();
 }
 
+void YSignalGeneratorEditor::DocumentAdvancedSettings(YManualEventArgs* args) {
+  YAdvancedSettingsWindow window(Generator, this);
+  window.DocumentSubWindow(*args->Writer, YString(), 0);
+}
+
 // ---- the control operations ----
 
 void YSignalGeneratorEditor::Refresh(const YRect* /*rect*/) {
@@ -698,7 +705,7 @@ void YSignalGeneratorEditor::ResetToDefaults() {
   Generator->EditedShapeSettings.Smoothness = ResetSmoothness;
 }
 
-void YSignalGeneratorEditor::WriteDocumentation(YXmlNode& writer) {
+void YSignalGeneratorEditor::WriteDocumentation(YManualWriter& writer) {
   Generator->ConvertToHarmonics();
   Refresh();
   UpdateModeControls();
