@@ -9,8 +9,8 @@
 //
 // Windows are documented through their picture, so the framework-wide mode
 // of the manual is the GPU mode: in mode 2 (OpenGL without an offscreen
-// framebuffer) no window is shown for the manual and the buttons' document
-// hooks stay unconnected.
+// framebuffer) the graph editors do not document their items (which show
+// windows) and the buttons' document hooks stay unconnected.
 
 #include <cstdint>
 
@@ -30,8 +30,8 @@ struct YManualWriter {
   // Writes the documentation section of a window that DocumentSubWindow has
   // shown; text and option are the caller's.
   using SectionWriter = void (*)(YControl& window, YManualWriter& writer, const YString& text, int32_t option);
-  // None until the manual generator installs one; then windows shown for the
-  // manual are shown and cancelled without a section.
+  // None until the manual generator installs one; without one, windows
+  // documented for the manual are shown and cancelled without a section.
   static void SetSectionWriter(SectionWriter writer);
   static SectionWriter GetSectionWriter();
 

@@ -8,6 +8,7 @@
 #include "gui/YFrameLayouts.h"
 #include "gui/YGuiTypeRegistry.h"
 #include "gui/YLayout.h"
+#include "gui/YManualWriter.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/controls/YDraggableValueControl.h"
