@@ -4,6 +4,7 @@
 #include "editor/YControlHelp.h"
 #include "editor/YEditorMainMenu.h"
 #include "editor/YEditorSettingsFiles.h"
+#include "editor/YManualGenerator.h"
 #include "editor/YPluginGuiWindow.h"
 #include "editor/YWindowCapture.h"
 #include "plugin/YAudioPlugin.h"
@@ -18,6 +19,7 @@ void YPluginGuiWindow::ConnectEditorServices() {
   const YPluginDescription* description = plugin->GetPresetDescription();
   const YString vendor = YString::FromCString(YDataFolders::VendorName);
   InstallCaptionTool(description != nullptr ? description->GetCompany(vendor) : vendor);
+  InstallManualGenerator();
   if (auto* multiband = dynamic_cast<YAudioPluginMB*>(plugin)) {
     editorInput = std::make_unique<YControlInput>(*this);
     multiband->EditorInput = editorInput.get();

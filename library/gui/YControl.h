@@ -28,6 +28,7 @@ class YDrawer;
 class YFont;
 struct YFloatingControl;
 class YLayout;
+struct YManualWriter;
 class YStringArray;
 class YStyleBase;
 class YWindowPainter;
@@ -289,7 +290,8 @@ class YControl : public YEventReceiver {
   virtual void StoreInfo(YXmlNode& node);
   virtual bool QueryTraitB() { return false; }
   virtual void ResetToDefaults();
-  virtual void WriteDocumentation(YXmlNode& /*writer*/) {}
+  // The control's part of the manual.
+  virtual void WriteDocumentation(YManualWriter& /*writer*/) {}
   virtual int32_t PreviewEvent(YControl* target, YControlEvent* event);
   virtual int32_t OnUnhandledEvent(YControlEvent* event);
   virtual int32_t OnEvent(YControlEvent* event);
@@ -501,6 +503,10 @@ class YControl : public YEventReceiver {
   void PlacePopup(YControl* anchor, bool below);
   void CloseWindow(int32_t result);
   void CancelWindow();
+  // For the manual: shows this window (not closing on deactivation, its
+  // state not saved), has the installed section writer write its section,
+  // then cancels it, also when the writer raises.
+  void DocumentSubWindow(YManualWriter& writer, const YString& text, int32_t option);
   int32_t ActivateWindow();
   uint8_t GetResizeEdges(YPoint point);
 

@@ -14,6 +14,7 @@
 
 #include "core/YEvent.h"
 #include "core/YEventKinds.h"
+#include "gui/YManualWriter.h"
 #include "gui/controls/YCaptionControl.h"
 #include "gui/controls/YValueLink.h"
 
@@ -157,6 +158,9 @@ class YButton : public YButtonBase {
   int32_t highlightColorIndex = -1;
   YColor highlightColor = YColor::FromValue(0x00FFFFFFu);
   YEvent<YButtonClickArgs> onButtonClick;
+  // The manual generator's event: its handlers (document hooks) add what the
+  // button opens to the manual.
+  YEvent<YManualEventArgs> onDocument;
   uint8_t pressedAlpha = 255;
   uint8_t highlightOpacity = 255;
   int8_t highlightOverride = -1;

@@ -22,6 +22,7 @@ class YControl;
 class YGraphEditor;
 class YXmlNode;
 struct YControlEvent;
+struct YManualWriter;
 
 // The value-to-pixel mapping of an item in its editor's plot area. Y factors
 // are negative: values grow upwards from the bottom edge.
@@ -87,9 +88,8 @@ class YGraph : public YEventReceiver {
   virtual int32_t GetCursor(YGraphEditor* /*editor*/, YPoint /*point*/) { return -1; }
   virtual void StoreInfo(YXmlNode& /*node*/) {}
   virtual void ResetToDefaults(YGraphEditor* /*editor*/) {}
-  // Adds the item's menus or windows to the generated manual (the writer is
-  // the manual generator's).
-  virtual void Document(YGraphEditor* /*editor*/, void* /*writer*/) {}
+  // Adds the item's menus or windows to the generated manual.
+  virtual void Document(YGraphEditor* /*editor*/, YManualWriter& /*writer*/) {}
   // Recomputes the value-to-pixel mapping.
   virtual void UpdateTransform(YGraphEditor* /*editor*/) {}
   virtual bool SaveState(YXmlNode& /*node*/) { return false; }

@@ -527,9 +527,12 @@ void YGraphEditor::ResetToDefaults() {
   for (YGraph* graph : Graphs) graph->ResetToDefaults(this);
 }
 
-void YGraphEditor::Document(void* writer) {
-  for (YGraph* graph : Graphs) graph->Document(this, writer);
-  DocumentationEvent.ExecuteImmediately(YEventArgs{nullptr, writer, 0});
+void YGraphEditor::Document(YManualWriter& writer) {
+  if (YManualWriter::DocumentsWindows()) {
+    YManualWriter::Nested deeper(writer);
+    for (YGraph* graph : Graphs) graph->Document(this, writer);
+  }
+  DocumentationEvent.ExecuteImmediately(YManualEventArgs{nullptr, this, &writer});
 }
 
 // ---- state ----

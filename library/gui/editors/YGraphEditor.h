@@ -16,6 +16,7 @@
 #include "core/YRefArray.h"
 #include "core/YString.h"
 #include "gui/YControl.h"
+#include "gui/YManualWriter.h"
 
 class YGraph;
 class YGraphEditor;
@@ -180,8 +181,10 @@ class YGraphEditor : public YControl {
   void StoreInfo(YXmlNode& node) override;
   bool QueryTraitB() override { return true; }
   void ResetToDefaults() override;
-  // The items' manual pages one level deeper, then the documentation event.
-  void Document(void* writer);
+  // The items' parts of the manual one level deeper (not while windows are
+  // not documented: the items show theirs), then the documentation event
+  // with the writer, in every mode.
+  void Document(YManualWriter& writer);
   int32_t OnEvent(YControlEvent* event) override;
   int32_t GetCursor(YPoint point, YStyleCursor*& cursor) override;
   bool SaveState(YXmlNode& node) override;
@@ -189,7 +192,7 @@ class YGraphEditor : public YControl {
 
   // ---- fields ----
   YEvent<YEventArgs> ResetEvent;
-  YEvent<YEventArgs> DocumentationEvent;
+  YEvent<YManualEventArgs> DocumentationEvent;
   // Where items draw, in control coordinates (inclusive).
   YRect PlotArea{0, 0, -1, -1};
   // The plot grown by 2 on every side.

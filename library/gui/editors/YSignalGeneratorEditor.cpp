@@ -8,6 +8,7 @@
 #include "gui/YFrameLayouts.h"
 #include "gui/YGuiTypeRegistry.h"
 #include "gui/YLayout.h"
+#include "gui/YManualWriter.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/controls/YDraggableValueControl.h"
@@ -386,6 +387,8 @@ void YSignalGeneratorEditor::BuildControls() {
       "<name>Advanced</name> button displays an additional window with more advanced settings for post-processing "
       "the signal shape, such as harmonics or custom transformations.");
   advanced->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnAdvanced);
+  if (YManualWriter::DocumentsWindows())
+    advanced->onDocument.AddHandler(this, &YSignalGeneratorEditor::DocumentAdvancedSettings);
   advancedPanel->SetClientControl(advanced);
   YSideLayout* advancedRow = AddSide(advancedPanel, YSideLayout::Bottom);
   YButton* presetsButton = AddIconButton(advancedPanel, "Presets", GeneratorIconPresets);
@@ -651,6 +654,11 @@ void YSignalGeneratorEditor::OnAdvanced(YButtonClickArgs* /*args*/) {
   ToggleKeptSubWindow(this, AdvancedSettingsWindow, [this] { return new YAdvancedSettingsWindow(Generator, this); });
 }
 
+void YSignalGeneratorEditor::DocumentAdvancedSettings(YManualEventArgs* args) {
+  YAdvancedSettingsWindow window(Generator, this);
+  window.DocumentSubWindow(*args->Writer, YString(), 0);
+}
+
 // ---- the control operations ----
 
 void YSignalGeneratorEditor::Refresh(const YRect* /*rect*/) {
@@ -684,7 +692,7 @@ void YSignalGeneratorEditor::ResetToDefaults() {
   Generator->EditedShapeSettings.Smoothness = ResetSmoothness;
 }
 
-void YSignalGeneratorEditor::WriteDocumentation(YXmlNode& writer) {
+void YSignalGeneratorEditor::WriteDocumentation(YManualWriter& writer) {
   Generator->ConvertToHarmonics();
   Refresh();
   UpdateModeControls();

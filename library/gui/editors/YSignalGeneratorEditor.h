@@ -37,6 +37,8 @@
 #include "params/YStepDoubleValue.h"
 
 class YAdvancedSettingsWindow;
+struct YManualEventArgs;
+struct YManualWriter;
 class YButton;
 class YDoubleValue;
 class YHarmonicsGeneratorWindow;
@@ -134,6 +136,9 @@ class YSignalGeneratorEditor : public YControl {
   // The "Generator" button: the harmonics generator window, made on first
   // use, then hidden and shown (YHarmonicsGeneratorWindow.cpp).
   void OnHarmonicsGenerator(YButtonClickArgs* args);
+  // The "Advanced" button's document hook: a temporary advanced settings
+  // window of the generator documented as a window of the manual.
+  void DocumentAdvancedSettings(YManualEventArgs* args);
   // The generator's notifications: the controls show its values again.
   void OnGeneratorRefresh(YEventArgs* args);
   void OnEnvelopeRefresh(YValueEventArgs* args);
@@ -148,7 +153,7 @@ class YSignalGeneratorEditor : public YControl {
   bool QueryTraitB() override { return true; }
   void ResetToDefaults() override;
   // The manual's hook: the harmonics panel documented, back to normal mode.
-  void WriteDocumentation(YXmlNode& writer) override;
+  void WriteDocumentation(YManualWriter& writer) override;
   bool SaveState(YXmlNode& node) override;
   void LoadState(const YXmlNode& node) override;
 

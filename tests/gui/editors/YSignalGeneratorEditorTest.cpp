@@ -455,7 +455,7 @@ TEST_F(SignalGeneratorEditorTest, ResetToDefaultsWritesTheDepthsWithoutCommittin
 TEST_F(SignalGeneratorEditorTest, DocumentingLeavesTheEditorInNormalMode) {
   for (const int32_t mode : {YSignalGenerator::ModeHarmonics, YSignalGenerator::ModeNormal}) {
     Click(mode == 1 ? editor->ModeHarmonicsButton : editor->ModeShapeButton);
-    YXmlNode writer(YString("manual"));
+    YManualWriter writer;
     editor->WriteDocumentation(writer);
     ExpectMode(0);
   }

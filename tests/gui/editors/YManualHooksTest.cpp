@@ -1,0 +1,176 @@
+// The manual's hooks of the graph editors and the shape generator editor:
+// the graph editor documents its items one level deeper and then fires its
+// documentation event with the writer, not calling the items in mode 2; the
+// "Advanced" button's document hook documents a temporary advanced settings
+// window through DocumentSubWindow, and is not connected in mode 2.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EnvelopeToolTestSupport.h"
+#include "NamedControls.h"
+#include "core/YEventQueue.h"
+#include "gui/YManualWriter.h"
+#include "gui/controls/YButton.h"
+#include "gui/editors/YAdvancedSettingsWindow.h"
+#include "gui/editors/YGraph.h"
+#include "gui/editors/YGraphEditor.h"
+#include "gui/editors/YSignalGeneratorEditor.h"
+#include "system/YGpuSettings.h"
+#include "windows/YWindows.h"
+
+namespace YManualHooksTest {
+
+using EditorTest::FindChild;
+
+// Sets the GPU mode for the guard's life.
+class ModeGuard {
+ public:
+  explicit ModeGuard(int32_t mode) : Saved(YGpuSettings::Get(YGpuSettings::Enable)) {
+    YGpuSettings::Set(YGpuSettings::Enable, mode);
+  }
+  ~ModeGuard() { YGpuSettings::Set(YGpuSettings::Enable, Saved); }
+  ModeGuard(const ModeGuard&) = delete;
+  ModeGuard& operator=(const ModeGuard&) = delete;
+
+ private:
+  int32_t Saved;
+};
+
+// An item that logs the writer's depth while it documents itself.
+class DocumentedGraph : public YGraph {
+ public:
+  DocumentedGraph(char name, std::string* log) : Name(name), Log(log) {}
+  void Document(YGraphEditor* editor, YManualWriter& writer) override {
+    *Log += Name + std::to_string(writer.Depth);
+    Editor = editor;
+  }
+  char Name;
+  std::string* Log;
+  YGraphEditor* Editor = nullptr;
+};
+
+class DocumentationListener : public YEventReceiver {
+ public:
+  void On(YManualEventArgs* args) {
+    *Log += "event" + std::to_string(args->Writer->Depth);
+    Writer = args->Writer;
+    Sender = args->Sender;
+  }
+  std::string* Log = nullptr;
+  YManualWriter* Writer = nullptr;
+  void* Sender = nullptr;
+};
+
+TEST(GraphEditorManual, ItemsOneLevelDeeperThenTheEventUnlessWindowsAreNotDocumented) {
+  const struct {
+    int32_t mode;
+    const char* log;
+  } cases[] = {
+      {0, "a3b3event2"},
+      {1, "a3b3event2"},
+      {2, "event2"},
+  };
+  GuiTest::World world;
+  YControl& window = world.MakeWindow("W", 300, 200);
+  auto* editor = new YGraphEditor(&window, YString("display"));
+  std::string log;
+  DocumentedGraph a('a', &log), b('b', &log);
+  editor->AddGraph(&a, false);
+  editor->AddGraph(&b, true);
+  DocumentationListener listener;
+  listener.Log = &log;
+  editor->DocumentationEvent.AddHandler(&listener, &DocumentationListener::On);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ModeGuard mode(c.mode);
+    log.clear();
+    YManualWriter writer;
+    writer.Depth = 2;
+    editor->Document(writer);
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(writer.Depth, 2);
+    EXPECT_EQ(listener.Writer, &writer);
+    EXPECT_EQ(listener.Sender, editor);
+    if (c.mode != 2) {
+      EXPECT_EQ(a.Editor, editor);
+    }
+  }
+}
+
+// What the installed section writer was called with.
+struct Section {
+  YControl* Window = nullptr;
+  bool AdvancedWindow = false;
+  bool OnScreen = false;
+  bool CloseOnDeactivate = true;
+  bool AutoSaveState = true;
+  YManualWriter* Writer = nullptr;
+  std::string Text;
+  int32_t Option = -1;
+};
+std::vector<Section> Sections;
+
+void RecordSection(YControl& window, YManualWriter& writer, const YString& text, int32_t option) {
+  Section s;
+  s.Window = &window;
+  s.AdvancedWindow = dynamic_cast<YAdvancedSettingsWindow*>(&window) != nullptr;
+  s.OnScreen = window.IsWindowOnScreen();
+  s.CloseOnDeactivate = window.Has(YControl::Flag::CloseOnDeactivate);
+  s.AutoSaveState = window.Has(YControl::Flag::AutoSaveState);
+  s.Writer = &writer;
+  s.Text = FileTest::Narrow(text);
+  s.Option = option;
+  Sections.push_back(s);
+}
+
+class AdvancedHook : public EnvelopeToolTest::Fixture {
+ protected:
+  void SetUp() override {
+    EnvelopeToolTest::Fixture::SetUp();
+    Sections.clear();
+    YManualWriter::SetSectionWriter(&RecordSection);
+  }
+  void TearDown() override {
+    YManualWriter::SetSectionWriter(nullptr);
+    EnvelopeToolTest::Fixture::TearDown();
+  }
+  YButton* AdvancedButton(YSignalGeneratorEditor* editor) {
+    return static_cast<YButton*>(FindChild(FindChild(editor, "Advanced")->children[0], "Advanced"));
+  }
+};
+
+TEST_F(AdvancedHook, TheButtonDocumentsATemporaryWindowUnlessWindowsAreNotDocumented) {
+  for (const int32_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    Sections.clear();
+    ModeGuard guard(mode);
+    auto* editor = new YSignalGeneratorEditor(window, YString("Generator"));
+    GuiTest::Place(*editor, 0, 0, 400, 300);
+    const int32_t windows = YWindows::GetWindowCount();
+    YManualWriter writer;
+    YManualEventArgs args{nullptr, AdvancedButton(editor), &writer};
+    AdvancedButton(editor)->onDocument.ExecuteImmediately(args);
+    YEventQueue::GetGlobal().ExecuteAll();
+    if (mode == 2) {
+      EXPECT_TRUE(Sections.empty());
+    } else {
+      ASSERT_EQ(Sections.size(), 1u);
+      const Section& s = Sections[0];
+      EXPECT_TRUE(s.AdvancedWindow);
+      EXPECT_TRUE(s.OnScreen);
+      EXPECT_FALSE(s.CloseOnDeactivate);
+      EXPECT_FALSE(s.AutoSaveState);
+      EXPECT_EQ(s.Writer, &writer);
+      EXPECT_EQ(s.Text, "");
+    }
+    // The window was the hook's own: the editor's is not built, and none is left.
+    EXPECT_EQ(editor->AdvancedSettingsWindow, nullptr);
+    EXPECT_EQ(YWindows::GetWindowCount(), windows);
+    delete editor;
+  }
+}
+
+}  // namespace YManualHooksTest
