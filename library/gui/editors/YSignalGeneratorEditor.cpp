@@ -448,6 +448,8 @@ void YSignalGeneratorEditor::BuildControls() {
       "<name>Generator</name> button shows a powerful harmonics generator, which can create unlimited number of "
       "various timbres and even analyze a sample and extract harmonics from it.");
   generatorButton->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnHarmonicsGenerator);
+  if (YManualWriter::DocumentsWindows())
+    generatorButton->onDocument.AddHandler(this, &YSignalGeneratorEditor::DocumentHarmonicsGenerator);
   YButton* random = AddIconButton(HarmonicsPanel, "Random", GeneratorIconRandomize);
   random->helpText = Text(RandomHelp);
   random->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnRandomHarmonics);
@@ -656,6 +658,11 @@ void YSignalGeneratorEditor::OnAdvanced(YButtonClickArgs* /*args*/) {
 
 void YSignalGeneratorEditor::DocumentAdvancedSettings(YManualEventArgs* args) {
   YAdvancedSettingsWindow window(Generator, this);
+  window.DocumentSubWindow(*args->Writer, YString(), 0);
+}
+
+void YSignalGeneratorEditor::DocumentHarmonicsGenerator(YManualEventArgs* args) {
+  YHarmonicsGeneratorWindow window(Generator, this);
   window.DocumentSubWindow(*args->Writer, YString(), 0);
 }
 

@@ -139,6 +139,9 @@ class YSignalGeneratorEditor : public YControl {
   // The "Advanced" button's document hook: a temporary advanced settings
   // window of the generator documented as a window of the manual.
   void DocumentAdvancedSettings(YManualEventArgs* args);
+  // The "Generator" button's document hook, the same for the harmonics
+  // generator window.
+  void DocumentHarmonicsGenerator(YManualEventArgs* args);
   // The generator's notifications: the controls show its values again.
   void OnGeneratorRefresh(YEventArgs* args);
   void OnEnvelopeRefresh(YValueEventArgs* args);

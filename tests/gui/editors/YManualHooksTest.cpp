@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "EnvelopeToolTestSupport.h"
-#include "NamedControls.h"
+#include "gui/GuiTestSupport.h"
 #include "core/YEventQueue.h"
 #include "gui/YManualWriter.h"
 #include "gui/controls/YButton.h"
 #include "gui/editors/YAdvancedSettingsWindow.h"
+#include "gui/editors/YHarmonicsGeneratorWindow.h"
 #include "gui/editors/YGraph.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
@@ -23,7 +24,7 @@
 
 namespace YManualHooksTest {
 
-using EditorTest::FindChild;
+using GuiTest::FindChild;
 
 // Sets the GPU mode for the guard's life.
 class ModeGuard {
@@ -103,7 +104,7 @@ TEST(GraphEditorManual, ItemsOneLevelDeeperThenTheEventUnlessWindowsAreNotDocume
 // What the installed section writer was called with.
 struct Section {
   YControl* Window = nullptr;
-  bool AdvancedWindow = false;
+  std::string WindowName;
   bool OnScreen = false;
   bool CloseOnDeactivate = true;
   bool AutoSaveState = true;
@@ -116,7 +117,7 @@ std::vector<Section> Sections;
 void RecordSection(YControl& window, YManualWriter& writer, const YString& text, int32_t option) {
   Section s;
   s.Window = &window;
-  s.AdvancedWindow = dynamic_cast<YAdvancedSettingsWindow*>(&window) != nullptr;
+  s.WindowName = FileTest::Narrow(window.name);
   s.OnScreen = window.IsWindowOnScreen();
   s.CloseOnDeactivate = window.Has(YControl::Flag::CloseOnDeactivate);
   s.AutoSaveState = window.Has(YControl::Flag::AutoSaveState);
@@ -137,39 +138,56 @@ class AdvancedHook : public EnvelopeToolTest::Fixture {
     YManualWriter::SetSectionWriter(nullptr);
     EnvelopeToolTest::Fixture::TearDown();
   }
-  YButton* AdvancedButton(YSignalGeneratorEditor* editor) {
-    return static_cast<YButton*>(FindChild(FindChild(editor, "Advanced")->children[0], "Advanced"));
+  // The editor is named apart from its "Generator" button.
+  static YButton* Button(YSignalGeneratorEditor* editor, const char* name) {
+    YControl* found = FindChild(editor, name);
+    if (found != nullptr && !found->children.IsEmpty() && FindChild(found->children[0], name) != nullptr)
+      found = FindChild(found->children[0], name);
+    return dynamic_cast<YButton*>(found);
   }
 };
 
-TEST_F(AdvancedHook, TheButtonDocumentsATemporaryWindowUnlessWindowsAreNotDocumented) {
-  for (const int32_t mode : {0, 1, 2}) {
-    SCOPED_TRACE(mode);
-    Sections.clear();
-    ModeGuard guard(mode);
-    auto* editor = new YSignalGeneratorEditor(window, YString("Generator"));
-    GuiTest::Place(*editor, 0, 0, 400, 300);
-    const int32_t windows = YWindows::GetWindowCount();
-    YManualWriter writer;
-    YManualEventArgs args{nullptr, AdvancedButton(editor), &writer};
-    AdvancedButton(editor)->onDocument.ExecuteImmediately(args);
-    YEventQueue::GetGlobal().ExecuteAll();
-    if (mode == 2) {
-      EXPECT_TRUE(Sections.empty());
-    } else {
-      ASSERT_EQ(Sections.size(), 1u);
-      const Section& s = Sections[0];
-      EXPECT_TRUE(s.AdvancedWindow);
-      EXPECT_TRUE(s.OnScreen);
-      EXPECT_FALSE(s.CloseOnDeactivate);
-      EXPECT_FALSE(s.AutoSaveState);
-      EXPECT_EQ(s.Writer, &writer);
-      EXPECT_EQ(s.Text, "");
+// The "Advanced" and "Generator" buttons each document a temporary window of
+// their own, in every mode but 2.
+TEST_F(AdvancedHook, TheButtonsDocumentATemporaryWindowUnlessWindowsAreNotDocumented) {
+  struct Case {
+    const char* button;
+    const char* window;
+  };
+  const Case cases[] = {{"Advanced", YAdvancedSettingsWindow::WindowName},
+                        {"Generator", YHarmonicsGeneratorWindow::WindowName}};
+  for (const Case& c : cases) {
+    for (const int32_t mode : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.button) + " mode " + std::to_string(mode));
+      Sections.clear();
+      ModeGuard guard(mode);
+      auto* editor = new YSignalGeneratorEditor(window, YString("Editor"));
+      GuiTest::Place(*editor, 0, 0, 400, 300);
+      const int32_t windows = YWindows::GetWindowCount();
+      YButton* button = Button(editor, c.button);
+      ASSERT_NE(button, nullptr);
+      YManualWriter writer;
+      YManualEventArgs args{nullptr, button, &writer};
+      button->onDocument.ExecuteImmediately(args);
+      YEventQueue::GetGlobal().ExecuteAll();
+      if (mode == 2) {
+        EXPECT_TRUE(Sections.empty());
+      } else {
+        ASSERT_EQ(Sections.size(), 1u);
+        const Section& s = Sections[0];
+        EXPECT_EQ(s.WindowName, c.window);
+        EXPECT_TRUE(s.OnScreen);
+        EXPECT_FALSE(s.CloseOnDeactivate);
+        EXPECT_FALSE(s.AutoSaveState);
+        EXPECT_EQ(s.Writer, &writer);
+        EXPECT_EQ(s.Text, "");
+      }
+      // The window was the hook's own: the editor's is not built, and none is left.
+      EXPECT_EQ(editor->AdvancedSettingsWindow, nullptr);
+      EXPECT_EQ(editor->HarmonicsGeneratorWindow, nullptr);
+      EXPECT_EQ(YWindows::GetWindowCount(), windows);
+      delete editor;
     }
-    // The window was the hook's own: the editor's is not built, and none is left.
-    EXPECT_EQ(editor->AdvancedSettingsWindow, nullptr);
-    EXPECT_EQ(YWindows::GetWindowCount(), windows);
-    delete editor;
   }
 }
 
