@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "X11ParentWindow.h"
 #include "YVST3TestHost.h"
 #include "YVST3TestHostEditor.h"
+#include "Snapshot.h"
+#include "graphics/YBitmap.h"
 #include "hosts/HostWindows.h"
 #include "platform/x11/X11TestSupport.h"
 
@@ -78,6 +81,13 @@ std::string WindowSize(uintptr_t window) {
   return field("Width: ") + "x" + field("Height: ");
 }
 
+bool SameBitmap(const YBitmap& a, const YBitmap& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetWidth() == 0) return false;
+  for (int32_t y = 0; y < a.GetHeight(); ++y)
+    if (std::memcmp(a.GetRow(y), b.GetRow(y), size_t(a.GetWidth()) * sizeof(YColor)) != 0) return false;
+  return true;
+}
+
 // The host's side of one open editor: the view, its frame with the host's
 // run loop, and the parent window it is embedded in.
 struct HostedEditor {
@@ -120,6 +130,19 @@ struct HostedEditor {
     loop.RunOnce(milliseconds);
     parent->Drain();
   }
+  // The parent's picture once painting has settled: two captures a few
+  // ticks apart alike and more than one colour. False when it never settles.
+  bool CaptureSettled(YBitmap& picture) {
+    YBitmap previous;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      for (int i = 0; i < 4; ++i) Turn(25);
+      if (!parent->Capture(picture)) continue;
+      if (SameBitmap(picture, previous) && HostWindows::HostDisplay().DistinctColours(parent->Id()) > 2) return true;
+      previous = picture;
+    }
+    return false;
+  }
   uintptr_t EditorWindow() const {
     const std::vector<uintptr_t> children = HostWindows::ViewableChildren(parent->Id());
     return children.size() == 1 ? children[0] : 0;
@@ -139,12 +162,20 @@ class ProductEditor : public testing::Test {
     X11_TEST_NEEDS_DISPLAY();
     if (!ProductBundle::RequireProductBundle()) GTEST_SKIP() << "reported above as a failure";
     KeepMesaLoaded();
-    WriteGpuSettings(0);
+    WriteGpuSettings(GpuEnable());
     ProductBundle::StartProduct(host, plugin);
   }
 
+  // The drawing path of the test's editors: software unless a test says.
+  virtual int32_t GpuEnable() const { return 0; }
+
   YVST3TestHost host;
   std::unique_ptr<YVST3TestPlugin> plugin;
+};
+
+class ProductEditorOpenGL : public ProductEditor {
+ protected:
+  int32_t GpuEnable() const override { return 1; }
 };
 
 TEST_F(ProductEditor, OpensAtItsDefaultSize) {
@@ -153,6 +184,29 @@ TEST_F(ProductEditor, OpensAtItsDefaultSize) {
   EXPECT_EQ(editor.size.getWidth(), DefaultWidth);
   EXPECT_EQ(editor.size.getHeight(), DefaultHeight);
   EXPECT_EQ(WindowSize(editor.EditorWindow()), std::to_string(DefaultWidth) + "x" + std::to_string(DefaultHeight));
+}
+
+// The software path's picture is the drawer's own: exact.
+TEST_F(ProductEditor, TheParentWindowShowsTheEditorAsItsGolden) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_SNAPSHOT(picture, "product_editor_software");
+}
+
+// Mesa's llvmpipe under Xvfb: the same picture within the bounds stated
+// beside its golden (edges of the scaled art and the text differ slightly).
+TEST_F(ProductEditorOpenGL, TheParentWindowShowsTheEditorWithinItsBounds) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_SNAPSHOT_WITHIN(picture, "product_editor_opengl");
+  // Drawn through OpenGL indeed: not the software path's picture.
+  YBitmap software;
+  ASSERT_TRUE(SnapshotDetail::Load(software, SnapshotDetail::GoldenFolder(__FILE__) / "product_editor_software.png"));
+  EXPECT_FALSE(SameBitmap(picture, software));
 }
 
 }  // namespace vst3producteditor_test
