@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +91,54 @@ bool SameBitmap(const YBitmap& a, const YBitmap& b) {
   return true;
 }
 
+// Points of the editor at 100 % (the description's places in the full-size
+// background, halved, and the middle of the art).
+struct Point {
+  int32_t x, y;
+};
+constexpr Point KnobA{210, 100};
+constexpr Point ButtonA{42, 20};
+constexpr Point ButtonB{67, 20};
+constexpr Point PresetPrevious{151, 20};
+constexpr Point PresetNext{291, 20};
+constexpr Point Undo{320, 20};
+constexpr Point Background{60, 440};
+
+std::string At(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+
+// The host's id of the parameter with this title.
+ParamID FindParameter(YVST3TestPlugin& plugin, const std::string& title) {
+  for (const ParameterInfo& info : plugin.Parameters())
+    if (VST3TextToUtf8(info.title) == title) return info.id;
+  ADD_FAILURE() << "no parameter " << title;
+  return 0;
+}
+
+// The output of the last of twenty blocks of a 375 Hz sine (128 samples a
+// period) after the processing was switched off and on, as hosts restart
+// it: the same settings give the same block.
+std::vector<float> RenderBlock(YVST3TestPlugin& plugin) {
+  plugin.SetProcessing(false);
+  plugin.SetActive(false);
+  plugin.SetActive(true);
+  plugin.SetProcessing(true);
+  std::vector<float> out;
+  for (int block = 0; block < 20; ++block) {
+    for (int32_t c = 0; c < plugin.InputChannels(0); ++c)
+      for (int32_t i = 0; i < 256; ++i) plugin.Input(0, c)[i] = 0.9f * float(std::sin(2.0 * M_PI * i / 128.0));
+    if (plugin.Process(256) != kResultOk) return {};
+  }
+  for (int32_t c = 0; c < plugin.OutputChannels(0); ++c) out.insert(out.end(), plugin.Output(0, c), plugin.Output(0, c) + 256);
+  return out;
+}
+
+double LargestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size() || a.empty()) return 1e9;
+  double largest = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, double(std::fabs(a[i] - b[i])));
+  return largest;
+}
+
 // The host's side of one open editor: the view, its frame with the host's
 // run loop, and the parent window it is embedded in.
 struct HostedEditor {
@@ -142,6 +193,16 @@ struct HostedEditor {
       previous = picture;
     }
     return false;
+  }
+  // Runs xdotool with these arguments while the host's loop turns (a press
+  // may start a modal loop of the editor's own, which also serves it).
+  std::string Xdotool(const std::string& arguments) {
+    return X11Test::RunWhile("xdotool " + arguments, [&] { Turn(10); });
+  }
+  // A left click at the point, then turns until the editor has taken it.
+  void Click(Point p) {
+    Xdotool("mousemove " + At(p) + " click 1");
+    for (int i = 0; i < 10; ++i) Turn(10);
   }
   uintptr_t EditorWindow() const {
     const std::vector<uintptr_t> children = HostWindows::ViewableChildren(parent->Id());
@@ -207,6 +268,51 @@ TEST_F(ProductEditorOpenGL, TheParentWindowShowsTheEditorWithinItsBounds) {
   YBitmap software;
   ASSERT_TRUE(SnapshotDetail::Load(software, SnapshotDetail::GoldenFolder(__FILE__) / "product_editor_software.png"));
   EXPECT_FALSE(SameBitmap(picture, software));
+}
+
+// knobA is the dry/wet macro: dragged upward, the host hears the gesture and
+// the new values, the sound changes, and undo brings the first sound back.
+TEST_F(ProductEditor, DraggingKnobAReachesTheHostAndUndoBringsTheFirstOutputBack) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  // The effect driven hard, so that the mix is heard.
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(FindParameter(*plugin, "Super-charge"), 0, 1.0);
+  YVST3ProcessOptions options;
+  options.inputChanges = changes.Get();
+  ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::vector<float> before = RenderBlock(*plugin);
+  // A restart does not clear every state of the chain (its noise floor):
+  // two renders with the same settings differ by this much.
+  const double floor = std::max(LargestDifference(before, RenderBlock(*plugin)), 1e-7);
+  const double start = plugin->Controller()->getParamNormalized(mix);
+  host.Handler()->Clear();
+  editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
+  // The knob puts the pointer back where it was pressed after each move.
+  for (int step = 0; step < 4; ++step) editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
+  editor.Xdotool("mouseup 1");
+  const bool ended = editor.TurnUntil([&] {
+    const auto calls = host.Handler()->Calls();
+    return !calls.empty() && calls.back().kind == YVST3ComponentHandler::Kind::EndEdit;
+  });
+  ASSERT_TRUE(ended);
+  const double moved = plugin->Controller()->getParamNormalized(mix);
+  EXPECT_GT(moved, start);
+  std::vector<YVST3ComponentHandler::Kind> kinds;
+  for (const auto& call : host.Handler()->Calls()) {
+    if (call.kind == YVST3ComponentHandler::Kind::SetDirty || call.kind == YVST3ComponentHandler::Kind::Restart) continue;
+    EXPECT_EQ(call.id, mix);
+    if (kinds.empty() || kinds.back() != call.kind) kinds.push_back(call.kind);
+  }
+  using Kind = YVST3ComponentHandler::Kind;
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::BeginEdit, Kind::PerformEdit, Kind::EndEdit}));
+  EXPECT_GT(LargestDifference(before, RenderBlock(*plugin)), 10.0 * floor);
+
+  editor.Click(Undo);
+  ASSERT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) == start; }))
+      << plugin->Controller()->getParamNormalized(mix);
+  EXPECT_LE(LargestDifference(before, RenderBlock(*plugin)), 2.0 * floor);
 }
 
 }  // namespace vst3producteditor_test
