@@ -51,6 +51,12 @@ class LoggingControl : public YControl {
     return YControl::OnEvent(event);
   }
   void NotifyChange(const YCollapseState& /*state*/) override { Shared->push_back(Label + " NotifyChange"); }
+  // Kept apart from the log: the sizes the window system applied.
+  void OnWindowSizeApplied(YPoint oldSize, YPoint newSize) override {
+    SizesApplied.push_back(newSize);
+    YControl::OnWindowSizeApplied(oldSize, newSize);
+  }
+  std::vector<YPoint> SizesApplied;
   void OnCloseWindow() override {
     Shared->push_back(Label + " OnCloseWindow");
     YControl::OnCloseWindow();
