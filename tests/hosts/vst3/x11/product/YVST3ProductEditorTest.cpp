@@ -395,6 +395,26 @@ TEST_F(ProductEditor, F1ShowsHelpAndARightClickTheMainMenu) {
   EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
 }
 
+// A right click on knobA asks the host for its own menu of the macro
+// (IComponentHandler3): the recording menu gets the plug-in's entries and
+// pops up; the plug-in's own main menu does not open after it.
+TEST_F(ProductEditor, AKnobsRightClickReachesTheHostsContextMenu) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::string windows = editor.Xdotool("mousemove " + At(KnobA) +
+                                             " click 3; sleep 0.3; xwininfo -root -children | grep -c YWindow");
+  for (int i = 0; i < 10; ++i) editor.Turn(10);
+  EXPECT_EQ(windows, "0\n") << "no menu of the plug-in's own";
+  YVST3ComponentHandler& handler = *host.Handler();
+  ASSERT_EQ(handler.MenuRequests.size(), 1u);
+  EXPECT_EQ(handler.MenuRequests[0].first, editor.view);
+  EXPECT_EQ(handler.MenuRequests[0].second, int64_t(mix));
+  ASSERT_EQ(handler.Menus.size(), 1u);
+  EXPECT_FALSE(handler.Menus[0]->Names().empty());
+  EXPECT_EQ(handler.Menus[0]->Popups.size(), 1u);
+}
+
 // The host's size requests: each is constrained to the background's aspect,
 // and the editor takes the size the host then gives it.
 TEST_F(ProductEditor, ResizingThroughTheHostKeepsTheAspect) {
@@ -450,6 +470,37 @@ TEST_F(ProductEditor, OneHundredFiftyPercentFromTheMainMenuReachesTheHost) {
   YBitmap picture;
   ASSERT_TRUE(editor.CaptureSettled(picture));
   EXPECT_SNAPSHOT(picture, "product_editor_150");
+}
+
+// Closing the view only detaches the editor: twenty rounds of closing and
+// opening again show the same editor, knob and side B as they were left
+// (the leak checker looks at the whole program at its end).
+TEST_F(ProductEditor, ClosingAndReopeningTwentyTimesKeepsTheControlsState) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  YBitmap left;
+  double value = 0.0;
+  {
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
+    editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
+    editor.Xdotool("mouseup 1");
+    editor.Click(ButtonB);
+    editor.Xdotool("mousemove 1000 1000");
+    ASSERT_TRUE(editor.CaptureSettled(left));
+    value = plugin->Controller()->getParamNormalized(mix);
+  }
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    EXPECT_EQ(editor.size.getWidth(), DefaultWidth);
+    if (round != 19) continue;
+    YBitmap shown;
+    ASSERT_TRUE(editor.CaptureSettled(shown));
+    EXPECT_TRUE(SameBitmap(shown, left)) << "the editor as it was left";
+  }
+  EXPECT_EQ(plugin->Controller()->getParamNormalized(mix), value);
 }
 
 }  // namespace vst3producteditor_test
