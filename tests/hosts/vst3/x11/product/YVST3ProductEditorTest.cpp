@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -124,7 +123,8 @@ ParamID FindParameter(YVST3TestPlugin& plugin, const std::string& title) {
 
 // The output of the last of twenty blocks of a 375 Hz sine (128 samples a
 // period) after the processing was switched off and on, as hosts restart
-// it: the same settings give the same block.
+// it: the same settings give nearly the same block (the test measures how
+// nearly).
 std::vector<float> RenderBlock(YVST3TestPlugin& plugin) {
   plugin.SetProcessing(false);
   plugin.SetActive(false);
