@@ -22,10 +22,14 @@ YValueStore BoundFlag(bool& flag) { return YValueStore::Bind(reinterpret_cast<in
 
 // ---- hooks ----
 
-void YEqBandParameterHooks::MarkEqualizer(void* sender) const {
-  if (!Equalizer) return;
-  Equalizer->RebuildPending = true;
-  Equalizer->PostResponseChanged(sender);
+YLockable* YEqBandParameterHooks::BandLock() const { return Equalizer ? Equalizer->Lock : nullptr; }
+
+void YEqBandParameterHooks::MarkEqualizer() const {
+  if (Equalizer) Equalizer->RebuildPending.store(true, std::memory_order_release);
+}
+
+void YEqBandParameterHooks::PostChange(void* sender) const {
+  if (Equalizer) Equalizer->PostResponseChanged(sender);
 }
 
 void YEqBandParameterHooks::SnapAllBands() const {

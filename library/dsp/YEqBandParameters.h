@@ -8,11 +8,15 @@
 // target), so a band and its parameters always agree and storing the bands
 // stores the parameters. Every change through a band parameter marks the
 // equalizer for a rebuild before its next block and posts ResponseChanged.
+// The band fields are written under the equalizer's lock (waited for, or only
+// tried inside a no-wait scope, where a busy lock drops the change), so a
+// rebuild never reads a half-written band.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "core/YNoWaitScope.h"
 #include "core/YPointerArray.h"
 #include "core/YString.h"
 #include "params/YFilterQParameter.h"
@@ -22,14 +26,18 @@
 class YEqBand;
 class YSideChainEqualizer;
 
-// What a band parameter does after every change: mark the equalizer, and
-// after a snap of its target snap every band.
+// What a band parameter does around every change: write the band and mark
+// the equalizer under the equalizer's lock, then post; after a snap of its
+// target snap every band.
 class YEqBandParameterHooks {
  public:
   YSideChainEqualizer* Equalizer = nullptr;
 
  protected:
-  void MarkEqualizer(void* sender) const;
+  // The equalizer's lock (null without an equalizer or a lock).
+  YLockable* BandLock() const;
+  void MarkEqualizer() const;
+  void PostChange(void* sender) const;
   void SnapAllBands() const;
 };
 
@@ -39,15 +47,28 @@ class YEqBandParameter : public Base, public YEqBandParameterHooks {
   using Base::Base;
 
   bool SetNormalized(double x) override {
-    const bool changed = Base::SetNormalized(x);
-    MarkEqualizer(this);
+    bool changed = false;
+    {
+      const YNoWaitScope::Locker lock(BandLock());
+      if (!lock.IsHeld()) return false;
+      changed = Base::SetNormalized(x);
+      MarkEqualizer();
+    }
+    PostChange(this);
     return changed;
   }
   void SetProcessingNormalized(double x) override {
-    Base::SetProcessingNormalized(x);
-    MarkEqualizer(this);
+    {
+      const YNoWaitScope::Locker lock(BandLock());
+      if (!lock.IsHeld()) return;
+      Base::SetProcessingNormalized(x);
+      MarkEqualizer();
+    }
+    PostChange(this);
   }
   void CommitProcessingValue() override {
+    const YNoWaitScope::Locker lock(BandLock());
+    if (!lock.IsHeld()) return;
     Base::CommitProcessingValue();
     SnapAllBands();
   }

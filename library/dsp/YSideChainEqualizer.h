@@ -8,10 +8,14 @@
 // YEqualizerChannel: the filter memory of one channel, owned by the caller.
 //
 // Threads: Process and RebuildSections run on the owner's audio thread;
-// RebuildSections holds Lock while it rewrites the sections. Every section
-// record and every state the bands can need is made at set-up (ResetBands,
-// ResetChannel), so the audio path allocates nothing.
+// RebuildSections holds Lock while it rewrites the sections. The bands are
+// written under Lock too (the band parameters, the graph editors), and
+// RebuildPending is set after them, so a rebuild under Lock sees whole band
+// sets; the side-chain filter only tries Lock on the audio thread. Every
+// section record and every state the bands can need is made at set-up
+// (ResetBands, ResetChannel), so the audio path allocates nothing.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -118,7 +122,8 @@ class YSideChainEqualizer : public YEventReceiver {
   int32_t LowCutCount = CutCapacity;
   YFilterSection HighCut[CutCapacity];
   int32_t HighCutCount = CutCapacity;
-  bool RebuildPending = false;
+  // Set by every thread that changes what the sections are made of.
+  std::atomic<bool> RebuildPending{false};
   bool PublishChannelsDiffer = true;
   bool ChannelsDiffer = false;
   // Design values of AppendBandSections: the gain curve (0 linear, above 0

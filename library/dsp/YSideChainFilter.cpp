@@ -1,9 +1,11 @@
 #include "dsp/YSideChainFilter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "core/YLocker.h"
 #include "core/YVariant.h"
 #include "kernels/KernelTable.h"
 #include "platform/YVector.h"
@@ -205,6 +207,24 @@ void YSideChainFilter::ProcessThreePhase(YSideChainChannel& channel, const float
   }
 }
 
+bool YSideChainFilter::ProcessEqualizer(YEqualizerChannel& channel, const float* input, float* output,
+                                        int32_t count) {
+  const auto run = [&] {
+    if (Equalizer.RebuildPending.exchange(false, std::memory_order_acq_rel)) Equalizer.RebuildSections();
+    Equalizer.Process(0, channel, input, output, count);
+  };
+  if (Equalizer.Lock == nullptr) {
+    run();
+    return true;
+  }
+  // Whoever holds the lock now is writing the bands or the sections; this
+  // block goes on without the equalizer and the rebuild waits for the next.
+  const YTryLocker hold(*Equalizer.Lock);
+  if (!hold.IsHeld()) return false;
+  run();
+  return true;
+}
+
 void YSideChainFilter::Process(YSideChainChannel& channel, const float* input, float* output, int32_t count,
                                bool allowThreePhase) {
   if (count <= 0) return;
@@ -228,12 +248,7 @@ void YSideChainFilter::Process(YSideChainChannel& channel, const float* input, f
   if (SideChainEqEnabled) {
     // Only an owner that skipped ResetChannel gets its record here.
     if (!channel.EqualizerChannel) channel.EqualizerChannel = std::make_unique<YEqualizerChannel>();
-    if (Equalizer.RebuildPending) {
-      Equalizer.RebuildPending = false;
-      Equalizer.RebuildSections();
-    }
-    Equalizer.Process(0, *channel.EqualizerChannel, current, output, count);
-    current = output;
+    if (ProcessEqualizer(*channel.EqualizerChannel, current, output, count)) current = output;
   }
   if (allowThreePhase && ThreePhaseFiltering) {
     ProcessThreePhase(channel, current, output, count);

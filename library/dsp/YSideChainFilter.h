@@ -13,8 +13,10 @@
 // YSideChainChannel that the owner holds.
 //
 // Threads: Process runs on the owner's audio thread and neither allocates nor
-// waits (the equalizer's rebuild takes the equalizer's lock); Store, Reset,
-// SetSampleRate and UpdateFilters must not run concurrently with it.
+// waits: the equalizer stage (its rebuild and its run) only tries the
+// equalizer's lock and is left out of a block while another thread holds it
+// (an owner whose blocks hold that lock already always gets it). Store,
+// Reset, SetSampleRate and UpdateFilters must not run concurrently with it.
 
 #include <cstdint>
 #include <memory>
@@ -107,5 +109,7 @@ class YSideChainFilter : public YEventReceiver, public YSideChainFilterSettings 
   YSideChainEqualizer Equalizer;
 
  private:
+  // The equalizer stage, rebuilt first when marked; false when it was left out.
+  bool ProcessEqualizer(YEqualizerChannel& channel, const float* input, float* output, int32_t count);
   void ProcessThreePhase(YSideChainChannel& channel, const float* input, float* output, int32_t count);
 };

@@ -141,15 +141,23 @@ void YLargeResourceLibrary::Load(YStream& stream) {
   YMemoryStream inflated;
   YMemoryStream* definition = &block;
   if ((flags & ResourceLibraryCompressDefinition) != 0) {
-    if ((flags & ResourceLibraryBzip2) != 0) {
-      YBzip2Stream bzip2;
-      bzip2.Open(&block, false, CompressionQuality);
-      InflateAll(bzip2, inflated, GetInflateLimit());
-    } else {
-      YZlibStream zlib;
-      zlib.Open(&block, false, CompressionQuality);
-      zlib.SetScramble((flags & ResourceLibraryScramble) != 0);
-      InflateAll(zlib, inflated, GetInflateLimit());
+    // The digest covers the inflated definition, so a damaged block may not
+    // inflate at all; the block is in memory, so invalid content there is
+    // damage to the file and reports as such.
+    try {
+      if ((flags & ResourceLibraryBzip2) != 0) {
+        YBzip2Stream bzip2;
+        bzip2.Open(&block, false, CompressionQuality);
+        InflateAll(bzip2, inflated, GetInflateLimit());
+      } else {
+        YZlibStream zlib;
+        zlib.Open(&block, false, CompressionQuality);
+        zlib.SetScramble((flags & ResourceLibraryScramble) != 0);
+        InflateAll(zlib, inflated, GetInflateLimit());
+      }
+    } catch (const YException& error) {
+      if (error.GetCode() != YException::StreamData) throw;
+      RaiseResourceLibraryCorrupt();
     }
     definition = &inflated;
   }

@@ -71,6 +71,10 @@ void PackPreset(YXmlNode& preset) {
   const YString info = preset.GetAttributeText(StoreKey(StoreInfoKey), YString());
   const bool favourite = preset.HasAttribute(StoreKey(StoreFavouriteKey));
   const bool exchange = preset.HasAttribute(StoreKey(StoreExchangeKey));
+  // The randomizer reads the weight on the stored element, not in the data.
+  const YHashedName weightKey = YHashedName::FromAscii(YPresetStore::RandomizerWeightName);
+  const YXmlAttribute* weightFound = preset.FindAttribute(weightKey);
+  const YVariant weight = weightFound != nullptr ? weightFound->GetValue() : YVariant();
   YMemoryStream packed;
   SaveToStream(preset, packed, false);
   preset.Clear();
@@ -79,6 +83,7 @@ void PackPreset(YXmlNode& preset) {
   preset.SetAttribute(StoreKey(StoreCompressedKey), YVariant(int8_t(1)));
   if (favourite) preset.SetAttribute(StoreKey(StoreFavouriteKey), YVariant(int8_t(1)));
   if (exchange) preset.SetAttribute(StoreKey(StoreExchangeKey), YVariant(int32_t(0)));
+  if (weightFound != nullptr) preset.SetAttribute(weightKey, weight);
   preset.SetValueData(packed.GetData(), packed.GetSize(), true);
 }
 

@@ -7,8 +7,9 @@
 // The tree: a root holding "preset" and "Directory" elements; a "Directory"
 // has a "Name", optional "SharedAttribute0".."SharedAttribute99" and the same
 // content. A stored preset keeps "name", "info" (when not empty),
-// "compressed", "Favourite" and "ExchangeIndex" (presence only), and as its
-// value the whole expanded preset as zlib-packed YBX; CompressPresets brings
+// "compressed", "Favourite" and "ExchangeIndex" (presence only), the
+// randomizer's weight "Probability" (as it was), and as its value the whole
+// expanded preset as zlib-packed YBX; CompressPresets brings
 // every preset into that form. A preset is addressed by its path: folder
 // names and its "name" joined by "~", or "~" and its position in a collected
 // list when it has no name.
@@ -35,6 +36,8 @@ class YPresetStore {
   static constexpr char ExchangeFolderName[] = "ONLINE EXCHANGE";
   static constexpr char RandomizerFolderName[] = "Randomizer";
   static constexpr char RandomizerMultiFolderName[] = "Randomizer Multi";
+  // The randomizer's weight of a folder or preset, read on the stored element.
+  static constexpr char RandomizerWeightName[] = "Probability";
   static constexpr int32_t SharedAttributeCount = 100;
 
   // The file a manager read its tree from, with the size and last-write time

@@ -296,7 +296,8 @@ TEST_F(LargeLibraryTest, ChangingAnyByteOfTheDefinitionOrDigestFailsToOpen) {
   // Flags 1 keep the definition block as is, so every change reaches the
   // digest. With a compressed block (flags 3) a changed byte may still inflate
   // to the same definition (deflate has equivalent encodings); then the
-  // library must load exactly the original definition.
+  // library must load exactly the original definition, and otherwise it is
+  // corrupt, whether the block still inflates or not.
   for (uint32_t flags : {1u, 3u}) {
     ResourceTest::MemorySource source;
     YXmlNode definition(YString("backup"));
@@ -321,10 +322,14 @@ TEST_F(LargeLibraryTest, ChangingAnyByteOfTheDefinitionOrDigestFailsToOpen) {
           EXPECT_THROW(library.Load(in), YException);
           continue;
         }
-        try {
-          library.Load(in);
+        int32_t code = -1;
+        const std::string raised = StreamTest::RaisedMessage([&] { library.Load(in); }, &code);
+        if (raised.empty()) {
           EXPECT_EQ(library.CompareTree(original), 0);
-        } catch (const YException&) {
+        } else if (at < built.size() - 12) {
+          // A changed block or digest; a changed size may fail otherwise.
+          EXPECT_EQ(raised, Corrupt);
+          EXPECT_EQ(code, 0);
         }
       }
     }
@@ -341,6 +346,51 @@ TEST_F(LargeLibraryTest, ChangedDefinitionOfAStoredBlockGivesTheCorruptMessage) 
   in.Attach(static_cast<const void*>(built.data()), int64_t(built.size()));
   YLargeResourceLibrary library;
   ExpectRaise([&] { library.Load(in); }, Corrupt, 0);
+}
+
+// Python's zlib picks the damage: the first changed byte of the compressed
+// definition block that zlib itself refuses to inflate (bad deflate data or a
+// wrong Adler-32). Exit status 0 when it wrote the damaged copy.
+const char* const DamageDefinitionScript = R"(
+import sys, zlib
+data = bytearray(open(sys.argv[1], 'rb').read())
+n = int.from_bytes(data[-12:-4], 'little')
+start = len(data) - 28 - n
+zlib.decompress(bytes(data[start:start + n]))
+for at in range(start + 2, start + n):
+    for bit in (0x01, 0x10, 0x80):
+        changed = bytearray(data)
+        changed[at] ^= bit
+        try:
+            zlib.decompress(bytes(changed[start:start + n]))
+        except zlib.error:
+            open(sys.argv[2], 'wb').write(changed)
+            sys.exit(0)
+sys.exit(1)
+)";
+
+bool RunPython(const std::string& script, const std::string& in, const std::string& out) {
+  char program[] = "python3";
+  char flag[] = "-c";
+  char* argv[] = {program, flag, const_cast<char*>(script.c_str()), const_cast<char*>(in.c_str()),
+                  const_cast<char*>(out.c_str()), nullptr};
+  pid_t pid = 0;
+  int status = -1;
+  return posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0 && waitpid(pid, &status, 0) == pid &&
+         WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(LargeLibraryTest, ACompressedDefinitionThatZlibRefusesGivesTheCorruptMessage) {
+  const std::string good = Folder.File("good.lib");
+  const std::string damaged = Folder.File("damaged.lib");
+  ResourceTest::WriteBytes(good, Built);  // flags 3: the definition block is zlib data
+  if (!RunPython(DamageDefinitionScript, good, damaged)) GTEST_SKIP() << "python3 with zlib is not available";
+  YLargeResourceLibrary library;
+  ExpectRaise([&] { library.Open(ResourceTest::ToYString(damaged)); }, Corrupt, 0);
+  // The undamaged file still opens and lists its files.
+  YLargeResourceLibrary intact;
+  intact.Open(ResourceTest::ToYString(good));
+  EXPECT_EQ(intact.GetSubItemCount(), 12);
 }
 
 TEST_F(LargeLibraryTest, TruncatedLibrariesRaiseAtEveryLength) {

@@ -132,6 +132,30 @@ TEST_F(PresetStoreTest, PackedPresetKeepsMarksOutsideAndEverythingInside) {
   ASSERT_NE(data.FindSubItem(YString::FromCString("Curve")), nullptr);
 }
 
+// The randomizer reads a preset's weight on its stored element, so packing
+// keeps it there, as it was written (any value type), and inside the data.
+TEST_F(PresetStoreTest, PackedPresetKeepsItsRandomizerWeightOutside) {
+  YXmlNode root;
+  Parse(root,
+        "<r><Directory Name='Randomizer'><preset name='Rare' Probability='5' Gain='1'/>"
+        "<preset name='Odd' probability='x'/><preset name='Plain'/></Directory></r>");
+  ASSERT_EQ(YPresetStore::CompressPresets(root), 3);
+  const YXmlNode& rare = *root.GetFirstSubItem()->GetFirstSubItem();
+  const YXmlNode& odd = *rare.GetNext();
+  ASSERT_NE(rare.FindAttribute(Key("Probability")), nullptr);
+  EXPECT_EQ(rare.FindAttribute(Key("Probability"))->GetValue().GetInt(), 5);
+  EXPECT_FALSE(rare.HasAttribute(Key("Gain")));
+  EXPECT_EQ(rare.GetAttributeCount(), 3);
+  EXPECT_EQ(Attribute(odd, "Probability"), "x");
+  EXPECT_FALSE(odd.GetNext()->HasAttribute(Key("Probability")));
+  YXmlNode data;
+  YPresetStore::GetPresetData(rare, data);
+  EXPECT_EQ(Attribute(data, "Probability"), "5");
+  // A second pass leaves the stored form as it is.
+  EXPECT_EQ(YPresetStore::CompressPresets(root), 0);
+  EXPECT_EQ(Attribute(rare, "Probability"), "5");
+}
+
 TEST_F(PresetStoreTest, AFirstStoreSavedAsTextReadsBackWhole) {
   // No store file was read, so the tree's root has no name of its own yet.
   for (const char* folderName : {"Bass", "Lead"}) {

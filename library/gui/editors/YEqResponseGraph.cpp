@@ -47,10 +47,7 @@ bool EqShapeGraph::TakeSnapshot() {
     const double rate = Owner.SampleRate;
     if (!(rate >= 1.0)) return false;
     // Changes not designed yet (no block ran since) are designed here.
-    if (Owner.RebuildPending) {
-      Owner.RebuildPending = false;
-      Owner.RebuildSections();
-    }
+    if (Owner.RebuildPending.exchange(false)) Owner.RebuildSections();
     Curve.SampleRate = rate;
     Curve.UpperLimit = std::log10(rate * 0.5);
     const int32_t available = std::clamp(Owner.SectionCount, 0, Owner.Sections.GetCount());

@@ -19,6 +19,7 @@
 // Each pointer id (0 the mouse, 1 to 15 touch contacts) has its own record;
 // only the mouse shows the rubber band and the tooltip.
 
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <vector>
@@ -189,7 +190,7 @@ class YPointGraph : public YGraph {
   int32_t* ActivePointOutput = nullptr;
   bool* WidthEditOutput = nullptr;
   // Set under the point lock by every edit (the owner's rebuild mark).
-  bool* ChangedOutput = nullptr;
+  std::atomic<bool>* ChangedOutput = nullptr;
   // Pictures drawn instead of the dots, by point index (empty ones ignored).
   std::vector<YBitmap*> Icons;
   YPointGraphEvent Events[EventCount];

@@ -14,6 +14,7 @@
 #include "core/YVariant.h"
 #include "gui/YControl.h"
 #include "gui/presets/YPresetManager.h"
+#include "presets/YPresetStore.h"
 #include "presets/YPresetable.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
@@ -30,7 +31,7 @@ constexpr int32_t LeastMultiCrossings = 3;
 constexpr uint8_t RandomPresetDocument = YXmlNode::UserFlag1;
 
 struct RandomizerKeys {
-  YHashedName Probability = YHashedName::FromAscii("Probability");
+  YHashedName Probability = YHashedName::FromAscii(YPresetStore::RandomizerWeightName);
   YHashedName AllowPostProcessing = YHashedName::FromAscii("AllowPostProcessing");
   YHashedName Merge = YHashedName::FromAscii("Merge");
   YHashedName Iterations = YHashedName::FromAscii("Iterations");

@@ -122,7 +122,7 @@ class PointGraphs : public ::testing::Test {
   YEqualizerPointGraph graph;
   int32_t active = -1;
   bool widthEdit = false;
-  bool changed = false;
+  std::atomic<bool> changed{false};
   Events events[YPointGraph::EventCount];
 };
 

@@ -322,22 +322,32 @@ TEST_F(PresetRandomizerTest, WeightedBasePresetsAndNegativeWeights) {
   // -50 (as 0), 100 (the default) and 100 the draw r is below 200; the walk
   // subtracts each weight and takes the first preset where r drops below 1:
   // the first for r = 0, the second up to 100, the third above.
-  // The weights sit on the stored (packed) elements: packing keeps only the
-  // store's own attributes of a preset it packs.
-  MakeStore("<Directory Name='Randomizer' Merge='0'>" + PresetsXml(3) + "</Directory>");
-  YXmlNode* folder = Manager.Root.GetFirstSubItem();
-  ASSERT_NE(folder, nullptr);
-  YXmlNode* first = folder->GetFirstSubItem();
-  first->SetAttribute(Key("Probability"), YVariant(int32_t(-50)));
-  first->GetNext()->GetNext()->SetAttribute(Key("Probability"), YVariant(int32_t(100)));
-  Manager.SaveStore();
-  for (const uint64_t seed : Seeds) {
-    Presets.Trees.clear();
-    Jrand48 model = Run(seed);
-    model.Next();
-    const uint32_t r = model.Next() % 200;
-    EXPECT_EQ(Narrow(Presets.Trees.at(0)->GetAttributeText(Key("Value"), YString())), r == 0 ? "0" : r <= 100 ? "1" : "2") << seed;
-    EXPECT_EQ(YRandom::GetState(), model.State()) << seed;
+  // The weights are set on the stored (packed) elements, or written on the
+  // presets before they are packed (packing keeps them outside).
+  for (const bool beforePacking : {false, true}) {
+    if (beforePacking) {
+      MakeStore("<Directory Name='Randomizer' Merge='0'>"
+                "<preset name='P0' Value='0' Probability='-50'/><preset name='P1' Value='1'/>"
+                "<preset name='P2' Value='2' Probability='100'/></Directory>");
+    } else {
+      MakeStore("<Directory Name='Randomizer' Merge='0'>" + PresetsXml(3) + "</Directory>");
+      YXmlNode* folder = Manager.Root.GetFirstSubItem();
+      ASSERT_NE(folder, nullptr);
+      YXmlNode* first = folder->GetFirstSubItem();
+      first->SetAttribute(Key("Probability"), YVariant(int32_t(-50)));
+      first->GetNext()->GetNext()->SetAttribute(Key("Probability"), YVariant(int32_t(100)));
+      Manager.SaveStore();
+    }
+    for (const uint64_t seed : Seeds) {
+      Presets.Trees.clear();
+      Jrand48 model = Run(seed);
+      model.Next();
+      const uint32_t r = model.Next() % 200;
+      EXPECT_EQ(Narrow(Presets.Trees.at(0)->GetAttributeText(Key("Value"), YString())),
+                r == 0 ? "0" : r <= 100 ? "1" : "2")
+          << seed << " " << beforePacking;
+      EXPECT_EQ(YRandom::GetState(), model.State()) << seed;
+    }
   }
 }
 
