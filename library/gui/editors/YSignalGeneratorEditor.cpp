@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "core/YFormat.h"
 #include "gui/YFrameLayouts.h"
@@ -360,6 +361,8 @@ void YSignalGeneratorEditor::BuildControls() {
   auto* customEdit = new YButton(customPanel, Text("edit"), IconTextCaption("Edit", GeneratorIconGraph));
   customEdit->helpText = Text("<name><img icon=graph> Edit</name> button shows the custom shape editor.");
   customEdit->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnEditCustomShape);
+  if (YManualWriter::DocumentsWindows())
+    customEdit->onDocument.AddHandler(this, &YSignalGeneratorEditor::DocumentCustomShapeEditor);
   AddSide(customPanel, YSideLayout::Bottom)->AddControl(customEdit);
   depthRow->AddControl(customPanel);
 
@@ -372,6 +375,8 @@ void YSignalGeneratorEditor::BuildControls() {
   auto* stepEdit = new YButton(stepPanel, Text("edit"), IconTextCaption("Edit", GeneratorIconSteps));
   stepEdit->helpText = Text("<name><img icon=analyse> Edit</name> button shows the step sequencer editor.");
   stepEdit->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnEditStepSequence);
+  if (YManualWriter::DocumentsWindows())
+    stepEdit->onDocument.AddHandler(this, &YSignalGeneratorEditor::DocumentStepSequencer);
   AddSide(stepPanel, YSideLayout::Bottom)->AddControl(stepEdit);
   depthRow->AddControl(stepPanel);
 
@@ -659,6 +664,17 @@ void YSignalGeneratorEditor::OnAdvanced(YButtonClickArgs* /*args*/) {
 void YSignalGeneratorEditor::DocumentAdvancedSettings(YManualEventArgs* args) {
   YAdvancedSettingsWindow window(Generator, this);
   window.DocumentSubWindow(*args->Writer, YString(), 0);
+}
+
+void YSignalGeneratorEditor::DocumentCustomShapeEditor(YManualEventArgs* args) {
+  YCustomShapeEditor window(this, Generator);
+  window.DocumentSubWindow(*args->Writer, YString(), -1);
+}
+
+void YSignalGeneratorEditor::DocumentStepSequencer(YManualEventArgs* args) {
+  int32_t count = Generator->GetStepItemCount();
+  std::unique_ptr<YStepSequence> window(CreateStepSequencerWindow(this, Generator, &count));
+  window->DocumentSubWindow(*args->Writer, YString(), 0);
 }
 
 void YSignalGeneratorEditor::DocumentHarmonicsGenerator(YManualEventArgs* args) {

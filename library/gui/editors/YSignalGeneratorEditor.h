@@ -142,6 +142,10 @@ class YSignalGeneratorEditor : public YControl {
   // The "Generator" button's document hook, the same for the harmonics
   // generator window.
   void DocumentHarmonicsGenerator(YManualEventArgs* args);
+  // The "edit" buttons' document hooks: a temporary custom shape editor and
+  // a temporary step-sequencer window on the generator's steps.
+  void DocumentCustomShapeEditor(YManualEventArgs* args);
+  void DocumentStepSequencer(YManualEventArgs* args);
   // The generator's notifications: the controls show its values again.
   void OnGeneratorRefresh(YEventArgs* args);
   void OnEnvelopeRefresh(YValueEventArgs* args);

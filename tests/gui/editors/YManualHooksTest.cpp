@@ -139,32 +139,36 @@ class AdvancedHook : public EnvelopeToolTest::Fixture {
     EnvelopeToolTest::Fixture::TearDown();
   }
   // The editor is named apart from its "Generator" button.
-  static YButton* Button(YSignalGeneratorEditor* editor, const char* name) {
-    YControl* found = FindChild(editor, name);
+  static YButton* Button(YSignalGeneratorEditor* editor, const char* panel, const char* name) {
+    YControl* found = FindChild(panel != nullptr ? FindChild(editor, panel) : editor, name);
     if (found != nullptr && !found->children.IsEmpty() && FindChild(found->children[0], name) != nullptr)
       found = FindChild(found->children[0], name);
     return dynamic_cast<YButton*>(found);
   }
 };
 
-// The "Advanced" and "Generator" buttons each document a temporary window of
-// their own, in every mode but 2.
+// The "Advanced", "Generator" and the two "edit" buttons each document a
+// temporary window of their own, in every mode but 2.
 TEST_F(AdvancedHook, TheButtonsDocumentATemporaryWindowUnlessWindowsAreNotDocumented) {
   struct Case {
+    const char* panel;
     const char* button;
     const char* window;
+    int32_t option;
   };
-  const Case cases[] = {{"Advanced", YAdvancedSettingsWindow::WindowName},
-                        {"Generator", YHarmonicsGeneratorWindow::WindowName}};
+  const Case cases[] = {{nullptr, "Advanced", YAdvancedSettingsWindow::WindowName, 0},
+                        {nullptr, "Generator", YHarmonicsGeneratorWindow::WindowName, 0},
+                        {"Custom", "edit", YCustomShapeEditor::WindowName, -1},
+                        {"Step", "edit", "SignalGenerator_StepSequencer", 0}};
   for (const Case& c : cases) {
     for (const int32_t mode : {0, 1, 2}) {
-      SCOPED_TRACE(std::string(c.button) + " mode " + std::to_string(mode));
+      SCOPED_TRACE(std::string(c.panel != nullptr ? c.panel : "") + " " + c.button + " mode " + std::to_string(mode));
       Sections.clear();
       ModeGuard guard(mode);
       auto* editor = new YSignalGeneratorEditor(window, YString("Editor"));
       GuiTest::Place(*editor, 0, 0, 400, 300);
       const int32_t windows = YWindows::GetWindowCount();
-      YButton* button = Button(editor, c.button);
+      YButton* button = Button(editor, c.panel, c.button);
       ASSERT_NE(button, nullptr);
       YManualWriter writer;
       YManualEventArgs args{nullptr, button, &writer};
@@ -181,10 +185,13 @@ TEST_F(AdvancedHook, TheButtonsDocumentATemporaryWindowUnlessWindowsAreNotDocume
         EXPECT_FALSE(s.AutoSaveState);
         EXPECT_EQ(s.Writer, &writer);
         EXPECT_EQ(s.Text, "");
+        EXPECT_EQ(s.Option, c.option);
       }
       // The window was the hook's own: the editor's is not built, and none is left.
       EXPECT_EQ(editor->AdvancedSettingsWindow, nullptr);
       EXPECT_EQ(editor->HarmonicsGeneratorWindow, nullptr);
+      EXPECT_EQ(editor->CustomShapeWindow, nullptr);
+      EXPECT_EQ(editor->StepSequencerWindow, nullptr);
       EXPECT_EQ(YWindows::GetWindowCount(), windows);
       delete editor;
     }
