@@ -95,11 +95,15 @@ TEST_F(TunerUnderX, ClicksSwitchAndARightClickShowsTheSettings) {
   YTunerSettingsWindow* window = Tuner->GetSettingsWindow();
   EXPECT_FALSE(X11Test::Tool("xdotool search --name '^Tuner settings$'").empty());
   window->CloseWindow(1);
-  Settle();
   // The owner takes the input again (a click on an inactive window only
-  // activates it).
+  // activates it). Activating hands the focus to an owned window still open,
+  // so the settings window must be closed first; on a busy server both come
+  // a while later.
+  ASSERT_TRUE(RunUntil([&] { return !window->Has(YControl::Flag::WindowOpen); }));
+  Settle();
   Window->ActivateWindow();
   Settle();
+  ASSERT_TRUE(RunUntil([&] { return Window->Has(YControl::Flag::WindowActive); }));
   ClickCentre("click 3");
   EXPECT_TRUE(RunUntil([&] { return Tuner->RightPresses == 2; }));
   EXPECT_TRUE(RunUntil([&] { return window->Has(YControl::Flag::Visible); }));
