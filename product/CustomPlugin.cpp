@@ -11,9 +11,11 @@
 #include "core/YLocker.h"
 #include "core/YVariant.h"
 #include "core/YWarning.h"
+#include "editor/YControlHelp.h"
 #include "editor/YPluginGuiWindow.h"
 #include "graphics/YImageLibrary.h"
 #include "modules/YProcessingModules.h"
+#include "platform/x11/YX11Gui.h"
 #include "plugin/YPluginCreation.h"
 #include "product/ProductImages.h"
 #include "product/TarnwickDescription.h"
@@ -78,7 +80,14 @@ CustomPlugin::CustomPlugin(const YPluginCreationInfo& creation)
   if (global.Surround == 0 && global.Ambisonics == 0) Options.MaxChannels = 2;
 }
 
-CustomPlugin::~CustomPlugin() = default;
+CustomPlugin::~CustomPlugin() {
+  if (!GuiModule) return;
+  // The window's controls and style belong to the GUI module, and the module
+  // to the installed GUI: each goes before what it stands on.
+  DestroyPluginWindow();
+  GuiModule.reset();
+  YX11Gui::Uninstall();
+}
 
 // ---- initialisation ----
 
@@ -357,3 +366,24 @@ YPluginGuiWindow* CustomPlugin::CreateEditorWindow(YControl* parent, const YStri
   window->BuildEditorFromDescription();
   return window.release();
 }
+
+bool CustomPlugin::PrepareEditor() {
+  if (GuiModule) return true;
+  YX11Gui::Install();
+  auto module = std::make_unique<YHelpGuiModule>();
+  module->PerModuleStyleSettings = 0;
+  if (!ApplyColors(*module)) {
+    module.reset();
+    YX11Gui::Uninstall();
+    return false;
+  }
+  GuiModule = std::move(module);
+  return true;
+}
+
+std::unique_ptr<YEditorWindowInterface> CustomPlugin::CreateEditorWindow(const YString& className) {
+  if (!GuiModule || GuiModule->PseudoRoot == nullptr) return nullptr;
+  return std::unique_ptr<YEditorWindowInterface>(CreateEditorWindow(GuiModule->PseudoRoot, className));
+}
+
+YWindowsModule* CustomPlugin::GetGuiModule() const { return GuiModule.get(); }

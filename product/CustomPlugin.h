@@ -14,6 +14,8 @@
 #include "plugin/YPluginDescription.h"
 
 class YControl;
+class YEditorWindowInterface;
+class YHelpGuiModule;
 class YPluginGuiWindow;
 class YWindowSystem;
 class YWindowsModule;
@@ -110,6 +112,17 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   // build raises with the window deleted. The product's images were
   // registered by the constructor.
   YPluginGuiWindow* CreateEditorWindow(YControl* parent, const YString& className);
+  // The hosts' road to the editor. The first call installs the X11 GUI for
+  // this instance and starts its GUI module with the description's colours
+  // (ApplyColors); the shared style settings file serves every instance. The
+  // GUI settings file ("GPU.xml") is read as the first module starts. False
+  // when the start-up fails (nothing of it is kept).
+  bool PrepareEditor() override;
+  // The product's window, built from the description under the GUI module's
+  // pseudo root; none before PrepareEditor.
+  std::unique_ptr<YEditorWindowInterface> CreateEditorWindow(const YString& className) override;
+  // The instance's GUI module (null until PrepareEditor).
+  YWindowsModule* GetGuiModule() const;
 
   YPluginDescription& GetDescription() { return *Description; }
   const YPluginDescription& GetDescription() const { return *Description; }
@@ -132,6 +145,9 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
   void FindCeilingParameter(bool required);
 
   std::unique_ptr<YPluginDescription> Description;
+  // The editor's GUI module; with it this instance holds one installation of
+  // the X11 GUI, released after the module in the destructor.
+  std::unique_ptr<YHelpGuiModule> GuiModule;
   YAutomationOptions AutomationOptions;
   // The multiparameters "ignoremultiparameters" lists (0-based).
   YArray<int32_t, 8> IgnoredMultiParameters;

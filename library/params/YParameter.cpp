@@ -145,7 +145,9 @@ bool YParameter::UpdateControl() {
   return operations->SetVisible(Control, (FlagsE & FlagVisible) != 0);
 }
 
-void YParameter::OnControlChanged(YEventArgs* /*args*/) { SendChange(false, false, true); }
+// A change made in a control is the user's edit: the edited notification
+// takes it to the host's automation and the undo history.
+void YParameter::OnControlChanged(YEventArgs* /*args*/) { SendChange(true, false, true); }
 
 void YParameter::OnControlDestroyed(YEventArgs* args) {
   if (args != nullptr && args->Sender == Control) DetachControl();

@@ -282,7 +282,8 @@ class YParameter : public YParameterBase {
   // Forgets the bound control without touching it.
   virtual void DetachControl() { Control = nullptr; }
   // Handlers of a bound control's events: its change sends the parameter's
-  // change (value event and listener update, no edited notification); its
+  // change as the user's edit (value event, edited notification, listener
+  // update); its
   // destruction makes the parameter forget it when it is the bound one.
   void OnControlChanged(YEventArgs* args);
   void OnControlDestroyed(YEventArgs* args);

@@ -68,11 +68,21 @@ TEST_F(ParameterBindingTest, TheControlsChangeSendsTheParametersChangeOnlyWithIt
   YControl& other = World.MakeChild(*Window, "D", 30, 0, 20, 20);
   BindParameterControl(quiet, *Control);
   BindParameterControl(sending, other);
+  // The edited notification is what takes a user's edit to the host's
+  // automation and the undo history.
+  struct Counter : YEventReceiver {
+    void On(YEventArgs*) { ++count; }
+    int count = 0;
+  } quietEdits, sentEdits;
+  quiet.EditedEvent.AddHandler(&quietEdits, &Counter::On);
+  sending.EditedEvent.AddHandler(&sentEdits, &Counter::On);
   Control->onChange.ExecuteImmediately(YEventArgs{nullptr, Control, 0});
   other.onChange.ExecuteImmediately(YEventArgs{nullptr, &other, 0});
   // The change posts the parameter's update, which refreshes the control.
   EXPECT_EQ(quiet.UpdateEvent.GetPendingCount(), 0);
   EXPECT_EQ(sending.UpdateEvent.GetPendingCount(), 1);
+  EXPECT_EQ(quietEdits.count, 0);
+  EXPECT_EQ(sentEdits.count, 1);
   YEventQueue::GetGlobal().ExecuteAll();
 }
 

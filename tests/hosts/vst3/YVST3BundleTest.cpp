@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
+#include "ProductBundle.h"
 #include "YVST3TestHost.h"
 #include "hosts/ArdourScanner.h"
 #include "hosts/ProductChunk.h"
@@ -36,18 +36,9 @@ using namespace YVST3;
 
 namespace {
 
-#ifndef TARNWICK_VST3_BUNDLE
-#define TARNWICK_VST3_BUNDLE ""
-#endif
-
-const char* BundlePath() { return TARNWICK_VST3_BUNDLE; }
-
-bool RequireProductBundle() {
-  std::error_code error;
-  if (*BundlePath() && std::filesystem::exists(BundlePath(), error)) return true;
-  ADD_FAILURE() << "the product bundle '" << BundlePath() << "' is missing: build the target tarnwick_shared";
-  return false;
-}
+using ProductBundle::BundlePath;
+using ProductBundle::KeepLibraryLoaded;
+using ProductBundle::RequireProductBundle;
 
 std::string Hex(const YVST3Uid& uid) {
   std::string text;
@@ -59,29 +50,11 @@ std::string Hex(const YVST3Uid& uid) {
   return text;
 }
 
-// The framework keeps process-wide pools (XML nodes) that live until the
-// process ends; unloading the library would leave them unreachable, which the
-// leak checker reports at exit. The library stays loaded once it was.
-void KeepLibraryLoaded() {
-  static void* handle = [] {
-    const std::string library = YVST3Module::FindLibrary(BundlePath());
-    return library.empty() ? nullptr : dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  }();
-  static_cast<void>(handle);
-}
-
 class VST3Bundle : public testing::Test {
  protected:
   void SetUp() override {
     if (!RequireProductBundle()) GTEST_SKIP() << "reported above as a failure";
-    KeepLibraryLoaded();
-    ASSERT_TRUE(host.LoadBundle(BundlePath())) << host.LastError();
-    ASSERT_EQ(host.Classes().size(), 1u);
-    plugin = host.CreatePlugin(host.Classes()[0].cid);
-    ASSERT_TRUE(plugin) << host.LastError();
-    ASSERT_EQ(plugin->SetupProcessing(48000.0, 256), kResultOk);
-    ASSERT_EQ(plugin->SetActive(true), kResultOk);
-    ASSERT_EQ(plugin->SetProcessing(true), kResultOk);
+    ProductBundle::StartProduct(host, plugin);
   }
 
   YVST3TestHost host;

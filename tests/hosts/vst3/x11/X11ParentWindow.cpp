@@ -3,7 +3,7 @@
 
 #include "X11ParentWindow.h"
 
-#include <X11/Xlib.h>
+#include "windows/WindowSnapshot.h"
 
 X11ParentWindow::X11ParentWindow(int32_t width, int32_t height) {
   Display* x = XOpenDisplay(nullptr);
@@ -41,4 +41,10 @@ void X11ParentWindow::Drain() {
     XEvent event;
     XNextEvent(x, &event);
   }
+}
+
+bool X11ParentWindow::Capture(YBitmap& bitmap) {
+  if (display == nullptr || window == 0) return false;
+  XSync(static_cast<Display*>(display), False);
+  return WindowSnapshot::Capture(static_cast<Display*>(display), Window(window), bitmap);
 }

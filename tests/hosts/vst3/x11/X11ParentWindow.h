@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class YBitmap;
+
 class X11ParentWindow {
  public:
   // Opens the display of $DISPLAY and maps a width x height window; Id() is
@@ -22,6 +24,9 @@ class X11ParentWindow {
   void Destroy();
   // Handles what the server sent to this connection.
   void Drain();
+  // What the server shows in the window, the embedded editor included,
+  // opaque; false while it is not viewable.
+  bool Capture(YBitmap& bitmap);
 
  private:
   void* display = nullptr;

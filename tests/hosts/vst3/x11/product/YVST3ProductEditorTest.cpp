@@ -1,0 +1,318 @@
+// The product's editor as a VST 3 host opens it: the sanitized bundle of the
+// build tree in our test host, its view embedded into a real parent window
+// under Xvfb and run through the host's loop, with the library's GUI
+// settings file ("GPU.xml") in a temporary data folder of the run.
+
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+
+#include "ProductBundle.h"
+#include "X11ParentWindow.h"
+#include "YVST3TestHost.h"
+#include "YVST3TestHostEditor.h"
+#include "Snapshot.h"
+#include "graphics/YBitmap.h"
+#include "hosts/HostWindows.h"
+#include "platform/x11/X11TestSupport.h"
+
+using namespace YVST3;
+
+namespace vst3producteditor_test {
+
+// The product's editor at 100 %: half its background.
+constexpr int32_t DefaultWidth = 420;
+constexpr int32_t DefaultHeight = 460;
+
+// The user data folder of the whole run, made before the library reads it
+// (the library resolves its folders once).
+class DataFolder : public testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnwick-editor-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Root() = pattern;
+    setenv("XDG_DATA_HOME", pattern, 1);
+    std::filesystem::create_directories(Root() + "/Corvane");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(Root(), ignored);
+  }
+  static std::string& Root() {
+    static std::string root;
+    return root;
+  }
+};
+testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new DataFolder);
+
+// The GUI settings the next first editor of the library reads: the drawing
+// path (0 software, 1 OpenGL) and no display scaling.
+void WriteGpuSettings(int32_t enable) {
+  std::ofstream(DataFolder::Root() + "/Corvane/GPU.xml")
+      << "<GPU Enable=\"" << enable << "\" HDPI=\"0\"/>\n";
+}
+
+// Mesa's GLX library stays loaded: the GL dispatcher would unload it at
+// exit, with the display records it holds still allocated.
+void KeepMesaLoaded() {
+  static void* handle = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  static_cast<void>(handle);
+}
+
+// "WIDTHxHEIGHT" of a window, as xwininfo reports it.
+std::string WindowSize(uintptr_t window) {
+  const std::string info = X11Test::Tool("xwininfo -id " + std::to_string(window));
+  const auto field = [&](const char* name) {
+    const size_t at = info.find(name);
+    if (at == std::string::npos) return std::string("?");
+    const size_t start = at + std::string(name).size();
+    return info.substr(start, info.find('\n', start) - start);
+  };
+  return field("Width: ") + "x" + field("Height: ");
+}
+
+bool SameBitmap(const YBitmap& a, const YBitmap& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetWidth() == 0) return false;
+  for (int32_t y = 0; y < a.GetHeight(); ++y)
+    if (std::memcmp(a.GetRow(y), b.GetRow(y), size_t(a.GetWidth()) * sizeof(YColor)) != 0) return false;
+  return true;
+}
+
+// Points of the editor at 100 % (the description's places in the full-size
+// background, halved, and the middle of the art).
+struct Point {
+  int32_t x, y;
+};
+constexpr Point KnobA{210, 100};
+constexpr Point ButtonA{42, 20};
+constexpr Point ButtonB{67, 20};
+constexpr Point PresetPrevious{151, 20};
+constexpr Point PresetNext{291, 20};
+constexpr Point Undo{320, 20};
+constexpr Point Background{60, 440};
+
+std::string At(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+
+// The host's id of the parameter with this title.
+ParamID FindParameter(YVST3TestPlugin& plugin, const std::string& title) {
+  for (const ParameterInfo& info : plugin.Parameters())
+    if (VST3TextToUtf8(info.title) == title) return info.id;
+  ADD_FAILURE() << "no parameter " << title;
+  return 0;
+}
+
+// The output of the last of twenty blocks of a 375 Hz sine (128 samples a
+// period) after the processing was switched off and on, as hosts restart
+// it: the same settings give the same block.
+std::vector<float> RenderBlock(YVST3TestPlugin& plugin) {
+  plugin.SetProcessing(false);
+  plugin.SetActive(false);
+  plugin.SetActive(true);
+  plugin.SetProcessing(true);
+  std::vector<float> out;
+  for (int block = 0; block < 20; ++block) {
+    for (int32_t c = 0; c < plugin.InputChannels(0); ++c)
+      for (int32_t i = 0; i < 256; ++i) plugin.Input(0, c)[i] = 0.9f * float(std::sin(2.0 * M_PI * i / 128.0));
+    if (plugin.Process(256) != kResultOk) return {};
+  }
+  for (int32_t c = 0; c < plugin.OutputChannels(0); ++c) out.insert(out.end(), plugin.Output(0, c), plugin.Output(0, c) + 256);
+  return out;
+}
+
+double LargestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size() || a.empty()) return 1e9;
+  double largest = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, double(std::fabs(a[i] - b[i])));
+  return largest;
+}
+
+// The host's side of one open editor: the view, its frame with the host's
+// run loop, and the parent window it is embedded in.
+struct HostedEditor {
+  explicit HostedEditor(YVST3TestPlugin& plugin) : plugin(plugin) {}
+  ~HostedEditor() { Close(); }
+
+  // createView, the size the view asks for, a parent window of that size,
+  // attached, then the loop turned until the editor's window is mapped.
+  bool Open() {
+    view = plugin.Controller()->createView("editor");
+    if (view == nullptr) return false;
+    view->setFrame(&frame);
+    ViewRect rect{};
+    if (view->getSize(&rect) != kResultOk) return false;
+    size = rect;
+    parent = std::make_unique<X11ParentWindow>(rect.getWidth(), rect.getHeight());
+    frame.Resizer = [this](int32_t width, int32_t height) { parent->Resize(width, height); };
+    if (view->attached(reinterpret_cast<void*>(uintptr_t(parent->Id())), kPlatformTypeX11EmbedWindowID) != kResultOk)
+      return false;
+    return TurnUntil([&] { return HostWindows::ViewableChildren(parent->Id()).size() == 1; });
+  }
+  void Close() {
+    if (view == nullptr) return;
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+    view = nullptr;
+  }
+  // Turns the host's loop until the condition holds (at most five seconds).
+  template <class Condition>
+  bool TurnUntil(Condition condition) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      Turn(20);
+    }
+    return true;
+  }
+  void Turn(int32_t milliseconds) {
+    loop.RunOnce(milliseconds);
+    parent->Drain();
+  }
+  // The parent's picture once painting has settled: two captures a few
+  // ticks apart alike and more than one colour. False when it never settles.
+  bool CaptureSettled(YBitmap& picture) {
+    YBitmap previous;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      for (int i = 0; i < 4; ++i) Turn(25);
+      if (!parent->Capture(picture)) continue;
+      if (SameBitmap(picture, previous) && HostWindows::HostDisplay().DistinctColours(parent->Id()) > 2) return true;
+      previous = picture;
+    }
+    return false;
+  }
+  // Runs xdotool with these arguments while the host's loop turns (a press
+  // may start a modal loop of the editor's own, which also serves it).
+  std::string Xdotool(const std::string& arguments) {
+    return X11Test::RunWhile("xdotool " + arguments, [&] { Turn(10); });
+  }
+  // A left click at the point, then turns until the editor has taken it.
+  void Click(Point p) {
+    Xdotool("mousemove " + At(p) + " click 1");
+    for (int i = 0; i < 10; ++i) Turn(10);
+  }
+  uintptr_t EditorWindow() const {
+    const std::vector<uintptr_t> children = HostWindows::ViewableChildren(parent->Id());
+    return children.size() == 1 ? children[0] : 0;
+  }
+
+  YVST3TestPlugin& plugin;
+  YVST3TestRunLoop loop;
+  YVST3TestFrame frame{&loop};
+  std::unique_ptr<X11ParentWindow> parent;
+  IPlugView* view = nullptr;
+  ViewRect size{};
+};
+
+class ProductEditor : public testing::Test {
+ protected:
+  void SetUp() override {
+    X11_TEST_NEEDS_DISPLAY();
+    if (!ProductBundle::RequireProductBundle()) GTEST_SKIP() << "reported above as a failure";
+    KeepMesaLoaded();
+    WriteGpuSettings(GpuEnable());
+    ProductBundle::StartProduct(host, plugin);
+  }
+
+  // The drawing path of the test's editors: software unless a test says.
+  virtual int32_t GpuEnable() const { return 0; }
+
+  YVST3TestHost host;
+  std::unique_ptr<YVST3TestPlugin> plugin;
+};
+
+class ProductEditorOpenGL : public ProductEditor {
+ protected:
+  int32_t GpuEnable() const override { return 1; }
+};
+
+TEST_F(ProductEditor, OpensAtItsDefaultSize) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  EXPECT_EQ(editor.size.getWidth(), DefaultWidth);
+  EXPECT_EQ(editor.size.getHeight(), DefaultHeight);
+  EXPECT_EQ(WindowSize(editor.EditorWindow()), std::to_string(DefaultWidth) + "x" + std::to_string(DefaultHeight));
+}
+
+// The software path's picture is the drawer's own: exact.
+TEST_F(ProductEditor, TheParentWindowShowsTheEditorAsItsGolden) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_SNAPSHOT(picture, "product_editor_software");
+}
+
+// Mesa's llvmpipe under Xvfb: the same picture within the bounds stated
+// beside its golden (edges of the scaled art and the text differ slightly).
+TEST_F(ProductEditorOpenGL, TheParentWindowShowsTheEditorWithinItsBounds) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_SNAPSHOT_WITHIN(picture, "product_editor_opengl");
+  // Drawn through OpenGL indeed: not the software path's picture.
+  YBitmap software;
+  ASSERT_TRUE(SnapshotDetail::Load(software, SnapshotDetail::GoldenFolder(__FILE__) / "product_editor_software.png"));
+  EXPECT_FALSE(SameBitmap(picture, software));
+}
+
+// knobA is the dry/wet macro: dragged upward, the host hears the gesture and
+// the new values, the sound changes, and undo brings the first sound back.
+TEST_F(ProductEditor, DraggingKnobAReachesTheHostAndUndoBringsTheFirstOutputBack) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  // The effect driven hard, so that the mix is heard.
+  auto changes = MakeVST3Object<YVST3ParameterChanges>();
+  changes->AddPoint(FindParameter(*plugin, "Super-charge"), 0, 1.0);
+  YVST3ProcessOptions options;
+  options.inputChanges = changes.Get();
+  ASSERT_EQ(plugin->Process(256, options), kResultOk);
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::vector<float> before = RenderBlock(*plugin);
+  // A restart does not clear every state of the chain (its noise floor):
+  // two renders with the same settings differ by this much.
+  const double floor = std::max(LargestDifference(before, RenderBlock(*plugin)), 1e-7);
+  const double start = plugin->Controller()->getParamNormalized(mix);
+  host.Handler()->Clear();
+  editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
+  // The knob puts the pointer back where it was pressed after each move.
+  for (int step = 0; step < 4; ++step) editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
+  editor.Xdotool("mouseup 1");
+  const bool ended = editor.TurnUntil([&] {
+    const auto calls = host.Handler()->Calls();
+    return !calls.empty() && calls.back().kind == YVST3ComponentHandler::Kind::EndEdit;
+  });
+  ASSERT_TRUE(ended);
+  const double moved = plugin->Controller()->getParamNormalized(mix);
+  EXPECT_GT(moved, start);
+  std::vector<YVST3ComponentHandler::Kind> kinds;
+  for (const auto& call : host.Handler()->Calls()) {
+    if (call.kind == YVST3ComponentHandler::Kind::SetDirty || call.kind == YVST3ComponentHandler::Kind::Restart) continue;
+    EXPECT_EQ(call.id, mix);
+    if (kinds.empty() || kinds.back() != call.kind) kinds.push_back(call.kind);
+  }
+  using Kind = YVST3ComponentHandler::Kind;
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::BeginEdit, Kind::PerformEdit, Kind::EndEdit}));
+  EXPECT_GT(LargestDifference(before, RenderBlock(*plugin)), 10.0 * floor);
+
+  editor.Click(Undo);
+  ASSERT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) == start; }))
+      << plugin->Controller()->getParamNormalized(mix);
+  EXPECT_LE(LargestDifference(before, RenderBlock(*plugin)), 2.0 * floor);
+}
+
+}  // namespace vst3producteditor_test
