@@ -145,6 +145,23 @@ TEST_F(ProductEditorVST2, OpensAtItsDefaultSizeAndShowsTheGolden) {
   EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
 }
 
+// A host may open the editor before it asks for the rectangle (Ardour does):
+// the library's GUI starts with that first call, and the editor opens at its
+// default size all the same.
+TEST_F(ProductEditorVST2, OpensWhenTheHostOpensBeforeAskingTheRectangle) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  editor.parent = std::make_unique<X11ParentWindow>(DefaultWidth, DefaultHeight);
+  ASSERT_EQ(editor.host.OpenEditor(uintptr_t(editor.parent->Id())), 1);
+  editor.open = true;
+  YVST2Rect rect{};
+  ASSERT_TRUE(editor.host.GetEditorRect(rect));
+  EXPECT_EQ(rect.right - rect.left, DefaultWidth);
+  EXPECT_EQ(rect.bottom - rect.top, DefaultHeight);
+  ASSERT_TRUE(editor.IdleUntil([&] { return editor.EditorWindow() != 0; }));
+  EXPECT_EQ(WindowSize(editor.EditorWindow()), DefaultSize());
+}
+
 // The drag is the host's automation of "Dry/Wet": begin, values rising, end.
 TEST_F(ProductEditorVST2, DraggingKnobAReachesTheHostAsAutomation) {
   HostedEditor editor;
