@@ -33,6 +33,7 @@ struct Point {
 };
 inline constexpr Point KnobA{210, 100};
 inline constexpr Point Undo{320, 20};
+inline constexpr Point Background{60, 440};
 
 inline std::string At(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 

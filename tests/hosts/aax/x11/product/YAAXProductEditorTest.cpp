@@ -4,8 +4,8 @@
 // real parent window under Xvfb, and the host's GUI timer (TimerWakeup) as
 // the editor's loop, with the library's GUI settings file ("GPU.xml") in a
 // temporary data folder: the default size, the picture against the golden,
-// and knobA dragged with xdotool reaching the host as touch, set requests and
-// release.
+// "150%" from the main menu reaching the container, and knobA dragged with
+// xdotool reaching the host as touch, set requests and release.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +131,24 @@ TEST_F(ProductEditorAAX, OpensAtItsDefaultSizeAndShowsTheGolden) {
   YBitmap picture;
   ASSERT_TRUE(CaptureSettled(picture));
   EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
+}
+
+// "150%" from the main menu: the editor asks its container for 630 x 690
+// (SetViewSize, vertical first), and GetViewSize and its window follow.
+TEST_F(ProductEditorAAX, TheMainMenusSizeReachesTheContainer) {
+  ASSERT_TRUE(Open());
+  for (int i = 0; i < 10; ++i) Wake();
+  Container->SizeRequests.clear();
+  Xdotool("mousemove " + At(Background) + " click 3 sleep 0.8 key Home Down Down Down Return");
+  ASSERT_TRUE(WakeUntil([&] { return !Container->SizeRequests.empty(); })) << "no SetViewSize";
+  EXPECT_EQ(Container->SizeRequests.back().horz, float(DefaultWidth * 3 / 2));
+  EXPECT_EQ(Container->SizeRequests.back().vert, float(DefaultHeight * 3 / 2));
+  AAX_Point size;
+  ASSERT_EQ(GUI->GetViewSize(&size), AAX_SUCCESS);
+  EXPECT_EQ(size.horz, float(DefaultWidth * 3 / 2));
+  EXPECT_EQ(size.vert, float(DefaultHeight * 3 / 2));
+  const std::string large = std::to_string(DefaultWidth * 3 / 2) + "x" + std::to_string(DefaultHeight * 3 / 2);
+  EXPECT_TRUE(WakeUntil([&] { return WindowSize(EditorWindow()) == large; })) << WindowSize(EditorWindow());
 }
 
 // The drag is one gesture of the host's automation: touch, set requests

@@ -2,10 +2,11 @@
 // the build tree (as vst2_tests loads it) in our test host, effEditGetRect,
 // effEditOpen into a real parent window under Xvfb and effEditIdle as the
 // host's idle, with the library's GUI settings file ("GPU.xml") in a
-// temporary data folder of the run: the default size, the picture against
-// the golden, knobA dragged with xdotool reaching the host as automation,
-// two instances with both editors open, and the GUI tick's work after the
-// editor is closed.
+// temporary data folder of the run: the default size (also when the host
+// opens before it asks for the rectangle), the picture against the golden,
+// "150%" from the main menu reaching the host, knobA dragged with xdotool
+// reaching the host as automation, two instances with both editors open, and
+// the GUI tick's work after the editor is closed.
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,29 @@ TEST_F(ProductEditorVST2, DraggingKnobAReachesTheHostAsAutomation) {
   }
   EXPECT_GT(last, start);
   EXPECT_FLOAT_EQ(host.GetParameter(mix), last);
+}
+
+// "150%" from the main menu (a right click on the background; the sizes
+// are its first entries): the editor asks the host for 630 x 690
+// (audioMasterSizeWindow), and effEditGetRect and its window follow.
+TEST_F(ProductEditorVST2, TheMainMenusSizeReachesTheHost) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  YVST2TestHost& host = editor.host;
+  host.sizeRequests.clear();
+  editor.Xdotool("mousemove " + At(Background) + " click 3 sleep 0.8 key Home Down Down Down Return");
+  ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
+  EXPECT_EQ(host.sizeRequests.back().width, DefaultWidth * 3 / 2);
+  EXPECT_EQ(host.sizeRequests.back().height, DefaultHeight * 3 / 2);
+  YVST2Rect rect{};
+  ASSERT_TRUE(host.GetEditorRect(rect));
+  EXPECT_EQ(rect.right - rect.left, DefaultWidth * 3 / 2);
+  EXPECT_EQ(rect.bottom - rect.top, DefaultHeight * 3 / 2);
+  const std::string large = std::to_string(DefaultWidth * 3 / 2) + "x" + std::to_string(DefaultHeight * 3 / 2);
+  EXPECT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == large; }))
+      << WindowSize(editor.EditorWindow());
 }
 
 // Two instances, each in a host of its own, both editors open: the drag in
