@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The user's job: installs the build's Debian packages, builds the plug-in
-# (VST 3 bundle, VST 2.4 library) and tarnwick-render into build-release/
-# without sanitizers, installs the plug-in and renders a test signal through it.
+# (VST 3 bundle, VST 2.4 library), tarnwick-render and the editor screenshot
+# tool into build-release/ without sanitizers, installs the plug-in and
+# renders a test signal through it.
 # The tests and their sanitized tree are tools/test.sh's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,7 @@ source tools/env.sh
 bash tools/install-deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=OFF \
   -DTARNWICK_TESTS=OFF -DTARNWICK_UNITY=ON >/dev/null
-cmake --build build-release -j "$jobs" --target tarnwick_shared tarnwick-render
+cmake --build build-release -j "$jobs" --target tarnwick_shared tarnwick-render tarnwick-editor-screenshot
 
 install -D -m 0644 build-release/product/Tarnwick.so "$HOME/.vst/Tarnwick.so"
 mkdir -p "$HOME/.vst3"

@@ -797,10 +797,13 @@ void YControl::ApplyResizeRectangle() {
   const YPoint constrained =
       ConstrainWindowSize(YPoint{dragRect.Right - dragRect.Left + 1, dragRect.Bottom - dragRect.Top + 1});
   if (!Has(Flag::Hosted)) position = YPoint{dragRect.Left, dragRect.Top};
+  const YPoint before = size;
   size = constrained;
   if (HasWindowSystem()) {
     GetWindowSystem()->SetWindowRectangle(
         this, YRect{position.X, position.Y, position.X + size.X - 1, position.Y + size.Y - 1});
+    // The native size is applied: a hosted editor tells its host from here.
+    OnWindowSizeApplied(before, size);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "gui/YParameterBinding.h"
 
+#include "gui/YControlEvent.h"
 #include "params/YParameter.h"
 
 namespace {
@@ -31,6 +32,32 @@ ControlRefresher& RefresherOf(YControl& control) {
   return *refresher;
 }
 
+// Relays its control's mouse events to the parameter's gesture event; the
+// control owns it, so the connection ends with the control.
+class GestureRelay : public YEventReceiver {
+ public:
+  explicit GestureRelay(YParameter& parameter) : Parameter(&parameter) {}
+  void Retarget(YParameter& parameter) { Parameter = &parameter; }
+  void OnMouseEvent(YControlEventArgs* args) {
+    if (args == nullptr) return;
+    const int32_t type = args->Event.Type;
+    if (type != YControlEvent::LeftButtonDown && type != YControlEvent::RightButtonDown &&
+        type != YControlEvent::MiddleButtonDown && type != YControlEvent::LeftButtonUp &&
+        type != YControlEvent::RightButtonUp)
+      return;
+    YParameterGestureArgs gesture;
+    gesture.Sender = Parameter;
+    gesture.Argument = args->Sender;
+    gesture.Kind = type;
+    gesture.Modifiers = args->Event.Input;
+    Parameter->GestureEvent.ExecuteImmediately(gesture);
+    if (gesture.Kind == -1) args->Event.Type = YControlEvent::None;
+  }
+
+ private:
+  YParameter* Parameter;
+};
+
 }  // namespace
 
 void InstallBoundControlOperations() { SetBoundControlOperations(&Operations); }
@@ -44,6 +71,15 @@ void BindParameterControl(YParameter& parameter, YControl& control) {
   control.SetTag(ParameterTag, &parameter, false);
   if ((parameter.GetFlagsF() & YParameter::FlagControlSendsChange) != 0)
     control.onChange.AddMethodHandler(&parameter, &YParameter::OnControlChanged);
+  if ((parameter.GetFlagsF() & YParameter::FlagControlRelaysGestures) != 0) {
+    if (auto* relay = static_cast<GestureRelay*>(control.FindTag(ParameterGestureTag))) {
+      relay->Retarget(parameter);
+    } else {
+      relay = new GestureRelay(parameter);
+      control.SetTag(ParameterGestureTag, relay, true);
+      control.onMouseEvent.AddMethodHandler(relay, &GestureRelay::OnMouseEvent);
+    }
+  }
   RefreshOnParameterUpdate(parameter, control);
   control.onDestroy.AddMethodHandler(&parameter, &YParameter::OnControlDestroyed);
   parameter.SetControl(&control);

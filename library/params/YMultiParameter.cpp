@@ -97,8 +97,9 @@ YMultiParameter::YMultiParameter(YMultiParameterOwner* owner, int32_t index)
       PluginOwner(owner),
       Index(index) {
   YMultiParameter::Reset();
-  // An editor control that edits the value sends the parameter's change.
-  Value.SetFlagsF(uint8_t(Value.GetFlagsF() | YParameter::FlagControlSendsChange));
+  // An editor control that edits the value sends the parameter's change, and
+  // its presses and releases reach the host as the parameter's gestures.
+  Value.SetFlagsF(uint8_t(Value.GetFlagsF() | YParameter::FlagControlSendsChange | YParameter::FlagControlRelaysGestures));
   Value.NotifyEvent.AddHandler(this, &YMultiParameter::OnValueChanged);
   Enabled.NotifyEvent.AddHandler(this, &YMultiParameter::OnActivityChanged);
   Speed.NotifyEvent.AddHandler(this, &YMultiParameter::OnActivityChanged);

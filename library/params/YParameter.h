@@ -250,6 +250,9 @@ class YParameter : public YParameterBase {
   // ---- byte F ----
   // A bound control's change sends the parameter's change (BindParameterControl).
   static constexpr uint8_t FlagControlSendsChange = 0x01;  // F.0
+  // A bound control's mouse events are relayed to the gesture event
+  // (BindParameterControl).
+  static constexpr uint8_t FlagControlRelaysGestures = 0x02;  // F.1
   // ---- byte E ----
   static constexpr uint8_t FlagVisible = 0x02;       // E.1
   static constexpr uint8_t FlagGroupStart = 0x08;    // E.3

@@ -51,6 +51,15 @@ class LoggingControl : public YControl {
     return YControl::OnEvent(event);
   }
   void NotifyChange(const YCollapseState& /*state*/) override { Shared->push_back(Label + " NotifyChange"); }
+  // Kept apart from the log (and without allocating): how often a native
+  // size was applied, and the last one.
+  void OnWindowSizeApplied(YPoint oldSize, YPoint newSize) override {
+    ++SizesApplied;
+    LastSizeApplied = newSize;
+    YControl::OnWindowSizeApplied(oldSize, newSize);
+  }
+  int32_t SizesApplied = 0;
+  YPoint LastSizeApplied{0, 0};
   void OnCloseWindow() override {
     Shared->push_back(Label + " OnCloseWindow");
     YControl::OnCloseWindow();

@@ -455,6 +455,10 @@ TEST(YControlRoutingTest, DraggingAnEdgeResizesTheWindowWithinItsMinimalSize) {
   EXPECT_EQ(window.size, (YPoint{450, 320}));
   EXPECT_EQ(window.resizeEdges, 0);
   EXPECT_FALSE(window.Has(Flag::WindowDragging));
+  // Each applied size reaches the window's notice (a hosted editor's way
+  // to its host): the move and the release.
+  EXPECT_EQ(window.SizesApplied, 2);
+  EXPECT_EQ(window.LastSizeApplied, (YPoint{450, 320}));
   // The left edge moves the window; the right edge stays when the minimal
   // width stops it.
   world.System.ClearLog();

@@ -86,6 +86,58 @@ TEST_F(ParameterBindingTest, TheControlsChangeSendsTheParametersChangeOnlyWithIt
   YEventQueue::GetGlobal().ExecuteAll();
 }
 
+// With the gesture flag the control's presses and releases reach the
+// parameter's gesture event with their types; a handler that answers -1
+// stops the event before the control sees it.
+TEST_F(ParameterBindingTest, TheControlsPressesAndReleasesBecomeTheParametersGestures) {
+  YSwitchParameter quiet;
+  YSwitchParameter relaying;
+  relaying.SetFlagsF(uint8_t(relaying.GetFlagsF() | YParameter::FlagControlRelaysGestures));
+  auto& knob = static_cast<GuiTest::LoggingControl&>(*Control);
+  auto& other = World.MakeChild(*Window, "D", 30, 0, 20, 20);
+  BindParameterControl(relaying, knob);
+  BindParameterControl(quiet, other);
+  struct Recorder : YEventReceiver {
+    void On(YParameterGestureArgs* args) {
+      kinds.push_back(args->Kind);
+      arguments.push_back(args->Argument);
+      modifiers.push_back(args->Modifiers);
+      if (args->Kind == stop) args->Kind = -1;
+    }
+    std::vector<int32_t> kinds;
+    std::vector<void*> arguments;
+    std::vector<uint8_t> modifiers;
+    int32_t stop = -2;
+  } recorder, silent;
+  relaying.GestureEvent.AddHandler(&recorder, &Recorder::On);
+  quiet.GestureEvent.AddHandler(&silent, &Recorder::On);
+  using Event = YControlEvent;
+  for (int32_t type : {Event::LeftButtonDown, Event::MouseMove, Event::LeftButtonUp, Event::MiddleButtonDown})
+    GuiTest::World::Send(*Window, GuiTest::World::Mouse(*Window, type, 5, 5, YControlEvent::ShiftKey));
+  EXPECT_EQ(recorder.kinds, (std::vector<int32_t>{0, 3, 2}));
+  EXPECT_EQ(recorder.arguments, (std::vector<void*>{&knob, &knob, &knob}));
+  EXPECT_EQ(recorder.modifiers[0], YControlEvent::ShiftKey);
+  // A stopped right press never reaches the control.
+  recorder.stop = Event::RightButtonDown;
+  const int32_t seen = knob.EventCount;
+  EXPECT_EQ(GuiTest::World::Send(*Window, GuiTest::World::Mouse(*Window, Event::RightButtonDown, 5, 5)), 1);
+  EXPECT_EQ(knob.EventCount, seen);
+  EXPECT_EQ(recorder.kinds.back(), Event::RightButtonDown);
+  GuiTest::World::Send(*Window, GuiTest::World::Mouse(*Window, Event::LeftButtonDown, 35, 5));
+  EXPECT_TRUE(silent.kinds.empty()) << "no relay without the flag";
+  // A second binding of the control relays to the new parameter only.
+  YSwitchParameter next;
+  next.SetFlagsF(uint8_t(next.GetFlagsF() | YParameter::FlagControlRelaysGestures));
+  BindParameterControl(next, knob);
+  Recorder moved;
+  next.GestureEvent.AddHandler(&moved, &Recorder::On);
+  const size_t before = recorder.kinds.size();
+  GuiTest::World::Send(*Window, GuiTest::World::Mouse(*Window, Event::LeftButtonDown, 5, 5));
+  EXPECT_EQ(moved.kinds, (std::vector<int32_t>{0}));
+  EXPECT_EQ(recorder.kinds.size(), before);
+  YEventQueue::GetGlobal().ExecuteAll();
+}
+
 TEST_F(ParameterBindingTest, AParameterForgetsItsControlWhenTheControlGoes) {
   YSwitchParameter parameter;
   BindParameterControl(parameter, *Control);

@@ -3,7 +3,7 @@
 
 #include "X11ParentWindow.h"
 
-#include "windows/WindowSnapshot.h"
+#include "windows/WindowCapture.h"
 
 X11ParentWindow::X11ParentWindow(int32_t width, int32_t height) {
   Display* x = XOpenDisplay(nullptr);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -45,7 +44,15 @@ class DataFolder : public testing::Environment {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     Root() = pattern;
     setenv("XDG_DATA_HOME", pattern, 1);
+    // The documents folder (the user's presets) is $HOME/Documents.
+    setenv("HOME", pattern, 1);
+    unsetenv("XDG_CONFIG_HOME");
     std::filesystem::create_directories(Root() + "/Corvane");
+    // Two presets of the product's own type, in the order the editor steps.
+    const std::string presets = Root() + "/Documents/Corvane/Tarnwick";
+    std::filesystem::create_directories(presets);
+    std::ofstream(presets + "/Alpha.preset") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset 3=\"0.2\"/>\n";
+    std::ofstream(presets + "/Beta.preset") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset 3=\"0.9\"/>\n";
   }
   void TearDown() override {
     std::error_code ignored;
@@ -116,7 +123,8 @@ ParamID FindParameter(YVST3TestPlugin& plugin, const std::string& title) {
 
 // The output of the last of twenty blocks of a 375 Hz sine (128 samples a
 // period) after the processing was switched off and on, as hosts restart
-// it: the same settings give the same block.
+// it: the same settings give nearly the same block (the test measures how
+// nearly).
 std::vector<float> RenderBlock(YVST3TestPlugin& plugin) {
   plugin.SetProcessing(false);
   plugin.SetActive(false);
@@ -313,6 +321,186 @@ TEST_F(ProductEditor, DraggingKnobAReachesTheHostAndUndoBringsTheFirstOutputBack
   ASSERT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) == start; }))
       << plugin->Controller()->getParamNormalized(mix);
   EXPECT_LE(LargestDifference(before, RenderBlock(*plugin)), 2.0 * floor);
+}
+
+// knobA dragged on side A; "b" shows side B (the first values), "a" the
+// drag again, and the host follows each switch.
+TEST_F(ProductEditor, TheABButtonsSwitchBetweenTheTwoSides) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const double first = plugin->Controller()->getParamNormalized(mix);
+  editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
+  for (int step = 0; step < 2; ++step) editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
+  editor.Xdotool("mouseup 1");
+  ASSERT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) > first; }));
+  const double edited = plugin->Controller()->getParamNormalized(mix);
+  host.Handler()->Clear();
+  editor.Click(ButtonB);
+  EXPECT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) == first; }));
+  const auto calls = host.Handler()->Calls();
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const YVST3ComponentHandler::Call& call) {
+    return call.kind == YVST3ComponentHandler::Kind::PerformEdit && call.id == mix && call.value == first;
+  })) << "the host hears side B's value";
+  editor.Click(ButtonA);
+  EXPECT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) == edited; }));
+}
+
+// The preset buttons step through the user's preset folder: next from the
+// initial preset is the first file, then the second, and previous the first
+// again.
+TEST_F(ProductEditor, ThePresetButtonsStepThroughThePresetFolder) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const auto shows = [&](double value) {
+    return editor.TurnUntil([&] { return std::fabs(plugin->Controller()->getParamNormalized(mix) - value) < 1e-9; });
+  };
+  editor.Click(PresetNext);
+  EXPECT_TRUE(shows(0.2)) << plugin->Controller()->getParamNormalized(mix);
+  editor.Click(PresetNext);
+  EXPECT_TRUE(shows(0.9)) << plugin->Controller()->getParamNormalized(mix);
+  editor.Click(PresetPrevious);
+  EXPECT_TRUE(shows(0.2)) << plugin->Controller()->getParamNormalized(mix);
+}
+
+// The background's aspect (840 x 920 at full size), kept to within the
+// truncation of one length.
+bool KeepsTheAspect(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && std::abs(int64_t(width) * 920 - int64_t(height) * 840) < 920;
+}
+
+// F1 over a control opens the help box (a window of its own, "Help"); a
+// right click on the background opens the main menu at the pointer.
+TEST_F(ProductEditor, F1ShowsHelpAndARightClickTheMainMenu) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  // The menu and the box run modal loops of their own, which serve the
+  // editor while xdotool waits for them and closes them.
+  const std::string menu = editor.Xdotool("mousemove " + At(Background) +
+                                          " click 3; sleep 0.3; xwininfo -root -children | grep YWindow;"
+                                          " xdotool key Escape");
+  // The editor's own window is inside the host's; the menu is on the root,
+  // its corner at the pointer.
+  EXPECT_NE(menu.find("+" + std::to_string(Background.x) + "+" + std::to_string(Background.y) + " "),
+            std::string::npos)
+      << menu;
+  for (int i = 0; i < 10; ++i) editor.Turn(10);
+  EXPECT_TRUE(editor.frame.Resizes.empty()) << "Escape chose nothing";
+  editor.Click(Background);
+  const std::string help = editor.Xdotool("mousemove " + At(KnobA) +
+                                          " key F1; timeout 5 xdotool search --sync --onlyvisible --name '^Help$';"
+                                          " xdotool key Escape");
+  EXPECT_FALSE(help.empty()) << "no help box";
+  EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
+}
+
+// A right click on knobA asks the host for its own menu of the macro
+// (IComponentHandler3): the recording menu gets the plug-in's entries and
+// pops up; the plug-in's own main menu does not open after it.
+TEST_F(ProductEditor, AKnobsRightClickReachesTheHostsContextMenu) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::string windows = editor.Xdotool("mousemove " + At(KnobA) +
+                                             " click 3; sleep 0.3; xwininfo -root -children | grep -c YWindow");
+  for (int i = 0; i < 10; ++i) editor.Turn(10);
+  EXPECT_EQ(windows, "0\n") << "no menu of the plug-in's own";
+  YVST3ComponentHandler& handler = *host.Handler();
+  ASSERT_EQ(handler.MenuRequests.size(), 1u);
+  EXPECT_EQ(handler.MenuRequests[0].first, editor.view);
+  EXPECT_EQ(handler.MenuRequests[0].second, int64_t(mix));
+  ASSERT_EQ(handler.Menus.size(), 1u);
+  EXPECT_FALSE(handler.Menus[0]->Names().empty());
+  EXPECT_EQ(handler.Menus[0]->Popups.size(), 1u);
+}
+
+// The host's size requests: each is constrained to the background's aspect,
+// and the editor takes the size the host then gives it.
+TEST_F(ProductEditor, ResizingThroughTheHostKeepsTheAspect) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const struct {
+    int32_t width, height;
+  } requests[] = {{600, 600}, {1000, 500}, {300, 900}, {420, 460}};
+  for (const auto& request : requests) {
+    SCOPED_TRACE(std::to_string(request.width) + "x" + std::to_string(request.height));
+    ViewRect rect{0, 0, request.width, request.height};
+    ASSERT_EQ(editor.view->checkSizeConstraint(&rect), kResultOk);
+    EXPECT_TRUE(KeepsTheAspect(rect.getWidth(), rect.getHeight())) << rect.getWidth() << "x" << rect.getHeight();
+    editor.parent->Resize(rect.getWidth(), rect.getHeight());
+    EXPECT_EQ(editor.view->onSize(&rect), kResultFalse);
+    const std::string size = std::to_string(rect.getWidth()) + "x" + std::to_string(rect.getHeight());
+    EXPECT_TRUE(editor.TurnUntil([&] { return WindowSize(editor.EditorWindow()) == size; }))
+        << WindowSize(editor.EditorWindow()) << " for " << size;
+  }
+  EXPECT_TRUE(editor.frame.Resizes.empty()) << "the host's own sizes are not asked back";
+}
+
+// The editor's corner dragged outward: the editor asks the host for a size
+// of the background's aspect.
+TEST_F(ProductEditor, ResizingByTheEditorsCornerKeepsTheAspect) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  editor.Xdotool("mousemove 419 459 mousedown 1");
+  editor.Xdotool("mousemove 449 489");
+  editor.Xdotool("mousemove 479 519");
+  editor.Xdotool("mouseup 1");
+  ASSERT_TRUE(editor.TurnUntil([&] { return !editor.frame.Resizes.empty(); }));
+  for (const YVST3TestFrame::Resize& resize : editor.frame.Resizes) {
+    EXPECT_TRUE(KeepsTheAspect(resize.rect.getWidth(), resize.rect.getHeight()))
+        << resize.rect.getWidth() << "x" << resize.rect.getHeight();
+  }
+  EXPECT_GT(editor.frame.Resizes.back().rect.getWidth(), DefaultWidth);
+}
+
+// 150 % from the main menu (its fourth entry) asks the host for 630 x 690,
+// and the editor shows its art at that size.
+TEST_F(ProductEditor, OneHundredFiftyPercentFromTheMainMenuReachesTheHost) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  editor.Xdotool("mousemove " + At(Background) + " click 3; sleep 0.3; xdotool key Down Down Down Return");
+  ASSERT_TRUE(editor.TurnUntil([&] { return !editor.frame.Resizes.empty(); }));
+  EXPECT_EQ(editor.frame.Resizes.back().rect.getWidth(), 630);
+  EXPECT_EQ(editor.frame.Resizes.back().rect.getHeight(), 690);
+  EXPECT_TRUE(editor.TurnUntil([&] { return WindowSize(editor.EditorWindow()) == "630x690"; }))
+      << WindowSize(editor.EditorWindow());
+  // The pointer leaves the editor, so that no control shows a hover.
+  editor.Xdotool("mousemove 1000 1000");
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_SNAPSHOT(picture, "product_editor_150");
+}
+
+// Closing the view only detaches the editor: twenty rounds of closing and
+// opening again show the same editor, knob and side B as they were left
+// (the leak checker looks at the whole program at its end).
+TEST_F(ProductEditor, ClosingAndReopeningTwentyTimesKeepsTheControlsState) {
+  const ParamID mix = FindParameter(*plugin, "Dry/Wet");
+  YBitmap left;
+  double value = 0.0;
+  {
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
+    editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
+    editor.Xdotool("mouseup 1");
+    editor.Click(ButtonB);
+    editor.Xdotool("mousemove 1000 1000");
+    ASSERT_TRUE(editor.CaptureSettled(left));
+    value = plugin->Controller()->getParamNormalized(mix);
+  }
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    HostedEditor editor(*plugin);
+    ASSERT_TRUE(editor.Open());
+    EXPECT_EQ(editor.size.getWidth(), DefaultWidth);
+    if (round != 19) continue;
+    YBitmap shown;
+    ASSERT_TRUE(editor.CaptureSettled(shown));
+    EXPECT_TRUE(SameBitmap(shown, left)) << "the editor as it was left";
+  }
+  EXPECT_EQ(plugin->Controller()->getParamNormalized(mix), value);
 }
 
 }  // namespace vst3producteditor_test
