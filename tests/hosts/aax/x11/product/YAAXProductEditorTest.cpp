@@ -4,8 +4,9 @@
 // real parent window under Xvfb, and the host's GUI timer (TimerWakeup) as
 // the editor's loop, with the library's GUI settings file ("GPU.xml") in a
 // temporary data folder: the default size, the picture against the golden,
-// "150%" from the main menu reaching the container, and knobA dragged with
-// xdotool reaching the host as touch, set requests and release.
+// "150%" from the main menu and the editor's corner reaching the container,
+// and knobA dragged with xdotool reaching the host as touch, set requests and
+// release.
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,29 @@ TEST_F(ProductEditorAAX, TheMainMenusSizeReachesTheContainer) {
   EXPECT_EQ(size.vert, float(DefaultHeight * 3 / 2));
   const std::string large = std::to_string(DefaultWidth * 3 / 2) + "x" + std::to_string(DefaultHeight * 3 / 2);
   EXPECT_TRUE(WakeUntil([&] { return WindowSize(EditorWindow()) == large; })) << WindowSize(EditorWindow());
+}
+
+// The editor's bottom-right corner dragged outward: the container is asked
+// for sizes of the background's aspect, and GetViewSize answers the last.
+TEST_F(ProductEditorAAX, ResizingAtTheEditorsCornerAsksTheContainerInTheAspect) {
+  ASSERT_TRUE(Open());
+  for (int i = 0; i < 10; ++i) Wake();
+  Container->SizeRequests.clear();
+  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+  Xdotool("mousemove " + At(corner) + " mousedown 1");
+  Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+  Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+  Xdotool("mouseup 1");
+  ASSERT_TRUE(WakeUntil([&] { return !Container->SizeRequests.empty(); })) << "no SetViewSize";
+  for (const AAX_Point& request : Container->SizeRequests)
+    EXPECT_NEAR(double(request.vert), double(request.horz) * DefaultHeight / DefaultWidth, 1.5)
+        << request.horz << "x" << request.vert;
+  const AAX_Point last = Container->SizeRequests.back();
+  EXPECT_GT(last.horz, float(DefaultWidth));
+  AAX_Point size;
+  ASSERT_EQ(GUI->GetViewSize(&size), AAX_SUCCESS);
+  EXPECT_EQ(size.horz, last.horz);
+  EXPECT_EQ(size.vert, last.vert);
 }
 
 // The drag is one gesture of the host's automation: touch, set requests

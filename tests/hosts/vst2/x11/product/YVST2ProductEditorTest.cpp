@@ -4,9 +4,9 @@
 // host's idle, with the library's GUI settings file ("GPU.xml") in a
 // temporary data folder of the run: the default size (also when the host
 // opens before it asks for the rectangle), the picture against the golden,
-// "150%" from the main menu reaching the host, knobA dragged with xdotool
-// reaching the host as automation, two instances with both editors open, and
-// the GUI tick's work after the editor is closed.
+// "150%" from the main menu and the editor's corner reaching the host,
+// knobA dragged with xdotool reaching the host as automation, two instances
+// with both editors open, and the GUI tick's work after the editor is closed.
 
 #include <gtest/gtest.h>
 
@@ -207,6 +207,32 @@ TEST_F(ProductEditorVST2, TheMainMenusSizeReachesTheHost) {
   const std::string large = std::to_string(DefaultWidth * 3 / 2) + "x" + std::to_string(DefaultHeight * 3 / 2);
   EXPECT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == large; }))
       << WindowSize(editor.EditorWindow());
+}
+
+// The editor's bottom-right corner dragged outward: the editor asks the host
+// for sizes of the background's aspect, and effEditGetRect answers the last.
+TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  YVST2TestHost& host = editor.host;
+  host.sizeRequests.clear();
+  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
+  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+  editor.Xdotool("mouseup 1");
+  ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
+  for (const auto& request : host.sizeRequests)
+    EXPECT_NEAR(double(request.height), double(request.width) * DefaultHeight / DefaultWidth, 1.5)
+        << request.width << "x" << request.height;
+  const auto last = host.sizeRequests.back();
+  EXPECT_GT(last.width, DefaultWidth);
+  YVST2Rect rect{};
+  ASSERT_TRUE(host.GetEditorRect(rect));
+  EXPECT_EQ(rect.right - rect.left, last.width);
+  EXPECT_EQ(rect.bottom - rect.top, last.height);
 }
 
 // Two instances, each in a host of its own, both editors open: the drag in
