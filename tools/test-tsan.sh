@@ -2,7 +2,8 @@
 # Builds the core, system, dsp and plug-in tests with ThreadSanitizer into build-tsan/
 # and runs their concurrency suites (locks, events, threads, the shared random
 # state; host changes and blocks racing set-up, concurrent undo), then the
-# GUI's doors for other threads (repaint requests, the event loop's requests).
+# GUI's doors for other threads (repaint requests, the event loop's requests)
+# and the editor open while another thread runs audio blocks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -44,3 +45,7 @@ sh tests/platform/x11/xvfb.sh start "$xvfb_state"
 trap 'sh tests/platform/x11/xvfb.sh stop "$xvfb_state"' EXIT
 TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/platform/x11/platform_x11_tests --gtest_brief=1 \
   --gtest_filter='*AnotherThread*:*Timers*'
+# The editor open (software drawing) while another thread runs audio blocks.
+cmake --build build-tsan -j "$jobs" --target editor_x11_tests
+TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/editor/x11/editor_x11_tests --gtest_brief=1 \
+  --gtest_filter='*AnotherThread*'

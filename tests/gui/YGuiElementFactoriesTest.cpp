@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "../XmlAttributes.h"
@@ -21,6 +20,7 @@
 #include "gui/colors/YColorEditor.h"
 #include "gui/controls/YControlBuilders.h"
 #include "gui/editors/YGraphEditor.h"
+#include "gui/editors/YSignalGeneratorEditor.h"
 #include "system/YXmlTextReader.h"
 
 namespace YGuiElementFactoriesTest {
@@ -28,18 +28,12 @@ namespace YGuiElementFactoriesTest {
 using namespace GuiTest;
 using Flag = YControl::Flag;
 
-// The element names whose classes are not built yet: their elements are
-// skipped. The issue that builds a class wires its factory and takes its
-// names out of this list, which ends empty.
-const std::set<std::string> NotYetLive = {
-    "container",
-    "signalgeneratoreditor",
-};
 
 // The standard controls' makers, wired once as the window framework's
 // start-up does.
 const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), RegisterDirectoryTreeMaker(),
-                                   RegisterFileListMaker(), RegisterFileSelectorMaker(), RegisterColorEditorMakers(), true);
+                                   RegisterFileListMaker(), RegisterFileSelectorMaker(), RegisterColorEditorMakers(),
+                                   RegisterSignalGeneratorEditorMaker(), true);
 
 
 struct Fixture {
@@ -69,17 +63,17 @@ struct Fixture {
   YControl& Host;
 };
 
-TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThingOrWaitsForItsClass) {
+TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThing) {
   int32_t live = 0;
   for (const GuiTypeHashes::Name& name : GuiTypeHashes::Elements) {
     Fixture f;
     f.Load(std::string("<host><") + name.Text + "/></host>");
     const bool built = f.Host.children.GetCount() + f.Host.layouts.GetCount() == 1;
-    EXPECT_EQ(built, NotYetLive.count(name.Text) == 0) << name.Text;
+    EXPECT_TRUE(built) << name.Text;
     live += built;
   }
   EXPECT_TRUE(StandardControlsLive);
-  EXPECT_EQ(live, 45);
+  EXPECT_EQ(live, 47);
 }
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {

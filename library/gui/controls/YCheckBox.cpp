@@ -133,7 +133,7 @@ bool YCheckBox::ShowResetMenu() {
     entries.push_back(YValueControl::MenuEntry{YString("Help"), YString("Displays information about the parameter."),
                                                YValueControl::IconHelp, YValueControl::CommandHelp});
   }
-  const int32_t command = YValueControl::RunMenu ? YValueControl::RunMenu(*this, entries) : 0;
+  const int32_t command = YValueControl::RunParameterMenu(*this, entries);
   if (command == YValueControl::CommandDefault) return ResetToDefaultState();
   if (command == YValueControl::CommandHelp) {
     (root != nullptr ? root : this)->ShowHelpFor(0, this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/YLocker.h"
 #include "graphics/YDrawer.h"
@@ -9,7 +10,10 @@
 #include "gui/YControlEvent.h"
 #include "gui/YGuiTypeRegistry.h"
 #include "gui/controls/YEditDialog.h"
+#include "gui/controls/YMenuItem.h"
 #include "gui/controls/YMessageBox.h"
+#include "gui/controls/YModalScript.h"
+#include "gui/controls/YPopupMenu.h"
 #include "params/YValue.h"
 #include "platform/YPlatformClock.h"
 #include "system/YHashedName.h"
@@ -304,6 +308,15 @@ bool YValueControl::ResetToDefault(const YControlEvent* event) {
   return true;
 }
 
+int32_t YValueControl::RunParameterMenu(YControl& parent, const std::vector<MenuEntry>& entries) {
+  if (RunMenu) return RunMenu(parent, entries);
+  auto menu = std::make_unique<YPopupMenu>(&parent, Text("ParameterMenu"));
+  for (const MenuEntry& entry : entries)
+    menu->AddItem(new YMenuItem(entry.Text, entry.Description, entry.Icon, entry.Command));
+  YModalScript::Run(*menu);
+  return menu->resultId > 0 ? int32_t(menu->resultId) : 0;
+}
+
 bool YValueControl::ShowParameterMenu() {
   std::vector<MenuEntry> entries;
   entries.push_back(MenuEntry{Text("Default value"), Text("Resets the parameter to its default value."), IconReset,
@@ -312,7 +325,7 @@ bool YValueControl::ShowParameterMenu() {
     entries.push_back(
         MenuEntry{Text("Help"), Text("Displays information about the parameter."), IconHelp, CommandHelp});
   }
-  const int32_t command = RunMenu ? RunMenu(*this, entries) : 0;
+  const int32_t command = RunParameterMenu(*this, entries);
   if (command == CommandDefault) {
     bool changed = false;
     if (value != nullptr) changed = value->ResetToDefault();

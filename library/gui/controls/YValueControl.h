@@ -57,6 +57,9 @@ class YValueControl : public YCaptionControl, public YStyledControl {
   // the chosen command (0: closed without a choice).
   using MenuRunner = std::function<int32_t(YControl& parent, const std::vector<MenuEntry>& entries)>;
   static MenuRunner RunMenu;
+  // RunMenu when one is set, else a popup menu of the entries at the parent,
+  // run through YModalScript::Run.
+  static int32_t RunParameterMenu(YControl& parent, const std::vector<MenuEntry>& entries);
 
 
   // Values may be null; the owned ones go with the control. With a value the

@@ -1,9 +1,11 @@
 #include "hosts/aax/YAAXGUI.h"
 
 #include "core/YGuard.h"
+#include "core/YLocker.h"
 #include "gui/YControl.h"
 #include "hosts/aax/YAudioPluginAAXAdapter.h"
 #include "plugin/YAudioPlugin.h"
+#include "plugin/YGuiTick.h"
 #include "system/YModule.h"
 #include "windows/YGuiServices.h"
 #include "windows/YWindows.h"
@@ -71,6 +73,17 @@ AAX_Result YAAXGUI::GetViewSize(AAX_Point* size) const {
     const YPoint extent = window != nullptr ? window->GetEffectiveSize() : YPoint{0, 0};
     size->vert = float(extent.Y);
     size->horz = float(extent.X);
+    return AAX_SUCCESS;
+  });
+}
+
+AAX_Result YAAXGUI::TimerWakeup() {
+  YLocker tick(&YGuiTick::GetLock());
+  return YGuard("YAAXGUI::TimerWakeup", AAX_SUCCESS, [&]() -> AAX_Result {
+    YAudioPlugin* plugin = Effect != nullptr ? Effect->GetPlugin() : nullptr;
+    if (plugin == nullptr) return AAX_SUCCESS;
+    plugin->ProcessUpdate();
+    if (YGuiServices* gui = YWindows::GetGuiServices()) gui->TurnEventLoop();
     return AAX_SUCCESS;
   });
 }

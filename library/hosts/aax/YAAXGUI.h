@@ -25,6 +25,11 @@ class YAAXGUI : public AAX_CEffectGUI {
   // size by the collapsed height); AAX_ERROR_NULL_OBJECT before the contents
   // exist.
   AAX_Result GetViewSize(AAX_Point* size) const override;
+  // The host's GUI timer: the plug-in's update, then one turn of our poll
+  // driver without waiting (X events, posted requests, due GUI timers). The
+  // host's timer is the editor's only loop while the view is open, as the
+  // host's idle is for VST 2.4. Under the GUI lock, like the set-up calls.
+  AAX_Result TimerWakeup() override;
 
   YAudioPluginAAXAdapter* GetEffect() const { return Effect; }
   // The adapter goes first (a host that deletes the effect before its GUI):

@@ -53,9 +53,14 @@ int32_t YAudioPluginVSTAdapter::YEditor::open(void* parent) {
     if (p == nullptr) return 0;
     // Hosts pass their window as a pointer-sized id. One that names no
     // window would leave the editor's window on the root: nothing is made.
+    // A host may open before it asks for the rectangle (Ardour does), and
+    // the plug-in's preparation may be what starts the GUI that checks the
+    // id: without a GUI yet, the editor's contents come first.
     const uintptr_t id = reinterpret_cast<uintptr_t>(parent);
+    if (id == 0) return 0;
+    if (YWindows::GetGuiServices() == nullptr && !p->CreateEditor()) return 0;
     YGuiServices* gui = YWindows::GetGuiServices();
-    if (id == 0 || gui == nullptr || !gui->IsLiveWindow(id)) return 0;
+    if (gui == nullptr || !gui->IsLiveWindow(id)) return 0;
     ParentWindow = id;
     if (!p->CreateEditor()) return 0;
     // The window's first sizing asks for sizes that must not reach the host.

@@ -92,10 +92,10 @@ TEST(YControlBuildersTest, DescriptionNamesBuildTheStandardControls) {
   YXmlNode node;
   LoadXmlTextFromString(node, Text("<host><grid><static id=\"s\"/><multilinestatic/><label/><panel/>"
                                    "<button modalvalue=\"ok\"/><repeaterbutton/><checkbox check=\"1\"/>"
-                                   "<progressbar min=\"10\" max=\"20\" value=\"15\"/></grid></host>"));
+                                   "<progressbar min=\"10\" max=\"20\" value=\"15\"/><container/></grid></host>"));
   host.LoadDescription(node);
-  ASSERT_EQ(host.children.GetCount(), 8);
-  EXPECT_EQ(host.layouts[0]->controls.GetCount(), 8);
+  ASSERT_EQ(host.children.GetCount(), 9);
+  EXPECT_EQ(host.layouts[0]->controls.GetCount(), 9);
   auto* one = dynamic_cast<YStatic*>(host.children[0]);
   auto* lines = dynamic_cast<YStatic*>(host.children[1]);
   ASSERT_NE(one, nullptr);
@@ -117,6 +117,13 @@ TEST(YControlBuildersTest, DescriptionNamesBuildTheStandardControls) {
   auto* bar = dynamic_cast<YProgressBar*>(host.children[7]);
   ASSERT_NE(bar, nullptr);
   EXPECT_DOUBLE_EQ(bar->GetNormalizedValue(0), 0.5);
+  // The container is an unframed panel that answers help for its controls.
+  YControl* container = host.children[8];
+  ASSERT_NE(dynamic_cast<YPanel*>(container), nullptr);
+  EXPECT_EQ(container->controlType, YPanel::LookEmpty);
+  EXPECT_FALSE(container->Has(YControl::Flag::TabStop));
+  for (auto flag : {YControl::Flag::PartOfParent, YControl::Flag::UseParentHelp, YControl::Flag::HelpRoot})
+    EXPECT_TRUE(container->Has(flag));
 }
 
 }  // namespace YControlBuildersTest

@@ -13,6 +13,7 @@
 
 #include "graphics/RecordingDrawer.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/controls/MenuScriptSupport.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YModalScript.h"
@@ -263,11 +264,23 @@ TEST_F(YValueControlTest, RightClicksResetOrOpenTheParameterMenu) {
   EXPECT_TRUE(control.ShowParameterMenu());
   EXPECT_DOUBLE_EQ(shown.GetNumber(), 0.1);
 
-  // Without a menu the seam reports a closed menu and nothing changes.
+  // Without a runner the entries open as a popup menu at the control: a
+  // closed menu changes nothing, "Default value" resets.
   YValueControl::RunMenu = nullptr;
   shown.SetNormalized(0.6);
+  std::vector<int64_t> offered;
+  YModalScript script;
+  script.Close();
+  script.Then([&](YControl& menu) {
+    offered = MenuScript::OfferedIds(menu);
+    EXPECT_TRUE(MenuScript::Choose(menu, YValueControl::CommandDefault));
+  });
   EXPECT_FALSE(control.ShowParameterMenu());
   EXPECT_DOUBLE_EQ(shown.GetNumber(), 0.6);
+  EXPECT_TRUE(control.ShowParameterMenu());
+  EXPECT_DOUBLE_EQ(shown.GetNumber(), 0.1);
+  EXPECT_EQ(offered, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(script.GetUnanswered(), 0);
 }
 
 TEST_F(YValueControlTest, TheTextEntryIsAnEditDialogThatAppliesOnlyOnOk) {

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "FakeAAXHost.h"
 #include "editor/YPluginEditorWindow.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/YTimer.h"
 #include "hosts/HostWindows.h"
 #include "hosts/aax/YAAXDescription.h"
 #include "hosts/aax/YAAXGUI.h"
@@ -51,6 +54,11 @@ class EditorPlugin : public GainFixturePlugin {
     return window;
   }
   YPluginEditorWindow* Window() const { return static_cast<YPluginEditorWindow*>(GetEditorWindow()); }
+  void ProcessUpdate() override {
+    ++Updates;
+    GainFixturePlugin::ProcessUpdate();
+  }
+  int32_t Updates = 0;
   double MoreDb[3] = {0.0, 0.0, 0.0};
   YGainParameter More[3] = {YGainParameter{YValueStore::Bind(MoreDb[0])}, YGainParameter{YValueStore::Bind(MoreDb[1])},
                             YGainParameter{YValueStore::Bind(MoreDb[2])}};
@@ -153,6 +161,36 @@ TEST_F(AAXEditorView, OpensInTheHostsWindowInAHostsOrder) {
   EXPECT_EQ(Plugin->Window(), window);
   EXPECT_EQ(Plugin->Created, 1);
   EXPECT_TRUE(RunUntil([&] { return ViewableChildren(parent).size() == 1; }));
+  Host.CloseView(gui);
+  Display->DestroyWindow(parent);
+}
+
+// A GUI timer that counts its ticks.
+struct CountingTimer : YTimer {
+  void OnTimer() override { ++Ticks; }
+  int32_t Ticks = 0;
+};
+
+// The host's GUI timer is the open editor's loop: each wake-up runs the
+// plug-in's update and one turn of the poll driver (due GUI timers among
+// what it serves), without waiting.
+TEST_F(AAXEditorView, TheHostsTimerWakeUpRunsTheUpdateAndTurnsTheLoop) {
+  NEEDS_GUI();
+  YAAXGUI& gui = NewGUI();
+  EXPECT_EQ(gui.TimerWakeup(), AAX_SUCCESS) << "before the contents: nothing to do";
+  EXPECT_EQ(Plugin->Updates, 0);
+  const uintptr_t parent = Display->CreateParent(0, 0, 600, 400);
+  FakeAAXViewContainer container(AAX_eViewContainer_Type_NativeWindow, parent);
+  ASSERT_EQ(Host.OpenView(gui, *Instance, container), AAX_SUCCESS);
+  CountingTimer timer;
+  timer.Start(1);
+  const auto start = std::chrono::steady_clock::now();
+  while (timer.Ticks == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    EXPECT_EQ(gui.TimerWakeup(), AAX_SUCCESS);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_GT(timer.Ticks, 0) << "no wake-up ran the due timer";
+  EXPECT_GT(Plugin->Updates, 0);
   Host.CloseView(gui);
   Display->DestroyWindow(parent);
 }

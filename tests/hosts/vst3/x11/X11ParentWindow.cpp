@@ -27,6 +27,12 @@ void X11ParentWindow::Resize(int32_t width, int32_t height) {
   XSync(static_cast<Display*>(display), False);
 }
 
+void X11ParentWindow::Move(int32_t left, int32_t top) {
+  if (display == nullptr || window == 0) return;
+  XMoveWindow(static_cast<Display*>(display), Window(window), left, top);
+  XSync(static_cast<Display*>(display), False);
+}
+
 void X11ParentWindow::Destroy() {
   if (display == nullptr || window == 0) return;
   XDestroyWindow(static_cast<Display*>(display), Window(window));

@@ -19,6 +19,8 @@ class X11ParentWindow {
 
   uint64_t Id() const { return window; }
   void Resize(int32_t width, int32_t height);
+  // Moves the window's top left corner to this place of the screen.
+  void Move(int32_t left, int32_t top);
   // Destroys the window now, as a host that closes its window before it
   // removes the view.
   void Destroy();

@@ -25,93 +25,38 @@
 #include "Snapshot.h"
 #include "graphics/YBitmap.h"
 #include "hosts/HostWindows.h"
+#include "hosts/ProductEditorSupport.h"
 #include "platform/x11/X11TestSupport.h"
 
 using namespace YVST3;
 
 namespace vst3producteditor_test {
 
-// The product's editor at 100 %: half its background.
-constexpr int32_t DefaultWidth = 420;
-constexpr int32_t DefaultHeight = 460;
+using namespace ProductEditor;
 
-// The user data folder of the whole run, made before the library reads it
-// (the library resolves its folders once).
-class DataFolder : public testing::Environment {
+// The run's data folder, with the user's documents folder in it too (the
+// user's presets are $HOME/Documents) holding two presets of the product's
+// own type, in the order the editor steps.
+class PresetDataFolder : public DataFolder {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/tarnwick-editor-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    Root() = pattern;
-    setenv("XDG_DATA_HOME", pattern, 1);
-    // The documents folder (the user's presets) is $HOME/Documents.
-    setenv("HOME", pattern, 1);
+    DataFolder::SetUp();
+    setenv("HOME", Root().c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::create_directories(Root() + "/Corvane");
-    // Two presets of the product's own type, in the order the editor steps.
     const std::string presets = Root() + "/Documents/Corvane/Tarnwick";
     std::filesystem::create_directories(presets);
     std::ofstream(presets + "/Alpha.preset") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset 3=\"0.2\"/>\n";
     std::ofstream(presets + "/Beta.preset") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset 3=\"0.9\"/>\n";
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(Root(), ignored);
-  }
-  static std::string& Root() {
-    static std::string root;
-    return root;
-  }
 };
-testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new DataFolder);
+testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new PresetDataFolder);
 
-// The GUI settings the next first editor of the library reads: the drawing
-// path (0 software, 1 OpenGL) and no display scaling.
-void WriteGpuSettings(int32_t enable) {
-  std::ofstream(DataFolder::Root() + "/Corvane/GPU.xml")
-      << "<GPU Enable=\"" << enable << "\" HDPI=\"0\"/>\n";
-}
-
-// Mesa's GLX library stays loaded: the GL dispatcher would unload it at
-// exit, with the display records it holds still allocated.
-void KeepMesaLoaded() {
-  static void* handle = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  static_cast<void>(handle);
-}
-
-// "WIDTHxHEIGHT" of a window, as xwininfo reports it.
-std::string WindowSize(uintptr_t window) {
-  const std::string info = X11Test::Tool("xwininfo -id " + std::to_string(window));
-  const auto field = [&](const char* name) {
-    const size_t at = info.find(name);
-    if (at == std::string::npos) return std::string("?");
-    const size_t start = at + std::string(name).size();
-    return info.substr(start, info.find('\n', start) - start);
-  };
-  return field("Width: ") + "x" + field("Height: ");
-}
-
-bool SameBitmap(const YBitmap& a, const YBitmap& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetWidth() == 0) return false;
-  for (int32_t y = 0; y < a.GetHeight(); ++y)
-    if (std::memcmp(a.GetRow(y), b.GetRow(y), size_t(a.GetWidth()) * sizeof(YColor)) != 0) return false;
-  return true;
-}
-
-// Points of the editor at 100 % (the description's places in the full-size
-// background, halved, and the middle of the art).
-struct Point {
-  int32_t x, y;
-};
-constexpr Point KnobA{210, 100};
+// More points of the editor at 100 % (the description's places in the
+// full-size background, halved).
 constexpr Point ButtonA{42, 20};
 constexpr Point ButtonB{67, 20};
 constexpr Point PresetPrevious{151, 20};
 constexpr Point PresetNext{291, 20};
-constexpr Point Undo{320, 20};
-constexpr Point Background{60, 440};
-
-std::string At(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
 // The host's id of the parameter with this title.
 ParamID FindParameter(YVST3TestPlugin& plugin, const std::string& title) {

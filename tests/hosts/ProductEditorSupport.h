@@ -1,0 +1,101 @@
+#pragma once
+// What the tests of the product's editor in our hosts share: the run's data
+// folder with the GUI settings file ("GPU.xml"), Mesa kept loaded, the
+// editor's default size and the places of its controls at 100 %, and the
+// comparison of the parent window's picture with the golden of the VST 3
+// host's test (every host shows the same editor).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <dlfcn.h>
+
+#include "Snapshot.h"
+#include "graphics/YBitmap.h"
+#include "platform/x11/X11TestSupport.h"
+
+namespace ProductEditor {
+
+// The product's editor at 100 %: half its background.
+inline constexpr int32_t DefaultWidth = 420;
+inline constexpr int32_t DefaultHeight = 460;
+
+// Points of the editor at 100 % (the description's places in the full-size
+// background, halved).
+struct Point {
+  int32_t x, y;
+};
+inline constexpr Point KnobA{210, 100};
+inline constexpr Point Undo{320, 20};
+inline constexpr Point Background{60, 440};
+
+inline std::string At(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+
+// The user data folder of the whole run, made before the library reads it
+// (the library resolves its folders once). Register it once per program:
+//   testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new ProductEditor::DataFolder);
+class DataFolder : public testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnwick-editor-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Root() = pattern;
+    setenv("XDG_DATA_HOME", pattern, 1);
+    std::filesystem::create_directories(Root() + "/Corvane");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(Root(), ignored);
+  }
+  static std::string& Root() {
+    static std::string root;
+    return root;
+  }
+};
+
+// The GUI settings the next first editor of the library reads: the drawing
+// path (0 software, 1 OpenGL) and no display scaling.
+inline void WriteGpuSettings(int32_t enable) {
+  std::ofstream(DataFolder::Root() + "/Corvane/GPU.xml") << "<GPU Enable=\"" << enable << "\" HDPI=\"0\"/>\n";
+}
+
+// Mesa's GLX library stays loaded: the GL dispatcher would unload it at
+// exit, with the display records it holds still allocated.
+inline void KeepMesaLoaded() {
+  static void* handle = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  static_cast<void>(handle);
+}
+
+// "WIDTHxHEIGHT" of a window, as xwininfo reports it.
+inline std::string WindowSize(uintptr_t window) {
+  const std::string info = X11Test::Tool("xwininfo -id " + std::to_string(window));
+  const auto field = [&](const char* name) {
+    const size_t at = info.find(name);
+    if (at == std::string::npos) return std::string("?");
+    const size_t start = at + std::string(name).size();
+    return info.substr(start, info.find('\n', start) - start);
+  };
+  return field("Width: ") + "x" + field("Height: ");
+}
+
+inline std::string DefaultSize() { return std::to_string(DefaultWidth) + "x" + std::to_string(DefaultHeight); }
+
+inline bool SameBitmap(const YBitmap& a, const YBitmap& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetWidth() == 0) return false;
+  for (int32_t y = 0; y < a.GetHeight(); ++y)
+    if (std::memcmp(a.GetRow(y), b.GetRow(y), size_t(a.GetWidth()) * sizeof(YColor)) != 0) return false;
+  return true;
+}
+
+// The picture against the VST 3 host's golden of the software path, exactly.
+#define EXPECT_PRODUCT_EDITOR_GOLDEN(picture)                                                        \
+  EXPECT_TRUE(SnapshotDetail::Check((picture), "product_editor_software",                           \
+                                    "tests/hosts/vst3/x11/product/YVST3ProductEditorTest.cpp"))
+
+}  // namespace ProductEditor

@@ -1,0 +1,207 @@
+// The product's editor as an AAX host opens it: the sanitized library of the
+// build tree (as aax_product_tests loads it) described and instantiated by the
+// fake AAX host, its GUI object's view in a native-window container around a
+// real parent window under Xvfb, and the host's GUI timer (TimerWakeup) as
+// the editor's loop, with the library's GUI settings file ("GPU.xml") in a
+// temporary data folder: the default size, the picture against the golden,
+// "150%" from the main menu and the editor's corner reaching the container,
+// and knobA dragged with xdotool reaching the host as touch, set requests and
+// release.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeAAXHost.h"
+#include "X11ParentWindow.h"
+#include "graphics/YBitmap.h"
+#include "hosts/HostWindows.h"
+#include "hosts/ProductEditorSupport.h"
+#include "hosts/aax/standin/AAX_ACF.h"
+#include "platform/x11/X11TestSupport.h"
+
+#ifndef TARNWICK_SHARED_PATH
+#define TARNWICK_SHARED_PATH ""
+#endif
+
+namespace aaxproducteditor_test {
+
+using namespace ProductEditor;
+
+testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new DataFolder);
+
+using RegisterEntry = ACFRESULT (*)(IACFUnknown*, IACFUnknown**);
+
+class ProductEditorAAX : public testing::Test {
+ protected:
+  // The library stays loaded: its framework may still hold process-wide state.
+  static void SetUpTestSuite() {
+    Library = dlopen(TARNWICK_SHARED_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (Library) Register = reinterpret_cast<RegisterEntry>(dlsym(Library, "ACFRegisterPlugin"));
+  }
+  static AAX_Result Describe(AAX_ICollection* collection) {
+    IACFUnknown* definition = nullptr;
+    return Register(collection, &definition) == ACF_OK ? AAX_SUCCESS : AAX_ERROR_NULL_OBJECT;
+  }
+  void SetUp() override {
+    X11_TEST_NEEDS_DISPLAY();
+    ASSERT_NE(Library, nullptr) << dlerror();
+    ASSERT_NE(Register, nullptr);
+    KeepMesaLoaded();
+    WriteGpuSettings(0);
+    ASSERT_EQ(Host.Describe(&Describe), AAX_SUCCESS);
+    Instance = Host.CreateInstance("Tarnwick", AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
+    ASSERT_NE(Instance, nullptr) << Host.LastError();
+    GUI = Host.CreateGUI("Tarnwick");
+    ASSERT_NE(GUI, nullptr);
+  }
+  void TearDown() override {
+    if (Container) Host.CloseView(*GUI);
+    GUI.reset();
+    if (Instance != nullptr) Host.DestroyInstance(Instance);
+  }
+  // GetViewSize, a parent window of that size in a native-window container,
+  // then the host's timer until the editor's window is mapped in it.
+  bool Open() {
+    AAX_Point size;
+    if (Host.OpenView(*GUI, *Instance, Probe, &size) != AAX_SUCCESS) return false;
+    Host.CloseView(*GUI);
+    Size = size;
+    Parent = std::make_unique<X11ParentWindow>(int32_t(size.horz), int32_t(size.vert));
+    Container = std::make_unique<FakeAAXViewContainer>(AAX_eViewContainer_Type_NativeWindow, uintptr_t(Parent->Id()));
+    if (Host.OpenView(*GUI, *Instance, *Container) != AAX_SUCCESS) return false;
+    return WakeUntil([&] { return HostWindows::ViewableChildren(uintptr_t(Parent->Id())).size() == 1; });
+  }
+  void Wake() {
+    GUI->TimerWakeup();
+    Parent->Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  bool WakeUntil(const std::function<bool()>& condition) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      Wake();
+    }
+    return true;
+  }
+  bool CaptureSettled(YBitmap& picture) {
+    YBitmap previous;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      for (int i = 0; i < 4; ++i) Wake();
+      if (!Parent->Capture(picture)) continue;
+      if (SameBitmap(picture, previous) && HostWindows::HostDisplay().DistinctColours(uintptr_t(Parent->Id())) > 2)
+        return true;
+      previous = picture;
+    }
+    return false;
+  }
+  std::string Xdotool(const std::string& arguments) {
+    return X11Test::RunWhile("xdotool " + arguments, [&] { Wake(); });
+  }
+  uintptr_t EditorWindow() const {
+    const std::vector<uintptr_t> children = HostWindows::ViewableChildren(uintptr_t(Parent->Id()));
+    return children.size() == 1 ? children[0] : 0;
+  }
+
+  static inline void* Library = nullptr;
+  static inline RegisterEntry Register = nullptr;
+  FakeAAXHost Host;
+  FakeAAXInstance* Instance = nullptr;
+  std::unique_ptr<AAX_CEffectGUI> GUI;
+  // A container of another type, for the size before the window exists.
+  FakeAAXViewContainer Probe{AAX_eViewContainer_Type_NULL, 0};
+  std::unique_ptr<FakeAAXViewContainer> Container;
+  std::unique_ptr<X11ParentWindow> Parent;
+  AAX_Point Size;
+};
+
+TEST_F(ProductEditorAAX, OpensAtItsDefaultSizeAndShowsTheGolden) {
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Size.horz, float(DefaultWidth));
+  EXPECT_EQ(Size.vert, float(DefaultHeight));
+  EXPECT_EQ(WindowSize(EditorWindow()), DefaultSize());
+  YBitmap picture;
+  ASSERT_TRUE(CaptureSettled(picture));
+  EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
+}
+
+// "150%" from the main menu: the editor asks its container for 630 x 690
+// (SetViewSize, vertical first), and GetViewSize and its window follow.
+TEST_F(ProductEditorAAX, TheMainMenusSizeReachesTheContainer) {
+  ASSERT_TRUE(Open());
+  for (int i = 0; i < 10; ++i) Wake();
+  Container->SizeRequests.clear();
+  Xdotool("mousemove " + At(Background) + " click 3 sleep 0.8 key Home Down Down Down Return");
+  ASSERT_TRUE(WakeUntil([&] { return !Container->SizeRequests.empty(); })) << "no SetViewSize";
+  EXPECT_EQ(Container->SizeRequests.back().horz, float(DefaultWidth * 3 / 2));
+  EXPECT_EQ(Container->SizeRequests.back().vert, float(DefaultHeight * 3 / 2));
+  AAX_Point size;
+  ASSERT_EQ(GUI->GetViewSize(&size), AAX_SUCCESS);
+  EXPECT_EQ(size.horz, float(DefaultWidth * 3 / 2));
+  EXPECT_EQ(size.vert, float(DefaultHeight * 3 / 2));
+  const std::string large = std::to_string(DefaultWidth * 3 / 2) + "x" + std::to_string(DefaultHeight * 3 / 2);
+  EXPECT_TRUE(WakeUntil([&] { return WindowSize(EditorWindow()) == large; })) << WindowSize(EditorWindow());
+}
+
+// The editor's bottom-right corner dragged outward: the container is asked
+// for sizes of the background's aspect, and GetViewSize answers the last.
+TEST_F(ProductEditorAAX, ResizingAtTheEditorsCornerAsksTheContainerInTheAspect) {
+  ASSERT_TRUE(Open());
+  for (int i = 0; i < 10; ++i) Wake();
+  Container->SizeRequests.clear();
+  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+  Xdotool("mousemove " + At(corner) + " mousedown 1");
+  Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+  Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+  Xdotool("mouseup 1");
+  ASSERT_TRUE(WakeUntil([&] { return !Container->SizeRequests.empty(); })) << "no SetViewSize";
+  for (const AAX_Point& request : Container->SizeRequests)
+    EXPECT_NEAR(double(request.vert), double(request.horz) * DefaultHeight / DefaultWidth, 1.5)
+        << request.horz << "x" << request.vert;
+  const AAX_Point last = Container->SizeRequests.back();
+  EXPECT_GT(last.horz, float(DefaultWidth));
+  AAX_Point size;
+  ASSERT_EQ(GUI->GetViewSize(&size), AAX_SUCCESS);
+  EXPECT_EQ(size.horz, last.horz);
+  EXPECT_EQ(size.vert, last.vert);
+}
+
+// The drag is one gesture of the host's automation: touch, set requests
+// rising, release, all of "Dry/Wet"'s parameter.
+TEST_F(ProductEditorAAX, DraggingKnobAReachesTheHostAsTouchSetAndRelease) {
+  ASSERT_TRUE(Open());
+  for (int i = 0; i < 10; ++i) Wake();
+  Instance->ClearAutomationEvents();
+  Xdotool("mousemove " + At(KnobA) + " mousedown 1");
+  for (int step = 0; step < 4; ++step) Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
+  Xdotool("mouseup 1");
+  ASSERT_TRUE(WakeUntil([&] {
+    const auto& events = Instance->AutomationEvents();
+    return !events.empty() && events.back().EventKind == FakeAAXAutomationEvent::Release;
+  }));
+  const auto& events = Instance->AutomationEvents();
+  ASSERT_GE(events.size(), 3u);
+  const std::string id = events.front().Identifier;
+  EXPECT_EQ(events.front().EventKind, FakeAAXAutomationEvent::Touch);
+  double last = -1.0;
+  for (size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].Identifier, id);
+    EXPECT_EQ(events[i].EventKind, FakeAAXAutomationEvent::SetValueRequest);
+    EXPECT_GE(events[i].Value, last);
+    last = events[i].Value;
+  }
+  EXPECT_EQ(events.back().Identifier, id);
+  EXPECT_DOUBLE_EQ(Instance->NormalizedValue(id.c_str()), last);
+  EXPECT_TRUE(Instance->TouchedParameters().empty());
+}
+
+}  // namespace aaxproducteditor_test

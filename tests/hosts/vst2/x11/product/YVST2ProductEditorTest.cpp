@@ -1,0 +1,298 @@
+// The product's editor as a VST 2.4 host opens it: the sanitized library of
+// the build tree (as vst2_tests loads it) in our test host, effEditGetRect,
+// effEditOpen into a real parent window under Xvfb and effEditIdle as the
+// host's idle, with the library's GUI settings file ("GPU.xml") in a
+// temporary data folder of the run: the default size (also when the host
+// opens before it asks for the rectangle), the picture against the golden,
+// "150%" from the main menu and the editor's corner reaching the host,
+// knobA dragged with xdotool reaching the host as automation, two instances
+// with both editors open, and the GUI tick's work after the editor is closed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "YVST2TestHost.h"
+#include "X11ParentWindow.h"
+#include "graphics/YBitmap.h"
+#include "hosts/HostWindows.h"
+#include "hosts/ProductChunk.h"
+#include "hosts/ProductEditorSupport.h"
+#include "platform/x11/X11TestSupport.h"
+
+#ifndef TARNWICK_VST2_LIBRARY
+#define TARNWICK_VST2_LIBRARY ""
+#endif
+
+namespace vst2producteditor_test {
+
+using namespace ProductEditor;
+
+testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new DataFolder);
+
+// One instance of the library with its editor in a parent window of the
+// host's; the host's idle is effEditIdle (the editor's own loop turns in it).
+struct HostedEditor {
+  HostedEditor() {
+    loaded = host.Load(TARNWICK_VST2_LIBRARY);
+    if (!loaded) return;
+    host.Open(48000.0f, 256);
+    host.Resume();
+  }
+  ~HostedEditor() {
+    if (open) host.CloseEditor();
+  }
+  bool Open() {
+    YVST2Rect rect{};
+    if (!host.GetEditorRect(rect)) return false;
+    width = rect.right - rect.left;
+    height = rect.bottom - rect.top;
+    parent = std::make_unique<X11ParentWindow>(width, height);
+    if (parent->Id() == 0 || host.OpenEditor(uintptr_t(parent->Id())) == 0) return false;
+    open = true;
+    return IdleUntil([&] { return HostWindows::ViewableChildren(uintptr_t(parent->Id())).size() == 1; });
+  }
+  void Close() {
+    host.CloseEditor();
+    open = false;
+  }
+  void Idle() {
+    host.IdleEditor();
+    parent->Drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The host's idle until the condition holds (at most five seconds).
+  bool IdleUntil(const std::function<bool()>& condition) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      Idle();
+    }
+    return true;
+  }
+  // The parent's picture once painting has settled: two captures a few
+  // idles apart alike and more than two colours.
+  bool CaptureSettled(YBitmap& picture) {
+    YBitmap previous;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      for (int i = 0; i < 4; ++i) Idle();
+      if (!parent->Capture(picture)) continue;
+      if (SameBitmap(picture, previous) && HostWindows::HostDisplay().DistinctColours(uintptr_t(parent->Id())) > 2)
+        return true;
+      previous = picture;
+    }
+    return false;
+  }
+  // xdotool with these arguments while the host idles.
+  std::string Xdotool(const std::string& arguments) {
+    return X11Test::RunWhile("xdotool " + arguments, [&] { Idle(); });
+  }
+  // knobA pressed at its middle and moved up four times (the knob puts the
+  // pointer back after each move), at the parent's place on the screen.
+  void DragKnobAUp(int32_t left, int32_t top) {
+    const Point at{left + KnobA.x, top + KnobA.y};
+    Xdotool("mousemove " + At(at) + " mousedown 1");
+    for (int step = 0; step < 4; ++step) Xdotool("mousemove " + At({at.x, at.y - 20}));
+    Xdotool("mouseup 1");
+    for (int i = 0; i < 10; ++i) Idle();
+  }
+  uintptr_t EditorWindow() const {
+    const std::vector<uintptr_t> children = HostWindows::ViewableChildren(uintptr_t(parent->Id()));
+    return children.size() == 1 ? children[0] : 0;
+  }
+  int32_t Parameter(const std::string& name) {
+    for (int32_t i = 0; i < host.GetEffect()->numParams; ++i)
+      if (host.GetParameterName(i) == name) return i;
+    ADD_FAILURE() << "no parameter " << name;
+    return -1;
+  }
+
+  YVST2TestHost host;
+  bool loaded = false;
+  bool open = false;
+  int32_t width = 0, height = 0;
+  std::unique_ptr<X11ParentWindow> parent;
+};
+
+class ProductEditorVST2 : public testing::Test {
+ protected:
+  void SetUp() override {
+    X11_TEST_NEEDS_DISPLAY();
+    KeepMesaLoaded();
+    WriteGpuSettings(0);
+  }
+};
+
+#define NEEDS_LIBRARY(editor) ASSERT_TRUE((editor).loaded) << (editor).host.GetError()
+
+TEST_F(ProductEditorVST2, OpensAtItsDefaultSizeAndShowsTheGolden) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.host.GetEffect()->flags & effFlagsHasEditor);
+  ASSERT_TRUE(editor.Open());
+  EXPECT_EQ(editor.width, DefaultWidth);
+  EXPECT_EQ(editor.height, DefaultHeight);
+  EXPECT_EQ(WindowSize(editor.EditorWindow()), DefaultSize());
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
+}
+
+// A host may open the editor before it asks for the rectangle (Ardour does):
+// the library's GUI starts with that first call, and the editor opens at its
+// default size all the same.
+TEST_F(ProductEditorVST2, OpensWhenTheHostOpensBeforeAskingTheRectangle) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  editor.parent = std::make_unique<X11ParentWindow>(DefaultWidth, DefaultHeight);
+  ASSERT_EQ(editor.host.OpenEditor(uintptr_t(editor.parent->Id())), 1);
+  editor.open = true;
+  YVST2Rect rect{};
+  ASSERT_TRUE(editor.host.GetEditorRect(rect));
+  EXPECT_EQ(rect.right - rect.left, DefaultWidth);
+  EXPECT_EQ(rect.bottom - rect.top, DefaultHeight);
+  ASSERT_TRUE(editor.IdleUntil([&] { return editor.EditorWindow() != 0; }));
+  EXPECT_EQ(WindowSize(editor.EditorWindow()), DefaultSize());
+}
+
+// The drag is the host's automation of "Dry/Wet": begin, values rising, end.
+TEST_F(ProductEditorVST2, DraggingKnobAReachesTheHostAsAutomation) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  const int32_t mix = editor.Parameter("Dry/Wet");
+  const float start = editor.host.GetParameter(mix);
+  editor.DragKnobAUp(0, 0);
+  YVST2TestHost& host = editor.host;
+  ASSERT_TRUE(editor.IdleUntil([&] { return !host.endEdits.empty(); })) << "no audioMasterEndEdit";
+  EXPECT_EQ(host.beginEdits, std::vector<int32_t>{mix});
+  EXPECT_EQ(host.endEdits, std::vector<int32_t>{mix});
+  ASSERT_FALSE(host.automation.empty());
+  float last = start;
+  for (const auto& record : host.automation) {
+    EXPECT_EQ(record.index, mix);
+    EXPECT_GE(record.value, last);
+    last = record.value;
+  }
+  EXPECT_GT(last, start);
+  EXPECT_FLOAT_EQ(host.GetParameter(mix), last);
+}
+
+// "150%" from the main menu (a right click on the background; the sizes
+// are its first entries): the editor asks the host for 630 x 690
+// (audioMasterSizeWindow), and effEditGetRect and its window follow.
+TEST_F(ProductEditorVST2, TheMainMenusSizeReachesTheHost) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  YVST2TestHost& host = editor.host;
+  host.sizeRequests.clear();
+  editor.Xdotool("mousemove " + At(Background) + " click 3 sleep 0.8 key Home Down Down Down Return");
+  ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
+  EXPECT_EQ(host.sizeRequests.back().width, DefaultWidth * 3 / 2);
+  EXPECT_EQ(host.sizeRequests.back().height, DefaultHeight * 3 / 2);
+  YVST2Rect rect{};
+  ASSERT_TRUE(host.GetEditorRect(rect));
+  EXPECT_EQ(rect.right - rect.left, DefaultWidth * 3 / 2);
+  EXPECT_EQ(rect.bottom - rect.top, DefaultHeight * 3 / 2);
+  const std::string large = std::to_string(DefaultWidth * 3 / 2) + "x" + std::to_string(DefaultHeight * 3 / 2);
+  EXPECT_TRUE(editor.IdleUntil([&] { return WindowSize(editor.EditorWindow()) == large; }))
+      << WindowSize(editor.EditorWindow());
+}
+
+// The editor's bottom-right corner dragged outward: the editor asks the host
+// for sizes of the background's aspect, and effEditGetRect answers the last.
+TEST_F(ProductEditorVST2, ResizingAtTheEditorsCornerAsksTheHostInTheAspect) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  YVST2TestHost& host = editor.host;
+  host.sizeRequests.clear();
+  const Point corner{DefaultWidth - 1, DefaultHeight - 1};
+  editor.Xdotool("mousemove " + At(corner) + " mousedown 1");
+  editor.Xdotool("mousemove " + At({corner.x + 60, corner.y + 60}));
+  editor.Xdotool("mousemove " + At({corner.x + 120, corner.y + 120}));
+  editor.Xdotool("mouseup 1");
+  ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
+  for (const auto& request : host.sizeRequests)
+    EXPECT_NEAR(double(request.height), double(request.width) * DefaultHeight / DefaultWidth, 1.5)
+        << request.width << "x" << request.height;
+  const auto last = host.sizeRequests.back();
+  EXPECT_GT(last.width, DefaultWidth);
+  YVST2Rect rect{};
+  ASSERT_TRUE(host.GetEditorRect(rect));
+  EXPECT_EQ(rect.right - rect.left, last.width);
+  EXPECT_EQ(rect.bottom - rect.top, last.height);
+}
+
+// Two instances, each in a host of its own, both editors open: the drag in
+// the first moves only the first's macro, and the second still shows its
+// untouched editor.
+TEST_F(ProductEditorVST2, TwoInstancesWithBothEditorsOpenKeepTheirOwnState) {
+  HostedEditor first, second;
+  NEEDS_LIBRARY(first);
+  NEEDS_LIBRARY(second);
+  ASSERT_TRUE(first.Open());
+  ASSERT_TRUE(second.Open());
+  const int32_t mix = first.Parameter("Dry/Wet");
+  const float before = second.host.GetParameter(mix);
+  // The second parent was mapped last, at the same place: move it aside.
+  second.parent->Move(DefaultWidth + 20, 0);
+  for (int i = 0; i < 10; ++i) {
+    first.Idle();
+    second.Idle();
+  }
+  first.DragKnobAUp(0, 0);
+  for (int i = 0; i < 10; ++i) second.Idle();
+  EXPECT_GT(first.host.GetParameter(mix), before);
+  EXPECT_FLOAT_EQ(second.host.GetParameter(mix), before);
+  EXPECT_TRUE(second.host.automation.empty());
+  YBitmap picture;
+  ASSERT_TRUE(second.CaptureSettled(picture));
+  EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
+  ASSERT_TRUE(first.CaptureSettled(picture));
+  YBitmap untouched;
+  ASSERT_TRUE(second.CaptureSettled(untouched));
+  EXPECT_FALSE(SameBitmap(picture, untouched)) << "the first editor shows its moved knob";
+}
+
+// After the editor closes, the GUI tick's own driver takes the work back:
+// a latency change the block hands to the tick reaches the host as
+// audioMasterIOChanged with no effEditIdle at all.
+TEST_F(ProductEditorVST2, AfterTheEditorClosesTheTickStillReportsALatencyChange) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  YVST2TestHost& host = editor.host;
+  ASSERT_TRUE(host.SetChunk(ProductChunk::AddMacroLink(host.GetChunk(false), ProductChunk::ToneMacro,
+                                                       ProductChunk::SpectralDynamicsEnabled),
+                            false));
+  ASSERT_TRUE(editor.Open());
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  editor.Close();
+  std::vector<std::vector<float>> in(2, std::vector<float>(256, 0.0f)), out(2, std::vector<float>(256));
+  for (int k = 0; k < 4; ++k) host.ProcessReplacing(in, out, 256);
+  const int32_t delay = host.GetEffect()->initialDelay;
+  ASSERT_GT(delay, 0) << "the spectral dynamics bring latency";
+  const int32_t reports = host.ioChangedCount.load();
+  host.SetParameter(ProductChunk::ToneIndex, 0.05f);
+  bool lowered = false;
+  const auto start = std::chrono::steady_clock::now();
+  while (!lowered && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    host.ProcessReplacing(in, out, 256);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    lowered = host.ioChangedCount.load() > reports && host.GetEffect()->initialDelay < delay;
+  }
+  EXPECT_TRUE(lowered) << "no audioMasterIOChanged with the lower delay";
+}
+
+}  // namespace vst2producteditor_test
