@@ -11,13 +11,13 @@
 #include "editor/YControlHelp.h"
 #include "editor/YPluginGuiWindow.h"
 #include "gui/GuiTestSupport.h"
+#include "platform/x11/X11GuiTestSupport.h"
 #include "platform/x11/X11TestSupport.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11Gui.h"
 #include "plugin/PresetTestPlugin.h"
 #include "system/FileTestSupport.h"
 #include "system/YGpuSettings.h"
-#include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 
 namespace yx11editorframe_test {
@@ -32,9 +32,7 @@ class EditorFrameUnderX : public FileTest::FileTestFixture {
     FileTestFixture::SetUp();
     if (!X11Test::PrepareDisplay()) return;
     Ready = true;
-    YX11Gui::Install();
-    Module = std::make_unique<YHelpGuiModule>();
-    Module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
+    Module = X11Test::StartModule<YHelpGuiModule>();
     Loop = YX11Gui::GetEventLoop();
     Plugin = std::make_unique<PresetTest::PresetPlugin>("<plugin publicmulti=\"3\"/>");
     auto entry = std::make_unique<YImageEntry>();
@@ -49,15 +47,8 @@ class EditorFrameUnderX : public FileTest::FileTestFixture {
     Knob = new YControl(Editor.get(), YString("Knob"));
     GuiTest::Place(*Knob, 50, 50, 40, 40);
     Knob->SetHelpText(YString("<name>Drive</name> adds harmonics."));
-    GuiTest::Place(*Editor, 100, 100, 400, 300);
-    Editor->Clear(YControl::Flag::AutoSaveState);
-    Editor->Clear(YControl::Flag::MoveToScreenCenter);
-    EXPECT_TRUE(Editor->CreateNativeWindowInPlace(false, false));
-    Editor->Set(YControl::Flag::LaidOut);
-    Editor->Set(YControl::Flag::MinimalSizeComputed);
-    Editor->Set(YControl::Flag::Visible);
-    YWindows::GetWindowSystem()->ShowWindow(Editor.get());
-    Settle();
+    X11Test::PlaceTopLevel(*Editor, 100, 100, 400, 300);
+    X11Test::ShowInPlace(*Editor);
   }
   void TearDown() override {
     if (Ready) {

@@ -14,12 +14,12 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/YControl.h"
 #include "gui/controls/YListBox.h"
+#include "platform/x11/X11GuiTestSupport.h"
 #include "platform/x11/X11TestSupport.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11Gui.h"
 #include "plugin/PresetTestPlugin.h"
 #include "system/FileTestSupport.h"
-#include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 #include "windows/YWindowsModule.h"
 
@@ -38,21 +38,12 @@ class PresetWindowUnderX : public FileTest::FileTestFixture {
     FileTestFixture::SetUp();
     if (!X11Test::PrepareDisplay()) return;
     Ready = true;
-    YX11Gui::Install();
-    Module = std::make_unique<YWindowsModule>();
-    Module->InitGui(nullptr, std::make_unique<GuiTest::FrameStyle>(), nullptr);
+    Module = X11Test::StartModule();
     Owner = std::make_unique<YControl>(Module->PseudoRoot, YString("Editor"));
     Owner->style = Module->Style;
     Owner->root = Owner.get();
-    GuiTest::Place(*Owner, 100, 100, 300, 200);
-    Owner->Clear(YControl::Flag::AutoSaveState);
-    Owner->Clear(YControl::Flag::MoveToScreenCenter);
-    EXPECT_TRUE(Owner->CreateNativeWindowInPlace(false, false));
-    Owner->Set(YControl::Flag::LaidOut);
-    Owner->Set(YControl::Flag::MinimalSizeComputed);
-    Owner->Set(YControl::Flag::Visible);
-    YWindows::GetWindowSystem()->ShowWindow(Owner.get());
-    Settle();
+    X11Test::PlaceTopLevel(*Owner, 100, 100, 300, 200);
+    X11Test::ShowInPlace(*Owner);
     Plugin = std::make_unique<PresetTest::PresetPlugin>(ProductDescription);
   }
   void TearDown() override {
@@ -66,9 +57,7 @@ class PresetWindowUnderX : public FileTest::FileTestFixture {
   }
   std::string Working() const { return Root + "/home/Documents/Corvane/Tarnwick"; }
   static std::string Golden(const char* name) { return ReadFile(std::string(TARNWICK_TEST_DATA) + "/" + name); }
-  static void Settle() {
-    for (int i = 0; i < 10; ++i) YX11Gui::GetEventLoop()->RunOnce(10);
-  }
+  static void Settle() { X11Test::Settle(*YX11Gui::GetEventLoop()); }
   template <typename Condition>
   static bool Until(Condition condition) {
     return X11Test::RunUntil(*YX11Gui::GetEventLoop(), condition);

@@ -7,19 +7,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "GraphEditorTestSupport.h"
 #include "core/YEvent.h"
 #include "core/YEventKinds.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/editors/YEnvelopeGraph.h"
 #include "gui/editors/YGraphEditor.h"
 
-// An editor at (10, 20) of the window, 380 x 260, showing the graph. Its plot
-// runs from (100, 10) to (300, 210) in editor coordinates: over 0..1 on both
-// axes, x pixel = 100 + 200 v and y pixel = 210 - 200 v.
+// The graph editor tests' editor (at (10, 20) of the window, 380 x 260),
+// showing the graph. Its plot runs from (100, 10) to (300, 210) in editor
+// coordinates: over 0..1 on both axes, x pixel = 100 + 200 v and y pixel =
+// 210 - 200 v.
 inline YGraphEditor* MakeEnvelopeEditor(YControl& window, YEnvelopeGraph& graph) {
-  auto* editor = new YGraphEditor(&window, YString("display"));
-  GuiTest::Place(*editor, 10, 20, 380, 260);
-  editor->PlotArea = YRect{100, 10, 300, 210};
+  YGraphEditor* editor = GraphEditorTest::MakeEditor(window);
   editor->ItemClipArea = YRect{98, 8, 302, 212};
   editor->OverlayArea = YRect{98, 0, 379, 212};
   editor->AddGraph(&graph, false);

@@ -12,6 +12,7 @@
 
 #include "dsp/YGraphAreas.h"
 #include "CallCounting.h"
+#include "GraphEditorTestSupport.h"
 #include "graphics/RecordingDrawer.h"
 #include "graphics/TextTestSupport.h"
 #include "gui/GuiTestSupport.h"
@@ -31,14 +32,10 @@ class LabelDrawer : public RecordingDrawer {
   YFont* Font;
 };
 
-class AreasGraphs : public TextTest::TextFontFixture {
+class AreasGraphs : public GraphEditorTest::EditorFixture {
  protected:
   void SetUp() override {
-    TextTest::TextFontFixture::SetUp();
-    window = &world.MakeWindow("W", 400, 300);
-    editor = new YGraphEditor(window, YString("display"));
-    GuiTest::Place(*editor, 10, 20, 380, 260);
-    editor->PlotArea = YRect{100, 10, 300, 210};
+    GraphEditorTest::EditorFixture::SetUp();
     editor->AddGraph(&graph, false);
   }
   // An area from f1 to f2 Hz in rows row .. row + height - 1.
@@ -67,9 +64,6 @@ class AreasGraphs : public TextTest::TextFontFixture {
     return fills;
   }
 
-  World world;
-  YControl* window = nullptr;
-  YGraphEditor* editor = nullptr;
   YGraphAreas areas;
   YAreasGraph graph{areas};
 };

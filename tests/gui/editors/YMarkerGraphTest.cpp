@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "GraphEditorTestSupport.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "graphics/RecordingDrawer.h"
@@ -68,14 +69,10 @@ class ValueChanges : public YEventReceiver {
 
 // An editor at (10, 20) in a 400 x 300 window, plot from (100, 10) to
 // (300, 210) in editor coordinates.
-class Markers : public TextTest::TextFontFixture {
+class Markers : public GraphEditorTest::EditorFixture {
  protected:
   void SetUp() override {
-    TextTest::TextFontFixture::SetUp();
-    window = &world.MakeWindow("W", 400, 300);
-    editor = new YGraphEditor(window, YString("display"));
-    GuiTest::Place(*editor, 10, 20, 380, 260);
-    editor->PlotArea = YRect{100, 10, 300, 210};
+    GraphEditorTest::EditorFixture::SetUp();
   }
   // An event at the editor point (window coordinates are 10, 20 further).
   static YControlEvent At(int32_t type, int32_t x, int32_t y, uint8_t input = 0, int32_t pointer = 0) {
@@ -105,10 +102,7 @@ class Markers : public TextTest::TextFontFixture {
     return drawer.DrawCalls();
   }
 
-  World world;
   double middle = 0.5;
-  YControl* window = nullptr;
-  YGraphEditor* editor = nullptr;
 };
 
 constexpr uint8_t Ctrl = YControlEvent::ControlKey;

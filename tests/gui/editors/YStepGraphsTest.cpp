@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GraphEditorTestSupport.h"
 #include "ItemRecordingDrawer.h"
 #include "graphics/TextTestSupport.h"
 #include "gui/GuiTestSupport.h"
@@ -44,14 +45,10 @@ class Changes : public YEventReceiver {
 
 // An editor at (10, 20) in a 400 x 300 window, plot from (100, 10) to
 // (300, 210) in editor coordinates; four steps over -1..1.
-class StepGraphsTest : public TextTest::TextFontFixture {
+class StepGraphsTest : public GraphEditorTest::EditorFixture {
  protected:
   void SetUp() override {
-    TextTest::TextFontFixture::SetUp();
-    window = &world.MakeWindow("W", 400, 300);
-    editor = new YGraphEditor(window, YString("display"));
-    GuiTest::Place(*editor, 10, 20, 380, 260);
-    editor->PlotArea = YRect{100, 10, 300, 210};
+    GraphEditorTest::EditorFixture::SetUp();
     steps.Values = values;
     steps.Count = &count;
     editor->AddGraph(&steps, false);
@@ -60,7 +57,7 @@ class StepGraphsTest : public TextTest::TextFontFixture {
   }
   void TearDown() override {
     YValueControl::RunMenu = nullptr;
-    TextTest::TextFontFixture::TearDown();
+    GraphEditorTest::EditorFixture::TearDown();
   }
   // An event at the editor point.
   int32_t Send(YEntryGraph& graph, int32_t type, int32_t x, int32_t y, uint8_t input = 0, int32_t pointer = 0) {
@@ -73,9 +70,6 @@ class StepGraphsTest : public TextTest::TextFontFixture {
   }
   int32_t Row(const YEntryGraph& graph, double v) const { return int32_t(std::lround(graph.Transform.ToPixelY(v))); }
 
-  World world;
-  YControl* window = nullptr;
-  YGraphEditor* editor = nullptr;
   double values[4] = {0.0, 0.0, 0.0, 0.0};
   int32_t count = 4;
   YStepGraph steps;

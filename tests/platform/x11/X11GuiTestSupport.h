@@ -12,6 +12,8 @@
 //   };
 //
 // TearDown deletes the window and the module and uninstalls the services.
+// Fixtures that need another base or another top-level window build theirs
+// from the same pieces: StartModule, PlaceTopLevel and ShowInPlace.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,35 @@ inline std::future<std::string> DriveWindow(const std::string& title, const std:
   });
 }
 
+// Installs the X11 services and starts a windows module's GUI with the style
+// (the frame style unless the test gives one).
+template <class ModuleType = YWindowsModule>
+std::unique_ptr<ModuleType> StartModule(std::unique_ptr<YStyleBase> style = nullptr) {
+  YX11Gui::Install();
+  auto module = std::make_unique<ModuleType>();
+  module->InitGui(nullptr, style ? std::move(style) : std::make_unique<GuiTest::FrameStyle>(), nullptr);
+  return module;
+}
+
+// Places a top-level window at the point with the size, neither centred on
+// the screen nor saving its state.
+inline void PlaceTopLevel(YControl& window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  GuiTest::Place(window, x, y, width, height);
+  window.Clear(YControl::Flag::AutoSaveState);
+  window.Clear(YControl::Flag::MoveToScreenCenter);
+}
+
+// Makes a top-level window's native window in place, laid out as placed,
+// shows it and lets the server answer.
+inline void ShowInPlace(YControl& window) {
+  EXPECT_TRUE(window.CreateNativeWindowInPlace(false, false));
+  window.Set(YControl::Flag::LaidOut);
+  window.Set(YControl::Flag::MinimalSizeComputed);
+  window.Set(YControl::Flag::Visible);
+  YWindows::GetWindowSystem()->ShowWindow(&window);
+  Settle(*YX11Gui::GetEventLoop());
+}
+
 class GuiWindowTest : public ::testing::Test {
  protected:
   // False (and nothing made) without a display; the style is the frame
@@ -55,27 +86,16 @@ class GuiWindowTest : public ::testing::Test {
   bool StartGui(const char* ownerName, int32_t width, int32_t height, std::unique_ptr<YStyleBase> style = nullptr) {
     if (!PrepareDisplay()) return false;
     Ready = true;
-    YX11Gui::Install();
-    Module = std::make_unique<YWindowsModule>();
-    Module->InitGui(nullptr, style ? std::move(style) : std::make_unique<GuiTest::FrameStyle>(), nullptr);
+    Module = StartModule(std::move(style));
     Loop = YX11Gui::GetEventLoop();
     Window = std::make_unique<YControl>(Module->PseudoRoot, YString::FromCString(ownerName));
     Window->style = Module->Style;
     Window->root = Window.get();
-    GuiTest::Place(*Window, 100, 100, width, height);
-    Window->Clear(YControl::Flag::AutoSaveState);
-    Window->Clear(YControl::Flag::MoveToScreenCenter);
+    PlaceTopLevel(*Window, 100, 100, width, height);
     return true;
   }
   // Makes the owner's native window in place, laid out as placed, and shows it.
-  void ShowOwner() {
-    EXPECT_TRUE(Window->CreateNativeWindowInPlace(false, false));
-    Window->Set(YControl::Flag::LaidOut);
-    Window->Set(YControl::Flag::MinimalSizeComputed);
-    Window->Set(YControl::Flag::Visible);
-    YWindows::GetWindowSystem()->ShowWindow(Window.get());
-    Settle();
-  }
+  void ShowOwner() { ShowInPlace(*Window); }
   void TearDown() override {
     if (!Ready) return;
     Window.reset();
