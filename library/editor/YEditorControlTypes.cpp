@@ -113,7 +113,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateControl(const YXmlNode& element, con
     auto* label = new YSkinLabel(this, target);
     label->LoadSkin(element);
     built.placed = built.helpControl = label;
-    built.zoom = &label->scale.X;
+    built.zoom = &label->scale;
     built.naturalSize = label->size;
     return built;
   }
@@ -153,7 +153,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
         built.takesHelp = false;
       }
     }
-    built.zoom = &knob->scale.X;
+    built.zoom = &knob->scale;
     made = knob;
   } else if (SameName(type, "switch")) {
     auto* button = new YSkinSwitch(this, target, value, false);
@@ -167,7 +167,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     } else {
       BindParameterControl(multi.Value, *button);
     }
-    built.zoom = &button->scale.X;
+    built.zoom = &button->scale;
     made = button;
   } else if (SameName(type, "menu")) {
     bool created = false;
@@ -176,14 +176,14 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     selector->LoadSkin(element, library);
     BindParameterControl(multi.Value, *selector);
     selector->onChange.AddMethodHandler(&multi, &YMultiParameter::OnSelectorChanged);
-    built.zoom = &selector->scale.X;
+    built.zoom = &selector->scale;
     made = selector;
   } else if (SameName(type, "slider")) {
     auto* slider = new YSkinSlider(this, target, value, false);
     slider->LoadSkin(element, library);
     BindParameterControl(multi.Value, *slider);
     if (!multi.IsContinuous()) slider->dragState = uint8_t(slider->dragState | YDraggableValueControl::DragClickCycle);
-    built.zoom = &slider->scale.X;
+    built.zoom = &slider->scale;
     made = slider;
   } else if (SameName(type, "xypad")) {
     const YString secondTarget = ReadText(element, "target2");
@@ -209,7 +209,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     BindParameterControl(partner.Value, *pad);
     multi.XYPartner = &partner.Value;
     partner.XYPartner = &multi.Value;
-    built.zoom = &pad->scale.X;
+    built.zoom = &pad->scale;
     made = pad;
   } else if (SameName(type, "order")) {
     auto* order = new YSkinOrderControl(this, target, value);
@@ -235,7 +235,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
         RefreshOnParameterUpdate(enabler.Value, *order);
       }
     }
-    built.zoom = &order->scale.X;
+    built.zoom = &order->scale;
     made = order;
   } else if (SameName(type, "image")) {
     auto* image = new YSkinImage(this, target);
@@ -248,7 +248,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     ReadEditorPair(ReadText(element, "pos"), needle->position.X, needle->position.Y);
     needle->LoadSkin(element);
     BindParameterControl(multi.Value, *needle);
-    built.zoom = &needle->scale.X;
+    built.zoom = &needle->scale;
     made = needle;
   } else if (SameName(type, "meter")) {
     const YSkinPair size = ReadRequiredPair(element, "size");
@@ -271,14 +271,14 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     auto* units = new YSkinUnitsDisplay(this, target, &multi.Value);
     units->LoadSkin(element, library);
     BindParameterControl(multi.Value, *units);
-    built.zoom = &units->scale.X;
+    built.zoom = &units->scale;
     made = units;
   } else if (SameName(type, "text")) {
     auto* label = new YSkinLabel(this, target);
     label->LoadSkin(element);
     BindParameterControl(multi.Value, *label);
     built.takesHelp = false;
-    built.zoom = &label->scale.X;
+    built.zoom = &label->scale;
     made = label;
   } else if (SameName(type, "set")) {
     auto* setter = new YSkinValueSetter(this, target, &multi.Value);
@@ -323,7 +323,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateLockControl(const YXmlNode& element,
   button->LoadSkin(skin, &plugin->ImageLibrary);
   YBuiltEditorControl built;
   built.placed = built.helpControl = button;
-  built.zoom = &button->scale.X;
+  built.zoom = &button->scale;
   built.naturalSize = button->size;
   return built;
 }
@@ -348,7 +348,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateCommandControl(const YXmlNode& eleme
     control = button;
   }
   built.placed = built.helpControl = control;
-  built.zoom = &control->scale.X;
+  built.zoom = &control->scale;
   built.naturalSize = control->size;
   return built;
 }

@@ -144,8 +144,8 @@ void YPluginGuiWindow::UpdateRectangles() {
     control->minimalSize = extent;
     control->windowPosition = YPoint{windowPosition.X + at.X, windowPosition.Y + at.Y};
     if (placement.zoom != nullptr) {
-      placement.zoom[0] = m;
-      placement.zoom[1] = m;
+      placement.zoom->X = m;
+      placement.zoom->Y = m;
     }
   }
 }

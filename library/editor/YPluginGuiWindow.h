@@ -25,12 +25,14 @@
 class YAudioPlugin;
 class YMultiParameter;
 class YXmlNode;
+struct YSkinScale;
 
 // One placed control: the rectangle is inclusive, in pixels of the full-size
-// background image; zoom, when set, receives the layout scale (X, Y).
+// background image; zoom, when set, is the control's scale pair, which
+// receives the layout scale.
 struct YControlPlacement {
   YControl* control = nullptr;
-  double* zoom = nullptr;
+  YSkinScale* zoom = nullptr;
   int32_t left = 0;
   int32_t top = 0;
   int32_t right = -1;
@@ -45,7 +47,7 @@ struct YIsRelocatable<YControlPlacement> : std::true_type {};
 struct YBuiltEditorControl {
   YControl* helpControl = nullptr;
   YControl* placed = nullptr;
-  double* zoom = nullptr;
+  YSkinScale* zoom = nullptr;
   YPoint naturalSize;
   // An analyser or tuner was made.
   bool display = false;

@@ -16,6 +16,7 @@
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/presets/YPresetBackupCommands.h"
+#include "gui/skins/YSkinControls.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/PresetTestPlugin.h"
 #include "plugin/YPluginConfiguration.h"
@@ -147,6 +148,15 @@ TEST_F(PluginGuiWindowTest, LayoutPassPlacesControlsAtTheWidthsScale) {
   EXPECT_EQ(redo->position.Y, 10);
   EXPECT_EQ(redo->size.X, 15);
   EXPECT_EQ(redo->size.Y, 20);
+  // Each placed control's own scale pair takes the layout scale, both halves.
+  const auto* undoSwitch = dynamic_cast<const YSkinSwitch*>(undo);
+  ASSERT_NE(undoSwitch, nullptr);
+  EXPECT_EQ(Window->placements[0].zoom, &undoSwitch->scale);
+  for (const YControlPlacement& placement : Window->placements) {
+    ASSERT_NE(placement.zoom, nullptr);
+    EXPECT_DOUBLE_EQ(placement.zoom->X, 0.5);
+    EXPECT_DOUBLE_EQ(placement.zoom->Y, 0.5);
+  }
   EXPECT_EQ(Plugin->EditorWidth, 400);
   EXPECT_EQ(Plugin->EditorHeight, 300);
   EXPECT_EQ(Window->content.Right, 399);

@@ -2,7 +2,10 @@
 // per-user favourites file "FavouritePaths.xml": a root element with one
 // "Path" element per favourite, in the order they were added (the menu
 // sorts). It is written after every add and remove through the file
-// stream's safe save, so that a failed write leaves the old file.
+// stream's safe save, so that a failed write leaves the old file. The XML
+// reader collapses blanks in element text, so a path that would not come
+// back from its text is also stored exactly in the element's "Exact"
+// attribute (attribute values keep their blanks), which reading prefers.
 
 #include <memory>
 
@@ -26,8 +29,31 @@ constexpr int32_t AddIcon = 12;
 constexpr int32_t RemoveIcon = 13;
 constexpr char RootName[] = "FavouritePaths";
 constexpr char PathName[] = "Path";
+constexpr char ExactPathName[] = "Exact";
 
 bool IsPathItem(const YXmlNode& node) { return CompareNoCase(node.GetName(), YTextView(PathName)) == 0; }
+
+// True when the reader gives the text back from an element's value: no
+// blank but single spaces between other characters.
+bool SurvivesElementText(const YString& text) {
+  const int32_t length = text.GetLength();
+  for (int32_t i = 0; i < length; ++i) {
+    if (text[i] > 32) continue;
+    if (text[i] != u' ' || i == 0 || i == length - 1 || text[i + 1] <= 32) return false;
+  }
+  return true;
+}
+
+YString GetStoredPath(const YXmlNode& item) {
+  const YXmlAttribute* exact = item.FindAttribute(YHashedName::FromAscii(ExactPathName));
+  return exact != nullptr ? exact->GetValue().ToString() : item.GetValue().ToString();
+}
+
+void AddPathItem(YXmlNode& document, const YString& path) {
+  YXmlNode& item = document.AddSubItem(YString(PathName));
+  item.SetValue(YVariant(path));
+  if (!SurvivesElementText(path)) item.SetAttribute(YHashedName::FromAscii(ExactPathName), YVariant(path));
+}
 
 bool SamePathText(const YString& a, const YString& b) {
   return a.GetLength() == b.GetLength() && a.CompareNoCaseNoAccents(0, b, 0, a.GetLength()) == 0;
@@ -38,10 +64,10 @@ bool SamePathText(const YString& a, const YString& b) {
 // stored in other letters is found too.
 YXmlNode* FindPathItem(const YXmlNode& document, const YString& path) {
   for (YXmlNode* item = document.GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
-    if (IsPathItem(*item) && item->GetValue().ToString() == path) return item;
+    if (IsPathItem(*item) && GetStoredPath(*item) == path) return item;
   }
   for (YXmlNode* item = document.GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
-    if (IsPathItem(*item) && SamePathText(item->GetValue().ToString(), path)) return item;
+    if (IsPathItem(*item) && SamePathText(GetStoredPath(*item), path)) return item;
   }
   return nullptr;
 }
@@ -77,7 +103,7 @@ void YDirectoryTree::LoadFavourites(YStringArray& paths) {
   YString failure;
   const auto document = LoadDocument(failure);
   for (const YXmlNode* item = document->GetFirstSubItem(); item != nullptr; item = item->GetNext()) {
-    if (IsPathItem(*item)) paths.Add(item->GetValue().ToString());
+    if (IsPathItem(*item)) paths.Add(GetStoredPath(*item));
   }
 }
 
@@ -160,7 +186,7 @@ void YDirectoryTree::OnFavouriteChosen(int32_t id) {
     }
     YString failure;
     const auto document = LoadDocument(failure);
-    document->AddSubItem(YString(PathName)).SetValue(YVariant(current));
+    AddPathItem(*document, current);
     try {
       SaveXmlTextToFile(*document, GetFavouritesPath(), false);
     } catch (const YException& error) {

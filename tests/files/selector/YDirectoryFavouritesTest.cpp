@@ -2,9 +2,11 @@
 // alone) and its choice, favourites added (twice, with other letters, the
 // drive list's empty root), the menu sorted while the file keeps the order
 // of adding, a vanished favourite answered No and Yes, the menu without
-// favourites, removal matching as adding does, and a chosen favourite. The
-// file is read back by Python's ElementTree and checked by xmllint.
+// favourites, removal matching as adding does, a chosen favourite, and paths
+// whose blanks the XML reader would collapse. The file is read back by
+// Python's ElementTree and checked by xmllint.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,6 +135,50 @@ TEST_F(Favourites, ALongPathWithBlanksComesBackAsItWasAdded) {
   EXPECT_EQ(MenuPaths(), std::vector<std::string>{Path(folder)});
   Choose(0);
   EXPECT_EQ(Selected(), Path(folder));
+}
+
+TEST_F(Favourites, PathsWithRunsOfBlanksOrBlanksAtTheirEndsComeBackExactly) {
+  // The reader collapses blanks in element text, so these need their exact
+  // text kept beside it; an ordinary path is stored as before.
+  const std::vector<std::string> folders = {"tree/a  b", "tree/ lead", "tree/trail ", "tree/tab\tbed", "tree/b"};
+  for (const std::string& folder : folders) MakeFolder(folder);
+  Make();
+  for (const std::string& folder : folders) Add(folder);
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_TRUE(XmllintAccepts());
+  // Python's ElementTree: the exact path of each element, then its attribute
+  // names (a blank inside the path is fine as text). A conforming reader
+  // turns a tab in an attribute into a space; ours keeps it (below).
+  std::string expected;
+  for (const std::string& folder : folders) {
+    std::string path = Path(folder);
+    std::replace(path.begin(), path.end(), '\t', ' ');
+    expected += "[" + path + "]";
+  }
+  EXPECT_EQ(Output("python3 -c 'import sys, xml.etree.ElementTree as E\n"
+                   "ps = E.parse(sys.argv[1]).getroot().findall(\"Path\")\n"
+                   "print(\"\".join(\"[\" + p.get(\"Exact\", (p.text or \"\").strip()) + \"]\" for p in ps))\n"
+                   "print(\"|\".join(\",\".join(p.keys()) for p in ps))' '" +
+                   File() + "'"),
+            expected + "\nExact||Exact|Exact|");
+  YStringArray paths;
+  YDirectoryTree::LoadFavourites(paths);
+  std::vector<std::string> read;
+  for (const YString& path : paths) read.push_back(NarrowAscii(path));
+  std::vector<std::string> absolute;
+  for (const std::string& folder : folders) absolute.push_back(Path(folder));
+  EXPECT_EQ(read, absolute);
+  // A chosen one is found, and each is removed by its exact text.
+  Tree->ShowFavouritesMenu();
+  ASSERT_EQ(MenuPaths().size(), folders.size());
+  Choose(0);
+  EXPECT_EQ(Selected(), MenuPaths()[0]);
+  for (const std::string& folder : folders) {
+    Select(folder);
+    Command(YDirectoryTree::RemoveFavouriteId);
+  }
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_EQ(FileOrder(), "FavouritePaths:");
 }
 
 TEST_F(Favourites, TheDriveListsRootAddsAnEmptyPath) {
