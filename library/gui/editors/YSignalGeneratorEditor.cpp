@@ -641,7 +641,8 @@ void YSignalGeneratorEditor::OnEditCustomShape(YButtonClickArgs* /*args*/) {
   if (GeneratorCloseSubWindow(CustomShapeWindow)) return;
   CustomShapeWindow = new YCustomShapeEditor(this, Generator);
   CustomShapeWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
-  CustomShapeWindow->ShowWindow();
+  // Opened non-modally, so that its own Ok and Cancel close (hide) it.
+  CustomShapeWindow->Open();
 }
 
 void YSignalGeneratorEditor::OnEditStepSequence(YButtonClickArgs* /*args*/) {
@@ -649,7 +650,7 @@ void YSignalGeneratorEditor::OnEditStepSequence(YButtonClickArgs* /*args*/) {
   StepSequencerCount = Generator->GetStepItemCount();
   StepSequencerWindow = CreateStepSequencerWindow(this, Generator, &StepSequencerCount);
   StepSequencerWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
-  StepSequencerWindow->ShowWindow();
+  StepSequencerWindow->Open();
 }
 
 void YSignalGeneratorEditor::OnAdvanced(YButtonClickArgs* /*args*/) {
