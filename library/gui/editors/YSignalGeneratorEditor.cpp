@@ -671,7 +671,12 @@ void YSignalGeneratorEditor::DocumentHarmonicsGenerator(YManualEventArgs* args) 
 
 void YSignalGeneratorEditor::Refresh(const YRect* /*rect*/) {
   Invalidate();
-  HarmonicsValue->SetNumber(std::clamp(Generator->GetCount(), HarmonicsMinimum, HarmonicsMaximum));
+  // A count set on the generator (an analysis sets 256) brings its grid
+  // along; the graphs read the count from the value.
+  const int32_t count = std::clamp(Generator->GetCount(), HarmonicsMinimum, HarmonicsMaximum);
+  const bool recount = HarmonicsValue->GetNumber() != count;
+  HarmonicsValue->SetNumber(count);
+  if (recount) RebuildHarmonicsGrid();
   for (YKnob* knob : {ShapeKnob, CustomKnob, StepKnob, SmoothKnob})
     if (knob != nullptr) knob->Refresh();
   if (HarmonicsButton != nullptr) HarmonicsButton->Refresh();
