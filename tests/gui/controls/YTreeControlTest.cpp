@@ -17,8 +17,10 @@
 #include "core/YEventQueue.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/YScrollBar.h"
+#include "system/YMemoryStream.h"
 #include "system/YXmlNode.h"
 #include "system/YXmlTextReader.h"
+#include "system/YXmlTextWriter.h"
 
 namespace YTreeControlTest {
 
@@ -491,6 +493,27 @@ TEST(YTreeControlTest, OpenBranchesChecksAndSelectionComeBack) {
   EXPECT_EQ(loaded.Node("A")->GetCheckState(), 0);
   loaded.Run();
   EXPECT_EQ(loaded.Selections, 1);
+}
+
+// A state that went through its XML text (a window state file) holds its
+// keys as text: its open branches, checks and selection come back alike.
+TEST(YTreeControlTest, AStateReadFromItsTextOpensTheSameBranches) {
+  Fixture saved(Description("checkboxes=\"1\""));
+  saved.Tree->ToggleNodeOpen(saved.Node("B"));
+  saved.Tree->ToggleNodeCheck(saved.Node("C"));
+  saved.Tree->SelectRow(3, false);  // A2
+  YXmlNode state(Text("T"));
+  ASSERT_TRUE(saved.Tree->SaveState(state));
+  YMemoryStream text;
+  WriteXmlText(state, text, false, false);
+  text.Seek(0, YStream::SeekStart);
+  YXmlNode parsed;
+  LoadXmlTextMaybeCompressed(parsed, text);
+  Fixture loaded(Description("checkboxes=\"1\" open=\"0\""));
+  loaded.Tree->LoadState(parsed);
+  EXPECT_EQ(loaded.Rows(), "root A A1 A2 B C");
+  EXPECT_EQ(loaded.Current(), "A2");
+  EXPECT_EQ(loaded.Node("C")->GetCheckState(), 1);
 }
 
 TEST(YTreeControlTest, APathToADeletedNodeStopsAtItsDeepestAncestor) {
