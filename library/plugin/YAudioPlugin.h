@@ -1078,7 +1078,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The open editor's minimal size again, then its layout.
   virtual void RefreshEditor();
   // Takes the editor's contents down under the editor lock: the displays,
-  // the borrowed window, the presets menu, the multiparameters' controls.
+  // the borrowed window, the presets menu and the preset window, the
+  // multiparameters' controls.
   // The window itself stays. Never raises.
   virtual void DestroyEditorContents();
   // The stored size times the window's scale, held to the work area, and

@@ -126,6 +126,9 @@ void YAudioPlugin::DestroyEditorContents() {
     if (YPluginDescription* description = GetPresetDescription()) description->DestroyDisplays();
     BorrowedEditorWindow = nullptr;
     PresetMenuWindow.reset();
+    // The preset window is the editor's too: it goes with the editor's
+    // window rather than staying hidden without its owner.
+    PresetWindow.reset();
     for (YMultiParameter* multi : MultiParameters) multi->ClearControls();
   });
 }

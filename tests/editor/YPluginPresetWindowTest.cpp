@@ -128,6 +128,20 @@ TEST_F(PluginPresetWindowTest, ClicksOpenAndCloseTheWindowAndAClosedOneIsBuiltAg
   EXPECT_TRUE(Window()->IsEffectivelyVisible());
 }
 
+// The editor's contents taken down (the host closes the editor) take the
+// open window with them; the next click builds a new one.
+TEST_F(PluginPresetWindowTest, TheWindowGoesWithTheEditorsContents) {
+  Make(ProductDescription);
+  YPresetSelector& selector = Selector();
+  selector.OnClick();
+  ASSERT_NE(Window(), nullptr);
+  Plugin->DestroyEditorContents();
+  EXPECT_FALSE(Plugin->PresetWindow);
+  selector.OnClick();
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(Window()->IsEffectivelyVisible());
+}
+
 TEST_F(PluginPresetWindowTest, WithoutPresetFoldersOnlyTheTopPresetsAreListed) {
   WritePreset("Beta.preset");
   WritePreset("alpha.preset");

@@ -160,7 +160,8 @@ TEST_F(EditorHooks, DestroyingTheWindowTakesTheContentsFirst) {
 }
 
 // Without a description (a module) only the borrowed window, the presets
-// menu and the multiparameters' controls go; the own window stays.
+// menu, the preset window and the multiparameters' controls go; the own
+// window stays.
 TEST_F(EditorHooks, DestroyEditorContentsWithoutADescription) {
   class Menu : public YAudioPlugin::OwnedWindow {
    public:
@@ -171,13 +172,17 @@ TEST_F(EditorHooks, DestroyEditorContentsWithoutADescription) {
   ASSERT_TRUE(plugin.CreateEditor());
   FakeEditorWindow borrowed;
   bool menuGone = false;
+  bool presetWindowGone = false;
   plugin.BorrowedEditorWindow = &borrowed;
   plugin.PresetMenuWindow = std::make_unique<Menu>(menuGone);
+  plugin.PresetWindow = std::make_unique<Menu>(presetWindowGone);
   ASSERT_EQ(plugin.GetPresetDescription(), nullptr);
   plugin.DestroyEditorContents();
   EXPECT_EQ(plugin.BorrowedEditorWindow, nullptr);
   EXPECT_TRUE(menuGone);
   EXPECT_FALSE(plugin.PresetMenuWindow);
+  EXPECT_TRUE(presetWindowGone);
+  EXPECT_FALSE(plugin.PresetWindow);
   EXPECT_TRUE(plugin.EditorWindow);
   EXPECT_FALSE(plugin.WindowDestroyed);
 }

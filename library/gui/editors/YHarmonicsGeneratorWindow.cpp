@@ -388,6 +388,9 @@ void YHarmonicsGeneratorWindow::OnNewSeed(YButtonClickArgs* /*args*/) {
 
 void YHarmonicsGeneratorWindow::OnAnalysisParameterChanged(YEventArgs* /*args*/) {
   Generator->AnalyzeSample();
+  // A finished analysis set the harmonics' count and mode: the editors that
+  // show them refresh.
+  if (Generator->SampleAvailable) Generator->HarmonicsTableChanged.ExecuteImmediately(YEventArgs{nullptr, this, 0});
   Regenerate(true);
 }
 

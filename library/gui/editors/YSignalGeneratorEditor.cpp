@@ -646,7 +646,8 @@ void YSignalGeneratorEditor::OnEditCustomShape(YButtonClickArgs* /*args*/) {
   if (GeneratorCloseSubWindow(CustomShapeWindow)) return;
   CustomShapeWindow = new YCustomShapeEditor(this, Generator);
   CustomShapeWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
-  CustomShapeWindow->ShowWindow();
+  // Opened non-modally, so that its own Ok and Cancel close (hide) it.
+  CustomShapeWindow->Open();
 }
 
 void YSignalGeneratorEditor::OnEditStepSequence(YButtonClickArgs* /*args*/) {
@@ -654,7 +655,7 @@ void YSignalGeneratorEditor::OnEditStepSequence(YButtonClickArgs* /*args*/) {
   StepSequencerCount = Generator->GetStepItemCount();
   StepSequencerWindow = CreateStepSequencerWindow(this, Generator, &StepSequencerCount);
   StepSequencerWindow->onChange.AddHandler(this, &YSignalGeneratorEditor::OnParameterEdited);
-  StepSequencerWindow->ShowWindow();
+  StepSequencerWindow->Open();
 }
 
 void YSignalGeneratorEditor::OnAdvanced(YButtonClickArgs* /*args*/) {
@@ -686,7 +687,12 @@ void YSignalGeneratorEditor::DocumentHarmonicsGenerator(YManualEventArgs* args) 
 
 void YSignalGeneratorEditor::Refresh(const YRect* /*rect*/) {
   Invalidate();
-  HarmonicsValue->SetNumber(std::clamp(Generator->GetCount(), HarmonicsMinimum, HarmonicsMaximum));
+  // A count set on the generator (an analysis sets 256) brings its grid
+  // along; the graphs read the count from the value.
+  const int32_t count = std::clamp(Generator->GetCount(), HarmonicsMinimum, HarmonicsMaximum);
+  const bool recount = HarmonicsValue->GetNumber() != count;
+  HarmonicsValue->SetNumber(count);
+  if (recount) RebuildHarmonicsGrid();
   for (YKnob* knob : {ShapeKnob, CustomKnob, StepKnob, SmoothKnob})
     if (knob != nullptr) knob->Refresh();
   if (HarmonicsButton != nullptr) HarmonicsButton->Refresh();

@@ -17,8 +17,10 @@
 #include "core/YEventQueue.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/YScrollBar.h"
+#include "system/YMemoryStream.h"
 #include "system/YXmlNode.h"
 #include "system/YXmlTextReader.h"
+#include "system/YXmlTextWriter.h"
 
 namespace YTreeControlTest {
 
@@ -471,6 +473,8 @@ TEST(YTreeControlTest, SubtreesOpenWholeAndCloseOneLevel) {
 
 // ---- saved state ----
 
+// Restored as saved, and through the state's XML text (a window state
+// file), whose keys come back as text.
 TEST(YTreeControlTest, OpenBranchesChecksAndSelectionComeBack) {
   Fixture saved(Description("checkboxes=\"1\""));
   saved.Tree->ToggleNodeOpen(saved.Node("B"));
@@ -482,15 +486,23 @@ TEST(YTreeControlTest, OpenBranchesChecksAndSelectionComeBack) {
   ASSERT_NE(selected, nullptr);
   ASSERT_EQ(selected->GetSubItemCount(), 2);
   EXPECT_EQ(NarrowAscii(selected->GetLastSubItem()->GetAttributeText(YHashedName(Text("id")), YString())), "A2");
+  YMemoryStream text;
+  WriteXmlText(state, text, false, false);
+  text.Seek(0, YStream::SeekStart);
+  YXmlNode parsed;
+  LoadXmlTextMaybeCompressed(parsed, text);
 
-  Fixture loaded(Description("checkboxes=\"1\" open=\"0\""));
-  loaded.Tree->LoadState(state);
-  EXPECT_EQ(loaded.Rows(), "root A A1 A2 B C");
-  EXPECT_EQ(loaded.Current(), "A2");
-  EXPECT_EQ(loaded.Node("C")->GetCheckState(), 1);
-  EXPECT_EQ(loaded.Node("A")->GetCheckState(), 0);
-  loaded.Run();
-  EXPECT_EQ(loaded.Selections, 1);
+  for (const YXmlNode* restored : {&state, &parsed}) {
+    SCOPED_TRACE(restored == &state ? "as saved" : "through its text");
+    Fixture loaded(Description("checkboxes=\"1\" open=\"0\""));
+    loaded.Tree->LoadState(*restored);
+    EXPECT_EQ(loaded.Rows(), "root A A1 A2 B C");
+    EXPECT_EQ(loaded.Current(), "A2");
+    EXPECT_EQ(loaded.Node("C")->GetCheckState(), 1);
+    EXPECT_EQ(loaded.Node("A")->GetCheckState(), 0);
+    loaded.Run();
+    EXPECT_EQ(loaded.Selections, 1);
+  }
 }
 
 TEST(YTreeControlTest, APathToADeletedNodeStopsAtItsDeepestAncestor) {

@@ -485,4 +485,35 @@ TEST_F(HarmonicsWindow, GeneratorClickedThreeTimesShowsHidesAndShowsOneWindow) {
   EXPECT_TRUE(std::equal(generator->Table, generator->Table + YSignalGenerator::TableSize, reference.Table));
 }
 
+
+// An analysis sets the generator's Count to 256 and its mode to harmonics;
+// the editor's "Harmonics" count, its grid and its mode buttons follow.
+TEST_F(HarmonicsWindow, AnAnalysisShowsItsCountAndModeInTheEditor) {
+  Sox("tone.wav", "synth 0.5 sine 330");
+  for (const int32_t mode : {YSignalGenerator::ModeHarmonics, YSignalGenerator::ModeNormal}) {
+    SCOPED_TRACE(mode);
+    generator->Mode = mode;
+    owner->GetHarmonicsValue()->SetNumber(12);
+    owner->OnHarmonicsCountChanged(nullptr);
+    owner->Refresh();
+    YEventQueue::GetGlobal().ExecuteAll();
+    ASSERT_EQ(generator->GetCount(), 12);
+    auto w = Open();
+    w->onChange.AddHandler(owner, &YSignalGeneratorEditor::OnParameterEdited);
+    YModalScript script;
+    script.Then(Choose(Path("tone.wav")), 1);
+    w->OnLoadAnalysisFile(nullptr);
+    MoveMark(*w, 0.3);
+    YEventQueue::GetGlobal().ExecuteAll();
+    ASSERT_TRUE(generator->SampleAvailable);
+    EXPECT_EQ(generator->GetCount(), 256);
+    EXPECT_EQ(owner->GetHarmonicsValue()->GetNumber(), 256);
+    EXPECT_EQ(owner->Harmonics.Grid.GetLineCount(), 257);
+    EXPECT_TRUE(owner->ModeHarmonicsButton->IsSwitched());
+    EXPECT_FALSE(owner->ModeShapeButton->IsSwitched());
+    EXPECT_TRUE(owner->HarmonicsPanel->Has(YControl::Flag::Visible));
+    EXPECT_TRUE(IsSubWindowShown(owner->HarmonicsPanel));
+  }
+}
+
 }  // namespace YHarmonicsGeneratorWindowTest

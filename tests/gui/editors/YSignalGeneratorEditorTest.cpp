@@ -12,13 +12,17 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "gui/GuiTestSupport.h"
 #include "gui/YGuiTypeRegistry.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YDraggableValueControl.h"
+#include "gui/controls/YModalScript.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YShapeViewer.h"
+#include "gui/editors/YStepSequence.h"
+#include "gui/editors/YSubWindowToggle.h"
 #include "modulation/generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
 #include "params/YIntValue.h"
@@ -500,6 +504,39 @@ TEST_F(SignalGeneratorEditorTest, TheCustomEditButtonOpensClosesAndReopens) {
   Click(edit);
   ASSERT_NE(editor->CustomShapeWindow, nullptr);
   EXPECT_TRUE(editor->CustomShapeWindow->IsEffectivelyVisible());
+}
+
+// The custom-shape and step windows' own Ok, Cancel and close box hide the
+// window; the next click builds a fresh one, the one after closes and
+// deletes it.
+TEST_F(SignalGeneratorEditorTest, TheSubWindowsOwnButtonsAndCloseBoxHideThem) {
+  auto shown = [this](const char* panel) -> YControl* {
+    if (std::string(panel) == "Custom") return editor->CustomShapeWindow;
+    return editor->StepSequencerWindow;
+  };
+  for (const char* panel : {"Custom", "Step"}) {
+    for (const char* how : {"Ok", "Cancel", "close box"}) {
+      SCOPED_TRACE(std::string(panel) + " " + how);
+      YButton* edit = static_cast<YButton*>(FindChild(FindChild(editor, panel), "edit"));
+      Click(edit);
+      YControl* first = shown(panel);
+      ASSERT_NE(first, nullptr);
+      EXPECT_TRUE(IsSubWindowShown(first));
+      if (std::string(how) == "close box") {
+        first->CancelWindow();
+      } else {
+        EXPECT_TRUE(YModalScript::ClickButton(*first, how));
+      }
+      Run();
+      EXPECT_EQ(shown(panel), first);
+      EXPECT_FALSE(IsSubWindowShown(first));
+      Click(edit);
+      ASSERT_NE(shown(panel), nullptr);
+      EXPECT_TRUE(IsSubWindowShown(shown(panel)));
+      Click(edit);
+      EXPECT_EQ(shown(panel), nullptr);
+    }
+  }
 }
 
 TEST_F(SignalGeneratorEditorTest, CustomShapeEditsRenderTheGenerator) {
