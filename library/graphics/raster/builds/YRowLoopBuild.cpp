@@ -390,12 +390,20 @@ inline void FillCopy(YColor* pixel, int32_t count, const YColor& color, uint32_t
   FillRowWith<YBlend::Copy>(pixel + i, count - i, color, e);
 }
 
+// Four blocks a step, as the Copy fill.
 template <class Operator, Vec (*Apply)(Vec, Vec)>
 void FillSaturated(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
   const Operator op(color, e);
   const Vec share = Same32(YColor{uint8_t(op.B), uint8_t(op.G), uint8_t(op.R), 0}.GetValue());
+  auto block = [&](int32_t at) { Store(pixel + at, Apply(Load(pixel + at), share)); };
   int32_t i = 0;
-  for (; i + kPixels <= count; i += kPixels) Store(pixel + i, Apply(Load(pixel + i), share));
+  for (; i + 4 * kPixels <= count; i += 4 * kPixels) {
+    block(i);
+    block(i + kPixels);
+    block(i + 2 * kPixels);
+    block(i + 3 * kPixels);
+  }
+  for (; i + kPixels <= count; i += kPixels) block(i);
   FillRowWith<Operator>(pixel + i, count - i, color, e);
 }
 
