@@ -380,6 +380,33 @@ TEST_P(RowLoopBuilds, AddAndSubtractLongRunsAtEveryAlignment) {
   }
 }
 
+// Short runs of Add and Subtract at opacity 255 whose first pixels have alpha
+// 0 (none, part of the first block, the whole first block or more, all of
+// them): the rows pass over a first block without alpha to the loop that
+// collects the written flag, and the others write every block. Pixels and
+// the flag against the template.
+TEST_P(RowLoopBuilds, AddAndSubtractShortRunsAfterTransparentPixels) {
+  Random random{4242};
+  for (const int32_t mode : {BlendAdd, BlendSubtract})
+    for (int32_t count = 0; count <= 70; ++count)
+      for (int32_t clear = 0; clear <= count; clear += clear < 20 ? 1 : 7) {
+        std::vector<YColor> source(size_t(count) + 1), expected(size_t(count) + 1);
+        for (int32_t i = 0; i < count; ++i) {
+          source[size_t(i)] = random.Color();
+          source[size_t(i)].Alpha = i < clear ? 0 : uint8_t(1 + random.Byte() % 255);
+          expected[size_t(i)] = random.Color();
+        }
+        std::vector<YColor> actual = expected;
+        bool wrote = false;
+        YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
+          wrote = BlendSourceRowWith<Operator>(expected.data(), source.data(), count, 255);
+        });
+        ASSERT_EQ(T().Source[mode](actual.data(), source.data(), count, 255), wrote)
+            << T().Name << " mode " << mode << ", count " << count << ", clear " << clear;
+        ASSERT_EQ(actual, expected) << T().Name << " mode " << mode << ", count " << count << ", clear " << clear;
+      }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, RowLoopBuilds,
                          testing::Values(KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512),
                          [](const testing::TestParamInfo<KernelBuild>& info) {

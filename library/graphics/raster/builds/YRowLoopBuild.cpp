@@ -373,20 +373,37 @@ inline bool MaskAlphaBlend(YColor* pixel, const uint8_t* coverage, int32_t count
 // colour's share, so each is a saturating byte add or subtract of that share
 // (its alpha byte 0).
 
+// Four blocks a step: one at a time, the loop's own steps held the 64 x 64
+// fill of the AVX2 build to pixman's speed; two a step made it about a
+// sixth faster, four a little more.
 inline void FillCopy(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
   const YBlend::Copy op(color, e);
   const Vec value = Same32(op.Value.GetValue());
   int32_t i = 0;
+  for (; i + 4 * kPixels <= count; i += 4 * kPixels) {
+    Store(pixel + i, value);
+    Store(pixel + i + kPixels, value);
+    Store(pixel + i + 2 * kPixels, value);
+    Store(pixel + i + 3 * kPixels, value);
+  }
   for (; i + kPixels <= count; i += kPixels) Store(pixel + i, value);
   FillRowWith<YBlend::Copy>(pixel + i, count - i, color, e);
 }
 
+// Four blocks a step, as the Copy fill.
 template <class Operator, Vec (*Apply)(Vec, Vec)>
 void FillSaturated(YColor* pixel, int32_t count, const YColor& color, uint32_t e) {
   const Operator op(color, e);
   const Vec share = Same32(YColor{uint8_t(op.B), uint8_t(op.G), uint8_t(op.R), 0}.GetValue());
+  auto block = [&](int32_t at) { Store(pixel + at, Apply(Load(pixel + at), share)); };
   int32_t i = 0;
-  for (; i + kPixels <= count; i += kPixels) Store(pixel + i, Apply(Load(pixel + i), share));
+  for (; i + 4 * kPixels <= count; i += 4 * kPixels) {
+    block(i);
+    block(i + kPixels);
+    block(i + 2 * kPixels);
+    block(i + 3 * kPixels);
+  }
+  for (; i + kPixels <= count; i += kPixels) block(i);
   FillRowWith<Operator>(pixel + i, count - i, color, e);
 }
 
@@ -552,9 +569,36 @@ bool SourceSaturatedAt(YColor* pixel, const YColor* from, int32_t count, uint32_
   return BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity) || WrittenBy<Full>(any);
 }
 
+// A short run at opacity 255 whose first block has alpha (the usual row):
+// it is written, so its blocks collect no flag, and they go two a step. A
+// first block without alpha takes the loop above, flag and all. The blocks
+// are the ten vector operations of the shares and the add or subtract, so
+// on rows of a few blocks the flag's OR and the loop's own steps were a
+// tenth of the row.
+template <class Operator, Vec (*Apply)(Vec, Vec)>
+bool SourceSaturatedFull(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
+#if TARNWICK_KERNEL_BUILD != 1
+  if (count >= kLongRun) return SourceLongRun<Operator, Apply, true>(pixel, from, count, opacity);
+#endif
+  if (count < kPixels || !AnySet(And(Load(from), Same32(0xFF000000u))))
+    return SourceSaturatedAt<Operator, Apply, true>(pixel, from, count, opacity);
+  auto block = [&](int32_t at) { Store(pixel + at, Apply(Load(pixel + at), FullShares(Load(from + at)))); };
+  int32_t i = 0;
+  for (; i + 2 * kPixels <= count; i += 2 * kPixels) {
+    block(i);
+    block(i + kPixels);
+  }
+  if (i + kPixels <= count) {
+    block(i);
+    i += kPixels;
+  }
+  BlendSourceRowWith<Operator>(pixel + i, from + i, count - i, opacity);
+  return true;
+}
+
 template <class Operator, Vec (*Apply)(Vec, Vec)>
 bool SourceSaturated(YColor* pixel, const YColor* from, int32_t count, uint32_t opacity) {
-  return (opacity & 0xFF) == 255 ? SourceSaturatedAt<Operator, Apply, true>(pixel, from, count, opacity)
+  return (opacity & 0xFF) == 255 ? SourceSaturatedFull<Operator, Apply>(pixel, from, count, opacity)
                                  : SourceSaturatedAt<Operator, Apply, false>(pixel, from, count, opacity);
 }
 
