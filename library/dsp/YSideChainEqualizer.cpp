@@ -7,6 +7,7 @@
 
 #include "core/YEventLock.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "kernels/KernelTable.h"
 #include "params/YTypedParameters.h"
 #include "platform/YVector.h"
@@ -157,9 +158,28 @@ void YSideChainEqualizer::CreateCutParameters() {
 }
 
 void YSideChainEqualizer::PostResponseChanged(void* sender) {
-  YEventLocker lock;
-  if (ResponseChanged.GetHandlerCount() > 0 && ResponseChanged.GetPendingCount() == 0)
-    ResponseChanged.ExecuteLater(nullptr, YEventArgs{nullptr, sender, 0});
+  const auto post = [&] {
+    // The event lock is recursive: posting under it does not wait.
+    if (ResponseChanged.GetHandlerCount() > 0 && ResponseChanged.GetPendingCount() == 0)
+      ResponseChanged.ExecuteLater(nullptr, YEventArgs{nullptr, sender, 0});
+  };
+  if (YNoWaitScope::IsActive()) {
+    const YEventTryLocker lock;
+    if (!lock.IsAcquired()) {
+      ResponseChangeDeferred.store(true, std::memory_order_release);
+      return;
+    }
+    ResponseChangeDeferred.store(false, std::memory_order_relaxed);
+    post();
+    return;
+  }
+  const YEventLocker lock;
+  ResponseChangeDeferred.store(false, std::memory_order_relaxed);
+  post();
+}
+
+void YSideChainEqualizer::PostDeferredResponseChange() {
+  if (ResponseChangeDeferred.exchange(false, std::memory_order_acq_rel)) PostResponseChanged(this);
 }
 
 void YSideChainEqualizer::SetSampleRate(int32_t channelCount, double sampleRate) {
