@@ -5,10 +5,9 @@
 #include <cstring>
 #include <numbers>
 
-#include "core/YEventLock.h"
 #include "core/YLocker.h"
-#include "core/YNoWaitScope.h"
 #include "kernels/KernelTable.h"
+#include "params/YParameter.h"
 #include "params/YTypedParameters.h"
 #include "platform/YVector.h"
 #include "system/YHashedName.h"
@@ -158,24 +157,9 @@ void YSideChainEqualizer::CreateCutParameters() {
 }
 
 void YSideChainEqualizer::PostResponseChanged(void* sender) {
-  const auto post = [&] {
-    // The event lock is recursive: posting under it does not wait.
-    if (ResponseChanged.GetHandlerCount() > 0 && ResponseChanged.GetPendingCount() == 0)
-      ResponseChanged.ExecuteLater(nullptr, YEventArgs{nullptr, sender, 0});
-  };
-  if (YNoWaitScope::IsActive()) {
-    const YEventTryLocker lock;
-    if (!lock.IsAcquired()) {
-      ResponseChangeDeferred.store(true, std::memory_order_release);
-      return;
-    }
-    ResponseChangeDeferred.store(false, std::memory_order_relaxed);
-    post();
-    return;
-  }
-  const YEventLocker lock;
-  ResponseChangeDeferred.store(false, std::memory_order_relaxed);
-  post();
+  // Inside a no-wait scope only tried: false when the event lock was busy.
+  const bool posted = PostEventOnce(ResponseChanged, sender, false);
+  ResponseChangeDeferred.store(!posted, std::memory_order_release);
 }
 
 void YSideChainEqualizer::PostDeferredResponseChange() {
