@@ -34,9 +34,10 @@ build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherT
 # and paints.
 cmake --build build-tsan -j "$jobs" --target gui_editors_tests
 build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='EnvelopeGraphs.*Race*:EqualizerDisplays.*Races*:EnvelopeCsv.*Race*:AnalyzerDisplayThreadTest.*'
-# The spectral dynamics display attached and detached while blocks run.
+# The spectral dynamics display attached and detached, and the saturator's
+# editor windows made and deleted, while blocks run.
 cmake --build build-tsan -j "$jobs" --target modules_tests
-build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*'
+build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*:SaturatorDisplayThreadTest.*'
 # Editor tuners made, re-planned and deleted while blocks feed their slot.
 cmake --build build-tsan -j "$jobs" --target editor_tests
 build-tsan/tests/editor/editor_tests --gtest_brief=1 --gtest_filter='EditorTunerThreadTest.*'

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <numbers>
 
-#include "core/YEventLock.h"
 #include "core/YLocker.h"
 #include "kernels/KernelTable.h"
+#include "params/YParameter.h"
 #include "params/YTypedParameters.h"
 #include "platform/YVector.h"
 #include "system/YHashedName.h"
@@ -157,9 +157,13 @@ void YSideChainEqualizer::CreateCutParameters() {
 }
 
 void YSideChainEqualizer::PostResponseChanged(void* sender) {
-  YEventLocker lock;
-  if (ResponseChanged.GetHandlerCount() > 0 && ResponseChanged.GetPendingCount() == 0)
-    ResponseChanged.ExecuteLater(nullptr, YEventArgs{nullptr, sender, 0});
+  // Inside a no-wait scope only tried: false when the event lock was busy.
+  const bool posted = PostEventOnce(ResponseChanged, sender, false);
+  ResponseChangeDeferred.store(!posted, std::memory_order_release);
+}
+
+void YSideChainEqualizer::PostDeferredResponseChange() {
+  if (ResponseChangeDeferred.exchange(false, std::memory_order_acq_rel)) PostResponseChanged(this);
 }
 
 void YSideChainEqualizer::SetSampleRate(int32_t channelCount, double sampleRate) {

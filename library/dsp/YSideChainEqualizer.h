@@ -11,7 +11,8 @@
 // RebuildSections holds Lock while it rewrites the sections. The bands are
 // written under Lock too (the band parameters, the graph editors), and
 // RebuildPending is set after them, so a rebuild under Lock sees whole band
-// sets; the side-chain filter only tries Lock on the audio thread. Every
+// sets; the side-chain filter only tries Lock on the audio thread, and the
+// rebuild's ResponseChanged only tries the event lock there. Every
 // section record and every state the bands can need is made at set-up
 // (ResetBands, ResetChannel), so the audio path allocates nothing.
 
@@ -79,8 +80,12 @@ class YSideChainEqualizer : public YEventReceiver {
   void StoreGraph(const YSettingsArchive& archive);
   // Creates the band parameters for BandCount bands (once per equalizer).
   void CreateBandParameters() { BandParameters.CreateBands(*this, YString()); }
-  // Posts ResponseChanged when it has a handler and is not pending.
+  // Posts ResponseChanged when it has a handler and is not pending. Inside a
+  // no-wait scope (the block, host changes) it only tries the event lock; a
+  // busy lock marks the post deferred for PostDeferredResponseChange.
   void PostResponseChanged(void* sender);
+  // Retries a deferred post; the side-chain filter calls it every block.
+  void PostDeferredResponseChange();
   // Creates the cut parameters (frequencies as log10 Hz, slopes 0..11).
   void CreateCutParameters();
 
@@ -124,6 +129,8 @@ class YSideChainEqualizer : public YEventReceiver {
   int32_t HighCutCount = CutCapacity;
   // Set by every thread that changes what the sections are made of.
   std::atomic<bool> RebuildPending{false};
+  // Set when a post of ResponseChanged found the event lock busy.
+  std::atomic<bool> ResponseChangeDeferred{false};
   bool PublishChannelsDiffer = true;
   bool ChannelsDiffer = false;
   // Design values of AppendBandSections: the gain curve (0 linear, above 0

@@ -209,6 +209,8 @@ void YSideChainFilter::ProcessThreePhase(YSideChainChannel& channel, const float
 
 bool YSideChainFilter::ProcessEqualizer(YEqualizerChannel& channel, const float* input, float* output,
                                         int32_t count) {
+  // A change notice that found the event lock busy in an earlier block.
+  Equalizer.PostDeferredResponseChange();
   const auto run = [&] {
     if (Equalizer.RebuildPending.exchange(false, std::memory_order_acq_rel)) Equalizer.RebuildSections();
     Equalizer.Process(0, channel, input, output, count);

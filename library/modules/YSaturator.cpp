@@ -455,7 +455,7 @@ void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, fl
   }
 
   // 3. The display's input level.
-  if (v.ShowGraph && HasEditorWindow()) {
+  if (v.ShowGraph && HasEditorWindowForBlocks()) {
     float peak = 0.0f;
     for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, YVector::MaxAbs(outputs[c], n));
     const double level = DisplayLevel.load(std::memory_order_relaxed);

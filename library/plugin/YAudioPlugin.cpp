@@ -114,6 +114,7 @@ YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
 YAudioPlugin::~YAudioPlugin() {
   HoldHostLoop(false);
   // The editor's controls read the plug-in: they go while it is whole.
+  OwnEditorWindowPresent.store(false, std::memory_order_relaxed);
   std::unique_ptr<YEditorWindowInterface> window = std::move(EditorWindow);
   window.reset();
   DestroyModulators();

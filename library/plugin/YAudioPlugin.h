@@ -1047,13 +1047,22 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   static constexpr char DestroyEditorContentsOperation[] = "YAudioPlugin::DestroyEditorContents";
   // The owned editor window; null until the first CreateEditor.
   std::unique_ptr<YEditorWindowInterface> EditorWindow;
+  // Whether EditorWindow is set, kept by CreateEditor and DestroyPluginWindow.
+  std::atomic<bool> OwnEditorWindowPresent{false};
   // A window lent by someone else, used where EditorWindow is null; never
-  // owned, cleared by DestroyEditorContents.
-  YEditorWindowInterface* BorrowedEditorWindow = nullptr;
+  // owned, cleared by DestroyEditorContents. Atomic: blocks ask whether it is
+  // set (HasEditorWindowForBlocks).
+  std::atomic<YEditorWindowInterface*> BorrowedEditorWindow{nullptr};
   YEditorWindowInterface* GetEditorWindow() const {
-    return EditorWindow ? EditorWindow.get() : BorrowedEditorWindow;
+    return EditorWindow ? EditorWindow.get() : BorrowedEditorWindow.load(std::memory_order_relaxed);
   }
   bool HasEditorWindow() const { return GetEditorWindow() != nullptr; }
+  // The same answer for the audio thread, which must not read EditorWindow
+  // while the GUI thread makes or deletes it: only atomics, never the window.
+  bool HasEditorWindowForBlocks() const {
+    return OwnEditorWindowPresent.load(std::memory_order_relaxed) ||
+           BorrowedEditorWindow.load(std::memory_order_relaxed) != nullptr;
+  }
   // An editor window exists and the host's view is attached.
   bool IsEditorShown() const;
   // True when an editor window exists afterwards. Never raises: a failure

@@ -43,6 +43,7 @@ bool YAudioPlugin::CreateEditor() {
     EditorWindow.reset();
     EditorWindow = CreateEditorWindow(GetClassName());
     if (!EditorWindow) return false;
+    OwnEditorWindowPresent.store(true, std::memory_order_relaxed);
     PrepareEditorWindow();
     ApplyEditorSize(true);
     return true;
@@ -141,6 +142,7 @@ void YAudioPlugin::DestroyPluginWindow() {
     DestroyEditorContents();
     // Taken out first: the window's destruction may ask the plug-in about
     // its window.
+    OwnEditorWindowPresent.store(false, std::memory_order_relaxed);
     std::unique_ptr<YEditorWindowInterface> window = std::move(EditorWindow);
     window.reset();
   });

@@ -10,6 +10,7 @@
 
 #include "core/CountingAllocator.h"
 #include "core/YCriticalSection.h"
+#include "core/YEventLock.h"
 #include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
 #include "dsp/YSideChainFilter.h"
@@ -156,6 +157,78 @@ TEST_F(SideChainFilterThreadTest, ABandChangeFromAnotherThreadFindingTheLockBusy
   change(1.0);
   EXPECT_DOUBLE_EQ(eq.Bands[2]->Y, 24.0);
   EXPECT_TRUE(eq.RebuildPending.load());
+}
+
+// The rebuild's change notice with event locking on (as while the library
+// state is started): a block hands it over without waiting for the event
+// lock, and one that finds the lock busy leaves it for the next block.
+class SideChainFilterEventThreadTest : public SideChainFilterThreadTest {
+ protected:
+  struct Listener : YEventReceiver {
+    void OnChanged(YEventArgs*) {}
+  };
+  void SetUp() override {
+    SideChainFilterThreadTest::SetUp();
+    WasActive = YEventLock::Get().IsActive();
+    YEventLock::Get().SetActive(true);
+    filter.Equalizer.ResponseChanged.AddHandler(&listener, &Listener::OnChanged);
+    filter.Equalizer.ResponseChanged.CancelPending();
+  }
+  void TearDown() override {
+    filter.Equalizer.ResponseChanged.CancelPending();
+    filter.Equalizer.ResponseChanged.Disconnect(&listener);
+    YEventLock::Get().SetActive(WasActive);
+    SideChainFilterThreadTest::TearDown();
+  }
+  // One block with a rebuild marked, on a thread in a no-wait scope; returns
+  // the waiting requests it made.
+  int64_t RebuildingBlock() {
+    filter.Equalizer.RebuildPending = true;
+    std::atomic<int64_t> waits{-1};
+    std::thread audio([&] {
+      const YNoWaitScope noWait;
+      std::vector<float> samples(kBlock, 0.25f);
+      const int64_t waited = YNoWaitScope::GetWaitingRequests();
+      filter.Process(channel, samples.data(), samples.data(), kBlock, false);
+      waits = YNoWaitScope::GetWaitingRequests() - waited;
+    });
+    audio.join();
+    return waits.load();
+  }
+  Listener listener;
+  bool WasActive = false;
+};
+
+TEST_F(SideChainFilterEventThreadTest, ARebuildInABlockPostsItsNoticeWithoutWaiting) {
+  EXPECT_EQ(RebuildingBlock(), 0);
+  EXPECT_FALSE(filter.Equalizer.RebuildPending.load());
+  EXPECT_EQ(filter.Equalizer.ResponseChanged.GetPendingCount(), 1);
+  // Posted once: a second rebuild before the GUI ran adds nothing.
+  EXPECT_EQ(RebuildingBlock(), 0);
+  EXPECT_EQ(filter.Equalizer.ResponseChanged.GetPendingCount(), 1);
+}
+
+TEST_F(SideChainFilterEventThreadTest, ANoticeFindingTheEventLockBusyIsPostedByTheNextBlock) {
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  std::thread gui([&] {
+    const YEventLocker lock;
+    held = true;
+    while (!release.load()) std::this_thread::yield();
+  });
+  while (!held.load()) std::this_thread::yield();
+  EXPECT_EQ(RebuildingBlock(), 0);
+  release = true;
+  gui.join();
+  EXPECT_EQ(filter.Equalizer.ResponseChanged.GetPendingCount(), 0);
+  // The next block has nothing to rebuild, yet hands the notice over.
+  std::thread audio([&] {
+    const YNoWaitScope noWait;
+    std::vector<float> samples(kBlock, 0.25f);
+    filter.Process(channel, samples.data(), samples.data(), kBlock, false);
+  });
+  audio.join();
+  EXPECT_EQ(filter.Equalizer.ResponseChanged.GetPendingCount(), 1);
 }
 
 }  // namespace
