@@ -2,7 +2,7 @@
 // What the tests of the product's editor in our hosts share: the run's data
 // folder with the GUI settings file ("GPU.xml"), Mesa kept loaded, the
 // editor's default size and the places of its controls at 100 %, and the
-// comparison of the parent window's picture with the golden of the VST 3
+// comparison of the parent window's picture with the goldens of the VST 3
 // host's test (every host shows the same editor).
 
 #include <gtest/gtest.h>
@@ -32,6 +32,8 @@ struct Point {
   int32_t x, y;
 };
 inline constexpr Point KnobA{210, 100};
+inline constexpr Point ButtonA{42, 20};
+inline constexpr Point ButtonB{67, 20};
 inline constexpr Point Undo{320, 20};
 inline constexpr Point Background{60, 440};
 
@@ -93,9 +95,25 @@ inline bool SameBitmap(const YBitmap& a, const YBitmap& b) {
   return true;
 }
 
+// The test whose snapshots folder holds the editor's goldens.
+inline constexpr char GoldenTest[] = "tests/hosts/vst3/x11/product/YVST3ProductEditorTest.cpp";
+
 // The picture against the VST 3 host's golden of the software path, exactly.
-#define EXPECT_PRODUCT_EDITOR_GOLDEN(picture)                                                        \
-  EXPECT_TRUE(SnapshotDetail::Check((picture), "product_editor_software",                           \
-                                    "tests/hosts/vst3/x11/product/YVST3ProductEditorTest.cpp"))
+#define EXPECT_PRODUCT_EDITOR_GOLDEN(picture) \
+  EXPECT_TRUE(SnapshotDetail::Check((picture), "product_editor_software", ::ProductEditor::GoldenTest))
+
+// The OpenGL path's picture (Mesa's llvmpipe under Xvfb) within the bounds
+// stated beside its golden, and drawn through OpenGL indeed: not the software
+// path's picture.
+inline testing::AssertionResult IsOpenGLPicture(const YBitmap& picture) {
+  testing::AssertionResult within = SnapshotDetail::Check(picture, "product_editor_opengl", GoldenTest, true);
+  if (!within) return within;
+  YBitmap software;
+  if (!SnapshotDetail::Load(software, SnapshotDetail::GoldenFolder(GoldenTest) / "product_editor_software.png"))
+    return testing::AssertionFailure() << "no golden product_editor_software.png";
+  if (SameBitmap(picture, software)) return testing::AssertionFailure() << "the software path's picture";
+  return testing::AssertionSuccess();
+}
+#define EXPECT_PRODUCT_EDITOR_OPENGL_GOLDEN(picture) EXPECT_TRUE(::ProductEditor::IsOpenGLPicture(picture))
 
 }  // namespace ProductEditor

@@ -3,10 +3,10 @@
 // fake AAX host, its GUI object's view in a native-window container around a
 // real parent window under Xvfb, and the host's GUI timer (TimerWakeup) as
 // the editor's loop, with the library's GUI settings file ("GPU.xml") in a
-// temporary data folder: the default size, the picture against the golden,
-// "150%" from the main menu and the editor's corner reaching the container,
-// and knobA dragged with xdotool reaching the host as touch, set requests and
-// release.
+// temporary data folder: the default size, the pictures against the goldens
+// of both drawing paths, twenty detaches and attaches, "150%" from the main
+// menu and the editor's corner reaching the container, and knobA dragged
+// with xdotool reaching the host as touch, set requests and release.
 
 #include <gtest/gtest.h>
 
@@ -55,13 +55,15 @@ class ProductEditorAAX : public testing::Test {
     ASSERT_NE(Library, nullptr) << dlerror();
     ASSERT_NE(Register, nullptr);
     KeepMesaLoaded();
-    WriteGpuSettings(0);
+    WriteGpuSettings(GpuEnable());
     ASSERT_EQ(Host.Describe(&Describe), AAX_SUCCESS);
     Instance = Host.CreateInstance("Tarnwick", AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
     ASSERT_NE(Instance, nullptr) << Host.LastError();
     GUI = Host.CreateGUI("Tarnwick");
     ASSERT_NE(GUI, nullptr);
   }
+  // The drawing path of the test's editors: software unless a test says.
+  virtual int32_t GpuEnable() const { return 0; }
   void TearDown() override {
     if (Container) Host.CloseView(*GUI);
     GUI.reset();
@@ -124,6 +126,11 @@ class ProductEditorAAX : public testing::Test {
   AAX_Point Size;
 };
 
+class ProductEditorAAXOpenGL : public ProductEditorAAX {
+ protected:
+  int32_t GpuEnable() const override { return 1; }
+};
+
 TEST_F(ProductEditorAAX, OpensAtItsDefaultSizeAndShowsTheGolden) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(Size.horz, float(DefaultWidth));
@@ -132,6 +139,44 @@ TEST_F(ProductEditorAAX, OpensAtItsDefaultSizeAndShowsTheGolden) {
   YBitmap picture;
   ASSERT_TRUE(CaptureSettled(picture));
   EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
+}
+
+// Mesa's llvmpipe: the VST 3 host's picture of the OpenGL path, within its
+// bounds.
+TEST_F(ProductEditorAAXOpenGL, ShowsTheOpenGLGoldenWithinItsBounds) {
+  YBitmap picture;
+  ASSERT_TRUE(Open() && CaptureSettled(picture));
+  EXPECT_PRODUCT_EDITOR_OPENGL_GOLDEN(picture);
+}
+
+// Taking the view from its container only detaches the editor: twenty
+// rounds of detaching and attaching to a new container show the same
+// editor, knob and side B as they were left (the leak checker looks at the
+// whole program at its end).
+TEST_F(ProductEditorAAX, ClosingAndReopeningTwentyTimesKeepsTheControlsState) {
+  ASSERT_TRUE(Open());
+  Instance->ClearAutomationEvents();
+  Xdotool("mousemove " + At(KnobA) + " mousedown 1");
+  Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
+  Xdotool("mouseup 1");
+  ASSERT_TRUE(WakeUntil([&] { return !Instance->AutomationEvents().empty(); }));
+  const std::string mix = Instance->AutomationEvents().front().Identifier;
+  Xdotool("mousemove " + At(ButtonB) + " click 1");
+  for (int i = 0; i < 10; ++i) Wake();
+  Xdotool("mousemove 1000 1000");
+  YBitmap left;
+  ASSERT_TRUE(CaptureSettled(left));
+  const double value = Instance->NormalizedValue(mix.c_str());
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    Host.CloseView(*GUI);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Size.horz, float(DefaultWidth));
+  }
+  YBitmap shown;
+  ASSERT_TRUE(CaptureSettled(shown));
+  EXPECT_TRUE(SameBitmap(shown, left)) << "the editor as it was left";
+  EXPECT_EQ(Instance->NormalizedValue(mix.c_str()), value);
 }
 
 // "150%" from the main menu: the editor asks its container for 630 x 690

@@ -3,10 +3,11 @@
 // effEditOpen into a real parent window under Xvfb and effEditIdle as the
 // host's idle, with the library's GUI settings file ("GPU.xml") in a
 // temporary data folder of the run: the default size (also when the host
-// opens before it asks for the rectangle), the picture against the golden,
-// "150%" from the main menu and the editor's corner reaching the host,
-// knobA dragged with xdotool reaching the host as automation, two instances
-// with both editors open, and the GUI tick's work after the editor is closed.
+// opens before it asks for the rectangle), the picture against the goldens
+// of both drawing paths, "150%" from the main menu and the editor's corner
+// reaching the host, knobA dragged with xdotool reaching the host as
+// automation, twenty closes and reopens, two instances with both editors
+// open, and the GUI tick's work after the editor is closed.
 
 #include <gtest/gtest.h>
 
@@ -127,8 +128,16 @@ class ProductEditorVST2 : public testing::Test {
   void SetUp() override {
     X11_TEST_NEEDS_DISPLAY();
     KeepMesaLoaded();
-    WriteGpuSettings(0);
+    WriteGpuSettings(GpuEnable());
   }
+
+  // The drawing path of the test's editors: software unless a test says.
+  virtual int32_t GpuEnable() const { return 0; }
+};
+
+class ProductEditorVST2OpenGL : public ProductEditorVST2 {
+ protected:
+  int32_t GpuEnable() const override { return 1; }
 };
 
 #define NEEDS_LIBRARY(editor) ASSERT_TRUE((editor).loaded) << (editor).host.GetError()
@@ -144,6 +153,45 @@ TEST_F(ProductEditorVST2, OpensAtItsDefaultSizeAndShowsTheGolden) {
   YBitmap picture;
   ASSERT_TRUE(editor.CaptureSettled(picture));
   EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
+}
+
+// Mesa's llvmpipe: the VST 3 host's picture of the OpenGL path, within its
+// bounds.
+TEST_F(ProductEditorVST2OpenGL, ShowsTheOpenGLGoldenWithinItsBounds) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  YBitmap picture;
+  ASSERT_TRUE(editor.Open() && editor.CaptureSettled(picture));
+  EXPECT_PRODUCT_EDITOR_OPENGL_GOLDEN(picture);
+}
+
+// effEditClose only detaches the editor: twenty rounds of effEditClose and
+// effEditOpen show the same editor, knob and side B as they were left (the
+// leak checker looks at the whole program at its end).
+TEST_F(ProductEditorVST2, ClosingAndReopeningTwentyTimesKeepsTheControlsState) {
+  HostedEditor editor;
+  NEEDS_LIBRARY(editor);
+  ASSERT_TRUE(editor.Open());
+  const int32_t mix = editor.Parameter("Dry/Wet");
+  editor.Xdotool("mousemove " + At(KnobA) + " mousedown 1");
+  editor.Xdotool("mousemove " + At({KnobA.x, KnobA.y - 20}));
+  editor.Xdotool("mouseup 1");
+  editor.Xdotool("mousemove " + At(ButtonB) + " click 1");
+  for (int i = 0; i < 10; ++i) editor.Idle();
+  editor.Xdotool("mousemove 1000 1000");
+  YBitmap left;
+  ASSERT_TRUE(editor.CaptureSettled(left));
+  const float value = editor.host.GetParameter(mix);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    editor.Close();
+    ASSERT_TRUE(editor.Open());
+    EXPECT_EQ(editor.width, DefaultWidth);
+  }
+  YBitmap shown;
+  ASSERT_TRUE(editor.CaptureSettled(shown));
+  EXPECT_TRUE(SameBitmap(shown, left)) << "the editor as it was left";
+  EXPECT_EQ(editor.host.GetParameter(mix), value);
 }
 
 // A host may open the editor before it asks for the rectangle (Ardour does):

@@ -53,8 +53,6 @@ testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new Prese
 
 // More points of the editor at 100 % (the description's places in the
 // full-size background, halved).
-constexpr Point ButtonA{42, 20};
-constexpr Point ButtonB{67, 20};
 constexpr Point PresetPrevious{151, 20};
 constexpr Point PresetNext{291, 20};
 
@@ -216,11 +214,7 @@ TEST_F(ProductEditorOpenGL, TheParentWindowShowsTheEditorWithinItsBounds) {
   ASSERT_TRUE(editor.Open());
   YBitmap picture;
   ASSERT_TRUE(editor.CaptureSettled(picture));
-  EXPECT_SNAPSHOT_WITHIN(picture, "product_editor_opengl");
-  // Drawn through OpenGL indeed: not the software path's picture.
-  YBitmap software;
-  ASSERT_TRUE(SnapshotDetail::Load(software, SnapshotDetail::GoldenFolder(__FILE__) / "product_editor_software.png"));
-  EXPECT_FALSE(SameBitmap(picture, software));
+  EXPECT_PRODUCT_EDITOR_OPENGL_GOLDEN(picture);
 }
 
 // knobA is the dry/wet macro: dragged upward, the host hears the gesture and
