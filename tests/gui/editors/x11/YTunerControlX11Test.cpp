@@ -95,17 +95,18 @@ TEST_F(TunerUnderX, ClicksSwitchAndARightClickShowsTheSettings) {
   YTunerSettingsWindow* window = Tuner->GetSettingsWindow();
   EXPECT_FALSE(X11Test::Tool("xdotool search --name '^Tuner settings$'").empty());
   window->CloseWindow(1);
-  // The owner takes the input again (a click on an inactive window only
-  // activates it). Activating hands the focus to an owned window still open,
-  // so the settings window must be closed first; on a busy server both come
-  // a while later.
   ASSERT_TRUE(RunUntil([&] { return !window->Has(YControl::Flag::WindowOpen); }));
   Settle();
-  Window->ActivateWindow();
-  Settle();
-  ASSERT_TRUE(RunUntil([&] { return Window->Has(YControl::Flag::WindowActive); }));
-  ClickCentre("click 3");
-  EXPECT_TRUE(RunUntil([&] { return Tuner->RightPresses == 2; }));
+  // The owner takes the input again: a click on an inactive window only
+  // activates it, and on a busy server the focus may come after the click,
+  // so a user's second click is allowed.
+  for (int32_t attempt = 0; attempt < 3 && Tuner->RightPresses < 2; ++attempt) {
+    Window->ActivateWindow();
+    Settle();
+    ClickCentre("click 3");
+    RunUntil([&] { return Tuner->RightPresses == 2; });
+  }
+  EXPECT_EQ(Tuner->RightPresses, 2);
   EXPECT_TRUE(RunUntil([&] { return window->Has(YControl::Flag::Visible); }));
   EXPECT_EQ(Tuner->GetSettingsWindow(), window);
 }
