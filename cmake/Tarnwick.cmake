@@ -262,6 +262,10 @@ if(TARNWICK_SANITIZE)
   set(TARNWICK_TEST_FLAGS ${TARNWICK_SANITIZED_TEST_FLAGS})
 elseif(TARNWICK_TSAN)
   set(TARNWICK_TEST_FLAGS -O0)
+elseif(NOT TARNWICK_TESTS)
+  # The plain test folders of the release tree: the library is what they
+  # test optimised; their own sources compile at -O0, for time.
+  set(TARNWICK_TEST_FLAGS -O0)
 else()
   set(TARNWICK_TEST_FLAGS)
 endif()

@@ -22,11 +22,17 @@ python3 tools/check-layers.py
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=$san \
   -DTARNWICK_BENCH=OFF -DTARNWICK_UNITY=$unity >/dev/null
 cmake --build build -j "$jobs"
+# The release tree also runs the tests whose results the optimiser may move
+# against the library as users run it: the pictures drawn in floating point,
+# the skins, and the product's render (natively and under the emulator).
+plain_tests="tests/gui/editors;tests/gui/skins;tests/product"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_SANITIZE=OFF \
-  -DTARNWICK_TESTS=OFF -DTARNWICK_EMULATED_TESTS=$emulated -DTARNWICK_UNITY=ON >/dev/null
+  -DTARNWICK_TESTS=OFF -DTARNWICK_EMULATED_TESTS=$emulated -DTARNWICK_UNITY=ON \
+  "-DTARNWICK_PLAIN_TEST_DIRS=$plain_tests" >/dev/null
 cmake --build build-release -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # One test more than processors: a sixth of the tests' time waits on X
 # servers, subprocesses and files, and the extra test fills it.
 ctest --test-dir build --output-on-failure -j "$((jobs + 1))" "$@"
+ctest --test-dir build-release --output-on-failure -j "$((jobs + 1))" "$@"

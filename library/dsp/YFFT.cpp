@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "core/YCpuLevel.h"
 #include "kernels/FFTKernels.h"
+#include "kernels/KernelTable.h"
 #include "platform/YPlatformMemory.h"
 #include "platform/YVector.h"
 
@@ -60,7 +60,7 @@ void YFFT::SetSize(int32_t size) {
   const size_t bytes = FFTPlanBytes(order);
   auto* memory = static_cast<uint8_t*>(PlatformAlignedAlloc(bytes, kFFTMemoryAlignment));
   if (!memory) throw std::bad_alloc();
-  PlanData = MakeFFTPlan(memory, order, NormaliseInverse, SelectKernelBuild(GetCpuLevel()));
+  PlanData = MakeFFTPlan(memory, order, NormaliseInverse, CurrentKernelBuild());
   PlanMemory = memory;
   WorkBufferSize = int32_t(FFTWorkBytes(order));
   Size = size;

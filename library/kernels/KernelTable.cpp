@@ -71,6 +71,34 @@ KernelTable::SlotState KernelTable::StateOf(int slot) const {
   return SlotState::Absent;
 }
 
+namespace {
+// -1 until BindKernelBuild binds a build.
+std::atomic<int> gBoundBuild{-1};
+}  // namespace
+
+KernelBuild CurrentKernelBuild() {
+  const int bound = gBoundBuild.load(std::memory_order_relaxed);
+  return bound < 0 ? ResolveBuild() : static_cast<KernelBuild>(bound);
+}
+
+bool BindKernelBuild(KernelBuild build) {
+  if (GetCpuLevel() < RequiredCpuLevel(build)) return false;
+  gBoundBuild.store(static_cast<int>(build), std::memory_order_relaxed);
+#define TARNWICK_BIND_1(Name, Builds)                                            \
+  {                                                                              \
+    using Function = decltype(gKernelTable.Name)::Function;                      \
+    const Function builds[] = {TARNWICK_BUILDS(Builds, Name)};                   \
+    gKernelTable.Name.Set(builds[static_cast<int>(build)]);                      \
+  }
+#define TARNWICK_BIND_0(Name, Builds)
+#define TARNWICK_BIND(n, Name, R, P, Builds, Present) TARNWICK_BIND_##Present(Name, Builds)
+  TARNWICK_KERNEL_SLOTS(TARNWICK_BIND)
+#undef TARNWICK_BIND
+#undef TARNWICK_BIND_0
+#undef TARNWICK_BIND_1
+  return true;
+}
+
 const void* KernelTable::EntryOf(int slot) const {
   switch (slot) {
 #define TARNWICK_ENTRY(n, Name, R, P, Builds, Present) \

@@ -71,3 +71,14 @@ constexpr KernelBuild SelectKernelBuild(int level) {
 constexpr int RequiredCpuLevel(KernelBuild build) {
   return build == KernelBuild::Avx512 ? 9 : build == KernelBuild::Avx2 ? 8 : 0;
 }
+
+// Points every present slot at `build`'s body, as its resolver would on a
+// processor of that level: lets tests and benchmarks run the whole DSP path
+// through one build on a processor that could run a wider one. Returns false,
+// changing nothing, when this processor cannot run `build`. Not for use while
+// another thread processes audio through builds it expects to keep.
+bool BindKernelBuild(KernelBuild build);
+
+// The build BindKernelBuild last bound, else the processor's own: the build
+// that code choosing one for itself (FFT plans) takes.
+KernelBuild CurrentKernelBuild();

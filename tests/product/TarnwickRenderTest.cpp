@@ -8,7 +8,8 @@
 //
 // When the sound changes on purpose, the failure prints the new digest: put it
 // in the table and say in the change why the sound moved. A build without
-// digests prints its lines for the table.
+// digests prints its lines for the table. The AVX-512 digests come from an
+// AVX-512 processor; the SSE2 and AVX2 ones can be made on any AVX2 machine.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,22 @@ struct StoredDigest {
 };
 
 const StoredDigest StoredDigests[] = {
+    {KernelBuild::Sse2, false, 32, 0x1daccd3428bbe6baull},
+    {KernelBuild::Sse2, false, 64, 0x1daccd3428bbe6baull},
+    {KernelBuild::Sse2, false, 512, 0x1daccd3428bbe6baull},
+    {KernelBuild::Sse2, false, 4096, 0x1daccd3428bbe6baull},
+    {KernelBuild::Sse2, true, 32, 0x2d368f51b0245be9ull},
+    {KernelBuild::Sse2, true, 64, 0x2d368f51b0245be9ull},
+    {KernelBuild::Sse2, true, 512, 0x2d368f51b0245be9ull},
+    {KernelBuild::Sse2, true, 4096, 0x2d368f51b0245be9ull},
+    {KernelBuild::Avx2, false, 32, 0x137cfa5466856fcdull},
+    {KernelBuild::Avx2, false, 64, 0x137cfa5466856fcdull},
+    {KernelBuild::Avx2, false, 512, 0x137cfa5466856fcdull},
+    {KernelBuild::Avx2, false, 4096, 0x137cfa5466856fcdull},
+    {KernelBuild::Avx2, true, 32, 0x0ba2e34e761e3f4cull},
+    {KernelBuild::Avx2, true, 64, 0x0ba2e34e761e3f4cull},
+    {KernelBuild::Avx2, true, 512, 0x0ba2e34e761e3f4cull},
+    {KernelBuild::Avx2, true, 4096, 0x0ba2e34e761e3f4cull},
     {KernelBuild::Avx512, false, 32, 0x137cfa5466856fcdull},
     {KernelBuild::Avx512, false, 64, 0x137cfa5466856fcdull},
     {KernelBuild::Avx512, false, 512, 0x137cfa5466856fcdull},
@@ -112,8 +129,20 @@ const char* BuildName(KernelBuild build) {
   return build == KernelBuild::Avx512 ? "Avx512" : build == KernelBuild::Avx2 ? "Avx2" : "Sse2";
 }
 
-TEST(TarnwickRender, EveryBlockSizeGivesTheStoredOutputWithoutAllocatingOrWaiting) {
-  const KernelBuild build = SelectKernelBuild(GetCpuLevel());
+// Binds a kernel build for the scope, and the processor's own build again after it.
+struct BoundBuild {
+  const bool Bound;
+  explicit BoundBuild(KernelBuild build) : Bound(BindKernelBuild(build)) {}
+  ~BoundBuild() { BindKernelBuild(SelectKernelBuild(GetCpuLevel())); }
+};
+
+class TarnwickRender : public testing::TestWithParam<KernelBuild> {};
+
+TEST_P(TarnwickRender, EveryBlockSizeGivesTheStoredOutputWithoutAllocatingOrWaiting) {
+  const KernelBuild build = GetParam();
+  const BoundBuild bound(build);
+  if (!bound.Bound)
+    GTEST_SKIP() << "processor level " << GetCpuLevel() << " cannot run the " << BuildName(build) << " build";
   for (const bool macrosAtOne : {false, true}) {
     uint64_t settled = 0;
     for (const int32_t blockLength : {32, 64, 512, 4096}) {
@@ -135,11 +164,15 @@ TEST(TarnwickRender, EveryBlockSizeGivesTheStoredOutputWithoutAllocatingOrWaitin
       if (stored != nullptr) {
         EXPECT_EQ(render.Digest, stored->Digest) << "new digest: " << line;
       } else {
-        // No digest kept for this processor's build: printed for the table.
+        // No digest kept for this build: printed for the table.
         std::printf("no stored digest: %s\n", line);
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, TarnwickRender,
+                         testing::Values(KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512),
+                         [](const testing::TestParamInfo<KernelBuild>& info) { return BuildName(info.param); });
 
 }  // namespace product_render_test

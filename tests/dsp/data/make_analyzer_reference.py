@@ -29,7 +29,7 @@ import numpy as np
 from scipy import signal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import NUMERIC_LIBRARY, write_or_check  # noqa: E402
 
 BLOCK = 256
 SINE_FFT = 4096
@@ -135,7 +135,7 @@ def render():
 
 
 def main():
-    return write_or_check(__file__, "AnalyzerReference.h", render())
+    return write_or_check(__file__, "AnalyzerReference.h", render(), NUMERIC_LIBRARY)
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import MATH_LIBRARY, write_or_check  # noqa: E402
 
 RATE = 1000
 PIXEL = 20
@@ -79,7 +79,7 @@ def main():
     for level, held, maximum in rows:
         out.append("    {%.17g, %.17g, %.17g}," % (level, held, maximum))
     out += ["};", "", "}  // namespace LevelMeterReference", ""]
-    return write_or_check(__file__, "LevelMeterReference.h", "\n".join(out))
+    return write_or_check(__file__, "LevelMeterReference.h", "\n".join(out), MATH_LIBRARY)
 
 
 if __name__ == "__main__":

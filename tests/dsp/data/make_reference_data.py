@@ -38,6 +38,9 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_file import MATH_LIBRARY, write_or_check  # noqa: E402
+
 RATE = 48000.0
 ATTACK = 0.001
 RELEASE = 0.01
@@ -184,18 +187,12 @@ def render_stereo():
 
 
 def main():
-    folder = os.path.dirname(os.path.abspath(__file__))
     outputs = {"DetectorReference.h": render_detector(), "StereoReference.h": render_stereo()}
+    status = 0
     for name, text in outputs.items():
-        path = os.path.join(folder, name)
-        if "--check" in sys.argv:
-            with open(path) as f:
-                if f.read() != text:
-                    sys.exit(f"{path} differs from what the script writes")
-            continue
-        with open(path, "w") as f:
-            f.write(text)
+        status |= write_or_check(__file__, name, text, MATH_LIBRARY)
+    return status
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

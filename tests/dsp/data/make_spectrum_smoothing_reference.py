@@ -20,7 +20,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import NUMERIC_LIBRARY, write_or_check  # noqa: E402
 
 F32 = np.float32
 FACTORS = (0.5145731728297583, 1.0, 1.7369655941662063)
@@ -84,7 +84,7 @@ def render():
 
 
 def main():
-    return write_or_check(__file__, "SpectrumSmoothingReference.h", render())
+    return write_or_check(__file__, "SpectrumSmoothingReference.h", render(), NUMERIC_LIBRARY)
 
 
 if __name__ == "__main__":

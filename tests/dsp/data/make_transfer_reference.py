@@ -23,7 +23,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import MATH_LIBRARY, write_or_check  # noqa: E402
 
 FLOOR = -140.0
 
@@ -93,7 +93,7 @@ def render():
 
 
 def main():
-    return write_or_check(__file__, "TransferReference.h", render())
+    return write_or_check(__file__, "TransferReference.h", render(), MATH_LIBRARY)
 
 
 if __name__ == "__main__":

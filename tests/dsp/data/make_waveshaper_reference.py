@@ -26,7 +26,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import MATH_LIBRARY, write_or_check  # noqa: E402
 
 PI = math.pi
 
@@ -160,7 +160,7 @@ def render():
 
 
 def main():
-    return write_or_check(__file__, "WaveshaperReference.h", render())
+    return write_or_check(__file__, "WaveshaperReference.h", render(), MATH_LIBRARY)
 
 
 if __name__ == "__main__":

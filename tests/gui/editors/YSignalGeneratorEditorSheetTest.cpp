@@ -47,7 +47,7 @@ TEST_F(GeneratorSheet, NormalMode) {
   editor->Refresh();
   YBitmap picture;
   Paint(picture);
-  EXPECT_SNAPSHOT(picture, "signal_generator_editor_normal");
+  EXPECT_SNAPSHOT_WITHIN(picture, "signal_generator_editor_normal");
 }
 
 TEST_F(GeneratorSheet, HarmonicsMode) {

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../../XmlAttributes.h"
 #include "core/YException.h"
@@ -26,7 +26,10 @@
 
 namespace SkinTest {
 
-using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
+// A vector, not an initializer list: tables of cases keep their attributes
+// after the braces that made them (an initializer list's array ends with the
+// full expression).
+using Attributes = std::vector<std::pair<const char*, const char*>>;
 
 inline YString Text(const char* text) { return YString::FromCString(text); }
 inline std::string Narrow(const YString& text) { return NarrowAscii(text); }

@@ -16,7 +16,7 @@ import math
 import os
 import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import MATH_LIBRARY, write_or_check  # noqa: E402
 
 RATES = [44100.0, 48000.0, 96000.0]
 RESOLUTIONS = [0.001, 0.01, 0.05]
@@ -74,7 +74,7 @@ def main():
         out.append("    " + ", ".join(str(e) for e in ends[i:i + 16]) + ",")
     out.append("};")
     text = "\n".join(out) + "\n"
-    return write_or_check(__file__, "SpectralReference.h", text)
+    return write_or_check(__file__, "SpectralReference.h", text, MATH_LIBRARY)
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@ import sys
 import numpy as np
 from scipy import signal
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import NUMERIC_LIBRARY, write_or_check  # noqa: E402
 
 RATE = 48000.0
 LAYOUTS = [[1000.0], [300.0, 3000.0]]
@@ -153,7 +153,7 @@ def render():
 
 
 def main():
-    return write_or_check(__file__, "CrossoverReference.h", render())
+    return write_or_check(__file__, "CrossoverReference.h", render(), NUMERIC_LIBRARY)
 
 
 if __name__ == "__main__":

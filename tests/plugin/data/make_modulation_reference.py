@@ -16,7 +16,7 @@ import math
 import os
 import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import MATH_LIBRARY, write_or_check  # noqa: E402
 
 # (x, m, linear frequency, circular)
 CASES = [
@@ -67,7 +67,7 @@ def render():
 
 
 def main():
-    return write_or_check(__file__, "ModulationReference.h", render())
+    return write_or_check(__file__, "ModulationReference.h", render(), MATH_LIBRARY)
 
 
 if __name__ == "__main__":

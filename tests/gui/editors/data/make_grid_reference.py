@@ -16,7 +16,7 @@ import math
 import os
 import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import MATH_LIBRARY, write_or_check  # noqa: E402
 
 
 def frequency_caption(hertz):
@@ -56,7 +56,7 @@ def main():
     for db in range(-90, 1):
         lines.append("    %r," % (10 ** (db / 20)))
     lines += ["};", "", "}  // namespace GridReference", ""]
-    return write_or_check(__file__, "GridReference.h", "\n".join(lines))
+    return write_or_check(__file__, "GridReference.h", "\n".join(lines), MATH_LIBRARY)
 
 
 if __name__ == "__main__":

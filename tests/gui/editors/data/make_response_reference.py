@@ -22,7 +22,7 @@ import sys
 import numpy as np
 from scipy import signal
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
-from reference_file import write_or_check  # noqa: E402
+from reference_file import NUMERIC_LIBRARY, write_or_check  # noqa: E402
 
 RATE = 48000.0
 LEFT, RIGHT = 100, 300
@@ -95,7 +95,7 @@ def render():
 
 
 def main():
-    return write_or_check(__file__, "ResponseReference.h", render())
+    return write_or_check(__file__, "ResponseReference.h", render(), NUMERIC_LIBRARY)
 
 
 if __name__ == "__main__":
