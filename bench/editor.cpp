@@ -168,6 +168,9 @@ struct EditorScene {
     StartImageLibrary();
     Plugin = CreateProductPlugin("Tarnwick", "");
     Product = dynamic_cast<CustomPlugin*>(Plugin.get());
+    // As a host's adapter does on attaching it: the chain and the
+    // multiparameters the editor's controls bind to exist from here.
+    Plugin->Initialize();
     Parent.Set(YControl::Flag::Visible);
   }
   ~EditorScene() {

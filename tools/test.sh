@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the test packages, builds the test tree build/ (with AddressSanitizer
 # and UndefinedBehaviorSanitizer unless TARNWICK_SANITIZE=0) where it is missing
-# or stale, builds the benchmarks in the unsanitized build-release/ (they are
-# built, not run), and runs the layering check and every test. Extra arguments
-# go to ctest.
+# or stale, builds the benchmarks and the optimised tests in the unsanitized
+# build-release/ (CI runs the benchmarks once: tools/bench-smoke.sh), and runs
+# the layering check and every test of both trees. Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
