@@ -100,8 +100,9 @@ EOF
     tail -20 "$work/ardour-$label.log" >&2
     fail "$label: no window titled $name"
   fi
-  # The plug-in's window as Ardour shows it, and ours inside it.
-  sleep 2
+  # The plug-in's window as Ardour shows it, and ours inside it: waited for
+  # (each at most a bounded time), then checked until Ardour has laid it out
+  # and it has painted.
   local own=
   if [ -n "$size" ]; then
     own=$(timeout 10 xdotool search --sync --onlyvisible --classname '^YWindow' 2>/dev/null | head -1) || true
@@ -113,32 +114,45 @@ EOF
     fi
   fi
   "$python" - "$DISPLAY" "${own:-$window}" "$size" "$label" "${ARDOUR_WINDOW_SHOTS:-}" <<'EOF' || fail "$label: the window is not right"
-import os, subprocess, sys
+import os, subprocess, sys, time
 from PIL import ImageGrab
 display, window, size, label, shots = sys.argv[1:6]
-screen = ImageGrab.grab(xdisplay=display)
+
+# What is wrong with the window now (None when nothing is), its place and
+# size, its colours and the screen.
+def look():
+    screen = ImageGrab.grab(xdisplay=display)
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
+    field = lambda key: int(next(l for l in info.splitlines() if l.strip().startswith(key)).split(":")[1])
+    x, y, w, h = field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
+    # Ardour widens a resizable VST 3 view to its plug-in window's toolbar; a
+    # VST 2.4 editor keeps the size it asked for.
+    if size:
+        want = tuple(int(v) for v in size.split("x"))
+        fits = (w, h) == want if label == "VST 2.4" else (w >= want[0] and h == want[1])
+        if not fits:
+            return "%s: the plug-in window is %dx%d, not %s" % (label, w, h, size), (x, y, w, h), None, screen
+    colours = screen.crop((x, y, x + w, y + h)).getcolors(maxcolors=1 << 20)
+    if colours is not None and len(colours) < 2:
+        return "%s: the plug-in window is one colour" % label, (x, y, w, h), colours, screen
+    return None, (x, y, w, h), colours, screen
+
+deadline = time.monotonic() + 30
+while True:
+    problem, (x, y, w, h), colours, screen = look()
+    if problem is None or time.monotonic() > deadline:
+        break
+    time.sleep(0.2)
 if shots:
     screen.save(os.path.join(shots, label.replace(" ", "").replace("2.4", "2") + ".png"))
-info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
-field = lambda key: int(next(l for l in info.splitlines() if l.strip().startswith(key)).split(":")[1])
-x, y, w, h = field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
-# Ardour widens a resizable VST 3 view to its plug-in window's toolbar; a
-# VST 2.4 editor keeps the size it asked for.
-if size:
-    want = tuple(int(v) for v in size.split("x"))
-    fits = (w, h) == want if label == "VST 2.4" else (w >= want[0] and h == want[1])
-    if not fits:
-        sys.exit("%s: the plug-in window is %dx%d, not %s" % (label, w, h, size))
-picture = screen.crop((x, y, x + w, y + h))
-colours = picture.getcolors(maxcolors=1 << 20)
-if colours is not None and len(colours) < 2:
-    sys.exit("%s: the plug-in window is one colour" % label)
+if problem is not None:
+    sys.exit(problem)
 print("%s: %dx%d at %d,%d, %s colours" % (label, w, h, x, y, "many" if colours is None else len(colours)))
 EOF
   # Ctrl+Q on the main window ends Ardour; else its process id does.
   local main
   main=$(xdotool search --onlyvisible --name "^S - Ardour" 2>/dev/null | head -1) || true
-  [ -n "$main" ] && xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+q 2>/dev/null || true
+  [ -n "$main" ] && timeout 10 xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+q 2>/dev/null || true
   for _ in $(seq 1 50); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.2; done
   if kill -0 "$ardour_pid" 2>/dev/null; then
     kill "$ardour_pid" 2>/dev/null || true

@@ -90,7 +90,9 @@ class YX11WindowSystem : public YWindowSystem {
   int32_t PumpMessages() override;
   // Runs the event loop until the window has a result, an end request for
   // it arrives or a quit is asked for; a quit ends this loop and is asked for
-  // again for the loop outside it.
+  // again for the loop outside it. With TARNWICK_MODAL_LIMIT set (whole
+  // seconds; only test runs set it), a loop still open after that long
+  // names its window on standard error and aborts the program.
   void RunModalLoop(YControl* window) override;
   // The first result wins: a window that has one already is left alone.
   void EndModalLoop(YControl* window, int32_t result) override;

@@ -90,12 +90,13 @@ TEST_F(EditorFrameUnderX, HelpKeysOverAControlOpenItsHelpBox) {
   } cases[] = {{"F1", "F1", true}, {"Ctrl+H", "ctrl+h", true}, {"H alone", "h", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // Press the key over the knob; when a box "Help" shows, close it.
-    std::string found = Drive("xdotool mousemove " + Screen(70, 70) + " sleep 0.2 key " + c.keys +
-                                    "; id=$(timeout " + std::string(c.opens ? "10" : "2") +
-                                    " xdotool search --sync --onlyvisible --name '^Help$' | head -1); "
-                                    "[ -n \"$id\" ] && xdotool windowfocus --sync $id sleep 0.2 key Return; "
-                                    "echo \"$id\"");
+    // Press the key over the knob; when a box "Help" shows, close it. A key
+    // that opens none is given two seconds to show one.
+    const std::string await = c.opens ? X11Test::AwaitWindowNamed("Help")
+                                      : "timeout 2 xdotool search --sync --onlyvisible --name '^Help$' | head -1";
+    std::string found =
+        Drive("xdotool mousemove " + Screen(70, 70) + " key " + c.keys + "; id=$(" + await + "); [ -n \"$id\" ] && " +
+              X11Test::FocusWindow("$id") + " && xdotool key Return; echo \"$id\"");
     while (!found.empty() && found.back() == '\n') found.pop_back();
     EXPECT_EQ(!found.empty(), c.opens) << found;
     Settle();
@@ -105,7 +106,11 @@ TEST_F(EditorFrameUnderX, HelpKeysOverAControlOpenItsHelpBox) {
 TEST_F(EditorFrameUnderX, ARightClickOnTheEditorOpensTheMainMenu) {
   if (!Ready) X11_TEST_NEEDS_DISPLAY();
   ASSERT_FALSE(YWindows::GetTabletMode());
-  Drive("xdotool mousemove " + Screen(300, 250) + " sleep 0.2 click 3 sleep 0.8 key End sleep 0.2 key Return");
+  // The menu opens on the tick after the click: the keys wait for it.
+  const std::string menu =
+      Drive("xdotool mousemove " + Screen(300, 250) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+            "); [ -n \"$id\" ] && xdotool key End Return; echo \"$id\"");
+  EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(RunUntil([] { return YWindows::GetTabletMode(); }));
   YWindows::SetTabletMode(false);
 }

@@ -77,20 +77,22 @@ class PresetWindowUnderX : public FileTest::FileTestFixture {
   }
   // Clicks the button from another thread, then waits for the window of
   // the title (a dialog the click opened), focuses it and runs the actions.
+  // The click waits out the moments in which a dialog that just closed
+  // drops clicks.
   std::future<std::string> ClickThen(const char* button, const std::string& title, const std::string& actions) {
     const std::string point = ScreenPoint(button);
     const std::string window = WindowId;
+    EXPECT_TRUE(X11Test::AwaitClicksCount(*YX11Gui::GetEventLoop()));
     return std::async(std::launch::async, [point, window, title, actions] {
       // The window has the keyboard again after a dialog over it.
-      Tool("xdotool windowfocus --sync " + window + " sleep 0.2");
+      Tool(X11Test::FocusWindow(window));
       Tool("xdotool mousemove " + point + " click 1");
       if (title.empty()) return std::string("clicked");
-      const std::string id =
-          Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
+      const std::string id = Tool(X11Test::AwaitWindowNamed(title));
       if (id.empty()) return id;
-      Tool("xdotool windowfocus --sync " + id);
+      Tool(X11Test::FocusWindow(id));
       // Keys in a command of their own, pressed rather than typed.
-      Tool("sleep 0.2; xdotool " + actions);
+      Tool("xdotool " + actions);
       return id;
     });
   }
@@ -113,7 +115,7 @@ TEST_F(PresetWindowUnderX, NewLoadReplaceAndDeleteByXdotool) {
   if (!Ready) X11_TEST_NEEDS_DISPLAY();
   ShowPluginPresetWindow(*Plugin, Owner.get(), YString());
   ASSERT_NE(Window(), nullptr);
-  WindowId = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^Presets$' | head -1");
+  WindowId = Tool(X11Test::AwaitWindowNamed("Presets"));
   ASSERT_FALSE(WindowId.empty());
   Settle();
 

@@ -34,19 +34,31 @@
 namespace X11Test {
 
 // For a window in a modal loop on the test's thread: in another thread, waits
-// for the visible window of the title, gives it the keyboard and, after the
-// pause (seconds), runs the xdotool actions at it as a command of their own
-// (chained after windowfocus, xdotool would send the keys to the window as
-// synthetic events instead of typing them). Gives the window's id, empty
-// when none showed.
-inline std::future<std::string> DriveWindow(const std::string& title, const std::string& actions,
-                                            const char* pause = "0.2") {
-  return std::async(std::launch::async, [title, actions, pause] {
-    const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
+// for the visible window of the title, gives it the keyboard and, once the
+// server reports the focus there, runs the xdotool actions at it as a
+// command of their own (chained after windowfocus, xdotool would send the
+// keys to the window as synthetic events instead of typing them). Gives the
+// window's id, empty when none showed.
+inline std::future<std::string> DriveWindow(const std::string& title, const std::string& actions) {
+  return std::async(std::launch::async, [title, actions] {
+    const std::string id = Tool(AwaitWindowNamed(title));
     if (id.empty()) return id;
-    Tool("xdotool windowfocus --sync " + id);
-    Tool(std::string("sleep ") + pause + "; xdotool " + actions);
+    Tool(FocusWindow(id));
+    Tool("xdotool " + actions);
     return id;
+  });
+}
+
+// Turns the loop until a click would count again: a window that hides drops
+// the clicks of the next moments (the mouse blackout, meant for clicks that
+// were aimed at it), so a test that clicks the window below waits for that
+// time to pass on the loop's clock. False when it has not after five seconds.
+inline bool AwaitClicksCount(YX11EventLoop& loop) {
+  return RunUntil(loop, [&loop] {
+    uint32_t start = 0, end = 0;
+    if (!YWindows::GetMouseBlackout(start, end)) return true;
+    const uint32_t now = loop.GetTime();
+    return !(now >= start && now < end);
   });
 }
 

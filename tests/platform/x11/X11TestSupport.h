@@ -55,6 +55,42 @@ inline std::string Tool(const std::string& command) {
   return out;
 }
 
+// ---- waiting for windows in a driver's shell script ----
+// A script that drives a window from outside waits for the window itself,
+// never for a fixed time: under load a window shows late, and keys sent
+// before it is there go elsewhere. Each wait below is shell text for such a
+// script; it waits at most WindowWaitSeconds (xdotool's own --sync waits
+// without end, so timeout bounds it) and then lets the script go on, so
+// that the test's own check reports the window that never came.
+
+constexpr int WindowWaitSeconds = 10;
+
+// The command, ended if it still runs after WindowWaitSeconds.
+inline std::string Bounded(const std::string& command) {
+  return "timeout " + std::to_string(WindowWaitSeconds) + " " + command;
+}
+
+// Prints the id of the first shown window named exactly `title` once there
+// is one; nothing when none shows in time.
+inline std::string AwaitWindowNamed(const std::string& title) {
+  return Bounded("xdotool search --sync --onlyvisible --name '^" + title + "$'") + " | head -1";
+}
+
+// Gives the keyboard to the window (an id, or a shell word such as "$id")
+// and waits until the server has moved the focus there.
+inline std::string FocusWindow(const std::string& window) { return Bounded("xdotool windowfocus --sync " + window); }
+
+// Prints the id of the popup that holds the keyboard focus (a shown
+// override-redirect window, as our menus are) once there is one; nothing
+// when none takes the focus in time. A popup takes the focus last as it
+// opens, after it is mapped and holds its grab: keys from then on are its.
+inline std::string AwaitFocusedPopup() {
+  return Bounded(
+      "sh -c 'while :; do f=$(xdotool getwindowfocus 2>/dev/null);"
+      " [ \"$(xwininfo -id \"$f\" 2>/dev/null | grep -c -e IsViewable -e \"Redirect State: yes\")\" = 2 ] &&"
+      " { echo \"$f\"; exit; }; sleep 0.05; done'");
+}
+
 // Runs the command while pump() runs again and again, for tools that wait on
 // us (a selection we serve) or act only while they run (a key map change).
 inline std::string RunWhile(const std::string& command, const std::function<void()>& pump) {

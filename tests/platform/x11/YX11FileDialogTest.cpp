@@ -77,7 +77,7 @@ class FileDialogTest : public ::testing::Test {
 
   // The window's driver while its modal loop runs here (keys pressed one by one).
   static std::future<std::string> Drive(const std::string& title, const std::string& actions) {
-    return X11Test::DriveWindow(title, actions, "0.3");
+    return X11Test::DriveWindow(title, actions);
   }
 
   bool Ready = false;

@@ -45,7 +45,7 @@ class MessageBoxTest : public X11Test::GuiWindowTest {
   // As Drive, then the window manager's close.
   static std::future<std::string> CloseByManager(const std::string& title) {
     return std::async(std::launch::async, [title] {
-      const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
+      const std::string id = Tool(X11Test::AwaitWindowNamed(title));
       if (id.empty()) return id;
       Display* other = XOpenDisplay(nullptr);
       XEvent message{};
@@ -116,6 +116,21 @@ TEST_F(MessageBoxTest, TheEditDialogGivesTheTypedTextCancelLeavesIt) {
     EXPECT_FALSE(driver.get().empty());
     EXPECT_EQ(NarrowAscii(name), "Warm");
   }
+}
+
+// A box nobody answers, in a child whose bound is one second: the program
+// ends with a line naming the box by its title instead of waiting for an
+// answer until the test runner's own time limit.
+TEST_F(MessageBoxTest, ABoxNobodyAnswersEndsTheProgramNamingItPastTheBound) {
+  NEEDS_DISPLAY();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        setenv("TARNWICK_MODAL_LIMIT", "1", 1);
+        AskYesNoQuestion(Asker, Line("Delete the preset?"), true);
+      },
+      "a modal loop stayed open for [1-9][0-9]* s "
+      "\\(window, a YMessageBox, titled \"Question\"\\): a test left it open");
 }
 
 TEST_F(MessageBoxTest, TheWindowManagersCloseGivesTwoAndZeroForTheThreeAnswers) {

@@ -1,13 +1,18 @@
 // The window system's modal loops and the bounded pump's refusal during a
 // style update, on the GUI thread's event loop without a display: end
-// requests, the first result winning, and a quit taken by a modal loop.
+// requests, the first result winning, a quit taken by a modal loop, and the
+// test runner's bound on a loop nobody ends.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/YControl.h"
+#include "platform/YPlatformClock.h"
 #include "platform/x11/YX11EventLoop.h"
 #include "platform/x11/YX11WindowSystem.h"
 #include "windows/RecordingGuiServices.h"
@@ -100,6 +105,63 @@ TEST_F(MessageLoopsTest, NestedModalLoopsEachTakeTheQuit) {
   EXPECT_EQ(log, (std::vector<std::string>{"inner ended", "outer ended"}));
   // The outer modal loop took the re-posted quit and asked for it again.
   EXPECT_EQ(Loop.Pump(), 1);
+}
+
+// ---- the test runner's bound ----
+
+constexpr char ModalLimit[] = "TARNWICK_MODAL_LIMIT";
+
+// A box as a test leaves one open: its own class, a name and a title.
+class ForgottenBox : public YControl {
+ public:
+  ForgottenBox() {
+    name = YString("Forgotten");
+    SetCaption(YString("Delete the preset?"), 0);
+  }
+};
+
+// Nobody ends the loop: once the bound (one second here) has passed, the
+// program ends with a line that names the window, even though no event
+// ever arrives to wake the loop.
+TEST_F(MessageLoopsTest, ALoopNobodyEndsAbortsTheProgramNamingItsWindowPastTheBound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        setenv(ModalLimit, "1", 1);
+        ForgottenBox box;
+        System.RunModalLoop(&box);
+      },
+      "a modal loop stayed open for [1-9][0-9]* s \\(window \"Forgotten\", "
+      "a yx11messageloops_test::ForgottenBox, titled \"Delete the preset\\?\"\\): a test left it open");
+}
+
+// Without the variable, or with a value that is no positive number of
+// seconds, there is no bound: loops that stay open longer than one second
+// end as their windows end them. In a child, so that a bound taken by
+// mistake ends only the child.
+TEST_F(MessageLoopsTest, WithoutAValidBoundALoopStaysOpenUntilItIsEnded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* const values[] = {nullptr, "", "0", "-1", "1s", "one"};
+  EXPECT_EXIT(
+      {
+        for (const char* value : values) {
+          if (value == nullptr)
+            unsetenv(ModalLimit);
+          else
+            setenv(ModalLimit, value, 1);
+          Window.SetWindowResult(0);
+          const uint32_t start = PlatformMilliseconds();
+          std::thread ender([&] {
+            while (PlatformMilliseconds() - start < 1200) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Loop.Post([&] { System.EndModalLoop(&Window, 1); });
+          });
+          System.RunModalLoop(&Window);
+          ender.join();
+          if (Window.GetWindowResult() != 1) std::exit(1);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MessageLoopsTest, PumpCountsAsACountedOperation) {

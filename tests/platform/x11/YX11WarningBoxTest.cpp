@@ -66,9 +66,11 @@ TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
     std::future<std::string> closer = std::async(std::launch::async, [&pausedWhileOpen] {
       std::string ids;
       for (int32_t i = 0; i < 2; ++i) {
-        const std::string id = Tool("timeout 8 xdotool search --sync --onlyvisible --name '^Error$' | head -1");
+        const std::string id = Tool(X11Test::AwaitWindowNamed("Error"));
         if (YWindows::IsWarningBoxOpen()) ++pausedWhileOpen;
-        Tool("xdotool windowfocus --sync " + id + " key Return");
+        if (id.empty()) break;
+        Tool(X11Test::FocusWindow(id));
+        Tool("xdotool key Return");
         // Gone (or hidden) before the next one is looked for.
         Tool("for i in $(seq 50); do xwininfo -id " + id +
              " 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done");

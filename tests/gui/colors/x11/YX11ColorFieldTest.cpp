@@ -28,7 +28,7 @@ class ColorFieldUnderX : public X11Test::GuiWindowTest {
     Field->Set(YControl::Flag::Visible);
     Window->captionText = YString("ColorFieldOwner");  // the native window's title
     ShowOwner();
-    Id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^ColorFieldOwner$' | head -1");
+    Id = Tool(X11Test::AwaitWindowNamed("ColorFieldOwner"));
   }
   // The screen point of a field point.
   std::string At(int32_t x, int32_t y) const {
@@ -45,7 +45,8 @@ class ColorFieldUnderX : public X11Test::GuiWindowTest {
 TEST_F(ColorFieldUnderX, DragsOutsideStayClampedWhileTheButtonIsHeld) {
   if (!Ready) X11_TEST_NEEDS_DISPLAY();
   ASSERT_FALSE(Id.empty());
-  Tool("xdotool windowfocus --sync " + Id + " mousemove " + At(100, 55) + " mousedown 1");
+  Tool(X11Test::FocusWindow(Id));
+  Tool("xdotool mousemove " + At(100, 55) + " mousedown 1");
   EXPECT_TRUE(Components(0, 100, 200)) << int(Field->saturation) << " " << int(Field->value);
   // Left of and below the window.
   Tool("xdotool mousemove " + At(-60, 280));

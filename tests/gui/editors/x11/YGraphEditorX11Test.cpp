@@ -161,16 +161,23 @@ TEST_F(GraphEditorUnderX, AnEqualizerPointDragAndAFineDragThatHoldsThePointer) {
 
   const double x1 = band.X;
   const std::string fine = screen(band.X, band.Y);
-  const std::string where = X11Test::RunWhile(
-      "xdotool mousemove " + fine + " sleep 0.1 keydown ctrl mousedown 1 sleep 0.05 mousemove_relative 40 0 " +
-          "sleep 0.2 mouseup 1 keyup ctrl sleep 0.05 getmouselocation",
+  const std::string::size_type space = fine.find(' ');
+  const std::string back = "x:" + fine.substr(0, space) + " y:" + fine.substr(space + 1);
+  X11Test::RunWhile(
+      "xdotool mousemove " + fine + " sleep 0.1 keydown ctrl mousedown 1 sleep 0.05 mousemove_relative 40 0",
       [this] { Loop->RunOnce(5); });
+  // The point moves, and the pointer is put back where the drag began,
+  // before the button goes up.
+  EXPECT_TRUE(RunUntil([&] { return band.X > x1; }));
+  std::string where;
+  EXPECT_TRUE(RunUntil([&] {
+    where = X11Test::Tool("xdotool getmouselocation");
+    return where.substr(0, where.find(" screen")) == back;
+  })) << where;
+  X11Test::RunWhile("xdotool mouseup 1 keyup ctrl", [this] { Loop->RunOnce(5); });
   Settle();
   // 3 decades x 0.0005 per pixel, not 40 pixels' worth.
   EXPECT_NEAR(band.X, x1 + 40 * 3.0 * 0.0005, 3 * 3.0 * 0.0005);
-  const std::string::size_type space = fine.find(' ');
-  EXPECT_EQ(where.substr(0, where.find(" screen")), "x:" + fine.substr(0, space) + " y:" + fine.substr(space + 1))
-      << where;
   display.Detach();
 }
 

@@ -93,7 +93,10 @@ TEST_F(TunerUnderX, ClicksSwitchAndARightClickShowsTheSettings) {
   ClickCentre("click 3");
   ASSERT_TRUE(RunUntil([&] { return Tuner->GetSettingsWindow() != nullptr; }));
   YTunerSettingsWindow* window = Tuner->GetSettingsWindow();
-  EXPECT_FALSE(X11Test::Tool("xdotool search --name '^Tuner settings$'").empty());
+  // Its native window is there too, found by its title.
+  const std::string found = X11Test::RunWhile(X11Test::Bounded("xdotool search --sync --name '^Tuner settings$'"),
+                                              [this] { Loop->RunOnce(10); });
+  EXPECT_FALSE(found.empty());
   window->CloseWindow(1);
   ASSERT_TRUE(RunUntil([&] { return !window->Has(YControl::Flag::WindowOpen); }));
   Settle();

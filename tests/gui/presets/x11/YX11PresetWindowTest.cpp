@@ -114,18 +114,19 @@ class PresetWindowUnderX : public X11Test::GuiWindowTest {
     return PresetTest::Outline(reader.Root);
   }
   // Clicks the button from another thread, waits for the dialog of the
-  // title, gives it the keyboard and presses the keys there.
+  // title, gives it the keyboard and presses the keys there. The click waits
+  // out the moments in which a dialog that just closed drops clicks.
   std::future<std::string> ClickThen(const YControl& button, const std::string& title, const std::string& keys) {
     const std::string point = ScreenPoint(button);
     const std::string window = WindowId;
+    EXPECT_TRUE(X11Test::AwaitClicksCount(*Loop));
     return std::async(std::launch::async, [point, window, title, keys] {
-      Tool("xdotool windowfocus --sync " + window + " sleep 0.2");
+      Tool(X11Test::FocusWindow(window));
       Tool("xdotool mousemove " + point + " click 1");
-      const std::string id =
-          Tool("timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | head -1");
+      const std::string id = Tool(X11Test::AwaitWindowNamed(title));
       if (id.empty()) return id;
-      Tool("xdotool windowfocus --sync " + id);
-      Tool("sleep 0.2; xdotool " + keys);
+      Tool(X11Test::FocusWindow(id));
+      Tool("xdotool " + keys);
       return id;
     });
   }
@@ -138,7 +139,7 @@ class PresetWindowUnderX : public X11Test::GuiWindowTest {
   void OpenWindow() {
     Manager.ShowPresetWindow(Asker);
     ASSERT_NE(Manager.Window, nullptr);
-    WindowId = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^Test presets$' | head -1");
+    WindowId = Tool(X11Test::AwaitWindowNamed("Test presets"));
     ASSERT_FALSE(WindowId.empty());
     Settle();
   }
@@ -157,7 +158,7 @@ TEST_F(PresetWindowUnderX, SearchTypedByXdotoolListsTheMatches) {
   if (!Ready) X11_TEST_NEEDS_DISPLAY();
   Manager.ShowPresetWindow(Asker);
   ASSERT_NE(Manager.Window, nullptr);
-  const std::string id = Tool("timeout 10 xdotool search --sync --onlyvisible --name '^Test presets$' | head -1");
+  const std::string id = Tool(X11Test::AwaitWindowNamed("Test presets"));
   ASSERT_FALSE(id.empty());
   Settle();
   YEditControl& search = *Manager.Window->Search;
@@ -165,7 +166,8 @@ TEST_F(PresetWindowUnderX, SearchTypedByXdotoolListsTheMatches) {
   EXPECT_GE(search.size.Y, 12);
   EXPECT_EQ(Listed(), "Bass warm,Bass");
 
-  Tool("xdotool windowfocus --sync " + id + " mousemove " + ScreenPoint(search) + " click 1");
+  Tool(X11Test::FocusWindow(id));
+  Tool("xdotool mousemove " + ScreenPoint(search) + " click 1");
   ASSERT_TRUE(RunUntil([&] { return search.HasFocus(); }));
   Tool("xdotool type --delay 20 'warm bass'");
   ASSERT_TRUE(RunUntil([&] { return NarrowAscii(search.GetText()) == "warm bass"; }));
@@ -226,15 +228,16 @@ TEST_F(PresetWindowUnderX, APresetDraggedOntoAFolderMovesThere) {
     Finish(driver);
     Settle();
   };
-  step("windowfocus --sync " + id + " sleep 0.2 mousemove " + from + " sleep 0.2 mousedown 1 sleep 0.2");
-  step("mousemove_relative 5 5 sleep 0.2");
-  EXPECT_EQ(YWindows::GetDragSource(), window.List);
+  Tool(X11Test::FocusWindow(id));
+  step("mousemove " + from + " sleep 0.2 mousedown 1 sleep 0.2");
+  step("mousemove_relative 5 5");
+  EXPECT_TRUE(RunUntil([&] { return YWindows::GetDragSource() == window.List; }));
   // Over the folder it becomes the tree's selection (scrolled into view),
   // the list unchanged; the drop goes where it now shows.
-  step("mousemove " + to + " sleep 0.2");
-  EXPECT_EQ(window.Tree->GetSelected(), FolderNamed("Deep"));
+  step("mousemove " + to);
+  EXPECT_TRUE(RunUntil([&] { return window.Tree->GetSelected() == FolderNamed("Deep"); }));
   EXPECT_EQ(Listed(), "Bass warm,Bass");
-  step("mousemove " + FolderPoint(FolderNamed("Deep")) + " sleep 0.2 mouseup 1 sleep 0.2");
+  step("mousemove " + FolderPoint(FolderNamed("Deep")) + " sleep 0.2 mouseup 1");
   ASSERT_TRUE(RunUntil([&] {
     return StoreFile().find("Directory(Name=Deep)[preset(name=Plain compressed=1) preset(name=Bass warm") !=
            std::string::npos;

@@ -185,7 +185,10 @@ TEST_F(ProductEditorAAX, TheMainMenusSizeReachesTheContainer) {
   ASSERT_TRUE(Open());
   for (int i = 0; i < 10; ++i) Wake();
   Container->SizeRequests.clear();
-  Xdotool("mousemove " + At(Background) + " click 3 sleep 0.8 key Home Down Down Down Return");
+  // The menu opens on the tick after the click: the keys wait for it.
+  const std::string menu = Xdotool("mousemove " + At(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+                                   "); [ -n \"$id\" ] && xdotool key Home Down Down Down Return; echo $id");
+  EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(WakeUntil([&] { return !Container->SizeRequests.empty(); })) << "no SetViewSize";
   EXPECT_EQ(Container->SizeRequests.back().horz, float(DefaultWidth * 3 / 2));
   EXPECT_EQ(Container->SizeRequests.back().vert, float(DefaultHeight * 3 / 2));

@@ -244,7 +244,11 @@ TEST_F(ProductEditorVST2, TheMainMenusSizeReachesTheHost) {
   for (int i = 0; i < 10; ++i) editor.Idle();
   YVST2TestHost& host = editor.host;
   host.sizeRequests.clear();
-  editor.Xdotool("mousemove " + At(Background) + " click 3 sleep 0.8 key Home Down Down Down Return");
+  // The menu opens on the tick after the click: the keys wait for it.
+  const std::string menu =
+      editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+                     "); [ -n \"$id\" ] && xdotool key Home Down Down Down Return; echo $id");
+  EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
   EXPECT_EQ(host.sizeRequests.back().width, DefaultWidth * 3 / 2);
   EXPECT_EQ(host.sizeRequests.back().height, DefaultHeight * 3 / 2);

@@ -315,10 +315,11 @@ TEST_F(ProductEditor, F1ShowsHelpAndARightClickTheMainMenu) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
   // The menu and the box run modal loops of their own, which serve the
-  // editor while xdotool waits for them and closes them.
-  const std::string menu = editor.Xdotool("mousemove " + At(Background) +
-                                          " click 3; sleep 0.3; xwininfo -root -children | grep YWindow;"
-                                          " xdotool key Escape");
+  // editor while xdotool waits for them and closes them. The menu opens on
+  // the tick after the click, the box on the key's: the script waits for
+  // each to take the keyboard before it presses Escape.
+  const std::string menu = editor.Xdotool("mousemove " + At(Background) + " click 3; " + X11Test::AwaitFocusedPopup() +
+                                          "; xwininfo -root -children | grep YWindow; xdotool key Escape");
   // The editor's own window is inside the host's; the menu is on the root,
   // its corner at the pointer.
   EXPECT_NE(menu.find("+" + std::to_string(Background.x) + "+" + std::to_string(Background.y) + " "),
@@ -327,10 +328,10 @@ TEST_F(ProductEditor, F1ShowsHelpAndARightClickTheMainMenu) {
   for (int i = 0; i < 10; ++i) editor.Turn(10);
   EXPECT_TRUE(editor.frame.Resizes.empty()) << "Escape chose nothing";
   editor.Click(Background);
-  const std::string help = editor.Xdotool("mousemove " + At(KnobA) +
-                                          " key F1; timeout 5 xdotool search --sync --onlyvisible --name '^Help$';"
-                                          " xdotool key Escape");
-  EXPECT_FALSE(help.empty()) << "no help box";
+  const std::string help =
+      editor.Xdotool("mousemove " + At(KnobA) + " key F1; id=$(" + X11Test::AwaitWindowNamed("Help") +
+                     "); [ -n \"$id\" ] && " + X11Test::FocusWindow("$id") + " && xdotool key Escape; echo $id");
+  EXPECT_NE(help, "\n") << "no help box";
   EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
 }
 
@@ -341,11 +342,17 @@ TEST_F(ProductEditor, AKnobsRightClickReachesTheHostsContextMenu) {
   const ParamID mix = FindParameter(*plugin, "Dry/Wet");
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  const std::string windows = editor.Xdotool("mousemove " + At(KnobA) +
-                                             " click 3; sleep 0.3; xwininfo -root -children | grep -c YWindow");
-  for (int i = 0; i < 10; ++i) editor.Turn(10);
-  EXPECT_EQ(windows, "0\n") << "no menu of the plug-in's own";
   YVST3ComponentHandler& handler = *host.Handler();
+  editor.Xdotool("mousemove " + At(KnobA) + " click 3");
+  ASSERT_TRUE(editor.TurnUntil([&] { return !handler.Menus.empty() && !handler.Menus[0]->Popups.empty(); }))
+      << "the host's menu never popped up";
+  // A menu of the plug-in's own would open on a tick after the host's: the
+  // loop turns past a few ticks first. One that opened anyway is closed.
+  for (int i = 0; i < 10; ++i) editor.Turn(10);
+  const std::string windows = X11Test::RunWhile(
+      "n=$(xwininfo -root -children | grep -c YWindow); [ \"$n\" = 0 ] || xdotool key Escape; echo $n",
+      [&] { editor.Turn(10); });
+  EXPECT_EQ(windows, "0\n") << "no menu of the plug-in's own";
   ASSERT_EQ(handler.MenuRequests.size(), 1u);
   EXPECT_EQ(handler.MenuRequests[0].first, editor.view);
   EXPECT_EQ(handler.MenuRequests[0].second, int64_t(mix));
@@ -398,7 +405,10 @@ TEST_F(ProductEditor, ResizingByTheEditorsCornerKeepsTheAspect) {
 TEST_F(ProductEditor, OneHundredFiftyPercentFromTheMainMenuReachesTheHost) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  editor.Xdotool("mousemove " + At(Background) + " click 3; sleep 0.3; xdotool key Down Down Down Return");
+  const std::string menu =
+      editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
+                     "); [ -n \"$id\" ] && xdotool key Down Down Down Return; echo $id");
+  EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(editor.TurnUntil([&] { return !editor.frame.Resizes.empty(); }));
   EXPECT_EQ(editor.frame.Resizes.back().rect.getWidth(), 630);
   EXPECT_EQ(editor.frame.Resizes.back().rect.getHeight(), 690);
