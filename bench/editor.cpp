@@ -31,7 +31,7 @@
 #include "params/YDoubleValue.h"
 #include "plugin/YPluginCreation.h"
 #include "product/CustomPlugin.h"
-#include "platform/x11/YDrawerOpenGL.h"
+#include "x11/YDrawerOpenGL.h"
 #include "product/ProductImages.h"
 #include "system/YGpuSettings.h"
 #include "system/YHashedName.h"
@@ -40,7 +40,7 @@
 // After the framework's headers, which Xlib's macros would break.
 #include <X11/Xlib.h>
 
-#include "platform/x11/YX11Display.h"
+#include "x11/YX11Display.h"
 
 namespace {
 

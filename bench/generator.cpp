@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace {
 

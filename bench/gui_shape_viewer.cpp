@@ -9,7 +9,7 @@
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"  // the tests' window system
 #include "gui/editors/YShapeViewer.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace {
 

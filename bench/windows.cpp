@@ -31,19 +31,19 @@
 #include "graphics/YGraphColorSource.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/YControl.h"
-#include "platform/x11/YX11EventLoop.h"
-#include "platform/x11/YX11Gui.h"
+#include "x11/YX11EventLoop.h"
+#include "x11/YX11Gui.h"
 #include "windows/YWindows.h"
-#include "platform/x11/YX11PaintContext.h"
-#include "platform/x11/YDrawerOpenGL.h"
-#include "platform/x11/YOpenGLTexture.h"
+#include "x11/YX11PaintContext.h"
+#include "x11/YDrawerOpenGL.h"
+#include "x11/YOpenGLTexture.h"
 #include "system/YGpuSettings.h"
 #include "windows/YWindowsModule.h"
 
 // After the framework's headers, which Xlib's macros would break.
 #include <X11/Xlib.h>
 
-#include "platform/x11/YX11Display.h"
+#include "x11/YX11Display.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/dsp                   # processing blocks and signal analysis
   library/files                 # audio-file readers and writers, the sample buffer
   library/midi                  # MIDI controllers, triggers, arpeggiator, pitch detection
-  library/modulation/generator  # the shape generator
+  library/generator             # the shape generator
   library/modulation            # ADSR, envelope voices, the voices' modulation context
   library/modulation/modulator  # the modulators' sections and detectors
   library/graphics              # bitmaps, image files, fonts, text, the drawer and style interfaces
@@ -29,11 +29,11 @@ set(TARNWICK_SUBSYSTEM_DIRS
   library/gui/styles            # styles and their elements
   library/gui/controls          # the standard controls: caption, value and the controls on them
   library/gui/skins             # the product editor's skinned controls
-  library/files/selector        # the file selector's folder tree
+  library/gui/selector          # the file selector's folder tree
   library/gui/presets           # the preset manager: a store bound to its owner
   library/gui/colors            # the colour editor and select button, the style configuration window
   library/gui/editors           # graph items, markers, axis grids and the graph editor
-  library/platform/x11          # the X11 and OpenGL window system
+  library/x11                   # the X11 and OpenGL window system
   library/plugin                # plug-in base, core, modular and multiband plug-ins
   library/modules               # the processing modules (plug-ins themselves)
   library/editor                # the plug-in editor
@@ -77,9 +77,9 @@ set(TARNWICK_UNITY_ALONE
   library/midi/YMIDIController.cpp
   library/midi/YMIDINoteController.cpp
   library/modulation/YADSRVoice.cpp
-  library/modulation/generator/YSampleAnalysis.cpp
-  library/modulation/generator/YShapeCatalogue.cpp
-  library/modulation/generator/YShapeRendering.cpp
+  library/generator/YSampleAnalysis.cpp
+  library/generator/YShapeCatalogue.cpp
+  library/generator/YShapeRendering.cpp
   library/net/YResourceLibraryBuilder.cpp
   library/params/YModelParameters.cpp
   library/params/YModulatorParameters.cpp
@@ -97,13 +97,13 @@ set(TARNWICK_UNITY_ALONE
   library/system/YFileTree.cpp
   # Includes the controls, whose names Xlib's macros (None, Window,
   # KeyPress, ...) would break: no Xlib header may reach it.
-  library/platform/x11/YX11Gui.cpp
-  library/platform/x11/YX11WarningBox.cpp
-  library/platform/x11/YX11Input.cpp
-  library/platform/x11/YX11MessageLoops.cpp
-  library/platform/x11/YX11InputEvents.cpp
-  library/platform/x11/YX11NativeWindows.cpp
-  library/platform/x11/YX11PaintContext.cpp
+  library/x11/YX11Gui.cpp
+  library/x11/YX11WarningBox.cpp
+  library/x11/YX11Input.cpp
+  library/x11/YX11MessageLoops.cpp
+  library/x11/YX11InputEvents.cpp
+  library/x11/YX11NativeWindows.cpp
+  library/x11/YX11PaintContext.cpp
 )
 
 # tarnwick_unity_batches(<target> <batch size> <sources> <alone list> [<extra alone>...])
@@ -207,19 +207,19 @@ set(TARNWICK_TEST_UNITY_ALONE
   tests/modulation/YADSRTest.cpp
   # Read the controls' and fonts' headers, which Xlib's macros from a
   # neighbour would break.
-  tests/platform/x11/YX11GuiTest.cpp
-  tests/platform/x11/YX11WarningBoxTest.cpp
-  tests/platform/x11/YX11MessageBoxTest.cpp
-  tests/platform/x11/YX11InputTest.cpp
-  tests/platform/x11/YX11MessageLoopsTest.cpp
-  tests/platform/x11/YX11ClipboardTest.cpp
-  tests/platform/x11/YX11CursorsTest.cpp
-  tests/platform/x11/YX11InputEventsTest.cpp
-  tests/platform/x11/YX11DropTargetTest.cpp
-  tests/platform/x11/YX11NativeWindowTest.cpp
-  tests/platform/x11/YX11PaintContextTest.cpp
+  tests/x11/YX11GuiTest.cpp
+  tests/x11/YX11WarningBoxTest.cpp
+  tests/x11/YX11MessageBoxTest.cpp
+  tests/x11/YX11InputTest.cpp
+  tests/x11/YX11MessageLoopsTest.cpp
+  tests/x11/YX11ClipboardTest.cpp
+  tests/x11/YX11CursorsTest.cpp
+  tests/x11/YX11InputEventsTest.cpp
+  tests/x11/YX11DropTargetTest.cpp
+  tests/x11/YX11NativeWindowTest.cpp
+  tests/x11/YX11PaintContextTest.cpp
   tests/envelope/YEnvelopeSettingsTest.cpp
-  tests/modulation/generator/YSampleAnalysisTest.cpp
+  tests/generator/YSampleAnalysisTest.cpp
   tests/product/CustomPluginTest.cpp
   tests/product/YPluginDescriptionTest.cpp
 )
@@ -227,7 +227,7 @@ set(TARNWICK_TEST_UNITY_ALONE
 # The test programs and test names that the ThreadSanitizer tree runs
 # (tools/test-tsan.sh): it builds only the test sources that hold such a test,
 # with their helpers.
-set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/dsp tests/plugin tests/modulation/generator tests/windows tests/platform/x11
+set(TARNWICK_TSAN_TEST_DIRS tests/core tests/system tests/dsp tests/plugin tests/generator tests/windows tests/x11
     tests/gui/editors tests/modules tests/editor)
 set(TARNWICK_TSAN_TEST_PATTERN "(Lock|Critical|Event|Thread|Semaphore|Random|Concurren|Scratch|AnotherThread|LockIsHeld)")
 
@@ -304,7 +304,7 @@ endfunction()
 
 # tarnwick_display_tests(<test>)
 # The test needs an X display: it runs under an Xvfb of its own, which the
-# fixture "xvfb_<test>" starts (tests/platform/x11/xvfb.sh) and ends by its
+# fixture "xvfb_<test>" starts (tests/x11/xvfb.sh) and ends by its
 # process id afterwards; the test finds the display in the file
 # TARNWICK_XVFB_STATE names, and carries the label "display". One server per
 # program, because the tests move the pointer and the focus with xdotool: two
@@ -312,7 +312,7 @@ endfunction()
 # test that cannot open the display fails instead of skipping.
 function(tarnwick_display_tests test)
   set(state ${CMAKE_BINARY_DIR}/xvfb-${test}.state)
-  set(script ${CMAKE_SOURCE_DIR}/tests/platform/x11/xvfb.sh)
+  set(script ${CMAKE_SOURCE_DIR}/tests/x11/xvfb.sh)
   add_test(NAME xvfb_start_${test} COMMAND sh ${script} start ${state})
   add_test(NAME xvfb_stop_${test} COMMAND sh ${script} stop ${state})
   set_tests_properties(xvfb_start_${test} PROPERTIES FIXTURES_SETUP xvfb_${test} LABELS display)

@@ -15,7 +15,7 @@
 #include "editor/YPluginGuiWindow.h"
 #include "graphics/YImageLibrary.h"
 #include "modules/YProcessingModules.h"
-#include "platform/x11/YX11Gui.h"
+#include "x11/YX11Gui.h"
 #include "plugin/YPluginCreation.h"
 #include "product/ProductImages.h"
 #include "product/TarnwickDescription.h"

@@ -12,7 +12,11 @@ lowest first; a file belongs to the longest listed folder that holds it. Every
      target_link_libraries), so that the include and the link agree.
 
 A file under library/ or product/ that lies in no listed folder is an error
-too. Prints one line per fault and exits 1 when there is any.
+too, and so is a listed folder whose path does not show its layer: a folder
+nested in a listed folder must come after it in the list, with only that
+folder's own sub-folders between them (a sub-folder is a later layer than its
+parent, and a layer that sits above another folder's layer is not nested
+inside a lower one). Prints one line per fault and exits 1 when there is any.
 
     tools/check-layers.py [--root <tree>]
 """
@@ -103,11 +107,32 @@ def source_files(root):
                     yield os.path.relpath(os.path.join(folder, name), root)
 
 
+def nesting_faults(layers):
+    """A line for every listed folder nested in another listed folder whose
+    place in the list its path does not show."""
+    faults = []
+    for i, layer in enumerate(layers):
+        parent = layer_of(os.path.dirname(layer), layers[:i] + layers[i + 1:])
+        if parent is None:
+            continue
+        p = layers.index(parent)
+        if p > i:
+            faults.append(f"{layer} (layer {i}) is nested in {parent} (layer {p}) but lies below it: "
+                          "a sub-folder is a later layer than its parent")
+            continue
+        between = [other for other in layers[p + 1:i] if not other.startswith(parent + "/")]
+        if between:
+            faults.append(f"{layer} (layer {i}) is nested in {parent} (layer {p}) but {between[0]} "
+                          f"(layer {layers.index(between[0])}) lies between them outside it: "
+                          "its path does not show its layer")
+    return faults
+
+
 def check(root):
     layers = read_layers(root)
     rank = {layer: i for i, layer in enumerate(layers)}
     links = read_links(root, layers)
-    faults = []
+    faults = nesting_faults(layers)
     unlinked_seen = set()
     for source in source_files(root):
         own = layer_of(source, layers)

@@ -56,7 +56,7 @@ case "$target" in
     seeds="$root/tests/fuzz/corpus/multiparameter_settings" ;;
   http_reply) entry=HttpReplyFuzz.cpp; folders="platform core system kernels net"; seeds="$root/tests/fuzz/corpus/http_reply" ;;
   state_chunk) entry=StateChunkFuzz.cpp
-    folders="platform core system kernels dsp graphics graphics/raster files modulation envelope modulation/generator modulation/modulator params gui/styles windows presets midi net plugin modules"
+    folders="platform core system kernels dsp graphics graphics/raster files modulation envelope generator modulation/modulator params gui/styles windows presets midi net plugin modules"
     product=1
     seeds="$root/tests/fuzz/corpus/state_chunk" ;;
   *)

@@ -20,13 +20,13 @@ build-tsan/tests/system/system_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/dsp/dsp_tests --gtest_brief=1 --gtest_filter="$filter"
 plugin_filter='*ThreadTest*:*AnotherThread*:*LockIsHeld*:*LockIsBusy*:GuiTickThread.*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_filter"
-cmake --build build-tsan -j "$jobs" --target modulation_generator_tests
-build-tsan/tests/modulation/generator/modulation_generator_tests --gtest_brief=1 --gtest_filter="$filter"
+cmake --build build-tsan -j "$jobs" --target generator_tests
+build-tsan/tests/generator/generator_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='MultiParameterValue.ABusySourceLock*:MultiParameterValue.AConcurrent*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='SettingsOperationTest.LoadRaces*'
 # The repaint queue and the GUI thread's event loop, with requests from
 # another thread; the loop's tests run under an Xvfb of their own.
-cmake --build build-tsan -j "$jobs" --target windows_tests platform_x11_tests
+cmake --build build-tsan -j "$jobs" --target windows_tests x11_tests
 build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherThread*'
 # Envelope edits in the graph editor racing a curve build on the audio side,
 # equalizer point drags racing the equalizer's processing, CSV imports racing
@@ -42,9 +42,9 @@ build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralD
 cmake --build build-tsan -j "$jobs" --target editor_tests
 build-tsan/tests/editor/editor_tests --gtest_brief=1 --gtest_filter='EditorTunerThreadTest.*'
 xvfb_state="$root/build-tsan/xvfb.state"
-sh tests/platform/x11/xvfb.sh start "$xvfb_state"
-trap 'sh tests/platform/x11/xvfb.sh stop "$xvfb_state"' EXIT
-TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/platform/x11/platform_x11_tests --gtest_brief=1 \
+sh tests/x11/xvfb.sh start "$xvfb_state"
+trap 'sh tests/x11/xvfb.sh stop "$xvfb_state"' EXIT
+TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/x11/x11_tests --gtest_brief=1 \
   --gtest_filter='*AnotherThread*:*Timers*'
 # The editor open (software drawing) while another thread runs audio blocks.
 cmake --build build-tsan -j "$jobs" --target editor_x11_tests

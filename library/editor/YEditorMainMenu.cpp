@@ -10,7 +10,7 @@
 #include "editor/YEditorSettingsFiles.h"
 #include "editor/YPluginGuiWindow.h"
 #include "editor/YWindowCapture.h"
-#include "files/selector/YFileDialogs.h"
+#include "gui/selector/YFileDialogs.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YCaption.h"
 #include "gui/controls/YMenuItem.h"

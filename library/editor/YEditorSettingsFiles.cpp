@@ -1,8 +1,8 @@
 #include "editor/YEditorSettingsFiles.h"
 
 #include "editor/YPluginGuiWindow.h"
-#include "files/selector/YFileSelectionWindow.h"
-#include "files/selector/YFileSelector.h"
+#include "gui/selector/YFileSelectionWindow.h"
+#include "gui/selector/YFileSelector.h"
 #include "graphics/YCaption.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YMessageBox.h"

@@ -11,7 +11,7 @@
 #include "core/YLocker.h"
 #include "core/YRandom.h"
 #include "core/YVariant.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YSettingsValues.h"

@@ -12,7 +12,7 @@
 #include "modulation/YADSR.h"
 #include "modulation/YADSRParameters.h"
 #include "modulation/YVoiceModulationContext.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YTypedParameters.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "midi/YMIDITrigger.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "modulation/modulator/YLFOEnvelopeSection.h"
 #include "modulation/modulator/YLFOFollowerSection.h"
 #include "modulation/modulator/YLFOPitchSection.h"

@@ -22,7 +22,7 @@
 
 #include "core/YEventKinds.h"
 #include "core/YString.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YModelParameters.h"
 #include "params/YSectionParameters.h"
 #include "plugin/YEnvelopeParameters.h"

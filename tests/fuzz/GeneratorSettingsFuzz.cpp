@@ -14,7 +14,7 @@
 #include "DocumentFuzzSupport.h"
 #include "core/YException.h"
 #include "files/YSampleBuffer.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "system/YSettingsArchive.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/x11/X11TestSupport.h"
-#include "platform/x11/X11TestWindow.h"
+#include "x11/X11TestSupport.h"
+#include "x11/X11TestWindow.h"
 
 namespace HostWindows {
 

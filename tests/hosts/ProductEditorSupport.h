@@ -18,7 +18,7 @@
 
 #include "Snapshot.h"
 #include "graphics/YBitmap.h"
-#include "platform/x11/X11TestSupport.h"
+#include "x11/X11TestSupport.h"
 
 namespace ProductEditor {
 

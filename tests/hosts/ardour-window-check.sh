@@ -28,7 +28,7 @@ xvfb_state=$work/xvfb.state
 ardour_pid=
 cleanup() {
   [ -n "$ardour_pid" ] && kill "$ardour_pid" 2>/dev/null || true
-  sh "$here/../platform/x11/xvfb.sh" stop "$xvfb_state"
+  sh "$here/../x11/xvfb.sh" stop "$xvfb_state"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,7 +51,7 @@ cp -p "$library" "$HOME/.vst/"
     fail "the VST 2.4 scanner refused $library"
 )
 
-sh "$here/../platform/x11/xvfb.sh" start "$xvfb_state"
+sh "$here/../x11/xvfb.sh" start "$xvfb_state"
 DISPLAY=$(sed -n 's/^DISPLAY=//p' "$xvfb_state")
 export DISPLAY
 

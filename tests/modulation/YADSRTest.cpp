@@ -14,7 +14,7 @@
 #include "core/YVariant.h"
 #include "envelope/EnvelopeTestSupport.h"
 #include "envelope/YEnvelopeCurve.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"

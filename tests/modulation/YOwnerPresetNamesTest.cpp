@@ -9,7 +9,7 @@
 #include "core/YVariant.h"
 #include "midi/YTunerSettings.h"
 #include "modulation/YADSR.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 

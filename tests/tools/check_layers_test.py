@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tools/check-layers.py on small trees: an include that points down passes,
-one that points up fails with its file and line, and an include of a lower
-folder that the target does not link is reported too."""
+one that points up fails with its file and line, an include of a lower
+folder that the target does not link is reported too, and so is a folder
+whose nesting does not show its place in the layer list."""
 
 import os
 import subprocess
@@ -26,9 +27,9 @@ def write(root, path, text):
         f.write(text)
 
 
-def make_tree(root, extra=None, high_links="tarnwick_low"):
+def make_tree(root, extra=None, high_links="tarnwick_low", layers=LAYERS):
     """Three layers: low, high (links low) and high/top (links both)."""
-    write(root, "cmake/Tarnwick.cmake", LAYERS)
+    write(root, "cmake/Tarnwick.cmake", layers)
     write(root, "library/low/CMakeLists.txt", "tarnwick_library(tarnwick_low)\n")
     write(root, "library/low/Low.h", "#pragma once\n#include <cstdint>\nstruct Low {};\n")
     write(root, "library/high/CMakeLists.txt", f"tarnwick_library(tarnwick_high DEPS {high_links})\n")
@@ -82,6 +83,34 @@ class CheckLayersTest(unittest.TestCase):
         code, out = self.check(extra={"library/stray/Stray.h": "#pragma once\n"})
         self.assertEqual(code, 1)
         self.assertEqual(out.splitlines(), ["library/stray/Stray.h: lies in no layer of TARNWICK_SUBSYSTEM_DIRS"])
+
+    def test_a_folder_nested_where_its_path_hides_its_layer_is_reported(self):
+        cases = [
+            # A sub-folder listed before its parent (the parent uses it).
+            ("below its parent", ["library/low", "library/high/top", "library/high"],
+             "library/high/top (layer 1) is nested in library/high (layer 2) but lies below it"),
+            # A high layer kept inside the lowest folder, other layers between.
+            ("above another folder's layer", ["library/low", "library/high", "library/low/window"],
+             "library/low/window (layer 2) is nested in library/low (layer 0) but library/high (layer 1) "
+             "lies between them outside it"),
+            # A folder inside one family of layers while it sits in another's.
+            ("inside another family", ["library/low", "library/low/base", "library/high", "library/low/widget",
+                                       "library/low/base/more"],
+             "library/low/widget (layer 3) is nested in library/low (layer 0) but library/high (layer 2)"),
+        ]
+        for what, order, message in cases:
+            with self.subTest(what):
+                layers = "set(TARNWICK_SUBSYSTEM_DIRS\n" + "".join("  %s\n" % l for l in order) + ")\n"
+                extra = {l + "/Empty.h": "#pragma once\n" for l in order}
+                code, out = self.check(layers=layers, extra=extra)
+                self.assertEqual(code, 1)
+                self.assertIn(message, out)
+
+    def test_sub_folders_listed_right_after_their_parent_pass(self):
+        order = ["library/low", "library/high", "library/high/top", "library/high/top/more", "library/high/side"]
+        layers = "set(TARNWICK_SUBSYSTEM_DIRS\n" + "".join("  %s\n" % l for l in order) + ")\n"
+        code, out = self.check(layers=layers, extra={l + "/Empty.h": "#pragma once\n" for l in order})
+        self.assertEqual((code, out), (0, ""))
 
 
 if __name__ == "__main__":

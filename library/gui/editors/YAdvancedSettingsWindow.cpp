@@ -4,7 +4,7 @@
 
 #include "core/YException.h"
 #include "files/YSampleBuffer.h"
-#include "files/selector/YFileDialogs.h"
+#include "gui/selector/YFileDialogs.h"
 #include "gui/YGridLayout.h"
 #include "gui/YLayout.h"
 #include "gui/controls/YButton.h"
@@ -17,7 +17,7 @@
 #include "gui/controls/YStatic.h"
 #include "gui/editors/YEnableCommand.h"
 #include "gui/editors/YEnvelopeEditor.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
 #include "params/YModulatorValues.h"
 #include "system/YSettingsArchive.h"

@@ -7,7 +7,7 @@
 #include "core/YException.h"
 #include "core/YLocker.h"
 #include "envelope/YEnvelope.h"
-#include "files/selector/YFileDialogs.h"
+#include "gui/selector/YFileDialogs.h"
 #include "gui/YLayout.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YControlBuilders.h"

@@ -8,7 +8,7 @@
 #include "core/YRandom.h"
 #include "files/YAudioFile.h"
 #include "files/YSampleBuffer.h"
-#include "files/selector/YFileDialogs.h"
+#include "gui/selector/YFileDialogs.h"
 #include "gui/YGridLayout.h"
 #include "gui/YLayout.h"
 #include "gui/controls/YButton.h"
@@ -21,7 +21,7 @@
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
 #include "gui/editors/YSubWindowToggle.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "system/YFile.h"
 #include "system/YSettingsArchive.h"
 

@@ -8,7 +8,7 @@
 #include "gui/YControlEvent.h"
 #include "gui/editors/YGraph.h"
 #include "gui/editors/YGraphColorSources.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YValueFormat.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "gui/editors/YStepSequence.h"
 #include "gui/editors/YSubWindowToggle.h"
 #include "gui/YControlEvent.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
 #include "params/YIntValue.h"
 #include "windows/YWindowSystem.h"

@@ -8,7 +8,7 @@
 #include "gui/YControl.h"
 #include "gui/controls/YMenuItem.h"
 #include "gui/controls/YPopupMenu.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
 #include "windows/YWindowSystem.h"
 

@@ -21,7 +21,7 @@
 #include "core/YEventKinds.h"
 #include "graphics/YCaption.h"
 #include "gui/YControlEvent.h"
-#include "modulation/generator/YShapeCatalogue.h"
+#include "generator/YShapeCatalogue.h"
 
 class YBitmap;
 class YControl;

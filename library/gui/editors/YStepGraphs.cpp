@@ -15,7 +15,7 @@
 #include "gui/editors/YGraphColorSources.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YGraphPixels.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace {
 

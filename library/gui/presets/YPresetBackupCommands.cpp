@@ -2,8 +2,8 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
-#include "files/selector/YFileSelectionWindow.h"
-#include "files/selector/YFileSelector.h"
+#include "gui/selector/YFileSelectionWindow.h"
+#include "gui/selector/YFileSelector.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YMessageBox.h"

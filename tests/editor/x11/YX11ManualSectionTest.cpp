@@ -12,7 +12,7 @@
 #include "editor/YManualGenerator.h"
 #include "graphics/YDrawer.h"
 #include "gui/YManualWriter.h"
-#include "platform/x11/X11GuiTestSupport.h"
+#include "x11/X11GuiTestSupport.h"
 #include "system/FileTestSupport.h"
 #include "system/StreamTestSupport.h"
 #include "system/YGpuSettings.h"

@@ -14,8 +14,8 @@
 
 #include "core/YEventQueue.h"
 #include "envelope/YEnvelope.h"
-#include "files/selector/YFileSelectionWindow.h"
-#include "files/selector/YFileSelector.h"
+#include "gui/selector/YFileSelectionWindow.h"
+#include "gui/selector/YFileSelector.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YMessageBox.h"

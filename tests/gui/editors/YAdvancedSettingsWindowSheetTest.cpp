@@ -13,7 +13,7 @@
 #include "files/YSampleBuffer.h"
 #include "gui/controls/SheetTestSupport.h"
 #include "gui/editors/YAdvancedSettingsWindow.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace YAdvancedSettingsWindowSheetTest {
 

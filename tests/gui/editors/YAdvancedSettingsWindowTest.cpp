@@ -26,7 +26,7 @@
 #include "gui/editors/YEnableCommand.h"
 #include "gui/editors/YEnvelopeEditor.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
 #include "system/StreamTestSupport.h"
 #include "system/YSettingsArchive.h"

@@ -10,7 +10,7 @@
 #include "files/YSampleBuffer.h"
 #include "gui/controls/SheetTestSupport.h"
 #include "gui/editors/YHarmonicsGeneratorWindow.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace YHarmonicsGeneratorSheetTest {
 

@@ -28,7 +28,7 @@
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
 #include "gui/editors/YSubWindowToggle.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 

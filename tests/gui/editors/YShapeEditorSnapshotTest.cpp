@@ -16,7 +16,7 @@
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YShapeViewer.h"
 #include "gui/editors/YStepGraphs.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace yshapeeditorsnapshot_test {
 

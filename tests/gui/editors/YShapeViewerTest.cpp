@@ -19,7 +19,7 @@
 #include "graphics/TextTestSupport.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/YControlEvent.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace yshapeviewer_test {
 

@@ -8,7 +8,7 @@
 #include "gui/controls/SheetTestSupport.h"
 #include "gui/controls/YMessageBox.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YIntValue.h"
 
 namespace YSignalGeneratorEditorSheetTest {

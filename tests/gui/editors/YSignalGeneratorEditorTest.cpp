@@ -23,7 +23,7 @@
 #include "gui/editors/YShapeViewer.h"
 #include "gui/editors/YStepSequence.h"
 #include "gui/editors/YSubWindowToggle.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
 #include "params/YIntValue.h"
 #include "params/YValueFormat.h"

@@ -16,7 +16,7 @@
 #include "gui/controls/YMenuItem.h"
 #include "gui/controls/YPopupMenu.h"
 #include "gui/editors/YShapeViewer.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "params/YDoubleValue.h"
 
 namespace ysignaltypemenu_test {

@@ -20,7 +20,7 @@
 #include "gui/YControlEvent.h"
 #include "gui/controls/YValueControl.h"
 #include "gui/editors/YGraphEditor.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace ystepgraphs_test {
 

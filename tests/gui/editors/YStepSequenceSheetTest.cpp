@@ -8,7 +8,7 @@
 #include "gui/controls/SheetTestSupport.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
 #include "gui/editors/YStepSequence.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 
 namespace YStepSequenceSheetTest {
 

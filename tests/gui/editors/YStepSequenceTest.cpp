@@ -27,8 +27,8 @@
 #include "gui/editors/YEnvelopeMenuTools.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
-#include "modulation/generator/YShapeCatalogue.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YShapeCatalogue.h"
+#include "generator/YSignalGenerator.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 

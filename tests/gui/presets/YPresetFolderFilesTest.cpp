@@ -12,8 +12,8 @@
 
 #include "ShellCommand.h"
 #include "core/YEventQueue.h"
-#include "files/selector/YFileSelectionWindow.h"
-#include "files/selector/YFileSelector.h"
+#include "gui/selector/YFileSelectionWindow.h"
+#include "gui/selector/YFileSelector.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YEditDialog.h"
 #include "gui/controls/YMenuCommand.h"

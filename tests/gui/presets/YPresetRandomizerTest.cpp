@@ -23,7 +23,7 @@
 #include "gui/YControl.h"
 #include "gui/presets/YPresetBar.h"
 #include "gui/presets/YPresetManager.h"
-#include "modulation/generator/YSignalGenerator.h"
+#include "generator/YSignalGenerator.h"
 #include "presets/PresetTestSupport.h"
 #include "presets/YPresetable.h"
 #include "system/FileTestSupport.h"

@@ -10,7 +10,7 @@
 
 #include "gui/GuiTestSupport.h"
 #include "gui/colors/YColorField.h"
-#include "platform/x11/X11GuiTestSupport.h"
+#include "x11/X11GuiTestSupport.h"
 
 namespace yx11colorfield_test {
 

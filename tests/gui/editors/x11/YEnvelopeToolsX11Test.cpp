@@ -13,7 +13,7 @@
 #include "gui/editors/YGraphFromExpression.h"
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YModalScript.h"
-#include "platform/x11/X11GuiTestSupport.h"
+#include "x11/X11GuiTestSupport.h"
 
 namespace YEnvelopeToolsX11Test {
 

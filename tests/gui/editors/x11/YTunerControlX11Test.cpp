@@ -12,7 +12,7 @@
 #include "gui/editors/YTunerSettingsWindow.h"
 #include "midi/YTunerDetector.h"
 #include "midi/YTunerProcessor.h"
-#include "platform/x11/X11GuiTestSupport.h"
+#include "x11/X11GuiTestSupport.h"
 #include "system/FileTestSupport.h"
 
 namespace YTunerControlX11Test {

@@ -20,7 +20,7 @@
 #include "gui/controls/YEditControl.h"
 #include "gui/presets/YPresetManager.h"
 #include "gui/presets/YPresetWindow.h"
-#include "platform/x11/X11GuiTestSupport.h"
+#include "x11/X11GuiTestSupport.h"
 #include "presets/PresetTestSupport.h"
 #include "presets/YPresetable.h"
 #include "system/FileTestSupport.h"

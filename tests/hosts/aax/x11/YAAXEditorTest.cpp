@@ -21,7 +21,7 @@
 #include "hosts/aax/YAAXDescription.h"
 #include "hosts/aax/YAAXGUI.h"
 #include "hosts/aax/YAudioPluginAAXAdapter.h"
-#include "platform/x11/X11GuiTestSupport.h"
+#include "x11/X11GuiTestSupport.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/YAudioPlugin.h"
 

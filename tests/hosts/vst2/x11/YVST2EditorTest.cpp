@@ -26,9 +26,9 @@
 #include "gui/GuiTestSupport.h"
 #include "hosts/vst2/YAudioPluginVSTAdapter.h"
 #include "hosts/vst2/YVST2Entry.h"
-#include "platform/x11/X11GuiTestSupport.h"
-#include "platform/x11/YX11EventLoop.h"
-#include "platform/x11/YX11Gui.h"
+#include "x11/X11GuiTestSupport.h"
+#include "x11/YX11EventLoop.h"
+#include "x11/YX11Gui.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/YAudioPlugin.h"
 

@@ -28,9 +28,9 @@
 #include "editor/YPluginEditorWindow.h"
 #include "gui/GuiTestSupport.h"
 #include "hosts/vst3/YAudioPluginVST3Editor.h"
-#include "platform/x11/X11TestSupport.h"
-#include "platform/x11/YX11EventLoop.h"
-#include "platform/x11/YX11Gui.h"
+#include "x11/X11TestSupport.h"
+#include "x11/YX11EventLoop.h"
+#include "x11/YX11Gui.h"
 #include "plugin/YGuiTick.h"
 #include "system/YGpuSettings.h"
 

@@ -25,7 +25,7 @@
 #include "hosts/HostWindows.h"
 #include "hosts/ProductEditorSupport.h"
 #include "hosts/aax/standin/AAX_ACF.h"
-#include "platform/x11/X11TestSupport.h"
+#include "x11/X11TestSupport.h"
 
 #ifndef TARNWICK_SHARED_PATH
 #define TARNWICK_SHARED_PATH ""

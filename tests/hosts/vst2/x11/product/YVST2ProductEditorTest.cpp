@@ -26,7 +26,7 @@
 #include "hosts/HostWindows.h"
 #include "hosts/ProductChunk.h"
 #include "hosts/ProductEditorSupport.h"
-#include "platform/x11/X11TestSupport.h"
+#include "x11/X11TestSupport.h"
 
 #ifndef TARNWICK_VST2_LIBRARY
 #define TARNWICK_VST2_LIBRARY ""

@@ -26,7 +26,7 @@
 #include "graphics/YBitmap.h"
 #include "hosts/HostWindows.h"
 #include "hosts/ProductEditorSupport.h"
-#include "platform/x11/X11TestSupport.h"
+#include "x11/X11TestSupport.h"
 
 using namespace YVST3;
 

@@ -1,0 +1,145 @@
+#include "x11/YX11EventLoop.h"
+
+#include <X11/Xlib.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YGuard.h"
+#include "gui/YTimer.h"
+#include "platform/YPlatformClock.h"
+#include "windows/YMessageLoopCounter.h"
+
+YX11EventLoop::YX11EventLoop() {
+  wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeDescriptor < 0) ThrowException(YFormat::FromLiteral("Could not create temporary background window."));
+}
+
+YX11EventLoop::~YX11EventLoop() { close(wakeDescriptor); }
+
+uint32_t YX11EventLoop::GetTime() { return PlatformMilliseconds(); }
+
+void YX11EventLoop::OpenTimers(void (*run)(uint32_t now)) { runTimers = run; }
+
+void YX11EventLoop::CloseTimers() { runTimers = nullptr; }
+
+void YX11EventLoop::AttachDisplay(_XDisplay* newDisplay, EventHandler newHandler) {
+  display = newDisplay;
+  handler = newDisplay != nullptr ? std::move(newHandler) : EventHandler();
+}
+
+void YX11EventLoop::Post(Request request) {
+  {
+    std::lock_guard lock(requestLock);
+    requests.push_back(std::move(request));
+  }
+  const uint64_t one = 1;
+  // A full counter still wakes the loop; nothing else can fail here.
+  [[maybe_unused]] const ssize_t written = write(wakeDescriptor, &one, sizeof one);
+}
+
+int32_t YX11EventLoop::DrainRequests() {
+  uint64_t count = 0;
+  [[maybe_unused]] const ssize_t read_ = read(wakeDescriptor, &count, sizeof count);
+  std::vector<Request> ready;
+  {
+    std::lock_guard lock(requestLock);
+    ready.swap(requests);
+  }
+  for (Request& request : ready) YGuard("YX11EventLoop::Request", [&] { request(); });
+  return int32_t(ready.size());
+}
+
+int32_t YX11EventLoop::DrainEvents() {
+  if (display == nullptr) return 0;
+  int32_t handled = 0;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    ++handled;
+    if (handler) YGuard("YX11EventLoop::Event", [&] { handler(event); });
+  }
+  return handled;
+}
+
+int32_t YX11EventLoop::RunTimers() {
+  if (runTimers == nullptr) return 0;
+  const uint32_t now = GetTime();
+  if (YTimer::GetTimeToNextDue(now) != 0) return 0;
+  runTimers(now);
+  return 1;
+}
+
+int32_t YX11EventLoop::Dispatch() { return DrainRequests() + DrainEvents() + RunTimers(); }
+
+int32_t YX11EventLoop::Pump() {
+  if (display != nullptr) XFlush(display);
+  YPumpBudget budget;
+  while (budget.HasRoom()) {
+    Request request;
+    {
+      std::lock_guard lock(requestLock);
+      if (!requests.empty()) {
+        request = std::move(requests.front());
+        requests.erase(requests.begin());
+      }
+    }
+    if (request) {
+      YGuard("YX11EventLoop::Request", [&] { request(); });
+      if (!budget.Count(false)) break;
+      continue;
+    }
+    if (display != nullptr && XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (handler) YGuard("YX11EventLoop::Event", [&] { handler(event); });
+      if (!budget.Count(event.type == Expose)) break;
+      continue;
+    }
+    if (RunTimers() == 0) break;
+    if (!budget.Count(true)) break;
+  }
+  return budget.GetDispatched();
+}
+
+int32_t YX11EventLoop::GetTimeout() { return runTimers != nullptr ? YTimer::GetTimeToNextDue(GetTime()) : -1; }
+
+std::vector<int> YX11EventLoop::GetDescriptors() const {
+  std::vector<int> descriptors;
+  if (display != nullptr) descriptors.push_back(ConnectionNumber(display));
+  descriptors.push_back(wakeDescriptor);
+  return descriptors;
+}
+
+void YX11EventLoop::OnDescriptorReady(int /*descriptor*/) { Dispatch(); }
+
+void YX11EventLoop::OnHostTimer() { Dispatch(); }
+
+int32_t YX11EventLoop::RunOnce(int32_t timeoutMilliseconds) {
+  // Events Xlib already holds would not wake the poll.
+  if (display != nullptr) XFlush(display);
+  int32_t wait = timeoutMilliseconds;
+  if (display != nullptr && XPending(display) > 0) wait = 0;
+  const int32_t timer = GetTimeout();
+  if (timer >= 0 && (wait < 0 || timer < wait)) wait = timer;
+  pollfd sources[2] = {{wakeDescriptor, POLLIN, 0}, {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0}};
+  while (poll(sources, display != nullptr ? 2 : 1, wait) < 0 && errno == EINTR) {
+  }
+  return Dispatch();
+}
+
+void YX11EventLoop::Run() {
+  const int32_t depth = ++runDepth;
+  while (quitDepth != depth) RunOnce(-1);
+  quitDepth = -1;
+  --runDepth;
+}
+
+void YX11EventLoop::Quit() {
+  if (runDepth > 0) quitDepth = runDepth;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// YNativeWindow: everything that belongs to the native X window of one
+// top-level control. The control holds the record in its tagged slots under
+// "W3WD" (owned, so a control that goes first deletes it); the window system
+// finds it there. The record's destructor frees the backing bitmap and the
+// paint context, never the X window: DestroyNativeWindow does that.
+//
+// Drawing: without an OpenGL context the window is drawn by the bitmap drawer
+// into the backing bitmap (always the window's size once painted) and shown
+// through the paint context (YX11PaintContext.h).
+
+#include <cstdint>
+#include <memory>
+
+#include "core/YGraphicsTypes.h"
+#include "graphics/YBitmap.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
+#include "x11/YDrawerOpenGL.h"
+#include "x11/YX11Input.h"
+#include "x11/YX11PaintContext.h"
+
+struct _XDisplay;
+
+// The visual new windows are made with, and its depth. The software path
+// takes the screen's default visual, or with translucent a 32-bit TrueColor
+// one with alpha when the server has it. With openGL the visual of the GLX
+// configuration comes first, so that every window context fits its window;
+// the software choice when GLX offers none.
+struct YX11VisualChoice {
+  void* Visual = nullptr;  // an Xlib Visual
+  int32_t Depth = 0;
+};
+YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool openGL = false);
+
+class YNativeWindow {
+ public:
+  // The tagged slot's tag, "W3WD".
+  static constexpr uint32_t Tag = uint32_t('W') << 24 | uint32_t('3') << 16 | uint32_t('W') << 8 | uint32_t('D');
+
+  YNativeWindow() = default;
+  YNativeWindow(const YNativeWindow&) = delete;
+  YNativeWindow& operator=(const YNativeWindow&) = delete;
+  virtual ~YNativeWindow() = default;
+
+  YDrawerToYBitmap BitmapDrawer{nullptr};
+  // Set while the window's OpenGL context exists (the context itself belongs
+  // to the OpenGL drawer).
+  bool HasContext = false;
+  // The OpenGL drawer, made by the hooks of YX11WindowSystem::InstallOpenGL.
+  std::unique_ptr<YDrawerOpenGL> OpenGL;
+  // Whether the OpenGL frame holds a whole picture of the window yet.
+  bool OpenGLFramePainted = false;
+  YBitmap Backing;
+  YX11PaintContext PaintContext;
+  YX11Id Native = 0;
+  YX11Id HostParent = 0;
+  double Scale = 1.0;
+  // Inclusive, of the window before the first MaximizeWindow.
+  YRect RestoreRectangle = YRect::Empty();
+  bool Maximized = false;
+  bool Hosted = false;
+  YTouchTracker Touch;
+
+  // ---- X11 ----
+  YX11InputTranslator Input;
+  YX11Id Colormap = 0;
+  void* Visual = nullptr;  // the Xlib Visual the window was made with
+  int32_t Depth = 0;
+  bool Translucent = false;
+  // Override-redirect with a pointer grab while shown; a click outside
+  // deactivates it.
+  bool Popup = false;
+  // Asked to be shown while it waits for its host window.
+  bool ShowWhenHosted = false;
+  // The area to paint, right and bottom exclusive, and whether a paint is
+  // already on its way.
+  YRect Invalid = YRect::Empty();
+  bool PaintPosted = false;
+};

@@ -1,0 +1,821 @@
+// The native windows of the X11 window system: creation with the window's
+// properties, embedding, placement, showing, the software paint path and the
+// events of our windows. Apart from the other Xlib code, as it reads the
+// controls.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "core/YWarning.h"
+#include "graphics/YBitmap.h"
+#include "graphics/YAlphaMask.h"
+#include "gui/YControl.h"
+#include "gui/styles/YStyle.h"
+#include "gui/styles/YStyleArtTables.h"
+#include "platform/YPlatformUtf8.h"
+#include "x11/YX11EventLoop.h"
+#include "x11/YX11NativeWindow.h"
+#include "x11/YX11WindowSystem.h"
+#include "system/YGpuSettings.h"
+#include "windows/YWindows.h"
+
+// After the framework's headers, which Xlib's macros would break.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include "x11/YX11Display.h"
+#include "x11/YX11DropTarget.h"
+
+namespace {
+
+// The accent of the built-in style, which the built-in window icon is shown in.
+constexpr YColor WindowIconColor = YColor::FromRgba(0, 161, 158);
+
+constexpr char OutOfResources[] = "Sorry, your system is out of resources.\n\nInformation: Could not create a window.";
+constexpr char OutOfGpuResources[] =
+    "Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. Please consider "
+    "buying a modern graphics card. If this occurs commonly, use software settings to disable GPU acceleration "
+    "permanently.\n\nInformation: ";
+
+// How long button, wheel and touch input is swallowed after a window hides.
+constexpr uint32_t MouseBlackoutMilliseconds = 100;
+
+constexpr long WindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                              PointerMotionMask | KeyPressMask | KeyReleaseMask | LeaveWindowMask | FocusChangeMask;
+
+// _MOTIF_WM_HINTS: only the decorations field counts, and it asks for none.
+struct MotifHints {
+  unsigned long Flags = 2;  // decorations given
+  unsigned long Functions = 0;
+  unsigned long Decorations = 0;
+  long InputMode = 0;
+  unsigned long State = 0;
+};
+
+Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
+
+void SetAtoms(Display* x, Window window, const char* property, const std::vector<Atom>& atoms) {
+  XChangeProperty(x, window, Intern(x, property), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+}
+
+// A private copy's writable characters are UTF-16 whatever the storage (a
+// borrowed literal's own are 8-bit).
+std::string Utf8(const YString& text) {
+  YString wide(text);
+  return PlatformToUtf8(wide.MutableChars(), wide.GetLength());
+}
+
+// The text as Latin-1 for WM_NAME ("?" for what Latin-1 lacks).
+std::string Latin1(const YString& text) {
+  YString wide(text);
+  std::string out;
+  for (int32_t i = 0; i < wide.GetLength(); ++i) {
+    const char16_t c = wide.MutableChars()[i];
+    out.push_back(c < 256 ? char(c) : '?');
+  }
+  return out;
+}
+
+// The union of two boxes with exclusive right and bottom.
+YRect Unite(const YRect& a, const YRect& b) {
+  if (a.Right <= a.Left || a.Bottom <= a.Top) return b;
+  if (b.Right <= b.Left || b.Bottom <= b.Top) return a;
+  return YRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+bool IsMouseEvent(int32_t type) { return type >= 0 && type <= YControlEvent::MouseLeave; }
+
+}  // namespace
+
+YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool openGL) {
+  const int screen = DefaultScreen(display);
+  if (openGL) {
+    int32_t depth = 0;
+    if (void* visual = YDrawerOpenGL::ChooseVisual(display, translucent, depth)) return YX11VisualChoice{visual, depth};
+  }
+  if (translucent) {
+    XVisualInfo wanted{};
+    wanted.screen = screen;
+    wanted.depth = 32;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+    YX11VisualChoice choice;
+    for (int i = 0; i < count && choice.Visual == nullptr; ++i) {
+      if (found[i].red_mask == 0xff0000 && found[i].green_mask == 0xff00 && found[i].blue_mask == 0xff)
+        choice = YX11VisualChoice{found[i].visual, 32};
+    }
+    if (found != nullptr) XFree(found);
+    if (choice.Visual != nullptr) return choice;
+  }
+  return YX11VisualChoice{DefaultVisual(display, screen), DefaultDepth(display, screen)};
+}
+
+YNativeWindow* YX11WindowSystem::GetNativeWindow(YControl* window) const {
+  return window != nullptr ? static_cast<YNativeWindow*>(window->FindTag(YNativeWindow::Tag)) : nullptr;
+}
+
+YNativeHandle YX11WindowSystem::GetNativeHandle(YControl* window) {
+  const YNativeWindow* record = GetNativeWindow(window);
+  return record != nullptr ? record->Native : 0;
+}
+
+void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title, bool applicationWindow,
+                                          YPoint position, YPoint size, bool hosted) {
+  if (window == nullptr || !display) return;
+  auto* record = new YNativeWindow;
+  window->SetTag(YNativeWindow::Tag, record, true);
+  record->Hosted = hosted;
+  record->Scale = defaultScale;
+  record->Translucent = translucentWindows;
+  record->Popup = !hosted && (window->controlType == YControl::TypeMenu || window->Has(YControl::Flag::CloseOnDeactivate));
+
+  Display* x = display->Get();
+  const Window root = display->GetRoot();
+  // The visual comes first: with its own colormap and border pixel the window
+  // matches a host parent of any visual.
+  const bool openGL = YGpuSettings::Get(YGpuSettings::Enable) != 0 && contextHooks.Create;
+  const YX11VisualChoice visual = ChooseWindowVisual(x, record->Translucent, openGL);
+  YX11ErrorTrap trap(x);
+  const Colormap colormap = XCreateColormap(x, root, static_cast<Visual*>(visual.Visual), AllocNone);
+  XSetWindowAttributes attributes{};
+  attributes.colormap = colormap;
+  attributes.border_pixel = 0;
+  attributes.background_pixmap = None;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.override_redirect = record->Popup ? True : False;
+  attributes.event_mask = WindowEvents;
+  const YPoint at = hosted ? YPoint{} : position;
+  const Window native = XCreateWindow(x, root, at.X, at.Y, unsigned(size.X), unsigned(size.Y), 0, visual.Depth,
+                                      InputOutput, static_cast<Visual*>(visual.Visual),
+                                      CWColormap | CWBorderPixel | CWBackPixmap | CWBitGravity | CWOverrideRedirect |
+                                          CWEventMask,
+                                      &attributes);
+  bool failed = trap.End() != 0 || native == None;
+  if (!failed) {
+    try {
+      record->PaintContext.Open(x, native, visual.Visual, visual.Depth, sharedMemoryAllowed);
+    } catch (const YException&) {
+      failed = true;
+    }
+  }
+  if (failed) {
+    YX11ErrorTrap cleanup(x);
+    if (native != None) XDestroyWindow(x, native);
+    XFreeColormap(x, colormap);
+    cleanup.End();
+    ShowWarningBox(YString(OutOfResources));
+    return;
+  }
+  record->Native = native;
+  record->Colormap = colormap;
+  record->Visual = visual.Visual;
+  record->Depth = visual.Depth;
+  display->SetControl(native, window);
+
+  // Properties for the window manager and the tools.
+  const std::string name = Utf8(className);
+  XClassHint hint{const_cast<char*>(name.c_str()), const_cast<char*>(name.c_str())};
+  XSetClassHint(x, native, &hint);
+  Atom deleteWindow = Intern(x, "WM_DELETE_WINDOW");
+  XSetWMProtocols(x, native, &deleteWindow, 1);
+  const MotifHints motif;
+  XChangeProperty(x, native, Intern(x, "_MOTIF_WM_HINTS"), Intern(x, "_MOTIF_WM_HINTS"), 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&motif), 5);
+  const long pid = long(getpid());
+  XChangeProperty(x, native, Intern(x, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  if (record->Popup) {
+    SetAtoms(x, native, "_NET_WM_WINDOW_TYPE", {Intern(x, "_NET_WM_WINDOW_TYPE_POPUP_MENU")});
+  } else if (applicationWindow) {
+    SetAtoms(x, native, "_NET_WM_WINDOW_TYPE", {Intern(x, "_NET_WM_WINDOW_TYPE_NORMAL")});
+  } else {
+    SetAtoms(x, native, "_NET_WM_WINDOW_TYPE", {Intern(x, "_NET_WM_WINDOW_TYPE_UTILITY")});
+  }
+  std::vector<Atom> states;
+  if (!hosted && !record->Popup) states.push_back(Intern(x, "_NET_WM_STATE_ABOVE"));
+  if (!applicationWindow && !record->Popup) states.push_back(Intern(x, "_NET_WM_STATE_SKIP_TASKBAR"));
+  SetAtoms(x, native, "_NET_WM_STATE", states);
+  if (hosted) {
+    // Version 0; the embedder may map it (XEMBED_MAPPED).
+    const long info[2] = {0, 1};
+    XChangeProperty(x, native, Intern(x, "_XEMBED_INFO"), Intern(x, "_XEMBED_INFO"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
+  }
+  if (windowIcon && !windowIcon->IsPaletteMode() && windowIcon->GetWidth() > 0) {
+    // Width, height, then each pixel as 0xAARRGGBB, straight alpha.
+    std::vector<long> icon{windowIcon->GetWidth(), windowIcon->GetHeight()};
+    for (int32_t y = 0; y < windowIcon->GetHeight(); ++y)
+      for (int32_t i = 0; i < windowIcon->GetWidth(); ++i) icon.push_back(long(windowIcon->GetPixel(i, y).GetValue()));
+    XChangeProperty(x, native, Intern(x, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), int(icon.size()));
+  }
+  XWMHints wmHints{};
+  wmHints.flags = InputHint;
+  wmHints.input = True;
+  XSetWMHints(x, native, &wmHints);
+  GetDropTarget().EnableDrops(native);
+  SetTitle(native, title);
+  XFlush(x);
+
+  // The OpenGL set-up; in GPU mode 0 the window draws on the CPU at once.
+  if (YGpuSettings::Get(YGpuSettings::Enable) == 0 || !contextHooks.Create) return;
+  try {
+    YString error;
+    if (!contextHooks.Create(window, native, error)) ThrowException(error);
+    record->HasContext = true;
+  } catch (const YException& failure) {
+    // This window and every later one draw through the software drawer.
+    YGpuSettings::Set(YGpuSettings::Enable, 0);
+    YString warning(OutOfGpuResources);
+    warning.Append(failure.GetMessage());
+    ShowWarningBox(warning);
+  }
+}
+
+void YX11WindowSystem::InstallOpenGL() {
+  ContextHooks hooks;
+  hooks.Create = [this](YControl* window, YX11Window native, YString& error) {
+    YNativeWindow* record = GetNativeWindow(window);
+    if (record == nullptr) return false;
+    auto drawer = std::make_unique<YDrawerOpenGL>();
+    if (!drawer->CreateContext(display->Get(), native)) {
+      error = drawer->GetErrorText();
+      return false;
+    }
+    drawer->SetHosted(record->Hosted);
+    drawer->AttachWindow(window);
+    record->OpenGL = std::move(drawer);
+    record->OpenGLFramePainted = false;
+    return true;
+  };
+  hooks.Release = [this](YControl* window) {
+    if (YNativeWindow* record = GetNativeWindow(window)) record->OpenGL.reset();
+  };
+  SetContextHooks(std::move(hooks));
+}
+
+void YX11WindowSystem::SetTitle(YX11Window native, const YString& title) {
+  Display* x = display->Get();
+  const std::string utf8 = Utf8(title);
+  XChangeProperty(x, native, Intern(x, "_NET_WM_NAME"), Intern(x, "UTF8_STRING"), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  const std::string latin1 = Latin1(title);
+  XChangeProperty(x, native, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+}
+
+void YX11WindowSystem::SetWindowIcon(const YBitmap* icon) {
+  windowIcon.reset();
+  if (icon != nullptr) {
+    windowIcon = std::make_unique<YBitmap>(*icon);
+    return;
+  }
+  // The built-in mark, in the accent of the built-in style.
+  YAlphaMask mark;
+  YStyle::LoadStandardMask(StyleMaskWindowIcon, mark);
+  if (mark.GetWidth() > 0) windowIcon = std::make_unique<YBitmap>(*mark.GetColoredBitmap(WindowIconColor));
+}
+
+void YX11WindowSystem::DestroyNativeWindow(YControl* window) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr) return;
+  if (record->HasContext && contextHooks.Release) contextHooks.Release(window);
+  record->HasContext = false;
+  if (captureWindow == window) captureWindow = nullptr;
+  if (record->Native != 0) {
+    YMessageLoopCounter enter(loopCount, false);
+    Display* x = display->Get();
+    display->ForgetControl(record->Native);
+    record->PaintContext.Release();
+    YX11ErrorTrap trap(x);
+    ReleasePopup(record->Native);
+    XDestroyWindow(x, record->Native);
+    if (record->Colormap != 0) XFreeColormap(x, record->Colormap);
+    trap.End();
+  }
+  window->RemoveTag(YNativeWindow::Tag);
+}
+
+void YX11WindowSystem::EmbedInOwner(YControl* window, YControl* owner, bool enable) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  const YNativeWindow* ownerRecord = GetNativeWindow(owner);
+  const Window ownerNative = ownerRecord != nullptr ? ownerRecord->Native : 0;
+  Display* x = display->Get();
+  YX11ErrorTrap trap(x);
+  if (ownerNative != 0 && !record->Popup) {
+    // An owned window stays above its owner: a dialog for the owner.
+    XSetTransientForHint(x, record->Native, ownerNative);
+    SetAtoms(x, record->Native, "_NET_WM_WINDOW_TYPE", {Intern(x, "_NET_WM_WINDOW_TYPE_DIALOG")});
+  }
+  if (enable) XReparentWindow(x, record->Native, ownerNative != 0 ? ownerNative : display->GetRoot(), 0, 0);
+  trap.End();
+  CheckScale(window);
+}
+
+void YX11WindowSystem::SetHostWindow(YControl* window, YNativeHandle parent) {
+  YMessageLoopCounter enter(loopCount, false);
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  Display* x = display->Get();
+  const Window native = record->Native;
+  // A host window that is already gone gives errors here, which are ignored.
+  YX11ErrorTrap trap(x);
+  if (parent != 0) {
+    XReparentWindow(x, native, Window(parent), 0, 0);
+    XMapWindow(x, native);
+    record->ShowWhenHosted = false;
+  } else {
+    // Back on the root where it is on the screen now.
+    int rootX = 0, rootY = 0;
+    Window child = None;
+    XTranslateCoordinates(x, native, display->GetRoot(), 0, 0, &rootX, &rootY, &child);
+    XReparentWindow(x, native, display->GetRoot(), rootX, rootY);
+  }
+  trap.End();
+  record->HostParent = parent;
+  CheckScale(window);
+}
+
+bool YX11WindowSystem::IsWindowVisible(YControl* window) {
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return false;
+  XWindowAttributes attributes;
+  YX11ErrorTrap trap(display->Get());
+  const bool known = XGetWindowAttributes(display->Get(), record->Native, &attributes) != 0;
+  return trap.End() == 0 && known && attributes.map_state != IsUnmapped;
+}
+
+void YX11WindowSystem::SetWindowTitle(YControl* window) {
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  YX11ErrorTrap trap(display->Get());
+  SetTitle(record->Native, window->GetCaption());
+  trap.End();
+}
+
+void YX11WindowSystem::SetWindowPosition(YControl* window, YPoint position) {
+  YMessageLoopCounter enter(loopCount, false);
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  YX11ErrorTrap trap(display->Get());
+  XMoveWindow(display->Get(), record->Native, position.X, position.Y);
+  trap.End();
+  window->position = position;
+  CheckScale(window);
+}
+
+void YX11WindowSystem::SetWindowRectangle(YControl* window, YRect rectangle) {
+  YMessageLoopCounter enter(loopCount, false);
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  const unsigned width = unsigned(std::max(1, rectangle.Right - rectangle.Left + 1));
+  const unsigned height = unsigned(std::max(1, rectangle.Bottom - rectangle.Top + 1));
+  YX11ErrorTrap trap(display->Get());
+  // A hosted window stays where its host put it.
+  if (record->Hosted)
+    XResizeWindow(display->Get(), record->Native, width, height);
+  else
+    XMoveResizeWindow(display->Get(), record->Native, rectangle.Left, rectangle.Top, width, height);
+  trap.End();
+  CheckScale(window);
+}
+
+YRect YX11WindowSystem::GetWindowRectangle(YControl* window) {
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return YRect::Empty();
+  Display* x = display->Get();
+  XWindowAttributes attributes;
+  int rootX = 0, rootY = 0;
+  Window child = None;
+  YX11ErrorTrap trap(x);
+  const bool known = XGetWindowAttributes(x, record->Native, &attributes) != 0 &&
+                     XTranslateCoordinates(x, record->Native, display->GetRoot(), 0, 0, &rootX, &rootY, &child) != 0;
+  if (trap.End() != 0 || !known) return YRect::Empty();
+  return YRect{rootX, rootY, rootX + attributes.width - 1, rootY + attributes.height - 1};
+}
+
+void YX11WindowSystem::MaximizeWindow(YControl* window) {
+  YMessageLoopCounter enter(loopCount, false);
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0 || record->Maximized) return;
+  record->Maximized = true;
+  record->RestoreRectangle = GetWindowRectangle(window);
+  YControl* root = window->root != nullptr ? window->root : nullptr;
+  const YRect area = root != nullptr ? GetWindowWorkArea(root) : GetWorkArea(nullptr);
+  YX11ErrorTrap trap(display->Get());
+  XMoveResizeWindow(display->Get(), record->Native, area.Left, area.Top, unsigned(area.Right - area.Left + 1),
+                    unsigned(area.Bottom - area.Top + 1));
+  trap.End();
+}
+
+void YX11WindowSystem::RestoreWindow(YControl* window) {
+  YMessageLoopCounter enter(loopCount, false);
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  Display* x = display->Get();
+  YX11ErrorTrap trap(x);
+  if (IsWindowMinimized(window)) {
+    XMapRaised(x, record->Native);
+    record->Maximized = false;
+  } else if (record->Maximized) {
+    record->Maximized = false;
+    const YRect& back = record->RestoreRectangle;
+    if (!back.IsEmpty())
+      XMoveResizeWindow(x, record->Native, back.Left, back.Top, unsigned(back.Right - back.Left + 1),
+                        unsigned(back.Bottom - back.Top + 1));
+  }
+  trap.End();
+}
+
+void YX11WindowSystem::MinimizeWindow(YControl* window) {
+  YMessageLoopCounter enter(loopCount, false);
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  YX11ErrorTrap trap(display->Get());
+  XIconifyWindow(display->Get(), record->Native, DefaultScreen(display->Get()));
+  trap.End();
+}
+
+bool YX11WindowSystem::IsWindowMaximized(YControl* window) {
+  const YNativeWindow* record = GetNativeWindow(window);
+  return record != nullptr && record->Maximized;
+}
+
+bool YX11WindowSystem::IsWindowMinimized(YControl* window) {
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return false;
+  // The window manager's WM_STATE says iconic.
+  Display* x = display->Get();
+  const Atom state = Intern(x, "WM_STATE");
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  YX11ErrorTrap trap(x);
+  const bool read = XGetWindowProperty(x, record->Native, state, 0, 2, False, state, &type, &format, &count, &after,
+                                       &data) == Success;
+  const bool iconic = read && data != nullptr && format == 32 && count >= 1 &&
+                      reinterpret_cast<const long*>(data)[0] == IconicState;
+  if (data != nullptr) XFree(data);
+  trap.End();
+  return iconic;
+}
+
+void YX11WindowSystem::ShowWindow(YControl* window) {
+  YMessageLoopCounter enter(loopCount, false);
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  const Window native = record->Native;
+  if (std::this_thread::get_id() != guiThread) {
+    // Shown by the GUI thread on its next loop turn, if the window is still ours.
+    loop.Post([this, alive = std::weak_ptr<bool>(alive), window, native] {
+      if (alive.expired() || !display || display->FindControl(native) != window) return;
+      ShowNow(window);
+    });
+    return;
+  }
+  ShowNow(window);
+}
+
+void YX11WindowSystem::ShowNow(YControl* window) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  // A hosted window is mapped only inside its host: mapped on the root it
+  // would flash up as a window of its own first.
+  if (record->Hosted && record->HostParent == 0) {
+    record->ShowWhenHosted = true;
+    return;
+  }
+  Display* x = display->Get();
+  YX11ErrorTrap trap(x);
+  XMapRaised(x, record->Native);
+  if (record->Popup) {
+    // Clicks anywhere come to the popup, so a click outside can close it.
+    XSync(x, False);
+    GrabPopup(record->Native);
+  }
+  trap.End();
+}
+
+void YX11WindowSystem::HideWindow(YControl* window) {
+  YMessageLoopCounter enter(loopCount, false);
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  record->ShowWhenHosted = false;
+  Display* x = display->Get();
+  YX11ErrorTrap trap(x);
+  ReleasePopup(record->Native);
+  XUnmapWindow(x, record->Native);
+  trap.End();
+  // Clicks meant for the hidden window must not land on the one below it.
+  const uint32_t now = loop.GetTime();
+  YWindows::ArmMouseBlackout(now, now + MouseBlackoutMilliseconds);
+}
+
+void YX11WindowSystem::GrabPopup(YX11Window native) {
+  Display* x = display->Get();
+  shownPopups.erase(std::remove(shownPopups.begin(), shownPopups.end(), native), shownPopups.end());
+  shownPopups.push_back(native);
+  // The same client's grab moves from one of its windows to the next.
+  if (XGrabPointer(x, native, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                   GrabModeAsync, None, None, CurrentTime) == GrabSuccess) {
+    grabbingPopup = native;
+  }
+  // Keys reach our focused window as before (owner events); keys meant for
+  // other clients come to the popup instead.
+  XGrabKeyboard(x, native, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+void YX11WindowSystem::ReleasePopup(YX11Window native) {
+  const auto found = std::find(shownPopups.begin(), shownPopups.end(), native);
+  if (found == shownPopups.end()) return;
+  shownPopups.erase(found);
+  if (grabbingPopup != native) return;
+  Display* x = display->Get();
+  XUngrabPointer(x, CurrentTime);
+  XUngrabKeyboard(x, CurrentTime);
+  grabbingPopup = 0;
+  if (!shownPopups.empty()) GrabPopup(shownPopups.back());
+}
+
+void YX11WindowSystem::SetMouseCapture(YControl* window, bool on) {
+  const YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0 || grabbingPopup != 0) return;
+  Display* x = display->Get();
+  YX11ErrorTrap trap(x);
+  if (on) {
+    if (XGrabPointer(x, record->Native, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+      captureWindow = window;
+  } else if (captureWindow == window) {
+    XUngrabPointer(x, CurrentTime);
+    captureWindow = nullptr;
+  }
+  trap.End();
+}
+
+void YX11WindowSystem::DrawFocusFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (display) DrawX11FocusFrame(display->Get(), x, y, width, height);
+}
+
+// ---- painting ----
+
+void YX11WindowSystem::InvalidateWindowRectangle(YControl* control, YRect rectangle) {
+  YControl* window = control != nullptr && control->root != nullptr ? control->root : control;
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  record->Invalid = Unite(record->Invalid, YRect{std::max(rectangle.Left, 0), std::max(rectangle.Top, 0),
+                                                 rectangle.Right, rectangle.Bottom});
+  if (record->PaintPosted) return;
+  record->PaintPosted = true;
+  const Window native = record->Native;
+  loop.Post([this, alive = std::weak_ptr<bool>(alive), window, native] {
+    if (alive.expired() || !display || display->FindControl(native) != window) return;
+    if (YNativeWindow* posted = GetNativeWindow(window)) posted->PaintPosted = false;
+    UpdateWindow(window);
+  });
+}
+
+void YX11WindowSystem::UpdateWindow(YControl* control) {
+  YControl* window = control != nullptr && control->root != nullptr ? control->root : control;
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  const YRect area = record->Invalid;
+  record->Invalid = YRect::Empty();
+  if (record->HostParent == 0) {
+    PaintWindow(window, area);
+    return;
+  }
+  // A host's window may be destroyed (ours with it) before its destruction
+  // reaches us: the frame's X and GLX requests then fail, and outside a trap
+  // that ends the host's process.
+  YX11ErrorTrap trap(display->Get());
+  PaintWindow(window, area);
+  trap.End();
+}
+
+// The window's OpenGL drawer while it has a context, else null (the window
+// draws on the CPU).
+static YDrawerOpenGL* OpenGLDrawerOf(YNativeWindow* record) {
+  return record != nullptr && record->HasContext && record->OpenGL && record->OpenGL->HasContext()
+             ? record->OpenGL.get()
+             : nullptr;
+}
+
+void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0) return;
+  if (rectangle.Right <= rectangle.Left && rectangle.Bottom <= rectangle.Top) return;
+  const YPoint size = window->GetEffectiveSize();
+  if (size.X <= 0 || size.Y <= 0) return;
+  if (YDrawerOpenGL* drawer = OpenGLDrawerOf(record)) {
+    // The whole frame through GL: with a framebuffer only the dirty controls
+    // are repainted over the last frame, without one every control is.
+    // A frame that does not hold the window's last picture (the first one,
+    // or a framebuffer made anew) is painted whole, as a new backing bitmap is.
+    const int32_t frame = drawer->BeginPaint(size.X, size.Y, 1.0, 1.0);
+    if (frame != YDrawerOpenGL::FramebufferKept || !record->OpenGLFramePainted) window->InvalidateAll();
+    record->OpenGLFramePainted = true;
+    try {
+      window->PerformPaintDispatch();
+    } catch (...) {
+      drawer->EndPaint();
+      throw;
+    }
+    drawer->EndPaint();
+    return;
+  }
+  if (record->Backing.GetWidth() != size.X || record->Backing.GetHeight() != size.Y ||
+      record->Backing.GetPixels() == nullptr) {
+    record->Backing.CreateDirect(size.X, size.Y);
+    record->BitmapDrawer.SetTarget(&record->Backing);
+    window->InvalidateAll();
+    rectangle = YRect{0, 0, size.X, size.Y};
+  }
+  window->PerformPaintDispatch();
+  const YRect box{rectangle.Left, rectangle.Top, rectangle.Right - 1, rectangle.Bottom - 1};
+  if (record->Translucent) {
+    // An ARGB window takes premultiplied pixels.
+    YSystemBitmap* premultiplied = record->Backing.GetSystemBitmapWithAlpha();
+    if (premultiplied != nullptr)
+      record->PaintContext.Present(premultiplied->GetBits(), premultiplied->GetWidth(), premultiplied->GetHeight(), box);
+  } else {
+    record->PaintContext.Present(record->Backing, box);
+  }
+}
+
+YDrawer* YX11WindowSystem::GetDrawer(YControl* window) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr) return nullptr;
+  if (YDrawerOpenGL* drawer = OpenGLDrawerOf(record)) {
+    drawer->SetClipRect(YRect::FromSize(drawer->GetWidth(), drawer->GetHeight()));
+    return drawer;
+  }
+  record->BitmapDrawer.SetTarget(&record->Backing);
+  record->BitmapDrawer.SetClipRect(YRect::FromSize(record->Backing.GetWidth(), record->Backing.GetHeight()));
+  return &record->BitmapDrawer;
+}
+
+bool YX11WindowSystem::GetScreenShot(YControl* window, YBitmap& bitmap) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr) return false;
+  for (int i = 0; i < 2; ++i) window->RepaintNow();
+  if (YDrawerOpenGL* drawer = OpenGLDrawerOf(record)) {
+    drawer->GetScreenShot(bitmap);
+    return true;
+  }
+  bitmap.CopyFrom(record->Backing);
+  bitmap.SetAlpha(255);
+  return true;
+}
+
+// ---- events ----
+
+bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
+  YControl* window = display->FindControl(event.xany.window);
+  if (window == nullptr) {
+    // A click outside a popup that holds the grab arrives for the popup; any
+    // other window's events are not ours.
+    return false;
+  }
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native != event.xany.window) return true;
+  Display* x = display->Get();
+  switch (event.type) {
+    case Expose:
+      record->Invalid = Unite(record->Invalid, YRect{event.xexpose.x, event.xexpose.y,
+                                                     event.xexpose.x + event.xexpose.width,
+                                                     event.xexpose.y + event.xexpose.height});
+      if (event.xexpose.count == 0) UpdateWindow(window);
+      return true;
+    case ConfigureNotify: {
+      if (!record->Hosted || record->HostParent == 0) {
+        const YRect placed = GetWindowRectangle(window);
+        if (!placed.IsEmpty()) window->position = YPoint{placed.Left, placed.Top};
+      }
+      const YPoint size{event.xconfigure.width, event.xconfigure.height};
+      if (!window->IsCollapsed() && size != window->size) window->ResizeTo(size.X, size.Y);
+      CheckScale(window);
+      return true;
+    }
+    case DestroyNotify:
+      // The host destroyed its window with ours inside: the id is dead, and
+      // the window lives on without a native window.
+      if (event.xdestroywindow.window != record->Native) return true;
+      display->ForgetControl(record->Native);
+      record->PaintContext.Release();
+      // Its OpenGL context too: drawing into the dead drawable is an X error
+      // outside any trap, which ends the host's process.
+      if (record->HasContext && contextHooks.Release) {
+        YX11ErrorTrap trap(x);
+        contextHooks.Release(window);
+        trap.End();
+      }
+      record->HasContext = false;
+      if (grabbingPopup == record->Native) grabbingPopup = 0;
+      shownPopups.erase(std::remove(shownPopups.begin(), shownPopups.end(), record->Native), shownPopups.end());
+      if (captureWindow == window) captureWindow = nullptr;
+      record->Native = 0;
+      record->HostParent = 0;
+      return true;
+    case ClientMessage:
+      if (event.xclient.message_type == Intern(x, "WM_PROTOCOLS") &&
+          Atom(event.xclient.data.l[0]) == Intern(x, "WM_DELETE_WINDOW")) {
+        // The window manager's close button: a cancel (result 2).
+        if (window->CanClose()) window->CancelWindow();
+      }
+      return true;
+    case ButtonPress:
+      if (grabbingPopup != 0 && grabbingPopup != record->Native) {
+        // A press into another of our windows while a popup holds the grab
+        // (the grab reports it to that window): the popup is deactivated in
+        // favour of it, as a click activates a window elsewhere. A popup of
+        // the same chain knows the window and stays; the press goes on.
+        if (YControl* popup = display->FindControl(grabbingPopup)) {
+          YControlEvent deactivation{};
+          deactivation.Window = popup;
+          deactivation.Type = YControlEvent::WindowActivation;
+          deactivation.Active = 0;
+          deactivation.Other = window;
+          YControl::DispatchEvent(popup, &deactivation);
+          if (display->FindControl(event.xany.window) != window) return true;
+        }
+      }
+      if (record->Popup && grabbingPopup == record->Native &&
+          (event.xbutton.x < 0 || event.xbutton.y < 0 || event.xbutton.x >= window->size.X ||
+           event.xbutton.y >= window->size.Y)) {
+        // A click outside the popup deactivates it.
+        YControlEvent deactivation{};
+        deactivation.Window = window;
+        deactivation.Type = YControlEvent::WindowActivation;
+        deactivation.Active = 0;
+        YControl::DispatchEvent(window, &deactivation);
+        return true;
+      }
+      break;
+    case FocusIn:
+    case FocusOut:
+      // Only the window's own focus counts: not a focus that follows the
+      // pointer through it, moves between its children or comes with a grab.
+      if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior ||
+          event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
+        return true;
+      // No window manager focuses a popup, and the focus moves between the
+      // menus of a chain as they open: a popup is deactivated by a click
+      // outside it (above), never by its focus going.
+      if (record->Popup && event.type == FocusOut) return true;
+      break;
+    default:
+      break;
+  }
+  YX11InputRecord input;
+  if (!ReadX11InputRecord(event, input)) return true;
+  for (YControlEvent& translated : record->Input.Translate(input)) {
+    translated.Window = window;
+    if (IsMouseEvent(translated.Type)) {
+      YMouseGateInput gate;
+      gate.Type = translated.Type;
+      gate.MouseEnabled = mouseInput;
+      // Every shown popup takes input: the menus of a chain are all open,
+      // though only the top one runs as the open window.
+      gate.InputWindow = YControl::IsInputWindow(window) ||
+                         (record->Popup && std::find(shownPopups.begin(), shownPopups.end(), record->Native) !=
+                                               shownPopups.end());
+      gate.WindowActive = window->Has(YControl::Flag::WindowActive);
+      gate.GateInactive = !(record->Hosted && !YWindows::GetPluginKeyboardInput(window));
+      // A control that asks for input while its window is inactive (a popup
+      // menu's sub-menu, a menu bar with its menu open) gets it.
+      const YControl* under = window->GetControlAt(YPoint{translated.X, translated.Y}, true);
+      gate.ControlTakesInactive = under != nullptr && under->Has(YControl::Flag::InputWhileInactive);
+      gate.BlackoutArmed = YWindows::GetMouseBlackout(gate.BlackoutStart, gate.BlackoutEnd);
+      gate.Now = loop.GetTime();
+      const YMouseGateResult result = GateMouseEvent(gate);
+      if (result.DisarmBlackout) YWindows::DisarmMouseBlackout();
+      if (result.Do == YMouseGateResult::UpdateCursorOnly || result.Do == YMouseGateResult::Swallow) continue;
+      if (result.Do == YMouseGateResult::ActivateAndDispatch) window->ActivateWindow();
+    } else if (translated.Type != YControlEvent::WindowActivation && !keyboardInput) {
+      continue;
+    }
+    // Refused while another thread is inside a window-system operation: the
+    // event is dropped, as the default procedure would take it.
+    try {
+      YMessageLoopCounter enter(loopCount, true);
+      YControl::DispatchEvent(window, &translated);
+    } catch (const YException&) {
+      continue;
+    }
+    // The event may have closed and destroyed the window.
+    if (display->FindControl(event.xany.window) != window) break;
+  }
+  return true;
+}
