@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -19,6 +20,9 @@
 #include "ReportCapture.h"
 #include "VST3AdapterTestSupport.h"
 #include "core/CountingAllocator.h"
+#include "core/YEventLock.h"
+#include "core/YEventQueue.h"
+#include "core/YNoWaitScope.h"
 #include "YVST3TestHost.h"
 #include "plugin/YAudioPlugin.h"
 
@@ -871,6 +875,103 @@ TEST_F(VST3Adapter, BypassSetByTheHostReadsBackAtOnce) {
   EXPECT_EQ(controller->getParamNormalized(bypass), 0.0);
   ASSERT_EQ(Process(BlockLength), kResultOk);
   EXPECT_EQ(controller->getParamNormalized(bypass), 1.0);
+}
+
+// Counts the updates of a parameter that reach its listeners (an editor).
+struct UpdateListener : YEventReceiver {
+  std::atomic<int32_t> Updates{0};
+  void OnUpdate(YEventArgs*) { Updates.fetch_add(1); }
+};
+
+// Another thread holds one of the locks a host point needs while the host
+// automates the bypass and a parameter through the process call: the audio
+// thread never waits, the bypass switches at once, and what the lock kept out
+// (the parameter's value, the bypass's update to the editor) arrives in the
+// blocks after the lock is free.
+TEST_F(VST3Adapter, HostPointsNeverWaitForABusyLockAndArriveOnceItIsFree) {
+  enum class Held { EventLock, ListLock, SetupLock, ProcessingLock };
+  // The event lock works as in a loaded library (YLibraryState switches it on).
+  struct ActiveEventLock {
+    const bool Was = YEventLock::Get().IsActive();
+    ActiveEventLock() { YEventLock::Get().SetActive(true); }
+    ~ActiveEventLock() { YEventLock::Get().SetActive(Was); }
+  } activeEventLock;
+  for (const Held which : {Held::EventLock, Held::ListLock, Held::SetupLock, Held::ProcessingLock}) {
+    SCOPED_TRACE(int(which));
+    Make(std::make_unique<VST3ListeningPlugin>());
+    UpdateListener listener;
+    plugin->Bypass.UpdateEvent.AddHandler(&listener, &UpdateListener::OnUpdate);
+    ASSERT_EQ(Process(BlockLength), kResultOk);  // audio wakes the plug-in
+    const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
+    ASSERT_GE(gain, 0);
+    YEventQueue::GetGlobal().ExecuteAll();
+    listener.Updates.store(0);
+
+    std::atomic<bool> held{false}, release{false}, timedOut{false};
+    // Bounded: a block that did wait ends the hold by its time-out, not a hang.
+    auto holdUntilReleased = [&] {
+      held.store(true);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!release.load())
+        if (std::chrono::steady_clock::now() >= until) {
+          timedOut.store(true);
+          return;
+        } else {
+          std::this_thread::yield();
+        }
+    };
+    std::thread holder([&] {
+      auto hold = [&](YCriticalSection& lock) {
+        lock.Lock(true, YLockable::Exclusive, false);
+        holdUntilReleased();
+        lock.Unlock(YLockable::Exclusive);
+      };
+      switch (which) {
+        case Held::EventLock: {
+          YEventLocker lock;
+          holdUntilReleased();
+          break;
+        }
+        case Held::ListLock:
+          hold(plugin->GetParameterList().GetLock());
+          break;
+        case Held::SetupLock:
+          hold(plugin->GetSetupLock());
+          break;
+        case Held::ProcessingLock:
+          hold(plugin->GetProcessingLock());
+          break;
+      }
+    });
+    while (!held.load()) std::this_thread::yield();
+
+    const int64_t waits = YNoWaitScope::GetWaitingRequests();
+    for (int32_t block = 0; block < 4; ++block) {
+      auto changes = MakeVST3Object<YVST3ParameterChanges>();
+      changes->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, block % 2 == 0 ? 1.0 : 0.0);
+      changes->AddPoint(ParamID(gain), 0, 0.25 + 0.1 * block);
+      ASSERT_EQ(Process(BlockLength, changes.Get()), kResultOk);
+      EXPECT_EQ(plugin->Bypass.IsOn(), block % 2 == 0) << "the switch itself changes at once";
+    }
+    // The last point of each: the bypass on, the gain at 0.55.
+    auto last = MakeVST3Object<YVST3ParameterChanges>();
+    last->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, 1.0);
+    last->AddPoint(ParamID(gain), 0, 0.55);
+    ASSERT_EQ(Process(BlockLength, last.Get()), kResultOk);
+    EXPECT_EQ(YNoWaitScope::GetWaitingRequests() - waits, 0) << "the audio thread asked to wait";
+    EXPECT_FALSE(timedOut.load()) << "a block waited for the lock";
+
+    release.store(true);
+    holder.join();
+    ASSERT_EQ(Process(BlockLength), kResultOk);
+    ASSERT_EQ(Process(BlockLength), kResultOk);
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_TRUE(plugin->Bypass.IsOn());
+    EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.55, 1e-9) << "the value kept while the lock was busy";
+    EXPECT_GE(listener.Updates.load(), 1) << "the bypass update reached the editor";
+    EXPECT_FALSE(plugin->HasPendingHostValues());
+    listener.DisconnectAll();
+  }
 }
 
 TEST_F(VST3Adapter, BypassSurvivesAPresetAndTheLoadedPluginIsBypassed) {
