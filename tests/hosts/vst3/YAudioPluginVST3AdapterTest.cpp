@@ -58,6 +58,9 @@ class VST3Adapter : public testing::Test {
   }
 
   void TearDown() override {
+    // The host's UI thread (this one) makes every call into the host.
+    for (const auto& call : handler.Calls())
+      EXPECT_EQ(call.thread, hostThread) << "a handler call of kind " << int(call.kind) << " from another thread";
     if (component) component->terminate();
     controller.Reset();
     component.Reset();
@@ -91,6 +94,7 @@ class VST3Adapter : public testing::Test {
   }
 
   YVST3HostApplication application{u"Tarnwick Test Host"};
+  const std::thread::id hostThread = std::this_thread::get_id();
   YVST3ComponentHandler handler;
   VST3ListeningPlugin* plugin = nullptr;
   YAudioPluginVST3Adapter* adapter = nullptr;
@@ -329,6 +333,31 @@ TEST_F(VST3Adapter, LatencyIsReportedToTheHostOnlyOutsideActivation) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, YVST3ComponentHandler::Kind::Restart);
   EXPECT_EQ(calls[0].flags, kLatencyChanged);
+}
+
+// The GUI tick's timer thread asks for restarts (a latency report, a refresh
+// of the parameter names) while no editor is open: the host gets them, once
+// and together, from its next call on its UI thread.
+TEST_F(VST3Adapter, RestartsAskedForOnAnotherThreadReachTheHostOnItsUIThread) {
+  handler.Clear();
+  std::thread tick([&] {
+    adapter->ReportLatency(32);
+    adapter->UpdateParameterNames();
+  });
+  tick.join();
+  EXPECT_TRUE(handler.Calls().empty()) << "the timer thread called the host";
+  EXPECT_GT(controller->getParameterCount(), 0);
+  auto calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, YVST3ComponentHandler::Kind::Restart);
+  EXPECT_EQ(calls[0].flags, kLatencyChanged | kParamValuesChanged | kParamTitlesChanged);
+  // Delivered once; a report on the UI thread itself goes at once.
+  controller->getParamNormalized(0);
+  EXPECT_EQ(handler.Calls().size(), 1u);
+  adapter->ReportLatency(32);
+  calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].flags, kLatencyChanged);
 }
 
 TEST_F(VST3Adapter, TailIsTheProcessingTailOrInfinite) {
