@@ -974,6 +974,7 @@ TEST_F(VST3Adapter, HostPointsNeverWaitForABusyLockAndArriveOnceItIsFree) {
     });
     while (!held.load()) std::this_thread::yield();
 
+    const YNoWaitScope::Watch watch;
     const int64_t waits = YNoWaitScope::GetWaitingRequests();
     for (int32_t block = 0; block < 4; ++block) {
       auto changes = MakeVST3Object<YVST3ParameterChanges>();
@@ -1001,6 +1002,63 @@ TEST_F(VST3Adapter, HostPointsNeverWaitForABusyLockAndArriveOnceItIsFree) {
     EXPECT_FALSE(plugin->HasPendingHostValues());
     listener.DisconnectAll();
   }
+}
+
+// A host automating the bypass and a parameter every block while another
+// thread saves and loads the state: the audio thread neither allocates nor
+// asks for a lock in a way that could wait.
+TEST_F(VST3Adapter, BypassAutomatedEveryBlockAgainstStateCallsFromAnotherThreadNeverWaits) {
+  struct ActiveEventLock {
+    const bool Was = YEventLock::Get().IsActive();
+    ActiveEventLock() { YEventLock::Get().SetActive(true); }
+    ~ActiveEventLock() { YEventLock::Get().SetActive(Was); }
+  } activeEventLock;
+  UpdateListener listener;  // an editor's bypass display
+  plugin->Bypass.UpdateEvent.AddHandler(&listener, &UpdateListener::OnUpdate);
+  const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
+  ASSERT_GE(gain, 0);
+  // The host's two lists, made before the count: bypass on and off in turn.
+  YVST3Ptr<YVST3ParameterChanges> lists[2] = {MakeVST3Object<YVST3ParameterChanges>(),
+                                               MakeVST3Object<YVST3ParameterChanges>()};
+  for (int32_t k = 0; k < 2; ++k) {
+    lists[k]->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, k == 0 ? 1.0 : 0.0);
+    lists[k]->AddPoint(ParamID(gain), 0, 0.3 + 0.2 * k);
+    lists[k]->AddPoint(ParamID(gain), BlockLength / 2, 0.4 + 0.2 * k);
+  }
+  for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(Process(BlockLength, lists[b % 2].Get()), kResultOk);
+  auto saved = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(component->getState(saved.Get()), kResultOk);
+  const std::vector<uint8_t> bytes = saved->Bytes();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> stateCalls{0};
+  std::thread host([&] {
+    while (!stop.load()) {
+      auto out = MakeVST3Object<YVST3MemoryStream>();
+      component->getState(out.Get());
+      auto in = MakeVST3Object<YVST3MemoryStream>(bytes);
+      component->setState(in.Get());
+      stateCalls.fetch_add(1);
+      YEventQueue::GetGlobal().ExecuteAll();  // the GUI side runs what was posted
+    }
+  });
+  while (stateCalls.load() == 0) std::this_thread::yield();
+  int64_t allocations = 0;
+  const YNoWaitScope::Watch watch;  // the whole process call, not only its scopes
+  const int64_t waits = YNoWaitScope::GetWaitingRequests();
+  for (int32_t b = 0; b < 300; ++b) {
+    CountingAllocator::Scope scope;
+    const tresult result = Process(BlockLength, lists[b % 2].Get());
+    allocations += scope.Allocations();
+    ASSERT_EQ(result, kResultOk);
+  }
+  const int64_t waited = YNoWaitScope::GetWaitingRequests() - waits;
+  stop.store(true);
+  host.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(waited, 0);
+  EXPECT_GT(stateCalls.load(), 1);
+  listener.DisconnectAll();
 }
 
 TEST_F(VST3Adapter, BypassSurvivesAPresetAndTheLoadedPluginIsBypassed) {
