@@ -32,6 +32,16 @@ class YNoWaitScope {
   // since it started.
   static int64_t GetWaitingRequests() noexcept { return WaitingRequests; }
 
+  // Makes this thread's copies of the scope's counters now: in a library
+  // loaded at run time the first use on a thread allocates their block
+  // (lazily, on that thread). Set-up calls that hosts may make on the thread
+  // that then processes call it, so that the block's first use is not there.
+  static void PrepareThread() noexcept {
+    static_cast<void>(*static_cast<volatile int32_t*>(&Depth));
+    static_cast<void>(*static_cast<volatile int64_t*>(&WaitingRequests));
+    static_cast<void>(*static_cast<volatile bool*>(&Watched));
+  }
+
   // For its lifetime every waiting request of this thread counts, inside a
   // scope or not: a test's audio thread, whose host calls must never wait
   // even where no scope was opened.

@@ -12,6 +12,7 @@
 #include "core/YBuffer.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "hosts/vst3/YAudioPluginVST3Editor.h"
 #include "platform/YPlatformThread.h"
 #include "plugin/YAudioPlugin.h"
@@ -312,6 +313,7 @@ tresult YAudioPluginVST3Adapter::SwitchState(bool state, bool& stored, bool only
 }
 
 tresult YAudioPluginVST3Adapter::setActive(TBool state) {
+  YNoWaitScope::PrepareThread();
   YLocker tick(&YGuiTick::GetLock());
   // Switched on, the plug-in starts at its settings: no ramp from before.
   if (state != 0) {
@@ -323,6 +325,9 @@ tresult YAudioPluginVST3Adapter::setActive(TBool state) {
 }
 
 tresult YAudioPluginVST3Adapter::setProcessing(TBool state) {
+  // Hosts that switch processing on from the audio thread have its
+  // thread-local block made here, before the first block.
+  YNoWaitScope::PrepareThread();
   return SwitchState(state != 0, Processing, false, SetProcessingOperation);
 }
 
