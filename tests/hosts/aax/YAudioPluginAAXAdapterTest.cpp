@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "FakeAAXHost.h"
+#include "ActiveEventLock.h"
 #include "ReportCapture.h"
 #include "core/CountingAllocator.h"
 #include "core/YEventLock.h"
@@ -504,11 +505,7 @@ TEST_F(YAudioPluginAAXAdapterTest, QueriesNeverWaitForTheParameterLock) {
 // audio thread neither allocates nor asks for a lock in a way that could wait,
 // and the last values arrive.
 TEST_F(YAudioPluginAAXAdapterTest, BypassAndParametersFromAnotherThreadLeaveTheBlocksAlone) {
-  struct ActiveEventLock {
-    const bool Was = YEventLock::Get().IsActive();
-    ActiveEventLock() { YEventLock::Get().SetActive(true); }
-    ~ActiveEventLock() { YEventLock::Get().SetActive(Was); }
-  } activeEventLock;
+  const ActiveEventLock activeEventLock;
   FakeAAXInstance* instance = Create();
   GainFixturePlugin* plugin = Plugin(instance);
   const std::string gain = GainID(instance);

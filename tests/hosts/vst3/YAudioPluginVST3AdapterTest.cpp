@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "ActiveEventLock.h"
 #include "ReportCapture.h"
 #include "VST3AdapterTestSupport.h"
 #include "core/CountingAllocator.h"
@@ -919,12 +920,7 @@ struct UpdateListener : YEventReceiver {
 // blocks after the lock is free.
 TEST_F(VST3Adapter, HostPointsNeverWaitForABusyLockAndArriveOnceItIsFree) {
   enum class Held { EventLock, ListLock, SetupLock, ProcessingLock };
-  // The event lock works as in a loaded library (YLibraryState switches it on).
-  struct ActiveEventLock {
-    const bool Was = YEventLock::Get().IsActive();
-    ActiveEventLock() { YEventLock::Get().SetActive(true); }
-    ~ActiveEventLock() { YEventLock::Get().SetActive(Was); }
-  } activeEventLock;
+  const ActiveEventLock activeEventLock;
   for (const Held which : {Held::EventLock, Held::ListLock, Held::SetupLock, Held::ProcessingLock}) {
     SCOPED_TRACE(int(which));
     Make(std::make_unique<VST3ListeningPlugin>());
@@ -1008,11 +1004,7 @@ TEST_F(VST3Adapter, HostPointsNeverWaitForABusyLockAndArriveOnceItIsFree) {
 // thread saves and loads the state: the audio thread neither allocates nor
 // asks for a lock in a way that could wait.
 TEST_F(VST3Adapter, BypassAutomatedEveryBlockAgainstStateCallsFromAnotherThreadNeverWaits) {
-  struct ActiveEventLock {
-    const bool Was = YEventLock::Get().IsActive();
-    ActiveEventLock() { YEventLock::Get().SetActive(true); }
-    ~ActiveEventLock() { YEventLock::Get().SetActive(Was); }
-  } activeEventLock;
+  const ActiveEventLock activeEventLock;
   UpdateListener listener;  // an editor's bypass display
   plugin->Bypass.UpdateEvent.AddHandler(&listener, &UpdateListener::OnUpdate);
   const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
