@@ -140,13 +140,12 @@ void YAudioPluginBase::SendAllAutomation() {
 
 void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, double value) {
   const YNoWaitScope noWait;
-  if (TrySetParameterFromHost(position, index, value)) {
-    // A value kept earlier for this index is older than this one.
-    PendingHostValues.Forget(index);
-    return;
-  }
+  // A value kept earlier for this index is older than this one. Forgotten
+  // first: one that another host thread keeps while this one applies (its
+  // try met this call's locks) came later and stays for the next block.
+  PendingHostValues.Forget(index);
   // A busy lock: the next block applies the value.
-  PendingHostValues.Put(index, value);
+  if (!TrySetParameterFromHost(position, index, value)) PendingHostValues.Put(index, value);
 }
 
 void YAudioPluginBase::ApplyPendingHostValues() {
