@@ -24,12 +24,34 @@ class YNoWaitScope {
   static bool IsActive() noexcept { return Depth > 0; }
 
   // Called by a lock wrapper before it waits: counts the request when this
-  // thread is inside a scope.
+  // thread is inside a scope or watched.
   static void NoteWaitingRequest() noexcept {
-    if (Depth > 0) ++WaitingRequests;
+    if (Depth > 0 || Watched) ++WaitingRequests;
   }
-  // Waiting requests this thread has made inside scopes since it started.
+  // Waiting requests this thread has made inside scopes (or while watched)
+  // since it started.
   static int64_t GetWaitingRequests() noexcept { return WaitingRequests; }
+
+  // Makes this thread's copies of the scope's counters now: in a library
+  // loaded at run time the first use on a thread allocates their block
+  // (lazily, on that thread). Set-up calls that hosts may make on the thread
+  // that then processes call it, so that the block's first use is not there.
+  static void PrepareThread() noexcept {
+    static_cast<void>(*static_cast<volatile int32_t*>(&Depth));
+    static_cast<void>(*static_cast<volatile int64_t*>(&WaitingRequests));
+    static_cast<void>(*static_cast<volatile bool*>(&Watched));
+  }
+
+  // For its lifetime every waiting request of this thread counts, inside a
+  // scope or not: a test's audio thread, whose host calls must never wait
+  // even where no scope was opened.
+  class Watch {
+   public:
+    Watch() noexcept { Watched = true; }
+    ~Watch() { Watched = false; }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+  };
 
   // Takes a lock for its lifetime: waiting, or only trying inside a no-wait
   // scope. A null lock counts as held. Never raises.
@@ -54,4 +76,5 @@ class YNoWaitScope {
  private:
   static inline thread_local int32_t Depth = 0;
   static inline thread_local int64_t WaitingRequests = 0;
+  static inline thread_local bool Watched = false;
 };

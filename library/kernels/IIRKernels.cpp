@@ -160,15 +160,6 @@ TARNWICK_SIMD void WidenFloats(double* dst, const float* src, int32_t count) {
   for (; i < count; ++i) dst[i] = double(src[i]);
 }
 
-// The pair's lock, around the stale test and the rebuild of its matrix. Taken
-// and released explicitly: the rebuild cannot throw, and a guard object would
-// leave exception-handling references in the kernel objects.
-TARNWICK_SIMD void AcquirePair(std::atomic<uint8_t>& lock) {
-  while (lock.exchange(1, std::memory_order_acquire) != 0)
-    while (lock.load(std::memory_order_relaxed) != 0) _mm_pause();
-}
-TARNWICK_SIMD void ReleasePair(std::atomic<uint8_t>& lock) { lock.store(0, std::memory_order_release); }
-
 #endif
 
 }  // namespace
@@ -327,16 +318,14 @@ void CombineSections(FourthOrderSection* pair, const YFilterSection* a, const YF
   std::memcpy(pair->source, source, sizeof(source));
 }
 
+namespace {
+
 // Row r holds the four outputs y[n..n+3] of the pair's recursion when the one
 // value that row stands for is 1 and every other input and history value is 0:
 // rows 0-3 x[n-1..n-4], rows 4-7 x[n..n+3], rows 8-11 y[n-1..n-4].
-void PrepareFourthOrderBlock(FourthOrderSection* pair) {
-  if (pair == nullptr) return;
-  pair->blockStale = 0;
-  double* m = AlignBlockMatrix(pair->blockMatrix);
-  pair->blockMatrixPointer = m;
-  const double b[5] = {pair->b0, pair->b1, pair->b2, pair->b3, pair->b4};
-  const double f[5] = {0.0, pair->feedback1, pair->feedback2, pair->feedback3, pair->feedback4};
+TARNWICK_SIMD void FillPairMatrix(const FourthOrderSection& pair, double* m) {
+  const double b[5] = {pair.b0, pair.b1, pair.b2, pair.b3, pair.b4};
+  const double f[5] = {0.0, pair.feedback1, pair.feedback2, pair.feedback3, pair.feedback4};
   for (int r = 0; r < 12; ++r) {
     // Index k stands for time n - 4 + k.
     double x[8] = {}, y[8] = {};
@@ -356,6 +345,24 @@ void PrepareFourthOrderBlock(FourthOrderSection* pair) {
   }
 }
 
+}  // namespace
+
+// Claims the rebuild (a rebuild under way on another thread is left to it),
+// fills the matrix that is not published unless a block still reads it, and
+// publishes it. Never waits.
+void PrepareFourthOrderBlock(FourthOrderSection* pair) {
+  if (pair == nullptr) return;
+  if (pair->blockBuilding.exchange(1, std::memory_order_acquire) != 0) return;
+  const uint8_t published = pair->blockPublished.load(std::memory_order_seq_cst);
+  const int target = published == 1 ? 1 : 0;
+  if (pair->blockReaders[target].load(std::memory_order_seq_cst) == 0) {
+    pair->blockStale.store(0, std::memory_order_relaxed);
+    FillPairMatrix(*pair, AlignBlockMatrix(pair->blockMatrix[target]));
+    pair->blockPublished.store(uint8_t(target + 1), std::memory_order_seq_cst);
+  }
+  pair->blockBuilding.store(0, std::memory_order_release);
+}
+
 #if TARNWICK_KERNEL_BUILD == 1
 
 void FourthOrderKernel(FourthOrderSection* pair, FourthOrderState* state, double* data, int32_t count) {
@@ -371,15 +378,33 @@ void FourthOrderKernel(FourthOrderSection* pair, FourthOrderState* state, double
 // of four ends in single steps.
 void FourthOrderKernel(FourthOrderSection* pair, FourthOrderState* state, double* data, int32_t count) {
   if (count <= 0) return;
-  AcquirePair(pair->lock);
-  if (pair->blockStale || pair->blockMatrixPointer == nullptr) gKernelTable.PrepareFourthOrderBlock(pair);
-  ReleasePair(pair->lock);
+  if (pair->blockStale.load(std::memory_order_relaxed) != 0 ||
+      pair->blockPublished.load(std::memory_order_acquire) == 0)
+    gKernelTable.PrepareFourthOrderBlock(pair);
   FourthOrderState h = *state;
   const int32_t groups = count & ~3;
   if (groups > 0) {
-    const double* m = pair->blockMatrixPointer;
+    // The published matrix, marked as read while its rows are loaded; when
+    // none is published, or a rebuild published the other one meanwhile, a
+    // matrix of the block's own.
     V4 r[12];
-    for (int k = 0; k < 12; ++k) r[k] = _mm256_load_pd(m + 4 * k);
+    const uint8_t published = pair->blockPublished.load(std::memory_order_seq_cst);
+    bool loaded = false;
+    if (published != 0) {
+      std::atomic<uint32_t>& readers = pair->blockReaders[published - 1];
+      readers.fetch_add(1, std::memory_order_seq_cst);
+      if (pair->blockPublished.load(std::memory_order_seq_cst) == published) {
+        const double* m = AlignBlockMatrix(pair->blockMatrix[published - 1]);
+        for (int k = 0; k < 12; ++k) r[k] = _mm256_load_pd(m + 4 * k);
+        loaded = true;
+      }
+      readers.fetch_sub(1, std::memory_order_release);
+    }
+    if (!loaded) {
+      alignas(32) double own[kPairMatrixEntries];
+      FillPairMatrix(*pair, own);
+      for (int k = 0; k < 12; ++k) r[k] = _mm256_load_pd(own + 4 * k);
+    }
     V4 xm1 = _mm256_set1_pd(h.x1), xm2 = _mm256_set1_pd(h.x2), xm3 = _mm256_set1_pd(h.x3),
        xm4 = _mm256_set1_pd(h.x4);
     V4 ym1 = _mm256_set1_pd(h.y1), ym2 = _mm256_set1_pd(h.y2), ym3 = _mm256_set1_pd(h.y3),

@@ -46,20 +46,29 @@ constexpr int kPairMatrixEntries = 48;
 // section: y[n] = b0 x[n] + ... + b4 x[n-4] + feedback1 y[n-1] + ... + feedback4 y[n-4].
 // Created zero-filled and owned by A (YFilterSection::combinedPair); kept up to
 // date by YFilterSection::GetCombined.
+//
+// The wide builds run blocks through a block matrix, kept twice: a rebuild
+// (PrepareFourthOrderBlock) fills the matrix that is not published and then
+// publishes it, so a block on another thread never waits for a rebuild. It
+// uses the published matrix meanwhile, or, before any is published, one of
+// its own on the stack. A matrix that a block still reads is not rebuilt:
+// the rebuild is left to the next call.
 struct FourthOrderSection {
   double b0, b1, b2, b3, b4;
   double feedback1, feedback2, feedback3, feedback4;
   // Set by CombineSections, cleared when the block matrix is rebuilt.
-  uint8_t blockStale;
+  std::atomic<uint8_t> blockStale;
   // Whether the pair may run as one fourth-order section without losing
   // accuracy against the two sections in cascade (decided by CombineSections;
   // the drivers run the two sections singly otherwise).
   uint8_t accurate;
-  double blockMatrix[BlockMatrixRoom(kPairMatrixEntries)];
-  double* blockMatrixPointer;
-  // Exclusive lock around the stale test and the matrix rebuild of the wide
-  // builds; held for a few dozen operations only, so it spins.
-  std::atomic<uint8_t> lock;
+  // Set while one thread rebuilds; a second one leaves the rebuild to it.
+  std::atomic<uint8_t> blockBuilding;
+  // The published matrix: 1 or 2 for blockMatrix[0] or [1], 0 for none yet.
+  std::atomic<uint8_t> blockPublished;
+  // Blocks reading each matrix at the moment.
+  std::atomic<uint32_t> blockReaders[2];
+  double blockMatrix[2][BlockMatrixRoom(kPairMatrixEntries)];
   // The ten section coefficients the product was formed from (A's five, then
   // B's), so that a pair whose sections changed is recombined even when their
   // stale flags were cleared elsewhere in between.

@@ -409,7 +409,19 @@ void YAudioPlugin::ForwardToParent(int32_t code, void* argument) {
   if (Parent != nullptr) Parent->ForwardToParent(code, argument);
 }
 
-bool YAudioPlugin::SetBypassState(bool on) { return Bypass.SetNormalized(on ? 1.0 : 0.0); }
+bool YAudioPlugin::SetBypassState(bool on) {
+  const bool changed = Bypass.SetNormalized(on ? 1.0 : 0.0);
+  // The switch's post only tried the event lock: it is made again until one
+  // goes through (a post still pending is not repeated).
+  if (changed && YNoWaitScope::IsActive()) BypassPostDeferred.store(true, std::memory_order_release);
+  return changed;
+}
+
+void YAudioPlugin::RetryDeferredPosts() {
+  if (!BypassPostDeferred.load(std::memory_order_acquire)) return;
+  if (!BypassPostDeferred.exchange(false, std::memory_order_acq_rel)) return;
+  if (!Bypass.TryPostUpdate()) BypassPostDeferred.store(true, std::memory_order_release);
+}
 
 void YAudioPlugin::RunPendingUpdate() {
   if (UpdatePending.exchange(false)) UpdateHook();

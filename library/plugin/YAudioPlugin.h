@@ -556,7 +556,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void ReportLatency(int32_t latency);
   virtual double GetLimiterCeiling() const;
   void UpdateDisplaySampleRates(bool force);
+  // Sets "Bypass"; true when it changed. Inside a no-wait scope (a host's
+  // point on the audio thread) its update is posted only by trying, and a
+  // post that may not have gone is posted again by RetryDeferredPosts.
   virtual bool SetBypassState(bool on);
+  // Posts the bypass update that a busy event lock left out; the next block
+  // and the GUI tick call it. Never waits.
+  void RetryDeferredPosts();
 
   // ---- latency ----
   int32_t GetTotalLatency();
@@ -696,6 +702,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
   // Writes the bypass output or the crossfade between processed and dry.
   void ProcessBypass(float* const* inputs, float* const* outputs, int32_t n, bool withDelay);
+  // Set when a bypass change inside a no-wait scope may have left its update
+  // unposted.
+  std::atomic<bool> BypassPostDeferred{false};
   // Fills the transport snapshot (Transport) from the host's record.
   void UpdateTransport(const YTransportInfo& host);
   // Channel modes, the sub-block loop, audition difference; n internal samples.

@@ -31,6 +31,7 @@
 #include "plugin/YAudioPluginRoot.h"
 #include "plugin/YParameterList.h"
 #include "plugin/YParameterNameResolver.h"
+#include "plugin/YPendingHostValues.h"
 #include "plugin/YParameterRamp.h"
 #include "plugin/YSignalOperations.h"
 #include "plugin/YUndo.h"
@@ -231,10 +232,19 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void SyncToHost(int32_t index, double value);
 
   // A host change at a sample position of the current block (EndOfBlock
-  // when the host gives none). Runs on host threads; only tries its locks
-  // and drops the change when one is busy. The parameter's own operations
-  // run inside a no-wait scope (YNoWaitScope).
+  // when the host gives none). Runs on host threads and the audio thread
+  // inside a no-wait scope (YNoWaitScope): it only tries its locks, and when
+  // one is busy the value is kept in the index's pending slot and applied at
+  // the start of the next block (ApplyPendingHostValues), never dropped.
   void SetParameterFromHost(int32_t position, int32_t index, double value);
+  // Applies the host values kept while a lock was busy, at the start of the
+  // block; values whose lock is still busy wait for the next one. The GUI
+  // tick calls it too while no audio runs.
+  void ApplyPendingHostValues();
+  // Whether a host value waits in its slot.
+  bool HasPendingHostValues() const { return PendingHostValues.Any(); }
+  // Whether a block ran within the last AudioRunningMilliseconds.
+  bool IsAudioRunning() const;
   // A change from a MIDI controller or the editor: ramped over the
   // controller ramp length while audio runs, else at once.
   void SetParameterFromController(int32_t index, double value) override;
@@ -386,7 +396,12 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void GrowPendingMIDI(int32_t capacity);
   void CutBackPendingMIDI();
 
+  // SetParameterFromHost's work: false when a lock was busy.
+  bool TrySetParameterFromHost(int32_t position, int32_t index, double value);
+
   YParameterList ParameterList;
+  // Host values that met a busy lock, for the next block.
+  YPendingHostValues PendingHostValues;
   YString ParameterDigest;
   YParameterRampList ActiveRamps;
   YParameterRampList FreeRamps;

@@ -140,21 +140,38 @@ void YAudioPluginBase::SendAllAutomation() {
 
 void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, double value) {
   const YNoWaitScope noWait;
+  // A value kept earlier for this index is older than this one. Forgotten
+  // first: one that another host thread keeps while this one applies (its
+  // try met this call's locks) came later and stays for the next block.
+  PendingHostValues.Forget(index);
+  // A busy lock: the next block applies the value.
+  if (!TrySetParameterFromHost(position, index, value)) PendingHostValues.Put(index, value);
+}
+
+void YAudioPluginBase::ApplyPendingHostValues() {
+  if (!PendingHostValues.Any()) return;
+  const YNoWaitScope noWait;
+  PendingHostValues.Take([&](int32_t index, double value) {
+    if (!TrySetParameterFromHost(0, index, value)) PendingHostValues.Put(index, value);
+  });
+}
+
+bool YAudioPluginBase::TrySetParameterFromHost(int32_t position, int32_t index, double value) {
   // Host threads never wait here: each lock is only tried, and a busy one
-  // drops the change. The processing lock is tried too, because a thread
-  // that holds it may be waiting for the parameter-list lock.
+  // leaves the change to the caller. The processing lock is tried too,
+  // because a thread that holds it may be waiting for the parameter-list lock.
   YCriticalSection& listLock = ParameterList.GetLock();
-  if (!listLock.Lock(false, YLockable::Exclusive, false)) return;
+  if (!listLock.Lock(false, YLockable::Exclusive, false)) return false;
   YCriticalSection& setupLock = GetSetupLock();
   if (!setupLock.Lock(false, YLockable::Exclusive, false)) {
     listLock.Unlock(YLockable::Exclusive);
-    return;
+    return false;
   }
   YCriticalSection& processingLock = GetProcessingLock();
   if (!processingLock.Lock(false, YLockable::Exclusive, false)) {
     setupLock.Unlock(YLockable::Exclusive);
     listLock.Unlock(YLockable::Exclusive);
-    return;
+    return false;
   }
   struct Release {
     YCriticalSection& List;
@@ -167,32 +184,36 @@ void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, dou
     }
   } release{listLock, setupLock, processingLock};
 
-  if (PluginInterface != nullptr && (index < 0 || index >= GetHostParameterCount())) return;
+  if (PluginInterface != nullptr && (index < 0 || index >= GetHostParameterCount())) return true;
   Parameter* entry = ParameterList.GetEntry(index);
-  if (entry == nullptr) return;
+  if (entry == nullptr) return true;
   YParameter* parameter = entry->Parameter;
   YAudioPluginRoot* owner = parameter->GetOwner();
   if (owner != nullptr && owner != this) {
-    if (YAudioPluginBase* nested = owner->GetPluginBase()) {
-      nested->SetParameterFromHost(position, parameter->GetHostIndex(), value);
-    }
-    return;
+    // A busy lock of the nested plug-in keeps the value in this list's slot.
+    YAudioPluginBase* nested = owner->GetPluginBase();
+    return nested == nullptr || nested->TrySetParameterFromHost(position, parameter->GetHostIndex(), value);
   }
-  if (!parameter->SetNormalized(value)) return;
+  if (!parameter->SetNormalized(value)) return true;
   // The host knows this value now; an edit back to the old value must reach it.
   entry->LastSent = parameter->GetNormalized();
   if ((parameter->GetFlagsA() & YParameter::FlagImmediate) != 0 || (HostFlags & HostChangesAtOnce) != 0) {
     parameter->SetProcessingNormalized(parameter->GetNormalized());
     parameter->PostUpdate();
-    return;
+    return true;
   }
   SetParameterEdited(position, index, value);
+  return true;
+}
+
+bool YAudioPluginBase::IsAudioRunning() const {
+  const auto elapsed = int32_t(PlatformMilliseconds() - LastBlockTime.load(std::memory_order_relaxed));
+  const uint32_t distance = elapsed < 0 ? uint32_t(-int64_t(elapsed)) : uint32_t(elapsed);
+  return distance < AudioRunningMilliseconds;
 }
 
 void YAudioPluginBase::SetParameterFromController(int32_t index, double value) {
-  const auto elapsed = int32_t(PlatformMilliseconds() - LastBlockTime.load(std::memory_order_relaxed));
-  const uint32_t distance = elapsed < 0 ? uint32_t(-int64_t(elapsed)) : uint32_t(elapsed);
-  if (distance < AudioRunningMilliseconds) {
+  if (IsAudioRunning()) {
     SetParameterEdited(ControllerRampLength, index, value);
     return;
   }

@@ -143,6 +143,9 @@ void YAudioPluginBase::BuildParameterList(bool withFinalStep) {
     if (IsAutomatable(*parameter)) ++hostCount;
   }
   ParameterList.SetHostParameterCount(hostCount);
+  // A slot for each index, so that a host value meeting a busy lock waits
+  // for the next block instead of being lost.
+  PendingHostValues.Reserve(ParameterList.GetCount());
   for (int32_t i = 0; i < ParameterList.GetCount(); ++i) {
     Parameter* entry = ParameterList.GetEntry(i);
     entry->LastSent = entry->Parameter->GetNormalized();

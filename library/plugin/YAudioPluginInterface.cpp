@@ -263,6 +263,9 @@ void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
   YGuard(ProcessAudioOperation, [&] {
     if (outputs == nullptr || outputs[0] == nullptr || !Plugin || n <= 0) return;
     YAudioPlugin& plugin = *Plugin;
+    // What busy locks left out of earlier host calls comes first.
+    plugin.ApplyPendingHostValues();
+    plugin.RetryDeferredPosts();
     const int32_t s = plugin.BufferChannelCount;
     const int32_t bi = plugin.InputBusCount;
     const int32_t bo = plugin.GetOutputBusCount();
@@ -375,6 +378,13 @@ void YAudioPluginInterface::OnTimer() {
       }
     }
 
+    if (Plugin) {
+      // A bypass update the audio thread could not post; host values that
+      // met a busy lock while no blocks run (the next block takes them
+      // while audio runs).
+      Plugin->RetryDeferredPosts();
+      if (!Plugin->IsAudioRunning()) Plugin->ApplyPendingHostValues();
+    }
     const uint8_t request = LatencyChangedRequest.load();
     if (request == 0 || !Plugin) return;
     int32_t latency = ComputeReportedLatency();

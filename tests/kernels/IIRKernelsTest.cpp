@@ -225,7 +225,7 @@ TEST_P(IIRKernelTest, CombinedGainsMultiply) {
   for (double v : {pair.b1, pair.b2, pair.b3, pair.b4, pair.feedback1, pair.feedback2, pair.feedback3,
                    pair.feedback4})
     EXPECT_EQ(v, 0.0);
-  EXPECT_EQ(pair.blockStale, 1);
+  EXPECT_EQ(pair.blockStale.load(), 1);
 }
 
 TEST_P(IIRKernelTest, PairMatchesTheCascadeForAnySplit) {
@@ -247,6 +247,52 @@ TEST_P(IIRKernelTest, PairMatchesTheCascadeForAnySplit) {
     K().FourthOrderKernel(&pair, &state, data + split, 512 - split);
     for (int i = 0; i < 512; ++i) ASSERT_NEAR(data[i], double(want[size_t(i)]), 1e-10) << i;
   }
+}
+
+// A block never waits for a rebuild of the pair's matrix: while one is under
+// way on another thread (the rebuild flag set here) the block runs through
+// the matrix published before, or, before any is published, through one of
+// its own; the next call after the rebuild takes the new coefficients.
+TEST_P(IIRKernelTest, PairBlocksUseThePublishedMatrixWhileARebuildIsUnderWay) {
+  if (K().Build == KernelBuild::Sse2) GTEST_SKIP() << "the SSE2 build steps through the coefficients";
+  const Coefficients first[2] = {LowPass(2000, 48000, 1.3), HighPass(300, 48000, 0.6)};
+  const Coefficients second[2] = {LowPass(500, 48000, 0.7), LowPass(900, 48000, 2.0)};
+  const std::vector<float> in = Noise(256, 5);
+  auto run = [&](FourthOrderSection& pair) {
+    FourthOrderState state = {};
+    std::vector<double> data(in.begin(), in.end());
+    K().FourthOrderKernel(&pair, &state, data.data(), int32_t(data.size()));  // a multiple of four
+    return data;
+  };
+  auto reference = [&](const Coefficients (&cs)[2]) {
+    Cascade cascade({cs[0], cs[1]});
+    const std::vector<long double> want = cascade.Run(in);
+    return std::vector<double>(want.begin(), want.end());
+  };
+  auto expectNear = [](const std::vector<double>& got, const std::vector<double>& want) {
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-10) << i;
+  };
+  YFilterSection a, b;
+  auto combine = [&](FourthOrderSection& pair, const Coefficients (&cs)[2]) {
+    SetCoefficients(a, cs[0]);
+    SetCoefficients(b, cs[1]);
+    K().CombineSections(&pair, &a, &b);
+  };
+
+  FourthOrderSection pair{};
+  combine(pair, first);
+  expectNear(run(pair), reference(first));
+  combine(pair, second);
+  pair.blockBuilding.store(1);
+  expectNear(run(pair), reference(first));
+  pair.blockBuilding.store(0);
+  expectNear(run(pair), reference(second));
+
+  FourthOrderSection fresh{};
+  combine(fresh, second);
+  fresh.blockBuilding.store(1);
+  expectNear(run(fresh), reference(second));
+  EXPECT_EQ(fresh.blockPublished.load(), 0) << "nothing published while the rebuild is another's";
 }
 
 // The SSE2 kernel and the per-sample pair step are limited as the wide builds
@@ -288,18 +334,18 @@ TEST(IIRPairCacheTest, CreatesOnceAndRecombinesOnlyAfterAChange) {
   EXPECT_EQ(a.blockStale, 0);
   EXPECT_EQ(b.blockStale, 0);
   EXPECT_NE(a.blockMatrixPointer, nullptr);
-  EXPECT_EQ(pair->blockStale, 1);
+  EXPECT_EQ(pair->blockStale.load(), 1);
 
   // Unchanged: the same pair, not recomputed.
   pair->blockStale = 0;
   EXPECT_EQ(YIIRFilter::GetCombined(&a, &b, &sa, &sb), pair);
-  EXPECT_EQ(pair->blockStale, 0);
+  EXPECT_EQ(pair->blockStale.load(), 0);
 
   // A redesign of the second section: recomputed, states left alone.
   sa = {1, 2, 3, 4};
   SetCoefficients(b, {2, 0, 0, 0, 0});
   EXPECT_EQ(YIIRFilter::GetCombined(&a, &b, &sa, &sb), pair);
-  EXPECT_EQ(pair->blockStale, 1);
+  EXPECT_EQ(pair->blockStale.load(), 1);
   EXPECT_EQ(pair->b0, 2 * a.b0);
   EXPECT_EQ(sa.y1, 1.0);
 

@@ -69,6 +69,44 @@ const double DoubleDb = 20.0 * std::log10(2.0);
 
 // ---- locks ----
 
+// A host thread's values that meet the parameter-list lock held by another
+// thread (a list rebuild, a state load) are kept, not dropped, while blocks
+// run on a third thread; the block after the lock is free takes the last one.
+TEST(BlockPath, HostValuesMeetingALockAnotherThreadHoldsArriveWithTheNextBlock) {
+  BlockPathRig rig;
+  rig.Fill(0.25f, -0.5f);
+  rig.Run(64);
+  const int32_t gain = rig.Plugin->IndexOfParameter(&rig.Plugin->Gain);
+  ASSERT_GE(gain, 0);
+  const double before = rig.Plugin->Gain.GetNormalized();
+  std::atomic<bool> held{false}, release{false}, sent{false};
+  std::thread holder([&] {
+    YCriticalSection& lock = rig.Plugin->GetParameterList().GetLock();
+    lock.Enter();
+    held.store(true);
+    while (!release.load()) std::this_thread::yield();
+    lock.Leave();
+  });
+  while (!held.load()) std::this_thread::yield();
+  double last = before;
+  std::thread host([&] {
+    for (int32_t k = 0; k < 200; ++k) {
+      last = 0.2 + 0.003 * k;
+      rig.Plugin->SetParameterFromHost(0, gain, last);
+    }
+    sent.store(true);
+  });
+  for (int32_t block = 0; block < 20 || !sent.load(); ++block) rig.Run(64);
+  host.join();
+  EXPECT_NEAR(rig.Plugin->Gain.GetNormalized(), before, 1e-12) << "applied while the lock was held";
+  EXPECT_TRUE(rig.Plugin->HasPendingHostValues());
+  release.store(true);
+  holder.join();
+  rig.Run(64);
+  EXPECT_NEAR(rig.Plugin->Gain.GetNormalized(), last, 1e-9);
+  EXPECT_FALSE(rig.Plugin->HasPendingHostValues());
+}
+
 TEST(BlockPath, PassesThroughWhileAnotherThreadHoldsTheSetupLock) {
   BlockPathRig rig;
   rig.Plugin->GainDb = DoubleDb;

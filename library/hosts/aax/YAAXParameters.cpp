@@ -8,6 +8,7 @@
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "core/YStringConvert.h"
 #include "hosts/aax/YAudioPluginAAXAdapter.h"
 #include "hosts/aax/standin/AAX_CParameter.h"
@@ -52,6 +53,14 @@ double Clamp01(double value) {
 
 // The master bypass switches at the same threshold at which it is shown.
 constexpr double BypassThreshold = 0.5;
+
+// The host's master bypass never waits, whichever thread sets it: the
+// switch's update is only tried, and a busy event lock leaves it to the next
+// block or the GUI tick.
+void SetBypassFromHost(YAudioPlugin& plugin, double value) {
+  const YNoWaitScope noWait;
+  plugin.SetBypassState(value >= BypassThreshold);
+}
 
 }  // namespace
 
@@ -133,12 +142,12 @@ AAX_Result YAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID iden
     YAudioPlugin* plugin = GetPlugin();
     if (!plugin) return AAX_SUCCESS;
     if (index == MasterBypassIndex) {
-      plugin->SetBypassState(value >= BypassThreshold);
+      SetBypassFromHost(*plugin, value);
       return AAX_SUCCESS;
     }
     if (AAX_IParameter* mirror = mParameterManager.GetParameterByID(identifier)) mirror->SetValueWithFloat(float(value));
-    const HostParameterAccess access(plugin);
-    if (access.IsHeld()) plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, Clamp01(value));
+    // Tries its locks itself; a busy one keeps the value for the next block.
+    plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, Clamp01(value));
     return AAX_SUCCESS;
   });
 }
@@ -168,11 +177,16 @@ AAX_Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID i
     value = Clamp01(value);
     const int32_t index = IndexFromIdentifier(identifier);
     if (index == MasterBypassIndex) {
-      plugin->SetBypassState(value >= BypassThreshold);
+      SetBypassFromHost(*plugin, value);
       return base;
     }
     const HostParameterAccess access(plugin);
-    if (!access.IsHeld() || index < 0 || index >= plugin->GetParameterList().GetCount()) return base;
+    if (!access.IsHeld()) {
+      // The list is being changed: the value waits for the next block.
+      plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, value);
+      return base;
+    }
+    if (index < 0 || index >= plugin->GetParameterList().GetCount()) return base;
     if (YParameter* parameter = plugin->GetParameterList().GetParameter(index); parameter && parameter->SetNormalized(value))
       parameter->NotifyChanged();
     return base;

@@ -12,6 +12,7 @@
 #include "core/YException.h"
 #include "core/YLocker.h"
 #include "core/YGuard.h"
+#include "core/YNoWaitScope.h"
 #include "core/YNumberText.h"
 #include "core/YStringCompare.h"
 #include "core/YStringConvert.h"
@@ -510,6 +511,9 @@ intptr_t YAudioPluginVSTAdapter::Dispatch(int32_t opcode, int32_t index, intptr_
       setBlockSize(int32_t(value));
       return 0;
     case effMainsChanged:
+      // A host that resumes from its audio thread has that thread's
+      // thread-local block made here, before the first block.
+      YNoWaitScope::PrepareThread();
       if (value != 0)
         resume();
       else

@@ -12,7 +12,9 @@
 #include "core/YBuffer.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "hosts/vst3/YAudioPluginVST3Editor.h"
+#include "platform/YPlatformThread.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YGuiTick.h"
@@ -92,6 +94,7 @@ tresult YAudioPluginVST3Adapter::initialize(FUnknown* context) {
   YLocker tick(&YGuiTick::GetLock());
   if (Initialized) return kResultOk;
   Initialized = true;
+  HostThread.store(PlatformCurrentThreadId(), std::memory_order_release);
   if (context) {
     context->addRef();
     HostContext = context;
@@ -310,6 +313,7 @@ tresult YAudioPluginVST3Adapter::SwitchState(bool state, bool& stored, bool only
 }
 
 tresult YAudioPluginVST3Adapter::setActive(TBool state) {
+  YNoWaitScope::PrepareThread();
   YLocker tick(&YGuiTick::GetLock());
   // Switched on, the plug-in starts at its settings: no ramp from before.
   if (state != 0) {
@@ -321,6 +325,9 @@ tresult YAudioPluginVST3Adapter::setActive(TBool state) {
 }
 
 tresult YAudioPluginVST3Adapter::setProcessing(TBool state) {
+  // Hosts that switch processing on from the audio thread have its
+  // thread-local block made here, before the first block.
+  YNoWaitScope::PrepareThread();
   return SwitchState(state != 0, Processing, false, SetProcessingOperation);
 }
 
@@ -341,13 +348,44 @@ void YAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
   YGuard(ReportLatencyOperation, [&] {
     // Inside setActive, setProcessing or another report the host is not
     // called back; it reads the value through getLatencySamples.
-    if (!ComponentHandler || !TakeStateBusy()) return;
+    if (!ComponentHandler) return;
+    if (!OnHostThread()) {
+      PendingRestartFlags.fetch_or(kLatencyChanged);
+      return;
+    }
+    if (!TakeStateBusy()) return;
     struct Give {
       YAudioPluginVST3Adapter& Adapter;
       ~Give() { Adapter.GiveStateBusy(); }
     } give{*this};
-    ComponentHandler->restartComponent(kLatencyChanged);
+    ComponentHandler->restartComponent(kLatencyChanged | PendingRestartFlags.exchange(0));
   });
+}
+
+bool YAudioPluginVST3Adapter::OnHostThread() const {
+  const uint64_t host = HostThread.load(std::memory_order_acquire);
+  return host == 0 || host == PlatformCurrentThreadId();
+}
+
+void YAudioPluginVST3Adapter::RestartComponent(int32 flags) {
+  if (!ComponentHandler) return;
+  if (!OnHostThread()) {
+    PendingRestartFlags.fetch_or(flags);
+    return;
+  }
+  ComponentHandler->restartComponent(flags | PendingRestartFlags.exchange(0));
+}
+
+void YAudioPluginVST3Adapter::DeliverPendingRestarts() {
+  if (PendingRestartFlags.load(std::memory_order_relaxed) == 0 || !ComponentHandler || !OnHostThread()) return;
+  // Never inside setActive, setProcessing or a report: the host may answer
+  // with those calls.
+  if (!TakeStateBusy()) return;
+  struct Give {
+    YAudioPluginVST3Adapter& Adapter;
+    ~Give() { Adapter.GiveStateBusy(); }
+  } give{*this};
+  if (const int32 flags = PendingRestartFlags.exchange(0)) ComponentHandler->restartComponent(flags);
 }
 
 // ---- channel context ----

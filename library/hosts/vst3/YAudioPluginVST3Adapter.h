@@ -261,6 +261,13 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   YVST3::tresult SwitchState(bool state, bool& stored, bool onlyWhenChanged, const char* operation);
   bool TakeStateBusy();
   void GiveStateBusy() { StateBusy.store(0); }
+  // Component-handler restarts come from the host's UI thread (the thread
+  // that initialised the plug-in and set the handler): asked for on another
+  // thread (the GUI tick's timer), they wait in PendingRestartFlags for the
+  // host's next call on its UI thread or the view's run-loop timer.
+  bool OnHostThread() const;
+  void RestartComponent(YVST3::int32 flags);
+  void DeliverPendingRestarts();
   bool IsBypassOn() const;
   // Reads a host parameter's name, step count and default, each under its
   // own try of the host-parameter lock.
@@ -312,6 +319,9 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   bool Active = false;
   bool HostResizeAllowed = true;
   std::atomic<int32_t> StateBusy{0};
+  // The host's UI thread (0 until initialize) and the restarts waiting for it.
+  std::atomic<uint64_t> HostThread{0};
+  std::atomic<int32_t> PendingRestartFlags{0};
   YVST3::ProcessSetup ProcessSetupRecord{YVST3::kRealtime, YVST3::kSample32, 1024, 44100.0};
   int64_t TrackColor = 0;
   YVST3::UnitID SelectedUnit = YVST3::kRootUnitId;

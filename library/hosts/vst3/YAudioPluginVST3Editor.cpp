@@ -322,6 +322,8 @@ void YAudioPluginVST3Adapter::YEditor::onTimer() {
     YLocker gui(&YGuiTick::GetLock());
     if (YX11EventLoop* loop = YX11Gui::GetEventLoop(); loop != nullptr && Attached) loop->OnHostTimer();
   });
+  // The host's run loop is its UI thread: restarts asked for elsewhere go now.
+  if (Adapter != nullptr) Adapter->DeliverPendingRestarts();
 }
 
 tresult YAudioPluginVST3Adapter::YEditor::onWheel(float) { return kResultFalse; }

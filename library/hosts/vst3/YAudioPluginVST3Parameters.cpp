@@ -9,6 +9,7 @@
 #include "core/YLocker.h"
 #include "core/YNumberText.h"
 #include "hosts/vst3/YAudioPluginVST3Adapter.h"
+#include "platform/YPlatformThread.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YGuiTick.h"
 
@@ -99,15 +100,19 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
         info->stepCount = StepCountFor(steps);
       }
     }
-    ComponentHandler->restartComponent(kParamValuesChanged | kParamTitlesChanged);
+    RestartComponent(kParamValuesChanged | kParamTitlesChanged);
   });
 }
 
 // ---- IEditController ----
 
-int32 YAudioPluginVST3Adapter::getParameterCount() { return Parameters.GetCount(); }
+int32 YAudioPluginVST3Adapter::getParameterCount() {
+  DeliverPendingRestarts();
+  return Parameters.GetCount();
+}
 
 tresult YAudioPluginVST3Adapter::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+  DeliverPendingRestarts();
   const ParameterInfo* found = Parameters.GetInfo(paramIndex);
   if (!found) return kResultFalse;
   info = *found;
@@ -120,6 +125,7 @@ bool YAudioPluginVST3Adapter::IsBypassOn() const {
 }
 
 ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+  DeliverPendingRestarts();
   return YGuard(GetParamNormalizedOperation, 0.0, [&]() -> double {
     if (id >= MIDIControllerBase && id != BypassId) return 0.0;
     // What the host set answers until the plug-in has taken it, the bypass
@@ -202,6 +208,7 @@ ParamValue YAudioPluginVST3Adapter::plainParamToNormalized(ParamID, ParamValue p
 tresult YAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
   // A tick calls the handler: it is never swapped under one.
   YLocker tick(&YGuiTick::GetLock());
+  HostThread.store(PlatformCurrentThreadId(), std::memory_order_release);
   if (handler == ComponentHandler) return kResultOk;
   if (ComponentHandler2) std::exchange(ComponentHandler2, nullptr)->release();
   if (ComponentHandler) std::exchange(ComponentHandler, nullptr)->release();

@@ -14,6 +14,7 @@
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "hosts/vst3/YAudioPluginVST3Adapter.h"
 #include "plugin/YAudioPlugin.h"
 
@@ -141,6 +142,9 @@ void YAudioPluginVST3Adapter::FlushParameters(IParameterChanges* changes) {
 void YAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offset, double value) {
   YAudioPlugin* plugin = GetPlugin();
   if (!plugin) return;
+  // Every point, the bypass too, never waits: a busy lock leaves its update
+  // to the next block or the GUI tick (SetBypassState, SetParameterFromHost).
+  const YNoWaitScope noWait;
   try {
     if (id == ProgramListId) {
       const double limited = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);

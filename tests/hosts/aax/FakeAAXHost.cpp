@@ -538,19 +538,23 @@ bool FakeAAXHost::ProcessBlock(std::span<FakeAAXInstance* const> instances, int3
       return false;
     }
   }
-  std::vector<void*> contexts;
-  contexts.reserve(instances.size());
+  // A block of a few instances allocates nothing on the host's side, so that
+  // tests count only the plug-ins' allocations.
+  void* few[16];
+  std::vector<void*> many(instances.size() > std::size(few) ? instances.size() : 0);
+  void** contexts = many.empty() ? few : many.data();
+  size_t made = 0;
   for (FakeAAXInstance* instance : instances) {
     instance->EffectObject->GenerateCoefficients();
     instance->PrepareBlock(frames);
-    contexts.push_back(instance->Context());
+    contexts[made++] = instance->Context();
   }
   size_t start = 0;
   while (start < instances.size()) {
     const AAX_CProcessProc process = instances[start]->Component().GetProcessProcedures().front().Process;
     size_t end = start + 1;
     while (end < instances.size() && instances[end]->Component().GetProcessProcedures().front().Process == process) ++end;
-    process(contexts.data() + start, contexts.data() + end);
+    process(contexts + start, contexts + end);
     start = end;
   }
   return true;

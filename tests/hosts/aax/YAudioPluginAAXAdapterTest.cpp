@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <future>
 #include <thread>
 
 #include "FakeAAXHost.h"
+#include "ActiveEventLock.h"
 #include "ReportCapture.h"
+#include "core/CountingAllocator.h"
+#include "core/YEventLock.h"
+#include "core/YEventQueue.h"
+#include "core/YNoWaitScope.h"
 #include "core/YStringConvert.h"
 #include "hosts/aax/YAAXDescription.h"
 #include "hosts/aax/YAAXEntryPoints.h"
@@ -487,7 +493,59 @@ TEST_F(YAudioPluginAAXAdapterTest, QueriesNeverWaitForTheParameterLock) {
   instance->ApplyParameter(gain.c_str(), 0.1);
   release.set_value();
   holder.join();
-  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9) << "applied while the lock was busy";
+  // Kept, not dropped: the next block takes the host's last value.
+  FakeAAXInstance* list[] = {instance};
+  ASSERT_TRUE(Host.ProcessBlock(list, 16));
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.1, 1e-9);
+}
+
+// The host switches the master bypass and automates a parameter from its own
+// thread, and saves and loads the state there, while the blocks run: the
+// audio thread neither allocates nor asks for a lock in a way that could wait,
+// and the last values arrive.
+TEST_F(YAudioPluginAAXAdapterTest, BypassAndParametersFromAnotherThreadLeaveTheBlocksAlone) {
+  const ActiveEventLock activeEventLock;
+  FakeAAXInstance* instance = Create();
+  GainFixturePlugin* plugin = Plugin(instance);
+  const std::string gain = GainID(instance);
+  FakeAAXInstance* list[] = {instance};
+  for (int32_t b = 0; b < 8; ++b) ASSERT_TRUE(Host.ProcessBlock(list, 64));
+  FakeAAXChunkData chunk;
+  ASSERT_EQ(instance->ReadChunk(AAX_FourCharCode("Brsb"), &chunk), AAX_SUCCESS);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> rounds{0};
+  double last = 0.0;
+  std::thread host([&] {
+    for (int32_t k = 0; !stop.load(); ++k) {
+      if (k % 16 == 15) instance->LoadChunk(chunk);
+      instance->RequestParameter("MasterBypassID", k % 2 == 0 ? 1.0 : 0.0);
+      last = double(k % 100) / 100.0;
+      instance->ApplyParameter(gain.c_str(), last);
+      rounds.fetch_add(1);
+      YEventQueue::GetGlobal().ExecuteAll();
+    }
+  });
+  while (rounds.load() == 0) std::this_thread::yield();
+  int64_t allocations = 0;
+  const YNoWaitScope::Watch watch;
+  const int64_t waits = YNoWaitScope::GetWaitingRequests();
+  for (int32_t b = 0; b < 300; ++b) {
+    CountingAllocator::Scope scope;
+    const bool processed = Host.ProcessBlock(list, 64);
+    allocations += scope.Allocations();
+    ASSERT_TRUE(processed);
+  }
+  const int64_t waited = YNoWaitScope::GetWaitingRequests() - waits;
+  stop.store(true);
+  host.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(waited, 0);
+  instance->RequestParameter("MasterBypassID", 1.0);
+  ASSERT_TRUE(Host.ProcessBlock(list, 64));
+  EXPECT_TRUE(plugin->Bypass.IsOn());
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), last, 1e-6);
 }
 
 TEST_F(YAudioPluginAAXAdapterTest, AutomationTowardsTheHost) {

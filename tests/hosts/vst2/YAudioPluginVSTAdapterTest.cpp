@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "YVST2TestHost.h"
+#include "core/CountingAllocator.h"
+#include "core/YNoWaitScope.h"
 #include "hosts/vst2/YAudioPluginVSTAdapter.h"
 #include "hosts/vst2/YVST2Entry.h"
 #include "plugin/PluginTestFixture.h"
@@ -857,4 +859,53 @@ TEST(VST2Adapter, AnArpeggiatorsNotesReachTheHost) {
   EXPECT_EQ(rig.Host.midiOutput[0].midiData[0], 0x91);
   EXPECT_EQ(rig.Host.midiOutput[0].midiData[1], 60);
   EXPECT_EQ(rig.Host.midiOutput[0].midiData[2], 127);
+}
+
+// A host that automates a parameter with setParameter from another thread
+// (and saves and loads the chunk there) while its audio thread runs
+// processReplacing: the audio thread neither allocates nor asks for a lock in
+// a way that could wait, and the host's last value arrives.
+TEST(VST2Adapter, SetParameterFromAnotherThreadLeavesTheBlocksAlone) {
+  Rig rig;
+  rig.Start(48000.0f, 256);
+  rig.Host.timeQueries.reserve(4096);
+  const int32_t gain = rig.Plugin->IndexOfParameter(&rig.Plugin->Gain);
+  ASSERT_GE(gain, 0);
+  std::vector<float> a(256, 0.25f), b(256, 0.5f), c(256), d(256);
+  float* inputs[2] = {a.data(), b.data()};
+  float* outputs[2] = {c.data(), d.data()};
+  YVST2Effect* effect = rig.Host.GetEffect();
+  for (int32_t block = 0; block < 8; ++block) effect->processReplacing(effect, inputs, outputs, 256);
+  const std::vector<uint8_t> chunk = rig.Host.GetChunk(false);
+  ASSERT_FALSE(chunk.empty());
+
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> rounds{0};
+  float last = 0.0f;
+  std::thread host([&] {
+    for (int32_t k = 0; !stop.load(); ++k) {
+      if (k % 16 == 15) rig.Host.SetChunk(chunk, false);
+      last = float(k % 100) / 100.0f;
+      effect->setParameter(effect, gain, last);
+      rounds.fetch_add(1);
+    }
+  });
+  while (rounds.load() == 0) std::this_thread::yield();
+  int64_t allocations = 0;
+  const YNoWaitScope::Watch watch;
+  const int64_t waits = YNoWaitScope::GetWaitingRequests();
+  for (int32_t block = 0; block < 300; ++block) {
+    rig.Host.timeQueries.clear();
+    CountingAllocator::Scope scope;
+    effect->processReplacing(effect, inputs, outputs, 256);
+    allocations += scope.Allocations();
+  }
+  const int64_t waited = YNoWaitScope::GetWaitingRequests() - waits;
+  stop.store(true);
+  host.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(waited, 0);
+  // What the last setParameter set, taken by the next block at the latest.
+  effect->processReplacing(effect, inputs, outputs, 256);
+  EXPECT_NEAR(effect->getParameter(effect, gain), last, 1e-6);
 }

@@ -10,15 +10,20 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ActiveEventLock.h"
 #include "ReportCapture.h"
 #include "VST3AdapterTestSupport.h"
 #include "core/CountingAllocator.h"
+#include "core/YEventLock.h"
+#include "core/YEventQueue.h"
+#include "core/YNoWaitScope.h"
 #include "YVST3TestHost.h"
 #include "plugin/YAudioPlugin.h"
 
@@ -54,6 +59,9 @@ class VST3Adapter : public testing::Test {
   }
 
   void TearDown() override {
+    // The host's UI thread (this one) makes every call into the host.
+    for (const auto& call : handler.Calls())
+      EXPECT_EQ(call.thread, hostThread) << "a handler call of kind " << int(call.kind) << " from another thread";
     if (component) component->terminate();
     controller.Reset();
     component.Reset();
@@ -87,6 +95,7 @@ class VST3Adapter : public testing::Test {
   }
 
   YVST3HostApplication application{u"Tarnwick Test Host"};
+  const std::thread::id hostThread = std::this_thread::get_id();
   YVST3ComponentHandler handler;
   VST3ListeningPlugin* plugin = nullptr;
   YAudioPluginVST3Adapter* adapter = nullptr;
@@ -325,6 +334,31 @@ TEST_F(VST3Adapter, LatencyIsReportedToTheHostOnlyOutsideActivation) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, YVST3ComponentHandler::Kind::Restart);
   EXPECT_EQ(calls[0].flags, kLatencyChanged);
+}
+
+// The GUI tick's timer thread asks for restarts (a latency report, a refresh
+// of the parameter names) while no editor is open: the host gets them, once
+// and together, from its next call on its UI thread.
+TEST_F(VST3Adapter, RestartsAskedForOnAnotherThreadReachTheHostOnItsUIThread) {
+  handler.Clear();
+  std::thread tick([&] {
+    adapter->ReportLatency(32);
+    adapter->UpdateParameterNames();
+  });
+  tick.join();
+  EXPECT_TRUE(handler.Calls().empty()) << "the timer thread called the host";
+  EXPECT_GT(controller->getParameterCount(), 0);
+  auto calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, YVST3ComponentHandler::Kind::Restart);
+  EXPECT_EQ(calls[0].flags, kLatencyChanged | kParamValuesChanged | kParamTitlesChanged);
+  // Delivered once; a report on the UI thread itself goes at once.
+  controller->getParamNormalized(0);
+  EXPECT_EQ(handler.Calls().size(), 1u);
+  adapter->ReportLatency(32);
+  calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].flags, kLatencyChanged);
 }
 
 TEST_F(VST3Adapter, TailIsTheProcessingTailOrInfinite) {
@@ -871,6 +905,152 @@ TEST_F(VST3Adapter, BypassSetByTheHostReadsBackAtOnce) {
   EXPECT_EQ(controller->getParamNormalized(bypass), 0.0);
   ASSERT_EQ(Process(BlockLength), kResultOk);
   EXPECT_EQ(controller->getParamNormalized(bypass), 1.0);
+}
+
+// Counts the updates of a parameter that reach its listeners (an editor).
+struct UpdateListener : YEventReceiver {
+  std::atomic<int32_t> Updates{0};
+  void OnUpdate(YEventArgs*) { Updates.fetch_add(1); }
+};
+
+// Another thread holds one of the locks a host point needs while the host
+// automates the bypass and a parameter through the process call: the audio
+// thread never waits, the bypass switches at once, and what the lock kept out
+// (the parameter's value, the bypass's update to the editor) arrives in the
+// blocks after the lock is free.
+TEST_F(VST3Adapter, HostPointsNeverWaitForABusyLockAndArriveOnceItIsFree) {
+  enum class Held { EventLock, ListLock, SetupLock, ProcessingLock };
+  const ActiveEventLock activeEventLock;
+  for (const Held which : {Held::EventLock, Held::ListLock, Held::SetupLock, Held::ProcessingLock}) {
+    SCOPED_TRACE(int(which));
+    Make(std::make_unique<VST3ListeningPlugin>());
+    UpdateListener listener;
+    plugin->Bypass.UpdateEvent.AddHandler(&listener, &UpdateListener::OnUpdate);
+    ASSERT_EQ(Process(BlockLength), kResultOk);  // audio wakes the plug-in
+    const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
+    ASSERT_GE(gain, 0);
+    YEventQueue::GetGlobal().ExecuteAll();
+    listener.Updates.store(0);
+
+    std::atomic<bool> held{false}, release{false}, timedOut{false};
+    // Bounded: a block that did wait ends the hold by its time-out, not a hang.
+    auto holdUntilReleased = [&] {
+      held.store(true);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!release.load())
+        if (std::chrono::steady_clock::now() >= until) {
+          timedOut.store(true);
+          return;
+        } else {
+          std::this_thread::yield();
+        }
+    };
+    std::thread holder([&] {
+      auto hold = [&](YCriticalSection& lock) {
+        lock.Lock(true, YLockable::Exclusive, false);
+        holdUntilReleased();
+        lock.Unlock(YLockable::Exclusive);
+      };
+      switch (which) {
+        case Held::EventLock: {
+          YEventLocker lock;
+          holdUntilReleased();
+          break;
+        }
+        case Held::ListLock:
+          hold(plugin->GetParameterList().GetLock());
+          break;
+        case Held::SetupLock:
+          hold(plugin->GetSetupLock());
+          break;
+        case Held::ProcessingLock:
+          hold(plugin->GetProcessingLock());
+          break;
+      }
+    });
+    while (!held.load()) std::this_thread::yield();
+
+    const YNoWaitScope::Watch watch;
+    const int64_t waits = YNoWaitScope::GetWaitingRequests();
+    for (int32_t block = 0; block < 4; ++block) {
+      auto changes = MakeVST3Object<YVST3ParameterChanges>();
+      changes->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, block % 2 == 0 ? 1.0 : 0.0);
+      changes->AddPoint(ParamID(gain), 0, 0.25 + 0.1 * block);
+      ASSERT_EQ(Process(BlockLength, changes.Get()), kResultOk);
+      EXPECT_EQ(plugin->Bypass.IsOn(), block % 2 == 0) << "the switch itself changes at once";
+    }
+    // The last point of each: the bypass on, the gain at 0.55.
+    auto last = MakeVST3Object<YVST3ParameterChanges>();
+    last->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, 1.0);
+    last->AddPoint(ParamID(gain), 0, 0.55);
+    ASSERT_EQ(Process(BlockLength, last.Get()), kResultOk);
+    EXPECT_EQ(YNoWaitScope::GetWaitingRequests() - waits, 0) << "the audio thread asked to wait";
+    EXPECT_FALSE(timedOut.load()) << "a block waited for the lock";
+
+    release.store(true);
+    holder.join();
+    ASSERT_EQ(Process(BlockLength), kResultOk);
+    ASSERT_EQ(Process(BlockLength), kResultOk);
+    YEventQueue::GetGlobal().ExecuteAll();
+    EXPECT_TRUE(plugin->Bypass.IsOn());
+    EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.55, 1e-9) << "the value kept while the lock was busy";
+    EXPECT_GE(listener.Updates.load(), 1) << "the bypass update reached the editor";
+    EXPECT_FALSE(plugin->HasPendingHostValues());
+    listener.DisconnectAll();
+  }
+}
+
+// A host automating the bypass and a parameter every block while another
+// thread saves and loads the state: the audio thread neither allocates nor
+// asks for a lock in a way that could wait.
+TEST_F(VST3Adapter, BypassAutomatedEveryBlockAgainstStateCallsFromAnotherThreadNeverWaits) {
+  const ActiveEventLock activeEventLock;
+  UpdateListener listener;  // an editor's bypass display
+  plugin->Bypass.UpdateEvent.AddHandler(&listener, &UpdateListener::OnUpdate);
+  const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
+  ASSERT_GE(gain, 0);
+  // The host's two lists, made before the count: bypass on and off in turn.
+  YVST3Ptr<YVST3ParameterChanges> lists[2] = {MakeVST3Object<YVST3ParameterChanges>(),
+                                               MakeVST3Object<YVST3ParameterChanges>()};
+  for (int32_t k = 0; k < 2; ++k) {
+    lists[k]->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, k == 0 ? 1.0 : 0.0);
+    lists[k]->AddPoint(ParamID(gain), 0, 0.3 + 0.2 * k);
+    lists[k]->AddPoint(ParamID(gain), BlockLength / 2, 0.4 + 0.2 * k);
+  }
+  for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(Process(BlockLength, lists[b % 2].Get()), kResultOk);
+  auto saved = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(component->getState(saved.Get()), kResultOk);
+  const std::vector<uint8_t> bytes = saved->Bytes();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> stateCalls{0};
+  std::thread host([&] {
+    while (!stop.load()) {
+      auto out = MakeVST3Object<YVST3MemoryStream>();
+      component->getState(out.Get());
+      auto in = MakeVST3Object<YVST3MemoryStream>(bytes);
+      component->setState(in.Get());
+      stateCalls.fetch_add(1);
+      YEventQueue::GetGlobal().ExecuteAll();  // the GUI side runs what was posted
+    }
+  });
+  while (stateCalls.load() == 0) std::this_thread::yield();
+  int64_t allocations = 0;
+  const YNoWaitScope::Watch watch;  // the whole process call, not only its scopes
+  const int64_t waits = YNoWaitScope::GetWaitingRequests();
+  for (int32_t b = 0; b < 300; ++b) {
+    CountingAllocator::Scope scope;
+    const tresult result = Process(BlockLength, lists[b % 2].Get());
+    allocations += scope.Allocations();
+    ASSERT_EQ(result, kResultOk);
+  }
+  const int64_t waited = YNoWaitScope::GetWaitingRequests() - waits;
+  stop.store(true);
+  host.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(waited, 0);
+  EXPECT_GT(stateCalls.load(), 1);
+  listener.DisconnectAll();
 }
 
 TEST_F(VST3Adapter, BypassSurvivesAPresetAndTheLoadedPluginIsBypassed) {

@@ -488,7 +488,9 @@ TEST_F(VST3Bundle, WithoutAnEditorTheTickPreparesTheDetectorABlockAskedFor) {
 
 // Switching the chain's spectral dynamics off ("Tone", linked to its slot
 // switch, moved inside a block) drops its latency; the block hands the
-// refresh to the tick, which tells the host.
+// refresh to the tick, which tells the host from the host's UI thread: in the
+// host's next call on it (here a value read between blocks, as a host's
+// display makes).
 TEST_F(VST3Bundle, WithoutAnEditorTheTickReportsALatencyChange) {
   std::vector<uint8_t> saved;
   ASSERT_EQ(plugin->GetState(saved), kResultOk);
@@ -510,6 +512,7 @@ TEST_F(VST3Bundle, WithoutAnEditorTheTickReportsALatencyChange) {
   while (!reported && std::chrono::steady_clock::now() - start < TickWaitLimit) {
     ASSERT_EQ(plugin->Process(256), kResultOk);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    plugin->Controller()->getParamNormalized(0);
     // A restart the state's load left pending may come first: wait for the
     // latency to drop as well.
     reported = HasLatencyRestart(*host.Handler()) && plugin->Processor()->getLatencySamples() < before;
@@ -518,6 +521,8 @@ TEST_F(VST3Bundle, WithoutAnEditorTheTickReportsALatencyChange) {
                                          std::chrono::steady_clock::now() - start).count()));
   EXPECT_TRUE(reported) << "no restart with the latency flag reached the host";
   EXPECT_LT(plugin->Processor()->getLatencySamples(), before);
+  for (const YVST3ComponentHandler::Call& call : host.Handler()->Calls())
+    EXPECT_EQ(call.thread, std::this_thread::get_id()) << "a handler call from another thread";
 }
 
 // The tick thread lives with the instances: it runs while one exists and is

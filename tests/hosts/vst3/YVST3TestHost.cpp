@@ -204,6 +204,7 @@ tresult YVST3ComponentHandler::queryInterface(const TUID iid, void** object) {
 tresult YVST3ComponentHandler::Record(const Call& call) {
   std::lock_guard<std::mutex> guard(lock);
   calls.push_back(call);
+  calls.back().thread = std::this_thread::get_id();
   return kResultOk;
 }
 

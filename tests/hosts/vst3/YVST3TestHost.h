@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -205,6 +206,7 @@ class YVST3ComponentHandler final : public YVST3::IComponentHandler,
     YVST3::ParamID id;
     double value;
     int32_t flags;  // restart flags, or the dirty state
+    std::thread::id thread = {};  // the calling thread, set when recorded
   };
 
   YVST3::tresult queryInterface(const YVST3::TUID iid, void** object) override;
