@@ -658,10 +658,10 @@ void YControl::SetFocus() {
     YControlEvent lost{};
     lost.Window = previous;
     lost.Type = YControlEvent::FocusLost;
-    // The old focus's handlers may delete this control, or move the focus.
+    // The old focus's handlers may delete this control.
     const DeletionWatch watch(this);
     DispatchEvent(previous, &lost);
-    if (watch.Deleted() || root->focus != this) return;
+    if (watch.Deleted()) return;
   }
   YControlEvent gained{};
   gained.Window = this;
