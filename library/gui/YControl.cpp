@@ -142,6 +142,8 @@ void YControl::ResetFields() {
 }
 
 YControl::~YControl() {
+  // Callers up the stack that watch this control stop touching it.
+  DeletionWatch::MarkDeleted(this);
   if (!Has(Flag::PseudoRoot)) {
     YControl* window = root != nullptr ? root : this;
     const bool laidOut = window->Has(Flag::LaidOut);
@@ -149,6 +151,9 @@ YControl::~YControl() {
     onDestroy.ExecuteImmediately(YEventArgs{nullptr, this, 0});
     if (RepaintQueued) YWindows::RemoveQueuedRepaint(this);
     for (YControl* child : children) child->OnParentDestroying();
+    // A capture through this control ends with it, at the window system too.
+    const bool onCapturePath = parent != nullptr ? parent->captureChild == this : captureChild != nullptr;
+    if (onCapturePath && root != nullptr) ReleaseCapture();
     LeaveWindowPaths();
     // The window keeps a focused control that is not this one.
     if (root != nullptr && root->focus == this) root->focus = nullptr;

@@ -11,6 +11,12 @@
 // control's subtree. Controls reach the window system only through their
 // root and only while it HasNativeWindow; without one, positions read as
 // 0, 0 and capture, cursor and pointer moves do nothing.
+//
+// A handler may delete the control it runs for, its window or the window's
+// contents: the destructor takes the control out of the focus, hover and
+// capture paths (releasing a capture it ended), out of the repaint queue and
+// the style, and marks every DeletionWatch on it; the routing watches each
+// control it calls handlers for and stops touching one that went.
 
 #include <atomic>
 #include <cstdint>
@@ -299,6 +305,7 @@ class YControl : public YEventReceiver {
   virtual void NotifyChange(const YCollapseState& /*state*/) {}
   virtual bool OnDragOver(YControl* source, const YString& name, YPoint point);
   virtual bool OnDrop(YControl* source, const YString& name, YPoint point);
+  // The drag ended on the target (none when the drop's handlers deleted it).
   virtual void OnDragFinished(YControl* /*target*/, const YString& /*name*/, YPoint /*point*/, bool /*accepted*/) {}
   // A cursor identifier for the local point, or a cursor object in cursor;
   // CursorPass hands the question to the next sibling under the point.
@@ -511,6 +518,32 @@ class YControl : public YEventReceiver {
   uint8_t GetResizeEdges(YPoint point);
 
   // ---- event routing and focus ----
+  // A watch on a control over calls that may run handlers, for code that
+  // touches the control after them: the control's destructor marks every
+  // watch on it first thing, so a handler may delete the control it runs for
+  // (a button that closes its window, a key that rebuilds the contents) and
+  // the caller sees it went. Watches live on the stack of the GUI thread,
+  // nest, and allocate nothing; a watch on none never reads as deleted.
+  class DeletionWatch {
+   public:
+    explicit DeletionWatch(const YControl* control);
+    ~DeletionWatch();
+    DeletionWatch(const DeletionWatch&) = delete;
+    DeletionWatch& operator=(const DeletionWatch&) = delete;
+    bool Deleted() const { return Gone; }
+
+   private:
+    friend class YControl;
+    // Marks the watches on the control being destroyed.
+    static void MarkDeleted(const YControl* control);
+    const YControl* Control;
+    bool Gone = false;
+    DeletionWatch* Previous;
+  };
+  // What the routing returns for an event whose control was deleted by its
+  // handlers: handled, so no ancestor acts on it after the control went.
+  static constexpr int32_t DeletedByHandler = 1;
+
   static int32_t DispatchEvent(YControl* control, YControlEvent* event);
   static int32_t SendEvent(YControl* control, YControlEvent* event) { return DispatchEvent(control, event); }
   static int32_t RedirectEvent(YControl* from, YControl* to, YControlEvent* event);
@@ -524,7 +557,9 @@ class YControl : public YEventReceiver {
   void MouseEnter();
   void MouseLeave();
   void WindowMouseLeave();
-  void CaptureMouse();
+  // Sets the capture path down to this control and captures the pointer;
+  // false when the hover notices on the way deleted this control.
+  bool CaptureMouse();
   void ReleaseCapture();
   bool CanTakeFocus() const;
   void SetFocus();
@@ -723,8 +758,9 @@ class YControl : public YEventReceiver {
   // The first control along the ring (next or previous) that can take the
   // focus; this control itself when the walk comes back, none when broken.
   YControl* WalkRing(bool forward) const;
-  // Sets the capture path down to this control (without the window system).
-  void MakeCapturePath();
+  // Sets the capture path down to this control (without the window system);
+  // false when the hover notices on the way deleted this control.
+  bool MakeCapturePath();
   static int32_t DispatchMouse(YControl* control, YControlEvent* event);
   static int32_t CommonEnd(YControl* control, YControlEvent* event, int32_t result);
   static bool FireMouseHook(YControl* control, YControlEvent* event);

@@ -40,7 +40,26 @@ bool Qualifies(const YControl* child, YPoint point, bool inputOnly) {
 constexpr char StartDragDropOperation[] = "YControl::StartDragDrop";
 constexpr char FinishDragDropOperation[] = "YControl::FinishDragDrop";
 
+// The GUI thread's watches, innermost first.
+thread_local YControl::DeletionWatch* CurrentWatch = nullptr;
+
 }  // namespace
+
+// ---- deletion watches ----
+
+YControl::DeletionWatch::DeletionWatch(const YControl* control) : Control(control), Previous(CurrentWatch) {
+  CurrentWatch = this;
+}
+
+YControl::DeletionWatch::~DeletionWatch() { CurrentWatch = Previous; }
+
+void YControl::DeletionWatch::MarkDeleted(const YControl* control) {
+  for (DeletionWatch* watch = CurrentWatch; watch != nullptr; watch = watch->Previous) {
+    if (watch->Control != control) continue;
+    watch->Gone = true;
+    watch->Control = nullptr;
+  }
+}
 
 // ---- hit tests ----
 
@@ -81,38 +100,50 @@ bool YControl::FireMouseHook(YControl* control, YControlEvent* event) {
 
 int32_t YControl::DispatchEvent(YControl* control, YControlEvent* event) {
   if (event->IsMouse()) return DispatchMouse(control, event);
+  const DeletionWatch watch(control);
   if (YStyleBase* windowStyle = control->GetStyle()) {
     if (const int32_t consumed = windowStyle->HandleControlEvent(control, event)) return consumed;
+    if (watch.Deleted()) return DeletedByHandler;
   }
+  int32_t result;
   if (event->IsKeyboard()) {
     if (const int32_t previewed = control->PreviewEvent(control->focusChild, event)) return previewed;
-    int32_t result;
+    if (watch.Deleted()) return DeletedByHandler;
     if (control->root->focus != nullptr && control->focusChild != nullptr) {
       result = DispatchEvent(control->focusChild, event);
     } else {
-      control->BeforeOnEvent(event);
-      result = control->OnEvent(event);
-      control->AfterOnEvent(event, result);
+      result = ProcessEvent(control, event, false);
     }
-    return CommonEnd(control, event, result);
+  } else {
+    result = ProcessEvent(control, event, false);
   }
-  control->BeforeOnEvent(event);
-  const int32_t result = control->OnEvent(event);
-  control->AfterOnEvent(event, result);
+  if (watch.Deleted()) return DeletedByHandler;
   return CommonEnd(control, event, result);
 }
 
 int32_t YControl::DispatchMouse(YControl* control, YControlEvent* event) {
+  const DeletionWatch watch(control);
   const YPoint point{event->X, event->Y};
   YControl* under = control->FindChildAt(point, true);
-  if (event->Type <= YControlEvent::MouseWheel && event->Pointer == 0) control->UpdateHover(point, under);
+  if (event->Type <= YControlEvent::MouseWheel && event->Pointer == 0) {
+    // The leave and enter notices may delete controls: the child under the
+    // point is found again when the one found went.
+    const DeletionWatch underWatch(under);
+    control->UpdateHover(point, under);
+    if (watch.Deleted()) return DeletedByHandler;
+    if (underWatch.Deleted()) under = control->FindChildAt(point, true);
+  }
   if (YStyleBase* windowStyle = control->GetStyle()) {
     if (const int32_t consumed = windowStyle->HandleControlEvent(control, event)) return consumed;
+    if (watch.Deleted()) return DeletedByHandler;
   }
   const bool release = event->Type == YControlEvent::LeftButtonUp;
   if (!release && FireMouseHook(control, event)) return 1;
+  if (watch.Deleted()) return DeletedByHandler;
   int32_t result = 0;
-  if (control->PreviewEvent(under, event) != 0) {
+  const int32_t previewed = control->PreviewEvent(under, event);
+  if (watch.Deleted()) return DeletedByHandler;
+  if (previewed != 0) {
     result = 0;
   } else if (control->captureChild != nullptr) {
     result = DispatchEvent(control->captureChild, event);
@@ -122,6 +153,7 @@ int32_t YControl::DispatchMouse(YControl* control, YControlEvent* event) {
     if (under != nullptr && under->IsShownWithSize() && !holdsCapture) {
       result = DispatchEvent(under, event);
       childTried = result == 0;
+      if (watch.Deleted()) return DeletedByHandler;
     }
     if (result == 0) {
       YControl* dragSource = YWindows::GetDragSource();
@@ -132,6 +164,7 @@ int32_t YControl::DispatchMouse(YControl* control, YControlEvent* event) {
         if (event->Type == YControlEvent::MouseMove && dragSource != nullptr) {
           control->OnDragOver(dragSource, YWindows::GetDragName(), Local(control, event));
         }
+        if (watch.Deleted()) return DeletedByHandler;
         if (!control->Has(Flag::MouseTransparent)) {
           bool process = true;
           if (release) process = control->Has(Flag::LeftPressed);
@@ -140,10 +173,13 @@ int32_t YControl::DispatchMouse(YControl* control, YControlEvent* event) {
           result = process ? ProcessEvent(control, event, false) : 0;
         }
       }
+      if (watch.Deleted()) return DeletedByHandler;
       if (!childTried && !control->Has(Flag::MouseTransparent)) control->ApplyCursor(Local(control, event));
     }
   }
+  if (watch.Deleted()) return DeletedByHandler;
   if (release && FireMouseHook(control, event)) return 1;
+  if (watch.Deleted()) return DeletedByHandler;
   return CommonEnd(control, event, result);
 }
 
@@ -155,10 +191,14 @@ int32_t YControl::CommonEnd(YControl* control, YControlEvent* event, int32_t res
     result = control->MatchesShortcut(event, 0, true) ? 1 : 0;
   }
   if (control->IsRoot() && result == 0) {
+    // A hook (a default button taking Enter) may close and delete the window.
+    const DeletionWatch watch(control);
     for (int32_t i = 0; i < control->hooks.GetCount() && result == 0; ++i) {
       result = control->hooks[i]->OnUnhandledEvent(event);
+      if (watch.Deleted()) return DeletedByHandler;
     }
     if (result == 0) result = control->OnUnhandledEvent(event);
+    if (watch.Deleted()) return DeletedByHandler;
   }
   if (control->IsRoot() && control->Has(Flag::HelpKeys) && event->Type == YControlEvent::KeyDown &&
       (event->Key == YControlEvent::KeyF1 ||
@@ -211,8 +251,11 @@ int32_t YControl::RedirectEvent(YControl* from, YControl* to, YControlEvent* eve
 }
 
 int32_t YControl::ProcessEvent(YControl* control, YControlEvent* event, bool redispatch) {
+  const DeletionWatch watch(control);
   control->BeforeOnEvent(event);
+  if (watch.Deleted()) return DeletedByHandler;
   const int32_t result = control->OnEvent(event);
+  if (watch.Deleted()) return DeletedByHandler;
   control->AfterOnEvent(event, result);
   if (redispatch && result == 0) return DispatchEvent(control->root, event);
   return result;
@@ -227,7 +270,8 @@ void YControl::PostPoint(YEvent<YControlPointArgs>& event, const YControlEvent* 
   event.ExecuteLater(nullptr, args);
 }
 
-void YControl::MakeCapturePath() {
+bool YControl::MakeCapturePath() {
+  const DeletionWatch watch(this);
   captureChild = nullptr;
   YControl* child = this;
   for (YControl* up = parent; up != nullptr; up = up->parent) {
@@ -235,37 +279,47 @@ void YControl::MakeCapturePath() {
     if (up->hoverChild != child) {
       YControl* previous = up->hoverChild;
       up->hoverChild = child;
-      if (previous != nullptr) previous->MouseLeave();
+      if (previous != nullptr) {
+        // The notice's handlers may delete this control (and with it the
+        // rest of the path below the deleted one).
+        previous->MouseLeave();
+        if (watch.Deleted()) return false;
+      }
     }
     child = up;
   }
+  return true;
 }
 
 void YControl::BeforeOnEvent(YControlEvent* event) {
+  // The focus and hover notices run handlers, which may delete this control.
+  const DeletionWatch watch(this);
   const bool mouse = event->Pointer == 0;
   switch (event->Type) {
     case YControlEvent::LeftButtonDown:
       if (mouse) SetFocus();
+      if (watch.Deleted()) return;
       if (Has(Flag::PressNotify) && InsideFrame(this, event)) PostPoint(onPress, event);
-      if (mouse && !Has(Flag::NoCaptureOnPress)) CaptureMouse();
+      if (mouse && !Has(Flag::NoCaptureOnPress) && !CaptureMouse()) return;
       Set(Flag::LeftPressed);
       RepaintOnPress();
       break;
     case YControlEvent::RightButtonDown:
     case YControlEvent::MiddleButtonDown:
       SetFocus();
+      if (watch.Deleted()) return;
       [[fallthrough]];
     case YControlEvent::RightDoubleClick:
     case YControlEvent::MiddleDoubleClick: {
       const bool right =
           event->Type == YControlEvent::RightButtonDown || event->Type == YControlEvent::RightDoubleClick;
-      CaptureMouse();
+      if (!CaptureMouse()) return;
       Set(right ? Flag::RightPressed : Flag::MiddlePressed);
       RepaintOnPress();
       break;
     }
     case YControlEvent::LeftDoubleClick:
-      if (mouse) CaptureMouse();
+      if (mouse && !CaptureMouse()) return;
       Set(Flag::LeftPressed);
       RepaintOnPress();
       break;
@@ -283,6 +337,7 @@ void YControl::BeforeOnEvent(YControlEvent* event) {
           lost.Window = this;
           lost.Type = YControlEvent::FocusLost;
           focused->OnEvent(&lost);
+          if (watch.Deleted()) return;
         }
         Clear(Flag::WindowActive);
       }
@@ -489,7 +544,14 @@ void YControl::UpdateHover(YPoint point, YControl* child) {
   if (child != hoverChild) {
     YControl* previous = hoverChild;
     hoverChild = child;
-    if (previous != nullptr) previous->MouseLeave();
+    if (previous != nullptr) {
+      // The leave notice may delete this control or the new child.
+      const DeletionWatch watch(this);
+      const DeletionWatch childWatch(child);
+      previous->MouseLeave();
+      if (watch.Deleted()) return;
+      if (childWatch.Deleted()) child = nullptr;
+    }
     hoverChild = child;
   }
   if (HasCapability(YWindowSystem::ReportsMouseLeave)) {
@@ -518,7 +580,9 @@ void YControl::DispatchNotice(int32_t type) {
 void YControl::MouseEnter() {
   Set(Flag::Hot);
   if (parent != nullptr) parent->hoverChild = this;
+  const DeletionWatch watch(this);
   DispatchNotice(YControlEvent::MouseEnter);
+  if (watch.Deleted()) return;
   if (IsRoot() && HasWindowSystem()) GetWindowSystem()->TrackMouseLeave(this, true);
 }
 
@@ -526,7 +590,9 @@ void YControl::MouseLeave() {
   if (IsRoot() && HasWindowSystem()) GetWindowSystem()->TrackMouseLeave(this, false);
   if (YControl* hovered = hoverChild) {
     hoverChild = nullptr;
+    const DeletionWatch watch(this);
     hovered->MouseLeave();
+    if (watch.Deleted()) return;
   }
   Clear(Flag::Hot);
   captureChild = nullptr;
@@ -535,7 +601,11 @@ void YControl::MouseLeave() {
 }
 
 void YControl::WindowMouseLeave() {
-  if (captureChild != nullptr) captureChild->WindowMouseLeave();
+  if (captureChild != nullptr) {
+    const DeletionWatch watch(this);
+    captureChild->WindowMouseLeave();
+    if (watch.Deleted()) return;
+  }
   Clear(Flag::Hot);
   captureChild = nullptr;
   for (YControl* hovered = hoverChild; hovered != nullptr;) {
@@ -545,15 +615,18 @@ void YControl::WindowMouseLeave() {
     hovered = next;
   }
   hoverChild = nullptr;
+  const DeletionWatch watch(this);
   DispatchNotice(YControlEvent::MouseLeave);
+  if (watch.Deleted()) return;
   UpdateHover(GetMousePosition(), nullptr);
 }
 
 // ---- capture ----
 
-void YControl::CaptureMouse() {
-  MakeCapturePath();
+bool YControl::CaptureMouse() {
+  if (!MakeCapturePath()) return false;
   if (HasWindowSystem()) GetWindowSystem()->SetMouseCapture(root, true);
+  return true;
 }
 
 void YControl::ReleaseCapture() {
@@ -585,7 +658,10 @@ void YControl::SetFocus() {
     YControlEvent lost{};
     lost.Window = previous;
     lost.Type = YControlEvent::FocusLost;
+    // The old focus's handlers may delete this control.
+    const DeletionWatch watch(this);
     DispatchEvent(previous, &lost);
+    if (watch.Deleted()) return;
   }
   YControlEvent gained{};
   gained.Window = this;
@@ -693,14 +769,22 @@ void YControl::FinishDragDrop(YControl* target, YControlEvent* event) {
   YControl* source = YWindows::GetDragSource();
   YWindows::ClearDragSource();
   YGuard(FinishDragDropOperation, [&] {
+    // The drop's handlers may delete either control.
+    const DeletionWatch targetWatch(target);
     if (source != nullptr) {
+      const DeletionWatch sourceWatch(source);
       const YPoint point = Local(target, event);
       const bool accepted = target->OnDrop(source, YWindows::GetDragName(), point);
-      source->OnDragFinished(target, YWindows::GetDragName(), point, accepted);
-      source->Clear(Flag::LeftPressed);
-      source->ReleaseCapture();
-      source->Invalidate();
+      if (!sourceWatch.Deleted()) {
+        source->OnDragFinished(targetWatch.Deleted() ? nullptr : target, YWindows::GetDragName(), point, accepted);
+      }
+      if (!sourceWatch.Deleted()) {
+        source->Clear(Flag::LeftPressed);
+        source->ReleaseCapture();
+        source->Invalidate();
+      }
     }
+    if (targetWatch.Deleted()) return;
     target->Clear(Flag::LeftPressed);
     target->ReleaseCapture();
   });

@@ -63,6 +63,7 @@ class YPluginDescription;
 struct YModulePresetEntry;
 struct YAutomationOptions;
 struct YInternalAudioChannel;
+struct YSubBlockChannels;
 
 // Limits, counts and option bits that products, modules and the plug-in
 // description fill before Initialize. Unnamed fields keep their defaults for
@@ -709,6 +710,23 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void UpdateTransport(const YTransportInfo& host);
   // Channel modes, the sub-block loop, audition difference; n internal samples.
   void ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n);
+  // Its stages, in order (audio thread): the channel tables and the mode's
+  // input copies; the stereo mode on the inputs, or the surround channels the
+  // plug-in sees; the sub-block loop, split at ramp points and MIDI events;
+  // the stereo mode on the outputs, or the surround gains; the audition
+  // difference.
+  void PrepareSubBlockChannels(YSubBlockChannels& channels, float* const* inputs, float* const* outputs, int32_t n);
+  void ApplyStereoInputMode(YSubBlockChannels& channels, int32_t n);
+  void SelectSurroundChannels(YSubBlockChannels& channels, int32_t n);
+  void RunSubBlocks(const YSubBlockChannels& channels, int32_t n);
+  void ApplyStereoOutputMode(YSubBlockChannels& channels, int32_t n);
+  void ApplySurroundGains(const YSubBlockChannels& channels, float* const* outputs, int32_t n);
+  void SubtractAuditionInput(const YSubBlockChannels& channels, float* const* inputs, float* const* outputs,
+                             int32_t n);
+  // Sorts the pending MIDI events by position (stable); the position of the
+  // first one after the block's start, or INT32_MAX.
+  void SortPendingMIDIEvents();
+  int32_t FirstLaterMIDIEventPosition();
   // One sub-block: preparation, update hook, ProcessBasicPlugin, finishing.
   void ProcessAudio(float* const* inputs, float* const* outputs, int32_t n);
   void ProcessAudio_Prepare(float* const* inputs, int32_t n);

@@ -465,7 +465,55 @@ void YAudioPlugin::ProcessBypass(float* const* inputs, float* const* outputs, in
 
 // ---- channel modes and sub-blocks ----
 
+// The channel tables one host block's sub-blocks share: the plug-in's view of
+// the inputs and outputs once the channel mode is applied. They live on the
+// audio thread's stack; only the first `Entries` pointers of each table are
+// ever written or read.
+struct YSubBlockChannels {
+  int32_t S;
+  int32_t P;
+  int32_t Bi;
+  int32_t Bo;
+  int32_t Mode;
+  int32_t Entries;
+  // One internal-rate scratch channel.
+  int32_t ChannelLength;
+  bool StereoMode;
+  bool Surround;
+  // A silent channel for the modes that process one side only.
+  float* Zeros;
+  // The delayed input of the audition difference.
+  float* Audition;
+  float* In[MaxPointerEntries];
+  float* Out[MaxPointerEntries];
+  // The tables the plug-in sees when a mode hands it other channels.
+  float* CompIn[MaxPointerEntries];
+  float* CompOut[MaxPointerEntries];
+  float* const* ProcIn;
+  float* const* ProcOut;
+};
+
 void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
+  YSubBlockChannels channels;
+  PrepareSubBlockChannels(channels, inputs, outputs, n);
+  PreProcess(channels.Bi > 0 ? channels.In : nullptr, channels.Out, n);
+  if (channels.StereoMode) {
+    ApplyStereoInputMode(channels, n);
+  } else if (channels.Surround && Surround.EnabledCount < channels.S &&
+             Surround.WorkingEnabled.GetCount() >= channels.P) {
+    SelectSurroundChannels(channels, n);
+  }
+  RunSubBlocks(channels, n);
+  if (channels.StereoMode) {
+    ApplyStereoOutputMode(channels, n);
+  } else if (channels.Surround) {
+    ApplySurroundGains(channels, outputs, n);
+  }
+  if (AuditionDifference) SubtractAuditionInput(channels, inputs, outputs, n);
+}
+
+void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* const* inputs, float* const* outputs,
+                                           int32_t n) {
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
@@ -473,11 +521,18 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   const int32_t f = Max(Options.OversamplingFactor, 1);
   const int32_t mode = EffectiveChannelMode;
   const int32_t entries = s * Max(Max(bi, bo), 1);
-  const int32_t channelLength = f * MaxBlockLength;  // one internal-rate scratch channel
+  const int32_t channelLength = f * MaxBlockLength;
   const int32_t modeBase = P * Max(InputBusCount, 0);
   const int32_t total = GetBlockScratchChannels();
-  float* zeros = GetScratchChannel(total - 3 * f);
-  float* audition = GetScratchChannel(total - 2 * f);
+  channels.S = s;
+  channels.P = P;
+  channels.Bi = bi;
+  channels.Bo = bo;
+  channels.Mode = mode;
+  channels.Entries = entries;
+  channels.ChannelLength = channelLength;
+  channels.Zeros = GetScratchChannel(total - 3 * f);
+  channels.Audition = GetScratchChannel(total - 2 * f);
 
   SetLastHostTempo(Transport.Tempo);
   LastBlockTime.store(PlatformMilliseconds(), std::memory_order_relaxed);
@@ -485,15 +540,16 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
 
   // The pointer tables are read up to `entries` only: filling just those
   // keeps a short block from clearing kilobytes of stack.
-  float* in[MaxPointerEntries];
-  float* out[MaxPointerEntries];
+  float** in = channels.In;
+  float** out = channels.Out;
   for (int32_t i = 0; i < entries; ++i) {
     in[i] = bi > 0 && i < bi * s ? inputs[i] : nullptr;
     out[i] = i < bo * s ? outputs[i] : nullptr;
   }
 
-  const bool stereoMode = P == 2 && mode >= 1 && mode <= 10;
-  if (stereoMode && bi > 0) {
+  channels.StereoMode = P == 2 && mode >= 1 && mode <= 10;
+  channels.Surround = (mode == ChannelModeSurround || mode == ChannelModeAmbisonics);
+  if (channels.StereoMode && bi > 0) {
     // The modes rewrite the plug-in's inputs; work on copies so that the dry
     // signal stays whole.
     for (int32_t b = 0; b < bi; ++b)
@@ -503,98 +559,122 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
         in[b * s + c] = copy;
       }
   }
+  channels.ProcIn = bi > 0 ? in : nullptr;
+  channels.ProcOut = out;
+}
 
-  PreProcess(bi > 0 ? in : nullptr, out, n);
-
-  // Surround and ambisonics: the plug-in sees only the enabled channels.
-  const bool surround = (mode == ChannelModeSurround || mode == ChannelModeAmbisonics);
-  float* const* procIn = bi > 0 ? in : nullptr;
-  float* const* procOut = out;
-  float* compIn[MaxPointerEntries];
-  float* compOut[MaxPointerEntries];
-
-  if (stereoMode) {
-    Zero(zeros, n);
-    const bool swap = mode == 2 || mode == 4 || mode == 8 || mode == 10;
-    const bool midSide = mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10;
-    for (int32_t b = 0; b < bi; ++b) {
-      float** pair = in + b * s;
-      if (midSide && pair[0] != nullptr && pair[1] != nullptr)
-        gKernelTable.LeftRightToMidSideFloat(pair[0], pair[1], pair[0], pair[1], n);
-      if (mode == 6 && pair[1] != nullptr) gKernelTable.NegateFloat(pair[1], n);
-      if (swap) std::swap(pair[0], pair[1]);
-    }
-    if (swap)
-      for (int32_t b = 0; b < bo; ++b) std::swap(out[b * s], out[b * s + 1]);
-    if (mode == 7 || mode == 8) {
-      // The plug-in's second channel is silence; the passed channel keeps the
-      // original signal.
-      procIn = nullptr;
-      if (bi > 0) {
-        for (int32_t i = 0; i < entries; ++i) compIn[i] = in[i];
-        for (int32_t b = 0; b < bi; ++b) compIn[b * s + 1] = zeros;
-        procIn = compIn;
-      }
-    }
-  } else if (surround && Surround.EnabledCount < s && Surround.WorkingEnabled.GetCount() >= P) {
-    std::fill_n(compIn, entries, nullptr);
-    std::fill_n(compOut, entries, nullptr);
-    for (int32_t b = 0; b < Max(bi, bo); ++b) {
-      int32_t k = 0;
-      for (int32_t c = 0; c < P; ++c) {
-        if (Surround.WorkingEnabled[c] != 0) {
-          compIn[b * s + k] = in[b * s + c];
-          compOut[b * s + k] = out[b * s + c];
-          ++k;
-          continue;
-        }
-        // A channel that is not enabled passes.
-        if (b < bo) {
-          const float* from = b < bi ? in[b * s + c] : nullptr;
-          float* to = out[b * s + c];
-          const int32_t index = b * P + c;
-          if (!ModeDelays.IsEmpty()) {
-            if (index < ModeDelays.GetCount() && from != nullptr && to != nullptr)
-              ModeDelays[index]->Process(from, to, n);
-            else
-              Zero(to, n);
-          } else {
-            Copy(to, from, n);
-          }
-        }
-      }
-    }
-    procIn = bi > 0 ? compIn : nullptr;
-    procOut = compOut;
+void YAudioPlugin::ApplyStereoInputMode(YSubBlockChannels& channels, int32_t n) {
+  const int32_t s = channels.S;
+  const int32_t bi = channels.Bi;
+  const int32_t bo = channels.Bo;
+  const int32_t mode = channels.Mode;
+  float** in = channels.In;
+  float** out = channels.Out;
+  Zero(channels.Zeros, n);
+  const bool swap = mode == 2 || mode == 4 || mode == 8 || mode == 10;
+  const bool midSide = mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10;
+  for (int32_t b = 0; b < bi; ++b) {
+    float** pair = in + b * s;
+    if (midSide && pair[0] != nullptr && pair[1] != nullptr)
+      gKernelTable.LeftRightToMidSideFloat(pair[0], pair[1], pair[0], pair[1], n);
+    if (mode == 6 && pair[1] != nullptr) gKernelTable.NegateFloat(pair[1], n);
+    if (swap) std::swap(pair[0], pair[1]);
   }
+  if (swap)
+    for (int32_t b = 0; b < bo; ++b) std::swap(out[b * s], out[b * s + 1]);
+  if (mode == 7 || mode == 8) {
+    // The plug-in's second channel is silence; the passed channel keeps the
+    // original signal.
+    channels.ProcIn = nullptr;
+    if (bi > 0) {
+      float** compIn = channels.CompIn;
+      for (int32_t i = 0; i < channels.Entries; ++i) compIn[i] = in[i];
+      for (int32_t b = 0; b < bi; ++b) compIn[b * s + 1] = channels.Zeros;
+      channels.ProcIn = compIn;
+    }
+  }
+}
+
+void YAudioPlugin::SelectSurroundChannels(YSubBlockChannels& channels, int32_t n) {
+  const int32_t s = channels.S;
+  const int32_t P = channels.P;
+  const int32_t bi = channels.Bi;
+  const int32_t bo = channels.Bo;
+  float** in = channels.In;
+  float** out = channels.Out;
+  float** compIn = channels.CompIn;
+  float** compOut = channels.CompOut;
+  std::fill_n(compIn, channels.Entries, nullptr);
+  std::fill_n(compOut, channels.Entries, nullptr);
+  for (int32_t b = 0; b < Max(bi, bo); ++b) {
+    int32_t k = 0;
+    for (int32_t c = 0; c < P; ++c) {
+      if (Surround.WorkingEnabled[c] != 0) {
+        compIn[b * s + k] = in[b * s + c];
+        compOut[b * s + k] = out[b * s + c];
+        ++k;
+        continue;
+      }
+      // A channel that is not enabled passes.
+      if (b < bo) {
+        const float* from = b < bi ? in[b * s + c] : nullptr;
+        float* to = out[b * s + c];
+        const int32_t index = b * P + c;
+        if (!ModeDelays.IsEmpty()) {
+          if (index < ModeDelays.GetCount() && from != nullptr && to != nullptr)
+            ModeDelays[index]->Process(from, to, n);
+          else
+            Zero(to, n);
+        } else {
+          Copy(to, from, n);
+        }
+      }
+    }
+  }
+  channels.ProcIn = bi > 0 ? compIn : nullptr;
+  channels.ProcOut = compOut;
+}
+
+void YAudioPlugin::SortPendingMIDIEvents() {
+  // Stable insertion sort of the pending events by position.
+  uint64_t* events = const_cast<uint64_t*>(GetPendingMIDIEvents());
+  const int32_t count = GetPendingMIDICount();
+  for (int32_t i = 1; i < count; ++i) {
+    const uint64_t event = events[i];
+    const int32_t position = GetMIDIEventPosition(event);
+    int32_t j = i;
+    while (j > 0 && GetMIDIEventPosition(events[j - 1]) > position) {
+      events[j] = events[j - 1];
+      --j;
+    }
+    events[j] = event;
+  }
+}
+
+int32_t YAudioPlugin::FirstLaterMIDIEventPosition() {
+  for (int32_t i = 0; i < GetPendingMIDICount(); ++i) {
+    const int32_t position = GetMIDIEventPosition(GetPendingMIDIEvents()[i]);
+    if (position > 0) return position;
+  }
+  return 2147483647;
+}
+
+void YAudioPlugin::RunSubBlocks(const YSubBlockChannels& channels, int32_t n) {
+  const int32_t s = channels.S;
+  const int32_t P = channels.P;
+  const int32_t bi = channels.Bi;
+  const int32_t bo = channels.Bo;
+  const int32_t f = Max(Options.OversamplingFactor, 1);
+  const int32_t entries = channels.Entries;
+  float* const* procIn = channels.ProcIn;
+  float* const* procOut = channels.ProcOut;
 
   // Sub-blocks: split at ramp points and at pending MIDI events.
   int32_t step = InterpolationStep;
   int32_t r = InterpolationPrepare(n, &step, MinInterpolationStep);
   r = Max(r, 1);
-  {
-    // Stable insertion sort of the pending events by position.
-    uint64_t* events = const_cast<uint64_t*>(GetPendingMIDIEvents());
-    const int32_t count = GetPendingMIDICount();
-    for (int32_t i = 1; i < count; ++i) {
-      const uint64_t event = events[i];
-      const int32_t position = GetMIDIEventPosition(event);
-      int32_t j = i;
-      while (j > 0 && GetMIDIEventPosition(events[j - 1]) > position) {
-        events[j] = events[j - 1];
-        --j;
-      }
-      events[j] = event;
-    }
-  }
-  int32_t e = 2147483647;
-  for (int32_t i = 0; i < GetPendingMIDICount(); ++i) {
-    const int32_t position = GetMIDIEventPosition(GetPendingMIDIEvents()[i]);
-    if (position > 0) {
-      e = position;
-      break;
-    }
-  }
+  SortPendingMIDIEvents();
+  const int32_t e = FirstLaterMIDIEventPosition();
 
   SubBlockOffset = 0;
   if (Min(r, e) >= n) {
@@ -633,54 +713,68 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   }
   SubBlockOffset = 0;
   InterpolationFinish();
+}
 
-  if (stereoMode) {
-    for (int32_t b = 0; b < bo; ++b) {
-      float** pair = out + b * s;
-      float** inPair = b < bi ? in + b * s : nullptr;
-      if (mode <= 4 || mode == 7 || mode == 8) {
-        const float* passed = inPair != nullptr ? inPair[1] : nullptr;
-        if (!ModeDelays.IsEmpty() && passed != nullptr && pair[1] != nullptr)
-          ModeDelays[0]->Process(passed, pair[1], n);
-        else
-          Copy(pair[1], passed, n);
-      } else if (mode == 9 || mode == 10) {
-        Zero(pair[1], n);
-      }
-      if (mode != 5 && mode != 6 && pair[1] != nullptr) ProcessBypassed(pair[1], n, b * s + 1);
-      if (mode == 2 || mode == 4 || mode == 8 || mode == 10) {
-        if (inPair != nullptr) std::swap(inPair[0], inPair[1]);
-        std::swap(pair[0], pair[1]);
-      }
-      if ((mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10) && pair[0] != nullptr &&
-          pair[1] != nullptr)
-        gKernelTable.MidSideToLeftRightFloat(pair[0], pair[1], pair[0], pair[1], n);
+void YAudioPlugin::ApplyStereoOutputMode(YSubBlockChannels& channels, int32_t n) {
+  const int32_t s = channels.S;
+  const int32_t bi = channels.Bi;
+  const int32_t bo = channels.Bo;
+  const int32_t mode = channels.Mode;
+  float** in = channels.In;
+  float** out = channels.Out;
+  for (int32_t b = 0; b < bo; ++b) {
+    float** pair = out + b * s;
+    float** inPair = b < bi ? in + b * s : nullptr;
+    if (mode <= 4 || mode == 7 || mode == 8) {
+      const float* passed = inPair != nullptr ? inPair[1] : nullptr;
+      if (!ModeDelays.IsEmpty() && passed != nullptr && pair[1] != nullptr)
+        ModeDelays[0]->Process(passed, pair[1], n);
+      else
+        Copy(pair[1], passed, n);
+    } else if (mode == 9 || mode == 10) {
+      Zero(pair[1], n);
     }
-  } else if (surround) {
-    for (int32_t b = 0; b < bo; ++b)
-      for (int32_t c = 0; c < P && c < Surround.ChannelGains.GetCount(); ++c) {
-        float* channel = outputs[b * s + c];
-        const float gain = float(Surround.ChannelGains[c]);
-        if (channel == nullptr || gain == 1.0f) continue;
-        for (int32_t i = 0; i < n; ++i) channel[i] *= gain;
-      }
+    if (mode != 5 && mode != 6 && pair[1] != nullptr) ProcessBypassed(pair[1], n, b * s + 1);
+    if (mode == 2 || mode == 4 || mode == 8 || mode == 10) {
+      if (inPair != nullptr) std::swap(inPair[0], inPair[1]);
+      std::swap(pair[0], pair[1]);
+    }
+    if ((mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10) && pair[0] != nullptr &&
+        pair[1] != nullptr)
+      gKernelTable.MidSideToLeftRightFloat(pair[0], pair[1], pair[0], pair[1], n);
   }
+}
 
-  if (AuditionDifference) {
-    const int32_t m = Min(bi, bo);
-    int32_t line = 0;
-    for (int32_t b = 0; b < m; ++b)
-      for (int32_t c = 0; c < P; ++c, ++line) {
-        float* o = outputs[b * s + c];
-        const float* i = inputs[b * s + c];
-        if (o == nullptr || i == nullptr) continue;
-        if (!AuditionDelays.IsEmpty() && line < AuditionDelays.GetCount() && n <= channelLength) {
-          AuditionDelays[line]->Process(i, audition, n);
-          i = audition;
-        }
-        for (int32_t k = 0; k < n; ++k) o[k] -= i[k];
+void YAudioPlugin::ApplySurroundGains(const YSubBlockChannels& channels, float* const* outputs, int32_t n) {
+  const int32_t s = channels.S;
+  const int32_t P = channels.P;
+  for (int32_t b = 0; b < channels.Bo; ++b)
+    for (int32_t c = 0; c < P && c < Surround.ChannelGains.GetCount(); ++c) {
+      float* channel = outputs[b * s + c];
+      const float gain = float(Surround.ChannelGains[c]);
+      if (channel == nullptr || gain == 1.0f) continue;
+      for (int32_t i = 0; i < n; ++i) channel[i] *= gain;
+    }
+}
+
+void YAudioPlugin::SubtractAuditionInput(const YSubBlockChannels& channels, float* const* inputs,
+                                         float* const* outputs, int32_t n) {
+  const int32_t s = channels.S;
+  const int32_t P = channels.P;
+  const int32_t m = Min(channels.Bi, channels.Bo);
+  float* audition = channels.Audition;
+  int32_t line = 0;
+  for (int32_t b = 0; b < m; ++b)
+    for (int32_t c = 0; c < P; ++c, ++line) {
+      float* o = outputs[b * s + c];
+      const float* i = inputs[b * s + c];
+      if (o == nullptr || i == nullptr) continue;
+      if (!AuditionDelays.IsEmpty() && line < AuditionDelays.GetCount() && n <= channels.ChannelLength) {
+        AuditionDelays[line]->Process(i, audition, n);
+        i = audition;
       }
-  }
+      for (int32_t k = 0; k < n; ++k) o[k] -= i[k];
+    }
 }
 
 // ---- one sub-block ----

@@ -155,82 +155,77 @@ int32_t YChainBuilder::LaneEntryRow(int32_t lane, int32_t inputBusCount) {
   return 0;
 }
 
-bool YChainBuilder::Build(const YChainLayout& layout, YChainBuild& build) {
-  build.Clear();
-  const int32_t R = std::clamp(layout.Rows, 0, MaxChainRows);
-  const int32_t K = std::clamp(layout.Columns, 0, YChainLayout::MaxColumns);
-  const int32_t C = std::max(layout.Channels, 0);
-  const int32_t S = layout.Stride;
-  const int32_t NI = std::max(layout.InputBusCount, 0);
-  const int32_t NO = std::max(layout.OutputBusCount, 0);
+namespace {
+
+// One compilation of the module grid into a build: the grid's dimensions and
+// the per-row state that the columns carry from left to right. Build runs
+// its stages in order; each column's stage reads the row sources as they
+// stood before the column and leaves them as they stand after it.
+class ChainCompiler {
+ public:
+  ChainCompiler(const YChainLayout& layout, YChainBuild& build)
+      : Layout(layout),
+        Result(build),
+        R(std::clamp(layout.Rows, 0, MaxChainRows)),
+        K(std::clamp(layout.Columns, 0, YChainLayout::MaxColumns)),
+        C(std::max(layout.Channels, 0)),
+        S(layout.Stride),
+        NI(std::max(layout.InputBusCount, 0)),
+        NO(std::max(layout.OutputBusCount, 0)),
+        Live(build.LiveRows),
+        Stolen(build.StolenRows),
+        Written(build.WrittenRows),
+        GridRows(RowRange(R)) {
+    std::fill(std::begin(WriterColumn), std::end(WriterColumn), -1);
+  }
+
+  int32_t GetRows() const { return R; }
+  int32_t GetColumns() const { return K; }
+  int32_t GetStride() const { return S; }
+  bool HasHostInput() const { return NI > 0; }
+
   // The stride must hold every processed channel and the second pointer of
   // a mono input; the table must be set up for the grid.
-  if (R == 0 || S < 2 || S < C || layout.RowBuffers == nullptr) return false;
-  YRowBufferTable& table = *layout.RowBuffers;
-  if (table.GetCount() < R * S) return false;
-  for (int32_t r = 0; r < R; ++r) {
-    for (int32_t ch = 0; ch < C; ++ch) {
-      const YRowBuffer& entry = table[r * S + ch];
-      if (entry.Buffers[0].Count() == 0 || entry.Buffers[1].Count() == 0) return false;
+  bool GridIsUsable() {
+    if (R == 0 || S < 2 || S < C || Layout.RowBuffers == nullptr) return false;
+    Table = Layout.RowBuffers;
+    if (Table->GetCount() < R * S) return false;
+    for (int32_t r = 0; r < R; ++r) {
+      for (int32_t ch = 0; ch < C; ++ch) {
+        const YRowBuffer& entry = (*Table)[r * S + ch];
+        if (entry.Buffers[0].Count() == 0 || entry.Buffers[1].Count() == 0) return false;
+      }
     }
-  }
-  for (int32_t r = 0; r < R; ++r) build.PassInput.Add(0);
-
-  auto running = [&](int32_t s, int32_t k) -> YModuleRouting* {
-    YModuleRouting* slot = layout.GetCell(s, k);
-    return slot != nullptr && slot->RunFlag != 0 ? slot : nullptr;
-  };
-
-  bool anyRunning = false;
-  for (int32_t k = 0; k < K && !anyRunning; ++k) {
-    for (int32_t s = 0; s < R && !anyRunning; ++s) anyRunning = running(s, k) != nullptr;
-  }
-  if (!anyRunning) {
-    for (uint8_t& pass : build.PassInput) pass = 1;
     return true;
   }
 
-  uint64_t* live = build.LiveRows;
-  uint64_t* stolen = build.StolenRows;
-  uint64_t* written = build.WrittenRows;
-  const uint64_t gridRows = RowRange(R);
+  bool AnySlotRuns() const {
+    for (int32_t k = 0; k < K; ++k) {
+      for (int32_t s = 0; s < R; ++s) {
+        if (Running(s, k) != nullptr) return true;
+      }
+    }
+    return false;
+  }
 
   // Backward pass: which slots are needed for the enabled output rows.
-  live[K] = 0;
-  for (int32_t r = 0; r < R; ++r) {
-    if (layout.OutputEnabled == nullptr || layout.OutputEnabled[r] != 0) live[K] |= RowBit(r);
-  }
-  stolen[K] = written[K] = 0;
-  auto backwardPass = [&] {
-    for (int32_t k = K - 1; k >= 0; --k) {
-      uint64_t l = 0, st = 0, w = 0;
-      for (int32_t s = 0; s < R; ++s) {
-        if (YModuleRouting* slot = running(s, k)) {
-          slot->UpdateRouting(s);
-          if ((slot->MaskOut & live[k + 1]) != 0) {
-            l |= slot->MaskIn;
-            st |= slot->MaskInSteal;
-            w |= slot->MaskOut;
-          }
-        } else {
-          l |= live[k + 1] & RowBit(s);
-        }
-      }
-      live[k] = l & gridRows;
-      stolen[k] = st & gridRows;
-      written[k] = w & gridRows;
+  void MarkNeededSlots() {
+    Live[K] = 0;
+    for (int32_t r = 0; r < R; ++r) {
+      if (Layout.OutputEnabled == nullptr || Layout.OutputEnabled[r] != 0) Live[K] |= RowBit(r);
     }
-  };
-  backwardPass();
+    Stolen[K] = Written[K] = 0;
+    BackwardPass();
+  }
 
   // Without any host input, a slot whose inputs nothing produced never
   // receives a signal.
-  if (NI == 0) {
+  void StopStarvedSlots() {
     uint64_t produced = 0;
     for (int32_t k = 0; k < K; ++k) {
       const uint64_t before = produced;
       for (int32_t s = 0; s < R; ++s) {
-        YModuleRouting* slot = running(s, k);
+        YModuleRouting* slot = Running(s, k);
         if (slot == nullptr) continue;
         const bool starved =
             (slot->MaskIn & ~before) != 0 || (slot->MaskIn == 0 && slot->GetTypeInputCount() != 0);
@@ -241,176 +236,261 @@ bool YChainBuilder::Build(const YChainLayout& layout, YChainBuild& build) {
           produced |= slot->MaskOut;
         }
       }
-      live[k + 1] &= produced;
+      Live[k + 1] &= produced;
     }
-    backwardPass();
+    BackwardPass();
   }
 
   // Initial sources: lane 0 enters row 0, the other lanes their entry rows;
   // every other row carries the nearest lane above it.
-  RowSource source[MaxChainRows];
-  const int32_t lanes = std::max(layout.LaneCount, 1);
-  source[0].Row = 0;
-  for (int32_t lane = 1; lane < lanes; ++lane) {
-    const int32_t h = LaneEntryRow(lane, NI);
-    if (h < R) source[h].Row = h;
+  void SeedRowSources() {
+    const int32_t lanes = std::max(Layout.LaneCount, 1);
+    Source[0].Row = 0;
+    for (int32_t lane = 1; lane < lanes; ++lane) {
+      const int32_t h = YChainBuilder::LaneEntryRow(lane, NI);
+      if (h < R) Source[h].Row = h;
+    }
+    for (int32_t r = 1; r < R; ++r) {
+      if (Source[r].Row < 0) Source[r].Row = Source[r - 1].Row;
+    }
   }
-  for (int32_t r = 1; r < R; ++r) {
-    if (source[r].Row < 0) source[r].Row = source[r - 1].Row;
-  }
-  int32_t writerColumn[MaxChainRows];
-  int32_t toggle[MaxChainRows] = {};
-  uint8_t consumed[MaxChainRows] = {};
-  int32_t rowLatency[MaxChainRows] = {};
-  YChainProcessor* lastWriter[MaxChainRows] = {};
-  int32_t writerOutput[MaxChainRows] = {};
-  std::fill(std::begin(writerColumn), std::end(writerColumn), -1);
 
-  int64_t totalLatency = 0;
-  for (int32_t k = 0; k < K; ++k) {
-    written[k] = 0;
+  // The processors of column k, its latency delay, and the rows it leaves.
+  void CompileColumn(int32_t k) {
+    Written[k] = 0;
     int32_t columnLatency = 0;
-    std::fill(std::begin(rowLatency), std::end(rowLatency), 0);
+    std::fill(std::begin(RowLatency), std::end(RowLatency), 0);
     RowSource next[MaxChainRows];
-    std::copy(std::begin(source), std::end(source), std::begin(next));
+    std::copy(std::begin(Source), std::end(Source), std::begin(next));
 
     for (int32_t s = 0; s < R; ++s) {
-      YModuleRouting* slot = running(s, k);
-      if (slot == nullptr || (slot->MaskOut & live[k + 1]) == 0) continue;
-      if ((slot->MaskIn & live[k]) == 0 && slot->GetTypeInputCount() != 0) continue;
-      written[k] |= slot->MaskOut & gridRows;
+      YModuleRouting* slot = Running(s, k);
+      if (slot == nullptr || (slot->MaskOut & Live[k + 1]) == 0) continue;
+      if ((slot->MaskIn & Live[k]) == 0 && slot->GetTypeInputCount() != 0) continue;
+      Written[k] |= slot->MaskOut & GridRows;
+      AddSlotProcessor(*slot, s, k, next, columnLatency);
+    }
 
-      auto* processor = new YChainProcessor(*slot);
-      build.Processors.Add(processor);
-      processor->Row = s;
-      processor->Column = k;
-      if (layout.Notify) slot->CopyModuleSetup();
-      const int32_t latency = layout.QueryModuleLatency ? std::max(slot->QueryModuleLatency(), 0) : 0;
-      slot->Latency = latency;
-      columnLatency = std::max(columnLatency, latency);
+    for (int32_t r = 0; r < R; ++r) {
+      if ((Written[k] & RowBit(r)) != 0) Toggle[r] = 1 - Toggle[r];
+    }
+    if (columnLatency > 0 && !Result.Processors.IsEmpty()) AddColumnDelay(k, columnLatency, next);
 
-      // Inputs: a row buffer as it stood before this column, or a host input.
-      const int32_t inputs = slot->GetUsableInputCount();
-      for (int32_t i = 0; i < inputs * S; ++i) {
-        processor->InputPointers.Add(nullptr);
-        processor->InputMap.Add(-1);
-      }
-      for (int32_t g = 0; g < inputs; ++g) {
-        const int32_t row = slot->ResolveInputRow(g, s);
-        const RowSource from = source[row];
-        if (from.Column >= 0) {
-          const int32_t a = from.Row;
-          consumed[a] = 1;
-          const int32_t t = toggle[a];
-          for (int32_t ch = 0; ch < C; ++ch) {
-            processor->InputPointers[g * S + ch] = RowBufferData(table, a * S + ch, t);
-          }
-          processor->InputRowStart.Add(a * S);
-          processor->InputBufferIndex.Add(t);
-        } else {
-          const int32_t bus = HostBusOfLaneRow(from.Row, NI);
-          for (int32_t ch = 0; ch < C; ++ch) {
-            processor->InputMap[g * S + ch] = bus < NI ? bus * S + ch : YChainProcessor::SilentInput;
-          }
-          processor->InputRowStart.Add(-1);
-          processor->InputBufferIndex.Add(0);
-        }
-      }
-      slot->ActiveInputCount = inputs;
+    Live[k + 1] &= (Live[k] & ~Stolen[k]) | Written[k];
+    std::copy(std::begin(next), std::end(next), std::begin(Source));
+  }
 
-      // Outputs: always the buffer that does not hold the row's signal.
-      const int32_t outputs = slot->GetUsableOutputCount();
-      for (int32_t i = 0; i < outputs * S; ++i) {
-        processor->OutputPointers.Add(nullptr);
-        processor->OutputMap.Add(-1);
-      }
-      for (int32_t j = 0; j < outputs; ++j) {
-        int32_t o = j < slot->OutputIndex.GetCount() ? slot->OutputIndex[j] : -1;
-        if (o < 0 || o >= R) o = s;
-        rowLatency[o] = latency;
-        lastWriter[o] = processor;
-        writerOutput[o] = j;
-        consumed[o] = 0;
-        const int32_t nt = 1 - toggle[o];
-        for (int32_t ch = 0; ch < C; ++ch) {
-          processor->OutputPointers[j * S + ch] = RowBufferData(table, o * S + ch, nt);
-        }
-        processor->OutputRowStart.Add(o * S);
-        processor->OutputBufferIndex.Add(nt);
-      }
-      slot->ActiveOutputCount = outputs;
+  int32_t GetTotalLatency() const {
+    return int32_t(std::min<int64_t>(TotalLatency, std::numeric_limits<int32_t>::max()));
+  }
 
-      slot->ApplyMIDISettings(MIDIChannelMask(slot->MIDIChannel), int8_t(std::clamp(slot->NoteMin, 0, 127)),
-                              int8_t(std::clamp(slot->NoteMax, 0, 127)), slot->EnableMIDIInput != 0);
-
+  // Output routing: each live row goes to its output bus straight from its
+  // last writer, or (with latency, a row read again, or more rows than
+  // buses) through the summing list.
+  void RouteOutputs() {
+    if (NO == 1) {
+      bool direct = false;
       for (int32_t r = 0; r < R; ++r) {
-        if ((slot->MaskOut & RowBit(r)) == 0) continue;
-        writerColumn[r] = k;
+        if ((Live[K] & RowBit(r)) == 0) continue;
+        if (r != 0 && WriterColumn[r] < 0) continue;
+        if (Result.TotalLatency > 0 || direct || Consumed[r] != 0) {
+          SumRow(r);
+        } else if (WriterColumn[r] < 0) {
+          direct = true;
+          if (NI > 0) Result.PassInput[0] = 1;
+        } else {
+          direct = true;
+          YChainProcessor& writer = *LastWriter[r];
+          for (int32_t ch = 0; ch < C; ++ch) writer.OutputMap[WriterOutput[r] * S + ch] = ch;
+        }
+      }
+    } else if (NO > 1) {
+      for (int32_t r = 0; r < R; ++r) {
+        if ((Live[K] & RowBit(r)) == 0 || WriterColumn[r] < 0) continue;
+        if (Result.TotalLatency > 0 || Consumed[r] != 0 || r >= NO) {
+          SumRow(r);
+        } else {
+          YChainProcessor& writer = *LastWriter[r];
+          for (int32_t ch = 0; ch < C; ++ch) writer.OutputMap[WriterOutput[r] * S + ch] = r * S + ch;
+        }
+      }
+    }
+  }
+
+ private:
+  YModuleRouting* Running(int32_t s, int32_t k) const {
+    YModuleRouting* slot = Layout.GetCell(s, k);
+    return slot != nullptr && slot->RunFlag != 0 ? slot : nullptr;
+  }
+
+  void BackwardPass() {
+    for (int32_t k = K - 1; k >= 0; --k) {
+      uint64_t l = 0, st = 0, w = 0;
+      for (int32_t s = 0; s < R; ++s) {
+        if (YModuleRouting* slot = Running(s, k)) {
+          slot->UpdateRouting(s);
+          if ((slot->MaskOut & Live[k + 1]) != 0) {
+            l |= slot->MaskIn;
+            st |= slot->MaskInSteal;
+            w |= slot->MaskOut;
+          }
+        } else {
+          l |= Live[k + 1] & RowBit(s);
+        }
+      }
+      Live[k] = l & GridRows;
+      Stolen[k] = st & GridRows;
+      Written[k] = w & GridRows;
+    }
+  }
+
+  // The slot's processor: its latency, inputs, outputs and MIDI settings;
+  // the rows it writes carry its signal from here on (next).
+  void AddSlotProcessor(YModuleRouting& slot, int32_t s, int32_t k, RowSource* next, int32_t& columnLatency) {
+    auto* processor = new YChainProcessor(slot);
+    Result.Processors.Add(processor);
+    processor->Row = s;
+    processor->Column = k;
+    if (Layout.Notify) slot.CopyModuleSetup();
+    const int32_t latency = Layout.QueryModuleLatency ? std::max(slot.QueryModuleLatency(), 0) : 0;
+    slot.Latency = latency;
+    columnLatency = std::max(columnLatency, latency);
+
+    ConnectInputs(*processor, slot, s);
+    ConnectOutputs(*processor, slot, s, latency);
+
+    slot.ApplyMIDISettings(MIDIChannelMask(slot.MIDIChannel), int8_t(std::clamp(slot.NoteMin, 0, 127)),
+                           int8_t(std::clamp(slot.NoteMax, 0, 127)), slot.EnableMIDIInput != 0);
+
+    for (int32_t r = 0; r < R; ++r) {
+      if ((slot.MaskOut & RowBit(r)) == 0) continue;
+      WriterColumn[r] = k;
+      next[r] = RowSource{r, k};
+    }
+  }
+
+  // Inputs: a row buffer as it stood before this column, or a host input.
+  void ConnectInputs(YChainProcessor& processor, YModuleRouting& slot, int32_t s) {
+    const int32_t inputs = slot.GetUsableInputCount();
+    for (int32_t i = 0; i < inputs * S; ++i) {
+      processor.InputPointers.Add(nullptr);
+      processor.InputMap.Add(-1);
+    }
+    for (int32_t g = 0; g < inputs; ++g) {
+      const int32_t row = slot.ResolveInputRow(g, s);
+      const RowSource from = Source[row];
+      if (from.Column >= 0) {
+        const int32_t a = from.Row;
+        Consumed[a] = 1;
+        const int32_t t = Toggle[a];
+        for (int32_t ch = 0; ch < C; ++ch) {
+          processor.InputPointers[g * S + ch] = RowBufferData(*Table, a * S + ch, t);
+        }
+        processor.InputRowStart.Add(a * S);
+        processor.InputBufferIndex.Add(t);
+      } else {
+        const int32_t bus = YChainBuilder::HostBusOfLaneRow(from.Row, NI);
+        for (int32_t ch = 0; ch < C; ++ch) {
+          processor.InputMap[g * S + ch] = bus < NI ? bus * S + ch : YChainProcessor::SilentInput;
+        }
+        processor.InputRowStart.Add(-1);
+        processor.InputBufferIndex.Add(0);
+      }
+    }
+    slot.ActiveInputCount = inputs;
+  }
+
+  // Outputs: always the buffer that does not hold the row's signal.
+  void ConnectOutputs(YChainProcessor& processor, YModuleRouting& slot, int32_t s, int32_t latency) {
+    const int32_t outputs = slot.GetUsableOutputCount();
+    for (int32_t i = 0; i < outputs * S; ++i) {
+      processor.OutputPointers.Add(nullptr);
+      processor.OutputMap.Add(-1);
+    }
+    for (int32_t j = 0; j < outputs; ++j) {
+      int32_t o = j < slot.OutputIndex.GetCount() ? slot.OutputIndex[j] : -1;
+      if (o < 0 || o >= R) o = s;
+      RowLatency[o] = latency;
+      LastWriter[o] = &processor;
+      WriterOutput[o] = j;
+      Consumed[o] = 0;
+      const int32_t nt = 1 - Toggle[o];
+      for (int32_t ch = 0; ch < C; ++ch) {
+        processor.OutputPointers[j * S + ch] = RowBufferData(*Table, o * S + ch, nt);
+      }
+      processor.OutputRowStart.Add(o * S);
+      processor.OutputBufferIndex.Add(nt);
+    }
+    slot.ActiveOutputCount = outputs;
+  }
+
+  // The delay that brings every row of column k to the column's latency,
+  // hung on the column's last processor.
+  void AddColumnDelay(int32_t k, int32_t columnLatency, RowSource* next) {
+    auto delay = std::make_unique<YColumnDelay>(R, C);
+    for (int32_t r = 0; r < R; ++r) {
+      delay->Delay[r] = columnLatency - RowLatency[r];
+      delay->RowStart[r] = r * S;
+      delay->BufferIndex[r] = Toggle[r];
+      if (next[r].Column >= 0) {
+        delay->HostBus[r] = -1;
+      } else {
+        // A row still carrying a host input takes it into its buffer now;
+        // later readers find it there, delayed.
+        delay->HostBus[r] = YChainBuilder::HostBusOfLaneRow(next[r].Row, NI);
         next[r] = RowSource{r, k};
       }
     }
-
-    for (int32_t r = 0; r < R; ++r) {
-      if ((written[k] & RowBit(r)) != 0) toggle[r] = 1 - toggle[r];
-    }
-
-    if (columnLatency > 0 && !build.Processors.IsEmpty()) {
-      auto delay = std::make_unique<YColumnDelay>(R, C);
-      for (int32_t r = 0; r < R; ++r) {
-        delay->Delay[r] = columnLatency - rowLatency[r];
-        delay->RowStart[r] = r * S;
-        delay->BufferIndex[r] = toggle[r];
-        if (next[r].Column >= 0) {
-          delay->HostBus[r] = -1;
-        } else {
-          // A row still carrying a host input takes it into its buffer now;
-          // later readers find it there, delayed.
-          delay->HostBus[r] = HostBusOfLaneRow(next[r].Row, NI);
-          next[r] = RowSource{r, k};
-        }
-      }
-      delay->Prepare(table);
-      build.Processors[build.Processors.GetCount() - 1]->ColumnDelay = std::move(delay);
-      totalLatency += columnLatency;
-    }
-
-    live[k + 1] &= (live[k] & ~stolen[k]) | written[k];
-    std::copy(std::begin(next), std::end(next), std::begin(source));
+    delay->Prepare(*Table);
+    Result.Processors[Result.Processors.GetCount() - 1]->ColumnDelay = std::move(delay);
+    TotalLatency += columnLatency;
   }
-  build.TotalLatency = int32_t(std::min<int64_t>(totalLatency, std::numeric_limits<int32_t>::max()));
 
-  // Output routing.
-  auto sum = [&](int32_t r) {
-    const int32_t a = source[r].Row;
-    build.SummingList.Add(YSummingEntry{a, toggle[a], r});
-  };
-  if (NO == 1) {
-    bool direct = false;
-    for (int32_t r = 0; r < R; ++r) {
-      if ((live[K] & RowBit(r)) == 0) continue;
-      if (r != 0 && writerColumn[r] < 0) continue;
-      if (build.TotalLatency > 0 || direct || consumed[r] != 0) {
-        sum(r);
-      } else if (writerColumn[r] < 0) {
-        direct = true;
-        if (NI > 0) build.PassInput[0] = 1;
-      } else {
-        direct = true;
-        YChainProcessor& writer = *lastWriter[r];
-        for (int32_t ch = 0; ch < C; ++ch) writer.OutputMap[writerOutput[r] * S + ch] = ch;
-      }
-    }
-  } else if (NO > 1) {
-    for (int32_t r = 0; r < R; ++r) {
-      if ((live[K] & RowBit(r)) == 0 || writerColumn[r] < 0) continue;
-      if (build.TotalLatency > 0 || consumed[r] != 0 || r >= NO) {
-        sum(r);
-      } else {
-        YChainProcessor& writer = *lastWriter[r];
-        for (int32_t ch = 0; ch < C; ++ch) writer.OutputMap[writerOutput[r] * S + ch] = r * S + ch;
-      }
-    }
+  void SumRow(int32_t r) {
+    const int32_t a = Source[r].Row;
+    Result.SummingList.Add(YSummingEntry{a, Toggle[a], r});
   }
-  MarkUnreadDelayRows(build, S);
+
+  const YChainLayout& Layout;
+  YChainBuild& Result;
+  const int32_t R;
+  const int32_t K;
+  const int32_t C;
+  const int32_t S;
+  const int32_t NI;
+  const int32_t NO;
+  YRowBufferTable* Table = nullptr;
+  uint64_t* Live;
+  uint64_t* Stolen;
+  uint64_t* Written;
+  const uint64_t GridRows;
+  RowSource Source[MaxChainRows];
+  int32_t WriterColumn[MaxChainRows];
+  int32_t Toggle[MaxChainRows] = {};
+  uint8_t Consumed[MaxChainRows] = {};
+  int32_t RowLatency[MaxChainRows] = {};
+  YChainProcessor* LastWriter[MaxChainRows] = {};
+  int32_t WriterOutput[MaxChainRows] = {};
+  int64_t TotalLatency = 0;
+};
+
+}  // namespace
+
+bool YChainBuilder::Build(const YChainLayout& layout, YChainBuild& build) {
+  build.Clear();
+  ChainCompiler compiler(layout, build);
+  if (!compiler.GridIsUsable()) return false;
+  for (int32_t r = 0; r < compiler.GetRows(); ++r) build.PassInput.Add(0);
+  if (!compiler.AnySlotRuns()) {
+    for (uint8_t& pass : build.PassInput) pass = 1;
+    return true;
+  }
+  compiler.MarkNeededSlots();
+  if (!compiler.HasHostInput()) compiler.StopStarvedSlots();
+  compiler.SeedRowSources();
+  for (int32_t k = 0; k < compiler.GetColumns(); ++k) compiler.CompileColumn(k);
+  build.TotalLatency = compiler.GetTotalLatency();
+  compiler.RouteOutputs();
+  MarkUnreadDelayRows(build, compiler.GetStride());
   return true;
 }

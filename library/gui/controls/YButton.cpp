@@ -422,8 +422,10 @@ void YButton::Click(const YPoint* point) {
     onButtonClick.ExecuteLater(nullptr, args);
     return;
   }
+  const DeletionWatch watch(this);
   onButtonClick.ExecuteImmediately(args);
-  // The handlers may have closed the window already.
+  // The handlers may have closed the window already, or deleted it.
+  if (watch.Deleted()) return;
   if (root != nullptr && root->Has(Flag::WindowOpen)) root->CloseWindow(modalValue);
 }
 
