@@ -375,13 +375,20 @@ void YPluginGuiWindow::ConnectCommand(YControl* control, const YString& target) 
       {"email", &YPluginGuiWindow::OnEmail},
       {"menu", &YPluginGuiWindow::OnMainMenu},
   };
+  YPluginDescription* description = plugin->GetPresetDescription();
+  // A link without an address leads nowhere: it is only drawn, and clicks
+  // go to what lies beneath (the logo's glass over the editor's art).
+  if ((SameName(target, "www") && description->GetWebAddress().IsEmpty()) ||
+      (SameName(target, "email") && description->GetEmailAddress().IsEmpty())) {
+    control->Set(Flag::MouseTransparent);
+    return;
+  }
   for (const Command& command : commands) {
     if (!SameName(target, command.name)) continue;
     control->onClick.AddHandler(this, command.handler);
     break;
   }
   auto* button = static_cast<YSkinSwitch*>(control);
-  YPluginDescription* description = plugin->GetPresetDescription();
   if (SameName(target, "a")) button->SetValue(&description->SnapshotSwitchA, false);
   if (SameName(target, "b")) button->SetValue(&description->SnapshotSwitchB, false);
   if (SameName(target, "oversampling")) {

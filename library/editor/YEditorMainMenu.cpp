@@ -145,13 +145,20 @@ void BuildEntries(YPluginGuiWindow& window, std::vector<Entry>& entries, std::ve
   Add(entries, MenuLabel("Paste settings"), 64, PasteSettings);
   Add(entries, MenuLabel("Save screenshot"), 36, Screenshot);
   AddSeparator(entries);
-  Add(entries, MenuLabel("WWW"), 95, WebSite);
+  // Only entries that lead somewhere: the web pages with the brand's
+  // address, the mail with the support address; the documentation is the
+  // manual the editor writes when there is no page.
+  const bool brand = !BrandAddress(window).IsEmpty();
+  const bool mail = description != nullptr && !description->GetEmailAddress().IsEmpty();
+  if (brand) Add(entries, MenuLabel("WWW"), 95, WebSite);
   Add(entries, MenuLabel("Documentation"), 30, Documentation);
-  Add(entries, MenuLabel("Contact support"), 96, Support);
+  if (mail) Add(entries, MenuLabel("Contact support"), 96, Support);
   Add(entries, MenuLabel("Open presets folder"), 42, PresetsFolder);
-  YString version = MenuLabel("Version: ");
-  version.Append(VersionText);
-  Add(entries, version, 95, VersionPage);
+  if (brand) {
+    YString version = MenuLabel("Version: ");
+    version.Append(VersionText);
+    Add(entries, version, 95, VersionPage);
+  }
   AddSeparator(entries);
   Add(entries, MenuLabel("GPU acceleration"), CheckIcon(YGpuSettings::Get(YGpuSettings::Enable) != 0), GpuAcceleration);
   if (plugin.MaySleepOnSilence()) {
@@ -200,7 +207,7 @@ void ExecuteCommand(YPluginGuiWindow& window, int32_t id, const std::vector<YMul
       OpenSupportMail(window);
       break;
     case PresetsFolder:
-      YFile::Execute(PluginOf(window).GetPresetFolder(YString(), false));
+      OpenWithDesktop(window, PluginOf(window).GetPresetFolder(YString(), false));
       break;
     case VersionPage:
       OpenWebAddress(window, BrandPage(window, "{0}/{1}/version-check?v={2}", MenuLabel(VersionText)), NoWebAddressText);

@@ -1,6 +1,12 @@
 #include "editor/YEditorSettingsFiles.h"
 
+#include "core/YException.h"
+#include "core/YFormat.h"
+#include "editor/YManualGenerator.h"
 #include "editor/YPluginGuiWindow.h"
+#include "editor/YWindowCapture.h"
+#include "gui/YManualWriter.h"
+#include "system/YXmlEntities.h"
 #include "gui/selector/YFileSelectionWindow.h"
 #include "gui/selector/YFileSelector.h"
 #include "graphics/YCaption.h"
@@ -12,6 +18,7 @@
 #include "system/YFile.h"
 #include "system/YFileList.h"
 #include "system/YFileStream.h"
+#include "system/YTextWriter.h"
 #include "system/YXmlDocument.h"
 #include "system/YXmlNode.h"
 
@@ -80,6 +87,105 @@ void OpenWebAddress(YControl& window, const YString& address, const char* missin
   YFile::ExecuteWWW(address);
 }
 
+namespace {
+
+// The help text's "<name>" part, and the rest without its markup.
+void SplitHelpText(const YString& help, YString& title, YString& body) {
+  YString plain;
+  bool inTag = false;
+  YString tag;
+  bool inName = false;
+  for (int32_t i = 0; i < help.GetLength(); ++i) {
+    const char16_t c = help[i];
+    if (c == u'<') {
+      inTag = true;
+      tag = YString();
+      continue;
+    }
+    if (inTag) {
+      if (c != u'>') {
+        tag.Append(c);
+        continue;
+      }
+      inTag = false;
+      if (tag == YString("name")) inName = true;
+      if (tag == YString("/name")) inName = false;
+      // A paragraph or line break of the markup keeps the words apart.
+      const bool breaks = tag == YString("p") || tag == YString("p/") || tag == YString("/p") ||
+                          tag == YString("br") || tag == YString("br/");
+      if (breaks && !inName && !plain.IsEmpty() && plain[plain.GetLength() - 1] != u' ') plain.Append(u' ');
+      continue;
+    }
+    if (inName) {
+      title.Append(c);
+    } else {
+      plain.Append(c);
+    }
+  }
+  body = plain;
+}
+
+void AppendText(YString& html, const char* text) { html.Append(YString::FromCString(text).View()); }
+
+}  // namespace
+
+YString WriteEditorManual(YPluginGuiWindow& window) {
+  const YString name = window.plugin != nullptr ? window.plugin->GetName() : YString("Plug-in");
+  YString folderName = name;
+  folderName.Append(YEditorSettingsFiles::ManualFolderSuffix);
+  const YString folder = YWindowCapture::GetUserTempFilePath(folderName);
+  YFile::CreateFullPath(folder);
+  YManualWriter writer;
+  writer.ImageFolder = folder;
+  YString& html = writer.Html;
+  AppendText(html, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>");
+  html.Append(EscapeXmlText(name).View());
+  AppendText(html, "</title></head>\n<body>\n<h1>");
+  html.Append(EscapeXmlText(name).View());
+  AppendText(html, "</h1>\n");
+  // The editor's picture, when it is on the screen.
+  if (window.IsWindowOnScreen()) {
+    try {
+      YManualGenerator::WriteSubWindowSection(window, writer, YString("Editor"), 0);
+    } catch (const YException&) {
+    }
+  }
+  bool listed = false;
+  for (int32_t i = 0; i < window.children.GetCount(); ++i) {
+    const YControl* control = window.children[i];
+    if (control->helpText.IsEmpty()) continue;
+    YString title, body;
+    SplitHelpText(control->helpText, title, body);
+    if (title.IsEmpty()) title = control->name;
+    if (!listed) AppendText(html, "<h2>Controls</h2>\n<dl>\n");
+    listed = true;
+    AppendText(html, "<dt>");
+    html.Append(EscapeXmlText(title).View());
+    AppendText(html, "</dt><dd>");
+    html.Append(EscapeXmlText(body).View());
+    AppendText(html, "</dd>\n");
+  }
+  if (listed) AppendText(html, "</dl>\n");
+  AppendText(html, "</body></html>\n");
+  const YString page = YFile::CombinePath(folder, YString::FromCString(YEditorSettingsFiles::ManualPageName));
+  YFileStream stream(page, StreamOpenWrite | StreamOpenCreate);
+  YTextWriter text(stream, *YCodec::Find(YString("utf-8")));
+  text.WriteText(html);
+  text.Close();
+  stream.Commit();
+  return page;
+}
+
+void OpenWithDesktop(YControl& window, const YString& path) {
+  try {
+    YFile::Execute(path);
+  } catch (const YException&) {
+    YFormat message{SettingsText(YEditorSettingsFiles::NoOpenerText)};
+    message << path;
+    ShowErrorMessage(&window, YCaptionRef(message.GetText(), 0));
+  }
+}
+
 void OpenHelpPage(YPluginGuiWindow& window) {
   const YPluginDescription* description = DescriptionOf(window);
   YString address;
@@ -87,7 +193,15 @@ void OpenHelpPage(YPluginGuiWindow& window) {
     address = description->GetHelpAddress();
     if (address.IsEmpty()) address = description->GetWebAddress();
   }
-  OpenWebAddress(window, address, YEditorSettingsFiles::NoHelpAddressText);
+  if (!address.IsEmpty()) {
+    YFile::ExecuteWWW(address);
+    return;
+  }
+  try {
+    OpenWithDesktop(window, WriteEditorManual(window));
+  } catch (const YException& error) {
+    ShowErrorMessage(&window, YCaptionRef(error.GetMessage(), 0));
+  }
 }
 
 void OpenSupportMail(YPluginGuiWindow& window) {

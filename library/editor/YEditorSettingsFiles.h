@@ -28,6 +28,13 @@ inline constexpr char LoadTitle[] = "Load settings";
 inline constexpr char RootName[] = "settings";
 inline constexpr char NoHelpAddressText[] = "This product has no documentation page.";
 inline constexpr char NoMailAddressText[] = "This product has no support mail address.";
+// Shown when the desktop has no program that opens a folder or document;
+// {0} is what was to be opened.
+inline constexpr char NoOpenerText[] =
+    "No program to open it was found (xdg-open is not installed).\n\nIt is here:\n{0}";
+// The manual's page, in its own folder of the user temporary folder.
+inline constexpr char ManualFolderSuffix[] = " manual";
+inline constexpr char ManualPageName[] = "index.html";
 
 // The state as the settings file's line ("$" form, without CR LF).
 YString MakeSettingsText(YAudioPlugin& plugin);
@@ -46,7 +53,15 @@ void SaveSettingsFile(YPluginGuiWindow& window);
 void LoadSettingsFile(YPluginGuiWindow& window);
 // The documentation page and the support mail (the "help" and "email"
 // buttons, the main menu's entries).
+// The description's "wwwhelp" page, else its "www" page, else the manual
+// the editor writes (WriteEditorManual).
 void OpenHelpPage(YPluginGuiWindow& window);
+// Opens a folder or document with the desktop's opener; without one, says
+// so and names it.
+void OpenWithDesktop(YControl& window, const YString& path);
+// Writes the editor's manual (the product's name, the editor's picture and
+// the help of each control that has one) and returns its page's path.
+YString WriteEditorManual(YPluginGuiWindow& window);
 void OpenSupportMail(YPluginGuiWindow& window);
 // Opens the web address, or tells the user (owned by the window) that there
 // is none.

@@ -805,7 +805,9 @@ bool YControl::IsInputWindow(YControl* window) {
   while (!top->Has(Flag::WindowOpen) && top->owner != nullptr) top = top->owner;
   YControl* deepest = nullptr;
   for (YControl* open = top->FindOpenOwnedWindow(); open != nullptr; open = open->FindOpenOwnedWindow()) {
-    deepest = open;
+    // A window opened without a modal loop (the editor's preset window)
+    // leaves its owners their input.
+    if (!open->Has(Flag::OpenNonModal)) deepest = open;
   }
   return deepest == nullptr || deepest == window;
 }
@@ -883,6 +885,13 @@ void YControl::ApplyResizeRectangle() {
   if (!Has(Flag::Hosted)) position = YPoint{dragRect.Left, dragRect.Top};
   const YPoint before = size;
   size = constrained;
+  // The contents follow a new size as they do a size the host or the
+  // program sets (the native window's own notice finds the size unchanged);
+  // the layout pass applies the native size and tells of it.
+  if (size != before && Has(Flag::LaidOut)) {
+    Relayout();
+    return;
+  }
   if (HasWindowSystem()) {
     GetWindowSystem()->SetWindowRectangle(
         this, YRect{position.X, position.Y, position.X + size.X - 1, position.Y + size.Y - 1});

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/YGraphicsTypes.h"
 #include "graphics/YBitmap.h"
@@ -59,6 +60,10 @@ class YNativeWindow {
   YRect RestoreRectangle = YRect::Empty();
   bool Maximized = false;
   bool Hosted = false;
+  // The sizes asked of the server and not yet reported back, oldest first:
+  // the server reports them in that order, and a report of one that a later
+  // request has replaced is stale.
+  std::vector<YPoint> RequestedSizes;
   YTouchTracker Touch;
 
   // ---- X11 ----

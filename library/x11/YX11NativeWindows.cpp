@@ -34,6 +34,33 @@
 
 namespace {
 
+// At most this many requests are remembered: a server that reports none
+// (a window not yet created on it) does not make the list grow.
+constexpr size_t RequestedSizeLimit = 16;
+
+void RememberRequestedSize(YNativeWindow& record, YPoint size) {
+  std::vector<YPoint>& asked = record.RequestedSizes;
+  if (!asked.empty() && asked.back() == size) return;
+  if (asked.size() >= RequestedSizeLimit) asked.erase(asked.begin());
+  asked.push_back(size);
+}
+
+// Whether the reported size is one asked for and replaced by a later request;
+// the requests up to the report are done with. A size nobody here asked for
+// (the host's or the window manager's) ends every pending request.
+bool IsStaleSizeReport(YNativeWindow& record, YPoint size) {
+  std::vector<YPoint>& asked = record.RequestedSizes;
+  const auto found = std::find(asked.begin(), asked.end(), size);
+  if (found == asked.end()) {
+    asked.clear();
+    return false;
+  }
+  const bool replaced = found + 1 != asked.end();
+  asked.erase(asked.begin(), found + 1);
+  return replaced;
+}
+
+
 // The accent of the built-in style, which the built-in window icon is shown in.
 constexpr YColor WindowIconColor = YColor::FromRgba(0, 161, 158);
 
@@ -376,10 +403,11 @@ void YX11WindowSystem::SetWindowPosition(YControl* window, YPoint position) {
 
 void YX11WindowSystem::SetWindowRectangle(YControl* window, YRect rectangle) {
   YMessageLoopCounter enter(loopCount, false);
-  const YNativeWindow* record = GetNativeWindow(window);
+  YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native == 0) return;
   const unsigned width = unsigned(std::max(1, rectangle.Right - rectangle.Left + 1));
   const unsigned height = unsigned(std::max(1, rectangle.Bottom - rectangle.Top + 1));
+  RememberRequestedSize(*record, YPoint{int32_t(width), int32_t(height)});
   YX11ErrorTrap trap(display->Get());
   // A hosted window stays where its host put it.
   if (record->Hosted)
@@ -704,7 +732,11 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
         if (!placed.IsEmpty()) window->position = YPoint{placed.Left, placed.Top};
       }
       const YPoint size{event.xconfigure.width, event.xconfigure.height};
-      if (!window->IsCollapsed() && size != window->size) window->ResizeTo(size.X, size.Y);
+      // A size this program asked for and has asked to change again since is
+      // not followed: following it would ask for it once more, and two quick
+      // requests would answer each other's reports for ever.
+      if (!IsStaleSizeReport(*record, size) && !window->IsCollapsed() && size != window->size)
+        window->ResizeTo(size.X, size.Y);
       CheckScale(window);
       return true;
     }

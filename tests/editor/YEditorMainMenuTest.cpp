@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,8 @@ class MainMenuTest : public EditorFrameTest::Fixture {
 const std::vector<std::string>& FixedEntries() {
   static const std::vector<std::string> entries{
       "50%|83|0", "75%|83|1", "100%|84|2", "150%|82|3", "200%|82|4", "Copy settings|63|220", "Paste settings|64|221",
-      "Save screenshot|36|210", "-", "WWW|95|200", "Documentation|30|201", "Contact support|96|202",
-      "Open presets folder|42|203", "Version: 2.9|95|204", "-", "GPU acceleration|93|300"};
+      "Save screenshot|36|210", "-", "Documentation|30|201", "Open presets folder|42|203", "-",
+      "GPU acceleration|93|300"};
   return entries;
 }
 
@@ -132,6 +133,51 @@ TEST_F(MainMenuTest, SizesFollowTheDisplayScaleAndAFixedEditorKeepsItsSize) {
   EXPECT_EQ(Window->size.Y, fixed.Y);
 }
 
+// The web entries show with the brand's address and the support entry with
+// a mail address (without them, as the fixed entries above show, only the
+// documentation and the presets folder).
+TEST_F(MainMenuTest, LinkEntriesShowWithTheirAddresses) {
+  Build("<plugin www=\"https://w.example\" email=\"help@example.org\"/>");
+  std::vector<std::string> links;
+  for (const std::string& entry : Entries()) {
+    if (entry == "-") continue;
+    const int32_t id = std::stoi(entry.substr(entry.rfind('|') + 1));
+    if (id >= YEditorMainMenu::WebSite && id <= YEditorMainMenu::VersionPage) links.push_back(entry);
+  }
+  EXPECT_EQ(links, (std::vector<std::string>{"WWW|95|200", "Documentation|30|201", "Contact support|96|202",
+                                             "Open presets folder|42|203", "Version: 2.9|95|204"}));
+}
+
+// Without the desktop's opener (no xdg-open on the path) the presets folder
+// and the manual are named in a box; the manual is written all the same,
+// with the product's name and the help of the editor's controls.
+TEST_F(MainMenuTest, WithoutAnOpenerTheFolderAndTheManualAreNamed) {
+  Build();
+  YControl* knob = new YControl(Window, YString("Knob"));
+  knob->helpText = YString("<name>Drive</name><p>Adds <b>harmonics</b>.");
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  MakeFolder("nothing");
+  setenv("PATH", Path("nothing").c_str(), 1);
+  std::vector<std::string> boxes;
+  YModalScript script;
+  script.Then([&](YControl& box) { boxes.push_back(EditorFrameTest::BoxText(box)); });
+  script.Then([&](YControl& box) { boxes.push_back(EditorFrameTest::BoxText(box)); });
+  Execute(YEditorMainMenu::PresetsFolder);
+  Execute(YEditorMainMenu::Documentation);
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(boxes.size(), 2u);
+  const std::string folder = Narrow(Plugin->GetPresetFolder(YString(), false));
+  EXPECT_NE(boxes[0].find("xdg-open"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find(folder), std::string::npos) << boxes[0];
+  const size_t at = boxes[1].find("/index.html");
+  ASSERT_NE(at, std::string::npos) << boxes[1];
+  const std::string page = boxes[1].substr(boxes[1].rfind('\n', at) + 1, at - boxes[1].rfind('\n', at) - 1 + 11);
+  const std::string html = FileTest::ReadFile(page);
+  EXPECT_NE(html.find("<h1>" + Narrow(Plugin->GetName()) + "</h1>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<dt>Drive</dt><dd>Adds harmonics.</dd>"), std::string::npos) << html;
+  EXPECT_EQ(script.GetUnanswered(), 0);
+}
+
 TEST_F(MainMenuTest, SettingsGoThroughTheClipboardAndAnEmptyOneIsReported) {
   Build();
   ClipboardTest::ClipboardSystem clipboard;
@@ -162,7 +208,7 @@ TEST_F(MainMenuTest, SaveScreenshotWritesThePictureUnderTheChosenPngName) {
   EditorFrameTest::ScreenshotSystem shots;
   MakeFolder("out");
   YModalScript script;
-  for (const char* typed : {"shot", "keep.PNG"}) {
+  for (const char* typed : {"shot", "keep.PNG", "menu-save.png"}) {
     script.Then([](YControl& menu) { EXPECT_TRUE(MenuScript::Choose(menu, YEditorMainMenu::Screenshot)); });
     script.Then([this, typed](YControl& window) {
       auto& files = static_cast<YFileSelectionWindow&>(window);
@@ -176,11 +222,13 @@ TEST_F(MainMenuTest, SaveScreenshotWritesThePictureUnderTheChosenPngName) {
     });
     ShowEditorMainMenu(*Window);
   }
-  EXPECT_EQ(shots.Shots, 2);
+  EXPECT_EQ(shots.Shots, 3);
   EXPECT_TRUE(Present("out/shot.png"));
+  EXPECT_TRUE(Present("out/menu-save.png"));
   // The framework's file window stands in for the native dialog and gives
-  // every typed name the filter's one extension.
-  EXPECT_TRUE(Present("out/keep.PNG.png"));
+  // a typed name the filter's one extension unless it ends in it already.
+  EXPECT_TRUE(Present("out/keep.PNG"));
+  EXPECT_FALSE(Present("out/keep.PNG.png"));
   EXPECT_EQ(FileTest::ReadFile(Path("out/shot.png")).substr(1, 3), "PNG");
   EXPECT_EQ(script.GetUnanswered(), 0);
 }

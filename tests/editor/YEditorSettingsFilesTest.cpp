@@ -139,8 +139,7 @@ TEST_F(SettingsFilesTest, TheLinksOpenTheDescriptionsAddressesOrSayThereAreNone)
        "https://h.example/doc", "mailto:help@example.org?subject=SettingsTest"},
       {"no wwwhelp: the product page", "<plugin www=\"https://w.example\"/>", "https://w.example",
        YEditorSettingsFiles::NoMailAddressText},
-      {"the product has none", "<plugin/>", YEditorSettingsFiles::NoHelpAddressText,
-       YEditorSettingsFiles::NoMailAddressText},
+      {"the product has none: the editor's manual", "<plugin/>", "manual", YEditorSettingsFiles::NoMailAddressText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +155,15 @@ TEST_F(SettingsFilesTest, TheLinksOpenTheDescriptionsAddressesOrSayThereAreNone)
     Window->OnHelp(nullptr);
     if (c.help.rfind("http", 0) == 0) AwaitOpened(1);
     Window->OnEmail(nullptr);
+    if (c.help == "manual") {
+      EXPECT_EQ(Boxes, std::vector<std::string>{c.mail});
+      const std::string opened = AwaitOpened(1);
+      EXPECT_NE(opened.find(std::string(YEditorSettingsFiles::ManualFolderSuffix) + "/" +
+                            YEditorSettingsFiles::ManualPageName + "\n"),
+                std::string::npos)
+          << opened;
+      continue;
+    }
     std::string expected;
     for (const std::string* line : {&c.help, &c.mail})
       if (line->rfind("http", 0) == 0 || line->rfind("mailto:", 0) == 0) expected += *line + "\n";

@@ -162,7 +162,10 @@ YString YFileSelectionWindow::GetFileName() {
   if (fileNameBox == nullptr) return selector->IsCurrentEntryFile() ? selector->GetCurrentEntryName() : YString();
   YString name = fileNameBox->GetText();
   YString extension;
-  if (GetSingleExtension(extension)) name.Append(u'.').Append(extension);
+  // A typed name that ends in the extension already keeps it as typed
+  // ("shot.png" does not become "shot.png.png").
+  if (GetSingleExtension(extension) && ShortenName(name).GetLength() == name.GetLength())
+    name.Append(u'.').Append(extension);
   return name;
 }
 

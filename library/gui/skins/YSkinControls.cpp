@@ -10,7 +10,32 @@
 // ---- button ----
 
 YSkinButton::YSkinButton(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
-    : YSkinKnob(parent, name, shownValue, ownsValue) {}
+    : YSkinKnob(parent, name, shownValue, ownsValue) {
+  Set(Flag::PressedLook);
+  // A click while another window of the editor is active (the preset window
+  // the button opened) is the button's whole: its release comes before the
+  // window's activation.
+  Set(Flag::InputWhileInactive);
+  onClick.AddHandler(this, &YSkinButton::OnClickEvent);
+}
+
+int32_t YSkinButton::OnEvent(YControlEvent* event) {
+  switch (event->Type) {
+    // The press takes the mouse (the control's own handling captures it);
+    // the second press of a double click is a press too.
+    case YControlEvent::LeftButtonDown:
+    case YControlEvent::LeftDoubleClick:
+    // The control's handling posts the click event for a release inside.
+    case YControlEvent::LeftButtonUp:
+      return 1;
+    default:
+      // Not the knob's dragging, wheel or keys: the control's own handling
+      // (the right button's menu among it).
+      return YControl::OnEvent(event);
+  }
+}
+
+void YSkinButton::OnClickEvent(YControlPointArgs* /*args*/) { OnClick(); }
 
 int32_t YSkinButton::GetCursor(YPoint /*point*/, YStyleCursor*& /*cursor*/) { return CursorClickable; }
 

@@ -65,11 +65,13 @@ class YSkinSwitch : public YSkinKnob {
   bool IsTimerRunning() const { return timer != nullptr; }
 
   YStringArray itemTexts;
+  // Posted with the press of every left click the switch takes.
   YEvent<YControlPointArgs> onPress;
   // Fired (at once) whenever a click sets a state above one half.
   YEvent<YEventArgs> onSwitchedOn;
   std::unique_ptr<YSkinSwitchTimer> timer;
-  // 1 for trigger switches.
+  // 1 for trigger switches: a left press fires the press event and steps
+  // nothing (what the press triggers shows through the switch's value).
   uint8_t momentary = 0;
   uint8_t alpha0 = 255;
   uint8_t alpha1 = 255;
@@ -90,17 +92,24 @@ class YSkinSwitch : public YSkinKnob {
   double SteppedState(int32_t step) const;
   // Hands a click the switch does not take to the next sibling under it.
   int32_t PassOn(YControlEvent* event);
+  int32_t OnMomentary(YControlEvent* event, YPoint position);
+  void FirePress(YControlEvent* event, YPoint position);
   int32_t OnSingleState(YControlEvent* event, YPoint position);
   int32_t OnLeftPress(YControlEvent* event, YPoint position);
   const Item* FindItem(YPoint position) const;
   void PaintRectangles(YDrawer& drawer, int32_t w, int32_t h);
 };
 
-// The base of knob-look buttons that act on a click.
+// The base of knob-look buttons that act on a click: a left press takes
+// the mouse (the button shows pressed while it is held) and a release
+// inside the button is its click, run on the next GUI tick with the
+// control's click event, outside the routing of the release. It neither
+// drags nor takes the wheel.
 class YSkinButton : public YSkinKnob {
  public:
   YSkinButton(YControl* parent, const YString& name, YValue* value, bool ownsValue);
 
+  int32_t OnEvent(YControlEvent* event) override;
   // The hand.
   int32_t GetCursor(YPoint point, YStyleCursor*& cursor) override;
   // Fires the action event.
@@ -110,6 +119,9 @@ class YSkinButton : public YSkinKnob {
   YString text;
   YString secondText;
   YImageSet buttonImages, buttonImagesDisabled;
+
+ private:
+  void OnClickEvent(YControlPointArgs* args);
 };
 
 // A skinned slider: a handle image moved along a straight track or a path

@@ -122,10 +122,32 @@ const YSkinSwitch::Item* YSkinSwitch::FindItem(YPoint position) const {
   return nullptr;
 }
 
+void YSkinSwitch::FirePress(YControlEvent* event, YPoint position) {
+  static_cast<void>(event);
+  onPress.ExecuteLater(nullptr, YControlPointArgs{nullptr, this, position.X, position.Y});
+}
+
+int32_t YSkinSwitch::OnMomentary(YControlEvent* event, YPoint position) {
+  switch (event->Type) {
+    case YControlEvent::LeftButtonDown:
+    case YControlEvent::LeftDoubleClick:
+      if (!IsClickableAt(position)) return PassOn(event);
+      FirePress(event, position);
+      return 1;
+    case YControlEvent::LeftButtonUp:
+      return 1;
+    case YControlEvent::RightButtonDown:
+      return 1;
+    default:
+      return YControl::OnEvent(event);
+  }
+}
+
 int32_t YSkinSwitch::OnSingleState(YControlEvent* event, YPoint position) {
   switch (event->Type) {
     case YControlEvent::LeftButtonDown:
       if (!IsClickableAt(position)) return PassOn(event);
+      FirePress(event, position);
       SetState(value->GetNormalized() >= 0.5 ? 0.0 : 1.0);
       return 1;
     case YControlEvent::LeftButtonUp:
@@ -169,12 +191,16 @@ int32_t YSkinSwitch::OnLeftPress(YControlEvent* event, YPoint position) {
 
 int32_t YSkinSwitch::OnEvent(YControlEvent* event) {
   const YPoint position{event->X - windowPosition.X, event->Y - windowPosition.Y};
+  if (momentary != 0) return OnMomentary(event, position);
   if (value == nullptr) {
     if (event->Type == YControlEvent::LeftButtonDown || event->Type == YControlEvent::RightButtonDown) return 1;
     return YControl::OnEvent(event);
   }
   if (frameCount <= 1) return OnSingleState(event, position);
-  if (event->Type == YControlEvent::LeftButtonDown) return OnLeftPress(event, position);
+  if (event->Type == YControlEvent::LeftButtonDown) {
+    if (IsClickableAt(position)) FirePress(event, position);
+    return OnLeftPress(event, position);
+  }
   if (event->Type == YControlEvent::RightButtonUp) {
     if (clickSwitch && !arrows && items.empty()) {
       SetState(SteppedState(frameCount - 1));

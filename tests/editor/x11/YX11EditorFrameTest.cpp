@@ -1,7 +1,8 @@
 // The editor window under Xvfb, driven by xdotool: F1 and Ctrl+H over a
 // control with help open the "Help" box (closed again with Return), H alone
 // opens none, and a right click on the editor opens the main menu, whose
-// last entry chosen with End and Return switches tablet mode.
+// last entry chosen with End and Return switches tablet mode. The editor's
+// skinned button and switches answer real clicks.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 #include "editor/YControlHelp.h"
 #include "editor/YPluginGuiWindow.h"
+#include "gui/skins/YSkinControls.h"
+#include "params/YDoubleValue.h"
 #include "gui/GuiTestSupport.h"
 #include "x11/X11GuiTestSupport.h"
 #include "x11/X11TestSupport.h"
@@ -23,6 +26,12 @@
 namespace yx11editorframe_test {
 
 using X11Test::Tool;
+
+// Counts the events it hears.
+struct Heard : YEventReceiver {
+  void On(YControlPointArgs* /*args*/) { ++Count; }
+  int32_t Count = 0;
+};
 
 // The editor as the host would show it: a top-level window of its own,
 // whose GUI module answers F1.
@@ -47,6 +56,18 @@ class EditorFrameUnderX : public FileTest::FileTestFixture {
     Knob = new YControl(Editor.get(), YString("Knob"));
     GuiTest::Place(*Knob, 50, 50, 40, 40);
     Knob->SetHelpText(YString("<name>Drive</name> adds harmonics."));
+    // The skinned controls, without images: one state each.
+    Button = new YSkinButton(Editor.get(), YString("Button"), nullptr, false);
+    GuiTest::Place(*Button, 150, 50, 40, 40);
+    Button->onAction.AddHandler(&Clicks, &Heard::On);
+    Toggle = new YSkinSwitch(Editor.get(), YString("Toggle"),
+                             new YDoubleValue(YValueStore::Own<double>(0.0), 0, 1), true);
+    GuiTest::Place(*Toggle, 200, 50, 40, 40);
+    Momentary = new YSkinSwitch(Editor.get(), YString("Momentary"),
+                                new YDoubleValue(YValueStore::Own<double>(0.0), 0, 1), true);
+    Momentary->momentary = 1;
+    GuiTest::Place(*Momentary, 250, 50, 40, 40);
+    Momentary->onPress.AddHandler(&Presses, &Heard::On);
     X11Test::PlaceTopLevel(*Editor, 100, 100, 400, 300);
     X11Test::ShowInPlace(*Editor);
   }
@@ -79,7 +100,35 @@ class EditorFrameUnderX : public FileTest::FileTestFixture {
   std::unique_ptr<PresetTest::PresetPlugin> Plugin;
   std::unique_ptr<YPluginGuiWindow> Editor;
   YControl* Knob = nullptr;
+  Heard Clicks, Presses;
+  YSkinButton* Button = nullptr;
+  YSkinSwitch* Toggle = nullptr;
+  YSkinSwitch* Momentary = nullptr;
 };
+
+// The button's click runs once for each click let go over it, and not for a
+// press dragged off it; the toggle steps its value on each click; the
+// momentary switch fires its press event on each press and keeps its value.
+TEST_F(EditorFrameUnderX, SkinnedButtonsAndSwitchesAnswerRealClicks) {
+  if (!Ready) X11_TEST_NEEDS_DISPLAY();
+  Drive("xdotool mousemove " + Screen(170, 70) + " click 1 sleep 0.6 click 1");
+  EXPECT_TRUE(RunUntil([&] { return Clicks.Count == 2; })) << Clicks.Count;
+  Drive("xdotool mousemove " + Screen(170, 70) + " mousedown 1 mousemove " + Screen(170, 150) + " mouseup 1");
+  Settle();
+  EXPECT_EQ(Clicks.Count, 2) << "a press let go beside the button is no click";
+
+  Drive("xdotool mousemove " + Screen(220, 70) + " click 1");
+  EXPECT_TRUE(RunUntil([&] { return Toggle->value->GetNormalized() == 1.0; }));
+  Drive("xdotool sleep 0.6 click 1");
+  EXPECT_TRUE(RunUntil([&] { return Toggle->value->GetNormalized() == 0.0; }));
+
+  Drive("xdotool mousemove " + Screen(270, 70) + " mousedown 1");
+  EXPECT_TRUE(RunUntil([&] { return Presses.Count == 1; })) << "the press fires before the release";
+  Drive("xdotool mouseup 1");
+  Settle();
+  EXPECT_EQ(Presses.Count, 1);
+  EXPECT_EQ(Momentary->value->GetNormalized(), 0.0) << "a momentary switch is not stepped";
+}
 
 TEST_F(EditorFrameUnderX, HelpKeysOverAControlOpenItsHelpBox) {
   if (!Ready) X11_TEST_NEEDS_DISPLAY();

@@ -106,10 +106,12 @@ class Windows : public SelectorCommandTest::Fixture {
 
 // ---- names ----
 
+// A typed name that ends in the extension (any case) keeps it as typed.
 TEST_F(Windows, SaveModeAppendsTheSingleExtension) {
   struct Case {
     std::string typed, saved;
-  } cases[] = {{"points2", "points2.csv"}, {"new.csv", "new.csv.csv"}, {"a b", "a b.csv"}};
+  } cases[] = {{"points2", "points2.csv"}, {"new.csv", "new.csv"}, {"NEW.CSV", "NEW.CSV"}, {"a b", "a b.csv"},
+               {"table.csv.txt", "table.csv.txt.csv"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     YModalScript script;

@@ -55,6 +55,7 @@ testing::Environment* const Folder = testing::AddGlobalTestEnvironment(new Prese
 // full-size background, halved).
 constexpr Point PresetPrevious{151, 20};
 constexpr Point PresetNext{291, 20};
+constexpr Point PresetName{221, 22};
 
 // The host's id of the parameter with this title.
 ParamID FindParameter(YVST3TestPlugin& plugin, const std::string& title) {
@@ -154,6 +155,31 @@ struct HostedEditor {
   void Click(Point p) {
     Xdotool("mousemove " + At(p) + " click 1");
     for (int i = 0; i < 10; ++i) Turn(10);
+  }
+  // The editor's corner pressed at from, dragged through the midpoint to to
+  // and let go there, as a user resizes it; then the pointer leaves the
+  // editor, so that no control shows a hover. True when the editor's window
+  // took the size the host was asked for.
+  bool DragCorner(Point from, Point to) {
+    const size_t asked = frame.Resizes.size();
+    Xdotool("mousemove " + At(from) + " mousedown 1");
+    Xdotool("mousemove " + At({(from.x + to.x) / 2, (from.y + to.y) / 2}));
+    Xdotool("mousemove " + At(to));
+    Xdotool("mouseup 1");
+    Xdotool("mousemove 1000 1000");
+    if (!TurnUntil([&] { return frame.Resizes.size() > asked; })) return false;
+    const ViewRect& rect = frame.Resizes.back().rect;
+    const std::string wanted = std::to_string(rect.getWidth()) + "x" + std::to_string(rect.getHeight());
+    return TurnUntil([&] { return WindowSize(EditorWindow()) == wanted; });
+  }
+  // The size the host gives the view, as hosts resize it: the parent first,
+  // then onSize.
+  bool HostResize(int32_t width, int32_t height) {
+    ViewRect rect{0, 0, width, height};
+    parent->Resize(width, height);
+    view->onSize(&rect);
+    const std::string wanted = std::to_string(width) + "x" + std::to_string(height);
+    return TurnUntil([&] { return WindowSize(EditorWindow()) == wanted; });
   }
   uintptr_t EditorWindow() const {
     const std::vector<uintptr_t> children = HostWindows::ViewableChildren(parent->Id());
@@ -303,6 +329,20 @@ TEST_F(ProductEditor, ThePresetButtonsStepThroughThePresetFolder) {
   EXPECT_TRUE(shows(0.2)) << plugin->Controller()->getParamNormalized(mix);
 }
 
+// A click on the preset name opens the plug-in's preset window ("Presets",
+// listing the user's presets); a click on the name again closes it.
+TEST_F(ProductEditor, ClickingThePresetNameOpensAndClosesThePresetWindow) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::string shown = editor.Xdotool("mousemove " + At(PresetName) + " click 1; " +
+                                           X11Test::AwaitWindowNamed("Presets"));
+  ASSERT_NE(shown, "") << "no preset window";
+  ASSERT_NE(shown, "\n") << "no preset window";
+  editor.Click(PresetName);
+  EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Presets$'").empty(); }))
+      << "the second click closes the window";
+}
+
 // The background's aspect (840 x 920 at full size), kept to within the
 // truncation of one length.
 bool KeepsTheAspect(int32_t width, int32_t height) {
@@ -398,6 +438,56 @@ TEST_F(ProductEditor, ResizingByTheEditorsCornerKeepsTheAspect) {
         << resize.rect.getWidth() << "x" << resize.rect.getHeight();
   }
   EXPECT_GT(editor.frame.Resizes.back().rect.getWidth(), DefaultWidth);
+}
+
+// The corner dragged to a size of its own choosing (the pointer off the
+// aspect), then the host setting that size: the two pictures are one, the
+// art scaled to the window, nothing cut off and no margin.
+void ExpectTheCornersSizeAsTheHostsSize(HostedEditor& editor) {
+  ASSERT_TRUE(editor.DragCorner({DefaultWidth - 1, DefaultHeight - 1}, {700, 600}));
+  const ViewRect dragged = editor.frame.Resizes.back().rect;
+  EXPECT_TRUE(KeepsTheAspect(dragged.getWidth(), dragged.getHeight()))
+      << dragged.getWidth() << "x" << dragged.getHeight();
+  YBitmap byCorner;
+  ASSERT_TRUE(editor.CaptureSettled(byCorner));
+  ASSERT_EQ(byCorner.GetWidth(), dragged.getWidth());
+  ASSERT_TRUE(editor.HostResize(DefaultWidth, DefaultHeight));
+  ASSERT_TRUE(editor.HostResize(dragged.getWidth(), dragged.getHeight()));
+  YBitmap byHost;
+  ASSERT_TRUE(editor.CaptureSettled(byHost));
+  EXPECT_TRUE(SameBitmap(byCorner, byHost)) << "the corner's picture differs from the host's at "
+                                            << dragged.getWidth() << "x" << dragged.getHeight();
+}
+
+// The corner dragged out to 150 % and back shows the art as the menu's
+// 150 % and the default size show it; a size off the aspect as the host
+// shows it.
+TEST_F(ProductEditor, TheEditorsCornerRescalesTheArt) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  ASSERT_TRUE(editor.DragCorner({DefaultWidth - 1, DefaultHeight - 1}, {629, 689}));
+  EXPECT_EQ(editor.frame.Resizes.back().rect.getWidth(), 630);
+  EXPECT_EQ(editor.frame.Resizes.back().rect.getHeight(), 690);
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_SNAPSHOT(picture, "product_editor_150");
+  ASSERT_TRUE(editor.DragCorner({629, 689}, {DefaultWidth - 1, DefaultHeight - 1}));
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
+  ExpectTheCornersSizeAsTheHostsSize(editor);
+}
+
+// The same through OpenGL: back at the default size within the bounds of
+// its golden, and a size off the aspect as the host shows it.
+TEST_F(ProductEditorOpenGL, TheEditorsCornerRescalesTheArt) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  ASSERT_TRUE(editor.DragCorner({DefaultWidth - 1, DefaultHeight - 1}, {629, 689}));
+  ASSERT_TRUE(editor.DragCorner({629, 689}, {DefaultWidth - 1, DefaultHeight - 1}));
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_PRODUCT_EDITOR_OPENGL_GOLDEN(picture);
+  ExpectTheCornersSizeAsTheHostsSize(editor);
 }
 
 // 150 % from the main menu (its fourth entry) asks the host for 630 x 690,
