@@ -146,6 +146,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void ClearParameters();
   // The host's name of an entry; full gives the whole group path.
   YString GetHostParameterName(int32_t index, bool full) const;
+  // The unit of a parameter's value as its own text shows it ("dB", "%",
+  // "Hz", "ms", "s"); empty for a value without one.
+  YString GetHostParameterUnit(int32_t index) const;
   // The index of a name; an unknown name shows a warning and gives -1 (or
   // the index of "Band 1 " and the name); an empty name gives 0.
   int32_t FindParameter(const YString& name);
@@ -231,10 +234,22 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void SyncToHost(int32_t index, double value);
 
   // A host change at a sample position of the current block (EndOfBlock
-  // when the host gives none). Runs on host threads; only tries its locks
-  // and drops the change when one is busy. The parameter's own operations
-  // run inside a no-wait scope (YNoWaitScope).
-  void SetParameterFromHost(int32_t position, int32_t index, double value);
+  // when the host gives none). A thread that may wait (a host's controller,
+  // editor or state thread) takes the locks in the plug-in's order, so the
+  // value is the plug-in's at once and in the next saved state; a block
+  // thread or a call inside a no-wait scope only tries them and drops the
+  // change when one is busy. The parameter's own operations run inside a
+  // no-wait scope (YNoWaitScope).
+  void SetParameterFromHost(int32_t position, int32_t index, double value) {
+    SetParameterFromHost(position, index, value, MayWaitForLocks());
+  }
+  void SetParameterFromHost(int32_t position, int32_t index, double value, bool mayWait);
+  // Marks the calling thread as one that runs blocks (a host's audio
+  // thread): host changes made on it never wait.
+  static void MarkBlockThread() noexcept { BlockThread = true; }
+  // Whether a host change on the calling thread may wait for the locks: not
+  // on a block thread, not inside a no-wait scope.
+  static bool MayWaitForLocks() noexcept;
   // A change from a MIDI controller or the editor: ramped over the
   // controller ramp length while audio runs, else at once.
   void SetParameterFromController(int32_t index, double value) override;
@@ -385,6 +400,11 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // Pending MIDI.
   void GrowPendingMIDI(int32_t capacity);
   void CutBackPendingMIDI();
+  // The host change once its locks are held.
+  void ApplyParameterFromHost(int32_t position, int32_t index, double value);
+
+  // Set on a thread once it ran a block.
+  static inline thread_local bool BlockThread = false;
 
   YParameterList ParameterList;
   YString ParameterDigest;

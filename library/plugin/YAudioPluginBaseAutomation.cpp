@@ -138,19 +138,31 @@ void YAudioPluginBase::SendAllAutomation() {
 
 // ---- changes from the host and from controllers ----
 
-void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, double value) {
+bool YAudioPluginBase::MayWaitForLocks() noexcept { return !BlockThread && !YNoWaitScope::IsActive(); }
+
+void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, double value, bool mayWait) {
+  YCriticalSection& listLock = ParameterList.GetLock();
+  YCriticalSection& setupLock = GetSetupLock();
+  YCriticalSection& processingLock = GetProcessingLock();
+  if (mayWait) {
+    // A host's set is never lost: this thread runs no blocks, so it waits,
+    // in the plug-in's lock order.
+    YLocker setup(&setupLock);
+    YLocker processing(&processingLock);
+    YLocker list(&listLock);
+    const YNoWaitScope noWait;
+    ApplyParameterFromHost(position, index, value);
+    return;
+  }
   const YNoWaitScope noWait;
-  // Host threads never wait here: each lock is only tried, and a busy one
+  // Block threads never wait here: each lock is only tried, and a busy one
   // drops the change. The processing lock is tried too, because a thread
   // that holds it may be waiting for the parameter-list lock.
-  YCriticalSection& listLock = ParameterList.GetLock();
   if (!listLock.Lock(false, YLockable::Exclusive, false)) return;
-  YCriticalSection& setupLock = GetSetupLock();
   if (!setupLock.Lock(false, YLockable::Exclusive, false)) {
     listLock.Unlock(YLockable::Exclusive);
     return;
   }
-  YCriticalSection& processingLock = GetProcessingLock();
   if (!processingLock.Lock(false, YLockable::Exclusive, false)) {
     setupLock.Unlock(YLockable::Exclusive);
     listLock.Unlock(YLockable::Exclusive);
@@ -166,7 +178,10 @@ void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, dou
       List.Unlock(YLockable::Exclusive);
     }
   } release{listLock, setupLock, processingLock};
+  ApplyParameterFromHost(position, index, value);
+}
 
+void YAudioPluginBase::ApplyParameterFromHost(int32_t position, int32_t index, double value) {
   if (PluginInterface != nullptr && (index < 0 || index >= GetHostParameterCount())) return;
   Parameter* entry = ParameterList.GetEntry(index);
   if (entry == nullptr) return;

@@ -461,7 +461,7 @@ TEST_F(YAudioPluginAAXAdapterTest, ParameterNamesOfEveryLength) {
   EXPECT_EQ(text.Length(), 2u);
 }
 
-TEST_F(YAudioPluginAAXAdapterTest, QueriesNeverWaitForTheParameterLock) {
+TEST_F(YAudioPluginAAXAdapterTest, QueriesNeverWaitAndSetsWaitOffTheBlockThread) {
   FakeAAXInstance* instance = Create();
   YAudioPluginAAXAdapter* adapter = Adapter(instance);
   GainFixturePlugin* plugin = Plugin(instance);
@@ -479,15 +479,24 @@ TEST_F(YAudioPluginAAXAdapterTest, QueriesNeverWaitForTheParameterLock) {
   locked.get_future().wait();
   double value = -1;
   EXPECT_EQ(adapter->GetParameterNormalizedValue(gain.c_str(), &value), AAX_SUCCESS);
-  EXPECT_EQ(value, 0.0);
+  EXPECT_NEAR(value, 0.6, 1e-6) << "the host's own parameter object answers";
   AAX_CString name("x");
   adapter->GetParameterName(gain.c_str(), &name);
   EXPECT_EQ(name, "");
-  adapter->SetParameterNormalizedValue(gain.c_str(), 0.2);
-  instance->ApplyParameter(gain.c_str(), 0.1);
+  // A block thread's change finds the lock busy and is dropped; a set from a
+  // thread that runs no blocks (the host's data model) waits and is kept.
+  std::thread audio([&] {
+    YAudioPluginBase::MarkBlockThread();
+    instance->ApplyParameter(gain.c_str(), 0.1);
+    adapter->SetParameterNormalizedValue(gain.c_str(), 0.1);
+  });
+  audio.join();
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
+  std::thread setter([&] { adapter->SetParameterNormalizedValue(gain.c_str(), 0.2); });
   release.set_value();
   holder.join();
-  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
+  setter.join();
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.2, 1e-9);
 }
 
 TEST_F(YAudioPluginAAXAdapterTest, AutomationTowardsTheHost) {
