@@ -314,5 +314,9 @@ void YAudioPluginVST3Adapter::SendBypassAutomation() {
       if (--Count < 0) Count = 0;
     }
   } release{plugin->AutomationSuspendCount};
+  // A switch the user flips is one whole edit: hosts record automation and
+  // undo between begin and end.
+  ComponentHandler->beginEdit(BypassId);
   ComponentHandler->performEdit(BypassId, IsBypassOn() ? 1.0 : 0.0);
+  ComponentHandler->endEdit(BypassId);
 }

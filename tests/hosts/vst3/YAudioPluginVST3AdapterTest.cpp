@@ -591,10 +591,12 @@ TEST_F(VST3Adapter, PluginAutomationReachesTheComponentHandler) {
   ASSERT_TRUE(plugin->SetBypassState(true));
   adapter->SendBypassAutomation();
   calls = handler.Calls();
-  ASSERT_EQ(calls.size(), 1u) << "bypass goes without a gesture";
-  EXPECT_EQ(calls[0].kind, Kind::PerformEdit);
-  EXPECT_EQ(calls[0].id, YAudioPluginVST3Adapter::BypassId);
-  EXPECT_EQ(calls[0].value, 1.0);
+  ASSERT_EQ(calls.size(), 3u) << "the bypass switch is one whole edit";
+  EXPECT_EQ(calls[0].kind, Kind::BeginEdit);
+  EXPECT_EQ(calls[1].kind, Kind::PerformEdit);
+  EXPECT_EQ(calls[2].kind, Kind::EndEdit);
+  for (const auto& call : calls) EXPECT_EQ(call.id, YAudioPluginVST3Adapter::BypassId);
+  EXPECT_EQ(calls[1].value, 1.0);
   EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
 
   handler.Clear();
