@@ -74,6 +74,22 @@ inline std::vector<UnusableDocument> UnusableDocuments() {
           {"a sibling product's document", document("Hollowmeresettings", true)}};
 }
 
+// The chunk with one more attribute of `padding` bytes, so that it inflates
+// past a limit lowered below that (SetInflateLimit), and the same chunk's
+// root with nothing inside: states of a plug-in's own form it must refuse.
+inline std::vector<uint8_t> Padded(const std::vector<uint8_t>& chunk, int32_t padding) {
+  YXmlNode document;
+  Load(chunk, document);
+  document.SetAttribute(YHashedName::FromAscii("Padding"),
+                        YVariant(YString::FromCString(std::string(size_t(padding), 'x').c_str())));
+  return Save(document);
+}
+inline std::vector<uint8_t> Emptied(const std::vector<uint8_t>& chunk) {
+  YXmlNode document;
+  Load(chunk, document);
+  return Save(YXmlNode(document.GetName()));
+}
+
 // The chunk with one more full-range link on the macro's element.
 inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, const char* macro, const char* target) {
   YXmlNode document;

@@ -14,10 +14,12 @@
 #include "FakeAAXHost.h"
 #include "ReportCapture.h"
 #include "core/YStringConvert.h"
+#include "hosts/ProductChunk.h"
 #include "hosts/aax/YAAXDescription.h"
 #include "hosts/aax/YAAXEntryPoints.h"
 #include "hosts/aax/YAAXGUI.h"
 #include "plugin/PluginTestFixture.h"
+#include "system/YXmlDocument.h"
 
 namespace {
 
@@ -336,6 +338,26 @@ TEST_F(YAudioPluginAAXAdapterTest, StateChunkFailures) {
   // 'elck' belongs to the base: a damaged one is refused there.
   FakeAAXChunkData control{AAX_FourCharCode("elck"), {1, 2, 3}};
   EXPECT_EQ(instance->LoadChunk(control), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+
+  // The plug-in's own state emptied, and grown past the inflate limit
+  // (lowered, so no hundreds of MiB are needed): refused, nothing changed.
+  GainFixturePlugin* plugin = Plugin(instance);
+  plugin->Gain.SetNormalized(0.3);
+  FakeAAXChunkData own{AAX_FourCharCode("Brsb"), {}};
+  ASSERT_EQ(instance->ReadChunk(own.ID, &own), AAX_SUCCESS);
+  auto chunk = [&](const std::vector<uint8_t>& bytes) {
+    return FakeAAXChunkData{own.ID, std::vector<char>(bytes.begin(), bytes.end())};
+  };
+  const std::vector<uint8_t> bytes(own.Bytes.begin(), own.Bytes.end());
+  const FakeAAXChunkData large = chunk(ProductChunk::Padded(bytes, 64 << 10));
+  plugin->Gain.SetNormalized(0.7);
+  SetInflateLimit(16 << 10);
+  EXPECT_NE(instance->LoadChunk(chunk(ProductChunk::Emptied(bytes))), AAX_SUCCESS);
+  EXPECT_NE(instance->LoadChunk(large), AAX_SUCCESS);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.7, 1e-9);
+  SetInflateLimit(MaxInflatedSize);
+  EXPECT_EQ(instance->LoadChunk(large), AAX_SUCCESS) << "within the limit the same state loads";
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.3, 1e-9);
 }
 
 TEST_F(YAudioPluginAAXAdapterTest, ControlStateChunkReachesThePlugin) {

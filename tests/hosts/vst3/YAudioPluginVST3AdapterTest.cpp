@@ -372,10 +372,7 @@ TEST_F(VST3Adapter, DamagedOrMissingStateIsRefusedAndChangesNothing) {
   ASSERT_TRUE(plugin->Gain.SetNormalized(0.1));
   auto saved = MakeVST3Object<YVST3MemoryStream>();
   ASSERT_EQ(component->getState(saved.Get()), kResultOk);
-  YXmlNode large;
-  ProductChunk::Load(saved->Bytes(), large);
-  large.SetAttribute(YHashedName::FromAscii("Padding"), YVariant(YString::FromCString(std::string(64 << 10, 'x').c_str())));
-  const YXmlNode empty(large.GetName());
+  const std::vector<uint8_t> large = ProductChunk::Padded(saved->Bytes(), 64 << 10);
   ASSERT_TRUE(plugin->Gain.SetNormalized(0.6));
   struct Case {
     const char* name;
@@ -385,8 +382,8 @@ TEST_F(VST3Adapter, DamagedOrMissingStateIsRefusedAndChangesNothing) {
       {"empty", {}},
       {"garbage", std::vector<uint8_t>(5000, 0xA5)},
       {"text that is no document", {'h', 'e', 'l', 'l', 'o'}},
-      {"empty document", ProductChunk::Save(empty)},
-      {"document past the inflate limit", ProductChunk::Save(large)},
+      {"empty document", ProductChunk::Emptied(saved->Bytes())},
+      {"document past the inflate limit", large},
   };
   SetInflateLimit(16 << 10);
   for (const Case& c : cases) {
@@ -396,7 +393,7 @@ TEST_F(VST3Adapter, DamagedOrMissingStateIsRefusedAndChangesNothing) {
     EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
   }
   SetInflateLimit(MaxInflatedSize);
-  auto taken = MakeVST3Object<YVST3MemoryStream>(ProductChunk::Save(large));
+  auto taken = MakeVST3Object<YVST3MemoryStream>(large);
   EXPECT_EQ(component->setState(taken.Get()), kResultOk) << "within the limit the same document loads";
   EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.1, 1e-9);
   EXPECT_EQ(component->setState(nullptr), kInvalidArgument);
