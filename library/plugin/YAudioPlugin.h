@@ -199,6 +199,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // Host block length assumed until the host tells its largest one.
   static constexpr int32_t DefaultMaxBlockLength = 4096;
 
+  static constexpr char UnusableSettingsMessage[] = "The settings hold nothing this plug-in can use.";
   static constexpr char SetupOperation[] = "YAudioPlugin::Setup";
   static constexpr char SetupLockedOperation[] = "YAudioPlugin::Setup_Locked";
   static constexpr char DestroyPluginWindowOperation[] = "YAudioPlugin::DestroyPluginWindow";
@@ -355,8 +356,12 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual void OnEditorClosing() {}
   // Loads a whole document (already parsed) through StoreLock; when the load
   // does not complete, the settings taken just before are loaded again and
-  // the answer is false.
+  // the answer is false. A document the plug-in cannot apply whole
+  // (CanApplySettingsDocument) is refused before anything changes.
   bool LoadSettingsDocument(YXmlNode& document);
+  // Whether the document holds settings this plug-in can apply whole: an
+  // empty one (no attribute, no element) holds none.
+  virtual bool CanApplySettingsDocument(const YXmlNode& document) const;
   // The same for a preset: the document's root is marked as a preset first.
   bool LoadPresetDocument(YXmlNode& document);
   // Why the last StoreLock did not complete (empty after one that did).

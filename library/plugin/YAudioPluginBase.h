@@ -147,6 +147,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void ClearParameters();
   // The host's name of an entry; full gives the whole group path.
   YString GetHostParameterName(int32_t index, bool full) const;
+  // The unit of a parameter's value as its own text shows it ("dB", "%",
+  // "Hz", "ms", "s"); empty for a value without one.
+  YString GetHostParameterUnit(int32_t index) const;
   // The index of a name; an unknown name shows a warning and gives -1 (or
   // the index of "Band 1 " and the name); an empty name gives 0.
   int32_t FindParameter(const YString& name);
@@ -232,11 +235,23 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void SyncToHost(int32_t index, double value);
 
   // A host change at a sample position of the current block (EndOfBlock
-  // when the host gives none). Runs on host threads and the audio thread
-  // inside a no-wait scope (YNoWaitScope): it only tries its locks, and when
-  // one is busy the value is kept in the index's pending slot and applied at
-  // the start of the next block (ApplyPendingHostValues), never dropped.
-  void SetParameterFromHost(int32_t position, int32_t index, double value);
+  // when the host gives none). A thread that may wait (a host's controller,
+  // editor or state thread) takes the locks in the plug-in's order, so the
+  // value is the plug-in's at once and in the next saved state. A block
+  // thread, or a call inside a no-wait scope (YNoWaitScope), only tries them;
+  // when one is busy the value is kept in the index's pending slot and
+  // applied at the start of the next block (ApplyPendingHostValues), never
+  // dropped.
+  void SetParameterFromHost(int32_t position, int32_t index, double value) {
+    SetParameterFromHost(position, index, value, MayWaitForLocks());
+  }
+  void SetParameterFromHost(int32_t position, int32_t index, double value, bool mayWait);
+  // Marks the calling thread as one that runs blocks (a host's audio
+  // thread): host changes made on it never wait.
+  static void MarkBlockThread() noexcept { BlockThread = true; }
+  // Whether a host change on the calling thread may wait for the locks: not
+  // on a block thread, not inside a no-wait scope.
+  static bool MayWaitForLocks() noexcept;
   // Applies the host values kept while a lock was busy, at the start of the
   // block; values whose lock is still busy wait for the next one. The GUI
   // tick calls it too while no audio runs.
@@ -395,8 +410,14 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // Pending MIDI.
   void GrowPendingMIDI(int32_t capacity);
   void CutBackPendingMIDI();
+  // The host change once its locks are held: false when a nested plug-in's
+  // lock was busy (its value is then kept for the next block).
+  bool ApplyParameterFromHost(int32_t position, int32_t index, double value);
 
-  // SetParameterFromHost's work: false when a lock was busy.
+  // Set on a thread once it ran a block.
+  static inline thread_local bool BlockThread = false;
+
+  // SetParameterFromHost's work with the locks only tried: false when one was busy.
   bool TrySetParameterFromHost(int32_t position, int32_t index, double value);
 
   YParameterList ParameterList;

@@ -138,12 +138,24 @@ void YAudioPluginBase::SendAllAutomation() {
 
 // ---- changes from the host and from controllers ----
 
-void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, double value) {
-  const YNoWaitScope noWait;
+bool YAudioPluginBase::MayWaitForLocks() noexcept { return !BlockThread && !YNoWaitScope::IsActive(); }
+
+void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, double value, bool mayWait) {
   // A value kept earlier for this index is older than this one. Forgotten
   // first: one that another host thread keeps while this one applies (its
   // try met this call's locks) came later and stays for the next block.
   PendingHostValues.Forget(index);
+  if (mayWait) {
+    // A host's set is never lost: this thread runs no blocks, so it waits,
+    // in the plug-in's lock order.
+    YLocker setup(&GetSetupLock());
+    YLocker processing(&GetProcessingLock());
+    YLocker list(&ParameterList.GetLock());
+    const YNoWaitScope noWait;
+    if (!ApplyParameterFromHost(position, index, value)) PendingHostValues.Put(index, value);
+    return;
+  }
+  const YNoWaitScope noWait;
   // A busy lock: the next block applies the value.
   if (!TrySetParameterFromHost(position, index, value)) PendingHostValues.Put(index, value);
 }
@@ -157,7 +169,7 @@ void YAudioPluginBase::ApplyPendingHostValues() {
 }
 
 bool YAudioPluginBase::TrySetParameterFromHost(int32_t position, int32_t index, double value) {
-  // Host threads never wait here: each lock is only tried, and a busy one
+  // Block threads never wait here: each lock is only tried, and a busy one
   // leaves the change to the caller. The processing lock is tried too,
   // because a thread that holds it may be waiting for the parameter-list lock.
   YCriticalSection& listLock = ParameterList.GetLock();
@@ -183,7 +195,10 @@ bool YAudioPluginBase::TrySetParameterFromHost(int32_t position, int32_t index, 
       List.Unlock(YLockable::Exclusive);
     }
   } release{listLock, setupLock, processingLock};
+  return ApplyParameterFromHost(position, index, value);
+}
 
+bool YAudioPluginBase::ApplyParameterFromHost(int32_t position, int32_t index, double value) {
   if (PluginInterface != nullptr && (index < 0 || index >= GetHostParameterCount())) return true;
   Parameter* entry = ParameterList.GetEntry(index);
   if (entry == nullptr) return true;

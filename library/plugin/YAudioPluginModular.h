@@ -237,6 +237,8 @@ class YChainBuilder {
 
 class YAudioPluginModular : public YAudioPluginWithModules {
  public:
+  // A document without the chain is usable only as one module's settings.
+  bool CanApplySettingsDocument(const YXmlNode& document) const override;
   using Processor = YChainProcessor;
 
   static constexpr int32_t DefaultRowCount = 6;
@@ -399,6 +401,11 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   // Loading: the chain's cells from "Plugins", or the single-module import.
   void LoadChain(YXmlNode& node, const YSettingsArchive& archive);
   void ImportSingleModule(YXmlNode& node, const YSettingsArchive& archive);
+  // The module type a document of one module's settings imports as (its
+  // root names it), or null.
+  const YModuleType* FindImportedModuleType(const YXmlNode& node) const;
+  // The node of a settings tree that holds this plug-in's chain, or null.
+  const YXmlNode* FindChainNode(const YXmlNode& root) const;
   // Later slots sharing an earlier slot's full name get a fresh one.
   void MakeSlotNamesUnique();
   // The build proper, with the locks held and the busy flag taken.

@@ -141,19 +141,41 @@ void YAudioPluginModular::LoadChain(YXmlNode& node, const YSettingsArchive& arch
   if (!errorText.IsEmpty()) AddLoadMessage(errorText, errorTitle);
 }
 
-void YAudioPluginModular::ImportSingleModule(YXmlNode& node, const YSettingsArchive& archive) {
+const YModuleType* YAudioPluginModular::FindImportedModuleType(const YXmlNode& node) const {
   YString name = node.GetRoot()->GetName();
-  if (name.IsEmpty()) return;
+  if (name.IsEmpty()) return nullptr;
   if (name[0] == u'Y') name.Delete(0, 1);
   const YString className = GetClassName();
-  if (className.GetLength() > 0 && SameChainName(name, className.Mid(1, className.GetLength() - 1))) return;
+  if (className.GetLength() > 0 && SameChainName(name, className.Mid(1, className.GetLength() - 1))) return nullptr;
   RemoveEvery(name, "MultiBand");
   RemoveEvery(name, "settings");
   const int32_t length = name.GetLength();
   if (length > 2 && name[length - 2] == u'M' && name[length - 1] == u'B') name.Delete(length - 2, 2);
   if (const YString* replacement = GetNameReplacements().Find(name.View())) name = *replacement;
+  return ResolveModuleType(name.View());
+}
 
-  const YModuleType* type = ResolveModuleType(name.View());
+const YXmlNode* YAudioPluginModular::FindChainNode(const YXmlNode& root) const {
+  const YString plugins(PluginsElement);
+  const YXmlNode* node = &root;
+  if (!root.HasSubItem(plugins)) {
+    const YXmlNode* band = root.FindSubItem(YString(FirstBandElement));
+    if (band != nullptr && band->HasSubItem(plugins)) node = band;
+  }
+  const bool foreign =
+      SameChainName(node->GetName(), YString(SiblingSettingsRoot)) && !SameChainName(GetName(), YString(SiblingPluginName));
+  return node->HasSubItem(plugins) && !foreign ? node : nullptr;
+}
+
+bool YAudioPluginModular::CanApplySettingsDocument(const YXmlNode& document) const {
+  // A document without a chain replaces the chain only when it holds one
+  // module's settings to import; anything else would leave the chain empty.
+  if (!YAudioPluginWithModules::CanApplySettingsDocument(document)) return false;
+  return FindChainNode(document) != nullptr || FindImportedModuleType(document) != nullptr;
+}
+
+void YAudioPluginModular::ImportSingleModule(YXmlNode& node, const YSettingsArchive& archive) {
+  const YModuleType* type = FindImportedModuleType(node);
   if (type == nullptr) return;
   YModuleSlot* slot = SetModule(0, 1, *type, false);
   if (slot == nullptr) return;

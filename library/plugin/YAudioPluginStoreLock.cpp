@@ -128,7 +128,15 @@ void YAudioPlugin::SettingsLoaded() {
   SyncCachedHostValues();
 }
 
+bool YAudioPlugin::CanApplySettingsDocument(const YXmlNode& document) const {
+  return document.GetAttributeCount() > 0 || document.GetSubItemCount() > 0;
+}
+
 bool YAudioPlugin::LoadSettingsDocument(YXmlNode& document) {
+  if (!CanApplySettingsDocument(document)) {
+    LastStoreFailure = YString(UnusableSettingsMessage);
+    return false;
+  }
   // The settings just before, to go back to when the document does not load
   // whole.
   YXmlNode previous(document.GetName());

@@ -55,6 +55,41 @@ inline std::vector<uint8_t> Save(const YXmlNode& document) {
   return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
 }
 
+// Documents the product cannot use, by name, in its own stored form: empty
+// and minimal ones without a chain under its own root, another product's,
+// and a sibling product's.
+struct UnusableDocument {
+  const char* Name;
+  std::vector<uint8_t> Bytes;
+};
+inline std::vector<UnusableDocument> UnusableDocuments() {
+  auto document = [](const char* root, bool withAttribute) {
+    YXmlNode node(YString::FromCString(root));
+    if (withAttribute) node.SetAttribute(YHashedName::FromAscii("#"), YVariant(int8_t(1)));
+    return Save(node);
+  };
+  return {{"empty document of the product", document("Tarnwicksettings", false)},
+          {"minimal document of the product", document("Tarnwicksettings", true)},
+          {"foreign document", document("Foreignsettings", true)},
+          {"a sibling product's document", document("Hollowmeresettings", true)}};
+}
+
+// The chunk with one more attribute of `padding` bytes, so that it inflates
+// past a limit lowered below that (SetInflateLimit), and the same chunk's
+// root with nothing inside: states of a plug-in's own form it must refuse.
+inline std::vector<uint8_t> Padded(const std::vector<uint8_t>& chunk, int32_t padding) {
+  YXmlNode document;
+  Load(chunk, document);
+  document.SetAttribute(YHashedName::FromAscii("Padding"),
+                        YVariant(YString::FromCString(std::string(size_t(padding), 'x').c_str())));
+  return Save(document);
+}
+inline std::vector<uint8_t> Emptied(const std::vector<uint8_t>& chunk) {
+  YXmlNode document;
+  Load(chunk, document);
+  return Save(YXmlNode(document.GetName()));
+}
+
 // The chunk with one more full-range link on the macro's element.
 inline std::vector<uint8_t> AddMacroLink(const std::vector<uint8_t>& chunk, const char* macro, const char* target) {
   YXmlNode document;

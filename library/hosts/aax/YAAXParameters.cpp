@@ -19,13 +19,14 @@ namespace {
 constexpr char MasterBypassName[] = "Master Bypass";
 constexpr int32_t NameLimit = 32;
 
-// The host-parameter lock, tried once for one scope: host threads never wait
-// for the plug-in's parameter work.
+// The host-parameter lock for one scope: only tried for queries (host
+// threads never wait for the plug-in's parameter work), waited for when a
+// value set on a thread that may wait must not be lost.
 class HostParameterAccess {
  public:
-  explicit HostParameterAccess(YAudioPlugin* plugin)
+  explicit HostParameterAccess(YAudioPlugin* plugin, bool wait = false)
       : Lock(plugin ? &plugin->GetParameterList().GetLock() : nullptr),
-        Held(Lock && Lock->Lock(false, YLockable::Exclusive, false)),
+        Held(Lock && Lock->Lock(wait, YLockable::Exclusive, false)),
         Plugin(plugin) {}
   ~HostParameterAccess() {
     if (Held) Lock->Unlock(YLockable::Exclusive);
@@ -118,6 +119,9 @@ AAX_Result YAudioPluginAAXAdapter::GetParameterNormalizedValue(AAX_CParamID iden
   if (!value) return AAX_ERROR_NULL_OBJECT;
   return YGuard("YAudioPluginAAXAdapter::GetParameterNormalizedValue", AAX_ERROR_NULL_OBJECT, [&] {
     const HostParameterAccess access(GetPlugin());
+    // While the list is busy the host's own parameter object answers: it
+    // holds the last value set or reported.
+    if (!access.IsHeld()) return AAX_CEffectParameters::GetParameterNormalizedValue(identifier, value);
     const YParameter* parameter = access.Find(index);
     *value = parameter ? parameter->GetNormalized() : 0.0;
     return AAX_SUCCESS;
@@ -143,10 +147,13 @@ AAX_Result YAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID iden
     if (!plugin) return AAX_SUCCESS;
     if (index == MasterBypassIndex) {
       SetBypassFromHost(*plugin, value);
+      // The host's parameter object answers queries of the bypass.
+      SendBypassAutomation(value >= BypassThreshold);
       return AAX_SUCCESS;
     }
     if (AAX_IParameter* mirror = mParameterManager.GetParameterByID(identifier)) mirror->SetValueWithFloat(float(value));
-    // Tries its locks itself; a busy one keeps the value for the next block.
+    // The plug-in takes its locks itself, in its order: waiting off the block
+    // threads; on them a busy one keeps the value for the next block.
     plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, Clamp01(value));
     return AAX_SUCCESS;
   });
@@ -158,10 +165,14 @@ AAX_Result YAudioPluginAAXAdapter::SetParameterNormalizedRelative(AAX_CParamID i
   return YGuard("YAudioPluginAAXAdapter::SetParameterNormalizedRelative", AAX_ERROR_NULL_OBJECT, [&] {
     YAudioPlugin* plugin = GetPlugin();
     if (!plugin) return AAX_SUCCESS;
-    const HostParameterAccess access(plugin);
-    const YParameter* parameter = access.Find(index);
-    const double next = Clamp01((parameter ? parameter->GetNormalized() : 0.0) + change);
-    if (access.IsHeld()) plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, next);
+    double next = 0.0;
+    {
+      const HostParameterAccess access(plugin);
+      const YParameter* parameter = access.Find(index);
+      if (!parameter) return AAX_SUCCESS;
+      next = Clamp01(parameter->GetNormalized() + change);
+    }
+    plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, next);
     if (AAX_IParameter* mirror = mParameterManager.GetParameterByID(identifier)) mirror->SetValueWithFloat(float(next));
     return AAX_SUCCESS;
   });
@@ -180,7 +191,7 @@ AAX_Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID i
       SetBypassFromHost(*plugin, value);
       return base;
     }
-    const HostParameterAccess access(plugin);
+    const HostParameterAccess access(plugin, YAudioPluginBase::MayWaitForLocks());
     if (!access.IsHeld()) {
       // The list is being changed: the value waits for the next block.
       plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, value);

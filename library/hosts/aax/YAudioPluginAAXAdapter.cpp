@@ -200,7 +200,10 @@ AAX_Result YAudioPluginAAXAdapter::SetChunk(AAX_CTypeID id, const AAX_SPlugInChu
   if (id != YAAXStateChunkID) return AAX_CEffectParameters::SetChunk(id, chunk);
   if (!chunk || chunk->fSize < 0) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   const YBuffer block = YBuffer::Borrow(AAX_ChunkData(chunk), chunk->fSize);
-  return LoadState(block) ? AAX_SUCCESS : AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  if (!LoadState(block)) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  // The host's bypass object shows the loaded state.
+  if (YAudioPlugin* plugin = GetPlugin()) SendBypassAutomation(plugin->Bypass.GetNormalized() >= 0.5);
+  return AAX_SUCCESS;
 }
 
 // ---- automation towards the host ----

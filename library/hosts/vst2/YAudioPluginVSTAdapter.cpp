@@ -360,8 +360,7 @@ void YAudioPluginVSTAdapter::getParameterLabel(int32_t index, char* text) {
     YParameterList& list = p->GetParameterList();
     YTryLocker lock(list.GetLock());
     if (!lock.IsHeld() || index < 0 || index >= p->GetHostParameterCount() || index >= list.GetCount()) return;
-    // No parameter of the framework carries a unit label for hosts yet: the
-    // label stays empty.
+    WriteHostText(text, p->GetHostParameterUnit(index), PinLabelLength);
   });
 }
 

@@ -443,11 +443,8 @@ tresult YAudioPluginVST3Adapter::setState(IBStream* state) {
     }
     YBuffer block;
     chunk.Detach(block);
-    if (!LoadState(block)) return kInternalError;
-    // The loaded settings replace whatever the host set before: the
-    // controller answers them from now on.
-    YLocker lock(&PendingValuesLock);
-    PendingValues.Clear(true, false);
+    // A state that cannot be applied whole changed nothing: the host is told.
+    if (!LoadState(block)) return kResultFalse;
     return kResultOk;
   });
 }

@@ -88,6 +88,7 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   static constexpr char GetStateOperation[] = "YAudioPluginVST3Adapter::getState";
   static constexpr char ChannelContextOperation[] = "YAudioPluginVST3Adapter::setChannelContextInfos";
   static constexpr char GetParamNormalizedOperation[] = "YAudioPluginVST3Adapter::getParamNormalized";
+  static constexpr char SetParamNormalizedOperation[] = "YAudioPluginVST3Adapter::setParamNormalized";
   static constexpr char GetParamStringOperation[] = "YAudioPluginVST3Adapter::getParamStringByValue";
   static constexpr char GetParamValueOperation[] = "YAudioPluginVST3Adapter::getParamValueByString";
   static constexpr char UpdateParameterNamesOperation[] = "YAudioPluginVST3Adapter::UpdateParameterNames";
@@ -219,7 +220,6 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   int64_t GetTrackColor() const { return TrackColor; }
   int32_t GetMIDIOutQueueCount();
   int32_t GetDroppedMIDIOutCount() const { return DroppedMIDIOut.load(); }
-  int32_t GetPendingValueCount();
   uint32_t GetReferenceCount() const { return References.load(); }
   // The channels the MIDI controller ids cover: 1 for an effect, else 16.
   int32_t GetMIDIControllerChannels() const { return ControllerChannels; }
@@ -237,10 +237,6 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   static int32_t MIDIMessageLength(uint8_t status);
 
  private:
-  struct PendingValue {
-    YVST3::ParamID Id;
-    double Value;
-  };
   // One outgoing event; the bytes of a data event live beside it until the
   // host has taken it.
   struct QueuedEvent {
@@ -269,9 +265,9 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   void RestartComponent(YVST3::int32 flags);
   void DeliverPendingRestarts();
   bool IsBypassOn() const;
-  // Reads a host parameter's name, step count and default, each under its
+  // Reads a host parameter's name, step count, default and unit, each under its
   // own try of the host-parameter lock.
-  void ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue);
+  void ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue, YString& units);
   int32_t ReadHostParameterCount();
   // Audio thread: every point of the host's parameter queues, queue by
   // queue, as apply(id, offset, value).
@@ -279,8 +275,6 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   void ForEachQueuePoint(YVST3::IParameterChanges* changes, Apply&& apply);
   // A call without samples: the parameter points only, nothing else.
   void FlushParameters(YVST3::IParameterChanges* changes);
-  // The host's values set through the controller have arrived.
-  void DropPendingValues();
   // Audio thread: the transport record from the host's context.
   void FillTransport(const YVST3::ProcessContext* context);
   void ScheduleEvents(YVST3::IEventList* events);
@@ -329,9 +323,6 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
 
   std::vector<YVST3Bus> AudioInputs, AudioOutputs, EventInputs, EventOutputs;
   YVST3ParameterContainer Parameters;
-
-  YCriticalSection PendingValuesLock;
-  YArray<PendingValue, 16> PendingValues;
 
   YCriticalSection MIDIOutLock;
   std::unique_ptr<QueuedEvent[]> MIDIOutQueue;

@@ -3,6 +3,7 @@
 // the automation the plug-in sends to the host.
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/YFormat.h"
 #include "core/YGuard.h"
@@ -33,8 +34,9 @@ int32_t YAudioPluginVST3Adapter::ReadHostParameterCount() {
 }
 
 void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, int32_t& steps,
-                                                double& defaultValue) {
+                                                double& defaultValue, YString& units) {
   name = YString();
+  units = YString();
   steps = 0;
   defaultValue = 0.0;
   YAudioPlugin* plugin = GetPlugin();
@@ -56,6 +58,10 @@ void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, in
       if (const YParameter* parameter = plugin->GetParameterList().GetParameter(index))
         defaultValue = parameter->GetDefaultNormalized();
   }
+  {
+    YTryLocker held(lock);
+    if (held.IsHeld() && index < plugin->GetHostParameterCount()) units = plugin->GetHostParameterUnit(index);
+  }
 }
 
 void YAudioPluginVST3Adapter::CreateParameters() {
@@ -64,12 +70,13 @@ void YAudioPluginVST3Adapter::CreateParameters() {
   if (!plugin) return;
   const int32_t count = ReadHostParameterCount();
   for (int32_t i = 0; i < count; ++i) {
-    YString name;
+    YString name, units;
     int32_t steps = 0;
     double defaultValue = 0.0;
-    ReadHostParameter(i, name, steps, defaultValue);
+    ReadHostParameter(i, name, steps, defaultValue, units);
     // Hosts keep the default as single precision; register what they will see.
     Parameters.Add(ParamID(i), name, StepCountFor(steps), double(float(defaultValue)), ParameterInfo::kCanAutomate);
+    if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) YVST3ParameterContainer::CopyTitle(info->units, units);
   }
   Parameters.Add(BypassId, YString(BypassTitle), 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
 
@@ -89,14 +96,15 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
     if (!ComponentHandler) return;
     const int32_t count = ReadHostParameterCount();
     for (int32_t i = 0; i < count; ++i) {
-      YString name;
+      YString name, units;
       int32_t steps = 0;
       double defaultValue = 0.0;
-      ReadHostParameter(i, name, steps, defaultValue);
+      ReadHostParameter(i, name, steps, defaultValue, units);
       // Parameters added after initialize have no object; hosts learn of
       // them only when they create the plug-in again.
       if (ParameterInfo* info = Parameters.FindInfo(ParamID(i))) {
         YVST3ParameterContainer::CopyTitle(info->title, name);
+        YVST3ParameterContainer::CopyTitle(info->units, units);
         info->stepCount = StepCountFor(steps);
       }
     }
@@ -128,13 +136,6 @@ ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
   DeliverPendingRestarts();
   return YGuard(GetParamNormalizedOperation, 0.0, [&]() -> double {
     if (id >= MIDIControllerBase && id != BypassId) return 0.0;
-    // What the host set answers until the plug-in has taken it, the bypass
-    // included: a host reads its own change back at once.
-    {
-      YLocker lock(&PendingValuesLock);
-      for (const PendingValue& pending : PendingValues)
-        if (pending.Id == id) return pending.Value;
-    }
     if (id == BypassId) return IsBypassOn() ? 1.0 : 0.0;
     YAudioPlugin* plugin = GetPlugin();
     if (!plugin) return 0.0;
@@ -146,18 +147,26 @@ ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 }
 
 tresult YAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
-  const tresult result = Parameters.SetNormalized(id, value) ? kResultOk : kResultFalse;
-  // The value reaches the plug-in through the next block's parameter queues;
-  // until then the controller answers what the host set.
-  YLocker lock(&PendingValuesLock);
-  for (PendingValue& pending : PendingValues) {
-    if (pending.Id == id) {
-      pending.Value = value;
-      return result;
+  if (!Parameters.SetNormalized(id, value)) return kResultFalse;
+  // The controller and the processor are one plug-in: what the host sets
+  // here is the plug-in's value at once, read back and saved with the next
+  // state whether or not a block runs before. The same value arriving later
+  // in a block's queue changes nothing more. The controller's thread waits
+  // for the plug-in's locks rather than lose the value; a host calling from
+  // its audio thread only tries them.
+  YGuard(SetParamNormalizedOperation, [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (!plugin || (id >= MIDIControllerBase && id != BypassId)) return;
+    const double limited = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+    if (id == BypassId) {
+      plugin->SetBypassState(limited > 0.5);
+      return;
     }
-  }
-  PendingValues.Add(PendingValue{id, value});
-  return result;
+    // While the plug-in sends automation itself, the host's echo is dropped.
+    if (plugin->AutomationSuspendCount.load() > 0) return;
+    plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, int32_t(id), limited);
+  });
+  return kResultOk;
 }
 
 tresult YAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
@@ -312,5 +321,9 @@ void YAudioPluginVST3Adapter::SendBypassAutomation() {
       if (--Count < 0) Count = 0;
     }
   } release{plugin->AutomationSuspendCount};
+  // A switch the user flips is one whole edit: hosts record automation and
+  // undo between begin and end.
+  ComponentHandler->beginEdit(BypassId);
   ComponentHandler->performEdit(BypassId, IsBypassOn() ? 1.0 : 0.0);
+  ComponentHandler->endEdit(BypassId);
 }

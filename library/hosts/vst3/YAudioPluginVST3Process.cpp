@@ -55,6 +55,8 @@ void YAudioPluginVST3Adapter::ForEachQueuePoint(IParameterChanges* changes, Appl
 }
 
 tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
+  // Host changes on this thread, from here on, never wait.
+  YAudioPluginBase::MarkBlockThread();
   YGuard(ProcessOperation, [&] {
     const int32_t n = data.numSamples;
     if (n < 0) return;
@@ -79,17 +81,13 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
       ApplyHostParameterChange(id, offset, value);
     });
 
-    // 2. What the host set through the controller has now arrived through
-    // the queues.
-    DropPendingValues();
-
-    // 3. Transport, then 4. events.
+    // 2. Transport, then 3. events.
     FillTransport(data.processContext);
     ScheduleEvents(data.inputEvents);
 
     if (data.numInputs <= 0 && data.numOutputs <= 0) return;
 
-    // 5. Channel pointers: the plug-in's buses x its channels per bus.
+    // 4. Channel pointers: the plug-in's buses x its channels per bus.
     const int32_t perBus = plugin->BufferChannelCount;
     const int32_t inputBuses = plugin->InputBusCount;
     const int32_t outputBuses = plugin->GetOutputBusCount();
@@ -112,20 +110,13 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     copy(inputs, inputBuses, data.inputs, data.numInputs);
     copy(outputs, outputBuses, data.outputs, data.numOutputs);
 
-    // 6. The block.
+    // 5. The block.
     ProcessAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
 
-    // 7. MIDI the plug-in generated.
+    // 6. MIDI the plug-in generated.
     DeliverMIDIOutput(data.outputEvents);
   });
   return kResultOk;
-}
-
-void YAudioPluginVST3Adapter::DropPendingValues() {
-  // A busy lock (the controller is writing) leaves them for the next call;
-  // storage is kept, so nothing is freed here.
-  YTryLocker pending(PendingValuesLock);
-  if (pending.IsHeld()) PendingValues.Clear(true, false);
 }
 
 void YAudioPluginVST3Adapter::FlushParameters(IParameterChanges* changes) {
@@ -136,7 +127,6 @@ void YAudioPluginVST3Adapter::FlushParameters(IParameterChanges* changes) {
     if (id != BypassId && id >= MIDIControllerBase) return;  // controllers and the program list
     ApplyHostParameterChange(id, 0, value);
   });
-  DropPendingValues();
 }
 
 void YAudioPluginVST3Adapter::ApplyHostParameterChange(ParamID id, int32_t offset, double value) {
@@ -380,7 +370,3 @@ int32_t YAudioPluginVST3Adapter::GetMIDIOutQueueCount() {
   return MIDIOutCount;
 }
 
-int32_t YAudioPluginVST3Adapter::GetPendingValueCount() {
-  YLocker lock(&PendingValuesLock);
-  return PendingValues.GetCount();
-}

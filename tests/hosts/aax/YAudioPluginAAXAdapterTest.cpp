@@ -20,10 +20,12 @@
 #include "core/YEventQueue.h"
 #include "core/YNoWaitScope.h"
 #include "core/YStringConvert.h"
+#include "hosts/ProductChunk.h"
 #include "hosts/aax/YAAXDescription.h"
 #include "hosts/aax/YAAXEntryPoints.h"
 #include "hosts/aax/YAAXGUI.h"
 #include "plugin/PluginTestFixture.h"
+#include "system/YXmlDocument.h"
 
 namespace {
 
@@ -342,6 +344,26 @@ TEST_F(YAudioPluginAAXAdapterTest, StateChunkFailures) {
   // 'elck' belongs to the base: a damaged one is refused there.
   FakeAAXChunkData control{AAX_FourCharCode("elck"), {1, 2, 3}};
   EXPECT_EQ(instance->LoadChunk(control), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+
+  // The plug-in's own state emptied, and grown past the inflate limit
+  // (lowered, so no hundreds of MiB are needed): refused, nothing changed.
+  GainFixturePlugin* plugin = Plugin(instance);
+  plugin->Gain.SetNormalized(0.3);
+  FakeAAXChunkData own{AAX_FourCharCode("Brsb"), {}};
+  ASSERT_EQ(instance->ReadChunk(own.ID, &own), AAX_SUCCESS);
+  auto chunk = [&](const std::vector<uint8_t>& bytes) {
+    return FakeAAXChunkData{own.ID, std::vector<char>(bytes.begin(), bytes.end())};
+  };
+  const std::vector<uint8_t> bytes(own.Bytes.begin(), own.Bytes.end());
+  const FakeAAXChunkData large = chunk(ProductChunk::Padded(bytes, 64 << 10));
+  plugin->Gain.SetNormalized(0.7);
+  SetInflateLimit(16 << 10);
+  EXPECT_NE(instance->LoadChunk(chunk(ProductChunk::Emptied(bytes))), AAX_SUCCESS);
+  EXPECT_NE(instance->LoadChunk(large), AAX_SUCCESS);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.7, 1e-9);
+  SetInflateLimit(MaxInflatedSize);
+  EXPECT_EQ(instance->LoadChunk(large), AAX_SUCCESS) << "within the limit the same state loads";
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.3, 1e-9);
 }
 
 TEST_F(YAudioPluginAAXAdapterTest, ControlStateChunkReachesThePlugin) {
@@ -467,7 +489,7 @@ TEST_F(YAudioPluginAAXAdapterTest, ParameterNamesOfEveryLength) {
   EXPECT_EQ(text.Length(), 2u);
 }
 
-TEST_F(YAudioPluginAAXAdapterTest, QueriesNeverWaitForTheParameterLock) {
+TEST_F(YAudioPluginAAXAdapterTest, QueriesNeverWaitAndSetsWaitOffTheBlockThread) {
   FakeAAXInstance* instance = Create();
   YAudioPluginAAXAdapter* adapter = Adapter(instance);
   GainFixturePlugin* plugin = Plugin(instance);
@@ -485,19 +507,30 @@ TEST_F(YAudioPluginAAXAdapterTest, QueriesNeverWaitForTheParameterLock) {
   locked.get_future().wait();
   double value = -1;
   EXPECT_EQ(adapter->GetParameterNormalizedValue(gain.c_str(), &value), AAX_SUCCESS);
-  EXPECT_EQ(value, 0.0);
+  EXPECT_NEAR(value, 0.6, 1e-6) << "the host's own parameter object answers";
   AAX_CString name("x");
   adapter->GetParameterName(gain.c_str(), &name);
   EXPECT_EQ(name, "");
-  adapter->SetParameterNormalizedValue(gain.c_str(), 0.2);
-  instance->ApplyParameter(gain.c_str(), 0.1);
+  // A block thread's change finds the lock busy and is kept for the next
+  // block; a set from a thread that runs no blocks (the host's data model)
+  // waits and is applied at once.
+  std::thread audio([&] {
+    YAudioPluginBase::MarkBlockThread();
+    instance->ApplyParameter(gain.c_str(), 0.1);
+    adapter->SetParameterNormalizedValue(gain.c_str(), 0.1);
+  });
+  audio.join();
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
+  std::thread setter([&] { adapter->SetParameterNormalizedValue(gain.c_str(), 0.2); });
   release.set_value();
   holder.join();
-  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9) << "applied while the lock was busy";
-  // Kept, not dropped: the next block takes the host's last value.
+  setter.join();
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.2, 1e-9);
+  // The block thread's value, kept while the lock was busy, came before the
+  // data model's: the next block leaves the later one.
   FakeAAXInstance* list[] = {instance};
   ASSERT_TRUE(Host.ProcessBlock(list, 16));
-  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.1, 1e-9);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.2, 1e-9);
 }
 
 // The host switches the master bypass and automates a parameter from its own

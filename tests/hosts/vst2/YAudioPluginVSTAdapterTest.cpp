@@ -22,9 +22,11 @@
 #include "core/CountingAllocator.h"
 #include "core/YNoWaitScope.h"
 #include "hosts/vst2/YAudioPluginVSTAdapter.h"
+#include "hosts/ProductChunk.h"
 #include "hosts/vst2/YVST2Entry.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/YAudioPlugin.h"
+#include "system/YXmlDocument.h"
 
 namespace {
 
@@ -523,6 +525,19 @@ TEST(VST2Adapter, ChunksRoundTripTheSettings) {
   EXPECT_FALSE(rig.Host.SetChunk({}, false));
   EXPECT_EQ(rig.Host.Dispatch(effSetChunk, 0, 16, nullptr), 0);
   EXPECT_EQ(rig.Host.Dispatch(effGetChunk, 0, 0, nullptr), 0);
+  EXPECT_NEAR(rig.Host.GetParameter(0), 0.3f, 1e-6);
+
+  // The plug-in's own state emptied, and grown past the inflate limit
+  // (lowered, so no hundreds of MiB are needed): refused, nothing changed.
+  const std::vector<uint8_t> own = rig.Host.GetChunk(false);
+  const std::vector<uint8_t> large = ProductChunk::Padded(own, 64 << 10);
+  rig.Host.SetParameter(0, 0.7f);
+  SetInflateLimit(16 << 10);
+  EXPECT_FALSE(rig.Host.SetChunk(ProductChunk::Emptied(own), false));
+  EXPECT_FALSE(rig.Host.SetChunk(large, false));
+  EXPECT_NEAR(rig.Host.GetParameter(0), 0.7f, 1e-6);
+  SetInflateLimit(MaxInflatedSize);
+  EXPECT_TRUE(rig.Host.SetChunk(large, false)) << "within the limit the same state loads";
   EXPECT_NEAR(rig.Host.GetParameter(0), 0.3f, 1e-6);
 }
 

@@ -9,13 +9,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "YVST2TestHost.h"
 #include "hosts/ArdourScanner.h"
+#include "hosts/HostThread.h"
 #include "hosts/ProductChunk.h"
 
 #ifndef TARNWICK_VST2_LIBRARY
@@ -78,10 +81,12 @@ TEST(VST2Product, TheHostSeesAndSetsTheSevenMacros) {
   host.Open(48000.0f, 256);
   host.Resume();
   const char* names[] = {"Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"};
+  const char* units[] = {"dB", "dB", "%", "%", "%", "%", "%"};
   ASSERT_EQ(host.GetEffect()->numParams, 7);
   for (int32_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(host.GetParameterName(i), names[i]);
+    EXPECT_EQ(host.GetParameterLabel(i), units[i]);
     host.SetParameter(i, 0.0f);
     const std::string low = host.GetParameterDisplay(i);
     host.SetParameter(i, 1.0f);
@@ -290,3 +295,112 @@ TEST(VST2Product, ClosingTheLastInstanceStopsTheTickThread) {
 }
 
 }  // namespace ProductTick
+
+// ---- what a host sets is what it saves ----
+
+namespace {
+
+class VST2StateMatrix : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(LibraryBuilt());
+    ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
+    host.Open(48000.0f, 256);
+    host.Resume();
+    count = host.GetEffect()->numParams;
+    ASSERT_EQ(count, 7) << "the seven macros";
+  }
+
+  // Sets the value from a thread of its own; the value the plug-in holds.
+  float Set(int32_t index, float value) {
+    float held = -1.0f;
+    OnHostThread([&] {
+      host.SetParameter(index, value);
+      held = host.GetParameter(index);
+    });
+    EXPECT_NEAR(held, value, 0.5f) << "the plug-in took the value";
+    return held;
+  }
+  std::vector<float> SetAllRandom() {
+    std::vector<float> values;
+    for (int32_t i = 0; i < count; ++i) values.push_back(Set(i, std::uniform_real_distribution<float>(0, 1)(random)));
+    return values;
+  }
+  void Block() {
+    std::vector<std::vector<float>> in(2, std::vector<float>(256, 0.0f)), out(2, std::vector<float>(256));
+    OnHostThread([&] { host.ProcessReplacing(in, out, 256); });
+  }
+  std::vector<uint8_t> Save(bool program = false) {
+    std::vector<uint8_t> bytes;
+    OnHostThread([&] { bytes = host.GetChunk(program); });
+    EXPECT_FALSE(bytes.empty());
+    return bytes;
+  }
+  bool Restore(const std::vector<uint8_t>& bytes, bool program = false) {
+    bool taken = false;
+    OnHostThread([&] { taken = host.SetChunk(bytes, program); });
+    return taken;
+  }
+  void ExpectValues(const std::vector<float>& expected) {
+    for (int32_t i = 0; i < count; ++i)
+      EXPECT_NEAR(host.GetParameter(i), expected[size_t(i)], 1e-4f) << host.GetParameterName(i);
+  }
+
+  YVST2TestHost host;
+  int32_t count = 0;
+  std::mt19937 random{20261227};
+};
+
+}  // namespace
+
+TEST_F(VST2StateMatrix, EverySetValueIsInTheNextChunk) {
+  for (bool withBlock : {false, true}) {
+    SCOPED_TRACE(withBlock ? "a block between" : "no block");
+    std::vector<float> expected;
+    for (int32_t i = 0; i < count; ++i) expected.push_back(host.GetParameter(i));
+    for (int32_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(host.GetParameterName(i));
+      expected[size_t(i)] = Set(i, std::uniform_real_distribution<float>(0, 1)(random));
+      if (withBlock) Block();
+      const std::vector<uint8_t> saved = Save(i % 2 == 1);
+      SetAllRandom();
+      ASSERT_TRUE(Restore(saved, i % 2 == 1));
+      ExpectValues(expected);
+    }
+  }
+}
+
+TEST_F(VST2StateMatrix, FuzzedValuesAndValuesAfterAPresetLoad) {
+  const std::vector<float> preset = SetAllRandom();
+  const std::vector<uint8_t> presetChunk = Save(true);
+  SetAllRandom();
+  ASSERT_TRUE(Restore(presetChunk, true));
+  ExpectValues(preset);
+  // Set after the load with nothing processed: the next chunk has them.
+  const std::vector<float> values = SetAllRandom();
+  const std::vector<uint8_t> saved = Save();
+  SetAllRandom();
+  Block();
+  ASSERT_TRUE(Restore(saved));
+  ExpectValues(values);
+}
+
+// Documents the product cannot use are refused (0) and leave the parameters,
+// their names, the latency and the chain as they were.
+TEST_F(VST2StateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
+  const std::vector<float> values = SetAllRandom();
+  Block();
+  const std::vector<uint8_t> before = Save();
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count; ++i) names.push_back(host.GetParameterName(i));
+  const int32_t latency = host.GetEffect()->initialDelay;
+  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::UnusableDocuments();
+  for (const ProductChunk::UnusableDocument& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_FALSE(Restore(c.Bytes));
+    ExpectValues(values);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(host.GetParameterName(i), names[size_t(i)]);
+    EXPECT_EQ(host.GetEffect()->initialDelay, latency);
+    EXPECT_EQ(Save(), before) << "the chain and every setting stay";
+  }
+}

@@ -26,6 +26,8 @@
 #include "core/YNoWaitScope.h"
 #include "YVST3TestHost.h"
 #include "plugin/YAudioPlugin.h"
+#include "hosts/ProductChunk.h"
+#include "system/YXmlDocument.h"
 
 using namespace YVST3;
 
@@ -398,6 +400,13 @@ TEST_F(VST3Adapter, StateRoundTripRestoresTheSettingsOnBothFaces) {
 }
 
 TEST_F(VST3Adapter, DamagedOrMissingStateIsRefusedAndChangesNothing) {
+  // Documents in the plug-in's own stored form: an empty one, and its own
+  // state (Gain 0.1) with one more attribute that makes it inflate past the
+  // limit (lowered here, so the test needs no hundreds of MiB).
+  ASSERT_TRUE(plugin->Gain.SetNormalized(0.1));
+  auto saved = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(component->getState(saved.Get()), kResultOk);
+  const std::vector<uint8_t> large = ProductChunk::Padded(saved->Bytes(), 64 << 10);
   ASSERT_TRUE(plugin->Gain.SetNormalized(0.6));
   struct Case {
     const char* name;
@@ -407,13 +416,20 @@ TEST_F(VST3Adapter, DamagedOrMissingStateIsRefusedAndChangesNothing) {
       {"empty", {}},
       {"garbage", std::vector<uint8_t>(5000, 0xA5)},
       {"text that is no document", {'h', 'e', 'l', 'l', 'o'}},
+      {"empty document", ProductChunk::Emptied(saved->Bytes())},
+      {"document past the inflate limit", large},
   };
+  SetInflateLimit(16 << 10);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto stream = MakeVST3Object<YVST3MemoryStream>(c.bytes);
-    EXPECT_EQ(component->setState(stream.Get()), kInternalError);
+    EXPECT_EQ(component->setState(stream.Get()), kResultFalse);
     EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.6, 1e-9);
   }
+  SetInflateLimit(MaxInflatedSize);
+  auto taken = MakeVST3Object<YVST3MemoryStream>(large);
+  EXPECT_EQ(component->setState(taken.Get()), kResultOk) << "within the limit the same document loads";
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.1, 1e-9);
   EXPECT_EQ(component->setState(nullptr), kInvalidArgument);
   EXPECT_EQ(component->getState(nullptr), kInvalidArgument);
 }
@@ -500,19 +516,19 @@ TEST_F(VST3Adapter, MidiControllerAssignmentFollowsTheIdScheme) {
   }
 }
 
-TEST_F(VST3Adapter, HostSetValuesAreAnsweredUntilTheNextBlock) {
-  const double own = plugin->Gain.GetNormalized();
-  ASSERT_NE(own, 0.25);
+TEST_F(VST3Adapter, HostSetValuesAreThePluginsAtOnce) {
+  ASSERT_NE(plugin->Gain.GetNormalized(), 0.25);
   EXPECT_EQ(controller->setParamNormalized(0, 0.25), kResultOk);
   EXPECT_EQ(controller->getParamNormalized(0), 0.25);
+  EXPECT_EQ(plugin->Gain.GetNormalized(), 0.25) << "before any block";
   EXPECT_EQ(controller->setParamNormalized(0, 0.3), kResultOk);
-  EXPECT_EQ(adapter->GetPendingValueCount(), 1) << "a later value replaces the earlier one";
   EXPECT_EQ(controller->getParamNormalized(0), 0.3);
   EXPECT_EQ(controller->setParamNormalized(5000, 0.3), kResultFalse) << "no parameter with that id";
 
+  // A block that brings no queue point keeps what the host set.
   ASSERT_EQ(Process(BlockLength), kResultOk);
-  EXPECT_EQ(adapter->GetPendingValueCount(), 0);
-  EXPECT_DOUBLE_EQ(controller->getParamNormalized(0), own) << "the value the host sent never came in a queue";
+  EXPECT_DOUBLE_EQ(controller->getParamNormalized(0), 0.3);
+  EXPECT_DOUBLE_EQ(plugin->Gain.GetNormalized(), 0.3);
 }
 
 TEST_F(VST3Adapter, ValueQueriesOfSpecialIdsAndBusyLocks) {
@@ -606,10 +622,12 @@ TEST_F(VST3Adapter, PluginAutomationReachesTheComponentHandler) {
   ASSERT_TRUE(plugin->SetBypassState(true));
   adapter->SendBypassAutomation();
   calls = handler.Calls();
-  ASSERT_EQ(calls.size(), 1u) << "bypass goes without a gesture";
-  EXPECT_EQ(calls[0].kind, Kind::PerformEdit);
-  EXPECT_EQ(calls[0].id, YAudioPluginVST3Adapter::BypassId);
-  EXPECT_EQ(calls[0].value, 1.0);
+  ASSERT_EQ(calls.size(), 3u) << "the bypass switch is one whole edit";
+  EXPECT_EQ(calls[0].kind, Kind::BeginEdit);
+  EXPECT_EQ(calls[1].kind, Kind::PerformEdit);
+  EXPECT_EQ(calls[2].kind, Kind::EndEdit);
+  for (const auto& call : calls) EXPECT_EQ(call.id, YAudioPluginVST3Adapter::BypassId);
+  EXPECT_EQ(calls[1].value, 1.0);
   EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
 
   handler.Clear();
@@ -862,7 +880,6 @@ TEST_F(VST3Adapter, CallWithoutSamplesTakesOnlyParameterPoints) {
 
   EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5);
   EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.2, 1e-9);
-  EXPECT_EQ(adapter->GetPendingValueCount(), 0) << "the host's values have arrived";
   EXPECT_TRUE(plugin->Received.empty());
   EXPECT_TRUE(plugin->Programs.empty());
   EXPECT_EQ(plugin->ProcessCount, blocks);
@@ -891,7 +908,7 @@ TEST_F(VST3Adapter, BypassSetByTheHostReadsBackAtOnce) {
   const ParamID bypass = YAudioPluginVST3Adapter::BypassId;
   ASSERT_EQ(controller->setParamNormalized(bypass, 1.0), kResultOk);
   EXPECT_EQ(controller->getParamNormalized(bypass), 1.0) << "before any block";
-  EXPECT_LT(plugin->Bypass.GetNormalized(), 0.5) << "the plug-in takes it from the next block's queue";
+  EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5) << "the plug-in takes it at once";
 
   auto changes = MakeVST3Object<YVST3ParameterChanges>();
   changes->AddPoint(bypass, 0, 1.0);
@@ -899,12 +916,13 @@ TEST_F(VST3Adapter, BypassSetByTheHostReadsBackAtOnce) {
   EXPECT_GE(plugin->Bypass.GetNormalized(), 0.5);
   EXPECT_EQ(controller->getParamNormalized(bypass), 1.0) << "now the plug-in's own state";
 
-  // Switched off by the host: answered at once; a block that never brings it
-  // leaves the plug-in's state to answer, as for every parameter.
+  // Switched off by the host: taken at once, and kept by a block that does
+  // not bring it again.
   ASSERT_EQ(controller->setParamNormalized(bypass, 0.0), kResultOk);
   EXPECT_EQ(controller->getParamNormalized(bypass), 0.0);
   ASSERT_EQ(Process(BlockLength), kResultOk);
-  EXPECT_EQ(controller->getParamNormalized(bypass), 1.0);
+  EXPECT_EQ(controller->getParamNormalized(bypass), 0.0);
+  EXPECT_LT(plugin->Bypass.GetNormalized(), 0.5);
 }
 
 // Counts the updates of a parameter that reach its listeners (an editor).
@@ -1080,7 +1098,6 @@ TEST_F(VST3Adapter, LoadedStateReplacesValuesTheHostSetBefore) {
   ASSERT_EQ(controller->setParamNormalized(0, 0.1), kResultOk);
   auto restore = MakeVST3Object<YVST3MemoryStream>(saved->Bytes());
   ASSERT_EQ(component->setState(restore.Get()), kResultOk);
-  EXPECT_EQ(adapter->GetPendingValueCount(), 0);
   EXPECT_NEAR(controller->getParamNormalized(0), 0.75, 1e-9);
 }
 

@@ -131,7 +131,7 @@ TEST_F(VST3Bundle, StateRoundTripRestoresTheSettings) {
   std::vector<uint8_t> saved;
   ASSERT_EQ(plugin->GetState(saved), kResultOk);
   ASSERT_FALSE(saved.empty());
-  EXPECT_EQ(plugin->SetState(std::vector<uint8_t>(300, 0x5A)), kInternalError);
+  EXPECT_EQ(plugin->SetState(std::vector<uint8_t>(300, 0x5A)), kResultFalse);
 
   const std::vector<ParameterInfo> parameters = plugin->Parameters();
   IEditController* controller = plugin->Controller();
@@ -202,6 +202,7 @@ TEST_F(VST3Bundle, ChunkInflatesToTheSettingsDocument) {
 // public macros, by name, with value texts; values the host sends reach them.
 TEST_F(VST3Bundle, TheHostSeesAndSetsTheSevenMacros) {
   const char* names[] = {"Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"};
+  const char* units[] = {"dB", "dB", "%", "%", "%", "%", "%"};
   const std::vector<ParameterInfo> parameters = plugin->Parameters();
   ASSERT_EQ(parameters.size(), 7u + 131u);
   IEditController* controller = plugin->Controller();
@@ -216,6 +217,9 @@ TEST_F(VST3Bundle, TheHostSeesAndSetsTheSevenMacros) {
     ASSERT_EQ(controller->getParamStringByValue(parameters[i].id, 1.0, high), kResultOk);
     EXPECT_FALSE(VST3TextToUtf8(low).empty());
     EXPECT_NE(VST3TextToUtf8(low), VST3TextToUtf8(high));
+    // The unit the value texts show ("-12.00 dB", "50.0%").
+    EXPECT_EQ(VST3TextToUtf8(parameters[i].units), units[i]);
+    EXPECT_NE(VST3TextToUtf8(high).find(units[i]), std::string::npos) << VST3TextToUtf8(high);
     changes->AddPoint(parameters[i].id, 0, 0.2 + 0.1 * double(i));
   }
   YVST3ProcessOptions options;
@@ -291,9 +295,9 @@ TEST_F(VST3Bundle, BypassSetOnTheControllerReadsBackAtOnce) {
   IEditController* controller = plugin->Controller();
   ASSERT_EQ(controller->setParamNormalized(32767, 1.0), kResultOk);
   EXPECT_EQ(controller->getParamNormalized(32767), 1.0) << "before any block has run";
-  EXPECT_EQ(PluginBypassText(controller), "Off") << "the plug-in has not taken it yet";
+  EXPECT_EQ(PluginBypassText(controller), "On") << "the plug-in takes it at once";
 
-  // The host sends the change with the next block; the plug-in takes it.
+  // The host sends the same change with the next block; nothing more changes.
   auto changes = MakeVST3Object<YVST3ParameterChanges>();
   changes->AddPoint(32767, 0, 1.0);
   YVST3ProcessOptions options;

@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "FakeAAXHost.h"
+#include "hosts/HostThread.h"
 #include "hosts/aax/standin/AAX_ACF.h"
 
 namespace {
@@ -88,6 +94,120 @@ TEST_F(AAXProductTest, DescribesCreatesAndProcesses) {
   instances[0]->QueueMIDI(note);
   for (int block = 0; block < 4; ++block) ASSERT_TRUE(Host.ProcessBlock(instances, 128));
   EXPECT_NE(Host.CreateGUI("Tarnwick"), nullptr);
+}
+
+
+// ---- what a host sets is what it saves ----
+
+constexpr AAX_CTypeID StateChunkID = AAX_FourCharCode("Brsb");
+
+class AAXStateMatrix : public AAXProductTest {
+ protected:
+  void SetUp() override {
+    AAXProductTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(Host.Describe(&DescribeThroughRegistration), AAX_SUCCESS);
+    Instance = Host.CreateInstance("Tarnwick", 0);
+    ASSERT_NE(Instance, nullptr) << Host.LastError();
+    int32_t count = 0;
+    ASSERT_EQ(Instance->Effect()->GetNumberOfParameters(&count), AAX_SUCCESS);
+    for (int32_t i = 0; i < count; ++i) {
+      AAX_CString id;
+      ASSERT_EQ(Instance->Effect()->GetParameterIDFromIndex(i, &id), AAX_SUCCESS);
+      Identifiers.emplace_back(id.Get());
+    }
+    ASSERT_EQ(Identifiers.size(), 8u) << "Master Bypass and the seven macros";
+  }
+
+  // Sets the value from a thread of its own; the value the plug-in holds.
+  double Set(const std::string& id, double value) {
+    double held = -1.0;
+    OnHostThread([&] {
+      EXPECT_EQ(Instance->RequestParameter(id.c_str(), value), AAX_SUCCESS);
+      held = Instance->NormalizedValue(id.c_str());
+    });
+    EXPECT_NEAR(held, value, 0.5) << "the plug-in took the value";
+    return held;
+  }
+  std::vector<double> SetAllRandom() {
+    std::vector<double> values;
+    for (const std::string& id : Identifiers) values.push_back(Set(id, std::uniform_real_distribution<double>(0, 1)(Random)));
+    return values;
+  }
+  void Block() {
+    FakeAAXInstance* instances[] = {Instance};
+    OnHostThread([&] { EXPECT_TRUE(Host.ProcessBlock(instances, 128)); });
+  }
+  FakeAAXChunkData Save() {
+    FakeAAXChunkData chunk{StateChunkID, {}};
+    OnHostThread([&] { EXPECT_EQ(Instance->ReadChunk(StateChunkID, &chunk), AAX_SUCCESS); });
+    EXPECT_FALSE(chunk.Bytes.empty());
+    return chunk;
+  }
+  AAX_Result Restore(const FakeAAXChunkData& chunk) {
+    AAX_Result result = -1;
+    OnHostThread([&] { result = Instance->LoadChunk(chunk); });
+    return result;
+  }
+  void ExpectValues(const std::vector<double>& expected) {
+    for (size_t i = 0; i < Identifiers.size(); ++i)
+      EXPECT_NEAR(Instance->NormalizedValue(Identifiers[i].c_str()), expected[i], 1e-4) << Identifiers[i];
+  }
+
+  FakeAAXInstance* Instance = nullptr;
+  std::vector<std::string> Identifiers;
+  std::mt19937 Random{20261227};
+};
+
+TEST_F(AAXStateMatrix, EverySetValueIsInTheNextChunk) {
+  for (bool withBlock : {false, true}) {
+    SCOPED_TRACE(withBlock ? "a block between" : "no block");
+    std::vector<double> expected;
+    for (const std::string& id : Identifiers) expected.push_back(Instance->NormalizedValue(id.c_str()));
+    for (size_t i = 0; i < Identifiers.size(); ++i) {
+      SCOPED_TRACE(Identifiers[i]);
+      expected[i] = Set(Identifiers[i], std::uniform_real_distribution<double>(0, 1)(Random));
+      if (withBlock) Block();
+      const FakeAAXChunkData saved = Save();
+      SetAllRandom();
+      ASSERT_EQ(Restore(saved), AAX_SUCCESS);
+      ExpectValues(expected);
+    }
+  }
+}
+
+TEST_F(AAXStateMatrix, FuzzedValuesAndValuesAfterAPresetLoad) {
+  const std::vector<double> preset = SetAllRandom();
+  const FakeAAXChunkData presetChunk = Save();
+  SetAllRandom();
+  ASSERT_EQ(Restore(presetChunk), AAX_SUCCESS);
+  ExpectValues(preset);
+  const std::vector<double> values = SetAllRandom();
+  const FakeAAXChunkData saved = Save();
+  SetAllRandom();
+  Block();
+  ASSERT_EQ(Restore(saved), AAX_SUCCESS);
+  ExpectValues(values);
+}
+
+// Documents the product cannot use (here in the plain text form every loader
+// reads) are refused with an error and change nothing.
+TEST_F(AAXStateMatrix, UnusableChunksAreRefusedAndChangeNothing) {
+  const std::vector<double> values = SetAllRandom();
+  Block();
+  const FakeAAXChunkData before = Save();
+  // Empty, minimal without a chain, another product's, and a sibling's whose
+  // chain is not this product's to take.
+  const char* documents[] = {"<Tarnwicksettings/>", "<Tarnwicksettings Version=\"1\"/>",
+                             "<Foreignsettings Version=\"1\"/>",
+                             "<Hollowmeresettings Version=\"1\"><Plugins/></Hollowmeresettings>"};
+  for (const char* text : documents) {
+    SCOPED_TRACE(text);
+    const FakeAAXChunkData chunk{StateChunkID, std::vector<char>(text, text + std::strlen(text))};
+    EXPECT_NE(Restore(chunk), AAX_SUCCESS);
+    ExpectValues(values);
+    EXPECT_EQ(Save().Bytes, before.Bytes) << "the chain and every setting stay";
+  }
 }
 
 }  // namespace

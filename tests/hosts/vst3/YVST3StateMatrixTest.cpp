@@ -1,0 +1,189 @@
+// What a host sets is what it saves, through the product bundle: every host
+// parameter (the macros and Bypass) set from a controller thread, the state
+// saved with or without a block in between, other values set, the state
+// restored (component and controller in either order) and every parameter
+// read back. States the product cannot use are refused and change nothing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "ProductBundle.h"
+#include "YVST3TestHost.h"
+#include "hosts/HostThread.h"
+#include "hosts/ProductChunk.h"
+#include "system/YXmlNode.h"
+
+using namespace YVST3;
+
+namespace {
+
+constexpr ParamID BypassId = 32767;
+constexpr ParamID FirstControllerId = 10000;
+
+struct HostParameter {
+  ParamID Id;
+  int32 Steps;
+  std::string Title;
+};
+
+class VST3StateMatrix : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ProductBundle::RequireProductBundle()) GTEST_SKIP() << "reported above as a failure";
+    ProductBundle::StartProduct(host, plugin);
+    for (const ParameterInfo& info : plugin->Parameters())
+      if (info.id < FirstControllerId || info.id == BypassId)
+        parameters.push_back({info.id, info.stepCount, VST3TextToUtf8(info.title)});
+    ASSERT_EQ(parameters.size(), 8u) << "seven macros and Bypass";
+  }
+
+  // A random value the parameter holds as it is: a step for a stepped one.
+  double RandomValue(const HostParameter& parameter) {
+    const double value = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    return parameter.Steps > 0 ? std::round(value * parameter.Steps) / parameter.Steps : value;
+  }
+
+  void Set(ParamID id, double value) {
+    OnHostThread([&] { EXPECT_EQ(plugin->Controller()->setParamNormalized(id, value), kResultOk); });
+  }
+  // Every parameter to a random value; the values set.
+  std::vector<double> SetAllRandom() {
+    std::vector<double> values;
+    for (const HostParameter& parameter : parameters) {
+      values.push_back(RandomValue(parameter));
+      Set(parameter.Id, values.back());
+    }
+    return values;
+  }
+  // A block of audio on the audio thread, with the given points at offset 0
+  // (none: nullptr); without samples when flush.
+  void Block(const std::vector<std::pair<ParamID, double>>& points = {}, bool flush = false) {
+    auto changes = MakeVST3Object<YVST3ParameterChanges>();
+    for (const auto& [id, value] : points) changes->AddPoint(id, 0, value);
+    YVST3ProcessOptions options;
+    options.inputChanges = changes.Get();
+    options.withoutAudio = flush;
+    OnHostThread([&] { EXPECT_EQ(plugin->Process(flush ? 0 : 256, options), kResultOk); });
+  }
+  std::vector<uint8_t> Save() {
+    std::vector<uint8_t> bytes;
+    OnHostThread([&] { EXPECT_EQ(plugin->GetState(bytes), kResultOk); });
+    return bytes;
+  }
+  // Component and controller state, as hosts restore them, in either order.
+  void Restore(const std::vector<uint8_t>& bytes, bool controllerFirst) {
+    OnHostThread([&] {
+      if (controllerFirst) {
+        EXPECT_EQ(plugin->SetControllerState(bytes), kResultOk);
+      }
+      EXPECT_EQ(plugin->SetState(bytes), kResultOk);
+      if (!controllerFirst) {
+        EXPECT_EQ(plugin->SetControllerState(bytes), kResultOk);
+      }
+    });
+  }
+  std::vector<double> ReadAll() {
+    std::vector<double> values;
+    OnHostThread([&] {
+      for (const HostParameter& parameter : parameters)
+        values.push_back(plugin->Controller()->getParamNormalized(parameter.Id));
+    });
+    return values;
+  }
+  // Every parameter within a step of its expected value (continuous ones
+  // within 1e-4).
+  void ExpectValues(const std::vector<double>& expected) {
+    const std::vector<double> read = ReadAll();
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      const double tolerance = parameters[i].Steps > 0 ? 0.5 / parameters[i].Steps : 1e-4;
+      EXPECT_NEAR(read[i], expected[i], tolerance) << parameters[i].Title;
+    }
+  }
+
+  YVST3TestHost host;
+  std::unique_ptr<YVST3TestPlugin> plugin;
+  std::vector<HostParameter> parameters;
+  std::mt19937 random{20261227};
+};
+
+// Each parameter in turn: set, (a block, a flush without samples, or
+// nothing), saved, every parameter moved, restored in either order.
+TEST_F(VST3StateMatrix, EverySetValueIsInTheNextSavedState) {
+  enum class Between { Nothing, Block, Flush };
+  for (const Between between : {Between::Nothing, Between::Block, Between::Flush}) {
+    SCOPED_TRACE(between == Between::Nothing ? "no block" : between == Between::Block ? "a block" : "a flush");
+    std::vector<double> expected = ReadAll();
+    for (size_t i = 0; i < parameters.size(); ++i) {
+      SCOPED_TRACE(parameters[i].Title);
+      const double value = RandomValue(parameters[i]);
+      Set(parameters[i].Id, value);
+      expected[i] = value;
+      // The host sends what it set again with the next call, as hosts do.
+      if (between == Between::Block) Block({{parameters[i].Id, value}});
+      if (between == Between::Flush) Block({{parameters[i].Id, value}}, true);
+      const std::vector<uint8_t> saved = Save();
+      SetAllRandom();
+      Restore(saved, i % 2 == 1);
+      ExpectValues(expected);
+    }
+  }
+}
+
+TEST_F(VST3StateMatrix, FuzzedValuesWithoutABlockAreRestored) {
+  for (bool controllerFirst : {false, true}) {
+    SCOPED_TRACE(controllerFirst ? "controller first" : "component first");
+    const std::vector<double> values = SetAllRandom();
+    const std::vector<uint8_t> saved = Save();
+    SetAllRandom();
+    Block();
+    Restore(saved, controllerFirst);
+    ExpectValues(values);
+  }
+}
+
+TEST_F(VST3StateMatrix, ValuesSetAfterAPresetLoadAreSaved) {
+  const std::vector<double> presetValues = SetAllRandom();
+  const std::vector<uint8_t> preset = Save();
+  SetAllRandom();
+  Restore(preset, false);
+  ExpectValues(presetValues);
+  // Set after the load, with nothing processed: the next state has them.
+  const std::vector<double> values = SetAllRandom();
+  const std::vector<uint8_t> saved = Save();
+  Restore(preset, true);
+  ExpectValues(presetValues);
+  Restore(saved, false);
+  ExpectValues(values);
+}
+
+// Documents the product cannot use (nothing in them, another product's, a
+// chain-less one under the product's own root) are refused with kResultFalse
+// and leave the state as it was: the parameters, their names, the latency
+// and the chain (the saved state is the same).
+TEST_F(VST3StateMatrix, UnusableStatesAreRefusedAndChangeNothing) {
+  const std::vector<double> values = SetAllRandom();
+  Block();
+  const std::vector<uint8_t> before = Save();
+  const std::vector<ParameterInfo> infos = plugin->Parameters();
+  const uint32 latency = plugin->Processor()->getLatencySamples();
+
+  const std::vector<ProductChunk::UnusableDocument> cases = ProductChunk::UnusableDocuments();
+  for (const ProductChunk::UnusableDocument& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OnHostThread([&] { EXPECT_EQ(plugin->SetState(c.Bytes), kResultFalse); });
+    ExpectValues(values);
+    const std::vector<ParameterInfo> now = plugin->Parameters();
+    ASSERT_EQ(now.size(), infos.size());
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(VST3TextToUtf8(now[i].title), VST3TextToUtf8(infos[i].title));
+    EXPECT_EQ(plugin->Processor()->getLatencySamples(), latency);
+    EXPECT_EQ(Save(), before) << "the chain and every setting stay";
+  }
+}
+
+}  // namespace
