@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/YArray.h"
 #include "core/YEvent.h"
@@ -28,6 +29,7 @@ class YDrawer;
 class YFont;
 struct YFloatingControl;
 class YLayout;
+class YPresetWindow;
 struct YManualWriter;
 class YStringArray;
 class YStyleBase;
@@ -77,8 +79,20 @@ class YControlAttachment {
   // The owner's rectangles are about to be recomputed.
   virtual void OnGeometryChanged() {}
 
+  // ---- state: an attachment marked stateful keeps a boolean with its
+  // owner's state (window state files, presets), as one 8-bit attribute
+  // named like the attachment ----
+  virtual YString GetStateName() const { return YString(); }
+  virtual bool GetStateValue() const { return false; }
+  virtual void SetStateValue(bool /*value*/) {}
+  // Nothing unless stateful: the attribute := the value as 0 or 1.
+  void SaveAttachmentState(YXmlNode& node) const;
+  // Nothing unless stateful; a missing attribute keeps the current value.
+  void LoadAttachmentState(const YXmlNode& node);
+
   YControl* Owner = nullptr;
   YColor Colorize;
+  bool Stateful = false;
 };
 
 class YControl : public YEventReceiver {
@@ -245,7 +259,12 @@ class YControl : public YEventReceiver {
   // Reads the "name" of a preset node into the caption ("Unnamed preset" when
   // empty); false when the attribute is missing.
   virtual bool LoadPresetName(const YXmlNode& node, YCaptionRef& caption);
-  virtual bool SavePreset(YXmlNode& /*node*/) { return false; }
+  // Asks for the preset's name (unless quiet, through the common preset
+  // question, which the asking window owns), then writes the control's state
+  // with its attachments and children into the preset's "state"; false when
+  // the question is turned down.
+  virtual bool SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
+                          const YString& proposedName);
   // Reads the preset's "state": never moves, resizes or collapses the window.
   virtual bool LoadPreset(const YXmlNode& node);
   virtual void ReloadContent() {}
@@ -511,6 +530,30 @@ class YControl : public YEventReceiver {
   uint8_t GetResizeEdges(YPoint point);
 
   // ---- event routing and focus ----
+  // ---- the dialogs of the standard controls ----
+  // The framework asks the user through dialogs that the standard controls
+  // above it make; they install them with their makers. Without them a
+  // window that asks before closing stays open, and a right click opens a
+  // control's help without its menu.
+  struct MenuEntry {
+    YString Text;
+    YString Description;
+    int32_t Icon = 0;
+    int32_t Command = 0;
+  };
+  struct Dialogs {
+    // Yes or No, the default one taking Enter; true for Yes.
+    bool (*AskYesNo)(YControl* parent, const YString& message, bool defaultIsYes) = nullptr;
+    // A popup menu of the entries at the parent, run modally: the chosen
+    // entry's command, 0 when it closed without a choice.
+    int32_t (*RunMenu)(YControl& parent, const std::vector<MenuEntry>& entries) = nullptr;
+  };
+  static void SetDialogs(const Dialogs& dialogs);
+  static const Dialogs& GetDialogs();
+  // The context menu's one entry for a control with help text.
+  static constexpr int32_t CommandHelp = 2;
+  static constexpr int32_t IconHelp = 30;
+
   static int32_t DispatchEvent(YControl* control, YControlEvent* event);
   static int32_t SendEvent(YControl* control, YControlEvent* event) { return DispatchEvent(control, event); }
   static int32_t RedirectEvent(YControl* from, YControl* to, YControlEvent* event);
