@@ -530,6 +530,16 @@ class YControl : public YEventReceiver {
   uint8_t GetResizeEdges(YPoint point);
 
   // ---- event routing and focus ----
+  // ---- the wait cursor ----
+  // Long operations (a screenshot, the structure dump, a backup) show the
+  // wait cursor (forced cursor 1) and take it away (-1); either way the
+  // foreground window, when it is one of ours, sets its cursor again at once
+  // rather than when the pointer next moves.
+  static void BeginWaitCursor();
+  static void EndWaitCursor();
+  // Sets the forced cursor and applies it at once.
+  static void ForceCursor(int32_t cursor);
+
   // ---- the dialogs of the standard controls ----
   // The framework asks the user through dialogs that the standard controls
   // above it make; they install them with their makers. Without them a
@@ -798,3 +808,16 @@ class YControl : public YEventReceiver {
 // Refreshes a control when its bound source changes (a GUI builder's
 // callback).
 void YControlRefreshThunk(YControl* control, const YRect* rect);
+
+// The wait cursor for the scope's life; the cursor forced before (-1 for
+// none) comes back at its end, each applied at once.
+class YWaitCursorScope {
+ public:
+  YWaitCursorScope();
+  ~YWaitCursorScope();
+  YWaitCursorScope(const YWaitCursorScope&) = delete;
+  YWaitCursorScope& operator=(const YWaitCursorScope&) = delete;
+
+ private:
+  int32_t previous;
+};

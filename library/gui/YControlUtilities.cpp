@@ -147,6 +147,19 @@ YControl::Dialogs InstalledDialogs;
 }  // namespace
 
 void YControl::SetDialogs(const Dialogs& dialogs) { InstalledDialogs = dialogs; }
+
+void YControl::ForceCursor(int32_t cursor) {
+  YWindows::SetForcedCursor(cursor);
+  YWindowSystem* system = YWindows::GetWindowSystem();
+  if (system == nullptr) return;
+  if (YControl* foreground = system->GetForegroundControl()) foreground->UpdateCursor();
+}
+
+void YControl::BeginWaitCursor() { ForceCursor(1); }
+void YControl::EndWaitCursor() { ForceCursor(-1); }
+
+YWaitCursorScope::YWaitCursorScope() : previous(YWindows::GetForcedCursor()) { YControl::BeginWaitCursor(); }
+YWaitCursorScope::~YWaitCursorScope() { YControl::ForceCursor(previous); }
 const YControl::Dialogs& YControl::GetDialogs() { return InstalledDialogs; }
 
 bool YControl::CanClose() {

@@ -5,7 +5,7 @@
 // system. Controls take xdotool's clicks as a user gives them: a double click
 // that a control does not handle reaches it again as a press (a check box
 // toggles twice), and a right click on a control with help text offers the
-// help in a menu.
+// help in a menu; the wait cursor shows at once, with the pointer still.
 
 #include <chrono>
 #include <future>
@@ -30,6 +30,7 @@
 
 // After the framework's headers, which Xlib's macros would break.
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include "x11/YX11Display.h"
 
@@ -237,6 +238,45 @@ TEST_F(ControlInputTest, ARightClickOnAControlWithHelpOffersTheHelp) {
     EXPECT_FALSE(keys.get().empty()) << "no menu for " << c.Keys;
     EXPECT_EQ(Help->Helped, c.Helped == 1 ? std::vector<YControl*>{Helpful} : std::vector<YControl*>{}) << c.Keys;
   }
+}
+
+// The cursor's pixels as the server shows them now.
+std::vector<unsigned long> ShownCursor() {
+  auto* system = static_cast<YX11WindowSystem*>(YWindows::GetWindowSystem());
+  Display* x = system->GetDisplay().Get();
+  XSync(x, False);
+  std::vector<unsigned long> pixels;
+  if (XFixesCursorImage* cursor = XFixesGetCursorImage(x)) {
+    pixels.assign(cursor->pixels, cursor->pixels + cursor->width * cursor->height);
+    XFree(cursor);
+  }
+  return pixels;
+}
+
+// With the pointer resting over the window that has the focus, the wait
+// cursor replaces the arrow at once, and the arrow comes back as the wait
+// ends; a scope gives back the cursor forced before it.
+TEST_F(ControlInputTest, TheWaitCursorShowsAtOnce) {
+  X11_TEST_NEEDS_DISPLAY();
+  const std::string id = std::to_string(YWindows::GetWindowSystem()->GetNativeHandle(Window.get()));
+  Tool(X11Test::FocusWindow(id));
+  Tool("xdotool mousemove " + At(*Plain));
+  ASSERT_TRUE(RunUntil([&] { return YWindows::GetWindowSystem()->GetForegroundControl() == Window.get(); }));
+  Settle();
+  const std::vector<unsigned long> arrow = ShownCursor();
+  ASSERT_FALSE(arrow.empty());
+  YControl::BeginWaitCursor();
+  const std::vector<unsigned long> wait = ShownCursor();
+  EXPECT_EQ(YWindows::GetForcedCursor(), 1);
+  EXPECT_NE(wait, arrow);
+  YControl::EndWaitCursor();
+  EXPECT_EQ(YWindows::GetForcedCursor(), -1);
+  EXPECT_EQ(ShownCursor(), arrow);
+  {
+    YWaitCursorScope scope;
+    EXPECT_EQ(ShownCursor(), wait);
+  }
+  EXPECT_EQ(ShownCursor(), arrow);
 }
 
 }  // namespace yx11controlinput_test
