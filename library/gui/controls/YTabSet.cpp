@@ -48,7 +48,8 @@ YTabSet::YTabSet(YControl* parent, const YString& name) : YControl(parent, name)
   rightButton = AddScrollButton("Right", IconRightTriangle, YSideLayout::Right, &YTabSet::OnRightClicked);
 }
 
-YTabSet::~YTabSet() = default;
+// The menu is a window of its own, not a child: it goes with the tab set.
+YTabSet::~YTabSet() { delete tabMenu; }
 
 YRepeaterButton* YTabSet::AddScrollButton(const char* buttonName, int32_t icon, int32_t side,
                                           void (YTabSet::*handler)(YButtonClickArgs*)) {
