@@ -261,6 +261,8 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     painter->ZoneTints[1] = ReadColorAttribute(element, YHashedName::FromAscii("color2"), YColor::FromValue(0xFF000000))
                                 .GetValue();
     meter->Painters.push_back(painter);
+    // The description's segment length; 0 leaves the style's metric.
+    meter->SegmentLength = ReadInteger(element, "linesize", 0);
     RefreshOnParameterUpdate(multi.Value, *meter);
     built.placed = built.helpControl = meter;
     built.naturalSize = YPoint{size.X, size.Y};

@@ -326,6 +326,9 @@ void YPluginGuiWindow::RebuildContents(YEventArgs* /*args*/) {
   LoadGlobalConfigurationFile(*plugin, configuration, false);
   configuration.SetAttribute(GuiKey(), YVariant(int32_t(description->LayoutIndex)));
   SaveGlobalConfigurationFile(*plugin, configuration);
+  // The old layout's displays go before their controls: the audio thread
+  // feeds them until the display lock says otherwise.
+  description->DestroyDisplays();
   ClearContents();
   BuildEditorFromDescription();
   UpdateLayout();

@@ -21,18 +21,6 @@ namespace {
 
 YString CaptureText(const char* text) { return YString::FromCString(text); }
 
-// The busy cursor for the guard's life; the cursor forced before comes back.
-class WaitCursor {
- public:
-  WaitCursor() : saved(YWindows::GetForcedCursor()) { YWindows::SetForcedCursor(1); }
-  ~WaitCursor() { YWindows::SetForcedCursor(saved); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  int32_t saved;
-};
-
 YControl* TopLevelOf(YControl* control) { return control->root != nullptr ? control->root : control; }
 
 // The window system's picture of the top-level window.
@@ -138,12 +126,12 @@ void GenerateManual(YControl* window, const YString& maker) {
 }
 
 void CaptureWindowScreenshot(YControl* control, YBitmap& bitmap) {
-  WaitCursor wait;
+  YWaitCursorScope wait;
   TakeScreenShot(control, bitmap);
 }
 
 void CaptureManualScreenshots(YControl* window, const YString& maker) {
-  WaitCursor wait;
+  YWaitCursorScope wait;
   try {
     const YString folder = YDataFolders::GetDataPath_File_User(CaptureText(YWindowCapture::ScreenshotFolder), false);
     YBitmap bitmap;
@@ -156,7 +144,7 @@ void CaptureManualScreenshots(YControl* window, const YString& maker) {
 }
 
 void DumpControlStructure(YControl* window) {
-  WaitCursor wait;
+  YWaitCursorScope wait;
   try {
     YControl* top = TopLevelOf(window);
     YWindowCapture::CheckFileNamePart(top->name);

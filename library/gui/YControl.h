@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/YArray.h"
 #include "core/YEvent.h"
@@ -34,6 +35,7 @@ class YDrawer;
 class YFont;
 struct YFloatingControl;
 class YLayout;
+class YPresetWindow;
 struct YManualWriter;
 class YStringArray;
 class YStyleBase;
@@ -83,8 +85,20 @@ class YControlAttachment {
   // The owner's rectangles are about to be recomputed.
   virtual void OnGeometryChanged() {}
 
+  // ---- state: an attachment marked stateful keeps a boolean with its
+  // owner's state (window state files, presets), as one 8-bit attribute
+  // named like the attachment ----
+  virtual YString GetStateName() const { return YString(); }
+  virtual bool GetStateValue() const { return false; }
+  virtual void SetStateValue(bool /*value*/) {}
+  // Nothing unless stateful: the attribute := the value as 0 or 1.
+  void SaveAttachmentState(YXmlNode& node) const;
+  // Nothing unless stateful; a missing attribute keeps the current value.
+  void LoadAttachmentState(const YXmlNode& node);
+
   YControl* Owner = nullptr;
   YColor Colorize;
+  bool Stateful = false;
 };
 
 class YControl : public YEventReceiver {
@@ -251,7 +265,12 @@ class YControl : public YEventReceiver {
   // Reads the "name" of a preset node into the caption ("Unnamed preset" when
   // empty); false when the attribute is missing.
   virtual bool LoadPresetName(const YXmlNode& node, YCaptionRef& caption);
-  virtual bool SavePreset(YXmlNode& /*node*/) { return false; }
+  // Asks for the preset's name (unless quiet, through the common preset
+  // question, which the asking window owns), then writes the control's state
+  // with its attachments and children into the preset's "state"; false when
+  // the question is turned down.
+  virtual bool SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
+                          const YString& proposedName);
   // Reads the preset's "state": never moves, resizes or collapses the window.
   virtual bool LoadPreset(const YXmlNode& node);
   virtual void ReloadContent() {}
@@ -516,6 +535,40 @@ class YControl : public YEventReceiver {
   void DocumentSubWindow(YManualWriter& writer, const YString& text, int32_t option);
   int32_t ActivateWindow();
   uint8_t GetResizeEdges(YPoint point);
+
+  // ---- the wait cursor ----
+  // Long operations (a screenshot, the structure dump, a backup) show the
+  // wait cursor (forced cursor 1) and take it away (-1); either way the
+  // foreground window, when it is one of ours, sets its cursor again at once
+  // rather than when the pointer next moves.
+  static void BeginWaitCursor();
+  static void EndWaitCursor();
+  // Sets the forced cursor and applies it at once.
+  static void ForceCursor(int32_t cursor);
+
+  // ---- the dialogs of the standard controls ----
+  // The framework asks the user through dialogs that the standard controls
+  // above it make; they install them with their makers. Without them a
+  // window that asks before closing stays open, and a right click opens a
+  // control's help without its menu.
+  struct MenuEntry {
+    YString Text;
+    YString Description;
+    int32_t Icon = 0;
+    int32_t Command = 0;
+  };
+  struct Dialogs {
+    // Yes or No, the default one taking Enter; true for Yes.
+    bool (*AskYesNo)(YControl* parent, const YString& message, bool defaultIsYes) = nullptr;
+    // A popup menu of the entries at the parent, run modally: the chosen
+    // entry's command, 0 when it closed without a choice.
+    int32_t (*RunMenu)(YControl& parent, const std::vector<MenuEntry>& entries) = nullptr;
+  };
+  static void SetDialogs(const Dialogs& dialogs);
+  static const Dialogs& GetDialogs();
+  // The context menu's one entry for a control with help text.
+  static constexpr int32_t CommandHelp = 2;
+  static constexpr int32_t IconHelp = 30;
 
   // ---- event routing and focus ----
   // A watch on a control over calls that may run handlers, for code that
@@ -791,3 +844,16 @@ class YControl : public YEventReceiver {
 // Refreshes a control when its bound source changes (a GUI builder's
 // callback).
 void YControlRefreshThunk(YControl* control, const YRect* rect);
+
+// The wait cursor for the scope's life; the cursor forced before (-1 for
+// none) comes back at its end, each applied at once.
+class YWaitCursorScope {
+ public:
+  YWaitCursorScope();
+  ~YWaitCursorScope();
+  YWaitCursorScope(const YWaitCursorScope&) = delete;
+  YWaitCursorScope& operator=(const YWaitCursorScope&) = delete;
+
+ private:
+  int32_t previous;
+};

@@ -387,8 +387,14 @@ int32_t YControl::OnEvent(YControlEvent* event) {
   switch (event->Type) {
     case YControlEvent::RightButtonUp:
       if (!IsRoot() && !helpText.IsEmpty() && onRightClick.GetHandlerCount() == 0) {
-        // The context menu with its one "Help" item comes with the popup
-        // menus; until then the help opens at once.
+        // The context menu offers the help; without the standard controls'
+        // menu the help opens at once.
+        const Dialogs& dialogs = GetDialogs();
+        if (dialogs.RunMenu != nullptr) {
+          const std::vector<MenuEntry> entries{
+              MenuEntry{YString("Help"), YString("Displays information about the control."), IconHelp, CommandHelp}};
+          if (dialogs.RunMenu(*this, entries) != CommandHelp) return 1;
+        }
         ShowHelpFor(0, this);
         return 1;
       }

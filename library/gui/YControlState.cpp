@@ -9,6 +9,7 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "core/YFormatParser.h"
+#include "presets/YNewPresetQuestion.h"
 #include "graphics/YStyleBase.h"
 #include "gui/YControl.h"
 #include "system/YFile.h"
@@ -90,6 +91,8 @@ bool YControl::SaveState(YXmlNode& node) {
     }
   }
   if (Has(Flag::SaveSubControlState)) {
+    // The attachments' attributes do not make the state worth keeping.
+    for (const YControlAttachment* attachment : attachments) attachment->SaveAttachmentState(node);
     for (YControl* child : children) {
       if (!TakesPart(*child)) continue;
       YXmlNode& sub = node.GetOrAddSubItem(child->name);
@@ -105,6 +108,9 @@ bool YControl::SaveState(YXmlNode& node) {
 
 void YControl::LoadState(const YXmlNode& node) {
   if (Has(Flag::Collapsable)) SetCollapsed(YCollapseState::Value(ReadInteger(node, "collapsed") != 0));
+  if (Has(Flag::SaveSubControlState)) {
+    for (YControlAttachment* attachment : attachments) attachment->LoadAttachmentState(node);
+  }
   if (IsRoot() && (Has(Flag::SaveWindowPos) || Has(Flag::SaveWindowSize))) {
     bool placed = false;
     const bool mayMaximize = (styleFlags & 2) != 0 && !IsCollapsed() && Has(Flag::ResizableX) && Has(Flag::ResizableY);
@@ -184,6 +190,32 @@ void YControl::ResetState() {
 
 void YControl::StoreInfo(YXmlNode& node) {
   if (!helpText.IsEmpty()) node.SetAttribute(Key("info"), YVariant(helpText));
+}
+
+void YControlAttachment::SaveAttachmentState(YXmlNode& node) const {
+  if (!Stateful) return;
+  node.SetAttribute(YHashedName(GetStateName()), YVariant(int8_t(GetStateValue() ? 1 : 0)));
+}
+
+void YControlAttachment::LoadAttachmentState(const YXmlNode& node) {
+  if (!Stateful) return;
+  const YXmlAttribute* attribute = node.FindAttribute(YHashedName(GetStateName()));
+  if (attribute != nullptr) SetStateValue(attribute->GetValue().GetBool());
+}
+
+bool YControl::SavePreset(YXmlNode& preset, int32_t index, YPresetWindow* window, bool quiet,
+                          const YString& proposedName) {
+  if (!AskNewPresetNameAndInfo(preset, index, window, quiet, proposedName)) return false;
+  const bool saveSub = Has(Flag::SaveSubControlState);
+  Set(Flag::SaveSubControlState);
+  try {
+    SaveState(preset.GetOrAddSubItem(YString("state")));
+  } catch (...) {
+    Set(Flag::SaveSubControlState, saveSub);
+    throw;
+  }
+  Set(Flag::SaveSubControlState, saveSub);
+  return true;
 }
 
 bool YControl::LoadPreset(const YXmlNode& node) {

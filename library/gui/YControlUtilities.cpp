@@ -142,10 +142,31 @@ void YControl::CancelWindow() {
   CloseWindowTree();
 }
 
+namespace {
+YControl::Dialogs InstalledDialogs;
+}  // namespace
+
+void YControl::SetDialogs(const Dialogs& dialogs) { InstalledDialogs = dialogs; }
+
+void YControl::ForceCursor(int32_t cursor) {
+  YWindows::SetForcedCursor(cursor);
+  YWindowSystem* system = YWindows::GetWindowSystem();
+  if (system == nullptr) return;
+  if (YControl* foreground = system->GetForegroundControl()) foreground->UpdateCursor();
+}
+
+void YControl::BeginWaitCursor() { ForceCursor(1); }
+void YControl::EndWaitCursor() { ForceCursor(-1); }
+
+YWaitCursorScope::YWaitCursorScope() : previous(YWindows::GetForcedCursor()) { YControl::BeginWaitCursor(); }
+YWaitCursorScope::~YWaitCursorScope() { YControl::ForceCursor(previous); }
+const YControl::Dialogs& YControl::GetDialogs() { return InstalledDialogs; }
+
 bool YControl::CanClose() {
-  // Asking the user comes with the message boxes; until then a window that
-  // asks before closing stays open.
-  return !Has(Flag::AskBeforeClose);
+  if (!Has(Flag::AskBeforeClose)) return true;
+  // Nobody to ask: the window stays open rather than close unasked.
+  if (InstalledDialogs.AskYesNo == nullptr) return false;
+  return InstalledDialogs.AskYesNo(this, YString("Are you sure you want to close the application?"), true);
 }
 
 void YControl::OnCloseWindow() {

@@ -840,14 +840,33 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
     }
     // Refused while another thread is inside a window-system operation: the
     // event is dropped, as the default procedure would take it.
+    // Dispatch may move the event into a control's coordinates: the press
+    // sent after an unhandled double click starts from the window's.
+    YControlEvent press = translated;
+    int32_t handled = 0;
     try {
       YMessageLoopCounter enter(loopCount, true);
-      YControl::DispatchEvent(window, &translated);
+      handled = YControl::DispatchEvent(window, &translated);
     } catch (const YException&) {
       continue;
     }
     // The event may have closed and destroyed the window.
     if (display->FindControl(event.xany.window) != window) break;
+    // A double click that nobody handled arrives again as the press it also
+    // is, so that a control that only reads presses (a check box, a scroll
+    // bar's track) sees both clicks of a quick pair. The press keeps the
+    // double click's position and state: the pointer X reported with it.
+    if (handled == 0 && translated.Type >= YControlEvent::LeftDoubleClick &&
+        translated.Type <= YControlEvent::MiddleDoubleClick) {
+      press.Type = translated.Type - YControlEvent::LeftDoubleClick + YControlEvent::LeftButtonDown;
+      try {
+        YMessageLoopCounter enter(loopCount, true);
+        YControl::DispatchEvent(window, &press);
+      } catch (const YException&) {
+        continue;
+      }
+      if (display->FindControl(event.xany.window) != window) break;
+    }
   }
   return true;
 }

@@ -1,5 +1,6 @@
 // The editor's "analyzer" control: the builder's analyser (slot, "Source",
-// opacity, options, stored settings) and its graph editor; the GUI tick's
+// opacity, options, stored settings) and its graph editor; a rebuild
+// emptying the old layout's slots; the GUI tick's
 // repaint of an active analyser's graph editors (slot 3), none for an
 // inactive analyser or a closed editor; and a 1 kHz sine fed through the
 // block path's display feed, labelled at its column of the log-frequency
@@ -72,6 +73,26 @@ TEST_F(AnalyzerControlTest, ReadsTheStoredSettingsOfTheElement) {
 TEST_F(AnalyzerControlTest, SourceOutsideOneToSixteenMakesNoAnalyzer) {
   EXPECT_NE(BuildEditor("<control type=\"analyzer\" source=\"17\"/>"), "");
   for (int32_t slot = 0; slot < YPluginDescription::DisplaySlotCount; ++slot) EXPECT_EQ(Slot(slot), nullptr);
+}
+
+// A rebuild empties the slots of the old layout: with the other layout's
+// analyzer in another slot, only that slot holds a display afterwards.
+TEST_F(AnalyzerControlTest, ARebuildEmptiesTheOldLayoutsSlots) {
+  MakePlugin("<plugin publicmulti=\"4\" GUICount=\"2\">"
+             "<GUI0><control type=\"analyzer\" source=\"3\" size=\"40,20\"/></GUI0>"
+             "<GUI1><control type=\"analyzer\" source=\"5\" size=\"40,20\"/></GUI1></plugin>");
+  Window = new YPluginGuiWindow(Host, YString("Editor"), Plugin.get());
+  Window->BuildEditorFromDescription();
+  // The layout stored by an earlier test of the program may be either one.
+  const int32_t first = Slot(2) != nullptr ? 2 : 4;
+  const int32_t second = first == 2 ? 4 : 2;
+  ASSERT_NE(Slot(first), nullptr);
+  ASSERT_EQ(Slot(second), nullptr);
+  Window->RebuildContents(nullptr);
+  EXPECT_EQ(Slot(first), nullptr);
+  ASSERT_NE(Slot(second), nullptr);
+  EXPECT_EQ(Slot(second)->Analyzer.GetEditorCount(), 1);
+  EXPECT_TRUE(Plugin->GetPresetDescription()->DisplaysPresent.load());
 }
 
 // ---- the block path and the GUI tick ----

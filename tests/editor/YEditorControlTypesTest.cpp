@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/YEventQueue.h"
@@ -156,6 +157,21 @@ TEST_F(EditorControlTypesTest, ElementsMakeTheirControlsOrTheirErrors) {
       YParameter* expected = c.bound > 0 ? &Macro(c.bound).Value : nullptr;
       EXPECT_EQ(GetBoundParameter(*control), expected);
     }
+    delete Window;
+    Window = nullptr;
+  }
+}
+
+// A meter's "linesize" is its segment length; without it the style's
+// metric rules (0).
+TEST_F(EditorControlTypesTest, AMetersLineSizeIsItsSegmentLength) {
+  for (const auto& [attribute, length] : {std::pair<const char*, int32_t>{" linesize=\"3\"", 3}, {"", 0}}) {
+    SCOPED_TRACE(attribute);
+    Make(std::string("<control target=\"10\" type=\"meter\" size=\"8,80\"") + attribute + "/>");
+    ASSERT_EQ(Build(), "");
+    auto* meter = dynamic_cast<YBarMeter*>(Placed(0));
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->SegmentLength, length);
     delete Window;
     Window = nullptr;
   }

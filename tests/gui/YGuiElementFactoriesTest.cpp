@@ -19,6 +19,7 @@
 #include "gui/colors/ColorTestSupport.h"
 #include "gui/colors/YColorEditor.h"
 #include "gui/controls/YControlBuilders.h"
+#include "gui/editors/YEnvelopeEditor.h"
 #include "gui/editors/YGraphEditor.h"
 #include "gui/editors/YSignalGeneratorEditor.h"
 #include "system/YXmlTextReader.h"
@@ -164,6 +165,19 @@ TEST(YGuiElementFactoriesTest, AFailingSubElementKeepsWhatWasBuilt) {
   EXPECT_EQ(f.Host.name, YString("Named"));
   EXPECT_EQ(f.Host.children.GetCount(), 2);
   EXPECT_EQ(f.Host.layouts.GetCount(), 1);
+}
+
+// "grapheditor" makes an envelope editor panel without an envelope: its
+// graph edits a private envelope and the panel stays disabled.
+TEST(YGuiElementFactoriesTest, AGraphEditorElementIsAnEnvelopePanelWithoutAnEnvelope) {
+  Fixture f;
+  f.Load("<host><grapheditor id=\"g\"/></host>");
+  auto* panel = dynamic_cast<YEnvelopeEditorPanel*>(f.Child(0));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->name, YString("g"));
+  ASSERT_NE(panel->editor, nullptr);
+  EXPECT_TRUE(panel->graph.OwnsEnvelope());
+  EXPECT_FALSE(panel->Has(Flag::Enabled));
 }
 
 TEST(YGuiElementFactoriesTest, AMakerFromALayerAboveMakesANameLive) {

@@ -69,9 +69,11 @@ const double DoubleDb = 20.0 * std::log10(2.0);
 
 // ---- locks ----
 
-// A host thread's values that meet the parameter-list lock held by another
-// thread (a list rebuild, a state load) are kept, not dropped, while blocks
-// run on a third thread; the block after the lock is free takes the last one.
+// Values from a thread that runs blocks (a host's audio thread applying its
+// parameter queue), meeting the parameter-list lock held by another thread (a
+// list rebuild, a state load), are kept, not dropped and not waited for, while
+// blocks run on a third thread; the block after the lock is free takes the
+// last one. (A host thread that runs no blocks waits for the lock instead.)
 TEST(BlockPath, HostValuesMeetingALockAnotherThreadHoldsArriveWithTheNextBlock) {
   BlockPathRig rig;
   rig.Fill(0.25f, -0.5f);
@@ -90,6 +92,7 @@ TEST(BlockPath, HostValuesMeetingALockAnotherThreadHoldsArriveWithTheNextBlock) 
   while (!held.load()) std::this_thread::yield();
   double last = before;
   std::thread host([&] {
+    YAudioPluginBase::MarkBlockThread();
     for (int32_t k = 0; k < 200; ++k) {
       last = 0.2 + 0.003 * k;
       rig.Plugin->SetParameterFromHost(0, gain, last);

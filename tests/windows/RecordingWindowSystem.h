@@ -178,6 +178,8 @@ class RecordingWindowSystem : public YWindowSystem, public YTimerService, public
     if (Recording) Record("DestroyNativeWindow " + NameOf(window));
     Windows.erase(window);
     if (Capture == window) Capture = nullptr;
+    // As a real system's: the foreground window is one with a native window.
+    if (Foreground == window) Foreground = nullptr;
   }
   void RefreshScale(YControl* window) override {
     if (Recording) Record("RefreshScale " + NameOf(window));

@@ -94,11 +94,13 @@ inline void ShowInPlace(YControl& window) {
 class GuiWindowTest : public ::testing::Test {
  protected:
   // False (and nothing made) without a display; the style is the frame
-  // style unless the test gives one.
+  // style unless the test gives one, the module a windows module unless the
+  // test gives its type.
+  template <class ModuleType = YWindowsModule>
   bool StartGui(const char* ownerName, int32_t width, int32_t height, std::unique_ptr<YStyleBase> style = nullptr) {
     if (!PrepareDisplay()) return false;
     Ready = true;
-    Module = StartModule(std::move(style));
+    Module = StartModule<ModuleType>(std::move(style));
     Loop = YX11Gui::GetEventLoop();
     Window = std::make_unique<YControl>(Module->PseudoRoot, YString::FromCString(ownerName));
     Window->style = Module->Style;

@@ -15,6 +15,7 @@
 #include "gui/controls/YEditControl.h"
 #include "gui/controls/YListBox.h"
 #include "gui/controls/YMenuBar.h"
+#include "gui/controls/YMessageBox.h"
 #include "gui/controls/YProgressBar.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YScrollBar.h"
@@ -26,6 +27,7 @@
 #include "gui/controls/YSwitcher.h"
 #include "gui/controls/YTracker.h"
 #include "gui/controls/YTreeControl.h"
+#include "gui/controls/YValueControl.h"
 #include "gui/controls/YValueEntryPanels.h"
 #include "gui/controls/YVectorEditor.h"
 
@@ -167,6 +169,18 @@ void RegisterStandardControlMakers() {
   }
   // Caption bars are made of the controls here; the style builds them.
   InstallCaptionBars();
+  InstallControlDialogs();
   // The value-entry dialog's panels, which the values ask for by kind.
   InstallValueEntryPanels();
+}
+
+void InstallControlDialogs() {
+  YControl::Dialogs dialogs;
+  dialogs.AskYesNo = [](YControl* parent, const YString& message, bool defaultIsYes) {
+    return AskYesNoQuestion(parent, YCaptionRef(message, 24), defaultIsYes);
+  };
+  dialogs.RunMenu = [](YControl& parent, const std::vector<YControl::MenuEntry>& entries) {
+    return YValueControl::RunParameterMenu(parent, entries);
+  };
+  YControl::SetDialogs(dialogs);
 }

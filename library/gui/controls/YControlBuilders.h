@@ -41,3 +41,8 @@ YButton* AddCloseButton(YControl* window, const YCaptionRef& caption = YCaptionR
 // makers; the window framework's start-up calls it before the first
 // description is built.
 void RegisterStandardControlMakers();
+
+// Gives the window framework its dialogs (YControl::SetDialogs): the Yes/No
+// message box and a popup menu of entries run through YModalScript::Run.
+// RegisterStandardControlMakers calls it.
+void InstallControlDialogs();

@@ -27,6 +27,11 @@ void YMenuCommand::Execute(bool state) {
   onCommand.ExecuteImmediately(YEventArgs{nullptr, this, 0});
 }
 
+void YMenuCommand::SetStateValue(bool value) {
+  *checkTarget = value;
+  if (button != nullptr) button->Invalidate();
+}
+
 void* YMenuCommand::FindData(uint32_t key) const {
   for (const YControlTagSlot& slot : dataSlots)
     if (slot.Tag == key) return slot.Object;

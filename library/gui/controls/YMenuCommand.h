@@ -5,7 +5,8 @@
 // key and options, and attaches it (YControl::AddAttachment), which hands the
 // command over to the window. The caption bar sorts a window's commands by
 // their order key and makes one caption button per command; a click on it
-// writes the check state and fires onCommand at once.
+// writes the check state and fires onCommand at once. A command marked
+// Stateful keeps its check state in the window's state and its presets.
 
 #include <cstdint>
 
@@ -50,6 +51,11 @@ class YMenuCommand : public YControlAttachment, public YEventReceiver {
   // that its angle brackets and ampersands show as typed.
   void SetHelpText(const YString& text, bool fromOutside);
   bool IsChecked() const { return *checkTarget; }
+  // Marked Stateful, the check state is kept with the owner's state under
+  // the command's name; a loaded state shows on the button at once.
+  YString GetStateName() const override { return name; }
+  bool GetStateValue() const override { return IsChecked(); }
+  void SetStateValue(bool value) override;
   // What a click on the command's button does: marks the check state
   // changed, writes it where the check link points when it differs, and
   // fires onCommand at once.

@@ -464,6 +464,13 @@ void YPopupMenuHost::ShowPopupMenu(YControl* anchor) {
   menu->Open();
 }
 
+void OpenMenuFor(YPopupMenuHost& owner, YControl* control) { owner.ShowPopupMenu(control); }
+
+void YPopupMenuHost::ConnectMenuRequest(YEvent<YEventArgs>& request) {
+  receiver.Host = this;
+  request.AddHandler(&receiver, &Receiver::OpenMenuForSender);
+}
+
 void YPopupMenuHost::OnPopupMenuClosed(YEventArgs* /*args*/) {
   if (menu == nullptr) return;
   OnPopupMenuCommand(*menu, int32_t(menu->resultId), anchorControl);

@@ -120,6 +120,10 @@ class YDescribedPopupMenu : public YPopupMenu {
   void LoadDescription(const YXmlNode& node) override;
 };
 
+class YPopupMenuHost;
+// Opens the owner's context menu for the control (ShowPopupMenu).
+void OpenMenuFor(YPopupMenuHost& owner, YControl* control);
+
 class YPopupMenuHost {
  public:
   YPopupMenuHost() = default;
@@ -132,6 +136,10 @@ class YPopupMenuHost {
   void ShowPopupMenu(YControl* anchor);
   // The window-closed handler: reports the outcome, then deletes the menu.
   void OnPopupMenuClosed(YEventArgs* args);
+  // Connects the event of an element the host owns to OpenMenuForSender:
+  // when it fires, the host's menu opens for the event's sender, which
+  // must be a control (ShowPopupMenu with it as the anchor).
+  void ConnectMenuRequest(YEvent<YEventArgs>& request);
 
   virtual void FillPopupMenu(YPopupMenu& menu) = 0;
   // The chosen command id (-1 when nothing was chosen).
@@ -145,6 +153,9 @@ class YPopupMenuHost {
   struct Receiver : YEventReceiver {
     YPopupMenuHost* Host = nullptr;
     void OnClosed(YEventArgs* args) { Host->OnPopupMenuClosed(args); }
+    void OpenMenuForSender(YEventArgs* args) {
+      if (args != nullptr && args->Sender != nullptr) OpenMenuFor(*Host, static_cast<YControl*>(args->Sender));
+    }
   };
   Receiver receiver;
 };

@@ -8,6 +8,8 @@
 #include "graphics/YDrawer.h"
 #include "graphics/YStyleBase.h"
 #include "gui/YLayout.h"
+#include "gui/controls/YMenuItem.h"
+#include "gui/controls/YPopupMenu.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "gui/controls/YOwnRelayout.h"
 #include "system/YHashedName.h"
@@ -46,7 +48,8 @@ YTabSet::YTabSet(YControl* parent, const YString& name) : YControl(parent, name)
   rightButton = AddScrollButton("Right", IconRightTriangle, YSideLayout::Right, &YTabSet::OnRightClicked);
 }
 
-YTabSet::~YTabSet() = default;
+// The menu is a window of its own, not a child: it goes with the tab set.
+YTabSet::~YTabSet() { delete tabMenu; }
 
 YRepeaterButton* YTabSet::AddScrollButton(const char* buttonName, int32_t icon, int32_t side,
                                           void (YTabSet::*handler)(YButtonClickArgs*)) {
@@ -292,8 +295,19 @@ void YTabSet::UpdateHover(YPoint point) {
 }
 
 void YTabSet::ShowTabMenu(YControlEvent* /*event*/) {
-  tabMenu.clear();
-  for (int32_t i = 0; i < GetTabCount(); ++i) tabMenu.push_back(MenuItem{tabs[size_t(i)].caption, i});
+  delete tabMenu;
+  tabMenu = new YPopupMenu(this, YString("YTabSetContextMenu"));
+  for (int32_t i = 0; i < GetTabCount(); ++i) tabMenu->AddItem(new YMenuItem(YCaptionRef(tabs[size_t(i)].caption), i));
+  tabMenu->onWindowClosed.AddHandler(this, &YTabSet::OnTabMenuClosed);
+  tabMenu->Open();
+}
+
+void YTabSet::OnTabMenuClosed(YEventArgs* args) {
+  // A closed menu that is no longer the last one (replaced meanwhile) or
+  // that closed without a choice selects nothing.
+  if (tabMenu == nullptr || args == nullptr || args->Sender != static_cast<YControl*>(tabMenu)) return;
+  const int64_t chosen = tabMenu->resultId;
+  if (chosen >= 0 && chosen < GetTabCount()) ChooseFromMenu(int32_t(chosen));
 }
 
 int32_t YTabSet::PreviewEvent(YControl* target, YControlEvent* event) {

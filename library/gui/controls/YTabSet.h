@@ -17,6 +17,7 @@
 #include "gui/YControl.h"
 #include "gui/controls/YValueLink.h"
 
+class YPopupMenu;
 class YRepeaterButton;
 struct YButtonClickArgs;
 
@@ -34,11 +35,6 @@ class YTabSet : public YControl {
     YControl* page = nullptr;
     // The caption's natural width, from the last minimal-size pass.
     int32_t width = 0;
-  };
-  // What the tab menu lists: a tab's caption and index.
-  struct MenuItem {
-    YCaptionRef caption;
-    int32_t index = 0;
   };
 
   YTabSet(YControl* parent, const YString& name);
@@ -63,7 +59,10 @@ class YTabSet : public YControl {
 
   // The caption into the rectangle in the visual state.
   virtual void PaintTab(YDrawer& drawer, int32_t index, const YRect& rect, uint8_t state);
-  // Lists every tab for the menu the right button opens in scroll mode.
+  // Opens the menu the right button gives in scroll mode, "YTabSetContextMenu"
+  // (a child of the tab set, replacing the previous one): one entry per tab
+  // with its caption, the tab's index as the entry's command; choosing one
+  // selects the tab (ChooseFromMenu). It runs without a modal loop.
   virtual void ShowTabMenu(YControlEvent* event);
 
   bool IsFitMode() const { return (tabSetFlags & FitAllTabs) != 0; }
@@ -76,6 +75,8 @@ class YTabSet : public YControl {
   void SelectTab(const YLinkedValue<int32_t>& index, bool notify);
   // The menu's choice: the tab without notification, then the change event.
   void ChooseFromMenu(int32_t index);
+  // The menu's window-closed handler: its choice, if any, goes to ChooseFromMenu.
+  void OnTabMenuClosed(YEventArgs* args);
   // Shows the selected tab's page alone and scrolls its tab into view; a
   // call from inside a running one returns at once.
   void Actualise();
@@ -96,7 +97,8 @@ class YTabSet : public YControl {
   int32_t refreshDepth = 0;
   YRepeaterButton* leftButton = nullptr;
   YRepeaterButton* rightButton = nullptr;
-  std::vector<MenuItem> tabMenu;
+  // The menu ShowTabMenu opened last, none before.
+  YPopupMenu* tabMenu = nullptr;
   uint8_t tabSetFlags = FitAllTabs;
 
  private:

@@ -41,18 +41,9 @@ class YValueControl : public YCaptionControl, public YStyledControl {
 
   // Commands and standard icons of the parameter menu.
   static constexpr int32_t CommandDefault = 1;
-  static constexpr int32_t CommandHelp = 2;
   static constexpr int32_t IconReset = 116;
-  static constexpr int32_t IconHelp = 30;
 
-  // ---- the popup-menu seam ----
-  // One two-line menu entry.
-  struct MenuEntry {
-    YString Text;
-    YString Description;
-    int32_t Icon = 0;
-    int32_t Command = 0;
-  };
+  // ---- the popup-menu seam (entries of two lines: YControl::MenuEntry) ----
   // Runs a popup menu with the control as parent, modally, and gives back
   // the chosen command (0: closed without a choice).
   using MenuRunner = std::function<int32_t(YControl& parent, const std::vector<MenuEntry>& entries)>;

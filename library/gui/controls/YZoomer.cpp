@@ -55,8 +55,11 @@ YZoomer::YZoomer(YControl* parent, const YString& name, int32_t orientation, dou
 
 YZoomer::~YZoomer() {
   // The buttons' switch may point at the lock, which goes before the
-  // children do.
-  if (zoomLockButton != nullptr) zoomLockButton->switched.Assign(YLinkedValue<uint8_t>());
+  // children do. A parent's DeleteChildren deletes them before the zoomer:
+  // then the button is no longer among the children.
+  bool lockButtonLives = false;
+  for (YControl* child : children) lockButtonLives = lockButtonLives || child == zoomLockButton;
+  if (zoomLockButton != nullptr && lockButtonLives) zoomLockButton->switched.Assign(YLinkedValue<uint8_t>());
 }
 
 void YZoomer::BuildChildren(bool horizontalZoomer, int32_t buttons) {

@@ -20,6 +20,7 @@
 #include "gui/controls/YCaptionControl.h"
 #include "gui/controls/YScrollBar.h"
 #include "gui/controls/YZoomer.h"
+#include "gui/editors/YEnvelopeEditor.h"
 #include "gui/editors/YGraph.h"
 #include "gui/editors/YGraphGrid.h"
 #include "params/YValueFormat.h"
@@ -118,7 +119,11 @@ void FormatPointReadout(YString& text, YGraphEditor* editor, const double* point
 
 namespace {
 
-YControl* MakeGraphEditor(YControl* parent) { return new YGraphEditor(parent, YString()); }
+// A described "grapheditor" is an envelope editor panel without an envelope
+// (disabled until one is attached), its preset bar showing the name.
+YControl* MakeGraphEditor(YControl* parent) {
+  return new YEnvelopeEditorPanel(parent, YString(), nullptr, YString(), 0, 1);
+}
 
 // Control type "nobackground".
 constexpr int32_t OverlayControlType = 1;

@@ -58,8 +58,8 @@ void FormatQuarticTimeLabel(YString& text, YGraphEditor* editor, double value);
 // The X label, a line break, the Y label.
 void FormatPointReadout(YString& text, YGraphEditor* editor, const double* point);
 
-// Lets GUI descriptions make "grapheditor" elements (editors without a name
-// until the description gives one).
+// Lets GUI descriptions make "grapheditor" elements: envelope editor panels
+// without an envelope (no name until the description gives one).
 void RegisterGraphEditorMaker();
 
 class YGraphEditor : public YControl {

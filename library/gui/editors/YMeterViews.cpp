@@ -61,7 +61,10 @@ YString NumberedName(const char* stem, int32_t index) {
 
 // ---- common ----
 
-YMeterView::YMeterView(const YString& name, YLevelMeter* meter) : Meter(meter), Name(name) {}
+YMeterView::YMeterView(const YString& name, YLevelMeter* meter) : Meter(meter), Name(name) {
+  // The view owns the controls that ask: it answers their requests itself.
+  ConnectMenuRequest(ContextMenuRequest);
+}
 
 YMeterView::~YMeterView() = default;
 
@@ -80,6 +83,15 @@ bool YMeterView::ExecuteCommand(YPopupMenu* /*menu*/, int64_t command) {
   if (command != CommandMaximum) return false;
   DisplayMaximum = !DisplayMaximum;
   return true;
+}
+
+void YMeterView::OnPopupMenuCommand(YPopupMenu& menu, int32_t id, YControl* /*anchor*/) {
+  // A menu closed without a choice answers -1.
+  if (id >= 0) ExecuteCommand(&menu, id);
+}
+
+void YMeterView::RelayContextMenu(YControlPointArgs* args) {
+  ContextMenuRequest.ExecuteImmediately(YEventArgs{nullptr, args != nullptr ? args->Sender : nullptr, 0});
 }
 
 // ---- panel view ----
@@ -117,6 +129,7 @@ YControl* YMeterPanelView::CreatePanel(YControl* parent) {
     ValueButton->minClientSize = YPoint{owner.ValueWidth, ViewValueHeight};
     if (!horizontal) ValueButton->layoutRatio = YPoint{100, 0};
     ValueButton->onButtonClick.AddHandler(this, &YMeterPanelView::OnClick);
+    ValueButton->onRightClick.AddHandler(this, &YMeterView::RelayContextMenu);
     (new YSideLayout(Panel, horizontal ? YSideLayout::Right : YSideLayout::Bottom))->AddControl(ValueButton);
   }
   auto* stack = new YStackLayout(Panel, horizontal ? YStackLayout::Vertical : YStackLayout::Horizontal);
@@ -143,6 +156,8 @@ YControl* YMeterPanelView::CreatePanel(YControl* parent) {
                                owner.ValueWidth, ViewValueHeight);
     text->Orientation = horizontal ? YBarMeter::OrientationHorizontal : YBarMeter::OrientationVertical;
     if (channelValues) text->ClickEvent.AddHandler(this, &YMeterPanelView::OnClick);
+    text->onRightClick.AddHandler(this, &YMeterView::RelayContextMenu);
+    if (text->TextButton != nullptr) text->TextButton->onRightClick.AddHandler(this, &YMeterView::RelayContextMenu);
     stack->AddControl(text);
     text->SetVisible(c < ChannelCount);
     if (TwoZoneBars) {

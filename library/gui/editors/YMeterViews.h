@@ -20,6 +20,7 @@
 #include "core/YEvent.h"
 #include "core/YString.h"
 #include "gui/controls/YBarMeter.h"
+#include "gui/controls/YPopupMenu.h"
 #include "gui/editors/YMeterHistoryGraph.h"
 
 class YButton;
@@ -32,7 +33,11 @@ class YSettingsArchive;
 class YTimeGraph;
 struct YButtonClickArgs;
 
-class YMeterView : public YEventReceiver {
+// A view offers its context menu itself: a right click on its value button
+// or a channel bar raises ContextMenuRequest with the control as sender, and
+// the view, as the controls' owner, opens the menu for it (OpenMenuFor):
+// ContextMenu fills it, ExecuteCommand takes the choice.
+class YMeterView : public YEventReceiver, public YPopupMenuHost {
  public:
   static constexpr int64_t CommandMaximum = 1000;
   static constexpr int32_t IconChecked = 93;
@@ -52,6 +57,11 @@ class YMeterView : public YEventReceiver {
   int32_t GetMaximumIcon() const { return DisplayMaximum ? IconChecked : IconUnchecked; }
   // Command 1000 toggles displayMaximum; others answer false.
   virtual bool ExecuteCommand(YPopupMenu* menu, int64_t command);
+  void FillPopupMenu(YPopupMenu& menu) override { ContextMenu(menu); }
+  void OnPopupMenuCommand(YPopupMenu& menu, int32_t id, YControl* anchor) override;
+  // A right click of one of the view's controls: ContextMenuRequest with the
+  // control as sender.
+  void RelayContextMenu(YControlPointArgs* args);
 
   YTimeGraph* Owner = nullptr;
   YLevelMeter* Meter = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/YException.h"
 #include "core/YFormat.h"
+#include "gui/YControl.h"
 #include "gui/selector/YFileSelectionWindow.h"
 #include "gui/selector/YFileSelector.h"
 #include "gui/controls/YButton.h"
@@ -15,7 +16,6 @@
 #include "system/YDataFolders.h"
 #include "system/YFile.h"
 #include "system/YFileList.h"
-#include "windows/YWindows.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ constexpr char BackupFilterLabel[] = "Preset backup files";
 constexpr char BackupExtension[] = "presetbackup";
 constexpr char BackupReportTitle[] = "Backup";
 constexpr char RestoreReportTitle[] = "Restore from backup";
-constexpr int32_t WaitCursor = 1;
 
 YString& Company() {
   static YString company = YString(YDataFolders::VendorName);
@@ -48,18 +47,6 @@ YString WithCompany(const char* pattern) {
 }
 
 YCaptionRef BackupMessage(const YString& text) { return YCaptionRef(text, 24); }
-
-// The wait cursor for the work between the window and the report.
-class WaitCursorScope {
- public:
-  WaitCursorScope() : previous(YWindows::GetForcedCursor()) { YWindows::SetForcedCursor(WaitCursor); }
-  ~WaitCursorScope() { YWindows::SetForcedCursor(previous); }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  int32_t previous;
-};
 
 // The chosen path; empty when the window was not confirmed.
 YString ChooseBackupFile(YPresetWindow& window, bool save, const YString& title) {
@@ -94,7 +81,8 @@ void BackupAllPresets(YPresetWindow& window) {
   if (target.IsEmpty()) return;
   YStringArray stores;
   try {
-    WaitCursorScope wait;
+    // The wait cursor for the work between the window and the report.
+    YWaitCursorScope wait;
     YFileResourceSource files;
     BuildPresetBackup(GetPresetBackupRoot(), target, stores, files, BackupPool());
   } catch (const YException& error) {
@@ -116,7 +104,8 @@ void RestorePresetsFromBackup(YPresetWindow& window) {
   YPresetRestoreReport report;
   bool restored = false;
   try {
-    WaitCursorScope wait;
+    // The wait cursor for the work between the window and the report.
+    YWaitCursorScope wait;
     RestorePresetBackup(GetPresetBackupRoot(), archive, report);
     restored = true;
   } catch (const YException& error) {

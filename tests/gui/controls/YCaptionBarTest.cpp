@@ -22,6 +22,8 @@
 #include "gui/controls/YMenuCommand.h"
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YTexturedStyle.h"
+#include "system/YHashedName.h"
+#include "system/YXmlNode.h"
 
 namespace YCaptionBarTest {
 
@@ -155,6 +157,60 @@ TEST_F(CaptionBar, CheckableCommandFlipsItsOwnersBoolean) {
   button->Activate(nullptr);
   EXPECT_FALSE(flag);
   EXPECT_EQ(listener.fired, (std::vector<bool>{true, false}));
+}
+
+// A command marked stateful keeps its check state in the window's state and
+// in a preset of the window, and a loaded state shows on its button; an
+// unmarked one writes nothing, and a state without the attribute keeps the
+// current check.
+TEST_F(CaptionBar, StatefulCommandKeepsItsCheckStateInStateAndPresets) {
+  YControl& window = MakeWindow();
+  auto* kept = new YMenuCommand(Text("Lock"), YCaptionRef(Text("Lock"), 24), true);
+  kept->Stateful = true;
+  window.AddAttachment(kept);
+  auto* plain = new YMenuCommand(Text("Snap"), YCaptionRef(Text("Snap"), 24), true);
+  window.AddAttachment(plain);
+  style->UpdateCaptionBar(&window);
+  auto* button = static_cast<YButton*>(style->GetCaptionItemButton(kept));
+  ASSERT_NE(button, nullptr);
+  auto* plainButton = static_cast<YButton*>(style->GetCaptionItemButton(plain));
+  ASSERT_NE(plainButton, nullptr);
+  button->Activate(nullptr);
+  plainButton->Activate(nullptr);
+  ASSERT_TRUE(kept->IsChecked());
+
+  YXmlNode state{Text("ControlState")};
+  window.SaveState(state);
+  const YXmlAttribute* lock = state.FindAttribute(YHashedName(Text("Lock")));
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->GetValue().GetInt64(), 1);
+  EXPECT_EQ(state.FindAttribute(YHashedName(Text("Snap"))), nullptr);
+
+  button->Activate(nullptr);
+  ASSERT_FALSE(kept->IsChecked());
+  window.LoadState(state);
+  EXPECT_TRUE(kept->IsChecked());
+  EXPECT_TRUE(button->IsSwitched());
+  // Without the attribute the check stays.
+  YXmlNode empty{Text("ControlState")};
+  window.LoadState(empty);
+  EXPECT_TRUE(kept->IsChecked());
+
+  // A preset: the quiet save asks nothing and writes the state element,
+  // also while the window keeps no sub-control state of its own.
+  window.Clear(Flag::SaveSubControlState);
+  YXmlNode preset{Text("Preset")};
+  ASSERT_TRUE(window.SavePreset(preset, 0, nullptr, true, YString()));
+  EXPECT_FALSE(window.Has(Flag::SaveSubControlState));
+  const YXmlNode* saved = preset.FindSubItem(Text("state"));
+  ASSERT_NE(saved, nullptr);
+  ASSERT_NE(saved->FindAttribute(YHashedName(Text("Lock"))), nullptr);
+  button->Activate(nullptr);
+  ASSERT_FALSE(kept->IsChecked());
+  ASSERT_TRUE(window.LoadPreset(preset));
+  EXPECT_TRUE(kept->IsChecked());
+  EXPECT_TRUE(button->IsSwitched());
+  style->ReleaseCaptionBar(&window);
 }
 
 // A help line with outside text reaches the button escaped for the markup;

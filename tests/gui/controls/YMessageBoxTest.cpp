@@ -1,6 +1,7 @@
 // The message boxes, answered by script: default titles, buttons and results,
 // the width rule, the wrapping of one-line captions, Enter and Escape, the
-// three-answer box closed without an answer, the busy cursor, the caption
+// three-answer box closed without an answer, the question before a window
+// that asks is closed, the busy cursor, the caption
 // factories and the warning display's queue.
 
 #include "gui/controls/YMessageBox.h"
@@ -17,6 +18,7 @@
 #include "graphics/YBitmap.h"
 #include "graphics/YContent.h"
 #include "graphics/YContentParagraph.h"
+#include "gui/controls/YControlBuilders.h"
 #include "gui/controls/YInformationViewer.h"
 #include "gui/controls/YStatic.h"
 #include "system/YXmlEntities.h"
@@ -206,6 +208,49 @@ TEST_F(MessageBoxes, EnterPressesTheDefaultAnswerEscapeDoesNothing) {
   script.Key(YModalScript::KeyEscape, 0);
   ShowErrorMessage(Asker, Line("Failed."));
   EXPECT_EQ(script.GetPending(), 0);
+}
+
+// A window that asks before closing: Escape (with CloseOnEscape) asks the
+// question with Yes as the default, No keeps the window open, Yes closes it
+// as a cancel. Without the standard dialogs installed nobody is asked and the
+// window stays.
+TEST_F(MessageBoxes, AWindowThatAsksBeforeClosingClosesOnlyOnYes) {
+  const YControl::Dialogs before = YControl::GetDialogs();
+  YControl::SetDialogs(YControl::Dialogs{});
+  Owner->Set(Flag::AskBeforeClose);
+  Owner->Set(Flag::CloseOnEscape);
+  Owner->Open();
+  auto escape = [&] { World->Send(*Owner, GuiTest::World::Key(*Owner, YControlEvent::KeyDown, YControlEvent::KeyEscape)); };
+  {
+    YModalScript script;
+    escape();
+    EXPECT_EQ(script.GetUnanswered(), 0);
+    EXPECT_TRUE(Owner->Has(Flag::WindowOpen));
+  }
+  InstallControlDialogs();
+  struct Case {
+    const char* Answer;
+    bool Closes;
+  };
+  for (const Case& c : {Case{"No", false}, Case{"Yes", true}}) {
+    SCOPED_TRACE(c.Answer);
+    Shown shown;
+    std::string message;
+    YModalScript script;
+    script.Then([&](YControl& box) {
+      shown = Look(box);
+      message = TextOf(static_cast<YMessageBox&>(box).info->caption);
+      YModalScript::ClickButton(box, c.Answer);
+    });
+    escape();
+    EXPECT_EQ(script.GetAnswered(), 1);
+    EXPECT_EQ(message, "Are you sure you want to close the application?");
+    EXPECT_EQ(shown.Buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(shown.Default, 0);
+    EXPECT_EQ(Owner->Has(Flag::WindowOpen), !c.Closes);
+  }
+  EXPECT_EQ(Owner->GetWindowResult(), 2);
+  YControl::SetDialogs(before);
 }
 
 TEST_F(MessageBoxes, TheThreeAnswerBoxGivesZeroWhenClosedWithoutAnAnswer) {

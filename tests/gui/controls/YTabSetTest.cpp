@@ -10,6 +10,8 @@
 #include "BarTestSupport.h"
 #include "ControlTextSupport.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/controls/YMenuItem.h"
+#include "gui/controls/YPopupMenu.h"
 #include "gui/controls/YRepeaterButton.h"
 #include "system/YXmlNode.h"
 #include "system/YXmlTextReader.h"
@@ -236,17 +238,37 @@ TEST(YTabSetTest, RightClickMenus) {
   Fixture scrolling(false);
   EXPECT_EQ(scrolling.Mouse(Event::RightButtonDown, 10), 1);
   EXPECT_EQ(scrolling.Mouse(Event::RightButtonUp, 10), 1);
-  ASSERT_EQ(scrolling.Tabs->tabMenu.size(), 3u);
-  EXPECT_EQ(TextOf(scrolling.Tabs->tabMenu[2].caption), "Three");
-  EXPECT_EQ(scrolling.Tabs->tabMenu[2].index, 2);
-  scrolling.Tabs->ChooseFromMenu(2);
-  EXPECT_EQ(scrolling.Tabs->GetSelected(), 2);
+  YPopupMenu* menu = scrolling.Tabs->tabMenu;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(TextOf(YCaptionRef(menu->name, 0)), "YTabSetContextMenu");
+  EXPECT_TRUE(menu->Has(Flag::WindowOpen));
+  ASSERT_EQ(menu->GetCount(), 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(menu->GetMenuItem(i)->commandId, i);
+  EXPECT_EQ(TextOf(menu->GetMenuItem(2)->caption), "Three");
+  // Enter on the third entry selects its tab without notification, then
+  // posts the change once.
+  menu->SetSelectedIndex(2, false);
+  GuiTest::World::Send(*menu, GuiTest::World::Key(*menu, Event::KeyDown, 13));
+  EXPECT_FALSE(menu->Has(Flag::WindowOpen));
+  // The menu's closing is posted, and the change it makes posted after it.
+  scrolling.Posted();
   EXPECT_EQ(scrolling.Posted(), 1);
+  EXPECT_EQ(scrolling.Tabs->GetSelected(), 2);
+  // The next right click replaces the menu; Escape chooses nothing.
+  scrolling.Mouse(Event::RightButtonUp, 10);
+  menu = scrolling.Tabs->tabMenu;
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->GetCount(), 3);
+  GuiTest::World::Send(*menu, GuiTest::World::Key(*menu, Event::KeyDown, Event::KeyEscape));
+  EXPECT_FALSE(menu->Has(Flag::WindowOpen));
+  scrolling.Posted();
+  EXPECT_EQ(scrolling.Posted(), 1);
+  EXPECT_EQ(scrolling.Tabs->GetSelected(), 2);
 
   Fixture fit;
   fit.Tabs->helpText = Text("Tabs");
   fit.Mouse(Event::RightButtonUp, 10);
-  EXPECT_TRUE(fit.Tabs->tabMenu.empty());
+  EXPECT_EQ(fit.Tabs->tabMenu, nullptr);
 }
 
 TEST(YTabSetTest, TheDescriptionListsTheTabs) {

@@ -119,6 +119,14 @@ TEST(YZoomerTest, TheLockButtonSwitchesTheLockAndALinkedLockIsShared) {
   EXPECT_TRUE(f.Zoomer->zoomLockButton->IsSwitched());
 }
 
+// A window emptied at once (a rebuilt editor) deletes the zoomer's buttons
+// before the zoomer: its end then leaves the lock button alone.
+TEST(YZoomerTest, AParentDeletingItsChildrenTakesTheButtonsFirst) {
+  Fixture f;
+  f.Window.DeleteChildren(0);
+  EXPECT_TRUE(f.Window.children.IsEmpty());
+}
+
 TEST(YZoomerTest, TheDefaultButtonShowsTheWholeRange) {
   Fixture f;
   f.Zoomer->ZoomIn(false, false);

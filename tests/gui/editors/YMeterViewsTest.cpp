@@ -201,6 +201,33 @@ TEST(MeterPanelView, MaximumValueOption) {
   delete menu;
 }
 
+// A right click on the value button opens the view's menu at the button;
+// Enter on "Maximum value" switches the option, and the menu goes.
+TEST(MeterPanelView, ARightClickOnTheValueButtonOffersTheMaximum) {
+  Panel p(YTimeGraph::ViewValueButton);
+  YButton* button = p.View->ValueButton;
+  ASSERT_NE(button, nullptr);
+  // The panel and its button where the layout would put them.
+  GuiTest::Place(*p.View->Panel, 0, 0, 200, 100);
+  GuiTest::Place(*button, 10, 70, 80, 20);
+  const int32_t x = button->windowPosition.X + button->size.X / 2;
+  const int32_t y = button->windowPosition.Y + button->size.Y / 2;
+  GuiTest::World::Send(p.Window, GuiTest::World::Mouse(p.Window, YControlEvent::RightButtonDown, x, y, YControlEvent::RightButton));
+  GuiTest::World::Send(p.Window, GuiTest::World::Mouse(p.Window, YControlEvent::RightButtonUp, x, y));
+  YEventQueue::GetGlobal().ExecuteAll();
+  YPopupMenu* menu = p.View->menu;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(p.View->anchorControl, button);
+  EXPECT_TRUE(menu->Has(YControl::Flag::WindowOpen));
+  ASSERT_NE(menu->GetMenuItem(0), nullptr);
+  EXPECT_EQ(menu->GetMenuItem(0)->commandId, YMeterView::CommandMaximum);
+  menu->SetSelectedIndex(0, false);
+  GuiTest::World::Send(*menu, GuiTest::World::Key(*menu, YControlEvent::KeyDown, 13));
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_TRUE(p.View->DisplayMaximum);
+  EXPECT_EQ(p.View->menu, nullptr);
+}
+
 TEST(MeterPanelView, DisplayMaximumIsStoredOnlyWhenSet) {
   Panel p(YTimeGraph::ViewValueButton);
   YXmlNode node(YString("Level1M"));

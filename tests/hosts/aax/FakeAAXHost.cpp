@@ -355,7 +355,7 @@ AAX_Result FakeAAXInstance::PostPacket(AAX_CFieldIndex port, const void* data, u
     if (size != buffer.Bytes.size()) return AAX_ERROR_NULL_OBJECT;
     std::memcpy(buffer.Bytes.data(), data, size);
     const auto* bytes = static_cast<const unsigned char*>(data);
-    Packets.push_back({port, std::vector<unsigned char>(bytes, bytes + size)});
+    if (RecordPackets) Packets.push_back({port, std::vector<unsigned char>(bytes, bytes + size)});
     return AAX_SUCCESS;
   }
   return AAX_ERROR_NULL_OBJECT;

@@ -184,6 +184,10 @@ class FakeAAXInstance : public AAX_IController, public AAX_IAutomationDelegate {
   // ---- what the controller saw ----
   const std::vector<int32_t>& ReportedLatencies() const { return Latencies; }
   const std::vector<FakeAAXPostedPacket>& PostedPackets() const { return Packets; }
+  // Whether PostPacket keeps a log of the packets besides updating the port
+  // (a test that counts the blocks' allocations turns it off: the log is the
+  // fake host's own bookkeeping, which a real host does not keep).
+  bool RecordPackets = true;
   // The current bytes of a data-in port (empty for an undeclared port).
   std::vector<unsigned char> PortData(AAX_CFieldIndex port) const;
   // The private-data block of a field (null when undeclared).

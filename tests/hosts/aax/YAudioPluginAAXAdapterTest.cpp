@@ -561,6 +561,7 @@ TEST_F(YAudioPluginAAXAdapterTest, BypassAndParametersFromAnotherThreadLeaveTheB
     }
   });
   while (rounds.load() == 0) std::this_thread::yield();
+  instance->RecordPackets = false;
   int64_t allocations = 0;
   const YNoWaitScope::Watch watch;
   const int64_t waits = YNoWaitScope::GetWaitingRequests();
