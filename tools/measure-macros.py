@@ -59,12 +59,16 @@ GAIN_MACROS = ["Input gain", "Output gain"]
 # (-36), a mix at a moderate level (-18) and a loud master (-6).
 LEVELS = [-36, -18, -6]
 SIGNALS = ["pink-36", "pink-18", "pink-6", "drums-36", "drums-18", "drums-6", "sine", "sweep"]
-# The signals the loudness rule (--check) is measured on, all of them for
-# every macro but Magnetize, which keeps its band on the moderate and loud
-# ones only (on the quiet ones the saturator, drier below Magnetize's default,
-# lowers the level by more; docs/sound.md gives the figures).
+# The signals the loudness rule (--check) is measured on.
 LOUDNESS_SIGNALS = ["pink-36", "pink-18", "pink-6", "drums-36", "drums-18", "drums-6"]
-RULE_SIGNALS = {"Magnetize": ["pink-18", "pink-6", "drums-18", "drums-6"]}
+# More families for the loudness rule, at the same three levels: brown noise
+# (most of its energy in the bass), a bass loop (a bass line and a kick) and
+# a vowel-like signal (a 120 Hz pulse train through three formants, in
+# syllables). They are rendered for the macros of FAMILY_MACROS only (Output
+# gain is a plain gain after everything, Dry/Wet the rule's exception).
+FAMILIES = ["brown", "bass", "vowel"]
+FAMILY_SIGNALS = ["%s%d" % (family, level) for family in FAMILIES for level in LEVELS]
+FAMILY_MACROS = ["Input gain", "Super-charge", "Tone", "Anodize", "Magnetize"]
 SIGNAL_TITLES = {
     "pink-36": "Pink noise, -36 dBFS RMS",
     "pink-18": "Pink noise, -18 dBFS RMS",
@@ -107,6 +111,12 @@ OUTPUT_GAIN_TOLERANCE_DB = 0.1
 RISING_MACROS = ["Input gain", "Output gain", "Super-charge"]
 FLAT_MACROS = ["Tone", "Anodize", "Magnetize", "Dry/Wet"]
 FLAT_BAND_DB = 0.5
+# Where a character macro's level depends on the signal more than the band
+# allows, the range (dB) docs/sound.md states instead, by family or level
+# (a signal name's start or end): Tone's make-up was matched on pink noise,
+# so on bass-heavy signals its tilt moves the level further; on quiet
+# signals the saturator, drier below Magnetize's default, adds less level.
+STATED_RANGES_DB = {"Tone": {"brown": 3.2, "bass": 3.2}, "Magnetize": {"-36": 1.6, "brown": 1.2, "bass": 1.2}}
 # What two renders of one setting may differ by (the analysis frames and the
 # random modulator make a one-second render move by a few hundredths).
 MEASURING_TOLERANCE_DB = 0.05
@@ -184,9 +194,10 @@ def limited(x, ceiling_dbfs, release=0.005):
 
 
 def drum_loop_at(loop, level):
-    """The drum loop at an RMS level (dBFS). Up to 12 dB below its own peak
-    level it is only scaled; louder, it is driven into a peak limiter with its
-    ceiling at -0.3 dBFS, as a loud master is, until its RMS is the level."""
+    """The drum loop (or another signal) at an RMS level (dBFS). While its
+    peaks stay below -0.3 dBFS it is only scaled; louder, it is driven into a
+    peak limiter with its ceiling at -0.3 dBFS, as a loud master is, until its
+    RMS is the level."""
     x = at_rms(loop, level)
     if np.max(np.abs(x)) <= 10.0 ** (-0.3 / 20.0):
         return x
@@ -239,6 +250,40 @@ def make_signals(folder, seconds):
     for level in LEVELS:
         write_float(paths["pink%d" % level], at_rms(pink, level))
         write_float(paths["drums%d" % level], drum_loop_at(loop, level))
+
+    n = len(pink)
+    t = np.arange(n) / RATE
+    raw = os.path.join(folder, "brown-raw.wav")
+    sox("-n", *fmt, raw, "synth", length, "brownnoise", "vol", "0.5")
+    brown = read_float(raw)[:n]
+    # Eighth notes at 120 bpm, two each of A1, D2, E1 and G1, six harmonics
+    # falling off, each note decaying; a kick gliding from 150 to 45 Hz on
+    # every beat.
+    notes = [55.0, 73.42, 41.2, 49.0]
+    bass = np.zeros(n)
+    step = int(0.25 * RATE)
+    for k, first in enumerate(range(0, n, step)):
+        f = notes[(k // 2) % len(notes)]
+        tt = np.arange(min(step, n - first)) / RATE
+        envelope = np.exp(-tt * 6.0) * np.minimum(1.0, tt / 0.003)
+        bass[first:first + len(tt)] = envelope * sum(np.sin(2 * np.pi * f * h * tt) / h ** 1.5 for h in range(1, 7))
+    for first in range(0, n, int(0.5 * RATE)):
+        tt = np.arange(min(int(0.3 * RATE), n - first)) / RATE
+        phase = 2 * np.pi * np.cumsum(45.0 + 105.0 * np.exp(-tt * 30.0)) / RATE
+        bass[first:first + len(tt)] += 0.8 * np.sin(phase) * np.exp(-tt * 12.0)
+    # A sawtooth at 120 Hz with a 5 Hz vibrato through formants at 700, 1220
+    # and 2600 Hz, in syllables four times a second.
+    saw = 2.0 * ((np.cumsum(120.0 * (1.0 + 0.02 * np.sin(2 * np.pi * 5.0 * t))) / RATE) % 1.0) - 1.0
+    vowel = np.zeros(n)
+    for centre, width, gain in ((700.0, 110.0, 1.0), (1220.0, 120.0, 0.5), (2600.0, 160.0, 0.25)):
+        b, a = sps.iirpeak(centre, centre / width, fs=RATE)
+        vowel += gain * sps.lfilter(b, a, saw)
+    vowel *= np.clip(1.5 * np.sin(2 * np.pi * 4.0 * t), 0.0, 1.0) ** 2
+    for family, x in (("brown", brown), ("bass", np.stack([bass] * 2, axis=1)), ("vowel", np.stack([vowel] * 2, axis=1))):
+        for level in LEVELS:
+            name = "%s%d" % (family, level)
+            paths[name] = os.path.join(folder, name + ".wav")
+            write_float(paths[name], drum_loop_at(x, level))
     return paths
 
 
@@ -378,7 +423,7 @@ def run(renderer, paths, positions):
                 for gain in GAIN_MACROS:
                     settings[gain] = UNITY_GAIN_POSITION
             row = {}
-            for name in SIGNALS:
+            for name in SIGNALS + (FAMILY_SIGNALS if macro in FAMILY_MACROS else []):
                 y, latency, removed, texts = renderer.render(paths[name], settings)
                 m = measure(y)
                 if name == "sine":
@@ -408,6 +453,19 @@ def rises(values, tolerance):
     return all(b >= a - tolerance for a, b in zip(values, values[1:]))
 
 
+def rule_signals(macro):
+    return LOUDNESS_SIGNALS + (FAMILY_SIGNALS if macro in FAMILY_MACROS else [])
+
+
+def stated_range_db(macro, name):
+    """The largest range over the travel docs/sound.md states for a
+    character macro on a signal: the band, or the largest range of
+    STATED_RANGES_DB that names the signal's family or level."""
+    stated = [value for key, value in STATED_RANGES_DB.get(macro, {}).items()
+              if name.startswith(key) or name.endswith(key)]
+    return max(stated, default=2.0 * FLAT_BAND_DB)
+
+
 def loudness_failures(results):
     """The loudness rule: (macro, signal, text) for each break."""
     failures = []
@@ -415,7 +473,7 @@ def loudness_failures(results):
     for macro in RISING_MACROS + FLAT_MACROS:
         if macro in LOUDNESS_EXCEPTIONS:
             continue
-        for name in RULE_SIGNALS.get(macro, LOUDNESS_SIGNALS):
+        for name in rule_signals(macro):
             levels = [row[name]["rms"] for row in macros[macro]]
             if macro in RISING_MACROS:
                 steps = [b - a for a, b in zip(levels, levels[1:])]
@@ -424,9 +482,10 @@ def loudness_failures(results):
                         "%.2f" % v for v in levels)))
             else:
                 spread = max(levels) - min(levels)
-                if spread > 2.0 * FLAT_BAND_DB + MEASURING_TOLERANCE_DB:
-                    failures.append((macro, name, "moves the level over %.2f dB, more than +-%.1f dB: %s" % (
-                        spread, FLAT_BAND_DB, ", ".join("%.2f" % v for v in levels))))
+                limit = stated_range_db(macro, name)
+                if spread > limit + MEASURING_TOLERANCE_DB:
+                    failures.append((macro, name, "moves the level over %.2f dB, more than %.1f dB: %s" % (
+                        spread, limit, ", ".join("%.2f" % v for v in levels))))
     return failures
 
 
@@ -543,15 +602,31 @@ def tables(results):
         elif broken:
             rule.append("- %s: should %s, but %s." % (macro, kind, "; ".join("%s %s" % (f[1], f[2]) for f in broken)))
         else:
-            checked = RULE_SIGNALS.get(macro, LOUDNESS_SIGNALS)
-            spans = []
-            for n in LOUDNESS_SIGNALS:
-                levels = [row[n]["rms"] for row in results["macros"][macro]]
-                spans.append("%s %.2f%s" % (n, max(levels) - min(levels), "" if n in checked else " (not held to it)"))
-            rule.append("- %s %s on %s (range in dB: %s)." % (
-                macro, kind, "all %d signals" % len(checked) if checked is LOUDNESS_SIGNALS else ", ".join(checked),
-                ", ".join(spans)))
+            checked = rule_signals(macro)
+            stated = ["at most %.1f dB on %s" % (value, "the signals at %s dBFS RMS" % key if key.startswith("-")
+                                                  else "the %s family" % key)
+                      for key, value in STATED_RANGES_DB.get(macro, {}).items()]
+            rule.append("- %s %s on all %d signals%s (the table below gives each range)." % (
+                macro, kind, len(checked), " but for the stated ranges (%s)" % "; ".join(stated) if stated else ""))
     lines += rule
+    lines.append("")
+
+    # The range of each macro's level over its travel on every signal, and
+    # its smallest step from one position to the next.
+    lines.append("#### Level range over each macro's travel, every family (dB; smallest step in brackets)")
+    lines.append("")
+    shown = [m for m in RISING_MACROS + FLAT_MACROS if m not in LOUDNESS_EXCEPTIONS]
+    lines.append("| Signal | " + " | ".join(shown) + " |")
+    lines.append("|" + "---|" * (len(shown) + 1))
+    for n in LOUDNESS_SIGNALS + FAMILY_SIGNALS:
+        cells = []
+        for macro in shown:
+            if n not in rule_signals(macro):
+                cells.append("")
+                continue
+            levels = [row[n]["rms"] for row in results["macros"][macro]]
+            cells.append("%.2f (%+.2f)" % (max(levels) - min(levels), min(b - a for a, b in zip(levels, levels[1:]))))
+        lines.append("| %s | " % n + " | ".join(cells) + " |")
     lines.append("")
 
     for name in SIGNALS:
