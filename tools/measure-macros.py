@@ -8,7 +8,9 @@ Test signals, made here from Debian's sox (tools nobody here wrote):
     (hi-hat), at -36 and -18 dBFS RMS (peaks at about -24 and -6 dBFS) and,
     driven into a peak limiter with its ceiling at -0.3 dBFS, at -6 dBFS RMS,
   - a 1 kHz sine at -12 dBFS peak,
-  - a logarithmic sweep from 20 Hz to 20 kHz at -12 dBFS peak.
+  - a logarithmic sweep from 20 Hz to 20 kHz at -12 dBFS peak,
+  - for the loudness rule, brown noise, a bass loop and a vowel-like signal
+    at -36, -18 and -6 dBFS RMS (made with sox and NumPy).
 Each signal is rendered through the unsanitized VST 3 bundle with
 tarnwick-render; every public macro is set in turn to each position while
 the others keep their defaults (`--set <title>=<position>`). NumPy and SciPy
@@ -28,7 +30,8 @@ overshoot and the pre-echo before it), and the saturator's DC and aliasing.
 leaves out the figures. --check tests the measurements against what each
 macro promises (the limits below, among them the loudness rule: Input gain,
 Output gain and Super-charge rise monotonically, Tone, Anodize and Magnetize
-stay within +-0.5 dB, on pink noise and the drum loop at all three levels) and
+stay within +-0.5 dB or the range docs/sound.md states, on every family at
+all three levels) and
 exits with 1 on a failure. --write replaces the measured tables of DOC
 (between its two marker lines). The defaults: the tool of build-release/ and
 the bundle installed by tools/build.sh (~/.vst3/Tarnwick.vst3).
@@ -664,9 +667,44 @@ def tables(results):
 GAIN_LEVELS = [-90, -80, -70, -60, -50, -40, -30, -24, -18, -12, -6, 0]
 
 
-def figures(renderer, folder, seconds):
-    """The level-dependent gain, the transient halo, the saturator's DC and
-    its aliasing, as Markdown."""
+def draw_onset(path, curves, start_ms, end_ms, floor_db, top_db):
+    """Draws the output envelopes around a tone's onset ({label: (colour,
+    times in ms, levels in dB)}) into a PNG with PIL (Debian's python3-pil)."""
+    from PIL import Image, ImageDraw, ImageFont
+
+    width, height, left, right, top, bottom = 900, 420, 60, 20, 20, 50
+    image = Image.new("RGB", (width, height), "white")
+    draw = ImageDraw.Draw(image)
+    font = ImageFont.load_default()
+
+    def x_of(ms):
+        return left + (ms - start_ms) / (end_ms - start_ms) * (width - left - right)
+
+    def y_of(level):
+        return top + (top_db - level) / (top_db - floor_db) * (height - top - bottom)
+
+    for level in range(int(floor_db), int(top_db) + 1, 10):
+        draw.line([(left, y_of(level)), (width - right, y_of(level))], fill=(220, 220, 220))
+        draw.text((8, y_of(level) - 6), "%+d dB" % level, fill="black", font=font)
+    for ms in range(int(start_ms), int(end_ms) + 1, 20):
+        draw.line([(x_of(ms), top), (x_of(ms), height - bottom)], fill=(220, 220, 220))
+        draw.text((x_of(ms) - 12, height - bottom + 6), "%d ms" % ms, fill="black", font=font)
+    draw.line([(x_of(0), top), (x_of(0), height - bottom)], fill=(120, 120, 120))
+    draw.line([(left, y_of(0)), (width - right, y_of(0))], fill=(120, 120, 120))
+    for k, (label, (colour, times, levels)) in enumerate(curves.items()):
+        points = [(x_of(t), y_of(min(max(v, floor_db), top_db))) for t, v in zip(times, levels)]
+        draw.line(points, fill=colour, width=2)
+        draw.rectangle([left + 10 + 200 * k, height - 16, left + 30 + 200 * k, height - 12], fill=colour)
+        draw.text((left + 36 + 200 * k, height - 20), label, fill="black", font=font)
+    draw.text((width - 420, height - 20), "output peak per 1 ms against the steady peak; the tone starts at 0 ms",
+              fill="black", font=font)
+    image.save(path, optimize=True)
+
+
+def figures(renderer, folder, seconds, picture=None):
+    """The level-dependent gain, the transient halo, a tone's onset and end,
+    the saturator's DC and its aliasing, as Markdown; with picture, the
+    envelopes around the tone's onset drawn into that PNG."""
     lines = []
     n = int(seconds * RATE)
     t = np.arange(n) / RATE
@@ -754,7 +792,8 @@ def figures(renderer, folder, seconds):
     x = np.zeros((start + length + int(0.5 * RATE), 2))
     x[start:start + length, :] = 10 ** (-12 / 20) * np.sin(2 * np.pi * 1000.0 * np.arange(length) / RATE)[:, None]
     end = start + length
-    for label, settings in (("defaults", {}), ("Dry/Wet 1", {"Dry/Wet": 1.0})):
+    curves = {}
+    for label, settings, colour in (("defaults", {}, (30, 90, 200)), ("Dry/Wet 1", {"Dry/Wet": 1.0}, (200, 50, 40))):
         y = np.max(np.abs(render_array(x, settings, "tone")), axis=1)
         steady = np.max(y[start + int(0.2 * RATE):end - int(0.1 * RATE)])
         five = int(0.005 * RATE)
@@ -768,7 +807,13 @@ def figures(renderer, folder, seconds):
         for a2, b2 in tone_windows:
             cells.append("%.0f" % db(np.max(y[start + int(a2 * RATE):start + int(b2 * RATE)]) / steady))
         lines.append("| " + " | ".join(cells) + " |")
+        millisecond = RATE // 1000
+        times = list(range(-120, 60))
+        curves[label] = (colour, times, [db(np.max(y[start + t * millisecond:start + (t + 1) * millisecond]) / steady)
+                                         for t in times])
     lines.append("")
+    if picture:
+        draw_onset(picture, curves, -120, 60, -80.0, 10.0)
 
     # DC and aliasing of the saturator.
     lines.append("#### The saturator's DC and aliasing")
@@ -849,7 +894,9 @@ def main(argv):
         results = run(renderer, paths, positions)
         text = tables(results)
         if not arguments.short:
-            text += "\n" + figures(renderer, folder, seconds)
+            picture = os.path.join(os.path.dirname(os.path.abspath(arguments.write)), "sound-onset.png") \
+                if arguments.write else None
+            text += "\n" + figures(renderer, folder, seconds, picture)
         if arguments.write:
             write_tables(arguments.write, text)
         else:
