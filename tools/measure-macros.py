@@ -2,13 +2,15 @@
 """Measures what the product's macro parameters do to its sound.
 
 Test signals, made here from Debian's sox (tools nobody here wrote):
-  - pink noise at -18 and at -6 dBFS RMS,
+  - pink noise at -36, -18 and -6 dBFS RMS,
   - a drum loop at 120 beats per minute built from decaying sine bursts
     (kick), decaying noise bursts (snare) and short high-passed noise bursts
-    (hi-hat), at -18 dBFS RMS (peaks at about -6 dBFS) and, driven into a
-    peak limiter with its ceiling at -0.3 dBFS, at -6 dBFS RMS,
+    (hi-hat), at -36 and -18 dBFS RMS (peaks at about -24 and -6 dBFS) and,
+    driven into a peak limiter with its ceiling at -0.3 dBFS, at -6 dBFS RMS,
   - a 1 kHz sine at -12 dBFS peak,
-  - a logarithmic sweep from 20 Hz to 20 kHz at -12 dBFS peak.
+  - a logarithmic sweep from 20 Hz to 20 kHz at -12 dBFS peak,
+  - for the loudness rule, brown noise, a bass loop and a vowel-like signal
+    at -36, -18 and -6 dBFS RMS (made with sox and NumPy).
 Each signal is rendered through the unsanitized VST 3 bundle with
 tarnwick-render; every public macro is set in turn to each position while
 the others keep their defaults (`--set <title>=<position>`). NumPy and SciPy
@@ -18,8 +20,8 @@ peak and crest factor; the levels of three bands (below 250 Hz, 250 Hz to
 of Dry/Wet 0 against the input delayed by the reported latency. The plug-in's
 own meters are never read. The full run adds the figures of the defaults:
 the level-dependent gain (pink noise and a sine from -90 to 0 dBFS RMS), the
-spectral stage's halo around a noise burst, and the saturator's DC and
-aliasing.
+spectral stage's halo around a noise burst, a tone's onset and end (its
+overshoot and the pre-echo before it), and the saturator's DC and aliasing.
 
   tools/measure-macros.py [--short] [--check] [--write DOC]
                           [--render TOOL] [--bundle BUNDLE] [--work FOLDER]
@@ -28,7 +30,8 @@ aliasing.
 leaves out the figures. --check tests the measurements against what each
 macro promises (the limits below, among them the loudness rule: Input gain,
 Output gain and Super-charge rise monotonically, Tone, Anodize and Magnetize
-stay within +-0.5 dB, on pink noise and the drum loop at both levels) and
+stay within +-0.5 dB or the range docs/sound.md states, on every family at
+all three levels) and
 exits with 1 on a failure. --write replaces the measured tables of DOC
 (between its two marker lines). The defaults: the tool of build-release/ and
 the bundle installed by tools/build.sh (~/.vst3/Tarnwick.vst3).
@@ -55,14 +58,25 @@ RATE = 48000
 MACROS = ["Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"]
 CHARACTER_MACROS = ["Super-charge", "Tone", "Anodize", "Magnetize"]
 GAIN_MACROS = ["Input gain", "Output gain"]
-# The two RMS levels (dBFS) of the pink noise and the drum loop.
-LEVELS = [-18, -6]
-SIGNALS = ["pink-18", "pink-6", "drums-18", "drums-6", "sine", "sweep"]
+# The RMS levels (dBFS) of the pink noise and the drum loop: a quiet track
+# (-36), a mix at a moderate level (-18) and a loud master (-6).
+LEVELS = [-36, -18, -6]
+SIGNALS = ["pink-36", "pink-18", "pink-6", "drums-36", "drums-18", "drums-6", "sine", "sweep"]
 # The signals the loudness rule (--check) is measured on.
-LOUDNESS_SIGNALS = ["pink-18", "pink-6", "drums-18", "drums-6"]
+LOUDNESS_SIGNALS = ["pink-36", "pink-18", "pink-6", "drums-36", "drums-18", "drums-6"]
+# More families for the loudness rule, at the same three levels: brown noise
+# (most of its energy in the bass), a bass loop (a bass line and a kick) and
+# a vowel-like signal (a 120 Hz pulse train through three formants, in
+# syllables). They are rendered for the macros of FAMILY_MACROS only (Output
+# gain is a plain gain after everything, Dry/Wet the rule's exception).
+FAMILIES = ["brown", "bass", "vowel"]
+FAMILY_SIGNALS = ["%s%d" % (family, level) for family in FAMILIES for level in LEVELS]
+FAMILY_MACROS = ["Input gain", "Super-charge", "Tone", "Anodize", "Magnetize"]
 SIGNAL_TITLES = {
+    "pink-36": "Pink noise, -36 dBFS RMS",
     "pink-18": "Pink noise, -18 dBFS RMS",
     "pink-6": "Pink noise, -6 dBFS RMS",
+    "drums-36": "Drum loop, 120 bpm, -36 dBFS RMS (peaks at -24 dBFS)",
     "drums-18": "Drum loop, 120 bpm, -18 dBFS RMS (peaks at -6 dBFS)",
     "drums-6": "Drum loop, 120 bpm, -6 dBFS RMS (driven into a -0.3 dBFS peak limiter)",
     "sine": "1 kHz sine, -12 dBFS",
@@ -86,10 +100,11 @@ SETTLE_SECONDS = 0.25
 # ---- the limits of --check (the reasons are in docs/sound.md) ----
 # Output peaks stay at or below 0 dBFS plus what Output gain adds above 0 dB.
 CEILING_DBFS = 0.0
-# Dry/Wet 0 at the 0 dB gain positions: the input, delayed by the latency
-# (measured on the signals whose peaks stay below full scale; the clipper
-# is the product's ceiling even then).
-NULL_LIMIT_DB = -90.0
+# Dry/Wet 0 at the 0 dB gain positions: the input, delayed by the latency,
+# to the single-precision rounding of the spectral stage's dry path (about
+# -120 dB); measured on the signals whose peaks stay below full scale (the
+# clipper is the product's ceiling even then).
+NULL_LIMIT_DB = -115.0
 # Output gain moves the level by the dB its text shows.
 OUTPUT_GAIN_TOLERANCE_DB = 0.1
 # The loudness rule, on pink noise and the drum loop at both RMS levels: the
@@ -99,6 +114,12 @@ OUTPUT_GAIN_TOLERANCE_DB = 0.1
 RISING_MACROS = ["Input gain", "Output gain", "Super-charge"]
 FLAT_MACROS = ["Tone", "Anodize", "Magnetize", "Dry/Wet"]
 FLAT_BAND_DB = 0.5
+# Where a character macro's level depends on the signal more than the band
+# allows, the range (dB) docs/sound.md states instead, by family or level
+# (a signal name's start or end): Tone's make-up was matched on pink noise,
+# so on bass-heavy signals its tilt moves the level further; on quiet
+# signals the saturator, drier below Magnetize's default, adds less level.
+STATED_RANGES_DB = {"Tone": {"brown": 3.2, "bass": 3.2}, "Magnetize": {"-36": 1.6, "brown": 1.2, "bass": 1.2}}
 # What two renders of one setting may differ by (the analysis frames and the
 # random modulator make a one-second render move by a few hundredths).
 MEASURING_TOLERANCE_DB = 0.05
@@ -176,9 +197,10 @@ def limited(x, ceiling_dbfs, release=0.005):
 
 
 def drum_loop_at(loop, level):
-    """The drum loop at an RMS level (dBFS). Up to 12 dB below its own peak
-    level it is only scaled; louder, it is driven into a peak limiter with its
-    ceiling at -0.3 dBFS, as a loud master is, until its RMS is the level."""
+    """The drum loop (or another signal) at an RMS level (dBFS). While its
+    peaks stay below -0.3 dBFS it is only scaled; louder, it is driven into a
+    peak limiter with its ceiling at -0.3 dBFS, as a loud master is, until its
+    RMS is the level."""
     x = at_rms(loop, level)
     if np.max(np.abs(x)) <= 10.0 ** (-0.3 / 20.0):
         return x
@@ -231,6 +253,40 @@ def make_signals(folder, seconds):
     for level in LEVELS:
         write_float(paths["pink%d" % level], at_rms(pink, level))
         write_float(paths["drums%d" % level], drum_loop_at(loop, level))
+
+    n = len(pink)
+    t = np.arange(n) / RATE
+    raw = os.path.join(folder, "brown-raw.wav")
+    sox("-n", *fmt, raw, "synth", length, "brownnoise", "vol", "0.5")
+    brown = read_float(raw)[:n]
+    # Eighth notes at 120 bpm, two each of A1, D2, E1 and G1, six harmonics
+    # falling off, each note decaying; a kick gliding from 150 to 45 Hz on
+    # every beat.
+    notes = [55.0, 73.42, 41.2, 49.0]
+    bass = np.zeros(n)
+    step = int(0.25 * RATE)
+    for k, first in enumerate(range(0, n, step)):
+        f = notes[(k // 2) % len(notes)]
+        tt = np.arange(min(step, n - first)) / RATE
+        envelope = np.exp(-tt * 6.0) * np.minimum(1.0, tt / 0.003)
+        bass[first:first + len(tt)] = envelope * sum(np.sin(2 * np.pi * f * h * tt) / h ** 1.5 for h in range(1, 7))
+    for first in range(0, n, int(0.5 * RATE)):
+        tt = np.arange(min(int(0.3 * RATE), n - first)) / RATE
+        phase = 2 * np.pi * np.cumsum(45.0 + 105.0 * np.exp(-tt * 30.0)) / RATE
+        bass[first:first + len(tt)] += 0.8 * np.sin(phase) * np.exp(-tt * 12.0)
+    # A sawtooth at 120 Hz with a 5 Hz vibrato through formants at 700, 1220
+    # and 2600 Hz, in syllables four times a second.
+    saw = 2.0 * ((np.cumsum(120.0 * (1.0 + 0.02 * np.sin(2 * np.pi * 5.0 * t))) / RATE) % 1.0) - 1.0
+    vowel = np.zeros(n)
+    for centre, width, gain in ((700.0, 110.0, 1.0), (1220.0, 120.0, 0.5), (2600.0, 160.0, 0.25)):
+        b, a = sps.iirpeak(centre, centre / width, fs=RATE)
+        vowel += gain * sps.lfilter(b, a, saw)
+    vowel *= np.clip(1.5 * np.sin(2 * np.pi * 4.0 * t), 0.0, 1.0) ** 2
+    for family, x in (("brown", brown), ("bass", np.stack([bass] * 2, axis=1)), ("vowel", np.stack([vowel] * 2, axis=1))):
+        for level in LEVELS:
+            name = "%s%d" % (family, level)
+            paths[name] = os.path.join(folder, name + ".wav")
+            write_float(paths[name], drum_loop_at(x, level))
     return paths
 
 
@@ -370,7 +426,7 @@ def run(renderer, paths, positions):
                 for gain in GAIN_MACROS:
                     settings[gain] = UNITY_GAIN_POSITION
             row = {}
-            for name in SIGNALS:
+            for name in SIGNALS + (FAMILY_SIGNALS if macro in FAMILY_MACROS else []):
                 y, latency, removed, texts = renderer.render(paths[name], settings)
                 m = measure(y)
                 if name == "sine":
@@ -400,6 +456,19 @@ def rises(values, tolerance):
     return all(b >= a - tolerance for a, b in zip(values, values[1:]))
 
 
+def rule_signals(macro):
+    return LOUDNESS_SIGNALS + (FAMILY_SIGNALS if macro in FAMILY_MACROS else [])
+
+
+def stated_range_db(macro, name):
+    """The largest range over the travel docs/sound.md states for a
+    character macro on a signal: the band, or the largest range of
+    STATED_RANGES_DB that names the signal's family or level."""
+    stated = [value for key, value in STATED_RANGES_DB.get(macro, {}).items()
+              if name.startswith(key) or name.endswith(key)]
+    return max(stated, default=2.0 * FLAT_BAND_DB)
+
+
 def loudness_failures(results):
     """The loudness rule: (macro, signal, text) for each break."""
     failures = []
@@ -407,7 +476,7 @@ def loudness_failures(results):
     for macro in RISING_MACROS + FLAT_MACROS:
         if macro in LOUDNESS_EXCEPTIONS:
             continue
-        for name in LOUDNESS_SIGNALS:
+        for name in rule_signals(macro):
             levels = [row[name]["rms"] for row in macros[macro]]
             if macro in RISING_MACROS:
                 steps = [b - a for a, b in zip(levels, levels[1:])]
@@ -416,9 +485,10 @@ def loudness_failures(results):
                         "%.2f" % v for v in levels)))
             else:
                 spread = max(levels) - min(levels)
-                if spread > 2.0 * FLAT_BAND_DB + MEASURING_TOLERANCE_DB:
-                    failures.append((macro, name, "moves the level over %.2f dB, more than +-%.1f dB: %s" % (
-                        spread, FLAT_BAND_DB, ", ".join("%.2f" % v for v in levels))))
+                limit = stated_range_db(macro, name)
+                if spread > limit + MEASURING_TOLERANCE_DB:
+                    failures.append((macro, name, "moves the level over %.2f dB, more than %.1f dB: %s" % (
+                        spread, limit, ", ".join("%.2f" % v for v in levels))))
     return failures
 
 
@@ -505,7 +575,7 @@ def tables(results):
              " %g kHz, above %g kHz. Null: Dry/Wet 0 against the input delayed by the latency. Residual:"
              " Anodize against its own output at 0." % (LOW_EDGE, LOW_EDGE, HIGH_EDGE / 1000, HIGH_EDGE / 1000), ""]
 
-    # The loudness rule first: every position, the four loudness signals.
+    # The loudness rule first: every position, the loudness signals.
     lines.append("#### Loudness over each macro's travel (RMS, dBFS)")
     lines.append("")
     header = ["Macro", "Position"] + LOUDNESS_SIGNALS
@@ -535,12 +605,31 @@ def tables(results):
         elif broken:
             rule.append("- %s: should %s, but %s." % (macro, kind, "; ".join("%s %s" % (f[1], f[2]) for f in broken)))
         else:
-            spans = []
-            for n in LOUDNESS_SIGNALS:
-                levels = [row[n]["rms"] for row in results["macros"][macro]]
-                spans.append("%s %.2f" % (n, max(levels) - min(levels)))
-            rule.append("- %s %s on all four signals (range in dB: %s)." % (macro, kind, ", ".join(spans)))
+            checked = rule_signals(macro)
+            stated = ["at most %.1f dB on %s" % (value, "the signals at %s dBFS RMS" % key if key.startswith("-")
+                                                  else "the %s family" % key)
+                      for key, value in STATED_RANGES_DB.get(macro, {}).items()]
+            rule.append("- %s %s on all %d signals%s (the table below gives each range)." % (
+                macro, kind, len(checked), " but for the stated ranges (%s)" % "; ".join(stated) if stated else ""))
     lines += rule
+    lines.append("")
+
+    # The range of each macro's level over its travel on every signal, and
+    # its smallest step from one position to the next.
+    lines.append("#### Level range over each macro's travel, every family (dB; smallest step in brackets)")
+    lines.append("")
+    shown = [m for m in RISING_MACROS + FLAT_MACROS if m not in LOUDNESS_EXCEPTIONS]
+    lines.append("| Signal | " + " | ".join(shown) + " |")
+    lines.append("|" + "---|" * (len(shown) + 1))
+    for n in LOUDNESS_SIGNALS + FAMILY_SIGNALS:
+        cells = []
+        for macro in shown:
+            if n not in rule_signals(macro):
+                cells.append("")
+                continue
+            levels = [row[n]["rms"] for row in results["macros"][macro]]
+            cells.append("%.2f (%+.2f)" % (max(levels) - min(levels), min(b - a for a, b in zip(levels, levels[1:]))))
+        lines.append("| %s | " % n + " | ".join(cells) + " |")
     lines.append("")
 
     for name in SIGNALS:
@@ -578,9 +667,44 @@ def tables(results):
 GAIN_LEVELS = [-90, -80, -70, -60, -50, -40, -30, -24, -18, -12, -6, 0]
 
 
-def figures(renderer, folder, seconds):
-    """The level-dependent gain, the transient halo, the saturator's DC and
-    its aliasing, as Markdown."""
+def draw_onset(path, curves, start_ms, end_ms, floor_db, top_db):
+    """Draws the output envelopes around a tone's onset ({label: (colour,
+    times in ms, levels in dB)}) into a PNG with PIL (Debian's python3-pil)."""
+    from PIL import Image, ImageDraw, ImageFont
+
+    width, height, left, right, top, bottom = 900, 420, 60, 20, 20, 50
+    image = Image.new("RGB", (width, height), "white")
+    draw = ImageDraw.Draw(image)
+    font = ImageFont.load_default()
+
+    def x_of(ms):
+        return left + (ms - start_ms) / (end_ms - start_ms) * (width - left - right)
+
+    def y_of(level):
+        return top + (top_db - level) / (top_db - floor_db) * (height - top - bottom)
+
+    for level in range(int(floor_db), int(top_db) + 1, 10):
+        draw.line([(left, y_of(level)), (width - right, y_of(level))], fill=(220, 220, 220))
+        draw.text((8, y_of(level) - 6), "%+d dB" % level, fill="black", font=font)
+    for ms in range(int(start_ms), int(end_ms) + 1, 20):
+        draw.line([(x_of(ms), top), (x_of(ms), height - bottom)], fill=(220, 220, 220))
+        draw.text((x_of(ms) - 12, height - bottom + 6), "%d ms" % ms, fill="black", font=font)
+    draw.line([(x_of(0), top), (x_of(0), height - bottom)], fill=(120, 120, 120))
+    draw.line([(left, y_of(0)), (width - right, y_of(0))], fill=(120, 120, 120))
+    for k, (label, (colour, times, levels)) in enumerate(curves.items()):
+        points = [(x_of(t), y_of(min(max(v, floor_db), top_db))) for t, v in zip(times, levels)]
+        draw.line(points, fill=colour, width=2)
+        draw.rectangle([left + 10 + 200 * k, height - 16, left + 30 + 200 * k, height - 12], fill=colour)
+        draw.text((left + 36 + 200 * k, height - 20), label, fill="black", font=font)
+    draw.text((width - 420, height - 20), "output peak per 1 ms against the steady peak; the tone starts at 0 ms",
+              fill="black", font=font)
+    image.save(path, optimize=True)
+
+
+def figures(renderer, folder, seconds, picture=None):
+    """The level-dependent gain, the transient halo, a tone's onset and end,
+    the saturator's DC and its aliasing, as Markdown; with picture, the
+    envelopes around the tone's onset drawn into that PNG."""
     lines = []
     n = int(seconds * RATE)
     t = np.arange(n) / RATE
@@ -645,6 +769,51 @@ def figures(renderer, folder, seconds):
         lines.append("Output less than 90 dB below the burst's peak reaches from %.0f ms before the burst to %.0f ms"
                      " after it." % (1000 * (at - above[0]) / RATE, 1000 * (above[-1] - at - len(burst)) / RATE))
     lines.append("")
+
+    # A tone's onset and end: a 1 kHz sine at -12 dBFS peak, switched on and
+    # off at zero crossings, with half a second of silence either side. The
+    # spectral stage's frames reach across the switch, so its gains answer the
+    # onset before it (pre-echo) and for a few frames after it.
+    lines.append("#### A tone's onset and end")
+    lines.append("")
+    lines.append("A 1 kHz sine at -12 dBFS peak, 0.5 s of silence, 1 s of the tone (switched on and off at zero"
+                 " crossings), 0.5 s of silence. All levels are the largest output sample in the window, in dB"
+                 " against the tone's steady output peak (from 0.2 s after the onset to 0.1 s before the end);"
+                 " onset and end: the first and last 5 ms of the tone; settled: the time after the onset from"
+                 " which every cycle's output peak lies within 0.5 dB of the steady one; before the onset: the windows"
+                 " given; after the end: the first 5 ms of the silence.")
+    lines.append("")
+    tone_windows = [(-0.1, -0.05), (-0.01, -0.005), (-0.001, 0.0)]
+    header = (["Setting", "Onset", "Settled (ms)", "End", "After the end"]
+              + ["%g to %g ms before" % (0.0 - 1000 * b2, -1000 * a2) for a2, b2 in tone_windows])
+    lines.append("| " + " | ".join(header) + " |")
+    lines.append("|" + "---|" * len(header))
+    start, length = int(0.5 * RATE), int(1.0 * RATE)
+    x = np.zeros((start + length + int(0.5 * RATE), 2))
+    x[start:start + length, :] = 10 ** (-12 / 20) * np.sin(2 * np.pi * 1000.0 * np.arange(length) / RATE)[:, None]
+    end = start + length
+    curves = {}
+    for label, settings, colour in (("defaults", {}, (30, 90, 200)), ("Dry/Wet 1", {"Dry/Wet": 1.0}, (200, 50, 40))):
+        y = np.max(np.abs(render_array(x, settings, "tone")), axis=1)
+        steady = np.max(y[start + int(0.2 * RATE):end - int(0.1 * RATE)])
+        five = int(0.005 * RATE)
+        # Only the cycles' peaks count: between them the samples are lower.
+        period = int(RATE / 1000.0)
+        peaks = np.array([np.max(y[start + k:start + k + period]) for k in range(0, length // 2, period)])
+        off = np.nonzero(np.abs(20 * np.log10(np.maximum(peaks, 1e-30) / steady)) > 0.5)[0]
+        settled_ms = 0.0 if len(off) == 0 else 1000.0 * (off[-1] + 1) * period / RATE
+        cells = [label, "%+.1f" % db(np.max(y[start:start + five]) / steady), "%.0f" % settled_ms,
+                 "%+.1f" % db(np.max(y[end - five:end]) / steady), "%.1f" % db(np.max(y[end:end + five]) / steady)]
+        for a2, b2 in tone_windows:
+            cells.append("%.0f" % db(np.max(y[start + int(a2 * RATE):start + int(b2 * RATE)]) / steady))
+        lines.append("| " + " | ".join(cells) + " |")
+        millisecond = RATE // 1000
+        times = list(range(-120, 60))
+        curves[label] = (colour, times, [db(np.max(y[start + t * millisecond:start + (t + 1) * millisecond]) / steady)
+                                         for t in times])
+    lines.append("")
+    if picture:
+        draw_onset(picture, curves, -120, 60, -80.0, 10.0)
 
     # DC and aliasing of the saturator.
     lines.append("#### The saturator's DC and aliasing")
@@ -725,7 +894,9 @@ def main(argv):
         results = run(renderer, paths, positions)
         text = tables(results)
         if not arguments.short:
-            text += "\n" + figures(renderer, folder, seconds)
+            picture = os.path.join(os.path.dirname(os.path.abspath(arguments.write)), "sound-onset.png") \
+                if arguments.write else None
+            text += "\n" + figures(renderer, folder, seconds, picture)
         if arguments.write:
             write_tables(arguments.write, text)
         else:

@@ -106,7 +106,7 @@ TEST_F(ChainOfANewInstance, HoldsTheTenMultiParametersAndTheirLinks) {
        {"SpectralDynamics 1 - Processor 1 - Ratio", "SpectralDynamics 1 - Dynamic detection - Attack",
         "SpectralDynamics 1 - Dynamic detection - RMS length", "SpectralDynamics 1 - Dynamic detection - Release",
         "SpectralDynamics 1 - Processor 1 - Threshold", "SpectralDynamics 1 - General parameters - Mode",
-        "Volume & Panorama 1 - Gain left", "Volume & Panorama 1 - Gain right"}},
+        "SpectralDynamics 1 - General parameters - Input gain"}},
       {"Tone",
        YMultiParameter::ModeNormal,
        {"SpectralDynamics 1 - Spectrum - Slope", "SpectralDynamics 1 - General parameters - Output gain"}},

@@ -10,6 +10,10 @@
 // in the table and say in the change why the sound moved. A build without
 // digests prints its lines for the table. The AVX-512 digests come from an
 // AVX-512 processor; the SSE2 and AVX2 ones can be made on any AVX2 machine.
+// The AVX-512 rows with every macro at 1 are left out until they are made on
+// such a processor (Super-charge's make-up moved to the processed path, which
+// changed that render; the defaults' render stayed bit for bit the same on
+// the other builds, so its AVX-512 rows still hold): the test prints them.
 
 #include <gtest/gtest.h>
 
@@ -44,26 +48,22 @@ const StoredDigest StoredDigests[] = {
     {KernelBuild::Sse2, false, 64, 0x1daccd3428bbe6baull},
     {KernelBuild::Sse2, false, 512, 0x1daccd3428bbe6baull},
     {KernelBuild::Sse2, false, 4096, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, true, 32, 0x2d368f51b0245be9ull},
-    {KernelBuild::Sse2, true, 64, 0x2d368f51b0245be9ull},
-    {KernelBuild::Sse2, true, 512, 0x2d368f51b0245be9ull},
-    {KernelBuild::Sse2, true, 4096, 0x2d368f51b0245be9ull},
+    {KernelBuild::Sse2, true, 32, 0x46b3f54ede2acd5aull},
+    {KernelBuild::Sse2, true, 64, 0x46b3f54ede2acd5aull},
+    {KernelBuild::Sse2, true, 512, 0x46b3f54ede2acd5aull},
+    {KernelBuild::Sse2, true, 4096, 0x46b3f54ede2acd5aull},
     {KernelBuild::Avx2, false, 32, 0x137cfa5466856fcdull},
     {KernelBuild::Avx2, false, 64, 0x137cfa5466856fcdull},
     {KernelBuild::Avx2, false, 512, 0x137cfa5466856fcdull},
     {KernelBuild::Avx2, false, 4096, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, true, 32, 0x0ba2e34e761e3f4cull},
-    {KernelBuild::Avx2, true, 64, 0x0ba2e34e761e3f4cull},
-    {KernelBuild::Avx2, true, 512, 0x0ba2e34e761e3f4cull},
-    {KernelBuild::Avx2, true, 4096, 0x0ba2e34e761e3f4cull},
+    {KernelBuild::Avx2, true, 32, 0x1a50061f0a7e55acull},
+    {KernelBuild::Avx2, true, 64, 0x1a50061f0a7e55acull},
+    {KernelBuild::Avx2, true, 512, 0x1a50061f0a7e55acull},
+    {KernelBuild::Avx2, true, 4096, 0x1a50061f0a7e55acull},
     {KernelBuild::Avx512, false, 32, 0x137cfa5466856fcdull},
     {KernelBuild::Avx512, false, 64, 0x137cfa5466856fcdull},
     {KernelBuild::Avx512, false, 512, 0x137cfa5466856fcdull},
     {KernelBuild::Avx512, false, 4096, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx512, true, 32, 0x0ba2e34e761e3f4cull},
-    {KernelBuild::Avx512, true, 64, 0x0ba2e34e761e3f4cull},
-    {KernelBuild::Avx512, true, 512, 0x0ba2e34e761e3f4cull},
-    {KernelBuild::Avx512, true, 4096, 0x0ba2e34e761e3f4cull},
 };
 
 // FNV-1a over the bits of the output, sample by sample, left then right.

@@ -1,6 +1,7 @@
 // The product's sound as its embedded chain makes it, seen without a host:
-// the meter macros read the levels of the chain's first and last modules, and
-// a new instance's saved state gives a second instance the same sound.
+// the meter macros read the levels of the chain's first and last modules,
+// Dry/Wet 0 passes the input whatever the other macros do, and a new
+// instance's saved state gives a second instance the same sound.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ constexpr int32_t BlockLength = 256;
 constexpr int32_t Channels = 2;
 
 // The macros, by their position in the product's macro list.
+constexpr int32_t InputGainIndex = 0;
+constexpr int32_t OutputGainIndex = 1;
 constexpr int32_t DryWetIndex = 2;
 // Input gain, Output gain, Dry/Wet, Super-charge, Tone, Anodize, Magnetize.
 constexpr int32_t PublicMacroCount = 7;
@@ -43,6 +46,15 @@ struct ProductRig {
     Host->UpdateChannelCount(false);
   }
   YAudioPlugin& Plugin() const { return *Host->GetPlugin(); }
+
+  // Moves a macro before the first block, as a host's saved setting would.
+  void SetMacro(int32_t index, double position) {
+    YMultiParameter* macro = Plugin().GetMultiParameter(index);
+    ASSERT_NE(macro, nullptr);
+    macro->Value.SetBoth(position);
+    macro->RefreshValue();
+    macro->ApplyValue(false, true);
+  }
 
   // Runs the stereo signal (the same on both channels) through the plug-in
   // in blocks; returns the left output.
@@ -118,6 +130,54 @@ TEST(TarnwickSound, MetersReadTheLevelAtTheAuthoredPosition) {
   const double expected = (-12.0 - MeterFloorDecibels) / (MeterTopDecibels - MeterFloorDecibels);
   EXPECT_NEAR(input->Value.GetNumber(), expected, 0.02);
   EXPECT_NEAR(output->Value.GetNumber(), expected, 0.02);
+}
+
+// Dry/Wet 0 passes the input, delayed by the reported latency, at every
+// position of every other macro: whatever Super-charge's make-up, Tone,
+// Anodize and Magnetize set acts on the processed path alone. Input gain and
+// Output gain are the stages around the mix, so there the output is the
+// input scaled by the dB they show (-12 dB at 0 to +12 dB at 1). The
+// positions are the ends and both sides of Super-charge's mode steps at one
+// and two thirds. The signal's peaks stay below -12 dBFS, so they stay under
+// the clipper even at +12 dB.
+TEST(TarnwickSound, DryWetZeroPassesTheInputAtEveryMacroPosition) {
+  constexpr double Step = 1e-6;
+  constexpr double Positions[] = {0.0, 1.0 / 3.0 - Step, 1.0 / 3.0 + Step, 2.0 / 3.0 - Step, 2.0 / 3.0 + Step, 1.0};
+  // Every public macro but Dry/Wet: then Super-charge, Tone, Anodize, Magnetize.
+  constexpr int32_t Macros[] = {InputGainIndex, OutputGainIndex, 3, 4, 5, 6};
+  // Single-precision rounding through the spectral stage's dry path leaves
+  // about -120 dB.
+  constexpr double NullLimitDecibels = -115.0;
+  std::vector<float> bursts = Bursts(0.25);
+  for (float& sample : bursts) sample *= 0.25f;
+  int32_t latency = 0;
+  {
+    ProductRig rig;
+    latency = rig.Plugin().GetTotalLatency();
+  }
+  ASSERT_GT(latency, 0);
+  std::vector<float> signal(bursts.size() + size_t(latency), 0.0f);
+  std::copy(bursts.begin(), bursts.end(), signal.begin());
+  for (const int32_t index : Macros) {
+    for (const double position : Positions) {
+      SCOPED_TRACE(testing::Message() << "macro " << index << " at " << position);
+      ProductRig rig;
+      rig.SetMacro(DryWetIndex, 0.0);
+      rig.SetMacro(index, position);
+      const bool gainStage = index == InputGainIndex || index == OutputGainIndex;
+      const double gain = gainStage ? std::pow(10.0, (-12.0 + 24.0 * position) / 20.0) : 1.0;
+      const std::vector<float> output = rig.Render(signal);
+      ASSERT_EQ(rig.Plugin().GetTotalLatency(), latency);
+      double residual = 0.0, reference = 0.0;
+      for (size_t i = 0; i < output.size(); ++i) {
+        const double expected = i >= size_t(latency) ? gain * double(signal[i - size_t(latency)]) : 0.0;
+        residual += (double(output[i]) - expected) * (double(output[i]) - expected);
+        reference += expected * expected;
+      }
+      ASSERT_GT(reference, 0.0);
+      EXPECT_LT(10.0 * std::log10(std::max(residual, 1e-300) / reference), NullLimitDecibels);
+    }
+  }
 }
 
 TEST(TarnwickSound, SavedStateOfANewInstanceGivesASecondInstanceTheSameSound) {
