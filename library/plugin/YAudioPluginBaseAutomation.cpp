@@ -145,6 +145,15 @@ void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, dou
   // first: one that another host thread keeps while this one applies (its
   // try met this call's locks) came later and stays for the next block.
   PendingHostValues.Forget(index);
+  // Waiting keeps the lock order only when the locks this thread already
+  // holds are a leading part of it (set-up, processing, parameter list): a
+  // thread inside a block's processing lock, say, only tries.
+  if (mayWait) {
+    const bool setup = GetSetupLock().IsHeldByCurrentThread();
+    const bool processing = GetProcessingLock().IsHeldByCurrentThread();
+    const bool list = ParameterList.GetLock().IsHeldByCurrentThread();
+    mayWait = (setup || !processing) && (processing || !list);
+  }
   if (mayWait) {
     // A host's set is never lost: this thread runs no blocks, so it waits,
     // in the plug-in's lock order.

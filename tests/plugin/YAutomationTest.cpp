@@ -304,42 +304,53 @@ TEST_F(AutomationTest, ReinitializeResetsRampsToTheirTargetAtTheNextBlock) {
   EXPECT_EQ(Plugin.GetActiveRampCount(), 0);
 }
 
-TEST_F(AutomationTest, HostChangeWhileAnotherThreadHoldsTheSetupLockIsDropped) {
-  std::atomic<bool> held{false};
-  std::atomic<bool> release{false};
-  std::thread setup([&] {
-    Plugin.GetSetupLock().Enter();
-    held = true;
-    while (!release) std::this_thread::yield();
-    Plugin.GetSetupLock().Leave();
-  });
-  while (!held) std::this_thread::yield();
-  const double before = Plugin.Gain.GetNormalized();
-  Plugin.SetParameterFromHost(10, GainIndex(), 0.95);
-  EXPECT_DOUBLE_EQ(Plugin.Gain.GetNormalized(), before);
-  EXPECT_EQ(Plugin.GetActiveRampCount(), 0);
-  release = true;
-  setup.join();
-
-  Plugin.SetParameterFromHost(10, GainIndex(), 0.95);
-  EXPECT_DOUBLE_EQ(Plugin.Gain.GetNormalized(), 0.95);
-}
-
-TEST_F(AutomationTest, HostChangeWhileAnotherThreadHoldsTheProcessingLockIsDropped) {
-  std::atomic<bool> held{false};
-  std::atomic<bool> release{false};
-  std::thread other([&] {
-    Plugin.GetProcessingLock().Enter();
-    held = true;
-    while (!release) std::this_thread::yield();
-    Plugin.GetProcessingLock().Leave();
-  });
-  while (!held) std::this_thread::yield();
-  const double before = Plugin.Gain.GetNormalized();
-  Plugin.SetParameterFromHost(10, GainIndex(), 0.95);
-  EXPECT_DOUBLE_EQ(Plugin.Gain.GetNormalized(), before);
-  release = true;
-  other.join();
+// While another thread holds the set-up or the processing lock, a host change
+// from a thread that runs blocks only tries the lock and is kept for the next
+// block, never applied under the other thread's feet nor dropped; one from a
+// thread that runs no blocks waits for the lock and is applied when it is free.
+TEST_F(AutomationTest, HostChangeWhileAnotherThreadHoldsALock) {
+  struct Case {
+    const char* Name;
+    YCriticalSection& Lock;
+  };
+  const Case cases[] = {{"set-up lock", Plugin.GetSetupLock()}, {"processing lock", Plugin.GetProcessingLock()}};
+  double value = 0.9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread other([&] {
+      c.Lock.Enter();
+      held = true;
+      while (!release) std::this_thread::yield();
+      c.Lock.Leave();
+    });
+    while (!held) std::this_thread::yield();
+    const double before = Plugin.Gain.GetNormalized();
+    value += 0.02;
+    std::thread block([&] {
+      YAudioPluginBase::MarkBlockThread();
+      Plugin.SetParameterFromHost(10, GainIndex(), value);
+    });
+    block.join();
+    EXPECT_DOUBLE_EQ(Plugin.Gain.GetNormalized(), before);
+    EXPECT_TRUE(Plugin.HasPendingHostValues());
+    value += 0.02;
+    std::atomic<bool> applied{false};
+    std::thread waiting([&] {
+      Plugin.SetParameterFromHost(10, GainIndex(), value);
+      applied = true;
+    });
+    release = true;
+    other.join();
+    waiting.join();
+    EXPECT_TRUE(applied);
+    EXPECT_DOUBLE_EQ(Plugin.Gain.GetNormalized(), value);
+    // The waiting thread's later value replaced the one kept for the block:
+    // the next block leaves it.
+    Plugin.ApplyPendingHostValues();
+    EXPECT_DOUBLE_EQ(Plugin.Gain.GetNormalized(), value);
+  }
 }
 
 TEST_F(AutomationTest, HostOnlySeesItsOwnIndexes) {
