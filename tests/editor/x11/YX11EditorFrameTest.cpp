@@ -111,7 +111,10 @@ class EditorFrameUnderX : public FileTest::FileTestFixture {
 // momentary switch fires its press event on each press and keeps its value.
 TEST_F(EditorFrameUnderX, SkinnedButtonsAndSwitchesAnswerRealClicks) {
   if (!Ready) X11_TEST_NEEDS_DISPLAY();
-  Drive("xdotool mousemove " + Screen(170, 70) + " click 1 sleep 0.6 click 1");
+  // Each click waits for the one before it to be answered.
+  Drive("xdotool mousemove " + Screen(170, 70) + " click 1");
+  EXPECT_TRUE(RunUntil([&] { return Clicks.Count == 1; })) << Clicks.Count;
+  Drive("xdotool click 1");
   EXPECT_TRUE(RunUntil([&] { return Clicks.Count == 2; })) << Clicks.Count;
   Drive("xdotool mousemove " + Screen(170, 70) + " mousedown 1 mousemove " + Screen(170, 150) + " mouseup 1");
   Settle();
@@ -119,7 +122,7 @@ TEST_F(EditorFrameUnderX, SkinnedButtonsAndSwitchesAnswerRealClicks) {
 
   Drive("xdotool mousemove " + Screen(220, 70) + " click 1");
   EXPECT_TRUE(RunUntil([&] { return Toggle->value->GetNormalized() == 1.0; }));
-  Drive("xdotool sleep 0.6 click 1");
+  Drive("xdotool click 1");
   EXPECT_TRUE(RunUntil([&] { return Toggle->value->GetNormalized() == 0.0; }));
 
   Drive("xdotool mousemove " + Screen(270, 70) + " mousedown 1");

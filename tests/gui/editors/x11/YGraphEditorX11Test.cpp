@@ -163,9 +163,15 @@ TEST_F(GraphEditorUnderX, AnEqualizerPointDragAndAFineDragThatHoldsThePointer) {
   const std::string fine = screen(band.X, band.Y);
   const std::string::size_type space = fine.find(' ');
   const std::string back = "x:" + fine.substr(0, space) + " y:" + fine.substr(space + 1);
-  X11Test::RunWhile(
-      "xdotool mousemove " + fine + " sleep 0.1 keydown ctrl mousedown 1 sleep 0.05 mousemove_relative 40 0",
-      [this] { Loop->RunOnce(5); });
+  // The pointer is on the point before the press (the server keeps the
+  // order of the events after it).
+  X11Test::RunWhile("xdotool mousemove " + fine, [this] { Loop->RunOnce(5); });
+  std::string pointer;
+  ASSERT_TRUE(RunUntil([&] {
+    pointer = X11Test::Tool("xdotool getmouselocation");
+    return pointer.substr(0, pointer.find(" screen")) == back;
+  })) << pointer;
+  X11Test::RunWhile("xdotool keydown ctrl mousedown 1 mousemove_relative 40 0", [this] { Loop->RunOnce(5); });
   // The point moves, and the pointer is put back where the drag began,
   // before the button goes up.
   EXPECT_TRUE(RunUntil([&] { return band.X > x1; }));
