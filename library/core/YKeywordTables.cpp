@@ -2,6 +2,10 @@
 
 #include <iterator>
 
+// The tables below are laid out by hand, several words to a line; the
+// formatter leaves them as they stand.
+// clang-format off
+
 // The shared keyword tables. Each list is static text; each table is a
 // function-local static, constructed on first use (thread-safe) and hashed on
 // its first lookup.
@@ -525,3 +529,4 @@ const YKeywordTable<138>& StdIconKeywords() {
   static const YKeywordTable<138> table(keywords);
   return table;
 }
+// clang-format on

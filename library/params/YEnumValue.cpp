@@ -1,5 +1,9 @@
 #include "params/YEnumValue.h"
 
+// The tables below are laid out by hand, several words to a line; the
+// formatter leaves them as they stand.
+// clang-format off
+
 // The name tables of the enumerations that no other part of the framework
 // owns, and the enumerations' access to the shared keyword tables.
 
@@ -100,3 +104,4 @@ const YKeywordTableBase& CaptionTypeTable() { return CaptionTypeKeywords(); }
 const YKeywordTableBase& ModalValueTable() { return ModalValueKeywords(); }
 const YKeywordTableBase& CheckboxStateTable() { return ThreeStateKeywords(); }
 }  // namespace YEnumerations
+// clang-format on
