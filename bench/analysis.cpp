@@ -116,7 +116,8 @@ void BM_AnalyzerSecond(benchmark::State& state) {
       core.AddSamples(engines, YSpectrumAnalyzerCore::Mix, channels, n, 2, -1);
     }
   }
-  state.counters["block"] = benchmark::Counter(double(blocks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["block"] =
+      benchmark::Counter(double(blocks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AnalyzerSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -129,7 +130,8 @@ void BM_LevelMeterBlock(benchmark::State& state) {
   meter.SetOwner(&owner);
   meter.Setup(channels, 48000.0, block);
   meter.SetHistoryLength(300);
-  std::vector<std::vector<float>> buffers(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(block)));
+  std::vector<std::vector<float>> buffers(static_cast<size_t>(channels),
+                                          std::vector<float>(static_cast<size_t>(block)));
   std::vector<const float*> pointers;
   for (int32_t c = 0; c < channels; ++c) {
     for (int32_t i = 0; i < block; ++i) buffers[size_t(c)][size_t(i)] = float(0.5 * std::sin(0.01 * (i + 7 * c)));
@@ -207,7 +209,13 @@ void BM_AnalyzerEditorLockWait(benchmark::State& state) {
   state.counters["wait_max_us"] = longest;
   state.counters["wait_mean_us"] = blocks > 0 ? total / double(blocks) : 0.0;
 }
-BENCHMARK(BM_AnalyzerEditorLockWait)->ArgName("mended")->Arg(0)->Arg(1)->MinTime(2.0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AnalyzerEditorLockWait)
+    ->ArgName("mended")
+    ->Arg(0)
+    ->Arg(1)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_UpdateAnalyzerLines(benchmark::State& state) {
   EditorAnalyzer rig(int32_t(state.range(0)));

@@ -75,8 +75,10 @@ std::string WriteWav(bool isFloat) {
     }
   }
   const std::string path =
-      (std::filesystem::temp_directory_path() / (isFloat ? "tarnwick-bench-f32.wav" : "tarnwick-bench-s16.wav")).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+      (std::filesystem::temp_directory_path() / (isFloat ? "tarnwick-bench-f32.wav" : "tarnwick-bench-s16.wav"))
+          .string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   return path;
 }
 
@@ -164,7 +166,8 @@ void BM_DecodeFlac24BitStereoLibFlacAlone(benchmark::State& state) {
 void BM_DecodeFlac24BitStereoFlacTool(benchmark::State& state) {
   const std::vector<unsigned char>& file = FlacFile();
   const std::string path = (std::filesystem::temp_directory_path() / "tarnwick-bench-s24.flac").string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   const std::string command = "flac -s -d -c --force-raw-format --endian=little --sign=signed " + path + " >/dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("the flac tool failed");

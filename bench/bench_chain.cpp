@@ -32,8 +32,9 @@ std::unique_ptr<YAudioPlugin> CreateUnityModule(const YPluginCreationInfo& creat
 void RunChain(benchmark::State& state, int32_t modules) {
   const auto n = int32_t(state.range(0));
   YAudioPluginModular plugin(YPluginCreationInfo(YString("ChainBench"), YString("Bench")));
-  const YModuleType* unity = plugin.RegisterModuleType(std::make_unique<YModuleType>(
-      YString("Unity"), YString("Unity"), YString("Unity"), YString("Bench"), &CreateUnityModule, YString(), 1, 1, 0));
+  const YModuleType* unity = plugin.RegisterModuleType(
+      std::make_unique<YModuleType>(YString("Unity"), YString("Unity"), YString("Unity"), YString("Bench"),
+                                    &CreateUnityModule, YString(), 1, 1, 0));
   plugin.Initialize();
   plugin.HostSampleRate = 48000.0;
   plugin.InternalSampleRate = 48000.0;

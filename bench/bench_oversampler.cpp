@@ -55,8 +55,8 @@ void OversamplerRoundTrip(benchmark::State& state) {
   // Seconds of audio per iteration over seconds spent: its inverse is the
   // share of one core that real time takes.
   state.counters["core_share"] =
-      benchmark::Counter(double(kBlock) / kRate, benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+      benchmark::Counter(double(kBlock) / kRate,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::string(hq ? "HQ " : "IIR ") + std::to_string(factor) + "x stereo");
 }
 

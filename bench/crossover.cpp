@@ -33,7 +33,8 @@ std::vector<float> Noise(int32_t n) {
 
 void SetCoreShare(benchmark::State& state) {
   const double audioSeconds = double(state.iterations()) * kBlock / kRate;
-  state.counters["core_share"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["core_share"] =
+      benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void AnalogLR4SixBands(benchmark::State& state) {
@@ -64,7 +65,8 @@ void LinearPhaseSixBands(benchmark::State& state) {
   std::vector<float> out(static_cast<size_t>(kBlock));
   for (auto _ : state) {
     for (int32_t b = 0; b < kBands; ++b) {
-      for (int32_t c = 0; c < kChannels; ++c) crossover.Filter(b).ProcessChannel(*states[c][b], in.data(), out.data(), kBlock);
+      for (int32_t c = 0; c < kChannels; ++c)
+        crossover.Filter(b).ProcessChannel(*states[c][b], in.data(), out.data(), kBlock);
     }
     benchmark::DoNotOptimize(out.data());
   }

@@ -73,8 +73,8 @@ struct KnobScene {
     Knob->Set(YControl::Flag::Visible);
     YXmlNode description;
     YXmlNode& element = description.AddSubItem(YString("control"));
-    const char* const keys[][2] = {{"image", "knobA"},         {"blend", "1"},           {"imagearc", "benchArc"},
-                                   {"unitsinside", "1"},       {"fontheight", "14"},     {"color", "FFFFFFFF"}};
+    const char* const keys[][2] = {{"image", "knobA"},   {"blend", "1"},       {"imagearc", "benchArc"},
+                                   {"unitsinside", "1"}, {"fontheight", "14"}, {"color", "FFFFFFFF"}};
     for (const auto& key : keys)
       element.SetAttribute(YHashedName(YString::FromCString(key[0])), YVariant(YString::FromCString(key[1])));
     Knob->LoadSkin(element, &Library);
@@ -125,7 +125,8 @@ void RunOpenGLPaints(benchmark::State& state, int32_t width, int32_t height, Pai
   attributes.colormap = XCreateColormap(x, DefaultRootWindow(x), visual, AllocNone);
   attributes.border_pixel = 0;
   const Window native = XCreateWindow(x, DefaultRootWindow(x), 0, 0, uint32_t(width), uint32_t(height), 0, depth,
-                                      InputOutput, visual, CWOverrideRedirect | CWColormap | CWBorderPixel, &attributes);
+                                      InputOutput, visual, CWOverrideRedirect | CWColormap | CWBorderPixel,
+                                      &attributes);
   XMapRaised(x, native);
   XSync(x, False);
   {

@@ -162,7 +162,12 @@ void OpenToFirstFrame(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(OpenToFirstFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Iterations(10)->Unit(benchmark::kMillisecond)
+BENCHMARK(OpenToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("opengl")
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 double ProcessSeconds() {
@@ -203,7 +208,13 @@ void IdleAt40Fps(benchmark::State& state) {
   state.counters["cpu_percent"] = 100.0 * (ProcessSeconds() - cpuStart) / wall;
   instance.Dispatch(effEditClose);
 }
-BENCHMARK(IdleAt40Fps)->Arg(0)->Arg(1)->ArgName("opengl")->Iterations(200)->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(IdleAt40Fps)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("opengl")
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

@@ -107,7 +107,9 @@ struct BuildInfo {
   KernelBuild Build;
   const char* Name;
 };
-constexpr BuildInfo kBuilds[] = {{KernelBuild::Sse2, "Sse2"}, {KernelBuild::Avx2, "Avx2"}, {KernelBuild::Avx512, "Avx512"}};
+constexpr BuildInfo kBuilds[] = {{KernelBuild::Sse2, "Sse2"},
+                                 {KernelBuild::Avx2, "Avx2"},
+                                 {KernelBuild::Avx512, "Avx512"}};
 
 const char* BuildName(KernelBuild build) {
   for (const BuildInfo& info : kBuilds)
@@ -161,12 +163,12 @@ void RegisterAll() {
     for (const BuildInfo& info : kBuilds) {
       if (!CanRun(info.Build)) continue;
       const KernelBuild build = info.Build;
-      benchmark::RegisterBenchmark((std::string(info.Name) + "Forward").c_str(),
-                                   [build](benchmark::State& state) { BuildTransform(state, build, false); })
-          ->Arg(n);
-      benchmark::RegisterBenchmark((std::string(info.Name) + "Inverse").c_str(),
-                                   [build](benchmark::State& state) { BuildTransform(state, build, true); })
-          ->Arg(n);
+      benchmark::RegisterBenchmark((std::string(info.Name) + "Forward").c_str(), [build](benchmark::State& state) {
+        BuildTransform(state, build, false);
+      })->Arg(n);
+      benchmark::RegisterBenchmark((std::string(info.Name) + "Inverse").c_str(), [build](benchmark::State& state) {
+        BuildTransform(state, build, true);
+      })->Arg(n);
     }
   }
 }
@@ -185,9 +187,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary() const {
-    std::printf("\nTime / FFTW time (FFTW_MEASURE), below 1.0 = faster than FFTW. YFFT runs the %s build here;\n"
-                "the other columns force one build each.\n",
-                BuildName(SelectKernelBuild(GetCpuLevel())));
+    std::printf(
+        "\nTime / FFTW time (FFTW_MEASURE), below 1.0 = faster than FFTW. YFFT runs the %s build here;\n"
+        "the other columns force one build each.\n",
+        BuildName(SelectKernelBuild(GetCpuLevel())));
     std::printf("%8s", "N");
     std::vector<std::string> names = {"YFFT"};
     for (const BuildInfo& info : kBuilds)

@@ -111,7 +111,8 @@ BENCHMARK(MouseMoveAcross);
 class FillStyle : public GuiTest::FrameStyle {
  public:
   bool PaintControlBackground(YControl* control, YDrawer& drawer) override {
-    drawer.FillRectangle(YRect::FromSize(control->size.X, control->size.Y), YColor::FromRgba(0x20, 0x30, 0x40), BlendAlphaBlend);
+    drawer.FillRectangle(YRect::FromSize(control->size.X, control->size.Y), YColor::FromRgba(0x20, 0x30, 0x40),
+                         BlendAlphaBlend);
     return true;
   }
 };

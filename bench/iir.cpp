@@ -30,7 +30,7 @@ void FilterChainTenSections(benchmark::State& state) {
     state.SkipWithError("this processor cannot run the build");
     return;
   }
-  const double qs[10] = {6.372747, 2.141829, 1.306563, 0.95694, 0.769885,
+  const double qs[10] = {6.372747, 2.141829, 1.306563, 0.95694,  0.769885,
                          0.657543, 0.586414, 0.541196, 0.514208, 0.501546};
   std::vector<YFilterSection> sections(10);
   std::vector<SectionState> states(10, SectionState{});
@@ -62,7 +62,7 @@ void ChainKernelsTenSections(benchmark::State& state) {
   using PairFn = decltype(&sse2::FourthOrderKernel);
   const SectionFn sectionKernels[] = {&sse2::SectionKernel, &avx2::SectionKernel, &avx512::SectionKernel};
   const PairFn pairKernels[] = {&sse2::FourthOrderKernel, &avx2::FourthOrderKernel, &avx512::FourthOrderKernel};
-  const double qs[10] = {6.372747, 2.141829, 1.306563, 0.95694, 0.769885,
+  const double qs[10] = {6.372747, 2.141829, 1.306563, 0.95694,  0.769885,
                          0.657543, 0.586414, 0.541196, 0.514208, 0.501546};
   std::vector<YFilterSection> sections(10);
   std::vector<SectionState> states(10, SectionState{});

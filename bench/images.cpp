@@ -33,7 +33,8 @@ YBitmap MakeKnobStrip() {
         const uint8_t shade = uint8_t(90 + 60 * (-dy / Side) + 40 * (dx / Side));
         const uint8_t alpha = uint8_t(edge * 255.0 + 0.5);
         strip.SetPixel(x, f * Side + y,
-                       pointer ? YColor{230, 230, 240, alpha} : YColor{uint8_t(shade / 2), shade, uint8_t(shade + 20), alpha});
+                       pointer ? YColor{230, 230, 240, alpha}
+                               : YColor{uint8_t(shade / 2), shade, uint8_t(shade + 20), alpha});
       }
   }
   return strip;

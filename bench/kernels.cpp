@@ -58,8 +58,8 @@ TARNWICK_SCALAR void ApplyTiltGainFloat(float* out, const float* in, int32_t n, 
     out[k] = expf(logf(r > 1.0f ? r : 1.0f) * g) * in[k];
   }
 }
-TARNWICK_SCALAR void ScaledSumOfSquaresFloat(float* dst, const float* const* sources, int32_t sourceCount,
-                                             int32_t n, float scale) {
+TARNWICK_SCALAR void ScaledSumOfSquaresFloat(float* dst, const float* const* sources, int32_t sourceCount, int32_t n,
+                                             float scale) {
   for (int32_t i = 0; i < n; ++i) {
     float sum = 0.0f;
     for (int32_t k = 0; k < sourceCount; ++k) sum += sources[k][i] * sources[k][i];
@@ -104,8 +104,7 @@ TARNWICK_SCALAR void CurvePowBendRampFloat(const double* block, float* out, doub
 TARNWICK_SCALAR void CurveSineRampFloat(const double* block, float* out, double x0, double step, int32_t n) {
   const auto& k = CurveBlockAt<CurveSineCoefficients>(block);
   const auto start = float(k.Start), rate = float(k.Rate), mid = float(k.Mid), amplitude = float(k.Amplitude);
-  for (int32_t i = 0; i < n; ++i)
-    out[i] = sinf((float(x0 + i * step) - start) * rate - 1.5707964f) * amplitude + mid;
+  for (int32_t i = 0; i < n; ++i) out[i] = sinf((float(x0 + i * step) - start) * rate - 1.5707964f) * amplitude + mid;
 }
 TARNWICK_SCALAR void CurveLinearRampFloat(const double* block, float* out, double x0, double step, int32_t n) {
   const auto& k = CurveBlockAt<CurveLinearCoefficients>(block);
@@ -179,8 +178,8 @@ void BM_GainRamp(benchmark::State& state) {
   if (!Runnable(state, implementation)) return;
   const int32_t n = int32_t(state.range(0));
   Signals s(n);
-  auto f = Pick(implementation, &scalar::GainRampFloat, &sse2::GainRampFloat, &avx2::GainRampFloat,
-                &avx512::GainRampFloat);
+  auto f =
+      Pick(implementation, &scalar::GainRampFloat, &sse2::GainRampFloat, &avx2::GainRampFloat, &avx512::GainRampFloat);
   for (auto _ : state) benchmark::DoNotOptimize(f(s.Out.data(), s.A.data(), n, 0.25, 1e-4));
   Finish(state, n);
 }
@@ -380,11 +379,11 @@ const CurveSineCoefficients kSine{1.0, 0.0, 0.25, 0.5, 0.0, 7.0 * 3.141592653589
 const CurveLinearCoefficients kLine{1.0, -0.25, 1.5};
 const CurveCubicCoefficients kCubic{-2.0, 3.0, 0.25, -0.5};
 
-#define TARNWICK_CURVE_BENCHMARK(Kind, block)                                                              \
-  void BM_Curve##Kind##RampFloat(benchmark::State& state) {                                                 \
+#define TARNWICK_CURVE_BENCHMARK(Kind, block)                                                                    \
+  void BM_Curve##Kind##RampFloat(benchmark::State& state) {                                                      \
     CurveRampBenchmark(state, CurveBlock(block), &scalar::Curve##Kind##RampFloat, &sse2::Curve##Kind##RampFloat, \
-                       &avx2::Curve##Kind##RampFloat, &avx512::Curve##Kind##RampFloat);                     \
-  }                                                                                                         \
+                       &avx2::Curve##Kind##RampFloat, &avx512::Curve##Kind##RampFloat);                          \
+  }                                                                                                              \
   BENCHMARK(BM_Curve##Kind##RampFloat)->Apply(MathSizes);
 TARNWICK_CURVE_BENCHMARK(PowBend, kBend)
 TARNWICK_CURVE_BENCHMARK(Sine, kSine)
@@ -429,12 +428,13 @@ TARNWICK_SCALAR void OscBend(const float* const* holder, float* out, const float
                              int32_t shift, int32_t n, bool) {
   for (int32_t i = 0; i < n; ++i) {
     const float x = phases[i], w = params[i >> shift];
-    out[i] = 0.5f > w ? std::fmax(1.0f - powf(1.0f - x, exp2f(3.0f - 6.0f * w)), 0.0f) : powf(x, exp2f(6.0f * w - 3.0f));
+    out[i] = 0.5f > w ? std::fmax(1.0f - powf(1.0f - x, exp2f(3.0f - 6.0f * w)), 0.0f)
+                      : powf(x, exp2f(6.0f * w - 3.0f));
   }
   for (int32_t i = 0; i < n; ++i) out[i] = LinearRead(*holder, out[i]);
 }
-TARNWICK_SCALAR void OscSymmetricBend(const float* const* holder, float* out, const float* phases,
-                                      const float* params, int32_t shift, int32_t n, bool) {
+TARNWICK_SCALAR void OscSymmetricBend(const float* const* holder, float* out, const float* phases, const float* params,
+                                      int32_t shift, int32_t n, bool) {
   for (int32_t i = 0; i < n; ++i) {
     const float x = phases[i], k = expf(8.0f * params[i >> shift] - 4.0f);
     out[i] = x <= 0.5f ? 0.5f * powf(x + x, k) : std::fmin(1.0f - 0.5f * powf(2.0f - 2.0f * x, k), 1.0f);

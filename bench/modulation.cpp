@@ -25,7 +25,9 @@ class TriangleSource : public YModulationSourceEntry {
  public:
   TriangleSource(const YString& name, double increment) : YModulationSourceEntry(name), Increment(increment) {}
   bool IsConstant(YVoiceModulationContext&, void*, int32_t) override { return false; }
-  double GetValue(YVoiceModulationContext&, void*, const YParameter*, int32_t i) override { return At(Phase + Increment * i); }
+  double GetValue(YVoiceModulationContext&, void*, const YParameter*, int32_t i) override {
+    return At(Phase + Increment * i);
+  }
   void RenderBlock(YVoiceModulationContext&, void*, const YParameter*, float* out, int32_t n) override {
     for (int32_t i = 0; i < n; ++i) out[i] = float(At(Phase + Increment * i));
     Phase = std::fmod(Phase + Increment * n, 1.0);

@@ -69,8 +69,8 @@ void RunModulator(benchmark::State& state, int32_t mode) {
     benchmark::DoNotOptimize(plugin.MixNumber);
   }
   // Seconds per iteration x (samples per second / samples per block).
-  state.counters["core_share"] = benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate |
-                                                                        benchmark::Counter::kInvert);
+  state.counters["core_share"] =
+      benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["allocations"] = double(allocations);
   if (allocations != 0) state.SkipWithError("the modulator allocated after set-up");
 }

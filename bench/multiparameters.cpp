@@ -17,7 +17,8 @@ constexpr int32_t TargetCount = 6;
 
 class BenchPlugin : public YAudioPlugin {
  public:
-  explicit BenchPlugin(int32_t multiParameters) : YAudioPlugin(YPluginCreationInfo(YString("Bench"), YString("Bench"))) {
+  explicit BenchPlugin(int32_t multiParameters)
+      : YAudioPlugin(YPluginCreationInfo(YString("Bench"), YString("Bench"))) {
     for (int32_t i = 0; i < TargetCount; ++i) {
       const std::string name = "Target " + std::to_string(i + 1);
       Targets[i].Init(this, YString::FromCString(name.c_str()), YString(), YString());
@@ -28,10 +29,12 @@ class BenchPlugin : public YAudioPlugin {
   void RefreshEditorIfPending() override {}
 
   double Numbers[TargetCount] = {};
-  YDoubleParameter Targets[TargetCount] = {
-      {YValueStore::Bind(Numbers[0]), 0.0, 1.0}, {YValueStore::Bind(Numbers[1]), 0.0, 1.0},
-      {YValueStore::Bind(Numbers[2]), 0.0, 1.0}, {YValueStore::Bind(Numbers[3]), 0.0, 1.0},
-      {YValueStore::Bind(Numbers[4]), 0.0, 1.0}, {YValueStore::Bind(Numbers[5]), 0.0, 1.0}};
+  YDoubleParameter Targets[TargetCount] = {{YValueStore::Bind(Numbers[0]), 0.0, 1.0},
+                                           {YValueStore::Bind(Numbers[1]), 0.0, 1.0},
+                                           {YValueStore::Bind(Numbers[2]), 0.0, 1.0},
+                                           {YValueStore::Bind(Numbers[3]), 0.0, 1.0},
+                                           {YValueStore::Bind(Numbers[4]), 0.0, 1.0},
+                                           {YValueStore::Bind(Numbers[5]), 0.0, 1.0}};
 };
 
 std::unique_ptr<BenchPlugin> MakePlugin(int32_t multiParameters, int32_t blockLength) {
@@ -48,7 +51,8 @@ void AddLinks(BenchPlugin& plugin, YMultiParameter& multi, bool shapeAndExpressi
   for (int32_t i = 0; i < TargetCount; ++i) {
     YMultiParameterLink& link = multi.AddLink();
     link.SetTargetIndex(plugin.IndexOfParameter(&plugin.Targets[i]));
-    for (int32_t b = 0; b < YMultiParameterLink::BankValueCount; ++b) link.BankValues[b] = double((b * 7 + i) % 10) / 10.0;
+    for (int32_t b = 0; b < YMultiParameterLink::BankValueCount; ++b)
+      link.BankValues[b] = double((b * 7 + i) % 10) / 10.0;
     if (!shapeAndExpression) continue;
     link.ShapeEnabled = true;
     link.Shape.Reset(0.0, 1.0);

@@ -39,8 +39,8 @@ void RunSecond(benchmark::State& state, Feed&& feed) {
     for (size_t at = 0; at + kBlock <= tone.size(); at += kBlock) feed(tone.data() + at, kBlock);
   }
   const double seconds = double(tone.size() / kBlock * kBlock) / kRate;
-  state.counters["core_share"] =
-      benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["core_share"] = benchmark::Counter(seconds * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void PitchModulator(benchmark::State& state) {

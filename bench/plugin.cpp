@@ -233,5 +233,9 @@ BENCHMARK(ProductShareOfACore)
     ->ArgNames({"block", "macros_at_1"})
     ->ArgsProduct({{32, 64, 512, 4096}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(ProductBlockWhileTheGuiHoldsTheEventLock)->ArgNames({"busy_gui"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ProductBlockWhileTheGuiHoldsTheEventLock)
+    ->ArgNames({"busy_gui"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

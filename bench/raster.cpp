@@ -133,7 +133,8 @@ void BM_AlignedTextOut(benchmark::State& state) {
     stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
     YFont font;
     font.SetFromStream(stream, false, false, 13.0, 0.0);
-    const YString line("The quick brown fox jumps over the lazy dog, then runs 1234567890 times around the old red barn, ok?");
+    const YString line(
+        "The quick brown fox jumps over the lazy dog, then runs 1234567890 times around the old red barn, ok?");
     YBitmap bitmap;
     FillNoise(bitmap);
     YDrawerToYBitmap drawer(&bitmap);

@@ -101,10 +101,14 @@ const char* NameOf(Loops loops) {
 
 const YRowLoopTable* TableOf(Loops loops) {
   switch (loops) {
-    case Loops::Sse2: return &sse2::kRowLoops;
-    case Loops::Avx2: return &avx2::kRowLoops;
-    case Loops::Avx512: return &avx512::kRowLoops;
-    default: return nullptr;
+    case Loops::Sse2:
+      return &sse2::kRowLoops;
+    case Loops::Avx2:
+      return &avx2::kRowLoops;
+    case Loops::Avx512:
+      return &avx512::kRowLoops;
+    default:
+      return nullptr;
   }
 }
 
@@ -230,8 +234,7 @@ void StretchNearestOurs(Scene& s, Loops loops) {
   if (const YRowLoopTable* table = TableOf(loops))
     BlendStretchedNearestRows<YBlend::AlphaBlend>(*table, s.Target, dest, s.Source, 0.0f, 0.0f, part, part, 255);
   else
-    BlendStretched<YBlend::AlphaBlend>(s.Target, dest, s.Source, 0.0f, 0.0f, part, part, 255,
-                                       YRaster::SampleNearest);
+    BlendStretched<YBlend::AlphaBlend>(s.Target, dest, s.Source, 0.0f, 0.0f, part, part, 255, YRaster::SampleNearest);
 }
 
 // The segments in AlphaBlend in the ink through the drawer: whole-pixel end
@@ -269,8 +272,8 @@ struct PixmanScene {
                                       reinterpret_cast<uint32_t*>(s.Target.GetPixels()), stride);
     Source = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.Side, s.Side,
                                       reinterpret_cast<uint32_t*>(s.Source.GetPixels()), stride);
-    Mask = pixman_image_create_bits(PIXMAN_a8, s.Side, s.Side, reinterpret_cast<uint32_t*>(s.Mask.GetCoverage()),
-                                    s.Side);
+    Mask =
+        pixman_image_create_bits(PIXMAN_a8, s.Side, s.Side, reinterpret_cast<uint32_t*>(s.Mask.GetCoverage()), s.Side);
     Stretched = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.Side, s.Side,
                                          reinterpret_cast<uint32_t*>(s.Source.GetPixels()), stride);
     pixman_transform_t half;
@@ -290,7 +293,8 @@ struct PixmanScene {
     Ink = pixman_image_create_solid_fill(&ink);
   }
   ~PixmanScene() {
-    for (pixman_image_t* image : {Target, Source, Stretched, StretchedNearest, StretchedX, StretchedY, Rotated, Mask, Ink})
+    for (pixman_image_t* image :
+         {Target, Source, Stretched, StretchedNearest, StretchedX, StretchedY, Rotated, Mask, Ink})
       pixman_image_unref(image);
   }
   PixmanScene(const PixmanScene&) = delete;
@@ -324,11 +328,16 @@ struct PixmanScene {
 
 const char* OpName(pixman_op_t op) {
   switch (op) {
-    case PIXMAN_OP_OVER: return "OVER";
-    case PIXMAN_OP_SRC: return "SRC";
-    case PIXMAN_OP_ADD: return "ADD";
-    case PIXMAN_OP_MULTIPLY: return "MULTIPLY";
-    default: return "?";
+    case PIXMAN_OP_OVER:
+      return "OVER";
+    case PIXMAN_OP_SRC:
+      return "SRC";
+    case PIXMAN_OP_ADD:
+      return "ADD";
+    case PIXMAN_OP_MULTIPLY:
+      return "MULTIPLY";
+    default:
+      return "?";
   }
 }
 
@@ -374,7 +383,9 @@ struct CairoScene {
   }
   CairoScene(const CairoScene&) = delete;
   CairoScene& operator=(const CairoScene&) = delete;
-  void SetInk() { cairo_set_source_rgba(Context, kInk.Red / 255.0, kInk.Green / 255.0, kInk.Blue / 255.0, kInk.Alpha / 255.0); }
+  void SetInk() {
+    cairo_set_source_rgba(Context, kInk.Red / 255.0, kInk.Green / 255.0, kInk.Blue / 255.0, kInk.Alpha / 255.0);
+  }
 };
 
 void FillCairo(CairoScene& c, int32_t side) {
@@ -452,7 +463,8 @@ void RegisterOurs(const std::string& name, Draw draw, std::initializer_list<Loop
                   Work work = TargetPixels) {
   for (const Loops loops : which) {
     if (!CanRun(loops)) continue;
-    Register("ours/" + name + "/" + NameOf(loops), [=](Scene& s) { return [=, &s] { draw(s, loops); }; }, work);
+    Register(
+        "ours/" + name + "/" + NameOf(loops), [=](Scene& s) { return [=, &s] { draw(s, loops); }; }, work);
   }
 }
 
@@ -508,9 +520,8 @@ void RegisterAll() {
   }
   // Pixman fills no rectangle in MULTIPLY: a solid source composited instead.
   RegisterOurs("FillRectangle Modulate", [](Scene& s, Loops loops) { FillOurs(s, loops, BlendModulate); });
-  RegisterPixman("composite32 MULTIPLY solid", [](PixmanScene& p, int32_t side) {
-    CompositePixman(p, side, PIXMAN_OP_MULTIPLY, true, false);
-  });
+  RegisterPixman("composite32 MULTIPLY solid",
+                 [](PixmanScene& p, int32_t side) { CompositePixman(p, side, PIXMAN_OP_MULTIPLY, true, false); });
   Compare("FillRectangle Modulate", "pixman/composite32 MULTIPLY solid");
   RegisterCairo("fill", FillCairo);
   Compare("FillRectangle AlphaBlend", "cairo/fill");
@@ -546,9 +557,8 @@ void RegisterAll() {
   Compare("BitBlt AlphaBlend", "cairo/paint_with_alpha");
 
   RegisterOurs("AlphaMask AlphaBlend", [](Scene& s, Loops loops) { MaskOurs(s, loops, BlendAlphaBlend); });
-  RegisterPixman("composite32 OVER solid a8 mask", [](PixmanScene& p, int32_t side) {
-    CompositePixman(p, side, PIXMAN_OP_OVER, true, true);
-  });
+  RegisterPixman("composite32 OVER solid a8 mask",
+                 [](PixmanScene& p, int32_t side) { CompositePixman(p, side, PIXMAN_OP_OVER, true, true); });
   RegisterCairo("mask_surface", MaskCairo);
   Compare("AlphaMask AlphaBlend", "pixman/composite32 OVER solid a8 mask");
   Compare("AlphaMask AlphaBlend", "cairo/mask_surface");
@@ -557,9 +567,8 @@ void RegisterAll() {
   RegisterPixman("composite32 OVER bilinear", StretchPixman);
   Compare("StretchBlt bilinear", "pixman/composite32 OVER bilinear");
 
-  RegisterOurs(
-      "StretchBlt nearest", [](Scene& s, Loops loops) { StretchNearestOurs(s, loops); },
-      {Loops::Scalar, Loops::Sse2, Loops::Avx2, Loops::Avx512});
+  RegisterOurs("StretchBlt nearest", [](Scene& s, Loops loops) { StretchNearestOurs(s, loops); },
+               {Loops::Scalar, Loops::Sse2, Loops::Avx2, Loops::Avx512});
   RegisterPixman("composite32 OVER nearest",
                  [](PixmanScene& p, int32_t side) { TransformedPixman(p, &PixmanScene::StretchedNearest, side); });
   Compare("StretchBlt nearest", "pixman/composite32 OVER nearest");

@@ -53,9 +53,8 @@ void BM_Line(benchmark::State& state) {
 BENCHMARK(BM_Line)->Arg(BlendAlphaBlend)->Arg(BlendCopy)->Arg(BlendOverlay)->Arg(BlendAdd)->Arg(BlendColor);
 
 void BM_LineF(benchmark::State& state) {
-  RunByMode(state, [](YDrawerToYBitmap& drawer, YPointF a, YPointF b, const YLineStyle& pen) {
-    drawer.LineF(a, b, pen);
-  });
+  RunByMode(state,
+            [](YDrawerToYBitmap& drawer, YPointF a, YPointF b, const YLineStyle& pen) { drawer.LineF(a, b, pen); });
 }
 BENCHMARK(BM_LineF)->Arg(BlendAlphaBlend)->Arg(BlendCopy)->Arg(BlendOverlay)->Arg(BlendAdd)->Arg(BlendColor);
 

@@ -28,8 +28,9 @@ int64_t PaintedPixels(const std::function<void(YDrawerToYBitmap&)>& draw) {
 
 template <class Draw>
 void RunByMode(benchmark::State& state, Draw draw) {
-  const int64_t pixels =
-      PaintedPixels([&](YDrawerToYBitmap& drawer) { draw(drawer, YColor{1, 1, 1, 255}, BlendAdd); });
+  const int64_t pixels = PaintedPixels([&](YDrawerToYBitmap& drawer) {
+    draw(drawer, YColor{1, 1, 1, 255}, BlendAdd);
+  });
   YBitmap bitmap(Side, Side);
   bitmap.Fill(YColor{30, 60, 90, 255});
   YDrawerToYBitmap drawer(&bitmap);

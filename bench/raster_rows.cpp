@@ -52,8 +52,7 @@ struct Target {
 // AVX2 and AVX-512 builds. Null for a build the processor cannot run.
 const YRowLoopTable* TableOf(int64_t build) {
   const KernelBuild builds[] = {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512};
-  const YRowLoopTable* tables[] = {&sse2::kRowLoopCandidates, &avx2::kRowLoopCandidates,
-                                   &avx512::kRowLoopCandidates};
+  const YRowLoopTable* tables[] = {&sse2::kRowLoopCandidates, &avx2::kRowLoopCandidates, &avx512::kRowLoopCandidates};
   if (build == 0) return &kScalarRowLoops;
   return GetCpuLevel() >= RequiredCpuLevel(builds[build - 1]) ? tables[build - 1] : nullptr;
 }

@@ -26,8 +26,8 @@ namespace {
 // atanf where it has one), the ceiling from 1 on, the even term and the blend.
 template <int32_t Group>
 __attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarDirect(const ShaperKernelParams* params,
-                                                                            ShaperChannelState*, const float* in,
-                                                                            float* out, int32_t n) {
+                                                                           ShaperChannelState*, const float* in,
+                                                                           float* out, int32_t n) {
   const ShaperKernelParams p = *params;
   const float k = p.gain * p.curveOutputScale;
   for (int32_t i = 0; i < n; ++i) {
@@ -48,13 +48,20 @@ const char* const kGroupNames[kShaperGroupCount] = {"Soft 1", "Soft 2", "Soft 3"
 // A group's block without threshold, as the waveshaper makes it.
 ShaperKernelParams GroupParams(int32_t group, float asymmetry = 0.0f) {
   switch (group) {
-    case kShaperSoft1: return kerneltest::Soft1Params(0, 1.0f, asymmetry);
-    case kShaperSoft2: return kerneltest::Soft2Params(0, 1.0f, asymmetry);
-    case kShaperSoft3: return kerneltest::Soft3Params(0, 1.0f, asymmetry);
-    case kShaperSoft4: return kerneltest::Soft4Params(0, 1.0f, asymmetry);
-    case kShaperClip1: return kerneltest::Clip1Params(0, 1.0f, asymmetry);
-    case kShaperClip2: return kerneltest::Clip2Params(0, 1.0f, asymmetry);
-    default: return kerneltest::Clip3Params(0, 1.0f, asymmetry);
+    case kShaperSoft1:
+      return kerneltest::Soft1Params(0, 1.0f, asymmetry);
+    case kShaperSoft2:
+      return kerneltest::Soft2Params(0, 1.0f, asymmetry);
+    case kShaperSoft3:
+      return kerneltest::Soft3Params(0, 1.0f, asymmetry);
+    case kShaperSoft4:
+      return kerneltest::Soft4Params(0, 1.0f, asymmetry);
+    case kShaperClip1:
+      return kerneltest::Clip1Params(0, 1.0f, asymmetry);
+    case kShaperClip2:
+      return kerneltest::Clip2Params(0, 1.0f, asymmetry);
+    default:
+      return kerneltest::Clip3Params(0, 1.0f, asymmetry);
   }
 }
 
@@ -63,10 +70,14 @@ const char* const kImplementations[] = {"scalar", "sse2", "avx2", "avx512"};
 
 ShaperKernel Pick(int implementation, bool antialiased, int32_t group) {
   switch (implementation) {
-    case 1: return sse2::ShaperKernelFactory(antialiased, 0, 0, group);
-    case 2: return avx2::ShaperKernelFactory(antialiased, 0, 0, group);
-    case 3: return avx512::ShaperKernelFactory(antialiased, 0, 0, group);
-    default: return antialiased ? nullptr : kScalar[group];
+    case 1:
+      return sse2::ShaperKernelFactory(antialiased, 0, 0, group);
+    case 2:
+      return avx2::ShaperKernelFactory(antialiased, 0, 0, group);
+    case 3:
+      return avx512::ShaperKernelFactory(antialiased, 0, 0, group);
+    default:
+      return antialiased ? nullptr : kScalar[group];
   }
 }
 
@@ -130,8 +141,8 @@ void BM_Soft3Antialiased(benchmark::State& state) {
   if (!Runnable(state, implementation)) return;
   const int64_t n = state.range(0);
   Measure(state, Pick(implementation, true, kShaperSoft3), kerneltest::AntialiasedParams(1.0f, 1.0f, 0.25f), n);
-  state.counters["ns_per_sample"] =
-      benchmark::Counter(double(state.iterations() * n) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_sample"] = benchmark::Counter(double(state.iterations() * n) * 1e-9,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel(kImplementations[implementation]);
 }
 

@@ -123,7 +123,8 @@ std::vector<unsigned char> Bzip2DirectCompress() {
   std::vector<unsigned char> out(size_t(DataSize + DataSize / 100 + 600));
   unsigned int length = unsigned(out.size());
   BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
-                           const_cast<char*>(reinterpret_cast<const char*>(data.data())), unsigned(DataSize), 9, 0, 30);
+                           const_cast<char*>(reinterpret_cast<const char*>(data.data())), unsigned(DataSize), 9, 0,
+                           30);
   out.resize(length);
   return out;
 }

@@ -130,10 +130,7 @@ void BM_Present(benchmark::State& state) {
   XDestroyWindow(x, window);
   XSync(x, False);
 }
-BENCHMARK(BM_Present)
-    ->ArgsProduct({{0, 64}, {0, 1}})
-    ->ArgNames({"box", "shm"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Present)->ArgsProduct({{0, 64}, {0, 1}})->ArgNames({"box", "shm"})->Unit(benchmark::kMicrosecond);
 
 
 // An 800 x 600 window of the OpenGL visual with its drawer attached (with the

@@ -265,7 +265,7 @@ void CustomPlugin::StoreProductKeys(YSettingsArchive& archive) {
   int32_t snapshot = d.CurrentSnapshot;
   YSettingsValues::StoreInt(archive, ProductKey(SnapshotKey), snapshot, 0);
   d.CurrentSnapshot = uint8_t(snapshot) == YPluginDescription::SnapshotB ? YPluginDescription::SnapshotB
-                                                                          : YPluginDescription::SnapshotA;
+                                                                         : YPluginDescription::SnapshotA;
   d.RefreshSnapshotSwitches();
 
   if (Options.StoresEditorSize != 0) StoreEditorSize(archive);
@@ -350,7 +350,8 @@ bool CustomPlugin::ApplyColors(YWindowsModule& module, YWindowSystem* system) {
   for (int32_t i = 0; i < 4; ++i) {
     const YHashedName key = YHashedName::FromAscii(colorKeys[i]);
     if (!Description->GetRoot().HasAttribute(key)) continue;
-    colors.SetAttribute(YHashedName::FromAscii(mainColorKeys[i]), YVariant(Description->GetTextAttribute(key, YString())));
+    colors.SetAttribute(YHashedName::FromAscii(mainColorKeys[i]),
+                        YVariant(Description->GetTextAttribute(key, YString())));
   }
   try {
     module.InitGui(&colors, nullptr, system);

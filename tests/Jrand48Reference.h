@@ -16,9 +16,12 @@ inline std::vector<uint64_t> Jrand48Draws(uint64_t state, int32_t draws) {
   script << "import ctypes\n"
             "libc = ctypes.CDLL('libc.so.6')\n"
             "libc.jrand48.restype = ctypes.c_long\n"
-            "s = " << state << "\n"
+            "s = "
+         << state
+         << "\n"
             "x = (ctypes.c_ushort * 3)(s & 0xFFFF, (s >> 16) & 0xFFFF, (s >> 32) & 0xFFFF)\n"
-            "print(*[libc.jrand48(x) & 0xFFFFFFFF for _ in range(" << draws << ")], x[0] | x[1] << 16 | x[2] << 32)\n";
+            "print(*[libc.jrand48(x) & 0xFFFFFFFF for _ in range("
+         << draws << ")], x[0] | x[1] << 16 | x[2] << 32)\n";
   std::istringstream out(RunCommand("/usr/bin/python3 -c \"" + script.str() + "\""));
   std::vector<uint64_t> values;
   for (uint64_t value = 0; out >> value;) values.push_back(value);

@@ -123,8 +123,9 @@ inline testing::AssertionResult Check(const YBitmap& actual, const std::string& 
       for (int32_t x = 0; x < actual.GetWidth(); ++x) {
         const YColor a = actual.GetPixel(x, y), e = expected.GetPixel(x, y);
         const bool same = a == e;
-        difference.SetPixel(x, y, same ? YColor{uint8_t(e.Blue / 4), uint8_t(e.Green / 4), uint8_t(e.Red / 4), 255}
-                                       : YColor{255, 0, 255, 255});
+        difference.SetPixel(x, y,
+                            same ? YColor{uint8_t(e.Blue / 4), uint8_t(e.Green / 4), uint8_t(e.Red / 4), 255}
+                                 : YColor{255, 0, 255, 255});
         if (same) continue;
         largest = std::max(largest, ChannelDifference(a, e));
         if (differing++ == 0) {

@@ -102,8 +102,7 @@ int main(int argc, char** argv) {
       image.WriteYIMG(memory, 0, 0);
     } else if (options.Period < 0) {
       if (!IsOpaque(image)) {
-        std::fprintf(stderr, "png2yimg: %s has transparent pixels: give --period for an alpha plane\n",
-                     options.Input);
+        std::fprintf(stderr, "png2yimg: %s has transparent pixels: give --period for an alpha plane\n", options.Input);
         return 1;
       }
       image.WriteYIMG(memory, 1, 0, options.Quality);

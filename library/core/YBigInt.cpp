@@ -17,7 +17,7 @@ constexpr uint64_t WordBase = uint64_t(1) << 32;
 
 // The odd primes tried before Miller-Rabin: they settle most candidates
 // cheaply.
-constexpr Word SmallPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47,
+constexpr Word SmallPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37,  41,  43, 47,
                                 53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107};
 
 void CheckLength(int64_t n) {
@@ -212,8 +212,7 @@ void ModMulCore(Word* result, const Word* x, const Word* y, const Word* modulus,
 int64_t ModPowScratch(int32_t n) { return 2 * int64_t(n) + ModMulScratch(n); }
 
 // result = base ^ exponent mod modulus (a non-zero modulus).
-void ModPowCore(Word* result, const Word* base, const Word* exponent, const Word* modulus, int32_t n,
-                Word* scratch) {
+void ModPowCore(Word* result, const Word* base, const Word* exponent, const Word* modulus, int32_t n, Word* scratch) {
   Word* reduced = scratch;
   Word* acc = reduced + n;
   Word* mulScratch = acc + n;
@@ -340,7 +339,7 @@ int32_t ModInverseWords(uint32_t* result, const uint32_t* x, const uint32_t* mod
   Word* rem = quot + size;
   Word* t = rem + size;
   Word* p = t + size;
-  Word* product = p + size;   // 2n words
+  Word* product = p + size;               // 2n words
   Word* divScratch = product + 2 * size;  // 2n + 1 words
   Word* answer = divScratch + 2 * size + 1;
   CopyWords(b, x, n);
@@ -426,8 +425,10 @@ int32_t IsProbablePrimeWords(const uint32_t* p, int32_t n, int32_t rounds) {
     bool passed = false;
     for (int64_t i = 1; i < s && !passed; ++i) {
       ModMulCore(y, y, y, p, np, scratch + 2 * size);
-      if (EqualWords(y, pMinusOne, np)) passed = true;
-      else if (IsOne(y, np)) return 0;
+      if (EqualWords(y, pMinusOne, np))
+        passed = true;
+      else if (IsOne(y, np))
+        return 0;
     }
     if (!passed) return 0;
   }
@@ -562,6 +563,4 @@ void YBigInt::RandomPrime(int32_t rounds) {
   }
 }
 
-bool YBigInt::IsProbablePrime(int32_t rounds) const {
-  return IsProbablePrimeWords(Words.get(), Length, rounds) == 1;
-}
+bool YBigInt::IsProbablePrime(int32_t rounds) const { return IsProbablePrimeWords(Words.get(), Length, rounds) == 1; }

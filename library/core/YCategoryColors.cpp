@@ -14,18 +14,17 @@ struct NamedColor {
 
 // Whole names, compared without case and accents.
 constexpr NamedColor ExactNames[] = {
-    {"Dynamics", 0x7F5D00},   {"Distortion", 0x7F0000}, {"Modulation", 0x00497F}, {"Stereo", 0x007F7D},
-    {"Spectral", 0x7F0032},   {"Special", 0x7F0000},    {"Synthesis", 0x7F2A6E},  {"Instrument", 0x7F2A6E},
-    {"Kettleby", 0x00497F},   {"Studio", 0x00497F},     {"Guitar", 0x7F0000},     {"Stomps Main", 0x007F1B},
+    {"Dynamics", 0x7F5D00},  {"Distortion", 0x7F0000}, {"Modulation", 0x00497F}, {"Stereo", 0x007F7D},
+    {"Spectral", 0x7F0032},  {"Special", 0x7F0000},    {"Synthesis", 0x7F2A6E},  {"Instrument", 0x7F2A6E},
+    {"Kettleby", 0x00497F},  {"Studio", 0x00497F},     {"Guitar", 0x7F0000},     {"Stomps Main", 0x007F1B},
     {"Stomps FX", 0x7F5D00},
 };
 
 // Parts of a name, tried in this order (a name with both "Time" and "FX" is
 // a time effect).
 constexpr NamedColor NameParts[] = {
-    {"Reverb", 0x727F00},     {"Delay", 0x727F00}, {"EQ", 0x007F1B},   {"Generator", 0x7F2A6E},
-    {"Filter", 0x007F1B},     {"Saturation", 0x7F0000}, {"Limit", 0x7F0000}, {"Time", 0x7F2A6E},
-    {"Pitch", 0x7F0032},      {"FX", 0x7F0000},
+    {"Reverb", 0x727F00},     {"Delay", 0x727F00}, {"EQ", 0x007F1B},   {"Generator", 0x7F2A6E}, {"Filter", 0x007F1B},
+    {"Saturation", 0x7F0000}, {"Limit", 0x7F0000}, {"Time", 0x7F2A6E}, {"Pitch", 0x7F0032},     {"FX", 0x7F0000},
 };
 
 YTextView View(const char* text) { return YTextView(text, int32_t(std::strlen(text))); }

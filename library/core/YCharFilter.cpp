@@ -9,7 +9,9 @@ class AnyFilter final : public YCharFilter {
  public:
   constexpr AnyFilter() = default;
   bool Accepts(const char16_t&) const override { return true; }
-  uint8_t GetKeyGroups() const override { return KeyGroupLetters | KeyGroupNumbers | KeyGroupPunctuation | KeyGroupSymbols; }
+  uint8_t GetKeyGroups() const override {
+    return KeyGroupLetters | KeyGroupNumbers | KeyGroupPunctuation | KeyGroupSymbols;
+  }
 };
 
 class AlphaNumericFilter final : public YCharFilter {

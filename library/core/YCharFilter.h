@@ -9,11 +9,11 @@ class YCharFilter {
  public:
   // Key-group bits read by the on-screen keyboard.
   enum KeyGroup : uint8_t {
-    KeyGroupLetters = 1 << 0,       // letter rows and space bar
-    KeyGroupNumbers = 1 << 1,       // number block
-    KeyGroupPunctuation = 1 << 2,   // carried, no block depends on it
-    KeyGroupLettersAlt = 1 << 3,    // also builds the letter rows
-    KeyGroupSymbols = 1 << 4,       // carried, no block depends on it
+    KeyGroupLetters = 1 << 0,      // letter rows and space bar
+    KeyGroupNumbers = 1 << 1,      // number block
+    KeyGroupPunctuation = 1 << 2,  // carried, no block depends on it
+    KeyGroupLettersAlt = 1 << 3,   // also builds the letter rows
+    KeyGroupSymbols = 1 << 4,      // carried, no block depends on it
   };
 
   // True when the character may stand in the text.

@@ -59,12 +59,24 @@ namespace {
 template <class Byte>
 void AssignSector(YColor& target, int32_t sector, Byte v, Byte p, Byte qt) {
   switch (sector) {
-    case 0: target.Red = v, target.Green = qt, target.Blue = p; break;
-    case 1: target.Red = qt, target.Green = v, target.Blue = p; break;
-    case 2: target.Red = p, target.Green = v, target.Blue = qt; break;
-    case 3: target.Red = p, target.Green = qt, target.Blue = v; break;
-    case 4: target.Red = qt, target.Green = p, target.Blue = v; break;
-    default: target.Red = v, target.Green = p, target.Blue = qt; break;
+    case 0:
+      target.Red = v, target.Green = qt, target.Blue = p;
+      break;
+    case 1:
+      target.Red = qt, target.Green = v, target.Blue = p;
+      break;
+    case 2:
+      target.Red = p, target.Green = v, target.Blue = qt;
+      break;
+    case 3:
+      target.Red = p, target.Green = qt, target.Blue = v;
+      break;
+    case 4:
+      target.Red = qt, target.Green = p, target.Blue = v;
+      break;
+    default:
+      target.Red = v, target.Green = p, target.Blue = qt;
+      break;
   }
 }
 

@@ -132,7 +132,8 @@ YDateTime YDateTime::FromUnixSeconds(int64_t unixSeconds, int32_t microsecond) {
 }
 
 int32_t YDateTime::DaysSince(const YDateTime& other) const {
-  const int64_t seconds = (GetDayNumber() - other.GetDayNumber()) * SecondsPerDay + SecondsOfDay() - other.SecondsOfDay();
+  const int64_t seconds = (GetDayNumber() - other.GetDayNumber()) * SecondsPerDay + SecondsOfDay() -
+                          other.SecondsOfDay();
   return int32_t(seconds / SecondsPerDay);
 }
 

@@ -168,8 +168,8 @@ struct YEventHandler {
     handler.Method = YEventMethod::From(method);
     handler.ThisOffset = 0;
     if (method != nullptr && listener != nullptr) {
-      handler.ThisOffset = int32_t(reinterpret_cast<intptr_t>(static_cast<B*>(listener)) -
-                                   reinterpret_cast<intptr_t>(receiver));
+      handler.ThisOffset =
+          int32_t(reinterpret_cast<intptr_t>(static_cast<B*>(listener)) - reinterpret_cast<intptr_t>(receiver));
     }
     handler.Invoke = &CallMethod<L, B, R>;
     return handler;
@@ -231,13 +231,8 @@ class YEvent : public YEventBase {
   // Stores a copy of the argument and posts the event to queue (the global
   // queue when null); the caller's record gets the queue too. Returns false,
   // storing nothing, when the event has no handler. Any thread may post.
-  bool ExecuteLater(YEventQueue* queue, A& argument)
-    requires Postable;
-  bool ExecuteLater(YEventQueue* queue, A&& argument)
-    requires Postable
-  {
-    return ExecuteLater(queue, argument);
-  }
+  bool ExecuteLater(YEventQueue* queue, A& argument) requires Postable;
+  bool ExecuteLater(YEventQueue* queue, A&& argument) requires Postable { return ExecuteLater(queue, argument); }
 
   void ExecutePendingEvent() override;
   void CancelPending() override;
@@ -338,9 +333,7 @@ bool YEvent<A>::RunHandlers(A* argument, int32_t count, const char* operationNam
 }
 
 template <typename A>
-bool YEvent<A>::ExecuteLater(YEventQueue* queue, A& argument)
-  requires Postable
-{
+bool YEvent<A>::ExecuteLater(YEventQueue* queue, A& argument) requires Postable {
   if (queue == nullptr) queue = &YEventQueue::GetGlobal();
   YEventLocker lock;
   if (Handlers.IsEmpty()) return false;

@@ -28,7 +28,8 @@ int32_t YExpressionVariables::Find(YTextView name) const {
   return -1;
 }
 
-YExpressionBinding& YExpressionVariables::Append(const YString& name, double value, double* pointer, int32_t external) {
+YExpressionBinding& YExpressionVariables::Append(const YString& name, double value, double* pointer,
+                                                 int32_t external) {
   if (Bindings.GetCount() == Bindings.GetCapacity()) {
     Reserve(Bindings.GetCount() < 16 ? 16 : Bindings.GetCount() * 2);
   }

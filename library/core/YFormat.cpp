@@ -52,9 +52,7 @@ int32_t ReadOptionValue(YTextView pattern, int32_t& index) {
 
 const char UnfinishedPlaceholderMessage[] = "Formatting string ends in an argument specification.";
 
-void ThrowUnfinishedPlaceholder() {
-  ThrowException(YString(UnfinishedPlaceholderMessage), YException::General);
-}
+void ThrowUnfinishedPlaceholder() { ThrowException(YString(UnfinishedPlaceholderMessage), YException::General); }
 
 }  // namespace YFormatPattern
 
@@ -159,7 +157,8 @@ void YFormat::InsertArgument(YTextView rendered) {
   if (rendered.Wide && Text.IsWide()) {
     const char16_t* own = Text.WideChars();
     const char16_t* source = rendered.WideChars();
-    if (std::greater_equal<const char16_t*>()(source, own) && std::less_equal<const char16_t*>()(source, own + length)) {
+    if (std::greater_equal<const char16_t*>()(source, own) &&
+        std::less_equal<const char16_t*>()(source, own + length)) {
       ownCopy = YString::FromView(rendered);
       rendered = ownCopy.View();
     }

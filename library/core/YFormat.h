@@ -31,12 +31,12 @@ class YFormat {
 
   // One placeholder number.
   struct Slot {
-    int32_t Position;   // insertion point in the text; -1 until the number appears
-    uint8_t Flags;      // FlagHex, FlagPlus
-    int8_t Width;       // minimum count of integer digits
-    uint8_t Fill;       // fill character in front of the digits
-    int8_t Precision;   // decimals of a floating-point argument
-    uint8_t Order;      // tie-breaker among placeholders at the same point
+    int32_t Position;  // insertion point in the text; -1 until the number appears
+    uint8_t Flags;     // FlagHex, FlagPlus
+    int8_t Width;      // minimum count of integer digits
+    uint8_t Fill;      // fill character in front of the digits
+    int8_t Precision;  // decimals of a floating-point argument
+    uint8_t Order;     // tie-breaker among placeholders at the same point
   };
 
   // A pattern that ends inside a placeholder raises (code 0). Integer widths
@@ -61,10 +61,10 @@ class YFormat {
   // unsigned ones with zeros. Characters and Booleans are not numbers here;
   // pass a text or an integer.
   template <std::integral Int>
-    requires(!std::same_as<Int, int64_t> && !std::same_as<Int, uint64_t> && !std::same_as<Int, bool> &&
-             !std::same_as<Int, char> && !std::same_as<Int, wchar_t> && !std::same_as<Int, char8_t> &&
-             !std::same_as<Int, char16_t> && !std::same_as<Int, char32_t>)
-  YFormat& operator<<(Int value) {
+  requires(!std::same_as<Int, int64_t> && !std::same_as<Int, uint64_t> && !std::same_as<Int, bool> &&
+           !std::same_as<Int, char> && !std::same_as<Int, wchar_t> && !std::same_as<Int, char8_t> &&
+           !std::same_as<Int, char16_t> && !std::same_as<Int, char32_t>) YFormat&
+  operator<<(Int value) {
     if constexpr (std::is_signed_v<Int> || sizeof(Int) < sizeof(uint64_t))
       return *this << int64_t(value);
     else

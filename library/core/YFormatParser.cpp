@@ -74,9 +74,12 @@ YFormatParser::YFormatParser(YString pattern, YString text) : Text(text) {
           if (pi >= p.Length) YFormatPattern::ThrowUnfinishedPlaceholder();
           const char16_t option = p[pi++];
           if (option == u'}') break;
-          if (option == u'x') flags |= YFormat::FlagHex;
-          else if (option == u'+') flags |= YFormat::FlagPlus;
-          else if (option == u' ' || option == u'0' || option == u'.') YFormatPattern::ReadOptionValue(p, pi);
+          if (option == u'x')
+            flags |= YFormat::FlagHex;
+          else if (option == u'+')
+            flags |= YFormat::FlagPlus;
+          else if (option == u' ' || option == u'0' || option == u'.')
+            YFormatPattern::ReadOptionValue(p, pi);
         }
         const bool toBlank = pi >= p.Length || IsBlank(p[pi]);
         const char16_t delimiter = toBlank ? 0 : p[pi];
@@ -164,9 +167,12 @@ YFormatParser& YFormatParser::operator>>(double& value) {
 YFormatParser& YFormatParser::operator>>(float& value) {
   if (const Value* entry = NextValue()) {
     const double number = ReadDouble(entry->Text.View());
-    if (number > double(FLT_MAX)) value = std::numeric_limits<float>::infinity();
-    else if (number < -double(FLT_MAX)) value = -std::numeric_limits<float>::infinity();
-    else value = float(number);
+    if (number > double(FLT_MAX))
+      value = std::numeric_limits<float>::infinity();
+    else if (number < -double(FLT_MAX))
+      value = -std::numeric_limits<float>::infinity();
+    else
+      value = float(number);
     ++Next;
   }
   return *this;

@@ -70,8 +70,7 @@ class YKeywordTable final : public YKeywordTableBase {
       : YKeywordTableBase(keywords, N, SlotStorage, ChainStorage) {}
   // A table over the first N words of a longer list.
   template <int32_t M>
-    requires(M > N)
-  explicit YKeywordTable(const char* const (&keywords)[M]) noexcept
+  requires(M > N) explicit YKeywordTable(const char* const (&keywords)[M]) noexcept
       : YKeywordTableBase(keywords, N, SlotStorage, ChainStorage) {}
 
  private:

@@ -60,8 +60,7 @@ void FormatDoubleInto(YBasicString<N>& result, double value, int8_t decimals) {
 // letters, "inf", "nan" and its parenthesised tag.
 bool MayBelongToNumber(char16_t unit) {
   return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-         unit == u'.' || unit == u',' || unit == u'+' || unit == u'-' || unit == u'_' || unit == u'(' ||
-         unit == u')';
+         unit == u'.' || unit == u',' || unit == u'+' || unit == u'-' || unit == u'_' || unit == u'(' || unit == u')';
 }
 
 bool IsClassicSpace(char16_t unit) { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); }

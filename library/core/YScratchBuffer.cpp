@@ -22,17 +22,23 @@ struct FreeList {
   void PushFront(YScratchBuffer* node) {
     node->Previous = nullptr;
     node->Next = Head;
-    if (Head != nullptr) Head->Previous = node;
-    else Tail = node;
+    if (Head != nullptr)
+      Head->Previous = node;
+    else
+      Tail = node;
     Head = node;
     ++Count;
   }
 
   void Unlink(YScratchBuffer* node) {
-    if (node->Previous != nullptr) node->Previous->Next = node->Next;
-    else Head = node->Next;
-    if (node->Next != nullptr) node->Next->Previous = node->Previous;
-    else Tail = node->Previous;
+    if (node->Previous != nullptr)
+      node->Previous->Next = node->Next;
+    else
+      Head = node->Next;
+    if (node->Next != nullptr)
+      node->Next->Previous = node->Previous;
+    else
+      Tail = node->Previous;
     node->Previous = nullptr;
     node->Next = nullptr;
     --Count;
@@ -83,9 +89,7 @@ Pool& ThePool() {
 // The lists exist from library load on.
 [[maybe_unused]] const bool PoolCreated = (ThePool(), true);
 
-FreeList& ListOf(int32_t sizeClass) {
-  return ThePool().Lists[sizeClass < 0 ? LargeListIndex : sizeClass];
-}
+FreeList& ListOf(int32_t sizeClass) { return ThePool().Lists[sizeClass < 0 ? LargeListIndex : sizeClass]; }
 
 // A new node with a buffer of `capacity` bytes; nothing is left behind when an
 // allocation fails.
@@ -131,8 +135,10 @@ YScratchBuffer* AcquireLarge(int32_t size) {
       YScratchBuffer* largest = list.Head;
       if (list.Head->Capacity >= size) taken = list.Head;
       for (YScratchBuffer* node = list.Head->Next; taken == nullptr && node != nullptr; node = node->Next) {
-        if (node->Capacity >= size) taken = node;
-        else if (node->Capacity > largest->Capacity) largest = node;  // an earlier equal one stays
+        if (node->Capacity >= size)
+          taken = node;
+        else if (node->Capacity > largest->Capacity)
+          largest = node;  // an earlier equal one stays
       }
       if (taken == nullptr) {
         Reallocate(largest, size);

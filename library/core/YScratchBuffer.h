@@ -34,9 +34,9 @@ class YScratchBuffer {
 
   YScratchBuffer* Previous = nullptr;  // free-list links; null while in use
   YScratchBuffer* Next = nullptr;
-  float* Buffer = nullptr;             // 32-byte aligned
-  int32_t SizeClass = 0;               // 0 to 4, or LargeClass
-  int32_t Capacity = 0;                // bytes in Buffer
+  float* Buffer = nullptr;  // 32-byte aligned
+  int32_t SizeClass = 0;    // 0 to 4, or LargeClass
+  int32_t Capacity = 0;     // bytes in Buffer
 };
 
 // Gives a node of YScratchBuffer::Acquire back to its list; null is ignored.

@@ -123,7 +123,8 @@ void YShortcutEvent::ExecutePendingEvent() {
     if (!Matches(handler, key)) continue;
     key.BoundKind = handler.BoundKind;
     key.BoundValue = handler.BoundValue;
-    YGuard(ExecutePendingEventOperation, [&] { handler.Call.Invoke(handler.Call.Listener, handler.Call.Method, &key); });
+    YGuard(ExecutePendingEventOperation,
+           [&] { handler.Call.Invoke(handler.Call.Listener, handler.Call.Method, &key); });
     if (run.EventDestroyed()) break;
   }
 }

@@ -27,7 +27,7 @@ struct YShortcutEventArgs {
   int32_t KeyCode = 0;
   uint8_t Modifiers = 0;
   YShortcutPosition Position{};  // the pointer position of the input event
-  uint8_t Stage = 0;           // 1 for the preview step of the key dispatch, else 0
+  uint8_t Stage = 0;             // 1 for the preview step of the key dispatch, else 0
   // Filled from the matching handler's record before each call.
   int32_t BoundKind = 0;
   uint64_t BoundValue = 0;
@@ -68,15 +68,15 @@ class YShortcutEvent : public YEventBase {
   // Appends a handler for one key. boundKind and boundValue reach the handler
   // in the argument; use the other form to bind an owned object.
   template <class L, class B, class R>
-  void AddHandler(L* listener, R (B::*method)(YShortcutEventArgs*), int32_t keyCode, uint8_t modifiers,
-                  bool subset, uint8_t stage, int32_t boundKind = 0, uint64_t boundValue = 0) {
+  void AddHandler(L* listener, R (B::*method)(YShortcutEventArgs*), int32_t keyCode, uint8_t modifiers, bool subset,
+                  uint8_t stage, int32_t boundKind = 0, uint64_t boundValue = 0) {
     AddHandler(MakeHandler(listener, method, keyCode, modifiers, subset, stage, boundKind, boundValue));
   }
   // The same with an object that the handler owns from now on; the handler
   // finds it with GetBoundObject.
   template <class L, class B, class R>
-  void AddHandler(L* listener, R (B::*method)(YShortcutEventArgs*), int32_t keyCode, uint8_t modifiers,
-                  bool subset, uint8_t stage, std::unique_ptr<YShortcutBoundObject> bound) {
+  void AddHandler(L* listener, R (B::*method)(YShortcutEventArgs*), int32_t keyCode, uint8_t modifiers, bool subset,
+                  uint8_t stage, std::unique_ptr<YShortcutBoundObject> bound) {
     AddOwningHandler(MakeHandler(listener, method, keyCode, modifiers, subset, stage, BoundOwnedObject, 0),
                      std::move(bound));
   }

@@ -38,8 +38,8 @@ struct YTextView {
 namespace YStringBlock {
 // Header of a shared block; the string points just past it.
 struct Header {
-  int32_t Size;                 // bytes, header included; always a power of two
-  std::atomic<int32_t> Count;   // strings pointing at the block
+  int32_t Size;                // bytes, header included; always a power of two
+  std::atomic<int32_t> Count;  // strings pointing at the block
 };
 static_assert(sizeof(Header) == 8);
 

@@ -291,7 +291,8 @@ int32_t FindSortedStringNoCase(int32_t first, int32_t last, const YStringArray& 
 namespace {
 
 template <typename IsSeparator>
-void SplitFields(const YString& sourceText, YStringArray& array, const YString& sourceFiller, IsSeparator isSeparator) {
+void SplitFields(const YString& sourceText, YStringArray& array, const YString& sourceFiller,
+                 IsSeparator isSeparator) {
   // Own copies: the text or the filler may be elements of the array, which
   // adding may move. Copies share long blocks, so this costs little.
   const YString text(sourceText);

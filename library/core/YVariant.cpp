@@ -109,9 +109,7 @@ YVariant::YVariant(const YString24& text) : VariantType(TypeText), Number{}, Tex
 
 YVariant::YVariant(const YString& text) : VariantType(TypeText), Number{}, Text(text), Block(nullptr) {}
 
-YVariant YVariant::FromText(YTextView text) {
-  return YVariant(YString24::FromView(text));
-}
+YVariant YVariant::FromText(YTextView text) { return YVariant(YString24::FromView(text)); }
 
 YVariant::YVariant(const YVariant& source) : VariantType(TypeText), Number{}, Text(), Block(nullptr) {
   CopyFrom(source);
@@ -124,9 +122,7 @@ YVariant& YVariant::operator=(const YVariant& source) {
   return *this;
 }
 
-YVariant::~YVariant() {
-  DropBlock();
-}
+YVariant::~YVariant() { DropBlock(); }
 
 // Expects an empty text. The block is copied first: when that raises, the
 // value is still the empty text.
@@ -143,9 +139,7 @@ void YVariant::Clear() {
   Text = YString24();
 }
 
-void YVariant::SetNumberBytes(const void* bytes, int32_t count) {
-  std::memcpy(Number, bytes, size_t(count));
-}
+void YVariant::SetNumberBytes(const void* bytes, int32_t count) { std::memcpy(Number, bytes, size_t(count)); }
 
 template <typename T>
 T YVariant::NumberAs() const {
@@ -159,80 +153,128 @@ T YVariant::NumberAs() const {
 
 bool YVariant::GetBool() const {
   switch (VariantType) {
-    case TypeInt64: return NumberAs<int64_t>() != 0;
-    case TypeInt32: return NumberAs<int32_t>() != 0;
-    case TypeInt16: return NumberAs<int16_t>() != 0;
-    case TypeInt8: return NumberAs<int8_t>() != 0;
-    case TypeFloat: return std::fabs(double(NumberAs<float>())) >= CompareTolerance;
-    case TypeDouble: return std::fabs(NumberAs<double>()) >= CompareTolerance;
-    case TypeText: return ReadInteger<int8_t>(Text.View()) != 0;
-    default: return false;
+    case TypeInt64:
+      return NumberAs<int64_t>() != 0;
+    case TypeInt32:
+      return NumberAs<int32_t>() != 0;
+    case TypeInt16:
+      return NumberAs<int16_t>() != 0;
+    case TypeInt8:
+      return NumberAs<int8_t>() != 0;
+    case TypeFloat:
+      return std::fabs(double(NumberAs<float>())) >= CompareTolerance;
+    case TypeDouble:
+      return std::fabs(NumberAs<double>()) >= CompareTolerance;
+    case TypeText:
+      return ReadInteger<int8_t>(Text.View()) != 0;
+    default:
+      return false;
   }
 }
 
 uint16_t YVariant::GetWord() const {
   switch (VariantType) {
-    case TypeInt64: return uint16_t(NumberAs<int64_t>());
-    case TypeInt32: return uint16_t(NumberAs<int32_t>());
-    case TypeInt16: return uint16_t(NumberAs<int16_t>());
-    case TypeInt8: return uint16_t(int16_t(NumberAs<int8_t>()));
-    case TypeFloat: return uint16_t(PlatformRoundToInt32(double(NumberAs<float>())));
-    case TypeDouble: return uint16_t(PlatformRoundToInt32(NumberAs<double>()));
-    case TypeText: return ReadInteger<uint16_t>(Text.View());
-    default: return 0;
+    case TypeInt64:
+      return uint16_t(NumberAs<int64_t>());
+    case TypeInt32:
+      return uint16_t(NumberAs<int32_t>());
+    case TypeInt16:
+      return uint16_t(NumberAs<int16_t>());
+    case TypeInt8:
+      return uint16_t(int16_t(NumberAs<int8_t>()));
+    case TypeFloat:
+      return uint16_t(PlatformRoundToInt32(double(NumberAs<float>())));
+    case TypeDouble:
+      return uint16_t(PlatformRoundToInt32(NumberAs<double>()));
+    case TypeText:
+      return ReadInteger<uint16_t>(Text.View());
+    default:
+      return 0;
   }
 }
 
 int32_t YVariant::GetInt() const {
   switch (VariantType) {
-    case TypeInt64: return int32_t(NumberAs<int64_t>());
-    case TypeInt32: return NumberAs<int32_t>();
-    case TypeInt16: return NumberAs<int16_t>();
-    case TypeInt8: return NumberAs<int8_t>();
-    case TypeFloat: return PlatformRoundToInt32(double(NumberAs<float>()));
-    case TypeDouble: return PlatformRoundToInt32(NumberAs<double>());
-    case TypeText: return ReadInteger<int32_t>(Text.View());
-    default: return 0;
+    case TypeInt64:
+      return int32_t(NumberAs<int64_t>());
+    case TypeInt32:
+      return NumberAs<int32_t>();
+    case TypeInt16:
+      return NumberAs<int16_t>();
+    case TypeInt8:
+      return NumberAs<int8_t>();
+    case TypeFloat:
+      return PlatformRoundToInt32(double(NumberAs<float>()));
+    case TypeDouble:
+      return PlatformRoundToInt32(NumberAs<double>());
+    case TypeText:
+      return ReadInteger<int32_t>(Text.View());
+    default:
+      return 0;
   }
 }
 
 int64_t YVariant::GetInt64() const {
   switch (VariantType) {
-    case TypeInt64: return NumberAs<int64_t>();
-    case TypeInt32: return NumberAs<int32_t>();
-    case TypeInt16: return NumberAs<int16_t>();
-    case TypeInt8: return NumberAs<int8_t>();
+    case TypeInt64:
+      return NumberAs<int64_t>();
+    case TypeInt32:
+      return NumberAs<int32_t>();
+    case TypeInt16:
+      return NumberAs<int16_t>();
+    case TypeInt8:
+      return NumberAs<int8_t>();
     // Rounded in 64 bits: a 32-bit rounding would turn 3e9 into INT32_MIN.
-    case TypeFloat: return RoundToInt64(double(NumberAs<float>()));
-    case TypeDouble: return RoundToInt64(NumberAs<double>());
-    case TypeText: return ReadInteger<int64_t>(Text.View());
-    default: return 0;
+    case TypeFloat:
+      return RoundToInt64(double(NumberAs<float>()));
+    case TypeDouble:
+      return RoundToInt64(NumberAs<double>());
+    case TypeText:
+      return ReadInteger<int64_t>(Text.View());
+    default:
+      return 0;
   }
 }
 
 float YVariant::GetFloat() const {
   switch (VariantType) {
-    case TypeInt64: return float(NumberAs<int64_t>());
-    case TypeInt32: return float(NumberAs<int32_t>());
-    case TypeInt16: return float(NumberAs<int16_t>());
-    case TypeInt8: return float(NumberAs<int8_t>());
-    case TypeFloat: return NumberAs<float>();
-    case TypeDouble: return ToNearestFloat(NumberAs<double>());
-    case TypeText: return ToNearestFloat(ReadDouble(Text.View()));
-    default: return 0.0f;
+    case TypeInt64:
+      return float(NumberAs<int64_t>());
+    case TypeInt32:
+      return float(NumberAs<int32_t>());
+    case TypeInt16:
+      return float(NumberAs<int16_t>());
+    case TypeInt8:
+      return float(NumberAs<int8_t>());
+    case TypeFloat:
+      return NumberAs<float>();
+    case TypeDouble:
+      return ToNearestFloat(NumberAs<double>());
+    case TypeText:
+      return ToNearestFloat(ReadDouble(Text.View()));
+    default:
+      return 0.0f;
   }
 }
 
 double YVariant::GetDouble() const {
   switch (VariantType) {
-    case TypeInt64: return double(NumberAs<int64_t>());
-    case TypeInt32: return NumberAs<int32_t>();
-    case TypeInt16: return NumberAs<int16_t>();
-    case TypeInt8: return NumberAs<int8_t>();
-    case TypeFloat: return NumberAs<float>();
-    case TypeDouble: return NumberAs<double>();
-    case TypeText: return ReadDouble(Text.View());
-    default: return 0.0;
+    case TypeInt64:
+      return double(NumberAs<int64_t>());
+    case TypeInt32:
+      return NumberAs<int32_t>();
+    case TypeInt16:
+      return NumberAs<int16_t>();
+    case TypeInt8:
+      return NumberAs<int8_t>();
+    case TypeFloat:
+      return NumberAs<float>();
+    case TypeDouble:
+      return NumberAs<double>();
+    case TypeText:
+      return ReadDouble(Text.View());
+    default:
+      return 0.0;
   }
 }
 
@@ -293,15 +335,24 @@ int32_t YVariant::Compare(const YVariant& other) const {
                        other.VariantType == TypeBlock;
   if (VariantType == other.VariantType) {
     switch (VariantType) {
-      case TypeInt64: return Order(NumberAs<int64_t>(), other.NumberAs<int64_t>());
-      case TypeInt32: return Order(NumberAs<int32_t>(), other.NumberAs<int32_t>());
-      case TypeInt16: return Order(NumberAs<int16_t>(), other.NumberAs<int16_t>());
-      case TypeInt8: return Order(NumberAs<int8_t>(), other.NumberAs<int8_t>());
-      case TypeFloat: return ToleranceTest(double(NumberAs<float>() - other.NumberAs<float>()));
-      case TypeDouble: return ToleranceTest(NumberAs<double>() - other.NumberAs<double>());
-      case TypeText: return CompareNoAccents(Text.View(), other.Text.View());
-      case TypeBlock: return CompareBlocks(other);
-      default: return 0;
+      case TypeInt64:
+        return Order(NumberAs<int64_t>(), other.NumberAs<int64_t>());
+      case TypeInt32:
+        return Order(NumberAs<int32_t>(), other.NumberAs<int32_t>());
+      case TypeInt16:
+        return Order(NumberAs<int16_t>(), other.NumberAs<int16_t>());
+      case TypeInt8:
+        return Order(NumberAs<int8_t>(), other.NumberAs<int8_t>());
+      case TypeFloat:
+        return ToleranceTest(double(NumberAs<float>() - other.NumberAs<float>()));
+      case TypeDouble:
+        return ToleranceTest(NumberAs<double>() - other.NumberAs<double>());
+      case TypeText:
+        return CompareNoAccents(Text.View(), other.Text.View());
+      case TypeBlock:
+        return CompareBlocks(other);
+      default:
+        return 0;
     }
   }
   if (textual || !IsNumber() || !other.IsNumber()) {
@@ -355,9 +406,7 @@ void YVariant::BorrowBlock(const void* bytes, int64_t length, bool compressed) {
   NewBlock(compressed) = std::move(borrowed);
 }
 
-int64_t YVariant::BlockSize() const {
-  return Block ? Block->GetSize() : 0;
-}
+int64_t YVariant::BlockSize() const { return Block ? Block->GetSize() : 0; }
 
 int32_t YVariant::CompareBlocks(const YVariant& other) const {
   const int64_t size = BlockSize();

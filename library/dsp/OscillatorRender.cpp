@@ -18,8 +18,8 @@ void CallElementKernel(int32_t mode, const float* const* tableHolder, float* out
   KernelTable& k = gKernelTable;
   switch (mode + 4) {
 // A slot whose kernel is not in the library (null) renders nothing.
-#define TARNWICK_OSC_CASE(n, Name)                                                \
-  case n:                                                                         \
+#define TARNWICK_OSC_CASE(n, Name)                                                   \
+  case n:                                                                            \
     if (k.Name.Get()) k.Name(tableHolder, out, phases, params, shift, count, cubic); \
     return;
     TARNWICK_OSC_CASE(5, OscSkew)
@@ -52,7 +52,8 @@ void CallElementKernel(int32_t mode, const float* const* tableHolder, float* out
     TARNWICK_OSC_CASE(32, OscReshapeDrive)
     TARNWICK_OSC_CASE(33, OscReshapeDriveTwice)
 #undef TARNWICK_OSC_CASE
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -61,8 +62,10 @@ void CallElementKernel(int32_t mode, const float* const* tableHolder, float* out
 void DispatchOscillatorKernel(const float* const* tableHolder, int32_t mode, float* out, const float* phases,
                               const float* params, int32_t shift, int32_t count, bool cubic) {
   if (mode == 0) {
-    if (cubic) gKernelTable.OscReadCubic(tableHolder, out, phases, count);
-    else gKernelTable.OscReadLinear(tableHolder, out, phases, count);
+    if (cubic)
+      gKernelTable.OscReadCubic(tableHolder, out, phases, count);
+    else
+      gKernelTable.OscReadLinear(tableHolder, out, phases, count);
     return;
   }
   if (mode < 0 || mode > kLastMode) return;

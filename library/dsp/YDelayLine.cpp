@@ -168,8 +168,8 @@ void YMovingAverage::SetLength(double length) {
   int32_t newLength = 1;
   if (length >= 2.0) newLength = int32_t(std::trunc(std::min(length, kLongestWindow)));
   if (newLength == Ring.GetCount()) return;
-  const int32_t capacity =
-      newLength <= YArray<float, 8>::InlineCount ? newLength : YArrayDetail::PowerOfTwoNotBelow(newLength);
+  const int32_t capacity = newLength <= YArray<float, 8>::InlineCount ? newLength
+                                                                      : YArrayDetail::PowerOfTwoNotBelow(newLength);
   if (newLength > Ring.GetCount()) {
     if (Ring.GetCapacity() < capacity) Ring.SetCapacity(capacity);
     while (Ring.GetCount() < newLength) Ring.Add(0.0f);

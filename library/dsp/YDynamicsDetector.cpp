@@ -109,19 +109,23 @@ struct ShapeEntry {
 
 // By YDetectorShapeMode.
 constexpr ShapeEntry Shapes[YDetectorShapeMode::Count] = {
-    {StepLogOnePole, true, StepSquareOnePole, false},            // Slowest
-    {StepSqrtOnePole, false, StepLinearOnePole, false},          // Slow
-    {StepMediumAttack, true, StepSqrtOnePole, false},            // Medium
-    {StepLinearOnePole, false, StepLogOnePole, true},            // Fast
-    {StepSquareOnePole, false, StepFastestRelease, true},        // Fastest
-    {StepExtremeAttack, true, StepExtremeRelease, true},         // Extreme
-    {StepCustomAttack, false, StepCustomRelease, false},         // Custom
-    {StepCustomAttackLog, true, StepCustomReleaseLog, true},     // Custom (logarithmic)
+    {StepLogOnePole, true, StepSquareOnePole, false},         // Slowest
+    {StepSqrtOnePole, false, StepLinearOnePole, false},       // Slow
+    {StepMediumAttack, true, StepSqrtOnePole, false},         // Medium
+    {StepLinearOnePole, false, StepLogOnePole, true},         // Fast
+    {StepSquareOnePole, false, StepFastestRelease, true},     // Fastest
+    {StepExtremeAttack, true, StepExtremeRelease, true},      // Extreme
+    {StepCustomAttack, false, StepCustomRelease, false},      // Custom
+    {StepCustomAttackLog, true, StepCustomReleaseLog, true},  // Custom (logarithmic)
 };
 
-int32_t LevelShapeMode(int32_t mode) { return mode >= 0 && mode < YDetectorShapeMode::Count ? mode : int32_t(YDetectorShapeMode::Fast); }
+int32_t LevelShapeMode(int32_t mode) {
+  return mode >= 0 && mode < YDetectorShapeMode::Count ? mode : int32_t(YDetectorShapeMode::Fast);
+}
 
-bool IsCustom(int32_t mode) { return mode == YDetectorShapeMode::Custom || mode == YDetectorShapeMode::CustomLogarithmic; }
+bool IsCustom(int32_t mode) {
+  return mode == YDetectorShapeMode::Custom || mode == YDetectorShapeMode::CustomLogarithmic;
+}
 
 // ---- release-time functions (p = p0..p5, L the level, p4 the threshold) ----
 
@@ -563,7 +567,9 @@ void YDynamicsDetector::ProcessGainPiece(YLevelDetector& channel, float* v, int3
   if (KeepGains) {
     keep(channel.GainCopy, v);
     const int32_t room = std::min(n, channel.GainCopy.Count() - offset);
-    if (room > 0) gKernelTable.ScaleOffsetFloat(channel.GainCopy.Data() + offset, channel.GainCopy.Data() + offset, room, float(Mix), float(DryGain));
+    if (room > 0)
+      gKernelTable.ScaleOffsetFloat(channel.GainCopy.Data() + offset, channel.GainCopy.Data() + offset, room,
+                                    float(Mix), float(DryGain));
   }
   gKernelTable.ScaleOffsetFloat(v, v, n, float(WetGain), float(DryGain));
 }

@@ -111,19 +111,20 @@ void YEqBandParameterList::CreateBands(YSideChainEqualizer& equalizer, const YSt
     p.Semitones.Init(nullptr, name("Harmonics semitones"), unstored, YString());
 
     const char* shortNames[YEqBandParameters::ParameterCount] = {"Enable", "Frequency", "Gain",     "Q",
-                                                                  "Type",   "Harmonics", "Semitones"};
+                                                                 "Type",   "Harmonics", "Semitones"};
     for (int32_t i = 0; i < YEqBandParameters::ParameterCount; ++i) {
       YParameter& parameter = *p.GetParameter(i);
       parameter.SetSecondDisplayName(YString::FromCString(shortNames[i]));
       parameter.SetFlagsC(uint8_t(parameter.GetFlagsC() | YParameter::FlagSecondName));
       parameter.SetHostOrder(order);
       uint8_t flags = parameter.GetFlagsA();
-      flags = automatable ? uint8_t(flags | YParameter::FlagAutomatable) : uint8_t(flags & ~YParameter::FlagAutomatable);
+      flags = automatable ? uint8_t(flags | YParameter::FlagAutomatable)
+                          : uint8_t(flags & ~YParameter::FlagAutomatable);
       parameter.SetFlagsA(flags);
     }
     // Frequency, gain and Q take host changes as ramps; the harmonics at once.
-    for (YParameter* ramped : {static_cast<YParameter*>(&p.Frequency), static_cast<YParameter*>(&p.Gain),
-                               static_cast<YParameter*>(&p.Q)})
+    for (YParameter* ramped :
+         {static_cast<YParameter*>(&p.Frequency), static_cast<YParameter*>(&p.Gain), static_cast<YParameter*>(&p.Q)})
       ramped->SetFlagsA(uint8_t((ramped->GetFlagsA() & ~YParameter::FlagImmediate) | YParameter::FlagSmoothRamp));
     for (YParameter* immediate : {static_cast<YParameter*>(&p.Harmonics), static_cast<YParameter*>(&p.Semitones)})
       immediate->SetFlagsA(uint8_t(immediate->GetFlagsA() | YParameter::FlagImmediate));
@@ -136,8 +137,7 @@ void YEqBandParameterList::BindToBands() {
   for (int32_t i = 0; i < count; ++i) Sets[i]->Bind(*Owner->Bands[i]);
 }
 
-void YEqBandParameterList::RegisterParameters(
-    const std::function<void(YParameter&, const YString& group)>& append) {
+void YEqBandParameterList::RegisterParameters(const std::function<void(YParameter&, const YString& group)>& append) {
   for (int32_t i = 0; i < Sets.GetCount(); ++i) {
     YString group("EQ ");
     YString digits;
@@ -147,4 +147,3 @@ void YEqBandParameterList::RegisterParameters(
     for (int32_t k = 0; k < YEqBandParameters::ParameterCount; ++k) append(*Sets[i]->GetParameter(k), joined);
   }
 }
-

@@ -50,7 +50,8 @@ float YFFTBinState::Feed(float level) {
   const double after = std::max(Window.Sum * Window.Scale, MeanFloor);
   const double ratio = after / before;
   double amount = 0.0;
-  if (ratio > 1.0 && RiseLimit > 0.0) amount = double(float(std::min((ratio - 1.0) * RiseScale, RiseLimit) / RiseLimit));
+  if (ratio > 1.0 && RiseLimit > 0.0)
+    amount = double(float(std::min((ratio - 1.0) * RiseScale, RiseLimit) / RiseLimit));
   Held = std::max(Decay * Held, amount);
   return float(std::min(Held, 1.0));
 }

@@ -173,8 +173,7 @@ YFFTConvolver::YFFTConvolver() {
 
 void YFFTConvolver::SetTapCount(int32_t count) { Taps.ResizeZeroed(std::max(count, 0), true); }
 
-void YFFTConvolver::DesignLowpass(double cutoff, double sampleRate, int32_t length, double transition,
-                                  bool windowed) {
+void YFFTConvolver::DesignLowpass(double cutoff, double sampleRate, int32_t length, double transition, bool windowed) {
   const int32_t tapCount = std::max(length, 0) | 1;
   int32_t effective = tapCount;
   SetTapCount(tapCount);

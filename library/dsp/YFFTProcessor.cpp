@@ -54,9 +54,7 @@ void YFFTFrameBase::Reset() { ResetPositions(); }
 // ---------------------------------------------------------------------------
 // YFFTProcessor
 
-YFFTProcessor::YFFTProcessor() {
-  FFT.NormaliseInverse = false;
-}
+YFFTProcessor::YFFTProcessor() { FFT.NormaliseInverse = false; }
 
 void YFFTProcessor::ProcessFrames(float* const*, float* const*, int32_t) {}
 

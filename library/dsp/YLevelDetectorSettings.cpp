@@ -15,10 +15,10 @@ constexpr double Tolerance = 1e-10;
 
 const YLevelDetectorSettings Defaults;
 
-#define TARNWICK_DETECTOR_KEY(Function, Text)                    \
-  const YHashedName& Function() {                                \
+#define TARNWICK_DETECTOR_KEY(Function, Text)                     \
+  const YHashedName& Function() {                                 \
     static const YHashedName name = YHashedName::FromAscii(Text); \
-    return name;                                                 \
+    return name;                                                  \
   }
 TARNWICK_DETECTOR_KEY(AttackKey, "Attack")
 TARNWICK_DETECTOR_KEY(ReleaseKey, "Release")
@@ -83,7 +83,9 @@ const char* YLevelDetectorSettings::GetReleaseTimeModeName(int32_t mode) {
   return ReleaseTimeModeKeywords().GetKeyword(mode);
 }
 
-const char* YLevelDetectorSettings::GetShapeModeName(int32_t mode) { return AttackReleaseModeKeywords().GetKeyword(mode); }
+const char* YLevelDetectorSettings::GetShapeModeName(int32_t mode) {
+  return AttackReleaseModeKeywords().GetKeyword(mode);
+}
 
 int32_t YLevelDetectorSettings::FindShapeMode(YTextView name) { return AttackReleaseModeKeywords().Find(name); }
 
@@ -101,9 +103,10 @@ void YLevelDetectorSettings::Store(const YSettingsArchive& archive) {
   StoreSwitch(node, storing, TrueHoldKey(), TrueHold, true, false);
   StoreSwitch(node, storing, LimitLevelKey(), LimitLevel, true, false);
   // "Manual" and unknown names both load as "Manual".
-  StoreMode(node, storing, ReleaseTimeModeKey(), ReleaseTimeMode, YReleaseTimeMode::Manual,
-            ReleaseTimeModeKeywords(), [](int32_t found) { return found < 1 ? int32_t(YReleaseTimeMode::Manual) : found; });
+  StoreMode(node, storing, ReleaseTimeModeKey(), ReleaseTimeMode, YReleaseTimeMode::Manual, ReleaseTimeModeKeywords(),
+            [](int32_t found) { return found < 1 ? int32_t(YReleaseTimeMode::Manual) : found; });
   const auto shape = [](int32_t found) { return found < 0 ? int32_t(YDetectorShapeMode::Fast) : found; };
   StoreMode(node, storing, AttackModeKey(), AttackMode, YDetectorShapeMode::Fast, AttackReleaseModeKeywords(), shape);
-  StoreMode(node, storing, ReleaseModeKey(), ReleaseMode, YDetectorShapeMode::Fast, AttackReleaseModeKeywords(), shape);
+  StoreMode(node, storing, ReleaseModeKey(), ReleaseMode, YDetectorShapeMode::Fast, AttackReleaseModeKeywords(),
+            shape);
 }

@@ -29,7 +29,8 @@ void YLevelSplitter::Configure(int32_t n, const double* thresholds, double softn
 double YLevelSplitter::BandGainDb(int32_t band, double level) const {
   double gain = 0.0;
   for (int32_t j = 0; j < band && j + 1 < BandCount; ++j) gain += std::min(Softness * (level - Upper[j]), 0.0);
-  for (int32_t j = std::max(band, int32_t(0)); j + 1 < BandCount; ++j) gain += std::min(Softness * (Lower[j] - level), 0.0);
+  for (int32_t j = std::max(band, int32_t(0)); j + 1 < BandCount; ++j)
+    gain += std::min(Softness * (Lower[j] - level), 0.0);
   return gain;
 }
 

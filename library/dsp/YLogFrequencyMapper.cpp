@@ -24,7 +24,8 @@ float Interpolate(const float* work, int32_t binsNeeded, int32_t k, double f) {
     const double I = work[k - 1];
     const double J = work[k + 2];
     if ((F > I && F > G) || (F < G && G > J))
-      return float(F + f * (0.5 * (G - I) + f * (I - 2.5 * F + 2.0 * G - 0.5 * J + 0.5 * f * (J - I + 3.0 * (F - G)))));
+      return float(F +
+                   f * (0.5 * (G - I) + f * (I - 2.5 * F + 2.0 * G - 0.5 * J + 0.5 * f * (J - I + 3.0 * (F - G)))));
   }
   return float(F + f * (G - F));
 }

@@ -128,7 +128,9 @@ void YSideChainDetectorChannelArray::SetCount(int32_t count, bool keepChannels) 
   if (wanted != Channels.GetCapacity()) Channels.SetCapacity(wanted);
 }
 
-void YSideChainDetectorChannelArray::SetCapacity(int32_t capacity) { Channels.SetCapacity(capacity < 0 ? 0 : capacity); }
+void YSideChainDetectorChannelArray::SetCapacity(int32_t capacity) {
+  Channels.SetCapacity(capacity < 0 ? 0 : capacity);
+}
 
 YSideChainDetectorChannel& YSideChainDetectorChannelArray::Append() {
   Channels.Add(YSideChainDetectorChannel());

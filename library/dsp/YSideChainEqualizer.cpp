@@ -37,10 +37,12 @@ constexpr double kFoldFrom = 22050.0;
 // Work arrays of the parallel mode, on the stack.
 constexpr int32_t kChunk = 1024;
 
-constexpr const char* kHighPassNames[YSideChainEqualizer::SlopeCount] = {
-    "Off", "HP 6", "HP 12", "HP 24", "HP 36", "HP 48", "HP 60", "HP 72", "HP 84", "HP 96", "HP 108", "HP 120"};
-constexpr const char* kLowPassNames[YSideChainEqualizer::SlopeCount] = {
-    "Off", "LP 6", "LP 12", "LP 24", "LP 36", "LP 48", "LP 60", "LP 72", "LP 84", "LP 96", "LP 108", "LP 120"};
+constexpr const char* kHighPassNames[YSideChainEqualizer::SlopeCount] = {"Off",   "HP 6",  "HP 12",  "HP 24",
+                                                                         "HP 36", "HP 48", "HP 60",  "HP 72",
+                                                                         "HP 84", "HP 96", "HP 108", "HP 120"};
+constexpr const char* kLowPassNames[YSideChainEqualizer::SlopeCount] = {"Off",   "LP 6",  "LP 12",  "LP 24",
+                                                                        "LP 36", "LP 48", "LP 60",  "LP 72",
+                                                                        "LP 84", "LP 96", "LP 108", "LP 120"};
 
 struct GraphKeys {
   YHashedName AutoListen = YHashedName::FromAscii("AutoListenEnabled");
@@ -338,7 +340,8 @@ bool YSideChainEqualizer::IsListeningToBand() const {
   return (AutoListenEnabled || ListenActive) && ListenedBand >= 0;
 }
 
-int32_t YSideChainEqualizer::DesignCut(YFilterSection* sections, int32_t slope, double frequency, bool highPass) const {
+int32_t YSideChainEqualizer::DesignCut(YFilterSection* sections, int32_t slope, double frequency,
+                                       bool highPass) const {
   slope = std::clamp(slope, 0, SlopeCount - 1);
   if (slope == 0) return 0;
   if (slope == 1) {
@@ -417,8 +420,8 @@ void YSideChainEqualizer::ResetChannel(YEqualizerChannel& channel) {
   std::fill(std::begin(channel.HighCutStates), std::end(channel.HighCutStates), SectionState{});
 }
 
-void YSideChainEqualizer::Process(int32_t channelIndex, YEqualizerChannel& channel, const float* input,
-                                  float* output, int32_t count) {
+void YSideChainEqualizer::Process(int32_t channelIndex, YEqualizerChannel& channel, const float* input, float* output,
+                                  int32_t count) {
   const int32_t m = SectionCount;
   // Within the capacity reserved by ResetChannel; new states start at rest.
   channel.SectionStates.resize(size_t(std::max(m, 0)));

@@ -207,8 +207,7 @@ void YSideChainFilter::ProcessThreePhase(YSideChainChannel& channel, const float
   }
 }
 
-bool YSideChainFilter::ProcessEqualizer(YEqualizerChannel& channel, const float* input, float* output,
-                                        int32_t count) {
+bool YSideChainFilter::ProcessEqualizer(YEqualizerChannel& channel, const float* input, float* output, int32_t count) {
   // A change notice that found the event lock busy in an earlier block.
   Equalizer.PostDeferredResponseChange();
   const auto run = [&] {

@@ -73,39 +73,60 @@ void YSignalWindow::Create(int32_t length, int32_t type, bool complementary) {
       FillTable(w, count, [](double) { return 1.0; });
       break;
     case Hamming:
-      if (!divides) { w[0] = 1.0f; break; }
+      if (!divides) {
+        w[0] = 1.0f;
+        break;
+      }
       FillTable(w, count, [&](double n) { return 0.53836 - 0.46164 * std::cos(2.0 * pi * n * step); });
       break;
     case Hann:
-      if (count < 3) { FillTable(w, count, [](double) { return 1.0; }); break; }
+      if (count < 3) {
+        FillTable(w, count, [](double) { return 1.0; });
+        break;
+      }
       FillTable(w, count, [&](double n) { return 0.5 - 0.5 * std::cos(2.0 * pi * n * step); });
       break;
     case Blackman:
-      if (count < 3) { FillTable(w, count, [](double) { return 1.0; }); break; }
+      if (count < 3) {
+        FillTable(w, count, [](double) { return 1.0; });
+        break;
+      }
       FillTable(w, count, [&](double n) {
         return 0.42 - 0.5 * std::cos(2.0 * pi * n * step) + 0.08 * std::cos(4.0 * pi * n * step);
       });
       break;
     case Cosine:
-      if (!divides) { w[0] = 1.0f; break; }
+      if (!divides) {
+        w[0] = 1.0f;
+        break;
+      }
       FillTable(w, count, [&](double n) { return std::sin(pi * n * step); });
       break;
     case Lanczos:
-      if (!divides) { w[0] = 1.0f; break; }
+      if (!divides) {
+        w[0] = 1.0f;
+        break;
+      }
       FillTable(w, count, [&](double n) {
         double x = 2.0 * n * step - 1.0;
         return std::abs(x) < 1e-10 ? 1.0 : std::sin(x) / x;
       });
       break;
     case Bartlett:
-      if (count < 3) { FillTable(w, count, [](double) { return 1.0; }); break; }
+      if (count < 3) {
+        FillTable(w, count, [](double) { return 1.0; });
+        break;
+      }
       FillTable(w, count, [&](double n) {
         double rise = 2.0 * n * step;
         return rise <= 1.0 ? rise : 2.0 - rise;
       });
       break;
     case Gauss:
-      if (!divides) { w[0] = 1.0f; break; }
+      if (!divides) {
+        w[0] = 1.0f;
+        break;
+      }
       FillTable(w, count, [&](double n) {
         double x = (n - 0.5 * double(count - 1)) * 5.0 * step;
         return std::exp(-0.5 * x * x);

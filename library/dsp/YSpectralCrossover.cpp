@@ -84,7 +84,8 @@ void YSpectralCrossover::PrepareBandOutputs(int32_t count) {
     BandTable.Resize(bands * stride, true);
     BandTable.Clear();
     for (int32_t b = 0; b < bands; ++b) {
-      for (int32_t c = 0; c < channels; ++c) BandTable[b * stride + c] = BandBuffers.Data() + (b * channels + c) * count;
+      for (int32_t c = 0; c < channels; ++c)
+        BandTable[b * stride + c] = BandBuffers.Data() + (b * channels + c) * count;
     }
   }
 }
@@ -119,7 +120,8 @@ void YSpectralCrossover::ProcessFrames(float* const* inputFrames, float* const* 
     const float* in = inputFrames[c];
     YVector::Magnitude(in, magnitude, m);
     for (int32_t k = 0; k < m; ++k) value[k] = float(double(magnitude[k]) * scale);
-    if (std::fabs(Settings.Tilt) >= 1e-10) gKernelTable.ApplyTiltGainFloat(value, value, m, Settings.Tilt, Settings.SampleRate);
+    if (std::fabs(Settings.Tilt) >= 1e-10)
+      gKernelTable.ApplyTiltGainFloat(value, value, m, Settings.Tilt, Settings.SampleRate);
     if (Settings.SmoothingWidth >= 1) {
       gKernelTable.MovingAverageFloat(smoothed, value, m, Settings.SmoothingWidth, true);
       std::memcpy(value, smoothed, size_t(m) * sizeof(float));
@@ -128,7 +130,8 @@ void YSpectralCrossover::ProcessFrames(float* const* inputFrames, float* const* 
       YFFTBinStateList& states = *Detectors[c];
       for (int32_t k = 0; k < m; ++k) value[k] = states[k]->Feed(value[k]);
     }
-    for (int32_t k = 0; k < m; ++k) value[k] = float(DecibelsPerNeper * std::log(double(std::max(value[k], LevelFloor))));
+    for (int32_t k = 0; k < m; ++k)
+      value[k] = float(DecibelsPerNeper * std::log(double(std::max(value[k], LevelFloor))));
 
     // A gain on the magnitude with the phase kept is the same gain on both
     // parts of the bin.

@@ -23,8 +23,10 @@ constexpr int32_t AnalyzerInputOnlySources[6] = {0, 1, 3, 3, 3, 3};
 constexpr int32_t AnalyzerSideChainOnlySources[6] = {1, 2, 5, 1, 1, 1};
 
 // Curve colours (Color0, Color1) per curve type, 0xAARRGGBB.
-constexpr uint32_t AnalyzerCurveColors[YSpectrumAnalyzer::CurveTypes][2] = {
-    {0xFF000F25, 0xFF00347F}, {0xFF051D00, 0xFF1B7F00}, {0xFF280000, 0xFFBF0000}, {0xFF281400, 0xFFBF5000}};
+constexpr uint32_t AnalyzerCurveColors[YSpectrumAnalyzer::CurveTypes][2] = {{0xFF000F25, 0xFF00347F},
+                                                                            {0xFF051D00, 0xFF1B7F00},
+                                                                            {0xFF280000, 0xFFBF0000},
+                                                                            {0xFF281400, 0xFFBF5000}};
 constexpr uint32_t AnalyzerComparisonColor = 0xFFBF0000;
 
 void SetStyleColors(YSpectrumGraphStyle& style, uint32_t color0, uint32_t color1) {
@@ -34,7 +36,7 @@ void SetStyleColors(YSpectrumGraphStyle& style, uint32_t color0, uint32_t color1
 
 // The style's part of a look; a colour without alpha keeps the automatic one.
 void ApplyStyleToLook(YSpectrumGraphLook& look, const YSpectrumGraphStyle& style, float opacity, uint32_t color,
-                bool peaks) {
+                      bool peaks) {
   look.Opacity = opacity;
   look.LineOpacity = style.Line;
   look.LineWidth = style.LineWidth;
@@ -54,11 +56,12 @@ void TakeLabelNumber(YSpectrumGraphLook& look, int32_t& next) {
 }  // namespace
 
 const uint32_t YSpectrumAnalyzer::DefaultPalette[PaletteSize] = {0x00000000, 0xFF143C78, 0xFFBE6E00, 0xFFFFBE00,
-                                                                   0xFFFFFFFF};
+                                                                 0xFFFFFFFF};
 
 YSpectrumAnalyzer::YSpectrumAnalyzer() {
   std::copy(DefaultPalette, DefaultPalette + PaletteSize, Palette);
-  for (int32_t t = 0; t < CurveTypes; ++t) SetStyleColors(CurveStyles[t], AnalyzerCurveColors[t][0], AnalyzerCurveColors[t][1]);
+  for (int32_t t = 0; t < CurveTypes; ++t)
+    SetStyleColors(CurveStyles[t], AnalyzerCurveColors[t][0], AnalyzerCurveColors[t][1]);
   CurveStyles[0].Peaks = true;
   CurveStyles[0].ShowColorValues = true;
   ComparisonStyle.Fill = 0.3f;

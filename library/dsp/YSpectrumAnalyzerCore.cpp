@@ -273,7 +273,8 @@ void YSpectrumAnalyzerCore::ProcessFrame(YSpectrumEngine& engine, int32_t resolu
   YNoWaitScope::Locker lock(&engine.Lock);
   if (lock.IsHeld()) ComputeSpectrum(engine, Frame.Data(), resolution);
   const int32_t overlap = engine.Overlap;
-  std::memmove(collector.Samples.Data(), collector.Samples.Data() + FFTSize - overlap, size_t(overlap) * sizeof(float));
+  std::memmove(collector.Samples.Data(), collector.Samples.Data() + FFTSize - overlap,
+               size_t(overlap) * sizeof(float));
   collector.Fill = overlap;
   if (lock.IsHeld() && resolution == 0) {
     // By index: a listener may remove itself.
@@ -327,7 +328,8 @@ void YSpectrumAnalyzerCore::IsolatePeaks(float* spectrum, int32_t bins) {
   // Only bins that stand above both neighbours on each side, and above the
   // threshold below the maximum, keep their level.
   const int32_t half = bins - 1;
-  const double threshold = double(YVector::Max(spectrum, half)) * std::exp(PeakThreshold * spectrum_core::kNepersPerDb);
+  const double threshold = double(YVector::Max(spectrum, half)) *
+                           std::exp(PeakThreshold * spectrum_core::kNepersPerDb);
   const float attenuation = float(std::exp2(PeakDetection * spectrum_core::kIsolationExponent));
   const float* s = spectrum;
   int32_t gap = 0;

@@ -33,8 +33,8 @@ void StoreSettingBool(const YSettingsArchive& archive, const char* key, bool& va
 // An enumeration stored by its keyword; an empty or unknown one loads the
 // default. always: written even when it is the default.
 template <int32_t N>
-void StoreSettingKeyword(const YSettingsArchive& archive, const char* key, int32_t& index, const YKeywordTable<N>& table,
-                  int32_t fallback, bool always) {
+void StoreSettingKeyword(const YSettingsArchive& archive, const char* key, int32_t& index,
+                         const YKeywordTable<N>& table, int32_t fallback, bool always) {
   YXmlNode& node = archive.GetNode();
   const YHashedName name = SettingKey(key);
   if (archive.IsStoring()) {

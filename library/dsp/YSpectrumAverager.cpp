@@ -27,11 +27,16 @@ void MeanOrFloor(const float* sum, int32_t frames, std::span<float> out, int32_t
 
 std::unique_ptr<YSpectrumAverager> YSpectrumAverager::Create(int32_t curveType) {
   switch (curveType) {
-    case MovingAverage: return std::make_unique<YSpectrumMovingAverage>();
-    case LongTermAverage: return std::make_unique<YSpectrumLongTermAverage>();
-    case DecayingPeak: return std::make_unique<YSpectrumDecayingPeak>();
-    case PeakHold: return std::make_unique<YSpectrumPeakHold>();
-    default: return nullptr;
+    case MovingAverage:
+      return std::make_unique<YSpectrumMovingAverage>();
+    case LongTermAverage:
+      return std::make_unique<YSpectrumLongTermAverage>();
+    case DecayingPeak:
+      return std::make_unique<YSpectrumDecayingPeak>();
+    case PeakHold:
+      return std::make_unique<YSpectrumPeakHold>();
+    default:
+      return nullptr;
   }
 }
 

@@ -88,7 +88,8 @@ void Walk(BreakpointList& L) {
         if (j != 0.0) Shift(L, m, j);
         m += 2;
       } else {
-        const YTransferBreakpoint bottom{cur.X + (FloorDb - cur.Y) / cur.A, cur.A, cur.B, cur.Knee, UnlimitedRange, FloorDb};
+        const YTransferBreakpoint bottom{
+            cur.X + (FloorDb - cur.Y) / cur.A, cur.A, cur.B, cur.Knee, UnlimitedRange, FloorDb};
         RemoveFrom1(L, m);
         Insert(L, 1, bottom);
         m = 3;
@@ -101,7 +102,8 @@ void Walk(BreakpointList& L) {
         if (j != 0.0) Shift(L, m, j);
         m += 1;
       } else {
-        const YTransferBreakpoint bottom{cur.X + (FloorDb - cur.Y) / cur.A, cur.A, cur.A, cur.Knee, cur.Range, FloorDb};
+        const YTransferBreakpoint bottom{
+            cur.X + (FloorDb - cur.Y) / cur.A, cur.A, cur.A, cur.Knee, cur.Range, FloorDb};
         Insert(L, m, bottom);
         RemoveFrom1(L, m);
         m = 3;
@@ -148,7 +150,8 @@ void AppendPoint(PointRecords& points, double x, double y, double knee) {
 // the same stable merge by x, then every point equal to its kept
 // predecessor in x and y within the tolerance goes.
 void SortAndRemoveDuplicates(PointRecords& points) {
-  points.Sort([](const YEnvelopePoint& left, const YEnvelopePoint& right) { return YEnvelope::RightGoesFirst(left, right); });
+  points.Sort(
+      [](const YEnvelopePoint& left, const YEnvelopePoint& right) { return YEnvelope::RightGoesFirst(left, right); });
   int32_t i = 1;
   while (i < points.GetCount()) {
     const YEnvelopePoint& before = points[i - 1];

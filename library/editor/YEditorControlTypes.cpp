@@ -256,10 +256,10 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     auto* painter = new YMeterBarPainter();
     meter->SetTag(MeterPainterTag, painter, true);
     painter->HighSource.Bind(&multi.CurrentValue);
-    painter->ZoneTints[0] = ReadColorAttribute(element, YHashedName::FromAscii("color1"), YColor::FromValue(0xFF000000))
-                                .GetValue();
-    painter->ZoneTints[1] = ReadColorAttribute(element, YHashedName::FromAscii("color2"), YColor::FromValue(0xFF000000))
-                                .GetValue();
+    painter->ZoneTints[0] =
+        ReadColorAttribute(element, YHashedName::FromAscii("color1"), YColor::FromValue(0xFF000000)).GetValue();
+    painter->ZoneTints[1] =
+        ReadColorAttribute(element, YHashedName::FromAscii("color2"), YColor::FromValue(0xFF000000)).GetValue();
     meter->Painters.push_back(painter);
     // The description's segment length; 0 leaves the style's metric.
     meter->SegmentLength = ReadInteger(element, "linesize", 0);

@@ -160,7 +160,8 @@ void BuildEntries(YPluginGuiWindow& window, std::vector<Entry>& entries, std::ve
     Add(entries, version, 95, VersionPage);
   }
   AddSeparator(entries);
-  Add(entries, MenuLabel("GPU acceleration"), CheckIcon(YGpuSettings::Get(YGpuSettings::Enable) != 0), GpuAcceleration);
+  Add(entries, MenuLabel("GPU acceleration"), CheckIcon(YGpuSettings::Get(YGpuSettings::Enable) != 0),
+      GpuAcceleration);
   if (plugin.MaySleepOnSilence()) {
     const bool sleeping = YAudioPlugin::GetPluginSleepOnSilence();
     Add(entries, MenuLabel("Intelligent sleep on silence"), CheckIcon(sleeping), SleepOnSilence);
@@ -210,7 +211,8 @@ void ExecuteCommand(YPluginGuiWindow& window, int32_t id, const std::vector<YMul
       OpenWithDesktop(window, PluginOf(window).GetPresetFolder(YString(), false));
       break;
     case VersionPage:
-      OpenWebAddress(window, BrandPage(window, "{0}/{1}/version-check?v={2}", MenuLabel(VersionText)), NoWebAddressText);
+      OpenWebAddress(window, BrandPage(window, "{0}/{1}/version-check?v={2}", MenuLabel(VersionText)),
+                     NoWebAddressText);
       break;
     case Screenshot:
       SaveScreenshot(window);

@@ -36,7 +36,7 @@ inline constexpr int32_t GpuAcceleration = 300;
 inline constexpr int32_t SleepOnSilence = 301;
 inline constexpr int32_t SleepStatus = 302;
 inline constexpr int32_t TabletMode = 303;
-inline constexpr int32_t ToggleFirst = 1000;       // + j: the j-th multiparameter toggle
+inline constexpr int32_t ToggleFirst = 1000;        // + j: the j-th multiparameter toggle
 inline constexpr int32_t OversamplingFirst = 2000;  // + k: the factor 2^k
 // The id of a separator line in the entry list.
 inline constexpr int32_t SeparatorId = -2;

@@ -31,7 +31,8 @@ YString AskSettingsPath(YPluginGuiWindow& window, bool saveMode) {
   YFileFilterList filters;
   filters.Add(SettingsText(YEditorSettingsFiles::FilterLabel), SettingsText(YEditorSettingsFiles::Extension));
   YFileSelectionWindow files(&window, SettingsText(YEditorSettingsFiles::WindowIdentifier), saveMode,
-                             SettingsText(saveMode ? YEditorSettingsFiles::SaveTitle : YEditorSettingsFiles::LoadTitle),
+                             SettingsText(saveMode ? YEditorSettingsFiles::SaveTitle
+                                                   : YEditorSettingsFiles::LoadTitle),
                              &filters, YString(), YFileSelector::DefaultOptions);
   if (YModalScript::Run(files) != YButton::ResultOk) return YString();
   return files.GetChosenPath();

@@ -36,7 +36,8 @@ void YPluginEditorWindow::OnWindowSizeApplied(YPoint oldSize, YPoint newSize) {
   if (newSize == lastSize) return;
   lastSize = newSize;
   if (plugin == nullptr) return;
-  if (YAudioPluginInterface* face = plugin->GetOutermostPlugin().PluginInterface) face->ChangeEditorSize(newSize.X, newSize.Y);
+  if (YAudioPluginInterface* face = plugin->GetOutermostPlugin().PluginInterface)
+    face->ChangeEditorSize(newSize.X, newSize.Y);
 }
 
 void YPluginEditorWindow::OnGuiTick(YEventArgs*) {

@@ -43,7 +43,8 @@ int8_t ReadSortIndex(const YString& text) {
   const bool negative = text.GetLength() > 0 && text[0] == u'-';
   if (negative) i = 1;
   uint8_t value = 0;
-  for (; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = uint8_t(value * 10 + (text[i] - u'0'));
+  for (; i < text.GetLength() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    value = uint8_t(value * 10 + (text[i] - u'0'));
   return int8_t(negative ? uint8_t(-value) : value);
 }
 
@@ -257,8 +258,7 @@ void YPluginGuiWindow::BuildEditorFromDescription() {
       int32_t x = 0;
       int32_t y = 0;
       ReadEditorPair(element->GetAttributeText(posKey, YString()), x, y);
-      const bool needsTarget =
-          !SameName(type, "text") && !SameName(type, "analyzer") && !SameName(type, "tuner");
+      const bool needsTarget = !SameName(type, "text") && !SameName(type, "analyzer") && !SameName(type, "tuner");
       if (target.IsEmpty() && needsTarget) {
         YFormat position("{0.6},{1.6}");
         position << x << y;

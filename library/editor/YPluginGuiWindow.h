@@ -70,7 +70,8 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   static constexpr char LockNumberPattern[] = "Invalid lock multiparameter number {0}.";
   static constexpr char MultiNumberPattern[] =
       "Control attached to multiparameter {0} by specifying '{2}' (mp count is {1}).";
-  static constexpr char XYNumberPattern[] = "XY pad attached to multiparameter {0} by specifying '{2}' (mp count is {1}).";
+  static constexpr char XYNumberPattern[] =
+      "XY pad attached to multiparameter {0} by specifying '{2}' (mp count is {1}).";
   static constexpr char OrderEnableCountText[] = "Order has incorrect number of enableparams.";
   static constexpr char EnableNumberPattern[] = "Control attached to multiparameter {0} (mp count is {1}).";
   // The source-table tag of a trigger's multiparameter index and of a preset
@@ -177,8 +178,8 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   // The control types (YEditorControlTypes.cpp).
   YBuiltEditorControl CreateCommandControl(const YXmlNode& element, const YString& target);
   YBuiltEditorControl CreateLockControl(const YXmlNode& element, const YString& target);
-  YBuiltEditorControl CreateMultiParameterControl(const YXmlNode& element, const YString& type,
-                                                  const YString& target, YMultiParameter& multi);
+  YBuiltEditorControl CreateMultiParameterControl(const YXmlNode& element, const YString& type, const YString& target,
+                                                  YMultiParameter& multi);
   void ConnectCommand(YControl* control, const YString& target);
   // Help, "hideonbypass", the title-enable connection and the control list
   // of a control bound to a multiparameter.

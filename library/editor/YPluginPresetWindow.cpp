@@ -178,7 +178,9 @@ void YPluginPresetWindow::RefreshPresets() {
   presetList->Refresh();
 }
 
-void YPluginPresetWindow::OnFolderSelected() { Guarded([&] { RefreshPresets(); }); }
+void YPluginPresetWindow::OnFolderSelected() {
+  Guarded([&] { RefreshPresets(); });
+}
 
 void YPluginPresetWindow::OnNewFolder() {
   Guarded([&] {
@@ -241,11 +243,16 @@ void YPluginPresetWindow::DoubleClickHandler(YControlPointArgs*) { OnLoad(); }
 
 void YPluginPresetWindow::ButtonHandler(YButtonClickArgs* args) {
   const YString& name = args->Button->name;
-  if (name == YTextView("NewFolder")) OnNewFolder();
-  else if (name == YTextView("Load")) OnLoad();
-  else if (name == YTextView("New")) OnNewPreset();
-  else if (name == YTextView("Replace")) OnReplace();
-  else if (name == YTextView("Delete")) OnDelete();
+  if (name == YTextView("NewFolder"))
+    OnNewFolder();
+  else if (name == YTextView("Load"))
+    OnLoad();
+  else if (name == YTextView("New"))
+    OnNewPreset();
+  else if (name == YTextView("Replace"))
+    OnReplace();
+  else if (name == YTextView("Delete"))
+    OnDelete();
 }
 
 void ShowPluginPresetWindow(YAudioPlugin& plugin, YControl* clicked, const YString& id) {

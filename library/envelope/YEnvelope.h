@@ -219,8 +219,7 @@ class YEnvelope {
   void Serialize(const YSettingsArchive& archive, bool validate);
   // Stores or loads the points as the node's sub-items of that name; loading
   // with replace first removes the envelope's points.
-  static void SerializePoints(const YSettingsArchive& archive, YEnvelope& envelope, const YString& name,
-                              bool replace);
+  static void SerializePoints(const YSettingsArchive& archive, YEnvelope& envelope, const YString& name, bool replace);
 
   // ---- ranges and settings that travel with the envelope ----
   double MinX = 0.0;

@@ -148,7 +148,8 @@ bool YEnvelopeCurve::AppendPair(int32_t i) {
       const int32_t n = Points.GetCount();
       const YEnvelopePoint& before = Points[std::max(i - 2, 0)];
       const YEnvelopePoint& after = Points[std::min(i + 1, n - 1)];
-      Deferred.Add(DeferredSmooth{Segments.GetCount() - 1, type, {before.x, x0, x1, after.x}, {before.y, y0, y1, after.y}});
+      Deferred.Add(
+          DeferredSmooth{Segments.GetCount() - 1, type, {before.x, x0, x1, after.x}, {before.y, y0, y1, after.y}});
       return true;
     }
     default:
@@ -236,7 +237,8 @@ void YEnvelopeCurve::InsertJoints() {
     bool quadratic = false;
     if (p.SmoothingType != YEnvelopePoint::SmoothingFaster) {
       // Where the two tangents meet; inside the joint a quadratic suffices.
-      const double a = std::fabs(sL - sR) < Tolerance ? YEnvelopeSegment::Unbounded : (vL - vR + (hi - lo) * sR) / (sR - sL);
+      const double a = std::fabs(sL - sR) < Tolerance ? YEnvelopeSegment::Unbounded
+                                                      : (vL - vR + (hi - lo) * sR) / (sR - sL);
       if (a >= Tolerance && a <= (hi - lo) - Tolerance) {
         YEnvelopeSegment::InitBezier(joint, lo, vL, lo + a, vL + sL * a, hi, vR);
         quadratic = true;

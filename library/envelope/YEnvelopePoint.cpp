@@ -17,9 +17,10 @@ constexpr uint8_t OnCurve = YEnvelopePointType::HandleOnCurve;
 constexpr char SmoothDescription[] = "Fast, no curvature, provides smooth connection between neighbouring segments.";
 
 // The bits a reset shape keeps from the old flags, and the ones it sets.
-constexpr uint8_t KeptByReset =
-    YEnvelopePoint::FixedX | YEnvelopePoint::FixedY | YEnvelopePoint::Selected | YEnvelopePoint::UnnamedBit;
-constexpr uint8_t ShapeBits = YEnvelopePoint::LockSides | YEnvelopePoint::Proportional | YEnvelopePoint::IntegralCurvature;
+constexpr uint8_t KeptByReset = YEnvelopePoint::FixedX | YEnvelopePoint::FixedY | YEnvelopePoint::Selected |
+                                YEnvelopePoint::UnnamedBit;
+constexpr uint8_t ShapeBits = YEnvelopePoint::LockSides | YEnvelopePoint::Proportional |
+                              YEnvelopePoint::IntegralCurvature;
 
 // Singular and plural words of the periodic types, Stairs to Sines.
 struct CountWords {
@@ -27,7 +28,7 @@ struct CountWords {
   YTextView Many;
 };
 constexpr CountWords PeriodicWords[] = {
-    {"1 stair", " stairs"}, {"1 pulse", " pulses"},       {"1 tooth", " teeth"},
+    {"1 stair", " stairs"},       {"1 pulse", " pulses"}, {"1 tooth", " teeth"},
     {"1 triangle", " triangles"}, {"1 wave", " waves"},
 };
 

@@ -38,8 +38,9 @@ int32_t FindEnvelopePointType(YTextView name);
 
 struct YEnvelopePoint {
   // ---- flag bits ----
-  static constexpr uint8_t FixedX = 0x01;             // x pinned: never pushed, moved or deleted with a selection
-  static constexpr uint8_t FixedY = 0x02;             // y pinned: never changed by the point parameters or deleted with a selection
+  static constexpr uint8_t FixedX = 0x01;  // x pinned: never pushed, moved or deleted with a selection
+  static constexpr uint8_t FixedY =
+      0x02;  // y pinned: never changed by the point parameters or deleted with a selection
   static constexpr uint8_t LockSides = 0x04;          // one smoothing width for both sides
   static constexpr uint8_t Proportional = 0x08;       // the smaller side defines the smoothing area
   static constexpr uint8_t Selected = 0x10;           // selected in an editor

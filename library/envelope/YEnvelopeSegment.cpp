@@ -154,46 +154,46 @@ double YEnvelopeSegment::Value(double x) const {
   return 0.0;
 }
 
-#define TARNWICK_SEGMENT_DISPATCH(Form, ...)                                                          \
-  switch (Kind) {                                                                                     \
-    case K::Linear:                                                                                   \
-      gKernelTable.CurveLinear##Form(block, __VA_ARGS__);                                             \
-      return;                                                                                         \
-    case K::Mode1:                                                                                    \
-      gKernelTable.CurveQuadratic##Form(block, __VA_ARGS__);                                          \
-      return;                                                                                         \
-    case K::Quadratic:                                                                                \
-      if (At<CurveRootQuadraticCoefficients>(*this).FormFlag != 0)                                    \
-        gKernelTable.CurveQuadratic##Form(block, __VA_ARGS__);                                        \
-      else                                                                                            \
-        gKernelTable.CurveRootQuadratic##Form(block, __VA_ARGS__);                                    \
-      return;                                                                                         \
-    case K::Cubic:                                                                                    \
-      gKernelTable.CurveCubic##Form(block, __VA_ARGS__);                                              \
-      return;                                                                                         \
-    case K::Mode2:                                                                                    \
-      gKernelTable.CurveQuartic##Form(block, __VA_ARGS__);                                            \
-      return;                                                                                         \
-    case K::Mode3:                                                                                    \
-      gKernelTable.CurvePowBend##Form(block, __VA_ARGS__);                                            \
-      return;                                                                                         \
-    case K::Stairs:                                                                                   \
-      gKernelTable.CurveStairs##Form(block, __VA_ARGS__);                                             \
-      return;                                                                                         \
-    case K::Pulses:                                                                                   \
-      gKernelTable.CurvePulses##Form(block, __VA_ARGS__);                                             \
-      return;                                                                                         \
-    case K::Saw:                                                                                      \
-      gKernelTable.CurveSaw##Form(block, __VA_ARGS__);                                                \
-      return;                                                                                         \
-    case K::Triangles:                                                                                \
-      gKernelTable.CurveTriangles##Form(block, __VA_ARGS__);                                          \
-      return;                                                                                         \
-    case K::Sines:                                                                                    \
-      gKernelTable.CurveSine##Form(block, __VA_ARGS__);                                               \
-      return;                                                                                         \
-    default:                                                                                          \
-      return;                                                                                         \
+#define TARNWICK_SEGMENT_DISPATCH(Form, ...)                       \
+  switch (Kind) {                                                  \
+    case K::Linear:                                                \
+      gKernelTable.CurveLinear##Form(block, __VA_ARGS__);          \
+      return;                                                      \
+    case K::Mode1:                                                 \
+      gKernelTable.CurveQuadratic##Form(block, __VA_ARGS__);       \
+      return;                                                      \
+    case K::Quadratic:                                             \
+      if (At<CurveRootQuadraticCoefficients>(*this).FormFlag != 0) \
+        gKernelTable.CurveQuadratic##Form(block, __VA_ARGS__);     \
+      else                                                         \
+        gKernelTable.CurveRootQuadratic##Form(block, __VA_ARGS__); \
+      return;                                                      \
+    case K::Cubic:                                                 \
+      gKernelTable.CurveCubic##Form(block, __VA_ARGS__);           \
+      return;                                                      \
+    case K::Mode2:                                                 \
+      gKernelTable.CurveQuartic##Form(block, __VA_ARGS__);         \
+      return;                                                      \
+    case K::Mode3:                                                 \
+      gKernelTable.CurvePowBend##Form(block, __VA_ARGS__);         \
+      return;                                                      \
+    case K::Stairs:                                                \
+      gKernelTable.CurveStairs##Form(block, __VA_ARGS__);          \
+      return;                                                      \
+    case K::Pulses:                                                \
+      gKernelTable.CurvePulses##Form(block, __VA_ARGS__);          \
+      return;                                                      \
+    case K::Saw:                                                   \
+      gKernelTable.CurveSaw##Form(block, __VA_ARGS__);             \
+      return;                                                      \
+    case K::Triangles:                                             \
+      gKernelTable.CurveTriangles##Form(block, __VA_ARGS__);       \
+      return;                                                      \
+    case K::Sines:                                                 \
+      gKernelTable.CurveSine##Form(block, __VA_ARGS__);            \
+      return;                                                      \
+    default:                                                       \
+      return;                                                      \
   }
 
 void YEnvelopeSegment::RenderFloat(float* out, double x0, double dx, int32_t n) const {
@@ -207,13 +207,17 @@ void YEnvelopeSegment::RenderFloat(float* out, double x0, double dx, int32_t n) 
   if (Kind == K::Double1) {
     const auto& pair = At<CurveQuarticPairCoefficients>(*this);
     RenderPair(CurveBlock(pair.PieceA), CurveBlock(pair.PieceB), pair.Split, out, x0, dx, n,
-               [](const double* b, float* o, double x, double d, int32_t c) { gKernelTable.CurveQuarticRampFloat(b, o, x, d, c); });
+               [](const double* b, float* o, double x, double d, int32_t c) {
+                 gKernelTable.CurveQuarticRampFloat(b, o, x, d, c);
+               });
     return;
   }
   if (Kind == K::Double2) {
     const auto& pair = At<CurvePowBendPairCoefficients>(*this);
     RenderPair(CurveBlock(pair.PieceA), CurveBlock(pair.PieceB), pair.Split, out, x0, dx, n,
-               [](const double* b, float* o, double x, double d, int32_t c) { gKernelTable.CurvePowBendRampFloat(b, o, x, d, c); });
+               [](const double* b, float* o, double x, double d, int32_t c) {
+                 gKernelTable.CurvePowBendRampFloat(b, o, x, d, c);
+               });
     return;
   }
   TARNWICK_SEGMENT_DISPATCH(RampFloat, out, x0, dx, n)
@@ -230,13 +234,17 @@ void YEnvelopeSegment::RenderDouble(double* out, double x0, double dx, int32_t n
   if (Kind == K::Double1) {
     const auto& pair = At<CurveQuarticPairCoefficients>(*this);
     RenderPair(CurveBlock(pair.PieceA), CurveBlock(pair.PieceB), pair.Split, out, x0, dx, n,
-               [](const double* b, double* o, double x, double d, int32_t c) { gKernelTable.CurveQuarticRampDouble(b, o, x, d, c); });
+               [](const double* b, double* o, double x, double d, int32_t c) {
+                 gKernelTable.CurveQuarticRampDouble(b, o, x, d, c);
+               });
     return;
   }
   if (Kind == K::Double2) {
     const auto& pair = At<CurvePowBendPairCoefficients>(*this);
     RenderPair(CurveBlock(pair.PieceA), CurveBlock(pair.PieceB), pair.Split, out, x0, dx, n,
-               [](const double* b, double* o, double x, double d, int32_t c) { gKernelTable.CurvePowBendRampDouble(b, o, x, d, c); });
+               [](const double* b, double* o, double x, double d, int32_t c) {
+                 gKernelTable.CurvePowBendRampDouble(b, o, x, d, c);
+               });
     return;
   }
   TARNWICK_SEGMENT_DISPATCH(RampDouble, out, x0, dx, n)

@@ -87,9 +87,12 @@ int32_t ShortFormLevel(const YEnvelope& envelope, double y) {
 
 double ShortFormValue(const YEnvelope& envelope, int32_t level) {
   switch (level) {
-    case 0: return envelope.MinY;
-    case 2: return envelope.MaxY;
-    default: return (envelope.MinY + envelope.MaxY) / 2.0;  // 1, and 3 from older files
+    case 0:
+      return envelope.MinY;
+    case 2:
+      return envelope.MaxY;
+    default:
+      return (envelope.MinY + envelope.MaxY) / 2.0;  // 1, and 3 from older files
   }
 }
 
@@ -164,7 +167,8 @@ void YEnvelopePoint::Serialize(const YSettingsArchive& archive) {
     WriteNumber(node, keys.Y, y);
     WriteNumber(node, keys.C, c);
     WriteNumber(node, keys.Cx, cx);
-    if (Type != DefaultTypeFor(c)) node.SetAttribute(keys.Type, YVariant(YString::FromCString(EnvelopePointTypeName(Type))));
+    if (Type != DefaultTypeFor(c))
+      node.SetAttribute(keys.Type, YVariant(YString::FromCString(EnvelopePointTypeName(Type))));
     node.SetAttribute(keys.FlagsB, YVariant(int8_t(Flags)));
     if (SmoothingType != SmoothingNormal) {
       const char* name = EnvelopeSmoothingTypeKeywords().GetKeyword(SmoothingType);

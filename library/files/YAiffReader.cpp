@@ -70,8 +70,10 @@ double ExtendedToDouble(const unsigned char* bytes) {
   const uint32_t upper = LoadBig32(bytes + 2);
   const uint32_t lower = LoadBig32(bytes + 6);
   if (exponent == 0 && upper == 0 && lower == 0) return 0.0;
-  if (exponent == 0x7FFF) return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  const double value = std::ldexp(double(upper), exponent - ExponentBias - 31) + std::ldexp(double(lower), exponent - ExponentBias - 63);
+  if (exponent == 0x7FFF)
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  const double value = std::ldexp(double(upper), exponent - ExponentBias - 31) +
+                       std::ldexp(double(lower), exponent - ExponentBias - 63);
   return negative ? -value : value;
 }
 
@@ -140,7 +142,8 @@ void ReadAiffFile(YSampleBuffer& buffer, YStream& stream) {
   CheckAudioMemory(channels, n / (int64_t(channels) * sampleBytes));
   stream.Seek(offset, YStream::SeekCurrent);
 
-  std::unique_ptr<unsigned char, AlignedFree> scratch(static_cast<unsigned char*>(PlatformAlignedAlloc(size_t(n), 32)));
+  std::unique_ptr<unsigned char, AlignedFree> scratch(
+      static_cast<unsigned char*>(PlatformAlignedAlloc(size_t(n), 32)));
   if (!scratch) ThrowException("Out of memory.");
   ReadExactly(stream, scratch.get(), n, AiffText::ShortSamples);
   if (!layout.LittleEndian) SwapSamples(scratch.get(), n, sampleBytes);

@@ -175,8 +175,10 @@ void ReadFlacFile(YSampleBuffer& buffer, YStream& stream, int32_t maxFrames) {
     ThrowException(InitializeDecoderText);
   }
   bool decoded = true;
-  if (state.FrameLimit > 0) decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
-  else decoded = FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());
+  if (state.FrameLimit > 0)
+    decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+  else
+    decoded = FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());
   decoder.reset();
 
   if (state.TooLarge) CheckAudioMemory(state.Channels, state.NeededFrames);

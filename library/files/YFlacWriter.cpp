@@ -109,8 +109,9 @@ void EncodeFlac(const YSampleBuffer& buffer, YStream& output) {
     encoder.reset();
     ThrowException(InitializeEncoderText);
   }
-  const FLAC__StreamEncoderInitStatus status = FLAC__stream_encoder_init_stream(
-      e, FlacEncoderWrite, FlacEncoderSeek, FlacEncoderTell, FlacEncoderMetadata, &output);
+  const FLAC__StreamEncoderInitStatus status = FLAC__stream_encoder_init_stream(e, FlacEncoderWrite, FlacEncoderSeek,
+                                                                                FlacEncoderTell, FlacEncoderMetadata,
+                                                                                &output);
   if (status != FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
     const YString message = WithDetail(InitializeEncoderText, FLAC__StreamEncoderInitStatusString[status]);
     encoder.reset();
@@ -123,8 +124,7 @@ void EncodeFlac(const YSampleBuffer& buffer, YStream& output) {
     const int32_t count = frames - first < blockFrames ? frames - first : blockFrames;
     for (int32_t c = 0; c < channels; ++c) {
       const float* in = buffer.GetChannel(c) + first;
-      for (int32_t i = 0; i < count; ++i)
-        block[i * channels + c] = wide ? FlacSample24(in[i]) : FlacSample16(in[i]);
+      for (int32_t i = 0; i < count; ++i) block[i * channels + c] = wide ? FlacSample24(in[i]) : FlacSample16(in[i]);
     }
     if (!FLAC__stream_encoder_process_interleaved(e, block, uint32_t(count))) RaiseWithState(encoder, EncodeText);
   }

@@ -115,8 +115,8 @@ void ResampleBuffer(YSampleBuffer& buffer, int32_t newFrames, bool highQuality, 
 }
 
 double RenderSampleRange(YSampleBuffer& destination, int32_t firstFrame, int32_t count, const YSampleBuffer& source,
-                         double startPosition, double step, float gain, float pan, float width,
-                         const float* gainCurve, bool add) {
+                         double startPosition, double step, float gain, float pan, float width, const float* gainCurve,
+                         bool add) {
   const int32_t channels = destination.GetChannelCount();
   const int32_t sourceChannels = source.GetChannelCount();
   const int32_t sourceFrames = source.GetFrames();
@@ -152,19 +152,23 @@ double RenderSampleRange(YSampleBuffer& destination, int32_t firstFrame, int32_t
       for (int32_t c = 0; c < channels; ++c) {
         // A mono source feeding a stereo destination is read once.
         float* read = scratch[c == 1 ? 1 : 0];
-        if (c == 1 && channels == 2 && sourceChannels == 1) read = scratch[0];
-        else gKernelTable.ReadCubicInterpolatedFloat(read, kept, source.GetChannel(c % sourceChannels), sourceFrames - 2,
-                                                     position, step);
+        if (c == 1 && channels == 2 && sourceChannels == 1)
+          read = scratch[0];
+        else
+          gKernelTable.ReadCubicInterpolatedFloat(read, kept, source.GetChannel(c % sourceChannels), sourceFrames - 2,
+                                                  position, step);
         if (placed) continue;
         float* out = destination.GetChannel(c) + first + offset;
-        if (pieceGains) MixEnveloped(out, read, pieceGains, kept, add);
-        else MixScaled(out, read, kept, gain, add);
+        if (pieceGains)
+          MixEnveloped(out, read, pieceGains, kept, add);
+        else
+          MixScaled(out, read, kept, gain, add);
       }
       if (placed) {
         const float* right = sourceChannels == 1 ? scratch[0] : scratch[1];
         gKernelTable.StereoPanWidthFloat(destination.GetChannel(0) + first + offset,
-                                         destination.GetChannel(1) + first + offset, scratch[0], right, kept,
-                                         gain, pan, width, add, pieceGains);
+                                         destination.GetChannel(1) + first + offset, scratch[0], right, kept, gain,
+                                         pan, width, add, pieceGains);
       }
       position += double(kept) * step;
     }
@@ -177,8 +181,10 @@ double RenderSampleRange(YSampleBuffer& destination, int32_t firstFrame, int32_t
 
 void MixScaled(float* destination, const float* samples, int32_t count, float gain, bool add) {
   if (count <= 0) return;
-  if (add) gKernelTable.MultiplyAddFloat(destination, samples, count, gain);
-  else gKernelTable.ScaleOffsetFloat(destination, samples, count, gain, 0.0f);
+  if (add)
+    gKernelTable.MultiplyAddFloat(destination, samples, count, gain);
+  else
+    gKernelTable.ScaleOffsetFloat(destination, samples, count, gain, 0.0f);
 }
 
 void MixEnveloped(float* destination, const float* samples, const float* gainCurve, int32_t count, bool add) {

@@ -38,8 +38,8 @@ void ResampleBuffer(YSampleBuffer& buffer, int32_t newFrames, bool highQuality, 
 // the stereo placement kernel. gainCurve, when given, holds a gain per frame
 // in place of gain. Returns the position after the last rendered frame.
 double RenderSampleRange(YSampleBuffer& destination, int32_t firstFrame, int32_t count, const YSampleBuffer& source,
-                         double startPosition, double step, float gain, float pan, float width,
-                         const float* gainCurve, bool add);
+                         double startPosition, double step, float gain, float pan, float width, const float* gainCurve,
+                         bool add);
 
 // destination = samples x gain, or += with add; destination may be samples.
 void MixScaled(float* destination, const float* samples, int32_t count, float gain, bool add);

@@ -184,7 +184,8 @@ void YSampleBuffer::SetCustomChunks(std::unique_ptr<YWaveChunkList> chunks) { Cu
 void ConvertSamples(YSampleBuffer& buffer, const void* data, int32_t bytes, int32_t bits, int32_t channels,
                     bool isFloat, int32_t skipChannels, int32_t firstFrame) {
   CheckSourceBits(bits);
-  if (channels <= 0 || skipChannels < 0 || bytes < 0) ThrowException(InvalidConversionText, YException::InvalidArgument);
+  if (channels <= 0 || skipChannels < 0 || bytes < 0)
+    ThrowException(InvalidConversionText, YException::InvalidArgument);
   const int32_t sampleBytes = bits / 8;
   const int64_t stride = int64_t(channels + skipChannels) * sampleBytes;
   const int32_t frames = int32_t(bytes / stride);
@@ -274,6 +275,7 @@ void CheckAudioMemory(int64_t channels, int64_t frames) {
   const int64_t limit = GetAudioMemoryLimit();
   const int64_t bytes = AudioMemoryBytes(channels, frames);
   if (bytes <= limit) return;
-  ThrowException(YFormat::FromLiteral("Audio file too large to load. Its samples need {0} bytes; the limit is {1} bytes.")
-                 << bytes << limit);
+  ThrowException(
+      YFormat::FromLiteral("Audio file too large to load. Its samples need {0} bytes; the limit is {1} bytes.")
+      << bytes << limit);
 }

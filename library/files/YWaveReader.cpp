@@ -148,7 +148,8 @@ void YSampleBuffer::ReadWave(YStream& stream) {
     CheckSourceBits(reader.GetBits());
     const int32_t frames = int32_t(reader.GetDataSize() / (int64_t(reader.GetChannels()) * (reader.GetBits() / 8)));
     CheckAudioMemory(reader.GetChannels(), frames);
-    if (reader.GetChannels() != ChannelCount || frames != Frames || std::abs(double(reader.GetRate()) - Rate) >= 1e-10) {
+    if (reader.GetChannels() != ChannelCount || frames != Frames ||
+        std::abs(double(reader.GetRate()) - Rate) >= 1e-10) {
       Free();
       Rate = reader.GetRate();
       Allocate(reader.GetChannels(), frames);

@@ -27,10 +27,12 @@ void ReadYafFile(YSampleBuffer& buffer, YStream& stream) {
   const int32_t channels = int32_t(LoadLittle32(header + ChannelsOffset));
   const int32_t frames = int32_t(LoadLittle32(header + FramesOffset));
   const float scale = std::bit_cast<float>(LoadLittle32(header + ScaleOffset));
-  if (!IsFourCC(header, "YAF1") || channels <= 0 || frames <= 0 || rate <= 0) RaiseInvalidFileContents(YafText::BadHeader);
+  if (!IsFourCC(header, "YAF1") || channels <= 0 || frames <= 0 || rate <= 0)
+    RaiseInvalidFileContents(YafText::BadHeader);
   // Every size in 64 bits: channels x frames x 4 overflows 32 (and x 4 after
   // the largest product even 64).
-  if (int64_t(channels) * frames > RemainingBytes(stream) / SampleBytes) RaiseInvalidFileContents(YafText::ShortSamples);
+  if (int64_t(channels) * frames > RemainingBytes(stream) / SampleBytes)
+    RaiseInvalidFileContents(YafText::ShortSamples);
   CheckAudioMemory(channels, frames);
 
   buffer.SetRate(rate);
@@ -46,7 +48,8 @@ void ReadYafFile(YSampleBuffer& buffer, YStream& stream) {
       const int64_t got = stream.Read(piece.data(), int64_t(count) * SampleBytes);
       // The samples read so far stay when the stream ends early.
       const int32_t whole = int32_t(got / SampleBytes);
-      for (int32_t i = 0; i < whole; ++i) out[f + i] = float(double(int32_t(LoadLittle32(&piece[size_t(i) * SampleBytes]))) * factor);
+      for (int32_t i = 0; i < whole; ++i)
+        out[f + i] = float(double(int32_t(LoadLittle32(&piece[size_t(i) * SampleBytes]))) * factor);
       if (whole < count) RaiseInvalidFileContents(YafText::ShortSamples);
       f += count;
     }

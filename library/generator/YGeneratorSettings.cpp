@@ -97,11 +97,13 @@ struct Keys {
       YHashedName::FromAscii("Harmonic2"), YHashedName::FromAscii("Harmonic3"), YHashedName::FromAscii("Harmonic4"),
       YHashedName::FromAscii("Harmonic5"), YHashedName::FromAscii("Harmonic6"), YHashedName::FromAscii("Harmonic7"),
       YHashedName::FromAscii("Harmonic8")};
-  YHashedName HarmonicPhase[YShapeSettings::HarmonicCount] = {
-      YHashedName::FromAscii("HarmonicPhase2"), YHashedName::FromAscii("HarmonicPhase3"),
-      YHashedName::FromAscii("HarmonicPhase4"), YHashedName::FromAscii("HarmonicPhase5"),
-      YHashedName::FromAscii("HarmonicPhase6"), YHashedName::FromAscii("HarmonicPhase7"),
-      YHashedName::FromAscii("HarmonicPhase8")};
+  YHashedName HarmonicPhase[YShapeSettings::HarmonicCount] = {YHashedName::FromAscii("HarmonicPhase2"),
+                                                              YHashedName::FromAscii("HarmonicPhase3"),
+                                                              YHashedName::FromAscii("HarmonicPhase4"),
+                                                              YHashedName::FromAscii("HarmonicPhase5"),
+                                                              YHashedName::FromAscii("HarmonicPhase6"),
+                                                              YHashedName::FromAscii("HarmonicPhase7"),
+                                                              YHashedName::FromAscii("HarmonicPhase8")};
   YHashedName Fundamental = YHashedName::FromAscii("Fundamental");
   // "CustomSample".
   YHashedName Depth = YHashedName::FromAscii("Depth");
@@ -427,8 +429,8 @@ void YSignalGenerator::StoreAdvancedSettings(const YSettingsArchive& archive) {
   if (TransformEnable)
     TransformShape.Serialize(operationsArchive.ForSubItem(operations.GetOrAddSubItem(kTransformElement)), true);
   if (AmplitudeTransformEnable)
-    AmplitudeShape.Serialize(
-        operationsArchive.ForSubItem(operations.GetOrAddSubItem(kAmplitudeTransformElement)), true);
+    AmplitudeShape.Serialize(operationsArchive.ForSubItem(operations.GetOrAddSubItem(kAmplitudeTransformElement)),
+                             true);
 
   if (storing) {
     WriteCustomSample(node);

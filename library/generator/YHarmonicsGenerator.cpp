@@ -150,7 +150,8 @@ void YSignalGenerator::GenerateHarmonics(YHarmonics& h) {
       levels[i] = w * g * t;
     }
     if (std::fabs(share - 1.0) >= kZero) {
-      for (int32_t i = 0; i < kCount; ++i) h.Magnitudes[i] = float((1.0 - share) * h.Magnitudes[i] + share * levels[i]);
+      for (int32_t i = 0; i < kCount; ++i)
+        h.Magnitudes[i] = float((1.0 - share) * h.Magnitudes[i] + share * levels[i]);
     } else {
       for (int32_t i = 0; i < kCount; ++i) h.Magnitudes[i] = float(levels[i]);
     }

@@ -22,9 +22,9 @@ struct YPeriodExtraction {
 
 // Period resampling of the analysis ("DetectionMode").
 enum YDetectionMode : int32_t {
-  DetectionQuick = 0,              // linear stretch of the samples of a period
+  DetectionQuick = 0,                // linear stretch of the samples of a period
   DetectionAccurateByDetection = 1,  // cubic, over the length found between crossings
-  DetectionAccurateByPitch = 2,    // cubic, over the length of the detected pitch
+  DetectionAccurateByPitch = 2,      // cubic, over the length of the detected pitch
 };
 
 // The first frame analysed: trunc(frames x position), at most frames - 16384,

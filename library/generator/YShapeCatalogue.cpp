@@ -13,15 +13,59 @@ constexpr int32_t kHalf = kSize / 2;
 constexpr int32_t kStepSize = YShapeCatalogue::StepTableSize;
 constexpr double kPi = 3.14159265358979323846;
 
-const char* const kNames[YShapeCatalogue::NameCount] = {
-    "Exponential", "Triangle", "Sine power 8", "Sine power 4", "Sine square", "Sine", "Harmonics",
-    "More harmonics", "Disharmonics", "Sine square root", "Sine 4-root", "Rectangle", "Rect-saw", "Saw", "Noise",
-    "Mess", "Default", "Linear up", "Linear down", "Sqr up", "Sqr down", "4th up", "4th down", "SqrRoot up",
-    "SqrRoot down", "1/4th up", "1/4th down", "Sine up", "Sine down", "Step left smooth", "Step right smooth",
-    "Step left", "Step right", "Saw", "Saw down", "Sine saw", "Sine saw down", "Wobble 1", "Wobble 2", "Wobble 3",
-    "Wobble 4", "Wobble 1", "Wobble 2", "Wobble 3", "Wobble 4", "Wobble 1 mirror", "Wobble 2 mirror",
-    "Wobble 3 mirror", "Wobble 4 mirror", "Wobble 1 mirror", "Wobble 2 mirror", "Wobble 3 mirror",
-    "Wobble 4 mirror"};
+const char* const kNames[YShapeCatalogue::NameCount] = {"Exponential",
+                                                        "Triangle",
+                                                        "Sine power 8",
+                                                        "Sine power 4",
+                                                        "Sine square",
+                                                        "Sine",
+                                                        "Harmonics",
+                                                        "More harmonics",
+                                                        "Disharmonics",
+                                                        "Sine square root",
+                                                        "Sine 4-root",
+                                                        "Rectangle",
+                                                        "Rect-saw",
+                                                        "Saw",
+                                                        "Noise",
+                                                        "Mess",
+                                                        "Default",
+                                                        "Linear up",
+                                                        "Linear down",
+                                                        "Sqr up",
+                                                        "Sqr down",
+                                                        "4th up",
+                                                        "4th down",
+                                                        "SqrRoot up",
+                                                        "SqrRoot down",
+                                                        "1/4th up",
+                                                        "1/4th down",
+                                                        "Sine up",
+                                                        "Sine down",
+                                                        "Step left smooth",
+                                                        "Step right smooth",
+                                                        "Step left",
+                                                        "Step right",
+                                                        "Saw",
+                                                        "Saw down",
+                                                        "Sine saw",
+                                                        "Sine saw down",
+                                                        "Wobble 1",
+                                                        "Wobble 2",
+                                                        "Wobble 3",
+                                                        "Wobble 4",
+                                                        "Wobble 1",
+                                                        "Wobble 2",
+                                                        "Wobble 3",
+                                                        "Wobble 4",
+                                                        "Wobble 1 mirror",
+                                                        "Wobble 2 mirror",
+                                                        "Wobble 3 mirror",
+                                                        "Wobble 4 mirror",
+                                                        "Wobble 1 mirror",
+                                                        "Wobble 2 mirror",
+                                                        "Wobble 3 mirror",
+                                                        "Wobble 4 mirror"};
 
 struct Tables {
   float Periodic[YShapeCatalogue::PeriodicCount][kSize];
@@ -62,8 +106,7 @@ void BuildPeriodic(Tables& s) {
     const double phi = 2.0 * kPi * n / kSize;
     p[6][n] = float(0.5 * std::sin(phi) + 0.3 * std::sin(2.0 * phi) + 0.1 * std::sin(4.0 * phi));
     p[7][n] = float(double(p[6][n]) + 0.05 * std::sin(8.0 * phi) + 0.02 * std::sin(16.0 * phi));
-    p[8][n] = float(0.3 * std::sin(phi) +
-                    0.2 * (std::sin(1.1 * phi) + std::sin(1.2 * phi) + std::sin(1.3 * phi)) +
+    p[8][n] = float(0.3 * std::sin(phi) + 0.2 * (std::sin(1.1 * phi) + std::sin(1.2 * phi) + std::sin(1.3 * phi)) +
                     0.1 * std::sin(1.4 * phi));
   }
   // The inharmonic shape does not close its period: fade it in and out.
@@ -156,7 +199,9 @@ void YShapeCatalogue::Build() {
 
 bool YShapeCatalogue::IsBuilt() { return gBuilt.load(std::memory_order_acquire); }
 
-const float* YShapeCatalogue::GetPeriodic(int32_t index) { return gTables.Periodic[std::clamp(index, 0, PeriodicCount - 1)]; }
+const float* YShapeCatalogue::GetPeriodic(int32_t index) {
+  return gTables.Periodic[std::clamp(index, 0, PeriodicCount - 1)];
+}
 
 const float* YShapeCatalogue::GetSquare() { return gTables.Square; }
 

@@ -91,7 +91,7 @@ void YSignalGenerator::RenderBasicShape(YShapeSettings& settings, float* destina
   MorphFraction = fraction;
   auto periodic = [this](int32_t i) {
     return SharpRectangle && i == YShapeCatalogue::RectangleIndex ? YShapeCatalogue::GetSquare()
-                                                                   : YShapeCatalogue::GetPeriodic(i);
+                                                                  : YShapeCatalogue::GetPeriodic(i);
   };
   const float* a = periodic(index);
   const float* b = periodic(index + 1);

@@ -302,8 +302,8 @@ void YAlphaMask::AddMask(const YRect& dest, const YAlphaMask& source, int32_t so
       const int64_t first = std::max<int64_t>(span->First, sx);
       const int64_t last = std::min<int64_t>(span->Last, lastColumn);
       if (first > last) continue;
-      add(GetRow(int32_t(t + span->Row - sy)) + (l + first - sx), source.GetRow(span->Row) + first,
-          last - first + 1, false);
+      add(GetRow(int32_t(t + span->Row - sy)) + (l + first - sx), source.GetRow(span->Row) + first, last - first + 1,
+          false);
     }
   } else {
     for (int64_t y = t; y <= b; ++y)

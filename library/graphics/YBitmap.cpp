@@ -36,7 +36,10 @@ YColor Premultiplied(YColor c) {
 }  // namespace
 
 YSystemBitmap::YSystemBitmap(int32_t width, int32_t height, int32_t rowBytes)
-    : Bits(int64_t(rowBytes) * height), Width(width), Height(height), RowBytes(rowBytes),
+    : Bits(int64_t(rowBytes) * height),
+      Width(width),
+      Height(height),
+      RowBytes(rowBytes),
       Clip(YRect::FromSize(width, height)) {
   if (Bits.GetSize() > 0) std::memset(Bits.GetData(), 0, size_t(Bits.GetSize()));
 }

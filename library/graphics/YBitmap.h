@@ -260,10 +260,10 @@ class YBitmap : public YRaster {
   void TakeStorage(YBitmap& other);
 
   bool PaletteMode = false;
-  YBuffer Storage;               // owned pixels, or the palette block (palette, then the own index plane)
-  YColor* Pixels = nullptr;      // 32-bit pixels: Storage or the direct system bitmap
-  YColor* Palette = nullptr;     // palette mode: the 256 colours at the start of Storage
-  uint8_t* IndexPlane = nullptr; // palette mode: the own plane in Storage or the direct system bitmap
+  YBuffer Storage;                // owned pixels, or the palette block (palette, then the own index plane)
+  YColor* Pixels = nullptr;       // 32-bit pixels: Storage or the direct system bitmap
+  YColor* Palette = nullptr;      // palette mode: the 256 colours at the start of Storage
+  uint8_t* IndexPlane = nullptr;  // palette mode: the own plane in Storage or the direct system bitmap
   std::unique_ptr<YSystemBitmap> DirectBitmap;
   std::unique_ptr<YSystemBitmap> AlphaBitmap;
   YPoint LinePosition;

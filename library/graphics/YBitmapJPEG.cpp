@@ -96,8 +96,8 @@ struct JpegReadState {
   jpeg_decompress_struct Info;
   JpegErrorManager Error;
   YStream* Stream = nullptr;
-  JSAMPLE* Row = nullptr;    // one sample row of Width x Components bytes
-  uint8_t* Pixels = nullptr; // the bitmap's 32-bit pixels
+  JSAMPLE* Row = nullptr;     // one sample row of Width x Components bytes
+  uint8_t* Pixels = nullptr;  // the bitmap's 32-bit pixels
 };
 
 bool JpegReadHeader(JpegReadState* s) {
@@ -188,9 +188,7 @@ boolean JpegEmptyOutputBuffer(j_compress_ptr info) {
   return TRUE;
 }
 
-void JpegTermDestination(j_compress_ptr info) {
-  JpegFlushBuffer(info, JpegBufferSize - info->dest->free_in_buffer);
-}
+void JpegTermDestination(j_compress_ptr info) { JpegFlushBuffer(info, JpegBufferSize - info->dest->free_in_buffer); }
 
 struct JpegWriteState {
   jpeg_compress_struct Info;

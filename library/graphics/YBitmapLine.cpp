@@ -18,7 +18,9 @@ void YBitmap::PlotAverage(int32_t x, int32_t y, YColor color, uint32_t alpha, ui
     pixel.Green = uint8_t((uint32_t(color.Green) + pixel.Green) / 2);
     pixel.Red = uint8_t((uint32_t(color.Red) + pixel.Red) / 2);
   } else if (alpha != 0) {
-    const auto mix = [alpha](uint32_t c, uint32_t d) { return uint8_t(((c + d) / 2 * alpha + d * (255 - alpha)) / 256); };
+    const auto mix = [alpha](uint32_t c, uint32_t d) {
+      return uint8_t(((c + d) / 2 * alpha + d * (255 - alpha)) / 256);
+    };
     pixel.Blue = mix(color.Blue, pixel.Blue);
     pixel.Green = mix(color.Green, pixel.Green);
     pixel.Red = mix(color.Red, pixel.Red);
@@ -63,6 +65,7 @@ void YBitmap::DrawLine(YPoint from, YPoint to, const YLineColor& color) {
       error -= 2 * int64_t(major);
     }
   }
-  if (Clip.Contains(to.X, to.Y)) PlotAverage(to.X, to.Y, color.Color, (alpha * 255 + 255) / 256, (floor * 255 + 255) / 256);
+  if (Clip.Contains(to.X, to.Y))
+    PlotAverage(to.X, to.Y, color.Color, (alpha * 255 + 255) / 256, (floor * 255 + 255) / 256);
   SetChanged();
 }

@@ -60,14 +60,17 @@ void CheckDataFits(YStream& stream, int64_t pixels, int32_t bytesPerPixel, bool 
 
 YColor PixelFromBytes(const uint8_t* bytes, int32_t depth) {
   switch (depth) {
-    case 32: return YColor{bytes[0], bytes[1], bytes[2], bytes[3]};
-    case 24: return YColor{bytes[0], bytes[1], bytes[2], 255};
+    case 32:
+      return YColor{bytes[0], bytes[1], bytes[2], bytes[3]};
+    case 24:
+      return YColor{bytes[0], bytes[1], bytes[2], 255};
     case 16: {
       const uint32_t v = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8;
       return YColor{uint8_t((v & 31) * 8), uint8_t(((v >> 5) & 31) * 8), uint8_t(((v >> 10) & 31) * 8),
                     uint8_t((v & 0x8000) != 0 ? 128 : 0)};
     }
-    default: return YColor{bytes[0], bytes[0], bytes[0], 255};
+    default:
+      return YColor{bytes[0], bytes[0], bytes[0], 255};
   }
 }
 

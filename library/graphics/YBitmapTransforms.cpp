@@ -131,8 +131,8 @@ void YBitmap::ScaleFrom(const YBitmap& source, int32_t width, int32_t height, in
   if (!IsEmpty()) Clip = YRect::FromSize(Width, Height);
   if (mode < SampleCubic && width > source.Width) mode = SampleLinear;
   YRect dest = YRect::FromSize(width, height);
-  StretchFrom(dest, source, 0.0f, 0.0f, float(source.Width - 1), float(source.Height - 1), YColor::FromValue(0xFF000000),
-              mode);
+  StretchFrom(dest, source, 0.0f, 0.0f, float(source.Width - 1), float(source.Height - 1),
+              YColor::FromValue(0xFF000000), mode);
   SetChanged();
 }
 
@@ -258,7 +258,8 @@ void YBitmap::BleedTransparent() {
     if (Pixels[i].Alpha == 0) Pixels[i] = marker;
 
   // Neighbours in the order the search visits them (self included, at the centre).
-  static constexpr int32_t Offsets[9][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+  static constexpr int32_t Offsets[9][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
+                                            {0, 1},   {1, -1}, {1, 0},  {1, 1}};
   std::vector<int64_t> work;
   for (int32_t x = 0; x < Width; ++x) {
     for (int32_t y = 0; y < Height; ++y) {

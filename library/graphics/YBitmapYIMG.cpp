@@ -62,8 +62,7 @@ void SkipRest(YStream& window) {
 }
 
 bool ExtensionIs(const YString& extension, YTextView name) {
-  return extension.GetLength() == name.Length &&
-         extension.CompareNoCaseNoAccents(0, name, 0, name.Length) == 0;
+  return extension.GetLength() == name.Length && extension.CompareNoCaseNoAccents(0, name, 0, name.Length) == 0;
 }
 
 }  // namespace

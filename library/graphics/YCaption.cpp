@@ -460,7 +460,8 @@ int32_t YCaption::GetHeightForWidth(const YCaptionRef& holder, YDrawer& drawer, 
     }
     height = Painter->GetHeightForWidth(holder, drawer, available, &used);
   } else if ((Flags & FlagContent) != 0) {
-    if (Content != nullptr) height = Content->HeightForWidth(MeasureContext(Content, drawer, FontIndex), available, used);
+    if (Content != nullptr)
+      height = Content->HeightForWidth(MeasureContext(Content, drawer, FontIndex), available, used);
   } else {
     used = m.ImageWidth;
     height = m.ImageHeight;
@@ -493,13 +494,13 @@ int32_t YCaption::GetWidthForHeight(const YCaptionRef& holder, YDrawer& drawer, 
     if (PaintHandler || Painter == nullptr) return 0;
     return Painter->GetWidthForHeight(holder, drawer, available) + 2 * m.BorderX;
   }
-  if ((Flags & FlagContent) != 0) return GetContentWidthForHeight(Content, drawer, available, FontIndex) + 2 * m.BorderX;
+  if ((Flags & FlagContent) != 0)
+    return GetContentWidthForHeight(Content, drawer, available, FontIndex) + 2 * m.BorderX;
   int32_t width = m.ImageWidth;
   if (m.HasText && !m.Text.IsEmpty()) {
     YPlainTextSource source(m.Text, m.Font);
     if (m.HasImage && m.Vertical) {
-      width = std::max(m.ImageWidth,
-                       source.GetWidthForHeight(available - m.ImageHeight - m.Spacing, TextLayoutFlags));
+      width = std::max(m.ImageWidth, source.GetWidthForHeight(available - m.ImageHeight - m.Spacing, TextLayoutFlags));
     } else if (m.HasImage) {
       width = m.Spacing + m.ImageWidth + source.GetWidthForHeight(available, TextLayoutFlags);
     } else {

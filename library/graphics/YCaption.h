@@ -166,8 +166,7 @@ class YCaption {
   // ---- painting ----
   // Paints into rect, fitted by the block alignment (or the override when
   // given), at the opacity. Clips to rect for the call.
-  void Paint(const YCaptionRef& holder, YDrawer& drawer, YRect rect, const uint8_t* alignment,
-             uint8_t opacity) const;
+  void Paint(const YCaptionRef& holder, YDrawer& drawer, YRect rect, const uint8_t* alignment, uint8_t opacity) const;
   // The image fitted into the box: masks in their colour, bitmaps faded with
   // the alpha of style colour 1.
   void PaintImage(YDrawer& drawer, YRect box, YRaster* image, uint8_t fitFlags, uint8_t opacity, int32_t blend) const;
@@ -204,7 +203,7 @@ class YCaption {
   int32_t SpaceBetweenTextAndImage = 0;
   PaintCallback PaintHandler;
   YCaptionPainter* Painter = nullptr;  // owned with FlagPainterOwned
-  YContent* Content = nullptr;  // owned
+  YContent* Content = nullptr;         // owned
   int16_t BorderX = 0;
   int16_t BorderY = 0;
   uint8_t BlockAlignment = BlockLeftTop;

@@ -13,16 +13,44 @@ namespace {
 
 // The tags the builder knows, in the order of Tag.
 enum class Tag : int32_t {
-  TagSet, Bold, Italic, Small, Large1, Large2, Large3, Large4, Normal, ColorText, ColorRed, ColorGreen, ColorBlue,
-  Highlight, Color, Alpha, Left, Center, Right, Justify, Paragraph, Header1, Header2, Row, Cell, Image, Line,
-  Rectangle, Indicator, Bullet, Spacer,
+  TagSet,
+  Bold,
+  Italic,
+  Small,
+  Large1,
+  Large2,
+  Large3,
+  Large4,
+  Normal,
+  ColorText,
+  ColorRed,
+  ColorGreen,
+  ColorBlue,
+  Highlight,
+  Color,
+  Alpha,
+  Left,
+  Center,
+  Right,
+  Justify,
+  Paragraph,
+  Header1,
+  Header2,
+  Row,
+  Cell,
+  Image,
+  Line,
+  Rectangle,
+  Indicator,
+  Bullet,
+  Spacer,
 };
 
 const YKeywordTable<31>& TagKeywords() {
   static const char* const keywords[] = {
-      "tagset", "b",     "i",      "s",       "l1",  "l2", "l3",  "l4",        "normal",    "cd",       "cred",
-      "cgreen", "cblue", "ci",     "c",       "alpha", "left", "center", "right", "justify", "p",     "header1",
-      "header2", "tr",   "td",     "img",     "hline", "rectangle", "indicator", "li", "spacer",
+      "tagset",  "b",     "i",  "s",   "l1",    "l2",        "l3",        "l4",    "normal",  "cd", "cred",
+      "cgreen",  "cblue", "ci", "c",   "alpha", "left",      "center",    "right", "justify", "p",  "header1",
+      "header2", "tr",    "td", "img", "hline", "rectangle", "indicator", "li",    "spacer",
   };
   static const YKeywordTable<31> table(keywords);
   return table;
@@ -132,7 +160,8 @@ bool YContent::FindImage(uint32_t code, YBitmap*& bitmap, YAlphaMask*& mask) con
 
 void YContent::NewParagraph() {
   auto paragraph = std::make_unique<YContentParagraph>();
-  paragraph->Flags = uint8_t((Alignment & ~YContentParagraph::SingleLine) | (SingleLine ? YContentParagraph::SingleLine : 0));
+  paragraph->Flags =
+      uint8_t((Alignment & ~YContentParagraph::SingleLine) | (SingleLine ? YContentParagraph::SingleLine : 0));
   Paragraph = paragraph.get();
   List->Add(std::move(paragraph));
   Paragraph->AddRun();
@@ -339,8 +368,10 @@ void YContent::AddRectangle(const YXmlAttributeList& attributes) {
   auto rectangle = std::make_unique<YContentRectangle>();
   rectangle->LoadAttributes(attributes);
   for (const YXmlAttribute* a = attributes.GetFirst(); a != nullptr; a = a->GetNext()) {
-    if (a->GetName() == names.Color) rectangle->FillColor = HexToColor(GetContentAttributeText(*a));
-    else if (a->GetName() == names.BorderColor) rectangle->OutlineColor = HexToColor(GetContentAttributeText(*a));
+    if (a->GetName() == names.Color)
+      rectangle->FillColor = HexToColor(GetContentAttributeText(*a));
+    else if (a->GetName() == names.BorderColor)
+      rectangle->OutlineColor = HexToColor(GetContentAttributeText(*a));
   }
   AddBlock(std::move(rectangle));
 }
@@ -351,12 +382,18 @@ void YContent::AddIndicator(const YXmlAttributeList& attributes) {
   indicator->LoadAttributes(attributes);
   for (const YXmlAttribute* a = attributes.GetFirst(); a != nullptr; a = a->GetNext()) {
     const YString value = GetContentAttributeText(*a);
-    if (a->GetName() == names.Color) indicator->Color = HexToColor(value);
-    else if (a->GetName() == names.BorderColor) indicator->OutlineColor = HexToColor(value);
-    else if (a->GetName() == names.Value) indicator->Value = value.ToDouble();
-    else if (a->GetName() == names.Min) indicator->Min = value.ToDouble();
-    else if (a->GetName() == names.Max) indicator->Max = value.ToDouble();
-    else if (a->GetName() == names.Middle) indicator->Middle = value.ToDouble();
+    if (a->GetName() == names.Color)
+      indicator->Color = HexToColor(value);
+    else if (a->GetName() == names.BorderColor)
+      indicator->OutlineColor = HexToColor(value);
+    else if (a->GetName() == names.Value)
+      indicator->Value = value.ToDouble();
+    else if (a->GetName() == names.Min)
+      indicator->Min = value.ToDouble();
+    else if (a->GetName() == names.Max)
+      indicator->Max = value.ToDouble();
+    else if (a->GetName() == names.Middle)
+      indicator->Middle = value.ToDouble();
   }
   AddBlock(std::move(indicator));
 }
@@ -413,17 +450,26 @@ bool YContent::OnElement(const YString& name, YXmlAttributeList& attributes, boo
     case Tag::Large2:
     case Tag::Large3:
     case Tag::Large4:
-      if (closing) PopFont(); else PushFont(found);
+      if (closing)
+        PopFont();
+      else
+        PushFont(found);
       return false;
     case Tag::Normal:
-      if (closing) PopFont(); else PushFont(0);
+      if (closing)
+        PopFont();
+      else
+        PushFont(0);
       return false;
     case Tag::ColorText:
     case Tag::ColorRed:
     case Tag::ColorGreen:
     case Tag::ColorBlue: {
       static constexpr int32_t Indices[] = {0, 2, 3, 4};
-      if (closing) PopColor(); else PushColor(Indices[found - int32_t(Tag::ColorText)], YColor{});
+      if (closing)
+        PopColor();
+      else
+        PushColor(Indices[found - int32_t(Tag::ColorText)], YColor{});
       return false;
     }
     case Tag::Highlight:
@@ -433,7 +479,10 @@ bool YContent::OnElement(const YString& name, YXmlAttributeList& attributes, boo
     case Tag::Color:
       for (const YXmlAttribute* a = attributes.GetFirst(); a != nullptr; a = a->GetNext()) {
         if (a->GetName() != Names().Color) continue;
-        if (closing) PopColor(); else PushColor(0, HexToColor(GetContentAttributeText(*a)));
+        if (closing)
+          PopColor();
+        else
+          PushColor(0, HexToColor(GetContentAttributeText(*a)));
       }
       return false;
     case Tag::Alpha:
@@ -457,7 +506,10 @@ bool YContent::OnElement(const YString& name, YXmlAttributeList& attributes, boo
       }
       return false;
     case Tag::Paragraph:
-      if (closing) EndParagraph(); else NewParagraph(attributes);
+      if (closing)
+        EndParagraph();
+      else
+        NewParagraph(attributes);
       return false;
     case Tag::Header1:
     case Tag::Header2:
@@ -474,14 +526,22 @@ bool YContent::OnElement(const YString& name, YXmlAttributeList& attributes, boo
       }
       return false;
     case Tag::Row:
-      if (!closing) OpenRow(attributes);
-      else if (!OpenRows.IsEmpty() || IgnoredRows > 0) CloseRow();
+      if (!closing)
+        OpenRow(attributes);
+      else if (!OpenRows.IsEmpty() || IgnoredRows > 0)
+        CloseRow();
       return false;
     case Tag::Cell:
-      if (closing) CloseCell(); else OpenCell(attributes);
+      if (closing)
+        CloseCell();
+      else
+        OpenCell(attributes);
       return false;
     case Tag::Bullet:
-      if (closing) CloseRow(); else OpenBullet(attributes);
+      if (closing)
+        CloseRow();
+      else
+        OpenBullet(attributes);
       return false;
     case Tag::Spacer:
       return OnText(YString(" "));

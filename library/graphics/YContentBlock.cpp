@@ -19,19 +19,56 @@ namespace {
 // The style's metrics by name, in the order of their indices.
 const YKeywordTable<50>& StyleMetricKeywords() {
   static const char* const keywords[] = {
-      "XSpaceInYContent",        "YSpaceInYContent",        "XBorderInYContent",     "YBorderInYContent",
-      "DefLayoutSpace",          "DefGridLayoutSpace",      "ScrollerLayoutSpace",   "LabelSpace",
-      "DefaultListBoxItemHeight", "ListBoxItemCheckBoxSize", "DefaultTreeItemHeight", "TreeItemCheckBoxSize",
-      "TabSetLeftSize",          "TabSetRightSize",         "TabSetOverlapSize",     "MenuBarLeftSize",
-      "MenuBarRightSize",        "MenuBarOverlapSize",      "MaxStdIconSizeX",       "MaxStdIconSizeY",
-      "MaxStdBitmapSizeX",       "MaxStdBitmapSizeY",       "HSplitterSize",         "VSplitterSize",
-      "WindowBorderSizeX",       "WindowBorderSizeY",       "NoColor2ForTextAndShapes", "AutoColorInvertLimit",
-      "AutoColorInvertPhysical", "BarMeterLineSize",        "BarMeterAlpha",         "BarMeterBackgroundAlpha",
-      "BarMeterColorize",        "BarMeterMinLightness",    "SelectorGradient",      "SelectorAlpha",
-      "ValueButtonAlpha",        "ValueButtonColorize",     "GraphGridAlpha",        "GraphGridSmallAlpha",
-      "GraphUnitsAlpha",         "PointGraphAlpha",         "PointGraphAxisAlpha",   "UnitAlphaValueButton",
-      "UnitAlphaSwitcher",       "UnitAlphaTracker",        "UnitAlphaProgressBar",  "UnitColorizeValueButton",
-      "UnitColorizeSwitcher",    "UnitColorizeTracker",
+      "XSpaceInYContent",
+      "YSpaceInYContent",
+      "XBorderInYContent",
+      "YBorderInYContent",
+      "DefLayoutSpace",
+      "DefGridLayoutSpace",
+      "ScrollerLayoutSpace",
+      "LabelSpace",
+      "DefaultListBoxItemHeight",
+      "ListBoxItemCheckBoxSize",
+      "DefaultTreeItemHeight",
+      "TreeItemCheckBoxSize",
+      "TabSetLeftSize",
+      "TabSetRightSize",
+      "TabSetOverlapSize",
+      "MenuBarLeftSize",
+      "MenuBarRightSize",
+      "MenuBarOverlapSize",
+      "MaxStdIconSizeX",
+      "MaxStdIconSizeY",
+      "MaxStdBitmapSizeX",
+      "MaxStdBitmapSizeY",
+      "HSplitterSize",
+      "VSplitterSize",
+      "WindowBorderSizeX",
+      "WindowBorderSizeY",
+      "NoColor2ForTextAndShapes",
+      "AutoColorInvertLimit",
+      "AutoColorInvertPhysical",
+      "BarMeterLineSize",
+      "BarMeterAlpha",
+      "BarMeterBackgroundAlpha",
+      "BarMeterColorize",
+      "BarMeterMinLightness",
+      "SelectorGradient",
+      "SelectorAlpha",
+      "ValueButtonAlpha",
+      "ValueButtonColorize",
+      "GraphGridAlpha",
+      "GraphGridSmallAlpha",
+      "GraphUnitsAlpha",
+      "PointGraphAlpha",
+      "PointGraphAxisAlpha",
+      "UnitAlphaValueButton",
+      "UnitAlphaSwitcher",
+      "UnitAlphaTracker",
+      "UnitAlphaProgressBar",
+      "UnitColorizeValueButton",
+      "UnitColorizeSwitcher",
+      "UnitColorizeTracker",
   };
   static const YKeywordTable<50> table(keywords);
   return table;
@@ -218,9 +255,7 @@ YContentBlockList::YContentBlockList(const YContentBlockList& other) : YContentB
 
 YContentBlockList::~YContentBlockList() = default;
 
-std::unique_ptr<YContentBlock> YContentBlockList::Clone() const {
-  return std::make_unique<YContentBlockList>(*this);
-}
+std::unique_ptr<YContentBlock> YContentBlockList::Clone() const { return std::make_unique<YContentBlockList>(*this); }
 
 YContentBlock* YContentBlockList::Add(std::unique_ptr<YContentBlock> block) {
   YContentBlock* added = block.get();
@@ -325,7 +360,8 @@ YRect YContentItem::Place(const YContentContext& context, YRect rect) {
   if (Height.IsSet()) h = std::max(h, SizeInSpace(drawer, Height, spaceY, false));
   const int32_t x = AlignIn(rect.Left, rect.Right, w, Align);
   const int32_t y = AlignIn(rect.Top, rect.Bottom, h, VAlign);
-  return YRect{std::max(rect.Left, x), std::max(rect.Top, y), LimitToInt32(std::min<int64_t>(int64_t(x) + w - 1, rect.Right)),
+  return YRect{std::max(rect.Left, x), std::max(rect.Top, y),
+               LimitToInt32(std::min<int64_t>(int64_t(x) + w - 1, rect.Right)),
                LimitToInt32(std::min<int64_t>(int64_t(y) + h - 1, rect.Bottom))};
 }
 
@@ -397,8 +433,8 @@ void YContentImage::PaintItem(const YContentContext& context, YRect placed, bool
                       drawer.GetColor(1).Alpha, BlendAlphaBlend);
   } else if (mask != nullptr) {
     const YColor color = invert ? FlipContentColor(context.Color) : context.Color;
-    drawer.AlphaMaskFit(placed, mask, YRect::FromSize(mask->GetWidth(), mask->GetHeight()), 0, color,
-                        BlendAlphaBlend, YPoint{-1, -1});
+    drawer.AlphaMaskFit(placed, mask, YRect::FromSize(mask->GetWidth(), mask->GetHeight()), 0, color, BlendAlphaBlend,
+                        YPoint{-1, -1});
   }
 }
 
@@ -454,6 +490,7 @@ void YContentIndicator::PaintItem(const YContentContext& context, YRect placed, 
     const YColor outline = drawer.ResolveColor(OutlineColor);
     const YRect shrunk{placed.Left + 1, placed.Top + 1, placed.Right - 1, placed.Bottom - 1};
     drawer.Rectangle(shrunk, outline, BlendAlphaBlend);
-    if (scaled) drawer.FillRectangle(YRect{xm - 1, shrunk.Top + 1, xm + 1, shrunk.Bottom - 1}, outline, BlendAlphaBlend);
+    if (scaled)
+      drawer.FillRectangle(YRect{xm - 1, shrunk.Top + 1, xm + 1, shrunk.Bottom - 1}, outline, BlendAlphaBlend);
   }
 }

@@ -105,7 +105,8 @@ class YContentBlock {
   // side after each), then the fill. Returns whether the contents are drawn
   // inverted: negated by an inverted block, cleared by a block with a fill
   // colour of its own.
-  bool PaintFill(const YContentContext& context, YRect& rect, bool invert, int32_t outlines, uint8_t outlineAlpha) const;
+  bool PaintFill(const YContentContext& context, YRect& rect, bool invert, int32_t outlines,
+                 uint8_t outlineAlpha) const;
   // Reads the fill attributes "invert", "fillalpha" and "fill".
   void LoadFill(const YXmlAttributeList& attributes);
 

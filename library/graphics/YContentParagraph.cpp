@@ -113,8 +113,7 @@ void YContentParagraph::Paint(const YContentContext& context, YRect rect, bool i
     }
     if (glyph.Mask == nullptr) continue;
     const YColor color = flip ? FlipContentColor(source.GetLastColor()) : source.GetLastColor();
-    drawer.AlphaMask(glyph.GetMaskRect(), const_cast<YAlphaMask*>(glyph.Mask), YPoint{0, 0}, color,
-                     BlendAlphaBlend);
+    drawer.AlphaMask(glyph.GetMaskRect(), const_cast<YAlphaMask*>(glyph.Mask), YPoint{0, 0}, color, BlendAlphaBlend);
   }
 }
 
@@ -209,9 +208,7 @@ void YContentTextSource::SetPosition(int32_t index) {
 
 YContentCell* YContentRow::GetCell(int32_t index) const { return static_cast<YContentCell*>(GetChild(index)); }
 
-YContentCell* YContentRow::AddCell() {
-  return static_cast<YContentCell*>(Add(std::make_unique<YContentCell>()));
-}
+YContentCell* YContentRow::AddCell() { return static_cast<YContentCell*>(Add(std::make_unique<YContentCell>())); }
 
 int32_t YContentRow::Frame(YDrawer& drawer) const { return 2 * (drawer.ScaleX(Padding) + drawer.ScaleX(Border)); }
 

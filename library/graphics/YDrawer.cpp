@@ -96,8 +96,8 @@ void YDrawer::SetState(uint8_t state) {
 // ---- base forms of the blits ----
 
 void YDrawer::StretchBlt(const YRectF& dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) {
-  const YRect rounded{PlatformRoundToInt32(dest.Left), PlatformRoundToInt32(dest.Top), PlatformRoundToInt32(dest.Right),
-                      PlatformRoundToInt32(dest.Bottom)};
+  const YRect rounded{PlatformRoundToInt32(dest.Left), PlatformRoundToInt32(dest.Top),
+                      PlatformRoundToInt32(dest.Right), PlatformRoundToInt32(dest.Bottom)};
   StretchBlt(rounded, bitmap, source, opacity, blend);
 }
 

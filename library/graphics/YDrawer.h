@@ -205,8 +205,8 @@ class YDrawer {
   virtual void PaintHorizontalGraph(YPointFArray& points, int32_t baseline, YGraphColorSource& colors, int32_t blend,
                                     YPoint offset) = 0;
   // The band between two curves; the upper list is restored as for PaintHorizontalGraph.
-  virtual void PaintHorizontalIntervalGraph(YPointFArray& upper, const YPointFArray& lower, YColor color, int32_t blend,
-                                            YPoint offset) = 0;
+  virtual void PaintHorizontalIntervalGraph(YPointFArray& upper, const YPointFArray& lower, YColor color,
+                                            int32_t blend, YPoint offset) = 0;
   // The colour written without blending, only inside the clip rectangle.
   virtual void SetPixel(YPoint point, YColor color) = 0;
 
@@ -226,13 +226,15 @@ class YDrawer {
   YRect AlphaMaskFit(YRect box, YAlphaMask* mask, YRect source, uint8_t flags, YColor color, int32_t blend,
                      YPoint size);
   // The same for a bitmap with an opacity.
-  YRect BitBltFit(YRect box, YBitmap* bitmap, YRect source, uint8_t flags, uint8_t opacity, int32_t blend, YPoint size);
+  YRect BitBltFit(YRect box, YBitmap* bitmap, YRect source, uint8_t flags, uint8_t opacity, int32_t blend,
+                  YPoint size);
   // The whole bitmap stretched to a rectangle of size centred on the point.
   void PaintBitmapCentered(YPoint centre, YBitmap* bitmap, YPoint size, uint8_t opacity, int32_t blend);
   // The bitmap scaled to the rectangle's width, aspect kept, top-aligned; the
   // rest below is the last keptRows rows stretched, or the colour when none
   // are kept. A bitmap without pixels draws nothing.
-  void PaintBitmapFitWidth(YRect rect, YBitmap* bitmap, int32_t keptRows, YColor color, uint8_t opacity, int32_t blend);
+  void PaintBitmapFitWidth(YRect rect, YBitmap* bitmap, int32_t keptRows, YColor color, uint8_t opacity,
+                           int32_t blend);
   // One piece by its layout; nothing for an empty bitmap or the Disabled bit;
   // a layout above 3 without that bit raises "Invalid bitmap layout flags
   // specified for processing.".

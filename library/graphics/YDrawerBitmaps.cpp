@@ -162,8 +162,8 @@ double YDrawer::PaintBitmapBorders(YRect dest, YBitmap* bitmap, YRect source, YP
   const YRect& D = dest;
   const YRect& S = source;
   const bool unscaled = std::fabs(scale - 1.0) < 1e-10;
-  const bool sameSpans =
-      int64_t(D.Right) - D.Left == int64_t(S.Right) - S.Left && int64_t(D.Bottom) - D.Top == int64_t(S.Bottom) - S.Top;
+  const bool sameSpans = int64_t(D.Right) - D.Left == int64_t(S.Right) - S.Left &&
+                         int64_t(D.Bottom) - D.Top == int64_t(S.Bottom) - S.Top;
   if (sameSpans && ((borders.X == 0 && borders.Y == 0) || unscaled)) {
     BitBlt(D, bitmap, TopLeft(S), opacity, blend);
     return 1.0;
@@ -191,10 +191,10 @@ double YDrawer::PaintBitmapBorders(YRect dest, YBitmap* bitmap, YRect source, YP
   const int64_t dl = D.Left, dt = D.Top, dr = D.Right, db = D.Bottom;
   const int64_t sl = S.Left, st = S.Top, sr = S.Right, sb = S.Bottom;
   if (V >= 1) {
-    PaintBitmapLayout(R(dl + H, dt, dr - H, dt + V - 1), bitmap, R(sl + h, st, sr - h, st + v - 1), edgeLayoutTopBottom,
-                      opacity, blend);
-    PaintBitmapLayout(R(dl + H, db - V + 1, dr - H, db), bitmap, R(sl + h, sb - v + 1, sr - h, sb), edgeLayoutTopBottom,
-                      opacity, blend);
+    PaintBitmapLayout(R(dl + H, dt, dr - H, dt + V - 1), bitmap, R(sl + h, st, sr - h, st + v - 1),
+                      edgeLayoutTopBottom, opacity, blend);
+    PaintBitmapLayout(R(dl + H, db - V + 1, dr - H, db), bitmap, R(sl + h, sb - v + 1, sr - h, sb),
+                      edgeLayoutTopBottom, opacity, blend);
   }
   if (V >= 1 && H >= 1) {
     const YRect corners[4] = {R(dl, dt, dl + H - 1, dt + V - 1), R(dl, db - V + 1, dl + H - 1, db),
@@ -210,12 +210,12 @@ double YDrawer::PaintBitmapBorders(YRect dest, YBitmap* bitmap, YRect source, YP
     }
   }
   if (H >= 1) {
-    PaintBitmapLayout(R(dl, dt + V, dl + H - 1, db - V), bitmap, R(sl, st + v, sl + h - 1, sb - v), edgeLayoutLeftRight,
-                      opacity, blend);
-    PaintBitmapLayout(R(dr - H + 1, dt + V, dr, db - V), bitmap, R(sr - h + 1, st + v, sr, sb - v), edgeLayoutLeftRight,
-                      opacity, blend);
+    PaintBitmapLayout(R(dl, dt + V, dl + H - 1, db - V), bitmap, R(sl, st + v, sl + h - 1, sb - v),
+                      edgeLayoutLeftRight, opacity, blend);
+    PaintBitmapLayout(R(dr - H + 1, dt + V, dr, db - V), bitmap, R(sr - h + 1, st + v, sr, sb - v),
+                      edgeLayoutLeftRight, opacity, blend);
   }
-  PaintBitmapLayout(R(dl + H, dt + V, dr - H, db - V), bitmap, R(sl + h, st + v, sr - h, sb - v), centreLayout, opacity,
-                    blend);
+  PaintBitmapLayout(R(dl + H, dt + V, dr - H, db - V), bitmap, R(sl + h, st + v, sr - h, sb - v), centreLayout,
+                    opacity, blend);
   return scale;
 }

@@ -74,8 +74,8 @@ void YDrawer::FillGradient(YRect rect, YColor first, YColor second, int32_t grad
     case GradientHorizontalDouble:
     case GradientHorizontalDoubleInverted: {
       const bool across = gradientType >= GradientHorizontalDouble;
-      const bool inverted =
-          gradientType == GradientVerticalDoubleInverted || gradientType == GradientHorizontalDoubleInverted;
+      const bool inverted = gradientType == GradientVerticalDoubleInverted ||
+                            gradientType == GradientHorizontalDoubleInverted;
       const YColor p = inverted ? second : first;
       const YColor q = inverted ? first : second;
       YRect a, b;
@@ -101,8 +101,8 @@ void YDrawer::PaintFrameVerticalBands(const YFrameStyle& frame, int32_t inset, b
   const YRect& R = frame.Rect;
   const int64_t w = frame.LineWidth;
   if (left) {
-    FillRectangle(LimitRect(R.Left, int64_t(R.Top) + inset, R.Left + w - 1, int64_t(R.Bottom) - inset), frame.LineColor,
-                  frame.LineBlend);
+    FillRectangle(LimitRect(R.Left, int64_t(R.Top) + inset, R.Left + w - 1, int64_t(R.Bottom) - inset),
+                  frame.LineColor, frame.LineBlend);
   }
   if (right) {
     FillRectangle(LimitRect(R.Right - w + 1, int64_t(R.Top) + inset, R.Right, int64_t(R.Bottom) - inset),
@@ -193,7 +193,8 @@ void PaintOctagon(YDrawer& drawer, const YFrameStyle& frame) {
   }
   if (fill) {
     drawer.FillPolygon(MakePoints({P(l + w, t + c), P(l + w, b - c), P(l + c, b - w), P(r - c, b - w),
-                                   P(r - w + 1, b - c), P(r - w + 1, t + c), P(r - c, t + w - 1), P(l + c, t + w - 1)}),
+                                   P(r - w + 1, b - c), P(r - w + 1, t + c), P(r - c, t + w - 1),
+                                   P(l + c, t + w - 1)}),
                        frame.FillColor, frame.FillBlend, YPoint{});
   }
   if (!line) return;

@@ -87,7 +87,8 @@ void YImageSet::LoadImageSeries(const YString& name, YImageLibrary* library, con
   int64_t next = 2;
   if (start < name.GetLength()) {
     int64_t value = 0;
-    for (int32_t i = start; i < name.GetLength() && value <= MaxSeriesNumber; ++i) value = value * 10 + (name[i] - u'0');
+    for (int32_t i = start; i < name.GetLength() && value <= MaxSeriesNumber; ++i)
+      value = value * 10 + (name[i] - u'0');
     next = value + 1;
   }
   const YString base = name.Mid(0, start);

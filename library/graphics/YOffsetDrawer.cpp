@@ -39,7 +39,8 @@ void YOffsetDrawer::StretchBltV(YRect dest, YBitmap* bitmap, YRect source, uint8
   if (Parent != nullptr) Parent->StretchBltV(Move(dest), bitmap, source, opacity, blend);
 }
 
-void YOffsetDrawer::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity, int32_t blend) {
+void YOffsetDrawer::RotatedBlt(YRect dest, YBitmap* bitmap, YRect source, float angle, uint8_t opacity,
+                               int32_t blend) {
   if (Parent != nullptr) Parent->RotatedBlt(Move(dest), bitmap, source, angle, opacity, blend);
 }
 

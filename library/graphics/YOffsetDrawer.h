@@ -16,7 +16,8 @@
 class YOffsetDrawer : public YDrawer {
  public:
   // Size 0 means derived from the parent.
-  explicit YOffsetDrawer(YDrawer* parent, YPoint origin = {}, int32_t width = 0, int32_t height = 0) : YDrawer(parent) {
+  explicit YOffsetDrawer(YDrawer* parent, YPoint origin = {}, int32_t width = 0, int32_t height = 0)
+      : YDrawer(parent) {
     Origin = origin;
     SetSize(width, height);
   }

@@ -30,9 +30,9 @@ class YTextureDescriptor {
 class YRaster {
  public:
   // Flag bits.
-  static constexpr uint8_t FlagChanged = 0x01;  // pixels, palette, coverage or size changed
+  static constexpr uint8_t FlagChanged = 0x01;      // pixels, palette, coverage or size changed
   static constexpr uint8_t FlagNoSmoothing = 0x02;  // enlarged by nearest pixel (both directions larger)
-  static constexpr uint8_t FlagScaled = 0x04;   // logical size = drawer's scaled size / pixel scale
+  static constexpr uint8_t FlagScaled = 0x04;       // logical size = drawer's scaled size / pixel scale
   // Attachment slots; a slot of kind SlotOwned deletes its object on release.
   static constexpr int32_t SlotCount = 8;
   static constexpr int32_t SlotFree = 0;

@@ -27,8 +27,8 @@ uint8_t TruncatedByte(float value) {
 
 }  // namespace
 
-bool YStretchGeometry::PrepareAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh, int32_t sourceSize, float a0,
-                 float a1, float& start, float& step) {
+bool YStretchGeometry::PrepareAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh, int32_t sourceSize,
+                                   float a0, float a1, float& start, float& step) {
   int64_t l = low, r = high;
   const float s = l == r ? 0.0f : (a1 - a0) / float(r - l);
   const float inverse = s != 0.0f ? 1.0f / s : 0.0f;

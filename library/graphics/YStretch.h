@@ -123,7 +123,8 @@ void StretchBitmapLoop(YBitmap& target, const YBitmap& source, const YStretchGeo
 // The same for masks: step(uint8_t& destination, uint8_t sample); modes 1 and
 // 2 both sample bilinearly.
 template <class Step>
-void StretchMaskLoop(YAlphaMask& target, const YAlphaMask& source, const YStretchGeometry& g, int32_t mode, Step step) {
+void StretchMaskLoop(YAlphaMask& target, const YAlphaMask& source, const YStretchGeometry& g, int32_t mode,
+                     Step step) {
   if (mode < YRaster::SampleNearest || mode > YRaster::SampleCubic) return;
   const bool nearest = mode == YRaster::SampleNearest || source.GetWidth() < 2 || source.GetHeight() < 2;
   for (int32_t j = g.Top; j <= g.Bottom; ++j) {

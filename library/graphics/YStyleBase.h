@@ -55,7 +55,8 @@ struct YStyleInfo {
 
 // Raises "Service \"<name>\" is not implemented." (code 1).
 [[noreturn]] inline void RaiseStyleServiceMissing(const char* name) {
-  ThrowException(YFormat::FromLiteral("Service \"{0}\" is not implemented.") << YTextView(name, int32_t(std::char_traits<char>::length(name))),
+  ThrowException(YFormat::FromLiteral("Service \"{0}\" is not implemented.")
+                     << YTextView(name, int32_t(std::char_traits<char>::length(name))),
                  YException::NotImplemented);
 }
 
@@ -182,7 +183,8 @@ class YStyleBase : public YEventReceiver {
   virtual int32_t GetScrollBarCursor(YControl* /*control*/, YPoint /*point*/) {
     RaiseStyleServiceMissing("GetScrollBarCursor");
   }
-  virtual void PaintCheckIcon(YControl* /*control*/, YDrawer& /*drawer*/, uint8_t /*checkState*/, const YRect& /*rect*/) {
+  virtual void PaintCheckIcon(YControl* /*control*/, YDrawer& /*drawer*/, uint8_t /*checkState*/,
+                              const YRect& /*rect*/) {
     RaiseStyleServiceMissing("PaintCheckIcon");
   }
   virtual void PaintListRow(YControl* /*control*/, YDrawer& /*drawer*/, const YRect& /*rect*/, uint8_t /*rowFlags*/,

@@ -59,7 +59,8 @@ void GetFontconfigFolders(YStringArray& folders) {
   if (config != nullptr) {
     FcStrList* list = FcConfigGetFontDirs(config);
     if (list != nullptr) {
-      while (FcChar8* dir = FcStrListNext(list)) AddFolder(folders, FromSystemText(reinterpret_cast<const char*>(dir)));
+      while (FcChar8* dir = FcStrListNext(list))
+        AddFolder(folders, FromSystemText(reinterpret_cast<const char*>(dir)));
       FcStrListDone(list);
     }
     FcConfigDestroy(config);

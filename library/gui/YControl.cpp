@@ -435,8 +435,8 @@ bool YControl::InputChainHolds() const {
   if (!current->Has(Flag::Enabled)) return false;
   while (current->parent != nullptr && current != root) {
     const YControl* up = current->parent;
-    const bool passes =
-        current->Has(Flag::LinkedToParent) || current->Has(Flag::ReachableAlone) || up->Has(Flag::EnabledSubControls);
+    const bool passes = current->Has(Flag::LinkedToParent) || current->Has(Flag::ReachableAlone) ||
+                        up->Has(Flag::EnabledSubControls);
     if (!passes || !up->Has(Flag::Enabled)) return false;
     current = up;
   }
@@ -532,8 +532,8 @@ void YControl::SetCollapsed(const YCollapseState& record) {
     UpdateLayout();
     if (HasWindowSystem()) {
       const YPoint effective = GetEffectiveSize();
-      GetWindowSystem()->SetWindowRectangle(
-          this, YRect{position.X, position.Y, position.X + effective.X - 1, position.Y + effective.Y - 1});
+      GetWindowSystem()->SetWindowRectangle(this, YRect{position.X, position.Y, position.X + effective.X - 1,
+                                                        position.Y + effective.Y - 1});
     }
     return;
   }

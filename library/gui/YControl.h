@@ -507,8 +507,7 @@ class YControl : public YEventReceiver {
   void SetWindowPosition(YPoint point);
   // Moves the control out of its parent into a window of its own, owned by
   // the owner control's window, and records where it came from.
-  static void FloatControl(YFloatingControl& record, YControl* control, YControl* ownerControl,
-                           const YString& title);
+  static void FloatControl(YFloatingControl& record, YControl* control, YControl* ownerControl, const YString& title);
   // Puts a floated control back where it was; nothing when none floats.
   static void DockControl(YFloatingControl& record);
   // Places the window at the pointer (kept on the work area) and runs it

@@ -475,7 +475,8 @@ void YControl::SetSize(int32_t width, int32_t height) {
   if (Has(Flag::LaidOut)) Relayout();
   if (!HasWindowSystem()) return;
   const YRect area = GetWindowSystem()->GetWindowWorkArea(this);
-  size = YPoint{Saturate(std::min<int64_t>(width, area.GetWidth())), Saturate(std::min<int64_t>(height, area.GetHeight()))};
+  size = YPoint{Saturate(std::min<int64_t>(width, area.GetWidth())),
+                Saturate(std::min<int64_t>(height, area.GetHeight()))};
   if (Has(Flag::LaidOut)) SyncNativeWindowRectangle();
 }
 

@@ -73,8 +73,8 @@ void YWindowPainter::PaintControl(YControl* control, const YRect& clip) {
   uint8_t state = 0;
   control->GetVisualState(state);
   const YPoint effective = control->GetEffectiveSize();
-  YControlDrawer drawer(target, control->windowPosition, effective.X, effective.Y, control, state,
-                        control->GetStyle(), TextShadowOf(control), control->GetFontIndex());
+  YControlDrawer drawer(target, control->windowPosition, effective.X, effective.Y, control, state, control->GetStyle(),
+                        TextShadowOf(control), control->GetFontIndex());
   target->SetClipRect(Moved(clip, control->windowPosition));
   // A collapsed control shows only its frame and caption.
   if (control->Paint(drawer) && !control->IsCollapsed()) control->PaintContent(drawer);

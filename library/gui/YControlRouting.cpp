@@ -311,8 +311,8 @@ void YControl::BeforeOnEvent(YControlEvent* event) {
       [[fallthrough]];
     case YControlEvent::RightDoubleClick:
     case YControlEvent::MiddleDoubleClick: {
-      const bool right =
-          event->Type == YControlEvent::RightButtonDown || event->Type == YControlEvent::RightDoubleClick;
+      const bool right = event->Type == YControlEvent::RightButtonDown ||
+                         event->Type == YControlEvent::RightDoubleClick;
       if (!CaptureMouse()) return;
       Set(right ? Flag::RightPressed : Flag::MiddlePressed);
       RepaintOnPress();
@@ -711,7 +711,8 @@ void YControl::ApplyCursor(YPoint point) {
     id = OnDragOver(source, YWindows::GetDragName(), point) ? CursorDragAccepted : CursorDragRefused;
   } else if (YWindows::GetForcedCursor() >= 0) {
     id = YWindows::GetForcedCursor();
-  } else if (root->Has(Flag::WindowActive) || (root->Has(Flag::CreatedHosted) && !YWindows::GetPluginKeyboardInput(root))) {
+  } else if (root->Has(Flag::WindowActive) ||
+             (root->Has(Flag::CreatedHosted) && !YWindows::GetPluginKeyboardInput(root))) {
     YControl* asked = this;
     YPoint local = point;
     id = CursorPass;
@@ -899,8 +900,8 @@ void YControl::ApplyResizeRectangle() {
     return;
   }
   if (HasWindowSystem()) {
-    GetWindowSystem()->SetWindowRectangle(
-        this, YRect{position.X, position.Y, position.X + size.X - 1, position.Y + size.Y - 1});
+    GetWindowSystem()->SetWindowRectangle(this, YRect{position.X, position.Y, position.X + size.X - 1,
+                                                      position.Y + size.Y - 1});
     // The native size is applied: a hosted editor tells its host from here.
     OnWindowSizeApplied(before, size);
   }

@@ -25,9 +25,7 @@ namespace {
 
 YHashedName Key(const char* text) { return YHashedName(YString::FromCString(text)); }
 
-bool TakesPart(const YControl& child) {
-  return child.Has(YControl::Flag::EnableSaveState) && !child.name.IsEmpty();
-}
+bool TakesPart(const YControl& child) { return child.Has(YControl::Flag::EnableSaveState) && !child.name.IsEmpty(); }
 
 YString PairText(int64_t first, int64_t second) {
   return YString::FromCString((std::to_string(first) + "," + std::to_string(second)).c_str());
@@ -82,7 +80,7 @@ bool YControl::SaveState(YXmlNode& node) {
       const double scale = ScaleOf(*this);
       const YPoint effective = GetEffectiveSize();
       node.SetAttribute(Key("WindowSize"), YVariant(PairText(int64_t(std::rint(effective.X / scale)),
-                                                               int64_t(std::rint(effective.Y / scale)))));
+                                                             int64_t(std::rint(effective.Y / scale)))));
       if (HasWindowSystem() && GetWindowSystem()->IsWindowMaximized(this)) {
         node.SetAttribute(Key("maximized"), YVariant(int32_t(1)));
       } else {

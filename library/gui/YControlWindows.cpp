@@ -247,7 +247,8 @@ void YControl::PlacePopup(YControl* anchor, bool below) {
     origin = YPoint{screen.X - inWindow.X, screen.Y - inWindow.Y};
   }
   YRect area{0, 0, -1, -1};
-  if (system != nullptr) area = anchorWindow != nullptr ? system->GetWindowWorkArea(anchorWindow) : system->GetWorkArea(nullptr);
+  if (system != nullptr)
+    area = anchorWindow != nullptr ? system->GetWindowWorkArea(anchorWindow) : system->GetWorkArea(nullptr);
   const YPoint popup = GetEffectiveSize();
   const YPoint anchorSize = anchor->GetEffectiveSize();
   int64_t top = int64_t(origin.Y) + anchor->windowPosition.Y + (below ? anchorSize.Y : 0);
@@ -318,7 +319,8 @@ void YControl::FloatControl(YFloatingControl& record, YControl* control, YContro
   try {
     control->SetParent(nullptr);
     control->Set(Flag::Visible);
-    YControl* ownerWindow = ownerControl != nullptr && !ownerControl->root->Has(Flag::PseudoRoot) ? ownerControl->root : nullptr;
+    YControl* ownerWindow = ownerControl != nullptr && !ownerControl->root->Has(Flag::PseudoRoot) ? ownerControl->root
+                                                                                                  : nullptr;
     control->CreateWindow(ownerWindow, title.IsEmpty() ? control->captionText : title, true, YPoint{}, YPoint{1, 1},
                           false);
     if (oldRoot != nullptr) ForgetPaths(*oldRoot);

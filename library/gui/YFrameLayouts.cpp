@@ -162,7 +162,11 @@ YCornerLayout::FrameSizes YCornerLayout::ComputeFrame(YControl* owner) {
   topStack.MeasureMinimal(owner, top);
   rightStack.MeasureMinimal(owner, right);
   bottomStack.MeasureMinimal(owner, bottom);
-  FrameSizes f{left.UsedX, top.UsedY, right.UsedX, bottom.UsedY, std::max(top.NeedX, bottom.NeedX),
+  FrameSizes f{left.UsedX,
+               top.UsedY,
+               right.UsedX,
+               bottom.UsedY,
+               std::max(top.NeedX, bottom.NeedX),
                std::max(left.NeedY, right.NeedY)};
   // Each shown corner widens its column and row to its minimal size.
   const bool onLeft[] = {true, false, true, false};
@@ -201,8 +205,7 @@ YRect YCornerLayout::Arrange(YControl* owner, YRect rect) {
   const auto gapIf = [g](bool on) { return on ? g : 0; };
   leftStack.Arrange(owner, box(x0, y0 + f.Top + gapIf(shown[0]), x0 + f.Left - 1, y1 - f.Bottom - gapIf(shown[2])));
   topStack.Arrange(owner, box(x0 + f.Left + gapIf(shown[0]), y0, x1 - f.Right - gapIf(shown[1]), y0 + f.Top - 1));
-  rightStack.Arrange(owner,
-                     box(x1 - f.Right + 1, y0 + f.Top + gapIf(shown[1]), x1, y1 - f.Bottom - gapIf(shown[3])));
+  rightStack.Arrange(owner, box(x1 - f.Right + 1, y0 + f.Top + gapIf(shown[1]), x1, y1 - f.Bottom - gapIf(shown[3])));
   bottomStack.Arrange(owner,
                       box(x0 + f.Left + gapIf(shown[2]), y1 - f.Bottom + 1, x1 - f.Right - gapIf(shown[3]), y1));
   return box(x0 + f.Left + gapIf(f.Left > 0), y0 + f.Top + gapIf(f.Top > 0), x1 - f.Right - gapIf(f.Right > 0),

@@ -44,7 +44,9 @@ YGridLayout::YGridLayout(YControl* owner, int32_t columnCount) : YLayout(owner),
 
 // ---- spans ----
 
-int32_t YGridLayout::GetColumnSpan(const YControl& control) { return int16_t(uint32_t(control.layoutSpace) & 0xFFFFu); }
+int32_t YGridLayout::GetColumnSpan(const YControl& control) {
+  return int16_t(uint32_t(control.layoutSpace) & 0xFFFFu);
+}
 
 int32_t YGridLayout::GetRowSpan(const YControl& control) { return int16_t(uint32_t(control.layoutSpace) >> 16); }
 
@@ -304,8 +306,8 @@ YRect YGridLayout::Arrange(YControl* /*owner*/, YRect rect) {
         } else if (control->layoutRatio.X != 0) {
           work[c].Ratio = std::max<int64_t>(work[c].Ratio, control->layoutRatio.X);
         } else {
-          const int32_t own =
-              control->IsCollapsed() ? std::max(control->size.X, control->collapsedSize.X) : control->size.X;
+          const int32_t own = control->IsCollapsed() ? std::max(control->size.X, control->collapsedSize.X)
+                                                     : control->size.X;
           work[c].Width = std::max(work[c].Width, int64_t(own) + 2 * int64_t(control->effectiveBorder.X));
         }
       }

@@ -57,7 +57,8 @@ int32_t MinimalHeight(const YControl& c) { return MinimalAlong(c, &YPoint::Y); }
 
 int32_t ArrangedWidth(const YControl& c) {
   int64_t w = c.minimalSize.X;
-  if (!c.Has(Flag::Plastic)) w = std::max<int64_t>(w, c.IsCollapsed() ? std::max(c.size.X, c.collapsedSize.X) : c.size.X);
+  if (!c.Has(Flag::Plastic))
+    w = std::max<int64_t>(w, c.IsCollapsed() ? std::max(c.size.X, c.collapsedSize.X) : c.size.X);
   return Saturate(w + 2 * int64_t(c.effectiveBorder.X));
 }
 
@@ -232,7 +233,8 @@ void YStripLayout::Fill(bool vertical, YRect rect, int64_t fixed, int64_t ratioS
       if (cap != INT32_MAX) length = std::min<int64_t>(length, ScaleLength(cap, vertical));
       isRatio = true;
     } else if (vertical) {
-      length = int64_t(collapsed ? control->collapsedSize.Y : control->size.Y) + 2 * int64_t(control->effectiveBorder.Y);
+      length = int64_t(collapsed ? control->collapsedSize.Y : control->size.Y) +
+               2 * int64_t(control->effectiveBorder.Y);
     } else {
       const int32_t width = collapsed ? std::max(control->size.X, control->collapsedSize.X) : control->size.X;
       length = int64_t(width) + 2 * int64_t(control->effectiveBorder.X);
@@ -376,8 +378,8 @@ void YSideLayout::Measure(YControl* /*owner*/, YLayoutMeasure& m, const YLayoutS
 }
 
 void YSideLayout::MeasureMinimal(YControl* owner, YLayoutMeasure& measure) {
-  if (controls.GetCount() == 1 && controls[0]->Has(Flag::Visible) && controls[0]->Has(Flag::Plastic) &&
-      side >= Left && side <= Bottom) {
+  if (controls.GetCount() == 1 && controls[0]->Has(Flag::Visible) && controls[0]->Has(Flag::Plastic) && side >= Left &&
+      side <= Bottom) {
     YControl& only = *controls[0];
     YStyleBase* style = owner->GetStyle();
     if (side == Left || side == Right) {

@@ -10,8 +10,7 @@ bool SetControlVisible(YControl* control, bool visible) { return control->SetVis
 void SetControlEnabledFlag(YControl* control, bool enabled) { control->Set(YControl::Flag::Enabled, enabled); }
 void SetPanelOn(YControl* control, bool on) { control->Set(YControl::Flag::EnabledSubControls, on); }
 
-constexpr YBoundControlOperations Operations{&EnableControl, &SetControlVisible, &SetControlEnabledFlag,
-                                             &SetPanelOn};
+constexpr YBoundControlOperations Operations{&EnableControl, &SetControlVisible, &SetControlEnabledFlag, &SetPanelOn};
 
 // Refreshes its control when the parameter's update arrives; the control
 // owns it, so the connection ends with the control.

@@ -43,8 +43,10 @@ TARNWICK_SIMD void RunAntialiased(const ShaperKernelParams* params, ShaperChanne
     const double f = std::fabs(xd) > 1.0 ? Curve::template Continuation<simd::kFused>(std::fabs(d))
                                          : Curve::template Antiderivative<simd::kFused>(d);
     const double diff = d - dPrev;
-    if (std::fabs(diff) > kHeldDifference) slope = (f - fPrev) / diff;
-    else slope = ShaperCurveValue<Group>((d + dPrev) * 0.5);
+    if (std::fabs(diff) > kHeldDifference)
+      slope = (f - fPrev) / diff;
+    else
+      slope = ShaperCurveValue<Group>((d + dPrev) * 0.5);
     dPrev = d;
     fPrev = f;
     // The blend reads the block anew for every sample.
@@ -53,8 +55,10 @@ TARNWICK_SIMD void RunAntialiased(const ShaperKernelParams* params, ShaperChanne
     const float wet = s - x;
     const float g = simd::Min(simd::Magnitude(s), simd::Magnitude(wet));
     float y;
-    if constexpr (simd::kFused) y = std::fmaf(std::fmaf(g * g, asymmetry, wet), mix, x);
-    else y = (wet + asymmetry * g * g) * mix + x;
+    if constexpr (simd::kFused)
+      y = std::fmaf(std::fmaf(g * g, asymmetry, wet), mix, x);
+    else
+      y = (wet + asymmetry * g * g) * mix + x;
     out[i] = finite ? y : 0.0f;
   }
   state->previousArgument = dPrev;

@@ -28,7 +28,9 @@ struct Tanh {
 };
 struct InlineTanh {
   template <class L>
-  TARNWICK_SIMD static typename L::V Of(typename L::V u) { return VectorTanh(u); }
+  TARNWICK_SIMD static typename L::V Of(typename L::V u) {
+    return VectorTanh(u);
+  }
 };
 using TanhCurve = shaper::LibraryCurve<Tanh, InlineTanh>;
 

@@ -171,8 +171,10 @@ constexpr bool kScalar = std::is_floating_point_v<T>;
 // A constant in the operand type T (a broadcast for vectors).
 template <typename T, typename S>
 TARNWICK_SIMD T Splat(S value) {
-  if constexpr (kScalar<T>) return T(value);
-  else return L<T>::Splat(value);
+  if constexpr (kScalar<T>)
+    return T(value);
+  else
+    return L<T>::Splat(value);
 }
 
 TARNWICK_SIMD float MulAdd(float a, float b, float c) { return simd::MulAdd(a, b, c); }
@@ -185,21 +187,27 @@ TARNWICK_SIMD V MulAdd(V a, V b, V c) {
 // a < b ? ifLess : otherwise, lane by lane (NaN compares false).
 template <typename T>
 TARNWICK_SIMD T IfLess(T a, T b, T ifLess, T otherwise) {
-  if constexpr (kScalar<T>) return a < b ? ifLess : otherwise;
-  else return L<T>::Select(L<T>::Less(a, b), ifLess, otherwise);
+  if constexpr (kScalar<T>)
+    return a < b ? ifLess : otherwise;
+  else
+    return L<T>::Select(L<T>::Less(a, b), ifLess, otherwise);
 }
 
 // max(0, x) that keeps a NaN: 0 > x ? 0 : x (the processor's max with 0 first).
 template <typename T>
 TARNWICK_SIMD T AtLeastZero(T x) {
-  if constexpr (kScalar<T>) return T(0) > x ? T(0) : x;
-  else return Mem<T>::Max(Splat<T>(0.0), x);
+  if constexpr (kScalar<T>)
+    return T(0) > x ? T(0) : x;
+  else
+    return Mem<T>::Max(Splat<T>(0.0), x);
 }
 
 template <typename T>
 TARNWICK_SIMD T Sqrt(T x) {
-  if constexpr (kScalar<T>) return std::sqrt(x);
-  else return Mem<T>::Sqrt(x);
+  if constexpr (kScalar<T>)
+    return std::sqrt(x);
+  else
+    return Mem<T>::Sqrt(x);
 }
 
 template <typename T>
@@ -225,20 +233,26 @@ TARNWICK_SIMD int32_t TruncateToInt32(double u) { return _mm_cvttsd_si32(_mm_set
 // trunc(u) in the operand type, and its lowest bit (0 or 1).
 template <typename T>
 TARNWICK_SIMD T Trunc(T u) {
-  if constexpr (kScalar<T>) return T(TruncateToInt32(u));
-  else return Mem<T>::Trunc(u);
+  if constexpr (kScalar<T>)
+    return T(TruncateToInt32(u));
+  else
+    return Mem<T>::Trunc(u);
 }
 template <typename T>
 TARNWICK_SIMD T Parity(T u) {
-  if constexpr (kScalar<T>) return T(TruncateToInt32(u) & 1);
-  else return Mem<T>::Parity(u);
+  if constexpr (kScalar<T>)
+    return T(TruncateToInt32(u) & 1);
+  else
+    return Mem<T>::Parity(u);
 }
 
 // a == b ? ifEqual : otherwise, lane by lane.
 template <typename T>
 TARNWICK_SIMD T IfEqual(T a, T b, T ifEqual, T otherwise) {
-  if constexpr (kScalar<T>) return a == b ? ifEqual : otherwise;
-  else return L<T>::Select(L<T>::Equal(a, b), ifEqual, otherwise);
+  if constexpr (kScalar<T>)
+    return a == b ? ifEqual : otherwise;
+  else
+    return L<T>::Select(L<T>::Equal(a, b), ifEqual, otherwise);
 }
 
 // ---- positions --------------------------------------------------------------------
@@ -310,12 +324,16 @@ TARNWICK_SIMD void EvaluateIn(double* out, const Source& source, int32_t count, 
 // then the array evaluation in place. A step below 1e-10 in magnitude (or NaN)
 // writes x0 everywhere, so every value is f(x0).
 TARNWICK_SIMD void WritePositions(float* out, double x0, double step, int32_t count) {
-  if (std::fabs(step) >= 1e-10) gKernelTable.RampFloat(out, count, x0, step);
-  else YVector::Set(float(x0), out, count);
+  if (std::fabs(step) >= 1e-10)
+    gKernelTable.RampFloat(out, count, x0, step);
+  else
+    YVector::Set(float(x0), out, count);
 }
 TARNWICK_SIMD void WritePositions(double* out, double x0, double step, int32_t count) {
-  if (std::fabs(step) >= 1e-10) gKernelTable.RampDouble(out, count, x0, step);
-  else YVector::Set(x0, out, count);
+  if (std::fabs(step) >= 1e-10)
+    gKernelTable.RampDouble(out, count, x0, step);
+  else
+    YVector::Set(x0, out, count);
 }
 
 // Full vector blocks of falling widths, then single elements: in the AVX-512
@@ -326,7 +344,8 @@ TARNWICK_SIMD void WritePositions(double* out, double x0, double step, int32_t c
 template <typename T, typename Vector, typename One>
 TARNWICK_SIMD void EvaluateByBlocks(T* out, const T* in, int32_t count, Vector vector, One one) {
   int32_t i = 0;
-  [[maybe_unused]] auto block = [&]<typename V>(V*) TARNWICK_CURVE_INLINE { Mem<V>::Store(out + i, vector(Mem<V>::Load(in + i))); };
+  [[maybe_unused]] auto block = [&]<typename V>(V*)
+                                    TARNWICK_CURVE_INLINE { Mem<V>::Store(out + i, vector(Mem<V>::Load(in + i))); };
 #if TARNWICK_KERNEL_BUILD >= 2
   if constexpr (std::is_same_v<T, float>) {
 #if TARNWICK_KERNEL_BUILD == 3

@@ -18,8 +18,10 @@ namespace {
 
 template <typename T>
 TARNWICK_SIMD T Abs(T x) {
-  if constexpr (kScalar<T>) return std::fabs(x);
-  else return vecmath::detail::Abs(x);
+  if constexpr (kScalar<T>)
+    return std::fabs(x);
+  else
+    return vecmath::detail::Abs(x);
 }
 
 // u = (x - start) * rate: a subtraction and a multiplication in every build.
@@ -81,23 +83,23 @@ TARNWICK_SIMD auto TrianglesOf(const double* coefficients) {
 
 // Array forms of all four kinds, and the ramps of pulses, saw and triangles, which
 // evaluate each position x0 + i step (formed in double) at once.
-#define TARNWICK_CURVE_PERIODIC(Kind, Of)                                                                       \
-  void Curve##Kind##ArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {        \
-    if (count <= 0) return;                                                                                     \
-    EvaluateInFloat(out, FloatInput{in}, count, Of<float>(coefficients));                                       \
-  }                                                                                                             \
-  void Curve##Kind##ArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {     \
-    if (count <= 0) return;                                                                                     \
-    EvaluateInDouble(out, DoubleInput{in}, count, Of<double>(coefficients));                                    \
+#define TARNWICK_CURVE_PERIODIC(Kind, Of)                                                                   \
+  void Curve##Kind##ArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {    \
+    if (count <= 0) return;                                                                                 \
+    EvaluateInFloat(out, FloatInput{in}, count, Of<float>(coefficients));                                   \
+  }                                                                                                         \
+  void Curve##Kind##ArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) { \
+    if (count <= 0) return;                                                                                 \
+    EvaluateInDouble(out, DoubleInput{in}, count, Of<double>(coefficients));                                \
   }
-#define TARNWICK_CURVE_PERIODIC_RAMP(Kind, Of)                                                                  \
-  void Curve##Kind##RampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) {  \
-    if (count <= 0) return;                                                                                     \
-    EvaluateInFloat(out, RampInput{x0, step}, count, Of<float>(coefficients));                                  \
-  }                                                                                                             \
+#define TARNWICK_CURVE_PERIODIC_RAMP(Kind, Of)                                                                   \
+  void Curve##Kind##RampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) {   \
+    if (count <= 0) return;                                                                                      \
+    EvaluateInFloat(out, RampInput{x0, step}, count, Of<float>(coefficients));                                   \
+  }                                                                                                              \
   void Curve##Kind##RampDouble(const double* coefficients, double* out, double x0, double step, int32_t count) { \
     if (count <= 0) return;                                                                                      \
-    EvaluateInDouble(out, RampInput{x0, step}, count, Of<double>(coefficients));                                \
+    EvaluateInDouble(out, RampInput{x0, step}, count, Of<double>(coefficients));                                 \
   }
 
 TARNWICK_CURVE_PERIODIC(Stairs, StairsOf)

@@ -73,10 +73,10 @@ TARNWICK_SIMD auto QuarticPairOf(const double* coefficients) {
   const double split = k.Split;
   return [=](auto x) TARNWICK_CURVE_INLINE {
     using T = decltype(x);
-    auto field = [&](double fa, double fb) TARNWICK_CURVE_INLINE { return IfLess(x, Splat<T>(split), Splat<T>(fa), Splat<T>(fb)); };
+    auto field = [&](double fa, double fb)
+                     TARNWICK_CURVE_INLINE { return IfLess(x, Splat<T>(split), Splat<T>(fa), Splat<T>(fb)); };
     const T t = x + field(pa.Offset, pb.Offset);
-    return QuarticAt(t, field(pa.A, pb.A), field(pa.B, pb.B), field(pa.C, pb.C), field(pa.D, pb.D),
-                     field(pa.E, pb.E));
+    return QuarticAt(t, field(pa.A, pb.A), field(pa.B, pb.B), field(pa.C, pb.C), field(pa.D, pb.D), field(pa.E, pb.E));
   };
 }
 
@@ -134,23 +134,22 @@ void CurveQuadraticArrayDouble(const double* coefficients, double* out, const do
 
 // ---- root-quadratic, cubic, quartic and quartic pair: double in every form ------------
 
-#define TARNWICK_CURVE_IN_DOUBLE(Kind, Of)                                                                  \
-  void Curve##Kind##RampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) { \
-    if (count <= 0) return;                                                                                    \
-    EvaluateInDouble(out, RampInput{x0, step}, count, Of(coefficients));                                    \
-  }                                                                                                         \
-  void Curve##Kind##ArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {    \
-    if (count <= 0) return;                                                                                 \
-    EvaluateInDouble(out, FloatInput{in}, count, Of(coefficients));                                         \
-  }                                                                                                         \
-  void Curve##Kind##RampDouble(const double* coefficients, double* out, double x0, double step,             \
-                               int32_t count) {                                                             \
-    if (count <= 0) return;                                                                                 \
-    EvaluateInDouble(out, RampInput{x0, step}, count, Of(coefficients));                                    \
-  }                                                                                                         \
-  void Curve##Kind##ArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) { \
-    if (count <= 0) return;                                                                                 \
-    EvaluateInDouble(out, DoubleInput{in}, count, Of(coefficients));                                        \
+#define TARNWICK_CURVE_IN_DOUBLE(Kind, Of)                                                                       \
+  void Curve##Kind##RampFloat(const double* coefficients, float* out, double x0, double step, int32_t count) {   \
+    if (count <= 0) return;                                                                                      \
+    EvaluateInDouble(out, RampInput{x0, step}, count, Of(coefficients));                                         \
+  }                                                                                                              \
+  void Curve##Kind##ArrayFloat(const double* coefficients, float* out, const float* in, int32_t count) {         \
+    if (count <= 0) return;                                                                                      \
+    EvaluateInDouble(out, FloatInput{in}, count, Of(coefficients));                                              \
+  }                                                                                                              \
+  void Curve##Kind##RampDouble(const double* coefficients, double* out, double x0, double step, int32_t count) { \
+    if (count <= 0) return;                                                                                      \
+    EvaluateInDouble(out, RampInput{x0, step}, count, Of(coefficients));                                         \
+  }                                                                                                              \
+  void Curve##Kind##ArrayDouble(const double* coefficients, double* out, const double* in, int32_t count) {      \
+    if (count <= 0) return;                                                                                      \
+    EvaluateInDouble(out, DoubleInput{in}, count, Of(coefficients));                                             \
   }
 
 TARNWICK_CURVE_IN_DOUBLE(RootQuadratic, RootQuadraticOf)

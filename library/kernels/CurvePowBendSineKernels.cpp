@@ -34,13 +34,17 @@ TARNWICK_SIMD double Sin(double x) { return sin(x); }
 #if TARNWICK_KERNEL_BUILD >= 2
 template <typename V>
 TARNWICK_SIMD V Pow(V x, V p) {
-  if constexpr (std::is_same_v<typename L<V>::Scalar, float>) return VecPowFloat(x, p);
-  else return VecPowDouble(x, p);
+  if constexpr (std::is_same_v<typename L<V>::Scalar, float>)
+    return VecPowFloat(x, p);
+  else
+    return VecPowDouble(x, p);
 }
 template <typename V>
 TARNWICK_SIMD V Sin(V x) {
-  if constexpr (std::is_same_v<typename L<V>::Scalar, float>) return VecSinFloat(x);
-  else return VecSinDouble(x);
+  if constexpr (std::is_same_v<typename L<V>::Scalar, float>)
+    return VecSinFloat(x);
+  else
+    return VecSinDouble(x);
 }
 #endif
 
@@ -57,8 +61,10 @@ struct PowBendPiece {
   TARNWICK_SIMD T operator()(T x, bool keepNaN = !kScalar<T>) const {
     const T u = (x + Splat<T>(Offset)) * Splat<T>(Scale);
     T t = Splat<T>(1.0) - Pow(u, Splat<T>(E1));
-    if constexpr (kScalar<T>) t = keepNaN ? AtLeastZero(t) : (t > T(0) ? t : T(0));
-    else t = AtLeastZero(t);
+    if constexpr (kScalar<T>)
+      t = keepNaN ? AtLeastZero(t) : (t > T(0) ? t : T(0));
+    else
+      t = AtLeastZero(t);
     return MulAdd(Splat<T>(1.0) - Pow(t, Splat<T>(E2)), Splat<T>(Span), Splat<T>(Low));
   }
 };
@@ -66,7 +72,9 @@ struct PowBendPiece {
 template <typename T>
 TARNWICK_SIMD void PowBendArray(const double* coefficients, T* out, const T* in, int32_t count) {
   const PowBendPiece<T> piece(CurveBlockAt<CurvePowBendCoefficients>(coefficients));
-  EvaluateByBlocks(out, in, count, [&](auto x) TARNWICK_CURVE_INLINE { return piece(x); }, [&](T x) TARNWICK_CURVE_INLINE { return piece(x); });
+  EvaluateByBlocks(
+      out, in, count, [&](auto x) TARNWICK_CURVE_INLINE { return piece(x); },
+      [&](T x) TARNWICK_CURVE_INLINE { return piece(x); });
 }
 
 // Both pieces in double with pow; piece A below the split, piece B from it on

@@ -53,7 +53,9 @@ struct Vec<8> {
   TARNWICK_SIMD static V Splat(const float* p) { return _mm256_broadcast_ss(p); }
   TARNWICK_SIMD static V LoadU(const float* p) { return _mm256_loadu_ps(p); }
   TARNWICK_SIMD static void StoreU(float* p, V v) { _mm256_storeu_ps(p, v); }
-  TARNWICK_SIMD static V Reverse(V v) { return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+  TARNWICK_SIMD static V Reverse(V v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+  }
   // a[i], b[i], c[i], d[i] for i = 0 .. 7 (aligned): a 4 x 4 transpose in
   // each 128-bit half, then the halves put in order.
   TARNWICK_SIMD static void StoreQuads(float* p, V a, V b, V c, V d) {
@@ -329,8 +331,8 @@ void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
       const int32_t p = p0 + h * kGroups;
       const int32_t i = 4 * p;
       Cx<W> y0, y1, y2, y3;
-      Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0,
-                 y1, y2, y3);
+      Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0, y1,
+                 y2, y3);
       const int first = h * kGroups;
       y1 = Multiply(y1, Cx<W>{VW::Spread(w, first), VW::Spread(w + 4, first)});
       y2 = Multiply(y2, Cx<W>{VW::Spread(w + 8, first), VW::Spread(w + 12, first)});

@@ -37,7 +37,7 @@ struct FFTPlan;
 using FFTTransform = void (*)(const FFTPlan* plan, float* data, float* work);
 
 struct FFTPlan {
-  int32_t HalfSize;      // M = N/2
+  int32_t HalfSize;  // M = N/2
   int32_t PassCount;
   float InverseScale;    // 1/N or 1
   int32_t PostTwiddles;  // offset of W_N^k, k = 0 .. M/2: real parts, then imaginary parts

@@ -40,8 +40,7 @@ TARNWICK_SIMD void GatherGeneral(float* dst, const float* src, int32_t from, int
 
 // {p[0], p[s], p[2s], p[3s]} from four short loads; reads p[3s + 3] at most.
 TARNWICK_SIMD __m128 PickFour(const float* p, int64_t s) {
-  const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + s), c = _mm_loadu_ps(p + 2 * s),
-               d = _mm_loadu_ps(p + 3 * s);
+  const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + s), c = _mm_loadu_ps(p + 2 * s), d = _mm_loadu_ps(p + 3 * s);
   return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, d));
 }
 
@@ -90,8 +89,8 @@ TARNWICK_SIMD void Gather(float* dst, const float* src, int32_t count, int32_t s
   } else if (IsWideStride(stride)) {
 #if TARNWICK_KERNEL_BUILD == 3
     // Hardware gathers read exactly the elements wanted.
-    const __m512i offsets = _mm512_mullo_epi32(
-        _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm512_set1_epi32(stride));
+    const __m512i offsets = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                               _mm512_set1_epi32(stride));
     for (; i + kLanes <= count; i += kLanes)
       PutLanes<Accumulate>(dst, i, _mm512_i32gather_ps(offsets, src + int64_t(i) * stride, 4));
 #endif

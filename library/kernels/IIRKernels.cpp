@@ -105,10 +105,14 @@ using V4 = __m256d;
 
 TARNWICK_SIMD V4 Broadcast(V4 v, int lane) {
   switch (lane) {
-    case 0: return _mm256_permute4x64_pd(v, 0x00);
-    case 1: return _mm256_permute4x64_pd(v, 0x55);
-    case 2: return _mm256_permute4x64_pd(v, 0xAA);
-    default: return _mm256_permute4x64_pd(v, 0xFF);
+    case 0:
+      return _mm256_permute4x64_pd(v, 0x00);
+    case 1:
+      return _mm256_permute4x64_pd(v, 0x55);
+    case 2:
+      return _mm256_permute4x64_pd(v, 0xAA);
+    default:
+      return _mm256_permute4x64_pd(v, 0xFF);
   }
 }
 TARNWICK_SIMD V4 LimitV(V4 v) {
@@ -217,8 +221,7 @@ void SectionKernelFloat(YFilterSection* section, SectionState* state, const floa
       // The whole chunk is widened before any output is stored: in place is exact.
       WidenFloats(x, in + i, m);
       float* o = out + i;
-      RunSectionGroups(*section, x, m, h.y1, h.y2,
-                       [o](int32_t j, V4 y) { _mm_storeu_ps(o + j, _mm256_cvtpd_ps(y)); });
+      RunSectionGroups(*section, x, m, h.y1, h.y2, [o](int32_t j, V4 y) { _mm_storeu_ps(o + j, _mm256_cvtpd_ps(y)); });
       x[-2] = x[m - 2];
       x[-1] = x[m - 1];
       i += m;
@@ -246,11 +249,11 @@ void PrepareSectionBlock(YFilterSection* section) {
   const double h4 = f1 * h3 + f2 * h2;
   const double rows[kSectionMatrixEntries] = {
       f2, f2 * h1, f2 * h2, f2 * h3,  // y[n-2]
-      h1, h2, h3, h4,                 // y[n-1]
-      1, h1, h2, h3,                  // u[n]
-      0, 1, h1, h2,                   // u[n+1]
-      0, 0, 1, h1,                    // u[n+2]
-      0, 0, 0, 1,                     // u[n+3]
+      h1, h2,      h3,      h4,       // y[n-1]
+      1,  h1,      h2,      h3,       // u[n]
+      0,  1,       h1,      h2,       // u[n+1]
+      0,  0,       1,       h1,       // u[n+2]
+      0,  0,       0,       1,        // u[n+3]
   };
   std::memcpy(m, rows, sizeof(rows));
 }
@@ -405,10 +408,8 @@ void FourthOrderKernel(FourthOrderSection* pair, FourthOrderState* state, double
       FillPairMatrix(*pair, own);
       for (int k = 0; k < 12; ++k) r[k] = _mm256_load_pd(own + 4 * k);
     }
-    V4 xm1 = _mm256_set1_pd(h.x1), xm2 = _mm256_set1_pd(h.x2), xm3 = _mm256_set1_pd(h.x3),
-       xm4 = _mm256_set1_pd(h.x4);
-    V4 ym1 = _mm256_set1_pd(h.y1), ym2 = _mm256_set1_pd(h.y2), ym3 = _mm256_set1_pd(h.y3),
-       ym4 = _mm256_set1_pd(h.y4);
+    V4 xm1 = _mm256_set1_pd(h.x1), xm2 = _mm256_set1_pd(h.x2), xm3 = _mm256_set1_pd(h.x3), xm4 = _mm256_set1_pd(h.x4);
+    V4 ym1 = _mm256_set1_pd(h.y1), ym2 = _mm256_set1_pd(h.y2), ym3 = _mm256_set1_pd(h.y3), ym4 = _mm256_set1_pd(h.y4);
     for (int32_t i = 0; i < groups; i += 4) {
       const V4 x0 = _mm256_broadcast_sd(data + i), x1 = _mm256_broadcast_sd(data + i + 1);
       const V4 x2 = _mm256_broadcast_sd(data + i + 2), x3 = _mm256_broadcast_sd(data + i + 3);
@@ -473,7 +474,7 @@ struct IndirectChain {
 // One unit of a per-sample group: a single section, or a pair with the history
 // taken from its two sections' states.
 struct TailUnit {
-  YFilterSection* Section;  // the single section, or the pair's first
+  YFilterSection* Section;   // the single section, or the pair's first
   FourthOrderSection* Pair;  // null for a single section
   SectionState* StateA;
   SectionState* StateB;

@@ -18,7 +18,7 @@
 //   32)], the phase-offset warp, with `first` the index of element 0 in the
 //   caller's whole array (a kernel working block by block passes each block's
 //   first element).
-#define TARNWICK_KERNEL_ROUTINES \
+#define TARNWICK_KERNEL_ROUTINES                                                                              \
   void OscPhaseOffsetWarp(float* out, const float* phases, const float* params, int32_t first, int32_t shift, \
                           int32_t count);
 

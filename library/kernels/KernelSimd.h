@@ -70,8 +70,12 @@ TARNWICK_SIMD float Min(float a, float b) { return a < b ? a : b; }
 TARNWICK_SIMD float Max(float a, float b) { return a > b ? a : b; }
 
 // Sign-bit operations, exact for zeros, infinities and NaN payloads.
-TARNWICK_SIMD float FlipSign(float x) { return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, x) ^ 0x80000000u); }
-TARNWICK_SIMD float Magnitude(float x) { return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, x) & 0x7FFFFFFFu); }
+TARNWICK_SIMD float FlipSign(float x) {
+  return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, x) ^ 0x80000000u);
+}
+TARNWICK_SIMD float Magnitude(float x) {
+  return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, x) & 0x7FFFFFFFu);
+}
 
 // ---- vectors -------------------------------------------------------------------
 

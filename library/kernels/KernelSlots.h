@@ -26,18 +26,19 @@ struct FourthOrderSection;
 struct FourthOrderState;
 
 // What the waveshaper kernel factory of slot 144 returns.
-using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelState* state, const float* in,
-                              float* out, int32_t count);
+using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelState* state, const float* in, float* out,
+                              int32_t count);
 
 // Per-element oscillator kernels (slots 5 to 33) share one parameter list.
-#define TARNWICK_OSC_PARAMS                                                                          \
+#define TARNWICK_OSC_PARAMS                                                                              \
   (const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift, \
    int32_t count, bool cubic)
 #define TARNWICK_CURVE_RAMP_FLOAT (const double* coefficients, float* out, double x0, double step, int32_t count)
 #define TARNWICK_CURVE_ARRAY_FLOAT (const double* coefficients, float* out, const float* in, int32_t count)
 #define TARNWICK_CURVE_RAMP_DOUBLE (const double* coefficients, double* out, double x0, double step, int32_t count)
 #define TARNWICK_CURVE_ARRAY_DOUBLE (const double* coefficients, double* out, const double* in, int32_t count)
-#define TARNWICK_STEREO_OUT_IN float *outLeft, float *outRight, const float *inLeft, const float *inRight, int32_t count
+#define TARNWICK_STEREO_OUT_IN \
+  float *outLeft, float *outRight, const float *inLeft, const float *inRight, int32_t count
 
 // clang-format off
 // The body each build level runs, by the slot's sharing rule.

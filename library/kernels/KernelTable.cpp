@@ -57,13 +57,13 @@ static_assert(sizeof(KernelTable) == kKernelSlotCount * sizeof(void*));
 
 KernelTable::SlotState KernelTable::StateOf(int slot) const {
   switch (slot) {
-#define TARNWICK_STATE(n, Name, R, P, Builds, Present)                  \
-  case n: {                                                             \
-    const auto entry = Name.Get();                                      \
-    if (entry == nullptr) return SlotState::Absent;                     \
-    using Initial = KernelSlot<R P>::Function;                          \
+#define TARNWICK_STATE(n, Name, R, P, Builds, Present)                      \
+  case n: {                                                                 \
+    const auto entry = Name.Get();                                          \
+    if (entry == nullptr) return SlotState::Absent;                         \
+    using Initial = KernelSlot<R P>::Function;                              \
     const Initial initial = TARNWICK_INITIAL_##Present(Name, R, P, Builds); \
-    return entry == initial ? SlotState::Unresolved : SlotState::Resolved; \
+    return entry == initial ? SlotState::Unresolved : SlotState::Resolved;  \
   }
     TARNWICK_KERNEL_SLOTS(TARNWICK_STATE)
 #undef TARNWICK_STATE
@@ -84,11 +84,11 @@ KernelBuild CurrentKernelBuild() {
 bool BindKernelBuild(KernelBuild build) {
   if (GetCpuLevel() < RequiredCpuLevel(build)) return false;
   gBoundBuild.store(static_cast<int>(build), std::memory_order_relaxed);
-#define TARNWICK_BIND_1(Name, Builds)                                            \
-  {                                                                              \
-    using Function = decltype(gKernelTable.Name)::Function;                      \
-    const Function builds[] = {TARNWICK_BUILDS(Builds, Name)};                   \
-    gKernelTable.Name.Set(builds[static_cast<int>(build)]);                      \
+#define TARNWICK_BIND_1(Name, Builds)                          \
+  {                                                            \
+    using Function = decltype(gKernelTable.Name)::Function;    \
+    const Function builds[] = {TARNWICK_BUILDS(Builds, Name)}; \
+    gKernelTable.Name.Set(builds[static_cast<int>(build)]);    \
   }
 #define TARNWICK_BIND_0(Name, Builds)
 #define TARNWICK_BIND(n, Name, R, P, Builds, Present) TARNWICK_BIND_##Present(Name, Builds)

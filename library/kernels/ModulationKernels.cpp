@@ -21,8 +21,7 @@ TARNWICK_SIMD void CombineConstant(float* values, int32_t count, VectorOp vector
 }
 
 template <typename VectorOp, typename ScalarOp>
-TARNWICK_SIMD void CombineArray(float* values, const float* m, int32_t count, VectorOp vectorOp,
-                                ScalarOp scalarOp) {
+TARNWICK_SIMD void CombineArray(float* values, const float* m, int32_t count, VectorOp vectorOp, ScalarOp scalarOp) {
   int32_t i = 0;
   for (; i + kLanes <= count; i += kLanes) Store(values + i, vectorOp(Load(values + i), Load(m + i)));
   for (; i < count; ++i) values[i] = scalarOp(values[i], m[i]);
@@ -37,25 +36,29 @@ TARNWICK_SIMD float Blend(float x, float target, float amount) { return MulAdd(t
 void ModAddConstantFloat(float* values, int32_t count, float value, float amount) {
   const float p = value * amount;
   const VF vp = Splat(p);
-  CombineConstant(values, count, [&](VF x) { return Add(x, vp); }, [&](float x) { return x + p; });
+  CombineConstant(
+      values, count, [&](VF x) { return Add(x, vp); }, [&](float x) { return x + p; });
 }
 
 void ModSubtractConstantFloat(float* values, int32_t count, float value, float amount) {
   const float p = value * amount;
   const VF vp = Splat(p);
-  CombineConstant(values, count, [&](VF x) { return Sub(x, vp); }, [&](float x) { return x - p; });
+  CombineConstant(
+      values, count, [&](VF x) { return Sub(x, vp); }, [&](float x) { return x - p; });
 }
 
 void ModMaxConstantFloat(float* values, int32_t count, float value, float amount) {
   const VF v = Splat(value), a = Splat(amount);
-  CombineConstant(values, count, [&](VF x) { return Blend(x, Max(v, x), a); },
-                  [&](float x) { return Blend(x, Max(value, x), amount); });
+  CombineConstant(
+      values, count, [&](VF x) { return Blend(x, Max(v, x), a); },
+      [&](float x) { return Blend(x, Max(value, x), amount); });
 }
 
 void ModMinConstantFloat(float* values, int32_t count, float value, float amount) {
   const VF v = Splat(value), a = Splat(amount);
-  CombineConstant(values, count, [&](VF x) { return Blend(x, Min(v, x), a); },
-                  [&](float x) { return Blend(x, Min(value, x), amount); });
+  CombineConstant(
+      values, count, [&](VF x) { return Blend(x, Min(v, x), a); },
+      [&](float x) { return Blend(x, Min(value, x), amount); });
 }
 
 // x scaled by 1 + amount (m - 1): (m x - x) amount + x in the SSE2 build,
@@ -63,11 +66,13 @@ void ModMinConstantFloat(float* values, int32_t count, float value, float amount
 void ModMultiplyFloat(float* values, const float* m, int32_t count, float amount) {
   const VF a = Splat(amount), minusA = Splat(-amount);
   if constexpr (kFused) {
-    CombineArray(values, m, count, [&](VF x, VF s) { return MulAdd(minusA, MulAdd(FlipSign(s), x, x), x); },
-                 [&](float x, float s) { return MulAdd(-amount, MulAdd(-s, x, x), x); });
+    CombineArray(
+        values, m, count, [&](VF x, VF s) { return MulAdd(minusA, MulAdd(FlipSign(s), x, x), x); },
+        [&](float x, float s) { return MulAdd(-amount, MulAdd(-s, x, x), x); });
   } else {
-    CombineArray(values, m, count, [&](VF x, VF s) { return MulAdd(Sub(Mul(s, x), x), a, x); },
-                 [&](float x, float s) { return (s * x - x) * amount + x; });
+    CombineArray(
+        values, m, count, [&](VF x, VF s) { return MulAdd(Sub(Mul(s, x), x), a, x); },
+        [&](float x, float s) { return (s * x - x) * amount + x; });
   }
 }
 
@@ -75,27 +80,31 @@ void ModMultiplyFloat(float* values, const float* m, int32_t count, float amount
 // The wider builds of this slot are those of MultiplyAddFloat.
 void ModAddFloat(float* values, const float* m, int32_t count, float amount) {
   const VF a = Splat(amount);
-  CombineArray(values, m, count, [&](VF x, VF s) { return Add(x, Mul(s, a)); },
-               [&](float x, float s) { return x + s * amount; });
+  CombineArray(
+      values, m, count, [&](VF x, VF s) { return Add(x, Mul(s, a)); },
+      [&](float x, float s) { return x + s * amount; });
 }
 #endif
 
 void ModSubtractFloat(float* values, const float* m, int32_t count, float amount) {
   const VF a = Splat(amount);
-  CombineArray(values, m, count, [&](VF x, VF s) { return MulAdd(FlipSign(s), a, x); },
-               [&](float x, float s) { return MulAdd(-s, amount, x); });
+  CombineArray(
+      values, m, count, [&](VF x, VF s) { return MulAdd(FlipSign(s), a, x); },
+      [&](float x, float s) { return MulAdd(-s, amount, x); });
 }
 
 void ModMaxFloat(float* values, const float* m, int32_t count, float amount) {
   const VF a = Splat(amount);
-  CombineArray(values, m, count, [&](VF x, VF s) { return Blend(x, Max(s, x), a); },
-               [&](float x, float s) { return Blend(x, Max(s, x), amount); });
+  CombineArray(
+      values, m, count, [&](VF x, VF s) { return Blend(x, Max(s, x), a); },
+      [&](float x, float s) { return Blend(x, Max(s, x), amount); });
 }
 
 void ModMinFloat(float* values, const float* m, int32_t count, float amount) {
   const VF a = Splat(amount);
-  CombineArray(values, m, count, [&](VF x, VF s) { return Blend(x, Min(s, x), a); },
-               [&](float x, float s) { return Blend(x, Min(s, x), amount); });
+  CombineArray(
+      values, m, count, [&](VF x, VF s) { return Blend(x, Min(s, x), a); },
+      [&](float x, float s) { return Blend(x, Min(s, x), amount); });
 }
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -29,9 +29,11 @@ template <typename T>
 TARNWICK_SIMD T PowerOf(T p) {
   if constexpr (kScalar<T>) return exp2f(MulAdd(p, kTwiceLog2Of20, -kLog2Of20));
 #if TARNWICK_KERNEL_BUILD == 1
-  else return Exp2(((p + p) - Splat<T>(1.0f)) * Splat<T>(kLog2Of20));
+  else
+    return Exp2(((p + p) - Splat<T>(1.0f)) * Splat<T>(kLog2Of20));
 #else
-  else return Exp(MulAdd(p, Splat<T>(2.0f), Splat<T>(-1.0f)) * Splat<T>(kLnOf20));
+  else
+    return Exp(MulAdd(p, Splat<T>(2.0f), Splat<T>(-1.0f)) * Splat<T>(kLnOf20));
 #endif
 }
 
@@ -61,8 +63,10 @@ void OscGate(const float* const* tableHolder, float* out, const float* phases, c
   call.ReadPhases();
   call.Shape([](auto y, auto, auto p) TARNWICK_OSC_INLINE {
     using T = decltype(y);
-    if constexpr (kScalar<T>) return Abs(y) >= p ? y : 0.0f;
-    else return L<T>::Select(L<T>::NotGreaterEqual(Abs(y), p), Splat<T>(0.0f), y);
+    if constexpr (kScalar<T>)
+      return Abs(y) >= p ? y : 0.0f;
+    else
+      return L<T>::Select(L<T>::NotGreaterEqual(Abs(y), p), Splat<T>(0.0f), y);
   });
 }
 

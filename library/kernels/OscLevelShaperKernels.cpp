@@ -24,15 +24,19 @@ TARNWICK_SIMD T Reverse(T x) {
 
 template <typename T>
 TARNWICK_SIMD T FlipSign(T x) {
-  if constexpr (kScalar<T>) return simd::FlipSign(x);
-  else return L<T>::FromBits(L<T>::IntXor(L<T>::Bits(x), L<T>::IntSplat(int32_t(0x80000000u))));
+  if constexpr (kScalar<T>)
+    return simd::FlipSign(x);
+  else
+    return L<T>::FromBits(L<T>::IntXor(L<T>::Bits(x), L<T>::IntSplat(int32_t(0x80000000u))));
 }
 
 // p >= x ? y : -y; a NaN fails the test and flips.
 template <typename T>
 TARNWICK_SIMD T FlipPast(T y, T x, T p) {
-  if constexpr (kScalar<T>) return p >= x ? y : FlipSign(y);
-  else return L<T>::Select(L<T>::NotGreaterEqual(p, x), FlipSign(y), y);
+  if constexpr (kScalar<T>)
+    return p >= x ? y : FlipSign(y);
+  else
+    return L<T>::Select(L<T>::NotGreaterEqual(p, x), FlipSign(y), y);
 }
 
 }  // namespace
@@ -48,8 +52,8 @@ void OscChirpHann(const float* const* tableHolder, float* out, const float* phas
 // A + (B - A) p with A = T(x), B = T(max(1 - x, 0)), in blocks of 256 with the
 // reversed phases and their read on the stack; each block forms its reversed
 // phases before it writes `out`, so `out` may be `phases`.
-void OscReverseMix(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
-                   int32_t count, bool cubic) {
+void OscReverseMix(const float* const* tableHolder, float* out, const float* phases, const float* params,
+                   int32_t shift, int32_t count, bool cubic) {
   if (count <= 0) return;
   const float* t = *tableHolder;
   alignas(64) float reversed[kBlock];
@@ -58,7 +62,9 @@ void OscReverseMix(const float* const* tableHolder, float* out, const float* pha
     const int32_t n = count - b < kBlock ? count - b : kBlock;
     const ElementCall block(tableHolder, out + b, phases + b, params, shift, n, cubic);
     ForBlocks(
-        n, [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE { Mem<V>::Store(reversed + j, Reverse(Mem<V>::Load(phases + b + j))); },
+        n,
+        [&]<typename V>(V*, int32_t j)
+            TARNWICK_OSC_INLINE { Mem<V>::Store(reversed + j, Reverse(Mem<V>::Load(phases + b + j))); },
         [&](int32_t j) TARNWICK_OSC_INLINE { reversed[j] = Reverse(phases[b + j]); });
     block.ReadPhases();
     ReadTable(t, backward, reversed, n, cubic);
@@ -95,8 +101,10 @@ void OscInvertTop(const float* const* tableHolder, float* out, const float* phas
   call.Shape([](auto y, auto, auto p) TARNWICK_OSC_INLINE {
     using T = decltype(y);
     const T top = MulAdd(p, Splat<T>(2.0f), Splat<T>(-1.0f));
-    if constexpr (kScalar<T>) return y < top ? y : (p + p) - y;
-    else return IfLess(y, top, y, (Splat<T>(1.0f) - y) + top);
+    if constexpr (kScalar<T>)
+      return y < top ? y : (p + p) - y;
+    else
+      return IfLess(y, top, y, (Splat<T>(1.0f) - y) + top);
   });
 }
 

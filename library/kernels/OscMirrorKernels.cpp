@@ -86,11 +86,11 @@ TARNWICK_SIMD T ReverseTail(T x, T p) {
   return IfLess(x, p, x, Max(Splat<T>(1.0f) - x, Splat<T>(0.0f)));
 }
 
-#define TARNWICK_OSC_WARP_KERNEL(Name, Warp)                                                                    \
+#define TARNWICK_OSC_WARP_KERNEL(Name, Warp)                                                                      \
   void Name(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift, \
-            int32_t count, bool cubic) {                                                                        \
-    WarpThenRead(ElementCall(tableHolder, out, phases, params, shift, count, cubic),                           \
-                 [](auto x, auto p) TARNWICK_OSC_INLINE { return Warp(x, p); });                               \
+            int32_t count, bool cubic) {                                                                          \
+    WarpThenRead(ElementCall(tableHolder, out, phases, params, shift, count, cubic),                              \
+                 [](auto x, auto p) TARNWICK_OSC_INLINE { return Warp(x, p); });                                  \
   }
 
 }  // namespace

@@ -36,8 +36,10 @@ template <typename T>
 TARNWICK_SIMD T Drive(T w, T p, float gain) {
   const T k = MulAdd(p * p, Splat<T>(gain), Splat<T>(0.5f));
   const T c = Clamp(w, -1.0f, 1.0f);
-  if constexpr (simd::kFused) return MulAdd(c, k, k);
-  else return (c + Splat<T>(1.0f)) * k;
+  if constexpr (simd::kFused)
+    return MulAdd(c, k, k);
+  else
+    return (c + Splat<T>(1.0f)) * k;
 }
 
 // The crossfade kernels: out = T(x), then per block `passes` reads at the mapped
@@ -55,7 +57,9 @@ void Reshape(const float* const* tableHolder, float* out, const float* phases, c
     const float* source = y;
     for (int pass = 0; pass < passes; ++pass) {
       ForBlocks(
-          n, [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE { Mem<V>::Store(mapped + j, CycleOf(Mem<V>::Load(source + j))); },
+          n,
+          [&]<typename V>(V*, int32_t j)
+              TARNWICK_OSC_INLINE { Mem<V>::Store(mapped + j, CycleOf(Mem<V>::Load(source + j))); },
           [&](int32_t j) TARNWICK_OSC_INLINE { mapped[j] = CycleOf(source[j]); });
       ReadTable(call.Table, second, mapped, n, cubic);
       source = second;
@@ -66,7 +70,8 @@ void Reshape(const float* const* tableHolder, float* out, const float* phases, c
           const V w = Mem<V>::Load(y + j);
           Mem<V>::Store(y + j, MulAdd(Mem<V>::Load(second + j) - w, ParamsAt<V>(params, call.Shift, b + j), w));
         },
-        [&](int32_t j) TARNWICK_OSC_INLINE { y[j] = MulAdd(second[j] - y[j], ParamAt(params, call.Shift, b + j), y[j]); });
+        [&](int32_t j)
+            TARNWICK_OSC_INLINE { y[j] = MulAdd(second[j] - y[j], ParamAt(params, call.Shift, b + j), y[j]); });
   }
 }
 

@@ -20,7 +20,8 @@ template <typename Body>
 TARNWICK_SIMD void Blocks(const float* const* tableHolder, float* out, const float* phases, const float* params,
                           int32_t shift, int32_t count, bool cubic, Body body) {
   for (int32_t b = 0; b < count; b += kBlock)
-    body(b, ElementCall(tableHolder, out + b, phases + b, params, shift, count - b < kBlock ? count - b : kBlock, cubic));
+    body(b,
+         ElementCall(tableHolder, out + b, phases + b, params, shift, count - b < kBlock ? count - b : kBlock, cubic));
 }
 
 }  // namespace
@@ -32,12 +33,13 @@ void OscOffsetRing(const float* const* tableHolder, float* out, const float* pha
                    int32_t shift, int32_t count, bool cubic) {
   alignas(64) float offset[kBlock];
   alignas(64) float second[kBlock];
-  Blocks(tableHolder, out, phases, params, shift, count, cubic, [&](int32_t b, const ElementCall& block) TARNWICK_OSC_INLINE {
-    OscPhaseOffsetWarp(offset, block.Phases, params, b, shift, block.Count);
-    block.ReadPhases();
-    ReadTable(block.Table, second, offset, block.Count, cubic);
-    YVector::MulInPlace(second, block.Out, block.Count);
-  });
+  Blocks(tableHolder, out, phases, params, shift, count, cubic,
+         [&](int32_t b, const ElementCall& block) TARNWICK_OSC_INLINE {
+           OscPhaseOffsetWarp(offset, block.Phases, params, b, shift, block.Count);
+           block.ReadPhases();
+           ReadTable(block.Table, second, offset, block.Count, cubic);
+           YVector::MulInPlace(second, block.Out, block.Count);
+         });
 }
 
 // w + p (w r - w) with w = T(x), r = T(max(1 - x, 0)): the AVX builds as
@@ -46,27 +48,32 @@ void OscReverseRing(const float* const* tableHolder, float* out, const float* ph
                     int32_t shift, int32_t count, bool cubic) {
   alignas(64) float reversed[kBlock];
   alignas(64) float second[kBlock];
-  Blocks(tableHolder, out, phases, params, shift, count, cubic, [&](int32_t b, const ElementCall& block) TARNWICK_OSC_INLINE {
-    ForBlocks(
-        block.Count,
-        [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE {
-          Mem<V>::Store(reversed + j, Max(Splat<V>(1.0f) - Mem<V>::Load(block.Phases + j), Splat<V>(0.0f)));
-        },
-        [&](int32_t j) TARNWICK_OSC_INLINE { reversed[j] = Max(1.0f - block.Phases[j], 0.0f); });
-    block.ReadPhases();
-    ReadTable(block.Table, second, reversed, block.Count, cubic);
-    auto mix = [](auto w, auto r, auto p) TARNWICK_OSC_INLINE {
-      if constexpr (simd::kFused) return MulAdd(-MulAdd(-r, w, w), p, w);
-      else return ((r * w) - w) * p + w;
-    };
-    ForBlocks(
-        block.Count,
-        [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE {
-          Mem<V>::Store(block.Out + j, mix(Mem<V>::Load(block.Out + j), Mem<V>::Load(second + j),
-                                           ParamsAt<V>(params, block.Shift, b + j)));
-        },
-        [&](int32_t j) TARNWICK_OSC_INLINE { block.Out[j] = mix(block.Out[j], second[j], ParamAt(params, block.Shift, b + j)); });
-  });
+  Blocks(tableHolder, out, phases, params, shift, count, cubic,
+         [&](int32_t b, const ElementCall& block) TARNWICK_OSC_INLINE {
+           ForBlocks(
+               block.Count,
+               [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE {
+                 Mem<V>::Store(reversed + j, Max(Splat<V>(1.0f) - Mem<V>::Load(block.Phases + j), Splat<V>(0.0f)));
+               },
+               [&](int32_t j) TARNWICK_OSC_INLINE { reversed[j] = Max(1.0f - block.Phases[j], 0.0f); });
+           block.ReadPhases();
+           ReadTable(block.Table, second, reversed, block.Count, cubic);
+           auto mix = [](auto w, auto r, auto p) TARNWICK_OSC_INLINE {
+             if constexpr (simd::kFused)
+               return MulAdd(-MulAdd(-r, w, w), p, w);
+             else
+               return ((r * w) - w) * p + w;
+           };
+           ForBlocks(
+               block.Count,
+               [&]<typename V>(V*, int32_t j) TARNWICK_OSC_INLINE {
+                 Mem<V>::Store(block.Out + j, mix(Mem<V>::Load(block.Out + j), Mem<V>::Load(second + j),
+                                                  ParamsAt<V>(params, block.Shift, b + j)));
+               },
+               [&](int32_t j) TARNWICK_OSC_INLINE {
+                 block.Out[j] = mix(block.Out[j], second[j], ParamAt(params, block.Shift, b + j));
+               });
+         });
 }
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -33,7 +33,8 @@ TARNWICK_SIMD void WarpReadWindow(const ElementCall& call, Warp warp, Window win
 TARNWICK_SIMD void ReadRing(const ElementCall& call) {
   if (call.Count <= 0) return;
   call.ReadPhases();
-  call.Shape([](auto y, auto x, auto w) TARNWICK_OSC_INLINE { return y * Sin(SyncWarp(x * Splat<decltype(x)>(kTwoPi), w)); });
+  call.Shape([](auto y, auto x, auto w)
+                 TARNWICK_OSC_INLINE { return y * Sin(SyncWarp(x * Splat<decltype(x)>(kTwoPi), w)); });
 }
 
 constexpr auto kSync = [](auto x, auto w) TARNWICK_OSC_INLINE { return SyncWarp(x, w); };
@@ -43,11 +44,11 @@ constexpr auto kHann = [](auto x) TARNWICK_OSC_INLINE { return Hann(x); };
 
 }  // namespace
 
-#define TARNWICK_OSC_KERNEL(Name, ...)                                                                          \
+#define TARNWICK_OSC_KERNEL(Name, ...)                                                                            \
   void Name(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift, \
-            int32_t count, bool cubic) {                                                                        \
-    const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);                             \
-    __VA_ARGS__;                                                                                                \
+            int32_t count, bool cubic) {                                                                          \
+    const ElementCall call(tableHolder, out, phases, params, shift, count, cubic);                                \
+    __VA_ARGS__;                                                                                                  \
   }
 
 TARNWICK_OSC_KERNEL(OscSync, WarpThenRead(call, kSync))

@@ -134,31 +134,41 @@ struct Wide<__m512> {
 
 template <typename T>
 TARNWICK_SIMD T Min(T a, T b) {
-  if constexpr (kScalar<T>) return simd::Min(a, b);
-  else return Wide<T>::Min(a, b);
+  if constexpr (kScalar<T>)
+    return simd::Min(a, b);
+  else
+    return Wide<T>::Min(a, b);
 }
 template <typename T>
 TARNWICK_SIMD T Max(T a, T b) {
-  if constexpr (kScalar<T>) return simd::Max(a, b);
-  else return Wide<T>::Max(a, b);
+  if constexpr (kScalar<T>)
+    return simd::Max(a, b);
+  else
+    return Wide<T>::Max(a, b);
 }
 template <typename T>
 TARNWICK_SIMD T Abs(T x) {
-  if constexpr (kScalar<T>) return simd::Magnitude(x);
-  else return L<T>::FromBits(L<T>::IntAnd(L<T>::Bits(x), L<T>::IntSplat(0x7FFFFFFF)));
+  if constexpr (kScalar<T>)
+    return simd::Magnitude(x);
+  else
+    return L<T>::FromBits(L<T>::IntAnd(L<T>::Bits(x), L<T>::IntSplat(0x7FFFFFFF)));
 }
 
 // a <= b ? ifTrue : otherwise, and a < b ? ifTrue : otherwise, lane by lane; a
 // NaN compares false.
 template <typename T>
 TARNWICK_SIMD T IfLessEqual(T a, T b, T ifTrue, T otherwise) {
-  if constexpr (kScalar<T>) return a <= b ? ifTrue : otherwise;
-  else return L<T>::Select(L<T>::LessEqual(a, b), ifTrue, otherwise);
+  if constexpr (kScalar<T>)
+    return a <= b ? ifTrue : otherwise;
+  else
+    return L<T>::Select(L<T>::LessEqual(a, b), ifTrue, otherwise);
 }
 template <typename T>
 TARNWICK_SIMD T IfLess(T a, T b, T ifTrue, T otherwise) {
-  if constexpr (kScalar<T>) return a < b ? ifTrue : otherwise;
-  else return L<T>::Select(L<T>::Less(a, b), ifTrue, otherwise);
+  if constexpr (kScalar<T>)
+    return a < b ? ifTrue : otherwise;
+  else
+    return L<T>::Select(L<T>::Less(a, b), ifTrue, otherwise);
 }
 
 // n / d: true division for single elements; in vector blocks the reciprocal
@@ -195,11 +205,13 @@ TARNWICK_SIMD __m128 EachLane(__m128 x, __m128 y, F f) {
 // single elements and in the SSE2 build's blocks; the vector approximations in the
 // blocks of the AVX2 and AVX-512 builds.
 #if TARNWICK_KERNEL_BUILD == 1
-#define TARNWICK_OSC_MATH1(Name, standard, vector)                                   \
-  TARNWICK_SIMD float Name(float x) { return standard(x); }                         \
-  TARNWICK_SIMD __m128 Name(__m128 x) { return EachLane(x, [](float v) { return standard(v); }); }
+#define TARNWICK_OSC_MATH1(Name, standard, vector)           \
+  TARNWICK_SIMD float Name(float x) { return standard(x); }  \
+  TARNWICK_SIMD __m128 Name(__m128 x) {                      \
+    return EachLane(x, [](float v) { return standard(v); }); \
+  }
 #else
-#define TARNWICK_OSC_MATH1(Name, standard, vector) \
+#define TARNWICK_OSC_MATH1(Name, standard, vector)          \
   TARNWICK_SIMD float Name(float x) { return standard(x); } \
   template <typename V>                                     \
   TARNWICK_SIMD V Name(V x) {                               \
@@ -210,12 +222,14 @@ TARNWICK_OSC_MATH1(Sin, sinf, VecSinFloat(x))
 TARNWICK_OSC_MATH1(Cos, cosf, VecCosFloat(x))
 TARNWICK_OSC_MATH1(Exp, expf, VecExpFloat(x))
 // 2^x as exp(x ln 2) in the vector approximations.
-TARNWICK_OSC_MATH1(Exp2, exp2f, VecExpFloat(x * Splat<V>(0.693147182f)))
+TARNWICK_OSC_MATH1(Exp2, exp2f, VecExpFloat(x* Splat<V>(0.693147182f)))
 #undef TARNWICK_OSC_MATH1
 
 TARNWICK_SIMD float Pow(float x, float k) { return powf(x, k); }
 #if TARNWICK_KERNEL_BUILD == 1
-TARNWICK_SIMD __m128 Pow(__m128 x, __m128 k) { return EachLane(x, k, [](float a, float b) { return powf(a, b); }); }
+TARNWICK_SIMD __m128 Pow(__m128 x, __m128 k) {
+  return EachLane(x, k, [](float a, float b) { return powf(a, b); });
+}
 #else
 // exp(k ln x) with the exponent varying per lane.
 template <typename V>
@@ -261,8 +275,10 @@ TARNWICK_SIMD Position<T> PositionOf(T x) {
 // t[(j + offset) & 8191] for each lane's j.
 template <typename T, typename J>
 TARNWICK_SIMD T EntryAt(const float* t, J j, int32_t offset) {
-  if constexpr (kScalar<T>) return t[(j + offset) & kMask];
-  else return Wide<T>::Gather(t, L<T>::IntAnd(L<T>::IntAdd(j, L<T>::IntSplat(offset)), L<T>::IntSplat(kMask)));
+  if constexpr (kScalar<T>)
+    return t[(j + offset) & kMask];
+  else
+    return Wide<T>::Gather(t, L<T>::IntAnd(L<T>::IntAdd(j, L<T>::IntSplat(offset)), L<T>::IntSplat(kMask)));
 }
 
 // Linear step between a = t[j] and b = t[j + 1].
@@ -284,8 +300,10 @@ TARNWICK_SIMD T CubicStep(T ym, T y0, T y1, T y2, T f, T half) {
   const T outer = MulAdd(Splat<T>(2.0f), y1, ym);
   const T c1 = (y1 - ym) * Splat<T>(0.5f);
   T r;
-  if constexpr (kScalar<T>) r = MulAdd(0.5f, MulAdd(f, d, -e), outer);
-  else r = MulAdd(half, d, MulAdd(Splat<T>(-0.5f), e, outer));
+  if constexpr (kScalar<T>)
+    r = MulAdd(0.5f, MulAdd(f, d, -e), outer);
+  else
+    r = MulAdd(half, d, MulAdd(Splat<T>(-0.5f), e, outer));
   r = MulAdd(r, f, c1);
   return MulAdd(r, f, y0);
 }
@@ -306,27 +324,29 @@ TARNWICK_SIMD T ReadCubicAt(const float* t, T x) {
 TARNWICK_SIMD void ReadLinear(const float* t, float* out, const float* phases, int32_t count) {
   ForBlocks(
       count,
-      [&]<typename V>(V*, int32_t i) TARNWICK_OSC_INLINE { Mem<V>::Store(out + i, ReadLinearAt(t, Mem<V>::Load(phases + i))); },
+      [&]<typename V>(V*, int32_t i)
+          TARNWICK_OSC_INLINE { Mem<V>::Store(out + i, ReadLinearAt(t, Mem<V>::Load(phases + i))); },
       [&](int32_t i) TARNWICK_OSC_INLINE { out[i] = ReadLinearAt(t, phases[i]); });
 }
 TARNWICK_SIMD void ReadCubic(const float* t, float* out, const float* phases, int32_t count) {
   ForBlocks(
       count,
-      [&]<typename V>(V*, int32_t i) TARNWICK_OSC_INLINE { Mem<V>::Store(out + i, ReadCubicAt(t, Mem<V>::Load(phases + i))); },
+      [&]<typename V>(V*, int32_t i)
+          TARNWICK_OSC_INLINE { Mem<V>::Store(out + i, ReadCubicAt(t, Mem<V>::Load(phases + i))); },
       [&](int32_t i) TARNWICK_OSC_INLINE { out[i] = ReadCubicAt(t, phases[i]); });
 }
 // The reading step of the per-element kernels.
 TARNWICK_SIMD void ReadTable(const float* t, float* out, const float* phases, int32_t count, bool cubic) {
-  if (cubic) ReadCubic(t, out, phases, count);
-  else ReadLinear(t, out, phases, count);
+  if (cubic)
+    ReadCubic(t, out, phases, count);
+  else
+    ReadLinear(t, out, phases, count);
 }
 
 // ---- per-element kernels ------------------------------------------------------------
 
 // The shape parameters of elements i to i + width - 1 (shift already taken mod 32).
-TARNWICK_SIMD float ParamAt(const float* params, int32_t shift, int32_t i) {
-  return params[uint32_t(i) >> shift];
-}
+TARNWICK_SIMD float ParamAt(const float* params, int32_t shift, int32_t i) { return params[uint32_t(i) >> shift]; }
 template <typename V>
 TARNWICK_SIMD V ParamsAt(const float* params, int32_t shift, int32_t i) {
   if (shift == 0) return Mem<V>::Load(params + i);
@@ -348,7 +368,13 @@ struct ElementCall {
 
   ElementCall(const float* const* tableHolder, float* out, const float* phases, const float* params, int32_t shift,
               int32_t count, bool cubic)
-      : Table(count > 0 ? *tableHolder : nullptr), Out(out), Phases(phases), Params(params), Shift(shift & 31), Count(count), Cubic(cubic) {}
+      : Table(count > 0 ? *tableHolder : nullptr),
+        Out(out),
+        Phases(phases),
+        Params(params),
+        Shift(shift & 31),
+        Count(count),
+        Cubic(cubic) {}
 
   // out[i] = f(phases[i], p_i) for every element (the warp step). In place is
   // fine: each element's phase is read before it is written.

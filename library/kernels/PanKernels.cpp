@@ -34,8 +34,7 @@ Matrix PanMatrix(float gain, float pan) {
 template <bool Accumulate, bool Gains>
 TARNWICK_SIMD void ApplyMatrix(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
                                int32_t count, const float* gains, const Matrix& m) {
-  const VF ll = Splat(m.LeftToLeft), rl = Splat(m.RightToLeft), lr = Splat(m.LeftToRight),
-           rr = Splat(m.RightToRight);
+  const VF ll = Splat(m.LeftToLeft), rl = Splat(m.RightToLeft), lr = Splat(m.LeftToRight), rr = Splat(m.RightToRight);
   int32_t i = 0;
   for (; i + kLanes <= count; i += kLanes) {
     VF a = Load(inLeft + i), b = Load(inRight + i);
@@ -74,11 +73,15 @@ void ApplyConstant(float* outLeft, float* outRight, const float* inLeft, const f
                    bool accumulate, const float* gains, const Matrix& m) {
   if (count <= 0) return;
   if (accumulate) {
-    if (gains) ApplyMatrix<true, true>(outLeft, outRight, inLeft, inRight, count, gains, m);
-    else ApplyMatrix<true, false>(outLeft, outRight, inLeft, inRight, count, gains, m);
+    if (gains)
+      ApplyMatrix<true, true>(outLeft, outRight, inLeft, inRight, count, gains, m);
+    else
+      ApplyMatrix<true, false>(outLeft, outRight, inLeft, inRight, count, gains, m);
   } else {
-    if (gains) ApplyMatrix<false, true>(outLeft, outRight, inLeft, inRight, count, gains, m);
-    else ApplyMatrix<false, false>(outLeft, outRight, inLeft, inRight, count, gains, m);
+    if (gains)
+      ApplyMatrix<false, true>(outLeft, outRight, inLeft, inRight, count, gains, m);
+    else
+      ApplyMatrix<false, false>(outLeft, outRight, inLeft, inRight, count, gains, m);
   }
 }
 
@@ -86,9 +89,9 @@ void ApplyConstant(float* outLeft, float* outRight, const float* inLeft, const f
 // chosen by p >= 0, so a NaN position takes the p < 0 row; with a law the two
 // sums are scaled by 1 + (law - 1)|p|.
 template <bool Law, bool Accumulate, bool Gains>
-TARNWICK_SIMD void ApplyRamp(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
-                             int32_t count, float gain, float gainStep, float pan, float panStep, float law,
-                             float lawStep, const float* gains) {
+TARNWICK_SIMD void ApplyRamp(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                             float gain, float gainStep, float pan, float panStep, float law, float lawStep,
+                             const float* gains) {
   int32_t i = 0;
   if (count >= kLanes) {
     VF g = FloatRampLanes(gain, gainStep), p = FloatRampLanes(pan, panStep), w = FloatRampLanes(law, lawStep);
@@ -166,13 +169,13 @@ TARNWICK_SIMD void ApplyRamp(float* outLeft, float* outRight, const float* inLef
 
 template <bool Law>
 void ApplyRampVariant(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
-                      float gain, float gainStep, float pan, float panStep, float law, float lawStep,
-                      bool accumulate, const float* gains) {
+                      float gain, float gainStep, float pan, float panStep, float law, float lawStep, bool accumulate,
+                      const float* gains) {
   if (count <= 0) return;
   if (accumulate) {
     if (gains)
-      ApplyRamp<Law, true, true>(outLeft, outRight, inLeft, inRight, count, gain, gainStep, pan, panStep, law,
-                                 lawStep, gains);
+      ApplyRamp<Law, true, true>(outLeft, outRight, inLeft, inRight, count, gain, gainStep, pan, panStep, law, lawStep,
+                                 gains);
     else
       ApplyRamp<Law, true, false>(outLeft, outRight, inLeft, inRight, count, gain, gainStep, pan, panStep, law,
                                   lawStep, gains);
@@ -207,9 +210,9 @@ void StereoPanLawFloat(float* outLeft, float* outRight, const float* inLeft, con
   ApplyConstant(outLeft, outRight, inLeft, inRight, count, accumulate, gains, m);
 }
 
-void StereoPanLawRampFloat(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
-                           int32_t count, float gain, float gainStep, float pan, float panStep, float law,
-                           float lawStep, bool accumulate, const float* gains) {
+void StereoPanLawRampFloat(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                           float gain, float gainStep, float pan, float panStep, float law, float lawStep,
+                           bool accumulate, const float* gains) {
   ApplyRampVariant<true>(outLeft, outRight, inLeft, inRight, count, gain, gainStep, pan, panStep, law, lawStep,
                          accumulate, gains);
 }

@@ -19,12 +19,16 @@ TARNWICK_SIMD void SquareSum(float* dst, const float* const* sources, int32_t so
   if (count <= 0 || sourceCount < 1) return;
   const VF vs = Splat(scale);
   auto finish = [&](auto sum) {
-    if constexpr (Scaled) return sum * scale;
-    else return sum;
+    if constexpr (Scaled)
+      return sum * scale;
+    else
+      return sum;
   };
   auto finishVector = [&](VF sum) {
-    if constexpr (Scaled) return Mul(sum, vs);
-    else return sum;
+    if constexpr (Scaled)
+      return Mul(sum, vs);
+    else
+      return sum;
   };
   const float* s0 = sources[0];
   int32_t i = 0;
@@ -48,8 +52,10 @@ TARNWICK_SIMD void SquareSum(float* dst, const float* const* sources, int32_t so
   }
   // Three or more: one vector pass per source, in source order. The destination
   // may be source 0 (squared in place first), never a later source.
-  if (dst == s0) YVector::SqrInPlace(dst, count);
-  else YVector::Sqr(s0, dst, count);
+  if (dst == s0)
+    YVector::SqrInPlace(dst, count);
+  else
+    YVector::Sqr(s0, dst, count);
   for (int32_t k = 1; k < sourceCount; ++k) YVector::AddProduct(sources[k], sources[k], dst, count);
   if constexpr (Scaled) YVector::MulConstantInPlace(scale, dst, count);
 }

@@ -19,8 +19,7 @@ constexpr int32_t kRampBlock = TARNWICK_KERNEL_BUILD == 1 ? 2 * kLanes : kLanes;
 // last full block restart at m * step + start and advance by step. Returns the
 // ramp after the last element.
 template <int32_t Block, typename VectorStep, typename ScalarStep>
-TARNWICK_SIMD double RunRamp(int32_t count, double start, double step, VectorStep vectorStep,
-                             ScalarStep scalarStep) {
+TARNWICK_SIMD double RunRamp(int32_t count, double start, double step, VectorStep vectorStep, ScalarStep scalarStep) {
   int32_t i = 0;
   double value = start;
   if (count >= Block) {
@@ -61,8 +60,8 @@ void GainRampAddFloat(float* dst, const float* src, int32_t count, double start,
 }
 
 // gA * srcA rounded, then gB * srcB added (fused in the AVX2 and AVX-512 builds).
-void CrossfadeRampFloat(float* dst, const float* srcA, const float* srcB, int32_t count, double startA,
-                        double stepA, double startB, double stepB) {
+void CrossfadeRampFloat(float* dst, const float* srcA, const float* srcB, int32_t count, double startA, double stepA,
+                        double startB, double stepB) {
   int32_t i = 0;
   double valueA = startA, valueB = startB;
   if (count >= kLanes) {

@@ -123,7 +123,8 @@ struct Lane8 {
     const V f = _mm256_sub_ps(w, _mm256_cvtepi32_ps(n));
     const __m256i one = _mm256_set1_epi32(1);
     const M odd = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(n, one), one));
-    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f), Select(odd, _mm256_sub_ps(_mm256_set1_ps(1.0f), f), f));
+    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f),
+                  Select(odd, _mm256_sub_ps(_mm256_set1_ps(1.0f), f), f));
   }
 };
 #endif
@@ -152,7 +153,8 @@ struct Lane16 {
     const __m512i n = _mm512_cvttps_epi32(w);
     const V f = _mm512_sub_ps(w, _mm512_cvtepi32_ps(n));
     const M odd = _mm512_test_epi32_mask(n, _mm512_set1_epi32(1));
-    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f), Select(odd, _mm512_sub_ps(_mm512_set1_ps(1.0f), f), f));
+    return Select(AtLeast(w, Splat(kFoldIntegerLimit)), Splat(0.0f),
+                  Select(odd, _mm512_sub_ps(_mm512_set1_ps(1.0f), f), f));
   }
 };
 #endif
@@ -169,7 +171,10 @@ struct CurveScales {
 struct ThresholdedScales {
   float threshold, gain, inputScale, outputScale, ceiling;
   explicit ThresholdedScales(const ShaperKernelParams& p)
-      : threshold(p.threshold), gain(p.gain), inputScale(p.curveInputScale), outputScale(p.curveOutputScale),
+      : threshold(p.threshold),
+        gain(p.gain),
+        inputScale(p.curveInputScale),
+        outputScale(p.curveOutputScale),
         ceiling(p.ceiling) {}
 };
 
@@ -180,7 +185,10 @@ struct ThresholdedScales {
 struct ThresholdedFoldingScales {
   float threshold, gain, outputScale, drive, spanScale;
   explicit ThresholdedFoldingScales(const ShaperKernelParams& p)
-      : threshold(p.threshold), gain(p.gain), outputScale(p.curveOutputScale), drive(p.drive),
+      : threshold(p.threshold),
+        gain(p.gain),
+        outputScale(p.curveOutputScale),
+        drive(p.drive),
         spanScale(simd::kFused ? simd::MulAdd(-p.curveInputScale, p.threshold, p.curveInputScale)
                                : (1.0f - p.threshold) * p.curveInputScale) {}
 
@@ -210,10 +218,12 @@ template <class L>
 TARNWICK_SIMD typename L::V ReciprocalEstimate(typename L::V d) {
   if constexpr (L::kWidth == 4) return _mm_rcp_ps(d);
 #if TARNWICK_KERNEL_BUILD >= 2
-  else if constexpr (L::kWidth == 8) return _mm256_rcp_ps(d);
+  else if constexpr (L::kWidth == 8)
+    return _mm256_rcp_ps(d);
 #endif
 #if TARNWICK_KERNEL_BUILD == 3
-  else if constexpr (L::kWidth == 16) return _mm512_rcp14_ps(d);
+  else if constexpr (L::kWidth == 16)
+    return _mm512_rcp14_ps(d);
 #endif
 }
 
@@ -225,8 +235,10 @@ TARNWICK_SIMD typename L::V Quotient(typename L::V h, typename L::V d) {
   } else {
     const auto r = ReciprocalEstimate<L>(d);
     const auto q = L::Mul(h, r);
-    if constexpr (simd::kFused) return L::NegMulAdd(r, L::MulSub(q, d, h), q);
-    else return L::Add(L::Mul(L::Sub(h, L::Mul(d, q)), r), q);
+    if constexpr (simd::kFused)
+      return L::NegMulAdd(r, L::MulSub(q, d, h), q);
+    else
+      return L::Add(L::Mul(L::Sub(h, L::Mul(d, q)), r), q);
   }
 }
 
@@ -260,9 +272,12 @@ template <class Library, class Inline>
 struct LibraryCurve {
   template <class L>
   TARNWICK_SIMD static typename L::V Of(typename L::V u) {
-    if constexpr (L::kWidth == 1) return Library{}(u);
-    else if constexpr (!simd::kFused) return EachLane<L>(u, Library{});
-    else return Inline::template Of<L>(u);
+    if constexpr (L::kWidth == 1)
+      return Library{}(u);
+    else if constexpr (!simd::kFused)
+      return EachLane<L>(u, Library{});
+    else
+      return Inline::template Of<L>(u);
   }
 };
 
@@ -292,13 +307,16 @@ struct LibraryCurvePlain : CurveScales {
 template <class Curve>
 struct LibraryCurveFolding : CurveScales {
   float gain, outputScale;
-  explicit LibraryCurveFolding(const ShaperKernelParams& p) : CurveScales(p), gain(p.gain), outputScale(p.curveOutputScale) {}
+  explicit LibraryCurveFolding(const ShaperKernelParams& p)
+      : CurveScales(p), gain(p.gain), outputScale(p.curveOutputScale) {}
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
     const auto curve = Curve::template Of<L>(L::Mul(L::Splat(inputScale), L::Fold(a)));
-    if constexpr (L::kWidth == 1 && simd::kFused) return gain * (outputScale * curve);
-    else return L::Mul(L::Splat(k), curve);
+    if constexpr (L::kWidth == 1 && simd::kFused)
+      return gain * (outputScale * curve);
+    else
+      return L::Mul(L::Splat(k), curve);
   }
 };
 
@@ -390,33 +408,36 @@ TARNWICK_SIMD void RunDirectShaper(const ShaperKernelParams* params, const float
   const ShaperKernelParams p = *params;
   const Shape shape(p);
   const Blend blend(p);
-  if (double(p.asymmetry) > 1e-8) ShapeSteps<true>(shape, blend, in, out, count);
-  else ShapeSteps<false>(shape, blend, in, out, count);
+  if (double(p.asymmetry) > 1e-8)
+    ShapeSteps<true>(shape, blend, in, out, count);
+  else
+    ShapeSteps<false>(shape, blend, in, out, count);
 }
 
 }  // namespace shaper
 }  // namespace TARNWICK_KERNEL_NS
 
 // Defines the four direct kernels of Group from the library-curve shapes of Curve.
-#define TARNWICK_SHAPER_DEFINE_LIBRARY_CURVE(Group, Curve)                                                \
+#define TARNWICK_SHAPER_DEFINE_LIBRARY_CURVE(Group, Curve)                                                   \
   TARNWICK_SHAPER_DEFINE_DIRECT(Group, shaper::LibraryCurvePlain<Curve>, shaper::LibraryCurveFolding<Curve>, \
-                                shaper::LibraryCurveThresholded<Curve>, shaper::LibraryCurveThresholdedFolding<Curve>)
+                                shaper::LibraryCurveThresholded<Curve>,                                      \
+                                shaper::LibraryCurveThresholdedFolding<Curve>)
 
 // Defines the four direct kernels of Group from its four shapes.
-#define TARNWICK_SHAPER_DEFINE_DIRECT(Group, Plain, Folding, Thresholded, ThresholdedFolding)       \
-  void Group##Shaper TARNWICK_SHAPER_KERNEL_PARAMS {                                                   \
-    (void)state;                                                                                       \
-    shaper::RunDirectShaper<Plain>(params, in, out, count);                                            \
-  }                                                                                                    \
-  void Group##FoldingShaper TARNWICK_SHAPER_KERNEL_PARAMS {                                            \
-    (void)state;                                                                                       \
-    shaper::RunDirectShaper<Folding>(params, in, out, count);                                          \
-  }                                                                                                    \
-  void Group##ThresholdedShaper TARNWICK_SHAPER_KERNEL_PARAMS {                                        \
-    (void)state;                                                                                       \
-    shaper::RunDirectShaper<Thresholded>(params, in, out, count);                                      \
-  }                                                                                                    \
-  void Group##ThresholdedFoldingShaper TARNWICK_SHAPER_KERNEL_PARAMS {                                 \
-    (void)state;                                                                                       \
-    shaper::RunDirectShaper<ThresholdedFolding>(params, in, out, count);                               \
+#define TARNWICK_SHAPER_DEFINE_DIRECT(Group, Plain, Folding, Thresholded, ThresholdedFolding) \
+  void Group##Shaper TARNWICK_SHAPER_KERNEL_PARAMS {                                          \
+    (void)state;                                                                              \
+    shaper::RunDirectShaper<Plain>(params, in, out, count);                                   \
+  }                                                                                           \
+  void Group##FoldingShaper TARNWICK_SHAPER_KERNEL_PARAMS {                                   \
+    (void)state;                                                                              \
+    shaper::RunDirectShaper<Folding>(params, in, out, count);                                 \
+  }                                                                                           \
+  void Group##ThresholdedShaper TARNWICK_SHAPER_KERNEL_PARAMS {                               \
+    (void)state;                                                                              \
+    shaper::RunDirectShaper<Thresholded>(params, in, out, count);                             \
+  }                                                                                           \
+  void Group##ThresholdedFoldingShaper TARNWICK_SHAPER_KERNEL_PARAMS {                        \
+    (void)state;                                                                              \
+    shaper::RunDirectShaper<ThresholdedFolding>(params, in, out, count);                      \
   }

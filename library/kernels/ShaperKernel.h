@@ -15,18 +15,18 @@
 #include "kernels/KernelSlots.h"
 
 struct ShaperKernelParams {
-  float mix;                // wet share: 0 gives the input, 1 the shaped signal
-  float threshold;          // start of the curve region (0 to 1); linear below it
-  float asymmetry;          // weight of the even term asymmetry * g * g
-  int32_t type;             // shape type 0 to 8 (not read by kernels)
-  uint8_t antialiased;      // the anti-aliased kernel is in use (not read by kernels)
-  uint8_t normalized;       // the curve reaches 1 at an input magnitude of 1 (not read by kernels)
-  float curveTop;           // rise of the curve above the threshold at magnitude 1 (not read by kernels)
-  float gain;               // linear gain of the shaped magnitude
-  float ceiling;            // shaped magnitude at input magnitudes of 1 and above
-  float curveInputScale;    // maps the curve region onto the curve's argument
-  float curveOutputScale;   // scale of the curve's value
-  float drive;              // folding scale of the thresholded folding kernels (capped)
+  float mix;               // wet share: 0 gives the input, 1 the shaped signal
+  float threshold;         // start of the curve region (0 to 1); linear below it
+  float asymmetry;         // weight of the even term asymmetry * g * g
+  int32_t type;            // shape type 0 to 8 (not read by kernels)
+  uint8_t antialiased;     // the anti-aliased kernel is in use (not read by kernels)
+  uint8_t normalized;      // the curve reaches 1 at an input magnitude of 1 (not read by kernels)
+  float curveTop;          // rise of the curve above the threshold at magnitude 1 (not read by kernels)
+  float gain;              // linear gain of the shaped magnitude
+  float ceiling;           // shaped magnitude at input magnitudes of 1 and above
+  float curveInputScale;   // maps the curve region onto the curve's argument
+  float curveOutputScale;  // scale of the curve's value
+  float drive;             // folding scale of the thresholded folding kernels (capped)
 };
 
 static_assert(std::is_standard_layout_v<ShaperKernelParams> && std::is_trivially_copyable_v<ShaperKernelParams>);

@@ -32,12 +32,8 @@ constexpr ShaperKernel kAntialiased[kShaperGroupCount] = {
 
 // By group, then by (thresholded, folder) as 2 * thresholded + folder.
 constexpr ShaperKernel kDirect[kShaperGroupCount][4] = {
-    TARNWICK_SHAPER_DIRECT_ROW(Soft1),
-    TARNWICK_SHAPER_DIRECT_ROW(Soft2),
-    TARNWICK_SHAPER_DIRECT_ROW(Soft3),
-    TARNWICK_SHAPER_DIRECT_ROW(Soft4),
-    TARNWICK_SHAPER_DIRECT_ROW(Clip1),
-    TARNWICK_SHAPER_DIRECT_ROW(Clip2),
+    TARNWICK_SHAPER_DIRECT_ROW(Soft1), TARNWICK_SHAPER_DIRECT_ROW(Soft2), TARNWICK_SHAPER_DIRECT_ROW(Soft3),
+    TARNWICK_SHAPER_DIRECT_ROW(Soft4), TARNWICK_SHAPER_DIRECT_ROW(Clip1), TARNWICK_SHAPER_DIRECT_ROW(Clip2),
     TARNWICK_SHAPER_DIRECT_ROW(Clip3),
 };
 

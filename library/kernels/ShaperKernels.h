@@ -15,10 +15,10 @@
 #define TARNWICK_SHAPER_KERNEL_PARAMS \
   (const ShaperKernelParams* params, ShaperChannelState* state, const float* in, float* out, int32_t count)
 
-#define TARNWICK_SHAPER_DECLARE_DIRECT(Group)                               \
-  void Group##Shaper TARNWICK_SHAPER_KERNEL_PARAMS;                         \
-  void Group##FoldingShaper TARNWICK_SHAPER_KERNEL_PARAMS;                  \
-  void Group##ThresholdedShaper TARNWICK_SHAPER_KERNEL_PARAMS;              \
+#define TARNWICK_SHAPER_DECLARE_DIRECT(Group)                  \
+  void Group##Shaper TARNWICK_SHAPER_KERNEL_PARAMS;            \
+  void Group##FoldingShaper TARNWICK_SHAPER_KERNEL_PARAMS;     \
+  void Group##ThresholdedShaper TARNWICK_SHAPER_KERNEL_PARAMS; \
   void Group##ThresholdedFoldingShaper TARNWICK_SHAPER_KERNEL_PARAMS;
 
 // The direct kernels of a group in the factory's order (thresholded, folder) =
@@ -28,22 +28,22 @@
 
 // The anti-aliased kernels of every group but Soft 1 and Soft 4, whose AVX2
 // kernels serve the AVX-512 level too.
-#define TARNWICK_SHAPER_DECLARE_COMMON                          \
-  void AntialiasedSoft2Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
-  void AntialiasedSoft3Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
-  void AntialiasedClip1Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
-  void AntialiasedClip2Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
-  void AntialiasedClip3Shaper TARNWICK_SHAPER_KERNEL_PARAMS;    \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Soft1)                         \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Soft2)                         \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)                         \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Soft4)                         \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Clip1)                         \
-  TARNWICK_SHAPER_DECLARE_DIRECT(Clip2)                         \
+#define TARNWICK_SHAPER_DECLARE_COMMON                       \
+  void AntialiasedSoft2Shaper TARNWICK_SHAPER_KERNEL_PARAMS; \
+  void AntialiasedSoft3Shaper TARNWICK_SHAPER_KERNEL_PARAMS; \
+  void AntialiasedClip1Shaper TARNWICK_SHAPER_KERNEL_PARAMS; \
+  void AntialiasedClip2Shaper TARNWICK_SHAPER_KERNEL_PARAMS; \
+  void AntialiasedClip3Shaper TARNWICK_SHAPER_KERNEL_PARAMS; \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft1)                      \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft2)                      \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft3)                      \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Soft4)                      \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Clip1)                      \
+  TARNWICK_SHAPER_DECLARE_DIRECT(Clip2)                      \
   TARNWICK_SHAPER_DECLARE_DIRECT(Clip3)
 
-#define TARNWICK_SHAPER_DECLARE_OWN_SOFT1_SOFT4               \
-  void AntialiasedSoft1Shaper TARNWICK_SHAPER_KERNEL_PARAMS;  \
+#define TARNWICK_SHAPER_DECLARE_OWN_SOFT1_SOFT4              \
+  void AntialiasedSoft1Shaper TARNWICK_SHAPER_KERNEL_PARAMS; \
   void AntialiasedSoft4Shaper TARNWICK_SHAPER_KERNEL_PARAMS;
 
 namespace sse2 {

@@ -22,7 +22,9 @@ struct Sine {
 };
 struct VectorSine {
   template <class L>
-  TARNWICK_SIMD static typename L::V Of(typename L::V u) { return VecSinFloat(u); }
+  TARNWICK_SIMD static typename L::V Of(typename L::V u) {
+    return VecSinFloat(u);
+  }
 };
 using SineCurve = shaper::LibraryCurve<Sine, VectorSine>;
 

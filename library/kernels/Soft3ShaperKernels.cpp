@@ -26,9 +26,12 @@ using shaper::Lane1;
 template <class L, bool SquareTimesK>
 TARNWICK_SIMD typename L::V PeakScaled(typename L::V d, float k) {
   const auto one = L::Splat(1.0f), vk = L::Splat(k);
-  if constexpr (!simd::kFused) return L::Mul(L::Sub(one, L::Mul(d, d)), vk);
-  else if constexpr (SquareTimesK) return L::NegMulAdd(L::Mul(d, d), vk, vk);
-  else return L::Mul(L::NegMulAdd(d, d, one), vk);
+  if constexpr (!simd::kFused)
+    return L::Mul(L::Sub(one, L::Mul(d, d)), vk);
+  else if constexpr (SquareTimesK)
+    return L::NegMulAdd(L::Mul(d, d), vk, vk);
+  else
+    return L::Mul(L::NegMulAdd(d, d, one), vk);
 }
 
 // The curve region of the thresholded kernels: ((1 - d * d) * curveOutputScale + threshold) * gain.
@@ -36,8 +39,10 @@ template <class L>
 TARNWICK_SIMD typename L::V AboveThreshold(typename L::V d, float outputScale, float threshold, float gain) {
   const auto one = L::Splat(1.0f), vt = L::Splat(threshold), vo = L::Splat(outputScale);
   typename L::V m;
-  if constexpr (simd::kFused) m = L::NegMulAdd(L::MulSub(d, d, one), vo, vt);
-  else m = L::MulAdd(L::Sub(one, L::Mul(d, d)), vo, vt);
+  if constexpr (simd::kFused)
+    m = L::NegMulAdd(L::MulSub(d, d, one), vo, vt);
+  else
+    m = L::MulAdd(L::Sub(one, L::Mul(d, d)), vo, vt);
   return L::Mul(m, L::Splat(gain));
 }
 
@@ -57,8 +62,10 @@ struct Folding : shaper::CurveScales {
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
     typename L::V u;
-    if constexpr (L::kWidth == 1) u = a > 1.0f ? Lane1::Fold(a) : a;
-    else u = L::Fold(a);
+    if constexpr (L::kWidth == 1)
+      u = a > 1.0f ? Lane1::Fold(a) : a;
+    else
+      u = L::Fold(a);
     const auto d = L::MulAdd(u, L::Splat(inputScale), L::Splat(-1.0f));
     return PeakScaled<L, L::kWidth == 16>(d, k);
   }
@@ -78,16 +85,23 @@ struct Thresholded : shaper::ThresholdedScales {
 struct ThresholdedFolding {
   float threshold, gain, inputScale, outputScale, drive, span, spanScale;
   explicit ThresholdedFolding(const ShaperKernelParams& p)
-      : threshold(p.threshold), gain(p.gain), inputScale(p.curveInputScale), outputScale(p.curveOutputScale),
-        drive(p.drive), span(1.0f - p.threshold), spanScale((1.0f - p.threshold) * p.curveInputScale) {}
+      : threshold(p.threshold),
+        gain(p.gain),
+        inputScale(p.curveInputScale),
+        outputScale(p.curveOutputScale),
+        drive(p.drive),
+        span(1.0f - p.threshold),
+        spanScale((1.0f - p.threshold) * p.curveInputScale) {}
 
   template <class L>
   TARNWICK_SIMD typename L::V Magnitude(typename L::V a) const {
     const auto minusOne = L::Splat(-1.0f);
     const auto folded = L::Fold(L::Mul(L::Sub(a, L::Splat(threshold)), L::Splat(drive)));
     typename L::V d;
-    if constexpr (simd::kFused) d = L::MulAdd(L::Mul(folded, L::Splat(span)), L::Splat(inputScale), minusOne);
-    else d = L::MulAdd(folded, L::Splat(spanScale), minusOne);
+    if constexpr (simd::kFused)
+      d = L::MulAdd(L::Mul(folded, L::Splat(span)), L::Splat(inputScale), minusOne);
+    else
+      d = L::MulAdd(folded, L::Splat(spanScale), minusOne);
     const auto m = AboveThreshold<L>(d, outputScale, threshold, gain);
     return shaper::BelowThreshold<L>(a, m, threshold, gain);
   }

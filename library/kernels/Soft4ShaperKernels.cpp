@@ -64,7 +64,10 @@ struct Thresholded : shaper::ThresholdedScales {
 struct ThresholdedFolding {
   float threshold, gain, inputScale, drive, span;
   explicit ThresholdedFolding(const ShaperKernelParams& p)
-      : threshold(p.threshold), gain(p.gain), inputScale(p.curveInputScale), drive(p.drive),
+      : threshold(p.threshold),
+        gain(p.gain),
+        inputScale(p.curveInputScale),
+        drive(p.drive),
         span(1.0f - p.threshold) {}
 
   template <class L>

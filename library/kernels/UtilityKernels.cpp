@@ -39,8 +39,10 @@ TARNWICK_SIMD float Mul(float a, float b) { return a * b; }
 template <typename T>
 TARNWICK_SIMD T Cubic(T a, T b, T c, T d, T t) {
   auto constant = [](float x) {
-    if constexpr (std::is_same_v<T, float>) return x;
-    else return simd::Splat(x);
+    if constexpr (std::is_same_v<T, float>)
+      return x;
+    else
+      return simd::Splat(x);
   };
   const T half = constant(0.5f);
   const T p = MulAdd(constant(3.0f), Sub(b, c), Sub(d, a));

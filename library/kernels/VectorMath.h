@@ -102,8 +102,8 @@ inline constexpr uint32_t kCosC[3] = {0x3D2AAAA5, 0xBAB6061A, 0x37CCF5CE};
 // monic Q's fourth coefficient, added to m or 2m, which is t + 1).
 inline constexpr uint64_t kLogDP[6] = {0x401ED5637D7EDCF8, 0x4031EFD6924BC84D, 0x402CFF72C63EEB2E,
                                        0x4012D2BAED926911, 0x3FDFD6F53F5652F2, 0x3F1AB4C293C31BB0};
-inline constexpr uint64_t kLogDQ[5] = {0x4037200A9E1F25B2, 0x4051C9E2EB5EAE21, 0x4054BF33A326BDBD,
-                                       0x40469D2C4E19C033, 0x40249320AE97EF8E};
+inline constexpr uint64_t kLogDQ[5] = {0x4037200A9E1F25B2, 0x4051C9E2EB5EAE21, 0x4054BF33A326BDBD, 0x40469D2C4E19C033,
+                                       0x40249320AE97EF8E};
 inline constexpr uint64_t kLn2HighD = 0x3FE6300000000000;
 inline constexpr uint64_t kLn2LowD = 0xBF2BD0105C610CA8;
 inline constexpr uint64_t kSqrtHalfD = 0x3FE6A09E667F3BCD;
@@ -216,17 +216,21 @@ struct Lanes<__m128> {
   TARNWICK_VM I IntOr(I a, I b) { return _mm_or_si128(a, b); }
   TARNWICK_VM I IntXor(I a, I b) { return _mm_xor_si128(a, b); }
   template <int N>
-  TARNWICK_VM I ShiftLeft(I a) { return _mm_slli_epi32(a, N); }
+  TARNWICK_VM I ShiftLeft(I a) {
+    return _mm_slli_epi32(a, N);
+  }
   template <int N>
-  TARNWICK_VM I ShiftRight(I a) { return _mm_srli_epi32(a, N); }
+  TARNWICK_VM I ShiftRight(I a) {
+    return _mm_srli_epi32(a, N);
+  }
   TARNWICK_VM V IntToFloat(I a) { return _mm_cvtepi32_ps(a); }
   // x86 conversion: NaN and out-of-range lanes give INT32_MIN.
   TARNWICK_VM I Truncate(V a) { return _mm_cvttps_epi32(a); }
   TARNWICK_VM M IntNegative(I a) { return _mm_castsi128_ps(_mm_srai_epi32(a, 31)); }
-  TARNWICK_VM M Less(V a, V b) { return _mm_cmplt_ps(a, b); }       // false for NaN
-  TARNWICK_VM M Greater(V a, V b) { return _mm_cmpgt_ps(a, b); }    // false for NaN
-  TARNWICK_VM M Equal(V a, V b) { return _mm_cmpeq_ps(a, b); }      // false for NaN
-  TARNWICK_VM M NotLess(V a, V b) { return _mm_cmpnlt_ps(a, b); }   // true for NaN
+  TARNWICK_VM M Less(V a, V b) { return _mm_cmplt_ps(a, b); }      // false for NaN
+  TARNWICK_VM M Greater(V a, V b) { return _mm_cmpgt_ps(a, b); }   // false for NaN
+  TARNWICK_VM M Equal(V a, V b) { return _mm_cmpeq_ps(a, b); }     // false for NaN
+  TARNWICK_VM M NotLess(V a, V b) { return _mm_cmpnlt_ps(a, b); }  // true for NaN
   TARNWICK_VM M IsNaN(V a) { return _mm_cmpunord_ps(a, a); }
   TARNWICK_VM M And(M a, M b) { return _mm_and_ps(a, b); }
   TARNWICK_VM M Or(M a, M b) { return _mm_or_ps(a, b); }
@@ -273,9 +277,13 @@ struct Lanes<__m128d> {
   TARNWICK_VM I IntOr(I a, I b) { return _mm_or_si128(a, b); }
   TARNWICK_VM I IntXor(I a, I b) { return _mm_xor_si128(a, b); }
   template <int N>
-  TARNWICK_VM I ShiftLeft(I a) { return _mm_slli_epi64(a, N); }
+  TARNWICK_VM I ShiftLeft(I a) {
+    return _mm_slli_epi64(a, N);
+  }
   template <int N>
-  TARNWICK_VM I ShiftRight(I a) { return _mm_srli_epi64(a, N); }
+  TARNWICK_VM I ShiftRight(I a) {
+    return _mm_srli_epi64(a, N);
+  }
   // Quadrant arithmetic in 32-bit lanes, widened so that each 64-bit lane holds
   // its quadrant in both halves (low bits and sign where the 64-bit tests look).
   using Q = __m128i;
@@ -323,9 +331,13 @@ struct Lanes<__m256> {
   TARNWICK_VM I IntOr(I a, I b) { return _mm256_or_si256(a, b); }
   TARNWICK_VM I IntXor(I a, I b) { return _mm256_xor_si256(a, b); }
   template <int N>
-  TARNWICK_VM I ShiftLeft(I a) { return _mm256_slli_epi32(a, N); }
+  TARNWICK_VM I ShiftLeft(I a) {
+    return _mm256_slli_epi32(a, N);
+  }
   template <int N>
-  TARNWICK_VM I ShiftRight(I a) { return _mm256_srli_epi32(a, N); }
+  TARNWICK_VM I ShiftRight(I a) {
+    return _mm256_srli_epi32(a, N);
+  }
   TARNWICK_VM V IntToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   TARNWICK_VM I Truncate(V a) { return _mm256_cvttps_epi32(a); }
   TARNWICK_VM M IntNegative(I a) { return _mm256_castsi256_ps(_mm256_srai_epi32(a, 31)); }
@@ -369,9 +381,13 @@ struct Lanes<__m256d> {
   TARNWICK_VM I IntOr(I a, I b) { return _mm256_or_si256(a, b); }
   TARNWICK_VM I IntXor(I a, I b) { return _mm256_xor_si256(a, b); }
   template <int N>
-  TARNWICK_VM I ShiftLeft(I a) { return _mm256_slli_epi64(a, N); }
+  TARNWICK_VM I ShiftLeft(I a) {
+    return _mm256_slli_epi64(a, N);
+  }
   template <int N>
-  TARNWICK_VM I ShiftRight(I a) { return _mm256_srli_epi64(a, N); }
+  TARNWICK_VM I ShiftRight(I a) {
+    return _mm256_srli_epi64(a, N);
+  }
   using Q = __m128i;
   TARNWICK_VM Q Truncate32(V a) { return _mm256_cvttpd_epi32(a); }
   TARNWICK_VM Q Int32Add(Q a, int32_t b) { return _mm_add_epi32(a, _mm_set1_epi32(b)); }
@@ -419,9 +435,13 @@ struct Lanes<__m512> {
   TARNWICK_VM I IntOr(I a, I b) { return _mm512_or_si512(a, b); }
   TARNWICK_VM I IntXor(I a, I b) { return _mm512_xor_si512(a, b); }
   template <int N>
-  TARNWICK_VM I ShiftLeft(I a) { return _mm512_slli_epi32(a, N); }
+  TARNWICK_VM I ShiftLeft(I a) {
+    return _mm512_slli_epi32(a, N);
+  }
   template <int N>
-  TARNWICK_VM I ShiftRight(I a) { return _mm512_srli_epi32(a, N); }
+  TARNWICK_VM I ShiftRight(I a) {
+    return _mm512_srli_epi32(a, N);
+  }
   TARNWICK_VM V IntToFloat(I a) { return _mm512_cvtepi32_ps(a); }
   TARNWICK_VM I Truncate(V a) { return _mm512_cvttps_epi32(a); }
   TARNWICK_VM M IntNegative(I a) { return _mm512_cmplt_epi32_mask(a, _mm512_setzero_si512()); }
@@ -467,9 +487,13 @@ struct Lanes<__m512d> {
   TARNWICK_VM I IntOr(I a, I b) { return _mm512_or_si512(a, b); }
   TARNWICK_VM I IntXor(I a, I b) { return _mm512_xor_si512(a, b); }
   template <int N>
-  TARNWICK_VM I ShiftLeft(I a) { return _mm512_slli_epi64(a, N); }
+  TARNWICK_VM I ShiftLeft(I a) {
+    return _mm512_slli_epi64(a, N);
+  }
   template <int N>
-  TARNWICK_VM I ShiftRight(I a) { return _mm512_srli_epi64(a, N); }
+  TARNWICK_VM I ShiftRight(I a) {
+    return _mm512_srli_epi64(a, N);
+  }
   using Q = __m256i;
   TARNWICK_VM Q Truncate32(V a) { return _mm512_cvttpd_epi32(a); }
   TARNWICK_VM Q Int32Add(Q a, int32_t b) { return _mm256_add_epi32(a, _mm256_set1_epi32(b)); }
@@ -766,9 +790,7 @@ TARNWICK_SIMD V ExpDouble(V x) {
   V s = L::Fma(n, L::Splat(-std::bit_cast<double>(kLn2HighExpD)), x);
   s = L::Fma(n, SplatD<V>(kLn2LowExpNegD), s);
   const V s2 = L::Mul(s, s), s4 = L::Mul(s2, s2), s8 = L::Mul(s4, s4);
-  auto pair = [&](int k) {
-    return L::Fma(L::Splat(InverseFactorial(k + 1)), s, L::Splat(InverseFactorial(k)));
-  };
+  auto pair = [&](int k) { return L::Fma(L::Splat(InverseFactorial(k + 1)), s, L::Splat(InverseFactorial(k))); };
   const V q0 = L::Fma(pair(4), s2, pair(2));
   const V q1 = L::Fma(pair(8), s2, pair(6));
   const V q2 = L::Fma(pair(12), s2, pair(10));
@@ -795,7 +817,8 @@ TARNWICK_SIMD V SinDouble(V a) {
   r = L::Fma(g, SplatD<V>(kPiQuarterD[2]), r);
   const V r2 = L::Mul(r, r), r3 = L::Mul(r2, r), r4 = L::Mul(r2, r2);
   auto poly = [&](const uint64_t* k) {
-    const V high = L::Fma(L::Fma(SplatD<V>(k[5]), r2, SplatD<V>(k[4])), r4, L::Fma(SplatD<V>(k[3]), r2, SplatD<V>(k[2])));
+    const V high =
+        L::Fma(L::Fma(SplatD<V>(k[5]), r2, SplatD<V>(k[4])), r4, L::Fma(SplatD<V>(k[3]), r2, SplatD<V>(k[2])));
     return L::Fma(high, r4, L::Fma(SplatD<V>(k[1]), r2, SplatD<V>(k[0])));
   };
   V s = L::Fma(poly(kSinSD), r3, r);
@@ -811,16 +834,16 @@ TARNWICK_SIMD V SinDouble(V a) {
 
 // ---- the interface ------------------------------------------------------------------
 
-#define TARNWICK_VEC_FLOAT(V, Wide)                                                                  \
-  TARNWICK_SIMD V VecLogFloat(V x) { return vecmath::detail::LogFloat<V, Wide>(x); }                 \
-  TARNWICK_SIMD V VecExpFloat(V x) { return vecmath::detail::ExpFloat<V>(x); }                       \
+#define TARNWICK_VEC_FLOAT(V, Wide)                                                                        \
+  TARNWICK_SIMD V VecLogFloat(V x) { return vecmath::detail::LogFloat<V, Wide>(x); }                       \
+  TARNWICK_SIMD V VecExpFloat(V x) { return vecmath::detail::ExpFloat<V>(x); }                             \
   TARNWICK_SIMD V VecPowFloat(V x, V p) { return VecExpFloat(vecmath::Lanes<V>::Mul(p, VecLogFloat(x))); } \
-  TARNWICK_SIMD V VecSinFloat(V x) { return vecmath::detail::SinFloat<V>(x); }                       \
-  TARNWICK_SIMD V VecCosFloat(V x) { return vecmath::detail::CosFloat<V>(x); }                       \
+  TARNWICK_SIMD V VecSinFloat(V x) { return vecmath::detail::SinFloat<V>(x); }                             \
+  TARNWICK_SIMD V VecCosFloat(V x) { return vecmath::detail::CosFloat<V>(x); }                             \
   TARNWICK_SIMD V VectorTanh(V x) { return vecmath::detail::TanhFloat<V>(x); }
-#define TARNWICK_VEC_DOUBLE(V, Wide)                                                                 \
-  TARNWICK_SIMD V VecLogDouble(V x) { return vecmath::detail::LogDouble<V, Wide>(x); }               \
-  TARNWICK_SIMD V VecExpDouble(V x) { return vecmath::detail::ExpDouble<V>(x); }                     \
+#define TARNWICK_VEC_DOUBLE(V, Wide)                                                                          \
+  TARNWICK_SIMD V VecLogDouble(V x) { return vecmath::detail::LogDouble<V, Wide>(x); }                        \
+  TARNWICK_SIMD V VecExpDouble(V x) { return vecmath::detail::ExpDouble<V>(x); }                              \
   TARNWICK_SIMD V VecPowDouble(V x, V p) { return VecExpDouble(vecmath::Lanes<V>::Mul(p, VecLogDouble(x))); } \
   TARNWICK_SIMD V VecSinDouble(V x) { return vecmath::detail::SinDouble<V>(x); }
 

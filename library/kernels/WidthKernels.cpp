@@ -68,8 +68,8 @@ void StereoWidthFloat(float* outLeft, float* outRight, const float* inLeft, cons
 
 // The width of element i is start + i * step in double; both factors are formed
 // in double and rounded to float per element.
-void StereoWidthRampFloat(float* outLeft, float* outRight, const float* inLeft, const float* inRight,
-                          int32_t count, double startWidth, double widthStep, bool compensate) {
+void StereoWidthRampFloat(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t count,
+                          double startWidth, double widthStep, bool compensate) {
   if (count <= 0) return;
   const VD half = SplatD(0.5), one = SplatD(1.0);
   // a and b from kLanesD widths.

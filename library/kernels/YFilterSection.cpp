@@ -220,7 +220,8 @@ void YFilterSection::DesignMatchedBell(double a) {
   const double t = std::tan(w0 / 2.0);
   const double w2 = RootOrZero((std::fabs(g2 - g1p) + e) / (std::fabs(g2 - 1.0) + e)) * (t * t);
   const double dw = RootOrZero((gb - g2) / (1.0 - gb)) * w0 / (q * a);
-  const double dW = std::tan(dw / 2.0) * (1.0 + RootOrZero((std::fabs(gb - 1.0) + e) / (std::fabs(gb - g1p) + e)) * w2);
+  const double dW = std::tan(dw / 2.0) *
+                    (1.0 + RootOrZero((std::fabs(gb - 1.0) + e) / (std::fabs(gb - g1p) + e)) * w2);
 
   const double f = std::fabs(g2 - gb) + e;
   const double f00 = std::fabs(gb - 1.0) + e;

@@ -21,22 +21,22 @@ class YFilterSection {
  public:
   // Design types; the first eleven have stored names (FilterTypeName).
   enum Type : int32_t {
-    Peak = 0,          // cookbook bell
-    PeakAnalog = 1,    // bell with the Nyquist gain of its analog prototype
+    Peak = 0,        // cookbook bell
+    PeakAnalog = 1,  // bell with the Nyquist gain of its analog prototype
     LowShelf = 2,
     HighShelf = 3,
-    LowPass = 4,       // second order
-    HighPass = 5,      // second order
-    LowPass6 = 6,      // first order, pole exp(-w)
-    HighPass6 = 7,     // first order, pole exp(-w)
-    BandPass = 8,      // 0 dB peak
+    LowPass = 4,    // second order
+    HighPass = 5,   // second order
+    LowPass6 = 6,   // first order, pole exp(-w)
+    HighPass6 = 7,  // first order, pole exp(-w)
+    BandPass = 8,   // 0 dB peak
     Notch = 9,
-    AllPass = 10,      // second order
-    AllPass1 = 11,     // first order, pole exp(-w)
-    CrossoverLow = 12,       // first-order low-pass with a fixed zero, unity at DC
-    CrossoverHigh = 13,      // 1 minus CrossoverLow
-    BilinearLow = 14,        // first-order low-pass by the bilinear transform
-    BilinearHigh = 15,       // 1 minus BilinearLow
+    AllPass = 10,        // second order
+    AllPass1 = 11,       // first order, pole exp(-w)
+    CrossoverLow = 12,   // first-order low-pass with a fixed zero, unity at DC
+    CrossoverHigh = 13,  // 1 minus CrossoverLow
+    BilinearLow = 14,    // first-order low-pass by the bilinear transform
+    BilinearHigh = 15,   // 1 minus BilinearLow
   };
   static constexpr int32_t kTypeCount = 16;
 

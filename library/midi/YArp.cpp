@@ -15,8 +15,8 @@
 
 namespace {
 
-const char* const RateItemNames[YArp::RateCount] = {"1/4x",  "1/4x T",  "1/8x",  "1/8x T",  "1/16x",
-                                                    "1/16x T", "1/32x", "1/32x T", "1/64x", "1/64x T"};
+const char* const RateItemNames[YArp::RateCount] = {"1/4x",    "1/4x T", "1/8x",    "1/8x T", "1/16x",
+                                                    "1/16x T", "1/32x",  "1/32x T", "1/64x",  "1/64x T"};
 const char* const* RateItems = RateItemNames;
 
 constexpr char StepsHelp[] =

@@ -118,7 +118,7 @@ class YArp : public YEventReceiver, public YMIDIProcessorBase {
   bool IsEnabled() const { return EnabledOn != 0; }
   // "Channel": 0 is "Off" (the arpeggiator replaces its input).
   int32_t GetChannel() const { return ChannelNumber; }
-  YArpBank* GetBank(int32_t number) const;  // 1..64; null when empty
+  YArpBank* GetBank(int32_t number) const;   // 1..64; null when empty
   YArpBank& GetBankForPlay(int32_t number);  // fills an empty slot
   int32_t GetHeldCount(int32_t note) const { return note >= 0 && note < NoteTotal ? HeldCounts[note] : 0; }
   int32_t GetStepIndex() const { return StepIndex; }
@@ -164,9 +164,8 @@ class YArp : public YEventReceiver, public YMIDIProcessorBase {
   // One step's note selection: plays column `column` of the bank for the held
   // notes (ascending, count >= 1). stepLength is the step's length in beats;
   // late, the samples by which the step's time lies before the sub-block.
-  void PlayStep(const YArpBank& bank, int32_t column, const int8_t* held, int32_t count, int32_t offset,
-                double late, double time, double stepLength, double samplesPerBeat, double lengthFactor,
-                int32_t subBlock);
+  void PlayStep(const YArpBank& bank, int32_t column, const int8_t* held, int32_t count, int32_t offset, double late,
+                double time, double stepLength, double samplesPerBeat, double lengthFactor, int32_t subBlock);
   // Emits a note and its note-off (now, or pending when it falls after the
   // sub-block of n samples).
   void EmitSelected(int32_t note, double velocity, double lengthScale, int32_t offset, double late, double time,

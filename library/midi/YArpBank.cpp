@@ -79,19 +79,19 @@ void YArpBank::Store(const YSettingsArchive& archive) {
       if (!any) Octaves[DefaultOctaveRow][c] = 1;
     }
   }
-  const int64_t octaves =
-      StoreMatrix(archive, OctaveMatrixKey, Octaves, sizeof Octaves, IsDefaultOctaveMatrix());
+  const int64_t octaves = StoreMatrix(archive, OctaveMatrixKey, Octaves, sizeof Octaves, IsDefaultOctaveMatrix());
   if (archive.IsLoading() && octaves != int64_t(sizeof Octaves)) SetDefaultOctaves();
 
   struct Level {
     const char* Key;
     uint8_t (*Matrix)[LevelRows][Columns];
   };
-  const Level levels[] = {
-      {VelocityMatrixKey, &Velocities}, {LengthMatrixKey, &Lengths}, {ProbabilityMatrixKey, &Probabilities}};
+  const Level levels[] = {{VelocityMatrixKey, &Velocities},
+                          {LengthMatrixKey, &Lengths},
+                          {ProbabilityMatrixKey, &Probabilities}};
   for (const Level& level : levels) {
-    const int64_t copied = StoreMatrix(archive, level.Key, *level.Matrix, sizeof *level.Matrix,
-                                       IsDefaultLevelMatrix(*level.Matrix));
+    const int64_t copied =
+        StoreMatrix(archive, level.Key, *level.Matrix, sizeof *level.Matrix, IsDefaultLevelMatrix(*level.Matrix));
     if (archive.IsLoading() && copied != int64_t(sizeof *level.Matrix)) SetDefaultLevels(*level.Matrix);
   }
 }

@@ -167,8 +167,8 @@ void YArp::Process(int32_t n) {
       const double late = offsetSamples < 0.0 ? -offsetSamples : 0.0;
 
       const double current = NextStepTime * stepsPerBeat;
-      const double nextSteps =
-          (StepIndex & 1) == 0 ? std::rint(current) + 1.0 + shuffle : std::rint(current - shuffle) + 1.0;
+      const double nextSteps = (StepIndex & 1) == 0 ? std::rint(current) + 1.0 + shuffle
+                                                    : std::rint(current - shuffle) + 1.0;
       const double next = nextSteps / stepsPerBeat;
 
       if (heldCount < 0) {
@@ -177,8 +177,8 @@ void YArp::Process(int32_t n) {
           if (HeldCounts[m] > 0) held[heldCount++] = int8_t(m);
       }
       if (heldCount > 0)
-        PlayStep(bank, StepIndex, held, heldCount, offset, late, NextStepTime, next - NextStepTime,
-                 samplesPerBeat, lengthFactor, n);
+        PlayStep(bank, StepIndex, held, heldCount, offset, late, NextStepTime, next - NextStepTime, samplesPerBeat,
+                 lengthFactor, n);
 
       NextStepTime = next;
       StepIndex = (StepIndex + 1) % StepCount;
@@ -271,8 +271,8 @@ void YArp::PlayStep(const YArpBank& bank, int32_t column, const int8_t* held, in
   }
 }
 
-void YArp::EmitSelected(int32_t note, double velocity, double lengthScale, int32_t offset, double late,
-                        double time, double stepLength, double samplesPerBeat, double lengthFactor, int32_t n) {
+void YArp::EmitSelected(int32_t note, double velocity, double lengthScale, int32_t offset, double late, double time,
+                        double stepLength, double samplesPerBeat, double lengthFactor, int32_t n) {
   // A note whose velocity byte would be 0 is a note-off to every receiver, and
   // its own note-off would then be stray: neither is sent.
   if (!(velocity * 127.0 >= 0.5)) return;

@@ -27,24 +27,27 @@ struct NamedRange {
   const char* Counted;
 };
 
-constexpr const char* GlobalNames[] = {"Bank select", "Modulation wheel", "Breath controller", "", "Foot controller",
-                                       "Glide time",  "Data entry",       "Volume",            "Balance", "",
-                                       "Panorama",    "Expression",       "Effect 1",          "Effect 2"};
+constexpr const char* GlobalNames[] = {
+    "Bank select", "Modulation wheel", "Breath controller", "", "Foot controller", "Glide time",
+    "Data entry",  "Volume",           "Balance",           "", "Panorama",        "Expression",
+    "Effect 1",    "Effect 2"};
 constexpr const char* PedalNames[] = {"Sustain", "Portamento", "Sostenuto", "Soft pedal", "Legato", "Hold 2"};
 constexpr const char* SynthNames[] = {"Sound variation", "Resonance", "Release time", "Attack time", "Cut-off"};
 constexpr const char* EffectNames[] = {"Reverb", "Tremolo", "Chorus", "Detune", "Phaser"};
-constexpr const char* ActionNames[] = {"All sound off", "All controllers off", "Local control", "All notes off",
-                                       "off",           "on",                  "Mono on",       "Poly on"};
-constexpr const char* SpecialNames[] = {"Aftertouch",    "Pitch-bend", "Velocity (on & off)", "Velocity (on)",
-                                        "Note on/off",   "Note index", "Note index (on)"};
+constexpr const char* ActionNames[] = {"All sound off", "All controllers off",
+                                       "Local control", "All notes off",
+                                       "off",           "on",
+                                       "Mono on",       "Poly on"};
+constexpr const char* SpecialNames[] = {"Aftertouch",  "Pitch-bend", "Velocity (on & off)", "Velocity (on)",
+                                        "Note on/off", "Note index", "Note index (on)"};
 
 constexpr NamedRange ControllerRanges[] = {
-    {0, 13, "Global", GlobalNames, nullptr},    {14, 15, "User", nullptr, nullptr},
-    {16, 21, "User", nullptr, "Knob"},          {22, 31, "User", nullptr, "Ctrl"},
-    {32, 63, "X", nullptr, nullptr},            {64, 69, "Pedals", PedalNames, nullptr},
-    {70, 74, "Synth", SynthNames, nullptr},     {75, 79, "Synth", nullptr, "Control"},
-    {80, 90, "Synth", nullptr, "Tone"},         {91, 95, "Effects", EffectNames, nullptr},
-    {96, 119, "Utility", nullptr, nullptr},     {120, 127, "Action", ActionNames, nullptr},
+    {0, 13, "Global", GlobalNames, nullptr}, {14, 15, "User", nullptr, nullptr},
+    {16, 21, "User", nullptr, "Knob"},       {22, 31, "User", nullptr, "Ctrl"},
+    {32, 63, "X", nullptr, nullptr},         {64, 69, "Pedals", PedalNames, nullptr},
+    {70, 74, "Synth", SynthNames, nullptr},  {75, 79, "Synth", nullptr, "Control"},
+    {80, 90, "Synth", nullptr, "Tone"},      {91, 95, "Effects", EffectNames, nullptr},
+    {96, 119, "Utility", nullptr, nullptr},  {120, 127, "Action", ActionNames, nullptr},
 };
 
 std::string MakeSourceName(int32_t source) {
@@ -93,7 +96,8 @@ const SourceNames& GetSourceNames() {
 void InitNumbered(YParameter& parameter, int32_t index, const char* word) {
   // No owner and no settings name: the controller list stores and publishes
   // these parameters itself.
-  parameter.Init(nullptr, YMIDIController::NumberedName(index, word), YString(YParameter::UnstoredIdentifier), YString());
+  parameter.Init(nullptr, YMIDIController::NumberedName(index, word), YString(YParameter::UnstoredIdentifier),
+                 YString());
 }
 
 // Every setting back to its default, clamped into its range, without events.
@@ -233,7 +237,8 @@ bool YMIDIController::TakesChannel(int32_t source, int32_t channel, bool singleC
 }
 
 bool YMIDIController::Matches(int32_t source, int32_t channel, bool singleChannel, int32_t lastNoteChannel) const {
-  return Enabled.IsOn() && GetSourceNumber() == source && TakesChannel(source, channel, singleChannel, lastNoteChannel);
+  return Enabled.IsOn() && GetSourceNumber() == source &&
+         TakesChannel(source, channel, singleChannel, lastNoteChannel);
 }
 
 double YMIDIController::MapDeflection(double d) const {

@@ -35,19 +35,19 @@ class YMIDIController {
   // ---- source numbers ----
   static constexpr int32_t SourceCount = 151;
   static constexpr int32_t ControllerSourceCount = 128;  // 0-127: controller numbers
-  static constexpr int32_t AftertouchSource = 128;        // polyphonic and channel pressure
+  static constexpr int32_t AftertouchSource = 128;       // polyphonic and channel pressure
   static constexpr int32_t PitchBendSource = 129;
-  static constexpr int32_t VelocitySource = 130;          // note on and note off
-  static constexpr int32_t VelocityOnSource = 131;        // note on only
-  static constexpr int32_t NoteOnOffSource = 132;         // 1 on, 0 off
-  static constexpr int32_t NoteIndexSource = 133;         // note / 127, on and off
-  static constexpr int32_t NoteIndexOnSource = 134;       // note / 127, note on only
-  static constexpr int32_t FirstMainSource = 135;         // "Main 1" .. "Main 16"
-  static constexpr int32_t DefaultSource = 1;             // modulation wheel
+  static constexpr int32_t VelocitySource = 130;     // note on and note off
+  static constexpr int32_t VelocityOnSource = 131;   // note on only
+  static constexpr int32_t NoteOnOffSource = 132;    // 1 on, 0 off
+  static constexpr int32_t NoteIndexSource = 133;    // note / 127, on and off
+  static constexpr int32_t NoteIndexOnSource = 134;  // note / 127, note on only
+  static constexpr int32_t FirstMainSource = 135;    // "Main 1" .. "Main 16"
+  static constexpr int32_t DefaultSource = 1;        // modulation wheel
 
   // ---- range modes (RangeMode, stored as "FullRange") ----
-  static constexpr int32_t RangeCentred = 0;     // symmetric swing around Value, never leaving 0..1
-  static constexpr int32_t RangeWindow = 1;      // window of width Range around Value, moved inside 0..1
+  static constexpr int32_t RangeCentred = 0;  // symmetric swing around Value, never leaving 0..1
+  static constexpr int32_t RangeWindow = 1;   // window of width Range around Value, moved inside 0..1
   static constexpr int32_t RangeUpward = 2;
   static constexpr int32_t RangeDownward = 3;
   static constexpr int32_t RangeValueToMax = 4;  // from Value to MaxValue
@@ -114,19 +114,19 @@ class YMIDIController {
   int8_t InvertOn = 0;
   int32_t ControllerIndex = DefaultSource;
 
-  YSwitchParameter Enabled;   // only an enabled link responds
-  YSwitchParameter Invert;    // reverses the mapping
+  YSwitchParameter Enabled;      // only an enabled link responds
+  YSwitchParameter Invert;       // reverses the mapping
   YLinkRangeParameter Value;     // base position of the target
   YLinkRangeParameter MaxValue;  // end position for RangeValueToMax
   YPercentParameter Range;       // swing for the modes 0 to 3
   int32_t TargetIndex = -1;      // into the owner's host parameter list
   YString ParameterName;         // the target's host parameter name
   int32_t RangeMode = RangeValueToMax;
-  bool Interpolated = true;  // continuous values take the controller path
-  bool Trigger = false;      // a momentary button
-  bool Toggle = false;       // flips the target between 0 and 1
-  bool ToggleLatch = false;  // last value seen by Toggle without Trigger was 0.5 or more
-  int32_t Channel = 0;       // 0 any, 1-16 that MIDI channel
+  bool Interpolated = true;        // continuous values take the controller path
+  bool Trigger = false;            // a momentary button
+  bool Toggle = false;             // flips the target between 0 and 1
+  bool ToggleLatch = false;        // last value seen by Toggle without Trigger was 0.5 or more
+  int32_t Channel = 0;             // 0 any, 1-16 that MIDI channel
   YSelectionParameter Controller;  // the source number (151 items)
 
  private:

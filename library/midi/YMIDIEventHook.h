@@ -24,8 +24,7 @@ class YMIDIEventHook {
   virtual bool AcceptNote(const YMIDINoteEvent* event) = 0;
   // 2: a controller, every number (the pedals and 7, 10, 123, 126 too, before
   // their own operations).
-  virtual bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller,
-                                double value) = 0;
+  virtual bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller, double value) = 0;
   // 3: the sustain pedal; down is value at or above the parent's threshold.
   virtual bool AcceptSustain(int32_t offset, double position, int32_t channel, bool down, double value) = 0;
   // 4: the sostenuto pedal.

@@ -16,7 +16,7 @@ namespace {
 
 // The audio band that the full note range maps onto in the frequency modes.
 constexpr double LowestFrequency = 20.0;
-constexpr double FrequencySpan = 19980.0;  // 20 kHz - 20 Hz
+constexpr double FrequencySpan = 19980.0;                      // 20 kHz - 20 Hz
 constexpr double Log10LowestOverDecades = 0.4336766652213271;  // log10(20) / 3
 constexpr double Decades = 3.0;
 
@@ -55,8 +55,8 @@ void YMIDINoteController::Reset() {
   ParameterName = YString();
   Enabled.GetStore().Get<int8_t>() = 0;
   Enabled.GetStore().MarkChanged();
-  for (YParameter* parameter : {static_cast<YParameter*>(&Value), static_cast<YParameter*>(&MaxValue),
-                                static_cast<YParameter*>(&Shift)}) {
+  for (YParameter* parameter :
+       {static_cast<YParameter*>(&Value), static_cast<YParameter*>(&MaxValue), static_cast<YParameter*>(&Shift)}) {
     YValue* value = parameter->GetValue();
     value->ResetToDefault();
     value->Clamp();

@@ -31,15 +31,15 @@ struct YMIDINoteEvent;
 class YMIDINoteController {
  public:
   // ---- modes (stored by name: MidiControllerModeKeywords) ----
-  static constexpr int32_t ModeKey = 0;           // the note's place in NoteMin..NoteMax
-  static constexpr int32_t ModeKeyInOctave = 1;   // the note's place in its octave
-  static constexpr int32_t ModeLinear = 2;        // the note's frequency, linear
-  static constexpr int32_t ModeLogarithmic = 3;   // the note's frequency, logarithmic
-  static constexpr int32_t ModeOnOff = 4;         // MaxValue on, Value off, for Note
+  static constexpr int32_t ModeKey = 0;          // the note's place in NoteMin..NoteMax
+  static constexpr int32_t ModeKeyInOctave = 1;  // the note's place in its octave
+  static constexpr int32_t ModeLinear = 2;       // the note's frequency, linear
+  static constexpr int32_t ModeLogarithmic = 3;  // the note's frequency, logarithmic
+  static constexpr int32_t ModeOnOff = 4;        // MaxValue on, Value off, for Note
   static constexpr int32_t ModeOnOffAllOctaves = 5;
-  static constexpr int32_t ModeSwitch = 6;        // flips between MaxValue and Value on Note
+  static constexpr int32_t ModeSwitch = 6;  // flips between MaxValue and Value on Note
   static constexpr int32_t ModeSwitchAllOctaves = 7;
-  static constexpr int32_t ModeVelocity = 8;      // by velocity, note-on and note-off
+  static constexpr int32_t ModeVelocity = 8;  // by velocity, note-on and note-off
   static constexpr int32_t ModeVelocityOn = 9;
   static constexpr int32_t ModeVelocityOff = 10;
   static constexpr int32_t ModeCount = 11;

@@ -21,8 +21,7 @@ class YMIDIOutput {
     int32_t v = PlatformRoundToInt32(velocity * 127.0);
     if (v < 0) v = 0;  // also NaN, which converts to INT32_MIN
     if (v > 127) v = 127;
-    const uint8_t message[4] = {uint8_t((on ? 0x90 : 0x80) | (channel & 0x0F)), uint8_t(note & 0x7F), uint8_t(v),
-                                1};
+    const uint8_t message[4] = {uint8_t((on ? 0x90 : 0x80) | (channel & 0x0F)), uint8_t(note & 0x7F), uint8_t(v), 1};
     SendMIDIEvent(offset, message);
   }
 

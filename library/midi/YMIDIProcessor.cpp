@@ -60,9 +60,7 @@ int32_t YMIDIProcessorBase::GetChannelCount(int32_t channel) const {
 
 int32_t YMIDIProcessorBase::GetHeldTotal(int32_t note) const { return ValidNote(note) ? HeldTotal[note] : 0; }
 
-int32_t YMIDIProcessorBase::GetSustainTotal(int32_t note) const {
-  return ValidNote(note) ? SustainTotal[note] : 0;
-}
+int32_t YMIDIProcessorBase::GetSustainTotal(int32_t note) const { return ValidNote(note) ? SustainTotal[note] : 0; }
 
 int32_t YMIDIProcessorBase::GetBank(int32_t channel) const { return ValidChannel(channel) ? Bank[channel] : 0; }
 

@@ -32,12 +32,12 @@
 struct YMIDINoteEvent {
   enum : uint8_t { NoteOff = 0, NoteOn = 1, Pressure = 2 };
 
-  int32_t Offset = 0;     // sample offset in the current sub-block
-  double Position = 0;    // musical position in quarter notes
-  int8_t Channel = 0;     // 0-15
-  int8_t Note = 0;        // 0-127, or -1 for channel pressure
+  int32_t Offset = 0;   // sample offset in the current sub-block
+  double Position = 0;  // musical position in quarter notes
+  int8_t Channel = 0;   // 0-15
+  int8_t Note = 0;      // 0-127, or -1 for channel pressure
   uint8_t Kind = NoteOff;
-  double Velocity = 0;    // 0 to 1; the pressure for kind Pressure
+  double Velocity = 0;  // 0 to 1; the pressure for kind Pressure
   // Filled by note counting.
   int32_t NoteCount = 0;     // instances of this note sounding on the channel after the event
   int32_t ChannelCount = 0;  // instances sounding on the channel after the event
@@ -124,9 +124,9 @@ class YMIDIProcessorBase {
   // owner may point it at a switch of its own.
   const bool* EnabledPointer = &EnabledFlag;
   YString Name;
-  double Volume = 0.5;  // last value given to ProcessVolume
-  double Pan = 0;       // last value given to ProcessPan
-  double PitchBend = 0; // last value given to the base ProcessPitchBend
+  double Volume = 0.5;   // last value given to ProcessVolume
+  double Pan = 0;        // last value given to ProcessPan
+  double PitchBend = 0;  // last value given to the base ProcessPitchBend
   // Child processors, not owned. Changed only during set-up, never while events flow.
   YRefArray<YMIDIProcessorBase> Listeners;
   uint32_t ChannelMask = 0xFFFFFFFFu;  // bit c lets the parent pass events of channel c
@@ -134,10 +134,10 @@ class YMIDIProcessorBase {
   int8_t HighestNote = 127;
   bool SustainEnabled = true;
   bool SostenutoEnabled = true;
-  double PedalThreshold = 0.5;         // a pedal value at or above it means down
+  double PedalThreshold = 0.5;  // a pedal value at or above it means down
   // Asked by the parent before it hands this processor an event; not owned.
   YMIDIEventHook* MIDIEventHook = nullptr;
-  YLockable* Lock = nullptr;           // not owned; null locks nothing; must be re-entrant
+  YLockable* Lock = nullptr;  // not owned; null locks nothing; must be re-entrant
 
  protected:
   // The last coarse controller 0-31 not yet paired with its fine part (-1 none).
@@ -169,8 +169,8 @@ class YMIDIProcessorBase {
 
 // The host's transport as the plug-in core fills it for every block.
 struct YTransportInfo {
-  double Tempo = 120;  // beats per minute
-  double Position = 0; // quarter notes
+  double Tempo = 120;   // beats per minute
+  double Position = 0;  // quarter notes
   double BarStart = 0;
   int64_t SamplePosition = -1;
   int32_t TimeSignatureNumerator = 4;

@@ -44,17 +44,17 @@ class YMIDITrigger : public YMIDIProcessorBase {
   // defaults are not written; missing keys load as the defaults.
   void Store(const YSettingsArchive& archive);
 
-  bool TriggerEnabled = false;  // "Enabled": the trigger fires only when set
-  bool NoteOn = true;           // note-ons can fire
-  bool NoteOnOnlyFirst = false; // ...only the first note sounding on its channel
-  bool NoteOff = false;         // note-offs can fire
-  bool NoteOffOnlyLast = false; // ...only when no note sounds on the channel any more
+  bool TriggerEnabled = false;   // "Enabled": the trigger fires only when set
+  bool NoteOn = true;            // note-ons can fire
+  bool NoteOnOnlyFirst = false;  // ...only the first note sounding on its channel
+  bool NoteOff = false;          // note-offs can fire
+  bool NoteOffOnlyLast = false;  // ...only when no note sounds on the channel any more
   double MinVelocity = 0.0;
   double MaxVelocity = 1.0;
   int32_t Channel = 0;  // 0 any channel, 1-16 only that channel
   int32_t MinNote = 0;
   int32_t MaxNote = 127;
-  double Phase = 0.0;   // where the owner restarts
+  double Phase = 0.0;  // where the owner restarts
   bool SingleShot = false;
   bool SingleShotReset = true;
 };

@@ -21,10 +21,10 @@ const YKeywordTable<3>& ModeKeywords() {
   return table;
 }
 
-#define TARNWICK_TUNER_KEY(Function, Text)                       \
-  const YHashedName& Function() {                                \
+#define TARNWICK_TUNER_KEY(Function, Text)                        \
+  const YHashedName& Function() {                                 \
     static const YHashedName name = YHashedName::FromAscii(Text); \
-    return name;                                                 \
+    return name;                                                  \
   }
 TARNWICK_TUNER_KEY(BaseFrequencyKey, "BaseFrequency")
 TARNWICK_TUNER_KEY(HighAccuracyKey, "HighAccuracy")
@@ -65,11 +65,13 @@ double StoreDouble(YXmlNode& node, bool storing, const YHashedName& key, double 
 
 bool StoreBool(YXmlNode& node, bool storing, const YHashedName& key, bool value, bool fallback) {
   // Switches on by default are written when off, the others when on.
-  return StoreKey(node, storing, key, value, value != fallback, fallback, [](const YVariant& v) { return v.GetBool(); });
+  return StoreKey(node, storing, key, value, value != fallback, fallback,
+                  [](const YVariant& v) { return v.GetBool(); });
 }
 
 int32_t StoreInt(YXmlNode& node, bool storing, const YHashedName& key, int32_t value, int32_t fallback) {
-  return StoreKey(node, storing, key, value, value != fallback, fallback, [](const YVariant& v) { return v.GetInt(); });
+  return StoreKey(node, storing, key, value, value != fallback, fallback,
+                  [](const YVariant& v) { return v.GetInt(); });
 }
 
 }  // namespace
@@ -132,7 +134,8 @@ void YTunerSettings::Store(const YSettingsArchive& archive) {
   } else {
     SetPitchDetectionMode(node.HasAttribute(ModeKey()) ? ModeOfKeyword(node.GetAttribute().ToString()) : 0);
   }
-  for (int32_t i = 0; i < StringCount; ++i) SetNote(i, StoreInt(node, storing, NoteKey(i), GetNote(i), DefaultNotes[i]));
+  for (int32_t i = 0; i < StringCount; ++i)
+    SetNote(i, StoreInt(node, storing, NoteKey(i), GetNote(i), DefaultNotes[i]));
   SetLevelThreshold(StoreDouble(node, storing, LevelThresholdKey(), GetLevelThreshold(), DefaultLevelThreshold));
   SetMinAverageLevel(StoreDouble(node, storing, MinAverageLevelKey(), GetMinAverageLevel(), 0.01));
   SetHarmonicCount(StoreInt(node, storing, HarmonicCountKey(), GetHarmonicCount(), 4));

@@ -19,20 +19,13 @@
 
 // log10(6): a free tremolo rate of 6 Hz.
 const YADSR::ValueInfo YADSR::ValueTable[ValueCount] = {
-    {"Delay", 0.0, 0.0, 10.0},
-    {"Attack", 0.01, 0.0, 10.0},
-    {"Hold", 0.0, 0.0, 10.0},
-    {"Decay", 0.01, 0.0, 10.0},
-    {"Release", 0.05, 0.0, 10.0},
-    {"TremoloFadeIn", 0.0, 0.0, 10.0},
-    {"Sustain", 0.5, 0.0, 1.0},
-    {"Smoothing", 0.0, 0.0, 1.0},
-    {"HoldLevel", 1.0, 0.0, 1.0},
-    {"Tremolo", 0.0, 0.0, 1.0},
-    {"AttackShape", 0.0, -1.0, 1.0},
-    {"DecayShape", 0.0, -1.0, 1.0},
-    {"ReleaseShape", 0.0, -1.0, 1.0},
-    {"TremoloRate", 0.7781512503836436, -2.0, 2.0},
+    {"Delay", 0.0, 0.0, 10.0},        {"Attack", 0.01, 0.0, 10.0},
+    {"Hold", 0.0, 0.0, 10.0},         {"Decay", 0.01, 0.0, 10.0},
+    {"Release", 0.05, 0.0, 10.0},     {"TremoloFadeIn", 0.0, 0.0, 10.0},
+    {"Sustain", 0.5, 0.0, 1.0},       {"Smoothing", 0.0, 0.0, 1.0},
+    {"HoldLevel", 1.0, 0.0, 1.0},     {"Tremolo", 0.0, 0.0, 1.0},
+    {"AttackShape", 0.0, -1.0, 1.0},  {"DecayShape", 0.0, -1.0, 1.0},
+    {"ReleaseShape", 0.0, -1.0, 1.0}, {"TremoloRate", 0.7781512503836436, -2.0, 2.0},
 };
 
 namespace {
@@ -66,9 +59,9 @@ const YString kTremoloShapeElement = YString("TremoloShape");
 // The values the settings element holds whatever the custom-shape switch says,
 // and those it holds only for the standard shape, in the order they are kept.
 constexpr int32_t kAlwaysFirst[] = {YADSR::ValueAttack, YADSR::ValueRelease};
-constexpr int32_t kStandardOnly[] = {YADSR::ValueDelay,        YADSR::ValueHold,         YADSR::ValueHoldLevel,
-                                     YADSR::ValueDecay,        YADSR::ValueAttackShape,  YADSR::ValueDecayShape,
-                                     YADSR::ValueReleaseShape, YADSR::ValueSustain,      YADSR::ValueSmoothing};
+constexpr int32_t kStandardOnly[] = {YADSR::ValueDelay,        YADSR::ValueHold,        YADSR::ValueHoldLevel,
+                                     YADSR::ValueDecay,        YADSR::ValueAttackShape, YADSR::ValueDecayShape,
+                                     YADSR::ValueReleaseShape, YADSR::ValueSustain,     YADSR::ValueSmoothing};
 constexpr int32_t kTremoloValues[] = {YADSR::ValueTremolo, YADSR::ValueTremoloRate, YADSR::ValueTremoloFadeIn};
 
 // A keyword in either direction: written as its name when not 0, read by name

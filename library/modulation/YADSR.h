@@ -80,8 +80,8 @@ class YADSR : public YPresetableSettings, public YBoundParameterModel {
   static constexpr int32_t EventTempoChanged = 15;
 
   // ---- sync modes ----
-  static constexpr int32_t TremoloSyncCount = 25;   // "TempoSync": "Off", "32", "32 T" ... "1/64 T"
-  static constexpr int32_t EnvelopeSyncCount = 8;   // "ADSRTempoSync": "Off", "Straight" ... "1/4"
+  static constexpr int32_t TremoloSyncCount = 25;  // "TempoSync": "Off", "32", "32 T" ... "1/64 T"
+  static constexpr int32_t EnvelopeSyncCount = 8;  // "ADSRTempoSync": "Off", "Straight" ... "1/4"
 
   YADSR();
   ~YADSR() override;

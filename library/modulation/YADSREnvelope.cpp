@@ -112,8 +112,8 @@ void YADSR::BuildStandardEnvelope(YCompiledADSR& compiled, YEnvelope& envelope, 
   }
   envelope.MarkChanged();
   auto add = [&](double x, double y, double curvature, double smooth1, double smooth2) {
-    std::unique_ptr<YEnvelopePoint> point =
-        SpareCount > 0 ? std::move(SparePoints[--SpareCount]) : std::make_unique<YEnvelopePoint>();
+    std::unique_ptr<YEnvelopePoint> point = SpareCount > 0 ? std::move(SparePoints[--SpareCount])
+                                                           : std::make_unique<YEnvelopePoint>();
     *point = YEnvelopePoint(x, y, curvature);
     point->Flags = uint8_t(YEnvelopePoint::DefaultFlags & ~(YEnvelopePoint::LockSides | YEnvelopePoint::Proportional));
     point->SmoothX1 = smooth1;

@@ -3,9 +3,11 @@
 namespace {
 
 // Display names in the order of the values.
-constexpr const char* kDisplayNames[YADSR::ValueCount] = {
-    "Delay",   "Attack",     "Hold",    "Decay",        "Release",      "Tremolo fade-in", "Sustain",
-    "Smoothing", "Hold level", "Tremolo", "Attack shape", "Decay shape", "Release shape",   "Tremolo rate"};
+constexpr const char* kDisplayNames[YADSR::ValueCount] = {"Delay",         "Attack",       "Hold",
+                                                          "Decay",         "Release",      "Tremolo fade-in",
+                                                          "Sustain",       "Smoothing",    "Hold level",
+                                                          "Tremolo",       "Attack shape", "Decay shape",
+                                                          "Release shape", "Tremolo rate"};
 
 // The values whose parameters exist only with option 0.
 bool NeedsOptionZero(int32_t index) {
@@ -39,9 +41,11 @@ bool YADSRParameters::IsCreated(int32_t valueIndex) const {
 YContinuousParameter* YADSRParameters::GetParameter(int32_t valueIndex) {
   if (!IsCreated(valueIndex)) return nullptr;
   YEnvelopeSectionParameterSet& p = Parameters;
-  YContinuousParameter* const byValue[YADSR::ValueCount] = {
-      &p.Delay,     &p.Attack,    &p.Hold,    &p.Decay,       &p.Release,    &p.TremoloFadeIn, &p.Sustain,
-      &p.Smoothing, &p.HoldLevel, &p.Tremolo, &p.AttackShape, &p.DecayShape, &p.ReleaseShape,  &p.TremoloRate};
+  YContinuousParameter* const byValue[YADSR::ValueCount] = {&p.Delay,        &p.Attack,      &p.Hold,
+                                                            &p.Decay,        &p.Release,     &p.TremoloFadeIn,
+                                                            &p.Sustain,      &p.Smoothing,   &p.HoldLevel,
+                                                            &p.Tremolo,      &p.AttackShape, &p.DecayShape,
+                                                            &p.ReleaseShape, &p.TremoloRate};
   return byValue[valueIndex];
 }
 

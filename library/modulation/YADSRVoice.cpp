@@ -157,8 +157,7 @@ void YADSR::Release(YEnvelopeVoice& voice, double offset, bool immediate, YVoice
   }
   voice.ReleasePending = true;
   // Without immediate release the envelope first completes attack, hold and decay.
-  voice.ReleaseCountdown =
-      offset + (immediate && ImmediateRelease ? 0.0 : std::max(0.0, voice.T3 - voice.Position));
+  voice.ReleaseCountdown = offset + (immediate && ImmediateRelease ? 0.0 : std::max(0.0, voice.T3 - voice.Position));
   if (context == nullptr || OwnerParameters == nullptr) return;
 
   bool modulated = false;

@@ -50,8 +50,8 @@ void YSFVolumePanorama::InitializeParameters() {
        "<name>Gain right</name> defines the output volume adjustment for the right channel.", YString()},
       {-1.0, 2.0, 0.0, 1.0 / 3.0, "Widening", "Widening", YString(), "P_Widening"},
   };
-  YContinuousParameter* const parameters[] = {&Volume, &OutputGain, &Panorama, &PanoramaLaw,
-                                              &GainLeft, &GainRight, &Widening};
+  YContinuousParameter* const parameters[] = {&Volume,   &OutputGain, &Panorama, &PanoramaLaw,
+                                              &GainLeft, &GainRight,  &Widening};
   static_assert(std::size(rows) == std::size(parameters));
   for (size_t i = 0; i < std::size(rows); ++i) {
     YContinuousParameter& parameter = *parameters[i];

@@ -333,8 +333,8 @@ void YSaturator::ConfigureCompander() {
   s.MakeupWeight = CompanderMakeupWeight;
   const double ratio = CompanderRatio.GetProcessingNumber();
   const YDynamicsProcessor compressor{threshold * threshold,
-                                      std::fabs(ratio - InfiniteRatioSetting) < kUnchanged ? InfiniteRatio : ratio, 0.0,
-                                      CompanderRange, true};
+                                      std::fabs(ratio - InfiniteRatioSetting) < kUnchanged ? InfiniteRatio : ratio,
+                                      0.0, CompanderRange, true};
   BuildTransferEnvelope(&compressor, 1, nullptr, s.TransferCurve, CompanderTop, false);
   Detector.ConfigureDynamics(s);
   for (YLevelDetector& channel : State.DetectorChannels) Detector.AttachChannel(channel);

@@ -65,8 +65,7 @@ void YSaturatorCurveGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
       const double v = std::clamp(double(Shape(float((i - 0.5) / n))), 0.0, 1.0);
       const int32_t top = int32_t(Transform.ToPixelY(v));
       const YColor bar = Gradient ? gradient.ColorAt(double(i - 1) / n) : c;
-      drawer.FillRectangle(YRect{left, std::min(top, baseline), right, std::max(top, baseline)}, bar,
-                           BlendAlphaBlend);
+      drawer.FillRectangle(YRect{left, std::min(top, baseline), right, std::max(top, baseline)}, bar, BlendAlphaBlend);
       left = right + 2;
     }
     return;

@@ -12,13 +12,14 @@ const char* const QualityItemNames[YSpectralDynamics::QualityCount] = {"Minimal"
                                                                        "High",    "Very high", "Extreme"};
 const char* const* QualityItems = QualityItemNames;
 const char* const DetectorInputItemNames[YSpectralDynamics::DetectorInputCount] = {
-    "Input", "SideChain", "Input + SideChain", "Input - SideChain", "SideChain - Input", "Multiply", "Maximum",
-    "Minimum"};
+    "Input",   "SideChain", "Input + SideChain", "Input - SideChain", "SideChain - Input", "Multiply",
+    "Maximum", "Minimum"};
 const char* const* DetectorInputItems = DetectorInputItemNames;
 const char* const ShapeModeItemNames[YSpectralDynamics::ShapeModeCount] = {"Linear", "Squared", "Logarithmic"};
 const char* const* ShapeModeItems = ShapeModeItemNames;
-const char* const ReleaseModeItemNames[YSpectralDynamics::ReleaseModeCount] = {
-    "Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
+const char* const ReleaseModeItemNames[YSpectralDynamics::ReleaseModeCount] = {"Manual",         "Automatic",
+                                                                               "Automatic fast", "Linear 1",
+                                                                               "Linear 2",       "Opto"};
 const char* const* ReleaseModeItems = ReleaseModeItemNames;
 
 // Time constants of the meters' decaying peaks, in seconds.
@@ -151,7 +152,8 @@ int32_t YSpectralDynamics::GetChannelStride() const { return std::max(BufferChan
 // the rate and channels in force: the module's processing set-up runs here.
 void YSpectralDynamics::PrepareArpeggiator() {
   ResetArpeggiator();
-  for (YEnvelope* shape : {&EQShape, &ThresholdShape, &AttackShape, &ReleaseShape}) shape->SetLock(&GetProcessingLock());
+  for (YEnvelope* shape : {&EQShape, &ThresholdShape, &AttackShape, &ReleaseShape})
+    shape->SetLock(&GetProcessingLock());
   for (YMeterSmoother& smoother : MeterSmoothers) smoother.Level = 0.0;
   DynamicsBlock.SetSideChainSampleRate(InternalSampleRate);
   SetupColumnDetectors();

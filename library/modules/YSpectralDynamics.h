@@ -91,10 +91,10 @@ class YSpectralDynamics : public YAudioPlugin {
 
   // The items of "DetectorInput": what the detectors hear.
   enum : int32_t {
-    DetectorInput = 0,       // the detection input
-    DetectorSideChain = 1,   // the side-chain
-    DetectorSum = 2,         // detection + side-chain columns
-    DetectorInputMinus = 3,  // side-chain columns minus detection columns, at least 0
+    DetectorInput = 0,           // the detection input
+    DetectorSideChain = 1,       // the side-chain
+    DetectorSum = 2,             // detection + side-chain columns
+    DetectorInputMinus = 3,      // side-chain columns minus detection columns, at least 0
     DetectorSideChainMinus = 4,  // detection columns minus side-chain columns, at least 0
     DetectorMultiply = 5,
     DetectorMaximum = 6,
@@ -370,7 +370,9 @@ class YSpectralDynamics : public YAudioPlugin {
   // it while the audio thread reads it, each access alone, without a lock.
   std::atomic<bool> AnalyserDisplayAttached{false};
   bool IsAnalyserDisplayAttached() const { return AnalyserDisplayAttached.load(std::memory_order_relaxed); }
-  void SetAnalyserDisplayAttached(bool attached) { AnalyserDisplayAttached.store(attached, std::memory_order_relaxed); }
+  void SetAnalyserDisplayAttached(bool attached) {
+    AnalyserDisplayAttached.store(attached, std::memory_order_relaxed);
+  }
   YMeterSmoother MeterSmoothers[4];
   bool CollapsedAnalyzer = false;
   bool CollapsedShape = false;

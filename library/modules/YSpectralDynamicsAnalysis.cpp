@@ -165,7 +165,8 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
     if (std::fabs(w - 1.0) >= UnityTolerance) YVector::MulConstantInPlace(float(w), magnitudes, half + 1);
     LogFrequencyMapper.Map(magnitudes, x, false, false);
     SmoothingKernel.ApplyWeighted(x, x, ColumnCount, true);
-    if (std::fabs(SlopeFactor - 1.0) >= UnityTolerance) gKernelTable.GeometricGainFloat(x, x, ColumnCount, SlopeFactor);
+    if (std::fabs(SlopeFactor - 1.0) >= UnityTolerance)
+      gKernelTable.GeometricGainFloat(x, x, ColumnCount, SlopeFactor);
 
     if (mode >= DetectorSum) {
       float* stored = FFTProcessor.StoredColumns[a].Data();
@@ -177,12 +178,24 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
       const float* y = stored;
       for (int32_t i = 0; i < ColumnCount; ++i) {
         switch (mode) {
-          case DetectorSum: x[i] = x[i] + y[i]; break;
-          case DetectorInputMinus: x[i] = std::max(x[i] - y[i], 0.0f); break;
-          case DetectorSideChainMinus: x[i] = std::max(y[i] - x[i], 0.0f); break;
-          case DetectorMultiply: x[i] = x[i] * y[i]; break;
-          case DetectorMaximum: x[i] = std::max(x[i], y[i]); break;
-          default: x[i] = std::min(x[i], y[i]); break;
+          case DetectorSum:
+            x[i] = x[i] + y[i];
+            break;
+          case DetectorInputMinus:
+            x[i] = std::max(x[i] - y[i], 0.0f);
+            break;
+          case DetectorSideChainMinus:
+            x[i] = std::max(y[i] - x[i], 0.0f);
+            break;
+          case DetectorMultiply:
+            x[i] = x[i] * y[i];
+            break;
+          case DetectorMaximum:
+            x[i] = std::max(x[i], y[i]);
+            break;
+          default:
+            x[i] = std::min(x[i], y[i]);
+            break;
         }
       }
     }

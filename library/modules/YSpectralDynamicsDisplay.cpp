@@ -66,8 +66,8 @@ void YSpectralDynamics::InitializeDisplayMembers() {
   DecibelGrid.BuildDecibels(0);
 
   for (int32_t i = 0; i < 3; ++i) {
-    for (YScaledGraph* item : {static_cast<YScaledGraph*>(&TransferGraphs[i]),
-                               static_cast<YScaledGraph*>(&ThresholdMarkers[i])}) {
+    for (YScaledGraph* item :
+         {static_cast<YScaledGraph*>(&TransferGraphs[i]), static_cast<YScaledGraph*>(&ThresholdMarkers[i])}) {
       item->Label = YString::FromCString(ThresholdCaptions[i]);
       item->Value = &ThresholdValues[i];
       item->LabelPosition = ThresholdLabelPositions[i];
@@ -178,8 +178,8 @@ void YSpectralDynamics::UpdateGraphVisibility() {
   }
 
   const bool custom = EnabledCustomShape;
-  CustomShapeGraph.Flags =
-      uint8_t(custom ? CustomShapeGraph.Flags | YGraph::FlagInteractive : CustomShapeGraph.Flags & ~YGraph::FlagInteractive);
+  CustomShapeGraph.Flags = uint8_t(custom ? CustomShapeGraph.Flags | YGraph::FlagInteractive
+                                          : CustomShapeGraph.Flags & ~YGraph::FlagInteractive);
   const bool none = !ShowEqualizerGraph && !ShowThresholdGraph && !ShowAttackGraph && !ShowReleaseGraph;
   const bool panels[3] = {GatePanel.IsOn(), Processor1Panel.IsOn(), Processor2Panel.IsOn()};
   for (int32_t i = 0; i < 3; ++i) {

@@ -49,8 +49,8 @@ void RegisterContinuous(YAudioPluginRoot* owner, const ContinuousRow& row) {
 
 // The help text of a parameter whose text is the description of that name.
 YString NamedDescription(const char* name) {
-  return GetRowDescription(YModuleParameterRow{0.0, 0.0, 0.0, 0.0, YString(), YString(), YString(),
-                                               YString::FromCString(name)});
+  return GetRowDescription(
+      YModuleParameterRow{0.0, 0.0, 0.0, 0.0, YString(), YString(), YString(), YString::FromCString(name)});
 }
 
 void RegisterContinuousRows(YAudioPluginRoot* owner, const ContinuousRow* rows, size_t count) {
@@ -105,31 +105,43 @@ void YSpectralDynamics::InitializeParameters() {
   QualityParameter.NotifyEvent.AddHandler(this, &YSpectralDynamics::OnQualityChanged);
 
   const ContinuousRow spectrum[] = {
-      {&ResolutionParameter, {0.001, 0.05, 0.01, 0.0, "Resolution", "resolution",
-       "<name>Resolution</name> defines how accurately the analyser can control attack and other parameters. A lower "
-       "value causes the processing to be more accurate but require much more CPU power. This parameter does not "
-       "have significant impact on the quality of resulting signal, however it controls how precisely the requested "
-       "time domain parameters are changed, mostly <reference>Attack</reference>. Optimally the value should be "
-       "lower than the attack value.",
-       YString()}, false, false},
-      {&SmoothnessParameter, {0.0, 0.2, 0.05, 0.0, "Smoothness", "smooth",
-       "<name>Smoothness</name> makes the analyser smooth out the curve, so it contains less bumping up and down. It "
-       "approximates the energy in each frequency and the resulting graph may be easier to understand. Higher "
-       "smoothness value typically produces more natural results, since it removes unwanted peaks and troughs.",
-       YString()}, false, false},
-      {&NaturalityParameter, {0.0, 0.2, 0.05, 0.0, "Naturality", "processingsmooth",
-       "<name>Naturality</name> makes the processor smooth out the processing curve, so that it avoids disruption of "
-       "frequency correlations, that may cause some artefacts. A higher value produces more natural results, "
-       "however requires more CPU power and lowers the processing precision.",
-       YString()}, false, false},
-      {&SlopeParameter, {0.0, 6.0, 3.0, 0.0, "Slope", "slope",
-       "<name>Slope</name> makes the analyzer increase magnitude of higher frequencies, since they are typically "
-       "lower in energy. 3dB per octave is a default value, which makes the graph horizontal if it contains equal "
-       "energy in each octave. It helps you understand the spectral properties of your audio signal and can be also "
-       "used to change the global output signal character like this: a lower value typically creates a descent, "
-       "which makes higher frequencies fall below the threshold so only the low-end is processed. Conversely a "
-       "higher value lets the higher frequencies exceed a threshold and get processed more than the low-end.",
-       YString()}, true, false},
+      {&ResolutionParameter,
+       {0.001, 0.05, 0.01, 0.0, "Resolution", "resolution",
+        "<name>Resolution</name> defines how accurately the analyser can control attack and other parameters. A lower "
+        "value causes the processing to be more accurate but require much more CPU power. This parameter does not "
+        "have significant impact on the quality of resulting signal, however it controls how precisely the requested "
+        "time domain parameters are changed, mostly <reference>Attack</reference>. Optimally the value should be "
+        "lower than the attack value.",
+        YString()},
+       false,
+       false},
+      {&SmoothnessParameter,
+       {0.0, 0.2, 0.05, 0.0, "Smoothness", "smooth",
+        "<name>Smoothness</name> makes the analyser smooth out the curve, so it contains less bumping up and down. It "
+        "approximates the energy in each frequency and the resulting graph may be easier to understand. Higher "
+        "smoothness value typically produces more natural results, since it removes unwanted peaks and troughs.",
+        YString()},
+       false,
+       false},
+      {&NaturalityParameter,
+       {0.0, 0.2, 0.05, 0.0, "Naturality", "processingsmooth",
+        "<name>Naturality</name> makes the processor smooth out the processing curve, so that it avoids disruption of "
+        "frequency correlations, that may cause some artefacts. A higher value produces more natural results, "
+        "however requires more CPU power and lowers the processing precision.",
+        YString()},
+       false,
+       false},
+      {&SlopeParameter,
+       {0.0, 6.0, 3.0, 0.0, "Slope", "slope",
+        "<name>Slope</name> makes the analyzer increase magnitude of higher frequencies, since they are typically "
+        "lower in energy. 3dB per octave is a default value, which makes the graph horizontal if it contains equal "
+        "energy in each octave. It helps you understand the spectral properties of your audio signal and can be also "
+        "used to change the global output signal character like this: a lower value typically creates a descent, "
+        "which makes higher frequencies fall below the threshold so only the low-end is processed. Conversely a "
+        "higher value lets the higher frequencies exceed a threshold and get processed more than the low-end.",
+        YString()},
+       true,
+       false},
   };
   RegisterContinuousRows(this, spectrum, std::size(spectrum));
   SmoothnessParameter.NotifyEvent.AddHandler(this, &YSpectralDynamics::OnAnalysisChanged);
@@ -152,15 +164,16 @@ void YSpectralDynamics::InitializeParameters() {
                         "disable it, if you want to change the detector signal only.",
                         true, 0, false);
   ApplyEQParameter.SetHostOrder(ApplyEQHostOrder);
-  CaptureThresholdParameter.Init(this, "Capture threshold", YParameter::UnstoredIdentifier, YString(), false, 0, false);
+  CaptureThresholdParameter.Init(this, "Capture threshold", YParameter::UnstoredIdentifier, YString(), false, 0,
+                                 false);
   CaptureThresholdParameter.SetHostOrder(CaptureHostOrder);
   // Neither offered to the host nor automatable, and a change asks for no
   // update hook.
-  CaptureThresholdParameter.SetFlagsA(uint8_t(
-      (CaptureThresholdParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagMarksOwner)) |
-      YParameter::FlagHostHidden));
-  DetectorInputParameter.Init(this, "Detector input", "DetectorInput",
-                              NamedDescription("SD_DetectorInput"), DetectorInput);
+  CaptureThresholdParameter.SetFlagsA(
+      uint8_t((CaptureThresholdParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagMarksOwner)) |
+              YParameter::FlagHostHidden));
+  DetectorInputParameter.Init(this, "Detector input", "DetectorInput", NamedDescription("SD_DetectorInput"),
+                              DetectorInput);
   DetectorInputParameter.SetHostOrder(DetectorInputHostOrder);
 
   InitializeDynamicsParameters();
@@ -199,9 +212,9 @@ void YSpectralDynamics::InitializeParameters() {
   }
 
   if (ReducedEdition) {
-    YParameter* const reduced[] = {&QualityParameter, &DetectorInputParameter, &AutoSpeedParameter,
-                                   &PeakHoldParameter, &RMSLengthParameter,     &GatePanel,
-                                   &GateThresholdParameter, &GateSizeParameter, &GateKneeParameter,
+    YParameter* const reduced[] = {&QualityParameter,       &DetectorInputParameter, &AutoSpeedParameter,
+                                   &PeakHoldParameter,      &RMSLengthParameter,     &GatePanel,
+                                   &GateThresholdParameter, &GateSizeParameter,      &GateKneeParameter,
                                    &GateBottomParameter};
     for (YParameter* parameter : reduced) MarkReducedEdition(*parameter);
   }
@@ -225,14 +238,21 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
       this, "General parameters", "General",
       "<name>General parameters panel</name> contains the parameters related to dynamic processing.", false);
   const ContinuousRow general[] = {
-      {&InputGainParameter, {-24.0, 24.0, 0.0, 0.0, "Input gain", "gain",
-       "<name>Input gain</name> defines gain applied to the incoming signal. If you set ratio to 1:1 and custom shape "
-       "is disabled, then the plugin works simply as a fast gain processor.",
-       YString()}, true, true},
-      {&OutputGainParameter, {-24.0, 24.0, 0.0, 0.0, "Output gain", "outputgain",
-       "<name>Output gain</name> defines the gain applied to the output signal. If you set ratio to 1:1 and custom "
-       "shape is disabled, then the plugin works simply as a fast gain processor.",
-       YString()}, true, true},
+      {&InputGainParameter,
+       {-24.0, 24.0, 0.0, 0.0, "Input gain", "gain",
+        "<name>Input gain</name> defines gain applied to the incoming signal. If you set ratio to 1:1 and custom "
+        "shape "
+        "is disabled, then the plugin works simply as a fast gain processor.",
+        YString()},
+       true,
+       true},
+      {&OutputGainParameter,
+       {-24.0, 24.0, 0.0, 0.0, "Output gain", "outputgain",
+        "<name>Output gain</name> defines the gain applied to the output signal. If you set ratio to 1:1 and custom "
+        "shape is disabled, then the plugin works simply as a fast gain processor.",
+        YString()},
+       true,
+       true},
       {&TempGainParameter, {-24.0, 24.0, 0.0, 0.0, "Temp gain", "subgain", YString(), "D_TempGain"}, true, true},
       {&DryWetParameter, {0.0, 1.0, 1.0, 0.0, "Dry/Wet", "depth", YString(), "D_DryWet"}, false, true},
   };
@@ -260,7 +280,10 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
   ReleaseModeParameter.Init(this, "Release mode", "ReleaseMode", NamedDescription("D_ReleaseMode"), 0);
   ReleaseModeParameter.GetPresentation().Byte0 = CompactSelectorStyle;
   const ContinuousRow detection[] = {
-      {&AutoSpeedParameter, {0.001, 10.0, 1.0, 0.0, "Auto speed", "Speed", YString(), "D_AutoReleaseSpeed"}, false, false},
+      {&AutoSpeedParameter,
+       {0.001, 10.0, 1.0, 0.0, "Auto speed", "Speed", YString(), "D_AutoReleaseSpeed"},
+       false,
+       false},
       {&PeakHoldParameter, {0.0, 1.0, 0.0, 0.0, "Peak hold", "PeakHold", YString(), "D_PeakHold"}, false, false},
       {&RMSLengthParameter, {0.0, 0.1, 0.001, 0.0, "RMS length", "RMSLength", YString(), "D_RMSLength"}, false, false},
       {&LookAheadParameter, {0.0, 1.0, 0.0, 0.0, "Look-ahead", "LookAhead", YString(), "D_LookAhead"}, false, false},
@@ -269,20 +292,33 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
   LookAheadParameter.SetFlagsA(uint8_t(LookAheadParameter.GetFlagsA() | YParameter::FlagImmediate));
   LookAheadParameter.NotifyEvent.AddHandler(this, &YSpectralDynamics::OnLookAheadChanged);
 
-  GatePanel.Init(this, "Gate", "Gate", "<name>Gate panel</name> contains parameters for the noise-gate.", false, false);
+  GatePanel.Init(this, "Gate", "Gate", "<name>Gate panel</name> contains parameters for the noise-gate.", false,
+                 false);
   const ContinuousRow gate[] = {
-      {&GateThresholdParameter, {0.01, 1.0, 0.02, 0.0, "Threshold", "gatethreshold", YString(), "D_GateThreshold"}, false,
+      {&GateThresholdParameter,
+       {0.01, 1.0, 0.02, 0.0, "Threshold", "gatethreshold", YString(), "D_GateThreshold"},
+       false,
        true},
-      {&GateSizeParameter, {0.0, 24.0, 6.0, 0.0, "Size", "gatesize",
-       "<name>Size</name> defines size of the interval between the gate threshold and point when the output signal "
-       "level reaches zero.",
-       YString()}, true, true},
-      {&GateKneeParameter, {0.0, 1.0, 0.25, 0.0, "Knee", "gateknee", "<name>Knee</name> defines the size of the smoothing knee.",
-       YString()}, false, true},
-      {&GateBottomParameter, {0.0, 0.01, 0.0, 0.0, "Bottom", "gatebottom",
-       "<name>Bottom</name> defines the volume reached when the gate is fully closed, hence the Threshold minus Size. "
-       "In most cases you can leave this set to <value>silence</value>.",
-       YString()}, false, true},
+      {&GateSizeParameter,
+       {0.0, 24.0, 6.0, 0.0, "Size", "gatesize",
+        "<name>Size</name> defines size of the interval between the gate threshold and point when the output signal "
+        "level reaches zero.",
+        YString()},
+       true,
+       true},
+      {&GateKneeParameter,
+       {0.0, 1.0, 0.25, 0.0, "Knee", "gateknee", "<name>Knee</name> defines the size of the smoothing knee.",
+        YString()},
+       false,
+       true},
+      {&GateBottomParameter,
+       {0.0, 0.01, 0.0, 0.0, "Bottom", "gatebottom",
+        "<name>Bottom</name> defines the volume reached when the gate is fully closed, hence the Threshold minus "
+        "Size. "
+        "In most cases you can leave this set to <value>silence</value>.",
+        YString()},
+       false,
+       true},
   };
   RegisterContinuousRows(this, gate, std::size(gate));
 
@@ -298,30 +334,46 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
     YString Identifiers[4];
   };
   const ProcessorPanel processors[] = {
-      {&Processor1Panel, "Processor 1", "Processor1",
+      {&Processor1Panel,
+       "Processor 1",
+       "Processor1",
        "<name>Processor 1 panel</name> contains parameters of the primary processor, which can behave like a "
        "compressor or expander.",
-       true, 0.1, {&Threshold1Parameter, &Ratio1Parameter, &KneeSize1Parameter, &Range1Parameter},
+       true,
+       0.1,
+       {&Threshold1Parameter, &Ratio1Parameter, &KneeSize1Parameter, &Range1Parameter},
        {"threshold1", "ratio1", "kneesize1", "range1"}},
-      {&Processor2Panel, "Processor 2", "Processor2",
+      {&Processor2Panel,
+       "Processor 2",
+       "Processor2",
        "<name>Processor 2 panel</name> contains parameters of the secondary processor, which can behave like a "
        "compressor or expander.",
-       false, 0.05, {&Threshold2Parameter, &Ratio2Parameter, &KneeSize2Parameter, &Range2Parameter},
+       false,
+       0.05,
+       {&Threshold2Parameter, &Ratio2Parameter, &KneeSize2Parameter, &Range2Parameter},
        {"threshold2", "ratio2", "kneesize2", "range2"}},
   };
   for (const ProcessorPanel& p : processors) {
     p.Panel->Init(this, p.DisplayName, p.Identifier, p.Description, false, p.DefaultOn);
     const ContinuousRow rows[] = {
-        {p.Parameters[0], {0.01, 1.0, p.DefaultThreshold, 0.0, "Threshold", p.Identifiers[0], YString(), "D_Threshold"},
-         false, true},
+        {p.Parameters[0],
+         {0.01, 1.0, p.DefaultThreshold, 0.0, "Threshold", p.Identifiers[0], YString(), "D_Threshold"},
+         false,
+         true},
         // 1 : 1 lies at a ninth of the range.
         {p.Parameters[1], {0.5, 5.0, 1.5, 1.0 / 9.0, "Ratio", p.Identifiers[1], YString(), "D_Ratio"}, false, true},
-        {p.Parameters[2], {0.0, 1.0, 0.25, 0.0, "Knee size", p.Identifiers[2],
-         "<name>Knee size</name> defines size of the knee.", YString()}, false, true},
-        {p.Parameters[3], {1.0, 96.0, 96.0, 0.0, "Range", p.Identifiers[3],
-         "<name>Range</name> defines size of the interval above the threshold after which the original signal ratio "
-         "is restored.",
-         YString()}, true, true},
+        {p.Parameters[2],
+         {0.0, 1.0, 0.25, 0.0, "Knee size", p.Identifiers[2], "<name>Knee size</name> defines size of the knee.",
+          YString()},
+         false,
+         true},
+        {p.Parameters[3],
+         {1.0, 96.0, 96.0, 0.0, "Range", p.Identifiers[3],
+          "<name>Range</name> defines size of the interval above the threshold after which the original signal ratio "
+          "is restored.",
+          YString()},
+         true,
+         true},
     };
     RegisterContinuousRows(this, rows, std::size(rows));
   }

@@ -54,8 +54,8 @@ void YSpectralDynamics::FollowFlatShape(YEnvelope& shape, YContinuousParameter& 
   // A flat shape is the parameter: its height is the quartic position.
   const double v = shape.GetPoint(0).y;
   YDoubleValue& value = parameter.GetDoubleValue();
-  const double number = std::clamp(value.GetMin() + (value.GetMax() - value.GetMin()) * (v * v * v * v),
-                                   value.GetMin(), value.GetMax());
+  const double number =
+      std::clamp(value.GetMin() + (value.GetMax() - value.GetMin()) * (v * v * v * v), value.GetMin(), value.GetMax());
   value.SetNumber(number);
   value.GetStore().MarkChanged();
   parameter.SendChange(false, true, true);
@@ -123,7 +123,7 @@ void YSpectralDynamics::ProcessBasicPlugin(float* const* inputs, float* const* o
     for (int32_t c = 0; c < n; ++c) {
       const float* input = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + offset : silence;
       const float* side = sideChain && inputs != nullptr && inputs[stride + c] != nullptr ? inputs[stride + c] + offset
-                                                                                           : input;
+                                                                                          : input;
       table[c] = input;
       table[stride + c] = input;
       table[2 * stride + c] = side;
@@ -194,7 +194,8 @@ void YSpectralDynamics::Store(YSettingsArchive& archive) {
   StoreFlag(archive, YHashedName::FromAscii("ShowReleaseGraph"), ShowReleaseGraph);
   const char* const lastKeys[3] = {"LastThreshold", "LastAttack", "LastRelease"};
   for (int32_t i = 0; i < 3; ++i) {
-    StoreNumber(archive, YHashedName::FromAscii(lastKeys[i]), storing ? lastValues[i] : LastShapeValues[i], UnsetValue);
+    StoreNumber(archive, YHashedName::FromAscii(lastKeys[i]), storing ? lastValues[i] : LastShapeValues[i],
+                UnsetValue);
   }
   StoreFlag(archive, YHashedName::FromAscii("CollapsedAnalyzer"), CollapsedAnalyzer);
   StoreFlag(archive, YHashedName::FromAscii("CollapsedShape"), CollapsedShape);

@@ -223,14 +223,11 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
   // marked change: the curve is rebuilt (in reserved point objects and
   // curves) only when its own inputs changed, and nothing is done when
   // neither changed.
-  const double gainKey[GainKeyLength] = {TempGainParameter.GetProcessingNumber(),
-                                         DryWetParameter.GetProcessingNumber(),
-                                         InputGainParameter.GetProcessingNumber(),
-                                         OutputGainParameter.GetProcessingNumber(),
-                                         double(InvertParameter.IsOn()),
-                                         double(Processor1Panel.IsOn()),
-                                         Ratio1Parameter.GetProcessingNumber(),
-                                         double(EnabledCustomShape)};
+  const double gainKey[GainKeyLength] = {
+      TempGainParameter.GetProcessingNumber(),  DryWetParameter.GetProcessingNumber(),
+      InputGainParameter.GetProcessingNumber(), OutputGainParameter.GetProcessingNumber(),
+      double(InvertParameter.IsOn()),           double(Processor1Panel.IsOn()),
+      Ratio1Parameter.GetProcessingNumber(),    double(EnabledCustomShape)};
   const double curveKey[CurveKeyLength] = {double(Processor1Panel.IsOn()),
                                            Threshold1Parameter.GetProcessingNumber(),
                                            Ratio1Parameter.GetProcessingNumber(),
@@ -481,7 +478,8 @@ void YSpectralDynamics::StoreDynamics(YSettingsArchive& archive) {
   StoreShapeMode(archive, "AttackMode", AttackMode, DefaultAttackMode);
   StoreShapeMode(archive, "ReleaseMode", ReleaseMode, DefaultReleaseMode);
   const YSettingsArchive shapes = SubArchive(archive, "CustomShapes");
-  if (IsCustomMode(AttackMode)) DynamicsBlock.CustomAttackShape.Serialize(SubArchive(shapes, "CustomAttackShape"), true);
+  if (IsCustomMode(AttackMode))
+    DynamicsBlock.CustomAttackShape.Serialize(SubArchive(shapes, "CustomAttackShape"), true);
   if (IsCustomMode(ReleaseMode))
     DynamicsBlock.CustomReleaseShape.Serialize(SubArchive(shapes, "CustomReleaseShape"), true);
   // Loaded shapes may be longer than what the set-up reserved.

@@ -16,7 +16,8 @@ YBigIntCipherStream::YBigIntCipherStream(YStream* inner, int32_t keyBits) {
 YBigIntCipherStream::~YBigIntCipherStream() = default;
 
 void YBigIntCipherStream::SetKeyLength(int32_t bits) {
-  if (bits < 1 || bits > MaxKeyBits) ThrowException(YString("Invalid crypto key length."), YException::InvalidArgument);
+  if (bits < 1 || bits > MaxKeyBits)
+    ThrowException(YString("Invalid crypto key length."), YException::InvalidArgument);
   const int32_t blockBytes = 8 * ((bits + 63) / 64);
   Prepare(blockBytes / 2, blockBytes, std::make_unique<YZeroPadBlockMode>());
   BlockBytes = blockBytes;

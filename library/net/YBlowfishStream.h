@@ -84,6 +84,6 @@ class YBlowfishStream : public YCryptoStream {
   uint32_t S[SBoxes][SWords] = {};
   bool Keyed = false;
   bool RandomStart = false;
-  bool StartDone = false;          // the start value has been sent or taken
+  bool StartDone = false;              // the start value has been sent or taken
   YChainedBlockMode* Chain = nullptr;  // the block mode, owned by the buffered stream
 };

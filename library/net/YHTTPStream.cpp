@@ -64,7 +64,8 @@ YString EncodeText(const YString& text, Keep keep) {
     }
     // Only UTF-16 text holds characters above U+00FF.
     const int32_t units = IsHighSurrogate(c) && i + 1 < view.Length && IsLowSurrogate(view[i + 1]) ? 2 : 1;
-    for (const char byte : PlatformToUtf8(view.WideChars() + i, units)) AppendEscape(out, static_cast<unsigned char>(byte));
+    for (const char byte : PlatformToUtf8(view.WideChars() + i, units))
+      AppendEscape(out, static_cast<unsigned char>(byte));
     i += units;
   }
   return out;
@@ -230,7 +231,9 @@ bool YHTTPStream::ReadReply(YStream& source) {
   return StatusCode >= 200 && StatusCode <= 299;
 }
 
-void YHTTPStream::AddReplyHeader(const YString& name, const YString& value) { ReplyHeaders.Add(name, YVariant(value)); }
+void YHTTPStream::AddReplyHeader(const YString& name, const YString& value) {
+  ReplyHeaders.Add(name, YVariant(value));
+}
 
 YString YHTTPStream::GetHeader(const YString& name) const {
   const int32_t index = ReplyHeaders.FindSorted(name);

@@ -14,7 +14,8 @@ void YCryptoHashStream::SetBlockSize(int64_t size) {
 }
 
 void YCryptoHashStream::Write(const void* data, int64_t count) {
-  if (BlockSize <= 0) ThrowException(YString("Cryptographic hash stream has not been initialized."), YException::General);
+  if (BlockSize <= 0)
+    ThrowException(YString("Cryptographic hash stream has not been initialized."), YException::General);
   if (count <= 0) return;
   const auto* source = static_cast<const unsigned char*>(data);
   const int64_t room = BlockSize - Fill;

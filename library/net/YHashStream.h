@@ -53,7 +53,7 @@ class YCryptoHashStream : public YStream {
   const unsigned char* GetBlock() const { return Block.get(); }
 
  private:
-  int64_t BlockSize = 0;                  // bytes per ProcessBlock; 0 without base buffering
-  int64_t Fill = 0;                       // bytes waiting; 0 <= Fill < BlockSize between calls
+  int64_t BlockSize = 0;                   // bytes per ProcessBlock; 0 without base buffering
+  int64_t Fill = 0;                        // bytes waiting; 0 <= Fill < BlockSize between calls
   std::unique_ptr<unsigned char[]> Block;  // BlockSize bytes, or none
 };

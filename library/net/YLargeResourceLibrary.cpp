@@ -44,8 +44,8 @@ void YLargeResourceFile::Release() noexcept {
   View.Clear();
 }
 
-void YLargeResourceFile::Attach(const unsigned char* base, YStream* library, int64_t start, int64_t size,
-                                int64_t end, int32_t compression, bool scramble) {
+void YLargeResourceFile::Attach(const unsigned char* base, YStream* library, int64_t start, int64_t size, int64_t end,
+                                int32_t compression, bool scramble) {
   Release();
   Library = library;
   Start = start;

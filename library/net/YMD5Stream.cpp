@@ -34,10 +34,22 @@ void MD5Transform(uint32_t state[4], const unsigned char block[64]) {
     uint32_t f = 0;
     int word = 0;
     switch (round) {
-      case 0: f = (b & c) | (~b & d); word = step; break;
-      case 1: f = (d & b) | (~d & c); word = (5 * step + 1) & 15; break;
-      case 2: f = b ^ c ^ d; word = (3 * step + 5) & 15; break;
-      default: f = c ^ (b | ~d); word = (7 * step) & 15; break;
+      case 0:
+        f = (b & c) | (~b & d);
+        word = step;
+        break;
+      case 1:
+        f = (d & b) | (~d & c);
+        word = (5 * step + 1) & 15;
+        break;
+      case 2:
+        f = b ^ c ^ d;
+        word = (3 * step + 5) & 15;
+        break;
+      default:
+        f = c ^ (b | ~d);
+        word = (7 * step) & 15;
+        break;
     }
     const uint32_t rotated = std::rotl(a + f + x[word] + SineTable[step], ShiftTable[round][step & 3]);
     a = d;

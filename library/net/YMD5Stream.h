@@ -45,6 +45,6 @@ class YMD5Stream : public YCryptoHashStream {
   // Bytes waiting in Block.
   int32_t GetIndex() const { return int32_t((BitCount[0] >> 3) & 63); }
 
-  uint32_t BitCount[2];       // message length in bits modulo 2^64, low word first
-  unsigned char Block[64];    // input waiting for compression
+  uint32_t BitCount[2];     // message length in bits modulo 2^64, low word first
+  unsigned char Block[64];  // input waiting for compression
 };

@@ -5,7 +5,9 @@
 
 namespace {
 
-[[noreturn]] void RaiseNetwork(const char* message) { ThrowException(YString::FromCString(message), YException::Network); }
+[[noreturn]] void RaiseNetwork(const char* message) {
+  ThrowException(YString::FromCString(message), YException::Network);
+}
 
 // One system call moves at most this many bytes (the calls take 32-bit counts).
 int32_t CallPiece(int64_t left) { return left < INT32_MAX ? int32_t(left) : INT32_MAX; }
@@ -32,7 +34,8 @@ void YNetworkStream::CheckSocket() const {
 }
 
 void YNetworkStream::RaiseTimeout() const {
-  ThrowException(YFormat::FromLiteral("The network peer did not answer within {0} ms.") << Timeout, YException::Network);
+  ThrowException(YFormat::FromLiteral("The network peer did not answer within {0} ms.") << Timeout,
+                 YException::Network);
 }
 
 void YNetworkStream::Write(const void* data, int64_t count) {

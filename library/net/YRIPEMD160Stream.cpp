@@ -8,11 +8,11 @@ namespace {
 
 // The message word each step takes, left line then right line, round by round.
 constexpr uint8_t LeftWord[80] = {
-    0, 1, 2,  3,  4,  5,  6,  7,  8, 9, 10, 11, 12, 13, 14, 15,  //
-    7, 4, 13, 1,  10, 6,  15, 3,  12, 0, 9, 5,  2,  14, 11, 8,   //
-    3, 10, 14, 4, 9,  15, 8,  1,  2, 7, 0,  6,  13, 11, 5,  12,  //
-    1, 9, 11, 10, 0,  8,  12, 4,  13, 3, 7, 15, 14, 5,  6,  2,   //
-    4, 0, 5,  9,  7,  12, 2,  10, 14, 1, 3, 8,  11, 6,  15, 13,
+    0, 1,  2,  3,  4,  5,  6,  7,  8,  9, 10, 11, 12, 13, 14, 15,  //
+    7, 4,  13, 1,  10, 6,  15, 3,  12, 0, 9,  5,  2,  14, 11, 8,   //
+    3, 10, 14, 4,  9,  15, 8,  1,  2,  7, 0,  6,  13, 11, 5,  12,  //
+    1, 9,  11, 10, 0,  8,  12, 4,  13, 3, 7,  15, 14, 5,  6,  2,   //
+    4, 0,  5,  9,  7,  12, 2,  10, 14, 1, 3,  8,  11, 6,  15, 13,
 };
 constexpr uint8_t RightWord[80] = {
     5,  14, 7,  0, 9, 2,  11, 4,  13, 6,  15, 8,  1,  10, 3,  12,  //
@@ -61,11 +61,15 @@ template <int RoundIndex>
 void RoundSteps(Line& left, Line& right, const uint32_t x[16]) {
   for (int i = 0; i < 16; ++i) {
     const int step = 16 * RoundIndex + i;
-    uint32_t t = std::rotl(left.a + Mix<RoundIndex>(left.b, left.c, left.d) + x[LeftWord[step]] + LeftConstant[RoundIndex],
-                           LeftShift[step]) + left.e;
+    uint32_t t =
+        std::rotl(left.a + Mix<RoundIndex>(left.b, left.c, left.d) + x[LeftWord[step]] + LeftConstant[RoundIndex],
+                  LeftShift[step]) +
+        left.e;
     left = {left.e, t, left.b, std::rotl(left.c, 10), left.d};
-    t = std::rotl(right.a + Mix<4 - RoundIndex>(right.b, right.c, right.d) + x[RightWord[step]] + RightConstant[RoundIndex],
-                  RightShift[step]) + right.e;
+    t = std::rotl(right.a + Mix<4 - RoundIndex>(right.b, right.c, right.d) + x[RightWord[step]] +
+                      RightConstant[RoundIndex],
+                  RightShift[step]) +
+        right.e;
     right = {right.e, t, right.b, std::rotl(right.c, 10), right.d};
   }
 }

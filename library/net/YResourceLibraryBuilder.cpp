@@ -47,7 +47,11 @@ class YCompressFileTask final : public YTask {
  public:
   YCompressFileTask(YXmlNode& element, std::unique_ptr<YStream> source, uint32_t flags, YStream& output,
                     YCriticalSection& lock, int64_t libraryStart)
-      : Element(element), Source(std::move(source)), Flags(flags), Output(output), Lock(lock),
+      : Element(element),
+        Source(std::move(source)),
+        Flags(flags),
+        Output(output),
+        Lock(lock),
         LibraryStart(libraryStart) {}
 
   void Run(YThreadPool&, YThreadPoolWorker&) override {
@@ -77,7 +81,8 @@ class YCompressFileTask final : public YTask {
 using YTaskList = std::vector<std::unique_ptr<YCompressFileTask>>;
 
 void QueueAndWait(YThreadPool& pool, YTaskList& tasks, size_t first) {
-  for (size_t i = first; i < tasks.size(); ++i) pool.QueueTask(tasks[i].get(), YResourceLibraryBuilder::TaskQueue, true);
+  for (size_t i = first; i < tasks.size(); ++i)
+    pool.QueueTask(tasks[i].get(), YResourceLibraryBuilder::TaskQueue, true);
   for (size_t i = first; i < tasks.size(); ++i) tasks[i]->Wait(false);
 }
 
@@ -106,7 +111,8 @@ void BuildParallel(const YString& baseFolder, YXmlNode& definition, YStream& out
       YXmlNode& element = *walk.GetCurrent();
       std::unique_ptr<YStream> stream = source.OpenFile(baseFolder, element);
       if (!stream) continue;
-      tasks.push_back(std::make_unique<YCompressFileTask>(element, std::move(stream), flags, output, lock, libraryStart));
+      tasks.push_back(
+          std::make_unique<YCompressFileTask>(element, std::move(stream), flags, output, lock, libraryStart));
       if (tasks.size() - queued == size_t(YResourceLibraryBuilder::BatchSize)) {
         QueueAndWait(*pool, tasks, queued);
         queued = tasks.size();

@@ -173,7 +173,6 @@ class YTimeOffValue : public YTimeValue, public YOffText {
 
   YString ToDisplayText() const override;
   YString NormalizedToText(double x) const override;
-
 };
 
 // As YTimeOffValue, with the square-root curve instead of the quartic one.
@@ -187,7 +186,6 @@ class YTimeOffSquareValue : public YTimeValue, public YOffText {
   double CurveFromNormalized(double x) const override { return x * x; }
   void CurveFromNormalizedArray(double* values, int32_t count) const override;
   void CurveFromNormalizedArray(float* values, int32_t count) const override;
-
 };
 
 // A double that steps along its normalised position. Constructed with a
@@ -238,7 +236,6 @@ class YFrequencyOffValue : public YFrequencyValue, public YOffText {
 
   YString ToDisplayText() const override;
   YString NormalizedToText(double x) const override;
-
 };
 
 // A frequency that shows its off text at the maximum.
@@ -248,7 +245,6 @@ class YFrequencyOffMaxValue : public YFrequencyValue, public YOffText {
 
   YString ToDisplayText() const override;
   YString NormalizedToText(double x) const override;
-
 };
 
 // The square root of a linear gain: range, steps and positions work on the
@@ -288,5 +284,4 @@ class YDoubleOffMaxValue : public YDoubleValue, public YOffText {
   double CurveFromNormalized(double x) const override { return x * x * x * x; }
   void CurveFromNormalizedArray(double* values, int32_t count) const override;
   void CurveFromNormalizedArray(float* values, int32_t count) const override;
-
 };

@@ -38,9 +38,9 @@ struct YEnumeration {
 
 // Keyword tables of the enumerations that no other part of the framework
 // owns; their names are stored in settings and descriptions.
-const YKeywordTable<14>& StdCursorKeywords();    // "stdcursor" (items 14 and 15 have no name)
-const YKeywordTable<142>& LanguageKeywords();    // "language"
-const YKeywordTable<241>& CountryKeywords();     // "country"
+const YKeywordTable<14>& StdCursorKeywords();  // "stdcursor" (items 14 and 15 have no name)
+const YKeywordTable<142>& LanguageKeywords();  // "language"
+const YKeywordTable<241>& CountryKeywords();   // "country"
 
 namespace YEnumerations {
 const YKeywordTableBase& PitchDetectionModeTable();
@@ -81,9 +81,22 @@ inline constexpr YEnumeration CheckboxState{"checkboxstate", 3, 0, &CheckboxStat
 
 // All sixteen, dialog enumerations first.
 inline constexpr const YEnumeration* All[] = {
-    &PitchDetectionMode, &DetectionMode, &ThreadPriority, &StdIcon,     &StdBitmap,   &StdCursor,
-    &StdFont,            &StdColor,      &HorizontalObjectLayout,       &VerticalObjectLayout,
-    &Language,           &Country,       &ControlType,    &CaptionType, &ModalValue,  &CheckboxState,
+    &PitchDetectionMode,
+    &DetectionMode,
+    &ThreadPriority,
+    &StdIcon,
+    &StdBitmap,
+    &StdCursor,
+    &StdFont,
+    &StdColor,
+    &HorizontalObjectLayout,
+    &VerticalObjectLayout,
+    &Language,
+    &Country,
+    &ControlType,
+    &CaptionType,
+    &ModalValue,
+    &CheckboxState,
 };
 }  // namespace YEnumerations
 

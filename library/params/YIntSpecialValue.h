@@ -15,9 +15,7 @@ class YIntSpecialValue : public YIntValue {
   YIntSpecialValue(const YValueStore& store, int32_t min, int32_t max, int32_t special, const YString& specialText)
       : YIntValue(store, min, max), Special(special), SpecialText(specialText) {}
 
-  YString ToDisplayText() const override {
-    return GetNumber() == Special ? SpecialText : YIntValue::ToDisplayText();
-  }
+  YString ToDisplayText() const override { return GetNumber() == Special ? SpecialText : YIntValue::ToDisplayText(); }
   YString IndexToText(int32_t index) const override {
     return int64_t(GetMin()) + index == Special ? SpecialText : YIntValue::IndexToText(index);
   }

@@ -26,8 +26,8 @@ Int Saturate(Wide value) {
 // processor's conversion gives its "indefinite" lowest value for those).
 Wide Truncate(double value) {
   constexpr double Limit = 9.2e18;
-  if (!(value > -Limit && value < Limit)) return value > 0 ? Wide(std::numeric_limits<int64_t>::max())
-                                                           : Wide(std::numeric_limits<int64_t>::min());
+  if (!(value > -Limit && value < Limit))
+    return value > 0 ? Wide(std::numeric_limits<int64_t>::max()) : Wide(std::numeric_limits<int64_t>::min());
   return Wide(int64_t(value));
 }
 

@@ -107,7 +107,7 @@ void YLinkExpression::ScanReferences(const YString& text) {
     }
     if (negative) number = -number;
     const int32_t kind = p > 0 && view[p - 1] == u'm' ? YLinkExpressionReference::MultiParameterReference
-                                                       : YLinkExpressionReference::LinkReference;
+                                                      : YLinkExpressionReference::LinkReference;
     const int32_t index = consumed > 0 ? number - 1 : -1;
     position = p + 1 + consumed;
 

@@ -195,7 +195,9 @@ void YModelFloatParameter::CommitProcessingValue() {
 
 YString YModelFloatParameter::NormalizedToText(double x) const { return FormatPercent(Value.FromNormalized(x)); }
 
-double YModelFloatParameter::TextToNormalized(YTextView text) const { return Value.ToNormalized(ReadDouble(text) / 100.0); }
+double YModelFloatParameter::TextToNormalized(YTextView text) const {
+  return Value.ToNormalized(ReadDouble(text) / 100.0);
+}
 
 void YModelFloatParameter::Serialize(const YSettingsArchive& archive, bool baseName) {
   if (!MaySerialize(archive)) return;

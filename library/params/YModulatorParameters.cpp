@@ -74,8 +74,7 @@ bool YDecibelGainParameter::GetRamp(int32_t count, double& start, double& step, 
 
 // ---- YSemitoneParameter ----
 
-YSemitoneParameter::YSemitoneParameter(const YValueStore& store, double min, double max,
-                                       const YValueStore& processing)
+YSemitoneParameter::YSemitoneParameter(const YValueStore& store, double min, double max, const YValueStore& processing)
     : YContinuousParameterOf(store, min, max, processing) {
   Value.Init(store, min, max);
 }

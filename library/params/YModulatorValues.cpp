@@ -91,8 +91,8 @@ YFloatValue::YFloatValue(float& variable, float min, float max) noexcept
 YString YFloatValue::ToString() const {
   // General form with 8 significant digits: enough to read back every float.
   char buffer[32];
-  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof(buffer), double(GetNumber()),
-                                                 std::chars_format::general, 8);
+  const std::to_chars_result end =
+      std::to_chars(buffer, buffer + sizeof(buffer), double(GetNumber()), std::chars_format::general, 8);
   *end.ptr = 0;
   return YString::FromCString(buffer);
 }

@@ -99,7 +99,8 @@ YMultiParameter::YMultiParameter(YMultiParameterOwner* owner, int32_t index)
   YMultiParameter::Reset();
   // An editor control that edits the value sends the parameter's change, and
   // its presses and releases reach the host as the parameter's gestures.
-  Value.SetFlagsF(uint8_t(Value.GetFlagsF() | YParameter::FlagControlSendsChange | YParameter::FlagControlRelaysGestures));
+  Value.SetFlagsF(
+      uint8_t(Value.GetFlagsF() | YParameter::FlagControlSendsChange | YParameter::FlagControlRelaysGestures));
   Value.NotifyEvent.AddHandler(this, &YMultiParameter::OnValueChanged);
   Enabled.NotifyEvent.AddHandler(this, &YMultiParameter::OnActivityChanged);
   Speed.NotifyEvent.AddHandler(this, &YMultiParameter::OnActivityChanged);
@@ -143,9 +144,9 @@ void YMultiParameter::Reset() {
                                 static_cast<YParameter*>(&StepCount)}) {
     parameter->SetFlagsC(uint8_t(parameter->GetFlagsC() & ~ClearedOwnFlag));
   }
-  for (YParameter* parameter :
-       {static_cast<YParameter*>(&Enabled), static_cast<YParameter*>(&Visible), static_cast<YParameter*>(&Value),
-        static_cast<YParameter*>(&Speed), static_cast<YParameter*>(&SwitchTime), static_cast<YParameter*>(&StepCount)}) {
+  for (YParameter* parameter : {static_cast<YParameter*>(&Enabled), static_cast<YParameter*>(&Visible),
+                                static_cast<YParameter*>(&Value), static_cast<YParameter*>(&Speed),
+                                static_cast<YParameter*>(&SwitchTime), static_cast<YParameter*>(&StepCount)}) {
     parameter->SetOwner(root);
   }
 
@@ -215,7 +216,8 @@ void YMultiParameter::AttachLinks() {
     YNoWaitScope::Locker lock(&GetLock());
     for (const YParameterLink* link : GetLinks()) {
       if (link == nullptr || !link->ParameterEnabled) continue;
-      if (const YParameter* target = link->GetTargetParameter()) flags = uint8_t(flags | (target->GetFlagsC() & TakenOverFlags));
+      if (const YParameter* target = link->GetTargetParameter())
+        flags = uint8_t(flags | (target->GetFlagsC() & TakenOverFlags));
     }
   }
   if (Mode == ModeTrigger && Randomizer) flags = 0x02;
@@ -643,8 +645,8 @@ double YMultiParameter::GetBankValue(const YMultiParameterLink& link, int32_t lo
                                      int32_t nearest) {
   const int32_t n = BankCount;
   const bool continuous = PluginOwner != nullptr && PluginOwner->IsContinuousMultiParameterMode();
-  const bool interpolate =
-      link.Interpolate && !(GUIAllowSteppedContinous && !continuous && StepCount.GetIntValue().GetNumber() < 2);
+  const bool interpolate = link.Interpolate &&
+                           !(GUIAllowSteppedContinous && !continuous && StepCount.GetIntValue().GetNumber() < 2);
   auto bank = [&](int32_t i) {
     if (CyclicMode) i %= n;
     return link.BankValues[std::clamp(i, 0, MaxBankCount)];

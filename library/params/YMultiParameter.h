@@ -72,9 +72,9 @@ class YMultiParameter : public YModulationSource {
   static constexpr int32_t ValueModeBankNumberAndName = 8;
   static constexpr int32_t ValueModeExpression = 9;
   // ---- editor modes read here ----
-  static constexpr int32_t EditorModeFirstSelector = 9;   // "Check-boxes"
-  static constexpr int32_t EditorModeLastSelector = 15;   // "Selector (big)"
-  static constexpr int32_t EditorModeTitleEnable = 17;  // "Title enable button"
+  static constexpr int32_t EditorModeFirstSelector = 9;  // "Check-boxes"
+  static constexpr int32_t EditorModeLastSelector = 15;  // "Selector (big)"
+  static constexpr int32_t EditorModeTitleEnable = 17;   // "Title enable button"
   static constexpr int32_t EditorModeMeterDownHorizontal = 25;
   static constexpr int32_t EditorModeMeterDown = 27;
   static constexpr int32_t EditorModeOrder = 31;

@@ -95,7 +95,8 @@ class SettingsIO {
   }
   // An enumeration by name: written always (or when not 0 with
   // writeAlways off); a name the table does not know loads as 0.
-  void Name(const char* key, int32_t& field, const YKeywordTableBase& table, bool writeAlways, int32_t fallback) const {
+  void Name(const char* key, int32_t& field, const YKeywordTableBase& table, bool writeAlways,
+            int32_t fallback) const {
     if (Storing()) {
       if (writeAlways || field != 0) Set(key, YVariant(YString::FromCString(table.GetKeyword(field))));
       return;
@@ -359,7 +360,8 @@ void YMultiParameter::LoadPresetValue(const YXmlNode& node, bool preset, double*
   } else {
     Value.SetBoth(Value.GetDoubleValue().GetDefault());
   }
-  if (values != nullptr) values[Index] = QuantiseToSteps(Value.YContinuousParameter::GetNormalized(), Value.GetStepCount());
+  if (values != nullptr)
+    values[Index] = QuantiseToSteps(Value.YContinuousParameter::GetNormalized(), Value.GetStepCount());
   if (!(Mode == ModeTrigger && Randomizer)) ApplyValue(false, true);
 }
 

@@ -272,7 +272,8 @@ double YMultiParameter::ParsePosition(YTextView text) {
     case ValueModeExpression: {
       ExpressionFormatter.CompileToValue(VMExpressionToValue);
       double v = p;
-      ExpressionFormatter.EvaluateToValue(p, PluginOwner != nullptr ? PluginOwner->GetMultiParameterSampleRate() : 0.0, v);
+      ExpressionFormatter.EvaluateToValue(p, PluginOwner != nullptr ? PluginOwner->GetMultiParameterSampleRate() : 0.0,
+                                          v);
       return Limit01(v);
     }
     case ValueModeSignedPercents:

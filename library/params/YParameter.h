@@ -254,9 +254,9 @@ class YParameter : public YParameterBase {
   // (BindParameterControl).
   static constexpr uint8_t FlagControlRelaysGestures = 0x02;  // F.1
   // ---- byte E ----
-  static constexpr uint8_t FlagVisible = 0x02;       // E.1
-  static constexpr uint8_t FlagGroupStart = 0x08;    // E.3
-  static constexpr uint8_t FlagStripDigits = 0x10;   // E.4
+  static constexpr uint8_t FlagVisible = 0x02;      // E.1
+  static constexpr uint8_t FlagGroupStart = 0x08;   // E.3
+  static constexpr uint8_t FlagStripDigits = 0x10;  // E.4
   static constexpr uint8_t DefaultFlagsE = 0x5e;
 
   static constexpr int32_t LinkSlotCount = 8;

@@ -141,7 +141,8 @@ void YParameterLink::Serialize(const YSettingsArchive& archive) {
     WriteFlag(node, keys.UseFirstRange, UseFirstRange);
     WriteFlag(node, keys.ExpressionEnabled, ExpressionEnabled);
     WriteFlag(node, keys.ExpressionPostProcess, ExpressionPostProcess);
-    if (!(ExpressionText == YTextView(DefaultExpression))) node.SetAttribute(keys.Expression, YVariant(ExpressionText));
+    if (!(ExpressionText == YTextView(DefaultExpression)))
+      node.SetAttribute(keys.Expression, YVariant(ExpressionText));
     WriteFlag(node, keys.ShapeEnabled, ShapeEnabled);
     if (ShapeEnabled) Shape.Serialize(archive.ForSubItem(node.AddSubItem(YString(ShapeElement))), false);
     return;

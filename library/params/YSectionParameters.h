@@ -140,8 +140,7 @@ struct YEnvelopeSectionParameterSet {
   YGeneratorPercentBoundParameter Smoothing, Tremolo;
   YGeneratorPercentBoundParameter AttackShape, DecayShape, ReleaseShape;
   YGeneratorLogFrequencyParameter TremoloRate;
-  YGeneratorPercentBoundParameter Reserved6, Reserved11, Reserved12, Reserved16, Reserved17, Reserved19,
-      Reserved20;
+  YGeneratorPercentBoundParameter Reserved6, Reserved11, Reserved12, Reserved16, Reserved17, Reserved19, Reserved20;
 
   // Calls visit(parameter, index) for every parameter in member order, with
   // the parameter's own class (for the initialisers).
@@ -150,13 +149,13 @@ struct YEnvelopeSectionParameterSet {
     int32_t i = 0;
     auto each = [&](auto&... parameters) { (visit(parameters, i++), ...); };
     each(Delay, Attack, Hold, Decay, Release, TremoloFadeIn, Sustain, HoldLevel, Smoothing, Tremolo, AttackShape,
-         DecayShape, ReleaseShape, TremoloRate, Reserved6, Reserved11, Reserved12, Reserved16, Reserved17,
-         Reserved19, Reserved20);
+         DecayShape, ReleaseShape, TremoloRate, Reserved6, Reserved11, Reserved12, Reserved16, Reserved17, Reserved19,
+         Reserved20);
   }
   // The index-th parameter in member order, or null.
   YContinuousParameter* Get(int32_t index);
 };
 
 // The category texts of the modulator menus, in their order.
-inline constexpr const char* ModulatorCategoryNames[7] = {
-    "Envelope", "Attack", "Note", "Controllers", "Main controllers", "Special", "Custom"};
+inline constexpr const char* ModulatorCategoryNames[7] = {"Envelope",         "Attack",  "Note",  "Controllers",
+                                                          "Main controllers", "Special", "Custom"};

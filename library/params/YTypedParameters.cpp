@@ -35,8 +35,8 @@ int32_t RoundEven(double x) { return int32_t(std::nearbyint(x)); }
 
 // ---- YIntParameter ----
 
-void YIntParameter::InitWithDefault(YAudioPluginRoot* owner, const YString& displayName,
-                                    const YString& identifier, const YString& description, int32_t number) {
+void YIntParameter::InitWithDefault(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                                    const YString& description, int32_t number) {
   YParameter::Init(owner, displayName, identifier, description);
   Options = uint8_t((Options & 0x80) | 0x20);
   Value.SetDefault(number);
@@ -173,8 +173,8 @@ void YSwitchParameter::SerializeValue(const YSettingsArchive& archive, const YSt
   Store.MarkChanged();
 }
 
-void YPanelSwitchParameter::PrepareInit(YAudioPluginRoot* owner, const YString& displayName,
-                                        const YString& identifier, const YString& description) {
+void YPanelSwitchParameter::PrepareInit(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                                        const YString& description) {
   Panel1 = 0x50;
   Panel2 = uint8_t(Panel2 & 0xc0);
   Panel3 = 0;
@@ -192,8 +192,8 @@ void YPanelSwitchParameter::Init(YAudioPluginRoot* owner, const YString& display
   SetNumberAndDefault(defaultOn);
 }
 
-void YPanelSwitchParameter::InitPanel(YAudioPluginRoot* owner, const YString& displayName,
-                                      const YString& identifier, const YString& description, bool flag) {
+void YPanelSwitchParameter::InitPanel(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
+                                      const YString& description, bool flag) {
   PrepareInit(owner, displayName, identifier, description);
   if (flag) Panel2 = uint8_t(Panel2 | PanelFlag);
   SetNumberAndDefault(false);

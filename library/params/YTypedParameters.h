@@ -106,8 +106,8 @@ class YSwitchParameter : public YSwitchParameterBase {
 
   // Registers the switch with its default; `number` and `flag` go to the
   // fields that the switch's controls read.
-  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
-            const YString& description, bool defaultOn, int32_t number, bool flag);
+  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier, const YString& description,
+            bool defaultOn, int32_t number, bool flag);
 
   int32_t GetType() const override { return TypeSwitch; }
   // Also notifies the processing side at once.
@@ -156,8 +156,8 @@ class YPanelSwitchParameter : public YSwitchParameterBase {
   explicit YPanelSwitchParameter(const YValueStore& store) noexcept : YSwitchParameterBase(store) {}
 
   // A panel header with an on/off function.
-  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
-            const YString& description, bool flag, bool defaultOn);
+  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier, const YString& description,
+            bool flag, bool defaultOn);
   // A panel header without an on/off function (kept out of the host list).
   void InitPanel(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
                  const YString& description, bool flag);
@@ -218,8 +218,8 @@ class YSelectionParameter : public YParameter {
   YSelectionParameter(const YValueStore& store, int32_t count, const char* const* const* names) noexcept
       : Value(store, count, names, 0) {}
 
-  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier,
-            const YString& description, int32_t defaultIndex);
+  void Init(YAudioPluginRoot* owner, const YString& displayName, const YString& identifier, const YString& description,
+            int32_t defaultIndex);
 
   YSelectionValue& GetSelectionValue() { return Value; }
   int32_t GetIndex() const { return Value.GetIndex(); }

@@ -135,7 +135,10 @@ YString FormatFrequency(double hertz) {
   if (magnitude >= 999.9999999999) {
     text = Integer(PlatformRoundToInt32(hertz));
   } else {
-    const int8_t decimals = magnitude >= 99.9999999999 ? 1 : magnitude >= 9.9999999999 ? 2 : magnitude >= 0.9999999999 ? 3 : 4;
+    const int8_t decimals = magnitude >= 99.9999999999  ? 1
+                            : magnitude >= 9.9999999999 ? 2
+                            : magnitude >= 0.9999999999 ? 3
+                                                        : 4;
     text = Decimal(hertz, decimals);
   }
   text.Append(" Hz");

@@ -106,10 +106,18 @@ bool PlatformWriteFile(PlatformFileHandle file, const void* data, int64_t count)
 int64_t PlatformSeekFile(PlatformFileHandle file, int64_t offset, int32_t origin) {
   int whence = 0;
   switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
-    default: errno = EINVAL; return -1;
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      errno = EINVAL;
+      return -1;
   }
   return int64_t(::lseek(file, off_t(offset), whence));
 }
@@ -160,7 +168,8 @@ PlatformFileHandle PlatformCreateTempFileBeside(const std::string& target, std::
   if (file < 0) return PlatformInvalidFile;
 
   struct stat info {};
-  const mode_t mode = ::stat(target.c_str(), &info) == 0 ? mode_t(info.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
+  const mode_t mode = ::stat(target.c_str(), &info) == 0 ? mode_t(info.st_mode & 07777)
+                                                         : mode_t(0666 & ~CurrentUmask());
   if (::fchmod(file, mode) != 0) {
     const int error = errno;
     ::close(file);

@@ -196,8 +196,8 @@ namespace {
 // absolute are ignored, as the XDG rules require.
 struct KnownFolderRow {
   PlatformKnownFolder Folder;
-  const char* Variable;   // environment variable, or nullptr
-  bool IsList;            // the variable holds a ":"-separated list
+  const char* Variable;     // environment variable, or nullptr
+  bool IsList;              // the variable holds a ":"-separated list
   const char* UserDirsKey;  // key in user-dirs.dirs, or nullptr
   bool HasBase;
   PlatformKnownFolder Base;
@@ -206,10 +206,14 @@ struct KnownFolderRow {
 
 constexpr KnownFolderRow KnownFolders[] = {
     {PlatformKnownFolder::UserData, "XDG_DATA_HOME", false, nullptr, true, PlatformKnownFolder::Home, ".local/share"},
-    {PlatformKnownFolder::SharedData, "XDG_DATA_DIRS", true, nullptr, false, PlatformKnownFolder::Home, "/usr/local/share"},
-    {PlatformKnownFolder::UserApplications, nullptr, false, nullptr, true, PlatformKnownFolder::UserData, "applications"},
-    {PlatformKnownFolder::SharedApplications, nullptr, false, nullptr, true, PlatformKnownFolder::SharedData, "applications"},
-    {PlatformKnownFolder::Documents, nullptr, false, "XDG_DOCUMENTS_DIR", true, PlatformKnownFolder::Home, "Documents"},
+    {PlatformKnownFolder::SharedData, "XDG_DATA_DIRS", true, nullptr, false, PlatformKnownFolder::Home,
+     "/usr/local/share"},
+    {PlatformKnownFolder::UserApplications, nullptr, false, nullptr, true, PlatformKnownFolder::UserData,
+     "applications"},
+    {PlatformKnownFolder::SharedApplications, nullptr, false, nullptr, true, PlatformKnownFolder::SharedData,
+     "applications"},
+    {PlatformKnownFolder::Documents, nullptr, false, "XDG_DOCUMENTS_DIR", true, PlatformKnownFolder::Home,
+     "Documents"},
     {PlatformKnownFolder::Desktop, nullptr, false, "XDG_DESKTOP_DIR", true, PlatformKnownFolder::Home, "Desktop"},
     {PlatformKnownFolder::Downloads, nullptr, false, "XDG_DOWNLOAD_DIR", true, PlatformKnownFolder::Home, "Downloads"},
     {PlatformKnownFolder::Music, nullptr, false, "XDG_MUSIC_DIR", true, PlatformKnownFolder::Home, "Music"},

@@ -59,7 +59,8 @@ bool PlatformDecommitPages(void* address, int64_t bytes) {
   if (!ValidRange(address, bytes)) return false;
   // A fresh inaccessible mapping in place frees the pages and their commit
   // charge in one step, and keeps the range reserved.
-  void* result = mmap(address, size_t(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  void* result =
+      mmap(address, size_t(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
   return result != MAP_FAILED;
 }
 

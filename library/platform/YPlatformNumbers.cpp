@@ -60,7 +60,8 @@ double PlatformStringToDouble(const char* text, const char** end) {
 
 int32_t PlatformFormatFixed(char* buffer, int32_t size, double value, int32_t decimals) {
   if (size <= 0) return -1;
-  const auto result = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+  const auto result =
+      std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
   return Finish(buffer, size, result);
 }
 

@@ -150,7 +150,8 @@ int64_t PlatformSocketSend(PlatformSocketHandle handle, const void* data, int32_
 }
 
 int64_t PlatformSocketReceive(PlatformSocketHandle handle, void* buffer, int32_t count, int32_t timeoutMilliseconds) {
-  return Transfer(handle, POLLIN, timeoutMilliseconds, [&](int flags) { return recv(handle, buffer, size_t(count), flags); });
+  return Transfer(handle, POLLIN, timeoutMilliseconds,
+                  [&](int flags) { return recv(handle, buffer, size_t(count), flags); });
 }
 
 bool PlatformGetHostName(std::string& name) {

@@ -23,15 +23,15 @@ void Convert(const float* src, double* dst, int32_t length);
 void Convert(const double* src, float* dst, int32_t length);
 
 // ---- element-wise arithmetic ----
-void Add(const float* a, const float* b, float* dst, int32_t length);        // dst = a + b
-void AddInPlace(const float* src, float* srcDst, int32_t length);            // srcDst += src
-void SubInPlace(const float* src, float* srcDst, int32_t length);            // srcDst -= src
-void Mul(const float* a, const float* b, float* dst, int32_t length);        // dst = a * b
-void MulInPlace(const float* src, float* srcDst, int32_t length);            // srcDst *= src
-void AddConstantInPlace(float value, float* srcDst, int32_t length);         // srcDst += value
-void MulConstant(const float* src, float value, float* dst, int32_t length); // dst = src * value
-void MulConstantInPlace(float value, float* srcDst, int32_t length);         // srcDst *= value
-void Sqr(const float* src, float* dst, int32_t length);                      // dst = src * src
+void Add(const float* a, const float* b, float* dst, int32_t length);         // dst = a + b
+void AddInPlace(const float* src, float* srcDst, int32_t length);             // srcDst += src
+void SubInPlace(const float* src, float* srcDst, int32_t length);             // srcDst -= src
+void Mul(const float* a, const float* b, float* dst, int32_t length);         // dst = a * b
+void MulInPlace(const float* src, float* srcDst, int32_t length);             // srcDst *= src
+void AddConstantInPlace(float value, float* srcDst, int32_t length);          // srcDst += value
+void MulConstant(const float* src, float value, float* dst, int32_t length);  // dst = src * value
+void MulConstantInPlace(float value, float* srcDst, int32_t length);          // srcDst *= value
+void Sqr(const float* src, float* dst, int32_t length);                       // dst = src * src
 void SqrInPlace(float* srcDst, int32_t length);
 // srcDst += a * b, the product rounded before the sum.
 void AddProduct(const float* a, const float* b, float* srcDst, int32_t length);

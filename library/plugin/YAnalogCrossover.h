@@ -139,8 +139,7 @@ class YAnalogCrossover {
   // Builds band b's section list (high-pass of crossover b - 1, then the
   // low-passes of crossovers b .. n - 2, each twice in modes 3 and above)
   // with the state slots of `state`; returns the entry count.
-  int32_t BuildBandList(YAnalogCrossoverState& state, int32_t band, YFilterSection** sections,
-                        SectionState** states);
+  int32_t BuildBandList(YAnalogCrossoverState& state, int32_t band, YFilterSection** sections, SectionState** states);
   // Runs one cascade with the state block at `blockIndex`.
   static void RunCascade(YFilterCascade& cascade, YAnalogCrossoverState& state, int32_t blockIndex, const float* in,
                          float* out, int32_t count);

@@ -13,8 +13,10 @@
 #include "system/YXmlNode.h"
 
 namespace {
-const char* const OversamplingItemNames[YAudioPlugin::OversamplingItemCount] = {
-    "1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x", "16x", "32x", "64x", "128x", "256x", "512x", "1024x"};
+const char* const OversamplingItemNames[YAudioPlugin::OversamplingItemCount] = {"1x",   "2x",   "3x",   "4x",
+                                                                                "5x",   "6x",   "7x",   "8x",
+                                                                                "16x",  "32x",  "64x",  "128x",
+                                                                                "256x", "512x", "1024x"};
 const char* const* OversamplingItems = OversamplingItemNames;
 
 uint8_t ReadSwitch(YXmlNode& node, const char* name, uint8_t fallback) {
@@ -30,14 +32,19 @@ void SetUndoSuspension(YUndoHistory& undo, int32_t target) {
 }
 }  // namespace
 
-const YChannelMode YAudioPlugin::ChannelModes[YAudioPlugin::ChannelModeCount] = {
-    {"Left + Right", 2, 2, false},       {"Left", 1, 2, false},
-    {"Right", 1, 2, false},              {"Mono", 1, 2, true},
-    {"Stereo", 1, 2, true},              {"Mono + Stereo", 2, 2, true},
-    {"Left + Right (neg)", 2, 2, false}, {"Left & zero Right", 1, 2, false},
-    {"Right & zero Left", 1, 2, false},  {"Mono & zero Stereo", 1, 2, true},
-    {"Stereo & zero Mono", 1, 2, true},  {"Surround", 8, 8, false},
-    {"Ambisonics", 64, 64, false}};
+const YChannelMode YAudioPlugin::ChannelModes[YAudioPlugin::ChannelModeCount] = {{"Left + Right", 2, 2, false},
+                                                                                 {"Left", 1, 2, false},
+                                                                                 {"Right", 1, 2, false},
+                                                                                 {"Mono", 1, 2, true},
+                                                                                 {"Stereo", 1, 2, true},
+                                                                                 {"Mono + Stereo", 2, 2, true},
+                                                                                 {"Left + Right (neg)", 2, 2, false},
+                                                                                 {"Left & zero Right", 1, 2, false},
+                                                                                 {"Right & zero Left", 1, 2, false},
+                                                                                 {"Mono & zero Stereo", 1, 2, true},
+                                                                                 {"Stereo & zero Mono", 1, 2, true},
+                                                                                 {"Surround", 8, 8, false},
+                                                                                 {"Ambisonics", 64, 64, false}};
 
 // ---- global configuration ----
 
@@ -77,17 +84,17 @@ YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
   OversamplingOffline.Init(this, YString("Oversampling (offline)"), unstored, YString(), 0);
   HQOversampling.Init(this, YString("HQ oversampling"), unstored, YString(), true, 0, false);
   Bypass.Init(this, YString("Bypass"), unstored, YString(), false, 0, false);
-  for (YParameter* parameter : {static_cast<YParameter*>(&OversamplingNormal),
-                                static_cast<YParameter*>(&OversamplingOffline)}) {
+  for (YParameter* parameter :
+       {static_cast<YParameter*>(&OversamplingNormal), static_cast<YParameter*>(&OversamplingOffline)}) {
     parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~(YParameter::FlagAutomatable | 0x80)));
   }
   HQOversampling.SetFlagsA(uint8_t(HQOversampling.GetFlagsA() & ~YParameter::FlagAutomatable));
   Bypass.SetFlagsA(uint8_t(Bypass.GetFlagsA() & ~(YParameter::FlagMarksOwner | 0x80)));
   // They reach the host list only through RegisterOwnParameters, under the
   // option bits, never with the object's ordinary parameters.
-  for (YParameter* parameter : {static_cast<YParameter*>(&OversamplingNormal),
-                                static_cast<YParameter*>(&OversamplingOffline),
-                                static_cast<YParameter*>(&HQOversampling), static_cast<YParameter*>(&Bypass)}) {
+  for (YParameter* parameter :
+       {static_cast<YParameter*>(&OversamplingNormal), static_cast<YParameter*>(&OversamplingOffline),
+        static_cast<YParameter*>(&HQOversampling), static_cast<YParameter*>(&Bypass)}) {
     parameter->SetFlagsA(uint8_t(parameter->GetFlagsA() & ~YParameter::FlagHostListed));
   }
 
@@ -107,7 +114,7 @@ YAudioPlugin::YAudioPlugin(const YPluginCreationInfo& creation)
   if (GetGlobalConfiguration().ACM.load() == 0xFF) {
     YModule* module = GetModule();
     LoadGlobalConfiguration(module != nullptr && !module->GetModuleName().IsEmpty() ? module->GetModuleName()
-                                                                                     : GetProductName());
+                                                                                    : GetProductName());
   }
 }
 

@@ -180,7 +180,7 @@ struct YChannelMode {
 class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, public YArpOwner, public YMIDIOutput {
  public:
   static constexpr int32_t OversamplingItemCount = 15;
-  static constexpr int32_t OversamplingFactors[OversamplingItemCount] = {1,  2,  3,   4,   5,   6,   7,  8,
+  static constexpr int32_t OversamplingFactors[OversamplingItemCount] = {1,  2,  3,  4,   5,   6,   7,   8,
                                                                          16, 32, 64, 128, 256, 512, 1024};
   static constexpr int32_t ChannelModeCount = 13;
   static constexpr int32_t ChannelModeSurround = 11;
@@ -624,8 +624,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual void PublishMultiParameters();
   virtual bool ReregisterHostParameters();
   void ExposeOnlyMultiParameters() override;
-  void AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin& nested, const YString& group,
-                              bool clearExposed);
+  void AddSubPluginParameters(YAudioPlugin& listOwner, YAudioPlugin& nested, const YString& group, bool clearExposed);
   virtual void RebuildHostParameters(bool showLog);
   void OnParameterChanged(int32_t index, double value) override;
 
@@ -899,7 +898,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
     MultiParameterProcessingRequest.store(true, std::memory_order_release);
   }
   const YMultiParameterPublishing& GetMultiParameterPublishing() const override { return MultiParameterPublishing; }
-  void PublishMultiParameterPart(YParameter* parameter, const YString& group, int32_t key, int32_t automatable) override;
+  void PublishMultiParameterPart(YParameter* parameter, const YString& group, int32_t key,
+                                 int32_t automatable) override;
   void AddMultiParameterValue(YParameter* parameter, const YString& group) override;
   bool IsMultiParameterOwnerBypassed() const override { return BypassOn != 0; }
   // The set-up lock, then the processing lock, and an undo step; End runs

@@ -42,8 +42,8 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
 
   // List flags.
   static constexpr uint8_t ListMayBuild = 0x01;
-  static constexpr uint8_t ListResetRamps = 0x04;    // reset all ramps at the next block
-  static constexpr uint8_t ListIgnoreRebuild = 0x08; // rebuild requests are ignored
+  static constexpr uint8_t ListResetRamps = 0x04;     // reset all ramps at the next block
+  static constexpr uint8_t ListIgnoreRebuild = 0x08;  // rebuild requests are ignored
   static constexpr uint8_t ListDefault = 0x03;
   // Host flags.
   static constexpr uint8_t HostChangesAtOnce = 0x02;

@@ -432,8 +432,8 @@ void YAudioPluginBase::InterpolationFinish() {
 // ---- pending MIDI ----
 
 uint64_t YAudioPluginBase::PackMIDIEvent(int32_t position, const uint8_t* message) {
-  const uint32_t bytes =
-      uint32_t(message[0]) | (uint32_t(message[1]) << 8) | (uint32_t(message[2]) << 16) | (uint32_t(message[3]) << 24);
+  const uint32_t bytes = uint32_t(message[0]) | (uint32_t(message[1]) << 8) | (uint32_t(message[2]) << 16) |
+                         (uint32_t(message[3]) << 24);
   return (uint64_t(bytes) << 32) | uint32_t(position);
 }
 

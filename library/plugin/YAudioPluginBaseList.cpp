@@ -45,9 +45,7 @@ YString SeparatorsToSpaces(const YString& text) {
 YBuffer Narrow(const YString& text) { return GetCharBuffer(text, true); }
 const char* Chars(const YBuffer& buffer) { return reinterpret_cast<const char*>(buffer.GetData()); }
 
-bool IsAutomatable(const YParameter& parameter) {
-  return (parameter.GetFlagsA() & YParameter::FlagAutomatable) != 0;
-}
+bool IsAutomatable(const YParameter& parameter) { return (parameter.GetFlagsA() & YParameter::FlagAutomatable) != 0; }
 }  // namespace
 
 // ---- registration ----

@@ -172,9 +172,8 @@ void YAudioPlugin::StoreControllerList(const YSettingsArchive& archive, YPointer
   StoreList(archive, list, itemName, first);
 }
 
-void YAudioPlugin::StoreNoteControllerList(const YSettingsArchive& archive,
-                                           YPointerArray<YMIDINoteController>& list, const char* itemName,
-                                           int32_t first) {
+void YAudioPlugin::StoreNoteControllerList(const YSettingsArchive& archive, YPointerArray<YMIDINoteController>& list,
+                                           const char* itemName, int32_t first) {
   StoreList(archive, list, itemName, first);
 }
 

@@ -151,8 +151,8 @@ bool YAudioPluginInterface::SetOffline(bool on) {
   if (!Plugin) return false;
   const bool offline = (Plugin->RunFlags & YAudioPlugin::RunOffline) != 0;
   if (offline == on) return false;
-  Plugin->RunFlags = uint8_t(on ? Plugin->RunFlags | YAudioPlugin::RunOffline
-                                : Plugin->RunFlags & ~YAudioPlugin::RunOffline);
+  Plugin->RunFlags =
+      uint8_t(on ? Plugin->RunFlags | YAudioPlugin::RunOffline : Plugin->RunFlags & ~YAudioPlugin::RunOffline);
   return true;
 }
 
@@ -345,9 +345,7 @@ void YAudioPluginInterface::EndTouch(int32_t index) {
   }
 }
 
-void YAudioPluginInterface::RemoveTouchedEntry(int32_t position) {
-  TouchedParameters.RemoveAt(position);
-}
+void YAudioPluginInterface::RemoveTouchedEntry(int32_t position) { TouchedParameters.RemoveAt(position); }
 
 int32_t YAudioPluginInterface::GetTouchedCount() {
   YLocker lock(&TouchLock);

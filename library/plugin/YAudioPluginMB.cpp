@@ -278,8 +278,8 @@ int32_t YAudioPluginMB::CombineBandValues(int32_t (*value)(YAudioPlugin&)) const
 // latency moved shows in the latency once the refresh has aligned it.
 int32_t YAudioPluginMB::GetLatency() const {
   const int32_t aligned = EffectiveKind != KindSerial ? AlignedLatency.load(std::memory_order_relaxed) : -1;
-  int32_t latency =
-      aligned >= 0 ? aligned : CombineBandValues([](YAudioPlugin& band) { return band.GetTotalLatency(); });
+  int32_t latency = aligned >= 0 ? aligned
+                                 : CombineBandValues([](YAudioPlugin& band) { return band.GetTotalLatency(); });
   if (MasterPlugin && MasterEnabled != 0) latency += MasterPlugin->GetTotalLatency();
   return latency + CrossoverLatency;
 }

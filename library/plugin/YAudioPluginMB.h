@@ -188,8 +188,8 @@ class YAudioPluginMB : public YAudioPlugin {
   void ProcessUpdate() override;
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
   // Band b's input: gains, the split of the kind, latency alignment, pan.
-  void PrepareBandInput(const YMultibandBlockContext& context, int32_t band, float* const* in,
-                        float* const* bandInput, int32_t count, const float* levels);
+  void PrepareBandInput(const YMultibandBlockContext& context, int32_t band, float* const* in, float* const* bandInput,
+                        int32_t count, const float* levels);
   // Band b's plug-in, its dry/wet mix, mute, bypass and the sum.
   void ProcessBand(const YMultibandBlockContext& context, int32_t band, float* const* bandInput,
                    float* const* bandOutput, float* const* sum, int32_t count);

@@ -9,23 +9,27 @@
 #include "plugin/YAudioPluginMB.h"
 #include "system/YSettingsArchive.h"
 
-const char* const YAudioPluginMB::KindNames[KindCount] = {
-    "Analog",   "Analog LP", "Linear-phase",    "Hybrid", "Level",      "Panorama",   "Mid/Side",
-    "Parallel", "Spectrum",  "Tonal/Transient", "Serial", "Reserved 2", "Reserved 3", "Reserved 4"};
-const char* const YAudioPluginMB::AnalogModeNames[AnalogModeCount] = {
-    "6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct", "48dB/oct", "72dB/oct", "96dB/oct", "120dB/oct"};
+const char* const YAudioPluginMB::KindNames[KindCount] = {"Analog",          "Analog LP", "Linear-phase",
+                                                          "Hybrid",          "Level",     "Panorama",
+                                                          "Mid/Side",        "Parallel",  "Spectrum",
+                                                          "Tonal/Transient", "Serial",    "Reserved 2",
+                                                          "Reserved 3",      "Reserved 4"};
+const char* const YAudioPluginMB::AnalogModeNames[AnalogModeCount] = {"6dB/oct A", "6dB/oct B", "12dB/oct",
+                                                                      "24dB/oct",  "48dB/oct",  "72dB/oct",
+                                                                      "96dB/oct",  "120dB/oct"};
 const char* const* const YAudioPluginMB::KindTable = KindNames;
 const char* const* const YAudioPluginMB::AnalogModeTable = AnalogModeNames;
 
 // Row n: the crossovers (Hz) of n bands.
-const double YAudioPluginMB::DefaultCrossovers[MaxDefaultBands + 1][MaxDefaultBands - 1] = {
-    {},
-    {},
-    {1000.0},
-    {200.0, 2000.0},
-    {200.0, 1000.0, 5000.0},
-    {100.0, 500.0, 2000.0, 8000.0},
-    {100.0, 300.0, 1000.0, 3000.0, 8000.0}};
+const double YAudioPluginMB::DefaultCrossovers[MaxDefaultBands + 1][MaxDefaultBands - 1] = {{},
+                                                                                            {},
+                                                                                            {1000.0},
+                                                                                            {200.0, 2000.0},
+                                                                                            {200.0, 1000.0, 5000.0},
+                                                                                            {100.0, 500.0, 2000.0,
+                                                                                             8000.0},
+                                                                                            {100.0, 300.0, 1000.0,
+                                                                                             3000.0, 8000.0}};
 
 namespace {
 
@@ -150,7 +154,8 @@ void YAudioPluginMB::CreateMultibandParameters() {
       {&CSSlope, 0.0, "Crossover tone", "CSSlope", "Tone"},
       {&CSSmoothing, 0.0, "Crossover smoothing", "CSSmoothing", "Smoothing"},
       {&CSTransientRelease, 0.05, "Crossover transient release", "CSTransientRelease", "Transient release"},
-      {&CSTransientResolution, 0.05, "Crossover transient resolution", "CSTransientResolution", "Transient resolution"},
+      {&CSTransientResolution, 0.05, "Crossover transient resolution", "CSTransientResolution",
+       "Transient resolution"},
       {&CSSpectralResolution, 0.5, "Crossover spectral resolution", "CSSpectralResolution", "Spectral resolution"},
   };
   for (const SpectralRow& row : rows) {
@@ -177,7 +182,8 @@ void YAudioPluginMB::CreateBandParameters() {
       ClearFlag(gain, YParameter::FlagAutomatable);
       ClearFlag(pan, YParameter::FlagAutomatable);
     }
-    BandMutes[i]->Init(nullptr, NumberedName("Band mute ", i + 1), NumberedName("Mute", i), YString(), false, 0, false);
+    BandMutes[i]->Init(nullptr, NumberedName("Band mute ", i + 1), NumberedName("Mute", i), YString(), false, 0,
+                       false);
     BandBypasses[i]->Init(nullptr, NumberedName("Band bypass ", i + 1), NumberedName("Bypass", i), YString(), false, 0,
                           false);
     ClearFlag(*BandMutes[i], YParameter::FlagAutomatable);

@@ -506,7 +506,8 @@ void YAudioPluginMB::ProcessBasicPlugin(float* const* inputs, float* const* outp
       result = outputs;
     } else {
       for (int32_t bus = 0; bus < outBuses; ++bus) {
-        for (int32_t c = 0; c < p; ++c) bandOutput[bus * slots + c] = ownOutput + int64_t(bus * p + c) * BlockBufferLength;
+        for (int32_t c = 0; c < p; ++c)
+          bandOutput[bus * slots + c] = ownOutput + int64_t(bus * p + c) * BlockBufferLength;
       }
       for (int32_t band = 0; band < n; ++band) {
         PrepareBandInput(context, band, inputs, bandInput, count, levelArray);
@@ -528,7 +529,8 @@ void YAudioPluginMB::ProcessBasicPlugin(float* const* inputs, float* const* outp
       float step = 0.0f;
       if (std::abs(gEnd - gStart) >= Epsilon) step = float((gEnd - gStart) / count);
       for (int32_t bus = 0; bus < outBuses; ++bus) {
-        for (int32_t c = 0; c < p; ++c) GainStage(result[bus * slots + c], result[bus * slots + c], count, start, step);
+        for (int32_t c = 0; c < p; ++c)
+          GainStage(result[bus * slots + c], result[bus * slots + c], count, start, step);
       }
     }
 

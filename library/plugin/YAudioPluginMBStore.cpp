@@ -87,7 +87,8 @@ void YAudioPluginMB::Store(YSettingsArchive& archive) {
     if (storing) {
       node.SetAttribute(YHashedName::FromAscii(CrossoverModeKey), YVariant(CrossoverAnalogMode.GetValueText()));
     } else {
-      WriteIndex(CrossoverAnalogMode, FindName(AnalogModeKeywords, GetText(node, CrossoverModeKey), DefaultAnalogMode));
+      WriteIndex(CrossoverAnalogMode,
+                 FindName(AnalogModeKeywords, GetText(node, CrossoverModeKey), DefaultAnalogMode));
     }
 
     const YHashedName typeKey = YHashedName::FromAscii(CrossoverTypeKey);
@@ -114,7 +115,8 @@ void YAudioPluginMB::Store(YSettingsArchive& archive) {
 
     StoreFlag(archive, "DryWetAffectsInputGain", DryWetAffectsInputGain, false);
     StoreFlag(archive, "DryWetAffectsInputPan", DryWetAffectsInputPan, true);
-    StoreFlag(archive, "MBDryWetAffectsInputGain", MBDryWetAffectsInputGain, MBOptions.MBDryWetAffectsInputGainDefault);
+    StoreFlag(archive, "MBDryWetAffectsInputGain", MBDryWetAffectsInputGain,
+              MBOptions.MBDryWetAffectsInputGainDefault);
     StoreFlag(archive, "MBDryWetAffectsOutputGain", MBDryWetAffectsOutputGain,
               MBOptions.MBDryWetAffectsOutputGainDefault);
     StoreFlag(archive, "FilterSideChain", FilterSideChain, true);

@@ -130,8 +130,8 @@ void YAudioPlugin::PublishArpeggiatorParameters() {
   if (!Arpeggiator) return;
   const YString code(ArpHostKeyClass);
   const YString name = GetClassName();
-  const bool keyed =
-      name.GetLength() == code.GetLength() && name.CompareNoCaseNoAccents(0, code, 0, code.GetLength()) == 0;
+  const bool keyed = name.GetLength() == code.GetLength() &&
+                     name.CompareNoCaseNoAccents(0, code, 0, code.GetLength()) == 0;
   Arpeggiator->PublishParameters(keyed ? ArpHostKey : 0);
 }
 

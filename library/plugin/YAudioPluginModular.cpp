@@ -124,7 +124,8 @@ void YAudioPluginModular::Setup_Locked() {
   const int32_t stride = std::max(BufferChannelCount, channels);
   if (BufferChannelCount < channels) BufferChannelCount = stride;
   const int64_t longest = int64_t(std::max(MaxBlockLength, 1)) * int64_t(std::max(Options.OversamplingFactor, 1));
-  RowBufferLength = int32_t(std::clamp<int64_t>(longest, MinRowBufferSamples, std::numeric_limits<int32_t>::max() / 8));
+  RowBufferLength =
+      int32_t(std::clamp<int64_t>(longest, MinRowBufferSamples, std::numeric_limits<int32_t>::max() / 8));
   ResizeRowBuffers(RowBuffers, GridRows, channels, stride, RowBufferLength);
   Scratch.Resize(RowBufferLength, false);
   Silence.ResizeZeroed(RowBufferLength, false);

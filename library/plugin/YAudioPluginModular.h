@@ -96,10 +96,10 @@ class YColumnDelay {
   int32_t GetRows() const { return Rows; }
   int32_t GetChannels() const { return Channels; }
 
-  YArray<int32_t, 6> Delay;        // per row, samples
-  YArray<int32_t, 6> HostBus;      // per row: host input bus to copy first, or -1
-  YArray<int32_t, 6> RowStart;     // per row: row x S
-  YArray<int32_t, 6> BufferIndex;  // per row: the row's current buffer
+  YArray<int32_t, 6> Delay;                 // per row, samples
+  YArray<int32_t, 6> HostBus;               // per row: host input bus to copy first, or -1
+  YArray<int32_t, 6> RowStart;              // per row: row x S
+  YArray<int32_t, 6> BufferIndex;           // per row: the row's current buffer
   YPointerArray<YLatencyDelay> DelayLines;  // row x Channels + ch
   YArray<float*, 12> ChannelPointers;       // row x Channels + ch
   // Rows whose delayed signal nothing reads later: their lines are not run.
@@ -246,7 +246,8 @@ class YAudioPluginModular : public YAudioPluginWithModules {
   static constexpr int32_t MinRowBufferSamples = 1024;
   static constexpr char ProcessUpdateOperation[] = "YAudioPluginModular::ProcessUpdate";
   static constexpr char ModuleNotFoundMessage[] = "Module with id {0} has not been found.";
-  static constexpr char CellOutsideGridMessage[] = "Module at row {0}, column {1} lies outside the chain and was skipped.";
+  static constexpr char CellOutsideGridMessage[] =
+      "Module at row {0}, column {1} lies outside the chain and was skipped.";
 
   explicit YAudioPluginModular(const YPluginCreationInfo& creation);
   ~YAudioPluginModular() override;

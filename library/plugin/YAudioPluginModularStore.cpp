@@ -97,8 +97,8 @@ void YAudioPluginModular::LoadChain(YXmlNode& node, const YSettingsArchive& arch
   YString errorTitle;
   try {
     const YString plugins(PluginsElement);
-    const bool foreign =
-        SameChainName(node.GetName(), YString(SiblingSettingsRoot)) && !SameChainName(GetName(), YString(SiblingPluginName));
+    const bool foreign = SameChainName(node.GetName(), YString(SiblingSettingsRoot)) &&
+                         !SameChainName(GetName(), YString(SiblingPluginName));
     if (node.HasSubItem(plugins) && !foreign) {
       for (int32_t r = 0; r < RowCount && r < OutputEnabled.GetCount(); ++r) {
         YXmlNode& output = node.GetOrAddSubItem(OutputElementName(r));
@@ -162,8 +162,8 @@ const YXmlNode* YAudioPluginModular::FindChainNode(const YXmlNode& root) const {
     const YXmlNode* band = root.FindSubItem(YString(FirstBandElement));
     if (band != nullptr && band->HasSubItem(plugins)) node = band;
   }
-  const bool foreign =
-      SameChainName(node->GetName(), YString(SiblingSettingsRoot)) && !SameChainName(GetName(), YString(SiblingPluginName));
+  const bool foreign = SameChainName(node->GetName(), YString(SiblingSettingsRoot)) &&
+                       !SameChainName(GetName(), YString(SiblingPluginName));
   return node->HasSubItem(plugins) && !foreign ? node : nullptr;
 }
 

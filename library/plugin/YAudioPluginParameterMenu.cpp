@@ -59,8 +59,8 @@ void YAudioPlugin::BuildParameterMenuItems(int32_t index, std::vector<ParameterM
                                     IconDefaultValue, CommandDefaultValue});
   const YParameter* parameter = GetParameterList().GetParameter(index);
   if (parameter != nullptr && parameter->GetDescription().IsEmpty()) return;
-  items.push_back(
-      ParameterMenuItem{MenuText("Help"), MenuText("Displays information about the parameter."), IconHelp, CommandHelp});
+  items.push_back(ParameterMenuItem{MenuText("Help"), MenuText("Displays information about the parameter."), IconHelp,
+                                    CommandHelp});
 }
 
 void YAudioPlugin::ExecuteParameterCommand(int32_t index, int32_t command) {

@@ -136,7 +136,9 @@ YString& ActiveSlot(YAudioPlugin& plugin, const YString& id, YStringArray (YPlug
 
 }  // namespace
 
-YString& YAudioPlugin::CurrentPresetName(const YString& id) { return ActiveSlot(*this, id, &YPluginDescription::PresetNames); }
+YString& YAudioPlugin::CurrentPresetName(const YString& id) {
+  return ActiveSlot(*this, id, &YPluginDescription::PresetNames);
+}
 
 YString& YAudioPlugin::CurrentPresetFolder(const YString& id) {
   return ActiveSlot(*this, id, &YPluginDescription::PresetFolders);
@@ -240,7 +242,8 @@ void YAudioPlugin::LoadPresetFile(const YString& id) {
   YLocker lock(&d.SnapshotLock);
   const int32_t side = ActiveSide(d);
   for (int32_t k = 1; k < d.GetPresetTypeCount(); ++k) {
-    const YXmlNode* type = types != nullptr ? types->FindSubItem(PresetTypeElementName(d.PresetTypeNames[k])) : nullptr;
+    const YXmlNode* type = types != nullptr ? types->FindSubItem(PresetTypeElementName(d.PresetTypeNames[k]))
+                                            : nullptr;
     YString typeName = type != nullptr ? type->GetAttributeText(NameKey(), YString()) : YString();
     if (typeName.IsEmpty()) typeName = YString(InitialPresetName);
     d.PresetFolders[side][k] = type != nullptr ? type->GetValue().ToString() : YString();
@@ -300,7 +303,7 @@ void YAudioPlugin::SwitchAB() {
   {
     YLocker lock(&d.SnapshotLock);
     d.CurrentSnapshot = d.CurrentSnapshot == YPluginDescription::SnapshotB ? YPluginDescription::SnapshotA
-                                                                            : YPluginDescription::SnapshotB;
+                                                                           : YPluginDescription::SnapshotB;
   }
   d.RefreshSnapshotSwitches();
   d.ApplySnapshot(*this, true);

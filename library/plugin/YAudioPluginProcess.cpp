@@ -349,8 +349,7 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
     const double ceiling = GetLimiterCeiling();
     if (ceiling >= 0.0) {
       for (int32_t c = 0; c < P; ++c)
-        if (float* out = outputs[c])
-          gKernelTable.ClampFloat(out, out, n, float(-ceiling), float(ceiling));
+        if (float* out = outputs[c]) gKernelTable.ClampFloat(out, out, n, float(-ceiling), float(ceiling));
     }
   } else {
     ProcessSubBlocks(dryInputs, outputs, n);
@@ -739,8 +738,7 @@ void YAudioPlugin::ApplyStereoOutputMode(YSubBlockChannels& channels, int32_t n)
       if (inPair != nullptr) std::swap(inPair[0], inPair[1]);
       std::swap(pair[0], pair[1]);
     }
-    if ((mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10) && pair[0] != nullptr &&
-        pair[1] != nullptr)
+    if ((mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10) && pair[0] != nullptr && pair[1] != nullptr)
       gKernelTable.MidSideToLeftRightFloat(pair[0], pair[1], pair[0], pair[1], n);
   }
 }

@@ -41,11 +41,11 @@ class YPluginAttachedObject {
 class YAudioPluginRoot : public YPresetable, public YEventReceiver {
  public:
   // Kind flags.
-  static constexpr uint8_t KindNested = 0x80;         // a module or band plug-in
+  static constexpr uint8_t KindNested = 0x80;  // a module or band plug-in
   static constexpr uint8_t KindNestedInitialised = 0x01;
   static constexpr uint8_t KindDefault = 0x10;
   // State flags.
-  static constexpr uint8_t StateSetupDone = 0x04;     // Setup_Locked ran at least once
+  static constexpr uint8_t StateSetupDone = 0x04;  // Setup_Locked ran at least once
   static constexpr uint8_t StateDefault = 0x02;
 
   static constexpr int32_t AttachmentCount = 8;

@@ -43,9 +43,9 @@ struct MeterRange {
 
 // The three dB meters have ranges of their own; the others keep the value
 // type's range (0 to 1) and start at 0.
-constexpr MeterRange MeterRanges[YEffectSlot::MeterCount] = {
-    {false, 0.0, 1.0, 0.0}, {true, -80.0, 0.0, -80.0}, {false, 0.0, 1.0, 0.0},
-    {true, -80.0, 0.0, -80.0}, {true, -40.0, 0.0, 0.0}, {false, 0.0, 1.0, 0.0}};
+constexpr MeterRange MeterRanges[YEffectSlot::MeterCount] = {{false, 0.0, 1.0, 0.0},  {true, -80.0, 0.0, -80.0},
+                                                             {false, 0.0, 1.0, 0.0},  {true, -80.0, 0.0, -80.0},
+                                                             {true, -40.0, 0.0, 0.0}, {false, 0.0, 1.0, 0.0}};
 
 }  // namespace
 
@@ -149,8 +149,8 @@ bool YEffectSlot::MetersFed() const {
   return (Owner->FxFlags & YAudioPluginWithFX::FxMetersOn) != 0 && Meters[MeterIn] != nullptr;
 }
 
-void YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear,
-                             Meter decibels, double& lastDecibels) {
+void YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear, Meter decibels,
+                             double& lastDecibels) {
   if (!MetersFed() || buffers == nullptr || buffers[0] == nullptr) return;
   const double peak = GetPeak(buffers, n, channels);
   const YSignalOperations operations = Owner->GetSignalOperations();

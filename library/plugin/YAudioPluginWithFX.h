@@ -39,9 +39,9 @@ class YEffectSlot {
     MeterLevelDetector = 5,
     MeterCount = 6
   };
-  static constexpr const char* MeterNames[MeterCount] = {"Meters - In",  "Meters - In dB",
-                                                         "Meters - Out", "Meters - Out dB",
-                                                         "Meters - Gain reduction", "Meters - Level detector"};
+  static constexpr const char* MeterNames[MeterCount] = {
+      "Meters - In",     "Meters - In dB",          "Meters - Out",
+      "Meters - Out dB", "Meters - Gain reduction", "Meters - Level detector"};
   // The peak below which a dB meter reads its floor: 20 log10(1e-10) = -200.
   static constexpr double SilencePeak = 1e-10;
   // 20 / ln(10): dB from a natural logarithm of an amplitude.
@@ -198,12 +198,10 @@ class YAudioPluginWithFX : public YAudioPlugin {
   // ---- meter hooks of the nested plug-ins (audio thread) ----
   // The smallest of the channels' gain values over n samples (1 without
   // buffers) goes to the gain-reduction meter of the caller's slot.
-  void FeedGainReductionMeter(const YAudioPluginBase& caller, const float* const* gains, int32_t channels,
-                              int32_t n);
+  void FeedGainReductionMeter(const YAudioPluginBase& caller, const float* const* gains, int32_t channels, int32_t n);
   // The largest absolute value over the channels (0 without buffers or
   // samples) goes to the level-detector meter of the caller's slot.
-  void FeedLevelDetectorMeter(const YAudioPluginBase& caller, const float* const* levels, int32_t channels,
-                              int32_t n);
+  void FeedLevelDetectorMeter(const YAudioPluginBase& caller, const float* const* levels, int32_t channels, int32_t n);
 
   uint8_t FxFlags = 0;
 

@@ -13,10 +13,14 @@ struct AliasEntry {
 // target types is registered by this product, so these aliases resolve to
 // no module here; they keep such names from being mistaken for other types.
 const AliasEntry TypeAliasTable[] = {
-    {"ParametricEqualizer", "Equalizer"},     {"ParametricEQ", "Equalizer"},
-    {"LinearPhaseEqualizer", "LinearPhaseEQ"}, {"LinPhaseEQ", "LinearPhaseEQ"},
-    {"LinearEqualizer", "LinearPhaseEQ"},     {"DynamicEqualizer", "DynamicEQ"},
-    {"ChannelMatrix", "Matrix"},              {"AnalogEqualizer", "AnalogEQ"},
+    {"ParametricEqualizer", "Equalizer"},
+    {"ParametricEQ", "Equalizer"},
+    {"LinearPhaseEqualizer", "LinearPhaseEQ"},
+    {"LinPhaseEQ", "LinearPhaseEQ"},
+    {"LinearEqualizer", "LinearPhaseEQ"},
+    {"DynamicEqualizer", "DynamicEQ"},
+    {"ChannelMatrix", "Matrix"},
+    {"AnalogEqualizer", "AnalogEQ"},
     {"NoiseGenerator", "Noise"},
 };
 
@@ -44,8 +48,7 @@ const TypeRow ModuleTypeTable[] = {
 
 }  // namespace
 
-YAudioPluginWithModules::YAudioPluginWithModules(const YPluginCreationInfo& creation)
-    : YAudioPluginWithFX(creation) {}
+YAudioPluginWithModules::YAudioPluginWithModules(const YPluginCreationInfo& creation) : YAudioPluginWithFX(creation) {}
 
 YAudioPluginWithModules::~YAudioPluginWithModules() {
   NameReplacements.Clear();

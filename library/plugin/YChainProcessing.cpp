@@ -317,11 +317,10 @@ void SumChainOutputs(const YChainBuild& build, const YChainContext& context) {
     const int32_t bus = entry.OutputRow % outputs;
     for (int32_t ch = 0; ch < context.Channels; ++ch) {
       float* output = context.Outputs[bus * context.Stride + ch];
-      const float* row = context.RowBuffers != nullptr
-                             ? (*context.RowBuffers)[entry.BufferRow * context.Stride + ch]
-                                   .Buffers[entry.BufferIndex & 1]
-                                   .Data()
-                             : nullptr;
+      const float* row =
+          context.RowBuffers != nullptr
+              ? (*context.RowBuffers)[entry.BufferRow * context.Stride + ch].Buffers[entry.BufferIndex & 1].Data()
+              : nullptr;
       if (output != nullptr && row != nullptr) YVector::AddInPlace(row, output, context.SampleCount);
     }
   }

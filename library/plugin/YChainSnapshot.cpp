@@ -145,9 +145,8 @@ int32_t YAudioPluginModular::ProcessSnapshot(int32_t value, void* snapshot, floa
   return SnapshotProcessed;
 }
 
-int32_t YAudioPluginModular::ProcessNestedSnapshot(int32_t value, YModuleSnapshotRecord& record,
-                                                   float* const* inputs, float* const* outputs, int32_t n,
-                                                   bool privateBuffers) {
+int32_t YAudioPluginModular::ProcessNestedSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
+                                                   float* const* outputs, int32_t n, bool privateBuffers) {
   if (dynamic_cast<YChainSnapshotHeader*>(&record) == nullptr) {
     return YAudioPluginWithModules::ProcessNestedSnapshot(value, record, inputs, outputs, n, privateBuffers);
   }

@@ -25,7 +25,8 @@ bool YAnalyzerDisplay::AddPluginSamples(const float* const* input, const float* 
   const float* const* const signals[3] = {input, output, sideChain};
   YSpectrumAnalyzer::SourceSignal fed[2];
   const int32_t fedCount =
-      YSpectrumAnalyzer::GetSourceSignals(YSpectrumAnalyzer::EffectiveSource(source, inputSource, sideChainSource), fed);
+      YSpectrumAnalyzer::GetSourceSignals(YSpectrumAnalyzer::EffectiveSource(source, inputSource, sideChainSource),
+                                          fed);
   for (int32_t i = 0; i < fedCount; ++i) AddSamples_Locked(signals[fed[i].Signal], count, channels, fed[i].Curve);
   return true;
 }

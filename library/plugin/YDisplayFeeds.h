@@ -44,8 +44,7 @@ class YAnalyzerDisplay {
   virtual bool HasSideChainSource() const = 0;
   virtual YLockable& GetFeedLock() = 0;
   // Under the feed lock: one signal as a single curve (-1) or as curve 0 or 1.
-  virtual void AddSamples_Locked(const float* const* channels, int32_t count, int32_t channelCount,
-                                 int32_t curve) = 0;
+  virtual void AddSamples_Locked(const float* const* channels, int32_t count, int32_t channelCount, int32_t curve) = 0;
 
   // Blocks left out because the feed lock was busy.
   std::atomic<int64_t> SkippedBlocks{0};

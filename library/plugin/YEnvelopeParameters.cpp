@@ -11,8 +11,8 @@
 
 namespace {
 
-const char* const NamePatterns[YEnvelopeParameters::ComponentCount] = {
-    "Point {0} X", "Point {0} Y", "Point {0} curvature", "Point {0} smoothness"};
+const char* const NamePatterns[YEnvelopeParameters::ComponentCount] = {"Point {0} X", "Point {0} Y",
+                                                                       "Point {0} curvature", "Point {0} smoothness"};
 
 // The position of a number in min..max, limited to 0..1.
 double PositionIn(double number, double min, double max) { return YValueText::Limit01((number - min) / (max - min)); }
@@ -45,8 +45,8 @@ bool YEnvelopeParameters::RebuildParameters() {
         parameter.SetHostOrder(HostOrderBase);
         const bool listed = HostListing && i < ComponentCount * HostListedPoints;
         const uint8_t flags = parameter.GetFlagsA();
-        parameter.SetFlagsA(uint8_t(listed ? flags | YParameterBase::FlagHostListed
-                                           : flags & ~YParameterBase::FlagHostListed));
+        parameter.SetFlagsA(
+            uint8_t(listed ? flags | YParameterBase::FlagHostListed : flags & ~YParameterBase::FlagHostListed));
       }
     }
     return true;

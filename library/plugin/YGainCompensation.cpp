@@ -52,8 +52,7 @@ int32_t YAGCUnit::Setup(double sampleRate, int32_t channels) {
   return StartupCountdown;
 }
 
-void YAGCUnit::MeanSquare(const float* const* channels, int32_t offset, int32_t m, int32_t c, bool input,
-                          float* sum) {
+void YAGCUnit::MeanSquare(const float* const* channels, int32_t offset, int32_t m, int32_t c, bool input, float* sum) {
   float delayed[kChunk];
   float weighted[kChunk];
   YAlignedVector<SectionState>& memories = input ? InputFilterMemories : OutputFilterMemories;

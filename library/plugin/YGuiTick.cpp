@@ -91,7 +91,8 @@ void YGuiTick::Tick() {
     YGuard(TickOperation, [&] {
       if (YAudioPlugin* plugin = face->GetPlugin()) plugin->ProcessUpdate();
     });
-    const bool stays = TickPosition >= 0 && TickPosition < int32_t(Faces.size()) && Faces[size_t(TickPosition)] == face;
+    const bool stays = TickPosition >= 0 && TickPosition < int32_t(Faces.size()) &&
+                       Faces[size_t(TickPosition)] == face;
     if (stays) face->OnTimer();
   }
   TickPosition = NoTick;
@@ -199,8 +200,7 @@ int32_t YGuiTick::RunThread(YThread& thread) {
   for (;;) {
     {
       std::unique_lock<std::mutex> wait(WaitLock);
-      Wake.wait_until(wait, next,
-                      [&] { return thread.IsStopRequested() || Resync.load(std::memory_order_acquire); });
+      Wake.wait_until(wait, next, [&] { return thread.IsStopRequested() || Resync.load(std::memory_order_acquire); });
     }
     if (thread.IsStopRequested()) break;
     if (Resync.exchange(false, std::memory_order_acq_rel)) {

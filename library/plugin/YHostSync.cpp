@@ -66,8 +66,8 @@ void InitSyncPanel(YSyncSettings& settings, YAudioPluginRoot* owner) {
 
 // ---- YHostSync ----
 
-const char* const YHostSync::LengthNames[LengthCount] = {"128",   "64",    "32",     "16",     "8",
-                                                         "4",     "2",     "1",      "1 / 2",  "1 / 4",
+const char* const YHostSync::LengthNames[LengthCount] = {"128",   "64",     "32",     "16",     "8",
+                                                         "4",     "2",      "1",      "1 / 2",  "1 / 4",
                                                          "1 / 8", "1 / 16", "1 / 32", "1 / 64", "1 / 128"};
 const char* const YHostSync::TypeNames[TypeCount] = {"Straight", "Triplets", "Dotted", "Tuplets"};
 // A dotted note lasts 1.5 straight notes, so its rate is 2/3 of theirs.

@@ -32,8 +32,8 @@ YAudioPlugin::YLFO::YLFO(YAudioPlugin* owner)
        {&Follower.Attack, &Follower.Release, &Follower.Hold, &Follower.RMSLength, &Follower.Delay}) {
     timing->NotifyEvent.AddHandler(this, &YLFO::OnFollowerTimingChanged);
   }
-  for (YTimeParameter* timing : {&Envelope.DetectorAttack, &Envelope.DetectorRelease, &Envelope.DetectorHold,
-                                 &Envelope.RMSLength}) {
+  for (YTimeParameter* timing :
+       {&Envelope.DetectorAttack, &Envelope.DetectorRelease, &Envelope.DetectorHold, &Envelope.RMSLength}) {
     timing->NotifyEvent.AddHandler(this, &YLFO::OnDetectorTimingChanged);
   }
   DetectorRequest.AddHandler(this, &YLFO::OnDetectorRequest);

@@ -98,7 +98,8 @@ bool YAudioPlugin::YLFO::ModulateLevel(const float* const* inputs, float* level,
       } else {
         const float a = float(pitchAmount);
         const float lq = std::log(std::max(q, kFloor));
-        for (int32_t i = 0; i < m; ++i) level[i] = std::exp((1.0f - a) * std::log(std::max(level[i], kFloor)) + a * lq);
+        for (int32_t i = 0; i < m; ++i)
+          level[i] = std::exp((1.0f - a) * std::log(std::max(level[i], kFloor)) + a * lq);
       }
     }
   }
@@ -138,8 +139,8 @@ double YAudioPlugin::YLFO::MapPitch(double frequency, bool linear) const {
     lo = 1.3010299956639813;  // 20 Hz
     hi = 4.301029995663981;   // 20 kHz
   }
-  const double shift = pitch.ShiftOctaves.GetIntValue().GetNumber() + pitch.ShiftSemitones.GetIntValue().GetNumber() / 12.0 +
-                       pitch.ShiftCents.GetNumber() / 1200.0;
+  const double shift = pitch.ShiftOctaves.GetIntValue().GetNumber() +
+                       pitch.ShiftSemitones.GetIntValue().GetNumber() / 12.0 + pitch.ShiftCents.GetNumber() / 1200.0;
   const double f = frequency * std::exp2(shift);
   if (linear) {
     const double low = std::pow(10.0, lo);

@@ -76,9 +76,8 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
         double a[YLFORandomSection::SeedCount];
         for (int32_t i = 0; i < YLFORandomSection::SeedCount; ++i) a[i] = RandomHash(seeds[i], j) * kHashScale;
         const double linear = a[1] + f * (a[2] - a[1]);
-        const double curve =
-            a[1] + f * (0.5 * (a[2] - a[0]) +
-                        f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) + f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
+        const double curve = a[1] + f * (0.5 * (a[2] - a[0]) + f * ((a[0] - 2.5 * a[1] + 2.0 * a[2] - 0.5 * a[3]) +
+                                                                    f * (1.5 * (a[1] - a[2]) + 0.5 * (a[3] - a[0]))));
         values[j] = std::max(0.0, linear + smoothness * (curve - linear));
       }
     }
@@ -199,8 +198,8 @@ void YAudioPlugin::YLFO::ProcessNote(YMIDINoteEvent* event) {
   if (event->Note < envelope.MIDINoteMin || event->Note > envelope.MIDINoteMax) return;
   const int32_t held = event->ChannelCount;
   const int32_t action = noteOn ? envelope.ActionOn : envelope.ActionOff;
-  const bool single =
-      action == YLFOEnvelopeSection::ActionStartSingle || action == YLFOEnvelopeSection::ActionStopSingle;
+  const bool single = action == YLFOEnvelopeSection::ActionStartSingle ||
+                      action == YLFOEnvelopeSection::ActionStopSingle;
   bool apply = false;
   if (noteOn) {
     if (single) {

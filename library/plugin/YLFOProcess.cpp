@@ -80,7 +80,8 @@ bool YAudioPlugin::YLFO::AskForDetector(bool dirty, int32_t m, int32_t channelCo
   // Changed timing and a detector that is missing or too small are made on
   // the GUI tick; this block leaves the level as it was.
   if (!dirty && IsDetectorReady(m, channelCount)) return true;
-  if (Detector != nullptr && Detector->LevelBuffer.Capacity() < m) LevelBufferRequest = std::max(LevelBufferRequest, m);
+  if (Detector != nullptr && Detector->LevelBuffer.Capacity() < m)
+    LevelBufferRequest = std::max(LevelBufferRequest, m);
   RequestDetectors();
   return false;
 }

@@ -210,7 +210,8 @@ void InitContinuous(YContinuousParameter& parameter, const char* name, double mi
 }
 
 void InitSwitch(YSwitchParameter& parameter, const char* name, const char* help, bool firstOption = false) {
-  parameter.Init(nullptr, YString::FromCString(name), YString::FromCString(Unstored), YString::FromCString(help), false, 0, firstOption);
+  parameter.Init(nullptr, YString::FromCString(name), YString::FromCString(Unstored), YString::FromCString(help),
+                 false, 0, firstOption);
 }
 
 void InitInteger(YIntParameter& parameter, const char* name, int32_t min, int32_t max, int32_t defaultNumber,
@@ -218,7 +219,8 @@ void InitInteger(YIntParameter& parameter, const char* name, int32_t min, int32_
   YIntValue& value = parameter.GetIntValue();
   value.SetRange(min, value.GetMax());
   value.SetRange(min, max);
-  parameter.InitWithDefault(nullptr, YString::FromCString(name), YString::FromCString(Unstored), YString::FromCString(help), defaultNumber);
+  parameter.InitWithDefault(nullptr, YString::FromCString(name), YString::FromCString(Unstored),
+                            YString::FromCString(help), defaultNumber);
 }
 
 YString Description(const char* name) { return YLibraryState::Get().GetDescription(YString::FromCString(name)); }

@@ -205,9 +205,8 @@ void YAudioPlugin::YLFO::PrepareDetectors() {
   }
   // The pitch detector serves the mode "Pitch" and the pitch modulation of
   // the level modes.
-  const bool pitchWanted =
-      Mode == ModePitch || ((Mode == ModeEnvelope || Mode == ModeMIDIEnvelope) &&
-                            std::fabs(PitchModulation.GetNumber()) >= 1e-10);
+  const bool pitchWanted = Mode == ModePitch || ((Mode == ModeEnvelope || Mode == ModeMIDIEnvelope) &&
+                                                 std::fabs(PitchModulation.GetNumber()) >= 1e-10);
   if (Pitch.PitchDetector == nullptr && !pitchWanted) return;
   if (Pitch.PitchDetector == nullptr) Pitch.PitchDetector = std::make_unique<YPitchDetector>();
   const double rate = plugin->InternalSampleRate;

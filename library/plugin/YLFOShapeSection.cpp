@@ -21,8 +21,8 @@ YString NumberedName(const char* prefix, int32_t n) {
 }  // namespace
 
 const char* const YLFOShapeSection::HarmonicsSettingNames[YShapeParameterBlock::HarmonicsSettingCount] = {
-    "Harmonicity", "Slope", "Fullness", "Fundamental minimum", "Sample ratio",
-    "Sharpen",     "Noise", "Clean",    "Compress",            "Harmonize"};
+    "Harmonicity", "Slope",    "Fullness", "Fundamental minimum", "Sample ratio", "Sharpen", "Noise",
+    "Clean",       "Compress", "Harmonize"};
 
 // ---- the morph parameter ----
 
@@ -85,8 +85,7 @@ void YLFOShapeSection::InitRanged(P& parameter, const YString& name, double& edi
   Finish(parameter, name, active, settingEvent, groupEvent, listed, keyMinimum);
 }
 
-void YLFOShapeSection::Attach(YAudioPlugin* plugin, YSignalGenerator* generator, YString name,
-                              bool addToPluginList) {
+void YLFOShapeSection::Attach(YAudioPlugin* plugin, YSignalGenerator* generator, YString name, bool addToPluginList) {
   static_cast<void>(addToPluginList);
   Plugin = plugin;
   Generator = generator;
@@ -102,14 +101,14 @@ void YLFOShapeSection::Attach(YAudioPlugin* plugin, YSignalGenerator* generator,
   YShapeSettings& edited = Generator->EditedShapeSettings;
   YShapeSettings& active = Generator->ActiveShapeSettings;
   YPlainEvent& group = Generator->ShapeSettingsChanged;
-  InitBound(Shape, YString("Shape"), edited.ShapePosition, active.ShapePosition, &Generator->ShapePositionChanged, group,
-            FixedHostListing, 0);
-  InitBound(CustomMorph, YString("Custom morph"), edited.EnvelopeDepth, active.EnvelopeDepth, &Generator->EnvelopeDepthChanged,
+  InitBound(Shape, YString("Shape"), edited.ShapePosition, active.ShapePosition, &Generator->ShapePositionChanged,
             group, FixedHostListing, 0);
-  InitBound(StepSequencer, YString("Step sequencer"), edited.StepDepth, active.StepDepth, &Generator->StepDepthChanged, group,
-            FixedHostListing, 0);
-  InitBound(Smoothness, YString("Smoothness"), edited.Smoothness, active.Smoothness, &Generator->SmoothnessChanged, group,
-            FixedHostListing, 0);
+  InitBound(CustomMorph, YString("Custom morph"), edited.EnvelopeDepth, active.EnvelopeDepth,
+            &Generator->EnvelopeDepthChanged, group, FixedHostListing, 0);
+  InitBound(StepSequencer, YString("Step sequencer"), edited.StepDepth, active.StepDepth, &Generator->StepDepthChanged,
+            group, FixedHostListing, 0);
+  InitBound(Smoothness, YString("Smoothness"), edited.Smoothness, active.Smoothness, &Generator->SmoothnessChanged,
+            group, FixedHostListing, 0);
   UpdateParameterBlock();
 }
 
@@ -144,8 +143,8 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
       YShapeBoundParameter& value = block.StepValues[k];
       value.GetDoubleValue().SetRange(-1.0, 1.0);
       value.GetDoubleValue().SetDefault(0.0);
-      InitBound(value, NumberedName("Value ", k + 1), edited.StepValues[k], active.StepValues[k],
-                nullptr, g.StepsChanged, BlockHostListing, BlockKey);
+      InitBound(value, NumberedName("Value ", k + 1), edited.StepValues[k], active.StepValues[k], nullptr,
+                g.StepsChanged, BlockHostListing, BlockKey);
     }
     for (int32_t k = 0; k < YShapeParameterBlock::StepCount; ++k) {
       YShapeStepTypeParameter& type = block.StepTypes[k];
@@ -167,10 +166,10 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
   YPlainEvent& operations = g.OperationsChanged;
   InitRanged(block.Phase, YString("Phase"), edited.Phase, active.Phase, -1.0, 1.0, &g.PhaseChanged, operations,
              BlockHostListing, BlockKey);
-  InitRanged(block.Skew, YString("Skew"), edited.Skew, active.Skew, -1.0, 1.0, &g.SkewChanged, operations, BlockHostListing,
-             BlockKey);
-  InitRanged(block.FullSkew, YString("Full skew"), edited.FullSkew, active.FullSkew, -1.0, 1.0, &g.FullSkewChanged, operations,
+  InitRanged(block.Skew, YString("Skew"), edited.Skew, active.Skew, -1.0, 1.0, &g.SkewChanged, operations,
              BlockHostListing, BlockKey);
+  InitRanged(block.FullSkew, YString("Full skew"), edited.FullSkew, active.FullSkew, -1.0, 1.0, &g.FullSkewChanged,
+             operations, BlockHostListing, BlockKey);
   InitRanged(block.Halve, YString("Halve"), edited.Halve, active.Halve, -1.0, 1.0, &g.HalveChanged, operations,
              BlockHostListing, BlockKey);
   // The switch works on the generator's flag byte itself.
@@ -183,8 +182,8 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
                                           : uint8_t(block.Invert.GetFlagsA() & ~YParameter::FlagAutomatable));
   g.InvertChanged.AddHandler(&block.Invert, &YShapeSwitchParameter::NotifyParameterChanged);
   block.Invert.NotifyEvent.AddRelay(&operations);
-  InitRanged(block.CustomSample, YString("Custom sample"), edited.CustomSampleDepth, active.CustomSampleDepth, 0.0, 1.0,
-             &g.CustomSampleDepthChanged, operations, false, CustomSampleKey);
+  InitRanged(block.CustomSample, YString("Custom sample"), edited.CustomSampleDepth, active.CustomSampleDepth, 0.0,
+             1.0, &g.CustomSampleDepthChanged, operations, false, CustomSampleKey);
   if (CustomShapeSwitch) InitPointSet(block.CustomShape, g.CustomShape);
   if (TransformationSwitch) {
     InitPointSet(block.Transform, g.TransformShape);
@@ -192,11 +191,10 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
   }
   if (ShapeHarmonicsSwitch) {
     for (int32_t k = 0; k < YShapeParameterBlock::ShapeHarmonicCount; ++k) {
-      InitRanged(block.ShapeHarmonicLevels[k], NumberedName("Level ", k + 1),
-                 edited.HarmonicLevels[k], active.HarmonicLevels[k], -1.0, 1.0, nullptr, operations, listPost,
-                 BlockKey);
-      InitBound(block.ShapeHarmonicPhases[k], NumberedName("Phase ", k + 1),
-                edited.HarmonicPhases[k], active.HarmonicPhases[k], nullptr, operations, listPost, BlockKey);
+      InitRanged(block.ShapeHarmonicLevels[k], NumberedName("Level ", k + 1), edited.HarmonicLevels[k],
+                 active.HarmonicLevels[k], -1.0, 1.0, nullptr, operations, listPost, BlockKey);
+      InitBound(block.ShapeHarmonicPhases[k], NumberedName("Phase ", k + 1), edited.HarmonicPhases[k],
+                active.HarmonicPhases[k], nullptr, operations, listPost, BlockKey);
     }
     if (!ShapeHarmonicHandlers) {
       g.HarmonicLevelChanged.AddHandler(this, &YLFOShapeSection::OnShapeHarmonicLevelChanged);
@@ -204,34 +202,38 @@ void YLFOShapeSection::BuildBlock(YShapeParameterBlock& block) {
       ShapeHarmonicHandlers = true;
     }
   }
-  InitRanged(block.Scale, YString("Scale"), edited.PostScale, active.PostScale, 0.0, 10.0, &g.PostScaleChanged, operations,
-             listPost, PostKey);
+  InitRanged(block.Scale, YString("Scale"), edited.PostScale, active.PostScale, 0.0, 10.0, &g.PostScaleChanged,
+             operations, listPost, PostKey);
   InitRanged(block.Offset, YString("Offset"), edited.PostAdd, active.PostAdd, -1.0, 1.0, &g.PostAddChanged, operations,
              listPost, PostKey);
   if ((Options & HarmonicsOption) == 0) return;
 
   YHarmonics& he = g.EditedHarmonics;
   YHarmonics& ha = g.ActiveHarmonics;
-  double* editedSettings[YShapeParameterBlock::HarmonicsSettingCount] = {
-      &he.Harmonicity, &he.Slope, &he.Fullness, &he.FundamentalMinimum, &he.SampleRatio,
-      &he.Sharpen,     &he.Noise, &he.Clean,    &he.Compress,           &he.Harmonize};
-  double* activeSettings[YShapeParameterBlock::HarmonicsSettingCount] = {
-      &ha.Harmonicity, &ha.Slope, &ha.Fullness, &ha.FundamentalMinimum, &ha.SampleRatio,
-      &ha.Sharpen,     &ha.Noise, &ha.Clean,    &ha.Compress,           &ha.Harmonize};
+  double* editedSettings[YShapeParameterBlock::HarmonicsSettingCount] = {&he.Harmonicity, &he.Slope,
+                                                                         &he.Fullness,    &he.FundamentalMinimum,
+                                                                         &he.SampleRatio, &he.Sharpen,
+                                                                         &he.Noise,       &he.Clean,
+                                                                         &he.Compress,    &he.Harmonize};
+  double* activeSettings[YShapeParameterBlock::HarmonicsSettingCount] = {&ha.Harmonicity, &ha.Slope,
+                                                                         &ha.Fullness,    &ha.FundamentalMinimum,
+                                                                         &ha.SampleRatio, &ha.Sharpen,
+                                                                         &ha.Noise,       &ha.Clean,
+                                                                         &ha.Compress,    &ha.Harmonize};
   YPlainEvent* settingEvents[YShapeParameterBlock::HarmonicsSettingCount] = {
-      &g.HarmonicityChanged, &g.SlopeChanged, &g.FullnessChanged, &g.FundamentalMinimumChanged,
-      &g.SampleRatioChanged, &g.SharpenChanged, &g.NoiseChanged, &g.CleanChanged,
-      &g.CompressChanged,    &g.HarmonizeChanged};
+      &g.HarmonicityChanged, &g.SlopeChanged, &g.FullnessChanged, &g.FundamentalMinimumChanged, &g.SampleRatioChanged,
+      &g.SharpenChanged,     &g.NoiseChanged, &g.CleanChanged,    &g.CompressChanged,           &g.HarmonizeChanged};
   for (int32_t i = 0; i < YShapeParameterBlock::HarmonicsSettingCount; ++i) {
     // "Harmonicity", "Slope" and "Sharpen" are bipolar, with the current
     // setting as default; the others keep 0..1 and default 0.
     const bool ranged = i == 0 || i == 1 || i == 5;
     if (ranged) {
-      InitRanged(block.HarmonicsSettings[i], YString::FromCString(HarmonicsSettingNames[i]), *editedSettings[i], *activeSettings[i], -1.0,
-                 1.0, settingEvents[i], g.HarmonicsGeneratorChanged, BlockHostListing, HarmonicsKey);
+      InitRanged(block.HarmonicsSettings[i], YString::FromCString(HarmonicsSettingNames[i]), *editedSettings[i],
+                 *activeSettings[i], -1.0, 1.0, settingEvents[i], g.HarmonicsGeneratorChanged, BlockHostListing,
+                 HarmonicsKey);
     } else {
-      InitBound(block.HarmonicsSettings[i], YString::FromCString(HarmonicsSettingNames[i]), *editedSettings[i], *activeSettings[i],
-                settingEvents[i], g.HarmonicsGeneratorChanged, BlockHostListing, HarmonicsKey);
+      InitBound(block.HarmonicsSettings[i], YString::FromCString(HarmonicsSettingNames[i]), *editedSettings[i],
+                *activeSettings[i], settingEvents[i], g.HarmonicsGeneratorChanged, BlockHostListing, HarmonicsKey);
     }
   }
   if (!HarmonicsSwitch) return;
@@ -326,8 +328,8 @@ bool YLFOShapeSection::AnyParameterLinked(const YAudioPlugin& plugin) {
       }
       return false;
     };
-    if (StepSwitch && (any(b.StepValues, YShapeParameterBlock::StepCount) ||
-                       any(b.StepTypes, YShapeParameterBlock::StepCount))) {
+    if (StepSwitch &&
+        (any(b.StepValues, YShapeParameterBlock::StepCount) || any(b.StepTypes, YShapeParameterBlock::StepCount))) {
       return true;
     }
     const YParameter* operations[] = {&b.Phase, &b.Skew, &b.FullSkew, &b.Halve, &b.Invert, &b.CustomSample};

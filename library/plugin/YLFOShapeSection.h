@@ -91,10 +91,10 @@ struct YShapeParameterBlock {
 class YLFOShapeSection : public YEventReceiver {
  public:
   // Options bits.
-  static constexpr uint8_t HarmonicsOption = 0x01;        // the harmonics-generator parameters exist
-  static constexpr uint8_t RegisterPointsOption = 0x02;   // the envelope point sets are registered
-  static constexpr uint8_t ListPointsOption = 0x04;       // ... and host-listed (with BlockHostListing)
-  static constexpr uint8_t ListPostOption = 0x08;         // shape harmonics, "Scale", "Offset" host-listed
+  static constexpr uint8_t HarmonicsOption = 0x01;       // the harmonics-generator parameters exist
+  static constexpr uint8_t RegisterPointsOption = 0x02;  // the envelope point sets are registered
+  static constexpr uint8_t ListPointsOption = 0x04;      // ... and host-listed (with BlockHostListing)
+  static constexpr uint8_t ListPostOption = 0x08;        // shape harmonics, "Scale", "Offset" host-listed
   // Lowest host ordering keys of the block's parameters.
   static constexpr int32_t BlockKey = 78;
   static constexpr int32_t PointSetKey = 90000;

@@ -92,12 +92,13 @@ YModuleSlot::YModuleSlot(YAudioPluginModular& owner, const YModuleType& type, co
   EnableMIDIInput = type.TypeFlag != 0 ? 1 : 0;
   EnabledParameter.Init(nullptr, YString(EnabledIdentifier), YString(EnabledIdentifier), YString(), true, 0, false);
   // Kept out of the host's list: the chain's own switch, not the module's.
-  EnabledParameter.SetFlagsA(uint8_t(EnabledParameter.GetFlagsA() &
-                                     ~(YParameter::FlagAutomatable | YParameter::FlagHostListed)));
+  EnabledParameter.SetFlagsA(
+      uint8_t(EnabledParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagHostListed)));
   EnabledParameter.NotifyEvent.AddHandler(&owner, &YAudioPluginModular::OnSlotEnabledChanged);
   if (type.InputCount == 0) GetPlugin().InputBusCount = 0;
   BankParameter.InitWithDefault(nullptr, YString(BankKey), YString(BankKey), YString(), 0);
-  BankParameter.SetFlagsA(uint8_t(BankParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagHostListed)));
+  BankParameter.SetFlagsA(
+      uint8_t(BankParameter.GetFlagsA() & ~(YParameter::FlagAutomatable | YParameter::FlagHostListed)));
   BankParameter.NotifyEvent.AddHandler(this, &YModuleSlot::OnBankChanged);
   SyncBanks(false);
   GetPlugin().MIDIEventHook = &TriggerHook;

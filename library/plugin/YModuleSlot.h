@@ -103,9 +103,8 @@ class YModuleRouting {
   // processing.
   virtual void HandOverSnapshotTransport() {}
   // The module's processing against its record in a snapshot; its result.
-  virtual int32_t ProcessModuleSnapshot(int32_t /*value*/, YModuleSnapshotRecord& /*record*/,
-                                        float* const* /*inputs*/, float* const* /*outputs*/, int32_t /*n*/,
-                                        bool /*privateBuffers*/) {
+  virtual int32_t ProcessModuleSnapshot(int32_t /*value*/, YModuleSnapshotRecord& /*record*/, float* const* /*inputs*/,
+                                        float* const* /*outputs*/, int32_t /*n*/, bool /*privateBuffers*/) {
     return 0;
   }
   virtual void FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels) {
@@ -244,8 +243,7 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
     YTriggerHook& operator=(const YTriggerHook&) = delete;
 
     bool AcceptNote(const YMIDINoteEvent* event) override;
-    bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller,
-                          double value) override;
+    bool AcceptController(int32_t offset, double position, int32_t channel, int8_t controller, double value) override;
     bool AcceptSustain(int32_t offset, double position, int32_t channel, bool down, double value) override;
     bool AcceptSostenuto(int32_t, double, int32_t, bool, double) override { return true; }
     bool AcceptMonoMode(int32_t, double, int32_t) override { return true; }

@@ -27,7 +27,9 @@ const YKeywordTable<3> VelocitySourceKeywords(YModuleSlot::VelocitySourceNames);
 YHashedName SlotKey(const char* name) { return YHashedName::FromAscii(name); }
 
 // The key followed by a number in decimal.
-YString NumberedKey(const char* name, int32_t number) { return NumberedName(YString::FromCString(name).View(), number); }
+YString NumberedKey(const char* name, int32_t number) {
+  return NumberedName(YString::FromCString(name).View(), number);
+}
 
 // An 8-bit switch written as 8-bit when it differs from its default.
 void StoreByte(const YSettingsArchive& archive, const YHashedName& key, uint8_t& member, uint8_t fallback) {
@@ -137,7 +139,8 @@ void YModuleSlot::Store(YSettingsArchive& archive) {
     StoreByte(archive, SlotKey("TVOOverride"), TVOOverride, 0);
     const YHashedName byKey = SlotKey("TVOBy");
     if (storing) {
-      if (TVOBy != 0) node.SetAttribute(byKey, YVariant(YString::FromCString(VelocitySourceKeywords.GetKeyword(TVOBy))));
+      if (TVOBy != 0)
+        node.SetAttribute(byKey, YVariant(YString::FromCString(VelocitySourceKeywords.GetKeyword(TVOBy))));
     } else {
       const YString text = node.HasAttribute(byKey) ? node.GetAttribute().ToString() : YString();
       const int32_t found = text.IsEmpty() ? -1 : VelocitySourceKeywords.Find(text.View());

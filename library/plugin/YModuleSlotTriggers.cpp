@@ -82,8 +82,8 @@ void YModuleSlot::YTriggerHook::PerformGestureNote(int32_t offset, double positi
 }
 
 // Audio thread.
-bool YModuleSlot::YTriggerHook::AcceptController(int32_t offset, double position, int32_t channel,
-                                                 int8_t controller, double value) {
+bool YModuleSlot::YTriggerHook::AcceptController(int32_t offset, double position, int32_t channel, int8_t controller,
+                                                 double value) {
   if (controller != Slot.TCC) return true;
   const uint8_t on = value >= 0.5 ? 1 : 0;
   if (on == Slot.LastControllerState) return true;

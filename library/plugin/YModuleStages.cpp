@@ -84,8 +84,8 @@ void ApplyGainDb(const YModuleStageContext& context, YContinuousParameter& gainD
   if (n <= 0 || c <= 0) return;
   const bool withExtra = std::fabs(extra - 1.0) >= kTiny;
   if (!IsModulated(context, gainDb)) {
-    const double v =
-        context.Modulation ? context.Modulation->GetModulatedValue(gainDb, n) : gainDb.GetProcessingNumber();
+    const double v = context.Modulation ? context.Modulation->GetModulatedValue(gainDb, n)
+                                        : gainDb.GetProcessingNumber();
     if (withExtra || std::fabs(v) >= kTiny) {
       const auto factor = float(DecibelsToFactor(v) * extra);
       for (int32_t k = 0; k < c; ++k) MultiplyConstant(in[k], out[k], n, factor);
@@ -201,8 +201,7 @@ void ApplyPanorama(const YModuleStageContext& context, YContinuousParameter& pan
       return;
     }
     const double law = DecibelsToFactor(centre.GetProcessingNumber() - kNeutralCentreDb);
-    gKernelTable.StereoPanLawFloat(out[0], out[1], in[0], in[1], n, 1.0f, float(h), float(law), accumulate,
-                                   nullptr);
+    gKernelTable.StereoPanLawFloat(out[0], out[1], in[0], in[1], n, 1.0f, float(h), float(law), accumulate, nullptr);
     return;
   }
 

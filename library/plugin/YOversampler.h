@@ -59,7 +59,7 @@ class YOversampler : public YFFTConvolver {
   // Quality factors of the 20th-order Butterworth low-pass, sharpest first:
   // 1 / (2 cos((2k - 1) pi / 40)) for k = 10 down to 1.
   static constexpr double ButterworthQ[SectionCapacity] = {6.372747, 2.141829, 1.306563, 0.95694,  0.769885,
-                                                            0.657543, 0.586414, 0.541196, 0.514208, 0.501546};
+                                                           0.657543, 0.586414, 0.541196, 0.514208, 0.501546};
 
   YOversampler();
 

@@ -124,9 +124,8 @@ int32_t YParameterList::LookupName(const char* name) {
   if (NameItems == 0) BuildNameIndex();
   if (NameIndex.empty()) return -1;
   const std::vector<NameItem>& bucket = NameIndex[HashName(name) & NameMask];
-  auto found = std::lower_bound(bucket.begin(), bucket.end(), name, [](const NameItem& a, const char* key) {
-    return CompareBytes(a.Name, key) < 0;
-  });
+  auto found = std::lower_bound(bucket.begin(), bucket.end(), name,
+                                [](const NameItem& a, const char* key) { return CompareBytes(a.Name, key) < 0; });
   if (found == bucket.end() || CompareBytes(found->Name, name) != 0) return -1;
   return found->Index;
 }

@@ -21,8 +21,9 @@ constexpr char DriftHelp[] =
     "by the global analog drift amount of the main plug-in, and each parameter has its own depth as well, which is "
     "what this parameter sets. Please note that analog drift needs some additional processor time while on.";
 // The amounts' names: chain letter, then slot number.
-constexpr const char* AmountNames[YParameterModulationBlock::SourceCount] = {
-    "A1", "A2", "A3", "A4", "B1", "B2", "B3", "B4", "C1", "C2", "C3", "C4", "D1", "D2", "D3", "D4"};
+constexpr const char* AmountNames[YParameterModulationBlock::SourceCount] = {"A1", "A2", "A3", "A4", "B1", "B2",
+                                                                             "B3", "B4", "C1", "C2", "C3", "C4",
+                                                                             "D1", "D2", "D3", "D4"};
 
 // The linear-frequency domain: positions 0..1 are 20 Hz .. 20 kHz on a
 // logarithmic scale; an offset of 1 moves the frequency by 10 kHz.
@@ -181,12 +182,23 @@ double YParameterModulation::GetModulation(YVoiceModulationContext* voice, int32
         const double b = slot.Transform(SourceValue(*voice, slot, sampleIndex));
         const double a = slot.AmountTarget;
         switch (slot.Operation) {
-          case OperationMul: o = o + a * (b * o - o); break;
-          case OperationAdd: o = o + a * b; break;
-          case OperationSub: o = o - a * b; break;
-          case OperationMax: o = o + a * (std::max(b, o) - o); break;
-          case OperationMin: o = o + a * (std::min(b, o) - o); break;
-          default: break;
+          case OperationMul:
+            o = o + a * (b * o - o);
+            break;
+          case OperationAdd:
+            o = o + a * b;
+            break;
+          case OperationSub:
+            o = o - a * b;
+            break;
+          case OperationMax:
+            o = o + a * (std::max(b, o) - o);
+            break;
+          case OperationMin:
+            o = o + a * (std::min(b, o) - o);
+            break;
+          default:
+            break;
         }
       }
       sum += o;
@@ -213,12 +225,23 @@ void YParameterModulation::CombineFurther(YVoiceModulationContext& voice, int32_
       const double t = slot.Transform(SourceValue(voice, slot, 0));
       const float tf = float(t);
       switch (slot.Operation) {
-        case OperationMul: gKernelTable.ScaleOffsetFloat(values, values, n, float(t * a + 1.0 - a), 0.0f); break;
-        case OperationAdd: gKernelTable.ModAddConstantFloat(values, n, tf, a); break;
-        case OperationSub: gKernelTable.ModSubtractConstantFloat(values, n, tf, a); break;
-        case OperationMax: gKernelTable.ModMaxConstantFloat(values, n, tf, a); break;
-        case OperationMin: gKernelTable.ModMinConstantFloat(values, n, tf, a); break;
-        default: break;
+        case OperationMul:
+          gKernelTable.ScaleOffsetFloat(values, values, n, float(t * a + 1.0 - a), 0.0f);
+          break;
+        case OperationAdd:
+          gKernelTable.ModAddConstantFloat(values, n, tf, a);
+          break;
+        case OperationSub:
+          gKernelTable.ModSubtractConstantFloat(values, n, tf, a);
+          break;
+        case OperationMax:
+          gKernelTable.ModMaxConstantFloat(values, n, tf, a);
+          break;
+        case OperationMin:
+          gKernelTable.ModMinConstantFloat(values, n, tf, a);
+          break;
+        default:
+          break;
       }
       continue;
     }
@@ -229,12 +252,23 @@ void YParameterModulation::CombineFurther(YVoiceModulationContext& voice, int32_
       s = transformed;
     }
     switch (slot.Operation) {
-      case OperationMul: gKernelTable.ModMultiplyFloat(values, s, n, a); break;
-      case OperationAdd: gKernelTable.ModAddFloat(values, s, n, a); break;
-      case OperationSub: gKernelTable.ModSubtractFloat(values, s, n, a); break;
-      case OperationMax: gKernelTable.ModMaxFloat(values, s, n, a); break;
-      case OperationMin: gKernelTable.ModMinFloat(values, s, n, a); break;
-      default: break;
+      case OperationMul:
+        gKernelTable.ModMultiplyFloat(values, s, n, a);
+        break;
+      case OperationAdd:
+        gKernelTable.ModAddFloat(values, s, n, a);
+        break;
+      case OperationSub:
+        gKernelTable.ModSubtractFloat(values, s, n, a);
+        break;
+      case OperationMax:
+        gKernelTable.ModMaxFloat(values, s, n, a);
+        break;
+      case OperationMin:
+        gKernelTable.ModMinFloat(values, s, n, a);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -345,7 +379,8 @@ void YParameterModulation::ApplyToBuffer(YVoiceModulationContext* voice, float* 
 void YParameterModulation::AddParametersToList(YParameterList& list, const YString& group) {
   list.AddParameter(&Block->Depth, group);
   list.AddParameter(&Block->Drift, group);
-  for (int32_t i = 0; i < YParameterModulationBlock::SourceCount; ++i) list.AddParameter(&Block->GetSource(i).Amount, group);
+  for (int32_t i = 0; i < YParameterModulationBlock::SourceCount; ++i)
+    list.AddParameter(&Block->GetSource(i).Amount, group);
 }
 
 // ---- the parameter's side ----

@@ -100,7 +100,8 @@ void YParameterModulation::Serialize(const YSettingsArchive& archive) {
   }
   for (int32_t c = 0; c < ChainCapacity; ++c) {
     if (c >= ChainCount) SourceCounts[size_t(c)] = 0;
-    for (int32_t j = SourceCounts[size_t(c)]; j < SlotCapacity; ++j) YParameterModulationBlock::ResetSource(GetSlot(c, j));
+    for (int32_t j = SourceCounts[size_t(c)]; j < SlotCapacity; ++j)
+      YParameterModulationBlock::ResetSource(GetSlot(c, j));
   }
 }
 

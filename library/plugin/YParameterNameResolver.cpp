@@ -90,7 +90,9 @@ void ReplaceAllNoCase(YString& name, YTextView from, YTextView to) {
 // Old modulator names: "LFO 3 - Value" and "Modulators - LFO 12 - Rate" become
 // "Modulators - Mod 3 - Parameter 1 Value" and "Modulators - Mod 12 - Rate".
 void RenameOldModulator(YString& name) {
-  const int32_t prefix = StartsWith(name, Lfo) ? Lfo.Length : StartsWith(name, ModulatorsLfo) ? ModulatorsLfo.Length : 0;
+  const int32_t prefix = StartsWith(name, Lfo)             ? Lfo.Length
+                         : StartsWith(name, ModulatorsLfo) ? ModulatorsLfo.Length
+                                                           : 0;
   if (prefix == 0) return;
   name.Delete(0, prefix);
 

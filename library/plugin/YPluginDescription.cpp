@@ -153,15 +153,15 @@ YString YPluginDescription::GetTextAttribute(const YHashedName& name, const YStr
 }
 
 // One reader per attribute; the names are built once.
-#define Y_DESCRIPTION_INTEGER(Function, attribute, defaultValue)         \
-  int32_t YPluginDescription::Function() const {                         \
-    static const YHashedName name = YHashedName::FromAscii(attribute);   \
-    return GetIntegerAttribute(name, defaultValue);                      \
+#define Y_DESCRIPTION_INTEGER(Function, attribute, defaultValue)       \
+  int32_t YPluginDescription::Function() const {                       \
+    static const YHashedName name = YHashedName::FromAscii(attribute); \
+    return GetIntegerAttribute(name, defaultValue);                    \
   }
-#define Y_DESCRIPTION_TEXT(Function, attribute)                          \
-  YString YPluginDescription::Function() const {                         \
-    static const YHashedName name = YHashedName::FromAscii(attribute);   \
-    return GetTextAttribute(name, YString());                            \
+#define Y_DESCRIPTION_TEXT(Function, attribute)                        \
+  YString YPluginDescription::Function() const {                       \
+    static const YHashedName name = YHashedName::FromAscii(attribute); \
+    return GetTextAttribute(name, YString());                          \
   }
 
 Y_DESCRIPTION_INTEGER(GetPublicMultiCount, "publicmulti", 0)

@@ -227,8 +227,7 @@ class ChainCompiler {
       for (int32_t s = 0; s < R; ++s) {
         YModuleRouting* slot = Running(s, k);
         if (slot == nullptr) continue;
-        const bool starved =
-            (slot->MaskIn & ~before) != 0 || (slot->MaskIn == 0 && slot->GetTypeInputCount() != 0);
+        const bool starved = (slot->MaskIn & ~before) != 0 || (slot->MaskIn == 0 && slot->GetTypeInputCount() != 0);
         if (starved) {
           slot->RunFlag = 0;
           produced &= ~slot->MaskOut;

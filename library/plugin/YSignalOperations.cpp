@@ -63,8 +63,8 @@ void CopyIfDistinct(const float* from, float* to, int32_t n) {
 
 void SetParameterRampStart(YContinuousParameter& parameter, double start) { RampStartAccess::Of(parameter) = start; }
 
-void RunStereoWidth(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n,
-                    float width, bool compensate) {
+void RunStereoWidth(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n, float width,
+                    bool compensate) {
   gKernelTable.StereoWidthFloat(outLeft, outRight, inLeft, inRight, n, width, compensate);
 }
 
@@ -125,8 +125,7 @@ void YSignalOperations::ApplyGain(YContinuousParameter& gain, const float* const
   for (int32_t k = 0; k < ProcessedChannels; ++k) ApplyGainValues(in[k], out[k], n, start, step, add);
 }
 
-void YSignalOperations::ApplyGainValues(const float* in, float* out, int32_t n, double start, double step,
-                                        bool add) {
+void YSignalOperations::ApplyGainValues(const float* in, float* out, int32_t n, double start, double step, bool add) {
   if (n <= 0) return;
   const bool ramped = std::fabs(step) >= kTiny;
   if (add) {
@@ -161,8 +160,8 @@ namespace {
 
 // The balance with law gain c (1: plain balance) from the previous block's
 // position to the processing number; the ramp never leaves -1..1.
-void RunBalance(YContinuousParameter& balance, double law, const float* inLeft, const float* inRight,
-                float* outLeft, float* outRight, int32_t n, bool accumulate) {
+void RunBalance(YContinuousParameter& balance, double law, const float* inLeft, const float* inRight, float* outLeft,
+                float* outRight, int32_t n, bool accumulate) {
   if (n <= 0) return;
   const bool withLaw = std::fabs(law - 1.0) >= kLawTolerance;
   const double a = balance.GetRampStart();
@@ -172,8 +171,8 @@ void RunBalance(YContinuousParameter& balance, double law, const float* inLeft, 
     const double s = p > a ? std::min(1.0 - a, p - a) / n : std::max(-1.0 - a, p - a) / n;
     const auto from = float(Limit(a, -1.0, 1.0));
     if (withLaw)
-      gKernelTable.StereoPanLawRampFloat(outLeft, outRight, inLeft, inRight, n, 1.0f, 0.0f, from, float(s),
-                                         float(law), 0.0f, accumulate, nullptr);
+      gKernelTable.StereoPanLawRampFloat(outLeft, outRight, inLeft, inRight, n, 1.0f, 0.0f, from, float(s), float(law),
+                                         0.0f, accumulate, nullptr);
     else
       gKernelTable.StereoPanRampFloat(outLeft, outRight, inLeft, inRight, n, 1.0f, 0.0f, from, float(s), accumulate,
                                       nullptr);
@@ -207,8 +206,8 @@ void YSignalOperations::ApplyBalance(YContinuousParameter& balance, const float*
 }
 
 void YSignalOperations::ApplyBalanceWithLaw(YContinuousParameter& balance, YContinuousParameter& law,
-                                            const float* inLeft, const float* inRight, float* outLeft,
-                                            float* outRight, int32_t n, bool accumulate) {
+                                            const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                            int32_t n, bool accumulate) {
   const double c = std::exp(law.GetProcessingNumber() * kDecibelsToExponent - kSixDecibelsExponent);
   RunBalance(balance, c, inLeft, inRight, outLeft, outRight, n, accumulate);
 }

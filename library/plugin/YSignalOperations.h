@@ -52,8 +52,8 @@ struct YSignalOperations {
   // One channel with a given ramp: out = in * (start + k * step), or added.
   static void ApplyGainValues(const float* in, float* out, int32_t n, double start, double step, bool add);
   // One channel with the parameter's gain ramp for n samples.
-  static void ApplyGainToChannel(YContinuousParameter& gain, const float* in, float* out, int32_t n,
-                                 double rampScale, bool add);
+  static void ApplyGainToChannel(YContinuousParameter& gain, const float* in, float* out, int32_t n, double rampScale,
+                                 bool add);
 
   // ---- stereo (audio thread) ----
   // Balance from the parameter's processing number (-1 left to 1 right),
@@ -73,8 +73,8 @@ struct YSignalOperations {
 
 // The stereo width kernels of the kernel table (StereoWidthFloat and
 // StereoWidthRampFloat). Outputs may be the inputs.
-void RunStereoWidth(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n,
-                    float width, bool compensate);
+void RunStereoWidth(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n, float width,
+                    bool compensate);
 void RunStereoWidthRamp(float* outLeft, float* outRight, const float* inLeft, const float* inRight, int32_t n,
                         double startWidth, double widthStep, bool compensate);
 

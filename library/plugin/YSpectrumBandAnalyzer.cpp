@@ -41,6 +41,8 @@ void YSpectrumBandAnalyzer::Configure(const YBandAnalyzerOptions& options) {
   Analyzer.DefaultAlpha = float(options.DefaultAlpha);
 }
 
-void YSpectrumBandAnalyzer::SerializeZoom(const YSettingsArchive& archive) { Zoom.Serialize(archive, YString("Zoom")); }
+void YSpectrumBandAnalyzer::SerializeZoom(const YSettingsArchive& archive) {
+  Zoom.Serialize(archive, YString("Zoom"));
+}
 
 void YSpectrumBandAnalyzer::BuildLevelGrid(double, double, int32_t) {}

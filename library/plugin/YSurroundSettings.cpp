@@ -52,7 +52,8 @@ void YSurroundSettings::StoreChannelValues(const YSettingsArchive& archive, YArr
     const YString name = NumberedName(YString::FromCString(prefix).View(), first + i);
     const YHashedName key(name);
     if (archive.IsStoring()) {
-      if (std::fabs(values[i] - fallback) >= YSettingsValues::WriteThreshold) node.SetAttribute(key, YVariant(values[i]));
+      if (std::fabs(values[i] - fallback) >= YSettingsValues::WriteThreshold)
+        node.SetAttribute(key, YVariant(values[i]));
       continue;
     }
     if (YXmlNode* child = node.FindSubItem(name)) {

@@ -155,8 +155,9 @@ int32_t MergePresetFolder(YXmlNode& destination, const YXmlNode& source, int32_t
       continue;
     }
     YXmlNode& copy = AppendCopy(destination, *folder);
-    count += exchangeIndex >= 0 ? SetPresetExchangeIndex(copy, (YFormat::FromLiteral("{0}") << exchangeIndex).GetText())
-                                : copy.CountSubItemsRecursive(YString("preset"));
+    count += exchangeIndex >= 0
+                 ? SetPresetExchangeIndex(copy, (YFormat::FromLiteral("{0}") << exchangeIndex).GetText())
+                 : copy.CountSubItemsRecursive(YString("preset"));
   }
   return count;
 }

@@ -16,8 +16,8 @@ namespace {
 
 const YHashedName& StoreKey(int32_t which) {
   static const YHashedName keys[] = {
-      YHashedName::FromAscii("name"),     YHashedName::FromAscii("info"),
-      YHashedName::FromAscii("compressed"), YHashedName::FromAscii("Favourite"),
+      YHashedName::FromAscii("name"),          YHashedName::FromAscii("info"),
+      YHashedName::FromAscii("compressed"),    YHashedName::FromAscii("Favourite"),
       YHashedName::FromAscii("ExchangeIndex"), YHashedName::FromAscii("Name"),
   };
   return keys[which];
@@ -30,9 +30,7 @@ constexpr char DamagedSuffix[] = ".damaged";
 
 YString StoreText(const char* literal) { return YString::FromCString(literal); }
 
-YString SharedAttributeName(int32_t index) {
-  return (YFormat::FromLiteral("SharedAttribute{0}") << index).GetText();
-}
+YString SharedAttributeName(int32_t index) { return (YFormat::FromLiteral("SharedAttribute{0}") << index).GetText(); }
 
 bool HasContent(const YXmlNode& node) { return node.GetAttributeCount() > 0 || node.GetSubItemCount() > 0; }
 
@@ -124,7 +122,9 @@ YString DamagedPath(const YString& path) {
 YPresetStore::YPresetStore() = default;
 YPresetStore::~YPresetStore() = default;
 
-bool YPresetStore::SameName(const YString& a, YTextView b) { return a.CompareNoCaseNoAccents(0, b, 0, INT32_MAX) == 0; }
+bool YPresetStore::SameName(const YString& a, YTextView b) {
+  return a.CompareNoCaseNoAccents(0, b, 0, INT32_MAX) == 0;
+}
 
 bool YPresetStore::IsPresetElement(const YXmlNode& node) { return SameName(node.GetName(), YTextView(PresetElement)); }
 
@@ -336,7 +336,8 @@ int32_t YPresetStore::FindPresetIndex(const YXmlNode& root, const YPresetList& l
       continue;
     }
     for (const YXmlNode* child = folder->GetFirstSubItem(); child != nullptr; child = child->GetNext()) {
-      if (!IsPresetElement(*child) || !SameName(child->GetAttributeText(StoreKey(StoreNameKey), YString()), field.View()))
+      if (!IsPresetElement(*child) ||
+          !SameName(child->GetAttributeText(StoreKey(StoreNameKey), YString()), field.View()))
         continue;
       for (int32_t n = 0; n < list.GetCount(); ++n)
         if (list[n] == child) return n;

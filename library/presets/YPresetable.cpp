@@ -15,7 +15,9 @@ const YHashedName& PresetableNameKey() {
 
 }  // namespace
 
-YString GetPresetElementName(const YXmlNode& preset) { return preset.GetAttributeText(PresetableNameKey(), YString()); }
+YString GetPresetElementName(const YXmlNode& preset) {
+  return preset.GetAttributeText(PresetableNameKey(), YString());
+}
 
 YPresetable::~YPresetable() = default;
 

@@ -81,8 +81,7 @@ bool IsAscii(const unsigned char* bytes, int64_t count) {
 // The length of the zero-terminated name at offset (its zero must lie inside the block).
 int64_t ReadNameLength(const YBuffer& block, int64_t offset) {
   const int64_t length = block.GetStringLength(offset);
-  if (length > int64_t(std::numeric_limits<int32_t>::max()))
-    ThrowException(YString("Data range not available."));
+  if (length > int64_t(std::numeric_limits<int32_t>::max())) ThrowException(YString("Data range not available."));
   return length;
 }
 

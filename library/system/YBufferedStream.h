@@ -74,7 +74,6 @@ class YChainedBlockMode : public YCipherBlockMode {
   int32_t GetRegisterSize() const { return RegisterSize; }
 
  private:
-
   int32_t PlainSize = 0;
   int32_t CipherSize = 0;
   int32_t RegisterSize = 0;  // min(P, C)

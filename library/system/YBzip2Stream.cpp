@@ -71,8 +71,7 @@ void YBzip2Stream::Open(YStream* inner, bool writing, int32_t quality) {
 
 void YBzip2Stream::Close() {
   if (Inner == nullptr) return;
-  if (Writing && State)
-    ThrowException(YString("BZIP2 stream has not been terminated."), YException::StreamData);
+  if (Writing && State) ThrowException(YString("BZIP2 stream has not been terminated."), YException::StreamData);
   EndState();
   Inner = nullptr;
 }

@@ -13,12 +13,12 @@ namespace {
 
 // How an entry is made from its known folder.
 enum class Rule {
-  Plain,         // the folder itself
-  Vendor,        // folder + "/" + vendor
-  VendorLib,     // folder + "/" + vendor + "/LIB"
-  Unresolved,    // no such folder on this system
+  Plain,       // the folder itself
+  Vendor,      // folder + "/" + vendor
+  VendorLib,   // folder + "/" + vendor + "/LIB"
+  Unresolved,  // no such folder on this system
   SameAsDocuments,
-  UserTemporary, // the user data root + "/!temp"
+  UserTemporary,  // the user data root + "/!temp"
 };
 
 struct KindRow {
@@ -29,28 +29,28 @@ struct KindRow {
 // One row per kind, in kind order. Where the known folders lie (the XDG
 // locations) is the platform layer's table.
 constexpr KindRow KindRows[YDataFolders::KindCount] = {
-    {PlatformKnownFolder::SharedData, Rule::Vendor},              // 0 shared data root
-    {PlatformKnownFolder::UserData, Rule::Vendor},                // 1 user data root
-    {PlatformKnownFolder::Home, Rule::Plain},                     // 2 profile
-    {PlatformKnownFolder::Documents, Rule::SameAsDocuments},      // 3 common documents
-    {PlatformKnownFolder::Documents, Rule::Plain},                // 4 documents
-    {PlatformKnownFolder::Programs, Rule::Plain},                 // 5 program files
-    {PlatformKnownFolder::Programs, Rule::Plain},                 // 6 common program files
-    {PlatformKnownFolder::SharedApplications, Rule::Plain},       // 7 common start menu
-    {PlatformKnownFolder::UserApplications, Rule::Plain},         // 8 start menu
-    {PlatformKnownFolder::SharedApplications, Rule::Plain},       // 9 common programs
-    {PlatformKnownFolder::UserApplications, Rule::Plain},         // 10 programs
-    {PlatformKnownFolder::Desktop, Rule::Unresolved},             // 11 common desktop
-    {PlatformKnownFolder::Desktop, Rule::Plain},                  // 12 desktop
-    {PlatformKnownFolder::Home, Rule::Unresolved},                // 13 system folder
-    {PlatformKnownFolder::SharedData, Rule::VendorLib},           // 14 shared library folder
-    {PlatformKnownFolder::Fonts, Rule::Plain},                    // 15 fonts
-    {PlatformKnownFolder::Downloads, Rule::Plain},                // 16 downloads
-    {PlatformKnownFolder::Music, Rule::Plain},                    // 17 music
-    {PlatformKnownFolder::Videos, Rule::Plain},                   // 18 videos
-    {PlatformKnownFolder::Pictures, Rule::Plain},                 // 19 pictures
-    {PlatformKnownFolder::Temporary, Rule::Plain},                // 20 system temporary folder
-    {PlatformKnownFolder::UserData, Rule::UserTemporary},         // 21 framework temporary folder
+    {PlatformKnownFolder::SharedData, Rule::Vendor},          // 0 shared data root
+    {PlatformKnownFolder::UserData, Rule::Vendor},            // 1 user data root
+    {PlatformKnownFolder::Home, Rule::Plain},                 // 2 profile
+    {PlatformKnownFolder::Documents, Rule::SameAsDocuments},  // 3 common documents
+    {PlatformKnownFolder::Documents, Rule::Plain},            // 4 documents
+    {PlatformKnownFolder::Programs, Rule::Plain},             // 5 program files
+    {PlatformKnownFolder::Programs, Rule::Plain},             // 6 common program files
+    {PlatformKnownFolder::SharedApplications, Rule::Plain},   // 7 common start menu
+    {PlatformKnownFolder::UserApplications, Rule::Plain},     // 8 start menu
+    {PlatformKnownFolder::SharedApplications, Rule::Plain},   // 9 common programs
+    {PlatformKnownFolder::UserApplications, Rule::Plain},     // 10 programs
+    {PlatformKnownFolder::Desktop, Rule::Unresolved},         // 11 common desktop
+    {PlatformKnownFolder::Desktop, Rule::Plain},              // 12 desktop
+    {PlatformKnownFolder::Home, Rule::Unresolved},            // 13 system folder
+    {PlatformKnownFolder::SharedData, Rule::VendorLib},       // 14 shared library folder
+    {PlatformKnownFolder::Fonts, Rule::Plain},                // 15 fonts
+    {PlatformKnownFolder::Downloads, Rule::Plain},            // 16 downloads
+    {PlatformKnownFolder::Music, Rule::Plain},                // 17 music
+    {PlatformKnownFolder::Videos, Rule::Plain},               // 18 videos
+    {PlatformKnownFolder::Pictures, Rule::Plain},             // 19 pictures
+    {PlatformKnownFolder::Temporary, Rule::Plain},            // 20 system temporary folder
+    {PlatformKnownFolder::UserData, Rule::UserTemporary},     // 21 framework temporary folder
 };
 
 struct FolderCache {

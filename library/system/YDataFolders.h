@@ -23,10 +23,10 @@ class YDataFolders {
 
   // The kinds of system folder.
   enum Kind : int32_t {
-    SharedDataRoot = 0,      // shared data + vendor
-    UserDataRoot = 1,        // user data + vendor
-    Profile = 2,             // the user's home folder
-    CommonDocuments = 3,     // none on this system: the documents folder
+    SharedDataRoot = 0,   // shared data + vendor
+    UserDataRoot = 1,     // user data + vendor
+    Profile = 2,          // the user's home folder
+    CommonDocuments = 3,  // none on this system: the documents folder
     Documents = 4,
     ProgramFiles = 5,
     CommonProgramFiles = 6,
@@ -34,9 +34,9 @@ class YDataFolders {
     StartMenu = 8,
     CommonPrograms = 9,
     Programs = 10,
-    CommonDesktop = 11,      // none on this system (empty)
+    CommonDesktop = 11,  // none on this system (empty)
     Desktop = 12,
-    SystemFolder = 13,       // none on this system (empty)
+    SystemFolder = 13,         // none on this system (empty)
     SharedLibraryFolder = 14,  // shared data + vendor + "/LIB"
     Fonts = 15,
     Downloads = 16,
@@ -44,7 +44,7 @@ class YDataFolders {
     Videos = 18,
     Pictures = 19,
     SystemTemporary = 20,
-    Temporary = 21,          // user data root + "/!temp", created on every request
+    Temporary = 21,  // user data root + "/!temp", created on every request
     KindCount = 22,
   };
 

@@ -32,8 +32,8 @@ constexpr YGpuSettings::KeyInfo Keys[YGpuSettings::KeyCount] = {
 
 // Constant-initialised: readable from any static initialiser or thread.
 constinit std::atomic<int32_t> Values[YGpuSettings::KeyCount] = {
-    Keys[0].Initial, Keys[1].Initial, Keys[2].Initial,  Keys[3].Initial,  Keys[4].Initial,
-    Keys[5].Initial, Keys[6].Initial, Keys[7].Initial,  Keys[8].Initial,  Keys[9].Initial,
+    Keys[0].Initial,  Keys[1].Initial,  Keys[2].Initial,  Keys[3].Initial,  Keys[4].Initial,
+    Keys[5].Initial,  Keys[6].Initial,  Keys[7].Initial,  Keys[8].Initial,  Keys[9].Initial,
     Keys[10].Initial, Keys[11].Initial, Keys[12].Initial, Keys[13].Initial,
 };
 
@@ -49,9 +49,12 @@ SampleRootState& SampleRoot() {
 
 int32_t Valid(YGpuSettings::Key key, int32_t value) {
   switch (key) {
-    case YGpuSettings::Enable: return std::clamp(value, 0, 2);
-    case YGpuSettings::FPS: return std::clamp(value, YGpuSettings::MinFPS, YGpuSettings::MaxFPS);
-    default: return Keys[key].IsBool ? int32_t(value != 0) : value;
+    case YGpuSettings::Enable:
+      return std::clamp(value, 0, 2);
+    case YGpuSettings::FPS:
+      return std::clamp(value, YGpuSettings::MinFPS, YGpuSettings::MaxFPS);
+    default:
+      return Keys[key].IsBool ? int32_t(value != 0) : value;
   }
 }
 

@@ -35,13 +35,13 @@ class YGpuSettings {
     ForwardPluginKeyboardInput,  // unused keys go on to the host's window
     PluginSleepOnSilence,        // the block path may sleep while its input is silent
     CheckForUpdates,
-    SaturationAntialiasing,      // waveshapers use their anti-aliased kernels
+    SaturationAntialiasing,  // waveshapers use their anti-aliased kernels
     SamplePreloadingLength,
     SampleMaxMemory,
     SampleMinimizeSize,
-    DisableYBX,                  // XML files are written as text instead of YBX
+    DisableYBX,  // XML files are written as text instead of YBX
     ParallelLoadingThreads,
-    TabletMode,                  // touch mode: the pointer is never moved
+    TabletMode,  // touch mode: the pointer is never moved
     KeyCount
   };
 

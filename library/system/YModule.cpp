@@ -221,8 +221,7 @@ void YModuleDecRef(YModule* module) {
 
 // ---- data folders ----
 
-YString YModule::GetDataPath_File_UserOfModule(const YModule& module, const YString& fileName,
-                                               bool copyWhenMissing) {
+YString YModule::GetDataPath_File_UserOfModule(const YModule& module, const YString& fileName, bool copyWhenMissing) {
   return YDataFolders::GetDataPath_File_UserOfModule(module.GetModuleName(), fileName, copyWhenMissing);
 }
 

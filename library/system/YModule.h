@@ -107,8 +107,7 @@ class YModule : public YEventReceiver {
 
   // The user data root joined with the module's module name and the file
   // name (copied from the shared folder first with copyWhenMissing).
-  static YString GetDataPath_File_UserOfModule(const YModule& module, const YString& fileName,
-                                               bool copyWhenMissing);
+  static YString GetDataPath_File_UserOfModule(const YModule& module, const YString& fileName, bool copyWhenMissing);
   // The shared data root joined with the module's module name and the file name.
   static YString GetDataPath_File_GlobalOfModule(const YModule& module, const YString& fileName);
 

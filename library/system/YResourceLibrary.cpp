@@ -47,7 +47,9 @@ uint32_t ReadRequiredUInt32(YStream& stream) {
 
 }  // namespace
 
-void RaiseResourceLibraryCorrupt() { ThrowException(YString("Resource library file is corrupt."), YException::General); }
+void RaiseResourceLibraryCorrupt() {
+  ThrowException(YString("Resource library file is corrupt."), YException::General);
+}
 
 // ---------------------------------------------------------------------------
 // YResource
@@ -161,8 +163,7 @@ void YResourceLibrary::ReadIndex() {
 }
 
 void YResourceLibrary::AddResource(const YString& name, const void* data, int64_t size, bool compress) {
-  if (size < 0 || (size > 0 && data == nullptr))
-    ThrowException(YString("Trying to write a block of negative size."));
+  if (size < 0 || (size > 0 && data == nullptr)) ThrowException(YString("Trying to write a block of negative size."));
   YMemoryStream packed;
   if (compress) {
     YZlibStream zlib;
@@ -211,4 +212,3 @@ YResource& YResourceLibrary::FindResource(const YString& name) {
 }
 
 bool YResourceLibrary::HasResource(const YString& name) const { return Find(name) != nullptr; }
-

@@ -34,7 +34,9 @@ class YSettingsArchive {
   YXmlNode& GetNode() const { return *Node; }
 
   // An archive on a sub-item with the same direction and naming bits.
-  YSettingsArchive ForSubItem(YXmlNode& child) const { return YSettingsArchive(uint8_t(Flags & InheritedBits), child); }
+  YSettingsArchive ForSubItem(YXmlNode& child) const {
+    return YSettingsArchive(uint8_t(Flags & InheritedBits), child);
+  }
   // An archive on a sub-item that keeps only the direction bit (what a store
   // into a fresh sub-item passes on).
   YSettingsArchive ForSubItemDirectionOnly(YXmlNode& child) const {

@@ -36,8 +36,8 @@ bool ReadEntryText(const YXmlNode& node, const YString& key, const YHashedName& 
 
 // Writes values that differ from the default (by `differs`); reads with `parse`.
 template <typename T, typename Differs, typename Parse>
-void StoreArray(const YSettingsArchive& archive, T* values, int32_t count, const YString& baseName,
-                int32_t firstIndex, T defaultValue, Differs differs, Parse parse) {
+void StoreArray(const YSettingsArchive& archive, T* values, int32_t count, const YString& baseName, int32_t firstIndex,
+                T defaultValue, Differs differs, Parse parse) {
   YXmlNode& node = archive.GetNode();
   YString text;
   for (int32_t i = 0; i < count; ++i) {
@@ -63,14 +63,14 @@ void StoreDoubleArray(const YSettingsArchive& archive, double* values, int32_t c
 
 void StoreIntArray(const YSettingsArchive& archive, int32_t* values, int32_t count, const YString& baseName,
                    int32_t firstIndex, int32_t defaultValue) {
-  StoreArray(archive, values, count, baseName, firstIndex, defaultValue,
-             [](int32_t a, int32_t b) { return a != b; },
-             [](const YString& text) { return ReadInteger<int32_t>(text.View()); });
+  StoreArray(
+      archive, values, count, baseName, firstIndex, defaultValue, [](int32_t a, int32_t b) { return a != b; },
+      [](const YString& text) { return ReadInteger<int32_t>(text.View()); });
 }
 
 void StoreFloatArray(const YSettingsArchive& archive, float* values, int32_t count, const YString& baseName,
                      int32_t firstIndex) {
-  StoreArray(archive, values, count, baseName, firstIndex, 0.0f,
-             [](float a, float b) { return DoublesDiffer(a, b); },
-             [](const YString& text) { return float(text.ToDouble()); });
+  StoreArray(
+      archive, values, count, baseName, firstIndex, 0.0f, [](float a, float b) { return DoublesDiffer(a, b); },
+      [](const YString& text) { return float(text.ToDouble()); });
 }

@@ -35,10 +35,17 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
 int64_t ResolveSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size) {
   int64_t target = 0;
   switch (origin) {
-    case YStream::SeekStart: target = offset; break;
-    case YStream::SeekCurrent: target = SaturatingAdd(position, offset); break;
-    case YStream::SeekEnd: target = SaturatingAdd(size, offset); break;
-    default: RaiseInvalidSeekOrigin();
+    case YStream::SeekStart:
+      target = offset;
+      break;
+    case YStream::SeekCurrent:
+      target = SaturatingAdd(position, offset);
+      break;
+    case YStream::SeekEnd:
+      target = SaturatingAdd(size, offset);
+      break;
+    default:
+      RaiseInvalidSeekOrigin();
   }
   return target < 0 ? 0 : (target > size ? size : target);
 }
@@ -47,7 +54,9 @@ YStream::~YStream() = default;
 
 YStream* YStream::GetSubstream() { RaiseNotImplemented(YString("Service \"return substream\" is not implemented.")); }
 
-void YStream::Write(const void*, int64_t) { RaiseNotImplemented(YString("Service \"write to stream\" is not implemented.")); }
+void YStream::Write(const void*, int64_t) {
+  RaiseNotImplemented(YString("Service \"write to stream\" is not implemented."));
+}
 
 void YStream::WriteZeros(int64_t count) {
   static const unsigned char Zeros[ZeroPiece] = {};
@@ -58,7 +67,9 @@ void YStream::WriteZeros(int64_t count) {
   }
 }
 
-int64_t YStream::Read(void*, int64_t) { RaiseNotImplemented(YString("Service \"read from stream\" is not implemented.")); }
+int64_t YStream::Read(void*, int64_t) {
+  RaiseNotImplemented(YString("Service \"read from stream\" is not implemented."));
+}
 
 int32_t YStream::ReadLine(char* buffer, int64_t size) {
   if (buffer == nullptr || size < 1) return LineBufferFull;  // no room even for the terminator
@@ -108,14 +119,19 @@ void YStream::WriteLine(const YString& text) {
 void YStream::Seek(int64_t offset, int32_t origin) {
   int64_t distance = 0;
   switch (origin) {
-    case SeekStart: distance = SaturatingSum(offset, 0, GetPosition()); break;
-    case SeekCurrent: distance = offset; break;
+    case SeekStart:
+      distance = SaturatingSum(offset, 0, GetPosition());
+      break;
+    case SeekCurrent:
+      distance = offset;
+      break;
     case SeekEnd: {
       const int64_t size = GetSize();
       distance = SaturatingSum(offset, size, GetPosition());
       break;
     }
-    default: RaiseInvalidSeekOrigin();
+    default:
+      RaiseInvalidSeekOrigin();
   }
   if (distance < 0) RaiseNotImplemented(YString("Service \"backward seek in a stream\" is not implemented."));
   unsigned char scratch[SkipPiece];

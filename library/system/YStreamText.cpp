@@ -16,8 +16,8 @@ constexpr int32_t Base64Piece = 192;  // a multiple of 3: 256 characters each
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // Decoding table entries besides the values 0 to 63.
-constexpr int8_t Skip = -1;     // LF
-constexpr int8_t Stop = -2;     // "=": the data ends here
+constexpr int8_t Skip = -1;  // LF
+constexpr int8_t Stop = -2;  // "=": the data ends here
 constexpr int8_t Invalid = -3;
 
 constexpr std::array<int8_t, 256> MakeDecodeTable() {

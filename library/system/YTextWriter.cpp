@@ -26,7 +26,8 @@ YTextWriter::YTextWriter(YStream& target, const YCodec& codec, void* buffer, int
 }
 
 void YTextWriter::CheckOpen() const {
-  if (Target == nullptr) ThrowException(YString("Text writer has not been initialized."), YException::StreamNotInitialized);
+  if (Target == nullptr)
+    ThrowException(YString("Text writer has not been initialized."), YException::StreamNotInitialized);
 }
 
 const YCodec& YTextWriter::GetCodec() const {

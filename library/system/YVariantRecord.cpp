@@ -132,7 +132,8 @@ int64_t ExtractText(const YString24& text, YStream& target, bool decompress, boo
 // ---- YbxWriteBuffer ----
 
 YbxWriteBuffer::YbxWriteBuffer(YStream& target, int32_t capacity)
-    : Target(&target), Buffer(new unsigned char[size_t(capacity > 0 ? capacity : 1)]),
+    : Target(&target),
+      Buffer(new unsigned char[size_t(capacity > 0 ? capacity : 1)]),
       Capacity(capacity > 0 ? capacity : 1) {}
 
 void YbxWriteBuffer::Put(const void* data, int64_t count) {

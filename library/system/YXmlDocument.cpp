@@ -123,7 +123,8 @@ void WriteToFile(YMemoryStream& memory, const YString& path) {
   YFileStream file(path, StreamOpenWrite | StreamOpenCreate);
   const unsigned char* data = memory.GetData();
   const int64_t size = memory.GetSize();
-  for (int64_t at = 0; at < size; at += FilePiece) file.Write(data + at, size - at < FilePiece ? size - at : FilePiece);
+  for (int64_t at = 0; at < size; at += FilePiece)
+    file.Write(data + at, size - at < FilePiece ? size - at : FilePiece);
   file.Commit();
 }
 
@@ -132,7 +133,9 @@ void WriteToFile(YMemoryStream& memory, const YString& path) {
 void SetDisableYBX(bool disable) { TextSwitch.store(disable, std::memory_order_relaxed); }
 bool IsYBXDisabled() { return TextSwitch.load(std::memory_order_relaxed); }
 
-void SetInflateLimit(int64_t bytes) { InflateLimit.store(bytes < 1 ? MaxInflatedSize : bytes, std::memory_order_relaxed); }
+void SetInflateLimit(int64_t bytes) {
+  InflateLimit.store(bytes < 1 ? MaxInflatedSize : bytes, std::memory_order_relaxed);
+}
 int64_t GetInflateLimit() { return InflateLimit.load(std::memory_order_relaxed); }
 
 // ---- saving ----

@@ -53,7 +53,7 @@ class YRecordPoolBase {
   void* FreeList = nullptr;  // returned records, linked through their first 8 bytes
   int64_t PageCount = 0;
   int64_t FreeCount = 0;
-  int64_t InUse = 0;         // records handed out and not yet returned
+  int64_t InUse = 0;  // records handed out and not yet returned
   YCriticalSection PoolLock;
 };
 

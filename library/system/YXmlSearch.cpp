@@ -28,8 +28,8 @@ int32_t CompareNodesByAttribute(const YHashedName& attribute, const YXmlNode& a,
   return CompareNoCase(x.View(), y.View());
 }
 
-int32_t YXmlNode::CountSearchMatches(const YString& name, const YString& firstAttribute, const YString& secondAttribute,
-                                     const YTextSearchQuery& query) const {
+int32_t YXmlNode::CountSearchMatches(const YString& name, const YString& firstAttribute,
+                                     const YString& secondAttribute, const YTextSearchQuery& query) const {
   const YHashedName first(firstAttribute);
   const YHashedName second(secondAttribute);
   const YString empty;
@@ -70,7 +70,9 @@ void YXmlNode::SortSubItemsByName() {
   if (SubItemCount < 2) return;
   YArray<YXmlNode*, 16> order;
   for (YXmlNode* node = FirstSubItem; node; node = node->NextSibling) order.Add(node);
-  order.Sort([](const YXmlNode* left, const YXmlNode* right) { return CompareNoCase(left->Name.View(), right->Name.View()) > 0; });
+  order.Sort([](const YXmlNode* left, const YXmlNode* right) {
+    return CompareNoCase(left->Name.View(), right->Name.View()) > 0;
+  });
   RelinkSubItems(order.GetData(), order.GetCount());
 }
 

@@ -75,7 +75,8 @@ class InflateLimitStream final : public YStream {
 
 void ParseClosingTag(YXmlTextScanner& scanner, YString& name) {
   name = ReadWholeToken(scanner);
-  if (scanner.ReadSpecial() != u'>') RaiseContents("Invalid file contents. Invalid closing element syntax. '{0}'", name);
+  if (scanner.ReadSpecial() != u'>')
+    RaiseContents("Invalid file contents. Invalid closing element syntax. '{0}'", name);
 }
 
 // "<!": a CDATA section (handed on as text), a comment or a declaration
@@ -109,7 +110,8 @@ char16_t ParseAttributes(YXmlTextScanner& scanner, YXmlAttributeList& attributes
     const YString name = ReadWholeToken(scanner);
     if (name.GetLength() == 1 && name[0] == u'?') {
       const char16_t end = scanner.ReadSpecial();
-      if (end != u'>') RaiseContents("Invalid file contents. Invalid special element sequence. '{0}'", CharacterText(end));
+      if (end != u'>')
+        RaiseContents("Invalid file contents. Invalid special element sequence. '{0}'", CharacterText(end));
       return u'?';
     }
     const char16_t equals = scanner.ReadSpecial();

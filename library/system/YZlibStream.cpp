@@ -79,8 +79,7 @@ void YZlibStream::Open(YStream* inner, bool writing, int32_t quality) {
 
 void YZlibStream::Close() {
   if (Inner == nullptr) return;
-  if (Writing && State)
-    ThrowException(YString("ZLIB stream has not been terminated."), YException::StreamData);
+  if (Writing && State) ThrowException(YString("ZLIB stream has not been terminated."), YException::StreamData);
   EndState();
   Inner = nullptr;
 }

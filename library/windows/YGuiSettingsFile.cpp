@@ -35,7 +35,8 @@ void StoreKey(const YSettingsArchive& archive, YGpuSettings::Key key) {
     return;
   }
   int32_t value = info.Default;
-  if (node.HasAttribute(name)) value = info.IsBool ? int32_t(node.GetAttribute().GetBool()) : node.GetAttribute().GetInt();
+  if (node.HasAttribute(name))
+    value = info.IsBool ? int32_t(node.GetAttribute().GetBool()) : node.GetAttribute().GetInt();
   YGpuSettings::Set(key, value);
 }
 

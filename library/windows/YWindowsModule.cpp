@@ -107,7 +107,8 @@ bool YWindowsModule::EnsureWindowFitsTheScreen(YControl* window, bool save, int3
   const YRect area = system->GetWorkArea(nullptr);
   const auto fits = [&] {
     const YPoint minimal = services->ComputeMinimalSize(window);
-    return area.Right - area.Left + 1 >= minimal.X + extraWidth && area.Bottom - area.Top + 1 >= minimal.Y + extraHeight;
+    return area.Right - area.Left + 1 >= minimal.X + extraWidth &&
+           area.Bottom - area.Top + 1 >= minimal.Y + extraHeight;
   };
   if (fits()) return true;
 

@@ -34,12 +34,11 @@ void BindWithFilter(const YOpenGLTexture& texture, bool nearest) {
   GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 }
 
-bool NoSmoothing(const YOpenGLTexture& texture) {
-  return (texture.Flags & YOpenGLTexture::FlagNoSmoothing) != 0;
-}
+bool NoSmoothing(const YOpenGLTexture& texture) { return (texture.Flags & YOpenGLTexture::FlagNoSmoothing) != 0; }
 
 bool Meets(const YRect& a, const YRect& b) {
-  return std::max(a.Left, b.Left) <= std::min(a.Right, b.Right) && std::max(a.Top, b.Top) <= std::min(a.Bottom, b.Bottom);
+  return std::max(a.Left, b.Left) <= std::min(a.Right, b.Right) &&
+         std::max(a.Top, b.Top) <= std::min(a.Bottom, b.Bottom);
 }
 
 // In 64 bits: a rectangle may span more than the int32 range.

@@ -51,8 +51,7 @@ void Put(float* at, double x, double y) {
 
 // A strip of count vertices whose colours alternate between first and
 // second (the colour array on around it).
-void ColoredStrip(const float* vertices, uint8_t* colors, int32_t count, YColor color, uint8_t first,
-                  uint8_t second) {
+void ColoredStrip(const float* vertices, uint8_t* colors, int32_t count, YColor color, uint8_t first, uint8_t second) {
   for (int32_t i = 0; i < count; ++i) PutColor(colors + 4 * i, color, i % 2 == 0 ? first : second);
   GL().EnableClientState(GL_COLOR_ARRAY);
   GL().VertexPointer(2, GL_FLOAT, 0, vertices);
@@ -188,8 +187,7 @@ void YDrawerOpenGL::FillRectangle(YRect rect, YColor color, int32_t blend) {
   });
 }
 
-void YDrawerOpenGL::FillRectangleGradient(YRect rect, YColor first, YColor second, int32_t direction,
-                                          int32_t blend) {
+void YDrawerOpenGL::FillRectangleGradient(YRect rect, YColor first, YColor second, int32_t direction, int32_t blend) {
   YGuard("YDrawerOpenGL::FillRectangleGradient", [&] {
     if (!IsDrawingBlendMode(blend)) return;
     Normalize(rect);
@@ -241,8 +239,10 @@ void YDrawerOpenGL::FillRoundRectMask(YAlphaMask& mask, YRect rect, int32_t radi
   }
   const int32_t cl = l + rho, cr = r - rho, ct = t + rho, cb = b - rho;
   for (int32_t y = t; y <= b; ++y) {
-    if (y < ct || y >= cb) run(y, cl, cr - 1, full);
-    else run(y, l, r, full);
+    if (y < ct || y >= cb)
+      run(y, cl, cr - 1, full);
+    else
+      run(y, l, r, full);
   }
   const auto coverage = [&](int32_t dx, int32_t dy) {
     const double distance = std::sqrt(double(dx) * dx + double(dy) * dy);
@@ -422,8 +422,8 @@ void YDrawerOpenGL::FillCircle(YPoint centre, int32_t radius, YColor color, int3
     }
     if (radius > YRoundShapes::MaxCircleRadius) return;  // as the software drawer
     if (radius <= MaxMaskRadius) {
-      const YRect dest = LimitRect(int64_t(centre.X) - radius, int64_t(centre.Y) - radius,
-                                   int64_t(centre.X) + radius, int64_t(centre.Y) + radius);
+      const YRect dest = LimitRect(int64_t(centre.X) - radius, int64_t(centre.Y) - radius, int64_t(centre.X) + radius,
+                                   int64_t(centre.Y) + radius);
       const CoveredTexels covered(blend);
       AlphaMask(dest, GetDiscMask(radius), YPoint{0, 0}, color, blend);
       return;

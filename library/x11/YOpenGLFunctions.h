@@ -15,10 +15,10 @@
 // (all null when none is), as GLX reports it. Saved before our work and made
 // current again after it, so a host's own GL drawing is left as it was.
 struct YOpenGLCurrent {
-  void* Display = nullptr;   // an Xlib Display
-  unsigned long Draw = 0;    // GLXDrawable
+  void* Display = nullptr;  // an Xlib Display
+  unsigned long Draw = 0;   // GLXDrawable
   unsigned long Read = 0;
-  void* Context = nullptr;   // GLXContext
+  void* Context = nullptr;  // GLXContext
 };
 
 struct YOpenGLFunctions {

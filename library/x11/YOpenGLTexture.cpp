@@ -99,7 +99,8 @@ YOpenGLTexture* YOpenGLTexture::InsertSubTexture(std::unique_ptr<YOpenGLTexture>
 }
 
 void YOpenGLTexture::RemoveSubTexture(const YOpenGLTexture* texture) {
-  const auto at = std::find_if(SubTextures.begin(), SubTextures.end(), [&](const auto& t) { return t.get() == texture; });
+  const auto at =
+      std::find_if(SubTextures.begin(), SubTextures.end(), [&](const auto& t) { return t.get() == texture; });
   if (at != SubTextures.end()) SubTextures.erase(at);
 }
 

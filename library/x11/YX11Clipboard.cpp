@@ -136,7 +136,8 @@ void YX11Clipboard::SendChunk(Transfer& transfer) {
   const size_t count = std::min(IncrChunk, transfer.Data.size() - std::min(transfer.Offset, transfer.Data.size()));
   YX11ErrorTrap trap(display);
   XChangeProperty(display, transfer.Requestor, transfer.Property, transfer.Type, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(transfer.Data.data() + std::min(transfer.Offset, transfer.Data.size())),
+                  reinterpret_cast<const unsigned char*>(transfer.Data.data() +
+                                                         std::min(transfer.Offset, transfer.Data.size())),
                   int(count));
   XFlush(display);
   // A failing requestor (gone) ends the transfer as well.
@@ -195,8 +196,8 @@ bool YX11Clipboard::Convert(Atom target, std::string& bytes) {
     TooLarge();
   }
   data = nullptr;
-  if (XGetWindowProperty(display, window, propertyAtom, 0, long((after + 3) / 4), True, AnyPropertyType, &type, &format,
-                         &count, &after, &data) != Success)
+  if (XGetWindowProperty(display, window, propertyAtom, 0, long((after + 3) / 4), True, AnyPropertyType, &type,
+                         &format, &count, &after, &data) != Success)
     return false;
   if (data != nullptr) {
     if (format == 8) bytes.assign(reinterpret_cast<const char*>(data), count);
@@ -222,11 +223,12 @@ void YX11Clipboard::ReadIncremental(std::string& bytes) {
   XFlush(display);
   for (;;) {
     XEvent notice;
-    if (!WaitFor([&](const XEvent& e) {
-          return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == propertyAtom &&
-                 e.xproperty.state == PropertyNewValue;
-        },
-                 notice))
+    if (!WaitFor(
+            [&](const XEvent& e) {
+              return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == propertyAtom &&
+                     e.xproperty.state == PropertyNewValue;
+            },
+            notice))
       YClipboard::Raise(YClipboard::AccessError, "The clipboard's owner did not answer within 1 s.");
     data = nullptr;
     if (XGetWindowProperty(display, window, propertyAtom, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,

@@ -17,22 +17,22 @@ std::atomic<int32_t> LiveImageCursors{0};
 
 // The system cursors of identifiers 0-15; the blank cursor (13) has no name.
 const YX11CursorShape SystemCursorShapes[16] = {
-    {"left_ptr", XC_left_ptr},                       // 0 arrow
-    {"watch", XC_watch},                             // 1 wait
-    {"crosshair", XC_crosshair},                     // 2 cross
-    {"xterm", XC_xterm},                             // 3 ibeam
-    {"hand2", XC_hand2},                             // 4 link
-    {"crossed_circle", XC_X_cursor},                 // 5 no
-    {"left_ptr", XC_left_ptr},                       // 6 pen
-    {"left_ptr", XC_left_ptr},                       // 7 eraser
-    {"left_ptr", XC_left_ptr},                       // 8 selection
-    {"fleur", XC_fleur},                             // 9 move
-    {"bottom_right_corner", XC_bottom_right_corner}, // 10 size
-    {"sb_v_double_arrow", XC_sb_v_double_arrow},     // 11 arrowud
-    {"sb_h_double_arrow", XC_sb_h_double_arrow},     // 12 arrowlr
-    {nullptr, 0},                                    // 13 hollow
-    {"hand2", XC_hand2},                             // 14 without the style's pin
-    {"hand2", XC_hand2},                             // 15 likewise
+    {"left_ptr", XC_left_ptr},                        // 0 arrow
+    {"watch", XC_watch},                              // 1 wait
+    {"crosshair", XC_crosshair},                      // 2 cross
+    {"xterm", XC_xterm},                              // 3 ibeam
+    {"hand2", XC_hand2},                              // 4 link
+    {"crossed_circle", XC_X_cursor},                  // 5 no
+    {"left_ptr", XC_left_ptr},                        // 6 pen
+    {"left_ptr", XC_left_ptr},                        // 7 eraser
+    {"left_ptr", XC_left_ptr},                        // 8 selection
+    {"fleur", XC_fleur},                              // 9 move
+    {"bottom_right_corner", XC_bottom_right_corner},  // 10 size
+    {"sb_v_double_arrow", XC_sb_v_double_arrow},      // 11 arrowud
+    {"sb_h_double_arrow", XC_sb_h_double_arrow},      // 12 arrowlr
+    {nullptr, 0},                                     // 13 hollow
+    {"hand2", XC_hand2},                              // 14 without the style's pin
+    {"hand2", XC_hand2},                              // 15 likewise
 };
 
 }  // namespace

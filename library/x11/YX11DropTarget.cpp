@@ -77,8 +77,8 @@ YX11DropTarget::YX11DropTarget(Display* display_, DropHandler handler_)
 
 void YX11DropTarget::EnableDrops(Window window) {
   const long version = Version;
-  XChangeProperty(display, window, aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&version),
-                  1);
+  XChangeProperty(display, window, aware, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&version), 1);
   XFlush(display);
 }
 
@@ -115,8 +115,8 @@ bool YX11DropTarget::HandleEvent(XEvent& event) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, target, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, target, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
         data != nullptr) {
       if (format == 8) list.assign(reinterpret_cast<const char*>(data), count);
       XFree(data);

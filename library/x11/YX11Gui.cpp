@@ -106,7 +106,9 @@ YControl* YX11GuiServices::GetControlUnderMouse() {
   return window != nullptr ? window->GetControlAt(point, false) : nullptr;
 }
 
-void YX11GuiServices::CreateStyle(YWindowsModule& module, const YXmlNode* settings) { ::CreateStyle(module, settings); }
+void YX11GuiServices::CreateStyle(YWindowsModule& module, const YXmlNode* settings) {
+  ::CreateStyle(module, settings);
+}
 
 void YX11Gui::Install() {
   Installation& installed = Installed();

@@ -25,28 +25,82 @@ struct KeyEntry {
 
 // The keys outside the ranges X11KeySymToVirtualKey computes.
 constexpr KeyEntry KeyTable[] = {
-    {XK_BackSpace, 8},      {XK_Tab, 9},           {XK_ISO_Left_Tab, 9},   {XK_Clear, 12},
-    {XK_Return, 13},        {XK_KP_Enter, 13},     {XK_Shift_L, 16},       {XK_Shift_R, 16},
-    {XK_Control_L, 17},     {XK_Control_R, 17},    {XK_Alt_L, 18},         {XK_Alt_R, 18},
-    {XK_ISO_Level3_Shift, 18}, {XK_Pause, 19},     {XK_Caps_Lock, 20},     {XK_Escape, 27},
-    {XK_space, 32},         {XK_Prior, 33},        {XK_Next, 34},          {XK_End, 35},
-    {XK_Home, 36},          {XK_Left, 37},         {XK_Up, 38},            {XK_Right, 39},
-    {XK_Down, 40},          {XK_Select, 41},       {XK_Print, 44},         {XK_Insert, 45},
-    {XK_Delete, 46},        {XK_Help, 47},         {XK_Super_L, 91},       {XK_Super_R, 92},
-    {XK_Menu, 93},          {XK_KP_Multiply, 106}, {XK_KP_Add, 107},       {XK_KP_Separator, 108},
-    {XK_KP_Subtract, 109},  {XK_KP_Decimal, 110},  {XK_KP_Divide, 111},    {XK_Num_Lock, 144},
+    {XK_BackSpace, 8},
+    {XK_Tab, 9},
+    {XK_ISO_Left_Tab, 9},
+    {XK_Clear, 12},
+    {XK_Return, 13},
+    {XK_KP_Enter, 13},
+    {XK_Shift_L, 16},
+    {XK_Shift_R, 16},
+    {XK_Control_L, 17},
+    {XK_Control_R, 17},
+    {XK_Alt_L, 18},
+    {XK_Alt_R, 18},
+    {XK_ISO_Level3_Shift, 18},
+    {XK_Pause, 19},
+    {XK_Caps_Lock, 20},
+    {XK_Escape, 27},
+    {XK_space, 32},
+    {XK_Prior, 33},
+    {XK_Next, 34},
+    {XK_End, 35},
+    {XK_Home, 36},
+    {XK_Left, 37},
+    {XK_Up, 38},
+    {XK_Right, 39},
+    {XK_Down, 40},
+    {XK_Select, 41},
+    {XK_Print, 44},
+    {XK_Insert, 45},
+    {XK_Delete, 46},
+    {XK_Help, 47},
+    {XK_Super_L, 91},
+    {XK_Super_R, 92},
+    {XK_Menu, 93},
+    {XK_KP_Multiply, 106},
+    {XK_KP_Add, 107},
+    {XK_KP_Separator, 108},
+    {XK_KP_Subtract, 109},
+    {XK_KP_Decimal, 110},
+    {XK_KP_Divide, 111},
+    {XK_Num_Lock, 144},
     {XK_Scroll_Lock, 145},
     // The keypad without Num Lock gives the navigation keys.
-    {XK_KP_Prior, 33},      {XK_KP_Next, 34},      {XK_KP_End, 35},        {XK_KP_Home, 36},
-    {XK_KP_Left, 37},       {XK_KP_Up, 38},        {XK_KP_Right, 39},      {XK_KP_Down, 40},
-    {XK_KP_Insert, 45},     {XK_KP_Delete, 46},    {XK_KP_Begin, 12},
+    {XK_KP_Prior, 33},
+    {XK_KP_Next, 34},
+    {XK_KP_End, 35},
+    {XK_KP_Home, 36},
+    {XK_KP_Left, 37},
+    {XK_KP_Up, 38},
+    {XK_KP_Right, 39},
+    {XK_KP_Down, 40},
+    {XK_KP_Insert, 45},
+    {XK_KP_Delete, 46},
+    {XK_KP_Begin, 12},
     // The punctuation keys of a US layout, unshifted and shifted.
-    {XK_semicolon, 186},    {XK_colon, 186},       {XK_equal, 187},        {XK_plus, 187},
-    {XK_comma, 188},        {XK_less, 188},        {XK_minus, 189},        {XK_underscore, 189},
-    {XK_period, 190},       {XK_greater, 190},     {XK_slash, 191},        {XK_question, 191},
-    {XK_grave, 192},        {XK_asciitilde, 192},  {XK_bracketleft, 219},  {XK_braceleft, 219},
-    {XK_backslash, 220},    {XK_bar, 220},         {XK_bracketright, 221}, {XK_braceright, 221},
-    {XK_apostrophe, 222},   {XK_quotedbl, 222},
+    {XK_semicolon, 186},
+    {XK_colon, 186},
+    {XK_equal, 187},
+    {XK_plus, 187},
+    {XK_comma, 188},
+    {XK_less, 188},
+    {XK_minus, 189},
+    {XK_underscore, 189},
+    {XK_period, 190},
+    {XK_greater, 190},
+    {XK_slash, 191},
+    {XK_question, 191},
+    {XK_grave, 192},
+    {XK_asciitilde, 192},
+    {XK_bracketleft, 219},
+    {XK_braceleft, 219},
+    {XK_backslash, 220},
+    {XK_bar, 220},
+    {XK_bracketright, 221},
+    {XK_braceright, 221},
+    {XK_apostrophe, 222},
+    {XK_quotedbl, 222},
 };
 
 YControlEvent MakeEvent(int32_t type, int32_t x, int32_t y, uint8_t input) {
@@ -59,8 +113,9 @@ YControlEvent MakeEvent(int32_t type, int32_t x, int32_t y, uint8_t input) {
 }
 
 uint8_t ButtonBit(int32_t button) {
-  return button == 1 ? YControlEvent::LeftButton : button == 2 ? YControlEvent::MiddleButton
-                                                               : YControlEvent::RightButton;
+  return button == 1   ? YControlEvent::LeftButton
+         : button == 2 ? YControlEvent::MiddleButton
+                       : YControlEvent::RightButton;
 }
 
 // Left, middle and right in the order of the event types (0 left, 1 right,
@@ -108,8 +163,9 @@ std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord&
                             std::abs(record.X - lastX) <= DoubleClickDistance &&
                             std::abs(record.Y - lastY) <= DoubleClickDistance;
       const int32_t index = ButtonIndex(record.Button);
-      events.push_back(MakeEvent(isDouble ? YControlEvent::LeftDoubleClick + index : YControlEvent::LeftButtonDown + index,
-                                 record.X, record.Y, input));
+      events.push_back(
+          MakeEvent(isDouble ? YControlEvent::LeftDoubleClick + index : YControlEvent::LeftButtonDown + index,
+                    record.X, record.Y, input));
       // A double click ends the sequence: a third press starts a new one.
       lastButton = isDouble ? 0 : record.Button;
       lastPressTime = record.Time;
@@ -129,7 +185,8 @@ std::vector<YControlEvent> YX11InputTranslator::Translate(const YX11InputRecord&
     case YX11InputRecord::KeyUp: {
       const bool press = record.Type == YX11InputRecord::KeyDown;
       if (const int32_t key = X11KeySymToVirtualKey(record.KeySym)) {
-        YControlEvent event = MakeEvent(press ? YControlEvent::KeyDown : YControlEvent::KeyUp, record.X, record.Y, input);
+        YControlEvent event =
+            MakeEvent(press ? YControlEvent::KeyDown : YControlEvent::KeyUp, record.X, record.Y, input);
         event.Key = key;
         events.push_back(event);
       }
@@ -162,9 +219,10 @@ YMouseGateResult GateMouseEvent(const YMouseGateInput& input) {
     result.Do = YMouseGateResult::UpdateCursorOnly;
     return result;
   }
-  const bool buttonDown = input.Type == YControlEvent::LeftButtonDown || input.Type == YControlEvent::RightButtonDown ||
-                          input.Type == YControlEvent::MiddleButtonDown ||
-                          (input.Type >= YControlEvent::LeftDoubleClick && input.Type <= YControlEvent::MiddleDoubleClick);
+  const bool buttonDown =
+      input.Type == YControlEvent::LeftButtonDown || input.Type == YControlEvent::RightButtonDown ||
+      input.Type == YControlEvent::MiddleButtonDown ||
+      (input.Type >= YControlEvent::LeftDoubleClick && input.Type <= YControlEvent::MiddleDoubleClick);
   if (!input.WindowActive && input.GateInactive && !input.ControlTakesInactive) {
     if (!buttonDown && !input.ActivateOnAnyClick) {
       result.Do = YMouseGateResult::UpdateCursorOnly;

@@ -31,13 +31,13 @@
 struct YX11InputRecord {
   enum Kind : int32_t { ButtonDown, ButtonUp, Motion, KeyDown, KeyUp, Leave, FocusGained, FocusLost };
   Kind Type = Motion;
-  int32_t Button = 0;       // 1 left, 2 middle, 3 right, 4/5 wheel
-  int32_t X = 0;            // window coordinates
+  int32_t Button = 0;  // 1 left, 2 middle, 3 right, 4/5 wheel
+  int32_t X = 0;       // window coordinates
   int32_t Y = 0;
-  uint32_t State = 0;       // X modifier and button mask before the event
-  uint32_t Time = 0;        // server time, milliseconds
-  uint32_t KeySym = 0;      // the key's unshifted KeySym
-  std::string Text;         // UTF-8 text of a key press
+  uint32_t State = 0;   // X modifier and button mask before the event
+  uint32_t Time = 0;    // server time, milliseconds
+  uint32_t KeySym = 0;  // the key's unshifted KeySym
+  std::string Text;     // UTF-8 text of a key press
 };
 
 union _XEvent;
@@ -76,7 +76,7 @@ class YX11InputTranslator {
 struct YMouseGateInput {
   int32_t Type = YControlEvent::MouseMove;
   bool MouseEnabled = true;
-  bool InputWindow = true;          // no other modal window blocks this one
+  bool InputWindow = true;  // no other modal window blocks this one
   bool WindowActive = true;
   // Inactive windows are gated unless they are hosted windows while
   // "EnablePluginKeyboardInput" is off.

@@ -126,7 +126,8 @@ YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool o
   const int screen = DefaultScreen(display);
   if (openGL) {
     int32_t depth = 0;
-    if (void* visual = YDrawerOpenGL::ChooseVisual(display, translucent, depth)) return YX11VisualChoice{visual, depth};
+    if (void* visual = YDrawerOpenGL::ChooseVisual(display, translucent, depth))
+      return YX11VisualChoice{visual, depth};
   }
   if (translucent) {
     XVisualInfo wanted{};
@@ -134,7 +135,8 @@ YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool o
     wanted.depth = 32;
     wanted.c_class = TrueColor;
     int count = 0;
-    XVisualInfo* found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+    XVisualInfo* found =
+        XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
     YX11VisualChoice choice;
     for (int i = 0; i < count && choice.Visual == nullptr; ++i) {
       if (found[i].red_mask == 0xff0000 && found[i].green_mask == 0xff00 && found[i].blue_mask == 0xff)
@@ -163,7 +165,8 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   record->Hosted = hosted;
   record->Scale = defaultScale;
   record->Translucent = translucentWindows;
-  record->Popup = !hosted && (window->controlType == YControl::TypeMenu || window->Has(YControl::Flag::CloseOnDeactivate));
+  record->Popup = !hosted &&
+                  (window->controlType == YControl::TypeMenu || window->Has(YControl::Flag::CloseOnDeactivate));
 
   Display* x = display->Get();
   const Window root = display->GetRoot();
@@ -181,11 +184,11 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   attributes.override_redirect = record->Popup ? True : False;
   attributes.event_mask = WindowEvents;
   const YPoint at = hosted ? YPoint{} : position;
-  const Window native = XCreateWindow(x, root, at.X, at.Y, unsigned(size.X), unsigned(size.Y), 0, visual.Depth,
-                                      InputOutput, static_cast<Visual*>(visual.Visual),
-                                      CWColormap | CWBorderPixel | CWBackPixmap | CWBitGravity | CWOverrideRedirect |
-                                          CWEventMask,
-                                      &attributes);
+  const Window native =
+      XCreateWindow(x, root, at.X, at.Y, unsigned(size.X), unsigned(size.Y), 0, visual.Depth, InputOutput,
+                    static_cast<Visual*>(visual.Visual),
+                    CWColormap | CWBorderPixel | CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask,
+                    &attributes);
   bool failed = trap.End() != 0 || native == None;
   if (!failed) {
     try {
@@ -676,7 +679,8 @@ void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
     // An ARGB window takes premultiplied pixels.
     YSystemBitmap* premultiplied = record->Backing.GetSystemBitmapWithAlpha();
     if (premultiplied != nullptr)
-      record->PaintContext.Present(premultiplied->GetBits(), premultiplied->GetWidth(), premultiplied->GetHeight(), box);
+      record->PaintContext.Present(premultiplied->GetBits(), premultiplied->GetWidth(), premultiplied->GetHeight(),
+                                   box);
   } else {
     record->PaintContext.Present(record->Backing, box);
   }
@@ -721,9 +725,9 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
   Display* x = display->Get();
   switch (event.type) {
     case Expose:
-      record->Invalid = Unite(record->Invalid, YRect{event.xexpose.x, event.xexpose.y,
-                                                     event.xexpose.x + event.xexpose.width,
-                                                     event.xexpose.y + event.xexpose.height});
+      record->Invalid =
+          Unite(record->Invalid, YRect{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                                       event.xexpose.y + event.xexpose.height});
       if (event.xexpose.count == 0) UpdateWindow(window);
       return true;
     case ConfigureNotify: {
@@ -820,9 +824,9 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       gate.MouseEnabled = mouseInput;
       // Every shown popup takes input: the menus of a chain are all open,
       // though only the top one runs as the open window.
-      gate.InputWindow = YControl::IsInputWindow(window) ||
-                         (record->Popup && std::find(shownPopups.begin(), shownPopups.end(), record->Native) !=
-                                               shownPopups.end());
+      gate.InputWindow =
+          YControl::IsInputWindow(window) ||
+          (record->Popup && std::find(shownPopups.begin(), shownPopups.end(), record->Native) != shownPopups.end());
       gate.WindowActive = window->Has(YControl::Flag::WindowActive);
       gate.GateInactive = !(record->Hosted && !YWindows::GetPluginKeyboardInput(window));
       // A control that asks for input while its window is inactive (a popup

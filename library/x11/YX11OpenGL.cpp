@@ -54,9 +54,25 @@ Global& State() {
 }
 
 // RGBA8, 16-bit depth, double-buffered, for windows.
-const int ConfigAttributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
-                                GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                                GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 16, None};
+const int ConfigAttributes[] = {GLX_X_RENDERABLE,
+                                True,
+                                GLX_DRAWABLE_TYPE,
+                                GLX_WINDOW_BIT,
+                                GLX_RENDER_TYPE,
+                                GLX_RGBA_BIT,
+                                GLX_DOUBLEBUFFER,
+                                True,
+                                GLX_RED_SIZE,
+                                8,
+                                GLX_GREEN_SIZE,
+                                8,
+                                GLX_BLUE_SIZE,
+                                8,
+                                GLX_ALPHA_SIZE,
+                                8,
+                                GLX_DEPTH_SIZE,
+                                16,
+                                None};
 
 // The first configuration whose visual is 24-bit (an opaque window); a
 // 32-bit one only when no other exists.
@@ -100,8 +116,8 @@ void CreateGlobalContext(Display* x) {
   attributes.colormap = g.Map;
   attributes.border_pixel = 0;
   attributes.override_redirect = True;
-  g.Hidden = XCreateWindow(x, DefaultRootWindow(x), -10, -10, 1, 1, 0, g.Visual->depth, InputOutput,
-                           g.Visual->visual, CWColormap | CWBorderPixel | CWOverrideRedirect, &attributes);
+  g.Hidden = XCreateWindow(x, DefaultRootWindow(x), -10, -10, 1, 1, 0, g.Visual->depth, InputOutput, g.Visual->visual,
+                           CWColormap | CWBorderPixel | CWOverrideRedirect, &attributes);
   if (int code = trap.End(); code != 0 || g.Hidden == 0) {
     g.Hidden = 0;
     Fail("Error creating global device context. ", x, code);
@@ -119,7 +135,9 @@ void CreateGlobalContext(Display* x) {
 void DisableSwapWait(Display* x, Window window) {
   const char* extensions = glXQueryExtensionsString(x, DefaultScreen(x));
   const std::string list = extensions != nullptr ? extensions : "";
-  auto has = [&](const char* name) { return (" " + list + " ").find(std::string(" ") + name + " ") != std::string::npos; };
+  auto has = [&](const char* name) {
+    return (" " + list + " ").find(std::string(" ") + name + " ") != std::string::npos;
+  };
   if (has("GLX_EXT_swap_control")) {
     auto set = reinterpret_cast<PFNGLXSWAPINTERVALEXTPROC>(
         glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
@@ -241,7 +259,7 @@ bool YDrawerOpenGL::CreateContext(_XDisplay* x, unsigned long window) {
     YX11ErrorTrap trap(x);
     const Status got = XGetWindowAttributes(x, window, &attributes);
     if (int code = trap.End(); code != 0 || got == 0 || attributes.visual == nullptr ||
-                                 XVisualIDFromVisual(attributes.visual) != g.Visual->visualid)
+                               XVisualIDFromVisual(attributes.visual) != g.Visual->visualid)
       Fail("Error initializing OpenGL pixel format. ", x, code);
     // Sharing is fixed when a GLX context is made: a context that cannot
     // share is not made at all.
@@ -251,7 +269,7 @@ bool YDrawerOpenGL::CreateContext(_XDisplay* x, unsigned long window) {
     if (made == nullptr || code != 0) {
       if (made != nullptr) glXDestroyContext(x, made);
       Fail(code == BadMatch || code == g.ErrorBase + BadContextError ? "Error joining OpenGL context to global. "
-                                                  : "Error creating OpenGL context. ",
+                                                                     : "Error creating OpenGL context. ",
            x, code);
     }
     context = made;

@@ -163,8 +163,8 @@ bool YX11PaintContext::UsesSharedMemory() const { return record != nullptr && re
 
 bool YX11PaintContext::TakesBitmapLayout() const {
   if (record == nullptr) return false;
-  XImage* probe = XCreateImage(record->XDisplay, record->TargetVisual, unsigned(record->Depth), ZPixmap, 0, nullptr, 1,
-                               1, 32, 4);
+  XImage* probe =
+      XCreateImage(record->XDisplay, record->TargetVisual, unsigned(record->Depth), ZPixmap, 0, nullptr, 1, 1, 32, 4);
   if (probe == nullptr) return false;
   const bool direct = IsBitmapLayout(record->TargetVisual, probe);
   XDestroyImage(probe);

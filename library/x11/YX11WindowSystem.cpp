@@ -72,8 +72,8 @@ double ReadXftDpi(Display* display) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   double dpi = 0.0;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING,
-                         &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING, &type,
+                         &format, &count, &after, &data) == Success &&
       data != nullptr && format == 8) {
     XrmInitialize();
     if (XrmDatabase database = XrmGetStringDatabase(reinterpret_cast<const char*>(data))) {
@@ -112,7 +112,8 @@ void YX11WindowSystem::Initialize() {
   if (!display) display = std::make_unique<YX11Display>();
   guiThread = std::this_thread::get_id();
   char name[32];
-  std::snprintf(name, sizeof name, "YWindow%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
+  std::snprintf(name, sizeof name, "YWindow%016llX",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
   className = YString::FromCString(name);
   defaultScale = 1.0;
   if (YGpuSettings::Get(YGpuSettings::HDPI) != 0) defaultScale = std::max(ReadXftDpi(display->Get()) / 96.0, 1.0);
@@ -163,7 +164,8 @@ std::vector<YX11WindowSystem::Monitor> YX11WindowSystem::GetMonitors() {
   for (Monitor& monitor : monitors) {
     monitor.WorkArea = monitor.Area;
     if (workAreas.size() < 4) continue;
-    const YRect cut = Intersect(monitor.Area, FromXywh(workAreas[at], workAreas[at + 1], workAreas[at + 2], workAreas[at + 3]));
+    const YRect cut =
+        Intersect(monitor.Area, FromXywh(workAreas[at], workAreas[at + 1], workAreas[at + 2], workAreas[at + 3]));
     if (!cut.IsEmpty()) monitor.WorkArea = cut;
   }
   return monitors;
@@ -215,7 +217,8 @@ void YX11WindowSystem::UpdateWindowScale(YControl* window, YX11Window native) {
   // Every monitor shares the one DPI of the resources: the monitor under the
   // window gives the default scale.
   const double scale = defaultScale;
-  if (std::abs(YWindows::GetWindowDisplayScale(window) - scale) >= 1e-10) YWindows::SetWindowDisplayScale(window, scale);
+  if (std::abs(YWindows::GetWindowDisplayScale(window) - scale) >= 1e-10)
+    YWindows::SetWindowDisplayScale(window, scale);
 }
 
 void YX11WindowSystem::ActivateNativeWindow(YControl* window) {
@@ -281,7 +284,8 @@ bool YX11WindowSystem::WarpCursor(YControl* window, YPoint point) {
   int rootX = 0, rootY = 0;
   Window child = None;
   YX11ErrorTrap trap(x);
-  const bool translated = XTranslateCoordinates(x, Window(native), display->GetRoot(), point.X, point.Y, &rootX, &rootY, &child) != 0;
+  const bool translated =
+      XTranslateCoordinates(x, Window(native), display->GetRoot(), point.X, point.Y, &rootX, &rootY, &child) != 0;
   if (trap.End() != 0 || !translated) return false;
   return WarpPointer(YPoint{rootX, rootY});
 }
@@ -340,8 +344,8 @@ YX11Window YX11WindowSystem::CreateBackgroundWindow() {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   YX11ErrorTrap trap(x);
-  const Window window = XCreateWindow(x, display->GetRoot(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                     CWOverrideRedirect, &attributes);
+  const Window window = XCreateWindow(x, display->GetRoot(), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWOverrideRedirect, &attributes);
   if (trap.End() != 0 || window == None)
     ThrowException(YFormat::FromLiteral("Could not create temporary background window."));
   // Named by the class, so tools (and tests) can tell it apart.
@@ -391,8 +395,9 @@ void YX11WindowSystem::DefineCursor(YX11Window native, YStyleCursor* cursor, int
 
 YX11DropTarget& YX11WindowSystem::GetDropTarget() {
   if (!dropTarget)
-    dropTarget = std::make_unique<YX11DropTarget>(
-        display->Get(), [this](Window window, const std::vector<YString>& files, int32_t x, int32_t y) {
+    dropTarget =
+        std::make_unique<YX11DropTarget>(display->Get(), [this](Window window, const std::vector<YString>& files,
+                                                                int32_t x, int32_t y) {
           return dropHandler && dropHandler(window, files, x, y);
         });
   return *dropTarget;

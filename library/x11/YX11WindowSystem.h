@@ -57,8 +57,8 @@ class YX11WindowSystem : public YWindowSystem {
   // Creates the window unmapped; a hosted one at (0, 0), shown only once it
   // is in its host's window. A failure warns and leaves the window without
   // a native window.
-  void CreateNativeWindow(YControl* window, const YString& title, bool applicationWindow, YPoint position,
-                          YPoint size, bool hosted) override;
+  void CreateNativeWindow(YControl* window, const YString& title, bool applicationWindow, YPoint position, YPoint size,
+                          bool hosted) override;
   void DestroyNativeWindow(YControl* window) override;
   void RefreshScale(YControl* window) override { CheckScale(window); }
   double GetScale(YControl* window) override;

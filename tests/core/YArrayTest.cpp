@@ -179,7 +179,8 @@ void ExpectAlignedHeapBlocks(int upTo) {
 }
 
 TEST(YArrayGrowth, NumberArraysUseBlocksAlignedTo32Bytes) {
-  static_assert(YArray<float, 8>::AlignedBlocks && YArray<double, 8>::AlignedBlocks && YArray<uint8_t, 8>::AlignedBlocks);
+  static_assert(YArray<float, 8>::AlignedBlocks && YArray<double, 8>::AlignedBlocks &&
+                YArray<uint8_t, 8>::AlignedBlocks);
   static_assert(!YArray<PlainRecord, 4>::AlignedBlocks);
   ExpectAlignedHeapBlocks<YArray<float, 8>>(300);
   ExpectAlignedHeapBlocks<YArray<double, 8>>(300);

@@ -75,9 +75,9 @@ TEST(YBufferTest, CheckRange) {
     int64_t offset, length;
     bool inside;
   } cases[] = {
-      {0, 10, true},          {10, 0, true},           {3, 7, true},           {0, -1, false},
-      {-1, 1, false},         {5, 6, false},           {11, 0, false},         {INT64_MAX, INT64_MAX, false},
-      {1, INT64_MAX, false},  {INT64_MAX, 1, false},
+      {0, 10, true},         {10, 0, true},         {3, 7, true},   {0, -1, false},
+      {-1, 1, false},        {5, 6, false},         {11, 0, false}, {INT64_MAX, INT64_MAX, false},
+      {1, INT64_MAX, false}, {INT64_MAX, 1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MessageOf([&] { block.CheckRange(c.offset, c.length); }), c.inside ? "" : "Data range not available.")

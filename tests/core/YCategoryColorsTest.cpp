@@ -15,12 +15,12 @@ TEST(YCategoryColors, NamesThenPartsThenTheDefault) {
     uint32_t Expected;
   };
   const Case cases[] = {
-      {u"Dynamics", 0x7F5D00},      {u"dYNAMICS", 0x7F5D00},        {u"Dynamics 1", 0x4F6C7F},
-      {u"Tape Delay", 0x727F00},    {u"Time plus FX", 0x7F2A6E},    {u"Equalizer", 0x007F1B},
-      {u"stomps fx", 0x7F5D00},     {u"Stomps", 0x4F6C7F},          {u"", 0x4F6C7F},
-      {u"Stomps Main", 0x007F1B},   {u"Modulation", 0x00497F},      {u"Guitar FX", 0x7F0000},
-      {u"Sp\u00C9cial", 0x7F0000},  {u"Reverb Delay", 0x727F00},    {u"Pitch shifter", 0x7F0032},
-      {u"HiFilter", 0x007F1B},      {u"Saturation", 0x7F0000},      {u"Limiter", 0x7F0000},
+      {u"Dynamics", 0x7F5D00},     {u"dYNAMICS", 0x7F5D00},     {u"Dynamics 1", 0x4F6C7F},
+      {u"Tape Delay", 0x727F00},   {u"Time plus FX", 0x7F2A6E}, {u"Equalizer", 0x007F1B},
+      {u"stomps fx", 0x7F5D00},    {u"Stomps", 0x4F6C7F},       {u"", 0x4F6C7F},
+      {u"Stomps Main", 0x007F1B},  {u"Modulation", 0x00497F},   {u"Guitar FX", 0x7F0000},
+      {u"Sp\u00C9cial", 0x7F0000}, {u"Reverb Delay", 0x727F00}, {u"Pitch shifter", 0x7F0032},
+      {u"HiFilter", 0x007F1B},     {u"Saturation", 0x7F0000},   {u"Limiter", 0x7F0000},
   };
   for (const Case& c : cases) {
     const std::u16string name(c.Name);

@@ -40,17 +40,16 @@ TEST_P(YCharFilterCases, AcceptsExactlyItsCharacters) {
 // extremes of the code-unit range are in the rejected lists.
 INSTANTIATE_TEST_SUITE_P(
     YCharFilterShared, YCharFilterCases,
-    testing::Values(
-        FilterCase{"Any", &YCharFilter::Any,
-                   std::u16string(1, u'\0') + u"\x01\x1F\t\n\r aZ09-.,_\u00E9\u00FF\u0100\uFFFF" +
-                       std::u16string(1, char16_t(0xD800)),
-                   u"", 23},
-        FilterCase{"AlphaNumeric", &YCharFilter::AlphaNumeric, Digits + Letters,
-                   std::u16string(1, u'\0') + u" _-.,/:@[`{\u00E9\u00C9\u00AA\uFF10\uFF21\uFFFF", 3},
-        FilterCase{"Integer", &YCharFilter::Integer, u"-" + Digits,
-                   std::u16string(1, u'\0') + u".,+e E/:\u2212\uFF10", 2},
-        FilterCase{"Float", &YCharFilter::Float, u",-." + Digits + u"1,5-0.25",
-                   std::u16string(1, u'\0') + u"eE+ +/:\u2212\u00B7\uFF0E", 6}),
+    testing::Values(FilterCase{"Any", &YCharFilter::Any,
+                               std::u16string(1, u'\0') + u"\x01\x1F\t\n\r aZ09-.,_\u00E9\u00FF\u0100\uFFFF" +
+                                   std::u16string(1, char16_t(0xD800)),
+                               u"", 23},
+                    FilterCase{"AlphaNumeric", &YCharFilter::AlphaNumeric, Digits + Letters,
+                               std::u16string(1, u'\0') + u" _-.,/:@[`{\u00E9\u00C9\u00AA\uFF10\uFF21\uFFFF", 3},
+                    FilterCase{"Integer", &YCharFilter::Integer, u"-" + Digits,
+                               std::u16string(1, u'\0') + u".,+e E/:\u2212\uFF10", 2},
+                    FilterCase{"Float", &YCharFilter::Float, u",-." + Digits + u"1,5-0.25",
+                               std::u16string(1, u'\0') + u"eE+ +/:\u2212\u00B7\uFF0E", 6}),
     [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.Name); });
 
 TEST(YCharFilter, KeyGroupBits) {

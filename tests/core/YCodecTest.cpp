@@ -82,21 +82,25 @@ std::u16string FromLittleEndian(const Bytes& bytes) {
 // ---- the code pages and the places where they deliberately differ from glibc ----
 
 struct CodePageReference {
-  const char* Name;      // canonical name
-  const char* Glibc;     // glibc's name for the same table
+  const char* Name;   // canonical name
+  const char* Glibc;  // glibc's name for the same table
 };
 
 const CodePageReference References[CodePageCount] = {
-    {"KOI8-R", "KOI8-R"},           {"KOI8-U", "KOI8-U"},           {"ISO-8859-2", "ISO-8859-2"},
-    {"ISO-8859-3", "ISO-8859-3"},   {"ISO-8859-4", "ISO-8859-4"},   {"ISO-8859-5", "ISO-8859-5"},
-    {"ISO-8859-6", "ISO-8859-6"},   {"ISO-8859-7", "ISO-8859-7"},   {"ISO-8859-8", "ISO-8859-8"},
-    {"ISO-8859-9", "ISO-8859-9"},   {"ISO-8859-10", "ISO-8859-10"}, {"ISO-8859-13", "ISO-8859-13"},
-    {"ISO-8859-14", "ISO-8859-14"}, {"ISO-8859-16", "ISO-8859-16"}, {"IBM850", "IBM850"},
-    {"IBM874", "CP874"},            {"IBM866", "IBM866"},           {"windows-1250", "CP1250"},
-    {"windows-1251", "CP1251"},     {"windows-1252", "CP1252"},     {"windows-1253", "CP1253"},
-    {"windows-1254", "CP1254"},     {"windows-1255", "CP1255"},     {"windows-1256", "CP1256"},
-    {"windows-1257", "CP1257"},     {"windows-1258", "CP1258"},     {"Apple Roman", "MACINTOSH"},
-    {"roman8", "HP-ROMAN8"},
+    {"KOI8-R", "KOI8-R"},           {"KOI8-U", "KOI8-U"},
+    {"ISO-8859-2", "ISO-8859-2"},   {"ISO-8859-3", "ISO-8859-3"},
+    {"ISO-8859-4", "ISO-8859-4"},   {"ISO-8859-5", "ISO-8859-5"},
+    {"ISO-8859-6", "ISO-8859-6"},   {"ISO-8859-7", "ISO-8859-7"},
+    {"ISO-8859-8", "ISO-8859-8"},   {"ISO-8859-9", "ISO-8859-9"},
+    {"ISO-8859-10", "ISO-8859-10"}, {"ISO-8859-13", "ISO-8859-13"},
+    {"ISO-8859-14", "ISO-8859-14"}, {"ISO-8859-16", "ISO-8859-16"},
+    {"IBM850", "IBM850"},           {"IBM874", "CP874"},
+    {"IBM866", "IBM866"},           {"windows-1250", "CP1250"},
+    {"windows-1251", "CP1251"},     {"windows-1252", "CP1252"},
+    {"windows-1253", "CP1253"},     {"windows-1254", "CP1254"},
+    {"windows-1255", "CP1255"},     {"windows-1256", "CP1256"},
+    {"windows-1257", "CP1257"},     {"windows-1258", "CP1258"},
+    {"Apple Roman", "MACINTOSH"},   {"roman8", "HP-ROMAN8"},
 };
 
 struct Difference {
@@ -107,12 +111,12 @@ struct Difference {
 };
 
 const Difference Differences[] = {
-    {"ISO-8859-7", 0xA4, 0xA5, 0xFFFD},  // the 1987 table: no euro, no drachma
-    {"ISO-8859-7", 0xAA, 0xAA, 0xFFFD},  // nor ypogegrammeni
-    {"ISO-8859-8", 0xAF, 0xAF, 0x203E},  // overline
-    {"ISO-8859-8", 0xFD, 0xFE, 0xFFFD},  // no direction marks
-    {"roman8", 0x80, 0x9F, 0xFFFD},      // no C1 controls
-    {"Apple Roman", 0xC6, 0xC6, 0x2206}, // increment, as in Apple's table
+    {"ISO-8859-7", 0xA4, 0xA5, 0xFFFD},   // the 1987 table: no euro, no drachma
+    {"ISO-8859-7", 0xAA, 0xAA, 0xFFFD},   // nor ypogegrammeni
+    {"ISO-8859-8", 0xAF, 0xAF, 0x203E},   // overline
+    {"ISO-8859-8", 0xFD, 0xFE, 0xFFFD},   // no direction marks
+    {"roman8", 0x80, 0x9F, 0xFFFD},       // no C1 controls
+    {"Apple Roman", 0xC6, 0xC6, 0x2206},  // increment, as in Apple's table
 };
 
 // The character glibc gives for one byte on its own, or U+FFFD when it
@@ -334,26 +338,26 @@ TEST(YCodecUtf8, Decode) {
     std::u16string Expected;
   };
   const Case cases[] = {
-      {{0xEF, 0xBB, 0xBF, 'A'}, u"A"},                // byte order mark dropped
-      {{'A', 0xEF, 0xBB, 0xBF, 'B'}, u"AB"},          // wherever it stands
-      {{0xF0, 0x9F, 0x98, 0x80}, u"\U0001F600"},      // surrogate pair
+      {{0xEF, 0xBB, 0xBF, 'A'}, u"A"},            // byte order mark dropped
+      {{'A', 0xEF, 0xBB, 0xBF, 'B'}, u"AB"},      // wherever it stands
+      {{0xF0, 0x9F, 0x98, 0x80}, u"\U0001F600"},  // surrogate pair
       {{0xF4, 0x8F, 0xBF, 0xBF}, u"\U0010FFFF"},
-      {{0xC3, 'A'}, u"\u0001"},                       // broken: the interrupting byte is consumed
-      {{0x80, 'A'}, u"A"},                            // stray continuation byte skipped
-      {{0xF8, 0xFF, 'A'}, u"A"},                      // bytes that start nothing
-      {{'A', 0, 'B'}, u"A"},                          // zero ends the text
-      {{0xC3, 0, 'B'}, u"\u0001B"},                   // a zero inside a sequence is the interrupting byte
-      {{0xE2, 0x82}, u""},                            // open at the end: nothing
-      {{0xC0, 0xAF}, u"\uFFFD"},                      // overlong forms
+      {{0xC3, 'A'}, u"\u0001"},      // broken: the interrupting byte is consumed
+      {{0x80, 'A'}, u"A"},           // stray continuation byte skipped
+      {{0xF8, 0xFF, 'A'}, u"A"},     // bytes that start nothing
+      {{'A', 0, 'B'}, u"A"},         // zero ends the text
+      {{0xC3, 0, 'B'}, u"\u0001B"},  // a zero inside a sequence is the interrupting byte
+      {{0xE2, 0x82}, u""},           // open at the end: nothing
+      {{0xC0, 0xAF}, u"\uFFFD"},     // overlong forms
       {{0xC1, 0xBF, 'x'}, u"\uFFFDx"},
       {{0xE0, 0x80, 0xAF}, u"\uFFFD"},
       {{0xE0, 0x9F, 0xBF}, u"\uFFFD"},
       {{0xF0, 0x80, 0x80, 0xAF}, u"\uFFFD"},
       {{0xF0, 0x8F, 0xBF, 0xBF}, u"\uFFFD"},
-      {{0xC0, 0x80, 'x'}, u"\uFFFDx"},                // overlong zero ends nothing
-      {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD"},          // beyond U+10FFFF
+      {{0xC0, 0x80, 'x'}, u"\uFFFDx"},        // overlong zero ends nothing
+      {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD"},  // beyond U+10FFFF
       {{0xF7, 0xBF, 0xBF, 0xBF}, u"\uFFFD"},
-      {{0xE0, 0xA0, 0x80}, u"\u0800"},                // shortest forms at the limits
+      {{0xE0, 0xA0, 0x80}, u"\u0800"},  // shortest forms at the limits
       {{0xC2, 0x80}, u"\u0080"},
       {{0xF0, 0x90, 0x80, 0x80}, u"\U00010000"},
       {{0xED, 0xA0, 0x80}, std::u16string(1, char16_t(0xD800))},  // an encoded surrogate passes
@@ -372,9 +376,9 @@ TEST(YCodecUtf8, Encode) {
   };
   const Case cases[] = {
       {u"\U0001F600x", {0xF0, 0x9F, 0x98, 0x80, 'x'}},
-      {std::u16string{char16_t(0xD83D), u'x'}, {}},            // a broken pair: both units dropped
-      {std::u16string{char16_t(0xDE00), u'x'}, {'x'}},          // a lone low surrogate dropped
-      {std::u16string{u'x', char16_t(0xD83D)}, {'x'}},          // a high surrogate at the end dropped
+      {std::u16string{char16_t(0xD83D), u'x'}, {}},     // a broken pair: both units dropped
+      {std::u16string{char16_t(0xDE00), u'x'}, {'x'}},  // a lone low surrogate dropped
+      {std::u16string{u'x', char16_t(0xD83D)}, {'x'}},  // a high surrogate at the end dropped
       {u"\u00E9\u20AC", {0xC3, 0xA9, 0xE2, 0x82, 0xAC}},
       {u"\u07FF\u0800\uFFFF", {0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF}},
       // The whole top plane is written in the four-byte form, the unit after the pair kept.
@@ -404,10 +408,18 @@ std::u16string RandomText(std::mt19937& random, int length) {
   while (int(text.size()) < length) {
     uint32_t cp = 0;
     switch (kind(random)) {
-      case 0: cp = std::uniform_int_distribution<uint32_t>(1, 0x7F)(random); break;
-      case 1: cp = std::uniform_int_distribution<uint32_t>(0x80, 0x7FF)(random); break;
-      case 2: cp = std::uniform_int_distribution<uint32_t>(0x800, 0xFFFF)(random); break;
-      default: cp = std::uniform_int_distribution<uint32_t>(0x10000, 0x10FFFF)(random); break;
+      case 0:
+        cp = std::uniform_int_distribution<uint32_t>(1, 0x7F)(random);
+        break;
+      case 1:
+        cp = std::uniform_int_distribution<uint32_t>(0x80, 0x7FF)(random);
+        break;
+      case 2:
+        cp = std::uniform_int_distribution<uint32_t>(0x800, 0xFFFF)(random);
+        break;
+      default:
+        cp = std::uniform_int_distribution<uint32_t>(0x10000, 0x10FFFF)(random);
+        break;
     }
     if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF) continue;
     if (cp >= 0x10000) {
@@ -465,10 +477,10 @@ TEST(YCodecUtf16, RoundTripsAgainstIconv) {
 
 TEST(YCodecUtf16, BlockRules) {
   const YCodec& utf16 = Find("utf-16");
-  EXPECT_EQ(UnitsOf(DecodeBytes(utf16, {'a', 0, 'b', 0, 'c'})), u"ab");             // odd last byte ignored
-  EXPECT_EQ(UnitsOf(DecodeBytes(utf16, {0xFF, 0xFE, 'a', 0})), u"\uFEFFa");         // no mark removed
-  EXPECT_EQ(UnitsOf(DecodeBytes(utf16, {'a', 0, 0, 0, 'b', 0})), u"a");             // zero unit ends
-  EXPECT_EQ(UnitsOf(DecodeBytes(utf16, {0x00, 0x01, 'b', 0})), u"\u0100b");         // a zero byte is not a zero unit
+  EXPECT_EQ(UnitsOf(DecodeBytes(utf16, {'a', 0, 'b', 0, 'c'})), u"ab");      // odd last byte ignored
+  EXPECT_EQ(UnitsOf(DecodeBytes(utf16, {0xFF, 0xFE, 'a', 0})), u"\uFEFFa");  // no mark removed
+  EXPECT_EQ(UnitsOf(DecodeBytes(utf16, {'a', 0, 0, 0, 'b', 0})), u"a");      // zero unit ends
+  EXPECT_EQ(UnitsOf(DecodeBytes(utf16, {0x00, 0x01, 'b', 0})), u"\u0100b");  // a zero byte is not a zero unit
   EXPECT_EQ(BytesOf(utf16.Encode(YString::FromCString("\xE9"), true)), (Bytes{0xE9, 0, 0, 0}));
   EXPECT_EQ(BytesOf(utf16.Encode(Wide(std::u16string{char16_t(0xD83D)}), false)), (Bytes{0x3D, 0xD8}));
 }

@@ -46,8 +46,7 @@ TEST(YColorText, HexToColorReadsDigitsUntilTheFirstOther) {
       {"FF00", 0xFF00FF00},        // opaque green
       {"12345678AB", 0xFF5678AB},  // ten digits: the low 24 bits
       {"80FF00zz", 0x000080FF},    // eight characters, six digits: v = 0x80FF00 read as red, green, blue, alpha
-      {"", 0xFF000000},
-      {"aBcDeF01", 0x01ABCDEF},
+      {"", 0xFF000000},           {"aBcDeF01", 0x01ABCDEF},
   };
   for (const auto& c : cases) EXPECT_EQ(HexToColor(YString::FromCString(c.text)).GetValue(), c.expected) << c.text;
   // UTF-16 text reads alike.
@@ -62,10 +61,10 @@ struct HsvCase {
 
 TEST(YColorHsv, RgbToHsvWorkedValues) {
   const HsvCase cases[] = {
-      {255, 0, 0, 0, 255, 255},     {0, 255, 0, 85, 255, 255},  {0, 0, 255, 170, 255, 255},
-      {200, 100, 150, 235, 127, 200},  // hue -21 wraps to 235
-      {77, 77, 77, 0, 0, 77},       {0, 0, 0, 0, 0, 0},         {255, 255, 0, 42, 255, 255},
-      {10, 20, 30, 149, 170, 30},   // 170 + (10 - 20) x 255 / 120 = 170 - 21
+      {255, 0, 0, 0, 255, 255},    {0, 255, 0, 85, 255, 255},
+      {0, 0, 255, 170, 255, 255},  {200, 100, 150, 235, 127, 200},  // hue -21 wraps to 235
+      {77, 77, 77, 0, 0, 77},      {0, 0, 0, 0, 0, 0},
+      {255, 255, 0, 42, 255, 255}, {10, 20, 30, 149, 170, 30},  // 170 + (10 - 20) x 255 / 120 = 170 - 21
   };
   for (const auto& c : cases) {
     uint8_t h, s, v;
@@ -77,12 +76,16 @@ TEST(YColorHsv, RgbToHsvWorkedValues) {
 }
 
 TEST(YColorHsv, HsvToRgbWorkedValues) {
-  const HsvCase cases[] = {
-      {1, 255, 0, 85, 255, 255},      // does not return exactly to pure green
-      {255, 0, 0, 0, 255, 255},      {77, 77, 77, 123, 0, 77},  {2, 0, 255, 171, 255, 255},
-      {128, 0, 0, 0, 255, 128},      {0, 255, 255, 128, 255, 255},
-      {255, 0, 11, 254, 255, 255},   // sector 5, f = 244: q = ((255 - ((256 x 244) >> 8)) x 256) >> 8
-  };
+  const HsvCase cases[] =
+      {
+          {1, 255, 0, 85, 255, 255},  // does not return exactly to pure green
+          {255, 0, 0, 0, 255, 255},
+          {77, 77, 77, 123, 0, 77},
+          {2, 0, 255, 171, 255, 255},
+          {128, 0, 0, 0, 255, 128},
+          {0, 255, 255, 128, 255, 255},
+          {255, 0, 11, 254, 255, 255},  // sector 5, f = 244: q = ((255 - ((256 x 244) >> 8)) x 256) >> 8
+      };
   for (const auto& c : cases) {
     YColor color = YColor::FromValue(0x12000000);
     HsvToRgb(color, c.hue, c.saturation, c.value);
@@ -100,11 +103,11 @@ TEST(YColorHsv, HsvToRgbFloatListColours) {
     float hue, saturation, value;
     uint8_t red, green, blue;
   } cases[] = {
-      {0.0f, 0.5f, 0.5f, 128, 64, 64},      // v x 255 = 127.5 -> 128, p = 63.75 -> 64
-      {0.25f, 0.5f, 0.5f, 96, 128, 64},     // e = 1, q = (1 - 0.5 x 0.5) x 127.5 = 95.6
-      {0.5f, 0.5f, 0.5f, 64, 128, 128},     // e = 3, q = 127.5 x 1 ... exact third
-      {0.75f, 0.5f, 0.5f, 96, 64, 128},     // e = 4, t = ((0.5 - 1) x 0.5 + 1) x 127.5 = 95.6
-      {0.3f, 0.0f, 0.5f, 127, 127, 127},    // grey truncates
+      {0.0f, 0.5f, 0.5f, 128, 64, 64},    // v x 255 = 127.5 -> 128, p = 63.75 -> 64
+      {0.25f, 0.5f, 0.5f, 96, 128, 64},   // e = 1, q = (1 - 0.5 x 0.5) x 127.5 = 95.6
+      {0.5f, 0.5f, 0.5f, 64, 128, 128},   // e = 3, q = 127.5 x 1 ... exact third
+      {0.75f, 0.5f, 0.5f, 96, 64, 128},   // e = 4, t = ((0.5 - 1) x 0.5 + 1) x 127.5 = 95.6
+      {0.3f, 0.0f, 0.5f, 127, 127, 127},  // grey truncates
       {0.999f, 1.0f, 1.0f, 255, 0, 2},
   };
   for (const auto& c : cases) {

@@ -17,17 +17,13 @@ std::string Ascii(YTextView text) {
   return result;
 }
 
-YString Text(const std::string& ascii) {
-  return YString::FromView(YTextView(ascii.data(), int32_t(ascii.size())));
-}
+YString Text(const std::string& ascii) { return YString::FromView(YTextView(ascii.data(), int32_t(ascii.size()))); }
 
 struct Fields {
   int32_t Year, Month, Day, Hour, Minute, Second, Microsecond;
 };
 
-Fields FieldsOf(const YDateTime& t) {
-  return {t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Microsecond};
-}
+Fields FieldsOf(const YDateTime& t) { return {t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Microsecond}; }
 
 bool operator==(const Fields& a, const Fields& b) {
   return a.Year == b.Year && a.Month == b.Month && a.Day == b.Day && a.Hour == b.Hour && a.Minute == b.Minute &&
@@ -48,12 +44,12 @@ struct OrdinalCase {
 };
 
 constexpr OrdinalCase OrdinalCases[] = {
-    {1, 1, 1, 0},           {1, 12, 31, 364},       {2, 1, 1, 365},         {4, 2, 29, 1154},
-    {4, 3, 1, 1155},        {4, 12, 31, 1460},      {5, 1, 1, 1461},        {100, 2, 28, 36217},
-    {100, 3, 1, 36218},     {400, 2, 29, 145790},   {1582, 10, 15, 577735}, {1900, 2, 28, 693653},
-    {1900, 3, 1, 693654},   {1969, 12, 31, 719161}, {1970, 1, 1, 719162},   {1980, 1, 1, 722814},
-    {1999, 12, 31, 730118}, {2000, 1, 1, 730119},   {2000, 2, 29, 730178},  {2000, 3, 1, 730179},
-    {2024, 2, 29, 738944},  {2024, 5, 17, 739022},  {2100, 2, 28, 766702},  {2100, 3, 1, 766703},
+    {1, 1, 1, 0},           {1, 12, 31, 364},        {2, 1, 1, 365},         {4, 2, 29, 1154},
+    {4, 3, 1, 1155},        {4, 12, 31, 1460},       {5, 1, 1, 1461},        {100, 2, 28, 36217},
+    {100, 3, 1, 36218},     {400, 2, 29, 145790},    {1582, 10, 15, 577735}, {1900, 2, 28, 693653},
+    {1900, 3, 1, 693654},   {1969, 12, 31, 719161},  {1970, 1, 1, 719162},   {1980, 1, 1, 722814},
+    {1999, 12, 31, 730118}, {2000, 1, 1, 730119},    {2000, 2, 29, 730178},  {2000, 3, 1, 730179},
+    {2024, 2, 29, 738944},  {2024, 5, 17, 739022},   {2100, 2, 28, 766702},  {2100, 3, 1, 766703},
     {2400, 2, 29, 876275},  {9999, 12, 31, 3652058},
 };
 
@@ -87,8 +83,8 @@ TEST(YDateTime, SetSecondsInvertsEveryDayNumber) {
     YDateTime t;
     t.SetSeconds(day * 86400);
     if (t.GetDayNumber() != day) FAIL() << "day number " << day << " comes back as " << t.GetDayNumber();
-    const int32_t monthLength =
-        MonthLengths[previous.Month - 1] + (previous.Month == 2 && YDateTime::IsLeapYear(previous.Year) ? 1 : 0);
+    const int32_t monthLength = MonthLengths[previous.Month - 1] +
+                                (previous.Month == 2 && YDateTime::IsLeapYear(previous.Year) ? 1 : 0);
     Fields expected = FieldsOf(previous);
     if (previous.Day < monthLength) {
       ++expected.Day;
@@ -100,7 +96,8 @@ TEST(YDateTime, SetSecondsInvertsEveryDayNumber) {
       expected.Month = 1;
       expected.Day = 1;
     }
-    if (!(FieldsOf(t) == expected)) FAIL() << "day number " << day << " gives " << ::testing::PrintToString(FieldsOf(t));
+    if (!(FieldsOf(t) == expected))
+      FAIL() << "day number " << day << " gives " << ::testing::PrintToString(FieldsOf(t));
     previous = t;
   }
   EXPECT_EQ(FieldsOf(previous), (Fields{9999, 12, 31, 0, 0, 0, 0}));
@@ -172,12 +169,12 @@ TEST(YDateTime, DaysSince) {
     int32_t Days;
   };
   const Case cases[] = {
-      {{2024, 1, 1, 12}, {2024, 1, 2, 0}, 0},       // half a day
-      {{2024, 1, 2, 12}, {2024, 1, 1, 0}, -1},      // -1.5 days truncated toward zero
+      {{2024, 1, 1, 12}, {2024, 1, 2, 0}, 0},   // half a day
+      {{2024, 1, 2, 12}, {2024, 1, 1, 0}, -1},  // -1.5 days truncated toward zero
       {{2024, 1, 1, 0}, {2024, 1, 2, 0}, 1},
-      {{2024, 2, 28}, {2024, 3, 1}, 2},             // leap year
+      {{2024, 2, 28}, {2024, 3, 1}, 2},  // leap year
       {{2023, 2, 28}, {2023, 3, 1}, 1},
-      {{2000, 1, 1}, {2024, 5, 17}, 8903},          // Python: (date(2024,5,17) - date(2000,1,1)).days
+      {{2000, 1, 1}, {2024, 5, 17}, 8903},  // Python: (date(2024,5,17) - date(2000,1,1)).days
       {{2024, 1, 1, 0, 0, 0, 0}, {2024, 1, 1, 23, 59, 59, 999999}, 0},
       {{2024, 1, 1, 0, 0, 1, 0}, {2024, 1, 2, 0, 0, 0, 999999}, 0},  // microseconds play no part
   };
@@ -230,9 +227,9 @@ TEST(YDateTime, TimeFromString) {
       {"7:5:3", 7, 5, 3, 0},
       {"10:30", 10, 30, 0, 0},
       {"", 0, 0, 0, 0},
-      {"12:x:30.5", 12, 0, 0, 0},         // a field without a number ends the reading
-      {"-1:61:99.-7", -1, 61, 99, -7},    // nothing is range-checked
-      {"300:0:0", 44, 0, 0, 0},           // wraps in the 8-bit field
+      {"12:x:30.5", 12, 0, 0, 0},       // a field without a number ends the reading
+      {"-1:61:99.-7", -1, 61, 99, -7},  // nothing is range-checked
+      {"300:0:0", 44, 0, 0, 0},         // wraps in the 8-bit field
       {"10:30:15.250 rest", 10, 30, 15, 250},
   };
   for (const Case& c : cases) {
@@ -248,15 +245,12 @@ TEST(YDateTime, DateFromString) {
     int32_t Year, Month, Day;
   };
   const Case cases[] = {
-      {"2024-05-17", 2024, 5, 17},
-      {"2024-5-7", 2024, 5, 7},
-      {"2024", 2024, 1, 1},      // unmatched fields keep their defaults
-      {"2024-5", 2024, 5, 1},
-      {"", 1980, 1, 1},
-      {"2024-x-07", 2024, 0, 1},  // month 0, and the day is no longer read
-      {"-5-3", 0, 1, 1},          // the year's text before "-" is empty
-      {"2024-300-1", 2024, 44, 1},
-      {"2024/05/17", 2024, 1, 1},  // the whole text is the year's, read up to "/"
+      {"2024-05-17", 2024, 5, 17}, {"2024-5-7", 2024, 5, 7},
+      {"2024", 2024, 1, 1},  // unmatched fields keep their defaults
+      {"2024-5", 2024, 5, 1},      {"", 1980, 1, 1},
+      {"2024-x-07", 2024, 0, 1},                                // month 0, and the day is no longer read
+      {"-5-3", 0, 1, 1},                                        // the year's text before "-" is empty
+      {"2024-300-1", 2024, 44, 1}, {"2024/05/17", 2024, 1, 1},  // the whole text is the year's, read up to "/"
   };
   for (const Case& c : cases) {
     YDateTime t(1, 2, 3, 4, 5, 6, 7);
@@ -297,13 +291,13 @@ TEST(YDateTime, FromStringWithoutBlankRaises) {
 // ---- the system's clock ----
 
 TEST(YDateTime, CurrentUtcAgreesWithTheStandardClock) {
-  const int64_t before = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+  const int64_t before =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const YDateTime now = YDateTime::CurrentUtc();
-  const int64_t after = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+  const int64_t after =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const int64_t epoch = YDateTime::UnixEpochSeconds * 1000000;
   EXPECT_GE(now.ToMicroseconds(), epoch + before);
   EXPECT_LE(now.ToMicroseconds(), epoch + after);

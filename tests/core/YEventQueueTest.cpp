@@ -49,7 +49,9 @@ class YEventQueueTest : public YEventTestSupport::EventFixture {
   YPlainEvent Event;
   YPlainEvent Other;
 
-  bool Post(YPlainEvent& event, uint64_t extra) { return event.ExecuteLater(&Queue, YEventArgs{nullptr, this, extra}); }
+  bool Post(YPlainEvent& event, uint64_t extra) {
+    return event.ExecuteLater(&Queue, YEventArgs{nullptr, this, extra});
+  }
   std::vector<uint64_t> Extras() const {
     std::vector<uint64_t> extras;
     for (const Call& call : Log) extras.push_back(call.Extra);

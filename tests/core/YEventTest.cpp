@@ -147,7 +147,10 @@ TEST_P(YEventExceptionTest, EveryHandlerRunsAndOnlyForeignExceptionsAreReported)
 const ExceptionCase ExceptionCases[] = {
     {"AllReturn", {Outcome::Returns, Outcome::Returns}, true, 0},
     {"MiddleRaisesYException", {Outcome::Returns, Outcome::RaisesYException, Outcome::Returns}, true, 0},
-    {"AllRaiseYException", {Outcome::RaisesYException, Outcome::RaisesYException, Outcome::RaisesYException}, false, 0},
+    {"AllRaiseYException",
+     {Outcome::RaisesYException, Outcome::RaisesYException, Outcome::RaisesYException},
+     false,
+     0},
     {"MiddleRaisesStdException", {Outcome::Returns, Outcome::RaisesStdException, Outcome::Returns}, true, 1},
     {"FirstRaisesNonException", {Outcome::RaisesInt, Outcome::Returns}, true, 1},
     {"AllRaiseForeign", {Outcome::RaisesInt, Outcome::RaisesStdException}, false, 2},

@@ -139,9 +139,8 @@ TEST_F(YGuardTest, ResultPassesThrough) {
 }
 
 TEST_F(YGuardTest, YExceptionGivesNeutralResultWithoutReport) {
-  const bool result = YGuard("YModule::Initialize", false, []() -> bool {
-    ThrowException(YString("Could not acquire lock."));
-  });
+  const bool result =
+      YGuard("YModule::Initialize", false, []() -> bool { ThrowException(YString("Could not acquire lock.")); });
   EXPECT_FALSE(result);
   YGuard("YEvent::ExecutePendingEvent", [] { ThrowException(YString("Index out of range.")); });
   EXPECT_TRUE(Reports.empty());

@@ -356,8 +356,8 @@ TEST(YExpressionParser, Errors) {
 TEST(YExpressionParser, NestingUpToTheLimitIsAccepted) {
   YExpressionVariables variables;
   // 255 parentheses inside the top level: 256 levels of parsing.
-  const std::string parentheses =
-      std::string(YExpressionParser::MaxDepth - 1, '(') + "2" + std::string(YExpressionParser::MaxDepth - 1, ')');
+  const std::string parentheses = std::string(YExpressionParser::MaxDepth - 1, '(') + "2" +
+                                  std::string(YExpressionParser::MaxDepth - 1, ')');
   EXPECT_EQ(ParseText(YString::FromCString(parentheses.c_str()), variables).Tree->Evaluate(variables), 2.0);
   // 255 full runs of additions make a tree of height 256.
   const int32_t additions = 255 * YExpressionChain::Length;
@@ -381,14 +381,12 @@ TEST(YExpressionParser, FlatRunsOfOperationsAreNotNesting) {
   std::string alternating = "x";
   for (int i = 0; i < 100; ++i) alternating += i % 2 == 0 ? "*3" : "/3";
   const Case cases[] = {
-      {sum300, 301.0, 11},                  // ten runs of at most 32 operations
-      {alternating, 2.0, 5},                // operators of one level mix in a run
-      {"2*3+4*5-6", 20.0, 3},               // the products are operands of the sum's run
-      {"(1+2)*3-4", 5.0, 2},                // a bracketed run goes on in the same run
-      {"1+(2-3)*4", 1.0 - 4.0, 3},          // ... as the first operand only
-      {"8-2-1", 5.0, 2},
-      {"2^3^2", 64.0, 2},
-      {"1<2==1&&3>2", 1.0, 3},              // 3>2 is a run of its own
+      {sum300, 301.0, 11},          // ten runs of at most 32 operations
+      {alternating, 2.0, 5},        // operators of one level mix in a run
+      {"2*3+4*5-6", 20.0, 3},       // the products are operands of the sum's run
+      {"(1+2)*3-4", 5.0, 2},        // a bracketed run goes on in the same run
+      {"1+(2-3)*4", 1.0 - 4.0, 3},  // ... as the first operand only
+      {"8-2-1", 5.0, 2},           {"2^3^2", 64.0, 2}, {"1<2==1&&3>2", 1.0, 3},  // 3>2 is a run of its own
   };
   for (const Case& c : cases) {
     Parsed parsed = ParseText(YString::FromCString(c.Text.c_str()), variables);
@@ -438,8 +436,9 @@ TEST(YExpressionParser, RandDrawsFromTheSharedState) {
 TEST(YExpressionParser, EvaluationAllocatesNothing) {
   YExpressionVariables variables;
   variables.Add("x", 0.25);
-  Parsed parsed = ParseText(
-      Narrow("limit(todb(x)*2+fromdb(-6)^2,-100,100)>0?ffrom01(x):max(rand(1),sqrt(x))+log(8,2)%3"), variables);
+  Parsed parsed =
+      ParseText(Narrow("limit(todb(x)*2+fromdb(-6)^2,-100,100)>0?ffrom01(x):max(rand(1),sqrt(x))+log(8,2)%3"),
+                variables);
   CountingAllocator::Scope scope;
   double sum = 0;
   for (int i = 0; i < 100; ++i) sum += parsed.Tree->Evaluate(variables);

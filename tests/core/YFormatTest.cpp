@@ -86,7 +86,8 @@ const FormatCase FormatCases[] = {
     {"{0.10}", {D(1234567.891)}, "1234567.891"},
     {"{0:05.1}", {D(2.25)}, "2.2"},  // width and fill do not apply to doubles
     // Argument order against placeholder positions.
-    {"Incorrect image size {1} not vertically divisible by ImageHeight {0}.", {I(32), I(100)},
+    {"Incorrect image size {1} not vertically divisible by ImageHeight {0}.",
+     {I(32), I(100)},
      "Incorrect image size 100 not vertically divisible by ImageHeight 32."},
     {"{1}{0}", {T("A"), T("B")}, "BA"},
     {"{0}{1}", {T("A"), T("B")}, "AB"},
@@ -107,8 +108,9 @@ const FormatCase FormatCases[] = {
     // Numbers outside 0 to 31 take nothing, but their arguments still count.
     {"[{32}]{0}", {T("A")}, "[]A"},
     {"[{-1}]{0}{1}", {T("A"), T("B")}, "[]AB"},
-    {"{31}", {I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0),
-              I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(31)},
+    {"{31}",
+     {I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0),
+      I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(0), I(31)},
      "31"},
 };
 
@@ -175,7 +177,8 @@ TEST(YFormatTest, LongLiteralTextKeepsPositions) {
     const std::string head(size_t(length), 'a');
     const std::string pattern = head + "{0}" + std::string(10, 'b') + "{1}";
     YFormat format = YFormat::FromLiteral(pattern.c_str());
-    format << "X" << "Y";
+    format << "X"
+           << "Y";
     EXPECT_EQ(Units(format.GetText()), Widen(head + "X" + std::string(10, 'b') + "Y"));
   }
 }

@@ -242,8 +242,9 @@ TEST(YKeywordTable, StandardIconNames) {
     const char* Word;
     int32_t Expected;
   };
-  const Case cases[] = {{"rotate-left", 18}, {"ROTATE-LEFT", 18}, {"left", 0},          {"stepsequencer", 137},
-                        {"controlitem", -1}, {"unknownword", -1}, {"rotate-leftmost", -1}};
+  const Case cases[] = {{"rotate-left", 18},    {"ROTATE-LEFT", 18}, {"left", 0},
+                        {"stepsequencer", 137}, {"controlitem", -1}, {"unknownword", -1},
+                        {"rotate-leftmost", -1}};
   for (const Case& c : cases) EXPECT_EQ(table.Find(Text(c.Word)), c.Expected) << c.Word;
 }
 

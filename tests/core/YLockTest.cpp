@@ -99,9 +99,7 @@ TEST(YLocker, TryOnALockHeldElsewhereRaisesAndHoldsNothing) {
 TEST(YLocker, TryByTheHoldingThreadSucceedsAndLeavesOnce) {
   YCriticalSection section;
   section.Lock(true, 1, false);
-  {
-    YLocker again(&section, false);
-  }
+  { YLocker again(&section, false); }
   EXPECT_FALSE(FreeForOtherThreads(section));
   section.Unlock(1);
   EXPECT_TRUE(FreeForOtherThreads(section));
@@ -111,9 +109,7 @@ TEST(YLocker, NestedGuardsHoldUntilTheOuterEnds) {
   YCriticalSection section;
   {
     YLocker outer(&section);
-    {
-      YLocker inner(&section);
-    }
+    { YLocker inner(&section); }
     EXPECT_FALSE(FreeForOtherThreads(section));
   }
   EXPECT_TRUE(FreeForOtherThreads(section));

@@ -206,7 +206,8 @@ TEST_F(YIdMapTest, FirstInsertMakes32Buckets) {
 
 TEST_F(YIdMapTest, HighBitsTellSharedBucketsApart) {
   const int64_t low = 0x12345678;
-  const int64_t keys[] = {low, low | (int64_t(1) << 32), low | (int64_t(7) << 40), int64_t(uint64_t(low) | (uint64_t(1) << 63))};
+  const int64_t keys[] = {low, low | (int64_t(1) << 32), low | (int64_t(7) << 40),
+                          int64_t(uint64_t(low) | (uint64_t(1) << 63))};
   for (int64_t key : keys) EXPECT_EQ(YIdMap<Object>::BucketOf(key, 31), YIdMap<Object>::BucketOf(low, 31));
   YIdMap<Object> map;
   for (int i = 0; i < 4; ++i) map.Insert(keys[i], new Object(i));

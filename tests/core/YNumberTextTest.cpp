@@ -82,7 +82,9 @@ const IntegerCase IntegerCases[] = {
     {"9223372036854775807", -1, -1, -1, INT64_MAX},
     {"-9223372036854775808", 0, 0, 0, INT64_MIN},
     {"18446744073709551617", 1, 1, 1, 1},
-    {"\xB2" "5", 0, 0, 0, 0},  // superscript two (Latin-1) is no digit
+    {"\xB2"
+     "5",
+     0, 0, 0, 0},  // superscript two (Latin-1) is no digit
 };
 
 TEST_P(YNumberTextTest, IntegerReadingWrapsInItsWidth) {
@@ -152,7 +154,9 @@ const DecimalCase DecimalCases[] = {
     {"-Infinity", -Infinity},
     {"1e-400", 0},
     {"4.9406564584124654e-324", 4.9406564584124654e-324},
-    {"\xA0" "5", 0},  // no-break space is not white space in the "C" locale
+    {"\xA0"
+     "5",
+     0},  // no-break space is not white space in the "C" locale
     {"179769313486231570000000000000000000000000000000000000000000000000000000000", 1.7976931348623157e74},
 };
 
@@ -391,8 +395,9 @@ TEST_P(YNumberTextTest, VariantNumberForms) {
     const char* Text;
   };
   const FloatCase floats[] = {
-      {0.5f, "0.500000"},   {1e-7f, "0.000000"}, {-1e-7f, "0.000000"},  {1e-6f, "0.000000"},  // 1e-6f is just below 1e-6
-      {0.1f, "0.100000"},   {-2.5f, "-2.500000"}, {16777217.0f, "16777216.000000"},
+      {0.5f, "0.500000"},  {1e-7f, "0.000000"},  {-1e-7f, "0.000000"},
+      {1e-6f, "0.000000"},  // 1e-6f is just below 1e-6
+      {0.1f, "0.100000"},  {-2.5f, "-2.500000"}, {16777217.0f, "16777216.000000"},
   };
   for (const FloatCase& c : floats) {
     YString24 result;
@@ -404,9 +409,16 @@ TEST_P(YNumberTextTest, VariantNumberForms) {
     const char* Text;
   };
   const DoubleFormCase doubles[] = {
-      {1234567.0, "1234567"}, {0.0001, "0.0001"},  {0.00001, "1e-05"},      {1e12, "1e+12"},
-      {1e11, "100000000000"}, {0.1, "0.1"},        {1e20, "1e+20"},         {-2.5, "-2.5"},
-      {1.0 / 3.0, "0.333333333333"},               {123456789012.5, "123456789012"},
+      {1234567.0, "1234567"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {1e12, "1e+12"},
+      {1e11, "100000000000"},
+      {0.1, "0.1"},
+      {1e20, "1e+20"},
+      {-2.5, "-2.5"},
+      {1.0 / 3.0, "0.333333333333"},
+      {123456789012.5, "123456789012"},
   };
   for (const DoubleFormCase& c : doubles) {
     YString24 result;

@@ -62,10 +62,18 @@ TEST_F(YRandomTest, SmallDrawsReadTheC_LibraryGeneratorsBits) {
   for (int i = 0; i < 300; ++i) {
     const uint32_t expected = uint32_t(jrand48(j));
     switch (i % 5) {
-      case 0: ASSERT_EQ(YRandom::NextInRange(-3, 9), -3 + int32_t(expected % 13u)) << "draw " << i; break;
-      case 1: ASSERT_EQ(YRandom::NextCoin(), (expected & 1) != 0) << "draw " << i; break;
-      case 2: ASSERT_EQ(YRandom::NextOfEight(), int32_t(expected & 7)) << "draw " << i; break;
-      case 3: ASSERT_EQ(YRandom::NextInRange(7, 7), 7) << "draw " << i; break;
+      case 0:
+        ASSERT_EQ(YRandom::NextInRange(-3, 9), -3 + int32_t(expected % 13u)) << "draw " << i;
+        break;
+      case 1:
+        ASSERT_EQ(YRandom::NextCoin(), (expected & 1) != 0) << "draw " << i;
+        break;
+      case 2:
+        ASSERT_EQ(YRandom::NextOfEight(), int32_t(expected & 7)) << "draw " << i;
+        break;
+      case 3:
+        ASSERT_EQ(YRandom::NextInRange(7, 7), 7) << "draw " << i;
+        break;
       default:
         // The whole int32 range: 2^32 values, no overflow of the span.
         ASSERT_EQ(YRandom::NextInRange(INT32_MIN, INT32_MAX), int32_t(int64_t(INT32_MIN) + int64_t(expected)))

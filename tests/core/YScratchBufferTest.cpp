@@ -35,9 +35,11 @@ TEST_F(YScratchBufferTest, SizesChooseTheSmallestClassThatHolds) {
     int32_t Size, Class, Capacity;
   };
   const Case cases[] = {
-      {-100, 0, 256},  {0, 0, 256},        {1, 0, 256},        {2, 0, 256},         {3, 0, 256},
-      {128, 0, 256},   {256, 0, 256},      {257, 1, 1024},     {512, 1, 1024},      {1024, 1, 1024},
-      {1025, 2, 4096}, {4096, 2, 4096},    {4097, 3, 16384},   {16384, 3, 16384},   {16385, 4, 65536},
+      {-100, 0, 256},    {0, 0, 256},           {1, 0, 256},
+      {2, 0, 256},       {3, 0, 256},           {128, 0, 256},
+      {256, 0, 256},     {257, 1, 1024},        {512, 1, 1024},
+      {1024, 1, 1024},   {1025, 2, 4096},       {4096, 2, 4096},
+      {4097, 3, 16384},  {16384, 3, 16384},     {16385, 4, 65536},
       {65536, 4, 65536}, {65537, Large, 65537}, {1000000, Large, 1000000},
   };
   for (const Case& c : cases) {
@@ -66,7 +68,7 @@ TEST_F(YScratchBufferTest, ReuseIsLastInFirstOutWithoutAllocating) {
   CountingAllocator::Scope scope;
   YScratchBuffer* first = YScratchBuffer::Acquire(600);
   YScratchBuffer* second = YScratchBuffer::Acquire(1024);
-  EXPECT_EQ(first, b);   // the most recently released
+  EXPECT_EQ(first, b);  // the most recently released
   EXPECT_EQ(second, a);
   EXPECT_EQ(second->Buffer[0], 1.5f);  // content is left as it was
   EXPECT_EQ(YScratchBuffer::GetPooledCount(1), 0);

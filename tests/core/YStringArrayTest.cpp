@@ -149,8 +149,8 @@ TEST(YStringArray, RemoveAtShrinkRule) {
     YStringArray array;
     std::vector<std::u16string> expected;
     for (int32_t i = 0; i < c.count; ++i) {
-      const std::u16string text =
-          i % 2 ? std::u16string(80, char16_t(u'A' + i)) : std::u16string(1, char16_t(u'a' + i));
+      const std::u16string text = i % 2 ? std::u16string(80, char16_t(u'A' + i))
+                                        : std::u16string(1, char16_t(u'a' + i));
       array.Add(Wide(text));
       expected.push_back(text);
     }
@@ -336,8 +336,8 @@ TEST_P(YStringArraySortSizes, MatchesStdStableSort) {
     text.push_back(char16_t(u'a' + random() % 3));
     text.push_back(char16_t((random() % 2 ? u'A' : u'a') + random() % 3));
     // A unique tail (some long enough for a block) tells equal keys apart.
-    const std::u16string tail =
-        u"#" + std::u16string(size_t(random() % 2 ? 70 : 3), u'.') + char16_t(0x3000 + i % 4096);
+    const std::u16string tail = u"#" + std::u16string(size_t(random() % 2 ? 70 : 3), u'.') +
+                                char16_t(0x3000 + i % 4096);
     text += tail;
     text += std::u16string(1, char16_t(u'0' + i % 10));
     texts.push_back(text);
@@ -376,7 +376,8 @@ TEST(YStringArray, SortWhoseComparisonRaisesKeepsEveryText) {
     std::mt19937 random{uint32_t(count)};
     std::vector<std::u16string> texts;
     for (int32_t i = 0; i < count; ++i)
-      texts.push_back(std::u16string(size_t(i % 2 ? 80 : 4), char16_t(u'a' + random() % 26)) + char16_t(u'0' + i % 10));
+      texts.push_back(std::u16string(size_t(i % 2 ? 80 : 4), char16_t(u'a' + random() % 26)) +
+                      char16_t(u'0' + i % 10));
     auto fill = [&texts] {
       YStringArray array;
       for (const auto& text : texts) array.Add(Wide(text));
@@ -569,8 +570,7 @@ TEST(ParseIntegerListTest, FieldsAndDefaults) {
     const char* Text;
     std::vector<int32_t> Expected;
   } cases[] = {
-      {"1,,3", {1, 7, 3}},       {"1,2,", {1, 2}},     {",5", {7, 5}},  {"-4,12", {-4, 12}},
-      {"", {}},                  {",,", {7, 7}},       {"9", {9}},
+      {"1,,3", {1, 7, 3}}, {"1,2,", {1, 2}}, {",5", {7, 5}}, {"-4,12", {-4, 12}}, {"", {}}, {",,", {7, 7}}, {"9", {9}},
   };
   for (const Case& c : cases) {
     YArray<int32_t, 32, true> list;
@@ -608,21 +608,20 @@ TEST(YStringArray, InsertAtClampsTheIndex) {
 
 TEST(YStringArray, InsertionPointOfASortedArray) {
   // Nine elements sorted without case and accents.
-  const YStringArray array = MakeArray({u"Alpha", u"beta", u"Charlie", u"delta", u"\u00C9cho", u"foxtrot", u"Golf",
-                                        u"hotel", u"India"});
+  const YStringArray array =
+      MakeArray({u"Alpha", u"beta", u"Charlie", u"delta", u"\u00C9cho", u"foxtrot", u"Golf", u"hotel", u"India"});
   struct Case {
     const char16_t* Text;
     bool AfterEqual;
     int32_t Expected;
   };
   const Case cases[] = {
-      {u"echo", false, 4},     {u"echo", true, 4},       // equal to the middle element
-      {u"GOLF", false, 6},     {u"golf", true, 6},       // equal, met by the halving
-      {u"charlie", false, 2},  {u"Charlie", true, 2},
-      {u"aaa", true, 0},       {u"alpha", true, 0},      // at or before the first
-      {u"zulu", false, 8},     {u"india", false, 8},     // at or after the last
-      {u"golfer", false, 6},   {u"golfer", true, 7},     // between two neighbours
-      {u"bravo", false, 1},    {u"bravo", true, 2},
+      {u"echo", false, 4},    {u"echo", true, 4},  // equal to the middle element
+      {u"GOLF", false, 6},    {u"golf", true, 6},  // equal, met by the halving
+      {u"charlie", false, 2}, {u"Charlie", true, 2}, {u"aaa", true, 0}, {u"alpha", true, 0},  // at or before the first
+      {u"zulu", false, 8},    {u"india", false, 8},                                           // at or after the last
+      {u"golfer", false, 6},  {u"golfer", true, 7},                                           // between two neighbours
+      {u"bravo", false, 1},   {u"bravo", true, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindInsertionPoint(array, 0, 8, Wide(c.Text), c.AfterEqual), c.Expected)

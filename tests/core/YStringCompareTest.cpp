@@ -33,12 +33,17 @@ int32_t NaturalViews(YTextView a, YTextView b, int32_t limit) {
   return CompareNatural(a, b);
 }
 
-const Family NoCase{"CompareNoCase", CompareNoCaseAA, CompareNoCaseAW, CompareNoCaseWA, CompareNoCaseWW,
-                    [](YTextView a, YTextView b, int32_t n) { return CompareNoCase(a, b, n); }};
-const Family NoAccents{"CompareNoAccents", CompareNoAccentsAA, CompareNoAccentsAW, CompareNoAccentsWA,
-                       CompareNoAccentsWW, [](YTextView a, YTextView b, int32_t n) { return CompareNoAccents(a, b, n); }};
-const Family Natural{"CompareNatural", CompareNaturalAA, CompareNaturalAW, CompareNaturalWA, CompareNaturalWW,
-                     NaturalViews};
+const Family NoCase{"CompareNoCase", CompareNoCaseAA,
+                    CompareNoCaseAW, CompareNoCaseWA,
+                    CompareNoCaseWW, [](YTextView a, YTextView b, int32_t n) { return CompareNoCase(a, b, n); }};
+const Family NoAccents{"CompareNoAccents",
+                       CompareNoAccentsAA,
+                       CompareNoAccentsAW,
+                       CompareNoAccentsWA,
+                       CompareNoAccentsWW,
+                       [](YTextView a, YTextView b, int32_t n) { return CompareNoAccents(a, b, n); }};
+const Family Natural{"CompareNatural", CompareNaturalAA, CompareNaturalAW,
+                     CompareNaturalWA, CompareNaturalWW, NaturalViews};
 
 enum class Expect { Exact, Negative, Positive };
 
@@ -53,9 +58,15 @@ struct Case {
 void ExpectResult(const Case& c, int32_t got, const std::string& form) {
   SCOPED_TRACE(form);
   switch (c.Kind) {
-    case Expect::Exact: EXPECT_EQ(got, c.Result); break;
-    case Expect::Negative: EXPECT_LT(got, 0); break;
-    case Expect::Positive: EXPECT_GT(got, 0); break;
+    case Expect::Exact:
+      EXPECT_EQ(got, c.Result);
+      break;
+    case Expect::Negative:
+      EXPECT_LT(got, 0);
+      break;
+    case Expect::Positive:
+      EXPECT_GT(got, 0);
+      break;
   }
 }
 
@@ -67,13 +78,16 @@ void Check(const Family& family, const Case& c) {
   const YTextView aWide(c.A.c_str(), int32_t(c.A.size()));
   const YTextView bWide(c.B.c_str(), int32_t(c.B.size()));
   ExpectResult(c, family.WW(c.A.c_str(), c.B.c_str(), c.Limit), "WW");
-  if (c.Limit == Whole || family.Views != NaturalViews) ExpectResult(c, family.Views(aWide, bWide, c.Limit), "view WW");
+  if (c.Limit == Whole || family.Views != NaturalViews)
+    ExpectResult(c, family.Views(aWide, bWide, c.Limit), "view WW");
   if (a8 && b8) ExpectResult(c, family.AA(a8->c_str(), b8->c_str(), c.Limit), "AA");
   if (a8) ExpectResult(c, family.AW(a8->c_str(), c.B.c_str(), c.Limit), "AW");
   if (b8) ExpectResult(c, family.WA(c.A.c_str(), b8->c_str(), c.Limit), "WA");
   if (c.Limit != Whole && family.Views == NaturalViews) return;
   if (a8 && b8)
-    ExpectResult(c, family.Views(YTextView(a8->c_str(), int32_t(a8->size())), YTextView(b8->c_str(), int32_t(b8->size())), c.Limit),
+    ExpectResult(c,
+                 family.Views(YTextView(a8->c_str(), int32_t(a8->size())), YTextView(b8->c_str(), int32_t(b8->size())),
+                              c.Limit),
                  "view AA");
   if (a8) ExpectResult(c, family.Views(YTextView(a8->c_str(), int32_t(a8->size())), bWide, c.Limit), "view AW");
   if (b8) ExpectResult(c, family.Views(aWide, YTextView(b8->c_str(), int32_t(b8->size())), c.Limit), "view WA");
@@ -113,7 +127,7 @@ TEST(YAccentTable, CharactersWithoutTwoPartDecompositionStay) {
   // No decomposition, a single-code-point mapping, the excluded U+0344, a
   // Hangul syllable, and characters below U+00C0.
   const char16_t unchanged[] = {0x00C6, 0x00D8, 0x00DF, 0x0131, 0x212B, 0x1F71, 0x0344,
-                                0xAC00, 0x00D7, u'z', u'Z', 0x00BF, 0x0000, 0xFFFF};
+                                0xAC00, 0x00D7, u'z',   u'Z',   0x00BF, 0x0000, 0xFFFF};
   for (char16_t c : unchanged) EXPECT_EQ(RemoveAccent(c), c) << std::hex << int(c);
 }
 
@@ -142,10 +156,10 @@ TEST(YStringCompareNoCase, Cases) {
       {u"abX", u"abY", 0, 0},
       {u"abX", u"abY", -5, 0},
       {u"", u"", Whole, 0},
-      {u"\u00C6", u"A", Whole, 0xC6 - u'a'},         // no decomposition: no fold
-      {u"\u2260", u"=", Whole, 0},                    // folds to the equals sign
-      {u"\u00D7", u"a", Whole, 0xD7 - u'a'},          // a high byte is not sign-extended
-      {u"[", u"a", Whole, u'[' - u'a'},               // only A..Z fold, so '[' sorts before 'a'
+      {u"\u00C6", u"A", Whole, 0xC6 - u'a'},           // no decomposition: no fold
+      {u"\u2260", u"=", Whole, 0},                     // folds to the equals sign
+      {u"\u00D7", u"a", Whole, 0xD7 - u'a'},           // a high byte is not sign-extended
+      {u"[", u"a", Whole, u'[' - u'a'},                // only A..Z fold, so '[' sorts before 'a'
       {u"\u0419", u"\u0439", Whole, 0x0418 - 0x0438},  // no case folding beyond ASCII
       {u"\u00C5ngstr\u00F6m", u"ANGSTROM", Whole, 0},
   };
@@ -266,7 +280,9 @@ TEST(YStringCompareMembers, RunsFromPositions) {
 }
 
 TEST(YStringCompareMembers, RemoveAccentsWidensAndUnshares) {
-  YString literal = "Cr\xE8me br\xFBl\xE9" "e \xC6";
+  YString literal =
+      "Cr\xE8me br\xFBl\xE9"
+      "e \xC6";
   literal.RemoveAccents();
   EXPECT_TRUE(literal.IsWide());
   EXPECT_TRUE(literal == YTextView(u"Creme brulee \u00C6", 14));

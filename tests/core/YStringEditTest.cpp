@@ -59,11 +59,11 @@ TEST(YStringEdit, Delete) {
     bool StaysLiteral;
   };
   const Case cases[] = {
-      {"abcdef", 1, 2, u"adef", false},     {"abcdef", 0, 6, u"", false},
-      {"abcdef", 4, 100, u"abcd", false},   {"abcdef", 5, 1, u"abcde", false},
-      {"abcdef", 6, 1, u"abcdef", true},    {"abcdef", 60, 1, u"abcdef", true},
-      {"abcdef", 2, 0, u"abcdef", true},    {"abcdef", 2, -3, u"abcdef", true},
-      {"abcdef", -1, 3, u"abcdef", true},   {"", 0, 1, u"", true},
+      {"abcdef", 1, 2, u"adef", false},   {"abcdef", 0, 6, u"", false},
+      {"abcdef", 4, 100, u"abcd", false}, {"abcdef", 5, 1, u"abcde", false},
+      {"abcdef", 6, 1, u"abcdef", true},  {"abcdef", 60, 1, u"abcdef", true},
+      {"abcdef", 2, 0, u"abcdef", true},  {"abcdef", 2, -3, u"abcdef", true},
+      {"abcdef", -1, 3, u"abcdef", true}, {"", 0, 1, u"", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Text << " " << c.Start << "," << c.Count);
@@ -101,10 +101,10 @@ TEST(YStringEdit, Mid) {
     YString::StorageKind Kind;
   };
   const Case cases[] = {
-      {2, 3, u"cde", YString::KindInline},     {0, 6, u"abcdef", YString::KindLiteral},
+      {2, 3, u"cde", YString::KindInline},        {0, 6, u"abcdef", YString::KindLiteral},
       {-4, 100, u"abcdef", YString::KindLiteral}, {0, 5, u"abcde", YString::KindInline},
-      {4, 100, u"ef", YString::KindInline},    {6, 1, u"", YString::KindLiteral},
-      {100, 1, u"", YString::KindLiteral},     {1, -1, u"", YString::KindLiteral},
+      {4, 100, u"ef", YString::KindInline},       {6, 1, u"", YString::KindLiteral},
+      {100, 1, u"", YString::KindLiteral},        {1, -1, u"", YString::KindLiteral},
       {1, 0, u"", YString::KindLiteral},
   };
   static constexpr char text[] = "abcdef";
@@ -115,11 +115,15 @@ TEST(YStringEdit, Mid) {
     YString fromLiteral = literal.Mid(c.Start, c.Count);
     EXPECT_EQ(Units(fromLiteral), std::u16string(c.Expected));
     EXPECT_EQ(fromLiteral.GetKind(), c.Kind);
-    if (c.Kind == YString::KindLiteral && fromLiteral.GetLength() > 0) { EXPECT_EQ(fromLiteral.LiteralChars(), text); }
+    if (c.Kind == YString::KindLiteral && fromLiteral.GetLength() > 0) {
+      EXPECT_EQ(fromLiteral.LiteralChars(), text);
+    }
     YString fromInline = inlineText.Mid(c.Start, c.Count);
     EXPECT_EQ(Units(fromInline), std::u16string(c.Expected));
     EXPECT_TRUE(Terminated(fromInline));
-    if (fromInline.IsEmpty()) { EXPECT_EQ(fromInline.GetKind(), YString::KindLiteral); }
+    if (fromInline.IsEmpty()) {
+      EXPECT_EQ(fromInline.GetKind(), YString::KindLiteral);
+    }
   }
 }
 
@@ -153,9 +157,9 @@ TEST(YStringEdit, Replace) {
     const char16_t* Expected;
   };
   const Case cases[] = {
-      {"abcd", 1, 2, "XY", u"aXYd"},    {"abcd", 0, 0, "XY", u"XYabcd"},  {"abcd", 4, 0, "XY", u"abcdXY"},
-      {"abcd", 99, 3, "XY", u"abcdXY"}, {"abcd", 1, 2, "", u"ad"},        {"abcd", 2, 99, "Z", u"abZ"},
-      {"abcd", 0, 4, "", u""},          {"", 0, 0, "new", u"new"},        {"abcd", 1, 1, "\xE9", u"a\u00E9cd"},
+      {"abcd", 1, 2, "XY", u"aXYd"},    {"abcd", 0, 0, "XY", u"XYabcd"}, {"abcd", 4, 0, "XY", u"abcdXY"},
+      {"abcd", 99, 3, "XY", u"abcdXY"}, {"abcd", 1, 2, "", u"ad"},       {"abcd", 2, 99, "Z", u"abZ"},
+      {"abcd", 0, 4, "", u""},          {"", 0, 0, "new", u"new"},       {"abcd", 1, 1, "\xE9", u"a\u00E9cd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Text << " " << c.Index << "," << c.Count << " " << c.With);
@@ -243,12 +247,9 @@ TEST(YStringEdit, ReplaceCharByString) {
   };
   const Case cases[] = {
       {"Aba", u'a', "aa", 2, u"aabaa"},  // the capital A is found too
-      {"Aba", u'A', "x", 2, u"xbx"},
-      {"a&b&&c", u'&', "&amp;", 3, u"a&amp;b&amp;&amp;c"},
-      {"a\"b", u'"', "\\\"", 1, u"a\\\"b"},
-      {"abc", u'z', "y", 0, u"abc"},
-      {"a-b-c", u'-', "", 2, u"abc"},
-      {"", u'a', "b", 0, u""},
+      {"Aba", u'A', "x", 2, u"xbx"},        {"a&b&&c", u'&', "&amp;", 3, u"a&amp;b&amp;&amp;c"},
+      {"a\"b", u'"', "\\\"", 1, u"a\\\"b"}, {"abc", u'z', "y", 0, u"abc"},
+      {"a-b-c", u'-', "", 2, u"abc"},       {"", u'a', "b", 0, u""},
       {"xxx", u'x', "xx", 3, u"xxxxxx"},
   };
   for (const Case& c : cases) {
@@ -287,11 +288,10 @@ TEST(YStringSearch, FindNoCase) {
     int32_t Expected;
   };
   const Case cases[] = {
-      {"Hello", "LO", 0, 3},      {"Hello", "lo", 3, 3},        {"Hello", "lo", 4, -1},
-      {"Hello", "h", 0, 0},       {"Hello", "HELLO", 0, 0},     {"Hello", "Hello!", 0, -1},
-      {"Hello", "o", 5, -1},      {"Hello", "o", 6, -1},        {"Hello", "l", 3, 3},
-      {"aAaA", "AA", 1, 1},       {"a@b", "`", 0, -1},          {"x[y", "{", 0, -1},
-      {"caf\xC9", "\xE9", 0, -1}, {"caf\xE9", "\xE9", 0, 3},    {"", "a", 0, -1},
+      {"Hello", "LO", 0, 3},      {"Hello", "lo", 3, 3},      {"Hello", "lo", 4, -1}, {"Hello", "h", 0, 0},
+      {"Hello", "HELLO", 0, 0},   {"Hello", "Hello!", 0, -1}, {"Hello", "o", 5, -1},  {"Hello", "o", 6, -1},
+      {"Hello", "l", 3, 3},       {"aAaA", "AA", 1, 1},       {"a@b", "`", 0, -1},    {"x[y", "{", 0, -1},
+      {"caf\xC9", "\xE9", 0, -1}, {"caf\xE9", "\xE9", 0, 3},  {"", "a", 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Text << " / " << c.Pattern << " from " << c.Start);
@@ -313,9 +313,9 @@ TEST(YStringSearch, FindLastNoCase) {
     int32_t Expected;
   };
   const Case cases[] = {
-      {"foo", "o", 100, 2},     {"foo", "o", 1, 1},       {"foo", "o", 0, -1},      {"foo", "F", 0, 0},
-      {"foo", "OO", 100, 1},    {"foo", "foo", 2, 0},     {"foo", "fooo", 100, -1}, {"a.b.c", ".", 2, 1},
-      {"ABAB", "ab", 3, 2},     {"ABAB", "ab", 1, 0},     {"", "a", 0, -1},
+      {"foo", "o", 100, 2},  {"foo", "o", 1, 1},   {"foo", "o", 0, -1},      {"foo", "F", 0, 0},
+      {"foo", "OO", 100, 1}, {"foo", "foo", 2, 0}, {"foo", "fooo", 100, -1}, {"a.b.c", ".", 2, 1},
+      {"ABAB", "ab", 3, 2},  {"ABAB", "ab", 1, 0}, {"", "a", 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Text << " / " << c.Pattern << " from " << c.Start);
@@ -369,7 +369,9 @@ const CleanCase CleanCases[] = {
     {"TrimRight blanks only", &YString::TrimRight, u"   ", u""},
     {"TrimRight empty", &YString::TrimRight, u"", u""},
     {"RemoveWhitespace", &YString::RemoveWhitespace, u" a b\tc\r\nd ", u"abcd"},
-    {"RemoveWhitespace keeps DEL", &YString::RemoveWhitespace, u"a\x7F b", u"a\x7F" u"b"},
+    {"RemoveWhitespace keeps DEL", &YString::RemoveWhitespace, u"a\x7F b",
+     u"a\x7F"
+     u"b"},
     {"TrimDigitsLeft", &YString::TrimDigitsLeft, u"01 Intro", u"Intro"},
     {"TrimDigitsLeft stops at letter", &YString::TrimDigitsLeft, u"1a2", u"a2"},
     {"TrimDigitsLeft all digits", &YString::TrimDigitsLeft, u" 12 3 ", u""},
@@ -379,7 +381,10 @@ const CleanCase CleanCases[] = {
     {"RemoveNonAlphanumeric", &YString::RemoveNonAlphanumeric, u"a-b_c 1", u"abc1"},
     {"RemoveNonAlphanumeric accents", &YString::RemoveNonAlphanumeric, u"Caf\u00E9 \u00C9t\u00E9 9", u"Caft9"},
     {"RemoveNonAlphanumeric borders", &YString::RemoveNonAlphanumeric, u"/09:@AZ[`az{", u"09AZaz"},
-    {"RemoveControlChars", &YString::RemoveControlChars, u"a\r\n\t\x01" u"b", u"a\n\tb"},
+    {"RemoveControlChars", &YString::RemoveControlChars,
+     u"a\r\n\t\x01"
+     u"b",
+     u"a\n\tb"},
     {"RemoveControlChars keeps NUL, DEL, C1", &YString::RemoveControlChars,
      u"x" + Nul + u"\x7F\x80\x9F\uFFFF\x0B\x0C\x1F\x08", u"x" + Nul + u"\x7F\x80\x9F\uFFFF"},
     {"RemoveControlChars nothing", &YString::RemoveControlChars, u"plain text", u"plain text"},
@@ -433,7 +438,9 @@ INSTANTIATE_TEST_SUITE_P(YStringCleanCases, YStringClean, testing::ValuesIn(Clea
 }  // namespace
 
 TEST(YStringEdit, RemoveControlCharsSetsLength) {
-  YString s = Wide(u"a\r\n\t\x01" u"b");
+  YString s = Wide(
+      u"a\r\n\t\x01"
+      u"b");
   s.RemoveControlChars();
   EXPECT_EQ(s.GetLength(), 4);
   YString literal = "no controls here";

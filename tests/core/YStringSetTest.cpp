@@ -39,11 +39,10 @@ TEST(YStringSetTest, CharacterConversionTable) {
     std::string Expected;
   };
   const Case cases[] = {
-      {u"Gain", "Gain"},
-      {u"Caf\u00E9", "Caf\xE9"},           // below 256: kept
-      {u"\u0107a", "ca"},                  // c with acute: its base letter
-      {u"\u0141", "A"},                    // L with stroke has no base letter: low byte 0x41
-      {u"\u4E01", "\x01"},                 // low byte
+      {u"Gain", "Gain"},   {u"Caf\u00E9", "Caf\xE9"},  // below 256: kept
+      {u"\u0107a", "ca"},                              // c with acute: its base letter
+      {u"\u0141", "A"},                                // L with stroke has no base letter: low byte 0x41
+      {u"\u4E01", "\x01"},                             // low byte
       {u"", ""},
   };
   YStringSet set;

@@ -84,9 +84,9 @@ TEST(YStringStorage, FromCStringChoosesKindByLength) {
     int32_t BlockSize;
   };
   const Case cases[] = {
-      {0, YString::KindInline, 0},     {1, YString::KindInline, 0},     {59, YString::KindInline, 0},
-      {60, YString::KindBlock, 256},   {100, YString::KindBlock, 256},  {123, YString::KindBlock, 256},
-      {124, YString::KindBlock, 512},  {1000, YString::KindBlock, 2048},
+      {0, YString::KindInline, 0},    {1, YString::KindInline, 0},      {59, YString::KindInline, 0},
+      {60, YString::KindBlock, 256},  {100, YString::KindBlock, 256},   {123, YString::KindBlock, 256},
+      {124, YString::KindBlock, 512}, {1000, YString::KindBlock, 2048},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Length);
@@ -332,7 +332,9 @@ TEST(YStringReserve, Cases) {
     s.Reserve(c.Reserve);
     EXPECT_EQ(s.GetKind(), c.Kind);
     EXPECT_EQ(s.GetBlockSize(), c.BlockSize);
-    if (c.Kind == YString::KindBlock) { EXPECT_EQ(s.GetRefCount(), 1); }
+    if (c.Kind == YString::KindBlock) {
+      EXPECT_EQ(s.GetRefCount(), 1);
+    }
     EXPECT_EQ(s.GetLength(), int32_t(text.size()));
     EXPECT_EQ(Units(s), Widen(text));
     EXPECT_EQ(s.WideChars()[s.GetLength()], 0);
@@ -399,7 +401,9 @@ TEST(YStringAppend, GrowsAcrossTheInlineLimit) {
     s.Append(c);
     expected += c;
     ASSERT_EQ(s.GetKind(), i + 1 <= 59 ? YString::KindInline : YString::KindBlock) << i;
-    if (s.GetKind() == YString::KindBlock) { ASSERT_EQ(s.GetBlockSize(), ExpectedBlockSize(i + 1)); }
+    if (s.GetKind() == YString::KindBlock) {
+      ASSERT_EQ(s.GetBlockSize(), ExpectedBlockSize(i + 1));
+    }
   }
   EXPECT_EQ(Units(s), expected);
   EXPECT_EQ(s.WideChars()[300], 0);
@@ -423,7 +427,9 @@ TEST(YStringAppend, ToItself) {
   };
   // Inline staying inline, inline moving to a block, a private block that must
   // grow (moves), a shared block (copied first).
-  const Case cases[] = {{"inline", 10, false}, {"inline to block", 40, false}, {"block grows", 123, false},
+  const Case cases[] = {{"inline", 10, false},
+                        {"inline to block", 40, false},
+                        {"block grows", 123, false},
                         {"shared block", 100, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -433,7 +439,9 @@ TEST(YStringAppend, ToItself) {
     s.Append(s);
     EXPECT_EQ(Units(s), Widen(Letters(c.Length) + Letters(c.Length)));
     EXPECT_EQ(s.WideChars()[s.GetLength()], 0);
-    if (c.Shared) { EXPECT_EQ(Units(other), Widen(Letters(c.Length))); }
+    if (c.Shared) {
+      EXPECT_EQ(Units(other), Widen(Letters(c.Length)));
+    }
   }
   YString literal = "xyz";
   literal.Append(literal);
@@ -544,14 +552,14 @@ TEST(YStringThreads, CopiesOfOneBlockKeepTheCount) {
       for (int i = 0; i < Rounds; ++i) {
         YString copy = shared;
         YString second(copy);
-        if (i % 3 == t % 3) held = second;         // keeps a reference across rounds
+        if (i % 3 == t % 3) held = second;  // keeps a reference across rounds
         if (i % 7 == 0) {
           YString changed = copy;
-          changed.MutableChars()[0] = u'#';        // unshares: the block is never written
+          changed.MutableChars()[0] = u'#';  // unshares: the block is never written
           if (changed[0] != u'#' || copy[0] != u'a') ++wrongReads;
         }
         if (i % 64 == 0) {
-          YString24 sister(copy);                  // a block shared across sister types
+          YString24 sister(copy);  // a block shared across sister types
           if (sister[999] != copy[999]) ++wrongReads;
         }
         if (copy[i % 1000] != char16_t(u'a' + (i % 1000) % 26)) ++wrongReads;

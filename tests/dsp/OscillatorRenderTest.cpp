@@ -102,13 +102,14 @@ TEST(OscillatorRenderTest, ModesDispatchToTheirSlots) {
     int32_t Number;
     KernelSlot<void(const float* const*, float*, const float*, const float*, int32_t, int32_t, bool)>* Slot;
   };
-  const Mode modes[] = {{1, &gKernelTable.OscSkew},         {3, &gKernelTable.OscSqueeze},
-                        {7, &gKernelTable.OscRing},         {9, &gKernelTable.OscChirpTukey},
+  const Mode modes[] = {{1, &gKernelTable.OscSkew},           {3, &gKernelTable.OscSqueeze},
+                        {7, &gKernelTable.OscRing},           {9, &gKernelTable.OscChirpTukey},
                         {11, &gKernelTable.OscSymmetricBend}, {16, &gKernelTable.OscReverseTail}};
   for (const Mode& m : modes)
     for (bool cubic : {false, true}) {
       std::vector<float> got(kCount), want(kCount), phases(kCount);
-      const double next = RenderOscillator(t.Holder(), m.Number, got.data(), 0.25, 0.5 / kCount, 0.35, 0.0, kCount, cubic);
+      const double next =
+          RenderOscillator(t.Holder(), m.Number, got.data(), 0.25, 0.5 / kCount, 0.35, 0.0, kCount, cubic);
       EXPECT_EQ(next, gKernelTable.OscPhaseRamp(phases.data(), 0.25, 0.5 / kCount, kCount)) << "mode " << m.Number;
       const float param = 0.35f;
       (*m.Slot)(t.Holder(), want.data(), phases.data(), &param, 30, kCount, cubic);

@@ -279,7 +279,8 @@ TEST(YMovingAverageTest, WindowLengthRules) {
     double Length;
     int32_t Window;
   };
-  for (Case c : {Case{2.9, 2}, Case{0.5, 1}, Case{-4.0, 1}, Case{std::nan(""), 1}, Case{9.99, 9}, Case{1e12, 1 << 24}}) {
+  for (Case c :
+       {Case{2.9, 2}, Case{0.5, 1}, Case{-4.0, 1}, Case{std::nan(""), 1}, Case{9.99, 9}, Case{1e12, 1 << 24}}) {
     YMovingAverage average;
     average.SetLength(c.Length);
     EXPECT_EQ(average.GetLength(), c.Window) << c.Length;

@@ -18,7 +18,9 @@ namespace {
 
 constexpr int32_t Modes[] = {YGainShapeMode::Linear, YGainShapeMode::SquareRoot, YGainShapeMode::Logarithmic};
 
-void AddPoint(YEnvelope& envelope, double x, double y) { envelope.AppendPoint(std::make_unique<YEnvelopePoint>(x, y, 0.0)); }
+void AddPoint(YEnvelope& envelope, double x, double y) {
+  envelope.AppendPoint(std::make_unique<YEnvelopePoint>(x, y, 0.0));
+}
 
 // Settings at their defaults with no averaging or hold, so a power's level
 // follows the power's square root at once.
@@ -41,7 +43,9 @@ const std::initializer_list<std::pair<double, double>> Knee = {{0.0, 0.0}, {0.1,
 // domain of the shape mode (what the detector compiles).
 double DomainValue(int32_t mode, const std::vector<std::pair<double, double>>& points, double x) {
   const auto to = [mode](double v) {
-    return mode == YGainShapeMode::Logarithmic ? std::log(std::max(v, 1e-30)) : mode == YGainShapeMode::SquareRoot ? std::sqrt(v) : v;
+    return mode == YGainShapeMode::Logarithmic  ? std::log(std::max(v, 1e-30))
+           : mode == YGainShapeMode::SquareRoot ? std::sqrt(v)
+                                                : v;
   };
   const auto from = [mode](double v) {
     return mode == YGainShapeMode::Logarithmic ? std::exp(v) : mode == YGainShapeMode::SquareRoot ? v * v : v;
@@ -113,7 +117,10 @@ TEST(DynamicsGainTest, MixAndInversion) {
     double Scale;  // expected gain = Scale * g(L) + Offset
     double Offset;
   };
-  const Case cases[] = {{0.0, false, 0.0, 1.0}, {0.0, true, 0.0, 1.0}, {1.0, true, -1.0, 0.0}, {0.25, false, 0.25, 0.75}};
+  const Case cases[] = {{0.0, false, 0.0, 1.0},
+                        {0.0, true, 0.0, 1.0},
+                        {1.0, true, -1.0, 0.0},
+                        {0.25, false, 0.25, 0.75}};
   for (const Case& c : cases) {
     auto settings = GainSettings(YGainShapeMode::Linear, Knee);
     settings.Mix = c.Mix;
@@ -170,7 +177,8 @@ TEST(DynamicsGainTest, EmptySecondCurveIsACopyOfTheFirst) {
     detector.ConfigureDynamics(settings);
     ASSERT_EQ(settings.SecondTransferCurve.GetPointCount(), settings.TransferCurve.GetPointCount());
     for (double level : {0.02, 0.1, 0.4, 1.0, 3.0}) {
-      EXPECT_EQ(detector.SecondGainFunction(detector.SecondGainCurve, level), detector.GainFunction(detector.GainCurve, level));
+      EXPECT_EQ(detector.SecondGainFunction(detector.SecondGainCurve, level),
+                detector.GainFunction(detector.GainCurve, level));
     }
   }
 }
@@ -192,7 +200,8 @@ TEST(DynamicsGainTest, LogarithmicDomainTakesASilentOutputAsTheCurvesBottom) {
   // (0) from -80 dB input down, a straight line in dB up to -40 dB. Its
   // points sit at -140 dB in the logarithmic domain, so the line keeps its
   // slope; a silent point below -140 dB input stays at its input.
-  auto settings = GainSettings(YGainShapeMode::Logarithmic, {{0.0, 0.0}, {1e-9, 0.0}, {1e-4, 0.0}, {0.01, 0.01}, {1.0, 1.0}});
+  auto settings =
+      GainSettings(YGainShapeMode::Logarithmic, {{0.0, 0.0}, {1e-9, 0.0}, {1e-4, 0.0}, {0.01, 0.01}, {1.0, 1.0}});
   YDynamicsDetector detector;
   detector.ConfigureDynamics(settings);
   const YEnvelope& curve = settings.TransferCurve;
@@ -212,7 +221,8 @@ TEST(DynamicsGainTest, LogarithmicDomainTakesASilentOutputAsTheCurvesBottom) {
 // The cached segment search: forward steps, a drop back, and levels past
 // every segment stop at the last one.
 TEST(DynamicsGainTest, CachedSegmentSearch) {
-  auto settings = GainSettings(YGainShapeMode::Linear, {{0.0, 0.0}, {0.25, 0.25}, {0.5, 0.4}, {0.75, 0.5}, {1.0, 0.6}});
+  auto settings =
+      GainSettings(YGainShapeMode::Linear, {{0.0, 0.0}, {0.25, 0.25}, {0.5, 0.4}, {0.75, 0.5}, {1.0, 0.6}});
   YDynamicsDetector detector;
   detector.ConfigureDynamics(settings);
   YEnvelopeCurve& curve = detector.GainCurve;

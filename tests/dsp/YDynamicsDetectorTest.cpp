@@ -194,10 +194,10 @@ TEST(YDynamicsDetector, HoldLengthRoundsTheHoldTime) {
     int32_t Window;
   };
   const Case cases[] = {
-      {0.0001, true, 5, true, 6},             // 4.8 samples round to 5; the window is one longer
-      {0.0001, false, 5, false, 1},           // decaying hold instead
-      {1.0 / 48000.0, true, 1, false, 1},     // one sample: no exact hold even with TrueHold
-      {2.5 / 48000.0, true, 2, true, 3},      // halves to even
+      {0.0001, true, 5, true, 6},          // 4.8 samples round to 5; the window is one longer
+      {0.0001, false, 5, false, 1},        // decaying hold instead
+      {1.0 / 48000.0, true, 1, false, 1},  // one sample: no exact hold even with TrueHold
+      {2.5 / 48000.0, true, 2, true, 3},   // halves to even
       {3.5 / 48000.0, true, 4, true, 5},
   };
   for (const Case& c : cases) {
@@ -223,8 +223,7 @@ TEST(YDynamicsDetector, DecayingHoldFallsByItsCoefficient) {
   power[0] = 1.0f;
   DetectorFixture f(settings);
   const std::vector<float> levels = f.RunBlocks(power, 20);
-  for (size_t n = 0; n < levels.size(); ++n)
-    EXPECT_NEAR(levels[n], std::sqrt(std::exp(-double(n) / 4.8)), 1e-6) << n;
+  for (size_t n = 0; n < levels.size(); ++n) EXPECT_NEAR(levels[n], std::sqrt(std::exp(-double(n) / 4.8)), 1e-6) << n;
 }
 
 TEST(YDynamicsDetector, ExactHoldKeepsAPeakForTheWindowThenFollows) {
@@ -263,15 +262,14 @@ TEST_P(DetectorLimitTest, LimitAndFloorInBothPaths) {
   EXPECT_DOUBLE_EQ(single.RunSamples({4.0f})[0], GetParam().SampleLevel);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DetectorLimitTest,
-    testing::Values(LimitCase{"NoLimit", false, 0.0, 2.0f, 2.0},
-                    LimitCase{"LimitWithoutFloor", true, 0.0, 1.0f, 1.0},
-                    // With a floor the block path does not limit; the per-value path does.
-                    LimitCase{"LimitWithFloor", true, 0.3, 2.0f, 1.0},
-                    // 1e-5 exactly: no floor in the block path, a floor per value.
-                    LimitCase{"FloorOfExactly1e5", true, 1e-5, 1.0f, 1.0}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DetectorLimitTest,
+                         testing::Values(LimitCase{"NoLimit", false, 0.0, 2.0f, 2.0},
+                                         LimitCase{"LimitWithoutFloor", true, 0.0, 1.0f, 1.0},
+                                         // With a floor the block path does not limit; the per-value path does.
+                                         LimitCase{"LimitWithFloor", true, 0.3, 2.0f, 1.0},
+                                         // 1e-5 exactly: no floor in the block path, a floor per value.
+                                         LimitCase{"FloorOfExactly1e5", true, 1e-5, 1.0f, 1.0}),
+                         [](const testing::TestParamInfo<LimitCase>& info) { return info.param.Name; });
 
 TEST(YDynamicsDetector, FloorOfExactly1e5CountsOnlyPerValue) {
   YLevelDetectorSettings settings = DefaultSettings();

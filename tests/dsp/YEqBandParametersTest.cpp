@@ -108,8 +108,8 @@ TEST_F(EqBandParameters, TypedQualities) {
 
 TEST_F(EqBandParameters, HostChangesRampOrApplyAtOnce) {
   YEqBandParameters& p = eq.BandParameters[0];
-  for (YParameter* ramped : {static_cast<YParameter*>(&p.Frequency), static_cast<YParameter*>(&p.Gain),
-                             static_cast<YParameter*>(&p.Q)}) {
+  for (YParameter* ramped :
+       {static_cast<YParameter*>(&p.Frequency), static_cast<YParameter*>(&p.Gain), static_cast<YParameter*>(&p.Q)}) {
     EXPECT_EQ(ramped->GetFlagsA() & YParameter::FlagImmediate, 0);
     EXPECT_NE(ramped->GetFlagsA() & YParameter::FlagSmoothRamp, 0);
   }

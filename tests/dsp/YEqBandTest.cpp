@@ -188,8 +188,8 @@ struct TypeCase {
 
 TEST(YEqBandTest, TypeLoadsByName) {
   const TypeCase cases[] = {
-      {"Peak", 0},     {"peakanalog", 1}, {"LOWSHELF", 2}, {"HighShelf", 3}, {"LowPass6", 6},
-      {"Notch", 9},    {"AllPass", 10},   {"allpass", 10}, {"Bogus", 0},     {"", 0},
+      {"Peak", 0},  {"peakanalog", 1}, {"LOWSHELF", 2}, {"HighShelf", 3}, {"LowPass6", 6},
+      {"Notch", 9}, {"AllPass", 10},   {"allpass", 10}, {"Bogus", 0},     {"", 0},
   };
   for (const TypeCase& c : cases) {
     YEqBand band;

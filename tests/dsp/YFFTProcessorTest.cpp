@@ -65,7 +65,8 @@ Stream RunStream(YFFTProcessor& processor, const Stream& input, int32_t length, 
   Stream output;
   output.Signals.resize(size_t(processor.OutputSets * stride));
   for (int32_t s = 0; s < processor.OutputSets; ++s) {
-    for (int32_t c = 0; c < processor.Channels; ++c) output.Signals[size_t(s * stride + c)].assign(size_t(length), 0.0f);
+    for (int32_t c = 0; c < processor.Channels; ++c)
+      output.Signals[size_t(s * stride + c)].assign(size_t(length), 0.0f);
   }
   std::vector<const float*> in(input.Signals.size());
   std::vector<float*> out(output.Signals.size());
@@ -148,7 +149,8 @@ TEST_P(YFFTProcessorIdentityTest, ReproducesInputDelayedByBlockSize) {
       const auto& y = output.Signals[size_t(ch)];
       double worst = 0.0;
       for (int32_t t = 0; t < length; ++t) {
-        const double expected = t < c.N ? 0.0 : x[size_t(t - c.N)] * gain[size_t(t % (c.N - processor.GetOverlapSamples()))];
+        const double expected = t < c.N ? 0.0
+                                        : x[size_t(t - c.N)] * gain[size_t(t % (c.N - processor.GetOverlapSamples()))];
         worst = std::max(worst, std::fabs(double(y[size_t(t)]) - expected));
       }
       EXPECT_LT(worst, 2e-5) << "N " << c.N << " overlap " << c.Overlap << " seed " << seed << " channel " << ch;
@@ -369,7 +371,8 @@ TEST(YFFTProcessorTest, SkippedSetsStayBufferedAndGiveTheSameFramesLater) {
     }
   }
   for (int32_t c = 0; c < 2; ++c) {
-    for (int32_t t = 0; t < length; ++t) ASSERT_EQ(outputs[0][size_t(c)][size_t(t)], outputs[1][size_t(c)][size_t(t)]) << c << " " << t;
+    for (int32_t t = 0; t < length; ++t)
+      ASSERT_EQ(outputs[0][size_t(c)][size_t(t)], outputs[1][size_t(c)][size_t(t)]) << c << " " << t;
   }
   // The second half rebuilt set 1, delayed by N.
   EXPECT_NEAR(outputs[0][1][size_t(length - 5)], input.Signals[3][size_t(length - 5 - n)], 2e-5f);
@@ -448,7 +451,8 @@ TEST(YFFTProcessorInPlaceTest, SharedAndSeparateBuffersGiveTheSameOutputForEvery
       // The reference itself is the mix delayed by N.
       const double gain = detectionShared ? 1.5 : 1.0;
       for (int32_t t = N; t < length; t += 31) {
-        const double expected = gain * main[0][size_t(t - N)] + (detectionShared ? 0.0 : 0.5 * detection[0][size_t(t - N)]);
+        const double expected = gain * main[0][size_t(t - N)] +
+                                (detectionShared ? 0.0 : 0.5 * detection[0][size_t(t - N)]);
         ASSERT_NEAR(reference[0][size_t(t)], expected, 1e-4) << overlap << " " << t;
       }
     }

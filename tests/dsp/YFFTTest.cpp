@@ -135,8 +135,7 @@ TEST_P(YFFTSizeTest, InverseMatchesDirectSynthesis) {
   for (int32_t t = 0; t < n; ++t) ASSERT_NEAR(spectrum[size_t(t)], expected[size_t(t)], tolerance) << "t=" << t;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, YFFTSizeTest,
-                         ::testing::Values(2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096),
+INSTANTIATE_TEST_SUITE_P(Sizes, YFFTSizeTest, ::testing::Values(2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096),
                          [](const auto& info) { return "N" + std::to_string(info.param); });
 
 // Where known inputs land in Perm packing.
@@ -211,7 +210,8 @@ TEST(YFFTTest, LargestSizesRoundTripAndFindTheirTone) {
     fft.SetSize(n);
     std::vector<float> x = RandomBlock(n, 1.0f, uint32_t(n));
     const int32_t bin = n / 3 + 1;
-    for (int32_t i = 0; i < n; ++i) x[size_t(i)] = 0.01f * x[size_t(i)] + float(std::cos(2.0 * kPi * double((int64_t(bin) * i) % n) / n));
+    for (int32_t i = 0; i < n; ++i)
+      x[size_t(i)] = 0.01f * x[size_t(i)] + float(std::cos(2.0 * kPi * double((int64_t(bin) * i) % n) / n));
     std::vector<float> data = x;
     fft.Forward(data.data());
     // The tone's bin holds N/2; the noise stays far below.

@@ -105,8 +105,8 @@ TEST(YLevelDetectorSettings, ModesLoadByNameWithoutCase) {
   const ModeCase cases[] = {
       {"AttackMode", "CUSTOM (LOGARITHMIC)", YDetectorShapeMode::CustomLogarithmic},
       {"ReleaseMode", "fastest", YDetectorShapeMode::Fastest},
-      {"AttackMode", "Quick", YDetectorShapeMode::Fast},       // unknown name
-      {"ReleaseMode", "", YDetectorShapeMode::Fast},           // empty text
+      {"AttackMode", "Quick", YDetectorShapeMode::Fast},  // unknown name
+      {"ReleaseMode", "", YDetectorShapeMode::Fast},      // empty text
       {"ReleaseTimeMode", "opto", YReleaseTimeMode::Opto},
       {"ReleaseTimeMode", "Automatic fast", YReleaseTimeMode::AutomaticFast},
       {"ReleaseTimeMode", "Sometimes", YReleaseTimeMode::Manual},
@@ -119,7 +119,7 @@ TEST(YLevelDetectorSettings, ModesLoadByNameWithoutCase) {
     settings.AttackMode = settings.ReleaseMode = settings.ReleaseTimeMode = 2;
     Load(settings, node);
     const std::string key = c.Key;
-    const int32_t got = key == "AttackMode" ? settings.AttackMode
+    const int32_t got = key == "AttackMode"    ? settings.AttackMode
                         : key == "ReleaseMode" ? settings.ReleaseMode
                                                : settings.ReleaseTimeMode;
     EXPECT_EQ(got, c.Expected) << c.Key << " " << NarrowAscii(c.Text);
@@ -138,7 +138,8 @@ TEST(YLevelDetectorSettings, EveryModeNameRoundTrips) {
     EXPECT_EQ(loaded.ReleaseMode, mode);
     EXPECT_EQ(loaded.ReleaseTimeMode, mode % YReleaseTimeMode::Count);
   }
-  EXPECT_STREQ(YLevelDetectorSettings::GetShapeModeName(YDetectorShapeMode::CustomLogarithmic), "Custom (logarithmic)");
+  EXPECT_STREQ(YLevelDetectorSettings::GetShapeModeName(YDetectorShapeMode::CustomLogarithmic),
+               "Custom (logarithmic)");
   EXPECT_STREQ(YLevelDetectorSettings::GetReleaseTimeModeName(YReleaseTimeMode::AutomaticFast), "Automatic fast");
 }
 

@@ -229,8 +229,11 @@ TEST(LevelMeter, FormatsLevels) {
     bool Unit;
     const char* Text;
   };
-  const Case cases[] = {{1.0, true, "0.00 dB"}, {0.1, true, "-20.0 dB"}, {0.0, true, "silence"},
-                        {0.5, false, "-6.02"},  {0.0, false, "-inf"}};
+  const Case cases[] = {{1.0, true, "0.00 dB"},
+                        {0.1, true, "-20.0 dB"},
+                        {0.0, true, "silence"},
+                        {0.5, false, "-6.02"},
+                        {0.0, false, "-inf"}};
   for (const Case& c : cases) {
     YString text;
     meter.FormatLevel(text, c.Level, c.Unit);

@@ -32,14 +32,15 @@ TEST_F(SplitterFixture, BandGains) {
     double gain[3];
   } cases[] = {
       {-80.0, {0.0, -86.0, -232.0}},  // deep in band 0
-      {-40.0, {-6.0, -6.0, -72.0}},    // on the first threshold
-      {-43.0, {0.0, -12.0, -84.0}},    // on band 0's edge
-      {-25.0, {-36.0, 0.0, -36.0}},    // inside band 1
-      {-10.0, {-72.0, -6.0, -6.0}},    // on the second threshold
-      {0.0, {-112.0, -26.0, 0.0}},     // band 2
+      {-40.0, {-6.0, -6.0, -72.0}},   // on the first threshold
+      {-43.0, {0.0, -12.0, -84.0}},   // on band 0's edge
+      {-25.0, {-36.0, 0.0, -36.0}},   // inside band 1
+      {-10.0, {-72.0, -6.0, -6.0}},   // on the second threshold
+      {0.0, {-112.0, -26.0, 0.0}},    // band 2
   };
   for (const auto& c : cases) {
-    for (int32_t b = 0; b < 3; ++b) EXPECT_NEAR(splitter.BandGainDb(b, c.level), c.gain[b], 1e-12) << c.level << " " << b;
+    for (int32_t b = 0; b < 3; ++b)
+      EXPECT_NEAR(splitter.BandGainDb(b, c.level), c.gain[b], 1e-12) << c.level << " " << b;
   }
 }
 

@@ -46,8 +46,8 @@ TEST(YPitchQuantizer, NoEnabledClassGivesNoNote) {
 }
 
 TEST(YPitchQuantizer, PitchesWithoutANumberPassUnchanged) {
-  for (double pitch : {std::nan(""), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity(), 1e300, -1.0}) {
+  for (double pitch : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       1e300, -1.0}) {
     YPitchQuantizer quantizer;
     quantizer.SampleRate = 48000.0;
     quantizer.UpdateCoefficients();

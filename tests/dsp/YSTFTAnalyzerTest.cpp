@@ -73,7 +73,7 @@ TEST(YSTFTAnalyzerTest, OverlapSamplesAndHop) {
     int32_t OverlapSamples;
   };
   const Case cases[] = {
-      {8, 0.5, 4}, {8, 0.875, 7}, {1024, 0.875, 896}, {8, 1.0, 7}, {8, 2.5, 7},
+      {8, 0.5, 4}, {8, 0.875, 7}, {1024, 0.875, 896}, {8, 1.0, 7},  {8, 2.5, 7},
       {8, 0.0, 0}, {8, -0.5, 0},  {8, 0.3, 2},        {2, 0.75, 1},
   };
   for (const Case& c : cases) {

@@ -75,7 +75,10 @@ TEST(SideChainDetectorTest, LowPassOnlyInsideItsLimits) {
     double Rate;
     bool Active;
   };
-  const Case cases[] = {{20000.5, 96000.0, false}, {25000.0, 44100.0, false}, {10000.0, 44100.0, true}, {22000.0, 44100.0, true}};
+  const Case cases[] = {{20000.5, 96000.0, false},
+                        {25000.0, 44100.0, false},
+                        {10000.0, 44100.0, true},
+                        {22000.0, 44100.0, true}};
   for (const Case& c : cases) {
     YSideChainDynamicsDetector d;
     d.SideChain.EnabledSideChain = true;
@@ -149,8 +152,10 @@ TEST(SideChainDetectorTest, StoreSideChain) {
   YSideChainDynamicsDetector d;
   YXmlNode defaults(YString("S"));
   d.StoreSideChain(Storing(defaults), false);
-  const SettingsTest::Attributes expected = {
-      {"LinkChannels", "1"}, {"SideChainPlay", "0"}, {"SideChainSecondaryChannel", "0"}, {"LookAheadDelay", "0"}};
+  const SettingsTest::Attributes expected = {{"LinkChannels", "1"},
+                                             {"SideChainPlay", "0"},
+                                             {"SideChainSecondaryChannel", "0"},
+                                             {"LookAheadDelay", "0"}};
   EXPECT_EQ(AttributesOf(defaults), expected);
 
   d.TrueRMSEnabled = false;

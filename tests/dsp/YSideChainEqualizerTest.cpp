@@ -153,8 +153,8 @@ TEST_F(SideChainEqualizer, GainCurveAndFrequencyLimits) {
     float Curve;
     double In, Out;
   };
-  const Case cases[] = {{1.0f, 12.0, 1.5}, {-1.0f, 12.0, 22.5}, {1.0f, -12.0, -1.5}, {-1.0f, -12.0, -22.5},
-                        {0.0f, 12.0, 12.0}, {1.0f, 24.0, 24.0}};
+  const Case cases[] = {{1.0f, 12.0, 1.5},     {-1.0f, 12.0, 22.5}, {1.0f, -12.0, -1.5},
+                        {-1.0f, -12.0, -22.5}, {0.0f, 12.0, 12.0},  {1.0f, 24.0, 24.0}};
   for (const Case& c : cases) {
     eq.GainCurve = c.Curve;
     YEqBand band;
@@ -250,7 +250,7 @@ struct CutCase {
 
 TEST_F(SideChainEqualizer, CutsRunOnlyInsideTheirRanges) {
   const CutCase cases[] = {
-      {20.0, 48000.0, false, false},   {21.0, 48000.0, false, true},   {19999.0, 44100.0, true, true},
+      {20.0, 48000.0, false, false},   {21.0, 48000.0, false, true},    {19999.0, 44100.0, true, true},
       {19999.0, 32000.0, true, false}, {20000.0, 96000.0, true, false}, {15000.0, 32000.0, true, true},
   };
   for (const CutCase& c : cases) {
@@ -419,7 +419,7 @@ int CountChildren(const YXmlNode& node, const char* name) {
 TEST_F(SideChainEqualizer, ThreePointsLoadIntoSixBandsWithinTheBounds) {
   YXmlNode root(YString("SideChainEq"));
   YXmlNode& graph = root.AddSubItem(YString("Graph"));
-  AddPoint(graph, "1", "30");    // 10 Hz, 30 dB
+  AddPoint(graph, "1", "30");  // 10 Hz, 30 dB
   AddPoint(graph, "3", "-6");
   AddPoint(graph, "4.5", "-40");
   for (YEqBand* band : eq.Bands) band->Enabled = true;

@@ -124,7 +124,8 @@ TEST(YSideChainFilterTest, LoudnessStageMatchesBs1770At48k) {
   YSideChainFilter filter;
   filter.SetSampleRate(48000.0);
   for (double f = 10.0; f <= 20000.0; f *= 1.1) {
-    const double ours = Db(Response(filter.LoudnessFilter[0], f, 48000.0) * Response(filter.LoudnessFilter[1], f, 48000.0));
+    const double ours =
+        Db(Response(filter.LoudnessFilter[0], f, 48000.0) * Response(filter.LoudnessFilter[1], f, 48000.0));
     const double published = Db(Biquad(shelfB, shelfA, f, 48000.0) * Biquad(passB, passA, f, 48000.0));
     EXPECT_NEAR(ours, published, 0.05) << f << " Hz";
   }
@@ -163,11 +164,9 @@ struct PassCase {
 
 TEST(YSideChainFilterTest, LowAndHighPassRules) {
   const PassCase cases[] = {
-      {20.0, 20000.5, 44100.0, false, false},  // within 1 Hz of the defaults
-      {20.0, 19999.0, 44100.0, true, false},
-      {20.0, 19999.0, 32000.0, false, false},  // above 0.499 x rate
-      {22000.0, 20000.0, 44100.0, false, true},
-      {22010.0, 20000.0, 44100.0, false, false},
+      {20.0, 20000.5, 44100.0, false, false},                                            // within 1 Hz of the defaults
+      {20.0, 19999.0, 44100.0, true, false},    {20.0, 19999.0, 32000.0, false, false},  // above 0.499 x rate
+      {22000.0, 20000.0, 44100.0, false, true}, {22010.0, 20000.0, 44100.0, false, false},
       {20.5, 20000.0, 44100.0, false, false},
   };
   for (const PassCase& c : cases) {
@@ -246,7 +245,8 @@ TEST(YSideChainFilterTest, ThreePhaseGivesASteadyEnvelopeOfASine) {
   filter.ResetChannel(channel);
   const int n = 3000;  // crosses the stack chunk
   std::vector<float> x(n * 4);
-  for (size_t i = 0; i < x.size(); ++i) x[i] = float(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * double(i) / rate));
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = float(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * double(i) / rate));
   for (int block = 0; block < 4; ++block) {
     float* p = x.data() + block * n;
     CountingAllocator::Scope scope;

@@ -26,10 +26,13 @@ struct ClosedForm {
 
 const ClosedForm kClosedForms[] = {
     {YSignalWindow::Rectangular, "Rectangular", [](double, double) { return 1.0; }},
-    {YSignalWindow::Hamming, "Hamming", [](double n, double last) { return 0.53836 - 0.46164 * std::cos(2 * kPi * n / last); }},
+    {YSignalWindow::Hamming, "Hamming",
+     [](double n, double last) { return 0.53836 - 0.46164 * std::cos(2 * kPi * n / last); }},
     {YSignalWindow::Hann, "Hann", [](double n, double last) { return 0.5 - 0.5 * std::cos(2 * kPi * n / last); }},
     {YSignalWindow::Blackman, "Blackman",
-     [](double n, double last) { return 0.42 - 0.5 * std::cos(2 * kPi * n / last) + 0.08 * std::cos(4 * kPi * n / last); }},
+     [](double n, double last) {
+       return 0.42 - 0.5 * std::cos(2 * kPi * n / last) + 0.08 * std::cos(4 * kPi * n / last);
+     }},
     {YSignalWindow::Cosine, "Cosine", [](double n, double last) { return std::sin(kPi * n / last); }},
     {YSignalWindow::Lanczos, "Lanczos",
      [](double n, double last) {
@@ -240,8 +243,8 @@ TEST(YSignalWindowTest, TableCapacityFollowsPowersOfTwo) {
 }
 
 TEST(YSignalWindowTest, TypeNames) {
-  const char* const expected[] = {"Rectangular", "Hamming", "Hann", "Blackman", "Cosine",
-                                  "Lanczos", "Bartlett", "Gauss", "Kaiser"};
+  const char* const expected[] = {"Rectangular", "Hamming",  "Hann",  "Blackman", "Cosine",
+                                  "Lanczos",     "Bartlett", "Gauss", "Kaiser"};
   for (int32_t type = 0; type < YSignalWindow::TypeCount; ++type) {
     EXPECT_STREQ(YSignalWindow::GetTypeName(type), expected[type]);
   }

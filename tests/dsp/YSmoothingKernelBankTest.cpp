@@ -31,7 +31,8 @@ TEST(YSmoothingKernelBankTest, KernelWidthsGrowQuadratically) {
     YSmoothingKernelBank bank;
     bank.Configure(c.MinWidth, c.MaxWidth);
     ASSERT_EQ(bank.GetCount(), int32_t(c.Widths.size()));
-    for (size_t i = 0; i < c.Widths.size(); ++i) EXPECT_NEAR(bank.GetKernel(int32_t(i)).GetWidth(), c.Widths[i], 1e-12);
+    for (size_t i = 0; i < c.Widths.size(); ++i)
+      EXPECT_NEAR(bank.GetKernel(int32_t(i)).GetWidth(), c.Widths[i], 1e-12);
   }
 }
 

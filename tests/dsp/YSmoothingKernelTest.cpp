@@ -51,7 +51,8 @@ TEST(YSmoothingKernelTest, EveryPathMatchesTheDoublePrecisionConvolution) {
       if (c.Mode == 0) kernel.ApplyWeighted(line.data(), out.data(), SmoothingLineLength, allowFFT);
       if (c.Mode == 1) kernel.ApplyMaximum(line.data(), out.data(), SmoothingLineLength);
       if (c.Mode == 2) kernel.ApplyPeriodic(line.data(), out.data(), SmoothingLineLength, allowFFT);
-      for (int32_t j = 0; j < SmoothingLineLength; ++j) ASSERT_NEAR(out[j], c.Expected[j], 2e-6) << allowFFT << " " << j;
+      for (int32_t j = 0; j < SmoothingLineLength; ++j)
+        ASSERT_NEAR(out[j], c.Expected[j], 2e-6) << allowFFT << " " << j;
     }
   }
 }

@@ -33,7 +33,8 @@ std::vector<float> Sine(int32_t count, double frequency, double rate, double amp
 }
 
 // What the analyzer applies by default at set-up.
-YSpectrumEngineSettings Settings(double averageLength, double overlap, bool multiResolution, bool logAveraging = true) {
+YSpectrumEngineSettings Settings(double averageLength, double overlap, bool multiResolution,
+                                 bool logAveraging = true) {
   YSpectrumEngineSettings s;
   s.averageLength = averageLength;
   s.overlapFraction = overlap;
@@ -70,9 +71,9 @@ TEST(YSpectrumAnalyzerCoreTest, InputRatesAboveOneHundredKilohertzAreDecimated) 
     double AnalysisRate;
   };
   const Case cases[] = {
-      {44100.0, 1, 44100.0},   {48000.0, 1, 48000.0},   {96000.0, 1, 96000.0},   {100000.0, 1, 100000.0},
-      {100001.0, 2, 50000.5},  {150000.0, 2, 75000.0},  {176400.0, 2, 88200.0},  {192000.0, 2, 96000.0},
-      {200000.0, 4, 50000.0},  {384000.0, 4, 96000.0},  {400000.0, 8, 50000.0},  {768000.0, 8, 96000.0},
+      {44100.0, 1, 44100.0},  {48000.0, 1, 48000.0},  {96000.0, 1, 96000.0},  {100000.0, 1, 100000.0},
+      {100001.0, 2, 50000.5}, {150000.0, 2, 75000.0}, {176400.0, 2, 88200.0}, {192000.0, 2, 96000.0},
+      {200000.0, 4, 50000.0}, {384000.0, 4, 96000.0}, {400000.0, 8, 50000.0}, {768000.0, 8, 96000.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Rate);
@@ -94,7 +95,7 @@ TEST(YSpectrumAnalyzerCoreTest, WindowShortensTowardsTwentyMillisecondsWithTheTi
     int32_t Length;
   };
   const Case cases[] = {
-      {48000.0, 0.0, 4096}, {48000.0, 1.0, 960},  {48000.0, 0.5, 960 + 784}, {96000.0, 1.0, 1920},
+      {48000.0, 0.0, 4096},  {48000.0, 1.0, 960},  {48000.0, 0.5, 960 + 784},    {96000.0, 1.0, 1920},
       {192000.0, 1.0, 1920}, {48000.0, 2.0, 4096}, {48000.0, std::nan(""), 960},
   };
   for (const Case& c : cases) {
@@ -132,8 +133,8 @@ TEST(YSpectrumAnalyzerCoreTest, SizesOutsideTheCoresBoundsAreRefused) {
     bool Accepted;
   };
   const SetupCase setups[] = {
-      {48000.0, 256, true},  {48000.0, 32768, true}, {48000.0, 128, false},        {48000.0, 65536, false},
-      {48000.0, 3000, false}, {48000.0, 0, false},   {48000.0, -4096, false},      {0.0, 4096, false},
+      {48000.0, 256, true},    {48000.0, 32768, true},      {48000.0, 128, false},   {48000.0, 65536, false},
+      {48000.0, 3000, false},  {48000.0, 0, false},         {48000.0, -4096, false}, {0.0, 4096, false},
       {-48000.0, 4096, false}, {std::nan(""), 4096, false}, {INFINITY, 4096, false}, {1e12, 4096, false},
   };
   ASSERT_TRUE(core.Setup(48000.0, 1024, 20000, 0.0));
@@ -154,9 +155,8 @@ TEST(YSpectrumAnalyzerCoreTest, SizesOutsideTheCoresBoundsAreRefused) {
     int32_t Overlap;
   };
   const OverlapCase overlaps[] = {
-      {0.0, true, 0},     {0.5, true, 512},       {0.75, true, 768},   {0.9375, true, 960},
-      {0.6, true, 612},   {0.95, false, 0},       {1.0, false, 0},     {-0.25, false, 0},
-      {std::nan(""), false, 0},
+      {0.0, true, 0},   {0.5, true, 512}, {0.75, true, 768}, {0.9375, true, 960},      {0.6, true, 612},
+      {0.95, false, 0}, {1.0, false, 0},  {-0.25, false, 0}, {std::nan(""), false, 0},
   };
   for (const OverlapCase& c : overlaps) {
     SCOPED_TRACE(c.Fraction);
@@ -295,12 +295,12 @@ TEST(YSpectrumAnalyzerCoreTest, ChannelModesRouteToTheChosenEngines) {
     float Second[2];
   };
   const Case cases[] = {
-      {0, -1, 2, {0.5f, 0.0f}, {-1, -1}},     {1, -1, 2, {0.0f, 0.5f}, {-1, -1}},
-      {2, -1, 2, {0.25f, 0.25f}, {-1, -1}},   {3, -1, 2, {0.5f, 0.0f}, {0.0f, 0.5f}},
-      {3, 0, 2, {0.25f, 0.25f}, {-1, -1}},    {3, 1, 2, {-1, -1}, {0.25f, 0.25f}},
-      {0, 1, 2, {-1, -1}, {0.5f, 0.0f}},      {2, -1, 3, {0.5f / 3, 0.5f / 3}, {-1, -1}},
-      {1, -1, 1, {0.5f, 0.0f}, {-1, -1}},     {3, -1, 1, {0.5f, 0.0f}, {-1, -1}},
-      {4, -1, 2, {-1, -1}, {-1, -1}},         {-1, -1, 2, {-1, -1}, {-1, -1}},
+      {0, -1, 2, {0.5f, 0.0f}, {-1, -1}},   {1, -1, 2, {0.0f, 0.5f}, {-1, -1}},
+      {2, -1, 2, {0.25f, 0.25f}, {-1, -1}}, {3, -1, 2, {0.5f, 0.0f}, {0.0f, 0.5f}},
+      {3, 0, 2, {0.25f, 0.25f}, {-1, -1}},  {3, 1, 2, {-1, -1}, {0.25f, 0.25f}},
+      {0, 1, 2, {-1, -1}, {0.5f, 0.0f}},    {2, -1, 3, {0.5f / 3, 0.5f / 3}, {-1, -1}},
+      {1, -1, 1, {0.5f, 0.0f}, {-1, -1}},   {3, -1, 1, {0.5f, 0.0f}, {-1, -1}},
+      {4, -1, 2, {-1, -1}, {-1, -1}},       {-1, -1, 2, {-1, -1}, {-1, -1}},
       {2, 2, 2, {-1, -1}, {-1, -1}},
   };
   constexpr int32_t kSize = 256;
@@ -558,7 +558,9 @@ TEST(YSpectrumAnalyzerCoreTest, DeharmonizeWeightsBinsByTheirHarmonics) {
     double V;
   };
   const Case cases[] = {
-      {0.5, 64, std::pow(0.5, 16)}, {0.5, 2049, std::pow(0.5, 16)}, {0.5, 5000, std::pow(0.5, 16)},
+      {0.5, 64, std::pow(0.5, 16)},
+      {0.5, 2049, std::pow(0.5, 16)},
+      {0.5, 5000, std::pow(0.5, 16)},
       {0.25, 64, std::pow(0.75, 16)},
   };
   YSpectrumAnalyzerCore core;

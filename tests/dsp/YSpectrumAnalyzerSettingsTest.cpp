@@ -423,7 +423,9 @@ TEST(YSpectrumAnalyzerSettingsTest, SavedTextPassesXmllintAndItsComparisonLineRe
   // the "+-" alphabet and read by numpy as little-endian floats.
   const std::string script =
       "import base64, numpy, xml.etree.ElementTree as et\n"
-      "node = et.parse('" + path + "').getroot().find('Analyzer').find('Comparison')\n"
+      "node = et.parse('" +
+      path +
+      "').getroot().find('Analyzer').find('Comparison')\n"
       "text = node.text.strip()\n"
       "data = base64.b64decode(text[1:], altchars=b'+-')\n"
       "line = numpy.frombuffer(data, '<f4')\n"

@@ -23,7 +23,8 @@ TEST_P(TransferReferenceTest, PointsFollowTheTextbookLaw) {
   const YDynamicsProcessor processor{c.Threshold, c.Ratio, 0.0, c.Range, c.Above};
   const YDynamicsFloor gate{c.GateThreshold, 0.0, c.GateWidth, 0.0};
   YEnvelope envelope;
-  const double lowest = BuildTransferEnvelope(&processor, c.HasProcessor ? 1 : 0, c.HasGate ? &gate : nullptr, envelope, 0.0, false);
+  const double lowest =
+      BuildTransferEnvelope(&processor, c.HasProcessor ? 1 : 0, c.HasGate ? &gate : nullptr, envelope, 0.0, false);
   EXPECT_EQ(lowest, c.HasProcessor ? c.Threshold : 1.7e308);
   ASSERT_EQ(envelope.GetPointCount(), c.Count);
   for (int i = 0; i < c.Count; ++i) {
@@ -77,12 +78,14 @@ TEST(TransferEnvelopeTest, CompressorAndExpanderTogether) {
 // Every curve of up to two processors and a gate over a grid of settings
 // (thresholds down to -120 dB, ratios from expanding to infinite, short and
 // unlimited ranges, knees, both tops and the extension): what visit gets.
-void ForEveryCurveSetting(const std::function<void(const YDynamicsProcessor*, int32_t, const YDynamicsFloor*, double, bool)>& visit) {
+void ForEveryCurveSetting(
+    const std::function<void(const YDynamicsProcessor*, int32_t, const YDynamicsFloor*, double, bool)>& visit) {
   std::vector<YDynamicsProcessor> singles;
   for (double threshold : {1e-6, 1e-3, 0.03, 0.5, 1.0})
     for (double ratio : {0.4, 1.0, 1.5, 4.0, 20.0})
       for (double range : {1.0, 12.0, 96.0})
-        for (bool above : {true, false}) singles.push_back({threshold, ratio, threshold < 0.1 ? 0.5 : 0.0, range, above});
+        for (bool above : {true, false})
+          singles.push_back({threshold, ratio, threshold < 0.1 ? 0.5 : 0.0, range, above});
   const YDynamicsFloor gates[] = {{0.01, 0.25, 6.0, 0.0}, {0.3, 0.0, 40.0, 0.001}};
   for (double top : {0.0, 20.0}) {
     for (const bool extend : {false, true}) {
@@ -104,14 +107,14 @@ TEST(TransferEnvelopeTest, CurvesOfUpToTwoProcessorsAndAGateFitTheReservedPoints
   int32_t most = 0;
   int64_t allocations = 0;
   int32_t curves = 0;
-  ForEveryCurveSetting([&](const YDynamicsProcessor* processors, int32_t count, const YDynamicsFloor* gate, double top,
-                           bool extend) {
-    CountingAllocator::Scope scope;
-    BuildTransferEnvelope(processors, count, gate, envelope, top, extend);
-    allocations += scope.Allocations() + scope.Releases();
-    most = std::max(most, envelope.GetPointCount());
-    ++curves;
-  });
+  ForEveryCurveSetting(
+      [&](const YDynamicsProcessor* processors, int32_t count, const YDynamicsFloor* gate, double top, bool extend) {
+        CountingAllocator::Scope scope;
+        BuildTransferEnvelope(processors, count, gate, envelope, top, extend);
+        allocations += scope.Allocations() + scope.Releases();
+        most = std::max(most, envelope.GetPointCount());
+        ++curves;
+      });
   EXPECT_GT(curves, 1000);
   EXPECT_LE(most, TransferPointLimit);
   EXPECT_EQ(allocations, 0);

@@ -78,9 +78,10 @@ TEST_F(AnalyzerControlTest, SourceOutsideOneToSixteenMakesNoAnalyzer) {
 // A rebuild empties the slots of the old layout: with the other layout's
 // analyzer in another slot, only that slot holds a display afterwards.
 TEST_F(AnalyzerControlTest, ARebuildEmptiesTheOldLayoutsSlots) {
-  MakePlugin("<plugin publicmulti=\"4\" GUICount=\"2\">"
-             "<GUI0><control type=\"analyzer\" source=\"3\" size=\"40,20\"/></GUI0>"
-             "<GUI1><control type=\"analyzer\" source=\"5\" size=\"40,20\"/></GUI1></plugin>");
+  MakePlugin(
+      "<plugin publicmulti=\"4\" GUICount=\"2\">"
+      "<GUI0><control type=\"analyzer\" source=\"3\" size=\"40,20\"/></GUI0>"
+      "<GUI1><control type=\"analyzer\" source=\"5\" size=\"40,20\"/></GUI1></plugin>");
   Window = new YPluginGuiWindow(Host, YString("Editor"), Plugin.get());
   Window->BuildEditorFromDescription();
   // The layout stored by an earlier test of the program may be either one.

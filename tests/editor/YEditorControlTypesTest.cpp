@@ -258,7 +258,8 @@ TEST_F(EditorControlTypesTest, AnOrderNeedsOneEnableParameterPerItem) {
     int32_t enabled;
   } cases[] = {
       {"1,2", "Error loading control 1 of type order.\n\nError: Order has incorrect number of enableparams.", 0},
-      {"1;2,11", "Error loading control 1 of type order.\n\nError: Control attached to multiparameter 10 (mp count is 10).", 0},
+      {"1;2,11",
+       "Error loading control 1 of type order.\n\nError: Control attached to multiparameter 10 (mp count is 10).", 0},
       {"2,3;4", "", 3},
   };
   for (const auto& c : cases) {
@@ -280,10 +281,11 @@ TEST_F(EditorControlTypesTest, AnOrderNeedsOneEnableParameterPerItem) {
 // ---- command targets ----
 
 TEST_F(EditorControlTypesTest, CommandTargetsShowTheirValues) {
-  Make("<control target=\"a\" image=\"btn\"/><control target=\"b\" image=\"btn\"/>"
-       "<control target=\"Bypass\" image=\"btn\"/><control target=\"oversampling\" image=\"btn\"/>"
-       "<control target=\"presets\" size=\"100,20\"/><control target=\"12a\" image=\"btn\"/>",
-       "maxoversampling=\"1\"");
+  Make(
+      "<control target=\"a\" image=\"btn\"/><control target=\"b\" image=\"btn\"/>"
+      "<control target=\"Bypass\" image=\"btn\"/><control target=\"oversampling\" image=\"btn\"/>"
+      "<control target=\"presets\" size=\"100,20\"/><control target=\"12a\" image=\"btn\"/>",
+      "maxoversampling=\"1\"");
   ASSERT_EQ(Build(), "");
   YPluginDescription& d = Plugin->Description;
   auto* a = static_cast<YSkinSwitch*>(Placed(0));
@@ -395,8 +397,10 @@ TEST_F(EditorControlTypesTest, TitleEnableGroupsLinkTheirMembers) {
 }
 
 TEST_F(EditorControlTypesTest, AFollowingKnobFollowsTheKnobBeforeItAndTakesNoHelp) {
-  Make("<control target=\"1\" image=\"btn\"/><control target=\"2\" image=\"btn\" followprevctrl=\"1\"/>"
-       "<control target=\"3\" type=\"image\" image=\"btn\"/><control target=\"4\" image=\"btn\" followprevctrl=\"1\"/>");
+  Make(
+      "<control target=\"1\" image=\"btn\"/><control target=\"2\" image=\"btn\" followprevctrl=\"1\"/>"
+      "<control target=\"3\" type=\"image\" image=\"btn\"/><control target=\"4\" image=\"btn\" "
+      "followprevctrl=\"1\"/>");
   for (int32_t number = 1; number <= 4; ++number) Macro(number).Info = YString("Help");
   ASSERT_EQ(Build(), "");
   auto* first = static_cast<YSkinKnob*>(Placed(0));
@@ -412,8 +416,9 @@ TEST_F(EditorControlTypesTest, AFollowingKnobFollowsTheKnobBeforeItAndTakesNoHel
 }
 
 TEST_F(EditorControlTypesTest, HideOnBypassHidesTheControlsWhileBypassed) {
-  Make("<control target=\"1\" image=\"btn\" hideonbypass=\"1\"/><control target=\"2\" image=\"btn\"/>"
-       "<control target=\"bypass\" image=\"btn\"/>");
+  Make(
+      "<control target=\"1\" image=\"btn\" hideonbypass=\"1\"/><control target=\"2\" image=\"btn\"/>"
+      "<control target=\"bypass\" image=\"btn\"/>");
   ASSERT_EQ(Build(), "");
   YControl& bypass = *Placed(2);
   static_cast<YSkinSwitch&>(bypass).GetTarget(false)->SetNormalized(1.0);
@@ -448,8 +453,9 @@ TEST_F(EditorControlTypesTest, ARebuildAndTheWindowsEndLeaveNoControlBound) {
 }
 
 TEST_F(EditorControlTypesTest, ThePluginsContentTeardownLeavesNoControlBound) {
-  Make("<control target=\"1\" image=\"btn\"/><control target=\"2\" type=\"menu\" size=\"60,20\"/>"
-       "<control target=\"10\" image=\"btn\"/>");
+  Make(
+      "<control target=\"1\" image=\"btn\"/><control target=\"2\" type=\"menu\" size=\"60,20\"/>"
+      "<control target=\"10\" image=\"btn\"/>");
   ASSERT_EQ(Build(), "");
   ASSERT_EQ(Macro(10).Controls.GetCount(), 1);
   Plugin->DestroyEditorContents();
@@ -484,8 +490,9 @@ TEST_F(EditorControlTypesTest, ATitleMultiparameterBelowHalfDisablesEvenWithEnab
 }
 
 TEST_F(EditorControlTypesTest, KnobsOfSteppedMultiparametersStepOnAClick) {
-  Make("<control target=\"1\" image=\"btn\"/><control target=\"2\" image=\"btn\"/>"
-       "<control target=\"3\" type=\"slider\" image=\"btn\" size=\"20,100\"/>");
+  Make(
+      "<control target=\"1\" image=\"btn\"/><control target=\"2\" image=\"btn\"/>"
+      "<control target=\"3\" type=\"slider\" image=\"btn\" size=\"20,100\"/>");
   Macro(2).Mode = YMultiParameter::ModeSwitch;
   Macro(3).Mode = YMultiParameter::ModeBanks;
   Macro(3).GUIEditorMode = YMultiParameter::EditorModeFirstSelector;

@@ -65,10 +65,19 @@ class MainMenuTest : public EditorFrameTest::Fixture {
 };
 
 const std::vector<std::string>& FixedEntries() {
-  static const std::vector<std::string> entries{
-      "50%|83|0", "75%|83|1", "100%|84|2", "150%|82|3", "200%|82|4", "Copy settings|63|220", "Paste settings|64|221",
-      "Save screenshot|36|210", "-", "Documentation|30|201", "Open presets folder|42|203", "-",
-      "GPU acceleration|93|300"};
+  static const std::vector<std::string> entries{"50%|83|0",
+                                                "75%|83|1",
+                                                "100%|84|2",
+                                                "150%|82|3",
+                                                "200%|82|4",
+                                                "Copy settings|63|220",
+                                                "Paste settings|64|221",
+                                                "Save screenshot|36|210",
+                                                "-",
+                                                "Documentation|30|201",
+                                                "Open presets folder|42|203",
+                                                "-",
+                                                "GPU acceleration|93|300"};
   return entries;
 }
 
@@ -81,8 +90,9 @@ TEST_F(MainMenuTest, WithoutMenuElementsTheMenuStartsWithTheSizes) {
 }
 
 TEST_F(MainMenuTest, OversamplingAndMultiparameterElementsAddTheirEntries) {
-  Build("<plugin publicmulti=\"3\" maxoversampling=\"8\"><menu target=\"Oversampling\"/><menu target=\"2\"/>"
-        "<menu target=\"9\"/><menu target=\"-1\"/><menu target=\"3x\"/></plugin>");
+  Build(
+      "<plugin publicmulti=\"3\" maxoversampling=\"8\"><menu target=\"Oversampling\"/><menu target=\"2\"/>"
+      "<menu target=\"9\"/><menu target=\"-1\"/><menu target=\"3x\"/></plugin>");
   Plugin->Set(1, 0.5);
   Plugin->Set(2, 0.25);
   const std::vector<std::string> entries = Entries();
@@ -90,9 +100,9 @@ TEST_F(MainMenuTest, OversamplingAndMultiparameterElementsAddTheirEntries) {
   const std::vector<std::string> head(entries.begin(), entries.begin() + 7);
   const std::string second = Narrow(Plugin->Macro(1).Name);
   const std::string third = Narrow(Plugin->Macro(2).Name);
-  EXPECT_EQ(head, (std::vector<std::string>{"Oversampling OFF|93|2000", "Oversampling 2x|92|2001",
-                                            "Oversampling 4x|92|2002", "Oversampling 8x|92|2003",
-                                            second + "|93|1000", third + "|92|1001", "-"}));
+  EXPECT_EQ(head,
+            (std::vector<std::string>{"Oversampling OFF|93|2000", "Oversampling 2x|92|2001", "Oversampling 4x|92|2002",
+                                      "Oversampling 8x|92|2003", second + "|93|1000", third + "|92|1001", "-"}));
   ASSERT_EQ(Toggles.size(), 2u);
 
   Execute(YEditorMainMenu::OversamplingFirst + 2);
@@ -218,7 +228,7 @@ TEST_F(MainMenuTest, SaveScreenshotWritesThePictureUnderTheChosenPngName) {
       files.selector->ShowFile(YPath("out"));
       files.fileNameBox->SetText(YString::FromCString(typed));
       EXPECT_TRUE(YModalScript::ClickButton(window, "ok"));
-    YEventQueue::GetGlobal().ExecuteAll();
+      YEventQueue::GetGlobal().ExecuteAll();
     });
     ShowEditorMainMenu(*Window);
   }

@@ -102,8 +102,8 @@ TEST_F(SettingsFilesTest, TheFileWindowAppendsTheExtensionAndLoadsTheChosenFile)
   script.Then([&](YControl& window) {
     auto& files = static_cast<YFileSelectionWindow&>(window);
     titles.push_back(Narrow(window.captionText) + "|" + Narrow(window.name));
-    std::filesystem::create_directories(Narrow(window.GetWindowStateFileName()).substr(
-        0, Narrow(window.GetWindowStateFileName()).rfind('/')));
+    std::filesystem::create_directories(
+        Narrow(window.GetWindowStateFileName()).substr(0, Narrow(window.GetWindowStateFileName()).rfind('/')));
     files.selector->ShowFile(YPath("out"));
     files.fileNameBox->SetText(YString("mine"));
     EXPECT_TRUE(YModalScript::ClickButton(window, "ok"));
@@ -180,9 +180,10 @@ TEST_F(SettingsFilesTest, TheLinksOpenTheDescriptionsAddressesOrSayThereAreNone)
 }
 
 TEST_F(SettingsFilesTest, TheLinkButtonsOfTheDescriptionOpenTheirPages) {
-  Build("<plugin www=\"https://w.example\" wwwhelp=\"https://h.example\">"
-        "<control target=\"www\" pos=\"0,0\" image=\"btn\"/><control target=\"help\" pos=\"50,0\" image=\"btn\"/>"
-        "</plugin>");
+  Build(
+      "<plugin www=\"https://w.example\" wwwhelp=\"https://h.example\">"
+      "<control target=\"www\" pos=\"0,0\" image=\"btn\"/><control target=\"help\" pos=\"50,0\" image=\"btn\"/>"
+      "</plugin>");
   ASSERT_EQ(Window->placements.GetCount(), 2);
   // Each page is opened by a process of its own: one click at a time.
   const char* const pages[] = {"https://w.example\n", "https://w.example\nhttps://h.example\n"};

@@ -30,7 +30,8 @@ class TunerControlTest : public EditorTest::PluginEditorFixture {
 };
 
 TEST_F(TunerControlTest, BuildsTheTunerInTheSlotOfItsSource) {
-  ASSERT_EQ(BuildEditor("<control type=\"tuner\" source=\"4\" notes=\"41,-1,52\" pos=\"10,20\" size=\"300,120\"/>"), "");
+  ASSERT_EQ(BuildEditor("<control type=\"tuner\" source=\"4\" notes=\"41,-1,52\" pos=\"10,20\" size=\"300,120\"/>"),
+            "");
   YEditorTunerDisplay* display = Slot(3);
   ASSERT_NE(display, nullptr);
   EXPECT_TRUE(Plugin->GetPresetDescription()->DisplaysPresent.load());
@@ -91,7 +92,8 @@ TEST_F(TunerControlTest, PolyTunerAndNotesOfTheElement) {
       {" notes=\"-5,x,,7a\"", false, {-5, 0, 0, 7, 55, 59, 64, -1}},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(BuildEditor(std::string("<control type=\"tuner\" source=\"1\"") + c.Attributes + "/>"), "") << c.Attributes;
+    ASSERT_EQ(BuildEditor(std::string("<control type=\"tuner\" source=\"1\"") + c.Attributes + "/>"), "")
+        << c.Attributes;
     YEditorTunerDisplay* display = Slot(0);
     ASSERT_NE(display, nullptr) << c.Attributes;
     EXPECT_EQ(display->IsSingleTuner(), c.Single) << c.Attributes;
@@ -120,7 +122,7 @@ TEST_F(TunerControlTest, SourceOutsideOneToSixteenMakesNoTuner) {
 // window, unfed and unlinked, and goes with it without touching the slot.
 TEST_F(TunerControlTest, ASecondTunerOfTheSameSourceTakesTheSlot) {
   ASSERT_EQ(BuildEditor("<control type=\"tuner\" source=\"2\" pos=\"0,0\" size=\"300,100\"/>"
-                  "<control type=\"tuner\" source=\"2\" pos=\"0,200\" size=\"300,100\"/>"),
+                        "<control type=\"tuner\" source=\"2\" pos=\"0,200\" size=\"300,100\"/>"),
             "");
   ASSERT_EQ(Window->placements.GetCount(), 2);
   auto* first = dynamic_cast<YEditorTuner*>(Window->placements[0].control);
@@ -208,7 +210,7 @@ TEST_F(TunerFeedTest, ThePolyTunerIsFedByTheControlsRule) {
   const struct {
     bool Tuner, Poly, NoPolyDisplay, Fed;
   } cases[] = {
-      {true, true, false, true},  {true, false, false, false}, {true, false, true, true},
+      {true, true, false, true},   {true, false, false, false}, {true, false, true, true},
       {false, false, true, false}, {false, true, false, true},
   };
   for (const auto& c : cases) {
@@ -218,8 +220,7 @@ TEST_F(TunerFeedTest, ThePolyTunerIsFedByTheControlsRule) {
                                                   : tuner->DisplayFlags & ~YTunerControl::NoPolyDisplay);
     const int32_t before = tuner->OwnPolyTuner.GetFillPosition();
     FeedSine(440.0, 1);
-    EXPECT_EQ(tuner->OwnPolyTuner.GetFillPosition() != before, c.Fed)
-        << c.Tuner << c.Poly << c.NoPolyDisplay;
+    EXPECT_EQ(tuner->OwnPolyTuner.GetFillPosition() != before, c.Fed) << c.Tuner << c.Poly << c.NoPolyDisplay;
   }
 }
 

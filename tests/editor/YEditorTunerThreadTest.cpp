@@ -35,7 +35,8 @@ TEST_F(EditorTunerThreadTest, AudioBlocksRaceTunersMadeChangedAndDeleted) {
     int64_t n = 0;
     while (!stop.load() || blocks.load() < 100) {
       for (int32_t k = 0; k < Block; ++k, ++n)
-        rig.InL[size_t(k)] = rig.InR[size_t(k)] = float(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * double(n) / 48000.0));
+        rig.InL[size_t(k)] = rig.InR[size_t(k)] =
+            float(0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * double(n) / 48000.0));
       rig.Run(Block);
       blocks.fetch_add(1);
       started.store(true);

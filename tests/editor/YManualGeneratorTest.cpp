@@ -51,7 +51,8 @@ class ManualSections : public EditorFrameTest::Fixture {
   YControl& HiddenWindow(const char* name, const char* title, int32_t width, int32_t height) {
     YControl& window = World->MakeWindow(name, width, height);
     shots.Name(&window, name);
-    shots.CreateNativeWindow(&window, YString::FromCString(title), false, YPoint{100, 50}, YPoint{width, height}, false);
+    shots.CreateNativeWindow(&window, YString::FromCString(title), false, YPoint{100, 50}, YPoint{width, height},
+                             false);
     window.captionText = YString::FromCString(title);
     window.Set(YControl::Flag::CloseOnDeactivate);
     window.Set(YControl::Flag::AutoSaveState);
@@ -61,8 +62,8 @@ class ManualSections : public EditorFrameTest::Fixture {
   int CheckPage(int32_t width, int32_t height, const std::string& heading, const std::string& text) {
     FileTest::WriteFile(Path("manual/page.html"), Narrow(Writer.Html));
     const std::string command = "/usr/bin/python3 '" TARNWICK_TEST_DATA "/check_manual_section.py' '" +
-                                Path("manual/page.html") + "' '" + Path("manual") + "' " + std::to_string(width) + " " +
-                                std::to_string(height) + " " + heading + " '" + text + "'";
+                                Path("manual/page.html") + "' '" + Path("manual") + "' " + std::to_string(width) +
+                                " " + std::to_string(height) + " " + heading + " '" + text + "'";
     return std::system(command.c_str());
   }
   ClosingShots shots;

@@ -131,8 +131,9 @@ TEST_F(PluginGuiWindowTest, ConstrainWithoutBackgroundKeepsTheSize) {
 }
 
 TEST_F(PluginGuiWindowTest, LayoutPassPlacesControlsAtTheWidthsScale) {
-  Build("<plugin><control target=\"undo\" pos=\"100,41\" image=\"btn\"/>"
-        "<control target=\"redo\" pos=\"10;20\" size=\"30,40\" image=\"btn\"/></plugin>");
+  Build(
+      "<plugin><control target=\"undo\" pos=\"100,41\" image=\"btn\"/>"
+      "<control target=\"redo\" pos=\"10;20\" size=\"30,40\" image=\"btn\"/></plugin>");
   ASSERT_EQ(Window->placements.GetCount(), 2);
   Window->size = YPoint{400, 300};
   Window->UpdateRectangles();
@@ -216,10 +217,11 @@ TEST_F(PluginGuiWindowTest, BottomColourAndBottomStretch) {
 // ---- the builder ----
 
 TEST_F(PluginGuiWindowTest, PlacementRectanglesFromPosAndSize) {
-  Build("<plugin><control target=\"undo\" pos=\"10,20\" size=\"30,40\" image=\"btn\"/>"
-        "<control target=\"redo\" pos=\"7\" image=\"btn\"/>"
-        "<control target=\"a\" image=\"btn\"/>"
-        "<control target=\"b\" pos=\"3;4\" size=\"5;6\" image=\"btn\"/></plugin>");
+  Build(
+      "<plugin><control target=\"undo\" pos=\"10,20\" size=\"30,40\" image=\"btn\"/>"
+      "<control target=\"redo\" pos=\"7\" image=\"btn\"/>"
+      "<control target=\"a\" image=\"btn\"/>"
+      "<control target=\"b\" pos=\"3;4\" size=\"5;6\" image=\"btn\"/></plugin>");
   const struct {
     int32_t left, top, right, bottom;
   } expected[] = {{10, 20, 39, 59}, {7, 0, 46, 39}, {0, 0, 39, 39}, {3, 4, 7, 9}};
@@ -235,8 +237,9 @@ TEST_F(PluginGuiWindowTest, PlacementRectanglesFromPosAndSize) {
 }
 
 TEST_F(PluginGuiWindowTest, SortIndexIsSignedEightBitAndTheSortStable) {
-  Build("<plugin><control target=\"a\" image=\"btn\"/><control target=\"b\" image=\"btn\" sortindex=\"300\"/>"
-        "<control target=\"undo\" image=\"btn\" sortindex=\"-1\"/><control target=\"redo\" image=\"btn\"/></plugin>");
+  Build(
+      "<plugin><control target=\"a\" image=\"btn\"/><control target=\"b\" image=\"btn\" sortindex=\"300\"/>"
+      "<control target=\"undo\" image=\"btn\" sortindex=\"-1\"/><control target=\"redo\" image=\"btn\"/></plugin>");
   EXPECT_EQ(ChildNames(*Window), (std::vector<std::string>{"undo", "a", "redo", "b"}));
   EXPECT_EQ(Window->placements[1].control->sortIndex, 44);
   EXPECT_EQ(Window->placements[2].control->sortIndex, -1);
@@ -273,7 +276,8 @@ TEST_F(PluginGuiWindowTest, GuiCountBelowOneCountsAsOne) {
 }
 
 TEST_F(PluginGuiWindowTest, UnknownTypeWithNumericTargetMakesNothing) {
-  Build("<plugin><control target=\"3\" type=\"nosuchtype\" pos=\"1,1\"/><control target=\"a\" image=\"btn\"/></plugin>");
+  Build(
+      "<plugin><control target=\"3\" type=\"nosuchtype\" pos=\"1,1\"/><control target=\"a\" image=\"btn\"/></plugin>");
   EXPECT_EQ(ChildNames(*Window), (std::vector<std::string>{"a"}));
   EXPECT_EQ(Window->placements.GetCount(), 1);
 }
@@ -299,7 +303,9 @@ TEST_F(PluginGuiWindowTest, BuildErrors) {
 }
 
 TEST_F(PluginGuiWindowTest, FailedBuildThenASuccessfulOne) {
-  Make("<plugin GUICount=\"2\"><GUI0 Background=\"missing\"/><GUI1><control target=\"a\" image=\"btn\"/></GUI1></plugin>");
+  Make(
+      "<plugin GUICount=\"2\"><GUI0 Background=\"missing\"/><GUI1><control target=\"a\" "
+      "image=\"btn\"/></GUI1></plugin>");
   YPluginGuiWindow& window = MakeWindow();
   EXPECT_EQ(Raised(window), "Main image is not available.");
   StoreLayoutIndex(1);
@@ -338,9 +344,7 @@ TEST_F(PluginGuiWindowTest, UndoAndRedoButtonsFollowTheHistory) {
   Build("<plugin><control target=\"undo\" image=\"btn\"/><control target=\"redo\" image=\"btn\"/></plugin>");
   ASSERT_NE(Window->undoButton, nullptr);
   ASSERT_NE(Window->redoButton, nullptr);
-  const struct {
-    bool canUndo, canRedo;
-  } cases[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+  const struct { bool canUndo, canRedo; } cases[] = {{true, false}, {false, true}, {false, false}, {true, true}};
   for (const auto& c : cases) {
     Plugin->UpdateUndoButtons(c.canUndo, c.canRedo);
     EXPECT_EQ(Window->undoButton->Has(YControl::Flag::Enabled), c.canUndo);

@@ -31,11 +31,9 @@ TEST(WindowCaptureNames, TheMakersNameIsTakenOutWithItsBlank) {
     const char* name;
     const char* expected;
   } cases[] = {
-      {"Corvane Corvane Tarnwick", "Tarnwick"},
-      {"corvane Tarnwick", "Tarnwick"},
+      {"Corvane Corvane Tarnwick", "Tarnwick"}, {"corvane Tarnwick", "Tarnwick"},
       {"CorvaneTarnwick", "CorvaneTarnwick"},  // no blank: stays
-      {"Tarnwick Corvane ", "Tarnwick "},
-      {"Tarnwick", "Tarnwick"},
+      {"Tarnwick Corvane ", "Tarnwick "},       {"Tarnwick", "Tarnwick"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Narrow(YWindowCapture::StripMakerName(YString::FromCString(c.name), maker)), c.expected) << c.name;
@@ -66,7 +64,9 @@ class CaptureTest : public EditorFrameTest::Fixture {
 TEST_F(CaptureTest, ScreenshotsTakeTheFirstFreeNumberAndReplace99) {
   MakeFolder("shots");
   const YBitmap bitmap = Picture(4, 3);
-  auto save = [&] { return Narrow(YWindowCapture::SaveNumberedScreenshot(bitmap, YPath("shots"), YString("Tarnwick"))); };
+  auto save = [&] {
+    return Narrow(YWindowCapture::SaveNumberedScreenshot(bitmap, YPath("shots"), YString("Tarnwick")));
+  };
   for (int32_t i = 0; i <= 4; ++i) EXPECT_EQ(save(), Path(Numbered(i)));
   EXPECT_EQ(save(), Path(Numbered(5)));
   // A gap is filled first.
@@ -92,9 +92,12 @@ TEST_F(CaptureTest, TheModifierKeysChooseTheTool) {
     int32_t shots;
     bool dumped;
   } cases[] = {
-      {"none", 0, 0, false},          {"Ctrl", ctrl, 0, false},
-      {"Shift", shift, 0, false},     {"Ctrl+Alt", uint8_t(ctrl | alt), 0, false},
-      {"Ctrl+Shift", uint8_t(ctrl | shift), 1, false}, {"Ctrl+Shift+Alt", uint8_t(ctrl | shift | alt), 0, true},
+      {"none", 0, 0, false},
+      {"Ctrl", ctrl, 0, false},
+      {"Shift", shift, 0, false},
+      {"Ctrl+Alt", uint8_t(ctrl | alt), 0, false},
+      {"Ctrl+Shift", uint8_t(ctrl | shift), 1, false},
+      {"Ctrl+Shift+Alt", uint8_t(ctrl | shift | alt), 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,11 +124,13 @@ TEST_F(CaptureTest, AScreenshotFileOfTheWindowsSizeThatPilAndPngfixRead) {
   World->Module->SetName(YString("Corvane Tarnwick"));
   YControl& window = World->MakeWindow("Shot", 120, 80);
   CaptureManualScreenshots(&window, YString("Corvane"));
-  const std::string file =
-      Narrow(YDataFolders::GetDataPath_File_User(YString("SCREENSHOTS"), false)) + "/Tarnwick/Tarnwick00.png";
+  const std::string file = Narrow(YDataFolders::GetDataPath_File_User(YString("SCREENSHOTS"), false)) +
+                           "/Tarnwick/Tarnwick00.png";
   ASSERT_TRUE(std::filesystem::exists(file)) << file;
-  const std::string pil = "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
-                          "sys.exit(0 if im.size == (120, 80) else 3)\" '" + file + "'";
+  const std::string pil =
+      "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
+      "sys.exit(0 if im.size == (120, 80) else 3)\" '" +
+      file + "'";
   EXPECT_EQ(std::system(pil.c_str()), 0) << pil;
   const std::string pngfix = "pngfix '" + file + "' >/dev/null 2>&1";
   EXPECT_EQ(std::system(pngfix.c_str()), 0) << pngfix;

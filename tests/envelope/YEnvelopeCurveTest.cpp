@@ -378,15 +378,45 @@ struct JointCase {
 
 // Three points at x 0, 0.4 and 1; the middle one is smoothed.
 const JointCase JointCases[] = {
-    {"peak, midpoints", {0.0, 1.0, 0.0}, 0, {1.0, 1.0}, YEnvelopePoint::SmoothingNormal, 0.2, 0.7,
+    {"peak, midpoints",
+     {0.0, 1.0, 0.0},
+     0,
+     {1.0, 1.0},
+     YEnvelopePoint::SmoothingNormal,
+     0.2,
+     0.7,
      YEnvelopeSegmentKind::Quadratic},
-    {"peak, faster", {0.0, 1.0, 0.0}, 0, {1.0, 1.0}, YEnvelopePoint::SmoothingFaster, 0.2, 0.7,
+    {"peak, faster",
+     {0.0, 1.0, 0.0},
+     0,
+     {1.0, 1.0},
+     YEnvelopePoint::SmoothingFaster,
+     0.2,
+     0.7,
      YEnvelopeSegmentKind::Cubic},
-    {"proportional, locked sides", {0.0, 1.0, 0.2}, YEnvelopePoint::Proportional | YEnvelopePoint::LockSides,
-     {0.5, 0.0}, YEnvelopePoint::SmoothingNormal, 0.3, 0.5, YEnvelopeSegmentKind::Quadratic},
-    {"half widths", {0.0, 1.0, 0.5}, 0, {0.5, 0.25}, YEnvelopePoint::SmoothingNormal, 0.3, 0.475,
+    {"proportional, locked sides",
+     {0.0, 1.0, 0.2},
+     YEnvelopePoint::Proportional | YEnvelopePoint::LockSides,
+     {0.5, 0.0},
+     YEnvelopePoint::SmoothingNormal,
+     0.3,
+     0.5,
      YEnvelopeSegmentKind::Quadratic},
-    {"parallel tangents", {0.0, 0.4, 1.0}, 0, {1.0, 1.0}, YEnvelopePoint::SmoothingNormal, 0.2, 0.7,
+    {"half widths",
+     {0.0, 1.0, 0.5},
+     0,
+     {0.5, 0.25},
+     YEnvelopePoint::SmoothingNormal,
+     0.3,
+     0.475,
+     YEnvelopeSegmentKind::Quadratic},
+    {"parallel tangents",
+     {0.0, 0.4, 1.0},
+     0,
+     {1.0, 1.0},
+     YEnvelopePoint::SmoothingNormal,
+     0.2,
+     0.7,
      YEnvelopeSegmentKind::Cubic},
 };
 
@@ -590,10 +620,11 @@ TEST(YEnvelopeCurveTest, UnforcedBuildFollowsEveryKindOfChange) {
         live->MarkChanged();
         break;
       case 4:  // the point parameters write an automated value
-        live->EditCachedPoint(int32_t(random() % std::max(count, 1)), true, [&](YEnvelopePoint& cached, const YEnvelope&) {
-          cached.y = unit(random);
-          cached.SmoothX1 = unit(random);
-        });
+        live->EditCachedPoint(int32_t(random() % std::max(count, 1)), true,
+                              [&](YEnvelopePoint& cached, const YEnvelope&) {
+                                cached.y = unit(random);
+                                cached.SmoothX1 = unit(random);
+                              });
         break;
       case 5:  // point parameters attach or detach
         live->ParametersAttached = !live->ParametersAttached;

@@ -32,8 +32,8 @@ TEST(YEnvelopePointTest, TypeTableNamesAndProperties) {
   constexpr uint8_t Cx = YEnvelopePointType::UsesCx;
   constexpr uint8_t H = YEnvelopePointType::HandleOnCurve;
   const Row rows[EnvelopePointTypeCount] = {
-      {"Mode 1", C | H},   {"Mode 2", C | H}, {"Mode 3", C | H},   {"Free 1", C | Cx},  {"Double 1", C | H},
-      {"Double 2", C | H}, {"Smooth 1", H},   {"Smooth 2", H},     {"Stairs", C},       {"Pulses", C},
+      {"Mode 1", C | H},   {"Mode 2", C | H}, {"Mode 3", C | H}, {"Free 1", C | Cx}, {"Double 1", C | H},
+      {"Double 2", C | H}, {"Smooth 1", H},   {"Smooth 2", H},   {"Stairs", C},      {"Pulses", C},
       {"Saw", C},          {"Triangles", C},  {"Sines", C},
   };
   for (int32_t type = 0; type < EnvelopePointTypeCount; ++type) {
@@ -126,8 +126,8 @@ TEST(YEnvelopePointTest, ShapeTexts) {
       {P::TypeSines, 0.1, 0, true, "1 wave"},
       {P::TypeMode2, 0.333, 0, true, "33%"},
       {P::TypeMode2, -0.25, 0, true, "-25%"},
-      {P::TypeMode1, 0.125, 0, true, "12%"},   // 12.5 rounds to even
-      {P::TypeDouble2, 0.375, 0, true, "38%"},   // 37.5 rounds to even
+      {P::TypeMode1, 0.125, 0, true, "12%"},    // 12.5 rounds to even
+      {P::TypeDouble2, 0.375, 0, true, "38%"},  // 37.5 rounds to even
       {P::TypeMode2, -0.625, 0, true, "-62%"},
       {P::TypeMode3, 1.0, 0, true, "100%"},
       {P::TypeDouble1, 0.0, 0, true, "0%"},

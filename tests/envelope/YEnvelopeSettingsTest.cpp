@@ -58,8 +58,8 @@ TEST(YEnvelopeSettingsTest, StraightTwoPointEnvelopesStoreAsPresetCodes) {
     double End;
     const char* Code;
   };
-  for (const Case& test : {Case{0, 1, "8"}, Case{1, 0, "2"}, Case{0.5, 0.5, "5"}, Case{0, 0, "0"}, Case{1, 1, "10"},
-                           Case{0.5, 1, "9"}}) {
+  for (const Case& test :
+       {Case{0, 1, "8"}, Case{1, 0, "2"}, Case{0.5, 0.5, "5"}, Case{0, 0, "0"}, Case{1, 1, "10"}, Case{0.5, 1, "9"}}) {
     YEnvelope envelope;
     envelope.Reset(test.Start, test.End);
     YXmlNode node;
@@ -265,7 +265,8 @@ TEST(YEnvelopeSettingsTest, PointAttributesWrittenOnlyWhereTheyDifferFromDefault
   EXPECT_EQ(StorePoint(tiny), (Attributes{{"FlagsB", "-116"}}));
   P faster(0.25, 0.5, 0.0);
   faster.SmoothingType = 1;
-  EXPECT_EQ(StorePoint(faster), (Attributes{{"x", "0.25"}, {"y", "0.5"}, {"FlagsB", "-116"}, {"SmoothingType", "Mode 2"}}));
+  EXPECT_EQ(StorePoint(faster),
+            (Attributes{{"x", "0.25"}, {"y", "0.5"}, {"FlagsB", "-116"}, {"SmoothingType", "Mode 2"}}));
 }
 
 TEST(YEnvelopeSettingsTest, LockedSidesStoreOneWidthAndAlignTheOther) {
@@ -380,9 +381,13 @@ TEST(YEnvelopeSettingsTest, LoadingNormalisesAndMergesCoincidentNeighbours) {
        {{{"x", "0.5"}, {"y", "0.5"}}, {{"x", "0.5"}, {"y", "0.5"}}, {{"x", "0.5"}, {"y", "0.5"}}},
        false,
        {0.5}},
-      {"kept while parameters are attached", {{{"x", "0.5"}, {"y", "0.5"}}, {{"x", "0.5"}, {"y", "0.5"}}}, true, {0.5, 0.5}},
+      {"kept while parameters are attached",
+       {{{"x", "0.5"}, {"y", "0.5"}}, {{"x", "0.5"}, {"y", "0.5"}}},
+       true,
+       {0.5, 0.5}},
       {"same pinning merges, different pinning keeps both",
-       {{{"x", "0.5"}, {"y", "0.5"}, {"FlagsB", "-114"}}, {{"x", "0.5"}, {"y", "0.5"}, {"FlagsB", "-114"}},
+       {{{"x", "0.5"}, {"y", "0.5"}, {"FlagsB", "-114"}},
+        {{"x", "0.5"}, {"y", "0.5"}, {"FlagsB", "-114"}},
         {{"x", "0.5"}, {"y", "0.5"}, {"FlagsB", "-116"}}},
        false,
        {0.5, 0.5}},
@@ -432,12 +437,21 @@ TEST(YEnvelopeSettingsTest, PresetDocumentsRescaleFromTheirStoredRanges) {
   const Case cases[] = {
       {"lower-case names", {{"minx", "0"}, {"maxx", "10"}}, true, {0.0, 0.25, 1.0}, {0.0, 0.5, 1.0}},
       {"no preset mark", {{"minx", "0"}, {"maxx", "10"}}, false, {0.0, 1.0, 1.0}, {0.0, 0.5, 1.0}},
-      {"both axes", {{"MinX", "0"}, {"MaxX", "10"}, {"MinY", "-1"}, {"MaxY", "1"}}, true, {0.0, 0.25, 1.0},
+      {"both axes",
+       {{"MinX", "0"}, {"MaxX", "10"}, {"MinY", "-1"}, {"MaxY", "1"}},
+       true,
+       {0.0, 0.25, 1.0},
        {0.5, 0.75, 1.0}},
-      {"zero width leaves the axis alone", {{"minx", "4"}, {"maxx", "4"}, {"miny", "0"}, {"maxy", "2"}}, true,
-       {0.0, 1.0, 1.0}, {0.0, 0.25, 0.5}},
-      {"a stored range that is not a number counts as absent", {{"minx", "nan"}, {"maxx", "10"}}, true,
-       {0.0, 0.25, 1.0}, {0.0, 0.5, 1.0}},
+      {"zero width leaves the axis alone",
+       {{"minx", "4"}, {"maxx", "4"}, {"miny", "0"}, {"maxy", "2"}},
+       true,
+       {0.0, 1.0, 1.0},
+       {0.0, 0.25, 0.5}},
+      {"a stored range that is not a number counts as absent",
+       {{"minx", "nan"}, {"maxx", "10"}},
+       true,
+       {0.0, 0.25, 1.0},
+       {0.0, 0.5, 1.0}},
   };
   for (const Case& test : cases) {
     YXmlNode root(YString("preset"));

@@ -85,10 +85,8 @@ TEST(YEnvelopeTest, MarkChangedNeverLeavesANegativeStamp) {
     int32_t AfterOne;
   };
   const Case cases[] = {
-      {5u, 6},
-      {0x7FFFFFFEu, 0x7FFFFFFF},
-      {0x7FFFFFFFu, 0},  // the step past the largest stamp
-      {0x80000000u, 0},  // a negative draw
+      {5u, 6},          {0x7FFFFFFEu, 0x7FFFFFFF}, {0x7FFFFFFFu, 0},  // the step past the largest stamp
+      {0x80000000u, 0},                                               // a negative draw
       {0xFFFFFFFEu, 0},
   };
   for (const Case& test : cases) {
@@ -610,8 +608,8 @@ TEST(YEnvelopeTest, FindPointIndexNamesTheSegmentStart) {
     double X;
     int32_t Index;
   };
-  for (const Case& test : {Case{-0.1, -1}, Case{0.0, 0}, Case{0.25, 0}, Case{0.5, 1}, Case{0.7, 1}, Case{1.0, 3},
-                           Case{2.0, 3}}) {
+  for (const Case& test :
+       {Case{-0.1, -1}, Case{0.0, 0}, Case{0.25, 0}, Case{0.5, 1}, Case{0.7, 1}, Case{1.0, 3}, Case{2.0, 3}}) {
     EXPECT_EQ(envelope.FindPointIndex(test.X), test.Index) << test.X;
   }
 }

@@ -70,10 +70,11 @@ inline Bytes FmtPayload(uint16_t tag, int channels, int rate, int bits, int extr
   PutLittle(out, uint64_t(bits), 2);
   if (extra >= 0) PutLittle(out, uint64_t(extra), 2);
   if (extra == 22) {
-    PutLittle(out, uint64_t(bits), 2);     // valid bits
-    PutLittle(out, 3, 4);                  // channel mask
-    PutLittle(out, subTag, 2);             // sub-format: tag, then the fixed GUID tail
-    const unsigned char tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    PutLittle(out, uint64_t(bits), 2);  // valid bits
+    PutLittle(out, 3, 4);               // channel mask
+    PutLittle(out, subTag, 2);          // sub-format: tag, then the fixed GUID tail
+    const unsigned char tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                    0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     out.insert(out.end(), tail, tail + 14);
   }
   return out;
@@ -237,7 +238,9 @@ void ExpectDamagedFiles(const std::vector<DamagedFile>& files, Read&& read) {
 
 // A read-only memory stream over bytes that outlive it.
 struct ByteStream {
-  explicit ByteStream(const Bytes& bytes) { Stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size())); }
+  explicit ByteStream(const Bytes& bytes) {
+    Stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
+  }
   YMemoryStream Stream;
 };
 

@@ -50,7 +50,8 @@ TEST(YAiffReaderTest, ExtendedRatesDecode) {
 
 TEST(YAiffReaderTest, SixteenBitStereoAt44100) {
   YSampleBuffer buffer;
-  ReadAiff(buffer, Form("AIFF", {Comm(2, 16), AiffChunk("SSND", SsndPayload(BigSamples<int16_t>({1, -2, 32767, -32768})))}));
+  ReadAiff(buffer,
+           Form("AIFF", {Comm(2, 16), AiffChunk("SSND", SsndPayload(BigSamples<int16_t>({1, -2, 32767, -32768})))}));
   ASSERT_EQ(buffer.GetChannelCount(), 2);
   ASSERT_EQ(buffer.GetFrames(), 2);
   EXPECT_EQ(buffer.GetRate(), 44100.0);
@@ -104,9 +105,8 @@ TEST(YAiffReaderTest, CompressionTypesSettleByteOrderAndNumberKind) {
 TEST(YAiffReaderTest, OffsetsOddChunksAndOtherChunksAreSkipped) {
   const Bytes samples = BigSamples<int16_t>({300, 400, 500});
   YSampleBuffer buffer;
-  ReadAiff(buffer, Form("AIFF", {AiffChunk("NAME", {'a', 'b', 'c'}), Comm(1, 24 - 8),
-                                 AiffChunk("ANNO", {'x'}), AiffChunk("SSND", SsndPayload(samples, 4)),
-                                 AiffChunk("MARK", {0, 0})}));
+  ReadAiff(buffer, Form("AIFF", {AiffChunk("NAME", {'a', 'b', 'c'}), Comm(1, 24 - 8), AiffChunk("ANNO", {'x'}),
+                                 AiffChunk("SSND", SsndPayload(samples, 4)), AiffChunk("MARK", {0, 0})}));
   ASSERT_EQ(buffer.GetFrames(), 3);  // size - 12 bytes after an offset of 4
   EXPECT_EQ(buffer.GetChannel(0)[0], 300 * Scale16);
   EXPECT_EQ(buffer.GetChannel(0)[2], 500 * Scale16);
@@ -117,25 +117,30 @@ TEST(YAiffReaderTest, DamagedFilesRaiseTheirMessages) {
   const std::string prefix = "Invalid file contents. ";
   const Bytes riff = Wav16(1, 8000, {1, 2});
   const Bytes shortHeader = {'F', 'O', 'R', 'M', 0, 0};
-  ExpectDamagedFiles({
-      {"a WAV file", riff, prefix + "The stream is not an AIFF standard file.", 256},
-      {"another form", Form("AIFX", {Comm(1, 16), ssnd}), prefix + "The stream is not an AIFF standard file.", 256},
-      {"short header", shortHeader, "Could not read the required data from stream.", 256},
-      {"no SSND", Form("AIFF", {Comm(1, 16)}), "Could not read the required data from stream.", 256},
-      {"SSND before COMM", Form("AIFF", {ssnd, Comm(1, 16)}), prefix + "No AIFF format chunk found.", 256},
-      {"no channels", Form("AIFF", {Comm(0, 16), ssnd}), prefix + "Invalid AIFF sample format.", 256},
-      {"4-bit samples", Form("AIFF", {Comm(1, 4), ssnd}), prefix + "Invalid AIFF sample format.", 256},
-      {"short COMM", Form("AIFF", {AiffChunk("COMM", {0, 1, 0, 0}), ssnd}), prefix + "Invalid AIFF sample format.", 256},
-      {"negative chunk", Form("AIFF", {AiffChunk("ANNO", {}, 0x80000000), Comm(1, 16), ssnd}),
-       prefix + "Invalid AIFF chunk length.", 256},
-      {"infinite rate", Form("AIFF", {Comm(1, 16, nullptr, {0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}), ssnd}),
-       prefix + "Invalid AIFF sample rate.", 256},
-      {"huge rate", Form("AIFF", {Comm(1, 16, nullptr, Extended(4294967296.0)), ssnd}), prefix + "Invalid AIFF sample rate.", 256},
-      {"mu-law", Form("AIFC", {Comm(1, 16, "ulaw"), ssnd}), prefix + "Unsupported AIFC compression type.", 256},
-      {"offset past the chunk", Form("AIFF", {Comm(1, 16), AiffChunk("SSND", SsndPayload({1, 2}), 6)}),
-       prefix + "Invalid AIFF sound data offset.", 256},
-      {"samples past the end", Form("AIFF", {Comm(1, 16), AiffChunk("SSND", SsndPayload({1, 2}), 100)}),
-       prefix + "Could not load AIFF samples.", 256},
-      {"12-bit samples", Form("AIFF", {Comm(1, 12), ssnd}), "Invalid source bitrate.", 0},
-  }, ReadAiff);
+  ExpectDamagedFiles(
+      {
+          {"a WAV file", riff, prefix + "The stream is not an AIFF standard file.", 256},
+          {"another form", Form("AIFX", {Comm(1, 16), ssnd}), prefix + "The stream is not an AIFF standard file.",
+           256},
+          {"short header", shortHeader, "Could not read the required data from stream.", 256},
+          {"no SSND", Form("AIFF", {Comm(1, 16)}), "Could not read the required data from stream.", 256},
+          {"SSND before COMM", Form("AIFF", {ssnd, Comm(1, 16)}), prefix + "No AIFF format chunk found.", 256},
+          {"no channels", Form("AIFF", {Comm(0, 16), ssnd}), prefix + "Invalid AIFF sample format.", 256},
+          {"4-bit samples", Form("AIFF", {Comm(1, 4), ssnd}), prefix + "Invalid AIFF sample format.", 256},
+          {"short COMM", Form("AIFF", {AiffChunk("COMM", {0, 1, 0, 0}), ssnd}), prefix + "Invalid AIFF sample format.",
+           256},
+          {"negative chunk", Form("AIFF", {AiffChunk("ANNO", {}, 0x80000000), Comm(1, 16), ssnd}),
+           prefix + "Invalid AIFF chunk length.", 256},
+          {"infinite rate", Form("AIFF", {Comm(1, 16, nullptr, {0x7F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}), ssnd}),
+           prefix + "Invalid AIFF sample rate.", 256},
+          {"huge rate", Form("AIFF", {Comm(1, 16, nullptr, Extended(4294967296.0)), ssnd}),
+           prefix + "Invalid AIFF sample rate.", 256},
+          {"mu-law", Form("AIFC", {Comm(1, 16, "ulaw"), ssnd}), prefix + "Unsupported AIFC compression type.", 256},
+          {"offset past the chunk", Form("AIFF", {Comm(1, 16), AiffChunk("SSND", SsndPayload({1, 2}), 6)}),
+           prefix + "Invalid AIFF sound data offset.", 256},
+          {"samples past the end", Form("AIFF", {Comm(1, 16), AiffChunk("SSND", SsndPayload({1, 2}), 100)}),
+           prefix + "Could not load AIFF samples.", 256},
+          {"12-bit samples", Form("AIFF", {Comm(1, 12), ssnd}), "Invalid source bitrate.", 0},
+      },
+      ReadAiff);
 }

@@ -163,7 +163,8 @@ TEST(LoadAudioFileTest, EveryFixtureLoadsSoxsSamples) {
       for (int32_t c = 0; c < f.Channels; ++c) {
         const float expected = MapSample(f.Map, raw.data() + (int64_t(frame) * f.Channels + c) * width);
         if (buffer.GetChannel(c)[frame] != expected && ++mismatches < 5) {
-          ADD_FAILURE() << "channel " << c << " frame " << frame << ": " << buffer.GetChannel(c)[frame] << " != " << expected;
+          ADD_FAILURE() << "channel " << c << " frame " << frame << ": " << buffer.GetChannel(c)[frame]
+                        << " != " << expected;
         }
       }
     EXPECT_EQ(mismatches, 0);
@@ -251,7 +252,8 @@ TEST(LoadAudioFileTest, ExtensionPicksTheReader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Path);
     YSampleBuffer buffer;
-    const std::string message = RaisedMessage([&] { LoadAudioFile(buffer, ToYString(c.Path), MemoryOpener(*c.File)); });
+    const std::string message =
+        RaisedMessage([&] { LoadAudioFile(buffer, ToYString(c.Path), MemoryOpener(*c.File)); });
     EXPECT_EQ(message, c.Message);
     if (c.Channels > 0) {
       EXPECT_EQ(buffer.GetChannelCount(), c.Channels);

@@ -139,6 +139,7 @@ TEST(YFlacReaderTest, ATruncatedStreamFailsOrKeepsWholeFrames) {
     ASSERT_EQ(buffer.GetChannelCount(), 2) << cut;
     ASSERT_LT(buffer.GetFrames(), full.GetFrames()) << cut;
     for (int32_t c = 0; c < 2; ++c)
-      for (int32_t i = 0; i < buffer.GetFrames(); ++i) ASSERT_EQ(buffer.GetChannel(c)[i], full.GetChannel(c)[i]) << cut;
+      for (int32_t i = 0; i < buffer.GetFrames(); ++i)
+        ASSERT_EQ(buffer.GetChannel(c)[i], full.GetChannel(c)[i]) << cut;
   }
 }

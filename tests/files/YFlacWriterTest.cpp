@@ -98,9 +98,16 @@ TEST(YFlacWriterTest, SamplesBecomeIntegersLimitedToFullScale) {
     int32_t TwentyFour;
   };
   const Case cases[] = {
-      {1.0f, 32765, 8388605},     {-1.0f, -32765, -8388605}, {0.5f, 16382, 4194302},  {-0.5f, -16382, -4194302},
-      {1.5f, 32765, 8388605},     {-7.0f, -32765, -8388605}, {nan, 0, 0},             {0.0f, 0, 0},
-      {1e-6f, 0, 8},              {std::numeric_limits<float>::infinity(), 32765, 8388605},
+      {1.0f, 32765, 8388605},
+      {-1.0f, -32765, -8388605},
+      {0.5f, 16382, 4194302},
+      {-0.5f, -16382, -4194302},
+      {1.5f, 32765, 8388605},
+      {-7.0f, -32765, -8388605},
+      {nan, 0, 0},
+      {0.0f, 0, 0},
+      {1e-6f, 0, 8},
+      {std::numeric_limits<float>::infinity(), 32765, 8388605},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Sample);
@@ -146,8 +153,7 @@ TEST(YFlacWriterTest, RoundTripKeepsShapeAndSamples) {
     }
     if (c.StreamBits == 24 && c.Channels == 1) {
       // Truncation at 8388605 steps, read back at 2^31 - 1: within 5e-7.
-      for (int32_t i = 13; i < c.Frames; ++i)
-        ASSERT_NEAR(read.GetChannel(0)[i], source.GetChannel(0)[i], 5e-7) << i;
+      for (int32_t i = 13; i < c.Frames; ++i) ASSERT_NEAR(read.GetChannel(0)[i], source.GetChannel(0)[i], 5e-7) << i;
     }
     EXPECT_EQ(read.GetChannel(0)[10], float(double(int64_t(full * 2147483648.0 + 0.5)) / 2147483647.0));
   }

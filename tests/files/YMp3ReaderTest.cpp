@@ -62,7 +62,8 @@ TEST(YMp3ReaderTest, DamagedFrameIsSkipped) {
   ReadMp3Bytes(full, whole);
   Bytes damaged = whole;
   // Overwrites a frame in the middle of the file, its header included.
-  std::fill(damaged.begin() + int64_t(whole.size() / 2) - 300, damaged.begin() + int64_t(whole.size() / 2) + 100, 0x55);
+  std::fill(damaged.begin() + int64_t(whole.size() / 2) - 300, damaged.begin() + int64_t(whole.size() / 2) + 100,
+            0x55);
   YSampleBuffer buffer;
   ReadMp3Bytes(buffer, damaged);
   EXPECT_EQ(buffer.GetChannelCount(), 2);

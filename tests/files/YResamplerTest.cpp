@@ -68,8 +68,9 @@ TEST(YResamplerTest, KernelTableHasItsShape) {
     int32_t Entry;
     double Value;
   };
-  const Row rows[] = {{0, 0.8314723729548406},      {64, 0.6124609274882937},     {128, 0.1586992324220288},
-                      {256, -0.13174368939679199},  {512, -0.05514659544968109},  {1024, 0.014894145069194628},
+  const Row rows[] = {{0, 0.8314723729548406},        {64, 0.6124609274882937},
+                      {128, 0.1586992324220288},      {256, -0.13174368939679199},
+                      {512, -0.05514659544968109},    {1024, 0.014894145069194628},
                       {2048, -0.0002483677962776488}, {2463, 0.0}};
   for (const Row& r : rows) EXPECT_NEAR(h[size_t(r.Entry)], r.Value, 1e-5) << r.Entry;
   EXPECT_EQ(h[0], 0.8314723729548406);
@@ -131,7 +132,9 @@ TEST(YResamplerTest, SineKeepsFrequencyAndLevel) {
     bool HighQuality;
     double InputFrequency;  // cycles per input frame
   };
-  const Case cases[] = {{4096, 8192, true, 0.05}, {12000, 8192, true, 0.11}, {4096, 8192, false, 0.05},
+  const Case cases[] = {{4096, 8192, true, 0.05},
+                        {12000, 8192, true, 0.11},
+                        {4096, 8192, false, 0.05},
                         {10000, 8192, false, 0.02}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.From);

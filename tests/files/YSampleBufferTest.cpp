@@ -195,20 +195,29 @@ TEST(ConvertSamplesTest, IntegerWidthsUseTheSystemsScales) {
   const float scale24 = std::bit_cast<float>(uint32_t(0x34000001));
   const Case cases[] = {
       {"8-bit zero point 127", {0, 127, 254, 255}, 8, {-1.0f, 0.0f, 1.0f, 128 * 0.007874016f}},
-      {"16-bit over 32767", AudioTest::Samples<int16_t>({32767, -32768, 1, 0}), 16,
+      {"16-bit over 32767",
+       AudioTest::Samples<int16_t>({32767, -32768, 1, 0}),
+       16,
        {1.0f, -32768 * 3.0518509e-05f, 3.0518509e-05f, 0.0f}},
-      {"24-bit over 8388607", AudioTest::Int24({8388607, -8388608, -1, 256}), 24,
+      {"24-bit over 8388607",
+       AudioTest::Int24({8388607, -8388608, -1, 256}),
+       24,
        {8388607 * scale24, -8388608 * scale24, -scale24, 256 * scale24}},
-      {"32-bit in double", AudioTest::Samples<int32_t>({2147483647, -2147483647 - 1, 1, 0}), 32,
+      {"32-bit in double",
+       AudioTest::Samples<int32_t>({2147483647, -2147483647 - 1, 1, 0}),
+       32,
        {1.0f, float(-2147483648.0 / 2147483647.0), float(1.0 / 2147483647.0), 0.0f}},
-      {"64-bit over 2^63", AudioTest::Samples<int64_t>({INT64_MAX, INT64_MIN, int64_t(1) << 62, 0}), 64,
+      {"64-bit over 2^63",
+       AudioTest::Samples<int64_t>({INT64_MAX, INT64_MIN, int64_t(1) << 62, 0}),
+       64,
        {1.0f, -1.0f, 0.5f, 0.0f}},
   };
   for (const Case& c : cases) {
     YSampleBuffer buffer;
     ConvertSamples(buffer, c.Data.data(), int32_t(c.Data.size()), c.Bits, 1, false, 0, 0);
     ASSERT_EQ(buffer.GetFrames(), int32_t(c.Expected.size())) << c.Name;
-    for (size_t i = 0; i < c.Expected.size(); ++i) EXPECT_EQ(buffer.GetChannel(0)[i], c.Expected[i]) << c.Name << " " << i;
+    for (size_t i = 0; i < c.Expected.size(); ++i)
+      EXPECT_EQ(buffer.GetChannel(0)[i], c.Expected[i]) << c.Name << " " << i;
   }
   EXPECT_NEAR(-32768 * 3.0518509e-05f, -1.00003, 1e-5);
 }
@@ -290,5 +299,6 @@ TEST(AudioMemoryLimitTest, LimitIsCheckedWithGuardsAndRestored) {
   SetAudioMemoryLimit(0);
   EXPECT_EQ(GetAudioMemoryLimit(), DefaultAudioMemoryLimit);
   ExpectRaise([] { CheckAudioMemory(65535, INT32_MAX); },
-              "Audio file too large to load. Its samples need 562941364273140 bytes; the limit is 1073741824 bytes.", 0);
+              "Audio file too large to load. Its samples need 562941364273140 bytes; the limit is 1073741824 bytes.",
+              0);
 }

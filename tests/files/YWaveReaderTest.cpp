@@ -55,28 +55,33 @@ TEST(YWaveReaderTest, DamagedHeadersRaiseTheirMessages) {
   const Bytes riff = Header("RIFF", "WAVE");
   const Bytes fmt = Fmt16();
   const std::string prefix = "Invalid file contents. ";
-  ExpectDamagedFiles({
-      {"eleven bytes", Bytes(riff.begin(), riff.begin() + 11), prefix + "No WAVe header found.", 256},
-      {"not RIFF", Join({Header("RIFX", "WAVE"), Fmt16(), Data(two)}), prefix + "The stream is not a RIFF standard file.", 256},
-      {"not WAVE", Join({Header("RIFF", "AVI "), Fmt16(), Data(two)}), prefix + "Note a WAVe file.", 256},
-      {"short identifier", Join({riff, {'f', 'm'}}), prefix + "No chunk identifier found.", 256},
-      {"short fmt", Join({riff, Bytes(fmt.begin(), fmt.begin() + 14)}), prefix + "No format chunk found.", 256},
-      {"format tag 2", Join({riff, WavChunk("fmt ", FmtPayload(2, 1, 8000, 16)), Data(two)}),
-       prefix + "Invalid WAVe file format tag contents.", 256},
-      {"no channels", Join({riff, Fmt16(0), Data(two)}), prefix + "Invalid WAVe sample format.", 256},
-      {"4-bit samples", Join({riff, Fmt16(1, 4), Data(two)}), prefix + "Invalid WAVe sample format.", 256},
-      {"fmt of 8 bytes", Join({riff, WavChunk("fmt ", FmtPayload(1, 1, 8000, 16), 8), Data(two)}),
-       prefix + "Invalid WAVe sample format.", 256},
-      {"data before fmt", Join({riff, Data(two), Fmt16()}), prefix + "No format chunk found.", 256},
-      {"short data length", Join({riff, Fmt16(), {'d', 'a', 't', 'a', 4, 0}}), prefix + "No data chunk length found.", 256},
-      {"empty data", Join({riff, Fmt16(), Data({})}), prefix + "Invalid data chunk length.", 256},
-      {"negative data", Join({riff, Fmt16(), Data(two, 0x80000000)}), prefix + "Invalid data chunk length.", 256},
-      {"short chunk length", Join({riff, Fmt16(), {'L', 'I', 'S', 'T', 1}}), prefix + "No unknown chunk length found.", 256},
-      {"negative chunk length", Join({riff, Fmt16(), WavChunk("LIST", {}, 0xFFFFFFFD), Data(two)}),
-       prefix + "Invalid unknown chunk length.", 256},
-      {"data beyond the file", Join({riff, Fmt16(), Data(two, 6)}), prefix + "Could not load WAV samples.", 256},
-      {"12-bit samples", Join({riff, Fmt16(1, 12), Data(two)}), "Invalid source bitrate.", 0},
-  }, ReadWav);
+  ExpectDamagedFiles(
+      {
+          {"eleven bytes", Bytes(riff.begin(), riff.begin() + 11), prefix + "No WAVe header found.", 256},
+          {"not RIFF", Join({Header("RIFX", "WAVE"), Fmt16(), Data(two)}),
+           prefix + "The stream is not a RIFF standard file.", 256},
+          {"not WAVE", Join({Header("RIFF", "AVI "), Fmt16(), Data(two)}), prefix + "Note a WAVe file.", 256},
+          {"short identifier", Join({riff, {'f', 'm'}}), prefix + "No chunk identifier found.", 256},
+          {"short fmt", Join({riff, Bytes(fmt.begin(), fmt.begin() + 14)}), prefix + "No format chunk found.", 256},
+          {"format tag 2", Join({riff, WavChunk("fmt ", FmtPayload(2, 1, 8000, 16)), Data(two)}),
+           prefix + "Invalid WAVe file format tag contents.", 256},
+          {"no channels", Join({riff, Fmt16(0), Data(two)}), prefix + "Invalid WAVe sample format.", 256},
+          {"4-bit samples", Join({riff, Fmt16(1, 4), Data(two)}), prefix + "Invalid WAVe sample format.", 256},
+          {"fmt of 8 bytes", Join({riff, WavChunk("fmt ", FmtPayload(1, 1, 8000, 16), 8), Data(two)}),
+           prefix + "Invalid WAVe sample format.", 256},
+          {"data before fmt", Join({riff, Data(two), Fmt16()}), prefix + "No format chunk found.", 256},
+          {"short data length", Join({riff, Fmt16(), {'d', 'a', 't', 'a', 4, 0}}),
+           prefix + "No data chunk length found.", 256},
+          {"empty data", Join({riff, Fmt16(), Data({})}), prefix + "Invalid data chunk length.", 256},
+          {"negative data", Join({riff, Fmt16(), Data(two, 0x80000000)}), prefix + "Invalid data chunk length.", 256},
+          {"short chunk length", Join({riff, Fmt16(), {'L', 'I', 'S', 'T', 1}}),
+           prefix + "No unknown chunk length found.", 256},
+          {"negative chunk length", Join({riff, Fmt16(), WavChunk("LIST", {}, 0xFFFFFFFD), Data(two)}),
+           prefix + "Invalid unknown chunk length.", 256},
+          {"data beyond the file", Join({riff, Fmt16(), Data(two, 6)}), prefix + "Could not load WAV samples.", 256},
+          {"12-bit samples", Join({riff, Fmt16(1, 12), Data(two)}), "Invalid source bitrate.", 0},
+      },
+      ReadWav);
 }
 
 TEST(YWaveReaderTest, FilesWithoutSamplesGiveAnEmptyBuffer) {
@@ -116,7 +121,8 @@ TEST(YWaveReaderTest, FormatChunksOfEveryLengthAreSkippedToTheNextChunk) {
 
 TEST(YWaveReaderTest, ExtensibleFloatSubFormatReadsFloats) {
   YSampleBuffer buffer;
-  ReadWav(buffer, Riff({WavChunk("fmt ", FmtPayload(0xFFFE, 2, 48000, 32, 22, 3)), Data(Samples<float>({0.5f, -0.25f}))}));
+  ReadWav(buffer,
+          Riff({WavChunk("fmt ", FmtPayload(0xFFFE, 2, 48000, 32, 22, 3)), Data(Samples<float>({0.5f, -0.25f}))}));
   EXPECT_TRUE(buffer.IsFloatSource());
   EXPECT_EQ(buffer.GetChannel(0)[0], 0.5f);
   EXPECT_EQ(buffer.GetChannel(1)[0], -0.25f);

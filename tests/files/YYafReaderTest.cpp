@@ -46,16 +46,18 @@ TEST(YYafReaderTest, DamagedHeadersRaiseTheirMessages) {
   Bytes wrongMagic = good;
   wrongMagic[3] = '2';
   const std::string prefix = "Invalid file contents. ";
-  ExpectDamagedFiles({
-      {"59 bytes", Bytes(good.begin(), good.begin() + 59), prefix + "No YAF header found.", 256},
-      {"wrong magic", wrongMagic, prefix + "Invalid YAF header.", 256},
-      {"no channels", Yaf(44100, 0, 2, 1.0f, {1, 2}), prefix + "Invalid YAF header.", 256},
-      {"no frames", Yaf(44100, 1, 0, 1.0f, {}), prefix + "Invalid YAF header.", 256},
-      {"negative rate", Yaf(-1, 1, 2, 1.0f, {1, 2}), prefix + "Invalid YAF header.", 256},
-      {"a sample missing", Yaf(44100, 1, 3, 1.0f, {1, 2}), prefix + "Could not load samples.", 256},
-      {"half a sample", Bytes(good.begin(), good.end() - 2), prefix + "Could not load samples.", 256},
-      // 65536 x 65536 x 4 overflows 32 bits; the file holds nothing of it.
-      {"overflowing size", Yaf(44100, 65536, 65536, 1.0f, {1}), prefix + "Could not load samples.", 256},
-      {"largest header", Yaf(44100, INT32_MAX, INT32_MAX, 1.0f, {}), prefix + "Could not load samples.", 256},
-  }, ReadYaf);
+  ExpectDamagedFiles(
+      {
+          {"59 bytes", Bytes(good.begin(), good.begin() + 59), prefix + "No YAF header found.", 256},
+          {"wrong magic", wrongMagic, prefix + "Invalid YAF header.", 256},
+          {"no channels", Yaf(44100, 0, 2, 1.0f, {1, 2}), prefix + "Invalid YAF header.", 256},
+          {"no frames", Yaf(44100, 1, 0, 1.0f, {}), prefix + "Invalid YAF header.", 256},
+          {"negative rate", Yaf(-1, 1, 2, 1.0f, {1, 2}), prefix + "Invalid YAF header.", 256},
+          {"a sample missing", Yaf(44100, 1, 3, 1.0f, {1, 2}), prefix + "Could not load samples.", 256},
+          {"half a sample", Bytes(good.begin(), good.end() - 2), prefix + "Could not load samples.", 256},
+          // 65536 x 65536 x 4 overflows 32 bits; the file holds nothing of it.
+          {"overflowing size", Yaf(44100, 65536, 65536, 1.0f, {1}), prefix + "Could not load samples.", 256},
+          {"largest header", Yaf(44100, INT32_MAX, INT32_MAX, 1.0f, {}), prefix + "Could not load samples.", 256},
+      },
+      ReadYaf);
 }

@@ -27,7 +27,8 @@ void LoadYbxBytes(YXmlNode& node, YMemoryStream& saved) {
 }
 
 bool SameBytes(YMemoryStream& a, YMemoryStream& b) {
-  return a.GetSize() == b.GetSize() && (a.GetSize() == 0 || std::memcmp(a.GetData(), b.GetData(), size_t(a.GetSize())) == 0);
+  return a.GetSize() == b.GetSize() &&
+         (a.GetSize() == 0 || std::memcmp(a.GetData(), b.GetData(), size_t(a.GetSize())) == 0);
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ void LoadIntoProduct(const YBuffer& chunk) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Refused chunks warn; the warnings go nowhere here.
-  static const bool limited = (SetInflateLimit(FuzzSupport::FuzzInflateLimit), SetWarningDisplay([](const YString&) {}),
+  static const bool limited = (SetInflateLimit(FuzzSupport::FuzzInflateLimit),
+                               SetWarningDisplay([](const YString&) {}),
                                SetSystemExceptionSink(AbortOnSystemException), true);
   (void)limited;
   QuietInterface interface;

@@ -89,7 +89,8 @@ void CheckGetters(YTexturedStyle& style) {
   int64_t sum = 0;
   for (int32_t i = 0; i < YStyle::MetricCount; ++i) sum += style.GetMetric(i);
   (void)sum;
-  for (int32_t state = 0; state < 16; ++state) (void)style.ApplyStateAlpha(YColor::FromValue(0xFFFFFFFFu), uint8_t(state));
+  for (int32_t state = 0; state < 16; ++state)
+    (void)style.ApplyStateAlpha(YColor::FromValue(0xFFFFFFFFu), uint8_t(state));
   if (style.GetStyleBitmap(YStyle::BitmapCount) != nullptr || style.GetMetric(YStyle::MetricCount) != 0) std::abort();
 }
 

@@ -269,9 +269,9 @@ TEST(YGeneratorSettings, EverySettingSurvivesAWriteAndARead) {
   SetEverythingOffDefault(generator);
   YXmlNode node(YString("Signal"));
   generator.Store(Storing(node));
-  EXPECT_EQ(Names(node), (std::vector<std::string>{"Normalize", "Invert", "InterpolateShapeChanges", "Interpolate10",
-                                                    "Assignable", "value", "Smoothness", "EnvelopeDepth",
-                                                    "CurrentPresetID"}));
+  EXPECT_EQ(Names(node),
+            (std::vector<std::string>{"Normalize", "Invert", "InterpolateShapeChanges", "Interpolate10", "Assignable",
+                                      "value", "Smoothness", "EnvelopeDepth", "CurrentPresetID"}));
 
   YSignalGenerator loaded;
   loaded.Store(Loading(node));
@@ -332,7 +332,8 @@ TEST(YGeneratorSettings, HarmonicsModeSurvivesAWriteAndARead) {
                                       "Seed", "SamplePosition", "SampleAveraging", "DetectionMode", "SampleFilePath",
                                       "SampleAvailable", "PostProcess.Sharpen", "PostProcess.Noise",
                                       "PostProcess.Clean", "PostProcess.Compress", "PostProcess.Harmonize"}));
-  EXPECT_EQ(GeneratorTest::Ascii(harmonics.GetAttributeText(Key("DetectionMode"), YString())), "Accurate by detection");
+  EXPECT_EQ(GeneratorTest::Ascii(harmonics.GetAttributeText(Key("DetectionMode"), YString())),
+            "Accurate by detection");
   for (const char* block : {"Magnitudes", "Phases", "SampleMagnitudes", "SamplePhases"}) {
     float values[64];
     EXPECT_EQ(Child(harmonics, block).ReadValueData(values, sizeof(values), true, YXmlNode::ReadAvailable),
@@ -425,7 +426,7 @@ TEST(YGeneratorSettings, SampleHarmonicsDefaultsAndTheirOmissions) {
   YXmlNode node(YString("Harmonics"));
   generator.StoreSampleHarmonics(Storing(node));
   EXPECT_EQ(Names(node), (std::vector<std::string>{"Harmonicity", "Slope", "Fullness", "FundamentalMinimum",
-                                                    "SampleRatio", "Seed", "SamplePosition", "SampleFilePath"}));
+                                                   "SampleRatio", "Seed", "SamplePosition", "SampleFilePath"}));
   EXPECT_EQ(node.GetSubItemCount(), 0);
 
   // "DetectionMode" by name in any letter case; unknown and empty names give the default.
@@ -483,11 +484,12 @@ TEST(YGeneratorSettings, OperationsKeepTheirAttributeOrder) {
   generator.StoreAdvancedSettings(Storing(node));
   YXmlNode& operations = Child(node, "Operations");
   EXPECT_EQ(Names(operations),
-            (std::vector<std::string>{"Phase", "Skew", "FullSkew", "Halve", "PostEnable", "PostWrap", "PostScale",
-                                      "PostAdd", "TransformEnable", "AmplitudeTransformEnable", "Harmonic2",
-                                      "HarmonicPhase2", "Harmonic3", "HarmonicPhase3", "Harmonic4", "HarmonicPhase4",
-                                      "Harmonic5", "HarmonicPhase5", "Harmonic6", "HarmonicPhase6", "Harmonic7",
-                                      "HarmonicPhase7", "Harmonic8", "HarmonicPhase8", "Fundamental"}));
+            (std::vector<std::string>{
+                "Phase",          "Skew",           "FullSkew",       "Halve",           "PostEnable",
+                "PostWrap",       "PostScale",      "PostAdd",        "TransformEnable", "AmplitudeTransformEnable",
+                "Harmonic2",      "HarmonicPhase2", "Harmonic3",      "HarmonicPhase3",  "Harmonic4",
+                "HarmonicPhase4", "Harmonic5",      "HarmonicPhase5", "Harmonic6",       "HarmonicPhase6",
+                "Harmonic7",      "HarmonicPhase7", "Harmonic8",      "HarmonicPhase8",  "Fundamental"}));
   EXPECT_NE(operations.FindSubItem(YString("Transform")), nullptr);
   EXPECT_NE(operations.FindSubItem(YString("AmplitudeTransform")), nullptr);
   EXPECT_EQ(Names(Child(node, "CustomSample")), (std::vector<std::string>{"Depth", "flac"}));
@@ -501,7 +503,8 @@ TEST(YGeneratorSettings, OperationsAtTheirDefaultsLeaveNoElement) {
   };
   const Case cases[] = {
       {"defaults", [](YSignalGenerator&) {}, {}},
-      {"PostScale 0 is written", [](YSignalGenerator& g) { g.EditedShapeSettings.PostScale = 0.0; },
+      {"PostScale 0 is written",
+       [](YSignalGenerator& g) { g.EditedShapeSettings.PostScale = 0.0; },
        {{"PostScale", "0"}}},
       {"a disabled curve is not written",
        [](YSignalGenerator& g) { g.TransformShape.InsertPoint(1, std::make_unique<YEnvelopePoint>(0.5, 0.9, 0.0)); },
@@ -564,8 +567,7 @@ TEST(YGeneratorSettings, CustomSampleStreamPassesDebiansFlacTools) {
 }
 
 TEST(YGeneratorSettings, SoxSampleLoadsAndSurvivesARoundTrip) {
-  const std::string sox = StreamTest::ReadFile(
-      TestSourcePath("tests/generator/data/sine8192.flac").string());
+  const std::string sox = StreamTest::ReadFile(TestSourcePath("tests/generator/data/sine8192.flac").string());
   ASSERT_FALSE(sox.empty());
   YXmlNode node(YString("Signal"));
   SetCustomSampleElement(node, sox, true);

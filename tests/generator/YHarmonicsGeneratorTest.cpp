@@ -70,7 +70,9 @@ TEST_F(YHarmonicsGeneratorTest, EqualSettingsAndSeedGiveIdenticalHarmonics) {
   Generator.GenerateHarmonics(Generator.ActiveHarmonics);
   YHarmonics again = Generator.EditedHarmonics;
   Generator.GenerateHarmonics(again);
-  EXPECT_EQ(std::memcmp(Generator.EditedHarmonics.Magnitudes, Generator.ActiveHarmonics.Magnitudes, sizeof again.Magnitudes), 0);
+  EXPECT_EQ(std::memcmp(Generator.EditedHarmonics.Magnitudes, Generator.ActiveHarmonics.Magnitudes,
+                        sizeof again.Magnitudes),
+            0);
   EXPECT_EQ(std::memcmp(Generator.EditedHarmonics.Phases, Generator.ActiveHarmonics.Phases, sizeof again.Phases), 0);
   EXPECT_EQ(std::memcmp(again.Magnitudes, Generator.ActiveHarmonics.Magnitudes, sizeof again.Magnitudes), 0);
   Generator.Seed = 987654322;
@@ -151,27 +153,30 @@ const float kKnee = float(0.5 - 0.499 * 0.5);
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, HarmonicsPostProcessTest,
-    testing::Values(
-        PostCase{"sharpen squares at 0.5", {{0, 1.0f}, {1, 0.5f}}, [](YHarmonics& h) { h.Sharpen = 0.5; },
-                 {{0, 1.0f}, {1, 0.25f}}},
-        PostCase{"sharpen below 1e-10 is off", {{0, 1.0f}, {1, 0.5f}}, [](YHarmonics& h) { h.Sharpen = 1e-11; },
-                 {{1, 0.5f}}},
-        PostCase{"clean gates at 0.9 of the threshold",
-                 {{0, 1.0f}, {1, kCleanLower}, {2, 0.4999f}, {3, 0.6f}, {4, 0.3f}},
-                 [](YHarmonics& h) { h.Clean = 0.5; },
-                 {{0, 1.0f}, {1, 0.0f}, {2, (0.4999f - kCleanLower) * 9.999998f}, {3, 0.6f}, {4, 0.0f}}},
-        PostCase{"compress passes through the knee",
-                 {{0, 1.0f}, {1, kKnee}, {2, 0.1f}},
-                 [](YHarmonics& h) { h.Compress = 0.5; },
-                 {{0, 1.0f}, {1, 1.0f - kKnee}, {2, 0.1f * (1.0f - kKnee) / kKnee}}},
-        PostCase{"harmonize copies an octave up twice",
-                 {{2, 1.0f}, {63, 0.5f}},
-                 [](YHarmonics& h) { h.Harmonize = 0.5; },
-                 {{63, 0.5f}, {127, 0.25f}, {255, 0.125f}, {5, 0.5f}, {11, 0.25f}, {191, 1.0f / 64.0f}}},
-        PostCase{"amounts at 1e-5 do nothing",
-                 {{0, 1.0f}, {1, 0.3f}},
-                 [](YHarmonics& h) { h.Noise = h.Clean = h.Compress = h.Harmonize = 1e-5; },
-                 {{0, 1.0f}, {1, 0.3f}}}),
+    testing::Values(PostCase{"sharpen squares at 0.5",
+                             {{0, 1.0f}, {1, 0.5f}},
+                             [](YHarmonics& h) { h.Sharpen = 0.5; },
+                             {{0, 1.0f}, {1, 0.25f}}},
+                    PostCase{"sharpen below 1e-10 is off",
+                             {{0, 1.0f}, {1, 0.5f}},
+                             [](YHarmonics& h) { h.Sharpen = 1e-11; },
+                             {{1, 0.5f}}},
+                    PostCase{"clean gates at 0.9 of the threshold",
+                             {{0, 1.0f}, {1, kCleanLower}, {2, 0.4999f}, {3, 0.6f}, {4, 0.3f}},
+                             [](YHarmonics& h) { h.Clean = 0.5; },
+                             {{0, 1.0f}, {1, 0.0f}, {2, (0.4999f - kCleanLower) * 9.999998f}, {3, 0.6f}, {4, 0.0f}}},
+                    PostCase{"compress passes through the knee",
+                             {{0, 1.0f}, {1, kKnee}, {2, 0.1f}},
+                             [](YHarmonics& h) { h.Compress = 0.5; },
+                             {{0, 1.0f}, {1, 1.0f - kKnee}, {2, 0.1f * (1.0f - kKnee) / kKnee}}},
+                    PostCase{"harmonize copies an octave up twice",
+                             {{2, 1.0f}, {63, 0.5f}},
+                             [](YHarmonics& h) { h.Harmonize = 0.5; },
+                             {{63, 0.5f}, {127, 0.25f}, {255, 0.125f}, {5, 0.5f}, {11, 0.25f}, {191, 1.0f / 64.0f}}},
+                    PostCase{"amounts at 1e-5 do nothing",
+                             {{0, 1.0f}, {1, 0.3f}},
+                             [](YHarmonics& h) { h.Noise = h.Clean = h.Compress = h.Harmonize = 1e-5; },
+                             {{0, 1.0f}, {1, 0.3f}}}),
     [](const testing::TestParamInfo<PostCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

@@ -118,10 +118,11 @@ TEST(SampleAnalysisSteps, StartLeavesRoomForDetection) {
     int32_t Start;
   };
   const Case cases[] = {
-      {100000, 0.2, 20000}, {20000, 0.2, 3616}, {10000, 0.2, 0}, {100000, 1.0, 83616}, {100000, NAN, 0},
-      {100000, -0.5, 0},
+      {100000, 0.2, 20000}, {20000, 0.2, 3616}, {10000, 0.2, 0},
+      {100000, 1.0, 83616}, {100000, NAN, 0},   {100000, -0.5, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(SampleAnalysisStart(c.Frames, c.Position), c.Start) << c.Frames << " " << c.Position;
+  for (const Case& c : cases)
+    EXPECT_EQ(SampleAnalysisStart(c.Frames, c.Position), c.Start) << c.Frames << " " << c.Position;
 }
 
 TEST(SampleAnalysisSteps, FFTSizeIsThePowerOfTwoNearestToOneTwelfthOfASecondAt48k) {
@@ -218,8 +219,8 @@ TEST(SampleAnalysisSteps, RunsOutOfSamplesWithoutReadingPastThem) {
   const std::vector<float> x = Sine(440.0, 48000.0, 400);
   std::vector<float> acc(kTable), period(kTable);
   // About three periods fit; the rest of the weight finds no crossing.
-  const YPeriodExtraction found = ExtractPeriods(x.data(), 400, 109.09, DetectionAccurateByPitch, 10.0, acc.data(),
-                                                 period.data());
+  const YPeriodExtraction found =
+      ExtractPeriods(x.data(), 400, 109.09, DetectionAccurateByPitch, 10.0, acc.data(), period.data());
   EXPECT_EQ(found.Periods, 2);
   // No crossing at all: nothing is added.
   const std::vector<float> up(400, 0.5f);
@@ -290,8 +291,8 @@ TEST(YSignalGeneratorAnalysis, FailuresLeaveTheHarmonicsAlone) {
     generator.SampleAvailable = true;
     generator.SampleMagnitudes[3] = 0.5f;
     if (c.Frames > 0)
-      FillMono(generator.AnalysisSource, c.Sound ? Sine(440.0, 48000.0, c.Frames) : std::vector<float>(size_t(c.Frames)),
-               c.Rate);
+      FillMono(generator.AnalysisSource,
+               c.Sound ? Sine(440.0, 48000.0, c.Frames) : std::vector<float>(size_t(c.Frames)), c.Rate);
     generator.AnalyzeSample();
     EXPECT_EQ(Ascii(generator.AnalysisMessage), c.Message) << c.Name;
     EXPECT_FALSE(generator.SampleAvailable) << c.Name;

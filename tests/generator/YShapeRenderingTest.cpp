@@ -43,7 +43,8 @@ TEST_F(YShapeRenderingTest, PhaseRotatesByWholeEntries) {
       s.ShapePosition = YShapeCatalogue::SawIndex;
       s.Phase = c.phase;
     });
-    for (int32_t n = 0; n < kSize; ++n) ASSERT_EQ(Generator.Table[(n + c.shift) % kSize], saw[n]) << c.phase << " " << n;
+    for (int32_t n = 0; n < kSize; ++n)
+      ASSERT_EQ(Generator.Table[(n + c.shift) % kSize], saw[n]) << c.phase << " " << n;
   }
 }
 
@@ -99,7 +100,7 @@ TEST_F(YShapeRenderingTest, PostScalesThenFoldsOrClips) {
     bool wrap;
     float expected;
   };
-  const Case cases[] = {{1.5, true, -0.5f}, {2.5, true, 0.5f}, {1.0, true, 1.0f},
+  const Case cases[] = {{1.5, true, -0.5f}, {2.5, true, 0.5f},  {1.0, true, 1.0f},
                         {1.5, false, 1.0f}, {2.5, false, 1.0f}, {1.0, false, 1.0f}};
   for (const Case& c : cases) {
     Render([&](YShapeSettings& s) {
@@ -227,7 +228,7 @@ TEST_F(YShapeRenderingTest, ACustomShapeReplacedUnderItsOldStampIsRenderedAnew) 
 
 TEST_F(YShapeRenderingTest, StepsUseTheirShapes) {
   Generator.SetStepItemCount(2);
-  Generator.StepTypes[0] = 1;  // "Linear up"
+  Generator.StepTypes[0] = 1;   // "Linear up"
   Generator.StepTypes[1] = 15;  // "Step left": 0, then 1 from the middle
   YShapeSettings settings;
   settings.StepValues[0] = 0.5;
@@ -260,7 +261,8 @@ TEST_F(YShapeRenderingTest, AddedHarmonicCompressesTheShapeIntoHalfAPeriod) {
   Generator.Normalize = false;
   Render([](YShapeSettings& s) { s.HarmonicLevels[0] = 1.0; });
   const float* sine = YShapeCatalogue::GetPeriodic(YShapeCatalogue::SineIndex);
-  for (int32_t n = 0; n < kSize; n += 7) ASSERT_EQ(Generator.Table[n], float(sine[n] + double(sine[(2 * n) % kSize]))) << n;
+  for (int32_t n = 0; n < kSize; n += 7)
+    ASSERT_EQ(Generator.Table[n], float(sine[n] + double(sine[(2 * n) % kSize]))) << n;
 }
 
 TEST_F(YShapeRenderingTest, IdentityTransformStretchesByOneEntry) {

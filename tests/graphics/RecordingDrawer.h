@@ -207,8 +207,8 @@ class RecordingDrawer : public YDrawer, public RecordingNames {
   }
   void StretchBltArc(YRect dest, YBitmap* bitmap, YRect source, double angle1, double angle2, uint8_t opacity,
                      int32_t blend) override {
-    Record("StretchBltArc " + F::Of(dest) + " " + NameOf(bitmap) + " " + F::Of(source) + " " + F::Double(angle1) + " " +
-           F::Double(angle2) + Tail(opacity, blend));
+    Record("StretchBltArc " + F::Of(dest) + " " + NameOf(bitmap) + " " + F::Of(source) + " " + F::Double(angle1) +
+           " " + F::Double(angle2) + Tail(opacity, blend));
   }
 
   void DrawAlignedText(YFont* font, YRect rect, const YString& text, uint8_t alignment, YColor color,
@@ -219,7 +219,9 @@ class RecordingDrawer : public YDrawer, public RecordingNames {
            F::Of(color) + " " + F::Int(blend));
   }
 
-  void LineTo(YPoint point, const YLineStyle& style) override { Record("LineTo " + F::Of(point) + " " + F::Of(style)); }
+  void LineTo(YPoint point, const YLineStyle& style) override {
+    Record("LineTo " + F::Of(point) + " " + F::Of(style));
+  }
   void Line(YPoint a, YPoint b, const YLineStyle& style) override {
     Record("Line " + F::Of(a) + " " + F::Of(b) + " " + F::Of(style));
   }
@@ -238,8 +240,8 @@ class RecordingDrawer : public YDrawer, public RecordingNames {
     Record("FillRectangle " + F::Of(rect) + " " + F::Of(color) + " " + F::Int(blend));
   }
   void FillRectangleGradient(YRect rect, YColor first, YColor second, int32_t direction, int32_t blend) override {
-    Record("FillRectangleGradient " + F::Of(rect) + " " + F::Of(first) + " " + F::Of(second) + " " + F::Int(direction) +
-           " " + F::Int(blend));
+    Record("FillRectangleGradient " + F::Of(rect) + " " + F::Of(first) + " " + F::Of(second) + " " +
+           F::Int(direction) + " " + F::Int(blend));
   }
   void RoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) override {
     Record("RoundRectangle " + F::Of(rect) + " " + F::Int(radius) + " " + F::Of(color) + " " + F::Int(blend));
@@ -311,7 +313,6 @@ class RecordingDrawer : public YDrawer, public RecordingNames {
 // given with Name) and answers from its tables.
 class RecordingStyle : public YStyleBase, public RecordingNames {
  public:
-
   YAlphaMask* GetStyleIcon(int32_t index) override {
     Record("Icon " + std::to_string(index));
     return Icon;

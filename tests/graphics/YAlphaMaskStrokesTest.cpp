@@ -78,11 +78,10 @@ TEST(YAlphaMaskStrokes, LinesOnPixelCentresCoverTheirPixelsFully) {
     YPointF From, To;
     int32_t X0, Y0, X1, Y1;
   } cases[] = {
-      {{1, 2}, {5, 2}, 1, 2, 5, 2},  // along a row
-      {{5, 2}, {1, 2}, 1, 2, 5, 2},  // the same backwards
-      {{3, 1}, {3, 5}, 3, 1, 3, 5},  // along a column, walked by rows
-      {{3, 5}, {3, 1}, 3, 1, 3, 5},
-      {{2, 2}, {2, 2}, 2, 2, 2, 2},  // a point: one sample
+      {{1, 2}, {5, 2}, 1, 2, 5, 2},                                // along a row
+      {{5, 2}, {1, 2}, 1, 2, 5, 2},                                // the same backwards
+      {{3, 1}, {3, 5}, 3, 1, 3, 5},                                // along a column, walked by rows
+      {{3, 5}, {3, 1}, 3, 1, 3, 5}, {{2, 2}, {2, 2}, 2, 2, 2, 2},  // a point: one sample
   };
   for (const auto& c : cases) {
     Blank mask(8, 8);

@@ -167,7 +167,11 @@ TEST(YAlphaMask, FillCircleWithoutRadiusOrFarAwayDrawsNothing) {
     YPoint centre;
     int32_t radius;
   } cases[] = {
-      {{2, 2}, 0}, {{2, 2}, -3}, {{2, 2}, INT_MIN}, {{INT_MIN, INT_MIN}, INT_MAX}, {{INT_MAX, 2}, INT_MAX - 10},
+      {{2, 2}, 0},
+      {{2, 2}, -3},
+      {{2, 2}, INT_MIN},
+      {{INT_MIN, INT_MIN}, INT_MAX},
+      {{INT_MAX, 2}, INT_MAX - 10},
       {{2, INT_MIN}, 100},
   };
   for (const auto& c : cases) {

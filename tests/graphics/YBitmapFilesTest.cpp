@@ -79,11 +79,21 @@ void ReadWith(YBitmap& bitmap, Reader reader, const std::string& bytes) {
   YMemoryStream stream;
   stream.Attach(static_cast<const void*>(bytes.data()), int64_t(bytes.size()));
   switch (reader) {
-    case Reader::Png: bitmap.ReadPNG(stream); break;
-    case Reader::Jpeg: bitmap.ReadJPEG(stream); break;
-    case Reader::Tga: bitmap.ReadTGA(stream, false); break;
-    case Reader::TgaExpanded: bitmap.ReadTGA(stream, true); break;
-    case Reader::Yimg: bitmap.LoadYIMG(stream); break;
+    case Reader::Png:
+      bitmap.ReadPNG(stream);
+      break;
+    case Reader::Jpeg:
+      bitmap.ReadJPEG(stream);
+      break;
+    case Reader::Tga:
+      bitmap.ReadTGA(stream, false);
+      break;
+    case Reader::TgaExpanded:
+      bitmap.ReadTGA(stream, true);
+      break;
+    case Reader::Yimg:
+      bitmap.LoadYIMG(stream);
+      break;
   }
 }
 
@@ -135,37 +145,26 @@ TEST_P(ImageFixture, LoadingTheFileByItsExtensionGivesTheSame) {
   EXPECT_EQ(Dump(bitmap), ReadFile(FixturePath(std::string(c.file) + ".expected")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ImageFixture,
-                         testing::Values(FixtureCase{"png_rgba8.png", Reader::Png},
-                                         FixtureCase{"png_rgb8.png", Reader::Png},
-                                         FixtureCase{"png_rgb16.png", Reader::Png},
-                                         FixtureCase{"png_gray1.png", Reader::Png},
-                                         FixtureCase{"png_gray8.png", Reader::Png},
-                                         FixtureCase{"png_gray16.png", Reader::Png},
-                                         FixtureCase{"png_gray_alpha.png", Reader::Png},
-                                         FixtureCase{"png_palette4_trns.png", Reader::Png},
-                                         FixtureCase{"png_interlaced.png", Reader::Png},
-                                         FixtureCase{"jpeg_baseline.jpg", Reader::Jpeg},
-                                         FixtureCase{"jpeg_progressive.jpg", Reader::Jpeg},
-                                         FixtureCase{"jpeg_gray.jpg", Reader::Jpeg},
-                                         FixtureCase{"jpeg_truncated.jpg", Reader::Jpeg},
-                                         FixtureCase{"tga24_bottomup.tga", Reader::Tga},
-                                         FixtureCase{"tga24_topdown.tga", Reader::Tga},
-                                         FixtureCase{"tga32_rle.tga", Reader::Tga},
-                                         FixtureCase{"tga16.tga", Reader::Tga},
-                                         FixtureCase{"tga_map24.tga", Reader::Tga},
-                                         FixtureCase{"tga_map32.tga", Reader::Tga},
-                                         FixtureCase{"tga_gray.tga", Reader::Tga},
-                                         FixtureCase{"tga_id200.tga", Reader::Tga},
-                                         FixtureCase{"yimg_type0.yimg", Reader::Yimg},
-                                         FixtureCase{"yimg_type1.yimg", Reader::Yimg},
-                                         FixtureCase{"yimg_type2.yimg", Reader::Yimg}),
-                         [](const testing::TestParamInfo<FixtureCase>& info) {
-                           std::string name = info.param.file;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageFixture,
+    testing::Values(FixtureCase{"png_rgba8.png", Reader::Png}, FixtureCase{"png_rgb8.png", Reader::Png},
+                    FixtureCase{"png_rgb16.png", Reader::Png}, FixtureCase{"png_gray1.png", Reader::Png},
+                    FixtureCase{"png_gray8.png", Reader::Png}, FixtureCase{"png_gray16.png", Reader::Png},
+                    FixtureCase{"png_gray_alpha.png", Reader::Png}, FixtureCase{"png_palette4_trns.png", Reader::Png},
+                    FixtureCase{"png_interlaced.png", Reader::Png}, FixtureCase{"jpeg_baseline.jpg", Reader::Jpeg},
+                    FixtureCase{"jpeg_progressive.jpg", Reader::Jpeg}, FixtureCase{"jpeg_gray.jpg", Reader::Jpeg},
+                    FixtureCase{"jpeg_truncated.jpg", Reader::Jpeg}, FixtureCase{"tga24_bottomup.tga", Reader::Tga},
+                    FixtureCase{"tga24_topdown.tga", Reader::Tga}, FixtureCase{"tga32_rle.tga", Reader::Tga},
+                    FixtureCase{"tga16.tga", Reader::Tga}, FixtureCase{"tga_map24.tga", Reader::Tga},
+                    FixtureCase{"tga_map32.tga", Reader::Tga}, FixtureCase{"tga_gray.tga", Reader::Tga},
+                    FixtureCase{"tga_id200.tga", Reader::Tga}, FixtureCase{"yimg_type0.yimg", Reader::Yimg},
+                    FixtureCase{"yimg_type1.yimg", Reader::Yimg}, FixtureCase{"yimg_type2.yimg", Reader::Yimg}),
+    [](const testing::TestParamInfo<FixtureCase>& info) {
+      std::string name = info.param.file;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 
 // ---- refused files ----
 
@@ -196,34 +195,33 @@ constexpr const char* YimgCorrupt = "YIMG file is corrupt.";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFile,
-    testing::Values(FailureCase{"fail_png_side.png", Reader::Png, PngError, 0},
-                    FailureCase{"fail_png_pixels.png", Reader::Png, PngError, 0},
-                    FailureCase{"fail_png_truncated.png", Reader::Png, PngError, 0},
-                    FailureCase{"fail_png_not.png", Reader::Png, PngError, 0},
-                    FailureCase{"fail_jpeg_empty.jpg", Reader::Jpeg, "Error loading JPEG file - Empty input file", 0},
-                    FailureCase{"fail_jpeg_huge.jpg", Reader::Jpeg,
-                                "Error loading JPEG file - Image size exceeds the supported limit.", 0},
-                    FailureCase{"fail_jpeg_cmyk.jpg", Reader::Jpeg,
-                                "Error loading JPEG file - Unsupported color conversion request", 0},
-                    FailureCase{"fail_tga17.tga", Reader::Tga, "Invalid file contents. No TGA header present.",
-                                StreamData},
-                    FailureCase{"fail_tga_rle_overrun.tga", Reader::Tga, TgaCorrupt, 0},
-                    FailureCase{"fail_tga_huge.tga", Reader::Tga, TgaCorrupt, 0},
-                    FailureCase{"fail_tga_short.tga", Reader::Tga, TgaCorrupt, 0},
-                    FailureCase{"fail_tga_map257.tga", Reader::Tga, TgaInvalid, StreamData},
-                    FailureCase{"fail_tga_map16.tga", Reader::Tga, TgaInvalid, StreamData},
-                    FailureCase{"fail_tga_depth15.tga", Reader::Tga, TgaInvalid, StreamData},
-                    FailureCase{"fail_tga_map_missing.tga", Reader::Tga, TgaCorrupt, 0},
-                    FailureCase{"fail_tga_map_missing.tga", Reader::TgaExpanded, TgaCorrupt, 0},
-                    FailureCase{"fail_yimg_jpeg_smaller.yimg", Reader::Yimg, YimgCorrupt, 0},
-                    FailureCase{"fail_yimg_huge.yimg", Reader::Yimg, YimgCorrupt, 0},
-                    FailureCase{"fail_yimg_negative_part.yimg", Reader::Yimg, YimgCorrupt, 0},
-                    FailureCase{"fail_yimg_side.yimg", Reader::Yimg, YimgCorrupt, 0},
-                    FailureCase{"fail_yimg_magic.yimg", Reader::Yimg, YimgCorrupt, 0},
-                    FailureCase{"fail_yimg_type3.yimg", Reader::Yimg,
-                                "Unknown YIMG file type. Please update the software.", 0},
-                    FailureCase{"fail_yimg_header.yimg", Reader::Yimg, ReadErrorText, StreamData},
-                    FailureCase{"fail_yimg_short.yimg", Reader::Yimg, ReadErrorText, StreamData}),
+    testing::Values(
+        FailureCase{"fail_png_side.png", Reader::Png, PngError, 0},
+        FailureCase{"fail_png_pixels.png", Reader::Png, PngError, 0},
+        FailureCase{"fail_png_truncated.png", Reader::Png, PngError, 0},
+        FailureCase{"fail_png_not.png", Reader::Png, PngError, 0},
+        FailureCase{"fail_jpeg_empty.jpg", Reader::Jpeg, "Error loading JPEG file - Empty input file", 0},
+        FailureCase{"fail_jpeg_huge.jpg", Reader::Jpeg,
+                    "Error loading JPEG file - Image size exceeds the supported limit.", 0},
+        FailureCase{"fail_jpeg_cmyk.jpg", Reader::Jpeg,
+                    "Error loading JPEG file - Unsupported color conversion request", 0},
+        FailureCase{"fail_tga17.tga", Reader::Tga, "Invalid file contents. No TGA header present.", StreamData},
+        FailureCase{"fail_tga_rle_overrun.tga", Reader::Tga, TgaCorrupt, 0},
+        FailureCase{"fail_tga_huge.tga", Reader::Tga, TgaCorrupt, 0},
+        FailureCase{"fail_tga_short.tga", Reader::Tga, TgaCorrupt, 0},
+        FailureCase{"fail_tga_map257.tga", Reader::Tga, TgaInvalid, StreamData},
+        FailureCase{"fail_tga_map16.tga", Reader::Tga, TgaInvalid, StreamData},
+        FailureCase{"fail_tga_depth15.tga", Reader::Tga, TgaInvalid, StreamData},
+        FailureCase{"fail_tga_map_missing.tga", Reader::Tga, TgaCorrupt, 0},
+        FailureCase{"fail_tga_map_missing.tga", Reader::TgaExpanded, TgaCorrupt, 0},
+        FailureCase{"fail_yimg_jpeg_smaller.yimg", Reader::Yimg, YimgCorrupt, 0},
+        FailureCase{"fail_yimg_huge.yimg", Reader::Yimg, YimgCorrupt, 0},
+        FailureCase{"fail_yimg_negative_part.yimg", Reader::Yimg, YimgCorrupt, 0},
+        FailureCase{"fail_yimg_side.yimg", Reader::Yimg, YimgCorrupt, 0},
+        FailureCase{"fail_yimg_magic.yimg", Reader::Yimg, YimgCorrupt, 0},
+        FailureCase{"fail_yimg_type3.yimg", Reader::Yimg, "Unknown YIMG file type. Please update the software.", 0},
+        FailureCase{"fail_yimg_header.yimg", Reader::Yimg, ReadErrorText, StreamData},
+        FailureCase{"fail_yimg_short.yimg", Reader::Yimg, ReadErrorText, StreamData}),
     [](const testing::TestParamInfo<FailureCase>& info) {
       std::string name = std::string(info.param.file) + (info.param.reader == Reader::TgaExpanded ? "_expanded" : "");
       for (char& ch : name)

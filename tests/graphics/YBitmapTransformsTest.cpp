@@ -48,12 +48,10 @@ TEST(YBitmapSampling, LinearBetweenPixelsMixesWithWeightsOf256) {
     int32_t ix, iy;
     uint32_t fx, fy;
   } cases[] = {
-      {0.5f, 0.0f, 0, 0, 128, 0},
-      {1.25f, 1.0f, 1, 1, 64, 0},
-      {2.0f, 1.5f, 2, 1, 0, 128},
-      {3.0f, 0.75f, 2, 0, 256, 192},  // the last column is pair (2, 3) at full weight
-      {0.1f, 2.0f, 0, 1, 26, 256},    // round(25.6); the last row likewise
-      {1.3f, 0.9f, 1, 0, 77, 230},    // round(76.8), round(230.4)
+      {0.5f, 0.0f, 0, 0, 128, 0},  {1.25f, 1.0f, 1, 1, 64, 0},
+      {2.0f, 1.5f, 2, 1, 0, 128},  {3.0f, 0.75f, 2, 0, 256, 192},  // the last column is pair (2, 3) at full weight
+      {0.1f, 2.0f, 0, 1, 26, 256},                                 // round(25.6); the last row likewise
+      {1.3f, 0.9f, 1, 0, 77, 230},                                 // round(76.8), round(230.4)
   };
   for (const auto& c : cases) {
     const YColor top = MixColor(bitmap.GetPixel(c.ix, c.iy), bitmap.GetPixel(c.ix + 1, c.iy), c.fx);
@@ -73,9 +71,9 @@ TEST(YBitmapSampling, CubicKeepsConstantsAndClampsOvershoot) {
     uint8_t p0, p1, p2, p3;
     uint8_t expected;  // at x = 1.5
   } cases[] = {
-      {0, 0, 255, 255, 127},   // 127.5 truncated
-      {0, 255, 255, 0, 255},   // 286.9 clamped
-      {255, 0, 0, 255, 0},     // -31.9 clamped
+      {0, 0, 255, 255, 127},  // 127.5 truncated
+      {0, 255, 255, 0, 255},  // 286.9 clamped
+      {255, 0, 0, 255, 0},    // -31.9 clamped
       {10, 10, 10, 10, 10},
   };
   for (const auto& c : cases) {
@@ -186,7 +184,8 @@ TEST(YBitmapStretch, OpacityScalesAlphaAndTheFlagIsLeftAlone) {
   target.ClearChanged();
   YRect dest{0, 0, 1, 0};
   target.StretchFrom(dest, source, 0, 0, 1, 0, YColor::FromValue(0x80FFFFFF), 0);
-  EXPECT_EQ(PixelValues(target), (std::vector<uint32_t>{0x80102030, 0x20102030}));  // (256 x 128) >> 8, (65 x 128) >> 8
+  EXPECT_EQ(PixelValues(target),
+            (std::vector<uint32_t>{0x80102030, 0x20102030}));  // (256 x 128) >> 8, (65 x 128) >> 8
   EXPECT_FALSE(target.IsChanged());
 }
 
@@ -194,8 +193,8 @@ TEST(YBitmapStretch, NonFiniteAndHugeCoordinatesDrawNothingOrStayInside) {
   YBitmap source;
   FillPattern(source, 4, 4);
   const float coordinates[][4] = {
-      {NaN, 0, 3, 3}, {0, 0, Infinity, 3}, {-Infinity, 0, 3, 3}, {-3e38f, -3e38f, 3e38f, 3e38f},
-      {-1e30f, 0, 3, 3}, {0, 0, 1e30f, 1e-30f}, {0, 0, 1e-42f, 3}, {-2e9f, -2e9f, -1e9f, -1e9f},
+      {NaN, 0, 3, 3},    {0, 0, Infinity, 3},   {-Infinity, 0, 3, 3}, {-3e38f, -3e38f, 3e38f, 3e38f},
+      {-1e30f, 0, 3, 3}, {0, 0, 1e30f, 1e-30f}, {0, 0, 1e-42f, 3},    {-2e9f, -2e9f, -1e9f, -1e9f},
   };
   for (const auto& c : coordinates) {
     for (int32_t mode : {0, 1, 2}) {
@@ -295,14 +294,12 @@ struct ConstantResizeCase {
 };
 
 constexpr ConstantResizeCase ConstantResizeCases[] = {
-    {20, 10, 40, 20},  // twice
-    {7, 5, 23, 17},    // up by odd ratios
-    {40, 20, 13, 7},   // down by odd ratios
-    {16, 12, 5, 31},   // down across, up along
-    {3, 2, 31, 3},
-    {100, 3, 7, 2},
-    {9, 9, 4, 4},      // the half: averaged
-    {1, 5, 4, 9},      // one pixel wide: nearest
+    {20, 10, 40, 20},                                // twice
+    {7, 5, 23, 17},                                  // up by odd ratios
+    {40, 20, 13, 7},                                 // down by odd ratios
+    {16, 12, 5, 31},                                 // down across, up along
+    {3, 2, 31, 3},    {100, 3, 7, 2}, {9, 9, 4, 4},  // the half: averaged
+    {1, 5, 4, 9},                                    // one pixel wide: nearest
 };
 
 TEST(YBitmapScale, ResizeKeepsAConstantBitmapConstant) {
@@ -522,7 +519,7 @@ TEST(YBitmapTransform, OverlayVerticalLineBlendsInEitherDirection) {
                              uint8_t((0x60 * 127) >> 8), 0x64 + 128));
   EXPECT_EQ(forward.GetPixel(0, 2).Alpha, 255);
   EXPECT_EQ(forward.GetPixel(0, 3), YColor::FromValue(0xF0FFFFFF));  // beyond the line
-  forward.OverlayVerticalLine(5, 0, 3, color);                      // outside the clip
+  forward.OverlayVerticalLine(5, 0, 3, color);                       // outside the clip
   forward.OverlayVerticalLine(1, -100, 100, YColor::FromValue(0xFF00FF00));
   EXPECT_EQ(forward.GetPixel(1, 3), YColor::FromValue(0xFF00FF00));
 }

@@ -338,20 +338,34 @@ TEST(CaptionDescription, KeysAndWords) {
   };
   const Case cases[] = {
       {"icon word", {{"icon", "Save"}}, YCaption::FlagImage, YCaption::ImageStyleIcon, 36, -1, 5},
-      {"icon wins over bitmap", {{"bitmap", "question"}, {"icon", "pin"}}, YCaption::FlagImage,
-       YCaption::ImageStyleIcon, 135, -1, 5},
-      {"unknown icon gives 0", {{"icon", "nosuchicon"}}, YCaption::FlagImage, YCaption::ImageStyleIcon, 0, -1, 5},
-      {"controlitem is not read", {{"icon", "controlitem"}}, YCaption::FlagImage, YCaption::ImageStyleIcon, 0, -1,
+      {"icon wins over bitmap",
+       {{"bitmap", "question"}, {"icon", "pin"}},
+       YCaption::FlagImage,
+       YCaption::ImageStyleIcon,
+       135,
+       -1,
        5},
+      {"unknown icon gives 0", {{"icon", "nosuchicon"}}, YCaption::FlagImage, YCaption::ImageStyleIcon, 0, -1, 5},
+      {"controlitem is not read", {{"icon", "controlitem"}}, YCaption::FlagImage, YCaption::ImageStyleIcon, 0, -1, 5},
       {"bitmap word", {{"bitmap", "exclamation"}}, YCaption::FlagImage, YCaption::ImageStyleBitmap, 4, -1, 5},
       {"font word", {{"font", "large2"}}, 0, YCaption::ImageBitmap, 0, 5, 5},
       {"font beyond the eight", {{"font", "shape"}}, 0, YCaption::ImageBitmap, 0, 0, 5},
       {"alignment", {{"alignment", "Right,Bottom"}}, 0, YCaption::ImageBitmap, 0, -1, 10},
       {"unknown alignment", {{"alignment", "middle"}}, 0, YCaption::ImageBitmap, 0, -1, 0},
-      {"borders", {{"borderx", "4"}, {"bordery", "-2"}}, YCaption::FlagBorderX | YCaption::FlagBorderY,
-       YCaption::ImageBitmap, 0, -1, 5},
-      {"text", {{"text", "Gain"}, {"spacebetweentextandbitmap", "6"}}, YCaption::FlagText, YCaption::ImageBitmap, 0,
-       -1, 5},
+      {"borders",
+       {{"borderx", "4"}, {"bordery", "-2"}},
+       YCaption::FlagBorderX | YCaption::FlagBorderY,
+       YCaption::ImageBitmap,
+       0,
+       -1,
+       5},
+      {"text",
+       {{"text", "Gain"}, {"spacebetweentextandbitmap", "6"}},
+       YCaption::FlagText,
+       YCaption::ImageBitmap,
+       0,
+       -1,
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -520,9 +534,8 @@ TEST_F(CaptionTest, PainterAndPaintCallbackMeasuring) {
   EXPECT_EQ(painted.Get()->GetHeight(painted, *Drawer), 11);
   EXPECT_TRUE(painted.Get()->CanWrap(nullptr));
 
-  YCaptionRef callback = Make([&](YCaption& caption) {
-    caption.SetPaintCallback([](const YCaptionRef&, YDrawer&, YRect, uint8_t) {});
-  });
+  YCaptionRef callback =
+      Make([&](YCaption& caption) { caption.SetPaintCallback([](const YCaptionRef&, YDrawer&, YRect, uint8_t) {}); });
   callback.Get()->GetSize(callback, *Drawer, width, height);
   EXPECT_EQ(YPoint(width, height), YPoint(0, 4));  // width 0, height 2 x by
   EXPECT_EQ(callback.Get()->GetWidth(callback, *Drawer), 0);
@@ -554,10 +567,10 @@ TEST_F(CaptionTest, TextAndImagePlacement) {
     });
     Drawer->Clear();
     holder.Get()->Paint(holder, *Drawer, YRect{0, 0, 99, 19}, nullptr, 255);
-    EXPECT_EQ(Drawer->DrawCalls(), (Calls{"SetClipRect (0, 0, 99, 19)",
-                                          "DrawAlignedText font " + RecordingFormat::Of(c.TextRect) +
-                                              " \"A b\" 8 0xFF800000 1",
-                                          c.ImageCall, "SetClipRect (0, 0, 999, 999)"}));
+    EXPECT_EQ(Drawer->DrawCalls(),
+              (Calls{"SetClipRect (0, 0, 99, 19)",
+                     "DrawAlignedText font " + RecordingFormat::Of(c.TextRect) + " \"A b\" 8 0xFF800000 1",
+                     c.ImageCall, "SetClipRect (0, 0, 999, 999)"}));
   }
 }
 
@@ -568,8 +581,8 @@ TEST_F(CaptionTest, BlockAlignmentClipAndOpacity) {
     uint8_t Alignment;
     YRect Painted;
   } const cases[] = {
-      {0, {4, 2, 14, 7}},  {5, {0, 0, 19, 9}},  {1, {0, 2, 19, 7}},
-      {2, {9, 2, 19, 7}},  {4, {4, 0, 14, 9}},  {10, {9, 4, 19, 9}},
+      {0, {4, 2, 14, 7}}, {5, {0, 0, 19, 9}}, {1, {0, 2, 19, 7}},
+      {2, {9, 2, 19, 7}}, {4, {4, 0, 14, 9}}, {10, {9, 4, 19, 9}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.Alignment));

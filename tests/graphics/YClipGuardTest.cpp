@@ -122,7 +122,13 @@ TEST(YRectClipLine, ClipsWithOutCodesAndTruncatingSteps) {
       // Products of differences reach 2e10 here: 32 bits would wrap.
       {"products beyond 32 bits", box, {-100000, -100000}, {100000, 100000}, true, {0, 0}, {99, 99}},
       {"32-bit corners", YRect{0, 0, 9, 9}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, true, {0, 0}, {9, 9}},
-      {"products beyond 64 bits", YRect{5, 0, 9, 9}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, true, {5, 5}, {9, 9}},
+      {"products beyond 64 bits",
+       YRect{5, 0, 9, 9},
+       {INT32_MIN, INT32_MIN},
+       {INT32_MAX, INT32_MAX},
+       true,
+       {5, 5},
+       {9, 9}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);

@@ -158,12 +158,10 @@ TEST(YColorAdjustmentPixels, ContrastAndBrightness) {
     double contrast, brightness;
     std::vector<uint32_t> expected;  // for 0, 100, 127, 200, 255
   } cases[] = {
-      {1.0, 0.0, Greys({0, 100, 127, 200, 255})},
-      {0.0, 0.0, Greys({127, 127, 127, 127, 127})},
-      {1.0, 1.0, Greys({255, 255, 255, 255, 255})},
-      {2.0, 0.0, Greys({0, 73, 127, 255, 255})},
+      {1.0, 0.0, Greys({0, 100, 127, 200, 255})},   {0.0, 0.0, Greys({127, 127, 127, 127, 127})},
+      {1.0, 1.0, Greys({255, 255, 255, 255, 255})}, {2.0, 0.0, Greys({0, 73, 127, 255, 255})},
       {0.5, 0.0, Greys({64, 114, 127, 163, 191})},  // c = round(127.5) = 128; -63.75 truncates to -63
-      {1.0, -0.2, Greys({0, 49, 76, 149, 204})},   // b = -51
+      {1.0, -0.2, Greys({0, 49, 76, 149, 204})},    // b = -51
   };
   for (const auto& c : cases) {
     YBitmap bitmap = Grey({0, 100, 127, 200, 255});
@@ -229,7 +227,8 @@ TEST(YColorAdjustmentApply, ColorizeGreys) {
   adjustment.ColorizeColor = YColor::FromValue(0x80800000);  // half strength
   YBitmap half = Grey({100});
   half.ApplyColorAdjustment(adjustment);
-  EXPECT_EQ(half.GetPixel(0, 0), YColor::FromRgba((100 * 127 + 100 * 128) >> 8, (100 * 127) >> 8, (100 * 127) >> 8, 0x7F));
+  EXPECT_EQ(half.GetPixel(0, 0),
+            YColor::FromRgba((100 * 127 + 100 * 128) >> 8, (100 * 127) >> 8, (100 * 127) >> 8, 0x7F));
 }
 
 TEST(YColorAdjustmentApply, ColorizeBrightnessTintsEveryColour) {

@@ -115,13 +115,13 @@ TEST_F(ContentFixture, ParagraphsStartWhereTheMarkupSays) {
       {"one<p>two", {"one", "two"}},
       {"<p>one", {"one"}},  // no empty paragraph before the first
       {"one<p><p>two", {"one", "", "two"}},
-      {"<b> bold", {"bold"}},           // leading blanks dropped after a style tag too
+      {"<b> bold", {"bold"}},            // leading blanks dropped after a style tag too
       {"word<b> bold", {"word| bold"}},  // but kept after other text
       {"a<spacer>b", {"a b"}},
       {"a<spacer/>b", {"a  b"}},
       {"<spacer>a", {"a"}},
       {"<tagset name=x><b></tagset>shown", {"shown"}},  // text inside a definition is content
-      {"<foo>kept</foo>", {"kept"}},                     // unknown tags are ignored
+      {"<foo>kept</foo>", {"kept"}},                    // unknown tags are ignored
       // The reader collapses white space in text: line feeds and runs of
       // blanks become one blank; "&#10;" is decoded after that.
       {"a\n\n   b\tc", {"a b c"}},
@@ -313,8 +313,10 @@ TEST_F(ContentFixture, TableCellsTakeTheTextOnlyInsideTd) {
 }
 
 TEST_F(ContentFixture, BulletRowsUseTheBulletOfTheirSize) {
-  const std::pair<const char*, uint32_t> cases[] = {
-      {"<li>x</li>", 90}, {"<li size=1>x</li>", 89}, {"<li size=2>x</li>", 90}, {"<li size=7>x</li>", 91}};
+  const std::pair<const char*, uint32_t> cases[] = {{"<li>x</li>", 90},
+                                                    {"<li size=1>x</li>", 89},
+                                                    {"<li size=2>x</li>", 90},
+                                                    {"<li size=7>x</li>", 91}};
   for (const auto& [markup, icon] : cases) {
     YContent content;
     content.SetText(YString::FromCString(markup));
@@ -434,22 +436,34 @@ TEST_F(ContentFixture, FillsInvertOutlineAndColour) {
     bool Result;
   };
   const Case cases[] = {
-      {true, 0, 0x00FFFFFFu, false,
+      {true,
+       0,
+       0x00FFFFFFu,
+       false,
        {"FillRectangleGradient (0, 0, 99, 4) 0xFFE0E0E0 0xFFD0D0D0 0 1",
         "FillRectangleGradient (0, 5, 99, 9) 0xFFD0D0D0 0xFFE0E0E0 0 1"},
        true},
       // Inverted inside an inverted block: the inverted text colour 0x1F; its shade 0x2F.
-      {true, 0, 0x00FFFFFFu, true,
+      {true,
+       0,
+       0x00FFFFFFu,
+       true,
        {"FillRectangleGradient (0, 0, 99, 4) 0xFF1F1F1F 0xFF2F2F2F 0 1",
         "FillRectangleGradient (0, 5, 99, 9) 0xFF2F2F2F 0xFF1F1F1F 0 1"},
        false},
       // Fill alpha 0x50: ((255 + 1) x 0x50) >> 8 = 0x50.
-      {false, 0x50, 0x00FFFFFFu, false,
+      {false,
+       0x50,
+       0x00FFFFFFu,
+       false,
        {"FillRectangleGradient (0, 0, 99, 4) 0x50E0E0E0 0x50D0D0D0 0 1",
         "FillRectangleGradient (0, 5, 99, 9) 0x50D0D0D0 0x50E0E0E0 0 1"},
        false},
       // An own fill colour: flipped inside an inverted block, contents never inverted.
-      {false, 0, 0xFF400000u, true,
+      {false,
+       0,
+       0xFF400000u,
+       true,
        {"FillRectangleGradient (0, 0, 99, 4) 0xFFFF0000 0xFFEF0000 0 1",
         "FillRectangleGradient (0, 5, 99, 9) 0xFFEF0000 0xFFFF0000 0 1"},
        false},
@@ -491,7 +505,9 @@ TEST_F(ContentFixture, LeafItemsArePlacedAndPainted) {
   };
   const Case cases[] = {
       // An icon is never enlarged: 10 x 8 centred in a placed 100 x 20.
-      {"<img icon=presets width=100% height=20>", {0, 0, 99, 19}, {"AlphaMaskExact (45, 6, 54, 13) I (0, 0) 0xFFE0E0E0 1"}},
+      {"<img icon=presets width=100% height=20>",
+       {0, 0, 99, 19},
+       {"AlphaMaskExact (45, 6, 54, 13) I (0, 0) 0xFFE0E0E0 1"}},
       // A bitmap is stretched to the placed rectangle, at the alpha of colour 1.
       {"<img bitmap=yes width=100% height=20>", {0, 0, 99, 19}, {"StretchBlt (0, 0, 99, 19) B (0, 0, 19, 9) 200 1"}},
       // Natural width 20 aligned right in 100: at x1 - 19.
@@ -512,7 +528,9 @@ TEST_F(ContentFixture, LeafItemsArePlacedAndPainted) {
        {"FillRectangleGradient (50, 1, 50, 4) 0xFFFF0000 0xFFEF0000 0 1",
         "FillRectangleGradient (50, 5, 50, 8) 0xFFEF0000 0xFFFF0000 0 1"}},
       // Max equal to min: no position is defined, only the outline.
-      {"<indicator width=101 height=10 value=1 min=1 max=1>", {0, 0, 100, 9}, {"Rectangle (1, 1, 99, 8) 0xFF000000 1"}},
+      {"<indicator width=101 height=10 value=1 min=1 max=1>",
+       {0, 0, 100, 9},
+       {"Rectangle (1, 1, 99, 8) 0xFF000000 1"}},
       // A line: 100% wide less 6 on each side, in colour 1 at alpha 200.
       {"<hline>", {0, 0, 99, 12}, {"FillRectangle (6, 6, 93, 6) 0x9D808080 1"}},
   };
@@ -547,8 +565,8 @@ TEST_F(ContentFixture, ParagraphMeasures) {
     bool Wraps;
   };
   const Case cases[] = {
-      {"abcdefghij", 30, 24, 60, true},         // a word wider than the line breaks where it overflows
-      {"ab cd ef", 30, 24, 12, true},           // "ab cd" 27 / "ef"
+      {"abcdefghij", 30, 24, 60, true},                 // a word wider than the line breaks where it overflows
+      {"ab cd ef", 30, 24, 12, true},                   // "ab cd" 27 / "ef"
       {"<p singleline=1>ab cd ef", 20, 12, 42, false},  // the whole line
       {"<l1>ab", 100, 24, 24, true},
   };
@@ -669,8 +687,8 @@ TEST_F(ContentFixture, CellsAlignTheirContentsInTheRowsHeight) {
   const Case cases[] = {{"top", "(2, 2, 7, 13)"}, {"center", "(2, 14, 7, 25)"}, {"bottom", "(2, 26, 7, 37)"}};
   for (const Case& c : cases) {
     YContent content;
-    content.SetText(YString::FromCString((std::string("<tr><td valign=") + c.VAlign +
-                                          "><ci>a</ci></td><td>b<p>c<p>d</td></tr>").c_str()));
+    content.SetText(YString::FromCString(
+        (std::string("<tr><td valign=") + c.VAlign + "><ci>a</ci></td><td>b<p>c<p>d</td></tr>").c_str()));
     EXPECT_EQ(content.Layout(Context(), 100, 100), 40);
     Drawer.Clear();
     content.Paint(Context(), YRect{0, 0, 99, 39}, false);
@@ -769,7 +787,8 @@ TEST_F(ContentCaption, CentredBlockIsFittedByTheContentsMeasures) {
   Calls boxes;
   for (const std::string& call : Drawer.DrawCalls())
     if (call.rfind("FillRectangle", 0) == 0) boxes.push_back(call);
-  EXPECT_EQ(boxes, (Calls{"FillRectangle (94, 44, 99, 55) 0xFF000000 1", "FillRectangle (100, 44, 105, 55) 0xFF000000 1"}));
+  EXPECT_EQ(boxes,
+            (Calls{"FillRectangle (94, 44, 99, 55) 0xFF000000 1", "FillRectangle (100, 44, 105, 55) 0xFF000000 1"}));
 }
 
 TEST_F(ContentCaption, SingleLineContentDoesNotWrap) {
@@ -789,7 +808,8 @@ TEST_F(ContentCaption, PaintsInsideTheBordersInTheStyleTextColour) {
   Calls boxes;
   for (const std::string& call : Drawer.DrawCalls())
     if (call.rfind("FillRectangle", 0) == 0) boxes.push_back(call);
-  EXPECT_EQ(boxes, (Calls{"FillRectangle (20, 30, 25, 41) 0xFF000000 1", "FillRectangle (26, 30, 31, 41) 0xFF000000 1"}));
+  EXPECT_EQ(boxes,
+            (Calls{"FillRectangle (20, 30, 25, 41) 0xFF000000 1", "FillRectangle (26, 30, 31, 41) 0xFF000000 1"}));
   // The copy of a caption paints its own copy of the content.
   YCaptionRef copy = Caption;
   copy.Edit().BlockAlignment = YCaption::BlockLeftTop;

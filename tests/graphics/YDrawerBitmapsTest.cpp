@@ -148,9 +148,9 @@ TEST_F(YDrawerBitmaps, AlphaMaskFitDrawsExactOrThroughTheColouredBitmap) {
   const YColor colour = YColor::FromValue(0xC0336699);
   Drawer.Name(&mask, "M");
   Drawer.Name(mask.GetColoredBitmap(colour), "Coloured");
-  EXPECT_EQ(
-      Drawer.AlphaMaskFit(YRect{0, 0, 99, 99}, &mask, YRect{0, 0, 31, 15}, FitLeft | FitTop, colour, 3, YPoint{-1, 0}),
-      (YRect{0, 0, 31, 15}));
+  EXPECT_EQ(Drawer.AlphaMaskFit(YRect{0, 0, 99, 99}, &mask, YRect{0, 0, 31, 15}, FitLeft | FitTop, colour, 3,
+                                YPoint{-1, 0}),
+            (YRect{0, 0, 31, 15}));
   EXPECT_EQ(Drawer.AlphaMaskFit(YRect{0, 0, 19, 19}, &mask, YRect{0, 0, 31, 15}, 0, colour, 3, YPoint{-1, 0}),
             (YRect{0, 5, 19, 14}));
   EXPECT_EQ(Drawer.DrawCalls(), (Calls{"AlphaMaskExact (0, 0, 31, 15) M (0, 0) 0xC0336699 3",
@@ -300,7 +300,12 @@ TEST_F(YDrawerBitmaps, PaintBitmapBordersDrawsNinePieces) {
         "StretchBlt (97, 0, 99, 5) N (7, 0, 8, 3) 99 5", "StretchBlt (97, 44, 99, 49) N (7, 5, 8, 8) 99 5",
         "StretchBltH (0, 6, 2, 43) N (0, 4, 1, 4) 99 5", "StretchBltH (97, 6, 99, 43) N (7, 4, 8, 4) 99 5",
         "PatBlt (3, 6, 96, 43) N (2, 4, 6, 4) 99 5"}},
-      {"equal spans unscaled: one blit", {10, 10, 18, 18}, {4, 4}, 1.0, 1.0, {"BitBlt (10, 10, 18, 18) N (0, 0) 99 5"}},
+      {"equal spans unscaled: one blit",
+       {10, 10, 18, 18},
+       {4, 4},
+       1.0,
+       1.0,
+       {"BitBlt (10, 10, 18, 18) N (0, 0) 99 5"}},
       {"equal spans without borders: one blit whatever the scale",
        {10, 10, 18, 18},
        {0, 0},
@@ -325,11 +330,12 @@ TEST_F(YDrawerBitmaps, PaintBitmapBordersDrawsNinePieces) {
 }
 
 TEST_F(YDrawerBitmaps, PaintBitmapBordersOfNothingDrawsNothing) {
-  EXPECT_EQ(Drawer.PaintBitmapBorders(YRect{0, 0, 9, 9}, &Empty, YRect{0, 0, 8, 8}, YPoint{2, 2}, 0, 0, 0, 255, 1, 2.0),
+  EXPECT_EQ(Drawer.PaintBitmapBorders(YRect{0, 0, 9, 9}, &Empty, YRect{0, 0, 8, 8}, YPoint{2, 2}, 0, 0, 0, 255, 1,
+                                      2.0),
             1.0);
-  EXPECT_EQ(
-      Drawer.PaintBitmapBorders(YRect{0, 0, 9, 9}, nullptr, YRect{0, 0, 8, 8}, YPoint{2, 2}, 0, 0, 0, 255, 1, 2.0),
-      1.0);
+  EXPECT_EQ(Drawer.PaintBitmapBorders(YRect{0, 0, 9, 9}, nullptr, YRect{0, 0, 8, 8}, YPoint{2, 2}, 0, 0, 0, 255, 1,
+                                      2.0),
+            1.0);
   EXPECT_TRUE(Drawer.DrawCalls().empty());
 }
 

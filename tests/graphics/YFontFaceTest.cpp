@@ -63,7 +63,7 @@ struct NamingCase {
 TEST_F(YFontFaceTest, FaceNamesFollowTheStyleNameRules) {
   const NamingCase cases[] = {
       {"TarnwickTest-Regular.ttf", "Tarnwick Test", false, false},
-      {"TarnwickTest-BOLD.ttf", "Tarnwick Test", false, true},          // any letter case
+      {"TarnwickTest-BOLD.ttf", "Tarnwick Test", false, true},           // any letter case
       {"TarnwickTestCFF-Italic.otf", "Tarnwick Test CFF", true, false},  // "italic", CFF outlines
       {"TarnwickTest-BoldItalic.ttf", "Tarnwick Test Bold Italic", true, true},
       {"TarnwickTest-Light.ttf", "Tarnwick Test Light", false, false},
@@ -198,11 +198,9 @@ TEST_F(YFontFaceTest, SizesGiveWholePixelMetrics) {
     int32_t LineHeight;
     int32_t AdvanceA;  // 26.6
   } cases[] = {
-      {12.0, 0.0, 9, 3, 12, 6 * 64},
-      {12.0, 24.0, 9, 3, 12, 12 * 64},  // width twice the height: advances double
-      {-12.0, 0.0, 9, 3, 12, 6 * 64},   // whole pixels
-      {-12.0, -24.0, 9, 3, 12, 12 * 64},
-      {24.0, 0.0, 18, 6, 24, 12 * 64},
+      {12.0, 0.0, 9, 3, 12, 6 * 64},     {12.0, 24.0, 9, 3, 12, 12 * 64},  // width twice the height: advances double
+      {-12.0, 0.0, 9, 3, 12, 6 * 64},                                      // whole pixels
+      {-12.0, -24.0, 9, 3, 12, 12 * 64}, {24.0, 0.0, 18, 6, 24, 12 * 64},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Height);
@@ -258,11 +256,10 @@ TEST_F(YFontFaceTest, ARefusedSizeIsRetriedAtNineTenths) {
     double Asked;
     double Used;  // 0: refused
   } cases[] = {
-      {14.0, 14.0},
-      {15.0, 15.0 * f * f},      // 13.49999 rounds to 13 pixels; 12.15 to the 12-pixel strike
-      {30.0, 30.0 * f * f},      // 27 fails, 24.3 rounds to 24
-      {11.0, 0.0},               // nothing below 12
-      {-15.0, 0.0},              // a pixel size gets one attempt
+      {14.0, 14.0},         {15.0, 15.0 * f * f},  // 13.49999 rounds to 13 pixels; 12.15 to the 12-pixel strike
+      {30.0, 30.0 * f * f},                        // 27 fails, 24.3 rounds to 24
+      {11.0, 0.0},                                 // nothing below 12
+      {-15.0, 0.0},                                // a pixel size gets one attempt
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Asked);
@@ -309,11 +306,7 @@ TEST_F(YFontFaceTest, FacesAreSharedWhenNameStylesAndSizeAgree) {
     double Second;
     bool Shared;
   } cases[] = {
-      {12.0, 12.0, true},
-      {12.0, 12.00005, true},
-      {12.0, 12.001, false},
-      {-12.0, -12.0, true},
-      {-12.0, 12.0, false},
+      {12.0, 12.0, true}, {12.0, 12.00005, true}, {12.0, 12.001, false}, {-12.0, -12.0, true}, {-12.0, 12.0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Second);
@@ -392,7 +385,7 @@ TEST_F(YFontFaceTest, GlyphsBelow256AndAboveAreDistinctAndStable) {
     int32_t Advance;  // whole pixels
     bool HasMask;
   } cases[] = {
-      {0x0000, 12, true}, {0x0100, 18, true}, {'a', 6, true}, {'A', 9, true},
+      {0x0000, 12, true}, {0x0100, 18, true}, {'a', 6, true},    {'A', 9, true},
       {' ', 3, false},    {'\n', 3, false},   {0x00E4, 6, true},
   };
   for (const auto& c : cases) {
@@ -426,9 +419,7 @@ TEST_F(YFontFaceTest, AGlyphMaskIsTheBoxCoverage) {
 }
 
 TEST_F(YFontFaceTest, AMissingCharacterIsAskedOnceAndTakesNoRoom) {
-  const struct {
-    uint16_t Character;
-  } cases[] = {{'\t'}, {0x2603}};
+  const struct { uint16_t Character; } cases[] = {{'\t'}, {0x2603}};
   for (const auto& c : cases) {
     auto face = Open("TarnwickTest-Regular.ttf");
     face->SetSize(12.0, 0.0);
@@ -462,8 +453,12 @@ TEST(YFontFaceCoverageTest, BitmapsBecomeCoverageRowByRowByTheirPitch) {
       {"mono, up", FT_PIXEL_MODE_MONO, -4, 2, {0x60, 0, 0, 0, 0xBF, 0, 0, 0}, &expected},
       {"gray 2-bit", FT_PIXEL_MODE_GRAY2, 4, 4, {0xC4, 0, 0, 0, 0x2F, 0, 0, 0}, &grayExpected},
       {"gray 4-bit", FT_PIXEL_MODE_GRAY4, 4, 16, {0xF0, 0x50, 0, 0, 0x0A, 0xF0, 0, 0}, &grayExpected},
-      {"colour", FT_PIXEL_MODE_BGRA, 12, 0,
-       {1, 2, 3, 255, 1, 2, 3, 0, 1, 2, 3, 85, 1, 2, 3, 0, 1, 2, 3, 170, 1, 2, 3, 255}, &grayExpected},
+      {"colour",
+       FT_PIXEL_MODE_BGRA,
+       12,
+       0,
+       {1, 2, 3, 255, 1, 2, 3, 0, 1, 2, 3, 85, 1, 2, 3, 0, 1, 2, 3, 170, 1, 2, 3, 255},
+       &grayExpected},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);

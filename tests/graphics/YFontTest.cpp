@@ -56,18 +56,13 @@ TEST_F(YFontMeasureTest, TextWidthsSumTheTruncatedAdvances) {
     bool UpperCase;
     int32_t Width;
   } cases[] = {
-      {u"", 0, false, 0},
-      {u"abc", 0, false, 18},
-      {u"ABC", 0, false, 27},
-      {u"abc", 0, true, 27},          // measured as ABC
-      {u"a\u00E4", 0, true, 15},      // ä is not mapped
-      {u"a b", 0, false, 15},
-      {u"a\nb", 0, false, 15},        // the line feed's own advance counts
-      {u"a\tb", 0, false, 12},        // tab is missing: 0
-      {u"abc", 32, false, 18},        // half a pixel per character is truncated away
-      {u"abc", 64, false, 21},
-      {u"abc", -64, false, 15},
-      {u"\u0100", 0, false, 18},
+      {u"", 0, false, 0},        {u"abc", 0, false, 18},   {u"ABC", 0, false, 27},
+      {u"abc", 0, true, 27},                               // measured as ABC
+      {u"a\u00E4", 0, true, 15},                           // ä is not mapped
+      {u"a b", 0, false, 15},    {u"a\nb", 0, false, 15},  // the line feed's own advance counts
+      {u"a\tb", 0, false, 12},                             // tab is missing: 0
+      {u"abc", 32, false, 18},                             // half a pixel per character is truncated away
+      {u"abc", 64, false, 21},   {u"abc", -64, false, 15}, {u"\u0100", 0, false, 18},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(YString::FromUtf16(c.Text, int32_t(std::char_traits<char16_t>::length(c.Text)))));
@@ -104,11 +99,13 @@ TEST_F(YFontMeasureTest, FitTextStopsAtTheLineFeedOrTheWidth) {
   const FitCase cases[] = {
       {u"ab\ncd", 1000, 2, 12},
       {u"abcd", 13, 2, 12},
-      {u"abcd", 12, 2, 12},   // not above the width: fits
+      {u"abcd", 12, 2, 12},  // not above the width: fits
       {u"abcd", 5, 0, 0},
       {u"abcd", 1000, 4, 24},
-      {u"a\x01" u"b", 1000, 3, 12},  // control characters take no room
-      {u"a b", 9, 2, 9},            // the blank counts
+      {u"a\x01"
+       u"b",
+       1000, 3, 12},      // control characters take no room
+      {u"a b", 9, 2, 9},  // the blank counts
       {u"", 10, 0, 0},
   };
   CheckFits(&YFont::FitText, cases);
@@ -119,10 +116,12 @@ TEST_F(YFontMeasureTest, FitWordsCutsAfterBreakCharacters) {
       // one=18, blank=3: "one two " ends at 42, "one two th" at 54.
       {u"one two three", 50, 8, 39},
       {u"one two three", 1000, 13, 72},
-      {u"abcdef", 20, 3, 18},         // one word wider than the width
-      {u"ab\ncd", 1000, 3, 12},       // after the line feed, width before it
-      {u"one two", 20, 4, 18},        // the blank itself does not fit: cut after it
-      {u"ab\x01" u"cd", 20, 3, 12},   // a control character is a break point
+      {u"abcdef", 20, 3, 18},    // one word wider than the width
+      {u"ab\ncd", 1000, 3, 12},  // after the line feed, width before it
+      {u"one two", 20, 4, 18},   // the blank itself does not fit: cut after it
+      {u"ab\x01"
+       u"cd",
+       20, 3, 12},  // a control character is a break point
       {u"", 5, 0, 0},
   };
   CheckFits(&YFont::FitWords, cases);
@@ -134,7 +133,11 @@ TEST_F(YFontMeasureTest, AFontWithoutAFaceMeasuresNothing) {
     std::function<void(YFont&)> Prepare;
   } cases[] = {
       {"new font", [](YFont&) {}},
-      {"cleared", [](YFont& font) { font.Clear(); font.Clear(); }},
+      {"cleared",
+       [](YFont& font) {
+         font.Clear();
+         font.Clear();
+       }},
       {"bytes that are no font",
        [](YFont& font) {
          YMemoryStream stream;

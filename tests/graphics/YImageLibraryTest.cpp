@@ -93,8 +93,7 @@ TEST_F(ImageRegistryTest, BucketsAreChosenByTheNameHash) {
   struct Case {
     const char* name;
     int32_t bucket;
-  } cases[] = {{"knobA", 20}, {"KnobA", 20}, {"bypass", 28}, {"presetnext", 6},
-               {"led", 2},    {"frame62", 6}, {"a", 2}};
+  } cases[] = {{"knobA", 20}, {"KnobA", 20}, {"bypass", 28}, {"presetnext", 6}, {"led", 2}, {"frame62", 6}, {"a", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(YImageLibrary::BucketOf(YString::FromCString(c.name)), c.bucket);
@@ -112,10 +111,10 @@ TEST_F(ImageRegistryTest, ABucketStaysSortedShortAndLong) {
   // Names that all fall into bucket 20 (Python), inserted out of order: the
   // bucket is scanned up to 7 pairs and searched by halves beyond, and moves
   // to the heap after 4. "IMG61" repeats "img61" in other letters.
-  const char* names[] = {"img334", "img14", "img205", "img61", "img101", "img17", "img345",
+  const char* names[] = {"img334", "img14", "img205", "img61", "img101", "img17",  "img345",
                          "img145", "img64", "img180", "IMG61", "img305", "img203", "knobA"};
-  std::vector<std::string> expected = {"img101", "img14", "img145", "img17", "img180", "img203", "img205",
-                                       "img305", "img334", "img345", "IMG61", "img61", "img64", "knobA"};
+  std::vector<std::string> expected = {"img101", "img14",  "img145", "img17", "img180", "img203", "img205",
+                                       "img305", "img334", "img345", "IMG61", "img61",  "img64",  "knobA"};
   std::vector<YImageEntry*> entries;
   for (const char* name : names) {
     ASSERT_EQ(YImageLibrary::BucketOf(YString::FromCString(name)), 20) << name;
@@ -156,7 +155,7 @@ TEST_F(ImageRegistryTest, FindIgnoresLetterCase) {
   struct Case {
     const char* name;
     YImageEntry* expected;
-  } cases[] = {{"KnobA", knob}, {"KNOBA", knob}, {"knoba", knob}, {"BYPASS", bypass},
+  } cases[] = {{"KnobA", knob},   {"KNOBA", knob},     {"knoba", knob},     {"BYPASS", bypass},
                {"knob", nullptr}, {"knobAB", nullptr}, {"bypass#", nullptr}};
   for (const Case& c : cases) EXPECT_EQ(Library.Find(YString::FromCString(c.name)), c.expected) << c.name;
 }
@@ -305,8 +304,8 @@ TEST_F(ImageRegistryTest, AddImageLoadsAFileIntoTheLibraryOnlyWithLibraryAndFold
     bool withLibrary, withFolder;
     bool added;
   } cases[] = {
-      {"knob", true, true, true},      {"knob", false, true, false}, {"knob", true, false, false},
-      {"missing", true, true, false},  {"garbage", true, true, false},
+      {"knob", true, true, true},     {"knob", false, true, false},   {"knob", true, false, false},
+      {"missing", true, true, false}, {"garbage", true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,7 +396,7 @@ TEST_F(ImageRegistryTest, ASeriesContinuesTheNumberAndStopsAtTheFirstGapOr63) {
       {"7", {"7", "72", "8"}, {"72", "7"}},  // the first character is never the number
       {"knob", {"knob2"}, {}},               // the first image is missing: nothing
       {"", {"2"}, {}},
-      {"x99", {"x99", "x100"}, {"x99"}},     // nothing past 63 is tried
+      {"x99", {"x99", "x100"}, {"x99"}},  // nothing past 63 is tried
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
@@ -410,8 +409,7 @@ TEST_F(ImageRegistryTest, ASeriesContinuesTheNumberAndStopsAtTheFirstGapOr63) {
     }
     YImageLibrary library;
     YImageSet set;
-    set.LoadImageSeries(YString::FromCString(c.start), &library, YColorAdjustment(),
-                        ToYString(folder.Path.string()));
+    set.LoadImageSeries(YString::FromCString(c.start), &library, YColorAdjustment(), ToYString(folder.Path.string()));
     ASSERT_EQ(set.GetCount(), int32_t(c.inSet.size()));
     EXPECT_EQ(library.GetCount(), int32_t(c.inSet.size()));
     for (int32_t i = 0; i < set.GetCount(); ++i)
@@ -427,16 +425,14 @@ TEST_F(ImageRegistryTest, GetImageForSizeChoosesTheFirstWideEnoughEntry) {
     int32_t returned;
     int32_t countAfter;
   } cases[] = {
-      {{16, 24, 32}, 20, false, 24, 3},
-      {{16, 24, 32}, 40, false, 32, 3},  // the last one when none reaches
-      {{16, 24, 32}, 18, false, 16, 3},  // 16 + 2 reaches 18
-      {{6, 16, 24}, 4, false, 16, 3},    // narrower than 8: skipped
-      {{6, 7}, 20, false, 7, 2},         // every entry skipped: the last
-      {{24, 48}, 12, true, 12, 3},       // halved: a new first entry
-      {{16, 24, 32}, 10, true, 8, 4},
-      {{16, 24, 32}, 11, true, 16, 3},   // the half would not reach 11
-      {{6, 24}, 12, true, 24, 2},        // only the first entry is halved
-      {{18, 24}, 10, true, 18, 2},       // odd height (below)
+      {{16, 24, 32}, 20, false, 24, 3}, {{16, 24, 32}, 40, false, 32, 3},  // the last one when none reaches
+      {{16, 24, 32}, 18, false, 16, 3},                                    // 16 + 2 reaches 18
+      {{6, 16, 24}, 4, false, 16, 3},                                      // narrower than 8: skipped
+      {{6, 7}, 20, false, 7, 2},                                           // every entry skipped: the last
+      {{24, 48}, 12, true, 12, 3},                                         // halved: a new first entry
+      {{16, 24, 32}, 10, true, 8, 4},   {{16, 24, 32}, 11, true, 16, 3},   // the half would not reach 11
+      {{6, 24}, 12, true, 24, 2},                                          // only the first entry is halved
+      {{18, 24}, 10, true, 18, 2},                                         // odd height (below)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.widths[0] << " size " << c.size << " halving " << c.halving);

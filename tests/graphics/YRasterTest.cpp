@@ -25,9 +25,9 @@ TEST(YRaster, ClipRectIntersectsWithTheClipRectangle) {
       {{0, 0, 99, 49}, {10, 10, 20, 20}, {10, 10, 20, 20}, false},
       {{0, 0, 99, 49}, {-5, -5, 10, 10}, {0, 0, 10, 10}, false},
       {{0, 0, 99, 49}, {90, 40, 200, 300}, {90, 40, 99, 49}, false},
-      {{10, 10, 20, 20}, {0, 0, 9, 30}, {10, 10, 9, 20}, true},      // left of the clip
-      {{10, 10, 20, 20}, {21, 0, 30, 30}, {21, 10, 20, 20}, true},   // right of it
-      {{0, 0, -1, -1}, {0, 0, 5, 5}, {0, 0, -1, -1}, true},          // empty clip
+      {{10, 10, 20, 20}, {0, 0, 9, 30}, {10, 10, 9, 20}, true},     // left of the clip
+      {{10, 10, 20, 20}, {21, 0, 30, 30}, {21, 10, 20, 20}, true},  // right of it
+      {{0, 0, -1, -1}, {0, 0, 5, 5}, {0, 0, -1, -1}, true},         // empty clip
       {{0, 0, 99, 49}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 99, 49}, false},
   };
   for (const auto& c : cases) {
@@ -41,7 +41,7 @@ TEST(YRaster, ClipRectIntersectsWithTheClipRectangle) {
 
 struct ClipBlitCase {
   const char* name;
-  YRect clip;          // of the 100 x 50 destination
+  YRect clip;  // of the 100 x 50 destination
   int32_t sourceWidth;
   int32_t sourceHeight;
   YRect dest;
@@ -54,9 +54,24 @@ struct ClipBlitCase {
 TEST(YRaster, ClipBlitClipsAgainstTheClipAndTheSource) {
   const ClipBlitCase cases[] = {
       {"inside", {0, 0, 99, 49}, 20, 10, {5, 5, 14, 9}, {2, 3}, false, {5, 5, 14, 9}, {2, 3}},
-      {"left of clip moves the source", {10, 10, 99, 49}, 20, 20, {5, 7, 14, 16}, {0, 0}, false, {10, 10, 14, 16}, {5, 3}},
-      {"negative source position moves the destination", {0, 0, 99, 49}, 20, 10, {5, 5, 14, 9}, {-3, -2}, false,
-       {8, 7, 14, 9}, {0, 0}},
+      {"left of clip moves the source",
+       {10, 10, 99, 49},
+       20,
+       20,
+       {5, 7, 14, 16},
+       {0, 0},
+       false,
+       {10, 10, 14, 16},
+       {5, 3}},
+      {"negative source position moves the destination",
+       {0, 0, 99, 49},
+       20,
+       10,
+       {5, 5, 14, 9},
+       {-3, -2},
+       false,
+       {8, 7, 14, 9},
+       {0, 0}},
       {"right edge limited by the clip", {0, 0, 9, 49}, 20, 10, {5, 0, 14, 4}, {0, 0}, false, {5, 0, 9, 4}, {0, 0}},
       {"limited by the source size", {0, 0, 99, 49}, 4, 3, {0, 0, 9, 9}, {1, 1}, false, {0, 0, 2, 1}, {1, 1}},
       {"source position beyond the source", {0, 0, 99, 49}, 4, 3, {0, 0, 9, 9}, {4, 0}, true, {}, {}},
@@ -64,7 +79,15 @@ TEST(YRaster, ClipBlitClipsAgainstTheClipAndTheSource) {
       {"outside the clip", {0, 0, 99, 49}, 40, 40, {100, 0, 120, 10}, {0, 0}, true, {}, {}},
       {"empty source", {0, 0, 99, 49}, 0, 0, {0, 0, 9, 9}, {0, 0}, true, {}, {}},
       {"extreme edges", {0, 0, 99, 49}, 20, 10, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX, 0}, true, {}, {}},
-      {"extreme negative position", {0, 0, 99, 49}, 20, 10, {0, 0, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, true, {}, {}},
+      {"extreme negative position",
+       {0, 0, 99, 49},
+       20,
+       10,
+       {0, 0, INT_MAX, INT_MAX},
+       {INT_MIN, INT_MIN},
+       true,
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,9 +108,9 @@ TEST(YRaster, RasterLimitBoundsSidesAndPixelCount) {
     int64_t width, height;
     bool within;
   } cases[] = {
-      {0, 0, true},           {1, 1, true},           {262144, 256, true},     {256, 262144, true},
-      {8192, 8192, true},     {262145, 1, false},     {1, 262145, false},      {8193, 8192, false},
-      {-1, 10, false},        {10, -1, false},        {262144, 262144, false}, {int64_t(1) << 40, 0, false},
+      {0, 0, true},       {1, 1, true},       {262144, 256, true},     {256, 262144, true},
+      {8192, 8192, true}, {262145, 1, false}, {1, 262145, false},      {8193, 8192, false},
+      {-1, 10, false},    {10, -1, false},    {262144, 262144, false}, {int64_t(1) << 40, 0, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(YRaster::IsWithinLimit(c.width, c.height), c.within) << c.width << " x " << c.height;

@@ -158,7 +158,8 @@ TEST_F(YSystemFontsTest, ARecordDifferingOnlyInLetterCaseMatches) {
   EnsureSystemFontsScanned();
   EditCache([&](YXmlNode& document) {
     YXmlNode* record = document.GetFirstSubItem();
-    record->SetAttribute(YHashedName::FromAscii("Path"), YVariant(FromUtf8(SharedFonts() + "/TARNWICKTEST-REGULAR.TTF")));
+    record->SetAttribute(YHashedName::FromAscii("Path"),
+                         YVariant(FromUtf8(SharedFonts() + "/TARNWICKTEST-REGULAR.TTF")));
     record->SetAttribute(YHashedName::FromAscii("Face"), YVariant(YString("Case Record")));
     // A second record of the same path finds nothing and is dropped.
     YXmlNode& copy = document.AddSubItem(YString("Font"));
@@ -235,7 +236,8 @@ TEST_F(YSystemFontsTest, FindSystemFontChoosesByStyles) {
 }
 
 TEST_F(YSystemFontsTest, RecordsOfOneNameRunRegularBoldItalicBoldItalic) {
-  for (const char* name : {"a.ttf", "b.ttf", "c.ttf", "d.ttf", "e.ttf"}) AddSharedFont("TarnwickTest-Regular.ttf", name);
+  for (const char* name : {"a.ttf", "b.ttf", "c.ttf", "d.ttf", "e.ttf"})
+    AddSharedFont("TarnwickTest-Regular.ttf", name);
   EnsureSystemFontsScanned();
   // The cache gives the styles; "I" and "B" count by their value.
   EditCache([](YXmlNode& document) {

@@ -56,11 +56,9 @@ const LayoutCase LayoutCases[] = {
     {"two line feeds make an empty middle line", u"a\n\nb", 100, 100, 0, 3, 36, 6, "0@0,0+6 3@0,24+6"},
     {"wrapping consumes the blank but does not deliver it", u"aaa bbb", 30, 100, 0, 2, 24, 18,
      "0@0,0+6 1@6,0+6 2@12,0+6 4@0,12+6 5@6,12+6 6@12,12+6"},
-    {"a word wider than the rectangle is cut", u"aaaa", 20, 100, 0, 2, 24, 18,
-     "0@0,0+6 1@6,0+6 2@12,0+6 3@0,12+6"},
+    {"a word wider than the rectangle is cut", u"aaaa", 20, 100, 0, 2, 24, 18, "0@0,0+6 1@6,0+6 2@12,0+6 3@0,12+6"},
     {"a rectangle narrower than a character shows nothing", u"ab", 5, 100, 0, 0, 0, 0, ""},
-    {"centred: of 5 spare pixels 3 go left", u"ab", 17, 100, YTextLayout::AlignCentre, 1, 12, 12,
-     "0@3,0+6 1@9,0+6"},
+    {"centred: of 5 spare pixels 3 go left", u"ab", 17, 100, YTextLayout::AlignCentre, 1, 12, 12, "0@3,0+6 1@9,0+6"},
     {"right-aligned", u"ab", 17, 100, YTextLayout::AlignRight, 1, 12, 12, "0@5,0+6 1@11,0+6"},
     {"a line wider than the rectangle centres to the left of it", u"abcd", 20, 100,
      YTextLayout::SingleLine | YTextLayout::AlignCentre, 1, 12, 24, "0@-2,0+6 1@4,0+6 2@10,0+6 3@16,0+6"},
@@ -74,14 +72,14 @@ const LayoutCase LayoutCases[] = {
      YTextLayout::AlignMiddle, 3, 36, 6, "0@0,0+6 2@0,12+6"},
     // Line 1 "aa b c": 30 pixels in 40, 7 items consumed: 1 extra pixel after
     // each item, and the remainder 4 over the two interior blanks.
-    {"justified with a remainder; the last line is not", u"aa b c dddddd", 40, 100, YTextLayout::AlignJustify, 2,
-     24, 36,
+    {"justified with a remainder; the last line is not", u"aa b c dddddd", 40, 100, YTextLayout::AlignJustify, 2, 24,
+     36,
      "0@0,0+6 1@7,0+6 2@14,0+5- 3@20,0+6 4@27,0+5- 5@33,0+6 "
      "7@0,12+6 8@6,12+6 9@12,12+6 10@18,12+6 11@24,12+6 12@30,12+6"},
     // Line 1 has no interior blank, so its remainder of 2 stays unspent; the
     // last line's blank must not receive it.
-    {"the last line is not justified after a line without blanks", u"aaaa b b", 26, 100, YTextLayout::AlignJustify,
-     2, 24, 24, "0@0,0+6 1@6,0+6 2@12,0+6 3@18,0+6 5@0,12+6 6@6,12+3- 7@9,12+6"},
+    {"the last line is not justified after a line without blanks", u"aaaa b b", 26, 100, YTextLayout::AlignJustify, 2,
+     24, 24, "0@0,0+6 1@6,0+6 2@12,0+6 3@18,0+6 5@0,12+6 6@6,12+3- 7@9,12+6"},
     {"justified paragraphs end at line feeds", u"a b\nc", 40, 100, YTextLayout::AlignJustify, 2, 24, 15,
      "0@0,0+6 1@6,0+3- 2@9,0+6 4@0,12+6"},
     {"single line: the text ends at the line feed", u"ab\ncd", 100, 100, YTextLayout::SingleLine, 1, 12, 12,
@@ -100,8 +98,7 @@ const LayoutCase LayoutCases[] = {
      "0@0,0+6 1@6,0+0- 2@6,0+6"},
     {"faceless characters alone make a line of no height", std::u16string(2, F), 100, 100, 0, 1, 0, 0,
      "0@0,0+0- 1@0,0+0-"},
-    {"control characters take no room and are not delivered", u"a\u0001b", 100, 100, 0, 1, 12, 12,
-     "0@0,0+6 2@6,0+6"},
+    {"control characters take no room and are not delivered", u"a\u0001b", 100, 100, 0, 1, 12, 12, "0@0,0+6 2@6,0+6"},
 };
 
 class YTextLayoutTest : public TextTest::TextFontFixture {};
@@ -184,16 +181,26 @@ TEST_F(YTextLayoutTest, ExtremeRectanglesDoNotOverflow) {
     uint8_t Flags;
     const char* Walk;
   } cases[] = {
-      {"centred in the widest rectangle", {0, 0, Max, Max}, YTextLayout::AlignCentre,
+      {"centred in the widest rectangle",
+       {0, 0, Max, Max},
+       YTextLayout::AlignCentre,
        "0@1073741818,0+6 1@1073741824,0+6"},
-      {"right-aligned in the widest rectangle", {0, 0, Max, Max}, YTextLayout::AlignRight,
+      {"right-aligned in the widest rectangle",
+       {0, 0, Max, Max},
+       YTextLayout::AlignRight,
        "0@2147483635,0+6 1@2147483641,0+6"},
       {"justified in the widest rectangle", {0, 0, Max, Max}, YTextLayout::AlignJustify, "0@0,0+6 1@6,0+6"},
-      {"at the bottom of the tallest rectangle", {0, 0, Max, Max}, YTextLayout::AlignBottom,
+      {"at the bottom of the tallest rectangle",
+       {0, 0, Max, Max},
+       YTextLayout::AlignBottom,
        "0@0,2147483635+6 1@6,2147483635+6"},
-      {"from the most negative edge, centred", {-Max - 1, -Max - 1, Max, Max},
-       YTextLayout::AlignCentre | YTextLayout::AlignMiddle, "0@-6,-6+6 1@0,-6+6"},
-      {"pens running past the right end", {Max - 7, 0, Max, 20}, YTextLayout::SingleLine,
+      {"from the most negative edge, centred",
+       {-Max - 1, -Max - 1, Max, Max},
+       YTextLayout::AlignCentre | YTextLayout::AlignMiddle,
+       "0@-6,-6+6 1@0,-6+6"},
+      {"pens running past the right end",
+       {Max - 7, 0, Max, 20},
+       YTextLayout::SingleLine,
        "0@2147483639,0+6 1@2147483645,0+3"},
   };
   for (const auto& c : cases) {
@@ -213,12 +220,9 @@ TEST_F(YTextLayoutTest, TextSizeIsTheWidestLineAndTheHeightOfAllLines) {
     int32_t Width;
     int32_t Height;
   } cases[] = {
-      {u"", 0, 0, 0},
-      {u"ab", 0, 12, 12},
-      {u"ab\nABC", 0, 27, 24},
-      {u"ab\nABC", 3, 27, 27},  // the space goes between lines, not below the last
-      {u"ab\n\n", 0, 12, 24},
-      {u"a b c d e f g h i j k l m n o p q r s t u v w x y z", 0, 231, 12},  // never wrapped
+      {u"", 0, 0, 0},          {u"ab", 0, 12, 12},
+      {u"ab\nABC", 0, 27, 24}, {u"ab\nABC", 3, 27, 27},  // the space goes between lines, not below the last
+      {u"ab\n\n", 0, 12, 24},  {u"a b c d e f g h i j k l m n o p q r s t u v w x y z", 0, 231, 12},  // never wrapped
   };
   for (const auto& c : cases) {
     const YString text = Text(c.Text);
@@ -269,8 +273,8 @@ TEST_F(YTextLayoutTest, WidestWordsAndMinimalWidths) {
   } cases[] = {
       {u"", 0, 0},
       {u"aa bbb\ncc", 18, 33},
-      {u"aa\tbbbb", 24, 36},               // a tab breaks (and measures 0)
-      {u"a\u0001aa", 12, 18},              // so does a control character
+      {u"aa\tbbbb", 24, 36},                        // a tab breaks (and measures 0)
+      {u"a\u0001aa", 12, 18},                       // so does a control character
       {std::u16string(u"a") + O + u"a b", 22, 31},  // objects count in the word
       {std::u16string(u"a") + F + u"a b", 12, 21},  // faceless characters add nothing
       {std::u16string(u"a ") + F + u" a", 6, 18},   // nor break

@@ -152,7 +152,8 @@ class FrameStyle : public RecordingStyle {
     return YPoint{0, control->captionType != 0 ? CaptionHeight : 2 * Border.Y};
   }
   YPoint GetFrameSize(YControl* control, YPoint clientSize, int32_t /*kind*/) override {
-    const int32_t height = control->captionType != 0 ? clientSize.Y + CaptionHeight + Border.Y : clientSize.Y + 2 * Border.Y;
+    const int32_t height = control->captionType != 0 ? clientSize.Y + CaptionHeight + Border.Y
+                                                     : clientSize.Y + 2 * Border.Y;
     return YPoint{clientSize.X + 2 * Border.X, height};
   }
   YPoint GetDefaultLayoutBorder(YControl* control) override {

@@ -68,7 +68,8 @@ void ExpectNoPaths(const World& world, const YControl& window) {
 // with Answer.
 class KeyActionControl : public LoggingControl {
  public:
-  KeyActionControl(YControl* parent, const char* label, GuiTest::Log* shared) : LoggingControl(parent, label, shared) {}
+  KeyActionControl(YControl* parent, const char* label, GuiTest::Log* shared)
+      : LoggingControl(parent, label, shared) {}
   int32_t OnEvent(YControlEvent* event) override {
     if (event->Type != Event::KeyDown || !Action) return LoggingControl::OnEvent(event);
     const std::function<void()> action = Action;

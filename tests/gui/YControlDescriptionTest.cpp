@@ -214,8 +214,9 @@ TEST(YControlDescriptionTest, TheStructureDocumentListsStatesGeometryLayoutsAndC
   EXPECT_EQ(NarrowAscii(layout->GetValue().ToString()), "");
   YXmlNode* child = layout->GetNext();
   EXPECT_EQ(NarrowAscii(child->GetName()), "control");
-  EXPECT_EQ(AttributeLine(*child), "ID=a SUBCONTROLS=0 Visible=1 ResizableX=0 ResizableY=0 Pos=1,2 MinSize=0,0"
-                                   " Size=10,10 TotalPos=6,8 LayoutRatio=100,100");
+  EXPECT_EQ(AttributeLine(*child),
+            "ID=a SUBCONTROLS=0 Visible=1 ResizableX=0 ResizableY=0 Pos=1,2 MinSize=0,0"
+            " Size=10,10 TotalPos=6,8 LayoutRatio=100,100");
   child = child->GetNext()->GetNext();
   EXPECT_EQ(AttributeLine(*child),
             "ID=hidden SUBCONTROLS=0 Visible=0 VisibleControl=0 Plastic=1 ShowSubControlHelp=0 ResizableX=0"

@@ -41,7 +41,8 @@ TEST(YControlLayoutTest, TheMaximalSizeCapsTheMinimalSizeUnlessUncapped) {
     double Scale;
     int32_t Minimal;
   };
-  for (const Case& c : {Case{INT32_MAX, 1.0, 150}, Case{100, 1.0, 100}, Case{100, 1.2, 120}, Case{INT32_MAX, 1.2, 150}}) {
+  for (const Case& c :
+       {Case{INT32_MAX, 1.0, 150}, Case{100, 1.0, 100}, Case{100, 1.2, 120}, Case{INT32_MAX, 1.2, 150}}) {
     World world;
     world.Style.Scale = c.Scale;
     LoggingControl& window = world.MakeWindow("W");

@@ -112,8 +112,8 @@ TEST_F(PaintTest, TwoRequestsAreHandedOverAsOneExclusiveBox) {
 TEST_F(PaintTest, APartialPassPaintsOnlyWhatWasRequestedWithTheRequestAsClip) {
   Painted* inner = Child(*A, "I", 4, 4, 6, 6);
   A->InvalidateRectangle(YRect{2, 2, 5, 5});
-  EXPECT_EQ(Paint(), (Log{"W background (12, 12, 15, 15)", "A background (2, 2, 5, 5)", "A content (2, 2, 5, 5)", "I background (0, 0, 1, 1)",
-                          "I content (0, 0, 1, 1)"}));
+  EXPECT_EQ(Paint(), (Log{"W background (12, 12, 15, 15)", "A background (2, 2, 5, 5)", "A content (2, 2, 5, 5)",
+                          "I background (0, 0, 1, 1)", "I content (0, 0, 1, 1)"}));
   EXPECT_EQ(inner->currentRect, (YRect{0, 0, 1, 1}));
   // The pending areas were consumed: a second pass paints nothing.
   EXPECT_EQ(Paint(), Log{});
@@ -124,8 +124,8 @@ TEST_F(PaintTest, FullRepaintModeIgnoresRectanglesAndPaintsEveryVisibleControl) 
   A->InvalidateRectangle(YRect{2, 2, 5, 5});
   EXPECT_FALSE(A->pendingPaint);
   EXPECT_EQ(Flushed(), (Log{"InvalidateWindowRectangle W (0, 0, 100, 80)"}));
-  EXPECT_EQ(Paint(), (Log{"W background (0, 0, 99, 79)", "A background (0, 0, 19, 19)",
-                          "A content (0, 0, 19, 19)", "B background (0, 0, 29, 29)", "B content (0, 0, 29, 29)"}));
+  EXPECT_EQ(Paint(), (Log{"W background (0, 0, 99, 79)", "A background (0, 0, 19, 19)", "A content (0, 0, 19, 19)",
+                          "B background (0, 0, 29, 29)", "B content (0, 0, 29, 29)"}));
 }
 
 // The child of a sizeless control may still request, but the pass skips the

@@ -486,7 +486,8 @@ TEST(YControlRoutingTest, WithoutLiveResizingAnOutlineFollowsThePointer) {
   EXPECT_EQ(window.size, (YPoint{420, 300}));
   // Each outline is drawn and erased again.
   EXPECT_EQ(world.System.CallsOf("DrawFocusFrame"),
-            (Calls{"DrawFocusFrame 100 50 399 299", "DrawFocusFrame 100 50 419 299", "DrawFocusFrame 100 50 419 299"}));
+            (Calls{"DrawFocusFrame 100 50 399 299", "DrawFocusFrame 100 50 419 299",
+                   "DrawFocusFrame 100 50 419 299"}));
 }
 
 }  // namespace YControlRoutingTest

@@ -30,7 +30,8 @@ std::string Text(const YXmlNode& node, const char* name) {
 // A control whose SaveState answers as told.
 class Answering : public YControl {
  public:
-  Answering(YControl* parent, const char* name, bool answer) : YControl(parent, YString::FromCString(name)), Answer(answer) {}
+  Answering(YControl* parent, const char* name, bool answer)
+      : YControl(parent, YString::FromCString(name)), Answer(answer) {}
   bool SaveState(YXmlNode& node) override {
     node.SetAttribute(Key("mark"), YVariant(int32_t(1)));
     return Answer;
@@ -173,9 +174,10 @@ TEST_F(StateTest, TheStateFileIsCompressedYbxAndAnUnreadableOneLeavesTheWindowAl
 
   // Outside check: zlib inflates the file to a block that starts with the
   // YBX signature (0, "YBX").
-  const std::string command = "/usr/bin/python3 -c \"import sys, zlib; "
-                              "sys.stdout.write(zlib.decompress(open(sys.argv[1], 'rb').read())[:4].hex())\" '" +
-                              path + "'";
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys, zlib; "
+      "sys.stdout.write(zlib.decompress(open(sys.argv[1], 'rb').read())[:4].hex())\" '" +
+      path + "'";
   std::FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   char head[16] = {};

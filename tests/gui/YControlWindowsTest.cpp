@@ -42,13 +42,20 @@ TEST(WindowsTest, ExecuteModalReturnsTheResultThatEndedItsLoop) {
   const Case cases[] = {
       {"ok", [](YControl& w) { w.CloseWindow(1); }, 1},
       {"cancel", [](YControl& w) { w.CancelWindow(); }, 2},
-      {"escape with closeonescape", [](YControl& w) {
+      {"escape with closeonescape",
+       [](YControl& w) {
          w.Set(YControl::Flag::CloseOnEscape);
          World::Send(w, World::Key(w, Event::KeyDown, Event::KeyEscape));
-       }, 2},
+       },
+       2},
       {"a dialog button's modal value", [](YControl& w) { w.CloseWindow(4); }, 4},
       // A second close keeps the first result.
-      {"two closes", [](YControl& w) { w.CloseWindow(3); w.CancelWindow(); }, 3},
+      {"two closes",
+       [](YControl& w) {
+         w.CloseWindow(3);
+         w.CancelWindow();
+       },
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

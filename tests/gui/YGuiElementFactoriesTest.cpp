@@ -32,9 +32,9 @@ using Flag = YControl::Flag;
 
 // The standard controls' makers, wired once as the window framework's
 // start-up does.
-const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(), RegisterDirectoryTreeMaker(),
-                                   RegisterFileListMaker(), RegisterFileSelectorMaker(), RegisterColorEditorMakers(),
-                                   RegisterSignalGeneratorEditorMaker(), true);
+const bool StandardControlsLive = (RegisterStandardControlMakers(), RegisterGraphEditorMaker(),
+                                   RegisterDirectoryTreeMaker(), RegisterFileListMaker(), RegisterFileSelectorMaker(),
+                                   RegisterColorEditorMakers(), RegisterSignalGeneratorEditorMaker(), true);
 
 
 struct Fixture {
@@ -79,8 +79,9 @@ TEST(YGuiElementFactoriesTest, EveryElementNameBuildsItsThing) {
 
 TEST(YGuiElementFactoriesTest, LayoutsGetTheirFixedSettings) {
   Fixture f;
-  f.Load("<host><grid/><top/><left/><right/><bottom/><corner/><vertical/><horizontal/><overlay/>"
-         "<occupyborder x1=\"3\"/></host>");
+  f.Load(
+      "<host><grid/><top/><left/><right/><bottom/><corner/><vertical/><horizontal/><overlay/>"
+      "<occupyborder x1=\"3\"/></host>");
   ASSERT_EQ(f.Host.layouts.GetCount(), 10);
   EXPECT_EQ(dynamic_cast<YGridLayout&>(*f.Layout(0)).GetColumnCount(), 1);
   const int32_t sides[] = {YSideLayout::Top, YSideLayout::Left, YSideLayout::Right, YSideLayout::Bottom};
@@ -124,8 +125,9 @@ TEST(YGuiElementFactoriesTest, ControlsGoWhereTheirElementsSit) {
   {
     // After a nested layout, controls go into the newest one.
     Fixture f;
-    f.Load("<host><top><control id=\"a\"/><grid columns=\"2\"><control id=\"b\" hspan=\"2\"/></grid>"
-           "<control id=\"c\"/></top><control id=\"d\"/></host>");
+    f.Load(
+        "<host><top><control id=\"a\"/><grid columns=\"2\"><control id=\"b\" hspan=\"2\"/></grid>"
+        "<control id=\"c\"/></top><control id=\"d\"/></host>");
     ASSERT_EQ(f.Host.layouts.GetCount(), 2);
     EXPECT_EQ(Fixture::Names(f.Layout(0)), "a");
     EXPECT_EQ(Fixture::Names(f.Layout(1)), "b c");
@@ -146,8 +148,9 @@ TEST(YGuiElementFactoriesTest, ControlsGoWhereTheirElementsSit) {
 
 TEST(YGuiElementFactoriesTest, AttributesOverrideFixedSettingsAndUnknownNamesAreSkipped) {
   Fixture f;
-  f.Load("<host><display controltype=\"panel\"/><int/><frequency/><value type=\"int\"/><Editor/><nothing>"
-         "<control/></nothing></host>");
+  f.Load(
+      "<host><display controltype=\"panel\"/><int/><frequency/><value type=\"int\"/><Editor/><nothing>"
+      "<control/></nothing></host>");
   ASSERT_EQ(f.Host.children.GetCount(), 2);
   EXPECT_EQ(f.Child(0)->controlType, YControl::TypePanel);
   // Element names match in any letter case; the control starts nameless.

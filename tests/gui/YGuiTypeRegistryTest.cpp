@@ -126,8 +126,7 @@ TEST(YGuiTypeRegistryTest, LargeBucketsStaySortedAndFindEveryName) {
   for (const std::string& name : names) registry.RegisterValueType(std::make_unique<NamedValueType>(name));
   const YPointerArray<YGuiValueTypeEntry>& bucket = registry.GetValueBucket(3);
   ASSERT_EQ(bucket.GetCount(), 20);
-  for (int32_t i = 1; i < bucket.GetCount(); ++i)
-    EXPECT_LT(bucket[i - 1]->GetHash(), bucket[i]->GetHash()) << i;
+  for (int32_t i = 1; i < bucket.GetCount(); ++i) EXPECT_LT(bucket[i - 1]->GetHash(), bucket[i]->GetHash()) << i;
   for (const std::string& name : names) {
     YGuiValueTypeEntry* entry = registry.FindValueType(YString::FromCString(name.c_str()).View());
     ASSERT_NE(entry, nullptr) << name;

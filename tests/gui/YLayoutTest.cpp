@@ -230,7 +230,9 @@ TEST(YLayoutTest, AnInvalidSideIsRefused) {
   auto* side = new YSideLayout(&window, 4);
   side->InsertControl(&MakeBox(window, {10, 10, 0, 0}));
   YLayoutMeasure m;
-  for (const std::function<void()>& call : {std::function<void()>([&] { side->Arrange(&window, YRect{0, 0, 9, 9}); }),
+  for (const std::function<void()>& call : {std::function<void()>([&] {
+                                              side->Arrange(&window, YRect{0, 0, 9, 9});
+                                            }),
                                             std::function<void()>([&] { side->MeasureMinimal(&window, m); })}) {
     try {
       call();
@@ -285,7 +287,8 @@ TEST(YLayoutTest, ControlsLeaveTheirLayoutWhenDestroyed) {
 
 std::string Columns(const YGridLayout& grid) {
   std::string text;
-  for (int32_t c = 0; c < grid.GetColumnCount(); ++c) text += (c > 0 ? "/" : "") + std::to_string(grid.GetColumnWidth(c));
+  for (int32_t c = 0; c < grid.GetColumnCount(); ++c)
+    text += (c > 0 ? "/" : "") + std::to_string(grid.GetColumnWidth(c));
   return text;
 }
 

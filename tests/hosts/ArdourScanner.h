@@ -48,10 +48,10 @@ struct ArdourPluginInfo {
 };
 
 struct ArdourScanResult {
-  bool started = false;    // the scanner ran
-  int32_t exitCode = -1;   // its exit code (128 + signal when a signal ended it)
-  std::string cacheFile;   // the cache file it wrote (removed with its folder after reading)
-  std::string cacheText;   // that file's text
+  bool started = false;   // the scanner ran
+  int32_t exitCode = -1;  // its exit code (128 + signal when a signal ended it)
+  std::string cacheFile;  // the cache file it wrote (removed with its folder after reading)
+  std::string cacheText;  // that file's text
   std::vector<ArdourPluginInfo> plugins;
   std::string error;  // why the scan gave nothing, for the test's failure message
 
@@ -74,17 +74,24 @@ inline std::string DecodeEntities(const std::string& text) {
       continue;
     }
     const std::string entity = text.substr(i + 1, end - i - 1);
-    if (entity == "amp") out += '&';
-    else if (entity == "lt") out += '<';
-    else if (entity == "gt") out += '>';
-    else if (entity == "quot") out += '"';
-    else if (entity == "apos") out += '\'';
+    if (entity == "amp")
+      out += '&';
+    else if (entity == "lt")
+      out += '<';
+    else if (entity == "gt")
+      out += '>';
+    else if (entity == "quot")
+      out += '"';
+    else if (entity == "apos")
+      out += '\'';
     else if (entity.size() > 1 && entity[0] == '#') {
       // Numeric references: only ASCII ones occur in these files.
       const bool hex = entity[1] == 'x' || entity[1] == 'X';
       const long code = std::strtol(entity.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
-      if (code > 0 && code < 128) out += char(code);
-      else out += '?';
+      if (code > 0 && code < 128)
+        out += char(code);
+      else
+        out += '?';
     } else {
       out += text.substr(i, end - i + 1);
     }

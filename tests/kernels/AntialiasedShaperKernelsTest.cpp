@@ -19,9 +19,8 @@ using LD = long double;
 // Calls f.template operator()<G>() for every shape group G.
 template <typename F>
 void ForEachGroup(F&& f) {
-  [&]<int32_t... G>(std::integer_sequence<int32_t, G...>) {
-    (f.template operator()<G>(), ...);
-  }(std::make_integer_sequence<int32_t, kShaperGroupCount>{});
+  [&]<int32_t... G>(std::integer_sequence<int32_t, G...>) { (f.template operator()<G>(), ...); }
+  (std::make_integer_sequence<int32_t, kShaperGroupCount>{});
 }
 
 // The waveshaper's gain for an anti-aliased kernel: the curve's end value times it is 1.
@@ -45,7 +44,8 @@ TEST(ShaperCurvesTest, AntiderivativesDifferentiateToTheirCurves) {
       const LD slope = (C::template Antiderivative<false>(d + h) - C::template Antiderivative<false>(d - h)) / (2 * h);
       EXPECT_NEAR(double(slope), double(C::Curve(d)), 1e-9) << "d " << double(d);
       const LD beyond = K * (1 + (i + 1) / LD(20));
-      const LD linear = (C::template Continuation<false>(beyond + h) - C::template Continuation<false>(beyond - h)) / (2 * h);
+      const LD linear = (C::template Continuation<false>(beyond + h) - C::template Continuation<false>(beyond - h)) /
+                        (2 * h);
       EXPECT_NEAR(double(linear), C::End, 1e-9) << "|d| " << double(beyond);
       const double dd = double(d);
       const double a = C::template Antiderivative<false>(dd), l = C::template Continuation<false>(double(beyond));
@@ -87,9 +87,12 @@ std::vector<LD> Reference(const ShaperKernelParams& p, ShaperChannelState state,
     const bool finite = std::isfinite(sample);
     const LD x = finite ? sample : 0.0f;
     const LD d = C::Argument(x);
-    const LD f = std::fabs(x) > 1 ? C::template Continuation<false>(std::fabs(d)) : C::template Antiderivative<false>(d);
-    if (std::fabs(d - dPrev) > 1e-10L) y = (f - fPrev) / (d - dPrev);
-    else y = ShaperCurveValue<G>((d + dPrev) / 2);
+    const LD f = std::fabs(x) > 1 ? C::template Continuation<false>(std::fabs(d))
+                                  : C::template Antiderivative<false>(d);
+    if (std::fabs(d - dPrev) > 1e-10L)
+      y = (f - fPrev) / (d - dPrev);
+    else
+      y = ShaperCurveValue<G>((d + dPrev) / 2);
     dPrev = d;
     fPrev = f;
     const LD s = y * p.gain;
@@ -107,8 +110,10 @@ std::vector<float> Wander(int32_t count, uint32_t seed) {
   std::vector<float> v(static_cast<size_t>(count));
   float x = 0;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (i % 17 == 9) x = -x * 1.4f;  // jumps across zero, often beyond 1
-    else if (i % 5 != 2) x = std::clamp(x + step(random), -1.8f, 1.8f);  // else held: the same value again
+    if (i % 17 == 9)
+      x = -x * 1.4f;  // jumps across zero, often beyond 1
+    else if (i % 5 != 2)
+      x = std::clamp(x + step(random), -1.8f, 1.8f);  // else held: the same value again
     v[i] = x;
   }
   return v;
@@ -241,8 +246,10 @@ TEST_P(AntialiasedShaperTest, NonFiniteSamplesCountAsSilence) {
     const std::vector<float> got = Run(G, p, a, in), want = Run(G, p, b, zeroed);
     for (size_t i = 0; i < in.size(); ++i) {
       ASSERT_TRUE(std::isfinite(got[i])) << "group " << G << " at " << i;
-      if (!std::isfinite(in[i])) ASSERT_EQ(got[i], 0.0f) << "group " << G << " at " << i;
-      else ASSERT_EQ(got[i], want[i]) << "group " << G << " at " << i;
+      if (!std::isfinite(in[i]))
+        ASSERT_EQ(got[i], 0.0f) << "group " << G << " at " << i;
+      else
+        ASSERT_EQ(got[i], want[i]) << "group " << G << " at " << i;
     }
     EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
   });
@@ -255,7 +262,8 @@ TEST_P(AntialiasedShaperTest, LessAliasingThanTheDirectKernel) {
   constexpr int32_t kWarmUp = 480, kLength = 4800;
   constexpr double kRate = 48000;
   std::vector<float> sine(kWarmUp + kLength);
-  for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(std::sin(2 * std::numbers::pi * 15000.0 * double(i) / kRate));
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = float(std::sin(2 * std::numbers::pi * 15000.0 * double(i) / kRate));
   auto foldedEnergy = [&](const std::vector<float>& y) {
     LD energy = 0;
     for (double hz : {3000.0, 9000.0, 21000.0}) {

@@ -26,15 +26,30 @@ constexpr double kTolerance = 6 * kFloatEps;
 // Threshold 0: atan(2 pi a) / atan(2 pi). Threshold 0.5: gain 1.6328125 and the
 // curve from gain * 0.5 = 0.81640625 up; the folds reach it again at 2 - t.
 const ShaperKnownCase kKnown[] = {
-    {{false, false}, 0, 0, 0, 0}, {{false, false}, 0, 0, 0.5f, 0.89360114}, {{false, false}, 0, 0, -0.5f, -0.89360114},
-    {{false, false}, 0, 0, 0.75f, 0.96371216}, {{false, false}, 0, 0, 1, 1}, {{false, false}, 0, 0, 5, 1},
-    {{false, false}, 0, 0, -5, -1}, {{false, false}, 0, 0, 0.99999994f, 1},
-    {{true, false}, 0.5, 0, 0.25f, 0.40820312}, {{true, false}, 0.5, 0, 0.75f, 0.98046583},
-    {{true, false}, 0.5, 0, 1, 1}, {{true, false}, 0.5, 0, 5, 1}, {{true, false}, 0.5, 0, -0.75f, -0.98046583},
-    {{false, true}, 0, 0, 1, 1}, {{false, true}, 0, 0, 1.25f, 0.96371216}, {{false, true}, 0, 0, 2, 0},
-    {{false, true}, 0, 0, 3, 1}, {{false, true}, 0, 0, 5, 1}, {{false, true}, 0, 0, -1.25f, -0.96371216},
-    {{true, true}, 0.5, 0, 0.25f, 0.40820312}, {{true, true}, 0.5, 0, 0.75f, 0.98046583},
-    {{true, true}, 0.5, 0, 1, 1}, {{true, true}, 0.5, 0, 1.5f, 0.81640625}, {{true, true}, 0.5, 0, 2, 1},
+    {{false, false}, 0, 0, 0, 0},
+    {{false, false}, 0, 0, 0.5f, 0.89360114},
+    {{false, false}, 0, 0, -0.5f, -0.89360114},
+    {{false, false}, 0, 0, 0.75f, 0.96371216},
+    {{false, false}, 0, 0, 1, 1},
+    {{false, false}, 0, 0, 5, 1},
+    {{false, false}, 0, 0, -5, -1},
+    {{false, false}, 0, 0, 0.99999994f, 1},
+    {{true, false}, 0.5, 0, 0.25f, 0.40820312},
+    {{true, false}, 0.5, 0, 0.75f, 0.98046583},
+    {{true, false}, 0.5, 0, 1, 1},
+    {{true, false}, 0.5, 0, 5, 1},
+    {{true, false}, 0.5, 0, -0.75f, -0.98046583},
+    {{false, true}, 0, 0, 1, 1},
+    {{false, true}, 0, 0, 1.25f, 0.96371216},
+    {{false, true}, 0, 0, 2, 0},
+    {{false, true}, 0, 0, 3, 1},
+    {{false, true}, 0, 0, 5, 1},
+    {{false, true}, 0, 0, -1.25f, -0.96371216},
+    {{true, true}, 0.5, 0, 0.25f, 0.40820312},
+    {{true, true}, 0.5, 0, 0.75f, 0.98046583},
+    {{true, true}, 0.5, 0, 1, 1},
+    {{true, true}, 0.5, 0, 1.5f, 0.81640625},
+    {{true, true}, 0.5, 0, 2, 1},
     {{true, true}, 0.5, 0, -1.5f, -0.81640625},
 };
 
@@ -59,7 +74,8 @@ TEST_P(Clip3ShaperTest, ArcTangentFollowsLongDoubleAtanl) {
       const float u = scale * x[i];
       if (x[i] >= 1.0f) continue;
       const LD want = std::atan(LD(u));
-      ASSERT_NEAR(out[i], double(want), 2.5e-7 * double(want) + 1e-30) << "scale " << scale << " u " << u << " at " << i;
+      ASSERT_NEAR(out[i], double(want), 2.5e-7 * double(want) + 1e-30)
+          << "scale " << scale << " u " << u << " at " << i;
     }
   }
 }

@@ -21,7 +21,7 @@ using ArrayF = void (*)(const double*, float*, const float*, int32_t);
 using RampD = void (*)(const double*, double*, double, double, int32_t);
 using ArrayD = void (*)(const double*, double*, const double*, int32_t);
 
-constexpr long double kEpsF = 1.0L / (1 << 24);  // 2^-24
+constexpr long double kEpsF = 1.0L / (1 << 24);         // 2^-24
 constexpr long double kEpsD = 1.1102230246251565e-16L;  // 2^-53
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -175,9 +175,7 @@ Expect FromTerms(long double value, long double terms, long double eps, long dou
 }
 
 // A double-precision evaluation rounded once to float.
-Expect RoundedToFloat(Expect e) {
-  return {e.Value, e.Tolerance + kEpsF * fabsl(e.Value)};
-}
+Expect RoundedToFloat(Expect e) { return {e.Value, e.Tolerance + kEpsF * fabsl(e.Value)}; }
 
 // y = low + span (1 - max(0, 1 - u^e1)^e2) with each power within
 // 2 (1 + |p ln b|) + 1 units of eps (the vector power's bound, which the standard
@@ -214,9 +212,17 @@ TEST_P(CurveKernelTest, LongLinearRampDoesNotDrift) {
 
 TEST_P(CurveKernelTest, LinearMatchesLongDouble) {
   const CurveLinearCoefficients k{kNaN, 0.37, -2.25};
-  KindCase c{"linear", &BuildTable::CurveLinearRampFloat, &BuildTable::CurveLinearArrayFloat,
-             &BuildTable::CurveLinearRampDouble, &BuildTable::CurveLinearArrayDouble, BlockOf(k), false,
-             nullptr, nullptr, -3.0, 5.0};
+  KindCase c{"linear",
+             &BuildTable::CurveLinearRampFloat,
+             &BuildTable::CurveLinearArrayFloat,
+             &BuildTable::CurveLinearRampDouble,
+             &BuildTable::CurveLinearArrayDouble,
+             BlockOf(k),
+             false,
+             nullptr,
+             nullptr,
+             -3.0,
+             5.0};
   // The array form computes in single precision; the ramp in double.
   c.FloatRef = [k](double x, bool) {
     const long double s = float(k.Slope), i = float(k.Intercept), xf = float(x);
@@ -235,9 +241,17 @@ TEST_P(CurveKernelTest, LinearMatchesLongDouble) {
 
 TEST_P(CurveKernelTest, QuadraticMatchesLongDouble) {
   const CurveQuadraticCoefficients k{0.75, -1.5, 0.2};
-  KindCase c{"quadratic", &BuildTable::CurveQuadraticRampFloat, &BuildTable::CurveQuadraticArrayFloat,
-             &BuildTable::CurveQuadraticRampDouble, &BuildTable::CurveQuadraticArrayDouble, BlockOf(k), true,
-             nullptr, nullptr, -4.0, 4.0};
+  KindCase c{"quadratic",
+             &BuildTable::CurveQuadraticRampFloat,
+             &BuildTable::CurveQuadraticArrayFloat,
+             &BuildTable::CurveQuadraticRampDouble,
+             &BuildTable::CurveQuadraticArrayDouble,
+             BlockOf(k),
+             true,
+             nullptr,
+             nullptr,
+             -4.0,
+             4.0};
   c.FloatRef = [k](double x, bool) {
     const long double a = float(k.A), b = float(k.B), cc = float(k.C), xf = float(x);
     return FromTerms((a * xf + b) * xf + cc, fabsl(a * xf * xf) + fabsl(b * xf) + fabsl(cc), kEpsF, 3);
@@ -270,10 +284,17 @@ TEST_P(CurveKernelTest, RootQuadraticMatchesLongDouble) {
     return Expect{e.Value, e.Tolerance + fabsl(2 * k.A * u + k.B) * du + fabsl(k.A) * du * du};
   };
   // Positions reach outside the segment on both sides, where p x + q < 0.
-  KindCase c{"root-quadratic", &BuildTable::CurveRootQuadraticRampFloat, &BuildTable::CurveRootQuadraticArrayFloat,
-             &BuildTable::CurveRootQuadraticRampDouble, &BuildTable::CurveRootQuadraticArrayDouble, BlockOf(k),
-             false, [ref](double x, bool) { return RoundedToFloat(ref(x, 1e-13L)); },
-             [ref](double x, bool) { return ref(x, 1e-13L); }, -2.0, 12.0};
+  KindCase c{"root-quadratic",
+             &BuildTable::CurveRootQuadraticRampFloat,
+             &BuildTable::CurveRootQuadraticArrayFloat,
+             &BuildTable::CurveRootQuadraticRampDouble,
+             &BuildTable::CurveRootQuadraticArrayDouble,
+             BlockOf(k),
+             false,
+             [ref](double x, bool) { return RoundedToFloat(ref(x, 1e-13L)); },
+             [ref](double x, bool) { return ref(x, 1e-13L); },
+             -2.0,
+             12.0};
   CheckKind(c);
 }
 
@@ -284,36 +305,57 @@ TEST_P(CurveKernelTest, CubicMatchesLongDouble) {
     return FromTerms(((a * x + b) * x + cc) * x + d,
                      fabsl(a * x * x * x) + fabsl(b * x * x) + fabsl(cc * x) + fabsl(d), 1e-13L, 1);
   };
-  KindCase c{"cubic", &BuildTable::CurveCubicRampFloat, &BuildTable::CurveCubicArrayFloat,
-             &BuildTable::CurveCubicRampDouble, &BuildTable::CurveCubicArrayDouble, BlockOf(k), false,
-             [ref](double x, bool) { return RoundedToFloat(ref(x)); }, [ref](double x, bool) { return ref(x); },
-             -6.0, 9.0};
+  KindCase c{"cubic",
+             &BuildTable::CurveCubicRampFloat,
+             &BuildTable::CurveCubicArrayFloat,
+             &BuildTable::CurveCubicRampDouble,
+             &BuildTable::CurveCubicArrayDouble,
+             BlockOf(k),
+             false,
+             [ref](double x, bool) { return RoundedToFloat(ref(x)); },
+             [ref](double x, bool) { return ref(x); },
+             -6.0,
+             9.0};
   CheckKind(c);
 }
 
 Expect QuarticRef(const CurveQuarticCoefficients& k, double x) {
   const long double t = (long double)x + k.Offset;
   const long double y = (((k.A * t + k.B) * t + k.C) * t + k.D) * t + k.E;
-  const long double terms = fabsl(k.A * t * t * t * t) + fabsl(k.B * t * t * t) + fabsl(k.C * t * t) +
-                            fabsl(k.D * t) + fabsl(k.E) + fabsl(x) * (fabsl(k.D) + 4 * fabsl(k.A * t * t * t));
+  const long double terms = fabsl(k.A * t * t * t * t) + fabsl(k.B * t * t * t) + fabsl(k.C * t * t) + fabsl(k.D * t) +
+                            fabsl(k.E) + fabsl(x) * (fabsl(k.D) + 4 * fabsl(k.A * t * t * t));
   return FromTerms(y, terms, 1e-13L, 1);
 }
 
 TEST_P(CurveKernelTest, QuarticMatchesLongDouble) {
   const CurveQuarticCoefficients k{-1.5, 0.3, -0.8, 0.45, 1.25, -0.6};
-  KindCase c{"quartic", &BuildTable::CurveQuarticRampFloat, &BuildTable::CurveQuarticArrayFloat,
-             &BuildTable::CurveQuarticRampDouble, &BuildTable::CurveQuarticArrayDouble, BlockOf(k), false,
+  KindCase c{"quartic",
+             &BuildTable::CurveQuarticRampFloat,
+             &BuildTable::CurveQuarticArrayFloat,
+             &BuildTable::CurveQuarticRampDouble,
+             &BuildTable::CurveQuarticArrayDouble,
+             BlockOf(k),
+             false,
              [k](double x, bool) { return RoundedToFloat(QuarticRef(k, x)); },
-             [k](double x, bool) { return QuarticRef(k, x); }, -1.0, 4.0};
+             [k](double x, bool) { return QuarticRef(k, x); },
+             -1.0,
+             4.0};
   CheckKind(c);
 }
 
 TEST_P(CurveKernelTest, QuarticPairMatchesLongDouble) {
   const CurveQuarticPairCoefficients k{{-1.0, 0.5, -0.25, 0.75, 1.0, 2.0}, {-2.0, -0.3, 0.6, -1.2, 0.4, 3.5}, 2.0};
   auto ref = [k](double x) { return QuarticRef(x < k.Split ? k.PieceA : k.PieceB, x); };
-  KindCase c{"quartic pair", nullptr, &BuildTable::CurveQuarticPairArrayFloat, nullptr,
-             &BuildTable::CurveQuarticPairArrayDouble, BlockOf(k), false,
-             [ref](double x, bool) { return RoundedToFloat(ref(x)); }, [ref](double x, bool) { return ref(x); }, 0.5,
+  KindCase c{"quartic pair",
+             nullptr,
+             &BuildTable::CurveQuarticPairArrayFloat,
+             nullptr,
+             &BuildTable::CurveQuarticPairArrayDouble,
+             BlockOf(k),
+             false,
+             [ref](double x, bool) { return RoundedToFloat(ref(x)); },
+             [ref](double x, bool) { return ref(x); },
+             0.5,
              3.5};
   CheckKind(c);
 }
@@ -359,20 +401,29 @@ TEST_P(CurveKernelTest, PeriodicKindsMatchLongDouble) {
   };
   for (const PeriodicCase& p : cases) {
     const bool isPulses = std::string(p.Name) == "pulses";
-    const std::vector<double>& block = isPulses                            ? pulses
+    const std::vector<double>& block = isPulses                          ? pulses
                                        : std::string(p.Name) == "stairs" ? stairs
                                        : std::string(p.Name) == "saw"    ? saw
                                                                          : triangles;
     auto ref = [&p, isPulses, start, rate, base, height](double x, bool single, long double eps) {
       const long double u = PeriodAt(x, start, rate, single);
       const long double b = single ? float(base) : base;
-      const long double h = single ? (isPulses ? float(base + height) : float(height)) : (isPulses ? base + height : height);
+      const long double h = single ? (isPulses ? float(base + height) : float(height))
+                                   : (isPulses ? base + height : height);
       const long double y = p.Shape(u, b, h);
       return FromTerms(y, fabsl(y) + fabsl(b) + fabsl(h) * (1 + fabsl(u)), eps, 2);
     };
-    KindCase c{p.Name, p.RampFloat, p.ArrayFloat, p.RampDouble, p.ArrayDouble, block, true,
+    KindCase c{p.Name,
+               p.RampFloat,
+               p.ArrayFloat,
+               p.RampDouble,
+               p.ArrayDouble,
+               block,
+               true,
                [ref](double x, bool) { return ref(x, true, kEpsF); },
-               [ref](double x, bool) { return ref(x, false, 1e-13L); }, -2.0, 9.0};
+               [ref](double x, bool) { return ref(x, false, 1e-13L); },
+               -2.0,
+               9.0};
     CheckKind(c);
   }
 }
@@ -392,23 +443,39 @@ TEST_P(CurveKernelTest, PowBendMatchesLongDouble) {
     auto doubleRef = [k](double x, bool) {
       return PowBendExpect((x + k.Offset) * k.Scale, k.Low, k.Span, k.E1, k.E2, kEpsD);
     };
-    KindCase c{"pow bend " + std::to_string(curvature), &BuildTable::CurvePowBendRampFloat,
-               &BuildTable::CurvePowBendArrayFloat, &BuildTable::CurvePowBendRampDouble,
-               &BuildTable::CurvePowBendArrayDouble, BlockOf(k), true, floatRef, doubleRef, 0.5, 3.2};
+    KindCase c{"pow bend " + std::to_string(curvature),
+               &BuildTable::CurvePowBendRampFloat,
+               &BuildTable::CurvePowBendArrayFloat,
+               &BuildTable::CurvePowBendRampDouble,
+               &BuildTable::CurvePowBendArrayDouble,
+               BlockOf(k),
+               true,
+               floatRef,
+               doubleRef,
+               0.5,
+               3.2};
     CheckKind(c);
   }
 }
 
 TEST_P(CurveKernelTest, PowBendPairMatchesLongDouble) {
-  const CurvePowBendPairCoefficients k{
-      {-1.0, 1.0, 0.5, 1.0, std::exp(1.2), std::exp(-1.2)}, {-2.0, 1.0, 1.5, 1.0, std::exp(-0.9), std::exp(0.9)}, 2.0};
+  const CurvePowBendPairCoefficients k{{-1.0, 1.0, 0.5, 1.0, std::exp(1.2), std::exp(-1.2)},
+                                       {-2.0, 1.0, 1.5, 1.0, std::exp(-0.9), std::exp(0.9)},
+                                       2.0};
   auto ref = [k](double x) {
     const CurvePowBendCoefficients& p = x < k.Split ? k.PieceA : k.PieceB;
     return PowBendExpect(((long double)x + p.Offset) * p.Scale, p.Low, p.Span, p.E1, p.E2, kEpsD);
   };
-  KindCase c{"pow-bend pair", nullptr, &BuildTable::CurvePowBendPairArrayFloat, nullptr,
-             &BuildTable::CurvePowBendPairArrayDouble, BlockOf(k), false,
-             [ref](double x, bool) { return RoundedToFloat(ref(x)); }, [ref](double x, bool) { return ref(x); }, 1.0,
+  KindCase c{"pow-bend pair",
+             nullptr,
+             &BuildTable::CurvePowBendPairArrayFloat,
+             nullptr,
+             &BuildTable::CurvePowBendPairArrayDouble,
+             BlockOf(k),
+             false,
+             [ref](double x, bool) { return RoundedToFloat(ref(x)); },
+             [ref](double x, bool) { return ref(x); },
+             1.0,
              3.5};
   CheckKind(c);
 }
@@ -430,9 +497,17 @@ TEST_P(CurveKernelTest, SineMatchesLongDouble) {
     const long double y = k.Mid + k.Amplitude * sinl(angle);
     return Expect{y, 1e-13L * (fabsl(k.Mid) + fabsl(k.Amplitude))};
   };
-  KindCase c{"sine", &BuildTable::CurveSineRampFloat, &BuildTable::CurveSineArrayFloat,
-             &BuildTable::CurveSineRampDouble, &BuildTable::CurveSineArrayDouble, BlockOf(k), true, floatRef,
-             doubleRef, 1.0, 7.0};
+  KindCase c{"sine",
+             &BuildTable::CurveSineRampFloat,
+             &BuildTable::CurveSineArrayFloat,
+             &BuildTable::CurveSineRampDouble,
+             &BuildTable::CurveSineArrayDouble,
+             BlockOf(k),
+             true,
+             floatRef,
+             doubleRef,
+             1.0,
+             7.0};
   CheckKind(c);
 }
 
@@ -446,10 +521,10 @@ struct Forms {
   RampD BuildTable::*RampDouble;
   ArrayD BuildTable::*ArrayDouble;
 };
-#define TARNWICK_FORMS(Kind)                                                                  \
-  Forms {                                                                                     \
-    &BuildTable::Curve##Kind##RampFloat, &BuildTable::Curve##Kind##ArrayFloat,                \
-        &BuildTable::Curve##Kind##RampDouble, &BuildTable::Curve##Kind##ArrayDouble           \
+#define TARNWICK_FORMS(Kind)                                                                                         \
+  Forms {                                                                                                            \
+    &BuildTable::Curve##Kind##RampFloat, &BuildTable::Curve##Kind##ArrayFloat, &BuildTable::Curve##Kind##RampDouble, \
+        &BuildTable::Curve##Kind##ArrayDouble                                                                        \
   }
 #define TARNWICK_ARRAY_FORMS(Kind) \
   Forms { nullptr, &BuildTable::Curve##Kind##ArrayFloat, nullptr, &BuildTable::Curve##Kind##ArrayDouble }
@@ -484,8 +559,8 @@ TEST_P(CurveKernelTest, ExactValuesAtChosenPositions) {
   const auto bezier = BlockOf(BezierBlock());
   const CurveRootQuadraticCoefficients b = BezierBlock();
   const double outside = b.A * b.U0 * b.U0 + b.B * b.U0 + b.C;  // exact for these dyadic values
-  const auto quarticPair = BlockOf(CurveQuarticPairCoefficients{{-1.0, 0.5, -0.25, 0.75, 1.0, 2.0},
-                                                                {-2.0, 0.0, 0.0, 0.0, 0.0, 8.5}, 2.0});
+  const auto quarticPair =
+      BlockOf(CurveQuarticPairCoefficients{{-1.0, 0.5, -0.25, 0.75, 1.0, 2.0}, {-2.0, 0.0, 0.0, 0.0, 0.0, 8.5}, 2.0});
   // u = (x - 1) * 2; base 0.5, height 1.5 (levels 0.5 and 2).
   const auto stairs = BlockOf(CurveStairsCoefficients{kNaN, 1.0, 0.5, kNaN, 2.0, 1.5});
   const auto pulses = BlockOf(CurvePulsesCoefficients{kNaN, 1.0, 0.5, 2.0, kNaN, 2.0});
@@ -493,8 +568,8 @@ TEST_P(CurveKernelTest, ExactValuesAtChosenPositions) {
   const auto triangles = BlockOf(CurveTrianglesCoefficients{kNaN, 1.0, 0.5, 1.5, kNaN, 2.0});
   // u = (x - 0.5) * 0.5: u = 0 at 0.5, 1 at 2.5.
   const auto powBend = BlockOf(CurvePowBendCoefficients{-0.5, 0.5, -1.25, 3.5, std::exp(1.8), std::exp(-1.8)});
-  const auto powPair = BlockOf(CurvePowBendPairCoefficients{
-      {-1.0, 1.0, 0.5, 1.0, 2.0, 0.5}, {-2.0, 1.0, 7.0, 1.0, 2.0, 0.5}, 2.0});
+  const auto powPair =
+      BlockOf(CurvePowBendPairCoefficients{{-1.0, 1.0, 0.5, 1.0, 2.0, 0.5}, {-2.0, 1.0, 7.0, 1.0, 2.0, 0.5}, 2.0});
   const auto sine = BlockOf(CurveSineCoefficients{kNaN, 2.0, 0.25, -1.5, kNaN, 4.75});
   const float big = 3.0e9f;
   struct Case {
@@ -764,13 +839,15 @@ TEST_P(CurveKernelTest, PowBendNaNOnlyInVectorBlocks) {
     for (int32_t i = 0; i < n; ++i) EXPECT_EQ(std::isnan(nanD[size_t(i)]), i < vectorEndD) << i;
     // The pair: a NaN position takes piece B and becomes its low + span, except in
     // the last count mod 4 elements of the AVX2 build.
-    const auto pair = BlockOf(CurvePowBendPairCoefficients{{0.0, 1.0, 1.0, 2.0, 1.0, 1.0},
-                                                           {0.0, 1.0, 5.0, 2.0, 1.0, 1.0}, 0.5});
+    const auto pair =
+        BlockOf(CurvePowBendPairCoefficients{{0.0, 1.0, 1.0, 2.0, 1.0, 1.0}, {0.0, 1.0, 5.0, 2.0, 1.0, 1.0}, 0.5});
     const std::vector<double> pairNaN = DoubleArrayAt(k, TARNWICK_ARRAY_FORMS(PowBendPair), pair, kNaN, n);
     const int32_t nanFrom = GetParam() == KernelBuild::Avx2 ? n - n % 4 : n;
     for (int32_t i = 0; i < n; ++i) {
-      if (i >= nanFrom) EXPECT_TRUE(std::isnan(pairNaN[size_t(i)])) << i;
-      else EXPECT_EQ(pairNaN[size_t(i)], 7.0) << i;
+      if (i >= nanFrom)
+        EXPECT_TRUE(std::isnan(pairNaN[size_t(i)])) << i;
+      else
+        EXPECT_EQ(pairNaN[size_t(i)], 7.0) << i;
     }
   }
 }
@@ -831,7 +908,8 @@ TEST(CurveKernelBuildsTest, DoubleFormsAgreeAcrossBuilds) {
     double low, high;
   };
   const Kind kinds[] = {
-      {"quadratic", &BuildTable::CurveQuadraticArrayDouble, BlockOf(CurveQuadraticCoefficients{0.75, -1.5, 0.2}), -4, 4},
+      {"quadratic", &BuildTable::CurveQuadraticArrayDouble, BlockOf(CurveQuadraticCoefficients{0.75, -1.5, 0.2}), -4,
+       4},
       {"root-quadratic", &BuildTable::CurveRootQuadraticArrayDouble, BlockOf(BezierBlock()), -1, 5},
       {"cubic", &BuildTable::CurveCubicArrayDouble, BlockOf(CurveCubicCoefficients{-0.125, 0.5, 1.75, -3.0}), -6, 9},
       {"quartic", &BuildTable::CurveQuarticArrayDouble,

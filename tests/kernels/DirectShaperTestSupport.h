@@ -48,7 +48,8 @@ inline LD ReferenceMagnitude(ShaperFlags flags, const ShaperKernelParams& p, flo
 struct ShaperReference {
   LD value, tolerance;
 };
-inline ShaperReference ReferenceOutput(ShaperFlags flags, const ShaperKernelParams& p, float x, const ReferenceCurve& c) {
+inline ShaperReference ReferenceOutput(ShaperFlags flags, const ShaperKernelParams& p, float x,
+                                       const ReferenceCurve& c) {
   const LD m = ReferenceMagnitude(flags, p, std::fabs(x), c);
   const LD s = x < 0 ? -m : m;
   const LD g = std::min(std::fabs(s), std::fabs(s - x));
@@ -131,7 +132,8 @@ class DirectShaperTest : public KernelBuildTest {
   void ExpectNaNStaysNaN(Params params) const {
     for (ShaperFlags flags : kAllShaperFlags)
       for (size_t count : {3, 13, 32}) {
-        const std::vector<float> out = Run(flags, params(flags.thresholded ? 0.5 : 0), std::vector<float>(count, std::nanf("")));
+        const std::vector<float> out =
+            Run(flags, params(flags.thresholded ? 0.5 : 0), std::vector<float>(count, std::nanf("")));
         for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(std::isnan(out[i])) << Describe(flags) << " at " << i;
       }
   }

@@ -14,8 +14,8 @@ constexpr double kSentinelD = -7.25e300;
 // A double array with guard zones, like Guarded for floats.
 class GuardedD {
  public:
-  GuardedD(int32_t count, int offset) : Storage(size_t(2 * kGuard + offset + (count > 0 ? count : 0)), kSentinelD),
-                                        Count(count), Offset(offset) {}
+  GuardedD(int32_t count, int offset)
+      : Storage(size_t(2 * kGuard + offset + (count > 0 ? count : 0)), kSentinelD), Count(count), Offset(offset) {}
   double* Data() { return Storage.data() + kGuard + Offset; }
   void Fill(const std::vector<double>& v) {
     for (size_t i = 0; i < v.size(); ++i) Data()[i] = v[i];
@@ -65,19 +65,25 @@ struct DoubleCase {
 
 const std::vector<DoubleCase>& DoubleCases() {
   static const std::vector<DoubleCase> cases = {
-      {"ClampDouble", false, [](const BuildTable& k, double* d, const double* s, int32_t n) { k.ClampDouble(d, s, n, -0.5, 2.0); },
+      {"ClampDouble", false,
+       [](const BuildTable& k, double* d, const double* s, int32_t n) { k.ClampDouble(d, s, n, -0.5, 2.0); },
        [](bool f, const double* s, double* w) { *w = RefClamp(f, *s, -0.5, 2.0); }},
-      {"ClampDouble crossed", false, [](const BuildTable& k, double* d, const double* s, int32_t n) { k.ClampDouble(d, s, n, 2.0, 1.0); },
+      {"ClampDouble crossed", false,
+       [](const BuildTable& k, double* d, const double* s, int32_t n) { k.ClampDouble(d, s, n, 2.0, 1.0); },
        [](bool f, const double* s, double* w) { *w = RefClamp(f, *s, 2.0, 1.0); }},
-      {"OffsetScaleDouble", false, [](const BuildTable& k, double* d, const double* s, int32_t n) { k.OffsetScaleDouble(d, s, n, -1.0, 0.5); },
+      {"OffsetScaleDouble", false,
+       [](const BuildTable& k, double* d, const double* s, int32_t n) { k.OffsetScaleDouble(d, s, n, -1.0, 0.5); },
        [](bool, const double* s, double* w) { *w = (*s + -1.0) * 0.5; }},
-      {"ScaleOffsetDouble", false, [](const BuildTable& k, double* d, const double* s, int32_t n) { k.ScaleOffsetDouble(d, s, n, 0.3, 0.1); },
+      {"ScaleOffsetDouble", false,
+       [](const BuildTable& k, double* d, const double* s, int32_t n) { k.ScaleOffsetDouble(d, s, n, 0.3, 0.1); },
        [](bool f, const double* s, double* w) { *w = f ? std::fma(*s, 0.3, 0.1) : *s * 0.3 + 0.1; }},
       {"CubeDouble", false, [](const BuildTable& k, double* d, const double* s, int32_t n) { k.CubeDouble(d, s, n); },
        [](bool, const double* s, double* w) { *w = (*s * *s) * *s; }},
-      {"FourthPowerDouble", false, [](const BuildTable& k, double* d, const double* s, int32_t n) { k.FourthPowerDouble(d, s, n); },
+      {"FourthPowerDouble", false,
+       [](const BuildTable& k, double* d, const double* s, int32_t n) { k.FourthPowerDouble(d, s, n); },
        [](bool, const double* s, double* w) { *w = (*s * *s) * (*s * *s); }},
-      {"NormalizePairsDouble", true, [](const BuildTable& k, double* d, const double* s, int32_t n) { k.NormalizePairsDouble(d, s, n); },
+      {"NormalizePairsDouble", true,
+       [](const BuildTable& k, double* d, const double* s, int32_t n) { k.NormalizePairsDouble(d, s, n); },
        [](bool f, const double* s, double* w) {
          const double x = s[0], y = s[1];
          double square = f ? std::fma(y, y, x * x) : y * y + x * x;
@@ -86,7 +92,8 @@ const std::vector<DoubleCase>& DoubleCases() {
          w[0] = x * g;
          w[1] = y * g;
        }},
-      {"RotatePairsDouble", true, [](const BuildTable& k, double* d, const double* s, int32_t n) { k.RotatePairsDouble(d, s, n); },
+      {"RotatePairsDouble", true,
+       [](const BuildTable& k, double* d, const double* s, int32_t n) { k.RotatePairsDouble(d, s, n); },
        [](bool, const double* s, double* w) {
          w[0] = std::bit_cast<double>(std::bit_cast<uint64_t>(s[1]) ^ 0x8000000000000000ull);
          w[1] = s[0];
@@ -104,7 +111,8 @@ TEST_P(DoubleKernelTest, MatchesReferenceForEveryLayout) {
       const int32_t elements = c.pairs ? 2 * l.Count : l.Count;
       const std::vector<double> src = SignalD(elements, uint32_t(l.Count) + 3);
       std::vector<double> want(src.size());
-      for (size_t i = 0; i < src.size(); i += c.pairs ? 2 : 1) c.reference(K().Fused(), src.data() + i, want.data() + i);
+      for (size_t i = 0; i < src.size(); i += c.pairs ? 2 : 1)
+        c.reference(K().Fused(), src.data() + i, want.data() + i);
       GuardedD out(elements, l.Offset), in(elements, 1 - l.Offset);
       in.Fill(src);
       if (l.InPlace) {
@@ -114,7 +122,8 @@ TEST_P(DoubleKernelTest, MatchesReferenceForEveryLayout) {
         c.run(K(), out.Data(), in.Data(), l.Count);
       }
       for (int32_t i = 0; i < elements; ++i)
-        ASSERT_TRUE(SameDouble(out.Data()[i], want[size_t(i)])) << i << ": " << out.Data()[i] << " vs " << want[size_t(i)];
+        ASSERT_TRUE(SameDouble(out.Data()[i], want[size_t(i)]))
+            << i << ": " << out.Data()[i] << " vs " << want[size_t(i)];
       ASSERT_TRUE(out.GuardsIntact());
     }
   }

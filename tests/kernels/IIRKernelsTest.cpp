@@ -222,8 +222,7 @@ TEST_P(IIRKernelTest, CombinedGainsMultiply) {
   FourthOrderSection pair{};
   K().CombineSections(&pair, &a, &b);
   EXPECT_EQ(pair.b0, 0.75);
-  for (double v : {pair.b1, pair.b2, pair.b3, pair.b4, pair.feedback1, pair.feedback2, pair.feedback3,
-                   pair.feedback4})
+  for (double v : {pair.b1, pair.b2, pair.b3, pair.b4, pair.feedback1, pair.feedback2, pair.feedback3, pair.feedback4})
     EXPECT_EQ(v, 0.0);
   EXPECT_EQ(pair.blockStale.load(), 1);
 }
@@ -264,7 +263,7 @@ TEST_P(IIRKernelTest, PairBlocksUseThePublishedMatrixWhileARebuildIsUnderWay) {
     K().FourthOrderKernel(&pair, &state, data.data(), int32_t(data.size()));  // a multiple of four
     return data;
   };
-  auto reference = [&](const Coefficients (&cs)[2]) {
+  auto reference = [&](const Coefficients(&cs)[2]) {
     Cascade cascade({cs[0], cs[1]});
     const std::vector<long double> want = cascade.Run(in);
     return std::vector<double>(want.begin(), want.end());
@@ -273,7 +272,7 @@ TEST_P(IIRKernelTest, PairBlocksUseThePublishedMatrixWhileARebuildIsUnderWay) {
     for (size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-10) << i;
   };
   YFilterSection a, b;
-  auto combine = [&](FourthOrderSection& pair, const Coefficients (&cs)[2]) {
+  auto combine = [&](FourthOrderSection& pair, const Coefficients(&cs)[2]) {
     SetCoefficients(a, cs[0]);
     SetCoefficients(b, cs[1]);
     K().CombineSections(&pair, &a, &b);
@@ -362,9 +361,9 @@ TEST(IIRPairCacheTest, CreatesOnceAndRecombinesOnlyAfterAChange) {
 
 struct ChainCase {
   const char* Name;
-  int Order;        // Butterworth order (two per section)
-  double Cutoff;    // Hz
-  double Rate;      // Hz
+  int Order;      // Butterworth order (two per section)
+  double Cutoff;  // Hz
+  double Rate;    // Hz
   bool Pairs;
   double Tolerance;  // relative to the output RMS
 };
@@ -391,8 +390,8 @@ TEST_P(FilterChainTest, MatchesADoubleCascadeForEveryCountAndSplit) {
 
       Chain fresh(cs, c.Pairs);
       std::vector<float> mine = in;
-      K().FilterChain(fresh.Sections.data(), fresh.States.data(), int32_t(cs.size()), mine.data(), mine.data(),
-                      count, 1);
+      K().FilterChain(fresh.Sections.data(), fresh.States.data(), int32_t(cs.size()), mine.data(), mine.data(), count,
+                      1);
       EXPECT_LE(RelativeError(mine.data(), want), c.Tolerance);
 
       // The same samples in uneven parts, through the pointer form.
@@ -407,8 +406,7 @@ TEST_P(FilterChainTest, MatchesADoubleCascadeForEveryCountAndSplit) {
       int32_t done = 0;
       for (int32_t part : {1, 2, 3, 13, 300}) {
         const int32_t n = std::min(part, count - done);
-        K().FilterChainIndirect(sp.data(), st.data(), int32_t(cs.size()), in.data() + done, split.data() + done,
-                                n, 1);
+        K().FilterChainIndirect(sp.data(), st.data(), int32_t(cs.size()), in.data() + done, split.data() + done, n, 1);
         done += n;
       }
       K().FilterChainIndirect(sp.data(), st.data(), int32_t(cs.size()), in.data() + done, split.data() + done,

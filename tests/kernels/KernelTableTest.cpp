@@ -60,8 +60,8 @@ TEST(KernelTableTest, FirstCallThroughResolverMatchesLaterCalls) {
 
   // Thirteen arguments: six floats, a flag and a pointer beyond the registers.
   std::vector<float> l1(n), r1(n), l2(n), r2(n);
-  gKernelTable.StereoPanLawRampFloat(l1.data(), r1.data(), a.data(), b.data(), n, 0.9f, 0.001f, -0.4f, 0.02f,
-                                     0.5f, 0.01f, false, gains.data());
+  gKernelTable.StereoPanLawRampFloat(l1.data(), r1.data(), a.data(), b.data(), n, 0.9f, 0.001f, -0.4f, 0.02f, 0.5f,
+                                     0.01f, false, gains.data());
   build.StereoPanLawRampFloat(l2.data(), r2.data(), a.data(), b.data(), n, 0.9f, 0.001f, -0.4f, 0.02f, 0.5f, 0.01f,
                               false, gains.data());
   EXPECT_EQ(l1, l2);
@@ -136,7 +136,7 @@ void CallEmpty(KernelSlot<R(A...)>& slot) {
 
 TEST(KernelTableTest, PresentSlotsResolveToTheSelectedBuildAndAbsentSlotsAreNull) {
 #define TARNWICK_PRESENT_1(n) EXPECT_NE(gKernelTable.StateOf(n), SlotState::Absent) << "slot " << n;
-#define TARNWICK_PRESENT_0(n)                                                \
+#define TARNWICK_PRESENT_0(n)                                            \
   EXPECT_EQ(gKernelTable.StateOf(n), SlotState::Absent) << "slot " << n; \
   EXPECT_EQ(gKernelTable.EntryOf(n), nullptr) << "slot " << n;
 #define TARNWICK_PRESENT(n, Name, R, P, Builds, Present) TARNWICK_PRESENT_##Present(n)
@@ -147,8 +147,8 @@ TEST(KernelTableTest, PresentSlotsResolveToTheSelectedBuildAndAbsentSlotsAreNull
   TARNWICK_KERNEL_SLOTS(TARNWICK_CALL)
 
   const BuildTable& expected = TableOf(SelectKernelBuild(GetCpuLevel()));
-#define TARNWICK_EXPECT_1(n, Name)                                                                      \
-  EXPECT_EQ(gKernelTable.StateOf(n), SlotState::Resolved) << #Name;                                     \
+#define TARNWICK_EXPECT_1(n, Name)                                                                       \
+  EXPECT_EQ(gKernelTable.StateOf(n), SlotState::Resolved) << #Name;                                      \
   EXPECT_EQ(gKernelTable.EntryOf(n), reinterpret_cast<const void*>(expected.Name)) << #Name << " holds " \
                                                                                    << "another build";
 #define TARNWICK_EXPECT_0(n, Name) EXPECT_EQ(gKernelTable.EntryOf(n), nullptr) << #Name;
@@ -159,8 +159,10 @@ TEST(KernelTableTest, PresentSlotsResolveToTheSelectedBuildAndAbsentSlotsAreNull
 TEST(KernelTableTest, TheBuildsAreDistinctBodies) {
   // Every present kernel has three bodies of its own: a table that pointed two
   // levels at one body would hide a missing build.
-  EXPECT_NE(reinterpret_cast<const void*>(Sse2Build().ClampFloat), reinterpret_cast<const void*>(Avx2Build().ClampFloat));
-  EXPECT_NE(reinterpret_cast<const void*>(Avx2Build().ClampFloat), reinterpret_cast<const void*>(Avx512Build().ClampFloat));
+  EXPECT_NE(reinterpret_cast<const void*>(Sse2Build().ClampFloat),
+            reinterpret_cast<const void*>(Avx2Build().ClampFloat));
+  EXPECT_NE(reinterpret_cast<const void*>(Avx2Build().ClampFloat),
+            reinterpret_cast<const void*>(Avx512Build().ClampFloat));
   EXPECT_NE(reinterpret_cast<const void*>(Sse2Build().StereoPanWidthFloat),
             reinterpret_cast<const void*>(Avx512Build().StereoPanWidthFloat));
 }

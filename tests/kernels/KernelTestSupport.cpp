@@ -22,9 +22,12 @@ const BuildTable& Avx512Build() { return kAvx512; }
 
 const BuildTable& TableOf(KernelBuild build) {
   switch (build) {
-    case KernelBuild::Sse2: return kSse2;
-    case KernelBuild::Avx2: return kAvx2;
-    case KernelBuild::Avx512: return kAvx512;
+    case KernelBuild::Sse2:
+      return kSse2;
+    case KernelBuild::Avx2:
+      return kAvx2;
+    case KernelBuild::Avx512:
+      return kAvx512;
   }
   return kSse2;
 }
@@ -46,7 +49,8 @@ class BuildsRunReport : public ::testing::Environment {
       if (runs > 0) list += " (" + std::to_string(runs) + " tests)";
     }
     const std::string line = "kernel builds run on this processor (level " + std::to_string(GetCpuLevel()) +
-                             "): " + (ran.empty() ? "none" : ran) + "; not run: " + (skipped.empty() ? "none" : skipped);
+                             "): " + (ran.empty() ? "none" : ran) +
+                             "; not run: " + (skipped.empty() ? "none" : skipped);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     ::testing::Test::RecordProperty("kernel_builds_run", line);
@@ -62,9 +66,12 @@ void NoteBuildRun(KernelBuild build) { ++gBuildRuns[int(build)]; }
 
 std::string BuildName(const ::testing::TestParamInfo<KernelBuild>& info) {
   switch (info.param) {
-    case KernelBuild::Sse2: return "Sse2";
-    case KernelBuild::Avx2: return "Avx2";
-    case KernelBuild::Avx512: return "Avx512";
+    case KernelBuild::Sse2:
+      return "Sse2";
+    case KernelBuild::Avx2:
+      return "Avx2";
+    case KernelBuild::Avx512:
+      return "Avx512";
   }
   return "Unknown";
 }

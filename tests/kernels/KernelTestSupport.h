@@ -60,8 +60,8 @@ class KernelBuildTest : public ::testing::TestWithParam<KernelBuild> {
 
 std::string BuildName(const ::testing::TestParamInfo<KernelBuild>& info);
 
-#define TARNWICK_INSTANTIATE_BUILDS(Suite)                                                                      \
-  INSTANTIATE_TEST_SUITE_P(Builds, Suite,                                                                      \
+#define TARNWICK_INSTANTIATE_BUILDS(Suite)                                                               \
+  INSTANTIATE_TEST_SUITE_P(Builds, Suite,                                                                \
                            ::testing::Values(KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512), \
                            ::kerneltest::BuildName)
 

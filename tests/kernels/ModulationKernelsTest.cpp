@@ -26,23 +26,36 @@ constexpr float kValue = 0.625f;
 
 const std::vector<ModCase>& ModCases() {
   static const std::vector<ModCase> cases = {
-      {"ModAddConstantFloat", false, [](const BuildTable& k, float* v, const float*, int32_t n, float a) { k.ModAddConstantFloat(v, n, kValue, a); },
+      {"ModAddConstantFloat", false,
+       [](const BuildTable& k, float* v, const float*, int32_t n, float a) { k.ModAddConstantFloat(v, n, kValue, a); },
        [](bool, float x, float, float a) { return x + kValue * a; }},
-      {"ModSubtractConstantFloat", false, [](const BuildTable& k, float* v, const float*, int32_t n, float a) { k.ModSubtractConstantFloat(v, n, kValue, a); },
+      {"ModSubtractConstantFloat", false,
+       [](const BuildTable& k, float* v, const float*, int32_t n, float a) {
+         k.ModSubtractConstantFloat(v, n, kValue, a);
+       },
        [](bool, float x, float, float a) { return x - kValue * a; }},
-      {"ModMaxConstantFloat", false, [](const BuildTable& k, float* v, const float*, int32_t n, float a) { k.ModMaxConstantFloat(v, n, kValue, a); },
+      {"ModMaxConstantFloat", false,
+       [](const BuildTable& k, float* v, const float*, int32_t n, float a) { k.ModMaxConstantFloat(v, n, kValue, a); },
        [](bool f, float x, float, float a) { return RefBlend(f, x, ProcMax(kValue, x), a); }},
-      {"ModMinConstantFloat", false, [](const BuildTable& k, float* v, const float*, int32_t n, float a) { k.ModMinConstantFloat(v, n, kValue, a); },
+      {"ModMinConstantFloat", false,
+       [](const BuildTable& k, float* v, const float*, int32_t n, float a) { k.ModMinConstantFloat(v, n, kValue, a); },
        [](bool f, float x, float, float a) { return RefBlend(f, x, ProcMin(kValue, x), a); }},
-      {"ModMultiplyFloat", true, [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModMultiplyFloat(v, m, n, a); },
-       [](bool f, float x, float m, float a) { return f ? std::fmaf(-a, std::fmaf(-m, x, x), x) : (m * x - x) * a + x; }},
-      {"ModAddFloat", true, [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModAddFloat(v, m, n, a); },
+      {"ModMultiplyFloat", true,
+       [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModMultiplyFloat(v, m, n, a); },
+       [](bool f, float x, float m, float a) {
+         return f ? std::fmaf(-a, std::fmaf(-m, x, x), x) : (m * x - x) * a + x;
+       }},
+      {"ModAddFloat", true,
+       [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModAddFloat(v, m, n, a); },
        [](bool f, float x, float m, float a) { return RefMulAdd(f, m, a, x); }},
-      {"ModSubtractFloat", true, [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModSubtractFloat(v, m, n, a); },
+      {"ModSubtractFloat", true,
+       [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModSubtractFloat(v, m, n, a); },
        [](bool f, float x, float m, float a) { return RefMulAdd(f, -m, a, x); }},
-      {"ModMaxFloat", true, [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModMaxFloat(v, m, n, a); },
+      {"ModMaxFloat", true,
+       [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModMaxFloat(v, m, n, a); },
        [](bool f, float x, float m, float a) { return RefBlend(f, x, ProcMax(m, x), a); }},
-      {"ModMinFloat", true, [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModMinFloat(v, m, n, a); },
+      {"ModMinFloat", true,
+       [](const BuildTable& k, float* v, const float* m, int32_t n, float a) { k.ModMinFloat(v, m, n, a); },
        [](bool f, float x, float m, float a) { return RefBlend(f, x, ProcMin(m, x), a); }},
   };
   return cases;

@@ -41,8 +41,9 @@ TEST_P(MovingAverageKernelTest, MatchesDirectSum) {
         double largest = 1.0;
         for (float x : src) largest = std::max(largest, double(std::fabs(x)));
         for (int32_t i = 0; i < count; ++i) {
-          ASSERT_TRUE(Near(dst[i], expected[size_t(i)], 1e-6 * largest)) << "window " << window << " count " << count << " at "
-                                                               << i << ": " << dst[i] << " vs " << expected[size_t(i)];
+          ASSERT_TRUE(Near(dst[i], expected[size_t(i)], 1e-6 * largest))
+              << "window " << window << " count " << count << " at " << i << ": " << dst[i] << " vs "
+              << expected[size_t(i)];
           if (clamp) {
             ASSERT_GE(dst[i], 0.0f);
           }

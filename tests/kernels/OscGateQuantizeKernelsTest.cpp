@@ -50,11 +50,12 @@ TEST_P(OscGateQuantizeKernelsTest, PowerShapeOfHalfLevels) {
     float p;
     long double exponent;
   };
-  const Case cases[] = {{1.0f, 20.0L}, {0.0f, 0.05L}, {0.5f, 1.0L}, {0.75f, std::sqrt(20.0L)}, {0.25f, 1 / std::sqrt(20.0L)}};
+  const Case cases[] = {
+      {1.0f, 20.0L}, {0.0f, 0.05L}, {0.5f, 1.0L}, {0.75f, std::sqrt(20.0L)}, {0.25f, 1 / std::sqrt(20.0L)}};
   for (double level : {0.5, -0.5})
     for (const Case& c : cases) {
       WaveTable table;
-  FillConstant(table, level);
+      FillConstant(table, level);
       const std::vector<float> out = RunConstant(K().OscPowerShape, table, PhaseSweep(31), c.p);
       const long double want = std::copysign(std::pow(0.5L, c.exponent), (long double)level);
       // The exponent's own single-precision error grows with |c ln 0.5|.
@@ -98,9 +99,9 @@ TEST_P(OscGateQuantizeKernelsTest, QuantizerStaircases) {
     double entry;
   };
   const Case cases[] = {
-      {0.0f, 0.0f, 0}, {0.0f, 0.49f, 0}, {0.0f, 0.5f, 4096}, {0.0f, 0.99f, 4096},
-      {0.1f, 0.3f, 0},     {0.1f, 0.34f, 8192.0 / 3}, {0.1f, 0.7f, 2 * 8192.0 / 3},
-      {1.0f, 0.5f, 4096},  {-1.0f, 0.5f, 4096},
+      {0.0f, 0.0f, 0},     {0.0f, 0.49f, 0},          {0.0f, 0.5f, 4096},           {0.0f, 0.99f, 4096},
+      {0.1f, 0.3f, 0},     {0.1f, 0.34f, 8192.0 / 3}, {0.1f, 0.7f, 2 * 8192.0 / 3}, {1.0f, 0.5f, 4096},
+      {-1.0f, 0.5f, 4096},
   };
   for (const Case& c : cases) {
     // On a vector block (16 equal phases) and on a single element.

@@ -73,7 +73,8 @@ TEST_P(OscLevelShaperKernelsTest, SineCycleShapes) {
       {"clip low at 1: constant 1", &BuildTable::OscClipLow, 1.0f, [](double, float) { return 1.0; }},
       {"reverse mix at 1: the time-reversed sine", &BuildTable::OscReverseMix, 1.0f,
        [](double, float x) { return std::sin(2 * std::numbers::pi * std::max(1.0 - x, 0.0)); }},
-      {"reverse mix at the middle: symmetric, zero", &BuildTable::OscReverseMix, 0.5f, [](double, float) { return 0.0; }},
+      {"reverse mix at the middle: symmetric, zero", &BuildTable::OscReverseMix, 0.5f,
+       [](double, float) { return 0.0; }},
       {"chirp at 0: the read under the window", &BuildTable::OscChirpHann, 0.0f,
        [](double s, float x) { return s * Hann(x); }},
   };

@@ -83,7 +83,9 @@ const EdgeCase kEdges[] = {
 
 class OscMirrorKernelsTest : public KernelBuildTest {};
 
-TEST_P(OscMirrorKernelsTest, KernelsFollowTheirWarps) { CheckFamilyAgainstFormulas(K(), kKernels, std::size(kKernels)); }
+TEST_P(OscMirrorKernelsTest, KernelsFollowTheirWarps) {
+  CheckFamilyAgainstFormulas(K(), kKernels, std::size(kKernels));
+}
 
 TEST_P(OscMirrorKernelsTest, EdgeCasesGiveTheirWarpedPhases) {
   CheckEdgeCases(K(), kKernels, kEdges, std::size(kEdges));
@@ -125,8 +127,8 @@ TEST(OscPhaseOffsetWarpTest, UsesTheRunningElementIndex) {
   };
   using Warp = void (*)(float*, const float*, const float*, int32_t, int32_t, int32_t);
   const std::pair<KernelBuild, Warp> builds[] = {{KernelBuild::Sse2, sse2::OscPhaseOffsetWarp},
-                                                  {KernelBuild::Avx2, avx2::OscPhaseOffsetWarp},
-                                                  {KernelBuild::Avx512, avx512::OscPhaseOffsetWarp}};
+                                                 {KernelBuild::Avx2, avx2::OscPhaseOffsetWarp},
+                                                 {KernelBuild::Avx512, avx512::OscPhaseOffsetWarp}};
   for (const auto& [build, warp] : builds) {
     if (GetCpuLevel() < RequiredCpuLevel(build)) continue;
     for (const Case& c : cases) {

@@ -47,10 +47,10 @@ struct ImpulseCase {
   float Linear, Cubic;
 };
 const ImpulseCase kImpulseCases[] = {
-    {100, 0.5, 0.5f, 0.5625f},    {100, -0.5, 0.5f, 0.5625f},   {100, 1.5, 0.0f, -0.0625f},
-    {100, -1.5, 0.0f, -0.0625f},  {100, 0.0, 1.0f, 1.0f},       {100, 0.25, 0.75f, 0.8671875f},
-    {0, -0.5, 0.5f, 0.5625f},     {0, -1.5, 0.0f, -0.0625f},    {0, 0.5, 0.5f, 0.5625f},
-    {8191, 0.5, 0.5f, 0.5625f},   {8191, 1.5, 0.0f, -0.0625f},  {8191, -1.5, 0.0f, -0.0625f},
+    {100, 0.5, 0.5f, 0.5625f},   {100, -0.5, 0.5f, 0.5625f},  {100, 1.5, 0.0f, -0.0625f},
+    {100, -1.5, 0.0f, -0.0625f}, {100, 0.0, 1.0f, 1.0f},      {100, 0.25, 0.75f, 0.8671875f},
+    {0, -0.5, 0.5f, 0.5625f},    {0, -1.5, 0.0f, -0.0625f},   {0, 0.5, 0.5f, 0.5625f},
+    {8191, 0.5, 0.5f, 0.5625f},  {8191, 1.5, 0.0f, -0.0625f}, {8191, -1.5, 0.0f, -0.0625f},
 };
 
 TEST_P(OscReaderTest, ImpulseTableGivesTheClosedForms) {
@@ -90,9 +90,9 @@ TEST_P(OscReaderTest, CubicSineTableBetweenGridPointsFollowsSinl) {
 // Phases with exact values: 0 and 1 read t[0], 0.25 and 1.25 read t[2048],
 // -1/8192 reads t[8191]; the rest against the long-double reading steps,
 // negative phases extrapolating from their truncated index.
-const float kPhases[] = {0.0f,  1.0f,   0.25f,          1.25f,   0.5f,          8191.5f / 8192,  0.99999994f,
-                         -1.0f / 8192,  -0.5f / 8192,   -0.25f,  -1.3f,         3.7f,            262143.99f,
-                         1e-8f, 0.123f, 2.0f / 8192,    15.999f, -262143.5f,    0.87654f};
+const float kPhases[] = {0.0f,         1.0f,         0.25f,   1.25f,      0.5f,    8191.5f / 8192, 0.99999994f,
+                         -1.0f / 8192, -0.5f / 8192, -0.25f,  -1.3f,      3.7f,    262143.99f,     1e-8f,
+                         0.123f,       2.0f / 8192,  15.999f, -262143.5f, 0.87654f};
 
 TEST_P(OscReaderTest, PhasesReadAsTheReadingStepsInEveryPosition) {
   WaveTable t;
@@ -143,7 +143,7 @@ TEST_P(OscReaderTest, GridPhasesReadTheirEntryExactly) {
 // fenced buffer, so a result of exactly 1 shows that every entry read was inside.
 TEST_P(OscReaderTest, NoPhaseReadsOutsideTheTable) {
   const FencedTable t;
-  const float phases[] = {262144.0f, 262144.5f, 262145.75f, 1e6f,  -1e6f, 3e9f, -3e9f,
+  const float phases[] = {262144.0f, 262144.5f, 262145.75f, 1e6f,   -1e6f, 3e9f,       -3e9f,
                           1e30f,     -1e30f,    4e34f,      -4e34f, -0.5f, -262144.25f};
   for (int32_t count : {1, 3, 4, 16, 31, 64})
     for (bool cubic : {false, true}) {
@@ -183,9 +183,18 @@ struct ConversionCase {
   uint32_t Accumulator;
 };
 const ConversionCase kConversions[] = {
-    {0.5, 2147483647u},   {0.75, 3221225471u},  {0.25, 1073741823u},          {-0.25, 3221225473u},
-    {1.25, 1073741823u},  {1.0, 0u},            {0.0, 0u},                    {2.5, 2147483647u},
-    {-0.75, 1073741825u}, {0.1, 429496729u},    {0.999999999, 4294967290u},   {-1.0 / 8192, 4294443009u},
+    {0.5, 2147483647u},
+    {0.75, 3221225471u},
+    {0.25, 1073741823u},
+    {-0.25, 3221225473u},
+    {1.25, 1073741823u},
+    {1.0, 0u},
+    {0.0, 0u},
+    {2.5, 2147483647u},
+    {-0.75, 1073741825u},
+    {0.1, 429496729u},
+    {0.999999999, 4294967290u},
+    {-1.0 / 8192, 4294443009u},
     {1.0 / 3, 1431655765u},
 };
 

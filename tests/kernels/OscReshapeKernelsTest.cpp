@@ -33,7 +33,9 @@ const ReferenceCase kCases[] = {
      },
      2e-4, true},
     {"OscReshapeDrive", &BuildTable::OscReshapeDrive,
-     [](const WaveTable& t, float x, float p, bool cubic) { return Read(t, DriveOf(Read(t, x, cubic), p, 8.0f), cubic); },
+     [](const WaveTable& t, float x, float p, bool cubic) {
+       return Read(t, DriveOf(Read(t, x, cubic), p, 8.0f), cubic);
+     },
      2e-4, true},
     {"OscReshapeDriveTwice", &BuildTable::OscReshapeDriveTwice,
      [](const WaveTable& t, float x, float p, bool cubic) {

@@ -84,7 +84,8 @@ TEST_P(OscRingKernelsTest, ParametersCountOnAcrossBlocks) {
     const double plain = std::pow(std::sin(std::numbers::pi / 4), 2);
     const double offset = std::sin(std::numbers::pi / 4) * std::sin(2 * std::numbers::pi * 0.375);
     for (int32_t i = 0; i < count; ++i)
-      EXPECT_NEAR(out[i], (i >> shift) == (256 >> shift) ? offset : plain, 2e-6) << "shift " << shift << ", element " << i;
+      EXPECT_NEAR(out[i], (i >> shift) == (256 >> shift) ? offset : plain, 2e-6)
+          << "shift " << shift << ", element " << i;
   }
 }
 

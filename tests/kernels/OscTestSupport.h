@@ -188,7 +188,8 @@ inline void CheckFamilyAgainstFormulas(const kerneltest::BuildTable& build, cons
     const ElementKernel kernel = build.*(kc.Kernel);
     for (int32_t count : Counts())
       for (int32_t shift : {0, 2, 30}) {
-        std::vector<float> phases(static_cast<size_t>(count)), params(size_t(count > 0 ? ((count - 1) >> shift) + 1 : 1));
+        std::vector<float> phases(static_cast<size_t>(count)),
+            params(size_t(count > 0 ? ((count - 1) >> shift) + 1 : 1));
         for (size_t i = 0; i < phases.size(); ++i)
           phases[i] = i % 3 == 0 ? fixedPhases[(i / 3) % std::size(fixedPhases)] : unit(random);
         for (size_t i = 0; i < params.size(); ++i)
@@ -220,8 +221,8 @@ struct EdgeCase {
 // Runs each edge case with its phase in every element of a call of 37 (so through
 // every block width and the single elements) and its parameter as one value
 // (shift 30), and compares with the stated result on the shifted sine table.
-inline void CheckEdgeCases(const kerneltest::BuildTable& build, const ElementKernelCase* kernels, const EdgeCase* cases,
-                           size_t caseCount) {
+inline void CheckEdgeCases(const kerneltest::BuildTable& build, const ElementKernelCase* kernels,
+                           const EdgeCase* cases, size_t caseCount) {
   WaveTable t;
   FillShiftedSine(t);
   for (size_t c = 0; c < caseCount; ++c) {
@@ -231,8 +232,9 @@ inline void CheckEdgeCases(const kerneltest::BuildTable& build, const ElementKer
     for (bool cubic : {false, true}) {
       const std::vector<float> got = RunElementKernel(build.*(kc.Kernel), t, phases, params, 30, cubic, false);
       const long double read = ShiftedSine(e.Want.Phase);
-      const long double tolerance = fabsl(e.Want.Factor) * (kTwoPiL * kc.PhaseTolerance * (1 + fabsl(e.Want.Phase)) +
-                                                            3e-7L) + kc.FactorTolerance;
+      const long double tolerance = fabsl(e.Want.Factor) *
+                                        (kTwoPiL * kc.PhaseTolerance * (1 + fabsl(e.Want.Phase)) + 3e-7L) +
+                                    kc.FactorTolerance;
       for (size_t i = 0; i < got.size(); ++i)
         EXPECT_NEAR(got[i], double(e.Want.Factor * read), double(tolerance))
             << kc.Name << ": phase " << e.Phase << ", parameter " << e.Param << ", want phase " << double(e.Want.Phase)
@@ -258,7 +260,8 @@ inline const WaveTable& RoughTable() {
   static const bool filled = [] {
     table.Fill([](int32_t k) {
       const double x = double(k) / kSize;
-      return 1.1 * std::sin(2 * std::numbers::pi * x) + 0.3 * std::sin(14 * std::numbers::pi * x) * (x < 0.5 ? 1 : -0.5);
+      return 1.1 * std::sin(2 * std::numbers::pi * x) +
+             0.3 * std::sin(14 * std::numbers::pi * x) * (x < 0.5 ? 1 : -0.5);
     });
     return true;
   }();
@@ -338,9 +341,9 @@ inline void ExpectMatchesReference(const kerneltest::BuildTable& build, const Re
 inline void ExpectInsideTheTable(const kerneltest::BuildTable& build, const ReferenceCase& c) {
   const FencedTable table;
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-  const std::vector<float> phases = {-1.0f / 8192, -0.5f / 8192, -3.7f, 262144.0f, 3.0e5f, 1e30f, -1e30f, inf,
-                                     -inf,         nan,          0.5f,  -262145.0f, 2.5e9f, -0.25f, 17.0f, 1.0f,
-                                     nan,          -inf,         4e9f};
+  const std::vector<float> phases = {-1.0f / 8192, -0.5f / 8192, -3.7f, 262144.0f, 3.0e5f,     1e30f,  -1e30f,
+                                     inf,          -inf,         nan,   0.5f,      -262145.0f, 2.5e9f, -0.25f,
+                                     17.0f,        1.0f,         nan,   -inf,      4e9f};
   const int32_t count = int32_t(phases.size());
   for (float p : {0.5f, -5.0f, 50.0f, 1e6f, nan})
     for (bool cubic : {false, true}) {
@@ -348,7 +351,8 @@ inline void ExpectInsideTheTable(const kerneltest::BuildTable& build, const Refe
       (build.*c.Kernel)(table.Holder(), out.Data(), phases.data(), &p, 30, count, cubic);
       EXPECT_TRUE(out.GuardsIntact()) << c.Name << ", parameter " << p;
       for (int32_t i = 0; i < count; ++i)
-        EXPECT_FALSE(std::isfinite(out[i]) && std::fabs(out[i]) > 1e10f) << c.Name << ", parameter " << p << ", element " << i << ": " << out[i];
+        EXPECT_FALSE(std::isfinite(out[i]) && std::fabs(out[i]) > 1e10f)
+            << c.Name << ", parameter " << p << ", element " << i << ": " << out[i];
     }
 }
 

@@ -62,7 +62,9 @@ class OscWarpKernelsTest : public KernelBuildTest {};
 
 TEST_P(OscWarpKernelsTest, KernelsFollowTheirWarps) { CheckFamilyAgainstFormulas(K(), kKernels, std::size(kKernels)); }
 
-TEST_P(OscWarpKernelsTest, EdgeCasesGiveTheirWarpedPhases) { CheckEdgeCases(K(), kKernels, kEdges, std::size(kEdges)); }
+TEST_P(OscWarpKernelsTest, EdgeCasesGiveTheirWarpedPhases) {
+  CheckEdgeCases(K(), kKernels, kEdges, std::size(kEdges));
+}
 
 // At the break point the single elements divide exactly: skew gives 0.5 there.
 TEST_P(OscWarpKernelsTest, SkewAtItsBreakPointIsExactlyHalfInSingleElements) {

@@ -33,7 +33,8 @@ Expected Apply(const Coefficients& c, double k, float inL, float inR, const floa
   e.Left = (c.LeftToLeft * a + c.RightToLeft * b) * k;
   e.Right = (c.LeftToRight * a + c.RightToRight * b) * k;
   e.LeftTolerance = relative * kFloatEps * (std::fabs(c.LeftToLeft * a) + std::fabs(c.RightToLeft * b)) * std::fabs(k);
-  e.RightTolerance = relative * kFloatEps * (std::fabs(c.LeftToRight * a) + std::fabs(c.RightToRight * b)) * std::fabs(k);
+  e.RightTolerance = relative * kFloatEps * (std::fabs(c.LeftToRight * a) + std::fabs(c.RightToRight * b)) *
+                     std::fabs(k);
   if (accumulate) {
     e.Left += oldL;
     e.Right += oldR;
@@ -58,51 +59,53 @@ std::vector<PanCase> PanCases() {
   std::vector<PanCase> cases;
   for (float pan : {-1.0f, -0.3f, -0.0f, 0.0f, 0.45f, 1.0f}) {
     cases.push_back({"StereoPanFloat",
-                     [pan](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
-                           const float* g) { k.StereoPanFloat(ol, orr, il, ir, n, 0.8f, pan, acc, g); },
+                     [pan](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n,
+                           bool acc, const float* g) { k.StereoPanFloat(ol, orr, il, ir, n, 0.8f, pan, acc, g); },
                      [pan](int32_t) { return std::pair(Balance(0.8f, pan, false), 1.0); }, 8.0});
-    cases.push_back({"StereoPanLawFloat",
-                     [pan](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
-                           const float* g) { k.StereoPanLawFloat(ol, orr, il, ir, n, 0.8f, pan, 0.5f, acc, g); },
-                     [pan](int32_t) {
-                       return std::pair(Balance(0.8f, pan, false), 1.0 + (0.5 - 1.0) * std::fabs(double(pan)));
-                     },
-                     12.0});
+    cases.push_back(
+        {"StereoPanLawFloat",
+         [pan](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
+               const float* g) { k.StereoPanLawFloat(ol, orr, il, ir, n, 0.8f, pan, 0.5f, acc, g); },
+         [pan](int32_t) { return std::pair(Balance(0.8f, pan, false), 1.0 + (0.5 - 1.0) * std::fabs(double(pan))); },
+         12.0});
   }
   for (float width : {-1.0f, 0.0f, 0.4f, 1.0f, 2.5f}) {
-    cases.push_back({"StereoPanWidthFloat",
-                     [width](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
-                             const float* g) { k.StereoPanWidthFloat(ol, orr, il, ir, n, 1.1f, -0.25f, width, acc, g); },
-                     [width](int32_t) {
-                       const double w = width, u = 1.0 / std::sqrt(2.0 * (1.0 + w * w));
-                       const double same = u * (1 + w), cross = u * (1 - w);
-                       const Coefficients p = Balance(1.1f, -0.25f, false);
-                       return std::pair(Coefficients{p.LeftToLeft * same + p.RightToLeft * cross,
-                                                     p.LeftToLeft * cross + p.RightToLeft * same,
-                                                     p.LeftToRight * same + p.RightToRight * cross,
-                                                     p.LeftToRight * cross + p.RightToRight * same},
-                                        1.0);
-                     },
-                     // the width factor comes from the reciprocal-square-root estimate
-                     (std::fabs(width) + 1) * 24.0});
+    cases.push_back(
+        {"StereoPanWidthFloat",
+         [width](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
+                 const float* g) { k.StereoPanWidthFloat(ol, orr, il, ir, n, 1.1f, -0.25f, width, acc, g); },
+         [width](int32_t) {
+           const double w = width, u = 1.0 / std::sqrt(2.0 * (1.0 + w * w));
+           const double same = u * (1 + w), cross = u * (1 - w);
+           const Coefficients p = Balance(1.1f, -0.25f, false);
+           return std::pair(Coefficients{p.LeftToLeft * same + p.RightToLeft * cross,
+                                         p.LeftToLeft * cross + p.RightToLeft * same,
+                                         p.LeftToRight * same + p.RightToRight * cross,
+                                         p.LeftToRight * cross + p.RightToRight * same},
+                            1.0);
+         },
+         // the width factor comes from the reciprocal-square-root estimate
+         (std::fabs(width) + 1) * 24.0});
   }
-  cases.push_back({"StereoPanRampFloat",
-                   [](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
-                      const float* g) { k.StereoPanRampFloat(ol, orr, il, ir, n, 0.75f, kGainStep, -0.5f, kPanStep, acc, g); },
-                   [](int32_t i) {
-                     return std::pair(Balance(0.75 + i * double(kGainStep), -0.5 + i * double(kPanStep), true), 1.0);
-                   },
-                   8.0});
-  cases.push_back({"StereoPanLawRampFloat",
-                   [](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
-                      const float* g) {
-                     k.StereoPanLawRampFloat(ol, orr, il, ir, n, 0.75f, kGainStep, -0.5f, kPanStep, 0.5f, kLawStep, acc, g);
-                   },
-                   [](int32_t i) {
-                     const double p = -0.5 + i * double(kPanStep), law = 0.5 + i * double(kLawStep);
-                     return std::pair(Balance(0.75 + i * double(kGainStep), p, true), 1.0 + (law - 1.0) * std::fabs(p));
-                   },
-                   12.0});
+  cases.push_back(
+      {"StereoPanRampFloat",
+       [](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
+          const float* g) { k.StereoPanRampFloat(ol, orr, il, ir, n, 0.75f, kGainStep, -0.5f, kPanStep, acc, g); },
+       [](int32_t i) {
+         return std::pair(Balance(0.75 + i * double(kGainStep), -0.5 + i * double(kPanStep), true), 1.0);
+       },
+       8.0});
+  cases.push_back(
+      {"StereoPanLawRampFloat",
+       [](const BuildTable& k, float* ol, float* orr, const float* il, const float* ir, int32_t n, bool acc,
+          const float* g) {
+         k.StereoPanLawRampFloat(ol, orr, il, ir, n, 0.75f, kGainStep, -0.5f, kPanStep, 0.5f, kLawStep, acc, g);
+       },
+       [](int32_t i) {
+         const double p = -0.5 + i * double(kPanStep), law = 0.5 + i * double(kLawStep);
+         return std::pair(Balance(0.75 + i * double(kGainStep), p, true), 1.0 + (law - 1.0) * std::fabs(p));
+       },
+       12.0});
   return cases;
 }
 
@@ -136,7 +139,8 @@ TEST_P(PanKernelTest, MatchesReferenceForEveryLayout) {
           const Expected e = Apply(m, k, inL[s], inR[s], withGains ? &gains[s] : nullptr, beforeL[s], beforeR[s],
                                    accumulate, c.relative);
           ASSERT_TRUE(Near(outL[i], e.Left, e.LeftTolerance)) << "left " << i << ": " << outL[i] << " vs " << e.Left;
-          ASSERT_TRUE(Near(outR[i], e.Right, e.RightTolerance)) << "right " << i << ": " << outR[i] << " vs " << e.Right;
+          ASSERT_TRUE(Near(outR[i], e.Right, e.RightTolerance))
+              << "right " << i << ": " << outR[i] << " vs " << e.Right;
         }
         ASSERT_TRUE(outL.GuardsIntact() && outR.GuardsIntact());
       }
@@ -180,7 +184,8 @@ TEST_P(PanKernelTest, KnownValues) {
     EXPECT_NEAR(r[size_t(i)], 0.70710678f, 4e-7f);
   }
   K().StereoPanWidthFloat(l.data(), r.data(), x.data(), x.data(), n, 1.0f, 0.0f, 0.0f, false, nullptr);
-  for (int i = 0; i < n; ++i) EXPECT_NEAR(l[size_t(i)], 1.41421356f * x[size_t(i)], 1e-6f * std::fabs(x[size_t(i)]) * 4);
+  for (int i = 0; i < n; ++i)
+    EXPECT_NEAR(l[size_t(i)], 1.41421356f * x[size_t(i)], 1e-6f * std::fabs(x[size_t(i)]) * 4);
   // Width -1 swaps the channels.
   K().StereoPanWidthFloat(l.data(), r.data(), x.data(), y.data(), n, 1.0f, 0.0f, -1.0f, false, nullptr);
   for (int i = 0; i < n; ++i) {

@@ -43,8 +43,10 @@ TEST_P(PowerSumKernelTest, SumsOfSquaresMatchReference) {
           Guarded separate(l.Count, l.Offset);
           float* dst = l.InPlace ? held[size_t(destination)].Data() : separate.Data();
           const float scale = 0.375f;
-          if (scaled) K().ScaledSumOfSquaresFloat(dst, pointers.data(), sources, l.Count, scale);
-          else K().SumOfSquaresFloat(dst, pointers.data(), sources, l.Count);
+          if (scaled)
+            K().ScaledSumOfSquaresFloat(dst, pointers.data(), sources, l.Count, scale);
+          else
+            K().SumOfSquaresFloat(dst, pointers.data(), sources, l.Count);
           for (int32_t i = 0; i < l.Count; ++i) {
             float want = RefSquareSum(K().Fused(), s, size_t(i), sources);
             if (scaled) want = want * scale;
@@ -105,8 +107,8 @@ TEST_P(PowerSumKernelTest, ConjugateProductMatchesLongDoubleComplex) {
         const float ar = a[size_t(2 * k)], ai = a[size_t(2 * k + 1)], br = b[size_t(2 * k)], bi = b[size_t(2 * k + 1)];
         const float re = RefMulAdd(K().Fused(), ai, bi, ar * br), im = RefMulAdd(K().Fused(), ai, br, -(ar * bi));
         ASSERT_TRUE(SameFloat(dst[2 * k], re) && SameFloat(dst[2 * k + 1], im)) << k;
-        const std::complex<long double> exact =
-            std::complex<long double>(ar, ai) * std::conj(std::complex<long double>(br, bi));
+        const std::complex<long double> exact = std::complex<long double>(ar, ai) *
+                                                std::conj(std::complex<long double>(br, bi));
         const long double size = fabsl(ar * br) + fabsl(ai * bi) + fabsl(ai * br) + fabsl(ar * bi);
         ASSERT_LE(fabsl(dst[2 * k] - exact.real()), 2 * kFloatEps * size) << k;
         ASSERT_LE(fabsl(dst[2 * k + 1] - exact.imag()), 2 * kFloatEps * size) << k;

@@ -18,31 +18,33 @@ struct Expected {
   ShaperKernel direct[kShaperGroupCount][4];
 };
 
-#define TARNWICK_EXPECTED_DIRECT(ns) \
-  { {&ns::Soft1Shaper, &ns::Soft1FoldingShaper, &ns::Soft1ThresholdedShaper, &ns::Soft1ThresholdedFoldingShaper}, \
-    {&ns::Soft2Shaper, &ns::Soft2FoldingShaper, &ns::Soft2ThresholdedShaper, &ns::Soft2ThresholdedFoldingShaper}, \
-    {&ns::Soft3Shaper, &ns::Soft3FoldingShaper, &ns::Soft3ThresholdedShaper, &ns::Soft3ThresholdedFoldingShaper}, \
-    {&ns::Soft4Shaper, &ns::Soft4FoldingShaper, &ns::Soft4ThresholdedShaper, &ns::Soft4ThresholdedFoldingShaper}, \
-    {&ns::Clip1Shaper, &ns::Clip1FoldingShaper, &ns::Clip1ThresholdedShaper, &ns::Clip1ThresholdedFoldingShaper}, \
-    {&ns::Clip2Shaper, &ns::Clip2FoldingShaper, &ns::Clip2ThresholdedShaper, &ns::Clip2ThresholdedFoldingShaper}, \
-    {&ns::Clip3Shaper, &ns::Clip3FoldingShaper, &ns::Clip3ThresholdedShaper, &ns::Clip3ThresholdedFoldingShaper} }
+#define TARNWICK_EXPECTED_DIRECT(ns)                                                                                  \
+  {                                                                                                                   \
+    {&ns::Soft1Shaper, &ns::Soft1FoldingShaper, &ns::Soft1ThresholdedShaper, &ns::Soft1ThresholdedFoldingShaper},     \
+        {&ns::Soft2Shaper, &ns::Soft2FoldingShaper, &ns::Soft2ThresholdedShaper, &ns::Soft2ThresholdedFoldingShaper}, \
+        {&ns::Soft3Shaper, &ns::Soft3FoldingShaper, &ns::Soft3ThresholdedShaper, &ns::Soft3ThresholdedFoldingShaper}, \
+        {&ns::Soft4Shaper, &ns::Soft4FoldingShaper, &ns::Soft4ThresholdedShaper, &ns::Soft4ThresholdedFoldingShaper}, \
+        {&ns::Clip1Shaper, &ns::Clip1FoldingShaper, &ns::Clip1ThresholdedShaper, &ns::Clip1ThresholdedFoldingShaper}, \
+        {&ns::Clip2Shaper, &ns::Clip2FoldingShaper, &ns::Clip2ThresholdedShaper, &ns::Clip2ThresholdedFoldingShaper}, \
+    {                                                                                                                 \
+      &ns::Clip3Shaper, &ns::Clip3FoldingShaper, &ns::Clip3ThresholdedShaper, &ns::Clip3ThresholdedFoldingShaper      \
+    }                                                                                                                 \
+  }
 
-const Expected kSse2 = {
-    {&sse2::AntialiasedSoft1Shaper, &sse2::AntialiasedSoft2Shaper, &sse2::AntialiasedSoft3Shaper,
-     &sse2::AntialiasedSoft4Shaper, &sse2::AntialiasedClip1Shaper, &sse2::AntialiasedClip2Shaper,
-     &sse2::AntialiasedClip3Shaper},
-    TARNWICK_EXPECTED_DIRECT(sse2)};
-const Expected kAvx2 = {
-    {&avx2::AntialiasedSoft1Shaper, &avx2::AntialiasedSoft2Shaper, &avx2::AntialiasedSoft3Shaper,
-     &avx2::AntialiasedSoft4Shaper, &avx2::AntialiasedClip1Shaper, &avx2::AntialiasedClip2Shaper,
-     &avx2::AntialiasedClip3Shaper},
-    TARNWICK_EXPECTED_DIRECT(avx2)};
+const Expected kSse2 = {{&sse2::AntialiasedSoft1Shaper, &sse2::AntialiasedSoft2Shaper, &sse2::AntialiasedSoft3Shaper,
+                         &sse2::AntialiasedSoft4Shaper, &sse2::AntialiasedClip1Shaper, &sse2::AntialiasedClip2Shaper,
+                         &sse2::AntialiasedClip3Shaper},
+                        TARNWICK_EXPECTED_DIRECT(sse2)};
+const Expected kAvx2 = {{&avx2::AntialiasedSoft1Shaper, &avx2::AntialiasedSoft2Shaper, &avx2::AntialiasedSoft3Shaper,
+                         &avx2::AntialiasedSoft4Shaper, &avx2::AntialiasedClip1Shaper, &avx2::AntialiasedClip2Shaper,
+                         &avx2::AntialiasedClip3Shaper},
+                        TARNWICK_EXPECTED_DIRECT(avx2)};
 // The AVX-512 level runs the AVX2 anti-aliased kernels of Soft 1 and Soft 4.
-const Expected kAvx512 = {
-    {&avx2::AntialiasedSoft1Shaper, &avx512::AntialiasedSoft2Shaper, &avx512::AntialiasedSoft3Shaper,
-     &avx2::AntialiasedSoft4Shaper, &avx512::AntialiasedClip1Shaper, &avx512::AntialiasedClip2Shaper,
-     &avx512::AntialiasedClip3Shaper},
-    TARNWICK_EXPECTED_DIRECT(avx512)};
+const Expected kAvx512 = {{&avx2::AntialiasedSoft1Shaper, &avx512::AntialiasedSoft2Shaper,
+                           &avx512::AntialiasedSoft3Shaper, &avx2::AntialiasedSoft4Shaper,
+                           &avx512::AntialiasedClip1Shaper, &avx512::AntialiasedClip2Shaper,
+                           &avx512::AntialiasedClip3Shaper},
+                          TARNWICK_EXPECTED_DIRECT(avx512)};
 
 const Expected& ExpectedOf(KernelBuild build) {
   return build == KernelBuild::Avx512 ? kAvx512 : build == KernelBuild::Avx2 ? kAvx2 : kSse2;
@@ -59,7 +61,8 @@ TEST(ShaperKernelFactoryTest, TypeFlagsAndBuildSelectTheKernel) {
       const int32_t group = groupOfType[type];
       for (int flags = 0; flags < 8; ++flags) {
         // Any non-zero byte counts as set.
-        const uint8_t antialiased = (flags & 4) ? 1 : 0, thresholded = (flags & 2) ? 2 : 0, folder = (flags & 1) ? 255 : 0;
+        const uint8_t antialiased = (flags & 4) ? 1 : 0, thresholded = (flags & 2) ? 2 : 0,
+                      folder = (flags & 1) ? 255 : 0;
         SCOPED_TRACE(std::string(k.Name) + " type " + std::to_string(type) + " flags " + std::to_string(flags));
         const ShaperKernel expected = antialiased ? want.antialiased[group] : want.direct[group][flags & 3];
         EXPECT_NE(expected, nullptr);

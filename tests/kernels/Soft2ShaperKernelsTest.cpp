@@ -28,22 +28,35 @@ auto Params = [](double t, float mix, float asymmetry) { return Soft2Params(t, m
 // The shaped values at asymmetry 0 and mix 1.
 const ShaperKnownCase kKnown[] = {
     // Threshold 0: the curve below 1, the ceiling from 1 on.
-    {{false, false}, 0, 0, 0.25f, 0.38793856}, {{false, false}, 0, 0, 0.5f, 0.70594543},
-    {{false, false}, 0, 0, 0.75f, 0.92097956}, {{false, false}, 0, 0, 0.999f, 0.99999863},
-    {{false, false}, 0, 0, 1, 1}, {{false, false}, 0, 0, 2, 1}, {{false, false}, 0, 0, -0.5f, -0.70594543},
+    {{false, false}, 0, 0, 0.25f, 0.38793856},
+    {{false, false}, 0, 0, 0.5f, 0.70594543},
+    {{false, false}, 0, 0, 0.75f, 0.92097956},
+    {{false, false}, 0, 0, 0.999f, 0.99999863},
+    {{false, false}, 0, 0, 1, 1},
+    {{false, false}, 0, 0, 2, 1},
+    {{false, false}, 0, 0, -0.5f, -0.70594543},
     {{false, false}, 0, 0, 0, 0},
     // Folder 1: up the curve to 1 at odd magnitudes, down to 0 at even ones.
-    {{false, true}, 0, 0, 0.5f, 0.70594543}, {{false, true}, 0, 0, 1.5f, 0.70594543},
-    {{false, true}, 0, 0, 1, 0.99999994}, {{false, true}, 0, 0, 2, 0}, {{false, true}, 0, 0, 3, 0.99999994},
+    {{false, true}, 0, 0, 0.5f, 0.70594543},
+    {{false, true}, 0, 0, 1.5f, 0.70594543},
+    {{false, true}, 0, 0, 1, 0.99999994},
+    {{false, true}, 0, 0, 2, 0},
+    {{false, true}, 0, 0, 3, 0.99999994},
     {{false, true}, 0, 0, -1.5f, -0.70594543},
     // Threshold 0.5: linear below it, the curve up to 1, then the ceiling ...
-    {{true, false}, 0.5, 0, 0.25f, 0.31114706}, {{true, false}, 0.5, 0, 0.5f, 0.62229413},
-    {{true, false}, 0.5, 0, 0.75f, 0.88893384}, {{true, false}, 0.5, 0, 1, 1}, {{true, false}, 0.5, 0, 1.5f, 1},
+    {{true, false}, 0.5, 0, 0.25f, 0.31114706},
+    {{true, false}, 0.5, 0, 0.5f, 0.62229413},
+    {{true, false}, 0.5, 0, 0.75f, 0.88893384},
+    {{true, false}, 0.5, 0, 1, 1},
+    {{true, false}, 0.5, 0, 1.5f, 1},
     {{true, false}, 0.5, 0, -0.75f, -0.88893384},
     // ... or folds between threshold * gain and 1.
-    {{true, true}, 0.5, 0, 0.25f, 0.31114706}, {{true, true}, 0.5, 0, 0.75f, 0.88893384},
-    {{true, true}, 0.5, 0, 1.5f, 0.62229413}, {{true, true}, 0.5, 0, 2, 0.99999994},
-    {{true, true}, 0.5, 0, 3, 0.99999994}, {{true, true}, 0.5, 0, -2, -0.99999994},
+    {{true, true}, 0.5, 0, 0.25f, 0.31114706},
+    {{true, true}, 0.5, 0, 0.75f, 0.88893384},
+    {{true, true}, 0.5, 0, 1.5f, 0.62229413},
+    {{true, true}, 0.5, 0, 2, 0.99999994},
+    {{true, true}, 0.5, 0, 3, 0.99999994},
+    {{true, true}, 0.5, 0, -2, -0.99999994},
 };
 
 TEST_P(Soft2ShaperTest, KnownResults) { ExpectKnownResults(kKnown, Params, kUlps); }

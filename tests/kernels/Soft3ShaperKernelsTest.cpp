@@ -24,25 +24,47 @@ using KnownCase = ShaperKnownCase;
 
 const KnownCase kKnown[] = {
     // The curve 2x - x|x| below 1 and the ceiling from 1 on.
-    {{false, false}, 0, 0, -2, -1}, {{false, false}, 0, 0, -1, -1}, {{false, false}, 0, 0, -0.5f, -0.75},
-    {{false, false}, 0, 0, 0, 0}, {{false, false}, 0, 0, 0.5f, 0.75}, {{false, false}, 0, 0, 1, 1},
-    {{false, false}, 0, 0, 2, 1}, {{false, false}, 0, 0, 0.25f, 0.4375}, {{false, false}, 0, 0, 0.75f, 0.9375},
+    {{false, false}, 0, 0, -2, -1},
+    {{false, false}, 0, 0, -1, -1},
+    {{false, false}, 0, 0, -0.5f, -0.75},
+    {{false, false}, 0, 0, 0, 0},
+    {{false, false}, 0, 0, 0.5f, 0.75},
+    {{false, false}, 0, 0, 1, 1},
+    {{false, false}, 0, 0, 2, 1},
+    {{false, false}, 0, 0, 0.25f, 0.4375},
+    {{false, false}, 0, 0, 0.75f, 0.9375},
     // The even term 0.5 * min(|s|, |s - x|)^2.
-    {{false, false}, 0, 0.5f, -2, -0.5}, {{false, false}, 0, 0.5f, -1, -1}, {{false, false}, 0, 0.5f, -0.5f, -0.71875},
-    {{false, false}, 0, 0.5f, 0, 0}, {{false, false}, 0, 0.5f, 0.5f, 0.78125}, {{false, false}, 0, 0.5f, 1, 1},
+    {{false, false}, 0, 0.5f, -2, -0.5},
+    {{false, false}, 0, 0.5f, -1, -1},
+    {{false, false}, 0, 0.5f, -0.5f, -0.71875},
+    {{false, false}, 0, 0.5f, 0, 0},
+    {{false, false}, 0, 0.5f, 0.5f, 0.78125},
+    {{false, false}, 0, 0.5f, 1, 1},
     {{false, false}, 0, 0.5f, 2, 1.5},
     // Folding: 1 at odd magnitudes, 0 at even ones, no ceiling.
-    {{false, true}, 0, 0, 1, 1}, {{false, true}, 0, 0, 1.5f, 0.75}, {{false, true}, 0, 0, 2, 0},
-    {{false, true}, 0, 0, 2.5f, 0.75}, {{false, true}, 0, 0, 3, 1}, {{false, true}, 0, 0, -1.5f, -0.75},
+    {{false, true}, 0, 0, 1, 1},
+    {{false, true}, 0, 0, 1.5f, 0.75},
+    {{false, true}, 0, 0, 2, 0},
+    {{false, true}, 0, 0, 2.5f, 0.75},
+    {{false, true}, 0, 0, 3, 1},
+    {{false, true}, 0, 0, -1.5f, -0.75},
     {{false, true}, 0, 0, -3, -1},
     // Threshold 0.5: linear below, the curve from the threshold (where it equals the line) to 1.
-    {{true, false}, 0.5, 0, 0.25f, 0.33333334}, {{true, false}, 0.5, 0, 0.5f, 0.6666667},
-    {{true, false}, 0.5, 0, 0.75f, 0.9166667}, {{true, false}, 0.5, 0, 1, 1}, {{true, false}, 0.5, 0, 2, 1},
+    {{true, false}, 0.5, 0, 0.25f, 0.33333334},
+    {{true, false}, 0.5, 0, 0.5f, 0.6666667},
+    {{true, false}, 0.5, 0, 0.75f, 0.9166667},
+    {{true, false}, 0.5, 0, 1, 1},
+    {{true, false}, 0.5, 0, 2, 1},
     {{true, false}, 0.5, 0, -0.75f, -0.9166667},
     // ... and folding beyond 1, never below the threshold's value.
-    {{true, true}, 0.5, 0, 0.25f, 0.33333334}, {{true, true}, 0.5, 0, 0.5f, 0.6666667},
-    {{true, true}, 0.5, 0, 0.75f, 0.9166667}, {{true, true}, 0.5, 0, 1, 1}, {{true, true}, 0.5, 0, 1.25f, 0.9166667},
-    {{true, true}, 0.5, 0, 1.5f, 0.6666667}, {{true, true}, 0.5, 0, 2, 1}, {{true, true}, 0.5, 0, 2.5f, 0.6666667},
+    {{true, true}, 0.5, 0, 0.25f, 0.33333334},
+    {{true, true}, 0.5, 0, 0.5f, 0.6666667},
+    {{true, true}, 0.5, 0, 0.75f, 0.9166667},
+    {{true, true}, 0.5, 0, 1, 1},
+    {{true, true}, 0.5, 0, 1.25f, 0.9166667},
+    {{true, true}, 0.5, 0, 1.5f, 0.6666667},
+    {{true, true}, 0.5, 0, 2, 1},
+    {{true, true}, 0.5, 0, 2.5f, 0.6666667},
     {{true, true}, 0.5, 0, -2.5f, -0.6666667},
 };
 
@@ -144,12 +166,9 @@ struct Schedule {
   const char* avx512;
 };
 const Schedule kSchedules[] = {
-    {3, "3T", "3T", "3T"},
-    {5, "4V1T", "4V1T", "4V1T"},
-    {15, "12V3T", "12V3T", "12V3T"},
-    {23, "20V3T", "20V3T", "16W4V3T"},
-    {24, "24V", "24V", "16W8V"},
-    {36, "36V", "36V", "32W4V"},
+    {3, "3T", "3T", "3T"},           {5, "4V1T", "4V1T", "4V1T"},
+    {15, "12V3T", "12V3T", "12V3T"}, {23, "20V3T", "20V3T", "16W4V3T"},
+    {24, "24V", "24V", "16W8V"},     {36, "36V", "36V", "32W4V"},
 };
 
 std::string Expand(const char* runs) {
@@ -202,9 +221,9 @@ TEST_P(Soft3ShaperTest, StepScheduleOfEachBuild) {
   ASSERT_NE(probe, 0.0f);
 
   for (const Schedule& schedule : kSchedules) {
-    const std::string steps =
-        Expand(GetParam() == KernelBuild::Sse2 ? schedule.sse2 : GetParam() == KernelBuild::Avx2 ? schedule.avx2
-                                                                                                    : schedule.avx512);
+    const std::string steps = Expand(GetParam() == KernelBuild::Sse2   ? schedule.sse2
+                                     : GetParam() == KernelBuild::Avx2 ? schedule.avx2
+                                                                       : schedule.avx512);
     ASSERT_EQ(steps.size(), size_t(schedule.count));
     const std::vector<float> a = Run({true, true}, capped, std::vector<float>(size_t(schedule.count), 0.75f));
     const std::vector<float> b = Run({false, true}, folding, std::vector<float>(size_t(schedule.count), probe));

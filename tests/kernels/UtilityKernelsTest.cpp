@@ -33,8 +33,7 @@ TEST_P(UtilityKernelTest, LimitedRampKeepsValuesWhoseSuccessorStaysWithinTheLimi
     int32_t kept = 99;
     EXPECT_EQ(K().RampInt64WithLimit(values.data(), c.count, 0, 10, c.limit, &kept), c.next);
     EXPECT_EQ(kept, c.kept);
-    for (size_t i = 0; i < values.size(); ++i)
-      EXPECT_EQ(values[i], i < c.stored.size() ? c.stored[i] : -1) << i;
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], i < c.stored.size() ? c.stored[i] : -1) << i;
   }
   // The ramp wraps as two's complement, and the first value is never compared.
   int64_t values[2];
@@ -93,8 +92,8 @@ TEST_P(UtilityKernelTest, CubicReaderMatchesLongDoubleCatmullRom) {
     double start, step;
     int32_t limitIndex;
   };
-  const Run runs[] = {{0.0, 0.37, kSource - 2}, {1.0, 1.0, kSource - 2}, {2.75, 0.0125, kSource - 2},
-                      {250.5, -0.73, kSource - 2}, {-3.2, 0.5, kSource - 2}, {5.0, 2.5, 40},
+  const Run runs[] = {{0.0, 0.37, kSource - 2},      {1.0, 1.0, kSource - 2},   {2.75, 0.0125, kSource - 2},
+                      {250.5, -0.73, kSource - 2},   {-3.2, 0.5, kSource - 2},  {5.0, 2.5, 40},
                       {0.1, 0.2500001, kSource - 2}, {299.5, -1.0, kSource - 2}};
   for (const Run& r : runs) {
     for (int32_t n : Lengths()) {
@@ -168,7 +167,8 @@ TEST_P(UtilityKernelTest, TiltMatchesDecibelsPerOctave) {
   for (const Case& c : cases) {
     for (int32_t n : counts) {
       for (bool inPlace : {false, true}) {
-        SCOPED_TRACE("slope " + std::to_string(c.slope) + ", count " + std::to_string(n) + (inPlace ? ", in place" : ""));
+        SCOPED_TRACE("slope " + std::to_string(c.slope) + ", count " + std::to_string(n) +
+                     (inPlace ? ", in place" : ""));
         const std::vector<float> in = Signal(n, uint32_t(n), false);
         Guarded out(n, 0);
         if (inPlace) {

@@ -39,24 +39,38 @@ struct MapCase {
 
 const std::vector<MapCase>& MapCases() {
   static const std::vector<MapCase> cases = {
-      {"FractionalPartFloat", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.FractionalPartFloat(d, s, n); },
+      {"FractionalPartFloat",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.FractionalPartFloat(d, s, n); },
        [](bool, float x) { return x - std::floor(x); }},
-      {"ConstantMinusFloat", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ConstantMinusFloat(d, s, n, 1.5f); },
+      {"ConstantMinusFloat",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ConstantMinusFloat(d, s, n, 1.5f); },
        [](bool, float x) { return 1.5f - x; }},
-      {"ClampFloat", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, -2.0f, 3.0f); },
+      {"ClampFloat",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, -2.0f, 3.0f); },
        [](bool fused, float x) { return RefClamp(fused, x, -2.0f, 3.0f); }},
-      {"ClampFloat crossed bounds", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, 1.0f, 0.0f); },
+      {"ClampFloat crossed bounds",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, 1.0f, 0.0f); },
        [](bool fused, float x) { return RefClamp(fused, x, 1.0f, 0.0f); }},
-      {"ClampFloat zero bound", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, 0.0f, 1.0f); },
+      {"ClampFloat zero bound",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, 0.0f, 1.0f); },
        [](bool fused, float x) { return RefClamp(fused, x, 0.0f, 1.0f); }},
-      {"OffsetScaleFloat", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.OffsetScaleFloat(d, s, n, -2.0f, 0.3f); },
+      {"OffsetScaleFloat",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.OffsetScaleFloat(d, s, n, -2.0f, 0.3f); },
        [](bool, float x) { return (x + -2.0f) * 0.3f; }},
-      {"OffsetScaleClampFloat", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.OffsetScaleClampFloat(d, s, n, 0.5f, 0.7f, -1.0f, 1.0f); },
+      {"OffsetScaleClampFloat",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) {
+         k.OffsetScaleClampFloat(d, s, n, 0.5f, 0.7f, -1.0f, 1.0f);
+       },
        [](bool fused, float x) { return RefClamp(fused, (x + 0.5f) * 0.7f, -1.0f, 1.0f); }},
-      {"ScaleOffsetFloat", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ScaleOffsetFloat(d, s, n, 0.3f, 0.1f); },
+      {"ScaleOffsetFloat",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ScaleOffsetFloat(d, s, n, 0.3f, 0.1f); },
        [](bool fused, float x) { return RefMulAdd(fused, x, 0.3f, 0.1f); }},
-      {"FourthPowerFloat", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.FourthPowerFloat(d, s, n); },
-       [](bool, float x) { const float s = x * x; return s * s; }},
+      {"FourthPowerFloat",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.FourthPowerFloat(d, s, n); },
+       [](bool, float x) {
+         const float s = x * x;
+         return s * s;
+       }},
   };
   return cases;
 }
@@ -107,20 +121,36 @@ TEST_P(MapKernelTest, KnownValues) {
   };
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Case> cases = {
-      {"fraction", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.FractionalPartFloat(d, s, n); },
-       {2.75f, -0.25f, -1e-10f, inf, 3.0f}, {0.75f, 0.75f, 1.0f, nan, 0.0f}},
-      {"clamp", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, -100000.0f, 100000.0f); },
-       {0.25f, -0.5f, 1e6f, -1e6f, 100000.0f}, {0.25f, -0.5f, 100000.0f, -100000.0f, 100000.0f}},
-      {"crossed clamp", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, 1.0f, 0.0f); },
-       {-5.0f, 0.5f, 5.0f}, {1.0f, 1.0f, 1.0f}},
-      {"offset scale", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.OffsetScaleFloat(d, s, n, -2.0f, 0.25f); },
-       {2.0f, 4.0f, 6.0f}, {0.0f, 0.5f, 1.0f}},
-      {"offset scale clamp", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.OffsetScaleClampFloat(d, s, n, -2.0f, 0.25f, 0.0f, 1.0f); },
-       {0.0f, 10.0f, 4.0f}, {0.0f, 1.0f, 0.5f}},
-      {"scale 0", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ScaleOffsetFloat(d, s, n, 0.0f, 0.375f); },
-       {-7.0f, 1e30f, 0.0f}, {0.375f, 0.375f, 0.375f}},
-      {"fourth power", [](const BuildTable& k, float* d, const float* s, int32_t n) { k.FourthPowerFloat(d, s, n); },
-       {-2.0f, 0.5f}, {16.0f, 0.0625f}},
+      {"fraction",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.FractionalPartFloat(d, s, n); },
+       {2.75f, -0.25f, -1e-10f, inf, 3.0f},
+       {0.75f, 0.75f, 1.0f, nan, 0.0f}},
+      {"clamp",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, -100000.0f, 100000.0f); },
+       {0.25f, -0.5f, 1e6f, -1e6f, 100000.0f},
+       {0.25f, -0.5f, 100000.0f, -100000.0f, 100000.0f}},
+      {"crossed clamp",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ClampFloat(d, s, n, 1.0f, 0.0f); },
+       {-5.0f, 0.5f, 5.0f},
+       {1.0f, 1.0f, 1.0f}},
+      {"offset scale",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.OffsetScaleFloat(d, s, n, -2.0f, 0.25f); },
+       {2.0f, 4.0f, 6.0f},
+       {0.0f, 0.5f, 1.0f}},
+      {"offset scale clamp",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) {
+         k.OffsetScaleClampFloat(d, s, n, -2.0f, 0.25f, 0.0f, 1.0f);
+       },
+       {0.0f, 10.0f, 4.0f},
+       {0.0f, 1.0f, 0.5f}},
+      {"scale 0",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.ScaleOffsetFloat(d, s, n, 0.0f, 0.375f); },
+       {-7.0f, 1e30f, 0.0f},
+       {0.375f, 0.375f, 0.375f}},
+      {"fourth power",
+       [](const BuildTable& k, float* d, const float* s, int32_t n) { k.FourthPowerFloat(d, s, n); },
+       {-2.0f, 0.5f},
+       {16.0f, 0.0625f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,8 +217,10 @@ TEST_P(PairKernelTest, MidSideMatchesReferenceAndRoundTrips) {
     b.Fill(right);
     inL.Fill(left);
     inR.Fill(right);
-    if (l.InPlace) K().LeftRightToMidSideFloat(a.Data(), b.Data(), a.Data(), b.Data(), l.Count);
-    else K().LeftRightToMidSideFloat(a.Data(), b.Data(), inL.Data(), inR.Data(), l.Count);
+    if (l.InPlace)
+      K().LeftRightToMidSideFloat(a.Data(), b.Data(), a.Data(), b.Data(), l.Count);
+    else
+      K().LeftRightToMidSideFloat(a.Data(), b.Data(), inL.Data(), inR.Data(), l.Count);
     ASSERT_TRUE(SameArray(a.Data(), mid, l.Count));
     ASSERT_TRUE(SameArray(b.Data(), side, l.Count));
 
@@ -277,8 +309,8 @@ struct RampCase {
   double start, step;
   bool exact;  // dyadic values: every build's double ramp is exact
 };
-const RampCase kRamps[] = {{0.25, 1.0 / 1024, true}, {-3.0, 0.5, true}, {1.0, 0.0, true},
-                           {0.1, 0.0123456789, false}, {1000.3, -0.71, false}};
+const RampCase kRamps[] = {
+    {0.25, 1.0 / 1024, true}, {-3.0, 0.5, true}, {1.0, 0.0, true}, {0.1, 0.0123456789, false}, {1000.3, -0.71, false}};
 
 class RampKernelTest : public KernelBuildTest {
  protected:
@@ -305,8 +337,9 @@ TEST_P(RampKernelTest, RampFloat) {
       SCOPED_TRACE(Where(l) + ", step " + std::to_string(r.step));
       Guarded out(l.Count, l.Offset);
       const double next = K().RampFloat(out.Data(), l.Count, r.start, r.step);
-      ExpectRamp(out.Data(), r, l.Count, 8, [](int32_t, float g) { return g; },
-                 [&](int32_t i) { return std::fabs(r.start + i * r.step); });
+      ExpectRamp(
+          out.Data(), r, l.Count, 8, [](int32_t, float g) { return g; },
+          [&](int32_t i) { return std::fabs(r.start + i * r.step); });
       std::vector<double> values;
       const double want = Sse2Ramp(l.Count, r.start, r.step, 8, values);
       if (!K().Fused() || r.exact) {
@@ -328,8 +361,9 @@ TEST_P(RampKernelTest, GainRamps) {
       out.Fill(src);
       const float* source = l.InPlace ? out.Data() : in.Data();
       const double next = K().GainRampFloat(out.Data(), source, l.Count, r.start, r.step);
-      ExpectRamp(out.Data(), r, l.Count, 8, [&](int32_t i, float g) { return g * src[size_t(i)]; },
-                 [&](int32_t i) { return std::fabs(src[size_t(i)] * (r.start + i * r.step)); });
+      ExpectRamp(
+          out.Data(), r, l.Count, 8, [&](int32_t i, float g) { return g * src[size_t(i)]; },
+          [&](int32_t i) { return std::fabs(src[size_t(i)] * (r.start + i * r.step)); });
       std::vector<double> values;
       if (!K().Fused() || r.exact) {
         ASSERT_EQ(next, Sse2Ramp(l.Count, r.start, r.step, 8, values));
@@ -339,11 +373,10 @@ TEST_P(RampKernelTest, GainRamps) {
       out.Fill(old);
       in.Fill(src);
       K().GainRampAddFloat(out.Data(), in.Data(), l.Count, r.start, r.step);
-      ExpectRamp(out.Data(), r, l.Count, 8,
-                 [&](int32_t i, float g) { return RefMulAdd(K().Fused(), g, src[size_t(i)], old[size_t(i)]); },
-                 [&](int32_t i) {
-                   return std::fabs(old[size_t(i)]) + std::fabs(src[size_t(i)] * (r.start + i * r.step));
-                 });
+      ExpectRamp(
+          out.Data(), r, l.Count, 8,
+          [&](int32_t i, float g) { return RefMulAdd(K().Fused(), g, src[size_t(i)], old[size_t(i)]); },
+          [&](int32_t i) { return std::fabs(old[size_t(i)]) + std::fabs(src[size_t(i)] * (r.start + i * r.step)); });
       ASSERT_TRUE(out.GuardsIntact());
     }
 }
@@ -417,32 +450,66 @@ TARNWICK_INSTANTIATE_BUILDS(RampKernelTest);
 struct MixCase {
   const char* name;
   bool writesDst2;  // the spread kernels write a second destination
-  std::function<void(const BuildTable&, float* d, float* d2, const float* a, const float* b, const float* c, int32_t n)> run;
+  std::function<void(const BuildTable&, float* d, float* d2, const float* a, const float* b, const float* c,
+                     int32_t n)>
+      run;
   // (fused, dst, dst2, a, b, c) -> new dst and dst2.
   std::function<std::pair<float, float>(bool, float, float, float, float, float)> reference;
 };
 
 const std::vector<MixCase>& MixCases() {
   static const std::vector<MixCase> cases = {
-      {"AddFloat", false, [](const BuildTable& k, float* d, float*, const float* a, const float*, const float*, int32_t n) { k.AddFloat(d, a, n); },
+      {"AddFloat", false,
+       [](const BuildTable& k, float* d, float*, const float* a, const float*, const float*, int32_t n) {
+         k.AddFloat(d, a, n);
+       },
        [](bool, float d, float, float a, float, float) { return std::pair(d + a, 0.0f); }},
-      {"MultiplyAddFloat", false, [](const BuildTable& k, float* d, float*, const float* a, const float*, const float*, int32_t n) { k.MultiplyAddFloat(d, a, n, 0.3f); },
+      {"MultiplyAddFloat", false,
+       [](const BuildTable& k, float* d, float*, const float* a, const float*, const float*, int32_t n) {
+         k.MultiplyAddFloat(d, a, n, 0.3f);
+       },
        [](bool f, float d, float, float a, float, float) { return std::pair(RefMulAdd(f, a, 0.3f, d), 0.0f); }},
-      {"MixTwoFloat", false, [](const BuildTable& k, float* d, float*, const float* a, const float* b, const float*, int32_t n) { k.MixTwoFloat(d, a, b, n, 0.7f, -1.3f); },
-       [](bool f, float, float, float a, float b, float) { return std::pair(RefMulAdd(f, b, -1.3f, a * 0.7f), 0.0f); }},
-      {"CrossfadeInPlaceFloat", false, [](const BuildTable& k, float* d, float*, const float* a, const float*, const float*, int32_t n) { k.CrossfadeInPlaceFloat(d, a, n, 0.6f, 0.4f); },
+      {"MixTwoFloat", false,
+       [](const BuildTable& k, float* d, float*, const float* a, const float* b, const float*, int32_t n) {
+         k.MixTwoFloat(d, a, b, n, 0.7f, -1.3f);
+       },
+       [](bool f, float, float, float a, float b, float) {
+         return std::pair(RefMulAdd(f, b, -1.3f, a * 0.7f), 0.0f);
+       }},
+      {"CrossfadeInPlaceFloat", false,
+       [](const BuildTable& k, float* d, float*, const float* a, const float*, const float*, int32_t n) {
+         k.CrossfadeInPlaceFloat(d, a, n, 0.6f, 0.4f);
+       },
        [](bool f, float d, float, float a, float, float) { return std::pair(RefMulAdd(f, a, 0.4f, d * 0.6f), 0.0f); }},
-      {"CrossfadeInPlaceGainsFloat", false, [](const BuildTable& k, float* d, float*, const float* a, const float* b, const float* c, int32_t n) { k.CrossfadeInPlaceGainsFloat(d, a, n, b, c); },
+      {"CrossfadeInPlaceGainsFloat", false,
+       [](const BuildTable& k, float* d, float*, const float* a, const float* b, const float* c, int32_t n) {
+         k.CrossfadeInPlaceGainsFloat(d, a, n, b, c);
+       },
        [](bool f, float d, float, float a, float b, float c) { return std::pair(RefMulAdd(f, a, c, d * b), 0.0f); }},
-      {"InterpolateFloat", false, [](const BuildTable& k, float* d, float*, const float* a, const float* b, const float* c, int32_t n) { k.InterpolateFloat(d, a, b, n, c); },
+      {"InterpolateFloat", false,
+       [](const BuildTable& k, float* d, float*, const float* a, const float* b, const float* c, int32_t n) {
+         k.InterpolateFloat(d, a, b, n, c);
+       },
        [](bool f, float, float, float a, float b, float t) { return std::pair(RefMulAdd(f, b - a, t, a), 0.0f); }},
-      {"SpreadToPairFloat", true, [](const BuildTable& k, float* d, float* d2, const float* a, const float*, const float*, int32_t n) { k.SpreadToPairFloat(d, d2, a, n, -0.9f); },
+      {"SpreadToPairFloat", true,
+       [](const BuildTable& k, float* d, float* d2, const float* a, const float*, const float*, int32_t n) {
+         k.SpreadToPairFloat(d, d2, a, n, -0.9f);
+       },
        [](bool, float, float, float a, float, float) { return std::pair(a * -0.9f, a * -0.9f); }},
-      {"SpreadToPairAddFloat", true, [](const BuildTable& k, float* d, float* d2, const float* a, const float*, const float*, int32_t n) { k.SpreadToPairAddFloat(d, d2, a, n, 1.7f); },
+      {"SpreadToPairAddFloat", true,
+       [](const BuildTable& k, float* d, float* d2, const float* a, const float*, const float*, int32_t n) {
+         k.SpreadToPairAddFloat(d, d2, a, n, 1.7f);
+       },
        [](bool, float d, float d2, float a, float, float) { return std::pair(d + a * 1.7f, d2 + a * 1.7f); }},
-      {"SpreadToPairGainsFloat", true, [](const BuildTable& k, float* d, float* d2, const float* a, const float* b, const float*, int32_t n) { k.SpreadToPairGainsFloat(d, d2, a, b, n); },
+      {"SpreadToPairGainsFloat", true,
+       [](const BuildTable& k, float* d, float* d2, const float* a, const float* b, const float*, int32_t n) {
+         k.SpreadToPairGainsFloat(d, d2, a, b, n);
+       },
        [](bool, float, float, float a, float b, float) { return std::pair(a * b, a * b); }},
-      {"SpreadToPairGainsAddFloat", true, [](const BuildTable& k, float* d, float* d2, const float* a, const float* b, const float*, int32_t n) { k.SpreadToPairGainsAddFloat(d, d2, a, b, n); },
+      {"SpreadToPairGainsAddFloat", true,
+       [](const BuildTable& k, float* d, float* d2, const float* a, const float* b, const float*, int32_t n) {
+         k.SpreadToPairGainsAddFloat(d, d2, a, b, n);
+       },
        [](bool, float d, float d2, float a, float b, float) { return std::pair(d + a * b, d2 + a * b); }},
   };
   return cases;
@@ -457,8 +524,8 @@ TEST_P(MixKernelTest, MatchesReferenceForEveryLayout) {
       const std::vector<float> d0 = Signal(l.Count, 41, true), e0 = Signal(l.Count, 42, true),
                                a = Signal(l.Count, 43, true), b = Signal(l.Count, 44, true, 1.0f),
                                t = Signal(l.Count, 45, false, 1.0f);
-      Guarded dst(l.Count, l.Offset), dst2(l.Count, l.Offset), inA(l.Count, 1 - l.Offset),
-          inB(l.Count, 1 - l.Offset), inC(l.Count, l.Offset);
+      Guarded dst(l.Count, l.Offset), dst2(l.Count, l.Offset), inA(l.Count, 1 - l.Offset), inB(l.Count, 1 - l.Offset),
+          inC(l.Count, l.Offset);
       dst.Fill(d0);
       dst2.Fill(e0);
       inA.Fill(a);

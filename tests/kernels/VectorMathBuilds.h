@@ -7,11 +7,11 @@
 
 enum class VecFunction { Log, Exp, Pow, Sin, Cos, Tanh };
 
-#define TARNWICK_VECMATH_ARRAYS                                                                                 \
+#define TARNWICK_VECMATH_ARRAYS                                                                                \
   /* Applies f to count elements in vectors of `width` lanes (floats: 4, 8, 16;                          \
      doubles: 2, 4, 8); a last part shorter than a vector is left alone. p is the                         \
      exponent array of Pow (unused otherwise). False when the build has no such                          \
-     width or function. */                                                                                \
+     width or function. */     \
   bool VecFloatArray(VecFunction f, int32_t width, float* out, const float* x, const float* p, int32_t count); \
   bool VecDoubleArray(VecFunction f, int32_t width, double* out, const double* x, const double* p, int32_t count);
 

@@ -20,21 +20,30 @@ struct BuildArrays {
 
 BuildArrays ArraysOf(KernelBuild build) {
   switch (build) {
-    case KernelBuild::Sse2: return {&sse2::VecFloatArray, &sse2::VecDoubleArray, {4}, {2}};
-    case KernelBuild::Avx2: return {&avx2::VecFloatArray, &avx2::VecDoubleArray, {4, 8}, {2, 4}};
-    case KernelBuild::Avx512: return {&avx512::VecFloatArray, &avx512::VecDoubleArray, {4, 8, 16}, {2, 4, 8}};
+    case KernelBuild::Sse2:
+      return {&sse2::VecFloatArray, &sse2::VecDoubleArray, {4}, {2}};
+    case KernelBuild::Avx2:
+      return {&avx2::VecFloatArray, &avx2::VecDoubleArray, {4, 8}, {2, 4}};
+    case KernelBuild::Avx512:
+      return {&avx512::VecFloatArray, &avx512::VecDoubleArray, {4, 8, 16}, {2, 4, 8}};
   }
   return {};
 }
 
 const char* NameOf(VecFunction f) {
   switch (f) {
-    case VecFunction::Log: return "log";
-    case VecFunction::Exp: return "exp";
-    case VecFunction::Pow: return "pow";
-    case VecFunction::Sin: return "sin";
-    case VecFunction::Cos: return "cos";
-    case VecFunction::Tanh: return "tanh";
+    case VecFunction::Log:
+      return "log";
+    case VecFunction::Exp:
+      return "exp";
+    case VecFunction::Pow:
+      return "pow";
+    case VecFunction::Sin:
+      return "sin";
+    case VecFunction::Cos:
+      return "cos";
+    case VecFunction::Tanh:
+      return "tanh";
   }
   return "?";
 }
@@ -159,10 +168,10 @@ TEST_P(VectorMathTest, FloatTanhWithinUlpOfLongDouble) {
 // one side of 0.625 computes only that half, one with lanes on both sides
 // computes both and selects, and the results agree bit for bit.
 TEST_P(VectorMathTest, TanhLaneDoesNotDependOnItsNeighbours) {
-  const std::vector<float> small = {0.0f, 0.1f, -0.3f, 0.625f, 0.5f, -0.61f, 0.2f, 0.01f,
-                                    -0.0f, 0.33f, 0.6f, -0.05f, 0.44f, 0.125f, -0.625f, 0.58f};
-  const std::vector<float> large = {0.62500006f, 0.7f, -1.5f, 3.1415927f, 10.0f, -43.65f, 44.5f, 1e30f,
-                                    -2.0f, 0.9f, std::nanf(""), 20.0f, -0.8f, 1.0f, 5.5f, 87.0f};
+  const std::vector<float> small = {0.0f,  0.1f,  -0.3f, 0.625f, 0.5f,  -0.61f, 0.2f,    0.01f,
+                                    -0.0f, 0.33f, 0.6f,  -0.05f, 0.44f, 0.125f, -0.625f, 0.58f};
+  const std::vector<float> large = {0.62500006f, 0.7f, -1.5f,         3.1415927f, 10.0f, -43.65f, 44.5f, 1e30f,
+                                    -2.0f,       0.9f, std::nanf(""), 20.0f,      -0.8f, 1.0f,    5.5f,  87.0f};
   for (int32_t width : ArraysOf(GetParam()).FloatWidths) {
     const std::vector<float> smallAlone = RunFloat(VecFunction::Tanh, width, small);
     const std::vector<float> largeAlone = RunFloat(VecFunction::Tanh, width, large);
@@ -172,7 +181,8 @@ TEST_P(VectorMathTest, TanhLaneDoesNotDependOnItsNeighbours) {
       const std::vector<float> got = RunFloat(VecFunction::Tanh, width, mixed);
       for (size_t k = 0; k < 16; ++k)
         ASSERT_TRUE(SameFloat(got[k], (pattern >> k) & 1 ? smallAlone[k] : largeAlone[k]))
-            << "width " << width << " pattern " << std::hex << pattern << " lane " << std::dec << k << " x " << mixed[k];
+            << "width " << width << " pattern " << std::hex << pattern << " lane " << std::dec << k << " x "
+            << mixed[k];
     }
   }
 }
@@ -378,8 +388,10 @@ TEST_P(VectorMathTest, FloatSpecialLanesInEveryPosition) {
         x[size_t(lane)] = c.X;
         const std::vector<float> got = RunFloat(c.Function, width, x, exponents);
         for (int32_t k = 0; k < width; ++k) {
-          if (k == lane) ASSERT_TRUE(Matches(got[size_t(k)], c.Kind, c.Bits)) << "lane " << k;
-          else ASSERT_TRUE(SameFloat(got[size_t(k)], alone[size_t(k)])) << "lane " << k;
+          if (k == lane)
+            ASSERT_TRUE(Matches(got[size_t(k)], c.Kind, c.Bits)) << "lane " << k;
+          else
+            ASSERT_TRUE(SameFloat(got[size_t(k)], alone[size_t(k)])) << "lane " << k;
         }
       }
     }
@@ -399,8 +411,10 @@ TEST_P(VectorMathTest, DoubleSpecialLanesInEveryPosition) {
         x[size_t(lane)] = c.X;
         const std::vector<double> got = RunDouble(c.Function, width, x, exponents);
         for (int32_t k = 0; k < width; ++k) {
-          if (k == lane) ASSERT_TRUE(Matches(got[size_t(k)], c.Kind, c.Bits)) << "lane " << k;
-          else ASSERT_EQ(std::bit_cast<uint64_t>(got[size_t(k)]), std::bit_cast<uint64_t>(alone[size_t(k)])) << k;
+          if (k == lane)
+            ASSERT_TRUE(Matches(got[size_t(k)], c.Kind, c.Bits)) << "lane " << k;
+          else
+            ASSERT_EQ(std::bit_cast<uint64_t>(got[size_t(k)]), std::bit_cast<uint64_t>(alone[size_t(k)])) << k;
         }
       }
     }

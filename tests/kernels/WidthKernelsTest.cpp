@@ -23,8 +23,10 @@ class WidthKernelTest : public KernelBuildTest {
   // Runs the constant or the ramped width over a stereo pair, in place or not.
   void Run(bool ramp, float* outL, float* outR, const float* inL, const float* inR, int32_t n, double width,
            double step, bool compensate) const {
-    if (ramp) K().StereoWidthRampFloat(outL, outR, inL, inR, n, width, step, compensate);
-    else K().StereoWidthFloat(outL, outR, inL, inR, n, float(width), compensate);
+    if (ramp)
+      K().StereoWidthRampFloat(outL, outR, inL, inR, n, width, step, compensate);
+    else
+      K().StereoWidthFloat(outL, outR, inL, inR, n, float(width), compensate);
   }
 };
 
@@ -39,7 +41,8 @@ TEST_P(WidthKernelTest, ConstantWidthMatchesReference) {
         const float g = RefWidthGain(w, compensate);
         const float a = K().Fused() ? std::fmaf(-g, w, g) : g * (1.0f - w);
         const float b = K().Fused() ? std::fmaf(g, w, g) : g * (1.0f + w);
-        Guarded outL(l.Count, l.Offset), outR(l.Count, l.Offset), inL(l.Count, 1 - l.Offset), inR(l.Count, 1 - l.Offset);
+        Guarded outL(l.Count, l.Offset), outR(l.Count, l.Offset), inL(l.Count, 1 - l.Offset),
+            inR(l.Count, 1 - l.Offset);
         inL.Fill(left);
         inR.Fill(right);
         if (l.InPlace) {

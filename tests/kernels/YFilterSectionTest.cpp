@@ -34,8 +34,8 @@ struct ResponseCase {
   const char* Name;
   int32_t Type;
   double Gain, Frequency, Q;
-  double At;       // Hz
-  double WantDb;   // magnitude there
+  double At;      // Hz
+  double WantDb;  // magnitude there
   double Tolerance;
 };
 
@@ -121,8 +121,8 @@ TEST(YFilterSectionTest, MatchedBellMeetsItsGainAndThePrototypeAtNyquist) {
   struct Case {
     double Gain, Frequency, Q;
   };
-  for (const Case c : {Case{40 * std::log10(1.5), 1000, 0.7071}, Case{12, 15000, 1.0}, Case{-10, 18000, 0.5},
-                       Case{6, 200, 4}}) {
+  for (const Case c :
+       {Case{40 * std::log10(1.5), 1000, 0.7071}, Case{12, 15000, 1.0}, Case{-10, 18000, 0.5}, Case{6, 200, 4}}) {
     SCOPED_TRACE(c.Frequency);
     const YFilterSection s = Designed(YFilterSection::PeakAnalog, c.Gain, c.Frequency, c.Q);
     const double a = std::pow(10, c.Gain / 40);
@@ -142,8 +142,8 @@ TEST(YFilterSectionTest, ButterworthCascadesHaveTheirCornerAndSlope) {
   for (int order : {2, 4, 8, 20}) {
     std::vector<YFilterSection> sections;
     for (int k = order / 2; k >= 1; --k)
-      sections.push_back(
-          Designed(YFilterSection::LowPass, 0, fc, 1 / (2 * std::cos((2 * k - 1) * std::numbers::pi / (2 * order))), rate));
+      sections.push_back(Designed(YFilterSection::LowPass, 0, fc,
+                                  1 / (2 * std::cos((2 * k - 1) * std::numbers::pi / (2 * order))), rate));
     const auto gainDb = [&](double f) {
       Complex h = 1;
       for (const YFilterSection& s : sections) h *= Response(s, f, rate);

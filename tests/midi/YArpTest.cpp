@@ -58,8 +58,8 @@ TEST_F(ArpFixture, ParametersHaveTheirRangesNamesAndKeys) {
 
   fresh.PublishParameters(91100);
   ASSERT_EQ(owner.Published.size(), 11u);
-  const char* order[] = {"Enabled", "Steps",   "Rate", "Octaves", "NoteLength", "Shuffle",
-                         "SequenceLength", "Channel", "Bank", "Tempo", "Hold"};
+  const char* order[] = {"Enabled",        "Steps",   "Rate", "Octaves", "NoteLength", "Shuffle",
+                         "SequenceLength", "Channel", "Bank", "Tempo",   "Hold"};
   for (size_t i = 0; i < 11; ++i) {
     EXPECT_EQ(NarrowAscii(YString::FromString4(owner.Published[i].Parameter->GetIdentifier())), order[i]);
     EXPECT_EQ(owner.Published[i].Key, 91100);
@@ -146,19 +146,19 @@ TEST_P(ArpLoadRanges, AreClamped) {
   EXPECT_EQ(arp.*(c.Field), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ArpLoadRanges,
-    ::testing::Values(LoadCase{"RateAbove", "Rate", 12, &YArp::RateIndex, 9},
-                      LoadCase{"RateBelow", "Rate", -3, &YArp::RateIndex, 0},
-                      LoadCase{"StepsZero", "Steps", 0, &YArp::StepCount, 1},
-                      LoadCase{"StepsAbove", "Steps", 40, &YArp::StepCount, 32},
-                      LoadCase{"SequenceLengthZero", "SequenceLength", 0, &YArp::SequenceLengthValue, 1},
-                      LoadCase{"OctavesAbove", "Octaves", 9, &YArp::OctaveCount, 5},
-                      LoadCase{"ChannelAbove", "Channel", 17, &YArp::ChannelNumber, 16},
-                      LoadCase{"ChannelBelow", "Channel", -2, &YArp::ChannelNumber, 0},
-                      LoadCase{"BankAbove", "Bank", 99, &YArp::BankNumber, 64},
-                      LoadCase{"BankZero", "Bank", 0, &YArp::BankNumber, 1}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Values, ArpLoadRanges,
+                         ::testing::Values(LoadCase{"RateAbove", "Rate", 12, &YArp::RateIndex, 9},
+                                           LoadCase{"RateBelow", "Rate", -3, &YArp::RateIndex, 0},
+                                           LoadCase{"StepsZero", "Steps", 0, &YArp::StepCount, 1},
+                                           LoadCase{"StepsAbove", "Steps", 40, &YArp::StepCount, 32},
+                                           LoadCase{"SequenceLengthZero", "SequenceLength", 0,
+                                                    &YArp::SequenceLengthValue, 1},
+                                           LoadCase{"OctavesAbove", "Octaves", 9, &YArp::OctaveCount, 5},
+                                           LoadCase{"ChannelAbove", "Channel", 17, &YArp::ChannelNumber, 16},
+                                           LoadCase{"ChannelBelow", "Channel", -2, &YArp::ChannelNumber, 0},
+                                           LoadCase{"BankAbove", "Bank", 99, &YArp::BankNumber, 64},
+                                           LoadCase{"BankZero", "Bank", 0, &YArp::BankNumber, 1}),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.Name); });
 
 // Counts the ResetAll calls that reach the owner's processor through a listener.
 struct ResetCounter : YMIDIProcessorBase {
@@ -329,8 +329,8 @@ TEST_F(ArpFixture, WithoutHoldNoteCountsFollowOnsAndOffs) {
 // sub-block starts less than a tenth of a step after it, else at the next.
 TEST_F(ArpFixture, AutoResetRestartsAtTheNearBoundary) {
   struct RestartCase {
-    int32_t Lead;         // samples run before the new note
-    int64_t FirstOnTime;  // of the restarted column 0
+    int32_t Lead;          // samples run before the new note
+    int64_t FirstOnTime;   // of the restarted column 0
     int64_t FirstOffTime;  // where the step's note ends
   };
   // A step played late ends where it would have ended, before the next one.
@@ -432,7 +432,7 @@ struct StepNotesCase {
   std::vector<int32_t> Held;
   int32_t Octaves = 1;
   int32_t SequenceLength = 32;
-  std::function<void(YArpBank&)> Pattern;  // null: the default bank
+  std::function<void(YArpBank&)> Pattern;   // null: the default bank
   std::vector<std::vector<int32_t>> Steps;  // notes of each step in order
 };
 
@@ -444,45 +444,72 @@ void OnlyRow(YArpBank& bank, int32_t row) {
 std::vector<StepNotesCase> StepNotesCases() {
   return {
       {"DefaultOneNote", {60}, 1, 32, nullptr, {{60}, {60}, {60}}},
-      {"DefaultThreeNotesTwoOctaves", {60, 64, 67}, 2, 32, nullptr,
-       {{60}, {64}, {67}, {72}, {76}, {79}, {60}, {64}}},
+      {"DefaultThreeNotesTwoOctaves", {60, 64, 67}, 2, 32, nullptr, {{60}, {64}, {67}, {72}, {76}, {79}, {60}, {64}}},
       {"SequenceLengthFour", {60, 64, 67}, 2, 4, nullptr, {{60}, {64}, {67}, {72}, {60}}},
-      {"UpInTwoPasses", {60, 64, 67}, 1, 32, [](YArpBank& b) { OnlyRow(b, 19); },
+      {"UpInTwoPasses",
+       {60, 64, 67},
+       1,
+       32,
+       [](YArpBank& b) { OnlyRow(b, 19); },
        {{60}, {67}, {64}, {60}, {67}, {64}}},
-      {"UpAndDown", {60, 64, 67}, 1, 32, [](YArpBank& b) { OnlyRow(b, 22); },
+      {"UpAndDown",
+       {60, 64, 67},
+       1,
+       32,
+       [](YArpBank& b) { OnlyRow(b, 22); },
        {{60}, {64}, {67}, {64}, {60}, {64}, {67}}},
-      {"UpAndDownTurningTwice", {60, 64, 67}, 1, 32, [](YArpBank& b) { OnlyRow(b, 23); },
+      {"UpAndDownTurningTwice",
+       {60, 64, 67},
+       1,
+       32,
+       [](YArpBank& b) { OnlyRow(b, 23); },
        {{60}, {64}, {67}, {67}, {64}, {60}, {60}, {64}}},
       {"DownTwoOctaves", {60, 64}, 2, 32, [](YArpBank& b) { OnlyRow(b, 20); }, {{76}, {72}, {64}, {60}, {76}}},
       {"DownInTwoPasses", {60, 64, 67}, 1, 32, [](YArpBank& b) { OnlyRow(b, 21); }, {{67}, {60}, {64}, {67}}},
-      {"AllNotesInTwoOctaves", {60, 64, 67}, 1, 32,
+      {"AllNotesInTwoOctaves",
+       {60, 64, 67},
+       1,
+       32,
        [](YArpBank& b) {
          OnlyRow(b, 24);
          for (int32_t c = 0; c < 32; ++c) b.Octaves[1][c] = 1;
        },
        {{72, 60, 76, 64, 79, 67}}},
       {"TransposedAboveTheRangeIsSkipped", {120}, 1, 32, [](YArpBank& b) { OnlyRow(b, 0); }, {{}, {}}},
-      {"IndexRows", {60, 64}, 1, 32,
+      {"IndexRows",
+       {60, 64},
+       1,
+       32,
        [](YArpBank& b) {
          std::memset(b.Notes, 0, sizeof b.Notes);
          for (int32_t c = 0; c < 32; ++c) b.Notes[13 + c % 4][c] = 1;
        },
        {{64}, {60}, {64}, {60}}},
-      {"TransposeRowsAndSeveralRowsInOrder", {60, 64}, 1, 32,
+      {"TransposeRowsAndSeveralRowsInOrder",
+       {60, 64},
+       1,
+       32,
        [](YArpBank& b) {
          std::memset(b.Notes, 0, sizeof b.Notes);
          b.Notes[0][0] = b.Notes[5][0] = b.Notes[24][0] = 1;
        },
        {{72, 67, 60, 64}}},
-      {"OctaveRowsFollowTheirOrder", {60}, 1, 32,
+      {"OctaveRowsFollowTheirOrder",
+       {60},
+       1,
+       32,
        [](YArpBank& b) {
          std::memset(b.Octaves, 0, sizeof b.Octaves);
          b.Octaves[4][0] = b.Octaves[0][0] = b.Octaves[3][0] = 1;  // -2, +2, -1
        },
        {{84, 48, 36}}},
       // A column without a velocity row would give velocity 0: nothing plays.
-      {"NoVelocityRowIsSilent", {60}, 1, 32,
-       [](YArpBank& b) { std::memset(b.Velocities, 0, sizeof b.Velocities); }, {{}, {}}},
+      {"NoVelocityRowIsSilent",
+       {60},
+       1,
+       32,
+       [](YArpBank& b) { std::memset(b.Velocities, 0, sizeof b.Velocities); },
+       {{}, {}}},
   };
 }
 

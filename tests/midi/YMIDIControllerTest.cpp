@@ -29,8 +29,8 @@ struct LinkFixture : ::testing::Test {
 TEST(MIDIController, SixParametersNamedByPosition) {
   ControllerTestOwner owner;
   YMIDIController tenth(&owner, 9);
-  const YParameter* parameters[] = {&tenth.Enabled, &tenth.Invert, &tenth.Value,
-                                    &tenth.MaxValue, &tenth.Range, &tenth.Controller};
+  const YParameter* parameters[] = {&tenth.Enabled,  &tenth.Invert, &tenth.Value,
+                                    &tenth.MaxValue, &tenth.Range,  &tenth.Controller};
   const char* names[] = {"10 Enabled", "10 Invert", "10 Value", "10 MaxValue", "10 Range", "10 Controller"};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(Text(parameters[i]->GetDisplayName(false)), names[i]);
@@ -51,23 +51,40 @@ TEST(MIDIController, SourceTable) {
     const char* Text;
   };
   const Entry entries[] = {
-      {0, "Global 000 Bank select"},   {3, "Global 003"},
-      {9, "Global 009"},               {13, "Global 013 Effect 2"},
-      {14, "User 014"},                {15, "User 015"},
-      {16, "User 016 Knob 1"},         {21, "User 021 Knob 6"},
-      {22, "User 022 Ctrl 1"},         {31, "User 031 Ctrl 10"},
-      {32, "X 032"},                   {63, "X 063"},
-      {64, "Pedals 064 Sustain"},      {69, "Pedals 069 Hold 2"},
-      {70, "Synth 070 Sound variation"}, {74, "Synth 074 Cut-off"},
-      {75, "Synth 075 Control 1"},     {79, "Synth 079 Control 5"},
-      {80, "Synth 080 Tone 1"},        {90, "Synth 090 Tone 11"},
-      {91, "Effects 091 Reverb"},      {95, "Effects 095 Phaser"},
-      {96, "Utility 096"},             {119, "Utility 119"},
-      {120, "Action 120 All sound off"}, {124, "Action 124 off"},
-      {127, "Action 127 Poly on"},     {128, "Special Aftertouch"},
-      {129, "Special Pitch-bend"},     {130, "Special Velocity (on & off)"},
-      {132, "Special Note on/off"},    {134, "Special Note index (on)"},
-      {135, "Main 1"},                 {150, "Main 16"},
+      {0, "Global 000 Bank select"},
+      {3, "Global 003"},
+      {9, "Global 009"},
+      {13, "Global 013 Effect 2"},
+      {14, "User 014"},
+      {15, "User 015"},
+      {16, "User 016 Knob 1"},
+      {21, "User 021 Knob 6"},
+      {22, "User 022 Ctrl 1"},
+      {31, "User 031 Ctrl 10"},
+      {32, "X 032"},
+      {63, "X 063"},
+      {64, "Pedals 064 Sustain"},
+      {69, "Pedals 069 Hold 2"},
+      {70, "Synth 070 Sound variation"},
+      {74, "Synth 074 Cut-off"},
+      {75, "Synth 075 Control 1"},
+      {79, "Synth 079 Control 5"},
+      {80, "Synth 080 Tone 1"},
+      {90, "Synth 090 Tone 11"},
+      {91, "Effects 091 Reverb"},
+      {95, "Effects 095 Phaser"},
+      {96, "Utility 096"},
+      {119, "Utility 119"},
+      {120, "Action 120 All sound off"},
+      {124, "Action 124 off"},
+      {127, "Action 127 Poly on"},
+      {128, "Special Aftertouch"},
+      {129, "Special Pitch-bend"},
+      {130, "Special Velocity (on & off)"},
+      {132, "Special Note on/off"},
+      {134, "Special Note index (on)"},
+      {135, "Main 1"},
+      {150, "Main 16"},
   };
   for (const Entry& e : entries) EXPECT_EQ(std::string(YMIDIController::GetSourceName(e.Source)), e.Text);
   EXPECT_EQ(std::string(YMIDIController::GetSourceName(151)), "");
@@ -222,7 +239,7 @@ TEST_F(LinkFixture, WithoutATargetNothingIsSetOrPublished) {
 
 TEST(MIDIController, ChannelRule) {
   struct Case {
-    int32_t Channel;       // the link's setting
+    int32_t Channel;  // the link's setting
     bool SingleChannel;
     int32_t LastNoteChannel;
     int32_t Source;
@@ -230,18 +247,14 @@ TEST(MIDIController, ChannelRule) {
     bool Takes;
   };
   const Case cases[] = {
-      {0, true, -1, 1, 5, true},     // before any note-on every channel drives it
-      {0, true, 2, 1, 2, true},      // after a note-on on channel 2 only channel 2
-      {0, true, 2, 1, 3, false},
-      {0, false, 2, 1, 3, true},     // without SingleChannel any channel
-      {4, true, 2, 1, 3, true},      // Channel 4 is zero-based channel 3
-      {4, true, 3, 1, 2, false},
-      {4, false, -1, 1, 2, false},
-      {0, true, 2, 128, 3, false},   // aftertouch and pitch bend follow the rule
-      {0, true, 2, 129, 3, false},
-      {0, true, 2, 130, 3, true},    // note sources ignore SingleChannel
-      {0, true, 2, 134, 3, true},
-      {4, true, 2, 133, 2, false},
+      {0, true, -1, 1, 5, true},                               // before any note-on every channel drives it
+      {0, true, 2, 1, 2, true},                                // after a note-on on channel 2 only channel 2
+      {0, true, 2, 1, 3, false},   {0, false, 2, 1, 3, true},  // without SingleChannel any channel
+      {4, true, 2, 1, 3, true},                                // Channel 4 is zero-based channel 3
+      {4, true, 3, 1, 2, false},   {4, false, -1, 1, 2, false},
+      {0, true, 2, 128, 3, false},                              // aftertouch and pitch bend follow the rule
+      {0, true, 2, 129, 3, false}, {0, true, 2, 130, 3, true},  // note sources ignore SingleChannel
+      {0, true, 2, 134, 3, true},  {4, true, 2, 133, 2, false},
       {4, true, 2, 133, 3, true},
   };
   ControllerTestOwner owner;

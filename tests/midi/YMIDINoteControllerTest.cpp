@@ -115,17 +115,25 @@ struct ReactionCase {
 TEST(MIDINoteController, NoteReactions) {
   const ReactionCase cases[] = {
       {"On/Off", NC::ModeOnOff, 0.2, 0.8, {{true, 48, 1, 0.8}, {false, 48, 0, 0.2}, {true, 60, 1, 0.2}}},
-      {"On/Off (all octaves)", NC::ModeOnOffAllOctaves, 0.2, 0.8,
+      {"On/Off (all octaves)",
+       NC::ModeOnOffAllOctaves,
+       0.2,
+       0.8,
        {{true, 60, 1, 0.8}, {false, 36, 0, 0.2}, {true, 61, 1, 0.2}}},
-      {"Switch alternates", NC::ModeSwitch, 0.2, 0.8,
+      {"Switch alternates",
+       NC::ModeSwitch,
+       0.2,
+       0.8,
        {{true, 48, 1, 0.2}, {true, 48, 1, 0.8}, {false, 48, 0, 0.8}, {true, 49, 1, 0.8}, {true, 48, 1, 0.2}}},
       // From the start at 0.5 the first goes to Value; below the middle
       // every further one sets MaxValue.
-      {"Switch below the middle", NC::ModeSwitch, 0.1, 0.3,
+      {"Switch below the middle",
+       NC::ModeSwitch,
+       0.1,
+       0.3,
        {{true, 48, 1, 0.1}, {true, 48, 1, 0.3}, {true, 48, 1, 0.3}}},
       {"Switch (all octaves)", NC::ModeSwitchAllOctaves, 0.2, 0.8, {{true, 72, 1, 0.2}, {true, 24, 1, 0.8}}},
-      {"Velocity", NC::ModeVelocity, 0.2, 0.8,
-       {{true, 60, 1.0, 0.8}, {false, 60, 0.0, 0.2}, {true, 120, 1.0, 0.2}}},
+      {"Velocity", NC::ModeVelocity, 0.2, 0.8, {{true, 60, 1.0, 0.8}, {false, 60, 0.0, 0.2}, {true, 120, 1.0, 0.2}}},
       {"Velocity (on)", NC::ModeVelocityOn, 0.2, 0.8, {{true, 60, 0.5, 0.5}, {false, 60, 1.0, 0.5}}},
       {"Velocity (off)", NC::ModeVelocityOff, 0.2, 0.8, {{true, 60, 1.0, 0.5}, {false, 60, 1.0, 0.8}}},
       {"Key ignores note-offs", NC::ModeKey, 0.0, 1.0, {{true, 100, 1, 1.0}, {false, 0, 1, 1.0}}},
@@ -238,8 +246,8 @@ TEST(MIDINoteController, LoadingModesAndRanges) {
     NC controller(&owner, 0);
     controller.Mode = NC::ModeSwitch;
     controller.Store(YSettingsArchive(0, node));
-    EXPECT_EQ(controller.Mode, c.Expected) << (c.Mode ? c.Mode : "(none)") << " / "
-                                           << (c.Logarithmic ? c.Logarithmic : "(none)");
+    EXPECT_EQ(controller.Mode, c.Expected)
+        << (c.Mode ? c.Mode : "(none)") << " / " << (c.Logarithmic ? c.Logarithmic : "(none)");
   }
 
   YXmlNode node(YString("NoteController0"));

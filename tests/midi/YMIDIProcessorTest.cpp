@@ -244,20 +244,29 @@ const DecodeCase DecodeCases[] = {
     {"pitch bend centre", {0xE0, 0x00, 0x40}, true, 1, {{Root, Op::PitchBend, 0, -1, -1, 0.0}}},
     {"pitch bend top", {0xE4, 0x7F, 0x7F}, true, 1, {{Root, Op::PitchBend, 4, -1, -1, 8191.0 / 8192}}},
     {"pitch bend bottom", {0xE0, 0x00, 0x00}, true, 1, {{Root, Op::PitchBend, 0, -1, -1, -1.0}}},
-    {"pitch bend bad bytes stay in range", {0xE0, 0xFF, 0xFF}, true, 1,
+    {"pitch bend bad bytes stay in range",
+     {0xE0, 0xFF, 0xFF},
+     true,
+     1,
      {{Root, Op::PitchBend, 0, -1, -1, 8191.0 / 8192}}},
     {"program change", {0xC4, 5, 0}, false, 1, {{Root, Op::Program, 4, 5}}},
-    {"volume", {0xB0, 7, 127}, true, 2,
-     {{Root, Op::Controller, 0, 7, -1, 1.0}, {Root, Op::Volume, 0, -1, -1, 1.0}}},
-    {"pan left", {0xB2, 10, 0}, true, 2,
-     {{Root, Op::Controller, 2, 10, -1, 0.0}, {Root, Op::Pan, 2, -1, -1, -1.0}}},
-    {"pan centre", {0xB2, 10, 64}, true, 2,
-     {{Root, Op::Controller, 2, 10, -1, 0.5}, {Root, Op::Pan, 2, -1, -1, 0.0}}},
-    {"sustain at threshold is down", {0xB0, 64, 64}, true, 2,
+    {"volume", {0xB0, 7, 127}, true, 2, {{Root, Op::Controller, 0, 7, -1, 1.0}, {Root, Op::Volume, 0, -1, -1, 1.0}}},
+    {"pan left", {0xB2, 10, 0}, true, 2, {{Root, Op::Controller, 2, 10, -1, 0.0}, {Root, Op::Pan, 2, -1, -1, -1.0}}},
+    {"pan centre", {0xB2, 10, 64}, true, 2, {{Root, Op::Controller, 2, 10, -1, 0.5}, {Root, Op::Pan, 2, -1, -1, 0.0}}},
+    {"sustain at threshold is down",
+     {0xB0, 64, 64},
+     true,
+     2,
      {{Root, Op::Controller, 0, 64, -1, 0.5}, {Root, Op::Sustain, 0, -1, 1, 0.5}}},
-    {"sustain below threshold is up", {0xB0, 64, 63}, true, 2,
+    {"sustain below threshold is up",
+     {0xB0, 64, 63},
+     true,
+     2,
      {{Root, Op::Controller, 0, 64, -1, 62.0 / 126}, {Root, Op::Sustain, 0, -1, 0, 62.0 / 126}}},
-    {"sostenuto", {0xB9, 66, 127}, true, 2,
+    {"sostenuto",
+     {0xB9, 66, 127},
+     true,
+     2,
      {{Root, Op::Controller, 9, 66, -1, 1.0}, {Root, Op::Sostenuto, 9, -1, 1, 1.0}}},
     {"all notes off", {0xB0, 123, 0}, true, 2, {{Root, Op::Controller, 0, 123, -1, 0.0}, {Root, Op::AllNotesOff}}},
     {"mono mode", {0xB3, 126, 1}, true, 2, {{Root, Op::Controller, 3, 126, -1, 0.0}, {Root, Op::MonoMode, 3}}},
@@ -640,8 +649,7 @@ TEST_F(NoteCountingTest, ResetFreesTablesAndLiftsPedals) {
 // ---------------------------------------------------------------------------
 // All notes off and mono mode
 
-class AllNotesOffTest : public NoteCountingTest,
-                        public ::testing::WithParamInterface<uint8_t> {};
+class AllNotesOffTest : public NoteCountingTest, public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(AllNotesOffTest, EndsEverySoundingInstanceAndFreesTables) {
   p.NoteOn(0, 60);
@@ -719,9 +727,8 @@ class TreeTest : public ::testing::Test {
 
 TEST_F(TreeTest, DisabledListenerGetsNoNotesControllersOrPedals) {
   const uint8_t messages[][3] = {
-      {0x90, 60, 100}, {0x80, 60, 0}, {0xB0, 1, 64}, {0xB0, 7, 100}, {0xB0, 10, 100}, {0xB0, 64, 127},
-      {0xB0, 64, 0},   {0xB0, 66, 127}, {0xB0, 66, 0}, {0xA0, 60, 5},  {0xD0, 5, 0},     {0xE0, 0, 0},
-      {0xC0, 3, 0},
+      {0x90, 60, 100}, {0x80, 60, 0}, {0xB0, 1, 64}, {0xB0, 7, 100}, {0xB0, 10, 100}, {0xB0, 64, 127}, {0xB0, 64, 0},
+      {0xB0, 66, 127}, {0xB0, 66, 0}, {0xA0, 60, 5}, {0xD0, 5, 0},   {0xE0, 0, 0},    {0xC0, 3, 0},
   };
   for (const auto& m : messages) {
     log.Count = 0;
@@ -804,9 +811,7 @@ struct TableHook : YMIDIEventHook {
     return Answer[op];
   }
   bool AcceptNote(const YMIDINoteEvent* e) override { return Ask(Note, e->Channel); }
-  bool AcceptController(int32_t, double, int32_t channel, int8_t, double) override {
-    return Ask(Controller, channel);
-  }
+  bool AcceptController(int32_t, double, int32_t channel, int8_t, double) override { return Ask(Controller, channel); }
   bool AcceptSustain(int32_t, double, int32_t channel, bool, double) override { return Ask(Sustain, channel); }
   bool AcceptSostenuto(int32_t, double, int32_t channel, bool, double) override { return Ask(Sostenuto, channel); }
   bool AcceptMonoMode(int32_t, double, int32_t channel) override { return Ask(MonoMode, channel); }
@@ -894,8 +899,8 @@ TEST_F(TreeTest, AHookIsAskedOnlyAfterTheParentsOwnTests) {
   first.MIDIEventHook = &hook;
   first.ChannelMask = ~(1u << 2);
   first.LowestNote = 40;
-  root.NoteOn(0, 39);    // below the note range
-  root.NoteOn(2, 60);    // masked channel
+  root.NoteOn(0, 39);  // below the note range
+  root.NoteOn(2, 60);  // masked channel
   root.Send(0xB2, 7, 10);
   root.Send(0xE2, 0, 0);
   for (int op = 0; op < TableHook::Total; ++op) EXPECT_EQ(hook.Asked[op], 0) << op;
@@ -954,8 +959,8 @@ TEST(YMIDIProcessorLockTest, EveryOperationHoldsAndReleasesTheLock) {
   Recorder p(&log, Root);
   CountingLock lock;
   p.Lock = &lock;
-  const uint8_t messages[][3] = {{0x90, 60, 1}, {0xB0, 64, 127}, {0x80, 60, 0}, {0xB0, 64, 0},
-                                 {0xB0, 123, 0}, {0xE0, 0, 0},   {0xC0, 1, 0}};
+  const uint8_t messages[][3] = {{0x90, 60, 1},  {0xB0, 64, 127}, {0x80, 60, 0}, {0xB0, 64, 0},
+                                 {0xB0, 123, 0}, {0xE0, 0, 0},    {0xC0, 1, 0}};
   for (const auto& m : messages) {
     const int before = lock.Taken;
     p.Send(m[0], m[1], m[2]);

@@ -82,12 +82,22 @@ TEST_F(DetectorFixture, SetupSizesEverythingSoThatNoBlockAllocates) {
   // Both plans already hold their work memory.
   EXPECT_NE(Detector.GetFFT().WorkBuffer, nullptr);
   EXPECT_NE(a.CorrelationFFT.WorkBuffer, nullptr);
-  const void* arrays[] = {a.Magnitudes.Data(), a.Phases.Data(), a.Work.Data(), a.Frequencies.Data(),
-                          a.PreviousPhases.Data(), a.CorrelationBuffer.Data(), Detector.GetFFT().WorkBuffer,
+  const void* arrays[] = {a.Magnitudes.Data(),
+                          a.Phases.Data(),
+                          a.Work.Data(),
+                          a.Frequencies.Data(),
+                          a.PreviousPhases.Data(),
+                          a.CorrelationBuffer.Data(),
+                          Detector.GetFFT().WorkBuffer,
                           a.CorrelationFFT.WorkBuffer};
   FeedBlocks(Sine(440.0, 0.5, 20000));
-  const void* after[] = {a.Magnitudes.Data(), a.Phases.Data(), a.Work.Data(), a.Frequencies.Data(),
-                         a.PreviousPhases.Data(), a.CorrelationBuffer.Data(), Detector.GetFFT().WorkBuffer,
+  const void* after[] = {a.Magnitudes.Data(),
+                         a.Phases.Data(),
+                         a.Work.Data(),
+                         a.Frequencies.Data(),
+                         a.PreviousPhases.Data(),
+                         a.CorrelationBuffer.Data(),
+                         Detector.GetFFT().WorkBuffer,
                          a.CorrelationFFT.WorkBuffer};
   for (size_t i = 0; i < std::size(arrays); ++i) EXPECT_EQ(arrays[i], after[i]) << i;
 }
@@ -124,7 +134,8 @@ TEST_F(DetectorFixture, ReadsSoxTonesFromTheSecondBlockOn) {
     for (int32_t step = 4096; at + step <= int32_t(tone.size()); at += step, step = 2048, ++block) {
       fresh.Process(tone.data() + at, step);
       if (block >= 1) {
-        EXPECT_NEAR(fresh.Analysis.Frequency, c.Expected, c.Tolerance) << c.File << " mode " << c.Mode << " block " << block;
+        EXPECT_NEAR(fresh.Analysis.Frequency, c.Expected, c.Tolerance)
+            << c.File << " mode " << c.Mode << " block " << block;
       }
     }
   }
@@ -148,7 +159,8 @@ TEST_F(DetectorFixture, ToneWithoutFundamentalReadsItsLowestHarmonicNotTheLoudes
     d.Analysis.DetectionMode = mode;
     d.Setup();
     d.Process(x.data(), int32_t(x.size()));
-    EXPECT_NEAR(d.Analysis.Frequency, mode == YPitchAnalysis::LoudestFrequency ? 450.0 : 300.0, 0.5) << "mode " << mode;
+    EXPECT_NEAR(d.Analysis.Frequency, mode == YPitchAnalysis::LoudestFrequency ? 450.0 : 300.0, 0.5)
+        << "mode " << mode;
   }
 }
 
@@ -289,7 +301,7 @@ TEST_F(EstimateFixture, OutOfRangeAndQuietBlocksReportNothing) {
   A.SilenceGate = 0.001;
   Block(10, 117.0);
   EXPECT_DOUBLE_EQ(A.Frequency, 117.0);
-  Block(10, 19.0);  // below MinFrequency
+  Block(10, 19.0);    // below MinFrequency
   Block(10, 1001.0);  // above MaxFrequency
   EXPECT_DOUBLE_EQ(A.Frequency, 117.0);
   A.Magnitudes.Clear();

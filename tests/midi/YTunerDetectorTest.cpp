@@ -20,7 +20,8 @@ std::string Narrow(const YString& text) {
 
 std::vector<float> Sine(double hz, double amplitude, int32_t frames, double rate = 48000.0) {
   std::vector<float> x(static_cast<size_t>(frames));
-  for (int32_t i = 0; i < frames; ++i) x[size_t(i)] = float(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / rate));
+  for (int32_t i = 0; i < frames; ++i)
+    x[size_t(i)] = float(amplitude * std::sin(2.0 * std::numbers::pi * hz * i / rate));
   return x;
 }
 
@@ -43,9 +44,9 @@ TEST(TunerDetector, FftSizesFromSetSampleRate) {
     bool HighAccuracy;
     double Rate;
     int32_t Size;
-  } cases[] = {{true, 48000.0, 4096},   {true, 44100.0, 4096},   {true, 22050.0, 2048},  {true, 88200.0, 8192},
-               {true, 96000.0, 8192},   {false, 48000.0, 16384}, {false, 44100.0, 16384}, {false, 22050.0, 8192},
-               {false, 96000.0, 32768}};
+  } cases[] = {{true, 48000.0, 4096},   {true, 44100.0, 4096},  {true, 22050.0, 2048},
+               {true, 88200.0, 8192},   {true, 96000.0, 8192},  {false, 48000.0, 16384},
+               {false, 44100.0, 16384}, {false, 22050.0, 8192}, {false, 96000.0, 32768}};
   for (const auto& c : cases) {
     YTunerDetector tuner;
     tuner.GetSettings().SetHighAccuracy(c.HighAccuracy);

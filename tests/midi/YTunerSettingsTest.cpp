@@ -16,7 +16,9 @@
 
 namespace {
 
-void Save(YTunerSettings& settings, YXmlNode& node) { settings.Store(YSettingsArchive(YSettingsArchive::Storing, node)); }
+void Save(YTunerSettings& settings, YXmlNode& node) {
+  settings.Store(YSettingsArchive(YSettingsArchive::Storing, node));
+}
 void Load(YTunerSettings& settings, YXmlNode& node) { settings.Store(YSettingsArchive(0, node)); }
 
 TEST(TunerSettingsStore, NewRecordWritesOnlyAccuracyAndMode) {
@@ -41,7 +43,8 @@ TEST(TunerSettingsStore, EmptyElementLoadsDefaultsWithAccuracyOff) {
   EXPECT_DOUBLE_EQ(settings.GetMaxFrequency(), 1000.0);
   EXPECT_DOUBLE_EQ(settings.GetStabilization(), 0.1);
   EXPECT_EQ(settings.GetPitchDetectionMode(), 0);
-  for (int32_t i = 0; i < YTunerSettings::StringCount; ++i) EXPECT_EQ(settings.GetNote(i), YTunerSettings::DefaultNotes[i]);
+  for (int32_t i = 0; i < YTunerSettings::StringCount; ++i)
+    EXPECT_EQ(settings.GetNote(i), YTunerSettings::DefaultNotes[i]);
   EXPECT_DOUBLE_EQ(settings.GetLevelThreshold(), 0.0316227766016838);
   EXPECT_DOUBLE_EQ(settings.GetMinAverageLevel(), 0.01);
   EXPECT_EQ(settings.GetHarmonicCount(), 4);
@@ -60,20 +63,45 @@ struct StoreCase {
 
 TEST(TunerSettingsStore, EachKeyIsWrittenWhenItDiffersAndReadBack) {
   const StoreCase cases[] = {
-      {"base", [](YTunerSettings& s) { s.SetBaseFrequency(432.0); }, "BaseFrequency=432 HighAccuracy=1 PitchDetectionMode=Robust"},
-      {"base within 1e-10", [](YTunerSettings& s) { s.SetBaseFrequency(440.0 + 5e-11); }, "HighAccuracy=1 PitchDetectionMode=Robust"},
+      {"base", [](YTunerSettings& s) { s.SetBaseFrequency(432.0); },
+       "BaseFrequency=432 HighAccuracy=1 PitchDetectionMode=Robust"},
+      {"base within 1e-10", [](YTunerSettings& s) { s.SetBaseFrequency(440.0 + 5e-11); },
+       "HighAccuracy=1 PitchDetectionMode=Robust"},
       {"accuracy off", [](YTunerSettings& s) { s.SetHighAccuracy(false); }, "PitchDetectionMode=Robust"},
-      {"range", [](YTunerSettings& s) { s.SetMinFrequency(30.0); s.SetMaxFrequency(2000.0); },
+      {"range",
+       [](YTunerSettings& s) {
+         s.SetMinFrequency(30.0);
+         s.SetMaxFrequency(2000.0);
+       },
        "HighAccuracy=1 MinFrequency=30 MaxFrequency=2000 PitchDetectionMode=Robust"},
-      {"smoothing", [](YTunerSettings& s) { s.SetStabilization(0.25); }, "HighAccuracy=1 Stabilization=0.25 PitchDetectionMode=Robust"},
-      {"mode", [](YTunerSettings& s) { s.SetPitchDetectionMode(2); }, "HighAccuracy=1 PitchDetectionMode=Loudest frequency"},
-      {"notes", [](YTunerSettings& s) { s.SetNote(0, 28); s.SetNote(6, -1); s.SetNote(7, 69); },
+      {"smoothing", [](YTunerSettings& s) { s.SetStabilization(0.25); },
+       "HighAccuracy=1 Stabilization=0.25 PitchDetectionMode=Robust"},
+      {"mode", [](YTunerSettings& s) { s.SetPitchDetectionMode(2); },
+       "HighAccuracy=1 PitchDetectionMode=Loudest frequency"},
+      {"notes",
+       [](YTunerSettings& s) {
+         s.SetNote(0, 28);
+         s.SetNote(6, -1);
+         s.SetNote(7, 69);
+       },
        "HighAccuracy=1 PitchDetectionMode=Robust Note0=28 Note6=-1 Note7=69"},
-      {"poly levels", [](YTunerSettings& s) { s.SetLevelThreshold(0.1); s.SetMinAverageLevel(0.02); },
+      {"poly levels",
+       [](YTunerSettings& s) {
+         s.SetLevelThreshold(0.1);
+         s.SetMinAverageLevel(0.02);
+       },
        "HighAccuracy=1 PitchDetectionMode=Robust LevelThreshold=0.1 MinAverageLevel=0.02"},
-      {"harmonics", [](YTunerSettings& s) { s.SetHarmonicCount(6); s.SetMaxHarmonicDeviation(0.03); },
+      {"harmonics",
+       [](YTunerSettings& s) {
+         s.SetHarmonicCount(6);
+         s.SetMaxHarmonicDeviation(0.03);
+       },
        "HighAccuracy=1 PitchDetectionMode=Robust HarmonicCount=6 MaxHarmonicDeviation=0.03"},
-      {"switches", [](YTunerSettings& s) { s.SetTunerEnabled(false); s.SetPolyTunerEnabled(false); },
+      {"switches",
+       [](YTunerSettings& s) {
+         s.SetTunerEnabled(false);
+         s.SetPolyTunerEnabled(false);
+       },
        "HighAccuracy=1 PitchDetectionMode=Robust TunerEnabled=0 PolyTunerEnabled=0"},
   };
   for (const StoreCase& c : cases) {
@@ -99,8 +127,8 @@ TEST(TunerSettingsStore, DetectionModeWords) {
   const struct {
     const char* Word;
     int32_t Mode;
-  } cases[] = {{"Robust", 0}, {"Spectrum", 1}, {"Loudest frequency", 2}, {"SPECTRUM", 1},
-               {"loudest FREQUENCY", 2}, {"", 0}, {"Loudest", 0}, {"Cepstrum", 0}};
+  } cases[] = {{"Robust", 0}, {"Spectrum", 1}, {"Loudest frequency", 2}, {"SPECTRUM", 1}, {"loudest FREQUENCY", 2},
+               {"", 0},       {"Loudest", 0},  {"Cepstrum", 0}};
   for (const auto& c : cases) {
     YTunerSettings settings;
     settings.SetPitchDetectionMode(1);
@@ -119,9 +147,8 @@ TEST(TunerSettingsStore, LoadsClampHarmonicCountAndBaseFrequency) {
     int32_t Harmonics;
     double ExpectedBase;
     int32_t ExpectedHarmonics;
-  } cases[] = {{0.0, 0, 400.0, 1},     {-440.0, -3, 400.0, 1}, {1000.0, 13, 480.0, 12},
-               {nan, 99, 440.0, 12},   {inf, 12, 440.0, 12},   {-inf, 1, 440.0, 1},
-               {415.0, 8, 415.0, 8}};
+  } cases[] = {{0.0, 0, 400.0, 1},   {-440.0, -3, 400.0, 1}, {1000.0, 13, 480.0, 12}, {nan, 99, 440.0, 12},
+               {inf, 12, 440.0, 12}, {-inf, 1, 440.0, 1},    {415.0, 8, 415.0, 8}};
   for (const auto& c : cases) {
     YTunerSettings settings;
     YXmlNode node;
@@ -170,8 +197,9 @@ TEST(TunerSettings, PresetOperations) {
 TEST(TunerSettings, NearerPowerOfTwo) {
   const struct {
     int32_t N, Expected;
-  } cases[] = {{0, 0}, {2, 2}, {3, 2}, {5, 4}, {6, 4}, {4096, 4096}, {3763, 4096}, {1882, 2048}, {3072, 2048}, {3073, 4096},
-               {7526, 8192}, {15053, 16384}, {-5, -5}, {INT32_MAX, 1073741824}};
+  } cases[] = {
+      {0, 0},       {2, 2},       {3, 2},       {5, 4},       {6, 4},         {4096, 4096}, {3763, 4096},
+      {1882, 2048}, {3072, 2048}, {3073, 4096}, {7526, 8192}, {15053, 16384}, {-5, -5},     {INT32_MAX, 1073741824}};
   for (const auto& c : cases) EXPECT_EQ(TunerNearerPowerOfTwo(c.N), c.Expected) << c.N;
 }
 

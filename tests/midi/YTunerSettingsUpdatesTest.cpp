@@ -53,10 +53,18 @@ TEST(TunerSettingsUpdates, EachHandlerRecomputesOnlyItsPart) {
     Tuner t;
     t.ChangeEverything();
     switch (c.Which) {
-      case PresetLoaded: TunerSettings::OnPresetLoaded(&t.Detector, &t.Processor); break;
-      case DetectionMode: TunerSettings::OnDetectionModeChanged(&t.Detector); break;
-      case HighAccuracy: TunerSettings::OnHighAccuracyChanged(&t.Detector); break;
-      case StringNote: TunerSettings::OnStringNoteChanged(&t.Processor); break;
+      case PresetLoaded:
+        TunerSettings::OnPresetLoaded(&t.Detector, &t.Processor);
+        break;
+      case DetectionMode:
+        TunerSettings::OnDetectionModeChanged(&t.Detector);
+        break;
+      case HighAccuracy:
+        TunerSettings::OnHighAccuracyChanged(&t.Detector);
+        break;
+      case StringNote:
+        TunerSettings::OnStringNoteChanged(&t.Processor);
+        break;
     }
     const YPitchAnalysis& a = t.Detector.Analysis;
     const int32_t size = c.Replanned ? 16384 : 4096;

@@ -94,7 +94,7 @@ TEST_F(YADSRParametersTest, ShowsTheModulatorDefaults) {
     int32_t Index;
     const char* Text;
   } cases[] = {
-      {YADSR::ValueAttack, "20 ms"},      {YADSR::ValueRelease, "200 ms"},       {YADSR::ValueDecay, "10 ms"},
+      {YADSR::ValueAttack, "20 ms"},    {YADSR::ValueRelease, "200 ms"},       {YADSR::ValueDecay, "10 ms"},
       {YADSR::ValueSustain, "0.00 dB"}, {YADSR::ValueTremoloRate, "6.000 Hz"},
   };
   for (const auto& c : cases) {

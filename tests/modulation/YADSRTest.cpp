@@ -123,14 +123,30 @@ TEST_F(YADSRTest, TempoRoundingTable) {
     double Tempo, T, Q;
   };
   const Case cases[] = {
-      {0, 120, 0.3, 0.3},       {1, 120, 0.3, 0.5},       {1, 120, 0.2, 0.25},  {1, 120, 2.0, 2.0},
-      {1, 120, 0.0, 0.0},       {2, 120, 0.5, 2.0 / 3},   {2, 120, 0.3, 1.0 / 3}, {2, 120, 1.0, 1.0},
-      {3, 120, 0.3, 1.0 / 3},   {4, 120, 0.1, 1.0 / 6},   {4, 120, 0.05, 1.0 / 12},  {7, 120, 0.3, 0.5},   {5, 120, 0.3, 0.375},
-      {6, 120, 0.3, 0.5},       {1, 60, 0.3, 0.5},        {7, 60, 0.3, 1.0},
+      {0, 120, 0.3, 0.3},
+      {1, 120, 0.3, 0.5},
+      {1, 120, 0.2, 0.25},
+      {1, 120, 2.0, 2.0},
+      {1, 120, 0.0, 0.0},
+      {2, 120, 0.5, 2.0 / 3},
+      {2, 120, 0.3, 1.0 / 3},
+      {2, 120, 1.0, 1.0},
+      {3, 120, 0.3, 1.0 / 3},
+      {4, 120, 0.1, 1.0 / 6},
+      {4, 120, 0.05, 1.0 / 12},
+      {7, 120, 0.3, 0.5},
+      {5, 120, 0.3, 0.375},
+      {6, 120, 0.3, 0.5},
+      {1, 60, 0.3, 0.5},
+      {7, 60, 0.3, 1.0},
       // Negative and not-a-number times are 0 (the straight search would not end).
-      {1, 120, -1.0, 0.0},      {2, 120, -0.5, 0.0},      {4, 120, std::nan(""), 0.0},
+      {1, 120, -1.0, 0.0},
+      {2, 120, -0.5, 0.0},
+      {4, 120, std::nan(""), 0.0},
       // Without a usable tempo nothing is rounded.
-      {1, 0.0, 0.3, 0.3},       {1, -120, 0.3, 0.3},      {7, std::numeric_limits<double>::infinity(), 0.3, 0.3},
+      {1, 0.0, 0.3, 0.3},
+      {1, -120, 0.3, 0.3},
+      {7, std::numeric_limits<double>::infinity(), 0.3, 0.3},
   };
   for (const Case& t : cases) {
     Adsr adsr;
@@ -575,8 +591,8 @@ TEST_F(YADSRTest, CustomShapeWritesOnlyAttackAndRelease) {
   source.Store(YSettingsArchive(YSettingsArchive::Storing, node));
   EXPECT_TRUE(node.HasAttribute(Key("Attack")));
   EXPECT_TRUE(node.HasAttribute(Key("CustomShape")));
-  for (const char* key : {"Delay", "Hold", "HoldLevel", "Decay", "AttackShape", "DecayShape", "ReleaseShape",
-                          "Sustain", "Smoothing"})
+  for (const char* key :
+       {"Delay", "Hold", "HoldLevel", "Decay", "AttackShape", "DecayShape", "ReleaseShape", "Sustain", "Smoothing"})
     EXPECT_FALSE(node.HasAttribute(Key(key))) << key;
   EXPECT_TRUE(node.HasSubItem(YString("EnvelopeAttack")));
   EXPECT_TRUE(node.HasSubItem(YString("EnvelopeRelease")));

@@ -25,7 +25,9 @@ TEST(OwnerPresetNames, MissingNamesAreNotListedAndEmptyOnesUnnamed) {
   YSignalGenerator generator;
   YADSR adsr;
   YTunerSettings tuner;
-  const std::pair<const char*, YPresetable*> owners[] = {{"generator", &generator}, {"ADSR", &adsr}, {"tuner", &tuner}};
+  const std::pair<const char*, YPresetable*> owners[] = {{"generator", &generator},
+                                                         {"ADSR", &adsr},
+                                                         {"tuner", &tuner}};
   struct Case {
     const char* Name;  // null: no attribute
     bool Listed;
@@ -35,7 +37,8 @@ TEST(OwnerPresetNames, MissingNamesAreNotListedAndEmptyOnesUnnamed) {
   for (const auto& [owner, presetable] : owners) {
     for (const Case& c : cases) {
       YXmlNode preset;
-      if (c.Name != nullptr) preset.SetAttribute(YHashedName::FromAscii("name"), YVariant(YString::FromCString(c.Name)));
+      if (c.Name != nullptr)
+        preset.SetAttribute(YHashedName::FromAscii("name"), YVariant(YString::FromCString(c.Name)));
       YString caption = YString::FromCString("kept");
       EXPECT_EQ(presetable->ReadPresetName(preset, caption, nullptr), c.Listed) << owner << " " << c.Caption;
       EXPECT_EQ(Ascii(caption), c.Caption) << owner;

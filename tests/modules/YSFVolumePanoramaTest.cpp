@@ -165,15 +165,9 @@ TEST(YSFVolumePanorama, ValuesShowTheirTexts) {
   };
   const Case cases[] = {
       {&m.Volume, 0.5, "-12.0 dB"},  // an amplitude of 0.25
-      {&m.Volume, 0.0, "silence"},
-      {&m.Volume, 1.0, "0.00 dB"},
-      {&m.OutputGain, 3.0, "+3.00 dB"},
-      {&m.Panorama, 0.0, "center"},
-      {&m.Panorama, -0.3, "30% left"},
-      {&m.Panorama, 1.0, "100% right"},
-      {&m.Widening, -1.0, "Mono"},
-      {&m.Widening, 0.5, "50.0%"},
-      {&m.Widening, 2.0, "200.0%"},
+      {&m.Volume, 0.0, "silence"},  {&m.Volume, 1.0, "0.00 dB"},     {&m.OutputGain, 3.0, "+3.00 dB"},
+      {&m.Panorama, 0.0, "center"}, {&m.Panorama, -0.3, "30% left"}, {&m.Panorama, 1.0, "100% right"},
+      {&m.Widening, -1.0, "Mono"},  {&m.Widening, 0.5, "50.0%"},     {&m.Widening, 2.0, "200.0%"},
   };
   for (const Case& c : cases) {
     c.Parameter->GetDoubleValue().SetNumber(c.Number);

@@ -36,7 +36,8 @@ YPluginCreationInfo Creation(const char* product = "YSaturatorMB") {
 // The identifiers of a plug-in's own parameters.
 std::set<std::string> Identifiers(YAudioPlugin& plugin) {
   std::set<std::string> names;
-  for (YParameter* parameter : plugin.GetParameters()) names.insert(Text(YString::FromString4(parameter->GetIdentifier())));
+  for (YParameter* parameter : plugin.GetParameters())
+    names.insert(Text(YString::FromString4(parameter->GetIdentifier())));
   return names;
 }
 

@@ -280,8 +280,9 @@ TEST(YSaturator, ValuesShowTheirTexts) {
     const char* Text;
   };
   const Case cases[] = {
-      {&m.CompanderRatio, 20.0, "Infinity"}, {&m.CompanderRatio, 4.0, "4.00 : 1"}, {&m.CompanderRatio, 0.5, "1 : 1.50"},
-      {&m.InputGain, 6.0, "+6.00 dB"},       {&m.Threshold, 0.1, "-40.0 dB"},      {&m.DryWet, 0.15, "15.0%"},
+      {&m.CompanderRatio, 20.0, "Infinity"}, {&m.CompanderRatio, 4.0, "4.00 : 1"},
+      {&m.CompanderRatio, 0.5, "1 : 1.50"},  {&m.InputGain, 6.0, "+6.00 dB"},
+      {&m.Threshold, 0.1, "-40.0 dB"},       {&m.DryWet, 0.15, "15.0%"},
       {&m.CompanderAttack, 0.01, "10 ms"},
   };
   for (const Case& c : cases) {
@@ -716,8 +717,11 @@ TEST(YSaturator, CompanderRebuildsInTheUpdateHookAllocateNothingAfterSetUp) {
   YDynamicsDetector& detector = m.GetDetector();
   // What the configuration leaves in the detector: gains, times and the curve.
   const auto snapshot = [&detector] {
-    return std::vector<double>{detector.Mix, detector.OutputGain, detector.AttackCoefficient,
-                               detector.ReleaseCoefficient, detector.GainCurve.GetValue(0.3),
+    return std::vector<double>{detector.Mix,
+                               detector.OutputGain,
+                               detector.AttackCoefficient,
+                               detector.ReleaseCoefficient,
+                               detector.GainCurve.GetValue(0.3),
                                detector.GainCurve.GetValue(0.05)};
   };
   for (const Case& c : cases) {

@@ -33,7 +33,9 @@ using ModuleTest::CurveDrawer;
 constexpr int32_t Columns = YSpectralDynamics::ColumnCount;
 constexpr int32_t Block = 512;
 
-std::unique_ptr<YAudioPlugin> MakeModule(int32_t channels) { return ModuleTest::MakeSpectralDynamics(channels, Block); }
+std::unique_ptr<YAudioPlugin> MakeModule(int32_t channels) {
+  return ModuleTest::MakeSpectralDynamics(channels, Block);
+}
 
 template <class Switch>
 void SetSwitch(Switch& parameter, bool on) {
@@ -416,7 +418,8 @@ TEST_F(DisplaySnapshot, TheAnalyserDisplayWithItsCurves) {
     const double level = std::pow(10.0, db / 20.0);
     m.SpectrumBuffers[0][i] = float(level);
     m.SpectrumBuffers[1][i] = float(x > 0.5 ? level * 0.5 : level);
-    m.SpectrumBuffers[2][i] = float(std::pow(10.0, (-3.0 - 12.0 * std::exp(-std::pow((x - 0.55) / 0.12, 2.0))) / 20.0));
+    m.SpectrumBuffers[2][i] =
+        float(std::pow(10.0, (-3.0 - 12.0 * std::exp(-std::pow((x - 0.55) / 0.12, 2.0))) / 20.0));
   }
   m.ShowEqualizerGraph = false;
   SetSwitch(m.GatePanel, true);

@@ -65,8 +65,13 @@ TEST_F(SpectrumCurves, TheLevelScaleRunsFromMinus80DbToZero) {
     float Amplitude;
     double Display;
   };
-  const Row rows[] = {{1.0f, 1.0}, {0.1f, 0.75}, {0.01f, 0.5}, {0.001f, 0.25},
-                      {0.0001f, 20.0 * std::log10(double(0.0001f)) / 80.0 + 1.0}, {0.00009f, 0.0}, {-200.0f, 0.0}};
+  const Row rows[] = {{1.0f, 1.0},
+                      {0.1f, 0.75},
+                      {0.01f, 0.5},
+                      {0.001f, 0.25},
+                      {0.0001f, 20.0 * std::log10(double(0.0001f)) / 80.0 + 1.0},
+                      {0.00009f, 0.0},
+                      {-200.0f, 0.0}};
   for (const Row& r : rows) EXPECT_NEAR(YSpectrumCurveGraph::ToDisplay(r.Amplitude), r.Display, 1e-6) << r.Amplitude;
   // On the plot: 1.0 at the top row, 0.0001 at the bottom.
   source.assign(1024, 1.0f);
@@ -86,7 +91,7 @@ TEST_F(SpectrumCurves, ColumnsPerPixelChooseHowNeighboursCombine) {
   // One column per pixel or fewer interpolates, up to 3 take the larger
   // neighbour, just above 3 the largest within 1 each side, 4 within 2, 10
   // within 5.
-  const Row rows[] = {{1024, 1.0, -1}, {1024, 0.5, -1}, {512, 1.0, 0}, {342, 1.0, 0}, {341, 1.0, 1},
+  const Row rows[] = {{1024, 1.0, -1}, {1024, 0.5, -1},  {512, 1.0, 0}, {342, 1.0, 0}, {341, 1.0, 1},
                       {256, 1.0, 2},   {1024, 0.25, -1}, {103, 1.0, 4}, {100, 1.0, 5}};
   for (const Row& r : rows) {
     Width(r.Pixels);

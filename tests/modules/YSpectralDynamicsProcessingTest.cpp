@@ -51,7 +51,8 @@ class ModuleFixture {
   // the update hook first when a change asked for it; in place (the output
   // written over the input) when asked.
   std::vector<std::vector<float>> Run(const std::vector<std::vector<float>>& input, int32_t block = Block,
-                                      bool inPlace = false, const std::vector<std::vector<float>>* sideChain = nullptr) {
+                                      bool inPlace = false,
+                                      const std::vector<std::vector<float>>* sideChain = nullptr) {
     const size_t length = input[0].size();
     std::vector<std::vector<float>> output(input.size(), std::vector<float>(length));
     if (inPlace) output = input;
@@ -76,7 +77,8 @@ class ModuleFixture {
 // A steady sine of `amplitude` at `frequency` Hz.
 std::vector<float> Sine(size_t length, double frequency, double amplitude) {
   std::vector<float> samples(length);
-  for (size_t i = 0; i < length; ++i) samples[i] = float(amplitude * std::sin(2.0 * M_PI * frequency * double(i) / Rate));
+  for (size_t i = 0; i < length; ++i)
+    samples[i] = float(amplitude * std::sin(2.0 * M_PI * frequency * double(i) / Rate));
   return samples;
 }
 
@@ -118,7 +120,8 @@ TEST(YSpectralDynamicsProcessing, AtOneToOneTheModuleIsAPureDelay) {
         worst = std::max(worst, std::fabs(double(out[size_t(c)][i + size_t(latency)]) - double((*ins[c])[i])));
       // Nothing comes out before the delayed signal.
       for (size_t i = 0; i < size_t(latency); ++i) worst = std::max(worst, std::fabs(double(out[size_t(c)][i])));
-      EXPECT_LT(Decibels(worst + 1e-30), -100.0) << "look-ahead " << lookAhead << " block " << k.block << (k.inPlace ? " in place" : "") << " channel " << c;
+      EXPECT_LT(Decibels(worst + 1e-30), -100.0)
+          << "look-ahead " << lookAhead << " block " << k.block << (k.inPlace ? " in place" : "") << " channel " << c;
     }
   }
 }
@@ -207,43 +210,57 @@ TEST(YSpectralDynamicsProcessing, CurveRebuildsInTheUpdateHookAllocateNothingAft
       {"ratio infinite", [](YSpectralDynamics& s) { ModuleFixture::Set(s.Ratio1Parameter, 5.0); }, true},
       {"ratio expanding", [](YSpectralDynamics& s) { ModuleFixture::Set(s.Ratio1Parameter, 0.5); }, true},
       {"threshold", [](YSpectralDynamics& s) { ModuleFixture::Set(s.Threshold1Parameter, 0.3); }, true},
-      {"knee and range", [](YSpectralDynamics& s) {
+      {"knee and range",
+       [](YSpectralDynamics& s) {
          ModuleFixture::Set(s.KneeSize1Parameter, 0.8);
          ModuleFixture::Set(s.Range1Parameter, 12.0);
-       }, true},
+       },
+       true},
       {"mode linear", [](YSpectralDynamics& s) { s.ShapeModeParameter.GetSelectionValue().SetIndex(0); }, true},
       {"mode logarithmic", [](YSpectralDynamics& s) { s.ShapeModeParameter.GetSelectionValue().SetIndex(2); }, true},
-      {"gate on", [](YSpectralDynamics& s) {
+      {"gate on",
+       [](YSpectralDynamics& s) {
          s.GatePanel.GetStore().Get<int8_t>() = 1;
          ModuleFixture::Set(s.GateThresholdParameter, 0.05);
          ModuleFixture::Set(s.GateBottomParameter, 0.01);
-       }, true},
-      {"processor 2 expanding", [](YSpectralDynamics& s) {
+       },
+       true},
+      {"processor 2 expanding",
+       [](YSpectralDynamics& s) {
          s.Processor2Panel.GetStore().Get<int8_t>() = 1;
          s.Expander2 = true;
          ModuleFixture::Set(s.Ratio2Parameter, 3.0);
          ModuleFixture::Set(s.Range2Parameter, 6.0);
-       }, true},
+       },
+       true},
       {"processor 1 expanding", [](YSpectralDynamics& s) { s.Expander1 = true; }, true},
       {"gate off", [](YSpectralDynamics& s) { s.GatePanel.GetStore().Get<int8_t>() = 0; }, true},
-      {"processors off", [](YSpectralDynamics& s) {
+      {"processors off",
+       [](YSpectralDynamics& s) {
          s.Processor1Panel.GetStore().Get<int8_t>() = 0;
          s.Processor2Panel.GetStore().Get<int8_t>() = 0;
-       }, true},
-      {"processor 1 back, mode square root", [](YSpectralDynamics& s) {
+       },
+       true},
+      {"processor 1 back, mode square root",
+       [](YSpectralDynamics& s) {
          s.Processor1Panel.GetStore().Get<int8_t>() = 1;
          s.ShapeModeParameter.GetSelectionValue().SetIndex(1);
-       }, true},
-      {"detector shape modes", [](YSpectralDynamics& s) {
+       },
+       true},
+      {"detector shape modes",
+       [](YSpectralDynamics& s) {
          s.AttackMode = YDetectorShapeMode::Extreme;
          s.ReleaseMode = YDetectorShapeMode::Custom;
-       }, false},
+       },
+       false},
       {"custom shape on", [](YSpectralDynamics& s) { s.EnabledCustomShape = true; }, true},
-      {"custom shape edited", [](YSpectralDynamics& s) {
+      {"custom shape edited",
+       [](YSpectralDynamics& s) {
          YEnvelopePoint& point = s.CustomShape.GetPoint(1);
          point.y *= 0.5;
          s.CustomShape.Validate();
-       }, true},
+       },
+       true},
       {"custom shape off", [](YSpectralDynamics& s) { s.EnabledCustomShape = false; }, true},
   };
   const std::vector<float> left = UniformNoise(Block, 31, 0.5f), right = UniformNoise(Block, 32, 0.5f);
@@ -281,8 +298,8 @@ TEST(YSpectralDynamicsProcessing, SkippedTransformsLeaveTheOutputBitIdentical) {
   std::vector<std::vector<float>> reference(2, std::vector<float>(length));
   for (size_t offset = 0; offset < length; offset += Block) {
     const int32_t count = int32_t(std::min(size_t(Block), length - offset));
-    const float* table[6] = {left.data() + offset, right.data() + offset, left.data() + offset,
-                             right.data() + offset, left.data() + offset, right.data() + offset};
+    const float* table[6] = {left.data() + offset,  right.data() + offset, left.data() + offset,
+                             right.data() + offset, left.data() + offset,  right.data() + offset};
     float* outputs[2] = {reference[0].data() + offset, reference[1].data() + offset};
     r.FFTProcessor.SkippedInputSets = 0;
     r.FFTProcessor.Process(table, outputs, count);
@@ -396,9 +413,9 @@ TEST(YSpectralDynamicsProcessing, DefaultDocumentHoldsTheShapesAndTheAnalyserZoo
   f.M().Store(storing);
   for (const char* shape : {"Equalizer", "ThresholdGraph", "GraphAttack", "GraphRelease", "ZoomAnalyzer"})
     EXPECT_NE(node.FindSubItem(YString::FromCString(shape)), nullptr) << shape;
-  for (const char* key : {"ShowEqualizerGraph", "ShowThresholdGraph", "ShowAttackGraph", "ShowReleaseGraph",
-                          "LastThreshold", "LastAttack", "LastRelease", "CollapsedAnalyzer", "CollapsedShape",
-                          "SideChain"})
+  for (const char* key :
+       {"ShowEqualizerGraph", "ShowThresholdGraph", "ShowAttackGraph", "ShowReleaseGraph", "LastThreshold",
+        "LastAttack", "LastRelease", "CollapsedAnalyzer", "CollapsedShape", "SideChain"})
     EXPECT_FALSE(node.HasAttribute(YHashedName::FromAscii(key))) << key << ": " << AttributeLine(node);
   // The equaliser shape is the one shown, as a loaded default document says.
   EXPECT_TRUE(f.M().ShowEqualizerGraph);
@@ -475,7 +492,7 @@ TEST(YSpectralDynamicsProcessing, SavedAfterAutomationTheDocumentSavesBackTheSam
     m.UpdateHook();
     const std::string before = SavedTree(m);
 
-    YContinuousParameter* const automated[] = {&m.Threshold1Parameter, &m.AttackParameter, &m.ReleaseParameter,
+    YContinuousParameter* const automated[] = {&m.Threshold1Parameter, &m.AttackParameter,    &m.ReleaseParameter,
                                                &m.Ratio1Parameter,     &m.KneeSize1Parameter, &m.LookAheadParameter};
     const double numbers[] = {0.2, 0.05, 0.3, 3.0, 0.3, 0.01};
     for (size_t i = 0; i < std::size(automated); ++i) {
@@ -559,7 +576,8 @@ TEST(YSpectralDynamicsProcessing, OlderSideChainSwitchSelectsTheDetectorInput) {
   for (const Case& c : cases) {
     ModuleFixture f;
     YXmlNode node;
-    if (c.sideChain) node.SetAttribute(YHashedName::FromAscii("SideChain"), YVariant(YString::FromCString(c.sideChain)));
+    if (c.sideChain)
+      node.SetAttribute(YHashedName::FromAscii("SideChain"), YVariant(YString::FromCString(c.sideChain)));
     YSettingsArchive loading(YSettingsArchive::CurrentNaming, node);
     f.M().Store(loading);
     EXPECT_EQ(f.M().DetectorInputParameter.GetIndex(), c.index) << (c.sideChain ? c.sideChain : "-");
@@ -571,7 +589,10 @@ TEST(YSpectralDynamicsProcessing, OlderSideChainSwitchSelectsTheDetectorInput) {
 // Collects the warnings shown while it lives.
 class WarningCapture {
  public:
-  WarningCapture() { Previous = SetWarningDisplay(&Show); Texts().clear(); }
+  WarningCapture() {
+    Previous = SetWarningDisplay(&Show);
+    Texts().clear();
+  }
   ~WarningCapture() { SetWarningDisplay(Previous); }
   static std::vector<std::string>& Texts() {
     static std::vector<std::string> texts;

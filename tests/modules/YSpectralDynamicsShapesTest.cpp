@@ -41,7 +41,9 @@ class ShapeFixture {
     parameter.CommitProcessingValue();
   }
   // A threshold parameter at a level in dB (square-root domain).
-  static void SetDecibels(YContinuousParameter& parameter, double db) { Set(parameter, std::sqrt(std::pow(10.0, db / 20.0))); }
+  static void SetDecibels(YContinuousParameter& parameter, double db) {
+    Set(parameter, std::sqrt(std::pow(10.0, db / 20.0)));
+  }
 
   std::unique_ptr<YAudioPlugin> Plugin;
 };
@@ -95,7 +97,8 @@ TEST(YSpectralDynamicsShapes, ThresholdParameterMovesTheDrawnCurveAndKeepsTheWei
   EXPECT_NEAR(m.ThresholdShape.GetPoint(0).y, -40.0, 1e-9);
   EXPECT_NEAR(m.ThresholdShape.GetPoint(1).y, -20.0, 1e-9);
   EXPECT_NEAR(m.ThresholdShape.GetPoint(2).y, -35.0, 1e-9);
-  for (int32_t i = 0; i < Columns; ++i) ASSERT_NEAR(m.SpectrumBuffers[4][i], before[size_t(i)], 2e-6 * before[size_t(i)]) << i;
+  for (int32_t i = 0; i < Columns; ++i)
+    ASSERT_NEAR(m.SpectrumBuffers[4][i], before[size_t(i)], 2e-6 * before[size_t(i)]) << i;
 }
 
 TEST(YSpectralDynamicsShapes, FollowParameterCases) {
@@ -185,7 +188,7 @@ TEST(YSpectralDynamicsShapes, TempGainRaisesTheInputAndLowersTheOutputByTheRatio
   } const cases[] = {
       {6.0, 2.0, true, 6.0, -3.0},
       {6.0, 2.0, false, 6.0, -6.0},
-      {6.0, 0.5, true, 6.0, -6.0},  // ratios below 1 : 1 count as 1
+      {6.0, 0.5, true, 6.0, -6.0},   // ratios below 1 : 1 count as 1
       {-6.0, 2.0, true, -6.0, 6.0},  // a cut is given back whole
   };
   for (const Case& c : cases) {
@@ -237,11 +240,11 @@ TEST(YSpectralDynamicsShapes, RatiosOfTheParameterAndTheCurveTheyGive) {
     bool expander;
     double outputDb;
   } const cases[] = {
-      {5.0, false, -40.0},                  // the top value is infinite
-      {0.5, false, -40.0 + 40.0 * 1.5},     // 0.5 is 1 / 1.5
+      {5.0, false, -40.0},               // the top value is infinite
+      {0.5, false, -40.0 + 40.0 * 1.5},  // 0.5 is 1 / 1.5
       {1.5, false, -40.0 + 40.0 / 1.5},
       {1.0, false, 0.0},
-      {2.0, true, 0.0},                      // an expander leaves the top alone
+      {2.0, true, 0.0},  // an expander leaves the top alone
   };
   for (const Case& c : cases) {
     ShapeFixture f;
@@ -341,7 +344,7 @@ TEST(YSpectralDynamicsShapes, CustomShapePointLabel) {
 
 TEST(YSpectralDynamicsShapes, StoredShapeModes) {
   struct Case {
-    const char* attack;   // null: missing
+    const char* attack;  // null: missing
     const char* release;
     int32_t attackMode, releaseMode;
   } const cases[] = {

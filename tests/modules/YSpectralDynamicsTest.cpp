@@ -33,7 +33,9 @@ std::unique_ptr<YAudioPlugin> MakeModule(const char* product = "SpectralTests") 
 
 YSpectralDynamics& As(std::unique_ptr<YAudioPlugin>& plugin) { return static_cast<YSpectralDynamics&>(*plugin); }
 
-std::string Identifier(const YParameter& parameter) { return NarrowAscii(YString::FromString4(parameter.GetIdentifier())); }
+std::string Identifier(const YParameter& parameter) {
+  return NarrowAscii(YString::FromString4(parameter.GetIdentifier()));
+}
 
 // ---- factories and construction ----
 
@@ -47,7 +49,7 @@ TEST(YSpectralDynamics, FactoriesAndTypeNames) {
   struct Case {
     const char* name;
     bool nested;
-  } const cases[] = {{"SpectralDynamics", true},  {"SpectralDyn", true},  {"SpectDyn", true},
+  } const cases[] = {{"SpectralDynamics", true},    {"SpectralDyn", true},    {"SpectDyn", true},
                      {"SpectralDynamicsEx", false}, {"SpectralDynEx", false}, {"SpectDynEx", false}};
   for (const Case& c : cases) {
     const YModuleType* type = host.FindModuleType(YTextView(c.name, int32_t(std::strlen(c.name))));
@@ -222,11 +224,20 @@ TEST(YSpectralDynamics, DefaultsShowTheirTexts) {
     YParameter* parameter;
     const char* text;
   } const cases[] = {
-      {&m.Processor1Panel, "On"},       {&m.Threshold1Parameter, "-40.0 dB"}, {&m.Ratio1Parameter, "1.50 : 1"},
-      {&m.KneeSize1Parameter, "25.0%"}, {&m.Range1Parameter, "Off"},          {&m.Processor2Panel, "Off"},
-      {&m.GatePanel, "Off"},            {&m.RMSLengthParameter, "Peak"},      {&m.LookAheadParameter, "Off"},
-      {&m.QualityParameter, "High"},    {&m.SlopeParameter, "+3.00 dB"},      {&m.DetectorInputParameter, "Input"},
-      {&m.GateBottomParameter, "silence"}, {&m.ShapeModeParameter, "Logarithmic"},
+      {&m.Processor1Panel, "On"},
+      {&m.Threshold1Parameter, "-40.0 dB"},
+      {&m.Ratio1Parameter, "1.50 : 1"},
+      {&m.KneeSize1Parameter, "25.0%"},
+      {&m.Range1Parameter, "Off"},
+      {&m.Processor2Panel, "Off"},
+      {&m.GatePanel, "Off"},
+      {&m.RMSLengthParameter, "Peak"},
+      {&m.LookAheadParameter, "Off"},
+      {&m.QualityParameter, "High"},
+      {&m.SlopeParameter, "+3.00 dB"},
+      {&m.DetectorInputParameter, "Input"},
+      {&m.GateBottomParameter, "silence"},
+      {&m.ShapeModeParameter, "Logarithmic"},
   };
   // Non-default values of the same parameters.
   m.RMSLengthParameter.GetDoubleValue().SetNumber(0.0);
@@ -309,8 +320,8 @@ TEST(YSpectralDynamics, ShapesAndCustomShape) {
 
 TEST(YSpectralDynamics, OnlyTheExFormStoresTheSettingsVersion) {
   for (bool ex : {false, true}) {
-    std::unique_ptr<YAudioPlugin> plugin =
-        ex ? YSpectralDynamics::CreateEx(CreationInfo()) : YSpectralDynamics::Create(CreationInfo());
+    std::unique_ptr<YAudioPlugin> plugin = ex ? YSpectralDynamics::CreateEx(CreationInfo())
+                                              : YSpectralDynamics::Create(CreationInfo());
     plugin->Initialize();
     EXPECT_EQ(plugin->Options.MultiParameterCount, ex ? 64 : 4);
     As(plugin).Threshold1Parameter.GetDoubleValue().SetNumber(0.0111835937925);

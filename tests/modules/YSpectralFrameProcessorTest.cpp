@@ -62,7 +62,8 @@ class SpectralFixture {
     M().QualityParameter.GetSelectionValue().SetIndex(quality);
     M().LinkParameter.GetStore().Get<int8_t>() = link ? 1 : 0;
     M().Setup();
-    for (int32_t k = 4; k < 7; ++k) std::fill(std::begin(M().SpectrumBuffers[k]), std::end(M().SpectrumBuffers[k]), 1.0f);
+    for (int32_t k = 4; k < 7; ++k)
+      std::fill(std::begin(M().SpectrumBuffers[k]), std::end(M().SpectrumBuffers[k]), 1.0f);
     ConfigureDetector();
   }
 
@@ -73,7 +74,8 @@ class SpectralFixture {
   void ConfigureDetector() {
     YDynamicsDetectorSettings settings = CurveSettings(M().FrameRate);
     M().DynamicsBlock.ConfigureDynamics(settings);
-    for (int32_t i = 0; i < M().DetectorChannels.GetCount(); ++i) M().DynamicsBlock.AttachChannel(M().DetectorChannels[i]);
+    for (int32_t i = 0; i < M().DetectorChannels.GetCount(); ++i)
+      M().DynamicsBlock.AttachChannel(M().DetectorChannels[i]);
   }
 
   // The naturality smoothing off, through the update hook (which configures
@@ -148,7 +150,8 @@ class SpectralFixture {
 
 void ExpectColumnsNear(const float* actual, const std::vector<float>& expected, const char* what) {
   for (int32_t i = 0; i < Columns; ++i) {
-    ASSERT_NEAR(actual[i], expected[size_t(i)], 2e-6 * std::max(1.0f, std::fabs(expected[size_t(i)]))) << what << " " << i;
+    ASSERT_NEAR(actual[i], expected[size_t(i)], 2e-6 * std::max(1.0f, std::fabs(expected[size_t(i)])))
+        << what << " " << i;
   }
 }
 
@@ -228,7 +231,10 @@ TEST(YSpectralFrameProcessor, SlopeFactorPerColumn) {
   SpectralFixture f(1, true);
   struct Case {
     double slope, factor;
-  } const cases[] = {{0.0, 1.0}, {0.005, 1.0}, {3.0, std::exp(3.0 * 0.0011204639902226592)}, {6.0, std::exp(6.0 * 0.0011204639902226592)}};
+  } const cases[] = {{0.0, 1.0},
+                     {0.005, 1.0},
+                     {3.0, std::exp(3.0 * 0.0011204639902226592)},
+                     {6.0, std::exp(6.0 * 0.0011204639902226592)}};
   for (const Case& c : cases) {
     // The slope's change handler configures the analysis.
     f.M().SlopeParameter.GetDoubleValue().SetNumber(c.slope);

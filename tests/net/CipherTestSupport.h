@@ -21,9 +21,7 @@ inline std::unique_ptr<YMemoryStream> SourceOf(const Bytes& bytes) {
   return stream;
 }
 
-inline Bytes ContentOf(YMemoryStream& stream) {
-  return Bytes(stream.GetData(), stream.GetData() + stream.GetSize());
-}
+inline Bytes ContentOf(YMemoryStream& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.GetSize()); }
 
 // Reads in chunks of `chunk` bytes until a read returns fewer; then checks
 // that a further read returns 0.

@@ -44,16 +44,13 @@ inline Bytes ReadAll(YStream& stream) {
   return out;
 }
 
-inline Bytes BytesOf(YMemoryStream& stream) {
-  return Bytes(stream.GetData(), stream.GetData() + stream.GetSize());
-}
+inline Bytes BytesOf(YMemoryStream& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.GetSize()); }
 
 // A stream over its own copy of some bytes that counts how many of its kind
 // are alive, and optionally fails when read.
 class CountedStream : public YMemoryStream {
  public:
-  CountedStream(const Bytes& bytes, std::atomic<int32_t>& alive, bool failing)
-      : Alive(alive), Failing(failing) {
+  CountedStream(const Bytes& bytes, std::atomic<int32_t>& alive, bool failing) : Alive(alive), Failing(failing) {
     if (!bytes.empty()) Write(bytes.data(), int64_t(bytes.size()));
     Seek(0, SeekStart);
     Alive.fetch_add(1);

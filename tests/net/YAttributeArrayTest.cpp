@@ -56,7 +56,8 @@ TEST(YAttributeArray, SortKeepsTheOrderOfEqualNames) {
   array.Sort();
   std::vector<int32_t> cookies;
   for (int32_t i = 0; i < array.GetCount(); ++i) {
-    if (CompareNoCase(array.GetName(i).GetName().View(), "set-cookie") == 0) cookies.push_back(array.GetValue(i).GetInt());
+    if (CompareNoCase(array.GetName(i).GetName().View(), "set-cookie") == 0)
+      cookies.push_back(array.GetValue(i).GetInt());
   }
   EXPECT_EQ(cookies, (std::vector<int32_t>{0, 2, 3}));
   // The search finds the first of them.

@@ -136,7 +136,8 @@ TEST(YBigIntCipherStream, StreamRoundTrip) {
     ASSERT_EQ(int64_t(layout.size()), blocks * 128);
     Bytes expected = message;
     expected.resize(size_t(blocks * 64), 0);
-    for (int64_t chunk : {1, 64, 1000}) EXPECT_EQ(Decrypt(layout, Ref::RsaKeyBits, ReferenceKey(true), chunk), expected);
+    for (int64_t chunk : {1, 64, 1000})
+      EXPECT_EQ(Decrypt(layout, Ref::RsaKeyBits, ReferenceKey(true), chunk), expected);
   }
 }
 

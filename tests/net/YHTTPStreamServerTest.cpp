@@ -89,8 +89,8 @@ class HttpServerTest : public testing::Test {
 // bytes, the Host line and the form fields' bytes.
 std::string EchoOf(const char* method, const std::string& path, uint16_t port,
                    const std::vector<std::pair<std::string, std::string>>& fields = {}) {
-  std::string echo = std::string("method ") + method + "\npath " + Hex(path) + "\nhost 127.0.0.1:" +
-                     std::to_string(port) + "\n";
+  std::string echo = std::string("method ") + method + "\npath " + Hex(path) +
+                     "\nhost 127.0.0.1:" + std::to_string(port) + "\n";
   for (const auto& [name, value] : fields) echo += "field " + Hex(name) + " " + Hex(value) + "\n";
   return echo;
 }
@@ -100,8 +100,8 @@ std::string EchoOf(const char* method, const std::string& path, uint16_t port,
 TEST_F(HttpServerTest, ServerReadsPathAndFormBackToTheOriginalText) {
   // Characters up to U+00FF travel as their one byte, higher ones as UTF-8;
   // urllib.parse reads both back.
-  const Exchange exchange =
-      Run(true, "/\xC3\xBC \xE2\x82\xAC/x", {{"name \xC3\xA9", "x y&z=\xE2\x82\xAC\xF0\x9F\x98\x80"}, {"a", "-_.~+%"}}, 0);
+  const Exchange exchange = Run(true, "/\xC3\xBC \xE2\x82\xAC/x",
+                                {{"name \xC3\xA9", "x y&z=\xE2\x82\xAC\xF0\x9F\x98\x80"}, {"a", "-_.~+%"}}, 0);
   EXPECT_TRUE(exchange.Result);
   EXPECT_EQ(exchange.Status, 200);
   EXPECT_EQ(exchange.Body, EchoOf("POST", "/\xFC \xE2\x82\xAC/x", A.GetPort(),
@@ -123,7 +123,8 @@ TEST_F(HttpServerTest, RedirectsAreFollowedOnlyWhereSafe) {
     const char* Log;        // what server B has served afterwards
   };
   const Case cases[] = {
-      {"RelativeLocationKeepsTheFolder", true, "/dir/redirect?to=next.html", 1, true, 200, "/dir/next.html", false, ""},
+      {"RelativeLocationKeepsTheFolder", true, "/dir/redirect?to=next.html", 1, true, 200, "/dir/next.html", false,
+       ""},
       {"AbsolutePathLocation", true, "/dir/redirect?to=/top.html", 1, true, 200, "/top.html", false, ""},
       {"HttpLocationOnTheSameServer", true, "/redirect?to=http://127.0.0.1:{A}/again", 1, true, 200, "/again", false,
        ""},
@@ -149,8 +150,8 @@ TEST_F(HttpServerTest, RedirectsAreFollowedOnlyWhereSafe) {
     EXPECT_EQ(exchange.Host, "127.0.0.1:" + std::to_string(finalPort));
     if (c.FinalPath) {
       // A POST sends its body again, to the same server only.
-      EXPECT_EQ(exchange.Body, EchoOf(c.Post ? "POST" : "GET", c.FinalPath, finalPort,
-                                      c.Post ? formBytes : decltype(formBytes){}));
+      EXPECT_EQ(exchange.Body,
+                EchoOf(c.Post ? "POST" : "GET", c.FinalPath, finalPort, c.Post ? formBytes : decltype(formBytes){}));
     } else {
       EXPECT_EQ(exchange.Body, "moved\n");
     }

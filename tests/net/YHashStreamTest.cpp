@@ -34,7 +34,8 @@ class BlockRecorder : public YCryptoHashStream {
 std::vector<std::vector<unsigned char>> ExpectedBlocks(const std::vector<unsigned char>& bytes, size_t size) {
   std::vector<std::vector<unsigned char>> blocks;
   for (size_t at = 0; at < bytes.size(); at += size) {
-    std::vector<unsigned char> block(bytes.begin() + long(at), bytes.begin() + long(std::min(at + size, bytes.size())));
+    std::vector<unsigned char> block(bytes.begin() + long(at),
+                                     bytes.begin() + long(std::min(at + size, bytes.size())));
     block.resize(size, 0);
     blocks.push_back(block);
   }

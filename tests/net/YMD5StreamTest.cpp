@@ -33,7 +33,8 @@ std::string DigestOf(const std::string& text) { return DigestOf(text.data(), int
 // Writes `bytes` in pieces of `piece` bytes (the last one shorter).
 std::string DigestInPieces(const std::vector<unsigned char>& bytes, size_t piece) {
   YMD5Stream md5;
-  for (size_t at = 0; at < bytes.size(); at += piece) md5.Write(bytes.data() + at, int64_t(std::min(piece, bytes.size() - at)));
+  for (size_t at = 0; at < bytes.size(); at += piece)
+    md5.Write(bytes.data() + at, int64_t(std::min(piece, bytes.size() - at)));
   md5.Finish();
   return DigestText(md5);
 }
@@ -88,13 +89,13 @@ struct GeneratedCase {
 };
 
 const GeneratedCase GeneratedCases[] = {
-    {1, 7, "a2e970f170961ce879190d64982c94ec"},          {55, 11, "8882f7988953764131f0ba1f7af1140f"},
-    {56, 12, "a4037e5e89c02caab9c34526bfe39062"},        {63, 13, "8d2df157923bdc70186edbc22a443589"},
-    {64, 14, "5916e0dc9dcff9d04c8aaed14ee851c2"},        {65, 15, "65d3b31a6a61a962a29f2eb517c23834"},
-    {119, 16, "8dc44895a03716a0cabc29f96807a7a5"},       {120, 17, "4656c0030d82adf46731b86a46acebc0"},
-    {128, 18, "a1e93556febd5e4191584f1a8d82f294"},       {1000, 19, "fe6d885e9730009ba7bc0dde9514a22b"},
-    {4096, 20, "27614af3cef29635aeb37d64446c4512"},      {65536, 21, "7863e83507b53e6cf7b339112d5ac6e1"},
-    {131849, 22, "d27f572b691d9c5bb5035105e059111c"},    {1000003, 23, "d9c443dce3afb1f9a8f65512057d2352"},
+    {1, 7, "a2e970f170961ce879190d64982c94ec"},       {55, 11, "8882f7988953764131f0ba1f7af1140f"},
+    {56, 12, "a4037e5e89c02caab9c34526bfe39062"},     {63, 13, "8d2df157923bdc70186edbc22a443589"},
+    {64, 14, "5916e0dc9dcff9d04c8aaed14ee851c2"},     {65, 15, "65d3b31a6a61a962a29f2eb517c23834"},
+    {119, 16, "8dc44895a03716a0cabc29f96807a7a5"},    {120, 17, "4656c0030d82adf46731b86a46acebc0"},
+    {128, 18, "a1e93556febd5e4191584f1a8d82f294"},    {1000, 19, "fe6d885e9730009ba7bc0dde9514a22b"},
+    {4096, 20, "27614af3cef29635aeb37d64446c4512"},   {65536, 21, "7863e83507b53e6cf7b339112d5ac6e1"},
+    {131849, 22, "d27f572b691d9c5bb5035105e059111c"}, {1000003, 23, "d9c443dce3afb1f9a8f65512057d2352"},
 };
 
 class YMD5StreamGenerated : public testing::TestWithParam<GeneratedCase> {};
@@ -226,12 +227,21 @@ TEST(YMD5Stream, UnsupportedServicesRaiseAndKeepTheState) {
     int32_t code;
   };
   const Case cases[] = {
-      {[](YMD5Stream& m) { char b[4]; m.Read(b, 4); }, "Service \"read from stream" + notImplemented, 1},
-      {[](YMD5Stream& m) { char b[10]; m.ReadLine(b, 10); }, "Service \"read from stream" + notImplemented, 1},
+      {[](YMD5Stream& m) {
+         char b[4];
+         m.Read(b, 4);
+       },
+       "Service \"read from stream" + notImplemented, 1},
+      {[](YMD5Stream& m) {
+         char b[10];
+         m.ReadLine(b, 10);
+       },
+       "Service \"read from stream" + notImplemented, 1},
       {[](YMD5Stream& m) { m.Seek(5, YStream::SeekCurrent); }, "Service \"read from stream" + notImplemented, 1},
       {[](YMD5Stream& m) { m.Seek(0, YStream::SeekStart); }, "Service \"get stream position" + notImplemented, 1},
       {[](YMD5Stream& m) { m.Seek(0, YStream::SeekEnd); }, "Service \"stream size detection" + notImplemented, 1},
-      {[](YMD5Stream& m) { m.Seek(-1, YStream::SeekCurrent); }, "Service \"backward seek in a stream" + notImplemented, 1},
+      {[](YMD5Stream& m) { m.Seek(-1, YStream::SeekCurrent); }, "Service \"backward seek in a stream" + notImplemented,
+       1},
       {[](YMD5Stream& m) { m.Seek(0, 3); }, "Invalid seek origin.", 2},
       {[](YMD5Stream& m) { m.GetPosition(); }, "Service \"get stream position" + notImplemented, 1},
       {[](YMD5Stream& m) { m.Flush(); }, "Service \"flush stream" + notImplemented, 1},

@@ -18,7 +18,9 @@ using HashTest::RecordingStream;
 
 namespace {
 
-std::string DigestText(const YRIPEMD160Stream& hash) { return HexText(hash.GetDigest(), YRIPEMD160Stream::DigestSize); }
+std::string DigestText(const YRIPEMD160Stream& hash) {
+  return HexText(hash.GetDigest(), YRIPEMD160Stream::DigestSize);
+}
 
 std::string DigestOf(const std::string& text) {
   YRIPEMD160Stream hash;
@@ -137,9 +139,11 @@ TEST(YRIPEMD160Stream, UnofferedServicesRaise) {
   const Case cases[] = {
       {"Service \"read from stream\" is not implemented.", [&](YRIPEMD160Stream& s) { s.Read(buffer, 4); }},
       {"Service \"read from stream\" is not implemented.", [&](YRIPEMD160Stream& s) { s.ReadLine(buffer, 4); }},
-      {"Service \"read from stream\" is not implemented.", [](YRIPEMD160Stream& s) { s.Seek(4, YStream::SeekCurrent); }},
+      {"Service \"read from stream\" is not implemented.",
+       [](YRIPEMD160Stream& s) { s.Seek(4, YStream::SeekCurrent); }},
       {"Service \"get stream position\" is not implemented.", [](YRIPEMD160Stream& s) { s.GetPosition(); }},
-      {"Service \"get stream position\" is not implemented.", [](YRIPEMD160Stream& s) { s.Seek(0, YStream::SeekStart); }},
+      {"Service \"get stream position\" is not implemented.",
+       [](YRIPEMD160Stream& s) { s.Seek(0, YStream::SeekStart); }},
       {"Service \"flush stream\" is not implemented.", [](YRIPEMD160Stream& s) { s.Flush(); }},
       {"Service \"end of stream test\" is not implemented.", [](YRIPEMD160Stream& s) { s.IsEnd(); }},
       {"Service \"truncate stream\" is not implemented.", [](YRIPEMD160Stream& s) { s.Truncate(); }},

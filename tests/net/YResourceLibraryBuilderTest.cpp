@@ -25,9 +25,7 @@ const YHashedName& PathAttribute() {
   return name;
 }
 
-std::string PathOf(const YXmlNode& element) {
-  return Narrow(element.GetAttributeText(PathAttribute(), YString()));
-}
+std::string PathOf(const YXmlNode& element) { return Narrow(element.GetAttributeText(PathAttribute(), YString())); }
 
 // Reads every "file" of a built library and compares it with its source.
 void ExpectReadsBack(const Bytes& built, ResourceTest::MemorySource& source, int32_t expectedFiles) {
@@ -160,8 +158,8 @@ TEST(BuilderTest, ParallelBuildReportsEveryFailedFile) {
   source.Failing["dir/file3.bin"] = true;
   source.Failing["dir/file70.bin"] = true;
   YMemoryStream output;
-  const std::string message = StreamTest::RaisedMessage(
-      [&] { YResourceLibraryBuilder::Build(YString(), definition, output, source, 3); });
+  const std::string message =
+      StreamTest::RaisedMessage([&] { YResourceLibraryBuilder::Build(YString(), definition, output, source, 3); });
   EXPECT_EQ(message.rfind("Could not store 2 file(s) in the resource library:", 0), 0u) << message;
   EXPECT_NE(message.find("dir/file3.bin: Disk read failed."), std::string::npos) << message;
   EXPECT_NE(message.find("dir/file70.bin: Disk read failed."), std::string::npos) << message;
@@ -187,8 +185,8 @@ TEST(BuilderTest, DefinitionTheReaderWouldRefuseIsNotWritten) {
   for (unsigned char b : noise) text += char('A' + b % 52 + (b % 52 >= 26 ? 6 : 0));
   definition.SetAttribute(YHashedName(YString("notes")), YVariant(ResourceTest::ToYString(text)));
   YMemoryStream output;
-  const std::string message = StreamTest::RaisedMessage(
-      [&] { YResourceLibraryBuilder::WriteDefinition(definition, output, 0); });
+  const std::string message =
+      StreamTest::RaisedMessage([&] { YResourceLibraryBuilder::WriteDefinition(definition, output, 0); });
   EXPECT_EQ(message.rfind("Invalid large resource library format (incorrect definition size ", 0), 0u) << message;
   EXPECT_EQ(output.GetSize(), 0);
 }

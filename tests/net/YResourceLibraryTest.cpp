@@ -372,8 +372,9 @@ sys.exit(1)
 bool RunPython(const std::string& script, const std::string& in, const std::string& out) {
   char program[] = "python3";
   char flag[] = "-c";
-  char* argv[] = {program, flag, const_cast<char*>(script.c_str()), const_cast<char*>(in.c_str()),
-                  const_cast<char*>(out.c_str()), nullptr};
+  char* argv[] = {
+      program, flag, const_cast<char*>(script.c_str()), const_cast<char*>(in.c_str()), const_cast<char*>(out.c_str()),
+      nullptr};
   pid_t pid = 0;
   int status = -1;
   return posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0 && waitpid(pid, &status, 0) == pid &&
@@ -421,7 +422,8 @@ TEST_F(LargeLibraryTest, DefinitionSizeAboveTheLimitIsRefused) {
   YMemoryStream in;
   in.Attach(static_cast<const void*>(library.data()), int64_t(library.size()));
   YLargeResourceLibrary large;
-  ExpectRaise([&] { large.Load(in); }, "Invalid large resource library format (incorrect definition size 2097153).", 0);
+  ExpectRaise([&] { large.Load(in); }, "Invalid large resource library format (incorrect definition size 2097153).",
+              0);
   // Within the limit but larger than the file.
   library[16] = 100;
   library[17] = library[18] = 0;
@@ -506,9 +508,9 @@ TEST(LargeLibraryPathTest, RestoredPathsStayInsideTheTarget) {
     const char* Path;
     bool Safe;
   } cases[] = {
-      {"a.bin", true},          {"dir/sub/a.bin", true}, {"..a/b..", true},        {"dir/./a", true},
-      {"", false},              {"/etc/passwd", false},  {"\\share\\x", false},    {"..", false},
-      {"../a", false},          {"a/../../b", false},    {"a\\..\\b", false},      {"a/..", false},
+      {"a.bin", true}, {"dir/sub/a.bin", true}, {"..a/b..", true},     {"dir/./a", true},
+      {"", false},     {"/etc/passwd", false},  {"\\share\\x", false}, {"..", false},
+      {"../a", false}, {"a/../../b", false},    {"a\\..\\b", false},   {"a/..", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(YLargeResourceLibrary::IsSafeRelativePath(YString::FromCString(c.Path)), c.Safe) << c.Path;
@@ -521,8 +523,8 @@ TEST_F(LargeLibraryTest, ExtractWritesSafeFilesAndRefusesEscapes) {
   source.Files["../escape.bin"] = Bytes(10, 1);
   source.Files["/tmp/absolute.bin"] = Bytes(10, 2);
   for (const auto& [path, bytes] : source.Files)
-    definition.AddSubItem(YString("file")).SetAttribute(YHashedName(YString("path")),
-                                                       YVariant(ResourceTest::ToYString(path)));
+    definition.AddSubItem(YString("file"))
+        .SetAttribute(YHashedName(YString("path")), YVariant(ResourceTest::ToYString(path)));
   const Bytes built = ResourceTest::BuildLibrary(definition, source, 3);
   YMemoryStream in;
   in.Attach(static_cast<const void*>(built.data()), int64_t(built.size()));
@@ -537,8 +539,8 @@ TEST_F(LargeLibraryTest, ExtractWritesSafeFilesAndRefusesEscapes) {
     const std::string path = Narrow(it.GetCurrent()->GetAttributeText(YHashedName(YString("path")), YString()));
     if (path == "sub/ok.bin") {
       library.ExtractFile(*it.GetCurrent(), ResourceTest::ToYString(target));
-      EXPECT_EQ(StreamTest::ReadFile(target + "/sub/ok.bin"), std::string(source.Files[path].begin(),
-                                                                           source.Files[path].end()));
+      EXPECT_EQ(StreamTest::ReadFile(target + "/sub/ok.bin"),
+                std::string(source.Files[path].begin(), source.Files[path].end()));
     } else {
       ExpectRaise([&] { library.ExtractFile(*it.GetCurrent(), ResourceTest::ToYString(target)); },
                   "Unsafe file path in resource library (" + path + ").", 256);

@@ -38,4 +38,3 @@ class MultiTestOwner : public LinkTestOwner, public YMultiParameterOwner {
   int32_t ActivityUpdates = 0;
   int32_t Requests = 0;
 };
-

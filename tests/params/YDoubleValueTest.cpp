@@ -34,7 +34,8 @@ TEST(YDoubleValueTest, UnrangedValue) {
 TEST(YDoubleValueTest, StepSizesFollowTheRange) {
   struct Case {
     double min, max, inc, maxinc;
-  } const cases[] = {{0, 1, 0.00025, 0.0025}, {0, 100, 0.025, 0.25}, {3, 3, 1, 10}, {5, 1, 1, 10}, {-24, 24, 0.012, 0.12}};
+  } const cases[] = {
+      {0, 1, 0.00025, 0.0025}, {0, 100, 0.025, 0.25}, {3, 3, 1, 10}, {5, 1, 1, 10}, {-24, 24, 0.012, 0.12}};
   for (const Case& c : cases) {
     YDoubleValue value(Own(0), c.min, c.max);
     EXPECT_DOUBLE_EQ(value.GetInc(), c.inc) << c.min << ".." << c.max;
@@ -225,7 +226,7 @@ TEST(YFrequencyValueTest, LogarithmicMapping) {
   EXPECT_DOUBLE_EQ(value.ToNormalized(20000), 1.0);
   EXPECT_DOUBLE_EQ(value.ToNormalized(20), 0.0);
   EXPECT_DOUBLE_EQ(value.ToNormalized(10), 0.0);  // below min counts as min
-  EXPECT_GT(value.ToNormalized(40000), 1.0);     // not limited above
+  EXPECT_GT(value.ToNormalized(40000), 1.0);      // not limited above
   EXPECT_NEAR(value.FromNormalized(1.0 / 3.0), 200.0, 1e-9);
 }
 

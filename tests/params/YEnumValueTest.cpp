@@ -93,12 +93,13 @@ TEST(YEnumValueTest, RegistryFormAndDefinitions) {
     const char* shown;
     int32_t defaultIndex;
   } const cases[] = {
-      {nullptr, "High", "High", 4},       {"Low", nullptr, "Low", 2},   {"Low", "Highest", "Highest", 2},
-      {"bogus", nullptr, "Normal", 3},    {"2", nullptr, "Normal", 3},  {nullptr, nullptr, "Idle", 3},
+      {nullptr, "High", "High", 4},    {"Low", nullptr, "Low", 2},  {"Low", "Highest", "Highest", 2},
+      {"bogus", nullptr, "Normal", 3}, {"2", nullptr, "Normal", 3}, {nullptr, nullptr, "Idle", 3},
   };
   for (const Case& c : cases) {
     YXmlNode node(YString("value"));
-    if (c.defaultText) node.SetAttribute(YHashedName::FromAscii("default"), YVariant(YString::FromCString(c.defaultText)));
+    if (c.defaultText)
+      node.SetAttribute(YHashedName::FromAscii("default"), YVariant(YString::FromCString(c.defaultText)));
     if (c.valueText) node.SetAttribute(YHashedName::FromAscii("value"), YVariant(YString::FromCString(c.valueText)));
     Priority value;
     value.LoadDefinition(node);
@@ -143,8 +144,9 @@ TEST(YEnumValueTest, Positions) {
   struct Case {
     double x;
     int32_t index;
-  } const cases[] = {{0, 0},        {0.5, 1},       {1, 2},  {1.0 / 3, 0}, {2.0 / 3, 2},
-                     {0.34, 1},     {-5, 0},        {5, 2},  {std::numeric_limits<double>::quiet_NaN(), 0}};
+  } const cases[] = {{0, 0},       {0.5, 1},     {1, 2},
+                     {1.0 / 3, 0}, {2.0 / 3, 2}, {0.34, 1},
+                     {-5, 0},      {5, 2},       {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const Case& c : cases) {
     value.SetNormalized(c.x);
     EXPECT_EQ(value.GetIndex(), c.index) << c.x;

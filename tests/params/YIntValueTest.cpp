@@ -35,8 +35,8 @@ TEST(YIntValueTest, StepSizesFollowTheRange) {
   struct Case {
     int32_t min, max, inc, maxinc;
   } const cases[] = {
-      {0, 100, 1, 10},          {0, 7999, 1, 10},  {0, 8000, 2, 20},  {0, 39999, 9, 90},
-      {0, 40000, 10, 100},      {5, 5, 1, 10},     {10, 0, 1, 10},    {-2147483647 - 1, 2147483647, 1073741, 10737410},
+      {0, 100, 1, 10},     {0, 7999, 1, 10}, {0, 8000, 2, 20}, {0, 39999, 9, 90},
+      {0, 40000, 10, 100}, {5, 5, 1, 10},    {10, 0, 1, 10},   {-2147483647 - 1, 2147483647, 1073741, 10737410},
   };
   for (const Case& c : cases) {
     YIntValue value(YValueStore::Own<int32_t>(0), c.min, c.max);
@@ -60,9 +60,9 @@ TEST(YIntValueTest, FineSteps) {
     int32_t start, delta, expected;
     bool changed;
   } const cases[] = {
-      {50, 1, 51, true},   {50, 7, 51, true},   {50, 8, 52, true},   {50, 9, 52, true},  {50, 40, 60, true},
-      {50, -3, 49, true},  {50, -12, 47, true}, {50, 0, 50, false},  {100, 1, 100, false}, {0, -1, 0, false},
-      {50, 2147483647, 100, true}, {50, -2147483647 - 1, 0, true},
+      {50, 1, 51, true},    {50, 7, 51, true},  {50, 8, 52, true},           {50, 9, 52, true},
+      {50, 40, 60, true},   {50, -3, 49, true}, {50, -12, 47, true},         {50, 0, 50, false},
+      {100, 1, 100, false}, {0, -1, 0, false},  {50, 2147483647, 100, true}, {50, -2147483647 - 1, 0, true},
   };
   for (const Case& c : cases) {
     YIntValue value(YValueStore::Own<int32_t>(c.start), 0, 100);
@@ -77,7 +77,12 @@ TEST(YIntValueTest, CoarseSteps) {
   struct Case {
     int32_t count, shift, expected;
   } const cases[] = {
-      {1, 0, 51}, {1, 3, 58}, {1, 4, 60}, {-2, 3, 34}, {0, 3, 50}, {1, 35, 58} /* shift modulo 32 */,
+      {1, 0, 51},
+      {1, 3, 58},
+      {1, 4, 60},
+      {-2, 3, 34},
+      {0, 3, 50},
+      {1, 35, 58} /* shift modulo 32 */,
       {1, 31, 60} /* a huge shift is limited by maxinc, never wraps */,
   };
   for (const Case& c : cases) {
@@ -92,8 +97,8 @@ TEST(YIntValueTest, NormalisedPositions) {
   struct Case {
     double x;
     int32_t number;
-  } const cases[] = {{0, 0}, {1, 10}, {0.5, 5}, {0.44, 4}, {0.45, 5} /* 4.5 + 0.5 truncated */, {0.96, 10},
-                     {1.5, 10}, {-1, 0}, {NaN, 0}};
+  } const cases[] = {{0, 0},     {1, 10},   {0.5, 5}, {0.44, 4}, {0.45, 5} /* 4.5 + 0.5 truncated */,
+                     {0.96, 10}, {1.5, 10}, {-1, 0},  {NaN, 0}};
   for (const Case& c : cases) {
     value.SetNormalized(c.x);
     EXPECT_EQ(value.GetNumber(), c.number) << c.x;
@@ -222,7 +227,8 @@ TEST(YPowerOfTwoValueTest, ShowsAndReadsPowers) {
     const char* text;
     int32_t exponent;
   } const cases[] = {{"1000", 9}, {"1", 0}, {"0", 0}, {"-8", 0}, {"3", 1}, {"1024", 10}, {"1500", 10}, {"2", 1}};
-  for (const Case& c : cases) EXPECT_EQ(YPowerOfTwoValue::ExponentOf(YString::FromCString(c.text)), c.exponent) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(YPowerOfTwoValue::ExponentOf(YString::FromCString(c.text)), c.exponent) << c.text;
   EXPECT_TRUE(value.FromDisplayText(YString("1000")));
   EXPECT_EQ(value.GetNumber(), 9);
   EXPECT_EQ(Utf8(value.NormalizedToText(0.5)), "256");  // exponent 8

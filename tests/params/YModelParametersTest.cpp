@@ -141,7 +141,9 @@ TEST_F(YModelParametersTest, BoundDoubleStoresAndClamps) {
     bool Present;
     double Stored;
     double Expected;
-  } cases[] = {{"inside", true, 0.4, 0.4}, {"above", true, 9.0, 1.0}, {"below", true, -9.0, 0.0},
+  } cases[] = {{"inside", true, 0.4, 0.4},
+               {"above", true, 9.0, 1.0},
+               {"below", true, -9.0, 0.0},
                {"missing", false, 0.0, 0.5}};
   for (const Case& c : cases) {
     YXmlNode node(YString("settings"));
@@ -226,7 +228,9 @@ TEST_F(YModelParametersTest, ShapeMorphParameter) {
     double Size;
     double Expected;
     bool Limited;
-  } cases[] = {{0.34, 15.0, 1.0 / 15.0, 5.0 / 15.0, false}, {0.99, 4.0, 0.5, 1.0, true}, {0.2, 4.0, 0.25, 0.25, false}};
+  } cases[] = {{0.34, 15.0, 1.0 / 15.0, 5.0 / 15.0, false},
+               {0.99, 4.0, 0.5, 1.0, true},
+               {0.2, 4.0, 0.25, 0.25, false}};
   for (const Case& c : cases) {
     position = c.Number;
     morph.GetDoubleValue().GetStore().ClearChanged();

@@ -10,7 +10,9 @@ namespace {
 
 // Leaves the process-wide switch as it found it.
 struct AllRangesSwitch {
-  explicit AllRangesSwitch(bool on) : Before(YLinkOwner::GetAllRangesEnabled()) { YLinkOwner::SetAllRangesEnabled(on); }
+  explicit AllRangesSwitch(bool on) : Before(YLinkOwner::GetAllRangesEnabled()) {
+    YLinkOwner::SetAllRangesEnabled(on);
+  }
   ~AllRangesSwitch() { YLinkOwner::SetAllRangesEnabled(Before); }
   bool Before;
 };
@@ -61,8 +63,7 @@ TEST(ModulationSourceTest, SlotsAreNamedAndTheLastFourSortLateAndCannotBeModulat
     for (int32_t kind = 0; kind < YModulationSource::TargetSlotKinds; ++kind) {
       const YTargetSlotParameter* parameter = source.GetTargetSlot(slot, kind);
       ASSERT_NE(parameter, nullptr);
-      EXPECT_EQ(Utf8(parameter->GetDisplayName(false)),
-                "Parameter " + std::to_string(slot + 1) + " " + kinds[kind]);
+      EXPECT_EQ(Utf8(parameter->GetDisplayName(false)), "Parameter " + std::to_string(slot + 1) + " " + kinds[kind]);
       EXPECT_EQ(parameter->GetSlot(), slot);
       EXPECT_EQ(parameter->GetKind(), kind);
       EXPECT_EQ(parameter->GetLock(), &source.GetLock());

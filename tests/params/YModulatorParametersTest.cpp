@@ -15,10 +15,10 @@ namespace {
 // closed forms (20 log10, 10^x, 60 / period) rather than from the classes.
 struct TextCase {
   const char* Name;
-  double Number;           // the number held
-  std::string Shown;       // its display text
-  const char* Typed;       // a typed text
-  double TypedNumber;      // the number the typed text sets
+  double Number;       // the number held
+  std::string Shown;   // its display text
+  const char* Typed;   // a typed text
+  double TypedNumber;  // the number the typed text sets
 };
 
 template <class P>

@@ -100,10 +100,8 @@ TEST(MultiParameterText, OffTextsAtTheEnds) {
     const char* Expected;
   };
   const Case cases[] = {
-      {"min at 0", true, false, 0.0, "Off"},
-      {"min just above", true, false, 0.005, "0.50%"},
-      {"max at 1", false, true, 1.0, "Off"},
-      {"max just below", false, true, 0.99, "99.0%"},
+      {"min at 0", true, false, 0.0, "Off"}, {"min just above", true, false, 0.005, "0.50%"},
+      {"max at 1", false, true, 1.0, "Off"}, {"max just below", false, true, 0.99, "99.0%"},
       {"none", false, false, 0.0, "0.00%"},
   };
   for (const Case& c : cases) {

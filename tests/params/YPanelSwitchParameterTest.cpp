@@ -13,9 +13,7 @@ namespace {
 constexpr uint8_t Storing = YSettingsArchive::Storing | YSettingsArchive::CurrentNaming;
 constexpr uint8_t Loading = YSettingsArchive::CurrentNaming;
 
-bool Has(const YXmlNode& node, const char* name) {
-  return node.HasAttribute(YHashedName(YString::FromCString(name)));
-}
+bool Has(const YXmlNode& node, const char* name) { return node.HasAttribute(YHashedName(YString::FromCString(name))); }
 
 // A preset manager with a current preset (or none).
 struct Presets : YPanelPresets {
@@ -35,9 +33,7 @@ struct Presets : YPanelPresets {
 };
 
 struct PanelSwitchTest : ::testing::Test {
-  PanelSwitchTest() {
-    panel.Init(nullptr, YString("Synchronization"), YString("sync"), YString(), false, false);
-  }
+  PanelSwitchTest() { panel.Init(nullptr, YString("Synchronization"), YString("sync"), YString(), false, false); }
   YPanelSwitchParameter panel;
 };
 

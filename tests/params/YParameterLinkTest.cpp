@@ -220,9 +220,9 @@ TEST(ParameterLinkTest, ANewLinkWritesOnlyWhatDiffersFromTheStoredDefaults) {
   EXPECT_EQ(Text(node, "ParameterName"), "Mix");
   EXPECT_EQ(Text(node, "#Value"), "0");  // 0 differs from the stored default 0.5
   EXPECT_EQ(Text(node, "FullRange"), "4");
-  for (const char* key : {"ParameterEnabled", "Name", "#MaxValue", "#Range", "Invert", "UseFirstRange",
-                          "ParameterExpressionEnabled", "ParameterExpressionPostProcess", "ParameterExpression",
-                          "ShapeEnabled"}) {
+  for (const char* key :
+       {"ParameterEnabled", "Name", "#MaxValue", "#Range", "Invert", "UseFirstRange", "ParameterExpressionEnabled",
+        "ParameterExpressionPostProcess", "ParameterExpression", "ShapeEnabled"}) {
     EXPECT_FALSE(Has(node, key)) << key;
   }
   EXPECT_FALSE(node.HasSubItem(YString("Shape")));

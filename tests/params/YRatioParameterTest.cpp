@@ -18,7 +18,7 @@ TEST(YRatioValueTest, TextsOfRatios) {
     double ratio;
     const char* text;
   } const cases[] = {
-      {5.0, "Infinity"}, {1.0, "1.00 : 1"}, {1.5, "1.50 : 1"}, {4.0, "4.00 : 1"},
+      {5.0, "Infinity"},  {1.0, "1.00 : 1"}, {1.5, "1.50 : 1"},         {4.0, "4.00 : 1"},
       {0.75, "1 : 1.25"}, {0.5, "1 : 1.50"}, {1.0 - 5e-11, "1.00 : 1"},
   };
   YRatioParameter parameter(Own(1.5), 0.5, 5.0);

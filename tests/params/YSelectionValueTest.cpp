@@ -54,8 +54,9 @@ TEST_F(YSelectionValueTest, Positions) {
   struct Case {
     double x;
     int32_t index;
-  } const cases[] = {{0, 0}, {0.5, 1}, {1, 2}, {1.0 / 3, 0}, {2.0 / 3, 2}, {0.34, 1}, {-1, 0}, {2, 2},
-                     {std::numeric_limits<double>::quiet_NaN(), 0}};
+  } const cases[] = {{0, 0},       {0.5, 1},     {1, 2},
+                     {1.0 / 3, 0}, {2.0 / 3, 2}, {0.34, 1},
+                     {-1, 0},      {2, 2},       {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const Case& c : cases) {
     Value.SetNormalized(c.x);
     EXPECT_EQ(Value.GetIndex(), c.index) << c.x;

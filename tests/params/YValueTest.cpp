@@ -80,8 +80,7 @@ TEST(YValueDefinitionTest, AttributesReadInOrder) {
     int32_t defaultNumber;
   } const cases[] = {
       {"0", "100", nullptr, "150", 100, 150},  // value clamped, default unclamped
-      {"0", "100", "20", nullptr, 20, 20},
-      {"0", "100", "20", "30", 30, 20},
+      {"0", "100", "20", nullptr, 20, 20},    {"0", "100", "20", "30", 30, 20},
       {"0", "100", "-5", nullptr, 0, -5},  // a default outside the range stays
       {"10", "20", nullptr, nullptr, 10, 0},
   };

@@ -16,7 +16,9 @@ namespace {
 // point), restoring the previous one afterwards.
 class GermanLocale {
  public:
-  GermanLocale() : Saved(std::setlocale(LC_ALL, nullptr)) { Active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr; }
+  GermanLocale() : Saved(std::setlocale(LC_ALL, nullptr)) {
+    Active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  }
   ~GermanLocale() { std::setlocale(LC_ALL, Saved.c_str()); }
   bool Active = false;
 
@@ -34,13 +36,33 @@ TEST(YPlatformNumbers, RoundToInt32IsTheProcessorsConversion) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {0.0, 0},           {-0.0, 0},          {0.5, 0},           {1.5, 2},           {2.5, 2},
-      {3.5, 4},           {-0.5, 0},          {-1.5, -2},         {-2.5, -2},         {2.4999, 2},
-      {2.5000001, 3},     {-7.6, -8},         {DBL_MIN, 0},       {2147483647.0, INT32_MAX},
-      {2147483647.4, INT32_MAX},              {2147483647.5, INT32_MIN},              {2147483648.0, INT32_MIN},
-      {-2147483648.0, INT32_MIN},             {-2147483648.5, INT32_MIN},             {-2147483647.5, INT32_MIN},
-      {-2147483646.5, -2147483646},           {-2147483649.0, INT32_MIN},             {1e300, INT32_MIN},
-      {nan, INT32_MIN},   {-nan, INT32_MIN},  {inf, INT32_MIN},   {-inf, INT32_MIN},
+      {0.0, 0},
+      {-0.0, 0},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {3.5, 4},
+      {-0.5, 0},
+      {-1.5, -2},
+      {-2.5, -2},
+      {2.4999, 2},
+      {2.5000001, 3},
+      {-7.6, -8},
+      {DBL_MIN, 0},
+      {2147483647.0, INT32_MAX},
+      {2147483647.4, INT32_MAX},
+      {2147483647.5, INT32_MIN},
+      {2147483648.0, INT32_MIN},
+      {-2147483648.0, INT32_MIN},
+      {-2147483648.5, INT32_MIN},
+      {-2147483647.5, INT32_MIN},
+      {-2147483646.5, -2147483646},
+      {-2147483649.0, INT32_MIN},
+      {1e300, INT32_MIN},
+      {nan, INT32_MIN},
+      {-nan, INT32_MIN},
+      {inf, INT32_MIN},
+      {-inf, INT32_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(PlatformRoundToInt32(c.Value), c.Result) << c.Value;
 }
@@ -54,8 +76,8 @@ TEST(YPlatformNumbers, StringToDoubleIgnoresTheProcessLocale) {
     int Consumed;
   };
   const Case cases[] = {
-      {"1.5", 1.5, 3},       {"1,5", 1.0, 1},   {"  -2.5e-3x", -0.0025, 9}, {"abc", 0.0, 0},
-      {"0x1.8p1", 3.0, 7},   {"", 0.0, 0},      {"+.5", 0.5, 3},
+      {"1.5", 1.5, 3}, {"1,5", 1.0, 1}, {"  -2.5e-3x", -0.0025, 9}, {"abc", 0.0, 0}, {"0x1.8p1", 3.0, 7},
+      {"", 0.0, 0},    {"+.5", 0.5, 3},
   };
   for (const Case& c : cases) {
     const char* end = nullptr;
@@ -69,9 +91,10 @@ TEST(YPlatformNumbers, StringToDoubleIgnoresTheProcessLocale) {
 }
 
 TEST(YPlatformNumbers, FormattingMatchesClassicPrintf) {
-  const double values[] = {0.0,   -0.0,    0.5,       0.125,     2.675,  1.0 / 3.0, -2.0 / 3.0, 1e-7,
-                           1e-5,  1234.5,  1e15,      1e16,      1e20,   1e300,     DBL_MAX,    DBL_MIN,
-                           5e-324, 0.1,    123.456,   -99.995,   std::numeric_limits<double>::infinity()};
+  const double values[] = {
+      0.0,     -0.0,    0.5,    0.125, 2.675,   1.0 / 3.0, -2.0 / 3.0,
+      1e-7,    1e-5,    1234.5, 1e15,  1e16,    1e20,      1e300,
+      DBL_MAX, DBL_MIN, 5e-324, 0.1,   123.456, -99.995,   std::numeric_limits<double>::infinity()};
   char expected[512];
   char actual[512];
   for (double value : values) {

@@ -16,8 +16,10 @@ class TimeZoneScope {
     setenv("TZ", zone, 1);
   }
   ~TimeZoneScope() {
-    if (HadValue) setenv("TZ", Saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (HadValue)
+      setenv("TZ", Saved.c_str(), 1);
+    else
+      unsetenv("TZ");
   }
 
  private:
@@ -49,9 +51,9 @@ TEST(YPlatformTime, LocalOffsetFollowsTZ) {
   };
   const Case cases[] = {
       {"UTC0", 1700000000, 0},
-      {"XYZ-3", 1700000000, 3 * 3600},                        // three hours east
-      {"EST5EDT,M3.2.0,M11.1.0", 1704067200, -5 * 3600},      // 2024-01-01: standard time
-      {"EST5EDT,M3.2.0,M11.1.0", 1719792000, -4 * 3600},      // 2024-07-01: daylight saving time
+      {"XYZ-3", 1700000000, 3 * 3600},                    // three hours east
+      {"EST5EDT,M3.2.0,M11.1.0", 1704067200, -5 * 3600},  // 2024-01-01: standard time
+      {"EST5EDT,M3.2.0,M11.1.0", 1719792000, -4 * 3600},  // 2024-07-01: daylight saving time
       {"ACST-9:30", 1700000000, 9 * 3600 + 1800},
   };
   for (const Case& c : cases) {

@@ -69,10 +69,10 @@ TEST(YPlatformUtf8, UnpairedSurrogatesBecomeReplacementCharacters) {
     std::string Utf8;
   };
   const Case cases[] = {
-      {u"\xD800", "\xEF\xBF\xBD"},                          // lone high at the end
-      {u"\xDC00", "\xEF\xBF\xBD"},                          // lone low
-      {u"\xD800x", "\xEF\xBF\xBDx"},                        // high followed by a non-surrogate
-      {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},        // reversed pair
+      {u"\xD800", "\xEF\xBF\xBD"},                              // lone high at the end
+      {u"\xDC00", "\xEF\xBF\xBD"},                              // lone low
+      {u"\xD800x", "\xEF\xBF\xBDx"},                            // high followed by a non-surrogate
+      {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},            // reversed pair
       {u"\xD800\xD800\xDC00", "\xEF\xBF\xBD\xF0\x90\x80\x80"},  // the second high pairs
   };
   for (const Case& c : cases) EXPECT_EQ(PlatformToUtf8(c.Text.data(), int32_t(c.Text.size())), c.Utf8);
@@ -95,15 +95,18 @@ TEST(YPlatformUtf8, IllFormedInputBecomesReplacementCharacters) {
     std::u16string Text;
   };
   const Case cases[] = {
-      {"\x80", u"\xFFFD"},                                  // stray continuation byte
-      {"\xC0\xAF", u"\xFFFD\xFFFD"},                        // overlong "/"
-      {"\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},              // overlong, three bytes
-      {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},              // an encoded surrogate
-      {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},    // above U+10FFFF
+      {"\x80", u"\xFFFD"},                                // stray continuation byte
+      {"\xC0\xAF", u"\xFFFD\xFFFD"},                      // overlong "/"
+      {"\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},            // overlong, three bytes
+      {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},            // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},  // above U+10FFFF
       {"\xF5", u"\xFFFD"},
       {"\xFF\xFE", u"\xFFFD\xFFFD"},
-      {"\xE2\x82", u"\xFFFD"},                              // truncated at the end
-      {"a\xE2\x82" "b", u"a\xFFFD" "b"},                    // truncated in the middle
+      {"\xE2\x82", u"\xFFFD"},  // truncated at the end
+      {"a\xE2\x82"
+       "b",
+       u"a\xFFFD"
+       "b"},  // truncated in the middle
       {"\xF0\x9F\x8E", u"\xFFFD"},
       {"\xC3", u"\xFFFD"},
       {"\xE2(\xA1", u"\xFFFD(\xFFFD"},

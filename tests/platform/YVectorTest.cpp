@@ -25,8 +25,14 @@ struct BinaryCase {
 
 // Values with awkward bits: signed zeros, denormals, infinities, NaN.
 std::vector<float> Values(size_t n, uint32_t seed) {
-  const float special[] = {0.0f, -0.0f, 1e-40f, -3.5f, std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity(), std::nanf(""), 7.25f};
+  const float special[] = {0.0f,
+                           -0.0f,
+                           1e-40f,
+                           -3.5f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::nanf(""),
+                           7.25f};
   std::vector<float> v(n);
   for (size_t i = 0; i < n; ++i) {
     seed = seed * 1664525u + 1013904223u;
@@ -51,9 +57,11 @@ TEST(YVector, ElementWiseRoutinesMatchTheScalarLoopAtEveryLengthAndOffset) {
        [](float a, float, float old) { return old * a; }},
       {"MulConstant", [](const float* a, const float*, float* d, int32_t n) { YVector::MulConstant(a, 0.3f, d, n); },
        [](float a, float, float) { return a * 0.3f; }},
-      {"MulConstantInPlace", [](const float*, const float*, float* d, int32_t n) { YVector::MulConstantInPlace(-1.7f, d, n); },
+      {"MulConstantInPlace",
+       [](const float*, const float*, float* d, int32_t n) { YVector::MulConstantInPlace(-1.7f, d, n); },
        [](float, float, float old) { return old * -1.7f; }},
-      {"AddConstantInPlace", [](const float*, const float*, float* d, int32_t n) { YVector::AddConstantInPlace(0.1f, d, n); },
+      {"AddConstantInPlace",
+       [](const float*, const float*, float* d, int32_t n) { YVector::AddConstantInPlace(0.1f, d, n); },
        [](float, float, float old) { return old + 0.1f; }},
       {"AddProduct", [](const float* a, const float* b, float* d, int32_t n) { YVector::AddProduct(a, b, d, n); },
        [](float a, float b, float old) { return old + a * b; }},
@@ -104,9 +112,9 @@ TEST(YVector, FiniteClampZeroesNonFiniteValuesAndBoundsTheRest) {
       for (int32_t i = 0; i < n; ++i) {
         const float x = old[size_t(i)];
         const float expected = !(std::fabs(x) <= std::numeric_limits<float>::max()) ? 0.0f
-                               : x > limit                                            ? limit
-                               : x < -limit                                           ? -limit
-                                                                                      : x;
+                               : x > limit                                          ? limit
+                               : x < -limit                                         ? -limit
+                                                                                    : x;
         ASSERT_TRUE(std::memcmp(&v[size_t(i)], &expected, sizeof expected) == 0)
             << "limit " << limit << " value " << x << " gave " << v[size_t(i)];
       }

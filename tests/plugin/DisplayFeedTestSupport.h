@@ -60,16 +60,17 @@ class CountingLock final : public YLockable {
 // Holds a lock on a thread of its own for its lifetime.
 class HeldElsewhere {
  public:
-  explicit HeldElsewhere(YLockable& lock) : Holder([this, &lock] {
-    lock.Lock(true, YLockable::Exclusive, false);
-    {
-      std::unique_lock<std::mutex> guard(Mutex);
-      Held = true;
-      Changed.notify_all();
-      Changed.wait(guard, [this] { return Release; });
-    }
-    lock.Unlock(YLockable::Exclusive);
-  }) {
+  explicit HeldElsewhere(YLockable& lock)
+      : Holder([this, &lock] {
+          lock.Lock(true, YLockable::Exclusive, false);
+          {
+            std::unique_lock<std::mutex> guard(Mutex);
+            Held = true;
+            Changed.notify_all();
+            Changed.wait(guard, [this] { return Release; });
+          }
+          lock.Unlock(YLockable::Exclusive);
+        }) {
     std::unique_lock<std::mutex> guard(Mutex);
     Changed.wait(guard, [this] { return Held; });
   }

@@ -139,12 +139,14 @@ inline std::unique_ptr<YAudioPlugin> CreateTestDelayModule(const YPluginCreation
 // "Delay", long "Test Delay"), category "Test", one input and one output
 // bus each. Returns false when either was already there.
 inline bool RegisterTestModuleTypes(YAudioPluginWithModules& host) {
-  const bool gain = host.RegisterModuleType(std::make_unique<YModuleType>(
-                        YString("Gain"), YString(TestGainModule::TypeName), YString("Test Gain"), YString("Test"),
-                        &CreateTestGainModule, YString(), 1, 1, 0)) != nullptr;
-  const bool delay = host.RegisterModuleType(std::make_unique<YModuleType>(
-                         YString("Delay"), YString(TestDelayModule::TypeName), YString("Test Delay"),
-                         YString("Test"), &CreateTestDelayModule, YString(), 1, 1, 0)) != nullptr;
+  const bool gain =
+      host.RegisterModuleType(std::make_unique<YModuleType>(YString("Gain"), YString(TestGainModule::TypeName),
+                                                            YString("Test Gain"), YString("Test"),
+                                                            &CreateTestGainModule, YString(), 1, 1, 0)) != nullptr;
+  const bool delay =
+      host.RegisterModuleType(std::make_unique<YModuleType>(YString("Delay"), YString(TestDelayModule::TypeName),
+                                                            YString("Test Delay"), YString("Test"),
+                                                            &CreateTestDelayModule, YString(), 1, 1, 0)) != nullptr;
   return gain && delay;
 }
 

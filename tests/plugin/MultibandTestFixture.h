@@ -56,4 +56,3 @@ class IdentityMultiband : public YAudioPluginMB {
 
   std::vector<GainFixturePlugin*> Bands;
 };
-

@@ -40,7 +40,9 @@ class PresetPlugin : public SettingsTestPlugin {
     Macro(index).Value.SetNormalized(position);
     Macro(index).Value.CommitProcessingValue();
   }
-  std::string Folder(int32_t type) const { return Narrow(Description.PresetFolders[Description.CurrentSnapshot][type]); }
+  std::string Folder(int32_t type) const {
+    return Narrow(Description.PresetFolders[Description.CurrentSnapshot][type]);
+  }
   std::string Name(int32_t type) const { return Narrow(Description.PresetNames[Description.CurrentSnapshot][type]); }
 
   YPluginDescription Description;

@@ -59,8 +59,8 @@ TEST(AnalogCrossover, BandResponsesMatchTheReference) {
         for (int32_t k = 0; k < kLength; ++k) h[k] += bands[b][k];
       }
       for (int32_t i = 0; i < 5; ++i) {
-        SCOPED_TRACE(testing::Message() << "mode " << row.Mode << ", " << row.Bands << " bands, band "
-                                        << expected.Band << ", " << CrossoverFrequencies[i] << " Hz");
+        SCOPED_TRACE(testing::Message() << "mode " << row.Mode << ", " << row.Bands << " bands, band " << expected.Band
+                                        << ", " << CrossoverFrequencies[i] << " Hz");
         const double measured = MagnitudeDb(h, CrossoverFrequencies[i], CrossoverRate);
         if (expected.MagnitudeDb[i] > -60.0) {
           EXPECT_NEAR(measured, expected.MagnitudeDb[i], 0.01);

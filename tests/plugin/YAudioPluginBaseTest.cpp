@@ -62,9 +62,9 @@ TEST(AudioPluginBaseBuses, BusNameTable) {
     int32_t Index;
     const char* Name;
   } cases[] = {
-      {true, 2, 0, "In"},     {true, 2, 1, "Sidechain"}, {true, 1, 0, "In"},    {true, 1, 5, "In"},
-      {true, 3, 2, "In 3"},   {true, 3, 0, "In 1"},      {true, 0, 0, "In 1"},  {false, 1, 0, "Out"},
-      {false, 1, 3, "Out"},   {false, 0, 0, "Out"},      {false, 2, 1, "Out 2"}, {false, 4, 0, "Out 1"},
+      {true, 2, 0, "In"},   {true, 2, 1, "Sidechain"}, {true, 1, 0, "In"},     {true, 1, 5, "In"},
+      {true, 3, 2, "In 3"}, {true, 3, 0, "In 1"},      {true, 0, 0, "In 1"},   {false, 1, 0, "Out"},
+      {false, 1, 3, "Out"}, {false, 0, 0, "Out"},      {false, 2, 1, "Out 2"}, {false, 4, 0, "Out 1"},
   };
   for (const Case& c : cases) {
     FixturePlugin plugin;

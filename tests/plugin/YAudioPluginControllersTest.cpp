@@ -276,8 +276,8 @@ std::string Saved(ControllerTestPlugin& plugin, YXmlNode& node) {
 
 // Loads a document into the plug-in; preset marks it as a preset.
 void Load(ControllerTestPlugin& plugin, YXmlNode& node, bool preset) {
-  node.SetFlags(uint8_t(preset ? node.GetFlags() | YXmlNode::PresetDocument
-                               : node.GetFlags() & ~YXmlNode::PresetDocument));
+  node.SetFlags(
+      uint8_t(preset ? node.GetFlags() | YXmlNode::PresetDocument : node.GetFlags() & ~YXmlNode::PresetDocument));
   YSettingsArchive archive(0, node);
   plugin.Store(archive);
 }
@@ -402,11 +402,11 @@ TEST(PluginControllerLists, TheFirst32ArePublished) {
     int32_t Key;
   };
   const Expected published[] = {
-      {"MIDI controllers - 1 Enabled", 73},       {"MIDI controllers - 1 Value", 73},
-      {"MIDI controllers - 1 MaxValue", 73},      {"MIDI controllers - 1 Range", 73},
-      {"MIDI controllers - 1 Invert", 73},        {"MIDI controllers - 1 Controller", 121100},
+      {"MIDI controllers - 1 Enabled", 73},         {"MIDI controllers - 1 Value", 73},
+      {"MIDI controllers - 1 MaxValue", 73},        {"MIDI controllers - 1 Range", 73},
+      {"MIDI controllers - 1 Invert", 73},          {"MIDI controllers - 1 Controller", 121100},
       {"MIDI controllers - 32 Controller", 121100}, {"MIDI note controllers - 1 Enabled", 73},
-      {"MIDI note controllers - 32 MaxValue", 73}, {"MIDI note controllers - 32 Shift", 110000},
+      {"MIDI note controllers - 32 MaxValue", 73},  {"MIDI note controllers - 32 Shift", 110000},
   };
   for (const Expected& e : published) {
     const int32_t index = rig.Plugin->FindParameter(YString::FromCString(e.Name));

@@ -72,7 +72,7 @@ TEST(AudioPluginInterfaceChannels, MissingPointersAreFilled) {
     const char* Name;
     bool FirstNull;
     bool SecondNull;
-    bool ExpectScratch;   // both entries on the zero scratch
+    bool ExpectScratch;  // both entries on the zero scratch
     bool ExpectCopyOfFirst;
   };
   const Case cases[] = {

@@ -22,14 +22,12 @@ constexpr double Pi = 3.14159265358979323846;
 struct Stereo {
   std::vector<float> Left;
   std::vector<float> Right;
-  explicit Stereo(int32_t length, float value = 0.0f)
-      : Left(size_t(length), value), Right(size_t(length), value) {}
+  explicit Stereo(int32_t length, float value = 0.0f) : Left(size_t(length), value), Right(size_t(length), value) {}
 };
 
 // Runs the whole signal through the block path in blocks of `block` samples;
 // `allocations`, when given, receives the heap allocations the blocks made.
-Stereo RunBlocks(YAudioPluginMB& plugin, const Stereo& input, int32_t block = 512,
-                 int64_t* allocations = nullptr) {
+Stereo RunBlocks(YAudioPluginMB& plugin, const Stereo& input, int32_t block = 512, int64_t* allocations = nullptr) {
   const int32_t length = int32_t(input.Left.size());
   Stereo output(length);
   EXPECT_EQ(plugin.InputBusCount, 1);
@@ -279,8 +277,8 @@ TEST_F(MultibandBlockTest, AnalogLinkwitzRileyBandsAddUpToAnAllPass) {
       auto plugin = Make(bands, YAudioPluginMB::KindAnalog, mode);
       const Stereo output = RunBlocks(*plugin, Impulse(16384));
       for (double f = 20.0; f < 20000.0; f *= 1.25) {
-        ASSERT_NEAR(MagnitudeDb(output.Left, f, 48000.0), 0.0, 0.01) << "mode " << mode << " bands " << bands
-                                                                     << " at " << f << " Hz";
+        ASSERT_NEAR(MagnitudeDb(output.Left, f, 48000.0), 0.0, 0.01)
+            << "mode " << mode << " bands " << bands << " at " << f << " Hz";
       }
     }
   }
@@ -481,16 +479,15 @@ TEST_P(MultibandMixTest, WetDryAndOutputGainCombine) {
   EXPECT_NEAR(output.Left[10], c.Expected, 1e-5) << c.Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MultibandMixTest,
-    ::testing::Values(MixCase{"HalfMix", false, 0.5, 1.0, 0.0, 1.5},
-                      MixCase{"DryOnly", true, 0.0, 1.0, 0.0, 1.0},
-                      MixCase{"WetPlusDry", true, 1.0, 1.0, 0.0, 3.0},
-                      MixCase{"HalfWetNoDry", true, 0.5, 0.0, 0.0, 1.0},
-                      // The output gain follows the mix: none at mix 0.
-                      MixCase{"OutputGainAtMixZero", false, 0.0, 1.0, 6.0, 1.0},
-                      MixCase{"OutputGainAtFullMix", false, 1.0, 1.0, 6.0, 2.0 * 1.9952623}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MultibandMixTest,
+                         ::testing::Values(MixCase{"HalfMix", false, 0.5, 1.0, 0.0, 1.5},
+                                           MixCase{"DryOnly", true, 0.0, 1.0, 0.0, 1.0},
+                                           MixCase{"WetPlusDry", true, 1.0, 1.0, 0.0, 3.0},
+                                           MixCase{"HalfWetNoDry", true, 0.5, 0.0, 0.0, 1.0},
+                                           // The output gain follows the mix: none at mix 0.
+                                           MixCase{"OutputGainAtMixZero", false, 0.0, 1.0, 6.0, 1.0},
+                                           MixCase{"OutputGainAtFullMix", false, 1.0, 1.0, 6.0, 2.0 * 1.9952623}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Three analog bands with the middle one bypassed: its split input passes
 // unprocessed, so the bands still add up to the all-pass of the input when
@@ -562,22 +559,20 @@ TEST_F(MultibandBlockTest, AModulatorOnTheSideChainPutsItInUse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MultibandSideChainTest,
-    ::testing::Values(SideChainCase{"NoSideChainInput", 1, true, false, true, 2, 2, 0},
-                      SideChainCase{"ActiveBandReads", 2, false, true, true, 1, 2, 1},
-                      SideChainCase{"NothingReads", 2, false, true, true, 1, 1, 0},
-                      SideChainCase{"MasterReads", 2, true, true, true, 2, 1, 1},
-                      SideChainCase{"SwitchedOffMaster", 2, true, true, false, 2, 1, 0},
-                      SideChainCase{"OffButNotSwitchable", 2, true, false, false, 2, 1, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MultibandSideChainTest,
+                         ::testing::Values(SideChainCase{"NoSideChainInput", 1, true, false, true, 2, 2, 0},
+                                           SideChainCase{"ActiveBandReads", 2, false, true, true, 1, 2, 1},
+                                           SideChainCase{"NothingReads", 2, false, true, true, 1, 1, 0},
+                                           SideChainCase{"MasterReads", 2, true, true, true, 2, 1, 1},
+                                           SideChainCase{"SwitchedOffMaster", 2, true, true, false, 2, 1, 0},
+                                           SideChainCase{"OffButNotSwitchable", 2, true, false, false, 2, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The alignment tables are sized with the crossover, off the block, so the
 // block's own check finds nothing to change.
 TEST_F(MultibandBlockTest, TheCrossoverRebuildSizesTheAlignmentTables) {
-  auto plugin = std::make_unique<IdentityMultiband>(6, [](IdentityMultiband& p) {
-    p.MBOptions.LatencyCompensation = true;
-  });
+  auto plugin =
+      std::make_unique<IdentityMultiband>(6, [](IdentityMultiband& p) { p.MBOptions.LatencyCompensation = true; });
   plugin->Start();
   plugin->ApplyBandDefaults(3);
   plugin->SetLatencies({0, 40, 10});
@@ -602,9 +597,8 @@ TEST_F(MultibandBlockTest, TheCrossoverRebuildSizesTheAlignmentTables) {
 // Three parallel identity bands, aligned, reporting their latency to a list;
 // `oversampled` is a band set up at 2x from the start (-1: none).
 std::unique_ptr<IdentityMultiband> MakeAligned(std::vector<int32_t>& reports, int32_t oversampled = -1) {
-  auto plugin = std::make_unique<IdentityMultiband>(6, [](IdentityMultiband& p) {
-    p.MBOptions.LatencyCompensation = true;
-  });
+  auto plugin =
+      std::make_unique<IdentityMultiband>(6, [](IdentityMultiband& p) { p.MBOptions.LatencyCompensation = true; });
   plugin->ReportLatencyContext = &reports;
   plugin->ReportLatencyCallback = [](void* context, int32_t latency) {
     static_cast<std::vector<int32_t>*>(context)->push_back(latency);
@@ -721,14 +715,26 @@ TEST_P(MultibandLatencyChangeTest, TheBlockKeepsItsAlignmentUntilTheRefresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MultibandLatencyChangeTest,
-    ::testing::Values(
-        LatencyChangeCase{"BypassTheLateBand", [](IdentityMultiband& p) { p.BandBypasses[1]->SetNormalized(1.0); },
-                          {10, 10, 0}, 40},
-        LatencyChangeCase{"BypassAnEarlierBand", [](IdentityMultiband& p) { p.BandBypasses[2]->SetNormalized(1.0); },
-                          {40, 0, 40}, 40},
-        LatencyChangeCase{"LongerLatency", [](IdentityMultiband& p) { p.SetLatencies({0, 40, 100}); },
-                          {100, 60, 0}, 100},
-        LatencyChangeCase{"EqualLatencies", [](IdentityMultiband& p) { p.SetLatencies({40, 40, 40}); }, {}, 40}),
+    ::testing::Values(LatencyChangeCase{"BypassTheLateBand",
+                                        [](IdentityMultiband& p) { p.BandBypasses[1]->SetNormalized(1.0); },
+                                        {10, 10, 0},
+                                        40},
+                      LatencyChangeCase{"BypassAnEarlierBand",
+                                        [](IdentityMultiband& p) { p.BandBypasses[2]->SetNormalized(1.0); },
+                                        {40, 0, 40},
+                                        40},
+                      LatencyChangeCase{"LongerLatency",
+                                        [](IdentityMultiband& p) {
+                                          p.SetLatencies({0, 40, 100});
+                                        },
+                                        {100, 60, 0},
+                                        100},
+                      LatencyChangeCase{"EqualLatencies",
+                                        [](IdentityMultiband& p) {
+                                          p.SetLatencies({40, 40, 40});
+                                        },
+                                        {},
+                                        40}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- block preparation and unprocessed channels ----
@@ -814,8 +820,9 @@ TEST_F(MultibandBlockTest, AnUnprocessedChannelKeepsItsMagnitude) {
     int32_t Kind;
     int32_t Mode;
   };
-  for (const Unchanged& u : {Unchanged{1, YAudioPluginMB::KindAnalog, 3}, Unchanged{4, YAudioPluginMB::KindPanorama, 3},
-                             Unchanged{4, YAudioPluginMB::KindAnalog, 0}, Unchanged{4, YAudioPluginMB::KindAnalog, 1}}) {
+  for (const Unchanged& u :
+       {Unchanged{1, YAudioPluginMB::KindAnalog, 3}, Unchanged{4, YAudioPluginMB::KindPanorama, 3},
+        Unchanged{4, YAudioPluginMB::KindAnalog, 0}, Unchanged{4, YAudioPluginMB::KindAnalog, 1}}) {
     auto other = Make(u.Bands, u.Kind, u.Mode);
     std::vector<float> x = {1.0f, -0.5f, 0.25f, 0.0f};
     other->ProcessBypassed(x.data(), 4, 1);

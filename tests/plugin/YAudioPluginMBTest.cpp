@@ -121,33 +121,33 @@ TEST_P(MultibandHostListTest, ListsTheBandsUnlessCompact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, MultibandHostListTest,
-    ::testing::Values(HostListCase{false,
-                                   {"Dry/Wet",
-                                    "Input gain",
-                                    "Output gain",
-                                    "Crossover type",
-                                    "Crossover analog mode",
-                                    "Level crossover slope",
-                                    "Level crossover value",
-                                    "Crossover tone",
-                                    "Crossover smoothing",
-                                    "Crossover transient release",
-                                    "Crossover transient resolution",
-                                    "Crossover spectral resolution",
-                                    "Band gain 1",
-                                    "Band gain 6",
-                                    "Band limit 1",
-                                    "Band limit 5",
-                                    "Band panorama 6",
-                                    "Band mute 6",
-                                    "Band bypass 6",
-                                    "Band 1 - Gain",
-                                    "Band 6 - Gain"},
-                                   {"Dry", "Temporary gain", "Band limit 6", "Band gain 7", "Band 7 - Gain"}},
-                      HostListCase{
-                          true,
-                          {"Dry/Wet", "Input gain", "Output gain", "Crossover type", "Crossover spectral resolution"},
-                          {"Band gain 1", "Band limit 1", "Band panorama 1", "Band mute 1", "Band 1 - Gain"}}));
+    ::testing::Values(
+        HostListCase{false,
+                     {"Dry/Wet",
+                      "Input gain",
+                      "Output gain",
+                      "Crossover type",
+                      "Crossover analog mode",
+                      "Level crossover slope",
+                      "Level crossover value",
+                      "Crossover tone",
+                      "Crossover smoothing",
+                      "Crossover transient release",
+                      "Crossover transient resolution",
+                      "Crossover spectral resolution",
+                      "Band gain 1",
+                      "Band gain 6",
+                      "Band limit 1",
+                      "Band limit 5",
+                      "Band panorama 6",
+                      "Band mute 6",
+                      "Band bypass 6",
+                      "Band 1 - Gain",
+                      "Band 6 - Gain"},
+                     {"Dry", "Temporary gain", "Band limit 6", "Band gain 7", "Band 7 - Gain"}},
+        HostListCase{true,
+                     {"Dry/Wet", "Input gain", "Output gain", "Crossover type", "Crossover spectral resolution"},
+                     {"Band gain 1", "Band limit 1", "Band panorama 1", "Band mute 1", "Band 1 - Gain"}}));
 
 TEST_F(MultibandTest, BandParametersReachTheHostInBandOrder) {
   IdentityMultiband plugin;
@@ -209,18 +209,18 @@ TEST_P(MultibandLinkTest, LinkedEditsReachTheOtherActiveBands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MultibandLinkTest,
-    ::testing::Values(LinkCase{"link", true, false, 0, 1, {true, false, true, false, false, false}},
-                      LinkCase{
-                          "alt key", false, true, YEditorInput::AltKey, 1, {true, false, true, false, false, false}},
-                      LinkCase{"alt key, editor closed",
-                               false,
-                               false,
-                               YEditorInput::AltKey,
-                               1,
-                               {false, false, false, false, false, false}},
-                      LinkCase{"no link", false, true, 0, 1, {false, false, false, false, false, false}},
-                      LinkCase{"inactive band", true, false, 0, 4, {false, false, false, false, false, false}},
-                      LinkCase{"not a band", true, false, 0, -1, {false, false, false, false, false, false}}),
+    ::testing::Values(
+        LinkCase{"link", true, false, 0, 1, {true, false, true, false, false, false}},
+        LinkCase{"alt key", false, true, YEditorInput::AltKey, 1, {true, false, true, false, false, false}},
+        LinkCase{"alt key, editor closed",
+                 false,
+                 false,
+                 YEditorInput::AltKey,
+                 1,
+                 {false, false, false, false, false, false}},
+        LinkCase{"no link", false, true, 0, 1, {false, false, false, false, false, false}},
+        LinkCase{"inactive band", true, false, 0, 4, {false, false, false, false, false, false}},
+        LinkCase{"not a band", true, false, 0, -1, {false, false, false, false, false, false}}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return "Case" + std::to_string(info.index); });
 
 // Counts the edits that reach the plug-in while one linked edit runs.
@@ -428,16 +428,15 @@ TEST_P(MultibandLegacyTest, OlderDocumentsLoadTheirKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, MultibandLegacyTest,
-    ::testing::Values(LegacyCase{"disabled", {{"CrossoverType", "Disabled"}}, {}, 7, 3},
-                      LegacyCase{"fixed Q", {}, {"LinearPhaseCrossover", "LinearPhaseCrossoverFixedQ"}, 3, 3},
-                      LegacyCase{"linear phase", {}, {"LinearPhaseCrossover"}, 2, 3},
-                      LegacyCase{"disabled wins", {}, {"CrossoverLevel", "CrossoverDisabled"}, 7, 3},
-                      LegacyCase{"level", {}, {"CrossoverLevel", "LinearPhaseCrossover"}, 4, 3},
-                      LegacyCase{"nothing", {}, {}, 0, 3},
-                      LegacyCase{
-                          "lower case", {{"CrossoverType", "mid/side"}, {"CrossoverMode", "72DB/OCT"}}, {}, 6, 5},
-                      LegacyCase{"unknown names", {{"CrossoverType", "Wobble"}, {"CrossoverMode", "7dB"}}, {}, 0, 3},
-                      LegacyCase{"type wins over flags", {{"CrossoverType", "Serial"}}, {"CrossoverLevel"}, 10, 3}),
+    ::testing::Values(
+        LegacyCase{"disabled", {{"CrossoverType", "Disabled"}}, {}, 7, 3},
+        LegacyCase{"fixed Q", {}, {"LinearPhaseCrossover", "LinearPhaseCrossoverFixedQ"}, 3, 3},
+        LegacyCase{"linear phase", {}, {"LinearPhaseCrossover"}, 2, 3},
+        LegacyCase{"disabled wins", {}, {"CrossoverLevel", "CrossoverDisabled"}, 7, 3},
+        LegacyCase{"level", {}, {"CrossoverLevel", "LinearPhaseCrossover"}, 4, 3}, LegacyCase{"nothing", {}, {}, 0, 3},
+        LegacyCase{"lower case", {{"CrossoverType", "mid/side"}, {"CrossoverMode", "72DB/OCT"}}, {}, 6, 5},
+        LegacyCase{"unknown names", {{"CrossoverType", "Wobble"}, {"CrossoverMode", "7dB"}}, {}, 0, 3},
+        LegacyCase{"type wins over flags", {{"CrossoverType", "Serial"}}, {"CrossoverLevel"}, 10, 3}),
     [](const ::testing::TestParamInfo<LegacyCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(MultibandTest, ADisabledKindIsRewrittenInTheDocument) {
@@ -547,14 +546,14 @@ TEST_P(MultibandKindTest, EachKindConfiguresItsEffectiveKindAndLatency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MultibandKindTest,
-                         ::testing::Values(KindCase{0, 3, 0, 0, 0}, KindCase{1, 3, 1, 3072, 0}, KindCase{1, 0, 0, 0, 0},
-                                           KindCase{1, 1, 0, 0, 0}, KindCase{1, 7, 1, 12288, 0},
-                                           KindCase{2, 3, 2, 3072, 0}, KindCase{3, 3, 3, 3072, 0},
-                                           KindCase{4, 3, 4, 0, 1}, KindCase{5, 3, 5, 0, 2}, KindCase{6, 3, 6, 0, 3},
-                                           KindCase{7, 3, 7, 0, 3}, KindCase{8, 3, 8, 2048, 1},
-                                           KindCase{9, 3, 9, 2048, 3}, KindCase{10, 3, 10, 0, 3},
-                                           KindCase{11, 3, 10, 0, 3}, KindCase{12, 3, 10, 0, 3},
-                                           KindCase{13, 3, 10, 0, 3}));
+                         ::testing::Values(KindCase{0, 3, 0, 0, 0}, KindCase{1, 3, 1, 3072, 0},
+                                           KindCase{1, 0, 0, 0, 0}, KindCase{1, 1, 0, 0, 0},
+                                           KindCase{1, 7, 1, 12288, 0}, KindCase{2, 3, 2, 3072, 0},
+                                           KindCase{3, 3, 3, 3072, 0}, KindCase{4, 3, 4, 0, 1},
+                                           KindCase{5, 3, 5, 0, 2}, KindCase{6, 3, 6, 0, 3}, KindCase{7, 3, 7, 0, 3},
+                                           KindCase{8, 3, 8, 2048, 1}, KindCase{9, 3, 9, 2048, 3},
+                                           KindCase{10, 3, 10, 0, 3}, KindCase{11, 3, 10, 0, 3},
+                                           KindCase{12, 3, 10, 0, 3}, KindCase{13, 3, 10, 0, 3}));
 
 TEST_F(MultibandTest, DesignSizesFollowTheRate) {
   struct Row {

@@ -61,7 +61,8 @@ TEST_F(PluginPresetsTest, FoldersFollowCompanyNameAndType) {
   EXPECT_EQ(Narrow(plugin.GetPresetFolder(YString("Low-band"), false)), Working() + "/@Low-band");
   EXPECT_EQ(Narrow(plugin.GetPresetFolder(YString(), true)), Shared());
   EXPECT_TRUE(std::filesystem::is_directory(Working() + "/@Low-band"));
-  EXPECT_EQ(Narrow(plugin.GetPresetFilePath(YString("Sub"), YString("Warm"), YString())), Working() + "/Sub/Warm.preset");
+  EXPECT_EQ(Narrow(plugin.GetPresetFilePath(YString("Sub"), YString("Warm"), YString())),
+            Working() + "/Sub/Warm.preset");
   EXPECT_EQ(Narrow(plugin.GetPresetFilePath(YString(), YString("Warm"), YString())), Working() + "/Warm.preset");
   EXPECT_FALSE(std::filesystem::exists(Shared()));
 }
@@ -112,7 +113,8 @@ TEST_F(PluginPresetsTest, SavedPresetHoldsPublicMacrosAndTheTypesCurrentPresets)
   // The fourth macro is not public; both types' names reduce to "Lowband",
   // so the later one's current preset is the one written.
   const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset 1=\"" + G10(0.25) + "\" 2=\"" +
-                               G10(1.0 / 3.0) + "\" 3=\"" + G10(0.7) + "\">\n\t<Presets>\n\t\t<Lowband name=\"Other\"/>\n\t</Presets>\n</preset>\n";
+                               G10(1.0 / 3.0) + "\" 3=\"" + G10(0.7) +
+                               "\">\n\t<Presets>\n\t\t<Lowband name=\"Other\"/>\n\t</Presets>\n</preset>\n";
   EXPECT_EQ(ReadFile(Working() + "/Sub/Warm.preset"), expected);
   EXPECT_EQ(G10(1.0 / 3.0), "0.3333333333");
   EXPECT_EQ(plugin.Folder(0), "Sub");
@@ -163,8 +165,8 @@ TEST_F(PluginPresetsTest, LoadingAppliesMacrosAndTheTypesCurrentPresets) {
     const char* LowbandFolder;
     const char* LowbandName;
   } cases[] = {
-      {"written", "<preset 1=\"0.75\" 2=\"0.5\"><Presets><Lowband name=\"Deep\">Bass</Lowband></Presets></preset>", 0.75,
-       "Bass", "Deep"},
+      {"written", "<preset 1=\"0.75\" 2=\"0.5\"><Presets><Lowband name=\"Deep\">Bass</Lowband></Presets></preset>",
+       0.75, "Bass", "Deep"},
       {"no Presets", "<preset 1=\"0.75\"/>", 0.75, "", "INIT"},
       {"empty name", "<preset 1=\"0.75\"><Presets><Lowband name=\"\">Bass</Lowband></Presets></preset>", 0.75, "Bass",
        "INIT"},
@@ -259,8 +261,8 @@ TEST_F(PluginPresetsTest, UnknownTypeAndMissingSlot) {
 
 TEST_F(PluginPresetsTest, SteppingOrder) {
   PresetPlugin plugin(DefaultDescription);
-  const char* files[] = {"a10.preset", "Init.preset", "a2.preset", "Sub/A.preset", "@Low-band/X.preset",
-                         "Sub/@Hidden/Y.preset"};
+  const char* files[] = {"a10.preset",   "Init.preset",        "a2.preset",
+                         "Sub/A.preset", "@Low-band/X.preset", "Sub/@Hidden/Y.preset"};
   for (int32_t i = 0; i < 6; ++i) WritePreset(files[i], 0.1 * (i + 1));
   // A name without a file: stepping starts at the first file either way
   // ("INIT" would match Init.preset).
@@ -274,9 +276,8 @@ TEST_F(PluginPresetsTest, SteppingOrder) {
     const char* Name;
     double First;
   } steps[] = {
-      {1, "", "a2", 0.3},
-      {1, "", "a10", 0.1},  {1, "", "Init", 0.2}, {1, "Sub", "A", 0.4},
-      {1, "", "a2", 0.3},   {-1, "Sub", "A", 0.4}, {-1, "", "Init", 0.2},
+      {1, "", "a2", 0.3}, {1, "", "a10", 0.1},   {1, "", "Init", 0.2},  {1, "Sub", "A", 0.4},
+      {1, "", "a2", 0.3}, {-1, "Sub", "A", 0.4}, {-1, "", "Init", 0.2},
   };
   for (const Step& s : steps) {
     plugin.StepPreset(s.Direction, YString());
@@ -431,8 +432,9 @@ TEST_F(PluginPresetsTest, OversamplingChoiceIsHeldToItsRange) {
     plugin.Description.Oversampling.SetNumber(c.Choice);
     plugin.ApplyOversamplingChoice(true);
     EXPECT_EQ(int32_t(1) << plugin.Description.Oversampling.GetNumber(), c.Factor);
-    EXPECT_EQ(plugin.OversamplingNormal.GetIndex(), std::min(YAudioPlugin::OversamplingIndexForFactor(c.Factor),
-                                                             plugin.OversamplingNormal.GetSelectionValue().GetCount() - 1));
+    EXPECT_EQ(plugin.OversamplingNormal.GetIndex(),
+              std::min(YAudioPlugin::OversamplingIndexForFactor(c.Factor),
+                       plugin.OversamplingNormal.GetSelectionValue().GetCount() - 1));
   }
 }
 

@@ -86,7 +86,8 @@ TEST_F(PluginStoreTest, ElementsFollowTheObjectsThePluginHas) {
 
     ASSERT_TRUE(document.HasAttribute(Key("#")));
     EXPECT_EQ(document.GetAttribute().GetInt(), 1);
-    EXPECT_EQ(Utf8Of(YString(document.GetAttributes().GetFirst()->GetName().GetName())), "#") << "the marker comes first";
+    EXPECT_EQ(Utf8Of(YString(document.GetAttributes().GetFirst()->GetName().GetName())), "#")
+        << "the marker comes first";
     EXPECT_EQ(document.HasAttribute(Key("Version")), c.Version);
     if (c.Version) {
       EXPECT_EQ(document.GetAttribute().GetInt(), 133376);
@@ -340,11 +341,30 @@ TEST_F(PluginStoreTest, PresetOnlyResolvesTheLockAgain) {
 
 // ---- options ----
 
-const char* const OptionKeys[] = {"ChannelMode", "SurroundChannelsEnable", "AmbisonicsOrder", "AmbisonicsCustomChannels",
-                                  "Bypass", "SmartBypass", "MaxLFOBlockSizeOffline", "ACM", "Limiter",
-                                  "AuditionDifference", "EnableLatencyReporting", "SleepOnSilence", "Upsampling",
-                                  "UpsamplingOffline", "HQUpsampling", "MC1", "MC2", "MC3", "MC4", "MC16",
-                                  "MaxLFOBlockSize", "SampleAccurateEvents", "MIDIThru", "Sinc"};
+const char* const OptionKeys[] = {"ChannelMode",
+                                  "SurroundChannelsEnable",
+                                  "AmbisonicsOrder",
+                                  "AmbisonicsCustomChannels",
+                                  "Bypass",
+                                  "SmartBypass",
+                                  "MaxLFOBlockSizeOffline",
+                                  "ACM",
+                                  "Limiter",
+                                  "AuditionDifference",
+                                  "EnableLatencyReporting",
+                                  "SleepOnSilence",
+                                  "Upsampling",
+                                  "UpsamplingOffline",
+                                  "HQUpsampling",
+                                  "MC1",
+                                  "MC2",
+                                  "MC3",
+                                  "MC4",
+                                  "MC16",
+                                  "MaxLFOBlockSize",
+                                  "SampleAccurateEvents",
+                                  "MIDIThru",
+                                  "Sinc"};
 
 // What a plug-in writes when every option holds its default.
 std::set<std::string> DefaultAttributes(const YPluginOptions& options) {
@@ -454,9 +474,9 @@ TEST_F(PluginStoreTest, UpsamplingIsStoredAsAFactor) {
     int32_t Index;
   };
   const Case cases[] = {
-      {YVariant(int32_t(12)), 8},   {YVariant(int32_t(2048)), 0}, {YVariant(int32_t(4)), 3},
-      {YVariant(int32_t(1)), 0},    {YVariant(int32_t(0)), 0},    {YVariant(int32_t(-8)), 0},
-      {YVariant(int32_t(8)), 7},    {YVariant(int32_t(9)), 8},    {YVariant(int32_t(17)), 9},
+      {YVariant(int32_t(12)), 8},    {YVariant(int32_t(2048)), 0}, {YVariant(int32_t(4)), 3},
+      {YVariant(int32_t(1)), 0},     {YVariant(int32_t(0)), 0},    {YVariant(int32_t(-8)), 0},
+      {YVariant(int32_t(8)), 7},     {YVariant(int32_t(9)), 8},    {YVariant(int32_t(17)), 9},
       {YVariant(int32_t(1024)), 14}, {YVariant(int32_t(1025)), 0}, {YVariant(YString("abc")), 0},
   };
   for (const Case& c : cases) {
@@ -512,7 +532,7 @@ TEST_F(PluginStoreTest, ModulatorBlockSizeIsHeldToItsRange) {
     YXmlNode stored(YString("Testsettings"));
     StorePlain(plugin, stored);
     const int32_t written = stored.HasAttribute(Key("MaxLFOBlockSize")) ? stored.GetAttribute().GetInt()
-                                                                       : YAudioPlugin::DefaultMaxLFOBlockSize;
+                                                                        : YAudioPlugin::DefaultMaxLFOBlockSize;
     EXPECT_EQ(written, c.Held);
   }
 }
@@ -615,7 +635,7 @@ TEST_F(PluginStoreTest, GlobalOptionsFailureIsReportedUnlessItIsTheFrameworks) {
     plugin.Initialize();
     plugin.Kind = c.Kind;
     YXmlNode document(YString("Testsettings"));
-    document.SetAttribute(Key("MC2"), YVariant(int32_t(9)));            // after "Bypass": skipped
+    document.SetAttribute(Key("MC2"), YVariant(int32_t(9)));               // after "Bypass": skipped
     document.SetAttribute(Key("MaxLFOBlockSize"), YVariant(int32_t(32)));  // an option: still read
     ReportCapture capture;
     LoadPlain(plugin, document);

@@ -20,7 +20,9 @@ namespace {
 
 // Records every latency the plug-in reports.
 struct LatencyRecorder {
-  static void Report(void* context, int32_t latency) { static_cast<LatencyRecorder*>(context)->Reports.push_back(latency); }
+  static void Report(void* context, int32_t latency) {
+    static_cast<LatencyRecorder*>(context)->Reports.push_back(latency);
+  }
   void Attach(YAudioPlugin& plugin) {
     plugin.ReportLatencyCallback = &LatencyRecorder::Report;
     plugin.ReportLatencyContext = this;
@@ -92,20 +94,20 @@ TEST_F(AudioPluginTest, BuiltInParametersHaveTheirNamesItemsAndDefaults) {
   EXPECT_EQ(plugin.OversamplingOffline.GetDisplayName(false), YString("Oversampling (offline)"));
   EXPECT_EQ(plugin.HQOversampling.GetDisplayName(false), YString("HQ oversampling"));
   EXPECT_EQ(plugin.Bypass.GetDisplayName(false), YString("Bypass"));
-  const char* const items[] = {"1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x",
+  const char* const items[] = {"1x",  "2x",  "3x",  "4x",   "5x",   "6x",   "7x",   "8x",
                                "16x", "32x", "64x", "128x", "256x", "512x", "1024x"};
   for (YSelectionParameter* parameter : {&plugin.OversamplingNormal, &plugin.OversamplingOffline}) {
     ASSERT_EQ(parameter->GetSelectionValue().GetCount(), 15);
     EXPECT_EQ(parameter->GetIndex(), 0);
-    for (int32_t i = 0; i < 15; ++i) EXPECT_EQ(parameter->GetSelectionValue().GetItemName(i), YString::FromCString(items[i]));
+    for (int32_t i = 0; i < 15; ++i)
+      EXPECT_EQ(parameter->GetSelectionValue().GetItemName(i), YString::FromCString(items[i]));
   }
   EXPECT_TRUE(plugin.HQOversampling.IsOn());
   EXPECT_FALSE(plugin.Bypass.IsOn());
   // None of them is stored with the ordinary parameters.
-  for (YParameter* parameter : {static_cast<YParameter*>(&plugin.OversamplingNormal),
-                                static_cast<YParameter*>(&plugin.OversamplingOffline),
-                                static_cast<YParameter*>(&plugin.HQOversampling),
-                                static_cast<YParameter*>(&plugin.Bypass)}) {
+  for (YParameter* parameter :
+       {static_cast<YParameter*>(&plugin.OversamplingNormal), static_cast<YParameter*>(&plugin.OversamplingOffline),
+        static_cast<YParameter*>(&plugin.HQOversampling), static_cast<YParameter*>(&plugin.Bypass)}) {
     EXPECT_FALSE(parameter->IsStored());
   }
   EXPECT_TRUE(plugin.SetBypassState(true));
@@ -121,10 +123,9 @@ TEST_F(AudioPluginTest, InitializeListsBuiltInsBehindTheAutomatableParameters) {
   ASSERT_EQ(list.GetCount(), 5);
   EXPECT_EQ(list.GetParameter(0), &plugin.Gain);
   EXPECT_EQ(plugin.GetHostParameterCount(), 1);
-  for (YParameter* parameter : {static_cast<YParameter*>(&plugin.Bypass),
-                                static_cast<YParameter*>(&plugin.OversamplingNormal),
-                                static_cast<YParameter*>(&plugin.OversamplingOffline),
-                                static_cast<YParameter*>(&plugin.HQOversampling)}) {
+  for (YParameter* parameter :
+       {static_cast<YParameter*>(&plugin.Bypass), static_cast<YParameter*>(&plugin.OversamplingNormal),
+        static_cast<YParameter*>(&plugin.OversamplingOffline), static_cast<YParameter*>(&plugin.HQOversampling)}) {
     EXPECT_GE(list.IndexOfParameter(parameter), 1);
   }
   EXPECT_EQ(plugin.Undo.GetUndoSuspendCount(), 0);
@@ -138,10 +139,10 @@ TEST_F(AudioPluginTest, OptionBitsKeepBuiltInsOffTheHostList) {
     int32_t Entries;
   };
   const Case cases[] = {
-      {0x70, 0x2B, 0x08, 5},                                  // everything listed
-      {0x60, 0x2B, 0x08, 4},                                  // no Bypass
+      {0x70, 0x2B, 0x08, 5},                                     // everything listed
+      {0x60, 0x2B, 0x08, 4},                                     // no Bypass
       {0x70, 0x2B, 0x08 | YPluginOptions::HideOversampling, 2},  // oversampling hidden
-      {0x70, 0x23, 0x08, 2},                                  // no processing options: no oversampling
+      {0x70, 0x23, 0x08, 2},                                     // no processing options: no oversampling
   };
   for (const Case& c : cases) {
     GainFixturePlugin plugin;
@@ -200,9 +201,9 @@ TEST_F(AudioPluginTest, SetOversamplingMapsFactorsToItems) {
     int32_t Factor;
     int32_t Index;
   };
-  const Case cases[] = {{-3, 0}, {0, 0},   {1, 0},    {2, 1},     {8, 7},    {9, 8},     {16, 8},
-                        {17, 9}, {32, 9},  {33, 10},  {128, 11},  {129, 12}, {512, 13},  {513, 14},
-                        {1024, 14}, {1025, 0}, {1 << 30, 0}};
+  const Case cases[] = {{-3, 0},   {0, 0},    {1, 0},     {2, 1},    {8, 7},      {9, 8},
+                        {16, 8},   {17, 9},   {32, 9},    {33, 10},  {128, 11},   {129, 12},
+                        {512, 13}, {513, 14}, {1024, 14}, {1025, 0}, {1 << 30, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(YAudioPlugin::OversamplingIndexForFactor(c.Factor), c.Index) << c.Factor;
     GainFixturePlugin plugin;
@@ -408,9 +409,9 @@ TEST_F(AudioPluginTest, LFOBlockSizeIsCappedByChannelCount) {
     int32_t Channels;
     int32_t Size;
   };
-  for (const Case& c : {Case{1024, 2, 1024}, Case{1024, 7, 1024}, Case{1024, 8, 512}, Case{1024, 16, 256},
-                        Case{1024, 31, 256}, Case{1024, 32, 128}, Case{1024, 64, 128}, Case{0, 2, 1},
-                        Case{100, 64, 100}}) {
+  for (const Case& c :
+       {Case{1024, 2, 1024}, Case{1024, 7, 1024}, Case{1024, 8, 512}, Case{1024, 16, 256}, Case{1024, 31, 256},
+        Case{1024, 32, 128}, Case{1024, 64, 128}, Case{0, 2, 1}, Case{100, 64, 100}}) {
     GainFixturePlugin plugin;
     plugin.MaxLFOBlockSize = c.Maximum;
     plugin.ProcessedChannelCount = c.Channels;

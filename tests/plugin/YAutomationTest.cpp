@@ -175,8 +175,7 @@ TEST_P(RampSplitTest, PointAt100InA256Block) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Splits, RampSplitTest,
-                         ::testing::Values(SplitCase{"Large", 256, {100}, 1.0},
-                                           SplitCase{"Larger", 1024, {100}, 1.0},
+                         ::testing::Values(SplitCase{"Large", 256, {100}, 1.0}, SplitCase{"Larger", 1024, {100}, 1.0},
                                            SplitCase{"Small", 64, {64, 100}, 0.64}),
                          [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.Name; });
 

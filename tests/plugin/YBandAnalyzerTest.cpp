@@ -63,22 +63,21 @@ TEST_P(BandAnalyzerFeedTest, SourceAndCapabilitiesChooseWhatIsFed) {
   EXPECT_EQ(analyzer.Feeds, c.Feeds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BandAnalyzerFeedTest,
-    ::testing::Values(
-        // Input and side chain: the mode is "Source".
-        FeedCase{0, true, true, {"in-1"}}, FeedCase{1, true, true, {"out-1"}}, FeedCase{2, true, true, {"side-1"}},
-        FeedCase{3, true, true, {"in0", "out1"}}, FeedCase{4, true, true, {"in0", "side1"}},
-        FeedCase{5, true, true, {"side1", "out0"}},
-        // Input only: 0, 1, 3, 3, 3, 3.
-        FeedCase{0, true, false, {"in-1"}}, FeedCase{1, true, false, {"out-1"}},
-        FeedCase{2, true, false, {"in0", "out1"}}, FeedCase{4, true, false, {"in0", "out1"}},
-        FeedCase{5, true, false, {"in0", "out1"}},
-        // Side chain only: 1, 2, 5, 1, 1, 1.
-        FeedCase{0, false, true, {"out-1"}}, FeedCase{1, false, true, {"side-1"}},
-        FeedCase{2, false, true, {"side1", "out0"}}, FeedCase{5, false, true, {"out-1"}},
-        // Neither: the output alone.
-        FeedCase{3, false, false, {"out-1"}}));
+INSTANTIATE_TEST_SUITE_P(Table, BandAnalyzerFeedTest,
+                         ::testing::Values(
+                             // Input and side chain: the mode is "Source".
+                             FeedCase{0, true, true, {"in-1"}}, FeedCase{1, true, true, {"out-1"}},
+                             FeedCase{2, true, true, {"side-1"}}, FeedCase{3, true, true, {"in0", "out1"}},
+                             FeedCase{4, true, true, {"in0", "side1"}}, FeedCase{5, true, true, {"side1", "out0"}},
+                             // Input only: 0, 1, 3, 3, 3, 3.
+                             FeedCase{0, true, false, {"in-1"}}, FeedCase{1, true, false, {"out-1"}},
+                             FeedCase{2, true, false, {"in0", "out1"}}, FeedCase{4, true, false, {"in0", "out1"}},
+                             FeedCase{5, true, false, {"in0", "out1"}},
+                             // Side chain only: 1, 2, 5, 1, 1, 1.
+                             FeedCase{0, false, true, {"out-1"}}, FeedCase{1, false, true, {"side-1"}},
+                             FeedCase{2, false, true, {"side1", "out0"}}, FeedCase{5, false, true, {"out-1"}},
+                             // Neither: the output alone.
+                             FeedCase{3, false, false, {"out-1"}}));
 
 struct ConditionCase {
   const char* Name;
@@ -128,7 +127,8 @@ TEST(BandAnalyzerBlockTest, TheBlockFeedsInputAndOutput) {
     plugin.BandAnalyzer = std::move(analyzer);
     plugin.Start();
     std::vector<float> left(64, 0.0f), right(64, 0.0f), outLeft(64), outRight(64);
-    std::vector<float*> in(size_t(plugin.BufferChannelCount), nullptr), out(size_t(plugin.BufferChannelCount), nullptr);
+    std::vector<float*> in(size_t(plugin.BufferChannelCount), nullptr),
+        out(size_t(plugin.BufferChannelCount), nullptr);
     in[0] = left.data();
     in[1] = right.data();
     out[0] = outLeft.data();

@@ -274,7 +274,7 @@ TEST(BlockPath, LimiterAndCeilingBoundTheOutput) {
     uint8_t Limiter;
     double Ceiling;  // OwnCeiling with this value when >= 0
     int32_t Factor;
-    float Bound;     // the largest magnitude allowed
+    float Bound;        // the largest magnitude allowed
     bool BoundReached;  // the output comes close to it
   };
   const Case cases[] = {
@@ -315,9 +315,8 @@ TEST(BlockPath, OutputClampTurnsNonFiniteIntoSilence) {
     float Written;
     float Expected;
   };
-  const Case cases[] = {{NAN, 0.0f},        {INFINITY, 0.0f},          {-INFINITY, 0.0f},
-                        {1e9f, 100000.0f}, {-1e9f, -100000.0f},       {0.5f, 0.5f},
-                        {100000.0f, 100000.0f}};
+  const Case cases[] = {{NAN, 0.0f},         {INFINITY, 0.0f}, {-INFINITY, 0.0f},     {1e9f, 100000.0f},
+                        {-1e9f, -100000.0f}, {0.5f, 0.5f},     {100000.0f, 100000.0f}};
   BlockPathRig rig;
   for (const Case& c : cases) rig.Plugin->Forced.push_back(c.Written);
   rig.Fill(0.5f, 0.5f);
@@ -376,7 +375,7 @@ TEST(BlockPath, PositionJumpsAreFlagged) {
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                        void (*free_hook)(const volatile void*));
+                                                         void (*free_hook)(const volatile void*));
 namespace {
 std::atomic<bool> CountingMallocs{false};
 std::atomic<int64_t> MallocCount{0};

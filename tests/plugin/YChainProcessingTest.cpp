@@ -366,8 +366,8 @@ TEST(ChainProcessing, ResizeFeedbackChannelReplacesOrAdds) {
     bool Replace;
     int32_t SamplesAfter;
   };
-  const Case cases[] = {{0, 0, 64, 2, true, 64},     {64, 2, 64, 2, true, 64},   {100, 2, 64, 2, false, 100},
-                        {100, 1, 64, 2, true, 64},    {32, 2, 64, 2, true, 64},   {100, 2, 512, 2, true, 0}};
+  const Case cases[] = {{0, 0, 64, 2, true, 64},   {64, 2, 64, 2, true, 64}, {100, 2, 64, 2, false, 100},
+                        {100, 1, 64, 2, true, 64}, {32, 2, 64, 2, true, 64}, {100, 2, 512, 2, true, 0}};
   for (const Case& c : cases) {
     YInternalAudioChannel channel;
     ReserveInternalAudioChannel(channel, 2, 256);

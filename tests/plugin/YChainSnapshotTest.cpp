@@ -175,13 +175,14 @@ constexpr float Untouched = 7.0f;
 class SnapshotProcessing : public ModularPluginTest {
  protected:
   void RegisterMoreTypes() override {
-    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
-                  YString("SnapGain"), YString(SnapshotModule::TypeName), YString("Snapshot Gain"), YString("Test"),
-                  &CreateSnapshotModule, YString(), 1, 1, 0)),
+    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(YString("SnapGain"),
+                                                                      YString(SnapshotModule::TypeName),
+                                                                      YString("Snapshot Gain"), YString("Test"),
+                                                                      &CreateSnapshotModule, YString(), 1, 1, 0)),
               nullptr);
-    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
-                  YString("Chain"), YString("TestChain"), YString("Test Chain"), YString("Test"), &CreateNestedChain,
-                  YString(), 1, 1, 0)),
+    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(YString("Chain"), YString("TestChain"),
+                                                                      YString("Test Chain"), YString("Test"),
+                                                                      &CreateNestedChain, YString(), 1, 1, 0)),
               nullptr);
   }
   void TearDown() override {
@@ -239,7 +240,8 @@ class SnapshotProcessing : public ModularPluginTest {
   std::vector<float> RowContents() const {
     std::vector<float> all;
     for (const YRowBuffer& row : Plugin.GetRowBuffers()) {
-      for (const YAlignedVector<float>& buffer : row.Buffers) all.insert(all.end(), buffer.Data(), buffer.Data() + buffer.Count());
+      for (const YAlignedVector<float>& buffer : row.Buffers)
+        all.insert(all.end(), buffer.Data(), buffer.Data() + buffer.Count());
     }
     return all;
   }
@@ -356,8 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OutsideCase{"taking_part", true, false, false, false, Plus6, true},
                     OutsideCase{"taking_part_muted", true, false, true, false, 0.0f, true},
                     OutsideCase{"taking_part_bypassed", true, true, false, false, Untouched, false},
-                    OutsideCase{"skipped_while_bypassed", true, true, false, true, Untouched,
-                                false}),
+                    OutsideCase{"skipped_while_bypassed", true, true, false, true, Untouched, false}),
     [](const testing::TestParamInfo<OutsideCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SnapshotProcessing, NoteOnSetsTheFlagsOfAcceptingModules) {

@@ -24,7 +24,9 @@ struct Signals {
   const float* InList[1] = {In};
   const float* SideList[1] = {Side};
   const float* OutList[1] = {Out};
-  char Name(const float* const* list) const { return list == InList ? 'i' : list == SideList ? 's' : list == OutList ? 'o' : '?'; }
+  char Name(const float* const* list) const {
+    return list == InList ? 'i' : list == SideList ? 's' : list == OutList ? 'o' : '?';
+  }
 };
 
 // Each case: source, the two flags, and the feeds as list and curve ("o-" a
@@ -36,13 +38,24 @@ TEST(AnalyzerFeed, SourceAndFlagsChooseTheSignals) {
     const char* Feeds;
   } cases[] = {
       // Both flags: the source is the mode.
-      {0, true, true, "i-"}, {1, true, true, "o-"}, {2, true, true, "s-"},
-      {3, true, true, "i0o1"}, {4, true, true, "i0s1"}, {5, true, true, "o0s1"},
-      {6, true, true, ""}, {-1, true, true, ""},  // a mode it does not know feeds nothing
+      {0, true, true, "i-"},
+      {1, true, true, "o-"},
+      {2, true, true, "s-"},
+      {3, true, true, "i0o1"},
+      {4, true, true, "i0s1"},
+      {5, true, true, "o0s1"},
+      {6, true, true, ""},
+      {-1, true, true, ""},  // a mode it does not know feeds nothing
       // Only the input flag: 0, 1, 3, 3, 3, 3.
-      {0, true, false, "i-"}, {1, true, false, "o-"}, {2, true, false, "i0o1"}, {5, true, false, "i0o1"},
+      {0, true, false, "i-"},
+      {1, true, false, "o-"},
+      {2, true, false, "i0o1"},
+      {5, true, false, "i0o1"},
       // Only the side-chain flag: 1, 2, 5, 1, 1, 1.
-      {0, false, true, "o-"}, {1, false, true, "s-"}, {2, false, true, "o0s1"}, {3, false, true, "o-"},
+      {0, false, true, "o-"},
+      {1, false, true, "s-"},
+      {2, false, true, "o0s1"},
+      {3, false, true, "o-"},
       // Neither: the output alone.
       {4, false, false, "o-"},
   };
@@ -86,7 +99,7 @@ TEST(TunerFeed, FedOnlyWhenEnabled) {
     bool Tuner, Poly, Single;
     int64_t Detector, Processor;
   } cases[] = {
-      {true, true, false, 4, 4},  {true, false, false, 4, 0}, {false, true, false, 0, 4},
+      {true, true, false, 4, 4},   {true, false, false, 4, 0}, {false, true, false, 0, 4},
       {false, false, false, 0, 0}, {true, false, true, 4, 4},  {false, false, true, 0, 0},
   };
   const float samples[4] = {0.1f, 0.2f, 0.3f, 0.4f};

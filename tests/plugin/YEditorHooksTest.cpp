@@ -262,9 +262,9 @@ TEST(EditorSize, StoredSizeTimesScaleHeldToTheWorkArea) {
   } cases[] = {
       {{800, 600}, 1.5, {100, 80}, true, {1200, 900}},
       {{800, 600}, 2.0, {100, 80}, true, {1600, 1040}},
-      {{400, 300}, 1.0, {1000, 700}, true, {1000, 700}},   // the minimal size wins
-      {{400, 300}, 1.0, {1000, 700}, false, {400, 300}},   // the stored one even when smaller
-      {{401, 301}, 1.25, {0, 0}, false, {501, 376}},       // rounded to the nearest
+      {{400, 300}, 1.0, {1000, 700}, true, {1000, 700}},       // the minimal size wins
+      {{400, 300}, 1.0, {1000, 700}, false, {400, 300}},       // the stored one even when smaller
+      {{401, 301}, 1.25, {0, 0}, false, {501, 376}},           // rounded to the nearest
       {{INT_MAX, INT_MAX}, 2.0, {0, 0}, false, {1920, 1040}},  // no wrap in 32 bits
       {{3000, 2000}, 1e300, {0, 0}, false, {1920, 1040}},
       {{800, 600}, 1.0, {5000, 5000}, true, {1920, 1040}},  // the work area bounds the minimum too
@@ -330,8 +330,8 @@ TEST(EditorKeyboard, OnlyANamedHostSwitchesKeyboardInputOff) {
     const char16_t* Host;
     bool Keyboardless;
   } cases[] = {
-      {u"Reason", true}, {u"reason 12", true}, {u"Reas", true}, {u"R\u00E9ASON", true}, {u"", false},
-      {u"Ardour", false}, {u"Reaper", false}, {u"Reaso", true},
+      {u"Reason", true}, {u"reason 12", true}, {u"Reas", true},    {u"R\u00E9ASON", true},
+      {u"", false},      {u"Ardour", false},   {u"Reaper", false}, {u"Reaso", true},
   };
   for (const Case& c : cases) {
     const YString host = YString::FromUtf16(c.Host, int32_t(std::char_traits<char16_t>::length(c.Host)));

@@ -95,8 +95,8 @@ TEST(EditorTickDelay, TheHandBackWaitsForTheNextDueTick) {
   struct Case {
     uint32_t Due, Now, Delay;
   } cases[] = {
-      {1100, 1030, 70}, {1100, 1100, 0}, {1100, 1250, 0}, {1100, 900, 100},  // never more than a period
-      {5, 0xFFFFFFF0u, 21},                                                  // across the clock's wrap
+      {1100, 1030, 70},     {1100, 1100, 0}, {1100, 1250, 0}, {1100, 900, 100},  // never more than a period
+      {5, 0xFFFFFFF0u, 21},                                                      // across the clock's wrap
   };
   for (const Case& c : cases) EXPECT_EQ(YGuiTick::DelayUntil(c.Due, c.Now, Period), c.Delay) << c.Due << " " << c.Now;
 }

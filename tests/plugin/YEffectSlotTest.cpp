@@ -32,8 +32,9 @@ class EffectSlotTest : public ::testing::Test {
   YEffectSlot& AddSlot(const char* typeName) {
     const YModuleType* type = Host.ResolveModuleType(YString::FromCString(typeName).View());
     EXPECT_NE(type, nullptr) << typeName;
-    return Host.AddEffectSlot(std::make_unique<YEffectSlot>(Host, type->MiddleName, Host.MakeUniqueName(type->LongName),
-                                                            YString(), type->CreatePlugin(Host.GetCreationInfo())));
+    return Host.AddEffectSlot(std::make_unique<YEffectSlot>(Host, type->MiddleName,
+                                                            Host.MakeUniqueName(type->LongName), YString(),
+                                                            type->CreatePlugin(Host.GetCreationInfo())));
   }
 
   static CountingTestModule& Module(YEffectSlot& slot) { return static_cast<CountingTestModule&>(slot.GetPlugin()); }
@@ -192,13 +193,15 @@ TEST_F(EffectSlotMetersTest, RegisterMetersAddsWhatThePluginDeclares) {
     std::vector<std::string> Expected;
   } cases[] = {
       {0, 0xFF, {}},
-      {YAudioPluginWithFX::FxMetersOn, 0,
+      {YAudioPluginWithFX::FxMetersOn,
+       0,
        {"G - Meters - In", "G - Meters - In dB", "G - Meters - Out", "G - Meters - Out dB"}},
       {YAudioPluginWithFX::FxMetersOn,
        YEffectSlot::DeclaresGainReductionMeter | YEffectSlot::DeclaresLevelDetectorMeter,
        {"G - Meters - In", "G - Meters - In dB", "G - Meters - Out", "G - Meters - Out dB",
         "G - Meters - Gain reduction", "G - Meters - Level detector"}},
-      {YAudioPluginWithFX::FxMetersOn, YEffectSlot::DeclaresLevelDetectorMeter,
+      {YAudioPluginWithFX::FxMetersOn,
+       YEffectSlot::DeclaresLevelDetectorMeter,
        {"G - Meters - In", "G - Meters - In dB", "G - Meters - Out", "G - Meters - Out dB",
         "G - Meters - Level detector"}},
   };
@@ -439,8 +442,9 @@ TEST_F(EffectSlotStoreTest, RenamedFlagAndNestedSettingsRoundTrip) {
 }
 
 TEST_F(EffectSlotStoreTest, EmptyPluginSettingsLeaveNoSubItem) {
-  YEffectSlot& slot = Host.AddEffectSlot(std::make_unique<YEffectSlot>(
-      Host, YString("Silent"), YString("Silent 1"), YString(), std::make_unique<SilentModule>(TestCreationInfo())));
+  YEffectSlot& slot =
+      Host.AddEffectSlot(std::make_unique<YEffectSlot>(Host, YString("Silent"), YString("Silent 1"), YString(),
+                                                       std::make_unique<SilentModule>(TestCreationInfo())));
   YXmlNode node(YString("Slot"));
   YSettingsArchive storing(YSettingsArchive::Storing, node);
   EXPECT_EQ(slot.Store(storing), 0);

@@ -15,7 +15,8 @@ constexpr int32_t kChannels = 2;
 // its input by a fixed factor, block by block, as the block path does.
 class GainCompensationRun {
  public:
-  GainCompensationRun(YAGCUnit& unit, int32_t block, double amplitude) : Unit(unit), Block(block), Amplitude(amplitude) {
+  GainCompensationRun(YAGCUnit& unit, int32_t block, double amplitude)
+      : Unit(unit), Block(block), Amplitude(amplitude) {
     for (auto& v : In) v.resize(size_t(block));
     for (auto& v : Out) v.resize(size_t(block));
   }
@@ -84,16 +85,15 @@ TEST_P(GainCompensationSettles, GainMatchesTheLevelsAfterTheWindowsFill) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GainCompensationSettles,
-    ::testing::Values(SettleCase{"halving_weighted", 1, 0, 512, 0.5, 2.0},
-                      SettleCase{"halving_plain", 0, 0, 512, 0.5, 2.0},
-                      SettleCase{"halving_delayed", 1, 300, 256, 0.5, 2.0},
-                      SettleCase{"halving_long_blocks", 1, 0, 3000, 0.5, 2.0},
-                      SettleCase{"louder_by_6dB", 1, 0, 128, 2.0, 0.5},
-                      SettleCase{"plus_60dB_clamped", 0, 0, 512, 1000.0, 0.01},
-                      SettleCase{"minus_60dB_clamped", 1, 0, 512, 0.001, 100.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GainCompensationSettles,
+                         ::testing::Values(SettleCase{"halving_weighted", 1, 0, 512, 0.5, 2.0},
+                                           SettleCase{"halving_plain", 0, 0, 512, 0.5, 2.0},
+                                           SettleCase{"halving_delayed", 1, 300, 256, 0.5, 2.0},
+                                           SettleCase{"halving_long_blocks", 1, 0, 3000, 0.5, 2.0},
+                                           SettleCase{"louder_by_6dB", 1, 0, 128, 2.0, 0.5},
+                                           SettleCase{"plus_60dB_clamped", 0, 0, 512, 1000.0, 0.01},
+                                           SettleCase{"minus_60dB_clamped", 1, 0, 512, 0.001, 100.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GainCompensation, LoudnessWeightingFavoursTheTrebleOverTheBass) {
   // The plug-in turns a 200 Hz tone into an 8 kHz tone of the same amplitude.

@@ -112,8 +112,10 @@ TEST(HostState, ChunkIsZlibCompressedYbxRootedByTheName) {
     std::ofstream out(chunkFile, std::ios::binary);
     out.write(reinterpret_cast<const char*>(chunk.GetData()), chunk.GetSize());
   }
-  const std::string command = "python3 -c \"import sys,zlib; open(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read()))\" '" +
-                              chunkFile.string() + "' '" + inflatedFile.string() + "' 2>/dev/null";
+  const std::string command =
+      "python3 -c \"import sys,zlib; open(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read()))\" "
+      "'" +
+      chunkFile.string() + "' '" + inflatedFile.string() + "' 2>/dev/null";
   if (std::system("python3 -c 'import zlib' 2>/dev/null") != 0) {
     fs::remove_all(dir);
     GTEST_SKIP() << "python3 with zlib is not available";

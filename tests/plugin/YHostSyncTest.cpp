@@ -70,12 +70,9 @@ TEST_F(HostSyncTest, RateTableAgainstTheClosedForm) {
     double Tempo;
     double Seconds;
   } cases[] = {
-      {"1/4 straight at 120", 9, 0, 1, 120.0, 0.5},
-      {"1/4 triplet at 160", 9, 1, 1, 160.0, 0.25},
-      {"dotted 1/4 at 120", 9, 2, 1, 120.0, 0.75},
-      {"1/4 tuplet at 120", 9, 3, 1, 120.0, 0.4},
-      {"1 straight, count 3, at 60", 7, 0, 3, 60.0, 12.0},
-      {"128 at 120", 0, 0, 1, 120.0, 256.0},
+      {"1/4 straight at 120", 9, 0, 1, 120.0, 0.5},        {"1/4 triplet at 160", 9, 1, 1, 160.0, 0.25},
+      {"dotted 1/4 at 120", 9, 2, 1, 120.0, 0.75},         {"1/4 tuplet at 120", 9, 3, 1, 120.0, 0.4},
+      {"1 straight, count 3, at 60", 7, 0, 3, 60.0, 12.0}, {"128 at 120", 0, 0, 1, 120.0, 256.0},
   };
   for (const Case& c : cases) {
     Set(c.Length, c.Type, c.Count);

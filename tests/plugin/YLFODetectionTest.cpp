@@ -80,16 +80,11 @@ TEST_F(LFODetectionTest, FollowerLevelsMapBetweenLevelMinAndMax) {
     int32_t Mode;
     double Level, Expected;
   } cases[] = {
-      {YLFOFollowerSection::FollowerLinear, 0.01, 0.0},
-      {YLFOFollowerSection::FollowerLinear, 1.0, 1.0},
-      {YLFOFollowerSection::FollowerLinear, 0.505, 0.5},
-      {YLFOFollowerSection::FollowerSquared, 0.2575, 0.5},
-      {YLFOFollowerSection::FollowerLogarithmic, 0.1, 0.5},
-      {YLFOFollowerSection::FollowerLogarithmic, 1e-6, 0.0},
-      {YLFOFollowerSection::FollowerLogarithmic, 4.0, 1.0},
-      {YLFOFollowerSection::FollowerDirect, 0.0, 0.01 / 1.01},
-      {YLFOFollowerSection::FollowerDirect, 0.99, 1.0 / 1.01},
-      {YLFOFollowerSection::FollowerDirect, 2.0, 1.0},
+      {YLFOFollowerSection::FollowerLinear, 0.01, 0.0},        {YLFOFollowerSection::FollowerLinear, 1.0, 1.0},
+      {YLFOFollowerSection::FollowerLinear, 0.505, 0.5},       {YLFOFollowerSection::FollowerSquared, 0.2575, 0.5},
+      {YLFOFollowerSection::FollowerLogarithmic, 0.1, 0.5},    {YLFOFollowerSection::FollowerLogarithmic, 1e-6, 0.0},
+      {YLFOFollowerSection::FollowerLogarithmic, 4.0, 1.0},    {YLFOFollowerSection::FollowerDirect, 0.0, 0.01 / 1.01},
+      {YLFOFollowerSection::FollowerDirect, 0.99, 1.0 / 1.01}, {YLFOFollowerSection::FollowerDirect, 2.0, 1.0},
   };
   for (const auto& c : cases) {
     lfo.Follower.FollowerMode = c.Mode;
@@ -191,16 +186,13 @@ TEST_F(LFOTest, FeedbackChannelAnalysesTheNamedSignalChannelAndEmptiesIt) {
     bool Provides;
     int32_t FeedbackChannel;
     int32_t Filled, FilledChannels;
-    int32_t Analysed;   // samples the level graph received
-    double Raw;         // the "Direct" level shown (before its root)
+    int32_t Analysed;  // samples the level graph received
+    double Raw;        // the "Direct" level shown (before its root)
     bool Consumed;
   } cases[] = {
-      {"named channel", true, 4, 3, 2, 100, 0.2, true},
-      {"one channel of two", true, 4, 3, 1, 100, 0.2, true},
-      {"empty channel", true, 4, 5, 2, 0, 0.0, false},
-      {"another channel", true, 3, 3, 2, 0, 0.0, false},
-      {"not provided", false, 4, 3, 2, 256, 0.9, false},
-      {"none", true, 0, 3, 2, 256, 0.9, false},
+      {"named channel", true, 4, 3, 2, 100, 0.2, true},         {"one channel of two", true, 4, 3, 1, 100, 0.2, true},
+      {"empty channel", true, 4, 5, 2, 0, 0.0, false},          {"another channel", true, 3, 3, 2, 0, 0.0, false},
+      {"not provided", false, 4, 3, 2, 256, 0.9, false},        {"none", true, 0, 3, 2, 256, 0.9, false},
       {"beyond the channels", true, 17, 3, 2, 256, 0.9, false},
   };
   for (const auto& c : cases) {
@@ -262,7 +254,8 @@ TEST_F(LFOTest, FullPitchModulationMakesTheLevelThePitchSquared) {
   lfo.Pitch.MaxFrequency.GetDoubleValue().SetNumber(std::log10(860.0));
   std::vector<float> tone(256);
   for (int32_t b = 0; b < 2 * 48000 / 256; ++b) {
-    for (int32_t i = 0; i < 256; ++i) tone[size_t(i)] = float(0.3 * std::sin(2.0 * M_PI * 440.0 * (b * 256 + i) / 48000.0));
+    for (int32_t i = 0; i < 256; ++i)
+      tone[size_t(i)] = float(0.3 * std::sin(2.0 * M_PI * 440.0 * (b * 256 + i) / 48000.0));
     const float* inputs[] = {tone.data(), tone.data()};
     lfo.ComputeLevel(inputs, 256, 2, false, 20.0, 20000.0, 0.7071067811865476, false);
   }

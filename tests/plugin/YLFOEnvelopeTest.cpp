@@ -71,10 +71,7 @@ TEST_F(LFOEnvelopeTest, NoteActionsStartAndStopTheVoice) {
        Section::ActionStart,
        Section::ActionStop,
        {{true, 1, true}, {false, 0, false}, {true, 1, true}}},
-      {"ignore",
-       Section::ActionIgnore,
-       Section::ActionIgnore,
-       {{true, 1, false}, {false, 0, false}}},
+      {"ignore", Section::ActionIgnore, Section::ActionIgnore, {{true, 1, false}, {false, 0, false}}},
   };
   for (const auto& c : cases) {
     Lfo().Envelope.Voice.Reset();

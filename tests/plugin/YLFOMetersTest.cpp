@@ -101,7 +101,8 @@ TEST_F(LFOTest, ADocumentWithoutMeterPanelsKeepsTheDefaults) {
     YXmlNode& kept = place.Mode == LFO::ModeEnvelope ? lfo.Follower.MeterSettings : lfo.Envelope.MeterSettings;
     kept.SetAttribute(MeterKey("Enabled"), YVariant(false));
     YXmlNode document(YString("LFO0"));
-    document.SetAttribute(MeterKey("Mode"), YVariant(YString::FromCString(place.Mode == LFO::ModeEnvelope ? "Envelope" : "MIDI Envelope")));
+    document.SetAttribute(MeterKey("Mode"), YVariant(YString::FromCString(
+                                                place.Mode == LFO::ModeEnvelope ? "Envelope" : "MIDI Envelope")));
     lfo.Serialize(YSettingsArchive(0, document));
     EXPECT_EQ(kept.GetAttributeCount(), 0) << place.Parent;
     EXPECT_EQ(kept.GetSubItemCount(), 0) << place.Parent;

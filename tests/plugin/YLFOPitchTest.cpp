@@ -82,8 +82,8 @@ TEST_F(LFOPitchTest, AccuracySetsTheHopOnTheGuiTickAndSpeedTheSmoothingInTheBloc
     int32_t HopInBlock, HopsInBlock;  // after the block
     int32_t Hop, Hops;                // after the GUI tick
   } steps[] = {
-      {0.8, 0.0, 69, 174, 69, 174},    // speed alone: at once
-      {0.0, 0.0, 69, 174, 1229, 10},   // accuracy: on the tick
+      {0.8, 0.0, 69, 174, 69, 174},   // speed alone: at once
+      {0.0, 0.0, 69, 174, 1229, 10},  // accuracy: on the tick
       {1.0, 1.0, 1229, 0, 21, 0},
       {1.0, 0.75, 21, 36, 21, 36},
   };

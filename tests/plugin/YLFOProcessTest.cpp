@@ -150,8 +150,7 @@ TEST_F(LFOProcessTest, HostSyncSetsThePhaseFromTheMusicalPosition) {
     Block(100);
     const double start = c.Phase >= 0.0 ? c.Phase : 0.9;
     EXPECT_NEAR(lfo.ShapePosition.load(), start, 1e-12) << c.Position;
-    EXPECT_NEAR(lfo.ModulatorPhase - std::floor(lfo.ModulatorPhase), start + 100.0 * c.Increment, 1e-12)
-        << c.Position;
+    EXPECT_NEAR(lfo.ModulatorPhase - std::floor(lfo.ModulatorPhase), start + 100.0 * c.Increment, 1e-12) << c.Position;
   }
 }
 
@@ -230,7 +229,7 @@ TEST_F(LFOProcessTest, LinksMapTheOutputThroughTheirRanges) {
     bool Invert;
     double Value, Range, Out, Expected;
   } cases[] = {
-      {0, true, 0.8, 1.0, 1.0, 0.6},  {0, true, 0.8, 1.0, -1.0, 1.0}, {0, false, 0.8, 1.0, 1.0, 1.0},
+      {0, true, 0.8, 1.0, 1.0, 0.6},  {0, true, 0.8, 1.0, -1.0, 1.0},  {0, false, 0.8, 1.0, 1.0, 1.0},
       {1, false, 0.1, 0.4, 1.0, 0.4}, {1, false, 0.1, 0.4, -1.0, 0.0}, {1, false, 0.1, 0.4, 0.0, 0.2},
       {2, false, 0.7, 0.5, 1.0, 1.0}, {2, false, 0.2, 0.5, 0.0, 0.45}, {3, false, 0.2, 0.5, 1.0, 0.0},
       {3, true, 0.6, 0.5, 0.0, 0.35},

@@ -39,8 +39,12 @@ TEST(LFORandomHash, MatchesTheReferenceValues) {
     uint64_t Seed;
     int32_t Target;
     uint32_t Expected;
-  } cases[] = {{0, 0, 0},         {1, 0, 63007},     {2, 0, 60479},
-               {3, 0, 57679},     {12345, 7, 48072}, {18446744073709551615ull, 63, 55491},
+  } cases[] = {{0, 0, 0},
+               {1, 0, 63007},
+               {2, 0, 60479},
+               {3, 0, 57679},
+               {12345, 7, 48072},
+               {18446744073709551615ull, 63, 55491},
                {1073741824, 1, 49196}};
   for (const auto& c : cases) EXPECT_EQ(LFO::RandomHash(c.Seed, c.Target), c.Expected) << c.Seed;
 }

@@ -181,10 +181,10 @@ TEST_F(LFOTest, TheShapeSectionRegistersTwelveWithABlockAndFourWithout) {
   const std::vector<std::string> fixed = {s + " - Shape", s + " - Custom morph", s + " - Step sequencer",
                                           s + " - Smoothness"};
   std::vector<std::string> withBlock = fixed;
-  for (const char* name : {" - Custom sample", " - Transformations - Phase", " - Transformations - Skew",
-                           " - Transformations - Full skew", " - Transformations - Halve",
-                           " - Transformations - Invert", " - Shape post-processing - Scale",
-                           " - Shape post-processing - Offset"}) {
+  for (const char* name :
+       {" - Custom sample", " - Transformations - Phase", " - Transformations - Skew",
+        " - Transformations - Full skew", " - Transformations - Halve", " - Transformations - Invert",
+        " - Shape post-processing - Scale", " - Shape post-processing - Offset"}) {
     withBlock.push_back(s + name);
   }
 

@@ -99,10 +99,10 @@ TEST_F(LFOTest, EachModeWritesItsElements) {
     // The detector's rows stand on the modulator's element, its settings in
     // "Advanced"; writing makes the detector.
     // The follower's meters panel comes first in mode "Envelope".
-    const std::vector<std::string> envelopeChildren =
-        c.Mode == LFO::ModeEnvelope ? std::vector<std::string>{"Meters2", "Advanced"}
-        : detector                  ? std::vector<std::string>{"Advanced"}
-                                    : std::vector<std::string>{};
+    const std::vector<std::string> envelopeChildren = c.Mode == LFO::ModeEnvelope
+                                                          ? std::vector<std::string>{"Meters2", "Advanced"}
+                                                      : detector ? std::vector<std::string>{"Advanced"}
+                                                                 : std::vector<std::string>{};
     EXPECT_EQ(ChildNames(envelope), envelopeChildren) << c.Mode;
     EXPECT_EQ(Attribute(element, "TransientMode"), detector ? "Enhanced" : "(missing)") << c.Mode;
     EXPECT_EQ(Attribute(envelope, "TransientMode"), "(missing)") << c.Mode;
@@ -227,8 +227,11 @@ TEST_F(LFOTest, ModeNamesReadWithoutRegardToCase) {
   const struct {
     const char* Text;
     int32_t Mode;
-  } cases[] = {{"midi envelope", LFO::ModeMIDIEnvelope}, {"PITCH", LFO::ModePitch}, {"Random", LFO::ModeRandom},
-               {"Sideways", LFO::ModeNormal},            {"", LFO::ModeNormal}};
+  } cases[] = {{"midi envelope", LFO::ModeMIDIEnvelope},
+               {"PITCH", LFO::ModePitch},
+               {"Random", LFO::ModeRandom},
+               {"Sideways", LFO::ModeNormal},
+               {"", LFO::ModeNormal}};
   for (const auto& c : cases) {
     LFOPlugin plugin(1, 1);
     plugin.Initialize();
@@ -343,8 +346,7 @@ TEST_F(LFOTest, TheRangesSwitchNeedsStoredLinks) {
     const char* Stored;  // null: missing
     bool Links, Expected;
   } cases[] = {
-      {nullptr, false, false}, {"1", false, false}, {nullptr, true, true},
-      {"1", true, true},       {"0", true, false},
+      {nullptr, false, false}, {"1", false, false}, {nullptr, true, true}, {"1", true, true}, {"0", true, false},
   };
   for (const auto& c : cases) {
     LFOPlugin plugin(1, 0);
@@ -420,11 +422,10 @@ TEST_F(LFOTest, AStoredRateBeyondTheRangeIsKept) {
 
 TEST_F(LFOTest, PitchNamesAndShiftsReadAsStored) {
   const struct {
-    const char* Mode;      // "PitchDetectionMode"
-    const char* Octaves;   // "ShiftOctaves"
+    const char* Mode;     // "PitchDetectionMode"
+    const char* Octaves;  // "ShiftOctaves"
     int32_t Index, Shift;
-  } cases[] = {{"spectrum", "40", 1, 40}, {"Loudest Frequency", "-3", 2, -3}, {"Fastest", "0", 0, 0},
-               {"", "2", 0, 2}};
+  } cases[] = {{"spectrum", "40", 1, 40}, {"Loudest Frequency", "-3", 2, -3}, {"Fastest", "0", 0, 0}, {"", "2", 0, 2}};
   for (const auto& c : cases) {
     LFOPlugin plugin(1, 1);
     plugin.Initialize();

@@ -15,8 +15,8 @@ namespace {
 TEST(LFOSetup, NearestPowerOfTwoLetsTheLowerWinATie) {
   const struct {
     int32_t N, Expected;
-  } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {5, 4}, {6, 4}, {7, 8}, {12, 8}, {13, 16}, {3763, 4096},
-               {3071, 2048}, {3072, 2048}, {3073, 4096}, {8192, 8192}};
+  } cases[] = {{0, 1},  {1, 1},   {2, 2},       {3, 2},       {5, 4},       {6, 4},       {7, 8},
+               {12, 8}, {13, 16}, {3763, 4096}, {3071, 2048}, {3072, 2048}, {3073, 4096}, {8192, 8192}};
   for (const auto& c : cases) EXPECT_EQ(YAudioPlugin::YLFO::NearestPowerOfTwo(c.N), c.Expected) << c.N;
 }
 
@@ -26,10 +26,15 @@ TEST(LFOSetup, PitchDetectorSizeFollowsRateAndExponent) {
     int32_t Exponent, Expected;
   } cases[] = {
       {44100.0, 12, 4096},  // round(3763.2) = 3763, nearer 4096 than 2048
-      {48000.0, 12, 4096},  {96000.0, 12, 8192}, {88200.0, 12, 8192}, {22050.0, 12, 2048},
-      {48000.0, 8, 256},    {48000.0, 14, 16384},
+      {48000.0, 12, 4096},
+      {96000.0, 12, 8192},
+      {88200.0, 12, 8192},
+      {22050.0, 12, 2048},
+      {48000.0, 8, 256},
+      {48000.0, 14, 16384},
       // Exponents beyond the range count as its ends.
-      {48000.0, 40, 16384}, {48000.0, -3, 256},
+      {48000.0, 40, 16384},
+      {48000.0, -3, 256},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(YAudioPlugin::YLFO::GetPitchDetectorSize(c.Rate, c.Exponent), c.Expected) << c.Rate << " " << c.Exponent;
@@ -74,12 +79,9 @@ TEST_F(LFOTest, SetUpMakesTheDetectorsOfTheModeOnly) {
     int32_t Mode, Inputs;
     bool Detector, PitchDetector;
   } cases[] = {
-      {YAudioPlugin::YLFO::ModeNormal, 1, false, false},
-      {YAudioPlugin::YLFO::ModeRandom, 1, false, false},
-      {YAudioPlugin::YLFO::ModeEnvelope, 1, true, false},
-      {YAudioPlugin::YLFO::ModeMIDIEnvelope, 1, true, false},
-      {YAudioPlugin::YLFO::ModePitch, 1, true, true},
-      {YAudioPlugin::YLFO::ModeEnvelope, 0, false, false},
+      {YAudioPlugin::YLFO::ModeNormal, 1, false, false},  {YAudioPlugin::YLFO::ModeRandom, 1, false, false},
+      {YAudioPlugin::YLFO::ModeEnvelope, 1, true, false}, {YAudioPlugin::YLFO::ModeMIDIEnvelope, 1, true, false},
+      {YAudioPlugin::YLFO::ModePitch, 1, true, true},     {YAudioPlugin::YLFO::ModeEnvelope, 0, false, false},
       {YAudioPlugin::YLFO::ModePitch, 0, false, false},
   };
   for (const auto& c : cases) {
@@ -152,16 +154,12 @@ TEST_F(LFOTest, OutOfRangeGroupsAndChannelsCountAsNone) {
   LFOPlugin plugin(1);
   plugin.Initialize();
   YAudioPlugin::YLFO& lfo = plugin.Lfo(0);
-  const struct {
-    int32_t Stored, Index;
-  } groups[] = {{0, -1}, {1, 0}, {4, 3}, {5, -1}, {9, -1}, {-2, -1}};
+  const struct { int32_t Stored, Index; } groups[] = {{0, -1}, {1, 0}, {4, 3}, {5, -1}, {9, -1}, {-2, -1}};
   for (const auto& c : groups) {
     lfo.PhaseSyncGroup = c.Stored;
     EXPECT_EQ(lfo.GetPhaseSyncGroupIndex(), c.Index) << c.Stored;
   }
-  const struct {
-    int32_t Stored, Index;
-  } channels[] = {{0, -1}, {1, 0}, {16, 15}, {17, -1}, {40, -1}, {-1, -1}};
+  const struct { int32_t Stored, Index; } channels[] = {{0, -1}, {1, 0}, {16, 15}, {17, -1}, {40, -1}, {-1, -1}};
   for (const auto& c : channels) {
     lfo.FeedbackChannel = c.Stored;
     EXPECT_EQ(lfo.GetFeedbackChannelIndex(), c.Index) << c.Stored;

@@ -127,7 +127,7 @@ TEST_F(LFOTest, ResetGivesTheDisplaysOfTheTable) {
     EXPECT_EQ(Text(phase->GetValueText()), "270\u00b0 (75.0%)");
   }
   for (YParameter* band : std::initializer_list<YParameter*>{&lfo.Follower.BandpassMin, &lfo.Follower.BandpassMax,
-                                                              &lfo.Envelope.BandpassMin, &lfo.Envelope.BandpassMax}) {
+                                                             &lfo.Envelope.BandpassMin, &lfo.Envelope.BandpassMax}) {
     EXPECT_EQ(Text(band->GetValueText()), "Off");
   }
   EXPECT_EQ(Text(pitch.PitchDetectionMode.GetValueText()), "Robust");
@@ -153,15 +153,17 @@ TEST_F(LFOTest, RowsOfTheAudioInputExistOnlyWithOne) {
     YAudioPlugin::YLFO& lfo = plugin.Lfo(0);
     const bool audio = inputs != 0;
     // Always named.
-    for (YParameter* always : std::initializer_list<YParameter*>{
-             &lfo.Enabled, &lfo.Frequency, &lfo.SideChain, &lfo.MIDIResetParameter, &lfo.Envelope.LFOModulation,
-             &lfo.Envelope.Trigger, &lfo.Envelope.Phase, &lfo.Envelope.IntervalSize, &lfo.Random.LFOModulation,
-             &lfo.Random.Speed, &lfo.Random.Smoothness, &lfo.Random.Phase, &lfo.Random.IntervalSize}) {
+    for (YParameter* always :
+         std::initializer_list<YParameter*>{&lfo.Enabled, &lfo.Frequency, &lfo.SideChain, &lfo.MIDIResetParameter,
+                                            &lfo.Envelope.LFOModulation, &lfo.Envelope.Trigger, &lfo.Envelope.Phase,
+                                            &lfo.Envelope.IntervalSize, &lfo.Random.LFOModulation, &lfo.Random.Speed,
+                                            &lfo.Random.Smoothness, &lfo.Random.Phase, &lfo.Random.IntervalSize}) {
       EXPECT_FALSE(always->GetDisplayName(false).IsEmpty()) << inputs;
     }
-    for (YParameter* only : std::initializer_list<YParameter*>{
-             &lfo.Follower.LevelMin, &lfo.Follower.BandpassQ, &lfo.PitchModulation, &lfo.Envelope.ThresholdOn,
-             &lfo.Envelope.RMSLength, &lfo.Pitch.FFTSize, &lfo.Pitch.AutoTuneDepth}) {
+    for (YParameter* only :
+         std::initializer_list<YParameter*>{&lfo.Follower.LevelMin, &lfo.Follower.BandpassQ, &lfo.PitchModulation,
+                                            &lfo.Envelope.ThresholdOn, &lfo.Envelope.RMSLength, &lfo.Pitch.FFTSize,
+                                            &lfo.Pitch.AutoTuneDepth}) {
       EXPECT_EQ(only->GetDisplayName(false).IsEmpty(), !audio) << inputs;
     }
     EXPECT_EQ(lfo.Envelope.TriggerSource,
@@ -201,12 +203,12 @@ TEST_F(LFOTest, TimingChangesSetOnlyTheirSectionsFlag) {
     bool Envelope;
   };
   const Case cases[] = {
-      {&lfo.Follower.Attack, true, false},         {&lfo.Follower.Release, true, false},
-      {&lfo.Follower.Hold, true, false},           {&lfo.Follower.RMSLength, true, false},
-      {&lfo.Follower.Delay, true, false},          {&lfo.Follower.Phase, false, false},
-      {&lfo.Follower.LevelMin, false, false},      {&lfo.Follower.BandpassQ, false, false},
-      {&lfo.Envelope.DetectorHold, false, true},   {&lfo.Envelope.DetectorAttack, false, true},
-      {&lfo.Envelope.RMSLength, false, true},      {&lfo.Envelope.ThresholdOn, false, false},
+      {&lfo.Follower.Attack, true, false},       {&lfo.Follower.Release, true, false},
+      {&lfo.Follower.Hold, true, false},         {&lfo.Follower.RMSLength, true, false},
+      {&lfo.Follower.Delay, true, false},        {&lfo.Follower.Phase, false, false},
+      {&lfo.Follower.LevelMin, false, false},    {&lfo.Follower.BandpassQ, false, false},
+      {&lfo.Envelope.DetectorHold, false, true}, {&lfo.Envelope.DetectorAttack, false, true},
+      {&lfo.Envelope.RMSLength, false, true},    {&lfo.Envelope.ThresholdOn, false, false},
   };
   for (const Case& c : cases) {
     lfo.FollowerDetectorDirty = false;
@@ -322,7 +324,7 @@ struct SlotCase {
   bool RangesBefore;
   bool SlotsBefore;
   bool ACM;
-  bool Linked;  // a multiparameter links slot 2's "Range"
+  bool Linked;            // a multiparameter links slot 2's "Range"
   const char* Operation;  // "create" or "update"
   bool Result;            // create's answer
   bool RangesAfter;
@@ -368,20 +370,18 @@ TEST_P(TargetSlots, FollowTheStateMachine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modulator, TargetSlots,
-    testing::Values(SlotCase{"IdleCreateKeepsNone", false, false, false, false, "create", false, false, false},
-                    SlotCase{"WantedCreateMakesSlots", true, false, false, false, "create", true, true, true},
-                    SlotCase{"ActiveCreateAgainChangesNothing", true, true, false, false, "create", false, true, true},
-                    SlotCase{"OrphanedCreateRemovesSlots", false, true, false, false, "create", true, false, false},
-                    // Under "ACM" the modulator's create also makes the shape block.
-                    SlotCase{"ACMKeepsOrphanedSlots", false, true, true, false, "create", true, false, true},
-                    SlotCase{"ACMCreatesSlotsUnwanted", false, false, true, false, "create", true, false, true},
-                    SlotCase{"UpdateWithoutLinksOrphansButKeeps", true, true, false, false, "update", false, false,
-                             true},
-                    SlotCase{"UpdateWithALinkedSlotStaysActive", true, true, false, true, "update", false, true,
-                             true},
-                    SlotCase{"UpdateWithTheFlagOffDoesNothing", false, true, false, true, "update", false, false,
-                             true},
-                    SlotCase{"UpdateUnderACMStillOrphans", true, true, true, false, "update", false, false, true}),
+    testing::Values(
+        SlotCase{"IdleCreateKeepsNone", false, false, false, false, "create", false, false, false},
+        SlotCase{"WantedCreateMakesSlots", true, false, false, false, "create", true, true, true},
+        SlotCase{"ActiveCreateAgainChangesNothing", true, true, false, false, "create", false, true, true},
+        SlotCase{"OrphanedCreateRemovesSlots", false, true, false, false, "create", true, false, false},
+        // Under "ACM" the modulator's create also makes the shape block.
+        SlotCase{"ACMKeepsOrphanedSlots", false, true, true, false, "create", true, false, true},
+        SlotCase{"ACMCreatesSlotsUnwanted", false, false, true, false, "create", true, false, true},
+        SlotCase{"UpdateWithoutLinksOrphansButKeeps", true, true, false, false, "update", false, false, true},
+        SlotCase{"UpdateWithALinkedSlotStaysActive", true, true, false, true, "update", false, true, true},
+        SlotCase{"UpdateWithTheFlagOffDoesNothing", false, true, false, true, "update", false, false, true},
+        SlotCase{"UpdateUnderACMStillOrphans", true, true, true, false, "update", false, false, true}),
     [](const testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(LFOTest, ALinkFromTheOuterPlugInKeepsANestedModulatorsSlots) {
@@ -449,7 +449,7 @@ TEST_F(LFOTest, TheProductsShapeBlockHoldsTheOperationsScaleAndOffset) {
   lfo.CreateTargets();
   const YShapeParameterBlock& block = *lfo.ShapeSection.GetBlock();
   const char* bound[] = {"Phase", "Skew", "Full skew", "Halve", "Invert", "Custom sample", "Scale", "Offset"};
-  const YParameter* parameters[] = {&block.Phase, &block.Skew,         &block.FullSkew, &block.Halve,
+  const YParameter* parameters[] = {&block.Phase,  &block.Skew,         &block.FullSkew, &block.Halve,
                                     &block.Invert, &block.CustomSample, &block.Scale,    &block.Offset};
   for (int32_t i = 0; i < 8; ++i) {
     EXPECT_EQ(Text(parameters[i]->GetDisplayName(false)), bound[i]);

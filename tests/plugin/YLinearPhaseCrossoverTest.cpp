@@ -49,7 +49,8 @@ struct Channel {
   // Runs one block through every band and returns the band outputs.
   std::vector<std::vector<float>> Run(YLinearPhaseCrossover& bank, const float* in, int32_t count) {
     std::vector<std::vector<float>> out(size_t(bank.GetBandCount()), std::vector<float>(size_t(count), 0.0f));
-    for (int32_t b = 0; b < bank.GetBandCount(); ++b) bank.Filter(b).ProcessChannel(*States[b], in, out[b].data(), count);
+    for (int32_t b = 0; b < bank.GetBandCount(); ++b)
+      bank.Filter(b).ProcessChannel(*States[b], in, out[b].data(), count);
     return out;
   }
   YFFTConvolverStateArray States;
@@ -77,7 +78,7 @@ double ErrorBound(YLinearPhaseCrossover& bank, const BankCase& c) {
   if (c.kind != Kind::Hybrid || c.bands != 3) return 0.0;
   const int32_t taps = kSize / 2 + 1;
   const float* low0 = bank.Filter(0).GetTaps() + kSize / 4;  // back at its own centre
-  const float* low1 = bank.Filter(1).GetTaps();             // keeps its plain low-pass
+  const float* low1 = bank.Filter(1).GetTaps();              // keeps its plain low-pass
   double bound = 0.0;
   for (int32_t k = 0; k < 2 * taps - 1; ++k) {
     double e = 0.0;
@@ -113,12 +114,14 @@ TEST_P(LinearPhaseBankTest, BandsSumToTheDelayedInput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Banks, LinearPhaseBankTest,
-    ::testing::Values(BankCase{Kind::LinearPhase, 2, {1000.0}, 0}, BankCase{Kind::LinearPhase, 4, {200.0, 2000.0, 9000.0}, 0},
-                      BankCase{Kind::Hybrid, 2, {1000.0}, 0},
-                      BankCase{Kind::Hybrid, 3, {200.0, 8000.0}, 0}, BankCase{Kind::AnalogLP, 2, {1000.0}, 3},
-                      BankCase{Kind::AnalogLP, 3, {300.0, 3000.0}, 2}, BankCase{Kind::AnalogLP, 4, {200.0, 2000.0, 9000.0}, 5}));
+INSTANTIATE_TEST_SUITE_P(Banks, LinearPhaseBankTest,
+                         ::testing::Values(BankCase{Kind::LinearPhase, 2, {1000.0}, 0},
+                                           BankCase{Kind::LinearPhase, 4, {200.0, 2000.0, 9000.0}, 0},
+                                           BankCase{Kind::Hybrid, 2, {1000.0}, 0},
+                                           BankCase{Kind::Hybrid, 3, {200.0, 8000.0}, 0},
+                                           BankCase{Kind::AnalogLP, 2, {1000.0}, 3},
+                                           BankCase{Kind::AnalogLP, 3, {300.0, 3000.0}, 2},
+                                           BankCase{Kind::AnalogLP, 4, {200.0, 2000.0, 9000.0}, 5}));
 
 double MagnitudeDb(const float* h, int32_t length, double frequency) {
   std::complex<double> sum = 0.0;
@@ -146,7 +149,9 @@ TEST(LinearPhaseCrossover, MiddleBandIsTheUpperLowPassTimesTheLowerHighPass) {
   const struct {
     double frequency;
     double expected[3];  // dB; -100: stop band
-  } cases[] = {{50.0, {0.0, -100.0, -100.0}}, {1800.0, {-100.0, 0.0, -100.0}}, {15000.0, {-100.0, -100.0, 0.0}},
+  } cases[] = {{50.0, {0.0, -100.0, -100.0}},
+               {1800.0, {-100.0, 0.0, -100.0}},
+               {15000.0, {-100.0, -100.0, 0.0}},
                {500.0, {-6.02, -6.02, -100.0}}};
   for (const auto& c : cases) {
     for (int32_t b = 0; b < 3; ++b) {
@@ -186,7 +191,8 @@ TEST(LinearPhaseCrossover, AnalogDesignIsSymmetric) {
   auto bank = Design({Kind::AnalogLP, 3, {300.0, 3000.0}, 3});
   for (int32_t b = 0; b < 3; ++b) {
     const float* taps = bank->Filter(b).GetTaps();
-    for (int32_t k = 1; k < kSize / 2; ++k) ASSERT_NEAR(taps[kSize / 2 + k], taps[kSize / 2 - k], 1e-7) << b << " " << k;
+    for (int32_t k = 1; k < kSize / 2; ++k)
+      ASSERT_NEAR(taps[kSize / 2 + k], taps[kSize / 2 - k], 1e-7) << b << " " << k;
   }
 }
 

@@ -45,8 +45,8 @@ struct Cell {
 };
 
 // Placed out of column order on purpose.
-const Cell ChainCells[] = {{3, 5, "TestGain"}, {0, 5, "TestDelay"}, {1, 0, "TestGain"}, {0, 15, "TestGain"},
-                           {5, 2, "TestDelay"}};
+const Cell ChainCells[] = {
+    {3, 5, "TestGain"}, {0, 5, "TestDelay"}, {1, 0, "TestGain"}, {0, 15, "TestGain"}, {5, 2, "TestDelay"}};
 constexpr int32_t DisabledRow = 2;
 
 // A modular plug-in with the test module types behind a host interface.
@@ -129,7 +129,8 @@ std::vector<std::string> DescribeDocument(const std::vector<unsigned char>& infl
   for (const YXmlNode* child = document.GetFirstSubItem(); child != nullptr; child = child->GetNext()) {
     const std::string name = Utf8Of(child->GetName());
     if (name.rfind("Output", 0) == 0) {
-      const std::string enabled = child->HasAttribute(YHashedName::FromAscii("Enabled")) ? AttributeText(*child, "Enabled") : "1";
+      const std::string enabled =
+          child->HasAttribute(YHashedName::FromAscii("Enabled")) ? AttributeText(*child, "Enabled") : "1";
       lines.push_back("output " + name + " " + enabled);
     }
   }

@@ -49,9 +49,9 @@ class ModularChainStore : public ModularPluginTest {
   }
   // A two-input type under the name single-module documents carry.
   void RegisterMoreTypes() override {
-    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
-                  YString("Sat"), YString("Saturator"), YString("Saturator"), YString("Test"),
-                  &CreateTestGainModule, YString(), 2, 1, 0)),
+    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(YString("Sat"), YString("Saturator"),
+                                                                      YString("Saturator"), YString("Test"),
+                                                                      &CreateTestGainModule, YString(), 2, 1, 0)),
               nullptr);
     ASSERT_TRUE(Plugin.AddNameReplacement(YString("Limiter"), YString("Saturator")));
   }
@@ -253,11 +253,9 @@ TEST_P(ModularChainImport, SingleModuleDocumentBecomesAChainOfOne) {
 INSTANTIATE_TEST_SUITE_P(Cases, ModularChainImport,
                          testing::Values(ImportCase{"YSaturatorsettings", true},
                                          ImportCase{"YSaturatorSettings", true},
-                                         ImportCase{"YLimiterMultiBandsettings", true},
-                                         ImportCase{"LimiterMB", true},
+                                         ImportCase{"YLimiterMultiBandsettings", true}, ImportCase{"LimiterMB", true},
                                          ImportCase{"Hollowmeresettings", false},
-                                         ImportCase{"YUnknownsettings", false},
-                                         ImportCase{"MB", false}));
+                                         ImportCase{"YUnknownsettings", false}, ImportCase{"MB", false}));
 
 TEST_F(ModularChainStore, SiblingRootWithAChainIsRefused) {
   YXmlNode root(YString("Hollowmeresettings"));

@@ -180,7 +180,7 @@ TEST(ModuleSlotRouting, MIDIChannelOutsideOneToSixteenMeansAllChannels) {
     int32_t Channel;
     uint32_t Mask;
   };
-  const Case cases[] = {{0, 0xFFFFFFFFu}, {1, 0x1u},          {5, 0x10u},          {16, 0x8000u},
+  const Case cases[] = {{0, 0xFFFFFFFFu},  {1, 0x1u},         {5, 0x10u},         {16, 0x8000u},
                         {17, 0xFFFFFFFFu}, {-1, 0xFFFFFFFFu}, {100, 0xFFFFFFFFu}, {INT32_MIN, 0xFFFFFFFFu}};
   for (const Case& c : cases) EXPECT_EQ(MIDIChannelMask(c.Channel), c.Mask) << c.Channel;
 }

@@ -67,9 +67,10 @@ class ModuleSlotTriggers : public ModularPluginTest {
     Module->InternalSampleRate = 48000.0;
   }
   void RegisterMoreTypes() override {
-    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(
-                  YString("Rec"), YString(RecordingModule::TypeName), YString("Recorder"), YString("Test"),
-                  &CreateRecordingModule, YString(), 1, 1, 1)),
+    ASSERT_NE(Plugin.RegisterModuleType(std::make_unique<YModuleType>(YString("Rec"),
+                                                                      YString(RecordingModule::TypeName),
+                                                                      YString("Recorder"), YString("Test"),
+                                                                      &CreateRecordingModule, YString(), 1, 1, 1)),
               nullptr);
   }
   void TearDown() override {
@@ -192,15 +193,12 @@ TEST_P(ModuleSlotReleaseVelocity, FollowsItsSource) {
   EXPECT_NEAR(Module->Notes[0].Velocity, c.Expected, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModuleSlotReleaseVelocity,
-                         testing::Values(ReleaseCase{2, -0.1, 2000, 0.0, 0, 0.8},
-                                         ReleaseCase{2, -0.1, 12000, 0.0, 0, 0.0},
-                                         ReleaseCase{2, 0.5, 1000, 0.0, 0, 0.5},
-                                         ReleaseCase{2, 0.5, 3000, 0.0, 0, 1.0},
-                                         ReleaseCase{2, -0.1, 2000, 0.7, 0, 0.7},
-                                         ReleaseCase{2, -0.1, 2000, 0.7, 1, 0.8},
-                                         ReleaseCase{0, -0.1, 10, 0.7, 1, 0.25},
-                                         ReleaseCase{1, -0.1, 10, 0.0, 0, 1.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleSlotReleaseVelocity,
+    testing::Values(ReleaseCase{2, -0.1, 2000, 0.0, 0, 0.8}, ReleaseCase{2, -0.1, 12000, 0.0, 0, 0.0},
+                    ReleaseCase{2, 0.5, 1000, 0.0, 0, 0.5}, ReleaseCase{2, 0.5, 3000, 0.0, 0, 1.0},
+                    ReleaseCase{2, -0.1, 2000, 0.7, 0, 0.7}, ReleaseCase{2, -0.1, 2000, 0.7, 1, 0.8},
+                    ReleaseCase{0, -0.1, 10, 0.7, 1, 0.25}, ReleaseCase{1, -0.1, 10, 0.0, 0, 1.0}));
 
 TEST_F(ModuleSlotTriggers, ReleaseOfANeverPlayedNoteUsesVelocityZero) {
   Slot->TNoteOff = 1;
@@ -270,20 +268,20 @@ TEST_P(ModuleSlotAccepts, EventsPassTheSlotsFilters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModuleSlotAccepts,
-    testing::Values(
-        AcceptCase{"InitialValuesTakeEverything", [](YModuleSlot&) {}, 15, 127, 0.0, true},
-        AcceptCase{"OtherChannel", [](YModuleSlot& s) { s.MIDIChannel = 2; }, 0, 60, 0.5, false},
-        AcceptCase{"OwnChannel", [](YModuleSlot& s) { s.MIDIChannel = 2; }, 1, 60, 0.5, true},
-        AcceptCase{"BelowNoteRange", [](YModuleSlot& s) { s.NoteMin = 61; }, 0, 60, 0.5, false},
-        AcceptCase{"AboveNoteRange", [](YModuleSlot& s) { s.NoteMax = 59; }, 0, 60, 0.5, false},
-        AcceptCase{"PedalUpFiltered", [](YModuleSlot& s) { s.SustainUpFilter = 0; }, 0, 60, 0.5, false},
-        AcceptCase{"PedalDownFilterOnlyWhilePressed", [](YModuleSlot& s) { s.SustainDownFilter = 0; }, 0, 60, 0.5,
-                   true},
-        // 0.5 * 127 = 63.5 rounds to 64.
-        AcceptCase{"VelocityAtLowerEdge", [](YModuleSlot& s) { s.TVelocityOn = 64; }, 0, 60, 0.5, true},
-        AcceptCase{"VelocityBelowRange", [](YModuleSlot& s) { s.TVelocityOn = 65; }, 0, 60, 0.5, false},
-        AcceptCase{"VelocityAboveRange", [](YModuleSlot& s) { s.TVelocityMax = 63; }, 0, 60, 0.5, false},
-        AcceptCase{"BypassedModule", [](YModuleSlot& s) { s.GetPlugin().SetBypassState(true); }, 0, 60, 0.5, false}),
+    testing::Values(AcceptCase{"InitialValuesTakeEverything", [](YModuleSlot&) {}, 15, 127, 0.0, true},
+                    AcceptCase{"OtherChannel", [](YModuleSlot& s) { s.MIDIChannel = 2; }, 0, 60, 0.5, false},
+                    AcceptCase{"OwnChannel", [](YModuleSlot& s) { s.MIDIChannel = 2; }, 1, 60, 0.5, true},
+                    AcceptCase{"BelowNoteRange", [](YModuleSlot& s) { s.NoteMin = 61; }, 0, 60, 0.5, false},
+                    AcceptCase{"AboveNoteRange", [](YModuleSlot& s) { s.NoteMax = 59; }, 0, 60, 0.5, false},
+                    AcceptCase{"PedalUpFiltered", [](YModuleSlot& s) { s.SustainUpFilter = 0; }, 0, 60, 0.5, false},
+                    AcceptCase{"PedalDownFilterOnlyWhilePressed", [](YModuleSlot& s) { s.SustainDownFilter = 0; }, 0,
+                               60, 0.5, true},
+                    // 0.5 * 127 = 63.5 rounds to 64.
+                    AcceptCase{"VelocityAtLowerEdge", [](YModuleSlot& s) { s.TVelocityOn = 64; }, 0, 60, 0.5, true},
+                    AcceptCase{"VelocityBelowRange", [](YModuleSlot& s) { s.TVelocityOn = 65; }, 0, 60, 0.5, false},
+                    AcceptCase{"VelocityAboveRange", [](YModuleSlot& s) { s.TVelocityMax = 63; }, 0, 60, 0.5, false},
+                    AcceptCase{"BypassedModule", [](YModuleSlot& s) { s.GetPlugin().SetBypassState(true); }, 0, 60,
+                               0.5, false}),
     [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ModuleSlotTriggers, IndexOutsideTheChainTakesNothing) {
@@ -376,8 +374,8 @@ TEST_F(ModuleSlotMIDIPath, OnlyNotesAreThinnedOnTheWayToTheModule) {
   Plugin.RebuildProcessors();
   YRandom::SetState(0x5DEECE66Dull);
   Play(0x90, 60, 100);
-  Play(0xE0, 0, 96);    // pitch bend (96 << 7) - 8192 = 4096: 0.5
-  Play(0xB0, 7, 127);   // volume
+  Play(0xE0, 0, 96);   // pitch bend (96 << 7) - 8192 = 4096: 0.5
+  Play(0xB0, 7, 127);  // volume
   Play(0x80, 60, 0);
   EXPECT_TRUE(Module->Notes.empty());
   EXPECT_DOUBLE_EQ(Module->PitchBend, 0.5);
@@ -418,12 +416,11 @@ TEST_P(ModuleSlotMIDISettings, DecideWhatReachesTheModule) {
   EXPECT_EQ(Module->Notes.size(), c.Reaches ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModuleSlotMIDISettings,
-                         testing::Values(MIDISettingsCase{"AllChannels", 1, 0, 0, true},
-                                         MIDISettingsCase{"ItsChannel", 1, 3, 0, true},
-                                         MIDISettingsCase{"OtherChannel", 1, 2, 0, false},
-                                         MIDISettingsCase{"BelowTheRange", 1, 0, 61, false},
-                                         MIDISettingsCase{"InputOff", 0, 0, 0, false}),
-                         [](const testing::TestParamInfo<MIDISettingsCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModuleSlotMIDISettings,
+    testing::Values(MIDISettingsCase{"AllChannels", 1, 0, 0, true}, MIDISettingsCase{"ItsChannel", 1, 3, 0, true},
+                    MIDISettingsCase{"OtherChannel", 1, 2, 0, false},
+                    MIDISettingsCase{"BelowTheRange", 1, 0, 61, false}, MIDISettingsCase{"InputOff", 0, 0, 0, false}),
+    [](const testing::TestParamInfo<MIDISettingsCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

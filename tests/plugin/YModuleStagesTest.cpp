@@ -129,8 +129,8 @@ TEST(ModuleStagesGain, SquaredGainWritesOrAccumulates) {
     bool modulated;
   };
   const Case cases[] = {
-      {"half", 0.5, false, false},     {"half added", 0.5, true, false},    {"unity copies", 1.0, false, false},
-      {"unity adds", 1.0, true, false}, {"curve", 0.0, false, true},        {"curve added", 0.0, true, true},
+      {"half", 0.5, false, false},      {"half added", 0.5, true, false}, {"unity copies", 1.0, false, false},
+      {"unity adds", 1.0, true, false}, {"curve", 0.0, false, true},      {"curve added", 0.0, true, true},
   };
   constexpr int32_t n = kStageChunk + 40;
   const auto curve = [](int32_t i) { return 0.2f + 0.003f * float(i); };
@@ -264,8 +264,8 @@ TEST(ModuleStagesPanorama, BalanceWithCentreLevel) {
     bool accumulate;
   };
   const Case cases[] = {
-      {"full right", 1.0, 6.0, false}, {"full left", -1.0, 6.0, false}, {"half left, 0 dB", -0.5, 0.0, false},
-      {"right, -6 dB added", 0.3, -6.0, true}, {"centre", 0.0, 0.0, false}, {"centre added", 0.0, 0.0, true},
+      {"full right", 1.0, 6.0, false},         {"full left", -1.0, 6.0, false}, {"half left, 0 dB", -0.5, 0.0, false},
+      {"right, -6 dB added", 0.3, -6.0, true}, {"centre", 0.0, 0.0, false},     {"centre added", 0.0, 0.0, true},
   };
   constexpr int32_t n = 50;
   for (const Case& c : cases) {
@@ -394,7 +394,8 @@ TEST(ModuleStagesMix, ModulatedMixFollowsTheCurve) {
 // cos and sin over a whole number of periods).
 std::complex<double> Phasor(const Buffer& x, size_t from, size_t count, double f, double rate) {
   std::complex<double> sum = 0.0;
-  for (size_t i = from; i < from + count; ++i) sum += double(x[i]) * std::polar(1.0, -2 * std::numbers::pi * f * i / rate);
+  for (size_t i = from; i < from + count; ++i)
+    sum += double(x[i]) * std::polar(1.0, -2 * std::numbers::pi * f * i / rate);
   return sum;
 }
 

@@ -132,7 +132,7 @@ TEST_F(ModuleTypeTableTest, MainNamesWinOverOtherNames) {
   // A second type whose long name is another type's main name: the type
   // with that main name is found, whatever the registration order.
   ASSERT_NE(Host.RegisterModuleType(std::make_unique<YModuleType>(YString("X"), YString("Extra"), YString("VolPan"),
-                                                                 YString("Test"), nullptr, YString(), 1, 1, 0)),
+                                                                  YString("Test"), nullptr, YString(), 1, 1, 0)),
             nullptr);
   EXPECT_EQ(Text(Host.FindModuleType("VolPan")->MiddleName), "VolPan");
   EXPECT_EQ(Text(Host.FindModuleType("X")->MiddleName), "Extra");
@@ -157,8 +157,9 @@ TEST_F(ModuleTypeTableTest, ProductAliasesNameTypesThatAreNotRegistered) {
       itsTarget = Text(target);
     }
   });
-  const YModuleType* added = Host.RegisterModuleType(std::make_unique<YModuleType>(
-      YString(), YString::FromCString(itsTarget.c_str()), YString(), YString("Test"), nullptr, YString(), 1, 1, 0));
+  const YModuleType* added =
+      Host.RegisterModuleType(std::make_unique<YModuleType>(YString(), YString::FromCString(itsTarget.c_str()),
+                                                            YString(), YString("Test"), nullptr, YString(), 1, 1, 0));
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(Host.ResolveModuleType(YString::FromCString(someAlias.c_str()).View()), added);
 }

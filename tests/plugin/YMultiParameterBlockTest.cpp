@@ -26,7 +26,8 @@ namespace {
 // Gain 0..1) and a chosen number of multiparameters.
 class MultiPlugin : public YAudioPlugin {
  public:
-  explicit MultiPlugin(int32_t multiParameters = 2) : YAudioPlugin(YPluginCreationInfo(YString("Multi"), YString("Test"))) {
+  explicit MultiPlugin(int32_t multiParameters = 2)
+      : YAudioPlugin(YPluginCreationInfo(YString("Multi"), YString("Test"))) {
     Gain.Init(this, YString("Gain"), YString(), YString());
     Mix.Init(this, YString("Mix"), YString(), YString());
     Depth.Init(this, YString("Depth"), YString(), YString());
@@ -304,7 +305,8 @@ TEST(MultiParameterValue, RandomizeUsesTheSharedState) {
   multi.Randomize(false);
   EXPECT_DOUBLE_EQ(rig.Plugin.MixNumber, double(RandomizerDraws[0]) / 4294967295.0);
   multi.Randomize(true);
-  const double small = double(RandomizerDraws[0]) / 4294967295.0 + double(RandomizerDraws[1]) / 4294967295.0 * 0.2 - 0.1;
+  const double small = double(RandomizerDraws[0]) / 4294967295.0 + double(RandomizerDraws[1]) / 4294967295.0 * 0.2 -
+                       0.1;
   EXPECT_NEAR(rig.Plugin.MixNumber, small, 1e-15);
   multi.GUIRandomizable = false;
   multi.Randomize(false);
@@ -354,11 +356,7 @@ TEST(MultiParameterValue, MeterFollowsTheTargetInTheBlockPath) {
     double Low, High, Target, Value;
   };
   const Case cases[] = {
-      {0.2, 0.7, 0.6, 0.8},
-      {0.7, 0.2, 0.6, 0.2},
-      {0.4, 0.4, 0.9, 0.0},
-      {0.4, 0.4, 0.1, 0.0},
-      {0.0, 1.0, 1.0, 1.0},
+      {0.2, 0.7, 0.6, 0.8}, {0.7, 0.2, 0.6, 0.2}, {0.4, 0.4, 0.9, 0.0}, {0.4, 0.4, 0.1, 0.0}, {0.0, 1.0, 1.0, 1.0},
   };
   for (const Case& c : cases) {
     Rig rig;

@@ -160,8 +160,8 @@ TEST(OversamplerDesign, FIRLengthIsTheNearerPowerOfTwo) {
       {8, 44100.0, 2048},  // c = 1882
       {2, 96000.0, 1024},  // c = 1024
       {1024, 48000.0, 262144},
-      {2, 100.0, 1},       // c = 1: below 3 the length is c itself
-      {2, 10.0, 0},        // c = 0
+      {2, 100.0, 1},  // c = 1: below 3 the length is c itself
+      {2, 10.0, 0},   // c = 0
   };
   for (const Case& c : cases)
     EXPECT_EQ(YOversampler::FIRDesignLength(c.Factor, c.Rate), c.Length) << c.Factor << "x " << c.Rate;
@@ -174,12 +174,9 @@ TEST(OversamplerDesign, HQLatencyAndTail) {
     int32_t Taps, FFTSize, Latency, Tail;
   };
   const Case cases[] = {
-      {2, 48000.0, 513, 1024, 768, 256},
-      {2, 44100.0, 513, 1024, 768, 256},
-      {3, 48000.0, 513, 1024, 512, 171},
-      {4, 48000.0, 1025, 2048, 768, 256},
-      {8, 96000.0, 4097, 8192, 1536, 512},
-      {1024, 48000.0, 262145, 524288, 768, 256},
+      {2, 48000.0, 513, 1024, 768, 256},   {2, 44100.0, 513, 1024, 768, 256},
+      {3, 48000.0, 513, 1024, 512, 171},   {4, 48000.0, 1025, 2048, 768, 256},
+      {8, 96000.0, 4097, 8192, 1536, 512}, {1024, 48000.0, 262145, 524288, 768, 256},
   };
   for (const Case& c : cases) {
     auto os = Make(c.Rate, c.Factor, true);
@@ -257,9 +254,9 @@ TEST(OversamplerDesign, UnusableRateGivesSilence) {
 
 struct MagnitudeCase {
   int32_t Factor;
-  double Ratio;         // frequency / cut-off
-  double WarpedTolDb;   // against the bilinear-transformed prototype
-  double PlainTolDb;    // against 1 / sqrt(1 + (f/fc)^40); < 0 skips
+  double Ratio;        // frequency / cut-off
+  double WarpedTolDb;  // against the bilinear-transformed prototype
+  double PlainTolDb;   // against 1 / sqrt(1 + (f/fc)^40); < 0 skips
 };
 
 class OversamplerIIRMagnitude : public testing::TestWithParam<MagnitudeCase> {};
@@ -305,7 +302,7 @@ TEST(OversamplerRoundTrip, HQImpulseArrivesAtTheLatency) {
     int32_t Block;
   };
   const Case cases[] = {
-      {2, 48000.0, 768, 512}, {2, 48000.0, 768, 37}, {2, 48000.0, 768, 256}, {2, 44100.0, 768, 100},
+      {2, 48000.0, 768, 512}, {2, 48000.0, 768, 37},  {2, 48000.0, 768, 256}, {2, 44100.0, 768, 100},
       {3, 48000.0, 512, 100}, {4, 48000.0, 768, 512}, {8, 48000.0, 768, 64},
   };
   for (const Case& c : cases) {
@@ -317,7 +314,8 @@ TEST(OversamplerRoundTrip, HQImpulseArrivesAtTheLatency) {
     std::vector<float> in(size_t(at + 2 * c.Latency + 200), 0.0f);
     in[size_t(at)] = 1.0f;
     const std::vector<float> out = RoundTrip(*os, state, in, c.Block);
-    const auto peak = std::max_element(out.begin(), out.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    const auto peak =
+        std::max_element(out.begin(), out.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     EXPECT_EQ(peak - out.begin(), at + c.Latency) << c.Factor << "x " << c.Rate << " block " << c.Block;
 
     const int32_t taps = os->GetTapCount();
@@ -396,9 +394,8 @@ TEST(OversamplerRoundTrip, DownPathRemovesWhatWouldAlias) {
     double MaxDb;
   };
   const Case cases[] = {
-      {true, 2, 26000.0, -100.0},   // just above the host Nyquist frequency
-      {true, 2, 40000.0, -100.0},
-      {true, 4, 60000.0, -100.0},
+      {true, 2, 26000.0, -100.0},  // just above the host Nyquist frequency
+      {true, 2, 40000.0, -100.0},   {true, 4, 60000.0, -100.0},
       {false, 2, 36000.0, -120.0},  // the prototype gives -178 dB
       {false, 4, 40000.0, -100.0},  // -128 dB
       {false, 8, 100000.0, -120.0},
@@ -414,7 +411,8 @@ TEST(OversamplerRoundTrip, DownPathRemovesWhatWouldAlias) {
     int64_t t = 0;
     for (int32_t done = 0; done < total; done += block) {
       os->Upsample(state, nullptr, block);
-      for (int32_t i = 0; i < block * c.Factor; ++i, ++t) state.Output[i] = float(std::sin(2 * kPi * c.Hz * double(t) / rate));
+      for (int32_t i = 0; i < block * c.Factor; ++i, ++t)
+        state.Output[i] = float(std::sin(2 * kPi * c.Hz * double(t) / rate));
       os->Downsample(state, out.data() + done, block, false);
     }
     // After the filter's start-up, whatever is left is far below the tone.
@@ -458,7 +456,8 @@ TEST_P(OversamplerBlocks, AccumulateAdds) {
   const std::vector<float> base = Noise(64, 4);
   for (int32_t done = 0; done < int32_t(in.size()); done += 64) {
     std::vector<float> written(64), added = base;
-    for (auto [state, out, accumulate] : {std::tuple{&writeState, &written, false}, std::tuple{&addState, &added, true}}) {
+    for (auto [state, out, accumulate] :
+         {std::tuple{&writeState, &written, false}, std::tuple{&addState, &added, true}}) {
       os->Upsample(*state, in.data() + done, 64);
       std::copy_n(state->Upsampled.Data(), 128, state->Output.Data());
       os->Downsample(*state, out->data(), 64, accumulate);

@@ -160,9 +160,9 @@ TEST(ParameterListBuild, ListFlagBit0OffKeepsThePluginWithoutList) {
 TEST(ParameterListBuild, ProvidersAddTheirParametersUnderTheirGroup) {
   ProviderPlugin plugin;
   plugin.Initialize();
-  EXPECT_EQ(HostNames(plugin, true), (std::vector<std::string>{"Gain", "Mix", "Output - Level",
-                                                                "Modulators - LFO 1 - Rate", "Bypass",
-                                                                "Modulators - LFO 1 - Depth"}));
+  EXPECT_EQ(HostNames(plugin, true),
+            (std::vector<std::string>{"Gain", "Mix", "Output - Level", "Modulators - LFO 1 - Rate", "Bypass",
+                                      "Modulators - LFO 1 - Depth"}));
   EXPECT_EQ(Text(plugin.GetHostParameterName(3, false)), "Rate (Modulators - LFO 1)");
   EXPECT_EQ(plugin.Provider.Rate.GetHostOrder(), 7);
   EXPECT_EQ(plugin.Provider.Rate.GetOwner(), &plugin);

@@ -230,11 +230,16 @@ double Transformed(double v, bool invert, bool transform) {
 
 double Combine(int32_t operation, double o, double s, double a) {
   switch (operation) {
-    case 0: return o + a * (s * o - o);
-    case 1: return o + a * s;
-    case 2: return o - a * s;
-    case 3: return o + a * (std::max(s, o) - o);
-    case 4: return o + a * (std::min(s, o) - o);
+    case 0:
+      return o + a * (s * o - o);
+    case 1:
+      return o + a * s;
+    case 2:
+      return o - a * s;
+    case 3:
+      return o + a * (std::max(s, o) - o);
+    case 4:
+      return o + a * (std::min(s, o) - o);
   }
   return o;
 }
@@ -260,7 +265,8 @@ TEST_P(ChainTableTest, BothFormsFollowTheChainRules) {
   const std::vector<float> block = RenderBlock(Block);
   for (int32_t i = 0; i < Block; ++i) {
     const double first0 = c.Bipolar ? 2 * 0.3 - 1 : 0.3;
-    const double o0 = Combine(c.Operation, first0 * 0.8, Transformed(WaveEntry->At(i), c.Invert, c.Transform), c.Amount);
+    const double o0 =
+        Combine(c.Operation, first0 * 0.8, Transformed(WaveEntry->At(i), c.Invert, c.Transform), c.Amount);
     const double first1 = c.Bipolar ? 2 * wave2->At(i) - 1 : wave2->At(i);
     const double o1 = Combine(c.Operation, first1 * -0.6, Transformed(0.3, c.Invert, c.Transform), c.Amount);
     const double expected = (o0 + o1) * 0.7;
@@ -526,7 +532,7 @@ TEST_F(YParameterModulationTest, DriftIsDeterministicBoundedAndSteppedBySpeed) {
 TEST_F(YParameterModulationTest, DriftFollowsTheCatmullRomSpline) {
   SetDrift(1.0);
   Options.DriftAmount = 1.0;
-  Options.DriftSpeed = 1.0;  // 16 points per second
+  Options.DriftSpeed = 1.0;    // 16 points per second
   Options.SampleRate = 128.0;  // a point every 8 samples
   Voice.BeginBlock();
   YDriftState start = *Voice.NextDriftState();
@@ -602,8 +608,9 @@ TEST_F(YParameterModulationSettingsTest, RoundTrip) {
 
   YXmlNode node(YString("MOD#Mix"));
   StoreInto(node);
-  EXPECT_EQ(AttributeLine(node), "Enabled=0 Circular=1 Domain=Linear frequency Depth=0.25 Analog=0.1 Count=2 "
-                                 "TransformationEnabled=1");
+  EXPECT_EQ(AttributeLine(node),
+            "Enabled=0 Circular=1 Domain=Linear frequency Depth=0.25 Analog=0.1 Count=2 "
+            "TransformationEnabled=1");
   ASSERT_NE(node.FindSubItem(YString("R0")), nullptr);
   EXPECT_EQ(AttributeLine(*node.FindSubItem(YString("R0"))),
             "Count=2 UpAndDown=1 src0=Velocity x0=-0.5 src1=Env 1 x1=0.4 op1=Add invert1=1");
@@ -695,8 +702,8 @@ TEST_F(YParameterModulationSettingsTest, SourceNamesAndEnumerations) {
     int32_t ExpectedSource;
     int32_t ExpectedOperation;
   } cases[] = {
-      {"Velocity", "aDD", Wave, 1},    {"Note key", "MIN", Wave2, 4}, {"note Velocity", "Bogus", Wave, 0},
-      {"Note zzz", "", -1, 0},         {"Nowhere", "Sub", -1, 2},     {"Note ", "Max", -1, 3},
+      {"Velocity", "aDD", Wave, 1}, {"Note key", "MIN", Wave2, 4}, {"note Velocity", "Bogus", Wave, 0},
+      {"Note zzz", "", -1, 0},      {"Nowhere", "Sub", -1, 2},     {"Note ", "Max", -1, 3},
   };
   for (const Case& c : cases) {
     YXmlNode node(YString("MOD"));

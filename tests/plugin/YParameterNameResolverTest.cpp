@@ -113,7 +113,10 @@ const ResolveCase ResolveCases[] = {
      "Filter Cutoff",
      "Filter Cutoff Old   >>>>   Filter Cutoff   (similarity!)\n"},
     {"Alpha Beta", {"Beta Gamma", "Alpha Delta"}, "Beta Gamma", "Alpha Beta   >>>>   Beta Gamma   (similarity!)\n"},
-    {"Low (Shelf) Q", {"High Q", "Low Shelf Q"}, "Low Shelf Q", "Low (Shelf) Q   >>>>   Low Shelf Q   (similarity!)\n"},
+    {"Low (Shelf) Q",
+     {"High Q", "Low Shelf Q"},
+     "Low Shelf Q",
+     "Low (Shelf) Q   >>>>   Low Shelf Q   (similarity!)\n"},
     // nothing fits: not found, nothing logged
     {"Nothing Here", {"Gain", "Mix"}, nullptr, nullptr},
     {"gain", {"Gain", "Output Gain"}, nullptr, nullptr},
@@ -241,7 +244,9 @@ TEST(YParameterNameResolverTest, WordsAndEqualPairs) {
       {"Band 1 Gain", "Band 1 Gain", 3},
       {"Band 1 Gain", "Gain (Band 1)", 3},
       {"Gain", "gain", 0},  // case counts
-      {"M\xE9""dium Gain", "Medium Level", 1},  // accents do not
+      {"M\xE9"
+       "dium Gain",
+       "Medium Level", 1},  // accents do not
       {"Band Band", "Band", 2},
       {"LFO1-Rate", "LFO1 Rate", 2},
       {"", "Gain", 0},

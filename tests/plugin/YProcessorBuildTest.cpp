@@ -284,7 +284,7 @@ TEST(ProcessorBuild, DeadSlotsAreNotBuilt) {
 
 TEST(ProcessorBuild, SideChainLaneEntersRowThree) {
   ChainGrid grid;
-  grid.Place(1, 0);                   // reads row 1: main input
+  grid.Place(1, 0);                    // reads row 1: main input
   grid.Place(2, 0).InputIndex[0] = 5;  // reads row 5: side chain
   BuildSlot& both = grid.Place(0, 1, 2, 1);
   both.InputIndex[1] = 4;
@@ -329,7 +329,7 @@ TEST(ProcessorBuild, SeveralOutputBuses) {
 
 TEST(ProcessorBuild, WithoutHostInputStarvedSlotsStop) {
   ChainGrid grid;
-  BuildSlot& reader = grid.Place(0, 0);       // reads row 0, which nothing feeds
+  BuildSlot& reader = grid.Place(0, 0);        // reads row 0, which nothing feeds
   BuildSlot& source = grid.Place(1, 0, 0, 1);  // a source: no inputs
   BuildSlot& follower = grid.Place(1, 1);      // reads what the source made
   ASSERT_TRUE(grid.Build(0, 1));

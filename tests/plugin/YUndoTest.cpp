@@ -233,8 +233,10 @@ TEST_F(YUndoHistoryTest, UndoAndRedoWalkSeveralSteps) {
   Edit(0, 0.5);
   Edit(1, 0.6, 2100);
   Edit(2, 0.7, 2100);
-  const std::vector<double> states[] = {
-      {0.5, 0.6, 0.7, 0.4}, {0.5, 0.6, 0.3, 0.4}, {0.5, 0.2, 0.3, 0.4}, {0.1, 0.2, 0.3, 0.4}};
+  const std::vector<double> states[] = {{0.5, 0.6, 0.7, 0.4},
+                                        {0.5, 0.6, 0.3, 0.4},
+                                        {0.5, 0.2, 0.3, 0.4},
+                                        {0.1, 0.2, 0.3, 0.4}};
   for (int i = 1; i < 4; ++i) {
     History.Undo();
     EXPECT_EQ(Plugin.Values, states[i]) << "undo " << i;
@@ -589,8 +591,10 @@ TEST(YUndoHistoryThreadTest, ConcurrentUseKeepsTheHistoryConsistent) {
   });
   std::thread user([&] {
     for (int i = 0; i < 1000; ++i) {
-      if (i % 3 == 2) history.Redo();
-      else history.Undo();
+      if (i % 3 == 2)
+        history.Redo();
+      else
+        history.Undo();
     }
   });
   editor.join();

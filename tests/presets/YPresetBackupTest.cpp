@@ -126,8 +126,8 @@ TEST_F(PresetBackupTest, PythonReadsTheArchive) {
       "    ok.append(zlib.decompressobj().decompress(data[int(start):]) == open(path, 'rb').read())\n"
       "print(len(ok), all(ok), ok)\n";
   WriteFile(Root + "/check.py", script);
-  EXPECT_EQ(RunCommand("python3 " + Root + "/check.py " + Archive() + entries + " 2>&1"), "6 True " +
-                                                                                          std::string("[True, True, True, True, True, True]\n"));
+  EXPECT_EQ(RunCommand("python3 " + Root + "/check.py " + Archive() + entries + " 2>&1"),
+            "6 True " + std::string("[True, True, True, True, True, True]\n"));
 }
 
 TEST_F(PresetBackupTest, AFlippedByteIsACorruptArchive) {

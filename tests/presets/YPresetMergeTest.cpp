@@ -44,7 +44,8 @@ const MergeCase MergeCases[] = {
     {"a sub-folder merges without case, a new one comes whole",
      "<r><Directory Name='Keys'><preset name='old'/></Directory></r>",
      "<r><Directory Name='KEYS'><preset name='new'/></Directory>"
-     "<Directory Name='Pads'><preset name='p1'/><Directory Name='Deep'><preset name='p2'/></Directory></Directory></r>",
+     "<Directory Name='Pads'><preset name='p1'/><Directory Name='Deep'><preset "
+     "name='p2'/></Directory></Directory></r>",
      -1, PresetMergeAdd, 3,
      "Directory(Name=Keys)[preset(name=old) preset(name=new)] "
      "Directory(Name=Pads)[preset(name=p1) Directory(Name=Deep)[preset(name=p2)]]"},
@@ -115,8 +116,9 @@ TEST(PresetMergeTest, ReplacingContentsKeepsTheFolder) {
   YXmlNode store;
   Parse(store, "<r><Directory Name='Mine' Shared='s'><preset name='gone'/><Directory Name='Old'/></Directory></r>");
   YXmlNode imported;
-  Parse(imported, "<Directory Name='Theirs'><preset name='a'/><Directory Name='Sub'><preset name='b'/></Directory>"
-                  "</Directory>");
+  Parse(imported,
+        "<Directory Name='Theirs'><preset name='a'/><Directory Name='Sub'><preset name='b'/></Directory>"
+        "</Directory>");
   YXmlNode& folder = *store.GetFirstSubItem();
   EXPECT_EQ(ReplacePresetFolderContents(folder, imported), 2);
   EXPECT_EQ(Outline(store), "Directory(Name=Mine Shared=s)[preset(name=a) Directory(Name=Sub)[preset(name=b)]]");

@@ -19,12 +19,23 @@ TEST(PresetName, CapitalizeTrimmed) {
     const char* Typed;
     const char* Stored;
   } cases[] = {
-      {"HELLO WORLD", "Hello world"}, {"hello", "Hello"},        {"Abc", "Abc"},         {"  \tdeep bass \n", "Deep bass"},
-      {"A1BC", "A1bc"},               {"x-RAY", "X-ray"},        {"x-ray", "X-ray"},     {"mIXED Case", "Mixed case"}, {"aBC", "Abc"}, {"abC", "AbC"},
-      {"", ""},                       {"   ", ""},               {"7 STRINGS", "7 strings"},
+      {"HELLO WORLD", "Hello world"},
+      {"hello", "Hello"},
+      {"Abc", "Abc"},
+      {"  \tdeep bass \n", "Deep bass"},
+      {"A1BC", "A1bc"},
+      {"x-RAY", "X-ray"},
+      {"x-ray", "X-ray"},
+      {"mIXED Case", "Mixed case"},
+      {"aBC", "Abc"},
+      {"abC", "AbC"},
+      {"", ""},
+      {"   ", ""},
+      {"7 STRINGS", "7 strings"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Ascii(CapitalizeTrimmed(YString::FromCString(c.Typed))), Ascii(YString::FromCString(c.Stored))) << c.Typed;
+    EXPECT_EQ(Ascii(CapitalizeTrimmed(YString::FromCString(c.Typed))), Ascii(YString::FromCString(c.Stored)))
+        << c.Typed;
   }
 }
 

@@ -18,12 +18,13 @@ using FileTest::FileTestFixture;
 using StreamTest::ToYString;
 
 TEST(PresetPathsTest, StepOrder) {
-  std::vector<std::string> paths = {"Sub/A.preset", "a10.preset", "Init.preset", "a2.preset", "Sub/a1.preset", "x007.preset"};
+  std::vector<std::string> paths = {"Sub/A.preset", "a10.preset",    "Init.preset",
+                                    "a2.preset",    "Sub/a1.preset", "x007.preset"};
   std::stable_sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
     return ComparePresetPaths(ToYString(a), ToYString(b)) < 0;
   });
-  EXPECT_EQ(paths, (std::vector<std::string>{"a2.preset", "a10.preset", "Init.preset", "x007.preset",
-                                             "Sub/A.preset", "Sub/a1.preset"}));
+  EXPECT_EQ(paths, (std::vector<std::string>{"a2.preset", "a10.preset", "Init.preset", "x007.preset", "Sub/A.preset",
+                                             "Sub/a1.preset"}));
 }
 
 class PresetFolderCopyTest : public FileTestFixture {};

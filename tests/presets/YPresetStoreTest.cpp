@@ -161,7 +161,8 @@ TEST_F(PresetStoreTest, AFirstStoreSavedAsTextReadsBackWhole) {
   for (const char* folderName : {"Bass", "Lead"}) {
     YXmlNode& folder = Store.Root.AddSubItem(YString::FromCString("Directory"));
     folder.SetAttribute(Key("Name"), YVariant(YString::FromCString(folderName)));
-    folder.AddSubItem(YString::FromCString("preset")).SetAttribute(Key("name"), YVariant(YString::FromCString("Warm")));
+    folder.AddSubItem(YString::FromCString("preset"))
+        .SetAttribute(Key("name"), YVariant(YString::FromCString("Warm")));
   }
   SetDisableYBX(true);
   Store.SaveStore();
@@ -185,7 +186,9 @@ TEST_F(PresetStoreTest, TextStoreHoldsPackedPresetsPythonCanUnpack) {
   SetDisableYBX(false);
   const std::string script =
       "import re, zlib, base64\n"
-      "text = open(\"" + StorePath() + "\", encoding=\"utf-8\").read()\n"
+      "text = open(\"" +
+      StorePath() +
+      "\", encoding=\"utf-8\").read()\n"
       "blocks = re.findall(r\"\\$[A-Za-z0-9+/=-]+\", text)\n"
       "data = zlib.decompress(base64.b64decode(blocks[0][1:], altchars=b\"+-\"))\n"
       "print(len(blocks), data[:4].hex())\n";
@@ -236,8 +239,15 @@ TEST_F(PresetStoreTest, PathsAddressPresets) {
     int32_t Index;
   };
   const Case cases[] = {
-      {"~2", 2},   {"~5", -1},  {"~-1", -1}, {"", -1},           {"factory~PADS~warm", 2},
-      {"Top", 0},  {"Factory~Warm", -1},      {"Nowhere~Pads~Warm", -1}, {"Factory~Pads~Cold", -1},
+      {"~2", 2},
+      {"~5", -1},
+      {"~-1", -1},
+      {"", -1},
+      {"factory~PADS~warm", 2},
+      {"Top", 0},
+      {"Factory~Warm", -1},
+      {"Nowhere~Pads~Warm", -1},
+      {"Factory~Pads~Cold", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(YPresetStore::FindPresetIndex(root, list, YString::FromCString(c.Path)), c.Index) << c.Path;
@@ -261,14 +271,14 @@ TEST_F(PresetStoreTest, SharedAttributesComeFromTheFolderUntilTheFirstGap) {
     YXmlNode data;
     YPresetStore::GetPresetData(preset, data);
     YPresetStore::CopySharedAttributes(preset, data);
-    EXPECT_EQ(Attribute(data, "SharedAttribute0") + " " + Attribute(data, "SharedAttribute1"), c.Expected)
-        << c.Folder;
+    EXPECT_EQ(Attribute(data, "SharedAttribute0") + " " + Attribute(data, "SharedAttribute1"), c.Expected) << c.Folder;
   }
 }
 
 TEST_F(PresetStoreTest, RootPresetsByPosition) {
-  Parse(Store.Root, "<r><preset name='A' v='1'/><Directory Name='f'><preset name='F'/></Directory>"
-                    "<preset name='B' v='2'/></r>");
+  Parse(Store.Root,
+        "<r><preset name='A' v='1'/><Directory Name='f'><preset name='F'/></Directory>"
+        "<preset name='B' v='2'/></r>");
   YXmlNode target;
   Store.LoadRootPresetDocument(1, target);
   EXPECT_EQ(Attribute(target, "name"), "B");
@@ -288,8 +298,7 @@ TEST_F(PresetStoreTest, RootPresetsByPosition) {
   EXPECT_EQ(Narrow(untouched.GetName()), "keep");
   YPresetStore foldersOnly;
   Parse(foldersOnly.Root, "<r><Directory Name='f'><preset name='F'/></Directory></r>");
-  StreamTest::ExpectRaise([&] { foldersOnly.LoadRootPresetDocument(0, untouched); }, "Preset hasn't been found.",
-                          0);
+  StreamTest::ExpectRaise([&] { foldersOnly.LoadRootPresetDocument(0, untouched); }, "Preset hasn't been found.", 0);
 }
 
 // ---- files ----
@@ -346,7 +355,8 @@ TEST_F(PresetStoreTest, DamagedStoreIsNeverOverwritten) {
   StreamTest::WriteFile(StorePath(), damaged);
   Store.LoadPresets();
   EXPECT_TRUE(Store.StoreUnreadable);
-  Store.Root.AddSubItem(YString::FromCString("preset")).SetAttribute(Key("name"), YVariant(YString::FromCString("New")));
+  Store.Root.AddSubItem(YString::FromCString("preset"))
+      .SetAttribute(Key("name"), YVariant(YString::FromCString("New")));
 
   int32_t code = -1;
   const std::string message = StreamTest::RaisedMessage([&] { Store.SaveStore(); }, &code);

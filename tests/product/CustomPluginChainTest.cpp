@@ -201,7 +201,9 @@ TEST_F(ChainOfANewInstance, SavedChainLoadsBackIntoAnotherInstance) {
 
 // ---- the embedded bytes against Python's zlib ----
 
-std::vector<unsigned char> Expected() { return std::vector<unsigned char>(ChainInflated, ChainInflated + ChainInflatedSize); }
+std::vector<unsigned char> Expected() {
+  return std::vector<unsigned char>(ChainInflated, ChainInflated + ChainInflatedSize);
+}
 
 constexpr char Regenerate[] =
     "the checked-in expectation is older than product/TarnwickChain.xml: after a build, run "
@@ -222,7 +224,8 @@ TEST(EmbeddedChainBytes, AreTheZlibStreamPythonInflatedToTheExpectedYbx) {
   inflating.Open(&compressed, false, 0);
   std::vector<unsigned char> inflated;
   unsigned char piece[1024];
-  for (int64_t got; (got = inflating.Read(piece, sizeof piece)) > 0;) inflated.insert(inflated.end(), piece, piece + got);
+  for (int64_t got; (got = inflating.Read(piece, sizeof piece)) > 0;)
+    inflated.insert(inflated.end(), piece, piece + got);
   inflating.Close();
   EXPECT_EQ(inflated, Expected()) << Regenerate;
 }

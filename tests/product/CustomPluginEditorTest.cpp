@@ -122,11 +122,17 @@ TEST_F(CustomPluginEditorTest, ApplyColorsHandsTheDescriptionsColoursToTheStartU
     std::vector<std::string> colours;
     bool result;
   } cases[] = {
-      {"the product's four", nullptr, false,
-       {"MainColor0=7F4B00FF", "MainColor1=171717FF", "MainColor2=FFFFFFFF", "MainColor3=00497FFF"}, true},
+      {"the product's four",
+       nullptr,
+       false,
+       {"MainColor0=7F4B00FF", "MainColor1=171717FF", "MainColor2=FFFFFFFF", "MainColor3=00497FFF"},
+       true},
       {"none", "<plugin/>", false, {}, true},
-      {"two, texts as they stand", "<plugin color1=\"abc\" color3=\"00112233\"/>", false,
-       {"MainColor1=abc", "MainColor3=00112233"}, true},
+      {"two, texts as they stand",
+       "<plugin color1=\"abc\" color3=\"00112233\"/>",
+       false,
+       {"MainColor1=abc", "MainColor3=00112233"},
+       true},
       {"a failing start-up", "<plugin color0=\"01020304\"/>", true, {"MainColor0=01020304"}, false},
   };
   for (const auto& c : cases) {

@@ -220,7 +220,8 @@ TEST(CustomPluginInitialize, DescriptionsThatStopInitialisation) {
        "Incorrect ignore multiparameters settings."},
       {"a module the chain does not hold", Description("", "<storemodule>Reverb 9</storemodule>"),
        "Module with id Reverb 9 has not been found."},
-      {"a preset type naming no chain module", Description("", "<presetid name=\"x\" Modules=\"Reverb 9\">1</presetid>"),
+      {"a preset type naming no chain module",
+       Description("", "<presetid name=\"x\" Modules=\"Reverb 9\">1</presetid>"),
        "Module with id Reverb 9 has not been found."},
       {"a preset type without a name", Description("", "<presetid>1</presetid>"),
        "Could not find required attribute (name)."},
@@ -235,10 +236,11 @@ TEST(CustomPluginInitialize, DescriptionsThatStopInitialisation) {
 }
 
 TEST(CustomPluginInitialize, ModulesTheDescriptionNamesAreFoundInTheChain) {
-  AttachedProduct product(Description(
-      "", "<storemodule id=\"sat\" presets=\"0\">Saturator 1</storemodule>"
-          "<storemodule>Volume &amp; Panorama 2</storemodule>"
-          "<presetid name=\"colour\" Modules=\"saturator 1, SpectralDynamics 1\">4,7</presetid>"));
+  AttachedProduct product(
+      Description("",
+                  "<storemodule id=\"sat\" presets=\"0\">Saturator 1</storemodule>"
+                  "<storemodule>Volume &amp; Panorama 2</storemodule>"
+                  "<presetid name=\"colour\" Modules=\"saturator 1, SpectralDynamics 1\">4,7</presetid>"));
   ASSERT_NE(product.Plugin, nullptr);
   const YPluginDescription& d = product->GetDescription();
   struct Entry {
@@ -312,8 +314,7 @@ TEST(CustomPluginPublishing, OnlyThePublicMacrosAreAutomatable) {
     ASSERT_NE(product.Plugin, nullptr);
     EXPECT_EQ(product->GetHostParameterCount(), c.published);
     for (int32_t i = 0; i < product->MultiParameters.GetCount(); ++i) {
-      const bool automatable =
-          (product->MultiParameters[i]->Value.GetFlagsA() & YParameter::FlagAutomatable) != 0;
+      const bool automatable = (product->MultiParameters[i]->Value.GetFlagsA() & YParameter::FlagAutomatable) != 0;
       EXPECT_EQ(automatable, i < c.published) << i;
       if (i < c.published) {
         EXPECT_EQ(product->GetParameterList().GetParameter(i), &product->MultiParameters[i]->Value);
@@ -377,8 +378,7 @@ TEST(CustomPluginStore, EditorSizeReadsWithCommaOrSemicolon) {
     int32_t width;
     int32_t height;
   };
-  const Case cases[] = {
-      {"1015,773", 1015, 773}, {"1015;773", 1015, 773}, {"800", 640, 480}, {"wide,tall", 640, 480}};
+  const Case cases[] = {{"1015,773", 1015, 773}, {"1015;773", 1015, 773}, {"800", 640, 480}, {"wide,tall", 640, 480}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     AttachedProduct product;
@@ -561,7 +561,8 @@ TEST(CustomPluginStore, AChunkSavedAfterTheHostAutomatedEveryMacroSavesBackTheSa
   // saves, with no block between (the modules have not followed yet) or
   // after a few blocks; a fresh instance, set up as a host does, loads the
   // chunk and saves it again byte for byte.
-  const char* const macros[] = {"Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"};
+  const char* const macros[] = {"Input gain", "Output gain", "Dry/Wet",  "Super-charge",
+                                "Tone",       "Anodize",     "Magnetize"};
   const auto attach = [](const char* format) {
     auto host = std::make_unique<ProductTestHost>();
     host->AttachPlugin(CreateProductPlugin("Tarnwick", ""), YString::FromCString(format));

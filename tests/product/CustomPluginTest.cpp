@@ -99,9 +99,9 @@ TEST(CustomPluginDescription, TheProductHoldsItsEmbeddedDescription) {
 
 TEST(CustomPluginDescription, AutomationOptionsComeFromTheLoadedRoot) {
   // Names in other letter cases; 8-bit fields keep the low byte.
-  DescriptionBytesScope bytes(BytesOf(
-      "<plugin name=\"Other\" MODULAREXMODS=\"3\" modularexmps=\"5\" DynamicsAutomateEq=\"257\" "
-      "OscAutomateHarmonics=\"1\"/>"));
+  DescriptionBytesScope bytes(
+      BytesOf("<plugin name=\"Other\" MODULAREXMODS=\"3\" modularexmps=\"5\" DynamicsAutomateEq=\"257\" "
+              "OscAutomateHarmonics=\"1\"/>"));
   std::unique_ptr<CustomPlugin> product = CreateProduct();
   ASSERT_NE(product, nullptr);
   const YAutomationOptions& options = product->GetAutomationOptions();

@@ -27,8 +27,9 @@ namespace ProductArtTest {
 
 // The registration order the product's image table keeps.
 const char* const RegistrationOrder[] = {
-    "a",      "b",      "bypass", "copy",  "faderL", "faderR", "glassLOGO", "glasslogoSKLO", "glasslogoSKLOTHROUGH",
-    "knobA",  "knobB",  "knobC",  "logoANIM", "meter", "plugin", "presetnext", "presetprev", "redo", "undo"};
+    "a",     "b",     "bypass", "copy",     "faderL", "faderR", "glassLOGO",  "glasslogoSKLO", "glasslogoSKLOTHROUGH",
+    "knobA", "knobB", "knobC",  "logoANIM", "meter",  "plugin", "presetnext", "presetprev",    "redo",
+    "undo"};
 constexpr int32_t ImageCount = int32_t(sizeof(RegistrationOrder) / sizeof(RegistrationOrder[0]));
 
 // How many entries the process-wide library holds under exactly this name.
@@ -145,9 +146,18 @@ TEST(ProductArtLayout, EachStripHoldsTheFramesItsControlCounts) {
     int32_t frames;
   };
   // Buttons: at rest and pressed (or on); knobs: 61 positions; the name: 75.
-  const Expected expected[] = {{"a", 2},      {"b", 2},     {"copy", 2},  {"presetprev", 2},
-                               {"presetnext", 2}, {"undo", 2}, {"redo", 2}, {"bypass", 2},
-                               {"knobA", 61}, {"knobB", 61}, {"knobC", 61}, {"logoANIM", 75},
+  const Expected expected[] = {{"a", 2},
+                               {"b", 2},
+                               {"copy", 2},
+                               {"presetprev", 2},
+                               {"presetnext", 2},
+                               {"undo", 2},
+                               {"redo", 2},
+                               {"bypass", 2},
+                               {"knobA", 61},
+                               {"knobB", 61},
+                               {"knobC", 61},
+                               {"logoANIM", 75},
                                {"glasslogoSKLOTHROUGH", 1}};
   for (const Expected& e : expected) {
     bool found = false;
@@ -288,13 +298,24 @@ YBitmap ContactSheet(YAudioPlugin& plugin) {
     int32_t frames;
     std::vector<int32_t> shown;
   };
-  const Tile tiles[] = {
-      {"a", 2, {0, 1}},          {"b", 2, {0, 1}},          {"copy", 2, {0, 1}},       {"presetprev", 2, {0, 1}},
-      {"presetnext", 2, {0, 1}}, {"undo", 2, {0, 1}},       {"redo", 2, {0, 1}},       {"bypass", 2, {0, 1}},
-      {"faderL", 1, {0}},        {"faderR", 1, {0}},        {"knobA", 61, {0, 15, 30, 45, 60}},
-      {"meter", 1, {0}},         {"knobB", 61, {0, 15, 30, 45, 60}},                   {"knobC", 61, {0, 15, 30, 45, 60}},
-      {"logoANIM", 75, {0, 37, 74}},                        {"glassLOGO", 1, {0}},
-      {"glasslogoSKLO", 1, {0}}, {"glasslogoSKLOTHROUGH", 1, {0}}};
+  const Tile tiles[] = {{"a", 2, {0, 1}},
+                        {"b", 2, {0, 1}},
+                        {"copy", 2, {0, 1}},
+                        {"presetprev", 2, {0, 1}},
+                        {"presetnext", 2, {0, 1}},
+                        {"undo", 2, {0, 1}},
+                        {"redo", 2, {0, 1}},
+                        {"bypass", 2, {0, 1}},
+                        {"faderL", 1, {0}},
+                        {"faderR", 1, {0}},
+                        {"knobA", 61, {0, 15, 30, 45, 60}},
+                        {"meter", 1, {0}},
+                        {"knobB", 61, {0, 15, 30, 45, 60}},
+                        {"knobC", 61, {0, 15, 30, 45, 60}},
+                        {"logoANIM", 75, {0, 37, 74}},
+                        {"glassLOGO", 1, {0}},
+                        {"glasslogoSKLO", 1, {0}},
+                        {"glasslogoSKLOTHROUGH", 1, {0}}};
   int32_t x = SheetLeft + 4, y = 9, rowHeight = 0;
   for (const Tile& tile : tiles) {
     YBitmap* image = Entry(tile.name).GetImage();

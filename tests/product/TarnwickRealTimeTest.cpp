@@ -135,8 +135,8 @@ class Background {
   std::thread Thread;
 };
 
-const char* const RampedMacros[] = {"Input gain", "Output gain", "Dry/Wet", "Tone", "Anodize", "Magnetize",
-                                    "Super-charge"};
+const char* const RampedMacros[] = {"Input gain", "Output gain", "Dry/Wet",     "Tone",
+                                    "Anodize",    "Magnetize",   "Super-charge"};
 
 TEST(TarnwickRealTime, BlocksAtDefaultsNeitherAllocateNorWait) {
   RealTimeRig rig;
@@ -170,9 +170,7 @@ TEST(TarnwickRealTime, EditsFromAnotherThreadLeaveTheBlocksAlone) {
   ASSERT_GE(tone, 0);
   YAudioPlugin& plugin = rig.Plugin();
   // An edit controller's changes every 5 ms, made on its own thread.
-  Background edits(5, [&](int64_t k) {
-    plugin.SetParameterFromHost(0, k % 2 == 0 ? superCharge : tone, Sweep(k));
-  });
+  Background edits(5, [&](int64_t k) { plugin.SetParameterFromHost(0, k % 2 == 0 ? superCharge : tone, Sweep(k)); });
   const AudioThreadCounts counts = rig.Run();
   EXPECT_EQ(counts.Allocations, 0);
   EXPECT_EQ(counts.WaitingRequests, 0);
@@ -230,7 +228,8 @@ TEST(TarnwickRealTime, SuperChargeSweptFromZeroToOneAllocatesNothing) {
   YMultiParameter* superCharge = plugin.GetMultiParameter(3);  // the fourth public macro
   ASSERT_NE(superCharge, nullptr);
   ASSERT_EQ(superCharge->Mode, YMultiParameter::ModeBanks);
-  for (int64_t b = 0; b < WarmUpBlocks; ++b) rig.Block(b, [&](int64_t) { plugin.SetParameterFromHost(0, index, 0.0); });
+  for (int64_t b = 0; b < WarmUpBlocks; ++b)
+    rig.Block(b, [&](int64_t) { plugin.SetParameterFromHost(0, index, 0.0); });
   // Two seconds from 0 to 1, a new value every block: through every bank and
   // so through the ratio, times, threshold and shape mode it drives.
   constexpr int32_t Steps = 750;

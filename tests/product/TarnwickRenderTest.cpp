@@ -156,7 +156,8 @@ TEST_P(TarnwickRender, EveryBlockSizeGivesTheStoredOutputWithoutAllocatingOrWait
       EXPECT_EQ(render.SettledDigest, settled) << "the settled output depends on the block size";
       const StoredDigest* stored = nullptr;
       for (const StoredDigest& entry : StoredDigests) {
-        if (entry.Build == build && entry.MacrosAtOne == macrosAtOne && entry.BlockLength == blockLength) stored = &entry;
+        if (entry.Build == build && entry.MacrosAtOne == macrosAtOne && entry.BlockLength == blockLength)
+          stored = &entry;
       }
       char line[128];
       std::snprintf(line, sizeof line, "{KernelBuild::%s, %s, %d, 0x%016" PRIx64 "ull},", BuildName(build),

@@ -71,7 +71,8 @@ struct ProductRig {
         std::fill(channel.begin(), channel.end(), 0.0f);
         inputs.push_back(channel.data());
       }
-      for (int32_t c = 0; c < Channels; ++c) std::memcpy(in[size_t(c)].data(), signal.data() + start, sizeof(float) * size_t(n));
+      for (int32_t c = 0; c < Channels; ++c)
+        std::memcpy(in[size_t(c)].data(), signal.data() + start, sizeof(float) * size_t(n));
       for (auto& channel : out) outputs.push_back(channel.data());
       Host->ProcessAudio(inputs.data(), outputs.data(), n);
       result.insert(result.end(), out[0].begin(), out[0].begin() + n);

@@ -63,14 +63,18 @@ Bytes InflateWithPython(const Bytes& compressed) {
   close(fd);
   Bytes out;
   if (written) {
-    const std::string command = std::string("python3 -c \"import sys,zlib; sys.stdout.write(zlib.decompress(open(sys.argv[1],'rb').read()).hex())\" ") + path;
+    const std::string command = std::string(
+                                    "python3 -c \"import sys,zlib; "
+                                    "sys.stdout.write(zlib.decompress(open(sys.argv[1],'rb').read()).hex())\" ") +
+                                path;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       std::string hex;
       char chunk[256];
       size_t n;
       while ((n = fread(chunk, 1, sizeof(chunk), pipe)) > 0) hex.append(chunk, n);
       if (pclose(pipe) == 0)
-        for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back((unsigned char)std::stoi(hex.substr(i, 2), nullptr, 16));
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+          out.push_back((unsigned char)std::stoi(hex.substr(i, 2), nullptr, 16));
     }
   }
   std::remove(path);
@@ -272,10 +276,10 @@ TEST_F(YPluginDescriptionTest, ProductControlsInEditorOrder) {
     const char* value;
   };
   const Further further[] = {
-      {4, "font", "roboto"},    {4, "color", "5b6b7c"},      {4, "fontheight", "24"}, {4, "fontbold", "0"},
-      {16, "count", "32"},      {16, "autofillery", "1"},    {16, "hideonbypass", "1"},
-      {17, "count", "32"},      {17, "autofillery", "1"},    {17, "hideonbypass", "1"},
-      {18, "count", "75"},      {18, "hideonbypass", "0"},   {18, "blend", "1"},      {18, "static", "1"},
+      {4, "font", "roboto"},    {4, "color", "5b6b7c"},    {4, "fontheight", "24"},   {4, "fontbold", "0"},
+      {16, "count", "32"},      {16, "autofillery", "1"},  {16, "hideonbypass", "1"}, {17, "count", "32"},
+      {17, "autofillery", "1"}, {17, "hideonbypass", "1"}, {18, "count", "75"},       {18, "hideonbypass", "0"},
+      {18, "blend", "1"},       {18, "static", "1"},
   };
   for (const auto& f : further) {
     const YHashedName name(YString::FromCString(f.name));
@@ -486,12 +490,8 @@ TEST_F(YPluginDescriptionTest, IgnoredMultiparameters) {
     bool raises;
     std::vector<int32_t> indices;
   } cases[] = {
-      {"2,5", false, {1, 4}},
-      {" 3 , 10 ", false, {2, 9}},
-      {"0", true, {}},
-      {"11", true, {}},
-      {"2,,5", true, {}},
-      {"-1", true, {}},
+      {"2,5", false, {1, 4}}, {" 3 , 10 ", false, {2, 9}}, {"0", true, {}},
+      {"11", true, {}},       {"2,,5", true, {}},          {"-1", true, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -585,9 +585,9 @@ TEST_F(YPluginDescriptionTest, PresetTypeErrors) {
   ModuleTable modules;
   auto find = [&](const YString& name) { return modules.Find(name); };
   const char* documents[] = {
-      "<plugin><presetid>1</presetid></plugin>",                              // no name
-      "<plugin><presetid name=\"x\" Modules=\"Saturator 7\"/></plugin>",      // unknown module
-      "<plugin><presetid name=\"x\" Modules=\"Saturator 1,\"/></plugin>",     // empty field
+      "<plugin><presetid>1</presetid></plugin>",                           // no name
+      "<plugin><presetid name=\"x\" Modules=\"Saturator 7\"/></plugin>",   // unknown module
+      "<plugin><presetid name=\"x\" Modules=\"Saturator 1,\"/></plugin>",  // empty field
   };
   for (const char* document : documents) {
     LoadText(document);

@@ -85,11 +85,20 @@ inline std::string EscapeDump(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -108,7 +117,8 @@ inline std::string DumpTree(const YXmlNode& root, bool collapse = true) {
     const std::string depth = std::to_string(walk.GetDepth()) + " ";
     out += depth + "<" + XmlTextTest::Utf8(node.GetName()) + ">\n";
     for (const YXmlAttribute* a = node.GetAttributes().GetFirst(); a; a = a->GetNext())
-      out += depth + "@" + XmlTextTest::Utf8(YString(a->GetName().GetName())) + "=" + EscapeDump(XmlTextTest::Utf8(a->GetValue().ToString())) + "\n";
+      out += depth + "@" + XmlTextTest::Utf8(YString(a->GetName().GetName())) + "=" +
+             EscapeDump(XmlTextTest::Utf8(a->GetValue().ToString())) + "\n";
     const std::string value = XmlTextTest::Utf8(node.GetValue().ToString());
     const std::string text = collapse ? Collapse(value) : EscapeDump(value);
     if (!text.empty()) out += depth + "=" + text + "\n";
@@ -147,8 +157,8 @@ class TempFolder {
  public:
   TempFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    Path = fs::path(tmp && *tmp ? tmp : "/tmp") / ("tarnwick-xmltext-" + std::to_string(getpid()) + "-" +
-                                                   std::to_string(Counter()++));
+    Path = fs::path(tmp && *tmp ? tmp : "/tmp") /
+           ("tarnwick-xmltext-" + std::to_string(getpid()) + "-" + std::to_string(Counter()++));
     fs::create_directories(Path);
   }
   ~TempFolder() {

@@ -135,7 +135,10 @@ TEST(YBinaryXml, WriterOrdersAttributesValueSubItems) {
   root.SetValue(YVariant(int32_t(1)));
   root.AddSubItem(YString("c"));
   root.AddAttribute(Name("a"), YVariant(int32_t(2)));
-  EXPECT_EQ(RecordsOf(Save(root)), R("Xr\0Aa\0" "1\x02" "V1\x01" "Xc\0/~"));
+  EXPECT_EQ(RecordsOf(Save(root)), R("Xr\0Aa\0"
+                                     "1\x02"
+                                     "V1\x01"
+                                     "Xc\0/~"));
 }
 
 // ---- round trips ----
@@ -153,16 +156,21 @@ TEST(YBinaryXml, RoundTripKeepsTheTree) {
   // Integers come back in the narrowest width, blocks with their flag.
   EXPECT_EQ(loaded.GetRequiredAttribute(Name("version")).GetType(), YVariant::TypeInt8);
   EXPECT_EQ(loaded.GetRequiredAttribute(Name("big")).GetInt64(), int64_t(1) << 40);
-  EXPECT_EQ(loaded.GetRequiredSubItem(YString("band")).GetRequiredAttribute(Name("index")).GetType(), YVariant::TypeInt16);
+  EXPECT_EQ(loaded.GetRequiredSubItem(YString("band")).GetRequiredAttribute(Name("index")).GetType(),
+            YVariant::TypeInt16);
   const YXmlNode* packed = loaded.FindSubItem(YString("packed"));
   ASSERT_NE(packed, nullptr);
   EXPECT_TRUE(packed->GetValue().IsCompressed());
-  EXPECT_EQ(packed->GetValue().GetBlock()->GetSize(), root.FindSubItem(YString("packed"))->GetValue().GetBlock()->GetSize());
+  EXPECT_EQ(packed->GetValue().GetBlock()->GetSize(),
+            root.FindSubItem(YString("packed"))->GetValue().GetBlock()->GetSize());
   EXPECT_EQ(Save(loaded), Save(root));
 }
 
 TEST(YBinaryXml, RepeatedAttributeNamesAreKept) {
-  const Bytes document = Document(R("Xr\0Aa\0" "11Aa\0" "12~"));
+  const Bytes document =
+      Document(R("Xr\0Aa\0"
+                 "11Aa\0"
+                 "12~"));
   YXmlNode loaded;
   Load(loaded, document);
   EXPECT_EQ(loaded.GetAttributeCount(), 2);
@@ -207,11 +215,26 @@ TEST(YBinaryXml, ReaderTakesNamesAsStored) {
   };
   const Case cases[] = {
       // Older files hold 8-bit names: bytes that are not UTF-8 stay characters.
-      {"latin-1 element", R("X\xE9t\xE9\0Aa\0" "11~"), u"\u00E9t\u00E9", u"a"},
-      {"utf-8 element", R("X\xC3\xA9\0Aa\0" "11~"), u"\u00E9", u"a"},
-      {"attribute bytes", R("Xr\0A\xC3\xA9\0" "11~"), u"r", u"\u00C3\u00A9"},
-      {"blank removed", R("Xr\0A a\x01 b\0" "11~"), u"r", u"ab"},
-      {"tab kept", R("Xr\0Aa\tb\0" "11~"), u"r", u"a\tb"},
+      {"latin-1 element",
+       R("X\xE9t\xE9\0Aa\0"
+         "11~"),
+       u"\u00E9t\u00E9", u"a"},
+      {"utf-8 element",
+       R("X\xC3\xA9\0Aa\0"
+         "11~"),
+       u"\u00E9", u"a"},
+      {"attribute bytes",
+       R("Xr\0A\xC3\xA9\0"
+         "11~"),
+       u"r", u"\u00C3\u00A9"},
+      {"blank removed",
+       R("Xr\0A a\x01 b\0"
+         "11~"),
+       u"r", u"ab"},
+      {"tab kept",
+       R("Xr\0Aa\tb\0"
+         "11~"),
+       u"r", u"a\tb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -263,7 +286,9 @@ TEST(YBinaryXml, DamagedDocumentsRaise) {
       {"block size negative", R("Xr\0Vb\xFF\xFF\xFF\xFF~"), "Data range not available."},
       {"64-bit block huge", R("Xr\0VB\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F~"), "Data range not available."},
       {"s text not terminated", R("Xr\0Vsabc"), "Not a terminated string for GetStringLength."},
-      {"attribute before root", R("Aa\0" "11Xr\0~"),
+      {"attribute before root",
+       R("Aa\0"
+         "11Xr\0~"),
        "Invalid YBX data: a record stands before the root element."},
       {"value before root", R("V11Xr\0~"), "Invalid YBX data: a record stands before the root element."},
       {"slash before root", R("/Xr\0~"), "Incorrect YBX ending."},
@@ -301,7 +326,11 @@ TEST(YBinaryXml, WrongMagicRaisesAfterClearing) {
 
 TEST(YBinaryXml, BrokenAttributeValueLeavesNoAttribute) {
   YXmlNode node;
-  EXPECT_EQ(RaisedMessage([&] { Load(node, Document(R("Xr\0Aa\0" "11Ab\0" "4\x01"))); }),
+  EXPECT_EQ(RaisedMessage([&] {
+              Load(node, Document(R("Xr\0Aa\0"
+                                    "11Ab\0"
+                                    "4\x01")));
+            }),
             "Data range not available.");
   EXPECT_EQ(node.GetAttributeCount(), 1);
   EXPECT_NE(node.FindAttribute(Name("a")), nullptr);

@@ -206,8 +206,8 @@ TEST(YBufferedStreamTest, RoundTrips) {
           source.MaxRead = innerPiece;
           ToyBlockStream reader(&source, m.Plain, m.Cipher, m.Chained);
           EXPECT_EQ(ReadInPieces(reader, piece), expected)
-              << m.Plain << "/" << m.Cipher << (m.Chained ? " chained" : " zero-pad") << " size " << size
-              << " pieces " << piece << " inner pieces " << innerPiece;
+              << m.Plain << "/" << m.Cipher << (m.Chained ? " chained" : " zero-pad") << " size " << size << " pieces "
+              << piece << " inner pieces " << innerPiece;
         }
       }
     }

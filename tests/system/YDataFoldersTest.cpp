@@ -31,8 +31,10 @@ TEST_F(YDataFoldersTest, KindsFollowTheEnvironmentAndTheUserDirs) {
                       "# written by xdg-user-dirs-update\n"
                       "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                       "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"/\"\n"
-                      "XDG_DOWNLOAD_DIR=\"" + Root + "/elsewhere/dl\"\n"
-                      "XDG_MUSIC_DIR=\"relative/music\"\n");
+                      "XDG_DOWNLOAD_DIR=\"" +
+                          Root +
+                          "/elsewhere/dl\"\n"
+                          "XDG_MUSIC_DIR=\"relative/music\"\n");
   const std::string home = Root + "/home";
   struct Case {
     int32_t kind;

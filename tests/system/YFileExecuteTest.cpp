@@ -32,8 +32,10 @@ class YFileExecuteTest : public FileTest::FileTestFixture {
              "#!/bin/sh\n"
              "line=\"$#\"\n"
              "for a in \"$@\"; do line=\"$line|$a\"; done\n"
-             "printf '%s|%s\\n' \"$line\" \"$(pwd)\" >> '" + Record + "'\n"
-             "exit 7\n");
+             "printf '%s|%s\\n' \"$line\" \"$(pwd)\" >> '" +
+                 Record +
+                 "'\n"
+                 "exit 7\n");
     std::filesystem::permissions(Path("bin/xdg-open"), std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
     Environment.Set("PATH", Path("bin") + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
@@ -101,8 +103,8 @@ TEST_F(YFileExecuteTest, WebAndMailAddresses) {
 TEST_F(YFileExecuteTest, FailuresAreReported) {
   YStringArray arguments;
   arguments.Add(YString("--flag"));
-  ExpectRaise([&] { YFile::Execute(YString("x"), &arguments); }, "Arguments cannot be passed to a file that is opened.",
-              YException::InvalidArgument);
+  ExpectRaise([&] { YFile::Execute(YString("x"), &arguments); },
+              "Arguments cannot be passed to a file that is opened.", YException::InvalidArgument);
 
   Environment.Set("PATH", Path("nowhere"));
   ExpectRaise([] { YFile::Execute(YString("https://example.org")); },

@@ -63,8 +63,8 @@ TEST_F(YFileListTest, ListsInNaturalOrderWithHiddenEntries) {
 
 TEST_F(YFileListTest, RecursiveListsNeverEnterLinks) {
   MakeTree();
-  EXPECT_EQ(List(false, true, "list", true), (Names{".config", ".x", "A.txt", "sub/deeper/y.WAV", "sub/notes.txt", "sub/x.wav",
-                                                   "Track 9.txt", "Track 10.txt"}));
+  EXPECT_EQ(List(false, true, "list", true), (Names{".config", ".x", "A.txt", "sub/deeper/y.WAV", "sub/notes.txt",
+                                                    "sub/x.wav", "Track 9.txt", "Track 10.txt"}));
   // Folders come before their contents; the link is listed, its target's
   // files are not.
   EXPECT_EQ(List(true, false, "list", true), (Names{"empty", "outside", "sub", "sub/deeper"}));
@@ -75,7 +75,8 @@ TEST_F(YFileListTest, RecursiveListsNeverEnterLinks) {
 
 TEST_F(YFileListTest, NamesAreRelativeToTheBaseOrAbsolute) {
   MakeTree();
-  EXPECT_EQ(List(false, true, "", false, nullptr, "list/sub"), (Names{Path("list/sub/notes.txt"), Path("list/sub/x.wav")}));
+  EXPECT_EQ(List(false, true, "", false, nullptr, "list/sub"),
+            (Names{Path("list/sub/notes.txt"), Path("list/sub/x.wav")}));
   EXPECT_EQ(List(false, true, "list", false, nullptr, "list/sub"), (Names{"sub/notes.txt", "sub/x.wav"}));
   EXPECT_EQ(List(false, true, "list/sub/deeper", false, nullptr, "list/sub"), (Names{"../notes.txt", "../x.wav"}));
 }
@@ -99,8 +100,8 @@ TEST(YFileFilterListTest, AcceptsByExtension) {
     const char* name;
     bool audio, everything;
   } cases[] = {
-      {"a.wav", true, true},  {"a.FLAC", true, true},     {"/x.y/a.aiff", true, true}, {"a.wav.txt", false, true},
-      {"wav", false, true},   {"a.preset", false, true},  {".wav", true, true},       {"a.w", false, true},
+      {"a.wav", true, true}, {"a.FLAC", true, true},    {"/x.y/a.aiff", true, true}, {"a.wav.txt", false, true},
+      {"wav", false, true},  {"a.preset", false, true}, {".wav", true, true},        {"a.w", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,10 +184,7 @@ TEST_F(YFileListTest, FinderOnTheEmptyPathListsTheDriveAndTheSpecialFolders) {
     std::string name;
     bool special;
   } expected[] = {
-      {"/", false},
-      {Root + "/home", true},
-      {Root + "/home/Desktop", true},
-      {Root + "/home/Docs", true},
+      {"/", false},         {Root + "/home", true}, {Root + "/home/Desktop", true}, {Root + "/home/Docs", true},
       {Root + "/dl", true},
   };
   for (const Expected& e : expected) {
@@ -211,8 +209,8 @@ TEST_F(YFileListTest, FinderRefusesWhatIsNoAbsoluteFolder) {
   MakeTree();
   const std::string prefix = "Could not access path \"";
   const std::string suffix = "\" to get file list. ";
-  ExpectRaise([] { YFileFinder finder(YString("list"), true, true); },
-              prefix + "list" + suffix + "Invalid argument", YException::General);
+  ExpectRaise([] { YFileFinder finder(YString("list"), true, true); }, prefix + "list" + suffix + "Invalid argument",
+              YException::General);
   ExpectRaise([&] { YFileFinder finder(YPath("list/A.txt"), true, true); },
               prefix + Path("list/A.txt") + suffix + "Not a directory", YException::General);
   ExpectRaise([&] { YFileFinder finder(YPath("missing"), true, true); },

@@ -31,8 +31,9 @@ std::string OpenedMessage(const std::string& path, const std::string& error) {
   return "File \"" + path + "\" could not be opened. Make sure that it exists.\nError: \"" + error + "\".";
 }
 std::string CreatedMessage(const std::string& path, const std::string& error) {
-  return "File \"" + path + "\" could not be created. Make sure there is no write-protected file already existing.\nError: \"" +
-         error + "\".";
+  return "File \"" + path +
+         "\" could not be created. Make sure there is no write-protected file already existing.\nError: \"" + error +
+         "\".";
 }
 
 }  // namespace
@@ -50,7 +51,8 @@ TEST_F(YFileStreamTest, OpenFailuresNameTheFileAndTheReason) {
       {present, StreamOpenCreate, CreatedMessage(present, "Invalid argument")},
       {missing, ReadOnly, OpenedMessage(missing, "No such file or directory")},
       {missing, StreamOpenWrite, OpenedMessage(missing, "No such file or directory")},
-      {Folder.File("no/such/folder.bin"), Save, CreatedMessage(Folder.File("no/such/folder.bin"), "No such file or directory")},
+      {Folder.File("no/such/folder.bin"), Save,
+       CreatedMessage(Folder.File("no/such/folder.bin"), "No such file or directory")},
       {Folder.Path.string(), ReadOnly, OpenedMessage(Folder.Path.string(), "Is a directory")},
   };
   for (const Case& c : cases) {
@@ -85,8 +87,8 @@ TEST_F(YFileStreamTest, ClosedStreamRaisesNotInitialized) {
   char byte = 0;
   const std::function<void()> calls[] = {
       [&] { stream.Write(&byte, 0); },  // the check comes before the count
-      [&] { stream.Read(&byte, 1); },    [&] { stream.Seek(0, 0); },    [&] { stream.GetPosition(); },
-      [&] { stream.Flush(); },           [&] { stream.IsEnd(); },       [&] { stream.Truncate(); },
+      [&] { stream.Read(&byte, 1); },  [&] { stream.Seek(0, 0); }, [&] { stream.GetPosition(); },
+      [&] { stream.Flush(); },         [&] { stream.IsEnd(); },    [&] { stream.Truncate(); },
       [&] { stream.GetSize(); },
   };
   for (const auto& call : calls)

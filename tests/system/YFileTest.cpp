@@ -49,10 +49,10 @@ TEST_F(YFileTest, MakeAbsoluteGivesTheSlashFormWithoutTrailingSlash) {
   } cases[] = {
       {"", ""},
       {"/", "/"},
-      {"//", "/"},          // one trailing "/" only
+      {"//", "/"},  // one trailing "/" only
       {"/a/b/", "/a/b"},
       {"/a/b//", "/a/b/"},
-      {"\\a\\b\\", "/a/b"},  // backslashes are separators on input
+      {"\\a\\b\\", "/a/b"},        // backslashes are separators on input
       {"/a/./../b", "/a/./../b"},  // nothing else is normalised
       {"sub/a.txt", work + "/sub/a.txt"},
       {"sub\\a.txt", work + "/sub/a.txt"},
@@ -79,8 +79,8 @@ TEST(YFilePathText, CombinePathJoinsAndClimbsLeadingParents) {
       {"/a/b", "..", "/a/"},
       {"..", "..", "../.."},
       {"../", "../x", "../../x"},
-      {"a/b", "../../../x", "../x"},  // the climb ends at the start of a relative path
-      {"/a/../", "../x", "/a/../../x"},  // a ".." folder is never climbed out of
+      {"a/b", "../../../x", "../x"},      // the climb ends at the start of a relative path
+      {"/a/../", "../x", "/a/../../x"},   // a ".." folder is never climbed out of
       {"/a/b", "x/../y", "/a/b/x/../y"},  // only leading ".." folders
       {"/", "x", "/x"},
       {"/", "/x", "/x"},
@@ -224,8 +224,8 @@ TEST(YFileQueries, HiddenEntries) {
     const char* name;
     bool hidden;
   } cases[] = {
-      {"/a", ".git", true}, {"/a", "", true},      {"/a", "visible", false}, {"/", ".profile", true},
-      {"", ".git", false},  {"/a", "a.b", false},
+      {"/a", ".git", true},    {"/a", "", true},    {"/a", "visible", false},
+      {"/", ".profile", true}, {"", ".git", false}, {"/a", "a.b", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " " + c.name);

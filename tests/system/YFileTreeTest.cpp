@@ -56,9 +56,7 @@ class YFileTreeTest : public FileTest::FileTestFixture {
     return visits.size();
   }
 
-  void ExpectKeepIntact() {
-    EXPECT_EQ(ReadFile(Path("keep/k.txt")), "K");
-  }
+  void ExpectKeepIntact() { EXPECT_EQ(ReadFile(Path("keep/k.txt")), "K"); }
 };
 
 }  // namespace
@@ -70,9 +68,9 @@ TEST_F(YFileTreeTest, WalkVisitsEachFolderAfterItsContentsAndNeverFollowsLinks) 
     const char* name;
     bool isFolder;
   } expected[] = {
-      {"tree/a.txt", false},      {"tree/sub/b.txt", false},  {"tree/sub/deep/c.txt", false}, {"tree/sub/deep", true},
-      {"tree/sub", true},         {"tree/empty", true},       {"tree/link", false},          {"tree/filelink", false},
-      {"tree", true},
+      {"tree/a.txt", false},   {"tree/sub/b.txt", false}, {"tree/sub/deep/c.txt", false},
+      {"tree/sub/deep", true}, {"tree/sub", true},        {"tree/empty", true},
+      {"tree/link", false},    {"tree/filelink", false},  {"tree", true},
   };
   ASSERT_EQ(visits.size(), std::size(expected));
   for (const Expected& e : expected) {

@@ -13,9 +13,15 @@ struct HashCase {
 };
 
 const HashCase kHashCases[] = {
-    {u"value", 0x1E720953u}, {u"Value", 0x1E720953u}, {u"VALUE", 0x1E720953u},
-    {u"abc", 0xED131F5Bu},   {u"ABC", 0xED131F5Bu},   {u"", 0u},
-    {u"a", 0xCA2E9442u},     {u"\u00E9", 0x7D4B7A55u}, {u"caf\u00E9", 0xEEFBF723u},
+    {u"value", 0x1E720953u},
+    {u"Value", 0x1E720953u},
+    {u"VALUE", 0x1E720953u},
+    {u"abc", 0xED131F5Bu},
+    {u"ABC", 0xED131F5Bu},
+    {u"", 0u},
+    {u"a", 0xCA2E9442u},
+    {u"\u00E9", 0x7D4B7A55u},
+    {u"caf\u00E9", 0xEEFBF723u},
     // Non-ASCII capitals are not folded: É keeps its own hash.
     {u"\u00C9", 0x346FE8A7u},
 };

@@ -105,10 +105,9 @@ TEST_F(YLibraryStateTest, DescriptionsExpandIncludes) {
     const char* Expected;
   };
   const Case cases[] = {
-      {"Plain", "just text"},      {"plain", "just text"},   {"Outer", "a [leaf] b"},
-      {"Twice", "leaf+leaf"},      {"Missing", "xy"},        {"Unclosed", "x{{{Leaf"},
-      {"Late", "leaf and {{{ open"}, {"Empty", "<>"},        {"AfterEnd", ""},
-      {"Unknown", ""},
+      {"Plain", "just text"}, {"plain", "just text"},   {"Outer", "a [leaf] b"},       {"Twice", "leaf+leaf"},
+      {"Missing", "xy"},      {"Unclosed", "x{{{Leaf"}, {"Late", "leaf and {{{ open"}, {"Empty", "<>"},
+      {"AfterEnd", ""},       {"Unknown", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Narrow(State.GetDescription(YString::FromCString(c.Name))), c.Expected) << c.Name;

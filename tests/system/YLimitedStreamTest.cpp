@@ -73,7 +73,7 @@ TEST(YLimitedStreamTest, SeekableWindowPositionsTheInnerStream) {
     int32_t origin;
     int64_t count;
   } cases[] = {
-      {10, YStream::SeekStart, 10}, {80, YStream::SeekStart, 50},  {-5, YStream::SeekEnd, 45},
+      {10, YStream::SeekStart, 10},    {80, YStream::SeekStart, 50},          {-5, YStream::SeekEnd, 45},
       {-100, YStream::SeekCurrent, 0}, {INT64_MAX, YStream::SeekCurrent, 50}, {INT64_MIN, YStream::SeekEnd, 0},
   };
   for (const Case& c : cases) {

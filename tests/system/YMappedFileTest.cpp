@@ -42,8 +42,11 @@ TEST_F(YMappedFileTest, ReadsAndSeeksWithinTheFile) {
     int64_t offset;
     int32_t origin;
     int64_t position;
-  } cases[] = {{-5, YStream::SeekStart, 0},  {50, YStream::SeekStart, 10},       {-2, YStream::SeekCurrent, 8},
-               {INT64_MIN, YStream::SeekEnd, 0}, {INT64_MAX, YStream::SeekCurrent, 10}};
+  } cases[] = {{-5, YStream::SeekStart, 0},
+               {50, YStream::SeekStart, 10},
+               {-2, YStream::SeekCurrent, 8},
+               {INT64_MIN, YStream::SeekEnd, 0},
+               {INT64_MAX, YStream::SeekCurrent, 10}};
   for (const Case& c : cases) {
     file.Seek(c.offset, c.origin);
     EXPECT_EQ(file.GetPosition(), c.position) << c.offset;
@@ -55,8 +58,7 @@ TEST_F(YMappedFileTest, ReadsAndSeeksWithinTheFile) {
   ExpectRaise([&] { file.Write("x", 1); }, "Service \"write to stream\" is not implemented.",
               YException::NotImplemented);
   ExpectRaise([&] { file.Flush(); }, "Service \"flush stream\" is not implemented.", YException::NotImplemented);
-  ExpectRaise([&] { file.Truncate(); }, "Service \"truncate stream\" is not implemented.",
-              YException::NotImplemented);
+  ExpectRaise([&] { file.Truncate(); }, "Service \"truncate stream\" is not implemented.", YException::NotImplemented);
 
   file.Close();
   EXPECT_FALSE(file.IsOpen());

@@ -55,7 +55,7 @@ TEST(YMemoryStreamTest, OverwriteKeepsSizeAndSeekClamps) {
     int32_t origin;
     int64_t position;
   } cases[] = {
-      {20, YStream::SeekStart, 10}, {-4, YStream::SeekEnd, 6},       {-100, YStream::SeekCurrent, 0},
+      {20, YStream::SeekStart, 10}, {-4, YStream::SeekEnd, 6},         {-100, YStream::SeekCurrent, 0},
       {4, YStream::SeekCurrent, 4}, {INT64_MAX, YStream::SeekEnd, 10}, {INT64_MIN, YStream::SeekCurrent, 0},
       {-1, YStream::SeekStart, 0},
   };
@@ -75,8 +75,7 @@ TEST(YMemoryStreamTest, NegativeAndZeroCounts) {
   char buffer[4];
   ExpectRaise([&] { stream.Read(buffer, -1); }, "Trying to read a block of negative size.", YException::General);
   ExpectRaise([&] { stream.Write(buffer, -1); }, "Trying to write a block of negative size.", YException::General);
-  ExpectRaise([&] { stream.ReadLine(buffer, -1); }, "Trying to read a string of negative size.",
-              YException::General);
+  ExpectRaise([&] { stream.ReadLine(buffer, -1); }, "Trying to read a string of negative size.", YException::General);
   stream.Write("ab", 2);
   stream.Seek(0, YStream::SeekStart);
   EXPECT_EQ(stream.Read(buffer, 0), 0);
@@ -111,10 +110,16 @@ TEST(YMemoryStreamTest, ReadLine) {
     std::vector<Step> steps;
   } cases[] = {
       // The zero byte is stored; the c behind it is hidden from text readers.
-      {"zero byte is kept", std::string("ab\0c\n", 5), 16,
+      {"zero byte is kept",
+       std::string("ab\0c\n", 5),
+       16,
        {{"ab", YStream::LineComplete}, {"", YStream::LineEndOfStream}}},
-      {"long line in pieces", "abcde", 3,
-       {{"ab", YStream::LineBufferFull}, {"cd", YStream::LineBufferFull}, {"e", YStream::LineComplete},
+      {"long line in pieces",
+       "abcde",
+       3,
+       {{"ab", YStream::LineBufferFull},
+        {"cd", YStream::LineBufferFull},
+        {"e", YStream::LineComplete},
         {"", YStream::LineEndOfStream}}},
       {"CR LF", "a\r\nb", 16, {{"a", YStream::LineComplete}, {"b", YStream::LineComplete}}},
       {"size 1 stores only the terminator", "abc", 1, {{"", YStream::LineBufferFull}, {"", YStream::LineBufferFull}}},

@@ -191,8 +191,7 @@ TEST_F(YModuleTest, InitializeRecordsTheLibraryFile) {
   const std::string program = std::filesystem::canonical("/proc/self/exe").string();
   EXPECT_EQ(Narrow(module->GetPath()), program);
   EXPECT_EQ(Narrow(module->GetModuleName()), std::filesystem::path(program).stem().string());
-  EXPECT_EQ(Narrow(module->GetResourceFilePath()),
-            std::filesystem::path(program).replace_extension("yrf").string());
+  EXPECT_EQ(Narrow(module->GetResourceFilePath()), std::filesystem::path(program).replace_extension("yrf").string());
   YModuleDecRef(module);
 }
 
@@ -264,7 +263,7 @@ TEST(YModuleChangeExtensionTest, ReplacesOnlyAnExtensionOfTheName) {
     const char* Expected;
   };
   const Case cases[] = {
-      {"/a.b/c", "yrf", "/a.b/c.yrf"},      // a dot before the last separator is no extension
+      {"/a.b/c", "yrf", "/a.b/c.yrf"},  // a dot before the last separator is no extension
       {"/x/lib.so", "yrf", "/x/lib.yrf"},
       {"/x/lib.so", "", "/x/lib."},
       {"/x/lib.tar.gz", "yrf", "/x/lib.tar.yrf"},

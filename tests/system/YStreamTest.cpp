@@ -87,7 +87,8 @@ TEST(YStreamTest, DefaultServicesNameTheMissingService) {
       // Services built on others fail with the message of the one they need.
       {"Service \"write to stream\" is not implemented.", [&] { stream.WriteZeros(3); }},
       {"Service \"write to stream\" is not implemented.", [&] { stream.WriteLine(YString("x")); }},
-      {"Service \"read from stream\" is not implemented.", [&] {
+      {"Service \"read from stream\" is not implemented.",
+       [&] {
          char line[8];
          stream.ReadLine(line, 8);
        }},
@@ -128,18 +129,26 @@ TEST(YStreamTest, ReadLineSplitsLines) {
     int64_t size;
     std::vector<Step> steps;
   } cases[] = {
-      {"CR LF ends a line", std::string("a\r\nb"), 16,
+      {"CR LF ends a line",
+       std::string("a\r\nb"),
+       16,
        {{"a", YStream::LineComplete}, {"b", YStream::LineComplete}, {"", YStream::LineEndOfStream}}},
-      {"size 2 cuts every character off", "ab", 2,
+      {"size 2 cuts every character off",
+       "ab",
+       2,
        {{"a", YStream::LineBufferFull}, {"b", YStream::LineBufferFull}, {"", YStream::LineEndOfStream}}},
       {"CR at the end is dropped", "x\r", 16, {{"x", YStream::LineComplete}, {"", YStream::LineEndOfStream}}},
       {"a lone CR is no line", "\r", 16, {{"", YStream::LineEndOfStream}}},
       {"a lone LF is an empty line", "\n", 16, {{"", YStream::LineComplete}, {"", YStream::LineEndOfStream}}},
-      {"a zero byte ends a line", std::string("ab\0cd", 5), 16,
+      {"a zero byte ends a line",
+       std::string("ab\0cd", 5),
+       16,
        {{"ab", YStream::LineComplete}, {"cd", YStream::LineComplete}, {"", YStream::LineEndOfStream}}},
       {"two letters and CR LF", "ab\r\n", 16, {{"ab", YStream::LineComplete}, {"", YStream::LineEndOfStream}}},
       {"empty stream", "", 16, {{"", YStream::LineEndOfStream}}},
-      {"a line exactly filling the buffer", "abc\n", 4,
+      {"a line exactly filling the buffer",
+       "abc\n",
+       4,
        {{"abc", YStream::LineBufferFull}, {"", YStream::LineComplete}, {"", YStream::LineEndOfStream}}},
   };
   for (const Case& c : cases) {
@@ -252,8 +261,7 @@ TEST(YStreamTest, CopyToCopiesInPiecesAndStopsAtTheEnd) {
 }
 
 TEST(YStreamTest, ReadErrorHasStreamDataCode) {
-  ExpectRaise([] { RaiseStreamReadError(); }, "Could not read the required data from stream.",
-              YException::StreamData);
+  ExpectRaise([] { RaiseStreamReadError(); }, "Could not read the required data from stream.", YException::StreamData);
 }
 
 }  // namespace ystream_test

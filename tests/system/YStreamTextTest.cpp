@@ -118,11 +118,11 @@ TEST(YStreamTextTest, DecodeTable) {
       {"61626", true, "6162", 2},  // the odd last digit is ignored
       {"aBcD", true, "ABCD", 2},   // either case
       {"YWJj\nZA==", false, "61626364", 1},
-      {"YWJj\r\nZA==", false, "616263", 1},  // stops at CR
-      {"YW*J", false, "", 0},                 // the first group was not completed
-      {"YWJjZ", false, "616263", 1},          // a single leftover character gives nothing
-      {"YWJjZA==YWJj", false, "61626364", 1}, // "=" ends the data
-      {"$YWJj", false, "", 0},                // "$" is invalid without dollar mode
+      {"YWJj\r\nZA==", false, "616263", 1},    // stops at CR
+      {"YW*J", false, "", 0},                  // the first group was not completed
+      {"YWJjZ", false, "616263", 1},           // a single leftover character gives nothing
+      {"YWJjZA==YWJj", false, "61626364", 1},  // "=" ends the data
+      {"$YWJj", false, "", 0},                 // "$" is invalid without dollar mode
       {"$", true, "", 0},
       {"+-8=", false, "FBFF", 1},
       {"+/8=", false, "", 0},  // "/" is not in the alphabet

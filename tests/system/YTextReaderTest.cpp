@@ -63,19 +63,19 @@ std::vector<LineCase> LineCases() {
       {"", Of("ab\r\nc"), {u"ab", u"c"}},
       {"", Of("\n"), {u""}},
       {"", Of(""), {}},
-      {"", Of("\r\r"), {}},                                 // only carriage returns: no line
+      {"", Of("\r\r"), {}},  // only carriage returns: no line
       {"", Of("a\rb\n\nc\n"), {u"ab", u"", u"c"}},
-      {"", Of(std::string("a\0b", 3)), {u"a", u"b"}},       // a zero ends a line
+      {"", Of(std::string("a\0b", 3)), {u"a", u"b"}},  // a zero ends a line
       {"", Bytes{0xE9, '\n'}, {u"\u00E9"}},
-      {"", Of(std::string(100, 'q')), {hundred}},           // a last line of 100 characters
+      {"", Of(std::string(100, 'q')), {hundred}},  // a last line of 100 characters
       {"utf8", Bytes{0xEF, 0xBB, 0xBF, 'a', '\n', 'b'}, {u"a", u"b"}},
       {"utf8", Bytes{0xC3, '\n', 'A', '\n'}, {u"\u0001A"}},  // LF inside a broken sequence is consumed
       {"utf8", Bytes{'x', 0xF0, 0x9F, 0x98, 0x80, '\r', '\n'}, {u"x\U0001F600"}},
-      {"utf8", Bytes{'x', 0xE2, 0x82}, {u"x"}},             // open sequence at the end: nothing
-      {"utf8", Bytes{0xC0, 0x8A, 'y'}, {u"\uFFFDy"}},       // an overlong line feed is no line end
+      {"utf8", Bytes{'x', 0xE2, 0x82}, {u"x"}},        // open sequence at the end: nothing
+      {"utf8", Bytes{0xC0, 0x8A, 'y'}, {u"\uFFFDy"}},  // an overlong line feed is no line end
       {"utf16", Utf16Of(u"ab\r\nc"), {u"ab", u"c"}},
       {"utf16", Utf16Of(u"\u20AC\n\U0001F600"), {u"\u20AC", u"\U0001F600"}},
-      {"utf16", Bytes{'a', 0, '\n', 0, 'b'}, {u"a"}},       // a last odd byte is dropped
+      {"utf16", Bytes{'a', 0, '\n', 0, 'b'}, {u"a"}},               // a last odd byte is dropped
       {"utf16", Bytes{0x0A, 0x01, 0x00, 0x0A}, {u"\u010A\u0A00"}},  // line feeds only as whole units
       {"windows-1252", Bytes{0x80, 'a', '\n', 0x81}, {u"\u20ACa", u"\uFFFD"}},
       {"KOI8-R", Bytes{0xC1, 0xC2}, {u"\u0430\u0431"}},
@@ -93,9 +93,8 @@ TEST(YTextReader, LineRulesHoldAcrossRefills) {
         TestByteStream stream(c.Input);
         stream.MaxRead = piece;
         YTextReader reader(stream, Codec(c.Codec), bufferSize);
-        EXPECT_EQ(ReadAll(reader), c.Lines) << "codec '" << c.Codec << "' input "
-                                            << ::testing::PrintToString(c.Input) << " buffer " << bufferSize
-                                            << " piece " << piece;
+        EXPECT_EQ(ReadAll(reader), c.Lines) << "codec '" << c.Codec << "' input " << ::testing::PrintToString(c.Input)
+                                            << " buffer " << bufferSize << " piece " << piece;
       }
     }
   }

@@ -50,13 +50,11 @@ TEST(YTextWriter, HandsTheBufferOnWhenFull) {
     std::vector<int64_t> Writes;  // sizes of the Write calls, Close's included
   };
   const Case cases[] = {
-      {"", 4, "abcdefg", {3, 3, 1}},   // a byte is stored only below capacity - 1
-      {"", 1, "abc", {1, 1, 1}},
-      {"", 1024, "abc", {3}},
+      {"", 4, "abcdefg", {3, 3, 1}},  // a byte is stored only below capacity - 1
+      {"", 1, "abc", {1, 1, 1}},       {"", 1024, "abc", {3}},
       {"utf8", 4, "\xE9\xE9", {3, 1}},  // two-byte sequences are stored byte by byte
-      {"utf16", 4, "abc", {2, 2, 2}},  // capacity - 2 before a unit
-      {"utf16", 5, "abc", {4, 2}},
-      {"utf16", 1, "ab", {1, 1, 1, 1}},
+      {"utf16", 4, "abc", {2, 2, 2}},   // capacity - 2 before a unit
+      {"utf16", 5, "abc", {4, 2}},     {"utf16", 1, "ab", {1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     TestByteStream stream;
@@ -130,12 +128,9 @@ TEST(YTextWriter, RoundTripsThroughTheReader) {
     std::vector<std::u16string> Lines;
   };
   const Case cases[] = {
-      {"", {u"plain", u"", u"caf\u00E9"}},
-      {"utf8", {u"\u20AC \U0001F600", u"", u"\u00E9\u4E00"}},
-      {"utf16", {u"\u20AC \U0001F600", u"x"}},
-      {"windows-1251", {u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u20AC"}},
-      {"ISO-8859-7", {u"\u0391\u03B2\u03B3"}},
-      {"Apple Roman", {u"\u00C4\u20AC\u03A9"}},
+      {"", {u"plain", u"", u"caf\u00E9"}},     {"utf8", {u"\u20AC \U0001F600", u"", u"\u00E9\u4E00"}},
+      {"utf16", {u"\u20AC \U0001F600", u"x"}}, {"windows-1251", {u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u20AC"}},
+      {"ISO-8859-7", {u"\u0391\u03B2\u03B3"}}, {"Apple Roman", {u"\u00C4\u20AC\u03A9"}},
   };
   for (const Case& c : cases) {
     TestByteStream stream;

@@ -172,8 +172,7 @@ TEST(YThreadPoolTest, RunsTasksOnSeveralWorkersAtOnce) {
   }
   std::atomic<int> done{0};
   for (int i = 0; i < QuickTasks; ++i) {
-    tasks.push_back(
-        std::make_unique<FunctionTask>([&](FunctionTask&, YThreadPool&, YThreadPoolWorker&) { ++done; }));
+    tasks.push_back(std::make_unique<FunctionTask>([&](FunctionTask&, YThreadPool&, YThreadPoolWorker&) { ++done; }));
   }
   for (size_t i = 0; i < tasks.size(); ++i) ASSERT_TRUE(pool.QueueTask(tasks[i].get(), int32_t(i % 5), false));
   for (auto& task : tasks) task->Wait(false);
@@ -214,7 +213,7 @@ TEST(YThreadPoolTest, TaskQueuedWhileRunningRunsOnceMore) {
   running.wait();
   EXPECT_FALSE(pool.QueueTask(&task, 0, false));  // running, no re-queue
   EXPECT_TRUE(pool.QueueTask(&task, 0, true));
-  EXPECT_TRUE(pool.QueueTask(&task, 0, true));    // the same continuation again
+  EXPECT_TRUE(pool.QueueTask(&task, 0, true));  // the same continuation again
   EXPECT_EQ(task.GetNextTask(), &task);
   release.Unlock();
   // The task never shows idle between its two runs.
@@ -227,9 +226,8 @@ TEST(YThreadPoolTest, TaskMayQueueMoreTasks) {
   YThreadPool pool;
   pool.SetThreadCount(2);
   FunctionTask child;
-  FunctionTask parent([&](FunctionTask&, YThreadPool& from, YThreadPoolWorker&) {
-    EXPECT_TRUE(from.QueueTask(&child, 4, false));
-  });
+  FunctionTask parent(
+      [&](FunctionTask&, YThreadPool& from, YThreadPoolWorker&) { EXPECT_TRUE(from.QueueTask(&child, 4, false)); });
   ASSERT_TRUE(pool.QueueTask(&parent, 0, false));
   parent.Wait(false);
   child.Wait(true);

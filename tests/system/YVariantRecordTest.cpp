@@ -39,9 +39,7 @@ YBuffer Block(const Bytes& bytes) {
   return block;
 }
 
-YVariant Wide(std::u16string text) {
-  return YVariant::FromText(YTextView(text.data(), int32_t(text.size())));
-}
+YVariant Wide(std::u16string text) { return YVariant::FromText(YTextView(text.data(), int32_t(text.size()))); }
 
 YVariant BlockValue(const Bytes& bytes, bool compressed = false) {
   YVariant value;
@@ -209,8 +207,12 @@ TEST(YVariantRecordTest, EveryTypeRoundTrips) {
 // The buffer only changes how the bytes reach the stream, never which bytes.
 TEST(YVariantRecordTest, BufferCapacityDoesNotChangeTheBytes) {
   const std::vector<YVariant> values = {
-      YVariant(int64_t(1) << 40), YVariant(2.5),           Wide(std::u16string(100, u'q')),
-      YVariant(int8_t(3)),        BlockValue(Pattern(50)), Wide(std::u16string(40, u'\u20AC')),
+      YVariant(int64_t(1) << 40),
+      YVariant(2.5),
+      Wide(std::u16string(100, u'q')),
+      YVariant(int8_t(3)),
+      BlockValue(Pattern(50)),
+      Wide(std::u16string(40, u'\u20AC')),
       YVariant(1.5f),
   };
   const Bytes expected = WriteRecords(values);
@@ -283,8 +285,8 @@ TEST(YVariantRecordTest, SetBufferCompressedHoldsZlibData) {
 
 TEST(YVariantRecordTest, ExtractDataOfANumberRaises) {
   TestByteStream target;
-  for (const YVariant& number : {YVariant(int32_t(1)), YVariant(int64_t(1)), YVariant(int16_t(1)),
-                                 YVariant(int8_t(1)), YVariant(1.0f), YVariant(1.0)}) {
+  for (const YVariant& number : {YVariant(int32_t(1)), YVariant(int64_t(1)), YVariant(int16_t(1)), YVariant(int8_t(1)),
+                                 YVariant(1.0f), YVariant(1.0)}) {
     StreamTest::ExpectRaise([&] { ExtractData(number, target, false, true, 100); }, "Not a buffer variant.",
                             YException::General);
   }
@@ -328,8 +330,7 @@ TEST(YVariantRecordTest, ExtractDataOfABrokenCompressedBlockRaisesAndKeepsTheVal
   const YVariant value = BlockValue({1, 2, 3, 4, 5, 6, 7, 8}, true);
   TestByteStream target;
   int32_t code = -1;
-  const std::string message =
-      StreamTest::RaisedMessage([&] { ExtractData(value, target, true, true, 100); }, &code);
+  const std::string message = StreamTest::RaisedMessage([&] { ExtractData(value, target, true, true, 100); }, &code);
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(code, YException::StreamData);
   EXPECT_EQ(BlockBytes(value), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));

@@ -282,7 +282,9 @@ TEST(YXmlDocument, SaveIntoMissingFolderRaisesAndCreatesNothing) {
   YXmlNode root;
   BuildSample(root);
   int32_t code = -1;
-  EXPECT_NE(RaisedMessage([&] { SaveToFile(root, StreamTest::ToYString(folder.File("missing/doc.ybx")), true); }, &code), "");
+  EXPECT_NE(RaisedMessage([&] { SaveToFile(root, StreamTest::ToYString(folder.File("missing/doc.ybx")), true); },
+                          &code),
+            "");
   EXPECT_EQ(code, YException::StreamOpen);
   EXPECT_EQ(folder.CountEntries(), 0u);
 }
@@ -377,7 +379,8 @@ TEST(YXmlDocument, EmptyDataRaisesReadError) {
     SCOPED_TRACE(c.label);
     YXmlNode node;
     int32_t code = -1;
-    EXPECT_EQ(RaisedMessage([&] { LoadBytes(node, c.bytes); }, &code), "Could not read the required data from stream.");
+    EXPECT_EQ(RaisedMessage([&] { LoadBytes(node, c.bytes); }, &code),
+              "Could not read the required data from stream.");
     EXPECT_EQ(code, YException::StreamData);
   }
 }
@@ -392,7 +395,8 @@ TEST(YXmlDocument, EveryTruncationOfEveryFormRaises) {
       SCOPED_TRACE(length);
       const Bytes cut(form.begin(), form.begin() + std::ptrdiff_t(length));
       // Cutting only the base64 padding of the "$" form loses no data.
-      if (std::all_of(form.begin() + std::ptrdiff_t(length), form.end(), [](unsigned char c) { return c == '='; })) continue;
+      if (std::all_of(form.begin() + std::ptrdiff_t(length), form.end(), [](unsigned char c) { return c == '='; }))
+        continue;
       YXmlNode node;
       EXPECT_NE(RaisedMessage([&] { LoadBytes(node, cut); }), "");
     }

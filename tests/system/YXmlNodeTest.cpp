@@ -462,7 +462,8 @@ TEST(YXmlNodeValue, ReadValueDataModes) {
     unsigned char buffer[8];
     std::memset(buffer, 0xEE, sizeof buffer);
     if (c.Raises) {
-      EXPECT_EQ(MessageOf([&] { node.ReadValueData(buffer, 8, false, c.Mode); }), "Value doesn't have correct format.");
+      EXPECT_EQ(MessageOf([&] { node.ReadValueData(buffer, 8, false, c.Mode); }),
+                "Value doesn't have correct format.");
     } else {
       EXPECT_EQ(node.ReadValueData(buffer, 8, false, c.Mode), c.Returned);
     }

@@ -59,7 +59,9 @@ TEST(YXmlSearchTest, CountSearchMatches) {
   YXmlNode& folder = root.AddSubItem(Text("folder"));
   AddPreset(folder, "Pad warm", nullptr);
   AddPreset(folder, nullptr, "bass only info");  // searched as " bass only info"
-  folder.AddSubItem(Text("PRESET")).AddSubItem(Text("preset")).SetAttribute(Key("name"), YVariant(Text("Nested bass")));
+  folder.AddSubItem(Text("PRESET"))
+      .AddSubItem(Text("preset"))
+      .SetAttribute(Key("name"), YVariant(Text("Nested bass")));
 
   struct Case {
     const char* What;
@@ -134,15 +136,11 @@ TEST(YXmlSearchTest, MoveSubItemUnlinksThenInsertsAtThePosition) {
     const char* Expected;
   };
   const Case cases[] = {
-      {5, 0, 2, "1,2,0,3,4"},   // before the item now at 2
-      {5, 3, 1, "0,3,1,2,4"},
-      {5, 1, 0, "1,0,2,3,4"},   // the front
-      {5, 2, -3, "2,0,1,3,4"},
-      {5, 1, 4, "0,2,3,4,1"},   // at the remaining count: the end
-      {5, 1, 99, "0,2,3,4,1"},
-      {5, 2, 2, "0,1,2,3,4"},   // nothing
-      {5, 7, 0, "0,1,2,3,4"},
-      {1, 0, 3, "0"},
+      {5, 0, 2, "1,2,0,3,4"},                           // before the item now at 2
+      {5, 3, 1, "0,3,1,2,4"},  {5, 1, 0, "1,0,2,3,4"},  // the front
+      {5, 2, -3, "2,0,1,3,4"}, {5, 1, 4, "0,2,3,4,1"},  // at the remaining count: the end
+      {5, 1, 99, "0,2,3,4,1"}, {5, 2, 2, "0,1,2,3,4"},  // nothing
+      {5, 7, 0, "0,1,2,3,4"},  {1, 0, 3, "0"},
   };
   for (const Case& c : cases) {
     YXmlNode root;

@@ -220,8 +220,8 @@ TEST(YXmlTextReaderTest, ParserEvents) {
   YXmlTextScanner scanner;
   scanner.SetText(FromUtf8("<?xml version=\"1.0\"?><a x=\"1\"><b/> t <![CDATA[ c ]]><!-- no --></a> after"));
   EXPECT_TRUE(ParseXmlText(recorder, scanner));
-  const std::vector<std::string> expected = {"open a x=1", "open b", "close b", "text  t ", "text c", "close a",
-                                             "text  after"};
+  const std::vector<std::string> expected = {"open a x=1", "open b",  "close b",    "text  t ",
+                                             "text c",     "close a", "text  after"};
   EXPECT_EQ(recorder.Events, expected);
 
   Recorder stopper;
@@ -259,12 +259,14 @@ TEST(YXmlTextReaderTest, Encodings) {
     return bytes;
   };
   const Case cases[] = {
-      {"utf-8 by default", "<a v=\"\xE2\x82\xAC\">\xC3\xA9t\xC3\xA9</a>", "0 <a>\n0 @v=\xE2\x82\xAC\n0 =\xC3\xA9t\xC3\xA9\n"},
+      {"utf-8 by default", "<a v=\"\xE2\x82\xAC\">\xC3\xA9t\xC3\xA9</a>",
+       "0 <a>\n0 @v=\xE2\x82\xAC\n0 =\xC3\xA9t\xC3\xA9\n"},
       {"declared windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a v=\"\x80\">\xE9t\xE9</a>",
        "0 <a>\n0 @v=\xE2\x82\xAC\n0 =\xC3\xA9t\xC3\xA9\n"},
       {"ISO-8859-1 is read as windows-1252", "<?xml version='1.0' encoding=\"ISO-8859-1\" ?>\n<a>\x93q\x94</a>",
        "0 <a>\n0 =\xE2\x80\x9Cq\xE2\x80\x9D\n"},
-      {"utf-16 with byte order mark", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a v=\"\u20AC\">\U0001F600</a>"),
+      {"utf-16 with byte order mark",
+       utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<a v=\"\u20AC\">\U0001F600</a>"),
        "0 <a>\n0 @v=\xE2\x82\xAC\n0 =\xF0\x9F\x98\x80\n"},
       {"utf-16 byte order mark outranks the declaration",
        utf16(u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>\u00E9</a>"), "0 <a>\n0 =\xC3\xA9\n"},
@@ -389,8 +391,8 @@ TEST(YXmlTextReaderTest, MaybeCompressedKeepsLimitsFromTheCompressedAttempt) {
 TEST(YXmlTextReaderTest, FixturesReadAsElementTreeReadsThem) {
   const fs::path data = DataFolder();
   ASSERT_FALSE(data.empty()) << "tests/system/data/xml not found";
-  const char* files[] = {"reader-utf8",  "reader-windows-1252", "reader-utf16", "reader-utf8-bom-crlf",
-                         "writer-indented", "writer-compact"};
+  const char* files[] = {"reader-utf8",          "reader-windows-1252", "reader-utf16",
+                         "reader-utf8-bom-crlf", "writer-indented",     "writer-compact"};
   for (const char* name : files) {
     const std::string bytes = ReadBytes(data / (std::string(name) + ".xml"));
     ASSERT_FALSE(bytes.empty()) << name;

@@ -48,7 +48,8 @@ const std::string Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 // A chain of `levels` elements below the root, the last one holding "deep".
 void AddChain(YXmlNode& root, int32_t levels) {
   YXmlNode* node = &root;
-  for (int32_t i = 1; i <= levels; ++i) node = &node->AddSubItem(YString::FromCString(("n" + std::to_string(i)).c_str()));
+  for (int32_t i = 1; i <= levels; ++i)
+    node = &node->AddSubItem(YString::FromCString(("n" + std::to_string(i)).c_str()));
   node->SetValue(YVariant(YString("deep")));
 }
 
@@ -66,7 +67,9 @@ void BuildRichTree(YXmlNode& root) {
   root.AddAttribute(Key("small"), YVariant(int16_t(-7)));
   root.AddAttribute(Key("tiny"), YVariant(int8_t(5)));
   root.AddAttribute(Key("on"), YVariant(true));
-  root.AddSubItem(Text("Gr\xC3\xB6\xC3\x9F" "e")).SetValue(YVariant(Text("\xE2\x82\xAC 100 \xF0\x9F\x98\x80")));
+  root.AddSubItem(Text("Gr\xC3\xB6\xC3\x9F"
+                       "e"))
+      .SetValue(YVariant(Text("\xE2\x82\xAC 100 \xF0\x9F\x98\x80")));
   std::string words;
   for (int i = 0; i < 30; ++i) words += (i ? " word" : "word") + std::to_string(i);
   root.AddSubItem(YString("long")).SetValue(YVariant(YString::FromCString(words.c_str())));
@@ -134,9 +137,7 @@ TEST(YXmlTextWriterTest, IndentedLayoutCases) {
          r.AddAttribute(Key("d"), YVariant(0.1));
        },
        "<n f=\"0.500000\" d=\"0.1\"/>\n"},
-      {"empty name",
-       [](YXmlNode& r) { r.AddAttribute(Key("k"), YVariant(YString("v"))); },
-       "< k=\"v\"/>\n"},
+      {"empty name", [](YXmlNode& r) { r.AddAttribute(Key("k"), YVariant(YString("v"))); }, "< k=\"v\"/>\n"},
       {"value and sub-items",
        [](YXmlNode& r) {
          r.SetName(YString("m"));

@@ -122,7 +122,7 @@ struct QualityCase {
 };
 
 TEST(YZlibStreamTest, QualityGivesLevel) {
-  const QualityCase cases[] = {{INT_MIN, 0}, {-5, 0}, {0, 0},  {1, 0},   {10, 0},      {11, 1},
+  const QualityCase cases[] = {{INT_MIN, 0}, {-5, 0}, {0, 0},  {1, 0},   {10, 0},   {11, 1},
                                {20, 1},      {21, 2}, {91, 9}, {100, 9}, {1000, 9}, {INT_MAX, 9}};
   const Bytes data = MakeData(20000);
   for (const QualityCase& c : cases) {

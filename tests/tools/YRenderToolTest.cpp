@@ -223,9 +223,9 @@ TEST(RenderArguments, ReadsPositionalArgumentsAndOptionsAnywhere) {
 TEST(RenderArguments, SettingsKeepTheirOrderAndSplitAtTheLastEquals) {
   YRenderArguments parsed;
   std::string error;
-  ASSERT_TRUE(ParseRenderArguments({"--set", "Dry/Wet=0.25", "b.vst3", "in.wav", "--set", "a=b=1", "out.wav", "--set",
-                                    "7=0"},
-                                   parsed, error))
+  ASSERT_TRUE(
+      ParseRenderArguments({"--set", "Dry/Wet=0.25", "b.vst3", "in.wav", "--set", "a=b=1", "out.wav", "--set", "7=0"},
+                           parsed, error))
       << error;
   ASSERT_EQ(parsed.settings.size(), 3u);
   const std::pair<std::string, double> expected[] = {{"Dry/Wet", 0.25}, {"a=b", 1.0}, {"7", 0.0}};
@@ -253,7 +253,7 @@ TEST(RenderParameters, FoundByTitleThenIdThenTitleInAnyCase) {
   };
   struct Case {
     const char* key;
-    int64_t id;            // -1: refused
+    int64_t id;           // -1: refused
     const char* message;  // part of the refusal
   };
   const Case cases[] = {
@@ -293,8 +293,8 @@ TEST(RenderChannels, MonoFeedsEveryInputExtraChannelsDropMissingOnesAreSilent) {
     std::vector<int> sources;
   };
   const Case cases[] = {
-      {1, 1, {0}},          {1, 2, {0, 0}},          {2, 1, {0}},   {2, 2, {0, 1}},
-      {6, 2, {0, 1}},       {2, 4, {0, 1, -1, -1}}, {0, 2, {-1, -1}}, {1, 0, {}},
+      {1, 1, {0}},    {1, 2, {0, 0}},         {2, 1, {0}},      {2, 2, {0, 1}},
+      {6, 2, {0, 1}}, {2, 4, {0, 1, -1, -1}}, {0, 2, {-1, -1}}, {1, 0, {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MapFileChannels(c.file, c.plugin), c.sources) << c.file << " into " << c.plugin;
@@ -470,7 +470,9 @@ TEST_F(RenderTool, FailuresExitNonZeroWithAMessageAndLeaveTheOutputAlone) {
       {{"--list-parameters", bundle, wav}, 2, "--list-parameters takes the bundle alone"},
       {{"--list-parameters"}, 2, "--list-parameters takes the bundle alone"},
       {{"--list-parameters", "--set", "3=1", bundle}, 2, "--list-parameters takes the bundle alone"},
-      {{"--set", "No such parameter=0.5", bundle, wav, out}, 1, "no parameter has the title or id 'No such parameter'"},
+      {{"--set", "No such parameter=0.5", bundle, wav, out},
+       1,
+       "no parameter has the title or id 'No such parameter'"},
       {{"--set", "Buffer Size=0.5", bundle, wav, out}, 1, "is read-only"},
       {{"--list-parameters", folder / "Missing.vst3"}, 1, "VST 3 bundle not found"},
       {{bundle, "", out}, 2, "empty path"},
@@ -587,8 +589,8 @@ TEST_F(RenderTool, TheProductListsItsSevenMacrosAndTheirSettingsTakeEffect) {
         fields[4].find("bypass") == std::string::npos)
       automatable.push_back(fields[1]);
   }
-  const std::vector<std::string> macros = {"Input gain", "Output gain", "Anodize", "Magnetize", "Tone", "Dry/Wet",
-                                           "Super-charge"};
+  const std::vector<std::string> macros = {"Input gain", "Output gain", "Anodize",     "Magnetize",
+                                           "Tone",       "Dry/Wet",     "Super-charge"};
   std::vector<std::string> sorted = automatable, expected = macros;
   std::sort(sorted.begin(), sorted.end());
   std::sort(expected.begin(), expected.end());

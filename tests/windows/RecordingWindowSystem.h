@@ -363,8 +363,8 @@ class RecordingWindowSystem : public YWindowSystem, public YTimerService, public
     if (Recording) Record("WarpCursor " + NameOf(window) + " " + Of(point));
     if (RefuseWarps) return false;
     const NativeWindow* native = Find(window);
-    const YPoint screen =
-        native != nullptr ? YPoint{point.X + native->Position.X, point.Y + native->Position.Y} : point;
+    const YPoint screen = native != nullptr ? YPoint{point.X + native->Position.X, point.Y + native->Position.Y}
+                                            : point;
     if (!(screen == Pointer)) {
       Pointer = screen;
       Warps.push_back(screen);

@@ -19,7 +19,8 @@ namespace WindowSnapshot {
 inline bool Capture(Display* x, Window window, YBitmap& bitmap) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(x, window, &attributes) == 0 || attributes.map_state != IsViewable) return false;
-  XImage* image = XGetImage(x, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(x, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   bitmap.Create(attributes.width, attributes.height);
   const Visual* visual = attributes.visual;
@@ -33,8 +34,9 @@ inline bool Capture(Display* x, Window window, YBitmap& bitmap) {
         while (mask != 0 && ((mask >> shift) & 1) == 0) ++shift;
         return uint8_t((pixel & mask) >> shift);
       };
-      bitmap.SetPixel(i, y, YColor::FromRgba(channel(visual->red_mask), channel(visual->green_mask),
-                                             channel(visual->blue_mask), 255));
+      bitmap.SetPixel(i, y,
+                      YColor::FromRgba(channel(visual->red_mask), channel(visual->green_mask),
+                                       channel(visual->blue_mask), 255));
     }
   }
   XDestroyImage(image);

@@ -45,9 +45,9 @@ inline Window CreateFakeHost(Display* x, int left, int top, unsigned width, unsi
 
 }  // namespace WindowSnapshot
 
-#define EXPECT_WINDOW_SNAPSHOT(display, window, name)                               \
-  do {                                                                              \
-    YBitmap captured_;                                                              \
-    ASSERT_TRUE(WindowSnapshot::Capture((display), (window), captured_));          \
-    EXPECT_TRUE(SnapshotDetail::Check(captured_, (name), __FILE__));                \
+#define EXPECT_WINDOW_SNAPSHOT(display, window, name)                     \
+  do {                                                                    \
+    YBitmap captured_;                                                    \
+    ASSERT_TRUE(WindowSnapshot::Capture((display), (window), captured_)); \
+    EXPECT_TRUE(SnapshotDetail::Check(captured_, (name), __FILE__));      \
   } while (false)

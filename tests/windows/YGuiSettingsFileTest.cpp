@@ -90,10 +90,14 @@ TEST_F(GuiSettingsFileTest, FrameRateAndDrawingModeAreHeldInRange) {
     int32_t Expected;
   };
   const Case cases[] = {
-      {"FPS=\"0\"", Key::FPS, 1},          {"FPS=\"-20\"", Key::FPS, 1},
-      {"FPS=\"100000\"", Key::FPS, 240},   {"FPS=\"60\"", Key::FPS, 60},
-      {"Enable=\"7\"", Key::Enable, 2},    {"Enable=\"-1\"", Key::Enable, 0},
-      {"Enable=\"0\"", Key::Enable, 0},    {"SampleMaxMemory=\"-3\"", Key::SampleMaxMemory, -3},
+      {"FPS=\"0\"", Key::FPS, 1},
+      {"FPS=\"-20\"", Key::FPS, 1},
+      {"FPS=\"100000\"", Key::FPS, 240},
+      {"FPS=\"60\"", Key::FPS, 60},
+      {"Enable=\"7\"", Key::Enable, 2},
+      {"Enable=\"-1\"", Key::Enable, 0},
+      {"Enable=\"0\"", Key::Enable, 0},
+      {"SampleMaxMemory=\"-3\"", Key::SampleMaxMemory, -3},
       {"ParallelLoadingThreads=\"999\"", Key::ParallelLoadingThreads, 999},
   };
   for (const Case& c : cases) {
@@ -163,7 +167,8 @@ TEST_F(GuiSettingsFileTest, TheSampleRootMustBeAnExistingFolder) {
   EXPECT_EQ(YGpuSettings::GetSampleRoot(), YGpuSettings::GetDefaultSampleRoot());
 
   // A root that differs from the default by letter case only is not written.
-  std::string shouted = PlatformToUtf8(YGpuSettings::GetDefaultSampleRoot().WideChars(), YGpuSettings::GetDefaultSampleRoot().GetLength());
+  std::string shouted = PlatformToUtf8(YGpuSettings::GetDefaultSampleRoot().WideChars(),
+                                       YGpuSettings::GetDefaultSampleRoot().GetLength());
   for (char& c : shouted) c = char(std::toupper(static_cast<unsigned char>(c)));
   YGpuSettings::SetSampleRoot(FileTest::ToYString(shouted));
   YWindows::SaveGuiSettings();

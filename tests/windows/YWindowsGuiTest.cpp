@@ -269,7 +269,8 @@ TEST_F(GuiModuleTest, InitGuiWhoseStyleFailsShowsWhyAndReleasesWhatItMade) {
     ThrowException(YFormat::FromLiteral("No fonts."));
   };
   EXPECT_THROW(Module->InitGui(nullptr, nullptr, nullptr), YException);
-  EXPECT_EQ(warnings.Texts(), (std::vector<std::string>{"Could not initialize the GUI subsystem.\n\nError: No fonts."}));
+  EXPECT_EQ(warnings.Texts(),
+            (std::vector<std::string>{"Could not initialize the GUI subsystem.\n\nError: No fonts."}));
   FontTest::Reports().clear();  // the warning's copy for the diagnostic sink
   EXPECT_EQ(Services.Log, (Calls{"CreatePseudoRoot", "CreateStyle", "Delete PseudoRoot"}));
   EXPECT_EQ(Module->PseudoRoot, nullptr);
@@ -293,7 +294,8 @@ TEST_F(GuiModuleTest, AWindowSystemThatFailsToStartIsDeleted) {
   EXPECT_THROW(Module->InitGui(nullptr, nullptr, nullptr), YException);
   EXPECT_TRUE(deleted);
   EXPECT_EQ(YWindows::GetWindowSystem(), nullptr);
-  EXPECT_EQ(warnings.Texts(), (std::vector<std::string>{"Could not initialize the GUI subsystem.\n\nError: No display."}));
+  EXPECT_EQ(warnings.Texts(),
+            (std::vector<std::string>{"Could not initialize the GUI subsystem.\n\nError: No display."}));
   FontTest::Reports().clear();
 }
 
@@ -312,7 +314,8 @@ class FittingTest : public GuiModuleTest {
     };
     Services.OnRefit = [this](YControl*) {
       auto& style = static_cast<YTexturedStyle&>(*Module->Style);
-      Tried.push_back(StyleTest::ToUtf8(style.GetCurrentStyleName()) + " " + std::to_string(style.Resize).substr(0, 3));
+      Tried.push_back(StyleTest::ToUtf8(style.GetCurrentStyleName()) + " " +
+                      std::to_string(style.Resize).substr(0, 3));
     };
   }
   RecordingWindowSystem System;
@@ -336,7 +339,8 @@ TEST_F(FittingTest, TheStyleShrinksInStepsOfAFifthThenFallsBackToNeon) {
       {"1.0", 1.5, 550, {"Wide 0.8", "Wide 0.6", "Neon 0.6"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.Resize) + " at " + std::to_string(c.DisplayScale) + " in " + std::to_string(c.AreaWidth));
+    SCOPED_TRACE(std::string(c.Resize) + " at " + std::to_string(c.DisplayScale) + " in " +
+                 std::to_string(c.AreaWidth));
     YWindows::SetDisplayScale(c.DisplayScale);
     System.WorkAreas = {YRect{0, 0, c.AreaWidth - 1, 599}};
     YWindows::ReleaseStyle(Module->Style);

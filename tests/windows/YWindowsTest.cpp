@@ -68,8 +68,11 @@ TEST_F(WindowsStyleTest, ModulesWithEqualSettingsShareOneStyle) {
 
 TEST_F(WindowsStyleTest, AFailedAcquisitionLeavesNothingRegistered) {
   RemoveFonts();
-  StreamTest::ExpectRaise([&] { AcquireStyle(Module.get(), Settings({{"Style", "Neon"}})); },
-                          "Font Roboto was not found in the system.", 0);
+  StreamTest::ExpectRaise(
+      [&] {
+        AcquireStyle(Module.get(), Settings({{"Style", "Neon"}}));
+      },
+      "Font Roboto was not found in the system.", 0);
   EXPECT_EQ(YWindows::GetStyleCount(), 0);
 }
 

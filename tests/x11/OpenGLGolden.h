@@ -39,7 +39,8 @@ inline testing::AssertionResult MatchesGolden(const YBitmap& actual, const std::
   for (int32_t y = 0; y < actual.GetHeight(); ++y) {
     for (int32_t x = 0; x < actual.GetWidth(); ++x) {
       const int32_t d = SnapshotDetail::ChannelDifference(actual.GetPixel(x, y), golden.GetPixel(x, y));
-      difference.SetPixel(x, y, d == 0 ? YColor{0, 0, 0, 255} : YColor{uint8_t(std::min(255, 64 + d * 8)), 0, 255, 255});
+      difference.SetPixel(x, y,
+                          d == 0 ? YColor{0, 0, 0, 255} : YColor{uint8_t(std::min(255, 64 + d * 8)), 0, 255, 255});
       differing += d != 0 ? 1 : 0;
       largest = std::max(largest, d);
     }
@@ -51,8 +52,8 @@ inline testing::AssertionResult MatchesGolden(const YBitmap& actual, const std::
   difference.SavePNGFile(SnapshotDetail::PathText(out / (name + ".opengl-diff.png")));
   return testing::AssertionFailure() << "OpenGL picture of " << name << ": " << differing
                                      << " pixels differ, largest channel difference " << largest << " (allowed "
-                                     << tolerance.Pixels << " pixels, channel " << tolerance.Channel << "); written to "
-                                     << out;
+                                     << tolerance.Pixels << " pixels, channel " << tolerance.Channel
+                                     << "); written to " << out;
 }
 
 }  // namespace OpenGLGolden

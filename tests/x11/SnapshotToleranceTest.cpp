@@ -13,7 +13,8 @@ namespace snapshottolerance_test {
 YBitmap Sample() {
   YBitmap bitmap(4, 4);
   for (int32_t y = 0; y < 4; ++y)
-    for (int32_t x = 0; x < 4; ++x) bitmap.SetPixel(x, y, YColor::FromRgba(uint8_t(40 * x), uint8_t(40 * y), 100, 255));
+    for (int32_t x = 0; x < 4; ++x)
+      bitmap.SetPixel(x, y, YColor::FromRgba(uint8_t(40 * x), uint8_t(40 * y), 100, 255));
   return bitmap;
 }
 

@@ -119,10 +119,10 @@ void Settle(Loop& loop) {
 
 }  // namespace X11Test
 
-#define X11_TEST_NEEDS_DISPLAY()                                                  \
-  do {                                                                            \
-    if (!X11Test::PrepareDisplay()) {                                             \
-      if (std::getenv("CI") != nullptr) FAIL() << "no X display under CI";        \
-      GTEST_SKIP() << "no X display (run through CTest for its Xvfb)";            \
-    }                                                                             \
+#define X11_TEST_NEEDS_DISPLAY()                                           \
+  do {                                                                     \
+    if (!X11Test::PrepareDisplay()) {                                      \
+      if (std::getenv("CI") != nullptr) FAIL() << "no X display under CI"; \
+      GTEST_SKIP() << "no X display (run through CTest for its Xvfb)";     \
+    }                                                                      \
   } while (false)

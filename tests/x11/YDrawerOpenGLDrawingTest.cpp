@@ -93,10 +93,14 @@ TEST_F(DrawingTest, BlendModesAndTheirFactors) {
     GLenum Source, Destination;
   };
   const Case cases[] = {
-      {BlendAlphaBlend, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {BlendModulate, GL_ZERO, GL_SRC_COLOR},
-      {BlendCopy, GL_ONE, GL_ZERO},           {BlendInvert, GL_ONE_MINUS_DST_COLOR, GL_ZERO},
-      {BlendAdd, GL_SRC_ALPHA, GL_ONE},       {BlendSubtract, GL_ZERO, GL_ONE_MINUS_SRC_COLOR},
-      {BlendColor, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {BlendScreen, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {BlendAlphaBlend, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {BlendModulate, GL_ZERO, GL_SRC_COLOR},
+      {BlendCopy, GL_ONE, GL_ZERO},
+      {BlendInvert, GL_ONE_MINUS_DST_COLOR, GL_ZERO},
+      {BlendAdd, GL_SRC_ALPHA, GL_ONE},
+      {BlendSubtract, GL_ZERO, GL_ONE_MINUS_SRC_COLOR},
+      {BlendColor, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {BlendScreen, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
       {BlendDarkenByContrast, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
   };
   for (const Case& c : cases) {
@@ -237,7 +241,7 @@ TEST_F(DrawingTest, OneAxisStretchesRepeatAcrossTheOther) {
   Drawer.StretchBltH(YRect{0, 0, 39, 49}, bitmap.get(), YRect{2, 2, 11, 11}, 255, BlendAlphaBlend);
   Pairs coordinates = TexCoords();
   ASSERT_EQ(coordinates.size(), 4u);
-  EXPECT_DOUBLE_EQ(coordinates[2].first, 1.0);  // stretched across
+  EXPECT_DOUBLE_EQ(coordinates[2].first, 1.0);   // stretched across
   EXPECT_DOUBLE_EQ(coordinates[2].second, 5.0);  // 50 rows of a 10-row part
   Gl.Clear();
   Drawer.StretchBltV(YRect{0, 0, 39, 49}, bitmap.get(), YRect{2, 2, 11, 11}, 255, BlendAlphaBlend);
@@ -306,7 +310,7 @@ TEST_F(DrawingTest, LineChainIsOneStripWithAColourPerVertex) {
   EXPECT_EQ(Gl.Count("glEnd"), 0u);
   Drawer.EndLineTo();
   EXPECT_EQ(Drawer.GetLineToCount(), 0);
-  const std::vector<std::string> expected = {"glBlendFunc", "glLineWidth", "glBegin",   "glColor4ub", "glVertex2f",
+  const std::vector<std::string> expected = {"glBlendFunc", "glLineWidth", "glBegin",    "glColor4ub", "glVertex2f",
                                              "glColor4ub",  "glVertex2f",  "glColor4ub", "glVertex2f", "glEnd"};
   std::vector<std::string> names;
   for (const Call& call : OpenGLRecorder::Calls())
@@ -401,10 +405,10 @@ TEST_F(DrawingTest, RoundRectangleOutlines) {
 
 TEST_F(DrawingTest, CornerMaskFourHasItsRows) {
   const std::vector<std::vector<uint8_t>> rows = {
-      {0, 101, 214, 255, 255, 214, 101, 0},         {101, 255, 255, 255, 255, 255, 255, 101},
-      {214, 255, 255, 255, 255, 255, 255, 214},     {255, 255, 255, 255, 255, 255, 255, 255},
-      {255, 255, 255, 255, 255, 255, 255, 255},     {214, 255, 255, 255, 255, 255, 255, 214},
-      {101, 255, 255, 255, 255, 255, 255, 101},     {0, 101, 214, 255, 255, 214, 101, 0},
+      {0, 101, 214, 255, 255, 214, 101, 0},     {101, 255, 255, 255, 255, 255, 255, 101},
+      {214, 255, 255, 255, 255, 255, 255, 214}, {255, 255, 255, 255, 255, 255, 255, 255},
+      {255, 255, 255, 255, 255, 255, 255, 255}, {214, 255, 255, 255, 255, 255, 255, 214},
+      {101, 255, 255, 255, 255, 255, 255, 101}, {0, 101, 214, 255, 255, 214, 101, 0},
   };
   YAlphaMask* mask = Drawer.GetCornerMask(4);
   ASSERT_NE(mask, nullptr);
@@ -425,8 +429,8 @@ TEST_F(DrawingTest, FilledRoundRectanglesByRadius) {
   struct Case {
     YRect Rect;
     int32_t Radius;
-    int32_t MaskSide;   // of the corner mask uploaded, 0 for none
-    int32_t Strip;      // vertices of the tessellated strip, 0 for none
+    int32_t MaskSide;  // of the corner mask uploaded, 0 for none
+    int32_t Strip;     // vertices of the tessellated strip, 0 for none
   };
   const Case cases[] = {
       {{0, 0, 9, 29}, 20, 8, 0},       // limited to (10 - 1) / 2 = 4
@@ -610,9 +614,9 @@ TEST_F(DrawingTest, HorizontalPolyLineWidensDenseGraphs) {
   // Pairs (top, bottom) at half width 1; the passes pull the band over the step.
   EXPECT_EQ(band[1], 19.0f);
   EXPECT_EQ(band[3], 21.0f);
-  EXPECT_EQ(band[5], 19.0f);   // point 1 reaches down to the step
+  EXPECT_EQ(band[5], 19.0f);  // point 1 reaches down to the step
   EXPECT_EQ(band[7], 31.0f);
-  EXPECT_EQ(band[9], 19.0f);   // point 2 reaches up from it
+  EXPECT_EQ(band[9], 19.0f);  // point 2 reaches up from it
   EXPECT_EQ(band[11], 31.0f);
   // Width 1 is the plain polyline.
   Gl.Clear();

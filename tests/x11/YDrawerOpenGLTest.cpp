@@ -60,7 +60,7 @@ TEST_F(DrawerOpenGLTest, FramebufferOnlyAboveTheSizeWithTheExtensionAndNotInMode
     bool Framebuffer;
   };
   const Case cases[] = {
-      {4096, true, true, 1, false}, {4097, true, true, 1, true}, {16384, false, true, 1, false},
+      {4096, true, true, 1, false},  {4097, true, true, 1, true},    {16384, false, true, 1, false},
       {16384, true, true, 2, false}, {16384, true, false, 1, false},
   };
   for (const Case& c : cases) {
@@ -184,7 +184,7 @@ TEST_F(DrawerOpenGLTest, ClipBecomesAScissorBoxOnlyWhenItChanged) {
     std::vector<double> Scissor;  // empty: none
   };
   const Case cases[] = {
-      {false, 1.0, {0, 0, 99, 29}, {}},                // equal to the frame's: nothing
+      {false, 1.0, {0, 0, 99, 29}, {}},                 // equal to the frame's: nothing
       {false, 1.0, {10, 5, 19, 14}, {10, 15, 10, 10}},  // y counted from the bottom
       {false, 2.0, {10, 5, 19, 14}, {20, 31, 19, 19}},  // edges scaled on the window
       {true, 2.0, {10, 5, 19, 14}, {10, 15, 10, 10}},   // the framebuffer is logical

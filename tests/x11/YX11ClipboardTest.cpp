@@ -73,7 +73,9 @@ TEST_F(X11ClipboardTest, CopiedTextReadByXclip) {
     std::string Bytes;
   };
   const Case cases[] = {
-      {"non-ASCII", u"Gr\u00fc\u00dfe \u2192 \U0001F600", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x86\x92 \xf0\x9f\x98\x80"},
+      {"non-ASCII", u"Gr\u00fc\u00dfe \u2192 \U0001F600",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e \xe2\x86\x92 \xf0\x9f\x98\x80"},
       {"CR LF", u"one\r\ntwo", "one\r\ntwo"},
       {"INCR", std::u16string(200 * 1024, u'x') + u"end", std::string(200 * 1024, 'x') + "end"},
   };

@@ -39,11 +39,9 @@ TEST(X11Cursors, IdentifiersMapToSystemCursorsOrTheImage) {
     bool Image;
   };
   const Case cases[] = {
-      {0, "left_ptr", false},  {1, "watch", false},   {3, "xterm", false},
-      {4, "hand2", false},     {6, "left_ptr", false}, {7, "left_ptr", false},
-      {8, "left_ptr", false},  {10, "bottom_right_corner", false},
-      {13, nullptr, false},    {14, "hand2", true},    {15, "hand2", true},
-      {16, "left_ptr", true},
+      {0, "left_ptr", false}, {1, "watch", false},    {3, "xterm", false},    {4, "hand2", false},
+      {6, "left_ptr", false}, {7, "left_ptr", false}, {8, "left_ptr", false}, {10, "bottom_right_corner", false},
+      {13, nullptr, false},   {14, "hand2", true},    {15, "hand2", true},    {16, "left_ptr", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Id);

@@ -30,9 +30,7 @@ TEST(YX11Display, OpensAndClosesTheDisplay) {
   }
 }
 
-TEST(YX11Display, AMissingDisplayRaises) {
-  EXPECT_THROW(YX11Display(":987654"), YException);
-}
+TEST(YX11Display, AMissingDisplayRaises) { EXPECT_THROW(YX11Display(":987654"), YException); }
 
 TEST(YX11Display, ABadWindowIsTrappedAndThePreviousHandlerRestored) {
   X11_TEST_NEEDS_DISPLAY();

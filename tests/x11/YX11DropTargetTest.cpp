@@ -41,7 +41,9 @@ TEST(UriList, LocalFilesPercentDecoded) {
   };
   const Case cases[] = {
       {"file:///tmp/a.wav\r\nfile:///tmp/b%20c.wav\r\n", "/tmp/a.wav|/tmp/b c.wav"},
-      {"file://localhost/home/x/%C3%BCber.txt", "/home/x/\xc3\xbc" "ber.txt"},
+      {"file://localhost/home/x/%C3%BCber.txt",
+       "/home/x/\xc3\xbc"
+       "ber.txt"},
       {"# comment\r\nhttp://example.org/a\r\nfile://elsewhere/a\r\nfile:/tmp/short\n", "/tmp/short"},
       {"file:///tmp/100%25%2", "/tmp/100%%2"},
       {"file:///tmp/zero%00byte", ""},
@@ -143,7 +145,8 @@ TEST_F(DropTest, FilesFromOurOwnSource) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  XGetWindowProperty(Source->Get(), Target, A("XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count, &after, &data);
+  XGetWindowProperty(Source->Get(), Target, A("XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count, &after,
+                     &data);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(*reinterpret_cast<long*>(data), 5);
   XFree(data);

@@ -62,7 +62,9 @@ class EditTest : public X11Test::GuiWindowTest {
 
 TEST_F(EditTest, TextFromXclipPastesWithCtrlV) {
   NEEDS_DISPLAY();
-  ASSERT_TRUE(OfferWithXclip("Gr\xc3\xbc\xc3\x9f" "e\r\n\xe2\x82\xac!"));
+  ASSERT_TRUE(
+      OfferWithXclip("Gr\xc3\xbc\xc3\x9f"
+                     "e\r\n\xe2\x82\xac!"));
   Tool("xdotool key ctrl+v");
   ASSERT_TRUE(RunUntil([&] { return !Field->GetText().IsEmpty(); }));
   EXPECT_EQ(Units(Field->GetText()), u"Gr\u00fc\u00dfe  \u20ac!");
@@ -75,9 +77,10 @@ TEST_F(EditTest, TextCopiedWithCtrlCIsWhatXclipPrints) {
   Tool("xdotool key ctrl+a ctrl+c");
   ASSERT_TRUE(RunUntil([&] { return Field->selectionEnd > 0; }));
   Settle();
-  const std::string printed =
-      X11Test::RunWhile("xclip -selection clipboard -o", [this] { Loop->RunOnce(20); });
-  EXPECT_EQ(printed, "caf\xc3\xa9 \xe2\x86\x92 \xc3\xbc" "ber");
+  const std::string printed = X11Test::RunWhile("xclip -selection clipboard -o", [this] { Loop->RunOnce(20); });
+  EXPECT_EQ(printed,
+            "caf\xc3\xa9 \xe2\x86\x92 \xc3\xbc"
+            "ber");
 }
 
 TEST_F(EditTest, XdotoolTypingLandsAsUtf16Units) {

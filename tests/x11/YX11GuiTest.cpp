@@ -197,10 +197,12 @@ TEST_F(ControlInputTest, TheSecondClickOfAnUnhandledDoubleIsAPress) {
       // Handled: down, up, double, up.
       {Handling, 1, {Event::LeftButtonDown, Event::LeftButtonUp, Event::LeftDoubleClick, Event::LeftButtonUp}},
       // Not handled: the double goes on as a press.
-      {Plain, 1,
+      {Plain,
+       1,
        {Event::LeftButtonDown, Event::LeftButtonUp, Event::LeftDoubleClick, Event::LeftButtonDown,
         Event::LeftButtonUp}},
-      {Plain, 3,
+      {Plain,
+       3,
        {Event::RightButtonDown, Event::RightButtonUp, Event::RightDoubleClick, Event::RightButtonDown,
         Event::RightButtonUp}},
   };

@@ -27,7 +27,7 @@ class InputEventsTest : public ::testing::Test {
     Connection = std::make_unique<YX11Display>();
     Display* x = Connection->Get();
     Native = X11Test::CreateTestWindow(x, 20, 20, 200, 200,
-                                      ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask);
+                                       ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask);
     XSetInputFocus(x, Native, RevertToParent, CurrentTime);
     XSync(x, False);
     Loop.AttachDisplay(x, [this](XEvent& event) {

@@ -113,12 +113,13 @@ TEST(X11Input, SynthesisedDoubleClicks) {
 
 TEST(X11Input, KeySymsToVirtualKeys) {
   const std::pair<uint32_t, int32_t> cases[] = {
-      {XK_a, 65},         {XK_Z, 90},          {XK_0, 48},        {XK_9, 57},       {XK_F1, 112},
-      {XK_F12, 123},      {XK_Left, 37},       {XK_Up, 38},       {XK_Right, 39},   {XK_Down, 40},
-      {XK_Return, 13},    {XK_Escape, 27},     {XK_BackSpace, 8}, {XK_Tab, 9},      {XK_space, 32},
-      {XK_Delete, 46},    {XK_Home, 36},       {XK_Next, 34},     {XK_KP_0, 96},    {XK_KP_Add, 107},
-      {XK_Shift_L, 16},   {XK_Control_R, 17},  {XK_Alt_L, 18},    {XK_comma, 188},  {XK_minus, 189},
-      {XK_KP_Left, 37},   {XK_udiaeresis, 0},  {0, 0},
+      {XK_a, 65},        {XK_Z, 90},         {XK_0, 48},         {XK_9, 57},
+      {XK_F1, 112},      {XK_F12, 123},      {XK_Left, 37},      {XK_Up, 38},
+      {XK_Right, 39},    {XK_Down, 40},      {XK_Return, 13},    {XK_Escape, 27},
+      {XK_BackSpace, 8}, {XK_Tab, 9},        {XK_space, 32},     {XK_Delete, 46},
+      {XK_Home, 36},     {XK_Next, 34},      {XK_KP_0, 96},      {XK_KP_Add, 107},
+      {XK_Shift_L, 16},  {XK_Control_R, 17}, {XK_Alt_L, 18},     {XK_comma, 188},
+      {XK_minus, 189},   {XK_KP_Left, 37},   {XK_udiaeresis, 0}, {0, 0},
   };
   for (const auto& [keySym, key] : cases) {
     EXPECT_EQ(X11KeySymToVirtualKey(keySym), key) << std::hex << keySym;
@@ -236,8 +237,8 @@ class TouchTest : public ::testing::Test {
   YTouchTracker Tracker;
   int Storage = 0;
 
-  std::vector<YTouchTracker::Outgoing> Contact(YTouchTracker::Contact::Kind kind, int64_t id, int32_t x,
-                                                uint32_t now, bool inContact = true) {
+  std::vector<YTouchTracker::Outgoing> Contact(YTouchTracker::Contact::Kind kind, int64_t id, int32_t x, uint32_t now,
+                                               bool inContact = true) {
     YTouchTracker::Contact contact;
     contact.Type = kind;
     contact.Identifier = id;

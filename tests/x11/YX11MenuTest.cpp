@@ -167,9 +167,9 @@ TEST_F(MenuTest, ARightClickOpensAMenuTheArrowKeysWalkItAndEscapeClosesIt) {
   YPopupMenu& menu = *Window->menu;
   EXPECT_EQ(menu.position, (YPoint{200, 200}));
   char id[32];
-  std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(YWindows::GetWindowSystem()->GetNativeHandle(&menu)));
-  EXPECT_EQ(Tool(std::string("xwininfo -id ") + id + " | grep 'Override Redirect'"),
-            "  Override Redirect State: yes");
+  std::snprintf(id, sizeof id, "0x%lx",
+                static_cast<unsigned long>(YWindows::GetWindowSystem()->GetNativeHandle(&menu)));
+  EXPECT_EQ(Tool(std::string("xwininfo -id ") + id + " | grep 'Override Redirect'"), "  Override Redirect State: yes");
   // Away from the rows, so that hovering does not move the selection.
   Tool("xdotool mousemove 150 150");
   menu.SetSelectedIndex(0, false);

@@ -87,8 +87,8 @@ TEST_F(MessageLoopsTest, QuitInAModalLoopEndsItAndIsAskedForAgainOutside) {
   });
   System.RunMessageLoop();  // returns only when the quit reaches it
   log.push_back("outer loop ended");
-  EXPECT_EQ(log, (std::vector<std::string>{"outer loop runs", "modal loop runs", "modal loop ended",
-                                           "outer loop ended"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"outer loop runs", "modal loop runs", "modal loop ended", "outer loop ended"}));
   EXPECT_EQ(Window.GetWindowResult(), 0);
   EXPECT_EQ(System.GetMessageLoopCount().GetCount(), 0);
 }

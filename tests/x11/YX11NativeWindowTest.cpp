@@ -60,7 +60,8 @@ std::string Hex(unsigned long id) {
 class Painted : public YControl {
  public:
   enum Kind { Panel, Caption, Filled, Text };
-  Painted(YControl* parent, const char* name, Kind kind, YColor color) : YControl(parent, YString::FromCString(name)), kind(kind), color(color) {}
+  Painted(YControl* parent, const char* name, Kind kind, YColor color)
+      : YControl(parent, YString::FromCString(name)), kind(kind), color(color) {}
 
   bool Paint(YDrawer& drawer) override {
     ++Paints;
@@ -140,7 +141,8 @@ class NativeWindowTest : public ::testing::Test {
   // (the control's own path), laid out and visible as a shown window is.
   Painted& MakeWindow(const char* name, YPoint at, YPoint size, bool hosted = false, bool application = false,
                       bool popup = false) {
-    Windows.push_back(std::make_unique<Painted>(Module->PseudoRoot, name, Painted::Panel, YColor::FromRgba(230, 226, 214)));
+    Windows.push_back(
+        std::make_unique<Painted>(Module->PseudoRoot, name, Painted::Panel, YColor::FromRgba(230, 226, 214)));
     Painted& window = *Windows.back();
     window.style = Module->Style;
     window.root = &window;
@@ -243,18 +245,20 @@ TEST_F(NativeWindowTest, EachKindOfWindowCarriesItsProperties) {
     EXPECT_EQ(MapState(native), "  Map State: IsUnMapped");
     EXPECT_EQ(Prop(native, "_MOTIF_WM_HINTS"), "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0");
     EXPECT_EQ(Prop(native, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE(ATOM) = " + c.Type);
-    EXPECT_EQ(Prop(native, "_NET_WM_STATE"), c.State.empty() ? "_NET_WM_STATE(ATOM) =" : "_NET_WM_STATE(ATOM) = " + c.State);
+    EXPECT_EQ(Prop(native, "_NET_WM_STATE"),
+              c.State.empty() ? "_NET_WM_STATE(ATOM) =" : "_NET_WM_STATE(ATOM) = " + c.State);
     EXPECT_EQ(Prop(native, "_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"" + std::string(c.Name) + "\"");
     EXPECT_EQ(Prop(native, "WM_PROTOCOLS"), "WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW");
     EXPECT_EQ(Prop(native, "XdndAware"), "XdndAware(ATOM) = BITMAP");  // version 5, shown as an atom number
     EXPECT_EQ(Prop(native, "_NET_WM_PID"), "_NET_WM_PID(CARDINAL) = " + std::to_string(getpid()));
-    EXPECT_EQ(Prop(native, "WM_TRANSIENT_FOR"),
-              c.Owned ? "WM_TRANSIENT_FOR(WINDOW): window id # " + Hex(NativeOf(owner))
-                      : "WM_TRANSIENT_FOR:  not found.");
+    EXPECT_EQ(Prop(native, "WM_TRANSIENT_FOR"), c.Owned
+                                                    ? "WM_TRANSIENT_FOR(WINDOW): window id # " + Hex(NativeOf(owner))
+                                                    : "WM_TRANSIENT_FOR:  not found.");
     EXPECT_EQ(Tool("xwininfo -id " + Hex(native) + " | grep 'Override Redirect'"),
               c.Popup ? "  Override Redirect State: yes" : "  Override Redirect State: no");
     // Width, height, then 0xAARRGGBB with straight alpha.
-    EXPECT_EQ(Prop(native, "-f _NET_WM_ICON 32c _NET_WM_ICON"), "_NET_WM_ICON(CARDINAL) = 2, 1, 4294901760, 2147483903");
+    EXPECT_EQ(Prop(native, "-f _NET_WM_ICON 32c _NET_WM_ICON"),
+              "_NET_WM_ICON(CARDINAL) = 2, 1, 4294901760, 2147483903");
   }
 
   // The title follows the caption, in UTF-8 and as Latin-1 for WM_NAME.
@@ -450,7 +454,8 @@ TEST_F(NativeWindowTest, AFailedCreationWarnsAndTheControlLivesOn) {
 TEST_F(NativeWindowTest, ACpuPaintAfterAResizeRepaintsEverything) {
   NEEDS_DISPLAY();
   Painted& window = MakeWindow("Resized", {100, 100}, {200, 150});
-  Painted& corner = MakeChild(window, "Corner", Painted::Filled, YColor::FromRgba(200, 40, 40), YRect{150, 100, 189, 139});
+  Painted& corner =
+      MakeChild(window, "Corner", Painted::Filled, YColor::FromRgba(200, 40, 40), YRect{150, 100, 189, 139});
   window.Clear(YControl::Flag::FullRepaint);  // partial paints from here
   System->ShowWindow(&window);
   ASSERT_TRUE(RunUntil([&] { return window.Paints > 0 && corner.Paints > 0; }));
@@ -554,7 +559,9 @@ TEST_F(NativeWindowTest, TheFocusFrameDrawnTwiceRestoresTheScreen) {
   System->DrawFocusFrame(100, 100, 50, 40);
   XSync(X, False);
   const std::vector<unsigned long> framed = grab();
-  auto at = [](const std::vector<unsigned long>& p, int x, int y) { return p[size_t((y - 80) * 100 + (x - 80))] & 0xffffff; };
+  auto at = [](const std::vector<unsigned long>& p, int x, int y) {
+    return p[size_t((y - 80) * 100 + (x - 80))] & 0xffffff;
+  };
   // Inverted on each of the four rings, untouched inside and outside.
   for (int ring = 0; ring < 4; ++ring) {
     EXPECT_EQ(at(framed, 100 + ring, 120), at(before, 100 + ring, 120) ^ 0xffffff) << ring;
@@ -652,8 +659,10 @@ TEST_F(NativeWindowTest, ASmallTreeInATopLevelAndAnEmbeddedWindow) {
   for (const bool hosted : {false, true}) {
     SCOPED_TRACE(hosted ? "embedded" : "top-level");
     Painted& window = MakeWindow(hosted ? "Embedded" : "TopLevel", {60, 60}, {180, 110}, hosted);
-    Painted& caption = MakeChild(window, "Caption", Painted::Caption, YColor::FromRgba(52, 70, 96), YRect{0, 0, 179, 21});
-    Painted& filled = MakeChild(window, "Filled", Painted::Filled, YColor::FromRgba(214, 120, 40), YRect{12, 34, 71, 93});
+    Painted& caption =
+        MakeChild(window, "Caption", Painted::Caption, YColor::FromRgba(52, 70, 96), YRect{0, 0, 179, 21});
+    Painted& filled =
+        MakeChild(window, "Filled", Painted::Filled, YColor::FromRgba(214, 120, 40), YRect{12, 34, 71, 93});
     Painted& text = MakeChild(window, "Text", Painted::Text, YColor::FromRgba(0, 0, 0), YRect{84, 50, 175, 69});
     if (hosted) window.SetHostWindow(MakeHost(700, 300, 400, 300));
     System->ShowWindow(&window);

@@ -22,7 +22,9 @@ namespace yx11paintcontext_test {
 void Pattern(YBitmap& bitmap, uint8_t seed) {
   for (int32_t y = 0; y < bitmap.GetHeight(); ++y)
     for (int32_t x = 0; x < bitmap.GetWidth(); ++x)
-      bitmap.SetPixel(x, y, YColor::FromRgba(uint8_t(x * 7 + seed), uint8_t(y * 5 + seed * 3), uint8_t((x ^ y) + seed), 255));
+      bitmap.SetPixel(x, y,
+                      YColor::FromRgba(uint8_t(x * 7 + seed), uint8_t(y * 5 + seed * 3), uint8_t((x ^ y) + seed),
+                                       255));
 }
 
 class PaintContextTest : public ::testing::Test {
@@ -124,7 +126,8 @@ TEST_F(PaintContextTest, TheFocusFrameOfASmallSquare) {
     XImage* image = XGetImage(X, DefaultRootWindow(X), 40, 40, 20, 20, AllPlanes, ZPixmap);
     screen.Create(20, 20);
     for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 20; ++x) screen.SetPixel(x, y, YColor::FromValue(uint32_t(XGetPixel(image, x, y)) | 0xff000000u));
+      for (int x = 0; x < 20; ++x)
+        screen.SetPixel(x, y, YColor::FromValue(uint32_t(XGetPixel(image, x, y)) | 0xff000000u));
     XDestroyImage(image);
     return screen;
   };

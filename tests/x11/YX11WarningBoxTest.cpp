@@ -78,7 +78,8 @@ TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
       }
       return ids;
     });
-    ASSERT_TRUE(RunUntil(loop, [&] { return closer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(
+        RunUntil(loop, [&] { return closer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
     const std::string ids = closer.get();
     EXPECT_EQ(box->GetShownCount(), 2);
     EXPECT_EQ(pausedWhileOpen.load(), 2);
@@ -99,10 +100,11 @@ TEST_F(WarningBoxTest, WithoutTheDisplayWarningsGoToStandardErrorAndTheReports) 
   // standard error's writer once read as UTF-16.
   testing::internal::CaptureStderr();
   ShowWarningBox(YString("No display yet, and this warning is longer than sixty characters."));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("No display yet, and this warning is longer than sixty characters.\n"),
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "No display yet, and this warning is longer than sixty characters.\n"),
             std::string::npos);
-  EXPECT_EQ(ReportCapture::Get(), (std::vector<std::string>{
-                                      "No display yet.",
+  EXPECT_EQ(ReportCapture::Get(),
+            (std::vector<std::string>{"No display yet.",
                                       "No display yet, and this warning is longer than sixty characters."}));
 
   if (X11Test::PrepareDisplay()) {

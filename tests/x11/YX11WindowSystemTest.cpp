@@ -59,7 +59,8 @@ class WindowSystemTest : public ::testing::Test {
 TEST_F(WindowSystemTest, NamesItsClassAfterItselfAndReportsItsCapabilities) {
   NEEDS_DISPLAY();
   char expected[32];
-  std::snprintf(expected, sizeof expected, "YWindow%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(System.get())));
+  std::snprintf(expected, sizeof expected, "YWindow%016llX",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(System.get())));
   EXPECT_EQ(System->GetClassName(), YString::FromCString(expected));
   YX11WindowSystem second(Loop);
   second.Initialize();
@@ -112,8 +113,8 @@ TEST_F(WindowSystemTest, TheScaleComesFromXftDpi) {
     bool Hdpi;
     double Scale;
   };
-  for (const Case& c : {Case{"144", true, 1.5}, Case{"192", true, 2.0}, Case{"72", true, 1.0},
-                        Case{"144", false, 1.0}, Case{nullptr, true, 1.0}}) {
+  for (const Case& c : {Case{"144", true, 1.5}, Case{"192", true, 2.0}, Case{"72", true, 1.0}, Case{"144", false, 1.0},
+                        Case{nullptr, true, 1.0}}) {
     SCOPED_TRACE(std::string(c.Dpi != nullptr ? c.Dpi : "none") + (c.Hdpi ? " HDPI" : " no HDPI"));
     if (c.Dpi != nullptr)
       ASSERT_EQ(Tool(std::string("echo 'Xft.dpi: ") + c.Dpi + "' | xrdb -merge 2>&1"), "");
@@ -189,7 +190,8 @@ TEST_F(WindowSystemTest, TheBackgroundWindowIsHiddenAndNamedByTheClass) {
   EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << info;
   const std::string name = Tool("xprop -id " + id + " WM_CLASS");
   char className[32];
-  std::snprintf(className, sizeof className, "YWindow%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(System.get())));
+  std::snprintf(className, sizeof className, "YWindow%016llX",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(System.get())));
   EXPECT_EQ(name, std::string("WM_CLASS(STRING) = \"") + className + "\", \"" + className + "\"");
   System->DestroyBackgroundWindow(window);
   EXPECT_EQ(Tool("xwininfo -id " + id + " >/dev/null 2>&1 || echo gone"), "gone");

@@ -54,7 +54,7 @@ std::vector<SpeakerArrangement> CurrentArrangements(YVST3TestPlugin& plugin, Bus
     if (plugin.Processor()->getBusArrangement(direction, int32_t(i), arrangement) != kResultOk) {
       BusInfo info;
       arrangement = plugin.GetBusInfo(kAudio, direction, int32_t(i), info) ? ArrangementOf(info.channelCount)
-                                                                            : kSpeakerArrEmpty;
+                                                                           : kSpeakerArrEmpty;
     }
     list[i] = arrangement;
   }
@@ -77,8 +77,9 @@ void ArrangeBuses(YVST3TestPlugin& plugin, const std::string& name, int32_t main
   const int inChannels = SpeakerChannelCount(ins[size_t(mainIn)]);
   const int outChannels = SpeakerChannelCount(outs[size_t(mainOut)]);
   if (inChannels > 0 && outChannels > 0 && plugin.SetBusArrangements(ins, outs) == kResultOk) return;
-  throw YRenderError(name + " refuses the channel layout: it takes neither " + ChannelWord(SpeakerChannelCount(wanted)) +
-                     " nor its own " + ChannelWord(inChannels) + " in / " + ChannelWord(outChannels) + " out");
+  throw YRenderError(name + " refuses the channel layout: it takes neither " +
+                     ChannelWord(SpeakerChannelCount(wanted)) + " nor its own " + ChannelWord(inChannels) + " in / " +
+                     ChannelWord(outChannels) + " out");
 }
 
 std::string MappingText(int fileChannels, int pluginChannels) {
@@ -145,8 +146,8 @@ std::unique_ptr<YVST3TestPlugin> CreateFirstEffect(YVST3TestHost& host, const st
   if (!effect) throw YRenderError("VST 3 bundle " + bundle + " has no audio effect");
   result.pluginName = effect->name;
   result.vendor = effect->vendor.empty() ? host.FactoryInfo().vendor : effect->vendor;
-  Log(log, "plug-in: " + result.pluginName + " by " + (result.vendor.empty() ? "an unnamed vendor" : result.vendor) +
-               "\n");
+  Log(log,
+      "plug-in: " + result.pluginName + " by " + (result.vendor.empty() ? "an unnamed vendor" : result.vendor) + "\n");
   std::unique_ptr<YVST3TestPlugin> plugin = host.CreatePlugin(effect->cid);
   if (!plugin) throw YRenderError("cannot create " + result.pluginName + ": " + host.LastError());
   return plugin;
@@ -234,7 +235,8 @@ YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* 
     for (int c = 0; c < result.pluginInputChannels; ++c) {
       float* channel = plugin->Input(mainIn, c);
       const int source = map[size_t(c)];
-      for (int32_t i = 0; i < block; ++i) channel[i] = source < 0 ? 0.0f : in[size_t(i) * fileChannels + size_t(source)];
+      for (int32_t i = 0; i < block; ++i)
+        channel[i] = source < 0 ? 0.0f : in[size_t(i) * fileChannels + size_t(source)];
     }
     ProcessContext transport = MakeVST3Transport(rate, position, 120.0, true);
     YVST3ProcessOptions options;
@@ -262,8 +264,8 @@ YRenderResult RenderThroughPlugin(const YRenderArguments& arguments, std::FILE* 
   progress.Finish();
   writer.Commit();
   result.frames = written;
-  Log(log, "output: " + arguments.output + " (" + ChannelWord(outChannels) + ", " + std::to_string(reader.SampleRate()) +
-               " Hz, 32-bit float, " + std::to_string(written) + " frames)\n");
+  Log(log, "output: " + arguments.output + " (" + ChannelWord(outChannels) + ", " +
+               std::to_string(reader.SampleRate()) + " Hz, 32-bit float, " + std::to_string(written) + " frames)\n");
   return result;
 }
 

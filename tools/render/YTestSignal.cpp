@@ -36,7 +36,8 @@ std::vector<float> YTestSignal::Make(double seconds) {
   const double span = double(std::minstd_rand::max() - std::minstd_rand::min());
   for (int64_t i = burstStart; i < burstStart + burstFrames; ++i)
     for (int c = 0; c < Channels; ++c)
-      samples[size_t(i) * 2 + size_t(c)] = float(0.25 * (2.0 * double(noise() - std::minstd_rand::min()) / span - 1.0));
+      samples[size_t(i) * 2 + size_t(c)] =
+          float(0.25 * (2.0 * double(noise() - std::minstd_rand::min()) / span - 1.0));
   return samples;
 }
 

@@ -56,8 +56,9 @@ YWavWriter::YWavWriter(const std::string& path, int channels, int sampleRate) {
   if (error || resolved.empty()) resolved = path;
   if (fs::is_directory(resolved, error)) throw YRenderError("output is a folder: " + path);
   target = resolved.string();
-  temporary = (resolved.parent_path() / ("." + resolved.filename().string() + ".rendering-" + std::to_string(getpid())))
-                  .string();
+  temporary =
+      (resolved.parent_path() / ("." + resolved.filename().string() + ".rendering-" + std::to_string(getpid())))
+          .string();
 
   SF_INFO info{};
   info.channels = channels;

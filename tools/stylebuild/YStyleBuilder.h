@@ -50,7 +50,7 @@ class YStyleBuilder {
   // The source of the two icon tables: sheets of 26 x 26 and 13 x 13 cells,
   // and the names file (one name a line in index order, "#" comments).
   static std::string MakeIconTableSource(const YString& largeSheet, const YString& smallSheet,
-                                     const YString& namesPath);
+                                         const YString& namesPath);
   // The source of the cursor table from the cursor list: lines of "index
   // name hotspotx hotspoty image" ("-" for no name), the images relative to
   // the list's folder.

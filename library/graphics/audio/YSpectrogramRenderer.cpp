@@ -50,7 +50,9 @@ YColor YSpectrogramRenderer::GetHeatColor(float value) const {
   if (t == 255) return Colors[stop + 1];
   if (t == 0) return Colors[stop];
   const YColor a = Colors[stop], b = Colors[stop + 1];
-  const auto mix = [t](uint8_t low, uint8_t high) { return uint8_t((uint32_t(high) * t + uint32_t(low) * (255u - t)) / 256); };
+  const auto mix = [t](uint8_t low, uint8_t high) {
+    return uint8_t((uint32_t(high) * t + uint32_t(low) * (255u - t)) / 256);
+  };
   return YColor{mix(a.Blue, b.Blue), mix(a.Green, b.Green), mix(a.Red, b.Red), mix(a.Alpha, b.Alpha)};
 }
 

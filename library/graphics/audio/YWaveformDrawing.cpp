@@ -121,7 +121,8 @@ void DrawWaveform(const YSampleBuffer& source, YBitmap& bitmap, bool vertical, i
       const double step = double(axes.Time) * (1.0 / double(n));
       for (int64_t i = 0; i <= n; ++i) {
         const int32_t c = axes.Coord(WaveformScale(SampleAt(channel, first + i, frames), scale));
-        const YPoint point = vertical ? YPoint{c, int32_t(double(n - i) * step)} : YPoint{int32_t(double(i) * step), c};
+        const YPoint point = vertical ? YPoint{c, int32_t(double(n - i) * step)}
+                                      : YPoint{int32_t(double(i) * step), c};
         if (point != pen) {
           bitmap.DrawLine(pen, point, lineColor);
           pen = point;

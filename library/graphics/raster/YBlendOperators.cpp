@@ -138,11 +138,13 @@ void PlotSourcePixelColor(const YColor& opacityColor, YBitmap& bitmap, int32_t x
   PlotSourcePixel<YBlend::Color>(opacityColor, bitmap, x, y, source);
 }
 
-void PlotSourcePixelColorWithSaturation(const YColor& opacityColor, YBitmap& bitmap, int32_t x, int32_t y, YColor& source) {
+void PlotSourcePixelColorWithSaturation(const YColor& opacityColor, YBitmap& bitmap, int32_t x, int32_t y,
+                                        YColor& source) {
   PlotSourcePixel<YBlend::ColorWithSaturation>(opacityColor, bitmap, x, y, source);
 }
 
-void PlotSourcePixelColorMulSaturation(const YColor& opacityColor, YBitmap& bitmap, int32_t x, int32_t y, YColor& source) {
+void PlotSourcePixelColorMulSaturation(const YColor& opacityColor, YBitmap& bitmap, int32_t x, int32_t y,
+                                       YColor& source) {
   PlotSourcePixel<YBlend::ColorMulSaturation>(opacityColor, bitmap, x, y, source);
 }
 

@@ -35,9 +35,7 @@ namespace YBlend {
 
 // The effective alpha of a colour alpha at an opacity (or coverage) o: A at
 // o = 255, 0 when either is 0. Only the low byte of o counts.
-constexpr uint32_t EffectiveAlpha(uint32_t alpha, uint32_t opacity) {
-  return ((alpha + 1) * (opacity & 0xFF)) >> 8;
-}
+constexpr uint32_t EffectiveAlpha(uint32_t alpha, uint32_t opacity) { return ((alpha + 1) * (opacity & 0xFF)) >> 8; }
 
 // The standard mix of a target value v into a channel d at weight e.
 constexpr uint8_t Mix(uint32_t d, uint32_t v, uint32_t e) {
@@ -378,33 +376,86 @@ struct DarkenByContrast {
 template <class F>
 constexpr bool WithOperator(int32_t mode, F&& f) {
   switch (mode) {
-    case BlendAlphaBlend: f(std::type_identity<AlphaBlend>{}); return true;
-    case BlendCombine: f(std::type_identity<Combine>{}); return true;
-    case BlendModulate: f(std::type_identity<Modulate>{}); return true;
-    case BlendScreen: f(std::type_identity<Screen>{}); return true;
-    case BlendModulateScreen: f(std::type_identity<ModulateScreen>{}); return true;
-    case BlendScreenModulate: f(std::type_identity<ScreenModulate>{}); return true;
-    case BlendColor: f(std::type_identity<Color>{}); return true;
-    case BlendColorWithSaturation: f(std::type_identity<ColorWithSaturation>{}); return true;
-    case BlendColorMulSaturation: f(std::type_identity<ColorMulSaturation>{}); return true;
-    case BlendCopyS: f(std::type_identity<CopyS>{}); return true;
-    case BlendCopyV: f(std::type_identity<CopyV>{}); return true;
-    case BlendCopy: f(std::type_identity<Copy>{}); return true;
-    case BlendOverlay: f(std::type_identity<Overlay>{}); return true;
-    case BlendInvert: f(std::type_identity<Invert>{}); return true;
-    case BlendAdd: f(std::type_identity<Add>{}); return true;
-    case BlendSubtract: f(std::type_identity<Subtract>{}); return true;
-    case BlendAverage: f(std::type_identity<Average>{}); return true;
-    case BlendMin: f(std::type_identity<Min>{}); return true;
-    case BlendMax: f(std::type_identity<Max>{}); return true;
-    case BlendLighten: f(std::type_identity<Lighten>{}); return true;
-    case BlendDarken: f(std::type_identity<Darken>{}); return true;
-    case BlendDifference: f(std::type_identity<Difference>{}); return true;
-    case BlendIncContrast: f(std::type_identity<IncContrast>{}); return true;
-    case BlendDecContrast: f(std::type_identity<DecContrast>{}); return true;
-    case BlendLightenByContrast: f(std::type_identity<LightenByContrast>{}); return true;
-    case BlendDarkenByContrast: f(std::type_identity<DarkenByContrast>{}); return true;
-    default: return false;
+    case BlendAlphaBlend:
+      f(std::type_identity<AlphaBlend>{});
+      return true;
+    case BlendCombine:
+      f(std::type_identity<Combine>{});
+      return true;
+    case BlendModulate:
+      f(std::type_identity<Modulate>{});
+      return true;
+    case BlendScreen:
+      f(std::type_identity<Screen>{});
+      return true;
+    case BlendModulateScreen:
+      f(std::type_identity<ModulateScreen>{});
+      return true;
+    case BlendScreenModulate:
+      f(std::type_identity<ScreenModulate>{});
+      return true;
+    case BlendColor:
+      f(std::type_identity<Color>{});
+      return true;
+    case BlendColorWithSaturation:
+      f(std::type_identity<ColorWithSaturation>{});
+      return true;
+    case BlendColorMulSaturation:
+      f(std::type_identity<ColorMulSaturation>{});
+      return true;
+    case BlendCopyS:
+      f(std::type_identity<CopyS>{});
+      return true;
+    case BlendCopyV:
+      f(std::type_identity<CopyV>{});
+      return true;
+    case BlendCopy:
+      f(std::type_identity<Copy>{});
+      return true;
+    case BlendOverlay:
+      f(std::type_identity<Overlay>{});
+      return true;
+    case BlendInvert:
+      f(std::type_identity<Invert>{});
+      return true;
+    case BlendAdd:
+      f(std::type_identity<Add>{});
+      return true;
+    case BlendSubtract:
+      f(std::type_identity<Subtract>{});
+      return true;
+    case BlendAverage:
+      f(std::type_identity<Average>{});
+      return true;
+    case BlendMin:
+      f(std::type_identity<Min>{});
+      return true;
+    case BlendMax:
+      f(std::type_identity<Max>{});
+      return true;
+    case BlendLighten:
+      f(std::type_identity<Lighten>{});
+      return true;
+    case BlendDarken:
+      f(std::type_identity<Darken>{});
+      return true;
+    case BlendDifference:
+      f(std::type_identity<Difference>{});
+      return true;
+    case BlendIncContrast:
+      f(std::type_identity<IncContrast>{});
+      return true;
+    case BlendDecContrast:
+      f(std::type_identity<DecContrast>{});
+      return true;
+    case BlendLightenByContrast:
+      f(std::type_identity<LightenByContrast>{});
+      return true;
+    case BlendDarkenByContrast:
+      f(std::type_identity<DarkenByContrast>{});
+      return true;
+    default:
+      return false;
   }
 }
 

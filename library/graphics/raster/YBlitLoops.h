@@ -52,12 +52,12 @@ bool BlendBitmap(YBitmap& target, YRect dest, const YBitmap& source, YPoint orig
   // Not where the two share pixels (a bitmap onto itself), whose rows a
   // longer run could read after writing them.
   const int64_t pixels = int64_t(width) * dest.GetHeight();
-  if (width == target.GetWidth() && width == source.GetWidth() && pixels <= INT32_MAX &&
-      !SharesPixels(target, source))
+  if (width == target.GetWidth() && width == source.GetWidth() && pixels <= INT32_MAX && !SharesPixels(target, source))
     return blend(target.GetRow(dest.Top), source.GetRow(origin.Y), int32_t(pixels), opacity);
   bool written = false;
   for (int32_t y = dest.Top; y <= dest.Bottom; ++y)
-    written |= blend(target.GetRow(y) + dest.Left, source.GetRow(origin.Y + (y - dest.Top)) + origin.X, width, opacity);
+    written |=
+        blend(target.GetRow(y) + dest.Left, source.GetRow(origin.Y + (y - dest.Top)) + origin.X, width, opacity);
   return written;
 }
 

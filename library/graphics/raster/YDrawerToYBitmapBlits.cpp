@@ -22,8 +22,8 @@ void YDrawerToYBitmap::PatBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t
     if (target == nullptr || !IsBlitSource(bitmap)) return;
     // Tiles may come from style files: only the part inside the pattern is
     // read, and a reversed tile is empty.
-    const YRect tile{std::max(source.Left, 0), std::max(source.Top, 0),
-                     std::min(source.Right, bitmap->GetWidth() - 1), std::min(source.Bottom, bitmap->GetHeight() - 1)};
+    const YRect tile{std::max(source.Left, 0), std::max(source.Top, 0), std::min(source.Right, bitmap->GetWidth() - 1),
+                     std::min(source.Bottom, bitmap->GetHeight() - 1)};
     YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
       if (BlendPattern<Operator>(*target, dest, *bitmap, tile, dest.Left, dest.Top, PackOpacity(opacity).Alpha))
         target->SetChanged();

@@ -56,7 +56,8 @@ class PointCountGuard {
 void YDrawerToYBitmap::FillTriangle(YPoint a, YPoint b, YPoint c, YColor color, int32_t blend) {
   YGuard("YDrawerToYBitmap::FillTriangle", [&] {
     const YPoint points[3] = {a, b, c};
-    FillContour(DrawTarget(), 3, [&](int32_t i) { return points[i]; }, color, blend);
+    FillContour(
+        DrawTarget(), 3, [&](int32_t i) { return points[i]; }, color, blend);
   });
 }
 
@@ -64,8 +65,7 @@ void YDrawerToYBitmap::FillPolygon(const YPointArray& points, YColor color, int3
   YGuard("YDrawerToYBitmap::FillPolygon", [&] {
     const YPoint* p = points.GetData();
     FillContour(
-        DrawTarget(), points.GetCount(),
-        [&](int32_t i) { return MovePoint(p[i], offset.X, offset.Y); }, color, blend);
+        DrawTarget(), points.GetCount(), [&](int32_t i) { return MovePoint(p[i], offset.X, offset.Y); }, color, blend);
   });
 }
 

@@ -52,18 +52,16 @@ void DrawRound(YBitmap* target, const YColor& color, int32_t blend, Shape&& shap
 void YDrawerToYBitmap::RoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) {
   YGuard("YDrawerToYBitmap::RoundRectangle", [&] {
     Normalize(rect);
-    DrawRound(DrawTarget(), color, blend, [&](const YRect& clip, auto& sink) {
-      YRoundShapes::RoundRectangleOutline(clip, rect, radius, sink);
-    });
+    DrawRound(DrawTarget(), color, blend,
+              [&](const YRect& clip, auto& sink) { YRoundShapes::RoundRectangleOutline(clip, rect, radius, sink); });
   });
 }
 
 void YDrawerToYBitmap::FillRoundRectangle(YRect rect, int32_t radius, YColor color, int32_t blend) {
   YGuard("YDrawerToYBitmap::FillRoundRectangle", [&] {
     Normalize(rect);
-    DrawRound(DrawTarget(), color, blend, [&](const YRect& clip, auto& sink) {
-      YRoundShapes::FillRoundRectangle(clip, rect, radius, sink);
-    });
+    DrawRound(DrawTarget(), color, blend,
+              [&](const YRect& clip, auto& sink) { YRoundShapes::FillRoundRectangle(clip, rect, radius, sink); });
   });
 }
 
@@ -74,17 +72,15 @@ void YDrawerToYBitmap::Circle(YPoint centre, int32_t radius, YColor color, int32
       SetPixel(centre, color);
       return;
     }
-    DrawRound(DrawTarget(), color, blend, [&](const YRect& clip, auto& sink) {
-      YRoundShapes::CircleOutline(clip, centre, radius, sink);
-    });
+    DrawRound(DrawTarget(), color, blend,
+              [&](const YRect& clip, auto& sink) { YRoundShapes::CircleOutline(clip, centre, radius, sink); });
   });
 }
 
 void YDrawerToYBitmap::FillCircle(YPoint centre, int32_t radius, YColor color, int32_t blend) {
   YGuard("YDrawerToYBitmap::FillCircle", [&] {
-    DrawRound(DrawTarget(), color, blend, [&](const YRect& clip, auto& sink) {
-      YRoundShapes::FillCircle(clip, centre, radius, sink);
-    });
+    DrawRound(DrawTarget(), color, blend,
+              [&](const YRect& clip, auto& sink) { YRoundShapes::FillCircle(clip, centre, radius, sink); });
   });
 }
 

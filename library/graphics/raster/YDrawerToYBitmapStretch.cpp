@@ -21,14 +21,14 @@ bool IsScaledSource(const YBitmap* bitmap) {
 // StretchBltH (Horizontal) and StretchBltV: the stretched axis takes the
 // source range as floats, the tiled one as whole rows (columns).
 template <bool Horizontal>
-void StretchBltAxis(YBitmap* target, YRect dest, const YBitmap* bitmap, YRect source, uint32_t opacity, int32_t blend) {
+void StretchBltAxis(YBitmap* target, YRect dest, const YBitmap* bitmap, YRect source, uint32_t opacity,
+                    int32_t blend) {
   if (target == nullptr || !IsScaledSource(bitmap)) return;
   const float a0 = float(Horizontal ? source.Left : source.Top), a1 = float(Horizontal ? source.Right : source.Bottom);
   const int32_t first = Horizontal ? source.Top : source.Left, last = Horizontal ? source.Bottom : source.Right;
   YBlend::WithOperator(blend, [&]<class Operator>(std::type_identity<Operator>) {
     YRect range = dest;
-    if (BlendStretchedAxis<Operator, Horizontal>(*target, range, *bitmap, a0, a1, first, last, opacity,
-                                                 &RowLoops()))
+    if (BlendStretchedAxis<Operator, Horizontal>(*target, range, *bitmap, a0, a1, first, last, opacity, &RowLoops()))
       target->SetChanged();
   });
 }

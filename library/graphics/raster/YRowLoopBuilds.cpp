@@ -85,9 +85,12 @@ constinit const YRowLoopTable kScalarRowLoops =
 
 const YRowLoopTable& RowLoopsForLevel(int level) {
   switch (SelectKernelBuild(level)) {
-    case KernelBuild::Avx512: return avx512::kRowLoops;
-    case KernelBuild::Avx2: return avx2::kRowLoops;
-    case KernelBuild::Sse2: break;
+    case KernelBuild::Avx512:
+      return avx512::kRowLoops;
+    case KernelBuild::Avx2:
+      return avx2::kRowLoops;
+    case KernelBuild::Sse2:
+      break;
   }
   return sse2::kRowLoops;
 }

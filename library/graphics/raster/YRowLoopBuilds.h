@@ -25,10 +25,22 @@ struct YTurn {
   int64_t Left, Top;
   YTurn(float x0, float y0, float x1, float y1, float sn, float cs, int64_t left, int64_t top, int64_t destSpanX,
         int64_t destSpanY)
-      : X0(x0), Y0(y0), X1(x1), Y1(y1), Sin(sn), Cos(cs), CentreX((x1 + x0) * 0.5f), CentreY((y1 + y0) * 0.5f),
-        OffsetX(x0 - CentreX), OffsetY(y0 - CentreY), SpanX(x1 - x0), SpanY(y1 - y0),
+      : X0(x0),
+        Y0(y0),
+        X1(x1),
+        Y1(y1),
+        Sin(sn),
+        Cos(cs),
+        CentreX((x1 + x0) * 0.5f),
+        CentreY((y1 + y0) * 0.5f),
+        OffsetX(x0 - CentreX),
+        OffsetY(y0 - CentreY),
+        SpanX(x1 - x0),
+        SpanY(y1 - y0),
         InverseX(destSpanX != 0 ? 1.0f / float(destSpanX) : 0.0f),
-        InverseY(destSpanY != 0 ? 1.0f / float(destSpanY) : 0.0f), Left(left), Top(top) {}
+        InverseY(destSpanY != 0 ? 1.0f / float(destSpanY) : 0.0f),
+        Left(left),
+        Top(top) {}
   float U(int32_t x) const { return (float(x - Left) * SpanX) * InverseX + OffsetX; }
   float V(int32_t y) const { return (float(y - Top) * SpanY) * InverseY + OffsetY; }
   float X(float u, float v) const { return (u * Cos + CentreX) - v * Sin; }

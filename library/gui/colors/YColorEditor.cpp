@@ -38,7 +38,7 @@ constexpr int32_t TouchingSpacing = -32767;
 constexpr uint32_t ModeTag = 0;
 constexpr uint8_t LabelFlags = 24;
 
-const char* const ComponentNames[YColorEditor::ComponentCount] = {"Red", "Green", "Blue", "Alpha",
+const char* const ComponentNames[YColorEditor::ComponentCount] = {"Red", "Green",      "Blue", "Alpha",
                                                                   "Hue", "Saturation", "Value"};
 
 const YHashedName& ColorKey() {
@@ -359,7 +359,9 @@ bool YColorEditor::LoadPreset(YXmlNode& preset, YPresetWindow*) {
 
 namespace {
 
-YControl* MakeColorSettingsPanel(YControl* owner, YTexturedStyle* style) { return new YColorSettingsPanel(owner, style); }
+YControl* MakeColorSettingsPanel(YControl* owner, YTexturedStyle* style) {
+  return new YColorSettingsPanel(owner, style);
+}
 
 }  // namespace
 

@@ -21,7 +21,8 @@ YControl* YColorSelectButton::MakeDescribed(YControl* parent) {
 void YColorSelectButton::Click(const YPoint* point) {
   YColorSwatchButton::Click(point);
   const uint32_t start = GetColor();
-  auto editor = std::make_unique<YColorEditor>(GetDesktopControl(this), YString("ColorEditor"), YValueLink<uint32_t>());
+  auto editor =
+      std::make_unique<YColorEditor>(GetDesktopControl(this), YString("ColorEditor"), YValueLink<uint32_t>());
   AddOkCancelButtons(editor.get(), 0, nullptr);
   editor->CreateWindow(this, YString(WindowTitle), false, YPoint{}, YPoint{}, false);
   editor->captionText = YString(WindowTitle);

@@ -18,7 +18,9 @@ const YHashedName& SwatchColorKey() {
   return key;
 }
 
-YRect Inset(const YRect& rect, int32_t by) { return YRect{rect.Left + by, rect.Top + by, rect.Right - by, rect.Bottom - by}; }
+YRect Inset(const YRect& rect, int32_t by) {
+  return YRect{rect.Left + by, rect.Top + by, rect.Right - by, rect.Bottom - by};
+}
 
 }  // namespace
 

@@ -55,7 +55,8 @@ constexpr char ColorsHelp[] =
     "then down) have a special use. When the default style is selected for a plugin then the color scheme to be used "
     "is chosen from these 8 presets, depending on the category into which the software falls (with one or two "
     "exceptions).The recommended conventions for the color schemes are:<p>Blue - dynamics<p>Green - equalization, "
-    "filtering<p>Brown - reverb, delay<p>Grey/blue - modulation<p>Red - limiting, saturation, distortion<p>Cyan/yellow "
+    "filtering<p>Brown - reverb, delay<p>Grey/blue - modulation<p>Red - limiting, saturation, "
+    "distortion<p>Cyan/yellow "
     "- stereo<p>Purple/pink - time, pitch, unison...<p>Grey - utilities, tools<p>in that order.";
 constexpr char ColorButtonHelp[] = "<name>Color</name> button shows a color editor to configure particular color.";
 constexpr char InvertHelp[] =
@@ -71,8 +72,8 @@ YHashedName ConfigurationKey(const char* text) { return YHashedName(YString::Fro
 
 YMenuCommand* MakeToggle(YControl* panel, YBaseStyleConfiguration* window, const char* name, const char* caption,
                          bool* state, const char* help) {
-  auto* command =
-      new YMenuCommand(YString::FromCString(name), YCaptionRef(YString::FromCString(caption), ConfigurationTextFlags), true, state);
+  auto* command = new YMenuCommand(YString::FromCString(name),
+                                   YCaptionRef(YString::FromCString(caption), ConfigurationTextFlags), true, state);
   command->SetHelpText(YString::FromCString(help), false);
   command->onCommand.AddHandler(window, &YBaseStyleConfiguration::OnSettingChanged);
   panel->AddAttachment(command);
@@ -160,7 +161,8 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
   sizePanel->layoutRatio.Y = 0;
   sections->AddControl(sizePanel);
   auto* sizeGrid = new YGridLayout(sizePanel, 2);
-  sizeGrid->InsertControl(new YLabel(sizePanel, YString("Resizelabel"), YCaptionRef(YString("Resize"), ConfigurationTextFlags)));
+  sizeGrid->InsertControl(
+      new YLabel(sizePanel, YString("Resizelabel"), YCaptionRef(YString("Resize"), ConfigurationTextFlags)));
   sizeValue.GetStore().Get<int32_t>() = SizeIndexForResize(style->Resize);
   sizes = new YSelectorList(sizePanel, YString("Resize"), &sizeValue, false, true);
   sizeGrid->InsertControl(sizes);
@@ -175,7 +177,8 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
   colorsPanel->minClientSize.X = ColorsPanelWidth;
   sections->AddControl(colorsPanel);
   presets.CreatePresetBar(colorsPanel, 1, true, true);
-  presets.OnPresetLoaded.AddHandler(static_cast<YBaseStyleConfiguration*>(this), &YBaseStyleConfiguration::OnPresetsChanged);
+  presets.OnPresetLoaded.AddHandler(static_cast<YBaseStyleConfiguration*>(this),
+                                    &YBaseStyleConfiguration::OnPresetsChanged);
 
   ReadStyleValues();
   auto* colorGrid = new YGridLayout(colorsPanel, ColorColumns);
@@ -187,7 +190,8 @@ YColorSettingsPanel::YColorSettingsPanel(YControl* owner, YTexturedStyle* target
     auto* button = new YColorSelectButton(colorsPanel, buttonName, YValueLink<uint32_t>::Outside(&mainColors[i]));
     button->minClientSize.Y = ColorButtonHeight;
     button->helpText = YString(ColorButtonHelp);
-    button->onChange.AddHandler(static_cast<YBaseStyleConfiguration*>(this), &YBaseStyleConfiguration::OnSettingChanged);
+    button->onChange.AddHandler(static_cast<YBaseStyleConfiguration*>(this),
+                                &YBaseStyleConfiguration::OnSettingChanged);
     colorGrid->InsertControl(button);
   }
   MakeToggle(colorsPanel, this, "InvertColors", "Invert", &invert, InvertHelp);
@@ -257,7 +261,8 @@ void YColorSettingsPanel::ApplySettings(bool styleChanged, bool presetLoaded) {
       else
         node.SetAttribute(key, YVariant(ColorToHex(YColor::FromValue(mainColors[i]))));
     }
-    node.SetAttribute(ConfigurationKey("Resize"), YVariant(SizePercent[std::clamp(sizes->GetSelectedIndex(), 0, SizeCount - 1)] * 0.01));
+    node.SetAttribute(ConfigurationKey("Resize"),
+                      YVariant(SizePercent[std::clamp(sizes->GetSelectedIndex(), 0, SizeCount - 1)] * 0.01));
     node.SetAttribute(ConfigurationKey("InvertColors"), YVariant(invert));
     node.SetAttribute(ConfigurationKey("EnableUpperCase"), YVariant(upperCase));
     if (styleChanged) node.SetAttribute(ConfigurationKey("SetDefaultColors"), YVariant(true));

@@ -53,7 +53,8 @@ bool YStyleSettings::MakePreview(const YXmlNode& preset, YCaptionRef& caption) {
 bool YStyleSettings::StorePreset(YXmlNode& preset) {
   if (TargetStyle == nullptr) return true;
   for (int32_t i = 0; i < YStyle::MainColorCount; ++i)
-    preset.SetAttribute(SettingsKey(YStyle::GetMainColorKey(i)), YVariant(ColorToHex(TargetStyle->ConfiguredMainColors[i])));
+    preset.SetAttribute(SettingsKey(YStyle::GetMainColorKey(i)),
+                        YVariant(ColorToHex(TargetStyle->ConfiguredMainColors[i])));
   preset.SetAttribute(SettingsKey("InvertColors"), YVariant(TargetStyle->InvertColors));
   preset.SetAttribute(SettingsKey("EnableUpperCase"), YVariant(TargetStyle->EnableUpperCase));
   return true;

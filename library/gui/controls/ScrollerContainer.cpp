@@ -26,7 +26,8 @@ ScrollerContainer::ScrollerContainer(YControl* parent, const YString& name, uint
   horizontalBar = new YScrollBar(this, YString("hscrollbar"), YScrollBar::Horizontal, 0, 100, 0, 10);
   horizontalBar->onChange.AddHandler(this, &ScrollerContainer::OnScrollBarChanged);
   cornerLayout->bottomStack.AddControl(horizontalBar);
-  if (YStyleBase* containerStyle = GetStyle()) cornerLayout->spacing = containerStyle->GetMetric(MetricScrollerLayoutSpace);
+  if (YStyleBase* containerStyle = GetStyle())
+    cornerLayout->spacing = containerStyle->GetMetric(MetricScrollerLayoutSpace);
   verticalBar = new YScrollBar(this, YString("vscrollbar"), 0, 0, 100, 0, 10);
   verticalBar->onChange.AddHandler(this, &ScrollerContainer::OnScrollBarChanged);
   cornerLayout->rightStack.AddControl(verticalBar);

@@ -178,7 +178,8 @@ void YBarMeter::PaintBar(YDrawer& drawer, double from, double to, YColor colour)
 void YBarMeter::PaintContent(YDrawer& drawer) {
   YColor background = drawer.GetColor(1);
   const int32_t metric = drawer.GetMetric(MetricBackgroundAlpha);
-  background.Alpha = metric > 0 ? BarScaleAlpha(background.Alpha, metric) : uint8_t((int32_t(background.Alpha) + 1) / 8);
+  background.Alpha = metric > 0 ? BarScaleAlpha(background.Alpha, metric)
+                                : uint8_t((int32_t(background.Alpha) + 1) / 8);
   PaintBar(drawer, RangeMinimum, RangeMaximum, background);
   for (YMeterBarPainter* painter : Painters) {
     if (painter != nullptr && painter->Enabled) painter->Update();

@@ -94,8 +94,8 @@ class YBarMeter : public YControl {
 
   // With withText a "text" button (no background, the font) sits beside the
   // bar (textBeside, at least textWidth wide) or below it (textHeight high).
-  YBarMeter(YControl* parent, const YString& name, bool withText, bool textBeside, int32_t fontIndex, int32_t textWidth,
-            int32_t textHeight);
+  YBarMeter(YControl* parent, const YString& name, bool withText, bool textBeside, int32_t fontIndex,
+            int32_t textWidth, int32_t textHeight);
   ~YBarMeter() override;
 
   void GetMinimalContentSize(int32_t& width, int32_t& height) override;

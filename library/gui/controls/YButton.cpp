@@ -85,8 +85,7 @@ YButton::YButton(YControl* parent, const YString& name, const YCaptionRef& shown
   if (handler != nullptr) onButtonClick.AddHandler(*handler);
 }
 
-YButton::YButton(YControl* parent, const YString& name, Kind kind)
-    : YButton(parent, name, MakeStandardCaption(kind)) {
+YButton::YButton(YControl* parent, const YString& name, Kind kind) : YButton(parent, name, MakeStandardCaption(kind)) {
   if (kind >= 0 && kind < int32_t(std::size(StandardButtons))) modalValue = StandardButtons[kind].ModalValue;
   minClientSize.Y = std::max(minClientSize.Y, DialogButtonHeight);
 }

@@ -258,8 +258,8 @@ void YCaptionPanel::Place() {
   int64_t width = window.size.X;
   if (window.IsCollapsed()) width = std::max<int64_t>(width, window.collapsedSize.X);
   width -= int64_t(element->contentleftborder) + element->contentrightborder;
-  const int64_t height =
-      int64_t(element->captionimageheight) - element->contenttopborder - element->contentbottomborder;
+  const int64_t height = int64_t(element->captionimageheight) - element->contenttopborder -
+                         element->contentbottomborder;
   size = YPoint{int32_t(std::clamp<int64_t>(width, 0, INT32_MAX)), int32_t(std::clamp<int64_t>(height, 0, INT32_MAX))};
 }
 

@@ -123,8 +123,7 @@ int32_t YCaptionControl::ComputePlasticSize(int32_t axis, int32_t length) {
 bool YCaptionControl::Paint(YDrawer& drawer) {
   if (controlType > 1) return YControl::Paint(drawer);
   if (contrastFill) {
-    drawer.FillRectangle(YRect::FromSize(size.X, size.Y), ContrastColor(drawer.GetColor(1)),
-                         BlendAlphaBlend);
+    drawer.FillRectangle(YRect::FromSize(size.X, size.Y), ContrastColor(drawer.GetColor(1)), BlendAlphaBlend);
   }
   return true;
 }

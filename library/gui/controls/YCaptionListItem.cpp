@@ -15,7 +15,9 @@ int32_t CompareTexts(const YString& a, const YString& b) { return CompareNoCase(
 
 }  // namespace
 
-YCaptionListItem::YCaptionListItem() : caption(YString(), ItemLineFlags) { caption.Edit().BlockAlignment = YCaption::BlockLeft; }
+YCaptionListItem::YCaptionListItem() : caption(YString(), ItemLineFlags) {
+  caption.Edit().BlockAlignment = YCaption::BlockLeft;
+}
 
 YCaptionListItem::YCaptionListItem(const YString& text) : YCaptionListItem() { caption.SetText(text); }
 
@@ -63,7 +65,9 @@ void YTextListItem::SetSelected(bool value) {
   changed = true;
 }
 
-YCaptionRef YTextListItem::GetCaption(YControl* /*list*/, uint8_t /*state*/) { return YCaptionRef(text, ItemLineFlags); }
+YCaptionRef YTextListItem::GetCaption(YControl* /*list*/, uint8_t /*state*/) {
+  return YCaptionRef(text, ItemLineFlags);
+}
 
 int32_t YTextListItem::CompareTo(const YListItem& other) const { return CompareTexts(text, other.GetName()); }
 

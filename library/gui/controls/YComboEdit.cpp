@@ -76,7 +76,8 @@ void YComboEdit::StoreInfo(YXmlNode& node) {
                                      "located on the right-hand side to show a menu containing the predefined "
                                      "values.")));
   node.AddSubItem(YString("controlitem"))
-      .SetValue(YVariant(YString("<control>Up, Down or Space key</control> or a click on the button shows the menu.")));
+      .SetValue(
+          YVariant(YString("<control>Up, Down or Space key</control> or a click on the button shows the menu.")));
 }
 
 int32_t YComboEdit::OnEvent(YControlEvent* event) {

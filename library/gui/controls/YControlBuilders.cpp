@@ -118,7 +118,8 @@ YButton* AddButton(YControl* window, const YCaptionRef& caption, int32_t resultC
 YButton* AddOkCancelButtons(YControl* window, int32_t defaultChoice, YButton** okButton, const YCaptionRef& okCaption,
                             const YCaptionRef& cancelCaption) {
   YLayout* row = AddBottomRow(window);
-  YButton* ok = AddButton(window, YButton::MakeStandardCaption(YButton::KindOk), YButton::ResultOk, defaultChoice == 0);
+  YButton* ok =
+      AddButton(window, YButton::MakeStandardCaption(YButton::KindOk), YButton::ResultOk, defaultChoice == 0);
   if (okButton != nullptr) *okButton = ok;
   ReplaceText(ok, okCaption);
   YButton* cancel =
@@ -142,13 +143,19 @@ void RegisterStandardControlMakers() {
     YGuiControlMaker Make;
   };
   static constexpr Maker Makers[] = {
-      {"static", &MakeStatic},          {"multilinestatic", &MakeMultiLineStatic},
-      {"label", &MakeLabel},            {"panel", &MakePanel},
+      {"static", &MakeStatic},
+      {"multilinestatic", &MakeMultiLineStatic},
+      {"label", &MakeLabel},
+      {"panel", &MakePanel},
       {"container", &MakeContainer},
-      {"button", &MakeButton},          {"repeaterbutton", &MakeRepeaterButton},
-      {"checkbox", &MakeCheckBox},      {"progressbar", &MakeProgressBar},
-      {"scrollbar", &MakeScrollBar},    {"zoomer", &MakeZoomer},
-      {"splitter", &MakeSplitter},      {"tabset", &MakeTabSet},
+      {"button", &MakeButton},
+      {"repeaterbutton", &MakeRepeaterButton},
+      {"checkbox", &MakeCheckBox},
+      {"progressbar", &MakeProgressBar},
+      {"scrollbar", &MakeScrollBar},
+      {"zoomer", &MakeZoomer},
+      {"splitter", &MakeSplitter},
+      {"tabset", &MakeTabSet},
       {"listbox", &YListBox::MakeDescribed},
       {"treecontrol", &YTreeControl::MakeDescribed},
       {"menubar", &YMenuBar::MakeDescribed},

@@ -97,7 +97,9 @@ bool IsValueMoveKey(int32_t key) {
   }
 }
 
-bool IsRestoreKey(int32_t key) { return key == YDraggableValueControl::KeyBackspace || key == YControlEvent::KeyEscape; }
+bool IsRestoreKey(int32_t key) {
+  return key == YDraggableValueControl::KeyBackspace || key == YControlEvent::KeyEscape;
+}
 
 void RestoreDragStart(YValueControl& control, YValue* target, double start) {
   if (target != nullptr) target->SetNormalized(start);
@@ -172,8 +174,8 @@ void YDraggableValueControl::OpenTextEntryOrMenu() {
 void YDraggableValueControl::DragTo(const YControlEvent& event, YPoint position) {
   const bool horizontal = (dragState & DragHorizontal) != 0;
   const int32_t d = horizontal ? position.X - dragAnchor.X : dragAnchor.Y - position.Y;
-  const int64_t units =
-      int64_t(std::lround(DragUnitsPerPixel * double(d) / GetDragScale(*this))) + int64_t(dragRemainder);
+  const int64_t units = int64_t(std::lround(DragUnitsPerPixel * double(d) / GetDragScale(*this))) +
+                        int64_t(dragRemainder);
   int64_t steps = units / dragDivisor;
   dragRemainder = int32_t(units % dragDivisor);
   const bool precise = (event.Input & DragCtrl) != 0 || dragDivisor > 1 || Has(Flag::MiddlePressed);
@@ -300,27 +302,27 @@ void YDraggableValueControl::StoreInfo(YXmlNode& node) {
   YControl::StoreInfo(node);
   DragAddHelpLine(node, "<control>Click and drag using the left mouse button</control> to change the value.");
   DragAddHelpLine(node,
-              "<control>Right mouse button</control> shows a menu with additional options. Hold "
-              "<control>ctrl/cmd</control> to select the default value.");
+                  "<control>Right mouse button</control> shows a menu with additional options. Hold "
+                  "<control>ctrl/cmd</control> to select the default value.");
   DragAddHelpLine(node,
-              "<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using "
-              "<control>middle mouse button</control> or using <control>left mouse button while holding "
-              "Ctrl</control> modifies the value more precisely.");
+                  "<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using "
+                  "<control>middle mouse button</control> or using <control>left mouse button while holding "
+                  "Ctrl</control> modifies the value more precisely.");
   DragAddHelpLine(node,
-              "<control>Home key</control> configures the minimal possible value, conversely <control>end "
-              "key</control> setups the maximal one.");
+                  "<control>Home key</control> configures the minimal possible value, conversely <control>end "
+                  "key</control> setups the maximal one.");
   DragAddHelpLine(node,
-              "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
-              "during dragging.");
+                  "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
+                  "during dragging.");
   if (TextEntryAllowed()) {
     DragAddHelpLine(node,
-                "<control>Shift + left mouse button</control> or <control>double-click using left mouse "
-                "button</control> lets you edit the value as text. You can use the virtual keyboard or type on "
-                "your computer keyboard. In some cases this shows a menu with all possible values instead.");
+                    "<control>Shift + left mouse button</control> or <control>double-click using left mouse "
+                    "button</control> lets you edit the value as text. You can use the virtual keyboard or type on "
+                    "your computer keyboard. In some cases this shows a menu with all possible values instead.");
   }
   DragAddHelpLine(node,
-              "<control>Alt + press then release</control> measures the time between the press and the release "
-              "and applies it as time/frequency tap. Usable only for certain values of course.");
+                  "<control>Alt + press then release</control> measures the time between the press and the release "
+                  "and applies it as time/frequency tap. Usable only for certain values of course.");
 }
 
 void YDraggableValueControl::StoreFamilyInfo(YXmlNode& node, const char* controlName, const char* description) {
@@ -384,9 +386,7 @@ void YKnob::GetMinimalContentSize(int32_t& width, int32_t& height) {
 
 void YKnob::PaintContent(YDrawer& /*drawer*/) {}
 
-bool YKnob::IsTextEntryPoint(YPoint point) {
-  return clientRect.Contains(point.X, point.Y) && point.X > size.Y;
-}
+bool YKnob::IsTextEntryPoint(YPoint point) { return clientRect.Contains(point.X, point.Y) && point.X > size.Y; }
 
 void YKnob::StoreInfo(YXmlNode& node) {
   StoreFamilyInfo(node, "Knob", "Knob simulates physical knobs used to edit various values.");
@@ -405,9 +405,7 @@ YValueButton::YValueButton(YControl* parent, const YString& name, YValue* shownV
   captionOpacity = DragValueButtonCaptionOpacity;
 }
 
-YControl* YValueButton::MakeDescribed(YControl* parent) {
-  return new YValueButton(parent, YString(), nullptr, false);
-}
+YControl* YValueButton::MakeDescribed(YControl* parent) { return new YValueButton(parent, YString(), nullptr, false); }
 
 void YValueButton::StoreInfo(YXmlNode& node) {
   StoreFamilyInfo(node, "Value button",

@@ -105,7 +105,9 @@ YEditControl::~YEditControl() {
   blinkTimer.reset();
 }
 
-YControl* YEditControl::MakeDescribed(YControl* parent) { return new YEditControl(parent, YString(), YString(), true); }
+YControl* YEditControl::MakeDescribed(YControl* parent) {
+  return new YEditControl(parent, YString(), YString(), true);
+}
 
 YControl* YEditControl::MakeDescribedMultiLine(YControl* parent) {
   auto* field = new YEditControl(parent, YString(), YString(), true);

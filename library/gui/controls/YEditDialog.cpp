@@ -132,8 +132,8 @@ bool RunDialogConfirmed(YEditDialog& dialog) {
 
 bool EditDialog(YControl* parent, const YString& title, YString& text, bool withCancel, const YCharFilter& filter,
                 bool mask) {
-  YEditDialog dialog(parent, YString("EditDialog"), title, text, withCancel, filter, mask,
-                     YEditDialog::ModeSingleLine, false);
+  YEditDialog dialog(parent, YString("EditDialog"), title, text, withCancel, filter, mask, YEditDialog::ModeSingleLine,
+                     false);
   if (!RunDialogConfirmed(dialog)) return false;
   text = dialog.editor->GetText();
   return true;
@@ -148,8 +148,8 @@ bool EditDialogMultiLine(YControl* parent, const YString& title, YString& text, 
   return true;
 }
 
-bool EditDialogWithInfo(YControl* parent, const YString& title, YString& name, const YString& infoLabel,
-                        YString& info, bool withCancel, const YCharFilter& filter, bool mask) {
+bool EditDialogWithInfo(YControl* parent, const YString& title, YString& name, const YString& infoLabel, YString& info,
+                        bool withCancel, const YCharFilter& filter, bool mask) {
   YEditDialog dialog(parent, YString("EditDialogWithInfo"), title, name, withCancel, filter, mask,
                      YEditDialog::ModeWithInfo, false);
   dialog.infoEditor->SetCaption(infoLabel, EditDialogCaptionSmall);

@@ -75,9 +75,8 @@ bool EditDialogMultiLine(YControl* parent, const YString& title, YString& text, 
                          const YCharFilter& filter = YCharFilter::Any, bool mask = false);
 // A name and, under it, an information text headed by infoLabel; on "Ok"
 // both are stored.
-bool EditDialogWithInfo(YControl* parent, const YString& title, YString& name, const YString& infoLabel,
-                        YString& info, bool withCancel = true, const YCharFilter& filter = YCharFilter::Any,
-                        bool mask = false);
+bool EditDialogWithInfo(YControl* parent, const YString& title, YString& name, const YString& infoLabel, YString& info,
+                        bool withCancel = true, const YCharFilter& filter = YCharFilter::Any, bool mask = false);
 // A long text to read (and copy): the wide view with only "Ok".
 void ShowMultiLineText(YControl* parent, const YString& title, const YString& text);
 

@@ -59,9 +59,10 @@ YInformationViewer::YInformationViewer(YControl* parent, const YString& name, YC
   const YCaption& shown = *caption.Get();
   int32_t width = 0, height = 0;
   shown.GetSize(caption, measure, width, height);
-  const YPoint fitted = ComputeFitSize(
-      width, height, area.GetWidth(), area.GetHeight(), viewerStyle != nullptr ? viewerStyle->GetScale() : 1.0,
-      [&](int32_t at) { return shown.GetHeightForWidth(caption, measure, at, nullptr); });
+  const YPoint fitted = ComputeFitSize(width, height, area.GetWidth(), area.GetHeight(),
+                                       viewerStyle != nullptr ? viewerStyle->GetScale() : 1.0, [&](int32_t at) {
+                                         return shown.GetHeightForWidth(caption, measure, at, nullptr);
+                                       });
   text->minClientSize = fitted;
   minClientSize = fitted;
 }
@@ -95,8 +96,7 @@ YPoint YInformationViewer::ComputeFitSize(int32_t width, int32_t height, int32_t
 YInformationWindow::YInformationWindow(YControl* owner, const YString& name, YCaptionRef caption,
                                        const YString& windowTitle, bool okCancel, const YButton::ClickHandler* first,
                                        const YButton::ClickHandler* second)
-    : YControl(GetDesktopControl(owner), name),
-      title(windowTitle.IsEmpty() ? YString("Information") : windowTitle) {
+    : YControl(GetDesktopControl(owner), name), title(windowTitle.IsEmpty() ? YString("Information") : windowTitle) {
   YControl* desktop = GetDesktopControl(owner);
   CreateWindow(owner == desktop ? nullptr : owner, title, false, YPoint{}, YPoint{}, false);
   // The caption bar shows it.

@@ -352,24 +352,26 @@ void YListBox::StoreInfo(YXmlNode& node) {
   YControl::StoreInfo(node);
   node.SetAttribute(ListStateKey("controlname"),
                     YVariant(YString::FromCString(IsMultiSelect() ? "Multi-selection listbox" : "Listbox")));
-  ListAddHelpLine(node,
-              "<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
-              "checked/unchecked.");
+  ListAddHelpLine(
+      node,
+      "<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
+      "checked/unchecked.");
   if (HasOption(ItemsMovable)) {
     ListAddHelpLine(node,
-                "<control>Left mouse button drag</control> changes the order of items by moving the selected "
-                "item(s).");
+                    "<control>Left mouse button drag</control> changes the order of items by moving the selected "
+                    "item(s).");
   }
   ListAddHelpLine(node, "<control>Mouse-wheel</control> scrolls the view.");
-  ListAddHelpLine(node,
-              "<control>Arrow keys</control>, <control>Page Up</control> and <control> Page Down</control> move the "
-              "selection.");
+  ListAddHelpLine(
+      node,
+      "<control>Arrow keys</control>, <control>Page Up</control> and <control> Page Down</control> move the "
+      "selection.");
   ListAddHelpLine(node, "<control>Space</control> checks or unchecks the selected item(s).");
   ListAddHelpLine(node,
-              "<control>Home</control> key selects the first item, <control>End</control> selects the last one.");
+                  "<control>Home</control> key selects the first item, <control>End</control> selects the last one.");
   if (IsMultiSelect()) {
     ListAddHelpLine(node, "<control>Click with Ctrl</control> inverts the items selection state.");
     ListAddHelpLine(node,
-                "<control>Click with Shift</control> selects all items from the clicked one to the selected one.");
+                    "<control>Click with Shift</control> selects all items from the clicked one to the selected one.");
   }
 }

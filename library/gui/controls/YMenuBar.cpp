@@ -218,8 +218,7 @@ void YMenuBar::OpenTitlePopup(int32_t index) {
   menu->SetSize(menu->minimalSize.X, menu->minimalSize.Y);
   const YRect span = GetTitleRect(index);
   const YPoint windowAt = root != nullptr ? root->position : YPoint{};
-  menu->SetWindowPosition(
-      YPoint{windowAt.X + windowPosition.X + span.Left, windowAt.Y + windowPosition.Y + size.Y});
+  menu->SetWindowPosition(YPoint{windowAt.X + windowPosition.X + span.Left, windowAt.Y + windowPosition.Y + size.Y});
   menu->chosenItem = nullptr;
   menu->resultId = -1;
   menu->parentMenu = nullptr;

@@ -59,8 +59,7 @@ YMenuItem::YMenuItem(const YString& text, int32_t icon, int64_t id, bool bold) :
 
 YMenuItem::YMenuItem(YCaptionRef&& itemCaption, int64_t id) : commandId(id), caption(std::move(itemCaption)) {}
 
-YMenuItem::YMenuItem(const YString& title, const YString& description, int32_t icon, int64_t id)
-    : commandId(id) {
+YMenuItem::YMenuItem(const YString& title, const YString& description, int32_t icon, int64_t id) : commandId(id) {
   SetMarkup(MakeMenuItemTwoLineMarkup(title, description, icon));
 }
 

@@ -33,7 +33,8 @@ YCaptionRef BoxText(const char* text) { return YCaptionRef(YString::FromCString(
 
 YControl* GetDesktopControl(YControl* control) {
   if (control == nullptr) return nullptr;
-  if (control->guiModule != nullptr && control->guiModule->PseudoRoot != nullptr) return control->guiModule->PseudoRoot;
+  if (control->guiModule != nullptr && control->guiModule->PseudoRoot != nullptr)
+    return control->guiModule->PseudoRoot;
   return control;
 }
 
@@ -76,8 +77,8 @@ YMessageBox::YMessageBox(YControl* parent, const YString& boxTitle, YCaptionRef 
   const int32_t textWidth = std::max<int32_t>(MinTextWidth, int32_t(std::lround(size.X / scale)));
   const YCaption* wrapped = message.Get();
   const int32_t pixelWidth = boxStyle != nullptr ? boxStyle->ScaleX(textWidth) : textWidth;
-  const int32_t textHeight =
-      wrapped != nullptr ? wrapped->GetHeightForWidth(message, measure, pixelWidth, nullptr) : 0;
+  const int32_t textHeight = wrapped != nullptr ? wrapped->GetHeightForWidth(message, measure, pixelWidth, nullptr)
+                                                : 0;
   info->minClientSize = YPoint{textWidth, int32_t(std::lround(textHeight / scale))};
   info->captionSizeFlags = 0;
   info->layoutRatio = YPoint{100, 100};

@@ -156,7 +156,8 @@ YControl* YOnScreenKeyboard::CreateButtonLine(YControl* block, const char* chara
 
 YKeyboardKey* YOnScreenKeyboard::FindKey(char16_t character) {
   return FindIn(
-      this, [](YKeyboardKey* key, const void* wanted) { return key->keyCode == *static_cast<const char16_t*>(wanted); },
+      this,
+      [](YKeyboardKey* key, const void* wanted) { return key->keyCode == *static_cast<const char16_t*>(wanted); },
       &character);
 }
 

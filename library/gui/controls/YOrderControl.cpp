@@ -198,8 +198,8 @@ void YOrderControl::LayOutItems() {
   if (count == 0) return;
   const bool vertical = (layoutOptions & OptionVertical) != 0;
   YStyleBase* windowStyle = GetStyle();
-  const int32_t gap =
-      windowStyle != nullptr ? (vertical ? windowStyle->ScaleY(spacing) : windowStyle->ScaleX(spacing)) : spacing;
+  const int32_t gap = windowStyle != nullptr ? (vertical ? windowStyle->ScaleY(spacing) : windowStyle->ScaleX(spacing))
+                                             : spacing;
   const int64_t length = vertical ? clientRect.GetHeight() : clientRect.GetWidth();
   int64_t free = length - int64_t(count - 1) * gap;
   int64_t at = vertical ? clientRect.Top : clientRect.Left;
@@ -275,7 +275,8 @@ void YOrderControl::PaintItem(YDrawer& drawer, int32_t position, int32_t itemInd
     uint8_t brightness = 0;
     RgbToHsv(color, hue, saturation, brightness);
     YColor frameColor = color.WithAlpha(uint8_t(alpha));
-    const int32_t v = brightness >= OrderFrameValueMiddle ? brightness - OrderFrameValueShift : brightness + OrderFrameValueShift;
+    const int32_t v = brightness >= OrderFrameValueMiddle ? brightness - OrderFrameValueShift
+                                                          : brightness + OrderFrameValueShift;
     HsvToRgb(frameColor, hue, saturation, uint8_t(v));
     YFrameStyle frame;
     frame.Rect = rect;

@@ -126,8 +126,7 @@ void YPopupMenu::GetMinimalContentSize(int32_t& width, int32_t& height) {
   if (HasItemChecks()) extra += checkBoxSize + 2 * checkBoxMargin;
 
   int32_t row = rowHeight;
-  const int32_t minimumRow =
-      menuStyle != nullptr ? menuStyle->ScaleY(menuStyle->GetMetric(PopupMetricRowHeight)) : 0;
+  const int32_t minimumRow = menuStyle != nullptr ? menuStyle->ScaleY(menuStyle->GetMetric(PopupMetricRowHeight)) : 0;
   int32_t menuWidth = extra + 1;
   int32_t menuHeight = 0;
   YListMeasuringDrawer drawer(this);
@@ -276,7 +275,8 @@ void YPopupMenu::OpenSubmenuAt(int32_t row) {
   if (row < 0 || itemSource == nullptr || row >= itemSource->GetCount()) return;
   YListItem* item = itemSource->GetItem(row);
   YMenuItem* entry = dynamic_cast<YMenuItem*>(item);
-  YPopupMenu* submenu = (item->GetState() & YListItem::StateEnabled) != 0 && entry != nullptr ? entry->submenu : nullptr;
+  YPopupMenu* submenu = (item->GetState() & YListItem::StateEnabled) != 0 && entry != nullptr ? entry->submenu
+                                                                                              : nullptr;
   OpenSubmenu(submenu, row);
 }
 

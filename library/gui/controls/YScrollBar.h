@@ -35,8 +35,8 @@ class YScrollBar : public YControl, public YStyledControl {
   // Orientation Horizontal gives a horizontal bar, any other a vertical one;
   // the range and page are stored as given, the position clamped; no change
   // listeners run.
-  YScrollBar(YControl* parent, const YString& name, int32_t orientation, int32_t minimumValue,
-             int32_t maximumValue, int32_t positionValue, int32_t pageSizeValue);
+  YScrollBar(YControl* parent, const YString& name, int32_t orientation, int32_t minimumValue, int32_t maximumValue,
+             int32_t positionValue, int32_t pageSizeValue);
 
   // The control's keys, then "vertical", "mmin", "mmax", "pagesize" and
   // "position", stored as read (no clamping).
@@ -56,8 +56,7 @@ class YScrollBar : public YControl, public YStyledControl {
   // start (which lies below the minimum when the page exceeds the range).
   int32_t Clamp(int32_t wanted) const;
 
-  void SetRange(int32_t minimumValue, int32_t maximumValue, int32_t positionValue, int32_t pageSizeValue,
-                bool notify);
+  void SetRange(int32_t minimumValue, int32_t maximumValue, int32_t positionValue, int32_t pageSizeValue, bool notify);
   // Commits the clamped position; true when it changed.
   bool SetPosition(int32_t wanted, bool notify);
   void ScrollIntoView(int32_t first, int32_t last, bool notify);

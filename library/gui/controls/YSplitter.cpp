@@ -62,7 +62,8 @@ void YSplitter::SetCell(int32_t column, int32_t row, YControl* control) {
   if (column < 0 || row < 0 || column >= GetColumnCount() || row >= GetRowCount()) return;
   cells[size_t(row * GetColumnCount() + column)].control = control;
   if (control == nullptr) return;
-  if (columns[size_t(column)].size.Get() <= SplitterUnsetSize) columns[size_t(column)].size.Put(control->layoutRatio.X);
+  if (columns[size_t(column)].size.Get() <= SplitterUnsetSize)
+    columns[size_t(column)].size.Put(control->layoutRatio.X);
   if (rows[size_t(row)].size.Get() <= SplitterUnsetSize) rows[size_t(row)].size.Put(control->layoutRatio.Y);
 }
 
@@ -210,13 +211,15 @@ void YSplitter::PaintContent(YDrawer& drawer) {
   for (int32_t k = 0; k + 1 < GetColumnCount(); ++k) {
     const int32_t u = DividerStart(columns, k, clientRect.Left, barX + 2 * dividerMargin);
     splitterStyle->PaintSplitter(this, drawer,
-                                 YRect{u + dividerMargin, clientRect.Top, u + dividerMargin + barX - 1, clientRect.Bottom},
+                                 YRect{u + dividerMargin, clientRect.Top, u + dividerMargin + barX - 1,
+                                       clientRect.Bottom},
                                  VerticalBar, k == draggedColumn);
   }
   for (int32_t k = 0; k + 1 < GetRowCount(); ++k) {
     const int32_t u = DividerStart(rows, k, clientRect.Top, barY + 2 * dividerMargin);
     splitterStyle->PaintSplitter(this, drawer,
-                                 YRect{clientRect.Left, u + dividerMargin, clientRect.Right, u + dividerMargin + barY - 1},
+                                 YRect{clientRect.Left, u + dividerMargin, clientRect.Right,
+                                       u + dividerMargin + barY - 1},
                                  HorizontalBar, k == draggedRow);
   }
 }

@@ -26,7 +26,8 @@ YStatic::YStatic(YControl* parent, const YString& name, const YCaptionRef& shown
   if (!keepRatio) layoutRatio.X = 0;
 }
 
-YLabel::YLabel(YControl* parent, const YString& name, const YCaptionRef& shown) : YCaptionControl(parent, name, shown) {
+YLabel::YLabel(YControl* parent, const YString& name, const YCaptionRef& shown)
+    : YCaptionControl(parent, name, shown) {
   controlType = YStatic::LookStatic;
   MakePassive(*this);
   captionOpacity = YStatic::TextOpacity;

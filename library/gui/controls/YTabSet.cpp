@@ -346,7 +346,8 @@ int32_t YTabSet::OnEvent(YControlEvent* event) {
       return 1;
     case YControlEvent::KeyDown:
       if (event->Key == TabKeyRight) {
-        if (!tabs.empty() && GetSelected() < GetTabCount() - 1) SelectTab(YLinkedValue<int32_t>(GetSelected() + 1), true);
+        if (!tabs.empty() && GetSelected() < GetTabCount() - 1)
+          SelectTab(YLinkedValue<int32_t>(GetSelected() + 1), true);
         return 1;
       }
       if (event->Key == TabKeyLeft) {

@@ -205,7 +205,8 @@ int32_t YTracker::GetCursor(YPoint point, YStyleCursor*& cursor) {
 void YTracker::StoreInfo(YXmlNode& node) {
   YControl::StoreInfo(node);
   node.SetAttribute(YHashedName(TrackText("control")),
-                    YVariant(TrackText("Slider is an alternative to knob control, which is used by dragging the handle "
+                    YVariant(
+                        TrackText("Slider is an alternative to knob control, which is used by dragging the handle "
                                   "horizontally. This way it is quicker to set the value roughly, but fine tuning is "
                                   "needed to get higher accuracy.")));
   node.SetAttribute(YHashedName(TrackText("controlname")),
@@ -213,54 +214,57 @@ void YTracker::StoreInfo(YXmlNode& node) {
   const bool text = TextEntryAllowed();
   if (maxValue != nullptr) {
     TrackAddHelpLine(node,
-                "<control>Click and drag using the left mouse button</control> to change the bottom limit.");
+                     "<control>Click and drag using the left mouse button</control> to change the bottom limit.");
     if (text) {
-      TrackAddHelpLine(node,
-                  "<control>Shift + left mouse button or double-click</control> lets you edit the bottom value as "
-                  "text. You can use the virtual keyboard or type on your computer keyboard.");
+      TrackAddHelpLine(
+          node,
+          "<control>Shift + left mouse button or double-click</control> lets you edit the bottom value as "
+          "text. You can use the virtual keyboard or type on your computer keyboard.");
     }
     TrackAddHelpLine(node, "<control>Click and drag using the right mouse button</control> to change the top limit.");
     if (text) {
       TrackAddHelpLine(node,
-                  "<control>Shift + right mouse button or double-click</control> lets you edit the top value as "
-                  "text. You can use the virtual keyboard or type on your computer keyboard.");
+                       "<control>Shift + right mouse button or double-click</control> lets you edit the top value as "
+                       "text. You can use the virtual keyboard or type on your computer keyboard.");
     }
     TrackAddHelpLine(node,
-                "<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using "
-                "<control>middle mouse button</control> or using <control>left mouse button while holding "
-                "Ctrl</control> modifies the bottom limit more precisely.");
+                     "<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using "
+                     "<control>middle mouse button</control> or using <control>left mouse button while holding "
+                     "Ctrl</control> modifies the bottom limit more precisely.");
     TrackAddHelpLine(node,
-                "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
-                "during dragging.");
+                     "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
+                     "during dragging.");
+    TrackAddHelpLine(
+        node,
+        "<control>Home key</control> configures the minimal possible value, conversely <control>End "
+        "key</control> sets the maximal one to the bottom limit. Hold <control>Alt key</control> to apply "
+        "remarked tasks to the top limit.");
     TrackAddHelpLine(node,
-                "<control>Home key</control> configures the minimal possible value, conversely <control>End "
-                "key</control> sets the maximal one to the bottom limit. Hold <control>Alt key</control> to apply "
-                "remarked tasks to the top limit.");
-    TrackAddHelpLine(node,
-                "<control>Alt + press then release</control> measures the time between the press and the release "
-                "and applies it as time/frequency tap. Usable only for certain values of course.");
+                     "<control>Alt + press then release</control> measures the time between the press and the release "
+                     "and applies it as time/frequency tap. Usable only for certain values of course.");
     return;
   }
   TrackAddHelpLine(node, "<control>Click and drag using the left mouse button</control> to change the value.");
   TrackAddHelpLine(node,
-              "<control>Right mouse button</control> shows a menu with additional options. Hold "
-              "<control>ctrl/cmd</control> to select the default value.");
+                   "<control>Right mouse button</control> shows a menu with additional options. Hold "
+                   "<control>ctrl/cmd</control> to select the default value.");
   TrackAddHelpLine(node,
-              "<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using "
-              "<control>middle mouse button</control> or using <control>left mouse button while holding "
-              "Ctrl</control> modifies the value more precisely.");
+                   "<control>Mouse wheel</control>, <control>arrow keys</control> and vertical drag using "
+                   "<control>middle mouse button</control> or using <control>left mouse button while holding "
+                   "Ctrl</control> modifies the value more precisely.");
   TrackAddHelpLine(node,
-              "<control>Home key</control> configures the minimal possible value, conversely <control>end "
-              "key</control> setups the maximal one.");
+                   "<control>Home key</control> configures the minimal possible value, conversely <control>end "
+                   "key</control> setups the maximal one.");
   TrackAddHelpLine(node,
-              "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
-              "during dragging.");
+                   "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
+                   "during dragging.");
   if (text) {
-    TrackAddHelpLine(node,
-                "<control>Shift + left mouse button or double-click</control> lets you edit the value as text. You "
-                "can use the virtual keyboard or type on your computer keyboard.");
+    TrackAddHelpLine(
+        node,
+        "<control>Shift + left mouse button or double-click</control> lets you edit the value as text. You "
+        "can use the virtual keyboard or type on your computer keyboard.");
   }
   TrackAddHelpLine(node,
-              "<control>Alt + press then release</control> measures the time between the press and the release "
-              "and applies it as a time/frequency tap. Usable only for certain values of course.");
+                   "<control>Alt + press then release</control> measures the time between the press and the release "
+                   "and applies it as a time/frequency tap. Usable only for certain values of course.");
 }

@@ -390,7 +390,8 @@ void YTreeControl::PaintRow(YDrawer& drawer, const YRect& rowRect, const YRect& 
   drawer.SetState(visual);
   YStyleBase* treeStyle = GetStyle();
   const bool current = node == currentNode && node->IsEnabled();
-  if (treeStyle != nullptr) treeStyle->PaintListRow(this, drawer, rowRect, uint8_t(node->flags | (current ? RowCurrent : 0)), false);
+  if (treeStyle != nullptr)
+    treeStyle->PaintListRow(this, drawer, rowRect, uint8_t(node->flags | (current ? RowCurrent : 0)), false);
 
   const int32_t middle = rowRect.Top + rowHeight / 2;
   const int32_t captionLeft = GetCaptionLeft(node);

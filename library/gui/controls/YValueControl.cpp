@@ -319,8 +319,8 @@ int32_t YValueControl::RunParameterMenu(YControl& parent, const std::vector<Menu
 
 bool YValueControl::ShowParameterMenu() {
   std::vector<MenuEntry> entries;
-  entries.push_back(MenuEntry{Text("Default value"), Text("Resets the parameter to its default value."), IconReset,
-                              CommandDefault});
+  entries.push_back(
+      MenuEntry{Text("Default value"), Text("Resets the parameter to its default value."), IconReset, CommandDefault});
   if (!helpText.IsEmpty()) {
     entries.push_back(
         MenuEntry{Text("Help"), Text("Displays information about the parameter."), IconHelp, CommandHelp});

@@ -55,8 +55,7 @@ class YValueControl : public YCaptionControl, public YStyledControl {
 
   // Values may be null; the owned ones go with the control. With a value the
   // caption shows its text at once.
-  YValueControl(YControl* parent, const YString& name, YValue* value, bool ownsValue, YValue* maxValue,
-                bool ownsMax);
+  YValueControl(YControl* parent, const YString& name, YValue* value, bool ownsValue, YValue* maxValue, bool ownsMax);
   ~YValueControl() override;
 
   // ---- the control operations replaced here ----

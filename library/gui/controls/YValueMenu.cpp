@@ -140,7 +140,8 @@ void RunPanel(YValueControl& control, std::unique_ptr<YControl> panel, bool rela
 void ShowPopup(YValueControl& control, const YValueMenuPlan& plan) {
   control.valueMenu.reset();
   auto menu = std::make_unique<YValuePopupMenu>(control, YString());
-  for (const YValueMenuEntry& entry : plan.Entries) menu->AddItem(new YMenuItem(YCaptionRef(entry.Caption), entry.Index));
+  for (const YValueMenuEntry& entry : plan.Entries)
+    menu->AddItem(new YMenuItem(YCaptionRef(entry.Caption), entry.Index));
   const int32_t count = int32_t(plan.Entries.size());
   if (count > EntriesPerColumn) menu->columnCount = count / EntriesPerColumn;
   menu->onWindowClosed.AddHandler(menu.get(), &YValuePopupMenu::OnValueMenuClosed);
@@ -173,7 +174,8 @@ YValueMenuPlan PlanValueMenu(const YValue& value, int32_t gridColumns, bool grou
       // Every setting takes part in marker grouping; the panel skips the
       // empty ones itself.
       plan.Entries.clear();
-      for (int32_t j = 0; j < n; ++j) plan.Entries.push_back({EntryCaption(value.IndexToText(j), j == current), j, {}});
+      for (int32_t j = 0; j < n; ++j)
+        plan.Entries.push_back({EntryCaption(value.IndexToText(j), j == current), j, {}});
       byMarker = true;
       break;
     }
@@ -293,7 +295,8 @@ std::unique_ptr<YControl> MakeValueMenuGroups(YValueControl& control, const YVal
     layout->AddControl(title);
     AddGap(*panel, *layout);
     for (const YValueMenuEntry& entry : column.Entries) {
-      AddChoiceButton(*panel, *layout, Decimal(position++), entry.Caption, entry.Index)->minClientSize.Y = ButtonHeight;
+      AddChoiceButton(*panel, *layout, Decimal(position++), entry.Caption, entry.Index)->minClientSize.Y =
+          ButtonHeight;
     }
   }
   return panel;

@@ -44,9 +44,9 @@ YString PadText(const char* text) { return YString::FromCString(text); }
 void PadAddHelpLine(YXmlNode& node, const char* text, bool withHalves) {
   YString line = PadText(text);
   if (withHalves) {
-    line.Append(YString(
-        "If the mouse cursor is in the lower/right half of the XY pad, only X value will be edited. If it is in the "
-        "upper/left half, only Y value will be edited.")
+    line.Append(YString("If the mouse cursor is in the lower/right half of the XY pad, only X value will be edited. "
+                        "If it is in the "
+                        "upper/left half, only Y value will be edited.")
                     .View());
   }
   AddValueHelpLine(node, line);
@@ -217,7 +217,8 @@ void YXYPad::PaintNames(YDrawer& drawer, YColor color, const YRect& pad) {
     xBox = YRect{pad.Left, pad.Bottom, clientRect.Right, clientRect.Bottom};
     yBox = YRect{clientRect.Left, clientRect.Top, pad.Left, pad.Bottom};
   } else if (axesOrigin.X == 0.0 && axesOrigin.Y == 0.0) {
-    xBox = yBox = YRect{pad.Left + PadNameInset, pad.Top + PadNameInset, pad.Right - PadNameInset, pad.Bottom - PadNameInset};
+    xBox = yBox =
+        YRect{pad.Left + PadNameInset, pad.Top + PadNameInset, pad.Right - PadNameInset, pad.Bottom - PadNameInset};
   } else {
     const int32_t ox = pad.Left + int32_t(std::lround(axesOrigin.X * double(pad.GetWidth())));
     const int32_t oy = (layout & LayoutYUp) != 0
@@ -228,8 +229,7 @@ void YXYPad::PaintNames(YDrawer& drawer, YColor color, const YRect& pad) {
   if (!xName.IsEmpty()) drawer.AlignedTextOut(font, xBox, xName, PadXNameAlignment, color, BlendAlphaBlend);
   if (!yName.IsEmpty() && yNameMask.GetWidth() > 0) {
     drawer.AlphaMaskFit(yBox, &yNameMask, YRect::FromSize(yNameMask.GetWidth(), yNameMask.GetHeight()), PadYNameFit,
-                        color.WithAlpha(255), BlendAlphaBlend,
-                        YPoint{-1, -1});
+                        color.WithAlpha(255), BlendAlphaBlend, YPoint{-1, -1});
   }
 }
 
@@ -285,8 +285,8 @@ YPoint YXYPad::PaintPad(YDrawer& drawer, YColor color, bool coloredLines, bool p
     for (double& w : weights) w /= strongest;
   }
   for (const YCornerPoint& c : corners) {
-    paintedCorners.push_back(YPoint{int32_t(std::lround(pad.Left + width * c.X)),
-                                    int32_t(std::lround(pad.Top + height * c.Y))});
+    paintedCorners.push_back(
+        YPoint{int32_t(std::lround(pad.Left + width * c.X)), int32_t(std::lround(pad.Top + height * c.Y))});
   }
 
   if ((layout & LayoutCircular) == 0) {
@@ -471,32 +471,33 @@ void YXYPad::StoreInfo(YXmlNode& node) {
   node.SetAttribute(YHashedName(PadText("control")),
                     YVariant(PadText("XY pad lets you edit 2 values at once using the 2 dimensions of the screen.")));
   PadAddHelpLine(node, "<control>Click and drag using the left mouse button</control> to change the values.", false);
+  PadAddHelpLine(
+      node,
+      "<control>Hold Alt and click and drag using the left mouse button</control> to change only one of the "
+      "values. ",
+      true);
   PadAddHelpLine(node,
-              "<control>Hold Alt and click and drag using the left mouse button</control> to change only one of the "
-              "values. ",
-              true);
-  PadAddHelpLine(node,
-              "<control>Hold Ctrl and click and drag using the left mouse button</control>, or use <control>arrow "
-              "keys</control> or <control>mouse wheel</control> to modify the values more precisely.",
-              false);
+                 "<control>Hold Ctrl and click and drag using the left mouse button</control>, or use <control>arrow "
+                 "keys</control> or <control>mouse wheel</control> to modify the values more precisely.",
+                 false);
   PadAddHelpLine(node, "<control>Click using the right mouse button</control> the select the default values.", false);
   PadAddHelpLine(node,
-              "<control>Hold Alt and click using the right mouse button</control> the select the default value for "
-              "one of the coordinates. ",
-              true);
+                 "<control>Hold Alt and click using the right mouse button</control> the select the default value for "
+                 "one of the coordinates. ",
+                 true);
   PadAddHelpLine(node,
-              "<control>Home key</control> sets the minimal possible value, conversely <control>end key</control> "
-              "sets the maximal one. ",
-              true);
+                 "<control>Home key</control> sets the minimal possible value, conversely <control>end key</control> "
+                 "sets the maximal one. ",
+                 true);
   PadAddHelpLine(node,
-              "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
-              "during dragging.",
-              false);
+                 "<control>Esc or Backspace keys</control> restore the original value when either one is pressed "
+                 "during dragging.",
+                 false);
   if (TextEntryAllowed()) {
     PadAddHelpLine(node,
-                "<control>Shift + left mouse button</control> or <control>double-click using left mouse "
-                "button</control> lets you edit the values as text. You can use the virtual keyboard or type on "
-                "your computer keyboard. ",
-                true);
+                   "<control>Shift + left mouse button</control> or <control>double-click using left mouse "
+                   "button</control> lets you edit the values as text. You can use the virtual keyboard or type on "
+                   "your computer keyboard. ",
+                   true);
   }
 }

@@ -68,8 +68,7 @@ void YZoomer::BuildChildren(bool horizontalZoomer, int32_t buttons) {
   SetClientControl(scrollBar);
   scrollBar->onChange.AddHandler(this, &YZoomer::OnScrollBarChanged);
   if ((buttons & ButtonZoomDefault) != 0)
-    zoomDefaultButton =
-        AddButton(horizontal, "ZoomDefault", IconZoomDefault, &YZoomer::OnZoomDefaultClicked, false);
+    zoomDefaultButton = AddButton(horizontal, "ZoomDefault", IconZoomDefault, &YZoomer::OnZoomDefaultClicked, false);
   if ((buttons & ButtonZoomOut) != 0)
     zoomOutButton = AddButton(horizontal, "ZoomOut", IconZoomOut, &YZoomer::OnZoomOutClicked, false);
   if ((buttons & ButtonZoomIn) != 0)
@@ -256,8 +255,8 @@ void YZoomer::StoreInfo(YXmlNode& node) {
   AddZoomerHelpItem(node, "<control><img icon=zoomin> Plus button</control> zooms-in.");
   AddZoomerHelpItem(node, "<control><img icon=zoomout> Minus button</control> zooms-out.");
   AddZoomerHelpItem(node,
-              "<control><img icon=zoomdefault> Zoom default button</control> zooms to the default ratio, which "
-              "typically means full zoom-out.");
+                    "<control><img icon=zoomdefault> Zoom default button</control> zooms to the default ratio, which "
+                    "typically means full zoom-out.");
   AddZoomerHelpItem(node, "<control><img icon=lock> Lock button</control> locks the zoom ratio.");
 }
 

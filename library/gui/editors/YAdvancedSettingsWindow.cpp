@@ -173,7 +173,8 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
   if (Generator->HighlightPosition >= 0.0) {
     // One flag for the whole process: the box keeps a copy of it.
     PositionState = YSignalGenerator::ShowHighlightPosition.load() ? YCheckBox::Checked : YCheckBox::Unchecked;
-    PositionBox = new YCheckBox(settings, AdvancedText("Position"), YCaptionRef(AdvancedText("Show position"), AdvancedTextFlags),
+    PositionBox = new YCheckBox(settings, AdvancedText("Position"),
+                                YCaptionRef(AdvancedText("Show position"), AdvancedTextFlags),
                                 YLinkedValue<uint8_t>::Outside(&PositionState));
     PositionBox->helpText = AdvancedText(PositionHelp);
     PositionBox->onChange.AddHandler(this, &YAdvancedSettingsWindow::OnPositionChanged);
@@ -186,14 +187,15 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
   auto* load = new YButton(sample, AdvancedText("Load"), YCaptionRef(AdvancedText("Load sample"), AdvancedTextFlags));
   load->helpText = AdvancedText(LoadHelp);
   load->onButtonClick.AddHandler(this, &YAdvancedSettingsWindow::OnLoadCustomSample);
-  auto* clear = new YButton(sample, AdvancedText("Clear"), YCaptionRef(AdvancedText("Clear sample"), AdvancedTextFlags));
+  auto* clear =
+      new YButton(sample, AdvancedText("Clear"), YCaptionRef(AdvancedText("Clear sample"), AdvancedTextFlags));
   clear->helpText = AdvancedText(ClearHelp);
   clear->onButtonClick.AddHandler(this, &YAdvancedSettingsWindow::OnClearCustomSample);
   sampleButtons->AddControl(load);
   sampleButtons->AddControl(clear);
   new YGridLayout(sample, AdvancedSettingsColumns);
-  YKnob* depth = AddKnobToLastLayout(
-      sample, AdvancedText("Depth"), MakeValue<YPercentValue>(shape.CustomSampleDepth, 0.0, 1.0, 0.0), false);
+  YKnob* depth = AddKnobToLastLayout(sample, AdvancedText("Depth"),
+                                     MakeValue<YPercentValue>(shape.CustomSampleDepth, 0.0, 1.0, 0.0), false);
   depth->name = AdvancedText("Depth");
   depth->helpText = AdvancedText(DepthHelp);
   depth->onChange.AddRelay(&onChange);
@@ -227,7 +229,8 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
   YPanel* harmonics = AdvancedAddPanel(right, "Harmonics", "Harmonics", HarmonicsHelp);
   auto* harmonicsGrid = new YGridLayout(harmonics, AdvancedHarmonicsColumns);
   auto* fundamental = new YValueButton(harmonics, AdvancedNumber(1),
-                                       MakeValue<AdvancedCentredPercentValue>(Generator->Fundamental, -1.0, 1.0, 1.0), false);
+                                       MakeValue<AdvancedCentredPercentValue>(Generator->Fundamental, -1.0, 1.0, 1.0),
+                                       false);
   AddControlWithLabel(harmonics, AdvancedNumber(1), fundamental);
   harmonicsGrid->NextCell();
   fundamental->onChange.AddRelay(&onChange);
@@ -259,7 +262,8 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
   wrap->onCommand.AddRelay(&onChange);
   wrap->onCommand.AddHandler(this, &YAdvancedSettingsWindow::OnAdvancedSettingChanged);
   post->AddAttachment(wrap);
-  auto* postEnable = new YEnableCommand(&shape.PostEnable, post, YEnableCommand::ModeChildrenInput, AdvancedEnableCaption());
+  auto* postEnable =
+      new YEnableCommand(&shape.PostEnable, post, YEnableCommand::ModeChildrenInput, AdvancedEnableCaption());
   postEnable->onCommand.AddRelay(&onChange);
   postEnable->onCommand.AddHandler(this, &YAdvancedSettingsWindow::OnAdvancedSettingChanged);
   post->AddAttachment(postEnable);

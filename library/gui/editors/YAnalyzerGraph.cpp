@@ -128,7 +128,8 @@ void YAnalyzerGraphItems::Attach(YGraphEditor& graph) {
   if ((options & YSpectrumAnalyzer::RightLevelAxis) != 0) {
     graph.ModeFlags |= YGraphEditor::ModeLabelsY2;
     graph.SetFormatterY2(FormatDecibelLabel);
-    if ((Comparison.Flags & YGraph::FlagZoomY) == 0) graph.DecorationFlags &= uint8_t(~YGraphEditor::DecorationY2Zoomed);
+    if ((Comparison.Flags & YGraph::FlagZoomY) == 0)
+      graph.DecorationFlags &= uint8_t(~YGraphEditor::DecorationY2Zoomed);
   }
   auto link = std::make_unique<EditorLink>(*this, graph);
   EditorLink* registered = link.get();
@@ -154,9 +155,8 @@ void YAnalyzerGraphItems::Detach(YGraphEditor& graph) {
 void YAnalyzerGraphItems::OnGraphDestroyed(YEventArgs* args) {
   // Fired by the control part's destructor: the editor's own members are
   // gone already (its events disconnected themselves), so only the link goes.
-  const auto at = std::find_if(Links.begin(), Links.end(), [&](const auto& link) {
-    return link->Control == args->Sender;
-  });
+  const auto at =
+      std::find_if(Links.begin(), Links.end(), [&](const auto& link) { return link->Control == args->Sender; });
   if (at == Links.end()) return;
   Analyzer.DetachEditor(at->get());
   Links.erase(at);
@@ -168,7 +168,9 @@ void YAnalyzerGraphItems::InvalidateGraphs() {
 
 void YAnalyzerGraphItems::UpdateAnalyzerMaximum() {
   float maximum = 0.0f;
-  const auto take = [&maximum](const YSpectrumLineGraph& item) { maximum = std::max(maximum, item.GetCurrentMaximum()); };
+  const auto take = [&maximum](const YSpectrumLineGraph& item) {
+    maximum = std::max(maximum, item.GetCurrentMaximum());
+  };
   for (int32_t t = 0; t < YSpectrumAnalyzer::CurveTypes; ++t) {
     if (Analyzer.AppliedCurveEnabled[t]) take(Curves[YSpectrumAnalyzer::CurveGraphIndex(0, t)]);
   }
@@ -198,8 +200,8 @@ YGraphEditor* CreateAnalyzerGraph(YAnalyzerGraphItems& items, YControl* parent) 
   items.Analyzer.Options &= uint8_t(~YSpectrumAnalyzer::PointReadout);
   items.Attach(*graph);
   // No zoomers and no interactive zoom.
-  graph->ModeFlags &= uint8_t(~(YGraphEditor::ModeZoomX | YGraphEditor::ModeZoomY | YGraphEditor::ModeRubberBand |
-                                YGraphEditor::ModePan));
+  graph->ModeFlags &= uint8_t(
+      ~(YGraphEditor::ModeZoomX | YGraphEditor::ModeZoomY | YGraphEditor::ModeRubberBand | YGraphEditor::ModePan));
   if (graph->ZoomerX != nullptr) graph->ZoomerX->SetVisible(false);
   if (graph->ZoomerY != nullptr) graph->ZoomerY->SetVisible(false);
   graph->Refresh();

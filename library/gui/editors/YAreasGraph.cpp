@@ -46,8 +46,8 @@ void YAreasGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
     if (!shown(i)) continue;
     const YGraphArea& area = *Areas.Areas[i];
     lowest = std::min(lowest, area.Row);
-    highest = std::max(highest, int32_t(std::clamp(int64_t(area.Row) + area.Height, int64_t(INT32_MIN),
-                                                   int64_t(INT32_MAX))));
+    highest = std::max(highest,
+                       int32_t(std::clamp(int64_t(area.Row) + area.Height, int64_t(INT32_MIN), int64_t(INT32_MAX))));
   }
   if ((Areas.InvertRows || Areas.MaximizeRows) && lowest == INT32_MAX) return;
   if (Areas.MaximizeRows) pitch = double(plot.Bottom - plot.Top) / double(int64_t(highest) - lowest);
@@ -92,8 +92,7 @@ void YAreasGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
 
 // ---- the list entry ----
 
-YGraphAreaListItem::YGraphAreaListItem(YGraphArea& area)
-    : Area(area), Caption(area.GetName(), CaptionAlignment) {}
+YGraphAreaListItem::YGraphAreaListItem(YGraphArea& area) : Area(area), Caption(area.GetName(), CaptionAlignment) {}
 
 bool YGraphAreaListItem::IsEnabled() const { return Area.Enabled != 0; }
 

@@ -32,10 +32,10 @@ constexpr double TriangleStep = 0.05952380952380952;
 constexpr double SineStep = 0.3739991254273563;
 constexpr double QuarterTurn = 1.5707963267948966;
 
-constexpr YPointF StairsPath[] = {{13.5, 45},  {13.5, 31.14}, {24, 31.14}, {24, 17.279999999999998},
-                                  {34.5, 17.279999999999998}, {34.5, 3}, {45, 3}};
-constexpr YPointF PulsesPath[] = {{3, 3},  {13.5, 3},  {13.5, 45}, {24, 45}, {24, 3},
-                                  {34.5, 3}, {34.5, 45}, {45, 45},  {45, 3}};
+constexpr YPointF StairsPath[] = {
+    {13.5, 45}, {13.5, 31.14}, {24, 31.14}, {24, 17.279999999999998}, {34.5, 17.279999999999998}, {34.5, 3}, {45, 3}};
+constexpr YPointF PulsesPath[] = {{3, 3},    {13.5, 3},  {13.5, 45}, {24, 45}, {24, 3},
+                                  {34.5, 3}, {34.5, 45}, {45, 45},   {45, 3}};
 
 double Fraction(double v) { return v - std::floor(v); }
 

@@ -132,8 +132,8 @@ void ExportEnvelopeCsv(YEnvelopeGraphMenu& menu) {
     filters.Add(YString("CSV files"), YString("csv"));
     YString path;
     {
-      YFileSelectionWindow window(&menu, YString::FromCString(CsvSettingsIdentifier), true, YString("Export a CSV file"), &filters,
-                                  YString(), CsvSelectorOptions);
+      YFileSelectionWindow window(&menu, YString::FromCString(CsvSettingsIdentifier), true,
+                                  YString("Export a CSV file"), &filters, YString(), CsvSelectorOptions);
       if (YModalScript::Run(window) != YButton::ResultOk) return;
       path = window.GetChosenPath();
     }
@@ -155,9 +155,10 @@ void ImportEnvelopeCsv(YEnvelopeGraphMenu& menu) {
     uint8_t replace = YCheckBox::Checked;
     YString path;
     {
-      YFileSelectionWindow window(&menu, YString::FromCString(CsvSettingsIdentifier), false, YString("Import a CSV file"), &filters,
-                                  YString(), CsvSelectorOptions);
-      auto* box = new YCheckBox(window.customPanel, YString("Replace"), YCaptionRef(YString("Replace existing points"), 24),
+      YFileSelectionWindow window(&menu, YString::FromCString(CsvSettingsIdentifier), false,
+                                  YString("Import a CSV file"), &filters, YString(), CsvSelectorOptions);
+      auto* box = new YCheckBox(window.customPanel, YString("Replace"),
+                                YCaptionRef(YString("Replace existing points"), 24),
                                 YLinkedValue<uint8_t>::Outside(&replace));
       box->helpText = YString::FromCString(CsvReplaceHelp);
       (new YSideLayout(window.customPanel, YSideLayout::Top))->AddControl(box);

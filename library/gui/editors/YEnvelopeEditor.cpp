@@ -73,8 +73,7 @@ bool YEnvelopeHolder::LoadPreset(YXmlNode& preset) {
   return true;
 }
 
-bool YEnvelopeGraph::SavePreset(YXmlNode& preset, int32_t index, YControl* control, bool quiet,
-                                const YString& name) {
+bool YEnvelopeGraph::SavePreset(YXmlNode& preset, int32_t index, YControl* control, bool quiet, const YString& name) {
   if (!YGraph::SavePreset(preset, index, control, quiet, name)) return false;
   return YEnvelopeHolder::SavePreset(preset);
 }

@@ -63,7 +63,9 @@ double ClampCurvature(double v) { return v == v ? std::clamp(v, -1.0, 1.0) : 1.0
 // Smoothing from a drag: undefined becomes 0.
 double ClampSmoothing(double v) { return v == v ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
-YColor WithScaledAlpha(YColor colour, int32_t value) { return colour.WithAlpha(uint8_t((colour.Alpha + 1) * value / 256)); }
+YColor WithScaledAlpha(YColor colour, int32_t value) {
+  return colour.WithAlpha(uint8_t((colour.Alpha + 1) * value / 256));
+}
 
 // The handle fill: the line colour brightened until its strongest channel is
 // 255, black when it is bright already, white when it is black.
@@ -107,8 +109,7 @@ const char* const HelpItems[] = {
 
 // ---- geometry helpers ----
 
-void CurvatureHandlePosition(const YEnvelope& envelope, YEnvelopeCurve& curve, int32_t index, double& hx,
-                             double& hy) {
+void CurvatureHandlePosition(const YEnvelope& envelope, YEnvelopeCurve& curve, int32_t index, double& hx, double& hy) {
   const YEnvelopePoint& p = envelope.GetPoint(index);
   const YEnvelopePoint& q = envelope.GetPoint(index + 1);
   if ((HandleFlags(p) & YEnvelopePointType::HandleOnCurve) != 0) {
@@ -903,7 +904,7 @@ int32_t YEnvelopeGraph::OnWheel(YGraphEditor* editor, int32_t id, YPoint point, 
       if (all ? !p.Has(YEnvelopePoint::Selected) : i != found) continue;
       p.SmoothX1 = std::clamp(p.SmoothX1 + steps * WheelSmoothingStep, 0.0, 1.0);
       p.SmoothX2 = p.Has(YEnvelopePoint::LockSides) ? p.SmoothX1
-                                                     : std::clamp(p.SmoothX2 + steps * WheelSmoothingStep, 0.0, 1.0);
+                                                    : std::clamp(p.SmoothX2 + steps * WheelSmoothingStep, 0.0, 1.0);
     }
     e.RefreshCache();
   }
@@ -1166,7 +1167,8 @@ void YEnvelopeGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
 
   // The rubber band marks the points it covers before the button goes up.
   bool band = false;
-  for (const PointerRecord& record : Pointers) band = band || (record.PointIndex >= 0 && record.DragMode == DragSelectionRect);
+  for (const PointerRecord& record : Pointers)
+    band = band || (record.PointIndex >= 0 && record.DragMode == DragSelectionRect);
   const double bx0 = std::min(SelectionRect[0], SelectionRect[2]), bx1 = std::max(SelectionRect[0], SelectionRect[2]);
   const double by0 = std::min(SelectionRect[1], SelectionRect[3]), by1 = std::max(SelectionRect[1], SelectionRect[3]);
   if (band) {

@@ -187,8 +187,7 @@ class YEnvelopeGraph : public YGraph, public YEnvelopeHolder {
   void CollectMenuPoints(YEnvelopePointList& list);
   // Where the envelope menu opens (click position in editor coordinates): it
   // runs YEnvelopeGraphMenu modally, and the list lives until it returns.
-  virtual void ShowContextMenu(YGraphEditor* editor, YPoint position, YEnvelopePointList& points,
-                               bool insertAllowed);
+  virtual void ShowContextMenu(YGraphEditor* editor, YPoint position, YEnvelopePointList& points, bool insertAllowed);
 
   const YEnvelopeGraphPointer& GetPointer(int32_t id) const { return Pointers[id]; }
   // Back to idle: no point, DragPoint, at (0, 0), not warped.

@@ -162,8 +162,7 @@ YTitledCheckBox* AddCheckBox(YControl* window, YLayout* row, const char* name, c
 
 bool IsChecked(const YCheckBox* box) { return box != nullptr && box->GetState() == YCheckBox::Checked; }
 
-YMenuCommand* AddCheckCommand(YControl* panel, const char* name, const char* caption, bool checked,
-                              const char* help) {
+YMenuCommand* AddCheckCommand(YControl* panel, const char* name, const char* caption, bool checked, const char* help) {
   auto* command = new YMenuCommand(Text(name), YCaptionRef(Text(caption), CommandTextFlags), true, nullptr, checked);
   command->SetHelpText(Text(help), false);
   panel->AddAttachment(command);
@@ -182,8 +181,8 @@ YPanel* AddGroupPanel(YControl* window, const char* name) {
 YEnvelopeGraphMenu::StepEditor YEnvelopeGraphMenu::RunStepEditor;
 YEnvelopeGraphMenu::ToolRunner YEnvelopeGraphMenu::RunTool;
 
-YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor* editorControl, YEnvelopeGraph* envelopeGraph,
-                                       YPoint clickPoint, YEnvelopePointList* coveredPoints, bool insertAllowed)
+YEnvelopeGraphMenu::YEnvelopeGraphMenu(YGraphEditor* editorControl, YEnvelopeGraph* envelopeGraph, YPoint clickPoint,
+                                       YEnvelopePointList* coveredPoints, bool insertAllowed)
     : YControl(GetDesktopControl(editorControl), Text(WindowName)),
       editor(editorControl),
       envelope(envelopeGraph->GetEnvelope()),
@@ -313,14 +312,13 @@ void YEnvelopeGraphMenu::BuildEnvelopeCommands(bool insertAllowed) {
     insert->Enable(count < graph->MaximumPointCount);
     row->AddControl(insert);
   }
-  YButton* steps =
-      AddCommandButton(this, "StepSequencer", "Step sequencer", LargeFont,
-                       "<name>Step sequencer</name> button generates the envelope from step sequencer.");
+  YButton* steps = AddCommandButton(this, "StepSequencer", "Step sequencer", LargeFont,
+                                    "<name>Step sequencer</name> button generates the envelope from step sequencer.");
   steps->onButtonClick.AddHandler(this, &YEnvelopeGraphMenu::OnStepSequencer);
   row->AddControl(steps);
   if (CoveredCount() > 0) {
-    YButton* clear = AddCommandButton(this, "", "Clear points", LargeFont,
-                                      "<name>Clear points</name> button deletes all points.");
+    YButton* clear =
+        AddCommandButton(this, "", "Clear points", LargeFont, "<name>Clear points</name> button deletes all points.");
     clear->modalValue = ResultClearPoints;
     clear->Enable(count > graph->MinimumPointCount);
     row->AddControl(clear);

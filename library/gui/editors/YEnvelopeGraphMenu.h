@@ -138,6 +138,5 @@ class YEnvelopeGraphMenu : public YControl {
   void BuildPointCommands();
   void BuildCurvatureGroup();
   void BuildSmoothingGroup();
-  YButton* AddCommandButton(YControl* parent, const char* name, const char* caption, int32_t font,
-                            const char* help);
+  YButton* AddCommandButton(YControl* parent, const char* name, const char* caption, int32_t font, const char* help);
 };

@@ -10,10 +10,18 @@ void InstallEnvelopeMenuTools() {
   YEnvelopeGraphMenu::RunStepEditor = RunEnvelopeStepSequence;
   YEnvelopeGraphMenu::RunTool = [](YEnvelopeGraphMenu& menu, YEnvelopeMenuTool tool) {
     switch (tool) {
-      case YEnvelopeMenuTool::ExportCsv: ExportEnvelopeCsv(menu); break;
-      case YEnvelopeMenuTool::ImportCsv: ImportEnvelopeCsv(menu); break;
-      case YEnvelopeMenuTool::Expression: OpenExpressionWindow(menu); break;
-      case YEnvelopeMenuTool::AnalyseAudio: OpenAudioLevelWindow(menu); break;
+      case YEnvelopeMenuTool::ExportCsv:
+        ExportEnvelopeCsv(menu);
+        break;
+      case YEnvelopeMenuTool::ImportCsv:
+        ImportEnvelopeCsv(menu);
+        break;
+      case YEnvelopeMenuTool::Expression:
+        OpenExpressionWindow(menu);
+        break;
+      case YEnvelopeMenuTool::AnalyseAudio:
+        OpenAudioLevelWindow(menu);
+        break;
     }
   };
 }

@@ -113,7 +113,8 @@ void EqResponseGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
     if (Style.FillAlpha > AlphaThreshold) {
       YTwoColorSource source(c.WithAlpha(A), c.WithAlpha(A));
       source.ScaleAlpha(Style.FillAlpha);
-      drawer.PaintHorizontalGraph(Points, GraphPixelRound(Transform.ToPixelY(Style.Baseline)), source, BlendAlphaBlend, YPoint{});
+      drawer.PaintHorizontalGraph(Points, GraphPixelRound(Transform.ToPixelY(Style.Baseline)), source, BlendAlphaBlend,
+                                  YPoint{});
     }
     if (Style.LineAlpha > AlphaThreshold) {
       const int32_t alpha = int32_t(std::min(255.0, double(Style.LineAlpha) * A));

@@ -97,8 +97,8 @@ void YFunctionGraph::RenderPicture(YGraphEditor* editor, YDrawer& drawer) {
   }
   const int32_t length = source->GetFrames();
   if (length > 0 && source->GetChannelCount() > 0) {
-    DrawWaveform(*source, Picture, vertical, WaveSampleAt(timeStart, length), WaveSampleAt(timeEnd, length), lo, hi, first,
-                 second, DisplayMode);
+    DrawWaveform(*source, Picture, vertical, WaveSampleAt(timeStart, length), WaveSampleAt(timeEnd, length), lo, hi,
+                 first, second, DisplayMode);
   }
   ++RenderCount;
   Picture.SetChanged();

@@ -54,7 +54,7 @@ void YGraph::GetRange(double& minX, double& maxX, double& minY, double& maxY) {
 }
 
 YGraphTransform YGraph::UpdateViewTransform(const YGraphEditor& editor, double minX, double maxX, double minY,
-                                             double maxY) const {
+                                            double maxY) const {
   YGraphTransform t;
   const YRect& plot = editor.PlotArea;
   const double spanX = maxX - minX;
@@ -79,7 +79,7 @@ YGraphTransform YGraph::UpdateViewTransform(const YGraphEditor& editor, double m
   t.InverseRangeY = 1.0 / spanY;
   // An empty range, zoom window or plot area makes some factor infinite or
   // NaN: such a transform converts nothing.
-  const double factors[] = {t.OffsetX,        t.PixelsPerUnitX, t.UnitsPerPixelX, t.OffsetY,       t.PixelsPerUnitY,
+  const double factors[] = {t.OffsetX,        t.PixelsPerUnitX, t.UnitsPerPixelX, t.OffsetY,        t.PixelsPerUnitY,
                             t.UnitsPerPixelY, t.InverseRangeX,  t.InverseRangeY,  t.LeftPixel * 0.0};
   t.Valid = std::all_of(std::begin(factors), std::end(factors), [](double f) { return std::isfinite(f); }) &&
             t.PixelsPerUnitX != 0.0 && t.PixelsPerUnitY != 0.0;

@@ -145,6 +145,7 @@ class YGraphOverlay final : public YControl {
     YOffsetDrawer shifted(&drawer, YPoint{-area.Left, -area.Top});
     Graph->Paint(Editor, shifted);
   }
+
  private:
   YGraphEditor* Editor;
   YGraph* Graph;
@@ -157,12 +158,10 @@ void RegisterGraphEditorMaker() { SetGuiControlMaker(YTextView("grapheditor"), &
 YGraphEditor::YGraphEditor(YControl* parent, const YString& name) : YControl(parent, name) {
   controlType = TypeDisplay;
   auto* corners = new YCornerLayout(this);
-  ZoomerX = new YZoomer(this, YString("ZoomerX"), YZoomer::Horizontal, 0.0, 1.0, YZoomer::AllButtons,
-                        ZoomerLeastSize);
+  ZoomerX = new YZoomer(this, YString("ZoomerX"), YZoomer::Horizontal, 0.0, 1.0, YZoomer::AllButtons, ZoomerLeastSize);
   ZoomerX->onChange.AddHandler(this, &YGraphEditor::OnZoomerChanged);
   corners->bottomStack.AddControl(ZoomerX);
-  ZoomerY = new YZoomer(this, YString("ZoomerY"), YZoomer::Vertical, 0.0, 1.0, YZoomer::AllButtons,
-                        ZoomerLeastSize);
+  ZoomerY = new YZoomer(this, YString("ZoomerY"), YZoomer::Vertical, 0.0, 1.0, YZoomer::AllButtons, ZoomerLeastSize);
   ZoomerY->onChange.AddHandler(this, &YGraphEditor::OnZoomerChanged);
   corners->rightStack.AddControl(ZoomerY);
 }
@@ -567,8 +566,8 @@ namespace {
 // along it, the label boxes and the line ends across it.
 struct DefaultAxis {
   bool Vertical = false;
-  int32_t Start = 0;  // the pixel of the low end (left, or bottom for Y)
-  int32_t Length = 0; // pixels in the plot along the axis
+  int32_t Start = 0;   // the pixel of the low end (left, or bottom for Y)
+  int32_t Length = 0;  // pixels in the plot along the axis
 };
 
 // The position of step k of n along the axis.
@@ -593,13 +592,16 @@ void YGraphEditor::PaintAxes(YDrawer& drawer) {
   PaintColours c;
   c.Font = drawer.GetFont(LabelFont);
   const YColor styleColour = GetStyleColor(1);
-  c.Label = LabelColour.Alpha != 0 ? LabelColour
-                                   : styleColour.WithAlpha(ScaleAlpha(styleColour.Alpha, drawer.GetMetric(StyleValueLabel)));
+  c.Label = LabelColour.Alpha != 0
+                ? LabelColour
+                : styleColour.WithAlpha(ScaleAlpha(styleColour.Alpha, drawer.GetMetric(StyleValueLabel)));
   const YColor contrast = YCaptionControl::ContrastColor(styleColour);
-  c.Major = GridColour.Alpha != 0 ? GridColour
-                                  : contrast.WithAlpha(ScaleAlpha(contrast.Alpha, drawer.GetMetric(StyleValueMajorGrid)));
-  c.Minor = GridColour.Alpha != 0 ? GridColour.WithAlpha(uint8_t((GridColour.Alpha + 1) >> 1))
-                                  : contrast.WithAlpha(ScaleAlpha(contrast.Alpha, drawer.GetMetric(StyleValueMinorGrid)));
+  c.Major = GridColour.Alpha != 0
+                ? GridColour
+                : contrast.WithAlpha(ScaleAlpha(contrast.Alpha, drawer.GetMetric(StyleValueMajorGrid)));
+  c.Minor = GridColour.Alpha != 0
+                ? GridColour.WithAlpha(uint8_t((GridColour.Alpha + 1) >> 1))
+                : contrast.WithAlpha(ScaleAlpha(contrast.Alpha, drawer.GetMetric(StyleValueMinorGrid)));
   c.SpacingX = std::max(1, ScalePixels(LabelSpacingX));
   c.SpacingY = std::max(1, ScalePixels(LabelSpacingY));
   const YRect& p = PlotArea;
@@ -839,7 +841,9 @@ void YGraphEditor::PaintPointerDecorations(YDrawer& drawer) {
   if ((ModeFlags & ModeRubberBand) != 0) {
     const double sx = ZoomXEnd - ZoomXStart, sy = ZoomYEnd - ZoomYStart;
     if (sx == 0.0 || sy == 0.0) return;
-    const auto px = [&](double f) { return int32_t(std::lround((f - ZoomXStart) * (p.Right - p.Left) / sx + p.Left)); };
+    const auto px = [&](double f) {
+      return int32_t(std::lround((f - ZoomXStart) * (p.Right - p.Left) / sx + p.Left));
+    };
     const auto py = [&](double f) {
       return int32_t(std::lround((ZoomYStart - f) * (p.Bottom - p.Top) / sy + p.Bottom));
     };
@@ -851,7 +855,8 @@ void YGraphEditor::PaintPointerDecorations(YDrawer& drawer) {
 // ---- input ----
 
 int32_t YGraphEditor::OnGesture(YControlEvent* event, YPoint point) {
-  const uint8_t modifiers = event->Input & (YControlEvent::ControlKey | YControlEvent::AltKey | YControlEvent::ShiftKey);
+  const uint8_t modifiers = event->Input &
+                            (YControlEvent::ControlKey | YControlEvent::AltKey | YControlEvent::ShiftKey);
   const bool alt = (event->Input & YControlEvent::AltKey) != 0;
   const bool shift = (event->Input & YControlEvent::ShiftKey) != 0;
   const bool ctrl = (event->Input & YControlEvent::ControlKey) != 0;

@@ -150,8 +150,8 @@ class YGraphEditor : public YControl {
   void PaintTooltipBox(YDrawer& drawer, const YString& text, YColor& colour, YPoint anchor);
   // A one-pixel frame in the frame colour around the box, its inside filled
   // with the frame colour at 100/256 of its alpha, the text in the text colour.
-  static void PaintTooltipBox(YDrawer& drawer, const YString& text, YColor textColour, YColor frameColour,
-                              YFont* font, YRect box);
+  static void PaintTooltipBox(YDrawer& drawer, const YString& text, YColor textColour, YColor frameColour, YFont* font,
+                              YRect box);
   // Filled with style colour n and outlined in the colour word n.
   void PaintSelectionRectangle(YDrawer& drawer, YRect rect, int32_t colourNumber);
 

@@ -151,7 +151,8 @@ void GraphFromAudioLevel::LoadFile() {
   waveform.SampleBuffer = nullptr;
   waveform.ClearPicture();
   try {
-    if (LoadAudioFileDialog(this, sample, YString::FromCString(LevelWindowTitle), YString::FromCString(LevelLoadIdentifier), nullptr, YString())) {
+    if (LoadAudioFileDialog(this, sample, YString::FromCString(LevelWindowTitle),
+                            YString::FromCString(LevelLoadIdentifier), nullptr, YString())) {
       waveform.SampleBuffer = &sample;
       waveform.ClearPicture();
       editor->Invalidate();

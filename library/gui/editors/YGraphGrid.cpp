@@ -334,8 +334,7 @@ bool YGraphGrid::LayoutLines(YDrawer& drawer, const YRect& rect, int32_t orienta
   int32_t visible = 0;
   const auto place = [&](YGraphGridLine& line, int64_t start) {
     const PlacedCaption caption{line.PixelCoordinate, start, start + line.Extent - 1};
-    const int32_t at =
-        FindInsertionIndex(placed, caption.Position, [](const PlacedCaption& p) { return p.Position; });
+    const int32_t at = FindInsertionIndex(placed, caption.Position, [](const PlacedCaption& p) { return p.Position; });
     placed.InsertAt(at, caption);
     auto copy = std::make_unique<YGraphGridLine>(line);
     copy->CaptionRect = YRect{int32_t(caption.Start), 0, int32_t(caption.End), 0};
@@ -420,15 +419,33 @@ bool YGraphGridSet::LayoutLines(YDrawer& drawer, const YRect& rect, int32_t orie
   if (grid == nullptr) {
     grid = std::make_unique<YGraphGrid>();
     switch (Type) {
-      case 1: grid->BuildPercent(0, 100, 20); break;
-      case 2: grid->BuildPercent(-100, 100, 20); break;
-      case 3: grid->BuildDecibels(0); break;
-      case 4: grid->BuildLinear(-48, 48, 6, YString("dB")); break;
-      case 5: grid->BuildLinear(-80, 0, 10, YString("dB")); break;
-      case 6: grid->BuildLinear(-40, 0, 10, YString("dB")); break;
-      case 7: grid->BuildLinear(-18, 9, 3, YString("LU")); break;
-      case 8: grid->BuildLinear(-36, 18, 6, YString("LU")); break;
-      case 9: grid->BuildLinear(-54, 27, 9, YString("LU")); break;
+      case 1:
+        grid->BuildPercent(0, 100, 20);
+        break;
+      case 2:
+        grid->BuildPercent(-100, 100, 20);
+        break;
+      case 3:
+        grid->BuildDecibels(0);
+        break;
+      case 4:
+        grid->BuildLinear(-48, 48, 6, YString("dB"));
+        break;
+      case 5:
+        grid->BuildLinear(-80, 0, 10, YString("dB"));
+        break;
+      case 6:
+        grid->BuildLinear(-40, 0, 10, YString("dB"));
+        break;
+      case 7:
+        grid->BuildLinear(-18, 9, 3, YString("LU"));
+        break;
+      case 8:
+        grid->BuildLinear(-36, 18, 6, YString("LU"));
+        break;
+      case 9:
+        grid->BuildLinear(-54, 27, 9, YString("LU"));
+        break;
     }
   }
   return grid->LayoutLines(drawer, rect, orientation, layout, options, viewStart, viewEnd, fontIndex);

@@ -110,15 +110,16 @@ const HarmonicsKnobDefinition HarmonicsKnobs[HarmonicsSlotCount] = {
 double& HarmonicsKnobField(YSignalGenerator& g, int32_t slot) {
   YHarmonics& h = g.EditedHarmonics;
   double* fields[HarmonicsSlotCount] = {&h.Harmonicity, &h.Slope, &h.Fullness, &h.FundamentalMinimum, &h.Sharpen,
-                               &h.Noise,       &h.Clean, &h.Compress, &h.Harmonize,          &h.SampleRatio};
+                                        &h.Noise,       &h.Clean, &h.Compress, &h.Harmonize,          &h.SampleRatio};
   return *fields[slot];
 }
 
 YPlainEvent* HarmonicsKnobEvent(YSignalGenerator& g, int32_t slot) {
-  YPlainEvent* events[HarmonicsSlotCount] = {&g.HarmonicityChanged, &g.SlopeChanged,    &g.FullnessChanged,
-                                    &g.FundamentalMinimumChanged, &g.SharpenChanged, &g.NoiseChanged,
-                                    &g.CleanChanged,       &g.CompressChanged, &g.HarmonizeChanged,
-                                    &g.SampleRatioChanged};
+  YPlainEvent* events[HarmonicsSlotCount] = {&g.HarmonicityChanged, &g.SlopeChanged,
+                                             &g.FullnessChanged,    &g.FundamentalMinimumChanged,
+                                             &g.SharpenChanged,     &g.NoiseChanged,
+                                             &g.CleanChanged,       &g.CompressChanged,
+                                             &g.HarmonizeChanged,   &g.SampleRatioChanged};
   return events[slot];
 }
 
@@ -130,7 +131,7 @@ YPanel* HarmonicsFramedPanel(YControl* parent, const char* name, const char* cap
 }
 
 YGraphEditor* HarmonicsWaveformEditor(YControl* parent, const char* name, const char* caption, YGraphGrid* grid,
-                             YFunctionGraph& waveform, const char* help) {
+                                      YFunctionGraph& waveform, const char* help) {
   auto* editor = new YGraphEditor(parent, HarmonicsText(name));
   editor->SetCaption(HarmonicsText(caption), HarmonicsGraphCaption);
   editor->minClientSize = YPoint{YHarmonicsGeneratorWindow::GraphWidth, YHarmonicsGeneratorWindow::GraphHeight};
@@ -142,7 +143,9 @@ YGraphEditor* HarmonicsWaveformEditor(YControl* parent, const char* name, const 
   return editor;
 }
 
-bool HarmonicsHoldsSample(const YSampleBuffer& buffer) { return buffer.GetFrames() > 0 && buffer.GetChannelCount() > 0; }
+bool HarmonicsHoldsSample(const YSampleBuffer& buffer) {
+  return buffer.GetFrames() > 0 && buffer.GetChannelCount() > 0;
+}
 
 }  // namespace
 
@@ -162,8 +165,11 @@ void YSamplePositionMark::Paint(YGraphEditor* editor, YDrawer& drawer) {
 // ---- construction ----
 
 YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator, YControl* editor)
-    : YControl(GetDesktopControl(editor), HarmonicsText(WindowName)), Generator(generator), Editor(editor),
-      SampleBuffer(&generator->AnalysisSource), PeriodBuffer(&generator->AnalysisPeriod) {
+    : YControl(GetDesktopControl(editor), HarmonicsText(WindowName)),
+      Generator(generator),
+      Editor(editor),
+      SampleBuffer(&generator->AnalysisSource),
+      PeriodBuffer(&generator->AnalysisPeriod) {
   // 1. The window.
   CreateWindow(editor, YString(), false, YPoint{}, YPoint{}, false);
 
@@ -194,8 +200,10 @@ YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator
       "<name>Generator panel</name> contains parameters of the harmonics generator. It makes a series of harmonics "
       "from a random seed; the knobs shape which harmonics it keeps and how loud they are.");
   new YGridLayout(generatorPanel, HarmonicsKnobColumns);
-  for (int32_t slot = HarmonicsSlotHarmonicity; slot <= HarmonicsSlotFundamental; ++slot) AddBoundKnob(generatorPanel, slot);
-  auto* newSeed = new YButton(generatorPanel, HarmonicsText("NewSeed"), YCaptionRef(HarmonicsText("Random seed"), HarmonicsTextFlags));
+  for (int32_t slot = HarmonicsSlotHarmonicity; slot <= HarmonicsSlotFundamental; ++slot)
+    AddBoundKnob(generatorPanel, slot);
+  auto* newSeed = new YButton(generatorPanel, HarmonicsText("NewSeed"),
+                              YCaptionRef(HarmonicsText("Random seed"), HarmonicsTextFlags));
   newSeed->helpText = HarmonicsText(
       "<name>Random seed</name> button generates a new series of harmonics. The other settings stay, so the new "
       "series keeps the character they give.");
@@ -215,7 +223,8 @@ YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator
       this, "SampleAnalyzer", "Sample analyzer",
       "<name>Sample analyzer panel</name> contains parameters of the sample analyzer. Load a sample, then move the "
       "position mark to the part whose harmonics you want; the analysis runs again with every move.");
-  auto* file = new YButton(analyzer, HarmonicsText("File"), YCaptionRef(HarmonicsText("Load file"), HarmonicsTextFlags));
+  auto* file =
+      new YButton(analyzer, HarmonicsText("File"), YCaptionRef(HarmonicsText("Load file"), HarmonicsTextFlags));
   file->helpText = HarmonicsText(
       "<name>Load file</name> button lets you select a sample file to analyse. Loading does not analyse it yet: "
       "the harmonics change when the position mark, the averaging or the detection mode is moved.");
@@ -224,8 +233,8 @@ YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator
   new YGridLayout(analyzer, HarmonicsAnalyzerColumns);
   SampleRatioKnob = AddBoundKnob(analyzer, HarmonicsSlotSampleRatio);
 
-  AveragingValue = std::make_unique<YSquareDoubleValue>(YValueStore::Bind(Generator->SampleAveraging), 1.0,
-                                                        AveragingMaximum);
+  AveragingValue =
+      std::make_unique<YSquareDoubleValue>(YValueStore::Bind(Generator->SampleAveraging), 1.0, AveragingMaximum);
   AveragingValue->Clamp();
   AveragingValue->SetFormat(YString("{0.1}x"));
   AveragingKnob = AddKnobToLastLayout(analyzer, HarmonicsText("Averaging"), AveragingValue.get(), false);
@@ -251,8 +260,9 @@ YHarmonicsGeneratorWindow::YHarmonicsGeneratorWindow(YSignalGenerator* generator
   Log->SetReadOnly(true);
   // The report's two lines, the second wrapped once.
   Log->rows = HarmonicsLogRows;
-  Log->helpText = HarmonicsText("<name>Log</name> shows the report of the last analysis: the detected pitch and the length "
-                       "of the period.");
+  Log->helpText = HarmonicsText(
+      "<name>Log</name> shows the report of the last analysis: the detected pitch and the length "
+      "of the period.");
   (new YSideLayout(analyzer, YSideLayout::Bottom))->AddControl(Log);
 
   auto* graphs = new YStackLayout(analyzer, YStackLayout::Horizontal);
@@ -293,7 +303,8 @@ YHarmonicsGeneratorWindow::~YHarmonicsGeneratorWindow() {
 
 YKnob* YHarmonicsGeneratorWindow::AddBoundKnob(YControl* panel, int32_t slot) {
   const HarmonicsKnobDefinition& definition = HarmonicsKnobs[slot];
-  auto value = std::make_unique<YPercentValue>(YValueStore::Bind(HarmonicsKnobField(*Generator, slot)), definition.Min, definition.Max);
+  auto value = std::make_unique<YPercentValue>(YValueStore::Bind(HarmonicsKnobField(*Generator, slot)), definition.Min,
+                                               definition.Max);
   value->Clamp();
   YKnob* knob = AddKnobToLastLayout(panel, HarmonicsText(definition.Caption), value.get(), false);
   knob->name = HarmonicsText(definition.Name);
@@ -349,8 +360,8 @@ void YHarmonicsGeneratorWindow::RebindPeriodGraph() {
 void YHarmonicsGeneratorWindow::UpdateAnalyzerState() {
   const bool loaded = IsSampleLoaded();
   SampleRatioKnob->SetVisible(loaded || Generator->SampleAvailable);
-  for (YControl* control : {static_cast<YControl*>(SampleEditor), static_cast<YControl*>(PeriodEditor),
-                            static_cast<YControl*>(Log)})
+  for (YControl* control :
+       {static_cast<YControl*>(SampleEditor), static_cast<YControl*>(PeriodEditor), static_cast<YControl*>(Log)})
     control->Set(Flag::Visible, loaded);
   AveragingKnob->SetVisible(loaded);
   DetectionSwitcher->SetVisible(loaded);
@@ -399,7 +410,8 @@ void YHarmonicsGeneratorWindow::OnLoadAnalysisFile(YButtonClickArgs* /*args*/) {
     // The readers empty their buffer before they read: a file that fails
     // must not take the sample being analysed with it.
     YSampleBuffer loaded;
-    if (!LoadAudioFileDialog(this, loaded, HarmonicsText(AnalysisTitle), HarmonicsText(AnalysisIdentifier), nullptr, YString()))
+    if (!LoadAudioFileDialog(this, loaded, HarmonicsText(AnalysisTitle), HarmonicsText(AnalysisIdentifier), nullptr,
+                             YString()))
       return;
     SampleBuffer->Free();
     SampleBuffer->AttachRange(loaded, loaded.GetFrames(), 0);

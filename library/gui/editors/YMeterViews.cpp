@@ -75,8 +75,8 @@ void YMeterView::FormatLevel(YString& out, double level, bool withUnit) const {
 void YMeterView::ContextMenu(YPopupMenu& menu) {
   if (Meter == nullptr || !Meter->OffersMaximumOption()) return;
   menu.AddItem(new YMenuItem(YString("Maximum value"),
-                             YString("Displays maximum value instead of current temporary maximum"),
-                             GetMaximumIcon(), CommandMaximum));
+                             YString("Displays maximum value instead of current temporary maximum"), GetMaximumIcon(),
+                             CommandMaximum));
 }
 
 bool YMeterView::ExecuteCommand(YPopupMenu* /*menu*/, int64_t command) {
@@ -100,9 +100,7 @@ YMeterPanelView::YMeterPanelView(const YString& name, YLevelMeter* meter) : YMet
 
 YMeterPanelView::~YMeterPanelView() = default;
 
-bool YMeterPanelView::IsHorizontal() const {
-  return (LookOf(Owner).ViewFlags & YTimeGraph::ViewHorizontal) != 0;
-}
+bool YMeterPanelView::IsHorizontal() const { return (LookOf(Owner).ViewFlags & YTimeGraph::ViewHorizontal) != 0; }
 
 int32_t YMeterPanelView::SlotCount() const {
   if (Meter != nullptr && Meter->GetDisplayKind() == YLevelMeter::DisplaySummed) return 1;
@@ -301,7 +299,8 @@ void YMeterHistoryView::ApplyStyle() {
     return;
   }
   YColor colour = Colour;
-  if (Owner != nullptr && Owner->StyleSource != nullptr) colour = AdaptColour(Colour, Owner->StyleSource->GetStyleColor(1));
+  if (Owner != nullptr && Owner->StyleSource != nullptr)
+    colour = AdaptColour(Colour, Owner->StyleSource->GetStyleColor(1));
   setShown(Enabled && Visible);
   Graph.AlphaFactor = Alpha;
   Graph.Colour = colour;

@@ -155,7 +155,9 @@ YPointGraph::Lengths YPointGraph::GetLengths(YGraphEditor* editor) const {
 int32_t YPointGraph::GetNearReach(YGraphEditor* editor) const { return GetLengths(editor).K1; }
 int32_t YPointGraph::GetFarReach(YGraphEditor* editor) const { return GetLengths(editor).K2; }
 
-bool YPointGraph::IsInside(YGraphEditor* editor, YPoint point) const { return editor->GetClientArea().Contains(point.X, point.Y); }
+bool YPointGraph::IsInside(YGraphEditor* editor, YPoint point) const {
+  return editor->GetClientArea().Contains(point.X, point.Y);
+}
 
 YPoint YPointGraph::PixelOf(const YEqBand& band) const {
   return YPoint{GraphPixel(Transform.ToPixelX(band.X)), GraphPixel(Transform.ToPixelY(band.Y))};
@@ -182,8 +184,7 @@ int32_t YPointGraph::FindWidthHandle(YGraphEditor* editor, int32_t pointer, int3
     if (!band.Enabled || !YEqBand::TypeHasQuality(band.Type)) continue;
     const YPoint p = PixelOf(band);
     if (std::abs(p.Y - y) > ScaledRadius || std::abs(p.X - x) > reach) continue;
-    if (pointer >= 0 && pointer < PointerCount)
-      Pointers[pointer].GrabSide = (OptionA & WidthSides) != 0 || p.X > x;
+    if (pointer >= 0 && pointer < PointerCount) Pointers[pointer].GrabSide = (OptionA & WidthSides) != 0 || p.X > x;
     return i;
   }
   return -1;
@@ -204,8 +205,7 @@ int32_t YPointGraph::FindDynamicHandle(YGraphEditor* editor, int32_t pointer, in
     const int32_t d = p.Y - y;
     const bool above = d >= 0 && d <= reach, below = d <= 0 && -d <= reach;
     if (!(((sides & DynamicAbove) != 0 && above) || ((sides & DynamicBelow) != 0 && below))) continue;
-    if (pointer >= 0 && pointer < PointerCount)
-      Pointers[pointer].GrabSide = (OptionA & DynamicSides) != 0 || p.Y > y;
+    if (pointer >= 0 && pointer < PointerCount) Pointers[pointer].GrabSide = (OptionA & DynamicSides) != 0 || p.Y > y;
     return i;
   }
   return -1;
@@ -296,7 +296,7 @@ void YPointGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
     Copies.resize(size_t(GetPointCount()));
     for (int32_t i = 0; i < GetPointCount(); ++i) {
       const YEqBand& band = Band(i);
-      Copies[size_t(i)] = YPointGraphPoint{band.X,    band.Y,       band.Width,     band.DynamicGain,
+      Copies[size_t(i)] = YPointGraphPoint{band.X,    band.Y,       band.Width,         band.DynamicGain,
                                            band.Type, band.Enabled, band.DynamicActive, IsSelected(i)};
     }
   }
@@ -400,8 +400,10 @@ void YPointGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
   }
 
   if (mouse.RubberBand) {
-    const int32_t x1 = GraphPixelRound(Transform.ToPixelX(RubberBand[0])), y1 = GraphPixelRound(Transform.ToPixelY(RubberBand[1]));
-    const int32_t x2 = GraphPixelRound(Transform.ToPixelX(RubberBand[2])), y2 = GraphPixelRound(Transform.ToPixelY(RubberBand[3]));
+    const int32_t x1 = GraphPixelRound(Transform.ToPixelX(RubberBand[0])),
+                  y1 = GraphPixelRound(Transform.ToPixelY(RubberBand[1]));
+    const int32_t x2 = GraphPixelRound(Transform.ToPixelX(RubberBand[2])),
+                  y2 = GraphPixelRound(Transform.ToPixelY(RubberBand[3]));
     const YRect band{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     const YColor fill = drawer.GetColor(3);
     drawer.FillRectangle(band, WithAlpha(fill, (fill.Alpha * 50 + 50) >> 8), Blend);
@@ -440,7 +442,9 @@ void YPointGraph::PaintTooltip(YGraphEditor* editor, const YPointGraphPoint& p, 
   }
   editor->SetTooltip(text, YColor::FromValue(0));
   // The tooltip sits at the dragged point (the pointer stays put in a fine drag).
-  if (what == 0) editor->TooltipPosition = YPoint{GraphPixelRound(Transform.ToPixelX(p.X)), GraphPixelRound(Transform.ToPixelY(p.Y))};
+  if (what == 0)
+    editor->TooltipPosition =
+        YPoint{GraphPixelRound(Transform.ToPixelX(p.X)), GraphPixelRound(Transform.ToPixelY(p.Y))};
 }
 
 void YPointGraph::PaintPointGuides(YGraphEditor* /*editor*/, YDrawer& drawer, const YPointGraphPoint& /*point*/,
@@ -873,7 +877,8 @@ void YPointGraph::StoreInfo(YXmlNode& node) {
 void YEqualizerPointGraph::StoreInfo(YXmlNode& node) {
   YPointGraph::StoreInfo(node);
   node.AddSubItem(YString("controlitem"))
-      .SetValue(YVariant(YString("<control>Right mouse button</control> can be used to change filter type of a band.")));
+      .SetValue(
+          YVariant(YString("<control>Right mouse button</control> can be used to change filter type of a band.")));
 }
 
 // ---- state ----

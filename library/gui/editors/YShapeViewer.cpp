@@ -91,8 +91,7 @@ void YShapeViewer::PaintContent(YDrawer& drawer) {
   if (YSignalGenerator::ShowHighlightPosition.load(std::memory_order_relaxed) && position >= 0.0) {
     if (position > 1.0) position -= std::floor(position);
     const int32_t x = l + Inset + int32_t(std::lround(double(r - l - 9) * position));
-    drawer.FillRectangle(YRect{x, std::min(t + 1, b - 1), x, std::max(t + 1, b - 1)}, positionColour,
-                         BlendAlphaBlend);
+    drawer.FillRectangle(YRect{x, std::min(t + 1, b - 1), x, std::max(t + 1, b - 1)}, positionColour, BlendAlphaBlend);
   }
 
   const double depth = Generator->EditedShapeSettings.CustomSampleDepth;

@@ -254,7 +254,9 @@ YSignalGeneratorEditor::~YSignalGeneratorEditor() {
   while (!children.IsEmpty()) delete children[0];
 }
 
-YControl* YSignalGeneratorEditor::MakeDescribed(YControl* parent) { return new YSignalGeneratorEditor(parent, YString()); }
+YControl* YSignalGeneratorEditor::MakeDescribed(YControl* parent) {
+  return new YSignalGeneratorEditor(parent, YString());
+}
 
 const YDescriptionEntry* YSignalGeneratorEditor::GetDescriptions() { return GeneratorDescriptions; }
 
@@ -269,8 +271,8 @@ YButton* YSignalGeneratorEditor::AddShapeButton(YControl* parent, const char* na
   return button;
 }
 
-YGraphEditor* YSignalGeneratorEditor::AddHarmonicsEditor(const char* name, const char* caption,
-                                                         YHarmonicsGraph& graph, float* values, YPlainEvent* relay) {
+YGraphEditor* YSignalGeneratorEditor::AddHarmonicsEditor(const char* name, const char* caption, YHarmonicsGraph& graph,
+                                                         float* values, YPlainEvent* relay) {
   auto* editor = new YGraphEditor(HarmonicsPanel, Text(name));
   // No zoomers: every harmonic stays in view.
   editor->ModeFlags &= uint8_t(~(YGraphEditor::ModeZoomX | YGraphEditor::ModeZoomY));
@@ -281,7 +283,8 @@ YGraphEditor* YSignalGeneratorEditor::AddHarmonicsEditor(const char* name, const
   editor->AddGraph(&graph, true);
   graph.StepChanged.AddHandler(this, &YSignalGeneratorEditor::OnHarmonicsGraphEdited);
   graph.StepChanged.AddRelay(relay);
-  AddSide(editor, YSideLayout::Left)->AddControl(new YStatic(editor, Text("GraphName"), YCaptionRef(Text(caption), 0), false));
+  AddSide(editor, YSideLayout::Left)
+      ->AddControl(new YStatic(editor, Text("GraphName"), YCaptionRef(Text(caption), 0), false));
   return editor;
 }
 
@@ -382,8 +385,8 @@ void YSignalGeneratorEditor::BuildControls() {
 
   SmoothKnob = MakeKnob(depths, "Smooth", "Smooth", SmoothValue.get());
   SmoothKnob->layoutPlacement = PlaceTop;
-  SmoothKnob->helpText = Text(
-      "<name>Smooth</name> controls the amount of smoothing. Higher values round off the edges of the shape.");
+  SmoothKnob->helpText =
+      Text("<name>Smooth</name> controls the amount of smoothing. Higher values round off the edges of the shape.");
   depthRow->AddControl(SmoothKnob);
 
   auto* advancedPanel = new YPanel(depths, Text("Advanced"), false);
@@ -473,9 +476,9 @@ void YSignalGeneratorEditor::BuildControls() {
 
   // 7. The graphs.
   auto* graphs = new YStackLayout(HarmonicsPanel, YStackLayout::Vertical);
-  Harmonics.MagnitudesEditor =
-      AddHarmonicsEditor("Magnitudes", "Level", Harmonics.Magnitudes, Generator->EditedHarmonics.Magnitudes,
-                         &Generator->HarmonicLevelChanged);
+  Harmonics.MagnitudesEditor = AddHarmonicsEditor("Magnitudes", "Level", Harmonics.Magnitudes,
+                                                  Generator->EditedHarmonics.Magnitudes,
+                                                  &Generator->HarmonicLevelChanged);
   Harmonics.MagnitudesEditor->helpText = Text(
       "<name>Magnitudes graph</name> contains the levels of the individual harmonics. Draw with the mouse to set "
       "them; the octaves are highlighted.");
@@ -731,13 +734,12 @@ void YSignalGeneratorEditor::WriteDocumentation(YManualWriter& writer) {
   UpdateModeControls();
 }
 
-bool YSignalGeneratorEditor::CarriesGeneratorState() const {
-  return !(IsRoot() && !Has(Flag::SaveSubControlState));
-}
+bool YSignalGeneratorEditor::CarriesGeneratorState() const { return !(IsRoot() && !Has(Flag::SaveSubControlState)); }
 
 bool YSignalGeneratorEditor::SaveState(YXmlNode& node) {
   YControl::SaveState(node);
-  if (CarriesGeneratorState()) Generator->Store(YSettingsArchive(YSettingsArchive::Storing, node.GetOrAddSubItem(YString("value"))));
+  if (CarriesGeneratorState())
+    Generator->Store(YSettingsArchive(YSettingsArchive::Storing, node.GetOrAddSubItem(YString("value"))));
   return true;
 }
 
@@ -748,8 +750,8 @@ void YSignalGeneratorEditor::LoadState(const YXmlNode& node) {
   Generator->Store(YSettingsArchive(0, editable.GetOrAddSubItem(YString("value"))));
   // The generator's store holds its counts; the editor's own values it uses
   // are held here.
-  Generator->Mode = std::clamp(Generator->Mode, int32_t(YSignalGenerator::ModeNormal),
-                               int32_t(YSignalGenerator::ModeHarmonics));
+  Generator->Mode =
+      std::clamp(Generator->Mode, int32_t(YSignalGenerator::ModeNormal), int32_t(YSignalGenerator::ModeHarmonics));
   YShapeSettings& shape = Generator->EditedShapeSettings;
   if (!std::isfinite(shape.ShapePosition)) shape.ShapePosition = 5.0;
   shape.ShapePosition = std::clamp(shape.ShapePosition, 0.0, double(GeneratorLastShape));

@@ -114,8 +114,10 @@ void Sonogram::Paint(YGraphEditor* editor, YDrawer& drawer) {
   std::copy(palette, palette + SpectrumPaletteSize, now.Colors);
   const bool full = !std::equal(std::begin(now.Colors), std::end(now.Colors), std::begin(Cached.Colors)) ||
                     height != RowCount || width != Cached.Width || SonogramCacheDiffers(now.Slope, Cached.Slope) ||
-                    SonogramCacheDiffers(now.Gain, Cached.Gain) || SonogramCacheDiffers(now.SmoothMax, Cached.SmoothMax) ||
-                    SonogramCacheDiffers(now.SmoothMin, Cached.SmoothMin) || SonogramCacheDiffers(now.ZoomStart, Cached.ZoomStart) ||
+                    SonogramCacheDiffers(now.Gain, Cached.Gain) ||
+                    SonogramCacheDiffers(now.SmoothMax, Cached.SmoothMax) ||
+                    SonogramCacheDiffers(now.SmoothMin, Cached.SmoothMin) ||
+                    SonogramCacheDiffers(now.ZoomStart, Cached.ZoomStart) ||
                     SonogramCacheDiffers(now.ZoomEnd, Cached.ZoomEnd) || SonogramCacheDiffers(now.Floor, Cached.Floor);
   if (full) {
     Cached = now;

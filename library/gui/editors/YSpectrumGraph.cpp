@@ -79,7 +79,8 @@ void YSpectrumGraph::PaintCurve(YGraphEditor* editor, YDrawer& drawer) {
   YGradientColorSource gradient;
   if (Rainbow) {
     const uint8_t stopAlpha = CurveAlpha(double(AlphaFactor) * 255.0 * RainbowOpacity);
-    for (int32_t k = 0; k < RainbowStops; ++k) gradient.Stops[k] = YColor::FromValue(RainbowColors[k]).WithAlpha(stopAlpha);
+    for (int32_t k = 0; k < RainbowStops; ++k)
+      gradient.Stops[k] = YColor::FromValue(RainbowColors[k]).WithAlpha(stopAlpha);
     gradient.Base = c;
   }
   YGraphColorSource& colors = Rainbow ? static_cast<YGraphColorSource&>(gradient) : plain;

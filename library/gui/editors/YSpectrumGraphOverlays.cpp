@@ -88,8 +88,9 @@ void YSpectrumGraph::PaintPeakLabels(YGraphEditor* editor, YDrawer& drawer, YCol
     const double frequency = std::pow(10.0, logF);
     if (frequency < PeakLowestHz || frequency > PeakHighestHz) continue;
 
-    const int32_t x = int32_t(plot.Left + (logF / LabelAxisDecades - std::log10(PeakLowestHz) / LabelAxisDecades - zx0) *
-                                              (plot.Right - plot.Left) / (zx1 - zx0));
+    const int32_t x =
+        int32_t(plot.Left + (logF / LabelAxisDecades - std::log10(PeakLowestHz) / LabelAxisDecades - zx0) *
+                                (plot.Right - plot.Left) / (zx1 - zx0));
     const int32_t y = int32_t(plot.Bottom - (d[i] - zy0) * (plot.Bottom - plot.Top) / (zy1 - zy0));
     if (!plot.Contains(x, y)) continue;
 
@@ -98,7 +99,8 @@ void YSpectrumGraph::PaintPeakLabels(YGraphEditor* editor, YDrawer& drawer, YCol
     text.Append(FormatNoteNameOfFrequency(frequency));
     YPoint extent;
     if (font != nullptr) font->GetTextSize(text, extent.X, extent.Y);
-    const YRect box = editor->PlaceTooltip(YPoint{x, y - PeakLabelOffset}, YPoint{extent.X + 4, extent.Y + 4}, true, true);
+    const YRect box =
+        editor->PlaceTooltip(YPoint{x, y - PeakLabelOffset}, YPoint{extent.X + 4, extent.Y + 4}, true, true);
 
     const uint8_t fade = uint8_t((225 * rank - 1) & 0xFF);
     const auto alpha = uint8_t((fade * (c.Alpha + 1)) >> 8);

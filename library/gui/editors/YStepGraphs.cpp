@@ -306,8 +306,8 @@ void YHarmonicsGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
   }
   const YColor band = second.WithAlpha(uint8_t(((second.Alpha + 1) * BandAlpha) >> 8));
   const int32_t luminance = (bar.Red * 19595 + bar.Green * 38469 + bar.Blue * 7471) >> 16;
-  const YColor label = (luminance >= 128 ? YColor::FromRgba(0, 0, 0, 255) : YColor::FromRgba(255, 255, 255, 255))
-                           .WithAlpha(bar.Alpha);
+  const YColor label =
+      (luminance >= 128 ? YColor::FromRgba(0, 0, 0, 255) : YColor::FromRgba(255, 255, 255, 255)).WithAlpha(bar.Alpha);
   const YRect& plot = editor->PlotArea;
   for (int32_t i = 0; i < n; ++i) {
     const YRect rect = BarRect(i, n, Values[i]);
@@ -317,7 +317,8 @@ void YHarmonicsGraph::Paint(YGraphEditor* editor, YDrawer& drawer) {
     }
     double left, right;
     EntrySpan(i, n, left, right);
-    drawer.FillRectangle(YRect{GraphPixelRound(left), plot.Top, GraphPixelRound(right) - 1, plot.Bottom}, band, BlendAlphaBlend);
+    drawer.FillRectangle(YRect{GraphPixelRound(left), plot.Top, GraphPixelRound(right) - 1, plot.Bottom}, band,
+                         BlendAlphaBlend);
     drawer.FillRectangle(rect, octave, BlendAlphaBlend);
     PaintLabel(editor, drawer, i, left, right, label);
   }

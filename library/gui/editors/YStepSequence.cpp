@@ -66,7 +66,10 @@ bool StepsReadInteger(const YXmlNode& node, const char* key, int32_t& number) {
 
 YStepSequence::YStepSequence(YControl* parent, const YString& name, const YString& title, int32_t* count,
                              double* values, YSignalGenerator* generator, YControl* owner)
-    : YControl(GetDesktopControl(parent), name), Count(count), Values(values), Generator(generator),
+    : YControl(GetDesktopControl(parent), name),
+      Count(count),
+      Values(values),
+      Generator(generator),
       OwnerEditor(owner) {
   // 1. The window.
   CreateWindow(parent, title, false, YPoint{}, YPoint{}, false);

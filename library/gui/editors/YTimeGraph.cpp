@@ -43,7 +43,9 @@ YString GraphGuideName(int32_t index) {
   return format.GetText();
 }
 
-bool IsViewNameCharacter(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsViewNameCharacter(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
 
 }  // namespace
 
@@ -58,7 +60,8 @@ void YTimeGraphCursor::Paint(YGraphEditor* editor, YDrawer& drawer) {
   const int32_t x = plot.Left + CursorPosition;
   const int32_t w = drawer.ScaleX(CursorWidth);
   drawer.FillRectangleGradient(YRect{x - w, plot.Top, x, plot.Bottom}, colour.WithAlpha(0),
-                               colour.WithAlpha(uint8_t(((a + 1) * CursorAlpha) >> 8)), CursorGradientAcross, CursorBlend);
+                               colour.WithAlpha(uint8_t(((a + 1) * CursorAlpha) >> 8)), CursorGradientAcross,
+                               CursorBlend);
 }
 
 YTimeGraphGuide::YTimeGraphGuide() {
@@ -177,9 +180,7 @@ void YTimeGraph::Reset() {
   RepaintControls();
 }
 
-bool YTimeGraph::IsDisplayShown() const {
-  return InUse && !Suspended && Enabled && (Shown || Holder != nullptr);
-}
+bool YTimeGraph::IsDisplayShown() const { return InUse && !Suspended && Enabled && (Shown || Holder != nullptr); }
 
 bool YTimeGraph::IsActive(const YMeterView* panelView) const {
   if (!IsDisplayShown()) return false;
@@ -267,7 +268,8 @@ void YTimeGraph::Store(const YSettingsArchive& archive) {
   using namespace YSettingsValues;
   const double oldSecondsPerPixel = SecondsPerPixel;
   StoreNumber(archive, GraphKey("SecondsPerPixel"), SecondsPerPixel, DefaultSecondsPerPixel);
-  if ((FeatureFlags & FeaturePitchTimeScale) != 0) StoreBool(archive, GraphKey("DetectSecondsPerPixel"), DetectSecondsPerPixel, false);
+  if ((FeatureFlags & FeaturePitchTimeScale) != 0)
+    StoreBool(archive, GraphKey("DetectSecondsPerPixel"), DetectSecondsPerPixel, false);
   if ((FeatureFlags & FeatureTempoSync) != 0) StoreInt(archive, GraphKey("TempoSyncValue"), TempoSyncValue, 0);
   if (PanelArea != nullptr && (ModeFlags & ModeStored) != 0) {
     int32_t mode = *DisplayMode;

@@ -146,8 +146,8 @@ void YTunerControl::PaintContent(YDrawer& drawer) {
     return;
   }
   if (PolyTuner != nullptr && (DisplayFlags & NoPolyDisplay) == 0) {
-    const bool readoutFirst =
-        (DisplayFlags & AutoPoly) != 0 && Detector != nullptr && CountStrings(true) < AutoPolyStrings;
+    const bool readoutFirst = (DisplayFlags & AutoPoly) != 0 && Detector != nullptr &&
+                              CountStrings(true) < AutoPolyStrings;
     if (!readoutFirst) {
       PaintStrings(drawer);
       return;

@@ -188,4 +188,6 @@ void YTunerSettingsWindow::OnTunerAccuracyChanged(YEventArgs*) {
   TunerSettings::OnHighAccuracyChanged(Tuner.GetDetector());
 }
 
-void YTunerSettingsWindow::OnTunerNoteChanged(YEventArgs*) { TunerSettings::OnStringNoteChanged(Tuner.GetPolyTuner()); }
+void YTunerSettingsWindow::OnTunerNoteChanged(YEventArgs*) {
+  TunerSettings::OnStringNoteChanged(Tuner.GetPolyTuner());
+}

@@ -99,7 +99,8 @@ YPresetButton* YPresetManager::CreatePresetBar(YControl* editor, int32_t showNam
   Attach(editor, presets);
   YMenuCommand* last = presets;
   if (steps) {
-    YMenuCommand* previous = IconCommand("Previous", YPresetBarIcon::Previous, YPresetBarOrder::Previous, PreviousHelp);
+    YMenuCommand* previous =
+        IconCommand("Previous", YPresetBarIcon::Previous, YPresetBarOrder::Previous, PreviousHelp);
     YMenuCommand* next = IconCommand("Next", YPresetBarIcon::Next, YPresetBarOrder::Next, NextHelp);
     BarCommands.Add(previous);
     BarCommands.Add(next);
@@ -153,8 +154,8 @@ void YPresetManager::UpdatePresetButton() {
   PresetsCommand->caption = PresetsCommand->switchedCaption;
   const bool enabled = !PresetType.IsEmpty();
   auto mark = [enabled](YMenuCommand* command) {
-    command->optionsA = uint8_t(enabled ? command->optionsA | YMenuCommand::Enabled
-                                        : command->optionsA & ~YMenuCommand::Enabled);
+    command->optionsA =
+        uint8_t(enabled ? command->optionsA | YMenuCommand::Enabled : command->optionsA & ~YMenuCommand::Enabled);
     if (command->button != nullptr) command->button->Enable(enabled);
   };
   mark(PresetsCommand);
@@ -179,7 +180,8 @@ void YPresetManager::OnPresetsCommand(YEventArgs* args) {
   }
   const auto* command = static_cast<const YMenuCommand*>(args->Sender);
   const YControl* button = command != nullptr ? command->button : nullptr;
-  OnShowPresetWindow.ExecuteImmediately(YEventArgs{nullptr, args->Sender, uint64_t(reinterpret_cast<uintptr_t>(button))});
+  OnShowPresetWindow.ExecuteImmediately(
+      YEventArgs{nullptr, args->Sender, uint64_t(reinterpret_cast<uintptr_t>(button))});
   ShowPresetWindow(const_cast<YControl*>(button));
 }
 

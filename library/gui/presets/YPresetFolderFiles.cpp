@@ -73,8 +73,8 @@ void ImportPresetFolder(YPresetWindow& window) {
   try {
     YXmlNode imported;
     LoadFromFile(imported, path);
-    const int32_t answer = AskQuestion(&window, ExchangeMessage(YString(ImportQuestion)), Answer("Add"), Answer("Replace"),
-                                       Answer("Cancel"), 0);
+    const int32_t answer = AskQuestion(&window, ExchangeMessage(YString(ImportQuestion)), Answer("Add"),
+                                       Answer("Replace"), Answer("Cancel"), 0);
     // Closed without an answer is no answer: nothing is imported.
     if (answer != YMessageResult::First && answer != YMessageResult::Second) return;
     if (!prefix.IsEmpty()) PrefixPresetInformation(imported, prefix);

@@ -23,7 +23,9 @@ constexpr uint8_t AltKey = 0x20;
 // Sets the preset mark on a root for as long as the owner loads.
 class PresetMark {
  public:
-  explicit PresetMark(YXmlNode& root) : Root(root) { Root.SetFlags(uint8_t(Root.GetFlags() | YXmlNode::PresetDocument)); }
+  explicit PresetMark(YXmlNode& root) : Root(root) {
+    Root.SetFlags(uint8_t(Root.GetFlags() | YXmlNode::PresetDocument));
+  }
   ~PresetMark() { Root.SetFlags(uint8_t(Root.GetFlags() & ~YXmlNode::PresetDocument)); }
   PresetMark(const PresetMark&) = delete;
   PresetMark& operator=(const PresetMark&) = delete;

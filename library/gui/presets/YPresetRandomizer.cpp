@@ -50,7 +50,9 @@ int64_t RandomizerInt(const YXmlNode& node, const YHashedName& key, int64_t fall
 }
 
 // Weights from a store may be anything; below 0 they count as 0.
-int64_t RandomizerWeight(const YXmlNode& node) { return std::max<int64_t>(0, RandomizerInt(node, Keys().Probability, DefaultWeight)); }
+int64_t RandomizerWeight(const YXmlNode& node) {
+  return std::max<int64_t>(0, RandomizerInt(node, Keys().Probability, DefaultWeight));
+}
 
 YXmlNode* RandomizerFolder(YXmlNode& root, YTextView name) {
   for (YXmlNode* child = root.GetFirstSubItem(); child != nullptr; child = child->GetNext()) {

@@ -37,7 +37,8 @@ void SortByCompare(YArray<T*, N>& list) {
 template <int N>
 void SortByNameAttribute(YArray<YXmlNode*, N>& list) {
   static const YHashedName key = YHashedName::FromAscii("Name");
-  list.Sort([](const YXmlNode* left, const YXmlNode* right) { return CompareNodesByAttribute(key, *left, *right) > 0; });
+  list.Sort(
+      [](const YXmlNode* left, const YXmlNode* right) { return CompareNodesByAttribute(key, *left, *right) > 0; });
 }
 
 // A doubly linked list of records with Name, Previous and Next: exchange
@@ -51,8 +52,14 @@ void SortLinkedByName(T*& first, T*& last) {
     T* b = a->Next;
     T* before = a->Previous;
     T* after = b->Next;
-    if (before != nullptr) before->Next = b; else first = b;
-    if (after != nullptr) after->Previous = a; else last = a;
+    if (before != nullptr)
+      before->Next = b;
+    else
+      first = b;
+    if (after != nullptr)
+      after->Previous = a;
+    else
+      last = a;
     b->Previous = before;
     b->Next = a;
     a->Previous = b;
@@ -86,7 +93,9 @@ void SortLinkedByName(T*& first, T*& last) {
 // name stays after it); returns the index used.
 template <int N>
 int32_t InsertSortedByName(YArray<YNamedValue, N>& list, const YNamedValue& pair) {
-  return list.InsertSorted(pair, [](const YNamedValue& a, const YNamedValue& b) { return CompareNoCase(a.Name.View(), b.Name.View()); });
+  return list.InsertSorted(pair, [](const YNamedValue& a, const YNamedValue& b) {
+    return CompareNoCase(a.Name.View(), b.Name.View());
+  });
 }
 
 // Removes the owned record at the index, deleting it unless retained; with

@@ -113,7 +113,8 @@ struct ButtonEntry {
 const ButtonEntry FolderButtons[] = {
     {"add", "Add", "<name>Add</name> button creates a new folder in the tree"},
     {"rename", "Rename", "<name>Rename</name> button lets you rename the selected folder."},
-    {"delete", "Delete", "<name>Delete</name> button deletes the folder including all the presets and subfolders in it."},
+    {"delete", "Delete",
+     "<name>Delete</name> button deletes the folder including all the presets and subfolders in it."},
 };
 const ButtonEntry ExportButtons[] = {
     {"export", "Export",
@@ -137,13 +138,17 @@ const ButtonEntry PresetButtons[] = {
 
 YHashedName Key(const char* text) { return YHashedName::FromAscii(text); }
 
-bool SameText(const YString& a, const char* b) { return CompareNoCase(a.View(), YTextView(b, int32_t(std::strlen(b)))) == 0; }
+bool SameText(const YString& a, const char* b) {
+  return CompareNoCase(a.View(), YTextView(b, int32_t(std::strlen(b)))) == 0;
+}
 
 YMenuCommand* MakeCommand(YControl* owner, const CommandEntry& entry, bool* link = nullptr) {
   YCaptionRef caption = entry.Icon != 0 ? MakeStdIconCaption(entry.Icon, 0) : YCaptionRef();
   if (entry.Text != nullptr) {
-    if (caption.Get() == nullptr) caption = YCaptionRef(YString::FromCString(entry.Text), ButtonTextFlags);
-    else caption.Edit().SetText(YString::FromCString(entry.Text));
+    if (caption.Get() == nullptr)
+      caption = YCaptionRef(YString::FromCString(entry.Text), ButtonTextFlags);
+    else
+      caption.Edit().SetText(YString::FromCString(entry.Text));
   }
   auto* command = new YMenuCommand(YString::FromCString(entry.Name), caption, link != nullptr, link);
   command->name = YString::FromCString(entry.Name);
@@ -361,7 +366,8 @@ void YPresetWindow::AddFolderButtons() {
 void YPresetWindow::AddListCommands() {
   if (NamedPresets) {
     MakeCommand(List, FavouriteCommands[0]);
-    MakeCommand(List, FavouriteCommands[1], &ShowFavouritesOnly)->onCommand.AddHandler(this, &YPresetWindow::OnRefreshEvent);
+    MakeCommand(List, FavouriteCommands[1], &ShowFavouritesOnly)
+        ->onCommand.AddHandler(this, &YPresetWindow::OnRefreshEvent);
     MakeCommand(List, FavouriteCommands[2], &Sorted)->onCommand.AddHandler(this, &YPresetWindow::OnRefreshEvent);
   }
   RandomCommand = MakeCommand(List, StepCommands[0]);
@@ -394,8 +400,8 @@ void YPresetWindow::AddSearchAndInformation() {
   // Label and field go into the window's last layout: the search row.
   AddControlWithLabel(this, YString::FromCString("Search"), Search);
   const YButton::ClickHandler onClear = YButton::ClickHandler::Make(this, &YPresetWindow::OnClearClicked);
-  auto* clear = new YButton(this, YString::FromCString("Clear"), YCaptionRef(YString::FromCString("Clear"), ButtonTextFlags),
-                            &onClear);
+  auto* clear = new YButton(this, YString::FromCString("Clear"),
+                            YCaptionRef(YString::FromCString("Clear"), ButtonTextFlags), &onClear);
   clear->layoutRatio.X = 0;
   clear->helpText = YString::FromCString(ClearHelp);
   searchRow->InsertControl(clear);
@@ -568,7 +574,8 @@ int32_t YPresetWindow::FillPresetList(bool subtree, const YTextSearchQuery* quer
       } else if (!AutoOpen) {
         YString name = preset->GetAttributeText(nameKey, YString());
         if (accepted.Contains(name)) {
-          for (int32_t attempt = 0; attempt < RenameAttempts && accepted.Contains(name); ++attempt) name = NextName(name);
+          for (int32_t attempt = 0; attempt < RenameAttempts && accepted.Contains(name); ++attempt)
+            name = NextName(name);
           preset->SetAttribute(nameKey, YVariant(name));
           ++changed;
         }

@@ -131,8 +131,10 @@ void YPresetWindow::OnToggleFavourite() {
   YXmlNode* preset = GetSelectedPreset();
   if (preset == nullptr) return;
   try {
-    if (preset->HasAttribute(FavouriteKey())) preset->RemoveAttribute(FavouriteKey());
-    else preset->SetAttribute(FavouriteKey(), YVariant(int8_t(1)));
+    if (preset->HasAttribute(FavouriteKey()))
+      preset->RemoveAttribute(FavouriteKey());
+    else
+      preset->SetAttribute(FavouriteKey(), YVariant(int8_t(1)));
     Manager.SaveStore();
     Refresh();
   } catch (const YException& error) {

@@ -104,12 +104,12 @@ YString MakeInvalidNameMessage(const YString& name) {
 
 void YDirectoryTree::BuildButtons(YLayout* layout, bool flat) {
   if (layout == nullptr) layout = new YSideLayout(this, YSideLayout::Bottom);
-  createButton = AddCommandButton(this, layout, YString("create"), YCaptionRef(YString("Create"), CommandCaptionFlags),
-                                  flat);
-  renameButton = AddCommandButton(this, layout, YString("rename"), YCaptionRef(YString("Rename"), CommandCaptionFlags),
-                                  flat);
-  deleteButton = AddCommandButton(this, layout, YString("delete"), YCaptionRef(YString("Delete"), CommandCaptionFlags),
-                                  flat);
+  createButton =
+      AddCommandButton(this, layout, YString("create"), YCaptionRef(YString("Create"), CommandCaptionFlags), flat);
+  renameButton =
+      AddCommandButton(this, layout, YString("rename"), YCaptionRef(YString("Rename"), CommandCaptionFlags), flat);
+  deleteButton =
+      AddCommandButton(this, layout, YString("delete"), YCaptionRef(YString("Delete"), CommandCaptionFlags), flat);
   if (!selectionHandlerAdded) {
     SelectionChanged.AddHandler(this, &YDirectoryTree::OnSelectionForButtons);
     selectionHandlerAdded = true;
@@ -124,14 +124,16 @@ void YDirectoryTree::BuildButtons(YLayout* layout, bool flat) {
     locationPaths.Add(location.Kind < 0 ? YString() : YDataFolders::GetSystemFolder(location.Kind));
     YString name = YString::FromCString(location.Label);
     name.RemoveWhitespace();
-    locationButtons[i] =
-        AddCommandButton(this, row, name, YCaptionRef(YString::FromCString(location.Label), CommandCaptionFlags), flat);
+    locationButtons[i] = AddCommandButton(this, row, name,
+                                          YCaptionRef(YString::FromCString(location.Label), CommandCaptionFlags),
+                                          flat);
   }
   drivesButton = AddCommandButton(this, row, YString("Drives"),
                                   MakeIconCaption(YString("Drives"), DrivesIcon, YCaption::ImageAbove), flat);
   drivesButton->colorize = YColor::FromValue(DrivesColor);
   favouritesButton = AddCommandButton(this, row, YString("Favourites"),
-                                      MakeIconCaption(YString("Favourites"), FavouritesIcon, YCaption::ImageAbove), flat);
+                                      MakeIconCaption(YString("Favourites"), FavouritesIcon, YCaption::ImageAbove),
+                                      flat);
   favouritesButton->colorize = YColor::FromValue(FavouritesColor);
 }
 

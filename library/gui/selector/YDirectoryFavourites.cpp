@@ -196,7 +196,8 @@ void YDirectoryTree::OnFavouriteChosen(int32_t id) {
   }
   if (id == RemoveFavouriteId) {
     if (!RemoveFavourite(current, true))
-      ShowMessage(this, (YFormat::FromLiteral("Directory '{0}' is not present in the Favourites.") << current).GetText(),
+      ShowMessage(this,
+                  (YFormat::FromLiteral("Directory '{0}' is not present in the Favourites.") << current).GetText(),
                   false);
     return;
   }

@@ -15,8 +15,8 @@ constexpr int32_t TreeMinimalSize = 300;
 
 }  // namespace
 
-YDirectorySelectionWindow::YDirectorySelectionWindow(YControl* parent, const YString& identifier,
-                                                     const YString& title, const YString& rootPath, bool withOkCancel)
+YDirectorySelectionWindow::YDirectorySelectionWindow(YControl* parent, const YString& identifier, const YString& title,
+                                                     const YString& rootPath, bool withOkCancel)
     : YControl(GetDesktopControl(parent), YString("Directory_").Append(identifier)) {
   CreateWindow(parent, title, false, YPoint{}, YPoint{}, false);
   captionText = title;

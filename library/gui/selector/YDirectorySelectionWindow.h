@@ -15,8 +15,8 @@ class YPanel;
 
 class YDirectorySelectionWindow : public YControl {
  public:
-  YDirectorySelectionWindow(YControl* parent, const YString& identifier, const YString& title,
-                            const YString& rootPath, bool withOkCancel);
+  YDirectorySelectionWindow(YControl* parent, const YString& identifier, const YString& title, const YString& rootPath,
+                            bool withOkCancel);
   ~YDirectorySelectionWindow() override;
 
   bool SaveState(YXmlNode& node) override;

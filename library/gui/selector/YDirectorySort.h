@@ -71,4 +71,3 @@ void StableMergeSortPointers(YArray<T*, 1>& list, Before before) {
   const auto scratch = std::make_unique<T*[]>(size_t(count));
   YDirectorySortDetail::MergeRuns(list.GetData(), scratch.get(), count, before);
 }
-

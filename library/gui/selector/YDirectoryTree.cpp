@@ -54,9 +54,7 @@ void YDirectoryTree::MakeRootCaption(const YString& text) {
   shown.FontIndex = RootCaptionFont;
 }
 
-YCaptionRef YDirectoryTree::GetNodeCaption(YTreeNode* node) {
-  return node == rootNode ? rootCaption : node->caption;
-}
+YCaptionRef YDirectoryTree::GetNodeCaption(YTreeNode* node) { return node == rootNode ? rootCaption : node->caption; }
 
 // ---- root ----
 
@@ -319,4 +317,3 @@ int32_t YDirectoryTree::OnKeyDown(YControlEvent* event) {
       return YTreeControl::OnEvent(event);
   }
 }
-

@@ -15,7 +15,9 @@ YHashedName DirectoryStateKey(const char* text) { return YHashedName(YString::Fr
 
 bool IsDirectoryStateItem(const YXmlNode& node) { return node.GetName() == YString("item"); }
 
-bool SameNoCaseNoAccents(const YString& a, const YString& b) { return a.CompareNoCaseNoAccents(0, b, 0, INT32_MAX) == 0; }
+bool SameNoCaseNoAccents(const YString& a, const YString& b) {
+  return a.CompareNoCaseNoAccents(0, b, 0, INT32_MAX) == 0;
+}
 
 YString ReadId(const YXmlNode& item) { return item.GetAttributeText(DirectoryStateKey("id"), YString()); }
 

@@ -237,9 +237,7 @@ void YFileSelectionWindow::OnPathEntered(YEventArgs* /*args*/) {
 
 void YFileSelectionWindow::OnDirectoryChanged(YEventArgs* /*args*/) { UpdatePathBox(); }
 
-void YFileSelectionWindow::OnLocate(YButtonClickArgs* /*args*/) {
-  YFile::ExecuteWWW(selector->GetCurrentDirectory());
-}
+void YFileSelectionWindow::OnLocate(YButtonClickArgs* /*args*/) { YFile::ExecuteWWW(selector->GetCurrentDirectory()); }
 
 // ---- the filter ----
 

@@ -243,7 +243,8 @@ void YFileSelector::GetSelectedFiles(YStringArray& paths) {
   const int32_t before = paths.GetCount();
   YListItemArray& items = *list->GetItems();
   for (int32_t i = 0; i < items.GetCount(); ++i) {
-    if ((list->GetItemState(i) & 8) != 0) paths.Add(YFile::CombinePath(list->GetFolder(), items.GetItem(i)->GetName()));
+    if ((list->GetItemState(i) & 8) != 0)
+      paths.Add(YFile::CombinePath(list->GetFolder(), items.GetItem(i)->GetName()));
   }
   if (paths.GetCount() != before) return;
   const YString current = list->GetCurrentFilePath();

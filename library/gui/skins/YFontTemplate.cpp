@@ -82,8 +82,7 @@ const YXmlNode* FindTemplateElement(const YXmlNode& element) {
 
 }  // namespace
 
-YFontTemplate::YFontTemplate()
-    : spaceChars(YString::FromCString(" ")), face(YString::FromCString(FallbackFace)) {}
+YFontTemplate::YFontTemplate() : spaceChars(YString::FromCString(" ")), face(YString::FromCString(FallbackFace)) {}
 
 void YFontTemplate::ParseFontTemplate(const YXmlNode& element) {
   const YXmlNode* templateElement = FindTemplateElement(element);

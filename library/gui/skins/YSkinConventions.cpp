@@ -33,7 +33,8 @@ YHashedName SkinKey(const char* name) { return YHashedName::FromAscii(name); }
 
 YSkinPair ParsePair(const YString& text) {
   YFormatParser comma(YString("{0},{1}"), text);
-  if (comma.GetMatched() == 2) return YSkinPair{ParseLeadingInt(comma.GetValue(0)), ParseLeadingInt(comma.GetValue(1))};
+  if (comma.GetMatched() == 2)
+    return YSkinPair{ParseLeadingInt(comma.GetValue(0)), ParseLeadingInt(comma.GetValue(1))};
   // A value the second pattern does not yield is empty and reads as 0.
   YFormatParser semicolon(YString("{0};{1}"), text);
   return YSkinPair{ParseLeadingInt(semicolon.GetValue(0)), ParseLeadingInt(semicolon.GetValue(1))};

@@ -127,7 +127,9 @@ double PaintSkinBackground(YDrawer& drawer, const YControl& control, YImageSet& 
                            uint8_t bitmapAlpha, uint8_t innerAlpha = 255);
 // The colour with its alpha combined with the opacity: CombineAlpha(
 // colour alpha, opacity).
-inline YColor SkinFadedColor(YColor color, uint8_t opacity) { return color.WithAlpha(CombineAlpha(color.Alpha, opacity)); }
+inline YColor SkinFadedColor(YColor color, uint8_t opacity) {
+  return color.WithAlpha(CombineAlpha(color.Alpha, opacity));
+}
 // The element's sub-item of that name, or null.
 const YXmlNode* FindSkinSubItem(const YXmlNode& element, const char* name);
 // The required attribute's pair (the node's required-attribute message when

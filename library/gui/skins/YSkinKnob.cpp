@@ -77,7 +77,7 @@ void YSkinKnob::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
   if (LoadSkinImage(highlight, element, SkinKey("imagehighlight"), library, adjustment))
     LoadSkinImage(highlightDisabled, element, SkinKey("imagehighlightdisabled"), library, adjustment);
   baseAngle = element.HasAttribute(SkinKey("baseangle")) ? element.GetAttribute().GetDouble() * RadiansPerDegree
-                                                     : DefaultBaseAngle;
+                                                         : DefaultBaseAngle;
   fillerInverted = ReadSwitchAttribute(element, SkinKey("fillerinverted"), false);
   alwaysShowArc = ReadSwitchAttribute(element, SkinKey("alwaysshowarc"), false);
   blend = ReadSwitchAttribute(element, SkinKey("blend"), false);
@@ -127,7 +127,8 @@ void YSkinKnob::ReadFrameGeometry(const YXmlNode& element) {
       // A height of 0 or less gives no frame at all.
       if (frameHeight <= 0) ThrowException(YFormat::FromLiteral(HeightMissing));
       frameCount = std::max(1, H / frameHeight);
-      if (H % frameHeight != 0) ThrowException(YFormat::FromLiteral(NotDivisible) << frameHeight << FormatSizePair(sourceSize));
+      if (H % frameHeight != 0)
+        ThrowException(YFormat::FromLiteral(NotDivisible) << frameHeight << FormatSizePair(sourceSize));
     } else if (autoCount) {
       frameCount = std::max(1, W > 0 ? H / W : 1);
       squareFrames = true;
@@ -287,7 +288,7 @@ void YSkinKnob::PaintPointer(YDrawer& drawer, int32_t w, int32_t h, double p) {
   const YSkinImageChoice choice = ChooseSkinImages(*this, rotated, rotatedDisabled, fontTemplate.disabledAlpha);
   YBitmap* variant = Variant(choice, w, true);
   if (variant == nullptr) return;
-  const float angle = (2.0f * float(baseAngle) - 2.0f * std::numbers::pi_v<float>) * float(p);
+  const float angle = (2.0f * float(baseAngle) - 2.0f * std::numbers::pi_v<float>)*float(p);
   drawer.RotatedBlt(Whole(w, h), variant, YRect{0, 0, variant->GetWidth() - 1, variant->GetHeight() - 1}, angle,
                     CombineAlpha(bitmapAlpha, choice.StateOpacity), SkinBlend);
 }
@@ -361,4 +362,6 @@ int32_t YSkinKnobButton::OnEvent(YControlEvent* event) {
   }
 }
 
-void YSkinKnobButton::Clicked(int32_t x, int32_t y) { onClicked.ExecuteLater(nullptr, YControlPointArgs{nullptr, this, x, y}); }
+void YSkinKnobButton::Clicked(int32_t x, int32_t y) {
+  onClicked.ExecuteLater(nullptr, YControlPointArgs{nullptr, this, x, y});
+}

@@ -66,9 +66,7 @@ bool YSkinNeedle::Paint(YDrawer& drawer) {
 
 // ---- label ----
 
-YSkinLabel::YSkinLabel(YControl* parent, const YString& name) : YControl(parent, name) {
-  Set(Flag::MouseTransparent);
-}
+YSkinLabel::YSkinLabel(YControl* parent, const YString& name) : YControl(parent, name) { Set(Flag::MouseTransparent); }
 
 void YSkinLabel::LoadSkin(const YXmlNode& element) {
   fontTemplate.ParseFontTemplate(element);

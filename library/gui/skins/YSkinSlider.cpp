@@ -104,8 +104,9 @@ YRectF YSkinSlider::GetHandleRect() {
     const YPointF& p0 = pathPoints[0];
     const YPointF& p1 = pathPoints[1];
     const YPointF& p2 = pathPoints[2];
-    const YPointF centre = c2 <= 1.0 ? YPointF{p0.X * (1.0 - c2) + p1.X * c2, p0.Y * (1.0 - c2) + p1.Y * c2}
-                                     : YPointF{p1.X * (2.0 - c2) + p2.X * (c2 - 1.0), p1.Y * (2.0 - c2) + p2.Y * (c2 - 1.0)};
+    const YPointF centre = c2 <= 1.0
+                               ? YPointF{p0.X * (1.0 - c2) + p1.X * c2, p0.Y * (1.0 - c2) + p1.Y * c2}
+                               : YPointF{p1.X * (2.0 - c2) + p2.X * (c2 - 1.0), p1.Y * (2.0 - c2) + p2.Y * (c2 - 1.0)};
     const double left = (centre.X - handleHalfSize.X) * scale.X;
     const double top = (centre.Y - handleHalfSize.Y) * scale.Y;
     return YRectF{left, top, left + SkinRound(hs.X * scale.X), top + SkinRound(hs.Y * scale.Y)};

@@ -72,10 +72,10 @@ double YSkinUnitsDisplay::PaintBackground(YDrawer& drawer, int32_t w, int32_t h,
   const double k = double(std::max(1, named.X)) / vw;
   // The corner is given for the named image: the variant's is in proportion.
   const YPoint borders{named.X > 0 ? corner.X * vw / named.X : 0, named.Y > 0 ? corner.Y * vh / named.Y : 0};
-  const double used =
-      drawer.PaintBitmapBorders(YRect{0, 0, w - 1, h - 1}, variant, YRect{0, 0, vw - 1, vh - 1}, borders,
-                                LayoutStretch, LayoutStretch, LayoutStretch,
-                                CombineAlpha(bitmapAlpha, choice.StateOpacity), SkinBlend, borderScale * k);
+  const double used = drawer.PaintBitmapBorders(YRect{0, 0, w - 1, h - 1}, variant, YRect{0, 0, vw - 1, vh - 1},
+                                                borders, LayoutStretch, LayoutStretch, LayoutStretch,
+                                                CombineAlpha(bitmapAlpha, choice.StateOpacity), SkinBlend,
+                                                borderScale * k);
   return used / k;
 }
 

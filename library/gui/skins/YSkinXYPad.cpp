@@ -45,7 +45,8 @@ void YSkinXYPad::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
     // One number gives a square.
     const YString text = element.GetAttribute().ToString();
     const YSkinPair pair = ParsePair(text);
-    const bool single = text.FindNoCase(YString::FromCString(",").View()) < 0 && text.FindNoCase(YString::FromCString(";").View()) < 0;
+    const bool single = text.FindNoCase(YString::FromCString(",").View()) < 0 &&
+                        text.FindNoCase(YString::FromCString(";").View()) < 0;
     handleSize = single ? YSkinPair{pair.X, pair.X} : pair;
   } else {
     handleSize = SkinImageSize(handle);

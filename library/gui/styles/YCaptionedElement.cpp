@@ -74,18 +74,18 @@ void YCaptionElement::ScaleOversampled(YStyle& style, int32_t f) {
 void YCaptionElement::ScaleAroundInsets(const YXmlNode& node, YStyle& style, int32_t heightAsRead) {
   const YElementImage& look = YTexturedElement::normal;
   if (ReadInt(node, "resizeleftborder", 1) != 0)
-    contentleftborder = ScaleBeyond(contentleftborder, int64_t(look.rectangleOfsX) + look.rectangleBorderX,
-                                    &YStyle::ScaleX, style);
+    contentleftborder =
+        ScaleBeyond(contentleftborder, int64_t(look.rectangleOfsX) + look.rectangleBorderX, &YStyle::ScaleX, style);
   if (ReadInt(node, "resizerightborder", 1) != 0)
-    contentrightborder = ScaleBeyond(contentrightborder, int64_t(look.rectangleBorderX) - look.rectangleOfsX,
-                                     &YStyle::ScaleX, style);
-  captionimageheight = ScaleBeyond(captionimageheight, int64_t(contenttopborder) + contentbottomborder,
-                                   &YStyle::ScaleY, style);
+    contentrightborder =
+        ScaleBeyond(contentrightborder, int64_t(look.rectangleBorderX) - look.rectangleOfsX, &YStyle::ScaleX, style);
+  captionimageheight =
+      ScaleBeyond(captionimageheight, int64_t(contenttopborder) + contentbottomborder, &YStyle::ScaleY, style);
   const int32_t below = SaturateToInt32(std::max<int64_t>(int64_t(captionheight) - heightAsRead, 0));
   captionheight = SaturateToInt32(int64_t(captionimageheight) + style.ScaleY(below));
   if (ReadInt(node, "resizetopborder", 0) != 0)
-    contenttopborder = ScaleBeyond(contenttopborder, int64_t(look.rectangleOfsY) + look.rectangleBorderY,
-                                   &YStyle::ScaleY, style);
+    contenttopborder =
+        ScaleBeyond(contenttopborder, int64_t(look.rectangleOfsY) + look.rectangleBorderY, &YStyle::ScaleY, style);
   if (ReadInt(node, "resizebottomborder", 0) != 0) contentbottomborder = style.ScaleY(contentbottomborder);
   topborder = style.ScaleY(topborder);
 }
@@ -129,7 +129,8 @@ void YCaptionedElement::Paint(YControl* control, YDrawer& drawer, YStyle& style,
   const YRect strip{rect.Left, rect.Top, rect.Right, SaturateToInt32(int64_t(h) - 1)};
   if (caption->backgroundundercaption) {
     caption->Paint(control, drawer, strip, state, true);
-    if (!control->IsCollapsed()) image.Paint(control, drawer, YRect{rect.Left, h, rect.Right, rect.Bottom}, state, true);
+    if (!control->IsCollapsed())
+      image.Paint(control, drawer, YRect{rect.Left, h, rect.Right, rect.Bottom}, state, true);
   } else {
     image.Paint(control, drawer, rect, state, true);
     const YRect clip = drawer.GetClipRect();
@@ -138,9 +139,9 @@ void YCaptionedElement::Paint(YControl* control, YDrawer& drawer, YStyle& style,
     if (!inside.IsEmpty()) {
       ClipRestore restore(drawer);
       drawer.SetClipRect(inside);
-      const YRect target = caption->painthighcaption
-                               ? YRect{rect.Left, rect.Top, rect.Right, SaturateToInt32(int64_t(rect.Top) + HighCaptionHeight)}
-                               : strip;
+      const YRect target = caption->painthighcaption ? YRect{rect.Left, rect.Top, rect.Right,
+                                                             SaturateToInt32(int64_t(rect.Top) + HighCaptionHeight)}
+                                                     : strip;
       caption->Paint(control, drawer, target, state, true);
     }
   }

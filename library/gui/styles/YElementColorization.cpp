@@ -11,11 +11,14 @@
 
 namespace {
 
-const char* const ColorToMainKeys[YElementColorization::MainColorCount] = {
-    "changecolortomain0", "changecolortomain1", "changecolortomain2", "changecolortomain3", "changecolortomain4"};
-const char* const RectColorToMainKeys[YElementColorization::MainColorCount] = {
-    "changerectcolortomain0", "changerectcolortomain1", "changerectcolortomain2", "changerectcolortomain3",
-    "changerectcolortomain4"};
+const char* const ColorToMainKeys[YElementColorization::MainColorCount] = {"changecolortomain0", "changecolortomain1",
+                                                                           "changecolortomain2", "changecolortomain3",
+                                                                           "changecolortomain4"};
+const char* const RectColorToMainKeys[YElementColorization::MainColorCount] = {"changerectcolortomain0",
+                                                                               "changerectcolortomain1",
+                                                                               "changerectcolortomain2",
+                                                                               "changerectcolortomain3",
+                                                                               "changerectcolortomain4"};
 
 // Main colour 4 does not count for the colorize amount.
 constexpr int32_t ColorizeDefaultSources = 4;
@@ -34,7 +37,8 @@ int32_t ReadColorizationAlgorithm(const YXmlNode& node, const YHashedName& name,
 
 void YElementColorization::Load(const YXmlNode& node, const YElementColorization& defaults, YTextView prefix) {
   for (int32_t i = 0; i < MainColorCount; ++i) {
-    changeColorToMain[i] = ReadElementByte(node, ElementKey(prefix, ColorToMainKeys[i]), defaults.changeColorToMain[i]);
+    changeColorToMain[i] =
+        ReadElementByte(node, ElementKey(prefix, ColorToMainKeys[i]), defaults.changeColorToMain[i]);
     changeRectColorToMain[i] =
         ReadElementByte(node, ElementKey(prefix, RectColorToMainKeys[i]), defaults.changeRectColorToMain[i]);
   }

@@ -166,7 +166,7 @@ void YElementImage::Paint(YControl* control, YDrawer& drawer, YRect rect, uint8_
       const YRect frame{0, index * side, side - 1, index * side + side - 1};
       if (arc) {
         const double start = arcStart != nullptr ? *arcStart : 0.0;
-        if (start < ArcStartEpsilon && *value > ArcEndEpsilon) {
+        if (start<ArcStartEpsilon&& * value> ArcEndEpsilon) {
           drawer.StretchBlt(rect, bitmap, frame, blitOpacity, op);
         } else {
           const double sweep = 2.0 * std::numbers::pi - 2.0 * baseAngle;
@@ -225,8 +225,9 @@ void YElementImage::UpdateInversion(YControl* control) const {
       YStyleBase* style = control->GetStyle();
       const int32_t limit = style != nullptr ? style->GetMetric(YStyle::MetricAutoColorInvertLimit) : 128;
       const bool physical = style == nullptr || style->GetMetric(YStyle::MetricAutoColorInvertPhysical) != 0;
-      const int32_t brightness = physical ? int32_t((19595u * fill.Red + 38469u * fill.Green + 7471u * fill.Blue) >> 16)
-                                          : std::max({fill.Red, fill.Green, fill.Blue});
+      const int32_t brightness = physical
+                                     ? int32_t((19595u * fill.Red + 38469u * fill.Green + 7471u * fill.Blue) >> 16)
+                                     : std::max({fill.Red, fill.Green, fill.Blue});
       inverted = brightness >= limit;
       break;
     }

@@ -62,8 +62,8 @@ class UpperCaseScope {
  public:
   explicit UpperCaseScope(YControl* control) : Control(control), Saved(control->styleFlags) {}
   ~UpperCaseScope() {
-    Control->styleFlags = uint8_t((Control->styleFlags & ~YStyle::StyleFlagUpperCase) |
-                                  (Saved & YStyle::StyleFlagUpperCase));
+    Control->styleFlags =
+        uint8_t((Control->styleFlags & ~YStyle::StyleFlagUpperCase) | (Saved & YStyle::StyleFlagUpperCase));
   }
   UpperCaseScope(const UpperCaseScope&) = delete;
   UpperCaseScope& operator=(const UpperCaseScope&) = delete;
@@ -94,7 +94,8 @@ void YKnobElement::Load(YXmlNode& node, YStyle& style, bool rotator) {
     YXmlNode empty{YString("image")};
     image.Load(empty, style, YElementImage::ScaleNever);
   }
-  if (YXmlNode* pointer = node.FindSubItem(YString("selector"))) selector.Load(*pointer, style, YElementImage::ScaleNever);
+  if (YXmlNode* pointer = node.FindSubItem(YString("selector")))
+    selector.Load(*pointer, style, YElementImage::ScaleNever);
   enabled = ReadElementInt(node, Key("enabled"), 0);
   hasarc = ReadElementBool(node, Key("hasarc"), false);
   if (hasarc) imagearc.Load(node.GetOrAddSubItem(YString("imagearc")), style, YElementImage::ScaleAlways);
@@ -252,8 +253,8 @@ void YKnobElement::Paint(YStyle& style, YDrawer& drawer, YControl* control, uint
   upperCase.Keep(uppercasename);
   YString text;
   if (hasName) name->GetText(text);
-  drawer.AlignedTextOut(drawer.GetFont(fontlabel), MakeRect(T.Left + i, T.Top, T.Right - i, middle), text,
-                        layout, TextColor(label, base, colorize, style), BlendAlphaBlend);
+  drawer.AlignedTextOut(drawer.GetFont(fontlabel), MakeRect(T.Left + i, T.Top, T.Right - i, middle), text, layout,
+                        TextColor(label, base, colorize, style), BlendAlphaBlend);
   upperCase.Keep(false);
 
   text = YString();

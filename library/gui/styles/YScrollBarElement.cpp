@@ -34,8 +34,8 @@ void YScrollBarElement::Load(YXmlNode& node, YStyle& style) {
   YPoint first{0, 0};
   if (!look.bitmaps.IsEmpty())
     first = YPoint{look.firstBitmapSize.X, look.value != nullptr ? look.firstBitmapSize.X : look.firstBitmapSize.Y};
-  minLocatorSize = YPoint{std::max(style.ScaleX(MinimumLocatorSize), first.X),
-                          std::max(style.ScaleY(MinimumLocatorSize), first.Y)};
+  minLocatorSize =
+      YPoint{std::max(style.ScaleX(MinimumLocatorSize), first.X), std::max(style.ScaleY(MinimumLocatorSize), first.Y)};
 
   scrollBarSize = style.ScaleX(ReadElementInt(node, YHashedName::FromAscii("scrollbarsize"), DefaultScrollBarSize));
 }

@@ -38,10 +38,10 @@ constexpr double UnscaledTolerance = 0.01;
 constexpr double ResizeTolerance = 1e-10;
 
 const char* const ControlTypeNames[YStyleBase::ControlTypeCount] = {
-    "empty",     "nobackground", "window",   "panel",      "control",    "display",    "editor",
-    "static",    "button",       "captionbutton", "checkbox", "tracker",  "vtracker",   "rotator",
-    "knob",      "hscrollbar",   "vscrollbar",    "edit",     "switcher", "value",      "selector",
-    "progressbar", "tabset",     "menu",          "menubar"};
+    "empty",       "nobackground", "window",        "panel",    "control",  "display",  "editor",
+    "static",      "button",       "captionbutton", "checkbox", "tracker",  "vtracker", "rotator",
+    "knob",        "hscrollbar",   "vscrollbar",    "edit",     "switcher", "value",    "selector",
+    "progressbar", "tabset",       "menu",          "menubar"};
 constexpr int32_t WindowControlType = 2;
 
 const char* const FontNames[YStyle::FontCount] = {"normal", "bold",   "italic", "small",
@@ -62,32 +62,56 @@ struct MetricRow {
   MetricScale Scaling;
 };
 
-const MetricRow Metrics[YStyle::MetricCount] = {
-    {"XSpaceInYContent", 4, ScaledX},         {"YSpaceInYContent", 2, Unscaled},
-    {"XBorderInYContent", 2, ScaledX},        {"YBorderInYContent", 0, Unscaled},
-    {"DefLayoutSpace", 1, Unscaled},          {"DefGridLayoutSpace", 8, ScaledX},
-    {"ScrollerLayoutSpace", 1, ScaledX},      {"LabelSpace", 0, ScaledX},
-    {"DefaultListBoxItemHeight", 14, Unscaled}, {"ListBoxItemCheckBoxSize", 8, Unscaled},
-    {"DefaultTreeItemHeight", 14, Unscaled},  {"TreeItemCheckBoxSize", 8, Unscaled},
-    {"TabSetLeftSize", 12, Unscaled},         {"TabSetRightSize", 12, Unscaled},
-    {"TabSetOverlapSize", 0, Unscaled},       {"MenuBarLeftSize", 4, Unscaled},
-    {"MenuBarRightSize", 4, Unscaled},        {"MenuBarOverlapSize", 0, Unscaled},
-    {"MaxStdIconSizeX", 16, ScaledX},         {"MaxStdIconSizeY", 16, ScaledY},
-    {"MaxStdBitmapSizeX", 48, ScaledX},       {"MaxStdBitmapSizeY", 48, ScaledY},
-    {"HSplitterSize", 6, ScaledY},            {"VSplitterSize", 6, ScaledX},
-    {"WindowBorderSizeX", 3, ScaledX},        {"WindowBorderSizeY", 3, ScaledX},
-    {"NoColor2ForTextAndShapes", 255, Unscaled}, {"AutoColorInvertLimit", 128, Unscaled},
-    {"AutoColorInvertPhysical", 255, Unscaled}, {"BarMeterLineSize", 0, Unscaled},
-    {"BarMeterAlpha", 0, Unscaled},           {"BarMeterBackgroundAlpha", 0, Unscaled},
-    {"BarMeterColorize", 0, Unscaled},        {"BarMeterMinLightness", 32, Unscaled},
-    {"SelectorGradient", 40, Unscaled},       {"SelectorAlpha", 200, Unscaled},
-    {"ValueButtonAlpha", 50, Unscaled},       {"ValueButtonColorize", 0, Unscaled},
-    {"GraphGridAlpha", 70, Unscaled},         {"GraphGridSmallAlpha", 35, Unscaled},
-    {"GraphUnitsAlpha", 140, Unscaled},       {"PointGraphAlpha", 230, Unscaled},
-    {"PointGraphAxisAlpha", 25, Unscaled},    {"UnitAlphaValueButton", 255, Unscaled},
-    {"UnitAlphaSwitcher", 255, Unscaled},     {"UnitAlphaTracker", 255, Unscaled},
-    {"UnitAlphaProgressBar", 255, Unscaled},  {"UnitColorizeValueButton", 0, Unscaled},
-    {"UnitColorizeSwitcher", 0, Unscaled},    {"UnitColorizeTracker", 0, Unscaled}};
+const MetricRow Metrics[YStyle::MetricCount] = {{"XSpaceInYContent", 4, ScaledX},
+                                                {"YSpaceInYContent", 2, Unscaled},
+                                                {"XBorderInYContent", 2, ScaledX},
+                                                {"YBorderInYContent", 0, Unscaled},
+                                                {"DefLayoutSpace", 1, Unscaled},
+                                                {"DefGridLayoutSpace", 8, ScaledX},
+                                                {"ScrollerLayoutSpace", 1, ScaledX},
+                                                {"LabelSpace", 0, ScaledX},
+                                                {"DefaultListBoxItemHeight", 14, Unscaled},
+                                                {"ListBoxItemCheckBoxSize", 8, Unscaled},
+                                                {"DefaultTreeItemHeight", 14, Unscaled},
+                                                {"TreeItemCheckBoxSize", 8, Unscaled},
+                                                {"TabSetLeftSize", 12, Unscaled},
+                                                {"TabSetRightSize", 12, Unscaled},
+                                                {"TabSetOverlapSize", 0, Unscaled},
+                                                {"MenuBarLeftSize", 4, Unscaled},
+                                                {"MenuBarRightSize", 4, Unscaled},
+                                                {"MenuBarOverlapSize", 0, Unscaled},
+                                                {"MaxStdIconSizeX", 16, ScaledX},
+                                                {"MaxStdIconSizeY", 16, ScaledY},
+                                                {"MaxStdBitmapSizeX", 48, ScaledX},
+                                                {"MaxStdBitmapSizeY", 48, ScaledY},
+                                                {"HSplitterSize", 6, ScaledY},
+                                                {"VSplitterSize", 6, ScaledX},
+                                                {"WindowBorderSizeX", 3, ScaledX},
+                                                {"WindowBorderSizeY", 3, ScaledX},
+                                                {"NoColor2ForTextAndShapes", 255, Unscaled},
+                                                {"AutoColorInvertLimit", 128, Unscaled},
+                                                {"AutoColorInvertPhysical", 255, Unscaled},
+                                                {"BarMeterLineSize", 0, Unscaled},
+                                                {"BarMeterAlpha", 0, Unscaled},
+                                                {"BarMeterBackgroundAlpha", 0, Unscaled},
+                                                {"BarMeterColorize", 0, Unscaled},
+                                                {"BarMeterMinLightness", 32, Unscaled},
+                                                {"SelectorGradient", 40, Unscaled},
+                                                {"SelectorAlpha", 200, Unscaled},
+                                                {"ValueButtonAlpha", 50, Unscaled},
+                                                {"ValueButtonColorize", 0, Unscaled},
+                                                {"GraphGridAlpha", 70, Unscaled},
+                                                {"GraphGridSmallAlpha", 35, Unscaled},
+                                                {"GraphUnitsAlpha", 140, Unscaled},
+                                                {"PointGraphAlpha", 230, Unscaled},
+                                                {"PointGraphAxisAlpha", 25, Unscaled},
+                                                {"UnitAlphaValueButton", 255, Unscaled},
+                                                {"UnitAlphaSwitcher", 255, Unscaled},
+                                                {"UnitAlphaTracker", 255, Unscaled},
+                                                {"UnitAlphaProgressBar", 255, Unscaled},
+                                                {"UnitColorizeValueButton", 0, Unscaled},
+                                                {"UnitColorizeSwitcher", 0, Unscaled},
+                                                {"UnitColorizeTracker", 0, Unscaled}};
 
 const char* const MainColorKeys[YStyle::MainColorCount] = {"MainColor0", "MainColor1", "MainColor2", "MainColor3",
                                                            "MainColor4"};
@@ -213,7 +237,8 @@ int32_t YStyle::ReadColorScheme(YTextView text) {
   int64_t value = 0;
   for (; index < text.Length && text[index] >= u'0' && text[index] <= u'9'; ++index) {
     value = value * 10 + (text[index] - u'0');
-    if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) value = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
+      value = int64_t(std::numeric_limits<int32_t>::max()) + 1;
   }
   if (negative) value = -value;
   return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -783,9 +808,8 @@ void YStyle::CollapseWindowSize(YControl* window) {
 YPoint YStyle::GetFrameSize(YControl* control, YPoint clientSize, int32_t borderKind) {
   const YPoint b = GetControlBorders(control, borderKind);
   const int64_t width = int64_t(clientSize.X) + 2 * int64_t(b.X);
-  const int64_t height = control->captionType != 0
-                             ? int64_t(clientSize.Y) + GetControlCaptionHeight(control) + b.Y
-                             : int64_t(clientSize.Y) + 2 * int64_t(b.Y);
+  const int64_t height = control->captionType != 0 ? int64_t(clientSize.Y) + GetControlCaptionHeight(control) + b.Y
+                                                   : int64_t(clientSize.Y) + 2 * int64_t(b.Y);
   return YPoint{SaturateToInt32(width), SaturateToInt32(height)};
 }
 
@@ -827,7 +851,10 @@ namespace {
 class CaptionPaintScope {
  public:
   CaptionPaintScope(YDrawer& drawer, YControl& window)
-      : Drawer(drawer), Window(window), Clip(drawer.GetClipRect()), Flags(window.styleFlags),
+      : Drawer(drawer),
+        Window(window),
+        Clip(drawer.GetClipRect()),
+        Flags(window.styleFlags),
         Font(window.GetFontIndex()) {}
   ~CaptionPaintScope() {
     Drawer.SetClipRect(Clip);
@@ -875,7 +902,8 @@ void YStyle::PaintCaption(YControl* control, YDrawer& drawer) {
   YControl& window = *control;
   YControl& panel = *bar->Panel;
   const YPoint shift{SaturateToInt32(int64_t(panel.windowPosition.X) - window.windowPosition.X),
-                     SaturateToInt32(int64_t(panel.windowPosition.Y) - window.windowPosition.Y + caption->captiontextoffset)};
+                     SaturateToInt32(int64_t(panel.windowPosition.Y) - window.windowPosition.Y +
+                                     caption->captiontextoffset)};
   const YRect& client = bar->TitleArea->clientRect;
   const YRect area{SaturateToInt32(int64_t(client.Left) + shift.X), SaturateToInt32(int64_t(client.Top) + shift.Y),
                    SaturateToInt32(int64_t(client.Right) + shift.X),

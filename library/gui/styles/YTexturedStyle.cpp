@@ -132,7 +132,8 @@ void YTexturedStyle::Initialize(YWindowsModule* module) {
 
 void YTexturedStyle::ReadElementSections(YXmlNode& root) {
   // A missing section reads as an empty one (added to the definition).
-  for (auto [record, name] : {std::pair{&window, "window"}, std::pair{&panel, "panel"}, std::pair{&control, "control"}}) {
+  for (auto [record, name] :
+       {std::pair{&window, "window"}, std::pair{&panel, "panel"}, std::pair{&control, "control"}}) {
     record->Clear();
     record->Load(root.GetOrAddSubItem(YString::FromCString(name)), *this);
   }
@@ -202,7 +203,7 @@ void YTexturedStyle::ReadKnobSections(YXmlNode& root) {
     YKnobElement* Record;
     const char* Name;
   };
-  const auto read = [&](YKnobElement& plain, const char* name, bool rotator, const Variant (&variants)[3]) {
+  const auto read = [&](YKnobElement& plain, const char* name, bool rotator, const Variant(&variants)[3]) {
     plain.Clear();
     plain.Load(root.GetOrAddSubItem(YString::FromCString(name)), *this, rotator);
     // A variant is read only when its section says "enabled".
@@ -690,8 +691,8 @@ bool YTexturedStyle::PaintTracker(YControl* control, YDrawer& drawer, YPoint siz
   if (t == ProgressBarType) {
     // From 0 to the progress, never with a value button.
     const YStyledControl* styled = dynamic_cast<const YStyledControl*>(control);
-    const double progress =
-        styled != nullptr && styled->GetValueSourceCount() > 0 ? styled->GetNormalizedValue(0) : 0.0;
+    const double progress = styled != nullptr && styled->GetValueSourceCount() > 0 ? styled->GetNormalizedValue(0)
+                                                                                   : 0.0;
     return progressbar.Paint(control, drawer, 0.0, progress, r, state, false);
   }
   double first = 0.0;

@@ -24,8 +24,8 @@ int32_t Add(int64_t a, int64_t b) { return SaturateToInt32(a + b); }
 
 // Paints the element under a clip within the saved one; nothing when the
 // two do not meet.
-void PaintClipped(YTexturedElement& element, YControl* control, YDrawer& drawer, YRect rect, uint8_t state,
-                  YRect clip, YRect saved) {
+void PaintClipped(YTexturedElement& element, YControl* control, YDrawer& drawer, YRect rect, uint8_t state, YRect clip,
+                  YRect saved) {
   const YRect inside = IntersectRects(clip, saved);
   if (inside.IsEmpty()) return;
   drawer.SetClipRect(inside);

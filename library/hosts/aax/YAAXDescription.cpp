@@ -73,22 +73,35 @@ YAAXPluginInformation GetPluginInformation(const YAudioPlugin& plugin) {
 AAX_EStemFormat YAAXStemFormat(int32_t channels, bool ambisonic) {
   if (ambisonic) {
     switch (channels) {
-      case 4: return AAX_eStemFormat_Ambi_1;
-      case 9: return AAX_eStemFormat_Ambi_2;
-      case 16: return AAX_eStemFormat_Ambi_3;
-      default: return AAX_eStemFormat_None;
+      case 4:
+        return AAX_eStemFormat_Ambi_1;
+      case 9:
+        return AAX_eStemFormat_Ambi_2;
+      case 16:
+        return AAX_eStemFormat_Ambi_3;
+      default:
+        return AAX_eStemFormat_None;
     }
   }
   switch (channels) {
-    case 1: return AAX_eStemFormat_Mono;
-    case 2: return AAX_eStemFormat_Stereo;
-    case 3: return AAX_eStemFormat_LCR;
-    case 4: return AAX_eStemFormat_Quad;
-    case 5: return AAX_eStemFormat_5_0;
-    case 6: return AAX_eStemFormat_5_1;
-    case 7: return AAX_eStemFormat_7_0;
-    case 8: return AAX_eStemFormat_7_1;
-    default: return AAX_eStemFormat_None;
+    case 1:
+      return AAX_eStemFormat_Mono;
+    case 2:
+      return AAX_eStemFormat_Stereo;
+    case 3:
+      return AAX_eStemFormat_LCR;
+    case 4:
+      return AAX_eStemFormat_Quad;
+    case 5:
+      return AAX_eStemFormat_5_0;
+    case 6:
+      return AAX_eStemFormat_5_1;
+    case 7:
+      return AAX_eStemFormat_7_0;
+    case 8:
+      return AAX_eStemFormat_7_1;
+    default:
+      return AAX_eStemFormat_None;
   }
 }
 
@@ -106,7 +119,8 @@ int32_t YAAXChannelConfigurations(const YAAXPluginInformation& info, YAAXChannel
     add(2, 2, ConfigurationNumber(2, 2), false);
   }
   for (int32_t channels = 3; channels <= 8; ++channels)
-    if (minimum <= channels && channels <= maximum) add(channels, channels, ConfigurationNumber(channels, channels), false);
+    if (minimum <= channels && channels <= maximum)
+      add(channels, channels, ConfigurationNumber(channels, channels), false);
   if (maximum > 8) {
     add(4, 4, YAAXAmbisonicConfiguration, true);
     add(9, 9, YAAXAmbisonicConfiguration, true);

@@ -68,9 +68,9 @@ void SetBypassFromHost(YAudioPlugin& plugin, double value) {
 // ---- registration ----
 
 void YAudioPluginAAXAdapter::RegisterParameters() {
-  auto bypass = std::make_unique<AAX_CParameter<bool>>(
-      YAAXMasterBypassID, AAX_CString(MasterBypassName), false, AAX_CBinaryTaperDelegate<bool>(),
-      AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
+  auto bypass = std::make_unique<AAX_CParameter<bool>>(YAAXMasterBypassID, AAX_CString(MasterBypassName), false,
+                                                       AAX_CBinaryTaperDelegate<bool>(),
+                                                       AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
   bypass->SetNumberOfSteps(2);
   bypass->SetType(AAX_eParameterType_Discrete);
   mParameterManager.AddParameter(std::move(bypass));
@@ -99,9 +99,11 @@ void YAudioPluginAAXAdapter::RegisterParameters() {
     if (name.GetLength() > NameLimit) name.Delete(NameLimit, name.GetLength() - NameLimit);
     const YBuffer narrow = GetCharBuffer(name, true);
     // The host's default is the parameter's default; its current value follows.
-    auto parameter = std::make_unique<AAX_CParameter<float>>(
-        IdentifierFromIndex(i).Text, AAX_CString(reinterpret_cast<const char*>(narrow.GetData())), float(initial),
-        AAX_CLinearTaperDelegate<float>(0.0f, 1.0f), AAX_CNumberDisplayDelegate<float, 3>(), true);
+    auto parameter =
+        std::make_unique<AAX_CParameter<float>>(IdentifierFromIndex(i).Text,
+                                                AAX_CString(reinterpret_cast<const char*>(narrow.GetData())),
+                                                float(initial), AAX_CLinearTaperDelegate<float>(0.0f, 1.0f),
+                                                AAX_CNumberDisplayDelegate<float, 3>(), true);
     parameter->UpdateNormalizedValue(float(current));
     if (steps > 0) {
       parameter->SetNumberOfSteps(uint32_t(steps));
@@ -151,7 +153,8 @@ AAX_Result YAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID iden
       SendBypassAutomation(value >= BypassThreshold);
       return AAX_SUCCESS;
     }
-    if (AAX_IParameter* mirror = mParameterManager.GetParameterByID(identifier)) mirror->SetValueWithFloat(float(value));
+    if (AAX_IParameter* mirror = mParameterManager.GetParameterByID(identifier))
+      mirror->SetValueWithFloat(float(value));
     // The plug-in takes its locks itself, in its order: waiting off the block
     // threads; on them a busy one keeps the value for the next block.
     plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, Clamp01(value));
@@ -173,7 +176,8 @@ AAX_Result YAudioPluginAAXAdapter::SetParameterNormalizedRelative(AAX_CParamID i
       next = Clamp01(parameter->GetNormalized() + change);
     }
     plugin->SetParameterFromHost(YAudioPluginBase::EndOfBlock, index, next);
-    if (AAX_IParameter* mirror = mParameterManager.GetParameterByID(identifier)) mirror->SetValueWithFloat(float(next));
+    if (AAX_IParameter* mirror = mParameterManager.GetParameterByID(identifier))
+      mirror->SetValueWithFloat(float(next));
     return AAX_SUCCESS;
   });
 }
@@ -198,7 +202,8 @@ AAX_Result YAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID i
       return base;
     }
     if (index < 0 || index >= plugin->GetParameterList().GetCount()) return base;
-    if (YParameter* parameter = plugin->GetParameterList().GetParameter(index); parameter && parameter->SetNormalized(value))
+    if (YParameter* parameter = plugin->GetParameterList().GetParameter(index);
+        parameter && parameter->SetNormalized(value))
       parameter->NotifyChanged();
     return base;
   });

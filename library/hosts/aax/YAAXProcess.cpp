@@ -85,7 +85,8 @@ void YAudioPluginAAXAdapter::Process(void* const* context) {
       for (int32_t j = 0; j < k; ++j) inputs[j] = hostInputs[j];
     // The host's side chain is one channel, at the index it names.
     if (m >= 2 && hostInputs && k > 0) {
-      if (const int32_t* sideChain = FieldAs<const int32_t*>(context, YAAXFieldSideChainIn); sideChain && *sideChain >= 0)
+      if (const int32_t* sideChain = FieldAs<const int32_t*>(context, YAAXFieldSideChainIn);
+          sideChain && *sideChain >= 0)
         inputs[c] = hostInputs[*sideChain];
     }
 
@@ -95,7 +96,8 @@ void YAudioPluginAAXAdapter::Process(void* const* context) {
     for (int32_t j = 0; j < mainOutputs; ++j) outputs[j] = hostOutputs[j];
     // Further buses are the host's stereo auxiliary stems after the main channels.
     for (int32_t bus = 1; bus < outputBuses; ++bus)
-      for (int32_t j = 0; j < 2 && j < c; ++j) outputs[bus * c + j] = hostOutputs[OutputChannelCount + 2 * (bus - 1) + j];
+      for (int32_t j = 0; j < 2 && j < c; ++j)
+        outputs[bus * c + j] = hostOutputs[OutputChannelCount + 2 * (bus - 1) + j];
 
     ProcessAudio(plugin->InputBusCount > 0 ? inputs : nullptr, outputs, n);
 
@@ -131,7 +133,9 @@ void YAudioPluginAAXAdapter::GetPlaybackInfo() {
     // Truncated toward zero, the remainder taking the sign of the position;
     // positions beyond the int32 range saturate instead of overflowing.
     const double position = std::trunc(info.Position);
-    const int64_t whole = position >= 2147483647.0 ? 2147483647 : position <= -2147483648.0 ? -2147483648LL : int64_t(position);
+    const int64_t whole = position >= 2147483647.0    ? 2147483647
+                          : position <= -2147483648.0 ? -2147483648LL
+                                                      : int64_t(position);
     info.BarStart = double(whole - whole % numerator);
     bool looping = false;
     int64_t loopStart = 0;

@@ -233,9 +233,8 @@ void YAudioPluginAAXAdapter::SendBypassAutomation(bool on) {
   YAudioPlugin* plugin = GetPlugin();
   if (!plugin) return;
   EchoCounter echo(plugin->AutomationSuspendCount);
-  YGuard(SendBypassOperation, [&] {
-    AAX_CEffectParameters::SetParameterNormalizedValue(YAAXMasterBypassID, on ? 1.0 : 0.0);
-  });
+  YGuard(SendBypassOperation,
+         [&] { AAX_CEffectParameters::SetParameterNormalizedValue(YAAXMasterBypassID, on ? 1.0 : 0.0); });
 }
 
 void YAudioPluginAAXAdapter::ReportLatency(int32_t samples) {

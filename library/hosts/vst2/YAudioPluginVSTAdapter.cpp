@@ -25,8 +25,7 @@ namespace {
 // Texts of canDo.
 constexpr const char* MidiInputTexts[] = {"receiveVstEvents", "receiveVstEvent", "receiveVstMidiEvents",
                                           "receiveVstMidiEvent"};
-constexpr const char* MidiOutputTexts[] = {"sendVstEvents", "sendVstEvent", "sendVstMidiEvents",
-                                           "sendVstMidiEvent"};
+constexpr const char* MidiOutputTexts[] = {"sendVstEvents", "sendVstEvent", "sendVstMidiEvents", "sendVstMidiEvent"};
 constexpr const char* AlwaysTexts[] = {"midiProgramNames", "plugAsChannelInsert", "canMono", "plugAsSend",
                                        "receiveVstTimeInfo"};
 constexpr char BypassText[] = "bypass";

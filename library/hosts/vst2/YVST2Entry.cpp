@@ -19,11 +19,11 @@ constexpr char CreateOperation[] = "VST Plugin main";
 
 // "main": older hosts look the entry up under this name. A C++ function cannot
 // be called main, so the assembler gets the name through a label.
-extern "C" __attribute__((visibility("default"), used)) YVST2Effect* YVST2MainEntry(YVST2HostCallback hostCallback)
-    __asm__("main");
+extern "C" __attribute__((visibility("default"), used)) YVST2Effect* YVST2MainEntry(
+    YVST2HostCallback hostCallback) __asm__("main");
 
 extern "C" YAudioPluginVSTAdapter* YVST2DispatchCreateInstance(const char* productName, const char* subName,
-                                                              int32_t uniqueID, YVST2HostCallback hostCallback) {
+                                                               int32_t uniqueID, YVST2HostCallback hostCallback) {
   return YGuard(CreateOperation, static_cast<YAudioPluginVSTAdapter*>(nullptr), [&] {
     std::unique_ptr<YAudioPlugin> plugin =
         CreateProductPlugin(productName != nullptr ? productName : "", subName != nullptr ? subName : "");

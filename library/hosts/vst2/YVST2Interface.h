@@ -92,19 +92,19 @@ enum YVST2EffectFlags : int32_t {
 
 enum YVST2EffectOpcode : int32_t {
   effOpen = 0,
-  effClose = 1,                   // the instance is destroyed by this call
-  effSetProgram = 2,              // value: program
+  effClose = 1,       // the instance is destroyed by this call
+  effSetProgram = 2,  // value: program
   effGetProgram = 3,
-  effSetProgramName = 4,          // ptr: text
-  effGetProgramName = 5,          // ptr: buffer of kVstMaxProgNameLen
-  effGetParamLabel = 6,           // index; ptr: buffer (kVstMaxParamStrLen documented, hosts give more)
-  effGetParamDisplay = 7,         // index; ptr: buffer
-  effGetParamName = 8,            // index; ptr: buffer
-  effSetSampleRate = 10,          // opt: rate
-  effSetBlockSize = 11,           // value: largest block
-  effMainsChanged = 12,           // value: 1 resume, 0 suspend
-  effEditGetRect = 13,            // ptr: YVST2Rect** to receive the plug-in's rectangle
-  effEditOpen = 14,               // ptr: the parent window
+  effSetProgramName = 4,   // ptr: text
+  effGetProgramName = 5,   // ptr: buffer of kVstMaxProgNameLen
+  effGetParamLabel = 6,    // index; ptr: buffer (kVstMaxParamStrLen documented, hosts give more)
+  effGetParamDisplay = 7,  // index; ptr: buffer
+  effGetParamName = 8,     // index; ptr: buffer
+  effSetSampleRate = 10,   // opt: rate
+  effSetBlockSize = 11,    // value: largest block
+  effMainsChanged = 12,    // value: 1 resume, 0 suspend
+  effEditGetRect = 13,     // ptr: YVST2Rect** to receive the plug-in's rectangle
+  effEditOpen = 14,        // ptr: the parent window
   effEditClose = 15,
   effEditIdle = 19,
   effIdentify = 22,
@@ -123,16 +123,16 @@ enum YVST2EffectOpcode : int32_t {
   effGetVendorString = 47,        // ptr: buffer of kVstMaxVendorStrLen
   effGetProductString = 48,       // ptr: buffer of kVstMaxProductStrLen
   effGetVendorVersion = 49,
-  effCanDo = 51,                  // ptr: text; answer 1 can, -1 cannot, 0 don't know
+  effCanDo = 51,  // ptr: text; answer 1 can, -1 cannot, 0 don't know
   effGetTailSize = 52,
   effGetParameterProperties = 56,
   effGetVstVersion = 58,
-  effEditKeyDown = 59,            // index: character; value: virtual key; opt: modifiers
+  effEditKeyDown = 59,  // index: character; value: virtual key; opt: modifiers
   effEditKeyUp = 60,
-  effSetEditKnobMode = 61,        // value: mode
+  effSetEditKnobMode = 61,  // value: mode
   effGetCurrentMidiProgram = 63,
-  effGetMidiKeyName = 66,         // index: MIDI channel; ptr: YVST2MidiKeyName*
-  effGetSpeakerArrangement = 69,  // value: YVST2SpeakerArrangement** input; ptr: ** output
+  effGetMidiKeyName = 66,           // index: MIDI channel; ptr: YVST2MidiKeyName*
+  effGetSpeakerArrangement = 69,    // value: YVST2SpeakerArrangement** input; ptr: ** output
   effSetTotalSampleToProcess = 73,  // value: samples
 };
 
@@ -140,25 +140,25 @@ enum YVST2EffectOpcode : int32_t {
 // Plug-in to host: callback opcodes.
 
 enum YVST2HostOpcode : int32_t {
-  audioMasterAutomate = 0,                 // index: parameter; opt: value
-  audioMasterVersion = 1,                  // answer: kVstVersion; asked with a null effect before creation
+  audioMasterAutomate = 0,  // index: parameter; opt: value
+  audioMasterVersion = 1,   // answer: kVstVersion; asked with a null effect before creation
   audioMasterCurrentId = 2,
   audioMasterIdle = 3,
-  audioMasterWantMidi = 6,                 // value: 1
-  audioMasterGetTime = 7,                  // value: YVST2TimeInfoFlags wanted; answer: YVST2TimeInfo* or 0
-  audioMasterProcessEvents = 8,            // ptr: YVST2Events*
-  audioMasterIOChanged = 13,               // channels or initialDelay changed
-  audioMasterSizeWindow = 15,              // index: width; value: height
+  audioMasterWantMidi = 6,       // value: 1
+  audioMasterGetTime = 7,        // value: YVST2TimeInfoFlags wanted; answer: YVST2TimeInfo* or 0
+  audioMasterProcessEvents = 8,  // ptr: YVST2Events*
+  audioMasterIOChanged = 13,     // channels or initialDelay changed
+  audioMasterSizeWindow = 15,    // index: width; value: height
   audioMasterGetSampleRate = 16,
   audioMasterGetBlockSize = 17,
   audioMasterGetCurrentProcessLevel = 23,  // answer: YVST2ProcessLevel
   audioMasterGetVendorString = 32,         // ptr: buffer of kVstMaxVendorStrLen
   audioMasterGetProductString = 33,        // ptr: buffer of kVstMaxProductStrLen
   audioMasterGetVendorVersion = 34,
-  audioMasterCanDo = 37,                   // ptr: text
+  audioMasterCanDo = 37,  // ptr: text
   audioMasterUpdateDisplay = 42,
-  audioMasterBeginEdit = 43,               // index: parameter
-  audioMasterEndEdit = 44,                 // index: parameter
+  audioMasterBeginEdit = 43,  // index: parameter
+  audioMasterEndEdit = 44,    // index: parameter
 };
 
 enum YVST2ProcessLevel : int32_t {
@@ -240,7 +240,7 @@ struct YVST2Event {
 };
 
 struct YVST2MidiEvent {
-  int32_t type;  // kVstMidiType
+  int32_t type;      // kVstMidiType
   int32_t byteSize;  // sizeof (YVST2MidiEvent)
   int32_t deltaFrames;
   int32_t flags;
@@ -288,7 +288,7 @@ inline YVST2Event*& YVST2EventSlot(YVST2Events& list, std::size_t index) {
 
 struct YVST2PinProperties {
   char label[kVstMaxLabelLen];
-  int32_t flags;  // YVST2PinFlags
+  int32_t flags;            // YVST2PinFlags
   int32_t arrangementType;  // YVST2SpeakerArrangementType
   char shortLabel[kVstMaxShortLabelLen];
   char future[48];

@@ -75,7 +75,8 @@ tresult YAudioPluginVST3Adapter::queryInterface(const TUID iid, void** object) {
   if (IUnitInfo::iid.Matches(iid)) return Hand(static_cast<IUnitInfo*>(this), object);
   if (IEditController::iid.Matches(iid)) return Hand(static_cast<IEditController*>(this), object);
   if (IEditController2::iid.Matches(iid)) return Hand(static_cast<IEditController2*>(this), object);
-  if (IPluginBase::iid.Matches(iid)) return Hand(static_cast<IPluginBase*>(static_cast<IEditController*>(this)), object);
+  if (IPluginBase::iid.Matches(iid))
+    return Hand(static_cast<IPluginBase*>(static_cast<IEditController*>(this)), object);
   if (FUnknown::iid.Matches(iid)) return Hand(Unknown(), object);
   return kNoInterface;
 }
@@ -237,8 +238,8 @@ tresult YAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, 
       smallestOut = std::min(smallestOut, channels);
     }
     const int32_t most = plugin->Options.MaxChannels;
-    const bool accepted = largestIn <= most && (plugin->InputBusCount == 0 || smallestIn > 0) &&
-                          largestOut <= most && smallestOut > 0;
+    const bool accepted = largestIn <= most && (plugin->InputBusCount == 0 || smallestIn > 0) && largestOut <= most &&
+                          smallestOut > 0;
     if (!accepted) return kResultFalse;
 
     if (numIns > 0) InputArrangement = inputs[0];

@@ -48,7 +48,7 @@ struct YVST3Bus {
   uint32_t Flags = YVST3::BusInfo::kDefaultActive;
   bool Active = true;
   YVST3::SpeakerArrangement Arrangement = YVST3::kSpeakerArrStereo;  // audio buses
-  int32_t EventChannels = 16;                                          // event buses
+  int32_t EventChannels = 16;                                        // event buses
 };
 
 class YAudioPluginVST3Adapter final : public YVST3::IEditController,

@@ -276,8 +276,9 @@ void YAudioPluginVST3Adapter::YEditor::RegisterWithRunLoop() {
       Descriptors.push_back(descriptor);
   }
   const YX11GuiServices* services = YX11Gui::GetServices();
-  const uint32_t period = services != nullptr && services->GetTickPeriod() > 0 ? services->GetTickPeriod()
-                                                                                : YAudioPluginInterface::TouchTimerPeriod;
+  const uint32_t period = services != nullptr && services->GetTickPeriod() > 0
+                              ? services->GetTickPeriod()
+                              : YAudioPluginInterface::TouchTimerPeriod;
   TimerRegistered = RunLoop->registerTimer(static_cast<Linux::ITimerHandler*>(this), period) == kResultOk;
 }
 

@@ -33,8 +33,8 @@ int32_t YAudioPluginVST3Adapter::ReadHostParameterCount() {
   return plugin->GetHostParameterCount();
 }
 
-void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, int32_t& steps,
-                                                double& defaultValue, YString& units) {
+void YAudioPluginVST3Adapter::ReadHostParameter(int32_t index, YString& name, int32_t& steps, double& defaultValue,
+                                                YString& units) {
   name = YString();
   units = YString();
   steps = 0;

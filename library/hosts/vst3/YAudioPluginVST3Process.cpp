@@ -369,4 +369,3 @@ int32_t YAudioPluginVST3Adapter::GetMIDIOutQueueCount() {
   YLocker lock(&MIDIOutLock);
   return MIDIOutCount;
 }
-

@@ -44,8 +44,8 @@ inline constexpr Speaker kSpeakerM = 1ull << 19;
 inline constexpr SpeakerArrangement kSpeakerArrEmpty = 0;
 inline constexpr SpeakerArrangement kSpeakerArrMono = kSpeakerM;
 inline constexpr SpeakerArrangement kSpeakerArrStereo = kSpeakerL | kSpeakerR;
-inline constexpr SpeakerArrangement kSpeakerArr51 =
-    kSpeakerL | kSpeakerR | kSpeakerC | kSpeakerLfe | kSpeakerLs | kSpeakerRs;
+inline constexpr SpeakerArrangement kSpeakerArr51 = kSpeakerL | kSpeakerR | kSpeakerC | kSpeakerLfe | kSpeakerLs |
+                                                    kSpeakerRs;
 
 // The number of channels of an arrangement: one per speaker bit.
 constexpr int32 SpeakerChannelCount(SpeakerArrangement arrangement) {

@@ -36,4 +36,6 @@ void YModulatorDisplay::FeedSecond(int32_t channel, const float* values, int32_t
   if (count > 0 && IsActive()) Data->AddSecondValues(channel, values, count);
 }
 
-int32_t YModulatorDisplay::GetChannelCount() const { return Attached && View != nullptr ? View->GetChannelCount() : 0; }
+int32_t YModulatorDisplay::GetChannelCount() const {
+  return Attached && View != nullptr ? View->GetChannelCount() : 0;
+}

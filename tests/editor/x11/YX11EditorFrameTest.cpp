@@ -60,8 +60,8 @@ class EditorFrameUnderX : public FileTest::FileTestFixture {
     Button = new YSkinButton(Editor.get(), YString("Button"), nullptr, false);
     GuiTest::Place(*Button, 150, 50, 40, 40);
     Button->onAction.AddHandler(&Clicks, &Heard::On);
-    Toggle = new YSkinSwitch(Editor.get(), YString("Toggle"),
-                             new YDoubleValue(YValueStore::Own<double>(0.0), 0, 1), true);
+    Toggle =
+        new YSkinSwitch(Editor.get(), YString("Toggle"), new YDoubleValue(YValueStore::Own<double>(0.0), 0, 1), true);
     GuiTest::Place(*Toggle, 200, 50, 40, 40);
     Momentary = new YSkinSwitch(Editor.get(), YString("Momentary"),
                                 new YDoubleValue(YValueStore::Own<double>(0.0), 0, 1), true);
@@ -146,9 +146,9 @@ TEST_F(EditorFrameUnderX, HelpKeysOverAControlOpenItsHelpBox) {
     // that opens none is given two seconds to show one.
     const std::string await = c.opens ? X11Test::AwaitWindowNamed("Help")
                                       : "timeout 2 xdotool search --sync --onlyvisible --name '^Help$' | head -1";
-    std::string found =
-        Drive("xdotool mousemove " + Screen(70, 70) + " key " + c.keys + "; id=$(" + await + "); [ -n \"$id\" ] && " +
-              X11Test::FocusWindow("$id") + " && xdotool key Return; echo \"$id\"");
+    std::string found = Drive("xdotool mousemove " + Screen(70, 70) + " key " + c.keys + "; id=$(" + await +
+                              "); [ -n \"$id\" ] && " + X11Test::FocusWindow("$id") +
+                              " && xdotool key Return; echo \"$id\"");
     while (!found.empty() && found.back() == '\n') found.pop_back();
     EXPECT_EQ(!found.empty(), c.opens) << found;
     Settle();
@@ -159,9 +159,9 @@ TEST_F(EditorFrameUnderX, ARightClickOnTheEditorOpensTheMainMenu) {
   if (!Ready) X11_TEST_NEEDS_DISPLAY();
   ASSERT_FALSE(YWindows::GetTabletMode());
   // The menu opens on the tick after the click: the keys wait for it.
-  const std::string menu =
-      Drive("xdotool mousemove " + Screen(300, 250) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
-            "); [ -n \"$id\" ] && xdotool key End Return; echo \"$id\"");
+  const std::string menu = Drive("xdotool mousemove " + Screen(300, 250) + " click 3; id=$(" +
+                                 X11Test::AwaitFocusedPopup() +
+                                 "); [ -n \"$id\" ] && xdotool key End Return; echo \"$id\"");
   EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(RunUntil([] { return YWindows::GetTabletMode(); }));
   YWindows::SetTabletMode(false);

@@ -75,10 +75,12 @@ TEST_P(ManualSectionUnderX, AWindowIsShownPicturedWrittenAndUnmapped) {
   const std::string check = "/usr/bin/python3 '" TARNWICK_TEST_DATA "/check_manual_section.py' '" +
                             folder.File("page.html") + "' '" + folder.Path.string() + "' 260 170 h2 '" + Title + "'";
   EXPECT_EQ(std::system(check.c_str()), 0) << FileTest::Narrow(writer.Html);
-  const std::string pixels = "/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                             "im = Image.open(sys.argv[1]).convert('RGB'); "
-                             "sys.exit(0 if (im.getpixel((5, 5)), im.getpixel((254, 165))) == "
-                             "((200, 30, 40), (20, 60, 210)) else 3)\" '" + folder.File("window1.png") + "'";
+  const std::string pixels =
+      "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+      "im = Image.open(sys.argv[1]).convert('RGB'); "
+      "sys.exit(0 if (im.getpixel((5, 5)), im.getpixel((254, 165))) == "
+      "((200, 30, 40), (20, 60, 210)) else 3)\" '" +
+      folder.File("window1.png") + "'";
   EXPECT_EQ(std::system(pixels.c_str()), 0) << pixels;
   EXPECT_EQ(Visible(), "");
   EXPECT_FALSE(Window->IsWindowOnScreen());

@@ -39,8 +39,8 @@ TEST(Spectrogram, WindowLengthsAndJobSplit) {
   struct {
     double Rate;
     int32_t Length;
-  } const lengths[] = {{44100, 4096}, {48000, 4096}, {96000, 8192}, {22050, 2048}, {8000, 512}, {192000, 16384},
-                       {20, 2},       {0, 0}};
+  } const lengths[] = {{44100, 4096}, {48000, 4096},   {96000, 8192}, {22050, 2048},
+                       {8000, 512},   {192000, 16384}, {20, 2},       {0, 0}};
   for (const auto& l : lengths) EXPECT_EQ(YSpectrogramRenderer::GetWindowLength(l.Rate), l.Length) << l.Rate;
 
   struct {
@@ -62,13 +62,19 @@ TEST(Spectrogram, HeatMapStops) {
     float Value;
     uint32_t Color;
   } const cases[] = {
-      {0.0f, 0x00000000u}, {-1.0f, 0x00000000u}, {0.2f, 0xFF143C78u}, {0.4f, 0xFFBE6E00u},
-      {0.6f, 0xFFFFBE00u}, {0.8f, 0xFFFFFFFFu},  {0.9f, 0xFFFFFFFFu}, {5.0f, 0xFFFFFFFFu},
+      {0.0f, 0x00000000u},
+      {-1.0f, 0x00000000u},
+      {0.2f, 0xFF143C78u},
+      {0.4f, 0xFFBE6E00u},
+      {0.6f, 0xFFFFBE00u},
+      {0.8f, 0xFFFFFFFFu},
+      {0.9f, 0xFFFFFFFFu},
+      {5.0f, 0xFFFFFFFFu},
       {std::nanf(""), 0x00000000u},
       // Halfway from dark blue to orange: t = 128 of 255.
       {0.3f, YColor{uint8_t((0x00 * 128 + 0x78 * 127) / 256), uint8_t((0x6E * 128 + 0x3C * 127) / 256),
                     uint8_t((0xBE * 128 + 0x14 * 127) / 256), uint8_t((255 * 128 + 255 * 127) / 256)}
-                     .GetValue()},
+                 .GetValue()},
   };
   for (const auto& c : cases) EXPECT_EQ(renderer.GetHeatColor(c.Value).GetValue(), c.Color) << c.Value;
 }

@@ -143,7 +143,7 @@ TEST(Waveform, DecibelScaleOverColumns) {
   DrawWaveform(source, bitmap, false, 0, 3, 0.0, 1.0, Green, Orange, 3);
   const int32_t top = int32_t((1.0 - WaveformScale(0.5f, 3)) * 100);
   const int32_t low = int32_t((1.0 - WaveformScale(0.1f, 3)) * 100);
-  EXPECT_EQ(top, 7);  // -6 dB of 80 below the top of 100 rows
+  EXPECT_EQ(top, 7);   // -6 dB of 80 below the top of 100 rows
   EXPECT_EQ(low, 24);  // -20 dB, just above 0.75 for the float nearest 0.1
   for (int32_t y = 0; y < 100; ++y) {
     EXPECT_EQ(Drawn(bitmap, 0, y), y >= top) << y;
@@ -155,12 +155,14 @@ TEST(Waveform, DecibelScaleOverColumns) {
     int32_t Scale;
     double Expected;
   } const scales[] = {
-      {-0.5f, 0, -0.5}, {-0.5f, 1, 0.5}, {-0.5f, 2, 0.25}, {0.5f, 9, 0.5},
-      {1.0f, 3, 1.0},   {0.0001f, 3, std::log(double(0.0001f)) * 0.10857362047581297 + 1.0},
-      {0.0000999f, 3, 0.0}, {0.000001f, 4, std::log(double(0.000001f)) * 0.07238241365054197 + 1.0},
+      {-0.5f, 0, -0.5},      {-0.5f, 1, 0.5},
+      {-0.5f, 2, 0.25},      {0.5f, 9, 0.5},
+      {1.0f, 3, 1.0},        {0.0001f, 3, std::log(double(0.0001f)) * 0.10857362047581297 + 1.0},
+      {0.0000999f, 3, 0.0},  {0.000001f, 4, std::log(double(0.000001f)) * 0.07238241365054197 + 1.0},
       {0.00000099f, 4, 0.0},
   };
-  for (const auto& s : scales) EXPECT_DOUBLE_EQ(WaveformScale(s.Value, s.Scale), s.Expected) << s.Value << " " << s.Scale;
+  for (const auto& s : scales)
+    EXPECT_DOUBLE_EQ(WaveformScale(s.Value, s.Scale), s.Expected) << s.Value << " " << s.Scale;
 }
 
 TEST(Waveform, VerticalOrientationAndChannels) {

@@ -27,8 +27,9 @@ class DirectoryIconTest : public FileTest::FileTestFixture {
   void SetUp() override {
     FileTestFixture::SetUp();
     MakeFolder("home/config");
-    const std::string folders[][2] = {
-        {"DOCUMENTS", Root + "/home/docs"}, {"DOWNLOAD", Root + "/elsewhere/dl"}, {"DESKTOP", Root + "/home/Desk"}};
+    const std::string folders[][2] = {{"DOCUMENTS", Root + "/home/docs"},
+                                      {"DOWNLOAD", Root + "/elsewhere/dl"},
+                                      {"DESKTOP", Root + "/home/Desk"}};
     for (const auto& folder : folders) {
       const std::string command = "xdg-user-dirs-update --set " + folder[0] + " '" + folder[1] + "'";
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -72,9 +73,8 @@ TEST_F(DirectoryIconTest, FilesGetTheIconOfTheirType) {
     const char* icon;
     bool create;
   } cases[] = {
-      {"files/kick.WAV", "audio", true},   {"files/photo.jpeg", "image", true},
-      {"files/notes.txt", "text", true},   {"files/song.xyz", "file", true},
-      {"files/README", "file", true},      {"files/cover.Yimg", "image", true},
+      {"files/kick.WAV", "audio", true},     {"files/photo.jpeg", "image", true}, {"files/notes.txt", "text", true},
+      {"files/song.xyz", "file", true},      {"files/README", "file", true},      {"files/cover.Yimg", "image", true},
       {"nowhere/take.flac", "audio", false},  // not a folder: by its extension
   };
   for (const Case& c : cases) {
@@ -97,13 +97,9 @@ TEST_F(DirectoryIconTest, SpecialFoldersGetTheirOwnIcons) {
     const char* folder;
     const char* icon;
   } cases[] = {
-      {"home", "profile"},
-      {"home/Docs", "documents"},  // the documents folder in other letters
-      {"home/docs", "documents"},
-      {"home/docs/inside", "folder"},  // only the special folder itself
-      {"elsewhere/dl", "downloads"},
-      {"home/Desk", "desktop"},
-      {"plain", "folder"},
+      {"home", "profile"},           {"home/Docs", "documents"},      // the documents folder in other letters
+      {"home/docs", "documents"},    {"home/docs/inside", "folder"},  // only the special folder itself
+      {"elsewhere/dl", "downloads"}, {"home/Desk", "desktop"},       {"plain", "folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -147,7 +143,8 @@ TEST_F(DirectoryIconTest, AGrayPictureIsHandedOutIn32Bits) {
   MakeFolder("gray");
   YBitmap gray;
   gray.CreatePalette(4, 4);
-  for (int32_t i = 0; i < YBitmap::PaletteSize; ++i) gray.GetPalette()[i] = YColor::FromValue(0xFF000000u | i * 0x010101u);
+  for (int32_t i = 0; i < YBitmap::PaletteSize; ++i)
+    gray.GetPalette()[i] = YColor::FromValue(0xFF000000u | i * 0x010101u);
   for (int32_t i = 0; i < 16; ++i) gray.GetIndexPlane()[i] = uint8_t(i * 16);
   gray.SavePNGFile(YPath("gray/.directoryicon"));
   const YBitmap* icon = Icon("gray");

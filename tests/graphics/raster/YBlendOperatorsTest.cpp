@@ -204,9 +204,16 @@ TEST(YBlendOperators, WeightZeroChangesNothingButCopyOverlayAndAverageOnAlphaZer
       // Weight 0 by a transparent colour, by opacity 0, or by a coverage too small for the alpha.
       uint32_t opacity = random.Byte();
       switch (i % 3) {
-        case 0: c.Alpha = 0; break;
-        case 1: opacity = 0; break;
-        default: c.Alpha = 254; opacity = 1; break;
+        case 0:
+          c.Alpha = 0;
+          break;
+        case 1:
+          opacity = 0;
+          break;
+        default:
+          c.Alpha = 254;
+          opacity = 1;
+          break;
       }
       const YColor result = Plot(mode, d, c, opacity);
       if (mode == BlendCopy || (d.Alpha == 0 && WritesAlpha(mode))) {

@@ -38,7 +38,9 @@ void SetClip(pixman_image_t* image, const YRect& clip) {
   pixman_region32_fini(&region);
 }
 
-int32_t Between(Random& random, int32_t low, int32_t high) { return low + int32_t(random.Next() % uint32_t(high - low + 1)); }
+int32_t Between(Random& random, int32_t low, int32_t high) {
+  return low + int32_t(random.Next() % uint32_t(high - low + 1));
+}
 
 YRect RandomRect(Random& random, int32_t low, int32_t high) {
   const int32_t l = Between(random, low, high), t = Between(random, low, high);
@@ -97,7 +99,8 @@ TEST(YBlitsPixman, PatBltCopyEqualsRepeatingSourceAnchoredAtTheDestination) {
     YBitmap pattern, ours, theirs;
     RandomRound(random, pattern, 12, ours, theirs);
     const int32_t tl = Between(random, 0, pattern.GetWidth() - 1), tt = Between(random, 0, pattern.GetHeight() - 1);
-    const YRect tile{tl, tt, Between(random, tl, pattern.GetWidth() - 1), Between(random, tt, pattern.GetHeight() - 1)};
+    const YRect tile{tl, tt, Between(random, tl, pattern.GetWidth() - 1),
+                     Between(random, tt, pattern.GetHeight() - 1)};
     const YRect dest = RandomRect(random, -15, Width);
     const YRect clip = RandomClip(random);
 
@@ -106,9 +109,10 @@ TEST(YBlitsPixman, PatBltCopyEqualsRepeatingSourceAnchoredAtTheDestination) {
     drawer.PatBlt(dest, &pattern, tile, 255, BlendCopy);
 
     // The tile as an image of its own, repeated, its origin at dest's corner.
-    pixman_image_t* src = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, int32_t(tile.GetWidth()), int32_t(tile.GetHeight()),
-        reinterpret_cast<uint32_t*>(pattern.GetRow(tile.Top) + tile.Left), pattern.GetWidth() * 4);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, int32_t(tile.GetWidth()),
+                                                   int32_t(tile.GetHeight()),
+                                                   reinterpret_cast<uint32_t*>(pattern.GetRow(tile.Top) + tile.Left),
+                                                   pattern.GetWidth() * 4);
     pixman_image_set_repeat(src, PIXMAN_REPEAT_NORMAL);
     pixman_image_t* dst = Wrap(theirs);
     SetClip(dst, clip);
@@ -147,8 +151,8 @@ int32_t LargestMaskDifference(int32_t blend, pixman_op_t op, bool opaque, uint32
     uint32_t solid = Premultiplied(color);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &solid, 4);
     pixman_image_set_repeat(src, PIXMAN_REPEAT_NORMAL);
-    pixman_image_t* msk = pixman_image_create_bits(PIXMAN_a8, Side, Side,
-                                                   reinterpret_cast<uint32_t*>(mask.GetCoverage()), Side);
+    pixman_image_t* msk =
+        pixman_image_create_bits(PIXMAN_a8, Side, Side, reinterpret_cast<uint32_t*>(mask.GetCoverage()), Side);
     pixman_image_t* dst = Wrap(theirs);
     pixman_image_composite32(op, src, msk, dst, 0, 0, 0, 0, 0, 0, Side, Side);
     pixman_image_unref(src);
@@ -176,7 +180,8 @@ TEST(YBlitsPixman, MaskAlphaBlendAndAddStayCloseToOverAndAdd) {
       {BlendAdd, PIXMAN_OP_ADD, false, 2, "Add ADD, translucent colours"},
   };
   for (const auto& c : cases) {
-    for (uint32_t seed : {1u, 2u, 3u}) EXPECT_LE(LargestMaskDifference(c.Blend, c.Op, c.Opaque, seed), c.Bound) << c.Name;
+    for (uint32_t seed : {1u, 2u, 3u})
+      EXPECT_LE(LargestMaskDifference(c.Blend, c.Op, c.Opaque, seed), c.Bound) << c.Name;
   }
 }
 

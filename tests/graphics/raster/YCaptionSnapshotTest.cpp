@@ -57,7 +57,8 @@ TEST_F(CaptionSheet, TextWithIconAndBitmapInFourPositions) {
   YBitmap bitmap(12, 12);
   for (int32_t y = 0; y < 12; ++y)
     for (int32_t x = 0; x < 12; ++x)
-      bitmap.SetPixel(x, y, x < 6 ? (y < 6 ? Q(40, 40, 220) : Q(40, 200, 40)) : (y < 6 ? Q(220, 60, 60) : Q(0, 200, 230)));
+      bitmap.SetPixel(x, y,
+                      x < 6 ? (y < 6 ? Q(40, 40, 220) : Q(40, 200, 40)) : (y < 6 ? Q(220, 60, 60) : Q(0, 200, 230)));
 
   constexpr int32_t CellWidth = 64, CellHeight = 44;
   YBitmap sheet(4 * CellWidth, 2 * CellHeight);

@@ -99,7 +99,8 @@ TEST_F(ContentSheet, HelpPage) {
   const YBitmap sheet = Draw(
       "<tagset name=\"name\"><l1><cred></tagset>"
       "<name><img icon=save> Save</name>"
-      "<p>Writes the preset <ci>now</ci> to its file, <cgreen>green</cgreen> and <i>done</i>, <tagset name=hue><c color=40C0FF></tagset><hue>tinted</hue>."
+      "<p>Writes the preset <ci>now</ci> to its file, <cgreen>green</cgreen> and <i>done</i>, <tagset name=hue><c "
+      "color=40C0FF></tagset><hue>tinted</hue>."
       "<hline>"
       "<li>First point</li><li size=1>Second point, a little longer</li>"
       "<justify>A longer paragraph of text that wraps over several lines and is justified.</justify>"

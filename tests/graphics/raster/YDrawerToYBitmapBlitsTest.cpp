@@ -52,8 +52,7 @@ const BitBltCase BitBltCases[] = {
      YPoint{4, 4}},
     {"clip moves the origin with the corner", 20, 20, YRect{0, 0, 9, 9}, YPoint{0, 0}, YRect{5, 5, 99, 99},
      YRect{5, 5, 9, 9}, YPoint{5, 5}},
-    {"origin beyond the source", 8, 8, YRect{0, 0, 9, 9}, YPoint{8, 0}, YRect{0, 0, 29, 29}, YRect::Empty(),
-     YPoint{}},
+    {"origin beyond the source", 8, 8, YRect{0, 0, 9, 9}, YPoint{8, 0}, YRect{0, 0, 29, 29}, YRect::Empty(), YPoint{}},
     {"reversed destination", 8, 8, YRect{9, 9, 0, 0}, YPoint{0, 0}, YRect{0, 0, 29, 29}, YRect::Empty(), YPoint{}},
     {"right and bottom at the 32-bit limit", 8, 8, YRect{0, 0, INT32_MAX, INT32_MAX}, YPoint{0, 0},
      YRect{0, 0, 29, 29}, YRect{0, 0, 7, 7}, YPoint{0, 0}},
@@ -107,7 +106,9 @@ TEST(YDrawerToYBitmap, BitBltAlphaBlendOfTransparentPixelsChangesNothing) {
     YBitmap* Source;
     uint8_t Opacity;
     YColor Result;
-  } cases[] = {{&transparent, 255, Q(1, 2, 3, 255)}, {&opaque, 0, Q(1, 2, 3, 255)}, {&opaque, 255, Q(10, 20, 30, 255)}};
+  } cases[] = {{&transparent, 255, Q(1, 2, 3, 255)},
+               {&opaque, 0, Q(1, 2, 3, 255)},
+               {&opaque, 255, Q(10, 20, 30, 255)}};
   for (const auto& c : cases) {
     YBitmap target(3, 3);
     target.Fill(Q(1, 2, 3, 255));
@@ -171,10 +172,10 @@ struct PatBltCase {
   const char* Name;
   int32_t PatternWidth, PatternHeight;
   YRect Dest;
-  YRect Tile;    // as the caller passes it
+  YRect Tile;  // as the caller passes it
   YRect Clip;
-  YRect Read;    // the tile as read: inside the pattern; empty when nothing is drawn
-  YRect Covered; // what is drawn
+  YRect Read;     // the tile as read: inside the pattern; empty when nothing is drawn
+  YRect Covered;  // what is drawn
 };
 
 const PatBltCase PatBltCases[] = {
@@ -192,8 +193,7 @@ const PatBltCase PatBltCases[] = {
      YRect{5, 6, 7, 7}, YRect{0, 0, 9, 9}},
     {"tile before the pattern is cut to it", 8, 8, YRect{0, 0, 9, 9}, YRect{-4, -4, 1, 2}, YRect{0, 0, 29, 29},
      YRect{0, 0, 1, 2}, YRect{0, 0, 9, 9}},
-    {"reversed tile", 8, 8, YRect{0, 0, 9, 9}, YRect{3, 0, 2, 1}, YRect{0, 0, 29, 29}, YRect::Empty(),
-     YRect::Empty()},
+    {"reversed tile", 8, 8, YRect{0, 0, 9, 9}, YRect{3, 0, 2, 1}, YRect{0, 0, 29, 29}, YRect::Empty(), YRect::Empty()},
     {"tile outside the pattern", 8, 8, YRect{0, 0, 9, 9}, YRect{8, 0, 10, 1}, YRect{0, 0, 29, 29}, YRect::Empty(),
      YRect::Empty()},
     {"pattern of width 0", 0, 8, YRect{0, 0, 9, 9}, YRect{0, 0, 3, 1}, YRect{0, 0, 29, 29}, YRect::Empty(),
@@ -218,7 +218,8 @@ TEST_P(PatBltTiling, AnchorsTheTilesAtTheDestinationCorner) {
   drawer.PatBlt(c.Dest, &pattern, c.Tile, 255, BlendCopy);
   const int64_t tw = c.Read.GetWidth(), th = c.Read.GetHeight();
   ExpectCovered(target, c.Covered, [&](int32_t x, int32_t y) {
-    return pattern.GetPixel(c.Read.Left + int32_t((x - c.Dest.Left) % tw), c.Read.Top + int32_t((y - c.Dest.Top) % th));
+    return pattern.GetPixel(c.Read.Left + int32_t((x - c.Dest.Left) % tw),
+                            c.Read.Top + int32_t((y - c.Dest.Top) % th));
   });
   EXPECT_EQ(target.IsChanged(), !c.Covered.IsEmpty());
 }
@@ -527,7 +528,9 @@ TEST_P(ModeLoops, AlphaMaskMatchesTheOperator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(YDrawerToYBitmap, ModeLoops, testing::Range(1, 27),
-                         [](const testing::TestParamInfo<int32_t>& info) { return "Mode" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                           return "Mode" + std::to_string(info.param);
+                         });
 
 TEST(YDrawerToYBitmap, BlitsOutsideTheModesDrawNothing) {
   YBitmap source;

@@ -75,8 +75,12 @@ const ChainCase ChainCases[] = {
      {8, 4},
      {0, 0}},
     {"a bad mode in the first call still stores", {{Op::LineTo, {6, 7}, 0}}, {}, 1, {6, 7}, {0, 0}},
-    {"double chain", {{Op::LineToF, {1.5, 2.5}}, {Op::LineToF, {30.25, 17.75}}},
-     {{true, {1.5, 2.5}, {30.25, 17.75}}}, 2, {0, 0}, {30.25, 17.75}},
+    {"double chain",
+     {{Op::LineToF, {1.5, 2.5}}, {Op::LineToF, {30.25, 17.75}}},
+     {{true, {1.5, 2.5}, {30.25, 17.75}}},
+     2,
+     {0, 0},
+     {30.25, 17.75}},
     {"within 1e-10 is the same point",
      {{Op::LineToF, {1.5, 2.5}}, {Op::LineToF, {1.5 + 5e-11, 2.5 - 5e-11}}, {Op::LineToF, {9.5, 2.5}}},
      {{true, {1.5, 2.5}, {9.5, 2.5}}},
@@ -102,9 +106,15 @@ TEST_P(Chain, DrawsFromTheStoredPositions) {
   YDrawerToYBitmap drawer(&bitmap), reference(&expected);
   for (const Step& s : c.Steps) {
     switch (s.Kind) {
-      case Op::LineTo: drawer.LineTo(Whole(s.Point), Pen(Ink, s.Mode)); break;
-      case Op::LineToF: drawer.LineToF(s.Point, Pen(Ink, s.Mode)); break;
-      case Op::End: drawer.EndLineTo(); break;
+      case Op::LineTo:
+        drawer.LineTo(Whole(s.Point), Pen(Ink, s.Mode));
+        break;
+      case Op::LineToF:
+        drawer.LineToF(s.Point, Pen(Ink, s.Mode));
+        break;
+      case Op::End:
+        drawer.EndLineTo();
+        break;
     }
   }
   for (const Drawn& d : c.Segments) {
@@ -307,8 +317,13 @@ TEST(YDrawerToYBitmapLines, PolyLineSkipsRepeatedPoints) {
     bool MovesPen;
     YPointF Pen;
   } cases[] = {
-      {"repeated point in the middle", {{2, 3}, {12, 5}, {12, 5}, {4, 14}}, {0, 0}, BlendAlphaBlend,
-       {{{2, 3}, {12, 5}}, {{12, 5}, {4, 14}}}, true, {4, 14}},
+      {"repeated point in the middle",
+       {{2, 3}, {12, 5}, {12, 5}, {4, 14}},
+       {0, 0},
+       BlendAlphaBlend,
+       {{{2, 3}, {12, 5}}, {{12, 5}, {4, 14}}},
+       true,
+       {4, 14}},
       {"all points equal", {{6, 6}, {6, 6}, {6, 6}}, {0, 0}, BlendAlphaBlend, {}, true, {6, 6}},
       {"offset moves every point", {{2, 3}, {12, 5}}, {3, 4}, BlendAlphaBlend, {{{5, 7}, {15, 9}}}, true, {15, 9}},
       {"one point", {{2, 3}}, {0, 0}, BlendAlphaBlend, {}, false, {}},

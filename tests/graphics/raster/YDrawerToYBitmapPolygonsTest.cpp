@@ -62,9 +62,9 @@ struct Polygon {
 };
 
 const Polygon ModePolygons[] = {
-    {{{2, 1}, {17, 6}, {5, 16}}},                          // a triangle
-    {{{9, 0}, {15, 17}, {0, 6}, {18, 6}, {3, 17}}},        // a self-crossing star
-    {{{-6, -3}, {25, 4}, {12, 30}, {12, 9}}},              // reaching past the bitmap
+    {{{2, 1}, {17, 6}, {5, 16}}},                    // a triangle
+    {{{9, 0}, {15, 17}, {0, 6}, {18, 6}, {3, 17}}},  // a self-crossing star
+    {{{-6, -3}, {25, 4}, {12, 30}, {12, 9}}},        // reaching past the bitmap
     {{{4, 4}, {14, 4}, {14, 12}, {4, 12}, {4, 8}, {8, 8}, {8, 10}, {11, 10}, {11, 6}, {8, 6}, {8, 8}, {4, 8}}},
 };
 
@@ -92,7 +92,8 @@ TEST(YDrawerToYBitmapPolygons, EveryModeAppliesItsOperatorOncePerCoveredPixel) {
           expected.SetClipRect(clip);
           YPolygonEdgeList edges;
           AppendContour(edges, int32_t(polygon.Contour.size()), [&](int32_t i) { return polygon.Contour[size_t(i)]; });
-          for (const Touch& t : RecordTouches(expected, [&] { FillPolygonEdges<CoverageRecorder>(expected, edges, color); }))
+          for (const Touch& t :
+               RecordTouches(expected, [&] { FillPolygonEdges<CoverageRecorder>(expected, edges, color); }))
             YBlend::ApplyOperator(mode, expected.GetRow(t.Pixel.Y)[t.Pixel.X], color, color.Alpha);
           ASSERT_EQ(PixelValues(drawn), PixelValues(expected))
               << "mode " << mode << " alpha " << int(color.Alpha) << " clip left " << clip.Left;
@@ -105,8 +106,9 @@ TEST(YDrawerToYBitmapPolygons, EveryModeAppliesItsOperatorOncePerCoveredPixel) {
 TEST(YDrawerToYBitmapPolygons, TriangleAndPolygonOfTheSamePointsAgreeInEveryMode) {
   for (int32_t mode = 1; mode <= 26; ++mode) {
     const auto triangle = Drawn([&](YDrawerToYBitmap& d) { d.FillTriangle({3, 20}, {21, 2}, {9, 1}, Ink, mode); });
-    const auto polygon =
-        Drawn([&](YDrawerToYBitmap& d) { d.FillPolygon(Points({{3, 20}, {21, 2}, {9, 1}}), Ink, mode, YPoint{}); });
+    const auto polygon = Drawn([&](YDrawerToYBitmap& d) {
+      d.FillPolygon(Points({{3, 20}, {21, 2}, {9, 1}}), Ink, mode, YPoint{});
+    });
     ASSERT_EQ(triangle, polygon) << mode;
   }
 }
@@ -132,16 +134,43 @@ struct NothingCase {
 };
 
 const NothingCase NothingCases[] = {
-    {"triangle mode 0", [](YDrawerToYBitmap& d) { d.FillTriangle({1, 1}, {9, 2}, {3, 8}, Ink, 0); }},
-    {"triangle mode 27", [](YDrawerToYBitmap& d) { d.FillTriangle({1, 1}, {9, 2}, {3, 8}, Ink, 27); }},
-    {"polygon mode -1", [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{1, 1}, {9, 2}, {3, 8}}), Ink, -1, {}); }},
-    {"polygon F mode 27", [](YDrawerToYBitmap& d) { d.FillPolygonF(PointsF({{1, 1}, {9, 2}, {3, 8}}), Ink, 27, {}); }},
+    {"triangle mode 0",
+     [](YDrawerToYBitmap& d) {
+       d.FillTriangle({1, 1}, {9, 2}, {3, 8}, Ink, 0);
+     }},
+    {"triangle mode 27",
+     [](YDrawerToYBitmap& d) {
+       d.FillTriangle({1, 1}, {9, 2}, {3, 8}, Ink, 27);
+     }},
+    {"polygon mode -1",
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{1, 1}, {9, 2}, {3, 8}}), Ink, -1, {});
+     }},
+    {"polygon F mode 27",
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygonF(PointsF({{1, 1}, {9, 2}, {3, 8}}), Ink, 27, {});
+     }},
     {"empty polygon", [](YDrawerToYBitmap& d) { d.FillPolygon(Points({}), Ink, BlendCopy, {}); }},
-    {"one point", [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{4, 4}}), Ink, BlendCopy, {}); }},
-    {"points on one row", [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{1, 4}, {9, 4}, {5, 4}}), Ink, BlendCopy, {}); }},
-    {"three equal points", [](YDrawerToYBitmap& d) { d.FillTriangle({5, 5}, {5, 5}, {5, 5}, Ink, BlendCopy); }},
-    {"transparent AlphaBlend", [](YDrawerToYBitmap& d) { d.FillTriangle({1, 1}, {20, 2}, {3, 18}, Q(9, 9, 9, 0), BlendAlphaBlend); }},
-    {"outside the bitmap", [](YDrawerToYBitmap& d) { d.FillTriangle({-9, -9}, {-1, -9}, {-5, 30}, Ink, BlendCopy); }},
+    {"one point",
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{4, 4}}), Ink, BlendCopy, {});
+     }},
+    {"points on one row",
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{1, 4}, {9, 4}, {5, 4}}), Ink, BlendCopy, {});
+     }},
+    {"three equal points",
+     [](YDrawerToYBitmap& d) {
+       d.FillTriangle({5, 5}, {5, 5}, {5, 5}, Ink, BlendCopy);
+     }},
+    {"transparent AlphaBlend",
+     [](YDrawerToYBitmap& d) {
+       d.FillTriangle({1, 1}, {20, 2}, {3, 18}, Q(9, 9, 9, 0), BlendAlphaBlend);
+     }},
+    {"outside the bitmap",
+     [](YDrawerToYBitmap& d) {
+       d.FillTriangle({-9, -9}, {-1, -9}, {-5, 30}, Ink, BlendCopy);
+     }},
 };
 
 class DrawsNothing : public testing::TestWithParam<NothingCase> {};
@@ -194,40 +223,77 @@ struct SamePixelsCase {
 
 const SamePixelsCase SamePixelsCases[] = {
     {"offset moves every point",
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{1, 2}, {12, -3}, {9, 14}, {-4, 9}}), Ink, 1, {5, 4}); },
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{6, 6}, {17, 1}, {14, 18}, {1, 13}}), Ink, 1, {}); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{1, 2}, {12, -3}, {9, 14}, {-4, 9}}), Ink, 1, {5, 4});
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{6, 6}, {17, 1}, {14, 18}, {1, 13}}), Ink, 1, {});
+     }},
     {"reversed convex contour",
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{2, 3}, {20, 1}, {22, 15}, {9, 21}}), Ink, 1, {}); },
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{9, 21}, {22, 15}, {20, 1}, {2, 3}}), Ink, 1, {}); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{2, 3}, {20, 1}, {22, 15}, {9, 21}}), Ink, 1, {});
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{9, 21}, {22, 15}, {20, 1}, {2, 3}}), Ink, 1, {});
+     }},
     {"first point repeated at the end",
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{2, 3}, {20, 1}, {22, 15}, {9, 21}, {2, 3}}), Ink, 1, {}); },
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{2, 3}, {20, 1}, {22, 15}, {9, 21}}), Ink, 1, {}); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{2, 3}, {20, 1}, {22, 15}, {9, 21}, {2, 3}}), Ink, 1, {});
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{2, 3}, {20, 1}, {22, 15}, {9, 21}}), Ink, 1, {});
+     }},
     {"point repeated after itself",
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{2, 3}, {20, 1}, {20, 1}, {22, 15}, {9, 21}}), Ink, 1, {}); },
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{2, 3}, {20, 1}, {22, 15}, {9, 21}}), Ink, 1, {}); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{2, 3}, {20, 1}, {20, 1}, {22, 15}, {9, 21}}), Ink, 1, {});
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{2, 3}, {20, 1}, {22, 15}, {9, 21}}), Ink, 1, {});
+     }},
     {"reversed triangle",
-     [](YDrawerToYBitmap& d) { d.FillTriangle({1, 1}, {20, 7}, {6, 22}, Ink, 4); },
-     [](YDrawerToYBitmap& d) { d.FillTriangle({6, 22}, {20, 7}, {1, 1}, Ink, 4); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillTriangle({1, 1}, {20, 7}, {6, 22}, Ink, 4);
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillTriangle({6, 22}, {20, 7}, {1, 1}, Ink, 4);
+     }},
     {"doubles truncated toward zero",
-     [](YDrawerToYBitmap& d) { d.FillPolygonF(PointsF({{0.9, 0.9}, {4.9, 0.9}, {4.9, 4.9}, {0.9, 4.9}}), Ink, 1, {}); },
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), Ink, 1, {}); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygonF(PointsF({{0.9, 0.9}, {4.9, 0.9}, {4.9, 4.9}, {0.9, 4.9}}), Ink, 1, {});
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), Ink, 1, {});
+     }},
     {"-0.9 gives 0",
-     [](YDrawerToYBitmap& d) { d.FillPolygonF(PointsF({{-0.9, 2.5}, {15.2, 9.99}, {3.7, 20.0}}), Ink, 1, {}); },
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{0, 2}, {15, 9}, {3, 20}}), Ink, 1, {}); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygonF(PointsF({{-0.9, 2.5}, {15.2, 9.99}, {3.7, 20.0}}), Ink, 1, {});
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{0, 2}, {15, 9}, {3, 20}}), Ink, 1, {});
+     }},
     {"the offset is added before the truncation",
-     [](YDrawerToYBitmap& d) { d.FillPolygonF(PointsF({{-0.9, 2.5}, {5.2, 9.99}, {-6.3, 20.0}}), Ink, 1, {10, 0}); },
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{9, 2}, {15, 9}, {3, 20}}), Ink, 1, {}); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygonF(PointsF({{-0.9, 2.5}, {5.2, 9.99}, {-6.3, 20.0}}), Ink, 1, {10, 0});
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{9, 2}, {15, 9}, {3, 20}}), Ink, 1, {});
+     }},
     {"NaN and huge doubles are held at the 32-bit range",
      [](YDrawerToYBitmap& d) {
-       d.FillPolygonF(PointsF({{std::nan(""), 3}, {12, 1e300}, {-1e300, 9}, {16, -std::numeric_limits<double>::infinity()}}),
-                      Ink, 1, {});
+       d.FillPolygonF(
+           PointsF({{std::nan(""), 3}, {12, 1e300}, {-1e300, 9}, {16, -std::numeric_limits<double>::infinity()}}), Ink,
+           1, {});
      },
      [](YDrawerToYBitmap& d) {
        d.FillPolygon(Points({{INT32_MIN, 3}, {12, INT32_MAX}, {INT32_MIN, 9}, {16, INT32_MIN}}), Ink, 1, {});
      }},
     {"integer offsets are held at the 32-bit range",
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{3, INT32_MAX}, {20, 2}, {8, 2}}), Ink, 1, {0, 10}); },
-     [](YDrawerToYBitmap& d) { d.FillPolygon(Points({{3, INT32_MAX}, {20, 12}, {8, 12}}), Ink, 1, {}); }},
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{3, INT32_MAX}, {20, 2}, {8, 2}}), Ink, 1, {0, 10});
+     },
+     [](YDrawerToYBitmap& d) {
+       d.FillPolygon(Points({{3, INT32_MAX}, {20, 12}, {8, 12}}), Ink, 1, {});
+     }},
 };
 
 class SamePixels : public testing::TestWithParam<SamePixelsCase> {};
@@ -288,8 +354,8 @@ class ProbeDrawer : public YDrawerToYBitmap {
 };
 
 const std::vector<YPointF> Curve = {{1.5, 9.25}, {6.0, 3.5}, {11.2, 12.0}, {16.9, 5.75}, {21.0, 8.0}};
-const std::vector<YPointF> Lower = {{2.0, 15.5}, {9.0, 18.0}, {14.5, 16.25}, {20.0, 19.0}, {22.0, 14.0},
-                                    {22.5, 13.0}, {23.0, 12.5}};
+const std::vector<YPointF> Lower = {{2.0, 15.5},  {9.0, 18.0},  {14.5, 16.25}, {20.0, 19.0},
+                                    {22.0, 14.0}, {22.5, 13.0}, {23.0, 12.5}};
 
 TEST(YDrawerToYBitmapGraphs, GraphFillsTheCurveClosedAtTheBaseLineInTheBaseColour) {
   YBitmap bitmap(Side, Side);
@@ -305,8 +371,9 @@ TEST(YDrawerToYBitmapGraphs, GraphFillsTheCurveClosedAtTheBaseLineInTheBaseColou
   EXPECT_EQ(drawer.FillColors[0], Ink);
   EXPECT_EQ(colors.Asked, (std::vector<double>{0.0}));
   EXPECT_EQ(Listed(points), Curve);
-  EXPECT_EQ(PixelValues(bitmap),
-            Drawn([&](YDrawerToYBitmap& d) { d.FillPolygonF(PointsF(closed), Ink, BlendScreen, YPoint{1, -2}); }));
+  EXPECT_EQ(PixelValues(bitmap), Drawn([&](YDrawerToYBitmap& d) {
+              d.FillPolygonF(PointsF(closed), Ink, BlendScreen, YPoint{1, -2});
+            }));
 }
 
 TEST(YDrawerToYBitmapGraphs, BaseLineAboveTheCurveFillsBetweenThemJustTheSame) {
@@ -375,8 +442,10 @@ TEST(YDrawerToYBitmapGraphs, FailingFillsLeaveTheCallersListsAsTheyWere) {
   };
   const Case cases[] = {
       {Failure::Framework, false, {}},
-      {Failure::Foreign, false, {"SYSTEM EXCEPTION! YDrawerToYBitmap::PaintHorizontalGraph",
-                                 "SYSTEM EXCEPTION! YDrawerToYBitmap::PaintHorizontalIntervalGraph"}},
+      {Failure::Foreign,
+       false,
+       {"SYSTEM EXCEPTION! YDrawerToYBitmap::PaintHorizontalGraph",
+        "SYSTEM EXCEPTION! YDrawerToYBitmap::PaintHorizontalIntervalGraph"}},
       {Failure::None, true, {"SYSTEM EXCEPTION! YDrawerToYBitmap::PaintHorizontalGraph"}},
   };
   for (const Case& c : cases) {
@@ -433,11 +502,29 @@ TEST(YDrawerToYBitmapSnapshot, PolygonsWithHoles) {
   const YBitmap scene = Scene([](YDrawerToYBitmap& drawer, int32_t mode, YPoint o) {
     // One contour: the outer square, a bridge in, the inner square the other
     // way round, and back out.
-    drawer.FillPolygon(At(o, {{2, 2}, {21, 2}, {21, 21}, {2, 21}, {2, 12}, {7, 12}, {7, 17}, {16, 17}, {16, 7}, {7, 7},
-                              {7, 12}, {2, 12}}),
+    drawer.FillPolygon(At(o, {{2, 2},
+                              {21, 2},
+                              {21, 21},
+                              {2, 21},
+                              {2, 12},
+                              {7, 12},
+                              {7, 17},
+                              {16, 17},
+                              {16, 7},
+                              {7, 7},
+                              {7, 12},
+                              {2, 12}}),
                        Q(30, 140, 240, 200), mode, YPoint{});
-    YPointFArray ring = PointsF({{12.5, 4.2}, {19.8, 12.0}, {12.5, 19.9}, {5.1, 12.0}, {12.5, 4.2}, {12.5, 9.0},
-                                 {9.0, 12.0}, {12.5, 15.0}, {16.0, 12.0}, {12.5, 9.0}});
+    YPointFArray ring = PointsF({{12.5, 4.2},
+                                 {19.8, 12.0},
+                                 {12.5, 19.9},
+                                 {5.1, 12.0},
+                                 {12.5, 4.2},
+                                 {12.5, 9.0},
+                                 {9.0, 12.0},
+                                 {12.5, 15.0},
+                                 {16.0, 12.0},
+                                 {12.5, 9.0}});
     drawer.FillPolygonF(ring, Q(250, 250, 250, 110), mode, o);
   });
   EXPECT_SNAPSHOT(scene, "polygons_with_holes");

@@ -79,7 +79,7 @@ YBitmap FramePieces() {
   for (int32_t y = 0; y < 9; ++y) {
     for (int32_t x = 0; x < 9; ++x) {
       const bool edgeX = x < 3 || x > 5, edgeY = y < 3 || y > 5;
-      const YColor c = edgeX && edgeY ? Q(30, 30, 200)
+      const YColor c = edgeX && edgeY   ? Q(30, 30, 200)
                        : edgeX || edgeY ? Q(uint8_t(60 + x * 20), uint8_t(200 - y * 15), 40)
                                         : Q(220, 200, 120, 150);
       pieces.SetPixel(x, y, c);

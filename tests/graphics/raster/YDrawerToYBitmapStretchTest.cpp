@@ -46,23 +46,71 @@ struct StretchColumnsCase {
 };
 
 const StretchColumnsCase StretchColumnsCases[] = {
-    {"one source row samples the nearest column", 5, 1, YRect{0, 0, 4, 0}, YRect{0, 0, 9, 0}, 0, 12,
+    {"one source row samples the nearest column",
+     5,
+     1,
+     YRect{0, 0, 4, 0},
+     YRect{0, 0, 9, 0},
+     0,
+     12,
      {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, -1, -1, -1}},
-    {"left clip keeps the unclipped mapping", 13, 2, YRect{0, 0, 9, 1}, YRect{0, 0, 9, 1}, 4, 12,
+    {"left clip keeps the unclipped mapping",
+     13,
+     2,
+     YRect{0, 0, 9, 1},
+     YRect{0, 0, 9, 1},
+     4,
+     12,
      {-1, -1, -1, -1, 4, 5, 6, 7, 8, 9, -1, -1, -1}},
-    {"negative start skips the steps before column 0", 13, 2, YRect{-2, 0, 7, 1}, YRect{0, 0, 9, 1}, 0, 12,
+    {"negative start skips the steps before column 0",
+     13,
+     2,
+     YRect{-2, 0, 7, 1},
+     YRect{0, 0, 9, 1},
+     0,
+     12,
      {-1, -1, 0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1}},
     // Half a step apart: every other pixel is the even mix of two columns,
     // which rounds to the right one's number.
-    {"source end cut at the last column", 4, 2, YRect{0, 0, 6, 1}, YRect{0, 0, 12, 1}, 0, 12,
+    {"source end cut at the last column",
+     4,
+     2,
+     YRect{0, 0, 6, 1},
+     YRect{0, 0, 12, 1},
+     0,
+     12,
      {0, 1, 1, 2, 2, 3, 3, -1, -1, -1, -1, -1, -1}},
-    {"source twice the bitmap is cut to it", 10, 10, YRect{0, 0, 19, 19}, YRect{0, 0, 19, 19}, 0, 12,
+    {"source twice the bitmap is cut to it",
+     10,
+     10,
+     YRect{0, 0, 19, 19},
+     YRect{0, 0, 19, 19},
+     0,
+     12,
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -1, -1}},
-    {"one column wide repeats the first source column", 13, 2, YRect{3, 0, 9, 1}, YRect{5, 0, 5, 1}, 0, 12,
+    {"one column wide repeats the first source column",
+     13,
+     2,
+     YRect{3, 0, 9, 1},
+     YRect{5, 0, 5, 1},
+     0,
+     12,
      {-1, -1, -1, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1}},
-    {"one column right of the clip with the end past the source", 4, 2, YRect{0, 0, 4, 1}, YRect{11, 0, 11, 1}, 0, 10,
+    {"one column right of the clip with the end past the source",
+     4,
+     2,
+     YRect{0, 0, 4, 1},
+     YRect{11, 0, 11, 1},
+     0,
+     10,
      {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
-    {"reversed source draws nothing", 13, 2, YRect{5, 0, 2, 1}, YRect{0, 0, 9, 1}, 0, 12,
+    {"reversed source draws nothing",
+     13,
+     2,
+     YRect{5, 0, 2, 1},
+     YRect{0, 0, 9, 1},
+     0,
+     12,
      {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
 };
 
@@ -106,7 +154,8 @@ TEST(YDrawerToYBitmapStretch, EverySamplingOfAConstantImageGivesTheConstant) {
     YRect dest{0, 0, 22, 16};
     EXPECT_TRUE(BlendStretched<YBlend::Copy>(target, dest, source, 0, 0, 6, 4, 255, quality));
     for (int32_t y = 0; y < 17; ++y)
-      for (int32_t x = 0; x < 23; ++x) ASSERT_EQ(target.GetPixel(x, y), constant) << quality << " at " << x << ", " << y;
+      for (int32_t x = 0; x < 23; ++x)
+        ASSERT_EQ(target.GetPixel(x, y), constant) << quality << " at " << x << ", " << y;
   }
 }
 
@@ -210,22 +259,28 @@ YBitmap RandomSource(uint32_t seed, int32_t width, int32_t height) {
 const ClipSweepCase ClipSweepCases[] = {
     // Steps of 1/4 and 1/2: every clipped start lands exactly where the
     // unclipped mapping puts it (other steps agree up to float rounding).
-    {"StretchBlt", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+    {"StretchBlt",
+     [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
        d.StretchBlt(YRect{-3, 2, 33, 17}, const_cast<YBitmap*>(&s), YRect{1, 0, 10, 8}, 200, blend);
      }},
-    {"StretchBlt shrinking", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+    {"StretchBlt shrinking",
+     [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
        d.StretchBlt(YRect{4, -2, 12, 25}, const_cast<YBitmap*>(&s), YRect{0, 2, 11, 9}, 230, blend);
      }},
-    {"StretchBltH", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+    {"StretchBltH",
+     [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
        d.StretchBltH(YRect{-2, 1, 26, 22}, const_cast<YBitmap*>(&s), YRect{2, 3, 9, 5}, 180, blend);
      }},
-    {"StretchBltV", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+    {"StretchBltV",
+     [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
        d.StretchBltV(YRect{1, -4, 23, 26}, const_cast<YBitmap*>(&s), YRect{3, 1, 6, 9}, 255, blend);
      }},
-    {"RotatedBlt", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+    {"RotatedBlt",
+     [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
        d.RotatedBlt(YRect{-1, 2, 20, 25}, const_cast<YBitmap*>(&s), YRect{0, 0, 11, 9}, 0.6f, 210, blend);
      }},
-    {"StretchBltArc", [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
+    {"StretchBltArc",
+     [](YDrawerToYBitmap& d, const YBitmap& s, int32_t blend) {
        d.StretchBltArc(YRect{-2, 0, 42, 16}, const_cast<YBitmap*>(&s), YRect{-1, 0, 10, 8}, 0.8, 4.1, 190, blend);
      }},
 };
@@ -242,7 +297,8 @@ TEST_P(ClipSweep, ClippedEqualsUnclippedInsideTheClip) {
     GetParam().Draw(wholeDrawer, source, blend);
     for (int32_t round = 0; round < 40; ++round) {
       const int32_t left = int32_t(random.Next() % 24), top = int32_t(random.Next() % 24);
-      const YRect clip{left, top, left + int32_t(random.Next() % (24 - left)), top + int32_t(random.Next() % (24 - top))};
+      const YRect clip{left, top, left + int32_t(random.Next() % (24 - left)),
+                       top + int32_t(random.Next() % (24 - top))};
       YBitmap part(background);
       YDrawerToYBitmap partDrawer(&part);
       partDrawer.SetClipRect(clip);
@@ -299,8 +355,8 @@ TEST(YDrawerToYBitmapStretch, AtTheSourceSizeEveryModeEqualsBitBlt) {
       calls[k](drawer, source, blend);
       for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 12; ++x)
-          ASSERT_EQ(target.GetPixel(x, y), expected.GetPixel(x, y)) << "mode " << blend << " call " << k << " at " << x
-                                                                     << "," << y;
+          ASSERT_EQ(target.GetPixel(x, y), expected.GetPixel(x, y))
+              << "mode " << blend << " call " << k << " at " << x << "," << y;
     }
   }
 }
@@ -377,7 +433,7 @@ int32_t ArcCount(double angle1, double angle2, std::vector<YPoint>* drawn = null
 }
 
 TEST(YDrawerToYBitmapArc, SectorsDrawTheseManyPixels) {
-  EXPECT_EQ(ArcCount(0, M_PI), 40);  // the left half and the pixels straight above
+  EXPECT_EQ(ArcCount(0, M_PI), 40);         // the left half and the pixels straight above
   EXPECT_EQ(ArcCount(M_PI, 2 * M_PI), 45);  // the right half and the whole centre column
   EXPECT_EQ(ArcCount(2 * M_PI, M_PI), 45);
   std::vector<YPoint> drawn;

@@ -68,9 +68,15 @@ enum class Slot { Fill, Outline, Gradient };
 
 void Draw(YDrawer& drawer, Slot slot, YRect rect, YColor color, int32_t blend) {
   switch (slot) {
-    case Slot::Fill: drawer.FillRectangle(rect, color, blend); break;
-    case Slot::Outline: drawer.Rectangle(rect, color, blend); break;
-    case Slot::Gradient: drawer.FillRectangleGradient(rect, color, color, 0, blend); break;
+    case Slot::Fill:
+      drawer.FillRectangle(rect, color, blend);
+      break;
+    case Slot::Outline:
+      drawer.Rectangle(rect, color, blend);
+      break;
+    case Slot::Gradient:
+      drawer.FillRectangleGradient(rect, color, color, 0, blend);
+      break;
   }
 }
 
@@ -170,7 +176,8 @@ TEST(YDrawerToYBitmap, GuardReportsForeignExceptionsUnderTheOperationName) {
     if (quiet) {
       EXPECT_TRUE(ReportCapture::Get().empty());
     } else {
-      EXPECT_EQ(ReportCapture::Get(), (std::vector<std::string>{"SYSTEM EXCEPTION! YDrawerToYBitmap::FillRectangleGradient"}));
+      EXPECT_EQ(ReportCapture::Get(),
+                (std::vector<std::string>{"SYSTEM EXCEPTION! YDrawerToYBitmap::FillRectangleGradient"}));
     }
   }
 }
@@ -202,34 +209,46 @@ struct OutlineCase {
 };
 
 const OutlineCase OutlineCases[] = {
-    {"box", YRect{2, 3, 5, 7}, YRect{0, 0, 9, 9},
+    {"box",
+     YRect{2, 3, 5, 7},
+     YRect{0, 0, 9, 9},
      {"0000000000", "0000000000", "0000000000", "0011110000", "0010010000", "0010010000", "0010010000", "0011110000",
       "0000000000", "0000000000"}},
-    {"reversed", YRect{5, 7, 2, 3}, YRect{0, 0, 9, 9},
+    {"reversed",
+     YRect{5, 7, 2, 3},
+     YRect{0, 0, 9, 9},
      {"0000000000", "0000000000", "0000000000", "0011110000", "0010010000", "0010010000", "0010010000", "0011110000",
       "0000000000", "0000000000"}},
-    {"two rows", YRect{2, 3, 5, 4}, YRect{0, 0, 9, 9},
+    {"two rows",
+     YRect{2, 3, 5, 4},
+     YRect{0, 0, 9, 9},
      {"0000000000", "0000000000", "0000000000", "0011110000", "0011110000", "0000000000", "0000000000", "0000000000",
       "0000000000", "0000000000"}},
-    {"one row", YRect{2, 3, 5, 3}, YRect{0, 0, 9, 9},
+    {"one row",
+     YRect{2, 3, 5, 3},
+     YRect{0, 0, 9, 9},
      {"0000000000", "0000000000", "0000000000", "0022220000", "0000000000", "0000000000", "0000000000", "0000000000",
       "0000000000", "0000000000"}},
-    {"one column", YRect{4, 3, 4, 8}, YRect{0, 0, 9, 9},
+    {"one column",
+     YRect{4, 3, 4, 8},
+     YRect{0, 0, 9, 9},
      {"0000000000", "0000000000", "0000000000", "0000100000", "0000200000", "0000200000", "0000200000", "0000200000",
       "0000100000", "0000000000"}},
-    {"top above the clip", YRect{2, 1, 5, 7}, YRect{0, 3, 9, 9},
+    {"top above the clip",
+     YRect{2, 1, 5, 7},
+     YRect{0, 3, 9, 9},
      {"0000000000", "0000000000", "0000000000", "0010010000", "0010010000", "0010010000", "0010010000", "0011110000",
       "0000000000", "0000000000"}},
-    {"wider than the clip", YRect{0, 3, 9, 7}, YRect{2, 0, 6, 9},
+    {"wider than the clip",
+     YRect{0, 3, 9, 7},
+     YRect{2, 0, 6, 9},
      {"0000000000", "0000000000", "0000000000", "0011111000", "0000000000", "0000000000", "0000000000", "0011111000",
       "0000000000", "0000000000"}},
 };
 
 class Outline : public testing::TestWithParam<OutlineCase> {};
 
-TEST_P(Outline, PaintsTheEdgesAsOften) {
-  EXPECT_EQ(PaintCounts(GetParam().Rect, GetParam().Clip), GetParam().Counts);
-}
+TEST_P(Outline, PaintsTheEdgesAsOften) { EXPECT_EQ(PaintCounts(GetParam().Rect, GetParam().Clip), GetParam().Counts); }
 
 INSTANTIATE_TEST_SUITE_P(Rectangle, Outline, testing::ValuesIn(OutlineCases),
                          [](const testing::TestParamInfo<OutlineCase>& info) { return TestName(info.param.Name); });
@@ -256,10 +275,8 @@ TEST(YDrawerToYBitmap, FillCoversTheInclusiveRectangleInsideTheClip) {
     int32_t Count;
     YRect Covered;
   } cases[] = {
-      {YRect{10, 20, 2, 5}, 9 * 16, YRect{2, 5, 10, 20}},
-      {YRect{3, 4, 3, 4}, 1, YRect{3, 4, 3, 4}},
-      {YRect{0, 0, 9, 0}, 10, YRect{0, 0, 9, 0}},
-      {YRect{-5, -5, 4, 4}, 25, YRect{0, 0, 4, 4}},
+      {YRect{10, 20, 2, 5}, 9 * 16, YRect{2, 5, 10, 20}}, {YRect{3, 4, 3, 4}, 1, YRect{3, 4, 3, 4}},
+      {YRect{0, 0, 9, 0}, 10, YRect{0, 0, 9, 0}},         {YRect{-5, -5, 4, 4}, 25, YRect{0, 0, 4, 4}},
       {YRect{30, 30, 40, 40}, 0, YRect::Empty()},
   };
   for (const auto& c : cases) {

@@ -63,8 +63,8 @@ class TextDrawing : public TextTest::TextFontFixture {
   }
 
   // What the layout places, each glyph painted with the drawer's mask blit.
-  std::vector<uint32_t> GlyphByGlyph(YFont* font, YRect rect, const std::u16string& text, uint8_t flags,
-                                     YColor color, int32_t blend) {
+  std::vector<uint32_t> GlyphByGlyph(YFont* font, YRect rect, const std::u16string& text, uint8_t flags, YColor color,
+                                     int32_t blend) {
     YBitmap target;
     Background(target);
     YDrawerToYBitmap drawer(&target);
@@ -120,8 +120,9 @@ TEST_F(TextDrawing, DrawsNothingWithoutFaceModeOrVisibleText) {
     std::u16string Text;
     int32_t Blend;
   } cases[] = {
-      {"mode 0", false, u"abc", 0},          {"mode 27", false, u"abc", 27},  {"no face", true, u"abc", BlendCopy},
-      {"empty text", false, u"", BlendCopy}, {"blanks", false, u"   ", BlendCopy},
+      {"mode 0", false, u"abc", 0},         {"mode 27", false, u"abc", 27},
+      {"no face", true, u"abc", BlendCopy}, {"empty text", false, u"", BlendCopy},
+      {"blanks", false, u"   ", BlendCopy},
   };
   for (const auto& c : cases) {
     YBitmap target;
@@ -129,8 +130,7 @@ TEST_F(TextDrawing, DrawsNothingWithoutFaceModeOrVisibleText) {
     const std::vector<uint32_t> before = PixelValues(target);
     target.ClearChanged();
     YDrawerToYBitmap drawer(&target);
-    drawer.DrawAlignedText(c.Faceless ? &Faceless : &Font, YRect{0, 0, 99, 40}, Text(c.Text), 0, Q(1, 2, 3),
-                           c.Blend);
+    drawer.DrawAlignedText(c.Faceless ? &Faceless : &Font, YRect{0, 0, 99, 40}, Text(c.Text), 0, Q(1, 2, 3), c.Blend);
     EXPECT_EQ(PixelValues(target), before) << c.Name;
     EXPECT_FALSE(target.IsChanged()) << c.Name;
   }
@@ -275,9 +275,7 @@ YBitmap TextScene(YFont& font, const char16_t* text) {
   return scene;
 }
 
-TEST_F(TextDrawing, SnapshotAuthoredFont) {
-  EXPECT_SNAPSHOT(TextScene(Font, u"Tx ab 09"), "text_authored");
-}
+TEST_F(TextDrawing, SnapshotAuthoredFont) { EXPECT_SNAPSHOT(TextScene(Font, u"Tx ab 09"), "text_authored"); }
 
 TEST_F(TextDrawing, SnapshotRoboto11) {
   YFont& roboto = Other;

@@ -55,18 +55,30 @@ const YRect Whole{0, 0, 39, 39};
 
 const SegmentCase SegmentCases[] = {
     {"two by one", {0, 0}, {2, 1}, Whole, {{{0, 0}, 255}, {{1, 1}, 127}, {{1, 0}, 128}, {{2, 1}, 255}}},
-    {"three by one", {0, 0}, {3, 1}, Whole,
+    {"three by one",
+     {0, 0},
+     {3, 1},
+     Whole,
      {{{0, 0}, 255}, {{1, 0}, 170}, {{1, 1}, 85}, {{2, 1}, 170}, {{2, 0}, 85}, {{3, 1}, 255}}},
-    {"one by three, y-major", {0, 0}, {1, 3}, Whole,
+    {"one by three, y-major",
+     {0, 0},
+     {1, 3},
+     Whole,
      {{{0, 0}, 255}, {{0, 1}, 170}, {{1, 1}, 85}, {{1, 2}, 170}, {{0, 2}, 85}, {{1, 3}, 255}}},
     {"horizontal", {2, 5}, {5, 5}, Whole, {{{2, 5}, 255}, {{3, 5}, 255}, {{4, 5}, 255}, {{5, 5}, 255}}},
     {"single point", {7, 7}, {7, 7}, Whole, {{{7, 7}, 255}}},
     {"empty clip", {0, 0}, {5, 5}, YRect{3, 3, 2, 9}, {}},
     // Clipped at x = 2: the walk starts anew at the boundary point (2, 1).
-    {"clipped start", {-2, -1}, {4, 2}, YRect{2, 0, 39, 39},
+    {"clipped start",
+     {-2, -1},
+     {4, 2},
+     YRect{2, 0, 39, 39},
      {{{2, 1}, 255}, {{3, 2}, 127}, {{3, 1}, 128}, {{4, 2}, 255}}},
     // Cut at x = 4, where y = 2: the clipped end gets full coverage.
-    {"clipped end", {0, 0}, {10, 5}, YRect{0, 0, 4, 39},
+    {"clipped end",
+     {0, 0},
+     {10, 5},
+     YRect{0, 0, 4, 39},
      {{{0, 0}, 255}, {{1, 1}, 127}, {{1, 0}, 128}, {{2, 1}, 255}, {{3, 2}, 127}, {{3, 1}, 128}, {{4, 2}, 255}}},
 };
 

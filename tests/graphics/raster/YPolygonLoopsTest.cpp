@@ -67,10 +67,10 @@ std::vector<YPolygonEdge> Listed(const YPolygonEdgeList& edges) { return {edges.
 
 TEST(YPolygonLoops, EdgesAreBuiltFromTheClosingSegmentOnAndHorizontalsAreDropped) {
   const YPolygonEdgeList edges = ContourEdges({{0, 0}, {4, 0}, {4, 4}, {-2, 9}});
-  const std::vector<YPolygonEdge> expected = {
-      {0, 0, 0, -2, 9, -1},        // (-2, 9) to (0, 0): upward
-      {4 << 16, 4, 0, 4, 4, 1},    // (4, 0) to (4, 4); (0, 0) to (4, 0) is horizontal
-      {4 << 16, 4, 4, -2, 9, 1}};  // (4, 4) to (-2, 9)
+  const std::vector<YPolygonEdge> expected = {{0, 0, 0, -2, 9, -1},  // (-2, 9) to (0, 0): upward
+                                              {4 << 16, 4, 0, 4, 4,
+                                               1},  // (4, 0) to (4, 4); (0, 0) to (4, 0) is horizontal
+                                              {4 << 16, 4, 4, -2, 9, 1}};  // (4, 4) to (-2, 9)
   EXPECT_EQ(Listed(edges), expected);
   // A negative column keeps its 16-bit place in the fixed-point x.
   EXPECT_EQ(ContourEdges({{-3, 1}, {5, 2}})[0].XFixed, -3 * 65536);
@@ -100,19 +100,19 @@ TEST(YPolygonLoops, SortsAreStableOnTheirKeys) {
   // Records 2 and 3 share every key, as where a contour runs back over itself.
   YPolygonEdgeList edges;
   for (const YPolygonEdge& e : std::vector<YPolygonEdge>{{5 << 16, 5, 2, 1, 9, 1},
-                                                           {5 << 16, 5, 2, 0, 9, 1},
-                                                           {1 << 16, 1, 2, 6, 9, -1},
-                                                           {1 << 16, 1, 2, 6, 9, 1},
-                                                           {0, 0, 7, 0, 8, 1},
-                                                           {1 << 16, 1, 2, 6, 9, 7},
-                                                           {5 << 16, 7, 2, 1, 9, 1},
-                                                           {0, 0, 1, 0, 3, 1}})
+                                                         {5 << 16, 5, 2, 0, 9, 1},
+                                                         {1 << 16, 1, 2, 6, 9, -1},
+                                                         {1 << 16, 1, 2, 6, 9, 1},
+                                                         {0, 0, 7, 0, 8, 1},
+                                                         {1 << 16, 1, 2, 6, 9, 7},
+                                                         {5 << 16, 7, 2, 1, 9, 1},
+                                                         {0, 0, 1, 0, 3, 1}})
     edges.Add(e);
   SortPolygonEdges(edges);
-  const std::vector<YPolygonEdge> byEdgeKeys = {{0, 0, 1, 0, 3, 1},         {1 << 16, 1, 2, 6, 9, -1},
-                                                {1 << 16, 1, 2, 6, 9, 1},   {1 << 16, 1, 2, 6, 9, 7},
-                                                {5 << 16, 5, 2, 0, 9, 1},   {5 << 16, 5, 2, 1, 9, 1},
-                                                {5 << 16, 7, 2, 1, 9, 1},   {0, 0, 7, 0, 8, 1}};
+  const std::vector<YPolygonEdge> byEdgeKeys = {{0, 0, 1, 0, 3, 1},       {1 << 16, 1, 2, 6, 9, -1},
+                                                {1 << 16, 1, 2, 6, 9, 1}, {1 << 16, 1, 2, 6, 9, 7},
+                                                {5 << 16, 5, 2, 0, 9, 1}, {5 << 16, 5, 2, 1, 9, 1},
+                                                {5 << 16, 7, 2, 1, 9, 1}, {0, 0, 7, 0, 8, 1}};
   EXPECT_EQ(Listed(edges), byEdgeKeys);
   SortActiveEdges(edges);
   const std::vector<YPolygonEdge> byX = {{0, 0, 1, 0, 3, 1},       {0, 0, 7, 0, 8, 1},       {1 << 16, 1, 2, 6, 9, -1},
@@ -127,8 +127,12 @@ TEST(YPolygonLoops, LargeSortsMatchTheStandardStableSort) {
   YPolygonEdgeList edges;
   std::vector<YPolygonEdge> reference;
   for (int32_t i = 0; i < 9000; ++i) {
-    const YPolygonEdge e{int32_t(random.Next() % 7) << 16, int32_t(random.Next() % 3), int32_t(random.Next() % 5),
-                         int32_t(random.Next() % 3), 10, i};
+    const YPolygonEdge e{int32_t(random.Next() % 7) << 16,
+                         int32_t(random.Next() % 3),
+                         int32_t(random.Next() % 5),
+                         int32_t(random.Next() % 3),
+                         10,
+                         i};
     edges.Add(e);
     reference.push_back(e);
   }
@@ -183,13 +187,28 @@ const ShapeCase ShapeCases[] = {
     {"closed rectangle 0 0 10 10", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, Block(0, 0, 10, 10)},
     {"triangle of 66 pixels", {{0, 0}, {10, 0}, {0, 10}}, Triangle66()},
     {"same triangle turned the other way", {{0, 10}, {10, 0}, {0, 0}}, Triangle66()},
-    {"apex line paints the apex alone", {{5, 2}, {9, 6}, {1, 6}}, Rows({{2, {5, 5}}, {3, {4, 6}}, {4, {3, 7}}, {5, {2, 8}}, {6, {1, 9}}})},
-    {"span between 3.25 and 3.75 paints column 4", {{3, 0}, {6, 4}, {4, 4}},
+    {"apex line paints the apex alone",
+     {{5, 2}, {9, 6}, {1, 6}},
+     Rows({{2, {5, 5}}, {3, {4, 6}}, {4, {3, 7}}, {5, {2, 8}}, {6, {1, 9}}})},
+    {"span between 3.25 and 3.75 paints column 4",
+     {{3, 0}, {6, 4}, {4, 4}},
      Rows({{0, {3, 3}}, {1, {4, 4}}, {2, {4, 4}}, {3, {4, 5}}, {4, {4, 6}}})},
-    {"slanted line of three points", {{0, 0}, {5, 5}, {10, 10}}, Rows({{0, {0, 0}}, {1, {1, 1}}, {2, {2, 2}}, {3, {3, 3}},
-                                                                       {4, {4, 4}}, {5, {5, 5}}, {6, {6, 6}}, {7, {7, 7}},
-                                                                       {8, {8, 8}}, {9, {9, 9}}, {10, {10, 10}}})},
-    {"two equal points give the segment", {{4, 4}, {4, 4}, {12, 9}}, {{4, 4}, {6, 5}, {8, 6}, {9, 7}, {11, 8}, {12, 9}}},
+    {"slanted line of three points",
+     {{0, 0}, {5, 5}, {10, 10}},
+     Rows({{0, {0, 0}},
+           {1, {1, 1}},
+           {2, {2, 2}},
+           {3, {3, 3}},
+           {4, {4, 4}},
+           {5, {5, 5}},
+           {6, {6, 6}},
+           {7, {7, 7}},
+           {8, {8, 8}},
+           {9, {9, 9}},
+           {10, {10, 10}}})},
+    {"two equal points give the segment",
+     {{4, 4}, {4, 4}, {12, 9}},
+     {{4, 4}, {6, 5}, {8, 6}, {9, 7}, {11, 8}, {12, 9}}},
     {"three equal points", {{4, 4}, {4, 4}, {4, 4}}, {}},
     {"three points on one row", {{1, 4}, {9, 4}, {5, 4}}, {}},
     {"square of 25", {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, Block(0, 0, 4, 4)},
@@ -319,7 +338,8 @@ TEST(YPolygonLoops, SkippingToTheClipTopPaintsWhatSteppingPaints) {
   for (int32_t round = 0; round < 200; ++round) {
     std::vector<YPoint> contour;
     const int32_t count = 3 + int32_t(random.Next() % 9);
-    for (int32_t i = 0; i < count; ++i) contour.push_back(YPoint{int32_t(random.Next() % 5), int32_t(random.Next() % 400)});
+    for (int32_t i = 0; i < count; ++i)
+      contour.push_back(YPoint{int32_t(random.Next() % 5), int32_t(random.Next() % 400)});
     contour[0].Y = 0;
     cases.push_back({contour, 150 + int32_t(random.Next() % 200)});
   }
@@ -358,8 +378,10 @@ bool SegmentNearPixel(YPoint a, YPoint b, int32_t x, int32_t y) {
       continue;
     }
     const double r = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
+    if (p[i] < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
   }
   return t0 <= t1;
 }

@@ -36,7 +36,9 @@ struct Shape {
   int32_t Radius;
 };
 
-Shape Outline(int32_t l, int32_t t, int32_t r, int32_t b, int32_t radius) { return {Kind::Outline, {l, t, r, b}, radius}; }
+Shape Outline(int32_t l, int32_t t, int32_t r, int32_t b, int32_t radius) {
+  return {Kind::Outline, {l, t, r, b}, radius};
+}
 Shape Fill(int32_t l, int32_t t, int32_t r, int32_t b, int32_t radius) { return {Kind::Fill, {l, t, r, b}, radius}; }
 Shape Circle(int32_t x, int32_t y, int32_t radius) { return {Kind::Circle, {x, y, x, y}, radius}; }
 Shape Disc(int32_t x, int32_t y, int32_t radius) { return {Kind::Disc, {x, y, x, y}, radius}; }
@@ -65,10 +67,18 @@ void Walk(const Shape& s, const YRect& clip, Sink& sink) {
   if (rect.Top > rect.Bottom) std::swap(rect.Top, rect.Bottom);
   const YPoint centre{s.Rect.Left, s.Rect.Top};
   switch (s.Of) {
-    case Kind::Outline: YRoundShapes::RoundRectangleOutline(clip, rect, s.Radius, sink); break;
-    case Kind::Fill: YRoundShapes::FillRoundRectangle(clip, rect, s.Radius, sink); break;
-    case Kind::Circle: YRoundShapes::CircleOutline(clip, centre, s.Radius, sink); break;
-    case Kind::Disc: YRoundShapes::FillCircle(clip, centre, s.Radius, sink); break;
+    case Kind::Outline:
+      YRoundShapes::RoundRectangleOutline(clip, rect, s.Radius, sink);
+      break;
+    case Kind::Fill:
+      YRoundShapes::FillRoundRectangle(clip, rect, s.Radius, sink);
+      break;
+    case Kind::Circle:
+      YRoundShapes::CircleOutline(clip, centre, s.Radius, sink);
+      break;
+    case Kind::Disc:
+      YRoundShapes::FillCircle(clip, centre, s.Radius, sink);
+      break;
   }
 }
 
@@ -81,10 +91,18 @@ std::vector<Write> Record(const Shape& s, const YRect& clip = YRect{-100000, -10
 void Draw(YDrawer& drawer, const Shape& s, YColor color, int32_t blend) {
   const YPoint centre{s.Rect.Left, s.Rect.Top};
   switch (s.Of) {
-    case Kind::Outline: drawer.RoundRectangle(s.Rect, s.Radius, color, blend); break;
-    case Kind::Fill: drawer.FillRoundRectangle(s.Rect, s.Radius, color, blend); break;
-    case Kind::Circle: drawer.Circle(centre, s.Radius, color, blend); break;
-    case Kind::Disc: drawer.FillCircle(centre, s.Radius, color, blend); break;
+    case Kind::Outline:
+      drawer.RoundRectangle(s.Rect, s.Radius, color, blend);
+      break;
+    case Kind::Fill:
+      drawer.FillRoundRectangle(s.Rect, s.Radius, color, blend);
+      break;
+    case Kind::Circle:
+      drawer.Circle(centre, s.Radius, color, blend);
+      break;
+    case Kind::Disc:
+      drawer.FillCircle(centre, s.Radius, color, blend);
+      break;
   }
 }
 
@@ -151,33 +169,57 @@ struct GridCase {
 
 const GridCase GridCases[] = {
     {"outline radius 0", Outline(0, 0, 3, 2, 0), 4, 3, {"255*2 255 255 255*2", "255 . . 255", "255*2 255 255 255*2"}},
-    {"outline radius 1", Outline(0, 0, 4, 4, 1), 5, 5,
+    {"outline radius 1",
+     Outline(0, 0, 4, 4, 1),
+     5,
+     5,
      {"0 255 255 255 0", "255 . . . 255", "255 . . . 255", "255 . . . 255", "0 255 255 255 0"}},
-    {"outline radius 2", Outline(0, 0, 6, 6, 2), 7, 7,
-     {". 186 255 255 255 186 .", "186 69 . . . 69 186", "255 . . . . . 255", "255 . . . . . 255",
-      "255 . . . . . 255", "186 69 . . . 69 186", ". 186 255 255 255 186 ."}},
-    {"outline radius 4", Outline(0, 0, 9, 8, 4), 10, 9,
+    {"outline radius 2",
+     Outline(0, 0, 6, 6, 2),
+     7,
+     7,
+     {". 186 255 255 255 186 .", "186 69 . . . 69 186", "255 . . . . . 255", "255 . . . . . 255", "255 . . . . . 255",
+      "186 69 . . . 69 186", ". 186 255 255 255 186 ."}},
+    {"outline radius 4",
+     Outline(0, 0, 9, 8, 4),
+     10,
+     9,
      {". . 118 222 255 255 222 118 . .", ". 164 137 33 . . 33 137 164 .", "118 137 . . . . . . 137 118",
       "222 33 . . . . . . 33 222", "255 . . . . . . . . 255", "222 33 . . . . . . 33 222",
       "118 137 . . . . . . 137 118", ". 164 137 33 . . 33 137 164 .", ". . 118 222 255 255 222 118 . ."}},
-    {"outline radius 5", Outline(0, 0, 11, 10, 5), 12, 11,
-     {". . 0 148 229 255 255 229 148 0 . .", ". 0 255 107 26 . . 26 107 255 0 .",
-      "0 255 . . . . . . . . 255 0", "148 107 . . . . . . . . 107 148", "229 26 . . . . . . . . 26 229",
-      "255 . . . . . . . . . . 255", "229 26 . . . . . . . . 26 229", "148 107 . . . . . . . . 107 148",
-      "0 255 . . . . . . . . 255 0", ". 0 255 107 26 . . 26 107 255 0 .", ". . 0 148 229 255 255 229 148 0 . ."}},
-    {"outline radius 100 limited to 3", Outline(10, 6, 0, 0, 100), 11, 7,
+    {"outline radius 5",
+     Outline(0, 0, 11, 10, 5),
+     12,
+     11,
+     {". . 0 148 229 255 255 229 148 0 . .", ". 0 255 107 26 . . 26 107 255 0 .", "0 255 . . . . . . . . 255 0",
+      "148 107 . . . . . . . . 107 148", "229 26 . . . . . . . . 26 229", "255 . . . . . . . . . . 255",
+      "229 26 . . . . . . . . 26 229", "148 107 . . . . . . . . 107 148", "0 255 . . . . . . . . 255 0",
+      ". 0 255 107 26 . . 26 107 255 0 .", ". . 0 148 229 255 255 229 148 0 . ."}},
+    {"outline radius 100 limited to 3",
+     Outline(10, 6, 0, 0, 100),
+     11,
+     7,
      {". 60 211 255 255 255 255 255 211 60 .", "60 195 44 . . . . . 44 195 60"}},
-    {"fill 7 x 6 radius 2", Fill(0, 0, 7, 6, 2), 8, 7,
+    {"fill 7 x 6 radius 2",
+     Fill(0, 0, 7, 6, 2),
+     8,
+     7,
      {"44 195 255 255 255 255 195 44", "195 255 255 255 255 255 255 195", "255 255 255 255 255 255 255 255",
       "255 255 255 255 255 255 255 255", "255 255 255 255 255 255 255 255", "195 255 255 255 255 255 255 195",
       "44 195 255 255 255 255 195 44"}},
-    {"fill 10 x 9 radius 3", Fill(0, 0, 9, 8, 3), 10, 9,
+    {"fill 10 x 9 radius 3",
+     Fill(0, 0, 9, 8, 3),
+     10,
+     9,
      {". 101 214 255 255 255 255 214 101 .", "101 255 255 255 255 255 255 255 255 101",
       "214 255 255 255 255 255 255 255 255 214", "255 255 255 255 255 255 255 255 255 255",
       "255 255 255 255 255 255 255 255 255 255", "255 255 255 255 255 255 255 255 255 255",
       "214 255 255 255 255 255 255 255 255 214", "101 255 255 255 255 255 255 255 255 101",
       ". 101 214 255 255 255 255 214 101 ."}},
-    {"fill 12 x 11 radius 4", Fill(0, 0, 11, 10, 4), 12, 11,
+    {"fill 12 x 11 radius 4",
+     Fill(0, 0, 11, 10, 4),
+     12,
+     11,
      {". . 135 224 255 255 255 255 224 135 . .", "0 255 255 255 255 255 255 255 255 255 255 0",
       "135 255 255 255 255 255 255 255 255 255 255 135", "224 255 255 255 255 255 255 255 255 255 255 224",
       "255 255 255 255 255 255 255 255 255 255 255 255", "255 255 255 255 255 255 255 255 255 255 255 255",
@@ -186,23 +228,41 @@ const GridCase GridCases[] = {
       ". . 135 224 255 255 255 255 224 135 . ."}},
     {"fill 3 x 3", Fill(0, 0, 2, 2, 9), 3, 3, {"149 255 149", "255 255 255", "149 255 149"}},
     {"fill reversed radius 0", Fill(2, 1, 0, 0, 0), 4, 3, {"255 255 255 .", "255 255 255 .", ". . . ."}},
-    {"fill radius -3", Fill(0, 0, 3, 3, -3), 4, 4,
+    {"fill radius -3",
+     Fill(0, 0, 3, 3, -3),
+     4,
+     4,
      {"255 255 255 255", "255 255 255 255", "255 255 255 255", "255 255 255 255"}},
     {"circle radius 1", Circle(1, 1, 1), 3, 3, {"0 255 0", "255 . 255", "0 255 0"}},
-    {"circle radius 2", Circle(2, 2, 2), 5, 5,
+    {"circle radius 2",
+     Circle(2, 2, 2),
+     5,
+     5,
      {". 186 255 186 .", "186 69 . 69 186", "255 . . . 255", "186 69 . 69 186", ". 186 255 186 ."}},
-    {"circle radius 3", Circle(3, 3, 3), 7, 7,
+    {"circle radius 3",
+     Circle(3, 3, 3),
+     7,
+     7,
      {". 60 211 255 211 60 .", "60 195 44 . 44 195 60", "211 44 . . . 44 211", "255 . . . . . 255",
       "211 44 . . . 44 211", "60 195 44 . 44 195 60", ". 60 211 255 211 60 ."}},
-    {"circle radius 5", Circle(5, 5, 5), 11, 11,
+    {"circle radius 5",
+     Circle(5, 5, 5),
+     11,
+     11,
      {". . 0 148 229 255 229 148 0 . .", ". 0 255 107 26 . 26 107 255 0 .", "0 255 . . . . . . . 255 0",
       "148 107 . . . . . . . 107 148", "229 26 . . . . . . . 26 229", "255 . . . . . . . . . 255",
       "229 26 . . . . . . . 26 229", "148 107 . . . . . . . 107 148", "0 255 . . . . . . . 255 0",
       ". 0 255 107 26 . 26 107 255 0 .", ". . 0 148 229 255 229 148 0 . ."}},
     {"disc radius 1", Disc(1, 1, 1), 3, 3, {"149 255 149", "255 255 255", "149 255 149"}},
-    {"disc radius 2", Disc(2, 2, 2), 5, 5,
+    {"disc radius 2",
+     Disc(2, 2, 2),
+     5,
+     5,
      {". 195 255 195 .", "195 255 255 255 195", "255 255 255 255 255", "195 255 255 255 195", ". 195 255 195 ."}},
-    {"disc radius 3", Disc(3, 3, 3), 7, 7,
+    {"disc radius 3",
+     Disc(3, 3, 3),
+     7,
+     7,
      {". 101 214 255 214 101 .", "101 255 255 255 255 255 101", "214 255 255 255 255 255 214",
       "255 255 255 255 255 255 255", "214 255 255 255 255 255 214", "101 255 255 255 255 255 101",
       ". 101 214 255 214 101 ."}},
@@ -289,7 +349,8 @@ struct RunRecorder {
     Next.assign(Start.begin(), Start.end() - 1);
     for (const Run& run : Runs) Sorted[Next[size_t(run.Y - top)]++] = run;
     for (size_t row = 0; row + 1 < Start.size(); ++row) {
-      const auto first = Sorted.begin() + std::ptrdiff_t(Start[row]), last = Sorted.begin() + std::ptrdiff_t(Start[row + 1]);
+      const auto first = Sorted.begin() + std::ptrdiff_t(Start[row]),
+                 last = Sorted.begin() + std::ptrdiff_t(Start[row + 1]);
       std::sort(first, last);
       for (auto b = first + (first != last); b < last; ++b) {
         for (int32_t x = b->X1; x <= std::min((b - 1)->X2, b->X2); ++x) twice.push_back({x, b->Y});
@@ -301,8 +362,8 @@ struct RunRecorder {
   }
 };
 
-std::vector<std::pair<int32_t, int32_t>> WrittenTwice(const Shape& s,
-                                                      const YRect& clip = YRect{-1 << 20, -1 << 20, 1 << 20, 1 << 20}) {
+std::vector<std::pair<int32_t, int32_t>> WrittenTwice(const Shape& s, const YRect& clip = YRect{-1 << 20, -1 << 20,
+                                                                                                1 << 20, 1 << 20}) {
   // One recorder for every call: its buffers keep their capacity.
   static RunRecorder recorder;
   recorder.Runs.clear();
@@ -381,9 +442,15 @@ void Background(YBitmap& bitmap, int32_t side, uint32_t seed) {
   }
 }
 
-const Shape ModeShapes[] = {Outline(1, 2, 17, 14, 5),  Outline(3, 3, 3, 9, 0), Outline(-2, 4, 30, 8, 2),
-                            Fill(1, 2, 17, 14, 5),     Fill(16, 3, 2, 5, 9),   Fill(-9, -3, 11, 25, 30),
-                            Circle(9, 8, 7),           Circle(0, 12, 11),      Disc(9, 8, 7),
+const Shape ModeShapes[] = {Outline(1, 2, 17, 14, 5),
+                            Outline(3, 3, 3, 9, 0),
+                            Outline(-2, 4, 30, 8, 2),
+                            Fill(1, 2, 17, 14, 5),
+                            Fill(16, 3, 2, 5, 9),
+                            Fill(-9, -3, 11, 25, 30),
+                            Circle(9, 8, 7),
+                            Circle(0, 12, 11),
+                            Disc(9, 8, 7),
                             Disc(18, 2, 6)};
 
 TEST(YRoundShapes, EveryModeAppliesItsOperatorOncePerWrite) {
@@ -400,7 +467,8 @@ TEST(YRoundShapes, EveryModeAppliesItsOperatorOncePerWrite) {
           drawer.SetClipRect(clip);
           Draw(drawer, shape, color, mode);
           for (const Write& w : Record(shape, clip)) {
-            YBlend::ApplyOperator(mode, expected.GetRow(w.Y)[w.X], color, YBlend::EffectiveAlpha(color.Alpha, w.Coverage));
+            YBlend::ApplyOperator(mode, expected.GetRow(w.Y)[w.X], color,
+                                  YBlend::EffectiveAlpha(color.Alpha, w.Coverage));
           }
           ASSERT_EQ(PixelValues(drawn), PixelValues(expected))
               << "mode " << mode << " kind " << int(shape.Of) << " alpha " << int(color.Alpha);
@@ -441,7 +509,8 @@ TEST(YRoundShapes, ClippedWalksAreTheUnclippedOnesRestrictedToTheClip) {
         ASSERT_EQ(shape.Of, Kind::Disc) << round;
         const bool cap = a.Y == lastRow || (a.Y == firstRow && a.Y < cy);
         ASSERT_TRUE(cap || a.X == clip.Left || a.X == clip.Right) << round;
-        ASSERT_EQ(a.Coverage, YRoundShapes::EdgeCoverage(r, int64_t(a.X - cx) * (a.X - cx) + int64_t(a.Y - cy) * (a.Y - cy)));
+        ASSERT_EQ(a.Coverage,
+                  YRoundShapes::EdgeCoverage(r, int64_t(a.X - cx) * (a.X - cx) + int64_t(a.Y - cy) * (a.Y - cy)));
       }
     }
   }
@@ -510,7 +579,8 @@ TEST(YRoundShapes, CircleOutlineLiesOnTheExactCircle) {
 struct Cells {
   int32_t Half;
   std::vector<int32_t> Values;
-  Cells(const std::vector<Write>& writes, int32_t half) : Half(half), Values(size_t((2 * half + 1) * (2 * half + 1)), -1) {
+  Cells(const std::vector<Write>& writes, int32_t half)
+      : Half(half), Values(size_t((2 * half + 1) * (2 * half + 1)), -1) {
     for (const Write& w : writes) Values[Index(w.X, w.Y)] = int32_t(w.Coverage);
   }
   size_t Index(int32_t x, int32_t y) const { return size_t((y + Half) * (2 * Half + 1) + x + Half); }
@@ -636,7 +706,8 @@ TEST(YRoundShapes, PaletteOrMissingTargetDrawsNothing) {
   MakePaletteTarget(bitmap);
   YDrawerToYBitmap drawer(&bitmap);
   YDrawerToYBitmap none(nullptr);
-  for (const Shape& shape : {Outline(0, 0, 7, 5, 2), Fill(0, 0, 7, 5, 2), Circle(3, 3, 2), Disc(3, 3, 2), Circle(3, 3, 0)}) {
+  for (const Shape& shape :
+       {Outline(0, 0, 7, 5, 2), Fill(0, 0, 7, 5, 2), Circle(3, 3, 2), Disc(3, 3, 2), Circle(3, 3, 0)}) {
     for (int32_t blend = 1; blend <= 26; ++blend) {
       Draw(drawer, shape, Q(1, 2, 3), blend);
       Draw(none, shape, Q(1, 2, 3), blend);
@@ -712,29 +783,72 @@ struct ModeCase {
 
 const ModeCase ModeCases[] = {
     // Radius 0: the corners are written twice, the edges once.
-    {"outline Overlay corners twice", Outline(0, 0, 4, 3, 0), BlendOverlay, Q(200, 100, 50, 128), Q(0, 0, 0, 0),
+    {"outline Overlay corners twice",
+     Outline(0, 0, 4, 3, 0),
+     BlendOverlay,
+     Q(200, 100, 50, 128),
+     Q(0, 0, 0, 0),
      {{{2, 0}, Q(200, 100, 50, 128)}, {{0, 0}, Q(199, 99, 49, 255)}, {{4, 3}, Q(199, 99, 49, 255)}}},
-    {"outline Add corners twice", Outline(0, 0, 4, 3, 0), BlendAdd, Q(100, 100, 100), Q(0, 0, 0),
+    {"outline Add corners twice",
+     Outline(0, 0, 4, 3, 0),
+     BlendAdd,
+     Q(100, 100, 100),
+     Q(0, 0, 0),
      {{{0, 2}, Q(100, 100, 100)}, {{4, 0}, Q(200, 200, 200)}, {{0, 3}, Q(200, 200, 200)}}},
-    {"outline Invert corners twice", Outline(0, 0, 4, 3, 0), BlendInvert, Q(1, 2, 3), Q(10, 20, 30),
+    {"outline Invert corners twice",
+     Outline(0, 0, 4, 3, 0),
+     BlendInvert,
+     Q(1, 2, 3),
+     Q(10, 20, 30),
      {{{1, 3}, Q(245, 235, 225)}, {{0, 0}, Q(10, 20, 30)}, {{4, 3}, Q(10, 20, 30)}}},
     // Copy carries the coverage in the alpha byte alone.
-    {"outline Copy radius 2 alpha 128", Outline(0, 0, 6, 6, 2), BlendCopy, Q(10, 20, 30, 128), Q(0, 0, 0, 0),
-     {{{3, 0}, Q(10, 20, 30, 128)}, {{1, 0}, Q(10, 20, 30, 93)}, {{1, 1}, Q(10, 20, 30, 34)}, {{0, 0}, Q(0, 0, 0, 0)}}},
-    {"outline Copy radius 1 corners", Outline(0, 0, 4, 4, 1), BlendCopy, Q(10, 20, 30), Q(90, 90, 90),
+    {"outline Copy radius 2 alpha 128",
+     Outline(0, 0, 6, 6, 2),
+     BlendCopy,
+     Q(10, 20, 30, 128),
+     Q(0, 0, 0, 0),
+     {{{3, 0}, Q(10, 20, 30, 128)},
+      {{1, 0}, Q(10, 20, 30, 93)},
+      {{1, 1}, Q(10, 20, 30, 34)},
+      {{0, 0}, Q(0, 0, 0, 0)}}},
+    {"outline Copy radius 1 corners",
+     Outline(0, 0, 4, 4, 1),
+     BlendCopy,
+     Q(10, 20, 30),
+     Q(90, 90, 90),
      {{{0, 0}, Q(10, 20, 30, 0)}, {{4, 4}, Q(10, 20, 30, 0)}, {{1, 0}, Q(10, 20, 30)}}},
     // Radius 4: the outermost pixel of the second row has coverage 0.
-    {"fill Copy coverage 0", Fill(0, 0, 11, 10, 4), BlendCopy, Q(10, 20, 30), Q(90, 90, 90),
+    {"fill Copy coverage 0",
+     Fill(0, 0, 11, 10, 4),
+     BlendCopy,
+     Q(10, 20, 30),
+     Q(90, 90, 90),
      {{{0, 1}, Q(10, 20, 30, 0)}, {{11, 9}, Q(10, 20, 30, 0)}, {{0, 0}, Q(90, 90, 90)}}},
-    {"fill AlphaBlend coverage 0", Fill(0, 0, 11, 10, 4), BlendAlphaBlend, Q(10, 20, 30), Q(90, 90, 90),
+    {"fill AlphaBlend coverage 0",
+     Fill(0, 0, 11, 10, 4),
+     BlendAlphaBlend,
+     Q(10, 20, 30),
+     Q(90, 90, 90),
      {{{0, 1}, Q(90, 90, 90)}, {{1, 1}, Q(10, 20, 30, 255)}}},
-    {"circle Copy radius 1 corners", Circle(1, 1, 1), BlendCopy, Q(10, 20, 30), Q(90, 90, 90),
+    {"circle Copy radius 1 corners",
+     Circle(1, 1, 1),
+     BlendCopy,
+     Q(10, 20, 30),
+     Q(90, 90, 90),
      {{{0, 0}, Q(10, 20, 30, 0)}, {{1, 1}, Q(90, 90, 90)}, {{1, 0}, Q(10, 20, 30)}}},
     // DarkenByContrast: opaque black darkens the inside fully, the rim (coverage
     // 195: k = 195) by (d - k) x 255 / (255 - k); white changes nothing.
-    {"disc DarkenByContrast black", Disc(2, 2, 2), BlendDarkenByContrast, Q(0, 0, 0), Q(200, 150, 100),
+    {"disc DarkenByContrast black",
+     Disc(2, 2, 2),
+     BlendDarkenByContrast,
+     Q(0, 0, 0),
+     Q(200, 150, 100),
      {{{2, 2}, Q(0, 0, 0)}, {{0, 1}, Q(21, 0, 0)}}},
-    {"disc DarkenByContrast white", Disc(2, 2, 2), BlendDarkenByContrast, Q(255, 255, 255), Q(200, 150, 100),
+    {"disc DarkenByContrast white",
+     Disc(2, 2, 2),
+     BlendDarkenByContrast,
+     Q(255, 255, 255),
+     Q(200, 150, 100),
      {{{2, 2}, Q(200, 150, 100)}, {{0, 1}, Q(200, 150, 100)}}},
 };
 
@@ -746,7 +860,8 @@ TEST_P(RoundModes, GiveTheDescribedPixels) {
   bitmap.Fill(c.Background);
   YDrawerToYBitmap drawer(&bitmap);
   Draw(drawer, c.Of, c.Color, c.Blend);
-  for (const auto& [at, expected] : c.Expected) EXPECT_EQ(bitmap.GetPixel(at.X, at.Y), expected) << at.X << ", " << at.Y;
+  for (const auto& [at, expected] : c.Expected)
+    EXPECT_EQ(bitmap.GetPixel(at.X, at.Y), expected) << at.X << ", " << at.Y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RoundModes, testing::ValuesIn(ModeCases),

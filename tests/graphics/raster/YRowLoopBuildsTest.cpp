@@ -27,8 +27,9 @@
 namespace {
 
 const YRowLoopTable& TableOf(KernelBuild build) {
-  return build == KernelBuild::Avx512 ? avx512::kRowLoops : build == KernelBuild::Avx2 ? avx2::kRowLoops
-                                                                                         : sse2::kRowLoops;
+  return build == KernelBuild::Avx512 ? avx512::kRowLoops
+         : build == KernelBuild::Avx2 ? avx2::kRowLoops
+                                      : sse2::kRowLoops;
 }
 
 // 0..67 covers every tail of 4-, 8- and 16-pixel blocks with a block or more
@@ -125,7 +126,7 @@ TEST_P(RowLoopBuilds, SourceRowMatchesTheScalarLoop) {
     Row source(at.Count, at.Start + 1, at.W, random);
     // Mixed alphas at opacity 255 (odd lengths), where some loops take each
     // weight as the alpha itself, and at any other opacity.
-    const uint32_t opacity = at.W == Weights::Mixed ? (at.Count % 2 == 1 ? 255 : random.Byte())
+    const uint32_t opacity = at.W == Weights::Mixed     ? (at.Count % 2 == 1 ? 255 : random.Byte())
                              : at.W == Weights::AllFull ? 255
                                                         : 0;
     bool wrote = false;
@@ -277,8 +278,10 @@ TEST_P(RowLoopBuilds, TurnLinearMatchesTheScalarLoop) {
           std::vector<uint16_t> WeightX, WeightY;
           std::vector<uint8_t> Inside;
           explicit Places(int32_t count)
-              : Offset(size_t(count + 2 * kGuard), -7), WeightX(size_t(count + 2 * kGuard), 0xBEEF),
-                WeightY(size_t(count + 2 * kGuard), 0xBEEF), Inside(size_t(count + 2 * kGuard), 9) {}
+              : Offset(size_t(count + 2 * kGuard), -7),
+                WeightX(size_t(count + 2 * kGuard), 0xBEEF),
+                WeightY(size_t(count + 2 * kGuard), 0xBEEF),
+                Inside(size_t(count + 2 * kGuard), 9) {}
           void Of(YRowLoopTable::TurnRow row, const YTurn& turn, float v, int32_t x, int32_t count, int32_t width,
                   int32_t height, int32_t stride) {
             row(turn, v, x, count, width, height, stride, Offset.data() + kGuard, WeightX.data() + kGuard,
@@ -325,9 +328,8 @@ TEST_P(RowLoopBuilds, VectorSourceRowsWeighEveryChannelAtEveryAlpha) {
         T().Source[mode](actual.data() + at, source.data() + at, count, opacity);
       }
       for (int32_t k = 0; k < kPairs; ++k)
-        ASSERT_EQ(actual[size_t(k)], expected[size_t(k)])
-            << T().Name << " mode " << mode << ", opacity " << opacity << ", channel " << (k & 0xFF) << ", alpha "
-            << (k >> 8);
+        ASSERT_EQ(actual[size_t(k)], expected[size_t(k)]) << T().Name << " mode " << mode << ", opacity " << opacity
+                                                          << ", channel " << (k & 0xFF) << ", alpha " << (k >> 8);
     }
 }
 
@@ -360,7 +362,8 @@ TEST_P(RowLoopBuilds, AddAndSubtractLongRunsAtEveryAlignment) {
           const int32_t count = std::min(kRun, kPairs - at);
           bool wrote = false;
           YBlend::WithOperator(mode, [&]<class Operator>(std::type_identity<Operator>) {
-            wrote = BlendSourceRowWith<Operator>(expected.get() + shift + at, source.get() + shift + at, count, opacity);
+            wrote =
+                BlendSourceRowWith<Operator>(expected.get() + shift + at, source.get() + shift + at, count, opacity);
           });
           ASSERT_EQ(T().Source[mode](actual.get() + shift + at, source.get() + shift + at, count, opacity), wrote)
               << T().Name << " mode " << mode << ", opacity " << opacity << ", shift " << shift << ", run at " << at;

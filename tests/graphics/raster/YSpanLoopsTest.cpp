@@ -108,13 +108,15 @@ void Reference(YBitmap& bitmap, int32_t mode, const YColor& color, Count count) 
 int32_t Between(int32_t v, int32_t a, int32_t b) { return v >= std::min(a, b) && v <= std::max(a, b) ? 1 : 0; }
 
 const YRect Rects[] = {
-    {2, 3, 9, 8}, {9, 8, 2, 3}, {-4, 1, 5, 20}, {3, 3, 3, 3}, {1, 4, 10, 4}, {5, 0, 5, 11}, {0, 0, 11, 1}, {-9, -9, 40, 40},
+    {2, 3, 9, 8},  {9, 8, 2, 3},  {-4, 1, 5, 20}, {3, 3, 3, 3},
+    {1, 4, 10, 4}, {5, 0, 5, 11}, {0, 0, 11, 1},  {-9, -9, 40, 40},
 };
 const YRect Clips[] = {{0, 0, Side - 1, Side - 1}, {2, 1, 8, 9}};
 
 std::vector<YColor> Colours(Random& random) {
   std::vector<YColor> colours;
-  for (uint8_t alpha : {0, 1, 128, 254, 255}) colours.push_back(YColor{random.Byte(), random.Byte(), random.Byte(), alpha});
+  for (uint8_t alpha : {0, 1, 128, 254, 255})
+    colours.push_back(YColor{random.Byte(), random.Byte(), random.Byte(), alpha});
   colours.push_back(Q(0, 0, 0));
   colours.push_back(Q(255, 255, 255));
   colours.push_back(Q(90, 90, 90, 200));  // grey: hue and saturation 0
@@ -136,7 +138,8 @@ TEST(ModeEquivalence, SpansEqualTheirGeometryThenTheOperator) {
             // The span at column (vertical) or row r.Left, from r.Top to r.Bottom.
             Span(vertical, actual, r.Left, r.Top, r.Bottom, color, mode);
             Reference(expected, mode, color, [&](int32_t x, int32_t y) {
-              return vertical ? (x == r.Left) * Between(y, r.Top, r.Bottom) : (y == r.Left) * Between(x, r.Top, r.Bottom);
+              return vertical ? (x == r.Left) * Between(y, r.Top, r.Bottom)
+                              : (y == r.Left) * Between(x, r.Top, r.Bottom);
             });
             ASSERT_EQ(PixelValues(actual), PixelValues(expected)) << "mode " << mode << " vertical " << vertical;
           }

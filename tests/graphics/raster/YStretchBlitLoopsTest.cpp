@@ -150,10 +150,12 @@ struct AxisCase {
 const AxisCase kAxisCases[] = {
     {"across: enlarged, three rows tiled", true, 13, 7, 0, 12, 2, 4, YRect{0, 0, 38, 21}, kWhole},
     {"across: reduced, the last row among the tiles", true, 90, 6, 0, 89, 3, 5, YRect{1, 1, 40, 22}, kWhole},
-    {"across: clipped, tiles past the bitmap", true, 13, 7, 1.5f, 11, -2, 9, YRect{-4, -6, 44, 30}, YRect{2, 3, 33, 19}},
+    {"across: clipped, tiles past the bitmap", true, 13, 7, 1.5f, 11, -2, 9, YRect{-4, -6, 44, 30},
+     YRect{2, 3, 33, 19}},
     {"down: enlarged, three columns tiled", false, 7, 13, 0, 12, 2, 4, YRect{0, 0, 40, 22}, kWhole},
     {"down: reduced, the last column among the tiles", false, 6, 70, 0, 69, 3, 5, YRect{0, 2, 39, 22}, kWhole},
-    {"down: clipped, tiles past the bitmap", false, 7, 13, 1.5f, 11, -2, 9, YRect{-6, -4, 47, 29}, YRect{3, 2, 37, 18}},
+    {"down: clipped, tiles past the bitmap", false, 7, 13, 1.5f, 11, -2, 9, YRect{-6, -4, 47, 29},
+     YRect{3, 2, 37, 18}},
     {"down: smallest source the rows take", false, 2, 2, 0, 1, 0, 1, YRect{0, 0, 40, 22}, kWhole},
 };
 

@@ -67,9 +67,7 @@ struct Rig {
   }
   ~Rig() { RunQueue(); }
   int32_t Number(Component c) const { return Editor.values[c].GetNumber(); }
-  std::string HexText() const {
-    return Narrow(Editor.hexEdit->GetText());
-  }
+  std::string HexText() const { return Narrow(Editor.hexEdit->GetText()); }
   void TypeHex(const char* text) {
     Editor.hexEdit->SetText(YString::FromCString(text));
     Editor.OnHexAccepted(nullptr);
@@ -135,8 +133,8 @@ TEST(YColorFieldTest, PressesPickTheSquareUpTo263AndTheStripBeyond) {
     int32_t X, Y;
     int32_t Hue, Saturation, Value;  // mode 0: strip hue, square x saturation, y value
   } cases[] = {
-      {0, 0, 0, 0, 255},       {100, 155, 0, 100, 100}, {255, 255, 0, 255, 0},
-      {256, 10, 0, 255, 245},  {263, 10, 0, 255, 245},  // the gap picks the right column
+      {0, 0, 0, 0, 255},        {100, 155, 0, 100, 100}, {255, 255, 0, 255, 0},
+      {256, 10, 0, 255, 245},   {263, 10, 0, 255, 245},  // the gap picks the right column
       {264, 55, 200, 128, 128}, {290, 0, 255, 128, 128},
   };
   for (const Case& c : cases) {

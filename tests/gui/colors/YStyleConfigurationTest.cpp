@@ -55,11 +55,17 @@ class StyleConfigurationTest : public StyleTest::StyleFixture {
  protected:
   void SetUp() override {
     StyleFixture::SetUp();
-    WriteStyle("Neon.ystyle", {{"MainColor0", "203040FF"}, {"MainColor1", "111111FF"}, {"MainColor2", "EEEEEEFF"},
-                               {"MainColor3", "00A0A0FF"}, {"MainColor4", "00A0A000"}});
+    WriteStyle("Neon.ystyle", {{"MainColor0", "203040FF"},
+                               {"MainColor1", "111111FF"},
+                               {"MainColor2", "EEEEEEFF"},
+                               {"MainColor3", "00A0A0FF"},
+                               {"MainColor4", "00A0A000"}});
     WriteStyle("Dark.ystyle",
-               {{"MainColor0", "101820FF"}, {"MainColor1", "000000FF"}, {"MainColor2", "ABCDEFFF"},
-                {"MainColor3", "808000FF"}, {"MainColor4", "80800000"}},
+               {{"MainColor0", "101820FF"},
+                {"MainColor1", "000000FF"},
+                {"MainColor2", "ABCDEFFF"},
+                {"MainColor3", "808000FF"},
+                {"MainColor4", "80800000"}},
                true, [](YResourceLibrary& library) {
                  YXmlNode schemes;
                  LoadXmlTextFromString(schemes, YString(DarkSchemes));
@@ -142,7 +148,9 @@ TEST_F(StyleConfigurationTest, ChangesApplyLiveAndAnotherStyleTakesItsDefaultSch
 TEST_F(StyleConfigurationTest, APresetKeepsStyleAndSizeAndFillsWhatItLacks) {
   YColorSettingsPanel& panel = Open({{"Style", "Neon"}, {"Resize", "1.6"}, {"InvertColors", "1"}});
   YXmlNode preset;
-  Preset(preset, {{"MainColor0", "FF0000FF"}, {"MainColor1", "00FF00FF"}, {"MainColor2", "0000FFFF"},
+  Preset(preset, {{"MainColor0", "FF0000FF"},
+                  {"MainColor1", "00FF00FF"},
+                  {"MainColor2", "0000FFFF"},
                   {"MainColor3", "12345678"}});
   ASSERT_TRUE(panel.presets.ApplyPreset(preset, nullptr));
   EXPECT_EQ(ToUtf8(Style().GetCurrentStyleName()), "Neon");
@@ -164,8 +172,11 @@ TEST_F(StyleConfigurationTest, APresetKeepsStyleAndSizeAndFillsWhatItLacks) {
 TEST_F(StyleConfigurationTest, ThePreviewIsFiveBlocks) {
   YStyleSettings settings;
   YXmlNode preset;
-  Preset(preset, {{"MainColor0", "FF0000FF"}, {"MainColor1", "00FF00FF"}, {"MainColor2", "0000FFFF"},
-                  {"MainColor3", "000000FF"}, {"MainColor4", "FFFFFFFF"}});
+  Preset(preset, {{"MainColor0", "FF0000FF"},
+                  {"MainColor1", "00FF00FF"},
+                  {"MainColor2", "0000FFFF"},
+                  {"MainColor3", "000000FF"},
+                  {"MainColor4", "FFFFFFFF"}});
   YCaptionRef caption;
   ASSERT_TRUE(settings.MakePreview(preset, caption));
   auto* held = dynamic_cast<YCaptionBitmap*>(caption.Get()->GetAttachment());
@@ -195,8 +206,8 @@ TEST_F(StyleConfigurationTest, CancelAfterSeveralChangesRestoresTheOpeningState)
   panel.OnCancel(nullptr);
   YXmlNode now;
   Style().SaveSettings(now);
-  for (const char* key : {"Style", "Resize", "MainColor0", "MainColor3", "MainColor4", "InvertColors",
-                          "EnableUpperCase"})
+  for (const char* key :
+       {"Style", "Resize", "MainColor0", "MainColor3", "MainColor4", "InvertColors", "EnableUpperCase"})
     EXPECT_EQ(Attribute(now, key), Attribute(opening, key)) << key;
   EXPECT_EQ(panel.GetWindowResult(), 2);
 }
@@ -312,8 +323,11 @@ TEST_F(StyleConfigurationTest, DefaultColoursComeFromTheStoreOrTheAuthoredScheme
   };
   for (const Case& c : cases) {
     YXmlNode node{YString("StyleConfiguration")};
-    StyleTest::SetAttributes(node, {{"Style", "Neon"}, {"SetDefaultColors", "1"}, {"ColorScheme", c.Scheme},
-                                    {"MainColor0", "CCCCCCFF"}, {"InvertColors", "1"}});
+    StyleTest::SetAttributes(node, {{"Style", "Neon"},
+                                    {"SetDefaultColors", "1"},
+                                    {"ColorScheme", c.Scheme},
+                                    {"MainColor0", "CCCCCCFF"},
+                                    {"InvertColors", "1"}});
     YTexturedStyle neon;
     neon.OwningModule = Module.get();
     neon.LoadSettings(node);

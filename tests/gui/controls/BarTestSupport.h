@@ -30,13 +30,20 @@ class BarStyle : public GuiTest::FrameStyle {
   }
   int32_t GetMetric(int32_t index) override {
     switch (index) {
-      case MetricScrollerSpace: return ScrollerSpace;
-      case MetricTabLeft: return TabLeft;
-      case MetricTabRight: return TabRight;
-      case MetricTabOverlap: return TabOverlap;
-      case MetricHSplitter: return HSplitter;
-      case MetricVSplitter: return VSplitter;
-      default: return FrameStyle::GetMetric(index);
+      case MetricScrollerSpace:
+        return ScrollerSpace;
+      case MetricTabLeft:
+        return TabLeft;
+      case MetricTabRight:
+        return TabRight;
+      case MetricTabOverlap:
+        return TabOverlap;
+      case MetricHSplitter:
+        return HSplitter;
+      case MetricVSplitter:
+        return VSplitter;
+      default:
+        return FrameStyle::GetMetric(index);
     }
   }
   bool PaintSplitter(YControl* /*control*/, YDrawer& /*drawer*/, const YRect& rect, int32_t direction,

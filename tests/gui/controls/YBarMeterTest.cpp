@@ -120,7 +120,8 @@ TEST(BarMeter, HighlightAndTint) {
   struct Case {
     uint32_t Colour, Highlight;
   };
-  for (const Case& c : {Case{0xFFC08040u, 0xFFA06A35u}, Case{0x80402010u, 0x80603018u}, Case{0xFF000000u, 0xFF202020u}}) {
+  for (const Case& c :
+       {Case{0xFFC08040u, 0xFFA06A35u}, Case{0x80402010u, 0x80603018u}, Case{0xFF000000u, 0xFF202020u}}) {
     EXPECT_EQ(YBarMeter::Highlight(YColor::FromValue(c.Colour)).GetValue(), c.Highlight) << std::hex << c.Colour;
   }
   EXPECT_EQ(YMeterBarPainter::Tint(YColor::FromValue(0xFF112233u), 0x00FFFFFFu).GetValue(), 0xFF112233u);
@@ -210,11 +211,11 @@ TEST(BarMeter, Picture) {
     std::vector<YMeterBarPainter*> Painters;
   };
   const Layout layouts[] = {
-      {YRect{10, 10, 189, 22}, 1, {&two, &peak}},   // continuous, horizontal
-      {YRect{10, 30, 189, 42}, 6, {&two, &peak}},   // gradient segments
-      {YRect{10, 50, 189, 62}, 0, {&three}},        // style's segment length
-      {YRect{20, 70, 40, 110}, 4, {&two}},          // vertical, 4-pixel rows
-      {YRect{60, 70, 80, 110}, 1, {&three, &peak}}, // vertical, continuous
+      {YRect{10, 10, 189, 22}, 1, {&two, &peak}},    // continuous, horizontal
+      {YRect{10, 30, 189, 42}, 6, {&two, &peak}},    // gradient segments
+      {YRect{10, 50, 189, 62}, 0, {&three}},         // style's segment length
+      {YRect{20, 70, 40, 110}, 4, {&two}},           // vertical, 4-pixel rows
+      {YRect{60, 70, 80, 110}, 1, {&three, &peak}},  // vertical, continuous
   };
   for (const Layout& layout : layouts) {
     auto* meter = new YBarMeter(&window, YString("m"), false, false, 0, 0, 0);

@@ -19,9 +19,9 @@
 
 namespace YButtonTest {
 
-using GuiTest::World;
 using ControlText::Text;
 using ControlText::TextOf;
+using GuiTest::World;
 using Flag = YControl::Flag;
 using Event = YControlEvent;
 
@@ -270,8 +270,8 @@ TEST(YButtonTest, StandardButtons) {
     int32_t ModalValue;
   };
   const Case cases[] = {
-      {YButton::KindOk, "Ok", 1},           {YButton::KindCancel, "Cancel", 2}, {YButton::KindClose, "Close", 2},
-      {YButton::KindYes, "Yes", 3},         {YButton::KindNo, "No", 4},         {YButton::KindProcess, "Process", 0},
+      {YButton::KindOk, "Ok", 1},   {YButton::KindCancel, "Cancel", 2}, {YButton::KindClose, "Close", 2},
+      {YButton::KindYes, "Yes", 3}, {YButton::KindNo, "No", 4},         {YButton::KindProcess, "Process", 0},
       {YButton::Kind(9), "", 0},
   };
   for (const Case& c : cases) {

@@ -20,8 +20,8 @@
 
 namespace YCheckBoxTest {
 
-using GuiTest::World;
 using ControlText::Text;
+using GuiTest::World;
 using Event = YControlEvent;
 
 // Counts the change listeners' runs.

@@ -41,7 +41,8 @@ TEST_F(DialogSheet, AnErrorBox) {
   YBitmap picture;
   YModalScript script;
   Paint(script, picture, [](YControl& box) { YModalScript::PressKey(box, YModalScript::KeyEnter); });
-  ShowErrorMessage(Asker, YCaptionRef(YString("Could not save the preset \"Warm pad\".\n\nThe folder is read-only."), 24));
+  ShowErrorMessage(Asker,
+                   YCaptionRef(YString("Could not save the preset \"Warm pad\".\n\nThe folder is read-only."), 24));
   EXPECT_EQ(script.GetAnswered(), 1);
   EXPECT_SNAPSHOT(picture, "error_box");
 }

@@ -55,9 +55,7 @@ class SliderStyle : public GuiTest::FrameStyle {
 
 struct Fixture {
   Fixture() : Window(World.MakeWindow("W", 400, 300, Screen)) { Window.style = &Style; }
-  ~Fixture() {
-    YWindows::SetTabletMode(false);
-  }
+  ~Fixture() { YWindows::SetTabletMode(false); }
   template <class T>
   T& Make(YValue* value) {
     auto* made = new T(&Window, Text("K"), value, false);
@@ -180,8 +178,11 @@ TEST(YDraggableValueControlTest, ThePointerIsWarpedBackUnlessTabletTouchOrRefuse
     Mode How;
     size_t Warps;
     size_t Asked;
-  } cases[] = {{"warped", Warp, 3, 3}, {"tablet mode", Tablet, 0, 0}, {"touch", Touch, 0, 0},
-               {"refused", Refused, 0, 3}, {"closed window", Closed, 0, 0}};
+  } cases[] = {{"warped", Warp, 3, 3},
+               {"tablet mode", Tablet, 0, 0},
+               {"touch", Touch, 0, 0},
+               {"refused", Refused, 0, 3},
+               {"closed window", Closed, 0, 0}};
   for (const Case& c : cases) {
     Fixture f;
     YDoubleValue gain(YValueStore::Own<double>(0.0), 0, 1);
@@ -468,8 +469,10 @@ TEST(YDraggableValueControlTest, TheRegistryNamesBuildTheFamily) {
     const char* Element;
     int32_t Type;
     int32_t Font;
-  } cases[] = {{"knob", YKnob::LookKnob, 0}, {"rotator", YKnob::LookRotator, 4},
-               {"valuebutton", YValueButton::LookValue, 0}, {"vtracker", YVerticalSlider::LookVTracker, 0}};
+  } cases[] = {{"knob", YKnob::LookKnob, 0},
+               {"rotator", YKnob::LookRotator, 4},
+               {"valuebutton", YValueButton::LookValue, 0},
+               {"vtracker", YVerticalSlider::LookVTracker, 0}};
   for (const Case& c : cases) {
     YXmlNode description(Text("panel"));
     description.AddSubItem(Text(c.Element)).SetAttribute(YHashedName(Text("label")), YVariant(Text("Drive")));

@@ -222,8 +222,8 @@ TEST_F(EditLayout, MultiLinePaintDrawsTheSelectionPerLineAndTheCaretOnItsLine) {
   RecordingDrawer drawer;
   field.PaintContent(drawer);
   EXPECT_EQ(Inverted(drawer), (std::vector<std::string>{"FillRectangle (6, 0, 11, 11) 0xFFFFFFFF 14",
-                                                         "FillRectangle (0, 12, 5, 23) 0xFFFFFFFF 14",
-                                                         "Line (6, 12) (6, 23) 0xFFFFFFFF w1 14"}));
+                                                        "FillRectangle (0, 12, 5, 23) 0xFFFFFFFF 14",
+                                                        "Line (6, 12) (6, 23) 0xFFFFFFFF w1 14"}));
 }
 
 }  // namespace YEditLayoutTest

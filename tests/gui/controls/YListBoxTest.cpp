@@ -341,9 +341,11 @@ TEST(YListBoxTest, EveryEndOfADragReportsItOnce) {
          f.List->OnEvent(&event);
        },
        {"moving 0,2", "moved 0,2"}},
-      {"dropped", [](Fixture& f) { f.List->OnDragFinished(&f.Window, YString(), YPoint{}, true); },
+      {"dropped",
+       [](Fixture& f) { f.List->OnDragFinished(&f.Window, YString(), YPoint{}, true); },
        {"moving 0,2", "moved 0,2"}},
-      {"drop cancelled", [](Fixture& f) { f.List->OnDragFinished(&f.Window, YString(), YPoint{}, false); },
+      {"drop cancelled",
+       [](Fixture& f) { f.List->OnDragFinished(&f.Window, YString(), YPoint{}, false); },
        {"moving 0,2"}},
   };
   for (const Case& c : cases) {
@@ -504,7 +506,7 @@ TEST(YListBoxTest, ClickingACheckBoxTogglesIt) {
 TEST(YListBoxTest, StateIsRestoredByNamesIntoAnotherOrder) {
   Fixture saved(4, true);
   saved.List->SetItemChecks(true);
-  saved.Item(0).SetCheckState(1);  // "0" checked
+  saved.Item(0).SetCheckState(1);    // "0" checked
   saved.List->SelectItem(2, false);  // "2" selected and current
   YXmlNode node(Text("L"));
   EXPECT_TRUE(saved.List->SaveState(node));
@@ -562,7 +564,7 @@ TEST(YListBoxTest, PaintsOnlyTheVisibleRowsWithTheirStates) {
   f.List->PaintContent(drawer);
   // Row 2 enabled with a check box; row 3 disabled; row 4 current, so
   // selected and highlighted, and checked.
-  const std::vector<std::string> expected = {"row -9 36", "check 4,-3 0", "row 11 32",
+  const std::vector<std::string> expected = {"row -9 36",    "check 4,-3 0",  "row 11 32",
                                              "check 4,17 0", "row 31 45 hot", "check 4,37 1"};
   EXPECT_EQ(f.Style.Painted, expected);
 }

@@ -72,14 +72,30 @@ TEST_F(MessageBoxes, EachBoxHasItsDefaultTitleButtonsAndResults) {
   };
   const std::vector<Case> cases = {
       {"error", [&](const YString& t) { ShowErrorMessage(Asker, Line("Failed."), t); }, "Error", {"Close"}, {1}, 0},
-      {"information", [&](const YString& t) { ShowInformationMessage(Asker, Line("Done."), t); }, "Information",
-       {"Close"}, {1}, 0},
-      {"yes/no, default yes", [&](const YString& t) { AskYesNoQuestion(Asker, Line("Sure?"), true, t); }, "Question",
-       {"Yes", "No"}, {3, 4}, 0},
-      {"yes/no, default no", [&](const YString& t) { AskYesNoQuestion(Asker, Line("Sure?"), false, t); }, "Question",
-       {"Yes", "No"}, {3, 4}, 1},
-      {"three answers", [&](const YString& t) { AskQuestion(Asker, Line("Which?"), Line("A"), Line("B"), Line("C"), 2, t); },
-       "Question", {"A", "B", "C"}, {1, 2, 3}, 2},
+      {"information",
+       [&](const YString& t) { ShowInformationMessage(Asker, Line("Done."), t); },
+       "Information",
+       {"Close"},
+       {1},
+       0},
+      {"yes/no, default yes",
+       [&](const YString& t) { AskYesNoQuestion(Asker, Line("Sure?"), true, t); },
+       "Question",
+       {"Yes", "No"},
+       {3, 4},
+       0},
+      {"yes/no, default no",
+       [&](const YString& t) { AskYesNoQuestion(Asker, Line("Sure?"), false, t); },
+       "Question",
+       {"Yes", "No"},
+       {3, 4},
+       1},
+      {"three answers",
+       [&](const YString& t) { AskQuestion(Asker, Line("Which?"), Line("A"), Line("B"), Line("C"), 2, t); },
+       "Question",
+       {"A", "B", "C"},
+       {1, 2, 3},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -136,7 +152,7 @@ TEST_F(MessageBoxes, ABoxIsAFixedWindowOwnedByTheAskersWindow) {
 // text area's minimum size is in style units; the layout scales it.
 TEST_F(MessageBoxes, ALongMessageWrapsAtEightHundredAShortOneKeepsItsWidth) {
   std::string longText;
-  for (int32_t i = 0; i < 60; ++i) longText += "abcde ";  // 1980 pixels
+  for (int32_t i = 0; i < 60; ++i) longText += "abcde ";                                // 1980 pixels
   const std::string alphabet = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";  // 312 pixels
   struct Case {
     std::string Text;
@@ -220,7 +236,9 @@ TEST_F(MessageBoxes, AWindowThatAsksBeforeClosingClosesOnlyOnYes) {
   Owner->Set(Flag::AskBeforeClose);
   Owner->Set(Flag::CloseOnEscape);
   Owner->Open();
-  auto escape = [&] { World->Send(*Owner, GuiTest::World::Key(*Owner, YControlEvent::KeyDown, YControlEvent::KeyEscape)); };
+  auto escape = [&] {
+    World->Send(*Owner, GuiTest::World::Key(*Owner, YControlEvent::KeyDown, YControlEvent::KeyEscape));
+  };
   {
     YModalScript script;
     escape();

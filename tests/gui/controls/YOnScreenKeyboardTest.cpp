@@ -102,11 +102,7 @@ TEST_F(Keyboard, CapitalsAtTheStartOfTheTextAndOfASentence) {
     std::u16string Expected;
   };
   const Case cases[] = {
-      {u"", u"Q"},
-      {u"ok. ", u"ok. Q"},
-      {u"ok", u"okq"},
-      {u"ok?", u"ok?Q"},
-      {u"7 ", u"7 q"},
+      {u"", u"Q"}, {u"ok. ", u"ok. Q"}, {u"ok", u"okq"}, {u"ok?", u"ok?Q"}, {u"7 ", u"7 q"},
   };
   for (const Case& c : cases) {
     YEditControl& field = Make(c.Text);

@@ -113,8 +113,10 @@ TEST(YOrderControlTest, TheWorkedExamples) {
 
 struct Fixture {
   explicit Fixture(int32_t count, double normalized = 0.0, int32_t width = 100)
-      : Bound(YValueStore::Own<double>(normalized), 0, 1), Window(World.MakeWindow("W", 400, 300, {100, 50})),
-        Control(*new YOrderControl(&Window, Text("O"), &Bound)), Changes(Control) {
+      : Bound(YValueStore::Own<double>(normalized), 0, 1),
+        Window(World.MakeWindow("W", 400, 300, {100, 50})),
+        Control(*new YOrderControl(&Window, Text("O"), &Bound)),
+        Changes(Control) {
     const char* const names[] = {"Lo", "Mid", "Hi", "Air", "Sub"};
     for (int32_t i = 0; i < count; ++i) Control.AddItem(YCaptionRef(Text(names[i % 5]), 5), Colors[i % 3]);
     GuiTest::Place(Control, 10, 10, width, 30);

@@ -59,9 +59,9 @@ TEST(YMenuItemTest, MarkupEscapesTheTextAndNamesTheIcon) {
 }
 
 TEST(YMenuItemTest, TwoLineMarkupKeepsTheDescriptionsMarkup) {
-  EXPECT_EQ(Narrow(MakeMenuItemTwoLineMarkup(Text("R&D"), Text("<i>x</i>"), -1)),
-            Start +
-                "</center></td><td valign=center autosize=1><left><b>R&amp;D</b><p><alpha value=128><i>x</i></td></tr>");
+  EXPECT_EQ(
+      Narrow(MakeMenuItemTwoLineMarkup(Text("R&D"), Text("<i>x</i>"), -1)),
+      Start + "</center></td><td valign=center autosize=1><left><b>R&amp;D</b><p><alpha value=128><i>x</i></td></tr>");
 }
 
 TEST(YMenuItemTest, AFreshEntryAndItsCaption) {
@@ -138,7 +138,9 @@ int32_t LinkSlot(const YControl& menu) {
   return -1;
 }
 
-void Take(YControl& menu, int32_t slot) { menu.tagSlots[slot] = YControlTagSlot{uint32_t(0x1000 + slot), 1, nullptr, nullptr}; }
+void Take(YControl& menu, int32_t slot) {
+  menu.tagSlots[slot] = YControlTagSlot{uint32_t(0x1000 + slot), 1, nullptr, nullptr};
+}
 
 TEST(YMenuBarItemTest, TheLinkTakesTheFirstFreeSlotFromFive) {
   struct Case {
@@ -220,10 +222,10 @@ TEST(YPopupMenuTest, ATallMenuIsLaidOutInColumnsWithinTheWorkArea) {
   };
   // Rows of 16 + 2 = 18 (the block's height plus 2); columns of 40 + 4.
   const Case cases[] = {
-      {5, 1000, 1000, 1},   // fits in one column
-      {10, 1000, 90, 2},    // 5 rows per column
-      {40, 100, 90, 2},     // 8 wanted, 100 / 44 = 2 allowed
-      {4, 42, 90, 1},       // not even one column fits: still one
+      {5, 1000, 1000, 1},  // fits in one column
+      {10, 1000, 90, 2},   // 5 rows per column
+      {40, 100, 90, 2},    // 8 wanted, 100 / 44 = 2 allowed
+      {4, 42, 90, 1},      // not even one column fits: still one
   };
   for (const Case& c : cases) {
     MenuFixture f(c.Count);
@@ -576,10 +578,11 @@ TEST(YMenuBarTest, TheMenubarElementBuildsTitlesAndNestedMenus) {
   World w;
   w.Window.Clear(YControl::Flag::LaidOut);
   YXmlNode node;
-  LoadXmlTextFromString(node, Text("<host><menubar name=\"Bar\">"
-                                   "<item text=\"File\"><item text=\"Open\" id=\"7\" icon=\"close\"/>"
-                                   "<item text=\"Recent\"><item text=\"a\" id=\"8\"/><item text=\"b\" id=\"9\"/></item>"
-                                   "</item><item text=\"Help\"/></menubar></host>"));
+  LoadXmlTextFromString(node,
+                        Text("<host><menubar name=\"Bar\">"
+                             "<item text=\"File\"><item text=\"Open\" id=\"7\" icon=\"close\"/>"
+                             "<item text=\"Recent\"><item text=\"a\" id=\"8\"/><item text=\"b\" id=\"9\"/></item>"
+                             "</item><item text=\"Help\"/></menubar></host>"));
   w.Window.LoadDescription(node);
   auto* bar = dynamic_cast<YMenuBar*>(w.Window.children[w.Window.children.GetCount() - 1]);
   ASSERT_NE(bar, nullptr);

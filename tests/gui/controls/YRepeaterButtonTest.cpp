@@ -42,7 +42,9 @@ struct Fixture {
   void Press(uint8_t modifiers = 0) {
     World::Send(Window, World::Mouse(Window, Event::LeftButtonDown, 20, 15, uint8_t(modifiers | Event::LeftButton)));
   }
-  void Release(int32_t x = 20, int32_t y = 15) { World::Send(Window, World::Mouse(Window, Event::LeftButtonUp, x, y)); }
+  void Release(int32_t x = 20, int32_t y = 15) {
+    World::Send(Window, World::Mouse(Window, Event::LeftButtonUp, x, y));
+  }
   // Moves the clock in 1 ms steps.
   void Hold(uint32_t milliseconds) {
     for (uint32_t i = 0; i < milliseconds; ++i) world.System.Advance(1);

@@ -89,11 +89,8 @@ TEST(YScrollBarTest, SetRangeLimitsThePageAndThePosition) {
     int32_t Min, Max, Pos, Page, WantPos, WantPage;
     bool Usable;
   } cases[] = {
-      {0, 99, 50, 200, 0, 100, false},
-      {0, 100, 95, 10, 91, 10, true},
-      {0, 100, -5, 10, 0, 10, true},
-      {10, 20, 0, 0, 10, 1, true},
-      {0, 100, 0, 100, 0, 100, true},  // minimum + page <= maximum: 100 <= 100
+      {0, 99, 50, 200, 0, 100, false}, {0, 100, 95, 10, 91, 10, true}, {0, 100, -5, 10, 0, 10, true},
+      {10, 20, 0, 0, 10, 1, true},     {0, 100, 0, 100, 0, 100, true},  // minimum + page <= maximum: 100 <= 100
       {0, 100, 0, 101, 0, 101, false},
   };
   for (const auto& c : cases) {
@@ -208,9 +205,7 @@ TEST(YScrollBarTest, ArrowsAndPagesMoveOncePerPress) {
   Fixture f;
   f.Bar->SetPosition(500, false);
   f.Bar->UpdateThumb(16, 10);
-  const struct {
-    int32_t X, Want;
-  } presses[] = {{5, 494}, {230, 500}, {20, 400}, {200, 500}};
+  const struct { int32_t X, Want; } presses[] = {{5, 494}, {230, 500}, {20, 400}, {200, 500}};
   for (const auto& p : presses) {
     f.Bar->UpdateThumb(16, 10);
     f.Send(Event::LeftButtonDown, p.X, Event::LeftButton);
@@ -269,13 +264,11 @@ TEST(YScrollBarTest, TheWheelMovesWholeStepsHalvesToEven) {
     bool Horizontal;
     int32_t Page, Delta, Want;
   } cases[] = {
-      {true, 100, 60, 506},     // a small turn is one step
-      {true, 100, 240, 512},    // two notches
-      {true, 100, -120, 494},
-      {false, 100, -120, 506},  // a vertical bar moves against the wheel
-      {false, 100, 120, 494},
-      {true, 16, 180, 502},     // 1.5 steps of 1: to even, 2
-      {true, 16, 300, 502},     // 2.5 steps of 1: to even, 2
+      {true, 100, 60, 506},                             // a small turn is one step
+      {true, 100, 240, 512},                            // two notches
+      {true, 100, -120, 494}, {false, 100, -120, 506},  // a vertical bar moves against the wheel
+      {false, 100, 120, 494}, {true, 16, 180, 502},     // 1.5 steps of 1: to even, 2
+      {true, 16, 300, 502},                             // 2.5 steps of 1: to even, 2
       {true, 100, 0, 500},
   };
   for (const auto& c : cases) {
@@ -310,9 +303,7 @@ TEST(YScrollBarTest, Cursors) {
   Fixture f;
   f.Bar->UpdateThumb(16, 10);
   YStyleCursor* cursor = nullptr;
-  const struct {
-    int32_t X, Want;
-  } cases[] = {{0, 4}, {15, 4}, {16, 9}, {36, 9}, {37, 0}, {216, 0}, {217, 4}};
+  const struct { int32_t X, Want; } cases[] = {{0, 4}, {15, 4}, {16, 9}, {36, 9}, {37, 0}, {216, 0}, {217, 4}};
   for (const auto& c : cases) EXPECT_EQ(f.Bar->GetCursor(YPoint{c.X, 5}, cursor), c.Want) << c.X;
   f.Bar->dragging = 1;
   EXPECT_EQ(f.Bar->GetCursor(YPoint{100, 5}, cursor), 9);
@@ -321,8 +312,9 @@ TEST(YScrollBarTest, Cursors) {
 TEST(YScrollBarTest, DescriptionAndState) {
   Fixture f;
   YXmlNode description;
-  LoadXmlTextFromString(description, YString::FromCString(
-                                         R"(<scrollbar vertical="0" mmin="5" mmax="50" pagesize="100" position="70"/>)"));
+  LoadXmlTextFromString(description,
+                        YString::FromCString(
+                            R"(<scrollbar vertical="0" mmin="5" mmax="50" pagesize="100" position="70"/>)"));
   YScrollBar bar(&f.Window, YString("D"));
   bar.LoadDescription(description);
   EXPECT_EQ(bar.controlType, YScrollBar::LookHScrollBar);
@@ -356,8 +348,9 @@ TEST(YScrollBarTest, DescriptionAndState) {
 class ScaledBar : public ElementTest::ElementFixture {};
 
 TEST_F(ScaledBar, TheLeastThumbArrivesScaledOnce) {
-  YTexturedStyle& style = MakeStyle({{"Resize", "1.5"}}, {ElementTest::Plain("loc", 10, 40, YColor::FromRgba(255, 255, 255))},
-                                    {}, R"(<s><vscrollbar arrowsize="0"><locator><normal><image id="loc"/></normal></locator></vscrollbar></s>)");
+  YTexturedStyle& style = MakeStyle(
+      {{"Resize", "1.5"}}, {ElementTest::Plain("loc", 10, 40, YColor::FromRgba(255, 255, 255))}, {},
+      R"(<s><vscrollbar arrowsize="0"><locator><normal><image id="loc"/></normal></locator></vscrollbar></s>)");
   GuiTest::World world;
   YControl& window = world.MakeWindow("W", 100, 400);
   window.style = &style;

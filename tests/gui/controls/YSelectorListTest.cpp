@@ -25,8 +25,8 @@ namespace YSelectorListTest {
 
 using ControlText::BlockPainter;
 using ControlText::Text;
-using ValueControls::FixedPosition;
 using ValueControls::ChangeCounter;
+using ValueControls::FixedPosition;
 using ValueControls::Names;
 using ValueControls::Numbered;
 using Event = YControlEvent;
@@ -58,7 +58,9 @@ struct Fixture {
     Event event = GuiTest::World::Mouse(Window, Event::LeftButtonDown, point.X, point.Y, Event::LeftButton);
     return list.OnEvent(&event);
   }
-  static YPoint Centre(const YRect& rect) { return YPoint{(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2}; }
+  static YPoint Centre(const YRect& rect) {
+    return YPoint{(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2};
+  }
 
   GuiTest::World World;
   YControl& Window;
@@ -69,7 +71,7 @@ TEST(YSelectorListTest, TheIndexFollowsTheValueWithHalvesToEven) {
     int32_t Steps;
     double Position;
     int32_t Index;
-  } cases[] = {{5, 0.5, 2}, {5, 0.49, 2}, {5, 0.375, 2}, {5, 0.625, 2}, {1, 0.9, 0},
+  } cases[] = {{5, 0.5, 2},  {5, 0.49, 2}, {5, 0.375, 2},  {5, 0.625, 2}, {1, 0.9, 0},
                {3, 0.25, 0}, {3, 0.75, 2}, {3, 0.2499, 0}, {3, 0.2501, 1}};
   for (const Case& c : cases) {
     Fixture f;

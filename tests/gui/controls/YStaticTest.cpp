@@ -17,8 +17,8 @@
 
 namespace YStaticTest {
 
-using GuiTest::World;
 using ControlText::Text;
+using GuiTest::World;
 
 class WithFont : public TextTest::TextFontFixture {
  protected:
@@ -161,10 +161,9 @@ TEST(YStaticTest, ProgressPercentages) {
     double Fraction;
   };
   const Case cases[] = {
-      {0, 100, 33.6, "34%", 0.336},  {0, 100, 33.4, "33%", 0.334},
-      {0, 100, 32.5, "32%", 0.325},  // halves go to even
-      {0, 100, 33.5, "34%", 0.335},  {5, 5, 0, "100%", 1.0},  // an empty range is full
-      {0, 10, 15, "150%", 1.5},      // not clamped
+      {0, 100, 33.6, "34%", 0.336}, {0, 100, 33.4, "33%", 0.334}, {0, 100, 32.5, "32%", 0.325},  // halves go to even
+      {0, 100, 33.5, "34%", 0.335}, {5, 5, 0, "100%", 1.0},  // an empty range is full
+      {0, 10, 15, "150%", 1.5},                              // not clamped
       {10, 20, 5, "-50%", -0.5},
   };
   for (const Case& c : cases) {

@@ -33,8 +33,10 @@ using Flag = YControl::Flag;
 
 struct Fixture {
   explicit Fixture(int32_t count = 3, int32_t index = 0, int32_t defaultIndex = 0)
-      : Window(World.MakeWindow("W")), Values(Numbered(count), index, defaultIndex),
-        Switcher(*new YSwitcher(&Window, Text("S"), &Values.Value(), false, true)), Changes(Switcher) {
+      : Window(World.MakeWindow("W")),
+        Values(Numbered(count), index, defaultIndex),
+        Switcher(*new YSwitcher(&Window, Text("S"), &Values.Value(), false, true)),
+        Changes(Switcher) {
     GuiTest::Place(Switcher, 10, 10, 100, 20);
   }
   ~Fixture() { YEventQueue::GetGlobal().ExecuteAll(); }
@@ -68,12 +70,18 @@ TEST(YSwitcherTest, StepsStopAtTheEndsWithoutNotifying) {
     int32_t From;
     int32_t To;
   } cases[] = {
-      {"Right at the last", RightButton, 2, 2}, {"Up at the last", Up, 2, 2},
-      {"wheel up at the last", WheelUp, 2, 2},  {"Left at the first", LeftButton, 0, 0},
-      {"Down at the first", Down, 0, 0},        {"wheel down at the first", WheelDown, 0, 0},
-      {"Right", RightButton, 1, 2},             {"Left", LeftButton, 1, 0},
-      {"Up", Up, 1, 2},                         {"Down", Down, 1, 0},
-      {"wheel up", WheelUp, 1, 2},              {"wheel down", WheelDown, 1, 0},
+      {"Right at the last", RightButton, 2, 2},
+      {"Up at the last", Up, 2, 2},
+      {"wheel up at the last", WheelUp, 2, 2},
+      {"Left at the first", LeftButton, 0, 0},
+      {"Down at the first", Down, 0, 0},
+      {"wheel down at the first", WheelDown, 0, 0},
+      {"Right", RightButton, 1, 2},
+      {"Left", LeftButton, 1, 0},
+      {"Up", Up, 1, 2},
+      {"Down", Down, 1, 0},
+      {"wheel up", WheelUp, 1, 2},
+      {"wheel down", WheelDown, 1, 0},
   };
   for (const Case& c : cases) {
     Fixture f(3, c.From);

@@ -216,9 +216,7 @@ TEST(YTabSetTest, TheSelectedTabIsPaintedLast) {
 }
 
 TEST(YTabSetTest, TheSavedSelectionIsClamped) {
-  const struct {
-    int32_t Saved, Want;
-  } cases[] = {{7, 2}, {-1, 0}, {1, 1}};
+  const struct { int32_t Saved, Want; } cases[] = {{7, 2}, {-1, 0}, {1, 1}};
   for (const auto& c : cases) {
     Fixture f;
     YXmlNode state;
@@ -275,8 +273,9 @@ TEST(YTabSetTest, TheDescriptionListsTheTabs) {
   Fixture f;
   YTabSet made(&f.Window, YString("D"));
   YXmlNode node;
-  LoadXmlTextFromString(node, YString::FromCString(
-                                  R"(<tabset fitallbuttons="0"><items><item text="Alpha"/><item text="Beta"/></items></tabset>)"));
+  LoadXmlTextFromString(
+      node, YString::FromCString(
+                R"(<tabset fitallbuttons="0"><items><item text="Alpha"/><item text="Beta"/></items></tabset>)"));
   made.LoadDescription(node);
   EXPECT_FALSE(made.IsFitMode());
   ASSERT_EQ(made.GetTabCount(), 2);

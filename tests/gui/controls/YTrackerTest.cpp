@@ -54,8 +54,10 @@ class TrackStyle : public GuiTest::FrameStyle {
 
 struct Fixture {
   Fixture(double low, YDoubleValue* maximum = nullptr)
-      : Low(YValueStore::Own<double>(low), 0, 1), Window(World.MakeWindow("W", 400, 300, Screen)),
-        Tracker(*new YTracker(&Window, Text("T"), &Low, false, maximum, false)), Changes(Tracker) {
+      : Low(YValueStore::Own<double>(low), 0, 1),
+        Window(World.MakeWindow("W", 400, 300, Screen)),
+        Tracker(*new YTracker(&Window, Text("T"), &Low, false, maximum, false)),
+        Changes(Tracker) {
     Window.style = &Style;
     GuiTest::Place(Tracker, Left, Top, 120, 20);
   }

@@ -296,10 +296,14 @@ TEST(YTreeControlTest, KeysMoveTheSelection) {
   };
   // Seven rows of 20 in a view of 100: a page is 5 rows.
   const Case cases[] = {
-      {3, KeyHome, "root"},          {3, KeyEnd, "C"},
-      {0, Event::KeyArrowUp, "root"}, {0, Event::KeyArrowDown, "A"},
-      {6, Event::KeyArrowDown, "C"}, {0, KeyPageDown, "B1"},
-      {6, KeyPageUp, "A"},           {4, KeyPageDown, "C"},
+      {3, KeyHome, "root"},
+      {3, KeyEnd, "C"},
+      {0, Event::KeyArrowUp, "root"},
+      {0, Event::KeyArrowDown, "A"},
+      {6, Event::KeyArrowDown, "C"},
+      {0, KeyPageDown, "B1"},
+      {6, KeyPageUp, "A"},
+      {4, KeyPageDown, "C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Key);
@@ -567,8 +571,8 @@ TEST(YTreeControlTest, RowsPaintLinesBoxesCaptionsAndChecks) {
   EXPECT_EQ(from("check 30,26,37,33 0", 1).size(), 1u);
   // A2: the last child ends its line at the middle; A's sibling B carries
   // A's column through the row.
-  EXPECT_EQ(from("row 2,60 52", 4), (std::vector<std::string>{"row 2,60 52", "line 35,60-35,70", "line 35,70-53,70",
-                                                              "line 21,60-21,79"}));
+  EXPECT_EQ(from("row 2,60 52", 4),
+            (std::vector<std::string>{"row 2,60 52", "line 35,60-35,70", "line 35,70-53,70", "line 21,60-21,79"}));
   // B: closed.
   const std::vector<std::string> b = from("row 2,80 36", 4);
   ASSERT_EQ(b.size(), 4u);

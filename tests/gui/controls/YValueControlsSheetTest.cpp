@@ -53,10 +53,9 @@ ElementTest::Image Disc(const std::string& name, int32_t side, YColor inner, YCo
       const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
       if (d > r - 0.5) continue;
       const double t = d / r;
-      image.Pixels[size_t(y * side + x)] =
-          YColor::FromRgba(uint8_t(inner.Red + (outer.Red - inner.Red) * t),
-                           uint8_t(inner.Green + (outer.Green - inner.Green) * t),
-                           uint8_t(inner.Blue + (outer.Blue - inner.Blue) * t));
+      image.Pixels[size_t(y * side + x)] = YColor::FromRgba(uint8_t(inner.Red + (outer.Red - inner.Red) * t),
+                                                            uint8_t(inner.Green + (outer.Green - inner.Green) * t),
+                                                            uint8_t(inner.Blue + (outer.Blue - inner.Blue) * t));
     }
   }
   return image;
@@ -70,11 +69,10 @@ class Enable : public YParameterBase {
 class ValueControlsSheet : public ElementTest::ElementFixture {};
 
 TEST_F(ValueControlsSheet, KnobsTrackersPadsAndOrder) {
-  YTexturedStyle& style =
-      MakeStyle({{"NoColor2ForTextAndShapes", "1"}},
-                {Disc("disc", 40, YColor::FromRgba(120, 126, 136), YColor::FromRgba(40, 44, 50)),
-                 Disc("dot", 6, YColor::FromRgba(255, 255, 255), YColor::FromRgba(180, 200, 230))},
-                {}, Sections);
+  YTexturedStyle& style = MakeStyle({{"NoColor2ForTextAndShapes", "1"}},
+                                    {Disc("disc", 40, YColor::FromRgba(120, 126, 136), YColor::FromRgba(40, 44, 50)),
+                                     Disc("dot", 6, YColor::FromRgba(255, 255, 255), YColor::FromRgba(180, 200, 230))},
+                                    {}, Sections);
   YDoubleValue drive(YValueStore::Own<double>(0.3), 0.0, 1.0);
   drive.SetFormat(Text("{0.2}"));
   YDoubleValue mix(YValueStore::Own<double>(0.65), 0.0, 1.0);

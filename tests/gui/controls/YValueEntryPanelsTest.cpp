@@ -54,8 +54,8 @@ class EntryPanels : public DialogTest::DialogFixture {
   }
   void TearDown() override {
     Dialog.reset();
-    for (YEntryPanelKind kind : {YEntryPanelKind::FrequencyNote, YEntryPanelKind::TempoSync,
-                                 YEntryPanelKind::NoteNumber})
+    for (YEntryPanelKind kind :
+         {YEntryPanelKind::FrequencyNote, YEntryPanelKind::TempoSync, YEntryPanelKind::NoteNumber})
       SetEntryPanelMaker(kind, nullptr);
     SetLastHostTempo(120.0);
     PlatformSetTestClock(nullptr);
@@ -215,8 +215,8 @@ TEST_F(EntryPanels, TheOctaveButtons) {
     const char* Text;
     bool Up;
     const char* Result;
-  } cases[] = {{"440", true, "880.0000"},        {"30000", false, "10000.0000"}, {"440", false, "220.0000"},
-               {"1 kHz", true, "2000.0000"},     {"nothing", true, "0.0000"},    {"15 kHz", true, "30000.0000"}};
+  } cases[] = {{"440", true, "880.0000"},    {"30000", false, "10000.0000"}, {"440", false, "220.0000"},
+               {"1 kHz", true, "2000.0000"}, {"nothing", true, "0.0000"},    {"15 kHz", true, "30000.0000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
     YFrequencyValue value(Own(440), 20, 20000);
@@ -237,8 +237,11 @@ TEST_F(EntryPanels, NoteLengthsAtTheHostTempo) {
     int32_t Item;
     double Tempo;
     const char* Text;
-  } cases[] = {{38, 120.0, "96000.0000"}, {0, 120.0, "10.4167"}, {16, 120.0, "500.0000"},
-               {15, 120.0, "333.3333"},   {16, 90.0, "666.6667"}};
+  } cases[] = {{38, 120.0, "96000.0000"},
+               {0, 120.0, "10.4167"},
+               {16, 120.0, "500.0000"},
+               {15, 120.0, "333.3333"},
+               {16, 90.0, "666.6667"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Item);
     SetLastHostTempo(c.Tempo);
@@ -304,9 +307,13 @@ TEST_F(EntryPanels, TapsWriteTheirMeanInterval) {
     uint32_t At;
     const char* Text;
   } taps[] = {
-      {100000, "250"},     {100500, "500 ms"}, {101000, "500 ms"}, {101500, "500 ms"},
+      {100000, "250"},
+      {100500, "500 ms"},
+      {101000, "500 ms"},
+      {101500, "500 ms"},
       // 2500 ms later: a new series, nothing written.
-      {104000, "500 ms"},  {104500, "500 ms"},
+      {104000, "500 ms"},
+      {104500, "500 ms"},
       // A second click 5 ms after a tap is not counted: the mean grows.
       {104505, "505 ms"},
   };

@@ -54,8 +54,8 @@ TEST(YValueEntryRulesTest, TheFrequencyOfAnEditText) {
   struct Case {
     const char* Text;
     double Hertz;
-  } cases[] = {{"440", 440.0},     {"1 kHz", 1000.0},   {"2,5 KHZ", 2500.0}, {"30000", 20000.0},
-               {"abc", 1e-5},      {"", 1e-5},          {"-5", 1e-5},        {"440.0 Hz", 440.0}};
+  } cases[] = {{"440", 440.0}, {"1 kHz", 1000.0}, {"2,5 KHZ", 2500.0}, {"30000", 20000.0},
+               {"abc", 1e-5},  {"", 1e-5},        {"-5", 1e-5},        {"440.0 Hz", 440.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(EntryFrequency(Text(c.Text).View()), c.Hertz) << c.Text;
 }
 
@@ -63,9 +63,18 @@ TEST(YValueEntryRulesTest, TheLeadingNoteNumberOfAText) {
   struct Case {
     const char* Text;
     int32_t Note;
-  } cases[] = {{"64", 64},   {"-5", 0},      {"200", 127},  {"C4", 0}, {"-0", 0},
-               {"", 0},      {" 60", 0},     {"64 (E4)", 64}, {"127", 127}, {"99999999999999999999", 127},
-               {"-99999999999999999999", 0}, {"12a", 12}};
+  } cases[] = {{"64", 64},
+               {"-5", 0},
+               {"200", 127},
+               {"C4", 0},
+               {"-0", 0},
+               {"", 0},
+               {" 60", 0},
+               {"64 (E4)", 64},
+               {"127", 127},
+               {"99999999999999999999", 127},
+               {"-99999999999999999999", 0},
+               {"12a", 12}};
   for (const Case& c : cases) EXPECT_EQ(LeadingNoteNumber(Text(c.Text).View()), c.Note) << c.Text;
   // The same in UTF-16.
   EXPECT_EQ(LeadingNoteNumber(YTextView(u"72 (C5)", 7)), 72);
@@ -80,9 +89,9 @@ TEST(YValueEntryRulesTest, NoteLengthsAtATempo) {
     const char* Name;
     double Tempo;
     const char* Text;
-  } cases[] = {{"1/4", 120, "500.0000"},  {"1/4 T", 120, "333.3333"},    {"1/4 D", 120, "750.0000"},
-               {"1", 120, "2000.0000"},   {"32 D", 120, "96000.0000"},   {"1/128 T", 120, "10.4167"},
-               {"1/4", 90, "666.6667"},   {"1/8", 174.5, "171.9198"}};
+  } cases[] = {{"1/4", 120, "500.0000"}, {"1/4 T", 120, "333.3333"},  {"1/4 D", 120, "750.0000"},
+               {"1", 120, "2000.0000"},  {"32 D", 120, "96000.0000"}, {"1/128 T", 120, "10.4167"},
+               {"1/4", 90, "666.6667"},  {"1/8", 174.5, "171.9198"}};
   for (const Case& c : cases) {
     int32_t item = -1;
     for (int32_t i = 0; i < SyncItemCount; ++i) {

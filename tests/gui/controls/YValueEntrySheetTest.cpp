@@ -26,8 +26,8 @@ class ValueEntrySheet : public SheetTest::BuiltInStyleSheet {
   void BeforeStyle() override { InstallValueEntryPanels(); }
   void TearDown() override {
     BuiltInStyleSheet::TearDown();
-    for (YEntryPanelKind kind : {YEntryPanelKind::FrequencyNote, YEntryPanelKind::TempoSync,
-                                 YEntryPanelKind::NoteNumber})
+    for (YEntryPanelKind kind :
+         {YEntryPanelKind::FrequencyNote, YEntryPanelKind::TempoSync, YEntryPanelKind::NoteNumber})
       SetEntryPanelMaker(kind, nullptr);
   }
   // The control's value-entry dialog as it opens.

@@ -75,8 +75,7 @@ TEST_F(ValueMenuSheet, GridGroupsAndPopup) {
 
   Names grouped({"Tube # Warm", "Tube # Bright", "Tape # Slow", "Tape # Fast", "Tape # Worn", "Clip # Hard"}, 1);
   YValueControl groups(&owner, Text("Groups"), &grouped.Value(), false, nullptr, false);
-  std::unique_ptr<YControl> groupPanel =
-      MakeValueMenuGroups(groups, PlanValueMenu(grouped.Value(), 0, true));
+  std::unique_ptr<YControl> groupPanel = MakeValueMenuGroups(groups, PlanValueMenu(grouped.Value(), 0, true));
   ASSERT_NE(groupPanel, nullptr);
   YBitmap groupPicture;
   Paint(*groupPanel, style, world, groupPicture);

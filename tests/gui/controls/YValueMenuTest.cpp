@@ -96,8 +96,8 @@ TEST(YValueMenuPlanTest, LongListsAreGroupedByAWordOnlyWhenFiveInARowShareIt) {
 }
 
 TEST(YValueMenuPlanTest, WordColumnsShortenTheirNamesAndLeaveSinglesUntitled) {
-  std::vector<std::string> list = {"Saw A", "Saw B", "Saw C", "Saw D", "Saw E", "Sine", "Tri",
-                                   "Square 1", "Square 2", "Square wide"};
+  std::vector<std::string> list = {"Saw A", "Saw B", "Saw C",    "Saw D",    "Saw E",
+                                   "Sine",  "Tri",   "Square 1", "Square 2", "Square wide"};
   while (list.size() < 20) list.push_back("Noise " + std::to_string(list.size()));
   Names names(list);
   const YValueMenuPlan plan = PlanValueMenu(names.Value(), 0, true);
@@ -106,8 +106,7 @@ TEST(YValueMenuPlanTest, WordColumnsShortenTheirNamesAndLeaveSinglesUntitled) {
   ASSERT_GE(columns.size(), 3u);
   // "Sine" follows a real group: a column without a title, which "Tri"
   // joins; "Square wide" keeps its name (lower case after the word).
-  EXPECT_EQ(Describe({columns[0], columns[1], columns[2]}),
-            "Saw: A B C D E | : Sine Tri | Square: 1 2 Square wide");
+  EXPECT_EQ(Describe({columns[0], columns[1], columns[2]}), "Saw: A B C D E | : Sine Tri | Square: 1 2 Square wide");
 }
 
 TEST(YValueMenuPlanTest, EmptyNamesAreLeftOutAndTheCurrentOneIsBold) {
@@ -124,8 +123,10 @@ TEST(YValueMenuPlanTest, EmptyNamesAreLeftOutAndTheCurrentOneIsBold) {
 
 struct Fixture {
   explicit Fixture(std::vector<std::string> list, int32_t index = 0)
-      : Window(World.MakeWindow("W")), Values(std::move(list), index),
-        Control(*new YValueControl(&Window, Text("V"), &Values.Value(), false, nullptr, false)), Changes(Control) {
+      : Window(World.MakeWindow("W")),
+        Values(std::move(list), index),
+        Control(*new YValueControl(&Window, Text("V"), &Values.Value(), false, nullptr, false)),
+        Changes(Control) {
     GuiTest::Place(Control, 10, 10, 80, 20);
   }
   // The window opened last.

@@ -73,9 +73,8 @@ TEST(YVectorEditorTest, TheDescriptionValueInBothFormsIsNormalised) {
     double X;
     double Y;
   } cases[] = {
-      {R"(<v value="3,4"/>)", 0.6, 0.8},   {R"(<v value="3;4"/>)", 0.6, 0.8},
-      {R"(<v value="0,0"/>)", 0.0, 0.0},   {R"(<v value="-2;0"/>)", -1.0, 0.0},
-      {R"(<v value="0.5;0"/>)", 1.0, 0.0}, {R"(<v value="nothing"/>)", 0.0, 0.0},
+      {R"(<v value="3,4"/>)", 0.6, 0.8},   {R"(<v value="3;4"/>)", 0.6, 0.8},   {R"(<v value="0,0"/>)", 0.0, 0.0},
+      {R"(<v value="-2;0"/>)", -1.0, 0.0}, {R"(<v value="0.5;0"/>)", 1.0, 0.0}, {R"(<v value="nothing"/>)", 0.0, 0.0},
   };
   for (const Case& c : cases) {
     Rig rig;

@@ -43,7 +43,8 @@ constexpr int32_t Top = 20;
 
 struct Fixture {
   explicit Fixture(int32_t width = 200, int32_t height = 200, int32_t corners = 4, double x = 0.5, double y = 0.5)
-      : X(YValueStore::Own<double>(x), 0, 1), Y(YValueStore::Own<double>(y), 0, 1),
+      : X(YValueStore::Own<double>(x), 0, 1),
+        Y(YValueStore::Own<double>(y), 0, 1),
         Window(World.MakeWindow("W", 600, 400, Screen)),
         Pad(*new YXYPad(&Window, Text("P"), Text("Freq"), &X, Text("Gain"), &Y, false, false, corners)),
         Changes(Pad) {
@@ -300,8 +301,8 @@ TEST(YXYPadTest, ACornerColourWithoutAlphaTakesThePadColour) {
   // Four corners at equal weights; the axes' arrow heads come first.
   const std::string second = "Line (200, 0) (100, 100) " + RecordingFormat::Of(pad.WithAlpha(0xC0)) + " w1 1";
   EXPECT_NE(std::find(lines.begin(), lines.end(), second), lines.end());
-  const std::string first =
-      "Line (0, 0) (100, 100) " + RecordingFormat::Of(f.Pad.cornerColors[0].WithAlpha(255)) + " w1 1";
+  const std::string first = "Line (0, 0) (100, 100) " + RecordingFormat::Of(f.Pad.cornerColors[0].WithAlpha(255)) +
+                            " w1 1";
   EXPECT_NE(std::find(lines.begin(), lines.end(), first), lines.end());
   // Without coloured lines every corner takes the pad colour.
   RecordingDrawer plain;

@@ -222,8 +222,9 @@ TEST(YZoomerTest, DescriptionAndState) {
   Fixture f;
   YZoomer made(&f.Window, YString("D"));
   YXmlNode node;
-  LoadXmlTextFromString(node, YString::FromCString(
-                                  R"(<zoomer vertical="0" mmin="0" mmax="100" minpagesize="5" pagesize="20" position="90"/>)"));
+  LoadXmlTextFromString(
+      node, YString::FromCString(
+                R"(<zoomer vertical="0" mmin="0" mmax="100" minpagesize="5" pagesize="20" position="90"/>)"));
   made.LoadDescription(node);
   EXPECT_EQ(made.scrollBar->controlType, YScrollBar::LookHScrollBar);
   EXPECT_NE(made.zoomLockButton, nullptr);

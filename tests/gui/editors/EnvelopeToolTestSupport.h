@@ -72,7 +72,8 @@ class Fixture : public FileTest::FileTestFixture {
   }
   std::vector<std::pair<double, double>> Points() {
     std::vector<std::pair<double, double>> out;
-    for (int32_t i = 0; i < envelope().GetPointCount(); ++i) out.emplace_back(envelope().GetPoint(i).x, envelope().GetPoint(i).y);
+    for (int32_t i = 0; i < envelope().GetPointCount(); ++i)
+      out.emplace_back(envelope().GetPoint(i).x, envelope().GetPoint(i).y);
     return out;
   }
   YEnvelopeGraphMenu& Menu() {
@@ -88,8 +89,7 @@ class Fixture : public FileTest::FileTestFixture {
   }
   // An answer for a file selection window: the file (a full path) chosen,
   // then Ok; before that, act on the window.
-  YModalScript::Answer Choose(const std::string& path,
-                              std::function<void(YFileSelectionWindow&)> before = nullptr) {
+  YModalScript::Answer Choose(const std::string& path, std::function<void(YFileSelectionWindow&)> before = nullptr) {
     return [path, before](YControl& shown) {
       StateFolder(shown);
       auto& files = static_cast<YFileSelectionWindow&>(shown);

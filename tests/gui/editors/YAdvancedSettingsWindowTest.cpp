@@ -54,7 +54,9 @@ class AdvancedSettings : public EnvelopeToolTest::Fixture {
   }
   void Run() { YEventQueue::GetGlobal().ExecuteAll(); }
   // The editor's "Advanced" button (its panel has the same name).
-  YButton* AdvancedButton() { return static_cast<YButton*>(FindChild(FindChild(editor, "Advanced")->children[0], "Advanced")); }
+  YButton* AdvancedButton() {
+    return static_cast<YButton*>(FindChild(FindChild(editor, "Advanced")->children[0], "Advanced"));
+  }
   void Click(YControl* button) {
     ASSERT_NE(button, nullptr);
     static_cast<YButton*>(button)->Activate(nullptr);
@@ -68,9 +70,7 @@ class AdvancedSettings : public EnvelopeToolTest::Fixture {
   YDraggableValueControl* Value(const char* name) {
     return static_cast<YDraggableValueControl*>(FindChild(editor->AdvancedSettingsWindow, name));
   }
-  YDoubleValue* NumberOf(const char* name) {
-    return static_cast<YDoubleValue*>(Value(name)->value);
-  }
+  YDoubleValue* NumberOf(const char* name) { return static_cast<YDoubleValue*>(Value(name)->value); }
   // What a drag on the control does: a new number and its change.
   void Edit(const char* name, double number) {
     NumberOf(name)->SetNumber(number);
@@ -135,10 +135,35 @@ TEST_F(AdvancedSettings, TheControlsAreBuiltAndShowPositionOnlyWithAPlaybackPosi
     SCOPED_TRACE(position);
     generator->HighlightPosition = position;
     YAdvancedSettingsWindow w(generator, editor);
-    for (const char* name : {"Left", "Right", "Settings", "Normalize", "Invert", "Crossfading", "Interpolate10",
-                             "CustomSample", "Depth", "Load", "Clear", "Shape", "Phase", "Skew", "FullSkew", "Halve",
-                             "Harmonics", "1", "1Label", "8", "8Label", "2phase", "8phase", "PostProcessing",
-                             "Offset", "Scale", "Transformations", "Transform", "AmplitudeTransform"})
+    for (const char* name : {"Left",
+                             "Right",
+                             "Settings",
+                             "Normalize",
+                             "Invert",
+                             "Crossfading",
+                             "Interpolate10",
+                             "CustomSample",
+                             "Depth",
+                             "Load",
+                             "Clear",
+                             "Shape",
+                             "Phase",
+                             "Skew",
+                             "FullSkew",
+                             "Halve",
+                             "Harmonics",
+                             "1",
+                             "1Label",
+                             "8",
+                             "8Label",
+                             "2phase",
+                             "8phase",
+                             "PostProcessing",
+                             "Offset",
+                             "Scale",
+                             "Transformations",
+                             "Transform",
+                             "AmplitudeTransform"})
       EXPECT_NE(FindChild(&w, name), nullptr) << name;
     EXPECT_EQ(FindChild(&w, "1phase"), nullptr);
     EXPECT_EQ(FindChild(&w, "Position") != nullptr, position >= 0.0);
@@ -186,9 +211,9 @@ TEST_F(AdvancedSettings, ValuesOutOfRangeAreClampedInTheGeneratorWhenTheWindowOp
   const struct {
     const char* Name;
     double Min, Max, Default, DefaultPosition;
-  } ranges[] = {{"Phase", -1, 1, 0, 0.5},   {"Skew", -1, 1, 0, 0.5},   {"FullSkew", -1, 1, 0, 0.5},
-                {"Halve", -1, 1, 0, 0.5},   {"Depth", 0, 1, 0, 0},     {"1", -1, 1, 1, 0.5},
-                {"2", -1, 1, 0, 0.5},       {"5phase", 0, 1, 0, 0},    {"Offset", -1, 1, 0, 0.5},
+  } ranges[] = {{"Phase", -1, 1, 0, 0.5}, {"Skew", -1, 1, 0, 0.5}, {"FullSkew", -1, 1, 0, 0.5},
+                {"Halve", -1, 1, 0, 0.5}, {"Depth", 0, 1, 0, 0},   {"1", -1, 1, 1, 0.5},
+                {"2", -1, 1, 0, 0.5},     {"5phase", 0, 1, 0, 0},  {"Offset", -1, 1, 0, 0.5},
                 {"Scale", 0, 10, 1, 0.1}};
   for (const auto& r : ranges) {
     YDoubleValue* v = NumberOf(r.Name);
@@ -221,9 +246,12 @@ TEST_F(AdvancedSettings, KnobsRelayToTheGeneratorsSettingEvents) {
   const struct {
     const char* Name;
     YPlainEvent* Event;
-  } relays[] = {{"Phase", &generator->PhaseChanged},       {"Skew", &generator->SkewChanged},
-                {"FullSkew", &generator->FullSkewChanged}, {"Halve", &generator->HalveChanged},
-                {"Depth", &generator->CustomSampleDepthChanged}, {"Offset", &generator->PostAddChanged},
+  } relays[] = {{"Phase", &generator->PhaseChanged},
+                {"Skew", &generator->SkewChanged},
+                {"FullSkew", &generator->FullSkewChanged},
+                {"Halve", &generator->HalveChanged},
+                {"Depth", &generator->CustomSampleDepthChanged},
+                {"Offset", &generator->PostAddChanged},
                 {"Scale", &generator->PostScaleChanged}};
   for (const auto& r : relays) {
     Recorder heard;
@@ -312,7 +340,8 @@ TEST_F(AdvancedSettings, AnEmptySampleIsRefusedAndThePreviousOneStays) {
   first.GetChannel(0)[1] = -0.5f;
   w.TakeCustomSample(first);
   ASSERT_TRUE(generator->CustomSampleLoaded);
-  const std::vector<float> kept(generator->CustomSampleTable, generator->CustomSampleTable + YSignalGenerator::TableSize);
+  const std::vector<float> kept(generator->CustomSampleTable,
+                                generator->CustomSampleTable + YSignalGenerator::TableSize);
 
   YSampleBuffer empty;
   {

@@ -59,8 +59,8 @@ TEST(YCurveTypeIcon, EveryCurveStartsFullyAtTheBottomLeft) {
 }
 
 TEST(YCurveTypeIcon, SampledCurvesEndAtColumn44AndOnlyMode3GoesOnToTheEdge) {
-  const int32_t sampled[] = {Point::TypeMode1, Point::TypeMode2, Point::TypeDouble1, Point::TypeDouble2,
-                             Point::TypeSmooth1, Point::TypeSaw, Point::TypeTriangles, Point::TypeSines};
+  const int32_t sampled[] = {Point::TypeMode1,   Point::TypeMode2, Point::TypeDouble1,   Point::TypeDouble2,
+                             Point::TypeSmooth1, Point::TypeSaw,   Point::TypeTriangles, Point::TypeSines};
   for (const int32_t type : sampled) {
     const Drawn icon(type);
     EXPECT_FALSE(ColumnEmpty(icon, 44)) << type;
@@ -73,7 +73,8 @@ TEST(YCurveTypeIcon, SampledCurvesEndAtColumn44AndOnlyMode3GoesOnToTheEdge) {
   const Drawn mode3(Point::TypeMode3);
   EXPECT_DOUBLE_EQ(mode3.PenX, 45.0);
   EXPECT_DOUBLE_EQ(mode3.PenY, 3.0);
-  const double lastY = 45.0 - 42.0 * (1.0 - std::pow(1.0 - std::pow(41.0 / 42.0, 14.879731724872837), 0.06720551273974976));
+  const double lastY = 45.0 -
+                       42.0 * (1.0 - std::pow(1.0 - std::pow(41.0 / 42.0, 14.879731724872837), 0.06720551273974976));
   int32_t top = Size, bottom = -1;
   for (int32_t y = 0; y < Size; ++y) {
     if (At(mode3, 45, y) == 0) continue;

@@ -58,10 +58,11 @@ class EnvelopeCsv : public EnvelopeToolTest::Fixture {
   }
   // A file written by Python's csv module with the delimiter.
   void PythonCsv(const std::string& name, const std::string& delimiter, const std::string& rows) {
-    const std::string command = "python3 -c 'import csv, sys\n"
-                                "with open(sys.argv[1], \"w\", newline=\"\") as f:\n"
-                                "    csv.writer(f, delimiter=sys.argv[2]).writerows(" +
-                                rows + ")' '" + Path(name) + "' '" + delimiter + "'";
+    const std::string command =
+        "python3 -c 'import csv, sys\n"
+        "with open(sys.argv[1], \"w\", newline=\"\") as f:\n"
+        "    csv.writer(f, delimiter=sys.argv[2]).writerows(" +
+        rows + ")' '" + Path(name) + "' '" + delimiter + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 };
@@ -86,13 +87,14 @@ TEST_F(EnvelopeCsv, TheMenuExportIsReadBackByPythonsCsvModule) {
   ExportEnvelopeCsv(Menu());
   EXPECT_EQ(script.GetPending(), 0);
   // The filter's extension is added; Python keeps the line ends as read.
-  const std::string rows = Output("python3 -c 'import csv, sys\n"
-                                  "f = open(sys.argv[1], newline=\"\")\n"
-                                  "print(repr(f.read()[:20]))\n"
-                                  "f.seek(0)\n"
-                                  "print(\" \".join(\"%g,%g\" % (float(a), float(b)) for a, b in csv.reader(f, "
-                                  "delimiter=\";\")))' '" +
-                                  Path("out/points.csv") + "'");
+  const std::string rows = Output(
+      "python3 -c 'import csv, sys\n"
+      "f = open(sys.argv[1], newline=\"\")\n"
+      "print(repr(f.read()[:20]))\n"
+      "f.seek(0)\n"
+      "print(\" \".join(\"%g,%g\" % (float(a), float(b)) for a, b in csv.reader(f, "
+      "delimiter=\";\")))' '" +
+      Path("out/points.csv") + "'");
   EXPECT_EQ(rows, "'0.000000;0.125000\\r\\n0'\n0,0.125 0.3,0.75 1,1");
 }
 
@@ -162,11 +164,13 @@ TEST_F(EnvelopeCsv, TheMenuImportReplacesAndCountsEveryAppendedPoint) {
   envelope().OnChange.AddHandler(&changes, &EnvelopeChanges::OnChange);
   bool replaceOffered = false;
   YModalScript script;
-  script.Then(Choose(Path("three.csv"), [&](YFileSelectionWindow& files) {
-    auto* box = dynamic_cast<YCheckBox*>(files.customPanel->children.GetCount() > 0 ? files.customPanel->children[0]
-                                                                                    : nullptr);
-    replaceOffered = box != nullptr && box->name == YString("Replace");
-  }), 1);
+  script.Then(Choose(Path("three.csv"),
+                     [&](YFileSelectionWindow& files) {
+                       auto* box = dynamic_cast<YCheckBox*>(
+                           files.customPanel->children.GetCount() > 0 ? files.customPanel->children[0] : nullptr);
+                       replaceOffered = box != nullptr && box->name == YString("Replace");
+                     }),
+              1);
   script.Then(Record());
   ImportEnvelopeCsv(Menu());
   EXPECT_TRUE(replaceOffered);
@@ -227,8 +231,8 @@ TEST_F(EnvelopeCsv, TheInstalledToolsOpenTheirWindows) {
   for (const YEnvelopeMenuTool tool : {YEnvelopeMenuTool::ExportCsv, YEnvelopeMenuTool::ImportCsv,
                                        YEnvelopeMenuTool::Expression, YEnvelopeMenuTool::AnalyseAudio})
     YEnvelopeGraphMenu::RunTool(shown, tool);
-  EXPECT_EQ(script.GetWindowNames(), (std::vector<std::string>{"File_ImportCSV", "File_ImportCSV", "GraphExpression",
-                                                               "SampleLevelAnalyzer"}));
+  EXPECT_EQ(script.GetWindowNames(),
+            (std::vector<std::string>{"File_ImportCSV", "File_ImportCSV", "GraphExpression", "SampleLevelAnalyzer"}));
   YEnvelopeGraphMenu::RunTool = nullptr;
 }
 

@@ -416,7 +416,8 @@ TEST_F(EnvelopeMenus, RandomizedValuesAreBroughtBackIntoTheRange) {
 }
 
 TEST_F(EnvelopeMenus, TheStepSequencerTurnsStepsIntoStairs) {
-  SetPoints({{0, 0.2, Point::DefaultFlags | Point::FixedX}, {0.4, 0.1}, {1, 0.9, Point::DefaultFlags | Point::FixedX}});
+  SetPoints(
+      {{0, 0.2, Point::DefaultFlags | Point::FixedX}, {0.4, 0.1}, {1, 0.9, Point::DefaultFlags | Point::FixedX}});
   envelope().DefaultY = 0.3;
   Cover();
   Open();
@@ -509,7 +510,8 @@ TEST_F(EnvelopeMenus, ClearPointsKeepsThePinnedOnes) {
 }
 
 TEST_F(EnvelopeMenus, ExecuteMenuCarriesOutClearAndInsertAfterTheWindowCloses) {
-  SetPoints({{0, 0.2, Point::DefaultFlags | Point::FixedX}, {0.5, 0.5}, {1, 0.9, Point::DefaultFlags | Point::FixedX}});
+  SetPoints(
+      {{0, 0.2, Point::DefaultFlags | Point::FixedX}, {0.5, 0.5}, {1, 0.9, Point::DefaultFlags | Point::FixedX}});
   Cover();
   Open();
   world.System.ModalScript.push_back([&] { ButtonCaptioned("Clear points")->Click(nullptr); });
@@ -575,9 +577,8 @@ TEST_F(EnvelopeMenus, ARightClickOnAPointRunsTheMenuForThatPoint) {
 }
 
 TEST_F(EnvelopeMenus, AttributeHandlersChangeEveryCoveredPointWhateverItsFlags) {
-  SetPoints({{0, 0.2, Point::DefaultFlags | Point::FixedX | Point::Locked},
-             {0.5, 0.5},
-             {1, 0.9, Point::DefaultFlags}});
+  SetPoints(
+      {{0, 0.2, Point::DefaultFlags | Point::FixedX | Point::Locked}, {0.5, 0.5}, {1, 0.9, Point::DefaultFlags}});
   P(0).c = 0.4;
   P(0).cx = 0.3;
   P(1).SmoothX1 = 0.1;

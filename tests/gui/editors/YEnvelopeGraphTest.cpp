@@ -283,10 +283,8 @@ TEST_F(EnvelopeGraphs, CurvatureHandlesByPointType) {
   };
   // From (0, 0) to (1, 1).
   const Case cases[] = {
-      {YEnvelopePoint::TypeSmooth1, 0.0, false, 0, 0},
-      {YEnvelopePoint::TypeFree1, 0.0, true, 0.5, 0.5},
-      {YEnvelopePoint::TypeFree1, 1.0, true, 0.5, 1.0},
-      {YEnvelopePoint::TypeMode2, 0.0, true, 0.5, 0.5},
+      {YEnvelopePoint::TypeSmooth1, 0.0, false, 0, 0},    {YEnvelopePoint::TypeFree1, 0.0, true, 0.5, 0.5},
+      {YEnvelopePoint::TypeFree1, 1.0, true, 0.5, 1.0},   {YEnvelopePoint::TypeMode2, 0.0, true, 0.5, 0.5},
       {YEnvelopePoint::TypeStairs, 0.5, true, 0.5, 0.75},
   };
   for (const Case& c : cases) {

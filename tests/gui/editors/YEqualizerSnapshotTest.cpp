@@ -45,9 +45,9 @@ TEST_F(EqualizerSnapshot, PointGraphOverTheResponseCurves) {
     bool Enabled;
   };
   const Band bands[] = {
-      {80.0, 6.0, 0.9, YFilterSection::LowShelf, true},  {300.0, -9.0, 0.8, YFilterSection::Peak, true},
-      {1200.0, 0.0, 0.9, YFilterSection::Peak, false},   {3000.0, 10.0, 0.95, YFilterSection::Peak, true},
-      {7000.0, -4.0, 0.85, YFilterSection::Peak, true},  {12000.0, -6.0, 0.9, YFilterSection::HighShelf, true},
+      {80.0, 6.0, 0.9, YFilterSection::LowShelf, true}, {300.0, -9.0, 0.8, YFilterSection::Peak, true},
+      {1200.0, 0.0, 0.9, YFilterSection::Peak, false},  {3000.0, 10.0, 0.95, YFilterSection::Peak, true},
+      {7000.0, -4.0, 0.85, YFilterSection::Peak, true}, {12000.0, -6.0, 0.9, YFilterSection::HighShelf, true},
   };
   for (int32_t i = 0; i < 6; ++i) {
     YEqBand& b = *eq.Bands[i];

@@ -15,7 +15,7 @@ YGradientColorSource Gradient() {
   for (int32_t i = 0; i < YGradientColorSource::StopCount; ++i) {
     stops[i] = YColor::FromRgba(uint8_t(20 * i), uint8_t(10 + i), uint8_t(250 - i), 255);
   }
-  stops[4] = YColor{0, 100, 200, 255};   // blue, green, red, alpha
+  stops[4] = YColor{0, 100, 200, 255};  // blue, green, red, alpha
   stops[5] = YColor{255, 0, 100, 55};
   return YGradientColorSource(stops, YColor::FromValue(0x80112233u));
 }
@@ -27,7 +27,7 @@ TEST(YGradientColorSourceTest, ColorAt) {
     YColor Expected;
   };
   const Case cases[] = {
-      {1.0, gradient.Stops[8]},   // the upper ninth takes the last stop
+      {1.0, gradient.Stops[8]},  // the upper ninth takes the last stop
       {0.95, gradient.Stops[8]},
       {2.0, gradient.Stops[8]},
       {0.0, gradient.Stops[0]},

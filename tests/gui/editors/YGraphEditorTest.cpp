@@ -109,7 +109,8 @@ class Editor : public TextTest::TextFontFixture {
     return drawer.DrawCalls();
   }
   static int32_t CountStarting(const Calls& calls, const std::string& prefix) {
-    return int32_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    return int32_t(
+        std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
   }
 
   World world;
@@ -292,8 +293,10 @@ TEST_F(Editor, DefaultLabelsAndLinesOnA240By120Plot) {
   int32_t vertical = 0, horizontal = 0, major = 0;
   for (const std::string& c : calls) {
     if (c.rfind("Line ", 0) != 0 || c.find("0xFF102030") != std::string::npos) continue;
-    if (c.find(" (41, ") != std::string::npos) ++horizontal;
-    else ++vertical;
+    if (c.find(" (41, ") != std::string::npos)
+      ++horizontal;
+    else
+      ++vertical;
     if (c.find("0xFE405060") != std::string::npos) ++major;
   }
   EXPECT_EQ(vertical, 31);
@@ -323,14 +326,17 @@ TEST_F(Editor, AGridsLinesAreDrawnAndKeptForSnapping) {
   // Captioned lines major, without the two beside the axis lines; the
   // grid's plain lines between them minor.
   for (int32_t x : {100, 160, 220})
-    EXPECT_EQ(CountStarting(calls, "Line (" + std::to_string(x) + ", 5) (" + std::to_string(x) + ", 124) 0xFE405060"), 1)
+    EXPECT_EQ(CountStarting(calls, "Line (" + std::to_string(x) + ", 5) (" + std::to_string(x) + ", 124) 0xFE405060"),
+              1)
         << x;
   EXPECT_EQ(CountStarting(calls, "Line (41, 5) (41, 124) 0xFE405060"), 0);
   EXPECT_EQ(CountStarting(calls, "Line (52, 5) (52, 124) 0x7F405060"), 1);
   // The grid's captions below the plot in the label colour (the Y axis keeps
   // its default labels).
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const std::string& c) { return c.rfind("DrawAlignedText", 0) == 0 && c.find(", 125, ") != std::string::npos; }),
+                          [](const std::string& c) {
+                            return c.rfind("DrawAlignedText", 0) == 0 && c.find(", 125, ") != std::string::npos;
+                          }),
             5);
   EXPECT_EQ(CountStarting(calls, "DrawAlignedText ? (94, 125, 105, 141) \"25%\""), 1);
   // Snapping follows the painted lines, with 0 and 1 added.
@@ -380,10 +386,10 @@ TEST_F(Editor, AxisLinesHideTheEndLinesButNotTheSubdivisionsBesideThem) {
   Calls vertical;
   for (const std::string& c : calls)
     if (c.rfind("Line (", 0) == 0 && c.find(", 5) (") != std::string::npos) vertical.push_back(c);
-  EXPECT_EQ(vertical, (Calls{"Line (41, 5) (41, 124) 0xFF102030 w1 1", "Line (160, 5) (160, 124) 0xFE405060 w1 1", "Line (70, 5) (70, 124) 0x7F405060 w1 1",
-                             "Line (100, 5) (100, 124) 0x7F405060 w1 1", "Line (130, 5) (130, 124) 0x7F405060 w1 1",
-                             "Line (190, 5) (190, 124) 0x7F405060 w1 1", "Line (220, 5) (220, 124) 0x7F405060 w1 1",
-                             "Line (250, 5) (250, 124) 0x7F405060 w1 1"}));
+  EXPECT_EQ(vertical, (Calls{"Line (41, 5) (41, 124) 0xFF102030 w1 1", "Line (160, 5) (160, 124) 0xFE405060 w1 1",
+                             "Line (70, 5) (70, 124) 0x7F405060 w1 1", "Line (100, 5) (100, 124) 0x7F405060 w1 1",
+                             "Line (130, 5) (130, 124) 0x7F405060 w1 1", "Line (190, 5) (190, 124) 0x7F405060 w1 1",
+                             "Line (220, 5) (220, 124) 0x7F405060 w1 1", "Line (250, 5) (250, 124) 0x7F405060 w1 1"}));
   EXPECT_DOUBLE_EQ(editor->SnapX(0.13), 0.125);
   // Without axis lines the end lines are drawn too.
   editor->DecorationFlags = YGraphEditor::DecorationGridX;
@@ -453,8 +459,12 @@ TEST_F(Editor, AnItemsTooltipSuppressesTheReadout) {
   editor->AddGraph(&a, false);
   const Calls calls = Paint(YPoint{100, 60});
   EXPECT_EQ(CountStarting(calls, "Rectangle"), 1);
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.find("\"tip\"") != std::string::npos; }), 1);
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.find("%\n") != std::string::npos; }), 0);
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.find("\"tip\"") != std::string::npos; }),
+            1);
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.find("%\n") != std::string::npos; }),
+            0);
 }
 
 TEST_F(Editor, ARubberBandDrawnRightToLeftIsNormalised) {

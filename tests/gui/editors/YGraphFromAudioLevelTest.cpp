@@ -66,10 +66,10 @@ class AudioLevel : public EnvelopeToolTest::Fixture {
     std::ostringstream command;
     command.precision(17);
     const YEnvelope& e = *graph.GetEnvelope();
-    command << "/usr/bin/python3 -c \"$(cat <<'EOF'\n" << PeakScript << "EOF\n)\" '" << Path(name) << "' "
-            << level.sample.GetChannelCount() << " " << level.sample.GetRate() << " " << level.start << " "
-            << level.end << " " << level.detail.GetNumber() << " " << e.MinX << " " << e.MaxX << " " << e.MinY << " "
-            << e.MaxY;
+    command << "/usr/bin/python3 -c \"$(cat <<'EOF'\n"
+            << PeakScript << "EOF\n)\" '" << Path(name) << "' " << level.sample.GetChannelCount() << " "
+            << level.sample.GetRate() << " " << level.start << " " << level.end << " " << level.detail.GetNumber()
+            << " " << e.MinX << " " << e.MaxX << " " << e.MinY << " " << e.MaxY;
     std::istringstream numbers(Output(command.str()));
     std::vector<double> out;
     for (double v; numbers >> v;) out.push_back(v);
@@ -87,10 +87,15 @@ class AudioLevel : public EnvelopeToolTest::Fixture {
 };
 
 TEST_F(AudioLevel, ThreeSecondsWithTheInitialMarksGiveAHundredBlocks) {
-  ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 '" + Path("quiet.wav") + "' synth 3 sine 440 vol 0.2").c_str()), 0);
+  ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 '" + Path("quiet.wav") + "' synth 3 sine 440 vol 0.2").c_str()),
+            0);
   // A loud 10 ms burst at 0.5 s, mixed in.
-  ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 '" + Path("burst.wav") + "' synth 0.01 sine 1000 vol 0.9 pad 0.5").c_str()), 0);
-  ASSERT_EQ(std::system(("sox -m '" + Path("quiet.wav") + "' '" + Path("burst.wav") + "' '" + Path("tone.wav") + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 '" + Path("burst.wav") + "' synth 0.01 sine 1000 vol 0.9 pad 0.5")
+                            .c_str()),
+            0);
+  ASSERT_EQ(std::system(
+                ("sox -m '" + Path("quiet.wav") + "' '" + Path("burst.wav") + "' '" + Path("tone.wav") + "'").c_str()),
+            0);
   auto level = Open("tone.wav");
   ASSERT_EQ(level->sample.GetFrames(), 144000);
   ASSERT_EQ(envelope().GetPointCount(), 100);
@@ -100,7 +105,10 @@ TEST_F(AudioLevel, ThreeSecondsWithTheInitialMarksGiveAHundredBlocks) {
 }
 
 TEST_F(AudioLevel, AShortFileEndsWithAShortenedBlockBeforeMaxX) {
-  ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 '" + Path("short.wav") + "' synth 24100s sine 300 fade t 0 24100s 24100s").c_str()), 0);
+  ASSERT_EQ(std::system(
+                ("sox -n -r 48000 -c 1 -b 16 '" + Path("short.wav") + "' synth 24100s sine 300 fade t 0 24100s 24100s")
+                    .c_str()),
+            0);
   envelope().MinX = 0.5;
   envelope().MaxX = 2.0;
   envelope().MinY = -1.0;
@@ -116,7 +124,9 @@ TEST_F(AudioLevel, AShortFileEndsWithAShortenedBlockBeforeMaxX) {
 
 TEST_F(AudioLevel, FlacAndAiffFilesGoThroughTheSameLoader) {
   for (const char* name : {"tone.flac", "tone.aiff"}) {
-    ASSERT_EQ(std::system(("sox -n -r 44100 -c 1 -b 16 '" + Path(name) + "' synth 1.2 sine 300 fade t 0.2 1.2 0.4").c_str()), 0);
+    ASSERT_EQ(std::system(
+                  ("sox -n -r 44100 -c 1 -b 16 '" + Path(name) + "' synth 1.2 sine 300 fade t 0.2 1.2 0.4").c_str()),
+              0);
     auto level = Open(name);
     ASSERT_EQ(level->sample.GetFrames(), 52920) << name;
     EXPECT_EQ(envelope().GetPointCount(), 100) << name;
@@ -134,7 +144,9 @@ TEST_F(AudioLevel, SilenceLiesAtMinY) {
 
 TEST_F(AudioLevel, AStereoFileIsReadOnItsFirstChannel) {
   ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 -b 16 '" + Path("stereo.wav") +
-                         "' synth 1.5 sine 220 sine 5000 remix 1v0.1 2v0.9 vol 1 fade q 0 1.5 1").c_str()), 0);
+                         "' synth 1.5 sine 220 sine 5000 remix 1v0.1 2v0.9 vol 1 fade q 0 1.5 1")
+                            .c_str()),
+            0);
   auto level = Open("stereo.wav");
   ASSERT_EQ(level->sample.GetChannelCount(), 2);
   ASSERT_EQ(envelope().GetPointCount(), 100);

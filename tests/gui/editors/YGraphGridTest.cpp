@@ -50,11 +50,11 @@ TEST(YGraphGridTest, ChooseSteps) {
     int32_t Major, Medium, Minor, Finest;
   };
   const Case cases[] = {
-      {1, 1, 1, 1},       {5, 1, 1, 1},       {9, 1, 1, 1},        {10, 2, 1, 1},      {11, 11, 11, 11},
-      {12, 2, 1, 1},      {14, 7, 7, 7},      {15, 3, 1, 1},       {16, 2, 1, 1},      {20, 5, 1, 1},
-      {24, 4, 1, 1},      {25, 5, 1, 1},      {30, 6, 1, 1},       {40, 8, 1, 1},      {50, 10, 2, 1},
-      {60, 20, 5, 1},     {72, 12, 2, 1},     {90, 18, 3, 1},      {100, 20, 5, 1},    {120, 24, 4, 1},
-      {180, 60, 10, 2},   {200, 40, 8, 1},    {250, 50, 10, 2},    {500, 100, 20, 4},  {1000, 200, 40, 8},
+      {1, 1, 1, 1},     {5, 1, 1, 1},    {9, 1, 1, 1},     {10, 2, 1, 1},     {11, 11, 11, 11},
+      {12, 2, 1, 1},    {14, 7, 7, 7},   {15, 3, 1, 1},    {16, 2, 1, 1},     {20, 5, 1, 1},
+      {24, 4, 1, 1},    {25, 5, 1, 1},   {30, 6, 1, 1},    {40, 8, 1, 1},     {50, 10, 2, 1},
+      {60, 20, 5, 1},   {72, 12, 2, 1},  {90, 18, 3, 1},   {100, 20, 5, 1},   {120, 24, 4, 1},
+      {180, 60, 10, 2}, {200, 40, 8, 1}, {250, 50, 10, 2}, {500, 100, 20, 4}, {1000, 200, 40, 8},
   };
   for (const Case& c : cases) {
     int32_t medium = 0, minor = 0, finest = 0;
@@ -266,8 +266,8 @@ TEST(YGraphGridTest, InsertByPosition) {
     int32_t Expected;
   };
   const Case cases[] = {
-      {{0.5, 1.0, 2.0}, 1.0, 1},                 // before the equal element
-      {{0.5, 1.0, 2.0}, 1.0 + 5e-11, 1},         // equal within 1e-10
+      {{0.5, 1.0, 2.0}, 1.0, 1},          // before the equal element
+      {{0.5, 1.0, 2.0}, 1.0 + 5e-11, 1},  // equal within 1e-10
       {{0.5, 1.0, 2.0}, 3.0, 3},
       {{}, 3.0, 0},
       {{0, 1, 2, 3, 4, 5, 6, 7}, 2.5, 3},
@@ -329,7 +329,7 @@ TEST_F(Layout, UnzoomedCoarseLinesGetCaptionsAndTheNextLevelIsPlain) {
   ASSERT_TRUE(Run(grid, 400));
   EXPECT_EQ(Labels(), (std::vector<std::string>{"0", "20", "40", "60", "80", "100"}));
   // Captions: "0" starts at its line, "100" ends at it, the others centred.
-  const YRect expected[] = {{0, 30, 5, 41}, {74, 30, 85, 41}, {154, 30, 165, 41},
+  const YRect expected[] = {{0, 30, 5, 41},     {74, 30, 85, 41},   {154, 30, 165, 41},
                             {234, 30, 245, 41}, {314, 30, 325, 41}, {383, 30, 400, 41}};
   for (int32_t i = 0; i < 6; ++i) {
     EXPECT_EQ(RecordingFormat::Of(layout.Labels[i]->CaptionRect), RecordingFormat::Of(expected[i])) << i;
@@ -340,7 +340,7 @@ TEST_F(Layout, UnzoomedCoarseLinesGetCaptionsAndTheNextLevelIsPlain) {
 
 TEST_F(Layout, ZoomedFinerLevelsGetCaptionsWhereTheyFit) {
   YGraphGrid grid;
-  grid.BuildRange(0, 1000, 100);  // levels 0 to 3
+  grid.BuildRange(0, 1000, 100);           // levels 0 to 3
   ASSERT_TRUE(Run(grid, 400, 0.3, 0.45));  // span 0.15: captions up to level 2
   // The first and the last line are labels although far outside the view.
   ASSERT_GE(layout.Labels.GetCount(), 2);
@@ -461,8 +461,8 @@ TEST_F(Layout, GridSetTypes) {
     const char* First;
     const char* Last;
   };
-  const Case cases[] = {{1, "0%", "100%"},     {2, "-100%", "100%"}, {3, "silence", "0 dB"},
-                        {4, "-48 dB", "48 dB"}, {5, "-80 dB", "0 dB"}, {6, "-40 dB", "0 dB"},
+  const Case cases[] = {{1, "0%", "100%"},      {2, "-100%", "100%"},   {3, "silence", "0 dB"},
+                        {4, "-48 dB", "48 dB"}, {5, "-80 dB", "0 dB"},  {6, "-40 dB", "0 dB"},
                         {7, "-18 LU", "9 LU"},  {8, "-36 LU", "18 LU"}, {9, "-54 LU", "27 LU"}};
   for (const Case& c : cases) {
     set.Type = c.Type;

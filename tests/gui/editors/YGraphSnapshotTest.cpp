@@ -99,7 +99,8 @@ TEST_F(GraphSnapshot, FrequencyAndDecibelGridsWithTwoMarkers) {
   YGraphGridOptions options;
   YGraphGrid frequencies(20, 20000);
   YGraphGridLayout across;
-  ASSERT_TRUE(frequencies.LayoutLines(drawer, YRect{plot.Left, 214, plot.Right, 226}, 1, across, options, 0.0, 1.0, -1));
+  ASSERT_TRUE(
+      frequencies.LayoutLines(drawer, YRect{plot.Left, 214, plot.Right, 226}, 1, across, options, 0.0, 1.0, -1));
   DrawAxis(drawer, &Font, across, plot, true);
   YGraphGrid decibels;
   decibels.BuildLinear(-80.0, 0.0, 10, YString("dB"));

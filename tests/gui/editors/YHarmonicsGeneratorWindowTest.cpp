@@ -197,8 +197,8 @@ TEST_F(HarmonicsWindow, AveragingAndDetectionModeAreClampedWhenTheWindowOpens) {
 TEST_F(HarmonicsWindow, WithoutASampleOnlyLoadFileShows) {
   auto w = Open();
   EXPECT_TRUE(IsShown(w.get(), "File"));
-  for (const char* name : {"SampleRatio", "SampleAveraging", "DetectionMode", "DetectionModeLabel", "Sample",
-                           "SamplePeriod", "Log"})
+  for (const char* name :
+       {"SampleRatio", "SampleAveraging", "DetectionMode", "DetectionModeLabel", "Sample", "SamplePeriod", "Log"})
     EXPECT_FALSE(IsShown(w.get(), name)) << name;
   // The generator and post-processor panels are there all the same.
   EXPECT_TRUE(IsShown(w.get(), "Harmonicity"));

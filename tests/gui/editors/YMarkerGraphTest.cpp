@@ -71,9 +71,7 @@ class ValueChanges : public YEventReceiver {
 // (300, 210) in editor coordinates.
 class Markers : public GraphEditorTest::EditorFixture {
  protected:
-  void SetUp() override {
-    GraphEditorTest::EditorFixture::SetUp();
-  }
+  void SetUp() override { GraphEditorTest::EditorFixture::SetUp(); }
   // An event at the editor point (window coordinates are 10, 20 further).
   static YControlEvent At(int32_t type, int32_t x, int32_t y, uint8_t input = 0, int32_t pointer = 0) {
     YControlEvent event;
@@ -119,8 +117,7 @@ TEST_F(Markers, TheLineFollowsTheZoomOnlyWithItsFlag) {
   MarkerDrawer drawer;
   marker.Paint(editor, drawer);
   // Colour: the style colour with alpha 255 x 0.9 = 229.
-  EXPECT_EQ(drawer.DrawCalls(), (Calls{"SetClipRect (100, 10, 300, 210)",
-                                       "LineF (200, 10) (200, 210) 0xE53060C0 w1 1",
+  EXPECT_EQ(drawer.DrawCalls(), (Calls{"SetClipRect (100, 10, 300, 210)", "LineF (200, 10) (200, 210) 0xE53060C0 w1 1",
                                        "SetClipRect (0, 0, 999, 999)"}));
 
   editor->ZoomXStart = 0.5;

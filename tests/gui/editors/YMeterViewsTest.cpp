@@ -212,7 +212,8 @@ TEST(MeterPanelView, ARightClickOnTheValueButtonOffersTheMaximum) {
   GuiTest::Place(*button, 10, 70, 80, 20);
   const int32_t x = button->windowPosition.X + button->size.X / 2;
   const int32_t y = button->windowPosition.Y + button->size.Y / 2;
-  GuiTest::World::Send(p.Window, GuiTest::World::Mouse(p.Window, YControlEvent::RightButtonDown, x, y, YControlEvent::RightButton));
+  GuiTest::World::Send(p.Window, GuiTest::World::Mouse(p.Window, YControlEvent::RightButtonDown, x, y,
+                                                       YControlEvent::RightButton));
   GuiTest::World::Send(p.Window, GuiTest::World::Mouse(p.Window, YControlEvent::RightButtonUp, x, y));
   YEventQueue::GetGlobal().ExecuteAll();
   YPopupMenu* menu = p.View->menu;
@@ -244,7 +245,8 @@ TEST(MeterHistoryView, ColourAdaptsToTheStyle) {
   };
   // Opaque R 0x20, G 0x40, B 0x60: a light style (largest 0xE0) scales it
   // up to 0xE0, a dark one (0x50) keeps min(0x60, 128).
-  for (const Case& c : {Case{0xFF80E040u, 0xFF4A95E0u}, Case{0xFF503010u, 0xFF204060u}, Case{0xFF000000u, 0xFF204060u}}) {
+  for (const Case& c :
+       {Case{0xFF80E040u, 0xFF4A95E0u}, Case{0xFF503010u, 0xFF204060u}, Case{0xFF000000u, 0xFF204060u}}) {
     EXPECT_EQ(YMeterHistoryView::AdaptColour(YColor::FromValue(0xFF204060u), YColor::FromValue(c.Style)).GetValue(),
               c.Adapted)
         << std::hex << c.Style;

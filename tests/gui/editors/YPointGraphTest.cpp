@@ -135,7 +135,7 @@ TEST_F(PointGraphs, TheWidthHandleReachEndsExactlyAtReachPixels) {
     bool GrabSide;
   };
   const Case cases[] = {
-      {258, 110, 0, false}, {259, 110, -1, false}, {142, 118, 0, true},
+      {258, 110, 0, false},  {259, 110, -1, false}, {142, 118, 0, true},
       {141, 110, -1, false}, {230, 119, -1, false}, {230, 102, 0, false},
   };
   for (const Case& c : cases) {

@@ -77,8 +77,8 @@ TEST_F(ShapeViewerTest, TheCurveNeedsTenInnerPixelsEachWay) {
     size_t Points;
   };
   // Width 11: R - L - 1 = 9, one point; height 12: B - T - 1 = 10.
-  const Case cases[] = {{9, 120, 0}, {10, 120, 0}, {11, 120, 1}, {12, 120, 2}, {300, 120, 290},
-                        {300, 11, 0}, {300, 12, 290}};
+  const Case cases[] = {{9, 120, 0},     {10, 120, 0}, {11, 120, 1},  {12, 120, 2},
+                        {300, 120, 290}, {300, 11, 0}, {300, 12, 290}};
   for (const Case& c : cases) {
     Resize(c.Width, c.Height);
     auto drawer = Paint();
@@ -112,7 +112,9 @@ TEST_F(ShapeViewerTest, TheFillUsesTheFillAlphaAndTheCurveThreePixels) {
 std::vector<uint64_t> PythonPhases(int32_t count) {
   const std::string script =
       "import math\n"
-      "n = " + std::to_string(count) + "\n"
+      "n = " +
+      std::to_string(count) +
+      "\n"
       "inc = math.trunc((1.0 / n) * 4294967295.0) % 2**32\n"
       "print(\" \".join(str(i * inc % 2**32) for i in range(n)))\n";
   std::istringstream in(RunCommand("python3 -c '" + script + "'"));
@@ -193,9 +195,17 @@ TEST_F(ShapeViewerTest, TheWheelStepsPhaseByHundredthsWithinMinusOneToOne) {
     int32_t Handled;
   };
   const Case cases[] = {
-      {0.0, 120, 0, 0.01, 1},  {0.0, 60, 0, 0.01, 1},   {0.0, 360, 0, 0.03, 1},  {0.0, -120, 0, -0.01, 1},
-      {0.0, -1, 0, -0.01, 1},  {0.0, 0, 0, 0.0, 1},     {0.0, 239, 0, 0.01, 1},  {0.995, 120, 0, 1.0, 1},
-      {-0.995, -360, 0, -1.0, 1}, {0.0, 120, Event::ControlKey, 0.0, 0}, {0.0, 120, Event::ShiftKey, 0.0, 0},
+      {0.0, 120, 0, 0.01, 1},
+      {0.0, 60, 0, 0.01, 1},
+      {0.0, 360, 0, 0.03, 1},
+      {0.0, -120, 0, -0.01, 1},
+      {0.0, -1, 0, -0.01, 1},
+      {0.0, 0, 0, 0.0, 1},
+      {0.0, 239, 0, 0.01, 1},
+      {0.995, 120, 0, 1.0, 1},
+      {-0.995, -360, 0, -1.0, 1},
+      {0.0, 120, Event::ControlKey, 0.0, 0},
+      {0.0, 120, Event::ShiftKey, 0.0, 0},
   };
   for (const Case& c : cases) {
     Phase() = c.Start;

@@ -106,10 +106,31 @@ class SignalGeneratorEditorTest : public ::testing::Test {
 TEST_F(SignalGeneratorEditorTest, BuildsTheNamedControlsAsADisplayWithoutTabStop) {
   EXPECT_EQ(editor->controlType, YControl::TypeDisplay);
   EXPECT_FALSE(editor->Has(YControl::Flag::TabStop));
-  for (const char* name : {"ModeShape", "ConvertToHarmonics", "ModeHarmonics", "ModeNormal", "Trackers", "Shape",
-                           "sin", "tri", "rect", "saw", "Custom", "CustomShapeDepth", "Step", "StepDepth", "Smooth",
-                           "Advanced", "Presets", "Randomize", "Viewer", "Harmonics", "HarmonicsLabel", "Generator",
-                           "Random", "Magnitudes", "Phases"})
+  for (const char* name : {"ModeShape",
+                           "ConvertToHarmonics",
+                           "ModeHarmonics",
+                           "ModeNormal",
+                           "Trackers",
+                           "Shape",
+                           "sin",
+                           "tri",
+                           "rect",
+                           "saw",
+                           "Custom",
+                           "CustomShapeDepth",
+                           "Step",
+                           "StepDepth",
+                           "Smooth",
+                           "Advanced",
+                           "Presets",
+                           "Randomize",
+                           "Viewer",
+                           "Harmonics",
+                           "HarmonicsLabel",
+                           "Generator",
+                           "Random",
+                           "Magnitudes",
+                           "Phases"})
     EXPECT_NE(FindChild(editor, name), nullptr) << name;
   EXPECT_EQ(editor->Viewer->minClientSize.Y, YSignalGeneratorEditor::ViewerMinimalHeight);
   EXPECT_EQ(editor->Viewer->Generator, generator);
@@ -425,7 +446,8 @@ TEST_F(SignalGeneratorEditorTest, ACraftedStateLoadsClamped) {
   YXmlNode counted(YString("state"));
   YXmlNode& harmonics = counted.GetOrAddSubItem(YString("value"));
   harmonics.SetAttribute(YHashedName::FromAscii("Mode"), YVariant(YString("Harmonics")));
-  harmonics.GetOrAddSubItem(YString("Harmonics")).SetAttribute(YHashedName::FromAscii("Count"), YVariant(int32_t(100000)));
+  harmonics.GetOrAddSubItem(YString("Harmonics"))
+      .SetAttribute(YHashedName::FromAscii("Count"), YVariant(int32_t(100000)));
   editor->LoadState(counted);
   ExpectMode(1);
   EXPECT_EQ(generator->GetCount(), 256);
@@ -558,8 +580,8 @@ TEST_F(SignalGeneratorEditorTest, TheCustomShapeWindowHasItsOwnPresetsBarsAndLab
   EXPECT_EQ(window.editor->GridX, &window.BarGrid);
   const YGraphGrid& grid = window.BarGrid;
   ASSERT_EQ(grid.GetLineCount(), 17);
-  const char* captions[] = {"1", "1.2", "1.3", "1.4", "2", "2.2", "2.3", "2.4", "3",
-                            "3.2", "3.3", "3.4", "4", "4.2", "4.3", "4.4", ""};
+  const char* captions[] = {"1",   "1.2", "1.3", "1.4", "2",   "2.2", "2.3", "2.4", "3",
+                            "3.2", "3.3", "3.4", "4",   "4.2", "4.3", "4.4", ""};
   for (int32_t i = 0; i <= 16; ++i) {
     EXPECT_DOUBLE_EQ(grid.GetLine(i).Position, i / 16.0);
     EXPECT_EQ(grid.GetLine(i).Caption.Get()->Text, YString::FromCString(captions[i])) << i;

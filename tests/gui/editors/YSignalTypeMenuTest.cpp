@@ -91,9 +91,9 @@ TEST_F(SignalTypeMenuTest, APlainRightClickOpensFourColumnsOfTheSixteenShapes) {
   EXPECT_EQ(menu.Menu->columnCount, 4);
   EXPECT_EQ(menu.Menu->name, YString("SignalTypeMenu"));
   ASSERT_EQ(menu.Menu->GetCount(), 16);
-  const char* names[] = {"Exponential",     "Triangle",      "Sine power 8", "Sine power 4", "Sine square",
-                         "Sine",            "Harmonics",     "More harmonics", "Disharmonics", "Sine square root",
-                         "Sine 4-root",     "Rectangle",     "Rect-saw",     "Saw",          "Noise",
+  const char* names[] = {"Exponential", "Triangle",  "Sine power 8",   "Sine power 4", "Sine square",
+                         "Sine",        "Harmonics", "More harmonics", "Disharmonics", "Sine square root",
+                         "Sine 4-root", "Rectangle", "Rect-saw",       "Saw",          "Noise",
                          "Mess"};
   for (int32_t i = 0; i < 16; ++i) {
     YMenuItem* entry = menu.Menu->GetMenuItem(i);

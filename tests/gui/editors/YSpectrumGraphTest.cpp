@@ -250,9 +250,7 @@ TEST_F(SpectrumGraphs, FiveEqualPeaksLabelTheFourLeftmostTheLeftmostBrightest) {
   ShapeDrawer& d = Paint(curve);
   ASSERT_EQ(d.Circles.size(), 4u);
   // Drawn from the fourth-highest to the highest: 500, 400, 300, 200.
-  const auto x = [&](int32_t column) {
-    return int32_t(Plot.Left + column / 1023.0 * (Plot.Right - Plot.Left));
-  };
+  const auto x = [&](int32_t column) { return int32_t(Plot.Left + column / 1023.0 * (Plot.Right - Plot.Left)); };
   EXPECT_NEAR(d.Circles[0].Centre.X, x(500), 1);
   EXPECT_NEAR(d.Circles[3].Centre.X, x(200), 1);
   const int32_t t = d.Style.Alpha;

@@ -92,18 +92,18 @@ TEST_P(Normalisation, ScalesTheLineByTheTable) {
   EXPECT_FLOAT_EQ(item.Line[200], c.lineMaximum / 2 * c.factor);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Normalisation,
-    ::testing::Values(NormalizeCase{"BothOff", 0, 0, -1, 0, 2.0f, 1.0f},
-                      NormalizeCase{"AboveOnlyBelowOne", 0, 1, -1, 0, 0.5f, 1.0f},
-                      NormalizeCase{"AboveOnlyAboveOne", 0, 1, -1, 0, 2.0f, 0.5f},
-                      NormalizeCase{"NormalizeCappedAt80Db", 1, 0, -1, 0, 0.00001f, 10000.0f},
-                      NormalizeCase{"NormalizeToOne", 1, 0, -1, 0, 0.25f, 4.0f},
-                      NormalizeCase{"CommonPeakNormalize", 1, 0, 1, 4.0f, 1.0f, 0.25f},
-                      NormalizeCase{"CommonPeakAboveOnly", 0, 1, 1, 4.0f, 1.0f, 0.25f},
-                      NormalizeCase{"CommonPeakIgnoredWithoutUsePeakMax", 0, 1, 0, 4.0f, 1.0f, 1.0f},
-                      NormalizeCase{"NoAboveReferenceCountsAsOn", 0, -1, -1, 0, 2.0f, 0.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Normalisation,
+                         ::testing::Values(NormalizeCase{"BothOff", 0, 0, -1, 0, 2.0f, 1.0f},
+                                           NormalizeCase{"AboveOnlyBelowOne", 0, 1, -1, 0, 0.5f, 1.0f},
+                                           NormalizeCase{"AboveOnlyAboveOne", 0, 1, -1, 0, 2.0f, 0.5f},
+                                           NormalizeCase{"NormalizeCappedAt80Db", 1, 0, -1, 0, 0.00001f, 10000.0f},
+                                           NormalizeCase{"NormalizeToOne", 1, 0, -1, 0, 0.25f, 4.0f},
+                                           NormalizeCase{"CommonPeakNormalize", 1, 0, 1, 4.0f, 1.0f, 0.25f},
+                                           NormalizeCase{"CommonPeakAboveOnly", 0, 1, 1, 4.0f, 1.0f, 0.25f},
+                                           NormalizeCase{"CommonPeakIgnoredWithoutUsePeakMax", 0, 1, 0, 4.0f, 1.0f,
+                                                         1.0f},
+                                           NormalizeCase{"NoAboveReferenceCountsAsOn", 0, -1, -1, 0, 2.0f, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class DisplayCopy : public ::testing::Test {
  protected:

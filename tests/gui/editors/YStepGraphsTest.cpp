@@ -277,12 +277,11 @@ TEST_F(StepGraphsTest, BarsRiseFromTheDefaultWithAGapBetweenNeighbours) {
   BarDrawer drawer;
   steps.Paint(editor, drawer);
   // 50 pixels per step; the default 0 is row 110; alpha ((255 + 1) x 220) >> 8.
-  EXPECT_EQ(drawer.DrawCalls(), (Calls{"SetClipRect (100, 10, 300, 210)",
-                                       "FillRectangle (101, 10, 148, 110) 0xDC3060C0 1",
-                                       "FillRectangle (151, 110, 198, 160) 0xDC3060C0 1",
-                                       "FillRectangle (201, 110, 248, 110) 0xDC3060C0 1",
-                                       "FillRectangle (251, 85, 298, 110) 0xDC3060C0 1",
-                                       "SetClipRect (0, 0, 999, 999)"}));
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"SetClipRect (100, 10, 300, 210)", "FillRectangle (101, 10, 148, 110) 0xDC3060C0 1",
+                   "FillRectangle (151, 110, 198, 160) 0xDC3060C0 1",
+                   "FillRectangle (201, 110, 248, 110) 0xDC3060C0 1", "FillRectangle (251, 85, 298, 110) 0xDC3060C0 1",
+                   "SetClipRect (0, 0, 999, 999)"}));
 }
 
 TEST_F(StepGraphsTest, TheStepShapeGraphPaintsTheGeneratorsSteps) {
@@ -390,7 +389,9 @@ TEST_F(HarmonicsTest, LabelsAreWhiteOverDarkBarsAndBlackOverLightOnes) {
   class LightDrawer : public BarDrawer {
    public:
     using BarDrawer::BarDrawer;
-    YColor GetColor(int32_t index) override { return index == 1 ? YColor::FromValue(0xFFE0E0E0u) : BarDrawer::GetColor(index); }
+    YColor GetColor(int32_t index) override {
+      return index == 1 ? YColor::FromValue(0xFFE0E0E0u) : BarDrawer::GetColor(index);
+    }
   };
   // Eight harmonics of 25 pixels: the labels fit unscaled, at the bottom.
   harmonicCount = 8;

@@ -107,9 +107,7 @@ class StepSequenceTest : public FileTest::FileTestFixture {
 };
 
 TEST_F(StepSequenceTest, TheCountIsHeldInTwoToThirtyTwo) {
-  const struct {
-    int32_t given, held;
-  } cases[] = {{1, 2}, {40, 32}, {-5, 2}, {2, 2}, {32, 32}, {17, 17}};
+  const struct { int32_t given, held; } cases[] = {{1, 2}, {40, 32}, {-5, 2}, {2, 2}, {32, 32}, {17, 17}};
   for (const auto& c : cases) {
     count = c.given;
     auto steps = Open(false);
@@ -336,8 +334,10 @@ TEST_F(StepSequenceTest, TypeIconsFollowTheirStepTables) {
       const int32_t top = std::min(int32_t(h), 31);
       // Above the curve (two pixels clear of it, where the line cannot
       // reach) nothing is drawn.
-      const double neighbours = std::min({h, 31 - 31 * double(table[(x - 1) * 32]), 31 - 31 * double(table[(x + 1) * 32])});
-      for (int32_t y = 0; y < int32_t(neighbours) - 1; ++y) EXPECT_EQ(icon.GetPixel(x, y).Alpha, 0) << type << " " << x << " " << y;
+      const double neighbours =
+          std::min({h, 31 - 31 * double(table[(x - 1) * 32]), 31 - 31 * double(table[(x + 1) * 32])});
+      for (int32_t y = 0; y < int32_t(neighbours) - 1; ++y)
+        EXPECT_EQ(icon.GetPixel(x, y).Alpha, 0) << type << " " << x << " " << y;
       for (int32_t y = top; y < 31; ++y) EXPECT_GT(icon.GetPixel(x, y).Alpha, 0) << type << " " << x << " " << y;
     }
   }
@@ -347,8 +347,11 @@ TEST_F(StepSequenceTest, TypeIconsFollowTheirStepTables) {
 TEST_F(StepSequenceTest, TheContrastColour) {
   const struct {
     uint32_t colour, contrast;
-  } cases[] = {{0xFF000000u, 0xFFFFFFFFu}, {0x80402010u, 0x80FF7F3Fu}, {0xFF808080u, 0xFF000000u},
-               {0x20FF0000u, 0x20000000u}, {0xFF00007Fu, 0xFF0000FFu}};
+  } cases[] = {{0xFF000000u, 0xFFFFFFFFu},
+               {0x80402010u, 0x80FF7F3Fu},
+               {0xFF808080u, 0xFF000000u},
+               {0x20FF0000u, 0x20000000u},
+               {0xFF00007Fu, 0xFF0000FFu}};
   for (const auto& c : cases) EXPECT_EQ(YStepSequence::ContrastColour(c.colour), c.contrast) << std::hex << c.colour;
 }
 

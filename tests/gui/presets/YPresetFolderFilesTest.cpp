@@ -230,9 +230,10 @@ TEST_F(FolderFiles, TheTitlesAndTheQuestionNameTheCompany) {
   script.Then(Choose(Root + "/x.presetbackup"));
   script.Then(Box(), YMessageResult::No);
   RestorePresetsFromBackup(*Window);
-  EXPECT_EQ(Titles, (std::vector<std::string>{"Backup presets for all Acme Audio software",
-                                              "Restore presets from backup for all Acme Audio software|File_BackupPresets",
-                                              "Question"}));
+  EXPECT_EQ(Titles,
+            (std::vector<std::string>{"Backup presets for all Acme Audio software",
+                                      "Restore presets from backup for all Acme Audio software|File_BackupPresets",
+                                      "Question"}));
   EXPECT_EQ(Narrow(GetRestoreQuestion()),
             "Are you sure you want to replace all preset files for every Acme Audio software with the contents of the "
             "backup?");
@@ -255,7 +256,8 @@ TEST_F(FolderFiles, BackupAndRestoreThroughTheWindow) {
   script.Then(Report());
   BackupAllPresets(*Window);
   ASSERT_EQ(Reports.size(), 1u);
-  EXPECT_EQ(Reports[0], "Backup has been successful, processed 2 preset files:\n\nOther/Tuner.presets, TestType.presets");
+  EXPECT_EQ(Reports[0],
+            "Backup has been successful, processed 2 preset files:\n\nOther/Tuner.presets, TestType.presets");
   EXPECT_EQ(Titles.back(), "Backup");
 
   // The store changes after the backup; the restore merges the archived

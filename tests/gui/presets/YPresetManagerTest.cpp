@@ -118,8 +118,8 @@ TEST_F(PresetManagerTest, PreviousWithoutCurrentPresetTable) {
     const char* Expected;
   };
   const Case cases[] = {
-      {ThreePresets, "", "Three"},                  // second-to-last
-      {ThreePresets, "Randomizer~Hidden", "Three"}, // not in the stepping list
+      {ThreePresets, "", "Three"},                   // second-to-last
+      {ThreePresets, "Randomizer~Hidden", "Three"},  // not in the stepping list
       {"<r><preset name='A'/><preset name='B'/></r>", "", "A"},
       {"<r><preset name='A'/></r>", "A", "A"},
   };
@@ -160,13 +160,17 @@ TEST_F(PresetManagerTest, FailedOwnerLoadStillMakesThePresetCurrent) {
 // What a Python jrand48 model picks from the same state: up to ten draws,
 // stopping at the first path other than the current one.
 int32_t PythonPick(uint64_t state, int32_t count, int32_t current) {
-  const std::string script =
-      "s = " + std::to_string(state) + "\n"
-      "for _ in range(10):\n"
-      "    s = (s * 0x5DEECE66D + 11) % (1 << 48)\n"
-      "    i = (s >> 16) % " + std::to_string(count) + "\n"
-      "    if i != " + std::to_string(current) + ": break\n"
-      "print(i, s)\n";
+  const std::string script = "s = " + std::to_string(state) +
+                             "\n"
+                             "for _ in range(10):\n"
+                             "    s = (s * 0x5DEECE66D + 11) % (1 << 48)\n"
+                             "    i = (s >> 16) % " +
+                             std::to_string(count) +
+                             "\n"
+                             "    if i != " +
+                             std::to_string(current) +
+                             ": break\n"
+                             "print(i, s)\n";
   const std::string out = RunCommand("python3 -c '" + script + "'");
   return std::stoi(out);
 }

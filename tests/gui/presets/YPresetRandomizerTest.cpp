@@ -326,9 +326,10 @@ TEST_F(PresetRandomizerTest, WeightedBasePresetsAndNegativeWeights) {
   // presets before they are packed (packing keeps them outside).
   for (const bool beforePacking : {false, true}) {
     if (beforePacking) {
-      MakeStore("<Directory Name='Randomizer' Merge='0'>"
-                "<preset name='P0' Value='0' Probability='-50'/><preset name='P1' Value='1'/>"
-                "<preset name='P2' Value='2' Probability='100'/></Directory>");
+      MakeStore(
+          "<Directory Name='Randomizer' Merge='0'>"
+          "<preset name='P0' Value='0' Probability='-50'/><preset name='P1' Value='1'/>"
+          "<preset name='P2' Value='2' Probability='100'/></Directory>");
     } else {
       MakeStore("<Directory Name='Randomizer' Merge='0'>" + PresetsXml(3) + "</Directory>");
       YXmlNode* folder = Manager.Root.GetFirstSubItem();
@@ -343,8 +344,9 @@ TEST_F(PresetRandomizerTest, WeightedBasePresetsAndNegativeWeights) {
       Jrand48 model = Run(seed);
       model.Next();
       const uint32_t r = model.Next() % 200;
-      EXPECT_EQ(Narrow(Presets.Trees.at(0)->GetAttributeText(Key("Value"), YString())),
-                r == 0 ? "0" : r <= 100 ? "1" : "2")
+      EXPECT_EQ(Narrow(Presets.Trees.at(0)->GetAttributeText(Key("Value"), YString())), r == 0     ? "0"
+                                                                                        : r <= 100 ? "1"
+                                                                                                   : "2")
           << seed << " " << beforePacking;
       EXPECT_EQ(YRandom::GetState(), model.State()) << seed;
     }

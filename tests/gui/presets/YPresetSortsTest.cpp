@@ -50,7 +50,8 @@ TEST(PresetSorts, EqualNamesKeepTheirOrderInEverySort) {
   EXPECT_EQ(Names(byCompare), "Alpha alpha beta");
 
   YXmlNode root;
-  Parse(root, "<r><Directory Name='beta'/><Directory Name='Alpha' k='1'/><Directory Name='alpha' k='2'/><Directory/></r>");
+  Parse(root,
+        "<r><Directory Name='beta'/><Directory Name='Alpha' k='1'/><Directory Name='alpha' k='2'/><Directory/></r>");
   YArray<YXmlNode*, 4> nodes;
   for (YXmlNode* n = root.GetFirstSubItem(); n != nullptr; n = n->GetNext()) nodes.Add(n);
   SortByNameAttribute(nodes);

@@ -193,9 +193,10 @@ TEST(PresetTree, PageKeysBeforeTheFirstLayoutMoveOneRow) {
 TEST(PresetTree, RestoresByNameWithoutCaseToTheDeepestMatch) {
   Fixture f;
   YXmlNode state;
-  LoadXmlTextFromString(state, YString::FromCString(
-      "<state open=\"1\"><selected><item id=\"a\"/><item id=\"A1\"/><item id=\"renamed\"/></selected>"
-      "<item id=\"a\" open=\"1\"><item id=\"a1\" open=\"1\"/></item></state>"));
+  LoadXmlTextFromString(
+      state, YString::FromCString(
+                 "<state open=\"1\"><selected><item id=\"a\"/><item id=\"A1\"/><item id=\"renamed\"/></selected>"
+                 "<item id=\"a\" open=\"1\"><item id=\"a1\" open=\"1\"/></item></state>"));
   f.Tree->LoadState(state);
   EXPECT_EQ(f.Current(), "A1");
   EXPECT_TRUE(f.Node("A1")->IsOpen());
@@ -237,7 +238,8 @@ TEST(PresetTree, RemovingTheSelectedFolderSelectsItsParent) {
 
 TEST(PresetTree, FindByElement) {
   YXmlNode store;
-  LoadXmlTextFromString(store, YString::FromCString("<r><Directory Name=\"x\"><Directory Name=\"y\"/></Directory></r>"));
+  LoadXmlTextFromString(store,
+                        YString::FromCString("<r><Directory Name=\"x\"><Directory Name=\"y\"/></Directory></r>"));
   YPresetFolderNode root;
   root.Element = &store;
   YPresetFolderNode* x = Folder(&root, "x");

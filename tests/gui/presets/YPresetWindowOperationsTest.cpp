@@ -330,10 +330,10 @@ TEST_F(Operations, DrawnRowsFollowTheSharedStateAsPythonModelsIt) {
   YRandom::SetState(seed);
   for (int32_t i = 0; i < 6; ++i) Window->OnRandomPreset();
   // The 48-bit generator: x = (x * 25214903917 + 11) mod 2^48, bits 16 to 47.
-  const std::string model = RunCommand(
-      "python3 -c 'x = " + std::to_string(seed) +
-      "\nrows = []\nfor i in range(6):\n    x = (x * 25214903917 + 11) % (1 << 48)\n    rows.append(\"abc\"[(x >> 16) % 3])\n"
-      "print(\",\".join(rows))'");
+  const std::string model = RunCommand("python3 -c 'x = " + std::to_string(seed) +
+                                       "\nrows = []\nfor i in range(6):\n    x = (x * 25214903917 + 11) % (1 << 48)\n "
+                                       "   rows.append(\"abc\"[(x >> 16) % 3])\n"
+                                       "print(\",\".join(rows))'");
   std::string loaded;
   for (const std::string& name : Recorder.Loads) loaded += (loaded.empty() ? "" : ",") + name;
   EXPECT_EQ(loaded + "\n", model);
@@ -429,8 +429,9 @@ TEST_F(Operations, DeleteAndFavouriteKeepTheWindowOpen) {
 }
 
 TEST_F(Operations, ReorderingPutsSubFoldersFirstAndMovesTheDraggedPreset) {
-  Open("<r><Directory Name='F'><preset name='p1' v='1'/><Directory Name='S1'/><preset name='p2' v='2'/>"
-       "<Directory Name='S2'/><preset name='p3' v='3'/></Directory></r>");
+  Open(
+      "<r><Directory Name='F'><preset name='p1' v='1'/><Directory Name='S1'/><preset name='p2' v='2'/>"
+      "<Directory Name='S2'/><preset name='p3' v='3'/></Directory></r>");
   Show("F");
   ASSERT_EQ(Listed(), "p1,p2,p3");
   Window->OnPresetMoved(0, 2);
@@ -443,8 +444,9 @@ TEST_F(Operations, ReorderingPutsSubFoldersFirstAndMovesTheDraggedPreset) {
 }
 
 TEST_F(Operations, AReorderDragMovesTheDraggedPresetWhateverTheRowsShow) {
-  Open("<r><preset name='c' v='1'/><preset name='a' v='2' Favourite='1'/><preset name='b' v='3'/>"
-       "<preset name='d' v='4' Favourite='1'/></r>");
+  Open(
+      "<r><preset name='c' v='1'/><preset name='a' v='2' Favourite='1'/><preset name='b' v='3'/>"
+      "<preset name='d' v='4' Favourite='1'/></r>");
   // Sorted rows do not move.
   Window->Sorted = true;
   Window->Refresh();

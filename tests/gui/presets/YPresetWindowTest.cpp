@@ -43,7 +43,8 @@ std::string Folders(int32_t count) {
 }
 
 TEST_F(PresetWindowTest, UnnamedStoresHaveNoNameControls) {
-  for (const char* xml : {"<r/>", "<r><Directory Name=\"a\"><preset v=\"1\"/></Directory><preset name=\"later\"/></r>"}) {
+  for (const char* xml :
+       {"<r/>", "<r><Directory Name=\"a\"><preset v=\"1\"/></Directory><preset name=\"later\"/></r>"}) {
     YPresetWindow& window = Open(xml);
     EXPECT_FALSE(window.NamedPresets) << xml;
     EXPECT_EQ(window.Search, nullptr);
@@ -67,8 +68,9 @@ TEST_F(PresetWindowTest, AutoOpenFromTwentyFolders) {
 }
 
 TEST_F(PresetWindowTest, DuplicateNamesRenamedAndSavedOnce) {
-  Open("<r><preset name=\"Lead\"/><preset name=\"lead\"/><preset name=\"Lead\"/><preset name=\"Pad Z\"/>"
-       "<preset name=\"Pad Z\"/><preset name=\"\"/><preset name=\"\"/></r>");
+  Open(
+      "<r><preset name=\"Lead\"/><preset name=\"lead\"/><preset name=\"Lead\"/><preset name=\"Pad Z\"/>"
+      "<preset name=\"Pad Z\"/><preset name=\"\"/><preset name=\"\"/></r>");
   EXPECT_EQ(Listed(), "Lead,lead A,Lead B,Pad Z,Pad Z A,Unnamed preset,X");
   EXPECT_EQ(Window->RenameSaves, 1);
   // The store file holds the new names.
@@ -255,7 +257,8 @@ TEST_F(PresetWindowTest, AWindowDeletedByItsGuiIsForgotten) {
 TEST_F(PresetWindowTest, ResizingRefreshesTheList) {
   Open("<r><preset name=\"a\"/></r>");
   EXPECT_EQ(Listed(), "a");
-  Manager.Root.AddSubItem(YString::FromCString("preset")).SetAttribute(Key("name"), YVariant(YString::FromCString("b")));
+  Manager.Root.AddSubItem(YString::FromCString("preset"))
+      .SetAttribute(Key("name"), YVariant(YString::FromCString("b")));
   Window->UpdateRectangles();
   EXPECT_EQ(Listed(), "a,b");
 }

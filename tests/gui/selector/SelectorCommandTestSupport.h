@@ -36,11 +36,12 @@ inline std::string Ls(const std::string& folder) {
 
 // Every path below a folder (relative, sorted) by Python's os.walk.
 inline std::string Walk(const std::string& folder) {
-  return Output("python3 -c 'import os, sys\n"
-                "paths = [os.path.relpath(os.path.join(d, n), sys.argv[1]) for d, ds, fs in os.walk(sys.argv[1]) "
-                "for n in ds + fs]\n"
-                "print(\" \".join(sorted(paths)))' '" +
-                folder + "'");
+  return Output(
+      "python3 -c 'import os, sys\n"
+      "paths = [os.path.relpath(os.path.join(d, n), sys.argv[1]) for d, ds, fs in os.walk(sys.argv[1]) "
+      "for n in ds + fs]\n"
+      "print(\" \".join(sorted(paths)))' '" +
+      folder + "'");
 }
 // The names in a folder, sorted, read here (for checks inside loops).
 inline std::string Names(const std::string& folder) {

@@ -45,7 +45,6 @@ class Commands : public SelectorCommandTest::TreeFixture {
     return names;
   }
   static bool Enabled(const YButton* button) { return button->Has(YControl::Flag::Enabled); }
-
 };
 
 // ---- the buttons ----
@@ -66,8 +65,8 @@ TEST_F(Commands, AFolderRootGetsTheThreeCommandsTheDriveListTheLocationsAndMenus
   Make("");
   ASSERT_EQ(Tree->layouts.GetCount(), layouts + 1);
   EXPECT_EQ(ButtonNames(layouts - 1), (std::vector<std::string>{"create", "rename", "delete"}));
-  EXPECT_EQ(ButtonNames(layouts), (std::vector<std::string>{"Root", "Home", "Desktop", "Documents", "Downloads", "Drives",
-                                                      "Favourites"}));
+  EXPECT_EQ(ButtonNames(layouts),
+            (std::vector<std::string>{"Root", "Home", "Desktop", "Documents", "Downloads", "Drives", "Favourites"}));
   ASSERT_EQ(Tree->locationPaths.GetCount(), 5);
   const std::vector<std::string> folders = {"", Path("home"), Path("home/Desk top"), Path("home/Docs"),
                                             Path("home/Down")};
@@ -151,12 +150,18 @@ TEST_F(Commands, TypedNamesThatAreEmptyOrLeaveTheFolderAreRefused) {
     const char* Message;
   };
   const std::vector<Case> cases = {
-      {"", true, "Invalid name \"\"."},          {" ", true, "Invalid name \"\"."},
-      {"..", true, "Invalid name \"..\"."},      {" .. ", false, "Invalid name \"..\"."},
-      {"../out", true, "Invalid name \"../out\"."}, {"x/../../out", true, "Invalid name \"x/../../out\"."},
-      {"./x", true, "Invalid name \"./x\"."},    {"x//y", true, "Invalid name \"x//y\"."},
-      {"/etc/x", true, "Invalid name \"/etc/x\"."}, {"x\\..\\..", true, "Invalid name \"x\\..\\..\"."},
-      {"a/b", false, "Invalid name \"a/b\"."},   {".", false, "Invalid name \".\"."},
+      {"", true, "Invalid name \"\"."},
+      {" ", true, "Invalid name \"\"."},
+      {"..", true, "Invalid name \"..\"."},
+      {" .. ", false, "Invalid name \"..\"."},
+      {"../out", true, "Invalid name \"../out\"."},
+      {"x/../../out", true, "Invalid name \"x/../../out\"."},
+      {"./x", true, "Invalid name \"./x\"."},
+      {"x//y", true, "Invalid name \"x//y\"."},
+      {"/etc/x", true, "Invalid name \"/etc/x\"."},
+      {"x\\..\\..", true, "Invalid name \"x\\..\\..\"."},
+      {"a/b", false, "Invalid name \"a/b\"."},
+      {".", false, "Invalid name \".\"."},
   };
   const std::string before = Walk(Path("tree"));
   const std::string tree = Names(Path("tree")), inA = Names(Path("tree/A")), above = Names(Root);

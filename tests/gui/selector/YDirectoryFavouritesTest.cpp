@@ -42,9 +42,10 @@ class Favourites : public SelectorCommandTest::TreeFixture {
   // The "Path" texts of the file by Python's ElementTree, "|" between them
   // (the indented writer puts a value on lines of its own).
   std::string FileOrder() const {
-    return Output("python3 -c 'import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); "
-                  "print(r.tag + \":\" + \"|\".join((p.text or \"\").strip() for p in r.findall(\"Path\")))' '" +
-                  File() + "'");
+    return Output(
+        "python3 -c 'import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); "
+        "print(r.tag + \":\" + \"|\".join((p.text or \"\").strip() for p in r.findall(\"Path\")))' '" +
+        File() + "'");
   }
   bool XmllintAccepts() const { return Output("xmllint --noout '" + File() + "' && echo ok") == "ok"; }
   std::vector<std::string> MenuPaths() const {
@@ -72,7 +73,6 @@ class Favourites : public SelectorCommandTest::TreeFixture {
     MakeFolder("home/data/Corvane");
     FileTest::WriteFile(File(), xml + "</FavouritePaths>");
   }
-
 };
 
 // ---- drives ----
@@ -187,7 +187,8 @@ TEST_F(Favourites, TheDriveListsRootAddsAnEmptyPath) {
   Command(YDirectoryTree::AddFavouriteId);
   EXPECT_EQ(FileOrder(), "FavouritePaths:");
   EXPECT_EQ(Output("python3 -c 'import sys, xml.etree.ElementTree as E; "
-                   "print(len(E.parse(sys.argv[1]).getroot().findall(\"Path\")))' '" + File() + "'"),
+                   "print(len(E.parse(sys.argv[1]).getroot().findall(\"Path\")))' '" +
+                   File() + "'"),
             "1");
   EXPECT_TRUE(XmllintAccepts());
 }
@@ -200,7 +201,8 @@ TEST_F(Favourites, TheMenuIsSortedWhileTheFileKeepsTheOrderOfAdding) {
   EXPECT_TRUE(XmllintAccepts());
   Tree->ShowFavouritesMenu();
   ASSERT_NE(Tree->popupMenu, nullptr);
-  EXPECT_EQ(MenuPaths(), (std::vector<std::string>{Path("tree/A"), Path("tree/b"), Path("tree/c"), Path("tree/Data")}));
+  EXPECT_EQ(MenuPaths(),
+            (std::vector<std::string>{Path("tree/A"), Path("tree/b"), Path("tree/c"), Path("tree/Data")}));
   const std::vector<int64_t> ids = MenuIds();
   ASSERT_EQ(ids.size(), 7u);
   EXPECT_EQ(std::vector<int64_t>(ids.begin(), ids.begin() + 4), (std::vector<int64_t>{0, 1, 2, 3}));
@@ -227,8 +229,8 @@ TEST_F(Favourites, AVanishedFavouriteAnsweredNoStaysAndYesGoes) {
   Add("tree/gone");
   Add("tree/b");
   std::filesystem::remove(Path("tree/gone"));
-  const std::string question =
-      "Directory '" + Path("tree/gone") + "' doesn't exist. Do you want to remove it from the favourites?";
+  const std::string question = "Directory '" + Path("tree/gone") +
+                               "' doesn't exist. Do you want to remove it from the favourites?";
   for (const int32_t answer : {YMessageResult::No, YMessageResult::Yes}) {
     SCOPED_TRACE(answer);
     Shown.clear();

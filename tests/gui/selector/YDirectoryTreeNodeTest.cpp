@@ -45,8 +45,8 @@ class NodeTest : public SelectorTest::Fixture {
 // ---- listings against os.scandir ----
 
 TEST_F(NodeTest, ListingsMatchScandirWithDotFoldersFifosAndLinks) {
-  for (const char* folder : {"t/Track 2", "t/track 10", "t/Track 1", "t/.git/objects", "t/.cache", "t/b 9",
-                             "t/b 10", "t/Zeta", "t/alpha", "target/inner"})
+  for (const char* folder : {"t/Track 2", "t/track 10", "t/Track 1", "t/.git/objects", "t/.cache", "t/b 9", "t/b 10",
+                             "t/Zeta", "t/alpha", "target/inner"})
     MakeFolder(folder);
   MakeFile("t/song 3.wav");
   MakeFile("t/song 20.wav");
@@ -210,8 +210,8 @@ TEST_F(NodeTest, DirsettingsFontAndPriorityForms) {
     int32_t Priority;
   };
   const Number numbers[] = {
-      {YVariant(int8_t(-3)), -3},     {YVariant(int16_t(-3)), 1}, {YVariant(int32_t(0)), 0},
-      {YVariant(int64_t(500)), 1},    {YVariant(0.5), 1},         {YVariant(1e-12), 0},
+      {YVariant(int8_t(-3)), -3},  {YVariant(int16_t(-3)), 1}, {YVariant(int32_t(0)), 0},
+      {YVariant(int64_t(500)), 1}, {YVariant(0.5), 1},         {YVariant(1e-12), 0},
   };
   for (const Number& n : numbers) {
     YDirectoryTreeNode node(YString(), false, false, Entry("x"));

@@ -90,7 +90,8 @@ class TreeTest : public SelectorTest::Fixture, public YEventReceiver {
   }
   std::string Rows() const {
     std::string names;
-    for (int32_t i = 0; i < Tree->GetRowCount(); ++i) names += (names.empty() ? "" : " ") + NameOf(Tree->GetRowNode(i));
+    for (int32_t i = 0; i < Tree->GetRowCount(); ++i)
+      names += (names.empty() ? "" : " ") + NameOf(Tree->GetRowNode(i));
     return names;
   }
   std::string Current() const { return NameOf(Tree->currentNode); }
@@ -125,7 +126,8 @@ class TreeTest : public SelectorTest::Fixture, public YEventReceiver {
   static std::string XmlText(const YXmlNode& node) {
     const std::string attributes = AttributeLine(node);
     std::string text = "<" + NarrowAscii(node.GetName()) + (attributes.empty() ? "" : " " + attributes) + ">";
-    for (const YXmlNode* item = node.GetFirstSubItem(); item != nullptr; item = item->GetNext()) text += XmlText(*item);
+    for (const YXmlNode* item = node.GetFirstSubItem(); item != nullptr; item = item->GetNext())
+      text += XmlText(*item);
     return text + "</" + NarrowAscii(node.GetName()) + ">";
   }
   void Load(const std::string& xml) {
@@ -209,8 +211,9 @@ TEST_F(TreeTest, KeysMoveTheSelection) {
   };
   // root A A1 A2 A21 B B1 C: eight rows of 20, a page of 5.
   const Case cases[] = {
-      {0, Event::KeyArrowUp, "root"}, {7, Event::KeyArrowDown, "C"}, {0, Event::KeyArrowDown, "A"},
-      {2, KeyPageUp, "root"},         {7, KeyPageDown, "C"},         {1, KeyPageDown, "B1"},
+      {0, Event::KeyArrowUp, "root"}, {7, Event::KeyArrowDown, "C"},
+      {0, Event::KeyArrowDown, "A"},  {2, KeyPageUp, "root"},
+      {7, KeyPageDown, "C"},          {1, KeyPageDown, "B1"},
       {4, KeyHome, "root"},           {4, KeyEnd, "C"},
   };
   for (const Case& c : cases) {
@@ -489,8 +492,9 @@ TEST_F(TreeTest, NothingOpenWritesNoItemAndUnknownIdsAreIgnored) {
   Tree->ToggleOpen(Tree->GetRoot());
   EXPECT_EQ(Saved(), "<><selected></selected></>");
   Make();
-  Load("<s open=\"1\"><item id=\"nowhere\" open=\"1\"/><item id=\"B\" open=\"1\"><item id=\"gone\"/></item>"
-       "<item id=\"\" open=\"1\"/></s>");
+  Load(
+      "<s open=\"1\"><item id=\"nowhere\" open=\"1\"/><item id=\"B\" open=\"1\"><item id=\"gone\"/></item>"
+      "<item id=\"\" open=\"1\"/></s>");
   EXPECT_EQ(Rows(), "root A B B1 C");
   EXPECT_EQ(Current(), "root");
 }

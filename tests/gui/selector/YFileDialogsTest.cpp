@@ -219,27 +219,36 @@ class Directories : public SelectorCommandTest::Fixture {
 
 TEST_F(Directories, AConfirmedFolderIsShownAgainCancelStoresTooASavedRootWins) {
   int32_t result = 0;
-  EXPECT_EQ(RunWindow("r", [&](YDirectorySelectionWindow& w) {
-              EXPECT_EQ(NarrowAscii(w.name), "Directory_Presets");
-              EXPECT_NE(w.okButton, nullptr);
-              EXPECT_NE(w.tree->createButton, nullptr);
-              w.tree->SelectAbsolutePath(YPath("r/x/deep"), true);
-            }, YButton::ResultOk, &result),
+  EXPECT_EQ(RunWindow(
+                "r",
+                [&](YDirectorySelectionWindow& w) {
+                  EXPECT_EQ(NarrowAscii(w.name), "Directory_Presets");
+                  EXPECT_NE(w.okButton, nullptr);
+                  EXPECT_NE(w.tree->createButton, nullptr);
+                  w.tree->SelectAbsolutePath(YPath("r/x/deep"), true);
+                },
+                YButton::ResultOk, &result),
             Path("r/x/deep"));
   EXPECT_EQ(result, YButton::ResultOk);
   // Reopened on it; Cancel after choosing y stores y.
   std::string seen;
-  RunWindow("r", [&](YDirectorySelectionWindow& w) {
-    seen = NarrowAscii(w.GetChosenPath());
-    w.tree->SelectAbsolutePath(YPath("r/y"), true);
-  }, YButton::ResultCancel);
+  RunWindow(
+      "r",
+      [&](YDirectorySelectionWindow& w) {
+        seen = NarrowAscii(w.GetChosenPath());
+        w.tree->SelectAbsolutePath(YPath("r/y"), true);
+      },
+      YButton::ResultCancel);
   EXPECT_EQ(seen, Path("r/x/deep"));
   // Another root from the caller: the saved root and folder win.
   std::string root;
-  RunWindow("other", [&](YDirectorySelectionWindow& w) {
-    seen = NarrowAscii(w.GetChosenPath());
-    root = NarrowAscii(w.tree->GetNodePath(nullptr));
-  }, YButton::ResultCancel);
+  RunWindow(
+      "other",
+      [&](YDirectorySelectionWindow& w) {
+        seen = NarrowAscii(w.GetChosenPath());
+        root = NarrowAscii(w.tree->GetNodePath(nullptr));
+      },
+      YButton::ResultCancel);
   EXPECT_EQ(seen, Path("r/y"));
   EXPECT_EQ(root, Path("r"));
 }

@@ -23,8 +23,8 @@ namespace YFileListControlTest {
 using SelectorCommandTest::Listdir;
 using SelectorCommandTest::Ls;
 using SelectorCommandTest::Names;
-using SelectorCommandTest::Walk;
 using SelectorCommandTest::Output;
+using SelectorCommandTest::Walk;
 
 class FileLists : public SelectorCommandTest::Fixture {
  protected:
@@ -211,8 +211,8 @@ TEST_F(FileLists, AFailedDeleteIsShownAndTheRowStays) {
     List->DeleteCurrentFile();
     EXPECT_EQ(script.GetPending(), 0);
   }
-  EXPECT_EQ(Shown, std::vector<std::string>{"Could not delete file \"" + Path("f/a.wav") +
-                                            "\". No such file or directory"});
+  EXPECT_EQ(Shown,
+            std::vector<std::string>{"Could not delete file \"" + Path("f/a.wav") + "\". No such file or directory"});
   EXPECT_EQ(Rows(), "a.wav");
 }
 

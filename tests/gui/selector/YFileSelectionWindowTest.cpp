@@ -110,7 +110,10 @@ class Windows : public SelectorCommandTest::Fixture {
 TEST_F(Windows, SaveModeAppendsTheSingleExtension) {
   struct Case {
     std::string typed, saved;
-  } cases[] = {{"points2", "points2.csv"}, {"new.csv", "new.csv"}, {"NEW.CSV", "NEW.CSV"}, {"a b", "a b.csv"},
+  } cases[] = {{"points2", "points2.csv"},
+               {"new.csv", "new.csv"},
+               {"NEW.CSV", "NEW.CSV"},
+               {"a b", "a b.csv"},
                {"table.csv.txt", "table.csv.txt.csv"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -264,9 +267,8 @@ TEST_F(Windows, OkStoresTheStateCancelDoesNot) {
   }
   {
     YModalScript script;
-    script.Then([&](YControl& window) {
-      EXPECT_EQ(NarrowAscii(AsWindow(window).GetChosenPath()), Path("d/sub/inner.wav"));
-    });
+    script.Then(
+        [&](YControl& window) { EXPECT_EQ(NarrowAscii(AsWindow(window).GetChosenPath()), Path("d/sub/inner.wav")); });
     RunWindow(New("Kept", false, nullptr));
     // Another identifier starts afresh.
     script.Then([&](YControl& window) {

@@ -33,8 +33,8 @@ class Selectors : public SelectorCommandTest::Fixture {
  protected:
   YFileSelector& Make(const std::string& root, uint16_t options = YFileSelector::DefaultOptions,
                       const YFileFilterList* filters = nullptr) {
-    Selector = new YFileSelector(&MakeWindow(), YString("S"), root.empty() ? YString() : YPath(root), filters,
-                                 options);
+    Selector =
+        new YFileSelector(&MakeWindow(), YString("S"), root.empty() ? YString() : YPath(root), filters, options);
     GuiTest::Place(*Selector, 0, 0, 500, 300);
     Selector->FileChosen.AddHandler(&Chosen, &Counter::On);
     Selector->DirectoryChanged.AddHandler(&Directory, &Counter::On);
@@ -119,7 +119,7 @@ TEST_F(Selectors, NextOnTheLastAndPreviousOnTheFirstStillChoose) {
   struct Case {
     int32_t step;
     std::string current;
-  } cases[] = {{+1, "three.wav"}, {+1, "two.wav"},   {+1, "two.wav"},
+  } cases[] = {{+1, "three.wav"}, {+1, "two.wav"}, {+1, "two.wav"},
                {-1, "three.wav"}, {-1, "one.wav"}, {-1, "one.wav"}};
   int chosen = 0;
   for (const Case& c : cases) {

@@ -22,8 +22,12 @@ using SkinTest::Text;
 
 TEST(YFontTemplateTest, KeysComeFromTheElementThenFromTheTemplateSiblingFoundIgnoringCase) {
   Description d;
-  d.Add("FONT2", {{"fontheight", "14"}, {"fontverticalshift", "-3px"}, {"fontspacebetweenchars", "1,5"},
-                  {"color", "00FF00"}, {"fontlayout", "right"}, {"font", "Serif"}});
+  d.Add("FONT2", {{"fontheight", "14"},
+                  {"fontverticalshift", "-3px"},
+                  {"fontspacebetweenchars", "1,5"},
+                  {"color", "00FF00"},
+                  {"fontlayout", "right"},
+                  {"font", "Serif"}});
   YXmlNode& plain = d.Control({{"fonttemplate", "2"}});
   YXmlNode& own = d.Control({{"fonttemplate", "2"}, {"fontheight", "12"}, {"fontlayout", "Diagonal"}});
   YXmlNode& missing = d.Control({{"fonttemplate", "7"}});

@@ -72,7 +72,9 @@ TEST_F(YSkinKnobTest, FrameGeometryFromCountHeightAndSizeWithItsErrors) {
       {"height not dividing",
        {{"image", "strip"}, {"height", "30"}},
        "Incorrect image size 40,2000 not vertically divisible by ImageHeight 30.",
-       0, 0, 0},
+       0,
+       0,
+       0},
       {"height 0", {{"image", "strip"}, {"height", "0"}}, "Height not available.", 0, 0, 0},
       {"height below 0", {{"image", "strip"}, {"height", "-40"}}, "Height not available.", 0, 0, 0},
       {"units only", {{"unitsinside", "1"}}, "Height not available.", 0, 0, 0},
@@ -98,15 +100,15 @@ TEST_F(YSkinKnobTest, BlendDrawsTwoNeighbouringFramesAndASingleFrameAlone) {
   f.Value.SetNormalized(0.6);
   f.Make({{"image", "five"}, {"count", "5"}, {"blend", "1"}});
   // f = 2.4: frame 2 whole, frame 3 at nearest(0.4 x 255) = 102.
-  EXPECT_EQ(f.Paint(), (Calls{"BitBlt (0, 0, 39, 39) five (0, 80) 255 1",
-                              "BitBlt (0, 0, 39, 39) five (0, 120) 102 1"}));
+  EXPECT_EQ(f.Paint(),
+            (Calls{"BitBlt (0, 0, 39, 39) five (0, 80) 255 1", "BitBlt (0, 0, 39, 39) five (0, 120) 102 1"}));
   f.Make({{"image", "one"}, {"count", "1"}, {"blend", "1"}});
   EXPECT_EQ(f.Paint(), (Calls{"BitBlt (0, 0, 39, 39) one (0, 0) 255 1"}));
   f.Value.SetNormalized(1.0);
   f.Make({{"image", "five"}, {"count", "5"}, {"blend", "1"}, {"bitmapalpha", "128"}});
   // At the end the last pair blends fully into frame 4.
-  EXPECT_EQ(f.Paint(), (Calls{"BitBlt (0, 0, 39, 39) five (0, 120) 128 1",
-                              "BitBlt (0, 0, 39, 39) five (0, 160) 128 1"}));
+  EXPECT_EQ(f.Paint(),
+            (Calls{"BitBlt (0, 0, 39, 39) five (0, 120) 128 1", "BitBlt (0, 0, 39, 39) five (0, 160) 128 1"}));
 }
 
 TEST_F(YSkinKnobTest, FillersClipTheKnobToTheGrowingPart) {
@@ -216,8 +218,10 @@ TEST_F(YSkinKnobTest, TheEndOfADragRepaintsTheWindowAndVerticalDraggingIsTheDefa
   for (const Case& c : cases) {
     Fixture f;
     f.Im.Add("strip", 40, 80, 40);
-    YSkinKnob& knob = c.Value ? f.Make({{"image", "strip"}, {"verticaldragging", c.Value}}) : f.Make({{"image", "strip"}});
-    EXPECT_EQ((knob.dragState & YDraggableValueControl::DragHorizontal) != 0, c.Horizontal) << (c.Value ? c.Value : "absent");
+    YSkinKnob& knob = c.Value ? f.Make({{"image", "strip"}, {"verticaldragging", c.Value}})
+                              : f.Make({{"image", "strip"}});
+    EXPECT_EQ((knob.dragState & YDraggableValueControl::DragHorizontal) != 0, c.Horizontal)
+        << (c.Value ? c.Value : "absent");
   }
   Fixture f;
   f.Im.Add("strip", 40, 80, 40);

@@ -106,9 +106,10 @@ TEST(YSkinNeedleTest, ColourWidthScaleAndTheDisabledAlpha) {
                         {{"size", "9;9"}, {"min", "2,2"}, {"max", "3,3"}},
                         {{"size", "9;9"}, {"center", "1,1"}, {"max", "3,3"}},
                         {{"size", "9;9"}, {"center", "1,1"}, {"min", "2,2"}}};
-    const int32_t index = std::string(missing) == "size" ? 0 : std::string(missing) == "center" ? 1
-                          : std::string(missing) == "min"  ? 2
-                                                           : 3;
+    const int32_t index = std::string(missing) == "size"     ? 0
+                          : std::string(missing) == "center" ? 1
+                          : std::string(missing) == "min"    ? 2
+                                                             : 3;
     EXPECT_EQ(SkinTest::RaisedBy([&] { g.Make(all[index]); }),
               "Could not find required attribute (" + std::string(missing) + ").");
   }
@@ -122,9 +123,7 @@ class GainParameter : public YParameter {
   YValue* GetValue() override { return &Value; }
   bool SetNormalized(double x) override { return Value.SetNormalized(x); }
   double GetNormalized() const override { return Value.GetNormalized(); }
-  double TextToNormalized(YTextView text) const override {
-    return (YString::FromView(text).ToDouble() + 24.0) / 48.0;
-  }
+  double TextToNormalized(YTextView text) const override { return (YString::FromView(text).ToDouble() + 24.0) / 48.0; }
   void CommitProcessingValue() override { ++Commits; }
 
   YDoubleValue Value;
@@ -158,9 +157,13 @@ TEST(YSkinValueSetterTest, APressSetsTheParametersReadingOfValueOrTheRatio) {
   EXPECT_DOUBLE_EQ(gain.GetNormalized(), 0.25);
   setter->OnEvent(&press);
   EXPECT_EQ(gain.GetNormalized(), 0.0);
-  EXPECT_EQ(SkinTest::RaisedBy([&] { setter->LoadSkin(d.Control({{"size", "30;12"}}), nullptr); }),
+  EXPECT_EQ(SkinTest::RaisedBy([&] {
+              setter->LoadSkin(d.Control({{"size", "30;12"}}), nullptr);
+            }),
             "Could not find required attribute (value).");
-  EXPECT_EQ(SkinTest::RaisedBy([&] { setter->LoadSkin(d.Control({{"value", "1"}}), nullptr); }),
+  EXPECT_EQ(SkinTest::RaisedBy([&] {
+              setter->LoadSkin(d.Control({{"value", "1"}}), nullptr);
+            }),
             "Could not find required attribute (size).");
   YStyleCursor* cursor = nullptr;
   EXPECT_EQ(setter->GetCursor(YPoint{}, cursor), YControl::CursorClickable);
@@ -173,7 +176,8 @@ TEST_F(YSkinLabelTest, ALabelDrawsItsTextWithLineBreaksAndNothingWhenEmpty) {
   SkinTest::Window w;
   SkinTest::Description d;
   auto* label = new YSkinLabel(&w.Control, Text("L"));
-  label->LoadSkin(d.Control({{"size", "120;40"}, {"text", "Input^gain"}, {"color", "FFFFFFFF"}, {"fontshift", "2,-1"}}));
+  label->LoadSkin(
+      d.Control({{"size", "120;40"}, {"text", "Input^gain"}, {"color", "FFFFFFFF"}, {"fontshift", "2,-1"}}));
   EXPECT_TRUE(label->Has(YControl::Flag::MouseTransparent));
   EXPECT_EQ(label->size, (YPoint{120, 40}));
   EXPECT_EQ(SkinTest::Narrow(label->text), "Input\ngain");
@@ -192,7 +196,9 @@ TEST_F(YSkinLabelTest, ALabelDrawsItsTextWithLineBreaksAndNothingWhenEmpty) {
   drawer = std::make_unique<RecordingDrawer>(120, 40);
   EXPECT_FALSE(label->Paint(*drawer));
   EXPECT_EQ(drawer->DrawCalls(), (Calls{}));
-  EXPECT_EQ(SkinTest::RaisedBy([&] { label->LoadSkin(d.Control({{"text", "x"}})); }),
+  EXPECT_EQ(SkinTest::RaisedBy([&] {
+              label->LoadSkin(d.Control({{"text", "x"}}));
+            }),
             "Could not find required attribute (size).");
 }
 

@@ -144,10 +144,11 @@ void MakeBox(SkinTest::Images& images, const char* name, int32_t w, int32_t h, Y
     for (int32_t x = 0; x < w; ++x) {
       const bool corner = (x < 2 || x >= w - 2) && (y < 2 || y >= h - 2);
       const int32_t lift = y < h / 2 ? 30 : 0;
-      entry.Image.SetPixel(x, y, corner ? YColor::FromValue(0)
-                                        : YColor::FromRgba(uint8_t(std::min(255, color.Red + lift)),
-                                                           uint8_t(std::min(255, color.Green + lift)),
-                                                           uint8_t(std::min(255, color.Blue + lift)), 255));
+      entry.Image.SetPixel(x, y,
+                           corner ? YColor::FromValue(0)
+                                  : YColor::FromRgba(uint8_t(std::min(255, color.Red + lift)),
+                                                     uint8_t(std::min(255, color.Green + lift)),
+                                                     uint8_t(std::min(255, color.Blue + lift)), 255));
     }
   }
 }
@@ -218,22 +219,35 @@ TEST_F(YSkinControlsPictureTest, TheOtherSkins) {
                          &im.Library);
     place(rectangles, 60, 56);
     auto* pad = new YSkinXYPad(&w.Control, Text("pad"), &padX, &padY);
-    pad->LoadSkin(d.Control({{"image", "dot"}, {"imagebg", "field"}, {"corner", "4,4"}, {"size", "160;160"},
-                             {"circle", "1"}, {"border", "4,4"}}),
+    pad->LoadSkin(d.Control({{"image", "dot"},
+                             {"imagebg", "field"},
+                             {"corner", "4,4"},
+                             {"size", "160;160"},
+                             {"circle", "1"},
+                             {"border", "4,4"}}),
                   &im.Library);
     place(pad, 280, 10);
     auto* boxes = new YSkinOrderControl(&w.Control, Text("order"), &order);
-    boxes->LoadSkin(d.Control({{"size", "200;40"}, {"items", "Low;Mid^band;High;Air"}, {"round", "5"},
-                               {"bgalpha", "220"}, {"color", "FFFFFFFF"}, {"fontheight", "13"}}),
+    boxes->LoadSkin(d.Control({{"size", "200;40"},
+                               {"items", "Low;Mid^band;High;Air"},
+                               {"round", "5"},
+                               {"bgalpha", "220"},
+                               {"color", "FFFFFFFF"},
+                               {"fontheight", "13"}}),
                     &im.Library);
     place(boxes, 60, 100);
     auto* needle = new YSkinNeedle(&w.Control, Text("needle"), &needleValue);
     GuiTest::Place(*needle, 60, 150, 0, 0);
-    needle->LoadSkin(d.Control({{"size", "100;60"}, {"center", "110,205"}, {"min", "70,175"}, {"max", "150,175"},
-                                {"color", "F0AA3CFF"}, {"linewidth", "3"}}));
+    needle->LoadSkin(d.Control({{"size", "100;60"},
+                                {"center", "110,205"},
+                                {"min", "70,175"},
+                                {"max", "150,175"},
+                                {"color", "F0AA3CFF"},
+                                {"linewidth", "3"}}));
     place(needle, 60, 150);
     auto* label = new YSkinLabel(&w.Control, Text("label"));
-    label->LoadSkin(d.Control({{"size", "100;60"}, {"text", "Input^gain"}, {"color", "E8E8F0FF"}, {"fontheight", "16"}}));
+    label->LoadSkin(
+        d.Control({{"size", "100;60"}, {"text", "Input^gain"}, {"color", "E8E8F0FF"}, {"fontheight", "16"}}));
     place(label, 170, 150);
     EXPECT_SNAPSHOT(PaintPicture(shown, 450, 220), "skinned_controls");
   }

@@ -157,7 +157,9 @@ TEST(YSkinSelectorTest, TheWheelAndTheKeysStep) {
 TEST(YSkinSelectorTest, TheSizeComesFromTheBackgroundOrIsRequired) {
   Fixture f;
   EXPECT_EQ(f.Make({{"image", "plate"}, {"size", "10;10"}}).size, (YPoint{200, 30}));
-  EXPECT_EQ(SkinTest::RaisedBy([&] { f.Make({{"colorbg", "FFFFFFFF"}}); }),
+  EXPECT_EQ(SkinTest::RaisedBy([&] {
+              f.Make({{"colorbg", "FFFFFFFF"}});
+            }),
             "Could not find required attribute (size).");
   EXPECT_EQ(SkinTest::RaisedBy([&] { f.Make({{"image", "nowhere"}}); }), "Could not find required attribute (size).");
 }

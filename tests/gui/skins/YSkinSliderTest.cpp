@@ -114,7 +114,8 @@ TEST(YSkinSliderTest, TheBorderKeepsTheHandleAwayFromTheEndsOnlyWithATrack) {
 TEST(YSkinSliderTest, ThePathModeNeedsSizeAndPos0) {
   Fixture f;
   f.Value.SetNormalized(0.25);
-  YSkinSlider& path = f.Make({{"size", "100;100"}, {"image", "handle"}, {"pos0", "10,10"}, {"pos1", "50;50"}, {"pos2", "90,10"}});
+  YSkinSlider& path =
+      f.Make({{"size", "100;100"}, {"image", "handle"}, {"pos0", "10,10"}, {"pos1", "50;50"}, {"pos2", "90,10"}});
   EXPECT_TRUE(path.pathMode);
   // The centre is halfway from pos0 to pos1, (30, 30); the half size (10, 5).
   EXPECT_EQ(f.Paint(), (Calls{"StretchBltF (20, 25, 40, 35) handle (0, 0, 19, 9) 255 1"}));

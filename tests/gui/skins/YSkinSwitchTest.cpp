@@ -109,10 +109,9 @@ TEST(YSkinSwitchTest, WithoutClickSwitchThePositionPicksTheState) {
     bool Vertical;
     double Expected;
   } cases[] = {
-      {12, 5, false, 1.0 / 3.0},  // 30 % of the width
-      {39, 5, false, 1.0},        // the right edge
-      {0, 5, false, 0.0},
-      {45, 5, false, 1.0},  // beyond the edge, clamped
+      {12, 5, false, 1.0 / 3.0},                       // 30 % of the width
+      {39, 5, false, 1.0},                             // the right edge
+      {0, 5, false, 0.0},        {45, 5, false, 1.0},  // beyond the edge, clamped
       {5, 20, true, 2.0 / 3.0},
   };
   for (const Case& c : cases) {
@@ -126,9 +125,9 @@ TEST(YSkinSwitchTest, WithoutClickSwitchThePositionPicksTheState) {
 TEST(YSkinSwitchTest, ItemAreasPickTheirStatesAndAClickBesideThemChangesNothing) {
   Fixture f;
   int32_t changes = 0;
-  YSkinSwitch& sw = f.Make({{"image", "four"}, {"size", "60;40"}},
-                           {{{"value", "0"}, {"pos", "0,0"}, {"size", "20,40"}},
-                            {{"value", "2"}, {"pos", "20;0"}, {"size", "20;40"}}});
+  YSkinSwitch& sw =
+      f.Make({{"image", "four"}, {"size", "60;40"}}, {{{"value", "0"}, {"pos", "0,0"}, {"size", "20,40"}},
+                                                      {{"value", "2"}, {"pos", "20;0"}, {"size", "20;40"}}});
   ASSERT_EQ(sw.items.size(), 2u);
   EXPECT_EQ(sw.items[1].Area, (YRect{20, 0, 39, 39}));
   struct Counter : YEventReceiver {
@@ -209,15 +208,15 @@ TEST(YSkinSwitchTest, TheRectangleLookFillsTheSelectedStateAndOutlinesTheOthers)
           {"spacing", "3"},
           {"alpha0", "128"}});
   // L = 93: thirds of 31 with a gap of 3.
-  EXPECT_EQ(f.Paint(), (Calls{"RoundRectangle (0, 0, 27, 19) 4 0x80FF0000 1",
-                              "FillRoundRectangle (31, 0, 58, 19) 4 0xFF00FF00 1",
-                              "RoundRectangle (62, 0, 89, 19) 4 0x80FF0000 1"}));
+  EXPECT_EQ(f.Paint(),
+            (Calls{"RoundRectangle (0, 0, 27, 19) 4 0x80FF0000 1", "FillRoundRectangle (31, 0, 58, 19) 4 0xFF00FF00 1",
+                   "RoundRectangle (62, 0, 89, 19) 4 0x80FF0000 1"}));
   // A partial fill is outlined as well; colours default to opaque black.
   f.Value.SetNormalized(0.0);
   f.Make({{"size", "40;20"}, {"count", "2"}, {"rectenable", "1"}, {"rectfilled1", "128"}, {"vertical", "1"}});
-  EXPECT_EQ(f.Paint(), (Calls{"FillRoundRectangle (0, 0, 39, 9) 0 0x80000000 1",
-                              "RoundRectangle (0, 0, 39, 9) 0 0xFF000000 1",
-                              "FillRoundRectangle (0, 10, 39, 19) 0 0xFF000000 1"}));
+  EXPECT_EQ(f.Paint(),
+            (Calls{"FillRoundRectangle (0, 0, 39, 9) 0 0x80000000 1", "RoundRectangle (0, 0, 39, 9) 0 0xFF000000 1",
+                   "FillRoundRectangle (0, 10, 39, 19) 0 0xFF000000 1"}));
 }
 
 TEST(YSkinSwitchTest, ASingleStateTogglesAndSignalsOnlyWhenSwitchedOn) {

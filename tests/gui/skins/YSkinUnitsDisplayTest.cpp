@@ -71,7 +71,8 @@ TEST_F(YSkinUnitsDisplayTest, TheBarNeedsHlAndTakesTheTemplateColourAtItsAlpha) 
   Make({{"image", "field"}, {"hl", "1"}});
   EXPECT_EQ(Display->hlColor, YColor::FromRgba(0, 0, 0, 52));  // ((255 + 1) x 52) >> 8
   // From the default 0.25 to the value 0.5 on the track 0 ... 99.
-  EXPECT_EQ(Paint(), (Calls{"BitBlt (0, 0, 99, 19) field (0, 0) 255 1", "FillRectangle (25, 0, 50, 19) 0x34000000 1"}));
+  EXPECT_EQ(Paint(),
+            (Calls{"BitBlt (0, 0, 99, 19) field (0, 0) 255 1", "FillRectangle (25, 0, 50, 19) 0x34000000 1"}));
   Make({{"image", "field"}, {"hl", "1"}, {"hlcolor", "00FF0080"}, {"hloffset", "1,2"}, {"hlborder", "3;1"}});
   // The offset moves the bar down by 2, the border takes 1 from its ends.
   EXPECT_EQ(Paint()[1], "FillRectangle (27, 3, 50, 20) 0x8000FF00 1");

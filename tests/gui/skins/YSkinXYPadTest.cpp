@@ -116,8 +116,8 @@ TEST(YSkinXYPadTest, TheBankPointsAreWhereComputeCornerPositionsPutsThem) {
                                 int32_t(std::lround(area.Top + double(area.GetHeight()) * c.Y))});
     }
     EXPECT_EQ(f.Pad->paintedCorners, expected) << n;
-    EXPECT_EQ(f.Pad->GetLastHandleCentre(), (YPoint{int32_t(f.Pad->GetPointPosition().X),
-                                                   int32_t(f.Pad->GetPointPosition().Y)}))
+    EXPECT_EQ(f.Pad->GetLastHandleCentre(),
+              (YPoint{int32_t(f.Pad->GetPointPosition().X), int32_t(f.Pad->GetPointPosition().Y)}))
         << n;
   }
 }
@@ -126,12 +126,18 @@ TEST(YSkinXYPadTest, BackgroundHandleAndTheirDisabledAlphas) {
   Fixture f;
   f.Make({{"image", "dot"}, {"imagebg", "field"}, {"size", "200;200"}, {"colorbg", "00000080"}, {"handlesize", "20"}});
   // The area is 10 inside: the centre 10 + trunc(180 x 0.5).
-  EXPECT_EQ(f.Paint(), (Calls{"FillRectangle (0, 0, 199, 199) 0x80000000 1", "BitBlt (0, 0, 199, 199) field (0, 0) 255 1",
-                              "StretchBlt (90, 90, 109, 109) dot (0, 0, 19, 19) 255 1"}));
+  EXPECT_EQ(f.Paint(),
+            (Calls{"FillRectangle (0, 0, 199, 199) 0x80000000 1", "BitBlt (0, 0, 199, 199) field (0, 0) 255 1",
+                   "StretchBlt (90, 90, 109, 109) dot (0, 0, 19, 19) 255 1"}));
   f.Pad->Enable(false);
-  EXPECT_EQ(f.Paint(), (Calls{"FillRectangle (0, 0, 199, 199) 0x0F000000 1", "BitBlt (0, 0, 199, 199) field (0, 0) 30 1",
-                              "StretchBlt (90, 90, 109, 109) dot (0, 0, 19, 19) 30 1"}));
-  f.Make({{"image", "dot"}, {"imagedisabled", "grey"}, {"size", "200;200"}, {"handlesize", "20"}, {"bitmapalpha", "128"}});
+  EXPECT_EQ(f.Paint(),
+            (Calls{"FillRectangle (0, 0, 199, 199) 0x0F000000 1", "BitBlt (0, 0, 199, 199) field (0, 0) 30 1",
+                   "StretchBlt (90, 90, 109, 109) dot (0, 0, 19, 19) 30 1"}));
+  f.Make({{"image", "dot"},
+          {"imagedisabled", "grey"},
+          {"size", "200;200"},
+          {"handlesize", "20"},
+          {"bitmapalpha", "128"}});
   f.Pad->Enable(false);
   EXPECT_EQ(f.Paint(), (Calls{"StretchBlt (90, 90, 109, 109) grey (0, 0, 19, 19) 128 1"}));
 }
@@ -150,9 +156,13 @@ TEST(YSkinXYPadTest, LengthsScaleByThePadsFactorHalvesToEvenAndTheBasesByTheStyl
 
 TEST(YSkinXYPadTest, TheLoadersMessages) {
   Fixture f;
-  EXPECT_EQ(SkinTest::RaisedBy([&] { f.Make({{"size", "100;100"}, {"imagebg", "field"}}); }),
+  EXPECT_EQ(SkinTest::RaisedBy([&] {
+              f.Make({{"size", "100;100"}, {"imagebg", "field"}});
+            }),
             "No images are available for an XY pad.");
-  EXPECT_EQ(SkinTest::RaisedBy([&] { f.Make({{"image", "nowhere"}, {"size", "100;100"}}); }),
+  EXPECT_EQ(SkinTest::RaisedBy([&] {
+              f.Make({{"image", "nowhere"}, {"size", "100;100"}});
+            }),
             "No images are available for an XY pad.");
   EXPECT_EQ(SkinTest::RaisedBy([&] { f.Make({{"image", "dot"}}); }), "Could not find required attribute (size).");
 }

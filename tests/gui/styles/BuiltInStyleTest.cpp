@@ -93,12 +93,14 @@ using ControlTest::TestControl;
 using ControlTest::Window;
 
 // The icons the framework's controls and help texts use, by index.
-constexpr int32_t UsedIcons[] = {1,  3,  8,  9,  11, 12, 13, 30, 36,  42,  44,  47,  48,  49,  50,  56,  57, 61, 63, 64,
-                                 82, 83, 84, 89, 90, 91, 92, 93, 95, 96, 109, 111, 112, 113, 116, 121, 126, 134, 137};
+constexpr int32_t UsedIcons[] = {1,  3,  8,  9,  11,  12,  13,  30,  36,  42,  44,  47,  48,
+                                 49, 50, 56, 57, 61,  63,  64,  82,  83,  84,  89,  90,  91,
+                                 92, 93, 95, 96, 109, 111, 112, 113, 116, 121, 126, 134, 137};
 // ... and by name (in the order of the icon list).
-constexpr const char* UsedIconNames[] = {"presets", "lefttriangle", "righttriangle", "randomize", "clipboardcopy",
-                                         "clipboardpaste", "heartfull", "network", "export", "import", "graph",
-                                         "analyse", "search"};
+constexpr const char* UsedIconNames[] = {"presets",       "lefttriangle",   "righttriangle", "randomize",
+                                         "clipboardcopy", "clipboardpaste", "heartfull",     "network",
+                                         "export",        "import",         "graph",         "analyse",
+                                         "search"};
 
 class EmbeddedStyleTest : public StyleTest::StyleFixture {
  protected:
@@ -144,17 +146,21 @@ TEST_F(EmbeddedStyleTest, EveryControlTypeHasAPaintedElement) {
   EXPECT_NE(style.selector, &style.edit.image);
 
   // The art of each section is loaded, and every bitmap has pixels.
-  const YElementImage* art[] = {
-      &style.button.image.normal, &style.button.image.hl, &style.button.image.clicked, &style.checkbox.on.normal,
-      &style.checkbox.off.normal, &style.checkbox.grayed.normal, &style.radiobutton.on.normal,
-      &style.radiobutton.off.normal, &style.radiobutton.grayed.normal, &style.tracker.image.normal,
-      &style.tracker.selector.normal, &style.tracker.pointer.normal, &style.vtracker.image.normal,
-      &style.progressbar.image.normal, &style.progressbar.selector.normal, &style.knob.image.normal,
-      &style.knob.imagearc.normal, &style.knob.imagebackground.normal, &style.rotator.image.normal,
-      &style.rotator.imagearc.normal, &style.hscrollbar.image.normal, &style.hscrollbar.locator.normal,
-      &style.hscrollbar.imageDark.normal, &style.hscrollbar.locatorDark.normal, &style.vscrollbar.image.normal,
-      &style.vscrollbar.locator.normal, &style.vscrollbar.imageDark.normal, &style.vscrollbar.locatorDark.normal,
-      &style.splitterVImage.normal, &style.splitterHImage.normal};
+  const YElementImage* art[] = {&style.button.image.normal,         &style.button.image.hl,
+                                &style.button.image.clicked,        &style.checkbox.on.normal,
+                                &style.checkbox.off.normal,         &style.checkbox.grayed.normal,
+                                &style.radiobutton.on.normal,       &style.radiobutton.off.normal,
+                                &style.radiobutton.grayed.normal,   &style.tracker.image.normal,
+                                &style.tracker.selector.normal,     &style.tracker.pointer.normal,
+                                &style.vtracker.image.normal,       &style.progressbar.image.normal,
+                                &style.progressbar.selector.normal, &style.knob.image.normal,
+                                &style.knob.imagearc.normal,        &style.knob.imagebackground.normal,
+                                &style.rotator.image.normal,        &style.rotator.imagearc.normal,
+                                &style.hscrollbar.image.normal,     &style.hscrollbar.locator.normal,
+                                &style.hscrollbar.imageDark.normal, &style.hscrollbar.locatorDark.normal,
+                                &style.vscrollbar.image.normal,     &style.vscrollbar.locator.normal,
+                                &style.vscrollbar.imageDark.normal, &style.vscrollbar.locatorDark.normal,
+                                &style.splitterVImage.normal,       &style.splitterHImage.normal};
   for (size_t i = 0; i < std::size(art); ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(art[i]->bitmaps.GetCount(), 1);
@@ -174,8 +180,8 @@ TEST_F(EmbeddedStyleTest, EveryControlTypeHasAPaintedElement) {
 TEST_F(EmbeddedStyleTest, TheControlsMetricsAreSet) {
   YTexturedStyle& style = Create(1.0);
   YXmlNode& root = style.GetResources();
-  const int32_t indices[] = {1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 22, 23, 34, 38, 39, 40, 43,
-                             44, 45, 46, 47, 49};
+  const int32_t indices[] = {1,  2,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                             17, 18, 22, 23, 34, 38, 39, 40, 43, 44, 45, 46, 47, 49};
   for (int32_t index : indices) {
     const char* name = YStyle::GetMetricName(index);
     SCOPED_TRACE(name);
@@ -212,10 +218,14 @@ TEST_F(EmbeddedStyleTest, IconsAndMasksDecode) {
     const char* Name;
     int32_t Width, Height;
   };
-  const Expected masks[] = {{StyleMaskKeyboard, "keyboard", 20, 15}, {StyleMaskEnter, "enter", 20, 14},
-                            {StyleMaskBackSpace, "backspace", 20, 14}, {StyleMaskSine, "sine", 16, 12},
-                            {StyleMaskRectangle, "rectangle", 16, 12}, {StyleMaskTriangle, "triangle", 16, 12},
-                            {StyleMaskSaw, "saw", 16, 12},             {StyleMaskWindowIcon, "windowicon", 48, 48}};
+  const Expected masks[] = {{StyleMaskKeyboard, "keyboard", 20, 15},
+                            {StyleMaskEnter, "enter", 20, 14},
+                            {StyleMaskBackSpace, "backspace", 20, 14},
+                            {StyleMaskSine, "sine", 16, 12},
+                            {StyleMaskRectangle, "rectangle", 16, 12},
+                            {StyleMaskTriangle, "triangle", 16, 12},
+                            {StyleMaskSaw, "saw", 16, 12},
+                            {StyleMaskWindowIcon, "windowicon", 48, 48}};
   for (const Expected& expected : masks) {
     SCOPED_TRACE(expected.Name);
     EXPECT_STREQ(StyleMasks[expected.Index].Name, expected.Name);
@@ -239,8 +249,8 @@ TEST_F(EmbeddedStyleTest, ColourSchemesReachTheLooks) {
     const char* Name;
     int Dominant;  // the accent's largest channel: 0 red, 1 green, 2 blue, -1 none
   };
-  const Scheme schemes[] = {{"Blue", 2},  {"Green", 1},       {"Brown", 0},       {"Grey blue", -1},
-                            {"Red", 0},   {"Cyan yellow", 0}, {"Purple pink", 0}, {"Grey", -1}};
+  const Scheme schemes[] = {{"Blue", 2}, {"Green", 1},       {"Brown", 0},       {"Grey blue", -1},
+                            {"Red", 0},  {"Cyan yellow", 0}, {"Purple pink", 0}, {"Grey", -1}};
   YXmlNode definition;
   LoadFromFile(definition, FromUtf8(TestSourcePath("product/style/TarnwickStyle.xml").string()));
   const YXmlNode& list = definition.GetRequiredSubItem(YString("colorschemes"));
@@ -250,8 +260,8 @@ TEST_F(EmbeddedStyleTest, ColourSchemesReachTheLooks) {
     ASSERT_NE(preset, nullptr);
     EXPECT_EQ(ToUtf8(preset->GetRequiredAttribute(YHashedName::FromAscii("name")).ToString()), scheme.Name);
     YXmlNode override{YString("ystyle")};
-    for (const char* key : {"MainColor0", "MainColor1", "MainColor2", "MainColor3", "MainColor4", "InvertColors",
-                            "EnableUpperCase"}) {
+    for (const char* key :
+         {"MainColor0", "MainColor1", "MainColor2", "MainColor3", "MainColor4", "InvertColors", "EnableUpperCase"}) {
       const YHashedName name = YHashedName::FromAscii(key);
       ASSERT_TRUE(preset->HasAttribute(name)) << key;
       override.SetAttribute(name, preset->GetRequiredAttribute(name));

@@ -75,7 +75,8 @@ class ElementFixture : public StyleTest::StyleFixture {
       const std::string tga = MakeTga(image);
       library->AddResource(FromUtf8(image.Name), tga.data(), int64_t(tga.size()), true);
     }
-    for (const auto& [name, bytes] : raw) library->AddResource(FromUtf8(name), bytes.data(), int64_t(bytes.size()), false);
+    for (const auto& [name, bytes] : raw)
+      library->AddResource(FromUtf8(name), bytes.data(), int64_t(bytes.size()), false);
     Styles.push_back(std::make_unique<YTexturedStyle>());
     YTexturedStyle& style = *Styles.back();
     style.SetResources(std::move(library));

@@ -126,9 +126,9 @@ TEST_F(CaptionedElementTest, CaptionMetricsByControlTypeAndCaptionType) {
     int32_t HeightWithoutTop;
   };
   const Row rows[] = {
-      {2, 2, 24, 20}, {2, 3, 30, 30}, {2, 1, 0, 0},   {2, 0, 0, 0},   {2, 4, 0, 0},
-      {3, 2, 0, 0},   {4, 2, 11, 10}, {5, 2, 11, 10}, {6, 2, 0, 0},   {6, 1, 7, 7},
-      {17, 2, 12, 12}, {23, 2, 13, 13}, {8, 2, 0, 0}, {0, 2, 0, 0},   {25, 2, 0, 0},
+      {2, 2, 24, 20},  {2, 3, 30, 30},  {2, 1, 0, 0},   {2, 0, 0, 0}, {2, 4, 0, 0},
+      {3, 2, 0, 0},    {4, 2, 11, 10},  {5, 2, 11, 10}, {6, 2, 0, 0}, {6, 1, 7, 7},
+      {17, 2, 12, 12}, {23, 2, 13, 13}, {8, 2, 0, 0},   {0, 2, 0, 0}, {25, 2, 0, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.ControlType) + " " + std::to_string(row.CaptionType));

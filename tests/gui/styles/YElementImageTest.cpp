@@ -67,7 +67,7 @@ TEST_F(ElementImageTest, HeaderAndRectangleAreReadKeyByKeyOverTheDefaults) {
       op="Screen" alpha="128" color="11223344" rectanglecolor="55667788" rectangleborderx="4" rectanglebordery="5"
       rectangleofsx="6" rectangleofsy="7" gradient="20" gradienttype="Horizontal" cornertype="Triangle"
       inversion="Inverted"/>)"),
-                     style, YElementImage());
+                      style, YElementImage());
   struct Row {
     const char* Name;
     const char* Xml;
@@ -146,8 +146,8 @@ TEST_F(ElementImageTest, InvertedBitmapsInvertTheColoursReadFromTheirNode) {
 
 TEST_F(ElementImageTest, ImageChildrenLoadAndPrepareTheirBitmaps) {
   const YColor mid = YColor::FromRgba(200, 100, 127, 90);
-  YTexturedStyle& style = MakeStyle({{"MainColor0", "FF0000FF"}},
-                                    {Plain("mid", 4, 2, mid), Plain("white", 3, 3, White)});
+  YTexturedStyle& style =
+      MakeStyle({{"MainColor0", "FF0000FF"}}, {Plain("mid", 4, 2, mid), Plain("white", 3, 3, White)});
   struct Row {
     const char* Name;
     const char* Xml;
@@ -158,9 +158,10 @@ TEST_F(ElementImageTest, ImageChildrenLoadAndPrepareTheirBitmaps) {
   const Row rows[] = {
       {"as stored", R"(<normal><image id="mid"/></normal>)", 4, 2, mid, 1, 1},
       {"minimal size at least two corners and one", R"(<normal minw="15" minh="25"><image id="MID" hcorner="10"
-           vcorner="12"/></normal>)", 4, 2, mid, 21, 25},
-      {"neutral contrast and brightness", R"(<normal><image id="mid" changecontrast="1" changebrightness="0"/></normal>)",
-       4, 2, mid, 1, 1},
+           vcorner="12"/></normal>)",
+       4, 2, mid, 21, 25},
+      {"neutral contrast and brightness",
+       R"(<normal><image id="mid" changecontrast="1" changebrightness="0"/></normal>)", 4, 2, mid, 1, 1},
       // (c - 127) x 510 / 255 + 127: 200 gives 273 (limited to 255), 100 gives 73, 127 stays.
       {"contrast 2", R"(<normal><image id="mid" changecontrast="2"/></normal>)", 4, 2,
        YColor::FromRgba(255, 73, 127, 90), 1, 1},
@@ -186,7 +187,8 @@ TEST_F(ElementImageTest, ImageChildrenLoadAndPrepareTheirBitmaps) {
     ASSERT_EQ(entry.bitmap.GetWidth(), row.Width);
     ASSERT_EQ(entry.bitmap.GetHeight(), row.Height);
     for (int32_t y = 0; y < row.Height; ++y)
-      for (int32_t x = 0; x < row.Width; ++x) ASSERT_EQ(Rgba(entry.bitmap.GetPixel(x, y)), Rgba(row.Pixel)) << x << "," << y;
+      for (int32_t x = 0; x < row.Width; ++x)
+        ASSERT_EQ(Rgba(entry.bitmap.GetPixel(x, y)), Rgba(row.Pixel)) << x << "," << y;
     EXPECT_EQ(entry.minw, row.Minw);
     EXPECT_EQ(entry.minh, row.Minh);
   }
@@ -239,9 +241,11 @@ TEST_F(ElementImageTest, FrameStripsWithTheirAlphaApart) {
     EXPECT_EQ(bitmap.GetPixel(i % 2, i / 2).Alpha, expected[i]) << i;
     EXPECT_EQ(bitmap.GetPixel(i % 2, i / 2).Red, 9);
   }
-  EXPECT_EQ(StreamTest::RaisedMessage([&] { Look(style, R"(<normal><image id="short" knobcompression="2"/></normal>)"); }),
+  EXPECT_EQ(StreamTest::RaisedMessage(
+                [&] { Look(style, R"(<normal><image id="short" knobcompression="2"/></normal>)"); }),
             "Could not read the required data from stream.");
-  EXPECT_EQ(StreamTest::RaisedMessage([&] { Look(style, R"(<normal><image id="nothing" knobcompression="2"/></normal>)"); }),
+  EXPECT_EQ(StreamTest::RaisedMessage(
+                [&] { Look(style, R"(<normal><image id="nothing" knobcompression="2"/></normal>)"); }),
             "Cannot find requested resource (nothingalpha).");
 }
 
@@ -272,7 +276,8 @@ TEST_F(ElementImageTest, ScaleModesAtOneAndAHalf) {
     SCOPED_TRACE(std::to_string(row.Mode) + " " + std::to_string(row.Factor));
     YElementImage look;
     const std::string xml = R"(<normal rectangleborderx="4" linewidth="2"><image id="art" hcorner="4" minw="12"
-        Oversampling=")" + std::to_string(row.Factor) + R"("/></normal>)";
+        Oversampling=")" + std::to_string(row.Factor) +
+                            R"("/></normal>)";
     EXPECT_EQ(look.Load(Parse(xml), style, YElementImage(), row.Mode), row.Result);
     const YElementBitmap& entry = look.bitmaps[0];
     EXPECT_EQ(entry.bitmap.GetWidth(), row.Width);
@@ -293,9 +298,8 @@ TEST_F(ElementImageTest, ResamplingBeyondTheRasterLimitRaises) {
 }
 
 TEST_F(ElementImageTest, FinishingDerivesSizesColoursAndSharpEnlargement) {
-  YTexturedStyle& style =
-      MakeStyle({{"Resize", "1.5"}, {"MainColor1", "FF0000FF"}},
-                {Plain("small", 10, 6, White), Plain("large", 30, 8, White)});
+  YTexturedStyle& style = MakeStyle({{"Resize", "1.5"}, {"MainColor1", "FF0000FF"}},
+                                    {Plain("small", 10, 6, White), Plain("large", 30, 8, White)});
   YElementImage& two = Look(style, R"(<normal width="12" height="40" changecolortomain1="255"
       colorizewithbrightness="0" color="FFFFFF80" rectanglecolor="FFFFFFFF"><image id="small"/><image id="large"/></normal>)",
                             YElementImage::ScaleOversampled);

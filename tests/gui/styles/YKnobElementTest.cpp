@@ -36,12 +36,11 @@ TEST_F(KnobElementTest, ReaderInKnobAndRotatorModes) {
     return std::to_string(k.enabled) + " " + std::to_string(k.baseangle) + " " + std::to_string(k.selectorratio) +
            " " + std::to_string(k.valuebuttonoffsetx) + " " + std::to_string(k.valuebuttonoffsety) + " " +
            std::to_string(k.hascenterimage) + std::to_string(k.hasarc) + std::to_string(k.hasbackground) +
-           std::to_string(k.enablevaluebutton) + std::to_string(k.enablepointer) +
-           std::to_string(k.enablemultiimage) + std::to_string(k.centertext) + std::to_string(k.uppercasename) +
-           " " + std::to_string(k.fontlabel) + " " + std::to_string(k.fontunits) + " " +
-           std::to_string(k.valuealpha) + " " + std::to_string(k.valuelightness) + " | " +
-           std::to_string(k.label.changeColorToMain[1]) + " " + std::to_string(k.label.brightnessSwitch) + " " +
-           std::to_string(k.units.changeColorToMain[1]) + " " + std::to_string(k.units.brightnessSwitch) + " " +
+           std::to_string(k.enablevaluebutton) + std::to_string(k.enablepointer) + std::to_string(k.enablemultiimage) +
+           std::to_string(k.centertext) + std::to_string(k.uppercasename) + " " + std::to_string(k.fontlabel) + " " +
+           std::to_string(k.fontunits) + " " + std::to_string(k.valuealpha) + " " + std::to_string(k.valuelightness) +
+           " | " + std::to_string(k.label.changeColorToMain[1]) + " " + std::to_string(k.label.brightnessSwitch) +
+           " " + std::to_string(k.units.changeColorToMain[1]) + " " + std::to_string(k.units.brightnessSwitch) + " " +
            std::to_string(k.units.changeColorByColorize);
   };
   const Row rows[] = {
@@ -121,17 +120,22 @@ TEST_F(KnobElementTest, BodySizesAtTheStylesScale) {
   };
   const Row rows[] = {
       {"single image, oversampled, at 150 %", "1.5", R"(<knob><image><normal><image id="100" Oversampling="2"/>
-          </normal></image></knob>)", 75, 75, 2},
+          </normal></image></knob>)",
+       75, 75, 2},
       {"single image, oversampled, at 100 %", "1", R"(<knob><image><normal><image id="100" Oversampling="2"/>
-          </normal></image></knob>)", 100, 100, 2},
-      {"single image at 150 %", "1.5", R"(<knob><image><normal><image id="strip"/></normal></image></knob>)", 12,
-       120, 1},
+          </normal></image></knob>)",
+       100, 100, 2},
+      {"single image at 150 %", "1.5", R"(<knob><image><normal><image id="strip"/></normal></image></knob>)", 12, 120,
+       1},
       {"frame strip, oversampled, at 100 %", "1", R"(<knob enablemultiimage="1"><image><normal><image id="strip"
-          Oversampling="2"/></normal></image></knob>)", 4, 40, 1},
+          Oversampling="2"/></normal></image></knob>)",
+       4, 40, 1},
       {"frame strip, oversampled, at 125 %", "1.25", R"(<knob enablemultiimage="1"><image><normal><image id="strip"
-          Oversampling="2"/></normal></image></knob>)", 8, 80, 2},
+          Oversampling="2"/></normal></image></knob>)",
+       8, 80, 2},
       {"frame strip, oversampled, at 80 %", "0.8", R"(<knob enablemultiimage="1"><image><normal><image id="strip"
-          Oversampling="2"/></normal></image></knob>)", 4, 40, 1},
+          Oversampling="2"/></normal></image></knob>)",
+       4, 40, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

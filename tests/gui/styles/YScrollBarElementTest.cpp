@@ -28,7 +28,8 @@ TEST_F(ScrollBarElementTest, AMissingDarkVariantIsADeepCopy) {
   // The copy has the looks and values of the track, with bitmaps of its own.
   ASSERT_EQ(element.imageDark.normal.bitmaps.GetCount(), 1);
   EXPECT_NE(&element.imageDark.normal.bitmaps[0], &element.image.normal.bitmaps[0]);
-  EXPECT_NE(element.imageDark.normal.bitmaps[0].bitmap.GetPixels(), element.image.normal.bitmaps[0].bitmap.GetPixels());
+  EXPECT_NE(element.imageDark.normal.bitmaps[0].bitmap.GetPixels(),
+            element.image.normal.bitmaps[0].bitmap.GetPixels());
   EXPECT_EQ(Rgba(element.imageDark.normal.bitmaps[0].bitmap.GetPixel(3, 10)), "255,0,0,255");
   EXPECT_EQ(element.imageDark.normalalpha, 99);
   EXPECT_EQ(element.imageDark.borderx, 5);
@@ -66,8 +67,12 @@ TEST_F(ScrollBarElementTest, LengthsAtTheStylesScale) {
       {"defaults", "1", "<vscrollbar/>", {16, 16}, {16, 16}, 12},
       {"defaults scaled", "1.5", "<vscrollbar/>", {24, 24}, {24, 24}, 18},
       {"keys", "1", R"(<vscrollbar ArrowSize="10" ScrollBarSize="9"/>)", {10, 10}, {16, 16}, 9},
-      {"a tall locator", "1", R"(<vscrollbar><locator><normal><image id="tall"/></normal></locator></vscrollbar>)",
-       {16, 16}, {16, 40}, 12},
+      {"a tall locator",
+       "1",
+       R"(<vscrollbar><locator><normal><image id="tall"/></normal></locator></vscrollbar>)",
+       {16, 16},
+       {16, 40},
+       12},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

@@ -41,15 +41,13 @@ struct ExpectedCursor {
 
 // The "stdcursor" names and hot spots.
 constexpr ExpectedCursor Cursors[StyleCursorCount] = {
-    {"arrow", 1, 1},     {"wait", 14, 22},  {"cross", 25, 22},     {"ibeam", 13, 19},
-    {"link", 19, 1},     {"no", 25, 18},    {"pen", 8, 0},         {"eraser", 14, 5},
-    {"selection", 10, 0}, {"move", 35, 33},  {"size", 30, 18},      {"arrowud", 30, 23},
-    {"arrowlr", 36, 16}, {"hollow", 10, 0}, {"", 1, 1},            {"", 1, 1},
+    {"arrow", 1, 1},      {"wait", 14, 22},  {"cross", 25, 22}, {"ibeam", 13, 19},
+    {"link", 19, 1},      {"no", 25, 18},    {"pen", 8, 0},     {"eraser", 14, 5},
+    {"selection", 10, 0}, {"move", 35, 33},  {"size", 30, 18},  {"arrowud", 30, 23},
+    {"arrowlr", 36, 16},  {"hollow", 10, 0}, {"", 1, 1},        {"", 1, 1},
 };
 
-void DecodeIcon(const YStyleIconData& icon, YAlphaMask& mask) {
-  mask.Load(icon.Data, icon.Size, true);
-}
+void DecodeIcon(const YStyleIconData& icon, YAlphaMask& mask) { mask.Load(icon.Data, icon.Size, true); }
 
 // The coverage-weighted centre of a mask, in units of its side.
 void Centroid(const YAlphaMask& mask, double& x, double& y, double& total) {
@@ -130,9 +128,9 @@ TEST(YStyleArtTablesTest, ArrowsAndTrianglesPointTheRightWay) {
     bool Horizontal;
     bool TowardsEnd;  // right or down
   };
-  const Case cases[] = {{0, true, false}, {1, true, true},   {2, false, false}, {3, false, true},
-                        {4, true, false}, {5, true, true},   {6, false, false}, {7, false, true},
-                        {8, true, true},  {9, true, false},  {10, false, false}, {11, false, true}};
+  const Case cases[] = {{0, true, false}, {1, true, true},  {2, false, false},  {3, false, true},
+                        {4, true, false}, {5, true, true},  {6, false, false},  {7, false, true},
+                        {8, true, true},  {9, true, false}, {10, false, false}, {11, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(StyleIconsLarge[c.Index].Name);
     YAlphaMask mask;

@@ -214,9 +214,11 @@ TEST_F(StyleControlsTest, ResolveColorSoftensColoursNearTheLooksBrightness) {
 // no colorize colour the shape colour comes back (a value button keeps its
 // alpha, a switcher gets alpha 0); an amount tints towards main colour 3.
 TEST_F(StyleControlsTest, ColorizeValueButtonAndSwitcher) {
-  YTexturedStyle& style =
-      MakeStyle({{"NoColor2ForTextAndShapes", "0"}, {"MainColor2", "C0C0C0FF"}, {"MainColor3", "FF0000FF"},
-                 {"BarMeterColorize", "255"}, {"MainColor0", "0000FFFF"}});
+  YTexturedStyle& style = MakeStyle({{"NoColor2ForTextAndShapes", "0"},
+                                     {"MainColor2", "C0C0C0FF"},
+                                     {"MainColor3", "FF0000FF"},
+                                     {"BarMeterColorize", "255"},
+                                     {"MainColor0", "0000FFFF"}});
   Window window(style);
   TestControl& control = window.Add(Value);
   control.colorize = YColor::FromValue(0x00808080);
@@ -281,8 +283,11 @@ TEST_F(StyleControlsTest, PreparationSetsTheInvertedFlag) {
     bool ParentInverted;
     bool Expected;
   };
-  const Row rows[] = {{Display, false, true}, {Editor, true, true}, {Editor, false, false},
-                      {Value, false, false},  {WindowType, false, false}};
+  const Row rows[] = {{Display, false, true},
+                      {Editor, true, true},
+                      {Editor, false, false},
+                      {Value, false, false},
+                      {WindowType, false, false}};
   for (const Row& row : rows) {
     TestControl& container = window.Add(row.Container);
     TestControl& between = window.Add(container, Value);

@@ -82,9 +82,9 @@ TEST_F(StyleCreationTest, TheEmbeddedStyleAtTheBaseClassLevel) {
     const std::string query = Run("fc-query --format '%{family[0]}|%{style[0]}' '" + file + "'", &status);
     ASSERT_EQ(status, 0) << file;
     const std::string expected = std::string("Roboto|") + (row.Bold && row.Italic ? "Bold Italic"
-                                                          : row.Bold             ? "Bold"
-                                                          : row.Italic           ? "Italic"
-                                                                                 : "Regular");
+                                                           : row.Bold             ? "Bold"
+                                                           : row.Italic           ? "Italic"
+                                                                                  : "Regular");
     EXPECT_EQ(query, expected) << file;
     EXPECT_EQ(font->VerticalShift, i == 7 ? 3 : 0);
   }
@@ -105,7 +105,8 @@ TEST_F(StyleCreationTest, TheEmbeddedStyleAsATexturedStyle) {
     int status = -1;
     const std::string alpha =
         Run("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGBA'); "
-            "print(im.size[0], im.size[1], im.tobytes()[3::4].hex())\" '" + art + "/" + file + ".png'",
+            "print(im.size[0], im.size[1], im.tobytes()[3::4].hex())\" '" +
+                art + "/" + file + ".png'",
             &status);
     ASSERT_EQ(status, 0) << alpha;
     std::string ours = std::to_string(mask->GetWidth()) + " " + std::to_string(mask->GetHeight()) + " ";
@@ -134,8 +135,8 @@ TEST_F(StyleCreationTest, TheEmbeddedStyleAsATexturedStyle) {
               Path("saved.ystyle") + "' | xmllint --xpath 'count(/ystyle/*)' -",
           &status);
   ASSERT_EQ(status, 0) << index;
-  const std::string committed = Run("xmllint --xpath 'count(/ystyle/*)' '" +
-                                    TestSourcePath("product/style/TarnwickStyle.xml").string() + "'");
+  const std::string committed =
+      Run("xmllint --xpath 'count(/ystyle/*)' '" + TestSourcePath("product/style/TarnwickStyle.xml").string() + "'");
   EXPECT_EQ(index, committed);
 }
 
@@ -153,22 +154,32 @@ TEST_F(StyleCreationTest, WithoutTheEmbeddedStyleTheSettingsFileNamesTheStyle) {
   WriteStyle("Dark.ystyle", {});
   struct Row {
     const char* Name;
-    Attributes Shared;         // empty: no shared file
-    Attributes OwnFile;        // empty: no per-module file
-    bool PerModule;            // the module's flag
-    bool WithOverride;         // override {MainColor0=102030FF, Style=Dark}
-    const char* Style;         // the chosen style file
-    uint32_t MainColor0;       // the configured main colour 0
+    Attributes Shared;    // empty: no shared file
+    Attributes OwnFile;   // empty: no per-module file
+    bool PerModule;       // the module's flag
+    bool WithOverride;    // override {MainColor0=102030FF, Style=Dark}
+    const char* Style;    // the chosen style file
+    uint32_t MainColor0;  // the configured main colour 0
   };
   const Row rows[] = {
       // The module's own file wins; the override is not merged.
-      {"own file", {{"Style", "Neon"}}, {{"Style", "Dark"}, {"MainColor0", "AABBCCFF"}}, true, true, "Dark",
+      {"own file",
+       {{"Style", "Neon"}},
+       {{"Style", "Dark"}, {"MainColor0", "AABBCCFF"}},
+       true,
+       true,
+       "Dark",
        0xFFAABBCCu},
       // The shared file for a module with its own settings: the override merges in.
       {"shared file, merged", {{"Style", "Neon"}, {"MainColor0", "AABBCCFF"}}, {}, true, true, "Dark", 0xFF102030u},
       // The product's modules read the shared file and take no override.
-      {"shared file, flag off", {{"Style", "Neon"}, {"MainColor0", "AABBCCFF"}}, {{"Style", "Dark"}}, false, true,
-       "Neon", 0xFFAABBCCu},
+      {"shared file, flag off",
+       {{"Style", "Neon"}, {"MainColor0", "AABBCCFF"}},
+       {{"Style", "Dark"}},
+       false,
+       true,
+       "Neon",
+       0xFFAABBCCu},
       // No file at all: the override alone.
       {"no file", {}, {}, true, true, "Dark", 0xFF102030u},
       // No file and no override: what was read (nothing), so "Neon".

@@ -76,11 +76,12 @@ TEST_F(StylePaintTest, DefaultsAndTheDisabledOpacity) {
 // Three bitmaps with minw 64, 32 and 0: a 40-pixel rectangle paints the
 // second, a 20-pixel one the third; without the last, 20 pixels paint none.
 TEST_F(StylePaintTest, TheBitmapIsChosenByTheRectanglesSize) {
-  YTexturedStyle& style =
-      MakeStyle({}, {Plain("A", 8, 8, White), Plain("B", 8, 8, White), Plain("C", 8, 8, White)});
-  YTexturedElement& three = Element(
-      style, R"(<e><normal><image id="A" minw="64"/><image id="B" minw="32"/><image id="C" minw="0"/></normal></e>)");
-  YTexturedElement& two = Element(style, R"(<e><normal><image id="A" minw="64"/><image id="B" minw="32"/></normal></e>)");
+  YTexturedStyle& style = MakeStyle({}, {Plain("A", 8, 8, White), Plain("B", 8, 8, White), Plain("C", 8, 8, White)});
+  YTexturedElement& three =
+      Element(style,
+              R"(<e><normal><image id="A" minw="64"/><image id="B" minw="32"/><image id="C" minw="0"/></normal></e>)");
+  YTexturedElement& two =
+      Element(style, R"(<e><normal><image id="A" minw="64"/><image id="B" minw="32"/></normal></e>)");
   struct Row {
     YTexturedElement* Element;
     int32_t Width;
@@ -120,7 +121,8 @@ TEST_F(StylePaintTest, FrameStripsAndArcs) {
     look.Paint(nullptr, drawer, YRect{0, 0, 3, 3}, 255, true);
     // The strip is as wide as the rectangle: the frame's top-left corner is
     // blitted.
-    EXPECT_EQ(drawer.DrawCalls(), (Calls{"BitBlt (0, 0, 3, 3) ? " + RecordingFormat::Of(YPoint{0, 4 * row.Frame}) + " 255 1"}))
+    EXPECT_EQ(drawer.DrawCalls(),
+              (Calls{"BitBlt (0, 0, 3, 3) ? " + RecordingFormat::Of(YPoint{0, 4 * row.Frame}) + " 255 1"}))
         << row.Value;
   }
   look.arc = true;
@@ -186,7 +188,8 @@ TEST_F(StylePaintTest, CopyBlendsAHalfTransparentFillOverBitmaps) {
 TEST_F(StylePaintTest, AColorizeColourWithoutAlphaKeepsTheMainColourTint) {
   YTexturedStyle& style = MakeStyle({{"MainColor3", "0000FFFF"}}, {Plain("A", 8, 8, Grey)});
   YTexturedElement& element = Element(
-      style, R"(<e changecolortomain3="128" color="808080FF" gradient="0" cornertype="Normal"><normal><image id="A"/></normal></e>)");
+      style,
+      R"(<e changecolortomain3="128" color="808080FF" gradient="0" cornertype="Normal"><normal><image id="A"/></normal></e>)");
   const YColor mainTinted = element.normal.color;
   EXPECT_NE(mainTinted, YColor::FromRgba(128, 128, 128));
   Window window(style);
@@ -272,8 +275,8 @@ TEST_F(CaptionTest, StripAndBackground) {
   window.Clear(YControl::Flag::ResizeFrameSwitch);
   RecordingDrawer drawer;
   style.PaintControlBackground(&window, drawer);
-  EXPECT_EQ(drawer.DrawCalls(), (Calls{"FillRectangle (0, 0, 99, 19) 0xFF00FF00 1",
-                                       "FillRectangle (0, 20, 99, 79) 0xFFFF0000 1"}));
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"FillRectangle (0, 0, 99, 19) 0xFF00FF00 1", "FillRectangle (0, 20, 99, 79) 0xFFFF0000 1"}));
   window.collapse.Collapsed = 1;
   window.collapsedSize = YPoint{100, 20};
   drawer.Clear();
@@ -378,8 +381,8 @@ TEST_F(StylePaintTest, CheckBoxMarks) {
   RecordingDrawer drawer;
   style.PaintControlBackground(&radio, drawer);
   // left = ((16 - 10) + 2 x 2 + 1) / 2 = 5, top = (20 - 10) / 2 = 5.
-  EXPECT_EQ(drawer.DrawCalls(), (Calls{"FillRectangle (0, 0, 59, 19) 0xFF0000FF 1",
-                                       "FillRectangle (5, 5, 14, 14) 0xFFFFFFFF 1"}));
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"FillRectangle (0, 0, 59, 19) 0xFF0000FF 1", "FillRectangle (5, 5, 14, 14) 0xFFFFFFFF 1"}));
   radio.CheckState = 2;
   drawer.Clear();
   style.PaintControlBackground(&radio, drawer);
@@ -420,7 +423,8 @@ TEST_F(StylePaintTest, ScrollBarPairByTheParentsColour) {
   // Main colour 2 below 128 is the inverted shape colour; above, the plain one.
   const Row rows[] = {{"64783CFF", true, "0xFF010101"}, {"C80A0AFF", false, "0xFF020202"}};
   for (const Row& row : rows) {
-    YTexturedStyle& style = MakeStyle({{"NoColor2ForTextAndShapes", "0"}, {"MainColor2", row.MainColor2}}, {}, {}, R"(<s>
+    YTexturedStyle& style =
+        MakeStyle({{"NoColor2ForTextAndShapes", "0"}, {"MainColor2", row.MainColor2}}, {}, {}, R"(<s>
       <hscrollbar arrowsize="10">
         <image color="020202FF" gradient="0" cornertype="Normal"/><imagedark color="010101FF" gradient="0" cornertype="Normal"/>
         <locator color="040404FF" gradient="0" cornertype="Normal"/><locatordark color="030303FF" gradient="0" cornertype="Normal"/>
@@ -523,8 +527,8 @@ ElementTest::Image SelectorArt() {
 // row scratch, the rasteriser's own) counted apart.
 class BlitCountingDrawer : public YDrawerToYBitmap {
  public:
-  using YDrawerToYBitmap::YDrawerToYBitmap;
   using YDrawerToYBitmap::StretchBlt;
+  using YDrawerToYBitmap::YDrawerToYBitmap;
   void StretchBlt(YRect dest, YBitmap* bitmap, YRect source, uint8_t opacity, int32_t blend) override {
     CountingAllocator::Scope inside;
     YDrawerToYBitmap::StretchBlt(dest, bitmap, source, opacity, blend);

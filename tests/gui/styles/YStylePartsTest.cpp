@@ -28,8 +28,8 @@ using ControlTest::TestControl;
 using ControlTest::Window;
 using ElementTest::Plain;
 
-constexpr int32_t Rotator = 13, Knob = 14, ControlType = 4, Tracker = 11, VTracker = 12, HScrollBar = 15, VScrollBar = 16, ProgressBar = 21,
-                  Menu = 23;
+constexpr int32_t Rotator = 13, Knob = 14, ControlType = 4, Tracker = 11, VTracker = 12, HScrollBar = 15,
+                  VScrollBar = 16, ProgressBar = 21, Menu = 23;
 constexpr uint8_t Enabled = YControl::StateEnabled, Pressed = YControl::StatePressed, Hot = YControl::StateHot;
 
 const YColor White = YColor::FromRgba(255, 255, 255);
@@ -109,8 +109,9 @@ TEST_F(StylePartsTest, PointerResizing) {
                       {R"(width="10" height="30")", {10, 30}, 5},
                       {R"(width="10" height="0")", {10, 0}, 5}};
   for (const Row& row : rows) {
-    YTexturedStyle& style = MakeStyle({}, {}, {}, std::string(R"(<s><tracker enablepointer="1"><pointer><normal )") +
-                                                      row.Pointer + "/></pointer></tracker></s>");
+    YTexturedStyle& style = MakeStyle({}, {}, {},
+                                      std::string(R"(<s><tracker enablepointer="1"><pointer><normal )") + row.Pointer +
+                                          "/></pointer></tracker></s>");
     const YTrackerLayout layout = style.tracker.ComputeLayout(nullptr, YRect{0, 0, 99, 19}, false);
     EXPECT_EQ(RecordingFormat::Of(layout.PointerSize), RecordingFormat::Of(row.Size)) << row.Pointer;
     EXPECT_EQ(layout.Start, row.Start) << row.Pointer;
@@ -143,9 +144,8 @@ TEST_F(StylePartsTest, RangesPointersAndTheProgressBar) {
   tracker.Value1 = 0.5;
   RecordingDrawer drawer;
   EXPECT_FALSE(style.PaintControlBackground(&tracker, drawer));
-  EXPECT_EQ(drawer.DrawCalls(),
-            (Calls{"SetClipRect (50, 0, 999, 19)", track, "SetClipRect (0, 0, 49, 19)", select, restore,
-                   "FillRectangle (47, 0, 50, 19) 0xFF0000FF 1"}));
+  EXPECT_EQ(drawer.DrawCalls(), (Calls{"SetClipRect (50, 0, 999, 19)", track, "SetClipRect (0, 0, 49, 19)", select,
+                                       restore, "FillRectangle (47, 0, 50, 19) 0xFF0000FF 1"}));
 
   tracker.Sources = 2;
   tracker.Value1 = 0.75;  // lo = 72
@@ -161,9 +161,8 @@ TEST_F(StylePartsTest, RangesPointersAndTheProgressBar) {
   progress.Value1 = 0.5;
   drawer.Clear();
   EXPECT_TRUE(style.PaintControlBackground(&progress, drawer));
-  EXPECT_EQ(drawer.DrawCalls(),
-            (Calls{"SetClipRect (0, 0, 1, 19)", track, "SetClipRect (50, 0, 999, 19)", track,
-                   "SetClipRect (2, 0, 49, 19)", select, restore}));
+  EXPECT_EQ(drawer.DrawCalls(), (Calls{"SetClipRect (0, 0, 1, 19)", track, "SetClipRect (50, 0, 999, 19)", track,
+                                       "SetClipRect (2, 0, 49, 19)", select, restore}));
 }
 
 // A vertical track grows upward: one value at 0.5 selects rows 49 to 99
@@ -179,10 +178,9 @@ TEST_F(StylePartsTest, AVerticalTrackGrowsUpward) {
   RecordingDrawer drawer;
   EXPECT_TRUE(style.PaintControlBackground(&tracker, drawer));
   const std::string track = "FillRectangle (0, 0, 19, 99) 0xFFFF0000 1";
-  EXPECT_EQ(drawer.DrawCalls(),
-            (Calls{"SetClipRect (0, 100, 19, 999)", track, "SetClipRect (0, 0, 19, 48)", track,
-                   "SetClipRect (0, 49, 19, 99)", "FillRectangle (0, 0, 19, 99) 0xFF00FF00 1",
-                   "SetClipRect (0, 0, 999, 999)"}));
+  EXPECT_EQ(drawer.DrawCalls(), (Calls{"SetClipRect (0, 100, 19, 999)", track, "SetClipRect (0, 0, 19, 48)", track,
+                                       "SetClipRect (0, 49, 19, 99)", "FillRectangle (0, 0, 19, 99) 0xFF00FF00 1",
+                                       "SetClipRect (0, 0, 999, 999)"}));
 }
 
 // ---- scroll bars ----
@@ -245,8 +243,11 @@ TEST_F(StylePartsTest, CheckIcons) {
     const char* Mask;
     const char* Color;
   };
-  const Row rows[] = {{3, 0, "on", "0x7F"}, {1, Enabled, "on", "0xFF"}, {0, Enabled, "off", "0xFF"},
-                      {2, Enabled, "grayed", "0xFF"}, {6, Enabled, "grayed", "0xFF"}};
+  const Row rows[] = {{3, 0, "on", "0x7F"},
+                      {1, Enabled, "on", "0xFF"},
+                      {0, Enabled, "off", "0xFF"},
+                      {2, Enabled, "grayed", "0xFF"},
+                      {6, Enabled, "grayed", "0xFF"}};
   for (const Row& row : rows) {
     RecordingDrawer drawer;
     drawer.Name(&style.checkIconOn, "on");
@@ -287,8 +288,8 @@ TEST_F(StylePartsTest, ListRows) {
   drawer.Clear();
   const YRect row{0, 0, 99, 15};
   style.PaintListRow(&list, drawer, row, YTexturedStyle::RowEnabled | YTexturedStyle::RowSelected, true);
-  EXPECT_EQ(drawer.DrawCalls(), (Calls{"FillRectangle (0, 0, 99, 15) 0xFFFF0000 1",
-                                       "FillRectangle (0, 0, 99, 15) 0x8000FF00 1"}));
+  EXPECT_EQ(drawer.DrawCalls(),
+            (Calls{"FillRectangle (0, 0, 99, 15) 0xFFFF0000 1", "FillRectangle (0, 0, 99, 15) 0x8000FF00 1"}));
   EXPECT_NE(list.styleFlags & YStyle::StyleFlagInverted, 0);
 
   drawer.Clear();
@@ -321,9 +322,8 @@ TEST_F(StylePartsTest, TreeBoxesAndLines) {
                       {"0", false, "0xFFFFFFFF", "0xFF000000"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.Invert) + (row.DarkText ? " dark" : " light"));
-    YTexturedStyle& style =
-        MakeStyle({{"NoColor2ForTextAndShapes", "1"}}, {}, {},
-                  std::string(R"(<s><treecontrol invertlinecolor=")") + row.Invert + R"("/></s>)");
+    YTexturedStyle& style = MakeStyle({{"NoColor2ForTextAndShapes", "1"}}, {}, {},
+                                      std::string(R"(<s><treecontrol invertlinecolor=")") + row.Invert + R"("/></s>)");
     Window window(style);
     TestControl& tree = window.Add(ControlType, {100, 100});
     tree.styleFlags = uint8_t(row.DarkText ? 31 | YStyle::StyleFlagInverted : 31);
@@ -333,11 +333,10 @@ TEST_F(StylePartsTest, TreeBoxesAndLines) {
     style.PaintTreeExpander(&tree, drawer, YRect{0, 0, 8, 8}, 4, 4, false);
     style.PaintTreeExpander(&tree, drawer, YRect{10, 0, 18, 8}, 14, 4, true);
     style.PaintTreeLine(&tree, drawer, 4, 9, 4, 20);
-    EXPECT_EQ(drawer.DrawCalls(),
-              (Calls{"FillCircle (4, 4) 2 " + line + " 1", "Circle (4, 4) 2 " + line + " 1",
-                     "Line (3, 4) (5, 4) " + sign + " w1 1", "Line (4, 3) (4, 5) " + sign + " w1 1",
-                     "FillCircle (14, 4) 2 " + sign + " 1", "Circle (14, 4) 2 " + line + " 1",
-                     "Line (4, 9) (4, 20) " + line + " w1 1"}));
+    EXPECT_EQ(drawer.DrawCalls(), (Calls{"FillCircle (4, 4) 2 " + line + " 1", "Circle (4, 4) 2 " + line + " 1",
+                                         "Line (3, 4) (5, 4) " + sign + " w1 1",
+                                         "Line (4, 3) (4, 5) " + sign + " w1 1", "FillCircle (14, 4) 2 " + sign + " 1",
+                                         "Circle (14, 4) 2 " + line + " 1", "Line (4, 9) (4, 20) " + line + " w1 1"}));
   }
 }
 
@@ -377,8 +376,10 @@ TEST_F(StylePartsTest, ItemsAndSplitters) {
     bool Pressed;
     const char* Color;
   };
-  const Row rows[] = {{Enabled, 2, true, "0xFF606060"},          {Enabled | Pressed, 2, false, "0xFF505050"},
-                      {Enabled | Hot, 1, true, "0xFF808080"},    {Enabled | Hot | Pressed, 1, false, "0xFF707070"},
+  const Row rows[] = {{Enabled, 2, true, "0xFF606060"},
+                      {Enabled | Pressed, 2, false, "0xFF505050"},
+                      {Enabled | Hot, 1, true, "0xFF808080"},
+                      {Enabled | Hot | Pressed, 1, false, "0xFF707070"},
                       {Enabled | Pressed, 0, false, "0xFF707070"}};
   for (const Row& row : rows) {
     RecordingDrawer splitter;
@@ -432,8 +433,8 @@ TEST_F(KnobTest, TextsWithoutBody) {
                       {R"(labelchangecolorbycolorize="255")", 0xFFFF0000u, "25", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Attributes);
-    YTexturedStyle& style = MakeStyle({{"NoColor2ForTextAndShapes", "1"}}, {}, {},
-                                      std::string("<s><knob ") + row.Attributes + "/></s>");
+    YTexturedStyle& style =
+        MakeStyle({{"NoColor2ForTextAndShapes", "1"}}, {}, {}, std::string("<s><knob ") + row.Attributes + "/></s>");
     Window window(style);
     TestControl& knob = MakeKnob(window);
     knob.colorize = YColor::FromValue(row.Colorize);
@@ -445,8 +446,7 @@ TEST_F(KnobTest, TextsWithoutBody) {
     EXPECT_NE(calls[0].find("(3, 0, 96, 19) \"Gain\" " + row.Layout), std::string::npos) << calls[0];
     EXPECT_EQ(calls[0].find("0xFFFFFFFF") != std::string::npos, row.LabelWhite) << calls[0];
     EXPECT_EQ(calls[1], "SetClipRect (3, 19, 96, 39)");
-    EXPECT_NE(calls[2].find("(3, 19, 96, 39) \"3 dB\" " + row.Layout + " 0xB4FFFFFF"), std::string::npos)
-        << calls[2];
+    EXPECT_NE(calls[2].find("(3, 19, 96, 39) \"3 dB\" " + row.Layout + " 0xB4FFFFFF"), std::string::npos) << calls[2];
     EXPECT_EQ(calls[3], "SetClipRect (0, 0, 999, 999)");
     EXPECT_EQ(knob.ValueTextUpdates, 1);
   }
@@ -507,9 +507,8 @@ TEST_F(KnobTest, TheCentreBodyFollowsTheDefault) {
     bool Centre;
     double Default;
   };
-  const Row rows[] = {{&exact, true, 0.5},  {&near, true, 0.500002}, {&outside, false, 0.50002}, {&off, false, 0.5001},
-                      {&count, true, 0.5},  {&choice, true, 0.5},    {&first, false, 0.0},
-                      {nullptr, false, 0.0}};
+  const Row rows[] = {{&exact, true, 0.5}, {&near, true, 0.500002}, {&outside, false, 0.50002}, {&off, false, 0.5001},
+                      {&count, true, 0.5}, {&choice, true, 0.5},    {&first, false, 0.0},       {nullptr, false, 0.0}};
   for (const Row& row : rows) {
     knob.KnobValue = row.Value;
     RecordingDrawer drawer;
@@ -589,10 +588,9 @@ ElementTest::Image Disc(const std::string& name, int32_t side, YColor inner, YCo
       const double d = std::sqrt(dx * dx + dy * dy);
       if (d > r - 0.5) continue;
       const double t = d / r;
-      image.Pixels[size_t(y * side + x)] =
-          YColor::FromRgba(uint8_t(inner.Red + (outer.Red - inner.Red) * t),
-                           uint8_t(inner.Green + (outer.Green - inner.Green) * t),
-                           uint8_t(inner.Blue + (outer.Blue - inner.Blue) * t));
+      image.Pixels[size_t(y * side + x)] = YColor::FromRgba(uint8_t(inner.Red + (outer.Red - inner.Red) * t),
+                                                            uint8_t(inner.Green + (outer.Green - inner.Green) * t),
+                                                            uint8_t(inner.Blue + (outer.Blue - inner.Blue) * t));
     }
   return image;
 }
@@ -619,8 +617,8 @@ TEST_F(StylePartsTest, Sheet) {
     return control;
   };
   const auto drawerFor = [&](TestControl& control, uint8_t state) {
-    return std::make_unique<YControlDrawer>(&target, control.position, control.size.X, control.size.Y, &control,
-                                            state, &style, 0, control.GetFontIndex());
+    return std::make_unique<YControlDrawer>(&target, control.position, control.size.X, control.size.Y, &control, state,
+                                            &style, 0, control.GetFontIndex());
   };
   const auto background = [&](TestControl& control) {
     auto drawer = drawerFor(control, control.State);

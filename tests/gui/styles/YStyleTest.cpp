@@ -44,8 +44,12 @@ struct EdgeCase {
 };
 
 const EdgeCase EdgeCases[] = {
-    {"InvertColorsKeepsHueAndAlpha", Source::StyleFile, {{"MainColor0", "00000080"}, {"MainColor1", "80FF00FF"}},
-     {{"Style", "Neon"}, {"InvertColors", "1"}}, 1.0, nullptr,
+    {"InvertColorsKeepsHueAndAlpha",
+     Source::StyleFile,
+     {{"MainColor0", "00000080"}, {"MainColor1", "80FF00FF"}},
+     {{"Style", "Neon"}, {"InvertColors", "1"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_TRUE(style.InvertColors);
        EXPECT_EQ(Value(style.EffectiveMainColors[0]), 0x80FFFFFFu);  // FFFFFF80
@@ -54,8 +58,12 @@ const EdgeCase EdgeCases[] = {
        EXPECT_EQ(Value(style.ConfiguredMainColors[0]), 0x80000000u);
        EXPECT_EQ(Value(style.ConfiguredMainColors[1]), 0xFF80FF00u);
      }},
-    {"DarkMainColor2BrightensTextAndShapes", Source::StyleFile,
-     {{"MainColor2", "40404040"}, {"NoColor2ForTextAndShapes", "0"}}, {{"Style", "Neon"}}, 1.0, nullptr,
+    {"DarkMainColor2BrightensTextAndShapes",
+     Source::StyleFile,
+     {{"MainColor2", "40404040"}, {"NoColor2ForTextAndShapes", "0"}},
+     {{"Style", "Neon"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(Value(style.GetColor(0, nullptr, 0)), 0x40FFFFFFu);  // FFFFFF40
        EXPECT_EQ(Value(style.GetColor(1, nullptr, 0)), 0x40FFFFFFu);
@@ -66,8 +74,11 @@ const EdgeCase EdgeCases[] = {
          EXPECT_EQ(Largest(style.GetColor(i + 5, nullptr, 0)), 128) << i;
        }
      }},
-    {"LightMainColor2DarkensInvertedTextAndShapes", Source::StyleFile,
-     {{"MainColor2", "C0C0C0FF"}, {"NoColor2ForTextAndShapes", "0"}}, {{"Style", "Neon"}}, 1.0,
+    {"LightMainColor2DarkensInvertedTextAndShapes",
+     Source::StyleFile,
+     {{"MainColor2", "C0C0C0FF"}, {"NoColor2ForTextAndShapes", "0"}},
+     {{"Style", "Neon"}},
+     1.0,
      [](YXmlNode& root) {
        root.AddSubItem(YString("colors")).SetAttribute(StyleTest::Key("red"), YVariant(YString("FF3A3AFF")));
      },
@@ -81,13 +92,22 @@ const EdgeCase EdgeCases[] = {
        HsvToRgb(expected, hue, saturation, 0xC0);
        EXPECT_EQ(Value(style.GetColor(2, nullptr, 0)), Value(expected));
      }},
-    {"WithoutNoColor2TextIsWhite", Source::StyleFile, {{"MainColor2", "40404040"}}, {{"Style", "Neon"}}, 1.0,
+    {"WithoutNoColor2TextIsWhite",
+     Source::StyleFile,
+     {{"MainColor2", "40404040"}},
+     {{"Style", "Neon"}},
+     1.0,
      nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(Value(style.GetColor(0, nullptr, 0)), 0xFFFFFFFFu);
        EXPECT_EQ(Value(style.GetColor(5, nullptr, 0)), 0xFF000000u);
      }},
-    {"TinyResizeIsStoredAsOne", Source::StyleFile, {}, {{"Style", "Neon"}, {"Resize", "0.05"}}, 2.0, nullptr,
+    {"TinyResizeIsStoredAsOne",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}, {"Resize", "0.05"}},
+     2.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.Resize, 1.0);
        EXPECT_EQ(style.GetScale(), 2.0);
@@ -96,30 +116,54 @@ const EdgeCase EdgeCases[] = {
        style.SaveSettings(saved);
        EXPECT_EQ(Attribute(saved, "Resize"), "1");
      }},
-    {"ScaleNearOneLeavesLengths", Source::StyleFile, {}, {{"Style", "Neon"}, {"Resize", "1.005"}}, 1.0, nullptr,
+    {"ScaleNearOneLeavesLengths",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}, {"Resize", "1.005"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.ScaleX(7), 7);
        EXPECT_EQ(style.ScaleY(7), 7);
      }},
-    {"ScaleRoundsHalvesToEven", Source::StyleFile, {}, {{"Style", "Neon"}, {"Resize", "1.5"}}, 1.0, nullptr,
+    {"ScaleRoundsHalvesToEven",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}, {"Resize", "1.5"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.ScaleX(5), 8);  // 7.5
        EXPECT_EQ(style.ScaleX(3), 4);  // 4.5
      }},
-    {"DefLayoutSpaceAtScale2", Source::StyleFile, {}, {{"Style", "Neon"}}, 2.0, nullptr,
+    {"DefLayoutSpaceAtScale2",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}},
+     2.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.GetMetric(YStyle::MetricDefLayoutSpace), 3);
        EXPECT_EQ(style.GetMetric(0), 8);   // XSpaceInYContent 4, scaled
        EXPECT_EQ(style.GetMetric(1), 2);   // YSpaceInYContent, as it is
        EXPECT_EQ(style.GetMetric(25), 6);  // WindowBorderSizeY, scaled
      }},
-    {"AutoColorInvertLimitZeroIs128", Source::StyleFile, {{"AutoColorInvertLimit", "0"}, {"BarMeterAlpha", "77"}},
-     {{"Style", "Neon"}}, 1.0, nullptr,
+    {"AutoColorInvertLimitZeroIs128",
+     Source::StyleFile,
+     {{"AutoColorInvertLimit", "0"}, {"BarMeterAlpha", "77"}},
+     {{"Style", "Neon"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.GetMetric(YStyle::MetricAutoColorInvertLimit), 128);
        EXPECT_EQ(style.GetMetric(30), 77);
      }},
-    {"Icons17ChooseTheSmallSet", Source::StyleFile, {}, {{"Style", "Neon"}, {"Resize", "1.3077"}}, 1.0, nullptr,
+    {"Icons17ChooseTheSmallSet",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}, {"Resize", "1.3077"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.ScaleY(13), 17);
        EXPECT_EQ(style.GetIconSet(), StyleIconsSmall);
@@ -128,13 +172,23 @@ const EdgeCase EdgeCases[] = {
        EXPECT_EQ(icon->GetWidth(), 17);
        EXPECT_EQ(icon->GetHeight(), 17);
      }},
-    {"Icons18ChooseTheLargeSet", Source::StyleFile, {}, {{"Style", "Neon"}, {"Resize", "1.3846"}}, 1.0, nullptr,
+    {"Icons18ChooseTheLargeSet",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}, {"Resize", "1.3846"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.ScaleY(13), 18);
        EXPECT_EQ(style.GetIconSet(), StyleIconsLarge);
        EXPECT_EQ(style.GetStyleIcon(137)->GetWidth(), 18);
      }},
-    {"MissingLarge4IsThreeTimesLarge3", Source::StyleFile, {}, {{"Style", "Neon"}}, 1.0, nullptr,
+    {"MissingLarge4IsThreeTimesLarge3",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        const YFontDescription& large3 = style.GetFont(6, nullptr)->GetDescription();
        const YFontDescription& large4 = style.GetFont(7, nullptr)->GetDescription();
@@ -144,7 +198,11 @@ const EdgeCase EdgeCases[] = {
        EXPECT_TRUE(large4.Bold);
      },
      false},
-    {"StateAlphasMultiply", Source::StyleFile, {}, {{"Style", "Neon"}}, 1.0,
+    {"StateAlphasMultiply",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}},
+     1.0,
      [](YXmlNode& root) {
        YXmlNode& colors = root.AddSubItem(YString("colors"));
        colors.SetAttribute(StyleTest::Key("disabledalpha"), YVariant(YString("0.1")));
@@ -156,15 +214,23 @@ const EdgeCase EdgeCases[] = {
        EXPECT_EQ(style.ApplyStateAlpha(opaque, YStyleBase::StateEnabled | YStyleBase::StateHighlighted).Alpha, 127);
        EXPECT_EQ(Value(style.ApplyStateAlpha(opaque, YStyleBase::StateEnabled)), 0xFF336699u);
      }},
-    {"ColorSchemeWithLetterReadsMinusThree", Source::StyleFile, {}, {{"Style", "Neon"}, {"ColorScheme", "-3x"}},
-     1.0, nullptr,
+    {"ColorSchemeWithLetterReadsMinusThree",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}, {"ColorScheme", "-3x"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.ColorScheme, -3);
        YXmlNode saved;
        style.SaveSettings(saved);
        EXPECT_EQ(Attribute(saved, "ColorScheme"), "-");
      }},
-    {"ColorSchemeWithoutDigitsReadsZero", Source::StyleFile, {}, {{"Style", "Neon"}, {"ColorScheme", "x3"}}, 1.0,
+    {"ColorSchemeWithoutDigitsReadsZero",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}, {"ColorScheme", "x3"}},
+     1.0,
      nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(style.ColorScheme, 0);
@@ -172,8 +238,12 @@ const EdgeCase EdgeCases[] = {
        style.SaveSettings(saved);
        EXPECT_EQ(Attribute(saved, "ColorScheme"), "0");
      }},
-    {"SettingsMatchComparesTruthAndResizeWithin1e10", Source::StyleFile, {},
-     {{"Style", "Neon"}, {"InvertColors", "1"}}, 1.0, nullptr,
+    {"SettingsMatchComparesTruthAndResizeWithin1e10",
+     Source::StyleFile,
+     {},
+     {{"Style", "Neon"}, {"InvertColors", "1"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        YXmlNode node;
        StyleTest::SetAttributes(node, {{"Style", "NEON"}, {"Resize", "1.00000000001"}, {"InvertColors", "2"}});
@@ -189,23 +259,43 @@ const EdgeCase EdgeCases[] = {
        colour.SetAttribute(StyleTest::Key("MainColor0"), YVariant(YString("7F7F7FFF")));
        EXPECT_TRUE(style.SettingsMatch(colour));
      }},
-    {"OnlyAResourceLibraryFile", Source::OnlyYrf, {}, {}, 1.0, nullptr,
+    {"OnlyAResourceLibraryFile",
+     Source::OnlyYrf,
+     {},
+     {},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) { EXPECT_EQ(ToUtf8(style.GetCurrentStyleName()), "a"); }},
-    {"StyleNameWithAPathCountsAsMissing", Source::StyleFile, {{"MainColor0", "102030FF"}},
-     {{"Style", "../plugin/Neon"}}, 1.0, nullptr,
+    {"StyleNameWithAPathCountsAsMissing",
+     Source::StyleFile,
+     {{"MainColor0", "102030FF"}},
+     {{"Style", "../plugin/Neon"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(ToUtf8(style.GetCurrentStyleName()), "Neon");
        EXPECT_EQ(Value(style.ConfiguredMainColors[0]), 0xFF102030u);
      }},
-    {"MissingColorSchemePresetFallsBackToTheDefinition", Source::StyleFile, {{"MainColor0", "102030FF"}},
-     {{"Style", "Neon"}, {"SetDefaultColors", "1"}, {"ColorScheme", "0"}, {"MainColor0", "AABBCCFF"},
+    {"MissingColorSchemePresetFallsBackToTheDefinition",
+     Source::StyleFile,
+     {{"MainColor0", "102030FF"}},
+     {{"Style", "Neon"},
+      {"SetDefaultColors", "1"},
+      {"ColorScheme", "0"},
+      {"MainColor0", "AABBCCFF"},
       {"InvertColors", "1"}},
-     1.0, nullptr,
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_FALSE(style.InvertColors);
        EXPECT_EQ(Value(style.ConfiguredMainColors[0]), 0xFF102030u);
      }},
-    {"OverrideMainColor0WinsOnTheEmbeddedPath", Source::Embedded, {}, {{"MainColor0", "102030FF"}}, 1.0, nullptr,
+    {"OverrideMainColor0WinsOnTheEmbeddedPath",
+     Source::Embedded,
+     {},
+     {{"MainColor0", "102030FF"}},
+     1.0,
+     nullptr,
      [](YTexturedStyle& style) {
        EXPECT_EQ(Value(style.ConfiguredMainColors[0]), 0xFF102030u);
        EXPECT_EQ(Attribute(style.GetResources(), "MainColor0"), "102030FF");
@@ -302,9 +392,7 @@ TEST_F(StyleValuesTest, FontSizesOutsideTheFontLimitsAreRefused) {
 }
 
 TEST_F(StyleValuesTest, MissingFontsElementIsReported) {
-  WriteStyle("Neon.ystyle", {}, true, [](YResourceLibrary& library) {
-    library.RemoveSubItems(YString("fonts"));
-  });
+  WriteStyle("Neon.ystyle", {}, true, [](YResourceLibrary& library) { library.RemoveSubItems(YString("fonts")); });
   auto style = std::make_unique<YTexturedStyle>();
   style->OwningModule = Module.get();
   style->LoadSettings(YXmlNode());

@@ -93,9 +93,9 @@ TEST_F(TexturedElementTest, BordersOfOversampledArtAreScaledByTheFactor) {
   element.Load(Parse(R"(<panel borderx="8" bordery="5" contentoffsetx="3" contentoffsety="-2" deflayoutborderx="2">
       <normal><image id="art" Oversampling="2"/></normal></panel>)"),
                style, YElementImage::ScaleOversampled);
-  EXPECT_EQ(element.borderx, 6);         // 12 / 2
-  EXPECT_EQ(element.bordery, 4);         // 8 (7.5 to even) / 2
-  EXPECT_EQ(element.contentoffsetx, 2);  // 4 (4.5 to even) / 2
+  EXPECT_EQ(element.borderx, 6);          // 12 / 2
+  EXPECT_EQ(element.bordery, 4);          // 8 (7.5 to even) / 2
+  EXPECT_EQ(element.contentoffsetx, 2);   // 4 (4.5 to even) / 2
   EXPECT_EQ(element.contentoffsety, -1);  // -3 / 2 toward zero
   EXPECT_EQ(element.deflayoutborderx, 3);
 }
@@ -111,24 +111,26 @@ TEST_F(TexturedElementTest, StateLooksAndTheirOpacities) {
   };
   const Look alpha[16] = {D, N, D, F, D, H, D, FH, D, C, D, C, D, CH, D, CH};
   const Config configs[] = {
-      {"every look", {true, true, true, true, true, true, true},
-       {D, N, D, F, D, H, D, FH, D, C, D, C, D, CH, D, CH}},
-      {"only normal", {true, false, false, false, false, false, false},
+      {"every look", {true, true, true, true, true, true, true}, {D, N, D, F, D, H, D, FH, D, C, D, C, D, CH, D, CH}},
+      {"only normal",
+       {true, false, false, false, false, false, false},
        {N, N, N, N, N, N, N, N, N, N, N, N, N, N, N, N}},
-      {"only clicked", {true, false, false, false, true, false, false},
+      {"only clicked",
+       {true, false, false, false, true, false, false},
        {N, N, N, N, N, N, N, N, N, C, N, C, N, C, N, C}},
       // A pressed control without clicked looks falls through to the focused ones.
-      {"only focusedhl", {true, false, false, true, false, false, false},
+      {"only focusedhl",
+       {true, false, false, true, false, false, false},
        {N, N, N, N, N, N, N, FH, N, N, N, N, N, FH, N, FH}},
-      {"only hl", {true, false, true, false, false, false, false},
-       {N, N, N, N, N, H, N, H, N, N, N, N, N, H, N, H}},
-      {"focused and clickedhl", {true, true, false, false, false, true, false},
+      {"only hl", {true, false, true, false, false, false, false}, {N, N, N, N, N, H, N, H, N, N, N, N, N, H, N, H}},
+      {"focused and clickedhl",
+       {true, true, false, false, false, true, false},
        {N, N, N, F, N, N, N, F, N, F, N, F, N, CH, N, CH}},
   };
   for (const Config& config : configs) {
     SCOPED_TRACE(config.Name);
     YTexturedElement element;
-    uint8_t* alphas[] = {&element.normalalpha,  &element.focusedalpha,   &element.hlalpha,
+    uint8_t* alphas[] = {&element.normalalpha,    &element.focusedalpha, &element.hlalpha,
                          &element.focusedhlalpha, &element.clickedalpha, &element.clickedhlalpha,
                          &element.disabledalpha};
     for (int32_t i = 0; i < 7; ++i) {
@@ -185,8 +187,8 @@ TEST_F(TexturedElementTest, TurningClockwiseSwapsTheAxes) {
            std::to_string(l.rectangleBorderY) + " " + std::to_string(l.rectangleOfsX) + " " +
            std::to_string(l.rectangleOfsY) + " " + std::to_string(l.gradientType) + " " +
            std::to_string(l.firstBitmapSize.X) + "x" + std::to_string(l.firstBitmapSize.Y) + " | " +
-           std::to_string(e.borderx) + " " + std::to_string(e.bordery) + " " + std::to_string(e.contentoffsetx) +
-           " " + std::to_string(e.contentoffsety) + " " + std::to_string(e.deflayoutborderx) + " " +
+           std::to_string(e.borderx) + " " + std::to_string(e.bordery) + " " + std::to_string(e.contentoffsetx) + " " +
+           std::to_string(e.contentoffsety) + " " + std::to_string(e.deflayoutborderx) + " " +
            std::to_string(e.deflayoutbordery) + " " + std::to_string(e.hlalpha);
   };
   const std::string before = describe(element);

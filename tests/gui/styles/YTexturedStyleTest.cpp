@@ -128,9 +128,12 @@ TEST_F(TexturedStyleTest, SaveSettingsWritesTheConfiguredValues) {
 TEST_F(TexturedStyleTest, OperationsWithoutResourcesAreRefused) {
   YTexturedStyle style;
   YMemoryStream stream;
-  for (const auto& call : std::vector<std::function<void()>>{
-           [&] { style.SaveResources(stream); }, [&] { style.GetResources(); },
-           [&] { YStyle& base = style; base.YStyle::LoadSettings(YXmlNode()); }})
+  for (const auto& call :
+       std::vector<std::function<void()>>{[&] { style.SaveResources(stream); }, [&] { style.GetResources(); },
+                                          [&] {
+                                            YStyle& base = style;
+                                            base.YStyle::LoadSettings(YXmlNode());
+                                          }})
     StreamTest::ExpectRaise(call, "Style resources have not been loaded.", 0);
   // A stream that is no library leaves the style without one.
   MakeFile("plugin/junk.ystyle", "junk");
@@ -249,10 +252,11 @@ class StyleSectionsTest : public StyleTest::StyleFixture {
  protected:
   // The definition's root attributes and sections; controlCheckBox replaces
   // the standard "controlcheckbox" element.
-  YTexturedStyle& Build(const std::string& rootAttributes, const std::string& sections,
-                        const std::string& controlCheckBox =
-                            R"(<controlcheckbox iconon="checkboxon" iconoff="checkboxoff" icongrayed="checkboxgrayed"/>)",
-                        const std::string& extraResources = {}) {
+  YTexturedStyle& Build(
+      const std::string& rootAttributes, const std::string& sections,
+      const std::string& controlCheckBox =
+          R"(<controlcheckbox iconon="checkboxon" iconoff="checkboxoff" icongrayed="checkboxgrayed"/>)",
+      const std::string& extraResources = {}) {
     const std::string folder = "definition" + std::to_string(Styles.size());
     MakeFolder(folder);
     const std::filesystem::path art = TestSourcePath("product/style/art");
@@ -261,8 +265,9 @@ class StyleSectionsTest : public StyleTest::StyleFixture {
       Copy(art / (std::string(mask) + ".png"), Path(folder));
     std::string fonts;
     for (const StyleTest::FontRow& row : StyleTest::Fonts)
-      fonts += "<" + std::string(row.Name) + " height=\"" + std::to_string(row.Height) + "\" width=\"0\"><face name=\"Roboto\"" +
-               (row.Bold ? " bold=\"1\"" : "") + (row.Italic ? " italic=\"1\"" : "") + "/></" + row.Name + ">";
+      fonts += "<" + std::string(row.Name) + " height=\"" + std::to_string(row.Height) +
+               "\" width=\"0\"><face name=\"Roboto\"" + (row.Bold ? " bold=\"1\"" : "") +
+               (row.Italic ? " italic=\"1\"" : "") + "/></" + row.Name + ">";
     const std::string xml = "<ystyle " + rootAttributes +
                             R"(><resources><resource id="art" file="art.png" kind="bitmap"/>
       <resource id="checkboxon" file="checkboxon.png" kind="mask"/>
@@ -297,8 +302,8 @@ class StyleSectionsTest : public StyleTest::StyleFixture {
     const YControlTypeEntry& e = style.GetControlTypeEntry(type);
     const YPoint layout = style.GetDefaultLayoutBorderOfType(type);
     return std::to_string(e.borderx) + " " + std::to_string(e.bordery) + " " + std::to_string(e.contentoffsetx) + " " +
-           std::to_string(e.contentoffsety) + " " + std::to_string(e.invertclicked) + " | " + std::to_string(layout.X) +
-           " " + std::to_string(layout.Y);
+           std::to_string(e.contentoffsety) + " " + std::to_string(e.invertclicked) + " | " +
+           std::to_string(layout.X) + " " + std::to_string(layout.Y);
   }
 };
 
@@ -324,7 +329,8 @@ TEST_F(StyleSectionsTest, FallbacksAndAdjustmentsOfTheTable) {
          EXPECT_EQ(s.GetCaptionHeight(5, 2, false), s.GetCaptionHeight(4, 2, false));
          // A section of its own for "display".
        }},
-      {"a display section of its own", "", R"(<control><image borderx="3"/></control><display><image borderx="5"/></display>)",
+      {"a display section of its own", "",
+       R"(<control><image borderx="3"/></control><display><image borderx="5"/></display>)",
        [](YTexturedStyle& s) {
          EXPECT_NE(s.display, &s.control);
          EXPECT_EQ(s.GetBorder(5, 0), (YPoint{5, 2}));
@@ -387,7 +393,9 @@ TEST_F(StyleSectionsTest, FallbacksAndAdjustmentsOfTheTable) {
          EXPECT_EQ(s.GetControlTypeEntry(18).element, s.value);
        }},
       {"a panel without bitmaps grows at scale 1.5", R"(Resize="1.5")", R"(<panel><image borderx="3"/></panel>)",
-       [](YTexturedStyle& s) { EXPECT_EQ(s.GetBorder(3, 0), (YPoint{7, 6})); }},
+       [](YTexturedStyle& s) {
+         EXPECT_EQ(s.GetBorder(3, 0), (YPoint{7, 6}));
+       }},
       {"an oversampled panel keeps the border its reader computed", R"(Resize="1.5")",
        R"(<panel><image borderx="3"><normal><image id="art" Oversampling="2"/></normal></image></panel>)",
        [](YTexturedStyle& s) {
@@ -417,8 +425,9 @@ TEST_F(StyleSectionsTest, FallbacksAndAdjustmentsOfTheTable) {
          EXPECT_EQ(s.GetDefaultLayoutBorderOfType(3), (YPoint{6, 0}));
          EXPECT_EQ(s.GetDefaultLayoutBorderOfType(8), (YPoint{6, 1}));
          // A control asks with its type.
-         for (const auto& [type, border] : {std::pair{YControl::TypeWindow, YPoint{0, 0}},
-                                            std::pair{YControl::TypePanel, YPoint{6, 0}}, std::pair{25, YPoint{0, 0}}}) {
+         for (const auto& [type, border] :
+              {std::pair{YControl::TypeWindow, YPoint{0, 0}}, std::pair{YControl::TypePanel, YPoint{6, 0}},
+               std::pair{25, YPoint{0, 0}}}) {
            YControl control;
            control.controlType = type;
            EXPECT_EQ(s.GetDefaultLayoutBorder(&control), border) << type;
@@ -473,9 +482,10 @@ TEST_F(StyleSectionsTest, FallbacksAndAdjustmentsOfTheTable) {
 TEST_F(StyleSectionsTest, MissingSectionsAreReadEmptyAndAddedToTheDefinition) {
   YTexturedStyle& style = Build("", "");
   const YXmlNode& root = style.GetResources();
-  for (const char* name : {"window", "panel", "control", "edit", "menu", "button", "captionbutton", "radiobutton",
-                           "checkbox", "tracker", "progressbar", "knob", "rotator", "hscrollbar", "vscrollbar",
-                           "tabset", "menubar", "listcontrol", "treecontrol", "splitter"})
+  for (const char* name :
+       {"window",      "panel",    "control", "edit",        "menu",        "button",  "captionbutton",
+        "radiobutton", "checkbox", "tracker", "progressbar", "knob",        "rotator", "hscrollbar",
+        "vscrollbar",  "tabset",   "menubar", "listcontrol", "treecontrol", "splitter"})
     EXPECT_TRUE(root.HasSubItem(YString::FromCString(name))) << name;
   // The fallbacks add nothing.
   for (const char* name : {"display", "editor", "value", "selector", "knobincontrol", "rotatorineditor"})
@@ -507,10 +517,11 @@ TEST_F(StyleSectionsTest, CheckBoxIcons) {
 
   // A name without a resource gives an empty mask; a damaged resource is
   // ignored; "alpha" keeps its low 8 bits.
-  YTexturedStyle& odd = Build("", "", R"(<controlcheckbox iconon="nothing" iconoff="damaged" icongrayed="checkboxgrayed" alpha="300"/>)",
-                              R"(<resource id="damaged" file="art.png" kind="bitmap"/>)");
+  YTexturedStyle& odd =
+      Build("", "", R"(<controlcheckbox iconon="nothing" iconoff="damaged" icongrayed="checkboxgrayed" alpha="300"/>)",
+            R"(<resource id="damaged" file="art.png" kind="bitmap"/>)");
   EXPECT_TRUE(odd.checkIconOn.IsEmpty());
-  EXPECT_TRUE(odd.checkIconOff.IsEmpty());  // a TGA image is no "MASK" stream
+  EXPECT_TRUE(odd.checkIconOff.IsEmpty());         // a TGA image is no "MASK" stream
   EXPECT_EQ(odd.GetBorder(4, 0), (YPoint{2, 2}));  // and the table was built
   EXPECT_EQ(odd.checkIconGrayed.GetWidth(), 16);
   EXPECT_EQ(odd.checkIconAlpha, 44);

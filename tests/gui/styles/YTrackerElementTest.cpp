@@ -38,8 +38,8 @@ TEST_F(TrackerElementTest, KeysAndWhatEachSwitchReads) {
   };
   const Row rows[] = {
       {"defaults", "<tracker/>", "0 0 0 1 1 00 | 1100 0"},
-      {"keys without regard to case",
-       R"(<tracker SelectorOverlay="1" BorderSize="4" ValueBorderSize="-2"/>)", "1 4 -2 1 1 00 | 1100 0"},
+      {"keys without regard to case", R"(<tracker SelectorOverlay="1" BorderSize="4" ValueBorderSize="-2"/>)",
+       "1 4 -2 1 1 00 | 1100 0"},
       {"resize switches are read only with pointers", R"(<tracker resizepointerx="0" resizepointery="0"/>)",
        "0 0 0 1 1 00 | 1100 0"},
       {"pointer with its switches", R"(<tracker enablepointer="1" resizepointerx="0" resizepointery="7"/>)",

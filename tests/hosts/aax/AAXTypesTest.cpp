@@ -27,9 +27,9 @@ TEST(AAXTypes, StemFormatsCarryTheirChannelCounts) {
     AAX_EStemFormat Format;
     int32_t Channels;
   } cases[] = {
-      {AAX_eStemFormat_Mono, 1},   {AAX_eStemFormat_Stereo, 2}, {AAX_eStemFormat_LCR, 3},
-      {AAX_eStemFormat_Quad, 4},   {AAX_eStemFormat_5_0, 5},    {AAX_eStemFormat_5_1, 6},
-      {AAX_eStemFormat_7_0, 7},    {AAX_eStemFormat_7_1, 8},    {AAX_eStemFormat_Ambi_1, 4},
+      {AAX_eStemFormat_Mono, 1},   {AAX_eStemFormat_Stereo, 2},  {AAX_eStemFormat_LCR, 3},
+      {AAX_eStemFormat_Quad, 4},   {AAX_eStemFormat_5_0, 5},     {AAX_eStemFormat_5_1, 6},
+      {AAX_eStemFormat_7_0, 7},    {AAX_eStemFormat_7_1, 8},     {AAX_eStemFormat_Ambi_1, 4},
       {AAX_eStemFormat_Ambi_2, 9}, {AAX_eStemFormat_Ambi_3, 16}, {AAX_eStemFormat_None, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(AAX_StemFormatChannelCount(c.Format), c.Channels) << std::hex << c.Format;

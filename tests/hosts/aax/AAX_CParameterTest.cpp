@@ -26,14 +26,10 @@ TEST(AAXTaperDelegate, LinearMapsBothWaysAndClamps) {
     bool RoundTrips;  // false where the normalized value lies outside 0..1
   };
   const Case cases[] = {
-      {0.0f, 1.0f, 0.25, 0.25f, true},
-      {-24.0f, 24.0f, 0.5, 0.0f, true},
-      {-24.0f, 24.0f, 0.75, 12.0f, true},
-      {20.0f, 20000.0f, 1.0, 20000.0f, true},
-      {20.0f, 20000.0f, 0.0, 20.0f, true},
-      {0.0f, 2.0f, -0.5, 0.0f, false},
-      {0.0f, 2.0f, 1.5, 2.0f, false},
-      {0.0f, 2.0f, NaN, 0.0f, false},
+      {0.0f, 1.0f, 0.25, 0.25f, true},     {-24.0f, 24.0f, 0.5, 0.0f, true},
+      {-24.0f, 24.0f, 0.75, 12.0f, true},  {20.0f, 20000.0f, 1.0, 20000.0f, true},
+      {20.0f, 20000.0f, 0.0, 20.0f, true}, {0.0f, 2.0f, -0.5, 0.0f, false},
+      {0.0f, 2.0f, 1.5, 2.0f, false},      {0.0f, 2.0f, NaN, 0.0f, false},
       {10.0f, 0.0f, 0.3, 3.0f, true},  // given the wrong way round: the range is still 0..10
   };
   for (const Case& c : cases) {
@@ -95,10 +91,10 @@ TEST(AAXDisplayDelegate, NumberTextWithLimits) {
     int32_t Limit;  // -1: the call without a limit
     const char* Text;
   } cases[] = {
-      {0.5f, -1, "0.500"},   {0.5f, 5, "0.500"}, {0.5f, 4, "0.50"},    {0.5f, 2, "0"},
-      {0.5f, 1, "0"},        {0.5f, 0, ""},      {0.5f, -3, ""},      {123.456f, 4, "123"},
-      {-1.25f, 3, "-1"},     {-0.0001f, -1, "0.000"},                 {1.0f, -1, "1.000"},
-      {1234567.0f, -1, "1234567.000"},          {0.0005f, -1, "0.001"},
+      {0.5f, -1, "0.500"},    {0.5f, 5, "0.500"},      {0.5f, 4, "0.50"},   {0.5f, 2, "0"},
+      {0.5f, 1, "0"},         {0.5f, 0, ""},           {0.5f, -3, ""},      {123.456f, 4, "123"},
+      {-1.25f, 3, "-1"},      {-0.0001f, -1, "0.000"}, {1.0f, -1, "1.000"}, {1234567.0f, -1, "1234567.000"},
+      {0.0005f, -1, "0.001"},
   };
   for (const auto& c : cases) {
     AAX_CString text("junk");
@@ -146,10 +142,9 @@ TEST(AAXDisplayDelegate, NumberTextReadsBack) {
     bool Read;
     float Value;
   } cases[] = {
-      {"0.5", true, 0.5f},   {" 1.25 ", true, 1.25f}, {"+2", true, 2.0f},   {"-7", true, -7.0f},
-      {"1e3", true, 1000.0f}, {".5", true, 0.5f},     {"", false, 0},       {"abc", false, 0},
-      {"1.5x", false, 0},    {"nan", false, 0},       {"inf", false, 0},    {"-", false, 0},
-      {"+-1", false, 0},     {"1e39", false, 0},      {"1,5", false, 0},
+      {"0.5", true, 0.5f}, {" 1.25 ", true, 1.25f}, {"+2", true, 2.0f}, {"-7", true, -7.0f}, {"1e3", true, 1000.0f},
+      {".5", true, 0.5f},  {"", false, 0},          {"abc", false, 0},  {"1.5x", false, 0},  {"nan", false, 0},
+      {"inf", false, 0},   {"-", false, 0},         {"+-1", false, 0},  {"1e39", false, 0},  {"1,5", false, 0},
   };
   for (const auto& c : cases) {
     float value = 42.0f;
@@ -218,7 +213,7 @@ TEST(AAXDisplayDelegate, BinaryTexts) {
     const char* Text;
     bool Read;
     bool Value;
-  } cases[] = {{"on", true, true}, {"ON", true, true}, {" bypass ", true, false}, {"Bypass", true, false},
+  } cases[] = {{"on", true, true},    {"ON", true, true}, {" bypass ", true, false}, {"Bypass", true, false},
                {"off", false, false}, {"", false, false}, {"o", false, false}};
   for (const auto& c : cases) {
     bool value = !c.Value;
@@ -360,7 +355,8 @@ TEST(AAXParameterManager, OwnsUniqueParametersAndFindsThemExactly) {
   RecordingAutomation automation;
   AAX_CParameterManager manager;
   const auto make = [](const char* id, float value) {
-    return std::make_unique<AAX_CParameter<float>>(id, AAX_CString(id), value, AAX_CLinearTaperDelegate<float>(0.0f, 1.0f),
+    return std::make_unique<AAX_CParameter<float>>(id, AAX_CString(id), value,
+                                                   AAX_CLinearTaperDelegate<float>(0.0f, 1.0f),
                                                    AAX_CNumberDisplayDelegate<float>(), true);
   };
   EXPECT_EQ(manager.AddParameter(make("0", 0.1f)), AAX_SUCCESS);

@@ -46,9 +46,9 @@ void CheckComponent(const YAAXComponentDescription& component, const std::string
   if (!properties) {
     problem("has no property map");
   } else {
-    for (const AAX_EProperty required : {AAX_eProperty_ManufacturerID, AAX_eProperty_ProductID,
-                                         AAX_eProperty_PlugInID_Native, AAX_eProperty_InputStemFormat,
-                                         AAX_eProperty_OutputStemFormat})
+    for (const AAX_EProperty required :
+         {AAX_eProperty_ManufacturerID, AAX_eProperty_ProductID, AAX_eProperty_PlugInID_Native,
+          AAX_eProperty_InputStemFormat, AAX_eProperty_OutputStemFormat})
       if (!properties->GetProperty(required, nullptr)) problem("lacks property " + std::to_string(int(required)));
     for (const AAX_EProperty stem : {AAX_eProperty_InputStemFormat, AAX_eProperty_OutputStemFormat}) {
       AAX_CPropertyValue value = 0;
@@ -68,7 +68,8 @@ void CheckComponent(const YAAXComponentDescription& component, const std::string
   for (const YAAXFieldDeclaration& field : component.GetFields()) {
     if (field.FieldKind == YAAXFieldDeclaration::AuxOutputStem) {
       // An auxiliary stem extends the output channels and takes no field of its own.
-      if (!IsKnownStemFormat(field.StemFormat)) problem("auxiliary output stem \"" + field.Name + "\" has no stem format");
+      if (!IsKnownStemFormat(field.StemFormat))
+        problem("auxiliary output stem \"" + field.Name + "\" has no stem format");
       continue;
     }
     if (field.Field < 0 || field.Field >= MaxFields) {
@@ -117,7 +118,8 @@ AAX_Result FakeAAXTransport::GetCurrentTickPosition(int64_t* ticks) const {
   return TickResult;
 }
 
-AAX_Result FakeAAXTransport::GetCurrentLoopPosition(bool* looping, int64_t* loopStartTick, int64_t* loopEndTick) const {
+AAX_Result FakeAAXTransport::GetCurrentLoopPosition(bool* looping, int64_t* loopStartTick,
+                                                    int64_t* loopEndTick) const {
   ++QueryCount;
   if (LoopResult == AAX_SUCCESS) {
     *looping = Looping;
@@ -139,8 +141,10 @@ FakeAAXInstance::FakeAAXInstance(FakeAAXHost& host, const YAAXComponentDescripti
     : Host(host), ComponentDescription(&component) {
   const YAAXPropertyMap* properties = component.GetProperties();
   AAX_CPropertyValue value = 0;
-  if (properties && properties->GetProperty(AAX_eProperty_InputStemFormat, &value)) InputStem = AAX_EStemFormat(uint32_t(value));
-  if (properties && properties->GetProperty(AAX_eProperty_OutputStemFormat, &value)) OutputStem = AAX_EStemFormat(uint32_t(value));
+  if (properties && properties->GetProperty(AAX_eProperty_InputStemFormat, &value))
+    InputStem = AAX_EStemFormat(uint32_t(value));
+  if (properties && properties->GetProperty(AAX_eProperty_OutputStemFormat, &value))
+    OutputStem = AAX_EStemFormat(uint32_t(value));
 }
 
 FakeAAXInstance::~FakeAAXInstance() {
@@ -205,7 +209,7 @@ bool FakeAAXInstance::BuildContext(std::string* error) {
         break;
       case YAAXFieldDeclaration::MIDINode:
         MIDINodes.push_back({field.Field, std::make_unique<YAAXMIDINode>(AAX_EMIDINodeType(field.Type), field.Name,
-                                                                        field.ChannelMask)});
+                                                                         field.ChannelMask)});
         slot = static_cast<AAX_IMIDINode*>(MIDINodes.back().Node.get());
         break;
     }
@@ -414,7 +418,8 @@ std::vector<std::string> FakeAAXHost::CheckDescription() const {
     const std::string where = "effect " + effect.ID;
     const YAAXEffectDescription& description = *effect.Description;
     if (description.GetNames().empty()) problems.push_back(where + ": no name");
-    if (!description.FindEffectParametersProc()) problems.push_back(where + ": no effect-parameters creation procedure");
+    if (!description.FindEffectParametersProc())
+      problems.push_back(where + ": no effect-parameters creation procedure");
     if (description.GetComponents().empty()) problems.push_back(where + ": no component");
     std::set<AAX_CPropertyValue> nativeIDs;
     for (size_t c = 0; c < description.GetComponents().size(); ++c) {
@@ -423,7 +428,8 @@ std::vector<std::string> FakeAAXHost::CheckDescription() const {
       CheckComponent(component, place, problems);
       AAX_CPropertyValue native = 0;
       const YAAXPropertyMap* properties = component.GetProperties();
-      if (properties && properties->GetProperty(AAX_eProperty_PlugInID_Native, &native) && !nativeIDs.insert(native).second)
+      if (properties && properties->GetProperty(AAX_eProperty_PlugInID_Native, &native) &&
+          !nativeIDs.insert(native).second)
         problems.push_back(place + ": native plug-in id " + FourCharText(AAX_CTypeID(native)) + " used twice");
     }
   }
@@ -439,7 +445,8 @@ FakeAAXInstance* FakeAAXHost::CreateInstance(const std::string& effectID, int32_
   return Create(effectID, effect->GetComponents()[size_t(componentIndex)]);
 }
 
-FakeAAXInstance* FakeAAXHost::CreateInstance(const std::string& effectID, AAX_EStemFormat input, AAX_EStemFormat output) {
+FakeAAXInstance* FakeAAXHost::CreateInstance(const std::string& effectID, AAX_EStemFormat input,
+                                             AAX_EStemFormat output) {
   const YAAXEffectDescription* effect = Recorded->FindEffect(effectID);
   if (effect) {
     for (const YAAXComponentDescription* component : effect->GetComponents()) {
@@ -490,7 +497,7 @@ std::unique_ptr<AAX_CEffectGUI> FakeAAXHost::CreateGUI(const std::string& effect
 }
 
 AAX_Result FakeAAXHost::OpenView(AAX_CEffectGUI& gui, FakeAAXInstance& instance, FakeAAXViewContainer& container,
-                                  AAX_Point* size) {
+                                 AAX_Point* size) {
   if (gui.GetEffectParameters() == nullptr) {
     const AAX_Result initialized = gui.Initialize(instance.Effect());
     if (initialized != AAX_SUCCESS) return initialized;
@@ -532,7 +539,8 @@ bool FakeAAXHost::ProcessBlock(std::span<FakeAAXInstance* const> instances, int3
     return false;
   }
   for (FakeAAXInstance* instance : instances) {
-    const bool live = std::any_of(Live.begin(), Live.end(), [instance](const auto& owned) { return owned.get() == instance; });
+    const bool live =
+        std::any_of(Live.begin(), Live.end(), [instance](const auto& owned) { return owned.get() == instance; });
     if (!live) {
       Error = "an instance of another host or a destroyed one";
       return false;
@@ -553,7 +561,8 @@ bool FakeAAXHost::ProcessBlock(std::span<FakeAAXInstance* const> instances, int3
   while (start < instances.size()) {
     const AAX_CProcessProc process = instances[start]->Component().GetProcessProcedures().front().Process;
     size_t end = start + 1;
-    while (end < instances.size() && instances[end]->Component().GetProcessProcedures().front().Process == process) ++end;
+    while (end < instances.size() && instances[end]->Component().GetProcessProcedures().front().Process == process)
+      ++end;
     process(contexts + start, contexts + end);
     start = end;
   }

@@ -43,7 +43,8 @@ TEST_F(FakeAAXHostTest, WalksTheDescription) {
 }
 
 // Descriptions a host must not accept, each with the problem it reports.
-AAX_Result DescribeWith(AAX_ICollection* collection, void (*spoil)(AAX_IEffectDescriptor*, AAX_IComponentDescriptor*)) {
+AAX_Result DescribeWith(AAX_ICollection* collection,
+                        void (*spoil)(AAX_IEffectDescriptor*, AAX_IComponentDescriptor*)) {
   AAX_IEffectDescriptor* effect = collection->NewDescriptor();
   effect->AddName("Bad");
   AAX_IComponentDescriptor* component = effect->NewComponentDescriptor();
@@ -163,7 +164,7 @@ TEST_F(FakeAAXHostTest, ProcessesSeveralInstancesWithTheirOwnContexts) {
   ASSERT_TRUE(Host.ProcessBlock(all, frames)) << Host.LastError();
   for (FakeAAXInstance* instance : all) EXPECT_EQ(Toy(instance)->Blocks, 1);
   EXPECT_EQ(mono->Output(0)[5], 5.0f);
-  EXPECT_EQ(wide->Output(1)[5], 5.0f);  // the mono input feeds both outputs
+  EXPECT_EQ(wide->Output(1)[5], 5.0f);    // the mono input feeds both outputs
   EXPECT_EQ(stereo->Output(1)[4], 4.0f);  // 2 * 4 * 0.5
 
   ASSERT_EQ(mono->PostedMIDI().size(), 2u);
@@ -243,8 +244,8 @@ TEST_F(FakeAAXHostTest, NotificationsAndChunksRoundTrip) {
   EXPECT_EQ(first->NotifyText(AAX_eNotificationEvent_TrackNameChanged, "Lead Vocal"), AAX_SUCCESS);
   EXPECT_EQ(first->Notify(AAX_eNotificationEvent_EnteringOfflineMode, nullptr, 0), AAX_SUCCESS);
   EXPECT_EQ(Toy(first)->TrackName, "Lead Vocal");
-  EXPECT_EQ(Toy(first)->Notifications,
-            (std::vector<AAX_CTypeID>{AAX_eNotificationEvent_TrackNameChanged, AAX_eNotificationEvent_EnteringOfflineMode}));
+  EXPECT_EQ(Toy(first)->Notifications, (std::vector<AAX_CTypeID>{AAX_eNotificationEvent_TrackNameChanged,
+                                                                 AAX_eNotificationEvent_EnteringOfflineMode}));
   first->RequestParameter(ToyGainID, 0.9);
   first->RequestParameter(cDefaultMasterBypassID, 1.0);
 

@@ -67,13 +67,15 @@ ToyAAXEffect::~ToyAAXEffect() { --Live; }
 
 AAX_Result ToyAAXEffect::EffectInit() {
   Controller()->GetSampleRate(&SampleRate);
-  mParameterManager.AddParameter(std::make_unique<AAX_CParameter<bool>>(
-      cDefaultMasterBypassID, AAX_CString("Master Bypass"), false, AAX_CBinaryTaperDelegate<bool>(),
-      AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true));
+  mParameterManager.AddParameter(
+      std::make_unique<AAX_CParameter<bool>>(cDefaultMasterBypassID, AAX_CString("Master Bypass"), false,
+                                             AAX_CBinaryTaperDelegate<bool>(),
+                                             AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true));
   const AAX_CNumberDisplayDelegate<float, 2> number;
-  mParameterManager.AddParameter(std::make_unique<AAX_CParameter<float>>(
-      ToyGainID, AAX_CString("Gain"), 1.0f, AAX_CLinearTaperDelegate<float>(0.0f, 2.0f),
-      AAX_CUnitDisplayDelegateDecorator<float>(number, "x"), true));
+  mParameterManager.AddParameter(
+      std::make_unique<AAX_CParameter<float>>(ToyGainID, AAX_CString("Gain"), 1.0f,
+                                              AAX_CLinearTaperDelegate<float>(0.0f, 2.0f),
+                                              AAX_CUnitDisplayDelegateDecorator<float>(number, "x"), true));
   mPacketDispatcher.RegisterPacket(cDefaultMasterBypassID, 4);
   mPacketDispatcher.RegisterPacket(ToyGainID, ToyGainPort);
   return AAX_SUCCESS;

@@ -63,9 +63,9 @@ TEST(AAXDescriptionRecord, KeepsFieldsPropertiesAndProceduresInOrder) {
   const struct {
     Kind FieldKind;
     AAX_CFieldIndex Field;
-  } expected[] = {{Kind::AudioIn, 0},     {Kind::SideChainIn, 1}, {Kind::AudioOut, 2},
+  } expected[] = {{Kind::AudioIn, 0},       {Kind::SideChainIn, 1},       {Kind::AudioOut, 2},
                   {Kind::AuxOutputStem, 0}, {Kind::AudioBufferLength, 3}, {Kind::DataInPort, 4},
-                  {Kind::PrivateData, 7}, {Kind::MIDINode, 5},    {Kind::MIDINode, 6}};
+                  {Kind::PrivateData, 7},   {Kind::MIDINode, 5},          {Kind::MIDINode, 6}};
   ASSERT_EQ(c.GetFields().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(c.GetFields()[i].FieldKind, expected[i].FieldKind) << i;

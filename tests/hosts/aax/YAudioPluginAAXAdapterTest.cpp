@@ -55,16 +55,22 @@ AAX_CPropertyValue Property(const YAAXComponentDescription* component, AAX_EProp
 
 TEST(YAAXDescriptionTest, ComponentsFollowTheChannelRange) {
   const ConfigurationCase cases[] = {
-      {"product 1..2", 1, 2,
+      {"product 1..2",
+       1,
+       2,
        {{AAX_eStemFormat_Mono, AAX_eStemFormat_Mono},
         {AAX_eStemFormat_Mono, AAX_eStemFormat_Stereo},
         {AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo}},
        {0, 1, 2}},
-      {"2..2", 2, 2,
+      {"2..2",
+       2,
+       2,
        {{AAX_eStemFormat_Mono, AAX_eStemFormat_Stereo}, {AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo}},
        {1, 2}},
       {"minimum 0 counts as 1", 0, 1, {{AAX_eStemFormat_Mono, AAX_eStemFormat_Mono}}, {0}},
-      {"3..10", 3, 10,
+      {"3..10",
+       3,
+       10,
        {{AAX_eStemFormat_LCR, AAX_eStemFormat_LCR},
         {AAX_eStemFormat_Quad, AAX_eStemFormat_Quad},
         {AAX_eStemFormat_5_0, AAX_eStemFormat_5_0},
@@ -152,11 +158,18 @@ TEST(YAAXIdentifierTest, DecimalTextAndMasterBypass) {
   const struct {
     const char* Text;
     int32_t Index;
-  } cases[] = {{"0", 0},          {"17", 17},       {"  42abc", 42}, {"-3", -3},
-               {"+5", 5},         {"", 0},          {"x9", 0},       {"masterbypassid", 0},
+  } cases[] = {{"0", 0},
+               {"17", 17},
+               {"  42abc", 42},
+               {"-3", -3},
+               {"+5", 5},
+               {"", 0},
+               {"x9", 0},
+               {"masterbypassid", 0},
                {"MasterBypassID", YAudioPluginAAXAdapter::MasterBypassIndex},
                {"99999999999", INT32_MAX}};
-  for (const auto& test : cases) EXPECT_EQ(YAudioPluginAAXAdapter::IndexFromIdentifier(test.Text), test.Index) << test.Text;
+  for (const auto& test : cases)
+    EXPECT_EQ(YAudioPluginAAXAdapter::IndexFromIdentifier(test.Text), test.Index) << test.Text;
   for (int32_t index : {0, 7, 10, 123456, -1}) {
     const auto id = YAudioPluginAAXAdapter::IdentifierFromIndex(index);
     EXPECT_EQ(id.Text, std::to_string(index));
@@ -426,7 +439,8 @@ TEST_F(YAudioPluginAAXAdapterTest, MasterBypassSwitchesAndShowsAtOneThreshold) {
     int32_t MaxLength;
     const char* Text;
     int8_t Bypassed;
-  } cases[] = {{0.0, 8, "Off", 0}, {0.3, 8, "Off", 0}, {0.5, 8, "Bypassed", 1}, {1.0, 7, "Byp", 1}, {1.0, 20, "Bypassed", 1}};
+  } cases[] = {
+      {0.0, 8, "Off", 0}, {0.3, 8, "Off", 0}, {0.5, 8, "Bypassed", 1}, {1.0, 7, "Byp", 1}, {1.0, 20, "Bypassed", 1}};
   for (const auto& test : cases) {
     AAX_CString text;
     EXPECT_EQ(adapter->GetParameterStringFromValue("MasterBypassID", test.Value, &text, test.MaxLength), AAX_SUCCESS);
@@ -454,7 +468,7 @@ TEST_F(YAudioPluginAAXAdapterTest, ParameterNamesOfEveryLength) {
     int32_t Length;
     const char* Text;
   } bypass[] = {{20, "Master Bypass"}, {13, "Master Bypass"}, {12, "Mast Byp"}, {8, "Mast Byp"},
-                {7, "MstByp"},         {6, "MstByp"},        {5, "MByp"},     {3, "MByp"}};
+                {7, "MstByp"},         {6, "MstByp"},         {5, "MByp"},      {3, "MByp"}};
   for (const auto& test : bypass) {
     AAX_CString name;
     EXPECT_EQ(adapter->GetParameterNameOfLength("MasterBypassID", &name, test.Length), AAX_SUCCESS);
@@ -693,10 +707,20 @@ TEST_F(YAudioPluginAAXAdapterTest, TransportEdgeCases) {
   };
   const Case cases[] = {
       {"one quarter", [](FakeAAXTransport& t) { t.TickPosition = 960000; }, 1.0, 0.0, -1, -1, 120, 4, 4},
-      {"meter 0/0", [](FakeAAXTransport& t) { t.Numerator = 0; t.Denominator = 0; t.TickPosition = 5 * 960000; },
+      {"meter 0/0",
+       [](FakeAAXTransport& t) {
+         t.Numerator = 0;
+         t.Denominator = 0;
+         t.TickPosition = 5 * 960000;
+       },
        5.0, 4.0, -1, -1, 120, 4, 4},
       {"negative", [](FakeAAXTransport& t) { t.TickPosition = -5 * 960000; }, -5.0, -4.0, -1, -1, 120, 4, 4},
-      {"looping", [](FakeAAXTransport& t) { t.Looping = true; t.LoopStartTick = 960000; t.LoopEndTick = 4 * 960000; },
+      {"looping",
+       [](FakeAAXTransport& t) {
+         t.Looping = true;
+         t.LoopStartTick = 960000;
+         t.LoopEndTick = 4 * 960000;
+       },
        0.0, 0.0, 1.0, 4.0, 120, 4, 4},
       {"tempo fails", [](FakeAAXTransport& t) { t.TempoResult = AAX_ERROR_NULL_OBJECT; }, 0.0, 0.0, -1, -1, -1, 4, 4},
   };

@@ -98,7 +98,8 @@ using Channels = std::vector<std::vector<float>>;
 Channels Ramp(int32_t count, int32_t length) {
   Channels channels(std::size_t(count), std::vector<float>(std::size_t(length), 0.0f));
   for (int32_t c = 0; c < count; ++c)
-    for (int32_t i = 0; i < length; ++i) channels[std::size_t(c)][std::size_t(i)] = 0.001f * float(i + 1) * float(c + 1);
+    for (int32_t i = 0; i < length; ++i)
+      channels[std::size_t(c)][std::size_t(i)] = 0.001f * float(i + 1) * float(c + 1);
   return channels;
 }
 
@@ -159,10 +160,8 @@ TEST(VST2Adapter, ChannelsForOldHostsAndPluginsWithoutInput) {
     int32_t Inputs, Outputs;
   };
   const Case cases[] = {
-      {"2.4 host", 2400, 1, 2, 2},
-      {"2.2 host", 2200, 1, 2, 2},
-      {"no input bus", 2400, 0, 0, 2},
-      {"very old host, no input bus", 50, 0, 2, 2},
+      {"2.4 host", 2400, 1, 2, 2},      {"2.2 host", 2200, 1, 2, 2},
+      {"no input bus", 2400, 0, 0, 2},  {"very old host, no input bus", 50, 0, 2, 2},
       {"host answering 1", 1, 1, 2, 2},
   };
   for (const Case& c : cases) {
@@ -224,10 +223,18 @@ TEST(VST2Adapter, CanDoAnswers) {
     intptr_t Answer;
   };
   const Case cases[] = {
-      {"receiveVstEvents", -1},    {"receiveVstMidiEvent", -1}, {"sendVstEvents", -1},
-      {"sendVstMidiEvent", -1},    {"canMono", 1},              {"plugAsChannelInsert", 1},
-      {"plugAsSend", 1},           {"midiProgramNames", 1},     {"receiveVstTimeInfo", 1},
-      {"bypass", -1},              {"offline", 0},              {"CANMONO", 0},
+      {"receiveVstEvents", -1},
+      {"receiveVstMidiEvent", -1},
+      {"sendVstEvents", -1},
+      {"sendVstMidiEvent", -1},
+      {"canMono", 1},
+      {"plugAsChannelInsert", 1},
+      {"plugAsSend", 1},
+      {"midiProgramNames", 1},
+      {"receiveVstTimeInfo", 1},
+      {"bypass", -1},
+      {"offline", 0},
+      {"CANMONO", 0},
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(rig.Host.CanDo(c.Text), c.Answer) << c.Text;
@@ -295,9 +302,9 @@ TEST(VST2Adapter, TextsStayWithinTheInterfaceLimits) {
   EXPECT_NE(display.Length(), 0u);
   EXPECT_EQ(rig.Host.GetParameterName(0), "Gain");
   // Program, effect and vendor texts within theirs.
-  for (const Case& c : {Case{"program", effGetProgramName, kVstMaxProgNameLen},
-                        Case{"effect", effGetEffectName, kVstMaxEffectNameLen},
-                        Case{"vendor", effGetVendorString, kVstMaxVendorStrLen}}) {
+  for (const Case& c :
+       {Case{"program", effGetProgramName, kVstMaxProgNameLen}, Case{"effect", effGetEffectName, kVstMaxEffectNameLen},
+        Case{"vendor", effGetVendorString, kVstMaxVendorStrLen}}) {
     MarkedBuffer text;
     rig.Host.Dispatch(c.Opcode, 0, 0, text.Bytes);
     EXPECT_LT(text.Length(), c.Limit) << c.Name;
@@ -366,9 +373,9 @@ TEST(VST2Adapter, PinPropertiesOfStereoBuses) {
     const char* Label;
   };
   const Case cases[] = {
-      {effGetInputProperties, 0, true, "In 1"},    {effGetInputProperties, 1, true, "In 2"},
-      {effGetInputProperties, 2, false, ""},       {effGetInputProperties, -1, false, ""},
-      {effGetOutputProperties, 0, true, "Out 1"},  {effGetOutputProperties, 1, true, "Out 2"},
+      {effGetInputProperties, 0, true, "In 1"},   {effGetInputProperties, 1, true, "In 2"},
+      {effGetInputProperties, 2, false, ""},      {effGetInputProperties, -1, false, ""},
+      {effGetOutputProperties, 0, true, "Out 1"}, {effGetOutputProperties, 1, true, "Out 2"},
       {effGetOutputProperties, 2, false, ""},
   };
   for (const Case& c : cases) {
@@ -548,8 +555,8 @@ TEST(VST2Adapter, OfflineLevelOfDreamIIIsNotTrusted) {
     const char* Product;
     bool Trusted;
   };
-  const Case cases[] = {{"Dream II", false}, {"dream ii", false}, {"DREAM II", false},
-                        {"Dream II Pro", true}, {"Dream", true},    {"Tarnwick Test Host", true}};
+  const Case cases[] = {{"Dream II", false},    {"dream ii", false}, {"DREAM II", false},
+                        {"Dream II Pro", true}, {"Dream", true},     {"Tarnwick Test Host", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Product);
     Rig rig([&](YVST2TestHost& host) {
@@ -588,32 +595,241 @@ TEST(VST2Adapter, TransportFromTheHostsTimeInfo) {
   };
   const int32_t all = kVstTempoValid | kVstPpqPosValid | kVstBarsValid | kVstTimeSigValid | kVstTransportPlaying;
   const Case cases[] = {
-      {"everything", true, false, all, 128, 9.5, 8.0, 4410.4, 4, 12, 4, 4,  //
-       128, 9.5, 8.0, 4410, 4, 4, 4, 12, true},
-      {"no answer", false, false, all, 128, 9.5, 8.0, 4410, 4, 12, 4, 4,  //
-       -1, -1, -1, -1, 4, 4, -1, -1, false},
-      {"no answer offline", false, true, all, 128, 9.5, 8.0, 4410, 4, 12, 4, 4,  //
-       -1, -1, -1, -1, 4, 4, -1, -1, false},
-      {"tempo of 1 or less", true, false, kVstTempoValid, 1.0, 0, 0, 0, 0, 0, 4, 4,  //
-       -1, -1, -1, 0, 4, 4, -1, -1, false},
-      {"flags not set", true, false, 0, 128, 9.5, 8.0, 12.6, 0, 0, 3, 4,  //
-       -1, -1, -1, 13, 4, 4, -1, -1, false},
-      {"offline zero positions", true, true, kVstPpqPosValid, 120, 0, 0, 0, 0, 0, 4, 4,  //
-       -1, -1, -1, -1, 4, 4, -1, -1, true},
-      {"online zero positions", true, false, kVstPpqPosValid, 120, 0, 0, 0, 0, 0, 4, 4,  //
-       -1, 0, -1, 0, 4, 4, -1, -1, false},
-      {"6/8 bar on half quarters", true, false, kVstBarsValid | kVstTimeSigValid, 0, 0, 7.3, 0, 0, 0, 6, 8,  //
-       -1, -1, 7.5, 0, 6, 8, -1, -1, false},
-      {"3/4 bar on quarters", true, false, kVstBarsValid | kVstTimeSigValid, 0, 0, 7.3, 0, 0, 0, 3, 4,  //
-       -1, -1, 7.0, 0, 3, 4, -1, -1, false},
-      {"bars without time signature", true, false, kVstBarsValid, 0, 0, 7.3, 0, 0, 0, 6, 8,  //
-       -1, -1, 7.0, 0, 4, 4, -1, -1, false},
-      {"numerator 0 ignored", true, false, kVstTimeSigValid, 0, 0, 0, 0, 0, 0, 0, 8,  //
-       -1, -1, -1, 0, 4, 4, -1, -1, false},
-      {"empty cycle with its flag", true, false, kVstCyclePosValid, 0, 0, 0, 0, 5, 5, 4, 4,  //
-       -1, -1, -1, 0, 4, 4, -1, -1, false},
-      {"cycle without its flag", true, false, 0, 0, 0, 0, 0, 2, 6, 4, 4,  //
-       -1, -1, -1, 0, 4, 4, 2, 6, false},
+      {"everything", true, false, all,  128, 9.5, 8.0, 4410.4, 4,   12, 4, 4,  //
+       128,          9.5,  8.0,   4410, 4,   4,   4,   12,     true},
+      {"no answer", false, false, all, 128, 9.5, 8.0, 4410, 4,    12, 4, 4,  //
+       -1,          -1,    -1,    -1,  4,   4,   -1,  -1,   false},
+      {"no answer offline",
+       false,
+       true,
+       all,
+       128,
+       9.5,
+       8.0,
+       4410,
+       4,
+       12,
+       4,
+       4,  //
+       -1,
+       -1,
+       -1,
+       -1,
+       4,
+       4,
+       -1,
+       -1,
+       false},
+      {"tempo of 1 or less",
+       true,
+       false,
+       kVstTempoValid,
+       1.0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       4,
+       4,  //
+       -1,
+       -1,
+       -1,
+       0,
+       4,
+       4,
+       -1,
+       -1,
+       false},
+      {"flags not set",
+       true,
+       false,
+       0,
+       128,
+       9.5,
+       8.0,
+       12.6,
+       0,
+       0,
+       3,
+       4,  //
+       -1,
+       -1,
+       -1,
+       13,
+       4,
+       4,
+       -1,
+       -1,
+       false},
+      {"offline zero positions",
+       true,
+       true,
+       kVstPpqPosValid,
+       120,
+       0,
+       0,
+       0,
+       0,
+       0,
+       4,
+       4,  //
+       -1,
+       -1,
+       -1,
+       -1,
+       4,
+       4,
+       -1,
+       -1,
+       true},
+      {"online zero positions",
+       true,
+       false,
+       kVstPpqPosValid,
+       120,
+       0,
+       0,
+       0,
+       0,
+       0,
+       4,
+       4,  //
+       -1,
+       0,
+       -1,
+       0,
+       4,
+       4,
+       -1,
+       -1,
+       false},
+      {"6/8 bar on half quarters",
+       true,
+       false,
+       kVstBarsValid | kVstTimeSigValid,
+       0,
+       0,
+       7.3,
+       0,
+       0,
+       0,
+       6,
+       8,  //
+       -1,
+       -1,
+       7.5,
+       0,
+       6,
+       8,
+       -1,
+       -1,
+       false},
+      {"3/4 bar on quarters",
+       true,
+       false,
+       kVstBarsValid | kVstTimeSigValid,
+       0,
+       0,
+       7.3,
+       0,
+       0,
+       0,
+       3,
+       4,  //
+       -1,
+       -1,
+       7.0,
+       0,
+       3,
+       4,
+       -1,
+       -1,
+       false},
+      {"bars without time signature",
+       true,
+       false,
+       kVstBarsValid,
+       0,
+       0,
+       7.3,
+       0,
+       0,
+       0,
+       6,
+       8,  //
+       -1,
+       -1,
+       7.0,
+       0,
+       4,
+       4,
+       -1,
+       -1,
+       false},
+      {"numerator 0 ignored",
+       true,
+       false,
+       kVstTimeSigValid,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       8,  //
+       -1,
+       -1,
+       -1,
+       0,
+       4,
+       4,
+       -1,
+       -1,
+       false},
+      {"empty cycle with its flag",
+       true,
+       false,
+       kVstCyclePosValid,
+       0,
+       0,
+       0,
+       0,
+       5,
+       5,
+       4,
+       4,  //
+       -1,
+       -1,
+       -1,
+       0,
+       4,
+       4,
+       -1,
+       -1,
+       false},
+      {"cycle without its flag",
+       true,
+       false,
+       0,
+       0,
+       0,
+       0,
+       0,
+       2,
+       6,
+       4,
+       4,  //
+       -1,
+       -1,
+       -1,
+       0,
+       4,
+       4,
+       2,
+       6,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -753,7 +969,8 @@ TEST(VST2Adapter, ChannelMapping) {
     rig.Host.ProcessReplacing(in, out, 128);
     for (int32_t c = 0; c < 2; ++c)
       for (int32_t i = 0; i < 128; ++i)
-        ASSERT_FLOAT_EQ(out[std::size_t(c)][std::size_t(i)], 2.0f * in[std::size_t(c)][std::size_t(i)]) << c << " " << i;
+        ASSERT_FLOAT_EQ(out[std::size_t(c)][std::size_t(i)], 2.0f * in[std::size_t(c)][std::size_t(i)])
+            << c << " " << i;
   }
   // Mono host on a stereo bus: both plug-in inputs read host input 1, both
   // outputs land in host output 1; host channel 2 is neither read nor written.
@@ -796,7 +1013,7 @@ TEST(VST2Adapter, HostPointerArraysAreNeverWritten) {
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                        void (*free_hook)(const volatile void*));
+                                                         void (*free_hook)(const volatile void*));
 namespace {
 std::atomic<bool> CountingMallocs{false};
 std::atomic<int64_t> MallocCount{0};

@@ -49,7 +49,8 @@ TEST(VST2Product, EntryBuildsTheProductInstance) {
   // Host parameters come with the product's macro parameters and chain;
   // whatever is listed is named below.
   EXPECT_GE(effect->numParams, 0);
-  EXPECT_EQ(effect->flags & (effFlagsCanReplacing | effFlagsProgramChunks), effFlagsCanReplacing | effFlagsProgramChunks);
+  EXPECT_EQ(effect->flags & (effFlagsCanReplacing | effFlagsProgramChunks),
+            effFlagsCanReplacing | effFlagsProgramChunks);
   EXPECT_EQ(effect->flags & effFlagsIsSynth, 0);
   EXPECT_TRUE(effect->flags & effFlagsHasEditor);
   EXPECT_EQ(host.GetEffectName(), "Tarnwick");
@@ -209,7 +210,8 @@ struct Instance {
   void Block(float amplitude) {
     std::vector<std::vector<float>> in(2, std::vector<float>(256)), out(2, std::vector<float>(256));
     for (auto& channel : in)
-      for (int32_t i = 0; i < 256; ++i) channel[std::size_t(i)] = amplitude * float(std::sin(0.05 * double(phase + i)));
+      for (int32_t i = 0; i < 256; ++i)
+        channel[std::size_t(i)] = amplitude * float(std::sin(0.05 * double(phase + i)));
     phase += 256;
     host.ProcessReplacing(in, out, 256);
   }
@@ -226,12 +228,14 @@ TEST(VST2Product, WithoutAnEditorTheTickPreparesTheDetectorABlockAskedFor) {
   Instance instance;
   ASSERT_TRUE(instance.loaded) << instance.host.GetError();
   YVST2TestHost& host = instance.host;
-  ASSERT_TRUE(host.SetChunk(
-      ProductChunk::AddMacroLink(host.GetChunk(false), ProductChunk::ToneMacro, ProductChunk::FollowerAttack), false));
+  ASSERT_TRUE(host.SetChunk(ProductChunk::AddMacroLink(host.GetChunk(false), ProductChunk::ToneMacro,
+                                                       ProductChunk::FollowerAttack),
+                            false));
   for (int32_t k = 0; k < 8; ++k) instance.Block(0.0f);
   host.SetParameter(ProductChunk::ToneIndex, 0.9f);
   instance.Block(0.0f);
-  ASSERT_LT(ProductChunk::FollowerDrivenValue(host.GetChunk(false)), 0.01) << "silence leaves the follower at its floor";
+  ASSERT_LT(ProductChunk::FollowerDrivenValue(host.GetChunk(false)), 0.01)
+      << "silence leaves the follower at its floor";
 
   const auto start = std::chrono::steady_clock::now();
   double value = 0.0;

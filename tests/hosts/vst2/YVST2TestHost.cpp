@@ -46,9 +46,9 @@ void CopyText(void* buffer, const std::string& text, std::size_t size) {
 
 // The host's answers to the plug-in's capability questions.
 bool HostCanDo(const char* text) {
-  static const char* const supported[] = {"sendVstEvents",      "sendVstMidiEvent", "sendVstTimeInfo",
-                                          "receiveVstEvents",   "receiveVstMidiEvent", "sizeWindow",
-                                          "supplyIdle",         "startStopProcess"};
+  static const char* const supported[] = {"sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo",
+                                          "receiveVstEvents", "receiveVstMidiEvent", "sizeWindow",
+                                          "supplyIdle",       "startStopProcess"};
   if (!text) return false;
   for (const char* entry : supported)
     if (std::strcmp(entry, text) == 0) return true;
@@ -205,8 +205,8 @@ bool YVST2TestHost::SetChunk(const std::vector<uint8_t>& bytes, bool program) {
   return Dispatch(effSetChunk, program ? 1 : 0, intptr_t(copy.size()), copy.data()) != 0;
 }
 
-void YVST2TestHost::ProcessReplacing(std::vector<std::vector<float>>& inputs,
-                                     std::vector<std::vector<float>>& outputs, int32_t frames) {
+void YVST2TestHost::ProcessReplacing(std::vector<std::vector<float>>& inputs, std::vector<std::vector<float>>& outputs,
+                                     int32_t frames) {
   if (!effect || !effect->processReplacing || frames < 0) return;
   // Channels the caller did not supply (or supplied too short) read silence
   // and write into scratch, so the plug-in never touches memory outside a buffer.

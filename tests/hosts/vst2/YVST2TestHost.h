@@ -19,7 +19,7 @@
 #include "hosts/vst2/YVST2Interface.h"
 
 class YVST2TestHost {
-public:
+ public:
   YVST2TestHost();
   ~YVST2TestHost();
   YVST2TestHost(const YVST2TestHost&) = delete;
@@ -127,7 +127,7 @@ public:
   int32_t wantMidiCount = 0;
   int32_t versionQueries = 0;
 
-private:
+ private:
   static intptr_t HostCallback(YVST2Effect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                float opt);
   intptr_t Answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);

@@ -412,7 +412,8 @@ void FakeProcess(YVST2Effect* effect, float**, float**, int32_t) {
   FakePlugin* plugin = static_cast<FakePlugin*>(effect->object);
   YVST2HostCallback host = plugin->host;
   plugin->processLevel = host(effect, audioMasterGetCurrentProcessLevel, 0, 0, nullptr, 0.0f);
-  plugin->time = reinterpret_cast<const YVST2TimeInfo*>(host(effect, audioMasterGetTime, 0, kVstTempoValid, nullptr, 0.0f));
+  plugin->time =
+      reinterpret_cast<const YVST2TimeInfo*>(host(effect, audioMasterGetTime, 0, kVstTempoValid, nullptr, 0.0f));
 
   // Two system-exclusive events around two notes: only the notes are MIDI.
   static char dump[] = {char(0xF0), 0x7E, char(0xF7)};

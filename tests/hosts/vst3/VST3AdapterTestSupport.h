@@ -31,7 +31,8 @@ class VST3ListeningPlugin : public GainFixturePlugin {
   }
 
   void ReceiveScheduledMIDIEvent(int32_t position, const uint8_t* message) override {
-    if (Received.size() < Received.capacity()) Received.push_back({position, {message[0], message[1], message[2], message[3]}});
+    if (Received.size() < Received.capacity())
+      Received.push_back({position, {message[0], message[1], message[2], message[3]}});
   }
   void ProcessProgramChange(int32_t offset, double position, int32_t channel, int8_t program) override {
     static_cast<void>(offset);

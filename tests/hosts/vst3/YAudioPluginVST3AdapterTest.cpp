@@ -498,8 +498,8 @@ TEST_F(VST3Adapter, MidiControllerAssignmentFollowsTheIdScheme) {
     ParamID id;
   };
   const Case cases[] = {
-      {1, 3, 7, kResultOk, 10007},     {0, 3, 7, kResultOk, 10397},     {0, 15, 129, kResultOk, 10000 + 130 * 15 + 129},
-      {1, 0, 128, kResultOk, 10128},   {1, 0, 130, kResultFalse, 0},    {0, 16, 7, kResultFalse, 0},
+      {1, 3, 7, kResultOk, 10007},   {0, 3, 7, kResultOk, 10397},  {0, 15, 129, kResultOk, 10000 + 130 * 15 + 129},
+      {1, 0, 128, kResultOk, 10128}, {1, 0, 130, kResultFalse, 0}, {0, 16, 7, kResultFalse, 0},
       {0, -1, 7, kResultFalse, 0},
   };
   for (const Case& c : cases) {
@@ -694,15 +694,15 @@ TEST_F(VST3Adapter, QueuePointsBecomeRampPointsAndTheLastSampleMeansTheBlockEnd)
     Make(std::make_unique<VST3ListeningPlugin>());
     withAudio = true;
     ASSERT_EQ(Process(BlockLength), kResultOk);  // audio wakes the plug-in
-    withAudio = false;  // no audio in the next call: its ramps stay pending for inspection
+    withAudio = false;                           // no audio in the next call: its ramps stay pending for inspection
     const int32_t gain = plugin->IndexOfParameter(&plugin->Gain);
     ASSERT_GE(gain, 0);
     auto changes = MakeVST3Object<YVST3ParameterChanges>();
     changes->AddPoint(ParamID(gain), c.offset, 0.9);
     ASSERT_EQ(Process(BlockLength, changes.Get()), kResultOk);
     const YParameterRamp* ramp = plugin->FindRamp(gain);
-    ASSERT_NE(ramp, nullptr) << "the change must be sample-accurate, not immediate; asleep "
-                             << plugin->NotProcessing << ", host flags " << int(plugin->HostFlags);
+    ASSERT_NE(ramp, nullptr) << "the change must be sample-accurate, not immediate; asleep " << plugin->NotProcessing
+                             << ", host flags " << int(plugin->HostFlags);
     EXPECT_EQ(ramp->Points[ramp->Count - 1].Position, c.expected);
     EXPECT_EQ(ramp->Points[ramp->Count - 1].Value, 0.9);
   }
@@ -725,11 +725,11 @@ TEST_F(VST3Adapter, SpecialIdsBecomeProgramChangesBypassAndMidiMessages) {
   Make(std::move(made));
   withAudio = false;
   auto changes = MakeVST3Object<YVST3ParameterChanges>();
-  changes->AddPoint(10000 + 130 * 2 + 128, 5, 1.0);   // channel pressure, channel 3
-  changes->AddPoint(10000 + 130 * 2 + 129, 6, 0.5);   // pitch bend
-  changes->AddPoint(10000 + 7, 7, 1.0);               // volume, channel 1
-  changes->AddPoint(10000 + 130 * 15 + 64, 8, 0.0);   // sustain off, channel 16
-  changes->AddPoint(10000 + 130 * 16, 9, 1.0);        // no such channel: dropped
+  changes->AddPoint(10000 + 130 * 2 + 128, 5, 1.0);  // channel pressure, channel 3
+  changes->AddPoint(10000 + 130 * 2 + 129, 6, 0.5);  // pitch bend
+  changes->AddPoint(10000 + 7, 7, 1.0);              // volume, channel 1
+  changes->AddPoint(10000 + 130 * 15 + 64, 8, 0.0);  // sustain off, channel 16
+  changes->AddPoint(10000 + 130 * 16, 9, 1.0);       // no such channel: dropped
   changes->AddPoint(YAudioPluginVST3Adapter::ProgramListId, 0, 12.0 / 128.0 + 1e-6);
   changes->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, 0.75);
   ASSERT_EQ(Process(BlockLength, changes.Get()), kResultOk);
@@ -797,7 +797,7 @@ TEST_F(VST3Adapter, HostEventsBecomeFourByteMidiMessages) {
     std::array<uint8_t, 4> bytes;
   };
   const Expected expected[] = {
-      {3, {0x91, 60, 100, 1}}, {4, {0x82, 61, 0, 1}},       {5, {0x80, 62, 64, 1}},
+      {3, {0x91, 60, 100, 1}}, {4, {0x82, 61, 0, 1}},         {5, {0x80, 62, 64, 1}},
       {6, {0xAF, 63, 127, 1}}, {7, {0xF0, 0x7E, 0x01, 0x02}}, {8, {0xC3, 0x05, 0, 0}},
   };
   ASSERT_EQ(plugin->Received.size(), std::size(expected));
@@ -830,7 +830,8 @@ TEST_F(VST3Adapter, TransportTakesWhatTheContextMarksValid) {
       {"6/8 rounds bars to eighths", true, all, 90, 4, 3.2, 0, 0, 6, 8, 90, 4, 3.0, -1, -1, 6, 8, 0},
       {"3/4 rounds bars to quarters", true, all, 90, 4, 3.4, 0, 0, 3, 4, 90, 4, 3.0, -1, -1, 3, 4, 0},
       {"7/16 rounds bars to sixteenths", true, all, 90, 4, 3.3, 0, 0, 7, 16, 90, 4, 3.25, -1, -1, 7, 16, 0},
-      {"bar without signature: quarters", true, C::kBarPositionValid, 0, 0, 2.6, 0, 0, 0, 0, -1, -1, 3.0, -1, -1, 4, 4, 0},
+      {"bar without signature: quarters", true, C::kBarPositionValid, 0, 0, 2.6, 0, 0, 0, 0, -1, -1, 3.0, -1, -1, 4, 4,
+       0},
       {"signature below 2 becomes 1", true, C::kTimeSigValid, 0, 0, 0, 0, 0, 0, -3, -1, -1, -1, -1, -1, 1, 1, 0},
       {"cycle", true, C::kCycleActive, 0, 0, 0, 4.0, 8.0, 0, 0, -1, -1, -1, 4.0, 8.0, 4, 4, 0},
       {"empty cycle", true, C::kCycleActive, 0, 0, 0, 4.0, 4.0, 0, 0, -1, -1, -1, -1, -1, 4, 4, 0},
@@ -1029,7 +1030,7 @@ TEST_F(VST3Adapter, BypassAutomatedEveryBlockAgainstStateCallsFromAnotherThreadN
   ASSERT_GE(gain, 0);
   // The host's two lists, made before the count: bypass on and off in turn.
   YVST3Ptr<YVST3ParameterChanges> lists[2] = {MakeVST3Object<YVST3ParameterChanges>(),
-                                               MakeVST3Object<YVST3ParameterChanges>()};
+                                              MakeVST3Object<YVST3ParameterChanges>()};
   for (int32_t k = 0; k < 2; ++k) {
     lists[k]->AddPoint(YAudioPluginVST3Adapter::BypassId, 0, k == 0 ? 1.0 : 0.0);
     lists[k]->AddPoint(ParamID(gain), 0, 0.3 + 0.2 * k);
@@ -1253,7 +1254,7 @@ TEST_F(VST3Adapter, AnArpeggiatorsNotesReachTheHost) {
   ASSERT_NE(plugin->Arpeggiator, nullptr);
   plugin->Arpeggiator->Enabled.SetNormalized(1.0);
   plugin->Arpeggiator->TempoValue = 120.0;  // its own clock: these blocks carry no context
-  plugin->Arpeggiator->RateIndex = 4;        // "1/16x"
+  plugin->Arpeggiator->RateIndex = 4;       // "1/16x"
 
   auto events = MakeVST3Object<YVST3EventList>();
   Event e{};

@@ -173,7 +173,8 @@ TEST_F(VST3Bundle, ChunkInflatesToTheSettingsDocument) {
     out.write(reinterpret_cast<const char*>(saved.data()), std::streamsize(saved.size()));
   }
   const std::string command =
-      "python3 -c \"import sys,zlib; open(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read()))\" '" +
+      "python3 -c \"import sys,zlib; open(sys.argv[2],'wb').write(zlib.decompress(open(sys.argv[1],'rb').read()))\" "
+      "'" +
       chunkFile.string() + "' '" + inflatedFile.string() + "' 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(inflatedFile, std::ios::binary);
@@ -444,8 +445,7 @@ constexpr auto TickWaitLimit = std::chrono::seconds(2);
 
 void FillInputs(YVST3TestPlugin& plugin, float amplitude, int64_t& phase) {
   for (int32_t c = 0; c < plugin.InputChannels(0); ++c)
-    for (int32_t i = 0; i < 256; ++i)
-      plugin.Input(0, c)[i] = amplitude * float(std::sin(0.05 * double(phase + i)));
+    for (int32_t i = 0; i < 256; ++i) plugin.Input(0, c)[i] = amplitude * float(std::sin(0.05 * double(phase + i)));
   phase += 256;
 }
 
@@ -485,8 +485,9 @@ TEST_F(VST3Bundle, WithoutAnEditorTheTickPreparesTheDetectorABlockAskedFor) {
     if (value > 0.1) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  RecordProperty("milliseconds", int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - start).count()));
+  RecordProperty(
+      "milliseconds",
+      int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
   EXPECT_GT(value, 0.1) << "the follower never measured the signal: nothing prepared the detector it asked for";
 }
 
@@ -498,8 +499,8 @@ TEST_F(VST3Bundle, WithoutAnEditorTheTickPreparesTheDetectorABlockAskedFor) {
 TEST_F(VST3Bundle, WithoutAnEditorTheTickReportsALatencyChange) {
   std::vector<uint8_t> saved;
   ASSERT_EQ(plugin->GetState(saved), kResultOk);
-  ASSERT_EQ(plugin->SetState(ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro,
-                                                        ProductChunk::SpectralDynamicsEnabled)),
+  ASSERT_EQ(plugin->SetState(
+                ProductChunk::AddMacroLink(saved, ProductChunk::ToneMacro, ProductChunk::SpectralDynamicsEnabled)),
             kResultOk);
   for (int32_t k = 0; k < 4; ++k) ASSERT_EQ(plugin->Process(256), kResultOk);
   const uint32 before = plugin->Processor()->getLatencySamples();
@@ -521,8 +522,9 @@ TEST_F(VST3Bundle, WithoutAnEditorTheTickReportsALatencyChange) {
     // latency to drop as well.
     reported = HasLatencyRestart(*host.Handler()) && plugin->Processor()->getLatencySamples() < before;
   }
-  RecordProperty("milliseconds", int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - start).count()));
+  RecordProperty(
+      "milliseconds",
+      int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
   EXPECT_TRUE(reported) << "no restart with the latency flag reached the host";
   EXPECT_LT(plugin->Processor()->getLatencySamples(), before);
   for (const YVST3ComponentHandler::Call& call : host.Handler()->Calls())

@@ -48,19 +48,26 @@ enum class Gain { Input, Output, DryWet };
 
 const char* EventName(Event e) {
   switch (e) {
-    case Event::Creation: return "creation";
-    case Event::Load: return "load";
-    case Event::Reset: return "reset";
-    case Event::Activation: return "activation";
+    case Event::Creation:
+      return "creation";
+    case Event::Load:
+      return "load";
+    case Event::Reset:
+      return "reset";
+    case Event::Activation:
+      return "activation";
   }
   return "";
 }
 
 const char* GainName(Gain g) {
   switch (g) {
-    case Gain::Input: return "Input gain";
-    case Gain::Output: return "Output gain";
-    case Gain::DryWet: return "Dry/Wet";
+    case Gain::Input:
+      return "Input gain";
+    case Gain::Output:
+      return "Output gain";
+    case Gain::DryWet:
+      return "Dry/Wet";
   }
   return "";
 }
@@ -179,9 +186,12 @@ class VST3CleanStart : public testing::Test {
 // The settings a gain's row moves to, and those it comes from.
 Settings Target(Gain g) {
   switch (g) {
-    case Gain::Input: return {{"Input gain", 0.0}, {"Dry/Wet", 0.0}};
-    case Gain::Output: return {{"Output gain", 0.0}, {"Dry/Wet", 0.0}};
-    case Gain::DryWet: return {{"Dry/Wet", 0.0}};
+    case Gain::Input:
+      return {{"Input gain", 0.0}, {"Dry/Wet", 0.0}};
+    case Gain::Output:
+      return {{"Output gain", 0.0}, {"Dry/Wet", 0.0}};
+    case Gain::DryWet:
+      return {{"Dry/Wet", 0.0}};
   }
   return {};
 }

@@ -38,8 +38,9 @@ class ViewWindow : public YPluginEditorWindow {
   int32_t OnEvent(YControlEvent* event) override {
     if (event->IsKeyboard()) {
       if (ThrowOnKey) throw std::runtime_error("broken");
-      Keys.push_back(event->Type == YControlEvent::Char ? "char " + std::string(1, char(event->Character))
-                                                         : std::to_string(event->Type) + " " + std::to_string(event->Key));
+      Keys.push_back(event->Type == YControlEvent::Char
+                         ? "char " + std::string(1, char(event->Character))
+                         : std::to_string(event->Type) + " " + std::to_string(event->Key));
       return TakesKeys ? 1 : 0;
     }
     return YPluginEditorWindow::OnEvent(event);
@@ -84,10 +85,12 @@ class EditorPlugin : public VST3ListeningPlugin {
   }
   static constexpr const char* Names[ExtraCount] = {"A", "B", "C", "D", "E", "F"};
   double Numbers[ExtraCount] = {};
-  YDoubleParameter Extra[ExtraCount] = {
-      YDoubleParameter{YValueStore::Bind(Numbers[0]), 0.0, 1.0}, YDoubleParameter{YValueStore::Bind(Numbers[1]), 0.0, 1.0},
-      YDoubleParameter{YValueStore::Bind(Numbers[2]), 0.0, 1.0}, YDoubleParameter{YValueStore::Bind(Numbers[3]), 0.0, 1.0},
-      YDoubleParameter{YValueStore::Bind(Numbers[4]), 0.0, 1.0}, YDoubleParameter{YValueStore::Bind(Numbers[5]), 0.0, 1.0}};
+  YDoubleParameter Extra[ExtraCount] = {YDoubleParameter{YValueStore::Bind(Numbers[0]), 0.0, 1.0},
+                                        YDoubleParameter{YValueStore::Bind(Numbers[1]), 0.0, 1.0},
+                                        YDoubleParameter{YValueStore::Bind(Numbers[2]), 0.0, 1.0},
+                                        YDoubleParameter{YValueStore::Bind(Numbers[3]), 0.0, 1.0},
+                                        YDoubleParameter{YValueStore::Bind(Numbers[4]), 0.0, 1.0},
+                                        YDoubleParameter{YValueStore::Bind(Numbers[5]), 0.0, 1.0}};
   bool WithEditor = true;
   ViewWindow* Window = nullptr;
   YControl* Knob = nullptr;
@@ -185,8 +188,8 @@ TEST_F(VST3EditorView, TheViewAnswersItsFacesAndOnlyTheX11PlatformType) {
   const struct {
     const char* type;
     tresult answer;
-  } cases[] = {{"X11EmbedWindowID", kResultTrue}, {"HWND", kResultFalse},    {"NSView", kResultFalse},
-               {"x11embedwindowid", kResultFalse}, {"", kResultFalse}, {nullptr, kResultFalse}};
+  } cases[] = {{"X11EmbedWindowID", kResultTrue},  {"HWND", kResultFalse}, {"NSView", kResultFalse},
+               {"x11embedwindowid", kResultFalse}, {"", kResultFalse},     {nullptr, kResultFalse}};
   for (const auto& c : cases) EXPECT_EQ(view->isPlatformTypeSupported(c.type), c.answer) << (c.type ? c.type : "null");
   EXPECT_EQ(view->canResize(), kResultTrue);
   EXPECT_EQ(view->onWheel(1.0f), kResultFalse);
@@ -267,10 +270,10 @@ TEST_F(VST3EditorView, CheckSizeConstraintGivesAtLeastTheMinimalSize) {
   const struct {
     ViewRect in, out;
   } cases[] = {
-      {{0, 0, 100, 100}, {0, 0, 200, 150}},    // below the minimum
-      {{10, 20, 410, 320}, {10, 20, 410, 320}}, // taken as it is
-      {{0, 0, 100, 500}, {0, 0, 200, 500}},    // one side below
-      {{5, 5, 2005, 1005}, {5, 5, 1005, 805}}, // the window's own limit
+      {{0, 0, 100, 100}, {0, 0, 200, 150}},      // below the minimum
+      {{10, 20, 410, 320}, {10, 20, 410, 320}},  // taken as it is
+      {{0, 0, 100, 500}, {0, 0, 200, 500}},      // one side below
+      {{5, 5, 2005, 1005}, {5, 5, 1005, 805}},   // the window's own limit
   };
   for (const auto& c : cases) {
     ViewRect rect = c.in;
@@ -355,7 +358,9 @@ TEST_F(VST3EditorView, FindParameterNamesTheBoundHostParameterUnderThePoint) {
     const char* name;
     int32_t x, y;
     tresult answer;
-  } cases[] = {{"knob", 20, 20, kResultOk}, {"caption", 120, 15, kResultFalse}, {"empty area", 300, 200, kResultFalse}};
+  } cases[] = {{"knob", 20, 20, kResultOk},
+               {"caption", 120, 15, kResultFalse},
+               {"empty area", 300, 200, kResultFalse}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     id = 999;

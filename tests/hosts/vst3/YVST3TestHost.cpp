@@ -13,9 +13,7 @@ using namespace YVST3;
 namespace {
 
 // Copies a zero-terminated 8-bit field of at most size bytes.
-std::string FieldText(const char* field, size_t size) {
-  return std::string(field, strnlen(field, size));
-}
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace
 
@@ -58,10 +56,17 @@ tresult YVST3MemoryStream::write(void* buffer, int32_t numBytes, int32_t* numByt
 tresult YVST3MemoryStream::seek(int64_t offset, int32_t mode, int64_t* result) {
   int64_t base;
   switch (mode) {
-    case kIBSeekSet: base = 0; break;
-    case kIBSeekCur: base = position; break;
-    case kIBSeekEnd: base = int64_t(data.size()); break;
-    default: return kInvalidArgument;
+    case kIBSeekSet:
+      base = 0;
+      break;
+    case kIBSeekCur:
+      base = position;
+      break;
+    case kIBSeekEnd:
+      base = int64_t(data.size());
+      break;
+    default:
+      return kInvalidArgument;
   }
   // Overflow-free: base and the stream size stay far below the int64 range.
   if (offset < -base || offset > (int64_t(1) << 40)) return kInvalidArgument;
@@ -145,7 +150,9 @@ tresult YVST3AttributeList::getBinary(AttrID id, const void*& data, uint32_t& si
 
 YVST3Message::YVST3Message() : attributes(MakeVST3Object<YVST3AttributeList>()) {}
 
-tresult YVST3Message::queryInterface(const TUID iid, void** object) { return YVST3QueryOne<IMessage>(this, iid, object); }
+tresult YVST3Message::queryInterface(const TUID iid, void** object) {
+  return YVST3QueryOne<IMessage>(this, iid, object);
+}
 
 void YVST3Message::setMessageID(FIDString newId) {
   hasId = newId != nullptr;
@@ -233,8 +240,9 @@ tresult YVST3ParamValueQueue::getPoint(int32_t index, int32_t& sampleOffset, Par
 }
 
 tresult YVST3ParamValueQueue::addPoint(int32_t sampleOffset, ParamValue value, int32_t& index) {
-  auto at = std::lower_bound(points.begin(), points.end(), sampleOffset,
-                             [](const std::pair<int32_t, double>& point, int32_t offset) { return point.first < offset; });
+  auto at =
+      std::lower_bound(points.begin(), points.end(), sampleOffset,
+                       [](const std::pair<int32_t, double>& point, int32_t offset) { return point.first < offset; });
   if (at != points.end() && at->first == sampleOffset)
     at->second = value;
   else
@@ -298,8 +306,9 @@ void YVST3EventList::Clear() {
 ProcessContext MakeVST3Transport(double sampleRate, int64_t samplePosition, double tempo, bool playing,
                                  int32_t numerator, int32_t denominator) {
   ProcessContext context{};
-  context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid |
-                  ProcessContext::kBarPositionValid | (playing ? ProcessContext::kPlaying : 0u);
+  context.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
+                  ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid |
+                  (playing ? ProcessContext::kPlaying : 0u);
   context.sampleRate = sampleRate;
   context.projectTimeSamples = samplePosition;
   context.continousTimeSamples = samplePosition;
@@ -403,8 +412,10 @@ bool YVST3TestPlugin::GetBusInfo(MediaType type, BusDirection direction, int32_t
   return component->getBusInfo(type, direction, index, info) == kResultOk;
 }
 
-tresult YVST3TestPlugin::SetBusArrangements(std::vector<SpeakerArrangement> ins, std::vector<SpeakerArrangement> outs) {
-  const tresult result = processor->setBusArrangements(ins.data(), int32_t(ins.size()), outs.data(), int32_t(outs.size()));
+tresult YVST3TestPlugin::SetBusArrangements(std::vector<SpeakerArrangement> ins,
+                                            std::vector<SpeakerArrangement> outs) {
+  const tresult result =
+      processor->setBusArrangements(ins.data(), int32_t(ins.size()), outs.data(), int32_t(outs.size()));
   PrepareBuffers();
   return result;
 }

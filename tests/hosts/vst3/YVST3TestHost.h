@@ -205,7 +205,7 @@ class YVST3ComponentHandler final : public YVST3::IComponentHandler,
     Kind kind;
     YVST3::ParamID id;
     double value;
-    int32_t flags;  // restart flags, or the dirty state
+    int32_t flags;                // restart flags, or the dirty state
     std::thread::id thread = {};  // the calling thread, set when recorded
   };
 
@@ -219,9 +219,7 @@ class YVST3ComponentHandler final : public YVST3::IComponentHandler,
   YVST3::tresult endEdit(YVST3::ParamID id) override { return Record({Kind::EndEdit, id, 0.0, 0}); }
   YVST3::tresult restartComponent(int32_t flags) override { return Record({Kind::Restart, 0, 0.0, flags}); }
   YVST3::tresult setDirty(YVST3::TBool state) override { return Record({Kind::SetDirty, 0, 0.0, state}); }
-  YVST3::tresult requestOpenEditor(YVST3::FIDString) override {
-    return Record({Kind::RequestOpenEditor, 0, 0.0, 0});
-  }
+  YVST3::tresult requestOpenEditor(YVST3::FIDString) override { return Record({Kind::RequestOpenEditor, 0, 0.0, 0}); }
   YVST3::tresult startGroupEdit() override { return Record({Kind::StartGroup, 0, 0.0, 0}); }
   YVST3::tresult finishGroupEdit() override { return Record({Kind::FinishGroup, 0, 0.0, 0}); }
 
@@ -406,8 +404,7 @@ class YVST3TestPlugin {
   YVST3::tresult SetBusArrangements(std::vector<YVST3::SpeakerArrangement> inputs,
                                     std::vector<YVST3::SpeakerArrangement> outputs);
   // Also sizes the audio buffers for the buses' current channel counts.
-  YVST3::tresult SetupProcessing(double sampleRate, int32_t maxSamplesPerBlock,
-                                 int32_t processMode = YVST3::kRealtime,
+  YVST3::tresult SetupProcessing(double sampleRate, int32_t maxSamplesPerBlock, int32_t processMode = YVST3::kRealtime,
                                  int32_t sampleSize = YVST3::kSample32);
   YVST3::tresult SetActive(bool state);
   YVST3::tresult SetProcessing(bool state);

@@ -41,7 +41,8 @@ tresult YVST3TestRunLoop::unregisterEventHandler(Linux::IEventHandler* handler) 
 
 tresult YVST3TestRunLoop::registerTimer(Linux::ITimerHandler* handler, uint64_t milliseconds) {
   if (handler == nullptr || milliseconds == 0) return kInvalidArgument;
-  timers.push_back({handler, milliseconds, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)});
+  timers.push_back(
+      {handler, milliseconds, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)});
   Log.push_back("timer " + std::to_string(milliseconds));
   return kResultOk;
 }

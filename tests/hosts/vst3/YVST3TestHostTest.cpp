@@ -82,12 +82,28 @@ TEST(VST3Declarations, UidStoresEachWordMostSignificantByteFirst) {
 }
 
 TEST(VST3Declarations, InterfaceIdentifiersAreDistinct) {
-  const YVST3Uid ids[] = {FUnknown::iid, IBStream::iid, IPluginBase::iid, IPluginFactory::iid, IPluginFactory2::iid,
-                          IPluginFactory3::iid, IComponent::iid, IAudioProcessor::iid, IEventList::iid,
-                          IParamValueQueue::iid, IParameterChanges::iid, IProcessContextRequirements::iid,
-                          IComponentHandler::iid, IComponentHandler2::iid, IEditController::iid,
-                          IEditController2::iid, IMidiMapping::iid, IUnitInfo::iid, IAttributeList::iid,
-                          IMessage::iid, IConnectionPoint::iid, IHostApplication::iid,
+  const YVST3Uid ids[] = {FUnknown::iid,
+                          IBStream::iid,
+                          IPluginBase::iid,
+                          IPluginFactory::iid,
+                          IPluginFactory2::iid,
+                          IPluginFactory3::iid,
+                          IComponent::iid,
+                          IAudioProcessor::iid,
+                          IEventList::iid,
+                          IParamValueQueue::iid,
+                          IParameterChanges::iid,
+                          IProcessContextRequirements::iid,
+                          IComponentHandler::iid,
+                          IComponentHandler2::iid,
+                          IEditController::iid,
+                          IEditController2::iid,
+                          IMidiMapping::iid,
+                          IUnitInfo::iid,
+                          IAttributeList::iid,
+                          IMessage::iid,
+                          IConnectionPoint::iid,
+                          IHostApplication::iid,
                           ChannelContext::IInfoListener::iid};
   for (size_t i = 0; i < std::size(ids); ++i)
     for (size_t j = i + 1; j < std::size(ids); ++j) EXPECT_NE(ids[i], ids[j]) << Hex(ids[i]);
@@ -116,8 +132,8 @@ TEST(VST3HostObjects, MemoryStreamReadsWritesAndSeeks) {
     int64_t position;  // afterwards
   };
   const Seek seeks[] = {
-      {2, kIBSeekSet, kResultOk, 2},        {1, kIBSeekCur, kResultOk, 3},     {-1, kIBSeekEnd, kResultOk, 5},
-      {-6, kIBSeekCur, kInvalidArgument, 5}, {0, 7, kInvalidArgument, 5},       {0, kIBSeekSet, kResultOk, 0},
+      {2, kIBSeekSet, kResultOk, 2},         {1, kIBSeekCur, kResultOk, 3}, {-1, kIBSeekEnd, kResultOk, 5},
+      {-6, kIBSeekCur, kInvalidArgument, 5}, {0, 7, kInvalidArgument, 5},   {0, kIBSeekSet, kResultOk, 0},
   };
   for (const Seek& s : seeks) {
     int64_t result = -1;
@@ -262,8 +278,8 @@ TEST(VST3HostObjects, HostApplicationNamesItselfAndMakesMessages) {
   EXPECT_EQ(application.MessagesCreated(), 1);
 
   object = reinterpret_cast<void*>(1);
-  EXPECT_EQ(application.createInstance(const_cast<char*>(IComponent::iid.Bytes), const_cast<char*>(IComponent::iid.Bytes),
-                                       &object),
+  EXPECT_EQ(application.createInstance(const_cast<char*>(IComponent::iid.Bytes),
+                                       const_cast<char*>(IComponent::iid.Bytes), &object),
             kNoInterface);
   EXPECT_EQ(object, nullptr);
   EXPECT_TRUE(YVST3Ptr<IHostApplication>::Query(&application));
@@ -283,10 +299,10 @@ TEST(VST3HostObjects, ComponentHandlerRecordsCallsInOrder) {
   second->setDirty(1);
 
   using Kind = YVST3ComponentHandler::Kind;
-  const YVST3ComponentHandler::Call expected[] = {
-      {Kind::BeginEdit, 4, 0.0, 0}, {Kind::StartGroup, 0, 0.0, 0}, {Kind::PerformEdit, 4, 0.75, 0},
-      {Kind::EndEdit, 4, 0.0, 0},   {Kind::FinishGroup, 0, 0.0, 0}, {Kind::Restart, 0, 0.0, 20},
-      {Kind::SetDirty, 0, 0.0, 1}};
+  const YVST3ComponentHandler::Call expected[] = {{Kind::BeginEdit, 4, 0.0, 0},    {Kind::StartGroup, 0, 0.0, 0},
+                                                  {Kind::PerformEdit, 4, 0.75, 0}, {Kind::EndEdit, 4, 0.0, 0},
+                                                  {Kind::FinishGroup, 0, 0.0, 0},  {Kind::Restart, 0, 0.0, 20},
+                                                  {Kind::SetDirty, 0, 0.0, 1}};
   const auto calls = handler.Calls();
   ASSERT_EQ(calls.size(), std::size(expected));
   for (size_t i = 0; i < calls.size(); ++i) {
@@ -456,9 +472,12 @@ TEST_F(VST3TestHostZam, ParametersHaveDistinctIdsTitlesAndDefaults) {
     int32_t stepCount;
     bool automatable;
   };
-  const Known known[] = {{3, "Boost/Cut 1", 0, true}, {kMasterGainId, "Master Gain", 0, true}, {14, "Peaks ON", 1, true}};
+  const Known known[] = {{3, "Boost/Cut 1", 0, true},
+                         {kMasterGainId, "Master Gain", 0, true},
+                         {14, "Peaks ON", 1, true}};
   for (const Known& k : known) {
-    auto found = std::find_if(parameters.begin(), parameters.end(), [&](const ParameterInfo& p) { return p.id == k.id; });
+    auto found =
+        std::find_if(parameters.begin(), parameters.end(), [&](const ParameterInfo& p) { return p.id == k.id; });
     ASSERT_NE(found, parameters.end()) << k.title;
     EXPECT_EQ(VST3TextToUtf8(found->title), k.title);
     EXPECT_EQ(found->stepCount, k.stepCount) << k.title;
@@ -557,13 +576,16 @@ TEST(VST3TestHostLoading, BrokenBundlesAreRefusedWithAReason) {
   fs::create_directories(empty / "Contents" / "x86_64-linux", error);
   const fs::path junk = folder / "Junk.vst3";
   fs::create_directories(junk / "Contents" / "x86_64-linux", error);
-  { std::FILE* file = std::fopen((junk / "Contents" / "x86_64-linux" / "Junk.so").c_str(), "wb");
+  {
+    std::FILE* file = std::fopen((junk / "Contents" / "x86_64-linux" / "Junk.so").c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("not a library", file);
-    std::fclose(file); }
+    std::fclose(file);
+  }
 
-  const std::pair<fs::path, const char*> cases[] = {
-      {folder / "Missing.vst3", "no library"}, {empty, "no library"}, {junk, "cannot load"}};
+  const std::pair<fs::path, const char*> cases[] = {{folder / "Missing.vst3", "no library"},
+                                                    {empty, "no library"},
+                                                    {junk, "cannot load"}};
   for (const auto& [bundle, reason] : cases) {
     YVST3TestHost host;
     EXPECT_FALSE(host.LoadBundle(bundle.string())) << bundle;

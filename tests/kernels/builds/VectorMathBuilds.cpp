@@ -38,12 +38,24 @@ void Loop(T* out, const T* x, const T* p, int32_t count, F f) {
 template <typename V>
 bool FloatLoop(VecFunction f, float* out, const float* x, const float* p, int32_t count) {
   switch (f) {
-    case VecFunction::Log: Loop<V>(out, x, p, count, [](V a, V) { return VecLogFloat(a); }); return true;
-    case VecFunction::Exp: Loop<V>(out, x, p, count, [](V a, V) { return VecExpFloat(a); }); return true;
-    case VecFunction::Pow: Loop<V>(out, x, p, count, [](V a, V b) { return VecPowFloat(a, b); }); return true;
-    case VecFunction::Sin: Loop<V>(out, x, p, count, [](V a, V) { return VecSinFloat(a); }); return true;
-    case VecFunction::Cos: Loop<V>(out, x, p, count, [](V a, V) { return VecCosFloat(a); }); return true;
-    case VecFunction::Tanh: Loop<V>(out, x, p, count, [](V a, V) { return VectorTanh(a); }); return true;
+    case VecFunction::Log:
+      Loop<V>(out, x, p, count, [](V a, V) { return VecLogFloat(a); });
+      return true;
+    case VecFunction::Exp:
+      Loop<V>(out, x, p, count, [](V a, V) { return VecExpFloat(a); });
+      return true;
+    case VecFunction::Pow:
+      Loop<V>(out, x, p, count, [](V a, V b) { return VecPowFloat(a, b); });
+      return true;
+    case VecFunction::Sin:
+      Loop<V>(out, x, p, count, [](V a, V) { return VecSinFloat(a); });
+      return true;
+    case VecFunction::Cos:
+      Loop<V>(out, x, p, count, [](V a, V) { return VecCosFloat(a); });
+      return true;
+    case VecFunction::Tanh:
+      Loop<V>(out, x, p, count, [](V a, V) { return VectorTanh(a); });
+      return true;
   }
   return false;
 }
@@ -51,12 +63,21 @@ bool FloatLoop(VecFunction f, float* out, const float* x, const float* p, int32_
 template <typename V>
 bool DoubleLoop(VecFunction f, double* out, const double* x, const double* p, int32_t count) {
   switch (f) {
-    case VecFunction::Log: Loop<V>(out, x, p, count, [](V a, V) { return VecLogDouble(a); }); return true;
-    case VecFunction::Exp: Loop<V>(out, x, p, count, [](V a, V) { return VecExpDouble(a); }); return true;
-    case VecFunction::Pow: Loop<V>(out, x, p, count, [](V a, V b) { return VecPowDouble(a, b); }); return true;
-    case VecFunction::Sin: Loop<V>(out, x, p, count, [](V a, V) { return VecSinDouble(a); }); return true;
+    case VecFunction::Log:
+      Loop<V>(out, x, p, count, [](V a, V) { return VecLogDouble(a); });
+      return true;
+    case VecFunction::Exp:
+      Loop<V>(out, x, p, count, [](V a, V) { return VecExpDouble(a); });
+      return true;
+    case VecFunction::Pow:
+      Loop<V>(out, x, p, count, [](V a, V b) { return VecPowDouble(a, b); });
+      return true;
+    case VecFunction::Sin:
+      Loop<V>(out, x, p, count, [](V a, V) { return VecSinDouble(a); });
+      return true;
     case VecFunction::Cos:
-    case VecFunction::Tanh: return false;
+    case VecFunction::Tanh:
+      return false;
   }
   return false;
 }
@@ -65,12 +86,15 @@ bool DoubleLoop(VecFunction f, double* out, const double* x, const double* p, in
 
 bool VecFloatArray(VecFunction f, int32_t width, float* out, const float* x, const float* p, int32_t count) {
   switch (width) {
-    case 4: return FloatLoop<__m128>(f, out, x, p, count);
+    case 4:
+      return FloatLoop<__m128>(f, out, x, p, count);
 #if TARNWICK_KERNEL_BUILD >= 2
-    case 8: return FloatLoop<__m256>(f, out, x, p, count);
+    case 8:
+      return FloatLoop<__m256>(f, out, x, p, count);
 #endif
 #if TARNWICK_KERNEL_BUILD == 3
-    case 16: return FloatLoop<__m512>(f, out, x, p, count);
+    case 16:
+      return FloatLoop<__m512>(f, out, x, p, count);
 #endif
   }
   return false;
@@ -78,12 +102,15 @@ bool VecFloatArray(VecFunction f, int32_t width, float* out, const float* x, con
 
 bool VecDoubleArray(VecFunction f, int32_t width, double* out, const double* x, const double* p, int32_t count) {
   switch (width) {
-    case 2: return DoubleLoop<__m128d>(f, out, x, p, count);
+    case 2:
+      return DoubleLoop<__m128d>(f, out, x, p, count);
 #if TARNWICK_KERNEL_BUILD >= 2
-    case 4: return DoubleLoop<__m256d>(f, out, x, p, count);
+    case 4:
+      return DoubleLoop<__m256d>(f, out, x, p, count);
 #endif
 #if TARNWICK_KERNEL_BUILD == 3
-    case 8: return DoubleLoop<__m512d>(f, out, x, p, count);
+    case 8:
+      return DoubleLoop<__m512d>(f, out, x, p, count);
 #endif
   }
   return false;

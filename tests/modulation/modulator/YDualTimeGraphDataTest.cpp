@@ -54,8 +54,7 @@ TEST(DualTimeGraphData, ResizingKeepsTheNewestValuesInOrder) {
   data.Resize(6);
   PushCounting(data, 8);
   EXPECT_EQ(Oldest(data.GetFirstRing(), data.GetFirstWrite()), (std::vector<float>{3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(Oldest(data.GetSecondRing(), data.GetSecondWrite() % 6),
-            (std::vector<float>{30, 40, 50, 60, 70, 80}));
+  EXPECT_EQ(Oldest(data.GetSecondRing(), data.GetSecondWrite() % 6), (std::vector<float>{30, 40, 50, 60, 70, 80}));
 
   // Shorter: the newest four of each, the second written next at its oldest.
   data.Resize(4);
@@ -113,11 +112,8 @@ TEST(DualTimeGraphData, PairsOfReadingsFollowTheSignsOfTheRange) {
     double A, B;
     double First, Second;
   } cases[] = {
-      {0.5, -0.5, 0.5, -0.5},
-      {0.3, 0.2, 0.3, 0.2},
-      {-0.1, 0.05, 0.0, 0.1},
-      {0.2, -0.6, 0.6, -0.2},
-      {0.0, 0.0, 0.0, 0.0},
+      {0.5, -0.5, 0.5, -0.5}, {0.3, 0.2, 0.3, 0.2}, {-0.1, 0.05, 0.0, 0.1},
+      {0.2, -0.6, 0.6, -0.2}, {0.0, 0.0, 0.0, 0.0},
   };
   for (const auto& c : cases) {
     YDualTimeGraphData data;

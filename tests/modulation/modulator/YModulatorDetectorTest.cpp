@@ -40,9 +40,7 @@ TEST(ModulatorDetector, GoingFromTwoChannelsToOneDropsTheSecondHoldWindow) {
 }
 
 TEST(ModulatorDetector, RecordCapacityIsTheCountOrTheNextPowerOfTwo) {
-  const struct {
-    int32_t Count, Capacity;
-  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {8, 8}, {2, 2}};
+  const struct { int32_t Count, Capacity; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {8, 8}, {2, 2}};
   YModulatorDetector detector;
   for (const auto& c : cases) {
     detector.SetChannelCount(c.Count);
@@ -117,8 +115,8 @@ struct TransientCase {
 
 TEST(TransientDetector, StepsGiveTransientsAndSteadyLevelsNone) {
   const TransientCase cases[] = {
-      {"rise", false, false, 0.1f, 0.8f, true},       {"fall", false, false, 0.8f, 0.1f, true},
-      {"rise attack", true, false, 0.1f, 0.8f, true}, {"fall attack", true, false, 0.8f, 0.1f, false},
+      {"rise", false, false, 0.1f, 0.8f, true},         {"fall", false, false, 0.8f, 0.1f, true},
+      {"rise attack", true, false, 0.1f, 0.8f, true},   {"fall attack", true, false, 0.8f, 0.1f, false},
       {"rise enhanced", false, true, 0.1f, 0.8f, true},
   };
   for (const TransientCase& c : cases) {

@@ -98,9 +98,7 @@ TEST(ModulatorGraphSource, AudioIsLimitedToTheViewsChannels) {
 }
 
 TEST(ModulatorDisplay, LevelMappings) {
-  const struct {
-    double Level, Graph;
-  } levels[] = {{1.0, 1.0}, {0.01, 0.5}, {0.0, -4.0}, {1e-4, 0.0}};
+  const struct { double Level, Graph; } levels[] = {{1.0, 1.0}, {0.01, 0.5}, {0.0, -4.0}, {1e-4, 0.0}};
   for (const auto& c : levels) EXPECT_NEAR(YModulatorDisplay::LevelToGraphDb(c.Level), c.Graph, 1e-12) << c.Level;
   EXPECT_NEAR(YModulatorDisplay::ReductionToGraph(1.0, 24), 1.0, 1e-12);
   // 20 log10(0.5) = -6.0206 dB: (24 + 6.0206) / 24.

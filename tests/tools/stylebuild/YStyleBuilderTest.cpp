@@ -46,8 +46,11 @@ class YStyleBuilderTest : public ::testing::Test {
     const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" + root +
                              " MainColor0=\"617C8AFF\" ValueButtonAlpha=\"100\">\n"
                              "<fonts><normal height=\"11\"><face name=\"Roboto\"/></normal></fonts>\n"
-                             "<resources>" + resources + "</resources>\n"
-                             "<controlcheckbox iconon=\"on\" iconoff=\"on\" icongrayed=\"on\"/>\n</" + root + ">\n";
+                             "<resources>" +
+                             resources +
+                             "</resources>\n"
+                             "<controlcheckbox iconon=\"on\" iconoff=\"on\" icongrayed=\"on\"/>\n</" +
+                             root + ">\n";
     const std::string path = Folder.File("style.xml");
     WriteFile(path, text);
     return path;
@@ -150,9 +153,10 @@ TEST_F(YStyleBuilderTest, RefusesWhatWouldBreakTheStyle) {
       {"dots", "<resource id=\"..x\" file=\"art/picture.png\" kind=\"bitmap\"/>", "ystyle",
        "Resource name \"..x\" is empty or contains"},
       {"empty", "<resource id=\"\" file=\"art/picture.png\" kind=\"bitmap\"/>", "ystyle", "Resource name \"\" is"},
-      {"twice", "<resource id=\"a\" file=\"art/picture.png\" kind=\"bitmap\"/>"
-                "<resource id=\"a\" file=\"art/picture.png\" kind=\"mask\"/>", "ystyle",
-       "Resource \"a\" is named twice."},
+      {"twice",
+       "<resource id=\"a\" file=\"art/picture.png\" kind=\"bitmap\"/>"
+       "<resource id=\"a\" file=\"art/picture.png\" kind=\"mask\"/>",
+       "ystyle", "Resource \"a\" is named twice."},
       {"kind", "<resource id=\"a\" file=\"art/picture.png\" kind=\"sound\"/>", "ystyle",
        "Resource \"a\" has the unknown kind \"sound\" (bitmap, mask or font)."},
       {"no file attribute", "<resource id=\"a\" kind=\"bitmap\"/>", "ystyle",
@@ -169,8 +173,7 @@ TEST_F(YStyleBuilderTest, RefusesWhatWouldBreakTheStyle) {
 }
 
 TEST_F(YStyleBuilderTest, AMissingFileIsNamed) {
-  const std::string path =
-      WriteDefinition("<resource id=\"bitmapno\" file=\"art/absent.png\" kind=\"bitmap\"/>");
+  const std::string path = WriteDefinition("<resource id=\"bitmapno\" file=\"art/absent.png\" kind=\"bitmap\"/>");
   YResourceLibrary style;
   EXPECT_EQ(RaisedMessage([&] { YStyleBuilder::BuildStyle(ToYString(path), style); }),
             "File \"" + Folder.File("art/absent.png") + "\" of \"bitmapno\" does not exist.");
@@ -219,19 +222,22 @@ TEST_F(YStyleBuilderTest, CursorListsMustBeCompleteAndInOrder) {
   for (int32_t i = 0; i < StyleCursorCount; ++i)
     list += std::to_string(i == 5 ? 6 : i) + " c" + std::to_string(i) + " 1 1 art/cursor.png\n";
   WriteFile(Folder.File("cursors.txt"), list);
-  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeCursorTableSource(ToYString(Folder.File("cursors.txt"))); })
-                .find("Line \"6 c5 1 1 art/cursor.png\""),
+  EXPECT_NE(RaisedMessage([&] {
+              YStyleBuilder::MakeCursorTableSource(ToYString(Folder.File("cursors.txt")));
+            }).find("Line \"6 c5 1 1 art/cursor.png\""),
             std::string::npos);
 
   // A picture of another size is refused too.
   WriteFile(Folder.File("cursors.txt"), list.replace(list.find("cursor.png"), 10, "picture.png"));
-  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeCursorTableSource(ToYString(Folder.File("cursors.txt"))); })
-                .find("picture.png\" is not 64 x 64 pixels."),
+  EXPECT_NE(RaisedMessage([&] {
+              YStyleBuilder::MakeCursorTableSource(ToYString(Folder.File("cursors.txt")));
+            }).find("picture.png\" is not 64 x 64 pixels."),
             std::string::npos);
 
   WriteFile(Folder.File("cursors.txt"), "0 arrow 1 1 art/cursor.png\n");
-  EXPECT_NE(RaisedMessage([&] { YStyleBuilder::MakeCursorTableSource(ToYString(Folder.File("cursors.txt"))); })
-                .find("must name 16 cursors"),
+  EXPECT_NE(RaisedMessage([&] {
+              YStyleBuilder::MakeCursorTableSource(ToYString(Folder.File("cursors.txt")));
+            }).find("must name 16 cursors"),
             std::string::npos);
 }
 

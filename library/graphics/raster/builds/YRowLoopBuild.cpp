@@ -107,7 +107,9 @@ TARNWICK_SIMD Vec ColourAlpha(Vec, Vec widened) {
   return And(SpreadAlpha(widened), Lanes(-1, -1, -1, 0));
 }
 // a where mask is set, else b.
-TARNWICK_SIMD Vec Select(Vec mask, Vec a, Vec b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+TARNWICK_SIMD Vec Select(Vec mask, Vec a, Vec b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
 TARNWICK_SIMD Vec MulHigh16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
 TARNWICK_SIMD Vec Down16In32(Vec v) { return _mm_srli_epi32(v, 16); }
 TARNWICK_SIMD Vec Down24In32(Vec v) { return _mm_srli_epi32(v, 24); }
@@ -174,8 +176,8 @@ TARNWICK_SIMD bool AllSet(Vec v) { return uint32_t(_mm256_movemask_epi8(v)) == 0
 TARNWICK_SIMD Vec SpreadAlpha(Vec v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
 TARNWICK_SIMD Vec SpreadCoverage(const uint8_t* c) {
   const Vec wide = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)));
-  const Vec firstByte = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8,
-                                         8, 8, 12, 12, 12, 12);
+  const Vec firstByte = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4, 8,
+                                         8, 8, 8, 12, 12, 12, 12);
   return _mm256_shuffle_epi8(wide, firstByte);
 }
 TARNWICK_SIMD bool NoCoverage(const uint8_t* c) {
@@ -335,7 +337,8 @@ bool SourceAlphaBlendAt(YColor* pixel, const YColor* from, int32_t count, uint32
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) {
     const Vec s = Load(from + i), d = Load(pixel + i);
-    Store(pixel + i, Narrow(AlphaBlendHalf<Full, false>(s, d, scale, any), AlphaBlendHalf<Full, true>(s, d, scale, any)));
+    Store(pixel + i,
+          Narrow(AlphaBlendHalf<Full, false>(s, d, scale, any), AlphaBlendHalf<Full, true>(s, d, scale, any)));
   }
   return BlendSourceRowWith<YBlend::AlphaBlend>(pixel + i, from + i, count - i, opacity) || AnySet(any);
 }
@@ -610,7 +613,7 @@ TARNWICK_SIMD Vec MixLinearLanes(Vec a, Vec b, Vec w) {
 }
 
 inline void StretchLinearRow(YColor* out, const YColor* row, const int32_t* column, const uint16_t* weight,
-                          int32_t count) {
+                             int32_t count) {
   constexpr int32_t kHalf = kPixels / 2;
   int32_t i = 0;
   for (; i + kPixels <= count; i += kPixels) {
@@ -660,7 +663,8 @@ inline void GatherNearestRow(YColor* out, const YColor* row, const int32_t* colu
 // single-float operations in the same order, the branches as selections.
 TARNWICK_SIMD Vec LinearIndexLanes(VecF position, int32_t size) {
   if (size < 2) return Zero();
-  const Vec inside = Select(NotBelowF(position, SameF(float(size - 1))), Same32(uint32_t(size - 2)), Truncate(position));
+  const Vec inside =
+      Select(NotBelowF(position, SameF(float(size - 1))), Same32(uint32_t(size - 2)), Truncate(position));
   return And(NotBelowF(position, SameF(0.0f)), inside);
 }
 
@@ -828,27 +832,38 @@ bool MaskRow(YColor* pixel, const uint8_t* coverage, int32_t count, const YColor
 template <class Operator>
 consteval YRowLoopTable::FillRow OwnFill() {
   using namespace rowsimd;
-  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &FillAlphaBlend;
-  else if constexpr (std::is_same_v<Operator, YBlend::Copy>) return &FillCopy;
-  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &FillSaturated<YBlend::Add, AddSaturated8>;
-  else if constexpr (std::is_same_v<Operator, YBlend::Subtract>) return &FillSaturated<YBlend::Subtract, SubSaturated8>;
-  else return &FillRow<Operator>;
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>)
+    return &FillAlphaBlend;
+  else if constexpr (std::is_same_v<Operator, YBlend::Copy>)
+    return &FillCopy;
+  else if constexpr (std::is_same_v<Operator, YBlend::Add>)
+    return &FillSaturated<YBlend::Add, AddSaturated8>;
+  else if constexpr (std::is_same_v<Operator, YBlend::Subtract>)
+    return &FillSaturated<YBlend::Subtract, SubSaturated8>;
+  else
+    return &FillRow<Operator>;
 }
 
 template <class Operator>
 consteval YRowLoopTable::SourceRow OwnSource() {
-  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &rowsimd::SourceAlphaBlend;
-  else if constexpr (std::is_same_v<Operator, YBlend::Copy>) return &rowsimd::SourceCopy;
-  else if constexpr (std::is_same_v<Operator, YBlend::Add>) return &rowwide::SourceSaturated<Operator, rowsimd::AddSaturated8>;
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>)
+    return &rowsimd::SourceAlphaBlend;
+  else if constexpr (std::is_same_v<Operator, YBlend::Copy>)
+    return &rowsimd::SourceCopy;
+  else if constexpr (std::is_same_v<Operator, YBlend::Add>)
+    return &rowwide::SourceSaturated<Operator, rowsimd::AddSaturated8>;
   else if constexpr (std::is_same_v<Operator, YBlend::Subtract>)
     return &rowwide::SourceSaturated<Operator, rowsimd::SubSaturated8>;
-  else return &SourceRow<Operator>;
+  else
+    return &SourceRow<Operator>;
 }
 
 template <class Operator>
 consteval YRowLoopTable::MaskRow OwnMask() {
-  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>) return &rowsimd::MaskAlphaBlend;
-  else return &MaskRow<Operator>;
+  if constexpr (std::is_same_v<Operator, YBlend::AlphaBlend>)
+    return &rowsimd::MaskAlphaBlend;
+  else
+    return &MaskRow<Operator>;
 }
 
 // The loops of a mode this build keeps as its own: those that measured
@@ -863,12 +878,18 @@ struct Kept {
 };
 constexpr Kept KeptLoops(int32_t mode) {
   switch (mode) {
-    case BlendAlphaBlend: return {true, true, true};
-    case BlendModulateScreen: return {true, false, false};
-    case BlendCopy: return {true, true, false};
-    case BlendAdd: return {true, true, false};
-    case BlendSubtract: return {true, true, false};
-    default: return {false, false, false};
+    case BlendAlphaBlend:
+      return {true, true, true};
+    case BlendModulateScreen:
+      return {true, false, false};
+    case BlendCopy:
+      return {true, true, false};
+    case BlendAdd:
+      return {true, true, false};
+    case BlendSubtract:
+      return {true, true, false};
+    default:
+      return {false, false, false};
   }
 }
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 using AAX_Result = int32_t;
-using AAX_CTypeID = uint32_t;        // four-character code, first character in the most significant byte
-using AAX_CParamID = const char*;    // parameter identifier text
-using AAX_CFieldIndex = int32_t;     // index of an 8-byte field of an algorithm context
+using AAX_CTypeID = uint32_t;      // four-character code, first character in the most significant byte
+using AAX_CParamID = const char*;  // parameter identifier text
+using AAX_CFieldIndex = int32_t;   // index of an 8-byte field of an algorithm context
 using AAX_CPropertyValue = int32_t;
 using AAX_CProcPtrID = int32_t;
 

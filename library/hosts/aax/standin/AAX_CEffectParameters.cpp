@@ -6,9 +6,7 @@
 
 namespace {
 
-void AppendBytes(std::string& out, const void* data, size_t size) {
-  out.append(static_cast<const char*>(data), size);
-}
+void AppendBytes(std::string& out, const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
 
 // Reads the control state; false for anything damaged (short, long, counts
 // beyond the data).
@@ -110,7 +108,8 @@ AAX_Result AAX_CEffectParameters::GetParameterName(AAX_CParamID identifier, AAX_
   return GetParameterNameOfLength(identifier, name, -1);
 }
 
-AAX_Result AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamID identifier, AAX_IString* name, int32_t length) {
+AAX_Result AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamID identifier, AAX_IString* name,
+                                                           int32_t length) {
   if (!name) return AAX_ERROR_NULL_OBJECT;
   const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
   if (!parameter) return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -128,7 +127,8 @@ AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue(AAX_CParamI
   return AAX_SUCCESS;
 }
 
-AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID identifier, AAX_IString* text, int32_t maxLength) {
+AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID identifier, AAX_IString* text,
+                                                          int32_t maxLength) {
   if (!text) return AAX_ERROR_NULL_OBJECT;
   const AAX_IParameter* parameter = mParameterManager.GetParameterByID(identifier);
   if (!parameter) return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -260,7 +260,8 @@ AAX_Result AAX_CEffectParameters::CompareActiveChunk(const AAX_SPlugInChunk* chu
   *isEqual = false;
   if (chunk->fChunkID != AAX_ControlStateChunkID || chunk->fSize < 0) return AAX_SUCCESS;
   const std::string state = ControlState();
-  *isEqual = state.size() == size_t(chunk->fSize) && std::memcmp(state.data(), AAX_ChunkData(chunk), state.size()) == 0;
+  *isEqual = state.size() == size_t(chunk->fSize) &&
+             std::memcmp(state.data(), AAX_ChunkData(chunk), state.size()) == 0;
   return AAX_SUCCESS;
 }
 

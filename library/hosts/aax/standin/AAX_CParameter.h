@@ -74,8 +74,8 @@ template <typename T>
 class AAX_CParameter : public AAX_IParameter {
  public:
   // The delegates are copied. A null identifier counts as "".
-  AAX_CParameter(AAX_CParamID identifier, const AAX_IString& name, T defaultValue,
-                 const AAX_ITaperDelegate<T>& taper, const AAX_IDisplayDelegate<T>& display, bool automatable = false)
+  AAX_CParameter(AAX_CParamID identifier, const AAX_IString& name, T defaultValue, const AAX_ITaperDelegate<T>& taper,
+                 const AAX_IDisplayDelegate<T>& display, bool automatable = false)
       : ID(identifier ? identifier : ""),
         ParameterName(name),
         Taper(taper.Clone()),
@@ -127,7 +127,9 @@ class AAX_CParameter : public AAX_IParameter {
   bool SetValueWithDouble(double value) override { return SetAs(value); }
 
   bool GetValueString(AAX_IString* text) const override { return TextOf(Value, -1, text); }
-  bool GetValueString(int32_t maxNumChars, AAX_IString* text) const override { return TextOf(Value, maxNumChars, text); }
+  bool GetValueString(int32_t maxNumChars, AAX_IString* text) const override {
+    return TextOf(Value, maxNumChars, text);
+  }
   bool GetStringFromNormalizedValue(double normalized, int32_t maxNumChars, AAX_IString* text) const override {
     return TextOf(Taper->NormalizedToReal(normalized), maxNumChars, text);
   }

@@ -25,7 +25,9 @@ class AAX_CParameterManager {
   // identifier is already taken is destroyed and gives
   // AAX_ERROR_INVALID_PARAMETER_ID (the first one stays).
   AAX_Result AddParameter(std::unique_ptr<AAX_IParameter> parameter);
-  AAX_Result AddParameter(AAX_IParameter* parameter) { return AddParameter(std::unique_ptr<AAX_IParameter>(parameter)); }
+  AAX_Result AddParameter(AAX_IParameter* parameter) {
+    return AddParameter(std::unique_ptr<AAX_IParameter>(parameter));
+  }
   void RemoveParameterByID(AAX_CParamID identifier);
   void RemoveAllParameters();
 

@@ -43,7 +43,8 @@ class AAX_IComponentDescriptor {
   virtual AAX_Result AddAuxOutputStem(AAX_CFieldIndex field, AAX_EStemFormat format, const char* name) = 0;
   virtual AAX_Result AddDataInPort(AAX_CFieldIndex field, uint32_t packetSize, AAX_EDataInPortType type) = 0;
   virtual AAX_Result AddPrivateData(AAX_CFieldIndex field, int32_t size, AAX_EPrivateDataOptions options) = 0;
-  virtual AAX_Result AddMIDINode(AAX_CFieldIndex field, AAX_EMIDINodeType type, const char* name, uint32_t channelMask) = 0;
+  virtual AAX_Result AddMIDINode(AAX_CFieldIndex field, AAX_EMIDINodeType type, const char* name,
+                                 uint32_t channelMask) = 0;
   // A new property map owned by this descriptor; null on failure.
   virtual AAX_IPropertyMap* NewPropertyMap() = 0;
   virtual AAX_Result AddProcessProc_Native(AAX_CProcessProc process, AAX_IPropertyMap* properties,

@@ -72,7 +72,8 @@ class AAX_CNumberDisplayDelegate : public AAX_IDisplayDelegate<T> {
     if (!value || !AAX_DisplayText::ParseNumber(text.View(), &number)) return false;
     if constexpr (std::is_integral_v<T>) {
       number = std::nearbyint(number);
-      if (number < double(std::numeric_limits<T>::min()) || number > double(std::numeric_limits<T>::max())) return false;
+      if (number < double(std::numeric_limits<T>::min()) || number > double(std::numeric_limits<T>::max()))
+        return false;
     } else if (std::fabs(number) > double(std::numeric_limits<T>::max())) {
       return false;
     }

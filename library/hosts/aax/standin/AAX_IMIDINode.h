@@ -9,8 +9,8 @@
 #include "hosts/aax/standin/AAXTypes.h"
 
 struct AAX_CMidiPacket {
-  uint32_t mTimestamp = 0;   // sample offset within the block
-  uint32_t mLength = 0;      // bytes of mData in use
+  uint32_t mTimestamp = 0;  // sample offset within the block
+  uint32_t mLength = 0;     // bytes of mData in use
   uint8_t mData[4] = {};
   bool mIsImmediate = false;
 };
@@ -18,7 +18,7 @@ static_assert(sizeof(AAX_CMidiPacket) == 16);
 static_assert(offsetof(AAX_CMidiPacket, mData) == 8 && offsetof(AAX_CMidiPacket, mIsImmediate) == 12);
 
 struct AAX_CMidiStream {
-  uint32_t mBufferSize = 0;              // number of packets
+  uint32_t mBufferSize = 0;  // number of packets
   AAX_CMidiPacket* mBuffer = nullptr;
 };
 

@@ -59,21 +59,24 @@ AAX_Result YAAXComponentDescription::AddSideChainIn(AAX_CFieldIndex field) {
   return Add(Declare(YAAXFieldDeclaration::SideChainIn, field));
 }
 
-AAX_Result YAAXComponentDescription::AddAuxOutputStem(AAX_CFieldIndex field, AAX_EStemFormat format, const char* name) {
+AAX_Result YAAXComponentDescription::AddAuxOutputStem(AAX_CFieldIndex field, AAX_EStemFormat format,
+                                                      const char* name) {
   YAAXFieldDeclaration declaration = Declare(YAAXFieldDeclaration::AuxOutputStem, field);
   declaration.StemFormat = format;
   declaration.Name = name ? name : "";
   return Add(std::move(declaration));
 }
 
-AAX_Result YAAXComponentDescription::AddDataInPort(AAX_CFieldIndex field, uint32_t packetSize, AAX_EDataInPortType type) {
+AAX_Result YAAXComponentDescription::AddDataInPort(AAX_CFieldIndex field, uint32_t packetSize,
+                                                   AAX_EDataInPortType type) {
   YAAXFieldDeclaration declaration = Declare(YAAXFieldDeclaration::DataInPort, field);
   declaration.Size = packetSize;
   declaration.Type = type;
   return Add(std::move(declaration));
 }
 
-AAX_Result YAAXComponentDescription::AddPrivateData(AAX_CFieldIndex field, int32_t size, AAX_EPrivateDataOptions options) {
+AAX_Result YAAXComponentDescription::AddPrivateData(AAX_CFieldIndex field, int32_t size,
+                                                    AAX_EPrivateDataOptions options) {
   if (size < 0) return AAX_ERROR_NULL_OBJECT;
   YAAXFieldDeclaration declaration = Declare(YAAXFieldDeclaration::PrivateData, field);
   declaration.Size = uint32_t(size);

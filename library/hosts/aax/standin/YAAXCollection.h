@@ -53,7 +53,8 @@ class YAAXComponentDescription : public AAX_IComponentDescriptor {
   AAX_Result AddAuxOutputStem(AAX_CFieldIndex field, AAX_EStemFormat format, const char* name) override;
   AAX_Result AddDataInPort(AAX_CFieldIndex field, uint32_t packetSize, AAX_EDataInPortType type) override;
   AAX_Result AddPrivateData(AAX_CFieldIndex field, int32_t size, AAX_EPrivateDataOptions options) override;
-  AAX_Result AddMIDINode(AAX_CFieldIndex field, AAX_EMIDINodeType type, const char* name, uint32_t channelMask) override;
+  AAX_Result AddMIDINode(AAX_CFieldIndex field, AAX_EMIDINodeType type, const char* name,
+                         uint32_t channelMask) override;
   AAX_IPropertyMap* NewPropertyMap() override;
   // A null process procedure, or properties not made by this component, are refused.
   AAX_Result AddProcessProc_Native(AAX_CProcessProc process, AAX_IPropertyMap* properties,

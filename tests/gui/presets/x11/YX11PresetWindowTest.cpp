@@ -70,7 +70,8 @@ class PresetWindowUnderX : public X11Test::GuiWindowTest {
   std::string Listed() const {
     std::string out;
     YPresetList* list = Manager.Window->List;
-    for (int32_t i = 0; i < list->GetCount(); ++i) out += (out.empty() ? "" : ",") + NarrowAscii(list->GetEntry(i)->GetName());
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+      out += (out.empty() ? "" : ",") + NarrowAscii(list->GetEntry(i)->GetName());
     return out;
   }
   // The screen point in the middle of a control of the preset window.
@@ -93,7 +94,8 @@ class PresetWindowUnderX : public X11Test::GuiWindowTest {
   std::string FolderPoint(YPresetFolderNode* node) const {
     const YPresetWindow& window = *Manager.Window;
     const YPresetTree& tree = *window.Tree;
-    const int64_t x = int64_t(window.position.X) + tree.windowPosition.X + tree.clientRect.Left + 40 + node->depth * 14;
+    const int64_t x = int64_t(window.position.X) + tree.windowPosition.X + tree.clientRect.Left + 40 +
+                      node->depth * 14;
     const int64_t y = int64_t(window.position.Y) + tree.windowPosition.Y + tree.clientRect.Top +
                       int64_t(tree.RowOf(node)) * tree.rowHeight + tree.rowHeight / 2 - tree.scrollBar->position;
     return std::to_string(x) + " " + std::to_string(y);
@@ -200,7 +202,8 @@ TEST_F(PresetWindowUnderX, FolderAndPresetRenamedThroughTheirDialogs) {
   // stays as it was.
   window.List->SetSelectedIndex(1, true);
   Settle();
-  auto preset = ClickThen(*window.PresetRename, "Rename preset", "key ctrl+a type --delay 20 'Pad 2' && xdotool key Return");
+  auto preset =
+      ClickThen(*window.PresetRename, "Rename preset", "key ctrl+a type --delay 20 'Pad 2' && xdotool key Return");
   EXPECT_FALSE(Finish(preset).empty());
   ASSERT_TRUE(RunUntil([&] { return StoreFile().find("preset(name=Pad 2 info=warm bass") != std::string::npos; }))
       << StoreFile();

@@ -131,7 +131,8 @@ class AAXStateMatrix : public AAXProductTest {
   }
   std::vector<double> SetAllRandom() {
     std::vector<double> values;
-    for (const std::string& id : Identifiers) values.push_back(Set(id, std::uniform_real_distribution<double>(0, 1)(Random)));
+    for (const std::string& id : Identifiers)
+      values.push_back(Set(id, std::uniform_real_distribution<double>(0, 1)(Random)));
     return values;
   }
   void Block() {

@@ -204,7 +204,8 @@ TEST_F(AAXEditorView, OtherContainersGetAWindowThatIsNotShown) {
     const char* What;
     int32_t Type;
     uintptr_t Native;
-  } cases[] = {{"another type", 1, parent}, {"no pointer", AAX_eViewContainer_Type_NativeWindow, 0},
+  } cases[] = {{"another type", 1, parent},
+               {"no pointer", AAX_eViewContainer_Type_NativeWindow, 0},
                {"no such window", AAX_eViewContainer_Type_NativeWindow, Display->UnusedId()}};
   for (const Case& c : cases) {
     FakeAAXViewContainer container(c.Type, c.Native);

@@ -186,10 +186,10 @@ class OurEditor : public X11Test::GuiWindowTest {
   EditorPlugin* Plugin = nullptr;
 };
 
-#define NEEDS_GUI()                                         \
-  do {                                                      \
-    X11_TEST_NEEDS_DISPLAY();                               \
-    if (!Ready) GTEST_SKIP() << "no GUI";                   \
+#define NEEDS_GUI()                       \
+  do {                                    \
+    X11_TEST_NEEDS_DISPLAY();             \
+    if (!Ready) GTEST_SKIP() << "no GUI"; \
   } while (false)
 
 TEST_F(OurEditor, IsAnnouncedAndOpensLikeTheOthers) {
@@ -222,10 +222,9 @@ TEST_F(OurEditor, RectangleFollowsTheWindowsSize) {
     int16_t Right, Bottom;
   };
   const Case cases[] = {
-      {{400, 300}, false, {0, 0}, 400, 300},
-      {{3, 300}, false, {0, 0}, 0, 300},      // 3 pixels wide
-      {{5, 4}, false, {0, 0}, 5, 0},          // 4 pixels high
-      {{400, 300}, true, {250, 24}, 400, 24}, // collapsed: the wider width, the collapsed height
+      {{400, 300}, false, {0, 0}, 400, 300},  {{3, 300}, false, {0, 0}, 0, 300},  // 3 pixels wide
+      {{5, 4}, false, {0, 0}, 5, 0},                                              // 4 pixels high
+      {{400, 300}, true, {250, 24}, 400, 24},  // collapsed: the wider width, the collapsed height
       {{200, 300}, true, {320, 30}, 320, 30},
   };
   YVST2TestHost& host = NewHost();

@@ -66,7 +66,8 @@ std::string ParentSize(uint64_t parent) {
   const std::string info = Tool("xwininfo -id " + Hex(parent));
   const auto field = [&](const char* name) {
     const size_t at = info.find(name);
-    return at == std::string::npos ? std::string("?") : info.substr(at + std::strlen(name), info.find('\n', at) - at - std::strlen(name));
+    return at == std::string::npos ? std::string("?")
+                                   : info.substr(at + std::strlen(name), info.find('\n', at) - at - std::strlen(name));
   };
   return field("Width: ") + "x" + field("Height: ");
 }
@@ -114,7 +115,8 @@ TEST(VST3EditorZam, TheHostEmbedsZamEditorsAndRunsThemThroughItsLoop) {
     YVST3TestFrame frame(&loop);
     frame.Resizer = [&parent](int32_t width, int32_t height) { parent.Resize(width, height); };
     EXPECT_EQ(view->setFrame(&frame), kResultOk);
-    ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(parent.Id())), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(parent.Id())), kPlatformTypeX11EmbedWindowID),
+              kResultOk);
     // Their editors ask the frame for the run loop and register with it.
     EXPECT_FALSE(loop.Handlers().empty() && loop.Timers().empty());
     EXPECT_TRUE(TurnUntil(loop, parent, [&] { return ViewableChildren(parent.Id()).size() == 1; }))
@@ -172,7 +174,9 @@ struct Instance {
     }
     component->terminate();
   }
-  tresult Attach() { return view->attached(reinterpret_cast<void*>(uintptr_t(parent.Id())), kPlatformTypeX11EmbedWindowID); }
+  tresult Attach() {
+    return view->attached(reinterpret_cast<void*>(uintptr_t(parent.Id())), kPlatformTypeX11EmbedWindowID);
+  }
   YAudioPluginVST3Adapter::YEditor* Editor() const { return adapter->GetEditorView(); }
 
   YVST3HostApplication application{u"Tarnwick Test Host"};
@@ -260,8 +264,7 @@ TEST_F(VST3EditorUnderX, AttachAndRemoveTenTimesAndTwoInstancesWithTwoLoops) {
   ASSERT_EQ(two.Attach(), kResultOk);
   EXPECT_EQ(one.loop.Handlers().size(), 2u);
   EXPECT_EQ(two.loop.Handlers().size(), 2u);
-  for (const auto& h : two.loop.Handlers())
-    EXPECT_EQ(h.handler, static_cast<Linux::IEventHandler*>(two.Editor()));
+  for (const auto& h : two.loop.Handlers()) EXPECT_EQ(h.handler, static_cast<Linux::IEventHandler*>(two.Editor()));
   EXPECT_TRUE(TurnUntil(two.loop, two.parent, [&] { return ViewableChildren(two.parent.Id()).size() == 1; }));
   EXPECT_EQ(two.view->removed(), kResultFalse);
   EXPECT_TRUE(two.loop.Handlers().empty());

@@ -245,9 +245,9 @@ TEST_F(ProductEditorVST2, TheMainMenusSizeReachesTheHost) {
   YVST2TestHost& host = editor.host;
   host.sizeRequests.clear();
   // The menu opens on the tick after the click: the keys wait for it.
-  const std::string menu =
-      editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
-                     "); [ -n \"$id\" ] && xdotool key Home Down Down Down Return; echo $id");
+  const std::string menu = editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" +
+                                          X11Test::AwaitFocusedPopup() +
+                                          "); [ -n \"$id\" ] && xdotool key Home Down Down Down Return; echo $id");
   EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(editor.IdleUntil([&] { return !host.sizeRequests.empty(); })) << "no audioMasterSizeWindow";
   EXPECT_EQ(host.sizeRequests.back().width, DefaultWidth * 3 / 2);

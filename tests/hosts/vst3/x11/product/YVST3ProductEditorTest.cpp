@@ -80,7 +80,8 @@ std::vector<float> RenderBlock(YVST3TestPlugin& plugin) {
       for (int32_t i = 0; i < 256; ++i) plugin.Input(0, c)[i] = 0.9f * float(std::sin(2.0 * M_PI * i / 128.0));
     if (plugin.Process(256) != kResultOk) return {};
   }
-  for (int32_t c = 0; c < plugin.OutputChannels(0); ++c) out.insert(out.end(), plugin.Output(0, c), plugin.Output(0, c) + 256);
+  for (int32_t c = 0; c < plugin.OutputChannels(0); ++c)
+    out.insert(out.end(), plugin.Output(0, c), plugin.Output(0, c) + 256);
   return out;
 }
 
@@ -274,7 +275,8 @@ TEST_F(ProductEditor, DraggingKnobAReachesTheHostAndUndoBringsTheFirstOutputBack
   EXPECT_GT(moved, start);
   std::vector<YVST3ComponentHandler::Kind> kinds;
   for (const auto& call : host.Handler()->Calls()) {
-    if (call.kind == YVST3ComponentHandler::Kind::SetDirty || call.kind == YVST3ComponentHandler::Kind::Restart) continue;
+    if (call.kind == YVST3ComponentHandler::Kind::SetDirty || call.kind == YVST3ComponentHandler::Kind::Restart)
+      continue;
     EXPECT_EQ(call.id, mix);
     if (kinds.empty() || kinds.back() != call.kind) kinds.push_back(call.kind);
   }
@@ -334,13 +336,14 @@ TEST_F(ProductEditor, ThePresetButtonsStepThroughThePresetFolder) {
 TEST_F(ProductEditor, ClickingThePresetNameOpensAndClosesThePresetWindow) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  const std::string shown = editor.Xdotool("mousemove " + At(PresetName) + " click 1; " +
-                                           X11Test::AwaitWindowNamed("Presets"));
+  const std::string shown =
+      editor.Xdotool("mousemove " + At(PresetName) + " click 1; " + X11Test::AwaitWindowNamed("Presets"));
   ASSERT_NE(shown, "") << "no preset window";
   ASSERT_NE(shown, "\n") << "no preset window";
   editor.Click(PresetName);
-  EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Presets$'").empty(); }))
-      << "the second click closes the window";
+  EXPECT_TRUE(editor.TurnUntil([&] {
+    return X11Test::Tool("xdotool search --onlyvisible --name '^Presets$'").empty();
+  })) << "the second click closes the window";
 }
 
 // The background's aspect (840 x 920 at full size), kept to within the
@@ -368,9 +371,9 @@ TEST_F(ProductEditor, F1ShowsHelpAndARightClickTheMainMenu) {
   for (int i = 0; i < 10; ++i) editor.Turn(10);
   EXPECT_TRUE(editor.frame.Resizes.empty()) << "Escape chose nothing";
   editor.Click(Background);
-  const std::string help =
-      editor.Xdotool("mousemove " + At(KnobA) + " key F1; id=$(" + X11Test::AwaitWindowNamed("Help") +
-                     "); [ -n \"$id\" ] && " + X11Test::FocusWindow("$id") + " && xdotool key Escape; echo $id");
+  const std::string help = editor.Xdotool("mousemove " + At(KnobA) + " key F1; id=$(" +
+                                          X11Test::AwaitWindowNamed("Help") + "); [ -n \"$id\" ] && " +
+                                          X11Test::FocusWindow("$id") + " && xdotool key Escape; echo $id");
   EXPECT_NE(help, "\n") << "no help box";
   EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
 }
@@ -406,9 +409,7 @@ TEST_F(ProductEditor, AKnobsRightClickReachesTheHostsContextMenu) {
 TEST_F(ProductEditor, ResizingThroughTheHostKeepsTheAspect) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  const struct {
-    int32_t width, height;
-  } requests[] = {{600, 600}, {1000, 500}, {300, 900}, {420, 460}};
+  const struct { int32_t width, height; } requests[] = {{600, 600}, {1000, 500}, {300, 900}, {420, 460}};
   for (const auto& request : requests) {
     SCOPED_TRACE(std::to_string(request.width) + "x" + std::to_string(request.height));
     ViewRect rect{0, 0, request.width, request.height};
@@ -455,8 +456,8 @@ void ExpectTheCornersSizeAsTheHostsSize(HostedEditor& editor) {
   ASSERT_TRUE(editor.HostResize(dragged.getWidth(), dragged.getHeight()));
   YBitmap byHost;
   ASSERT_TRUE(editor.CaptureSettled(byHost));
-  EXPECT_TRUE(SameBitmap(byCorner, byHost)) << "the corner's picture differs from the host's at "
-                                            << dragged.getWidth() << "x" << dragged.getHeight();
+  EXPECT_TRUE(SameBitmap(byCorner, byHost))
+      << "the corner's picture differs from the host's at " << dragged.getWidth() << "x" << dragged.getHeight();
 }
 
 // The corner dragged out to 150 % and back shows the art as the menu's
@@ -495,9 +496,9 @@ TEST_F(ProductEditorOpenGL, TheEditorsCornerRescalesTheArt) {
 TEST_F(ProductEditor, OneHundredFiftyPercentFromTheMainMenuReachesTheHost) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());
-  const std::string menu =
-      editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" + X11Test::AwaitFocusedPopup() +
-                     "); [ -n \"$id\" ] && xdotool key Down Down Down Return; echo $id");
+  const std::string menu = editor.Xdotool("mousemove " + At(Background) + " click 3; id=$(" +
+                                          X11Test::AwaitFocusedPopup() +
+                                          "); [ -n \"$id\" ] && xdotool key Down Down Down Return; echo $id");
   EXPECT_NE(menu, "\n") << "no menu took the keyboard";
   ASSERT_TRUE(editor.TurnUntil([&] { return !editor.frame.Resizes.empty(); }));
   EXPECT_EQ(editor.frame.Resizes.back().rect.getWidth(), 630);
