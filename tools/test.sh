@@ -11,6 +11,9 @@ source tools/env.sh
 bash tools/install-deps.sh --tests
 # Every include points down the library's layers (cmake/Tarnwick.cmake).
 python3 tools/check-layers.py
+# Every C++ source keeps the layout .clang-format pins (tools/check-format.sh
+# --fix formats them).
+bash tools/check-format.sh
 [ "${TARNWICK_SANITIZE:-1}" = 1 ] && san=ON || san=OFF
 # Sources compiled in batches, as CI does: a CI run after this one finds every
 # object in the compiler cache. TARNWICK_UNITY=0 compiles one object per source
