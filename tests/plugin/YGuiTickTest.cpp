@@ -314,7 +314,9 @@ TEST_F(GuiTickThread, TheGlobalDriverFollowsJoinAndLeave) {
   EXPECT_TRUE(instance->Face.IsOnGuiTick());
   EXPECT_TRUE(driver.IsRegistered(&instance->Face));
   EXPECT_TRUE(driver.IsRunning());
-  EXPECT_EQ(ThreadsOfProcess(), before + 1);
+  // One thread more; waited for, since a thread that another part of the
+  // process starts or ends at the same moment is listed for a while too.
+  EXPECT_TRUE(WaitUntil([&] { return ThreadsOfProcess() == before + 1; }));
   ASSERT_TRUE(WaitUntil([&] { return instance->Plugin->Updates.load() >= 1; }));
 
   // Destroying the instance takes it off the list and stops the thread.
