@@ -76,7 +76,14 @@ void YSignalGenerator::RenderBasicShape(YShapeSettings& settings, float* destina
   float* w = scratch.Get(0);
   float* v = scratch.Get(1);
   float* s = scratch.Get(2);
+  MixShapeSources(settings, w, v, s);
+  WarpShapePositions(settings, w, v);
+  AddHarmonicCopies(settings, w, v);
+  TransformAndSmoothShape(settings, w, v, s);
+  FinishShape(settings, w, s, destination);
+}
 
+void YSignalGenerator::MixShapeSources(YShapeSettings& settings, float* w, float* v, float* s) {
   // 1. Shape position and the two catalogue shapes it morphs between.
   settings.ShapePosition = std::clamp(settings.ShapePosition, 0.0, 15.0);
   int32_t index;
@@ -125,7 +132,9 @@ void YSignalGenerator::RenderBasicShape(YShapeSettings& settings, float* destina
     }
     if (IsOn(c)) gKernelTable.CrossfadeInPlaceFloat(w, CustomSampleTable, kSize, float(1.0 - c), float(c));
   }
+}
 
+void YSignalGenerator::WarpShapePositions(const YShapeSettings& settings, float* w, float* v) {
   // 6. Phase: a rotation by whole entries.
   if (!IsZero(settings.Phase)) {
     int32_t k = int32_t(std::nearbyint(kSize * settings.Phase));
@@ -173,7 +182,9 @@ void YSignalGenerator::RenderBasicShape(YShapeSettings& settings, float* destina
       StretchHalf(v, kSize / 2, w, m, kSize - m);
     }
   }
+}
 
+void YSignalGenerator::AddHarmonicCopies(const YShapeSettings& settings, float* w, float* v) {
   // 10. Added harmonics: copies of the shape at 2 to 8 times its frequency.
   bool harmonics = false;
   for (double level : settings.HarmonicLevels) harmonics = harmonics || !IsZero(level);
@@ -200,7 +211,9 @@ void YSignalGenerator::RenderBasicShape(YShapeSettings& settings, float* destina
       }
     }
   }
+}
 
+void YSignalGenerator::TransformAndSmoothShape(const YShapeSettings& settings, float* w, float* v, float* s) {
   // 11. Transform: the position within the period read through TransformShape.
   if (TransformEnable) {
     YVector::Copy(w, v, kSize);
@@ -216,7 +229,9 @@ void YSignalGenerator::RenderBasicShape(YShapeSettings& settings, float* destina
     Smoother.Configure(std::clamp(256.0 * settings.Smoothness, 1.0, 256.0), 0.0);
     Smoother.Apply(w, w, kSize, true);
   }
+}
 
+void YSignalGenerator::FinishShape(const YShapeSettings& settings, const float* w, float* s, float* destination) {
   // 13. Normalisation towards a peak of 1.
   if (Normalize) {
     const float peak = std::max(YVector::MaxAbs(w, kSize), kNormalizeFloor);

@@ -106,6 +106,16 @@ class YSignalGenerator : public YPresetableSettings, public YBoundParameterModel
   // The "Normal" shape; clamps ShapePosition and clears CustomSampleDepth
   // without a custom sample in the record. forTable: a table render, not a preview.
   void RenderBasicShape(YShapeSettings& settings, float* destination, bool forTable);
+  // Its stages, on three scratch tables (w the shape, v and s work space):
+  // the catalogue shapes, envelope, steps and custom sample mixed (1-5);
+  // phase, skew, full skew and halve (6-9); the added harmonics (10); the
+  // transform and the circular smoothing (11-12); normalisation, amplitude
+  // transform, post and invert into the destination (13-16).
+  void MixShapeSources(YShapeSettings& settings, float* w, float* v, float* s);
+  void WarpShapePositions(const YShapeSettings& settings, float* w, float* v);
+  void AddHarmonicCopies(const YShapeSettings& settings, float* w, float* v);
+  void TransformAndSmoothShape(const YShapeSettings& settings, float* w, float* v, float* s);
+  void FinishShape(const YShapeSettings& settings, const float* w, float* s, float* destination);
   // The step sequence scaled by amplitude.
   void RenderSteps(const YShapeSettings& settings, float* destination, double amplitude);
   // One period from the record's first Count harmonics, by one inverse FFT.

@@ -143,10 +143,19 @@ void YSaturator::ComputeVariant() {
 void YSaturator::InitializeParameters() {
   YAudioPlugin::InitializeParameters();
   ComputeVariant();
-  const YSaturatorVariant& v = Variant;
-  if (v.ShowGraph) CurveGraph.Unit = &State;
+  if (Variant.ShowGraph) CurveGraph.Unit = &State;
   const double range = (Options.ShareFlags & WideGainOption) != 0 ? WideGainRange : NarrowGainRange;
+  InitGainParameters(range);
+  InitShapingParameters();
+  InitClippingParameters();
+  InitHarmonicsParameters(range);
+  InitCompanderParameters();
+  ConnectUpdateRequests();
+  UpdatePending.store(true);
+}
 
+void YSaturator::InitGainParameters(double range) {
+  const YSaturatorVariant& v = Variant;
   if (!v.Ceiling) {
     InitModuleParameter(this, InputGain,
                         {-range, range, 0.0, 0.5, "Gain", v.ShortIdentifiers ? YString("Gain") : YString("GainIn"),
@@ -165,6 +174,10 @@ void YSaturator::InitializeParameters() {
     LimiterCeiling = 1.0;
     Options.RunOptions = uint8_t(Options.RunOptions | YPluginOptions::OwnCeiling);
   }
+}
+
+void YSaturator::InitShapingParameters() {
+  const YSaturatorVariant& v = Variant;
   InitModuleParameter(this, DryWet,
                       {0.0, 1.0, v.Ceiling ? 0.2 : 1.0, 0.0, "Dry/Wet", "depth",
                        "<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully processed, "
@@ -188,7 +201,10 @@ void YSaturator::InitializeParameters() {
   Mode.GetSelectionValue().SetCount(v.HasSaturationSwitch ? ModeCount : ModeCount - 1);
   Mode.Init(this, YString("Mode"), YString("mode"),
             v.HasSaturationSwitch ? YString(kModeHelpWithSwitch) : YString(kModeHelp), 0);
+}
 
+void YSaturator::InitClippingParameters() {
+  const YSaturatorVariant& v = Variant;
   if (v.HasClipping) {
     EnableClipping.Init(this, YString("Enable clipping"), YString("Clip"),
                         YString("<name>Enable clipping</name> activates the clipper performed after the saturation "
@@ -206,7 +222,10 @@ void YSaturator::InitializeParameters() {
     ClippingAtEnd.SetHostOrder(ClipAtEndKey);
   }
   if (v.InSaturatorMB && !v.Ceiling) InputGain.SetHostOrder(InputGainKeyInSaturatorMB);
+}
 
+void YSaturator::InitHarmonicsParameters(double range) {
+  const YSaturatorVariant& v = Variant;
   if (v.HasSaturationSwitch) {
     Antialiasing.Init(this, YString("Antialiasing"), YString("Antialiasing"),
                       YString("<name>Antialiasing</name> activates the integrated antialiasing system which lowers "
@@ -241,7 +260,10 @@ void YSaturator::InitializeParameters() {
     YParameter* const keyed[] = {&HarmonicsPanel, &HarmonicsGain, &Harmonic2, &Harmonic3, &Harmonic4, &Harmonic5};
     for (YParameter* parameter : keyed) parameter->SetHostOrder(HarmonicsKey);
   }
+}
 
+void YSaturator::InitCompanderParameters() {
+  const YSaturatorVariant& v = Variant;
   if (v.HasCompander) {
     CompanderPanel.Init(this, YString("Compander"), YString("EnableCompander"),
                         YString("<name>Compander panel</name> controls the integrated compander dynamics section, "
@@ -275,7 +297,9 @@ void YSaturator::InitializeParameters() {
     // deferred latency refresh.
     CompanderAttack.NotifyEvent.AddHandler(static_cast<YAudioPlugin*>(this), &YAudioPlugin::RequestDeferredSetup);
   }
+}
 
+void YSaturator::ConnectUpdateRequests() {
   // The stages read output gain and dry/wet every block; every other change
   // asks for the update hook before the next block.
   OutputGain.SetFlagsA(uint8_t(OutputGain.GetFlagsA() & ~YParameter::FlagMarksOwner));
@@ -290,7 +314,6 @@ void YSaturator::InitializeParameters() {
       parameter->NotifyEvent.AddMethodHandler(this, &YSaturator::OnUpdateRequest);
     }
   }
-  UpdatePending.store(true);
 }
 
 void YSaturator::OnUpdateRequest(YEventArgs*) { UpdatePending.store(true); }

@@ -159,6 +159,17 @@ class YSaturator : public YAudioPlugin {
  private:
   // Works out the variant from the enclosing plug-in and the inherited options.
   void ComputeVariant();
+  // The parameter groups the variant has, in the order hosts list them:
+  // input and output gains (or the ceiling), the shaping controls, the
+  // clipper's switches, the harmonics panel and the compander panel.
+  void InitGainParameters(double range);
+  void InitShapingParameters();
+  void InitClippingParameters();
+  void InitHarmonicsParameters(double range);
+  void InitCompanderParameters();
+  // Connects the update request to the parameters whose changes need the
+  // update hook (output gain and dry/wet are read every block instead).
+  void ConnectUpdateRequests();
   // The compander's detector from its parameters (set-up work: allocates).
   void ConfigureCompander();
   // Sets the update request; connected to the parameters that ask for the

@@ -124,6 +124,15 @@ class YSpectralDynamics : public YAudioPlugin {
   // "Processor 2" panels; detector options, side-chain and custom shape back
   // to their defaults.
   void InitializeDynamicsParameters();
+  // Its stages: the detector options and the custom shape back to their
+  // defaults, then each panel with its parameters, then the parameters the
+  // reduced editions leave out.
+  void ResetDetectorOptionsAndCustomShape();
+  void InitGeneralPanel();
+  void InitDetectorPanel();
+  void InitGatePanel();
+  void InitProcessorPanels();
+  void MarkReducedEditionParameters();
   // The custom transfer shape back to the identity line (output = input),
   // under the processing lock; its points are labelled by
   // FormatCustomShapePoint.

@@ -221,6 +221,15 @@ void YSpectralDynamics::InitializeParameters() {
 }
 
 void YSpectralDynamics::InitializeDynamicsParameters() {
+  ResetDetectorOptionsAndCustomShape();
+  InitGeneralPanel();
+  InitDetectorPanel();
+  InitGatePanel();
+  InitProcessorPanels();
+  MarkReducedEditionParameters();
+}
+
+void YSpectralDynamics::ResetDetectorOptionsAndCustomShape() {
   Expander1 = false;
   Expander2 = false;
   EnabledCustomShape = false;
@@ -233,7 +242,9 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
   CustomShape.SetLock(&GetProcessingLock());
   DynamicsBlock.ResetSideChain(this);
   ResetCustomShape();
+}
 
+void YSpectralDynamics::InitGeneralPanel() {
   GeneralPanel.InitPanel(
       this, "General parameters", "General",
       "<name>General parameters panel</name> contains the parameters related to dynamic processing.", false);
@@ -266,7 +277,9 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
                        "to convert a gate into a ducker for example, dry/wet can then serve as amount of ducking.",
                        false, 0, false);
   InvertParameter.SetHostOrder(InvertHostOrder);
+}
 
+void YSpectralDynamics::InitDetectorPanel() {
   DetectorPanel.InitPanel(this, "Dynamic detection", "Detector",
                           "<name>Dynamic detection panel</name> contains the parameters defining how the plugin "
                           "determines the level of the source signal.",
@@ -291,7 +304,9 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
   RegisterContinuousRows(this, detection, std::size(detection));
   LookAheadParameter.SetFlagsA(uint8_t(LookAheadParameter.GetFlagsA() | YParameter::FlagImmediate));
   LookAheadParameter.NotifyEvent.AddHandler(this, &YSpectralDynamics::OnLookAheadChanged);
+}
 
+void YSpectralDynamics::InitGatePanel() {
   GatePanel.Init(this, "Gate", "Gate", "<name>Gate panel</name> contains parameters for the noise-gate.", false,
                  false);
   const ContinuousRow gate[] = {
@@ -321,7 +336,9 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
        true},
   };
   RegisterContinuousRows(this, gate, std::size(gate));
+}
 
+void YSpectralDynamics::InitProcessorPanels() {
   struct ProcessorPanel {
     YPanelSwitchParameter* Panel;
     YString DisplayName;
@@ -377,7 +394,9 @@ void YSpectralDynamics::InitializeDynamicsParameters() {
     };
     RegisterContinuousRows(this, rows, std::size(rows));
   }
+}
 
+void YSpectralDynamics::MarkReducedEditionParameters() {
   if (IsCreationName(GetProductName(), ReducedEditionName) || IsCreationName(GetProductName(), ReducedDynamicsName)) {
     YParameter* const reduced[] = {&Processor2Panel, &Threshold2Parameter, &Ratio2Parameter, &KneeSize2Parameter,
                                    &Range2Parameter};

@@ -187,9 +187,47 @@ class YAudioPluginMB : public YAudioPlugin {
   void ProcessBypassed(float* samples, int32_t count, int32_t channel) override;
   void ProcessUpdate() override;
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) override;
+  // One block's shape and the scratch channels carved for it, shared by the
+  // stages ProcessBasicPlugin runs in turn.
+  struct BlockShape {
+    int32_t Count;
+    int32_t Channels;  // processed channels per bus
+    int32_t Slots;     // channel entries per bus in the pointer arrays
+    int32_t InBuses;
+    int32_t OutBuses;
+    float* Sum[MaxBlockEntries] = {};
+    float* BandInput[MaxBlockEntries] = {};
+    float* BandOutput[MaxBlockEntries] = {};
+    float* OwnOutput = nullptr;
+    float* Levels = nullptr;
+  };
+  // Blocks that are not split into bands: nothing to process, silence when
+  // there is no input, the input passed through when the buffers do not fit
+  // or there are no bands. True when the block is done.
+  bool FinishesBlockUnsplit(const BlockShape& block, float* const* inputs, float* const* outputs);
+  // The block's input gain ramp into the context, the output gain's ends.
+  void TakeBlockGains(YMultibandBlockContext& context, double& outStart, double& outEnd);
+  // The mix and dry level ramps into the context.
+  void TakeBlockMix(YMultibandBlockContext& context, int32_t count);
+  void CarveBlockBuffers(BlockShape& block);
+  // The "Level" kind's per-sample level in dB, or null for the other kinds.
+  const float* ComputeLevelKindLevels(const BlockShape& block);
+  // The bands one after another (serial) or side by side into the sum;
+  // returns the channels holding the result.
+  float* const* ProcessBandLayout(BlockShape& block, const YMultibandBlockContext& context, float* const* inputs,
+                                  float* const* outputs, const float* levels, bool& parallel);
+  void ApplyBlockOutputGain(const BlockShape& block, const YMultibandBlockContext& context, float* const* result,
+                            double outStart, double outEnd);
+  // The result to the outputs, through the master plug-in when it runs.
+  void RouteBlockToOutput(const BlockShape& block, float* const* result, float* const* outputs, bool parallel);
   // Band b's input: gains, the split of the kind, latency alignment, pan.
   void PrepareBandInput(const YMultibandBlockContext& context, int32_t band, float* const* in, float* const* bandInput,
                         int32_t count, const float* levels);
+  // Its stages: the band's gain ramp (band gain, input gain, mix), the
+  // latency alignment of a split band, and the band's panorama.
+  void TakeBandGainRamp(const YMultibandBlockContext& context, int32_t band, int32_t count, float& start, float& step);
+  void AlignBandLatency(int32_t band, float* const* bandInput, int32_t count);
+  void PanBandInput(const YMultibandBlockContext& context, int32_t band, float* const* bandInput, int32_t count);
   // Band b's plug-in, its dry/wet mix, mute, bypass and the sum.
   void ProcessBand(const YMultibandBlockContext& context, int32_t band, float* const* bandInput,
                    float* const* bandOutput, float* const* sum, int32_t count);

@@ -145,34 +145,9 @@ void YAudioPluginMB::PrepareBandInput(const YMultibandBlockContext& context, int
   const int32_t kind = EffectiveKind;
   const bool serial = kind == KindSerial;
 
-  // 1-2: the band's gain with the input gain and the mix.
-  double g0 = 1.0;
-  double g1 = 1.0;
-  if (band < BandGains.GetCount()) {
-    double old = 0.0;
-    double now = 0.0;
-    TakeRamp(*BandGains[band], old, now);
-    g0 = DecibelsToGain(old);
-    g1 = DecibelsToGain(now);
-  }
-  double gi0 = double(float(context.InputGainStart));
-  double gi1 = double(float(context.InputGainEnd));
-  if (serial && band > 0) gi0 = gi1 = 1.0;
-  double startFactor = g0 * gi0;
-  double endFactor = g1 * gi1;
-  if (MBOptions.DryWet && DryWetAffectsInputGain != 0) {
-    const double w0 = context.MixStart;
-    const double w1 = context.MixEnd;
-    if (MBDryWetAffectsInputGain != 0) {
-      startFactor = (1.0 - w0) + g0 * w0 * gi0;
-      endFactor = (1.0 - w1) + g1 * w1 * gi1;
-    } else {
-      startFactor = gi0 * ((1.0 - w0) + g0 * w0);
-      endFactor = gi1 * ((1.0 - w1) + g1 * w1);
-    }
-  }
-  const float start = float(startFactor);
-  const float step = float((endFactor - startFactor) / count);
+  float start = 1.0f;
+  float step = 0.0f;
+  TakeBandGainRamp(context, band, count, start, step);
   const auto gain = [&](const float* src, float* dst) { GainStage(src, dst, count, start, step); };
   const auto gainBus = [&](int32_t bus, float* const* from) {
     for (int32_t c = 0; c < p; ++c) gain(from[bus * slots + c], bandInput[bus * slots + c]);
@@ -252,10 +227,49 @@ void YAudioPluginMB::PrepareBandInput(const YMultibandBlockContext& context, int
     if (SideChainInUse == 0) copyMainBandIntoFurtherBuses();
   }
 
-  // 5: latency alignment.
-  if (!serial && MBOptions.LatencyCompensation && band < InputDelays.Count()) {
+  if (!serial) AlignBandLatency(band, bandInput, count);
+  PanBandInput(context, band, bandInput, count);
+}
+
+void YAudioPluginMB::TakeBandGainRamp(const YMultibandBlockContext& context, int32_t band, int32_t count, float& start,
+                                      float& step) {
+  const bool serial = EffectiveKind == KindSerial;
+  // The band's gain with the input gain and the mix.
+  double g0 = 1.0;
+  double g1 = 1.0;
+  if (band < BandGains.GetCount()) {
+    double old = 0.0;
+    double now = 0.0;
+    TakeRamp(*BandGains[band], old, now);
+    g0 = DecibelsToGain(old);
+    g1 = DecibelsToGain(now);
+  }
+  double gi0 = double(float(context.InputGainStart));
+  double gi1 = double(float(context.InputGainEnd));
+  if (serial && band > 0) gi0 = gi1 = 1.0;
+  double startFactor = g0 * gi0;
+  double endFactor = g1 * gi1;
+  if (MBOptions.DryWet && DryWetAffectsInputGain != 0) {
+    const double w0 = context.MixStart;
+    const double w1 = context.MixEnd;
+    if (MBDryWetAffectsInputGain != 0) {
+      startFactor = (1.0 - w0) + g0 * w0 * gi0;
+      endFactor = (1.0 - w1) + g1 * w1 * gi1;
+    } else {
+      startFactor = gi0 * ((1.0 - w0) + g0 * w0);
+      endFactor = gi1 * ((1.0 - w1) + g1 * w1);
+    }
+  }
+  start = float(startFactor);
+  step = float((endFactor - startFactor) / count);
+}
+
+void YAudioPluginMB::AlignBandLatency(int32_t band, float* const* bandInput, int32_t count) {
+  const int32_t p = ProcessedChannelCount;
+  const int32_t slots = BufferChannelCount;
+  if (MBOptions.LatencyCompensation && band < InputDelays.Count()) {
     YLatencyDelayEntry& entry = InputDelays[band];
-    for (int32_t bus = 0; bus < inBuses; ++bus) {
+    for (int32_t bus = 0; bus < InputBusCount; ++bus) {
       for (int32_t c = 0; c < p; ++c) {
         const int32_t line = bus * p + c;
         if (line < entry.Lines.GetCount() && entry.Lines[line].GetLength() > 0)
@@ -263,8 +277,13 @@ void YAudioPluginMB::PrepareBandInput(const YMultibandBlockContext& context, int
       }
     }
   }
+}
 
-  // 8: the band panorama (stereo only); the law keeps L + R.
+// The band panorama (stereo only); the law keeps L + R.
+void YAudioPluginMB::PanBandInput(const YMultibandBlockContext& context, int32_t band, float* const* bandInput,
+                                  int32_t count) {
+  const int32_t p = ProcessedChannelCount;
+  const int32_t slots = BufferChannelCount;
   if (p != 2 || band >= BandPanoramas.GetCount()) return;
   double old = 0.0;
   double now = 0.0;
@@ -278,7 +297,7 @@ void YAudioPluginMB::PrepareBandInput(const YMultibandBlockContext& context, int
   if (std::abs(panStart) < Epsilon && std::abs(panStep) < Epsilon) return;
   const bool moving = std::abs(panStep) >= Epsilon;
   const float constant = float(panStart);
-  for (int32_t bus = 0; bus < inBuses; ++bus) {
+  for (int32_t bus = 0; bus < InputBusCount; ++bus) {
     float* left = bandInput[bus * slots];
     float* right = bandInput[bus * slots + 1];
     if (left == nullptr || right == nullptr) continue;
@@ -376,176 +395,199 @@ void YAudioPluginMB::ProcessBand(const YMultibandBlockContext& context, int32_t 
 
 void YAudioPluginMB::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t length) {
   YGuard(ProcessBasicPluginOperation, [&] {
-    const int32_t count = length;
-    const int32_t p = ProcessedChannelCount;
-    const int32_t slots = BufferChannelCount;
-    const int32_t inBuses = InputBusCount;
-    const int32_t outBuses = OutputBusCount;
-    const int32_t inEntries = inBuses * slots;
-    const int32_t outEntries = outBuses * slots;
-    const auto passThrough = [&] {
-      for (int32_t bus = 0; bus < std::min(inBuses, outBuses); ++bus) {
-        for (int32_t c = 0; c < p; ++c) CopySamples(inputs[bus * slots + c], outputs[bus * slots + c], count);
-      }
-    };
-    if (count <= 0 || outputs == nullptr) return;
-    if (inputs == nullptr) {
-      // Nothing to split: the block is silence.
-      for (int32_t bus = 0; bus < outBuses; ++bus) {
-        for (int32_t c = 0; c < p; ++c) ZeroSamples(outputs[bus * slots + c], count);
-      }
-      return;
-    }
-    if (count > BlockBufferLength || inEntries > MaxBlockEntries || outEntries > MaxBlockEntries ||
-        int64_t(BlockBuffers.Count()) < int64_t(GetMultibandScratchChannels()) * BlockBufferLength ||
-        BandPlugins.IsEmpty()) {
-      passThrough();
-      return;
-    }
-
-    // 1: a rebuild the editor asked for.
+    BlockShape block{length, ProcessedChannelCount, BufferChannelCount, InputBusCount, OutputBusCount};
+    if (FinishesBlockUnsplit(block, inputs, outputs)) return;
+    // A rebuild the editor asked for.
     uint8_t rebuild = 1;
     if (RebuildCrossover.compare_exchange_strong(rebuild, 0)) ReInitializeCrossover(false);
-
-    // 2: the analyzer sees the input (and the side chain) before the bands.
-    const bool feed = BandAnalyzer && !MBOptions.Compact && inBuses >= 1 &&
+    // The analyzer sees the input (and the side chain) before the bands.
+    const bool feed = BandAnalyzer && !MBOptions.Compact && block.InBuses >= 1 &&
                       (GetWindowContext().EditorOpen.load() || BandAnalyzer->GetFeedState().EnableWhenHidden);
-    if (feed) BandAnalyzer->FeedInput(inputs, inBuses == 2 ? inputs + slots : inputs, count, p);
-
-    // 3: input and output gain, the temporary gain applied and removed.
+    if (feed) {
+      BandAnalyzer->FeedInput(inputs, block.InBuses == 2 ? inputs + block.Slots : inputs, block.Count, block.Channels);
+    }
     YMultibandBlockContext context;
-    double inOld = 0.0, inNow = 0.0, outOld = 0.0, outNow = 0.0, tempOld = 0.0, tempNow = 0.0;
-    if (MBOptions.InputGain) TakeRamp(InputGain, inOld, inNow);
-    if (MBOptions.OutputGain) TakeRamp(OutputGain, outOld, outNow);
-    if (MBOptions.TempGain) TakeRamp(TempGain, tempOld, tempNow);
-    context.InputGainStart = DecibelsToGain(inOld) * DecibelsToGain(tempOld);
-    context.InputGainEnd = DecibelsToGain(inNow) * DecibelsToGain(tempNow);
-    const double outStart = DecibelsToGain(outOld) * DecibelsToGain(-tempOld);
-    const double outEnd = DecibelsToGain(outNow) * DecibelsToGain(-tempNow);
+    double outStart = 1.0, outEnd = 1.0;
+    TakeBlockGains(context, outStart, outEnd);
+    TakeBlockMix(context, block.Count);
+    CarveBlockBuffers(block);
+    const float* levels = ComputeLevelKindLevels(block);
+    bool parallel = false;
+    float* const* result = ProcessBandLayout(block, context, inputs, outputs, levels, parallel);
+    ApplyBlockOutputGain(block, context, result, outStart, outEnd);
+    RouteBlockToOutput(block, result, outputs, parallel);
+    if (feed) BandAnalyzer->FeedOutput(outputs, block.Count, block.Channels);
+  });
+}
 
-    // 4: the mix and the dry level.
-    const auto mixValues = [&](YPercentParameter& parameter, bool forcedOne, bool forcedZero, float& start,
-                               float& step, float* end, uint8_t& ramping) {
-      if (forcedOne || forcedZero) {
-        start = forcedOne ? 1.0f : 0.0f;
-        step = 0.0f;
-        ramping = 0;
-      } else {
-        double old = 0.0;
-        double now = 0.0;
-        ramping = TakeRamp(parameter, old, now) ? 1 : 0;
-        start = float(old);
-        step = float((now - old) / count);
-      }
-      if (end != nullptr) *end = start + float(count) * step;
-    };
-    if (MBOptions.DryWet) {
-      mixValues(DryWet, DryWetForced100 != 0, DryWetForced0 != 0, context.MixStart, context.MixStep, &context.MixEnd,
-                context.MixRamping);
+bool YAudioPluginMB::FinishesBlockUnsplit(const BlockShape& block, float* const* inputs, float* const* outputs) {
+  const int32_t count = block.Count;
+  const int32_t p = block.Channels;
+  const int32_t slots = block.Slots;
+  if (count <= 0 || outputs == nullptr) return true;
+  if (inputs == nullptr) {
+    // Nothing to split: the block is silence.
+    for (int32_t bus = 0; bus < block.OutBuses; ++bus) {
+      for (int32_t c = 0; c < p; ++c) ZeroSamples(outputs[bus * slots + c], count);
     }
-    if (MBOptions.DryWet2) {
-      mixValues(DryWet2, DryWet2Forced100 != 0, DryWet2Forced0 != 0, context.DryStart, context.DryStep, nullptr,
-                context.DryRamping);
+    return true;
+  }
+  if (count > BlockBufferLength || block.InBuses * slots > MaxBlockEntries ||
+      block.OutBuses * slots > MaxBlockEntries ||
+      int64_t(BlockBuffers.Count()) < int64_t(GetMultibandScratchChannels()) * BlockBufferLength ||
+      BandPlugins.IsEmpty()) {
+    // Passed through unchanged.
+    for (int32_t bus = 0; bus < std::min(block.InBuses, block.OutBuses); ++bus) {
+      for (int32_t c = 0; c < p; ++c) CopySamples(inputs[bus * slots + c], outputs[bus * slots + c], count);
     }
+    return true;
+  }
+  return false;
+}
 
-    // 5: the buffers.
-    float* const base = BlockBuffers.Data();
-    int32_t next = 0;
-    const auto carve = [&] { return base + int64_t(next++) * BlockBufferLength; };
-    float* sum[MaxBlockEntries] = {};
-    float* bandInput[MaxBlockEntries] = {};
-    float* bandOutput[MaxBlockEntries] = {};
-    for (int32_t bus = 0; bus < outBuses; ++bus) {
-      for (int32_t c = 0; c < p; ++c) {
-        sum[bus * slots + c] = carve();
-        ZeroSamples(sum[bus * slots + c], count);
-      }
-    }
-    for (int32_t bus = 0; bus < inBuses; ++bus) {
-      for (int32_t c = 0; c < p; ++c) bandInput[bus * slots + c] = carve();
-    }
-    float* const ownOutput = base + int64_t(next) * BlockBufferLength;
-    float* const levels = base + int64_t(GetMultibandScratchChannels() - 2) * BlockBufferLength;
+void YAudioPluginMB::TakeBlockGains(YMultibandBlockContext& context, double& outStart, double& outEnd) {
+  // Input and output gain, the temporary gain applied and removed.
+  double inOld = 0.0, inNow = 0.0, outOld = 0.0, outNow = 0.0, tempOld = 0.0, tempNow = 0.0;
+  if (MBOptions.InputGain) TakeRamp(InputGain, inOld, inNow);
+  if (MBOptions.OutputGain) TakeRamp(OutputGain, outOld, outNow);
+  if (MBOptions.TempGain) TakeRamp(TempGain, tempOld, tempNow);
+  context.InputGainStart = DecibelsToGain(inOld) * DecibelsToGain(tempOld);
+  context.InputGainEnd = DecibelsToGain(inNow) * DecibelsToGain(tempNow);
+  outStart = DecibelsToGain(outOld) * DecibelsToGain(-tempOld);
+  outEnd = DecibelsToGain(outNow) * DecibelsToGain(-tempNow);
+}
 
-    // 6: the level of the "Level" kind, in dB.
-    const int32_t n = std::min(BandCount, BandPlugins.GetCount());
-    const float* levelArray = nullptr;
-    if (EffectiveKind == KindLevel && n >= 2) {
-      ConfigureCrossover(KindLevel, true);
+void YAudioPluginMB::TakeBlockMix(YMultibandBlockContext& context, int32_t count) {
+  // The mix and the dry level.
+  const auto mixValues = [&](YPercentParameter& parameter, bool forcedOne, bool forcedZero, float& start, float& step,
+                             float* end, uint8_t& ramping) {
+    if (forcedOne || forcedZero) {
+      start = forcedOne ? 1.0f : 0.0f;
+      step = 0.0f;
+      ramping = 0;
+    } else {
       double old = 0.0;
       double now = 0.0;
-      if (TakeRamp(CrossoverLevelValue, old, now)) {
-        const double step = (now - old) / count;
-        for (int32_t i = 0; i < count; ++i) {
-          float v = float(old + i * step);
-          v *= v;
-          v = std::max(v, 1e-4f);
-          levels[i] = std::log(v) * 8.685889f;
-        }
-      } else {
-        const float v = float(now);
-        const float level = float(std::log(double(std::max(v * v, 1e-4f))) * 8.685889638065037);
-        for (int32_t i = 0; i < count; ++i) levels[i] = level;
-      }
-      levelArray = levels;
+      ramping = TakeRamp(parameter, old, now) ? 1 : 0;
+      start = float(old);
+      step = float((now - old) / count);
     }
+    if (end != nullptr) *end = start + float(count) * step;
+  };
+  if (MBOptions.DryWet) {
+    mixValues(DryWet, DryWetForced100 != 0, DryWetForced0 != 0, context.MixStart, context.MixStep, &context.MixEnd,
+              context.MixRamping);
+  }
+  if (MBOptions.DryWet2) {
+    mixValues(DryWet2, DryWet2Forced100 != 0, DryWet2Forced0 != 0, context.DryStart, context.DryStep, nullptr,
+              context.DryRamping);
+  }
+}
 
-    // 7: the band layout.
-    float* const* result = nullptr;
-    bool parallel = false;
-    if (n <= 1) {
-      float* const* out = MasterPlugin ? sum : outputs;
-      PrepareBandInput(context, 0, inputs, bandInput, count, levelArray);
-      ProcessBand(context, 0, bandInput, out, sum, count);
-      result = out;
-    } else if (EffectiveKind == KindSerial) {
-      for (int32_t band = 0; band < n; ++band) {
-        PrepareBandInput(context, band, band == 0 ? inputs : outputs, bandInput, count, levelArray);
-        ProcessBand(context, band, bandInput, outputs, outputs, count);
-      }
-      result = outputs;
-    } else {
-      for (int32_t bus = 0; bus < outBuses; ++bus) {
-        for (int32_t c = 0; c < p; ++c)
-          bandOutput[bus * slots + c] = ownOutput + int64_t(bus * p + c) * BlockBufferLength;
-      }
-      for (int32_t band = 0; band < n; ++band) {
-        PrepareBandInput(context, band, inputs, bandInput, count, levelArray);
-        ProcessBand(context, band, bandInput, bandOutput, sum, count);
-      }
-      result = sum;
-      parallel = true;
+void YAudioPluginMB::CarveBlockBuffers(BlockShape& block) {
+  float* const base = BlockBuffers.Data();
+  int32_t next = 0;
+  const auto carve = [&] { return base + int64_t(next++) * BlockBufferLength; };
+  for (int32_t bus = 0; bus < block.OutBuses; ++bus) {
+    for (int32_t c = 0; c < block.Channels; ++c) {
+      block.Sum[bus * block.Slots + c] = carve();
+      ZeroSamples(block.Sum[bus * block.Slots + c], block.Count);
     }
+  }
+  for (int32_t bus = 0; bus < block.InBuses; ++bus) {
+    for (int32_t c = 0; c < block.Channels; ++c) block.BandInput[bus * block.Slots + c] = carve();
+  }
+  block.OwnOutput = base + int64_t(next) * BlockBufferLength;
+  block.Levels = base + int64_t(GetMultibandScratchChannels() - 2) * BlockBufferLength;
+}
 
-    // 8: the output gain, blended with the mix when asked.
-    if (std::abs(outStart - 1.0) >= Epsilon || std::abs(outEnd - 1.0) >= Epsilon) {
-      double gStart = outStart;
-      double gEnd = outEnd;
-      if (MBOptions.DryWet && MBDryWetAffectsOutputGain != 0) {
-        gStart = outStart * context.MixStart + 1.0 - context.MixStart;
-        gEnd = outEnd * context.MixEnd + 1.0 - context.MixEnd;
-      }
-      float start = float(gStart);
-      float step = 0.0f;
-      if (std::abs(gEnd - gStart) >= Epsilon) step = float((gEnd - gStart) / count);
-      for (int32_t bus = 0; bus < outBuses; ++bus) {
-        for (int32_t c = 0; c < p; ++c)
-          GainStage(result[bus * slots + c], result[bus * slots + c], count, start, step);
+const float* YAudioPluginMB::ComputeLevelKindLevels(const BlockShape& block) {
+  // The level of the "Level" kind, in dB; none for the other kinds.
+  const int32_t count = block.Count;
+  float* const levels = block.Levels;
+  if (EffectiveKind != KindLevel || std::min(BandCount, BandPlugins.GetCount()) < 2) return nullptr;
+  ConfigureCrossover(KindLevel, true);
+  double old = 0.0;
+  double now = 0.0;
+  if (TakeRamp(CrossoverLevelValue, old, now)) {
+    const double step = (now - old) / count;
+    for (int32_t i = 0; i < count; ++i) {
+      float v = float(old + i * step);
+      v *= v;
+      v = std::max(v, 1e-4f);
+      levels[i] = std::log(v) * 8.685889f;
+    }
+  } else {
+    const float v = float(now);
+    const float level = float(std::log(double(std::max(v * v, 1e-4f))) * 8.685889638065037);
+    for (int32_t i = 0; i < count; ++i) levels[i] = level;
+  }
+  return levels;
+}
+
+float* const* YAudioPluginMB::ProcessBandLayout(BlockShape& block, const YMultibandBlockContext& context,
+                                                float* const* inputs, float* const* outputs, const float* levels,
+                                                bool& parallel) {
+  const int32_t count = block.Count;
+  const int32_t n = std::min(BandCount, BandPlugins.GetCount());
+  if (n <= 1) {
+    float* const* out = MasterPlugin ? block.Sum : outputs;
+    PrepareBandInput(context, 0, inputs, block.BandInput, count, levels);
+    ProcessBand(context, 0, block.BandInput, out, block.Sum, count);
+    return out;
+  }
+  if (EffectiveKind == KindSerial) {
+    for (int32_t band = 0; band < n; ++band) {
+      PrepareBandInput(context, band, band == 0 ? inputs : outputs, block.BandInput, count, levels);
+      ProcessBand(context, band, block.BandInput, outputs, outputs, count);
+    }
+    return outputs;
+  }
+  for (int32_t bus = 0; bus < block.OutBuses; ++bus) {
+    for (int32_t c = 0; c < block.Channels; ++c) {
+      block.BandOutput[bus * block.Slots + c] = block.OwnOutput +
+                                                int64_t(bus * block.Channels + c) * BlockBufferLength;
+    }
+  }
+  for (int32_t band = 0; band < n; ++band) {
+    PrepareBandInput(context, band, inputs, block.BandInput, count, levels);
+    ProcessBand(context, band, block.BandInput, block.BandOutput, block.Sum, count);
+  }
+  parallel = true;
+  return block.Sum;
+}
+
+void YAudioPluginMB::ApplyBlockOutputGain(const BlockShape& block, const YMultibandBlockContext& context,
+                                          float* const* result, double outStart, double outEnd) {
+  // The output gain, blended with the mix when asked.
+  if (std::abs(outStart - 1.0) < Epsilon && std::abs(outEnd - 1.0) < Epsilon) return;
+  double gStart = outStart;
+  double gEnd = outEnd;
+  if (MBOptions.DryWet && MBDryWetAffectsOutputGain != 0) {
+    gStart = outStart * context.MixStart + 1.0 - context.MixStart;
+    gEnd = outEnd * context.MixEnd + 1.0 - context.MixEnd;
+  }
+  const float start = float(gStart);
+  float step = 0.0f;
+  if (std::abs(gEnd - gStart) >= Epsilon) step = float((gEnd - gStart) / block.Count);
+  for (int32_t bus = 0; bus < block.OutBuses; ++bus) {
+    for (int32_t c = 0; c < block.Channels; ++c) {
+      GainStage(result[bus * block.Slots + c], result[bus * block.Slots + c], block.Count, start, step);
+    }
+  }
+}
+
+void YAudioPluginMB::RouteBlockToOutput(const BlockShape& block, float* const* result, float* const* outputs,
+                                        bool parallel) {
+  const bool masterRuns = MasterPlugin && (!MBOptions.SwitchableMaster || MasterEnabled != 0);
+  if (masterRuns) {
+    const YAudioPlugin* parent = MasterPlugin->GetParentPlugin();
+    MasterPlugin->ProcessBlock(result, outputs, block.Count, parent != nullptr ? parent->Transport : Transport);
+  } else if (MasterPlugin || parallel) {
+    for (int32_t bus = 0; bus < block.OutBuses; ++bus) {
+      for (int32_t c = 0; c < block.Channels; ++c) {
+        CopySamples(result[bus * block.Slots + c], outputs[bus * block.Slots + c], block.Count);
       }
     }
-
-    // 9: the routing to the output.
-    const bool masterRuns = MasterPlugin && (!MBOptions.SwitchableMaster || MasterEnabled != 0);
-    if (masterRuns) {
-      const YAudioPlugin* parent = MasterPlugin->GetParentPlugin();
-      MasterPlugin->ProcessBlock(result, outputs, count, parent != nullptr ? parent->Transport : Transport);
-    } else if (MasterPlugin || parallel) {
-      for (int32_t bus = 0; bus < outBuses; ++bus) {
-        for (int32_t c = 0; c < p; ++c) CopySamples(result[bus * slots + c], outputs[bus * slots + c], count);
-      }
-    }
-
-    // 10: and the output after them.
-    if (feed) BandAnalyzer->FeedOutput(outputs, count, p);
-  });
+  }
 }

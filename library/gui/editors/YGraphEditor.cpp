@@ -70,16 +70,6 @@ void AddHelpItem(YXmlNode& node, const char* text) {
   node.AddSubItem(YString("controlitem")).SetValue(YVariant(YString::FromCString(text)));
 }
 
-// What the paint pass derives from the style once.
-struct PaintColours {
-  YFont* Font = nullptr;
-  YColor Label;
-  YColor Major;
-  YColor Minor;
-  int32_t SpacingX = 60;
-  int32_t SpacingY = 30;
-};
-
 }  // namespace
 
 // ---- formatters ----
@@ -576,6 +566,12 @@ int32_t AxisPixel(const DefaultAxis& axis, int32_t k, int32_t n) {
   return axis.Vertical ? axis.Start - offset : axis.Start + offset;
 }
 
+// The label range of an axis: the whole range, or its zoomed part.
+void ZoomedRange(double low, double high, bool zoomed, double start, double end, double& a, double& b) {
+  a = zoomed ? low + (high - low) * start : low;
+  b = zoomed ? low + (high - low) * end : high;
+}
+
 }  // namespace
 
 void YGraphEditor::PaintContent(YDrawer& drawer) {
@@ -589,7 +585,24 @@ void YGraphEditor::PaintContent(YDrawer& drawer) {
 }
 
 void YGraphEditor::PaintAxes(YDrawer& drawer) {
-  PaintColours c;
+  const AxisPaint paint = PrepareAxisPaint(drawer);
+  const YRect& p = PlotArea;
+  if ((DecorationFlags & DecorationAxes) != 0) {
+    drawer.Line(YPoint{p.Left, p.Bottom}, YPoint{p.Right, p.Bottom}, Pen(paint.Label));
+    drawer.Line(YPoint{p.Left, p.Top}, YPoint{p.Left, p.Bottom}, Pen(paint.Label));
+  }
+  SnapListX.Clear();
+  SnapListY.Clear();
+  SnapPreparedX = SnapPreparedY = false;
+  std::unique_ptr<YLocker> hold;
+  if (GridLock != nullptr) hold = std::make_unique<YLocker>(GridLock);
+  PaintAxisX(paint);
+  PaintAxisY(paint);
+  PaintAxisY2(paint);
+}
+
+YGraphEditor::AxisPaint YGraphEditor::PrepareAxisPaint(YDrawer& drawer) {
+  AxisPaint c(drawer);
   c.Font = drawer.GetFont(LabelFont);
   const YColor styleColour = GetStyleColor(1);
   c.Label = LabelColour.Alpha != 0
@@ -604,198 +617,194 @@ void YGraphEditor::PaintAxes(YDrawer& drawer) {
                 : contrast.WithAlpha(ScaleAlpha(contrast.Alpha, drawer.GetMetric(StyleValueMinorGrid)));
   c.SpacingX = std::max(1, ScalePixels(LabelSpacingX));
   c.SpacingY = std::max(1, ScalePixels(LabelSpacingY));
+  return c;
+}
+
+void YGraphEditor::PaintAxisLabel(const AxisPaint& c, YRect rect, double value, uint8_t alignment,
+                                  YGraphLabelFormatter formatter) {
+  YString label;
+  formatter(label, this, value);
+  c.Drawer.AlignedTextOut(c.Font, rect, label, uint8_t(alignment | YTextLayout::SingleLine), c.Label, BlendAlphaBlend);
+}
+
+// Lines of a grid layout: captioned ones major (without the ends beside the
+// axis lines), then the subdivisions or the layout's plain lines.
+void YGraphEditor::PaintLayoutLines(const AxisPaint& c, const YGraphGridLayout& layout, bool vertical,
+                                    int32_t subdivisions, YArray<double, 16>& snaps) {
+  const YRect& p = PlotArea;
+  const auto line = [&](int32_t pixel, YColor colour) {
+    if (vertical) {
+      c.Drawer.Line(YPoint{p.Left, pixel}, YPoint{p.Right, pixel}, Pen(colour));
+    } else {
+      c.Drawer.Line(YPoint{pixel, p.Top}, YPoint{pixel, p.Bottom}, Pen(colour));
+    }
+  };
+  const int32_t count = layout.Labels.GetCount();
+  const bool skipEnds = (DecorationFlags & DecorationAxes) != 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (skipEnds && (i == 0 || i == count - 1)) continue;
+    line(int32_t(layout.Labels[i]->PixelCoordinate), c.Major);
+    snaps.Add(layout.Labels[i]->Position);
+  }
+  if (layout.PlainLines.IsEmpty()) {
+    const int32_t parts = std::max(1, subdivisions);
+    for (int32_t i = 0; i + 1 < count; ++i) {
+      const int32_t p0 = int32_t(layout.Labels[i]->PixelCoordinate);
+      const int32_t p1 = int32_t(layout.Labels[i + 1]->PixelCoordinate);
+      const double r0 = layout.Labels[i]->Position, r1 = layout.Labels[i + 1]->Position;
+      for (int32_t k = 1; k < parts; ++k) {
+        line(p0 + k * (p1 - p0) / parts, c.Minor);
+        snaps.Add(k * (r1 - r0) / parts + r0);
+      }
+    }
+  } else {
+    for (const YGraphGridLayout::PlainLine& plain : layout.PlainLines) {
+      line(int32_t(plain.Pixel), c.Minor);
+      snaps.Add(plain.Position);
+    }
+  }
+}
+
+void YGraphEditor::PaintLayoutCaptions(const AxisPaint& c, YGraphGridLayout& layout, const uint8_t* alignment,
+                                       bool setFont) {
+  for (YGraphGridLine* label : layout.Labels) {
+    YCaption& caption = label->Caption.Edit();
+    caption.TextColorIndex = -1;
+    caption.ExplicitColor = c.Label;
+    if (setFont) caption.FontIndex = LabelFont;
+    label->Caption.Get()->Paint(label->Caption, c.Drawer, label->CaptionRect, alignment, 255);
+  }
+}
+
+// Default lines: square cells when the spacings differ.
+void YGraphEditor::PaintDefaultLines(const AxisPaint& c, bool vertical) {
+  const YRect& p = PlotArea;
+  const int32_t along = vertical ? p.Bottom - p.Top + 1 : p.Right - p.Left + 1;
+  const int32_t spacing = vertical ? c.SpacingY : c.SpacingX;
+  const int32_t other = vertical ? c.SpacingX : c.SpacingY;
+  const int32_t subdivisions = std::max(1, vertical ? SubdivisionsY : SubdivisionsX);
+  const int32_t n = along / spacing * subdivisions * std::max(1, spacing / other);
+  const DefaultAxis axis{vertical, vertical ? p.Bottom : p.Left, along};
+  for (int32_t l = 1; l < n; ++l) {
+    const int32_t at = AxisPixel(axis, l, n);
+    const YColor colour = l % subdivisions == 0 ? c.Major : c.Minor;
+    if (vertical) {
+      c.Drawer.Line(YPoint{p.Left, at}, YPoint{p.Right, at}, Pen(colour));
+    } else {
+      c.Drawer.Line(YPoint{at, p.Top}, YPoint{at, p.Bottom}, Pen(colour));
+    }
+  }
+}
+
+void YGraphEditor::PaintAxisX(const AxisPaint& c) {
   const YRect& p = PlotArea;
   const YRect& client = clientRect;
-  const int32_t width = p.Right - p.Left + 1, height = p.Bottom - p.Top + 1;
-
-  if ((DecorationFlags & DecorationAxes) != 0) {
-    drawer.Line(YPoint{p.Left, p.Bottom}, YPoint{p.Right, p.Bottom}, Pen(c.Label));
-    drawer.Line(YPoint{p.Left, p.Top}, YPoint{p.Left, p.Bottom}, Pen(c.Label));
-  }
-  SnapListX.Clear();
-  SnapListY.Clear();
-  SnapPreparedX = SnapPreparedY = false;
-
-  std::unique_ptr<YLocker> hold;
-  if (GridLock != nullptr) hold = std::make_unique<YLocker>(GridLock);
-
-  const auto text = [&](YRect rect, double value, uint8_t alignment, YGraphLabelFormatter formatter) {
-    YString label;
-    formatter(label, this, value);
-    drawer.AlignedTextOut(c.Font, rect, label, uint8_t(alignment | YTextLayout::SingleLine), c.Label, BlendAlphaBlend);
-  };
-  // Lines of a grid layout: captioned ones major (without the ends beside the
-  // axis lines), then the subdivisions or the layout's plain lines.
-  const auto layoutLines = [&](const YGraphGridLayout& layout, bool vertical, int32_t subdivisions,
-                               YArray<double, 16>& snaps) {
-    const auto line = [&](int32_t pixel, YColor colour) {
-      if (vertical) {
-        drawer.Line(YPoint{p.Left, pixel}, YPoint{p.Right, pixel}, Pen(colour));
-      } else {
-        drawer.Line(YPoint{pixel, p.Top}, YPoint{pixel, p.Bottom}, Pen(colour));
+  const int32_t width = p.Right - p.Left + 1;
+  YGraphGrid* grid = GridXOverride != nullptr ? GridXOverride : GridX;
+  bool ok = false;
+  if (grid != nullptr) {
+    YGraphGridLayout layout;
+    YGraphGridOptions options;
+    options.ShowCaptions = (ModeFlags & ModeLabelsX) != 0;
+    ok = grid->LayoutLines(c.Drawer, YRect{p.Left, p.Bottom + 1, p.Right, client.Bottom}, 1, layout, options,
+                           ZoomXStart, ZoomXEnd, LabelFont);
+    if (ok) {
+      YClipGuard clip(c.Drawer, YRect{p.Left, p.Top, p.Right, client.Bottom}, true);
+      if (!clip.IsEmpty()) {
+        if ((ModeFlags & ModeLabelsX) != 0) PaintLayoutCaptions(c, layout, nullptr, false);
+        if ((DecorationFlags & DecorationGridX) != 0) PaintLayoutLines(c, layout, false, SubdivisionsX, SnapListX);
       }
-    };
-    const int32_t count = layout.Labels.GetCount();
-    const bool skipEnds = (DecorationFlags & DecorationAxes) != 0;
-    for (int32_t i = 0; i < count; ++i) {
-      if (skipEnds && (i == 0 || i == count - 1)) continue;
-      line(int32_t(layout.Labels[i]->PixelCoordinate), c.Major);
-      snaps.Add(layout.Labels[i]->Position);
-    }
-    if (layout.PlainLines.IsEmpty()) {
-      const int32_t parts = std::max(1, subdivisions);
-      for (int32_t i = 0; i + 1 < count; ++i) {
-        const int32_t p0 = int32_t(layout.Labels[i]->PixelCoordinate);
-        const int32_t p1 = int32_t(layout.Labels[i + 1]->PixelCoordinate);
-        const double r0 = layout.Labels[i]->Position, r1 = layout.Labels[i + 1]->Position;
-        for (int32_t k = 1; k < parts; ++k) {
-          line(p0 + k * (p1 - p0) / parts, c.Minor);
-          snaps.Add(k * (r1 - r0) / parts + r0);
-        }
-      }
-    } else {
-      for (const YGraphGridLayout::PlainLine& plain : layout.PlainLines) {
-        line(int32_t(plain.Pixel), c.Minor);
-        snaps.Add(plain.Position);
-      }
-    }
-  };
-  const auto paintCaptions = [&](YGraphGridLayout& layout, const uint8_t* alignment, bool setFont) {
-    for (YGraphGridLine* label : layout.Labels) {
-      YCaption& caption = label->Caption.Edit();
-      caption.TextColorIndex = -1;
-      caption.ExplicitColor = c.Label;
-      if (setFont) caption.FontIndex = LabelFont;
-      label->Caption.Get()->Paint(label->Caption, drawer, label->CaptionRect, alignment, 255);
-    }
-  };
-  // Default lines: square cells when the spacings differ.
-  const auto defaultLines = [&](bool vertical) {
-    const int32_t along = vertical ? height : width;
-    const int32_t spacing = vertical ? c.SpacingY : c.SpacingX;
-    const int32_t other = vertical ? c.SpacingX : c.SpacingY;
-    const int32_t subdivisions = std::max(1, vertical ? SubdivisionsY : SubdivisionsX);
-    const int32_t n = along / spacing * subdivisions * std::max(1, spacing / other);
-    const DefaultAxis axis{vertical, vertical ? p.Bottom : p.Left, along};
-    for (int32_t l = 1; l < n; ++l) {
-      const int32_t at = AxisPixel(axis, l, n);
-      const YColor colour = l % subdivisions == 0 ? c.Major : c.Minor;
-      if (vertical) {
-        drawer.Line(YPoint{p.Left, at}, YPoint{p.Right, at}, Pen(colour));
-      } else {
-        drawer.Line(YPoint{at, p.Top}, YPoint{at, p.Bottom}, Pen(colour));
-      }
-    }
-  };
-  const auto zoomedRange = [](double low, double high, bool zoomed, double start, double end, double& a, double& b) {
-    a = zoomed ? low + (high - low) * start : low;
-    b = zoomed ? low + (high - low) * end : high;
-  };
-
-  // X axis.
-  {
-    YGraphGrid* grid = GridXOverride != nullptr ? GridXOverride : GridX;
-    bool ok = false;
-    if (grid != nullptr) {
-      YGraphGridLayout layout;
-      YGraphGridOptions options;
-      options.ShowCaptions = (ModeFlags & ModeLabelsX) != 0;
-      ok = grid->LayoutLines(drawer, YRect{p.Left, p.Bottom + 1, p.Right, client.Bottom}, 1, layout, options,
-                             ZoomXStart, ZoomXEnd, LabelFont);
-      if (ok) {
-        YClipGuard clip(drawer, YRect{p.Left, p.Top, p.Right, client.Bottom}, true);
-        if (!clip.IsEmpty()) {
-          if ((ModeFlags & ModeLabelsX) != 0) paintCaptions(layout, nullptr, false);
-          if ((DecorationFlags & DecorationGridX) != 0) layoutLines(layout, false, SubdivisionsX, SnapListX);
-        }
-      }
-    }
-    if (!ok) {
-      if ((ModeFlags & ModeLabelsX) != 0) {
-        double low, high;
-        zoomedRange(MinX, MaxX, true, ZoomXStart, ZoomXEnd, low, high);
-        const YRect band{p.Left, p.Bottom + 1, p.Right, client.Bottom};
-        text(band, low, YTextLayout::AlignMiddle | YTextLayout::AlignLeft, FormatterX);
-        text(band, high, YTextLayout::AlignMiddle | YTextLayout::AlignRight, FormatterX);
-        const int32_t n = width / c.SpacingX;
-        const DefaultAxis axis{false, p.Left, width};
-        for (int32_t k = 1; k < n; ++k) {
-          const int32_t x = AxisPixel(axis, k, n);
-          text(YRect{x - LabelSpacingX, p.Bottom + 1, x + LabelSpacingX, client.Bottom}, low + k * (high - low) / n,
-               YTextLayout::AlignMiddle | YTextLayout::AlignCentre, FormatterX);
-        }
-      }
-      if ((DecorationFlags & DecorationGridX) != 0) defaultLines(false);
     }
   }
-  // Y axis.
-  {
-    YGraphGrid* grid = GridYOverride != nullptr ? GridYOverride : GridY;
-    const bool zoomed = (ModeFlags & ModeLabelsYZoomed) != 0;
-    bool ok = false;
-    if (grid != nullptr) {
-      YGraphGridLayout layout;
-      YGraphGridOptions options;
-      options.ShowCaptions = (ModeFlags & ModeLabelsY) != 0;
-      ok = grid->LayoutLines(drawer, YRect{client.Left, p.Top, p.Left - LabelGap, p.Bottom}, 2, layout, options,
-                             zoomed ? double(ZoomYStart) : 0.0, zoomed ? double(ZoomYEnd) : 1.0, LabelFont);
-      if (ok) {
-        YClipGuard clip(drawer, YRect{client.Left, p.Top, p.Right, p.Bottom}, true);
-        if (!clip.IsEmpty()) {
-          const uint8_t alignment = YCaption::BlockRight;
-          if ((ModeFlags & ModeLabelsY) != 0) paintCaptions(layout, &alignment, false);
-          if ((DecorationFlags & DecorationGridY) != 0) layoutLines(layout, true, SubdivisionsY, SnapListY);
-        }
-      }
-    }
-    if (!ok) {
-      if ((ModeFlags & ModeLabelsY) != 0) {
-        double low, high;
-        zoomedRange(MinY, MaxY, zoomed, ZoomYStart, ZoomYEnd, low, high);
-        const YRect band{client.Left, p.Top, p.Left - LabelGap, p.Bottom};
-        text(band, low, YTextLayout::AlignBottom | YTextLayout::AlignRight, FormatterY);
-        text(band, high, YTextLayout::AlignRight, FormatterY);
-        const int32_t n = height / c.SpacingY;
-        const DefaultAxis axis{true, p.Bottom, height};
-        for (int32_t k = 1; k < n; ++k) {
-          const int32_t y = AxisPixel(axis, k, n);
-          text(YRect{client.Left, y - YLabelHalfHeight, p.Left - LabelGap, y + YLabelHalfHeight},
-               low + k * (high - low) / n, YTextLayout::AlignMiddle | YTextLayout::AlignRight, FormatterY);
-        }
-      }
-      if ((DecorationFlags & DecorationGridY) != 0) defaultLines(true);
+  if (ok) return;
+  if ((ModeFlags & ModeLabelsX) != 0) {
+    double low, high;
+    ZoomedRange(MinX, MaxX, true, ZoomXStart, ZoomXEnd, low, high);
+    const YRect band{p.Left, p.Bottom + 1, p.Right, client.Bottom};
+    PaintAxisLabel(c, band, low, YTextLayout::AlignMiddle | YTextLayout::AlignLeft, FormatterX);
+    PaintAxisLabel(c, band, high, YTextLayout::AlignMiddle | YTextLayout::AlignRight, FormatterX);
+    const int32_t n = width / c.SpacingX;
+    const DefaultAxis axis{false, p.Left, width};
+    for (int32_t k = 1; k < n; ++k) {
+      const int32_t x = AxisPixel(axis, k, n);
+      PaintAxisLabel(c, YRect{x - LabelSpacingX, p.Bottom + 1, x + LabelSpacingX, client.Bottom},
+                     low + k * (high - low) / n, YTextLayout::AlignMiddle | YTextLayout::AlignCentre, FormatterX);
     }
   }
-  // Y2 axis: captions only.
-  {
-    YGraphGrid* grid = GridY2Override != nullptr ? GridY2Override : GridY2;
-    const bool zoomed = (DecorationFlags & DecorationY2Zoomed) != 0;
-    bool ok = false;
-    if (grid != nullptr) {
-      YGraphGridLayout layout;
-      YGraphGridOptions options;
-      ok = grid->LayoutLines(drawer, YRect{p.Right + LabelGap, p.Top, client.Right, p.Bottom}, 2, layout, options,
-                             zoomed ? double(ZoomYStart) : 0.0, zoomed ? double(ZoomYEnd) : 1.0, -1);
-      if (ok) {
-        YClipGuard clip(drawer, YRect{p.Right, p.Top, client.Right, p.Bottom}, true);
-        const uint8_t alignment = YCaption::BlockLeft;
-        if (!clip.IsEmpty()) paintCaptions(layout, &alignment, true);
+  if ((DecorationFlags & DecorationGridX) != 0) PaintDefaultLines(c, false);
+}
+
+void YGraphEditor::PaintAxisY(const AxisPaint& c) {
+  const YRect& p = PlotArea;
+  const YRect& client = clientRect;
+  const int32_t height = p.Bottom - p.Top + 1;
+  YGraphGrid* grid = GridYOverride != nullptr ? GridYOverride : GridY;
+  const bool zoomed = (ModeFlags & ModeLabelsYZoomed) != 0;
+  bool ok = false;
+  if (grid != nullptr) {
+    YGraphGridLayout layout;
+    YGraphGridOptions options;
+    options.ShowCaptions = (ModeFlags & ModeLabelsY) != 0;
+    ok = grid->LayoutLines(c.Drawer, YRect{client.Left, p.Top, p.Left - LabelGap, p.Bottom}, 2, layout, options,
+                           zoomed ? double(ZoomYStart) : 0.0, zoomed ? double(ZoomYEnd) : 1.0, LabelFont);
+    if (ok) {
+      YClipGuard clip(c.Drawer, YRect{client.Left, p.Top, p.Right, p.Bottom}, true);
+      if (!clip.IsEmpty()) {
+        const uint8_t alignment = YCaption::BlockRight;
+        if ((ModeFlags & ModeLabelsY) != 0) PaintLayoutCaptions(c, layout, &alignment, false);
+        if ((DecorationFlags & DecorationGridY) != 0) PaintLayoutLines(c, layout, true, SubdivisionsY, SnapListY);
       }
     }
-    if (!ok && (ModeFlags & ModeLabelsY2) != 0) {
-      double low, high;
-      zoomedRange(MinY2, MaxY2, zoomed, ZoomYStart, ZoomYEnd, low, high);
-      const YRect band{p.Right + LabelGap, p.Top, client.Right, p.Bottom};
-      text(band, low, YTextLayout::AlignBottom, FormatterY2);
-      text(band, high, YTextLayout::AlignLeft, FormatterY2);
-      const int32_t n = height / c.SpacingY;
-      const DefaultAxis axis{true, p.Bottom, height};
-      for (int32_t k = 1; k < n; ++k) {
-        const int32_t y = AxisPixel(axis, k, n);
-        text(YRect{p.Right + LabelGap, y - YLabelHalfHeight, client.Right, y + YLabelHalfHeight},
-             low + k * (high - low) / n, YTextLayout::AlignMiddle, FormatterY2);
-      }
+  }
+  if (ok) return;
+  if ((ModeFlags & ModeLabelsY) != 0) {
+    double low, high;
+    ZoomedRange(MinY, MaxY, zoomed, ZoomYStart, ZoomYEnd, low, high);
+    const YRect band{client.Left, p.Top, p.Left - LabelGap, p.Bottom};
+    PaintAxisLabel(c, band, low, YTextLayout::AlignBottom | YTextLayout::AlignRight, FormatterY);
+    PaintAxisLabel(c, band, high, YTextLayout::AlignRight, FormatterY);
+    const int32_t n = height / c.SpacingY;
+    const DefaultAxis axis{true, p.Bottom, height};
+    for (int32_t k = 1; k < n; ++k) {
+      const int32_t y = AxisPixel(axis, k, n);
+      PaintAxisLabel(c, YRect{client.Left, y - YLabelHalfHeight, p.Left - LabelGap, y + YLabelHalfHeight},
+                     low + k * (high - low) / n, YTextLayout::AlignMiddle | YTextLayout::AlignRight, FormatterY);
     }
+  }
+  if ((DecorationFlags & DecorationGridY) != 0) PaintDefaultLines(c, true);
+}
+
+// The second Y axis: captions only.
+void YGraphEditor::PaintAxisY2(const AxisPaint& c) {
+  const YRect& p = PlotArea;
+  const YRect& client = clientRect;
+  const int32_t height = p.Bottom - p.Top + 1;
+  YGraphGrid* grid = GridY2Override != nullptr ? GridY2Override : GridY2;
+  const bool zoomed = (DecorationFlags & DecorationY2Zoomed) != 0;
+  bool ok = false;
+  if (grid != nullptr) {
+    YGraphGridLayout layout;
+    YGraphGridOptions options;
+    ok = grid->LayoutLines(c.Drawer, YRect{p.Right + LabelGap, p.Top, client.Right, p.Bottom}, 2, layout, options,
+                           zoomed ? double(ZoomYStart) : 0.0, zoomed ? double(ZoomYEnd) : 1.0, -1);
+    if (ok) {
+      YClipGuard clip(c.Drawer, YRect{p.Right, p.Top, client.Right, p.Bottom}, true);
+      const uint8_t alignment = YCaption::BlockLeft;
+      if (!clip.IsEmpty()) PaintLayoutCaptions(c, layout, &alignment, true);
+    }
+  }
+  if (ok || (ModeFlags & ModeLabelsY2) == 0) return;
+  double low, high;
+  ZoomedRange(MinY2, MaxY2, zoomed, ZoomYStart, ZoomYEnd, low, high);
+  const YRect band{p.Right + LabelGap, p.Top, client.Right, p.Bottom};
+  PaintAxisLabel(c, band, low, YTextLayout::AlignBottom, FormatterY2);
+  PaintAxisLabel(c, band, high, YTextLayout::AlignLeft, FormatterY2);
+  const int32_t n = height / c.SpacingY;
+  const DefaultAxis axis{true, p.Bottom, height};
+  for (int32_t k = 1; k < n; ++k) {
+    const int32_t y = AxisPixel(axis, k, n);
+    PaintAxisLabel(c, YRect{p.Right + LabelGap, y - YLabelHalfHeight, client.Right, y + YLabelHalfHeight},
+                   low + k * (high - low) / n, YTextLayout::AlignMiddle, FormatterY2);
   }
 }
 

@@ -20,9 +20,11 @@
 
 class YGraph;
 class YGraphEditor;
+class YFont;
 class YGraphGrid;
 class YLockable;
 class YZoomer;
+struct YGraphGridLayout;
 struct YGraphRange;
 
 // A double kept in its own storage or, once bound, in an outside variable
@@ -269,6 +271,29 @@ class YGraphEditor : public YControl {
   double Snap(YArray<double, 16>& list, bool& prepared, double value);
   // The painting steps.
   void PaintAxes(YDrawer& drawer);
+  // The axes' stages: the colours and label spacings derived from the style
+  // once, then each axis's labels and grid lines (a grid's layout where one
+  // is set, evenly spaced defaults otherwise).
+  struct AxisPaint {
+    explicit AxisPaint(YDrawer& drawer) : Drawer(drawer) {}
+    YDrawer& Drawer;
+    YFont* Font = nullptr;
+    YColor Label;
+    YColor Major;
+    YColor Minor;
+    int32_t SpacingX = 60;
+    int32_t SpacingY = 30;
+  };
+  AxisPaint PrepareAxisPaint(YDrawer& drawer);
+  void PaintAxisX(const AxisPaint& paint);
+  void PaintAxisY(const AxisPaint& paint);
+  void PaintAxisY2(const AxisPaint& paint);
+  void PaintAxisLabel(const AxisPaint& paint, YRect rect, double value, uint8_t alignment,
+                      YGraphLabelFormatter formatter);
+  void PaintLayoutLines(const AxisPaint& paint, const YGraphGridLayout& layout, bool vertical, int32_t subdivisions,
+                        YArray<double, 16>& snaps);
+  void PaintLayoutCaptions(const AxisPaint& paint, YGraphGridLayout& layout, const uint8_t* alignment, bool setFont);
+  void PaintDefaultLines(const AxisPaint& paint, bool vertical);
   void PaintItems(YDrawer& drawer);
   void PaintPointerDecorations(YDrawer& drawer);
   // Left of the plot (the Y labels) and below it (the X labels).
