@@ -22,9 +22,10 @@
 // BundleInstances: N instances of the bundle in one process, fed the same
 // noise and called one after the other on one thread in 128-sample blocks,
 // as the tracks of one session. After a second of warm-up, over 2000
-// blocks: the median, 99th
-// percentile and longest time of the whole round of N calls, in
-// microseconds and as a share of the block's period (2.67 ms).
+// blocks: the median, 99th percentile and longest time of the whole round
+// of N calls, in microseconds and as a share of the block's period
+// (2.67 ms), and the rounds over the period; the same of the thread's
+// processor time (`cpu_`).
 //
 // The bundle's kernel table is its own (the library exports nothing but its
 // entry points), so a build is bound inside the bundle through its symbol
@@ -125,7 +126,8 @@ struct BundleLibrary {
     if (handle == nullptr) return;
     Loaded = true;
     if (void* entry = dlsym(handle, "GetPluginFactory"))
-      Bind = reinterpret_cast<bool (*)(KernelBuild)>(FindLocalFunction(path, entry, "_Z15BindKernelBuild11KernelBuild"));
+      Bind =
+          reinterpret_cast<bool (*)(KernelBuild)>(FindLocalFunction(path, entry, "_Z15BindKernelBuild11KernelBuild"));
   }
 };
 
@@ -198,12 +200,11 @@ class BundleInstance {
       buses.resize(size_t(plugin->BusCount(kAudio, direction)));
       pointers.resize(buses.size());
       for (size_t b = 0; b < buses.size(); ++b) {
-        const int32_t channels =
-            direction == kInput ? plugin->InputChannels(int32_t(b)) : plugin->OutputChannels(int32_t(b));
+        const int32_t channels = direction == kInput ? plugin->InputChannels(int32_t(b))
+                                                     : plugin->OutputChannels(int32_t(b));
         pointers[b].resize(size_t(std::max(channels, 0)));
         for (int32_t c = 0; c < channels; ++c) {
-          pointers[b][size_t(c)] =
-              direction == kInput ? plugin->Input(int32_t(b), c) : plugin->Output(int32_t(b), c);
+          pointers[b][size_t(c)] = direction == kInput ? plugin->Input(int32_t(b), c) : plugin->Output(int32_t(b), c);
         }
         buses[b] = AudioBusBuffers{};
         buses[b].numChannels = int32_t(pointers[b].size());
@@ -443,24 +444,30 @@ void BundleInstances(benchmark::State& state) {
   // A second of warm-up: look-ahead lines filled, detectors settled.
   for (int32_t b = 0; b < int32_t(SampleRate) / BlockLength; ++b, signal.Advance())
     for (auto& instance : instances) instance->Process(signal);
-  std::vector<double> rounds(Blocks);
+  std::vector<double> rounds(Blocks), processorRounds(Blocks);
   for (auto _ : state) {
     for (int32_t b = 0; b < Blocks; ++b, signal.Advance()) {
       const auto start = std::chrono::steady_clock::now();
+      const double processorStart = ThreadSeconds();
       for (auto& instance : instances) instance->Process(signal);
+      processorRounds[size_t(b)] = (ThreadSeconds() - processorStart) * 1e6;
       rounds[size_t(b)] = Seconds(start) * 1e6;
     }
   }
-  std::sort(rounds.begin(), rounds.end());
   const double period = BlockLength / SampleRate * 1e6;
-  const double median = rounds[rounds.size() / 2];
-  const double p99 = rounds[rounds.size() * 99 / 100];
-  const double longest = rounds.back();
-  state.counters["median_us"] = median;
-  state.counters["p99_us"] = p99;
-  state.counters["max_us"] = longest;
-  state.counters["max_period_pct"] = 100.0 * longest / period;
-  state.counters["overruns"] = double(rounds.end() - std::upper_bound(rounds.begin(), rounds.end(), period));
+  // What a real-time host sees (wall-clock time, the thread's waits for the
+  // processor included), and the processor time alone, which shows where
+  // the work lands on a machine shared with other programs.
+  for (auto* times : {&rounds, &processorRounds}) {
+    std::sort(times->begin(), times->end());
+    const std::string prefix = times == &rounds ? "" : "cpu_";
+    state.counters[prefix + "median_us"] = (*times)[times->size() / 2];
+    state.counters[prefix + "p99_us"] = (*times)[times->size() * 99 / 100];
+    state.counters[prefix + "max_us"] = times->back();
+    state.counters[prefix + "max_period_pct"] = 100.0 * times->back() / period;
+    state.counters[prefix + "overruns"] =
+        double(times->end() - std::upper_bound(times->begin(), times->end(), period));
+  }
 }
 
 }  // namespace
@@ -472,8 +479,14 @@ BENCHMARK(BundleShareOfACore)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BundleBypassedShareOfACore)->ArgName("block")->Arg(512)->Unit(benchmark::kMicrosecond);
 // 2000 blocks per case, a fixed measurement rather than a timed loop.
-BENCHMARK(BundleInstances)->ArgName("instances")->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BundleInstances)
+    ->ArgName("instances")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
