@@ -19,6 +19,10 @@
 // after the switch's crossfade: what the product costs while it only delays
 // its input by its latency.
 //
+// BundleHostListsPerBlock: what the host's parameter lists cost a 32-sample
+// block: empty, a point on one macro, or a point on each of the 130
+// MIDI-controller parameters, in every block.
+//
 // BundleInstances: N instances of the bundle in one process, fed the same
 // noise and called one after the other on one thread in 128-sample blocks,
 // as the tracks of one session. After a second of warm-up, over 2000
@@ -216,6 +220,8 @@ class BundleInstance {
 
   bool Ready() const { return plugin != nullptr; }
   int64_t BypassId() const { return bypassId; }
+  // The parameters the host lists, with their ids and titles.
+  std::vector<ParameterInfo> Parameters() const { return plugin->Parameters(); }
   uint32_t Latency() const { return plugin->Processor()->getLatencySamples(); }
 
   // One point for a parameter at the start of the next block.
@@ -427,6 +433,54 @@ void BundleBypassedShareOfACore(benchmark::State& state) {
   state.counters["latency"] = double(bundle.Latency());
 }
 
+// What the host's lists cost the block: 32-sample blocks with empty lists,
+// with a point on Dry/Wet in every block (the product follows it), or with
+// a point on each of the 130 MIDI-controller parameters of the first channel
+// in every block (each becomes a MIDI message for the block). `block_us` is
+// the mean processor time of a block.
+void BundleHostListsPerBlock(benchmark::State& state) {
+  const int32_t lists = int32_t(state.range(0));
+  constexpr int32_t BlockLength = 32;
+  std::string error;
+  BundleInstance bundle(BlockLength, error);
+  if (!bundle.Ready()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<ParamID> points;
+  for (const ParameterInfo& info : bundle.Parameters()) {
+    const bool controller = info.id >= 10000 && info.id < 10130;
+    const bool dryWet = VST3TextToUtf8(info.title) == "Dry/Wet";
+    if ((lists == 1 && dryWet) || (lists == 2 && controller)) points.push_back(info.id);
+  }
+  if (lists != 0 && points.size() != (lists == 1 ? 1u : 130u)) {
+    state.SkipWithError("the product lists other parameters than these lists need");
+    return;
+  }
+  NoiseRing signal(BlockLength);
+  int64_t block = 0;
+  const auto run = [&] {
+    // Between two values, so that every point is a change.
+    const double value = (block++ % 2) != 0 ? 0.45 : 0.55;
+    for (ParamID id : points) bundle.ChangeParameter(id, value);
+    bundle.Process(signal);
+    signal.Advance();
+  };
+  const int32_t second = int32_t(SampleRate) / BlockLength;
+  for (int32_t b = 0; b < second; ++b) run();
+  const int32_t turn = second / 10;
+  double seconds = 0.0;
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    for (int32_t b = 0; b < turn; ++b) run();
+    seconds += ThreadSeconds() - start;
+    benchmark::DoNotOptimize(bundle.Output(0));
+    blocks += turn;
+  }
+  if (blocks > 0) state.counters["block_us"] = 1e6 * seconds / double(blocks);
+}
+
 void BundleInstances(benchmark::State& state) {
   const int32_t count = int32_t(state.range(0));
   constexpr int32_t BlockLength = 128;
@@ -478,6 +532,7 @@ BENCHMARK(BundleShareOfACore)
                    {int64_t(KernelBuild::Sse2), int64_t(KernelBuild::Avx2), int64_t(KernelBuild::Avx512)}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BundleBypassedShareOfACore)->ArgName("block")->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BundleHostListsPerBlock)->ArgName("lists")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // 2000 blocks per case, a fixed measurement rather than a timed loop.
 BENCHMARK(BundleInstances)
     ->ArgName("instances")
