@@ -767,6 +767,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // The "Bypass" value the crossfade heads to, and its progress (1 settled).
   uint8_t BypassState = 0;
   float BypassFade = 1.0f;
+  // A settled bypass skips the chain, whose lines then hold the audio of the
+  // moment it stopped. Leaving such a bypass first runs the chain for
+  // `BypassRefillLength` samples (twice the total latency, set by the
+  // latency set-up) with the output still dry, and only then crossfades.
+  bool BypassChainIdle = false;
+  int32_t BypassRefill = 0;
+  int32_t BypassRefillLength = 0;
   // Blocks passed through because a lock was busy or the block did not fit
   // the buffers set-up prepared.
   std::atomic<int32_t> PassThroughCount{0};

@@ -135,6 +135,9 @@ void YAudioPluginModular::Setup_Locked() {
     channel.ChannelCount = 0;
   }
   BuildProcessors(false);
+  // The core's set-up sized the latency lines (bypass, dry signal) before
+  // the chain was built: at the first set-up its latency was not known yet.
+  if (GetLatency() != ProcessingLatency) SetupLatencyCompensation();
 }
 
 void YAudioPluginModular::ProcessUpdate() {

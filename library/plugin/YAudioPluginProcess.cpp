@@ -265,6 +265,17 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   if (bypass != BypassState) {
     BypassState = bypass;
     BypassFade = 0.0f;
+    if (SmartBypass != 0 && bypass == 0 && BypassChainIdle && BypassRefillLength > 0) {
+      // Out of a bypass that skipped the chain: the output stays dry while
+      // the chain refills (see the bypass mix), then fades.
+      BypassRefill = BypassRefillLength;
+      BypassFade = 1.0f;
+    } else if (bypass == 1 && BypassRefill > 0) {
+      // Back into bypass while refilling: the output never left the dry signal.
+      BypassRefill = 0;
+      BypassFade = 1.0f;
+    }
+    BypassChainIdle = BypassChainIdle && bypass == 1;
   }
   if (SmartBypass == 0) BypassFade = 1.0f;
 
@@ -291,8 +302,10 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
     }
   }
 
-  if (BypassState == 1 && (SmartBypass == 0 || (DryDelays.IsEmpty() && BypassFade >= SettledFade))) {
+  // A settled bypass only delays the input: the chain does not run.
+  if (BypassState == 1 && (SmartBypass == 0 || BypassFade >= SettledFade)) {
     ProcessBypass(inputs, outputs, n, true);
+    BypassChainIdle = true;
     return;
   }
 
@@ -379,8 +392,16 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
     }
   }
 
-  if (BypassState == 1 || BypassFade < SettledFade) {
+  if (BypassState == 1 || BypassFade < SettledFade || BypassRefill > 0) {
     ProcessBypass(dryInputs, outputs, n, true);
+    if (BypassRefill > 0) {
+      BypassRefill -= n;
+      // Refilled: the crossfade into the processed signal starts with the next block.
+      if (BypassRefill <= 0) {
+        BypassRefill = 0;
+        BypassFade = 0.0f;
+      }
+    }
   } else if (!DryDelays.IsEmpty()) {
     // Keep the dry lines fed, so that a later bypass starts with the right
     // delayed signal.

@@ -240,6 +240,9 @@ void YAudioPlugin::SetupLatencyCompensation() {
   SizeDelayList(ModeDelays, modeLines, ProcessingLatency);
   SizeDelayList(AuditionDelays, AuditionDifference != 0 && ProcessingLatency != 0 ? lines : 0, ProcessingLatency);
   SizeDelayList(DryDelays, total >= 1 ? ProcessedChannels * pairs : 0, total);
+  // The chain's look-ahead and frames are flushed of a stale moment after at
+  // most twice their latency.
+  BypassRefillLength = total >= 1 ? 2 * total : 0;
 
   AGCActive = AGC;
   if (AGCActive != 0) {

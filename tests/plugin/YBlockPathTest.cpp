@@ -193,6 +193,43 @@ TEST(BlockPath, BypassCrossfadesOverOneTwentiethOfASecond) {
   }
 }
 
+TEST(BlockPath, LeavingASettledBypassRefillsTheChainBeforeTheCrossfade) {
+  // The bypass skipped the chain, so its lines hold a stale moment: with a
+  // latency the output stays dry while the chain runs for twice the latency
+  // (to the block's end), then fades into the processed signal over 1/20 s.
+  struct Case {
+    const char* Name;
+    int32_t Latency;
+    int32_t DryLength;  // samples after the switch that are still the dry input
+  };
+  const Case cases[] = {{"with a latency", 1000, 2048}, {"without latency the fade starts at once", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    BlockPathRig rig;
+    rig.Plugin->OwnLatency = c.Latency;
+    rig.Setup();
+    rig.Plugin->GainDb = DoubleDb;
+    rig.Fill(0.5f, 0.5f);
+    for (int32_t block = 0; block < 4; ++block) rig.Run(512);
+    rig.Plugin->BypassOn = 1;
+    for (int32_t block = 0; block < 8; ++block) rig.Run(512);
+    ASSERT_EQ(rig.OutL[511], 0.5f);
+
+    rig.Plugin->BypassOn = 0;
+    const int32_t processed = rig.Plugin->ProcessCount;
+    std::vector<float> out;
+    for (int32_t block = 0; block < 12; ++block) {
+      rig.Run(512);
+      out.insert(out.end(), rig.OutL.begin(), rig.OutL.end());
+    }
+    EXPECT_EQ(rig.Plugin->ProcessCount, processed + 12) << "the chain runs from the switch on";
+    for (size_t i = 0; i < size_t(c.DryLength); ++i) ASSERT_EQ(out[i], 0.5f) << i;
+    EXPECT_NEAR(out[size_t(c.DryLength)], 0.5f, 1e-3);
+    EXPECT_NEAR(out[size_t(c.DryLength + 1200)], 0.75f, 1e-3);
+    for (size_t i = size_t(c.DryLength + 2402); i < out.size(); ++i) ASSERT_EQ(out[i], 1.0f) << i;
+  }
+}
+
 // ---- sleep ----
 
 TEST(BlockPath, SleepsAfterTwoSecondsOfSilenceAndWakesOnSound) {

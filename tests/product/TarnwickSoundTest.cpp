@@ -1,10 +1,12 @@
 // The product's sound as its embedded chain makes it, seen without a host:
 // the meter macros read the levels of the chain's first and last modules,
-// Dry/Wet 0 passes the input whatever the other macros do, and a new
-// instance's saved state gives a second instance the same sound.
+// Dry/Wet 0 passes the input whatever the other macros do, bypass keeps the
+// latency and switches without a click, and a new instance's saved state
+// gives a second instance the same sound.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -179,6 +181,60 @@ TEST(TarnwickSound, DryWetZeroPassesTheInputAtEveryMacroPosition) {
       EXPECT_LT(10.0 * std::log10(std::max(residual, 1e-300) / reference), NullLimitDecibels);
     }
   }
+}
+
+// Bypass switched on and off again over a steady sine, as a host's bypass
+// parameter does (between blocks): once the crossfade into bypass is over the
+// output is the input delayed by the unchanged latency, bit for bit; in
+// neither direction does any sample step further from the one before than the
+// processed or the dry signal steps by itself, so nothing clicks.
+TEST(TarnwickSound, BypassKeepsTheLatencyAndSwitchesWithoutAClick) {
+  ProductRig rig;
+  const int32_t latency = rig.Plugin().GetTotalLatency();
+  ASSERT_GT(latency, 0);
+  const std::vector<float> sine = Sine(1000.0, -12.0, 4.0);
+  const size_t second = size_t(SampleRate);
+  // One second processed; bypass on for one and a half, then off again for
+  // the rest (the chain refills for twice the latency before its fade).
+  const size_t bypassOn = second, bypassOff = second + second * 3 / 2;
+  std::vector<float> out = rig.Render({sine.begin(), sine.begin() + ptrdiff_t(bypassOn)});
+  const auto run = [&](size_t from, size_t to) {
+    const std::vector<float> part = rig.Render({sine.begin() + ptrdiff_t(from), sine.begin() + ptrdiff_t(to)});
+    out.insert(out.end(), part.begin(), part.end());
+  };
+  ASSERT_TRUE(rig.Plugin().SetBypassState(true));
+  run(bypassOn, bypassOff);
+  EXPECT_EQ(rig.Plugin().GetTotalLatency(), latency);
+  ASSERT_TRUE(rig.Plugin().SetBypassState(false));
+  run(bypassOff, sine.size());
+
+  // Bypassed after the 1/20 s crossfade (rounded up to whole blocks).
+  const size_t fade = size_t(SampleRate / 20) + size_t(BlockLength);
+  for (size_t i = bypassOn + fade; i < bypassOff; ++i) ASSERT_EQ(out[i], sine[i - size_t(latency)]) << "sample " << i;
+  // Leaving it, the output stays the delayed input while the chain, stopped
+  // during the bypass, refills for twice the latency: the stale moment its
+  // lines held never reaches the output.
+  for (size_t i = bypassOff; i < bypassOff + 2 * size_t(latency); ++i)
+    ASSERT_EQ(out[i], sine[i - size_t(latency)]) << "sample " << i;
+
+  // The steps of the processed sound just before the switch and of the dry sine.
+  const auto largestStep = [&](size_t from, size_t to) {
+    double step = 0.0;
+    for (size_t i = from + 1; i < to; ++i) step = std::max(step, std::fabs(double(out[i]) - double(out[i - 1])));
+    return step;
+  };
+  const double own = std::max(largestStep(bypassOn - second / 4, bypassOn), largestStep(bypassOn + fade, bypassOff));
+  ASSERT_GT(own, 0.0);
+  // The crossfade moves the weight by 20 / 48000 a sample: a step of at most
+  // that times the largest gap between the processed and dry signals (below 1).
+  const double limit = own * 1.02 + 20.0 / SampleRate;
+  for (size_t i = bypassOn; i < out.size(); ++i)
+    ASSERT_LE(std::fabs(double(out[i]) - double(out[i - 1])), limit) << "sample " << i;
+  // Processing again: the end is the processed sound, not the dry sine.
+  double difference = 0.0;
+  for (size_t i = out.size() - second / 4; i < out.size(); ++i)
+    difference = std::max(difference, std::fabs(double(out[i]) - double(sine[i - size_t(latency)])));
+  EXPECT_GT(difference, 1e-3);
 }
 
 TEST(TarnwickSound, SavedStateOfANewInstanceGivesASecondInstanceTheSameSound) {

@@ -1,0 +1,553 @@
+// The product as a host runs it: the built VST 3 bundle loaded by our test
+// host (dlopen, module entry, factory, component and controller, set-up,
+// activation) and driven through IAudioProcessor::process with the host's
+// ProcessData, parameter-change lists, event lists and transport every block,
+// 48 kHz stereo pink noise at about -18 dBFS.
+//
+// BundleShareOfACore: blocks of 32 to 4096 samples through each kernel build
+// the processor runs, the bundle and the in-process path
+// (YAudioPluginInterface::ProcessAudio through the tests' host) taking turns
+// a tenth of a second of audio at a time, so that a drift of the machine's
+// speed moves both alike. `bundle_pct` and `in_process_pct` are the shares of
+// one core each takes to keep up in real time (the thread's processor time
+// over the audio's duration); `adapter_pct` is the
+// difference. At the end the program prints the table per build with the
+// fixed cost per block: (share at 32 - share at 4096) x the 32-sample
+// block's period.
+//
+// BundleBypassedShareOfACore: 512-sample blocks with the host's bypass on,
+// after the switch's crossfade: what the product costs while it only delays
+// its input by its latency.
+//
+// BundleHostListsPerBlock: what the host's parameter lists cost a 32-sample
+// block: empty, a point on one macro, or a point on each of the 130
+// MIDI-controller parameters, in every block.
+//
+// BundleInstances: N instances of the bundle in one process, fed the same
+// noise and called one after the other on one thread in 128-sample blocks,
+// as the tracks of one session. After a second of warm-up, over 2000
+// blocks: the median, 99th percentile and longest time of the whole round
+// of N calls, in microseconds and as a share of the block's period
+// (2.67 ms), and the rounds over the period; the same of the thread's
+// processor time (`cpu_`).
+//
+// The bundle's kernel table is its own (the library exports nothing but its
+// entry points), so a build is bound inside the bundle through its symbol
+// table: without one (a stripped library) the bundle runs the processor's
+// own build and the benchmark says so.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <time.h>
+
+#include "TestSignals.h"
+#include "YVST3TestHost.h"
+#include "core/YCpuLevel.h"
+#include "kernels/KernelTable.h"
+#include "product/ProductTestSupport.h"  // the tests' in-process host
+
+#ifndef TARNWICK_VST3_BUNDLE
+#define TARNWICK_VST3_BUNDLE ""
+#endif
+
+using namespace YVST3;
+
+namespace {
+
+constexpr double SampleRate = 48000.0;
+constexpr const char* CannotRun = "this processor cannot run the build";
+
+const char* BuildName(KernelBuild build) {
+  return build == KernelBuild::Avx512 ? "AVX-512" : build == KernelBuild::Avx2 ? "AVX2" : "SSE2";
+}
+
+// ---- the bundle's library ----
+
+// The address of a local function of a loaded library, from its ELF symbol
+// table (read from the file; the dynamic table holds only the exports).
+void* FindLocalFunction(const std::string& libraryPath, void* loadedSymbol, const char* mangledName) {
+  Dl_info info{};
+  if (dladdr(loadedSymbol, &info) == 0 || info.dli_fbase == nullptr) return nullptr;
+  std::ifstream file(libraryPath, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (bytes.size() < sizeof(Elf64_Ehdr)) return nullptr;
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return nullptr;
+  const auto section = [&](size_t index) {
+    Elf64_Shdr s{};
+    const size_t at = size_t(header.e_shoff) + index * sizeof(Elf64_Shdr);
+    if (index < header.e_shnum && at + sizeof s <= bytes.size()) std::memcpy(&s, bytes.data() + at, sizeof s);
+    return s;
+  };
+  for (size_t i = 0; i < header.e_shnum; ++i) {
+    const Elf64_Shdr symbols = section(i);
+    if (symbols.sh_type != SHT_SYMTAB || symbols.sh_entsize != sizeof(Elf64_Sym)) continue;
+    const Elf64_Shdr names = section(symbols.sh_link);
+    if (names.sh_offset + names.sh_size > bytes.size() || symbols.sh_offset + symbols.sh_size > bytes.size()) continue;
+    for (size_t s = 0; s < symbols.sh_size / sizeof(Elf64_Sym); ++s) {
+      Elf64_Sym symbol;
+      std::memcpy(&symbol, bytes.data() + symbols.sh_offset + s * sizeof symbol, sizeof symbol);
+      if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_value == 0 || symbol.st_name >= names.sh_size)
+        continue;
+      const char* name = bytes.data() + names.sh_offset + symbol.st_name;
+      if (std::strncmp(name, mangledName, size_t(names.sh_size - symbol.st_name)) == 0)
+        return static_cast<char*>(info.dli_fbase) + symbol.st_value;
+    }
+  }
+  return nullptr;
+}
+
+// The bundle's library, loaded once for the program (as the host tests keep
+// it: the framework's process-wide pools live until the process ends), and
+// its own BindKernelBuild.
+struct BundleLibrary {
+  bool Loaded = false;
+  bool (*Bind)(KernelBuild) = nullptr;
+
+  static BundleLibrary& Get() {
+    static BundleLibrary library;
+    return library;
+  }
+
+ private:
+  BundleLibrary() {
+    const std::string path = YVST3Module::FindLibrary(TARNWICK_VST3_BUNDLE);
+    if (path.empty()) return;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (handle == nullptr) return;
+    Loaded = true;
+    if (void* entry = dlsym(handle, "GetPluginFactory"))
+      Bind =
+          reinterpret_cast<bool (*)(KernelBuild)>(FindLocalFunction(path, entry, "_Z15BindKernelBuild11KernelBuild"));
+  }
+};
+
+// Binds `build` in this program's kernel table and the bundle's for the
+// scope, and the processor's own build again after it. Ok is false when the
+// processor cannot run the build.
+struct BoundBuild {
+  bool Ok = false;
+  explicit BoundBuild(KernelBuild build) {
+    Ok = BindKernelBuild(build);
+    if (Ok && BundleLibrary::Get().Bind != nullptr) Ok = BundleLibrary::Get().Bind(build);
+  }
+  ~BoundBuild() {
+    const KernelBuild own = SelectKernelBuild(GetCpuLevel());
+    BindKernelBuild(own);
+    if (BundleLibrary::Get().Bind != nullptr) BundleLibrary::Get().Bind(own);
+  }
+};
+
+// ---- the signal ----
+
+// Ten seconds of stereo pink noise (the right channel a third of the way
+// on), read block by block in a ring; the side chain is silent.
+class NoiseRing {
+ public:
+  explicit NoiseRing(int32_t blockLength)
+      : block(size_t(blockLength)),
+        length(size_t(10 * SampleRate) / block * block),
+        noise(2, PinkNoise(length)),
+        silence(block, 0.0f) {
+    std::rotate(noise[1].begin(), noise[1].begin() + ptrdiff_t(length / 3), noise[1].end());
+  }
+  const float* Channel(int32_t c) const { return c < 2 ? noise[size_t(c)].data() + position : silence.data(); }
+  void Advance() { position = (position + block) % length; }
+
+ private:
+  size_t block, length, position = 0;
+  std::vector<std::vector<float>> noise;
+  std::vector<float> silence;
+};
+
+// ---- one instance of the bundle ----
+
+// Component and controller made by the test host, set up for real-time
+// blocks at 48 kHz, active and processing. Each block passes ProcessData
+// as hosts build it: every bus, empty input and output parameter-change
+// lists and event lists (the host's own objects, cleared before each call),
+// and the transport playing at 120 BPM.
+class BundleInstance {
+ public:
+  BundleInstance(int32_t blockLength, std::string& error) : block(blockLength) {
+    if (!BundleLibrary::Get().Loaded || !host.LoadBundle(TARNWICK_VST3_BUNDLE) || host.Classes().empty()) {
+      error = "the product bundle '" + std::string(TARNWICK_VST3_BUNDLE) + "' does not load: " + host.LastError();
+      return;
+    }
+    plugin = host.CreatePlugin(host.Classes()[0].cid);
+    if (!plugin || plugin->SetupProcessing(SampleRate, blockLength, kRealtime) != kResultOk ||
+        plugin->SetActive(true) != kResultOk) {
+      error = "the product does not start: " + host.LastError();
+      plugin.reset();
+      return;
+    }
+    plugin->SetProcessing(true);
+    for (const ParameterInfo& info : plugin->Parameters()) {
+      if ((info.flags & ParameterInfo::kIsBypass) != 0) bypassId = int64_t(info.id);
+    }
+    for (BusDirection direction : {kInput, kOutput}) {
+      auto& buses = direction == kInput ? inputs : outputs;
+      auto& pointers = direction == kInput ? inputPointers : outputPointers;
+      buses.resize(size_t(plugin->BusCount(kAudio, direction)));
+      pointers.resize(buses.size());
+      for (size_t b = 0; b < buses.size(); ++b) {
+        const int32_t channels = direction == kInput ? plugin->InputChannels(int32_t(b))
+                                                     : plugin->OutputChannels(int32_t(b));
+        pointers[b].resize(size_t(std::max(channels, 0)));
+        for (int32_t c = 0; c < channels; ++c) {
+          pointers[b][size_t(c)] = direction == kInput ? plugin->Input(int32_t(b), c) : plugin->Output(int32_t(b), c);
+        }
+        buses[b] = AudioBusBuffers{};
+        buses[b].numChannels = int32_t(pointers[b].size());
+        buses[b].channelBuffers32 = pointers[b].empty() ? nullptr : pointers[b].data();
+      }
+    }
+  }
+  ~BundleInstance() { plugin.reset(); }
+
+  bool Ready() const { return plugin != nullptr; }
+  int64_t BypassId() const { return bypassId; }
+  // The parameters the host lists, with their ids and titles.
+  std::vector<ParameterInfo> Parameters() const { return plugin->Parameters(); }
+  uint32_t Latency() const { return plugin->Processor()->getLatencySamples(); }
+
+  // One point for a parameter at the start of the next block.
+  void ChangeParameter(ParamID id, double value) { pendingChanges->AddPoint(id, 0, value); }
+
+  // One block: the main bus reads the ring's channels in place (as a host
+  // passes its track's buffers); any other input bus reads silence.
+  void Process(const NoiseRing& signal) {
+    for (size_t b = 0; b < inputPointers.size(); ++b) {
+      for (size_t c = 0; c < inputPointers[b].size(); ++c)
+        inputPointers[b][c] = const_cast<float*>(signal.Channel(b == 0 ? int32_t(c) : 2));
+    }
+    ProcessContext transport = MakeVST3Transport(SampleRate, position, 120.0, true);
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = block;
+    data.numInputs = int32_t(inputs.size());
+    data.numOutputs = int32_t(outputs.size());
+    data.inputs = inputs.empty() ? nullptr : inputs.data();
+    data.outputs = outputs.empty() ? nullptr : outputs.data();
+    data.inputParameterChanges = pendingChanges.Get();
+    data.outputParameterChanges = outputChanges.Get();
+    data.inputEvents = inputEvents.Get();
+    data.outputEvents = outputEvents.Get();
+    data.processContext = &transport;
+    plugin->Processor()->process(data);
+    pendingChanges->Clear();
+    outputChanges->Clear();
+    outputEvents->Clear();
+    position += block;
+  }
+  const float* Output(int32_t channel) const { return outputPointers[0][size_t(channel)]; }
+
+ private:
+  // The host outlives the plug-in: declared first, it goes last.
+  YVST3TestHost host{u"bench_hosts"};
+  std::unique_ptr<YVST3TestPlugin> plugin;
+  int32_t block;
+  int64_t position = 0;
+  int64_t bypassId = -1;
+  std::vector<AudioBusBuffers> inputs, outputs;
+  std::vector<std::vector<float*>> inputPointers, outputPointers;
+  YVST3Ptr<YVST3ParameterChanges> pendingChanges = MakeVST3Object<YVST3ParameterChanges>();
+  YVST3Ptr<YVST3ParameterChanges> outputChanges = MakeVST3Object<YVST3ParameterChanges>();
+  YVST3Ptr<YVST3EventList> inputEvents = MakeVST3Object<YVST3EventList>();
+  YVST3Ptr<YVST3EventList> outputEvents = MakeVST3Object<YVST3EventList>();
+};
+
+// The same product in-process, through the tests' host.
+class InProcessInstance {
+ public:
+  explicit InProcessInstance(int32_t blockLength) : block(blockLength), out(4, std::vector<float>(size_t(block))) {
+    AttachProduct(host, SampleRate, blockLength);
+    for (auto& channel : out) outputs.push_back(channel.data());
+  }
+  void Process(const NoiseRing& signal) {
+    float* inputs[4];
+    for (int32_t c = 0; c < 4; ++c) inputs[c] = const_cast<float*>(signal.Channel(c));
+    host.ProcessAudio(inputs, outputs.data(), block);
+  }
+
+ private:
+  ProductTestHost host;
+  int32_t block;
+  std::vector<std::vector<float>> out;
+  std::vector<float*> outputs;
+};
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time this thread has used: the shares of a core count the
+// time spent processing, not the time another program held the core (the
+// clock is read once per turn of many blocks).
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// ---- the table printed at the end ----
+
+struct Share {
+  double Bundle = 0.0, InProcess = 0.0;
+};
+std::map<std::pair<int, int32_t>, Share>& Shares() {
+  static std::map<std::pair<int, int32_t>, Share> shares;
+  return shares;
+}
+
+void PrintShares() {
+  if (Shares().empty()) return;
+  std::printf("\n%% of one core, 48 kHz stereo pink noise (bundle / in-process / adapter):\n");
+  std::printf("%-8s %22s %22s %22s %22s %12s\n", "build", "32", "64", "512", "4096", "fixed us");
+  for (KernelBuild build : {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512}) {
+    std::string row;
+    bool any = false;
+    for (int32_t block : {32, 64, 512, 4096}) {
+      char cell[64] = "-";
+      const auto found = Shares().find({int(build), block});
+      if (found != Shares().end()) {
+        any = true;
+        const Share& s = found->second;
+        std::snprintf(cell, sizeof cell, "%.2f / %.2f / %+.2f", s.Bundle, s.InProcess, s.Bundle - s.InProcess);
+      }
+      char padded[64];
+      std::snprintf(padded, sizeof padded, " %22s", cell);
+      row += padded;
+    }
+    if (!any) continue;
+    const auto at32 = Shares().find({int(build), 32});
+    const auto at4096 = Shares().find({int(build), 4096});
+    char fixed[64] = "-";
+    if (at32 != Shares().end() && at4096 != Shares().end()) {
+      const double period = 32.0 / SampleRate * 1e6;
+      std::snprintf(fixed, sizeof fixed, "%.2f / %.2f", (at32->second.Bundle - at4096->second.Bundle) / 100.0 * period,
+                    (at32->second.InProcess - at4096->second.InProcess) / 100.0 * period);
+    }
+    std::printf("%-8s%s %12s\n", BuildName(build), row.c_str(), fixed);
+  }
+}
+
+// ---- the benchmarks ----
+
+void BundleShareOfACore(benchmark::State& state) {
+  const int32_t blockLength = int32_t(state.range(0));
+  const auto build = KernelBuild(state.range(1));
+  const BoundBuild bound(build);
+  if (!bound.Ok) {
+    state.SkipWithError(CannotRun);
+    return;
+  }
+  if (BundleLibrary::Get().Bind == nullptr && build != SelectKernelBuild(GetCpuLevel())) {
+    state.SkipWithError("the bundle's library has no symbol table: it runs the processor's own build only");
+    return;
+  }
+  std::string error;
+  BundleInstance bundle(blockLength, error);
+  if (!bundle.Ready()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  InProcessInstance inProcess(blockLength);
+  NoiseRing bundleSignal(blockLength), inProcessSignal(blockLength);
+  // A second of warm-up each: look-ahead lines filled, detectors settled.
+  const int32_t second = int32_t(SampleRate) / blockLength;
+  for (int32_t b = 0; b < second; ++b, bundleSignal.Advance(), inProcessSignal.Advance()) {
+    bundle.Process(bundleSignal);
+    inProcess.Process(inProcessSignal);
+  }
+
+  // Turns of at least a tenth of a second of audio and at least one block.
+  const int32_t turn = std::max(1, second / 10);
+  double bundleSeconds = 0.0, inProcessSeconds = 0.0;
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    double start = ThreadSeconds();
+    for (int32_t b = 0; b < turn; ++b, bundleSignal.Advance()) bundle.Process(bundleSignal);
+    bundleSeconds += ThreadSeconds() - start;
+    start = ThreadSeconds();
+    for (int32_t b = 0; b < turn; ++b, inProcessSignal.Advance()) inProcess.Process(inProcessSignal);
+    inProcessSeconds += ThreadSeconds() - start;
+    benchmark::DoNotOptimize(bundle.Output(0));
+    blocks += turn;
+  }
+  if (blocks == 0) return;
+  const double realTime = double(blocks) * blockLength / SampleRate;
+  Share& share = Shares()[{int(build), blockLength}];
+  share.Bundle = 100.0 * bundleSeconds / realTime;
+  share.InProcess = 100.0 * inProcessSeconds / realTime;
+  state.counters["bundle_pct"] = share.Bundle;
+  state.counters["in_process_pct"] = share.InProcess;
+  state.counters["adapter_pct"] = share.Bundle - share.InProcess;
+}
+
+void BundleBypassedShareOfACore(benchmark::State& state) {
+  const int32_t blockLength = int32_t(state.range(0));
+  std::string error;
+  BundleInstance bundle(blockLength, error);
+  if (!bundle.Ready()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (bundle.BypassId() < 0) {
+    state.SkipWithError("the product offers no bypass parameter");
+    return;
+  }
+  NoiseRing signal(blockLength);
+  const int32_t second = int32_t(SampleRate) / blockLength;
+  for (int32_t b = 0; b < second; ++b, signal.Advance()) bundle.Process(signal);
+  bundle.ChangeParameter(ParamID(bundle.BypassId()), 1.0);
+  // A second bypassed: the crossfade into bypass is over.
+  for (int32_t b = 0; b < second; ++b, signal.Advance()) bundle.Process(signal);
+
+  // Turns of a tenth of a second, as above.
+  const int32_t turn = std::max(1, second / 10);
+  double seconds = 0.0;
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    for (int32_t b = 0; b < turn; ++b, signal.Advance()) bundle.Process(signal);
+    seconds += ThreadSeconds() - start;
+    benchmark::DoNotOptimize(bundle.Output(0));
+    blocks += turn;
+  }
+  if (blocks > 0) state.counters["core_pct"] = 100.0 * seconds / (double(blocks) * blockLength / SampleRate);
+  state.counters["latency"] = double(bundle.Latency());
+}
+
+// What the host's lists cost the block: 32-sample blocks with empty lists,
+// with a point on Dry/Wet in every block (the product follows it), or with
+// a point on each of the 130 MIDI-controller parameters of the first channel
+// in every block (each becomes a MIDI message for the block). `block_us` is
+// the mean processor time of a block.
+void BundleHostListsPerBlock(benchmark::State& state) {
+  const int32_t lists = int32_t(state.range(0));
+  constexpr int32_t BlockLength = 32;
+  std::string error;
+  BundleInstance bundle(BlockLength, error);
+  if (!bundle.Ready()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<ParamID> points;
+  for (const ParameterInfo& info : bundle.Parameters()) {
+    const bool controller = info.id >= 10000 && info.id < 10130;
+    const bool dryWet = VST3TextToUtf8(info.title) == "Dry/Wet";
+    if ((lists == 1 && dryWet) || (lists == 2 && controller)) points.push_back(info.id);
+  }
+  if (lists != 0 && points.size() != (lists == 1 ? 1u : 130u)) {
+    state.SkipWithError("the product lists other parameters than these lists need");
+    return;
+  }
+  NoiseRing signal(BlockLength);
+  int64_t block = 0;
+  const auto run = [&] {
+    // Between two values, so that every point is a change.
+    const double value = (block++ % 2) != 0 ? 0.45 : 0.55;
+    for (ParamID id : points) bundle.ChangeParameter(id, value);
+    bundle.Process(signal);
+    signal.Advance();
+  };
+  const int32_t second = int32_t(SampleRate) / BlockLength;
+  for (int32_t b = 0; b < second; ++b) run();
+  const int32_t turn = second / 10;
+  double seconds = 0.0;
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    for (int32_t b = 0; b < turn; ++b) run();
+    seconds += ThreadSeconds() - start;
+    benchmark::DoNotOptimize(bundle.Output(0));
+    blocks += turn;
+  }
+  if (blocks > 0) state.counters["block_us"] = 1e6 * seconds / double(blocks);
+}
+
+void BundleInstances(benchmark::State& state) {
+  const int32_t count = int32_t(state.range(0));
+  constexpr int32_t BlockLength = 128;
+  constexpr int32_t Blocks = 2000;
+  std::vector<std::unique_ptr<BundleInstance>> instances;
+  std::string error;
+  for (int32_t i = 0; i < count; ++i) {
+    instances.push_back(std::make_unique<BundleInstance>(BlockLength, error));
+    if (!instances.back()->Ready()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  NoiseRing signal(BlockLength);
+  // A second of warm-up: look-ahead lines filled, detectors settled.
+  for (int32_t b = 0; b < int32_t(SampleRate) / BlockLength; ++b, signal.Advance())
+    for (auto& instance : instances) instance->Process(signal);
+  std::vector<double> rounds(Blocks), processorRounds(Blocks);
+  for (auto _ : state) {
+    for (int32_t b = 0; b < Blocks; ++b, signal.Advance()) {
+      const auto start = std::chrono::steady_clock::now();
+      const double processorStart = ThreadSeconds();
+      for (auto& instance : instances) instance->Process(signal);
+      processorRounds[size_t(b)] = (ThreadSeconds() - processorStart) * 1e6;
+      rounds[size_t(b)] = Seconds(start) * 1e6;
+    }
+  }
+  const double period = BlockLength / SampleRate * 1e6;
+  // What a real-time host sees (wall-clock time, the thread's waits for the
+  // processor included), and the processor time alone, which shows where
+  // the work lands on a machine shared with other programs.
+  for (auto* times : {&rounds, &processorRounds}) {
+    std::sort(times->begin(), times->end());
+    const std::string prefix = times == &rounds ? "" : "cpu_";
+    state.counters[prefix + "median_us"] = (*times)[times->size() / 2];
+    state.counters[prefix + "p99_us"] = (*times)[times->size() * 99 / 100];
+    state.counters[prefix + "max_us"] = times->back();
+    state.counters[prefix + "max_period_pct"] = 100.0 * times->back() / period;
+    state.counters[prefix + "overruns"] =
+        double(times->end() - std::upper_bound(times->begin(), times->end(), period));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BundleShareOfACore)
+    ->ArgNames({"block", "build"})
+    ->ArgsProduct({{32, 64, 512, 4096},
+                   {int64_t(KernelBuild::Sse2), int64_t(KernelBuild::Avx2), int64_t(KernelBuild::Avx512)}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BundleBypassedShareOfACore)->ArgName("block")->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BundleHostListsPerBlock)->ArgName("lists")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// 2000 blocks per case, a fixed measurement rather than a timed loop.
+BENCHMARK(BundleInstances)
+    ->ArgName("instances")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintShares();
+  return 0;
+}
