@@ -35,7 +35,9 @@ leaves out the figures. --check tests the measurements against every claim
 docs/sound.md makes, each within the range it states (STATED), and the
 loudness rule: Input gain, Output gain and Super-charge rise monotonically,
 Tone, Anodize and Magnetize stay within +-0.5 dB or the range docs/sound.md
-states, on every family at every level; it exits with 1 on a failure.
+states, on every family at every level, and that the claims table of
+docs/sound.md (or DOC) states the ranges the tool checks; it exits with 1 on
+a failure.
 --write replaces the measured tables of DOC (between its two marker lines)
 and draws the pictures next to it: the level over each macro's travel
 (sound-level-*.png) and, in the full run, a tone's onset (sound-onset.png).
@@ -212,6 +214,7 @@ STATED = {
     "alias defaults": (-56.0, -50.0), "alias input gain": (-24.0, -18.0), "alias magnetize": (-47.0, -41.0),
 }
 
+DOCUMENT = os.path.join(ROOT, "docs", "sound.md")
 TABLE_START = "<!-- measured by tools/measure-macros.py: start -->"
 TABLE_END = "<!-- measured by tools/measure-macros.py: end -->"
 
@@ -868,6 +871,22 @@ def claim_results(results):
     return [(key, text, low, high, values(results)) for key, text, low, high, values in claims()]
 
 
+def document_failures(doc):
+    """Where the claims table of the document (as committed or just
+    written) states another range than the tool checks, or lacks a claim."""
+    with open(doc, encoding="utf-8") as f:
+        content = f.read()
+    failures = []
+    for key, text, low, high, _ in claims():
+        row = re.search(r"^\| %s \| ([^|]*) \|" % re.escape(text), content, re.MULTILINE)
+        if row is None:
+            failures.append("%s does not list the claim \"%s\" (run --write)" % (doc, text))
+        elif row.group(1).strip() != stated_text(low, high):
+            failures.append("%s states %s for \"%s\", the tool checks %s (run --write)" % (
+                doc, row.group(1).strip(), text, stated_text(low, high)))
+    return failures
+
+
 def check(results):
     """The list of failures (empty when every promise holds)."""
     failures = []
@@ -915,6 +934,18 @@ def format_number(value):
     return "" if value is None else "%.1f" % value
 
 
+def stated_text(low, high):
+    """A claim's stated range as the claims table shows it."""
+    def bound(value):
+        return ("%+.2f" % value).rstrip("0").rstrip(".")
+
+    if math.isinf(low):
+        return "at most %s" % bound(high)
+    if math.isinf(high):
+        return "at least %s" % bound(low)
+    return "%s to %s" % (bound(low), bound(high))
+
+
 def claims_table(results):
     """The claims, each with its stated range and what this run measured."""
     lines = ["#### The claims and what they measure", "",
@@ -922,19 +953,13 @@ def claims_table(results):
              " this run's extremes and where they were measured. Figures of the full run only are empty in the"
              " short one.", "",
              "| Claim | Stated | Lowest | Highest |", "|---|---|---|---|"]
-
-    def bound(value):
-        return "" if math.isinf(value) else ("%+.2f" % value).rstrip("0").rstrip(".")
-
     for key, text, low, high, measured in claim_results(results):
         if not measured:
-            lines.append("| %s | %s to %s |  |  |" % (text, bound(low), bound(high)))
+            lines.append("| %s | %s |  |  |" % (text, stated_text(low, high)))
             continue
         lowest = min(measured, key=measured.get)
         highest = max(measured, key=measured.get)
-        stated = ("at most %s" % bound(high) if math.isinf(low) else "at least %s" % bound(low) if math.isinf(high)
-                  else "%s to %s" % (bound(low), bound(high)))
-        lines.append("| %s | %s | %+.2f (%s) | %+.2f (%s) |" % (text, stated, measured[lowest], lowest,
+        lines.append("| %s | %s | %+.2f (%s) | %+.2f (%s) |" % (text, stated_text(low, high), measured[lowest], lowest,
                                                              measured[highest], highest))
     lines.append("")
     return lines
@@ -1370,7 +1395,7 @@ def main(argv):
             print(text)
         print("measure-macros: %d renders" % renderer.count, file=sys.stderr)
         if arguments.check:
-            failures = check(results)
+            failures = check(results) + document_failures(arguments.write or DOCUMENT)
             for failure in failures:
                 print("FAIL: " + failure, file=sys.stderr)
             return 1 if failures else 0
