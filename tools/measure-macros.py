@@ -1,19 +1,22 @@
 #!/usr/bin/python3
 """Measures what the product's macro parameters do to its sound.
 
-Test signals, made here from Debian's sox (tools nobody here wrote):
-  - pink noise at -36, -18 and -6 dBFS RMS,
+Test signals, made here from Debian's sox and NumPy (tools nobody here
+wrote), seven families, each at -54, -36, -18 and -6 dBFS RMS (three levels
+18 dB apart and a loud master; a family whose peaks would pass -0.3 dBFS is
+driven into a peak limiter with its ceiling there):
+  - pink noise (only scaled: at -6 dBFS RMS its peaks pass full scale),
   - a drum loop at 120 beats per minute built from decaying sine bursts
     (kick), decaying noise bursts (snare) and short high-passed noise bursts
-    (hi-hat), at -36 and -18 dBFS RMS (peaks at about -24 and -6 dBFS) and,
-    driven into a peak limiter with its ceiling at -0.3 dBFS, at -6 dBFS RMS,
-  - a 1 kHz sine at -12 dBFS peak,
-  - a logarithmic sweep from 20 Hz to 20 kHz at -12 dBFS peak,
-  - for the loudness rule, brown noise, a bass loop and a vowel-like signal
-    at -36, -18 and -6 dBFS RMS (made with sox and NumPy).
+    (hi-hat),
+  - brown noise, a bass loop (a bass line and a kick) and a vowel-like signal
+    (a 120 Hz pulse train through three formants, in syllables),
+  - a logarithmic sweep from 20 Hz to 20 kHz and a 1 kHz sine;
+and the 1 kHz sine and the sweep at -12 dBFS peak.
 Each signal is rendered through the unsanitized VST 3 bundle with
-tarnwick-render; every public macro is set in turn to each position while
-the others keep their defaults (`--set <title>=<position>`). NumPy and SciPy
+tarnwick-render (several at once, --jobs); every public macro is set in turn
+to each position while the others keep their defaults (`--set
+<title>=<position>`), and Super-charge also at Dry/Wet 1. NumPy and SciPy
 (Debian's python3-numpy and python3-scipy) measure the rendered files: RMS,
 peak and crest factor; the levels of three bands (below 250 Hz, 250 Hz to
 4 kHz, above 4 kHz) from Welch spectra; the THD of the sine; the null depth
@@ -23,21 +26,27 @@ the level-dependent gain (pink noise and a sine from -90 to 0 dBFS RMS), the
 spectral stage's halo around a noise burst, a tone's onset and end (its
 overshoot and the pre-echo before it), and the saturator's DC and aliasing.
 
-  tools/measure-macros.py [--short] [--check] [--write DOC]
+  tools/measure-macros.py [--short] [--check] [--write DOC] [--jobs N]
                           [--render TOOL] [--bundle BUNDLE] [--work FOLDER]
 
---short renders one second of each signal (the full run: six seconds) and
-leaves out the figures. --check tests the measurements against what each
-macro promises (the limits below, among them the loudness rule: Input gain,
-Output gain and Super-charge rise monotonically, Tone, Anodize and Magnetize
-stay within +-0.5 dB or the range docs/sound.md states, on every family at
-all three levels) and
-exits with 1 on a failure. --write replaces the measured tables of DOC
-(between its two marker lines). The defaults: the tool of build-release/ and
-the bundle installed by tools/build.sh (~/.vst3/Tarnwick.vst3).
+--short renders one second of each signal (the full run: six seconds), the
+macros that glide at the quarters only (Super-charge at every position), and
+leaves out the figures. --check tests the measurements against every claim
+docs/sound.md makes, each within the range it states (STATED), and the
+loudness rule: Input gain, Output gain and Super-charge rise monotonically,
+Tone, Anodize and Magnetize stay within +-0.5 dB or the range docs/sound.md
+states, on every family at every level, and that the claims table of
+docs/sound.md (or DOC) states the ranges the tool checks; it exits with 1 on
+a failure.
+--write replaces the measured tables of DOC (between its two marker lines)
+and draws the pictures next to it: the level over each macro's travel
+(sound-level-*.png) and, in the full run, a tone's onset (sound-onset.png).
+The defaults: the tool of build-release/ and the bundle installed by
+tools/build.sh (~/.vst3/Tarnwick.vst3).
 """
 
 import argparse
+import concurrent.futures
 import math
 import os
 import re
@@ -45,11 +54,16 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import warnings
 
 import numpy as np
 from scipy import signal as sps
 from scipy.io import wavfile
+
+# The renderer's files carry a chunk SciPy does not read (the renders run in
+# threads, where a local warnings filter would not hold).
+warnings.filterwarnings("ignore", category=wavfile.WavFileWarning)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RATE = 48000
@@ -58,20 +72,34 @@ RATE = 48000
 MACROS = ["Input gain", "Output gain", "Dry/Wet", "Super-charge", "Tone", "Anodize", "Magnetize"]
 CHARACTER_MACROS = ["Super-charge", "Tone", "Anodize", "Magnetize"]
 GAIN_MACROS = ["Input gain", "Output gain"]
-# The RMS levels (dBFS) of the pink noise and the drum loop: a quiet track
-# (-36), a mix at a moderate level (-18) and a loud master (-6).
-LEVELS = [-36, -18, -6]
-SIGNALS = ["pink-36", "pink-18", "pink-6", "drums-36", "drums-18", "drums-6", "sine", "sweep"]
-# The signals the loudness rule (--check) is measured on.
-LOUDNESS_SIGNALS = ["pink-36", "pink-18", "pink-6", "drums-36", "drums-18", "drums-6"]
-# More families for the loudness rule, at the same three levels: brown noise
-# (most of its energy in the bass), a bass loop (a bass line and a kick) and
-# a vowel-like signal (a 120 Hz pulse train through three formants, in
-# syllables). They are rendered for the macros of FAMILY_MACROS only (Output
-# gain is a plain gain after everything, Dry/Wet the rule's exception).
-FAMILIES = ["brown", "bass", "vowel"]
+# The RMS levels (dBFS) every family is measured at: three 18 dB apart (a
+# very quiet track at -54, a quiet one at -36, a mix at -18) and a loud master
+# at -6 (driven into a peak limiter where the family's peaks would pass
+# -0.3 dBFS).
+LEVELS = [-54, -36, -18, -6]
+# The signal families the tool makes itself, each at every level: pink noise,
+# the drum loop, brown noise (most of its energy in the bass), a bass loop (a
+# bass line and a kick), a vowel-like signal (a 120 Hz pulse train through
+# three formants, in syllables), a logarithmic sweep and a 1 kHz sine.
+FAMILIES = ["pink", "drums", "brown", "bass", "vowel", "sweep", "sine"]
+FAMILY_TITLES = {
+    "pink": "pink noise",
+    "drums": "the drum loop",
+    "brown": "brown noise",
+    "bass": "the bass loop",
+    "vowel": "the vowel-like signal",
+    "sweep": "the sweep",
+    "sine": "the 1 kHz sine",
+}
 FAMILY_SIGNALS = ["%s%d" % (family, level) for family in FAMILIES for level in LEVELS]
-FAMILY_MACROS = ["Input gain", "Super-charge", "Tone", "Anodize", "Magnetize"]
+# The 1 kHz sine and the sweep at -12 dBFS peak, for the THD, the residual and
+# the detailed tables.
+PEAK_SIGNALS = ["sine", "sweep"]
+SIGNALS = FAMILY_SIGNALS + PEAK_SIGNALS
+# The signals of the detailed tables (every measure at the quarters).
+TABLE_SIGNALS = ["pink-36", "pink-18", "pink-6", "drums-36", "drums-18", "drums-6", "sine", "sweep"]
+# The loudness rule (--check) holds on every family at every level.
+LOUDNESS_SIGNALS = FAMILY_SIGNALS
 SIGNAL_TITLES = {
     "pink-36": "Pink noise, -36 dBFS RMS",
     "pink-18": "Pink noise, -18 dBFS RMS",
@@ -88,6 +116,9 @@ SIGNAL_TITLES = {
 # likely to break. The detailed tables show the quarters only.
 POSITIONS = [0.0, 0.2, 0.25, 0.333333, 0.333334, 0.5, 0.666666, 0.666667, 0.75, 1.0]
 TABLE_POSITIONS = [0.0, 0.25, 0.5, 0.75, 1.0]
+# The short run (CI) renders the macros that glide at the quarters only;
+# Super-charge, which steps, at every position.
+SHORT_POSITIONS = {macro: TABLE_POSITIONS for macro in MACROS if macro != "Super-charge"}
 # The positions at which the two gain macros stand at 0 dB.
 UNITY_GAIN_POSITION = 0.5
 
@@ -116,10 +147,19 @@ FLAT_MACROS = ["Tone", "Anodize", "Magnetize", "Dry/Wet"]
 FLAT_BAND_DB = 0.5
 # Where a character macro's level depends on the signal more than the band
 # allows, the range (dB) docs/sound.md states instead, by family or level
-# (a signal name's start or end): Tone's make-up was matched on pink noise,
-# so on bass-heavy signals its tilt moves the level further; on quiet
-# signals the saturator, drier below Magnetize's default, adds less level.
-STATED_RANGES_DB = {"Tone": {"brown": 3.2, "bass": 3.2}, "Magnetize": {"-36": 1.6, "brown": 1.2, "bass": 1.2}}
+# (a signal name's start or end; the largest that names the signal counts):
+# Tone's make-up was matched on pink noise, so on signals whose energy lies at
+# one end of the spectrum, and on quiet ones near the threshold, its tilt
+# moves the level further; on quiet signals the saturator, drier below
+# Magnetize's default, adds less level.
+STATED_RANGES_DB = {"Tone": {"-54": 2.1, "brown": 3.8, "bass": 3.0, "sweep": 1.7, "sine": 1.6},
+                    "Magnetize": {"-54": 1.6, "-36": 1.6, "brown": 1.2, "bass": 1.2, "sweep": 1.3, "sine": 1.3}}
+# Where a rising macro steps back on some signals, the step back (dB) docs/sound.md
+# states instead of the measuring tolerance, by level: Super-charge's make-up
+# was set on signals at -36 dBFS RMS and above; at -54 dBFS RMS the chain
+# is near its threshold and the make-up's decline inside the second and third
+# thirds (and the step to the Linear mode) show more.
+STATED_STEP_BACK_DB = {"Super-charge": {"-54": 0.6}, "Super-charge at Dry/Wet 1": {"-54": 0.75}}
 # What two renders of one setting may differ by (the analysis frames and the
 # random modulator make a one-second render move by a few hundredths).
 MEASURING_TOLERANCE_DB = 0.05
@@ -138,6 +178,43 @@ TONE_ORIGIN_TOLERANCE_DB = 1.5
 # Each macro moves its measure by at least this much over its whole range.
 MINIMUM_SWING = {"Input gain": 3.0, "Super-charge": 1.0, "Tone": 2.0, "Anodize": 3.0, "Magnetize": 3.0}
 
+INF = float("inf")
+# The ranges docs/sound.md states for its claims (see claims()), in dB (ms
+# for times): every measured value lies within its claim's range.
+STATED = {
+    # The chain's gain at the defaults, by level, over every family.
+    "defaults -54": (2.0, 5.0), "defaults -36": (-0.5, 3.0), "defaults -18": (-2.5, 0.5), "defaults -6": (-3.5, -1.0),
+    "defaults pink-18": (-0.1, 0.1), "defaults sine": (-1.9, -1.4),
+    "gain pink -90": (6.9, 7.5), "gain pink -60": (4.9, 5.5), "gain pink -6": (-2.1, -1.5), "gain spread": (8.5, 9.5),
+    "vowel loudest": (-12.0, -11.0), "ceiling": (-INF, 0.01), "start": (-12.05, -11.95), "input gain text": (0.0, 0.05), "input gain travel": (15.5, 22.0), "output gain": (0.0, 0.1), "null": (-INF, -115.0),
+    "dry/wet up": (-7.0, 3.0),
+    "charge travel": (2.5, 7.5), "charge step quiet": (-0.6, INF), "charge step louder": (0.05, INF),
+    "charge wet travel": (3.5, 17.5), "charge wet step quiet": (-0.75, INF), "charge wet step louder": (0.05, INF),
+    "charge crest": (-5.0, -0.3),
+    "tone darker": (-5.0, -0.1), "tone brighter": (0.3, 3.5), "tone brighter thin": (-1.5, 1.5), "tone origin": (0.0, 0.6),
+    "tone ends pink-18": (-0.15, 0.15),
+    "anodize residual -54": (-33.0, -17.0), "anodize residual -36": (-60.0, -29.0), "anodize residual -18": (-75.0, -22.0),
+    "anodize residual -6": (-56.0, -17.0), "anodize noise": (-INF, -47.0), "anodize sine": (-INF, -60.0),
+    "thd 0.25": (-49.0, -47.0), "thd 0.5": (-44.0, -42.0), "thd 1": (-39.0, -37.0), "thd 0": (-INF, -100.0),
+    "magnetize below": (-1.4, -0.3),
+    # The full run's figures: a tone's onset and end, the onset picture, the
+    # halo of a noise burst.
+    "tone defaults onset": (1.5, 2.5), "tone Dry/Wet 1 onset": (4.5, 5.7),
+    "tone defaults end": (1.4, 2.4), "tone Dry/Wet 1 end": (4.5, 5.5),
+    "tone defaults after": (-12.5, -10.0), "tone Dry/Wet 1 after": (-2.5, -0.5),
+    "tone defaults before 50": (-67.0, -61.0), "tone Dry/Wet 1 before 50": (-57.0, -51.0),
+    "tone defaults before 5": (-44.0, -38.0), "tone Dry/Wet 1 before 5": (-34.0, -28.0),
+    "tone defaults before 0": (-13.0, -9.5), "tone Dry/Wet 1 before 0": (-3.0, 0.0),
+    "tone defaults settled": (0.0, 5.0), "tone Dry/Wet 1 settled": (40.0, 60.0),
+    "curve defaults -100": (-86.0, -77.0), "curve Dry/Wet 1 -100": (-76.0, -67.0),
+    "curve defaults -10": (-63.0, -57.0), "curve Dry/Wet 1 -10": (-53.0, -47.0),
+    "halo -200": (-78.0, -72.0), "halo -50": (-73.0, -67.0), "halo +5": (-73.0, -67.0), "halo +50": (-78.0, -72.0),
+    "halo reach before": (95.0, 106.0), "halo reach after": (93.0, 104.0),
+    "dc magnetize": (-61.0, -55.0), "dc magnetize loud": (-50.0, -44.0), "dc defaults": (-70.0, -64.0),
+    "alias defaults": (-56.0, -50.0), "alias input gain": (-24.0, -18.0), "alias magnetize": (-47.0, -41.0),
+}
+
+DOCUMENT = os.path.join(ROOT, "docs", "sound.md")
 TABLE_START = "<!-- measured by tools/measure-macros.py: start -->"
 TABLE_END = "<!-- measured by tools/measure-macros.py: end -->"
 
@@ -168,9 +245,7 @@ def write_float(path, x):
 
 
 def read_float(path):
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore", wavfile.WavFileWarning)
-        return wavfile.read(path)[1].astype(np.float64)
+    return wavfile.read(path)[1].astype(np.float64)
 
 
 def at_rms(x, level):
@@ -225,9 +300,13 @@ def make_signals(folder, seconds):
     raw = os.path.join(folder, "pink-raw.wav")
     sox("-n", *fmt, raw, "synth", length, "pinknoise", "vol", "0.5")
     pink = read_float(raw)
+    n = len(pink)
+    t = np.arange(n) / RATE
 
     sox("-n", *fmt, paths["sine"], "synth", length, "sine", "1000", "vol", "-12dB")
     sox("-n", *fmt, paths["sweep"], "synth", length, "sine", "20/20000", "vol", "-12dB")
+    sweep = read_float(paths["sweep"])[:n]
+    sine = read_float(paths["sine"])[:n]
 
     # One bar of two seconds: kick on every beat, snare on beats two and four,
     # hi-hat on every eighth; repeated to the length and trimmed.
@@ -250,12 +329,6 @@ def make_signals(folder, seconds):
     sox("-m", "-v", "1.0", kicks, "-v", "0.6", snares, "-v", "0.25", hats, mixed, "trim", "0", length)
     loop = read_float(mixed)
 
-    for level in LEVELS:
-        write_float(paths["pink%d" % level], at_rms(pink, level))
-        write_float(paths["drums%d" % level], drum_loop_at(loop, level))
-
-    n = len(pink)
-    t = np.arange(n) / RATE
     raw = os.path.join(folder, "brown-raw.wav")
     sox("-n", *fmt, raw, "synth", length, "brownnoise", "vol", "0.5")
     brown = read_float(raw)[:n]
@@ -282,11 +355,16 @@ def make_signals(folder, seconds):
         b, a = sps.iirpeak(centre, centre / width, fs=RATE)
         vowel += gain * sps.lfilter(b, a, saw)
     vowel *= np.clip(1.5 * np.sin(2 * np.pi * 4.0 * t), 0.0, 1.0) ** 2
-    for family, x in (("brown", brown), ("bass", np.stack([bass] * 2, axis=1)), ("vowel", np.stack([vowel] * 2, axis=1))):
-        for level in LEVELS:
-            name = "%s%d" % (family, level)
-            paths[name] = os.path.join(folder, name + ".wav")
-            write_float(paths[name], drum_loop_at(x, level))
+    # Every family is scaled to each level; a family whose peaks would pass
+    # -0.3 dBFS there goes through the limiter (the drum loop at -6 dBFS RMS,
+    # as a loud master does) -- except pink noise, kept as it is, whose peaks
+    # at -6 dBFS RMS pass full scale and test the clipper.
+    families = {"drums": loop, "brown": brown, "bass": np.stack([bass] * 2, axis=1),
+                "vowel": np.stack([vowel] * 2, axis=1), "sweep": sweep, "sine": sine}
+    for level in LEVELS:
+        write_float(paths["pink%d" % level], at_rms(pink, level))
+        for family, x in families.items():
+            write_float(paths["%s%d" % (family, level)], drum_loop_at(x, level))
     return paths
 
 
@@ -294,19 +372,22 @@ def make_signals(folder, seconds):
 
 
 class Renderer:
-    def __init__(self, tool, bundle, folder):
+    def __init__(self, tool, bundle, folder, jobs=1):
         self.tool = tool
         self.bundle = bundle
         self.folder = folder
         self.count = 0
+        self.jobs = max(1, jobs)
+        self.lock = threading.Lock()
 
     def render(self, input_path, settings):
         """Renders input_path with the macro settings {title: position}.
         Returns the samples (float64, frames x channels), the latency the
         plug-in reported, the frames of it the renderer removed, and the
         text the plug-in shows for each setting ({title: text})."""
-        self.count += 1
-        output = os.path.join(self.folder, "out-%04d.wav" % self.count)
+        with self.lock:
+            self.count += 1
+            output = os.path.join(self.folder, "out-%05d.wav" % self.count)
         command = [self.tool]
         for title, position in settings.items():
             command += ["--set", "%s=%.6f" % (title, position)]
@@ -319,12 +400,18 @@ class Renderer:
         removed = latency if match and match.group(2) else 0
         # "set: <title> (id <n>) = <position>: <text>", one line per setting.
         texts = {m.group(1): m.group(2).strip() for m in re.finditer(r"set: (.+?) \(id \d+\) = [^:]*: (.*)", done.stdout)}
-        with warnings.catch_warnings():
-            # The renderer's files carry a chunk SciPy does not read.
-            warnings.simplefilter("ignore", wavfile.WavFileWarning)
-            _, y = wavfile.read(output)
+        _, y = wavfile.read(output)
         os.remove(output)
         return y.astype(np.float64).reshape(len(y), -1), latency, removed, texts
+
+    def map(self, function, items):
+        """function(item) for each item, the renders of up to `jobs` items at
+        once (each render is its own process; NumPy's work on the results
+        runs beside them); the results in the order of items."""
+        if self.jobs == 1:
+            return [function(item) for item in items]
+        with concurrent.futures.ThreadPoolExecutor(self.jobs) as pool:
+            return list(pool.map(function, items))
 
 
 def decibels_in_text(text):
@@ -408,40 +495,80 @@ def residual_db(y, reference):
 # ---------------------------------------------------------------- the run
 
 
+# The macro's own default position, where its level curves are drawn from.
+DEFAULT_POSITIONS = {"Input gain": 0.5, "Output gain": 0.5, "Dry/Wet": 0.5, "Super-charge": 0.2, "Tone": 0.5,
+                     "Anodize": 0.0, "Magnetize": 0.3}
+
+
 def run(renderer, paths, positions):
-    """Renders and measures; returns the results table."""
+    """Renders and measures; returns the results table: the inputs' and the
+    defaults' measures, each macro's measures at every position (with the
+    others at their defaults) and Super-charge's at Dry/Wet 1."""
     inputs = {name: read_float(path) for name, path in paths.items()}
-    results = {"positions": positions, "inputs": {}, "default": {}, "macros": {}}
-    for name in SIGNALS:
-        results["inputs"][name] = measure(inputs[name])
-        y, latency, _, _ = renderer.render(paths[name], {})
-        results["default"][name] = measure(y)
+    results = {"positions": positions, "inputs": {name: measure(inputs[name]) for name in SIGNALS}, "default": {},
+               "macros": {}, "texts": {}, "charge_wet": []}
+
+    reference = {}
+
+    def measured(job):
+        """Renders one signal with one setting and measures it; keep: also
+        return the samples; residual: measure against the reference."""
+        name, settings, keep, residual = job
+        y, latency, removed, texts = renderer.render(paths[name], settings)
+        m = measure(y)
+        if name in PEAK_SIGNALS or name.startswith("sine"):
+            m["thd"] = thd_db(y)
+        if settings.get("Dry/Wet") == 0.0:
+            m["null"] = null_depth_db(y, inputs[name], latency, removed)
+        if residual:
+            m["residual"] = residual_db(y, reference[name])
+        return m, latency, texts, (y.astype(np.float32) if keep else None)
+
+    for name, (m, latency, _, _) in zip(SIGNALS, renderer.map(measured, [(name, {}, False, False) for name in SIGNALS])):
+        results["default"][name] = m
         results["latency"] = latency
+
+    def settings_of(macro, position):
+        settings = {macro: position}
+        if macro == "Dry/Wet":
+            for gain in GAIN_MACROS:
+                settings[gain] = UNITY_GAIN_POSITION
+        return settings
+
     for macro in MACROS:
+        if macro == "Anodize":
+            # The residual is measured against the output at 0, which is
+            # rendered first.
+            first = [(name, settings_of(macro, positions[macro][0]), True, False) for name in SIGNALS]
+            for name, (_, _, _, y) in zip(SIGNALS, renderer.map(measured, first)):
+                reference[name] = y.astype(np.float64)
+        jobs = [(name, settings_of(macro, position), False, macro == "Anodize")
+                for position in positions[macro] for name in SIGNALS]
+        done = renderer.map(measured, jobs)
         rows = []
-        reference = {}
-        for position in positions:
-            settings = {macro: position}
-            if macro == "Dry/Wet":
-                for gain in GAIN_MACROS:
-                    settings[gain] = UNITY_GAIN_POSITION
-            row = {}
-            for name in SIGNALS + (FAMILY_SIGNALS if macro in FAMILY_MACROS else []):
-                y, latency, removed, texts = renderer.render(paths[name], settings)
-                m = measure(y)
-                if name == "sine":
-                    m["thd"] = thd_db(y)
-                if macro == "Dry/Wet" and position == 0.0:
-                    m["null"] = null_depth_db(y, inputs[name], latency, removed)
-                if macro == "Anodize":
-                    if position == positions[0]:
-                        reference[name] = y
-                    m["residual"] = residual_db(y, reference[name])
-                row[name] = m
-            if macro == "Output gain":
-                row["text_db"] = decibels_in_text(texts.get(macro))
-            rows.append(row)
+        texts = []
+        for k, position in enumerate(positions[macro]):
+            rows.append({name: done[k * len(SIGNALS) + j][0] for j, name in enumerate(SIGNALS)})
+            texts.append(done[k * len(SIGNALS)][2].get(macro))
         results["macros"][macro] = rows
+        results["texts"][macro] = texts
+        if macro == "Output gain":
+            for row, text in zip(rows, texts):
+                row["text_db"] = decibels_in_text(text)
+
+    # The gain stages start at their settings: Input gain at -12 dB with
+    # Dry/Wet 0, the first 10 ms of the sine against the input's.
+    y, _, _, _ = renderer.render(paths["sine"], {"Dry/Wet": 0.0, "Input gain": 0.0})
+    ten = int(0.01 * RATE)
+    results["start"] = db(np.max(np.abs(y[:ten])) / np.max(np.abs(inputs["sine"][:ten])))
+
+    # Super-charge with the processed sound alone (Dry/Wet 1).
+    jobs = [(name, {"Dry/Wet": 1.0, "Super-charge": position}, False, False) for position in positions["Super-charge"]
+            for name in FAMILY_SIGNALS]
+    done = renderer.map(measured, jobs)
+    for k in range(len(positions["Super-charge"])):
+        results["charge_wet"].append({name: done[k * len(FAMILY_SIGNALS) + j][0]
+                                      for j, name in enumerate(FAMILY_SIGNALS)})
     return results
 
 
@@ -457,7 +584,7 @@ def rises(values, tolerance):
 
 
 def rule_signals(macro):
-    return LOUDNESS_SIGNALS + (FAMILY_SIGNALS if macro in FAMILY_MACROS else [])
+    return LOUDNESS_SIGNALS
 
 
 def stated_range_db(macro, name):
@@ -467,6 +594,21 @@ def stated_range_db(macro, name):
     stated = [value for key, value in STATED_RANGES_DB.get(macro, {}).items()
               if name.startswith(key) or name.endswith(key)]
     return max(stated, default=2.0 * FLAT_BAND_DB)
+
+
+def family_of(name):
+    return re.match(r"[a-z]+", name).group(0)
+
+
+def level_of(name):
+    return int(name[len(family_of(name)):])
+
+
+def stated_step_back_db(macro, name):
+    """The largest step back docs/sound.md states for a rising macro on a
+    signal: the measuring tolerance, or the stated step of its level."""
+    stated = [value for key, value in STATED_STEP_BACK_DB.get(macro, {}).items() if name.endswith(key)]
+    return max(stated, default=MEASURING_TOLERANCE_DB)
 
 
 def loudness_failures(results):
@@ -480,7 +622,7 @@ def loudness_failures(results):
             levels = [row[name]["rms"] for row in macros[macro]]
             if macro in RISING_MACROS:
                 steps = [b - a for a, b in zip(levels, levels[1:])]
-                if min(steps) < -MEASURING_TOLERANCE_DB:
+                if min(steps) < -stated_step_back_db(macro, name):
                     failures.append((macro, name, "does not rise monotonically: %s" % ", ".join(
                         "%.2f" % v for v in levels)))
             else:
@@ -489,56 +631,283 @@ def loudness_failures(results):
                 if spread > limit + MEASURING_TOLERANCE_DB:
                     failures.append((macro, name, "moves the level over %.2f dB, more than %.1f dB: %s" % (
                         spread, limit, ", ".join("%.2f" % v for v in levels))))
+    # Super-charge rises with the processed sound alone too.
+    for name in FAMILY_SIGNALS:
+        levels = [row[name]["rms"] for row in results["charge_wet"]]
+        if min(b - a for a, b in zip(levels, levels[1:])) < -stated_step_back_db("Super-charge at Dry/Wet 1", name):
+            failures.append(("Super-charge", name, "at Dry/Wet 1 does not rise monotonically: %s" % ", ".join(
+                "%.2f" % v for v in levels)))
+    return failures
+
+
+# ---- the claims of docs/sound.md
+# Each claim gives what it measures and on which signals, and the range
+# (low, high) the document states for it; --check holds every measured value
+# to that range, and the document's claims table shows the range and what
+# this run measured (its lowest and highest value and where).
+
+
+def level_at(results, macro, position, name):
+    return results["macros"][macro][results["positions"][macro].index(position)][name]["rms"]
+
+
+def per_signal(names, value):
+    return {name: value(name) for name in names}
+
+
+def at_level(level, families=FAMILIES):
+    return ["%s%d" % (family, level) for family in families]
+
+
+def travel(results, macro, name, start, end):
+    """The level change from position start (None: the defaults) to end."""
+    begin = results["default"][name]["rms"] if start is None else level_at(results, macro, start, name)
+    return level_at(results, macro, end, name) - begin
+
+
+def smallest_step(rows, name):
+    levels = [row[name]["rms"] for row in rows]
+    return min(b - a for a, b in zip(levels, levels[1:]))
+
+
+# The families whose band tilt Tone is measured on: the sine has no energy in
+# the outer bands to tilt.
+TILT_FAMILIES = [f for f in FAMILIES if f != "sine"]
+# The signals with energy enough above 4 kHz for Tone to brighten them: pink
+# noise and the sweep at every level, brown noise and the drum loop from
+# -36 dBFS RMS up.
+
+
+def bright_signals():
+    return [n for n in FAMILY_SIGNALS if family_of(n) in ("pink", "sweep")
+            or (family_of(n) in ("brown", "drums") and not n.endswith("-54"))]
+
+
+def stated(key):
+    """The range docs/sound.md states for a claim."""
+    return STATED.get(key, (-INF, INF))
+
+
+def claims():
+    """The claims: (key, text, low, high, values), values(results) giving
+    {signal: value}, or None where the run does not measure it (the figures
+    of the full run)."""
+    c = []
+
+    def add(key, text, low, high, values):
+        c.append((key, text, low, high, values))
+
+    for level in LEVELS:
+        add("defaults %d" % level, "Defaults: output RMS minus input RMS, every family at %d dBFS RMS" % level,
+            *stated("defaults %d" % level),
+            lambda r, level=level: per_signal(at_level(level), lambda n: r["default"][n]["rms"] - r["inputs"][n]["rms"]))
+    add("defaults pink-18", "Defaults: pink noise at -18 dBFS RMS, output RMS minus input RMS", *stated("defaults pink-18"),
+        lambda r: {"pink-18": r["default"]["pink-18"]["rms"] - r["inputs"]["pink-18"]["rms"]})
+    add("defaults sine", "Defaults: the 1 kHz sine at -12 dBFS peak, output RMS minus input RMS", *stated("defaults sine"),
+        lambda r: {"sine": r["default"]["sine"]["rms"] - r["inputs"]["sine"]["rms"]})
+    for level in (-90, -60, -6):
+        add("gain pink %d" % level, "Level-dependent gain: pink noise at %d dBFS RMS" % level,
+            *stated("gain pink %d" % level),
+            lambda r, level=level: None if "figures" not in r else {"pink%d" % level: r["figures"]["gain pink"][level]})
+    add("gain spread", "Level-dependent gain: pink noise at -90 dBFS RMS against -6 dBFS RMS",
+        *stated("gain spread"),
+        lambda r: None if "figures" not in r else {"pink": r["figures"]["gain pink"][-90] - r["figures"]["gain pink"][-6]})
+    add("vowel loudest", "The vowel-like signal at -6 dBFS RMS, through the limiter: its RMS (dBFS)",
+        *stated("vowel loudest"), lambda r: {"vowel-6": r["inputs"]["vowel-6"]["rms"]})
+    add("ceiling", "Every macro at every position, every signal: peak minus 0 dBFS and Output gain's dB above 0",
+        *stated("ceiling"), lambda r: ceiling_excess(r))
+    add("start", "Input gain 0 at Dry/Wet 0: the first 10 ms of the 1 kHz sine at -12 dBFS peak against the input's",
+        *stated("start"), lambda r: {"sine": r["start"]})
+    add("input gain text", "Input gain's text at 0 and at 1 against -12 and +12 dB", *stated("input gain text"),
+        lambda r: {"at 0": abs(decibels_in_text(r["texts"]["Input gain"][0]) + 12.0),
+                   "at 1": abs(decibels_in_text(r["texts"]["Input gain"][-1]) - 12.0)})
+    add("input gain travel", "Input gain 0 to 1: level change, every family and level", *stated("input gain travel"),
+        lambda r: per_signal(FAMILY_SIGNALS, lambda n: travel(r, "Input gain", n, 0.0, 1.0)))
+    add("output gain", "Output gain: level moved minus the dB its text shows, every signal, every position",
+        *stated("output gain"), lambda r: output_gain_errors(r))
+    add("null", "Dry/Wet 0: null against the delayed input, every signal whose peaks stay below full scale",
+        *stated("null"), lambda r: per_signal([n for n in SIGNALS if r["inputs"][n]["peak"] <= CEILING_DBFS],
+                                              lambda n: r["macros"]["Dry/Wet"][0][n]["null"]))
+    add("dry/wet up", "Dry/Wet 0.5 to 1: level change, every family and level", *stated("dry/wet up"),
+        lambda r: per_signal(FAMILY_SIGNALS, lambda n: travel(r, "Dry/Wet", n, 0.5, 1.0)))
+    add("charge travel", "Super-charge 0 to 1: level change, every family and level", *stated("charge travel"),
+        lambda r: per_signal(FAMILY_SIGNALS, lambda n: travel(r, "Super-charge", n, 0.0, 1.0)))
+    for group, levels, where in (("quiet", LEVELS[:1], "every family at %d dBFS RMS" % LEVELS[0]),
+                                 ("louder", LEVELS[1:], "every family at %d dBFS RMS and above" % LEVELS[1])):
+        names = [n for n in FAMILY_SIGNALS if level_of(n) in levels]
+        add("charge step %s" % group, "Super-charge: smallest level step between neighbouring positions, " + where,
+            *stated("charge step %s" % group),
+            lambda r, names=names: per_signal(names, lambda n: smallest_step(r["macros"]["Super-charge"], n)))
+        add("charge wet step %s" % group, "Super-charge at Dry/Wet 1: smallest level step between neighbouring"
+            " positions, " + where, *stated("charge wet step %s" % group),
+            lambda r, names=names: per_signal(names, lambda n: smallest_step(r["charge_wet"], n)))
+    add("charge wet travel", "Super-charge 0 to 1 at Dry/Wet 1: level change, every family and level",
+        *stated("charge wet travel"),
+        lambda r: per_signal(FAMILY_SIGNALS, lambda n: r["charge_wet"][-1][n]["rms"] - r["charge_wet"][0][n]["rms"]))
+    add("charge crest", "Super-charge 0 to 1: crest factor change, the drum loop at every level",
+        *stated("charge crest"), lambda r: per_signal(at_level_all("drums"), lambda n: crest_travel(r, n)))
+    add("tone darker", "Tone 0 against 0.5: tilt change (high minus low band), every family but the sine, every"
+        " level", *stated("tone darker"), lambda r: per_signal(tilt_signals(), lambda n: tone_tilt(r, n, 0.0)
+                                                                 - tone_tilt(r, n, 0.5)))
+    add("tone brighter", "Tone 1 against 0.5: tilt change, pink noise and the sweep at every level, brown noise and the"
+        " drum loop at -36 dBFS RMS and above", *stated("tone brighter"), lambda r: per_signal(
+            bright_signals(), lambda n: tone_tilt(r, n, 1.0) - tone_tilt(r, n, 0.5)))
+    add("tone brighter thin", "Tone 1 against 0.5: tilt change, the bass loop and the vowel-like signal at every level,"
+        " brown noise and the drum loop at -54 dBFS RMS", *stated("tone brighter thin"), lambda r: per_signal(
+            [n for n in tilt_signals() if n not in bright_signals()],
+            lambda n: tone_tilt(r, n, 1.0) - tone_tilt(r, n, 0.5)))
+    add("tone origin", "Tone 0.5: tilt against the input's, pink noise at every level", *stated("tone origin"),
+        lambda r: per_signal(at_level_all("pink"), lambda n: tone_tilt(r, n, 0.5)))
+    add("tone ends pink-18", "Tone 0 and 1 against 0.5: level change, pink noise at -18 dBFS RMS",
+        *stated("tone ends pink-18"), lambda r: {"at 0": travel(r, "Tone", "pink-18", 0.5, 0.0),
+                                                 "at 1": travel(r, "Tone", "pink-18", 0.5, 1.0)})
+    for level in LEVELS:
+        add("anodize residual %d" % level, "Anodize 1: residual against Anodize 0, every family at %d dBFS RMS" % level,
+            *stated("anodize residual %d" % level),
+            lambda r, level=level: per_signal(at_level(level), lambda n: r["macros"]["Anodize"][-1][n]["residual"]))
+    add("anodize noise", "Anodize at any position: residual, pink and brown noise at -18 dBFS RMS",
+        *stated("anodize noise"), lambda r: per_signal(
+            ["pink-18", "brown-18"], lambda n: max(row[n]["residual"] for row in r["macros"]["Anodize"][1:])))
+    add("anodize sine", "Anodize up to 0.75: residual, the 1 kHz sine at -12 dBFS peak", *stated("anodize sine"),
+        lambda r: {"sine": max(row["sine"]["residual"] for p, row in zip(r["positions"]["Anodize"], r["macros"]["Anodize"])
+                               if 0.0 < p <= 0.75)})
+    for position in (0.25, 0.5, 1.0):
+        add("thd %g" % position, "Magnetize %g: THD of the 1 kHz sine at -12 dBFS peak" % position,
+            *stated("thd %g" % position),
+            lambda r, position=position: {"sine": r["macros"]["Magnetize"][r["positions"]["Magnetize"].index(position)]["sine"]["thd"]})
+    add("thd 0", "Magnetize 0: THD of the 1 kHz sine at -12 dBFS peak", *stated("thd 0"),
+        lambda r: {"sine": r["macros"]["Magnetize"][0]["sine"]["thd"]})
+    add("magnetize below", "Magnetize 0 against its default 0.3: level change, every family and level",
+        *stated("magnetize below"), lambda r: per_signal(FAMILY_SIGNALS, lambda n: travel(r, "Magnetize", n, None, 0.0)))
+    for key, text in (("onset", "the first 5 ms of the tone"), ("end", "the last 5 ms of the tone"),
+                      ("after", "the first 5 ms after the end"), ("before 50", "50 to 100 ms before the onset"),
+                      ("before 5", "5 to 10 ms before the onset"), ("before 0", "the last 1 ms before the onset"),
+                      ("settled", "the settling time after the onset (ms)")):
+        for setting in ("defaults", "Dry/Wet 1"):
+            add("tone %s %s" % (setting, key), "A tone's onset and end, %s: %s" % (setting, text),
+                *stated("tone %s %s" % (setting, key)),
+                lambda r, setting=setting, key=key: None if "figures" not in r else {
+                    "sine": r["figures"]["tone"][setting][key]})
+    for key, text in (("-100", "100 ms before the onset"), ("-10", "10 ms before the onset")):
+        for setting in ("defaults", "Dry/Wet 1"):
+            add("curve %s %s" % (setting, key), "The onset picture, %s: the peak in the millisecond %s" % (
+                setting, text), *stated("curve %s %s" % (setting, key)),
+                lambda r, setting=setting, key=key: None if "figures" not in r else {
+                    "sine": r["figures"]["curve"][setting][int(key)]})
+    for key in ("-200", "-50", "+5", "+50"):
+        add("halo %s" % key, "The halo of a noise burst: the window from %s ms" % key, *stated("halo %s" % key),
+            lambda r, key=key: None if "figures" not in r else {"burst": r["figures"]["halo"][key]})
+    for key in ("before", "after"):
+        add("halo reach %s" % key, "The halo of a noise burst: its reach %s the burst (ms)" % key,
+            *stated("halo reach %s" % key),
+            lambda r, key=key: None if "figures" not in r else {"burst": r["figures"]["halo"]["reach " + key]})
+    for key, label in (("dc magnetize", "1 kHz sine, -12 dBFS peak, Magnetize 1"),
+                       ("dc magnetize loud", "1 kHz sine, 0 dBFS peak, Magnetize 1"),
+                       ("dc defaults", "1 kHz sine, -12 dBFS peak, defaults")):
+        add(key, "The saturator's DC (dBFS): %s" % label, *stated(key),
+            lambda r, label=label: None if "figures" not in r else {"sine": r["figures"]["dc"][label]})
+    for key, label in (("alias defaults", "9.1 kHz tone, -1 dBFS peak, defaults"),
+                       ("alias input gain", "9.1 kHz tone, -1 dBFS peak, Input gain +12 dB"),
+                       ("alias magnetize", "9.1 kHz tone, -1 dBFS peak, Magnetize 1")):
+        add(key, "The strongest alias below 20 kHz against the tone: %s" % label, *stated(key),
+            lambda r, label=label: None if "figures" not in r else {"tone": r["figures"]["alias"][label]})
+    return c
+
+
+def at_level_all(family):
+    return ["%s%d" % (family, level) for level in LEVELS]
+
+
+def tilt_signals():
+    return [n for n in FAMILY_SIGNALS if family_of(n) in TILT_FAMILIES]
+
+
+def tone_tilt(results, name, position):
+    row = results["macros"]["Tone"][results["positions"]["Tone"].index(position)]
+    return tilt(row[name], results["inputs"][name])
+
+
+def crest_travel(results, name):
+    rows = results["macros"]["Super-charge"]
+    return rows[-1][name]["crest"] - rows[0][name]["crest"]
+
+
+def ceiling_excess(results):
+    """Per signal, the largest peak over every setting less the ceiling
+    (0 dBFS plus what Output gain adds above 0 dB)."""
+    excess = {}
+    for macro, rows in results["macros"].items():
+        for row in rows:
+            extra = max(row.get("text_db") or 0.0, 0.0) if macro == "Output gain" else 0.0
+            for name in SIGNALS:
+                m = row[name]
+                value = m["peak"] - CEILING_DBFS - extra if m["finite"] else float("inf")
+                excess[name] = max(excess.get(name, -float("inf")), value)
+    for row in results["charge_wet"]:
+        for name, m in row.items():
+            excess[name] = max(excess[name], m["peak"] - CEILING_DBFS if m["finite"] else float("inf"))
+    return excess
+
+
+def output_gain_errors(results):
+    rows = results["macros"]["Output gain"]
+    unity = rows[results["positions"]["Output gain"].index(UNITY_GAIN_POSITION)]
+    errors = {}
+    for name in SIGNALS:
+        worst = 0.0
+        for row in rows:
+            if row.get("text_db") is None or unity.get("text_db") is None:
+                worst = float("inf")
+                continue
+            moved = row[name]["rms"] - unity[name]["rms"]
+            shown = row["text_db"] - unity["text_db"]
+            worst = max(worst, abs(moved - shown))
+        errors[name] = worst
+    return errors
+
+
+def claim_results(results):
+    """(key, text, low, high, measured {signal: value} or None) per claim."""
+    return [(key, text, low, high, values(results)) for key, text, low, high, values in claims()]
+
+
+def document_failures(doc):
+    """Where the claims table of the document (as committed or just
+    written) states another range than the tool checks, or lacks a claim."""
+    with open(doc, encoding="utf-8") as f:
+        content = f.read()
+    failures = []
+    for key, text, low, high, _ in claims():
+        row = re.search(r"^\| %s \| ([^|]*) \|" % re.escape(text), content, re.MULTILINE)
+        if row is None:
+            failures.append("%s does not list the claim \"%s\" (run --write)" % (doc, text))
+        elif row.group(1).strip() != stated_text(low, high):
+            failures.append("%s states %s for \"%s\", the tool checks %s (run --write)" % (
+                doc, row.group(1).strip(), text, stated_text(low, high)))
     return failures
 
 
 def check(results):
     """The list of failures (empty when every promise holds)."""
     failures = []
-    positions = results["positions"]
     macros = results["macros"]
 
     def fail(text):
         failures.append(text)
 
-    for macro, rows in macros.items():
-        for position, row in zip(positions, rows):
-            extra = 0.0
-            if macro == "Output gain" and row.get("text_db") is not None:
-                extra = max(row["text_db"], 0.0)
-            for name in SIGNALS:
-                m = row[name]
-                if not m["finite"]:
-                    fail("%s at %g: %s has NaN or Inf" % (macro, position, name))
-                elif m["peak"] > CEILING_DBFS + extra + 0.01:
-                    fail("%s at %g: %s peaks at %.2f dBFS, above %.2f" % (macro, position, name, m["peak"],
-                                                                           CEILING_DBFS + extra))
     for name, m in results["default"].items():
         if not m["finite"]:
             fail("defaults: %s has NaN or Inf" % name)
 
-    for position, row in zip(positions, macros["Dry/Wet"]):
-        if position != 0.0:
-            continue
-        for name in SIGNALS:
-            if results["inputs"][name]["peak"] > CEILING_DBFS:
-                continue
-            if row[name]["null"] > NULL_LIMIT_DB:
-                fail("Dry/Wet 0: %s nulls only to %.1f dB against the delayed input" % (name, row[name]["null"]))
-
-    rows = macros["Output gain"]
-    unity = rows[positions.index(UNITY_GAIN_POSITION)]
-    for position, row in zip(positions, rows):
-        if row.get("text_db") is None or unity.get("text_db") is None:
-            fail("Output gain at %g: no dB text" % position)
-            continue
-        moved = row["pink-18"]["rms"] - unity["pink-18"]["rms"]
-        shown = row["text_db"] - unity["text_db"]
-        if abs(moved - shown) > OUTPUT_GAIN_TOLERANCE_DB:
-            fail("Output gain at %g moves the level by %.2f dB, its text by %.2f dB" % (position, moved, shown))
-
     for macro, name, text in loudness_failures(results):
         fail("%s: %s %s" % (macro, name, text))
+
+    for key, text, low, high, measured in claim_results(results):
+        if measured is None:
+            continue
+        for name, value in measured.items():
+            if not (low <= value <= high):
+                fail("%s: %s measures %.2f, outside %g to %g" % (text, name, value, low, high))
 
     def monotonic(macro, name, values):
         if not rises(values, MONOTONIC_TOLERANCE_DB):
@@ -552,11 +921,8 @@ def check(results):
     base = results["inputs"]["pink-18"]
     tilts = [tilt(r["pink-18"], base) for r in macros["Tone"]]
     monotonic("Tone", "high minus low band level", tilts)
-    origin = tilts[positions.index(0.5)]
-    if abs(origin) > TONE_ORIGIN_TOLERANCE_DB or not (tilts[0] < 0.0 < tilts[-1]):
-        fail("Tone: the tilt does not cross 0 near 0.5: %s" % ", ".join("%.2f" % v for v in tilts))
     monotonic("Anodize", "the drum loop's residual against its own output at 0",
-              [r["drums-18"]["residual"] for r in macros["Anodize"]])
+              [r["drums-18"]["residual"] for r in macros["Anodize"][1:]])
     monotonic("Magnetize", "sine THD", [r["sine"]["thd"] for r in macros["Magnetize"]])
     return failures
 
@@ -568,6 +934,37 @@ def format_number(value):
     return "" if value is None else "%.1f" % value
 
 
+def stated_text(low, high):
+    """A claim's stated range as the claims table shows it."""
+    def bound(value):
+        return ("%+.2f" % value).rstrip("0").rstrip(".")
+
+    if math.isinf(low):
+        return "at most %s" % bound(high)
+    if math.isinf(high):
+        return "at least %s" % bound(low)
+    return "%s to %s" % (bound(low), bound(high))
+
+
+def claims_table(results):
+    """The claims, each with its stated range and what this run measured."""
+    lines = ["#### The claims and what they measure", "",
+             "Each claim's stated range holds every value measured (`--check` fails otherwise); lowest and highest:"
+             " this run's extremes and where they were measured. Figures of the full run only are empty in the"
+             " short one.", "",
+             "| Claim | Stated | Lowest | Highest |", "|---|---|---|---|"]
+    for key, text, low, high, measured in claim_results(results):
+        if not measured:
+            lines.append("| %s | %s |  |  |" % (text, stated_text(low, high)))
+            continue
+        lowest = min(measured, key=measured.get)
+        highest = max(measured, key=measured.get)
+        lines.append("| %s | %s | %+.2f (%s) | %+.2f (%s) |" % (text, stated_text(low, high), measured[lowest], lowest,
+                                                             measured[highest], highest))
+    lines.append("")
+    return lines
+
+
 def tables(results):
     positions = results["positions"]
     lines = ["Rendered at %d Hz; the plug-in reports a latency of %d frames." % (RATE, results.get("latency", 0)),
@@ -576,19 +973,21 @@ def tables(results):
              " Anodize against its own output at 0." % (LOW_EDGE, LOW_EDGE, HIGH_EDGE / 1000, HIGH_EDGE / 1000), ""]
 
     # The loudness rule first: every position, the loudness signals.
+    lines += claims_table(results)
     lines.append("#### Loudness over each macro's travel (RMS, dBFS)")
     lines.append("")
-    header = ["Macro", "Position"] + LOUDNESS_SIGNALS
+    lines.append("Pink noise and the drum loop; every family is in the pictures by the macros and in the range table"
+                 " below it.")
+    lines.append("")
+    shown = at_level_all("pink") + at_level_all("drums")
+    header = ["Macro", "Position"] + shown
     lines.append("| " + " | ".join(header) + " |")
     lines.append("|" + "---|" * len(header))
-    lines.append("| input |  | " + " | ".join(format_number(results["inputs"][n]["rms"]) for n in LOUDNESS_SIGNALS)
-                 + " |")
-    lines.append("| defaults |  | " + " | ".join(format_number(results["default"][n]["rms"]) for n in LOUDNESS_SIGNALS)
-                 + " |")
+    lines.append("| input |  | " + " | ".join(format_number(results["inputs"][n]["rms"]) for n in shown) + " |")
+    lines.append("| defaults |  | " + " | ".join(format_number(results["default"][n]["rms"]) for n in shown) + " |")
     for macro in MACROS:
-        for position, row in zip(positions, results["macros"][macro]):
-            lines.append("| %s | %g | " % (macro, position) + " | ".join("%.2f" % row[n]["rms"] for n in LOUDNESS_SIGNALS)
-                         + " |")
+        for position, row in zip(positions[macro], results["macros"][macro]):
+            lines.append("| %s | %g | " % (macro, position) + " | ".join("%.2f" % row[n]["rms"] for n in shown) + " |")
     lines.append("")
     failures = loudness_failures(results)
     rule = []
@@ -596,19 +995,23 @@ def tables(results):
         kind = "rises monotonically" if macro in RISING_MACROS else "stays within +-%.1f dB" % FLAT_BAND_DB
         broken = [f for f in failures if f[0] == macro]
         if macro in LOUDNESS_EXCEPTIONS:
-            spreads = []
+            spreads = {}
             for n in LOUDNESS_SIGNALS:
                 levels = [row[n]["rms"] for row in results["macros"][macro]]
-                spreads.append("%s %.1f dB" % (n, max(levels) - min(levels)))
-            rule.append("- %s: does not keep the rule (%s): it %s." % (macro, "; ".join(spreads),
-                                                                        LOUDNESS_EXCEPTIONS[macro]))
+                spreads[n] = max(levels) - min(levels)
+            least, most = min(spreads, key=spreads.get), max(spreads, key=spreads.get)
+            rule.append("- %s: does not keep the rule (its range over the travel runs from %.1f dB on %s to %.1f dB"
+                        " on %s): it %s." % (macro, spreads[least], least, spreads[most], most,
+                                             LOUDNESS_EXCEPTIONS[macro]))
         elif broken:
             rule.append("- %s: should %s, but %s." % (macro, kind, "; ".join("%s %s" % (f[1], f[2]) for f in broken)))
         else:
             checked = rule_signals(macro)
-            stated = ["at most %.1f dB on %s" % (value, "the signals at %s dBFS RMS" % key if key.startswith("-")
-                                                  else "the %s family" % key)
-                      for key, value in STATED_RANGES_DB.get(macro, {}).items()]
+            stated = ["%s %.2g dB on %s" % ("a step back of at most" if macro in RISING_MACROS else "at most", value,
+                                             "the signals at %s dBFS RMS" % key if key.startswith("-")
+                                             else "the %s family" % key)
+                      for key, value in list(STATED_RANGES_DB.get(macro, {}).items())
+                      + list(STATED_STEP_BACK_DB.get(macro, {}).items())]
             rule.append("- %s %s on all %d signals%s (the table below gives each range)." % (
                 macro, kind, len(checked), " but for the stated ranges (%s)" % "; ".join(stated) if stated else ""))
     lines += rule
@@ -619,9 +1022,9 @@ def tables(results):
     lines.append("#### Level range over each macro's travel, every family (dB; smallest step in brackets)")
     lines.append("")
     shown = [m for m in RISING_MACROS + FLAT_MACROS if m not in LOUDNESS_EXCEPTIONS]
-    lines.append("| Signal | " + " | ".join(shown) + " |")
-    lines.append("|" + "---|" * (len(shown) + 1))
-    for n in LOUDNESS_SIGNALS + FAMILY_SIGNALS:
+    lines.append("| Signal | " + " | ".join(shown) + " | Super-charge at Dry/Wet 1 |")
+    lines.append("|" + "---|" * (len(shown) + 2))
+    for n in LOUDNESS_SIGNALS:
         cells = []
         for macro in shown:
             if n not in rule_signals(macro):
@@ -629,10 +1032,12 @@ def tables(results):
                 continue
             levels = [row[n]["rms"] for row in results["macros"][macro]]
             cells.append("%.2f (%+.2f)" % (max(levels) - min(levels), min(b - a for a, b in zip(levels, levels[1:]))))
+        levels = [row[n]["rms"] for row in results["charge_wet"]]
+        cells.append("%.2f (%+.2f)" % (max(levels) - min(levels), smallest_step(results["charge_wet"], n)))
         lines.append("| %s | " % n + " | ".join(cells) + " |")
     lines.append("")
 
-    for name in SIGNALS:
+    for name in TABLE_SIGNALS:
         lines.append("#### %s" % SIGNAL_TITLES[name])
         lines.append("")
         header = ["Macro", "Position", "RMS", "Peak", "Crest", "Low", "Mid", "High"]
@@ -654,7 +1059,7 @@ def tables(results):
         lines.append(row_line("input", "", results["inputs"][name]))
         lines.append(row_line("defaults", "", results["default"][name]))
         for macro in MACROS:
-            for position, row in zip(positions, results["macros"][macro]):
+            for position, row in zip(positions[macro], results["macros"][macro]):
                 if position in TABLE_POSITIONS:
                     lines.append(row_line(macro, "%g" % position, row[name]))
         lines.append("")
@@ -701,11 +1106,78 @@ def draw_onset(path, curves, start_ms, end_ms, floor_db, top_db):
     image.save(path, optimize=True)
 
 
+FAMILY_COLOURS = {"pink": (214, 39, 120), "drums": (230, 120, 0), "brown": (140, 86, 45), "bass": (40, 110, 200),
+                  "vowel": (40, 150, 60), "sweep": (120, 60, 180), "sine": (20, 20, 20)}
+
+
+def level_picture_name(macro):
+    return "sound-level-%s.png" % re.sub(r"[^a-z]+", "-", macro.lower()).strip("-")
+
+
+def draw_levels(path, results, macro):
+    """Draws a macro's level over its travel (RMS against the level at its
+    default position, every family at every level) into a PNG with PIL."""
+    from PIL import Image, ImageDraw, ImageFont
+
+    positions = results["positions"][macro]
+    rows = results["macros"][macro]
+    curves = {name: [row[name]["rms"] - results["default"][name]["rms"] for row in rows] for name in FAMILY_SIGNALS}
+    low = math.floor(min(min(v) for v in curves.values()))
+    high = math.ceil(max(max(v) for v in curves.values()))
+    low, high = min(low, -1), max(high, 1)
+    spacing = 1 if high - low <= 10 else 3 if high - low <= 30 else 6
+
+    width, height, left, right, top, bottom = 900, 460, 60, 150, 30, 50
+    image = Image.new("RGB", (width, height), "white")
+    draw = ImageDraw.Draw(image)
+    font = ImageFont.load_default()
+
+    def x_of(position):
+        return left + position * (width - left - right)
+
+    def y_of(level):
+        return top + (high - level) / (high - low) * (height - top - bottom)
+
+    for level in range(low - low % spacing, high + 1, spacing):
+        if level < low:
+            continue
+        draw.line([(left, y_of(level)), (width - right, y_of(level))], fill=(200, 200, 200) if level else (120, 120, 120))
+        draw.text((8, y_of(level) - 6), "%+d dB" % level, fill="black", font=font)
+    for k in range(0, 5):
+        p = k / 4
+        draw.line([(x_of(p), top), (x_of(p), height - bottom)], fill=(220, 220, 220))
+        draw.text((x_of(p) - 10, height - bottom + 6), "%g" % p, fill="black", font=font)
+    origin = DEFAULT_POSITIONS[macro]
+    draw.line([(x_of(origin), top), (x_of(origin), height - bottom)], fill=(120, 120, 120))
+    draw.text((left, 8), "%s: output RMS against the level at the defaults (%s at %g), every family at %s dBFS RMS" % (
+        macro, macro, origin, ", ".join("%d" % v for v in LEVELS)), fill="black", font=font)
+    draw.text((left, height - 20), "position", fill="black", font=font)
+    for name in FAMILY_SIGNALS:
+        family = family_of(name)
+        # Louder signals in the full colour, quieter ones lighter.
+        fade = (LEVELS[-1] - level_of(name)) / (LEVELS[-1] - LEVELS[0]) * 0.65
+        colour = tuple(int(c + (255 - c) * fade) for c in FAMILY_COLOURS[family])
+        draw.line([(x_of(p), y_of(v)) for p, v in zip(positions, curves[name])], fill=colour, width=2)
+    for k, family in enumerate(FAMILIES):
+        y = top + 10 + 18 * k
+        draw.rectangle([width - right + 12, y, width - right + 32, y + 4], fill=FAMILY_COLOURS[family])
+        draw.text((width - right + 38, y - 5), family, fill="black", font=font)
+    y = top + 10 + 18 * len(FAMILIES) + 10
+    draw.text((width - right + 12, y), "lighter: quieter", fill="black", font=font)
+    for k, level in enumerate(LEVELS):
+        fade = (LEVELS[-1] - level) / (LEVELS[-1] - LEVELS[0]) * 0.65
+        colour = tuple(int(c + (255 - c) * fade) for c in FAMILY_COLOURS["bass"])
+        draw.rectangle([width - right + 12, y + 20 + 18 * k, width - right + 32, y + 24 + 18 * k], fill=colour)
+        draw.text((width - right + 38, y + 15 + 18 * k), "%d dBFS" % level, fill="black", font=font)
+    image.save(path, optimize=True)
+
+
 def figures(renderer, folder, seconds, picture=None):
     """The level-dependent gain, the transient halo, a tone's onset and end,
     the saturator's DC and its aliasing, as Markdown; with picture, the
     envelopes around the tone's onset drawn into that PNG."""
     lines = []
+    values = {"gain pink": {}, "tone": {}, "curve": {}, "halo": {}, "dc": {}, "alias": {}}
     n = int(seconds * RATE)
     t = np.arange(n) / RATE
     raw = os.path.join(folder, "pink-raw.wav")
@@ -735,6 +1207,8 @@ def figures(renderer, folder, seconds, picture=None):
             xi = at_rms(x, level)
             y = render_array(xi, {}, "gain")
             cells.append("%+.1f" % (rms_of(y) - rms_of(xi)))
+            if label == "pink noise":
+                values["gain pink"][level] = rms_of(y) - rms_of(xi)
         lines.append("| %s | " % label + " | ".join(cells) + " |")
     lines.append("")
 
@@ -763,11 +1237,14 @@ def figures(renderer, folder, seconds, picture=None):
     lines.append("| Window | " + " | ".join("%+g to %+g ms" % (1000 * a, 1000 * b) for a, b in spans) + " |")
     lines.append("|" + "---|" * (len(spans) + 1))
     lines.append("| Level (dB) | " + " | ".join("%.0f" % window_db(a, b) for a, b in spans) + " |")
+    for a, b in spans:
+        values["halo"]["%+g" % (1000 * a)] = window_db(a, b)
     above = np.nonzero(y > top * 10 ** (-90 / 20))[0]
-    if len(above):
-        lines.append("")
-        lines.append("Output less than 90 dB below the burst's peak reaches from %.0f ms before the burst to %.0f ms"
-                     " after it." % (1000 * (at - above[0]) / RATE, 1000 * (above[-1] - at - len(burst)) / RATE))
+    values["halo"]["reach before"] = 1000 * (at - above[0]) / RATE
+    values["halo"]["reach after"] = 1000 * (above[-1] - at - len(burst)) / RATE
+    lines.append("")
+    lines.append("Output less than 90 dB below the burst's peak reaches from %.0f ms before the burst to %.0f ms"
+                 " after it." % (values["halo"]["reach before"], values["halo"]["reach after"]))
     lines.append("")
 
     # A tone's onset and end: a 1 kHz sine at -12 dBFS peak, switched on and
@@ -804,13 +1281,18 @@ def figures(renderer, folder, seconds, picture=None):
         settled_ms = 0.0 if len(off) == 0 else 1000.0 * (off[-1] + 1) * period / RATE
         cells = [label, "%+.1f" % db(np.max(y[start:start + five]) / steady), "%.0f" % settled_ms,
                  "%+.1f" % db(np.max(y[end - five:end]) / steady), "%.1f" % db(np.max(y[end:end + five]) / steady)]
-        for a2, b2 in tone_windows:
-            cells.append("%.0f" % db(np.max(y[start + int(a2 * RATE):start + int(b2 * RATE)]) / steady))
+        tone = {"onset": db(np.max(y[start:start + five]) / steady), "settled": settled_ms,
+                "end": db(np.max(y[end - five:end]) / steady), "after": db(np.max(y[end:end + five]) / steady)}
+        for key, (a2, b2) in zip(("before 50", "before 5", "before 0"), tone_windows):
+            tone[key] = db(np.max(y[start + int(a2 * RATE):start + int(b2 * RATE)]) / steady)
+            cells.append("%.0f" % tone[key])
+        values["tone"][label] = tone
         lines.append("| " + " | ".join(cells) + " |")
         millisecond = RATE // 1000
         times = list(range(-120, 60))
-        curves[label] = (colour, times, [db(np.max(y[start + t * millisecond:start + (t + 1) * millisecond]) / steady)
-                                         for t in times])
+        curve = [db(np.max(y[start + t * millisecond:start + (t + 1) * millisecond]) / steady) for t in times]
+        values["curve"][label] = dict(zip(times, curve))
+        curves[label] = (colour, times, curve)
     lines.append("")
     if picture:
         draw_onset(picture, curves, -120, 60, -80.0, 10.0)
@@ -823,7 +1305,8 @@ def figures(renderer, folder, seconds, picture=None):
                                        ("1 kHz sine, 0 dBFS peak, Magnetize 1", 0, {"Magnetize": 1.0}),
                                        ("1 kHz sine, -12 dBFS peak, defaults", -12, {})):
         y = render_array(sine * 10 ** (amplitude / 20), settings, "dc")
-        rows.append("| %s | %.0f |" % (label, db(abs(np.mean(settled(y)[:, 0])))))
+        values["dc"][label] = db(abs(np.mean(settled(y)[:, 0])))
+        rows.append("| %s | %.0f |" % (label, values["dc"][label]))
     lines.append("| Signal | DC (dBFS) |")
     lines.append("|---|---|")
     lines += rows
@@ -851,9 +1334,10 @@ def figures(renderer, folder, seconds, picture=None):
                             ("9.1 kHz tone, -1 dBFS peak, Input gain +12 dB", {"Input gain": 1.0}),
                             ("9.1 kHz tone, -1 dBFS peak, Magnetize 1", {"Magnetize": 1.0})):
         y = render_array(tone, settings, "alias")
-        lines.append("| %s | %.0f |" % (label, alias_db(y, 9100.0)))
+        values["alias"][label] = alias_db(y, 9100.0)
+        lines.append("| %s | %.0f |" % (label, values["alias"][label]))
     lines.append("")
-    return "\n".join(lines)
+    return "\n".join(lines), values
 
 
 def write_tables(doc, text):
@@ -876,6 +1360,8 @@ def main(argv):
     parser.add_argument("--render", default=os.path.join(ROOT, "build-release", "tools", "tarnwick-render"))
     parser.add_argument("--bundle", default=os.path.join(os.path.expanduser("~"), ".vst3", "Tarnwick.vst3"))
     parser.add_argument("--work", help="folder for the signals (kept); a temporary one by default")
+    parser.add_argument("--jobs", type=int, default=int(os.environ.get("TARNWICK_JOBS", "0")) or len(
+        os.sched_getaffinity(0)), help="renders at once (default: TARNWICK_JOBS, else the usable processors)")
     arguments = parser.parse_args(argv[1:])
     for tool in ("sox",):
         if shutil.which(tool) is None:
@@ -888,21 +1374,28 @@ def main(argv):
     os.makedirs(folder, exist_ok=True)
     try:
         seconds = 1.0 if arguments.short else 6.0
-        positions = POSITIONS
+        positions = {macro: SHORT_POSITIONS.get(macro, POSITIONS) if arguments.short else POSITIONS for macro in MACROS}
         paths = make_signals(folder, seconds)
-        renderer = Renderer(arguments.render, arguments.bundle, folder)
+        renderer = Renderer(arguments.render, arguments.bundle, folder, arguments.jobs)
         results = run(renderer, paths, positions)
-        text = tables(results)
+        figure_text = ""
+        pictures = os.path.dirname(os.path.abspath(arguments.write)) if arguments.write else None
         if not arguments.short:
-            picture = os.path.join(os.path.dirname(os.path.abspath(arguments.write)), "sound-onset.png") \
-                if arguments.write else None
-            text += "\n" + figures(renderer, folder, seconds, picture)
+            figure_text, results["figures"] = figures(
+                renderer, folder, seconds, os.path.join(pictures, "sound-onset.png") if pictures else None)
+        text = tables(results)
+        if figure_text:
+            text += "\n" + figure_text
+        if pictures:
+            for macro in MACROS:
+                draw_levels(os.path.join(pictures, level_picture_name(macro)), results, macro)
         if arguments.write:
             write_tables(arguments.write, text)
         else:
             print(text)
+        print("measure-macros: %d renders" % renderer.count, file=sys.stderr)
         if arguments.check:
-            failures = check(results)
+            failures = check(results) + document_failures(arguments.write or DOCUMENT)
             for failure in failures:
                 print("FAIL: " + failure, file=sys.stderr)
             return 1 if failures else 0
