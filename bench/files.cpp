@@ -6,8 +6,8 @@
 //   - leaf test: whether a folder of 10 000 files has a subfolder, asked of
 //     the disk (cold: the mark cleared before each test) and answered from
 //     the node's mark (cached), per test.
-// The folders lie in a temporary folder of the program's own, removed at the
-// end.
+// The folders lie in a folder of the program's own (in memory where the
+// system offers it, else in the temporary folder), removed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include "BenchDataFolders.h"
 #include "core/YString.h"
@@ -29,8 +32,19 @@ namespace {
 
 constexpr int EntryCount = 10000;
 
+// In memory (/dev/shm) where the system offers it: making and removing the
+// 20 000 entries on a disk under load takes many seconds, and the listing
+// reads cached entries either way.
 const std::filesystem::path& Root() {
-  static const std::filesystem::path root = MakeBenchDataRoot("files");
+  static const std::filesystem::path root = [] {
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    if (std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0) {
+      const auto path = memory / ("tarnwick-bench-files-" + std::to_string(::getpid()));
+      if (std::filesystem::create_directories(path, error)) return path;
+    }
+    return MakeBenchDataRoot("files");
+  }();
   return root;
 }
 
