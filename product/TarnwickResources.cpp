@@ -1,6 +1,7 @@
 #include "product/TarnwickResources.h"
 
 #include "graphics/YFontFace.h"
+#include "gui/editors/YSignalGeneratorEditor.h"
 #include "system/YLibraryState.h"
 
 namespace {
@@ -9,6 +10,9 @@ namespace {
 // and every module starts and stops the graphics layer (fonts, images).
 [[maybe_unused]] const bool Registered = [] {
   RegisterEmbeddedResources();
+  // The help texts the product's editors name, entered by the first
+  // module's start: the signal generator editor's are the only ones.
+  YLibraryState::Get().SetDescriptionList(YSignalGeneratorEditor::GetDescriptions());
   InstallFontSystemHooks();
   return true;
 }();

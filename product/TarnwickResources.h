@@ -7,6 +7,7 @@
 
 // The bytes live in the library's read-only data for the life of the process.
 void GetEmbeddedResources(const unsigned char*& data, int64_t& size);
-// Hands the container to the framework state. Runs at load time (a static
+// Hands the container to the framework state (with the description list of
+// the editors' help texts, YLibraryState::SetDescriptionList). Runs at load time (a static
 // initialiser of this product), before any module object exists.
 void RegisterEmbeddedResources();

@@ -413,7 +413,12 @@ void YPluginGuiWindow::ConnectCommand(YControl* control, const YString& target) 
 
 void YPluginGuiWindow::FinishMultiParameterControl(const YXmlNode& element, const YBuiltEditorControl& built) {
   YMultiParameter& multi = *built.multi;
-  if (built.takesHelp && ReadInteger(element, "ShowHelp", 1) != 0) built.helpControl->helpText = multi.GetHelpText();
+  if (built.takesHelp && ReadInteger(element, "ShowHelp", 1) != 0) {
+    built.helpControl->helpText = multi.GetHelpText();
+    // The help pages list the control as an item of its own only when the
+    // multiparameter asks for its documentation.
+    built.helpControl->Set(YControl::Flag::HelpPageSwitch1, multi.GenerateDoc);
+  }
   if (ReadInteger(element, "hideonbypass", 0) != 0) {
     multi.HideOnBypass = true;
     plugin->Bypass.UpdateEvent.AddMethodHandler(this, &YPluginGuiWindow::OnBypassShown);

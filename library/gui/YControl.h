@@ -529,8 +529,9 @@ class YControl : public YEventReceiver {
   void CloseWindow(int32_t result);
   void CancelWindow();
   // For the manual: shows this window (not closing on deactivation, its
-  // state not saved), has the installed section writer write its section,
-  // then cancels it, also when the writer raises.
+  // state not saved), fires the window manager's documentation event with
+  // it, has the installed section writer write its section while it is the
+  // exclusive window, then cancels it, also when the writer raises.
   void DocumentSubWindow(YManualWriter& writer, const YString& text, int32_t option);
   int32_t ActivateWindow();
   uint8_t GetResizeEdges(YPoint point);

@@ -5,6 +5,7 @@
 
 #include "gui/YControl.h"
 #include "system/YGpuSettings.h"
+#include "windows/YWindows.h"
 
 namespace {
 YManualWriter::SectionWriter InstalledSectionWriter = nullptr;
@@ -19,7 +20,19 @@ void YControl::DocumentSubWindow(YManualWriter& writer, const YString& text, int
   Clear(Flag::CloseOnDeactivate);
   Clear(Flag::AutoSaveState);
   ShowWindow();
+  // Only this window takes input while it is documented, so that nothing the
+  // user does elsewhere changes what its picture shows; the window before
+  // comes back afterwards, also when the writer raises.
+  struct ExclusiveScope {
+    YControl* Before = YWindows::GetExclusiveWindow();
+    explicit ExclusiveScope(YControl* window) { YWindows::SetExclusiveWindow(window); }
+    ~ExclusiveScope() { YWindows::SetExclusiveWindow(Before); }
+  };
   try {
+    ExclusiveScope exclusive(this);
+    YEventArgs documented;
+    documented.Sender = this;
+    YWindows::GetDocumentationEvent().ExecuteImmediately(documented);
     if (InstalledSectionWriter != nullptr) InstalledSectionWriter(*this, writer, text, option);
   } catch (...) {
     CancelWindow();

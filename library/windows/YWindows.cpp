@@ -49,6 +49,8 @@ struct GuiThreadState {
   bool QuitWithLastWindow = false;
   int32_t PumpPermission = 0;
   YEvent<YEventArgs> TickEvent;
+  YControl* ExclusiveWindow = nullptr;
+  YPlainEvent DocumentationEvent;
 };
 
 // Set by a warning box that runs a loop of its own; any thread reads it.
@@ -292,6 +294,10 @@ bool YWindows::GetMouseBlackout(uint32_t& start, uint32_t& end) {
   end = GuiState().BlackoutEnd;
   return GuiState().BlackoutArmed;
 }
+YControl* YWindows::GetExclusiveWindow() { return GuiState().ExclusiveWindow; }
+void YWindows::SetExclusiveWindow(YControl* window) { GuiState().ExclusiveWindow = window; }
+YPlainEvent& YWindows::GetDocumentationEvent() { return GuiState().DocumentationEvent; }
+
 int32_t YWindows::GetSizeGranularity() { return GuiState().SizeGranularity; }
 void YWindows::SetSizeGranularity(int32_t granularity) { GuiState().SizeGranularity = granularity; }
 YControl* YWindows::GetDragSource() { return GuiState().DragSource; }
@@ -315,6 +321,8 @@ void YWindows::RegisterWindow(YControl* window) {
 }
 
 void YWindows::UnregisterWindow(YControl* window) {
+  // A window that goes while exclusive would leave every other window deaf.
+  if (GuiState().ExclusiveWindow == window) GuiState().ExclusiveWindow = nullptr;
   auto& windows = GuiState().Windows;
   windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
 }

@@ -161,6 +161,14 @@ class YWindows {
   static void DisarmMouseBlackout();
   // False while disarmed.
   static bool GetMouseBlackout(uint32_t& start, uint32_t& end);
+  // The exclusive window: while one is set, the window system handles only
+  // that window's events and passes every other window's by (the manual
+  // generator sets the window it documents). None normally.
+  static YControl* GetExclusiveWindow();
+  static void SetExclusiveWindow(YControl* window);
+  // Fired by the manual generator for each window that it opens and
+  // documents; the argument's Sender is the window.
+  static YPlainEvent& GetDocumentationEvent();
 
   // ---- repaint queue (any thread; its own lock) ----
   // Queues a control for the next tick's repaint; false when it is queued

@@ -240,6 +240,10 @@ YMouseGateResult GateMouseEvent(const YMouseGateInput& input) {
   return result;
 }
 
+bool SendsFocusLoss(bool windowOpen, bool closesOnDeactivation, uint32_t now, uint32_t modalLoopStart) {
+  return !(windowOpen && closesOnDeactivation && now - modalLoopStart < ModalFocusGrace);
+}
+
 YTouchTracker::YTouchTracker() = default;
 
 int32_t YTouchTracker::FindSlot(int64_t identifier, bool allocate) {

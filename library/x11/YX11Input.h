@@ -103,6 +103,13 @@ struct YMouseGateResult {
 
 YMouseGateResult GateMouseEvent(const YMouseGateInput& input);
 
+// Whether a window's focus loss is sent as its deactivation: not while an
+// open window that closes on deactivation is within ModalFocusGrace
+// milliseconds of the last modal loop's start (the window that opened the
+// loop may take the focus back from it in the meantime).
+constexpr uint32_t ModalFocusGrace = 100;
+bool SendsFocusLoss(bool windowOpen, bool closesOnDeactivation, uint32_t now, uint32_t modalLoopStart);
+
 // The touch contacts of one window and their gestures. Each contact call
 // returns the events to send to the control the contact concerns (Window
 // holds that control); the window system delivers them. Distances are in
@@ -157,3 +164,9 @@ class YTouchTracker {
   uint32_t lastTime = 0;
   bool rightEmulation = false;
 };
+
+// Reads an XInput touch event (begin, update, end) whose cookie holds its
+// data into a contact (Target left unset); false for any other event. The
+// contact's identifier is the touch's, its position the event window's, its
+// time the server's.
+bool ReadX11TouchContact(const _XEvent& cookieEvent, int touchOpcode, YTouchTracker::Contact& contact);

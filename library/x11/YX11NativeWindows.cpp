@@ -210,6 +210,7 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   record->Visual = visual.Visual;
   record->Depth = visual.Depth;
   display->SetControl(native, window);
+  SelectTouchEvents(native);
 
   // Properties for the window manager and the tools.
   const std::string name = Utf8(className);
@@ -722,16 +723,31 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
   }
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native != event.xany.window) return true;
+  // While another window is exclusive this one takes no input and no close
+  // request; its exposure, size and destruction are still followed, so that
+  // it is whole and known when the exclusive window goes.
+  const YControl* exclusive = YWindows::GetExclusiveWindow();
+  if (exclusive != nullptr && exclusive != window && event.type != Expose && event.type != ConfigureNotify &&
+      event.type != DestroyNotify)
+    return true;
+  if (HandleStructureEvent(window, *record, event)) return true;
+  if (event.type == ButtonPress && HandlePressDuringGrab(window, *record, event)) return true;
+  if ((event.type == FocusIn || event.type == FocusOut) && !IsOwnFocusChange(*record, event)) return true;
+  DispatchInputEvent(window, *record, event);
+  return true;
+}
+
+bool YX11WindowSystem::HandleStructureEvent(YControl* window, YNativeWindow& record, XEvent& event) {
   Display* x = display->Get();
   switch (event.type) {
     case Expose:
-      record->Invalid =
-          Unite(record->Invalid, YRect{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                                       event.xexpose.y + event.xexpose.height});
+      record.Invalid =
+          Unite(record.Invalid, YRect{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                                      event.xexpose.y + event.xexpose.height});
       if (event.xexpose.count == 0) UpdateWindow(window);
       return true;
     case ConfigureNotify: {
-      if (!record->Hosted || record->HostParent == 0) {
+      if (!record.Hosted || record.HostParent == 0) {
         const YRect placed = GetWindowRectangle(window);
         if (!placed.IsEmpty()) window->position = YPoint{placed.Left, placed.Top};
       }
@@ -739,7 +755,7 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
       // A size this program asked for and has asked to change again since is
       // not followed: following it would ask for it once more, and two quick
       // requests would answer each other's reports for ever.
-      if (!IsStaleSizeReport(*record, size) && !window->IsCollapsed() && size != window->size)
+      if (!IsStaleSizeReport(record, size) && !window->IsCollapsed() && size != window->size)
         window->ResizeTo(size.X, size.Y);
       CheckScale(window);
       return true;
@@ -747,22 +763,7 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
     case DestroyNotify:
       // The host destroyed its window with ours inside: the id is dead, and
       // the window lives on without a native window.
-      if (event.xdestroywindow.window != record->Native) return true;
-      display->ForgetControl(record->Native);
-      record->PaintContext.Release();
-      // Its OpenGL context too: drawing into the dead drawable is an X error
-      // outside any trap, which ends the host's process.
-      if (record->HasContext && contextHooks.Release) {
-        YX11ErrorTrap trap(x);
-        contextHooks.Release(window);
-        trap.End();
-      }
-      record->HasContext = false;
-      if (grabbingPopup == record->Native) grabbingPopup = 0;
-      shownPopups.erase(std::remove(shownPopups.begin(), shownPopups.end(), record->Native), shownPopups.end());
-      if (captureWindow == window) captureWindow = nullptr;
-      record->Native = 0;
-      record->HostParent = 0;
+      if (event.xdestroywindow.window == record.Native) ForgetDestroyedWindow(window, record);
       return true;
     case ClientMessage:
       if (event.xclient.message_type == Intern(x, "WM_PROTOCOLS") &&
@@ -771,89 +772,128 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
         if (window->CanClose()) window->CancelWindow();
       }
       return true;
-    case ButtonPress:
-      if (grabbingPopup != 0 && grabbingPopup != record->Native) {
-        // A press into another of our windows while a popup holds the grab
-        // (the grab reports it to that window): the popup is deactivated in
-        // favour of it, as a click activates a window elsewhere. A popup of
-        // the same chain knows the window and stays; the press goes on.
-        if (YControl* popup = display->FindControl(grabbingPopup)) {
-          YControlEvent deactivation{};
-          deactivation.Window = popup;
-          deactivation.Type = YControlEvent::WindowActivation;
-          deactivation.Active = 0;
-          deactivation.Other = window;
-          YControl::DispatchEvent(popup, &deactivation);
-          if (display->FindControl(event.xany.window) != window) return true;
-        }
-      }
-      if (record->Popup && grabbingPopup == record->Native &&
-          (event.xbutton.x < 0 || event.xbutton.y < 0 || event.xbutton.x >= window->size.X ||
-           event.xbutton.y >= window->size.Y)) {
-        // A click outside the popup deactivates it.
-        YControlEvent deactivation{};
-        deactivation.Window = window;
-        deactivation.Type = YControlEvent::WindowActivation;
-        deactivation.Active = 0;
-        YControl::DispatchEvent(window, &deactivation);
-        return true;
-      }
-      break;
-    case FocusIn:
-    case FocusOut:
-      // Only the window's own focus counts: not a focus that follows the
-      // pointer through it, moves between its children or comes with a grab.
-      if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior ||
-          event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
-        return true;
-      // No window manager focuses a popup, and the focus moves between the
-      // menus of a chain as they open: a popup is deactivated by a click
-      // outside it (above), never by its focus going.
-      if (record->Popup && event.type == FocusOut) return true;
-      break;
     default:
-      break;
+      return false;
   }
+}
+
+void YX11WindowSystem::ForgetDestroyedWindow(YControl* window, YNativeWindow& record) {
+  display->ForgetControl(record.Native);
+  record.PaintContext.Release();
+  // Its OpenGL context too: drawing into the dead drawable is an X error
+  // outside any trap, which ends the host's process.
+  if (record.HasContext && contextHooks.Release) {
+    YX11ErrorTrap trap(display->Get());
+    contextHooks.Release(window);
+    trap.End();
+  }
+  record.HasContext = false;
+  if (grabbingPopup == record.Native) grabbingPopup = 0;
+  shownPopups.erase(std::remove(shownPopups.begin(), shownPopups.end(), record.Native), shownPopups.end());
+  if (captureWindow == window) captureWindow = nullptr;
+  record.Native = 0;
+  record.HostParent = 0;
+}
+
+// Sends a deactivation (in favour of the other window, or none) to a window.
+static void SendDeactivation(YControl* window, YControl* other) {
+  YControlEvent deactivation{};
+  deactivation.Window = window;
+  deactivation.Type = YControlEvent::WindowActivation;
+  deactivation.Active = 0;
+  deactivation.Other = other;
+  YControl::DispatchEvent(window, &deactivation);
+}
+
+bool YX11WindowSystem::HandlePressDuringGrab(YControl* window, YNativeWindow& record, XEvent& event) {
+  if (grabbingPopup != 0 && grabbingPopup != record.Native) {
+    // A press into another of our windows while a popup holds the grab
+    // (the grab reports it to that window): the popup is deactivated in
+    // favour of it, as a click activates a window elsewhere. A popup of
+    // the same chain knows the window and stays; the press goes on.
+    if (YControl* popup = display->FindControl(grabbingPopup)) {
+      SendDeactivation(popup, window);
+      if (display->FindControl(event.xany.window) != window) return true;
+    }
+  }
+  if (record.Popup && grabbingPopup == record.Native &&
+      (event.xbutton.x < 0 || event.xbutton.y < 0 || event.xbutton.x >= window->size.X ||
+       event.xbutton.y >= window->size.Y)) {
+    // A click outside the popup deactivates it.
+    SendDeactivation(window, nullptr);
+    return true;
+  }
+  return false;
+}
+
+bool YX11WindowSystem::IsOwnFocusChange(const YNativeWindow& record, const XEvent& event) {
+  // Only the window's own focus counts: not a focus that follows the
+  // pointer through it, moves between its children or comes with a grab.
+  if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior ||
+      event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab)
+    return false;
+  // No window manager focuses a popup, and the focus moves between the
+  // menus of a chain as they open: a popup is deactivated by a click
+  // outside it (above), never by its focus going.
+  return !(record.Popup && event.type == FocusOut);
+}
+
+int32_t YX11WindowSystem::GateMouse(YControl* window, const YNativeWindow& record, const YControlEvent& translated) {
+  YMouseGateInput gate;
+  gate.Type = translated.Type;
+  gate.MouseEnabled = mouseInput;
+  // Every shown popup takes input: the menus of a chain are all open,
+  // though only the top one runs as the open window.
+  gate.InputWindow =
+      YControl::IsInputWindow(window) ||
+      (record.Popup && std::find(shownPopups.begin(), shownPopups.end(), record.Native) != shownPopups.end());
+  gate.WindowActive = window->Has(YControl::Flag::WindowActive);
+  gate.GateInactive = !(record.Hosted && !YWindows::GetPluginKeyboardInput(window));
+  // A control that asks for input while its window is inactive (a popup
+  // menu's sub-menu, a menu bar with its menu open) gets it.
+  const YControl* under = window->GetControlAt(YPoint{translated.X, translated.Y}, true);
+  gate.ControlTakesInactive = under != nullptr && under->Has(YControl::Flag::InputWhileInactive);
+  gate.BlackoutArmed = YWindows::GetMouseBlackout(gate.BlackoutStart, gate.BlackoutEnd);
+  gate.Now = loop.GetTime();
+  const YMouseGateResult result = GateMouseEvent(gate);
+  if (result.DisarmBlackout) YWindows::DisarmMouseBlackout();
+  return result.Do;
+}
+
+bool YX11WindowSystem::DispatchCounted(YControl* window, YControlEvent& event, int32_t& handled) {
+  // Refused while another thread is inside a window-system operation: the
+  // event is dropped, as the default procedure would take it.
+  try {
+    YMessageLoopCounter enter(loopCount, true);
+    handled = YControl::DispatchEvent(window, &event);
+  } catch (const YException&) {
+    return false;
+  }
+  return true;
+}
+
+void YX11WindowSystem::DispatchInputEvent(YControl* window, YNativeWindow& record, XEvent& event) {
   YX11InputRecord input;
-  if (!ReadX11InputRecord(event, input)) return true;
-  for (YControlEvent& translated : record->Input.Translate(input)) {
+  if (!ReadX11InputRecord(event, input)) return;
+  for (YControlEvent& translated : record.Input.Translate(input)) {
     translated.Window = window;
     if (IsMouseEvent(translated.Type)) {
-      YMouseGateInput gate;
-      gate.Type = translated.Type;
-      gate.MouseEnabled = mouseInput;
-      // Every shown popup takes input: the menus of a chain are all open,
-      // though only the top one runs as the open window.
-      gate.InputWindow =
-          YControl::IsInputWindow(window) ||
-          (record->Popup && std::find(shownPopups.begin(), shownPopups.end(), record->Native) != shownPopups.end());
-      gate.WindowActive = window->Has(YControl::Flag::WindowActive);
-      gate.GateInactive = !(record->Hosted && !YWindows::GetPluginKeyboardInput(window));
-      // A control that asks for input while its window is inactive (a popup
-      // menu's sub-menu, a menu bar with its menu open) gets it.
-      const YControl* under = window->GetControlAt(YPoint{translated.X, translated.Y}, true);
-      gate.ControlTakesInactive = under != nullptr && under->Has(YControl::Flag::InputWhileInactive);
-      gate.BlackoutArmed = YWindows::GetMouseBlackout(gate.BlackoutStart, gate.BlackoutEnd);
-      gate.Now = loop.GetTime();
-      const YMouseGateResult result = GateMouseEvent(gate);
-      if (result.DisarmBlackout) YWindows::DisarmMouseBlackout();
-      if (result.Do == YMouseGateResult::UpdateCursorOnly || result.Do == YMouseGateResult::Swallow) continue;
-      if (result.Do == YMouseGateResult::ActivateAndDispatch) window->ActivateWindow();
-    } else if (translated.Type != YControlEvent::WindowActivation && !keyboardInput) {
+      const int32_t action = GateMouse(window, record, translated);
+      if (action == YMouseGateResult::UpdateCursorOnly || action == YMouseGateResult::Swallow) continue;
+      if (action == YMouseGateResult::ActivateAndDispatch) window->ActivateWindow();
+    } else if (translated.Type == YControlEvent::WindowActivation) {
+      if (translated.Active == 0 &&
+          !SendsFocusLoss(window->Has(YControl::Flag::WindowOpen), window->Has(YControl::Flag::CloseOnDeactivate),
+                          loop.GetTime(), modalLoopStart))
+        continue;
+    } else if (!keyboardInput) {
       continue;
     }
-    // Refused while another thread is inside a window-system operation: the
-    // event is dropped, as the default procedure would take it.
     // Dispatch may move the event into a control's coordinates: the press
     // sent after an unhandled double click starts from the window's.
     YControlEvent press = translated;
     int32_t handled = 0;
-    try {
-      YMessageLoopCounter enter(loopCount, true);
-      handled = YControl::DispatchEvent(window, &translated);
-    } catch (const YException&) {
-      continue;
-    }
+    if (!DispatchCounted(window, translated, handled)) continue;
     // The event may have closed and destroyed the window.
     if (display->FindControl(event.xany.window) != window) break;
     // A double click that nobody handled arrives again as the press it also
@@ -863,14 +903,8 @@ bool YX11WindowSystem::HandleWindowEvent(XEvent& event) {
     if (handled == 0 && translated.Type >= YControlEvent::LeftDoubleClick &&
         translated.Type <= YControlEvent::MiddleDoubleClick) {
       press.Type = translated.Type - YControlEvent::LeftDoubleClick + YControlEvent::LeftButtonDown;
-      try {
-        YMessageLoopCounter enter(loopCount, true);
-        YControl::DispatchEvent(window, &press);
-      } catch (const YException&) {
-        continue;
-      }
+      if (!DispatchCounted(window, press, handled)) continue;
       if (display->FindControl(event.xany.window) != window) break;
     }
   }
-  return true;
 }

@@ -122,6 +122,7 @@ void YX11WindowSystem::Initialize() {
   if (!windowIcon) SetWindowIcon(nullptr);
   // Held keys repeat as presses only, as the native keyboard reports them.
   XkbSetDetectableAutoRepeat(display->Get(), True, nullptr);
+  QueryTouch();
   loop.AttachDisplay(display->Get(), [this](XEvent& event) { HandleEvent(event); });
 }
 
@@ -366,6 +367,14 @@ void YX11WindowSystem::DestroyBackgroundWindow(YX11Window window) {
 void YX11WindowSystem::HandleEvent(XEvent& event) {
   if (clipboard && clipboard->HandleEvent(event)) return;
   if (dropTarget && dropTarget->HandleEvent(event)) return;
+  if (event.type == GenericEvent) {
+    // XInput's events carry their data in a cookie of the connection.
+    if (event.xcookie.extension == touchOpcode && XGetEventData(display->Get(), &event.xcookie)) {
+      HandleTouchEvent(event);
+      XFreeEventData(display->Get(), &event.xcookie);
+    }
+    return;
+  }
   HandleWindowEvent(event);
 }
 

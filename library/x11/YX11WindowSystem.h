@@ -27,6 +27,7 @@
 #include "windows/YWindowSystem.h"
 
 class YNativeWindow;
+struct YControlEvent;
 class YX11Clipboard;
 class YX11Cursors;
 class YX11DropTarget;
@@ -147,6 +148,13 @@ class YX11WindowSystem : public YWindowSystem {
   void SetTranslucentWindows(bool translucent) { translucentWindows = translucent; }
   // The events of our native windows; false for any other window's.
   bool HandleWindowEvent(_XEvent& event);
+  // An XInput touch event whose cookie holds its data (XGetEventData): the
+  // contact goes to the window's touch tracker and its events to the
+  // controls. False when it is no touch event of our windows.
+  bool HandleTouchEvent(_XEvent& cookieEvent);
+  // The XInput extension's major opcode when the server offers touch
+  // (XInput 2.2 or later), else -1.
+  int GetTouchOpcode() const { return touchOpcode; }
   YX11Display& GetDisplay() const { return *display; }
   // The box that shows warnings while the display is up (none before).
   YX11WarningBox* GetWarningBox() const { return warningBox.get(); }
@@ -196,7 +204,28 @@ class YX11WindowSystem : public YWindowSystem {
   void DestroyBackgroundWindow(YX11Window window);
 
  private:
+  // The stages of HandleWindowEvent. Exposure, size, destruction and the
+  // close button: true when the event was one of them.
+  bool HandleStructureEvent(YControl* window, YNativeWindow& record, _XEvent& event);
+  // The host destroyed the native window: the window lives on without it.
+  void ForgetDestroyedWindow(YControl* window, YNativeWindow& record);
+  // A press while a popup holds the grab: true when it only deactivated a
+  // popup (or closed the window).
+  bool HandlePressDuringGrab(YControl* window, YNativeWindow& record, _XEvent& event);
+  // Whether a focus change is the window's own (not the pointer's, a child's
+  // or a grab's) and counts for a deactivation.
+  static bool IsOwnFocusChange(const YNativeWindow& record, const _XEvent& event);
+  // The input event's translation, through the mouse gate, to the controls.
+  void DispatchInputEvent(YControl* window, YNativeWindow& record, _XEvent& event);
+  // The mouse gate's action for the event (YMouseGateResult::Action).
+  int32_t GateMouse(YControl* window, const YNativeWindow& record, const YControlEvent& translated);
+  // Dispatches inside the message-loop count; false when the count refused.
+  bool DispatchCounted(YControl* window, YControlEvent& event, int32_t& handled);
   void ShowNow(YControl* window);
+  // Finds whether the server offers touch; each new native window then
+  // selects the touch events of every master device.
+  void QueryTouch();
+  void SelectTouchEvents(YX11Window native);
   void SetTitle(YX11Window native, const YString& title);
 
   YX11EventLoop& loop;
@@ -211,6 +240,7 @@ class YX11WindowSystem : public YWindowSystem {
   bool mouseInput = true;
   bool keyboardInput = true;
   bool warpAllowed = true;
+  int touchOpcode = -1;
   YMessageLoopCount loopCount;
   struct ModalFrame {
     YControl* Window = nullptr;

@@ -415,6 +415,23 @@ TEST_F(EditorControlTypesTest, AFollowingKnobFollowsTheKnobBeforeItAndTakesNoHel
   EXPECT_EQ(Narrow(afterImage->helpText), "Help");
 }
 
+// A multiparameter's "GenerateDoc" decides whether the help pages list its
+// control as an entry of its own; a control that takes no help (ShowHelp 0)
+// keeps the default.
+TEST_F(EditorControlTypesTest, GenerateDocDecidesTheControlsOwnHelpEntry) {
+  Make(
+      "<control target=\"1\" image=\"btn\"/><control target=\"2\" image=\"btn\"/>"
+      "<control target=\"3\" image=\"btn\" ShowHelp=\"0\"/>");
+  for (int32_t number = 1; number <= 3; ++number) Macro(number).Info = YString("Help");
+  Macro(1).GenerateDoc = true;
+  Macro(2).GenerateDoc = false;
+  Macro(3).GenerateDoc = false;
+  ASSERT_EQ(Build(), "");
+  const bool expected[] = {true, false, true};
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Placed(i)->Has(YControl::Flag::HelpPageSwitch1), expected[i]) << i;
+  EXPECT_EQ(Narrow(Placed(2)->helpText), "");
+}
+
 TEST_F(EditorControlTypesTest, HideOnBypassHidesTheControlsWhileBypassed) {
   Make(
       "<control target=\"1\" image=\"btn\" hideonbypass=\"1\"/><control target=\"2\" image=\"btn\"/>"

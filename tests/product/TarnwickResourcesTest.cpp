@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "product/TarnwickResources.h"
 #include "system/StreamTestSupport.h"
+#include "gui/editors/YSignalGeneratorEditor.h"
 #include "system/YLibraryState.h"
+#include "system/YModule.h"
 #include "system/YResourceLibrary.h"
 
 namespace {
@@ -20,6 +24,23 @@ TEST(TarnwickResourcesTest, TheContainerIsRegisteredAtLoadTime) {
   // Nothing here registers it: the product's static initialiser did.
   EXPECT_EQ(YLibraryState::Get().GetEmbeddedResourceData(), static_cast<const void*>(data));
   EXPECT_EQ(YLibraryState::Get().GetEmbeddedResourceSize(), size);
+}
+
+// The signal generator editor's three help texts are the product's
+// descriptions once a module has started the framework; nothing here sets
+// the list.
+TEST(TarnwickResourcesTest, TheSignalGeneratorsHelpTextsAreDescribed) {
+  YModule module;
+  int32_t found = 0;
+  for (const YDescriptionEntry* e = YSignalGeneratorEditor::GetDescriptions(); e->Name != nullptr; ++e) {
+    ++found;
+    EXPECT_EQ(YLibraryState::Get().GetDescription(YTextView(e->Name, int32_t(std::strlen(e->Name)))),
+              YString::FromCString(e->Text))
+        << e->Name;
+  }
+  EXPECT_EQ(found, 3);
+  const YString general = YLibraryState::Get().GetDescription(YTextView("F_SignalGenerator"));
+  EXPECT_FALSE(general.IsEmpty());
 }
 
 TEST(TarnwickResourcesTest, TheContainerHoldsTheBuiltInStyle) {

@@ -1,16 +1,21 @@
 // A caption bar on a real top-level window under Xvfb, driven by xdotool:
 // Maximize and a double click on the bar maximise and restore the native
 // window (sizes read back by xwininfo), and Close takes the window away.
+// Radio-style caption commands switch their group by clicks.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "X11TestSupport.h"
+#include "XmlAttributes.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/controls/YCaptionButtons.h"
+#include "core/YEventQueue.h"
+#include "gui/controls/YMenuCommand.h"
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YTexturedStyle.h"
 #include "x11/YX11EventLoop.h"
@@ -137,6 +142,66 @@ TEST_F(CaptionBarUnderX, MaximizeDoubleClickAndClose) {
   EXPECT_EQ(Tool("xwininfo -id " + std::to_string(System->GetNativeHandle(&window)) +
                  " 2>/dev/null | grep -c IsViewable"),
             "0");
+}
+
+// What the commands of a group reported: the command and its state, and the
+// buttons' relayed click events.
+struct GroupListener : YEventReceiver {
+  void OnCommand(YEventArgs* args) {
+    auto* command = static_cast<YMenuCommand*>(args->Sender);
+    Fired.push_back(NarrowAscii(command->name) + (command->IsChecked() ? "+" : "-"));
+  }
+  void OnButtonEvent(YButtonClickArgs* /*args*/) { ++ButtonEvents; }
+  std::vector<std::string> Fired;
+  int ButtonEvents = 0;
+};
+
+// Three commands share a group value: a click on one switches the group to
+// its value and checks it; a click on the switched one switches the group
+// off (options A bit 6, in the default options); every click also reaches
+// the command's second event.
+TEST_F(CaptionBarUnderX, RadioStyleCommandsSwitchTheirGroup) {
+  if (!Ready) X11_TEST_NEEDS_DISPLAY();
+  YControl& window = MakeWindow({200, 150}, {420, 160});
+  int32_t group = 0;
+  GroupListener listener;
+  YMenuCommand* commands[3] = {};
+  const char* names[3] = {"A", "B", "C"};
+  for (int i = 0; i < 3; ++i) {
+    commands[i] =
+        new YMenuCommand(YString::FromCString(names[i]), YCaptionRef(YString::FromCString(names[i]), 24), true);
+    commands[i]->SetGroupLink(&group, i + 1);
+    commands[i]->orderKey = uint8_t(i);
+    commands[i]->onCommand.AddHandler(&listener, &GroupListener::OnCommand);
+    commands[i]->onButtonEvent.AddHandler(&listener, &GroupListener::OnButtonEvent);
+    window.AddAttachment(commands[i]);
+  }
+  Style->UpdateCaptionBar(&window);
+  window.Relayout();
+  Settle();
+  struct Step {
+    int Command;
+    int32_t Group;
+    const char* Fired;
+  };
+  const Step steps[] = {{1, 2, "B+"}, {2, 3, "C+"}, {2, -1, "C-"}, {0, 1, "A+"}};
+  int done = 0;
+  for (const Step& step : steps) {
+    YControl* button = commands[step.Command]->button;
+    ASSERT_NE(button, nullptr);
+    Tool("xdotool mousemove " + ScreenPoint(window, *button) + " click 1");
+    ++done;
+    ASSERT_TRUE(RunUntil([&] { return int(listener.Fired.size()) == done; })) << step.Fired;
+    EXPECT_EQ(listener.Fired.back(), step.Fired);
+    EXPECT_EQ(group, step.Group) << step.Fired;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(static_cast<YButton*>(commands[i]->button)->IsSwitched(), i + 1 == step.Group) << step.Fired << i;
+  }
+  // The clicks are posted to the framework's queue, and relayed from there.
+  EXPECT_TRUE(RunUntil([&] {
+    YEventQueue::GetGlobal().ExecuteAll();
+    return listener.ButtonEvents == done;
+  })) << listener.ButtonEvents;
 }
 
 }  // namespace YX11CaptionBarTest

@@ -6,7 +6,11 @@
 // that a control does not handle reaches it again as a press (a check box
 // toggles twice), and a right click on a control with help text offers the
 // help in a menu; the wait cursor shows at once, with the pointer still.
+// Touch contacts, as XInput reports them, become taps, double taps and a
+// two-finger right click; a window documented for the manual is the only one
+// that takes input while its section is written.
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "X11TestSupport.h"
 #include "graphics/RecordingDrawer.h"
 #include "gui/YControl.h"
+#include "gui/YManualWriter.h"
 #include "gui/controls/YButton.h"
 #include "gui/controls/YCheckBox.h"
 #include "x11/YX11EventLoop.h"
@@ -30,6 +35,7 @@
 
 // After the framework's headers, which Xlib's macros would break.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
 
 #include "x11/YX11Display.h"
@@ -279,6 +285,192 @@ TEST_F(ControlInputTest, TheWaitCursorShowsAtOnce) {
     EXPECT_EQ(ShownCursor(), wait);
   }
   EXPECT_EQ(ShownCursor(), arrow);
+}
+
+// One touch as the server reports it: an XInput device event in the cookie
+// of a generic event, as XGetEventData leaves it.
+struct TouchReport {
+  XIDeviceEvent Device{};
+  XEvent Event{};
+  TouchReport(YX11WindowSystem& system, Window native, int type, int identifier, double x, double y,
+              unsigned long time) {
+    Device.type = GenericEvent;
+    Device.extension = system.GetTouchOpcode();
+    Device.evtype = type;
+    Device.display = system.GetDisplay().Get();
+    Device.time = time;
+    Device.deviceid = 2;
+    Device.sourceid = 11;
+    Device.detail = identifier;
+    Device.root = DefaultRootWindow(Device.display);
+    Device.event = native;
+    Device.event_x = x;
+    Device.event_y = y;
+    Event.xcookie.type = GenericEvent;
+    Event.xcookie.extension = system.GetTouchOpcode();
+    Event.xcookie.evtype = type;
+    Event.xcookie.display = Device.display;
+    Event.xcookie.data = &Device;
+  }
+};
+
+TEST_F(ControlInputTest, TouchContactsBecomeTapsAndARightClick) {
+  X11_TEST_NEEDS_DISPLAY();
+  auto& system = static_cast<YX11WindowSystem&>(*YWindows::GetWindowSystem());
+  if (system.GetTouchOpcode() < 0) GTEST_SKIP() << "the server offers no XInput 2.2";
+  const ::Window native = ::Window(system.GetNativeHandle(Window.get()));
+  Display* x = system.GetDisplay().Get();
+  // The window asked the server for the touches of every master device.
+  int count = 0;
+  XIEventMask* masks = XIGetSelectedEvents(x, native, &count);
+  bool selected = false;
+  for (int i = 0; i < count; ++i)
+    selected = selected || (masks[i].deviceid == XIAllMasterDevices && masks[i].mask_len * 8 > XI_TouchEnd &&
+                            XIMaskIsSet(masks[i].mask, XI_TouchBegin) && XIMaskIsSet(masks[i].mask, XI_TouchUpdate) &&
+                            XIMaskIsSet(masks[i].mask, XI_TouchEnd));
+  if (masks != nullptr) XFree(masks);
+  EXPECT_TRUE(selected);
+
+  struct Touch {
+    int Type;
+    int Identifier;
+    double X, Y;  // window coordinates
+    unsigned long Time;
+  };
+  struct Case {
+    const char* Name;
+    Recorder* Control;
+    std::vector<Touch> Touches;
+    std::vector<int32_t> Types;
+  };
+  // Plain lies at (150, 60) and Handling at (10, 60), both 120 x 40. With a
+  // single contact an event the control leaves unhandled goes on through
+  // the window's routing, which brings it to the control under the touch
+  // once more: Plain sees its unhandled presses and doubles twice.
+  const Case cases[] = {
+      {"tap", Plain, {{XI_TouchBegin, 1, 210, 80, 1000}, {XI_TouchEnd, 1, 210, 80, 1050}}, {0, 0, 3}},
+      // A second tap 200 ms after the first, two pixels away: a double click, then the
+      // press it also is, since the control leaves the double unhandled.
+      {"double tap",
+       Plain,
+       {{XI_TouchBegin, 1, 210, 80, 10000},
+        {XI_TouchEnd, 1, 210, 80, 10050},
+        {XI_TouchBegin, 2, 212, 80.6, 10200},
+        {XI_TouchEnd, 2, 212, 81, 10250}},
+       {0, 0, 3, 6, 6, 0, 0, 3}},
+      {"handled double tap",
+       Handling,
+       {{XI_TouchBegin, 3, 70, 80, 20000},
+        {XI_TouchEnd, 3, 70, 80, 20040},
+        {XI_TouchBegin, 4, 71, 80, 20100},
+        {XI_TouchEnd, 4, 71, 80, 20150}},
+       {0, 0, 3, 6, 3}},
+      // A second finger 100 ms after the first, while it is down: the first
+      // finger's press becomes a right click; the second finger sends nothing.
+      // With two contacts nothing goes through the routing again.
+      {"two fingers",
+       Plain,
+       {{XI_TouchBegin, 5, 200, 80, 30000},
+        {XI_TouchBegin, 6, 230, 85, 30100},
+        {XI_TouchUpdate, 6, 232, 86, 30120},
+        {XI_TouchEnd, 5, 200, 80, 30200},
+        {XI_TouchEnd, 6, 232, 86, 30210}},
+       {0, 0, 3, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    Plain->Types.clear();
+    Handling->Types.clear();
+    for (const Touch& t : c.Touches) {
+      TouchReport report(system, native, t.Type, t.Identifier, t.X, t.Y, t.Time);
+      EXPECT_TRUE(system.HandleTouchEvent(report.Event)) << c.Name;
+    }
+    EXPECT_EQ(c.Control->Types, c.Types) << c.Name;
+    Recorder* other = c.Control == Plain ? Handling : Plain;
+    EXPECT_TRUE(other->Types.empty()) << c.Name;
+  }
+  // An event of another extension, or of no window of ours, is not a touch.
+  Plain->Types.clear();
+  TouchReport foreign(system, native, XI_TouchBegin, 9, 210, 80, 40000);
+  foreign.Event.xcookie.extension = system.GetTouchOpcode() + 1;
+  EXPECT_FALSE(system.HandleTouchEvent(foreign.Event));
+  TouchReport elsewhere(system, DefaultRootWindow(x), XI_TouchBegin, 9, 210, 80, 40000);
+  EXPECT_FALSE(system.HandleTouchEvent(elsewhere.Event));
+  EXPECT_TRUE(Plain->Types.empty());
+}
+
+// The screen point in the middle of a control of a shown window.
+std::string ScreenCentre(const YControl& control) {
+  const YControl& window = *control.root;
+  return std::to_string(window.position.X + control.windowPosition.X + control.size.X / 2) + " " +
+         std::to_string(window.position.Y + control.windowPosition.Y + control.size.Y / 2);
+}
+
+// What the section writer saw while a window was documented.
+struct Documenting {
+  Recorder* Inside = nullptr;
+  Recorder* Outside = nullptr;
+  YControl* Exclusive = nullptr;
+  std::vector<YControl*> Announced;
+  bool InsideClicked = false;
+  std::vector<int32_t> OutsideTypes;
+};
+Documenting* CurrentDocumenting = nullptr;
+
+struct DocumentationListener : YEventReceiver {
+  void On(YEventArgs* args) { CurrentDocumenting->Announced.push_back(static_cast<YControl*>(args->Sender)); }
+};
+
+// Clicks the owner's control first, then the documented window's, and waits
+// for the second click: events reach the server and us in that order.
+void WriteClickedSection(YControl& /*window*/, YManualWriter& /*writer*/, const YString& /*text*/, int32_t) {
+  Documenting& d = *CurrentDocumenting;
+  d.Exclusive = YWindows::GetExclusiveWindow();
+  YX11EventLoop& loop = *YX11Gui::GetEventLoop();
+  X11Test::Settle(loop);
+  X11Test::Tool("xdotool mousemove " + ScreenCentre(*d.Outside) + " click 1");
+  X11Test::Tool("xdotool mousemove " + ScreenCentre(*d.Inside) + " click 1");
+  d.InsideClicked = X11Test::RunUntil(loop, [&d] {
+    return std::count(d.Inside->Types.begin(), d.Inside->Types.end(), Event::LeftButtonUp) > 0;
+  });
+  X11Test::Settle(loop);
+  d.OutsideTypes = d.Outside->Types;
+}
+
+TEST_F(ControlInputTest, AWindowDocumentedForTheManualIsTheOnlyOneTakingInput) {
+  X11_TEST_NEEDS_DISPLAY();
+  YControl documented(Module->PseudoRoot, YString("Documented"));
+  documented.style = Module->Style;
+  documented.root = &documented;
+  X11Test::PlaceTopLevel(documented, 520, 100, 200, 120);
+  auto* inside = new Recorder(&documented, false);
+  GuiTest::Place(*inside, 20, 20, 120, 40);
+  ASSERT_TRUE(documented.CreateNativeWindowInPlace(false, false));
+  documented.Set(YControl::Flag::LaidOut);
+  documented.Set(YControl::Flag::MinimalSizeComputed);
+
+  Documenting d;
+  d.Inside = inside;
+  d.Outside = Plain;
+  CurrentDocumenting = &d;
+  DocumentationListener listener;
+  YWindows::GetDocumentationEvent().AddHandler(&listener, &DocumentationListener::On);
+  const YManualWriter::SectionWriter before = YManualWriter::GetSectionWriter();
+  YManualWriter::SetSectionWriter(&WriteClickedSection);
+  YManualWriter writer;
+  documented.DocumentSubWindow(writer, YString(), 0);
+  YManualWriter::SetSectionWriter(before);
+  CurrentDocumenting = nullptr;
+
+  EXPECT_EQ(d.Exclusive, &documented);
+  EXPECT_EQ(d.Announced, std::vector<YControl*>{&documented});
+  EXPECT_TRUE(d.InsideClicked);
+  EXPECT_TRUE(d.OutsideTypes.empty()) << d.OutsideTypes.size() << " events reached the owner";
+  // Afterwards every window takes input again.
+  EXPECT_EQ(YWindows::GetExclusiveWindow(), nullptr);
+  Plain->Types.clear();
+  ASSERT_TRUE(X11Test::AwaitClicksCount(*Loop));
+  Tool("xdotool mousemove " + At(*Plain) + " click 1");
+  EXPECT_TRUE(RunUntil([&] { return Plain->Types.size() >= 2; }));
 }
 
 }  // namespace yx11controlinput_test

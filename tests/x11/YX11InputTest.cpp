@@ -171,6 +171,26 @@ TEST(X11Input, KeysAndCharacters) {
   }
 }
 
+// A window that closes on deactivation loses the focus to the window that
+// opened a modal loop just after the loop started: within 100 ms no
+// deactivation goes (it would close the window the loop is for); after them,
+// or for any other window, it does. The clock may wrap between the two.
+TEST(X11Input, FocusLossSoonAfterAModalLoopStarts) {
+  struct Case {
+    bool Open, Closes;
+    uint32_t Now, Start;
+    bool Sends;
+  };
+  const Case cases[] = {
+      {true, true, 5000, 5000, false},      {true, true, 5099, 5000, false},      {true, true, 5100, 5000, true},
+      {true, true, 40, 0xFFFFFFF0u, false}, {true, true, 200, 0xFFFFFFF0u, true}, {false, true, 5050, 5000, true},
+      {true, false, 5050, 5000, true},      {false, false, 5050, 5000, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SendsFocusLoss(c.Open, c.Closes, c.Now, c.Start), c.Sends)
+        << c.Open << c.Closes << " " << c.Now << " after " << c.Start;
+}
+
 TEST(X11Input, MouseGate) {
   using G = YMouseGateResult;
   struct Case {

@@ -216,7 +216,8 @@ void YButton::SetSwitchedCaption(const YCaptionRef& shown) {
   {
     YLocker hold(&captionLock);
     switchedCaption = shown;
-    OnCaptionChanged(switchedCaption);
+    // An empty caption stays empty: the button drops it.
+    if (switchedCaption.Get() != nullptr) OnCaptionChanged(switchedCaption);
     flagsA |= SwitchedCaptionSet;
   }
   Repaint();
@@ -231,7 +232,8 @@ void YButton::SetAlternateCaption(const YCaptionRef& shown) {
   {
     YLocker hold(&captionLock);
     alternateCaption = shown;
-    OnCaptionChanged(alternateCaption);
+    // An empty caption stays empty: the button drops it.
+    if (alternateCaption.Get() != nullptr) OnCaptionChanged(alternateCaption);
   }
   Repaint();
 }
@@ -240,7 +242,8 @@ void YButton::SetWideCaption(const YCaptionRef& shown) {
   {
     YLocker hold(&captionLock);
     wideCaption = shown;
-    OnCaptionChanged(wideCaption);
+    // An empty caption stays empty: the button drops it.
+    if (wideCaption.Get() != nullptr) OnCaptionChanged(wideCaption);
   }
   Repaint();
 }

@@ -61,6 +61,9 @@ class YButton : public YButtonBase {
   static constexpr uint8_t Colored = 0x01;
   static constexpr uint8_t KeepHighlightAlpha = 0x02;
   static constexpr uint8_t DefaultButton = 0x04;
+  // A caption command's options B bit 3, kept as the caption bar copies it;
+  // the button itself does not read it.
+  static constexpr uint8_t CommandOption = 0x08;
 
   // Looks.
   static constexpr int32_t LookNoBackground = 1;

@@ -62,6 +62,43 @@ bool IsCtrlHeld(const YControl* window) {
   return window->HasWindowSystem() && (window->GetWindowSystem()->GetInputState() & YControlEvent::ControlKey) != 0;
 }
 
+uint8_t WithBit(uint8_t flags, uint8_t bit, bool on) { return uint8_t(on ? flags | bit : flags & ~bit); }
+
+// What a command's button shows and how it switches, renewed with every
+// update of the bar, so that a changed command shows at once: the further
+// captions and their states, the group and the options copied unchanged.
+void ApplyCommandCaptions(YButton& button, YMenuCommand& command) {
+  const uint8_t a = command.optionsA;
+  const uint8_t b = command.optionsB;
+  button.flagsA = WithBit(button.flagsA, YButton::WideCaptionEnabled, (a & YMenuCommand::ThirdCaptionShown) != 0);
+  button.SetWideCaption(command.thirdCaption);
+  if ((a & YMenuCommand::Checkable) != 0) {
+    button.flagsA = WithBit(button.flagsA, YButton::Unswitchable, (a & YMenuCommand::Unswitchable) != 0);
+    button.flagsB = WithBit(button.flagsB, YButton::CommandOption, (b & YMenuCommand::ButtonOption) != 0);
+    if ((b & YMenuCommand::SecondCaptionShown) != 0) {
+      button.SetAlternateCaption(command.secondCaption);
+      button.alternate.Assign(YLinkedValue<uint8_t>::Outside(reinterpret_cast<uint8_t*>(command.secondTarget)));
+    } else {
+      button.SetAlternateCaption(YCaptionRef());
+      // Back to the button's own state, off.
+      button.alternate.Assign(YLinkedValue<uint8_t>());
+      button.alternate.Put(0);
+    }
+  }
+  if ((b & YMenuCommand::SwitchedCaptionShown) != 0) {
+    button.flagsA |= YButton::Switchable;
+    button.SetSwitchedCaption(command.switchedCaption);
+  } else {
+    button.ClearSwitchedCaption();
+  }
+  // A member of a group switches the group to its value; the buttons of a
+  // window's group repaint together.
+  button.switchedValue = command.groupValue;
+  button.SetRadioGroup(command.groupTarget);
+  if (command.groupTarget != nullptr) button.flagsA |= YButton::Switchable;
+  button.onButtonClick.AddMethodHandler(&command.onButtonEvent, &YEvent<YButtonClickArgs>::RelayEventHandler);
+}
+
 // The window's caption commands in ascending order key; equal keys keep their
 // attaching order.
 std::vector<YMenuCommand*> SortedCommands(const YControl* window) {
@@ -134,6 +171,13 @@ void ControlCaptionBar::CreateButtons(YControl* window, YCaptionElement* element
     // Options A bit 2 is the button's style bit 3, copied as it is.
     button->styleFlags = uint8_t((button->styleFlags & ~0x08) | ((a & 0x04) != 0 ? 0x08 : 0));
     button->colorize = command->color;
+    ApplyCommandCaptions(*button, *command);
+    // The members of a group repaint together as the group's value moves.
+    for (YMenuCommand* other : SortedCommands(window)) {
+      if (other == command) break;
+      if (other->groupTarget == command->groupTarget && command->groupTarget != nullptr && other->button != nullptr)
+        button->JoinRing(static_cast<YButton*>(other->button));
+    }
   }
 
   const bool root = window->IsRoot();
@@ -176,10 +220,6 @@ bool ControlCaptionBar::ShowButton(YControl*& slot, bool show, const YString& na
       if ((command->optionsB & YMenuCommand::SizeFromCaption) == 0) button->captionSizeFlags = 0;
       // Options B bit 1 is the button's style bit 0, copied as it is.
       button->styleFlags = uint8_t((button->styleFlags & ~0x01) | ((command->optionsB & 0x02) != 0 ? 0x01 : 0));
-      if ((command->optionsB & YMenuCommand::SwitchedCaptionShown) != 0) {
-        button->flagsA |= YButton::Switchable;
-        button->SetSwitchedCaption(command->switchedCaption);
-      }
     }
     button->ComputeMinimalSize();
   }

@@ -27,6 +27,11 @@ void YMenuCommand::Execute(bool state) {
   onCommand.ExecuteImmediately(YEventArgs{nullptr, this, 0});
 }
 
+void YMenuCommand::SetGroupLink(int32_t* group, int32_t value) {
+  groupTarget = group;
+  groupValue = value;
+}
+
 void YMenuCommand::SetStateValue(bool value) {
   *checkTarget = value;
   if (button != nullptr) button->Invalidate();

@@ -15,6 +15,7 @@
 #include "core/YString.h"
 #include "graphics/YCaption.h"
 #include "gui/YControl.h"
+#include "gui/controls/YButton.h"
 
 class YMenuCommand : public YControlAttachment, public YEventReceiver {
  public:
@@ -24,10 +25,21 @@ class YMenuCommand : public YControlAttachment, public YEventReceiver {
   static constexpr uint8_t NoBackground = 0x08;
   static constexpr uint8_t EnabledWithWindow = 0x10;
   static constexpr uint8_t Checkable = 0x20;
+  // Bits 6 and 7 go to the button unchanged: 6 (checkable commands only) is
+  // the button's Unswitchable (a click on the switched member of a group
+  // switches the group off), 7 its WideCaptionEnabled (the third caption
+  // shows where it fits).
+  static constexpr uint8_t Unswitchable = 0x40;
+  static constexpr uint8_t ThirdCaptionShown = 0x80;
   static constexpr uint8_t DefaultOptionsA = 0xD3;
   // Bits of optionsB.
   static constexpr uint8_t SizeFromCaption = 0x01;
   static constexpr uint8_t GapBefore = 0x04;
+  // Bit 3 goes to the button unchanged (checkable commands only; the button
+  // keeps it as YButton::CommandOption).
+  static constexpr uint8_t ButtonOption = 0x08;
+  // The second caption shows while the second state is on.
+  static constexpr uint8_t SecondCaptionShown = 0x10;
   static constexpr uint8_t SwitchedCaptionShown = 0x20;
   static constexpr uint8_t OpaqueText = 0x40;
   // The colour that means "take the owner's colorize colour" (alpha 0).
@@ -56,6 +68,10 @@ class YMenuCommand : public YControlAttachment, public YEventReceiver {
   YString GetStateName() const override { return name; }
   bool GetStateValue() const override { return IsChecked(); }
   void SetStateValue(bool value) override;
+  // Makes the command a member of a group of radio-style commands: the
+  // group's value lives in the variable (which outlives the command), and
+  // the command is checked while it holds value. Null leaves the group.
+  void SetGroupLink(int32_t* group, int32_t value);
   // What a click on the command's button does: marks the check state
   // changed, writes it where the check link points when it differs, and
   // fires onCommand at once.
@@ -76,16 +92,32 @@ class YMenuCommand : public YControlAttachment, public YEventReceiver {
 
   // ---- fields ----
   YCaptionRef caption;
+  // Shown while the second state is on (optionsB SecondCaptionShown).
+  YCaptionRef secondCaption;
+  // Shown where it fits (optionsA ThirdCaptionShown).
+  YCaptionRef thirdCaption;
+  // The fourth caption: shown while switched (optionsB SwitchedCaptionShown).
   YCaptionRef switchedCaption;
   bool checkValue = false;
   bool* checkTarget = &checkValue;
   bool checkChanged = false;
+  // The second state link: the command's own value, or an owner's boolean
+  // that the owner switches to show the second caption.
+  bool secondValue = false;
+  bool* secondTarget = &secondValue;
+  // The group value link (none outside a group) and the command's own value
+  // in the group.
+  int32_t* groupTarget = nullptr;
+  int32_t groupValue = 0;
   YString name;
   YString helpText;
   YControlTagSlot dataSlots[DataSlotCount];
   // The caption button the bar made last (a control of the owner's bar).
   YControl* button = nullptr;
   YEvent<YEventArgs> onCommand;
+  // The second event: the button's click event, relayed (its sender the
+  // button), after onCommand.
+  YEvent<YButtonClickArgs> onButtonEvent;
   int32_t minimumWidth = 0;
   int32_t maximumWidth = INT32_MAX;
   uint8_t optionsA = DefaultOptionsA;

@@ -8,6 +8,7 @@
 #include "core/YVariant.h"
 #include "graphics/YClipGuard.h"
 #include "gui/YControlEvent.h"
+#include "gui/YManualWriter.h"
 #include "gui/editors/YEnvelopeGraphMenu.h"
 #include "gui/editors/YGraphColorSources.h"
 #include "gui/editors/YGraphEditor.h"
@@ -574,6 +575,14 @@ void YEnvelopeGraph::ShowContextMenu(YGraphEditor* editor, YPoint position, YEnv
                                      bool insertAllowed) {
   YEnvelopeGraphMenu menu(editor, this, position, &points, insertAllowed);
   menu.ExecuteMenu();
+}
+
+void YEnvelopeGraph::Document(YGraphEditor* editor, YManualWriter& writer) {
+  if (!YManualWriter::DocumentsWindows()) return;
+  YEnvelopePointList points;
+  CollectMenuPoints(points);
+  YEnvelopeGraphMenu menu(editor, this, YPoint{}, &points, true);
+  menu.DocumentSubWindow(writer, YString(), 1);
 }
 
 void YEnvelopeGraph::CollectMenuPoints(YEnvelopePointList& list) {

@@ -188,6 +188,10 @@ class YEnvelopeGraph : public YGraph, public YEnvelopeHolder {
   // Where the envelope menu opens (click position in editor coordinates): it
   // runs YEnvelopeGraphMenu modally, and the list lives until it returns.
   virtual void ShowContextMenu(YGraphEditor* editor, YPoint position, YEnvelopePointList& points, bool insertAllowed);
+  // The manual's hook: the envelope menu over the points the menu would
+  // cover, inserting allowed and no click position, documented as a window
+  // (option 1); nothing while windows are not documented.
+  void Document(YGraphEditor* editor, YManualWriter& writer) override;
 
   const YEnvelopeGraphPointer& GetPointer(int32_t id) const { return Pointers[id]; }
   // Back to idle: no point, DragPoint, at (0, 0), not warped.

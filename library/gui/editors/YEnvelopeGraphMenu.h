@@ -121,8 +121,10 @@ class YEnvelopeGraphMenu : public YControl {
   YGraphPresetSource presetSource;
   YPresetManager presets;
 
- private:
+  // The number of points the menu covers.
   int32_t CoveredCount() const;
+
+ private:
   // The body of a point edit in its guard: the edit under the envelope's
   // lock, then the announcement and the repaint.
   template <typename Edit>

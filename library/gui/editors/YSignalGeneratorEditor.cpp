@@ -291,16 +291,28 @@ YGraphEditor* YSignalGeneratorEditor::AddHarmonicsEditor(const char* name, const
 void YSignalGeneratorEditor::BuildControls() {
   Clear(Flag::TabStop);
   DrawGlyphs();
+  BuildPresetCommands();
+  BuildModeColumn();
+  BuildModePanels();
+  BuildNormalPanel();
+  WireNormalControls();
+  BuildHarmonicsColumn();
+  BuildHarmonicsGraphs();
+  RebuildHarmonicsGrid();
+  SubscribeToGenerator();
+  UpdateModeControls();
+}
 
-  // 1. Preset commands.
+void YSignalGeneratorEditor::BuildPresetCommands() {
   Presets.SetPresetType(Generator, Text(YSignalGenerator::PresetTypeName), this);
   Presets.CreateRandomButton(this, true, true);
   Presets.CreatePresetBar(this, 1, true, true);
   Presets.CreateCopyPasteButtons(this);
   Presets.OnPresetLoaded.AddHandler(this, &YSignalGeneratorEditor::OnPresetLoaded);
   Presets.OnRandomized.AddHandler(Generator, &YSignalGenerator::OnPresetLoaded);
+}
 
-  // 2. Mode column.
+void YSignalGeneratorEditor::BuildModeColumn() {
   YSideLayout* column = AddSide(this, YSideLayout::Left);
   ModeShapeButton = new YButton(this, Text("ModeShape"), YCaptionRef(Text("Normal"), 0), static_cast<bool*>(nullptr));
   ModeShapeButton->SetFont(GeneratorBoldFont);
@@ -324,8 +336,9 @@ void YSignalGeneratorEditor::BuildControls() {
   ModeShapeButton->onChange.AddHandler(this, &YSignalGeneratorEditor::OnModeButton);
   ModeHarmonicsButton->onChange.AddHandler(this, &YSignalGeneratorEditor::OnModeButton);
   ConvertButton->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnConvert);
+}
 
-  // 3. Mode panels.
+void YSignalGeneratorEditor::BuildModePanels() {
   auto* overlay = new YOverlayLayout(this);
   NormalPanel = new YPanel(this, Text("ModeNormal"), false);
   NormalPanel->helpText = YLibraryState::Get().GetDescription(YTextView(NormalDescription));
@@ -333,8 +346,9 @@ void YSignalGeneratorEditor::BuildControls() {
   HarmonicsPanel->helpText = YLibraryState::Get().GetDescription(YTextView(HarmonicsDescription));
   overlay->AddControl(NormalPanel);
   overlay->AddControl(HarmonicsPanel);
+}
 
-  // 4. Normal-mode panel.
+void YSignalGeneratorEditor::BuildNormalPanel() {
   auto* trackers = new YPanel(NormalPanel, Text("Trackers"), false);
   AddSide(NormalPanel, YSideLayout::Top)->AddControl(trackers);
   auto* shapePanel = new YPanel(trackers, Text("Shape"), false);
@@ -343,7 +357,18 @@ void YSignalGeneratorEditor::BuildControls() {
   YSideLayout* trackerRow = AddSide(trackers, YSideLayout::Top);
   trackerRow->AddControl(shapePanel);
   trackerRow->AddControl(depths);
+  BuildShapePanel(shapePanel);
+  BuildDepthPanels(depths);
 
+  Viewer = new YShapeViewer(NormalPanel, Text("Viewer"));
+  Viewer->Bind(Generator, &Generator->EditedShapeSettings.Phase);
+  Viewer->controlType = GeneratorTypeNoBackground;
+  Viewer->Clear(Flag::TabStop);
+  Viewer->minClientSize.Y = ViewerMinimalHeight;
+  NormalPanel->SetClientControl(Viewer);
+}
+
+void YSignalGeneratorEditor::BuildShapePanel(YControl* shapePanel) {
   ShapeKnob = MakeKnob(shapePanel, "Shape", "Shape", &ShapeValue);
   ShapeKnob->layoutPlacement = PlaceTop;
   ShapeKnob->helpText = Text(ShapeHelp);
@@ -353,42 +378,52 @@ void YSignalGeneratorEditor::BuildControls() {
   shapeButtons->AddControl(AddShapeButton(shapePanel, "tri", GlyphTriangle, YShapeCatalogue::TriangleIndex));
   shapeButtons->AddControl(AddShapeButton(shapePanel, "rect", GlyphRectangle, YShapeCatalogue::RectangleIndex));
   shapeButtons->AddControl(AddShapeButton(shapePanel, "saw", GlyphSaw, YShapeCatalogue::SawIndex));
+}
 
+YControl* YSignalGeneratorEditor::AddBlendPanel(YControl* depths, const BlendPanel& blend, YKnob*& knob) {
+  auto* panel = new YPanel(depths, Text(blend.Name), false);
+  knob = MakeKnob(panel, blend.ValueName, blend.Name, blend.Value);
+  knob->helpText = Text(blend.KnobHelp);
+  panel->SetClientControl(knob);
+  auto* edit = new YButton(panel, Text("edit"), IconTextCaption("Edit", blend.EditIcon));
+  edit->helpText = Text(blend.EditHelp);
+  edit->onButtonClick.AddHandler(this, blend.OnEdit);
+  if (YManualWriter::DocumentsWindows()) edit->onDocument.AddHandler(this, blend.OnDocument);
+  AddSide(panel, YSideLayout::Bottom)->AddControl(edit);
+  return panel;
+}
+
+void YSignalGeneratorEditor::BuildDepthPanels(YControl* depths) {
   YSideLayout* depthRow = AddSide(depths, YSideLayout::Top);
-  auto* customPanel = new YPanel(depths, Text("Custom"), false);
-  CustomKnob = MakeKnob(customPanel, "CustomShapeDepth", "Custom", CustomValue.get());
-  CustomKnob->helpText = Text(
-      "<name>Custom</name> controls the amount of the custom shape that is blended into the main shape. Edit the "
-      "custom shape with the button below.");
-  customPanel->SetClientControl(CustomKnob);
-  auto* customEdit = new YButton(customPanel, Text("edit"), IconTextCaption("Edit", GeneratorIconGraph));
-  customEdit->helpText = Text("<name><img icon=graph> Edit</name> button shows the custom shape editor.");
-  customEdit->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnEditCustomShape);
-  if (YManualWriter::DocumentsWindows())
-    customEdit->onDocument.AddHandler(this, &YSignalGeneratorEditor::DocumentCustomShapeEditor);
-  AddSide(customPanel, YSideLayout::Bottom)->AddControl(customEdit);
-  depthRow->AddControl(customPanel);
-
-  auto* stepPanel = new YPanel(depths, Text("Step"), false);
-  StepKnob = MakeKnob(stepPanel, "StepDepth", "Step", StepValue.get());
-  StepKnob->helpText = Text(
-      "<name>Step</name> controls the amount of the step sequencer shape that is blended into the main shape (which "
-      "has already been blended with the custom shape).");
-  stepPanel->SetClientControl(StepKnob);
-  auto* stepEdit = new YButton(stepPanel, Text("edit"), IconTextCaption("Edit", GeneratorIconSteps));
-  stepEdit->helpText = Text("<name><img icon=analyse> Edit</name> button shows the step sequencer editor.");
-  stepEdit->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnEditStepSequence);
-  if (YManualWriter::DocumentsWindows())
-    stepEdit->onDocument.AddHandler(this, &YSignalGeneratorEditor::DocumentStepSequencer);
-  AddSide(stepPanel, YSideLayout::Bottom)->AddControl(stepEdit);
-  depthRow->AddControl(stepPanel);
+  YControl* custom = AddBlendPanel(
+      depths,
+      {"Custom", "CustomShapeDepth", CustomValue.get(),
+       "<name>Custom</name> controls the amount of the custom shape that is blended into the main shape. "
+       "Edit the custom shape with the button below.",
+       GeneratorIconGraph, "<name><img icon=graph> Edit</name> button shows the custom shape editor.",
+       &YSignalGeneratorEditor::OnEditCustomShape, &YSignalGeneratorEditor::DocumentCustomShapeEditor},
+      CustomKnob);
+  depthRow->AddControl(custom);
+  YControl* step =
+      AddBlendPanel(depths,
+                    {"Step", "StepDepth", StepValue.get(),
+                     "<name>Step</name> controls the amount of the step sequencer shape that is blended into the main "
+                     "shape (which has already been blended with the custom shape).",
+                     GeneratorIconSteps,
+                     "<name><img icon=analyse> Edit</name> button shows the step sequencer editor.",
+                     &YSignalGeneratorEditor::OnEditStepSequence, &YSignalGeneratorEditor::DocumentStepSequencer},
+                    StepKnob);
+  depthRow->AddControl(step);
 
   SmoothKnob = MakeKnob(depths, "Smooth", "Smooth", SmoothValue.get());
   SmoothKnob->layoutPlacement = PlaceTop;
   SmoothKnob->helpText =
       Text("<name>Smooth</name> controls the amount of smoothing. Higher values round off the edges of the shape.");
   depthRow->AddControl(SmoothKnob);
+  depthRow->AddControl(BuildAdvancedPanel(depths));
+}
 
+YControl* YSignalGeneratorEditor::BuildAdvancedPanel(YControl* depths) {
   auto* advancedPanel = new YPanel(depths, Text("Advanced"), false);
   auto* advanced = new YButton(advancedPanel, Text("Advanced"), YCaptionRef(Text("Advanced"), 0));
   advanced->helpText = Text(
@@ -398,23 +433,20 @@ void YSignalGeneratorEditor::BuildControls() {
   if (YManualWriter::DocumentsWindows())
     advanced->onDocument.AddHandler(this, &YSignalGeneratorEditor::DocumentAdvancedSettings);
   advancedPanel->SetClientControl(advanced);
-  YSideLayout* advancedRow = AddSide(advancedPanel, YSideLayout::Bottom);
-  YButton* presetsButton = AddIconButton(advancedPanel, "Presets", GeneratorIconPresets);
-  YButton* randomizeButton = AddIconButton(advancedPanel, "Randomize", GeneratorIconRandomize);
+  AddPresetButtons(advancedPanel, AddSide(advancedPanel, YSideLayout::Bottom));
+  return advancedPanel;
+}
+
+void YSignalGeneratorEditor::AddPresetButtons(YControl* parent, YSideLayout* row) {
+  YButton* presetsButton = AddIconButton(parent, "Presets", GeneratorIconPresets);
+  YButton* randomizeButton = AddIconButton(parent, "Randomize", GeneratorIconRandomize);
   presetsButton->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnPresetsButton);
   randomizeButton->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnRandomizeButton);
-  advancedRow->AddControl(presetsButton);
-  advancedRow->AddControl(randomizeButton);
-  depthRow->AddControl(advancedPanel);
+  row->AddControl(presetsButton);
+  row->AddControl(randomizeButton);
+}
 
-  Viewer = new YShapeViewer(NormalPanel, Text("Viewer"));
-  Viewer->Bind(Generator, &Generator->EditedShapeSettings.Phase);
-  Viewer->controlType = GeneratorTypeNoBackground;
-  Viewer->Clear(Flag::TabStop);
-  Viewer->minClientSize.Y = ViewerMinimalHeight;
-  NormalPanel->SetClientControl(Viewer);
-
-  // 5. Knob wiring.
+void YSignalGeneratorEditor::WireNormalControls() {
   const struct {
     YControl* Control;
     YPlainEvent* Relay;
@@ -433,8 +465,9 @@ void YSignalGeneratorEditor::BuildControls() {
   ShapeMenu.ShapeKnob = ShapeKnob;
   Viewer->onRightClick.AddHandler(&ShapeMenu, &YSignalTypeMenu::OnShowRequest);
   ShapeKnob->onDoubleClick.AddHandler(&ShapeMenu, &YSignalTypeMenu::OnShowRequest);
+}
 
-  // 6. Harmonics-mode panel: count, generator, random and presets.
+void YSignalGeneratorEditor::BuildHarmonicsColumn() {
   YSideLayout* harmonicsColumn = AddSide(HarmonicsPanel, YSideLayout::Left);
   Generator->SetCount(std::clamp(Generator->GetCount(), HarmonicsMinimum, HarmonicsMaximum));
   auto* count = new YIntValue(YValueStore::Own<int32_t>(Generator->GetCount()), HarmonicsMinimum, HarmonicsMaximum);
@@ -463,18 +496,13 @@ void YSignalGeneratorEditor::BuildControls() {
   random->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnRandomHarmonics);
   auto* harmonicsPresets = new YPanel(HarmonicsPanel, YString(), false);
   harmonicsPresets->layoutRatio.Y = 0;
-  YSideLayout* harmonicsPresetRow = AddSide(harmonicsPresets, YSideLayout::Top);
-  YButton* presets2 = AddIconButton(harmonicsPresets, "Presets", GeneratorIconPresets);
-  YButton* randomize2 = AddIconButton(harmonicsPresets, "Randomize", GeneratorIconRandomize);
-  presets2->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnPresetsButton);
-  randomize2->onButtonClick.AddHandler(this, &YSignalGeneratorEditor::OnRandomizeButton);
-  harmonicsPresetRow->AddControl(presets2);
-  harmonicsPresetRow->AddControl(randomize2);
+  AddPresetButtons(harmonicsPresets, AddSide(harmonicsPresets, YSideLayout::Top));
   for (YControl* control : {static_cast<YControl*>(spacer), static_cast<YControl*>(generatorButton),
                             static_cast<YControl*>(random), static_cast<YControl*>(harmonicsPresets)})
     harmonicsColumn->AddControl(control);
+}
 
-  // 7. The graphs.
+void YSignalGeneratorEditor::BuildHarmonicsGraphs() {
   auto* graphs = new YStackLayout(HarmonicsPanel, YStackLayout::Vertical);
   Harmonics.MagnitudesEditor = AddHarmonicsEditor("Magnitudes", "Level", Harmonics.Magnitudes,
                                                   Generator->EditedHarmonics.Magnitudes,
@@ -488,18 +516,14 @@ void YSignalGeneratorEditor::BuildControls() {
       "<name>Phases graph</name> contains the phases of the individual harmonics. Draw with the mouse to set them.");
   graphs->AddControl(Harmonics.MagnitudesEditor);
   graphs->AddControl(Harmonics.PhasesEditor);
+}
 
-  // 8. The grid.
-  RebuildHarmonicsGrid();
-
-  // 9. Subscriptions.
+void YSignalGeneratorEditor::SubscribeToGenerator() {
   Generator->CustomShape.OnChange.AddHandler(this, &YSignalGeneratorEditor::OnEnvelopeRefresh);
   Generator->TransformShape.OnChange.AddHandler(this, &YSignalGeneratorEditor::OnEnvelopeRefresh);
   Generator->AmplitudeShape.OnChange.AddHandler(this, &YSignalGeneratorEditor::OnEnvelopeRefresh);
   for (YPlainEvent* event : RefreshEvents()) event->AddHandler(this, &YSignalGeneratorEditor::OnGeneratorRefresh);
   Generator->SettingsChanged.AddHandler(this, &YSignalGeneratorEditor::OnGeneratorSettingsChanged);
-
-  UpdateModeControls();
 }
 
 // ---- mode controls and the grid ----

@@ -45,6 +45,8 @@ class YHarmonicsGeneratorWindow;
 class YIntValue;
 class YKnob;
 class YShapeViewer;
+class YSideLayout;
+class YSideLayout;
 class YSignalGenerator;
 class YStepSequence;
 class YValueButton;
@@ -111,6 +113,7 @@ class YSignalGeneratorEditor : public YControl {
   // null entry), for the product's description list.
   static const YDescriptionEntry* GetDescriptions();
 
+  // Builds every control, stage by stage, in the order of their children.
   void BuildControls();
   // The mode buttons, the two panels and Convert from the generator's Mode.
   void UpdateModeControls();
@@ -209,6 +212,33 @@ class YSignalGeneratorEditor : public YControl {
   void TakePendingRender();
   void DrawGlyphs();
   YButton* AddShapeButton(YControl* parent, const char* name, int32_t glyph, int32_t shape);
+  // The stages of BuildControls.
+  void BuildPresetCommands();
+  void BuildModeColumn();
+  void BuildModePanels();
+  void BuildNormalPanel();
+  void BuildShapePanel(YControl* shapePanel);
+  void BuildDepthPanels(YControl* depths);
+  YControl* BuildAdvancedPanel(YControl* depths);
+  void WireNormalControls();
+  void BuildHarmonicsColumn();
+  void BuildHarmonicsGraphs();
+  void SubscribeToGenerator();
+  // A depth that blends a shape in (custom, step): a panel with its knob and
+  // the button that edits the shape. Returns the panel.
+  struct BlendPanel {
+    const char* Name;
+    const char* ValueName;
+    YValue* Value;
+    const char* KnobHelp;
+    int32_t EditIcon;
+    const char* EditHelp;
+    void (YSignalGeneratorEditor::*OnEdit)(YButtonClickArgs*);
+    void (YSignalGeneratorEditor::*OnDocument)(YManualEventArgs*);
+  };
+  YControl* AddBlendPanel(YControl* depths, const BlendPanel& blend, YKnob*& knob);
+  // The "Presets" and "Randomize" buttons into the row.
+  void AddPresetButtons(YControl* parent, YSideLayout* row);
   YGraphEditor* AddHarmonicsEditor(const char* name, const char* caption, YHarmonicsGraph& graph, float* values,
                                    YPlainEvent* relay);
   // The generator's notifications that refresh the controls.

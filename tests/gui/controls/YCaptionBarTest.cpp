@@ -20,6 +20,7 @@
 #include "gui/YWindowPainter.h"
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YMenuCommand.h"
+#include "core/YEventQueue.h"
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YTexturedStyle.h"
 #include "system/YHashedName.h"
@@ -157,6 +158,68 @@ TEST_F(CaptionBar, CheckableCommandFlipsItsOwnersBoolean) {
   button->Activate(nullptr);
   EXPECT_FALSE(flag);
   EXPECT_EQ(listener.fired, (std::vector<bool>{true, false}));
+}
+
+// The text a button shows now.
+std::string ShownText(YButton& button) { return ControlText::TextOf(button.ChooseCaption(nullptr, YPoint{})); }
+
+// The second caption shows while the command's second state is on (options
+// B bit 4), the fourth while switched (options B bit 5), the third is the
+// button's wide caption (options A bit 7); options A bit 6 and B bit 3 reach
+// the button unchanged. A later update of the bar renews all of them.
+TEST_F(CaptionBar, FurtherCaptionsAndOptionsReachTheButtonAndStayCurrent) {
+  YControl& window = MakeWindow();
+  bool checked = false;
+  bool second = false;
+  auto* command = new YMenuCommand(Text("Mode"), YCaptionRef(Text("First"), 24), true, &checked);
+  command->secondCaption = YCaptionRef(Text("Second"), 24);
+  command->thirdCaption = YCaptionRef(Text("Third and wide"), 24);
+  command->switchedCaption = YCaptionRef(Text("Fourth"), 24);
+  command->secondTarget = &second;
+  command->optionsA = uint8_t(YMenuCommand::DefaultOptionsA | YMenuCommand::Checkable);
+  command->optionsB = uint8_t(YMenuCommand::SizeFromCaption | YMenuCommand::ButtonOption |
+                              YMenuCommand::SecondCaptionShown | YMenuCommand::SwitchedCaptionShown);
+  window.AddAttachment(command);
+  style->UpdateCaptionBar(&window);
+  auto* button = static_cast<YButton*>(style->GetCaptionItemButton(command));
+  ASSERT_NE(button, nullptr);
+  // 0xD3 has bits 6 and 7 set.
+  EXPECT_NE(button->flagsA & YButton::Unswitchable, 0);
+  EXPECT_NE(button->flagsA & YButton::WideCaptionEnabled, 0);
+  EXPECT_NE(button->flagsB & YButton::CommandOption, 0);
+  EXPECT_EQ(ControlText::TextOf(button->wideCaption), "Third and wide");
+  EXPECT_EQ(ShownText(*button), "First");
+  struct Relayed : YEventReceiver {
+    void On(YButtonClickArgs* args) { Senders.push_back(args->Sender); }
+    std::vector<void*> Senders;
+  } relayed;
+  command->onButtonEvent.AddHandler(&relayed, &Relayed::On);
+  button->Activate(nullptr);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(ShownText(*button), "Fourth");
+  // The button's click reaches the command's second event.
+  // The click is posted, and the relay posts it on to the second event.
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_TRUE(relayed.Senders.empty());
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(relayed.Senders, std::vector<void*>{button});
+  second = true;
+  EXPECT_EQ(ShownText(*button), "Second");
+  second = false;
+
+  // Changed captions and options show after the next update.
+  command->switchedCaption = YCaptionRef(Text("Fourth again"), 24);
+  command->optionsA = uint8_t(command->optionsA & ~(YMenuCommand::Unswitchable | YMenuCommand::ThirdCaptionShown));
+  command->optionsB = uint8_t(command->optionsB & ~(YMenuCommand::ButtonOption | YMenuCommand::SecondCaptionShown));
+  style->UpdateCaptionBar(&window);
+  EXPECT_EQ(button->flagsA & (YButton::Unswitchable | YButton::WideCaptionEnabled), 0);
+  EXPECT_EQ(button->flagsB & YButton::CommandOption, 0);
+  EXPECT_EQ(ShownText(*button), "Fourth again");
+  second = true;
+  EXPECT_EQ(ShownText(*button), "Fourth again");
+  command->optionsB = uint8_t(command->optionsB & ~YMenuCommand::SwitchedCaptionShown);
+  style->UpdateCaptionBar(&window);
+  EXPECT_EQ(ShownText(*button), "First");
 }
 
 // A command marked stateful keeps its check state in the window's state and

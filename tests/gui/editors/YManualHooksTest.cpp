@@ -15,6 +15,7 @@
 #include "gui/YManualWriter.h"
 #include "gui/controls/YButton.h"
 #include "gui/editors/YAdvancedSettingsWindow.h"
+#include "gui/editors/YEnvelopeGraphMenu.h"
 #include "gui/editors/YHarmonicsGeneratorWindow.h"
 #include "gui/editors/YGraph.h"
 #include "gui/editors/YGraphEditor.h"
@@ -111,6 +112,8 @@ struct Section {
   YManualWriter* Writer = nullptr;
   std::string Text;
   int32_t Option = -1;
+  // For the envelope menu: the points it covers and whether it may insert.
+  int32_t Covered = -1;
 };
 std::vector<Section> Sections;
 
@@ -124,6 +127,7 @@ void RecordSection(YControl& window, YManualWriter& writer, const YString& text,
   s.Writer = &writer;
   s.Text = FileTest::Narrow(text);
   s.Option = option;
+  if (auto* menu = dynamic_cast<YEnvelopeGraphMenu*>(&window)) s.Covered = menu->CoveredCount();
   Sections.push_back(s);
 }
 
@@ -195,6 +199,50 @@ TEST_F(AdvancedHook, TheButtonsDocumentATemporaryWindowUnlessWindowsAreNotDocume
       EXPECT_EQ(YWindows::GetWindowCount(), windows);
       delete editor;
     }
+  }
+}
+
+}  // namespace YManualHooksTest
+
+namespace YManualHooksTest {
+
+// The envelope graph documents its menu, over the points the menu would
+// cover (the selected ones, else all), as a window with option 1; reached
+// through its editor, and not in mode 2.
+TEST_F(AdvancedHook, TheEnvelopeGraphDocumentsItsMenu) {
+  SetPoints({{0.0, 0.2}, {0.5, 0.8}, {1.0, 0.4}});
+  struct Case {
+    int32_t Mode;
+    bool SelectOne;
+    int32_t Covered;  // -1: no section
+  };
+  const Case cases[] = {{0, false, 3}, {1, true, 1}, {2, false, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    ModeGuard guard(c.Mode);
+    Sections.clear();
+    for (int32_t i = 0; i < envelope().GetPointCount(); ++i) {
+      YEnvelopePoint& point = envelope().GetPoint(i);
+      point.Flags = uint8_t(c.SelectOne && i == 1 ? point.Flags | YEnvelopePoint::Selected
+                                                  : point.Flags & ~YEnvelopePoint::Selected);
+    }
+    const int32_t windows = YWindows::GetWindowCount();
+    YManualWriter writer;
+    editor->Document(writer);
+    if (c.Covered < 0) {
+      EXPECT_TRUE(Sections.empty());
+      continue;
+    }
+    ASSERT_EQ(Sections.size(), 1u);
+    const Section& s = Sections[0];
+    EXPECT_EQ(s.WindowName, "EnvelopeMenu");
+    EXPECT_TRUE(s.OnScreen);
+    EXPECT_FALSE(s.CloseOnDeactivate);
+    EXPECT_EQ(s.Writer, &writer);
+    EXPECT_EQ(s.Option, 1);
+    EXPECT_EQ(s.Covered, c.Covered);
+    EXPECT_EQ(YWindows::GetWindowCount(), windows);
+    EXPECT_EQ(Points().size(), 3u);
   }
 }
 
