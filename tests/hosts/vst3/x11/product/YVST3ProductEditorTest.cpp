@@ -284,10 +284,20 @@ TEST_F(ProductEditor, DraggingKnobAReachesTheHostAndUndoBringsTheFirstOutputBack
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::BeginEdit, Kind::PerformEdit, Kind::EndEdit}));
   EXPECT_GT(LargestDifference(before, RenderBlock(*plugin)), 10.0 * floor);
 
+  host.Handler()->Clear();
   editor.Click(Undo);
   ASSERT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) == start; }))
       << plugin->Controller()->getParamNormalized(mix);
   EXPECT_LE(LargestDifference(before, RenderBlock(*plugin)), 2.0 * floor);
+  // The undo step is a change of the plug-in's own: one whole gesture.
+  std::vector<YVST3ComponentHandler::Kind> undone;
+  for (const auto& call : host.Handler()->Calls()) {
+    if (call.kind == YVST3ComponentHandler::Kind::SetDirty || call.kind == YVST3ComponentHandler::Kind::Restart)
+      continue;
+    EXPECT_EQ(call.id, mix);
+    undone.push_back(call.kind);
+  }
+  EXPECT_EQ(undone, (std::vector<Kind>{Kind::BeginEdit, Kind::PerformEdit, Kind::EndEdit}));
 }
 
 // knobA dragged on side A; "b" shows side B (the first values), "a" the
