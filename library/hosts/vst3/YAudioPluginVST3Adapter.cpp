@@ -374,6 +374,8 @@ void YAudioPluginVST3Adapter::RestartComponent(int32 flags) {
     PendingRestartFlags.fetch_or(flags);
     return;
   }
+  // Edits made before come first, as a delivery sends them.
+  DeliverPendingEdits();
   ComponentHandler->restartComponent(flags | PendingRestartFlags.exchange(0));
 }
 

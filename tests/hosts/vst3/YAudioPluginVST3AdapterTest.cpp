@@ -763,6 +763,13 @@ TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
   adapter->BeginEdit(3);
   EXPECT_EQ(Sequence(handler), (std::vector<std::string>{"begin 3"}));
   adapter->EndEdit(3);
+  // A restart on the UI thread comes after the edits waiting before it.
+  handler.Clear();
+  std::thread([&] { adapter->PerformEdit(0, 0.4); }).join();
+  adapter->UpdateParameterNames();
+  EXPECT_EQ(Sequence(handler),
+            (std::vector<std::string>{"perform 0 40",
+                                      "restart " + std::to_string(kParamValuesChanged | kParamTitlesChanged)}));
 }
 
 TEST_F(VST3Adapter, ChannelContextSetsTrackNameAndColour) {
