@@ -130,13 +130,14 @@ bool YDoubleValue::Write(double number) {
 }
 
 void YDoubleValue::Clamp() {
-  double& number = Store.Get<double>();
+  double number = Store.Load<double>();
   if (number > Max) {
     number = Max;
+    Store.Put<double>(number);
     Store.MarkChanged();
   }
   if (number < Min || std::isnan(number)) {
-    number = Min;
+    Store.Put<double>(Min);
     Store.MarkChanged();
   }
 }

@@ -44,11 +44,11 @@ class YDoubleValue : public YNumericValue {
   void InitFourDecimals(const YValueStore& store, double min, double max) { InitWithFormat(store, min, max, "{0.4}"); }
 
   // ---- fields ----
-  double GetNumber() const { return Store.Get<double>(); }
+  double GetNumber() const { return Store.Load<double>(); }
   // Writes the number and marks the store changed (no clamping).
   void SetNumber(double number) {
     Store.MarkChanged();
-    Store.Get<double>() = number;
+    Store.Put<double>(number);
   }
   double GetMin() const { return Min; }
   double GetMax() const { return Max; }

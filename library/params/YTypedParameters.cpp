@@ -443,7 +443,7 @@ bool YContinuousParameter::SetNormalized(double x) {
   const double before = value.GetNumber();
   const double number = value.FromNormalized(x);
   value.GetStore().MarkChanged();
-  if (number != before) value.GetStore().Get<double>() = number;
+  if (number != before) value.GetStore().Put<double>(number);
   value.Clamp();
   PostUpdate();
   return value.GetNumber() != before;

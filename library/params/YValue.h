@@ -15,8 +15,11 @@
 // clear it.
 //
 // No value operation raises, allocates the number, or takes a lock; the
-// owners decide which thread writes.
+// owners decide which thread writes. The number and the changed flag are read
+// and written whole (relaxed atomic accesses, plain moves on the machines we
+// build for): an editor may show a value while a host thread sets it.
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -56,7 +59,7 @@ class YValueStore {
   static YValueStore Bind(T& variable) noexcept {
     YValueStore store;
     store.Pointer = &variable;
-    store.Changed = 0;
+    store.Changed.store(0, std::memory_order_relaxed);
     return store;
   }
 
@@ -79,17 +82,28 @@ class YValueStore {
     return *static_cast<const T*>(Pointer);
   }
 
+  // The number read or written whole, for a number that one thread shows
+  // while another sets it.
+  template <typename T>
+  T Load() const noexcept {
+    return std::atomic_ref<T>(*static_cast<T*>(Pointer)).load(std::memory_order_relaxed);
+  }
+  template <typename T>
+  void Put(T number) noexcept {
+    std::atomic_ref<T>(*static_cast<T*>(Pointer)).store(number, std::memory_order_relaxed);
+  }
+
   bool UsesOwnSlot() const { return Pointer == &Number; }
-  bool IsChanged() const { return Changed != 0; }
-  void MarkChanged() { Changed = 1; }
+  bool IsChanged() const { return Changed.load(std::memory_order_relaxed) != 0; }
+  void MarkChanged() { Changed.store(1, std::memory_order_relaxed); }
   // For owners that have taken note of a change.
-  void ClearChanged() { Changed = 0; }
+  void ClearChanged() { Changed.store(0, std::memory_order_relaxed); }
 
  private:
   void CopyFrom(const YValueStore& source) noexcept {
     if (source.UsesOwnSlot()) {
       Pointer = &Number;
-      if (source.Changed)
+      if (source.IsChanged())
         std::memcpy(&Number, &source.Number, sizeof(Number));
       else
         Number.Int64 = 0;
@@ -97,12 +111,12 @@ class YValueStore {
       Number.Int64 = 0;
       Pointer = source.Pointer;
     }
-    Changed = source.Changed;
+    Changed.store(source.Changed.load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
 
   Slot Number;
   void* Pointer;
-  uint8_t Changed;
+  std::atomic<uint8_t> Changed;
 };
 
 // Base of objects that code attaches to a value; an owned attachment is

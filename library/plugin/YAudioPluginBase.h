@@ -227,9 +227,12 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void UndoStep() { Undo.Undo(); }
   void RedoStep() { Undo.Redo(); }
 
-  // Sends one value to the host inside a gesture (host-visible indexes only).
+  // Sends one value to the host inside a gesture (host-visible indexes only):
+  // the gesture of a control the editor holds pressed stays open until its
+  // release; any other send off the block threads is a whole gesture.
   void SendAutomation(int32_t index, double value);
-  // Sends every changed value marked for it (after a load), closing gestures.
+  // Sends every changed value marked for it (after a load), closing gestures,
+  // then tells the host that its values changed as a whole.
   void SendAllAutomation();
   // The edited/host-sync step without the virtual slot.
   void SyncToHost(int32_t index, double value);

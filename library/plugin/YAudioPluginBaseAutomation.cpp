@@ -58,7 +58,10 @@ void YHostParameter::OnValueChanged(YEventArgs*) {
 }
 
 void YHostParameter::TouchAutomation(int32_t index, YParameterGestureArgs& event) {
-  if (Plugin->PluginInterface != nullptr) Plugin->PluginInterface->TouchAutomation(index, event);
+  if (Plugin->PluginInterface != nullptr) {
+    Plugin->PluginInterface->NoteEditorGesture(index, event.Kind);
+    Plugin->PluginInterface->TouchAutomation(index, event);
+  }
   const YParameter* parameter = Plugin->GetParameterList().GetParameter(index);
   const double value = parameter != nullptr ? parameter->GetNormalized() : 0.0;
   switch (event.Kind) {
@@ -107,6 +110,12 @@ void YAudioPluginBase::SendAutomation(int32_t index, double value) {
   // One host gesture per parameter: a send inside an open one only renews it.
   PluginInterface->BeginTouch(index);
   PluginInterface->PerformEdit(index, value);
+  // A change the editor does not hold pressed (undo, paste, randomise, a
+  // controller, a step of the plug-in's own) is a whole gesture: hosts record
+  // it between begin and end, and the next control's gesture starts after it.
+  // A send inside a block (plug-in links, modulators) never waits for the
+  // touch lock: the timer closes its gestures once they go quiet.
+  if (!PluginInterface->IsPressedInEditor(index) && !YNoWaitScope::IsActive()) PluginInterface->EndTouch(index);
 }
 
 void YAudioPluginBase::SendAllAutomation() {
@@ -134,6 +143,7 @@ void YAudioPluginBase::SendAllAutomation() {
     entry->LastSent = value;
   }
   PluginInterface->EndAllEdits();
+  if (!PluginInterface->LoadingHostState.load()) PluginInterface->NotifyValuesChanged();
 }
 
 // ---- changes from the host and from controllers ----

@@ -345,6 +345,15 @@ void YAudioPluginInterface::EndTouch(int32_t index) {
   }
 }
 
+void YAudioPluginInterface::NoteEditorGesture(int32_t index, int32_t kind) {
+  if (kind == YParameterGestureArgs::GestureBegins) {
+    PressedIndex.store(index, std::memory_order_release);
+  } else if (kind == YParameterGestureArgs::GestureEnds) {
+    int32_t pressed = index;
+    PressedIndex.compare_exchange_strong(pressed, -1, std::memory_order_acq_rel);
+  }
+}
+
 void YAudioPluginInterface::RemoveTouchedEntry(int32_t position) { TouchedParameters.RemoveAt(position); }
 
 int32_t YAudioPluginInterface::GetTouchedCount() {

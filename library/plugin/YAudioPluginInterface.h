@@ -15,8 +15,9 @@
 //   timer tick, never from the audio thread);
 // - turns the editor's gestures into host edit gestures: BeginTouch opens a
 //   host gesture for an index unless one is open (later touches only refresh
-//   its time), EndTouch closes it, and the timer closes gestures that stayed
-//   quiet for more than a second; EndAllEdits closes every open one;
+//   its time), EndTouch closes it (at the control's release, or right after
+//   a send the editor does not hold), and the timer closes gestures that
+//   stayed quiet for more than a second; EndAllEdits closes every open one;
 // - saves and loads the host state chunk (YAudioPluginState.cpp).
 //
 // The timer: the GUI tick (YGuiTick) calls OnTimer every TouchTimerPeriod
@@ -113,6 +114,9 @@ class YAudioPluginInterface : public YEventReceiver {
   // The names of the host parameters changed; the host should read them again.
   virtual void UpdateParameterNames() {}
   virtual void NotifyPresetChanged() {}
+  // The plug-in changed its host values at once, as a whole (a preset or
+  // settings loaded, the A/B switch): the host should read every value again.
+  virtual void NotifyValuesChanged() {}
   virtual bool ChangeEditorSize(int32_t width, int32_t height) {
     static_cast<void>(width);
     static_cast<void>(height);
@@ -181,6 +185,12 @@ class YAudioPluginInterface : public YEventReceiver {
   // ---- host edit gestures (GUI thread) ----
   void BeginTouch(int32_t index);
   void EndTouch(int32_t index);
+  // The editor's presses: the plug-in's gesture handler notes each gesture
+  // event here first. While a control of a host parameter is held pressed,
+  // the plug-in's sends for that index stay one host gesture, which the
+  // release closes; a send for any other index is a whole gesture of its own.
+  void NoteEditorGesture(int32_t index, int32_t kind);
+  bool IsPressedInEditor(int32_t index) const { return PressedIndex.load(std::memory_order_acquire) == index; }
   // The tick: closes gestures untouched for more than TouchTimeout and
   // reports a latency change that set-up asked for.
   void OnTimer();
@@ -226,6 +236,8 @@ class YAudioPluginInterface : public YEventReceiver {
   std::atomic<uint8_t> LatencyChangedRequest{0};
   // What the plug-in asks of the adapter: 2 after settings were loaded.
   std::atomic<uint8_t> HostUpdateRequest{0};
+  // True while LoadState applies a state the host hands over.
+  std::atomic<bool> LoadingHostState{false};
 
   YString FormatName;
   YString HostProductName;
@@ -271,4 +283,6 @@ class YAudioPluginInterface : public YEventReceiver {
   std::unique_ptr<YAudioPlugin> Plugin;
   YModule* Module = nullptr;
   std::atomic<bool> OnGuiTick{false};
+  // The host index whose control the editor holds pressed, or -1.
+  std::atomic<int32_t> PressedIndex{-1};
 };

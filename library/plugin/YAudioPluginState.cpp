@@ -7,6 +7,7 @@
 // anything is applied; when applying fails half-way, the settings taken just
 // before are applied again, so the plug-in keeps its state.
 
+#include <atomic>
 #include <exception>
 
 #include "core/YBuffer.h"
@@ -77,6 +78,13 @@ bool YAudioPluginInterface::LoadState(const YBuffer& block) {
     YXmlNode document;
     LoadFromStream(document, stream);
 
+    // The host sets this state: it reads the values back itself, and no
+    // notice of changed values goes to it from inside its own call.
+    struct HostLoad {
+      std::atomic<bool>& Flag;
+      explicit HostLoad(std::atomic<bool>& flag) : Flag(flag) { Flag.store(true); }
+      ~HostLoad() { Flag.store(false); }
+    } hostLoad{LoadingHostState};
     if (!Plugin->LoadSettingsDocument(document)) ThrowException(Plugin->LastStoreFailure);
     return true;
   } catch (...) {

@@ -280,8 +280,12 @@ TEST(AudioPluginBaseUndo, EditsAreRecordedOnceInitialisationEndsAndCanBeUndone) 
   plugin.Undo.Undo();
   EXPECT_NEAR(plugin.Gain.GetNormalized(), 0.75, 1e-12);
   EXPECT_NEAR(plugin.Gain.GetProcessingNormalized(), 0.75, 1e-12);
-  // The host hears the restored value.
-  EXPECT_NEAR(host.Calls.back().Value, 0.75, 1e-12);
+  // The host hears the restored value, in a gesture of its own.
+  ASSERT_GE(host.Calls.size(), 3u);
+  EXPECT_EQ(host.Calls[host.Calls.size() - 3].What, "begin");
+  EXPECT_EQ(host.Calls[host.Calls.size() - 2].What, "perform");
+  EXPECT_NEAR(host.Calls[host.Calls.size() - 2].Value, 0.75, 1e-12);
+  EXPECT_EQ(host.Calls.back().What, "end");
 }
 
 TEST(AudioPluginBaseNames, StoredNamesResolveThroughTheHostList) {

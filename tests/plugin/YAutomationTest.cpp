@@ -80,11 +80,13 @@ TEST_F(AutomationTest, EditedValueGoesToHostInsideAGestureAndToUndo) {
   Plugin.Gain.SetNormalized(0.75);
   Plugin.Gain.SendChange(true, false, false);
 
-  ASSERT_EQ(Host.Calls.size(), 2u);
+  // No control of the editor holds it: one whole gesture.
+  ASSERT_EQ(Host.Calls.size(), 3u);
   EXPECT_EQ(Host.Calls[0].What, "begin");
   EXPECT_EQ(Host.Calls[1].What, "perform");
   EXPECT_EQ(Host.Calls[1].Index, index);
   EXPECT_DOUBLE_EQ(Host.Calls[1].Value, 0.75);
+  EXPECT_EQ(Host.Calls[2].What, "end");
   ASSERT_EQ(Plugin.UndoCalls.size(), 1u);
   EXPECT_DOUBLE_EQ(Plugin.UndoCalls[0].Old, before);
   EXPECT_DOUBLE_EQ(Plugin.GetParameterList().GetEntry(index)->LastSent, 0.75);
@@ -92,12 +94,21 @@ TEST_F(AutomationTest, EditedValueGoesToHostInsideAGestureAndToUndo) {
 
   // The same value again is not sent.
   Plugin.ParameterEdited(index, 0.75 + 1e-9);
-  EXPECT_EQ(Host.Calls.size(), 2u);
+  EXPECT_EQ(Host.Calls.size(), 3u);
 
-  // A further send inside the open gesture does not begin another.
+  // While the editor holds the control pressed, its sends stay one gesture,
+  // which the release closes.
+  Host.NoteEditorGesture(index, YParameterGestureArgs::GestureBegins);
   Plugin.ParameterEdited(index, 0.5);
-  EXPECT_EQ(Host.Count("begin"), 1);
-  EXPECT_EQ(Host.Count("perform"), 2);
+  Plugin.ParameterEdited(index, 0.25);
+  EXPECT_EQ(Host.Count("begin"), 2);
+  EXPECT_EQ(Host.Count("perform"), 3);
+  EXPECT_EQ(Host.Count("end"), 1);
+  Host.NoteEditorGesture(index, YParameterGestureArgs::GestureEnds);
+  Host.EndTouch(index);
+  EXPECT_EQ(Host.Count("end"), 2);
+  Plugin.ParameterEdited(index, 0.125);
+  EXPECT_EQ(Host.Count("end"), 3) << "released: a send is a whole gesture again";
 }
 
 TEST_F(AutomationTest, NothingIsSentWhileSuspendedOrBeyondTheHostCount) {

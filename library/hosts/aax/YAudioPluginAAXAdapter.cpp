@@ -1,7 +1,9 @@
 #include "hosts/aax/YAudioPluginAAXAdapter.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/YBuffer.h"
 #include "core/YException.h"
@@ -22,6 +24,7 @@ constexpr char PreparePluginOperation[] = "YAudioPluginAAXAdapter::PreparePlugin
 constexpr char GetChunkSizeOperation[] = "YAudioPluginAAXAdapter::GetChunkSize";
 constexpr char GetChunkOperation[] = "YAudioPluginAAXAdapter::GetChunk";
 constexpr char SendBypassOperation[] = "YAudioPluginAAXAdapter::SendBypassAutomation";
+constexpr char NotifyValuesOperation[] = "YAudioPluginAAXAdapter::NotifyValuesChanged";
 constexpr char ReportLatencyOperation[] = "YAudioPluginAAXAdapter::ReportLatency";
 
 // The echo counter is lowered on every path and never left below 0.
@@ -226,7 +229,36 @@ void YAudioPluginAAXAdapter::EndEdit(int32_t index) { EndEditResult(index); }
 
 void YAudioPluginAAXAdapter::SendBypassAutomation() {
   YAudioPlugin* plugin = GetPlugin();
+  // The bypass button is one whole edit: touched, set and released.
+  YGuard(SendBypassOperation, [&] { AAX_CEffectParameters::TouchParameter(YAAXMasterBypassID); });
   SendBypassAutomation(plugin && plugin->BypassOn != 0);
+  YGuard(SendBypassOperation, [&] { AAX_CEffectParameters::ReleaseParameter(YAAXMasterBypassID); });
+}
+
+void YAudioPluginAAXAdapter::NotifyValuesChanged() {
+  YGuard(NotifyValuesOperation, [&] {
+    YAudioPlugin* plugin = GetPlugin();
+    if (plugin == nullptr) return;
+    // The host's parameter objects take every value that changed, without a
+    // touch: a whole-state change is no gesture.
+    std::vector<double> values;
+    {
+      YLocker lock(&plugin->GetParameterList().GetLock());
+      const int32_t count = plugin->GetHostParameterCount();
+      values.resize(size_t(count > 0 ? count : 0));
+      for (int32_t i = 0; i < count; ++i)
+        if (const YParameter* parameter = plugin->GetParameterList().GetParameter(i))
+          values[size_t(i)] = parameter->GetNormalized();
+    }
+    EchoCounter echo(plugin->AutomationSuspendCount);
+    for (int32_t i = 0; i < int32_t(values.size()); ++i) {
+      const Identifier identifier = IdentifierFromIndex(i);
+      double shown = 0.0;
+      if (AAX_CEffectParameters::GetParameterNormalizedValue(identifier.Text, &shown) != AAX_SUCCESS) continue;
+      if (std::fabs(shown - values[size_t(i)]) >= 1e-8)
+        AAX_CEffectParameters::SetParameterNormalizedValue(identifier.Text, values[size_t(i)]);
+    }
+  });
 }
 
 void YAudioPluginAAXAdapter::SendBypassAutomation(bool on) {

@@ -93,6 +93,10 @@ class YAudioPluginAAXAdapter : public AAX_CEffectParameters, public YAudioPlugin
   void EndEdit(int32_t index) override;
   void SendBypassAutomation() override;
   void SendBypassAutomation(bool on);
+  // A whole-state change of the plug-in's own: the host's parameter objects
+  // take the new values, each once (its single values send nothing before).
+  void NotifyValuesChanged() override;
+  void PerformEditWithoutGesture(int32_t, double) override {}
   void GenerateMIDIEvent(int32_t position, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
   // The editor asks the host's view for a new size (SetViewSize); never

@@ -245,6 +245,10 @@ void YAudioPluginVSTAdapter::NotifyPresetChanged() {
   YGuard("YAudioPluginVSTAdapter::NotifyPresetChanged", [&] { CallHost(audioMasterUpdateDisplay); });
 }
 
+void YAudioPluginVSTAdapter::NotifyValuesChanged() {
+  YGuard("YAudioPluginVSTAdapter::NotifyValuesChanged", [&] { CallHost(audioMasterUpdateDisplay); });
+}
+
 // ---- configuration ----
 
 void YAudioPluginVSTAdapter::resume() {

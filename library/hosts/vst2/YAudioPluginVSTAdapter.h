@@ -173,6 +173,8 @@ class YAudioPluginVSTAdapter final : public YAudioPluginInterface {
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
   void NotifyPresetChanged() override;
+  // A whole-state change of the plug-in's own: audioMasterUpdateDisplay.
+  void NotifyValuesChanged() override;
   // Asks the host for the editor's new size (audioMasterSizeWindow). False
   // without an attached editor window, while an open or another resize holds
   // the attach guard, and when the host declines: the window keeps its size,

@@ -40,7 +40,7 @@ tresult Hand(Face* face, void** object) {
 }  // namespace
 
 YAudioPluginVST3Adapter::YAudioPluginVST3Adapter(std::unique_ptr<YAudioPlugin> plugin)
-    : MIDIOutQueue(new QueuedEvent[MIDIOutCapacity]) {
+    : EditQueue(new QueuedEdit[EditQueueCapacity]), MIDIOutQueue(new QueuedEvent[MIDIOutCapacity]) {
   AttachPlugin(std::move(plugin), YString(FormatNameText));
 }
 
@@ -374,11 +374,16 @@ void YAudioPluginVST3Adapter::RestartComponent(int32 flags) {
     PendingRestartFlags.fetch_or(flags);
     return;
   }
+  // Edits made before come first, as a delivery sends them.
+  DeliverPendingEdits();
   ComponentHandler->restartComponent(flags | PendingRestartFlags.exchange(0));
 }
 
 void YAudioPluginVST3Adapter::DeliverPendingRestarts() {
-  if (PendingRestartFlags.load(std::memory_order_relaxed) == 0 || !ComponentHandler || !OnHostThread()) return;
+  DeliverPendingEdits();
+  if (PendingRestartFlags.load(std::memory_order_relaxed) == 0 || !ComponentHandler || !OnHostThread() ||
+      DeliveringEdits)
+    return;
   // Never inside setActive, setProcessing or a report: the host may answer
   // with those calls.
   if (!TakeStateBusy()) return;

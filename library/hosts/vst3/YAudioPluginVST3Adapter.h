@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/YArray.h"
 #include "core/YCriticalSection.h"
@@ -199,6 +200,12 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   void GenerateMIDIEvent(int32_t position, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
+  // A whole-state change of the plug-in's own: restartComponent with
+  // kParamValuesChanged (from the host's UI thread). Its single values send
+  // nothing: hosts take a lone performEdit for a gesture's value, and the
+  // restart that follows has them read every value.
+  void NotifyValuesChanged() override;
+  void PerformEditWithoutGesture(int32_t, double) override {}
   // The editor window changed its size on its own: the host is asked to
   // resize the view, unless the change came from the host or the view is
   // being attached. True when the request was dealt with.
@@ -263,7 +270,17 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   // host's next call on its UI thread or the view's run-loop timer.
   bool OnHostThread() const;
   void RestartComponent(YVST3::int32 flags);
+  // Delivers what waits for the host's UI thread: the queued edits first, in
+  // the order they were made, then the restarts. Only on that thread.
   void DeliverPendingRestarts();
+  // Edits (beginEdit, performEdit, endEdit) made off the host's UI thread (the
+  // GUI tick's timer closing a gesture, plug-in links running in a block) wait
+  // in one queue, so each parameter's begin, perform and end keep their order;
+  // an edit made on the UI thread first delivers the queue, then goes at once.
+  enum class EditKind : uint8_t { Begin, Perform, End };
+  void SendEdit(EditKind kind, YVST3::ParamID id, double value);
+  void CallHandlerEdit(EditKind kind, YVST3::ParamID id, double value);
+  void DeliverPendingEdits();
   bool IsBypassOn() const;
   // Reads a host parameter's name, step count, default and unit, each under its
   // own try of the host-parameter lock.
@@ -316,6 +333,26 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   // The host's UI thread (0 until initialize) and the restarts waiting for it.
   std::atomic<uint64_t> HostThread{0};
   std::atomic<int32_t> PendingRestartFlags{0};
+  // The edit queue, sized at construction: the audio thread only tries its
+  // lock and never allocates. A further value for the parameter of the last
+  // waiting perform replaces that one. Values left out (busy lock, full queue)
+  // become a restart with kParamValuesChanged, so the host reads them again.
+  struct QueuedEdit {
+    EditKind Kind;
+    YVST3::ParamID Id;
+    double Value;
+  };
+  static constexpr int32_t EditQueueCapacity = 1024;
+  // Places kept for gesture ends, which a full queue of values must not lose.
+  static constexpr int32_t EditQueueEndReserve = 64;
+  YCriticalSection EditQueueLock;
+  std::unique_ptr<QueuedEdit[]> EditQueue;
+  int32_t EditQueueCount = 0;
+  std::atomic<bool> EditsPending{false};
+  // UI thread only: the parameters whose beginEdit the host has had and not
+  // yet its endEdit (an end without a begin, or a second begin, never goes).
+  std::vector<YVST3::ParamID> HostOpenEdits;
+  bool DeliveringEdits = false;
   YVST3::ProcessSetup ProcessSetupRecord{YVST3::kRealtime, YVST3::kSample32, 1024, 44100.0};
   int64_t TrackColor = 0;
   YVST3::UnitID SelectedUnit = YVST3::kRootUnitId;

@@ -115,6 +115,12 @@ void YAudioPluginVST3Adapter::TouchAutomation(int32_t index, YParameterGestureAr
       event.Kind = -1;
       return;
     }
+    // The release of a knob or fader ends the gesture its moves opened, at
+    // once rather than at the timer: the host's next gesture starts after it.
+    if (event.Kind == YParameterGestureArgs::GestureEnds) {
+      EndTouch(index);
+      return;
+    }
     YAudioPlugin* plugin = GetPlugin();
     if (plugin == nullptr || !plugin->HasEditorWindow()) return;
     if (index < 0 || index >= ReadHostParameterCount() || ComponentHandler == nullptr || EditorView == nullptr) return;

@@ -8,6 +8,7 @@
 #include "core/YFormat.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 #include "core/YNumberText.h"
 #include "hosts/vst3/YAudioPluginVST3Adapter.h"
 #include "platform/YPlatformThread.h"
@@ -112,6 +113,8 @@ void YAudioPluginVST3Adapter::UpdateParameterNames() {
   });
 }
 
+void YAudioPluginVST3Adapter::NotifyValuesChanged() { RestartComponent(kParamValuesChanged); }
+
 // ---- IEditController ----
 
 int32 YAudioPluginVST3Adapter::getParameterCount() {
@@ -147,6 +150,7 @@ ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 }
 
 tresult YAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+  DeliverPendingRestarts();
   if (!Parameters.SetNormalized(id, value)) return kResultFalse;
   // The controller and the processor are one plug-in: what the host sets
   // here is the plug-in's value at once, read back and saved with the next
@@ -298,16 +302,88 @@ tresult YAudioPluginVST3Adapter::getMidiControllerAssignment(int32, int16 channe
 
 // ---- automation sent to the host ----
 
-void YAudioPluginVST3Adapter::BeginEdit(int32_t index) {
-  if (ComponentHandler) ComponentHandler->beginEdit(ParamID(index));
-}
+void YAudioPluginVST3Adapter::BeginEdit(int32_t index) { SendEdit(EditKind::Begin, ParamID(index), 0.0); }
 
 void YAudioPluginVST3Adapter::PerformEdit(int32_t index, double value) {
-  if (ComponentHandler) ComponentHandler->performEdit(ParamID(index), value);
+  SendEdit(EditKind::Perform, ParamID(index), value);
 }
 
-void YAudioPluginVST3Adapter::EndEdit(int32_t index) {
-  if (ComponentHandler) ComponentHandler->endEdit(ParamID(index));
+void YAudioPluginVST3Adapter::EndEdit(int32_t index) { SendEdit(EditKind::End, ParamID(index), 0.0); }
+
+void YAudioPluginVST3Adapter::SendEdit(EditKind kind, ParamID id, double value) {
+  if (!ComponentHandler) return;
+  if (OnHostThread()) {
+    DeliverPendingEdits();
+    CallHandlerEdit(kind, id, value);
+    return;
+  }
+  // Another thread: the edit waits for the host's UI thread. A block only
+  // tries the lock; the tick's thread may wait the short time a delivery
+  // takes to empty the queue.
+  const YNoWaitScope::Locker lock(&EditQueueLock);
+  if (!lock.IsHeld()) {
+    if (kind == EditKind::Perform) PendingRestartFlags.fetch_or(kParamValuesChanged);
+    return;
+  }
+  if (kind == EditKind::Perform && EditQueueCount > 0) {
+    QueuedEdit& last = EditQueue[EditQueueCount - 1];
+    if (last.Kind == EditKind::Perform && last.Id == id) {
+      last.Value = value;
+      return;
+    }
+  }
+  const int32_t room = kind == EditKind::Perform ? EditQueueCapacity - EditQueueEndReserve : EditQueueCapacity;
+  if (EditQueueCount >= room) {
+    PendingRestartFlags.fetch_or(kParamValuesChanged);
+    return;
+  }
+  EditQueue[EditQueueCount++] = QueuedEdit{kind, id, value};
+  EditsPending.store(true, std::memory_order_release);
+}
+
+void YAudioPluginVST3Adapter::CallHandlerEdit(EditKind kind, ParamID id, double value) {
+  const auto open = std::find(HostOpenEdits.begin(), HostOpenEdits.end(), id);
+  switch (kind) {
+    case EditKind::Begin:
+      if (open != HostOpenEdits.end()) return;
+      HostOpenEdits.push_back(id);
+      ComponentHandler->beginEdit(id);
+      return;
+    case EditKind::Perform:
+      ComponentHandler->performEdit(id, value);
+      return;
+    case EditKind::End:
+      if (open == HostOpenEdits.end()) return;
+      HostOpenEdits.erase(open);
+      ComponentHandler->endEdit(id);
+      return;
+  }
+}
+
+void YAudioPluginVST3Adapter::DeliverPendingEdits() {
+  if (!EditsPending.load(std::memory_order_acquire) || !ComponentHandler || !OnHostThread() || DeliveringEdits) return;
+  std::vector<QueuedEdit> edits;
+  {
+    YLocker lock(&EditQueueLock);
+    edits.assign(EditQueue.get(), EditQueue.get() + EditQueueCount);
+    EditQueueCount = 0;
+    EditsPending.store(false, std::memory_order_relaxed);
+  }
+  YAudioPlugin* plugin = GetPlugin();
+  if (plugin == nullptr) return;
+  // The host's answers (a value set back) are no changes of its own; a
+  // further call of the host's delivers nothing in between.
+  DeliveringEdits = true;
+  ++plugin->AutomationSuspendCount;
+  struct Release {
+    std::atomic<int32_t>& Count;
+    bool& Delivering;
+    ~Release() {
+      if (--Count < 0) Count = 0;
+      Delivering = false;
+    }
+  } release{plugin->AutomationSuspendCount, DeliveringEdits};
+  for (const QueuedEdit& edit : edits) CallHandlerEdit(edit.Kind, edit.Id, edit.Value);
 }
 
 void YAudioPluginVST3Adapter::SendBypassAutomation() {
@@ -323,7 +399,7 @@ void YAudioPluginVST3Adapter::SendBypassAutomation() {
   } release{plugin->AutomationSuspendCount};
   // A switch the user flips is one whole edit: hosts record automation and
   // undo between begin and end.
-  ComponentHandler->beginEdit(BypassId);
-  ComponentHandler->performEdit(BypassId, IsBypassOn() ? 1.0 : 0.0);
-  ComponentHandler->endEdit(BypassId);
+  SendEdit(EditKind::Begin, BypassId, 0.0);
+  SendEdit(EditKind::Perform, BypassId, IsBypassOn() ? 1.0 : 0.0);
+  SendEdit(EditKind::End, BypassId, 0.0);
 }

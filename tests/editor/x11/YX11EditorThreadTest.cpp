@@ -3,7 +3,7 @@
 // editor is opened through the plug-in's hooks as an adapter opens it, built
 // from a fixture description (a knob on macro 1, a units display on macro
 // 2), and the GUI thread edits macro 1, runs the GUI tick and paints while
-// the audio thread processes blocks and sets macro 3, which no control
+// the audio thread processes blocks and sets macro 2, which the units display
 // shows, from the host. Run under ThreadSanitizer by tools/test-tsan.sh.
 
 #include <gtest/gtest.h>
@@ -136,9 +136,9 @@ TEST_F(EditorWithAudioUnderX, AnotherThreadRunsBlocksWhileTheEditorIsOpen) {
   ASSERT_TRUE(Plugin->IsEditorShown());
   for (int i = 0; i < 10; ++i) Loop->RunOnce(10);
 
-  // The host's changes go to a macro no control shows: a shown value's text
-  // is read on the GUI thread while the host writes it (a known race, left).
-  const int32_t hostIndex = Plugin->IndexOfParameter(&Plugin->Macro(2).Value);
+  // The host's changes go to the macro the units display shows: its text is
+  // read on the GUI thread while the host writes the value.
+  const int32_t hostIndex = Plugin->IndexOfParameter(&Plugin->Macro(1).Value);
   ASSERT_GE(hostIndex, 0);
   constexpr int32_t Blocks = 300;
   std::atomic<int32_t> processed{0};
@@ -168,7 +168,7 @@ TEST_F(EditorWithAudioUnderX, AnotherThreadRunsBlocksWhileTheEditorIsOpen) {
   for (int i = 0; i < 10; ++i) Loop->RunOnce(10);
   EXPECT_GT(Plugin->Window->Paints, paintsBefore);
   // The host's last change reached its macro.
-  EXPECT_NEAR(Plugin->Macro(2).Value.GetNormalized(), double((Blocks - 1) % 100) / 100.0, 1e-9);
+  EXPECT_NEAR(Plugin->Macro(1).Value.GetNormalized(), double((Blocks - 1) % 100) / 100.0, 1e-9);
 
   Plugin->SetEditorAttached(false);
   EXPECT_FALSE(Plugin->IsEditorShown());

@@ -619,6 +619,48 @@ TEST_F(YAudioPluginAAXAdapterTest, AutomationTowardsTheHost) {
   plugin->SendAutomation(index, 0.8);
   instance->DeliverAutomation();
   EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.8, 1e-9);
+
+  // The plug-in's own changes as the host's automation sees them: a single
+  // change and the bypass button are touched, set and released; a whole-state
+  // change sets the host's parameter objects that differ, without a touch.
+  instance->ClearAutomationEvents();
+  auto sequence = [&] {
+    std::vector<std::string> seen;
+    for (const FakeAAXAutomationEvent& event : instance->AutomationEvents()) {
+      const char* kind = event.EventKind == FakeAAXAutomationEvent::Touch     ? "touch "
+                         : event.EventKind == FakeAAXAutomationEvent::Release ? "release "
+                                                                              : "set ";
+      seen.push_back(kind + event.Identifier +
+                     (event.EventKind == FakeAAXAutomationEvent::SetValueRequest
+                          ? " " + std::to_string(std::lround(event.Value * 100.0))
+                          : std::string()));
+    }
+    instance->ClearAutomationEvents();
+    return seen;
+  };
+  // The editor's thread, which runs no blocks (this one did).
+  auto onEditorThread = [](auto&& work) { std::thread(work).join(); };
+  plugin->Gain.SetNormalized(0.3);
+  onEditorThread([&] { plugin->SendAutomation(index, 0.3); });
+  EXPECT_EQ(sequence(), (std::vector<std::string>{"touch " + gain, "set " + gain + " 30", "release " + gain}));
+  EXPECT_EQ(adapter->GetTouchedCount(), 0);
+  instance->DeliverAutomation();
+
+  ASSERT_TRUE(plugin->SetBypassState(true));
+  onEditorThread([&] { adapter->SendBypassAutomation(); });
+  const std::string bypass = YAAXMasterBypassID;
+  EXPECT_EQ(sequence(), (std::vector<std::string>{"touch " + bypass, "set " + bypass + " 100", "release " + bypass}));
+  instance->DeliverAutomation();
+
+  plugin->Gain.SetNormalized(0.9);
+  onEditorThread([&] { plugin->SendAllAutomation(); });
+  EXPECT_EQ(sequence(), (std::vector<std::string>{"set " + gain + " 90"}));
+  instance->DeliverAutomation();
+  double shown = 0.0;
+  ASSERT_EQ(adapter->AAX_CEffectParameters::GetParameterNormalizedValue(gain.c_str(), &shown), AAX_SUCCESS);
+  EXPECT_NEAR(shown, 0.9, 1e-6);
+  EXPECT_NEAR(plugin->Gain.GetNormalized(), 0.9, 1e-9) << "the host's echo changed nothing";
+  EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
 }
 
 TEST_F(YAudioPluginAAXAdapterTest, NotificationsAndLatency) {

@@ -24,6 +24,7 @@
 #include "hosts/vst2/YAudioPluginVSTAdapter.h"
 #include "hosts/ProductChunk.h"
 #include "hosts/vst2/YVST2Entry.h"
+#include "params/YTypedParameters.h"
 #include "plugin/PluginTestFixture.h"
 #include "plugin/YAudioPlugin.h"
 #include "system/YXmlDocument.h"
@@ -58,6 +59,10 @@ class VSTTestPlugin : public GainFixturePlugin {
   };
   std::vector<ReceivedEvent> Received;
   std::vector<Emitted> ToEmit;
+  // A second host parameter, registered only when a test's configuration
+  // initialises it.
+  double SecondNumber = 0.0;
+  YDoubleParameter Second{YValueStore::Bind(SecondNumber), 0.0, 1.0};
 };
 
 // What the next instance of the test entry is built with.
@@ -475,6 +480,32 @@ TEST(VST2Adapter, OwnEditsReachTheHostAndTheirEchoIsIgnored) {
   rig.Plugin->AutomationSuspendCount.fetch_sub(1);
   rig.Host.SetParameter(0, 0.1f);
   EXPECT_NEAR(rig.Host.GetParameter(0), 0.1f, 1e-6);
+}
+
+// The plug-in's own changes as the host sees them: a control held in the
+// editor keeps one gesture until its release, any other change is begin,
+// automate, end at once, and a whole-state change asks the host to read the
+// display again.
+TEST(VST2Adapter, OwnChangesReachTheHostAsWholeGesturesOrADisplayUpdate) {
+  Rig rig({}, [](VSTTestPlugin& plugin) { plugin.Second.Init(&plugin, YString("Second"), YString(), YString()); });
+  rig.Start();
+  ASSERT_GE(rig.Plugin->GetHostParameterCount(), 2);
+  rig.Host.editSequence.clear();
+  auto gesture = [&](int32_t index, int32_t kind) {
+    YParameterGestureArgs event;
+    event.Kind = kind;
+    rig.Plugin->GetParameterList().GetParameter(index)->GestureEvent.ExecuteImmediately(event);
+  };
+  gesture(0, YParameterGestureArgs::GestureBegins);
+  rig.Plugin->SendAutomation(0, 0.25);
+  rig.Plugin->SendAutomation(1, 0.5);  // an undo step meanwhile
+  gesture(0, YParameterGestureArgs::GestureEnds);
+  rig.Plugin->SendAutomation(1, 0.75);
+  rig.Plugin->SendAllAutomation();
+  EXPECT_EQ(rig.Host.editSequence, (std::vector<std::string>{"begin 0", "automate 0", "begin 1", "automate 1", "end 1",
+                                                             "end 0", "begin 1", "automate 1", "end 1", "display"}));
+  EXPECT_EQ(rig.Adapter->GetTouchedCount(), 0);
+  EXPECT_EQ(rig.Plugin->AutomationSuspendCount.load(), 0);
 }
 
 TEST(VST2Adapter, QueriesDoNotWaitForABusyParameterList) {

@@ -288,12 +288,15 @@ intptr_t YVST2TestHost::Answer(int32_t opcode, int32_t index, intptr_t value, vo
       return hostVersion;
     case audioMasterAutomate:
       automation.push_back({index, opt});
+      editSequence.push_back("automate " + std::to_string(index));
       return 1;
     case audioMasterBeginEdit:
       beginEdits.push_back(index);
+      editSequence.push_back("begin " + std::to_string(index));
       return 1;
     case audioMasterEndEdit:
       endEdits.push_back(index);
+      editSequence.push_back("end " + std::to_string(index));
       return 1;
     case audioMasterCurrentId:
       return effect ? effect->uniqueID : 0;
@@ -341,6 +344,7 @@ intptr_t YVST2TestHost::Answer(int32_t opcode, int32_t index, intptr_t value, vo
       return HostCanDo(static_cast<const char*>(ptr)) ? 1 : 0;
     case audioMasterUpdateDisplay:
       ++updateDisplayCount;
+      editSequence.push_back("display");
       return 1;
     default:
       unknownOpcodes.push_back(opcode);

@@ -114,9 +114,12 @@ class YVST2TestHost {
   std::vector<AutomationRecord> automation;  // audioMasterAutomate
   std::vector<int32_t> beginEdits;           // audioMasterBeginEdit
   std::vector<int32_t> endEdits;             // audioMasterEndEdit
-  std::vector<YVST2MidiEvent> midiOutput;    // MIDI events of audioMasterProcessEvents
-  std::vector<intptr_t> timeQueries;         // the filter of each audioMasterGetTime
-  std::vector<int32_t> unknownOpcodes;       // opcodes answered with 0 because the host knows nothing of them
+  // Edits and display notices together, in call order: "begin 3",
+  // "automate 3", "end 3", "display".
+  std::vector<std::string> editSequence;
+  std::vector<YVST2MidiEvent> midiOutput;  // MIDI events of audioMasterProcessEvents
+  std::vector<intptr_t> timeQueries;       // the filter of each audioMasterGetTime
+  std::vector<int32_t> unknownOpcodes;     // opcodes answered with 0 because the host knows nothing of them
   struct SizeRecord {
     int32_t width;
     int32_t height;

@@ -25,6 +25,7 @@
 #include "core/YEventQueue.h"
 #include "core/YNoWaitScope.h"
 #include "YVST3TestHost.h"
+#include "params/YTypedParameters.h"
 #include "plugin/YAudioPlugin.h"
 #include "hosts/ProductChunk.h"
 #include "system/YXmlDocument.h"
@@ -643,6 +644,132 @@ TEST_F(VST3Adapter, PluginAutomationReachesTheComponentHandler) {
   adapter->SendBypassAutomation();
   adapter->UpdateParameterNames();
   EXPECT_TRUE(handler.Calls().empty());
+}
+
+// What the host saw, in call order: "begin 0", "perform 0 0.25", "end 0",
+// "restart 1" (edits and restart flags).
+std::vector<std::string> Sequence(const YVST3ComponentHandler& handler) {
+  using Kind = YVST3ComponentHandler::Kind;
+  std::vector<std::string> seen;
+  for (const auto& call : handler.Calls()) {
+    switch (call.kind) {
+      case Kind::BeginEdit:
+        seen.push_back("begin " + std::to_string(call.id));
+        break;
+      case Kind::PerformEdit:
+        seen.push_back("perform " + std::to_string(call.id) + " " + std::to_string(std::lround(call.value * 100.0)));
+        break;
+      case Kind::EndEdit:
+        seen.push_back("end " + std::to_string(call.id));
+        break;
+      case Kind::Restart:
+        seen.push_back("restart " + std::to_string(call.flags));
+        break;
+      default:
+        break;
+    }
+  }
+  return seen;
+}
+
+void Gesture(YAudioPlugin& plugin, int32_t index, int32_t kind) {
+  YParameterGestureArgs event;
+  event.Kind = kind;
+  plugin.GetParameterList().GetParameter(index)->GestureEvent.ExecuteImmediately(event);
+}
+
+// A plug-in with a second host parameter beside the gain.
+class TwoParameterPlugin : public VST3ListeningPlugin {
+ public:
+  TwoParameterPlugin() { Second.Init(this, YString("Second"), YString(), YString()); }
+  double Number = 0.0;
+  YDoubleParameter Second{YValueStore::Bind(Number), 0.0, 1.0};
+};
+
+// A knob held in the editor keeps one gesture open until its release; a
+// change the plug-in makes on its own meanwhile (undo, a controller) is a
+// whole gesture of its own, and the next control's gesture starts after the
+// first one ended.
+TEST_F(VST3Adapter, AHeldControlsGestureEndsAtItsReleaseAndOwnChangesAreWholeGestures) {
+  Make(std::make_unique<TwoParameterPlugin>());
+  ASSERT_GE(plugin->GetHostParameterCount(), 2);
+  Gesture(*plugin, 0, YParameterGestureArgs::GestureBegins);
+  plugin->SendAutomation(0, 0.2);
+  plugin->SendAutomation(0, 0.3);
+  plugin->SendAutomation(1, 0.5);  // a change of the plug-in's own meanwhile
+  EXPECT_EQ(adapter->GetTouchedCount(), 1) << "only the held control's gesture stays open";
+  Gesture(*plugin, 0, YParameterGestureArgs::GestureEnds);
+  EXPECT_EQ(adapter->GetTouchedCount(), 0) << "the release closed it, not the timer";
+  Gesture(*plugin, 1, YParameterGestureArgs::GestureBegins);
+  plugin->SendAutomation(1, 0.6);
+  Gesture(*plugin, 1, YParameterGestureArgs::GestureEnds);
+  EXPECT_EQ(Sequence(handler),
+            (std::vector<std::string>{"begin 0", "perform 0 20", "perform 0 30", "begin 1", "perform 1 50", "end 1",
+                                      "end 0", "begin 1", "perform 1 60", "end 1"}));
+  EXPECT_EQ(plugin->AutomationSuspendCount.load(), 0);
+}
+
+// A whole-state change of the plug-in's own (a preset, settings, the A/B
+// switch end in SendAllAutomation) tells the host to read every value again;
+// a state the host sets itself does not call it back.
+// A plug-in whose loaded settings end as the plug-in core's do: in
+// SendAllAutomation.
+class SettingsNoticePlugin : public VST3ListeningPlugin {
+ public:
+  void SettingsLoaded() override { YAudioPlugin::SettingsLoaded(); }
+};
+
+TEST_F(VST3Adapter, WholeStateChangesOfThePluginAskTheHostToReadTheValuesAgain) {
+  Make(std::make_unique<SettingsNoticePlugin>());
+  plugin->SendAllAutomation();
+  EXPECT_EQ(Sequence(handler), (std::vector<std::string>{"restart " + std::to_string(kParamValuesChanged)}));
+
+  auto saved = MakeVST3Object<YVST3MemoryStream>();
+  ASSERT_EQ(component->getState(saved.Get()), kResultOk);
+  auto restore = MakeVST3Object<YVST3MemoryStream>(saved->Bytes());
+  handler.Clear();
+  ASSERT_EQ(component->setState(restore.Get()), kResultOk);
+  for (const auto& call : handler.Calls()) {
+    if (call.kind == YVST3ComponentHandler::Kind::Restart) {
+      EXPECT_EQ(call.flags & kParamValuesChanged, 0) << "the host's own state load called it back";
+    }
+  }
+}
+
+// The GUI tick's timer closing a gesture and plug-in links sending from a
+// block reach the handler off the host's UI thread: they wait, in order, for
+// the host's next call on that thread. A block only tries the queue's lock.
+TEST_F(VST3Adapter, EditsMadeOnOtherThreadsReachTheHostInOrderOnItsUIThread) {
+  std::thread other([&] {
+    adapter->BeginTouch(0);
+    adapter->PerformEdit(0, 0.6);
+    adapter->EndTouch(0);
+    adapter->EndEdit(2);  // no gesture of the host's: never sent
+    const YNoWaitScope noWait;
+    adapter->BeginEdit(1);
+    adapter->PerformEdit(1, 0.1);
+    adapter->PerformEdit(1, 0.2);  // replaces the waiting value
+    adapter->EndEdit(1);
+    adapter->ReportLatency(16);
+  });
+  other.join();
+  EXPECT_TRUE(handler.Calls().empty()) << "another thread called the host";
+  controller->getParamNormalized(0);
+  EXPECT_EQ(Sequence(handler), (std::vector<std::string>{"begin 0", "perform 0 60", "end 0", "begin 1", "perform 1 20",
+                                                         "end 1", "restart " + std::to_string(kLatencyChanged)}));
+  // Delivered once; an edit on the UI thread itself goes at once.
+  handler.Clear();
+  controller->getParamNormalized(0);
+  adapter->BeginEdit(3);
+  EXPECT_EQ(Sequence(handler), (std::vector<std::string>{"begin 3"}));
+  adapter->EndEdit(3);
+  // A restart on the UI thread comes after the edits waiting before it.
+  handler.Clear();
+  std::thread([&] { adapter->PerformEdit(0, 0.4); }).join();
+  adapter->UpdateParameterNames();
+  EXPECT_EQ(Sequence(handler),
+            (std::vector<std::string>{"perform 0 40",
+                                      "restart " + std::to_string(kParamValuesChanged | kParamTitlesChanged)}));
 }
 
 TEST_F(VST3Adapter, ChannelContextSetsTrackNameAndColour) {

@@ -248,6 +248,42 @@ TEST_F(VST3EditorUnderX, TheViewRunsTheGuiThroughTheHostsLoopWhileAttached) {
   EXPECT_TRUE(TurnUntil(one.loop, one.parent, [&] { return ViewableChildren(one.parent.Id()).empty(); }));
 }
 
+// With the view attached, the host's run loop is its UI thread: what another
+// thread asked of the host (the tick closing a gesture, a latency report)
+// goes out at the view's next timer, in order and from that thread.
+TEST_F(VST3EditorUnderX, TheViewsTimerDeliversWhatOtherThreadsAskedOfTheHost) {
+  using Kind = YVST3ComponentHandler::Kind;
+  YVST3ComponentHandler handler;
+  Instance one(Module.get());
+  ASSERT_EQ(one.controller->setComponentHandler(&handler), kResultOk);
+  ASSERT_EQ(one.Attach(), kResultOk);
+  ASSERT_EQ(one.loop.Timers().size(), 1u);
+  handler.Clear();
+  std::thread other([&] {
+    one.adapter->BeginTouch(0);
+    one.adapter->PerformEdit(0, 0.7);
+    one.adapter->EndTouch(0);
+    one.adapter->ReportLatency(24);
+  });
+  other.join();
+  EXPECT_TRUE(handler.Calls().empty()) << "another thread called the host";
+  EXPECT_GE(one.loop.FireTimers(), 1);
+  const auto calls = handler.Calls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].kind, Kind::BeginEdit);
+  EXPECT_EQ(calls[1].kind, Kind::PerformEdit);
+  EXPECT_DOUBLE_EQ(calls[1].value, 0.7);
+  EXPECT_EQ(calls[2].kind, Kind::EndEdit);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(calls[i].id, 0u);
+  EXPECT_EQ(calls[3].kind, Kind::Restart);
+  EXPECT_EQ(calls[3].flags, kLatencyChanged);
+  for (const auto& call : calls) EXPECT_EQ(call.thread, std::this_thread::get_id());
+  one.loop.FireTimers();
+  EXPECT_EQ(handler.Calls().size(), 4u) << "delivered once";
+  one.view->removed();
+  one.controller->setComponentHandler(nullptr);
+}
+
 TEST_F(VST3EditorUnderX, AttachAndRemoveTenTimesAndTwoInstancesWithTwoLoops) {
   Instance one(Module.get());
   for (int round = 0; round < 10; ++round) {

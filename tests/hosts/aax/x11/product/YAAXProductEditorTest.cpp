@@ -250,6 +250,21 @@ TEST_F(ProductEditorAAX, DraggingKnobAReachesTheHostAsTouchSetAndRelease) {
   EXPECT_EQ(events.back().Identifier, id);
   EXPECT_DOUBLE_EQ(Instance->NormalizedValue(id.c_str()), last);
   EXPECT_TRUE(Instance->TouchedParameters().empty());
+
+  // The undo click is a change of the plug-in's own: touched, set, released.
+  Instance->ClearAutomationEvents();
+  Xdotool("mousemove " + At(Undo) + " click 1");
+  ASSERT_TRUE(WakeUntil([&] {
+    const auto& undone = Instance->AutomationEvents();
+    return !undone.empty() && undone.back().EventKind == FakeAAXAutomationEvent::Release;
+  }));
+  const auto& undone = Instance->AutomationEvents();
+  ASSERT_EQ(undone.size(), 3u);
+  EXPECT_EQ(undone[0].EventKind, FakeAAXAutomationEvent::Touch);
+  EXPECT_EQ(undone[1].EventKind, FakeAAXAutomationEvent::SetValueRequest);
+  EXPECT_EQ(undone[2].EventKind, FakeAAXAutomationEvent::Release);
+  for (const FakeAAXAutomationEvent& event : undone) EXPECT_EQ(event.Identifier, id);
+  EXPECT_LT(undone[1].Value, last) << "the value before the drag";
 }
 
 }  // namespace aaxproducteditor_test

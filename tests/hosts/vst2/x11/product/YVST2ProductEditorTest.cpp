@@ -232,6 +232,14 @@ TEST_F(ProductEditorVST2, DraggingKnobAReachesTheHostAsAutomation) {
   }
   EXPECT_GT(last, start);
   EXPECT_FLOAT_EQ(host.GetParameter(mix), last);
+
+  // The undo click is a change of the plug-in's own: one whole gesture.
+  host.editSequence.clear();
+  editor.Xdotool("mousemove " + At(Undo) + " click 1");
+  ASSERT_TRUE(editor.IdleUntil([&] { return std::fabs(host.GetParameter(mix) - start) < 1e-6f; }))
+      << host.GetParameter(mix);
+  const std::string id = std::to_string(mix);
+  EXPECT_EQ(host.editSequence, (std::vector<std::string>{"begin " + id, "automate " + id, "end " + id}));
 }
 
 // "150%" from the main menu (a right click on the background; the sizes

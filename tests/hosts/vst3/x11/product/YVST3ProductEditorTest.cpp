@@ -92,6 +92,30 @@ double LargestDifference(const std::vector<float>& a, const std::vector<float>& 
   return largest;
 }
 
+// The plug-in's own changes as a host records them: every performEdit lies
+// between a beginEdit and an endEdit of its id, and every gesture ends.
+// Answers how many values were sent.
+int32_t ExpectWholeGestures(const std::vector<YVST3ComponentHandler::Call>& calls) {
+  using Kind = YVST3ComponentHandler::Kind;
+  std::vector<ParamID> open;
+  int32_t values = 0;
+  for (const auto& call : calls) {
+    const auto at = std::find(open.begin(), open.end(), call.id);
+    if (call.kind == Kind::BeginEdit) {
+      EXPECT_EQ(at, open.end()) << "a second beginEdit of " << call.id;
+      open.push_back(call.id);
+    } else if (call.kind == Kind::PerformEdit) {
+      EXPECT_NE(at, open.end()) << "a value of " << call.id << " outside a gesture";
+      ++values;
+    } else if (call.kind == Kind::EndEdit) {
+      EXPECT_NE(at, open.end()) << "an endEdit of " << call.id << " without a gesture";
+      if (at != open.end()) open.erase(at);
+    }
+  }
+  EXPECT_TRUE(open.empty()) << open.size() << " gestures left open";
+  return values;
+}
+
 // The host's side of one open editor: the view, its frame with the host's
 // run loop, and the parent window it is embedded in.
 struct HostedEditor {
@@ -284,10 +308,13 @@ TEST_F(ProductEditor, DraggingKnobAReachesTheHostAndUndoBringsTheFirstOutputBack
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::BeginEdit, Kind::PerformEdit, Kind::EndEdit}));
   EXPECT_GT(LargestDifference(before, RenderBlock(*plugin)), 10.0 * floor);
 
+  host.Handler()->Clear();
   editor.Click(Undo);
   ASSERT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) == start; }))
       << plugin->Controller()->getParamNormalized(mix);
   EXPECT_LE(LargestDifference(before, RenderBlock(*plugin)), 2.0 * floor);
+  // The undo step is a change of the plug-in's own: one whole gesture.
+  EXPECT_EQ(ExpectWholeGestures(host.Handler()->Calls()), 1);
 }
 
 // knobA dragged on side A; "b" shows side B (the first values), "a" the
@@ -309,8 +336,12 @@ TEST_F(ProductEditor, TheABButtonsSwitchBetweenTheTwoSides) {
   EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const YVST3ComponentHandler::Call& call) {
     return call.kind == YVST3ComponentHandler::Kind::PerformEdit && call.id == mix && call.value == first;
   })) << "the host hears side B's value";
+  // Each macro the switch moves is a whole gesture of its own.
+  EXPECT_GE(ExpectWholeGestures(calls), 1);
+  host.Handler()->Clear();
   editor.Click(ButtonA);
   EXPECT_TRUE(editor.TurnUntil([&] { return plugin->Controller()->getParamNormalized(mix) == edited; }));
+  EXPECT_GE(ExpectWholeGestures(host.Handler()->Calls()), 1);
 }
 
 // The preset buttons step through the user's preset folder: next from the
@@ -323,12 +354,26 @@ TEST_F(ProductEditor, ThePresetButtonsStepThroughThePresetFolder) {
   const auto shows = [&](double value) {
     return editor.TurnUntil([&] { return std::fabs(plugin->Controller()->getParamNormalized(mix) - value) < 1e-9; });
   };
+  // Each step is a whole-state change: the host is asked to read every
+  // value again, and no value goes out of a gesture.
+  const auto announced = [&] {
+    const auto calls = host.Handler()->Calls();
+    host.Handler()->Clear();
+    ExpectWholeGestures(calls);
+    return std::any_of(calls.begin(), calls.end(), [](const YVST3ComponentHandler::Call& call) {
+      return call.kind == YVST3ComponentHandler::Kind::Restart && (call.flags & kParamValuesChanged) != 0;
+    });
+  };
+  host.Handler()->Clear();
   editor.Click(PresetNext);
   EXPECT_TRUE(shows(0.2)) << plugin->Controller()->getParamNormalized(mix);
+  EXPECT_TRUE(announced());
   editor.Click(PresetNext);
   EXPECT_TRUE(shows(0.9)) << plugin->Controller()->getParamNormalized(mix);
+  EXPECT_TRUE(announced());
   editor.Click(PresetPrevious);
   EXPECT_TRUE(shows(0.2)) << plugin->Controller()->getParamNormalized(mix);
+  EXPECT_TRUE(announced());
 }
 
 // A click on the preset name opens the plug-in's preset window ("Presets",
