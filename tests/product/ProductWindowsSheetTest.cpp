@@ -61,7 +61,9 @@ class ProductWindowsSheet : public StyleTest::StyleFixture, public testing::With
     YWindows::SetDisplayScale(1.0);
     StyleFixture::TearDown();
   }
-  std::string Name(const char* window) const { return std::string("product_") + window + "_" + std::to_string(GetParam()); }
+  std::string Name(const char* window) const {
+    return std::string("product_") + window + "_" + std::to_string(GetParam());
+  }
   void Paint(YControl& window, YBitmap& picture) {
     window.style = Module->Style;
     window.Relayout();
