@@ -343,16 +343,21 @@ std::unique_ptr<YAudioPlugin> CreatePluginInstance(const YPluginCreationInfo& cr
   }
 }
 
-bool CustomPlugin::ApplyColors(YWindowsModule& module, YWindowSystem* system) {
+void CustomPlugin::GetStyleColors(YXmlNode& colors) const {
   static const char* const colorKeys[4] = {"color0", "color1", "color2", "color3"};
   static const char* const mainColorKeys[4] = {"MainColor0", "MainColor1", "MainColor2", "MainColor3"};
-  YXmlNode colors(YString("D"));
+  colors.SetName(YString("D"));
   for (int32_t i = 0; i < 4; ++i) {
     const YHashedName key = YHashedName::FromAscii(colorKeys[i]);
     if (!Description->GetRoot().HasAttribute(key)) continue;
     colors.SetAttribute(YHashedName::FromAscii(mainColorKeys[i]),
                         YVariant(Description->GetTextAttribute(key, YString())));
   }
+}
+
+bool CustomPlugin::ApplyColors(YWindowsModule& module, YWindowSystem* system) {
+  YXmlNode colors;
+  GetStyleColors(colors);
   try {
     module.InitGui(&colors, nullptr, system);
   } catch (const YException&) {

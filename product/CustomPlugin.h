@@ -108,6 +108,9 @@ class CustomPlugin : private YProductModuleReference, public YXXX1Plugin {
       "Could not load the required resources. The software hasn't been installed correctly. Please reinstall the "
       "software and contact our support if that doesn't help.";
   bool ApplyColors(YWindowsModule& module, YWindowSystem* system = nullptr);
+  // The node "D" ApplyColors starts the GUI with: the style's colours of
+  // every window the editor opens.
+  void GetStyleColors(YXmlNode& colors) const;
   // The editor window under the parent, built from the description; a failed
   // build raises with the window deleted. The product's images were
   // registered by the constructor.

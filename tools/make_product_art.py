@@ -17,7 +17,8 @@ Writes into product/art/ (the source form the build converts to YIMG):
   plugin.png                  the background
   a, b, copy, presetprev, presetnext, undo, redo, bypass .png
                               buttons: two square frames of 44 x 44 stacked,
-                              normal, then pressed (or on, for the toggles)
+                              normal, then pressed (or on, for the toggles);
+                              bypass lit first (processing), then dark
   faderL.png, faderR.png      slider handles, 64 x 36
   knobA.png, knobB.png, knobC.png
                               61 square frames stacked (130, 96 and 58 wide)
@@ -503,7 +504,12 @@ def button_frame(name, pressed):
 
 
 def button(name):
-    return stack([button_frame(name, False), button_frame(name, True)])
+    frames = [button_frame(name, False), button_frame(name, True)]
+    # The bypass button shows its value 0 (processing) lit and 1 (bypassed)
+    # dark: lit means the sound goes through the plug-in.
+    if name == "bypass":
+        frames.reverse()
+    return stack(frames)
 
 
 # ---------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 # size, the plug-in's own X window (class "YWindow...", ours) has that size
 # (for VST 3 that height and at least that width: Ardour widens a resizable
 # view to the toolbar of its plug-in window).
-# Nothing is clicked: the session file asks Ardour to reopen the window.
+# The session file asks Ardour to reopen the window; then, for VST 3, the
+# editor's corner is dragged by xdotool and the rescaled art checked.
 #   bash tests/hosts/ardour-window-check.sh <name> <bundle.vst3> <library.so> [<width>x<height>]
 # With ARDOUR_WINDOW_SHOTS naming a folder, the screen of each format is
 # saved there ("VST3.png", "VST2.png").
@@ -149,6 +150,59 @@ if problem is not None:
     sys.exit(problem)
 print("%s: %dx%d at %d,%d, %s colours" % (label, w, h, x, y, "many" if colours is None else len(colours)))
 EOF
+  # VST 3: the editor's corner dragged 80 x 88 pixels outwards by the pointer,
+  # as a user resizes it; the art follows: our window grows, and its picture
+  # is the picture before the drag rescaled to the new size (no black margin,
+  # nothing cut), within a bound for the resampling.
+  if [ "$type" = VST3 ] && [ -n "$own" ]; then
+    "$python" - "$DISPLAY" "$own" "$label" "${ARDOUR_WINDOW_SHOTS:-}" <<'EOF' || fail "$label: the corner drag does not rescale the art"
+import os, subprocess, sys, time
+from PIL import Image, ImageChops, ImageGrab, ImageStat
+display, window, label, shots = sys.argv[1:5]
+
+def place():
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
+    field = lambda key: int(next(l for l in info.splitlines() if l.strip().startswith(key)).split(":")[1])
+    return field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
+
+def picture(x, y, w, h):
+    return ImageGrab.grab(xdisplay=display).crop((x, y, x + w, y + h)).convert("RGB")
+
+def xdotool(*words):
+    subprocess.run(["xdotool"] + [str(w) for w in words], check=True, timeout=10)
+
+x, y, w, h = place()
+before = picture(x, y, w, h)
+corner = (x + w - 2, y + h - 2)
+xdotool("mousemove", *corner, "mousedown", 1)
+xdotool("mousemove", corner[0] + 40, corner[1] + 44)
+xdotool("mousemove", corner[0] + 80, corner[1] + 88)
+xdotool("mouseup", 1)
+xdotool("mousemove", 0, 0)
+# Waited for (at most 20 s): the window grown, then two pictures alike.
+deadline = time.monotonic() + 20
+last = None
+while True:
+    nx, ny, nw, nh = place()
+    now = picture(nx, ny, nw, nh) if nw > w else None
+    if now is not None and last is not None and now.size == last.size and not ImageChops.difference(now, last).getbbox():
+        break
+    if time.monotonic() > deadline:
+        sys.exit("%s: after the drag the window is %dx%d (was %dx%d)" % (label, nw, nh, w, h))
+    last = now
+    time.sleep(0.3)
+if shots:
+    now.save(os.path.join(shots, "VST3-dragged.png"))
+expected = before.resize(now.size, Image.BILINEAR)
+mean = sum(ImageStat.Stat(ImageChops.difference(now, expected)).mean) / 3
+# The bottom-right eighth holds art, not a black margin.
+tail = now.crop((nw * 7 // 8, nh * 7 // 8, nw, nh))
+dark = max(ImageStat.Stat(tail).extrema[c][1] for c in range(3)) < 16
+print("%s: dragged to %dx%d, mean difference %.1f from the rescaled picture" % (label, nw, nh, mean))
+if mean > 12 or dark:
+    sys.exit("%s: the dragged picture is not the art rescaled (mean %.1f, dark corner %s)" % (label, mean, dark))
+EOF
+  fi
   # Ctrl+Q on the main window ends Ardour; else its process id does.
   local main
   main=$(xdotool search --onlyvisible --name "^S - Ardour" 2>/dev/null | head -1) || true

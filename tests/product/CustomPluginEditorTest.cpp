@@ -17,6 +17,7 @@
 #include "graphics/YOffsetDrawer.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/GuiTestSupport.h"
+#include "params/YMultiParameter.h"
 #include "plugin/YPluginCreation.h"
 #include "product/CustomPlugin.h"
 #include "core/YWarning.h"
@@ -52,10 +53,10 @@ class CustomPluginEditorTest : public FileTest::FileTestFixture {
   CustomPlugin* Product = nullptr;
 };
 
-TEST_F(CustomPluginEditorTest, TwentyControlsPlacedAsTheDescriptionAndTheArtSay) {
+TEST_F(CustomPluginEditorTest, EveryControlPlacedAsTheDescriptionAndTheArtSay) {
   YPluginGuiWindow* window = Product->CreateEditorWindow(Host, YString("Tarnwick"));
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->placements.GetCount(), 20);
+  EXPECT_EQ(window->placements.GetCount(), 34);
   EXPECT_EQ(window->GetBackgroundSize().X, 840);
   EXPECT_EQ(window->GetBackgroundSize().Y, 920);
   const std::string dump = Root + "/placements.txt";
@@ -68,7 +69,19 @@ TEST_F(CustomPluginEditorTest, TwentyControlsPlacedAsTheDescriptionAndTheArtSay)
                               "/tests/product/data/check_editor_placements.py " + TARNWICK_SOURCE_ROOT +
                               "/product/TarnwickDescription.xml " + TARNWICK_SOURCE_ROOT + "/product/art " + dump +
                               " 2>&1";
-  EXPECT_EQ(RunCommand(command), "20 placements match\n");
+  EXPECT_EQ(RunCommand(command), "34 placements match\n");
+}
+
+// The preset name, the controls' names and their values at rest stand out
+// from the art behind them by WCAG's 4.5:1 (the script computes the ratios).
+TEST(CustomPluginEditorText, EveryTextStandsOutFromTheArtBehindIt) {
+  const std::string command = std::string("/usr/bin/python3 ") + TARNWICK_SOURCE_ROOT +
+                              "/tests/product/data/check_text_contrast.py " + TARNWICK_SOURCE_ROOT +
+                              "/product/TarnwickDescription.xml " + TARNWICK_SOURCE_ROOT + "/product/art 2>&1";
+  const std::string output = RunCommand(command);
+  EXPECT_NE(output.find("presets: "), std::string::npos) << output;
+  EXPECT_NE(output.find("Dry/Wet: "), std::string::npos) << output;
+  EXPECT_NE(output.find("\ntexts readable\n"), std::string::npos) << output;
 }
 
 TEST_F(CustomPluginEditorTest, TheBuiltEditorThroughTheSoftwareDrawer) {
@@ -88,6 +101,75 @@ TEST_F(CustomPluginEditorTest, TheBuiltEditorThroughTheSoftwareDrawer) {
     if (control->Paint(drawer)) control->PaintContent(drawer);
   }
   EXPECT_SNAPSHOT(picture, "product_editor");
+}
+
+// One control of the built editor painted alone over opaque black, at 100 %.
+YBitmap PaintAlone(YPluginGuiWindow& window, const char* target, int32_t index = 0) {
+  window.UpdateRectangles();
+  YBitmap picture;
+  for (YControl* control : window.children) {
+    if (control->name != YString::FromCString(target) || index-- != 0) continue;
+    picture.Create(control->size.X, control->size.Y);
+    picture.Fill(YColor::FromRgba(0, 0, 0));
+    YDrawerToYBitmap target(&picture);
+    target.SetClipRect(YRect::FromSize(control->size.X, control->size.Y));
+    YOffsetDrawer drawer(&target, YPoint{}, control->size.X, control->size.Y);
+    if (control->Paint(drawer)) control->PaintContent(drawer);
+    break;
+  }
+  return picture;
+}
+
+// Pixels of the product's lit amber (the buttons' lit icons and marks): far
+// redder than blue, where the unlit art is grey or grey-blue.
+int32_t AmberPixels(const YBitmap& picture) {
+  int32_t count = 0;
+  for (int32_t y = 0; y < picture.GetHeight(); ++y)
+    for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+      const YColor c = picture.GetPixel(x, y);
+      count += c.Red >= 120 && c.Red > c.Blue + 80;
+    }
+  return count;
+}
+
+// The bypass button is lit while the sound goes through the plug-in and
+// dark when it is bypassed, whichever way the state was set.
+TEST_F(CustomPluginEditorTest, TheBypassButtonIsLitWhileProcessing) {
+  YPluginGuiWindow* window = Product->CreateEditorWindow(Host, YString("Tarnwick"));
+  ASSERT_NE(window, nullptr);
+  const struct {
+    bool bypassed;
+    bool lit;
+  } cases[] = {{false, true}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bypassed ? "bypassed" : "processing");
+    Product->SetBypassState(c.bypassed);
+    const YBitmap button = PaintAlone(*window, "bypass");
+    ASSERT_GT(button.GetWidth(), 0);
+    EXPECT_EQ(AmberPixels(button) > 20, c.lit) << AmberPixels(button);
+  }
+}
+
+// Before any audio the two meters show nothing lit (no level has come in);
+// a level lights them.
+TEST_F(CustomPluginEditorTest, TheMetersAreDarkBeforeAnyAudio) {
+  YPluginGuiWindow* window = Product->CreateEditorWindow(Host, YString("Tarnwick"));
+  ASSERT_NE(window, nullptr);
+  auto lit = [&](const char* meter) {
+    const YBitmap picture = PaintAlone(*window, meter);
+    EXPECT_GT(picture.GetWidth(), 0);
+    int32_t count = 0;
+    for (int32_t y = 0; y < picture.GetHeight(); ++y)
+      for (int32_t x = 0; x < picture.GetWidth(); ++x) count += picture.GetPixel(x, y).GetValue() != 0xFF000000u;
+    return count;
+  };
+  EXPECT_EQ(lit("8"), 0);
+  EXPECT_EQ(lit("9"), 0);
+  // The input meter at half its range.
+  YMultiParameter* input = Plugin->GetMultiParameter(7);
+  ASSERT_NE(input, nullptr);
+  input->Value.SetBoth(0.5);
+  EXPECT_GT(lit("8"), 50);
 }
 
 // GUI services that keep the colours the style is made with, and can fail.

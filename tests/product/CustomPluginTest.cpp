@@ -79,11 +79,12 @@ TEST(CustomPluginDescription, TheProductHoldsItsEmbeddedDescription) {
 
   YArray<YPluginControlDescription, 1> controls;
   d.GetControls(controls);
-  ASSERT_EQ(controls.GetCount(), 20);
+  ASSERT_EQ(controls.GetCount(), 34);
   EXPECT_EQ(Ascii(controls[0].target), "a");
   EXPECT_EQ(Ascii(controls[9].type), "slider");
   EXPECT_EQ(controls[9].height, 560);
-  EXPECT_EQ(Ascii(controls[19].image), "glasslogoSKLOTHROUGH");
+  EXPECT_EQ(Ascii(controls[26].image), "glasslogoSKLOTHROUGH");
+  EXPECT_EQ(Ascii(controls[33].type), "text");
 
   // Snapshot A is current and shown on its switch.
   EXPECT_EQ(d.CurrentSnapshot, YPluginDescription::SnapshotA);

@@ -140,7 +140,7 @@ TEST(ProductArtLayout, EachStripHoldsTheFramesItsControlCounts) {
   std::unique_ptr<YAudioPlugin> plugin = CreateProductPlugin("Tarnwick", "");
   ASSERT_NE(plugin, nullptr);
   const std::vector<Placed> controls = DescribedControls(*plugin);
-  ASSERT_EQ(controls.size(), 20u);
+  ASSERT_EQ(controls.size(), 34u);
   struct Expected {
     const char* image;
     int32_t frames;
@@ -204,7 +204,7 @@ TEST_P(ProductArtLayoutAtZoom, ControlsLieInsideTheBackgroundAndApart) {
   std::unique_ptr<YAudioPlugin> plugin = CreateProductPlugin("Tarnwick", "");
   ASSERT_NE(plugin, nullptr);
   const std::vector<Placed> controls = DescribedControls(*plugin);
-  ASSERT_EQ(controls.size(), 20u);
+  ASSERT_EQ(controls.size(), 34u);
   const YImageEntry& background = Entry("plugin");
   const double zoom = GetParam();
   const int32_t windowWidth = int32_t(std::nearbyint(background.GetWidth() * zoom));

@@ -171,7 +171,7 @@ TEST(YPluginDescriptionEmbeddedTest, BytesAreZlibOfYbxThatAnOutsideInflaterReads
 
   const YbxSummary summary = SummariseYbx(python);
   EXPECT_TRUE(summary.wellFormed);
-  EXPECT_EQ(summary.elements, 21);  // the root and 20 controls
+  EXPECT_EQ(summary.elements, 37);  // the root, 34 controls and the two font templates
   EXPECT_EQ(summary.attributeTags.find_first_not_of('s'), std::string::npos);
   EXPECT_EQ(summary.rootValue, "IN OUT Dry/Wet Charge Tone Anodize Magnetize");
 }
@@ -241,16 +241,30 @@ TEST_F(YPluginDescriptionTest, ProductControlsInEditorOrder) {
       {"redo", "", 672, 19, 0, 0, "redo"},
       {"bypass", "", 732, 19, 0, 0, "bypass"},
       {"1", "slider", 77, 260, 0, 560, "faderL"},
+      {"1", "", 64, 838, 124, 26, ""},
       {"2", "slider", 681, 260, 0, 560, "faderR"},
+      {"2", "", 668, 838, 124, 26, ""},
       {"3", "", 355, 135, 0, 0, "knobA"},
+      {"3", "", 340, 298, 160, 26, ""},
       {"4", "", 372, 581, 0, 0, "knobB"},
+      {"4", "", 350, 706, 140, 24, ""},
       {"5", "", 391, 806, 0, 0, "knobC"},
+      {"5", "", 360, 868, 120, 24, ""},
       {"6", "", 270, 713, 0, 0, "knobC"},
+      {"6", "", 234, 808, 130, 24, ""},
       {"7", "", 513, 713, 0, 0, "knobC"},
+      {"7", "", 477, 808, 130, 24, ""},
       {"8", "", 154, 305, 0, 0, "meter"},
       {"9", "", 759, 305, 0, 0, "meter"},
       {"10", "", 274, 361, 0, 0, "logoANIM"},
       {"www", "", 291, 362, 0, 180, "glasslogoSKLOTHROUGH"},
+      {"1", "text", 64, 212, 124, 26, ""},
+      {"2", "text", 668, 212, 124, 26, ""},
+      {"3", "text", 340, 272, 160, 26, ""},
+      {"4", "text", 340, 680, 160, 26, ""},
+      {"5", "text", 370, 770, 100, 26, ""},
+      {"6", "text", 234, 778, 130, 26, ""},
+      {"7", "text", 477, 778, 130, 26, ""},
   };
   YArray<YPluginControlDescription, 1> controls;
   description.GetControls(controls);
@@ -276,10 +290,11 @@ TEST_F(YPluginDescriptionTest, ProductControlsInEditorOrder) {
     const char* value;
   };
   const Further further[] = {
-      {4, "font", "roboto"},    {4, "color", "5b6b7c"},    {4, "fontheight", "24"},   {4, "fontbold", "0"},
-      {16, "count", "32"},      {16, "autofillery", "1"},  {16, "hideonbypass", "1"}, {17, "count", "32"},
-      {17, "autofillery", "1"}, {17, "hideonbypass", "1"}, {18, "count", "75"},       {18, "hideonbypass", "0"},
-      {18, "blend", "1"},       {18, "static", "1"},
+      {4, "font", "roboto"},       {4, "color", "8a9bac"},     {4, "fontheight", "24"},       {4, "fontbold", "0"},
+      {10, "followprevctrl", "1"}, {10, "unitsinside", "1"},   {10, "fonttemplate", "Value"}, {23, "count", "32"},
+      {23, "autofillery", "1"},    {23, "hideonbypass", "1"},  {24, "count", "32"},           {24, "autofillery", "1"},
+      {24, "hideonbypass", "1"},   {25, "count", "75"},        {25, "hideonbypass", "0"},     {25, "blend", "1"},
+      {25, "static", "1"},         {27, "text", "Input gain"}, {27, "fonttemplate", "Label"},
   };
   for (const auto& f : further) {
     const YHashedName name(YString::FromCString(f.name));

@@ -133,6 +133,9 @@ class YSkinSlider : public YDraggableValueControl {
   YSkinSlider(YControl* parent, const YString& name, YValue* value, bool ownsValue);
 
   void Invalidate(const YRect* rect = nullptr) override;
+  // The pointer entering or leaving repaints a slider with a follower (its
+  // value shown while hovered); everything else is the draggable control's.
+  int32_t OnEvent(YControlEvent* event) override;
   bool Paint(YDrawer& drawer) override;
   // Raises "Slider requires size if there are no images." and the
   // required-attribute message for "height".

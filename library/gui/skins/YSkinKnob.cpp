@@ -57,6 +57,15 @@ YSkinKnob::YSkinKnob(YControl* parent, const YString& name, YValue* shownValue, 
 
 void YSkinKnob::Invalidate(const YRect* rect) { YSkinControlInvalidate(this, follower, rect); }
 
+void YSkinRepaintOnHover(YControl& control, const YControlEvent& event) {
+  if (event.Type == YControlEvent::MouseEnter || event.Type == YControlEvent::MouseLeave) control.Invalidate(nullptr);
+}
+
+int32_t YSkinKnob::OnEvent(YControlEvent* event) {
+  if (unitsInside || follower != nullptr) YSkinRepaintOnHover(*this, *event);
+  return YDraggableValueControl::OnEvent(event);
+}
+
 void YSkinKnob::EndDrag() {
   if (IsDragging() && root != nullptr) root->Invalidate(nullptr);
   YDraggableValueControl::EndDrag();
@@ -197,9 +206,9 @@ YString YSkinKnob::GetUnitsText() const {
 }
 
 bool YSkinKnob::IsDraggingShown() const {
-  if (IsDragging()) return true;
+  if (IsDragging() || Has(Flag::Hot)) return true;
   const auto* followed = dynamic_cast<const YDraggableValueControl*>(leader);
-  return followed != nullptr && followed->IsDragging();
+  return followed != nullptr && (followed->IsDragging() || followed->Has(Flag::Hot));
 }
 
 bool YSkinKnob::Paint(YDrawer& drawer) {

@@ -11,7 +11,8 @@
 //
 // A knob may follow another ("followprevctrl"): an invalidated knob
 // invalidates its follower too, and a knob shows its units while dragging
-// also when its leader is dragged.
+// also when its leader is dragged. The pointer over the knob or its leader
+// counts as dragging for the units: hovering shows the value.
 
 #include <cstdint>
 
@@ -27,6 +28,9 @@ class YParameter;
 // YControl::Invalidate of the control, then of its follower (which repeats
 // this for its own follower).
 void YSkinControlInvalidate(YControl* control, YControl* follower, const YRect* rect);
+// The pointer entering or leaving a control whose hover shows units
+// (its own or its follower's) repaints it.
+void YSkinRepaintOnHover(YControl& control, const YControlEvent& event);
 
 class YSkinKnob : public YDraggableValueControl {
  public:
@@ -39,6 +43,9 @@ class YSkinKnob : public YDraggableValueControl {
   // ---- the control operations replaced here ----
   bool Paint(YDrawer& drawer) override;
   void Invalidate(const YRect* rect = nullptr) override;
+  // The pointer entering or leaving repaints a knob that shows units or has
+  // a follower; everything else is the draggable value control's.
+  int32_t OnEvent(YControlEvent* event) override;
   // A drag that ends repaints the whole window (units shown only while
   // dragging go everywhere), then the drag bit goes.
   void EndDrag() override;
@@ -89,7 +96,8 @@ class YSkinKnob : public YDraggableValueControl {
 
  protected:
   bool HasAnyImage() const;
-  // The leader's or this knob's drag is running.
+  // The leader's or this knob's drag is running, or the pointer is over
+  // either: the units are shown in full.
   bool IsDraggingShown() const;
 
  private:

@@ -31,6 +31,11 @@ YSkinSlider::YSkinSlider(YControl* parent, const YString& name, YValue* shownVal
 
 void YSkinSlider::Invalidate(const YRect* rect) { YSkinControlInvalidate(this, follower, rect); }
 
+int32_t YSkinSlider::OnEvent(YControlEvent* event) {
+  if (follower != nullptr) YSkinRepaintOnHover(*this, *event);
+  return YDraggableValueControl::OnEvent(event);
+}
+
 void YSkinSlider::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
   // Handle and shadow take "colorize", track and band "colorizebg"; without
   // either both come from the element itself.

@@ -21,6 +21,7 @@
 #include "graphics/YFont.h"
 #include "graphics/YImageLibrary.h"
 #include "gui/GuiTestSupport.h"
+#include "gui/skins/YSkinKnob.h"
 #include "system/YHashedName.h"
 #include "system/YXmlNode.h"
 
@@ -119,5 +120,15 @@ inline std::unique_ptr<RecordingDrawer> DrawerFor(const YControl& control, const
   images.NameIn(*drawer);
   return drawer;
 }
+
+// A knob that counts its invalidations (a follower's repaints).
+struct CountingKnob : YSkinKnob {
+  using YSkinKnob::YSkinKnob;
+  void Invalidate(const YRect* rect) override {
+    ++Count;
+    YSkinKnob::Invalidate(rect);
+  }
+  int Count = 0;
+};
 
 }  // namespace SkinTest

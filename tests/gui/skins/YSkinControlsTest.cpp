@@ -90,17 +90,9 @@ TEST(YSkinControlsTest, TheValueSetterReadsItsKeys) {
 }
 
 TEST(YSkinControlsTest, ASliderInvalidatesItsFollower) {
-  struct Counting : YSkinKnob {
-    using YSkinKnob::YSkinKnob;
-    void Invalidate(const YRect* rect) override {
-      ++Count;
-      YSkinKnob::Invalidate(rect);
-    }
-    int Count = 0;
-  };
   SkinTest::Window w;
   auto* slider = new YSkinSlider(&w.Control, Text("L"), nullptr, false);
-  auto* knob = new Counting(&w.Control, Text("K"), nullptr, false);
+  auto* knob = new SkinTest::CountingKnob(&w.Control, Text("K"), nullptr, false);
   slider->Invalidate(nullptr);
   EXPECT_EQ(knob->Count, 0);
   slider->follower = knob;

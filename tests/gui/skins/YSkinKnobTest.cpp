@@ -1,7 +1,7 @@
 // The knob skin on test images: the frame strip's count and height, the
 // two errors, the blend of two frames (and a one-frame blend), the fillers
 // and the repaint area, the arc and the pointer, the highlight band, the
-// units inside (also only while dragging, with the followed knob), the
+// units inside (also only while dragging or hovered, with the followed knob), the
 // dragging direction, disabled images, unknown names, and the knob button's
 // click.
 
@@ -204,9 +204,19 @@ TEST_F(YSkinKnobTest, UnitsInsideShowTheTextAndWhileDraggingOnlyThen) {
   EXPECT_EQ(calls[1], "FillRectangle (2, 3, 37, 36) 0x80102030 1");
   EXPECT_EQ(calls[2], "DrawAlignedText ? (2, 3, 37, 36) \"" + Narrow(f.Value.ToDisplayText()) + "\" 9 0xFFFFFFFF 1");
   leader.dragState = 0;
+  // The pointer over the knob or over the knob it follows shows the units
+  // as a drag does.
+  for (YSkinKnob* hovered : {&knob, &leader}) {
+    hovered->Set(YControl::Flag::Hot);
+    EXPECT_EQ(f.Paint(), calls);
+    hovered->Clear(YControl::Flag::Hot);
+  }
   knob.unitsWhenDragging = false;
   knob.unitsDepth = 128;
   EXPECT_EQ(f.Paint()[1], "FillRectangle (2, 3, 37, 36) 0x40102030 1");  // (129 x 128) >> 8
+  leader.Set(YControl::Flag::Hot);
+  EXPECT_EQ(f.Paint()[1], "FillRectangle (2, 3, 37, 36) 0x80102030 1");  // in full while hovered
+  leader.Clear(YControl::Flag::Hot);
   EXPECT_EQ(Narrow(knob.GetUnitsText()), Narrow(f.Value.ToDisplayText()));
 }
 
@@ -246,17 +256,10 @@ TEST_F(YSkinKnobTest, TheEndOfADragRepaintsTheWindowAndVerticalDraggingIsTheDefa
 }
 
 TEST_F(YSkinKnobTest, InvalidatingAKnobInvalidatesItsFollowerToo) {
-  struct Counting : YSkinKnob {
-    using YSkinKnob::YSkinKnob;
-    void Invalidate(const YRect* rect) override {
-      ++Count;
-      YSkinKnob::Invalidate(rect);
-    }
-    int Count = 0;
-  };
+  using SkinTest::CountingKnob;
   SkinTest::Window w;
-  auto* first = new Counting(&w.Control, Text("A"), nullptr, false);
-  auto* second = new Counting(&w.Control, Text("B"), nullptr, false);
+  auto* first = new CountingKnob(&w.Control, Text("A"), nullptr, false);
+  auto* second = new CountingKnob(&w.Control, Text("B"), nullptr, false);
   first->follower = second;
   first->Invalidate(nullptr);
   EXPECT_EQ(first->Count, 1);
@@ -264,6 +267,14 @@ TEST_F(YSkinKnobTest, InvalidatingAKnobInvalidatesItsFollowerToo) {
   second->Invalidate(nullptr);
   EXPECT_EQ(first->Count, 1);
   EXPECT_EQ(second->Count, 2);
+  // The pointer entering and leaving the leader repaints its follower (its
+  // units show while hovered).
+  for (const int32_t type : {int32_t(YControlEvent::MouseEnter), int32_t(YControlEvent::MouseLeave)}) {
+    YControlEvent event{};
+    event.Type = type;
+    first->OnEvent(&event);
+  }
+  EXPECT_EQ(second->Count, 4);
 }
 
 struct ClickLog : YEventReceiver {

@@ -391,6 +391,57 @@ TEST_F(ProductEditor, ClickingThePresetNameOpensAndClosesThePresetWindow) {
   })) << "the second click closes the window";
 }
 
+// The place and size of a window on the screen (xwininfo's absolute corner).
+struct ScreenRect {
+  int32_t x = -1, y = -1, width = 0, height = 0;
+};
+ScreenRect ScreenRectOf(const std::string& window) {
+  const std::string info = X11Test::Tool("xwininfo -id " + window);
+  ScreenRect r;
+  auto field = [&](const char* key) {
+    const size_t at = info.find(key);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(key));
+  };
+  r.x = field("Absolute upper-left X:");
+  r.y = field("Absolute upper-left Y:");
+  r.width = field("Width:");
+  r.height = field("Height:");
+  return r;
+}
+
+// The windows the editor opens come up at what opened them, not in the
+// middle of the screen: opened by the xdotool commands, found by the title
+// (a pattern), closed by the other commands; the window's horizontal centre
+// lies within the control's span and its top right under the control's lower
+// edge (editor pixels: the editor's corner is the screen's (0, 0)).
+void ExpectOpensUnder(YVST3TestPlugin& plugin, const std::string& open, const std::string& title,
+                      const std::string& close, int32_t left, int32_t right, int32_t bottom) {
+  HostedEditor editor(plugin);
+  ASSERT_TRUE(editor.Open());
+  const std::string id = editor.Xdotool(open + "; " + X11Test::AwaitWindowNamed(title));
+  ASSERT_GT(id.size(), 1u) << "not opened";
+  const ScreenRect shown = ScreenRectOf(id.substr(0, id.find('\n')));
+  editor.Xdotool(close);
+  const std::string where = std::to_string(shown.x) + "," + std::to_string(shown.y) + " " +
+                            std::to_string(shown.width) + "x" + std::to_string(shown.height);
+  const int32_t centre = shown.x + shown.width / 2;
+  EXPECT_GE(centre, left) << where;
+  EXPECT_LE(centre, right) << where;
+  EXPECT_NEAR(shown.y, bottom + 1, 8) << where;
+}
+
+// knobA's value keypad (a Shift click; "Enter new value ...") under the knob.
+TEST_F(ProductEditor, TheValueKeypadOpensUnderItsKnob) {
+  ExpectOpensUnder(*plugin, "mousemove " + At(KnobA) + " keydown shift click 1 keyup shift", "Enter new value.*",
+                   "key Escape", 177, 242, 132);
+}
+
+// The preset window (a click on the preset name) under the name.
+TEST_F(ProductEditor, ThePresetWindowOpensUnderThePresetName) {
+  ExpectOpensUnder(*plugin, "mousemove " + At(PresetName) + " click 1", "Presets",
+                   "mousemove " + At(PresetName) + " click 1", 166, 276, 31);
+}
+
 // The background's aspect (840 x 920 at full size), kept to within the
 // truncation of one length.
 bool KeepsTheAspect(int32_t width, int32_t height) {
