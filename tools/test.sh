@@ -14,6 +14,9 @@ python3 tools/check-layers.py
 # Every C++ source keeps the layout .clang-format pins (tools/check-format.sh
 # --fix formats them).
 bash tools/check-format.sh
+# No function in library/ is longer than 150 lines: a longer one becomes a
+# short function calling named stages.
+python3 tools/check-function-length.py
 [ "${TARNWICK_SANITIZE:-1}" = 1 ] && san=ON || san=OFF
 # Sources compiled in batches, as CI does: a CI run after this one finds every
 # object in the compiler cache. TARNWICK_UNITY=0 compiles one object per source

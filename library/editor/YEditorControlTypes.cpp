@@ -131,30 +131,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
   YControl* made = nullptr;
 
   if (type.IsEmpty()) {
-    auto* knob = new YSkinKnob(this, target, value, false);
-    knob->valueTextSource = &multi.Value;
-    knob->LoadSkin(element, library);
-    BindParameterControl(multi.Value, *knob);
-    if (multi.GUIEditorMode == YMultiParameter::EditorModeMeterDownHorizontal ||
-        multi.GUIEditorMode == YMultiParameter::EditorModeMeterDown)
-      knob->downward = 1;
-    // A stepped multiparameter's knob does not drag: a click steps it.
-    if (!multi.IsContinuous()) knob->dragState = uint8_t(knob->dragState | YDraggableValueControl::DragClickCycle);
-    if (ReadInteger(element, "followprevctrl", 0) != 0) {
-      // A follower of the knob or slider just before it; the attribute is
-      // ignored after anything else.
-      if (auto* leaderKnob = dynamic_cast<YSkinKnob*>(previousControl)) {
-        knob->leader = leaderKnob;
-        leaderKnob->follower = knob;
-        built.takesHelp = false;
-      } else if (auto* leaderSlider = dynamic_cast<YSkinSlider*>(previousControl)) {
-        knob->leader = leaderSlider;
-        leaderSlider->follower = knob;
-        built.takesHelp = false;
-      }
-    }
-    built.zoom = &knob->scale;
-    made = knob;
+    made = CreateMultiParameterKnob(element, target, multi, built);
   } else if (SameName(type, "switch")) {
     auto* button = new YSkinSwitch(this, target, value, false);
     button->LoadSkin(element, library);
@@ -186,57 +163,9 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     built.zoom = &slider->scale;
     made = slider;
   } else if (SameName(type, "xypad")) {
-    const YString secondTarget = ReadText(element, "target2");
-    const int32_t count = plugin->GetMultiParameterCount();
-    const int32_t y = ParseMultiNumber(secondTarget);
-    if (y < 1 || y > count) ThrowNumberError(XYNumberPattern, y - 1, count, secondTarget);
-    YMultiParameter& partner = *plugin->GetMultiParameter(y - 1);
-    auto* pad = new YSkinXYPad(this, target, value, partner.Value.GetValue());
-    const int32_t banks = multi.GetBankCount();
-    if (multi.Mode == YMultiParameter::ModeBanks && banks >= 3 && multi.XYPad4Banks && multi.GetIndex() < count - 1) {
-      pad->SetBankCount(banks);
-      pad->options = uint8_t(pad->options | YXYPad::OptionCornerCaptions);
-      pad->BindExponent(&multi.XYRatioPower);
-      pad->cornerCaptions.resize(size_t(banks));
-      for (int32_t i = 0; i < banks; ++i) {
-        YString name = multi.GetBankName(i);
-        if (name.IsEmpty()) name.Append(char16_t(u'A' + i));
-        pad->cornerCaptions[size_t(i)] = YCaptionRef(name, 0);
-      }
-    }
-    pad->LoadSkin(element, library);
-    BindParameterControl(multi.Value, *pad);
-    BindParameterControl(partner.Value, *pad);
-    multi.XYPartner = &partner.Value;
-    partner.XYPartner = &multi.Value;
-    built.zoom = &pad->scale;
-    made = pad;
+    made = CreateMultiParameterXYPad(element, target, multi, built);
   } else if (SameName(type, "order")) {
-    auto* order = new YSkinOrderControl(this, target, value);
-    order->onEnableToggled = [this] { OnTitleEnableChanged(nullptr); };
-    BuildOrderItems(multi, *order);
-    order->LoadSkin(element, library);
-    BindParameterControl(multi.Value, *order);
-    YString list = ReadText(element, "enableparams");
-    if (!list.IsEmpty()) {
-      list.ReplaceChar(u',', u';');
-      YArray<int32_t, 8> numbers;
-      ReadNumberList(list, u';', numbers);
-      if (numbers.GetCount() != order->GetItemCount()) ThrowException(YString(OrderEnableCountText));
-      const int32_t count = plugin->GetMultiParameterCount();
-      for (const int32_t m : numbers) {
-        if (m < 1 || m > count) {
-          YFormat message(EnableNumberPattern);
-          message << m - 1 << count;
-          ThrowException(message);
-        }
-        YMultiParameter& enabler = *plugin->GetMultiParameter(m - 1);
-        order->enableParameters.Add(&enabler.Value);
-        RefreshOnParameterUpdate(enabler.Value, *order);
-      }
-    }
-    built.zoom = &order->scale;
-    made = order;
+    made = CreateMultiParameterOrder(element, target, multi, built);
   } else if (SameName(type, "image")) {
     auto* image = new YSkinImage(this, target);
     image->LoadSkin(element, library);
@@ -251,24 +180,7 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
     built.zoom = &needle->scale;
     made = needle;
   } else if (SameName(type, "meter")) {
-    const YSkinPair size = ReadRequiredPair(element, "size");
-    auto* meter = new YBarMeter(this, target, false, false, 0, 0, 0);
-    auto* painter = new YMeterBarPainter();
-    meter->SetTag(MeterPainterTag, painter, true);
-    painter->HighSource.Bind(&multi.CurrentValue);
-    painter->ZoneTints[0] =
-        ReadColorAttribute(element, YHashedName::FromAscii("color1"), YColor::FromValue(0xFF000000)).GetValue();
-    painter->ZoneTints[1] =
-        ReadColorAttribute(element, YHashedName::FromAscii("color2"), YColor::FromValue(0xFF000000)).GetValue();
-    meter->Painters.push_back(painter);
-    // The description's segment length; 0 leaves the style's metric.
-    meter->SegmentLength = ReadInteger(element, "linesize", 0);
-    RefreshOnParameterUpdate(multi.Value, *meter);
-    built.placed = built.helpControl = meter;
-    built.naturalSize = YPoint{size.X, size.Y};
-    built.multi = &multi;
-    meter->Set(Flag::MouseTransparent);
-    return built;
+    return CreateMultiParameterMeter(element, target, multi);
   } else if (SameName(type, "units")) {
     auto* units = new YSkinUnitsDisplay(this, target, &multi.Value);
     units->LoadSkin(element, library);
@@ -293,6 +205,121 @@ YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterControl(const YXmlNode
   if (meterMode) made->Set(Flag::MouseTransparent);
   built.placed = built.helpControl = made;
   built.naturalSize = made->size;
+  return built;
+}
+
+YControl* YPluginGuiWindow::CreateMultiParameterKnob(const YXmlNode& element, const YString& target,
+                                                     YMultiParameter& multi, YBuiltEditorControl& built) {
+  YImageLibrary* library = &plugin->ImageLibrary;
+  YValue* value = multi.Value.GetValue();
+  auto* knob = new YSkinKnob(this, target, value, false);
+  knob->valueTextSource = &multi.Value;
+  knob->LoadSkin(element, library);
+  BindParameterControl(multi.Value, *knob);
+  if (multi.GUIEditorMode == YMultiParameter::EditorModeMeterDownHorizontal ||
+      multi.GUIEditorMode == YMultiParameter::EditorModeMeterDown)
+    knob->downward = 1;
+  // A stepped multiparameter's knob does not drag: a click steps it.
+  if (!multi.IsContinuous()) knob->dragState = uint8_t(knob->dragState | YDraggableValueControl::DragClickCycle);
+  if (ReadInteger(element, "followprevctrl", 0) != 0) {
+    // A follower of the knob or slider just before it; the attribute is
+    // ignored after anything else.
+    if (auto* leaderKnob = dynamic_cast<YSkinKnob*>(previousControl)) {
+      knob->leader = leaderKnob;
+      leaderKnob->follower = knob;
+      built.takesHelp = false;
+    } else if (auto* leaderSlider = dynamic_cast<YSkinSlider*>(previousControl)) {
+      knob->leader = leaderSlider;
+      leaderSlider->follower = knob;
+      built.takesHelp = false;
+    }
+  }
+  built.zoom = &knob->scale;
+  return knob;
+}
+
+YControl* YPluginGuiWindow::CreateMultiParameterXYPad(const YXmlNode& element, const YString& target,
+                                                      YMultiParameter& multi, YBuiltEditorControl& built) {
+  YImageLibrary* library = &plugin->ImageLibrary;
+  YValue* value = multi.Value.GetValue();
+  const YString secondTarget = ReadText(element, "target2");
+  const int32_t count = plugin->GetMultiParameterCount();
+  const int32_t y = ParseMultiNumber(secondTarget);
+  if (y < 1 || y > count) ThrowNumberError(XYNumberPattern, y - 1, count, secondTarget);
+  YMultiParameter& partner = *plugin->GetMultiParameter(y - 1);
+  auto* pad = new YSkinXYPad(this, target, value, partner.Value.GetValue());
+  const int32_t banks = multi.GetBankCount();
+  if (multi.Mode == YMultiParameter::ModeBanks && banks >= 3 && multi.XYPad4Banks && multi.GetIndex() < count - 1) {
+    pad->SetBankCount(banks);
+    pad->options = uint8_t(pad->options | YXYPad::OptionCornerCaptions);
+    pad->BindExponent(&multi.XYRatioPower);
+    pad->cornerCaptions.resize(size_t(banks));
+    for (int32_t i = 0; i < banks; ++i) {
+      YString name = multi.GetBankName(i);
+      if (name.IsEmpty()) name.Append(char16_t(u'A' + i));
+      pad->cornerCaptions[size_t(i)] = YCaptionRef(name, 0);
+    }
+  }
+  pad->LoadSkin(element, library);
+  BindParameterControl(multi.Value, *pad);
+  BindParameterControl(partner.Value, *pad);
+  multi.XYPartner = &partner.Value;
+  partner.XYPartner = &multi.Value;
+  built.zoom = &pad->scale;
+  return pad;
+}
+
+YControl* YPluginGuiWindow::CreateMultiParameterOrder(const YXmlNode& element, const YString& target,
+                                                      YMultiParameter& multi, YBuiltEditorControl& built) {
+  YImageLibrary* library = &plugin->ImageLibrary;
+  YValue* value = multi.Value.GetValue();
+  auto* order = new YSkinOrderControl(this, target, value);
+  order->onEnableToggled = [this] { OnTitleEnableChanged(nullptr); };
+  BuildOrderItems(multi, *order);
+  order->LoadSkin(element, library);
+  BindParameterControl(multi.Value, *order);
+  YString list = ReadText(element, "enableparams");
+  if (!list.IsEmpty()) {
+    list.ReplaceChar(u',', u';');
+    YArray<int32_t, 8> numbers;
+    ReadNumberList(list, u';', numbers);
+    if (numbers.GetCount() != order->GetItemCount()) ThrowException(YString(OrderEnableCountText));
+    const int32_t count = plugin->GetMultiParameterCount();
+    for (const int32_t m : numbers) {
+      if (m < 1 || m > count) {
+        YFormat message(EnableNumberPattern);
+        message << m - 1 << count;
+        ThrowException(message);
+      }
+      YMultiParameter& enabler = *plugin->GetMultiParameter(m - 1);
+      order->enableParameters.Add(&enabler.Value);
+      RefreshOnParameterUpdate(enabler.Value, *order);
+    }
+  }
+  built.zoom = &order->scale;
+  return order;
+}
+
+YBuiltEditorControl YPluginGuiWindow::CreateMultiParameterMeter(const YXmlNode& element, const YString& target,
+                                                                YMultiParameter& multi) {
+  YBuiltEditorControl built;
+  built.multi = &multi;
+  const YSkinPair size = ReadRequiredPair(element, "size");
+  auto* meter = new YBarMeter(this, target, false, false, 0, 0, 0);
+  auto* painter = new YMeterBarPainter();
+  meter->SetTag(MeterPainterTag, painter, true);
+  painter->HighSource.Bind(&multi.CurrentValue);
+  painter->ZoneTints[0] =
+      ReadColorAttribute(element, YHashedName::FromAscii("color1"), YColor::FromValue(0xFF000000)).GetValue();
+  painter->ZoneTints[1] =
+      ReadColorAttribute(element, YHashedName::FromAscii("color2"), YColor::FromValue(0xFF000000)).GetValue();
+  meter->Painters.push_back(painter);
+  // The description's segment length; 0 leaves the style's metric.
+  meter->SegmentLength = ReadInteger(element, "linesize", 0);
+  RefreshOnParameterUpdate(multi.Value, *meter);
+  built.placed = built.helpControl = meter;
+  built.naturalSize = YPoint{size.X, size.Y};
+  meter->Set(Flag::MouseTransparent);
   return built;
 }
 

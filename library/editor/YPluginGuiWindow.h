@@ -180,6 +180,18 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   YBuiltEditorControl CreateLockControl(const YXmlNode& element, const YString& target);
   YBuiltEditorControl CreateMultiParameterControl(const YXmlNode& element, const YString& type, const YString& target,
                                                   YMultiParameter& multi);
+  // The kinds whose making takes more than a few lines: the knob (and a
+  // follower of the control before it), the XY pad with its partner and
+  // corner captions, the order control with its enable parameters, and the
+  // bar meter with its painter.
+  YControl* CreateMultiParameterKnob(const YXmlNode& element, const YString& target, YMultiParameter& multi,
+                                     YBuiltEditorControl& built);
+  YControl* CreateMultiParameterXYPad(const YXmlNode& element, const YString& target, YMultiParameter& multi,
+                                      YBuiltEditorControl& built);
+  YControl* CreateMultiParameterOrder(const YXmlNode& element, const YString& target, YMultiParameter& multi,
+                                      YBuiltEditorControl& built);
+  YBuiltEditorControl CreateMultiParameterMeter(const YXmlNode& element, const YString& target,
+                                                YMultiParameter& multi);
   void ConnectCommand(YControl* control, const YString& target);
   // Help, "hideonbypass", the title-enable connection and the control list
   // of a control bound to a multiparameter.

@@ -705,6 +705,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void ProcessBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
   // The chain under the locks: transport, bypass, AGC, oversampling, limiter.
   void ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host);
+  // Its stages: the bypass switch followed, the unprocessed channels passed,
+  // the chain at the oversampled rate, the output peak limiter, and the
+  // bypass mix (or the dry lines kept fed).
+  void FollowBypassSwitch();
+  void PassUnprocessedChannels(float* const* inputs, float* const* outputs, int32_t n);
+  void ProcessChainOversampled(float* const* dryInputs, float* const* outputs, int32_t n);
+  void LimitOutputPeaks(float* const* outputs, int32_t n);
+  void MixBypassOrFeedDryLines(float* const* dryInputs, float* const* outputs, int32_t n);
   // Writes the bypass output or the crossfade between processed and dry.
   void ProcessBypass(float* const* inputs, float* const* outputs, int32_t n, bool withDelay);
   // Set when a bypass change inside a no-wait scope may have left its update

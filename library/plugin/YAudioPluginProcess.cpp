@@ -254,54 +254,14 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
   const int32_t bo = GetOutputBusCount();
-  const int32_t m = Min(bi, bo);
   const int32_t f = Max(Options.OversamplingFactor, 1);
   const int32_t entries = s * Max(Max(bi, bo), 1);
 
   UpdateTransport(host);
   LastBlockLength = n;
 
-  const uint8_t bypass = BypassOn != 0 ? 1 : 0;
-  if (bypass != BypassState) {
-    BypassState = bypass;
-    BypassFade = 0.0f;
-    if (SmartBypass != 0 && bypass == 0 && BypassChainIdle && BypassRefillLength > 0) {
-      // Out of a bypass that skipped the chain: the output stays dry while
-      // the chain refills (see the bypass mix), then fades.
-      BypassRefill = BypassRefillLength;
-      BypassFade = 1.0f;
-    } else if (bypass == 1 && BypassRefill > 0) {
-      // Back into bypass while refilling: the output never left the dry signal.
-      BypassRefill = 0;
-      BypassFade = 1.0f;
-    }
-    BypassChainIdle = BypassChainIdle && bypass == 1;
-  }
-  if (SmartBypass == 0) BypassFade = 1.0f;
-
-  // Channels beyond the processed ones pass, delayed like the processed ones.
-  if (HostChannels > P) {
-    const int32_t last = Min(HostChannels, s);
-    int32_t line = 0;
-    for (int32_t b = 0; b < bo; ++b) {
-      for (int32_t c = P; c < last; ++c) {
-        float* out = outputs[b * s + c];
-        if (b >= m) {
-          Zero(out, n);
-          continue;
-        }
-        const float* in = inputs[b * s + c];
-        if (!UnprocessedDelays.IsEmpty()) {
-          if (line < UnprocessedDelays.GetCount() && in != nullptr && out != nullptr)
-            UnprocessedDelays[line]->Process(in, out, n);
-          ++line;
-        } else {
-          Copy(out, in, n);
-        }
-      }
-    }
-  }
-
+  FollowBypassSwitch();
+  PassUnprocessedChannels(inputs, outputs, n);
   // A settled bypass only delays the input: the chain does not run.
   if (BypassState == 1 && (SmartBypass == 0 || BypassFade >= SettledFade)) {
     ProcessBypass(inputs, outputs, n, true);
@@ -335,42 +295,109 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   }
 
   if (f >= 2 && Oversampler) {
-    float* upIn[MaxPointerEntries] = {};
-    float* upOut[MaxPointerEntries] = {};
-    const int32_t buses = Max(bi, bo);
-    int32_t k = 0;
-    for (int32_t b = 0; b < buses; ++b) {
-      for (int32_t c = 0; c < P; ++c, ++k) {
-        if (k >= ResamplerStates.GetCount()) break;
-        YResamplerState& state = *ResamplerStates[k];
-        if (bi > 0) {
-          Oversampler->Upsample(state, b < bi ? dryInputs[b * s + c] : nullptr, n);
-          upIn[b * s + c] = state.Upsampled.Data();
-        } else {
-          Oversampler->PrepareEmptyOutput(state, n);
-        }
-        upOut[b * s + c] = state.Output.Data();
-      }
-    }
-    ProcessSubBlocks(bi > 0 ? upIn : nullptr, upOut, f * n);
-    for (int32_t b = 0; b < bo; ++b)
-      for (int32_t c = 0; c < P; ++c) {
-        const int32_t index = b * P + c;
-        if (index < ResamplerStates.GetCount() && outputs[b * s + c] != nullptr)
-          Oversampler->Downsample(*ResamplerStates[index], outputs[b * s + c], n, false);
-      }
-    const double ceiling = GetLimiterCeiling();
-    if (ceiling >= 0.0) {
-      for (int32_t c = 0; c < P; ++c)
-        if (float* out = outputs[c]) gKernelTable.ClampFloat(out, out, n, float(-ceiling), float(ceiling));
-    }
+    ProcessChainOversampled(dryInputs, outputs, n);
   } else {
     ProcessSubBlocks(dryInputs, outputs, n);
   }
 
   if (AGCActive) AGCUnit.ApplyGain(outputs, n, P);
+  LimitOutputPeaks(outputs, n);
+  MixBypassOrFeedDryLines(dryInputs, outputs, n);
+}
 
-  // Output peak limiter: instant attack, set-up's release, |y| <= LimiterLevel.
+// Follows the bypass switch: a change restarts the crossfade, and leaving a
+// bypass that skipped the chain first lets the chain refill.
+void YAudioPlugin::FollowBypassSwitch() {
+  const uint8_t bypass = BypassOn != 0 ? 1 : 0;
+  if (bypass != BypassState) {
+    BypassState = bypass;
+    BypassFade = 0.0f;
+    if (SmartBypass != 0 && bypass == 0 && BypassChainIdle && BypassRefillLength > 0) {
+      // Out of a bypass that skipped the chain: the output stays dry while
+      // the chain refills (see the bypass mix), then fades.
+      BypassRefill = BypassRefillLength;
+      BypassFade = 1.0f;
+    } else if (bypass == 1 && BypassRefill > 0) {
+      // Back into bypass while refilling: the output never left the dry signal.
+      BypassRefill = 0;
+      BypassFade = 1.0f;
+    }
+    BypassChainIdle = BypassChainIdle && bypass == 1;
+  }
+  if (SmartBypass == 0) BypassFade = 1.0f;
+}
+
+// Channels beyond the processed ones pass, delayed like the processed ones.
+void YAudioPlugin::PassUnprocessedChannels(float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bo = GetOutputBusCount();
+  const int32_t m = Min(inputs != nullptr ? InputBusCount : 0, bo);
+  if (HostChannels > P) {
+    const int32_t last = Min(HostChannels, s);
+    int32_t line = 0;
+    for (int32_t b = 0; b < bo; ++b) {
+      for (int32_t c = P; c < last; ++c) {
+        float* out = outputs[b * s + c];
+        if (b >= m) {
+          Zero(out, n);
+          continue;
+        }
+        const float* in = inputs[b * s + c];
+        if (!UnprocessedDelays.IsEmpty()) {
+          if (line < UnprocessedDelays.GetCount() && in != nullptr && out != nullptr)
+            UnprocessedDelays[line]->Process(in, out, n);
+          ++line;
+        } else {
+          Copy(out, in, n);
+        }
+      }
+    }
+  }
+}
+
+// The chain at the oversampled rate: each channel up, the sub-blocks, each
+// channel down, then the ceiling.
+void YAudioPlugin::ProcessChainOversampled(float* const* dryInputs, float* const* outputs, int32_t n) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t bi = dryInputs != nullptr ? InputBusCount : 0;
+  const int32_t bo = GetOutputBusCount();
+  const int32_t f = Max(Options.OversamplingFactor, 1);
+  float* upIn[MaxPointerEntries] = {};
+  float* upOut[MaxPointerEntries] = {};
+  const int32_t buses = Max(bi, bo);
+  int32_t k = 0;
+  for (int32_t b = 0; b < buses; ++b) {
+    for (int32_t c = 0; c < P; ++c, ++k) {
+      if (k >= ResamplerStates.GetCount()) break;
+      YResamplerState& state = *ResamplerStates[k];
+      if (bi > 0) {
+        Oversampler->Upsample(state, b < bi ? dryInputs[b * s + c] : nullptr, n);
+        upIn[b * s + c] = state.Upsampled.Data();
+      } else {
+        Oversampler->PrepareEmptyOutput(state, n);
+      }
+      upOut[b * s + c] = state.Output.Data();
+    }
+  }
+  ProcessSubBlocks(bi > 0 ? upIn : nullptr, upOut, f * n);
+  for (int32_t b = 0; b < bo; ++b)
+    for (int32_t c = 0; c < P; ++c) {
+      const int32_t index = b * P + c;
+      if (index < ResamplerStates.GetCount() && outputs[b * s + c] != nullptr)
+        Oversampler->Downsample(*ResamplerStates[index], outputs[b * s + c], n, false);
+    }
+  const double ceiling = GetLimiterCeiling();
+  if (ceiling >= 0.0) {
+    for (int32_t c = 0; c < P; ++c)
+      if (float* out = outputs[c]) gKernelTable.ClampFloat(out, out, n, float(-ceiling), float(ceiling));
+  }
+}
+
+// Output peak limiter: instant attack, set-up's release, |y| <= LimiterLevel.
+void YAudioPlugin::LimitOutputPeaks(float* const* outputs, int32_t n) {
+  const int32_t P = Min(ProcessedChannels, BufferChannelCount);
   if (LimiterActive && P > 0 && LimiterChannels.Count() >= 2 * P) {
     const YLimiterState& L = LimiterState;
     for (int32_t k = 0; k < P; ++k) {
@@ -391,7 +418,15 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
       LimiterChannels[2 * k + 1] = g;
     }
   }
+}
 
+// The bypass mix while bypassed, fading or refilling; otherwise the dry
+// lines stay fed.
+void YAudioPlugin::MixBypassOrFeedDryLines(float* const* dryInputs, float* const* outputs, int32_t n) {
+  const int32_t s = BufferChannelCount;
+  const int32_t P = Min(ProcessedChannels, s);
+  const int32_t m = Min(dryInputs != nullptr ? InputBusCount : 0, GetOutputBusCount());
+  const int32_t f = Max(Options.OversamplingFactor, 1);
   if (BypassState == 1 || BypassFade < SettledFade || BypassRefill > 0) {
     ProcessBypass(dryInputs, outputs, n, true);
     if (BypassRefill > 0) {

@@ -156,13 +156,25 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
   Presets.CreateCopyPasteButtons(this);
 
   // 7. The columns and their panels.
-  YShapeSettings& shape = Generator->EditedShapeSettings;
   auto* left = new YPanel(this, AdvancedText("Left"), false);
   auto* right = new YPanel(this, AdvancedText("Right"), false);
   YSideLayout* columns = new YSideLayout(this, YSideLayout::Top);
   columns->AddControl(left);
   columns->AddControl(right);
 
+  BuildSettingsPanel(left);
+  BuildCustomSamplePanel(left);
+  BuildShapePanel(left);
+  BuildHarmonicsPanel(right);
+  BuildPostProcessingPanel(right);
+  BuildTransformations();
+
+  // 8.-9. Values changed elsewhere, and the sample's controls.
+  Generator->OperationsChanged.AddHandler(this, &YAdvancedSettingsWindow::OnGeneratorRefresh);
+  UpdateCustomSampleControls();
+}
+
+void YAdvancedSettingsWindow::BuildSettingsPanel(YPanel* left) {
   YPanel* settings = AdvancedAddPanel(left, "Settings", "Settings", SettingsHelp);
   settings->Set(Flag::Collapsable);
   new YGridLayout(settings, AdvancedSettingsColumns);
@@ -181,7 +193,10 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
     settings->layouts.GetLast()->InsertControl(PositionBox);
   }
   AddSwitch(settings, "Interpolate10", "Interpolate between 1 and 0", &Generator->Interpolate10, Interpolate10Help);
+}
 
+void YAdvancedSettingsWindow::BuildCustomSamplePanel(YPanel* left) {
+  YShapeSettings& shape = Generator->EditedShapeSettings;
   YPanel* sample = AdvancedAddPanel(left, "CustomSample", "Custom sample", CustomSampleHelp);
   YSideLayout* sampleButtons = new YSideLayout(sample, YSideLayout::Bottom);
   auto* load = new YButton(sample, AdvancedText("Load"), YCaptionRef(AdvancedText("Load sample"), AdvancedTextFlags));
@@ -203,7 +218,10 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
   ValueControls.push_back(depth);
   CustomSampleControls.Add(depth);
   CustomSampleControls.Add(clear);
+}
 
+void YAdvancedSettingsWindow::BuildShapePanel(YPanel* left) {
+  YShapeSettings& shape = Generator->EditedShapeSettings;
   YPanel* shapePanel = AdvancedAddPanel(left, "Shape", "Shape", ShapeHelp);
   new YGridLayout(shapePanel, AdvancedShapeColumns);
   const struct {
@@ -225,7 +243,10 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
     knob->onChange.AddRelay(k.Relay);
     ValueControls.push_back(knob);
   }
+}
 
+void YAdvancedSettingsWindow::BuildHarmonicsPanel(YPanel* right) {
+  YShapeSettings& shape = Generator->EditedShapeSettings;
   YPanel* harmonics = AdvancedAddPanel(right, "Harmonics", "Harmonics", HarmonicsHelp);
   auto* harmonicsGrid = new YGridLayout(harmonics, AdvancedHarmonicsColumns);
   auto* fundamental = new YValueButton(harmonics, AdvancedNumber(1),
@@ -255,7 +276,10 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
       ValueControls.push_back(buttons[i]);
     }
   }
+}
 
+void YAdvancedSettingsWindow::BuildPostProcessingPanel(YPanel* right) {
+  YShapeSettings& shape = Generator->EditedShapeSettings;
   YPanel* post = AdvancedAddPanel(right, "PostProcessing", "Post-processing", PostProcessingHelp);
   new YGridLayout(post, AdvancedPostColumns);
   auto* wrap = new YMenuCommand(AdvancedText("Wrap"), YCaptionRef(AdvancedText("Wrap"), 0), true, &shape.PostWrap);
@@ -282,7 +306,9 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
     knob->onChange.AddRelay(k.Relay);
     ValueControls.push_back(knob);
   }
+}
 
+void YAdvancedSettingsWindow::BuildTransformations() {
   Transformations = new YPanel(this, AdvancedText("Transformations"), true);
   Transformations->SetCaption(AdvancedText("Transformations"), AdvancedCaptionNormal);
   Transformations->Set(Flag::Collapsable);
@@ -314,10 +340,6 @@ YAdvancedSettingsWindow::YAdvancedSettingsWindow(YSignalGenerator* generator, YC
   if (!Generator->TransformEnable && !Generator->AmplitudeTransformEnable)
     Transformations->SetCollapsed(YCollapseState::Value(true));
   SetClientControl(Transformations);
-
-  // 8.-9. Values changed elsewhere, and the sample's controls.
-  Generator->OperationsChanged.AddHandler(this, &YAdvancedSettingsWindow::OnGeneratorRefresh);
-  UpdateCustomSampleControls();
 }
 
 YAdvancedSettingsWindow::~YAdvancedSettingsWindow() {

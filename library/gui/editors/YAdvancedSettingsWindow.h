@@ -28,6 +28,7 @@ class YCheckBox;
 class YDoubleValue;
 class YDraggableValueControl;
 class YEnvelopeEditorPanel;
+class YPanel;
 class YSampleBuffer;
 class YSignalGenerator;
 struct YButtonClickArgs;
@@ -91,6 +92,15 @@ class YAdvancedSettingsWindow : public YControl, public YPresetable {
   // Commit, render, the list enabled, layout, the change event posted.
   void FinishCustomSampleEdit();
   YCheckBox* AddSwitch(YControl* panel, const char* name, const char* caption, bool* state, const char* help);
+  // The window's panels, built in turn by the constructor: the left column's
+  // settings, custom sample and shape panels, the right column's harmonics
+  // and post-processing panels, and the transformation graphs below them.
+  void BuildSettingsPanel(YPanel* left);
+  void BuildCustomSamplePanel(YPanel* left);
+  void BuildShapePanel(YPanel* left);
+  void BuildHarmonicsPanel(YPanel* right);
+  void BuildPostProcessingPanel(YPanel* right);
+  void BuildTransformations();
 
   YSignalGenerator* Generator;
   std::vector<std::unique_ptr<YDoubleValue>> Values;
