@@ -41,13 +41,6 @@ inline double ProcessSeconds() {
   return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-// The calling thread's CPU time in seconds.
-inline double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
 // The host's connection and its black parent window.
 struct HostWindow {
   Display* X = XOpenDisplay(nullptr);
@@ -84,8 +77,8 @@ struct HostWindow {
   // The screen shows something other than the parent's black at the point
   // of the parent, in thousandths of its size across and down.
   bool ShowsPictureAt(int32_t across, int32_t down) {
-    XImage* image = XGetImage(X, DefaultRootWindow(X), Width * across / 1000, Height * down / 1000, 1, 1, AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(X, DefaultRootWindow(X), Width * across / 1000, Height * down / 1000, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     const unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);

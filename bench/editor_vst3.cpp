@@ -15,9 +15,11 @@
 //     "fresh_library" 1), so every opening is the process's first;
 //   - meters moving: the open editor with a tremolo sine at 48 kHz through
 //     the plug-in in blocks of 256, played at real-time pace, so the meters
-//     move at the editor's frame rate; "gui_cpu_percent" is the process's
-//     CPU time beyond the audio processing (every thread: the GUI tick and
-//     llvmpipe's too), as a percentage of the seconds of audio played.
+//     move at the editor's frame rate. "audio_cpu_percent" is the process's
+//     CPU time (every thread) per second of audio with no editor open, for
+//     one second before the editor opens; "editor_cpu_percent" is what the
+//     open editor adds to it (llvmpipe's threads too), after half a second
+//     at its size.
 
 #include <benchmark/benchmark.h>
 
@@ -123,8 +125,8 @@ struct HostedProduct {
     const auto now = std::chrono::steady_clock::now();
     int64_t wait = limit;
     for (const YVST3TestRunLoop::Timer& timer : Loop.Timers())
-      wait = std::min<int64_t>(
-          wait, std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - now).count() + 1);
+      wait =
+          std::min<int64_t>(wait, std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - now).count() + 1);
     return int32_t(std::max<int64_t>(wait, 0));
   }
 };
@@ -190,16 +192,14 @@ void Vst3MetersMoving(benchmark::State& state) {
   if (!Prepare(state, window)) return;
   const int64_t percent = state.range(1);
   HostedProduct product(window);
-  if (!product.Plugin || !product.Open() || !product.TurnUntil([&] { return window.ShowsPicture(); })) {
-    state.SkipWithError(product.Plugin ? "no editor" : product.Error.c_str());
+  if (!product.Plugin) {
+    state.SkipWithError(product.Error.c_str());
     return;
   }
-  if (percent != 100) product.Resize(SizeOf(percent));
   constexpr int32_t Block = 256;
   constexpr double Rate = 48000.0;
   const auto blockTime = std::chrono::nanoseconds(int64_t(1e9 * Block / Rate));
   int64_t played = 0;
-  double audioSeconds = 0.0;
   // One block of a 440 Hz sine whose level swings at 2 Hz, on time; the
   // loop turns until the next block is due.
   auto next = std::chrono::steady_clock::now();
@@ -211,9 +211,7 @@ void Vst3MetersMoving(benchmark::State& state) {
         in[i] = float((0.5 + 0.45 * std::sin(2.0 * M_PI * 2.0 * t)) * std::sin(2.0 * M_PI * 440.0 * t));
       }
     }
-    const double start = ThreadSeconds();
     product.Plugin->Process(Block);
-    audioSeconds += ThreadSeconds() - start;
     played += Block;
     next += blockTime;
     for (;;) {
@@ -222,17 +220,31 @@ void Vst3MetersMoving(benchmark::State& state) {
       product.Loop.RunOnce(product.UntilNextTimer(int32_t(left.count())));
     }
   };
-  // Settled: half a second at the size, the first frames behind it.
-  while (played < int64_t(Rate / 2)) playBlock();
-  const double cpuStart = ProcessSeconds();
-  audioSeconds = 0.0;
-  const int64_t playedStart = played;
-  for (auto _ : state) {
-    for (int32_t i = 0; i < int32_t(Rate / Block); ++i) playBlock();
+  // The process's CPU time per second of audio over the seconds given.
+  auto cpuPerSecond = [&](int32_t seconds) {
+    const double start = ProcessSeconds();
+    for (int32_t i = 0; i < int32_t(seconds * Rate / Block); ++i) playBlock();
+    return (ProcessSeconds() - start) / seconds;
+  };
+  // The audio alone: the plug-in playing without an editor.
+  const double alone = cpuPerSecond(1);
+  if (!product.Open() || !product.TurnUntil([&] { return window.ShowsPicture(); })) {
+    state.SkipWithError("no editor");
+    return;
   }
-  const double seconds = double(played - playedStart) / Rate;
-  state.counters["gui_cpu_percent"] = 100.0 * (ProcessSeconds() - cpuStart - audioSeconds) / seconds;
-  state.counters["audio_cpu_percent"] = 100.0 * audioSeconds / seconds;
+  if (percent != 100) product.Resize(SizeOf(percent));
+  // Settled: half a second at the size, the first frames behind it.
+  const int64_t settled = played + int64_t(Rate / 2);
+  while (played < settled) playBlock();
+  double withEditor = 0.0;
+  int32_t iterations = 0;
+  for (auto _ : state) {
+    withEditor += cpuPerSecond(1);
+    ++iterations;
+  }
+  withEditor /= std::max(iterations, 1);
+  state.counters["audio_cpu_percent"] = 100.0 * alone;
+  state.counters["editor_cpu_percent"] = 100.0 * (withEditor - alone);
 }
 // Each iteration one second of audio.
 BENCHMARK(Vst3MetersMoving)

@@ -703,10 +703,18 @@ void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
     drawer->EndPaint();
     return;
   }
+  // The backing bitmap keeps the last frame, as a kept OpenGL framebuffer
+  // does: after one whole frame only the invalidated parts are painted (the
+  // meters of an editor, not the whole window at every tick).
+  const bool wasFullRepaint = window->Has(YControl::Flag::FullRepaint);
+  if (wasFullRepaint) window->Clear(YControl::Flag::FullRepaint);
   if (record->Backing.GetWidth() != size.X || record->Backing.GetHeight() != size.Y ||
       record->Backing.GetPixels() == nullptr) {
     record->Backing.CreateDirect(size.X, size.Y);
     record->BitmapDrawer.SetTarget(&record->Backing);
+    window->InvalidateAll();
+    rectangle = YRect{0, 0, size.X, size.Y};
+  } else if (wasFullRepaint) {
     window->InvalidateAll();
     rectangle = YRect{0, 0, size.X, size.Y};
   }
