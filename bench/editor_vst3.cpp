@@ -246,11 +246,11 @@ void Vst3MetersMoving(benchmark::State& state) {
   state.counters["audio_cpu_percent"] = 100.0 * alone;
   state.counters["editor_cpu_percent"] = 100.0 * (withEditor - alone);
 }
-// Each iteration one second of audio.
+// Each iteration one second of audio (one: the smoke run in CI stays short).
 BENCHMARK(Vst3MetersMoving)
     ->ArgsProduct({{0, 1}, {100, 150, 200, 0}})
     ->ArgNames({"opengl", "percent"})
-    ->Iterations(2)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
