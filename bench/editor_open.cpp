@@ -13,8 +13,7 @@
 //     once every 25 ms, in CPU time of the whole process (every thread: the
 //     GUI tick's timer thread too) per period; the counter "cpu_percent" is
 //     the process's CPU time over the wall time.
-// The run's data folder is a temporary one ($XDG_DATA_HOME, set before the
-// library first resolves its folders), so the user's settings stay out.
+// The run's data folder is a temporary one (BenchEditorHost.h).
 
 #include <benchmark/benchmark.h>
 
@@ -33,27 +32,11 @@
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YPluginCreation.h"
 
-// After the framework's headers, which Xlib's macros would break.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "BenchEditorHost.h"
 
 namespace {
 
-// The data folder of the run, in place before main.
-const std::string DataFolder = [] {
-  char pattern[] = "/tmp/tarnwick-bench-editor-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  const std::string root = made != nullptr ? made : "/tmp";
-  setenv("XDG_DATA_HOME", root.c_str(), 1);
-  std::filesystem::create_directories(root + "/Corvane");
-  std::atexit([] { std::filesystem::remove_all(DataFolder); });
-  return root;
-}();
-
-// The drawing path the next first editor takes, at 100 %.
-void WriteGpuSettings(int32_t enable) {
-  std::ofstream(DataFolder + "/Corvane/GPU.xml") << "<GPU Enable=\"" << enable << "\" HDPI=\"0\"/>\n";
-}
+using namespace BenchEditorHost;
 
 intptr_t BenchHost(YVST2Effect*, int32_t opcode, int32_t, intptr_t, void*, float) {
   return opcode == audioMasterVersion ? kVstVersion : 0;
@@ -90,41 +73,6 @@ struct Instance {
   }
 };
 
-// The host's connection and its black parent window.
-struct HostWindow {
-  Display* X = XOpenDisplay(nullptr);
-  Window Parent = 0;
-  int32_t Width = 0, Height = 0;
-  ~HostWindow() {
-    if (X == nullptr) return;
-    if (Parent != 0) XDestroyWindow(X, Parent);
-    XCloseDisplay(X);
-  }
-  void Create(int32_t width, int32_t height) {
-    Width = width;
-    Height = height;
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(X, DefaultScreen(X));
-    Parent = XCreateWindow(X, DefaultRootWindow(X), 0, 0, unsigned(width), unsigned(height), 0, CopyFromParent,
-                           InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(X, Parent);
-    XSync(X, False);
-  }
-  // The screen shows something other than the parent's black at three
-  // points of the parent (a quarter, the middle, three quarters across).
-  bool ShowsPicture() {
-    for (int32_t i = 1; i <= 3; ++i) {
-      XImage* image = XGetImage(X, DefaultRootWindow(X), Width * i / 4, Height * i / 4, 1, 1, AllPlanes, ZPixmap);
-      if (image == nullptr) continue;
-      const unsigned long pixel = XGetPixel(image, 0, 0);
-      XDestroyImage(image);
-      if ((pixel & 0xFFFFFF) != 0) return true;
-    }
-    return false;
-  }
-};
-
 void OpenToFirstFrame(benchmark::State& state) {
   HostWindow host;
   if (host.X == nullptr) {
@@ -152,9 +100,7 @@ void OpenToFirstFrame(benchmark::State& state) {
     state.PauseTiming();
     instance->Dispatch(effEditClose);
     instance.reset();
-    XDestroyWindow(host.X, host.Parent);
-    host.Parent = 0;
-    XSync(host.X, False);
+    host.Destroy();
     state.ResumeTiming();
     if (!painted) {
       state.SkipWithError("no picture within 10 s");
@@ -169,12 +115,6 @@ BENCHMARK(OpenToFirstFrame)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
 
 void IdleAt40Fps(benchmark::State& state) {
   HostWindow host;

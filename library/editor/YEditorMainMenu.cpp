@@ -25,6 +25,7 @@
 #include "system/YGpuSettings.h"
 #include "system/YXmlNode.h"
 #include "windows/YClipboard.h"
+#include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 
 namespace YEditorMainMenu {
@@ -233,6 +234,8 @@ void ExecuteCommand(YPluginGuiWindow& window, int32_t id, const std::vector<YMul
     case GpuAcceleration:
       YGpuSettings::Set(YGpuSettings::Enable, YGpuSettings::Get(YGpuSettings::Enable) == 0 ? 2 : 0);
       YWindows::SaveGuiSettings();
+      // The open editor follows at once, not only the next one.
+      if (YWindowSystem* system = window.GetWindowSystem()) system->ApplyGpuMode(&window);
       break;
     case SleepOnSilence:
       // The file keeps the switch; the block path reads the core's copy.

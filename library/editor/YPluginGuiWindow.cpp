@@ -340,7 +340,12 @@ void YPluginGuiWindow::OnNextLayout(YControlPointArgs* /*args*/) {
 
 // ---- the command buttons ----
 
-void YPluginGuiWindow::OnSwitchAB(YControlPointArgs* /*args*/) { plugin->SwitchAB(); }
+void YPluginGuiWindow::OnSwitchAB(YControlPointArgs* /*args*/) {
+  plugin->SwitchAB();
+  // The two switches show values that nothing binds to their controls, and
+  // the side's values move controls all over the editor.
+  Invalidate(nullptr);
+}
 
 void YPluginGuiWindow::OnCopyAB(YControlPointArgs* /*args*/) {
   try {

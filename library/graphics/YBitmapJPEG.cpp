@@ -118,8 +118,12 @@ bool JpegReadHeader(JpegReadState* s) {
   source->Base.next_input_byte = nullptr;
   s->Info.src = &source->Base;
   jpeg_read_header(&s->Info, TRUE);
-  // Gray images come out as red, green, blue triples too.
-  s->Info.out_color_space = JCS_RGB;
+  // Gray and colour images come out as the bitmap's blue, green, red, alpha
+  // bytes (the library's own conversion, written straight into the rows);
+  // four-component files ask for red, green, blue triples, which the library
+  // or the reader refuses, as before.
+  const bool fourComponents = s->Info.jpeg_color_space == JCS_CMYK || s->Info.jpeg_color_space == JCS_YCCK;
+  s->Info.out_color_space = fourComponents ? JCS_RGB : JCS_EXT_BGRA;
   return true;
 }
 
@@ -132,10 +136,12 @@ bool JpegStart(JpegReadState* s) {
 bool JpegReadRows(JpegReadState* s) {
   if (setjmp(s->Error.Jump)) return false;
   const JDIMENSION width = s->Info.output_width;
+  const bool direct = s->Info.out_color_space == JCS_EXT_BGRA;
   while (s->Info.output_scanline < s->Info.output_height) {
     uint8_t* out = s->Pixels + size_t(s->Info.output_scanline) * width * 4;
-    JSAMPROW rows[1] = {s->Row};
+    JSAMPROW rows[1] = {direct ? out : s->Row};
     if (jpeg_read_scanlines(&s->Info, rows, 1) != 1) break;  // only a suspending source returns 0
+    if (direct) continue;
     const JSAMPLE* in = s->Row;
     for (JDIMENSION x = 0; x < width; ++x, in += 3, out += 4) {
       out[0] = in[2];
@@ -256,9 +262,11 @@ void YBitmap::ReadJPEG(YStream& stream) {
   if (!IsWithinLimit(state.Info.image_width, state.Info.image_height))
     RaiseJpegError("Image size exceeds the supported limit.");
   if (!JpegStart(&state)) RaiseJpegError(state.Error.Message);
-  // Only red, green, blue triples are taken (four-component files cannot be
-  // converted and are refused by the library or here).
-  if (state.Info.output_components != 3) RaiseJpegError("Unsupported number of colour components.");
+  // Only the bitmap's four bytes or red, green, blue triples are taken
+  // (four-component files cannot be converted and are refused by the library
+  // or here).
+  const int components = state.Info.out_color_space == JCS_EXT_BGRA ? 4 : 3;
+  if (state.Info.output_components != components) RaiseJpegError("Unsupported number of colour components.");
   const int32_t width = int32_t(state.Info.output_width);
   const int32_t height = int32_t(state.Info.output_height);
   if (!IsWithinLimit(width, height)) RaiseJpegError("Image size exceeds the supported limit.");

@@ -43,17 +43,67 @@ bool HasNoArea(const YControl& control) {
   return effective.X <= 0 || effective.Y <= 0 || !control.IsEffectivelyVisible();
 }
 
+int64_t AreaOf(const YRect& r) { return r.IsEmpty() ? 0 : int64_t(r.Right - r.Left + 1) * (r.Bottom - r.Top + 1); }
+
+// Whether the rectangles overlap or share an edge.
+bool Touch(const YRect& a, const YRect& b) {
+  return a.Left <= b.Right + 1 && b.Left <= a.Right + 1 && a.Top <= b.Bottom + 1 && b.Top <= a.Bottom + 1;
+}
+
 }  // namespace
 
 // ---- the painter ----
 
+void YWindowPainter::Region::Add(const YRect& rect) {
+  if (rect.IsEmpty()) return;
+  YRect joined = rect;
+  // Every rectangle the growing one touches joins it, until none is left.
+  for (int32_t i = 0; i < Count;) {
+    if (!Touch(Rects[i], joined)) {
+      ++i;
+      continue;
+    }
+    joined = Unite(joined, Rects[i]);
+    Rects[i] = Rects[--Count];
+    i = 0;
+  }
+  if (Count < Size) {
+    Rects[Count++] = joined;
+    return;
+  }
+  int32_t best = 0;
+  int64_t growth = INT64_MAX;
+  for (int32_t i = 0; i < Count; ++i) {
+    const int64_t grown = AreaOf(Unite(Rects[i], joined)) - AreaOf(Rects[i]);
+    if (grown < growth) {
+      growth = grown;
+      best = i;
+    }
+  }
+  const YRect united = Unite(Rects[best], joined);
+  Rects[best] = Rects[--Count];
+  Add(united);
+}
+
+YRect YWindowPainter::Region::Part(const YRect& rect) const {
+  YRect part = YRect::Empty();
+  for (int32_t i = 0; i < Count; ++i) {
+    const YRect inside = Overlap(rect, Rects[i]);
+    if (!inside.IsEmpty()) part = Unite(part, inside);
+  }
+  return part;
+}
+
 bool YWindowPainter::AddPaintRectangle(YControl* control, const YRect& rect) {
+  YControl* window = control->root;
+  // The root's own request may lie inside the box of its children's.
+  if (window == control) Pending.Add(rect);
   if (control->pendingPaint && Inside(rect, control->pendingRect)) return false;
   control->pendingRect = control->pendingPaint ? Unite(control->pendingRect, rect) : rect;
   control->pendingPaint = true;
-  YControl* window = control->root;
   if (AddToRoot == 0 || window == nullptr || window == control) return true;
   const YRect inRoot = Overlap(Moved(rect, control->windowPosition), window->visibleRect);
+  Pending.Add(inRoot);
   if (window->pendingPaint && Inside(inRoot, window->pendingRect)) return true;
   window->pendingRect = window->pendingPaint ? Unite(window->pendingRect, inRoot) : inRoot;
   window->pendingPaint = true;
@@ -187,6 +237,13 @@ void YControl::CollectDirtyRegion(const YRect* parentPart) {
   YLocker hold(&PaintRequestLock);
   currentPaint = pendingPaint;
   currentRect = pendingRect;
+  // The root's area in its separate rectangles, where the painter kept them.
+  const YWindowPainter::Region* region = nullptr;
+  if (root == this && painter != nullptr) {
+    painter->Current = painter->Pending;
+    painter->Pending.Count = 0;
+    if (currentPaint && painter->Current.Count > 0) region = &painter->Current;
+  }
   if (parentPart != nullptr) {
     currentRect = currentPaint ? Unite(currentRect, *parentPart) : *parentPart;
     currentPaint = true;
@@ -199,8 +256,10 @@ void YControl::CollectDirtyRegion(const YRect* parentPart) {
     }
     const YPoint o = child->GetOriginInParent();
     const YPoint effective = child->GetEffectiveSize();
-    const YRect s = currentPaint ? Overlap(YRect{o.X, o.Y, o.X + effective.X - 1, o.Y + effective.Y - 1}, currentRect)
-                                 : YRect::Empty();
+    const YRect box{o.X, o.Y, o.X + effective.X - 1, o.Y + effective.Y - 1};
+    const YRect s = !currentPaint       ? YRect::Empty()
+                    : region != nullptr ? region->Part(Overlap(box, currentRect))
+                                        : Overlap(box, currentRect);
     if (s.IsEmpty()) {
       child->CollectDirtyRegion(nullptr);
     } else {
@@ -220,6 +279,11 @@ void YControl::DispatchPaint() {
   if (windowPainter != nullptr) {
     if (IsFullRepaint()) {
       if (!visibleRect.IsEmpty()) windowPainter->PaintControl(this, visibleRect);
+    } else if (currentPaint && root == this && windowPainter->Current.Count > 0) {
+      for (int32_t i = 0; i < windowPainter->Current.Count; ++i) {
+        const YRect r = Overlap(Overlap(windowPainter->Current.Rects[i], currentRect), visibleRect);
+        if (!r.IsEmpty()) windowPainter->PaintControl(this, r);
+      }
     } else if (currentPaint) {
       const YRect r = Overlap(currentRect, visibleRect);
       if (!r.IsEmpty()) windowPainter->PaintControl(this, r);

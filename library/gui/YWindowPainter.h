@@ -46,4 +46,20 @@ class YWindowPainter {
   void* Value = nullptr;
   // Requests are added to the root's pending rectangle as well.
   uint8_t AddToRoot = 1;
+
+  // The root's pending area as a few rectangles (root coordinates, inclusive)
+  // beside its one bounding rectangle, and the area of the pass running: a
+  // pass repaints the root and its children only inside them, so two meters
+  // at the window's sides do not repaint all that lies between them.
+  struct Region {
+    static constexpr int32_t Size = 4;
+    YRect Rects[Size];
+    int32_t Count = 0;
+    // Joins the rectangle to one it touches or overlaps, else keeps it apart;
+    // with no room left, to the one whose box grows least.
+    void Add(const YRect& rect);
+    // The box of the rectangle's parts inside the area (empty when none).
+    YRect Part(const YRect& rect) const;
+  };
+  Region Pending, Current;
 };

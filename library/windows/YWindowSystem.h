@@ -114,4 +114,8 @@ class YWindowSystem {
   virtual uint8_t GetInputState() = 0;
   // The system clipboard (windows/YClipboard.h); none without one.
   virtual YClipboardBackend* GetClipboard() { return nullptr; }
+  // Follows a change of the GPU mode in the open window: it draws through
+  // OpenGL or the software drawer from its next frame, as a window made now
+  // would (nothing where the system draws one way only).
+  virtual void ApplyGpuMode(YControl*) {}
 };

@@ -229,6 +229,13 @@ class YDrawerOpenGL : public YDrawer {
   static void* ChooseVisual(_XDisplay* display, bool translucent, int32_t& depth);
   // The global GLXContext (null before the first window context).
   static void* GetGlobalContext();
+  // Whether the OpenGL implementation of the display draws on the processor
+  // (Mesa's llvmpipe, softpipe or swrast, read from GL_RENDERER of the global
+  // context, which this makes when there is none yet); false when OpenGL
+  // cannot be started.
+  static bool DrawsInSoftware(_XDisplay* display);
+  // Whether a GL_RENDERER text names one of those software rasterisers.
+  static bool IsSoftwareRasteriser(const char* renderer);
   // Deletes every texture left, the global context and its hidden window.
   static void ReleaseGlobalOpenGL();
   // ReleaseGlobalOpenGL when the global context lives on this connection

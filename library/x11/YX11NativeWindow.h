@@ -30,6 +30,7 @@ struct _XDisplay;
 struct YX11VisualChoice {
   void* Visual = nullptr;  // an Xlib Visual
   int32_t Depth = 0;
+  bool OpenGL = false;  // the GLX configuration's
 };
 YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool openGL = false);
 
@@ -69,7 +70,8 @@ class YNativeWindow {
   // ---- X11 ----
   YX11InputTranslator Input;
   YX11Id Colormap = 0;
-  void* Visual = nullptr;  // the Xlib Visual the window was made with
+  void* Visual = nullptr;     // the Xlib Visual the window was made with
+  bool OpenGLVisual = false;  // that Visual is the GLX configuration's
   int32_t Depth = 0;
   bool Translucent = false;
   // Override-redirect with a pointer grab while shown; a click outside

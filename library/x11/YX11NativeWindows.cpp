@@ -127,7 +127,7 @@ YX11VisualChoice ChooseWindowVisual(_XDisplay* display, bool translucent, bool o
   if (openGL) {
     int32_t depth = 0;
     if (void* visual = YDrawerOpenGL::ChooseVisual(display, translucent, depth))
-      return YX11VisualChoice{visual, depth};
+      return YX11VisualChoice{visual, depth, true};
   }
   if (translucent) {
     XVisualInfo wanted{};
@@ -172,6 +172,8 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   const Window root = display->GetRoot();
   // The visual comes first: with its own colormap and border pixel the window
   // matches a host parent of any visual.
+  // Any mode but 0 takes the OpenGL visual, also where the window starts on
+  // the software drawer: the main menu may switch it to OpenGL later.
   const bool openGL = YGpuSettings::Get(YGpuSettings::Enable) != 0 && contextHooks.Create;
   const YX11VisualChoice visual = ChooseWindowVisual(x, record->Translucent, openGL);
   YX11ErrorTrap trap(x);
@@ -208,6 +210,7 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   record->Native = native;
   record->Colormap = colormap;
   record->Visual = visual.Visual;
+  record->OpenGLVisual = visual.OpenGL;
   record->Depth = visual.Depth;
   display->SetControl(native, window);
   SelectTouchEvents(native);
@@ -257,12 +260,25 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
   SetTitle(native, title);
   XFlush(x);
 
-  // The OpenGL set-up; in GPU mode 0 the window draws on the CPU at once.
-  if (YGpuSettings::Get(YGpuSettings::Enable) == 0 || !contextHooks.Create) return;
+  // The OpenGL set-up; in GPU mode 0, or on a software rasteriser the mode
+  // does not force, the window draws on the CPU at once.
+  if (WantsOpenGL()) StartOpenGL(window, record);
+}
+
+bool YX11WindowSystem::WantsOpenGL() {
+  const int32_t mode = YGpuSettings::Get(YGpuSettings::Enable);
+  if (mode == 0 || !contextHooks.Create) return false;
+  // Drawing OpenGL on the processor costs several times what the software
+  // drawer does for the same picture.
+  return mode == ForcedOpenGLMode || !contextHooks.DrawsInSoftware || !contextHooks.DrawsInSoftware();
+}
+
+void YX11WindowSystem::StartOpenGL(YControl* window, YNativeWindow* record) {
   try {
     YString error;
-    if (!contextHooks.Create(window, native, error)) ThrowException(error);
+    if (!contextHooks.Create(window, record->Native, error)) ThrowException(error);
     record->HasContext = true;
+    record->OpenGLFramePainted = false;
   } catch (const YException& failure) {
     // This window and every later one draw through the software drawer.
     YGpuSettings::Set(YGpuSettings::Enable, 0);
@@ -270,6 +286,26 @@ void YX11WindowSystem::CreateNativeWindow(YControl* window, const YString& title
     warning.Append(failure.GetMessage());
     ShowWarningBox(warning);
   }
+}
+
+void YX11WindowSystem::ApplyGpuMode(YControl* control) {
+  YControl* window = control != nullptr && control->root != nullptr ? control->root : control;
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0 || !display) return;
+  const bool drawsOpenGL = record->HasContext;
+  const bool wanted = record->OpenGLVisual && WantsOpenGL();
+  if (wanted == drawsOpenGL) return;
+  YX11ErrorTrap trap(display->Get());
+  if (drawsOpenGL) {
+    if (contextHooks.Release) contextHooks.Release(window);
+    record->HasContext = false;
+    // The backing bitmap keeps the picture between frames.
+    window->Set(YControl::Flag::FullRepaint, false);
+  } else {
+    StartOpenGL(window, record);
+  }
+  trap.End();
+  window->InvalidateAll();
 }
 
 void YX11WindowSystem::InstallOpenGL() {
@@ -291,6 +327,7 @@ void YX11WindowSystem::InstallOpenGL() {
   hooks.Release = [this](YControl* window) {
     if (YNativeWindow* record = GetNativeWindow(window)) record->OpenGL.reset();
   };
+  hooks.DrawsInSoftware = [this] { return display && YDrawerOpenGL::DrawsInSoftware(display->Get()); };
   SetContextHooks(std::move(hooks));
 }
 
@@ -667,10 +704,18 @@ void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
     drawer->EndPaint();
     return;
   }
+  // The backing bitmap keeps the last frame, as a kept OpenGL framebuffer
+  // does: after one whole frame only the invalidated parts are painted (the
+  // meters of an editor, not the whole window at every tick).
+  const bool wasFullRepaint = window->Has(YControl::Flag::FullRepaint);
+  if (wasFullRepaint) window->Clear(YControl::Flag::FullRepaint);
   if (record->Backing.GetWidth() != size.X || record->Backing.GetHeight() != size.Y ||
       record->Backing.GetPixels() == nullptr) {
     record->Backing.CreateDirect(size.X, size.Y);
     record->BitmapDrawer.SetTarget(&record->Backing);
+    window->InvalidateAll();
+    rectangle = YRect{0, 0, size.X, size.Y};
+  } else if (wasFullRepaint) {
     window->InvalidateAll();
     rectangle = YRect{0, 0, size.X, size.Y};
   }

@@ -10,6 +10,7 @@
 #include <GL/glu.h>
 #include <GL/glx.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -47,6 +48,9 @@ struct Global {
   Window Hidden = 0;
   GLXContext Context = nullptr;
   int ErrorBase = 0;  // GLX's first error code
+  // The implementation's GL_RENDERER, read once from the global context.
+  std::string Renderer;
+  bool RendererRead = false;
 };
 Global& State() {
   static Global state;
@@ -337,6 +341,41 @@ void YDrawerOpenGL::ReleaseGlobalOpenGL() {
   }
   if (g.Visual != nullptr) XFree(g.Visual);
   g = Global{};
+}
+
+bool YDrawerOpenGL::IsSoftwareRasteriser(const char* renderer) {
+  if (renderer == nullptr) return false;
+  std::string name(renderer);
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (name.find(software) != std::string::npos) return true;
+  return false;
+}
+
+bool YDrawerOpenGL::DrawsInSoftware(_XDisplay* x) {
+  Global& g = State();
+  if (!g.RendererRead) {
+    try {
+      if (g.Context != nullptr && g.X != x) return false;
+      if (g.Context == nullptr) CreateGlobalContext(x);
+      YOpenGLCurrent before;
+      CurrentOf(before);
+      if (glXMakeContextCurrent(x, g.Hidden, g.Hidden, g.Context)) {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        g.Renderer = renderer != nullptr ? renderer : "";
+        g.RendererRead = true;
+      }
+      if (before.Context != nullptr && before.Context != g.Context) {
+        MakeCurrentOf(before);
+      } else {
+        glXMakeContextCurrent(x, None, None, nullptr);
+      }
+    } catch (const YException&) {
+      // No global context: the window's own set-up fails and reports it.
+      return false;
+    }
+  }
+  return IsSoftwareRasteriser(g.Renderer.c_str());
 }
 
 void YDrawerOpenGL::ReleaseGlobalOpenGLOf(_XDisplay* x) {

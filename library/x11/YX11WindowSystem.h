@@ -118,6 +118,9 @@ class YX11WindowSystem : public YWindowSystem {
   // The CLIPBOARD selection on a background window of its own, made on first
   // use (none before Initialize).
   YClipboardBackend* GetClipboard() override;
+  // Gives the window its OpenGL context, or takes it away, as WantsOpenGL
+  // now says; a window made without the OpenGL visual stays on the CPU.
+  void ApplyGpuMode(YControl* window) override;
 
   // ---- X11 specifics (GUI thread) ----
   // The window's record (none without a native window).
@@ -125,13 +128,25 @@ class YX11WindowSystem : public YWindowSystem {
   // Paints the window into its backing bitmap and shows the rectangle
   // (right and bottom exclusive).
   void PaintWindow(YControl* window, YRect rectangle);
+  // The window's OpenGL set-up through the hooks; a failure sets the GPU
+  // mode to 0 and warns.
+  void StartOpenGL(YControl* window, YNativeWindow* record);
   // The OpenGL set-up of new windows, installed by the OpenGL drawer: Create
   // gives the window its context (false with the error text), Release takes
-  // it away. Without them every window draws on the CPU.
+  // it away. Without them every window draws on the CPU. DrawsInSoftware
+  // (optional) tells whether the OpenGL implementation is a software
+  // rasteriser: then windows draw through the software drawer unless the GPU
+  // mode forces OpenGL (WantsOpenGL).
   struct ContextHooks {
     std::function<bool(YControl* window, YX11Window native, YString& error)> Create;
     std::function<void(YControl* window)> Release;
+    std::function<bool()> DrawsInSoftware;
   };
+  // The GPU mode that draws through OpenGL even on a software rasteriser
+  // (mode 1, which the main menu never writes: a user's own choice).
+  static constexpr int32_t ForcedOpenGLMode = 1;
+  // Whether a window set up now draws through OpenGL.
+  bool WantsOpenGL();
   void SetContextHooks(ContextHooks hooks) { contextHooks = std::move(hooks); }
   // Installs the OpenGL drawer's hooks: each new window gets its drawer
   // (YNativeWindow::OpenGL) with a context sharing the global one, made with

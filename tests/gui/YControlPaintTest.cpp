@@ -119,6 +119,58 @@ TEST_F(PaintTest, APartialPassPaintsOnlyWhatWasRequestedWithTheRequestAsClip) {
   EXPECT_EQ(Paint(), Log{});
 }
 
+// Two requests at the window's sides: the window's background is repainted
+// under each, and the control between them is left alone (the window system
+// still gets the one box that holds both).
+TEST_F(PaintTest, RequestsApartRepaintOnlyWhatLiesUnderEach) {
+  Child(*Window, "C", 32, 10, 16, 20);
+  A->InvalidateRectangle(YRect{0, 0, 19, 19});
+  B->InvalidateRectangle(YRect{0, 0, 29, 29});
+  EXPECT_EQ(Paint(),
+            (Log{"W background (10, 10, 29, 29)", "W background (50, 5, 79, 34)", "A background (0, 0, 19, 19)",
+                 "A content (0, 0, 19, 19)", "B background (0, 0, 29, 29)", "B content (0, 0, 29, 29)"}));
+  EXPECT_EQ(Flushed(), (Log{"InvalidateWindowRectangle W (10, 5, 80, 35)"}));
+  // The window's own request inside the box of its children's is its own.
+  A->InvalidateRectangle(YRect{0, 0, 19, 19});
+  B->InvalidateRectangle(YRect{0, 0, 29, 29});
+  Window->InvalidateRectangle(YRect{35, 12, 40, 14});
+  EXPECT_EQ(Paint(),
+            (Log{"W background (10, 10, 29, 29)", "W background (50, 5, 79, 34)", "W background (35, 12, 40, 14)",
+                 "A background (0, 0, 19, 19)", "A content (0, 0, 19, 19)", "B background (0, 0, 29, 29)",
+                 "B content (0, 0, 29, 29)", "C background (3, 2, 8, 4)", "C content (3, 2, 8, 4)"}));
+}
+
+// The window's area keeps a few rectangles: touching ones join, one inside
+// another adds nothing, and a fifth apart joins the one it grows least;
+// every rectangle added stays covered.
+TEST(PaintRegion, JoinsTouchingRectanglesAndKeepsAFewApart) {
+  YWindowPainter::Region region;
+  region.Add(YRect{0, 0, 9, 9});
+  region.Add(YRect{10, 0, 19, 9});  // shares an edge
+  ASSERT_EQ(region.Count, 1);
+  EXPECT_EQ(region.Rects[0], (YRect{0, 0, 19, 9}));
+  region.Add(YRect{2, 2, 5, 5});
+  EXPECT_EQ(region.Count, 1);
+  region.Add(YRect::Empty());
+  EXPECT_EQ(region.Count, 1);
+  const YRect apart[] = {{100, 0, 109, 9}, {200, 0, 209, 9}, {300, 0, 309, 9}, {0, 100, 9, 109}};
+  for (const YRect& r : apart) region.Add(r);
+  EXPECT_EQ(region.Count, YWindowPainter::Region::Size);
+  const auto covered = [&](const YRect& r) {
+    for (int32_t i = 0; i < region.Count; ++i) {
+      const YRect& c = region.Rects[i];
+      if (r.Left >= c.Left && r.Top >= c.Top && r.Right <= c.Right && r.Bottom <= c.Bottom) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(covered(YRect{0, 0, 19, 9}));
+  for (const YRect& r : apart) EXPECT_TRUE(covered(r)) << RecordingFormat::Of(r);
+  // The last joins the first, whose box grows least.
+  EXPECT_TRUE(covered(YRect{0, 0, 19, 109}));
+  EXPECT_EQ(region.Part(YRect{5, 5, 150, 150}), (YRect{5, 5, 109, 109}));
+  EXPECT_EQ(region.Part(YRect{400, 400, 410, 410}), YRect::Empty());
+}
+
 TEST_F(PaintTest, FullRepaintModeIgnoresRectanglesAndPaintsEveryVisibleControl) {
   Window->Set(YControl::Flag::FullRepaint);
   A->InvalidateRectangle(YRect{2, 2, 5, 5});

@@ -402,7 +402,7 @@ TEST_F(NativeWindowTest, GpuModeZeroAndAFailingOpenGLSetUp) {
                              error = YString("Could not create an OpenGL context.");
                              return false;
                            },
-                           nullptr});
+                           nullptr, nullptr});
   YGpuSettings::Set(YGpuSettings::Enable, 0);
   Painted& software = MakeWindow("Software", {10, 10}, {40, 30});
   EXPECT_EQ(tried, 0);

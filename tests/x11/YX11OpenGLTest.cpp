@@ -68,6 +68,64 @@ TEST_F(OpenGLWindowTest, GlxinfoReportsTheDirectContextWeUse) {
   drawer->EndPaint();
 }
 
+// GL_RENDERER texts of Mesa's software rasterisers, and of hardware drivers
+// (Mesa's own among them), as the implementations report them.
+TEST(SoftwareRasteriser, IsToldApartFromHardwareByTheRendererText) {
+  struct Case {
+    const char* Renderer;
+    bool Software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Gallium 0.4 on llvmpipe (LLVM 3.4, 128 bits)", true},
+      {"swrast", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+      {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Renderer != nullptr ? c.Renderer : "(none)");
+    EXPECT_EQ(YDrawerOpenGL::IsSoftwareRasteriser(c.Renderer), c.Software);
+  }
+}
+
+// Under Xvfb OpenGL is Mesa's llvmpipe: a window in the GPU mode without a
+// file (2, which the main menu also writes) draws through the software
+// drawer; mode 1 forces OpenGL. An open window follows a change of the mode.
+TEST_F(OpenGLWindowTest, ASoftwareRasteriserDrawsThroughTheSoftwareDrawerUnlessModeOneForcesOpenGL) {
+  NEEDS_DISPLAY();
+  ASSERT_TRUE(YDrawerOpenGL::DrawsInSoftware(X));
+  YGpuSettings::Set(YGpuSettings::Enable, 2);
+  YControl& automatic = MakeWindow({10, 10}, {40, 30});
+  YNativeWindow& record = *System->GetNativeWindow(&automatic);
+  EXPECT_FALSE(record.HasContext);
+  EXPECT_EQ(System->GetDrawer(&automatic), &record.BitmapDrawer);
+  EXPECT_EQ(YGpuSettings::Get(YGpuSettings::Enable), 2);  // not a failure: the mode stays
+  // Forced: the open window takes a context (it carries the GLX visual).
+  YGpuSettings::Set(YGpuSettings::Enable, 1);
+  System->ApplyGpuMode(&automatic);
+  ASSERT_TRUE(record.HasContext);
+  EXPECT_EQ(System->GetDrawer(&automatic), DrawerOf(automatic));
+  PaintBoxes(*DrawerOf(automatic), {40, 30}, {});
+  // Back to the CPU, and a repeat changes nothing.
+  YGpuSettings::Set(YGpuSettings::Enable, 0);
+  System->ApplyGpuMode(&automatic);
+  System->ApplyGpuMode(&automatic);
+  EXPECT_FALSE(record.HasContext);
+  EXPECT_EQ(DrawerOf(automatic), nullptr);
+  EXPECT_EQ(System->GetDrawer(&automatic), &record.BitmapDrawer);
+  EXPECT_FALSE(automatic.Has(YControl::Flag::FullRepaint));
+
+  YGpuSettings::Set(YGpuSettings::Enable, 1);
+  YControl& forced = MakeWindow({60, 10}, {40, 30});
+  EXPECT_TRUE(System->GetNativeWindow(&forced)->HasContext);
+  ASSERT_NE(DrawerOf(forced), nullptr);
+}
+
 TEST_F(OpenGLWindowTest, EveryWindowHasItsOwnContextBesideOneGlobal) {
   NEEDS_DISPLAY();
   YControl& first = MakeWindow({10, 10}, {40, 30});

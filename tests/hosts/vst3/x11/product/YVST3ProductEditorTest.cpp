@@ -241,6 +241,22 @@ class ProductEditorOpenGL : public ProductEditor {
   int32_t GpuEnable() const override { return 1; }
 };
 
+// The GPU mode without a file (and the one the main menu writes): on Mesa's
+// llvmpipe, Xvfb's OpenGL, the editor draws through the software drawer,
+// whose picture is exact.
+class ProductEditorAutomaticDrawer : public ProductEditor {
+ protected:
+  int32_t GpuEnable() const override { return 2; }
+};
+
+TEST_F(ProductEditorAutomaticDrawer, OnASoftwareRasteriserTheEditorDrawsThroughTheSoftwareDrawer) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  YBitmap picture;
+  ASSERT_TRUE(editor.CaptureSettled(picture));
+  EXPECT_PRODUCT_EDITOR_GOLDEN(picture);
+}
+
 TEST_F(ProductEditor, OpensAtItsDefaultSize) {
   HostedEditor editor(*plugin);
   ASSERT_TRUE(editor.Open());

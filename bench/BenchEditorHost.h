@@ -1,0 +1,96 @@
+#pragma once
+// What the benchmarks of the editor as a host opens it share: the run's data
+// folder (a temporary $XDG_DATA_HOME, set before the library first resolves
+// its folders, so the user's settings stay out) with the GUI settings file,
+// a black parent window of the host's on the X display, and the process's
+// CPU time.
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// After the framework's headers, which Xlib's macros would break.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace BenchEditorHost {
+
+// The data folder of the run, in place before main.
+inline const std::string DataFolder = [] {
+  char pattern[] = "/tmp/tarnwick-bench-editor-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  const std::string root = made != nullptr ? made : "/tmp";
+  setenv("XDG_DATA_HOME", root.c_str(), 1);
+  std::filesystem::create_directories(root + "/Corvane");
+  std::atexit([] { std::filesystem::remove_all(DataFolder); });
+  return root;
+}();
+
+// The drawing path the next first editor takes, at 100 %.
+inline void WriteGpuSettings(int32_t enable) {
+  std::ofstream(DataFolder + "/Corvane/GPU.xml") << "<GPU Enable=\"" << enable << "\" HDPI=\"0\"/>\n";
+}
+
+// The process's CPU time (every thread) in seconds.
+inline double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// The host's connection and its black parent window.
+struct HostWindow {
+  Display* X = XOpenDisplay(nullptr);
+  Window Parent = 0;
+  int32_t Width = 0, Height = 0;
+  ~HostWindow() {
+    if (X == nullptr) return;
+    Destroy();
+    XCloseDisplay(X);
+  }
+  void Create(int32_t width, int32_t height) {
+    Width = width;
+    Height = height;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(X, DefaultScreen(X));
+    Parent = XCreateWindow(X, DefaultRootWindow(X), 0, 0, unsigned(width), unsigned(height), 0, CopyFromParent,
+                           InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(X, Parent);
+    XSync(X, False);
+  }
+  void Resize(int32_t width, int32_t height) {
+    Width = width;
+    Height = height;
+    XResizeWindow(X, Parent, unsigned(width), unsigned(height));
+    XSync(X, False);
+  }
+  void Destroy() {
+    if (Parent == 0) return;
+    XDestroyWindow(X, Parent);
+    Parent = 0;
+    XSync(X, False);
+  }
+  // The screen shows something other than the parent's black at the point
+  // of the parent, in thousandths of its size across and down.
+  bool ShowsPictureAt(int32_t across, int32_t down) {
+    XImage* image =
+        XGetImage(X, DefaultRootWindow(X), Width * across / 1000, Height * down / 1000, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return (pixel & 0xFFFFFF) != 0;
+  }
+  // At any of three points of the parent (a quarter, the middle, three
+  // quarters across).
+  bool ShowsPicture() {
+    for (int32_t i = 1; i <= 3; ++i)
+      if (ShowsPictureAt(250 * i, 250 * i)) return true;
+    return false;
+  }
+};
+
+}  // namespace BenchEditorHost

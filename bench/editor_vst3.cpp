@@ -1,0 +1,257 @@
+// The product's editor as a VST 3 host opens it: the release bundle of the
+// build tree (TARNWICK_VST3_BUNDLE) in our test host, its view embedded in a
+// black parent window of the host's on the X display ($DISPLAY; skips
+// without one), the host's run loop turned on this thread. Each drawing
+// path: software (GPU mode 0) and OpenGL (mode 1, which forces OpenGL on
+// llvmpipe under Xvfb); each editor size: 100 %, 150 %, 200 % and a size a
+// corner drag gives (511 x 560, no zoom step).
+//   - first frame: the bundle loaded (module entry) and the plug-in made
+//     and set up outside the time, then createView, the parent window, attached,
+//     and the loop turned until the editor's picture is on the screen (read
+//     back from the root window), in ms per opening. At other sizes than
+//     100 % the host then sizes the view (onSize) and the time runs on until
+//     the far corner of the new size shows the picture. The library is
+//     loaded anew for each opening where it unloads (counter
+//     "fresh_library" 1), so every opening is the process's first;
+//   - meters moving: the open editor with a tremolo sine at 48 kHz through
+//     the plug-in in blocks of 256, played at real-time pace, so the meters
+//     move at the editor's frame rate. "audio_cpu_percent" is the process's
+//     CPU time (every thread) per second of audio with no editor open, for
+//     one second before the editor opens; "editor_cpu_percent" is what the
+//     open editor adds to it (llvmpipe's threads too), after half a second
+//     at its size.
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "YVST3TestHost.h"
+#include "YVST3TestHostEditor.h"
+
+#include "BenchEditorHost.h"
+
+#ifndef TARNWICK_VST3_BUNDLE
+#define TARNWICK_VST3_BUNDLE ""
+#endif
+
+namespace {
+
+using namespace BenchEditorHost;
+using namespace YVST3;
+
+// Mesa's GLX library stays loaded: the GL dispatcher would unload it with
+// the product's library, and the next opening would pay for loading it again.
+void KeepMesaLoaded() {
+  static void* handle = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  static_cast<void>(handle);
+}
+
+// The sizes of the benchmarks, in percent of 420 x 460; 0 for the corner's.
+YVST3::ViewRect SizeOf(int64_t percent) {
+  if (percent == 0) return ViewRect{0, 0, 511, 560};
+  return ViewRect{0, 0, int32_t(420 * percent / 100), int32_t(460 * percent / 100)};
+}
+
+// One plug-in of the bundle, set up and processing, with its open view.
+struct HostedProduct {
+  YVST3TestHost Host;
+  std::unique_ptr<YVST3TestPlugin> Plugin;
+  YVST3TestRunLoop Loop;
+  YVST3TestFrame Frame{&Loop};
+  IPlugView* View = nullptr;
+  HostWindow& Window;
+  std::string Error;
+
+  explicit HostedProduct(HostWindow& window) : Window(window) {
+    if (!Host.LoadBundle(TARNWICK_VST3_BUNDLE) || Host.Classes().empty()) {
+      Error = "no bundle: " + Host.LastError();
+      return;
+    }
+    Plugin = Host.CreatePlugin(Host.Classes()[0].cid);
+    if (!Plugin || Plugin->SetupProcessing(48000.0, 256) != kResultOk || Plugin->SetActive(true) != kResultOk ||
+        Plugin->SetProcessing(true) != kResultOk) {
+      Error = "no plug-in";
+      Plugin.reset();
+    }
+  }
+  ~HostedProduct() {
+    Close();
+    Plugin.reset();
+    Host.Unload();
+  }
+  // createView, the parent of the view's size, attached.
+  bool Open() {
+    View = Plugin->Controller()->createView("editor");
+    if (View == nullptr) return false;
+    View->setFrame(&Frame);
+    ViewRect rect{};
+    if (View->getSize(&rect) != kResultOk) return false;
+    Window.Create(rect.getWidth(), rect.getHeight());
+    Frame.Resizer = [this](int32_t width, int32_t height) { Window.Resize(width, height); };
+    return View->attached(reinterpret_cast<void*>(uintptr_t(Window.Parent)), kPlatformTypeX11EmbedWindowID) ==
+           kResultOk;
+  }
+  // As hosts size a view: the parent first, then onSize.
+  void Resize(ViewRect rect) {
+    Window.Resize(rect.getWidth(), rect.getHeight());
+    View->onSize(&rect);
+  }
+  void Close() {
+    if (View == nullptr) return;
+    View->removed();
+    View->setFrame(nullptr);
+    View->release();
+    View = nullptr;
+    Window.Destroy();
+  }
+  // Turns the loop until the condition holds; false after ten seconds.
+  template <class Condition>
+  bool TurnUntil(Condition condition) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) return false;
+      Loop.RunOnce(1);
+    }
+    return true;
+  }
+  // Milliseconds until the loop's next timer is due (at most the limit).
+  int32_t UntilNextTimer(int32_t limit) const {
+    const auto now = std::chrono::steady_clock::now();
+    int64_t wait = limit;
+    for (const YVST3TestRunLoop::Timer& timer : Loop.Timers())
+      wait =
+          std::min<int64_t>(wait, std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - now).count() + 1);
+    return int32_t(std::max<int64_t>(wait, 0));
+  }
+};
+
+bool LibraryLoaded() {
+  const std::string library = YVST3Module::FindLibrary(TARNWICK_VST3_BUNDLE);
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
+// The run's display and drawing path (the benchmark's first argument);
+// false, with the benchmark skipped, without a display.
+bool Prepare(benchmark::State& state, const HostWindow& window) {
+  if (window.X == nullptr) {
+    state.SkipWithError("no X display");
+    return false;
+  }
+  KeepMesaLoaded();
+  WriteGpuSettings(int32_t(state.range(0)));
+  return true;
+}
+
+void Vst3FirstFrame(benchmark::State& state) {
+  HostWindow window;
+  if (!Prepare(state, window)) return;
+  const int64_t percent = state.range(1);
+  bool fresh = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fresh = fresh && !LibraryLoaded();
+    auto product = std::make_unique<HostedProduct>(window);
+    if (!product->Plugin) {
+      state.ResumeTiming();
+      state.SkipWithError(product->Error.c_str());
+      break;
+    }
+    state.ResumeTiming();
+    bool painted = product->Open() && product->TurnUntil([&] { return window.ShowsPicture(); });
+    if (painted && percent != 100) {
+      product->Resize(SizeOf(percent));
+      painted = product->TurnUntil([&] { return window.ShowsPictureAt(960, 960); });
+    }
+    state.PauseTiming();
+    product.reset();
+    state.ResumeTiming();
+    if (!painted) {
+      state.SkipWithError("no picture within 10 s");
+      break;
+    }
+  }
+  state.counters["fresh_library"] = fresh ? 1 : 0;
+}
+BENCHMARK(Vst3FirstFrame)
+    ->ArgsProduct({{0, 1}, {100, 150, 200, 0}})
+    ->ArgNames({"opengl", "percent"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void Vst3MetersMoving(benchmark::State& state) {
+  HostWindow window;
+  if (!Prepare(state, window)) return;
+  const int64_t percent = state.range(1);
+  HostedProduct product(window);
+  if (!product.Plugin) {
+    state.SkipWithError(product.Error.c_str());
+    return;
+  }
+  constexpr int32_t Block = 256;
+  constexpr double Rate = 48000.0;
+  const auto blockTime = std::chrono::nanoseconds(int64_t(1e9 * Block / Rate));
+  int64_t played = 0;
+  // One block of a 440 Hz sine whose level swings at 2 Hz, on time; the
+  // loop turns until the next block is due.
+  auto next = std::chrono::steady_clock::now();
+  auto playBlock = [&] {
+    for (int32_t c = 0; c < product.Plugin->InputChannels(0); ++c) {
+      float* in = product.Plugin->Input(0, c);
+      for (int32_t i = 0; i < Block; ++i) {
+        const double t = double(played + i) / Rate;
+        in[i] = float((0.5 + 0.45 * std::sin(2.0 * M_PI * 2.0 * t)) * std::sin(2.0 * M_PI * 440.0 * t));
+      }
+    }
+    product.Plugin->Process(Block);
+    played += Block;
+    next += blockTime;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      product.Loop.RunOnce(product.UntilNextTimer(int32_t(left.count())));
+    }
+  };
+  // The process's CPU time per second of audio over the seconds given.
+  auto cpuPerSecond = [&](int32_t seconds) {
+    const double start = ProcessSeconds();
+    for (int32_t i = 0; i < int32_t(seconds * Rate / Block); ++i) playBlock();
+    return (ProcessSeconds() - start) / seconds;
+  };
+  // The audio alone: the plug-in playing without an editor.
+  const double alone = cpuPerSecond(1);
+  if (!product.Open() || !product.TurnUntil([&] { return window.ShowsPicture(); })) {
+    state.SkipWithError("no editor");
+    return;
+  }
+  if (percent != 100) product.Resize(SizeOf(percent));
+  // Settled: half a second at the size, the first frames behind it.
+  const int64_t settled = played + int64_t(Rate / 2);
+  while (played < settled) playBlock();
+  double withEditor = 0.0;
+  int32_t iterations = 0;
+  for (auto _ : state) {
+    withEditor += cpuPerSecond(1);
+    ++iterations;
+  }
+  withEditor /= std::max(iterations, 1);
+  state.counters["audio_cpu_percent"] = 100.0 * alone;
+  state.counters["editor_cpu_percent"] = 100.0 * (withEditor - alone);
+}
+// Each iteration one second of audio (one: the smoke run in CI stays short).
+BENCHMARK(Vst3MetersMoving)
+    ->ArgsProduct({{0, 1}, {100, 150, 200, 0}})
+    ->ArgNames({"opengl", "percent"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
