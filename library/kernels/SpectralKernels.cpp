@@ -91,40 +91,56 @@ void ExpArrayFloat(float* dst, const float* src, int32_t count) {
 
 namespace {
 
-// Runs f over whole vectors of src, then over the remainder padded with 1.
-template <typename T, int Lanes, typename Load, typename Store, typename F>
-TARNWICK_SIMD void ApplyLanes(T* dst, const T* src, int32_t count, Load load, Store store, F f) {
+// Runs F::Apply over whole vectors of src, then over the remainder padded with 1.
+template <typename F, typename T, int Lanes>
+TARNWICK_SIMD void ApplyLanes(T* dst, const T* src, int32_t count) {
   int32_t i = 0;
-  for (; i + Lanes <= count; i += Lanes) store(dst + i, f(load(src + i)));
+  for (; i + Lanes <= count; i += Lanes) F::Store(dst + i, F::Apply(F::Load(src + i)));
   if (i == count) return;
   T lanes[Lanes];
   const int32_t rest = count - i;
   for (int32_t k = 0; k < Lanes; ++k) lanes[k] = k < rest ? src[i + k] : T(1);
-  store(lanes, f(load(lanes)));
+  F::Store(lanes, F::Apply(F::Load(lanes)));
   for (int32_t k = 0; k < rest; ++k) dst[i + k] = lanes[k];
 }
 
-TARNWICK_SIMD VD LoadDouble(const double* p) { return LoadD(p); }
-TARNWICK_SIMD void StoreDouble(double* p, VD v) { StoreD(p, v); }
-TARNWICK_SIMD VF LoadFloat(const float* p) { return Load(p); }
-TARNWICK_SIMD void StoreFloat(float* p, VF v) { Store(p, v); }
+struct DoubleLanes {
+  TARNWICK_SIMD static VD Load(const double* p) { return LoadD(p); }
+  TARNWICK_SIMD static void Store(double* p, VD v) { StoreD(p, v); }
+};
+struct FloatLanes {
+  TARNWICK_SIMD static VF Load(const float* p) { return simd::Load(p); }
+  TARNWICK_SIMD static void Store(float* p, VF v) { simd::Store(p, v); }
+};
+struct LogDouble : DoubleLanes {
+  TARNWICK_SIMD static VD Apply(VD x) { return VecLogDouble(x); }
+};
+struct ExpDouble : DoubleLanes {
+  TARNWICK_SIMD static VD Apply(VD x) { return VecExpDouble(x); }
+};
+struct LogFloat : FloatLanes {
+  TARNWICK_SIMD static VF Apply(VF x) { return VecLogFloat(x); }
+};
+struct ExpFloat : FloatLanes {
+  TARNWICK_SIMD static VF Apply(VF x) { return VecExpFloat(x); }
+};
 
 }  // namespace
 
 void LogArrayDouble(double* dst, const double* src, int32_t count) {
-  ApplyLanes<double, kLanesD>(dst, src, count, LoadDouble, StoreDouble, [](VD x) { return VecLogDouble(x); });
+  ApplyLanes<LogDouble, double, kLanesD>(dst, src, count);
 }
 
 void ExpArrayDouble(double* dst, const double* src, int32_t count) {
-  ApplyLanes<double, kLanesD>(dst, src, count, LoadDouble, StoreDouble, [](VD x) { return VecExpDouble(x); });
+  ApplyLanes<ExpDouble, double, kLanesD>(dst, src, count);
 }
 
 void LogArrayFloat(float* dst, const float* src, int32_t count) {
-  ApplyLanes<float, kLanes>(dst, src, count, LoadFloat, StoreFloat, [](VF x) { return VecLogFloat(x); });
+  ApplyLanes<LogFloat, float, kLanes>(dst, src, count);
 }
 
 void ExpArrayFloat(float* dst, const float* src, int32_t count) {
-  ApplyLanes<float, kLanes>(dst, src, count, LoadFloat, StoreFloat, [](VF x) { return VecExpFloat(x); });
+  ApplyLanes<ExpFloat, float, kLanes>(dst, src, count);
 }
 
 #endif
