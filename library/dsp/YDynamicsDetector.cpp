@@ -612,6 +612,12 @@ double YDynamicsDetector::GetGain(YLevelDetector& channel, double value) {
 // the levels' exponentials, the levels, their logarithms, the curve, its
 // exponentials and the gains.
 void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* values, float* gains, int32_t count) {
+  // The SSE2 build's logarithms and exponentials are the C library's, one
+  // element at a time: there the passes would only add their loops.
+  if (CurrentKernelBuild() == KernelBuild::Sse2) {
+    for (int32_t i = 0; i < count; ++i) gains[i] = float(GetGain(*channels[i], double(values[i])));
+    return;
+  }
   constexpr int32_t Piece = 256;
   double targets[Piece], levels[Piece], arguments[2 * Piece], results[2 * Piece];
   bool logStep[Piece], logGain[Piece];

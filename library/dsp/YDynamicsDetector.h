@@ -107,7 +107,8 @@ class YDynamicsDetector {
   // Audio thread: GetGain for count channels at once, one value each
   // (gains[i] = float(GetGain(*channels[i], values[i]))), with the
   // logarithms and exponentials of every column taken together through the
-  // kernel table's array forms.
+  // kernel table's array forms (in the AVX2 and AVX-512 builds; the SSE2
+  // build takes GetGain column by column).
   void GetGains(YLevelDetector* const* channels, const float* values, float* gains, int32_t count);
 
   // The gain functions by shape mode (level > 0; the logarithmic one gives 1

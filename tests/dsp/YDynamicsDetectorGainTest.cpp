@@ -285,9 +285,9 @@ TEST(DynamicsGainTest, LongBlocksAndCopiesWithoutAllocation) {
 // GetGains over many columns against GetGain column by column, for every
 // attack shape (each with a release shape of the other domain or the same),
 // gain domain, averaging and release-time mode: the same bits through the
-// SSE2 build (whose logarithms and exponentials are the C library's), and
-// within 1e-6 of the gain (-120 dB) and 1e-9 of the level through the
-// processor's own build.
+// SSE2 build (which takes GetGain column by column), and within 1e-6 of the
+// gain (-120 dB) and 1e-9 of the level through the processor's own build
+// (the passes, with the vector logarithms and exponentials).
 TEST(DynamicsGainTest, ColumnsTakenTogetherGiveEachColumnsOwnGain) {
   constexpr int32_t Columns = 300;  // more than one piece of GetGains
   constexpr int32_t Frames = 30;
