@@ -12,6 +12,10 @@
 // time; the fixed cost per block is the 32-sample share minus the 4096-sample
 // share, times the 32-sample block's length.
 //
+// ProductShareOfACoreByBuild: the same run at the defaults with every kernel
+// slot bound to one build (0 SSE2, 1 AVX2, 2 AVX-512), as a processor of that
+// level runs it; a build this processor cannot run is skipped.
+//
 // ProductStages: the same run at the defaults, split by owner. After the
 // product's block, each module of its chain processes the same block once
 // more on its own (`<module>_pct`), and a pass-through short-time Fourier
@@ -32,8 +36,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/YCpuLevel.h"
 #include "core/YEventLock.h"
 #include "dsp/YFFTProcessor.h"
+#include "kernels/KernelTable.h"
 #include "plugin/YAudioPluginModular.h"
 #include "plugin/YModuleSlot.h"
 #include "ReportCapture.h"  // Utf8Of
@@ -94,9 +100,7 @@ void ProductBlockWhileTheGuiHoldsTheEventLock(benchmark::State& state) {
   state.counters["longest_us"] = longest;
 }
 
-void ProductShareOfACore(benchmark::State& state) {
-  const int32_t blockLength = int32_t(state.range(0));
-  const bool macrosAtOne = state.range(1) != 0;
+void RunShareOfACore(benchmark::State& state, int32_t blockLength, bool macrosAtOne) {
   constexpr double SampleRate = 48000.0;
   ProductTestHost host;
   AttachProduct(host, SampleRate, blockLength);
@@ -134,6 +138,19 @@ void ProductShareOfACore(benchmark::State& state) {
     ++blocks;
   }
   if (blocks > 0) state.counters["core_pct"] = 100.0 * seconds / (double(blocks) * blockLength / SampleRate);
+}
+
+void ProductShareOfACoreByBuild(benchmark::State& state) {
+  if (!BindKernelBuild(KernelBuild(state.range(1)))) {
+    state.SkipWithError("this processor cannot run the build");
+    return;
+  }
+  RunShareOfACore(state, int32_t(state.range(0)), false);
+  BindKernelBuild(SelectKernelBuild(GetCpuLevel()));
+}
+
+void ProductShareOfACore(benchmark::State& state) {
+  RunShareOfACore(state, int32_t(state.range(0)), state.range(1) != 0);
 }
 
 // The spectral module's framing at the product's settings: N = 8192 with a
@@ -232,6 +249,10 @@ BENCHMARK(ProductStages)->ArgName("block")->Arg(32)->Arg(64)->Arg(4096)->Unit(be
 BENCHMARK(ProductShareOfACore)
     ->ArgNames({"block", "macros_at_1"})
     ->ArgsProduct({{32, 64, 512, 4096}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ProductShareOfACoreByBuild)
+    ->ArgNames({"block", "build"})
+    ->ArgsProduct({{64, 4096}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ProductBlockWhileTheGuiHoldsTheEventLock)
     ->ArgNames({"busy_gui"})

@@ -37,9 +37,13 @@ double PushAverage(YMovingAverage& average, float v) {
 // ---- step functions (h level, x target, c coefficient, lx = ln(x + 1e-15),
 // s running log state) ----
 
-// Moves the log state toward lx by k and returns the level it stands for.
-double LogStep(double k, double lx, double& s) {
-  s = s + k * (lx - s);
+// Moves the log state s toward lx by k.
+double LogState(double k, double lx, double s) { return s + k * (lx - s); }
+
+// A log-domain step: the new log state from State, and the level it stands for.
+template <YDynamicsDetector::LogStateFunction State>
+double LogShapeStep(YLevelDetector& channel, double h, double x, double c, double lx, double& s) {
+  s = State(channel, h, x, c, lx, s);
   return std::exp(s);
 }
 
@@ -54,26 +58,23 @@ double StepSquareOnePole(YLevelDetector&, double h, double x, double c, double, 
   return std::sqrt((h * h - x * x) * c + x * x);
 }
 
-double StepLogOnePole(YLevelDetector&, double, double, double c, double lx, double& s) {
-  s = (s - lx) * c + lx;
-  return std::exp(s);
+double StateLogOnePole(YLevelDetector&, double, double, double c, double lx, double s) { return (s - lx) * c + lx; }
+
+double StateMediumAttack(YLevelDetector&, double h, double x, double c, double lx, double s) {
+  return LogState(std::min((0.9 - h + x) * (1.0 - c), 1.0), lx, s);
 }
 
-double StepMediumAttack(YLevelDetector&, double h, double x, double c, double lx, double& s) {
-  return LogStep(std::min((0.9 - h + x) * (1.0 - c), 1.0), lx, s);
+double StateExtremeAttack(YLevelDetector&, double h, double x, double c, double lx, double s) {
+  return LogState(std::min((1.0 - c) * ((x - h) * 4.0 + 0.9), 1.0), lx, s);
 }
 
-double StepExtremeAttack(YLevelDetector&, double h, double x, double c, double lx, double& s) {
-  return LogStep(std::min((1.0 - c) * ((x - h) * 4.0 + 0.9), 1.0), lx, s);
+double StateFastestRelease(YLevelDetector&, double h, double x, double c, double lx, double s) {
+  return LogState(std::min((1.0 - c) * (h + 0.9 - x), 1.0), lx, s);
 }
 
-double StepFastestRelease(YLevelDetector&, double h, double x, double c, double lx, double& s) {
-  return LogStep(std::min((1.0 - c) * (h + 0.9 - x), 1.0), lx, s);
-}
-
-double StepExtremeRelease(YLevelDetector&, double h, double x, double c, double lx, double& s) {
+double StateExtremeRelease(YLevelDetector&, double h, double x, double c, double lx, double s) {
   const double shape = std::max((h - x) * 2.1 + 0.7, 0.9);
-  return LogStep(std::min((1.0 - c) * shape * shape, 1.0), lx, s);
+  return LogState(std::min((1.0 - c) * shape * shape, 1.0), lx, s);
 }
 
 // The share of the distance d that a custom shape moves in one step.
@@ -87,8 +88,8 @@ double StepCustomAttack(YLevelDetector& channel, double h, double x, double c, d
   return h + CustomRate(channel.Detector->AttackCurve, d, c) * d;
 }
 
-double StepCustomAttackLog(YLevelDetector& channel, double h, double x, double c, double lx, double& s) {
-  return LogStep(CustomRate(channel.Detector->AttackCurve, x - h, c), lx, s);
+double StateCustomAttackLog(YLevelDetector& channel, double h, double x, double c, double lx, double s) {
+  return LogState(CustomRate(channel.Detector->AttackCurve, x - h, c), lx, s);
 }
 
 double StepCustomRelease(YLevelDetector& channel, double h, double x, double c, double, double&) {
@@ -96,28 +97,35 @@ double StepCustomRelease(YLevelDetector& channel, double h, double x, double c, 
   return h - CustomRate(channel.Detector->ReleaseCurve, d, c) * d;
 }
 
-double StepCustomReleaseLog(YLevelDetector& channel, double h, double x, double c, double lx, double& s) {
-  return LogStep(CustomRate(channel.Detector->ReleaseCurve, h - x, c), lx, s);
+double StateCustomReleaseLog(YLevelDetector& channel, double h, double x, double c, double lx, double s) {
+  return LogState(CustomRate(channel.Detector->ReleaseCurve, h - x, c), lx, s);
 }
 
 struct ShapeEntry {
   YDynamicsDetector::StepFunction Attack;
-  bool AttackLog;
+  YDynamicsDetector::LogStateFunction AttackState;
   YDynamicsDetector::StepFunction Release;
-  bool ReleaseLog;
+  YDynamicsDetector::LogStateFunction ReleaseState;
 };
+
+// A linear-domain shape's entry, and a log-domain shape's.
+#define TARNWICK_LINEAR_SHAPE(Step) Step, nullptr
+#define TARNWICK_LOG_SHAPE(State) LogShapeStep<State>, State
 
 // By YDetectorShapeMode.
 constexpr ShapeEntry Shapes[YDetectorShapeMode::Count] = {
-    {StepLogOnePole, true, StepSquareOnePole, false},         // Slowest
-    {StepSqrtOnePole, false, StepLinearOnePole, false},       // Slow
-    {StepMediumAttack, true, StepSqrtOnePole, false},         // Medium
-    {StepLinearOnePole, false, StepLogOnePole, true},         // Fast
-    {StepSquareOnePole, false, StepFastestRelease, true},     // Fastest
-    {StepExtremeAttack, true, StepExtremeRelease, true},      // Extreme
-    {StepCustomAttack, false, StepCustomRelease, false},      // Custom
-    {StepCustomAttackLog, true, StepCustomReleaseLog, true},  // Custom (logarithmic)
+    {TARNWICK_LOG_SHAPE(StateLogOnePole), TARNWICK_LINEAR_SHAPE(StepSquareOnePole)},        // Slowest
+    {TARNWICK_LINEAR_SHAPE(StepSqrtOnePole), TARNWICK_LINEAR_SHAPE(StepLinearOnePole)},     // Slow
+    {TARNWICK_LOG_SHAPE(StateMediumAttack), TARNWICK_LINEAR_SHAPE(StepSqrtOnePole)},        // Medium
+    {TARNWICK_LINEAR_SHAPE(StepLinearOnePole), TARNWICK_LOG_SHAPE(StateLogOnePole)},        // Fast
+    {TARNWICK_LINEAR_SHAPE(StepSquareOnePole), TARNWICK_LOG_SHAPE(StateFastestRelease)},    // Fastest
+    {TARNWICK_LOG_SHAPE(StateExtremeAttack), TARNWICK_LOG_SHAPE(StateExtremeRelease)},      // Extreme
+    {TARNWICK_LINEAR_SHAPE(StepCustomAttack), TARNWICK_LINEAR_SHAPE(StepCustomRelease)},    // Custom
+    {TARNWICK_LOG_SHAPE(StateCustomAttackLog), TARNWICK_LOG_SHAPE(StateCustomReleaseLog)},  // Custom (logarithmic)
 };
+
+#undef TARNWICK_LINEAR_SHAPE
+#undef TARNWICK_LOG_SHAPE
 
 int32_t LevelShapeMode(int32_t mode) {
   return mode >= 0 && mode < YDetectorShapeMode::Count ? mode : int32_t(YDetectorShapeMode::Fast);
@@ -224,9 +232,11 @@ void YDynamicsDetector::Configure(const YLevelDetectorSettings& settings) {
   if (IsCustom(attackMode)) AttackCurve.Build(CustomAttackShape);
   if (IsCustom(releaseMode)) ReleaseCurve.Build(CustomReleaseShape);
   AttackFunction = Shapes[attackMode].Attack;
-  AttackInLogDomain = Shapes[attackMode].AttackLog;
+  AttackState = Shapes[attackMode].AttackState;
+  AttackInLogDomain = AttackState != nullptr;
   ReleaseFunction = Shapes[releaseMode].Release;
-  ReleaseInLogDomain = Shapes[releaseMode].ReleaseLog;
+  ReleaseState = Shapes[releaseMode].ReleaseState;
+  ReleaseInLogDomain = ReleaseState != nullptr;
 
   const int32_t mode = settings.ReleaseTimeMode >= 0 && settings.ReleaseTimeMode < YReleaseTimeMode::Count
                            ? settings.ReleaseTimeMode
@@ -377,7 +387,7 @@ void YDynamicsDetector::ProcessBlock(YLevelDetector& channel, float* samples, in
 }
 
 // Audio thread.
-double YDynamicsDetector::ProcessSample(YLevelDetector& channel, double power) {
+double YDynamicsDetector::TargetLevel(YLevelDetector& channel, double power) {
   const bool hold = HasSimpleHold();
   double p = channel.Power;
   if (NoAveraging) {
@@ -392,7 +402,20 @@ double YDynamicsDetector::ProcessSample(YLevelDetector& channel, double power) {
   channel.Power = p;
   double x = std::sqrt(p);
   if (TrueHoldActive) x = channel.HoldWindow.Push(float(x));
+  return x;
+}
 
+// Audio thread.
+double YDynamicsDetector::FinishLevel(YLevelDetector& channel, double y) {
+  if (LimitLevel) y = std::min(y, 1.0);
+  channel.ReleaseCoefficient = ReleaseTimeFunction(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, y);
+  channel.Level = FloorLevel < NoFloor ? y : std::max(y, FloorLevel);
+  return channel.Level;
+}
+
+// Audio thread.
+double YDynamicsDetector::ProcessSample(YLevelDetector& channel, double power) {
+  const double x = TargetLevel(channel, power);
   const double h = channel.Level;
   const bool attack = h < x;
   double s = 0.0;
@@ -402,12 +425,9 @@ double YDynamicsDetector::ProcessSample(YLevelDetector& channel, double power) {
     s = sum == channel.LoggedLevel ? channel.LevelLog : std::log(sum);
     lx = std::log(x + LogOffset);
   }
-  double y = attack ? AttackFunction(channel, h, x, channel.AttackCoefficient, lx, s)
-                    : ReleaseFunction(channel, h, x, channel.ReleaseCoefficient, lx, s);
-  if (LimitLevel) y = std::min(y, 1.0);
-  channel.ReleaseCoefficient = ReleaseTimeFunction(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, y);
-  channel.Level = FloorLevel < NoFloor ? y : std::max(y, FloorLevel);
-  return channel.Level;
+  const double y = attack ? AttackFunction(channel, h, x, channel.AttackCoefficient, lx, s)
+                          : ReleaseFunction(channel, h, x, channel.ReleaseCoefficient, lx, s);
+  return FinishLevel(channel, y);
 }
 
 // ---- gain half ----
@@ -585,4 +605,75 @@ double YDynamicsDetector::GetGain(YLevelDetector& channel, double value) {
     return std::exp(GainCurve.GetValue(logLevel)) / level * WetGain + DryGain;
   }
   return GainFunction(GainCurve, level) * WetGain + DryGain;
+}
+
+// Audio thread. The passes of GetGain over a piece of columns, in its order
+// per column: the targets, the logarithms of the log-domain steps, the steps,
+// the levels' exponentials, the levels, their logarithms, the curve, its
+// exponentials and the gains.
+void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* values, float* gains, int32_t count) {
+  // The SSE2 build's logarithms and exponentials are the C library's, one
+  // element at a time: there the passes would only add their loops.
+  if (CurrentKernelBuild() == KernelBuild::Sse2) {
+    for (int32_t i = 0; i < count; ++i) gains[i] = float(GetGain(*channels[i], double(values[i])));
+    return;
+  }
+  constexpr int32_t Piece = 256;
+  double targets[Piece], levels[Piece], arguments[2 * Piece], results[2 * Piece];
+  bool logStep[Piece], logGain[Piece];
+  const bool logarithmic = GainFunction == GainLogarithmic;
+  for (int32_t done = 0; done < count; done += Piece) {
+    const int32_t n = std::min(Piece, count - done);
+    YLevelDetector* const* piece = channels + done;
+    for (int32_t i = 0; i < n; ++i) {
+      YLevelDetector& channel = *piece[i];
+      const double x = TargetLevel(channel, double(values[done + i]));
+      const double h = channel.Level;
+      targets[i] = x;
+      logStep[i] = h < x ? AttackInLogDomain : ReleaseInLogDomain;
+      const double sum = h + LogOffset;
+      arguments[2 * i] = logStep[i] && sum != channel.LoggedLevel ? sum : 1.0;
+      arguments[2 * i + 1] = logStep[i] ? x + LogOffset : 1.0;
+    }
+    gKernelTable.LogArrayDouble(results, arguments, 2 * n);
+    for (int32_t i = 0; i < n; ++i) {
+      YLevelDetector& channel = *piece[i];
+      const double h = channel.Level, x = targets[i];
+      const bool attack = h < x;
+      const double c = attack ? channel.AttackCoefficient : channel.ReleaseCoefficient;
+      if (logStep[i]) {
+        const double sum = h + LogOffset;
+        const double s = sum == channel.LoggedLevel ? channel.LevelLog : results[2 * i];
+        arguments[i] = (attack ? AttackState : ReleaseState)(channel, h, x, c, results[2 * i + 1], s);
+      } else {
+        double s = 0.0;
+        levels[i] = (attack ? AttackFunction : ReleaseFunction)(channel, h, x, c, 0.0, s);
+        arguments[i] = 0.0;
+      }
+    }
+    gKernelTable.ExpArrayDouble(results, arguments, n);
+    for (int32_t i = 0; i < n; ++i) {
+      const double level = FinishLevel(*piece[i], logStep[i] ? results[i] : levels[i]) + GainLevelOffset;
+      levels[i] = level;
+      logGain[i] = logarithmic && level > 1e-10;
+      arguments[i] = logGain[i] ? level : 1.0;
+    }
+    gKernelTable.LogArrayDouble(results, arguments, n);
+    for (int32_t i = 0; i < n; ++i) {
+      YLevelDetector& channel = *piece[i];
+      if (logGain[i]) {
+        // GainLogarithmic, keeping the logarithm for the next step.
+        channel.LoggedLevel = levels[i];
+        channel.LevelLog = results[i];
+        arguments[i] = GainCurve.GetValue(results[i]);
+      } else {
+        gains[done + i] = float(GainFunction(GainCurve, levels[i]) * WetGain + DryGain);
+        arguments[i] = 0.0;
+      }
+    }
+    gKernelTable.ExpArrayDouble(results, arguments, n);
+    for (int32_t i = 0; i < n; ++i) {
+      if (logGain[i]) gains[done + i] = float(results[i] / levels[i] * WetGain + DryGain);
+    }
+  }
 }

@@ -40,6 +40,9 @@ class YDynamicsDetector {
   // ln(x + 1e-15), running log state s) -> the new level. The log-domain
   // steps work on s and update it.
   using StepFunction = double (*)(YLevelDetector& channel, double h, double x, double c, double lx, double& s);
+  // The log-domain half of a log-domain step: the new log state, whose
+  // exponential is the new level.
+  using LogStateFunction = double (*)(YLevelDetector& channel, double h, double x, double c, double lx, double s);
   // The release coefficient to use from now on, from (parameters p0..p5,
   // channel, current coefficient, level).
   using ReleaseTimeFunctionType = double (*)(const double* p, YLevelDetector& channel, double u, double level);
@@ -101,6 +104,12 @@ class YDynamicsDetector {
   void ProcessGain(YLevelDetector& channel, float* values, int32_t count);
   // Audio thread: the gain factor of one side-chain value.
   double GetGain(YLevelDetector& channel, double value);
+  // Audio thread: GetGain for count channels at once, one value each
+  // (gains[i] = float(GetGain(*channels[i], values[i]))), with the
+  // logarithms and exponentials of every column taken together through the
+  // kernel table's array forms (in the AVX2 and AVX-512 builds; the SSE2
+  // build takes GetGain column by column).
+  void GetGains(YLevelDetector* const* channels, const float* values, float* gains, int32_t count);
 
   // The gain functions by shape mode (level > 0; the logarithmic one gives 1
   // at levels up to 1e-10). Each looks the curve up through its cached
@@ -138,6 +147,9 @@ class YDynamicsDetector {
   StepFunction ReleaseFunction = nullptr;
   bool AttackInLogDomain = false;
   bool ReleaseInLogDomain = false;
+  // The log-domain shapes' state steps (null for a linear-domain shape).
+  LogStateFunction AttackState = nullptr;
+  LogStateFunction ReleaseState = nullptr;
   // The owner's processing lock, handed on to what locks by itself; the
   // detector never takes it.
   YLockable* ProcessingLock = nullptr;
@@ -171,6 +183,12 @@ class YDynamicsDetector {
   // Stage 1 over a block.
   void AverageBlock(YLevelDetector& channel, float* samples, int32_t count) const;
   bool HasSimpleHold() const { return HoldLength >= 1 && !TrueHoldActive; }
+  // ProcessSample's first half: the smoothed power into the channel; returns
+  // the level's target.
+  double TargetLevel(YLevelDetector& channel, double power);
+  // ProcessSample's last half: the limit, the release time and the floor
+  // applied to the stepped level y; returns the channel's new level.
+  double FinishLevel(YLevelDetector& channel, double y);
 
   // One piece of ProcessGain (count up to StackBlockLength) starting at
   // offset in the block.

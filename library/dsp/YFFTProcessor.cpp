@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernels/KernelTable.h"
 #include "platform/YVector.h"
 
 namespace {
@@ -211,7 +212,7 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
       if (s < 32 && ((SkippedInputSets >> s) & 1u) != 0) continue;
       for (int32_t c = 0; c < channels; ++c) {
         float* frame = InputFrameTable[s * stride + c];
-        YVector::Mul(InputBufferTable[s * stride + c] + InputStart, window, frame, n);
+        gKernelTable.MultiplyFloat(frame, InputBufferTable[s * stride + c] + InputStart, window, n);
         FFT.Forward(frame);
       }
     }
@@ -223,12 +224,12 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
           float* frame = OutputFrameTable[s * stride + c];
           float* sums = AccumulatorTable[s * stride + c] + AccumulatorStart;
           FFT.Inverse(frame);
-          if (scaled) YVector::MulConstantInPlace(FFT.OutputScale, frame, n);
+          if (scaled) gKernelTable.ScaleFloat(frame, frame, n, FFT.OutputScale);
           // The new frame starts at H; the samples handed out lie below it.
           if (SynthesisWindow) {
-            YVector::AddProduct(frame, window, sums + hop, n);
+            gKernelTable.AddProductFloat(sums + hop, frame, window, n);
           } else {
-            YVector::AddInPlace(frame, sums + hop, n);
+            gKernelTable.AddFloat(sums + hop, frame, n);
           }
           YVector::Copy(sums + OutputPosition, outputs[s * stride + c] + readOffset, take);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/KernelTable.h"
 #include "platform/YVector.h"
 
 namespace {
@@ -84,7 +85,7 @@ void YLogFrequencyMapper::Map(const float* spectrum, float* out, bool useMaximum
   if (spectrum != work) YVector::Copy(spectrum, work, BinsNeeded);
   if (!directValues) {
     YVector::AddConstantInPlace(kLogFloor, work, BinsNeeded);
-    YVector::Ln(work, work, BinsNeeded);
+    gKernelTable.LogArrayFloat(work, work, BinsNeeded);
   }
 
   const int32_t interpolated = InterpolatedColumns;
@@ -93,7 +94,7 @@ void YLogFrequencyMapper::Map(const float* spectrum, float* out, bool useMaximum
     const int32_t k = int32_t(positions[i]);
     out[i] = Interpolate(work, BinsNeeded, k, double(positions[i]) - k);
   }
-  if (!directValues) YVector::Exp(out, out, interpolated);
+  if (!directValues) gKernelTable.ExpArrayFloat(out, out, interpolated);
 
   // Aggregated columns read the spectrum as it was passed in.
   for (int32_t i = std::max(interpolated, 1); i < n; ++i) {

@@ -219,7 +219,17 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(150, PrepareSectionBlock, void, (YFilterSection* section), AVX2_SERVES_WIDE, 1) \
   X(151, PrepareFourthOrderBlock, void, (FourthOrderSection* pair), OWN, 1) \
   X(152, FilterChain, void, (YFilterSection* sections, SectionState* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t combine), OWN, 1) \
-  X(153, FilterChainIndirect, void, (YFilterSection* const* sections, SectionState* const* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t combine), OWN, 1)
+  X(153, FilterChainIndirect, void, (YFilterSection* const* sections, SectionState* const* states, int32_t sectionCount, const float* in, float* out, int32_t count, uint8_t combine), OWN, 1) \
+  /* spectral stage kernels */ \
+  X(154, MultiplyFloat, void, (float* dst, const float* a, const float* b, int32_t count), OWN, 1) \
+  X(155, ScaleFloat, void, (float* dst, const float* src, int32_t count, float gain), OWN, 1) \
+  X(156, AddProductFloat, void, (float* dst, const float* a, const float* b, int32_t count), OWN, 1) \
+  X(157, MagnitudeFloat, void, (float* dst, const float* pairs, int32_t count), OWN, 1) \
+  X(158, FillFloat, void, (float* dst, int32_t count, float value), OWN, 1) \
+  X(159, LogArrayDouble, void, (double* dst, const double* src, int32_t count), OWN, 1) \
+  X(160, ExpArrayDouble, void, (double* dst, const double* src, int32_t count), OWN, 1) \
+  X(161, LogArrayFloat, void, (float* dst, const float* src, int32_t count), OWN, 1) \
+  X(162, ExpArrayFloat, void, (float* dst, const float* src, int32_t count), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 154;
+constexpr int kKernelSlotCount = 163;

@@ -146,11 +146,12 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
     YVector::Copy(spectra[a], spectrum, n);
     if (analysis == 1 && channels != 1) {
       // The linked analysis hears the average complex spectrum.
-      for (int32_t c = 1; c < channels; ++c) YVector::AddInPlace(spectra[c], spectrum, n);
-      YVector::MulConstantInPlace(float(1.0 / double(channels)), spectrum, n);
+      for (int32_t c = 1; c < channels; ++c) gKernelTable.AddFloat(spectrum, spectra[c], n);
+      gKernelTable.ScaleFloat(spectrum, spectrum, n, float(1.0 / double(channels)));
     }
     const double inputGain = DynamicsBlock.InputGain;
-    if (std::fabs(inputGain - 1.0) >= InputGainTolerance) YVector::MulConstantInPlace(float(inputGain), spectrum, n);
+    if (std::fabs(inputGain - 1.0) >= InputGainTolerance)
+      gKernelTable.ScaleFloat(spectrum, spectrum, n, float(inputGain));
 
     float x[ColumnCount];
     YVector::Set(EmptyLevel, x, ColumnCount);
@@ -158,11 +159,11 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
     // value, and the Nyquist bin once more at the end for the mapper.
     float* magnitudes = LogFrequencyMapper.GetSpectrumBuffer();
     const int32_t half = n / 2;
-    YVector::Magnitude(spectrum, magnitudes, half);
+    gKernelTable.MagnitudeFloat(magnitudes, spectrum, half);
     magnitudes[half] = std::fabs(spectrum[1]);
     const double windowSum = double(FFTProcessor.GetWindowSum());
     const double w = windowSum != 0.0 ? 1.0 / windowSum : 1.0;
-    if (std::fabs(w - 1.0) >= UnityTolerance) YVector::MulConstantInPlace(float(w), magnitudes, half + 1);
+    if (std::fabs(w - 1.0) >= UnityTolerance) gKernelTable.ScaleFloat(magnitudes, magnitudes, half + 1, float(w));
     LogFrequencyMapper.Map(magnitudes, x, false, false);
     SmoothingKernel.ApplyWeighted(x, x, ColumnCount, true);
     if (std::fabs(SlopeFactor - 1.0) >= UnityTolerance)
@@ -220,12 +221,14 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
       if (display || capturing) YVector::Mul(thresholds, x, levels, ColumnCount);
       if (display) YVector::Set(mix, mixed, ColumnCount);
     } else {
-      YVector::Mul(x, weights, powers, ColumnCount);
-      YVector::SqrInPlace(powers, ColumnCount);
+      gKernelTable.MultiplyFloat(powers, x, weights, ColumnCount);
+      gKernelTable.MultiplyFloat(powers, powers, powers, ColumnCount);
+      YLevelDetector* channels[ColumnCount];
+      for (int32_t i = 0; i < ColumnCount; ++i) channels[i] = &DetectorChannels[first + i].Level;
+      DynamicsBlock.GetGains(channels, powers, gains, ColumnCount);
       float smallest = 1.7e38f;
       for (int32_t i = 0; i < ColumnCount; ++i) {
-        YLevelDetector& detector = DetectorChannels[first + i].Level;
-        gains[i] = float(DynamicsBlock.GetGain(detector, double(powers[i])));
+        const YLevelDetector& detector = *channels[i];
         if (capturing) levels[i] = float(detector.Level) * thresholds[i];
         if (display) {
           levels[i] = float(detector.Level) * thresholds[i];
@@ -248,7 +251,7 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
     for (int32_t i = 0; i < ColumnCount; ++i) {
       const int32_t end = std::min(ColumnBinEnds[i], length);
       if (end > r) {
-        YVector::Set(gains[i], binGains + r, end - r);
+        gKernelTable.FillFloat(binGains + r, end - r, gains[i]);
         r = end;
       }
     }

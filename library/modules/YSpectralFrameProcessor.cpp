@@ -1,5 +1,6 @@
 #include "modules/YSpectralFrameProcessor.h"
 
+#include "kernels/KernelTable.h"
 #include "modules/YSpectralDynamics.h"
 #include "platform/YVector.h"
 
@@ -49,8 +50,8 @@ void YSpectralFrameProcessor::ProcessFrames(float* const* inputFrames, float* co
   for (int32_t i = 0; i < Channels; ++i) {
     const int32_t entry = analysis >= 2 ? i : 0;
     if (entry >= gainCount) break;
-    YVector::Mul(inputFrames[MainSet * ChannelStride + i], module->ChannelWorkBuffers[entry].Data(), outputFrames[i],
-                 blockSize);
+    gKernelTable.MultiplyFloat(outputFrames[i], inputFrames[MainSet * ChannelStride + i],
+                               module->ChannelWorkBuffers[entry].Data(), blockSize);
   }
 
   module->FinishFrame();

@@ -1,18 +1,21 @@
 // The gain half of the dynamics detector: transfer curves compiled in the
 // three domains against the curve's own values, the mix, inversion and
-// make-up, the cached segment search at its edges, and the block path's
-// pieces and copies without allocation.
+// make-up, the cached segment search at its edges, the block path's pieces
+// and copies without allocation, and many columns' gains taken together.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "core/CountingAllocator.h"
+#include "core/YCpuLevel.h"
 #include "dsp/YDynamicsDetector.h"
+#include "kernels/KernelTable.h"
 
 namespace {
 
@@ -277,6 +280,68 @@ TEST(DynamicsGainTest, LongBlocksAndCopiesWithoutAllocation) {
   detector.ProcessGain(channel, longer.data(), 6000);
   EXPECT_EQ(channel.GainCopy.Count(), 4096);
   EXPECT_EQ(scope.Allocations(), 0);
+}
+
+// GetGains over many columns against GetGain column by column, for every
+// attack shape (each with a release shape of the other domain or the same),
+// gain domain, averaging and release-time mode: the same bits through the
+// SSE2 build (which takes GetGain column by column), and within 1e-6 of the
+// gain (-120 dB) and 1e-9 of the level through the processor's own build
+// (the passes, with the vector logarithms and exponentials).
+TEST(DynamicsGainTest, ColumnsTakenTogetherGiveEachColumnsOwnGain) {
+  constexpr int32_t Columns = 300;  // more than one piece of GetGains
+  constexpr int32_t Frames = 30;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> exponent(-12.0, 0.3);
+  std::vector<std::vector<float>> powers(Frames, std::vector<float>(Columns));
+  for (auto& frame : powers) {
+    for (float& v : frame) v = float(std::pow(10.0, exponent(random)));
+    frame[7] = 0.0f;  // a silent column
+  }
+  for (const KernelBuild build : {KernelBuild::Sse2, SelectKernelBuild(GetCpuLevel())}) {
+    ASSERT_TRUE(BindKernelBuild(build));
+    const bool exact = build == KernelBuild::Sse2;
+    for (int32_t attack = 0; attack < YDetectorShapeMode::Count; ++attack) {
+      for (const int32_t mode : Modes) {
+        SCOPED_TRACE(testing::Message() << "build " << int(build) << ", attack shape " << attack << ", gain mode "
+                                        << mode);
+        auto settings = GainSettings(mode, Knee);
+        settings.Attack = 0.002;
+        settings.Release = 0.05;
+        settings.AttackMode = attack;
+        settings.ReleaseMode = attack % 2 == 0 ? (attack + 3) % YDetectorShapeMode::Count : attack;
+        settings.ReleaseTimeMode = attack % 3 == 0 ? YReleaseTimeMode::Automatic : YReleaseTimeMode::Manual;
+        settings.RMSLength = attack % 2 == 0 ? 0.001 : 0.0;
+        settings.TrueRMS = attack % 4 == 0;
+        settings.Mix = 0.8;
+        YDynamicsDetector detector;
+        detector.ConfigureDynamics(settings);
+        std::vector<YLevelDetector> one(Columns), together(Columns);
+        std::vector<YLevelDetector*> pointers;
+        for (int32_t i = 0; i < Columns; ++i) {
+          detector.AttachChannel(one[size_t(i)]);
+          detector.AttachChannel(together[size_t(i)]);
+          pointers.push_back(&together[size_t(i)]);
+        }
+        std::vector<float> gains(Columns);
+        for (int32_t f = 0; f < Frames; ++f) {
+          detector.GetGains(pointers.data(), powers[size_t(f)].data(), gains.data(), Columns);
+          for (int32_t i = 0; i < Columns; ++i) {
+            const float want = float(detector.GetGain(one[size_t(i)], double(powers[size_t(f)][size_t(i)])));
+            const double level = one[size_t(i)].Level;
+            if (exact) {
+              ASSERT_EQ(gains[size_t(i)], want) << "frame " << f << ", column " << i;
+              ASSERT_EQ(together[size_t(i)].Level, level) << "frame " << f << ", column " << i;
+            } else {
+              ASSERT_NEAR(gains[size_t(i)], want, 1e-6 * std::fabs(want)) << "frame " << f << ", column " << i;
+              ASSERT_NEAR(together[size_t(i)].Level, level, 1e-9 * level) << "frame " << f << ", column " << i;
+            }
+          }
+        }
+      }
+    }
+  }
+  BindKernelBuild(SelectKernelBuild(GetCpuLevel()));
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 // in the table and say in the change why the sound moved. A build without
 // digests prints its lines for the table. The AVX-512 digests come from an
 // AVX-512 processor; the SSE2 and AVX2 ones can be made on any AVX2 machine.
-// The AVX-512 rows with every macro at 1 are left out until they are made on
-// such a processor (Super-charge's make-up moved to the processed path, which
-// changed that render; the defaults' render stayed bit for bit the same on
-// the other builds, so its AVX-512 rows still hold): the test prints them.
+// The AVX-512 rows are left out until they are made on such a processor (the
+// column mapping's logarithms and exponentials became the vector builds' own
+// polynomials, which changed the AVX2 and AVX-512 renders; the SSE2 build
+// keeps the C library's and its render stayed bit for bit the same): the test
+// prints them.
 
 #include <gtest/gtest.h>
 
@@ -44,26 +45,14 @@ struct StoredDigest {
 };
 
 const StoredDigest StoredDigests[] = {
-    {KernelBuild::Sse2, false, 32, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, false, 64, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, false, 512, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, false, 4096, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, true, 32, 0x46b3f54ede2acd5aull},
-    {KernelBuild::Sse2, true, 64, 0x46b3f54ede2acd5aull},
-    {KernelBuild::Sse2, true, 512, 0x46b3f54ede2acd5aull},
-    {KernelBuild::Sse2, true, 4096, 0x46b3f54ede2acd5aull},
-    {KernelBuild::Avx2, false, 32, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, false, 64, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, false, 512, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, false, 4096, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, true, 32, 0x1a50061f0a7e55acull},
-    {KernelBuild::Avx2, true, 64, 0x1a50061f0a7e55acull},
-    {KernelBuild::Avx2, true, 512, 0x1a50061f0a7e55acull},
-    {KernelBuild::Avx2, true, 4096, 0x1a50061f0a7e55acull},
-    {KernelBuild::Avx512, false, 32, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx512, false, 64, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx512, false, 512, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx512, false, 4096, 0x137cfa5466856fcdull},
+    {KernelBuild::Sse2, false, 32, 0x1daccd3428bbe6baull},  {KernelBuild::Sse2, false, 64, 0x1daccd3428bbe6baull},
+    {KernelBuild::Sse2, false, 512, 0x1daccd3428bbe6baull}, {KernelBuild::Sse2, false, 4096, 0x1daccd3428bbe6baull},
+    {KernelBuild::Sse2, true, 32, 0x46b3f54ede2acd5aull},   {KernelBuild::Sse2, true, 64, 0x46b3f54ede2acd5aull},
+    {KernelBuild::Sse2, true, 512, 0x46b3f54ede2acd5aull},  {KernelBuild::Sse2, true, 4096, 0x46b3f54ede2acd5aull},
+    {KernelBuild::Avx2, false, 32, 0x161bf311bffd486bull},  {KernelBuild::Avx2, false, 64, 0x161bf311bffd486bull},
+    {KernelBuild::Avx2, false, 512, 0x161bf311bffd486bull}, {KernelBuild::Avx2, false, 4096, 0x161bf311bffd486bull},
+    {KernelBuild::Avx2, true, 32, 0x836babb35f8324a3ull},   {KernelBuild::Avx2, true, 64, 0x836babb35f8324a3ull},
+    {KernelBuild::Avx2, true, 512, 0x836babb35f8324a3ull},  {KernelBuild::Avx2, true, 4096, 0x836babb35f8324a3ull},
 };
 
 // FNV-1a over the bits of the output, sample by sample, left then right.
