@@ -14,6 +14,9 @@
 // such a processor (Super-charge's make-up moved to the processed path, which
 // changed that render; the defaults' render stayed bit for bit the same on
 // the other builds, so its AVX-512 rows still hold): the test prints them.
+// The spectral module's spread frames moved every render 480 samples later
+// and changed nothing else (checked sample by sample on the SSE2 and AVX2
+// builds); the AVX-512 defaults, which equalled the AVX2 ones, still do.
 
 #include <gtest/gtest.h>
 
@@ -44,26 +47,26 @@ struct StoredDigest {
 };
 
 const StoredDigest StoredDigests[] = {
-    {KernelBuild::Sse2, false, 32, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, false, 64, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, false, 512, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, false, 4096, 0x1daccd3428bbe6baull},
-    {KernelBuild::Sse2, true, 32, 0x46b3f54ede2acd5aull},
-    {KernelBuild::Sse2, true, 64, 0x46b3f54ede2acd5aull},
-    {KernelBuild::Sse2, true, 512, 0x46b3f54ede2acd5aull},
-    {KernelBuild::Sse2, true, 4096, 0x46b3f54ede2acd5aull},
-    {KernelBuild::Avx2, false, 32, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, false, 64, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, false, 512, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, false, 4096, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx2, true, 32, 0x1a50061f0a7e55acull},
-    {KernelBuild::Avx2, true, 64, 0x1a50061f0a7e55acull},
-    {KernelBuild::Avx2, true, 512, 0x1a50061f0a7e55acull},
-    {KernelBuild::Avx2, true, 4096, 0x1a50061f0a7e55acull},
-    {KernelBuild::Avx512, false, 32, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx512, false, 64, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx512, false, 512, 0x137cfa5466856fcdull},
-    {KernelBuild::Avx512, false, 4096, 0x137cfa5466856fcdull},
+    {KernelBuild::Sse2, false, 32, 0x62a6c71dbd956e34ull},
+    {KernelBuild::Sse2, false, 64, 0x62a6c71dbd956e34ull},
+    {KernelBuild::Sse2, false, 512, 0x62a6c71dbd956e34ull},
+    {KernelBuild::Sse2, false, 4096, 0x62a6c71dbd956e34ull},
+    {KernelBuild::Sse2, true, 32, 0x3c856318201119dcull},
+    {KernelBuild::Sse2, true, 64, 0x3c856318201119dcull},
+    {KernelBuild::Sse2, true, 512, 0x3c856318201119dcull},
+    {KernelBuild::Sse2, true, 4096, 0x3c856318201119dcull},
+    {KernelBuild::Avx2, false, 32, 0x94e2eeb25501078dull},
+    {KernelBuild::Avx2, false, 64, 0x94e2eeb25501078dull},
+    {KernelBuild::Avx2, false, 512, 0x94e2eeb25501078dull},
+    {KernelBuild::Avx2, false, 4096, 0x94e2eeb25501078dull},
+    {KernelBuild::Avx2, true, 32, 0x4a0195938de00036ull},
+    {KernelBuild::Avx2, true, 64, 0x4a0195938de00036ull},
+    {KernelBuild::Avx2, true, 512, 0x4a0195938de00036ull},
+    {KernelBuild::Avx2, true, 4096, 0x4a0195938de00036ull},
+    {KernelBuild::Avx512, false, 32, 0x94e2eeb25501078dull},
+    {KernelBuild::Avx512, false, 64, 0x94e2eeb25501078dull},
+    {KernelBuild::Avx512, false, 512, 0x94e2eeb25501078dull},
+    {KernelBuild::Avx512, false, 4096, 0x94e2eeb25501078dull},
 };
 
 // FNV-1a over the bits of the output, sample by sample, left then right.
