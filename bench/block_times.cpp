@@ -6,7 +6,8 @@
 // at its defaults, at a rate and block length, after a second of warm-up;
 // 2000 blocks timed one by one. Counters (microseconds): `median_us`,
 // `p99_us`, `max_us` of the block times and `period_us`, the block's length
-// in real time; `max_over_median` and `max_pct_of_period` relate them.
+// in real time; `max_over_median` and `max_pct_of_period` relate them, and
+// `over_period` counts the blocks that took longer than their period.
 //
 // InstancesOnOneThread: N instances fed the same signal and called one after
 // the other on one thread, as the tracks of a session; a block's time is the
@@ -14,7 +15,8 @@
 //
 // The measuring thread asks for SCHED_FIFO, as a host's audio thread runs
 // (`fifo` is 1 when it got it; without the right it runs at its own
-// priority). Block times on a loaded machine are only an upper bound.
+// priority). Block times on a loaded machine are only an upper bound: a
+// block the system preempts shows in the maximum.
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -119,8 +121,8 @@ void MeasureBlocks(benchmark::State& state, Session& session) {
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     times.push_back(took.count());
   }
-  std::sort(times.begin(), times.end());
   const double period = 1e6 * double(session.BlockLength) / session.SampleRate;
+  std::sort(times.begin(), times.end());
   const double median = Quantile(times, 0.5);
   const double longest = times.empty() ? 0.0 : times.back();
   state.counters["median_us"] = median;
@@ -129,6 +131,7 @@ void MeasureBlocks(benchmark::State& state, Session& session) {
   state.counters["period_us"] = period;
   state.counters["max_over_median"] = median > 0.0 ? longest / median : 0.0;
   state.counters["max_pct_of_period"] = 100.0 * longest / period;
+  state.counters["over_period"] = double(times.end() - std::upper_bound(times.begin(), times.end(), period));
   state.counters["fifo"] = priority.Raised ? 1.0 : 0.0;
 }
 
