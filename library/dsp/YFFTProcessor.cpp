@@ -63,6 +63,20 @@ void YFFTProcessor::ProcessFrameStage(int32_t, float* const* inputFrames, float*
   ProcessFrames(inputFrames, outputFrames, blockSize);
 }
 
+double YFFTProcessor::GetTransformCost() const {
+  const int32_t n = std::max(BlockSize, 2);
+  return double(n) * std::log2(double(n));
+}
+
+double YFFTProcessor::GetFrameStageCost(int32_t) const { return GetTransformCost(); }
+
+double YFFTProcessor::GetUnitCost(int32_t unit) const {
+  if (unit < FrameForwardUnits) return GetTransformCost();
+  unit -= FrameForwardUnits;
+  if (unit < FrameStages) return GetFrameStageCost(unit);
+  return GetTransformCost();
+}
+
 void YFFTProcessor::PrepareTable(YAlignedVector<float*>& table, int32_t count) {
   table.Resize(count, true);
   table.Clear();
@@ -185,6 +199,9 @@ void YFFTProcessor::BeginFrame(bool rebuilt) {
   FrameStages = std::max(PrepareFrameStages(), 0);
   FrameUnits = FrameForwardUnits + FrameStages + (rebuilt ? OutputSets * Channels : 0);
   FrameUnitsDone = 0;
+  FrameCost = 0.0;
+  for (int32_t unit = 0; unit < FrameUnits; ++unit) FrameCost += std::max(GetUnitCost(unit), 0.0);
+  FrameCostDone = 0.0;
   FrameAge = 0;
   const double sum = SynthesisWindow ? Window.GetSumOfSquares() : Window.GetSum();
   FrameScale = float(HopRatio / sum);
@@ -234,10 +251,14 @@ void YFFTProcessor::RunFrameUnit(int32_t unit) {
   AccumulatorEnd = std::max(AccumulatorEnd, FrameOutputIndex + n);
 }
 
-void YFFTProcessor::RunFrameUnits(int32_t target) {
+void YFFTProcessor::RunFrameUnits(double due) {
   if (!FramePending) return;
-  target = std::min(target, FrameUnits);
-  while (FrameUnitsDone < target) RunFrameUnit(FrameUnitsDone++);
+  // A unit starts while the work done is short of its due share.
+  const double target = due * FrameCost;
+  while (FrameUnitsDone < FrameUnits && (due >= 1.0 || FrameCostDone < target)) {
+    FrameCostDone += std::max(GetUnitCost(FrameUnitsDone), 0.0);
+    RunFrameUnit(FrameUnitsDone++);
+  }
   if (FrameUnitsDone >= FrameUnits) FramePending = false;
 }
 
@@ -289,8 +310,7 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     // the span has passed, before any of the frame's output is handed out.
     if (FramePending) {
       FrameAge += take;
-      const int64_t due = FrameAge >= span ? FrameUnits : (int64_t(FrameUnits) * FrameAge + span - 1) / span;
-      RunFrameUnits(int32_t(due));
+      RunFrameUnits(FrameAge >= span ? 1.0 : double(FrameAge) / double(span));
     }
 
     if (outputs) {
@@ -306,9 +326,9 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
 
     // A frame completed: the one before it is done (its span is at most a
     // hop), so its frames may be overwritten.
-    RunFrameUnits(FrameUnits);
+    RunFrameUnits(1.0);
     BeginFrame(outputs != nullptr);
-    if (span == 0) RunFrameUnits(FrameUnits);
+    if (span == 0) RunFrameUnits(1.0);
     AdvanceInputs(hop);
     InputFill = overlap;
   }

@@ -134,6 +134,13 @@ class YFFTProcessor : public YFFTFrameBase {
   // The skipped input sets of the frame being processed (SkippedInputSets
   // as it was when the frame completed).
   uint32_t GetFrameSkippedSets() const { return FrameSkippedSets; }
+  // What a stage costs next to a transform of N points (GetTransformCost):
+  // a spread frame's work is shared out over the blocks by these costs, so
+  // that a block's share stays even when the stages differ. Only the ratios
+  // count. By default a stage costs one transform.
+  virtual double GetFrameStageCost(int32_t stage) const;
+  // The cost of one forward or inverse transform of N points (N log2 N).
+  double GetTransformCost() const;
 
   // channels x input sets x InputBufferFactor N samples: the blocks being
   // filled, each N samples from InputStart on.
@@ -167,8 +174,9 @@ class YFFTProcessor : public YFFTFrameBase {
   // A completed frame becomes the pending one; `rebuilt` whether it will be
   // transformed back and summed.
   void BeginFrame(bool rebuilt);
-  // Runs the pending frame's work units up to `target` of them.
-  void RunFrameUnits(int32_t target);
+  // Runs the pending frame's work units while their cost stays below the
+  // share `due` (0 to 1) of the frame's cost; all of them at 1.
+  void RunFrameUnits(double due);
   void RunFrameUnit(int32_t unit);
 
   int32_t InputStart = 0;
@@ -192,4 +200,8 @@ class YFFTProcessor : public YFFTFrameBase {
   uint32_t FrameSkippedSets = 0;
   float FrameScale = 1.0f;
   bool FrameScaled = false;
+  // The pending frame's cost in all and of the units run.
+  double FrameCost = 0.0;
+  double FrameCostDone = 0.0;
+  double GetUnitCost(int32_t unit) const;
 };

@@ -66,6 +66,10 @@ class YSpectralFrameProcessor : public YFFTProcessor {
   int32_t PrepareFrameStages() override;
   void ProcessFrameStage(int32_t stage, float* const* inputFrames, float* const* outputFrames,
                          int32_t blockSize) override;
+  // The stages' costs as measured on an AVX2 machine at N = 8192 (a
+  // transform about 14 us): the mapping and the gains grow with N, the
+  // column work does not.
+  double GetFrameStageCost(int32_t stage) const override;
 
   // The module; set by YSpectralDynamics::ConfigureFFT.
   YSpectralDynamics* Owner = nullptr;
