@@ -59,12 +59,37 @@ YFFTProcessor::YFFTProcessor() { FFT.NormaliseInverse = false; }
 
 void YFFTProcessor::ProcessFrames(float* const*, float* const*, int32_t) {}
 
+void YFFTProcessor::ProcessFrameStage(int32_t, float* const* inputFrames, float* const* outputFrames,
+                                      int32_t blockSize) {
+  ProcessFrames(inputFrames, outputFrames, blockSize);
+}
+
+double YFFTProcessor::GetTransformCost() const {
+  const int32_t n = std::max(BlockSize, 2);
+  return double(n) * std::log2(double(n));
+}
+
+double YFFTProcessor::GetFrameStageCost(int32_t) const { return GetTransformCost(); }
+
+double YFFTProcessor::GetUnitCost(int32_t unit) const {
+  if (unit < FrameForwardUnits) return GetTransformCost();
+  unit -= FrameForwardUnits;
+  if (unit < FrameStages) return GetFrameStageCost(unit);
+  return GetTransformCost();
+}
+
 void YFFTProcessor::PrepareTable(YAlignedVector<float*>& table, int32_t count) {
   table.Resize(count, true);
   table.Clear();
 }
 
 void YFFTProcessor::Setup() {
+  const int32_t delay = std::max(SpreadDelay, 0);
+  const bool delayChanged = delay != AppliedSpreadDelay;
+  AppliedSpreadDelay = delay;
+  const int32_t oldInputs = InputBuffers.Count();
+  const int32_t oldSums = OutputAccumulators.Count();
+  const int32_t oldStride = ChannelStride;
   YFFTFrameBase::Setup();
   Channels = std::max(Channels, 0);
   InputSets = std::max(InputSets, 0);
@@ -97,58 +122,145 @@ void YFFTProcessor::Setup() {
     }
   }
 
-  OutputAccumulators.ResizeZeroed(AccumulatorFactor * Channels * OutputSets * n, true);
+  const int32_t length = n >= 2 ? GetAccumulatorLength() : 0;
+  OutputAccumulators.ResizeZeroed(Channels * OutputSets * length, true);
   OutputFrames.ResizeZeroed(Channels * OutputSets * n, true);
   for (int32_t s = 0; s < OutputSets; ++s) {
     for (int32_t c = 0; c < Channels; ++c) {
       const int32_t k = s * Channels + c;
-      AccumulatorTable[s * stride + c] = OutputAccumulators.Data() + k * AccumulatorFactor * n;
+      AccumulatorTable[s * stride + c] = OutputAccumulators.Data() + k * length;
       OutputFrameTable[s * stride + c] = OutputFrames.Data() + k * n;
     }
   }
+  // A new delay or layout leaves nothing of the stream usable (a frame
+  // pending in the old layout included).
+  if (delayChanged || oldInputs != InputBuffers.Count() || oldSums != OutputAccumulators.Count() ||
+      oldStride != ChannelStride)
+    Reset();
 }
 
 void YFFTProcessor::Reset() {
+  FramePending = false;
+  FrameUnits = FrameUnitsDone = 0;
   if (BlockSize == 0) return;
   ResetPositions();
   InputStart = 0;
-  AccumulatorStart = 0;
+  AccumulatorEnd = 0;
   InputBuffers.Clear();
   OutputAccumulators.Clear();
 }
 
 // Audio thread: the windows slide on by a hop per frame and move back to the
-// front of their buffers only when they reach the end.
+// front of their buffers only when they reach the end. A frame whose work is
+// still pending keeps its whole input.
 void YFFTProcessor::AdvanceInputs(int32_t hop) {
   const int32_t n = BlockSize;
   InputStart += hop;
   if (InputStart + n <= InputBufferFactor * n) return;
-  const int32_t overlap = OverlapSamples;
+  const int32_t from = FramePending ? FrameInputStart : InputStart;
+  const int32_t kept = InputStart + OverlapSamples - from;
   for (int32_t s = 0; s < InputSets; ++s) {
     for (int32_t c = 0; c < Channels; ++c) {
       float* buffer = InputBufferTable[s * ChannelStride + c];
-      std::memmove(buffer, buffer + InputStart, size_t(overlap) * sizeof(float));
+      std::memmove(buffer, buffer + from, size_t(kept) * sizeof(float));
     }
   }
-  InputStart = 0;
+  InputStart -= from;
+  if (FramePending) FrameInputStart = 0;
 }
 
-// Audio thread. Past the live 2N samples the sums are kept at 0, so that a
-// window that slides on finds its new end cleared.
-void YFFTProcessor::AdvanceAccumulators(int32_t hop) {
-  const int32_t n = BlockSize;
-  AccumulatorStart += hop;
-  const int32_t length = AccumulatorFactor * n;
-  if (AccumulatorStart + 2 * n <= length) return;
-  const int32_t live = 2 * n - hop;
+// Audio thread. Past AccumulatorEnd the sums are kept at 0, so that a frame
+// added there finds them cleared.
+void YFFTProcessor::MakeRoomForFrame() {
+  const int32_t length = GetAccumulatorLength();
+  if (OutputPosition + AppliedSpreadDelay + BlockSize <= length) return;
+  const int32_t shift = OutputPosition;
+  const int32_t live = std::max(AccumulatorEnd - shift, 0);
   for (int32_t s = 0; s < OutputSets; ++s) {
     for (int32_t c = 0; c < Channels; ++c) {
       float* sums = AccumulatorTable[s * ChannelStride + c];
-      std::memmove(sums, sums + AccumulatorStart, size_t(live) * sizeof(float));
-      YVector::Zero(sums + live, length - live);
+      std::memmove(sums, sums + shift, size_t(live) * sizeof(float));
+      YVector::Zero(sums + live, AccumulatorEnd - live);
     }
   }
-  AccumulatorStart = 0;
+  OutputPosition = 0;
+  AccumulatorEnd = live;
+}
+
+// Audio thread: the frame that just completed (the input window at
+// InputStart) becomes the pending one.
+void YFFTProcessor::BeginFrame(bool rebuilt) {
+  FrameSkippedSets = SkippedInputSets;
+  FrameInputStart = InputStart;
+  int32_t forwardSets = 0;
+  for (int32_t s = 0; s < InputSets; ++s) {
+    if (s >= 32 || ((FrameSkippedSets >> s) & 1u) == 0) ++forwardSets;
+  }
+  FrameForwardUnits = forwardSets * Channels;
+  FrameStages = std::max(PrepareFrameStages(), 0);
+  FrameUnits = FrameForwardUnits + FrameStages + (rebuilt ? OutputSets * Channels : 0);
+  FrameUnitsDone = 0;
+  FrameCost = 0.0;
+  for (int32_t unit = 0; unit < FrameUnits; ++unit) FrameCost += std::max(GetUnitCost(unit), 0.0);
+  FrameCostDone = 0.0;
+  FrameAge = 0;
+  const double sum = SynthesisWindow ? Window.GetSumOfSquares() : Window.GetSum();
+  FrameScale = float(HopRatio / sum);
+  FrameScaled = std::fabs(double(FrameScale) - 1.0) >= kUnityTolerance;
+  FFT.OutputScale = FrameScale;
+  // Also without a rebuild, so that the read position stays in the sums.
+  MakeRoomForFrame();
+  FrameOutputIndex = OutputPosition + AppliedSpreadDelay;
+  FramePending = true;
+}
+
+// Audio thread: one unit of the pending frame's work.
+void YFFTProcessor::RunFrameUnit(int32_t unit) {
+  const int32_t n = BlockSize;
+  const int32_t stride = ChannelStride;
+  const int32_t channels = std::max(Channels, 1);
+  if (unit < FrameForwardUnits) {
+    // The unit-th transform of the sets not skipped, channel by channel.
+    int32_t set = -1;
+    for (int32_t s = 0, seen = -1; s < InputSets && set < 0; ++s) {
+      if (s < 32 && ((FrameSkippedSets >> s) & 1u) != 0) continue;
+      if (++seen == unit / channels) set = s;
+    }
+    const int32_t c = unit % channels;
+    float* frame = InputFrameTable[set * stride + c];
+    gKernelTable.MultiplyFloat(frame, InputBufferTable[set * stride + c] + FrameInputStart, Window.GetTable(), n);
+    FFT.Forward(frame);
+    return;
+  }
+  unit -= FrameForwardUnits;
+  if (unit < FrameStages) {
+    ProcessFrameStage(unit, InputFrameTable.Data(), OutputFrameTable.Data(), n);
+    return;
+  }
+  unit -= FrameStages;
+  const int32_t s = unit / channels;
+  const int32_t c = unit % channels;
+  float* frame = OutputFrameTable[s * stride + c];
+  float* sums = AccumulatorTable[s * stride + c] + FrameOutputIndex;
+  FFT.Inverse(frame);
+  if (FrameScaled) gKernelTable.ScaleFloat(frame, frame, n, FrameScale);
+  if (SynthesisWindow) {
+    gKernelTable.AddProductFloat(sums, frame, Window.GetTable(), n);
+  } else {
+    gKernelTable.AddFloat(sums, frame, n);
+  }
+  AccumulatorEnd = std::max(AccumulatorEnd, FrameOutputIndex + n);
+}
+
+void YFFTProcessor::RunFrameUnits(double due) {
+  if (!FramePending) return;
+  // A unit starts while the work done is short of its due share.
+  const double target = due * FrameCost;
+  while (FrameUnitsDone < FrameUnits && (due >= 1.0 || FrameCostDone < target)) {
+    FrameCostDone += std::max(GetUnitCost(FrameUnitsDone), 0.0);
+    RunFrameUnit(FrameUnitsDone++);
+  }
+  if (FrameUnitsDone >= FrameUnits) FramePending = false;
 }
 
 // Audio thread.
@@ -159,7 +271,7 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   // Not set up for the current configuration: hand out silence.
   const bool configured = n >= 2 && Window.GetLength() == n &&
                           InputBuffers.Count() == channels * InputSets * InputBufferFactor * n &&
-                          OutputAccumulators.Count() == AccumulatorFactor * channels * OutputSets * n &&
+                          OutputAccumulators.Count() == channels * OutputSets * GetAccumulatorLength() &&
                           stride >= channels;
   if (count <= 0) return;
   if (!configured) {
@@ -170,20 +282,20 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     return;
   }
 
-  const double sum = SynthesisWindow ? Window.GetSumOfSquares() : Window.GetSum();
-  FFT.OutputScale = float(HopRatio / sum);
-  const bool scaled = std::fabs(double(FFT.OutputScale) - 1.0) >= kUnityTolerance;
   FFT.NormaliseInverse = false;
   FFT.SetSize(n);
   const int32_t overlap = OverlapSamples;
   const int32_t hop = n - overlap;
-  const float* window = Window.GetTable();
+  // A frame's work is due over this many samples after it; within them the
+  // output of the frame is not handed out yet (the spread delay is at least
+  // as long).
+  const int32_t span = std::min(hop, AppliedSpreadDelay);
 
-  // Every piece is read into the input buffers before any output of it is
-  // written, and a piece hands out exactly as many samples as it read: an
-  // output channel that is also an input (in place) is overwritten only where
-  // it has been read. The delay of N >= H keeps the handed-out samples
-  // complete.
+  // The stream in pieces that end at most at a frame. Every piece is read
+  // into the input buffers before any output of it is written, and a piece
+  // hands out exactly as many samples as it read: an output channel that is
+  // also an input (in place) is overwritten only where it has been read. The
+  // delay of N >= H keeps the handed-out samples complete.
   int32_t readOffset = 0;
   while (readOffset < count) {
     const int32_t take = std::min(count - readOffset, n - InputFill);
@@ -194,52 +306,31 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
       }
     }
     InputFill += take;
-    if (InputFill < n) {
-      // A piece that completes no frame: its samples are already summed.
-      if (outputs) {
-        for (int32_t s = 0; s < OutputSets; ++s) {
-          for (int32_t c = 0; c < channels; ++c) {
-            YVector::Copy(AccumulatorTable[s * stride + c] + AccumulatorStart + OutputPosition,
-                          outputs[s * stride + c] + readOffset, take);
-          }
-        }
-      }
-      OutputPosition += take;
-      break;
-    }
 
-    for (int32_t s = 0; s < InputSets; ++s) {
-      if (s < 32 && ((SkippedInputSets >> s) & 1u) != 0) continue;
-      for (int32_t c = 0; c < channels; ++c) {
-        float* frame = InputFrameTable[s * stride + c];
-        gKernelTable.MultiplyFloat(frame, InputBufferTable[s * stride + c] + InputStart, window, n);
-        FFT.Forward(frame);
-      }
+    // The share of the pending frame these samples are due: all of it once
+    // the span has passed, before any of the frame's output is handed out.
+    if (FramePending) {
+      FrameAge += take;
+      RunFrameUnits(FrameAge >= span ? 1.0 : double(FrameAge) / double(span));
     }
-    ProcessFrames(InputFrameTable.Data(), OutputFrameTable.Data(), n);
 
     if (outputs) {
       for (int32_t s = 0; s < OutputSets; ++s) {
         for (int32_t c = 0; c < channels; ++c) {
-          float* frame = OutputFrameTable[s * stride + c];
-          float* sums = AccumulatorTable[s * stride + c] + AccumulatorStart;
-          FFT.Inverse(frame);
-          if (scaled) gKernelTable.ScaleFloat(frame, frame, n, FFT.OutputScale);
-          // The new frame starts at H; the samples handed out lie below it.
-          if (SynthesisWindow) {
-            gKernelTable.AddProductFloat(sums + hop, frame, window, n);
-          } else {
-            gKernelTable.AddFloat(sums + hop, frame, n);
-          }
-          YVector::Copy(sums + OutputPosition, outputs[s * stride + c] + readOffset, take);
+          YVector::Copy(AccumulatorTable[s * stride + c] + OutputPosition, outputs[s * stride + c] + readOffset, take);
         }
       }
-      AdvanceAccumulators(hop);
     }
-    AdvanceInputs(hop);
-    // The piece ended at the frame: H samples since the last one.
-    OutputPosition += take - hop;
-    InputFill = overlap;
+    OutputPosition += take;
     readOffset += take;
+    if (InputFill < n) break;
+
+    // A frame completed: the one before it is done (its span is at most a
+    // hop), so its frames may be overwritten.
+    RunFrameUnits(1.0);
+    BeginFrame(outputs != nullptr);
+    if (span == 0) RunFrameUnits(1.0);
+    AdvanceInputs(hop);
+    InputFill = overlap;
   }
 }

@@ -3,8 +3,18 @@
 // analysis, lets a derived class change the spectra frame by frame, and
 // rebuilds the audio by inverse transform and overlap-add. Several input sets
 // (main signal, detector, side chain ...) and output sets (one per band ...)
-// of `Channels` channels each. The output is exactly `BlockSize` samples late,
-// whatever the overlap and however the stream is cut into blocks.
+// of `Channels` channels each. The output is exactly `BlockSize` samples late
+// (plus `SpreadDelay`), whatever the overlap and however the stream is cut
+// into blocks.
+//
+// A frame's work (forward transforms, the derived class's frame stages,
+// inverse transforms and overlap-add) runs whole in the call that completes
+// the frame while `SpreadDelay` is 0. With a spread delay of D samples the
+// output comes D samples later still, and the work runs in slices over the
+// min(hop, D) samples after the frame, as the stream reaches them: a block of
+// any length does the share of the pending frame that its samples are due,
+// so no single block carries a whole frame. The output is the same samples,
+// D later, whatever the block lengths.
 //
 // Scaling happens once: neither transform divides by N; after the inverse
 // transform every frame is multiplied by hop ratio / S (S the window's sum, or
@@ -77,7 +87,8 @@ class YFFTProcessor : public YFFTFrameBase {
   // Audio thread: feeds `count` samples of every input channel and hands out
   // `count` samples of every output channel. Both tables are indexed
   // set x stride + channel. With a null output table the frames are still
-  // analysed and handed to ProcessFrames, but nothing is rebuilt or written.
+  // analysed and handed to ProcessFrames, but nothing is rebuilt or written
+  // (a frame completed in such a call is not rebuilt later either).
   // An output channel may be an input channel too (in place, of any set):
   // the output is the same as with separate buffers. Allocates nothing:
   // Setup made the plan for the block size.
@@ -95,8 +106,15 @@ class YFFTProcessor : public YFFTFrameBase {
   // Bit s set: the frames of input set s are not windowed and transformed
   // (their input is still buffered, so clearing the bit later gives the
   // same frames as if it had never been set). ProcessFrames must not read
-  // those frames while the bit is set.
+  // those frames while the bit is set. Read when a frame completes: the
+  // frame keeps that choice while its work is spread.
   uint32_t SkippedInputSets = 0;
+  // Extra output delay in samples (at least 0) over which each frame's work
+  // is spread; the output is BlockSize + SpreadDelay samples late. Setup
+  // applies a change (and then clears the stream).
+  int32_t SpreadDelay = 0;
+  // The delay of the output in samples, as the last Setup applied it.
+  int32_t GetDelay() const { return BlockSize + AppliedSpreadDelay; }
 
  protected:
   // Once per frame: every input frame holds the Perm-packed spectrum of the
@@ -104,12 +122,31 @@ class YFFTProcessor : public YFFTFrameBase {
   // a Perm-packed spectrum into every output frame (and may change the input
   // frames). Tables are indexed set x stride + channel.
   virtual void ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize);
+  // The frame hook in stages, for work that may be spread: when a frame
+  // completes, PrepareFrameStages says how many stages it has (the skipped
+  // sets are already the frame's); the frame then runs stages 0 .. count - 1
+  // in order, each possibly in another call of Process, after all its
+  // forward transforms and before any of its inverse transforms. The frames
+  // stay untouched in between. By default one stage, ProcessFrames.
+  virtual int32_t PrepareFrameStages() { return 1; }
+  virtual void ProcessFrameStage(int32_t stage, float* const* inputFrames, float* const* outputFrames,
+                                 int32_t blockSize);
+  // The skipped input sets of the frame being processed (SkippedInputSets
+  // as it was when the frame completed).
+  uint32_t GetFrameSkippedSets() const { return FrameSkippedSets; }
+  // What a stage costs next to a transform of N points (GetTransformCost):
+  // a spread frame's work is shared out over the blocks by these costs, so
+  // that a block's share stays even when the stages differ. Only the ratios
+  // count. By default a stage costs one transform.
+  virtual double GetFrameStageCost(int32_t stage) const;
+  // The cost of one forward or inverse transform of N points (N log2 N).
+  double GetTransformCost() const;
 
   // channels x input sets x InputBufferFactor N samples: the blocks being
   // filled, each N samples from InputStart on.
   YAlignedVector<float> InputBuffers;
-  // channels x output sets x AccumulatorFactor N samples: the overlap-add
-  // sums, 2N samples from AccumulatorStart on.
+  // channels x output sets x (AccumulatorFactor N + spread delay) samples:
+  // the overlap-add sums, read from OutputPosition on.
   YAlignedVector<float> OutputAccumulators;
   YAlignedVector<float*> InputBufferTable;
   YAlignedVector<float*> AccumulatorTable;
@@ -121,17 +158,50 @@ class YFFTProcessor : public YFFTFrameBase {
   YAlignedVector<float*> OutputFrameTable;
 
  private:
-  // Room for the windows to slide a block's length (inputs) or two (sums)
+  // Room for the windows to slide a block's length (inputs) or more (sums)
   // before they move back to the front.
   static constexpr int32_t InputBufferFactor = 2;
   static constexpr int32_t AccumulatorFactor = 4;
 
   // Sizes a pointer table and clears every entry.
   static void PrepareTable(YAlignedVector<float*>& table, int32_t count);
-  // After a frame: the windows one hop on.
+  int32_t GetAccumulatorLength() const { return AccumulatorFactor * BlockSize + AppliedSpreadDelay; }
+  // After a frame: the input windows one hop on.
   void AdvanceInputs(int32_t hop);
-  void AdvanceAccumulators(int32_t hop);
+  // Before a frame is added at OutputPosition + delay: the sums back to the
+  // front when the frame would not fit.
+  void MakeRoomForFrame();
+  // A completed frame becomes the pending one; `rebuilt` whether it will be
+  // transformed back and summed.
+  void BeginFrame(bool rebuilt);
+  // Runs the pending frame's work units while their cost stays below the
+  // share `due` (0 to 1) of the frame's cost; all of them at 1.
+  void RunFrameUnits(double due);
+  void RunFrameUnit(int32_t unit);
 
   int32_t InputStart = 0;
-  int32_t AccumulatorStart = 0;
+  int32_t AppliedSpreadDelay = 0;
+  // Index in the sums one past the last sample a frame added to (the sums
+  // are 0 from there on).
+  int32_t AccumulatorEnd = 0;
+
+  // The pending frame: its work units (forward transforms, frame stages,
+  // inverse transforms), how many have run, the samples since it completed,
+  // where its input starts in the input buffers and its sum in the
+  // accumulators, and what it was completed with.
+  bool FramePending = false;
+  int32_t FrameUnits = 0;
+  int32_t FrameUnitsDone = 0;
+  int32_t FrameForwardUnits = 0;
+  int32_t FrameStages = 0;
+  int32_t FrameAge = 0;
+  int32_t FrameInputStart = 0;
+  int32_t FrameOutputIndex = 0;
+  uint32_t FrameSkippedSets = 0;
+  float FrameScale = 1.0f;
+  bool FrameScaled = false;
+  // The pending frame's cost in all and of the units run.
+  double FrameCost = 0.0;
+  double FrameCostDone = 0.0;
+  double GetUnitCost(int32_t unit) const;
 };

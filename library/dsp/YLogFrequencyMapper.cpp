@@ -74,6 +74,12 @@ void YLogFrequencyMapper::Configure(int32_t fftSize, int32_t n, double sampleRat
     }
   }
   BinsNeeded = int32_t(BinPositions[n - 1]) + 2;
+  // The interpolation reads the bins from k - 1 to k + 2 around each
+  // interpolated column's position k; the logarithms of the bins above are
+  // never read.
+  InterpolatedBins = 0;
+  if (InterpolatedColumns > 0)
+    InterpolatedBins = std::min(BinsNeeded, int32_t(BinPositions[InterpolatedColumns - 1]) + 3);
   WorkBuffer.Resize(BinsNeeded, false);
 }
 
@@ -82,10 +88,12 @@ void YLogFrequencyMapper::Map(const float* spectrum, float* out, bool useMaximum
   if (n <= 0 || BinsNeeded <= 0) return;
   WorkBuffer.Resize(BinsNeeded, false);
   float* work = WorkBuffer.Data();
-  if (spectrum != work) YVector::Copy(spectrum, work, BinsNeeded);
+  // Only the bins the interpolation reads.
+  const int32_t bins = InterpolatedBins;
+  if (spectrum != work) YVector::Copy(spectrum, work, bins);
   if (!directValues) {
-    YVector::AddConstantInPlace(kLogFloor, work, BinsNeeded);
-    gKernelTable.LogArrayFloat(work, work, BinsNeeded);
+    YVector::AddConstantInPlace(kLogFloor, work, bins);
+    gKernelTable.LogArrayFloat(work, work, bins);
   }
 
   const int32_t interpolated = InterpolatedColumns;
@@ -116,6 +124,7 @@ void YLogFrequencyMapper::Clear() {
   WorkBuffer.Resize(0, true);
   ColumnCount = 0;
   InterpolatedColumns = 0;
+  InterpolatedBins = 0;
   BinsNeeded = 0;
   FFTSize = 0;
   SampleRate = 0.0;

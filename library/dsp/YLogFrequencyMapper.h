@@ -65,6 +65,8 @@ class YLogFrequencyMapper {
   YAlignedFloatArray BinPositions;
   int32_t InterpolatedColumns = 0;
   int32_t BinsNeeded = 0;
+  // The bins from 0 that the interpolated columns read (at most BinsNeeded).
+  int32_t InterpolatedBins = 0;
   YAlignedFloatArray WorkBuffer;
   int32_t FFTSize = 0;
   double SampleRate = 0.0;

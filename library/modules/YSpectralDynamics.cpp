@@ -206,6 +206,7 @@ void YSpectralDynamics::SetupColumnDetectors() {
   // The frames' own lists, so that a frame only uses them.
   FFTProcessor.AnalysisColumns.SetCount(analysis);
   FFTProcessor.StoredColumns.SetCount(analysis);
+  FFTProcessor.FrameColumns.SetCount(analysis);
   YAlignedBufferList& spectra = FFTProcessor.WorkSpectra;
   spectra.Truncate(analysis);
   spectra.Grow(analysis);

@@ -199,6 +199,11 @@ class YSpectralDynamics : public YAudioPlugin {
   // The overlap the resolution asks for at size n, held within 0.5 ..
   // 0.99999.
   double ComputeOverlap(int32_t n) const;
+  // The delay over which the block processor spreads each frame's work: the
+  // hop of the default resolution at size n (the current resolution's hop
+  // may differ; the delay stays, so that the latency follows the size and
+  // the rate only). 0 below size 2.
+  int32_t ComputeSpreadDelay(int32_t n) const;
   // Audio thread, from the update hook: follows a change of quality or
   // resolution. A new overlap is taken at once; a new N is asked for from a
   // set-up off the audio thread (FFTSetupRequest), and until it has run the
@@ -208,6 +213,15 @@ class YSpectralDynamics : public YAudioPlugin {
   // of a frame for every analysis channel and, unless it only keeps the
   // detection columns for a combination, writes the gains.
   void AnalyseFrame(int32_t source, float* const* spectra, int32_t n);
+  // The same in parts 0 .. AnalysisParts - 1, run in order, so that the
+  // block processor can spread a frame's analysis over several blocks: part
+  // 0 maps the spectra onto the columns, part 1 smooths and weights them,
+  // the next DetectorSlices parts run the column detectors on a slice of the
+  // columns each, the last smooths the gains and spreads them onto the
+  // bins. AnalyseFrame runs them all.
+  static constexpr int32_t DetectorSlices = 6;
+  static constexpr int32_t AnalysisParts = DetectorSlices + 3;
+  void AnalyseFramePart(int32_t source, int32_t part, float* const* spectra, int32_t n);
   // Audio thread, after a frame's gains were applied: the capture sum and
   // the hand-off to the display buffers.
   void FinishFrame();
@@ -221,8 +235,9 @@ class YSpectralDynamics : public YAudioPlugin {
   // Meter decays, a change of FFT size or overlap, the naturality smoothing,
   // the detector input in force, the analysis.
   void UpdateHook() override;
-  // Look-ahead plus FFT size: the output comes that late.
-  int32_t GetLatency() const override { return DynamicsBlock.LookAheadDelay + FFTSize; }
+  // Look-ahead plus FFT size plus the spread delay: the output comes that
+  // late.
+  int32_t GetLatency() const override { return DynamicsBlock.LookAheadDelay + FFTSize + SpreadDelay; }
   int32_t GetProcessingTail() const override { return FFTSize; }
   void SettingsLoaded() override {}
   void RefreshEditorIfPending() override {}
@@ -416,6 +431,8 @@ class YSpectralDynamics : public YAudioPlugin {
   YSmoothingKernel SpectrumSmoothingKernel{1};
   int32_t FrameRate = 1;
   int32_t FFTSize = 0;
+  // The block processor's spread delay, set with FFTSize.
+  int32_t SpreadDelay = 0;
   // Per analysis channel the N gains of the Perm-packed spectrum; DC and
   // Nyquist stay 1.
   YAlignedBufferList ChannelWorkBuffers;
@@ -582,6 +599,18 @@ class YSpectralDynamics : public YAudioPlugin {
   // Sizes the column detectors, the display buffers and the frame lists for
   // the analysis channels (set-up).
   void SetupColumnDetectors();
+  // The parts of AnalyseFramePart: the columns (with their powers), the
+  // detectors of columns first .. end - 1, the gains onto the bins.
+  bool FrameFitsLists(int32_t n) const;
+  void MapToColumns(float* const* spectra, int32_t n);
+  void FinishColumns(int32_t source, int32_t n);
+  void RunColumnDetectors(int32_t firstColumn, int32_t endColumn, int32_t n);
+  void SpreadColumnGains(int32_t n);
+  // Taken by part 0 of a source's analysis for the parts after it: the
+  // display and capture state and the detector input.
+  bool AnalysisDisplay = false;
+  bool AnalysisCapturing = false;
+  int32_t AnalysisMode = 0;
   // The analysis channels the Link switch asks for.
   int32_t GetAnalysisChannelCount() const;
   // The module's channel count and channel stride.

@@ -16,6 +16,9 @@ constexpr double BaseFFTSize = 512.0;
 constexpr double BaseRate = 48000.0;
 constexpr double MinOverlap = 0.5;
 constexpr double MaxOverlap = 0.99999;
+// The resolution's default (seconds): its hop at the FFT size is the delay
+// over which each frame's work spreads.
+constexpr double SpreadResolution = 0.01;
 // Input gains closer to 1 than this are not applied.
 constexpr double InputGainTolerance = 1e-5;
 constexpr double UnityTolerance = 1e-10;
@@ -47,6 +50,14 @@ double YSpectralDynamics::ComputeOverlap(int32_t n) const {
   return std::clamp(overlap, MinOverlap, MaxOverlap);
 }
 
+int32_t YSpectralDynamics::ComputeSpreadDelay(int32_t n) const {
+  if (n < 2) return 0;
+  const double overlap = std::clamp(1.0 - SpreadResolution * InternalSampleRate / double(n), MinOverlap, MaxOverlap);
+  // The overlap in samples as the block processor takes it.
+  const int32_t overlapSamples = std::clamp(int32_t(std::trunc(overlap * double(n))), 0, n - 1);
+  return n - overlapSamples;
+}
+
 void YSpectralDynamics::ConfigureFFT(bool force) {
   const int32_t n = ComputeFFTSize();
   FFTSize = n;
@@ -74,6 +85,8 @@ void YSpectralDynamics::ConfigureFFT(bool force) {
   FFTProcessor.SynthesisWindow = true;
   FFTProcessor.Overlap = overlap;
   FFTProcessor.BlockSize = n;
+  SpreadDelay = ComputeSpreadDelay(n);
+  FFTProcessor.SpreadDelay = SpreadDelay;
   FFTProcessor.Setup();
   if (force) FFTProcessor.Reset();
 }
@@ -119,26 +132,55 @@ void YSpectralDynamics::ConfigureAnalysis() {
 
 // Audio thread, under the processing lock.
 void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int32_t n) {
+  for (int32_t part = 0; part < AnalysisParts; ++part) AnalyseFramePart(source, part, spectra, n);
+}
+
+bool YSpectralDynamics::FrameFitsLists(int32_t n) const {
   const int32_t analysis = FFTProcessor.AnalysisChannels;
+  return FFTProcessor.WorkSpectra.GetCount() >= analysis && FFTProcessor.AnalysisColumns.GetCount() >= analysis &&
+         FFTProcessor.StoredColumns.GetCount() >= analysis && FFTProcessor.FrameColumns.GetCount() >= analysis &&
+         ChannelWorkBuffers.GetCount() >= analysis && DetectorChannels.GetCount() >= analysis * ColumnCount &&
+         ChannelBuffers[0].Count() >= analysis * ColumnCount && LogFrequencyMapper.GetFFTSize() == n &&
+         LogFrequencyMapper.GetSpectrumLength() >= n / 2 + 1;
+}
+
+// Audio thread, under the processing lock.
+void YSpectralDynamics::AnalyseFramePart(int32_t source, int32_t part, float* const* spectra, int32_t n) {
   const int32_t channels = GetChannelCount();
   if (channels < 1 || n < 2) return;
   // The set-up sized everything for the analysis channels and N; a frame
   // that does not fit (a set-up is pending) changes nothing.
-  if (FFTProcessor.WorkSpectra.GetCount() < analysis || FFTProcessor.AnalysisColumns.GetCount() < analysis ||
-      FFTProcessor.StoredColumns.GetCount() < analysis || ChannelWorkBuffers.GetCount() < analysis ||
-      DetectorChannels.GetCount() < analysis * ColumnCount || ChannelBuffers[0].Count() < analysis * ColumnCount ||
-      LogFrequencyMapper.GetFFTSize() != n || LogFrequencyMapper.GetSpectrumLength() < n / 2 + 1)
+  if (!FrameFitsLists(n)) return;
+  if (part == 0) {
+    // What the whole analysis of this source follows, fixed at its start.
+    AnalysisDisplay = IsAnalyserDisplayAttached();
+    // The capture sums the levels of analysis channel 0: they are kept while
+    // a capture runs, display or not.
+    AnalysisCapturing = CaptureFrames >= 0;
+    AnalysisMode = DetectorInputParameter.GetIndex();
+    MapToColumns(spectra, n);
     return;
-  const bool display = IsAnalyserDisplayAttached();
-  // The capture sums the levels of analysis channel 0: they are kept while a
-  // capture runs, display or not.
-  const bool capturing = CaptureFrames >= 0;
-  const int32_t mode = DetectorInputParameter.GetIndex();
-  const int32_t step = analysis >= 2 ? 1 : channels;
-  const float* weights = SpectrumBuffers[4];
-  const float* thresholds = SpectrumBuffers[5];
-  const float* equaliser = SpectrumBuffers[6];
+  }
+  if (part == 1) {
+    FinishColumns(source, n);
+    return;
+  }
+  // The detection columns of a combination wait for the side-chain's.
+  if (AnalysisMode >= DetectorSum && source == SourceDetection) return;
+  if (part <= DetectorSlices + 1) {
+    const int32_t first = (part - 2) * ColumnCount / DetectorSlices;
+    RunColumnDetectors(first, (part - 1) * ColumnCount / DetectorSlices, n);
+    return;
+  }
+  SpreadColumnGains(n);
+}
 
+// Audio thread: the spectra of a source mapped onto the columns, per
+// analysis channel.
+void YSpectralDynamics::MapToColumns(float* const* spectra, int32_t n) {
+  const int32_t analysis = FFTProcessor.AnalysisChannels;
+  const int32_t channels = GetChannelCount();
+  const int32_t step = analysis >= 2 ? 1 : channels;
   for (int32_t a = 0; a < channels && a < analysis; a += step) {
     YAlignedFloatArray& work = FFTProcessor.WorkSpectra[a];
     if (work.Count() < n) continue;
@@ -153,7 +195,7 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
     if (std::fabs(inputGain - 1.0) >= InputGainTolerance)
       gKernelTable.ScaleFloat(spectrum, spectrum, n, float(inputGain));
 
-    float x[ColumnCount];
+    float* x = FFTProcessor.FrameColumns[a].Data();
     YVector::Set(EmptyLevel, x, ColumnCount);
     // Magnitudes of the bins; the first pair (DC and Nyquist) as one complex
     // value, and the Nyquist bin once more at the end for the mapper.
@@ -165,6 +207,20 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
     const double w = windowSum != 0.0 ? 1.0 / windowSum : 1.0;
     if (std::fabs(w - 1.0) >= UnityTolerance) gKernelTable.ScaleFloat(magnitudes, magnitudes, half + 1, float(w));
     LogFrequencyMapper.Map(magnitudes, x, false, false);
+  }
+}
+
+// Audio thread: the columns smoothed, sloped and weighted (combined with
+// the detection columns for a combination), per analysis channel.
+void YSpectralDynamics::FinishColumns(int32_t source, int32_t n) {
+  const int32_t analysis = FFTProcessor.AnalysisChannels;
+  const int32_t channels = GetChannelCount();
+  const int32_t mode = AnalysisMode;
+  const int32_t step = analysis >= 2 ? 1 : channels;
+  const float* weights = SpectrumBuffers[4];
+  for (int32_t a = 0; a < channels && a < analysis; a += step) {
+    if (FFTProcessor.WorkSpectra[a].Count() < n) continue;
+    float* x = FFTProcessor.FrameColumns[a].Data();
     SmoothingKernel.ApplyWeighted(x, x, ColumnCount, true);
     if (std::fabs(SlopeFactor - 1.0) >= UnityTolerance)
       gKernelTable.GeometricGainFloat(x, x, ColumnCount, SlopeFactor);
@@ -200,13 +256,35 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
         }
       }
     }
+    if (!UseMaximumParameter.IsOn()) {
+      float* powers = FFTProcessor.AnalysisColumns[a].Data();
+      gKernelTable.MultiplyFloat(powers, x, weights, ColumnCount);
+      gKernelTable.MultiplyFloat(powers, powers, powers, ColumnCount);
+    }
+  }
+}
 
+// Audio thread: the column detectors from column `first` to `end`
+// (exclusive) of every analysis channel; with "Use maximum frequency" the
+// one detector of each channel, in the slice that starts at column 0.
+void YSpectralDynamics::RunColumnDetectors(int32_t firstColumn, int32_t endColumn, int32_t n) {
+  const int32_t analysis = FFTProcessor.AnalysisChannels;
+  const int32_t channels = GetChannelCount();
+  const int32_t step = analysis >= 2 ? 1 : channels;
+  const bool display = AnalysisDisplay;
+  const bool capturing = AnalysisCapturing;
+  const float* weights = SpectrumBuffers[4];
+  const float* thresholds = SpectrumBuffers[5];
+  for (int32_t a = 0; a < channels && a < analysis; a += step) {
+    if (FFTProcessor.WorkSpectra[a].Count() < n) continue;
+    const float* x = FFTProcessor.FrameColumns[a].Data();
     const int32_t first = a * ColumnCount;
     float* gains = ChannelBuffers[2].Data() + first;
     float* levels = ChannelBuffers[0].Data() + first;
     float* mixed = ChannelBuffers[3].Data() + first;
-    float* powers = FFTProcessor.AnalysisColumns[a].Data();
+    const float* powers = FFTProcessor.AnalysisColumns[a].Data();
     if (UseMaximumParameter.IsOn()) {
+      if (firstColumn != 0) continue;
       // One detector, the first of the channel, hears the loudest column and
       // sets the gain of the whole spectrum.
       int32_t loudest = 0;
@@ -217,27 +295,48 @@ void YSpectralDynamics::AnalyseFrame(int32_t source, float* const* spectra, int3
       const float gain = float(DynamicsBlock.GetGain(DetectorChannels[first].Level, level * level));
       YVector::Set(gain, gains, ColumnCount);
       const float mix = float(MixGain(gain));
-      MinimumGain = mix;
       if (display || capturing) YVector::Mul(thresholds, x, levels, ColumnCount);
       if (display) YVector::Set(mix, mixed, ColumnCount);
-    } else {
-      gKernelTable.MultiplyFloat(powers, x, weights, ColumnCount);
-      gKernelTable.MultiplyFloat(powers, powers, powers, ColumnCount);
-      YLevelDetector* channels[ColumnCount];
-      for (int32_t i = 0; i < ColumnCount; ++i) channels[i] = &DetectorChannels[first + i].Level;
-      DynamicsBlock.GetGains(channels, powers, gains, ColumnCount);
-      float smallest = 1.7e38f;
-      for (int32_t i = 0; i < ColumnCount; ++i) {
-        const YLevelDetector& detector = *channels[i];
-        if (capturing) levels[i] = float(detector.Level) * thresholds[i];
-        if (display) {
-          levels[i] = float(detector.Level) * thresholds[i];
-          mixed[i] = float(MixGain(gains[i]));
-          smallest = std::min(smallest, mixed[i]);
-        } else {
-          smallest = std::min(smallest, gains[i]);
-        }
+      continue;
+    }
+    // The slice's detectors take their gains together (the wide builds run
+    // their logarithms and exponentials over the slice at once).
+    YLevelDetector* detectors[ColumnCount];
+    for (int32_t i = firstColumn; i < endColumn; ++i) detectors[i] = &DetectorChannels[first + i].Level;
+    DynamicsBlock.GetGains(detectors + firstColumn, powers + firstColumn, gains + firstColumn,
+                           endColumn - firstColumn);
+    for (int32_t i = firstColumn; i < endColumn; ++i) {
+      const YLevelDetector& detector = *detectors[i];
+      if (capturing) levels[i] = float(detector.Level) * thresholds[i];
+      if (display) {
+        levels[i] = float(detector.Level) * thresholds[i];
+        mixed[i] = float(MixGain(gains[i]));
       }
+    }
+  }
+}
+
+// Audio thread: the columns' gains smoothed, equalised and spread onto the
+// Perm indices of every analysis channel.
+void YSpectralDynamics::SpreadColumnGains(int32_t n) {
+  const int32_t analysis = FFTProcessor.AnalysisChannels;
+  const int32_t channels = GetChannelCount();
+  const int32_t step = analysis >= 2 ? 1 : channels;
+  const bool display = AnalysisDisplay;
+  const float* equaliser = SpectrumBuffers[6];
+  for (int32_t a = 0; a < channels && a < analysis; a += step) {
+    if (FFTProcessor.WorkSpectra[a].Count() < n) continue;
+    const int32_t first = a * ColumnCount;
+    float* gains = ChannelBuffers[2].Data() + first;
+    float* levels = ChannelBuffers[0].Data() + first;
+    const float* mixed = ChannelBuffers[3].Data() + first;
+    if (UseMaximumParameter.IsOn()) {
+      MinimumGain = float(MixGain(gains[0]));
+    } else {
+      // The smallest gain (mixed, when shown) of the channel.
+      float smallest = 1.7e38f;
+      const float* values = display ? mixed : gains;
+      for (int32_t i = 0; i < ColumnCount; ++i) smallest = std::min(smallest, values[i]);
       MinimumGain = display ? smallest : float(MixGain(smallest));
       SpectrumSmoothingKernel.ApplyWeighted(gains, gains, ColumnCount, true);
     }

@@ -1,5 +1,7 @@
 #include "modules/YSpectralFrameProcessor.h"
 
+#include <algorithm>
+
 #include "kernels/KernelTable.h"
 #include "modules/YSpectralDynamics.h"
 #include "platform/YVector.h"
@@ -29,21 +31,35 @@ void YColumnBufferList::SetCount(int32_t count) {
 }
 
 // Audio thread.
-void YSpectralFrameProcessor::ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize) {
-  YSpectralDynamics* module = Owner;
-  if (module == nullptr) return;
-  int32_t mode = module->DetectorInputParameter.GetIndex();
+int32_t YSpectralFrameProcessor::ChooseSources(uint32_t skippedSets) {
+  FrameSourceCount = 0;
+  if (Owner == nullptr) return 1;
+  int32_t mode = Owner->DetectorInputParameter.GetIndex();
   // A side-chain set left untransformed this frame is not heard.
-  if ((SkippedInputSets & (1u << SideChainSet)) != 0) mode = YSpectralDynamics::DetectorInput;
-  // While nothing delays the processed set, the detection set is the same
-  // signal: its frames are those of the processed set.
-  const int32_t detection = (SkippedInputSets & (1u << DetectionSet)) != 0 ? MainSet : DetectionSet;
+  if ((skippedSets & (1u << SideChainSet)) != 0) mode = YSpectralDynamics::DetectorInput;
   // "Input" analyses the detection set alone, "SideChain" the side-chain
   // alone; the combinations analyse both, the detection set first.
   if (mode != YSpectralDynamics::DetectorSideChain)
-    module->AnalyseFrame(YSpectralDynamics::SourceDetection, inputFrames + detection * ChannelStride, blockSize);
-  if (mode != YSpectralDynamics::DetectorInput)
-    module->AnalyseFrame(YSpectralDynamics::SourceSideChain, inputFrames + SideChainSet * ChannelStride, blockSize);
+    FrameSources[FrameSourceCount++] = YSpectralDynamics::SourceDetection;
+  if (mode != YSpectralDynamics::DetectorInput) FrameSources[FrameSourceCount++] = YSpectralDynamics::SourceSideChain;
+  // While nothing delays the processed set, the detection set is the same
+  // signal: its frames are those of the processed set.
+  FrameDetectionSet = (skippedSets & (1u << DetectionSet)) != 0 ? MainSet : DetectionSet;
+  return FrameSourceCount * YSpectralDynamics::AnalysisParts + 1;
+}
+
+// Audio thread.
+void YSpectralFrameProcessor::RunStage(int32_t stage, float* const* inputFrames, float* const* outputFrames,
+                                       int32_t blockSize) {
+  YSpectralDynamics* module = Owner;
+  if (module == nullptr) return;
+  const int32_t parts = YSpectralDynamics::AnalysisParts;
+  if (stage < FrameSourceCount * parts) {
+    const int32_t source = FrameSources[stage / parts];
+    const int32_t set = source == YSpectralDynamics::SourceDetection ? FrameDetectionSet : SideChainSet;
+    module->AnalyseFramePart(source, stage % parts, inputFrames + set * ChannelStride, blockSize);
+    return;
+  }
 
   const int32_t analysis = AnalysisChannels;
   const int32_t gainCount = module->ChannelWorkBuffers.GetCount();
@@ -55,4 +71,40 @@ void YSpectralFrameProcessor::ProcessFrames(float* const* inputFrames, float* co
   }
 
   module->FinishFrame();
+}
+
+void YSpectralFrameProcessor::ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize) {
+  const int32_t stages = ChooseSources(SkippedInputSets);
+  for (int32_t stage = 0; stage < stages; ++stage) RunStage(stage, inputFrames, outputFrames, blockSize);
+}
+
+int32_t YSpectralFrameProcessor::PrepareFrameStages() { return ChooseSources(GetFrameSkippedSets()); }
+
+void YSpectralFrameProcessor::ProcessFrameStage(int32_t stage, float* const* inputFrames, float* const* outputFrames,
+                                                int32_t blockSize) {
+  RunStage(stage, inputFrames, outputFrames, blockSize);
+}
+
+double YSpectralFrameProcessor::GetFrameStageCost(int32_t stage) const {
+  // Microseconds at N = 8192 on the measuring machine, in the units of
+  // GetTransformCost (N log2 N for a transform of about 13.6 us there).
+  const double perMicrosecond = 8192.0 * 13.0 / 13.6;
+  const double size = double(BlockSize) / 8192.0;
+  const double channels = std::max(AnalysisChannels, 1);
+  const int32_t parts = YSpectralDynamics::AnalysisParts;
+  double microseconds = 6.8 * size;  // the gains onto the spectra
+  if (stage < FrameSourceCount * parts) {
+    const int32_t part = stage % parts;
+    if (part == 0) {
+      microseconds = 23.0 * size;  // the mapping onto the columns
+    } else if (part == 1) {
+      microseconds = 5.5;  // smoothing, slope, weights
+    } else if (part < parts - 1) {
+      microseconds = 80.0 * 1024.0 / YSpectralDynamics::ColumnCount / YSpectralDynamics::DetectorSlices;
+    } else {
+      microseconds = 5.0 + 5.5 * size;  // the gains' smoothing and spread onto the bins
+    }
+    microseconds *= channels;
+  }
+  return microseconds * perMicrosecond;
 }

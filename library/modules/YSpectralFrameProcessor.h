@@ -56,8 +56,20 @@ class YSpectralFrameProcessor : public YFFTProcessor {
   static constexpr int32_t SetCount = 3;
 
   // Audio thread, once per frame: the three input sets (main, detection,
-  // side-chain) at set x stride; one output set.
+  // side-chain) at set x stride; one output set. All the stages below at
+  // once, with the skipped sets as they are now.
   void ProcessFrames(float* const* inputFrames, float* const* outputFrames, int32_t blockSize) override;
+  // The frame in stages, so that the block processor can spread them: the
+  // analysis parts of each source the detector input hears (the detection
+  // set first), then the gains and the frame's hand-off to the display and
+  // the capture.
+  int32_t PrepareFrameStages() override;
+  void ProcessFrameStage(int32_t stage, float* const* inputFrames, float* const* outputFrames,
+                         int32_t blockSize) override;
+  // The stages' costs as measured on an AVX2 machine at N = 8192 (a
+  // transform about 14 us): the mapping and the gains grow with N, the
+  // column work does not.
+  double GetFrameStageCost(int32_t stage) const override;
 
   // The module; set by YSpectralDynamics::ConfigureFFT.
   YSpectralDynamics* Owner = nullptr;
@@ -68,9 +80,24 @@ class YSpectralFrameProcessor : public YFFTProcessor {
   // Per analysis channel: the detection-input columns kept until the
   // side-chain of the same frame is analysed.
   YColumnBufferList StoredColumns;
+  // Per analysis channel: the columns of the frame being analysed.
+  YColumnBufferList FrameColumns;
   // Per analysis channel: a working copy of the spectrum (at least N floats).
   YAlignedBufferList WorkSpectra;
 
   // The window sum the analysis divides the magnitudes by.
   float GetWindowSum() const { return Window.GetSum(); }
+
+ private:
+  // At a frame's first stage: what its stages analyse, from the detector
+  // input and the sets left untransformed.
+  // Returns the number of stages.
+  int32_t ChooseSources(uint32_t skippedSets);
+  void RunStage(int32_t stage, float* const* inputFrames, float* const* outputFrames, int32_t blockSize);
+
+  // The frame's sources in the order they are analysed (SourceDetection,
+  // SourceSideChain), and the set its detection spectra are read from.
+  int32_t FrameSources[2] = {};
+  int32_t FrameSourceCount = 0;
+  int32_t FrameDetectionSet = DetectionSet;
 };

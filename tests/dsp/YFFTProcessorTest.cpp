@@ -378,6 +378,176 @@ TEST(YFFTProcessorTest, SkippedSetsStayBufferedAndGiveTheSameFramesLater) {
   EXPECT_NEAR(outputs[0][1][size_t(length - 5)], input.Signals[3][size_t(length - 5 - n)], 2e-5f);
 }
 
+// The frame step in Stages stages: stage k writes slice k of every output
+// frame, output set s at gain 1 + s / 2 times a per-slice gain, so that a
+// stage left out or run on a later frame's spectrum shows in the output.
+// Counts the stages each Process call ran.
+class StagedProcessor : public YFFTProcessor {
+ public:
+  static constexpr int32_t Stages = 8;
+  int32_t StagesThisCall = 0;
+
+ protected:
+  int32_t PrepareFrameStages() override { return Stages; }
+  void ProcessFrameStage(int32_t stage, float* const* inputFrames, float* const* outputFrames,
+                         int32_t blockSize) override {
+    ++StagesThisCall;
+    const int32_t first = blockSize * stage / Stages, end = blockSize * (stage + 1) / Stages;
+    for (int32_t s = 0; s < OutputSets; ++s) {
+      for (int32_t c = 0; c < Channels; ++c) {
+        const float gain = (1.0f + 0.5f * float(s)) * (0.5f + 0.125f * float(stage));
+        for (int32_t i = first; i < end; ++i) outputFrames[s * ChannelStride + c][i] = gain * inputFrames[c][i];
+      }
+    }
+  }
+};
+
+void ConfigureStaged(StagedProcessor& processor, int32_t n, double overlap, int32_t delay, bool synthesis) {
+  processor.BlockSize = n;
+  processor.Overlap = overlap;
+  processor.Channels = 2;
+  processor.ChannelStride = 2;
+  processor.InputSets = 2;
+  processor.OutputSets = 2;
+  processor.SynthesisWindow = synthesis;
+  processor.SpreadDelay = delay;
+  processor.Setup();
+  processor.Reset();
+}
+
+TEST(YFFTProcessorSpreadTest, SpreadFramesGiveTheSameOutputLaterForEveryPartition) {
+  // The same stream through a processor that does each frame whole and
+  // through one that spreads it over a delay: the spread output is the
+  // other, delayed, bit for bit (tolerance 0: the same operations on the
+  // same values), whether the blocks are shorter or longer than a hop or
+  // the delay, of varying length or empty; no block allocates. Set 1 is
+  // skipped in the first half of the stream.
+  struct Case {
+    int32_t N;
+    double Overlap;
+    int32_t Delay;
+    bool Synthesis;
+  };
+  const Case cases[] = {
+      {64, 0.75, 16, true},    // delay one hop
+      {64, 0.875, 20, false},  // delay longer than the hop
+      {128, 0.5, 24, true},    // delay shorter than the hop
+      {32, 0.5, 1, false},     // the shortest delay
+  };
+  for (const Case& c : cases) {
+    const int32_t length = 30 * c.N + 11;
+    const Stream input = MakeInput(2, 2, 2, length, 17u);
+    StagedProcessor whole;
+    ConfigureStaged(whole, c.N, c.Overlap, 0, c.Synthesis);
+    const int32_t hop = whole.GetHopSize();
+    const auto run = [&](StagedProcessor& processor, const std::vector<int32_t>& blocks, int64_t& allocations) {
+      Stream output;
+      output.Signals.assign(4, std::vector<float>(size_t(length), 0.0f));
+      allocations = 0;
+      int32_t done = 0;
+      for (size_t b = 0; done < length; ++b) {
+        const int32_t count = std::min(blocks[b % blocks.size()], length - done);
+        processor.SkippedInputSets = done < length / 2 ? 0b10u : 0u;
+        const float* in[4];
+        float* out[4];
+        for (size_t i = 0; i < 4; ++i) {
+          in[i] = input.Signals[i].data() + done;
+          out[i] = output.Signals[i].data() + done;
+        }
+        const CountingAllocator::Scope scope;
+        processor.Process(in, out, count);
+        allocations += scope.Allocations();
+        done += count;
+      }
+      return output;
+    };
+    int64_t allocations = 0;
+    const Stream reference = run(whole, {hop}, allocations);
+    std::vector<int32_t> shuffled = RandomBlocks(c.N, 23u);
+    shuffled[3] = 0;
+    shuffled[5] = 0;
+    const std::vector<int32_t> partitions[] = {{1}, {5}, {hop - 1, 0}, {hop}, {c.Delay + 1}, {3 * c.N}, shuffled};
+    for (const auto& blocks : partitions) {
+      SCOPED_TRACE(testing::Message() << "N " << c.N << " hop " << hop << " delay " << c.Delay << " first block "
+                                      << blocks[0]);
+      StagedProcessor spread;
+      ConfigureStaged(spread, c.N, c.Overlap, c.Delay, c.Synthesis);
+      EXPECT_EQ(spread.GetDelay(), c.N + c.Delay);
+      const Stream output = run(spread, blocks, allocations);
+      EXPECT_EQ(allocations, 0);
+      for (size_t i = 0; i < 4; ++i) {
+        for (int32_t t = 0; t < length; ++t) {
+          const float expected = t < c.Delay ? 0.0f : reference.Signals[i][size_t(t - c.Delay)];
+          ASSERT_EQ(output.Signals[i][size_t(t)], expected) << "channel " << i << " sample " << t;
+        }
+      }
+    }
+  }
+}
+
+TEST(YFFTProcessorSpreadTest, NoCallRunsMoreThanItsShareOfAFrame) {
+  // Per frame: 2 forward transforms (set 1 skipped), 8 stages, 4 inverse
+  // transforms over a span of one hop (64 samples), 80 frames in the run.
+  // Blocks of b samples are due at most ceil(14 b / 64) units each, plus one
+  // for rounding; without a spread delay one call runs every stage of a
+  // frame.
+  constexpr int32_t N = 128;
+  for (const int32_t block : {1, 4, 16, 24}) {
+    StagedProcessor spread, whole;
+    ConfigureStaged(spread, N, 0.5, 64, false);
+    ConfigureStaged(whole, N, 0.5, 0, false);
+    spread.SkippedInputSets = whole.SkippedInputSets = 0b10u;
+    const Stream input = MakeInput(2, 2, 2, block, 3u);
+    std::vector<std::vector<float>> out(4, std::vector<float>(size_t(block)));
+    const float* in[4] = {input.Signals[0].data(), input.Signals[1].data(), input.Signals[2].data(),
+                          input.Signals[3].data()};
+    float* outs[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+    int32_t most = 0, mostWhole = 0, total = 0;
+    for (int32_t b = 0; b < 40 * N / block; ++b) {
+      for (StagedProcessor* p : {&spread, &whole}) p->StagesThisCall = 0;
+      spread.Process(in, outs, block);
+      whole.Process(in, outs, block);
+      most = std::max(most, spread.StagesThisCall);
+      mostWhole = std::max(mostWhole, whole.StagesThisCall);
+      total += spread.StagesThisCall;
+    }
+    EXPECT_LE(most, (14 * block + 63) / 64 + 1) << "blocks of " << block;
+    EXPECT_EQ(mostWhole, StagedProcessor::Stages) << "blocks of " << block;
+    EXPECT_GE(total, 78 * StagedProcessor::Stages) << "blocks of " << block;
+  }
+}
+
+TEST(YFFTProcessorSpreadTest, ResetDropsThePendingFrame) {
+  // A reset in the middle of a spread frame: what follows is the output of
+  // a fresh processor on the rest of the stream.
+  constexpr int32_t N = 64;
+  const int32_t length = 20 * N;
+  const Stream input = MakeInput(2, 2, 2, 2 * length, 29u);
+  StagedProcessor used, fresh;
+  ConfigureStaged(used, N, 0.75, 16, true);
+  ConfigureStaged(fresh, N, 0.75, 16, true);
+  std::vector<std::vector<float>> a(4, std::vector<float>(size_t(length))), b = a;
+  const auto block = [&](StagedProcessor& p, int32_t offset, std::vector<std::vector<float>>& out, int32_t at,
+                         int32_t count) {
+    const float* in[4];
+    float* outs[4];
+    for (size_t i = 0; i < 4; ++i) {
+      in[i] = input.Signals[i].data() + offset;
+      outs[i] = out[i].data() + at;
+    }
+    p.Process(in, outs, count);
+  };
+  // 16 + 3 samples past a frame: its work is under way.
+  block(used, 0, a, 0, 3 * 16 + 3);
+  used.Reset();
+  for (int32_t t = 0; t < length; t += 7) {
+    const int32_t count = std::min(7, length - t);
+    block(used, length + t, a, t, count);
+    block(fresh, length + t, b, t, count);
+  }
+  EXPECT_EQ(a, b);
+}
+
 }  // namespace
 
 // A named namespace: batched builds compile this file with its neighbours.

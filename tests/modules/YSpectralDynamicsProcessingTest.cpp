@@ -100,7 +100,8 @@ TEST(YSpectralDynamicsProcessing, AtOneToOneTheModuleIsAPureDelay) {
     ModuleFixture::Set(m.LookAheadParameter, lookAhead);
     m.UpdateHook();
     const int32_t latency = m.GetLatency();
-    EXPECT_EQ(latency, int32_t(std::lround(lookAhead * Rate)) + 8192) << lookAhead;
+    // The look-ahead, N and the 10 ms the frames' work is spread over.
+    EXPECT_EQ(latency, int32_t(std::lround(lookAhead * Rate)) + 8192 + 480) << lookAhead;
 
     // An impulse, then a noise burst, on both channels.
     const size_t length = size_t(latency) + 12000;
@@ -314,6 +315,41 @@ TEST(YSpectralDynamicsProcessing, SkippedTransformsLeaveTheOutputBitIdentical) {
   EXPECT_GT(compressed, 1000u);
 }
 
+TEST(YSpectralDynamicsProcessing, SpreadFramesGiveTheSameOutputTenMillisecondsLater) {
+  // The module spreads each frame's work over the 480 samples after it; a
+  // second module whose block processor does every frame whole in one block
+  // gives the same output 480 samples earlier, bit for bit (tolerance 0:
+  // the same operations in the same order), at 4 : 1 on noise with loud
+  // bursts, for blocks shorter and longer than the hop.
+  const size_t length = 30000;
+  std::vector<float> left = UniformNoise(length, 21, 0.05f), right = UniformNoise(length, 22, 0.05f);
+  for (size_t i = 6000; i < 9000; ++i) left[i] *= 16.0f;
+  for (size_t i = 15000; i < 16000; ++i) right[i] *= 12.0f;
+  ModuleFixture g;
+  ModuleFixture::Set(g.M().Ratio1Parameter, 4.0);
+  g.M().UpdateHook();
+  g.M().FFTProcessor.SpreadDelay = 0;
+  g.M().FFTProcessor.Setup();
+  const auto whole = g.Run({left, right});
+  for (const int32_t block : {64, 128, 480, 511}) {
+    ModuleFixture f;
+    ModuleFixture::Set(f.M().Ratio1Parameter, 4.0);
+    f.M().UpdateHook();
+    ASSERT_EQ(f.M().FFTProcessor.SpreadDelay, 480);
+    const auto out = f.Run({left, right}, block);
+    for (int32_t c = 0; c < 2; ++c) {
+      for (size_t t = 0; t < length; ++t) {
+        const float expected = t < 480 ? 0.0f : whole[size_t(c)][t - 480];
+        ASSERT_EQ(out[size_t(c)][t], expected) << "block " << block << " channel " << c << " sample " << t;
+      }
+    }
+  }
+  // The bursts were pressed down: the comparison saw the detectors work.
+  double loud = 0.0;
+  for (size_t i = 6000 + 8672 + 2000; i < 9000 + 8672; ++i) loud = std::max(loud, double(std::fabs(whole[0][i])));
+  EXPECT_LT(loud, 0.8 * 16.0 * 0.05);
+}
+
 TEST(YSpectralDynamicsProcessing, SideChainInputIsWhatTheDetectorsHear) {
   // Processor 1 at 4 : 1; the main input a loud sine. Heard through the
   // side-chain, a silent side-chain leaves it alone and a loud one presses
@@ -353,10 +389,11 @@ TEST(YSpectralDynamicsProcessing, LatencyTailAndDetectorCounts) {
     double lookAhead;
     int32_t detectors, latency;
   } const cases[] = {
-      {true, 0.0, 1024, 8192},
-      {false, 0.0, 2048, 8192},
-      {true, 0.01, 1024, 480 + 8192},
-      {true, 0.5, 1024, 24000 + 8192},
+      // Look-ahead, N and the spread delay (the 10 ms hop).
+      {true, 0.0, 1024, 8192 + 480},
+      {false, 0.0, 2048, 8192 + 480},
+      {true, 0.01, 1024, 480 + 8192 + 480},
+      {true, 0.5, 1024, 24000 + 8192 + 480},
   };
   for (const Case& c : cases) {
     ModuleFixture f(false, 2, c.link);
@@ -383,9 +420,9 @@ TEST(YSpectralDynamicsProcessing, MetersFollowTheOutputPeaks) {
     input[0][100] = 0.8f;
     if (c.channels == 2) input[1][200] = -0.4f;
     const auto out = f.Run(input);
-    // The impulses leave 8192 samples late, in the block ending at 8704;
+    // The impulses leave 8672 samples late, in the block ending at 9216;
     // the levels decay from their squared peaks once per block after it.
-    const double blocksAfter = double(12000 - 8704);
+    const double blocksAfter = double(12000 - 9216);
     const double fast = std::pow(m.MeterSmoothers[0].Decay, blocksAfter);
     EXPECT_NEAR(m.MeterSmoothers[0].Level, 0.64 * fast, 0.64 * fast * 1e-3) << c.channels;
     // With one channel both meters read channel 0.

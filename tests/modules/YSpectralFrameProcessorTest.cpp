@@ -180,7 +180,10 @@ TEST(YSpectralFrameProcessor, FFTSizesFollowQualityAndRate) {
   f.M().ConfigureFFT(true);
   EXPECT_EQ(f.M().FFTSize, 8192);
   EXPECT_EQ(f.M().FFTProcessor.BlockSize, 8192);
-  EXPECT_EQ(f.M().GetLatency(), 8192);
+  // N and one hop of the default resolution, over which the frames' work
+  // is spread.
+  EXPECT_EQ(f.M().GetLatency(), 8192 + 441);
+  EXPECT_EQ(f.M().GetLatency(), 8192 + f.M().FFTProcessor.GetHopSize());
   // A rate too low for any size still gives a transform of two points.
   f.M().InternalSampleRate = 1.0;
   f.M().QualityParameter.GetSelectionValue().SetIndex(0);
@@ -519,7 +522,8 @@ TEST(YSpectralFrameProcessor, QualityChangeAsksForASetUpOffTheAudioThread) {
   EXPECT_EQ(f.M().FFTProcessor.BlockSize, 1024);
   EXPECT_EQ(f.M().ChannelWorkBuffers[0].Count(), 1024);
   EXPECT_EQ(f.M().FFTProcessor.WorkSpectra[0].Count(), 1024);
-  EXPECT_EQ(f.M().GetLatency(), 1024);
+  // N and the spread delay: the default resolution's hop at 48 kHz.
+  EXPECT_EQ(f.M().GetLatency(), 1024 + 480);
 }
 
 }  // namespace

@@ -84,8 +84,12 @@ class RealTimeRig {
       for (int32_t c = 0; c < Channels; ++c) In[size_t(c)][size_t(i)] = x;
     }
     if (beforeBlock) beforeBlock(block);
-    Host->ProcessAudio(InPointers.data(), OutPointers.data(), BlockLength);
+    const int32_t length = Lengths.empty() ? BlockLength : Lengths[size_t(block) % Lengths.size()];
+    Host->ProcessAudio(InPointers.data(), OutPointers.data(), length);
   }
+
+  // Block lengths (at most BlockLength) taken in turn; empty: BlockLength.
+  std::vector<int32_t> Lengths;
 
   // Runs the warm-up, then the measured blocks; counts on this thread.
   AudioThreadCounts Run(const std::function<void(int64_t)>& beforeBlock = {}) {
@@ -140,6 +144,16 @@ const char* const RampedMacros[] = {"Input gain", "Output gain", "Dry/Wet",     
 
 TEST(TarnwickRealTime, BlocksAtDefaultsNeitherAllocateNorWait) {
   RealTimeRig rig;
+  const AudioThreadCounts counts = rig.Run();
+  EXPECT_EQ(counts.Allocations, 0);
+  EXPECT_EQ(counts.WaitingRequests, 0);
+}
+
+TEST(TarnwickRealTime, BlocksOfVaryingLengthsNeitherAllocateNorWait) {
+  // Shorter and longer than a share of the spectral frame's hop, and empty:
+  // the frames' work spread over them stays on the audio thread as it is.
+  RealTimeRig rig;
+  rig.Lengths = {1, 0, 64, 7, BlockLength, 100, 33, BlockLength, 2, 0, 17};
   const AudioThreadCounts counts = rig.Run();
   EXPECT_EQ(counts.Allocations, 0);
   EXPECT_EQ(counts.WaitingRequests, 0);
