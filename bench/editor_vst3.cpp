@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -221,25 +222,28 @@ void Vst3MetersMoving(benchmark::State& state) {
     }
   };
   // The process's CPU time per second of audio over the seconds given.
-  auto cpuPerSecond = [&](int32_t seconds) {
+  // The smoke run (TARNWICK_BENCH_SMOKE) plays a fifth of each second: it
+  // only checks that the scene runs.
+  const double second = std::getenv("TARNWICK_BENCH_SMOKE") != nullptr ? 0.2 : 1.0;
+  auto cpuPerSecond = [&](double seconds) {
     const double start = ProcessSeconds();
     for (int32_t i = 0; i < int32_t(seconds * Rate / Block); ++i) playBlock();
     return (ProcessSeconds() - start) / seconds;
   };
   // The audio alone: the plug-in playing without an editor.
-  const double alone = cpuPerSecond(1);
+  const double alone = cpuPerSecond(second);
   if (!product.Open() || !product.TurnUntil([&] { return window.ShowsPicture(); })) {
     state.SkipWithError("no editor");
     return;
   }
   if (percent != 100) product.Resize(SizeOf(percent));
   // Settled: half a second at the size, the first frames behind it.
-  const int64_t settled = played + int64_t(Rate / 2);
+  const int64_t settled = played + int64_t(Rate / 2 * second);
   while (played < settled) playBlock();
   double withEditor = 0.0;
   int32_t iterations = 0;
   for (auto _ : state) {
-    withEditor += cpuPerSecond(1);
+    withEditor += cpuPerSecond(second);
     ++iterations;
   }
   withEditor /= std::max(iterations, 1);

@@ -28,6 +28,8 @@ if [ "${1:-}" != --inside-display ]; then
   mkdir -p "$scratch/home" "$scratch/tmp" "$scratch/logs"
   export HOME="$scratch/home" TMPDIR="$scratch/tmp"
   export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+  # Benchmarks that play audio in real time play a short stretch here.
+  export TARNWICK_BENCH_SMOKE=1
   # One X server for every program, as the tests' (1920 x 1080 x 24, GLX and
   # RANDR). -noreset: by default the server resets when its last client
   # goes, which it does between most display benchmarks, and a connection
