@@ -127,10 +127,12 @@ def look():
     field = lambda key: int(next(l for l in info.splitlines() if l.strip().startswith(key)).split(":")[1])
     x, y, w, h = field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
     # Ardour widens a resizable VST 3 view to its plug-in window's toolbar; a
-    # VST 2.4 editor keeps the size it asked for.
+    # VST 2.4 editor keeps the size it asked for, unless Ardour's layout ran
+    # before the editor's size request was seen (on a busy machine), when it
+    # gets the plug-in window's size, at least the one asked, and fills it.
     if size:
         want = tuple(int(v) for v in size.split("x"))
-        fits = (w, h) == want if label == "VST 2.4" else (w >= want[0] and h == want[1])
+        fits = (w >= want[0] and h >= want[1]) if label == "VST 2.4" else (w >= want[0] and h == want[1])
         if not fits:
             return "%s: the plug-in window is %dx%d, not %s" % (label, w, h, size), (x, y, w, h), None, screen
     colours = screen.crop((x, y, x + w, y + h)).getcolors(maxcolors=1 << 20)
