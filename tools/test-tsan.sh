@@ -9,7 +9,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source tools/env.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON -DTARNWICK_BENCH=OFF -DTARNWICK_UNITY=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target core_tests system_tests dsp_tests plugin_tests
+# Every program first, in one build: the build keeps every core busy to its
+# end, and the runs below need no core the build waits for.
+cmake --build build-tsan -j "$jobs" --target core_tests system_tests dsp_tests plugin_tests \
+  generator_tests windows_tests x11_tests gui_editors_tests modules_tests editor_tests editor_x11_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # Plug-ins keep settings in data folders of the tree's own, not the user's.
 export XDG_DATA_HOME="$root/build-tsan/test-home/data" XDG_CONFIG_HOME="$root/build-tsan/test-home/config"
@@ -20,26 +23,21 @@ build-tsan/tests/system/system_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/dsp/dsp_tests --gtest_brief=1 --gtest_filter="$filter"
 plugin_filter='*ThreadTest*:*AnotherThread*:*LockIsHeld*:*LockIsBusy*:GuiTickThread.*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_filter"
-cmake --build build-tsan -j "$jobs" --target generator_tests
 build-tsan/tests/generator/generator_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='MultiParameterValue.ABusySourceLock*:MultiParameterValue.AConcurrent*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter='SettingsOperationTest.LoadRaces*'
 # The repaint queue and the GUI thread's event loop, with requests from
 # another thread; the loop's tests run under an Xvfb of their own.
-cmake --build build-tsan -j "$jobs" --target windows_tests x11_tests
 build-tsan/tests/windows/windows_tests --gtest_brief=1 --gtest_filter='*AnotherThread*'
 # Envelope edits in the graph editor racing a curve build on the audio side,
 # equalizer point drags racing the equalizer's processing, CSV imports racing
 # curve builds, and analyzer blocks racing the analyzer display's line updates
 # and paints.
-cmake --build build-tsan -j "$jobs" --target gui_editors_tests
 build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='EnvelopeGraphs.*Race*:EqualizerDisplays.*Races*:EnvelopeCsv.*Race*:AnalyzerDisplayThreadTest.*'
 # The spectral dynamics display attached and detached, and the saturator's
 # editor windows made and deleted, while blocks run.
-cmake --build build-tsan -j "$jobs" --target modules_tests
 build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*:SaturatorDisplayThreadTest.*'
 # Editor tuners made, re-planned and deleted while blocks feed their slot.
-cmake --build build-tsan -j "$jobs" --target editor_tests
 build-tsan/tests/editor/editor_tests --gtest_brief=1 --gtest_filter='EditorTunerThreadTest.*'
 xvfb_state="$root/build-tsan/xvfb.state"
 sh tests/x11/xvfb.sh start "$xvfb_state"
@@ -47,6 +45,5 @@ trap 'sh tests/x11/xvfb.sh stop "$xvfb_state"' EXIT
 TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/x11/x11_tests --gtest_brief=1 \
   --gtest_filter='*AnotherThread*:*Timers*'
 # The editor open (software drawing) while another thread runs audio blocks.
-cmake --build build-tsan -j "$jobs" --target editor_x11_tests
 TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/editor/x11/editor_x11_tests --gtest_brief=1 \
   --gtest_filter='*AnotherThread*'
