@@ -138,7 +138,7 @@ CEILING_DBFS = 0.0
 NULL_LIMIT_DB = -115.0
 # Output gain moves the level by the dB its text shows.
 OUTPUT_GAIN_TOLERANCE_DB = 0.1
-# The loudness rule, on pink noise and the drum loop at both RMS levels: the
+# The loudness rule, on every family at every level: the
 # level macros rise monotonically over their travel (no step back larger than
 # the measuring tolerance); the character macros keep the level within
 # +-FLAT_BAND_DB of the middle of its range over their travel.
@@ -154,12 +154,6 @@ FLAT_BAND_DB = 0.5
 # Magnetize's default, adds less level.
 STATED_RANGES_DB = {"Tone": {"-54": 2.1, "brown": 3.8, "bass": 3.0, "sweep": 1.7, "sine": 1.6},
                     "Magnetize": {"-54": 1.6, "-36": 1.6, "brown": 1.2, "bass": 1.2, "sweep": 1.3, "sine": 1.3}}
-# Where a rising macro steps back on some signals, the step back (dB) docs/sound.md
-# states instead of the measuring tolerance, by level: Super-charge's make-up
-# was set on signals at -36 dBFS RMS and above; at -54 dBFS RMS the chain
-# is near its threshold and the make-up's decline inside the second and third
-# thirds (and the step to the Linear mode) show more.
-STATED_STEP_BACK_DB = {"Super-charge": {"-54": 0.6}, "Super-charge at Dry/Wet 1": {"-54": 0.75}}
 # What two renders of one setting may differ by (the analysis frames and the
 # random modulator make a one-second render move by a few hundredths).
 MEASURING_TOLERANCE_DB = 0.05
@@ -188,8 +182,8 @@ STATED = {
     "gain pink -90": (6.9, 7.5), "gain pink -60": (4.9, 5.5), "gain pink -6": (-2.1, -1.5), "gain spread": (8.5, 9.5),
     "vowel loudest": (-12.0, -11.0), "ceiling": (-INF, 0.01), "start": (-12.05, -11.95), "input gain text": (0.0, 0.05), "input gain travel": (15.5, 22.0), "output gain": (0.0, 0.1), "null": (-INF, -115.0),
     "dry/wet up": (-7.0, 3.0),
-    "charge travel": (2.5, 7.5), "charge step quiet": (-0.6, INF), "charge step louder": (0.05, INF),
-    "charge wet travel": (3.5, 17.5), "charge wet step quiet": (-0.75, INF), "charge wet step louder": (0.05, INF),
+    "charge travel": (3.5, 10.0), "charge step quiet": (-0.05, INF), "charge step louder": (0.05, INF),
+    "charge wet travel": (5.0, 19.5), "charge wet step quiet": (-0.05, INF), "charge wet step louder": (0.05, INF),
     "charge crest": (-5.0, -0.3),
     "tone darker": (-5.0, -0.1), "tone brighter": (0.3, 3.5), "tone brighter thin": (-1.5, 1.5), "tone origin": (0.0, 0.6),
     "tone ends pink-18": (-0.15, 0.15),
@@ -604,13 +598,6 @@ def level_of(name):
     return int(name[len(family_of(name)):])
 
 
-def stated_step_back_db(macro, name):
-    """The largest step back docs/sound.md states for a rising macro on a
-    signal: the measuring tolerance, or the stated step of its level."""
-    stated = [value for key, value in STATED_STEP_BACK_DB.get(macro, {}).items() if name.endswith(key)]
-    return max(stated, default=MEASURING_TOLERANCE_DB)
-
-
 def loudness_failures(results):
     """The loudness rule: (macro, signal, text) for each break."""
     failures = []
@@ -622,7 +609,7 @@ def loudness_failures(results):
             levels = [row[name]["rms"] for row in macros[macro]]
             if macro in RISING_MACROS:
                 steps = [b - a for a, b in zip(levels, levels[1:])]
-                if min(steps) < -stated_step_back_db(macro, name):
+                if min(steps) < -MEASURING_TOLERANCE_DB:
                     failures.append((macro, name, "does not rise monotonically: %s" % ", ".join(
                         "%.2f" % v for v in levels)))
             else:
@@ -634,7 +621,7 @@ def loudness_failures(results):
     # Super-charge rises with the processed sound alone too.
     for name in FAMILY_SIGNALS:
         levels = [row[name]["rms"] for row in results["charge_wet"]]
-        if min(b - a for a, b in zip(levels, levels[1:])) < -stated_step_back_db("Super-charge at Dry/Wet 1", name):
+        if min(b - a for a, b in zip(levels, levels[1:])) < -MEASURING_TOLERANCE_DB:
             failures.append(("Super-charge", name, "at Dry/Wet 1 does not rise monotonically: %s" % ", ".join(
                 "%.2f" % v for v in levels)))
     return failures
@@ -1007,11 +994,9 @@ def tables(results):
             rule.append("- %s: should %s, but %s." % (macro, kind, "; ".join("%s %s" % (f[1], f[2]) for f in broken)))
         else:
             checked = rule_signals(macro)
-            stated = ["%s %.2g dB on %s" % ("a step back of at most" if macro in RISING_MACROS else "at most", value,
-                                             "the signals at %s dBFS RMS" % key if key.startswith("-")
-                                             else "the %s family" % key)
-                      for key, value in list(STATED_RANGES_DB.get(macro, {}).items())
-                      + list(STATED_STEP_BACK_DB.get(macro, {}).items())]
+            stated = ["at most %.2g dB on %s" % (value, "the signals at %s dBFS RMS" % key if key.startswith("-")
+                                                  else "the %s family" % key)
+                      for key, value in STATED_RANGES_DB.get(macro, {}).items()]
             rule.append("- %s %s on all %d signals%s (the table below gives each range)." % (
                 macro, kind, len(checked), " but for the stated ranges (%s)" % "; ".join(stated) if stated else ""))
     lines += rule

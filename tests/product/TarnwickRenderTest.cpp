@@ -48,12 +48,12 @@ struct StoredDigest {
 const StoredDigest StoredDigests[] = {
     {KernelBuild::Sse2, false, 32, 0x62a6c71dbd956e34ull},  {KernelBuild::Sse2, false, 64, 0x62a6c71dbd956e34ull},
     {KernelBuild::Sse2, false, 512, 0x62a6c71dbd956e34ull}, {KernelBuild::Sse2, false, 4096, 0x62a6c71dbd956e34ull},
-    {KernelBuild::Sse2, true, 32, 0x3c856318201119dcull},   {KernelBuild::Sse2, true, 64, 0x3c856318201119dcull},
-    {KernelBuild::Sse2, true, 512, 0x3c856318201119dcull},  {KernelBuild::Sse2, true, 4096, 0x3c856318201119dcull},
+    {KernelBuild::Sse2, true, 32, 0xc689ed86558bcb5dull},   {KernelBuild::Sse2, true, 64, 0xc689ed86558bcb5dull},
+    {KernelBuild::Sse2, true, 512, 0xc689ed86558bcb5dull},  {KernelBuild::Sse2, true, 4096, 0xc689ed86558bcb5dull},
     {KernelBuild::Avx2, false, 32, 0xf261e42560bf9c59ull},  {KernelBuild::Avx2, false, 64, 0xf261e42560bf9c59ull},
     {KernelBuild::Avx2, false, 512, 0xf261e42560bf9c59ull}, {KernelBuild::Avx2, false, 4096, 0xf261e42560bf9c59ull},
-    {KernelBuild::Avx2, true, 32, 0x3e127ec5f408561dull},   {KernelBuild::Avx2, true, 64, 0x3e127ec5f408561dull},
-    {KernelBuild::Avx2, true, 512, 0x3e127ec5f408561dull},  {KernelBuild::Avx2, true, 4096, 0x3e127ec5f408561dull},
+    {KernelBuild::Avx2, true, 32, 0x776ecbe58f29b58bull},   {KernelBuild::Avx2, true, 64, 0x776ecbe58f29b58bull},
+    {KernelBuild::Avx2, true, 512, 0x776ecbe58f29b58bull},  {KernelBuild::Avx2, true, 4096, 0x776ecbe58f29b58bull},
 };
 
 // FNV-1a over the bits of the output, sample by sample, left then right.
