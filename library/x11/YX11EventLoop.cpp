@@ -52,7 +52,13 @@ int32_t YX11EventLoop::DrainRequests() {
     ready.swap(requests);
   }
   for (Request& request : ready) YGuard("YX11EventLoop::Request", [&] { request(); });
-  return int32_t(ready.size());
+  const int32_t ran = int32_t(ready.size());
+  // The storage goes back to the list unless new requests came meanwhile:
+  // the paint each frame posts then appends without allocating.
+  ready.clear();
+  std::lock_guard lock(requestLock);
+  if (requests.empty()) requests.swap(ready);
+  return ran;
 }
 
 int32_t YX11EventLoop::DrainEvents() {
