@@ -303,7 +303,6 @@ void YSkinKnob::Refresh(const YRect* rect) {
   } else {
     YSkinControlInvalidate(this, follower, nullptr);
   }
-  UpdateValueText();
 }
 
 bool YSkinKnob::Paint(YDrawer& drawer) {

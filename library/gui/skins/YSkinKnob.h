@@ -53,9 +53,9 @@ class YSkinKnob : public YDraggableValueControl {
   // what it changes on the screen: nothing while the picture stays the same
   // (a meter whose fill moved less than one of its steps), the band between
   // the old and the new edge when only a filler's edge moves, else the whole
-  // knob. The value caption, which a knob does not paint, follows with the
-  // picture. A knob showing its value text, or not painted yet, is repainted
-  // whole, as every control is.
+  // knob. The value caption, which a knob does not paint, is not formatted
+  // here (the layout's size query formats it). A knob showing its value text,
+  // or not painted yet, is repainted whole, as every control is.
   void Refresh(const YRect* rect = nullptr) override;
 
   // ---- its own operation ----
