@@ -41,6 +41,13 @@ inline double ProcessSeconds() {
   return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
+// The calling thread's CPU time in seconds.
+inline double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 // The host's connection and its black parent window.
 struct HostWindow {
   Display* X = XOpenDisplay(nullptr);

@@ -19,7 +19,11 @@
 //     CPU time (every thread) per second of audio with no editor open, for
 //     one second before the editor opens; "editor_cpu_percent" is what the
 //     open editor adds to it (llvmpipe's threads too), after half a second
-//     at its size.
+//     at its size: the process's CPU time outside the plug-in's process
+//     calls (each timed on its thread) in the seconds with the editor, less
+//     the same in the seconds without it (the host's own loop). Both sides
+//     of the difference come from the same seconds, so the audio's share
+//     moving with the machine's load does not move the figure.
 
 #include <benchmark/benchmark.h>
 
@@ -201,6 +205,7 @@ void Vst3MetersMoving(benchmark::State& state) {
   constexpr double Rate = 48000.0;
   const auto blockTime = std::chrono::nanoseconds(int64_t(1e9 * Block / Rate));
   int64_t played = 0;
+  double inProcess = 0.0;
   // One block of a 440 Hz sine whose level swings at 2 Hz, on time; the
   // loop turns until the next block is due.
   auto next = std::chrono::steady_clock::now();
@@ -212,7 +217,9 @@ void Vst3MetersMoving(benchmark::State& state) {
         in[i] = float((0.5 + 0.45 * std::sin(2.0 * M_PI * 2.0 * t)) * std::sin(2.0 * M_PI * 440.0 * t));
       }
     }
+    const double processStart = ThreadSeconds();
     product.Plugin->Process(Block);
+    inProcess += ThreadSeconds() - processStart;
     played += Block;
     next += blockTime;
     for (;;) {
@@ -225,13 +232,20 @@ void Vst3MetersMoving(benchmark::State& state) {
   // The smoke run (TARNWICK_BENCH_SMOKE) plays a fifth of each second: it
   // only checks that the scene runs.
   const double second = std::getenv("TARNWICK_BENCH_SMOKE") != nullptr ? 0.2 : 1.0;
+  // The process's CPU time per second of audio, and the part of it outside
+  // the plug-in's process calls, over the seconds given.
+  struct Cpu {
+    double All = 0.0, Outside = 0.0;
+  };
   auto cpuPerSecond = [&](double seconds) {
     const double start = ProcessSeconds();
+    const double processed = inProcess;
     for (int32_t i = 0; i < int32_t(seconds * Rate / Block); ++i) playBlock();
-    return (ProcessSeconds() - start) / seconds;
+    const double all = ProcessSeconds() - start;
+    return Cpu{all / seconds, (all - (inProcess - processed)) / seconds};
   };
   // The audio alone: the plug-in playing without an editor.
-  const double alone = cpuPerSecond(second);
+  const Cpu alone = cpuPerSecond(second);
   if (!product.Open() || !product.TurnUntil([&] { return window.ShowsPicture(); })) {
     state.SkipWithError("no editor");
     return;
@@ -240,15 +254,15 @@ void Vst3MetersMoving(benchmark::State& state) {
   // Settled: half a second at the size, the first frames behind it.
   const int64_t settled = played + int64_t(Rate / 2 * second);
   while (played < settled) playBlock();
-  double withEditor = 0.0;
+  double outsideWithEditor = 0.0;
   int32_t iterations = 0;
   for (auto _ : state) {
-    withEditor += cpuPerSecond(second);
+    outsideWithEditor += cpuPerSecond(second).Outside;
     ++iterations;
   }
-  withEditor /= std::max(iterations, 1);
-  state.counters["audio_cpu_percent"] = 100.0 * alone;
-  state.counters["editor_cpu_percent"] = 100.0 * (withEditor - alone);
+  outsideWithEditor /= std::max(iterations, 1);
+  state.counters["audio_cpu_percent"] = 100.0 * alone.All;
+  state.counters["editor_cpu_percent"] = 100.0 * (outsideWithEditor - alone.Outside);
 }
 // Each iteration one second of audio (one: the smoke run in CI stays short).
 BENCHMARK(Vst3MetersMoving)

@@ -177,6 +177,7 @@ void YControl::InvalidateRectangle(const YRect& rect) {
   } else {
     root->dirtyRegion = Unite(root->dirtyRegion, w);
   }
+  if (root->painter != nullptr) root->painter->Dirty.Add(YRect{w.Left, w.Top, w.Right - 1, w.Bottom - 1});
 }
 
 bool YControl::AddPaintRectangle(const YRect& rect) {
@@ -192,13 +193,22 @@ void YControl::FlushDirtyRegion() {
   if (!window->dirty) return;
   window->dirty = false;
   YWindowSystem* system = window->GetWindowSystem();
+  YWindowPainter::Region* apart = window->painter != nullptr ? &window->painter->Dirty : nullptr;
   if (window->IsFullRepaint()) {
     system->InvalidateWindowRectangle(window, YRect{0, 0, window->size.X, window->size.Y});
+  } else if (apart != nullptr && apart->Count > 0) {
+    // Each of the region's rectangles apart, so that the window system shows
+    // only them (right and bottom exclusive, as it takes them).
+    for (int32_t i = 0; i < apart->Count; ++i) {
+      const YRect& r = apart->Rects[i];
+      system->InvalidateWindowRectangle(window, YRect{r.Left, r.Top, r.Right + 1, r.Bottom + 1});
+    }
   } else {
     // The window system takes the region right and bottom exclusive.
     system->InvalidateWindowRectangle(window, window->dirtyRegion);
   }
   window->dirtyRegion = YRect::Empty();
+  if (apart != nullptr) apart->Count = 0;
 }
 
 void YControl::UpdateWindowNow() {

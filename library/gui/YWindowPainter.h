@@ -62,4 +62,8 @@ class YWindowPainter {
     YRect Part(const YRect& rect) const;
   };
   Region Pending, Current;
+  // The window's dirty region as the same few rectangles (window
+  // coordinates, inclusive), beside its bounding box: the flush hands each
+  // to the window system, which paints and shows them apart.
+  Region Dirty;
 };

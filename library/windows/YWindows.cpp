@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "core/YArray.h"
 #include "core/YEventQueue.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
@@ -151,8 +152,17 @@ void YWindows::OnTimer() {
     YGuiServices* services = Manager().Services;
     if (services == nullptr) return;
     for (YControl* control : queued) services->Invalidate(control);
-    // A flush may open or close windows: walk a copy.
-    const std::vector<YControl*> windows = GuiState().Windows;
+    // The list's storage goes back to the queue, so that requests between
+    // ticks append without allocating.
+    queued.clear();
+    {
+      YLocker queueLock(&Repaints().Lock);
+      if (Repaints().Controls.empty()) Repaints().Controls.swap(queued);
+    }
+    // A flush may open or close windows: walk a copy (inside the array for
+    // the usual few, no allocation at every tick).
+    YArray<YControl*, 8> windows;
+    for (YControl* window : GuiState().Windows) windows.Add(window);
     for (YControl* window : windows) services->FlushDirtyRegion(window);
   });
 }

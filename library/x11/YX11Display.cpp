@@ -41,9 +41,19 @@ YControl* YX11Display::FindControl(Window window) const {
 
 void YX11Display::ForgetControl(Window window) { XDeleteContext(display, window, context); }
 
-YX11ErrorTrap::YX11ErrorTrap(Display* display) : display(display), outer(CurrentTrap) {
+namespace {
+
+// Whether the server has answered the last request made through Xlib: a
+// reply, event or error of it (or of a later one) has been read, so every
+// error of the requests before it has been read and handled too.
+bool AllAnswered(Display* display) { return XNextRequest(display) - 1 == XLastKnownRequestProcessed(display); }
+
+}  // namespace
+
+YX11ErrorTrap::YX11ErrorTrap(Display* display, Requests requests)
+    : display(display), outer(CurrentTrap), xlibOnly(requests == XlibOnly) {
   // Errors of earlier requests belong to whoever made them.
-  XSync(display, False);
+  if (!xlibOnly || !AllAnswered(display)) XSync(display, False);
   previous = XSetErrorHandler(&TrapErrorHandler);
   CurrentTrap = this;
 }
@@ -53,7 +63,7 @@ YX11ErrorTrap::~YX11ErrorTrap() { End(); }
 int YX11ErrorTrap::End() {
   if (ended) return firstError;
   ended = true;
-  XSync(display, False);
+  if (!xlibOnly || !AllAnswered(display)) XSync(display, False);
   XSetErrorHandler(previous);
   CurrentTrap = outer;
   return firstError;

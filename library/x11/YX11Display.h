@@ -47,7 +47,14 @@ class YX11Display {
 
 class YX11ErrorTrap {
  public:
-  explicit YX11ErrorTrap(Display* display);
+  // What the trapped calls send. Libraries that share the connection through
+  // XCB (Mesa's GLX) send requests Xlib does not count, so only a trap around
+  // Xlib's own requests may leave out a sync whose answer has come already
+  // (a trap inside another, or one that ends right after a sync): each
+  // frame's present then costs one round trip instead of four.
+  enum Requests { Any, XlibOnly };
+
+  explicit YX11ErrorTrap(Display* display, Requests requests = Any);
   // Ends the trap when End was not called.
   ~YX11ErrorTrap();
   YX11ErrorTrap(const YX11ErrorTrap&) = delete;
@@ -64,4 +71,5 @@ class YX11ErrorTrap {
   int (*previous)(Display*, XErrorEvent*);
   int firstError = 0;
   bool ended = false;
+  bool xlibOnly = false;
 };

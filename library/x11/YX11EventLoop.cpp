@@ -52,7 +52,13 @@ int32_t YX11EventLoop::DrainRequests() {
     ready.swap(requests);
   }
   for (Request& request : ready) YGuard("YX11EventLoop::Request", [&] { request(); });
-  return int32_t(ready.size());
+  const int32_t ran = int32_t(ready.size());
+  // The storage goes back to the list unless new requests came meanwhile:
+  // the paint each frame posts then appends without allocating.
+  ready.clear();
+  std::lock_guard lock(requestLock);
+  if (requests.empty()) requests.swap(ready);
+  return ran;
 }
 
 int32_t YX11EventLoop::DrainEvents() {
@@ -75,7 +81,13 @@ int32_t YX11EventLoop::RunTimers() {
   return 1;
 }
 
-int32_t YX11EventLoop::Dispatch() { return DrainRequests() + DrainEvents() + RunTimers(); }
+int32_t YX11EventLoop::Dispatch() {
+  const int32_t handled = DrainRequests() + DrainEvents();
+  if (RunTimers() == 0) return handled;
+  // What the timers posted (the GUI tick's paints) runs in this turn, not in
+  // one more wake-up of the loop: the posted requests' wake-up is consumed.
+  return handled + 1 + DrainRequests();
+}
 
 int32_t YX11EventLoop::Pump() {
   if (display != nullptr) XFlush(display);

@@ -70,7 +70,8 @@ class YX11EventLoop : public YTimerService {
   void OnDescriptorReady(int descriptor);
   void OnHostTimer();
 
-  // Handles everything that is ready without waiting.
+  // Handles everything that is ready without waiting: the requests, the X
+  // events, the due timers and then the requests those timers posted.
   int32_t Dispatch();
   // The bounded pump: what is pending, one item at a time (requests, then X
   // events, then a due timer run), within YPumpBudget: at most 1024 items,

@@ -16,6 +16,7 @@
 #include "core/YGraphicsTypes.h"
 #include "graphics/YBitmap.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "gui/YWindowPainter.h"
 #include "x11/YDrawerOpenGL.h"
 #include "x11/YX11Input.h"
 #include "x11/YX11PaintContext.h"
@@ -79,8 +80,8 @@ class YNativeWindow {
   bool Popup = false;
   // Asked to be shown while it waits for its host window.
   bool ShowWhenHosted = false;
-  // The area to paint, right and bottom exclusive, and whether a paint is
-  // already on its way.
-  YRect Invalid = YRect::Empty();
+  // The area to paint and show as a few rectangles (inclusive, joined as the
+  // window painter joins its own), and whether a paint is already on its way.
+  YWindowPainter::Region Invalid;
   bool PaintPosted = false;
 };

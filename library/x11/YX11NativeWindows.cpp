@@ -110,14 +110,6 @@ std::string Latin1(const YString& text) {
   return out;
 }
 
-// The union of two boxes with exclusive right and bottom.
-YRect Unite(const YRect& a, const YRect& b) {
-  if (a.Right <= a.Left || a.Bottom <= a.Top) return b;
-  if (b.Right <= b.Left || b.Bottom <= b.Top) return a;
-  return YRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
-}
-
 bool IsMouseEvent(int32_t type) { return type >= 0 && type <= YControlEvent::MouseLeave; }
 
 }  // namespace
@@ -643,8 +635,8 @@ void YX11WindowSystem::InvalidateWindowRectangle(YControl* control, YRect rectan
   YControl* window = control != nullptr && control->root != nullptr ? control->root : control;
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native == 0) return;
-  record->Invalid = Unite(record->Invalid, YRect{std::max(rectangle.Left, 0), std::max(rectangle.Top, 0),
-                                                 rectangle.Right, rectangle.Bottom});
+  record->Invalid.Add(
+      YRect{std::max(rectangle.Left, 0), std::max(rectangle.Top, 0), rectangle.Right - 1, rectangle.Bottom - 1});
   if (record->PaintPosted) return;
   record->PaintPosted = true;
   const Window native = record->Native;
@@ -655,24 +647,6 @@ void YX11WindowSystem::InvalidateWindowRectangle(YControl* control, YRect rectan
   });
 }
 
-void YX11WindowSystem::UpdateWindow(YControl* control) {
-  YControl* window = control != nullptr && control->root != nullptr ? control->root : control;
-  YNativeWindow* record = GetNativeWindow(window);
-  if (record == nullptr || record->Native == 0) return;
-  const YRect area = record->Invalid;
-  record->Invalid = YRect::Empty();
-  if (record->HostParent == 0) {
-    PaintWindow(window, area);
-    return;
-  }
-  // A host's window may be destroyed (ours with it) before its destruction
-  // reaches us: the frame's X and GLX requests then fail, and outside a trap
-  // that ends the host's process.
-  YX11ErrorTrap trap(display->Get());
-  PaintWindow(window, area);
-  trap.End();
-}
-
 // The window's OpenGL drawer while it has a context, else null (the window
 // draws on the CPU).
 static YDrawerOpenGL* OpenGLDrawerOf(YNativeWindow* record) {
@@ -681,10 +655,34 @@ static YDrawerOpenGL* OpenGLDrawerOf(YNativeWindow* record) {
              : nullptr;
 }
 
-void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
+void YX11WindowSystem::UpdateWindow(YControl* control) {
+  YControl* window = control != nullptr && control->root != nullptr ? control->root : control;
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr || record->Native == 0) return;
-  if (rectangle.Right <= rectangle.Left && rectangle.Bottom <= rectangle.Top) return;
+  const YWindowPainter::Region area = record->Invalid;
+  record->Invalid.Count = 0;
+  if (record->HostParent == 0) {
+    PaintWindow(window, area);
+    return;
+  }
+  // A host's window may be destroyed (ours with it) before its destruction
+  // reaches us: the frame's X and GLX requests then fail, and outside a trap
+  // that ends the host's process. A frame drawn on the CPU sends only Xlib's
+  // requests.
+  YX11ErrorTrap trap(display->Get(), OpenGLDrawerOf(record) != nullptr ? YX11ErrorTrap::Any : YX11ErrorTrap::XlibOnly);
+  PaintWindow(window, area);
+  trap.End();
+}
+
+void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
+  YWindowPainter::Region area;
+  area.Add(YRect{rectangle.Left, rectangle.Top, rectangle.Right - 1, rectangle.Bottom - 1});
+  PaintWindow(window, area);
+}
+
+void YX11WindowSystem::PaintWindow(YControl* window, const YWindowPainter::Region& area) {
+  YNativeWindow* record = GetNativeWindow(window);
+  if (record == nullptr || record->Native == 0 || area.Count == 0) return;
   const YPoint size = window->GetEffectiveSize();
   if (size.X <= 0 || size.Y <= 0) return;
   if (YDrawerOpenGL* drawer = OpenGLDrawerOf(record)) {
@@ -706,29 +704,30 @@ void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {
   }
   // The backing bitmap keeps the last frame, as a kept OpenGL framebuffer
   // does: after one whole frame only the invalidated parts are painted (the
-  // meters of an editor, not the whole window at every tick).
+  // meters of an editor, not the whole window at every tick), and each part
+  // is shown apart, never the box around them all.
   const bool wasFullRepaint = window->Has(YControl::Flag::FullRepaint);
   if (wasFullRepaint) window->Clear(YControl::Flag::FullRepaint);
+  bool whole = wasFullRepaint;
   if (record->Backing.GetWidth() != size.X || record->Backing.GetHeight() != size.Y ||
       record->Backing.GetPixels() == nullptr) {
     record->Backing.CreateDirect(size.X, size.Y);
     record->BitmapDrawer.SetTarget(&record->Backing);
-    window->InvalidateAll();
-    rectangle = YRect{0, 0, size.X, size.Y};
-  } else if (wasFullRepaint) {
-    window->InvalidateAll();
-    rectangle = YRect{0, 0, size.X, size.Y};
+    whole = true;
   }
+  if (whole) window->InvalidateAll();
   window->PerformPaintDispatch();
-  const YRect box{rectangle.Left, rectangle.Top, rectangle.Right - 1, rectangle.Bottom - 1};
+  const YRect all{0, 0, size.X - 1, size.Y - 1};
+  const YRect* boxes = whole ? &all : area.Rects;
+  const int32_t count = whole ? 1 : area.Count;
   if (record->Translucent) {
     // An ARGB window takes premultiplied pixels.
     YSystemBitmap* premultiplied = record->Backing.GetSystemBitmapWithAlpha();
     if (premultiplied != nullptr)
       record->PaintContext.Present(premultiplied->GetBits(), premultiplied->GetWidth(), premultiplied->GetHeight(),
-                                   box);
+                                   boxes, count);
   } else {
-    record->PaintContext.Present(record->Backing, box);
+    record->PaintContext.Present(record->Backing, boxes, count);
   }
 }
 
@@ -786,9 +785,8 @@ bool YX11WindowSystem::HandleStructureEvent(YControl* window, YNativeWindow& rec
   Display* x = display->Get();
   switch (event.type) {
     case Expose:
-      record.Invalid =
-          Unite(record.Invalid, YRect{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                                      event.xexpose.y + event.xexpose.height});
+      record.Invalid.Add(YRect{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width - 1,
+                               event.xexpose.y + event.xexpose.height - 1});
       if (event.xexpose.count == 0) UpdateWindow(window);
       return true;
     case ConfigureNotify: {

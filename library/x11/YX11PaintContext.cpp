@@ -21,6 +21,7 @@
 namespace {
 
 std::atomic<int64_t> ReleasedRecords{0};
+std::atomic<int64_t> PresentedBoxes{0};
 
 // The visual takes B, G, R, A bytes as they are: a 32-bit little-endian
 // ZPixmap whose masks put red, green and blue at bytes 2, 1 and 0.
@@ -175,50 +176,76 @@ int32_t YX11PaintContext::GetShareCount() const { return record != nullptr ? rec
 
 int64_t YX11PaintContext::GetReleasedRecords() { return ReleasedRecords.load(); }
 
-bool YX11PaintContext::Present(const YBitmap& bitmap, YRect box) {
+bool YX11PaintContext::Present(const YBitmap& bitmap, YRect box) { return Present(bitmap, &box, 1); }
+
+bool YX11PaintContext::Present(const YBitmap& bitmap, const YRect* boxes, int32_t count) {
   if (bitmap.IsPaletteMode()) return false;
-  return Present(reinterpret_cast<const uint8_t*>(bitmap.GetPixels()), bitmap.GetWidth(), bitmap.GetHeight(), box);
+  return Present(reinterpret_cast<const uint8_t*>(bitmap.GetPixels()), bitmap.GetWidth(), bitmap.GetHeight(), boxes,
+                 count);
 }
 
 bool YX11PaintContext::Present(const uint8_t* pixels, int32_t width, int32_t height, YRect box) {
-  if (record == nullptr || pixels == nullptr) return false;
-  box = YRect{std::max(box.Left, 0), std::max(box.Top, 0), std::min(box.Right, width - 1),
-              std::min(box.Bottom, height - 1)};
-  if (box.IsEmpty()) return false;
-  if (!record->MakeImage(width, height, pixels)) return false;
+  return Present(pixels, width, height, &box, 1);
+}
+
+void YX11PaintContext::CopyIntoImage(const uint8_t* pixels, int32_t width, const YRect& box) {
   XImage* image = record->Image;
   const int32_t boxWidth = box.Right - box.Left + 1;
   const bool direct = IsBitmapLayout(record->TargetVisual, image);
-  if (record->SharedMemory || record->OwnsPixels) {
-    // The box goes into the image's own pixels (the segment), through the
-    // visual's masks when its layout differs from the bitmap's.
-    for (int32_t y = box.Top; y <= box.Bottom; ++y) {
-      const uint8_t* row = pixels + (int64_t(y) * width + box.Left) * 4;
-      if (direct) {
-        std::memcpy(image->data + int64_t(y) * image->bytes_per_line + box.Left * 4, row, size_t(boxWidth) * 4);
-        continue;
-      }
-      for (int32_t x = 0; x < boxWidth; ++x) {
-        YColor c;
-        std::memcpy(&c, row + x * 4, 4);
-        XPutPixel(image, box.Left + x, y,
-                  Place(c.Red, record->TargetVisual->red_mask) | Place(c.Green, record->TargetVisual->green_mask) |
-                      Place(c.Blue, record->TargetVisual->blue_mask));
-      }
+  for (int32_t y = box.Top; y <= box.Bottom; ++y) {
+    const uint8_t* row = pixels + (int64_t(y) * width + box.Left) * 4;
+    if (direct) {
+      std::memcpy(image->data + int64_t(y) * image->bytes_per_line + box.Left * 4, row, size_t(boxWidth) * 4);
+      continue;
+    }
+    for (int32_t x = 0; x < boxWidth; ++x) {
+      YColor c;
+      std::memcpy(&c, row + x * 4, 4);
+      XPutPixel(image, box.Left + x, y,
+                Place(c.Red, record->TargetVisual->red_mask) | Place(c.Green, record->TargetVisual->green_mask) |
+                    Place(c.Blue, record->TargetVisual->blue_mask));
     }
   }
-  YX11ErrorTrap trap(record->XDisplay);
-  if (record->SharedMemory) {
-    XShmPutImage(record->XDisplay, record->Target, record->Context, image, box.Left, box.Top, box.Left, box.Top,
-                 unsigned(boxWidth), unsigned(box.Bottom - box.Top + 1), False);
-  } else {
-    XPutImage(record->XDisplay, record->Target, record->Context, image, box.Left, box.Top, box.Left, box.Top,
-              unsigned(boxWidth), unsigned(box.Bottom - box.Top + 1));
+}
+
+bool YX11PaintContext::Present(const uint8_t* pixels, int32_t width, int32_t height, const YRect* boxes,
+                               int32_t count) {
+  if (record == nullptr || pixels == nullptr) return false;
+  // The boxes cut to the bitmap; those left empty show nothing.
+  auto cut = [&](const YRect& box) {
+    return YRect{std::max(box.Left, 0), std::max(box.Top, 0), std::min(box.Right, width - 1),
+                 std::min(box.Bottom, height - 1)};
+  };
+  int32_t n = 0;
+  for (int32_t i = 0; i < count; ++i) n += cut(boxes[i]).IsEmpty() ? 0 : 1;
+  if (n == 0) return false;
+  if (!record->MakeImage(width, height, pixels)) return false;
+  // With MIT-SHM, or a visual whose layout differs from the bitmap's, the
+  // boxes go into the image's own pixels first.
+  if (record->SharedMemory || record->OwnsPixels)
+    for (int32_t i = 0; i < count; ++i)
+      if (const YRect box = cut(boxes[i]); !box.IsEmpty()) CopyIntoImage(pixels, width, box);
+  XImage* image = record->Image;
+  // One request per box, one round trip for them all.
+  YX11ErrorTrap trap(record->XDisplay, YX11ErrorTrap::XlibOnly);
+  for (int32_t i = 0; i < count; ++i) {
+    const YRect box = cut(boxes[i]);
+    if (box.IsEmpty()) continue;
+    const unsigned w = unsigned(box.Right - box.Left + 1), h = unsigned(box.Bottom - box.Top + 1);
+    if (record->SharedMemory) {
+      XShmPutImage(record->XDisplay, record->Target, record->Context, image, box.Left, box.Top, box.Left, box.Top, w,
+                   h, False);
+    } else {
+      XPutImage(record->XDisplay, record->Target, record->Context, image, box.Left, box.Top, box.Left, box.Top, w, h);
+    }
   }
+  PresentedBoxes += n;
   // The trap's closing sync also tells us the server has read the segment,
   // so the next paint may write it.
   return trap.End() == 0;
 }
+
+int64_t YX11PaintContext::GetPresentedBoxes() { return PresentedBoxes.load(); }
 
 void DrawX11FocusFrame(_XDisplay* display, int32_t left, int32_t top, int32_t width, int32_t height) {
   const Window root = DefaultRootWindow(display);

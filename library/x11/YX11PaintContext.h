@@ -52,13 +52,20 @@ class YX11PaintContext {
   // The same for 32-bit pixels elsewhere (a premultiplied copy): rows of
   // width x 4 bytes.
   bool Present(const uint8_t* pixels, int32_t width, int32_t height, YRect box);
+  // Shows each box apart (the pixels between them are not sent), with one
+  // round trip to the server for them all.
+  bool Present(const YBitmap& bitmap, const YRect* boxes, int32_t count);
+  bool Present(const uint8_t* pixels, int32_t width, int32_t height, const YRect* boxes, int32_t count);
 
   // Records freed by their last owner since the process started: each one's
   // GC, image and segment were given back exactly then.
   static int64_t GetReleasedRecords();
+  // Boxes put on the screen since the process started (one request each).
+  static int64_t GetPresentedBoxes();
 
  private:
   struct Record;
+  void CopyIntoImage(const uint8_t* pixels, int32_t width, const YRect& box);
   Record* record = nullptr;
 };
 

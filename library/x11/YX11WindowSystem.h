@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/YGraphicsTypes.h"
+#include "gui/YWindowPainter.h"
 #include "windows/YMessageLoopCounter.h"
 #include "windows/YWindowSystem.h"
 
@@ -128,6 +129,9 @@ class YX11WindowSystem : public YWindowSystem {
   // Paints the window into its backing bitmap and shows the rectangle
   // (right and bottom exclusive).
   void PaintWindow(YControl* window, YRect rectangle);
+  // The same for each rectangle of the area (inclusive), each shown apart;
+  // a frame painted whole is shown whole.
+  void PaintWindow(YControl* window, const YWindowPainter::Region& area);
   // The window's OpenGL set-up through the hooks; a failure sets the GPU
   // mode to 0 and warns.
   void StartOpenGL(YControl* window, YNativeWindow* record);

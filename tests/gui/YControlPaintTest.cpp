@@ -100,13 +100,22 @@ TEST_F(PaintTest, TheSameRectangleTwiceReachesTheDirtyRegionOnce) {
   EXPECT_EQ(Flushed(), Log{});
 }
 
-TEST_F(PaintTest, TwoRequestsAreHandedOverAsOneExclusiveBox) {
+// The window's dirty region is the one exclusive box of both requests; the
+// window system gets each request apart (touching ones joined), so that it
+// paints and shows only them.
+TEST_F(PaintTest, TwoRequestsMakeOneExclusiveBoxAndAreHandedOverApart) {
   // Controls at the window origin, so control and window coordinates agree.
   Painted* first = Child(*Window, "P", 0, 0, 50, 50);
   Painted* second = Child(*Window, "Q", 0, 0, 50, 50);
   first->InvalidateRectangle(YRect{10, 10, 19, 19});
   second->InvalidateRectangle(YRect{30, 5, 39, 14});
-  EXPECT_EQ(Flushed(), (Log{"InvalidateWindowRectangle W (10, 5, 40, 20)"}));
+  EXPECT_EQ(Window->dirtyRegion, (YRect{10, 5, 40, 20}));
+  EXPECT_EQ(Flushed(),
+            (Log{"InvalidateWindowRectangle W (10, 10, 20, 20)", "InvalidateWindowRectangle W (30, 5, 40, 15)"}));
+  EXPECT_EQ(Window->painter->Dirty.Count, 0);
+  first->InvalidateRectangle(YRect{0, 30, 9, 39});
+  second->InvalidateRectangle(YRect{10, 30, 19, 39});  // shares an edge
+  EXPECT_EQ(Flushed(), (Log{"InvalidateWindowRectangle W (0, 30, 20, 40)"}));
 }
 
 TEST_F(PaintTest, APartialPassPaintsOnlyWhatWasRequestedWithTheRequestAsClip) {
@@ -121,7 +130,7 @@ TEST_F(PaintTest, APartialPassPaintsOnlyWhatWasRequestedWithTheRequestAsClip) {
 
 // Two requests at the window's sides: the window's background is repainted
 // under each, and the control between them is left alone (the window system
-// still gets the one box that holds both).
+// gets them apart too).
 TEST_F(PaintTest, RequestsApartRepaintOnlyWhatLiesUnderEach) {
   Child(*Window, "C", 32, 10, 16, 20);
   A->InvalidateRectangle(YRect{0, 0, 19, 19});
@@ -129,7 +138,8 @@ TEST_F(PaintTest, RequestsApartRepaintOnlyWhatLiesUnderEach) {
   EXPECT_EQ(Paint(),
             (Log{"W background (10, 10, 29, 29)", "W background (50, 5, 79, 34)", "A background (0, 0, 19, 19)",
                  "A content (0, 0, 19, 19)", "B background (0, 0, 29, 29)", "B content (0, 0, 29, 29)"}));
-  EXPECT_EQ(Flushed(), (Log{"InvalidateWindowRectangle W (10, 5, 80, 35)"}));
+  EXPECT_EQ(Flushed(),
+            (Log{"InvalidateWindowRectangle W (10, 10, 30, 30)", "InvalidateWindowRectangle W (50, 5, 80, 35)"}));
   // The window's own request inside the box of its children's is its own.
   A->InvalidateRectangle(YRect{0, 0, 19, 19});
   B->InvalidateRectangle(YRect{0, 0, 29, 29});

@@ -1,7 +1,8 @@
 // Native windows under Xvfb, checked with xprop and xwininfo: the properties
 // of each kind of window, embedding into a fake host and detaching, placement
 // of hosted windows, maximise and restore, the OpenGL set-up's failure and
-// GPU mode 0, a failing creation, painting after a resize, showing from
+// GPU mode 0, a failing creation, painting after a resize, requests painted
+// and shown apart, showing from
 // another thread, the focus frame, a popup closed by a click outside, the
 // close button of a modal window, and snapshots of a small tree in a
 // top-level and in an embedded window.
@@ -476,6 +477,43 @@ TEST_F(NativeWindowTest, ACpuPaintAfterAResizeRepaintsEverything) {
   ASSERT_TRUE(WindowSnapshot::Capture(X, NativeOf(window), shown));
   EXPECT_EQ(shown.GetPixel(259, 179), YColor::FromRgba(230, 226, 214));
   EXPECT_EQ(shown.GetPixel(160, 110), YColor::FromRgba(200, 40, 40));
+}
+
+// Two requests at the window's sides are painted and shown apart: a pixel
+// between them that changed in the backing bitmap alone stays as the screen
+// had it, and the paint puts two boxes on the screen with one round trip.
+// With nothing asked since, a flush hands nothing over: no paint, nothing
+// shown.
+TEST_F(NativeWindowTest, RequestsApartArePaintedAndShownApart) {
+  NEEDS_DISPLAY();
+  Painted& window = MakeWindow("Apart", {100, 100}, {200, 60});
+  Painted& left = MakeChild(window, "Left", Painted::Filled, YColor::FromRgba(200, 40, 40), YRect{0, 0, 9, 59});
+  Painted& right = MakeChild(window, "Right", Painted::Filled, YColor::FromRgba(40, 40, 200), YRect{190, 0, 199, 59});
+  window.Clear(YControl::Flag::FullRepaint);  // partial paints from here
+  System->ShowWindow(&window);
+  ASSERT_TRUE(RunUntil([&] { return left.Paints > 0 && right.Paints > 0; }));
+  Settle();
+  YNativeWindow& record = *System->GetNativeWindow(&window);
+  record.Backing.SetPixel(100, 30, YColor::FromRgba(0, 255, 0));
+  const int64_t presented = YX11PaintContext::GetPresentedBoxes();
+  const int windowPaints = window.Paints, leftPaints = left.Paints, rightPaints = right.Paints;
+  left.Invalidate();
+  right.Invalidate();
+  window.FlushDirtyRegion();
+  ASSERT_TRUE(RunUntil([&] { return left.Paints > leftPaints && right.Paints > rightPaints; }));
+  Settle();
+  EXPECT_EQ(YX11PaintContext::GetPresentedBoxes() - presented, 2);
+  EXPECT_EQ(window.Paints, windowPaints + 2);  // its background under each, nothing between
+  YBitmap shown;
+  ASSERT_TRUE(WindowSnapshot::Capture(X, NativeOf(window), shown));
+  EXPECT_EQ(shown.GetPixel(5, 30), YColor::FromRgba(200, 40, 40));
+  EXPECT_EQ(shown.GetPixel(195, 30), YColor::FromRgba(40, 40, 200));
+  EXPECT_EQ(shown.GetPixel(100, 30), YColor::FromRgba(230, 226, 214));
+
+  window.FlushDirtyRegion();
+  Settle();
+  EXPECT_EQ(YX11PaintContext::GetPresentedBoxes() - presented, 2);
+  EXPECT_EQ(window.Paints, windowPaints + 2);
 }
 
 // A translucent window has a visual with alpha and shows the premultiplied

@@ -11,6 +11,8 @@
 
 YSkinButton::YSkinButton(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
     : YSkinKnob(parent, name, shownValue, ownsValue) {
+  // Buttons paint texts and looks beside the knob's picture.
+  refreshesByPicture = false;
   Set(Flag::PressedLook);
   // A click while another window of the editor is active (the preset window
   // the button opened) is the button's whole: its release comes before the

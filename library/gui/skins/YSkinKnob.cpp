@@ -211,25 +211,115 @@ bool YSkinKnob::IsDraggingShown() const {
   return followed != nullptr && (followed->IsDragging() || followed->Has(Flag::Hot));
 }
 
+YRect YSkinKnob::FillerRect(int32_t w, int32_t h, double p) const {
+  YRect rect = Whole(w, h);
+  if (const int32_t n = fillerX.GetCount(); n >= 1) {
+    const int32_t x = n == 1 ? SkinRound((w - 1) * (1.0 - p)) : SkinRound(fillerX[SkinRound((n - 1) * p)] * scale.X);
+    (fillerInverted ? rect.Left : rect.Right) = x;
+  }
+  if (const int32_t m = fillerY.GetCount(); m >= 1) {
+    const int32_t y = m == 1 ? SkinRound((h - 1) * (1.0 - p)) : SkinRound(fillerY[SkinRound((m - 1) * p)] * scale.Y);
+    (fillerInverted ? rect.Bottom : rect.Top) = y;
+  }
+  return rect;
+}
+
+YSkinKnob::Picture YSkinKnob::PictureAt(double p, int32_t w, int32_t h) const {
+  Picture picture;
+  picture.filler = FillerRect(w, h, p);
+  if (images.GetCount() > 0) {
+    // As PaintFrames picks them.
+    const int32_t count = std::max(1, frameCount);
+    if (!blend || count < 2) {
+      picture.frame = blend ? 0 : std::clamp(SkinRound((count - 1) * p), 0, count - 1);
+    } else {
+      const double f = (count - 1) * p;
+      picture.frame = std::min(int32_t(f), count - 2);
+      picture.weight = SkinRound((f - picture.frame) * 255) & 0xFF;
+    }
+  }
+  if (arc.GetCount() > 0 || rotated.GetCount() > 0 || highlight.GetCount() > 0) picture.position = p;
+  return picture;
+}
+
+YSkinKnob::Shown YSkinKnob::ShownNow(double position) {
+  Shown now;
+  now.valid = true;
+  now.position = position;
+  now.place = windowPosition;
+  now.extent = GetEffectiveSize();
+  GetVisualState(now.state);
+  return now;
+}
+
+namespace {
+
+// The part of two fillers' union that only one covers, when they differ in
+// one edge; else the box of both.
+YRect ChangedPart(const YRect& a, const YRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  if (a.Left == b.Left && a.Right == b.Right) {
+    if (a.Top == b.Top) return YRect{a.Left, std::min(a.Bottom, b.Bottom) + 1, a.Right, std::max(a.Bottom, b.Bottom)};
+    if (a.Bottom == b.Bottom) return YRect{a.Left, std::min(a.Top, b.Top), a.Right, std::max(a.Top, b.Top) - 1};
+  }
+  if (a.Top == b.Top && a.Bottom == b.Bottom) {
+    if (a.Left == b.Left) return YRect{std::min(a.Right, b.Right) + 1, a.Top, std::max(a.Right, b.Right), a.Bottom};
+    if (a.Right == b.Right) return YRect{std::min(a.Left, b.Left), a.Top, std::max(a.Left, b.Left) - 1, a.Bottom};
+  }
+  return YRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+}  // namespace
+
+bool YSkinKnob::RefreshesByPicture() const {
+  return refreshesByPicture && !unitsInside && value != nullptr && !stateMode;
+}
+
+void YSkinKnob::Refresh(const YRect* rect) {
+  const Shown before = shown;
+  if (rect != nullptr || !RefreshesByPicture() || !before.valid) {
+    YDraggableValueControl::Refresh(rect);
+    return;
+  }
+  const Shown now = ShownNow(GetPaintPosition());
+  if (now.place != before.place || now.extent != before.extent || now.state != before.state) {
+    YDraggableValueControl::Refresh(nullptr);
+    return;
+  }
+  const int32_t w = now.extent.X, h = now.extent.Y;
+  const Picture was = PictureAt(before.position, w, h);
+  const Picture is = PictureAt(now.position, w, h);
+  // Latched here: until the next paint of all of it, the knob is painted at
+  // this position, inside the area asked for below or anywhere else.
+  shown = now;
+  if (was == is) return;
+  Picture edgeOnly = is;
+  edgeOnly.filler = was.filler;
+  if (edgeOnly == was && (fillerX.GetCount() > 0 || fillerY.GetCount() > 0)) {
+    const YRect band = ChangedPart(was.filler, is.filler);
+    YSkinControlInvalidate(this, follower, &band);
+  } else {
+    YSkinControlInvalidate(this, follower, nullptr);
+  }
+}
+
 bool YSkinKnob::Paint(YDrawer& drawer) {
   if (!HasAnyImage() && !unitsInside) return true;
   const YPoint extent = GetEffectiveSize();
   const int32_t w = extent.X;
   const int32_t h = extent.Y;
   if (w <= 0 || h <= 0 || !IsEffectivelyVisible()) return false;
-  const double p = GetPaintPosition();
+  const YRect clip = drawer.GetClipRect();
+  const bool all = clip.Left <= visibleRect.Left && clip.Top <= visibleRect.Top && clip.Right >= visibleRect.Right &&
+                   clip.Bottom >= visibleRect.Bottom;
+  if (all || !shown.valid || !RefreshesByPicture()) shown = ShownNow(GetPaintPosition());
+  const double p = shown.position;
   const double d = GetDefaultPosition();
   std::optional<YClipGuard> filler;
   if (fillerX.GetCount() > 0 || fillerY.GetCount() > 0) {
-    YRect rect = Whole(w, h);
-    if (const int32_t n = fillerX.GetCount(); n >= 1) {
-      const int32_t x = n == 1 ? SkinRound((w - 1) * (1.0 - p)) : SkinRound(fillerX[SkinRound((n - 1) * p)] * scale.X);
-      (fillerInverted ? rect.Left : rect.Right) = x;
-    }
-    if (const int32_t m = fillerY.GetCount(); m >= 1) {
-      const int32_t y = m == 1 ? SkinRound((h - 1) * (1.0 - p)) : SkinRound(fillerY[SkinRound((m - 1) * p)] * scale.Y);
-      (fillerInverted ? rect.Bottom : rect.Top) = y;
-    }
+    const YRect rect = FillerRect(w, h, p);
     if (rect.Right < rect.Left || rect.Bottom < rect.Top) return false;
     filler.emplace(drawer, rect, true);
     if (filler->IsEmpty()) return false;

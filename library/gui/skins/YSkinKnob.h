@@ -49,6 +49,14 @@ class YSkinKnob : public YDraggableValueControl {
   // A drag that ends repaints the whole window (units shown only while
   // dragging go everywhere), then the drag bit goes.
   void EndDrag() override;
+  // A new value (the bound parameter's update, a drag step) repaints only
+  // what it changes on the screen: nothing while the picture stays the same
+  // (a meter whose fill moved less than one of its steps), the band between
+  // the old and the new edge when only a filler's edge moves, else the whole
+  // knob. The value caption, which a knob does not paint, is not formatted
+  // here (the layout's size query formats it). A knob showing its value text,
+  // or not painted yet, is repainted whole, as every control is.
+  void Refresh(const YRect* rect = nullptr) override;
 
   // ---- its own operation ----
   // Reads the knob's keys from its description element and sets its size.
@@ -96,6 +104,9 @@ class YSkinKnob : public YDraggableValueControl {
 
  protected:
   bool HasAnyImage() const;
+  // Whether a new value repaints only what its picture changes (see
+  // Refresh); off for the kinds that paint more than the knob's picture.
+  bool refreshesByPicture = true;
   // The leader's or this knob's drag is running, or the pointer is over
   // either: the units are shown in full.
   bool IsDraggingShown() const;
@@ -108,6 +119,32 @@ class YSkinKnob : public YDraggableValueControl {
   void PaintPointer(YDrawer& drawer, int32_t w, int32_t h, double p);
   void PaintHighlight(YDrawer& drawer, int32_t w, int32_t h, double p, double d);
   void PaintUnits(YDrawer& drawer, int32_t w, int32_t h);
+
+  // What the knob's pixels depend on at a position: the part a filler leaves
+  // (the whole knob without one), the strip's frame and the blend weight of
+  // the next one, and the position itself for the images that follow every
+  // change (arc, pointer, highlight).
+  struct Picture {
+    YRect filler;
+    int32_t frame = 0;
+    int32_t weight = 0;
+    double position = 0.0;
+    bool operator==(const Picture&) const = default;
+  };
+  YRect FillerRect(int32_t w, int32_t h, double p) const;
+  Picture PictureAt(double p, int32_t w, int32_t h) const;
+  // The position on the screen, and the place, size and visual state it was
+  // shown with: a paint of only a part of the knob paints that position, so
+  // the part matches the rest; a paint of all of it takes the value's.
+  struct Shown {
+    bool valid = false;
+    double position = 0.0;
+    YPoint place, extent;
+    uint8_t state = 0;
+  };
+  Shown shown;
+  Shown ShownNow(double position);
+  bool RefreshesByPicture() const;
 };
 
 // A knob-look button: a left release inside posts its click event with the

@@ -31,7 +31,11 @@ void YSkinSwitchTimer::OnTimer() {
 }
 
 YSkinSwitch::YSkinSwitch(YControl* parent, const YString& name, YValue* shownValue, bool ownsValue)
-    : YSkinKnob(parent, name, shownValue, ownsValue) {}
+    : YSkinKnob(parent, name, shownValue, ownsValue) {
+  // A switch's state shows through its own looks (rectangles, pressed
+  // frames) as well as the knob's picture.
+  refreshesByPicture = false;
+}
 
 void YSkinSwitch::StartTimer(uint32_t periodMilliseconds) {
   if (timer == nullptr) timer = std::make_unique<YSkinSwitchTimer>(*this);

@@ -2,8 +2,8 @@
 // two errors, the blend of two frames (and a one-frame blend), the fillers
 // and the repaint area, the arc and the pointer, the highlight band, the
 // units inside (also only while dragging or hovered, with the followed knob), the
-// dragging direction, disabled images, unknown names, and the knob button's
-// click.
+// dragging direction, disabled images, unknown names, what a new value
+// repaints, and the knob button's click.
 
 #include "gui/skins/YSkinKnob.h"
 
@@ -14,6 +14,7 @@
 
 #include "SkinTestSupport.h"
 #include "core/YEventQueue.h"
+#include "gui/YWindowPainter.h"
 #include "params/YDoubleValue.h"
 
 namespace YSkinKnobTests {
@@ -275,6 +276,72 @@ TEST_F(YSkinKnobTest, InvalidatingAKnobInvalidatesItsFollowerToo) {
     first->OnEvent(&event);
   }
   EXPECT_EQ(second->Count, 4);
+}
+
+// What a new value asks to repaint once the knob is on the screen: nothing
+// while its picture stays (a meter's fill within one step, a frame strip
+// within one frame), the band between the old and the new edge of a filler,
+// else the whole knob; the window system gets nothing to paint or show when
+// nothing changed. A paint of the band shows the value the band was asked
+// for, even when the value has moved on since.
+TEST_F(YSkinKnobTest, ANewValueRepaintsOnlyWhatItsPictureChanges) {
+  struct Case {
+    const char* Name;
+    Attributes Keys;
+    double To;
+    const char* Flushed;  // at (10, 10) in the window, right and bottom exclusive
+  } cases[] = {
+      {"meter, the same value", {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}}, 0.5, ""},
+      {"meter, within its step", {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}}, 0.6, ""},
+      // The fill's top moves from row 50 up to row 25.
+      {"meter, one step up",
+       {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}},
+       0.75,
+       "InvalidateWindowRectangle W (10, 35, 30, 60)"},
+      {"meter, down to nothing",
+       {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}},
+       0.0,
+       "InvalidateWindowRectangle W (10, 60, 30, 110)"},
+      {"frames, within one frame", {{"image", "bar"}, {"count", "5"}}, 0.55, ""},
+      {"frames, the next frame",
+       {{"image", "bar"}, {"count", "5"}},
+       0.7,
+       "InvalidateWindowRectangle W (10, 10, 30, 30)"},
+      {"a pointer follows every change",
+       {{"imagerotated", "bar"}},
+       0.51,
+       "InvalidateWindowRectangle W (10, 10, 30, 30)"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.Im.Add("bar", 20, 100);
+    f.W.Control.SetWindowPainter(new YWindowPainter);
+    f.W.Control.Clear(YControl::Flag::FullRepaint);
+    YSkinKnob& knob = f.Make(c.Keys);
+    f.Paint();  // the whole knob is on the screen at 0.5
+    f.W.World.System.ClearLog();
+    f.Value.SetNormalized(c.To);
+    knob.Refresh();
+    f.W.Control.FlushDirtyRegion();
+    const Calls flushed = f.W.World.System.CallsOf("InvalidateWindowRectangle");
+    EXPECT_EQ(flushed, *c.Flushed != 0 ? Calls{c.Flushed} : Calls{}) << c.Name;
+  }
+
+  Fixture f;
+  f.Im.Add("bar", 20, 100);
+  YSkinKnob& meter = f.Make({{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}});
+  f.Paint();
+  f.Value.SetNormalized(0.75);
+  meter.Refresh();
+  f.Value.SetNormalized(1.0);  // not handed over yet
+  auto band = SkinTest::DrawerFor(meter, f.Im);
+  band->Clip = YRect{0, 25, 19, 49};
+  meter.Paint(*band);
+  EXPECT_EQ(band->DrawCalls(), (Calls{"SetClipRect (0, 25, 19, 49)", "BitBlt (0, 0, 19, 99) bar (0, 0) 255 1",
+                                      "SetClipRect (0, 25, 19, 49)"}));
+  // A paint of all of it takes the value's position.
+  EXPECT_EQ(f.Paint(), (Calls{"SetClipRect (0, 0, 19, 99)", "BitBlt (0, 0, 19, 99) bar (0, 0) 255 1",
+                              "SetClipRect (0, 0, 19, 99)"}));
 }
 
 struct ClickLog : YEventReceiver {
