@@ -27,7 +27,9 @@ void YLinkOwner::UnregisterSource(YModulationSource* source) {
 }
 
 void YLinkOwner::ApplyDeferredTargetChanges() {
-  if (!DeferredTargetChanges.exchange(false, std::memory_order_acq_rel)) return;
+  if (!DeferredTargetChanges.load(std::memory_order_relaxed) ||
+      !DeferredTargetChanges.exchange(false, std::memory_order_acq_rel))
+    return;
   YTryLocker lock(SourcesLock);
   if (!lock.IsHeld()) {
     NoteDeferredTargetChange();
