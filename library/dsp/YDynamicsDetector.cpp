@@ -359,25 +359,31 @@ void YDynamicsDetector::ProcessBlock(YLevelDetector& channel, float* samples, in
     for (int32_t i = 0; i < count; ++i) samples[i] = channel.HoldWindow.Push(samples[i]);
   }
   const bool anyLog = AttackInLogDomain || ReleaseInLogDomain;
-  double s = 0.0;
   if (anyLog) {
-    for (int32_t i = 0; i < count; ++i) logs[i] = std::log(samples[i] + float(LogOffset));
-    s = std::log(channel.Level + LogOffset);
+    // The targets' logarithms in one pass of the array kernel (the C
+    // library's, element by element, in the SSE2 build).
+    for (int32_t i = 0; i < count; ++i) logs[i] = samples[i] + float(LogOffset);
+    gKernelTable.LogArrayFloat(logs, logs, count);
   }
   double h = channel.Level;
   double u = channel.ReleaseCoefficient;
+  // The log state s: a log-domain step moves it; at the block's start and
+  // after a linear step it stands for the level, log(h + LogOffset). That
+  // logarithm is taken only when a log-domain step comes to need it, from
+  // the level the last linear step left (the same value every step would
+  // have given, without a logarithm per linear step).
+  double s = 0.0;
+  bool stateFollowsSteps = false;
   for (int32_t i = 0; i < count; ++i) {
     const double x = samples[i];
     const double lx = anyLog ? double(logs[i]) : 0.0;
     const bool attack = h < x;
+    const bool logStep = attack ? AttackInLogDomain : ReleaseInLogDomain;
+    if (logStep && !stateFollowsSteps) s = std::log(h + LogOffset);
+    stateFollowsSteps = logStep;
     const double y = attack ? AttackFunction(channel, h, x, channel.AttackCoefficient, lx, s)
                             : ReleaseFunction(channel, h, x, u, lx, s);
     h = LimitBlockLevel(y, FloorLevel, LimitLevel);
-    // After a linear step the log state follows the level, so that the other
-    // direction's log step starts from where the level is.
-    const bool usedLog = attack ? AttackInLogDomain : ReleaseInLogDomain;
-    const bool otherLog = attack ? ReleaseInLogDomain : AttackInLogDomain;
-    if (!usedLog && otherLog) s = std::log(h + LogOffset);
     u = ReleaseTimeFunction(ReleaseTimeParameters, channel, u, h);
     samples[i] = float(h);
   }

@@ -197,6 +197,7 @@ void YSpectralDynamics::SetupColumnDetectors() {
       DetectorChannels[i].LookAheadLine.Free();
     }
   }
+  TimeTablesCurrent = false;
   for (YAlignedFloatArray& buffer : ChannelBuffers) {
     const int32_t old = buffer.Count();
     buffer.Resize(detectors, true);
@@ -238,7 +239,14 @@ void YSpectralDynamics::UpdateHook() {
   DetectorInputMode = DetectorInputParameter.GetIndex();
   InputBusCount = DetectorInputMode == DetectorInput ? 1 : 2;
   ConfigureDetector(FrameRate, rate);
-  CompileTimeTables();
-  ConfigureAnalysis();
+  // The time tables and the analysis set-up again only when what they are
+  // made from changed (a gain or a mix alone changes neither).
+  double timeKey[TimeKeyLength];
+  GetTimeKey(timeKey);
+  if (!TimeTablesCurrent || !std::equal(timeKey, timeKey + TimeKeyLength, LastTimeKey)) CompileTimeTables();
+  double analysisKey[AnalysisKeyLength];
+  GetAnalysisKey(analysisKey);
+  if (!AnalysisCurrent || !std::equal(analysisKey, analysisKey + AnalysisKeyLength, LastAnalysisKey))
+    ConfigureAnalysis();
   RefreshRequest.store(true, std::memory_order_release);
 }

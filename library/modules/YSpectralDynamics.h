@@ -149,6 +149,10 @@ class YSpectralDynamics : public YAudioPlugin {
   // from the attack and release shapes (a flat shape: the parameter). Takes
   // the processing lock, waiting.
   void CompileTimeTables();
+  // The inputs of the time tables and of the analysis set-up, in the order of
+  // LastTimeKey and LastAnalysisKey.
+  void GetTimeKey(double* key) const;
+  void GetAnalysisKey(double* key) const;
   // Moves a shape with its parameter: a shape of fewer than two points or of
   // two equal ends becomes the flat line at value; any other shape moves by
   // value - slot (by nothing while slot is unset). Records value in slot.
@@ -460,6 +464,17 @@ class YSpectralDynamics : public YAudioPlugin {
   double LastGainKey[GainKeyLength] = {};
   double LastCurveKey[CurveKeyLength] = {};
   double LastLevelKey[LevelKeyLength] = {};
+  // What the time tables (CompileTimeTables) and the analysis set-up
+  // (ConfigureAnalysis) were last made from: the update hook, which every
+  // marked parameter change runs (an automated Dry/Wet in every block),
+  // remakes them only when these changed. The tables are stale as well once
+  // the detector records took the block's coefficients again (AttachChannel).
+  static constexpr int32_t TimeKeyLength = 12;
+  static constexpr int32_t AnalysisKeyLength = 4;
+  double LastTimeKey[TimeKeyLength] = {};
+  double LastAnalysisKey[AnalysisKeyLength] = {};
+  bool TimeTablesCurrent = false;
+  bool AnalysisCurrent = false;
   double DetectorThreshold = 0.3;
   // Set when the frames handed new display values over (audio thread) or
   // the capture drew a curve; ProcessUpdate takes it and repaints the

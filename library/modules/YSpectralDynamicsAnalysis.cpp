@@ -110,6 +110,13 @@ void YSpectralDynamics::FollowFFTParameters() {
   FFTProcessor.Setup();
 }
 
+void YSpectralDynamics::GetAnalysisKey(double* key) const {
+  key[0] = InternalSampleRate;
+  key[1] = double(FFTSize);
+  key[2] = SmoothnessParameter.GetNumber();
+  key[3] = SlopeParameter.GetNumber();
+}
+
 void YSpectralDynamics::ConfigureAnalysis() {
   // A host change inside a no-wait scope only tries the lock; when the frames
   // hold it, the update hook before the next block configures instead.
@@ -120,6 +127,8 @@ void YSpectralDynamics::ConfigureAnalysis() {
   }
   const double rate = InternalSampleRate;
   if (rate < 1.0 || FFTSize < 2) return;
+  GetAnalysisKey(LastAnalysisKey);
+  AnalysisCurrent = true;
   LogFrequencyMapper.Configure(FFTSize, ColumnCount, rate, MinFrequency, MaxFrequency);
   const float* positions = LogFrequencyMapper.GetBinPositions();
   for (int32_t i = 0; i < ColumnCount - 1; ++i) ColumnBinEnds[i] = 2 * int32_t(std::nearbyint(positions[i]));

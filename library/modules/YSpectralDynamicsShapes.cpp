@@ -124,8 +124,30 @@ void YSpectralDynamics::CompileShapeTables() {
   YVector::MulInPlace(equaliser, weights, ColumnCount);
 }
 
+void YSpectralDynamics::GetTimeKey(double* key) const {
+  // The release coefficients of the adaptive release modes move with the
+  // level: the tables restart them at every update, as they always did (a
+  // key that never compares equal).
+  const bool manual = DynamicsBlock.ReleaseTimeMode == YReleaseTimeMode::Manual;
+  key[0] = manual ? DynamicsBlock.SampleRate : std::nan("");
+  key[1] = double(DetectorChannels.GetCount());
+  const YEnvelope* const shapes[2] = {&AttackShape, &ReleaseShape};
+  const YContinuousParameter* const parameters[2] = {&AttackParameter, &ReleaseParameter};
+  for (int32_t t = 0; t < 2; ++t) {
+    const YDoubleValue& value = parameters[t]->GetDoubleValue();
+    double* entry = key + 2 + 5 * t;
+    entry[0] = double(shapes[t]->GetEditSerial());
+    entry[1] = shapes[t]->IsFlat() ? 1.0 : 0.0;
+    entry[2] = parameters[t]->GetProcessingNumber();
+    entry[3] = value.GetMin();
+    entry[4] = value.GetMax();
+  }
+}
+
 void YSpectralDynamics::CompileTimeTables() {
   YLocker lock(&GetProcessingLock());
+  GetTimeKey(LastTimeKey);
+  TimeTablesCurrent = true;
   const double rate = DynamicsBlock.SampleRate;
   const int32_t detectors = DetectorChannels.GetCount();
   struct Target {
@@ -317,6 +339,7 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
     DynamicsBlock.YDynamicsDetector::AttachChannel(channel.Level);
     if (i < lines) channel.LookAheadLine.SetLength(std::max(DynamicsBlock.LookAheadDelay, 0));
   }
+  TimeTablesCurrent = false;
 }
 
 void YSpectralDynamics::ReserveDetectorCurves() {

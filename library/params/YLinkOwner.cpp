@@ -27,7 +27,13 @@ void YLinkOwner::UnregisterSource(YModulationSource* source) {
 }
 
 void YLinkOwner::ApplyDeferredTargetChanges() {
+  if (!DeferredTargetChanges.load(std::memory_order_relaxed) ||
+      !DeferredTargetChanges.exchange(false, std::memory_order_acq_rel))
+    return;
   YTryLocker lock(SourcesLock);
-  if (!lock.IsHeld()) return;
+  if (!lock.IsHeld()) {
+    NoteDeferredTargetChange();
+    return;
+  }
   for (YModulationSource* source : Sources) source->ApplyDeferredTargetChanges();
 }

@@ -105,8 +105,11 @@ class YLinkOwner {
   int32_t GetRegisteredSourceCount() const { return Sources.GetCount(); }
   // Per block (audio thread): applies the slot changes that were deferred
   // because a source's lock was busy. Only tries every lock; what it cannot
-  // reach now stays deferred. Allocates nothing.
+  // reach now stays deferred. Allocates nothing. Without a deferred change
+  // since the last pass it touches no lock and no source.
   void ApplyDeferredTargetChanges();
+  // A source deferred a slot change (its own flag is set first).
+  void NoteDeferredTargetChange() { DeferredTargetChanges.store(true, std::memory_order_release); }
 
   // ---- target slots' update ----
   // Whether a link of any source of the outermost owner targets the
@@ -127,5 +130,6 @@ class YLinkOwner {
  private:
   YCriticalSection SourcesLock;
   YArray<YModulationSource*, 4> Sources;
+  std::atomic<bool> DeferredTargetChanges{false};
   static inline std::atomic<bool> AllRangesEnabled{false};
 };

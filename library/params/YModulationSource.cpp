@@ -88,6 +88,12 @@ void YModulationSource::AttachLinks() {
   }
 }
 
+void YModulationSource::MarkDeferredTargetChange() {
+  // The flag first: the owner's pass that the note starts finds it.
+  DeferredChanges.store(true, std::memory_order_release);
+  if (Owner != nullptr) Owner->NoteDeferredTargetChange();
+}
+
 void YModulationSource::ApplyDeferredTargetChanges() {
   if (!DeferredChanges.exchange(false, std::memory_order_acq_rel)) return;
   YTryLocker lock(Lock);

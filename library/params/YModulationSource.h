@@ -106,8 +106,9 @@ class YModulationSource : public YPresetable, public YEventReceiver {
   void SetDisplay(std::unique_ptr<YModulationSourceDisplay> display) { Display = std::move(display); }
   YModulationSourceDisplay* GetDisplay() const { return Display.get(); }
 
-  // A slot deferred a set because this source's lock was busy.
-  void MarkDeferredTargetChange() { DeferredChanges.store(true, std::memory_order_release); }
+  // A slot deferred a set because this source's lock was busy; the owner's
+  // next pass (ApplyDeferredTargetChanges) visits the source.
+  void MarkDeferredTargetChange();
   // Audio thread, per block: applies the deferred slot sets when the lock is
   // free now; otherwise they wait for the next block.
   void ApplyDeferredTargetChanges();

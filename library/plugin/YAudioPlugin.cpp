@@ -307,7 +307,10 @@ void YAudioPlugin::AddMultiParameterValue(YParameter* parameter, const YString& 
 void YAudioPlugin::CheckMultiParameterActivity() {
   FollowersActive = 0;
   MultiParameterInMeterMode = 0;
-  const bool requested = MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
+  // A plain read first: the flag is rarely set, and the exchange is a locked
+  // operation the block would pay in every plug-in.
+  const bool requested = MultiParameterProcessingRequest.load(std::memory_order_relaxed) &&
+                         MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
   if (MultiParametersNeedProcessing == 0 && !requested) return;
   for (YMultiParameter* multi : MultiParameters) {
     if (multi->NeedsProcessing()) {
@@ -431,7 +434,9 @@ void YAudioPlugin::RetryDeferredPosts() {
 }
 
 void YAudioPlugin::RunPendingUpdate() {
-  if (UpdatePending.exchange(false)) UpdateHook();
+  // Read before it is exchanged, as the deferred posts are: most blocks find
+  // nothing pending.
+  if (UpdatePending.load(std::memory_order_relaxed) && UpdatePending.exchange(false)) UpdateHook();
 }
 
 double YAudioPlugin::GetLimiterCeiling() const {

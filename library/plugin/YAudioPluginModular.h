@@ -61,6 +61,36 @@ void ReserveInternalAudioChannel(YInternalAudioChannel& channel, int32_t c, int3
 // Processing context and steps
 
 // What every processor of one sub-block needs.
+// The peak one processor's output meters measured, handed to the next
+// processor's input meters when they read the same buffers in the same block
+// (a chain's row feeds the next module unchanged), so that a row is measured
+// once. Pointers: the metered channels, up to MaxChannels (a stereo chain's
+// two; wider chains measure every row).
+struct YMeteredPeak {
+  static constexpr int32_t MaxChannels = 2;
+  const float* Buffers[MaxChannels] = {};
+  int32_t Channels = 0;
+  int32_t SampleCount = 0;
+  // Below 0: nothing handed over.
+  double Peak = -1.0;
+
+  // Whether the peak was measured over exactly these channels of n samples.
+  bool Covers(const float* const* buffers, int32_t n, int32_t channels) const {
+    if (Peak < 0.0 || channels != Channels || n != SampleCount) return false;
+    for (int32_t c = 0; c < channels; ++c)
+      if (buffers[c] != Buffers[c]) return false;
+    return true;
+  }
+  void Keep(const float* const* buffers, int32_t n, int32_t channels, double peak) {
+    Peak = -1.0;
+    if (peak < 0.0 || channels <= 0 || channels > MaxChannels) return;
+    for (int32_t c = 0; c < channels; ++c) Buffers[c] = buffers[c];
+    Channels = channels;
+    SampleCount = n;
+    Peak = peak;
+  }
+};
+
 struct YChainContext {
   float* const* Inputs = nullptr;   // host input pointers (InputBusCount x S)
   float* const* Outputs = nullptr;  // host output pointers (OutputBusCount x S)
@@ -78,6 +108,8 @@ struct YChainContext {
   YRowBufferTable* RowBuffers = nullptr;
   // The 16 internal audio channels, or null.
   YInternalAudioChannel* InternalChannels = nullptr;
+  // What the last processor's output meters measured (its block path only).
+  mutable YMeteredPeak MeteredPeak;
 };
 
 // The latency compensation of one grid column: the rows written with less

@@ -149,22 +149,23 @@ bool YEffectSlot::MetersFed() const {
   return (Owner->FxFlags & YAudioPluginWithFX::FxMetersOn) != 0 && Meters[MeterIn] != nullptr;
 }
 
-void YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear, Meter decibels,
-                             double& lastDecibels) {
-  if (!MetersFed() || buffers == nullptr || buffers[0] == nullptr) return;
-  const double peak = GetPeak(buffers, n, channels);
+double YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear, Meter decibels,
+                               double& lastDecibels, double knownPeak) {
+  if (!MetersFed() || buffers == nullptr || buffers[0] == nullptr) return -1.0;
+  const double peak = knownPeak >= 0.0 ? knownPeak : GetPeak(buffers, n, channels);
   const YSignalOperations operations = Owner->GetSignalOperations();
   operations.UpdatePeakMeter(*Meters[linear], std::sqrt(std::max(peak, 0.0)), n);
   lastDecibels = PeakToDecibels(peak);
   operations.UpdatePeakMeterLinear(*Meters[decibels], lastDecibels, n);
+  return peak;
 }
 
-void YEffectSlot::FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels) {
-  FeedMeters(buffers, n, channels, MeterIn, MeterInDB, LastInputDecibels);
+double YEffectSlot::FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels, double knownPeak) {
+  return FeedMeters(buffers, n, channels, MeterIn, MeterInDB, LastInputDecibels, knownPeak);
 }
 
-void YEffectSlot::FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels) {
-  FeedMeters(buffers, n, channels, MeterOut, MeterOutDB, LastOutputDecibels);
+double YEffectSlot::FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels) {
+  return FeedMeters(buffers, n, channels, MeterOut, MeterOutDB, LastOutputDecibels, -1.0);
 }
 
 void YEffectSlot::FeedGainReductionMeter(double gain, int32_t n) {

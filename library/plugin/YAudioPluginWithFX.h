@@ -93,8 +93,10 @@ class YEffectSlot {
   // buffers) goes, as its square root, to the linear meter and, in dB, to the
   // dB meter. Nothing while the owner's meters are off, without meters, or
   // when the first buffer is missing. Null channel buffers are skipped.
-  void FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels);
-  void FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels);
+  // `knownPeak`, when 0 or more, is that peak measured already (GetPeak of
+  // the same samples). Each answers the peak fed, or -1 when nothing was.
+  double FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels, double knownPeak = -1.0);
+  double FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels);
   // The gain-reduction meter from the smallest linear gain of the block.
   void FeedGainReductionMeter(double gain, int32_t n);
   // The level-detector meter from the largest detector level of the block.
@@ -124,8 +126,8 @@ class YEffectSlot {
  private:
   void CreateMeters();
   bool MetersFed() const;
-  void FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear, Meter decibels,
-                  double& lastDecibels);
+  double FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear, Meter decibels,
+                    double& lastDecibels, double knownPeak);
 
   YAudioPluginWithFX* Owner;
   std::unique_ptr<YAudioPlugin> Plugin;

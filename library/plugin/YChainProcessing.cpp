@@ -138,6 +138,10 @@ void YChainProcessor::ResolveBlockPointers(const YChainContext& context, int32_t
 
 // Audio thread.
 void YChainProcessor::Process(const YChainContext& context) {
+  // The previous processor's output peak serves this one's input meters only
+  // when they read the very buffers it measured; it is handed on no further.
+  const YMeteredPeak handed = context.MeteredPeak;
+  context.MeteredPeak.Peak = -1.0;
   YModuleRouting& slot = *Slot;
   const bool bypassed = slot.IsModuleBypassed();
   // Skipped while bypassed: its output rows keep their previous contents.
@@ -155,13 +159,14 @@ void YChainProcessor::Process(const YChainContext& context) {
 
   ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
 
+  double outputPeak = -1.0;
   YGuard(ProcessOperation, [&] {
     float* const* in = inputs > 0 ? InputPointers.GetData() : nullptr;
     float* const* out = OutputPointers.GetData();
-    if (!bypassed && in != nullptr) slot.FeedModuleInputMeters(in, n, C);
+    if (!bypassed && in != nullptr) slot.FeedModuleInputMeters(in, n, C, handed.Covers(in, n, C) ? handed.Peak : -1.0);
     slot.ProcessModule(in, out, n);
     if (slot.Mute != 0) ClearOutputs(out, outputs, context);
-    if (!bypassed) slot.FeedModuleOutputMeters(OutputPointers.GetData(), n, C);
+    if (!bypassed) outputPeak = slot.FeedModuleOutputMeters(OutputPointers.GetData(), n, C);
   });
 
   // The first output, scaled, goes to the slot's internal audio channel.
@@ -182,7 +187,13 @@ void YChainProcessor::Process(const YChainContext& context) {
     }
   }
 
-  if (ColumnDelay) ColumnDelay->Run(context);
+  // A column delay rewrites rows in place: what was measured is not what the
+  // next processor reads.
+  if (ColumnDelay) {
+    ColumnDelay->Run(context);
+  } else if (outputs > 0) {
+    context.MeteredPeak.Keep(OutputPointers.GetData(), n, C, outputPeak);
+  }
 }
 
 // Any thread that processes a snapshot.

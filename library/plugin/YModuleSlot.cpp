@@ -149,11 +149,11 @@ int32_t YModuleSlot::ProcessModuleSnapshot(int32_t value, YModuleSnapshotRecord&
 }
 
 // Audio thread.
-void YModuleSlot::FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels) {
-  FeedInputMeters(inputs, n, channels);
+double YModuleSlot::FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels, double knownPeak) {
+  return FeedInputMeters(inputs, n, channels, knownPeak);
 }
 
 // Audio thread.
-void YModuleSlot::FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) {
-  FeedOutputMeters(outputs, n, channels);
+double YModuleSlot::FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) {
+  return FeedOutputMeters(outputs, n, channels);
 }

@@ -107,15 +107,21 @@ class YModuleRouting {
                                         float* const* /*outputs*/, int32_t /*n*/, bool /*privateBuffers*/) {
     return 0;
   }
-  virtual void FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels) {
+  // The meters from the block's channels; `knownPeak` (0 or more) is their
+  // peak measured already. Each answers the peak the meters took, or -1 when
+  // the module feeds no meters.
+  virtual double FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels, double knownPeak) {
     static_cast<void>(inputs);
     static_cast<void>(n);
     static_cast<void>(channels);
+    static_cast<void>(knownPeak);
+    return -1.0;
   }
-  virtual void FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) {
+  virtual double FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) {
     static_cast<void>(outputs);
     static_cast<void>(n);
     static_cast<void>(channels);
+    return -1.0;
   }
 
   // The slot's MIDI input settings for the module.
@@ -196,8 +202,8 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
   void HandOverSnapshotTransport() override;
   int32_t ProcessModuleSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
                                 float* const* outputs, int32_t n, bool privateBuffers) override;
-  void FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels) override;
-  void FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) override;
+  double FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels, double knownPeak) override;
+  double FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) override;
 
   // Free text kept with the slot.
   YString Notes;

@@ -42,17 +42,22 @@ void WriteMeter(YContinuousParameter& meter, double level) {
 }
 
 // decay^n: every meter of a plug-in asks for the same block length and decay
-// block after block, so each thread keeps its last answer.
+// block after block, so each thread keeps its last answer (one record, so
+// that a meter update looks up the thread's storage once).
 double DecayOver(double decay, int32_t n) {
-  thread_local double lastDecay = 0.0;
-  thread_local int32_t lastLength = 0;
-  thread_local double lastValue = 1.0;
-  if (decay != lastDecay || n != lastLength) {
-    lastDecay = decay;
-    lastLength = n;
-    lastValue = std::pow(decay, n);
+  struct LastDecay {
+    double Decay = 0.0;
+    int32_t Length = 0;
+    double Value = 1.0;
+  };
+  thread_local LastDecay last;
+  LastDecay& kept = last;
+  if (decay != kept.Decay || n != kept.Length) {
+    kept.Decay = decay;
+    kept.Length = n;
+    kept.Value = std::pow(decay, n);
   }
-  return lastValue;
+  return kept.Value;
 }
 
 void CopyIfDistinct(const float* from, float* to, int32_t n) {

@@ -407,6 +407,50 @@ TEST(YSpectralDynamicsProcessing, LatencyTailAndDetectorCounts) {
   }
 }
 
+// The update hook, which every parameter change runs, remakes the columns'
+// time tables only when what they are made from changed: a mix or a gain
+// leaves them (marked coefficients stay), an attack or a new level set-up
+// (which hands the records the block's coefficients again) remakes them as a
+// fresh module with the same settings has them.
+TEST(YSpectralDynamicsProcessing, UpdatesRemakeTheTimeTablesOnlyWhenTheirInputsChanged) {
+  struct Case {
+    const char* Name;
+    YContinuousParameter& (*Parameter)(YSpectralDynamics&);
+    double Number;
+    bool Remade;
+  } const cases[] = {
+      {"DryWet", [](YSpectralDynamics& m) -> YContinuousParameter& { return m.DryWetParameter; }, 0.5, false},
+      {"OutputGain", [](YSpectralDynamics& m) -> YContinuousParameter& { return m.OutputGainParameter; }, 2.0, false},
+      {"Attack", [](YSpectralDynamics& m) -> YContinuousParameter& { return m.AttackParameter; }, 0.05, true},
+      {"RMSLength", [](YSpectralDynamics& m) -> YContinuousParameter& { return m.RMSLengthParameter; }, 0.02, true},
+  };
+  constexpr double Marked = 0.123;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ModuleFixture changed;
+    ModuleFixture fresh;
+    // A sloped attack shape: each column's time differs from the block's
+    // (which a record takes when it is attached).
+    for (ModuleFixture* f : {&changed, &fresh}) f->M().AttackShape.Reset(0.2, 0.6);
+    changed.M().UpdateHook();
+    YLevelDetector& level = changed.M().DetectorChannels[7].Level;
+    level.AttackCoefficient = Marked;
+    level.ReleaseCoefficient = Marked;
+    ModuleFixture::Set(c.Parameter(changed.M()), c.Number);
+    changed.M().UpdateHook();
+    ModuleFixture::Set(c.Parameter(fresh.M()), c.Number);
+    fresh.M().UpdateHook();
+    const YLevelDetector& expected = fresh.M().DetectorChannels[7].Level;
+    if (c.Remade) {
+      EXPECT_EQ(level.AttackCoefficient, expected.AttackCoefficient);
+      EXPECT_EQ(level.ReleaseCoefficient, expected.ReleaseCoefficient);
+    } else {
+      EXPECT_EQ(level.AttackCoefficient, Marked);
+      EXPECT_EQ(level.ReleaseCoefficient, Marked);
+    }
+  }
+}
+
 TEST(YSpectralDynamicsProcessing, MetersFollowTheOutputPeaks) {
   struct Case {
     int32_t channels;

@@ -35,8 +35,15 @@ class ProcessSlot : public YModuleRouting {
   int32_t QueryModuleLatency() override { return Delay; }
   bool IsModuleBypassed() const override { return Bypassed; }
   int32_t GetModuleMinChannels() const override { return MinChannels; }
-  void FeedModuleInputMeters(float* const*, int32_t, int32_t) override { ++InputMeterFeeds; }
-  void FeedModuleOutputMeters(float* const*, int32_t, int32_t) override { ++OutputMeterFeeds; }
+  double FeedModuleInputMeters(float* const*, int32_t, int32_t, double knownPeak) override {
+    ++InputMeterFeeds;
+    KnownInputPeaks.push_back(knownPeak);
+    return knownPeak >= 0.0 ? knownPeak : OutputPeak;
+  }
+  double FeedModuleOutputMeters(float* const*, int32_t, int32_t) override {
+    ++OutputMeterFeeds;
+    return OutputPeak;
+  }
 
   void ProcessModule(float* const* inputs, float* const* outputs, int32_t n) override {
     ++Runs;
@@ -72,6 +79,10 @@ class ProcessSlot : public YModuleRouting {
   int32_t Runs = 0;
   int32_t InputMeterFeeds = 0;
   int32_t OutputMeterFeeds = 0;
+  // What the output meters answer as their peak, and the known peaks the
+  // input meters were given (below 0: none).
+  double OutputPeak = 0.5;
+  std::vector<double> KnownInputPeaks;
   std::vector<float*> LastInputs;
   std::vector<float*> LastOutputs;
 
@@ -270,6 +281,45 @@ TEST(ChainProcessing, MutedModuleIsSilentButItsInputMetersMove) {
   EXPECT_EQ(muted.Runs, 1);
   EXPECT_EQ(muted.InputMeterFeeds, 1);
   EXPECT_EQ(muted.OutputMeterFeeds, 1);
+}
+
+// A row's peak, measured by one module's output meters, serves the next
+// module's input meters when they read those very buffers in the same block:
+// never across a skipped module, a column delay or into the next block.
+TEST(ChainProcessing, OutputPeakServesTheNextModulesInputMeters) {
+  struct Case {
+    const char* Name;
+    int32_t SecondRow, SecondColumn;
+    int32_t FirstDelay;
+    bool FirstSkipped;
+    double Expected;
+  };
+  const Case cases[] = {
+      {"SameRowNextColumn", 0, 1, 0, false, 0.25},
+      {"SkippedModuleHandsNothing", 0, 1, 0, true, -1.0},
+      // Row 1 reads the input, not what row 0 wrote.
+      {"OtherRow", 1, 1, 0, false, -1.0},
+      // Row 1 is delayed in place after row 0's latency module.
+      {"ColumnDelayBetween", 0, 1, 16, false, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ChainRig rig;
+    ProcessSlot& first = rig.Place(0, 0, 2.0f, c.FirstDelay);
+    if (c.FirstDelay > 0) rig.Place(1, 0, 1.0f);
+    ProcessSlot& second = rig.Place(c.SecondRow, c.SecondColumn, 3.0f);
+    first.OutputPeak = 0.25;
+    if (c.FirstSkipped) {
+      first.Bypassed = true;
+      first.DWB = 1;
+    }
+    rig.Build();
+    rig.Run(std::vector<float>(64, 1.0f), 32);
+    ASSERT_EQ(second.KnownInputPeaks.size(), 2u);
+    for (const double known : second.KnownInputPeaks) EXPECT_EQ(known, c.Expected);
+    // The first module reads the host input: nothing measured it before.
+    for (const double known : first.KnownInputPeaks) EXPECT_LT(known, 0.0);
+  }
 }
 
 TEST(ChainProcessing, FailingModuleDoesNotStopTheChain) {
