@@ -38,6 +38,9 @@ build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='E
 # editor windows made and deleted, while blocks run.
 cmake --build build-tsan -j "$jobs" --target modules_tests
 build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*:SaturatorDisplayThreadTest.*'
+# The process-wide images decoded and halved for editors on two threads.
+cmake --build build-tsan -j "$jobs" --target graphics_tests
+build-tsan/tests/graphics/graphics_tests --gtest_brief=1 --gtest_filter='ImageRowsTest.*Thread*'
 # Editor tuners made, re-planned and deleted while blocks feed their slot.
 cmake --build build-tsan -j "$jobs" --target editor_tests
 build-tsan/tests/editor/editor_tests --gtest_brief=1 --gtest_filter='EditorTunerThreadTest.*'
