@@ -30,7 +30,8 @@
 // (GetImageRows): of a film strip, an editor's first picture decodes only the
 // rows of the frames it shows. Each entry keeps its half-size copy (GetHalf),
 // made once and shared by every image set that draws the image at half size;
-// it is halved row by row as far as it is asked for.
+// it is halved row by row as far as it is asked for. It also keeps stretched
+// copies at up to four sizes (GetScaled), for art drawn at the editor's size.
 
 #include <cstdint>
 #include <memory>
@@ -64,10 +65,10 @@ class YImageEntry {
   YBitmap* GetImage();
   // The image with at least its first rows rows decoded (GetImage for an image
   // that is not decoded from the top: files, colour-adjusted copies). Rows
-  // below are transparent black until asked for; once more is asked for, at least
-  // twice the rows decoded so far are decoded, so a strip drawn frame by frame
-  // is completed in a few steps (each one a new upload for a GPU drawer).
-  // Raises as GetImage.
+  // below are transparent black until asked for; once more is asked for, at
+  // least twice the rows decoded so far are decoded, so a strip drawn frame by
+  // frame is completed in a few steps (each one a new upload for a GPU
+  // drawer). Raises as GetImage.
   YBitmap* GetImageRows(int32_t rows);
   // The half-size copy (each pixel the 2 x 2 average of YBitmap::HalveFrom),
   // made on the first call and kept with the entry; null when a known side is
