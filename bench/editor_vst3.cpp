@@ -10,9 +10,13 @@
 //     and the loop turned until the editor's picture is on the screen (read
 //     back from the root window), in ms per opening. At other sizes than
 //     100 % the host then sizes the view (onSize) and the time runs on until
-//     the far corner of the new size shows the picture. The library is
-//     loaded anew for each opening where it unloads (counter
-//     "fresh_library" 1), so every opening is the process's first;
+//     the far corner of the new size shows the picture. With fresh:1 the
+//     library is loaded anew for each opening where it unloads (counter
+//     "fresh_library" 1), so every opening is the process's first, as a
+//     host's first editor in a new process; with fresh:0 another instance
+//     of the plug-in keeps the library loaded and has shown its editor at
+//     the size once before, so each opening is a second editor in the same
+//     process;
 //   - meters moving: the open editor with a tremolo sine at 48 kHz through
 //     the plug-in in blocks of 256, played at real-time pace, so the meters
 //     move at the editor's frame rate. "audio_cpu_percent" is the process's
@@ -155,10 +159,32 @@ bool Prepare(benchmark::State& state, const HostWindow& window) {
   return true;
 }
 
+// Opens the editor at the size (percent) and turns the loop until it shows;
+// false when it does not within 10 s.
+bool OpenShown(HostedProduct& product, HostWindow& window, int64_t percent) {
+  bool painted = product.Open() && product.TurnUntil([&] { return window.ShowsPicture(); });
+  if (painted && percent != 100) {
+    product.Resize(SizeOf(percent));
+    painted = product.TurnUntil([&] { return window.ShowsPictureAt(960, 960); });
+  }
+  return painted;
+}
+
 void Vst3FirstFrame(benchmark::State& state) {
   HostWindow window;
   if (!Prepare(state, window)) return;
   const int64_t percent = state.range(1);
+  // A second editor: an instance that keeps the library and its decoded
+  // images in the process, its own editor shown once and closed.
+  std::unique_ptr<HostedProduct> first;
+  if (state.range(2) == 0) {
+    first = std::make_unique<HostedProduct>(window);
+    if (!first->Plugin || !OpenShown(*first, window, percent)) {
+      state.SkipWithError("no first editor");
+      return;
+    }
+    first->Close();
+  }
   bool fresh = true;
   for (auto _ : state) {
     state.PauseTiming();
@@ -170,11 +196,7 @@ void Vst3FirstFrame(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    bool painted = product->Open() && product->TurnUntil([&] { return window.ShowsPicture(); });
-    if (painted && percent != 100) {
-      product->Resize(SizeOf(percent));
-      painted = product->TurnUntil([&] { return window.ShowsPictureAt(960, 960); });
-    }
+    const bool painted = OpenShown(*product, window, percent);
     state.PauseTiming();
     product.reset();
     state.ResumeTiming();
@@ -186,8 +208,8 @@ void Vst3FirstFrame(benchmark::State& state) {
   state.counters["fresh_library"] = fresh ? 1 : 0;
 }
 BENCHMARK(Vst3FirstFrame)
-    ->ArgsProduct({{0, 1}, {100, 150, 200, 0}})
-    ->ArgNames({"opengl", "percent"})
+    ->ArgsProduct({{0, 1}, {100, 150, 200, 0}, {1, 0}})
+    ->ArgNames({"opengl", "percent", "fresh"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

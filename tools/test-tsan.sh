@@ -37,6 +37,9 @@ build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='E
 # The spectral dynamics display attached and detached, and the saturator's
 # editor windows made and deleted, while blocks run.
 build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*:SaturatorDisplayThreadTest.*'
+# The process-wide images decoded and halved for editors on two threads.
+cmake --build build-tsan -j "$jobs" --target graphics_tests
+build-tsan/tests/graphics/graphics_tests --gtest_brief=1 --gtest_filter='ImageRowsTest.*Thread*'
 # Editor tuners made, re-planned and deleted while blocks feed their slot.
 build-tsan/tests/editor/editor_tests --gtest_brief=1 --gtest_filter='EditorTunerThreadTest.*'
 xvfb_state="$root/build-tsan/xvfb.state"

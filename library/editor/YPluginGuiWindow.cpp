@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -11,9 +12,12 @@
 #include "editor/YEditorSettingsFiles.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YDrawer.h"
+#include "graphics/YImageLibrary.h"
+#include "graphics/YImageSet.h"
 #include "gui/YControlEvent.h"
 #include "graphics/YColorAdjustment.h"
 #include "graphics/YStyleBase.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
 #include "gui/controls/YMessageBox.h"
 #include "gui/presets/YPresetBackupCommands.h"
 #include "gui/skins/YSkinControls.h"
@@ -162,8 +166,21 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
   const bool coloured = bottomColor.Alpha != 0;
   if (coloured && bottomStretch == 0 && (width < size.X || height < size.Y))
     drawer.FillRectangle(YRect{0, 0, size.X - 1, size.Y - 1}, bottomColor, BlendAlphaBlend);
-  YBitmap* image = background->GetImageForSize(width, false);
+  YImageEntry* entry = background->GetEntryForSize(width, false);
+  YBitmap* image = entry != nullptr ? entry->GetImage() : nullptr;
   if (image == nullptr || image->GetWidth() == 0 || image->GetHeight() == 0) return;
+  // Through the software drawer the art at the editor's size is stretched
+  // once per size and drawn 1:1 (the same pixels), not stretched again on
+  // every paint; a GPU drawer filters its full-size texture itself.
+  const bool software = dynamic_cast<YDrawerToYBitmap*>(&drawer) != nullptr;
+  auto stretch = [&](const YRect& dest, const YRect& source) {
+    const std::shared_ptr<YBitmap> scaled =
+        software ? entry->GetScaled(source, LimitToInt32(dest.GetWidth()), LimitToInt32(dest.GetHeight())) : nullptr;
+    if (scaled)
+      drawer.BitBlt(dest, scaled.get(), YPoint{0, 0}, 255, BlendCopy);
+    else
+      drawer.StretchBlt(dest, image, source, 255, BlendCopy);
+  };
   const int32_t iw = image->GetWidth();
   const int32_t ih = image->GetHeight();
   // The image at the content's width, its aspect kept.
@@ -172,14 +189,13 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
   if (k > 0 && drawnHeight < height) {
     const int32_t keptRows = ih - k;
     const int32_t keptHeight = int32_t(int64_t(keptRows) * width / iw);
-    drawer.StretchBlt(YRect{content.Left, content.Top, content.Right, content.Top + keptHeight - 1}, image,
-                      YRect{0, 0, iw - 1, keptRows - 1}, 255, BlendCopy);
-    drawer.StretchBlt(YRect{content.Left, content.Top + keptHeight, content.Right, content.Bottom}, image,
-                      YRect{0, keptRows, iw - 1, ih - 1}, 255, BlendCopy);
+    stretch(YRect{content.Left, content.Top, content.Right, content.Top + keptHeight - 1},
+            YRect{0, 0, iw - 1, keptRows - 1});
+    stretch(YRect{content.Left, content.Top + keptHeight, content.Right, content.Bottom},
+            YRect{0, keptRows, iw - 1, ih - 1});
     return;
   }
-  drawer.StretchBlt(YRect{content.Left, content.Top, content.Right, content.Top + drawnHeight - 1}, image,
-                    YRect{0, 0, iw - 1, ih - 1}, 255, BlendCopy);
+  stretch(YRect{content.Left, content.Top, content.Right, content.Top + drawnHeight - 1}, YRect{0, 0, iw - 1, ih - 1});
   if (coloured && drawnHeight < height)
     drawer.FillRectangle(YRect{content.Left, content.Top + drawnHeight, content.Right, content.Bottom}, bottomColor,
                          BlendAlphaBlend);

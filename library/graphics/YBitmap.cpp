@@ -71,6 +71,19 @@ void YBitmap::Create(int32_t width, int32_t height) {
   SetChanged();
 }
 
+void YBitmap::CreateCleared(int32_t width, int32_t height) {
+  CheckLimit(width, height);
+  Free();
+  if (width <= 0 || height <= 0) return;
+  const int64_t size = int64_t(width) * height * int64_t(sizeof(YColor));
+  void* data = std::calloc(size_t(size), 1);
+  if (data == nullptr) throw std::bad_alloc();
+  Storage = YBuffer::Own(data, size);
+  Pixels = reinterpret_cast<YColor*>(Storage.GetData());
+  SetSize(width, height);
+  SetChanged();
+}
+
 void YBitmap::CreatePalette(int32_t width, int32_t height) {
   if (!BeginCreate(width, height, true, true)) return;
   Storage = YBuffer(PaletteBytes + int64_t(width) * height);

@@ -74,6 +74,12 @@ class YBitmap : public YRaster {
   // leaves an empty bitmap that is not marked changed. Sizes beyond the raster
   // limit raise.
   void Create(int32_t width, int32_t height);
+  // 32-bit pixels, all transparent black, in memory the system hands out
+  // cleared: the pages of rows never written are never touched (an image
+  // decoded from the top only as far as it is drawn). The block starts on 16
+  // bytes, not on Create's 64. Always a new block; sizes beyond the raster
+  // limit raise.
+  void CreateCleared(int32_t width, int32_t height);
   // Palette mode with its own index plane; palette and indices are not
   // initialised. The same size in palette mode only sets the changed flag.
   void CreatePalette(int32_t width, int32_t height);
@@ -158,6 +164,10 @@ class YBitmap : public YRaster {
   void Resize(int32_t width, int32_t height, int32_t mode);
   // Half size, each pixel the alpha-weighted average of a 2 x 2 block.
   void HalveFrom(const YBitmap& source);
+  // Rows first ... end - 1 of a 32-bit bitmap of half the source's size
+  // (sides rounded down) as HalveFrom makes them, from source rows 2 x first
+  // ... 2 x end - 1; other rows are left alone, other bitmaps untouched.
+  void HalveRowsFrom(const YBitmap& source, int32_t first, int32_t end);
   void RotateClockwise();
   // The source rectangle turned by angle (radians) about its centre and
   // stretched into dest (clipped in place); pixels outside the turned source

@@ -11,6 +11,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <optional>
 
@@ -18,17 +19,36 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "graphics/YBitmap.h"
+#include "graphics/YImageRows.h"
 #include "system/YStream.h"
 
-namespace {
-
-constexpr size_t JpegBufferSize = 4096;
+// The decompressor's state lives in the row reader across its steps, so its
+// parts have a name outside this file's anonymous namespace.
+namespace YJpegReading {
 
 struct JpegErrorManager {
   jpeg_error_mgr Base;
   jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
 };
+
+struct JpegReadState {
+  jpeg_decompress_struct Info;
+  JpegErrorManager Error;
+  YStream* Stream = nullptr;
+  JSAMPLE* Row = nullptr;     // one sample row of Width x Components bytes
+  uint8_t* Pixels = nullptr;  // the bitmap's 32-bit pixels
+};
+
+}  // namespace YJpegReading
+
+namespace {
+
+using YJpegReading::JpegErrorManager;
+using YJpegReading::JpegReadState;
+
+constexpr size_t JpegBufferSize = 4096;
+
 
 void JpegErrorExit(j_common_ptr info) {
   auto* error = reinterpret_cast<JpegErrorManager*>(info->err);
@@ -92,13 +112,6 @@ void JpegSkipInputData(j_decompress_ptr info, long count) {
 
 void JpegTermSource(j_decompress_ptr) {}
 
-struct JpegReadState {
-  jpeg_decompress_struct Info;
-  JpegErrorManager Error;
-  YStream* Stream = nullptr;
-  JSAMPLE* Row = nullptr;     // one sample row of Width x Components bytes
-  uint8_t* Pixels = nullptr;  // the bitmap's 32-bit pixels
-};
 
 bool JpegReadHeader(JpegReadState* s) {
   if (setjmp(s->Error.Jump)) return false;
@@ -133,11 +146,14 @@ bool JpegStart(JpegReadState* s) {
   return true;
 }
 
-bool JpegReadRows(JpegReadState* s) {
+// Decodes rows until the first limit rows are done; the last row of the
+// image also ends the decompression.
+bool JpegReadRows(JpegReadState* s, JDIMENSION limit) {
   if (setjmp(s->Error.Jump)) return false;
   const JDIMENSION width = s->Info.output_width;
   const bool direct = s->Info.out_color_space == JCS_EXT_BGRA;
-  while (s->Info.output_scanline < s->Info.output_height) {
+  const JDIMENSION end = std::min(limit, s->Info.output_height);
+  while (s->Info.output_scanline < end) {
     uint8_t* out = s->Pixels + size_t(s->Info.output_scanline) * width * 4;
     JSAMPROW rows[1] = {direct ? out : s->Row};
     if (jpeg_read_scanlines(&s->Info, rows, 1) != 1) break;  // only a suspending source returns 0
@@ -150,7 +166,7 @@ bool JpegReadRows(JpegReadState* s) {
       out[3] = 255;
     }
   }
-  jpeg_finish_decompress(&s->Info);
+  if (s->Info.output_scanline >= s->Info.output_height) jpeg_finish_decompress(&s->Info);
   return true;
 }
 
@@ -245,21 +261,32 @@ bool JpegWriteAll(JpegWriteState* s) {
 
 }  // namespace
 
-void YBitmap::ReadJPEG(YStream& stream) {
-  Free();
-  JpegReadState state;
+// ---- YJpegRowReader ----
+
+struct YJpegRowReader::State {
+  YJpegReading::JpegReadState Read;
+  YBuffer Row;
+  bool Created = false;
+  ~State() {
+    if (Created) jpeg_destroy_decompress(&Read.Info);
+  }
+};
+
+YJpegRowReader::YJpegRowReader() = default;
+YJpegRowReader::~YJpegRowReader() = default;
+
+void YJpegRowReader::Start(YBitmap& bitmap, YStream& stream) {
+  bitmap.Free();
+  Reading = std::make_unique<State>();
+  YJpegReading::JpegReadState& state = Reading->Read;
   state.Stream = &stream;
   InitErrorManager(state.Error);
   state.Info.err = &state.Error.Base;
   state.Info.mem = nullptr;
-  struct Cleanup {
-    jpeg_decompress_struct& Info;
-    ~Cleanup() { jpeg_destroy_decompress(&Info); }
-  } cleanup{state.Info};
-
+  Reading->Created = true;
   if (!JpegReadHeader(&state)) RaiseJpegError(state.Error.Message);
   // Sizes come from the file: checked before the library allocates for them.
-  if (!IsWithinLimit(state.Info.image_width, state.Info.image_height))
+  if (!YRaster::IsWithinLimit(state.Info.image_width, state.Info.image_height))
     RaiseJpegError("Image size exceeds the supported limit.");
   if (!JpegStart(&state)) RaiseJpegError(state.Error.Message);
   // Only the bitmap's four bytes or red, green, blue triples are taken
@@ -269,12 +296,28 @@ void YBitmap::ReadJPEG(YStream& stream) {
   if (state.Info.output_components != components) RaiseJpegError("Unsupported number of colour components.");
   const int32_t width = int32_t(state.Info.output_width);
   const int32_t height = int32_t(state.Info.output_height);
-  if (!IsWithinLimit(width, height)) RaiseJpegError("Image size exceeds the supported limit.");
-  Create(width, height);
-  YBuffer row(int64_t(width) * 3);
-  state.Row = row.GetData();
-  state.Pixels = reinterpret_cast<uint8_t*>(GetPixels());
-  if (!JpegReadRows(&state)) RaiseJpegError(state.Error.Message);
+  if (!YRaster::IsWithinLimit(width, height)) RaiseJpegError("Image size exceeds the supported limit.");
+  bitmap.CreateCleared(width, height);
+  Reading->Row = YBuffer(int64_t(width) * 3);
+  state.Row = Reading->Row.GetData();
+}
+
+void YJpegRowReader::ReadTo(YBitmap& bitmap, int32_t rows) {
+  YJpegReading::JpegReadState& state = Reading->Read;
+  if (rows <= int32_t(state.Info.output_scanline)) return;
+  state.Pixels = reinterpret_cast<uint8_t*>(bitmap.GetPixels());
+  if (!JpegReadRows(&state, JDIMENSION(rows))) RaiseJpegError(state.Error.Message);
+  bitmap.SetChanged();
+}
+
+int32_t YJpegRowReader::GetRows() const { return Reading ? int32_t(Reading->Read.Info.output_scanline) : 0; }
+
+// ---- whole images ----
+
+void YBitmap::ReadJPEG(YStream& stream) {
+  YJpegRowReader reader;
+  reader.Start(*this, stream);
+  reader.ReadTo(*this, GetHeight());
   SetChanged();
 }
 

@@ -164,11 +164,18 @@ void YBitmap::HalveFrom(const YBitmap& source) {
   }
   Create(width, height);
   if (IsEmpty()) return;
-  for (int32_t y = 0; y < height; ++y) {
+  HalveRowsFrom(source, 0, height);
+}
+
+void YBitmap::HalveRowsFrom(const YBitmap& source, int32_t first, int32_t end) {
+  if (PaletteMode || source.PaletteMode || Width != source.Width / 2 || Height != source.Height / 2) return;
+  first = std::max(first, 0);
+  end = std::min(end, Height);
+  for (int32_t y = first; y < end; ++y) {
     const YColor* upper = source.GetRow(2 * y);
     const YColor* lower = source.GetRow(2 * y + 1);
     YColor* to = GetRow(y);
-    for (int32_t x = 0; x < width; ++x) {
+    for (int32_t x = 0; x < Width; ++x) {
       const YColor p[4] = {upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]};
       const uint32_t alphaSum = uint32_t(p[0].Alpha) + p[1].Alpha + p[2].Alpha + p[3].Alpha;
       if (alphaSum == 4 * 255) {

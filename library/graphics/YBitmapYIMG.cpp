@@ -11,9 +11,9 @@
 #include "core/YException.h"
 #include "core/YFormat.h"
 #include "graphics/YBitmap.h"
+#include "graphics/YImageRows.h"
 #include "system/YFile.h"
 #include "system/YFileStream.h"
-#include "system/YLimitedStream.h"
 #include "system/YMemoryStream.h"
 #include "system/YStream.h"
 #include "system/YZlibStream.h"
@@ -45,20 +45,28 @@ void ReadAlphaBytes(YStream& stream, YColor* pixels, int64_t count) {
   }
 }
 
-// Alpha of every pixel from n to total - 1, stored as a difference to the
-// pixel at the same place in the first frame (the first n pixels).
-void DecodeAlphaPrediction(YColor* pixels, int64_t n, int64_t total) {
-  for (int64_t i = n, j = 0; i < total; ++i) {
+// Alpha of the pixels begin ... end - 1 (each at least n), stored as a
+// difference to the pixel at the same place in the first frame (the first n
+// pixels).
+void DecodeAlphaPrediction(YColor* pixels, int64_t n, int64_t begin, int64_t end) {
+  for (int64_t i = begin, j = begin % n; i < end; ++i) {
     pixels[i].Alpha = uint8_t(pixels[i].Alpha + pixels[j].Alpha - 128);
     if (++j == n) j = 0;
   }
 }
 
-// Reads what is left of a window, so the stream below stands at its end.
-void SkipRest(YStream& window) {
-  uint8_t scrap[AlphaBlock];
-  while (window.Read(scrap, AlphaBlock) == AlphaBlock) {
+// Appends what the stream holds up to its end, until the block holds limit
+// bytes.
+void ReadUpTo(YStream& stream, YBuffer& bytes, int64_t limit) {
+  int64_t size = bytes.GetSize();
+  while (size < limit) {
+    const int64_t step = std::min<int64_t>(std::max<int64_t>(size, 1 << 16), limit - size);
+    bytes.Resize(size + step);
+    const int64_t got = stream.Read(bytes.GetData() + size, step);
+    size += std::max<int64_t>(got, 0);
+    if (got < step) break;
   }
+  bytes.Resize(size);
 }
 
 bool ExtensionIs(const YString& extension, YTextView name) {
@@ -83,53 +91,103 @@ YBitmap::YIMGHeader YBitmap::ReadYIMGHeader(YStream& stream) {
   return header;
 }
 
-void YBitmap::LoadYIMG(YStream& stream) {
-  const YIMGHeader header = ReadYIMGHeader(stream);
+// ---- YIMGRowReader ----
+
+// The image's parts, each a window on the bytes: the zlib pixels (type 0) or
+// the JPEG (types 1 and 2) in the first, the zlib alpha plane (type 2) in
+// the second.
+struct YIMGRowReader::Streams {
+  YMemoryStream First;
+  YMemoryStream Second;
+  YJpegRowReader Jpeg;
+  YZlibStream Zlib;
+};
+
+YIMGRowReader::YIMGRowReader() = default;
+YIMGRowReader::~YIMGRowReader() = default;
+
+void YIMGRowReader::Start(YBitmap& bitmap, const void* data, int64_t size) {
+  YMemoryStream block;
+  block.Attach(data, size);
+  const YBitmap::YIMGHeader header = YBitmap::ReadYIMGHeader(block);
   if (header.Type < 0 || header.Type > 2) RaiseUnknownType();
-  Free();
-  const int64_t count = int64_t(header.Width) * header.Height;
+  // The part sizes frame the two streams; negative ones frame nothing.
+  if (header.Type == 2 && (header.FirstSize < 0 || header.SecondSize < 0)) RaiseCorruptYimg();
+  bitmap.Free();
+  Parts = std::make_unique<Streams>();
+  Type = header.Type;
+  Width = header.Width;
+  Height = header.Height;
+  FramePeriod = header.FramePeriod;
+  Rows = 0;
+  const auto* body = static_cast<const uint8_t*>(data) + YBitmap::YIMGHeaderSize;
+  const int64_t left = size - YBitmap::YIMGHeaderSize;
+  if (Type == 0) {
+    bitmap.CreateCleared(Width, Height);
+    Parts->First.Attach(body, left);
+    Parts->Zlib.Open(&Parts->First, false, 100);
+    return;
+  }
+  const int64_t jpegSize = Type == 2 ? std::min<int64_t>(header.FirstSize, left) : left;
+  Parts->First.Attach(body, jpegSize);
+  Parts->Jpeg.Start(bitmap, Parts->First);
   // The JPEG plane must have the header's size: the alpha plane and the
   // prediction follow the header.
-  auto checkJpegSize = [&]() {
-    if (Width != header.Width || Height != header.Height) {
-      Free();
-      RaiseCorruptYimg();
-    }
-  };
-  if (header.Type == 0) {
-    Create(header.Width, header.Height);
-    YZlibStream zlib;
-    zlib.Open(&stream, false, 100);
-    if (count > 0 && zlib.Read(GetPixels(), count * 4) != count * 4) RaiseStreamReadError();
-    zlib.Close();
-  } else if (header.Type == 1) {
-    ReadJPEG(stream);
-    checkJpegSize();
-  } else {
-    // The part sizes frame the two streams; negative ones frame nothing.
-    if (header.FirstSize < 0 || header.SecondSize < 0) RaiseCorruptYimg();
-    YSizeStream jpegPart;
-    jpegPart.Attach(&stream, header.FirstSize, false, false);
-    ReadJPEG(jpegPart);
-    checkJpegSize();
-    SkipRest(jpegPart);
-    YSizeStream alphaPart;
-    alphaPart.Attach(&stream, header.SecondSize, false, false);
-    YZlibStream zlib;
-    zlib.Open(&alphaPart, false, 100);
-    ExpandPalette();
-    ReadAlphaBytes(zlib, GetPixels(), count);
-    const int64_t n = int64_t(header.FramePeriod) * header.Width;
-    if (header.FramePeriod > 0 && n < count) DecodeAlphaPrediction(GetPixels(), n, count);
-    zlib.Close();
+  if (bitmap.GetWidth() != Width || bitmap.GetHeight() != Height) {
+    bitmap.Free();
+    RaiseCorruptYimg();
   }
-  SetChanged();
+  if (Type == 2) {
+    Parts->Second.Attach(body + jpegSize, std::min<int64_t>(header.SecondSize, left - jpegSize));
+    Parts->Zlib.Open(&Parts->Second, false, 100);
+  }
+}
+
+void YIMGRowReader::ReadTo(YBitmap& bitmap, int32_t rows) {
+  rows = std::min(rows, Height);
+  if (rows <= Rows) return;
+  const int64_t begin = int64_t(Rows) * Width;
+  const int64_t end = int64_t(rows) * Width;
+  YColor* pixels = bitmap.GetPixels();
+  if (Type == 0) {
+    if (Parts->Zlib.Read(pixels + begin, (end - begin) * 4) != (end - begin) * 4) RaiseStreamReadError();
+  } else {
+    Parts->Jpeg.ReadTo(bitmap, rows);
+  }
+  if (Type == 2) {
+    ReadAlphaBytes(Parts->Zlib, pixels + begin, end - begin);
+    const int64_t n = int64_t(FramePeriod) * Width;
+    const int64_t count = int64_t(Width) * Height;
+    if (FramePeriod > 0 && n < count && end > n) DecodeAlphaPrediction(pixels, n, std::max(begin, n), end);
+  }
+  Rows = rows;
+  if (Rows >= Height && Type != 1) Parts->Zlib.Close();
+  bitmap.SetChanged();
+}
+
+// ---- whole images ----
+
+void YBitmap::LoadYIMG(YStream& stream) {
+  // The header, then the parts: exactly the two of type 2, the rest of the
+  // stream for the others.
+  YBuffer bytes(YIMGHeaderSize);
+  if (stream.Read(bytes.GetData(), YIMGHeaderSize) != YIMGHeaderSize) RaiseStreamReadError();
+  YMemoryStream block;
+  block.AttachBuffer(bytes);
+  const YIMGHeader header = ReadYIMGHeader(block);
+  if (header.Type < 0 || header.Type > 2) RaiseUnknownType();
+  const int64_t parts = header.Type == 2 && header.FirstSize >= 0 && header.SecondSize >= 0
+                            ? int64_t(header.FirstSize) + header.SecondSize
+                            : INT64_MAX - YIMGHeaderSize;
+  ReadUpTo(stream, bytes, YIMGHeaderSize + parts);
+  LoadYIMGFromMemory(bytes.GetData(), bytes.GetSize());
 }
 
 void YBitmap::LoadYIMGFromMemory(const void* data, int64_t size) {
-  YMemoryStream block;
-  block.Attach(data, size);
-  LoadYIMG(block);
+  YIMGRowReader reader;
+  reader.Start(*this, data, size);
+  reader.ReadTo(*this, reader.GetHeight());
+  SetChanged();
 }
 
 void YBitmap::WriteYIMG(YStream& stream, int32_t type, int32_t framePeriod, int32_t jpegQuality) const {
@@ -199,7 +257,7 @@ void YBitmap::ReadAlphaPlane(int32_t framePeriod, YStream& stream) {
   if (count <= 0) return;
   ReadAlphaBytes(stream, GetPixels(), count);
   const int64_t n = int64_t(framePeriod) * Width;
-  if (framePeriod < Height && n > 0) DecodeAlphaPrediction(GetPixels(), n, count);
+  if (framePeriod < Height && n > 0) DecodeAlphaPrediction(GetPixels(), n, n, count);
   SetChanged();
 }
 

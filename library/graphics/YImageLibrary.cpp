@@ -1,5 +1,8 @@
 #include "graphics/YImageLibrary.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include "core/YCriticalSection.h"
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -29,7 +32,9 @@ void YImageEntry::FinishImage() {
   Image.ApplyColorAdjustment(Adjustment);
   // The rasteriser draws nothing from a palette-mode source.
   Image.ExpandPalette();
-  SetKnownSize(Image.GetWidth(), Image.GetHeight());
+  // Written only when it changes: other threads read the known size while
+  // an image they share is completed.
+  if (Width != Image.GetWidth() || Height != Image.GetHeight()) SetKnownSize(Image.GetWidth(), Image.GetHeight());
 }
 
 void YImageEntry::InitFromFile(const YString& path, const YColorAdjustment& adjustment) {
@@ -83,19 +88,121 @@ void YImageEntry::LoadImage() {
   }
 }
 
-YBitmap* YImageEntry::GetImage() {
-  if (Loaded) return &Image;
-  // Marked first: a failed load is never retried.
+namespace {
+
+// The lock of every entry's loading: the process-wide entries are shared by
+// every editor of the process. Recursive: a copy or a half loads its source
+// under it.
+std::recursive_mutex& LoadingLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+YImageEntry::~YImageEntry() = default;
+
+void YImageEntry::Fail() {
+  Reader.reset();
+  Image.Free();
+  SetKnownSize(0, 0);
   Loaded = true;
+}
+
+YBitmap* YImageEntry::GetImage() { return GetImageRows(INT32_MAX); }
+
+bool YImageEntry::DecodesByRows() const {
+  return Source == nullptr && (HalfOf != nullptr || Data != nullptr) && !Adjustment.Enabled;
+}
+
+void YImageEntry::DecodeRows(int32_t rows) {
+  if (HalfOf != nullptr) {
+    const YBitmap* base = HalfOf->GetImageRows(rows > INT32_MAX / 2 ? INT32_MAX : 2 * rows);
+    if (base->GetWidth() / 2 != Width || base->GetHeight() / 2 != Height) {
+      // A source whose pixels do not have the size its header gave: halved
+      // whole, as it is.
+      Image.HalveFrom(*HalfOf->GetImage());
+      SetKnownSize(Image.GetWidth(), Image.GetHeight());
+      Loaded = true;
+      return;
+    }
+    if (Image.IsEmpty()) Image.CreateCleared(Width, Height);
+    const int32_t sourceRows = HalfOf->Loaded ? base->GetHeight() : HalfOf->ReadyRows;
+    const int32_t done = std::min({rows, Height, sourceRows / 2});
+    Image.HalveRowsFrom(*base, ReadyRows, done);
+    ReadyRows = done;
+    if (ReadyRows >= Height) Loaded = true;
+    return;
+  }
   try {
-    LoadImage();
+    if (!Reader) {
+      Reader = std::make_unique<YIMGRowReader>();
+      Reader->Start(Image, Data, DataSize);
+    }
+    Reader->ReadTo(Image, rows);
   } catch (const YException&) {
-    Image.Free();
-    SetKnownSize(0, 0);
+    ThrowException(YString("Error loading image from a data storage."));
+  }
+  ReadyRows = Reader->GetRows();
+  if (!Reader->IsDone()) return;
+  Reader.reset();
+  FinishImage();
+  Loaded = true;
+}
+
+YBitmap* YImageEntry::GetImageRows(int32_t rows) {
+  std::lock_guard<std::recursive_mutex> lock(LoadingLock());
+  if (Loaded) return &Image;
+  if (!DecodesByRows()) {
+    // Marked first: a failed load is never retried.
+    Loaded = true;
+    try {
+      LoadImage();
+    } catch (const YException&) {
+      Image.Free();
+      SetKnownSize(0, 0);
+      throw;
+    }
+    FinishImage();
+    return &Image;
+  }
+  // The first call always starts the image, so its bitmap has its size.
+  rows = std::max(rows, 1);
+  if (rows <= ReadyRows) return &Image;
+  try {
+    DecodeRows(ReadyRows > 0 ? std::max(rows, ReadyRows > INT32_MAX / 2 ? INT32_MAX : 2 * ReadyRows) : rows);
+  } catch (const YException&) {
+    Fail();
     throw;
   }
-  FinishImage();
   return &Image;
+}
+
+std::shared_ptr<YBitmap> YImageEntry::GetScaled(const YRect& source, int32_t width, int32_t height) {
+  std::lock_guard<std::recursive_mutex> lock(LoadingLock());
+  for (const YScaledCopy& copy : Scaled)
+    if (copy.Source == source && copy.Image->GetWidth() == width && copy.Image->GetHeight() == height)
+      return copy.Image;
+  const YBitmap* image = GetImage();
+  if (image->IsEmpty() || image->IsPaletteMode() || width <= 0 || height <= 0 || source.IsEmpty()) return nullptr;
+  auto scaled = std::make_shared<YBitmap>(width, height);
+  YRect whole = YRect::FromSize(width, height);
+  scaled->StretchFrom(whole, *image, float(source.Left), float(source.Top), float(source.Right), float(source.Bottom),
+                      YColor::FromValue(0xFF000000u), YRaster::SampleLinear);
+  if (int32_t(Scaled.size()) >= ScaledLimit) Scaled.erase(Scaled.begin());
+  Scaled.push_back(YScaledCopy{source, scaled});
+  return scaled;
+}
+
+YImageEntry* YImageEntry::GetHalf() {
+  std::lock_guard<std::recursive_mutex> lock(LoadingLock());
+  if (!Half) {
+    if (Width < 2 || Height < 2 || Width % 2 != 0 || Height % 2 != 0) return nullptr;
+    Half = std::make_unique<YImageEntry>();
+    Half->HalfOf = this;
+    Half->SetKnownSize(Width / 2, Height / 2);
+  }
+  return Half.get();
 }
 
 // ---- YNamedImageList ----

@@ -20,24 +20,36 @@
 // (gray and palette PNGs, colour-mapped TGAs) are coloured through their
 // palette and then expanded to 32 bits before they are handed out.
 //
-// No locks: the registry is used on the editor's thread and while the product
-// is constructed; the process-wide library is written only by the one-time
-// registration, which takes its own lock.
+// The registry itself takes no locks: it is used on the editor's thread and
+// while the product is constructed; the process-wide library is written only
+// by the one-time registration, which takes its own lock. Loading an entry's
+// pixels (and making its half-size copy) takes one process-wide lock, since
+// the process-wide entries, decoded once, are shared by every editor.
+//
+// An embedded image is decoded from the top as far as it is asked for
+// (GetImageRows): of a film strip, an editor's first picture decodes only the
+// rows of the frames it shows. Each entry keeps its half-size copy (GetHalf),
+// made once and shared by every image set that draws the image at half size;
+// it is halved row by row as far as it is asked for. It also keeps stretched
+// copies at up to four sizes (GetScaled), for art drawn at the editor's size.
 
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "core/YArray.h"
 #include "core/YString.h"
 #include "graphics/YBitmap.h"
 #include "graphics/YColorAdjustment.h"
+#include "graphics/YImageRows.h"
 
 class YImageEntry {
  public:
   YImageEntry() = default;
   YImageEntry(const YImageEntry&) = delete;
   YImageEntry& operator=(const YImageEntry&) = delete;
+  ~YImageEntry();
 
   // Prepares a file entry. A path with an extension other than "yimg" is
   // loaded now and coloured by the adjustment. Otherwise the path (with
@@ -51,6 +63,28 @@ class YImageEntry {
   // or "Error loading image {0}.") and is never retried: later calls return
   // the same empty bitmap.
   YBitmap* GetImage();
+  // The image with at least its first rows rows decoded (GetImage for an image
+  // that is not decoded from the top: files, colour-adjusted copies). Rows
+  // below are transparent black until asked for; once more is asked for, at
+  // least twice the rows decoded so far are decoded, so a strip drawn frame by
+  // frame is completed in a few steps (each one a new upload for a GPU
+  // drawer). Raises as GetImage.
+  YBitmap* GetImageRows(int32_t rows);
+  // The half-size copy (each pixel the 2 x 2 average of YBitmap::HalveFrom),
+  // made on the first call and kept with the entry; null when a known side is
+  // odd or below 2. Its size is known before anything is decoded.
+  YImageEntry* GetHalf();
+  // Whether every row is decoded (or the load has failed).
+  bool IsComplete() const { return Loaded; }
+  // The source rectangle of the image (pixel centres, inclusive) stretched to
+  // width x height with the bilinear sampling of the drawers' StretchBlt
+  // (YBitmap::StretchFrom): drawn 1:1 with BlendCopy at full opacity, the same
+  // pixels as that stretch onto an unclipped destination, made once per
+  // rectangle and size. Up to ScaledLimit sizes are kept, the oldest dropped
+  // first; a caller's reference keeps its copy alive. Null for an empty
+  // image, size or rectangle. Decodes the whole image; raises as GetImage.
+  static constexpr int32_t ScaledLimit = 4;
+  std::shared_ptr<YBitmap> GetScaled(const YRect& source, int32_t width, int32_t height);
 
   // The size known for the image: the YIMG header's or the source entry's
   // before loading, the image's own after it.
@@ -78,9 +112,30 @@ class YImageEntry {
   // Colours the image and takes it out of palette mode; the known size
   // becomes the image's.
   void FinishImage();
+  // Whether the image is decoded from the top: an embedded block, or the
+  // half of an entry, without colour adjustment.
+  bool DecodesByRows() const;
+  // Decodes (or halves) until rows rows are done; the last row finishes the
+  // image. Raises the loader's exception.
+  void DecodeRows(int32_t rows);
+  // Marks a failed load: empty image and size, never retried.
+  void Fail();
 
   int32_t Width = 0;
   int32_t Height = 0;
+  // Of an image decoded from the top: the reader of the embedded block (null
+  // before the first rows and once complete), and the rows done.
+  std::unique_ptr<YIMGRowReader> Reader;
+  int32_t ReadyRows = 0;
+  // Of a half-size copy: the entry it halves (its owner); else null.
+  YImageEntry* HalfOf = nullptr;
+  std::unique_ptr<YImageEntry> Half;
+  // The stretched copies of GetScaled, the newest last.
+  struct YScaledCopy {
+    YRect Source;
+    std::shared_ptr<YBitmap> Image;
+  };
+  std::vector<YScaledCopy> Scaled;
 };
 
 // One pair of a bucket: the name and the entry the library owns.

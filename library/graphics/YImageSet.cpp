@@ -101,7 +101,7 @@ void YImageSet::LoadImageSeries(const YString& name, YImageLibrary* library, con
   }
 }
 
-YBitmap* YImageSet::GetImageForSize(int32_t size, bool allowHalving) {
+YImageEntry* YImageSet::GetEntryForSize(int32_t size, bool allowHalving) {
   const int32_t count = Entries.GetCount();
   if (count == 0) return nullptr;
   int32_t chosen = -1;
@@ -112,19 +112,22 @@ YBitmap* YImageSet::GetImageForSize(int32_t size, bool allowHalving) {
     chosen = i;
     break;
   }
-  if (chosen < 0) return Entries[count - 1]->GetImage();
+  if (chosen < 0) return Entries[count - 1];
   YImageEntry* entry = Entries[chosen];
   const int32_t width = entry->GetWidth();
   const int32_t height = entry->GetHeight();
   if (allowHalving && chosen == 0 && width % 2 == 0 && width / 2 + 2 >= size && height % 2 == 0) {
-    const YBitmap* image = entry->GetImage();
-    auto half = std::make_unique<YImageEntry>();
-    half->Loaded = true;
-    half->Image.HalveFrom(*image);
-    half->SetKnownSize(half->Image.GetWidth(), half->Image.GetHeight());
-    YImageEntry* added = half.release();
-    InsertAt(0, added, true);
-    return &added->Image;
+    // The entry's own half, shared with every set that shows the image at
+    // this size.
+    if (YImageEntry* half = entry->GetHalf(); half != nullptr) {
+      InsertAt(0, half, false);
+      return half;
+    }
   }
-  return entry->GetImage();
+  return entry;
+}
+
+YBitmap* YImageSet::GetImageForSize(int32_t size, bool allowHalving) {
+  YImageEntry* entry = GetEntryForSize(size, allowHalving);
+  return entry != nullptr ? entry->GetImage() : nullptr;
 }

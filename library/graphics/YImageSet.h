@@ -4,8 +4,8 @@
 // width; a set built with AddImage or LoadImageSeries from the largest image
 // to the smallest ends up that way, since each added image goes first.
 //
-// Entries found in libraries are borrowed; the half-size copies the set makes
-// for itself are its own and go with it.
+// Entries found in libraries are borrowed, and so are the half-size copies
+// the set draws (each entry keeps its own, shared by every set).
 
 #include <cstdint>
 
@@ -43,9 +43,13 @@ class YImageSet {
                        const YString& folder);
   // The image to draw at a size: the first entry at least 8 pixels wide whose
   // width + 2 reaches the size (else the last one). With allowHalving, a
-  // first entry of even sides whose half still reaches the size is halved
-  // into a new first entry, whose image is returned. Null for an empty set.
+  // first entry of even sides whose half still reaches the size puts its
+  // half-size copy (YImageEntry::GetHalf) first in the set, and that image is
+  // returned. Null for an empty set.
   YBitmap* GetImageForSize(int32_t size, bool allowHalving);
+  // The entry GetImageForSize draws, with nothing decoded (the halved entry
+  // is the image's own, YImageEntry::GetHalf); null for an empty set.
+  YImageEntry* GetEntryForSize(int32_t size, bool allowHalving);
 
   int32_t GetCount() const { return Entries.GetCount(); }
   YImageEntry* GetEntry(int32_t index) const { return Entries[index]; }

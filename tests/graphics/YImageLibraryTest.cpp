@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/YException.h"
@@ -12,6 +14,7 @@
 #include "graphics/YBitmap.h"
 #include "graphics/YColorAdjustment.h"
 #include "graphics/YFontFace.h"
+#include "graphics/YImageRows.h"
 #include "graphics/YImageSet.h"
 #include "system/StreamTestSupport.h"
 #include "system/YMemoryStream.h"
@@ -483,6 +486,152 @@ TEST_F(ImageRegistryTest, InsertAtClampsThePosition) {
   EXPECT_EQ(set.GetEntry(0), a);
   EXPECT_EQ(set.GetEntry(1), c);
   EXPECT_EQ(set.GetEntry(2), b);
+}
+
+// ---- decoding from the top ----
+
+namespace {
+
+// A film strip of frames of 10 rows: smooth colour (JPEG keeps it close),
+// alpha that differs from frame to frame (coded against the first frame).
+YBitmap StripImage(int32_t width, int32_t height) {
+  YBitmap image(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      image.SetPixel(x, y,
+                     YColor{uint8_t(x * 9), uint8_t(y * 3), uint8_t(200 - x * 5), uint8_t((x * 31 + y * 17) % 256)});
+  return image;
+}
+
+std::vector<uint8_t> StripBytes(const YBitmap& image, int32_t type, int32_t period) {
+  YMemoryStream memory;
+  image.WriteYIMG(memory, type, period);
+  const uint8_t* data = static_cast<const uint8_t*>(memory.GetData());
+  return std::vector<uint8_t>(data, data + memory.GetSize());
+}
+
+// The pixels of rows first ... end - 1.
+std::vector<uint32_t> RowValues(const YBitmap& bitmap, int32_t first, int32_t end) {
+  std::vector<uint32_t> values;
+  for (int32_t y = first; y < end; ++y)
+    for (int32_t x = 0; x < bitmap.GetWidth(); ++x) values.push_back(bitmap.GetPixel(x, y).GetValue());
+  return values;
+}
+
+// A strip of frames of 20 rows embedded (type 2) in a library of its own,
+// with its whole decoding and that halved.
+struct EmbeddedStrip {
+  explicit EmbeddedStrip(int32_t height) : Bytes(StripBytes(StripImage(24, height), 2, 20)) {
+    Whole.LoadYIMGFromMemory(Bytes.data(), int64_t(Bytes.size()));
+    Halved.HalveFrom(Whole);
+    Entry = Library.RegisterEmbedded(YString("strip"), Bytes.data(), int32_t(Bytes.size()));
+  }
+  std::vector<uint8_t> Bytes;
+  YBitmap Whole;
+  YBitmap Halved;
+  YImageLibrary Library;
+  YImageEntry* Entry = nullptr;
+};
+
+}  // namespace
+
+TEST(ImageRowsTest, StepsGiveTheWholeImageAndLeaveTheRestUntouched) {
+  const YBitmap original = StripImage(12, 60);
+  struct Case {
+    int32_t type;
+    int32_t period;
+    std::vector<int32_t> steps;
+  } cases[] = {
+      {0, 0, {1, 9, 35, 60}},   {1, 0, {8, 9, 17, 200}},    // a step past the height ends it
+      {2, 10, {5, 10, 11, 60}}, {2, 10, {25, 26, 59, 60}},  // steps across the frame period
+      {2, 0, {30, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << c.type << " period " << c.period << " first step " << c.steps[0]);
+    const std::vector<uint8_t> bytes = StripBytes(original, c.type, c.period);
+    YBitmap whole;
+    whole.LoadYIMGFromMemory(bytes.data(), int64_t(bytes.size()));
+    // The lossless planes are the original's: all of type 0, alpha of type 2.
+    for (int32_t i = 0; c.type != 1 && i < 12 * 60; ++i) {
+      const YColor got = whole.GetPixels()[i], want = original.GetPixels()[i];
+      ASSERT_EQ(c.type == 0 ? got.GetValue() : got.Alpha, c.type == 0 ? want.GetValue() : want.Alpha) << i;
+    }
+    YIMGRowReader reader;
+    YBitmap partial;
+    reader.Start(partial, bytes.data(), int64_t(bytes.size()));
+    ASSERT_EQ(partial.GetWidth(), 12);
+    ASSERT_EQ(partial.GetHeight(), 60);
+    for (int32_t step : c.steps) {
+      reader.ReadTo(partial, step);
+      const int32_t done = std::min(step, 60);
+      EXPECT_EQ(reader.GetRows(), done);
+      EXPECT_EQ(RowValues(partial, 0, done), RowValues(whole, 0, done)) << step;
+      // Rows not decoded stay transparent black.
+      EXPECT_EQ(RowValues(partial, done, 60), std::vector<uint32_t>(size_t(12 * (60 - done)), 0u)) << step;
+    }
+    EXPECT_TRUE(reader.IsDone());
+  }
+}
+
+TEST(ImageRowsTest, AnEmbeddedStripIsDecodedAsFarAsAskedThenDoubled) {
+  EmbeddedStrip strip(120);
+  YImageEntry* entry = strip.Entry;
+  struct Step {
+    int32_t asked;
+    int32_t decoded;  // rows decoded after the call
+  } steps[] = {{30, 30}, {12, 30}, {31, 60}, {61, 120}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.asked);
+    YBitmap* image = entry->GetImageRows(step.asked);
+    ASSERT_EQ(image->GetHeight(), 120);
+    EXPECT_EQ(RowValues(*image, 0, step.decoded), RowValues(strip.Whole, 0, step.decoded));
+    if (step.decoded < 120) {
+      EXPECT_EQ(image->GetPixel(0, step.decoded).GetValue(), 0u);
+    }
+    EXPECT_EQ(entry->IsComplete(), step.decoded == 120);
+  }
+  EXPECT_EQ(PixelValues(*entry->GetImage()), PixelValues(strip.Whole));
+}
+
+TEST(ImageRowsTest, TheHalfIsTheEntrysOwnSharedAndHalvedRowByRow) {
+  EmbeddedStrip strip(120);
+  YImageEntry* entry = strip.Entry;
+  const YBitmap& halved = strip.Halved;
+  YImageSet first, second;
+  ASSERT_TRUE(first.AddImage(YString("strip"), &strip.Library, YColorAdjustment(), YString()));
+  ASSERT_TRUE(second.AddImage(YString("strip"), &strip.Library, YColorAdjustment(), YString()));
+  YImageEntry* half = first.GetEntryForSize(12, true);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half, entry->GetHalf());
+  EXPECT_EQ(second.GetEntryForSize(12, true), half);  // made once, shared by every set
+  EXPECT_EQ(half->GetWidth(), 12);
+  EXPECT_EQ(half->GetHeight(), 60);
+  EXPECT_FALSE(entry->Loaded);  // nothing decoded for the choice
+  YBitmap* rows = half->GetImageRows(5);
+  EXPECT_EQ(RowValues(*rows, 0, 5), RowValues(halved, 0, 5));
+  EXPECT_FALSE(entry->IsComplete());
+  EXPECT_EQ(PixelValues(*half->GetImage()), PixelValues(halved));
+  EXPECT_EQ(first.GetImageForSize(12, true), half->GetImage());
+  // Odd sides have no half.
+  YImageEntry odd;
+  odd.SetKnownSize(24, 7);
+  EXPECT_EQ(odd.GetHalf(), nullptr);
+}
+
+TEST(ImageRowsTest, EditorsOnTwoThreadsShareOneDecoding) {
+  EmbeddedStrip strip(200);
+  YImageEntry* entry = strip.Entry;
+  // Each thread walks down the strip as a knob turned to its end would.
+  auto walk = [&](bool useHalf) {
+    YImageEntry* target = useHalf ? entry->GetHalf() : entry;
+    for (int32_t rows = 1; rows <= target->GetHeight(); rows += 7) target->GetImageRows(rows);
+    target->GetImage();
+  };
+  std::thread other(walk, true);
+  walk(false);
+  other.join();
+  EXPECT_EQ(PixelValues(*entry->GetImage()), PixelValues(strip.Whole));
+  EXPECT_EQ(PixelValues(*entry->GetHalf()->GetImage()), PixelValues(strip.Halved));
 }
 
 // ---- the process-wide library and the built-in images ----

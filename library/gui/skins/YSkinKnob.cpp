@@ -15,6 +15,8 @@
 #include "graphics/YClipGuard.h"
 #include "graphics/YColorAdjustment.h"
 #include "graphics/YDrawer.h"
+#include "graphics/YImageLibrary.h"
+#include "graphics/YImageSet.h"
 #include "params/YParameter.h"
 #include "params/YValue.h"
 #include "system/YHashedName.h"
@@ -336,28 +338,33 @@ void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p) {
   if (images.GetCount() == 0) return;
   const YSkinImageChoice choice = ChooseSkinImages(*this, images, imagesDisabled, fontTemplate.disabledAlpha);
   const bool noCorner = corner == YSkinPair{};
-  YBitmap* variant = Variant(choice, w, noCorner);
-  if (variant == nullptr) return;
-  const int32_t vw = variant->GetWidth();
-  const int32_t vh = variant->GetHeight();
+  // The strip's size is known before its pixels: only the rows of the frames
+  // drawn are decoded.
+  YImageEntry* entry = choice.Images->GetEntryForSize(w, noCorner);
+  if (entry == nullptr || entry->GetWidth() <= 0 || entry->GetHeight() <= 0) return;
+  const int32_t vw = entry->GetWidth();
+  const int32_t vh = entry->GetHeight();
   if (squareFrames) frameCount = std::max(1, vh / vw);
   const int32_t count = std::max(1, frameCount);
   const int32_t fh = vh / count;
   if (fh <= 0) return;
   const uint8_t opacity = CombineAlpha(bitmapAlpha, choice.StateOpacity);
-  // Frame indices stay inside the strip whatever the position.
-  auto frame = [&](int32_t i, uint8_t alpha) {
-    i = std::clamp(i, 0, count - 1);
-    PaintStretched(drawer, Whole(w, h), variant, YRect{0, i * fh, vw - 1, i * fh + fh - 1}, corner, alpha, scale.X);
-  };
-  if (!blend || count < 2) {
-    // A single frame blends with nothing: it is drawn alone.
-    frame(blend ? 0 : SkinRound((count - 1) * p), opacity);
-    return;
-  }
   const double f = (count - 1) * p;
-  const int32_t i = std::min(int32_t(f), count - 2);
+  const bool single = !blend || count < 2;
+  // A single frame blends with nothing: it is drawn alone. Frame indices stay
+  // inside the strip whatever the position.
+  const int32_t i = single ? (blend ? 0 : SkinRound(f)) : std::min(int32_t(f), count - 2);
+  const int32_t last = std::clamp(single ? i : i + 1, 0, count - 1);
+  // One row more than the frames: a filter may read the row below a frame.
+  YBitmap* variant = entry->GetImageRows((last + 1) * fh + 1);
+  if (variant->GetWidth() != vw || variant->GetHeight() != vh) return;
+  auto frame = [&](int32_t index, uint8_t alpha) {
+    index = std::clamp(index, 0, count - 1);
+    PaintStretched(drawer, Whole(w, h), variant, YRect{0, index * fh, vw - 1, index * fh + fh - 1}, corner, alpha,
+                   scale.X);
+  };
   frame(i, opacity);
+  if (single) return;
   const int32_t weight = SkinRound((f - i) * 255) & 0xFF;
   const int32_t next = ((((choice.StateOpacity + 1) * weight) >> 8) * (bitmapAlpha + 1)) >> 8;
   frame(i + 1, uint8_t(next));

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "graphics/YImageLibrary.h"
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
 #include "graphics/raster/YStretchBlitLoops.h"
@@ -493,6 +495,52 @@ TEST(YDrawerToYBitmapArc, AnglesCloserThanTheToleranceDrawNothing) {
   YDrawerToYBitmap(&target).StretchBltArc(YRect{0, 0, 8, 8}, &source, YRect{0, 0, 8, 8}, M_PI, M_PI + 1e-11, 255,
                                           BlendCopy);
   EXPECT_FALSE(target.IsChanged());
+}
+
+// ---- the image registry's scaled copies ----
+
+// An entry's copy at a size, drawn 1:1 with Copy, leaves what the drawer's
+// stretch of the same rectangle leaves (the editor's background draws it so),
+// translucent pixels included.
+TEST(YDrawerToYBitmapStretch, AnEntrysScaledCopyIsTheDrawersStretch) {
+  YImageEntry entry;
+  entry.Image = RandomSource(21, 42, 46);
+  entry.SetKnownSize(42, 46);
+  entry.Loaded = true;
+  struct Case {
+    const char* name;
+    YRect source;
+    int32_t width, height;
+  } cases[] = {
+      {"halved", YRect{0, 0, 41, 45}, 21, 23},
+      {"three quarters", YRect{0, 0, 41, 45}, 31, 34},
+      {"enlarged", YRect{0, 0, 41, 45}, 63, 69},
+      {"the kept rows", YRect{0, 0, 41, 39}, 26, 25},
+      {"the stretched bottom", YRect{0, 40, 41, 45}, 26, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    YBitmap stretched(c.width, c.height);
+    stretched.Fill(Background);
+    YDrawerToYBitmap drawer(&stretched);
+    drawer.StretchBlt(YRect{0, 0, c.width - 1, c.height - 1}, &entry.Image, c.source, 255, BlendCopy);
+    const std::shared_ptr<YBitmap> scaled = entry.GetScaled(c.source, c.width, c.height);
+    ASSERT_NE(scaled, nullptr);
+    YBitmap drawn(c.width, c.height);
+    drawn.Fill(Background);
+    YDrawerToYBitmap copier(&drawn);
+    copier.BitBlt(YRect{0, 0, c.width - 1, c.height - 1}, scaled.get(), YPoint{0, 0}, 255, BlendCopy);
+    ASSERT_EQ(std::vector<YColor>(drawn.GetPixels(), drawn.GetPixels() + c.width * c.height),
+              std::vector<YColor>(stretched.GetPixels(), stretched.GetPixels() + c.width * c.height));
+    EXPECT_EQ(entry.GetScaled(c.source, c.width, c.height), scaled);  // made once
+  }
+  // Four sizes are kept: the fifth drops the oldest, which its holder keeps.
+  const std::shared_ptr<YBitmap> kept = entry.GetScaled(YRect{0, 0, 41, 45}, 21, 23);
+  for (int32_t width = 10; width < 10 + YImageEntry::ScaledLimit; ++width)
+    EXPECT_NE(entry.GetScaled(YRect{0, 0, 41, 45}, width, 11), nullptr);
+  EXPECT_NE(entry.GetScaled(YRect{0, 0, 41, 45}, 21, 23), kept);
+  EXPECT_EQ(kept->GetWidth(), 21);
+  EXPECT_EQ(entry.GetScaled(YRect{0, 0, 41, 45}, 0, 23), nullptr);
 }
 
 }  // namespace
