@@ -197,6 +197,12 @@ void YControl::ComputeMinimalSize() {
   if (IsCollapsed()) {
     if (windowStyle != nullptr) collapsedSize = windowStyle->GetCaptionSize(this);
     outer = YPoint{std::max(outer.X, collapsedSize.X), std::max(outer.Y, collapsedSize.Y)};
+  } else if (windowStyle != nullptr && captionType != 0) {
+    // The caption bar lies over the window and takes no part in its layouts,
+    // but its title and buttons need their widths: a window narrower than
+    // its bar gave the title a fraction of its text and laid it under the
+    // buttons after it.
+    outer.X = std::max(outer.X, windowStyle->GetCaptionSize(this).X);
   }
   outer = YPoint{std::max(outer.X, overlay.X), std::max(outer.Y, overlay.Y)};
   AdjustMinimalSize(outer);
