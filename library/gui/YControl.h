@@ -533,6 +533,10 @@ class YControl : public YEventReceiver {
   // area. Nothing without an anchor or when the anchor's window has no
   // window system (it has no place on a screen).
   void PlaceAtControl(YControl* anchor);
+  // Centres the window over its owner window (kept on the work area), as the
+  // first relayout of a window still to be centred does; false when the
+  // window or its owner has no window system, and then nothing moves.
+  bool CentreOverOwner();
   void CloseWindow(int32_t result);
   void CancelWindow();
   // For the manual: shows this window (not closing on deactivation, its

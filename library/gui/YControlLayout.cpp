@@ -437,7 +437,10 @@ void YControl::Relayout() {
 
   if (Has(Flag::MoveToScreenCenter)) {
     YWindowSystem* system = GetWindowSystem();
-    if (!(stateLoaded && Has(Flag::StateLoaded)) && system != nullptr) {
+    // A window with an owner opens over it (the file windows, the sub-windows
+    // of an editor), not at the screen's centre, away from an editor that
+    // may lie anywhere; a window without one is centred on the screen.
+    if (!(stateLoaded && Has(Flag::StateLoaded)) && system != nullptr && !CentreOverOwner()) {
       const YRect area = owner != nullptr ? system->GetWindowWorkArea(owner) : system->GetWorkArea(nullptr);
       const YPoint effective = GetEffectiveSize();
       const int64_t x = (int64_t(area.Left) + area.Right) / 2 - effective.X / 2;

@@ -236,16 +236,13 @@ static void KeepOnArea(int64_t& low, int64_t& high, int64_t areaLow, int64_t are
 // Where a placed window's top edge goes against its anchor.
 enum class AnchorEdge : uint8_t { Above, Below, Centred };
 
-// Places the window against the anchor control, centred on it across and on
-// the edge's side of it, kept on the work area. The anchor's screen place
-// comes from the pointer (its position on the screen and in the anchor's
-// window), so that it also holds for a window inside a host's window, whose
-// place on the screen the window system does not know.
-static void PlaceAgainst(YControl& window, YControl& anchor, AnchorEdge edge) {
-  window.Clear(YControl::Flag::MoveToScreenCenter);
-  window.Clear(YControl::Flag::SaveWindowPos);
-  window.ComputeMinimalSize();
-  window.Set(YControl::Flag::MinimalSizeComputed);
+// The screen rectangle of a window of the size placed against the anchor
+// control: centred on it across and on the edge's side of it, kept on the
+// work area. The anchor's screen place comes from the pointer (its position
+// on the screen and in the anchor's window), so that it also holds for a
+// window inside a host's window, whose place on the screen the window system
+// does not know.
+static YRect PlacedAgainst(YControl& window, YControl& anchor, AnchorEdge edge, YPoint popup) {
   YWindowSystem* system = window.GetWindowSystem();
   YControl* anchorWindow = anchor.root;
   YPoint origin;
@@ -257,9 +254,6 @@ static void PlaceAgainst(YControl& window, YControl& anchor, AnchorEdge edge) {
   YRect area{0, 0, -1, -1};
   if (system != nullptr)
     area = anchorWindow != nullptr ? system->GetWindowWorkArea(anchorWindow) : system->GetWorkArea(nullptr);
-  // A window whose layout has not run yet has its minimal size coming.
-  const YPoint effective = window.GetEffectiveSize();
-  const YPoint popup{std::max(effective.X, window.minimalSize.X), std::max(effective.Y, window.minimalSize.Y)};
   const YPoint anchorSize = anchor.GetEffectiveSize();
   // A window is its own anchor at its origin.
   const YPoint at = edge == AnchorEdge::Centred && anchor.IsRoot() ? YPoint{} : anchor.windowPosition;
@@ -271,9 +265,31 @@ static void PlaceAgainst(YControl& window, YControl& anchor, AnchorEdge edge) {
   int64_t left = int64_t(origin.X) + at.X + anchorSize.X / 2 - popup.X / 2;
   int64_t right = left + popup.X - 1;
   KeepOnArea(left, right, area.Left, area.Right);
-  window.position = YPoint{int32_t(left), int32_t(top)};
-  window.ResizeTo(int32_t(right - left + 1), int32_t(bottom - top + 1));
+  return YRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+}
+
+// Places the window against the anchor control (PlacedAgainst) at its size.
+static void PlaceAgainst(YControl& window, YControl& anchor, AnchorEdge edge) {
+  window.Clear(YControl::Flag::MoveToScreenCenter);
+  window.Clear(YControl::Flag::SaveWindowPos);
+  window.ComputeMinimalSize();
+  window.Set(YControl::Flag::MinimalSizeComputed);
+  // A window whose layout has not run yet has its minimal size coming.
+  const YPoint effective = window.GetEffectiveSize();
+  const YPoint popup{std::max(effective.X, window.minimalSize.X), std::max(effective.Y, window.minimalSize.Y)};
+  const YRect placed = PlacedAgainst(window, anchor, edge, popup);
+  window.position = YPoint{placed.Left, placed.Top};
+  window.ResizeTo(int32_t(placed.GetWidth()), int32_t(placed.GetHeight()));
   window.SyncNativeWindowRectangle();
+}
+
+bool YControl::CentreOverOwner() {
+  if (owner == nullptr || !owner->HasWindowSystem() || !owner->Has(Flag::HasNativeWindow) || !HasWindowSystem())
+    return false;
+  const YRect placed = PlacedAgainst(*this, *owner, AnchorEdge::Centred, GetEffectiveSize());
+  position = YPoint{placed.Left, placed.Top};
+  GetWindowSystem()->SetWindowPosition(this, position);
+  return true;
 }
 
 void YControl::PlacePopup(YControl* anchor, bool below) {
