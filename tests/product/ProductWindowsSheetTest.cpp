@@ -85,12 +85,15 @@ void ExpectTextsFit(YControl& window) {
   const std::function<void(YControl&)> walk = [&](YControl& control) {
     for (YControl* child : control.children) {
       if (!child->Has(YControl::Flag::Visible) || child->GetEffectiveSize().X <= 0) continue;
+      auto* captioned = dynamic_cast<YCaptionControl*>(child);
       const bool labelled = dynamic_cast<YButtonBase*>(child) != nullptr || dynamic_cast<YStatic*>(child) != nullptr ||
                             dynamic_cast<YLabel*>(child) != nullptr;
-      const YCaption* caption = child->captionObject.Get();
+      // The caption its paint pass draws.
+      const YCaptionRef painted = captioned != nullptr ? captioned->GetCaptionCopy() : YCaptionRef();
+      const YCaption* caption = painted.Get();
       const bool oneLine = caption != nullptr && (caption->TextLayoutFlags & 16) != 0;
       if (labelled && (oneLine || dynamic_cast<YButtonBase*>(child) != nullptr)) {
-        const YPoint text = TextExtent(*child, child->captionObject);
+        const YPoint text = TextExtent(*child, painted);
         if (text.X > 0) {
           EXPECT_LE(text.X, child->clientRect.GetWidth()) << "cut: " << StyleTest::ToUtf8(child->name);
           shown.push_back(Shown{child, WindowRect(*child)});
