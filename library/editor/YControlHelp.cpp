@@ -94,8 +94,9 @@ void ShowControlHelp(YControl* control) {
   if (page.IsEmpty()) return;
   auto content = std::make_unique<YContent>();
   content->SetText(page);
-  YControl* window = control->root != nullptr ? control->root : control;
-  ShowInformationMessage(window, MakeContentCaption(std::move(content)), YString::FromCString(YControlHelp::BoxTitle));
+  // Asked by the control itself, so that the box opens at it.
+  ShowInformationMessage(control, MakeContentCaption(std::move(content)),
+                         YString::FromCString(YControlHelp::BoxTitle));
 }
 
 void YHelpGuiModule::ShowControlHelp(YControl* control, int32_t /*mode*/) { ::ShowControlHelp(control); }

@@ -274,8 +274,7 @@ void ShowPluginPresetWindow(YAudioPlugin& plugin, YControl* clicked, const YStri
     auto* window = static_cast<YPluginPresetWindow*>(plugin.PresetWindow.get());
     // At what opened it (under the preset name, centred on it), not in the
     // middle of the screen: the editor may lie anywhere, and inside a host.
-    if (clicked != nullptr && clicked->root != nullptr && !clicked->IsRoot() && clicked->root->HasWindowSystem())
-      window->PlacePopup(clicked, true);
+    window->PlaceAtControl(clicked);
     // Opened without a modal loop, so that its own "Close" closes it.
     window->Open();
   } catch (const YException& error) {

@@ -526,6 +526,17 @@ class YControl : public YEventReceiver {
   // Places this popup window under (or over) the anchor control, centred on
   // it and kept on the work area; the popup keeps its size.
   void PlacePopup(YControl* anchor, bool below);
+  // Places a window that the anchor control opens (a dialog, a message box,
+  // a sub-window) at that control instead of the screen's centre: under it
+  // and centred on it when the control lies inside a window, centred over
+  // the window when the control is a native window itself; kept on the work
+  // area. Nothing without an anchor or when the anchor's window has no
+  // window system (it has no place on a screen).
+  void PlaceAtControl(YControl* anchor);
+  // Centres the window over its owner window (kept on the work area), as the
+  // first relayout of a window still to be centred does; false when the
+  // window or its owner has no window system, and then nothing moves.
+  bool CentreOverOwner();
   void CloseWindow(int32_t result);
   void CancelWindow();
   // For the manual: shows this window (not closing on deactivation, its

@@ -197,6 +197,12 @@ void YControl::ComputeMinimalSize() {
   if (IsCollapsed()) {
     if (windowStyle != nullptr) collapsedSize = windowStyle->GetCaptionSize(this);
     outer = YPoint{std::max(outer.X, collapsedSize.X), std::max(outer.Y, collapsedSize.Y)};
+  } else if (windowStyle != nullptr && captionType != 0) {
+    // The caption bar lies over the window and takes no part in its layouts,
+    // but its title and buttons need their widths: a window narrower than
+    // its bar gave the title a fraction of its text and laid it under the
+    // buttons after it.
+    outer.X = std::max(outer.X, windowStyle->GetCaptionSize(this).X);
   }
   outer = YPoint{std::max(outer.X, overlay.X), std::max(outer.Y, overlay.Y)};
   AdjustMinimalSize(outer);
@@ -431,7 +437,10 @@ void YControl::Relayout() {
 
   if (Has(Flag::MoveToScreenCenter)) {
     YWindowSystem* system = GetWindowSystem();
-    if (!(stateLoaded && Has(Flag::StateLoaded)) && system != nullptr) {
+    // A window with an owner opens over it (the file windows, the sub-windows
+    // of an editor), not at the screen's centre, away from an editor that
+    // may lie anywhere; a window without one is centred on the screen.
+    if (!(stateLoaded && Has(Flag::StateLoaded)) && system != nullptr && !CentreOverOwner()) {
       const YRect area = owner != nullptr ? system->GetWindowWorkArea(owner) : system->GetWorkArea(nullptr);
       const YPoint effective = GetEffectiveSize();
       const int64_t x = (int64_t(area.Left) + area.Right) / 2 - effective.X / 2;

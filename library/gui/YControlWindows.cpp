@@ -233,13 +233,18 @@ static void KeepOnArea(int64_t& low, int64_t& high, int64_t areaLow, int64_t are
   }
 }
 
-void YControl::PlacePopup(YControl* anchor, bool below) {
-  Clear(Flag::MoveToScreenCenter);
-  Clear(Flag::SaveWindowPos);
-  ComputeMinimalSize();
-  Set(Flag::MinimalSizeComputed);
-  YWindowSystem* system = GetWindowSystem();
-  YControl* anchorWindow = anchor->root;
+// Where a placed window's top edge goes against its anchor.
+enum class AnchorEdge : uint8_t { Above, Below, Centred };
+
+// The screen rectangle of a window of the size placed against the anchor
+// control: centred on it across and on the edge's side of it, kept on the
+// work area. The anchor's screen place comes from the pointer (its position
+// on the screen and in the anchor's window), so that it also holds for a
+// window inside a host's window, whose place on the screen the window system
+// does not know.
+static YRect PlacedAgainst(YControl& window, YControl& anchor, AnchorEdge edge, YPoint popup) {
+  YWindowSystem* system = window.GetWindowSystem();
+  YControl* anchorWindow = anchor.root;
   YPoint origin;
   if (anchorWindow != nullptr && anchorWindow->HasWindowSystem()) {
     const YPoint screen = system->GetCursorPosition();
@@ -249,17 +254,58 @@ void YControl::PlacePopup(YControl* anchor, bool below) {
   YRect area{0, 0, -1, -1};
   if (system != nullptr)
     area = anchorWindow != nullptr ? system->GetWindowWorkArea(anchorWindow) : system->GetWorkArea(nullptr);
-  const YPoint popup = GetEffectiveSize();
-  const YPoint anchorSize = anchor->GetEffectiveSize();
-  int64_t top = int64_t(origin.Y) + anchor->windowPosition.Y + (below ? anchorSize.Y : 0);
+  const YPoint anchorSize = anchor.GetEffectiveSize();
+  // A window is its own anchor at its origin.
+  const YPoint at = edge == AnchorEdge::Centred && anchor.IsRoot() ? YPoint{} : anchor.windowPosition;
+  int64_t top = int64_t(origin.Y) + at.Y;
+  if (edge == AnchorEdge::Below) top += anchorSize.Y;
+  if (edge == AnchorEdge::Centred) top += anchorSize.Y / 2 - popup.Y / 2;
   int64_t bottom = top + popup.Y - 1;
   KeepOnArea(top, bottom, area.Top, area.Bottom);
-  int64_t left = int64_t(origin.X) + anchor->windowPosition.X + anchorSize.X / 2 - popup.X / 2;
+  int64_t left = int64_t(origin.X) + at.X + anchorSize.X / 2 - popup.X / 2;
   int64_t right = left + popup.X - 1;
   KeepOnArea(left, right, area.Left, area.Right);
-  position = YPoint{int32_t(left), int32_t(top)};
-  ResizeTo(int32_t(right - left + 1), int32_t(bottom - top + 1));
-  SyncNativeWindowRectangle();
+  return YRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+}
+
+// Places the window against the anchor control (PlacedAgainst) at its size.
+static void PlaceAgainst(YControl& window, YControl& anchor, AnchorEdge edge) {
+  window.Clear(YControl::Flag::MoveToScreenCenter);
+  window.Clear(YControl::Flag::SaveWindowPos);
+  window.ComputeMinimalSize();
+  window.Set(YControl::Flag::MinimalSizeComputed);
+  // A window whose layout has not run yet has its minimal size coming.
+  const YPoint effective = window.GetEffectiveSize();
+  const YPoint popup{std::max(effective.X, window.minimalSize.X), std::max(effective.Y, window.minimalSize.Y)};
+  const YRect placed = PlacedAgainst(window, anchor, edge, popup);
+  window.position = YPoint{placed.Left, placed.Top};
+  window.ResizeTo(int32_t(placed.GetWidth()), int32_t(placed.GetHeight()));
+  window.SyncNativeWindowRectangle();
+}
+
+bool YControl::CentreOverOwner() {
+  if (owner == nullptr || !owner->HasWindowSystem() || !owner->Has(Flag::HasNativeWindow) || !HasWindowSystem())
+    return false;
+  const YRect placed = PlacedAgainst(*this, *owner, AnchorEdge::Centred, GetEffectiveSize());
+  position = YPoint{placed.Left, placed.Top};
+  GetWindowSystem()->SetWindowPosition(this, position);
+  return true;
+}
+
+void YControl::PlacePopup(YControl* anchor, bool below) {
+  PlaceAgainst(*this, *anchor, below ? AnchorEdge::Below : AnchorEdge::Above);
+}
+
+void YControl::PlaceAtControl(YControl* anchor) {
+  // A control outside any window on a screen (the pseudo root, a window
+  // without a window system) has no place to open at.
+  if (anchor == nullptr || anchor->root == nullptr || !anchor->root->HasWindowSystem()) return;
+  if (!anchor->IsRoot()) {
+    PlaceAgainst(*this, *anchor, AnchorEdge::Below);
+    return;
+  }
+  if (!anchor->Has(Flag::PseudoRoot) && anchor->Has(Flag::HasNativeWindow))
+    PlaceAgainst(*this, *anchor, AnchorEdge::Centred);
 }
 
 int32_t YControl::ExecuteModalAtMousePointer() {

@@ -207,6 +207,38 @@ TEST(YControlLayoutTest, AWindowIsCentredOnceAndNeverAtNegativeCoordinates) {
   EXPECT_EQ(window.position, (YPoint{7, 7}));
 }
 
+// A window with an owner is centred over the owner on its first relayout
+// (the owner's screen corner from the pointer's place on the screen and in
+// the owner), not on the screen; one that would leave the work area is kept
+// on it.
+TEST(YControlLayoutTest, AnOwnedWindowIsCentredOverItsOwner) {
+  struct Case {
+    const char* What;
+    YPoint Owner;
+    YPoint Placed;
+  };
+  const Case cases[] = {{"inside", YPoint{600, 400}, YPoint{600 + 200 - 150, 400 + 150 - 100}},
+                        {"at the corner", YPoint{0, 0}, YPoint{50, 50}},
+                        {"off the right edge", YPoint{1700, 900}, YPoint{1920 - 300, 1080 - 200}}};
+  for (const Case& c : cases) {
+    World world;
+    world.System.WorkAreas = {YRect{0, 0, 1919, 1079}};
+    LoggingControl& owner = world.MakeWindow("O", 400, 300, c.Owner);
+    LoggingControl& window = world.MakeWindow("W", 300, 200, YPoint{5, 5});
+    window.owner = &owner;
+    owner.ownedWindows.Add(&window);
+    world.System.Pointer = YPoint{c.Owner.X + 10, c.Owner.Y + 10};
+    window.Clear(Flag::ResizableWindow);
+    window.Set(Flag::MoveToScreenCenter);
+    window.Relayout();
+    EXPECT_EQ(window.position, c.Placed) << c.What;
+    EXPECT_EQ(world.System.Find(&window)->Position, c.Placed) << c.What;
+    EXPECT_FALSE(window.Has(Flag::MoveToScreenCenter)) << c.What;
+    owner.ownedWindows.Clear();
+    window.owner = nullptr;
+  }
+}
+
 TEST(YControlLayoutTest, ACollapsedControlIgnoresResizingButTakesItsMinimalSize) {
   World world;
   LoggingControl& window = world.MakeWindow("W");

@@ -1,24 +1,35 @@
 // Pictures of the windows the product's editor opens, in the built-in style
 // with the colours the product starts its GUI with, at 100 % and 150 %: the
-// preset window, the main menu and the value entry of Dry/Wet, each painted
-// by its own paint pass through the software drawer. The goldens are the
-// place to see that no text is cut or overlaps another.
+// preset window, the main menu, the value entry of Dry/Wet, the F1 help box,
+// and the framework's step-sequencer and colour windows, each painted by its
+// own paint pass through the software drawer. The goldens are the place to
+// see the windows; a check of every text's room in the laid-out windows says
+// that none is cut or lies under another.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Snapshot.h"
+#include "editor/YControlHelp.h"
 #include "editor/YEditorMainMenu.h"
 #include "editor/YPluginGuiWindow.h"
 #include "editor/YPluginPresetWindow.h"
 #include "gui/controls/ControlPaintSupport.h"
 #include "gui/controls/YCaptionButtons.h"
 #include "gui/controls/YEditDialog.h"
+#include "graphics/YControlDrawer.h"
+#include "gui/controls/YStatic.h"
+#include "gui/colors/ColorSheetSupport.h"
 #include "gui/controls/YModalScript.h"
+#include "gui/editors/StepSequenceSheetSupport.h"
 #include "gui/skins/YSkinKnob.h"
 #include "gui/styles/StyleTestSupport.h"
+#include "gui/styles/YCaptionBar.h"
 #include "gui/styles/YStyleCreation.h"
 #include "plugin/YPluginCreation.h"
 #include "product/CustomPlugin.h"
@@ -26,6 +37,106 @@
 #include "windows/YWindows.h"
 
 namespace ProductWindowsSheetTest {
+
+// A control's one-line caption measured in its own font and style, as its
+// paint pass draws it; (0, 0) for none.
+YPoint TextExtent(YControl& control, const YCaptionRef& caption) {
+  const YCaption* shown = caption.Get();
+  if (shown == nullptr || caption.IsEmpty()) return YPoint{};
+  YString text;
+  caption.GetText(text);
+  if (text.IsEmpty()) return YPoint{};
+  YControlDrawer measure(nullptr, YPoint{}, 0, 0, &control, YStyleBase::StateEnabled, control.GetStyle(), 255,
+                         control.GetFontIndex());
+  YPoint extent;
+  shown->GetSize(caption, measure, extent.X, extent.Y);
+  return extent;
+}
+
+// The window's rectangle of a control (right and bottom inclusive).
+YRect WindowRect(const YControl& control) {
+  const YPoint size = control.GetEffectiveSize();
+  return YRect{control.windowPosition.X, control.windowPosition.Y, control.windowPosition.X + size.X - 1,
+               control.windowPosition.Y + size.Y - 1};
+}
+
+// True when inner lies inside outer (or is it).
+bool Inside(const YControl* inner, const YControl* outer) {
+  for (const YControl* c = inner; c != nullptr; c = c->parent)
+    if (c == outer) return true;
+  return false;
+}
+
+bool Overlap(const YRect& a, const YRect& b) {
+  return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+// No text of a laid-out window is cut or lies under another: every
+// button's and label's one-line text fits the room its control draws it in
+// (the client rectangle), the title fits the caption bar's title area, and
+// no two controls that show a text overlap. Texts that wrap (a box's
+// message) and controls that scroll or draw their own texts are not asked.
+void ExpectTextsFit(YControl& window) {
+  struct Shown {
+    YControl* Control;
+    YRect Rect;
+  };
+  std::vector<Shown> shown;
+  const std::function<void(YControl&)> walk = [&](YControl& control) {
+    for (YControl* child : control.children) {
+      if (!child->Has(YControl::Flag::Visible) || child->GetEffectiveSize().X <= 0) continue;
+      auto* captioned = dynamic_cast<YCaptionControl*>(child);
+      const bool labelled = dynamic_cast<YButtonBase*>(child) != nullptr || dynamic_cast<YStatic*>(child) != nullptr ||
+                            dynamic_cast<YLabel*>(child) != nullptr;
+      // The caption its paint pass draws.
+      const YCaptionRef painted = captioned != nullptr ? captioned->GetCaptionCopy() : YCaptionRef();
+      const YCaption* caption = painted.Get();
+      const bool oneLine = caption != nullptr && (caption->TextLayoutFlags & 16) != 0;
+      if (labelled && (oneLine || dynamic_cast<YButtonBase*>(child) != nullptr)) {
+        const YPoint text = TextExtent(*child, painted);
+        if (text.X > 0) {
+          EXPECT_LE(text.X, child->clientRect.GetWidth()) << "cut: " << StyleTest::ToUtf8(child->name);
+          shown.push_back(Shown{child, WindowRect(*child)});
+        }
+      }
+      walk(*child);
+    }
+  };
+  walk(window);
+  if (const YCaptionBar* bar = YCaptionBar::Find(&window); bar != nullptr && bar->TitleArea != nullptr &&
+                                                           bar->Panel != nullptr &&
+                                                           bar->Panel->Has(YControl::Flag::Visible)) {
+    const int32_t wanted = bar->TitleArea->minimalSize.X;
+    EXPECT_LE(wanted, bar->TitleArea->GetEffectiveSize().X) << "the title is cut";
+    shown.push_back(Shown{bar->TitleArea, WindowRect(*bar->TitleArea)});
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      // A text-bearing control inside another (a button's label) is its part.
+      if (Inside(shown[i].Control, shown[j].Control) || Inside(shown[j].Control, shown[i].Control)) continue;
+      EXPECT_FALSE(Overlap(shown[i].Rect, shown[j].Rect))
+          << StyleTest::ToUtf8(shown[i].Control->name) << " over " << StyleTest::ToUtf8(shown[j].Control->name);
+    }
+}
+
+// The window wears the product's colours: its highlights take the product's
+// blue (colour 3, "00497F"), and no pixel has the built-in style's own teal
+// highlights ("007F7D", "00A19E"), which its colour scheme replaces.
+void ExpectProductColours(const YBitmap& picture) {
+  const YColor teals[] = {YColor::FromValue(0xFF007F7Du), YColor::FromValue(0xFF00A19Eu)};
+  int64_t teal = 0;
+  int64_t blue = 0;
+  for (int32_t y = 0; y < picture.GetHeight(); ++y)
+    for (int32_t x = 0; x < picture.GetWidth(); ++x) {
+      const YColor c = picture.GetPixel(x, y);
+      for (const YColor& t : teals)
+        if (std::abs(c.Red - t.Red) <= 12 && std::abs(c.Green - t.Green) <= 12 && std::abs(c.Blue - t.Blue) <= 12)
+          ++teal;
+      if (c.Blue > c.Red + 60 && c.Blue > c.Green + 30) ++blue;
+    }
+  EXPECT_EQ(teal, 0);
+  EXPECT_GT(blue, 0);
+}
 
 class ProductWindowsSheet : public StyleTest::StyleFixture, public testing::WithParamInterface<int32_t> {
  protected:
@@ -68,6 +179,7 @@ class ProductWindowsSheet : public StyleTest::StyleFixture, public testing::With
     window.style = Module->Style;
     window.Relayout();
     ControlPaint::PaintOpenWindow(*World, window, picture);
+    ExpectTextsFit(window);
   }
 
   std::unique_ptr<YAudioPlugin> Plugin;
@@ -76,6 +188,14 @@ class ProductWindowsSheet : public StyleTest::StyleFixture, public testing::With
   YControl* Owner = nullptr;
   YPluginGuiWindow* Editor = nullptr;
 };
+
+// Dry/Wet's knob in the editor.
+YSkinKnob* DryWetKnob(YControl& editor) {
+  for (YControl* control : editor.children)
+    if (auto* candidate = dynamic_cast<YSkinKnob*>(control); candidate != nullptr && candidate->images.GetCount() > 0)
+      if (candidate->name == YString("3")) return candidate;
+  return nullptr;
+}
 
 TEST_P(ProductWindowsSheet, ThePresetWindow) {
   ShowPluginPresetWindow(*Plugin, Editor, YString());
@@ -94,13 +214,11 @@ TEST_P(ProductWindowsSheet, TheMainMenu) {
   ShowEditorMainMenu(*Editor);
   ASSERT_GT(picture.GetWidth(), 100);
   EXPECT_SNAPSHOT(picture, Name("main_menu"));
+  ExpectProductColours(picture);
 }
 
 TEST_P(ProductWindowsSheet, TheValueEntryOfDryWet) {
-  YSkinKnob* knob = nullptr;
-  for (YControl* control : Editor->children)
-    if (auto* candidate = dynamic_cast<YSkinKnob*>(control); candidate != nullptr && candidate->images.GetCount() > 0)
-      if (candidate->name == YString("3")) knob = candidate;
+  YSkinKnob* knob = DryWetKnob(*Editor);
   ASSERT_NE(knob, nullptr);
   knob->EditValueAsText(false);
   ASSERT_NE(knob->textDialog, nullptr);
@@ -108,6 +226,41 @@ TEST_P(ProductWindowsSheet, TheValueEntryOfDryWet) {
   Paint(*knob->textDialog, picture);
   ASSERT_GT(picture.GetWidth(), 100);
   EXPECT_SNAPSHOT(picture, Name("value_entry"));
+  ExpectProductColours(picture);
+}
+
+// F1 over Dry/Wet: the help box with the macro's help.
+TEST_P(ProductWindowsSheet, TheHelpBoxOfDryWet) {
+  YSkinKnob* knob = DryWetKnob(*Editor);
+  ASSERT_NE(knob, nullptr);
+  YBitmap picture;
+  YModalScript script;
+  script.Then([&](YControl& box) { Paint(box, picture); });
+  ShowControlHelp(knob);
+  ASSERT_EQ(script.GetAnswered(), 1);
+  ASSERT_GT(picture.GetWidth(), 100);
+  EXPECT_SNAPSHOT(picture, Name("help_box"));
+}
+
+// The shape generator's step-sequencer window (eight steps of mixed types).
+TEST_P(ProductWindowsSheet, TheStepSequencerWindow) {
+  YStepSequence* window = StepSequenceSheet::OpenMixedSteps(Owner);
+  ASSERT_NE(window, nullptr);
+  YBitmap picture;
+  Paint(*window, picture);
+  ASSERT_GT(picture.GetWidth(), 200);
+  EXPECT_SNAPSHOT(picture, Name("step_sequencer_window"));
+  ExpectProductColours(picture);
+}
+
+// The colour window a colour select button opens ("Select a color").
+TEST_P(ProductWindowsSheet, TheColourWindow) {
+  uint32_t color = 0xFF3A8FD0u;
+  YBitmap picture;
+  ColorSelectSheet::ShowSelectWindow(Owner, color, [&](YControl& window) { Paint(window, picture); });
+  EXPECT_EQ(color, ColorSelectSheet::ShownColor);
+  ASSERT_GT(picture.GetWidth(), 312);
+  EXPECT_SNAPSHOT(picture, Name("color_window"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ProductWindowsSheet, testing::Values(100, 150),

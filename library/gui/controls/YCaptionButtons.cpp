@@ -232,6 +232,9 @@ bool ControlCaptionBar::ShowButton(YControl*& slot, bool show, const YString& na
       button->gap->controlType = 0;
       button->gap->minClientSize = YPoint{8, 1};
       button->gap->size = YPoint{8, 1};
+      // Eight pixels, not a share of the bar's spare room: a gap with the
+      // default ratio took as much as the title and narrowed it.
+      button->gap->layoutRatio.X = 0;
       button->gap->Clear(Flag::TabStop);
       button->gap->ComputeMinimalSize();
     }

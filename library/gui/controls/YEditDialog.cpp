@@ -107,7 +107,7 @@ YEditDialog::YEditDialog(YControl* parent, const YString& windowName, const YStr
     buttonRow->AddControl(cancelButton);
   }
   editor->SetFocus();
-  if (parent != nullptr && !parent->IsRoot()) PlacePopup(parent, true);
+  PlaceAtControl(parent);
 }
 
 YEditDialog::~YEditDialog() = default;

@@ -101,6 +101,10 @@ YMessageBox::YMessageBox(YControl* parent, const YString& boxTitle, YCaptionRef 
     buttons[defaultIndex]->MakeDefault();
     buttons[defaultIndex]->SetFocus();
   }
+  // At the asking control (or over its window), not in the middle of the
+  // screen, away from an editor that may lie anywhere.
+  askedBy = parent;
+  PlaceAtControl(parent);
 }
 
 void YMessageBox::OnButtonClicked(YButtonClickArgs* args) {
@@ -116,6 +120,9 @@ namespace {
 
 // Builds nothing itself: guards the cursor around the run of a built box.
 int32_t RunMessageBox(YMessageBox& box) {
+  // Placed again with the buttons' captions, which the caller set after
+  // building the box.
+  box.PlaceAtControl(box.askedBy);
   YCursorOverrideGuard guard(&box);
   return YModalScript::Run(box);
 }

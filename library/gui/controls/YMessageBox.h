@@ -66,6 +66,8 @@ class YMessageBox : public YControl {
   YButton* buttons[MaxButtons] = {};
   int32_t buttonCount = 0;
   YSideLayout* buttonRow = nullptr;
+  // The control the box was asked by; it opens at that control.
+  YControl* askedBy = nullptr;
 
  private:
   void OnButtonClicked(YButtonClickArgs* args);

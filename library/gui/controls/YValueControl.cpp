@@ -372,7 +372,7 @@ void YValueControl::EditValueAsText(bool forMaximum) {
   // Frequencies, times and note numbers add a panel that helps to fill the
   // field; the dialog is placed again, measured with it.
   target->AddEntryPanel(dialog);
-  if (!IsRoot()) dialog->PlacePopup(this, true);
+  dialog->PlaceAtControl(this);
   dialog->Open();
 }
 

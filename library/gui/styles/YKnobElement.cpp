@@ -248,12 +248,21 @@ void YKnobElement::Paint(YStyle& style, YDrawer& drawer, YControl* control, uint
   const YColor colorize = control->GetColorizeColor();
   const uint8_t layout = centertext ? TextLayoutCentered : TextLayoutLeft;
   const int64_t middle = Half(int64_t(T.Top) + T.Bottom);
+  // Beside a value button the texts share its halves; without one they take
+  // the rows above and below the knob square, which the frame size leaves,
+  // and the halves only when the control has no such rows.
+  int64_t nameBottom = middle;
+  int64_t valueTop = middle;
+  if (!enablevaluebutton && K > 0 && top0 > T.Top && top0 + K - 1 < T.Bottom) {
+    nameBottom = top0 - 1;
+    valueTop = top0 + K;
+  }
 
   UpperCaseScope upperCase(control);
   upperCase.Keep(uppercasename);
   YString text;
   if (hasName) name->GetText(text);
-  drawer.AlignedTextOut(drawer.GetFont(fontlabel), MakeRect(T.Left + i, T.Top, T.Right - i, middle), text, layout,
+  drawer.AlignedTextOut(drawer.GetFont(fontlabel), MakeRect(T.Left + i, T.Top, T.Right - i, nameBottom), text, layout,
                         TextColor(label, base, colorize, style), BlendAlphaBlend);
   upperCase.Keep(false);
 
@@ -270,7 +279,7 @@ void YKnobElement::Paint(YStyle& style, YDrawer& drawer, YControl* control, uint
   }
   color = color.WithAlpha(uint8_t((uint32_t(color.Alpha) * ValueTextAlpha + ValueTextAlpha) >> 8));
   color = TextColor(units, color, colorize, style);
-  const YRect place = MakeRect(T.Left + i, middle, T.Right - i, T.Bottom);
+  const YRect place = MakeRect(T.Left + i, valueTop, T.Right - i, T.Bottom);
   YFont* font = drawer.GetFont(fontunits);
   if (styled != nullptr && styled->HasValueTextOption()) {
     drawer.AlignedTextOut(font, place, text, layout, color, BlendAlphaBlend);

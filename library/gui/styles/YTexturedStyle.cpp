@@ -518,8 +518,15 @@ void YTexturedStyle::ComputeClientRectangles(YControl* control, YRect& frame, YR
     const YPoint b = GetBorder(t, 0);
     const int64_t bx = ScaleX(b.X);
     const int64_t by = ScaleY(b.Y);
-    frame = client = YRect{SaturateToInt32(element.enablevaluebutton ? bx + e - 1 : bx), SaturateToInt32(d + by),
-                           SaturateToInt32(int64_t(size.X) - bx - 1), SaturateToInt32(e + d - 1 - by)};
+    if (element.enablevaluebutton) {
+      frame = client = YRect{SaturateToInt32(bx + e - 1), SaturateToInt32(d + by),
+                             SaturateToInt32(int64_t(size.X) - bx - 1), SaturateToInt32(e + d - 1 - by)};
+    } else {
+      // Without a value button the texts take the rows above and below the
+      // body (the painter keeps them off it), so the frame is the control's.
+      frame = client = YRect{SaturateToInt32(bx), SaturateToInt32(by), SaturateToInt32(int64_t(size.X) - bx - 1),
+                             SaturateToInt32(int64_t(size.Y) - by - 1)};
+    }
     done = true;
   }
   if (!done) {
@@ -545,8 +552,12 @@ YPoint YTexturedStyle::GetFrameSize(YControl* control, YPoint clientSize, int32_
     const int64_t bx = ScaleX(b.X);
     const int64_t by = ScaleY(b.Y);
     const int64_t e = ScaleY(GetKnobBodySize(element));
-    const int64_t width = element.enablevaluebutton ? clientSize.X + e + 2 * bx : std::max(clientSize.X + 2 * bx, e);
-    return YPoint{SaturateToInt32(width), SaturateToInt32(std::max(clientSize.Y + 2 * by, e))};
+    if (element.enablevaluebutton)
+      return YPoint{SaturateToInt32(clientSize.X + e + 2 * bx), SaturateToInt32(std::max(clientSize.Y + 2 * by, e))};
+    // Without a value button the name goes above the body and the value
+    // under it, a text row each, so that the pointer never crosses a text.
+    return YPoint{SaturateToInt32(std::max(clientSize.X + 2 * bx, e)),
+                  SaturateToInt32(e + 2 * (int64_t(clientSize.Y) + by))};
   }
   if (t == HScrollBarType || t == VScrollBarType) {
     const YScrollBarElement& element = t == HScrollBarType ? hscrollbar : vscrollbar;

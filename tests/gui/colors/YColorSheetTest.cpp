@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "ColorSheetSupport.h"
 #include "ColorTestSupport.h"
 #include "Snapshot.h"
 #include "gui/controls/SheetTestSupport.h"
@@ -44,19 +45,12 @@ class ColorSheet : public SheetTest::BuiltInStyleSheet {
 
 TEST_F(ColorSheet, TheColourSelectWindow) {
   uint32_t color = 0xFF3A8FD0u;
-  auto* button = new YColorSelectButton(Owner, YString("pick"), YValueLink<uint32_t>::Outside(&color));
-  GuiTest::Place(*button, 20, 20, 60, 24);
   YBitmap picture;
-  YModalScript script;
-  script.Then([&](YControl& window) {
-    auto& editor = dynamic_cast<YColorEditor&>(window);
-    editor.SetColor(0xC0E0A020u, true, false);
+  ColorSelectSheet::ShowSelectWindow(Owner, color, [&](YControl& window) {
     window.Relayout();
     PaintWindow(window, picture);
-    YModalScript::ClickButton(window, "Ok");
   });
-  button->Click(nullptr);
-  EXPECT_EQ(color, 0xC0E0A020u);
+  EXPECT_EQ(color, ColorSelectSheet::ShownColor);
   ASSERT_GT(picture.GetWidth(), 312);
   EXPECT_SNAPSHOT(picture, "color_select_window");
 }

@@ -22,6 +22,7 @@
 #include "gui/controls/YInformationViewer.h"
 #include "gui/controls/YStatic.h"
 #include "system/YXmlEntities.h"
+#include "windows/YWindowSystem.h"
 #include "windows/YWindows.h"
 
 namespace YMessageBoxTest {
@@ -59,6 +60,40 @@ Shown Look(YControl& window) {
     }
   }
   return shown;
+}
+
+// A box opens at what asked it, not at the screen's centre: under the
+// asking control and centred on it, or centred over the asking window. The
+// window's screen corner is the pointer's place less its place in the window.
+TEST_F(MessageBoxes, ABoxOpensAtTheControlOrWindowThatAsked) {
+  YWindowSystem& system = *Owner->GetWindowSystem();
+  const YPoint screen = system.GetCursorPosition();
+  const YPoint inWindow = system.GetCursorPositionInWindow(Owner);
+  const YPoint corner{screen.X - inWindow.X, screen.Y - inWindow.Y};
+  struct Case {
+    YControl* Asking;
+    int32_t CentreX;  // in the owner window
+    int32_t CentreY;  // -1: the box's top right under the asking control
+  };
+  const Case cases[] = {{Asker, 20 + 50, -1}, {Owner, 200, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.Asking->name));
+    YPoint position;
+    YPoint size;
+    YModalScript script;
+    script.Then([&](YControl& box) {
+      position = box.position;
+      size = box.GetEffectiveSize();
+    });
+    ShowInformationMessage(c.Asking, Line("Done."));
+    ASSERT_EQ(script.GetAnswered(), 1);
+    ASSERT_GT(size.X, 0);
+    EXPECT_NEAR(position.X + size.X / 2, corner.X + c.CentreX, 1);
+    if (c.CentreY < 0)
+      EXPECT_EQ(position.Y, corner.Y + 20 + 24);
+    else
+      EXPECT_NEAR(position.Y + size.Y / 2, corner.Y + c.CentreY, 1);
+  }
 }
 
 TEST_F(MessageBoxes, EachBoxHasItsDefaultTitleButtonsAndResults) {

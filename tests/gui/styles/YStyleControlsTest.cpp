@@ -86,7 +86,9 @@ TEST_F(StyleControlsTest, OverhangComesFromNegativeBorders) {
 }
 
 // A knob 200 pixels high with a 64-pixel body and borders (2, 2): the
-// content lies beside the body with a value button, else over it.
+// content lies beside the body with a value button; without one it is the
+// whole control inside the borders, and the frame size adds a text row above
+// and below the body, so that no text lies on the body.
 TEST_F(StyleControlsTest, KnobContentAndFrameSize) {
   for (const bool valueButton : {true, false}) {
     SCOPED_TRACE(valueButton);
@@ -98,9 +100,10 @@ TEST_F(StyleControlsTest, KnobContentAndFrameSize) {
     YRect frame;
     YRect client;
     style.ComputeClientRectangles(&knob, frame, client);
-    EXPECT_EQ(client, (YRect{valueButton ? 65 : 2, 70, 297, 129}));
+    EXPECT_EQ(client, valueButton ? (YRect{65, 70, 297, 129}) : (YRect{2, 2, 297, 197}));
     EXPECT_EQ(frame, client);
-    EXPECT_EQ(style.GetFrameSize(&knob, YPoint{30, 10}, 1), (YPoint{valueButton ? 98 : 64, 64}));
+    EXPECT_EQ(style.GetFrameSize(&knob, YPoint{30, 10}, 1),
+              valueButton ? (YPoint{98, 64}) : (YPoint{64, 64 + 2 * 12}));
   }
 }
 
@@ -320,9 +323,9 @@ TEST_F(StyleControlsTest, EveryTypeIsAnswered) {
     YRect frame;
     YRect client;
     style.ComputeClientRectangles(&control, frame, client);
-    // A knob without body art has no room for content.
-    const bool knob = type == 13 || type == Knob;
-    EXPECT_EQ(client.IsEmpty(), knob);
+    // Every type has room for content, a knob without body art too: its
+    // texts take the whole control.
+    EXPECT_FALSE(client.IsEmpty());
     style.GetFrameSize(&control, YPoint{10, 10}, 1);
     style.GetCaptionSize(&control);
     style.GetOverhang(&control);

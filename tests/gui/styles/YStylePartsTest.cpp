@@ -452,6 +452,34 @@ TEST_F(KnobTest, TextsWithoutBody) {
   }
 }
 
+// A 40-pixel body without value button in a control 80 rows high: the name
+// takes the rows above the knob square (0-19), the value the rows under it
+// (60-79), so that neither text lies on the body or its pointer; with a value
+// button they share the halves beside the body as before.
+TEST_F(KnobTest, TextsAboveAndUnderTheBody) {
+  for (const bool valueButton : {false, true}) {
+    SCOPED_TRACE(valueButton);
+    YTexturedStyle& style = MakeStyle({}, {Plain("body", 40, 40, White)}, {},
+                                      std::string(R"(<s><knob enablevaluebutton=")") + (valueButton ? "1" : "0") +
+                                          R"("><image><normal><image id="body"/></normal></image></knob></s>)");
+    Window window(style);
+    TestControl& knob = MakeKnob(window);
+    knob.size = YPoint{100, 80};
+    knob.frameRect = YRect{0, 0, 99, 79};
+    RecordingDrawer drawer;
+    drawer.BindStyle(&knob, Enabled, &style, 0);
+    EXPECT_TRUE(style.PaintControlBackground(&knob, drawer));
+    std::string name;
+    std::string value;
+    for (const std::string& call : drawer.DrawCalls()) {
+      if (call.find("\"Gain\"") != std::string::npos) name = call;
+      if (call.find("\"3 dB\"") != std::string::npos) value = call;
+    }
+    EXPECT_NE(name.find(valueButton ? "(3, 0, 96, 39)" : "(3, 0, 96, 19)"), std::string::npos) << name;
+    EXPECT_NE(value.find(valueButton ? "(3, 39, 96, 79)" : "(3, 60, 96, 79)"), std::string::npos) << value;
+  }
+}
+
 // The pointer of a 40-pixel body with "baseangle" pi/4: straight above the
 // centre at 0.5, lower left at 0 and lower right at 1, symmetric.
 TEST_F(KnobTest, PointerAngles) {
@@ -602,7 +630,7 @@ TEST_F(StylePartsTest, Sheet) {
                                     {Disc("disc", 40, YColor::FromRgba(120, 126, 136), YColor::FromRgba(40, 44, 50)),
                                      Disc("dot", 6, YColor::FromRgba(255, 255, 255), YColor::FromRgba(180, 200, 230))},
                                     {}, PartSections);
-  constexpr int32_t CellW = 160, CellH = 56, Pad = 4, Rows = 7;
+  constexpr int32_t CellW = 160, CellH = 76, Pad = 4, Rows = 7;
   YBitmap sheet;
   sheet.Create(Pad + CellW + Pad, Pad + Rows * (CellH + Pad));
   sheet.Fill(YColor::FromRgba(90, 90, 90));
@@ -636,6 +664,11 @@ TEST_F(StylePartsTest, Sheet) {
   knob.KnobValue = &gain;
   knob.NameCaption = YCaptionRef(YString("Drive"), 0);
   knob.captionObject = YCaptionRef(YString("30 %"), 0);
+  // As high as the style asks for a text row above and one under the body.
+  int32_t textWidth = 0;
+  int32_t textHeight = 0;
+  style.MeasureKnobTexts(&knob, textWidth, textHeight);
+  knob.size.Y = std::min(CellH, style.GetFrameSize(&knob, YPoint{textWidth, textHeight}, 1).Y);
   YRect frame;
   style.ComputeClientRectangles(&knob, frame, knob.clientRect);
   knob.frameRect = frame;

@@ -411,8 +411,7 @@ TEST_F(ProductEditor, ClickingThePresetNameOpensAndClosesThePresetWindow) {
 struct ScreenRect {
   int32_t x = -1, y = -1, width = 0, height = 0;
 };
-ScreenRect ScreenRectOf(const std::string& window) {
-  const std::string info = X11Test::Tool("xwininfo -id " + window);
+ScreenRect ScreenRectIn(const std::string& info) {
   ScreenRect r;
   auto field = [&](const char* key) {
     const size_t at = info.find(key);
@@ -423,6 +422,18 @@ ScreenRect ScreenRectOf(const std::string& window) {
   r.width = field("Width:");
   r.height = field("Height:");
   return r;
+}
+ScreenRect ScreenRectOf(const std::string& window) { return ScreenRectIn(X11Test::Tool("xwininfo -id " + window)); }
+
+// The window's horizontal centre lies within the control's span and its top
+// right under the control's lower edge (editor pixels).
+void ExpectUnder(const ScreenRect& shown, int32_t left, int32_t right, int32_t bottom) {
+  const std::string where = std::to_string(shown.x) + "," + std::to_string(shown.y) + " " +
+                            std::to_string(shown.width) + "x" + std::to_string(shown.height);
+  const int32_t centre = shown.x + shown.width / 2;
+  EXPECT_GE(centre, left) << where;
+  EXPECT_LE(centre, right) << where;
+  EXPECT_NEAR(shown.y, bottom + 1, 8) << where;
 }
 
 // The windows the editor opens come up at what opened them, not in the
@@ -438,12 +449,7 @@ void ExpectOpensUnder(YVST3TestPlugin& plugin, const std::string& open, const st
   ASSERT_GT(id.size(), 1u) << "not opened";
   const ScreenRect shown = ScreenRectOf(id.substr(0, id.find('\n')));
   editor.Xdotool(close);
-  const std::string where = std::to_string(shown.x) + "," + std::to_string(shown.y) + " " +
-                            std::to_string(shown.width) + "x" + std::to_string(shown.height);
-  const int32_t centre = shown.x + shown.width / 2;
-  EXPECT_GE(centre, left) << where;
-  EXPECT_LE(centre, right) << where;
-  EXPECT_NEAR(shown.y, bottom + 1, 8) << where;
+  ExpectUnder(shown, left, right, bottom);
 }
 
 // knobA's value keypad (a Shift click; "Enter new value ...") under the knob.
@@ -456,6 +462,29 @@ TEST_F(ProductEditor, TheValueKeypadOpensUnderItsKnob) {
 TEST_F(ProductEditor, ThePresetWindowOpensUnderThePresetName) {
   ExpectOpensUnder(*plugin, "mousemove " + At(PresetName) + " click 1", "Presets",
                    "mousemove " + At(PresetName) + " click 1", 166, 276, 31);
+}
+
+// F1 over knobA: the help box under the knob, not in the middle of the
+// screen (the box is asked by the control under the pointer; the screen's
+// middle is 1920 x 1080's, far from the editor at the screen's corner).
+TEST_F(ProductEditor, TheHelpBoxOpensUnderItsControl) {
+  HostedEditor editor(*plugin);
+  ASSERT_TRUE(editor.Open());
+  // The box runs its own modal loop inside the host's run-loop call: one
+  // script opens it, reads its place and closes it.
+  const std::string info = editor.Xdotool(
+      "mousemove " + At(KnobA) + " key F1; id=$(" + X11Test::AwaitWindowNamed("Help") +
+      "); [ -n \"$id\" ] && xwininfo -id $id && " + X11Test::FocusWindow("$id") + " && xdotool key Escape");
+  ASSERT_NE(info.find("Absolute upper-left X:"), std::string::npos) << "no help box: " << info;
+  // Wider than the knob's span at the screen's left edge, the box is kept on
+  // the screen: it still spans the knob, right under it.
+  const ScreenRect shown = ScreenRectIn(info);
+  const std::string where = std::to_string(shown.x) + "," + std::to_string(shown.y) + " " +
+                            std::to_string(shown.width) + "x" + std::to_string(shown.height);
+  EXPECT_LE(shown.x, 177) << where;
+  EXPECT_GE(shown.x + shown.width - 1, 242) << where;
+  EXPECT_NEAR(shown.y, 133, 8) << where;
+  EXPECT_TRUE(editor.TurnUntil([&] { return X11Test::Tool("xdotool search --onlyvisible --name '^Help$'").empty(); }));
 }
 
 // The background's aspect (840 x 920 at full size), kept to within the
