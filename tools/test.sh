@@ -37,9 +37,10 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWIC
   "-DTARNWICK_PLAIN_TEST_DIRS=$plain_tests" >/dev/null
 cmake --build build-release -j "$jobs"
 # intercept_tls_get_addr=0: the leak check at exit does not walk the threads'
-# dynamic TLS blocks, whose records go stale when a library with thread-local
-# data is unloaded (the check's tracer then faulted now and then, after every
-# test had passed). Static TLS and the stacks are still scanned.
+# dynamic TLS blocks (their records can go stale once a library with
+# thread-local data is unloaded; the check's tracer faulted now and then,
+# after every test had passed, with only the main thread left). Static TLS
+# and the stacks are still scanned.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # One test more than processors: a sixth of the tests' time waits on X
