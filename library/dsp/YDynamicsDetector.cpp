@@ -654,8 +654,8 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
   } else if (NoAveraging) {
     averaging = DetectorColumnAveraging::None;
   }
-  constexpr int32_t Piece = 256;
-  constexpr int32_t PrefetchAhead = 4;
+  constexpr int32_t Piece = GroupedPositions;
+  constexpr int32_t PrefetchAhead = 8;
   double inputs[Piece], powers[Piece], levels[Piece], attack[Piece], release[Piece], logged[Piece], logs[Piece],
       gainLogs[Piece];
   DetectorColumnStep step{inputs,
@@ -681,8 +681,12 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
     const int32_t n = std::min(Piece, count - done);
     YLevelDetector* const* piece = channels + done;
     for (int32_t i = 0; i < n; ++i) {
-      // The records lie apart: the next ones on their way while this one is read.
-      if (i + PrefetchAhead < n) __builtin_prefetch(piece[i + PrefetchAhead]);
+      // The records lie apart: the next ones on their way while this one is
+      // read (the state and the running sum's ring span three cache lines).
+      if (i + PrefetchAhead < n) {
+        const char* record = reinterpret_cast<const char*>(piece[i + PrefetchAhead]);
+        for (int32_t line = 0; line < 3; ++line) __builtin_prefetch(record + 64 * line);
+      }
       YLevelDetector& channel = *piece[i];
       const double value = double(values[done + i]);
       if (averaging == DetectorColumnAveraging::Targets) {
@@ -698,8 +702,7 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
       logs[i] = channel.LevelLog;
     }
     gKernelTable.DetectorColumnSteps(&step, n);
-    // The curve values go where the level logarithms were.
-    double* curve = gainLogs;
+    double* curve = logs;
     for (int32_t i = 0; i < n; ++i) {
       YLevelDetector& channel = *piece[i];
       if (averaging <= DetectorColumnAveraging::OnePole) channel.Power = powers[i];
@@ -714,15 +717,60 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
         // GainLogarithmic, keeping the logarithm for the next step.
         channel.LoggedLevel = level;
         channel.LevelLog = gainLogs[i];
-        curve[i] = GainCurve.GetValue(gainLogs[i]);
       } else {
-        curve[i] = 0.0;
+        // A quiet column's gain is the kernel's without its curve value.
+        gainLogs[i] = 0.0;
         if (!logarithmic) gains[done + i] = float(GainFunction(GainCurve, level) * WetGain + DryGain);
       }
     }
     if (logarithmic) {
+      GainCurveValues(curve, gainLogs, n);
       const DetectorColumnGains columnGains{gains + done, curve, levels, WetGain, DryGain};
       gKernelTable.DetectorColumnLogGains(&columnGains, n);
     }
+  }
+}
+
+// Audio thread: GainCurve.GetValue at each of n positions, one segment call
+// per segment: each position's segment counted from the segments' ends (the
+// one GetValue's walk stops at), the positions grouped by segment, each
+// group evaluated together and the values put back in order. A position that
+// is not a number takes GetValue, whose answer depends on the lookup before.
+void YDynamicsDetector::GainCurveValues(double* out, const double* xs, int32_t n) {
+  const int32_t segments = GainCurve.GetSegmentCount();
+  if (segments == 0 || segments > GroupedSegments || n > GroupedPositions) {
+    for (int32_t i = 0; i < n; ++i) out[i] = GainCurve.GetValue(xs[i]);
+    return;
+  }
+  double ends[GroupedSegments];
+  for (int32_t k = 0; k + 1 < segments; ++k) ends[k] = GainCurve.GetSegment(k).End();
+  int32_t starts[GroupedSegments + 1] = {};
+  uint8_t which[GroupedPositions];
+  bool unordered = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = xs[i];
+    unordered = unordered || std::isnan(x);
+    int32_t k = 0;
+    for (int32_t j = 0; j + 1 < segments; ++j) k += x >= ends[j] ? 1 : 0;
+    which[i] = uint8_t(k);
+    ++starts[k + 1];
+  }
+  for (int32_t k = 0; k < segments; ++k) starts[k + 1] += starts[k];
+  double grouped[GroupedPositions], values[GroupedPositions];
+  int16_t order[GroupedPositions];
+  int32_t next[GroupedSegments];
+  std::copy(starts, starts + segments, next);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t at = next[which[i]]++;
+    grouped[at] = xs[i];
+    order[at] = int16_t(i);
+  }
+  for (int32_t k = 0; k < segments; ++k) {
+    const int32_t first = starts[k];
+    GainCurve.GetSegment(k).EvaluateDouble(values + first, grouped + first, starts[k + 1] - first);
+  }
+  for (int32_t at = 0; at < n; ++at) out[order[at]] = values[at];
+  for (int32_t i = 0; unordered && i < n; ++i) {
+    if (std::isnan(xs[i])) out[i] = GainCurve.GetValue(xs[i]);
   }
 }

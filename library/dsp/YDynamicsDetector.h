@@ -198,6 +198,13 @@ class YDynamicsDetector {
   // applied to the stepped level y; returns the channel's new level.
   double FinishLevel(YLevelDetector& channel, double y);
 
+  // Curves of up to this many segments are looked up a segment at a time,
+  // up to this many positions at once (GetGains' pieces of columns).
+  static constexpr int32_t GroupedSegments = 32;
+  static constexpr int32_t GroupedPositions = 256;
+  // GainCurve.GetValue at n positions.
+  void GainCurveValues(double* out, const double* xs, int32_t n);
+
   // One piece of ProcessGain (count up to StackBlockLength) starting at
   // offset in the block.
   void ProcessGainPiece(YLevelDetector& channel, float* values, int32_t offset, int32_t count);

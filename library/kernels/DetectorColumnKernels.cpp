@@ -129,8 +129,8 @@ TARNWICK_SIMD void StepLanes(const DetectorColumnStep& k, int32_t i) {
 
 TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
   const VD level = LoadD(g.Levels + i);
-  const VD gain = AddD(MulD(DivD(VecExpDouble(LoadD(g.CurveValues + i)), level), SplatD(g.WetGain)),
-                       SplatD(g.DryGain));
+  const VD gain =
+      AddD(MulD(DivD(VecExpDouble(LoadD(g.CurveValues + i)), level), SplatD(g.WetGain)), SplatD(g.DryGain));
   const VD small = SplatD(1e-10);
   const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
   return LaneOps::Select(quiet, SplatD(g.WetGain + g.DryGain), gain);
