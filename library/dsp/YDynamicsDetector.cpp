@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "kernels/DetectorColumns.h"
 #include "kernels/KernelTable.h"
 #include "platform/YPlatformNumbers.h"
 #include "platform/YVector.h"
@@ -127,6 +128,25 @@ constexpr ShapeEntry Shapes[YDetectorShapeMode::Count] = {
 #undef TARNWICK_LINEAR_SHAPE
 #undef TARNWICK_LOG_SHAPE
 
+// The column kernels' step kinds by YDetectorShapeMode: the attack's and the
+// release's of each built-in shape; the custom shapes have none.
+struct ColumnShape {
+  bool Built;
+  DetectorStepKind Attack;
+  DetectorStepKind Release;
+};
+
+constexpr ColumnShape ColumnShapes[YDetectorShapeMode::Count] = {
+    {true, DetectorStepKind::LogOnePole, DetectorStepKind::SquareOnePole},      // Slowest
+    {true, DetectorStepKind::SqrtOnePole, DetectorStepKind::LinearOnePole},     // Slow
+    {true, DetectorStepKind::MediumAttack, DetectorStepKind::SqrtOnePole},      // Medium
+    {true, DetectorStepKind::LinearOnePole, DetectorStepKind::LogOnePole},      // Fast
+    {true, DetectorStepKind::SquareOnePole, DetectorStepKind::FastestRelease},  // Fastest
+    {true, DetectorStepKind::ExtremeAttack, DetectorStepKind::ExtremeRelease},  // Extreme
+    {false, DetectorStepKind::LinearOnePole, DetectorStepKind::LinearOnePole},  // Custom
+    {false, DetectorStepKind::LinearOnePole, DetectorStepKind::LinearOnePole},  // Custom (logarithmic)
+};
+
 int32_t LevelShapeMode(int32_t mode) {
   return mode >= 0 && mode < YDetectorShapeMode::Count ? mode : int32_t(YDetectorShapeMode::Fast);
 }
@@ -231,6 +251,8 @@ void YDynamicsDetector::Configure(const YLevelDetectorSettings& settings) {
   const int32_t releaseMode = LevelShapeMode(settings.ReleaseMode);
   if (IsCustom(attackMode)) AttackCurve.Build(CustomAttackShape);
   if (IsCustom(releaseMode)) ReleaseCurve.Build(CustomReleaseShape);
+  AttackShapeMode = attackMode;
+  ReleaseShapeMode = releaseMode;
   AttackFunction = Shapes[attackMode].Attack;
   AttackState = Shapes[attackMode].AttackState;
   AttackInLogDomain = AttackState != nullptr;
@@ -394,6 +416,13 @@ void YDynamicsDetector::ProcessBlock(YLevelDetector& channel, float* samples, in
 
 // Audio thread.
 double YDynamicsDetector::TargetLevel(YLevelDetector& channel, double power) {
+  double x = std::sqrt(AveragePower(channel, power));
+  if (TrueHoldActive) x = channel.HoldWindow.Push(float(x));
+  return x;
+}
+
+// Audio thread.
+double YDynamicsDetector::AveragePower(YLevelDetector& channel, double power) {
   const bool hold = HasSimpleHold();
   double p = channel.Power;
   if (NoAveraging) {
@@ -406,9 +435,7 @@ double YDynamicsDetector::TargetLevel(YLevelDetector& channel, double power) {
     p = hold ? std::max(p * HoldDecay, smoothed) : smoothed;
   }
   channel.Power = p;
-  double x = std::sqrt(p);
-  if (TrueHoldActive) x = channel.HoldWindow.Push(float(x));
-  return x;
+  return p;
 }
 
 // Audio thread.
@@ -613,73 +640,143 @@ double YDynamicsDetector::GetGain(YLevelDetector& channel, double value) {
   return GainFunction(GainCurve, level) * WetGain + DryGain;
 }
 
-// Audio thread. The passes of GetGain over a piece of columns, in its order
-// per column: the targets, the logarithms of the log-domain steps, the steps,
-// the levels' exponentials, the levels, their logarithms, the curve, its
-// exponentials and the gains.
+// Audio thread. Pieces of columns: their state gathered into arrays, the
+// averaging, steps, limit, floor and level logarithms in the kernel, the
+// state and the curve look-ups column by column, the gains in the kernel.
 void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* values, float* gains, int32_t count) {
-  // The SSE2 build's logarithms and exponentials are the C library's, one
-  // element at a time: there the passes would only add their loops.
-  if (CurrentKernelBuild() == KernelBuild::Sse2) {
+  const bool manualRelease = ReleaseTimeMode == YReleaseTimeMode::Manual;
+  const bool floor = !(FloorLevel < NoFloor);
+  if (!ColumnShapes[AttackShapeMode].Built || !ColumnShapes[ReleaseShapeMode].Built || (floor && !manualRelease)) {
     for (int32_t i = 0; i < count; ++i) gains[i] = float(GetGain(*channels[i], double(values[i])));
     return;
   }
-  constexpr int32_t Piece = 256;
-  double targets[Piece], levels[Piece], arguments[2 * Piece], results[2 * Piece];
-  bool logStep[Piece], logGain[Piece];
+  // The one-poles and no averaging in the kernel; the running sums and holds
+  // here, column by column.
+  DetectorColumnAveraging averaging = DetectorColumnAveraging::OnePole;
+  if (TrueHoldActive) {
+    averaging = DetectorColumnAveraging::Targets;
+  } else if (HasSimpleHold() || (TrueRMS && !NoAveraging)) {
+    averaging = DetectorColumnAveraging::Averaged;
+  } else if (NoAveraging) {
+    averaging = DetectorColumnAveraging::None;
+  }
+  constexpr int32_t Piece = GroupedPositions;
+  constexpr int32_t PrefetchAhead = 8;
+  double inputs[Piece], powers[Piece], levels[Piece], attack[Piece], release[Piece], logged[Piece], logs[Piece],
+      gainLogs[Piece];
+  DetectorColumnStep step{inputs,
+                          powers,
+                          levels,
+                          attack,
+                          release,
+                          logged,
+                          logs,
+                          gainLogs,
+                          averaging,
+                          SmootherInputGain,
+                          SmootherFeedback,
+                          ColumnShapes[AttackShapeMode].Attack,
+                          ColumnShapes[ReleaseShapeMode].Release,
+                          LimitLevel,
+                          floor,
+                          FloorLevel,
+                          LogOffset,
+                          GainLevelOffset};
   const bool logarithmic = GainFunction == GainLogarithmic;
   for (int32_t done = 0; done < count; done += Piece) {
     const int32_t n = std::min(Piece, count - done);
     YLevelDetector* const* piece = channels + done;
     for (int32_t i = 0; i < n; ++i) {
-      YLevelDetector& channel = *piece[i];
-      const double x = TargetLevel(channel, double(values[done + i]));
-      const double h = channel.Level;
-      targets[i] = x;
-      logStep[i] = h < x ? AttackInLogDomain : ReleaseInLogDomain;
-      const double sum = h + LogOffset;
-      arguments[2 * i] = logStep[i] && sum != channel.LoggedLevel ? sum : 1.0;
-      arguments[2 * i + 1] = logStep[i] ? x + LogOffset : 1.0;
-    }
-    gKernelTable.LogArrayDouble(results, arguments, 2 * n);
-    for (int32_t i = 0; i < n; ++i) {
-      YLevelDetector& channel = *piece[i];
-      const double h = channel.Level, x = targets[i];
-      const bool attack = h < x;
-      const double c = attack ? channel.AttackCoefficient : channel.ReleaseCoefficient;
-      if (logStep[i]) {
-        const double sum = h + LogOffset;
-        const double s = sum == channel.LoggedLevel ? channel.LevelLog : results[2 * i];
-        arguments[i] = (attack ? AttackState : ReleaseState)(channel, h, x, c, results[2 * i + 1], s);
-      } else {
-        double s = 0.0;
-        levels[i] = (attack ? AttackFunction : ReleaseFunction)(channel, h, x, c, 0.0, s);
-        arguments[i] = 0.0;
+      // The records lie apart: the next ones on their way while this one is
+      // read (the state and the running sum's ring span three cache lines).
+      if (i + PrefetchAhead < n) {
+        const char* record = reinterpret_cast<const char*>(piece[i + PrefetchAhead]);
+        for (int32_t line = 0; line < 3; ++line) __builtin_prefetch(record + 64 * line);
       }
+      YLevelDetector& channel = *piece[i];
+      const double value = double(values[done + i]);
+      if (averaging == DetectorColumnAveraging::Targets) {
+        inputs[i] = TargetLevel(channel, value);
+      } else {
+        inputs[i] = averaging == DetectorColumnAveraging::Averaged ? AveragePower(channel, value) : value;
+      }
+      powers[i] = channel.Power;
+      levels[i] = channel.Level;
+      attack[i] = channel.AttackCoefficient;
+      release[i] = channel.ReleaseCoefficient;
+      logged[i] = channel.LoggedLevel;
+      logs[i] = channel.LevelLog;
     }
-    gKernelTable.ExpArrayDouble(results, arguments, n);
+    gKernelTable.DetectorColumnSteps(&step, n);
+    double* curve = logs;
     for (int32_t i = 0; i < n; ++i) {
-      const double level = FinishLevel(*piece[i], logStep[i] ? results[i] : levels[i]) + GainLevelOffset;
+      YLevelDetector& channel = *piece[i];
+      if (averaging <= DetectorColumnAveraging::OnePole) channel.Power = powers[i];
+      const double y = levels[i];
+      if (!manualRelease)
+        channel.ReleaseCoefficient =
+            ReleaseTimeFunction(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, y);
+      channel.Level = y;
+      const double level = y + GainLevelOffset;
       levels[i] = level;
-      logGain[i] = logarithmic && level > 1e-10;
-      arguments[i] = logGain[i] ? level : 1.0;
-    }
-    gKernelTable.LogArrayDouble(results, arguments, n);
-    for (int32_t i = 0; i < n; ++i) {
-      YLevelDetector& channel = *piece[i];
-      if (logGain[i]) {
+      if (logarithmic && level > 1e-10) {
         // GainLogarithmic, keeping the logarithm for the next step.
-        channel.LoggedLevel = levels[i];
-        channel.LevelLog = results[i];
-        arguments[i] = GainCurve.GetValue(results[i]);
+        channel.LoggedLevel = level;
+        channel.LevelLog = gainLogs[i];
       } else {
-        gains[done + i] = float(GainFunction(GainCurve, levels[i]) * WetGain + DryGain);
-        arguments[i] = 0.0;
+        // A quiet column's gain is the kernel's without its curve value.
+        gainLogs[i] = 0.0;
+        if (!logarithmic) gains[done + i] = float(GainFunction(GainCurve, level) * WetGain + DryGain);
       }
     }
-    gKernelTable.ExpArrayDouble(results, arguments, n);
-    for (int32_t i = 0; i < n; ++i) {
-      if (logGain[i]) gains[done + i] = float(results[i] / levels[i] * WetGain + DryGain);
+    if (logarithmic) {
+      GainCurveValues(curve, gainLogs, n);
+      const DetectorColumnGains columnGains{gains + done, curve, levels, WetGain, DryGain};
+      gKernelTable.DetectorColumnLogGains(&columnGains, n);
     }
+  }
+}
+
+// Audio thread: GainCurve.GetValue at each of n positions, one segment call
+// per segment: each position's segment counted from the segments' ends (the
+// one GetValue's walk stops at), the positions grouped by segment, each
+// group evaluated together and the values put back in order. A position that
+// is not a number takes GetValue, whose answer depends on the lookup before.
+void YDynamicsDetector::GainCurveValues(double* out, const double* xs, int32_t n) {
+  const int32_t segments = GainCurve.GetSegmentCount();
+  if (segments == 0 || segments > GroupedSegments || n > GroupedPositions) {
+    for (int32_t i = 0; i < n; ++i) out[i] = GainCurve.GetValue(xs[i]);
+    return;
+  }
+  double ends[GroupedSegments];
+  for (int32_t k = 0; k + 1 < segments; ++k) ends[k] = GainCurve.GetSegment(k).End();
+  int32_t starts[GroupedSegments + 1] = {};
+  uint8_t which[GroupedPositions];
+  bool unordered = false;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = xs[i];
+    unordered = unordered || std::isnan(x);
+    int32_t k = 0;
+    for (int32_t j = 0; j + 1 < segments; ++j) k += x >= ends[j] ? 1 : 0;
+    which[i] = uint8_t(k);
+    ++starts[k + 1];
+  }
+  for (int32_t k = 0; k < segments; ++k) starts[k + 1] += starts[k];
+  double grouped[GroupedPositions], values[GroupedPositions];
+  int16_t order[GroupedPositions];
+  int32_t next[GroupedSegments];
+  std::copy(starts, starts + segments, next);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t at = next[which[i]]++;
+    grouped[at] = xs[i];
+    order[at] = int16_t(i);
+  }
+  for (int32_t k = 0; k < segments; ++k) {
+    const int32_t first = starts[k];
+    GainCurve.GetSegment(k).EvaluateDouble(values + first, grouped + first, starts[k + 1] - first);
+  }
+  for (int32_t at = 0; at < n; ++at) out[order[at]] = values[at];
+  for (int32_t i = 0; unordered && i < n; ++i) {
+    if (std::isnan(xs[i])) out[i] = GainCurve.GetValue(xs[i]);
   }
 }

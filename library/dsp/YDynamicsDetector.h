@@ -105,10 +105,12 @@ class YDynamicsDetector {
   // Audio thread: the gain factor of one side-chain value.
   double GetGain(YLevelDetector& channel, double value);
   // Audio thread: GetGain for count channels at once, one value each
-  // (gains[i] = float(GetGain(*channels[i], values[i]))), with the
-  // logarithms and exponentials of every column taken together through the
-  // kernel table's array forms (in the AVX2 and AVX-512 builds; the SSE2
-  // build takes GetGain column by column).
+  // (gains[i] = float(GetGain(*channels[i], values[i]))). With the built-in
+  // shapes the channels' state is gathered into one array per quantity over
+  // the columns and stepped by the kernel table's column detector kernels,
+  // several columns per vector operation; the transfer curve is looked up
+  // column by column. Custom shapes, and an adaptive release time under a
+  // floor, take GetGain column by column.
   void GetGains(YLevelDetector* const* channels, const float* values, float* gains, int32_t count);
 
   // The gain functions by shape mode (level > 0; the logarithmic one gives 1
@@ -150,6 +152,9 @@ class YDynamicsDetector {
   // The log-domain shapes' state steps (null for a linear-domain shape).
   LogStateFunction AttackState = nullptr;
   LogStateFunction ReleaseState = nullptr;
+  // The attack and release shapes in use (YDetectorShapeMode).
+  int32_t AttackShapeMode = YDetectorShapeMode::Fast;
+  int32_t ReleaseShapeMode = YDetectorShapeMode::Fast;
   // The owner's processing lock, handed on to what locks by itself; the
   // detector never takes it.
   YLockable* ProcessingLock = nullptr;
@@ -186,9 +191,19 @@ class YDynamicsDetector {
   // ProcessSample's first half: the smoothed power into the channel; returns
   // the level's target.
   double TargetLevel(YLevelDetector& channel, double power);
+  // TargetLevel's averaging: the smoothed (and held) power, also stored in
+  // the channel.
+  double AveragePower(YLevelDetector& channel, double power);
   // ProcessSample's last half: the limit, the release time and the floor
   // applied to the stepped level y; returns the channel's new level.
   double FinishLevel(YLevelDetector& channel, double y);
+
+  // Curves of up to this many segments are looked up a segment at a time,
+  // up to this many positions at once (GetGains' pieces of columns).
+  static constexpr int32_t GroupedSegments = 32;
+  static constexpr int32_t GroupedPositions = 256;
+  // GainCurve.GetValue at n positions.
+  void GainCurveValues(double* out, const double* xs, int32_t n);
 
   // One piece of ProcessGain (count up to StackBlockLength) starting at
   // offset in the block.

@@ -24,6 +24,8 @@ class YFilterSection;
 struct SectionState;
 struct FourthOrderSection;
 struct FourthOrderState;
+struct DetectorColumnStep;
+struct DetectorColumnGains;
 
 // What the waveshaper kernel factory of slot 144 returns.
 using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelState* state, const float* in, float* out,
@@ -229,7 +231,10 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(159, LogArrayDouble, void, (double* dst, const double* src, int32_t count), OWN, 1) \
   X(160, ExpArrayDouble, void, (double* dst, const double* src, int32_t count), OWN, 1) \
   X(161, LogArrayFloat, void, (float* dst, const float* src, int32_t count), OWN, 1) \
-  X(162, ExpArrayFloat, void, (float* dst, const float* src, int32_t count), OWN, 1)
+  X(162, ExpArrayFloat, void, (float* dst, const float* src, int32_t count), OWN, 1) \
+  /* column detector kernels */ \
+  X(163, DetectorColumnSteps, void, (const DetectorColumnStep* step, int32_t count), OWN, 1) \
+  X(164, DetectorColumnLogGains, void, (const DetectorColumnGains* gains, int32_t count), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 163;
+constexpr int kKernelSlotCount = 165;

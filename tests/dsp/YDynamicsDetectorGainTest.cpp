@@ -284,10 +284,10 @@ TEST(DynamicsGainTest, LongBlocksAndCopiesWithoutAllocation) {
 
 // GetGains over many columns against GetGain column by column, for every
 // attack shape (each with a release shape of the other domain or the same),
-// gain domain, averaging and release-time mode: the same bits through the
-// SSE2 build (which takes GetGain column by column), and within 1e-6 of the
-// gain (-120 dB) and 1e-9 of the level through the processor's own build
-// (the passes, with the vector logarithms and exponentials).
+// gain domain, averaging and release-time mode, through every build the
+// processor runs: within 1e-6 of the gain (-120 dB) and 1e-9 of the level
+// (the column kernels' vector logarithms and exponentials against the C
+// library's).
 TEST(DynamicsGainTest, ColumnsTakenTogetherGiveEachColumnsOwnGain) {
   constexpr int32_t Columns = 300;  // more than one piece of GetGains
   constexpr int32_t Frames = 30;
@@ -298,9 +298,8 @@ TEST(DynamicsGainTest, ColumnsTakenTogetherGiveEachColumnsOwnGain) {
     for (float& v : frame) v = float(std::pow(10.0, exponent(random)));
     frame[7] = 0.0f;  // a silent column
   }
-  for (const KernelBuild build : {KernelBuild::Sse2, SelectKernelBuild(GetCpuLevel())}) {
-    ASSERT_TRUE(BindKernelBuild(build));
-    const bool exact = build == KernelBuild::Sse2;
+  for (const KernelBuild build : {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512}) {
+    if (!BindKernelBuild(build)) continue;
     for (int32_t attack = 0; attack < YDetectorShapeMode::Count; ++attack) {
       for (const int32_t mode : Modes) {
         SCOPED_TRACE(testing::Message() << "build " << int(build) << ", attack shape " << attack << ", gain mode "
@@ -329,13 +328,8 @@ TEST(DynamicsGainTest, ColumnsTakenTogetherGiveEachColumnsOwnGain) {
           for (int32_t i = 0; i < Columns; ++i) {
             const float want = float(detector.GetGain(one[size_t(i)], double(powers[size_t(f)][size_t(i)])));
             const double level = one[size_t(i)].Level;
-            if (exact) {
-              ASSERT_EQ(gains[size_t(i)], want) << "frame " << f << ", column " << i;
-              ASSERT_EQ(together[size_t(i)].Level, level) << "frame " << f << ", column " << i;
-            } else {
-              ASSERT_NEAR(gains[size_t(i)], want, 1e-6 * std::fabs(want)) << "frame " << f << ", column " << i;
-              ASSERT_NEAR(together[size_t(i)].Level, level, 1e-9 * level) << "frame " << f << ", column " << i;
-            }
+            ASSERT_NEAR(gains[size_t(i)], want, 1e-6 * std::fabs(want)) << "frame " << f << ", column " << i;
+            ASSERT_NEAR(together[size_t(i)].Level, level, 1e-9 * level) << "frame " << f << ", column " << i;
           }
         }
       }

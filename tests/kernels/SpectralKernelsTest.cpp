@@ -3,11 +3,16 @@
 // own), and the array logarithms and exponentials stay within their stated
 // units in the last place of the exact functions (the SSE2 build gives the C
 // library's results), each element's result independent of where it lies.
+// The column detector kernels follow the scalar detector's formulas within a
+// few units in the last place (their logarithms and exponentials are the
+// vector forms), each column's result independent of its place.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "KernelTestSupport.h"
+#include "kernels/DetectorColumns.h"
 
 namespace {
 
@@ -169,6 +174,182 @@ TEST_P(SpectralKernelTest, AnElementsLogarithmAndExponentialDoNotDependOnItsPlac
   float f = 0.0f, g = 0.0f;
   K().LogArrayFloat(&g, &f, 1);
   EXPECT_EQ(g, -std::numeric_limits<float>::infinity());
+}
+
+// ---- column detectors ----
+
+using Kind = DetectorStepKind;
+
+bool IsLog(Kind k) { return k != Kind::LinearOnePole && k != Kind::SqrtOnePole && k != Kind::SquareOnePole; }
+
+// The scalar detector's step of one direction: the level, or the log state.
+double ReferenceStep(Kind kind, double h, double x, double c, double lx, double s) {
+  const auto move = [&](double k) { return s + k * (lx - s); };
+  switch (kind) {
+    case Kind::LinearOnePole:
+      return (h - x) * c + x;
+    case Kind::SqrtOnePole: {
+      const double root = (std::sqrt(h) - std::sqrt(x)) * c + std::sqrt(x);
+      return root * root;
+    }
+    case Kind::SquareOnePole:
+      return std::sqrt((h * h - x * x) * c + x * x);
+    case Kind::LogOnePole:
+      return (s - lx) * c + lx;
+    case Kind::MediumAttack:
+      return move(std::min((0.9 - h + x) * (1.0 - c), 1.0));
+    case Kind::ExtremeAttack:
+      return move(std::min((1.0 - c) * ((x - h) * 4.0 + 0.9), 1.0));
+    case Kind::FastestRelease:
+      return move(std::min((1.0 - c) * (h + 0.9 - x), 1.0));
+    case Kind::ExtremeRelease: {
+      const double shape = std::max((h - x) * 2.1 + 0.7, 0.9);
+      return move(std::min((1.0 - c) * shape * shape, 1.0));
+    }
+  }
+  return h;
+}
+
+// Columns of a detector in motion: levels and powers from silence to 0 dB,
+// every tenth column's level log kept (as a settled column has it).
+struct Columns {
+  std::vector<double> Values, Powers, Levels, Attack, Release, Logged, Logs, GainLogs;
+  explicit Columns(int32_t n, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> exponent(-14.0, 0.2), coefficient(0.0, 0.999);
+    for (int32_t i = 0; i < n; ++i) {
+      const double level = i % 13 == 5 ? 0.0 : std::pow(10.0, exponent(random));
+      Values.push_back(i % 17 == 3 ? 0.0 : std::pow(10.0, 2.0 * exponent(random)));
+      Powers.push_back(std::pow(10.0, 2.0 * exponent(random)));
+      Levels.push_back(level);
+      Attack.push_back(coefficient(random));
+      Release.push_back(coefficient(random));
+      Logged.push_back(i % 10 == 0 ? level + 1e-15 : std::numeric_limits<double>::quiet_NaN());
+      Logs.push_back(i % 10 == 0 ? std::log(level + 1e-15) : 0.0);
+    }
+    GainLogs.assign(size_t(n), 0.0);
+  }
+  DetectorColumnStep Step(const DetectorColumnStep& settings, int32_t first) {
+    DetectorColumnStep step = settings;
+    const size_t f = size_t(first);
+    step.Values = &Values[f];
+    step.Powers = &Powers[f];
+    step.Levels = &Levels[f];
+    step.AttackCoefficients = &Attack[f];
+    step.ReleaseCoefficients = &Release[f];
+    step.LoggedLevels = &Logged[f];
+    step.LevelLogs = &Logs[f];
+    step.GainLogs = &GainLogs[f];
+    return step;
+  }
+};
+
+DetectorColumnStep StepSettings(Kind attack, Kind release, DetectorColumnAveraging averaging, bool limit, bool floor) {
+  DetectorColumnStep step{};
+  step.Averaging = averaging;
+  step.InputGain = 0.3;
+  step.Feedback = 0.7;
+  step.Attack = attack;
+  step.Release = release;
+  step.Limit = limit;
+  step.ApplyFloor = floor;
+  step.Floor = 1e-4;
+  step.LogOffset = 1e-15;
+  step.GainLevelOffset = 1.0000000036274937e-15;
+  return step;
+}
+
+TEST_P(SpectralKernelTest, ColumnStepsFollowTheScalarDetectorsFormulas) {
+  constexpr int32_t Count = 37;  // a remainder in every build
+  const Kind kinds[] = {Kind::LinearOnePole, Kind::SqrtOnePole,   Kind::SquareOnePole,  Kind::LogOnePole,
+                        Kind::MediumAttack,  Kind::ExtremeAttack, Kind::FastestRelease, Kind::ExtremeRelease};
+  const DetectorColumnAveraging averagings[] = {DetectorColumnAveraging::None, DetectorColumnAveraging::OnePole,
+                                                DetectorColumnAveraging::Averaged, DetectorColumnAveraging::Targets};
+  int32_t round = 0;
+  for (const Kind attack : kinds) {
+    for (const Kind release : kinds) {
+      const DetectorColumnAveraging averaging = averagings[round % 4];
+      const bool limit = round % 3 == 1, floor = round % 5 == 2;
+      ++round;
+      SCOPED_TRACE(testing::Message() << "attack " << int(attack) << ", release " << int(release) << ", averaging "
+                                      << int(averaging) << ", limit " << limit << ", floor " << floor);
+      Columns columns(Count, uint32_t(round));
+      const Columns before = columns;
+      const DetectorColumnStep step = columns.Step(StepSettings(attack, release, averaging, limit, floor), 0);
+      K().DetectorColumnSteps(&step, Count);
+      for (size_t i = 0; i < size_t(Count); ++i) {
+        const double value = before.Values[i];
+        double p = value, x = value;
+        if (averaging == DetectorColumnAveraging::OnePole) p = value * 0.3 + before.Powers[i] * 0.7;
+        if (averaging != DetectorColumnAveraging::Targets) x = std::sqrt(p);
+        const double h = before.Levels[i];
+        const bool up = h < x;
+        const double sum = h + 1e-15;
+        const double s = sum == before.Logged[i] ? before.Logs[i] : std::log(sum);
+        const Kind kind = up ? attack : release;
+        double y = ReferenceStep(kind, h, x, up ? before.Attack[i] : before.Release[i], std::log(x + 1e-15), s);
+        if (IsLog(kind)) y = std::exp(y);
+        if (limit) y = std::min(y, 1.0);
+        if (floor) y = std::max(y, 1e-4);
+        ASSERT_NEAR(columns.Levels[i], y, 1e-12 * y) << "column " << i;
+        const double gainLog = std::log(columns.Levels[i] + 1.0000000036274937e-15);
+        ASSERT_NEAR(columns.GainLogs[i], gainLog, 1e-14 * std::fabs(gainLog)) << "column " << i;
+        if (averaging <= DetectorColumnAveraging::OnePole) {
+          ASSERT_EQ(columns.Powers[i], p) << "column " << i;
+        } else {
+          ASSERT_EQ(columns.Powers[i], before.Powers[i]) << "column " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(SpectralKernelTest, AColumnsStepAndGainDoNotDependOnItsPlaceOrTheCount) {
+  constexpr int32_t Count = 21;
+  const DetectorColumnStep settings =
+      StepSettings(Kind::LinearOnePole, Kind::ExtremeRelease, DetectorColumnAveraging::OnePole, false, false);
+  Columns all(Count, 7);
+  DetectorColumnStep step = all.Step(settings, 0);
+  K().DetectorColumnSteps(&step, Count);
+  std::vector<float> gains(static_cast<size_t>(Count));
+  std::vector<double> curve(all.GainLogs);
+  for (double& y : curve) y = 0.5 * y - 1.0;
+  DetectorColumnGains together{gains.data(), curve.data(), all.Levels.data(), 0.8, 0.2};
+  K().DetectorColumnLogGains(&together, Count);
+  for (int32_t first = 0; first < Count; first += 4) {
+    const int32_t count = std::min(3, Count - first);
+    Columns part(Count, 7);
+    step = part.Step(settings, first);
+    K().DetectorColumnSteps(&step, count);
+    std::vector<float> partGains(static_cast<size_t>(count));
+    DetectorColumnGains apart{partGains.data(), curve.data() + first, all.Levels.data() + first, 0.8, 0.2};
+    K().DetectorColumnLogGains(&apart, count);
+    for (int32_t i = first; i < first + count; ++i) {
+      ASSERT_EQ(part.Levels[size_t(i)], all.Levels[size_t(i)]) << "column " << i;
+      ASSERT_EQ(part.GainLogs[size_t(i)], all.GainLogs[size_t(i)]) << "column " << i;
+      ASSERT_EQ(partGains[size_t(i - first)], gains[size_t(i)]) << "column " << i;
+    }
+  }
+}
+
+TEST_P(SpectralKernelTest, ColumnLogGainsAreTheCurvesGainAndOneWhenQuiet) {
+  // Levels from silence up, with the quiet edge 1e-10 itself; curve values of
+  // a 2:1 compressor's gain in the log domain.
+  std::vector<double> levels = {0.0, 1e-12, 1e-10, 1.0000001e-10, 1e-6, 0.01, 0.3, 1.0, 2.5};
+  while (levels.size() < 23) levels.push_back(0.7 * levels.back());
+  std::vector<double> curve;
+  for (double l : levels) curve.push_back(0.5 * std::log(std::max(l, 1e-30)));
+  std::vector<float> gains(levels.size());
+  const DetectorColumnGains g{gains.data(), curve.data(), levels.data(), 0.75, 0.25};
+  K().DetectorColumnLogGains(&g, int32_t(levels.size()));
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i] <= 1e-10) {
+      EXPECT_EQ(gains[i], 1.0f) << "level " << levels[i];
+      continue;
+    }
+    const float want = float(std::exp(curve[i]) / levels[i] * 0.75 + 0.25);
+    EXPECT_LE(std::fabs(gains[i] - want), std::fabs(std::nextafter(want, 0.0f) - want)) << "level " << levels[i];
+  }
 }
 
 TARNWICK_INSTANTIATE_BUILDS(SpectralKernelTest);

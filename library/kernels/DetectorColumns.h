@@ -1,0 +1,90 @@
+#pragma once
+// The records the column detector kernels (slots 163 and 164) take: one step
+// of many dynamics detector channels at once (the spectral stage's frequency
+// columns), their state laid out as one array per quantity over the columns,
+// so that one vector operation steps several columns.
+//
+// A step follows YDynamicsDetector::GetGain per column: the averaging of the
+// power, its square root (the target x), the attack or release step of the
+// level h toward x by the direction's shape, the limit and floor, and the
+// logarithm of the level that the logarithmic gain looks its curve up with.
+// The arithmetic is the scalar code's, every product and sum rounded on its
+// own; the logarithms and exponentials are the build's vector forms.
+
+#include <cstdint>
+
+// How a direction steps the level h toward the target x with coefficient c
+// (lx = ln(x + 1e-15), s = ln(h + 1e-15)). The log-domain kinds move s and
+// give exp of it.
+enum class DetectorStepKind : int32_t {
+  // (h - x) c + x
+  LinearOnePole,
+  // ((sqrt h - sqrt x) c + sqrt x)^2
+  SqrtOnePole,
+  // sqrt((h^2 - x^2) c + x^2)
+  SquareOnePole,
+  // exp((s - lx) c + lx)
+  LogOnePole,
+  // exp(s + min((0.9 - h + x)(1 - c), 1) (lx - s))
+  MediumAttack,
+  // exp(s + min((1 - c)((x - h) 4 + 0.9), 1) (lx - s))
+  ExtremeAttack,
+  // exp(s + min((1 - c)(h + 0.9 - x), 1) (lx - s))
+  FastestRelease,
+  // exp(s + min((1 - c) q^2, 1) (lx - s)), q = max((h - x) 2.1 + 0.7, 0.9)
+  ExtremeRelease,
+};
+
+// How the columns' power is averaged before the square root.
+enum class DetectorColumnAveraging : int32_t {
+  // The power is the value.
+  None,
+  // p = value InputGain + p Feedback.
+  OnePole,
+  // The caller averaged already: Values hold the powers p.
+  Averaged,
+  // The caller averaged (and held) already: Values hold the targets x.
+  Targets,
+};
+
+struct DetectorColumnStep {
+  // Per column (one entry per column of the call):
+  // the power values (or what the averaging mode says);
+  const double* Values;
+  // the averaging state, updated by None and OnePole (unused otherwise);
+  double* Powers;
+  // the level: in h, out the new level after the limit and the floor;
+  double* Levels;
+  const double* AttackCoefficients;
+  const double* ReleaseCoefficients;
+  // the level whose logarithm LevelLogs holds (ln(h + 1e-15) is taken from it
+  // when h + 1e-15 equals it);
+  const double* LoggedLevels;
+  const double* LevelLogs;
+  // out: ln(new level + GainLevelOffset), for the logarithmic gain.
+  double* GainLogs;
+
+  DetectorColumnAveraging Averaging;
+  double InputGain;
+  double Feedback;
+  DetectorStepKind Attack;
+  DetectorStepKind Release;
+  // min(level, 1) after the step.
+  bool Limit;
+  // max(level, Floor) after the limit.
+  bool ApplyFloor;
+  double Floor;
+  double LogOffset;
+  double GainLevelOffset;
+};
+
+// The logarithmic gain of each column from its curve value y (in the log
+// domain) and level L: float(exp(y) / L * WetGain + DryGain) for L > 1e-10,
+// float(WetGain + DryGain) below.
+struct DetectorColumnGains {
+  float* Gains;
+  const double* CurveValues;
+  const double* Levels;
+  double WetGain;
+  double DryGain;
+};
