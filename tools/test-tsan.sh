@@ -12,7 +12,8 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_T
 # Every program first, in one build: the build keeps every core busy to its
 # end, and the runs below need no core the build waits for.
 cmake --build build-tsan -j "$jobs" --target core_tests system_tests dsp_tests plugin_tests \
-  generator_tests windows_tests x11_tests graphics_tests gui_editors_tests modules_tests editor_tests editor_x11_tests
+  generator_tests windows_tests x11_tests graphics_tests gui_editors_tests modules_tests editor_tests editor_x11_tests \
+  vst3_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 # Plug-ins keep settings in data folders of the tree's own, not the user's.
 export XDG_DATA_HOME="$root/build-tsan/test-home/data" XDG_CONFIG_HOME="$root/build-tsan/test-home/config"
@@ -39,6 +40,9 @@ build-tsan/tests/gui/editors/gui_editors_tests --gtest_brief=1 --gtest_filter='E
 build-tsan/tests/modules/modules_tests --gtest_brief=1 --gtest_filter='SpectralDynamicsDisplayThreadTest.*:SaturatorDisplayThreadTest.*'
 # The process-wide images decoded and halved for editors on two threads.
 build-tsan/tests/graphics/graphics_tests --gtest_brief=1 --gtest_filter='ImageRowsTest.*Thread*'
+# The VST 3 adapter: restarts, automation and bypass from other threads while
+# the host calls and swaps its handler on its UI thread.
+build-tsan/tests/hosts/vst3/vst3_tests --gtest_brief=1 --gtest_filter='VST3Adapter.*AnotherThread*'
 # Editor tuners made, re-planned and deleted while blocks feed their slot.
 build-tsan/tests/editor/editor_tests --gtest_brief=1 --gtest_filter='EditorTunerThreadTest.*'
 xvfb_state="$root/build-tsan/xvfb.state"

@@ -117,7 +117,7 @@ double YSwitchParameterBase::TextToNormalized(YTextView text) const {
 bool YSwitchParameterBase::SetSwitch(double x) {
   const bool on = x >= 0.5;
   if (on == IsOn()) return false;
-  Store.Get<int8_t>() = on ? 1 : 0;
+  Store.Put<int8_t>(on ? 1 : 0);
   Store.MarkChanged();
   PostUpdate();
   return true;

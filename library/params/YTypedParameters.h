@@ -75,7 +75,9 @@ class YSwitchParameterBase : public YParameter {
  public:
   explicit YSwitchParameterBase(const YValueStore& store) noexcept : Store(store) {}
 
-  bool IsOn() const { return Store.Get<int8_t>() != 0; }
+  // Read and written whole: a host saves the switch while the audio thread
+  // sets it from automation.
+  bool IsOn() const { return Store.Load<int8_t>() != 0; }
   bool GetDefault() const { return Default != 0; }
   YValueStore& GetStore() { return Store; }
 

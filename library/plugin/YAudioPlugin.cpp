@@ -207,7 +207,7 @@ void YAudioPlugin::InitializeProcessing() {
   }
   if ((Options.StateFlags & YPluginOptions::NoModulation) != 0) {
     if (Parent != nullptr && (Parent->Options.HostListFlags & YPluginOptions::ListSubPluginParameters) == 0) {
-      ListFlags = uint8_t(ListFlags & ~ListMayBuild);
+      ClearListFlags(ListMayBuild);
     }
     return;
   }
@@ -338,11 +338,11 @@ void YAudioPlugin::Initialize() {
   InitializeParameters();
   InitializeProcessing();
   if ((Options.StateFlags & YPluginOptions::NoModulation) == 0) {
-    const bool ignored = (ListFlags & ListIgnoreRebuild) != 0;
-    ListFlags = uint8_t(ListFlags | ListIgnoreRebuild);
+    const bool ignored = HasListFlag(ListIgnoreRebuild);
+    SetListFlags(ListIgnoreRebuild);
     YAudioPluginBase::Initialize();
     InitializeLinks();
-    ListFlags = uint8_t(ignored ? ListFlags | ListIgnoreRebuild : ListFlags & ~ListIgnoreRebuild);
+    if (!ignored) ClearListFlags(ListIgnoreRebuild);
     if (!ignored) BuildParameterList(true);
   }
   UpdateMaxLFOBlockSize();

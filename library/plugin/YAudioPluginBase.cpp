@@ -122,14 +122,14 @@ void YAudioPluginBase::OnClearParametersRequest(YEventArgs*) {
 }
 
 void YAudioPluginBase::OnRebuildRequest(YEventArgs*) {
-  if ((ListFlags & ListIgnoreRebuild) != 0) return;
+  if (HasListFlag(ListIgnoreRebuild)) return;
   YLocker setup(&GetSetupLock());
   YLocker processing(&GetProcessingLock());
   BuildParameterTable();
 }
 
 void YAudioPluginBase::OnNestedRebuildRequest(YEventArgs*) {
-  if ((ListFlags & ListIgnoreRebuild) != 0 || Parent == nullptr) return;
+  if (HasListFlag(ListIgnoreRebuild) || Parent == nullptr) return;
   Parent->RebuildRequest.ExecuteImmediately(YEventArgs{nullptr, Parent, 0});
 }
 

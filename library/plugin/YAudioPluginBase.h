@@ -106,7 +106,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   virtual void SetupGUI();
   virtual void RequestHook() {}
   // Asks for every ramp to be reset at the next block.
-  virtual void Reinitialize() { ListFlags = uint8_t(ListFlags | ListResetRamps); }
+  virtual void Reinitialize() { SetListFlags(ListResetRamps); }
   virtual void OnControllerNotification(int32_t code, int32_t channel) {
     static_cast<void>(code);
     static_cast<void>(channel);
@@ -353,7 +353,9 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   YAudioPluginInterface* PluginInterface = nullptr;  // not owned
   double MeterDecayFactor = 0.0;
   double MeterFallRate = 0.0;
-  uint8_t HostFlags = HostDefault;
+  // Set by a set-up on any thread, cleared by the host's audio thread: each
+  // change one atomic operation.
+  std::atomic<uint8_t> HostFlags{HostDefault};
   int32_t BufferChannelCount = 2;
   int32_t InputBusCount = 1;
   int32_t ReservedCount = 1;
@@ -366,7 +368,13 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   double InternalSampleRate = 0.0;
   std::atomic<int32_t> AutomationSuspendCount{0};
   int32_t ControllerRampLength = 0;
-  uint8_t ListFlags = ListDefault;
+  // The list's flags: the audio thread clears ListResetRamps while loads and
+  // saves on other threads set it or hold ListIgnoreRebuild, so every change
+  // is one atomic operation (a plain read-modify-write lost the other's bit).
+  std::atomic<uint8_t> ListFlags{ListDefault};
+  bool HasListFlag(uint8_t flag) const { return (ListFlags.load(std::memory_order_acquire) & flag) != 0; }
+  void SetListFlags(uint8_t flags) { ListFlags.fetch_or(flags, std::memory_order_acq_rel); }
+  void ClearListFlags(uint8_t flags) { ListFlags.fetch_and(uint8_t(~flags), std::memory_order_acq_rel); }
   bool NotProcessing = false;
   bool SampleAccurate = true;
   int32_t PositionScale = 1;

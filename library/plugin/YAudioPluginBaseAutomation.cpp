@@ -359,8 +359,8 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* max
       ApplyDeferredTargetChanges();
     }
     int32_t r = blockLength < *maxStep ? blockLength : *maxStep;
-    if ((ListFlags & ListResetRamps) != 0 || ActiveRamps.IsEmpty()) {
-      ListFlags = uint8_t(ListFlags & ~ListResetRamps);
+    if (HasListFlag(ListResetRamps) || ActiveRamps.IsEmpty()) {
+      ClearListFlags(ListResetRamps);
       for (YParameterRamp* ramp = ActiveRamps.Head; ramp != nullptr; ramp = ramp->Next) {
         if (YParameter* parameter = ParameterList.GetParameter(ramp->Index)) {
           parameter->SetProcessingNormalized(ramp->Points[ramp->Count - 1].Value);

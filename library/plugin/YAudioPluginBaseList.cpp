@@ -113,7 +113,7 @@ YHostParameter* YAudioPluginBase::AddNestedEntry(const Parameter& nested, const 
 // ---- build and clear ----
 
 void YAudioPluginBase::BuildParameterList(bool withFinalStep) {
-  if ((ListFlags & ListMayBuild) == 0 || !ParameterList.IsEmpty()) return;
+  if (!HasListFlag(ListMayBuild) || !ParameterList.IsEmpty()) return;
   GetSettingsContext().ReplacementLog = YString();
   // One lock order: the processing lock (ramps are dropped below) comes
   // before the parameter-list lock.

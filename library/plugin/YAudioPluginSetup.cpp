@@ -62,7 +62,7 @@ void YAudioPlugin::Setup_Locked() {
     Transport.LoopStart = -1.0;
     Transport.LoopEnd = -1.0;
     Transport.Flags = 0;
-    HostFlags = uint8_t(HostFlags | HostChangesAtOnce);
+    HostFlags.fetch_or(HostChangesAtOnce);
     ControllerRampLength = int32_t(InternalSampleRate * 0.02);
 
     // 5. Block path memory.
@@ -175,7 +175,7 @@ void YAudioPlugin::Reinitialize() {
   TotalLatency = GetTotalLatency();
   ReportLatency(EnableLatencyReporting != 0 ? TotalLatency : 0);
   CancelDeferredSetup();
-  ListFlags = uint8_t(ListFlags | ListResetRamps);
+  SetListFlags(ListResetRamps);
 }
 
 void YAudioPlugin::SetupAndReportLatency() {

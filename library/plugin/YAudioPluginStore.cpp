@@ -33,11 +33,12 @@ namespace {
 YHashedName Key(const char* name) { return YHashedName::FromAscii(name); }
 
 // A switch byte with its default: written only when it differs, missing reads
-// as the default.
+// as the default. Storing leaves the byte alone: the audio thread reads these
+// switches while a host saves.
 void StoreSwitch(const YSettingsArchive& archive, const char* name, uint8_t& value, bool fallback) {
   bool on = value != 0;
   YSettingsValues::StoreBool(archive, Key(name), on, fallback);
-  value = on ? 1 : 0;
+  if (!archive.IsStoring()) value = on ? 1 : 0;
 }
 
 void DeleteIfEmpty(YXmlNode& parent, YXmlNode& element) {
@@ -114,7 +115,7 @@ void YAudioPlugin::Store(YSettingsArchive& archive) {
   StoreOptions(archive);
   if (archive.IsLoading()) {
     // The loaded values apply at once, not as ramps from the old ones.
-    ListFlags = uint8_t(ListFlags | ListResetRamps);
+    SetListFlags(ListResetRamps);
     Setup();
   }
 }

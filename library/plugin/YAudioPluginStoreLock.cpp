@@ -49,8 +49,8 @@ bool YAudioPlugin::StoreLock(YSettingsArchive& archive) {
     setupLock.emplace(&lockOwner.GetSetupLock());
     processingLock.emplace(&lockOwner.GetProcessingLock());
     listLock.emplace(&lockOwner.GetParameterList().GetLock());
-    rebuildHeld = (ListFlags & ListIgnoreRebuild) != 0;
-    ListFlags = uint8_t(ListFlags | ListIgnoreRebuild);
+    rebuildHeld = HasListFlag(ListIgnoreRebuild);
+    SetListFlags(ListIgnoreRebuild);
   }
 
   AutomationSuspendCount.fetch_add(1);
@@ -96,7 +96,7 @@ bool YAudioPlugin::StoreLock(YSettingsArchive& archive) {
   });
   if (AutomationSuspendCount.fetch_sub(1) - 1 < 0) AutomationSuspendCount.store(0);
   if (loading) {
-    ListFlags = uint8_t(rebuildHeld ? ListFlags | ListIgnoreRebuild : ListFlags & ~ListIgnoreRebuild);
+    if (!rebuildHeld) ClearListFlags(ListIgnoreRebuild);
     if (!rebuildHeld) YGuard(StoreLockOperation, [&] { BuildParameterList(true); });
   }
   listLock.reset();

@@ -184,7 +184,7 @@ void YAudioPlugin::YLFO::Serialize(const YSettingsArchive& archive) {
   }
   ShapeGenerator.Store(Child(archive, "Signal"));
   HostSync.Store(Child(archive, "Sync"));
-  if (loading && Plugin != nullptr) Plugin->ListFlags = uint8_t(Plugin->ListFlags | ListResetRamps);
+  if (loading && Plugin != nullptr) Plugin->SetListFlags(ListResetRamps);
 
   // 9. The target slots' switch. A document without stored links cannot
   // have used them: the switch goes off.

@@ -124,7 +124,7 @@ TEST(AudioPluginBaseRequests, RequestsRunOnTheGuiTick) {
   EXPECT_EQ(plugin.BuildTableCount, 1);
   EXPECT_EQ(plugin.GetParameterList().GetCount(), 4);
 
-  plugin.ListFlags = uint8_t(plugin.ListFlags | YAudioPluginBase::ListIgnoreRebuild);
+  plugin.SetListFlags(YAudioPluginBase::ListIgnoreRebuild);
   plugin.RebuildRequest.ExecuteImmediately(YEventArgs{nullptr, &plugin, 0});
   EXPECT_EQ(plugin.BuildTableCount, 1);
 
@@ -134,7 +134,7 @@ TEST(AudioPluginBaseRequests, RequestsRunOnTheGuiTick) {
 
   plugin.SetParameterFromHost(0, 0, 0.5);
   plugin.ReinitializeRequest.ExecuteImmediately(YEventArgs{nullptr, &plugin, 0});
-  EXPECT_NE(plugin.ListFlags & YAudioPluginBase::ListResetRamps, 0);
+  EXPECT_TRUE(plugin.HasListFlag(YAudioPluginBase::ListResetRamps));
 }
 
 TEST(AudioPluginBaseRequests, DestroyedPluginLeavesNoPendingRequest) {
@@ -173,7 +173,7 @@ TEST(AudioPluginBaseNesting, NestedRebuildRequestReachesTheParentAtOnce) {
   EXPECT_EQ(nested.BuildTableCount, 1);
   EXPECT_EQ(parent.BuildTableCount, 1);
 
-  nested.ListFlags = uint8_t(nested.ListFlags | YAudioPluginBase::ListIgnoreRebuild);
+  nested.SetListFlags(YAudioPluginBase::ListIgnoreRebuild);
   nested.RebuildRequest.ExecuteImmediately(YEventArgs{nullptr, &nested, 0});
   EXPECT_EQ(parent.BuildTableCount, 1);
 }

@@ -286,7 +286,7 @@ TEST(BlockPath, SubBlocksSplitAtRampPointsAndEvents) {
     rig.Fill(0.5f, 0.5f);
     rig.Run(512);  // the first processed block makes host changes ramp
     // Sample-accurate host changes (set-up leaves them applied at once).
-    rig.Plugin->HostFlags = uint8_t(rig.Plugin->HostFlags & ~YAudioPluginBase::HostChangesAtOnce);
+    rig.Plugin->HostFlags.fetch_and(uint8_t(~YAudioPluginBase::HostChangesAtOnce));
     rig.Plugin->SubBlocks.clear();
     const int32_t index = rig.Plugin->IndexOfParameter(&rig.Plugin->Gain);
     ASSERT_GE(index, 0);

@@ -152,7 +152,7 @@ TEST(ParameterListBuild, BuildingTwiceChangesNothingAndClearEmpties) {
 
 TEST(ParameterListBuild, ListFlagBit0OffKeepsThePluginWithoutList) {
   FixturePlugin plugin;
-  plugin.ListFlags = 0;
+  plugin.ListFlags.store(0);
   plugin.Initialize();
   EXPECT_EQ(plugin.GetParameterList().GetCount(), 0);
 }

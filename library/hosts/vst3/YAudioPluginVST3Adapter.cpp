@@ -142,6 +142,7 @@ tresult YAudioPluginVST3Adapter::terminate() {
   Parameters.Clear();
   if (ComponentHandler2) std::exchange(ComponentHandler2, nullptr)->release();
   if (ComponentHandler) std::exchange(ComponentHandler, nullptr)->release();
+  HandlerSet.store(false, std::memory_order_release);
   if (HostContext) std::exchange(HostContext, nullptr)->release();
   Initialized = false;
   return kResultOk;
@@ -273,7 +274,7 @@ void YAudioPluginVST3Adapter::UpdateChannelCountForHost(bool onlyWhenChanged) {
   // are sample-accurate points, so they become ramps again.
   if (YAudioPlugin* plugin = GetPlugin()) {
     YLocker setup(&plugin->GetSetupLock());
-    plugin->HostFlags = uint8_t(plugin->HostFlags & ~YAudioPluginBase::HostChangesAtOnce);
+    plugin->HostFlags.fetch_and(uint8_t(~YAudioPluginBase::HostChangesAtOnce));
   }
 }
 
@@ -349,7 +350,7 @@ void YAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
   YGuard(ReportLatencyOperation, [&] {
     // Inside setActive, setProcessing or another report the host is not
     // called back; it reads the value through getLatencySamples.
-    if (!ComponentHandler) return;
+    if (!HandlerSet.load(std::memory_order_acquire)) return;
     if (!OnHostThread()) {
       PendingRestartFlags.fetch_or(kLatencyChanged);
       return;
@@ -369,7 +370,7 @@ bool YAudioPluginVST3Adapter::OnHostThread() const {
 }
 
 void YAudioPluginVST3Adapter::RestartComponent(int32 flags) {
-  if (!ComponentHandler) return;
+  if (!HandlerSet.load(std::memory_order_acquire)) return;
   if (!OnHostThread()) {
     PendingRestartFlags.fetch_or(flags);
     return;

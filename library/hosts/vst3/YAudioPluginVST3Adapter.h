@@ -326,6 +326,10 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   bool ViewResizing = false;
   YVST3::IComponentHandler* ComponentHandler = nullptr;    // counted
   YVST3::IComponentHandler2* ComponentHandler2 = nullptr;  // counted
+  // Whether a handler is set, for the calls that may come from other threads
+  // (audio, the plug-in's own): they read this, never the pointer the host's
+  // thread swaps, and hand their work to that thread.
+  std::atomic<bool> HandlerSet{false};
   bool Processing = false;
   bool Active = false;
   bool HostResizeAllowed = true;

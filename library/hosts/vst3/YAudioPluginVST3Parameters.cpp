@@ -225,6 +225,7 @@ tresult YAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
   if (handler == ComponentHandler) return kResultOk;
   if (ComponentHandler2) std::exchange(ComponentHandler2, nullptr)->release();
   if (ComponentHandler) std::exchange(ComponentHandler, nullptr)->release();
+  HandlerSet.store(handler != nullptr, std::memory_order_release);
   if (handler) {
     handler->addRef();
     ComponentHandler = handler;
@@ -311,7 +312,7 @@ void YAudioPluginVST3Adapter::PerformEdit(int32_t index, double value) {
 void YAudioPluginVST3Adapter::EndEdit(int32_t index) { SendEdit(EditKind::End, ParamID(index), 0.0); }
 
 void YAudioPluginVST3Adapter::SendEdit(EditKind kind, ParamID id, double value) {
-  if (!ComponentHandler) return;
+  if (!HandlerSet.load(std::memory_order_acquire)) return;
   if (OnHostThread()) {
     DeliverPendingEdits();
     CallHandlerEdit(kind, id, value);

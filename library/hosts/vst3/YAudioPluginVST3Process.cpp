@@ -71,7 +71,7 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     // makes host changes immediate again; they belong in the block as ramps.
     if ((plugin->HostFlags & YAudioPluginBase::HostChangesAtOnce) != 0) {
       YTryLocker setup(plugin->GetSetupLock());
-      if (setup.IsHeld()) plugin->HostFlags = uint8_t(plugin->HostFlags & ~YAudioPluginBase::HostChangesAtOnce);
+      if (setup.IsHeld()) plugin->HostFlags.fetch_and(uint8_t(~YAudioPluginBase::HostChangesAtOnce));
     }
 
     // 1. Parameter queues, queue by queue, point by point.

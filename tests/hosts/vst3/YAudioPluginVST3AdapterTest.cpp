@@ -646,6 +646,46 @@ TEST_F(VST3Adapter, PluginAutomationReachesTheComponentHandler) {
   EXPECT_TRUE(handler.Calls().empty());
 }
 
+// A host that swaps its handler on its UI thread (a new one, none, the first
+// again) while another thread keeps automating and reporting: no call reaches
+// a handler from that thread, and what was asked reaches the handler set when
+// the UI thread next delivers.
+TEST_F(VST3Adapter, AHandlerSwappedWhileAnotherThreadAutomatesIsCalledOnlyFromTheUIThread) {
+  YVST3ComponentHandler other;
+  std::atomic<bool> started{false}, stop{false};
+  std::thread automation([&] {
+    for (int32_t i = 0; !stop; ++i) {
+      plugin->SendAutomation(0, 0.001 * (i % 1000));
+      adapter->EndTouch(0);
+      adapter->ReportLatency(32 + i % 2);
+      started = true;
+    }
+  });
+  while (!started) std::this_thread::yield();
+  IComponentHandler* const handlers[] = {&other, nullptr, &handler};
+  for (int32_t i = 0; i < 300; ++i) {
+    ASSERT_EQ(controller->setComponentHandler(handlers[i % 3]), kResultOk);
+    controller->getParamNormalized(0);  // a UI-thread call delivers what is queued
+  }
+  stop = true;
+  automation.join();
+  ASSERT_EQ(controller->setComponentHandler(&handler), kResultOk);
+  handler.Clear();
+  plugin->SendAutomation(0, 0.5);
+  adapter->EndTouch(0);
+  controller->getParamNormalized(0);
+  for (const auto& call : other.Calls()) EXPECT_EQ(call.thread, hostThread) << "kind " << int(call.kind);
+  // The last edit arrives whole; restarts the other thread asked for may
+  // follow it (edits come first).
+  std::vector<YVST3ComponentHandler::Kind> edits;
+  for (const auto& call : handler.Calls())
+    if (call.kind != YVST3ComponentHandler::Kind::Restart) edits.push_back(call.kind);
+  ASSERT_GE(edits.size(), 3u);
+  EXPECT_EQ(edits[edits.size() - 3], YVST3ComponentHandler::Kind::BeginEdit);
+  EXPECT_EQ(edits[edits.size() - 2], YVST3ComponentHandler::Kind::PerformEdit);
+  EXPECT_EQ(edits.back(), YVST3ComponentHandler::Kind::EndEdit);
+}
+
 // What the host saw, in call order: "begin 0", "perform 0 0.25", "end 0",
 // "restart 1" (edits and restart flags).
 std::vector<std::string> Sequence(const YVST3ComponentHandler& handler) {
