@@ -1,6 +1,7 @@
 #include "dsp/YDynamicsDetector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -203,6 +204,80 @@ double LimitBlockLevel(double y, double floor, bool limit) {
   return std::max(y, floor);
 }
 
+// What one block's envelope loop (stage 5 and the block peak of stage 6)
+// works on.
+struct EnvelopeBlock {
+  YLevelDetector& Channel;
+  float* Samples;
+  // ln(x + LogOffset) of every target when a shape steps in the log domain.
+  const float* Logs;
+  int32_t Count;
+  double Floor;
+  bool Limit;
+  YDynamicsDetector::ReleaseTimeFunctionType ReleaseTime;
+  const double* ReleaseTimeParameters;
+};
+
+// Stage 5 with the attack shape A and the release shape R called directly,
+// so that a value costs no call through a pointer; the manual release time
+// (the usual one) keeps its coefficient without a call. The block peak is
+// taken on the way, as YVector::Max takes it (NaN never wins).
+template <int32_t A, int32_t R>
+void StepEnvelopeBlock(const EnvelopeBlock& block) {
+  constexpr YDynamicsDetector::StepFunction AttackStep = Shapes[A].Attack;
+  constexpr YDynamicsDetector::StepFunction ReleaseStep = Shapes[R].Release;
+  constexpr bool AttackInLog = Shapes[A].AttackState != nullptr;
+  constexpr bool ReleaseInLog = Shapes[R].ReleaseState != nullptr;
+  YLevelDetector& channel = block.Channel;
+  float* samples = block.Samples;
+  const bool manual = block.ReleaseTime == nullptr || block.ReleaseTime == ReleaseTimeManual;
+  const double a = channel.AttackCoefficient;
+  double h = channel.Level;
+  double u = channel.ReleaseCoefficient;
+  // The log state s: a log-domain step moves it; at the block's start and
+  // after a linear step it stands for the level, log(h + LogOffset). That
+  // logarithm is taken only when a log-domain step comes to need it, from
+  // the level the last linear step left (the same value every step would
+  // have given, without a logarithm per linear step).
+  double s = 0.0;
+  bool stateFollowsSteps = false;
+  float peak = -INFINITY;
+  bool anyPeak = false;
+  for (int32_t i = 0; i < block.Count; ++i) {
+    const double x = samples[i];
+    double lx = 0.0;
+    if constexpr (AttackInLog || ReleaseInLog) lx = double(block.Logs[i]);
+    const bool attack = h < x;
+    const bool logStep = attack ? AttackInLog : ReleaseInLog;
+    if (logStep && !stateFollowsSteps) s = std::log(h + LogOffset);
+    stateFollowsSteps = logStep;
+    const double y = attack ? AttackStep(channel, h, x, a, lx, s) : ReleaseStep(channel, h, x, u, lx, s);
+    h = LimitBlockLevel(y, block.Floor, block.Limit);
+    if (!manual) u = block.ReleaseTime(block.ReleaseTimeParameters, channel, u, h);
+    const auto level = float(h);
+    samples[i] = level;
+    if (level == level && (!anyPeak || level > peak)) {
+      peak = level;
+      anyPeak = true;
+    }
+  }
+  channel.Level = h;
+  channel.ReleaseCoefficient = u;
+  channel.BlockPeak = anyPeak ? peak : NAN;
+}
+
+using EnvelopeBlockFunction = void (*)(const EnvelopeBlock&);
+constexpr int32_t ShapeCount = YDetectorShapeMode::Count;
+
+template <size_t... I>
+constexpr std::array<EnvelopeBlockFunction, sizeof...(I)> MakeEnvelopeBlockFunctions(std::index_sequence<I...>) {
+  return {StepEnvelopeBlock<int32_t(I) / ShapeCount, int32_t(I) % ShapeCount>...};
+}
+
+// By attack shape x ShapeCount + release shape.
+constexpr std::array<EnvelopeBlockFunction, size_t(ShapeCount* ShapeCount)> EnvelopeBlockFunctions =
+    MakeEnvelopeBlockFunctions(std::make_index_sequence<size_t(ShapeCount* ShapeCount)>());
+
 }  // namespace
 
 YDynamicsDetector::YDynamicsDetector() { ResetCustomShapes(); }
@@ -380,38 +455,15 @@ void YDynamicsDetector::ProcessBlock(YLevelDetector& channel, float* samples, in
   if (TrueHoldActive) {
     for (int32_t i = 0; i < count; ++i) samples[i] = channel.HoldWindow.Push(samples[i]);
   }
-  const bool anyLog = AttackInLogDomain || ReleaseInLogDomain;
-  if (anyLog) {
+  if (AttackInLogDomain || ReleaseInLogDomain) {
     // The targets' logarithms in one pass of the array kernel (the C
     // library's, element by element, in the SSE2 build).
     for (int32_t i = 0; i < count; ++i) logs[i] = samples[i] + float(LogOffset);
     gKernelTable.LogArrayFloat(logs, logs, count);
   }
-  double h = channel.Level;
-  double u = channel.ReleaseCoefficient;
-  // The log state s: a log-domain step moves it; at the block's start and
-  // after a linear step it stands for the level, log(h + LogOffset). That
-  // logarithm is taken only when a log-domain step comes to need it, from
-  // the level the last linear step left (the same value every step would
-  // have given, without a logarithm per linear step).
-  double s = 0.0;
-  bool stateFollowsSteps = false;
-  for (int32_t i = 0; i < count; ++i) {
-    const double x = samples[i];
-    const double lx = anyLog ? double(logs[i]) : 0.0;
-    const bool attack = h < x;
-    const bool logStep = attack ? AttackInLogDomain : ReleaseInLogDomain;
-    if (logStep && !stateFollowsSteps) s = std::log(h + LogOffset);
-    stateFollowsSteps = logStep;
-    const double y = attack ? AttackFunction(channel, h, x, channel.AttackCoefficient, lx, s)
-                            : ReleaseFunction(channel, h, x, u, lx, s);
-    h = LimitBlockLevel(y, FloorLevel, LimitLevel);
-    u = ReleaseTimeFunction(ReleaseTimeParameters, channel, u, h);
-    samples[i] = float(h);
-  }
-  channel.Level = h;
-  channel.ReleaseCoefficient = u;
-  channel.BlockPeak = YVector::Max(samples, count);
+  const EnvelopeBlock block{
+      channel, samples, logs, count, FloorLevel, LimitLevel, ReleaseTimeFunction, ReleaseTimeParameters};
+  EnvelopeBlockFunctions[size_t(AttackShapeMode * ShapeCount + ReleaseShapeMode)](block);
 }
 
 // Audio thread.

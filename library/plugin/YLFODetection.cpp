@@ -12,6 +12,34 @@ constexpr float kFloor = 1e-4f;
 
 bool Differs(double a, double b) { return std::fabs(a - b) >= kEqual; }
 
+// The mean power per sample of c channels (the squares summed channel by
+// channel from 0, then scaled by 1 / c); with gate the sum becomes 1 at or
+// above threshold and 0 below before the scale. The first
+// channel writes the sums and the last one scales them, in the passes that
+// read the channels anyway.
+void SumPowers(const float* const* channels, int32_t c, int32_t m, bool gate, float threshold, float* level) {
+  const float scale = 1.0f / float(c);
+  const float* x = channels[0];
+  if (c == 1 && !gate) {
+    for (int32_t i = 0; i < m; ++i) level[i] = x[i] * x[i] * scale;
+    return;
+  }
+  for (int32_t i = 0; i < m; ++i) level[i] = x[i] * x[i];
+  for (int32_t k = 1; k < c; ++k) {
+    x = channels[k];
+    if (k == c - 1 && !gate) {
+      for (int32_t i = 0; i < m; ++i) level[i] = (level[i] + x[i] * x[i]) * scale;
+      return;
+    }
+    for (int32_t i = 0; i < m; ++i) level[i] += x[i] * x[i];
+  }
+  if (gate) {
+    for (int32_t i = 0; i < m; ++i) level[i] = level[i] >= threshold ? scale : 0.0f;
+  } else {
+    for (int32_t i = 0; i < m; ++i) level[i] *= scale;
+  }
+}
+
 }  // namespace
 
 bool YAudioPlugin::YLFO::IsDetectorReady(int32_t m, int32_t c) const {
@@ -63,17 +91,7 @@ const float* YAudioPlugin::YLFO::ComputeLevel(const float* const* inputs, int32_
     }
     FollowerValue = (double(high) + double(low)) * 0.5;
   } else {
-    std::fill(level, level + m, 0.0f);
-    for (int32_t k = 0; k < c; ++k) {
-      const float* x = channels[k];
-      for (int32_t i = 0; i < m; ++i) level[i] += x[i] * x[i];
-    }
-    if (maximize) {
-      const float threshold = float(Follower.Threshold.GetNumber());
-      for (int32_t i = 0; i < m; ++i) level[i] = level[i] >= threshold ? 1.0f : 0.0f;
-    }
-    const float scale = 1.0f / float(c);
-    for (int32_t i = 0; i < m; ++i) level[i] *= scale;
+    SumPowers(channels, c, m, maximize, float(Follower.Threshold.GetNumber()), level);
     const bool transient = ModulateLevel(inputs, level, m);
     detector.Dynamics.Process(detector.Level, level, m);
     detector.Delay.ProcessInPlace(level, m);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -475,6 +477,40 @@ TEST(YDynamicsDetector, LongBlocksMatchShortOnes) {
   }
   EXPECT_EQ(whole.Channel.BlockPeak, *std::max_element(a.begin(), a.end()));
   EXPECT_EQ(chunked.Channel.BlockPeak, *std::max_element(b.begin(), b.end()));
+}
+
+// The block path runs one loop per pair of attack and release shapes: every
+// pair (the custom ones flat), with the manual and an adaptive release time,
+// follows the per-value path on a signal that rises and falls, and the block
+// peak is the block's largest level.
+TEST(YDynamicsDetector, EveryPairOfShapesStepsAsPerValue) {
+  std::vector<float> power;
+  for (const auto& [n, v] : {std::pair{150, 1.0f}, {200, 0.01f}, {120, 0.3f}, {90, 1e-4f}, {140, 0.6f}})
+    power.insert(power.end(), size_t(n), v);
+  for (const int32_t releaseTime : {int32_t(YReleaseTimeMode::Manual), int32_t(YReleaseTimeMode::Linear2)}) {
+    for (int32_t attack = 0; attack < YDetectorShapeMode::Count; ++attack) {
+      for (int32_t release = 0; release < YDetectorShapeMode::Count; ++release) {
+        YLevelDetectorSettings settings = DefaultSettings();
+        settings.AttackMode = attack;
+        settings.ReleaseMode = release;
+        settings.ReleaseTimeMode = releaseTime;
+        settings.Threshold = 0.1;
+        DetectorFixture block(settings);
+        DetectorFixture single(settings);
+        // From a sounding level: from silence the log-domain shapes start at
+        // ln 1e-15, where the two paths' logarithms part.
+        block.Channel.Level = single.Channel.Level = 0.5;
+        const std::vector<float> levels = block.RunBlocks(power, int32_t(power.size()));
+        const std::vector<double> perSample = single.RunSamples(power);
+        for (size_t i = 0; i < levels.size(); ++i) {
+          // The block path takes the targets' logarithms in float.
+          ASSERT_NEAR(levels[i], perSample[i], 2e-5 * perSample[i] + 1e-9)
+              << "attack " << attack << " release " << release << " release time " << releaseTime << " at " << i;
+        }
+        EXPECT_EQ(block.Channel.BlockPeak, *std::max_element(levels.begin(), levels.end()));
+      }
+    }
+  }
 }
 
 TEST(YDynamicsDetector, ProcessingAllocatesNothing) {

@@ -23,13 +23,15 @@ class LFODetectionTest : public LFOTest {
     Plugin.Lfo(0).Mode = LFO::ModeEnvelope;
     Prepare(Plugin, 48000.0);
   }
-  // Runs seconds of the two channels through ComputeLevel in blocks of 256.
-  double Follow(const std::vector<float>& left, const std::vector<float>& right, bool direct, bool maximize) {
+  // Runs seconds of the two channels (or the first alone) through
+  // ComputeLevel in blocks of 256.
+  double Follow(const std::vector<float>& left, const std::vector<float>& right, bool direct, bool maximize,
+                int32_t channels = 2) {
     LFO& lfo = Plugin.Lfo(0);
     const int32_t n = 256;
     for (size_t start = 0; start + n <= left.size(); start += n) {
       const float* inputs[] = {left.data() + start, right.data() + start};
-      lfo.ComputeLevel(inputs, n, 2, direct, 20.0, 20000.0, 0.7071067811865476, maximize);
+      lfo.ComputeLevel(inputs, n, channels, direct, 20.0, 20000.0, 0.7071067811865476, maximize);
     }
     return lfo.FollowerValue;
   }
@@ -43,6 +45,7 @@ TEST_F(LFODetectionTest, TheLevelFollowsTheMeanPowerOfTheChannels) {
     const std::vector<float>* Right;
     bool Maximize;
     double Level;
+    int32_t Channels = 2;
   } cases[] = {
       // power sum 0.5, mean 0.25: the level is its root
       {&half, &half, false, 0.5},
@@ -51,12 +54,16 @@ TEST_F(LFODetectionTest, TheLevelFollowsTheMeanPowerOfTheChannels) {
       // "Maximize": 1 at or above 0.025 (0.5 and 0.02 here), else 0
       {&half, &half, true, std::sqrt(0.5)},
       {&tiny, &silent, true, 0.0},
+      // one channel: its own power, and "Maximize" gives 1
+      {&half, &silent, false, 0.5, 1},
+      {&half, &silent, true, 1.0, 1},
   };
   for (const auto& c : cases) {
     LFODetectionTest::SetUp();
     LFOPlugin& plugin = Plugin;
     Prepare(plugin, 48000.0);
-    EXPECT_NEAR(Follow(*c.Left, *c.Right, false, c.Maximize), c.Level, 2e-3) << c.Level;
+    EXPECT_NEAR(Follow(*c.Left, *c.Right, false, c.Maximize, c.Channels), c.Level, 2e-3)
+        << c.Level << " " << c.Channels;
   }
 }
 
