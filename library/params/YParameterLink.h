@@ -19,6 +19,7 @@
 // YMultiParameterLink adds the bank values of a multiparameter's link.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -125,6 +126,14 @@ class YParameterLink {
   uint8_t RunFlag = 0;
   // The target's value recorded when a modulator is switched on; -1: none.
   double ValueBackup = -1.0;
+  // The modulator's block writes (its audio thread, under the source's
+  // lock): the parameter last written and the value it was given, and the
+  // parameter's position read back when a later block found the same value
+  // to write (NaN until then). While the value and that position stay, the
+  // write is left out.
+  const YParameter* WrittenParameter = nullptr;
+  double WrittenValue = std::numeric_limits<double>::quiet_NaN();
+  double WrittenPosition = std::numeric_limits<double>::quiet_NaN();
   YString ExpressionText{DefaultExpression};
   bool ExpressionEnabled = false;
   bool ExpressionPostProcess = false;

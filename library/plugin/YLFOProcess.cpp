@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/YGuard.h"
 #include "core/YLocker.h"
@@ -52,6 +53,32 @@ double YAudioPlugin::YLFO::MapFollowerLevel(double level) const {
   }
 }
 
+namespace {
+
+// Whether a link after index i writes the target too.
+bool IsWrittenLater(const YLinkArray& links, int32_t i, int32_t target) {
+  for (int32_t j = i + 1; j < links.GetCount(); ++j) {
+    const YParameterLink* later = links.GetData()[j];
+    if (later != nullptr && later->ParameterEnabled && later->GetTargetIndex() == target) return true;
+  }
+  return false;
+}
+
+// Gives the link's target the value u, unless the link gave it u before and
+// the target still stands where it stood then; true when the target changed.
+bool WriteTarget(YParameterLink& link, YParameter& parameter, double u) {
+  const bool same = link.WrittenParameter == &parameter && link.WrittenValue == u;
+  if (same && !std::isnan(link.WrittenPosition) && parameter.GetNormalized() == link.WrittenPosition) return false;
+  const bool changed = parameter.SetNormalized(u);
+  link.WrittenParameter = &parameter;
+  link.WrittenValue = u;
+  // Read back only once the value repeats: a moving source pays nothing for it.
+  link.WrittenPosition = same && !changed ? parameter.GetNormalized() : std::numeric_limits<double>::quiet_NaN();
+  return changed;
+}
+
+}  // namespace
+
 bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
   // The audio thread never waits for the link editor: a busy lock skips
   // this block's writing and the next block writes.
@@ -59,6 +86,19 @@ bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
   if (!lock.IsHeld()) return false;
   YLinkArray& links = GetLinks();
   const YParameterList& list = Plugin->GetParameterList();
+  // A changed target that a later link writes again is told of the change
+  // once, after that last write: the targets changed and not yet told.
+  constexpr int32_t MaxUntold = 16;
+  YParameter* untold[MaxUntold];
+  int32_t untoldCount = 0;
+  const auto takeUntold = [&](const YParameter* parameter) {
+    for (int32_t k = 0; k < untoldCount; ++k) {
+      if (untold[k] != parameter) continue;
+      untold[k] = untold[--untoldCount];
+      return true;
+    }
+    return false;
+  };
   for (int32_t i = 0; i < links.GetCount(); ++i) {
     YParameterLink* link = links.GetData()[i];
     if (link == nullptr || !link->ParameterEnabled) continue;
@@ -71,8 +111,17 @@ bool YAudioPlugin::YLFO::WriteLinks(double out, bool eachTargetDifferent) {
     if (target < 0 || target >= list.GetCount()) continue;
     YParameter* parameter = list.GetParameter(target);
     if (parameter == nullptr) continue;
-    if (parameter->SetNormalized(u) && target < list.GetCount()) parameter->NotifyChanged();
+    const bool earlier = takeUntold(parameter);
+    const bool changed = WriteTarget(*link, *parameter, u);
+    if (!(earlier || changed) || target >= list.GetCount()) continue;
+    if (untoldCount < MaxUntold && IsWrittenLater(links, i, target)) {
+      untold[untoldCount++] = parameter;
+    } else {
+      parameter->NotifyChanged();
+    }
   }
+  // Targets whose later links wrote nothing after all.
+  for (int32_t k = 0; k < untoldCount; ++k) untold[k]->NotifyChanged();
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <atomic>
 
 #include "LFOTestPlugin.h"
@@ -265,6 +267,88 @@ TEST_F(LFOProcessTest, LaterLinksMayUseTheFirstLinksRange) {
   second.ParameterEnabled = false;
   Block(64);
   EXPECT_NEAR(Plugin.Tone.GetNormalized(), 0.4, 1e-9);
+}
+
+// Counts a target's change notices and keeps the value each one announced.
+struct NoticeRecorder : YEventReceiver {
+  explicit NoticeRecorder(YParameter& parameter) : Parameter(parameter) {
+    parameter.NotifyEvent.AddHandler(this, &NoticeRecorder::OnNotify);
+  }
+  void OnNotify(YEventArgs*) { Values.push_back(Parameter.GetNormalized()); }
+  YParameter& Parameter;
+  std::vector<double> Values;
+};
+
+// A target that counts the values given to it.
+struct CountedTarget : YDoubleParameter {
+  CountedTarget() : YDoubleParameter(YValueStore::Bind(Number), 0.0, 1.0) {}
+  bool SetNormalized(double x) override {
+    ++Writes;
+    return YDoubleParameter::SetNormalized(x);
+  }
+  double Number = 0.0;
+  int32_t Writes = 0;
+};
+
+TEST_F(LFOProcessTest, ASourceThatStaysWritesItsTargetOnlyWhenSomethingElseMovedIt) {
+  CountedTarget target;
+  target.Init(&Plugin, YString("Counted"), YString(), YString());
+  Plugin.List(target);
+  LFO& lfo = Plugin.Lfo(0);
+  YParameterLink& link = AddLink(lfo, Plugin.IndexOf(target));
+  UseConstant(lfo, 1.0f);
+  link.RangeMode = 2;
+  link.Value.GetDoubleValue().SetNumber(0.0);
+  link.Range.GetDoubleValue().SetNumber(0.5);
+  NoticeRecorder notices(target);
+  const auto blocks = [&](int32_t count) {
+    for (int32_t i = 0; i < count; ++i) Block(64);
+    return target.Writes;
+  };
+  // The write that changed it, and the one that found the same value and
+  // read the target back; then no more.
+  EXPECT_EQ(blocks(2), 2);
+  EXPECT_EQ(blocks(3), 2);
+  EXPECT_NEAR(target.GetNormalized(), 0.5, 1e-9);
+  ASSERT_EQ(notices.Values.size(), 1u);
+  // The host (or the editor) moves the target: the next block takes it back
+  // and says so, once.
+  target.SetNormalized(0.9);
+  blocks(3);
+  EXPECT_NEAR(target.GetNormalized(), 0.5, 1e-9);
+  ASSERT_EQ(notices.Values.size(), 2u);
+  EXPECT_NEAR(notices.Values[1], 0.5, 1e-9);
+  // A new range moves the target at once.
+  link.Range.GetDoubleValue().SetNumber(0.25);
+  Block(64);
+  EXPECT_NEAR(target.GetNormalized(), 0.25, 1e-9);
+  EXPECT_EQ(notices.Values.size(), 3u);
+}
+
+TEST_F(LFOProcessTest, LinksSharingATargetNotifyItOnceABlockWithTheLastValue) {
+  LFO& lfo = Plugin.Lfo(0);
+  YParameterLink& first = AddLink(lfo, Plugin.IndexOf(Plugin.Mix));
+  YParameterLink& other = AddLink(lfo, Plugin.IndexOf(Plugin.Tone));
+  YParameterLink& last = AddLink(lfo, Plugin.IndexOf(Plugin.Mix));
+  // Without a range each link gives its target its value.
+  for (const auto& [link, value] : {std::pair{&first, 0.1}, {&other, 0.2}, {&last, 0.3}}) {
+    link->RangeMode = 2;
+    link->Range.GetDoubleValue().SetNumber(0.0);
+    link->Value.GetDoubleValue().SetNumber(value);
+  }
+  NoticeRecorder mix(Plugin.Mix), tone(Plugin.Tone);
+  for (int32_t i = 0; i < 3; ++i) Block(64);
+  // The two links move "Mix" every block; the last one wins and the change
+  // is told once, with its value. "Tone" was told once, when it moved.
+  EXPECT_EQ(mix.Values, std::vector<double>(3, Plugin.Mix.GetNormalized()));
+  EXPECT_NEAR(Plugin.Mix.GetNormalized(), 0.3, 1e-9);
+  ASSERT_EQ(tone.Values.size(), 1u);
+  EXPECT_NEAR(tone.Values[0], 0.2, 1e-9);
+  // Without the last link the first one's change is told.
+  last.ParameterEnabled = false;
+  Block(64);
+  ASSERT_EQ(mix.Values.size(), 4u);
+  EXPECT_NEAR(mix.Values[3], 0.1, 1e-9);
 }
 
 TEST_F(LFOProcessTest, ABusyLinkLockSkipsOnlyThatBlock) {
