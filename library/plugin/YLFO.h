@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "midi/YMIDITrigger.h"
@@ -191,7 +192,8 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // The generator's table at x (LookupShape).
   float GetShapeValue(double x) const { return LookupShape(ShapeGenerator.Table, x); }
   // The follower's raw level mapped to 0..1 between "Level min" and
-  // "Level max" by "FollowerMode".
+  // "Level max" by "FollowerMode". The two levels' amplitudes are kept for
+  // the next call (the block's thread only).
   double MapFollowerLevel(double level) const;
   // The GUI tick while the editor is open: the follower's and the
   // envelope's meter displays refresh, and the shape display repaints its
@@ -297,6 +299,12 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   bool RestoreWhenDisabled = false;
   double ModulatorPhase = 1.0;
   double FollowerValue = 0.0;
+  // MapFollowerLevel's "Level min" and "Level max" (dB) of its last call and
+  // their amplitudes; NaN: none yet.
+  mutable double MappedLevelMin = std::numeric_limits<double>::quiet_NaN();
+  mutable double MappedLevelMax = std::numeric_limits<double>::quiet_NaN();
+  mutable double MappedAmplitudeMin = 0.0;
+  mutable double MappedAmplitudeMax = 0.0;
   double EnvelopeValue = 0.0;
   int32_t PhaseSyncGroup = 0;
   YHostSync HostSync;

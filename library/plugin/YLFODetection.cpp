@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/YVector.h"
 #include "plugin/YLFO.h"
 
 namespace {
@@ -12,31 +13,17 @@ constexpr float kFloor = 1e-4f;
 
 bool Differs(double a, double b) { return std::fabs(a - b) >= kEqual; }
 
-// The mean power per sample of c channels (the squares summed channel by
-// channel from 0, then scaled by 1 / c); with gate the sum becomes 1 at or
-// above threshold and 0 below before the scale. The first
-// channel writes the sums and the last one scales them, in the passes that
-// read the channels anyway.
+// The mean power per sample of c channels: the squares summed channel by
+// channel, then scaled by 1 / c; with gate the sum becomes 1 at or above
+// threshold and 0 below before the scale.
 void SumPowers(const float* const* channels, int32_t c, int32_t m, bool gate, float threshold, float* level) {
   const float scale = 1.0f / float(c);
-  const float* x = channels[0];
-  if (c == 1 && !gate) {
-    for (int32_t i = 0; i < m; ++i) level[i] = x[i] * x[i] * scale;
-    return;
-  }
-  for (int32_t i = 0; i < m; ++i) level[i] = x[i] * x[i];
-  for (int32_t k = 1; k < c; ++k) {
-    x = channels[k];
-    if (k == c - 1 && !gate) {
-      for (int32_t i = 0; i < m; ++i) level[i] = (level[i] + x[i] * x[i]) * scale;
-      return;
-    }
-    for (int32_t i = 0; i < m; ++i) level[i] += x[i] * x[i];
-  }
+  YVector::Sqr(channels[0], level, m);
+  for (int32_t k = 1; k < c; ++k) YVector::AddProduct(channels[k], channels[k], level, m);
   if (gate) {
     for (int32_t i = 0; i < m; ++i) level[i] = level[i] >= threshold ? scale : 0.0f;
   } else {
-    for (int32_t i = 0; i < m; ++i) level[i] *= scale;
+    YVector::MulConstantInPlace(scale, level, m);
   }
 }
 

@@ -28,8 +28,9 @@ uint32_t YAudioPlugin::YLFO::RandomHash(uint64_t s, int32_t j) {
 double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDifferent) {
   YLFORandomSection& random = Random;
   const int32_t k = eachTargetDifferent ? std::clamp(GetLinks().GetCount(), 1, TargetValueCount) : 1;
+  // Only the first k values are read.
   double values[TargetValueCount];
-  std::fill(values, values + TargetValueCount, random.NoteRandomValue);
+  std::fill(values, values + k, random.NoteRandomValue);
 
   if (random.RandomType == YLFORandomSection::TypeChangeOnNote) {
     if (eachTargetDifferent && k >= 2) {

@@ -20,14 +20,24 @@ constexpr double kNepersPerDecibel = 0.11512925464970228;
 
 double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
 
+// std::floor of a finite x without the library call the SSE2 build makes:
+// below 2^52 in magnitude through the integer conversion, above it x is whole.
+double Floor(double x) {
+  if (!(std::fabs(x) < 4503599627370496.0)) return std::floor(x);
+  const auto whole = double(int64_t(x));
+  // A whole x (-0 among them) is its own floor.
+  if (whole == x) return x;
+  return whole > x ? whole - 1.0 : whole;
+}
+
 }  // namespace
 
 float YAudioPlugin::YLFO::LookupShape(const float* table, double x) {
   // A stored frequency or rate can leave the phase non-finite; it reads as 0.
   if (!std::isfinite(x)) x = 0.0;
-  x -= std::floor(x);
+  x -= Floor(x);
   const double scaled = double(kTableSize) * x;
-  const double whole = std::floor(scaled);
+  const double whole = Floor(scaled);
   // x just below 1 may round up to the table's end.
   const int32_t i = int32_t(whole) & (kTableSize - 1);
   const float f = float(scaled - whole);
@@ -37,8 +47,14 @@ float YAudioPlugin::YLFO::LookupShape(const float* table, double x) {
 double YAudioPlugin::YLFO::MapFollowerLevel(double level) const {
   const double lmin = Follower.LevelMin.GetNumber();
   const double lmax = std::max(lmin + 1.0, Follower.LevelMax.GetNumber());
-  const double k = std::exp(lmin * kNepersPerDecibel);
-  const double l = std::exp(lmax * kNepersPerDecibel);
+  if (lmin != MappedLevelMin || lmax != MappedLevelMax) {
+    MappedLevelMin = lmin;
+    MappedLevelMax = lmax;
+    MappedAmplitudeMin = std::exp(lmin * kNepersPerDecibel);
+    MappedAmplitudeMax = std::exp(lmax * kNepersPerDecibel);
+  }
+  const double k = MappedAmplitudeMin;
+  const double l = MappedAmplitudeMax;
   switch (Follower.FollowerMode) {
     case YLFOFollowerSection::FollowerLinear:
       return Clamp01((level - k) / (l - k));
@@ -209,7 +225,7 @@ void YAudioPlugin::YLFO::Process(float* const* inputs, int32_t blockLength, int3
   if (midiReset && YMIDITrigger::SingleShot) {
     x = std::max(0.0, std::min(SingleShotEndPhase(), ModulatorPhase));
   } else {
-    x = ModulatorPhase - std::floor(ModulatorPhase);
+    x = ModulatorPhase - Floor(ModulatorPhase);
   }
   const double l = GetShapeValue(x);
   ShapePosition.store(x, std::memory_order_relaxed);

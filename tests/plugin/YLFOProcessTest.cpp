@@ -77,6 +77,12 @@ TEST(LFOShapeLookup, InterpolatesAndWrapsAndReadsNonFinitePhasesAsZero) {
       {8191.0 / 8192.0, t[8191]},
       {(100.5) / 8192.0, t[100] + 0.5f * (t[101] - t[100])},
       {1.0 - 1e-17, t[0]},
+      // far phases, below and above 2^52, either side of 0
+      {-3.75, t[2048]},
+      {1099511627776.25, t[2048]},
+      {-1099511627776.75, t[2048]},
+      {1e17, t[0]},
+      {-1e300, t[0]},
       {nan, t[0]},
       {inf, t[0]},
       {-inf, t[0]},
