@@ -836,6 +836,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   int32_t SubBlockOffset = 0;
   int32_t LastBlockLength = 0;
   double LastMusicalPosition = -1.0;
+  // Nonzero while this plug-in runs its sub-blocks: the nested plug-ins it
+  // runs then take its block time rather than read the clock again.
+  std::atomic<uint8_t> RunningSubBlocks{0};
 
   // Latency compensation (each line sized by set-up).
   YPointerArray<YLatencyDelay> UnprocessedDelays;

@@ -551,6 +551,7 @@ struct YSubBlockChannels {
 void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
   YSubBlockChannels channels;
   PrepareSubBlockChannels(channels, inputs, outputs, n);
+  RunningSubBlocks.store(1, std::memory_order_relaxed);
   PreProcess(channels.Bi > 0 ? channels.In : nullptr, channels.Out, n);
   if (channels.StereoMode) {
     ApplyStereoInputMode(channels, n);
@@ -565,6 +566,7 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     ApplySurroundGains(channels, outputs, n);
   }
   if (AuditionDifference) SubtractAuditionInput(channels, inputs, outputs, n);
+  RunningSubBlocks.store(0, std::memory_order_relaxed);
 }
 
 void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* const* inputs, float* const* outputs,
@@ -590,7 +592,11 @@ void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* c
   channels.Audition = GetScratchChannel(total - 2 * f);
 
   SetLastHostTempo(Transport.Tempo);
-  LastBlockTime.store(PlatformMilliseconds(), std::memory_order_relaxed);
+  // A nested plug-in runs inside its parent's sub-blocks, whose block time
+  // was read a moment ago.
+  const bool parentRunning = Parent != nullptr && Parent->RunningSubBlocks.load(std::memory_order_relaxed) != 0;
+  LastBlockTime.store(parentRunning ? Parent->LastBlockTime.load(std::memory_order_relaxed) : PlatformMilliseconds(),
+                      std::memory_order_relaxed);
   NotProcessing = false;
 
   // The pointer tables are read up to `entries` only: filling just those

@@ -86,7 +86,11 @@ void YSignalOperations::SetSampleRate(double sampleRate) {
 // ---- meters ----
 
 void YSignalOperations::UpdatePeakMeter(YContinuousParameter& meter, double level, int32_t n) const {
-  WriteMeter(meter, std::max(DecayOver(MeterDecay, n) * meter.GetNumber(), level));
+  UpdatePeakMeterDecayed(meter, level, DecayOver(MeterDecay, n));
+}
+
+void YSignalOperations::UpdatePeakMeterDecayed(YContinuousParameter& meter, double level, double decayOverBlock) {
+  WriteMeter(meter, std::max(decayOverBlock * meter.GetNumber(), level));
 }
 
 void YSignalOperations::UpdatePeakMeterLinear(YContinuousParameter& meter, double level, int32_t n) const {
