@@ -64,12 +64,6 @@ double YAudioPlugin::GetLastHostTempo() { return ::GetLastHostTempo(); }
 void YAudioPlugin::SetPluginSleepOnSilence(bool on) { PluginSleepOnSilence.store(on); }
 bool YAudioPlugin::GetPluginSleepOnSilence() { return PluginSleepOnSilence.load(std::memory_order_relaxed); }
 
-int32_t YAudioPlugin::GetBlockScratchChannels() const {
-  const int32_t f = Max(Options.OversamplingFactor, 1);
-  const int32_t inputs = Max(InputBusCount, 0);
-  return Max(ProcessedChannels, 0) * inputs + f * (2 * inputs + 3);
-}
-
 // ---- ProcessBlock ----
 
 void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {

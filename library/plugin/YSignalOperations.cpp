@@ -37,8 +37,9 @@ void WriteMeter(YContinuousParameter& meter, double level) {
   if (value.GetNumber() != v) value.SetNumber(v);
   value.GetStore().MarkChanged();
   // The audio thread never waits: a busy event lock skips this redraw, the
-  // next block posts again.
-  meter.TryPostUpdate();
+  // next block posts again. With nobody listening (no editor open) there is
+  // nothing to post.
+  if (meter.UpdateEvent.MayHaveHandlers()) meter.TryPostUpdate();
 }
 
 // decay^n: every meter of a plug-in asks for the same block length and decay
