@@ -83,9 +83,10 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   bool processed = false;
   if (setup.IsHeld()) {
     const uint8_t run = Options.RunOptions;
-    const bool eligible = GetPluginSleepOnSilence() && SleepOnSilence.load(std::memory_order_relaxed) != 0 &&
+    // The plain reads first: a nested plug-in is rarely eligible.
+    const bool eligible = ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr) &&
                           (run & YPluginOptions::IntelligentSleep) != 0 &&
-                          ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr);
+                          SleepOnSilence.load(std::memory_order_relaxed) != 0 && GetPluginSleepOnSilence();
 
     auto inputsSilent = [&]() {
       for (int32_t b = 0; b < bi; ++b)
@@ -255,7 +256,8 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   LastBlockLength = n;
 
   FollowBypassSwitch();
-  PassUnprocessedChannels(inputs, outputs, n);
+  // The calls whose work is rare are made only when they have work.
+  if (HostChannels > P) PassUnprocessedChannels(inputs, outputs, n);
   // A settled bypass only delays the input: the chain does not run.
   if (BypassState == 1 && (SmartBypass == 0 || BypassFade >= SettledFade)) {
     ProcessBypass(inputs, outputs, n, true);
@@ -295,7 +297,7 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   }
 
   if (AGCActive) AGCUnit.ApplyGain(outputs, n, P);
-  LimitOutputPeaks(outputs, n);
+  if (LimiterActive) LimitOutputPeaks(outputs, n);
   MixBypassOrFeedDryLines(dryInputs, outputs, n);
 }
 
@@ -585,10 +587,11 @@ void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* c
   channels.Zeros = GetScratchChannel(total - 3 * f);
   channels.Audition = GetScratchChannel(total - 2 * f);
 
-  SetLastHostTempo(Transport.Tempo);
   // A nested plug-in runs inside its parent's sub-blocks, whose block time
-  // was read a moment ago.
+  // was read a moment ago, and whose tempo (the one it was handed) the parent
+  // has published.
   const bool parentRunning = Parent != nullptr && Parent->RunningSubBlocks.load(std::memory_order_relaxed) != 0;
+  if (!parentRunning) SetLastHostTempo(Transport.Tempo);
   LastBlockTime.store(parentRunning ? Parent->LastBlockTime.load(std::memory_order_relaxed) : PlatformMilliseconds(),
                       std::memory_order_relaxed);
   NotProcessing = false;
@@ -854,7 +857,7 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
         if (lfo->IsEnabled()) lfo->Process(inputs, n, ProcessedChannelCount);
       }
     }
-    ProcessMultiParameters(n);
+    if (MultiParameterInMeterMode != 0 || FollowersActive != 0) ProcessMultiParameters(n);
     ProcessArpeggiator(n);
   });
 }
@@ -865,7 +868,8 @@ void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
     // phase groups after its block as well.
     if ((Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0) GetSettingsContext().RestartPhaseGroups();
     static_cast<void>(n);
-    FeedDisplays();
+    // The captures belong to the plug-in that owns the context.
+    if (&GetSettingsContext() == &GetOwnContext()) FeedDisplays();
   });
 }
 
