@@ -757,8 +757,13 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   }
   // Channels of MaxBlockLength samples the block path takes from BlockScratch
   // for the configuration in force (read by set-up after the channel
-  // configuration and the oversampling factor are known).
-  int32_t GetBlockScratchChannels() const;
+  // configuration and the oversampling factor are known). The block path
+  // asks it several times a block: it is inline.
+  int32_t GetBlockScratchChannels() const {
+    const int32_t f = Options.OversamplingFactor > 1 ? Options.OversamplingFactor : 1;
+    const int32_t inputs = InputBusCount > 0 ? InputBusCount : 0;
+    return (ProcessedChannels > 0 ? ProcessedChannels : 0) * inputs + f * (2 * inputs + 3);
+  }
   bool IsAsleep() const { return NotProcessing; }
   // Whether the core lets this plug-in sleep on silence at all (the main
   // menu offers the switch only then): intelligent sleep on, the instance's
@@ -836,6 +841,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   int32_t SubBlockOffset = 0;
   int32_t LastBlockLength = 0;
   double LastMusicalPosition = -1.0;
+  // Nonzero while this plug-in runs its sub-blocks: the nested plug-ins it
+  // runs then take its block time rather than read the clock again.
+  std::atomic<uint8_t> RunningSubBlocks{0};
 
   // Latency compensation (each line sized by set-up).
   YPointerArray<YLatencyDelay> UnprocessedDelays;

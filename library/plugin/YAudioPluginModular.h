@@ -186,6 +186,23 @@ class YChainProcessor {
   YArray<int32_t, 12> InputMap;
   YArray<int32_t, 12> OutputMap;
   std::unique_ptr<YColumnDelay> ColumnDelay;
+
+ private:
+  // What the block pointers were last resolved for, when no entry reads a
+  // host channel (whose pointers change block by block): a processor between
+  // rows resolves them once, not every block. Inputs below 0: none kept.
+  struct BlockPointerKey {
+    const float* Silence = nullptr;
+    const float* Scratch = nullptr;
+    int32_t Channels = 0;
+    int32_t Stride = 0;
+    int32_t Inputs = -1;
+    int32_t Outputs = -1;
+    bool StereoModule = false;
+    bool operator==(const BlockPointerKey&) const = default;
+  };
+  bool ReadsHostChannels(int32_t inputs, int32_t outputs, int32_t stride) const;
+  BlockPointerKey KeptBlockPointers;
 };
 
 // One row added to one output after the processors ran.

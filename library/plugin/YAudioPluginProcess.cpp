@@ -64,12 +64,6 @@ double YAudioPlugin::GetLastHostTempo() { return ::GetLastHostTempo(); }
 void YAudioPlugin::SetPluginSleepOnSilence(bool on) { PluginSleepOnSilence.store(on); }
 bool YAudioPlugin::GetPluginSleepOnSilence() { return PluginSleepOnSilence.load(std::memory_order_relaxed); }
 
-int32_t YAudioPlugin::GetBlockScratchChannels() const {
-  const int32_t f = Max(Options.OversamplingFactor, 1);
-  const int32_t inputs = Max(InputBusCount, 0);
-  return Max(ProcessedChannels, 0) * inputs + f * (2 * inputs + 3);
-}
-
 // ---- ProcessBlock ----
 
 void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int32_t n, const YTransportInfo& host) {
@@ -89,9 +83,10 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   bool processed = false;
   if (setup.IsHeld()) {
     const uint8_t run = Options.RunOptions;
-    const bool eligible = GetPluginSleepOnSilence() && SleepOnSilence.load(std::memory_order_relaxed) != 0 &&
+    // The plain reads first: a nested plug-in is rarely eligible.
+    const bool eligible = ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr) &&
                           (run & YPluginOptions::IntelligentSleep) != 0 &&
-                          ((run & YPluginOptions::AlwaysResetAfterSetup) != 0 || GetParentPlugin() == nullptr);
+                          SleepOnSilence.load(std::memory_order_relaxed) != 0 && GetPluginSleepOnSilence();
 
     auto inputsSilent = [&]() {
       for (int32_t b = 0; b < bi; ++b)
@@ -261,7 +256,8 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   LastBlockLength = n;
 
   FollowBypassSwitch();
-  PassUnprocessedChannels(inputs, outputs, n);
+  // The calls whose work is rare are made only when they have work.
+  if (HostChannels > P) PassUnprocessedChannels(inputs, outputs, n);
   // A settled bypass only delays the input: the chain does not run.
   if (BypassState == 1 && (SmartBypass == 0 || BypassFade >= SettledFade)) {
     ProcessBypass(inputs, outputs, n, true);
@@ -301,7 +297,7 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
   }
 
   if (AGCActive) AGCUnit.ApplyGain(outputs, n, P);
-  LimitOutputPeaks(outputs, n);
+  if (LimiterActive) LimitOutputPeaks(outputs, n);
   MixBypassOrFeedDryLines(dryInputs, outputs, n);
 }
 
@@ -551,6 +547,7 @@ struct YSubBlockChannels {
 void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
   YSubBlockChannels channels;
   PrepareSubBlockChannels(channels, inputs, outputs, n);
+  RunningSubBlocks.store(1, std::memory_order_relaxed);
   PreProcess(channels.Bi > 0 ? channels.In : nullptr, channels.Out, n);
   if (channels.StereoMode) {
     ApplyStereoInputMode(channels, n);
@@ -565,6 +562,7 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     ApplySurroundGains(channels, outputs, n);
   }
   if (AuditionDifference) SubtractAuditionInput(channels, inputs, outputs, n);
+  RunningSubBlocks.store(0, std::memory_order_relaxed);
 }
 
 void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* const* inputs, float* const* outputs,
@@ -589,8 +587,13 @@ void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* c
   channels.Zeros = GetScratchChannel(total - 3 * f);
   channels.Audition = GetScratchChannel(total - 2 * f);
 
-  SetLastHostTempo(Transport.Tempo);
-  LastBlockTime.store(PlatformMilliseconds(), std::memory_order_relaxed);
+  // A nested plug-in runs inside its parent's sub-blocks, whose block time
+  // was read a moment ago, and whose tempo (the one it was handed) the parent
+  // has published.
+  const bool parentRunning = Parent != nullptr && Parent->RunningSubBlocks.load(std::memory_order_relaxed) != 0;
+  if (!parentRunning) SetLastHostTempo(Transport.Tempo);
+  LastBlockTime.store(parentRunning ? Parent->LastBlockTime.load(std::memory_order_relaxed) : PlatformMilliseconds(),
+                      std::memory_order_relaxed);
   NotProcessing = false;
 
   // The pointer tables are read up to `entries` only: filling just those
@@ -854,7 +857,7 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
         if (lfo->IsEnabled()) lfo->Process(inputs, n, ProcessedChannelCount);
       }
     }
-    ProcessMultiParameters(n);
+    if (MultiParameterInMeterMode != 0 || FollowersActive != 0) ProcessMultiParameters(n);
     ProcessArpeggiator(n);
   });
 }
@@ -865,7 +868,8 @@ void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
     // phase groups after its block as well.
     if ((Options.ParameterFlags & YPluginOptions::SynchronizePhase) != 0) GetSettingsContext().RestartPhaseGroups();
     static_cast<void>(n);
-    FeedDisplays();
+    // The captures belong to the plug-in that owns the context.
+    if (&GetSettingsContext() == &GetOwnContext()) FeedDisplays();
   });
 }
 

@@ -154,8 +154,20 @@ double YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t c
   if (!MetersFed() || buffers == nullptr || buffers[0] == nullptr) return -1.0;
   const double peak = knownPeak >= 0.0 ? knownPeak : GetPeak(buffers, n, channels);
   const YSignalOperations operations = Owner->GetSignalOperations();
-  operations.UpdatePeakMeter(*Meters[linear], std::sqrt(std::max(peak, 0.0)), n);
-  lastDecibels = PeakToDecibels(peak);
+  // The same decay and often the same peak serve every slot's meters of a
+  // block: each is worked out once (the answers are the same numbers).
+  YAudioPluginWithFX::SlotMeterMemo& memo = Owner->SlotMeters;
+  if (memo.Decay != operations.MeterDecay || memo.Length != n) {
+    memo.Decay = operations.MeterDecay;
+    memo.Length = n;
+    memo.DecayOverBlock = std::pow(operations.MeterDecay, n);
+  }
+  YSignalOperations::UpdatePeakMeterDecayed(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock);
+  if (peak != memo.Peak) {
+    memo.Peak = peak;
+    memo.Decibels = PeakToDecibels(peak);
+  }
+  lastDecibels = memo.Decibels;
   operations.UpdatePeakMeterLinear(*Meters[decibels], lastDecibels, n);
   return peak;
 }

@@ -207,6 +207,20 @@ class YAudioPluginWithFX : public YAudioPlugin {
 
   uint8_t FxFlags = 0;
 
+  // What the slots' level meters worked out last (audio thread: the block
+  // path's feeds of the slots' input and output meters only): MeterDecay^n
+  // for the block length, and the dB of the last peak converted, which the
+  // next slot's input meters ask for again when they read the buffers the
+  // slot before measured.
+  struct SlotMeterMemo {
+    double Decay = -1.0;
+    int32_t Length = -1;
+    double DecayOverBlock = 1.0;
+    double Peak = -1.0;
+    double Decibels = 0.0;
+  };
+  SlotMeterMemo SlotMeters;
+
  protected:
   YPointerArray<YEffectSlot> EffectSlots;
 };

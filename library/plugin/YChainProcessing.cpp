@@ -115,7 +115,7 @@ void YChainProcessor::ResolveBlockPointers(const YChainContext& context, int32_t
     }
   }
 
-  const bool stereoModule = slot.GetModuleMinChannels() >= 2;
+  const bool stereoModule = C == 1 && slot.GetModuleMinChannels() >= 2;
   for (int32_t j = 0; j < outputs; ++j) {
     const int32_t base = j * S;
     if (C == 1) {
@@ -134,6 +134,14 @@ void YChainProcessor::ResolveBlockPointers(const YChainContext& context, int32_t
     for (int32_t i = 0; i < inputs; ++i) in[i * S + ch] = context.Silence;
     for (int32_t j = 0; j < outputs; ++j) out[j * S + ch] = context.Scratch;
   }
+}
+
+bool YChainProcessor::ReadsHostChannels(int32_t inputs, int32_t outputs, int32_t stride) const {
+  for (int32_t i = 0; i < inputs; ++i)
+    if (InputMap[i * stride] >= 0) return true;
+  for (int32_t j = 0; j < outputs; ++j)
+    if (OutputMap[j * stride] >= 0) return true;
+  return false;
 }
 
 // Audio thread.
@@ -157,7 +165,13 @@ void YChainProcessor::Process(const YChainContext& context) {
   if (C <= 0 || S < 2 || C > S) return;
   if (InputPointers.GetCount() < inputs * S || OutputPointers.GetCount() < outputs * S) return;
 
-  ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
+  // Only a mono chain asks the module for its channels.
+  const BlockPointerKey key{
+      context.Silence, context.Scratch, C, S, inputs, outputs, C == 1 && slot.GetModuleMinChannels() >= 2};
+  if (!(key == KeptBlockPointers)) {
+    ResolveBlockPointers(context, inputs, outputs, InputPointers.GetData(), OutputPointers.GetData());
+    KeptBlockPointers = ReadsHostChannels(inputs, outputs, S) ? BlockPointerKey{} : key;
+  }
 
   double outputPeak = -1.0;
   YGuard(ProcessOperation, [&] {

@@ -109,6 +109,8 @@ void YColumnDelay::Prepare(YRowBufferTable& table) {
 void YChainProcessor::ResolvePointers(YRowBufferTable& table, int32_t channels, int32_t stride) {
   PointAtRows(table, channels, stride, InputPointers.GetData(), OutputPointers.GetData());
   if (ColumnDelay) ColumnDelay->Prepare(table);
+  // The entries the block resolves were rewritten as well.
+  KeptBlockPointers = BlockPointerKey{};
 }
 
 void YChainProcessor::PointAtRows(YRowBufferTable& table, int32_t channels, int32_t stride, float** inputs,

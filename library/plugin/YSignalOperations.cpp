@@ -37,8 +37,9 @@ void WriteMeter(YContinuousParameter& meter, double level) {
   if (value.GetNumber() != v) value.SetNumber(v);
   value.GetStore().MarkChanged();
   // The audio thread never waits: a busy event lock skips this redraw, the
-  // next block posts again.
-  meter.TryPostUpdate();
+  // next block posts again. With nobody listening (no editor open) there is
+  // nothing to post.
+  if (meter.UpdateEvent.MayHaveHandlers()) meter.TryPostUpdate();
 }
 
 // decay^n: every meter of a plug-in asks for the same block length and decay
@@ -86,7 +87,11 @@ void YSignalOperations::SetSampleRate(double sampleRate) {
 // ---- meters ----
 
 void YSignalOperations::UpdatePeakMeter(YContinuousParameter& meter, double level, int32_t n) const {
-  WriteMeter(meter, std::max(DecayOver(MeterDecay, n) * meter.GetNumber(), level));
+  UpdatePeakMeterDecayed(meter, level, DecayOver(MeterDecay, n));
+}
+
+void YSignalOperations::UpdatePeakMeterDecayed(YContinuousParameter& meter, double level, double decayOverBlock) {
+  WriteMeter(meter, std::max(decayOverBlock * meter.GetNumber(), level));
 }
 
 void YSignalOperations::UpdatePeakMeterLinear(YContinuousParameter& meter, double level, int32_t n) const {

@@ -31,6 +31,9 @@ struct YSignalOperations {
   // ---- meters (audio thread) ----
   // Peak meter: the decayed value or the new level x, whichever is higher.
   void UpdatePeakMeter(YContinuousParameter& meter, double level, int32_t n) const;
+  // The same with the block's decay given: decayOverBlock is MeterDecay^n (a
+  // caller that feeds several meters a block works it out once).
+  static void UpdatePeakMeterDecayed(YContinuousParameter& meter, double level, double decayOverBlock);
   // Peak meter in dB that falls linearly by the fall rate.
   void UpdatePeakMeterLinear(YContinuousParameter& meter, double level, int32_t n) const;
   // Gain-reduction meter in dB from a linear gain: the deepest reduction is

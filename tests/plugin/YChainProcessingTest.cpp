@@ -356,6 +356,49 @@ TEST(ChainProcessing, MonoChainPresentsTwoChannels) {
   EXPECT_EQ(mono.LastOutputs[1], rig.OutPointers[0]);
 }
 
+// A module between rows keeps its pointers from block to block; what the
+// block's pointers depend on (the context's scratch, the module's channels,
+// the host's buffers, the row buffers after a new set-up) is followed.
+TEST(ChainProcessing, BlockPointersFollowWhatTheyDependOn) {
+  ChainRig rig(1);
+  ProcessSlot* modules[3] = {&rig.Place(0, 0, 1.0f), &rig.Place(0, 1, 2.0f), &rig.Place(0, 2, 1.0f)};
+  for (ProcessSlot* module : modules) module->Channels = 1;
+  ProcessSlot& middle = *modules[1];
+  middle.MinChannels = 2;
+  rig.Build();
+  EXPECT_EQ(rig.Run(std::vector<float>(16, 1.0f), 8), std::vector<float>(16, 2.0f));
+  EXPECT_EQ(middle.LastOutputs[1], rig.Scratch.data());
+  EXPECT_EQ(middle.LastInputs[1], middle.LastInputs[0]);
+
+  // Another scratch for the next block (the old one stays allocated, so the
+  // address differs).
+  std::vector<float> oldScratch(MaxBlock, 0.0f);
+  rig.Scratch.swap(oldScratch);
+  rig.Run(std::vector<float>(8, 1.0f), 8);
+  EXPECT_EQ(middle.LastOutputs[1], rig.Scratch.data());
+
+  // A module that now takes one channel writes its second where its first goes.
+  middle.MinChannels = 1;
+  rig.Run(std::vector<float>(8, 1.0f), 8);
+  EXPECT_EQ(middle.LastOutputs[1], middle.LastOutputs[0]);
+
+  // The host hands other buffers: the first module reads them.
+  std::vector<float> hostInput(MaxBlock, 0.5f);
+  rig.InPointers[0] = hostInput.data();
+  rig.RunBlock(8);
+  EXPECT_EQ(modules[0]->LastInputs[0], hostInput.data());
+  EXPECT_EQ(rig.HostOut[0][7], 1.0f);
+
+  // New row buffers, pointed at again as set-up does: the middle module
+  // reads and writes the new ones, its mono second channel included.
+  ResizeRowBuffers(rig.Table, Rows, 2, rig.Stride, 2 * MaxBlock);
+  for (YChainProcessor* processor : rig.Result.Processors) processor->ResolvePointers(rig.Table, 1, rig.Stride);
+  rig.RunBlock(8);
+  EXPECT_EQ(middle.LastInputs[0], modules[0]->LastOutputs[0]);
+  EXPECT_EQ(middle.LastInputs[1], middle.LastInputs[0]);
+  EXPECT_EQ(rig.HostOut[0][7], 1.0f);
+}
+
 TEST(ChainProcessing, SideChainReachesTheSecondInput) {
   ChainRig rig(2, 2, 1);
   ProcessSlot& reader = rig.Place(0, 0, 1.0f, 0, 2, 1);

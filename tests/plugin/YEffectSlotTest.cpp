@@ -137,6 +137,59 @@ TEST_F(EffectSlotMetersTest, BlockPeakReachesLinearAndDecibelMeters) {
   EXPECT_DOUBLE_EQ(slot.GetMeter(YEffectSlot::MeterOutDB)->GetNumber(), -80.0);
 }
 
+// The slots of one owner work out a block's decay and a peak's dB once for
+// all their meters; each meter still moves as its own formula says, feed by
+// feed, when the block length, the decay or the peak changes.
+TEST_F(EffectSlotMetersTest, SlotMetersFollowTheirFormulasAcrossSlotsLengthsAndDecays) {
+  Host.FxFlags = YAudioPluginWithFX::FxMetersOn;
+  Host.MeterFallRate = 40.0 / 48000.0;
+  YEffectSlot* slots[2] = {&AddSlot("TestGain"), &AddSlot("TestDelay")};
+  const double slow = std::exp(-1.0 / 48000.0), fast = std::exp(-1.0 / 8000.0);
+  struct Feed {
+    const char* Name;
+    int32_t Slot;
+    bool Output;
+    double Peak;
+    int32_t N;
+    double Decay;
+  };
+  const Feed feeds[] = {
+      {"LoudOutput", 0, true, 0.81, 32, slow},
+      {"NextSlotReadsThatPeak", 1, false, 0.81, 32, slow},
+      {"QuietOutputDecays", 0, true, 0.01, 32, slow},
+      {"LongerBlock", 0, true, 0.01, 64, slow},
+      {"FasterDecay", 0, true, 0.01, 64, fast},
+      {"OtherSlotSameQuietPeak", 1, false, 0.01, 64, fast},
+      {"Silence", 1, true, 0.0, 64, fast},
+  };
+  for (const Feed& f : feeds) {
+    SCOPED_TRACE(f.Name);
+    Host.MeterDecayFactor = f.Decay;
+    YEffectSlot& slot = *slots[f.Slot];
+    YDoubleParameter& linear = *slot.GetMeter(f.Output ? YEffectSlot::MeterOut : YEffectSlot::MeterIn);
+    YDoubleParameter& decibels = *slot.GetMeter(f.Output ? YEffectSlot::MeterOutDB : YEffectSlot::MeterInDB);
+    const double linearBefore = linear.GetNumber(), decibelsBefore = decibels.GetNumber();
+    std::vector<float> block(size_t(f.N), 0.0f);
+    block[size_t(f.N / 2)] = -float(f.Peak);
+    float* channels[1] = {block.data()};
+    if (f.Output) {
+      slot.FeedOutputMeters(channels, f.N, 1);
+    } else {
+      slot.FeedInputMeters(channels, f.N, 1, double(float(f.Peak)));
+    }
+    const double peak = double(float(f.Peak));
+    const double level = 20.0 * std::log10(std::max(peak, 1e-10));
+    const double expectedLinear = std::max(std::pow(f.Decay, f.N) * linearBefore, std::sqrt(peak));
+    const double expectedDecibels = std::max(decibelsBefore - f.N * Host.MeterFallRate, level);
+    EXPECT_NEAR(linear.GetNumber(),
+                std::clamp(expectedLinear, linear.GetDoubleValue().GetMin(), linear.GetDoubleValue().GetMax()), 1e-12);
+    EXPECT_NEAR(decibels.GetNumber(),
+                std::clamp(expectedDecibels, decibels.GetDoubleValue().GetMin(), decibels.GetDoubleValue().GetMax()),
+                1e-9);
+    EXPECT_NEAR(f.Output ? slot.GetLastOutputDecibels() : slot.GetLastInputDecibels(), level, 1e-9);
+  }
+}
+
 TEST_F(EffectSlotMetersTest, NothingIsFedWhileMetersAreOffOrBuffersAreMissing) {
   YEffectSlot& slot = AddSlot("TestGain");
   std::vector<float> loud(16, 0.9f);

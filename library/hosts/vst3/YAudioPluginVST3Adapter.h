@@ -368,5 +368,8 @@ class YAudioPluginVST3Adapter final : public YVST3::IEditController,
   YCriticalSection MIDIOutLock;
   std::unique_ptr<QueuedEvent[]> MIDIOutQueue;
   int32_t MIDIOutCount = 0;
+  // Set with an append, cleared by the drain (both under MIDIOutLock): a
+  // block with nothing queued does not take the lock.
+  std::atomic<bool> MIDIOutPending{false};
   std::atomic<int32_t> DroppedMIDIOut{0};
 };

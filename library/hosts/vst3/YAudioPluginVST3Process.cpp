@@ -348,11 +348,13 @@ bool YAudioPluginVST3Adapter::AppendMIDIOut(const QueuedEvent& entry) {
   YTryLocker lock(MIDIOutLock);
   if (!lock.IsHeld() || MIDIOutCount >= MIDIOutCapacity) return false;
   MIDIOutQueue[size_t(MIDIOutCount++)] = entry;
+  MIDIOutPending.store(true, std::memory_order_release);
   return true;
 }
 
 void YAudioPluginVST3Adapter::DeliverMIDIOutput(IEventList* events) {
   if (!events) return;  // kept (up to the queue's capacity) for a call with a list
+  if (!MIDIOutPending.load(std::memory_order_acquire)) return;
   YTryLocker lock(MIDIOutLock);
   if (!lock.IsHeld()) return;
   for (int32_t i = 0; i < MIDIOutCount; ++i) {
@@ -363,6 +365,7 @@ void YAudioPluginVST3Adapter::DeliverMIDIOutput(IEventList* events) {
     events->addEvent(entry.Event);
   }
   MIDIOutCount = 0;
+  MIDIOutPending.store(false, std::memory_order_relaxed);
 }
 
 int32_t YAudioPluginVST3Adapter::GetMIDIOutQueueCount() {

@@ -1373,6 +1373,18 @@ TEST_F(VST3Adapter, MidiOutputWaitsForAListAndIsBounded) {
   Event e{};
   ASSERT_EQ(output.getEvent(5, e), kResultOk);
   EXPECT_EQ(e.sampleOffset, 5) << "queue order is kept";
+
+  // Drained: the next block sends nothing; a message queued after the drain
+  // goes out with the block after it.
+  VST3FixedEventList again;
+  ASSERT_EQ(Process(BlockLength, nullptr, nullptr, nullptr, &again), kResultOk);
+  EXPECT_EQ(again.getEventCount(), 0);
+  adapter->GenerateMIDIEvent(7, note.data());
+  VST3FixedEventList later;
+  ASSERT_EQ(Process(BlockLength, nullptr, nullptr, nullptr, &later), kResultOk);
+  ASSERT_EQ(later.getEventCount(), 1);
+  ASSERT_EQ(later.getEvent(0, e), kResultOk);
+  EXPECT_EQ(e.sampleOffset, 7);
 }
 
 TEST_F(VST3Adapter, SteadyBlocksAllocateNothing) {
