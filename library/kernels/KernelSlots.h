@@ -241,7 +241,8 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(167, AddScaledProductFloat, void, (float* dst, const float* a, const float* b, int32_t count, float gain), OWN, 1) \
   X(168, ScaledMagnitudeFloat, void, (float* dst, const float* a, const float* b, int32_t count, float meanGain, float inputGain, float outputGain), OWN, 1) \
   X(169, InterpolateBinsFloat, void, (float* out, const float* values, const int32_t* indices, const double* fractions, int32_t count, int32_t valueCount), OWN, 1) \
-  X(170, BinMeansFloat, void, (float* out, const float* values, const int32_t* edges, int32_t count), OWN, 1)
+  X(170, BinMeansFloat, void, (float* out, const float* values, const int32_t* edges, int32_t count), OWN, 1) \
+  X(171, SmallestFloat, float, (const float* src, int32_t count, float start), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 171;
+constexpr int kKernelSlotCount = 172;

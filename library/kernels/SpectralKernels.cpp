@@ -357,6 +357,22 @@ void BinMeansFloat(float* out, const float* values, const int32_t* edges, int32_
   }
 }
 
+// The smallest of start and the elements, as a scan m = x < m ? x : m takes
+// it (a NaN is never taken), a vector of running minima at a time, folded in
+// lane order at the end: the same value as the scan's, but for the sign of a
+// zero that ties with another zero.
+float SmallestFloat(const float* src, int32_t count, float start) {
+  int32_t i = 0;
+  VF m = Splat(start);
+  for (; i + kLanes <= count; i += kLanes) m = Min(Load(src + i), m);
+  alignas(64) float lanes[kLanes];
+  Store(lanes, m);
+  float smallest = start;
+  for (int32_t l = 0; l < kLanes; ++l) smallest = lanes[l] < smallest ? lanes[l] : smallest;
+  for (; i < count; ++i) smallest = src[i] < smallest ? src[i] : smallest;
+  return smallest;
+}
+
 #if TARNWICK_KERNEL_BUILD == 1
 
 void LogArrayDouble(double* dst, const double* src, int32_t count) {

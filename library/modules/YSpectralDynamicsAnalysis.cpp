@@ -353,9 +353,7 @@ void YSpectralDynamics::SpreadColumnGains(int32_t n) {
       MinimumGain = float(MixGain(gains[0]));
     } else {
       // The smallest gain (mixed, when shown) of the channel.
-      float smallest = 1.7e38f;
-      const float* values = display ? mixed : gains;
-      for (int32_t i = 0; i < ColumnCount; ++i) smallest = std::min(smallest, values[i]);
+      const float smallest = gKernelTable.SmallestFloat(display ? mixed : gains, ColumnCount, 1.7e38f);
       MinimumGain = display ? smallest : float(MixGain(smallest));
       SpectrumSmoothingKernel.ApplyWeighted(gains, gains, ColumnCount, true);
     }

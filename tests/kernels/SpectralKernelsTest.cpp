@@ -191,6 +191,31 @@ TEST_P(SpectralKernelTest, RunFillsWriteEachRunsValueAndNothingBeyondTheLastRun)
   }
 }
 
+TEST_P(SpectralKernelTest, SmallestElementIsTheScansAndSkipsNaNs) {
+  // Gains with NaNs and infinities among them, the smallest anywhere (a
+  // vector's first or last lane, the remainder), and a start below them all.
+  for (const Layout& l : Layouts(false)) {
+    if (l.Count == 0) continue;
+    SCOPED_TRACE(Where(l));
+    std::vector<float> values = Signal(l.Count, uint32_t(l.Count) + 13, true);
+    for (float& v : values)
+      if (v == 0.0f) v = 0.25f;  // a zero of either sign ties with the other
+    for (const int32_t at : {0, l.Count / 2, l.Count - 1}) {
+      std::vector<float> x = values;
+      x[size_t(at)] = -1e30f;
+      Guarded in(l.Count, l.Offset);
+      in.Fill(x);
+      for (const float start : {1.7e38f, -2e30f}) {
+        float want = start;
+        for (const float v : x) want = v < want ? v : want;
+        EXPECT_TRUE(SameFloat(K().SmallestFloat(in.Data(), l.Count, start), want))
+            << "at " << at << ", start " << start;
+      }
+    }
+  }
+  EXPECT_EQ(K().SmallestFloat(nullptr, 0, 3.0f), 3.0f);
+}
+
 // The column mapper's interpolation of one column, as its scalar form wrote it.
 float ReferenceInterpolation(const float* work, int32_t binsNeeded, float position) {
   const int32_t k = int32_t(position);
