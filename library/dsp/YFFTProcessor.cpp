@@ -243,10 +243,12 @@ void YFFTProcessor::RunFrameUnit(int32_t unit) {
   float* frame = OutputFrameTable[s * stride + c];
   float* sums = AccumulatorTable[s * stride + c] + FrameOutputIndex;
   FFT.Inverse(frame);
-  if (FrameScaled) gKernelTable.ScaleFloat(frame, frame, n, FrameScale);
   if (SynthesisWindow) {
-    gKernelTable.AddProductFloat(sums, frame, Window.GetTable(), n);
+    // The frame's scale and the synthesis window in the one pass that adds
+    // it (a scale of 1 multiplies exactly).
+    gKernelTable.AddScaledProductFloat(sums, frame, Window.GetTable(), n, FrameScaled ? FrameScale : 1.0f);
   } else {
+    if (FrameScaled) gKernelTable.ScaleFloat(frame, frame, n, FrameScale);
     gKernelTable.AddFloat(sums, frame, n);
   }
   AccumulatorEnd = std::max(AccumulatorEnd, FrameOutputIndex + n);

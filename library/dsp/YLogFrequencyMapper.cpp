@@ -15,22 +15,6 @@ constexpr float kLogFloor = 1e-15f;
 
 bool Differs(double a, double b) { return std::fabs(a - b) >= kTolerance; }
 
-// The interpolated value at fraction f between bins k and k + 1 of work (whose
-// count is binsNeeded): the Catmull-Rom cubic through the four bins around a
-// local peak, a straight line elsewhere and at the ends.
-float Interpolate(const float* work, int32_t binsNeeded, int32_t k, double f) {
-  const double F = work[k];
-  const double G = work[k + 1];
-  if (k >= 1 && k < binsNeeded - 2) {
-    const double I = work[k - 1];
-    const double J = work[k + 2];
-    if ((F > I && F > G) || (F < G && G > J))
-      return float(F +
-                   f * (0.5 * (G - I) + f * (I - 2.5 * F + 2.0 * G - 0.5 * J + 0.5 * f * (J - I + 3.0 * (F - G)))));
-  }
-  return float(F + f * (G - F));
-}
-
 }  // namespace
 
 bool YLogFrequencyMapper::SetFrequencies(int32_t n, double fmin, double fmax) {
@@ -81,6 +65,24 @@ void YLogFrequencyMapper::Configure(int32_t fftSize, int32_t n, double sampleRat
   if (InterpolatedColumns > 0)
     InterpolatedBins = std::min(BinsNeeded, int32_t(BinPositions[InterpolatedColumns - 1]) + 3);
   WorkBuffer.Resize(BinsNeeded, false);
+
+  BinIndices.Resize(InterpolatedColumns, false);
+  BinFractions.Resize(InterpolatedColumns, false);
+  for (int32_t i = 0; i < InterpolatedColumns; ++i) {
+    BinIndices[i] = int32_t(BinPositions[i]);
+    BinFractions[i] = double(BinPositions[i]) - BinIndices[i];
+  }
+  // The bin ranges of the aggregated columns, up to the first that spans no
+  // bin.
+  AggregatedFirst = std::max(InterpolatedColumns, 1);
+  AggregateEdges.Resize(std::max(n - AggregatedFirst + 1, 1), false);
+  AggregatedCount = 0;
+  if (AggregatedFirst < n) AggregateEdges[0] = int32_t(BinPositions[AggregatedFirst - 1]);
+  for (int32_t i = AggregatedFirst; i < n; ++i) {
+    const int32_t end = int32_t(BinPositions[i]);
+    if (end <= AggregateEdges[AggregatedCount]) break;
+    AggregateEdges[++AggregatedCount] = end;
+  }
 }
 
 void YLogFrequencyMapper::Map(const float* spectrum, float* out, bool useMaximum, bool directValues) {
@@ -96,25 +98,22 @@ void YLogFrequencyMapper::Map(const float* spectrum, float* out, bool useMaximum
     gKernelTable.LogArrayFloat(work, work, bins);
   }
 
+  // The interpolated columns: the Catmull-Rom cubic through the four bins
+  // around a local peak, a straight line elsewhere and at the ends.
   const int32_t interpolated = InterpolatedColumns;
-  const float* positions = BinPositions.Data();
-  for (int32_t i = 0; i < interpolated; ++i) {
-    const int32_t k = int32_t(positions[i]);
-    out[i] = Interpolate(work, BinsNeeded, k, double(positions[i]) - k);
-  }
+  gKernelTable.InterpolateBinsFloat(out, work, BinIndices.Data(), BinFractions.Data(), interpolated, BinsNeeded);
   if (!directValues) gKernelTable.ExpArrayFloat(out, out, interpolated);
 
   // Aggregated columns read the spectrum as it was passed in.
-  for (int32_t i = std::max(interpolated, 1); i < n; ++i) {
-    const int32_t first = int32_t(positions[i - 1]);
-    const int32_t end = int32_t(positions[i]);
-    if (end <= first) {
-      YVector::Zero(out + i, n - i);
-      break;
-    }
-    out[i] = useMaximum ? YVector::Max(spectrum + first, end - first)
-                        : YVector::Sum(spectrum + first, end - first) / float(end - first);
+  const int32_t first = AggregatedFirst;
+  const int32_t count = AggregatedCount;
+  const int32_t* edges = AggregateEdges.Data();
+  if (useMaximum) {
+    for (int32_t j = 0; j < count; ++j) out[first + j] = YVector::Max(spectrum + edges[j], edges[j + 1] - edges[j]);
+  } else {
+    gKernelTable.BinMeansFloat(out + first, spectrum, edges, count);
   }
+  if (first + count < n) YVector::Zero(out + first + count, n - first - count);
 }
 
 void YLogFrequencyMapper::Clear() {
@@ -122,6 +121,11 @@ void YLogFrequencyMapper::Clear() {
   SpectrumBuffer.Resize(0, true);
   BinPositions.Resize(0, true);
   WorkBuffer.Resize(0, true);
+  BinIndices.Resize(0, true);
+  BinFractions.Resize(0, true);
+  AggregateEdges.Resize(0, true);
+  AggregatedFirst = 0;
+  AggregatedCount = 0;
   ColumnCount = 0;
   InterpolatedColumns = 0;
   InterpolatedBins = 0;

@@ -68,6 +68,16 @@ class YLogFrequencyMapper {
   // The bins from 0 that the interpolated columns read (at most BinsNeeded).
   int32_t InterpolatedBins = 0;
   YAlignedFloatArray WorkBuffer;
+  // Per interpolated column: the bin below its position and the fraction of
+  // the way to the next.
+  YAlignedVector<int32_t> BinIndices;
+  YAlignedVector<double> BinFractions;
+  // The aggregated columns from AggregatedFirst on that span at least one
+  // bin: column AggregatedFirst + j reads the bins from AggregateEdges[j] up
+  // to AggregateEdges[j + 1]; the columns after them are 0.
+  int32_t AggregatedFirst = 0;
+  int32_t AggregatedCount = 0;
+  YAlignedVector<int32_t> AggregateEdges;
   int32_t FFTSize = 0;
   double SampleRate = 0.0;
 };

@@ -139,9 +139,9 @@ void YSmoothingKernel::FillPeriodic(const float* block, float* work, int32_t n, 
 }
 
 void YSmoothingKernel::ConvolveDirect(float* output, const float* work, int32_t n) const {
-  const float* taps = Taps.Data();
-  YVector::MulConstant(work, taps[0], output, n);
-  for (int32_t i = 1; i <= 2 * HalfWidth; ++i) gKernelTable.MultiplyAddFloat(output, work + i, n, taps[i]);
+  // The product with tap 0 and one multiply-add pass per further tap, in one
+  // pass over the output (each sum kept in a register over the taps).
+  gKernelTable.ConvolveTapsFloat(output, work, Taps.Data(), 2 * HalfWidth + 1, n);
 }
 
 void YSmoothingKernel::ConvolveFFT(float* output, float* work, int32_t n, int32_t fftLength) {

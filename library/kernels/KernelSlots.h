@@ -234,7 +234,15 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(162, ExpArrayFloat, void, (float* dst, const float* src, int32_t count), OWN, 1) \
   /* column detector kernels */ \
   X(163, DetectorColumnSteps, void, (const DetectorColumnStep* step, int32_t count), OWN, 1) \
-  X(164, DetectorColumnLogGains, void, (const DetectorColumnGains* gains, int32_t count), OWN, 1)
+  X(164, DetectorColumnLogGains, void, (const DetectorColumnGains* gains, int32_t count), OWN, 1) \
+  /* spectral stage kernels: fused passes over the bins and columns */ \
+  X(165, ConvolveTapsFloat, void, (float* dst, const float* src, const float* taps, int32_t tapCount, int32_t count), OWN, 1) \
+  X(166, FillRunsFloat, void, (float* dst, const float* values, const int32_t* ends, int32_t count, int32_t start, int32_t limit), OWN, 1) \
+  X(167, AddScaledProductFloat, void, (float* dst, const float* a, const float* b, int32_t count, float gain), OWN, 1) \
+  X(168, ScaledMagnitudeFloat, void, (float* dst, const float* a, const float* b, int32_t count, float meanGain, float inputGain, float outputGain), OWN, 1) \
+  X(169, InterpolateBinsFloat, void, (float* out, const float* values, const int32_t* indices, const double* fractions, int32_t count, int32_t valueCount), OWN, 1) \
+  X(170, BinMeansFloat, void, (float* out, const float* values, const int32_t* edges, int32_t count), OWN, 1) \
+  X(171, SmallestFloat, float, (const float* src, int32_t count, float start), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 165;
+constexpr int kKernelSlotCount = 172;

@@ -193,29 +193,39 @@ void YSpectralDynamics::MapToColumns(float* const* spectra, int32_t n) {
   for (int32_t a = 0; a < channels && a < analysis; a += step) {
     YAlignedFloatArray& work = FFTProcessor.WorkSpectra[a];
     if (work.Count() < n) continue;
-    float* spectrum = work.Data();
-    YVector::Copy(spectra[a], spectrum, n);
+    // The spectrum analysed: the channel's own, or for the linked analysis the
+    // average complex spectrum of the channels (two summed by the magnitude
+    // pass itself, more first summed into the working copy), times the
+    // detector's input gain. A gain of 1 multiplies exactly.
+    const float* spectrum = spectra[a];
+    const float* other = nullptr;
+    float meanGain = 1.0f;
     if (analysis == 1 && channels != 1) {
-      // The linked analysis hears the average complex spectrum.
-      for (int32_t c = 1; c < channels; ++c) gKernelTable.AddFloat(spectrum, spectra[c], n);
-      gKernelTable.ScaleFloat(spectrum, spectrum, n, float(1.0 / double(channels)));
+      meanGain = float(1.0 / double(channels));
+      if (channels == 2) {
+        other = spectra[1];
+      } else {
+        float* sum = work.Data();
+        YVector::Copy(spectra[0], sum, n);
+        for (int32_t c = 1; c < channels; ++c) gKernelTable.AddFloat(sum, spectra[c], n);
+        spectrum = sum;
+      }
     }
     const double inputGain = DynamicsBlock.InputGain;
-    if (std::fabs(inputGain - 1.0) >= InputGainTolerance)
-      gKernelTable.ScaleFloat(spectrum, spectrum, n, float(inputGain));
+    const float g = std::fabs(inputGain - 1.0) >= InputGainTolerance ? float(inputGain) : 1.0f;
 
-    float* x = FFTProcessor.FrameColumns[a].Data();
-    YVector::Set(EmptyLevel, x, ColumnCount);
-    // Magnitudes of the bins; the first pair (DC and Nyquist) as one complex
-    // value, and the Nyquist bin once more at the end for the mapper.
+    // Magnitudes of the bins over the window's sum; the first pair (DC and
+    // Nyquist) as one complex value, and the Nyquist bin once more at the end
+    // for the mapper. The mapper writes every column.
     float* magnitudes = LogFrequencyMapper.GetSpectrumBuffer();
     const int32_t half = n / 2;
-    gKernelTable.MagnitudeFloat(magnitudes, spectrum, half);
-    magnitudes[half] = std::fabs(spectrum[1]);
     const double windowSum = double(FFTProcessor.GetWindowSum());
     const double w = windowSum != 0.0 ? 1.0 / windowSum : 1.0;
-    if (std::fabs(w - 1.0) >= UnityTolerance) gKernelTable.ScaleFloat(magnitudes, magnitudes, half + 1, float(w));
-    LogFrequencyMapper.Map(magnitudes, x, false, false);
+    const float scale = std::fabs(w - 1.0) >= UnityTolerance ? float(w) : 1.0f;
+    gKernelTable.ScaledMagnitudeFloat(magnitudes, spectrum, other, half, meanGain, g, scale);
+    const float nyquist = other != nullptr ? spectrum[1] + other[1] : spectrum[1];
+    magnitudes[half] = std::fabs(nyquist * meanGain * g) * scale;
+    LogFrequencyMapper.Map(magnitudes, FFTProcessor.FrameColumns[a].Data(), false, false);
   }
 }
 
@@ -343,26 +353,17 @@ void YSpectralDynamics::SpreadColumnGains(int32_t n) {
       MinimumGain = float(MixGain(gains[0]));
     } else {
       // The smallest gain (mixed, when shown) of the channel.
-      float smallest = 1.7e38f;
-      const float* values = display ? mixed : gains;
-      for (int32_t i = 0; i < ColumnCount; ++i) smallest = std::min(smallest, values[i]);
+      const float smallest = gKernelTable.SmallestFloat(display ? mixed : gains, ColumnCount, 1.7e38f);
       MinimumGain = display ? smallest : float(MixGain(smallest));
       SpectrumSmoothingKernel.ApplyWeighted(gains, gains, ColumnCount, true);
     }
     if (ApplyEQParameter.IsOn()) YVector::MulInPlace(equaliser, gains, ColumnCount);
     if (display) YVector::Mul(levels, gains, ChannelBuffers[1].Data() + first, ColumnCount);
 
-    // The gains onto the Perm indices; DC and Nyquist (0 and 1) stay 1.
-    float* binGains = ChannelWorkBuffers[a].Data();
+    // The gains onto the Perm indices, a run of indices per column; DC and
+    // Nyquist (0 and 1) stay 1.
     const int32_t length = std::min(ChannelWorkBuffers[a].Count(), n);
-    int32_t r = 2;
-    for (int32_t i = 0; i < ColumnCount; ++i) {
-      const int32_t end = std::min(ColumnBinEnds[i], length);
-      if (end > r) {
-        gKernelTable.FillFloat(binGains + r, end - r, gains[i]);
-        r = end;
-      }
-    }
+    gKernelTable.FillRunsFloat(ChannelWorkBuffers[a].Data(), gains, ColumnBinEnds, ColumnCount, 2, length);
   }
 }
 

@@ -1,6 +1,8 @@
 // The spectral stage's kernels in each build: the element-wise loops give the
 // bits of the scalar loops they replace (every product and sum rounded on its
-// own), and the array logarithms and exponentials stay within their stated
+// own), the fused passes (scaled magnitudes, the tap convolution, the run
+// fills, the column mapping's interpolation and bin means) the bits of the
+// passes or scalar loops they replace, and the array logarithms and exponentials stay within their stated
 // units in the last place of the exact functions (the SSE2 build gives the C
 // library's results), each element's result independent of where it lies.
 // The column detector kernels follow the scalar detector's formulas within a
@@ -48,6 +50,14 @@ TEST_P(SpectralKernelTest, ElementWiseKernelsGiveTheScalarLoopsBits) {
       {"FillFloat",
        [](const BuildTable& k, float* d, const float*, const float*, int32_t n) { k.FillFloat(d, n, 0.7f); },
        [](float, float, float) { return 0.7f; }},
+      {"AddScaledProductFloat",
+       [](const BuildTable& k, float* d, const float* a, const float* b, int32_t n) {
+         k.AddScaledProductFloat(d, a, b, n, -0.3f);
+       },
+       [](float d, float a, float b) {
+         const float scaled = a * -0.3f;
+         return d + scaled * b;
+       }},
   };
   for (const ElementCase& c : cases) {
     for (const Layout& l : Layouts(true)) {
@@ -81,6 +91,192 @@ TEST_P(SpectralKernelTest, MagnitudesOfPairsGiveTheScalarLoopsBits) {
     in.Fill(pairs);
     K().MagnitudeFloat(out.Data(), in.Data(), l.Count);
     ASSERT_TRUE(SameArray(out.Data(), want, l.Count));
+    ASSERT_TRUE(out.GuardsIntact());
+  }
+}
+
+TEST_P(SpectralKernelTest, ScaledMagnitudesGiveTheBitsOfTheirSeparatePasses) {
+  // The passes they replace: the sum of two spectra, its scalings, the
+  // magnitudes and their scaling, each rounded on its own.
+  struct Scales {
+    float Mean, Input, Output;
+  };
+  for (const Scales scales :
+       {Scales{1.0f, 1.0f, 1.0f}, Scales{0.5f, 1.7f, 3.1e-4f}, Scales{1.0f / 3.0f, 0.9f, 1.0f}}) {
+    for (const bool two : {false, true}) {
+      for (const Layout& l : Layouts(false)) {
+        SCOPED_TRACE(Where(l) + (two ? ", two spectra" : ", one spectrum") + ", gains " + std::to_string(scales.Mean) +
+                     " " + std::to_string(scales.Input) + " " + std::to_string(scales.Output));
+        const std::vector<float> a = Signal(2 * l.Count, uint32_t(l.Count) + 7, true);
+        const std::vector<float> b = Signal(2 * l.Count, uint32_t(l.Count) + 8, true);
+        std::vector<float> spectrum(a);
+        if (two)
+          for (size_t i = 0; i < spectrum.size(); ++i) spectrum[i] = spectrum[i] + b[i];
+        for (float& x : spectrum) x = x * scales.Mean;
+        for (float& x : spectrum) x = x * scales.Input;
+        std::vector<float> want(size_t(l.Count));
+        for (size_t k = 0; k < want.size(); ++k) {
+          const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
+          want[k] = std::sqrt(re * re + im * im) * scales.Output;
+        }
+        Guarded inA(2 * l.Count, 1 - l.Offset), inB(2 * l.Count, l.Offset), out(l.Count, l.Offset);
+        inA.Fill(a);
+        inB.Fill(b);
+        K().ScaledMagnitudeFloat(out.Data(), inA.Data(), two ? inB.Data() : nullptr, l.Count, scales.Mean,
+                                 scales.Input, scales.Output);
+        ASSERT_TRUE(SameArray(out.Data(), want, l.Count));
+        ASSERT_TRUE(out.GuardsIntact());
+      }
+    }
+  }
+}
+
+TEST_P(SpectralKernelTest, TapConvolutionGivesTheBitsOfOnePassPerTap) {
+  // A smoothing kernel's passes: the product with tap 0, then one
+  // MultiplyAddFloat pass per further tap (fused in the wider builds).
+  for (const int32_t tapCount : {1, 2, 3, 23, 61}) {
+    std::vector<float> taps = Signal(tapCount, uint32_t(tapCount), false, 1.0f);
+    for (const Layout& l : Layouts(false)) {
+      SCOPED_TRACE(Where(l) + ", " + std::to_string(tapCount) + " taps");
+      const std::vector<float> work = Signal(l.Count + tapCount - 1, uint32_t(l.Count) + 11, true);
+      std::vector<float> want(size_t(l.Count));
+      for (size_t j = 0; j < want.size(); ++j) want[j] = work[j] * taps[0];
+      for (int32_t i = 1; i < tapCount; ++i)
+        K().MultiplyAddFloat(want.data(), work.data() + i, l.Count, taps[size_t(i)]);
+      Guarded in(l.Count + tapCount - 1, 1 - l.Offset), out(l.Count, l.Offset);
+      in.Fill(work);
+      K().ConvolveTapsFloat(out.Data(), in.Data(), taps.data(), tapCount, l.Count);
+      ASSERT_TRUE(SameArray(out.Data(), want, l.Count));
+      ASSERT_TRUE(out.GuardsIntact());
+    }
+  }
+}
+
+TEST_P(SpectralKernelTest, RunFillsWriteEachRunsValueAndNothingBeyondTheLastRun) {
+  // Column ends as the spectral gains have them (several columns in one bin
+  // end, runs of 2 to 60 indices), with an end that falls back and ends past
+  // the limit.
+  struct RunCase {
+    const char* Name;
+    std::vector<int32_t> Ends;
+    int32_t Start, Limit;
+  };
+  std::vector<int32_t> columns;
+  for (int32_t i = 0; i < 300; ++i) columns.push_back(i < 100 ? 2 + 2 * (i / 4) : columns.back() + 2 + 2 * (i % 29));
+  std::vector<int32_t> fallback = {4, 6, 3, 6, 14, 15, 15, 40, 41};
+  const std::vector<RunCase> cases = {
+      {"columns", columns, 2, columns.back()},
+      {"columns cut by the limit", columns, 2, columns[200] + 3},
+      {"an end below the run before", fallback, 2, 41},
+      {"the last run short of the array", fallback, 0, 60},
+      {"no run", {1, 2, 2}, 2, 50},
+  };
+  const std::vector<float> values = Signal(int32_t(columns.size()), 5, false);
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int32_t count = int32_t(c.Ends.size());
+    const int32_t length = c.Limit + 9;
+    std::vector<float> want(size_t(length), -1.0f);
+    for (int32_t i = 0, r = c.Start; i < count; ++i) {
+      const int32_t end = std::min(c.Ends[size_t(i)], c.Limit);
+      for (; r < end; ++r) want[size_t(r)] = values[size_t(i)];
+    }
+    for (int offset : {0, 1}) {
+      Guarded out(length, offset);
+      out.Fill(std::vector<float>(size_t(length), -1.0f));
+      K().FillRunsFloat(out.Data(), values.data(), c.Ends.data(), count, c.Start, c.Limit);
+      ASSERT_TRUE(SameArray(out.Data(), want, length));
+      ASSERT_TRUE(out.GuardsIntact());
+    }
+  }
+}
+
+TEST_P(SpectralKernelTest, SmallestElementIsTheScansAndSkipsNaNs) {
+  // Gains with NaNs and infinities among them, the smallest anywhere (a
+  // vector's first or last lane, the remainder), and a start below them all.
+  for (const Layout& l : Layouts(false)) {
+    if (l.Count == 0) continue;
+    SCOPED_TRACE(Where(l));
+    std::vector<float> values = Signal(l.Count, uint32_t(l.Count) + 13, true);
+    for (float& v : values)
+      if (v == 0.0f) v = 0.25f;  // a zero of either sign ties with the other
+    for (const int32_t at : {0, l.Count / 2, l.Count - 1}) {
+      std::vector<float> x = values;
+      x[size_t(at)] = -1e30f;
+      Guarded in(l.Count, l.Offset);
+      in.Fill(x);
+      for (const float start : {1.7e38f, -2e30f}) {
+        float want = start;
+        for (const float v : x) want = v < want ? v : want;
+        EXPECT_TRUE(SameFloat(K().SmallestFloat(in.Data(), l.Count, start), want))
+            << "at " << at << ", start " << start;
+      }
+    }
+  }
+  EXPECT_EQ(K().SmallestFloat(nullptr, 0, 3.0f), 3.0f);
+}
+
+// The column mapper's interpolation of one column, as its scalar form wrote it.
+float ReferenceInterpolation(const float* work, int32_t binsNeeded, float position) {
+  const int32_t k = int32_t(position);
+  const double f = double(position) - k;
+  const double F = work[k];
+  const double G = work[k + 1];
+  if (k >= 1 && k < binsNeeded - 2) {
+    const double I = work[k - 1];
+    const double J = work[k + 2];
+    if ((F > I && F > G) || (F < G && G > J))
+      return float(F +
+                   f * (0.5 * (G - I) + f * (I - 2.5 * F + 2.0 * G - 0.5 * J + 0.5 * f * (J - I + 3.0 * (F - G)))));
+  }
+  return float(F + f * (G - F));
+}
+
+TEST_P(SpectralKernelTest, BinInterpolationGivesTheScalarColumnsBits) {
+  // Logarithms of bins with peaks, dips, plateaus and a NaN; positions from
+  // bin 0 to the last pair, several columns per bin, at every tail length.
+  constexpr int32_t Bins = 40;
+  std::vector<float> work = Signal(Bins, 3, false, 30.0f);
+  work[7] = work[8] = work[9];
+  work[20] = std::numeric_limits<float>::quiet_NaN();
+  for (const int32_t count : Lengths()) {
+    if (count == 0 || count > 260) continue;
+    SCOPED_TRACE("count " + std::to_string(count));
+    std::vector<float> positions(static_cast<size_t>(count));
+    std::vector<int32_t> indices(static_cast<size_t>(count));
+    std::vector<double> fractions(static_cast<size_t>(count));
+    std::vector<float> want(static_cast<size_t>(count));
+    for (size_t i = 0; i < size_t(count); ++i) {
+      positions[i] = float(Bins - 1.0001) * float(i) / float(count);
+      indices[i] = int32_t(positions[i]);
+      fractions[i] = double(positions[i]) - indices[i];
+      want[i] = ReferenceInterpolation(work.data(), Bins, positions[i]);
+    }
+    Guarded out(count, count % 2);
+    K().InterpolateBinsFloat(out.Data(), work.data(), indices.data(), fractions.data(), count, Bins);
+    ASSERT_TRUE(SameArray(out.Data(), want, count));
+    ASSERT_TRUE(out.GuardsIntact());
+  }
+}
+
+TEST_P(SpectralKernelTest, BinMeansGiveTheBitsOfTheDoubleSumOfEachRange) {
+  // Ranges of 1 to 40 bins, neighbours of equal and of different lengths, at
+  // every tail length.
+  const std::vector<float> bins = Signal(20000, 9, false, 100.0f);
+  for (const int32_t count : Lengths()) {
+    if (count == 0 || count > 300) continue;
+    SCOPED_TRACE("count " + std::to_string(count));
+    std::vector<int32_t> edges = {3};
+    for (int32_t i = 0; i < count; ++i) edges.push_back(edges.back() + 1 + (i * 7 / 5) % 40);
+    std::vector<float> want(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      double sum = 0.0;
+      for (int32_t b = edges[size_t(i)]; b < edges[size_t(i) + 1]; ++b) sum += bins[size_t(b)];
+      want[size_t(i)] = float(sum) / float(edges[size_t(i) + 1] - edges[size_t(i)]);
+    }
+    Guarded out(count, count % 2);
+    K().BinMeansFloat(out.Data(), bins.data(), edges.data(), count);
+    ASSERT_TRUE(SameArray(out.Data(), want, count));
     ASSERT_TRUE(out.GuardsIntact());
   }
 }
