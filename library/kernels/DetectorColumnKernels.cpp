@@ -4,7 +4,9 @@
 // product and sum is rounded on its own, as in the scalar code; std::min and
 // std::max are taken in their operand order, so that ties and signed zeros
 // come out as theirs. The logarithms and exponentials are VectorMath.h's
-// double forms in every build (within 2 units in the last place).
+// double forms in every build (within 2 units in the last place). A bank's
+// curve pieces take the build's MulAdd (fused in AVX2 and AVX-512), as the
+// curve's own segment kernels do.
 //
 // A remainder shorter than a vector goes through one padded vector, so that a
 // column's result never depends on where in the array it lies.
@@ -79,19 +81,11 @@ TARNWICK_SIMD VD Step(DetectorStepKind kind, VD h, VD x, VD c, VD lx, VD s) {
   return h;
 }
 
-// The columns from i to i + kLanesD.
-TARNWICK_SIMD void StepLanes(const DetectorColumnStep& k, int32_t i) {
-  const VD value = LoadD(k.Values + i);
-  VD x = value;
-  if (k.Averaging == DetectorColumnAveraging::Averaged) {
-    x = SqrtD(value);
-  } else if (k.Averaging != DetectorColumnAveraging::Targets) {
-    VD p = value;
-    if (k.Averaging == DetectorColumnAveraging::OnePole)
-      p = AddD(MulD(value, SplatD(k.InputGain)), MulD(LoadD(k.Powers + i), SplatD(k.Feedback)));
-    StoreD(k.Powers + i, p);
-    x = SqrtD(p);
-  }
+// The new levels of the columns from i to i + kLanesD, from their targets x:
+// the direction's step, the limit and the floor (the settings of a
+// DetectorColumnStep or a DetectorColumnBank).
+template <typename K>
+TARNWICK_SIMD VD StepLevels(const K& k, int32_t i, VD x) {
   const VD h = LoadD(k.Levels + i);
   const auto attack = LaneOps::Less(h, x);
   const int attacks = LaneBits(attack);
@@ -123,8 +117,105 @@ TARNWICK_SIMD void StepLanes(const DetectorColumnStep& k, int32_t i) {
   }
   if (k.Limit) y = MinOf(y, SplatD(1.0));
   if (k.ApplyFloor) y = MaxOf(y, SplatD(k.Floor));
+  return y;
+}
+
+// The columns from i to i + kLanesD.
+TARNWICK_SIMD void StepLanes(const DetectorColumnStep& k, int32_t i) {
+  const VD value = LoadD(k.Values + i);
+  VD x = value;
+  if (k.Averaging == DetectorColumnAveraging::Averaged) {
+    x = SqrtD(value);
+  } else if (k.Averaging != DetectorColumnAveraging::Targets) {
+    VD p = value;
+    if (k.Averaging == DetectorColumnAveraging::OnePole)
+      p = AddD(MulD(value, SplatD(k.InputGain)), MulD(LoadD(k.Powers + i), SplatD(k.Feedback)));
+    StoreD(k.Powers + i, p);
+    x = SqrtD(p);
+  }
+  const VD y = StepLevels(k, i, x);
   StoreD(k.Levels + i, y);
   StoreD(k.GainLogs + i, VecLogDouble(AddD(y, SplatD(k.GainLevelOffset))));
+}
+
+// kLanesD floats in double, and back (exact for values that came from floats).
+#if TARNWICK_KERNEL_BUILD == 3
+TARNWICK_SIMD VD LoadFloatsD(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
+TARNWICK_SIMD void StoreFloatsD(float* p, VD v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
+#elif TARNWICK_KERNEL_BUILD == 2
+TARNWICK_SIMD VD LoadFloatsD(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+TARNWICK_SIMD void StoreFloatsD(float* p, VD v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+#else
+TARNWICK_SIMD VD LoadFloatsD(const float* p) {
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+TARNWICK_SIMD void StoreFloatsD(float* p, VD v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
+}
+#endif
+
+// A bank's targets of the columns from i (their values from v): the
+// averaging of this step's values (the power kept), then its square root.
+TARNWICK_SIMD VD BankTargets(const DetectorColumnBank& k, int32_t i, int32_t v) {
+  const VD value = LoadFloatsD(k.Values + v);
+  VD p = value;
+  if (k.Averaging == DetectorColumnAveraging::OnePole) {
+    p = AddD(MulD(value, SplatD(k.InputGain)), MulD(LoadD(k.Powers + i), SplatD(k.Feedback)));
+  } else if (k.Averaging == DetectorColumnAveraging::RunningSum) {
+    VD oldest;
+    if (k.Window == 1) {
+      oldest = LoadFloatsD(k.Rings + i);
+      StoreFloatsD(k.Rings + i, value);
+    } else {
+      alignas(64) double old[kLanesD];
+      for (int32_t j = 0; j < kLanesD; ++j) {
+        float* ring = k.Rings + (i + j) * k.Window;
+        int32_t& at = k.Positions[i + j];
+        old[j] = double(ring[at]);
+        ring[at] = k.Values[v + j];
+        if (++at == k.Window) at = 0;
+      }
+      oldest = LoadD(old);
+    }
+    const VD sum = AddD(SubD(LoadD(k.Sums + i), oldest), value);
+    StoreD(k.Sums + i, sum);
+    p = MaxOf(SplatD(0.0), MulD(sum, SplatD(k.WindowScale)));
+  }
+  StoreD(k.Powers + i, p);
+  return SqrtD(p);
+}
+
+// The curve's values at x: each lane's piece by the ends at or below it.
+TARNWICK_SIMD VD CurveValues(const DetectorColumnCurve& c, VD x) {
+  VD a = SplatD(c.A[0]), b = SplatD(c.B[0]), k = SplatD(c.C[0]);
+  for (int32_t p = 1; p < c.Pieces; ++p) {
+    const VD end = SplatD(c.Ends[p - 1]);
+    const auto past = LaneOps::Or(LaneOps::Greater(x, end), LaneOps::Equal(x, end));
+    a = LaneOps::Select(past, SplatD(c.A[p]), a);
+    b = LaneOps::Select(past, SplatD(c.B[p]), b);
+    k = LaneOps::Select(past, SplatD(c.C[p]), k);
+  }
+  return MulAddD(MulAddD(a, x, b), x, k);
+}
+
+// A bank's columns from i to i + kLanesD, their values and gains from v.
+TARNWICK_SIMD void BankLanes(const DetectorColumnBank& k, int32_t i, int32_t v) {
+  const VD y = StepLevels(k, i, BankTargets(k, i, v));
+  StoreD(k.Levels + i, y);
+  const VD level = AddD(y, SplatD(k.GainLevelOffset));
+  const VD logLevel = VecLogDouble(level);
+  if (k.Curve == nullptr) {
+    StoreD(k.GainLogs + v, logLevel);
+    return;
+  }
+  const VD small = SplatD(1e-10);
+  const auto loud = LaneOps::Greater(level, small);
+  StoreD(k.LoggedLevels + i, LaneOps::Select(loud, level, LoadD(k.LoggedLevels + i)));
+  StoreD(k.LevelLogs + i, LaneOps::Select(loud, logLevel, LoadD(k.LevelLogs + i)));
+  const VD curve = CurveValues(*k.Curve, LaneOps::Select(loud, logLevel, SplatD(0.0)));
+  const VD gain = AddD(MulD(DivD(VecExpDouble(curve), level), SplatD(k.WetGain)), SplatD(k.DryGain));
+  const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
+  StoreFloatsD(k.Gains + v, LaneOps::Select(quiet, SplatD(k.WetGain + k.DryGain), gain));
 }
 
 TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
@@ -194,6 +285,69 @@ void DetectorColumnLogGains(const DetectorColumnGains* gains, int32_t count) {
   lanes.Levels = levels;
   Store(out, ToFloat(LogGainLanes(lanes, 0), LogGainLanes(lanes, kLanesD)));
   std::copy(out, out + rest, g.Gains + i);
+}
+
+void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int32_t count) {
+  if (count <= 0) return;
+  const DetectorColumnBank& k = *bank;
+  const int32_t end = first + count;
+  int32_t i = first;
+  for (; i + kLanesD <= end; i += kLanesD) BankLanes(k, i, i - first);
+  const int32_t rest = end - i;
+  if (rest == 0) return;
+  // The remainder in lanes padded with a settled column of level 1, its
+  // state copied in and out.
+  const bool ring = k.Averaging == DetectorColumnAveraging::RunningSum;
+  const int32_t window = ring ? k.Window : 0;
+  alignas(64) double powers[kLanesD], sums[kLanesD], levels[kLanesD], attack[kLanesD], release[kLanesD],
+      logged[kLanesD], logs[kLanesD], gainLogs[kLanesD];
+  alignas(64) float values[kLanesD], gains[kLanesD], rings[kLanesD * DetectorColumnBank::MaxWindow] = {};
+  int32_t positions[kLanesD] = {};
+  for (int32_t j = 0; j < kLanesD; ++j) {
+    const bool in = j < rest;
+    values[j] = in ? k.Values[i - first + j] : 1.0f;
+    powers[j] = in ? k.Powers[i + j] : 1.0;
+    sums[j] = in && ring ? k.Sums[i + j] : 0.0;
+    if (in && ring) {
+      positions[j] = k.Positions[i + j];
+      std::copy(k.Rings + (i + j) * window, k.Rings + (i + j + 1) * window, rings + j * window);
+    }
+    levels[j] = in ? k.Levels[i + j] : 1.0;
+    attack[j] = in ? k.AttackCoefficients[i + j] : 0.0;
+    release[j] = in ? k.ReleaseCoefficients[i + j] : 0.0;
+    logged[j] = in ? k.LoggedLevels[i + j] : 1.0;
+    logs[j] = in ? k.LevelLogs[i + j] : 0.0;
+  }
+  DetectorColumnBank lanes = k;
+  lanes.Values = values;
+  lanes.Powers = powers;
+  lanes.Sums = sums;
+  lanes.Positions = positions;
+  lanes.Rings = rings;
+  lanes.Levels = levels;
+  lanes.AttackCoefficients = attack;
+  lanes.ReleaseCoefficients = release;
+  lanes.LoggedLevels = logged;
+  lanes.LevelLogs = logs;
+  lanes.Gains = gains;
+  lanes.GainLogs = gainLogs;
+  BankLanes(lanes, 0, 0);
+  for (int32_t j = 0; j < rest; ++j) {
+    k.Powers[i + j] = powers[j];
+    if (ring) {
+      k.Sums[i + j] = sums[j];
+      k.Positions[i + j] = positions[j];
+      std::copy(rings + j * window, rings + (j + 1) * window, k.Rings + (i + j) * window);
+    }
+    k.Levels[i + j] = levels[j];
+    k.LoggedLevels[i + j] = logged[j];
+    k.LevelLogs[i + j] = logs[j];
+    if (k.Curve != nullptr) {
+      k.Gains[i - first + j] = gains[j];
+    } else {
+      k.GainLogs[i - first + j] = gainLogs[j];
+    }
+  }
 }
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -26,6 +26,7 @@ struct FourthOrderSection;
 struct FourthOrderState;
 struct DetectorColumnStep;
 struct DetectorColumnGains;
+struct DetectorColumnBank;
 
 // What the waveshaper kernel factory of slot 144 returns.
 using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelState* state, const float* in, float* out,
@@ -234,7 +235,8 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(162, ExpArrayFloat, void, (float* dst, const float* src, int32_t count), OWN, 1) \
   /* column detector kernels */ \
   X(163, DetectorColumnSteps, void, (const DetectorColumnStep* step, int32_t count), OWN, 1) \
-  X(164, DetectorColumnLogGains, void, (const DetectorColumnGains* gains, int32_t count), OWN, 1)
+  X(164, DetectorColumnLogGains, void, (const DetectorColumnGains* gains, int32_t count), OWN, 1) \
+  X(165, DetectorColumnBankSteps, void, (const DetectorColumnBank* bank, int32_t first, int32_t count), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 165;
+constexpr int kKernelSlotCount = 166;

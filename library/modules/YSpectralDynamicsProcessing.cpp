@@ -159,6 +159,7 @@ bool YSpectralDynamics::CanSleep() const {
   // The test records each detector's lowest level, state of the audio thread
   // like the detectors themselves.
   auto& self = const_cast<YSpectralDynamics&>(*this);
+  self.ColumnBank.Store(self.DetectorChannelPointers.Data(), count);
   return self.DynamicsBlock.IsSettled(count, self.DetectorChannelPointers.Data());
 }
 
