@@ -198,12 +198,15 @@ TARNWICK_SIMD VD CurveValues(const DetectorColumnCurve& c, VD x) {
   return MulAddD(MulAddD(a, x, b), x, k);
 }
 
-// A bank's columns from i to i + kLanesD, their values and gains from v.
-TARNWICK_SIMD void BankLanes(const DetectorColumnBank& k, int32_t i, int32_t v) {
-  const VD y = StepLevels(k, i, BankTargets(k, i, v));
-  StoreD(k.Levels + i, y);
-  const VD level = AddD(y, SplatD(k.GainLevelOffset));
-  const VD logLevel = VecLogDouble(level);
+// The level L = y + GainLevelOffset of the columns from i.
+TARNWICK_SIMD VD GainLevels(const DetectorColumnBank& k, int32_t i) {
+  return AddD(LoadD(k.Levels + i), SplatD(k.GainLevelOffset));
+}
+
+// A bank's gains of the columns from i to i + kLanesD (their gains from v)
+// from their new levels and ln(L).
+TARNWICK_SIMD void BankGains(const DetectorColumnBank& k, int32_t i, int32_t v, VD logLevel) {
+  const VD level = GainLevels(k, i);
   if (k.Curve == nullptr) {
     StoreD(k.GainLogs + v, logLevel);
     return;
@@ -218,6 +221,12 @@ TARNWICK_SIMD void BankLanes(const DetectorColumnBank& k, int32_t i, int32_t v) 
   StoreFloatsD(k.Gains + v, LaneOps::Select(quiet, SplatD(k.WetGain + k.DryGain), gain));
 }
 
+// A bank's columns from i to i + kLanesD, their values and gains from v.
+TARNWICK_SIMD void BankLanes(const DetectorColumnBank& k, int32_t i, int32_t v) {
+  StoreD(k.Levels + i, StepLevels(k, i, BankTargets(k, i, v)));
+  BankGains(k, i, v, VecLogDouble(GainLevels(k, i)));
+}
+
 TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
   const VD level = LoadD(g.Levels + i);
   const VD gain =
@@ -225,6 +234,58 @@ TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
   const VD small = SplatD(1e-10);
   const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
   return LaneOps::Select(quiet, SplatD(g.WetGain + g.DryGain), gain);
+}
+
+// Columns a bank steps in one group of passes: each pass runs one stage over
+// the group's vectors (their logarithms, then the steps and exponentials,
+// then the gains), so that the vectors of a pass are independent of each
+// other and their long chains of vector arithmetic overlap.
+constexpr int32_t kGroup = 32;
+
+// A bank's columns from i to i + m (m a multiple of kLanesD, at most kGroup),
+// their values and gains from v: BankLanes' results for each vector, with
+// each logarithm and exponential taken for every lane of the group (the
+// lanes that do not use one pass it unused).
+TARNWICK_SIMD void BankGroup(const DetectorColumnBank& k, int32_t i, int32_t v, int32_t m) {
+  alignas(64) double targets[kGroup], targetLogs[kGroup], levelLogs[kGroup];
+  const bool attackLog = IsLogKind(k.Attack), releaseLog = IsLogKind(k.Release);
+  const VD offset = SplatD(k.LogOffset);
+  for (int32_t j = 0; j < m; j += kLanesD) StoreD(targets + j, BankTargets(k, i + j, v + j));
+  if (attackLog || releaseLog) {
+    for (int32_t j = 0; j < m; j += kLanesD) StoreD(targetLogs + j, VecLogDouble(AddD(LoadD(targets + j), offset)));
+    for (int32_t j = 0; j < m; j += kLanesD) {
+      // A level's kept logarithm where it is the same sum.
+      const VD sum = AddD(LoadD(k.Levels + i + j), offset);
+      const auto cached = LaneOps::Equal(sum, LoadD(k.LoggedLevels + i + j));
+      VD s = LoadD(k.LevelLogs + i + j);
+      if (LaneBits(cached) != kAllLanes) s = LaneOps::Select(cached, s, VecLogDouble(sum));
+      StoreD(levelLogs + j, s);
+    }
+  } else {
+    std::fill(targetLogs, targetLogs + m, 0.0);
+    std::fill(levelLogs, levelLogs + m, 0.0);
+  }
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const VD h = LoadD(k.Levels + i + j), x = LoadD(targets + j), lx = LoadD(targetLogs + j);
+    const VD s = LoadD(levelLogs + j);
+    const auto attack = LaneOps::Less(h, x);
+    VD up = Step(k.Attack, h, x, LoadD(k.AttackCoefficients + i + j), lx, s);
+    VD down = Step(k.Release, h, x, LoadD(k.ReleaseCoefficients + i + j), lx, s);
+    VD y;
+    if (attackLog == releaseLog) {
+      y = LaneOps::Select(attack, up, down);
+      if (attackLog) y = VecExpDouble(y);
+    } else {
+      if (attackLog) up = VecExpDouble(up);
+      if (releaseLog) down = VecExpDouble(down);
+      y = LaneOps::Select(attack, up, down);
+    }
+    if (k.Limit) y = MinOf(y, SplatD(1.0));
+    if (k.ApplyFloor) y = MaxOf(y, SplatD(k.Floor));
+    StoreD(k.Levels + i + j, y);
+  }
+  for (int32_t j = 0; j < m; j += kLanesD) StoreD(levelLogs + j, VecLogDouble(GainLevels(k, i + j)));
+  for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, LoadD(levelLogs + j));
 }
 
 }  // namespace
@@ -292,7 +353,11 @@ void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int3
   const DetectorColumnBank& k = *bank;
   const int32_t end = first + count;
   int32_t i = first;
-  for (; i + kLanesD <= end; i += kLanesD) BankLanes(k, i, i - first);
+  while (i + kLanesD <= end) {
+    const int32_t m = std::min(kGroup, (end - i) / kLanesD * kLanesD);
+    BankGroup(k, i, i - first, m);
+    i += m;
+  }
   const int32_t rest = end - i;
   if (rest == 0) return;
   // The remainder in lanes padded with a settled column of level 1, its
