@@ -333,8 +333,8 @@ TEST(YSpectralFrameProcessor, ColumnGainsAreTheDetectorsGainsOfTheColumnPowers) 
 // The column detectors keep their state over frames in the module's column
 // bank: frame after frame their gains are those of detectors stepped on
 // their own (times, a running sum and a logarithmic curve in force); the
-// settle test reads the bank's levels in the records, and the time tables,
-// which write the records, find the state there and the bank takes it back.
+// settle test reads the bank's levels, and the time tables, which write the
+// records, find the state there and the bank takes it back.
 TEST(YSpectralFrameProcessor, ColumnDetectorsKeepTheirStateOverFramesAndHandItBack) {
   SpectralFixture f(1, true);
   f.NoNaturality();
@@ -359,11 +359,12 @@ TEST(YSpectralFrameProcessor, ColumnDetectorsKeepTheirStateOverFramesAndHandItBa
   for (int32_t frame = 0; frame < 8; ++frame) {
     SCOPED_TRACE(testing::Message() << "frame " << frame);
     if (frame == 5) {
-      // The settle test reads the records.
+      // The settle test reads the bank's levels (the records' lowest level
+      // starts from the first one it sees).
       m.CanSleep();
       EXPECT_TRUE(m.ColumnBank.Holds());
       for (int32_t i = 0; i < Columns; ++i)
-        ASSERT_EQ(m.DetectorChannels[i].Level.Level, m.ColumnBank.GetLevels()[i]) << i;
+        ASSERT_EQ(m.DetectorChannels[i].Level.LowestLevel, m.ColumnBank.GetLevels()[i]) << i;
     }
     if (frame == 6) {
       m.CompileTimeTables();
