@@ -3,6 +3,11 @@
 //   "High") for linked stereo (both spectra averaged, one set of 1024 column
 //   detectors), with the naturality smoothing and without it ("Use maximum
 //   frequency" off in both);
+// - its 1024 column detectors per frame at the module's detector defaults
+//   (100 frames a second, a one-frame RMS window, the "Fast" shapes, a
+//   logarithmic curve with a knee), in the six slices of a frame: their state
+//   in the channel records (GetGains, 0) and kept in a column bank
+//   (GetBankGains, 1);
 // - its whole block path at its defaults (N = 8192, 100 frames per second,
 //   "Link" on, detector input "Input") on 48 kHz stereo noise in 512-sample
 //   blocks, as the percentage of one core the stream takes ("core_percent",
@@ -22,6 +27,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -70,6 +76,53 @@ void AnalyseLinkedStereo(benchmark::State& state) {
   state.counters["N"] = n;
 }
 BENCHMARK(AnalyseLinkedStereo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void ColumnDetectorsPerFrame(benchmark::State& state) {
+  constexpr int32_t Columns = YSpectralDynamics::ColumnCount, Slices = YSpectralDynamics::DetectorSlices;
+  YDynamicsDetectorSettings settings;
+  settings.SetDefaults();
+  settings.SampleRate = 100.0;
+  settings.RMSLength = 0.001;
+  settings.ShapeMode = YGainShapeMode::Logarithmic;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {0.01, 0.01}, {0.02, 0.015}, {1.0, 0.2}})
+    settings.TransferCurve.AppendPoint(std::make_unique<YEnvelopePoint>(x, y, 0.0));
+  settings.TransferCurve.Validate();
+  YDynamicsDetector detector;
+  detector.ConfigureDynamics(settings);
+  std::vector<YLevelDetector> records(Columns);
+  std::vector<YLevelDetector*> pointers;
+  for (YLevelDetector& r : records) {
+    detector.AttachChannel(r);
+    pointers.push_back(&r);
+  }
+  YColumnDetectorBank bank;
+  bank.Reserve(Columns);
+  // Frames of column powers from -120 to 0 dB, played round and round.
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> exponent(-12.0, 0.0);
+  std::vector<std::vector<float>> frames(16, std::vector<float>(Columns));
+  for (auto& frame : frames) {
+    for (float& v : frame) v = float(std::pow(10.0, exponent(random)));
+  }
+  std::vector<float> gains(Columns);
+  const bool banked = state.range(0) != 0;
+  size_t next = 0;
+  for (auto _ : state) {
+    const float* values = frames[next++ % frames.size()].data();
+    for (int32_t s = 0; s < Slices; ++s) {
+      const int32_t first = s * Columns / Slices, end = (s + 1) * Columns / Slices;
+      if (banked) {
+        detector.GetBankGains(bank, pointers.data(), Columns, values + first, gains.data() + first, first,
+                              end - first);
+      } else {
+        detector.GetGains(pointers.data() + first, values + first, gains.data() + first, end - first);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["columns"] = Columns;
+}
+BENCHMARK(ColumnDetectorsPerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 constexpr double StreamRate = 48000.0;
 constexpr int32_t HostBlock = 512;

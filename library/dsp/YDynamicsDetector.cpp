@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "kernels/CurveCoefficients.h"
 #include "kernels/DetectorColumns.h"
 #include "kernels/KernelTable.h"
 #include "platform/YPlatformNumbers.h"
@@ -292,6 +293,7 @@ void YDynamicsDetector::ResetCustomShapes() {
 }
 
 void YDynamicsDetector::Configure(const YLevelDetectorSettings& settings) {
+  ++ChannelSerial;
   const double fs = settings.SampleRate;
   const double attack = Time(settings.Attack);
   const double release = Time(settings.Release);
@@ -373,6 +375,7 @@ void YDynamicsDetector::Configure(const YLevelDetectorSettings& settings) {
 }
 
 void YDynamicsDetector::AttachChannel(YLevelDetector& channel) {
+  ++ChannelSerial;
   channel.UpdateCounter = 0;
   channel.Detector = this;
   channel.AttackCoefficient = AttackCoefficient;
@@ -578,6 +581,49 @@ void YDynamicsDetector::ConfigureDynamics(YDynamicsDetectorSettings& settings) {
     }
     SecondGainCurve.Build(settings.SecondTransferCurve);
   }
+  BuildColumnCurve();
+}
+
+void YDynamicsDetector::BuildColumnCurve() {
+  ColumnCurveReady = false;
+  const int32_t pieces = GainCurve.GetSegmentCount();
+  if (GainFunction != GainLogarithmic || pieces == 0 || pieces > DetectorColumnCurve::MaxPieces) return;
+  DetectorColumnCurve& c = ColumnCurve;
+  for (int32_t k = 0; k < pieces; ++k) {
+    const YEnvelopeSegment& segment = GainCurve.GetSegment(k);
+    // The layouts the segment's evaluators read: a constant's value, a
+    // linear block from the end on, a quadratic block after the end.
+    const auto& linear = CurveBlockAt<CurveLinearCoefficients>(&segment.P[0]);
+    const auto& quadratic = CurveBlockAt<CurveRootQuadraticCoefficients>(&segment.P[1]);
+    switch (segment.Kind) {
+      case YEnvelopeSegmentKind::Constant:
+        c.A[k] = 0.0;
+        c.B[k] = 0.0;
+        c.C[k] = segment.P[1];
+        break;
+      case YEnvelopeSegmentKind::Linear:
+        c.A[k] = 0.0;
+        c.B[k] = linear.Slope;
+        c.C[k] = linear.Intercept;
+        break;
+      case YEnvelopeSegmentKind::Quadratic:
+        // The root-quadratic form has no piece of this kind.
+        if (quadratic.FormFlag == 0) return;
+        [[fallthrough]];
+      case YEnvelopeSegmentKind::Mode1:
+        c.A[k] = quadratic.A;
+        c.B[k] = quadratic.B;
+        c.C[k] = quadratic.C;
+        break;
+      default:
+        return;
+    }
+    c.Ends[k] = segment.End();
+    // Ends out of order (or not numbers) would pick pieces unlike the walk.
+    if (k > 0 && k + 1 < pieces && !(c.Ends[k] >= c.Ends[k - 1])) return;
+  }
+  c.Pieces = pieces;
+  ColumnCurveReady = true;
 }
 
 void YDynamicsDetector::ConfigureGains(const YDynamicsDetectorSettings& settings) {
@@ -600,6 +646,7 @@ void YDynamicsDetector::ConfigureGains(const YDynamicsDetectorSettings& settings
 void YDynamicsDetector::FreeGainCurves() {
   SecondGainCurve.Reset();
   GainCurve.Reset();
+  ColumnCurveReady = false;
 }
 
 void YDynamicsDetector::ReserveGainCurves(int32_t points) {
@@ -760,7 +807,6 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
       logs[i] = channel.LevelLog;
     }
     gKernelTable.DetectorColumnSteps(&step, n);
-    double* curve = logs;
     for (int32_t i = 0; i < n; ++i) {
       YLevelDetector& channel = *piece[i];
       if (averaging <= DetectorColumnAveraging::OnePole) channel.Power = powers[i];
@@ -769,23 +815,181 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
         channel.ReleaseCoefficient =
             ReleaseTimeFunction(ReleaseTimeParameters, channel, channel.ReleaseCoefficient, y);
       channel.Level = y;
-      const double level = y + GainLevelOffset;
-      levels[i] = level;
-      if (logarithmic && level > 1e-10) {
-        // GainLogarithmic, keeping the logarithm for the next step.
-        channel.LoggedLevel = level;
-        channel.LevelLog = gainLogs[i];
-      } else {
-        // A quiet column's gain is the kernel's without its curve value.
-        gainLogs[i] = 0.0;
-        if (!logarithmic) gains[done + i] = float(GainFunction(GainCurve, level) * WetGain + DryGain);
-      }
     }
-    if (logarithmic) {
-      GainCurveValues(curve, gainLogs, n);
-      const DetectorColumnGains columnGains{gains + done, curve, levels, WetGain, DryGain};
-      gKernelTable.DetectorColumnLogGains(&columnGains, n);
+    PieceGains(levels, gainLogs, logged, logs, gains + done, n);
+    if (!logarithmic) continue;
+    for (int32_t i = 0; i < n; ++i) {
+      piece[i]->LoggedLevel = logged[i];
+      piece[i]->LevelLog = logs[i];
     }
+  }
+}
+
+// Audio thread: the gains of n stepped columns from their new levels (in
+// levels, which take the levels plus GainLevelOffset) and those levels'
+// logarithms (gainLogs). The logarithmic gain keeps a loud column's level
+// and logarithm in logged and logs for its next step (GainLogarithmic's
+// look-up), and takes a quiet column's gain without its curve value.
+void YDynamicsDetector::PieceGains(double* levels, double* gainLogs, double* logged, double* logs, float* gains,
+                                   int32_t n) {
+  const bool logarithmic = GainFunction == GainLogarithmic;
+  for (int32_t i = 0; i < n; ++i) {
+    const double level = levels[i] + GainLevelOffset;
+    levels[i] = level;
+    if (logarithmic && level > 1e-10) {
+      logged[i] = level;
+      logs[i] = gainLogs[i];
+    } else {
+      gainLogs[i] = 0.0;
+      if (!logarithmic) gains[i] = float(GainFunction(GainCurve, level) * WetGain + DryGain);
+    }
+  }
+  if (!logarithmic) return;
+  double curve[GroupedPositions];
+  GainCurveValues(curve, gainLogs, n);
+  const DetectorColumnGains columnGains{gains, curve, levels, WetGain, DryGain};
+  gKernelTable.DetectorColumnLogGains(&columnGains, n);
+}
+
+// ---- the column bank ----
+
+void YColumnDetectorBank::Reserve(int32_t count) {
+  Room = std::max(count, 0);
+  for (YAlignedVector<double>* array :
+       {&Powers, &Sums, &Levels, &AttackCoefficients, &ReleaseCoefficients, &LoggedLevels, &LevelLogs})
+    array->Resize(Room, true);
+  Positions.Resize(Room, true);
+  Rings.Resize(Room * DetectorColumnBank::MaxWindow, true);
+  Count = 0;
+  Holding = false;
+}
+
+// Audio thread.
+void YColumnDetectorBank::Store(YLevelDetector* const* records, int32_t count) {
+  if (!Holding) return;
+  const int32_t n = std::min(count, Count);
+  const bool sums = Averaging == DetectorColumnAveraging::RunningSum;
+  for (int32_t i = 0; i < n; ++i) {
+    YLevelDetector& r = *records[i];
+    r.Power = Powers[i];
+    r.Level = Levels[i];
+    r.LoggedLevel = LoggedLevels[i];
+    r.LevelLog = LevelLogs[i];
+    // A window that changed its length since was cleared with it.
+    if (!sums || r.Average.GetLength() != Window) continue;
+    r.Average.Sum = Sums[i];
+    r.Average.Position = Positions[i];
+    std::copy_n(Rings.Data() + i * Window, Window, r.Average.Ring.GetData());
+  }
+}
+
+// Audio thread.
+void YColumnDetectorBank::Release(YLevelDetector* const* records, int32_t count) {
+  Store(records, count);
+  Holding = false;
+}
+
+// Audio thread.
+bool YColumnDetectorBank::Take(YLevelDetector* const* records, int32_t count, DetectorColumnAveraging averaging,
+                               uint64_t serial) {
+  if (Holding && count == Count && averaging == Averaging && serial == Serial) return true;
+  Release(records, count);
+  if (count > Room || count <= 0) return false;
+  const bool sums = averaging == DetectorColumnAveraging::RunningSum;
+  const int32_t window = sums ? records[0]->Average.GetLength() : 0;
+  if (sums && (window < 1 || window > DetectorColumnBank::MaxWindow)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const YLevelDetector& r = *records[i];
+    Powers[i] = r.Power;
+    Levels[i] = r.Level;
+    AttackCoefficients[i] = r.AttackCoefficient;
+    ReleaseCoefficients[i] = r.ReleaseCoefficient;
+    LoggedLevels[i] = r.LoggedLevel;
+    LevelLogs[i] = r.LevelLog;
+    if (!sums) continue;
+    if (r.Average.GetLength() != window) return false;
+    Sums[i] = r.Average.Sum;
+    Positions[i] = r.Average.Position;
+    std::copy_n(r.Average.Ring.GetData(), window, Rings.Data() + i * window);
+  }
+  Count = count;
+  Window = window;
+  Averaging = averaging;
+  Serial = serial;
+  Holding = true;
+  return true;
+}
+
+void YColumnDetectorBank::Describe(DetectorColumnBank& k) {
+  k.Powers = Powers.Data();
+  k.Sums = Sums.Data();
+  k.Positions = Positions.Data();
+  k.Rings = Rings.Data();
+  k.Levels = Levels.Data();
+  k.AttackCoefficients = AttackCoefficients.Data();
+  k.ReleaseCoefficients = ReleaseCoefficients.Data();
+  k.LoggedLevels = LoggedLevels.Data();
+  k.LevelLogs = LevelLogs.Data();
+  k.Averaging = Averaging;
+  k.Window = Window;
+  k.WindowScale = Window > 0 ? 1.0 / double(Window) : 0.0;
+}
+
+// Audio thread.
+void YDynamicsDetector::GetBankGains(YColumnDetectorBank& bank, YLevelDetector* const* records, int32_t total,
+                                     const float* values, float* gains, int32_t first, int32_t count) {
+  if (count <= 0) return;
+  DetectorColumnAveraging averaging = DetectorColumnAveraging::OnePole;
+  if (NoAveraging) {
+    averaging = DetectorColumnAveraging::None;
+  } else if (TrueRMS) {
+    averaging = DetectorColumnAveraging::RunningSum;
+  }
+  const bool kept = ColumnShapes[AttackShapeMode].Built && ColumnShapes[ReleaseShapeMode].Built &&
+                    ReleaseTimeMode == YReleaseTimeMode::Manual && !TrueHoldActive && !HasSimpleHold();
+  if (!kept || first < 0 || first + count > total || !bank.Take(records, total, averaging, ChannelSerial)) {
+    bank.Release(records, total);
+    GetGains(records + first, values, gains, count);
+    return;
+  }
+  DetectorColumnBank k{};
+  bank.Describe(k);
+  k.Values = values;
+  k.InputGain = SmootherInputGain;
+  k.Feedback = SmootherFeedback;
+  k.Attack = ColumnShapes[AttackShapeMode].Attack;
+  k.Release = ColumnShapes[ReleaseShapeMode].Release;
+  k.Limit = LimitLevel;
+  k.ApplyFloor = !(FloorLevel < NoFloor);
+  k.Floor = FloorLevel;
+  k.LogOffset = LogOffset;
+  k.GainLevelOffset = GainLevelOffset;
+  k.WetGain = WetGain;
+  k.DryGain = DryGain;
+  if (GainFunction == GainLogarithmic && ColumnCurveReady) {
+    k.Curve = &ColumnCurve;
+    k.Gains = gains;
+    gKernelTable.DetectorColumnBankSteps(&k, first, count);
+    return;
+  }
+  BankGainsByPieces(k, bank.Levels.Data(), gains, first, count);
+}
+
+// Audio thread: the kernel's steps and level logarithms, then the gains as
+// GetGains takes them.
+void YDynamicsDetector::BankGainsByPieces(const DetectorColumnBank& settings, const double* bankLevels, float* gains,
+                                          int32_t first, int32_t count) {
+  constexpr int32_t Piece = GroupedPositions;
+  double gainLogs[Piece], levels[Piece];
+  DetectorColumnBank k = settings;
+  k.GainLogs = gainLogs;
+  for (int32_t done = 0; done < count; done += Piece) {
+    const int32_t n = std::min(Piece, count - done);
+    const int32_t at = first + done;
+    k.Values = settings.Values + done;
+    gKernelTable.DetectorColumnBankSteps(&k, at, n);
+    std::copy_n(bankLevels + at, n, levels);
+    PieceGains(levels, gainLogs, k.LoggedLevels + at, k.LevelLogs + at, gains + done, n);
   }
 }
 

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "dsp/YAlignedBuffer.h"
+#include "dsp/YColumnDetectorBank.h"
 #include "dsp/YDynamicsDetectorSettings.h"
 #include "dsp/YLevelDetector.h"
 #include "dsp/YLevelDetectorSettings.h"
@@ -112,6 +113,15 @@ class YDynamicsDetector {
   // column by column. Custom shapes, and an adaptive release time under a
   // floor, take GetGain column by column.
   void GetGains(YLevelDetector* const* channels, const float* values, float* gains, int32_t count);
+  // Audio thread: GetGains for columns first to first + count of the total
+  // records (values and gains indexed from first's), their state kept in the
+  // bank between calls: the kernel steps it in place, the averaging and
+  // (for a logarithmic curve of constant, linear and quadratic segments) the
+  // curve and gains included. What the bank cannot keep (custom shapes, an
+  // adaptive release time, a peak hold, running sums longer than the bank's)
+  // goes back to the records and takes GetGains.
+  void GetBankGains(YColumnDetectorBank& bank, YLevelDetector* const* records, int32_t total, const float* values,
+                    float* gains, int32_t first, int32_t count);
 
   // The gain functions by shape mode (level > 0; the logarithmic one gives 1
   // at levels up to 1e-10). Each looks the curve up through its cached
@@ -179,6 +189,10 @@ class YDynamicsDetector {
   GainFunctionType SecondGainFunction = GainLinear;
   // When false, ProcessGain takes its input as the level.
   bool DetectLevels = true;
+  // Counts the set-ups that change what channels copy from the detector
+  // (Configure, AttachChannel): a column bank takes its records again when
+  // it moved.
+  uint64_t ChannelSerial = 0;
   // The side-chain detector skips its side-chain, look-ahead and settle test.
   bool NoSideChain = false;
 
@@ -204,6 +218,21 @@ class YDynamicsDetector {
   static constexpr int32_t GroupedPositions = 256;
   // GainCurve.GetValue at n positions.
   void GainCurveValues(double* out, const double* xs, int32_t n);
+  // Set-up: GainCurve as the column kernels' pieces, when the gain is
+  // logarithmic and the curve's segments are all constant, linear or
+  // quadratic with their ends in order.
+  void BuildColumnCurve();
+  // GetBankGains' steps for a curve the column kernel cannot look up, in
+  // pieces of GroupedPositions columns.
+  void BankGainsByPieces(const DetectorColumnBank& settings, const double* bankLevels, float* gains, int32_t first,
+                         int32_t count);
+  // The gains of n stepped columns from their levels and level logarithms
+  // (GetGains' and BankGainsByPieces' last stage).
+  void PieceGains(double* levels, double* gainLogs, double* logged, double* logs, float* gains, int32_t n);
+
+  // GainCurve for the column kernels, when ColumnCurveReady.
+  DetectorColumnCurve ColumnCurve{};
+  bool ColumnCurveReady = false;
 
   // One piece of ProcessGain (count up to StackBlockLength) starting at
   // offset in the block.

@@ -79,14 +79,15 @@ void YSideChainDynamicsDetector::ResetChannel(YSideChainDetectorChannel& channel
 void YSideChainDynamicsDetector::SetSideChainSampleRate(double sampleRate) { SideChain.SetSampleRate(sampleRate); }
 
 // Audio thread.
-bool YSideChainDynamicsDetector::IsSettled(int32_t count, YLevelDetector* const* channels) {
+bool YSideChainDynamicsDetector::IsSettled(int32_t count, YLevelDetector* const* channels, const double* levels) {
   if (NoSideChain || count <= 0) return true;
   bool settled = true;
   for (int32_t i = 0; i < count; ++i) {
     YLevelDetector& channel = *channels[i];
+    const double level = levels != nullptr ? levels[i] : channel.Level;
     // A negative record means no level seen since the last reset.
-    if (channel.LowestLevel < 0.0 || channel.Level < channel.LowestLevel - 1e-8) channel.LowestLevel = channel.Level;
-    if (!(channel.Level < SettledLevel)) settled = false;
+    if (channel.LowestLevel < 0.0 || level < channel.LowestLevel - 1e-8) channel.LowestLevel = level;
+    if (!(level < SettledLevel)) settled = false;
   }
   return settled;
 }

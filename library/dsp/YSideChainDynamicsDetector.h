@@ -58,8 +58,9 @@ class YSideChainDynamicsDetector : public YDynamicsDetector {
   void SetSideChainSampleRate(double sampleRate);
   // Audio thread: whether every channel's level is below SettledLevel (so the
   // plug-in may sleep). Records each channel's lowest level seen in
-  // LowestLevel.
-  bool IsSettled(int32_t count, YLevelDetector* const* channels);
+  // LowestLevel. Levels, when given, stand for the channels' own (a column
+  // bank's, which holds the channels' state).
+  bool IsSettled(int32_t count, YLevelDetector* const* channels, const double* levels = nullptr);
   // Reads or writes the side-chain options, then the filter's keys.
   void StoreSideChain(const YSettingsArchive& archive, bool withFilterKeys);
   // The filter back to its defaults inside a new owner.

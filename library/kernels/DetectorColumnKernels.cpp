@@ -4,7 +4,9 @@
 // product and sum is rounded on its own, as in the scalar code; std::min and
 // std::max are taken in their operand order, so that ties and signed zeros
 // come out as theirs. The logarithms and exponentials are VectorMath.h's
-// double forms in every build (within 2 units in the last place).
+// double forms in every build (within 2 units in the last place). A bank's
+// curve pieces take the build's MulAdd (fused in AVX2 and AVX-512), as the
+// curve's own segment kernels do.
 //
 // A remainder shorter than a vector goes through one padded vector, so that a
 // column's result never depends on where in the array it lies.
@@ -79,19 +81,11 @@ TARNWICK_SIMD VD Step(DetectorStepKind kind, VD h, VD x, VD c, VD lx, VD s) {
   return h;
 }
 
-// The columns from i to i + kLanesD.
-TARNWICK_SIMD void StepLanes(const DetectorColumnStep& k, int32_t i) {
-  const VD value = LoadD(k.Values + i);
-  VD x = value;
-  if (k.Averaging == DetectorColumnAveraging::Averaged) {
-    x = SqrtD(value);
-  } else if (k.Averaging != DetectorColumnAveraging::Targets) {
-    VD p = value;
-    if (k.Averaging == DetectorColumnAveraging::OnePole)
-      p = AddD(MulD(value, SplatD(k.InputGain)), MulD(LoadD(k.Powers + i), SplatD(k.Feedback)));
-    StoreD(k.Powers + i, p);
-    x = SqrtD(p);
-  }
+// The new levels of the columns from i to i + kLanesD, from their targets x:
+// the direction's step, the limit and the floor (the settings of a
+// DetectorColumnStep or a DetectorColumnBank).
+template <typename K>
+TARNWICK_SIMD VD StepLevels(const K& k, int32_t i, VD x) {
   const VD h = LoadD(k.Levels + i);
   const auto attack = LaneOps::Less(h, x);
   const int attacks = LaneBits(attack);
@@ -123,8 +117,114 @@ TARNWICK_SIMD void StepLanes(const DetectorColumnStep& k, int32_t i) {
   }
   if (k.Limit) y = MinOf(y, SplatD(1.0));
   if (k.ApplyFloor) y = MaxOf(y, SplatD(k.Floor));
+  return y;
+}
+
+// The columns from i to i + kLanesD.
+TARNWICK_SIMD void StepLanes(const DetectorColumnStep& k, int32_t i) {
+  const VD value = LoadD(k.Values + i);
+  VD x = value;
+  if (k.Averaging == DetectorColumnAveraging::Averaged) {
+    x = SqrtD(value);
+  } else if (k.Averaging != DetectorColumnAveraging::Targets) {
+    VD p = value;
+    if (k.Averaging == DetectorColumnAveraging::OnePole)
+      p = AddD(MulD(value, SplatD(k.InputGain)), MulD(LoadD(k.Powers + i), SplatD(k.Feedback)));
+    StoreD(k.Powers + i, p);
+    x = SqrtD(p);
+  }
+  const VD y = StepLevels(k, i, x);
   StoreD(k.Levels + i, y);
   StoreD(k.GainLogs + i, VecLogDouble(AddD(y, SplatD(k.GainLevelOffset))));
+}
+
+// kLanesD floats in double, and back (exact for values that came from floats).
+#if TARNWICK_KERNEL_BUILD == 3
+TARNWICK_SIMD VD LoadFloatsD(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
+TARNWICK_SIMD void StoreFloatsD(float* p, VD v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
+#elif TARNWICK_KERNEL_BUILD == 2
+TARNWICK_SIMD VD LoadFloatsD(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+TARNWICK_SIMD void StoreFloatsD(float* p, VD v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+#else
+TARNWICK_SIMD VD LoadFloatsD(const float* p) {
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+TARNWICK_SIMD void StoreFloatsD(float* p, VD v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
+}
+#endif
+
+// A bank's targets of the columns from i (their values from v): the
+// averaging of this step's values (the power kept), then its square root.
+TARNWICK_SIMD VD BankTargets(const DetectorColumnBank& k, int32_t i, int32_t v) {
+  const VD value = LoadFloatsD(k.Values + v);
+  VD p = value;
+  if (k.Averaging == DetectorColumnAveraging::OnePole) {
+    p = AddD(MulD(value, SplatD(k.InputGain)), MulD(LoadD(k.Powers + i), SplatD(k.Feedback)));
+  } else if (k.Averaging == DetectorColumnAveraging::RunningSum) {
+    VD oldest;
+    if (k.Window == 1) {
+      oldest = LoadFloatsD(k.Rings + i);
+      StoreFloatsD(k.Rings + i, value);
+    } else {
+      alignas(64) double old[kLanesD];
+      for (int32_t j = 0; j < kLanesD; ++j) {
+        float* ring = k.Rings + (i + j) * k.Window;
+        int32_t& at = k.Positions[i + j];
+        old[j] = double(ring[at]);
+        ring[at] = k.Values[v + j];
+        if (++at == k.Window) at = 0;
+      }
+      oldest = LoadD(old);
+    }
+    const VD sum = AddD(SubD(LoadD(k.Sums + i), oldest), value);
+    StoreD(k.Sums + i, sum);
+    p = MaxOf(SplatD(0.0), MulD(sum, SplatD(k.WindowScale)));
+  }
+  StoreD(k.Powers + i, p);
+  return SqrtD(p);
+}
+
+// The curve's values at x: each lane's piece by the ends at or below it.
+TARNWICK_SIMD VD CurveValues(const DetectorColumnCurve& c, VD x) {
+  VD a = SplatD(c.A[0]), b = SplatD(c.B[0]), k = SplatD(c.C[0]);
+  for (int32_t p = 1; p < c.Pieces; ++p) {
+    const VD end = SplatD(c.Ends[p - 1]);
+    const auto past = LaneOps::Or(LaneOps::Greater(x, end), LaneOps::Equal(x, end));
+    a = LaneOps::Select(past, SplatD(c.A[p]), a);
+    b = LaneOps::Select(past, SplatD(c.B[p]), b);
+    k = LaneOps::Select(past, SplatD(c.C[p]), k);
+  }
+  return MulAddD(MulAddD(a, x, b), x, k);
+}
+
+// The level L = y + GainLevelOffset of the columns from i.
+TARNWICK_SIMD VD GainLevels(const DetectorColumnBank& k, int32_t i) {
+  return AddD(LoadD(k.Levels + i), SplatD(k.GainLevelOffset));
+}
+
+// A bank's gains of the columns from i to i + kLanesD (their gains from v)
+// from their new levels and ln(L).
+TARNWICK_SIMD void BankGains(const DetectorColumnBank& k, int32_t i, int32_t v, VD logLevel) {
+  const VD level = GainLevels(k, i);
+  if (k.Curve == nullptr) {
+    StoreD(k.GainLogs + v, logLevel);
+    return;
+  }
+  const VD small = SplatD(1e-10);
+  const auto loud = LaneOps::Greater(level, small);
+  StoreD(k.LoggedLevels + i, LaneOps::Select(loud, level, LoadD(k.LoggedLevels + i)));
+  StoreD(k.LevelLogs + i, LaneOps::Select(loud, logLevel, LoadD(k.LevelLogs + i)));
+  const VD curve = CurveValues(*k.Curve, LaneOps::Select(loud, logLevel, SplatD(0.0)));
+  const VD gain = AddD(MulD(DivD(VecExpDouble(curve), level), SplatD(k.WetGain)), SplatD(k.DryGain));
+  const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
+  StoreFloatsD(k.Gains + v, LaneOps::Select(quiet, SplatD(k.WetGain + k.DryGain), gain));
+}
+
+// A bank's columns from i to i + kLanesD, their values and gains from v.
+TARNWICK_SIMD void BankLanes(const DetectorColumnBank& k, int32_t i, int32_t v) {
+  StoreD(k.Levels + i, StepLevels(k, i, BankTargets(k, i, v)));
+  BankGains(k, i, v, VecLogDouble(GainLevels(k, i)));
 }
 
 TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
@@ -134,6 +234,58 @@ TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
   const VD small = SplatD(1e-10);
   const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
   return LaneOps::Select(quiet, SplatD(g.WetGain + g.DryGain), gain);
+}
+
+// Columns a bank steps in one group of passes: each pass runs one stage over
+// the group's vectors (their logarithms, then the steps and exponentials,
+// then the gains), so that the vectors of a pass are independent of each
+// other and their long chains of vector arithmetic overlap.
+constexpr int32_t kGroup = 32;
+
+// A bank's columns from i to i + m (m a multiple of kLanesD, at most kGroup),
+// their values and gains from v: BankLanes' results for each vector, with
+// each logarithm and exponential taken for every lane of the group (the
+// lanes that do not use one pass it unused).
+TARNWICK_SIMD void BankGroup(const DetectorColumnBank& k, int32_t i, int32_t v, int32_t m) {
+  alignas(64) double targets[kGroup], targetLogs[kGroup], levelLogs[kGroup];
+  const bool attackLog = IsLogKind(k.Attack), releaseLog = IsLogKind(k.Release);
+  const VD offset = SplatD(k.LogOffset);
+  for (int32_t j = 0; j < m; j += kLanesD) StoreD(targets + j, BankTargets(k, i + j, v + j));
+  if (attackLog || releaseLog) {
+    for (int32_t j = 0; j < m; j += kLanesD) StoreD(targetLogs + j, VecLogDouble(AddD(LoadD(targets + j), offset)));
+    for (int32_t j = 0; j < m; j += kLanesD) {
+      // A level's kept logarithm where it is the same sum.
+      const VD sum = AddD(LoadD(k.Levels + i + j), offset);
+      const auto cached = LaneOps::Equal(sum, LoadD(k.LoggedLevels + i + j));
+      VD s = LoadD(k.LevelLogs + i + j);
+      if (LaneBits(cached) != kAllLanes) s = LaneOps::Select(cached, s, VecLogDouble(sum));
+      StoreD(levelLogs + j, s);
+    }
+  } else {
+    std::fill(targetLogs, targetLogs + m, 0.0);
+    std::fill(levelLogs, levelLogs + m, 0.0);
+  }
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const VD h = LoadD(k.Levels + i + j), x = LoadD(targets + j), lx = LoadD(targetLogs + j);
+    const VD s = LoadD(levelLogs + j);
+    const auto attack = LaneOps::Less(h, x);
+    VD up = Step(k.Attack, h, x, LoadD(k.AttackCoefficients + i + j), lx, s);
+    VD down = Step(k.Release, h, x, LoadD(k.ReleaseCoefficients + i + j), lx, s);
+    VD y;
+    if (attackLog == releaseLog) {
+      y = LaneOps::Select(attack, up, down);
+      if (attackLog) y = VecExpDouble(y);
+    } else {
+      if (attackLog) up = VecExpDouble(up);
+      if (releaseLog) down = VecExpDouble(down);
+      y = LaneOps::Select(attack, up, down);
+    }
+    if (k.Limit) y = MinOf(y, SplatD(1.0));
+    if (k.ApplyFloor) y = MaxOf(y, SplatD(k.Floor));
+    StoreD(k.Levels + i + j, y);
+  }
+  for (int32_t j = 0; j < m; j += kLanesD) StoreD(levelLogs + j, VecLogDouble(GainLevels(k, i + j)));
+  for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, LoadD(levelLogs + j));
 }
 
 }  // namespace
@@ -194,6 +346,73 @@ void DetectorColumnLogGains(const DetectorColumnGains* gains, int32_t count) {
   lanes.Levels = levels;
   Store(out, ToFloat(LogGainLanes(lanes, 0), LogGainLanes(lanes, kLanesD)));
   std::copy(out, out + rest, g.Gains + i);
+}
+
+void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int32_t count) {
+  if (count <= 0) return;
+  const DetectorColumnBank& k = *bank;
+  const int32_t end = first + count;
+  int32_t i = first;
+  while (i + kLanesD <= end) {
+    const int32_t m = std::min(kGroup, (end - i) / kLanesD * kLanesD);
+    BankGroup(k, i, i - first, m);
+    i += m;
+  }
+  const int32_t rest = end - i;
+  if (rest == 0) return;
+  // The remainder in lanes padded with a settled column of level 1, its
+  // state copied in and out.
+  const bool ring = k.Averaging == DetectorColumnAveraging::RunningSum;
+  const int32_t window = ring ? k.Window : 0;
+  alignas(64) double powers[kLanesD], sums[kLanesD], levels[kLanesD], attack[kLanesD], release[kLanesD],
+      logged[kLanesD], logs[kLanesD], gainLogs[kLanesD];
+  alignas(64) float values[kLanesD], gains[kLanesD], rings[kLanesD * DetectorColumnBank::MaxWindow] = {};
+  int32_t positions[kLanesD] = {};
+  for (int32_t j = 0; j < kLanesD; ++j) {
+    const bool in = j < rest;
+    values[j] = in ? k.Values[i - first + j] : 1.0f;
+    powers[j] = in ? k.Powers[i + j] : 1.0;
+    sums[j] = in && ring ? k.Sums[i + j] : 0.0;
+    if (in && ring) {
+      positions[j] = k.Positions[i + j];
+      std::copy(k.Rings + (i + j) * window, k.Rings + (i + j + 1) * window, rings + j * window);
+    }
+    levels[j] = in ? k.Levels[i + j] : 1.0;
+    attack[j] = in ? k.AttackCoefficients[i + j] : 0.0;
+    release[j] = in ? k.ReleaseCoefficients[i + j] : 0.0;
+    logged[j] = in ? k.LoggedLevels[i + j] : 1.0;
+    logs[j] = in ? k.LevelLogs[i + j] : 0.0;
+  }
+  DetectorColumnBank lanes = k;
+  lanes.Values = values;
+  lanes.Powers = powers;
+  lanes.Sums = sums;
+  lanes.Positions = positions;
+  lanes.Rings = rings;
+  lanes.Levels = levels;
+  lanes.AttackCoefficients = attack;
+  lanes.ReleaseCoefficients = release;
+  lanes.LoggedLevels = logged;
+  lanes.LevelLogs = logs;
+  lanes.Gains = gains;
+  lanes.GainLogs = gainLogs;
+  BankLanes(lanes, 0, 0);
+  for (int32_t j = 0; j < rest; ++j) {
+    k.Powers[i + j] = powers[j];
+    if (ring) {
+      k.Sums[i + j] = sums[j];
+      k.Positions[i + j] = positions[j];
+      std::copy(rings + j * window, rings + (j + 1) * window, k.Rings + (i + j) * window);
+    }
+    k.Levels[i + j] = levels[j];
+    k.LoggedLevels[i + j] = logged[j];
+    k.LevelLogs[i + j] = logs[j];
+    if (k.Curve != nullptr) {
+      k.Gains[i - first + j] = gains[j];
+    } else {
+      k.GainLogs[i - first + j] = gainLogs[j];
+    }
+  }
 }
 
 }  // namespace TARNWICK_KERNEL_NS

@@ -45,6 +45,9 @@ enum class DetectorColumnAveraging : int32_t {
   Averaged,
   // The caller averaged (and held) already: Values hold the targets x.
   Targets,
+  // A running sum over the last Window values (DetectorColumnBank only):
+  // sum = sum - oldest + value, p = max(0, sum / Window).
+  RunningSum,
 };
 
 struct DetectorColumnStep {
@@ -85,6 +88,68 @@ struct DetectorColumnGains {
   float* Gains;
   const double* CurveValues;
   const double* Levels;
+  double WetGain;
+  double DryGain;
+};
+
+// The transfer curve of the logarithmic gain as pieces of (A x + B) x + C (the
+// curve's constant, linear and quadratic segments): piece k up to Ends[k], the
+// last one beyond. A position x takes the piece of the count of ends at or
+// below it, as YEnvelopeCurve's walk does for ends in order.
+struct DetectorColumnCurve {
+  static constexpr int32_t MaxPieces = 32;
+  int32_t Pieces;
+  double Ends[MaxPieces];
+  double A[MaxPieces];
+  double B[MaxPieces];
+  double C[MaxPieces];
+};
+
+// The running state of many detector channels kept over the columns, one
+// array per quantity (slot 172), stepped in place: the state arrays span every
+// column and a call steps columns first to first + count, whose values and
+// gains (or GainLogs) are the call's own arrays, from index 0. A step follows
+// DetectorColumnStep's, the averaging included; with a curve it goes on to
+// the logarithmic gain: the level L = y + GainLevelOffset, above 1e-10 its
+// logarithm kept (LoggedLevels, LevelLogs) and the curve looked up there,
+// and the gain float(exp(curve) / L WetGain + DryGain) (float(WetGain +
+// DryGain) at or below 1e-10). Without a curve GainLogs takes ln(L).
+struct DetectorColumnBank {
+  // The longest running-sum window a bank keeps.
+  static constexpr int32_t MaxWindow = 16;
+  // Per column:
+  // this step's power values;
+  const float* Values;
+  // the averaging: the power (None, OnePole, and RunningSum's result), the
+  // running sums, the ring positions and the rings (Window values per
+  // column, column c's from c Window on);
+  double* Powers;
+  double* Sums;
+  int32_t* Positions;
+  float* Rings;
+  double* Levels;
+  const double* AttackCoefficients;
+  const double* ReleaseCoefficients;
+  double* LoggedLevels;
+  double* LevelLogs;
+  // out: the gains (with a curve) or ln(L) (without).
+  float* Gains;
+  double* GainLogs;
+
+  DetectorColumnAveraging Averaging;
+  int32_t Window;
+  double WindowScale;
+  double InputGain;
+  double Feedback;
+  DetectorStepKind Attack;
+  DetectorStepKind Release;
+  bool Limit;
+  bool ApplyFloor;
+  double Floor;
+  double LogOffset;
+  double GainLevelOffset;
+  // The curve in the logarithmic domain, or null.
+  const DetectorColumnCurve* Curve;
   double WetGain;
   double DryGain;
 };

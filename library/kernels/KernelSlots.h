@@ -26,6 +26,7 @@ struct FourthOrderSection;
 struct FourthOrderState;
 struct DetectorColumnStep;
 struct DetectorColumnGains;
+struct DetectorColumnBank;
 
 // What the waveshaper kernel factory of slot 144 returns.
 using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelState* state, const float* in, float* out,
@@ -242,7 +243,9 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(168, ScaledMagnitudeFloat, void, (float* dst, const float* a, const float* b, int32_t count, float meanGain, float inputGain, float outputGain), OWN, 1) \
   X(169, InterpolateBinsFloat, void, (float* out, const float* values, const int32_t* indices, const double* fractions, int32_t count, int32_t valueCount), OWN, 1) \
   X(170, BinMeansFloat, void, (float* out, const float* values, const int32_t* edges, int32_t count), OWN, 1) \
-  X(171, SmallestFloat, float, (const float* src, int32_t count, float start), OWN, 1)
+  X(171, SmallestFloat, float, (const float* src, int32_t count, float start), OWN, 1) \
+  /* column detectors whose state stays in arrays over the columns */ \
+  X(172, DetectorColumnBankSteps, void, (const DetectorColumnBank* bank, int32_t first, int32_t count), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 172;
+constexpr int kKernelSlotCount = 173;

@@ -48,7 +48,7 @@ struct KernelTable {
 #undef TARNWICK_KERNEL_MEMBER
 
   enum class SlotState { Absent, Unresolved, Resolved };
-  // Whether slot `slot` (0 to 162) is null, still holds its resolver, or holds a build.
+  // Whether slot `slot` (below kKernelSlotCount) is null, still holds its resolver, or holds a build.
   SlotState StateOf(int slot) const;
   // The slot's current entry as an untyped address (null for an absent slot).
   const void* EntryOf(int slot) const;

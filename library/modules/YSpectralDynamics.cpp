@@ -182,6 +182,7 @@ void YSpectralDynamics::SetupColumnDetectors() {
   ConfigureFFT(true);
 
   const int32_t detectors = analysis * ColumnCount;
+  ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
   DetectorChannels.SetCount(std::min(detectors, DetectorChannels.GetCount()), false);
   while (DetectorChannels.GetCount() < detectors) DetectorChannels.Append();
   DetectorChannelPointers.Resize(detectors, true);
@@ -197,6 +198,7 @@ void YSpectralDynamics::SetupColumnDetectors() {
       DetectorChannels[i].LookAheadLine.Free();
     }
   }
+  ColumnBank.Reserve(detectors);
   TimeTablesCurrent = false;
   for (YAlignedFloatArray& buffer : ChannelBuffers) {
     const int32_t old = buffer.Count();

@@ -389,6 +389,9 @@ class YSpectralDynamics : public YAudioPlugin {
   // from a x ColumnCount on; the pointers lead to their level states.
   YAlignedVector<YLevelDetector*> DetectorChannelPointers;
   YSideChainDetectorChannelArray DetectorChannels;
+  // The column detectors' running state over the columns while the frames
+  // step them (the records get it back before anything else reads them).
+  YColumnDetectorBank ColumnBank;
   bool TrueHold = true;
   int32_t AttackMode = 3;
   int32_t ReleaseMode = 3;

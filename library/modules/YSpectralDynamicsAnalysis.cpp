@@ -305,7 +305,8 @@ void YSpectralDynamics::RunColumnDetectors(int32_t firstColumn, int32_t endColum
     if (UseMaximumParameter.IsOn()) {
       if (firstColumn != 0) continue;
       // One detector, the first of the channel, hears the loudest column and
-      // sets the gain of the whole spectrum.
+      // sets the gain of the whole spectrum, in its record.
+      ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
       int32_t loudest = 0;
       for (int32_t i = 1; i < ColumnCount; ++i) {
         if (x[i] > x[loudest]) loudest = i;
@@ -318,19 +319,18 @@ void YSpectralDynamics::RunColumnDetectors(int32_t firstColumn, int32_t endColum
       if (display) YVector::Set(mix, mixed, ColumnCount);
       continue;
     }
-    // The slice's detectors take their gains together (the wide builds run
-    // their logarithms and exponentials over the slice at once).
-    YLevelDetector* detectors[ColumnCount];
-    for (int32_t i = firstColumn; i < endColumn; ++i) detectors[i] = &DetectorChannels[first + i].Level;
-    DynamicsBlock.GetGains(detectors + firstColumn, powers + firstColumn, gains + firstColumn,
-                           endColumn - firstColumn);
+    // The slice's detectors step together, their state kept over the columns
+    // of every analysis channel (the wide builds run their logarithms and
+    // exponentials over the slice at once).
+    YLevelDetector* const* records = DetectorChannelPointers.Data();
+    DynamicsBlock.GetBankGains(ColumnBank, records, DetectorChannelPointers.Count(), powers + firstColumn,
+                               gains + firstColumn, first + firstColumn, endColumn - firstColumn);
+    if (!capturing && !display) continue;
+    const double* bankLevels = ColumnBank.Holds() ? ColumnBank.GetLevels() + first : nullptr;
     for (int32_t i = firstColumn; i < endColumn; ++i) {
-      const YLevelDetector& detector = *detectors[i];
-      if (capturing) levels[i] = float(detector.Level) * thresholds[i];
-      if (display) {
-        levels[i] = float(detector.Level) * thresholds[i];
-        mixed[i] = float(MixGain(gains[i]));
-      }
+      const double level = bankLevels != nullptr ? bankLevels[i] : records[first + i]->Level;
+      levels[i] = float(level) * thresholds[i];
+      if (display) mixed[i] = float(MixGain(gains[i]));
     }
   }
 }

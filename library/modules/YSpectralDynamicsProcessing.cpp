@@ -159,7 +159,10 @@ bool YSpectralDynamics::CanSleep() const {
   // The test records each detector's lowest level, state of the audio thread
   // like the detectors themselves.
   auto& self = const_cast<YSpectralDynamics&>(*this);
-  return self.DynamicsBlock.IsSettled(count, self.DetectorChannelPointers.Data());
+  // While the column bank holds the columns' state, their levels are its
+  // (read in place: the editor's menu asks too, off the audio thread).
+  const double* levels = self.ColumnBank.Holds() ? self.ColumnBank.GetLevels() : nullptr;
+  return self.DynamicsBlock.IsSettled(count, self.DetectorChannelPointers.Data(), levels);
 }
 
 // ---- settings ----

@@ -150,6 +150,8 @@ void YSpectralDynamics::CompileTimeTables() {
   TimeTablesCurrent = true;
   const double rate = DynamicsBlock.SampleRate;
   const int32_t detectors = DetectorChannels.GetCount();
+  // The records take the coefficients: the bank takes them again from there.
+  ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
   struct Target {
     const YEnvelope* Shape;
     const YContinuousParameter* Parameter;
@@ -333,6 +335,7 @@ void YSpectralDynamics::ConfigureDetector(double frameRate, double sampleRate) {
 
   // Only the processed channels' records lend their look-ahead lines to the
   // signal; the other column records need none.
+  ColumnBank.Release(DetectorChannelPointers.Data(), DetectorChannelPointers.Count());
   const int32_t lines = std::min(GetChannelCount(), DetectorChannels.GetCount());
   for (int32_t i = 0; i < DetectorChannels.GetCount(); ++i) {
     YSideChainDetectorChannel& channel = DetectorChannels[i];

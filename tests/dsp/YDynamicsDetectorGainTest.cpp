@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -332,6 +334,108 @@ TEST(DynamicsGainTest, ColumnsTakenTogetherGiveEachColumnsOwnGain) {
             ASSERT_NEAR(together[size_t(i)].Level, level, 1e-9 * level) << "frame " << f << ", column " << i;
           }
         }
+      }
+    }
+  }
+  BindKernelBuild(SelectKernelBuild(GetCpuLevel()));
+}
+
+// A bank keeps the columns' state between frames (GetBankGains) and gives the
+// bits of GetGains over the records, frame after frame and slice by slice,
+// in every build the processor runs: running sums of one and three values, a
+// one-pole and none, each gain domain, and a custom shape the bank cannot
+// step; across a set-up that attaches the records again with a peak hold the
+// bank cannot keep (the records take the state back, and the bank takes it
+// again once the hold is gone). After Release the records hold the bank's
+// state.
+TEST(DynamicsGainTest, ABankOfColumnsGivesTheRecordsGainsAndGivesTheStateBack) {
+  constexpr int32_t Columns = 150, Frames = 24;
+  constexpr int32_t Slices[] = {0, 50, 101, Columns};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> exponent(-12.0, 0.3);
+  std::vector<std::vector<float>> powers(Frames, std::vector<float>(Columns));
+  for (auto& frame : powers) {
+    for (float& v : frame) v = float(std::pow(10.0, exponent(random)));
+    frame[9] = 0.0f;
+  }
+  struct Case {
+    int32_t Mode;
+    double RMSLength;
+    bool TrueRMS;
+    int32_t Attack, Release;
+  } const cases[] = {
+      {YGainShapeMode::Logarithmic, 0.001, true, YDetectorShapeMode::Fast, YDetectorShapeMode::Fast},
+      {YGainShapeMode::Logarithmic, 0.03, true, YDetectorShapeMode::Medium, YDetectorShapeMode::Extreme},
+      {YGainShapeMode::Logarithmic, 0.05, false, YDetectorShapeMode::Slowest, YDetectorShapeMode::Fastest},
+      {YGainShapeMode::SquareRoot, 0.0, true, YDetectorShapeMode::Slow, YDetectorShapeMode::Fast},
+      {YGainShapeMode::Linear, 0.02, true, YDetectorShapeMode::Fast, YDetectorShapeMode::Medium},
+      {YGainShapeMode::Logarithmic, 0.001, true, YDetectorShapeMode::Custom, YDetectorShapeMode::Fast},
+  };
+  for (const KernelBuild build : {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512}) {
+    if (!BindKernelBuild(build)) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "build " << int(build) << ", mode " << c.Mode << ", RMS " << c.RMSLength
+                                      << ", attack shape " << c.Attack);
+      YDynamicsDetector detector;
+      std::vector<YLevelDetector> records(Columns), banked(Columns);
+      std::vector<YLevelDetector*> recordPointers, bankPointers;
+      for (int32_t i = 0; i < Columns; ++i) {
+        recordPointers.push_back(&records[size_t(i)]);
+        bankPointers.push_back(&banked[size_t(i)]);
+      }
+      // The set-up: the settings, every record attached, each column's own
+      // times (as the spectral stage's tables give them).
+      const auto configure = [&](double hold) {
+        auto settings = GainSettings(c.Mode, Knee);
+        settings.SampleRate = 100.0;
+        settings.Attack = 0.02;
+        settings.Release = 0.1;
+        settings.AttackMode = c.Attack;
+        settings.ReleaseMode = c.Release;
+        settings.RMSLength = c.RMSLength;
+        settings.TrueRMS = c.TrueRMS;
+        settings.PeakHold = hold;
+        settings.TrueHold = false;
+        settings.Mix = 0.8;
+        detector.ConfigureDynamics(settings);
+        for (int32_t i = 0; i < Columns; ++i) {
+          for (YLevelDetector* r : {recordPointers[size_t(i)], bankPointers[size_t(i)]}) {
+            detector.AttachChannel(*r);
+            r->AttackCoefficient = 0.3 + 0.004 * i;
+            r->ReleaseCoefficient = 0.9 - 0.002 * i;
+          }
+        }
+      };
+      configure(0.0);
+      YColumnDetectorBank bank;
+      bank.Reserve(Columns);
+      std::vector<float> want(Columns), got(Columns);
+      for (int32_t f = 0; f < Frames; ++f) {
+        if (f == 8) configure(0.05);
+        if (f == 16) configure(0.0);
+        const float* values = powers[size_t(f)].data();
+        detector.GetGains(recordPointers.data(), values, want.data(), Columns);
+        for (int32_t s = 0; s + 1 < int32_t(std::size(Slices)); ++s) {
+          const int32_t first = Slices[s];
+          detector.GetBankGains(bank, bankPointers.data(), Columns, values + first, got.data() + first, first,
+                                Slices[s + 1] - first);
+        }
+        for (int32_t i = 0; i < Columns; ++i)
+          ASSERT_EQ(std::memcmp(&got[size_t(i)], &want[size_t(i)], sizeof(float)), 0)
+              << "frame " << f << ", column " << i << ": " << got[size_t(i)] << " against " << want[size_t(i)];
+      }
+      EXPECT_EQ(bank.Holds(), c.Attack != YDetectorShapeMode::Custom);
+      bank.Release(bankPointers.data(), Columns);
+      EXPECT_FALSE(bank.Holds());
+      for (int32_t i = 0; i < Columns; ++i) {
+        const YLevelDetector& r = records[size_t(i)];
+        const YLevelDetector& b = banked[size_t(i)];
+        ASSERT_EQ(b.Level, r.Level) << "column " << i;
+        ASSERT_EQ(b.Power, r.Power) << "column " << i;
+        ASSERT_EQ(std::memcmp(&b.LoggedLevel, &r.LoggedLevel, sizeof(double)), 0) << "column " << i;
+        ASSERT_EQ(b.LevelLog, r.LevelLog) << "column " << i;
+        ASSERT_EQ(b.Average.Sum, r.Average.Sum) << "column " << i;
+        ASSERT_EQ(b.Average.Position, r.Average.Position) << "column " << i;
       }
     }
   }

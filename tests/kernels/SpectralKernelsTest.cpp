@@ -548,6 +548,169 @@ TEST_P(SpectralKernelTest, ColumnLogGainsAreTheCurvesGainAndOneWhenQuiet) {
   }
 }
 
+// A bank's state over the columns, its own copy of a Columns record's.
+struct BankColumns {
+  std::vector<float> Values, Rings, Gains;
+  std::vector<double> Powers, Sums, Levels, Attack, Release, Logged, Logs, GainLogs;
+  std::vector<int32_t> Positions;
+  BankColumns(const Columns& c, int32_t window, uint32_t seed)
+      : Powers(c.Powers), Levels(c.Levels), Attack(c.Attack), Release(c.Release), Logged(c.Logged), Logs(c.Logs) {
+    const size_t n = c.Levels.size();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> exponent(-26.0, 0.3);
+    for (size_t i = 0; i < n * size_t(window); ++i) Rings.push_back(float(std::pow(10.0, exponent(random))));
+    for (size_t i = 0; i < n; ++i) {
+      double sum = 0.0;
+      for (int32_t k = 0; k < window; ++k) sum += double(Rings[i * size_t(window) + size_t(k)]);
+      Sums.push_back(sum);
+      Positions.push_back(int32_t(i) % window);
+    }
+    Values.assign(n, 0.0f);
+    Gains.assign(n, 0.0f);
+    GainLogs.assign(n, 0.0);
+  }
+  DetectorColumnBank Bank(const DetectorColumnBank& settings, int32_t first) {
+    DetectorColumnBank k = settings;
+    k.Values = &Values[size_t(first)];
+    k.Powers = Powers.data();
+    k.Sums = Sums.data();
+    k.Positions = Positions.data();
+    k.Rings = Rings.data();
+    k.Levels = Levels.data();
+    k.AttackCoefficients = Attack.data();
+    k.ReleaseCoefficients = Release.data();
+    k.LoggedLevels = Logged.data();
+    k.LevelLogs = Logs.data();
+    k.Gains = &Gains[size_t(first)];
+    k.GainLogs = &GainLogs[size_t(first)];
+    return k;
+  }
+};
+
+// A bank stepped in place (slot 172) against what it replaces: the averaging
+// by hand (the running sum's own arithmetic), the step by slot 163, the curve
+// by the segment kernels (one value a call, the piece by the count of ends at
+// or below it) and the gains by slot 164, bit for bit, over several steps
+// (the rings wrap), from a column that is not the first, with a remainder in
+// every build.
+TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
+  constexpr int32_t Count = 45, First = 3, Steps = 5;
+  // A constant, a linear and a quadratic piece in the log domain.
+  DetectorColumnCurve curve{};
+  curve.Pieces = 3;
+  const double ends[] = {-25.0, -4.0, 1.7e308}, a[] = {0.0, 0.0, -0.02}, b[] = {0.0, 0.5, 0.43},
+               c[] = {-12.5, 0.0, -0.1};
+  for (int32_t k = 0; k < 3; ++k) {
+    curve.Ends[k] = ends[k];
+    curve.A[k] = a[k];
+    curve.B[k] = b[k];
+    curve.C[k] = c[k];
+  }
+  const auto curveValue = [&](double x) {
+    int32_t k = 0;
+    for (int32_t j = 0; j + 1 < curve.Pieces; ++j) k += x >= curve.Ends[j] ? 1 : 0;
+    double y = curve.C[k];
+    if (k == 1) K().ScaleOffsetDouble(&y, &x, 1, curve.B[k], curve.C[k]);
+    const double quadratic[3] = {curve.A[k], curve.B[k], curve.C[k]};
+    if (k == 2) K().CurveQuadraticArrayDouble(quadratic, &y, &x, 1);
+    return y;
+  };
+  struct Case {
+    DetectorColumnAveraging Averaging;
+    int32_t Window;
+    Kind Attack, Release;
+    bool Curve;
+  } const cases[] = {
+      {DetectorColumnAveraging::RunningSum, 1, Kind::LinearOnePole, Kind::LogOnePole, true},
+      {DetectorColumnAveraging::RunningSum, 3, Kind::MediumAttack, Kind::SqrtOnePole, true},
+      {DetectorColumnAveraging::OnePole, 0, Kind::ExtremeAttack, Kind::ExtremeRelease, true},
+      {DetectorColumnAveraging::None, 0, Kind::SquareOnePole, Kind::FastestRelease, false},
+      {DetectorColumnAveraging::RunningSum, 2, Kind::LogOnePole, Kind::SquareOnePole, false},
+  };
+  constexpr double GainLevelOffset = 1.0000000036274937e-15;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "averaging " << int(t.Averaging) << ", window " << t.Window);
+    Columns want(First + Count, 5);
+    BankColumns bank(want, std::max(t.Window, 1), 9);
+    std::vector<float> ring = bank.Rings;
+    std::vector<double> sums = bank.Sums;
+    std::vector<int32_t> positions = bank.Positions;
+    DetectorColumnBank settings{};
+    const DetectorColumnStep step = StepSettings(t.Attack, t.Release, DetectorColumnAveraging::Averaged, true, false);
+    settings.Averaging = t.Averaging;
+    settings.Window = t.Window;
+    settings.WindowScale = t.Window > 0 ? 1.0 / double(t.Window) : 0.0;
+    settings.InputGain = 0.3;
+    settings.Feedback = 0.7;
+    settings.Attack = t.Attack;
+    settings.Release = t.Release;
+    settings.Limit = true;
+    settings.LogOffset = 1e-15;
+    settings.GainLevelOffset = GainLevelOffset;
+    settings.Curve = t.Curve ? &curve : nullptr;
+    settings.WetGain = 0.9;
+    settings.DryGain = 0.1;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> exponent(-28.0, 0.2);
+    for (int32_t s = 0; s < Steps; ++s) {
+      for (size_t i = size_t(First); i < want.Values.size(); ++i) {
+        bank.Values[i] = i % 11 == 4 ? 0.0f : float(std::pow(10.0, exponent(random)));
+        // The averaging by hand; the step then takes the averaged powers.
+        const double v = double(bank.Values[i]);
+        double p = v;
+        if (t.Averaging == DetectorColumnAveraging::OnePole) p = v * 0.3 + want.Powers[i] * 0.7;
+        if (t.Averaging == DetectorColumnAveraging::RunningSum) {
+          float& oldest = ring[i * size_t(t.Window) + size_t(positions[i])];
+          sums[i] = sums[i] - double(oldest) + v;
+          oldest = bank.Values[i];
+          positions[i] = (positions[i] + 1) % t.Window;
+          p = std::max(0.0, sums[i] * settings.WindowScale);
+        }
+        want.Values[i] = p;
+        want.Powers[i] = p;
+      }
+      DetectorColumnStep reference = want.Step(step, First);
+      K().DetectorColumnSteps(&reference, Count);
+      std::vector<double> levels(static_cast<size_t>(Count)), curveValues(static_cast<size_t>(Count));
+      std::vector<float> gains(static_cast<size_t>(Count));
+      for (size_t j = 0; j < size_t(Count); ++j) {
+        const size_t i = j + size_t(First);
+        levels[j] = want.Levels[i] + GainLevelOffset;
+        const bool loud = levels[j] > 1e-10;
+        if (t.Curve && loud) {
+          want.Logged[i] = levels[j];
+          want.Logs[i] = want.GainLogs[i];
+        }
+        curveValues[j] = curveValue(loud ? want.GainLogs[i] : 0.0);
+      }
+      const DetectorColumnGains referenceGains{gains.data(), curveValues.data(), levels.data(), 0.9, 0.1};
+      K().DetectorColumnLogGains(&referenceGains, Count);
+
+      const DetectorColumnBank k = bank.Bank(settings, First);
+      K().DetectorColumnBankSteps(&k, First, Count);
+      for (size_t j = 0; j < size_t(Count); ++j) {
+        const size_t i = j + size_t(First);
+        ASSERT_EQ(bank.Levels[i], want.Levels[i]) << "step " << s << ", column " << i;
+        ASSERT_EQ(bank.Powers[i], want.Powers[i]) << "step " << s << ", column " << i;
+        ASSERT_EQ(std::memcmp(&bank.Logged[i], &want.Logged[i], sizeof(double)), 0)
+            << "step " << s << ", column " << i;
+        ASSERT_EQ(bank.Logs[i], want.Logs[i]) << "step " << s << ", column " << i;
+        if (t.Curve) {
+          ASSERT_TRUE(SameFloat(bank.Gains[i], gains[j])) << "step " << s << ", column " << i;
+        } else {
+          ASSERT_EQ(bank.GainLogs[i], want.GainLogs[i]) << "step " << s << ", column " << i;
+        }
+        if (t.Averaging != DetectorColumnAveraging::RunningSum) continue;
+        ASSERT_EQ(bank.Sums[i], sums[i]) << "step " << s << ", column " << i;
+        ASSERT_EQ(bank.Positions[i], positions[i]) << "step " << s << ", column " << i;
+      }
+      if (t.Averaging == DetectorColumnAveraging::RunningSum) {
+        ASSERT_EQ(std::memcmp(bank.Rings.data(), ring.data(), ring.size() * sizeof(float)), 0) << "step " << s;
+      }
+    }
+  }
+}
+
 TARNWICK_INSTANTIATE_BUILDS(SpectralKernelTest);
 
 }  // namespace

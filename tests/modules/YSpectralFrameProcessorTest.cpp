@@ -330,6 +330,62 @@ TEST(YSpectralFrameProcessor, ColumnGainsAreTheDetectorsGainsOfTheColumnPowers) 
   EXPECT_FLOAT_EQ(f.M().MinimumGain, *std::min_element(f.Gains(0), f.Gains(0) + Columns));
 }
 
+// The column detectors keep their state over frames in the module's column
+// bank: frame after frame their gains are those of detectors stepped on
+// their own (times, a running sum and a logarithmic curve in force); the
+// settle test reads the bank's levels, and the time tables, which write the
+// records, find the state there and the bank takes it back.
+TEST(YSpectralFrameProcessor, ColumnDetectorsKeepTheirStateOverFramesAndHandItBack) {
+  SpectralFixture f(1, true);
+  f.NoNaturality();
+  YSpectralDynamics& m = f.M();
+  const auto settingsOf = [&] {
+    YDynamicsDetectorSettings settings = CurveSettings(m.FrameRate);
+    settings.Attack = 2.0 / m.FrameRate;
+    settings.Release = 8.0 / m.FrameRate;
+    settings.RMSLength = 3.0 / m.FrameRate;
+    settings.ShapeMode = YGainShapeMode::Logarithmic;
+    return settings;
+  };
+  YDynamicsDetectorSettings settings = settingsOf();
+  m.DynamicsBlock.ConfigureDynamics(settings);
+  for (int32_t i = 0; i < m.DetectorChannels.GetCount(); ++i) m.DynamicsBlock.AttachChannel(m.DetectorChannels[i]);
+  YDynamicsDetectorSettings referenceSettings = settingsOf();
+  YDynamicsDetector reference;
+  reference.ConfigureDynamics(referenceSettings);
+  std::vector<YLevelDetector> channels(Columns);
+  for (YLevelDetector& channel : channels) reference.AttachChannel(channel);
+  const int32_t n = f.N();
+  for (int32_t frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    if (frame == 5) {
+      // The settle test reads the bank's levels (the records' lowest level
+      // starts from the first one it sees).
+      m.CanSleep();
+      EXPECT_TRUE(m.ColumnBank.Holds());
+      for (int32_t i = 0; i < Columns; ++i)
+        ASSERT_EQ(m.DetectorChannels[i].Level.LowestLevel, m.ColumnBank.GetLevels()[i]) << i;
+    }
+    if (frame == 6) {
+      m.CompileTimeTables();
+      EXPECT_FALSE(m.ColumnBank.Holds());
+      // The tables' times: the reference columns take them too.
+      for (int32_t i = 0; i < Columns; ++i) {
+        channels[size_t(i)].AttackCoefficient = m.DetectorChannels[i].Level.AttackCoefficient;
+        channels[size_t(i)].ReleaseCoefficient = m.DetectorChannels[i].Level.ReleaseCoefficient;
+      }
+    }
+    // Louder and quieter frames by turns, so that both directions move.
+    f.Run({RandomSpectrum(n, 40 + frame)}, {RandomSpectrum(n, 20 + frame, frame % 2 == 0 ? 100.0f : 3.0f)}, {{}});
+    EXPECT_TRUE(m.ColumnBank.Holds());
+    for (int32_t i = 0; i < Columns; ++i) {
+      const double want = reference.GetGain(channels[size_t(i)], double(f.Powers(0)[i]));
+      ASSERT_NEAR(f.Gains(0)[i], want, 1e-6 * want) << i;
+      ASSERT_NEAR(m.ColumnBank.GetLevels()[i], channels[size_t(i)].Level, 1e-9 * channels[size_t(i)].Level) << i;
+    }
+  }
+}
+
 TEST(YSpectralFrameProcessor, LinkedChannelsHearTheAverageSpectrum) {
   for (bool link : {true, false}) {
     SpectralFixture f(2, link);
