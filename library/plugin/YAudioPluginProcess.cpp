@@ -547,7 +547,12 @@ struct YSubBlockChannels {
 void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
   YSubBlockChannels channels;
   PrepareSubBlockChannels(channels, inputs, outputs, n);
-  RunningSubBlocks.store(1, std::memory_order_relaxed);
+  // Set while the sub-blocks run, and cleared even when a step raises.
+  struct RunningScope {
+    std::atomic<uint8_t>& Flag;
+    explicit RunningScope(std::atomic<uint8_t>& flag) : Flag(flag) { Flag.store(1, std::memory_order_relaxed); }
+    ~RunningScope() { Flag.store(0, std::memory_order_relaxed); }
+  } running(RunningSubBlocks);
   PreProcess(channels.Bi > 0 ? channels.In : nullptr, channels.Out, n);
   if (channels.StereoMode) {
     ApplyStereoInputMode(channels, n);
@@ -562,7 +567,6 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
     ApplySurroundGains(channels, outputs, n);
   }
   if (AuditionDifference) SubtractAuditionInput(channels, inputs, outputs, n);
-  RunningSubBlocks.store(0, std::memory_order_relaxed);
 }
 
 void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* const* inputs, float* const* outputs,
