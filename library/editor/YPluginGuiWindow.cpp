@@ -104,9 +104,10 @@ uint8_t YPluginGuiWindow::GetModifierKeys() const {
 
 YPoint YPluginGuiWindow::GetBackgroundSize() const {
   if (background == nullptr || background->GetCount() == 0) return YPoint{};
-  YBitmap* image = background->GetEntry(background->GetCount() - 1)->GetImage();
-  if (image == nullptr) return YPoint{};
-  return YPoint{image->GetWidth(), image->GetHeight()};
+  // The size the entry knows (an embedded image's from its header): the
+  // layout decodes nothing, the first frame's art goes to a worker whole.
+  const YImageEntry* entry = background->GetEntry(background->GetCount() - 1);
+  return YPoint{entry->GetWidth(), entry->GetHeight()};
 }
 
 YPoint YPluginGuiWindow::ConstrainWindowSize(YPoint size) {
@@ -118,31 +119,46 @@ YPoint YPluginGuiWindow::ConstrainWindowSize(YPoint size) {
 
 int32_t YPluginGuiWindow::GetResizeBorderSize() { return RoundToEven(resizeBorderSize * layoutScaleX); }
 
+bool YPluginGuiWindow::IsFixedToBackground() const {
+  return plugin != nullptr && plugin->GetPresetDescription() != nullptr &&
+         plugin->GetPresetDescription()->GetResizable() == 0;
+}
+
+YPoint YPluginGuiWindow::GetContentSize() const {
+  if (!IsFixedToBackground()) return size;
+  const YPoint full = GetBackgroundSize();
+  return YPoint{RoundToEven(full.X * scaleX), RoundToEven(full.Y * scaleY)};
+}
+
+double YPluginGuiWindow::LayoutScaleOf(YPoint contentSize) const {
+  const YPoint full = GetBackgroundSize();
+  return full.X > 0 ? double(contentSize.X) / full.X : 1.0;
+}
+
+YPoint YPluginGuiWindow::PlacedExtent(const YControlPlacement& placement, double m) {
+  return YPoint{RoundToEven((placement.right - placement.left + 1) * m),
+                RoundToEven((placement.bottom - placement.top + 1) * m)};
+}
+
 void YPluginGuiWindow::UpdateRectangles() {
-  YPoint visible = size;
   const double displayScale = GetDisplayScale();
   // Passes before the first build has sized the window (and a build's own
   // relayouts) must not overwrite the remembered size the build reads.
-  if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && visible.X > 0 && scaleX != 0.0) {
-    plugin->EditorWidth = RoundToEven(visible.X / displayScale);
-    plugin->EditorHeight = RoundToEven(visible.Y / displayScale);
+  if (plugin != nullptr && plugin->EditorBuildInProgress.load() == 0 && size.X > 0 && scaleX != 0.0) {
+    plugin->EditorWidth = RoundToEven(size.X / displayScale);
+    plugin->EditorHeight = RoundToEven(size.Y / displayScale);
   }
-  const YPoint full = GetBackgroundSize();
-  if (plugin != nullptr && plugin->GetPresetDescription() != nullptr &&
-      plugin->GetPresetDescription()->GetResizable() == 0) {
-    visible = YPoint{RoundToEven(full.X * scaleX), RoundToEven(full.Y * scaleY)};
-    SetFixedSize(visible.X, visible.Y);
-  }
+  const YPoint visible = GetContentSize();
+  if (IsFixedToBackground()) SetFixedSize(visible.X, visible.Y);
   YControl::UpdateRectangles();
   content = YRect{0, 0, visible.X - 1, visible.Y - 1};
-  const double m = full.X > 0 ? double(visible.X) / full.X : 1.0;
+  const double m = LayoutScaleOf(visible);
   layoutScaleX = m;
   layoutScaleY = m;
   for (const YControlPlacement& placement : placements) {
     YControl* control = placement.control;
     const YPoint at{content.Left + RoundToEven(placement.left * m), content.Top + RoundToEven(placement.top * m)};
-    const YPoint extent{RoundToEven((placement.right - placement.left + 1) * m),
-                        RoundToEven((placement.bottom - placement.top + 1) * m)};
+    const YPoint extent = PlacedExtent(placement, m);
     control->Set(Flag::FixedSize);
     control->position = at;
     control->size = extent;
@@ -204,6 +220,7 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
 // ---- building ----
 
 void YPluginGuiWindow::ClearContents() {
+  artAhead.Cancel();
   ClearMultiParameterControls();
   placements.Clear();
   previousControl = nullptr;
@@ -216,6 +233,8 @@ void YPluginGuiWindow::BuildEditorFromDescription() {
   if (plugin == nullptr) return;
   BuildGuard guard(plugin->EditorBuildInProgress);
   if (!guard.Entered) return;
+  // The background set is made anew.
+  artAhead.Cancel();
   YPluginDescription* description = plugin->GetPresetDescription();
   if (description == nullptr) {
     ownedDescription = std::make_unique<YPluginDescription>();

@@ -16,6 +16,7 @@
 
 #include "core/YArray.h"
 #include "core/YEvent.h"
+#include "graphics/YImageDecodeAhead.h"
 #include "graphics/YImageSet.h"
 #include "editor/YPluginEditorWindow.h"
 #include "gui/YControl.h"
@@ -173,6 +174,31 @@ class YPluginGuiWindow : public YPluginEditorWindow {
 
   // The description the first build made for a plug-in that had none.
   std::unique_ptr<YPluginDescription> ownedDescription;
+
+  // ---- the first frame's art (YPluginGuiWindowArt.cpp) ----
+  // The native window opens after the art its first frame draws (the
+  // background at the content's width, each knob's shown frames) has gone to
+  // a worker, which decodes it while the window and its drawer start (the
+  // OpenGL drawer's first start in a process takes tens of milliseconds).
+  // The first paint waits for the worker; a detach, a rebuild and the
+  // window's end stop it (after the entry it decodes) and wait.
+  void OpenNativeWindow(bool standalone) override;
+  bool Paint(YDrawer& drawer) override;
+  void DetachFromHost() override;
+  // Lists the art and starts the worker (nothing while one runs): at the
+  // sizes the next layout gives (the window opens before its first layout).
+  void StartDecodingArt();
+  // The layout's geometry, also before it has run: whether the content is
+  // the background at the window's scale (a description that is not
+  // resizable), the content's size at the window's size, the layout scale
+  // for a content size (the full-size background to it) and a placed
+  // control's size at a scale.
+  bool IsFixedToBackground() const;
+  YPoint GetContentSize() const;
+  double LayoutScaleOf(YPoint contentSize) const;
+  static YPoint PlacedExtent(const YControlPlacement& placement, double m);
+  // Last: it goes first, before the image sets and controls it reads.
+  YImageDecodeAhead artAhead;
 
  private:
   // The control types (YEditorControlTypes.cpp).

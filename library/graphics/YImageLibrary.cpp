@@ -65,7 +65,7 @@ void YImageEntry::InitFromFile(const YString& path, const YColorAdjustment& adju
 void YImageEntry::LoadImage() {
   if (Source != nullptr) {
     try {
-      const YBitmap* source = Source->GetImage();
+      const YBitmap* source = Source->Decode(INT32_MAX);
       Image.Free();
       Image.CopyFrom(*source);
     } catch (const YException&) {
@@ -117,11 +117,11 @@ bool YImageEntry::DecodesByRows() const {
 
 void YImageEntry::DecodeRows(int32_t rows) {
   if (HalfOf != nullptr) {
-    const YBitmap* base = HalfOf->GetImageRows(rows > INT32_MAX / 2 ? INT32_MAX : 2 * rows);
+    const YBitmap* base = HalfOf->Decode(rows > INT32_MAX / 2 ? INT32_MAX : 2 * rows);
     if (base->GetWidth() / 2 != Width || base->GetHeight() / 2 != Height) {
       // A source whose pixels do not have the size its header gave: halved
       // whole, as it is.
-      Image.HalveFrom(*HalfOf->GetImage());
+      Image.HalveFrom(*HalfOf->Decode(INT32_MAX));
       SetKnownSize(Image.GetWidth(), Image.GetHeight());
       Loaded = true;
       return;
@@ -152,6 +152,17 @@ void YImageEntry::DecodeRows(int32_t rows) {
 
 YBitmap* YImageEntry::GetImageRows(int32_t rows) {
   std::lock_guard<std::recursive_mutex> lock(LoadingLock());
+  YBitmap* image = Decode(rows);
+  HandedOut = true;
+  return image;
+}
+
+void YImageEntry::DecodeAhead(int32_t rows) {
+  std::lock_guard<std::recursive_mutex> lock(LoadingLock());
+  if (!HandedOut && (HalfOf == nullptr || !HalfOf->HandedOut)) Decode(rows);
+}
+
+YBitmap* YImageEntry::Decode(int32_t rows) {
   if (Loaded) return &Image;
   if (!DecodesByRows()) {
     // Marked first: a failed load is never retried.
@@ -183,7 +194,7 @@ std::shared_ptr<YBitmap> YImageEntry::GetScaled(const YRect& source, int32_t wid
   for (const YScaledCopy& copy : Scaled)
     if (copy.Source == source && copy.Image->GetWidth() == width && copy.Image->GetHeight() == height)
       return copy.Image;
-  const YBitmap* image = GetImage();
+  const YBitmap* image = Decode(INT32_MAX);
   if (image->IsEmpty() || image->IsPaletteMode() || width <= 0 || height <= 0 || source.IsEmpty()) return nullptr;
   auto scaled = std::make_shared<YBitmap>(width, height);
   YRect whole = YRect::FromSize(width, height);

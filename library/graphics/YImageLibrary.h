@@ -70,6 +70,12 @@ class YImageEntry {
   // frame is completed in a few steps (each one a new upload for a GPU
   // drawer). Raises as GetImage.
   YBitmap* GetImageRows(int32_t rows);
+  // Decodes as GetImageRows does, without handing the image out, unless it
+  // (or, of a half-size copy, the image it halves) has been handed out
+  // already: rows decoded now would be written while another thread's drawer
+  // reads the bitmap. For decoding ahead of a paint on another thread
+  // (YImageDecodeAhead). Raises as GetImageRows.
+  void DecodeAhead(int32_t rows);
   // The half-size copy (each pixel the 2 x 2 average of YBitmap::HalveFrom),
   // made on the first call and kept with the entry; null when a known side is
   // odd or below 2. Its size is known before anything is decoded.
@@ -120,6 +126,8 @@ class YImageEntry {
   void DecodeRows(int32_t rows);
   // Marks a failed load: empty image and size, never retried.
   void Fail();
+  // GetImageRows without handing the image out (under the loading lock).
+  YBitmap* Decode(int32_t rows);
 
   int32_t Width = 0;
   int32_t Height = 0;
@@ -127,6 +135,8 @@ class YImageEntry {
   // before the first rows and once complete), and the rows done.
   std::unique_ptr<YIMGRowReader> Reader;
   int32_t ReadyRows = 0;
+  // Whether GetImageRows has returned the image to anyone.
+  bool HandedOut = false;
   // Of a half-size copy: the entry it halves (its owner); else null.
   YImageEntry* HalfOf = nullptr;
   std::unique_ptr<YImageEntry> Half;

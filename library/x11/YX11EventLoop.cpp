@@ -38,6 +38,10 @@ void YX11EventLoop::Post(Request request) {
     std::lock_guard lock(requestLock);
     requests.push_back(std::move(request));
   }
+  Wake();
+}
+
+void YX11EventLoop::Wake() {
   const uint64_t one = 1;
   // A full counter still wakes the loop; nothing else can fail here.
   [[maybe_unused]] const ssize_t written = write(wakeDescriptor, &one, sizeof one);
@@ -128,9 +132,19 @@ std::vector<int> YX11EventLoop::GetDescriptors() const {
   return descriptors;
 }
 
-void YX11EventLoop::OnDescriptorReady(int /*descriptor*/) { Dispatch(); }
+void YX11EventLoop::OnDescriptorReady(int /*descriptor*/) {
+  Dispatch();
+  WakeForQueuedEvents();
+}
 
-void YX11EventLoop::OnHostTimer() { Dispatch(); }
+void YX11EventLoop::OnHostTimer() {
+  Dispatch();
+  WakeForQueuedEvents();
+}
+
+void YX11EventLoop::WakeForQueuedEvents() {
+  if (display != nullptr && XEventsQueued(display, QueuedAlready) > 0) Wake();
+}
 
 int32_t YX11EventLoop::RunOnce(int32_t timeoutMilliseconds) {
   // Events Xlib already holds would not wake the poll.

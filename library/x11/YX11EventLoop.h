@@ -69,6 +69,12 @@ class YX11EventLoop : public YTimerService {
   int32_t GetTimeout();
   void OnDescriptorReady(int descriptor);
   void OnHostTimer();
+  // Wakes the host's loop (through the eventfd) when Xlib holds events it
+  // read while waiting for a reply: the X descriptor the host watches does
+  // not show those. For the end of a host's call that made round trips (an
+  // editor's attach: its Expose is read by the syncs that follow the map);
+  // OnDescriptorReady and OnHostTimer end with it.
+  void WakeForQueuedEvents();
 
   // Handles everything that is ready without waiting: the requests, the X
   // events, the due timers and then the requests those timers posted.
@@ -80,6 +86,8 @@ class YX11EventLoop : public YTimerService {
   int32_t Pump();
 
  private:
+  // Makes the eventfd readable (any thread).
+  void Wake();
   int32_t DrainRequests();
   int32_t DrainEvents();
   int32_t RunTimers();

@@ -14,6 +14,7 @@
 #include "graphics/YBitmap.h"
 #include "graphics/YColorAdjustment.h"
 #include "graphics/YFontFace.h"
+#include "graphics/YImageDecodeAhead.h"
 #include "graphics/YImageRows.h"
 #include "graphics/YImageSet.h"
 #include "system/StreamTestSupport.h"
@@ -632,6 +633,72 @@ TEST(ImageRowsTest, EditorsOnTwoThreadsShareOneDecoding) {
   other.join();
   EXPECT_EQ(PixelValues(*entry->GetImage()), PixelValues(strip.Whole));
   EXPECT_EQ(PixelValues(*entry->GetHalf()->GetImage()), PixelValues(strip.Halved));
+}
+
+// Decoding ahead on a worker: the rows asked for and no more, an image
+// already handed out (or the image a half halves) left alone, the worker's
+// error raised once by Finish, and the GUI thread decoding another image
+// meanwhile. Run under ThreadSanitizer by tools/test-tsan.sh.
+TEST(ImageRowsTest, AWorkerThreadDecodesAheadOnlyWhatNobodyWasHandedYet) {
+  EmbeddedStrip listed(200), shown(200), other(200);
+  YImageEntry* half = listed.Entry->GetHalf();
+  ASSERT_NE(half, nullptr);
+  // Another editor draws this one already: neither it nor its half is
+  // touched.
+  YBitmap* drawn = shown.Entry->GetImageRows(10);
+  YImageDecodeAhead ahead;
+  ahead.Add(half, 25);          // halves 50 rows of the strip
+  ahead.Add(shown.Entry, 200);  // handed out
+  ahead.Add(shown.Entry->GetHalf(), 50);
+  ahead.Add(nullptr, 10);  // nothing
+  ahead.Start();
+  EXPECT_TRUE(ahead.IsStarted());
+  // The GUI thread meanwhile.
+  EXPECT_EQ(PixelValues(*other.Entry->GetImage()), PixelValues(other.Whole));
+  ahead.Finish();
+  EXPECT_FALSE(ahead.IsStarted());
+  EXPECT_FALSE(listed.Entry->IsComplete());
+  const YBitmap* base = listed.Entry->GetImageRows(1);  // decodes nothing more
+  EXPECT_EQ(RowValues(*base, 0, 50), RowValues(listed.Whole, 0, 50));
+  EXPECT_EQ(RowValues(*base, 50, 51), std::vector<uint32_t>(24, 0u));
+  EXPECT_EQ(RowValues(*half->GetImageRows(25), 0, 25), RowValues(listed.Halved, 0, 25));
+  EXPECT_EQ(RowValues(*drawn, 10, 11), std::vector<uint32_t>(24, 0u));
+  EXPECT_FALSE(shown.Entry->GetHalf()->IsComplete());
+  ahead.Finish();  // nothing started: nothing to wait for
+}
+
+TEST(ImageRowsTest, AWorkerThreadsErrorIsRaisedOnceByFinishAndCancelDropsIt) {
+  const std::vector<uint8_t> damaged = DamagedBody(6, 6);
+  YImageLibrary library;
+  YImageEntry* broken = library.RegisterEmbedded(YString("broken"), damaged.data(), int32_t(damaged.size()));
+  YImageDecodeAhead ahead;
+  ahead.Add(broken, 6);
+  ahead.Start();
+  StreamTest::ExpectRaise([&] { ahead.Finish(); }, "Error loading image from a data storage.", YException::General);
+  ahead.Finish();
+  EXPECT_TRUE(broken->GetImage()->IsEmpty());  // failed, never retried
+  // Stopped before its end, the error (if it came) goes with the worker;
+  // the strips are whole when asked for afterwards.
+  std::vector<std::unique_ptr<EmbeddedStrip>> strips;
+  YImageEntry* brokenToo = library.RegisterEmbedded(YString("brokenToo"), damaged.data(), int32_t(damaged.size()));
+  ahead.Add(brokenToo, 6);
+  for (int32_t i = 0; i < 8; ++i) {
+    strips.push_back(std::make_unique<EmbeddedStrip>(400));
+    ahead.Add(strips.back()->Entry, 400);
+  }
+  ahead.Start();
+  ahead.Cancel();
+  EXPECT_FALSE(ahead.IsStarted());
+  ahead.Finish();
+  for (const auto& strip : strips) EXPECT_EQ(PixelValues(*strip->Entry->GetImage()), PixelValues(strip->Whole));
+  // The destructor cancels a worker still running.
+  EmbeddedStrip last(400);
+  {
+    YImageDecodeAhead leaving;
+    leaving.Add(last.Entry, 400);
+    leaving.Start();
+  }
+  EXPECT_EQ(PixelValues(*last.Entry->GetImage()), PixelValues(last.Whole));
 }
 
 // ---- the process-wide library and the built-in images ----

@@ -244,6 +244,26 @@ YSkinKnob::Picture YSkinKnob::PictureAt(double p, int32_t w, int32_t h) const {
   return picture;
 }
 
+YImageEntry* YSkinKnob::GetShownFrames(YPoint extent, int32_t& rows) {
+  rows = 0;
+  if (images.GetCount() == 0 || extent.X <= 0 || extent.Y <= 0 || !IsEffectivelyVisible()) return nullptr;
+  const double p = GetPaintPosition();
+  const YRect filler = FillerRect(extent.X, extent.Y, p);
+  if (filler.Right < filler.Left || filler.Bottom < filler.Top) return nullptr;
+  // The entry and the rows as PaintFrames asks for them.
+  const YSkinImageChoice choice = ChooseSkinImages(*this, images, imagesDisabled, fontTemplate.disabledAlpha);
+  YImageEntry* entry = choice.Images->GetEntryForSize(extent.X, corner == YSkinPair{});
+  if (entry == nullptr || entry->GetWidth() <= 0 || entry->GetHeight() <= 0) return nullptr;
+  const int32_t count = std::max(1, squareFrames ? std::max(1, entry->GetHeight() / entry->GetWidth()) : frameCount);
+  const int32_t fh = entry->GetHeight() / count;
+  if (fh <= 0) return nullptr;
+  const Picture picture = PictureAt(p, extent.X, extent.Y);
+  const bool single = !blend || count < 2;
+  const int32_t last = std::clamp(single ? picture.frame : picture.frame + 1, 0, count - 1);
+  rows = (last + 1) * fh + 1;
+  return entry;
+}
+
 YSkinKnob::Shown YSkinKnob::ShownNow(double position) {
   Shown now;
   now.valid = true;

@@ -23,6 +23,7 @@
 #include "gui/controls/YDraggableValueControl.h"
 #include "gui/skins/YSkinConventions.h"
 
+class YImageEntry;
 class YParameter;
 
 // YControl::Invalidate of the control, then of its follower (which repeats
@@ -68,6 +69,11 @@ class YSkinKnob : public YDraggableValueControl {
   double GetDefaultPosition() const;
   // The units text shown inside (the display parameter's, else the value's).
   YString GetUnitsText() const;
+  // The film strip's entry a whole paint at the size given (the layout's
+  // next one) and the present value takes its frames from, and the rows of
+  // it that paint decodes (null, and rows 0, when it draws no frames): what
+  // an opening editor decodes ahead of its first frame. Decodes nothing.
+  YImageEntry* GetShownFrames(YPoint extent, int32_t& rows);
 
   YFontTemplate fontTemplate;
   YControl* leader = nullptr;

@@ -286,6 +286,9 @@ void YAudioPluginVST3Adapter::YEditor::RegisterWithRunLoop() {
                               ? services->GetTickPeriod()
                               : YAudioPluginInterface::TouchTimerPeriod;
   TimerRegistered = RunLoop->registerTimer(static_cast<Linux::ITimerHandler*>(this), period) == kResultOk;
+  // The window's first Expose is already read (by the syncs after its map):
+  // the first frame is painted at the loop's next turn, not its next timer.
+  loop->WakeForQueuedEvents();
 }
 
 void YAudioPluginVST3Adapter::YEditor::LeaveRunLoop() {
@@ -382,6 +385,9 @@ tresult YAudioPluginVST3Adapter::YEditor::onSize(ViewRect* newSize) {
       window->SetSize(newSize->getWidth(), newSize->getHeight());
     }
     window->Invalidate();
+    // Painted at the loop's next turn, not at the next GUI tick: the loop
+    // wakes for the configure events the resize's syncs read.
+    if (YX11EventLoop* loop = YX11Gui::GetEventLoop()) loop->WakeForQueuedEvents();
   });
   return kResultFalse;
 }

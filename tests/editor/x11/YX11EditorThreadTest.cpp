@@ -4,7 +4,9 @@
 // from a fixture description (a knob on macro 1, a units display on macro
 // 2), and the GUI thread edits macro 1, runs the GUI tick and paints while
 // the audio thread processes blocks and sets macro 2, which the units display
-// shows, from the host. Run under ThreadSanitizer by tools/test-tsan.sh.
+// shows, from the host. Then the art of the first frame, decoded on a worker
+// while the window opens: opened and closed before a paint, and opened and
+// painted, twice. Run under ThreadSanitizer by tools/test-tsan.sh.
 
 #include <gtest/gtest.h>
 
@@ -22,10 +24,13 @@
 #include "x11/X11TestSupport.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11Gui.h"
+#include "core/YLocker.h"
 #include "plugin/PluginTestFixture.h"
+#include "plugin/YGuiTick.h"
 #include "plugin/SettingsTestPlugin.h"
 #include "plugin/YPluginDescription.h"
 #include "system/FileTestSupport.h"
+#include "graphics/YImageLibrary.h"
 #include "system/YGpuSettings.h"
 #include "system/YMemoryStream.h"
 #include "windows/YWindowSystem.h"
@@ -115,6 +120,13 @@ class EditorWithAudioUnderX : public FileTest::FileTestFixture {
     FileTestFixture::TearDown();
   }
 
+  // As the adapters close it: under the GUI lock, which goes before the
+  // plug-in's editor lock.
+  void CloseEditor() {
+    YLocker gui(&YGuiTick::GetLock());
+    Plugin->DestroyPluginWindow();
+  }
+
   static constexpr int32_t Block = 256;
   bool Ready = false;
   std::unique_ptr<FakePluginInterface> Host;
@@ -172,6 +184,50 @@ TEST_F(EditorWithAudioUnderX, AnotherThreadRunsBlocksWhileTheEditorIsOpen) {
 
   Plugin->SetEditorAttached(false);
   EXPECT_FALSE(Plugin->IsEditorShown());
+}
+
+// The YIMG bytes of a pattern image (decoded from the top as far as asked).
+std::vector<uint8_t> PatternYimg(int32_t width, int32_t height) {
+  YBitmap image(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) image.SetPixel(x, y, YColor::FromRgba(uint8_t(x * 7), uint8_t(y), 90, 255));
+  YMemoryStream memory;
+  image.WriteYIMG(memory, 0, 0);
+  const auto* data = static_cast<const uint8_t*>(memory.GetData());
+  return std::vector<uint8_t>(data, data + memory.GetSize());
+}
+
+TEST_F(EditorWithAudioUnderX, AnotherThreadDecodesTheArtWhileTheWindowOpens) {
+  if (!Ready) X11_TEST_NEEDS_DISPLAY();
+  const std::vector<uint8_t> background = PatternYimg(300, 200), knob = PatternYimg(40, 40);
+  for (int32_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // Embedded images nothing has decoded yet, as in a fresh process.
+    Plugin->ImageLibrary.Clear();
+    YImageEntry* plugin =
+        Plugin->ImageLibrary.RegisterEmbedded(YString("plugin"), background.data(), int32_t(background.size()));
+    YImageEntry* button = Plugin->ImageLibrary.RegisterEmbedded(YString("btn"), knob.data(), int32_t(knob.size()));
+    // Closed before any paint: the worker is stopped and waited for.
+    ASSERT_TRUE(Plugin->CreateEditor());
+    Plugin->OpenEditorWindow(true);
+    EXPECT_TRUE(Plugin->Window->artAhead.IsStarted());
+    CloseEditor();
+    // Opened and painted: the first paint waits for the worker.
+    ASSERT_TRUE(Plugin->CreateEditor());
+    Plugin->OpenEditorWindow(true);
+    EXPECT_TRUE(Plugin->Window->artAhead.IsStarted());
+    Plugin->Window->Set(YControl::Flag::Visible);
+    YWindows::GetWindowSystem()->ShowWindow(Plugin->Window);
+    Plugin->SetEditorAttached(true);
+    ASSERT_TRUE(X11Test::RunUntil(*Loop, [&] { return Plugin->Window->Paints > 0; }));
+    EXPECT_FALSE(Plugin->Window->artAhead.IsStarted());
+    EXPECT_TRUE(plugin->IsComplete());
+    EXPECT_EQ(plugin->GetImage()->GetPixel(299, 199).GetValue(),
+              YColor::FromRgba(uint8_t(299 * 7), 199, 90, 255).GetValue());
+    EXPECT_GT(button->GetImage()->GetWidth(), 0);
+    Plugin->SetEditorAttached(false);
+    CloseEditor();
+  }
 }
 
 }  // namespace yx11editorthread_test

@@ -55,6 +55,20 @@ tresult YVST3TestRunLoop::unregisterTimer(Linux::ITimerHandler* handler) {
 }
 
 int32_t YVST3TestRunLoop::RunOnce(int32_t timeoutMilliseconds) {
+  int32_t calls = RunDescriptorsOnce(timeoutMilliseconds);
+  const auto now = std::chrono::steady_clock::now();
+  const std::vector<Timer> current = timers;
+  for (const Timer& t : current) {
+    auto live = std::find_if(timers.begin(), timers.end(), [&](const Timer& x) { return x.handler == t.handler; });
+    if (live == timers.end() || live->due > now) continue;
+    live->due = now + std::chrono::milliseconds(live->interval);
+    t.handler->onTimer();
+    ++calls;
+  }
+  return calls;
+}
+
+int32_t YVST3TestRunLoop::RunDescriptorsOnce(int32_t timeoutMilliseconds) {
   std::vector<pollfd> watched;
   for (const Handler& h : handlers) watched.push_back(pollfd{h.descriptor, POLLIN, 0});
   int32_t calls = 0;
@@ -72,15 +86,6 @@ int32_t YVST3TestRunLoop::RunOnce(int32_t timeoutMilliseconds) {
         }
       }
     }
-  }
-  const auto now = std::chrono::steady_clock::now();
-  const std::vector<Timer> current = timers;
-  for (const Timer& t : current) {
-    auto live = std::find_if(timers.begin(), timers.end(), [&](const Timer& x) { return x.handler == t.handler; });
-    if (live == timers.end() || live->due > now) continue;
-    live->due = now + std::chrono::milliseconds(live->interval);
-    t.handler->onTimer();
-    ++calls;
   }
   return calls;
 }

@@ -39,6 +39,8 @@ class YVST3TestRunLoop final : public YVST3::Linux::IRunLoop {
   // handlers of the ready ones, then the timers that are due. Returns the
   // number of handler calls.
   int32_t RunOnce(int32_t timeoutMilliseconds);
+  // The same without the timers: only what a ready descriptor wakes.
+  int32_t RunDescriptorsOnce(int32_t timeoutMilliseconds);
   // Runs every timer now, as if each had come due.
   int32_t FireTimers();
 

@@ -137,12 +137,26 @@ TEST(VST3EditorZam, TheHostEmbedsZamEditorsAndRunsThemThroughItsLoop) {
 // ---------------------------------------------------------------------------
 // Ours
 
+// The editor window, counting its paints (GUI thread).
+class CountingEditorWindow : public YPluginEditorWindow {
+ public:
+  CountingEditorWindow(YControl* parent, YAudioPlugin* plugin)
+      : YPluginEditorWindow(parent, YString("Editor"), plugin) {
+    controlType = 1;  // painted (the empty look paints nothing)
+  }
+  bool Paint(YDrawer& drawer) override {
+    ++Paints;
+    return YPluginEditorWindow::Paint(drawer);
+  }
+  int32_t Paints = 0;
+};
+
 class EditorPlugin : public VST3ListeningPlugin {
  public:
   explicit EditorPlugin(YWindowsModule* module) : module(module) {}
   bool PrepareEditor() override { return true; }
   std::unique_ptr<YEditorWindowInterface> CreateEditorWindow(const YString&) override {
-    auto window = std::make_unique<YPluginEditorWindow>(module->PseudoRoot, YString("Editor"), this);
+    auto window = std::make_unique<CountingEditorWindow>(module->PseudoRoot, this);
     window->style = module->Style;
     window->root = window.get();
     window->size = YPoint{320, 200};
@@ -282,6 +296,35 @@ TEST_F(VST3EditorUnderX, TheViewsTimerDeliversWhatOtherThreadsAskedOfTheHost) {
   EXPECT_EQ(handler.Calls().size(), 4u) << "delivered once";
   one.view->removed();
   one.controller->setComponentHandler(nullptr);
+}
+
+// The first frame, and the frame at a size the host gives, are painted when
+// the loop next wakes for a descriptor, never left for the view's timer: the
+// Expose and configure events that the syncs of attached and onSize read are
+// in Xlib's queue, which the X descriptor the host watches does not show.
+TEST_F(VST3EditorUnderX, TheFirstFrameAndAHostsResizeArePaintedWithoutTheTimer) {
+  Instance one(Module.get());
+  ASSERT_EQ(one.Attach(), kResultOk);
+  auto* window = dynamic_cast<CountingEditorWindow*>(one.adapter->GetPlugin()->GetEditorWindow());
+  ASSERT_NE(window, nullptr);
+  // Only the descriptors, at most two seconds: the timer would come due
+  // within its period.
+  auto paintsWithoutTimer = [&](int32_t before) {
+    const auto start = std::chrono::steady_clock::now();
+    while (window->Paints <= before) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) return false;
+      one.loop.RunDescriptorsOnce(50);
+      one.parent.Drain();
+    }
+    return true;
+  };
+  EXPECT_TRUE(paintsWithoutTimer(0));
+  ViewRect bigger{0, 0, 360, 240};
+  one.parent.Resize(360, 240);
+  EXPECT_EQ(one.view->onSize(&bigger), kResultFalse);
+  EXPECT_TRUE(paintsWithoutTimer(window->Paints));
+  EXPECT_EQ(window->size, (YPoint{360, 240}));
+  one.view->removed();
 }
 
 TEST_F(VST3EditorUnderX, AttachAndRemoveTenTimesAndTwoInstancesWithTwoLoops) {
