@@ -171,8 +171,9 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
   if (image == nullptr || image->GetWidth() == 0 || image->GetHeight() == 0) return;
   // Through the software drawer the art at the editor's size is stretched
   // once per size and drawn 1:1 (the same pixels), not stretched again on
-  // every paint; a GPU drawer filters its full-size texture itself.
-  const bool software = dynamic_cast<YDrawerToYBitmap*>(&drawer) != nullptr;
+  // every paint; a GPU drawer filters its full-size texture itself. The
+  // window paints its content through a control drawer over its own.
+  const bool software = YDrawerToYBitmap::Beneath(drawer) != nullptr;
   auto stretch = [&](const YRect& dest, const YRect& source) {
     const std::shared_ptr<YBitmap> scaled =
         software ? entry->GetScaled(source, LimitToInt32(dest.GetWidth()), LimitToInt32(dest.GetHeight())) : nullptr;
