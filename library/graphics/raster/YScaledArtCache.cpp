@@ -19,8 +19,7 @@ YBitmap* YScaledArtCache::GetCopy(YBitmap& bitmap, const YRect& source, int32_t 
     }
   }
   const int64_t bytes = int64_t(width) * height * int64_t(sizeof(YColor));
-  if (bitmap.IsEmpty() || bitmap.IsPaletteMode() || source.IsEmpty() || width <= 0 || height <= 0 ||
-      bytes > ByteLimit)
+  if (bitmap.IsEmpty() || bitmap.IsPaletteMode() || source.IsEmpty() || width <= 0 || height <= 0 || bytes > ByteLimit)
     return nullptr;
   // Every pixel of the copy is written: Copy takes the samples as they are.
   auto scaled = std::make_unique<YBitmap>(width, height);
