@@ -22,8 +22,11 @@
 //     move at the editor's frame rate. "audio_cpu_percent" is the process's
 //     CPU time (every thread) per second of audio with no editor open, for
 //     one second before the editor opens; "editor_cpu_percent" is what the
-//     open editor adds to it (llvmpipe's threads too), after half a second
-//     at its size: the process's CPU time outside the plug-in's process
+//     open editor adds to it (llvmpipe's threads too), after three seconds
+//     at its size ("settling_cpu_percent" is the same over those three
+//     seconds, which include the work done once for the later frames: the
+//     strips' rows decoded as the animation reaches them, the frames
+//     stretched to the size): the process's CPU time outside the plug-in's process
 //     calls (each timed on its thread) in the seconds with the editor, less
 //     the same in the seconds without it (the host's own loop). Both sides
 //     of the difference come from the same seconds, so the audio's share
@@ -273,9 +276,11 @@ void Vst3MetersMoving(benchmark::State& state) {
     return;
   }
   if (percent != 100) product.Resize(SizeOf(percent));
-  // Settled: half a second at the size, the first frames behind it.
-  const int64_t settled = played + int64_t(Rate / 2 * second);
-  while (played < settled) playBlock();
+  // Settled: three seconds at the size. The first seconds also pay once for
+  // what later frames reuse (the strips' rows decoded as the animation
+  // reaches them, the frames stretched to the size): measured apart.
+  constexpr double Settling = 3.0;
+  const Cpu settling = cpuPerSecond(Settling * second);
   double outsideWithEditor = 0.0;
   int32_t iterations = 0;
   for (auto _ : state) {
@@ -285,6 +290,7 @@ void Vst3MetersMoving(benchmark::State& state) {
   outsideWithEditor /= std::max(iterations, 1);
   state.counters["audio_cpu_percent"] = 100.0 * alone.All;
   state.counters["editor_cpu_percent"] = 100.0 * (outsideWithEditor - alone.Outside);
+  state.counters["settling_cpu_percent"] = 100.0 * (settling.Outside - alone.Outside);
 }
 // Each iteration one second of audio (one: the smoke run in CI stays short).
 BENCHMARK(Vst3MetersMoving)

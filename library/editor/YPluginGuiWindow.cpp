@@ -186,14 +186,17 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
   YBitmap* image = entry != nullptr ? entry->GetImage() : nullptr;
   if (image == nullptr || image->GetWidth() == 0 || image->GetHeight() == 0) return;
   // Through the software drawer the art at the editor's size is stretched
-  // once per size and drawn 1:1 (the same pixels), not stretched again on
-  // every paint; a GPU drawer filters its full-size texture itself.
-  const bool software = dynamic_cast<YDrawerToYBitmap*>(&drawer) != nullptr;
-  auto stretch = [&](const YRect& dest, const YRect& source) {
-    const std::shared_ptr<YBitmap> scaled =
-        software ? entry->GetScaled(source, LimitToInt32(dest.GetWidth()), LimitToInt32(dest.GetHeight())) : nullptr;
-    if (scaled)
-      drawer.BitBlt(dest, scaled.get(), YPoint{0, 0}, 255, BlendCopy);
+  // once per size (by the drawer's own row loops) and drawn 1:1 (the same
+  // pixels), not stretched again on every paint; a GPU drawer filters its
+  // full-size texture itself. The window paints its content through a
+  // control drawer over its own.
+  const bool software = YDrawerToYBitmap::Beneath(drawer) != nullptr;
+  auto stretch = [&](int32_t piece, const YRect& dest, const YRect& source) {
+    YBitmap* scaled = software ? backgroundCopies[piece].GetCopy(*image, source, LimitToInt32(dest.GetWidth()),
+                                                                 LimitToInt32(dest.GetHeight()))
+                               : nullptr;
+    if (scaled != nullptr)
+      drawer.BitBlt(dest, scaled, YPoint{0, 0}, 255, BlendCopy);
     else
       drawer.StretchBlt(dest, image, source, 255, BlendCopy);
   };
@@ -205,13 +208,14 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
   if (k > 0 && drawnHeight < height) {
     const int32_t keptRows = ih - k;
     const int32_t keptHeight = int32_t(int64_t(keptRows) * width / iw);
-    stretch(YRect{content.Left, content.Top, content.Right, content.Top + keptHeight - 1},
+    stretch(0, YRect{content.Left, content.Top, content.Right, content.Top + keptHeight - 1},
             YRect{0, 0, iw - 1, keptRows - 1});
-    stretch(YRect{content.Left, content.Top + keptHeight, content.Right, content.Bottom},
+    stretch(1, YRect{content.Left, content.Top + keptHeight, content.Right, content.Bottom},
             YRect{0, keptRows, iw - 1, ih - 1});
     return;
   }
-  stretch(YRect{content.Left, content.Top, content.Right, content.Top + drawnHeight - 1}, YRect{0, 0, iw - 1, ih - 1});
+  stretch(0, YRect{content.Left, content.Top, content.Right, content.Top + drawnHeight - 1},
+          YRect{0, 0, iw - 1, ih - 1});
   if (coloured && drawnHeight < height)
     drawer.FillRectangle(YRect{content.Left, content.Top + drawnHeight, content.Right, content.Bottom}, bottomColor,
                          BlendAlphaBlend);

@@ -18,6 +18,7 @@
 #include "core/YEvent.h"
 #include "graphics/YImageDecodeAhead.h"
 #include "graphics/YImageSet.h"
+#include "graphics/raster/YScaledArtCache.h"
 #include "editor/YPluginEditorWindow.h"
 #include "gui/YControl.h"
 #include "plugin/YEditorInput.h"
@@ -159,6 +160,10 @@ class YPluginGuiWindow : public YPluginEditorWindow {
 
   YAudioPlugin* plugin = nullptr;
   std::unique_ptr<YImageSet> background;
+  // The background at the editor's size through the software drawer: the
+  // rows kept as they are and the stretched bottom (or the whole), each a
+  // copy of its own size.
+  YScaledArtCache backgroundCopies[2];
   int32_t bottomStretch = 0;
   YColor bottomColor{};
   YPlainEvent rebuildEvent;

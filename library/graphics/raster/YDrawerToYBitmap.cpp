@@ -4,6 +4,18 @@
 
 #include <utility>
 
+#include "graphics/YOffsetDrawer.h"
+
+YDrawerToYBitmap* YDrawerToYBitmap::Beneath(YDrawer& drawer) {
+  YDrawer* at = &drawer;
+  while (at != nullptr) {
+    if (auto* software = dynamic_cast<YDrawerToYBitmap*>(at)) return software;
+    if (dynamic_cast<YOffsetDrawer*>(at) == nullptr) return nullptr;
+    at = at->GetParent();
+  }
+  return nullptr;
+}
+
 int32_t YDrawerToYBitmap::GetWidth() { return Target != nullptr ? Target->GetWidth() : 0; }
 
 int32_t YDrawerToYBitmap::GetHeight() { return Target != nullptr ? Target->GetHeight() : 0; }

@@ -32,6 +32,12 @@ class YDrawerToYBitmap : public YDrawer {
   }
 
   YBitmap* GetTarget() const { return Target; }
+  // The software drawer the drawer's operations end in: the drawer itself, or
+  // the one below the forwarding drawers (YOffsetDrawer, YControlDrawer) a
+  // painter wraps around it; null for any other drawer (a GPU drawer). Art
+  // kept at the drawn size is drawn 1:1 only through the software drawer,
+  // whose stretch it reproduces.
+  static YDrawerToYBitmap* Beneath(YDrawer& drawer);
   // The native window aims its drawer at each new backing bitmap.
   void SetTarget(YBitmap* target) { Target = target; }
 

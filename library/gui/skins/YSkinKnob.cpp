@@ -17,6 +17,7 @@
 #include "graphics/YDrawer.h"
 #include "graphics/YImageLibrary.h"
 #include "graphics/YImageSet.h"
+#include "graphics/raster/YDrawerToYBitmap.h"
 #include "params/YParameter.h"
 #include "params/YValue.h"
 #include "system/YHashedName.h"
@@ -78,6 +79,7 @@ bool YSkinKnob::HasAnyImage() const {
 }
 
 void YSkinKnob::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
+  scaledFrames.Clear();
   const YColorAdjustment adjustment = ReadSkinColorAdjustment(element);
   LoadSkinImage(images, element, SkinKey("image"), library, adjustment);
   LoadSkinImage(imagesDisabled, element, SkinKey("imagedisabled"), library, adjustment);
@@ -313,6 +315,9 @@ void YSkinKnob::Refresh(const YRect* rect) {
   const int32_t w = now.extent.X, h = now.extent.Y;
   const Picture was = PictureAt(before.position, w, h);
   const Picture is = PictureAt(now.position, w, h);
+  // A blend too close to the one shown keeps the one shown, for the paints
+  // of parts of the knob too.
+  if (was != is && LooksTheSame(was, is)) return;
   // Latched here: until the next paint of all of it, the knob is painted at
   // this position, inside the area asked for below or anywhere else.
   shown = now;
@@ -325,6 +330,13 @@ void YSkinKnob::Refresh(const YRect* rect) {
   } else {
     YSkinControlInvalidate(this, follower, nullptr);
   }
+}
+
+bool YSkinKnob::LooksTheSame(const Picture& a, const Picture& b) const {
+  if (!blend || a.filler != b.filler || a.position != b.position) return false;
+  const int64_t from = int64_t(a.frame) * 256 + a.weight;
+  const int64_t to = int64_t(b.frame) * 256 + b.weight;
+  return std::abs(to - from) < BlendWeightShown;
 }
 
 bool YSkinKnob::Paint(YDrawer& drawer) {
@@ -378,10 +390,17 @@ void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p) {
   // One row more than the frames: a filter may read the row below a frame.
   YBitmap* variant = entry->GetImageRows((last + 1) * fh + 1);
   if (variant->GetWidth() != vw || variant->GetHeight() != vh) return;
+  // Through the software drawer a frame of another size than the knob's is
+  // stretched once into the knob's copies and blended 1:1 from there (the
+  // same pixels); frames with corners keep their own stretch.
+  const bool copied = noCorner && (vw != w || fh != h) && YDrawerToYBitmap::Beneath(drawer) != nullptr;
   auto frame = [&](int32_t index, uint8_t alpha) {
     index = std::clamp(index, 0, count - 1);
-    PaintStretched(drawer, Whole(w, h), variant, YRect{0, index * fh, vw - 1, index * fh + fh - 1}, corner, alpha,
-                   scale.X);
+    const YRect source{0, index * fh, vw - 1, index * fh + fh - 1};
+    if (YBitmap* copy = copied ? scaledFrames.GetCopy(*variant, source, w, h) : nullptr)
+      drawer.BitBlt(Whole(w, h), copy, YPoint{0, 0}, alpha, SkinBlend);
+    else
+      PaintStretched(drawer, Whole(w, h), variant, source, corner, alpha, scale.X);
   };
   frame(i, opacity);
   if (single) return;

@@ -20,6 +20,7 @@
 #include "core/YEvent.h"
 #include "gui/YControlEvent.h"
 #include "graphics/YImageSet.h"
+#include "graphics/raster/YScaledArtCache.h"
 #include "gui/controls/YDraggableValueControl.h"
 #include "gui/skins/YSkinConventions.h"
 
@@ -52,7 +53,8 @@ class YSkinKnob : public YDraggableValueControl {
   void EndDrag() override;
   // A new value (the bound parameter's update, a drag step) repaints only
   // what it changes on the screen: nothing while the picture stays the same
-  // (a meter whose fill moved less than one of its steps), the band between
+  // (a meter whose fill moved less than one of its steps, a blended strip
+  // that moved less than BlendWeightShown / 256 of a frame), the band between
   // the old and the new edge when only a filler's edge moves, else the whole
   // knob. The value caption, which a knob does not paint, is not formatted
   // here (the layout's size query formats it). A knob showing its value text,
@@ -151,6 +153,14 @@ class YSkinKnob : public YDraggableValueControl {
   Shown shown;
   Shown ShownNow(double position);
   bool RefreshesByPicture() const;
+  // A blended strip's picture counts as changed once it has moved by this
+  // part of a frame or more from the one on the screen: closer blends of the
+  // same frames differ by a level or two at most, and the animation would
+  // otherwise repaint at every tick while its value creeps.
+  static constexpr int32_t BlendWeightShown = 8;
+  bool LooksTheSame(const Picture& a, const Picture& b) const;
+  // The strip's frames stretched to the knob's size (software drawer only).
+  YScaledArtCache scaledFrames;
 };
 
 // A knob-look button: a left release inside posts its click event with the

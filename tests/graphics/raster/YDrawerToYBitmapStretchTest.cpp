@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graphics/YImageLibrary.h"
+#include "graphics/YOffsetDrawer.h"
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "graphics/raster/YScaledArtCache.h"
 #include "graphics/raster/YStretchBlitLoops.h"
 
 namespace {
@@ -541,6 +544,91 @@ TEST(YDrawerToYBitmapStretch, AnEntrysScaledCopyIsTheDrawersStretch) {
   EXPECT_NE(entry.GetScaled(YRect{0, 0, 41, 45}, 21, 23), kept);
   EXPECT_EQ(kept->GetWidth(), 21);
   EXPECT_EQ(entry.GetScaled(YRect{0, 0, 41, 45}, 0, 23), nullptr);
+}
+
+// ---- a control's scaled art ----
+
+// A frame of a strip stretched once into the cache and blended 1:1 leaves
+// what the drawer's stretch of the frame leaves, onto translucent pixels, at
+// any opacity and for the blends the skins use: the frames at the strip's top,
+// middle and bottom (the filter reads the rows beside a frame), enlarged,
+// reduced and at a size of no step.
+TEST(YDrawerToYBitmapStretch, ACachedFrameBlendedIsTheDrawersStretch) {
+  constexpr int32_t W = 24, H = 14, Frames = 5;
+  YBitmap strip = RandomSource(31, W, H * Frames);
+  const YBitmap background = RandomSource(32, 60, 40);
+  struct Case {
+    const char* name;
+    int32_t frame, width, height;
+  } cases[] = {
+      {"first frame at 150 %", 0, 36, 21},
+      {"middle frame at half size", 2, 12, 7},
+      {"last frame at a corner size", 4, 29, 17},
+      {"middle frame at 200 %", 3, 48, 28},
+  };
+  YScaledArtCache cache;
+  for (const Case& c : cases) {
+    const YRect source{0, c.frame * H, W - 1, c.frame * H + H - 1};
+    const YRect dest{5, 3, 5 + c.width - 1, 3 + c.height - 1};
+    // The skins blend; Copy (the background's way) takes no opacity 1:1.
+    const std::pair<int32_t, uint8_t> ways[] = {{BlendAlphaBlend, 255}, {BlendAlphaBlend, 77}, {BlendCopy, 255}};
+    for (const auto& [blend, opacity] : ways) {
+      {
+        SCOPED_TRACE(testing::Message() << c.name << ", blend " << blend << ", opacity " << int(opacity));
+        YBitmap stretched(background);
+        YDrawerToYBitmap(&stretched).StretchBlt(dest, &strip, source, opacity, blend);
+        YBitmap* copy = cache.GetCopy(strip, source, c.width, c.height);
+        ASSERT_NE(copy, nullptr);
+        YBitmap blended(background);
+        YDrawerToYBitmap(&blended).BitBlt(dest, copy, YPoint{0, 0}, opacity, blend);
+        ASSERT_EQ(std::vector<YColor>(blended.GetPixels(), blended.GetPixels() + 60 * 40),
+                  std::vector<YColor>(stretched.GetPixels(), stretched.GetPixels() + 60 * 40));
+        EXPECT_EQ(cache.GetCopy(strip, source, c.width, c.height), copy);  // made once per size
+      }
+    }
+    // Another size (the control resized) leaves only the copy asked for.
+    EXPECT_EQ(cache.GetCount(), 1);
+  }
+  EXPECT_EQ(cache.GetCopy(strip, YRect{0, 0, W - 1, H - 1}, 0, 10), nullptr);
+  EXPECT_EQ(cache.GetCopy(strip, YRect{}, 10, 10), nullptr);
+}
+
+// The copies stay within the limit, the one used longest ago dropped first;
+// a copy larger than the limit is never made (the caller stretches itself).
+TEST(YDrawerToYBitmapStretch, TheScaledArtCacheDropsTheCopyUsedLongestAgo) {
+  YBitmap strip = RandomSource(33, 8, 8 * 4);
+  const int64_t frameBytes = 16 * 16 * int64_t(sizeof(YColor));
+  YScaledArtCache cache(3 * frameBytes);
+  auto frame = [&](int32_t i) { return cache.GetCopy(strip, YRect{0, i * 8, 7, i * 8 + 7}, 16, 16); };
+  YBitmap* first = frame(0);
+  frame(1);
+  frame(2);
+  EXPECT_EQ(frame(0), first);  // used again: frame 1 is now the oldest
+  frame(3);
+  EXPECT_EQ(cache.GetCount(), 3);
+  EXPECT_EQ(cache.GetBytes(), 3 * frameBytes);
+  EXPECT_EQ(frame(0), first);
+  const int64_t before = cache.GetBytes();
+  EXPECT_EQ(cache.GetCopy(strip, YRect{0, 0, 7, 7}, 16, 16), first);
+  EXPECT_EQ(cache.GetBytes(), before);
+  EXPECT_EQ(cache.GetCopy(strip, YRect{0, 0, 7, 7}, 40, 40), nullptr);  // beyond the limit alone
+  cache.Clear();
+  EXPECT_EQ(cache.GetCount(), 0);
+  EXPECT_EQ(cache.GetBytes(), 0);
+}
+
+// Art kept at the drawn size is drawn 1:1 through the software drawer alone:
+// found directly and below the forwarding drawers a painter wraps around it,
+// never below a drawer that forwards nowhere.
+TEST(YDrawerToYBitmapStretch, TheSoftwareDrawerIsFoundBelowForwardingDrawers) {
+  YBitmap target(4, 4);
+  YDrawerToYBitmap software(&target);
+  YOffsetDrawer window(&software, YPoint{1, 1});
+  YOffsetDrawer control(&window, YPoint{2, 0});
+  EXPECT_EQ(YDrawerToYBitmap::Beneath(software), &software);
+  EXPECT_EQ(YDrawerToYBitmap::Beneath(control), &software);
+  YOffsetDrawer measuring(nullptr);
+  EXPECT_EQ(YDrawerToYBitmap::Beneath(measuring), nullptr);
 }
 
 }  // namespace

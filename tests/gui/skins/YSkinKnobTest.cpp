@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SkinTestSupport.h"
 #include "core/YEventQueue.h"
@@ -288,28 +289,46 @@ TEST_F(YSkinKnobTest, ANewValueRepaintsOnlyWhatItsPictureChanges) {
   struct Case {
     const char* Name;
     Attributes Keys;
-    double To;
-    const char* Flushed;  // at (10, 10) in the window, right and bottom exclusive
+    std::vector<double> To;  // handed over in turn: only the last one flushes
+    const char* Flushed;     // at (10, 10) in the window, right and bottom exclusive
   } cases[] = {
-      {"meter, the same value", {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}}, 0.5, ""},
-      {"meter, within its step", {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}}, 0.6, ""},
+      {"meter, the same value", {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}}, {0.5}, ""},
+      {"meter, within its step", {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}}, {0.6}, ""},
       // The fill's top moves from row 50 up to row 25.
       {"meter, one step up",
        {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}},
-       0.75,
+       {0.75},
        "InvalidateWindowRectangle W (10, 35, 30, 60)"},
       {"meter, down to nothing",
        {{"image", "bar"}, {"count", "4"}, {"autofillery", "1"}},
-       0.0,
+       {0.0},
        "InvalidateWindowRectangle W (10, 60, 30, 110)"},
-      {"frames, within one frame", {{"image", "bar"}, {"count", "5"}}, 0.55, ""},
+      {"frames, within one frame", {{"image", "bar"}, {"count", "5"}}, {0.55}, ""},
       {"frames, the next frame",
        {{"image", "bar"}, {"count", "5"}},
-       0.7,
+       {0.7},
+       "InvalidateWindowRectangle W (10, 10, 30, 30)"},
+      // A blended strip (the logo's animation) at 0.5 shows frame 2 alone;
+      // a move by less than 8 / 256 of a frame keeps that picture, also
+      // across into the next pair of frames, a larger one repaints it.
+      {"blended frames, less than a visible step", {{"image", "bar"}, {"count", "5"}, {"blend", "1"}}, {0.506}, ""},
+      {"blended frames, just below into the pair before",
+       {{"image", "bar"}, {"count", "5"}, {"blend", "1"}},
+       {0.495},
+       ""},
+      {"blended frames, a visible step",
+       {{"image", "bar"}, {"count", "5"}, {"blend", "1"}},
+       {0.51},
+       "InvalidateWindowRectangle W (10, 10, 30, 30)"},
+      // Steps too small to see add up against the picture on the screen, not
+      // against the last value: the third one repaints.
+      {"blended frames, creeping",
+       {{"image", "bar"}, {"count", "5"}, {"blend", "1"}},
+       {0.503, 0.506, 0.509},
        "InvalidateWindowRectangle W (10, 10, 30, 30)"},
       {"a pointer follows every change",
        {{"imagerotated", "bar"}},
-       0.51,
+       {0.51},
        "InvalidateWindowRectangle W (10, 10, 30, 30)"},
   };
   for (const Case& c : cases) {
@@ -319,11 +338,15 @@ TEST_F(YSkinKnobTest, ANewValueRepaintsOnlyWhatItsPictureChanges) {
     f.W.Control.Clear(YControl::Flag::FullRepaint);
     YSkinKnob& knob = f.Make(c.Keys);
     f.Paint();  // the whole knob is on the screen at 0.5
-    f.W.World.System.ClearLog();
-    f.Value.SetNormalized(c.To);
-    knob.Refresh();
-    f.W.Control.FlushDirtyRegion();
-    const Calls flushed = f.W.World.System.CallsOf("InvalidateWindowRectangle");
+    Calls flushed;
+    for (double to : c.To) {
+      EXPECT_EQ(flushed, Calls{}) << c.Name << " before " << to;
+      f.W.World.System.ClearLog();
+      f.Value.SetNormalized(to);
+      knob.Refresh();
+      f.W.Control.FlushDirtyRegion();
+      flushed = f.W.World.System.CallsOf("InvalidateWindowRectangle");
+    }
     EXPECT_EQ(flushed, *c.Flushed != 0 ? Calls{c.Flushed} : Calls{}) << c.Name;
   }
 
