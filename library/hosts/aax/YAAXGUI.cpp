@@ -12,6 +12,10 @@
 
 YAAXGUI::~YAAXGUI() {
   YGuard("YAAXGUI::~YAAXGUI", [&] {
+    // The GUI tick's lock before the editor's, in the order the plug-in's
+    // own destruction and the other hosts' view calls take them: the other
+    // order could deadlock against a tick or a set-up call on another thread.
+    YLocker tick(&YGuiTick::GetLock());
     if (Effect != nullptr) {
       Effect->GUI = nullptr;
       if (YAudioPlugin* plugin = Effect->GetPlugin()) plugin->DestroyPluginWindow();
