@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "core/YEventKinds.h"
+#include "core/YLockable.h"
 #include "core/YString.h"
 #include "midi/YMIDIProcessor.h"
 #include "params/YLinkOwner.h"
@@ -255,6 +256,27 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // Whether a host change on the calling thread may wait for the locks: not
   // on a block thread, not inside a no-wait scope.
   static bool MayWaitForLocks() noexcept;
+  // Holds the parameter list for a host's query of a value (VST 3
+  // getParamNormalized, VST 2.4 getParameter): waited for where a host change
+  // may wait, only tried on a block thread or inside a no-wait scope. A tick
+  // or a set-up holding the list for a moment must not answer the host's
+  // controller thread as for a missing parameter (0.0): hosts show that
+  // value, automate from it and write it back into their projects.
+  class HostValueQuery {
+   public:
+    explicit HostValueQuery(YLockable& lock) noexcept
+        : Lock(lock), Held(lock.Lock(MayWaitForLocks(), YLockable::Exclusive, false)) {}
+    ~HostValueQuery() {
+      if (Held) Lock.Unlock(YLockable::Exclusive);
+    }
+    HostValueQuery(const HostValueQuery&) = delete;
+    HostValueQuery& operator=(const HostValueQuery&) = delete;
+    bool IsHeld() const { return Held; }
+
+   private:
+    YLockable& Lock;
+    bool Held;
+  };
   // Applies the host values kept while a lock was busy, at the start of the
   // block; values whose lock is still busy wait for the next one. The GUI
   // tick calls it too while no audio runs.

@@ -319,7 +319,7 @@ float YAudioPluginVSTAdapter::getParameter(int32_t index) {
     YAudioPlugin* p = GetPlugin();
     if (p == nullptr) return 0.0f;
     YParameterList& list = p->GetParameterList();
-    YTryLocker lock(list.GetLock());
+    const YAudioPluginBase::HostValueQuery lock(list.GetLock());
     if (!lock.IsHeld() || index < 0 || index >= p->GetHostParameterCount() || index >= list.GetCount()) return 0.0f;
     YParameter* parameter = list.GetParameter(index);
     return parameter != nullptr ? float(parameter->GetNormalized()) : 0.0f;

@@ -142,7 +142,7 @@ ParamValue YAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
     if (id == BypassId) return IsBypassOn() ? 1.0 : 0.0;
     YAudioPlugin* plugin = GetPlugin();
     if (!plugin) return 0.0;
-    YTryLocker held(plugin->GetParameterList().GetLock());
+    const YAudioPluginBase::HostValueQuery held(plugin->GetParameterList().GetLock());
     if (!held.IsHeld() || int32_t(id) >= plugin->GetHostParameterCount()) return 0.0;
     const YParameter* parameter = plugin->GetParameterList().GetParameter(int32_t(id));
     return parameter ? parameter->GetNormalized() : 0.0;

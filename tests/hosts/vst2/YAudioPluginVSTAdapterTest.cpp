@@ -508,7 +508,10 @@ TEST(VST2Adapter, OwnChangesReachTheHostAsWholeGesturesOrADisplayUpdate) {
   EXPECT_EQ(rig.Plugin->AutomationSuspendCount.load(), 0);
 }
 
-TEST(VST2Adapter, QueriesDoNotWaitForABusyParameterList) {
+// A busy list: the text queries and a block thread's value query answer at
+// once (as for a missing parameter); a value query on a thread that may wait
+// waits for the list and answers the value, not 0.0.
+TEST(VST2Adapter, OnlyAHostThreadsValueQueryWaitsForABusyParameterList) {
   Rig rig;
   rig.Start();
   rig.Host.SetParameter(0, 0.6f);
@@ -531,15 +534,27 @@ TEST(VST2Adapter, QueriesDoNotWaitForABusyParameterList) {
     std::unique_lock<std::mutex> l(m);
     cv.wait(l, [&] { return held; });
   }
-  EXPECT_EQ(rig.Host.GetParameter(0), 0.0f);
   EXPECT_EQ(rig.Host.GetParameterName(0), "");
   EXPECT_EQ(rig.Host.GetParameterDisplay(0), "");
+  {
+    const YNoWaitScope noWait;
+    EXPECT_EQ(rig.Host.GetParameter(0), 0.0f);
+  }
+  std::atomic<bool> asking{false};
+  float answered = -1.0f;
+  std::thread host([&] {
+    asking = true;
+    answered = rig.Host.GetParameter(0);
+  });
+  while (!asking.load()) std::this_thread::yield();
   {
     std::lock_guard<std::mutex> l(m);
     release = true;
     cv.notify_all();
   }
   holder.join();
+  host.join();
+  EXPECT_NEAR(answered, 0.6f, 1e-6) << "the value, once the list was free";
   EXPECT_NEAR(rig.Host.GetParameter(0), 0.6f, 1e-6);
 }
 

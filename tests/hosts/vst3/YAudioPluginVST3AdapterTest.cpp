@@ -556,8 +556,10 @@ TEST_F(VST3Adapter, ValueQueriesOfSpecialIdsAndBusyLocks) {
   ASSERT_EQ(controller->getParamValueByString(YAudioPluginVST3Adapter::BypassId, typed.data(), value), kResultOk);
   EXPECT_EQ(value, 0.0);
 
-  // The host-parameter lock held by another thread: queries answer at once,
-  // as for a missing parameter.
+  // The host-parameter lock held by another thread: the text queries and a
+  // block thread's value query answer at once, as for a missing parameter; a
+  // value query on a thread that may wait waits and answers the value.
+  const ParamValue gainValue = controller->getParamNormalized(0);
   YCriticalSection& lock = plugin->GetParameterList().GetLock();
   std::atomic<int> stage{0};
   std::thread holder([&] {
@@ -567,11 +569,23 @@ TEST_F(VST3Adapter, ValueQueriesOfSpecialIdsAndBusyLocks) {
     lock.Leave();
   });
   while (stage.load() != 1) std::this_thread::yield();
-  EXPECT_EQ(controller->getParamNormalized(0), 0.0);
+  {
+    const YNoWaitScope noWait;
+    EXPECT_EQ(controller->getParamNormalized(0), 0.0);
+  }
   ASSERT_EQ(controller->getParamStringByValue(0, 0.5, text), kResultOk);
   EXPECT_EQ(Text(text), "");
+  std::atomic<bool> asking{false};
+  ParamValue answered = -1.0;
+  std::thread host([&] {
+    asking = true;
+    answered = controller->getParamNormalized(0);
+  });
+  while (!asking.load()) std::this_thread::yield();
   stage = 2;
   holder.join();
+  host.join();
+  EXPECT_EQ(answered, gainValue) << "the value, once the list was free";
 }
 
 TEST_F(VST3Adapter, OneUnitWithAProgramListOf128Programs) {
