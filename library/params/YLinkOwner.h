@@ -108,6 +108,9 @@ class YLinkOwner {
   // reach now stays deferred. Allocates nothing. Without a deferred change
   // since the last pass it touches no lock and no source.
   void ApplyDeferredTargetChanges();
+  // Whether a deferred change waits for that pass: a block path checks it
+  // before it opens the pass's no-wait scope.
+  bool HasDeferredTargetChanges() const { return DeferredTargetChanges.load(std::memory_order_relaxed); }
   // A source deferred a slot change (its own flag is set first).
   void NoteDeferredTargetChange() { DeferredTargetChanges.store(true, std::memory_order_release); }
 

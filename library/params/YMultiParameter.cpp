@@ -599,8 +599,10 @@ void YMultiParameter::ProcessMeter() {
   if (valid && link->ExpressionPostProcess) t = Limit01(expression->Evaluate(t));
   // No NaN reaches the value or the host.
   if (!std::isfinite(t)) t = 0.0;
+  const double v = Value.Limit(t);
+  if (MeterPosted && v == Value.GetParameterValue() && v == Value.GetTargetValue()) return;
   Value.SetBoth(t);
-  Value.PostUpdate();
+  MeterPosted = YNoWaitScope::IsActive() ? Value.TryPostUpdate() : Value.PostUpdate();
 }
 
 bool YMultiParameter::IsActiveInBlocks() const {

@@ -158,7 +158,9 @@ class YMultiParameter : public YModulationSource {
   // Per sub-block: slew and switch transitions over sampleCount samples.
   void ProcessBlock(int32_t sampleCount);
   // Per sub-block, Meter mode: the value follows the first enabled link's
-  // target through the inverse of its range.
+  // target through the inverse of its range. A value that would not move
+  // is left as it is (no write, no changed flag, no post) once its last
+  // update was posted.
   void ProcessMeter();
   // Whether the multiparameter needs the block path at all (links and a
   // mode that moves on its own); read by the plug-in's activity update.
@@ -387,6 +389,9 @@ class YMultiParameter : public YModulationSource {
   YReentryGuard ApplyGuard;
   std::atomic<int32_t> ApplyBusy{0};
   std::atomic<bool> ApplyPending{false};
+  // Meter mode: whether the value's last update reached the GUI tick (a
+  // post the event lock refused is made again by the next block).
+  bool MeterPosted = false;
 
   YValueExpressionFormatter ExpressionFormatter;
   std::atomic<bool> FormatBusy{false};

@@ -536,15 +536,23 @@ bool YContinuousParameter::ApplySquareRootFactor(double factor) {
   return true;
 }
 
+double YContinuousParameter::Exponential(double exponent) {
+  if (exponent != KeptExponent) {
+    KeptExponential = std::exp(exponent);
+    KeptExponent = exponent;
+  }
+  return KeptExponential;
+}
+
 bool YContinuousParameter::GetDecibelRamp(int32_t count, double& start, double& step, double scale) {
   const double p = GetProcessingNumber();
   if (std::fabs(p - RampStart) >= RampThreshold && count >= 1) {
-    start = std::exp(RampStart * DecibelsToExponent) * scale;
-    step = (std::exp(p * DecibelsToExponent) * scale - start) / count;
+    start = Exponential(RampStart * DecibelsToExponent) * scale;
+    step = (Exponential(p * DecibelsToExponent) * scale - start) / count;
     RampStart = p;
     return true;
   }
-  start = std::exp(p * DecibelsToExponent) * scale;
+  start = Exponential(p * DecibelsToExponent) * scale;
   step = 0.0;
   return false;
 }

@@ -14,6 +14,7 @@
 // it into a per-sample gain ramp for the coming block.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "params/YDoubleValue.h"
@@ -341,6 +342,10 @@ class YContinuousParameter : public YParameter {
   YString NormalizedToText(double x) const override { return GetDoubleValue().NormalizedToText(x); }
   double TextToNormalized(YTextView text) const override { return GetDoubleValue().TextToNormalized(text); }
   double GetMaximumStep() const override { return MaximumStep; }
+  // exp(exponent), kept for the last exponent asked: a gain of the
+  // parameter's decibels, which most blocks ask for again unchanged. Audio
+  // thread.
+  double Exponential(double exponent);
   void Serialize(const YSettingsArchive& archive, bool baseName) override;
 
  protected:
@@ -359,6 +364,9 @@ class YContinuousParameter : public YParameter {
 
   double RampStart = 0.0;
   YValueStore Processing;
+  // Exponential's last exponent and its value (NaN: none yet).
+  double KeptExponent = std::numeric_limits<double>::quiet_NaN();
+  double KeptExponential = 1.0;
 
  private:
   double MaximumStep = 1.7e308;

@@ -91,7 +91,7 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void Deinitialize() override;
 
   // ---- buses ----
-  virtual int32_t GetOutputBusCount() const { return OutputBusCount; }
+  int32_t GetOutputBusCount() const { return OutputBusCount; }
   // 2 buses: 1 is "Sidechain", others "In"; 1 bus: "In"; else "In " and index + 1.
   virtual YString GetInputBusName(int32_t index) const;
   // "Out" for at most one bus, else "Out " and index + 1.

@@ -354,7 +354,7 @@ void YAudioPluginBase::SetProcessingFromRamp(const YParameterRamp& ramp) {
 
 int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* maxStep, int32_t smoothStep) {
   const int32_t result = YGuard(InterpolationPrepareOperation, -1, [&]() -> int32_t {
-    {
+    if (HasDeferredTargetChanges()) {
       const YNoWaitScope noWait;
       ApplyDeferredTargetChanges();
     }
@@ -366,7 +366,8 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* max
           parameter->SetProcessingNormalized(ramp->Points[ramp->Count - 1].Value);
         }
       }
-      ClearPendingRamps();
+      // Most blocks have nothing to clear: no ramp, no split, no end point.
+      if (!ActiveRamps.IsEmpty() || SplitBlockLength != 0 || EndPointFlag) ClearPendingRamps();
       return r;
     }
     if (EndPointFlag) {

@@ -112,9 +112,14 @@ void YHostSync::UpdateRate() {
   // Indexes are limited here too: a value set through any path stays finite.
   const int32_t length = Limit(Length.GetIndex(), 0, LengthCount - 1);
   const int32_t type = Limit(Type.GetIndex(), 0, TypeCount - 1);
+  const int32_t count = (Options & HasCount) ? Limit(Count.GetIntValue().GetNumber(), 1, CountMax) : 0;
+  if (length == RateLength && type == RateType && count == RateCount) return;
   double rate = std::ldexp(1.0, length - WholeNoteIndex) * TypeFactors[type];
-  if (Options & HasCount) rate /= Limit(Count.GetIntValue().GetNumber(), 1, CountMax);
+  if (count != 0) rate /= count;
   Rate = rate;
+  RateLength = length;
+  RateType = type;
+  RateCount = count;
 }
 
 void YHostSync::Store(const YSettingsArchive& archive) {

@@ -104,6 +104,12 @@ class YHostSync : public YSyncSettings {
   YIntParameter Count;
 
  private:
+  // What the rate was last made from (Length and Type indexes, the count or
+  // 0 without one): every modulator block asks for the rate, and an
+  // unchanged setting keeps it without the power of two.
+  int32_t RateLength = -1;
+  int32_t RateType = -1;
+  int32_t RateCount = -1;
   const char* const* LengthTable = LengthNames;
   const char* const* TypeTable = TypeNames;
 };

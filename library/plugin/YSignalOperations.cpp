@@ -218,7 +218,7 @@ void YSignalOperations::ApplyBalance(YContinuousParameter& balance, const float*
 void YSignalOperations::ApplyBalanceWithLaw(YContinuousParameter& balance, YContinuousParameter& law,
                                             const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                                             int32_t n, bool accumulate) {
-  const double c = std::exp(law.GetProcessingNumber() * kDecibelsToExponent - kSixDecibelsExponent);
+  const double c = law.Exponential(law.GetProcessingNumber() * kDecibelsToExponent - kSixDecibelsExponent);
   RunBalance(balance, c, inLeft, inRight, outLeft, outRight, n, accumulate);
 }
 

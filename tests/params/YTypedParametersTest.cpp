@@ -257,6 +257,27 @@ TEST_F(YTypedParametersTest, GainRampFromMinus6To0) {
   EXPECT_EQ(step, 0.0);
 }
 
+// The gain of each block's number is exp(dB x ln 10 / 20), the same bits
+// whether the number is new, repeated, or one the ramp left earlier.
+TEST_F(YTypedParametersTest, DecibelRampGainsOfEveryNumberSequence) {
+  constexpr double toExponent = 0.11512925464970228;
+  YGainParameter gain(YValueStore::Own<double>(0.0));
+  gain.Init(nullptr, YString("Gain"), YString(), YString());
+  const double numbers[] = {0.0, 0.0, -6.0, -6.0, 3.5, 0.0, -6.0, -24.0, -24.0, 24.0, -6.0};
+  double previous = 0.0;
+  for (const double number : numbers) {
+    gain.SetProcessingNormalized((number + 24.0) / 48.0);
+    const double p = gain.GetProcessingNumber();
+    double start = -1, step = -1;
+    const bool ramp = gain.GetRamp(32, start, step, 0.5);
+    EXPECT_EQ(ramp, p != previous) << number;
+    const double from = std::exp((ramp ? previous : p) * toExponent) * 0.5;
+    EXPECT_EQ(start, from) << number;
+    EXPECT_EQ(step, ramp ? (std::exp(p * toExponent) * 0.5 - from) / 32 : 0.0) << number;
+    previous = p;
+  }
+}
+
 TEST_F(YTypedParametersTest, SquaredRamp) {
   YQuadraticGainParameter gain(YValueStore::Own<double>(0.5), 0.0, 2.0);
   gain.Init(nullptr, YString("Level"), YString(), YString());

@@ -82,6 +82,24 @@ TEST_F(HostSyncTest, RateTableAgainstTheClosedForm) {
   EXPECT_EQ(sync.GetRate(), 3.0) << "1 / 128 triplets, count 64";
 }
 
+// Each setting alone moves the rate, and so does dropping the count.
+TEST_F(HostSyncTest, TheRateFollowsEachSettingAlone) {
+  Set(9, 0, 1);
+  EXPECT_EQ(sync.GetRate(), 4.0);
+  Set(9, 0, 4);
+  EXPECT_EQ(sync.GetRate(), 1.0);
+  Set(9, 2, 4);
+  EXPECT_EQ(sync.GetRate(), YHostSync::TypeFactors[2]);
+  Set(8, 2, 4);
+  EXPECT_EQ(sync.GetRate(), YHostSync::TypeFactors[2] / 2.0);
+  sync.Options = YHostSync::HasPhase;
+  sync.UpdateRate();
+  EXPECT_EQ(sync.GetRate(), 2.0 * YHostSync::TypeFactors[2]);
+  sync.Options = YHostSync::HasPhase | YHostSync::HasCount;
+  sync.UpdateRate();
+  EXPECT_EQ(sync.GetRate(), YHostSync::TypeFactors[2] / 2.0);
+}
+
 TEST_F(HostSyncTest, StoreEncodesTheLengthFromTheWholeNote) {
   struct Case {
     const char* Name;

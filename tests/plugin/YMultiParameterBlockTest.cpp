@@ -374,6 +374,37 @@ TEST(MultiParameterValue, MeterFollowsTheTargetInTheBlockPath) {
   }
 }
 
+// A block whose source did not move leaves the meter's value alone (no write,
+// so no changed flag for the block path to apply); a value the host moved
+// away, or a source that moved, is followed at the next block.
+TEST(MultiParameterValue, MeterWritesOnlyWhenItsValueMoves) {
+  Rig rig;
+  YMultiParameter& multi = rig.Multi(0);
+  multi.Mode = YMultiParameter::ModeMeter;
+  rig.Link(multi, "Mix");
+  rig.Plugin.UpdateMultiParameterActivity();
+  YValueStore& processing = multi.Value.GetProcessingStore();
+  rig.Plugin.Mix.SetNormalized(0.6);
+  rig.Blocks(1);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.6);
+  processing.ClearChanged();
+  rig.Blocks(2);
+  EXPECT_FALSE(processing.IsChanged());
+  EXPECT_DOUBLE_EQ(multi.Value.GetParameterValue(), 0.6);
+
+  rig.Host(multi, 0.1);
+  rig.Blocks(1);
+  EXPECT_DOUBLE_EQ(multi.Value.GetParameterValue(), 0.6);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.6);
+
+  processing.ClearChanged();
+  rig.Plugin.Mix.SetNormalized(0.3);
+  rig.Blocks(1);
+  EXPECT_TRUE(processing.IsChanged());
+  EXPECT_DOUBLE_EQ(multi.Value.GetParameterValue(), 0.3);
+  EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.3);
+}
+
 // ---- deferred application ----
 
 // On the audio thread (a no-wait path) a busy source lock is only tried: the
