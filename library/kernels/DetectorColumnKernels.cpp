@@ -3,15 +3,18 @@
 // in AVX-512), the state in double as the scalar detectors keep it. Every
 // product and sum is rounded on its own, as in the scalar code; std::min and
 // std::max are taken in their operand order, so that ties and signed zeros
-// come out as theirs. The logarithms and exponentials are VectorMath.h's
-// double forms in every build (within 2 units in the last place). A bank's
-// curve pieces take the build's MulAdd (fused in AVX2 and AVX-512), as the
-// curve's own segment kernels do.
+// come out as theirs. The steps' logarithms and exponentials (slots 163 and
+// 164) are VectorMath.h's double forms in every build (within 2 units in the
+// last place); a bank's (slot 172) take their polynomials in float lanes
+// (see FloatPass). A bank's curve pieces take the build's MulAdd (fused in
+// AVX2 and AVX-512), as the curve's own segment kernels do.
 //
 // A remainder shorter than a vector goes through one padded vector, so that a
 // column's result never depends on where in the array it lies.
 
 #include <algorithm>
+#include <bit>
+#include <numbers>
 
 #include "kernels/DetectorColumns.h"
 #include "kernels/KernelTable.h"
@@ -20,6 +23,8 @@
 namespace TARNWICK_KERNEL_NS {
 
 using namespace simd;
+// The exponent and ln 2 constants of the vector logarithm and exponential.
+using namespace vecmath::constants;
 
 namespace {
 
@@ -203,28 +208,24 @@ TARNWICK_SIMD VD GainLevels(const DetectorColumnBank& k, int32_t i) {
   return AddD(LoadD(k.Levels + i), SplatD(k.GainLevelOffset));
 }
 
-// A bank's gains of the columns from i to i + kLanesD (their gains from v)
-// from their new levels and ln(L).
-TARNWICK_SIMD void BankGains(const DetectorColumnBank& k, int32_t i, int32_t v, VD logLevel) {
+// The curve's values at ln(L) (logLevel) of the columns from i, the loud
+// columns' level and logarithm kept for their next step.
+TARNWICK_SIMD VD BankCurveValues(const DetectorColumnBank& k, int32_t i, VD logLevel) {
   const VD level = GainLevels(k, i);
-  if (k.Curve == nullptr) {
-    StoreD(k.GainLogs + v, logLevel);
-    return;
-  }
-  const VD small = SplatD(1e-10);
-  const auto loud = LaneOps::Greater(level, small);
+  const auto loud = LaneOps::Greater(level, SplatD(1e-10));
   StoreD(k.LoggedLevels + i, LaneOps::Select(loud, level, LoadD(k.LoggedLevels + i)));
   StoreD(k.LevelLogs + i, LaneOps::Select(loud, logLevel, LoadD(k.LevelLogs + i)));
-  const VD curve = CurveValues(*k.Curve, LaneOps::Select(loud, logLevel, SplatD(0.0)));
-  const VD gain = AddD(MulD(DivD(VecExpDouble(curve), level), SplatD(k.WetGain)), SplatD(k.DryGain));
-  const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
-  StoreFloatsD(k.Gains + v, LaneOps::Select(quiet, SplatD(k.WetGain + k.DryGain), gain));
+  return CurveValues(*k.Curve, LaneOps::Select(loud, logLevel, SplatD(0.0)));
 }
 
-// A bank's columns from i to i + kLanesD, their values and gains from v.
-TARNWICK_SIMD void BankLanes(const DetectorColumnBank& k, int32_t i, int32_t v) {
-  StoreD(k.Levels + i, StepLevels(k, i, BankTargets(k, i, v)));
-  BankGains(k, i, v, VecLogDouble(GainLevels(k, i)));
+// A bank's gains of the columns from i to i + kLanesD (their gains from v)
+// from the exponentials of their curve values.
+TARNWICK_SIMD void BankGains(const DetectorColumnBank& k, int32_t i, int32_t v, VD curveExp) {
+  const VD level = GainLevels(k, i);
+  const VD gain = AddD(MulD(DivD(curveExp, level), SplatD(k.WetGain)), SplatD(k.DryGain));
+  const VD small = SplatD(1e-10);
+  const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
+  StoreFloatsD(k.Gains + v, LaneOps::Select(quiet, SplatD(k.WetGain + k.DryGain), gain));
 }
 
 TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
@@ -242,50 +243,130 @@ TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
 // other and their long chains of vector arithmetic overlap.
 constexpr int32_t kGroup = 32;
 
+// A bank's logarithms and exponentials take their polynomials in float lanes
+// (kLanes columns a vector, twice the double lanes), the exponent part and
+// the range reduction in double: a logarithm within about 1.5e-7 absolute
+// and an exponential within about 1.5e-7 relative (the float forms' units in
+// the last place over ln u, |ln u| <= ln 2, and exp r, |r| <= ln 2 / 2),
+// whatever the magnitude, where float arguments and results would lose up to
+// 2e-6 at the columns' ln(1e-15) = -34.5 (the render's residual against
+// double lanes is in the platform notes). The averaging and the
+// steps' arithmetic stay in double: the running sums accumulate, and a
+// one-pole step moves the level by small differences. A pass covers m
+// columns (a multiple of kLanesD, at most kGroup) and the lanes after them up
+// to a whole float vector, which hold 1.
+template <VF (*Function)(VF)>
+TARNWICK_SIMD void FloatPass(float* values, int32_t m) {
+  const int32_t end = (m + kLanes - 1) / kLanes * kLanes;
+  std::fill(values + m, values + end, 1.0f);
+  for (int32_t j = 0; j < end; j += kLanes) Store(values + j, Function(Load(values + j)));
+}
+
+TARNWICK_SIMD VF LogFloatLanes(VF x) { return VecLogFloat(x); }
+TARNWICK_SIMD VF ExpFloatLanes(VF x) { return VecExpFloat(x); }
+
+// ln v of m positive normal values in place: v = u 2^e with u in [0.5, 1),
+// ln v = e ln 2 + ln u, ln u in float lanes.
+TARNWICK_SIMD void LogPass(double* values, int32_t m) {
+  alignas(64) float parts[kGroup];
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const auto bits = LaneOps::Bits(LoadD(values + j));
+    const VD u = LaneOps::FromBits(LaneOps::IntOr(LaneOps::IntAnd(bits, LaneOps::IntSplat(0x000FFFFFFFFFFFFF)),
+                                                  LaneOps::IntSplat(0x3FE0000000000000)));
+    // The exponent field or-ed into 2^52, less 2^52 + 1022.
+    const auto field = LaneOps::ShiftRight<52>(LaneOps::IntAnd(bits, LaneOps::IntSplat(0x7FF0000000000000)));
+    const VD e = SubD(LaneOps::FromBits(LaneOps::IntOr(field, LaneOps::IntSplat(int64_t(kTwo52)))),
+                      SplatD(std::bit_cast<double>(kTwo52) + 1022.0));
+    StoreFloatsD(parts + j, u);
+    StoreD(values + j, e);
+  }
+  FloatPass<LogFloatLanes>(parts, m);
+  for (int32_t j = 0; j < m; j += kLanesD)
+    StoreD(values + j, AddD(MulD(LoadD(values + j), SplatD(std::numbers::ln2)), LoadFloatsD(parts + j)));
+}
+
+// exp y of m values in place: y = n ln 2 + r with n whole and |r| <= ln 2 / 2
+// (ln 2 in two parts, the first exact in its products), exp y = 2^n exp r,
+// exp r in float lanes. Arguments beyond +-700 take +-700.
+TARNWICK_SIMD void ExpPass(double* values, int32_t m) {
+  alignas(64) float parts[kGroup];
+  alignas(64) double scales[kGroup];
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const VD y = MinOf(MaxOf(LoadD(values + j), SplatD(-700.0)), SplatD(700.0));
+    const VD n = LaneOps::Round(MulD(y, SplatD(std::bit_cast<double>(kLog2eD))));
+    const VD r = AddD(SubD(y, MulD(n, SplatD(std::bit_cast<double>(kLn2HighExpD)))),
+                      MulD(n, SplatD(std::bit_cast<double>(kLn2LowExpNegD))));
+    StoreFloatsD(parts + j, r);
+    // 2^n: n + 1023 moved into the exponent field.
+    StoreD(scales + j, LaneOps::FromBits(
+                           LaneOps::ShiftLeft<52>(LaneOps::Bits(AddD(n, SplatD(std::bit_cast<double>(kExpBiasD)))))));
+  }
+  FloatPass<ExpFloatLanes>(parts, m);
+  for (int32_t j = 0; j < m; j += kLanesD) StoreD(values + j, MulD(LoadFloatsD(parts + j), LoadD(scales + j)));
+}
+
 // A bank's columns from i to i + m (m a multiple of kLanesD, at most kGroup),
-// their values and gains from v: BankLanes' results for each vector, with
-// each logarithm and exponential taken for every lane of the group (the
-// lanes that do not use one pass it unused).
+// their values and gains from v: the averaging, the steps, the curve and the
+// gains, each logarithm and exponential taken for every lane of the group
+// (the lanes that do not use one pass it unused).
 TARNWICK_SIMD void BankGroup(const DetectorColumnBank& k, int32_t i, int32_t v, int32_t m) {
-  alignas(64) double targets[kGroup], targetLogs[kGroup], levelLogs[kGroup];
-  const bool attackLog = IsLogKind(k.Attack), releaseLog = IsLogKind(k.Release);
+  alignas(64) double targets[kGroup], targetLogs[kGroup], levelLogs[kGroup], states[kGroup], linear[kGroup];
+  const bool attackLog = IsLogKind(k.Attack), releaseLog = IsLogKind(k.Release), same = attackLog == releaseLog;
   const VD offset = SplatD(k.LogOffset);
   for (int32_t j = 0; j < m; j += kLanesD) StoreD(targets + j, BankTargets(k, i + j, v + j));
   if (attackLog || releaseLog) {
-    for (int32_t j = 0; j < m; j += kLanesD) StoreD(targetLogs + j, VecLogDouble(AddD(LoadD(targets + j), offset)));
+    bool uncached = false;
     for (int32_t j = 0; j < m; j += kLanesD) {
-      // A level's kept logarithm where it is the same sum.
+      StoreD(targetLogs + j, AddD(LoadD(targets + j), offset));
       const VD sum = AddD(LoadD(k.Levels + i + j), offset);
-      const auto cached = LaneOps::Equal(sum, LoadD(k.LoggedLevels + i + j));
-      VD s = LoadD(k.LevelLogs + i + j);
-      if (LaneBits(cached) != kAllLanes) s = LaneOps::Select(cached, s, VecLogDouble(sum));
-      StoreD(levelLogs + j, s);
+      StoreD(levelLogs + j, sum);
+      uncached = uncached || LaneBits(LaneOps::Equal(sum, LoadD(k.LoggedLevels + i + j))) != kAllLanes;
+    }
+    LogPass(targetLogs, m);
+    if (uncached) LogPass(levelLogs, m);
+    // A level's kept logarithm where it is the same sum.
+    for (int32_t j = 0; j < m; j += kLanesD) {
+      const auto cached = LaneOps::Equal(AddD(LoadD(k.Levels + i + j), offset), LoadD(k.LoggedLevels + i + j));
+      StoreD(levelLogs + j, LaneOps::Select(cached, LoadD(k.LevelLogs + i + j), LoadD(levelLogs + j)));
     }
   } else {
     std::fill(targetLogs, targetLogs + m, 0.0);
     std::fill(levelLogs, levelLogs + m, 0.0);
   }
+  // The steps: the log-domain side's states (both sides' where both are
+  // log-domain) in states for their exponentials, a linear side in linear.
   for (int32_t j = 0; j < m; j += kLanesD) {
     const VD h = LoadD(k.Levels + i + j), x = LoadD(targets + j), lx = LoadD(targetLogs + j);
     const VD s = LoadD(levelLogs + j);
-    const auto attack = LaneOps::Less(h, x);
-    VD up = Step(k.Attack, h, x, LoadD(k.AttackCoefficients + i + j), lx, s);
-    VD down = Step(k.Release, h, x, LoadD(k.ReleaseCoefficients + i + j), lx, s);
-    VD y;
-    if (attackLog == releaseLog) {
-      y = LaneOps::Select(attack, up, down);
-      if (attackLog) y = VecExpDouble(y);
+    const VD up = Step(k.Attack, h, x, LoadD(k.AttackCoefficients + i + j), lx, s);
+    const VD down = Step(k.Release, h, x, LoadD(k.ReleaseCoefficients + i + j), lx, s);
+    if (same) {
+      StoreD(states + j, LaneOps::Select(LaneOps::Less(h, x), up, down));
     } else {
-      if (attackLog) up = VecExpDouble(up);
-      if (releaseLog) down = VecExpDouble(down);
-      y = LaneOps::Select(attack, up, down);
+      StoreD(states + j, attackLog ? up : down);
+      StoreD(linear + j, attackLog ? down : up);
+    }
+  }
+  if (attackLog || releaseLog) ExpPass(states, m);
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    VD y = LoadD(states + j);
+    if (!same) {
+      const auto attack = LaneOps::Less(LoadD(k.Levels + i + j), LoadD(targets + j));
+      y = attackLog ? LaneOps::Select(attack, y, LoadD(linear + j)) : LaneOps::Select(attack, LoadD(linear + j), y);
     }
     if (k.Limit) y = MinOf(y, SplatD(1.0));
     if (k.ApplyFloor) y = MaxOf(y, SplatD(k.Floor));
     StoreD(k.Levels + i + j, y);
   }
-  for (int32_t j = 0; j < m; j += kLanesD) StoreD(levelLogs + j, VecLogDouble(GainLevels(k, i + j)));
-  for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, LoadD(levelLogs + j));
+  for (int32_t j = 0; j < m; j += kLanesD) StoreD(levelLogs + j, GainLevels(k, i + j));
+  LogPass(levelLogs, m);
+  if (k.Curve == nullptr) {
+    std::copy(levelLogs, levelLogs + m, k.GainLogs + v);
+    return;
+  }
+  for (int32_t j = 0; j < m; j += kLanesD) StoreD(states + j, BankCurveValues(k, i + j, LoadD(levelLogs + j)));
+  ExpPass(states, m);
+  for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, LoadD(states + j));
 }
 
 }  // namespace
@@ -396,7 +477,7 @@ void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int3
   lanes.LevelLogs = logs;
   lanes.Gains = gains;
   lanes.GainLogs = gainLogs;
-  BankLanes(lanes, 0, 0);
+  BankGroup(lanes, 0, 0, kLanesD);
   for (int32_t j = 0; j < rest; ++j) {
     k.Powers[i + j] = powers[j];
     if (ring) {

@@ -113,7 +113,11 @@ struct DetectorColumnCurve {
 // the logarithmic gain: the level L = y + GainLevelOffset, above 1e-10 its
 // logarithm kept (LoggedLevels, LevelLogs) and the curve looked up there,
 // and the gain float(exp(curve) / L WetGain + DryGain) (float(WetGain +
-// DryGain) at or below 1e-10). Without a curve GainLogs takes ln(L).
+// DryGain) at or below 1e-10). Without a curve GainLogs takes ln(L). The
+// averaging and the steps' arithmetic are the double ones of slot 163; the
+// logarithms and exponentials take their polynomials in float lanes (within
+// about 1.5e-7 absolute and relative), so a bank follows slots 163 and 164
+// within that, not bit for bit.
 struct DetectorColumnBank {
   // The longest running-sum window a bank keeps.
   static constexpr int32_t MaxWindow = 16;

@@ -340,8 +340,11 @@ TEST(DynamicsGainTest, ColumnsTakenTogetherGiveEachColumnsOwnGain) {
   BindKernelBuild(SelectKernelBuild(GetCpuLevel()));
 }
 
-// A bank keeps the columns' state between frames (GetBankGains) and gives the
-// bits of GetGains over the records, frame after frame and slice by slice,
+// A bank keeps the columns' state between frames (GetBankGains) and gives
+// GetGains' results over the records (within 2e-6 relative: the bank takes
+// its logarithms and exponentials in float lanes, the records' path in
+// double; the powers and running sums bit for bit; a custom shape the bank
+// does not step bit for bit), frame after frame and slice by slice,
 // in every build the processor runs: running sums of one and three values, a
 // one-pole and none, each gain domain, and a custom shape the bank cannot
 // step; across a set-up that attaches the records again with a peak hold the
@@ -420,9 +423,11 @@ TEST(DynamicsGainTest, ABankOfColumnsGivesTheRecordsGainsAndGivesTheStateBack) {
           detector.GetBankGains(bank, bankPointers.data(), Columns, values + first, got.data() + first, first,
                                 Slices[s + 1] - first);
         }
-        for (int32_t i = 0; i < Columns; ++i)
-          ASSERT_EQ(std::memcmp(&got[size_t(i)], &want[size_t(i)], sizeof(float)), 0)
-              << "frame " << f << ", column " << i << ": " << got[size_t(i)] << " against " << want[size_t(i)];
+        const bool banked = c.Attack != YDetectorShapeMode::Custom;
+        for (int32_t i = 0; i < Columns; ++i) {
+          ASSERT_NEAR(got[size_t(i)], want[size_t(i)], banked ? 2e-6 * std::fabs(want[size_t(i)]) : 0.0)
+              << "frame " << f << ", column " << i;
+        }
       }
       EXPECT_EQ(bank.Holds(), c.Attack != YDetectorShapeMode::Custom);
       bank.Release(bankPointers.data(), Columns);
@@ -430,10 +435,14 @@ TEST(DynamicsGainTest, ABankOfColumnsGivesTheRecordsGainsAndGivesTheStateBack) {
       for (int32_t i = 0; i < Columns; ++i) {
         const YLevelDetector& r = records[size_t(i)];
         const YLevelDetector& b = banked[size_t(i)];
-        ASSERT_EQ(b.Level, r.Level) << "column " << i;
+        ASSERT_NEAR(b.Level, r.Level, 2e-6 * r.Level) << "column " << i;
         ASSERT_EQ(b.Power, r.Power) << "column " << i;
-        ASSERT_EQ(std::memcmp(&b.LoggedLevel, &r.LoggedLevel, sizeof(double)), 0) << "column " << i;
-        ASSERT_EQ(b.LevelLog, r.LevelLog) << "column " << i;
+        if (std::isnan(r.LoggedLevel)) {
+          ASSERT_TRUE(std::isnan(b.LoggedLevel)) << "column " << i;
+        } else {
+          ASSERT_NEAR(b.LoggedLevel, r.LoggedLevel, 2e-6 * r.LoggedLevel) << "column " << i;
+        }
+        ASSERT_NEAR(b.LevelLog, r.LevelLog, 2e-6) << "column " << i;
         ASSERT_EQ(b.Average.Sum, r.Average.Sum) << "column " << i;
         ASSERT_EQ(b.Average.Position, r.Average.Position) << "column " << i;
       }

@@ -7,7 +7,9 @@
 // library's results), each element's result independent of where it lies.
 // The column detector kernels follow the scalar detector's formulas within a
 // few units in the last place (their logarithms and exponentials are the
-// vector forms), each column's result independent of its place.
+// vector forms), each column's result independent of its place; the bank's
+// kernel, whose logarithms and exponentials run in float lanes, follows them
+// within its stated error.
 
 #include <algorithm>
 #include <cstring>
@@ -587,12 +589,26 @@ struct BankColumns {
   }
 };
 
-// A bank stepped in place (slot 172) against what it replaces: the averaging
-// by hand (the running sum's own arithmetic), the step by slot 163, the curve
-// by the segment kernels (one value a call, the piece by the count of ends at
-// or below it) and the gains by slot 164, bit for bit, over several steps
-// (the rings wrap), from a column that is not the first, with a remainder in
-// every build.
+// Within rel of want's magnitude (levels, gains) or abs (logarithms); two
+// NaNs (a level never logged) agree.
+::testing::AssertionResult Near(double got, double want, double rel, double abs = 0.0) {
+  if (std::isnan(got) && std::isnan(want)) return ::testing::AssertionSuccess();
+  if (std::fabs(got - want) <= rel * std::fabs(want) + abs) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << got << " want " << want << " (" << (got - want) << " off)";
+}
+
+// A bank stepped in place (slot 172) against what it replaces in double
+// lanes: the averaging by hand (the running sum's own arithmetic), bit for
+// bit; the step by slot 163, the curve by the segment kernels (one value a
+// call, the piece by the count of ends at or below it) and the gains by slot
+// 164, within the float lanes' error (the bank's logarithms within about
+// 1.5e-7 absolute and its exponentials 1.5e-7 relative, each state on its own
+// path for five steps: levels and gains within 2e-6 relative, logarithms
+// 2e-6 absolute); over several steps (the rings wrap), from a column that is
+// not the first, with a remainder in every build. The same columns stepped
+// in two calls split at an odd column give the one call's bits: a column's
+// result does not depend on where in a call it lies.
+
 TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
   constexpr int32_t Count = 45, First = 3, Steps = 5;
   // A constant, a linear and a quadratic piece in the log domain.
@@ -626,12 +642,14 @@ TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
       {DetectorColumnAveraging::OnePole, 0, Kind::ExtremeAttack, Kind::ExtremeRelease, true},
       {DetectorColumnAveraging::None, 0, Kind::SquareOnePole, Kind::FastestRelease, false},
       {DetectorColumnAveraging::RunningSum, 2, Kind::LogOnePole, Kind::SquareOnePole, false},
+      {DetectorColumnAveraging::OnePole, 0, Kind::LinearOnePole, Kind::SquareOnePole, true},
   };
   constexpr double GainLevelOffset = 1.0000000036274937e-15;
   for (const Case& t : cases) {
     SCOPED_TRACE(testing::Message() << "averaging " << int(t.Averaging) << ", window " << t.Window);
     Columns want(First + Count, 5);
     BankColumns bank(want, std::max(t.Window, 1), 9);
+    BankColumns split = bank;
     std::vector<float> ring = bank.Rings;
     std::vector<double> sums = bank.Sums;
     std::vector<int32_t> positions = bank.Positions;
@@ -688,18 +706,26 @@ TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
 
       const DetectorColumnBank k = bank.Bank(settings, First);
       K().DetectorColumnBankSteps(&k, First, Count);
+      split.Values = bank.Values;
+      constexpr int32_t Split = First + 17;
+      const DetectorColumnBank head = split.Bank(settings, First), tail = split.Bank(settings, Split);
+      K().DetectorColumnBankSteps(&head, First, Split - First);
+      K().DetectorColumnBankSteps(&tail, Split, First + Count - Split);
       for (size_t j = 0; j < size_t(Count); ++j) {
         const size_t i = j + size_t(First);
-        ASSERT_EQ(bank.Levels[i], want.Levels[i]) << "step " << s << ", column " << i;
+        ASSERT_TRUE(Near(bank.Levels[i], want.Levels[i], 2e-6)) << "step " << s << ", column " << i;
         ASSERT_EQ(bank.Powers[i], want.Powers[i]) << "step " << s << ", column " << i;
-        ASSERT_EQ(std::memcmp(&bank.Logged[i], &want.Logged[i], sizeof(double)), 0)
-            << "step " << s << ", column " << i;
-        ASSERT_EQ(bank.Logs[i], want.Logs[i]) << "step " << s << ", column " << i;
+        ASSERT_TRUE(Near(bank.Logged[i], want.Logged[i], 2e-6)) << "step " << s << ", column " << i;
+        ASSERT_TRUE(Near(bank.Logs[i], want.Logs[i], 0.0, 2e-6)) << "step " << s << ", column " << i;
         if (t.Curve) {
-          ASSERT_TRUE(SameFloat(bank.Gains[i], gains[j])) << "step " << s << ", column " << i;
+          ASSERT_TRUE(Near(bank.Gains[i], gains[j], 2e-6)) << "step " << s << ", column " << i;
+          ASSERT_TRUE(SameFloat(split.Gains[i], bank.Gains[i])) << "step " << s << ", column " << i;
         } else {
-          ASSERT_EQ(bank.GainLogs[i], want.GainLogs[i]) << "step " << s << ", column " << i;
+          ASSERT_TRUE(Near(bank.GainLogs[i], want.GainLogs[i], 0.0, 2e-6)) << "step " << s << ", column " << i;
+          ASSERT_EQ(split.GainLogs[i], bank.GainLogs[i]) << "step " << s << ", column " << i;
         }
+        ASSERT_EQ(split.Levels[i], bank.Levels[i]) << "step " << s << ", column " << i;
+        ASSERT_EQ(split.Logs[i], bank.Logs[i]) << "step " << s << ", column " << i;
         if (t.Averaging != DetectorColumnAveraging::RunningSum) continue;
         ASSERT_EQ(bank.Sums[i], sums[i]) << "step " << s << ", column " << i;
         ASSERT_EQ(bank.Positions[i], positions[i]) << "step " << s << ", column " << i;

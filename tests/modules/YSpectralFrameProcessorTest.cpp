@@ -331,8 +331,10 @@ TEST(YSpectralFrameProcessor, ColumnGainsAreTheDetectorsGainsOfTheColumnPowers) 
 }
 
 // The column detectors keep their state over frames in the module's column
-// bank: frame after frame their gains are those of detectors stepped on
-// their own (times, a running sum and a logarithmic curve in force); the
+// bank: frame after frame their gains and levels are those of detectors
+// stepped on their own (times, a running sum and a logarithmic curve in
+// force), within 2e-6 relative (the bank's logarithms and exponentials run in
+// float lanes, the detectors' own in double); the
 // settle test reads the bank's levels, and the time tables, which write the
 // records, find the state there and the bank takes it back.
 TEST(YSpectralFrameProcessor, ColumnDetectorsKeepTheirStateOverFramesAndHandItBack) {
@@ -380,8 +382,8 @@ TEST(YSpectralFrameProcessor, ColumnDetectorsKeepTheirStateOverFramesAndHandItBa
     EXPECT_TRUE(m.ColumnBank.Holds());
     for (int32_t i = 0; i < Columns; ++i) {
       const double want = reference.GetGain(channels[size_t(i)], double(f.Powers(0)[i]));
-      ASSERT_NEAR(f.Gains(0)[i], want, 1e-6 * want) << i;
-      ASSERT_NEAR(m.ColumnBank.GetLevels()[i], channels[size_t(i)].Level, 1e-9 * channels[size_t(i)].Level) << i;
+      ASSERT_NEAR(f.Gains(0)[i], want, 2e-6 * want) << i;
+      ASSERT_NEAR(m.ColumnBank.GetLevels()[i], channels[size_t(i)].Level, 2e-6 * channels[size_t(i)].Level) << i;
     }
   }
 }

@@ -15,7 +15,10 @@
 // own polynomials, which changed the AVX2 and AVX-512 renders (the SSE2 build
 // keeps the C library's), and the spectral module's spread frames moved every
 // render 480 samples later and changed nothing else (checked sample by sample
-// on the SSE2 and AVX2 builds). The test prints the missing rows.
+// on the SSE2 and AVX2 builds). The spectral column bank's logarithms and
+// exponentials in float lanes moved the SSE2 and AVX2 renders by a residual
+// of -142 dB against the signal (the platform notes). The test prints the
+// missing rows.
 
 #include <gtest/gtest.h>
 
@@ -46,14 +49,14 @@ struct StoredDigest {
 };
 
 const StoredDigest StoredDigests[] = {
-    {KernelBuild::Sse2, false, 32, 0x62a6c71dbd956e34ull},  {KernelBuild::Sse2, false, 64, 0x62a6c71dbd956e34ull},
-    {KernelBuild::Sse2, false, 512, 0x62a6c71dbd956e34ull}, {KernelBuild::Sse2, false, 4096, 0x62a6c71dbd956e34ull},
-    {KernelBuild::Sse2, true, 32, 0xc689ed86558bcb5dull},   {KernelBuild::Sse2, true, 64, 0xc689ed86558bcb5dull},
-    {KernelBuild::Sse2, true, 512, 0xc689ed86558bcb5dull},  {KernelBuild::Sse2, true, 4096, 0xc689ed86558bcb5dull},
-    {KernelBuild::Avx2, false, 32, 0xf261e42560bf9c59ull},  {KernelBuild::Avx2, false, 64, 0xf261e42560bf9c59ull},
-    {KernelBuild::Avx2, false, 512, 0xf261e42560bf9c59ull}, {KernelBuild::Avx2, false, 4096, 0xf261e42560bf9c59ull},
-    {KernelBuild::Avx2, true, 32, 0x776ecbe58f29b58bull},   {KernelBuild::Avx2, true, 64, 0x776ecbe58f29b58bull},
-    {KernelBuild::Avx2, true, 512, 0x776ecbe58f29b58bull},  {KernelBuild::Avx2, true, 4096, 0x776ecbe58f29b58bull},
+    {KernelBuild::Sse2, false, 32, 0xeb28e906400d7a2dull},  {KernelBuild::Sse2, false, 64, 0xeb28e906400d7a2dull},
+    {KernelBuild::Sse2, false, 512, 0xeb28e906400d7a2dull}, {KernelBuild::Sse2, false, 4096, 0xeb28e906400d7a2dull},
+    {KernelBuild::Sse2, true, 32, 0xc72f5ca2e6c4eec9ull},   {KernelBuild::Sse2, true, 64, 0xc72f5ca2e6c4eec9ull},
+    {KernelBuild::Sse2, true, 512, 0xc72f5ca2e6c4eec9ull},  {KernelBuild::Sse2, true, 4096, 0xc72f5ca2e6c4eec9ull},
+    {KernelBuild::Avx2, false, 32, 0x6f9a30a141acce9cull},  {KernelBuild::Avx2, false, 64, 0x6f9a30a141acce9cull},
+    {KernelBuild::Avx2, false, 512, 0x6f9a30a141acce9cull}, {KernelBuild::Avx2, false, 4096, 0x6f9a30a141acce9cull},
+    {KernelBuild::Avx2, true, 32, 0x73e646b5553a03eeull},   {KernelBuild::Avx2, true, 64, 0x73e646b5553a03eeull},
+    {KernelBuild::Avx2, true, 512, 0x73e646b5553a03eeull},  {KernelBuild::Avx2, true, 4096, 0x73e646b5553a03eeull},
 };
 
 // FNV-1a over the bits of the output, sample by sample, left then right.
