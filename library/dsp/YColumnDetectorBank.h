@@ -48,7 +48,8 @@ class YColumnDetectorBank {
   // columns than reserved, running sums of other lengths or longer than the
   // bank keeps), holding nothing then.
   bool Take(YLevelDetector* const* records, int32_t count, DetectorColumnAveraging averaging, uint64_t serial);
-  // The kernel's arrays: the bank's state and the averaging in force.
+  // The kernel's arrays: the bank's state and its running sums' length (the
+  // settings, the averaging in force included, are the detector's).
   void Describe(DetectorColumnBank& k);
 
   YAlignedVector<double> Powers;

@@ -560,6 +560,26 @@ void ToShapeDomain(YEnvelope& envelope, int32_t mode) {
   envelope.MarkChanged();
 }
 
+// The column kernels' arrays of the detector state a record keeps (GetGains'
+// pieces and the column bank): Gather copies record r's into column i.
+struct ColumnState {
+  double* Powers;
+  double* Levels;
+  double* AttackCoefficients;
+  double* ReleaseCoefficients;
+  double* LoggedLevels;
+  double* LevelLogs;
+
+  void Gather(const YLevelDetector& r, int32_t i) const {
+    Powers[i] = r.Power;
+    Levels[i] = r.Level;
+    AttackCoefficients[i] = r.AttackCoefficient;
+    ReleaseCoefficients[i] = r.ReleaseCoefficient;
+    LoggedLevels[i] = r.LoggedLevel;
+    LevelLogs[i] = r.LevelLog;
+  }
+};
+
 }  // namespace
 
 void YDynamicsDetector::ConfigureDynamics(YDynamicsDetectorSettings& settings) {
@@ -739,6 +759,19 @@ double YDynamicsDetector::GetGain(YLevelDetector& channel, double value) {
   return GainFunction(GainCurve, level) * WetGain + DryGain;
 }
 
+DetectorColumnSettings YDynamicsDetector::ColumnSettings(DetectorColumnAveraging averaging) const {
+  return {averaging,
+          SmootherInputGain,
+          SmootherFeedback,
+          ColumnShapes[AttackShapeMode].Attack,
+          ColumnShapes[ReleaseShapeMode].Release,
+          LimitLevel,
+          !(FloorLevel < NoFloor),
+          FloorLevel,
+          LogOffset,
+          GainLevelOffset};
+}
+
 // Audio thread. Pieces of columns: their state gathered into arrays, the
 // averaging, steps, limit, floor and level logarithms in the kernel, the
 // state and the curve look-ups column by column, the gains in the kernel.
@@ -763,24 +796,8 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
   constexpr int32_t PrefetchAhead = 8;
   double inputs[Piece], powers[Piece], levels[Piece], attack[Piece], release[Piece], logged[Piece], logs[Piece],
       gainLogs[Piece];
-  DetectorColumnStep step{inputs,
-                          powers,
-                          levels,
-                          attack,
-                          release,
-                          logged,
-                          logs,
-                          gainLogs,
-                          averaging,
-                          SmootherInputGain,
-                          SmootherFeedback,
-                          ColumnShapes[AttackShapeMode].Attack,
-                          ColumnShapes[ReleaseShapeMode].Release,
-                          LimitLevel,
-                          floor,
-                          FloorLevel,
-                          LogOffset,
-                          GainLevelOffset};
+  const ColumnState state{powers, levels, attack, release, logged, logs};
+  DetectorColumnStep step{inputs, powers, levels, attack, release, logged, logs, gainLogs, ColumnSettings(averaging)};
   const bool logarithmic = GainFunction == GainLogarithmic;
   for (int32_t done = 0; done < count; done += Piece) {
     const int32_t n = std::min(Piece, count - done);
@@ -799,12 +816,7 @@ void YDynamicsDetector::GetGains(YLevelDetector* const* channels, const float* v
       } else {
         inputs[i] = averaging == DetectorColumnAveraging::Averaged ? AveragePower(channel, value) : value;
       }
-      powers[i] = channel.Power;
-      levels[i] = channel.Level;
-      attack[i] = channel.AttackCoefficient;
-      release[i] = channel.ReleaseCoefficient;
-      logged[i] = channel.LoggedLevel;
-      logs[i] = channel.LevelLog;
+      state.Gather(channel, i);
     }
     gKernelTable.DetectorColumnSteps(&step, n);
     for (int32_t i = 0; i < n; ++i) {
@@ -898,14 +910,11 @@ bool YColumnDetectorBank::Take(YLevelDetector* const* records, int32_t count, De
   const bool sums = averaging == DetectorColumnAveraging::RunningSum;
   const int32_t window = sums ? records[0]->Average.GetLength() : 0;
   if (sums && (window < 1 || window > DetectorColumnBank::MaxWindow)) return false;
+  const ColumnState state{Powers.Data(),       Levels.Data(),   AttackCoefficients.Data(), ReleaseCoefficients.Data(),
+                          LoggedLevels.Data(), LevelLogs.Data()};
   for (int32_t i = 0; i < count; ++i) {
     const YLevelDetector& r = *records[i];
-    Powers[i] = r.Power;
-    Levels[i] = r.Level;
-    AttackCoefficients[i] = r.AttackCoefficient;
-    ReleaseCoefficients[i] = r.ReleaseCoefficient;
-    LoggedLevels[i] = r.LoggedLevel;
-    LevelLogs[i] = r.LevelLog;
+    state.Gather(r, i);
     if (!sums) continue;
     if (r.Average.GetLength() != window) return false;
     Sums[i] = r.Average.Sum;
@@ -930,7 +939,6 @@ void YColumnDetectorBank::Describe(DetectorColumnBank& k) {
   k.ReleaseCoefficients = ReleaseCoefficients.Data();
   k.LoggedLevels = LoggedLevels.Data();
   k.LevelLogs = LevelLogs.Data();
-  k.Averaging = Averaging;
   k.Window = Window;
   k.WindowScale = Window > 0 ? 1.0 / double(Window) : 0.0;
 }
@@ -955,15 +963,7 @@ void YDynamicsDetector::GetBankGains(YColumnDetectorBank& bank, YLevelDetector* 
   DetectorColumnBank k{};
   bank.Describe(k);
   k.Values = values;
-  k.InputGain = SmootherInputGain;
-  k.Feedback = SmootherFeedback;
-  k.Attack = ColumnShapes[AttackShapeMode].Attack;
-  k.Release = ColumnShapes[ReleaseShapeMode].Release;
-  k.Limit = LimitLevel;
-  k.ApplyFloor = !(FloorLevel < NoFloor);
-  k.Floor = FloorLevel;
-  k.LogOffset = LogOffset;
-  k.GainLevelOffset = GainLevelOffset;
+  k.Settings = ColumnSettings(averaging);
   k.WetGain = WetGain;
   k.DryGain = DryGain;
   if (GainFunction == GainLogarithmic && ColumnCurveReady) {

@@ -222,6 +222,9 @@ class YDynamicsDetector {
   // logarithmic and the curve's segments are all constant, linear or
   // quadratic with their ends in order.
   void BuildColumnCurve();
+  // The column kernels' settings of this detector's steps with the averaging
+  // given (GetGains' and GetBankGains').
+  DetectorColumnSettings ColumnSettings(DetectorColumnAveraging averaging) const;
   // GetBankGains' steps for a curve the column kernel cannot look up, in
   // pieces of GroupedPositions columns.
   void BankGainsByPieces(const DetectorColumnBank& settings, const double* bankLevels, float* gains, int32_t first,

@@ -86,18 +86,29 @@ TARNWICK_SIMD VD Step(DetectorStepKind kind, VD h, VD x, VD c, VD lx, VD s) {
   return h;
 }
 
-// The new levels of the columns from i to i + kLanesD, from their targets x:
-// the direction's step, the limit and the floor (the settings of a
-// DetectorColumnStep or a DetectorColumnBank).
-template <typename K>
-TARNWICK_SIMD VD StepLevels(const K& k, int32_t i, VD x) {
+// The limit and the floor of the stepped levels y.
+TARNWICK_SIMD VD LimitAndFloor(const DetectorColumnSettings& set, VD y) {
+  if (set.Limit) y = MinOf(y, SplatD(1.0));
+  if (set.ApplyFloor) y = MaxOf(y, SplatD(set.Floor));
+  return y;
+}
+
+// The one-pole average of the power values and the powers before them.
+TARNWICK_SIMD VD OnePolePowers(const DetectorColumnSettings& set, VD value, VD powers) {
+  return AddD(MulD(value, SplatD(set.InputGain)), MulD(powers, SplatD(set.Feedback)));
+}
+
+// The new levels of the columns from i to i + kLanesD (a DetectorColumnStep's),
+// from their targets x: the direction's step, the limit and the floor.
+TARNWICK_SIMD VD StepLevels(const DetectorColumnStep& k, int32_t i, VD x) {
+  const DetectorColumnSettings& set = k.Settings;
   const VD h = LoadD(k.Levels + i);
   const auto attack = LaneOps::Less(h, x);
   const int attacks = LaneBits(attack);
-  const bool attackLog = IsLogKind(k.Attack), releaseLog = IsLogKind(k.Release);
+  const bool attackLog = IsLogKind(set.Attack), releaseLog = IsLogKind(set.Release);
   VD lx = SplatD(0.0), s = SplatD(0.0);
   if (attackLog || releaseLog) {
-    const VD offset = SplatD(k.LogOffset);
+    const VD offset = SplatD(set.LogOffset);
     const VD sum = AddD(h, offset);
     // The logarithms only where some lane takes a log-domain step (the
     // others pass theirs unused); a level's kept logarithm where it is the
@@ -109,8 +120,8 @@ TARNWICK_SIMD VD StepLevels(const K& k, int32_t i, VD x) {
       lx = VecLogDouble(AddD(x, offset));
     }
   }
-  VD up = Step(k.Attack, h, x, LoadD(k.AttackCoefficients + i), lx, s);
-  VD down = Step(k.Release, h, x, LoadD(k.ReleaseCoefficients + i), lx, s);
+  VD up = Step(set.Attack, h, x, LoadD(k.AttackCoefficients + i), lx, s);
+  VD down = Step(set.Release, h, x, LoadD(k.ReleaseCoefficients + i), lx, s);
   VD y;
   if (attackLog == releaseLog) {
     y = LaneOps::Select(attack, up, down);
@@ -120,27 +131,25 @@ TARNWICK_SIMD VD StepLevels(const K& k, int32_t i, VD x) {
     if (releaseLog && attacks != kAllLanes) down = VecExpDouble(down);
     y = LaneOps::Select(attack, up, down);
   }
-  if (k.Limit) y = MinOf(y, SplatD(1.0));
-  if (k.ApplyFloor) y = MaxOf(y, SplatD(k.Floor));
-  return y;
+  return LimitAndFloor(set, y);
 }
 
 // The columns from i to i + kLanesD.
 TARNWICK_SIMD void StepLanes(const DetectorColumnStep& k, int32_t i) {
+  const DetectorColumnAveraging averaging = k.Settings.Averaging;
   const VD value = LoadD(k.Values + i);
   VD x = value;
-  if (k.Averaging == DetectorColumnAveraging::Averaged) {
+  if (averaging == DetectorColumnAveraging::Averaged) {
     x = SqrtD(value);
-  } else if (k.Averaging != DetectorColumnAveraging::Targets) {
+  } else if (averaging != DetectorColumnAveraging::Targets) {
     VD p = value;
-    if (k.Averaging == DetectorColumnAveraging::OnePole)
-      p = AddD(MulD(value, SplatD(k.InputGain)), MulD(LoadD(k.Powers + i), SplatD(k.Feedback)));
+    if (averaging == DetectorColumnAveraging::OnePole) p = OnePolePowers(k.Settings, value, LoadD(k.Powers + i));
     StoreD(k.Powers + i, p);
     x = SqrtD(p);
   }
   const VD y = StepLevels(k, i, x);
   StoreD(k.Levels + i, y);
-  StoreD(k.GainLogs + i, VecLogDouble(AddD(y, SplatD(k.GainLevelOffset))));
+  StoreD(k.GainLogs + i, VecLogDouble(AddD(y, SplatD(k.Settings.GainLevelOffset))));
 }
 
 // kLanesD floats in double, and back (exact for values that came from floats).
@@ -164,9 +173,9 @@ TARNWICK_SIMD void StoreFloatsD(float* p, VD v) {
 TARNWICK_SIMD VD BankTargets(const DetectorColumnBank& k, int32_t i, int32_t v) {
   const VD value = LoadFloatsD(k.Values + v);
   VD p = value;
-  if (k.Averaging == DetectorColumnAveraging::OnePole) {
-    p = AddD(MulD(value, SplatD(k.InputGain)), MulD(LoadD(k.Powers + i), SplatD(k.Feedback)));
-  } else if (k.Averaging == DetectorColumnAveraging::RunningSum) {
+  if (k.Settings.Averaging == DetectorColumnAveraging::OnePole) {
+    p = OnePolePowers(k.Settings, value, LoadD(k.Powers + i));
+  } else if (k.Settings.Averaging == DetectorColumnAveraging::RunningSum) {
     VD oldest;
     if (k.Window == 1) {
       oldest = LoadFloatsD(k.Rings + i);
@@ -205,7 +214,7 @@ TARNWICK_SIMD VD CurveValues(const DetectorColumnCurve& c, VD x) {
 
 // The level L = y + GainLevelOffset of the columns from i.
 TARNWICK_SIMD VD GainLevels(const DetectorColumnBank& k, int32_t i) {
-  return AddD(LoadD(k.Levels + i), SplatD(k.GainLevelOffset));
+  return AddD(LoadD(k.Levels + i), SplatD(k.Settings.GainLevelOffset));
 }
 
 // The curve's values at ln(L) (logLevel) of the columns from i, the loud
@@ -311,8 +320,9 @@ TARNWICK_SIMD void ExpPass(double* values, int32_t m) {
 // (the lanes that do not use one pass it unused).
 TARNWICK_SIMD void BankGroup(const DetectorColumnBank& k, int32_t i, int32_t v, int32_t m) {
   alignas(64) double targets[kGroup], targetLogs[kGroup], levelLogs[kGroup], states[kGroup], linear[kGroup];
-  const bool attackLog = IsLogKind(k.Attack), releaseLog = IsLogKind(k.Release), same = attackLog == releaseLog;
-  const VD offset = SplatD(k.LogOffset);
+  const DetectorColumnSettings& set = k.Settings;
+  const bool attackLog = IsLogKind(set.Attack), releaseLog = IsLogKind(set.Release), same = attackLog == releaseLog;
+  const VD offset = SplatD(set.LogOffset);
   for (int32_t j = 0; j < m; j += kLanesD) StoreD(targets + j, BankTargets(k, i + j, v + j));
   if (attackLog || releaseLog) {
     bool uncached = false;
@@ -338,8 +348,8 @@ TARNWICK_SIMD void BankGroup(const DetectorColumnBank& k, int32_t i, int32_t v, 
   for (int32_t j = 0; j < m; j += kLanesD) {
     const VD h = LoadD(k.Levels + i + j), x = LoadD(targets + j), lx = LoadD(targetLogs + j);
     const VD s = LoadD(levelLogs + j);
-    const VD up = Step(k.Attack, h, x, LoadD(k.AttackCoefficients + i + j), lx, s);
-    const VD down = Step(k.Release, h, x, LoadD(k.ReleaseCoefficients + i + j), lx, s);
+    const VD up = Step(set.Attack, h, x, LoadD(k.AttackCoefficients + i + j), lx, s);
+    const VD down = Step(set.Release, h, x, LoadD(k.ReleaseCoefficients + i + j), lx, s);
     if (same) {
       StoreD(states + j, LaneOps::Select(LaneOps::Less(h, x), up, down));
     } else {
@@ -354,9 +364,7 @@ TARNWICK_SIMD void BankGroup(const DetectorColumnBank& k, int32_t i, int32_t v, 
       const auto attack = LaneOps::Less(LoadD(k.Levels + i + j), LoadD(targets + j));
       y = attackLog ? LaneOps::Select(attack, y, LoadD(linear + j)) : LaneOps::Select(attack, LoadD(linear + j), y);
     }
-    if (k.Limit) y = MinOf(y, SplatD(1.0));
-    if (k.ApplyFloor) y = MaxOf(y, SplatD(k.Floor));
-    StoreD(k.Levels + i + j, y);
+    StoreD(k.Levels + i + j, LimitAndFloor(set, y));
   }
   for (int32_t j = 0; j < m; j += kLanesD) StoreD(levelLogs + j, GainLevels(k, i + j));
   LogPass(levelLogs, m);
@@ -369,6 +377,36 @@ TARNWICK_SIMD void BankGroup(const DetectorColumnBank& k, int32_t i, int32_t v, 
   for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, LoadD(states + j));
 }
 
+// A call's remainder of rest columns from i (fewer than kLanesD) in one
+// vector's lanes, padded with a settled column of level 1: the state a step
+// and a bank share, copied in here and the call's record pointed at it.
+struct RemainderLanes {
+  alignas(64) double Powers[kLanesD], Levels[kLanesD], Attack[kLanesD], Release[kLanesD], Logged[kLanesD],
+      Logs[kLanesD], GainLogs[kLanesD];
+
+  // lanes: a copy of the call's record, its arrays those of the call.
+  template <typename K>
+  TARNWICK_SIMD void Take(K& lanes, int32_t i, int32_t rest) {
+    const bool powers = lanes.Settings.Averaging != DetectorColumnAveraging::Targets;
+    for (int32_t j = 0; j < kLanesD; ++j) {
+      const bool in = j < rest;
+      Powers[j] = in && powers ? lanes.Powers[i + j] : 1.0;
+      Levels[j] = in ? lanes.Levels[i + j] : 1.0;
+      Attack[j] = in ? lanes.AttackCoefficients[i + j] : 0.0;
+      Release[j] = in ? lanes.ReleaseCoefficients[i + j] : 0.0;
+      Logged[j] = in ? lanes.LoggedLevels[i + j] : 1.0;
+      Logs[j] = in ? lanes.LevelLogs[i + j] : 0.0;
+    }
+    lanes.Powers = Powers;
+    lanes.Levels = Levels;
+    lanes.AttackCoefficients = Attack;
+    lanes.ReleaseCoefficients = Release;
+    lanes.LoggedLevels = Logged;
+    lanes.LevelLogs = Logs;
+    lanes.GainLogs = GainLogs;
+  }
+};
+
 }  // namespace
 
 void DetectorColumnSteps(const DetectorColumnStep* step, int32_t count) {
@@ -379,32 +417,17 @@ void DetectorColumnSteps(const DetectorColumnStep* step, int32_t count) {
   const int32_t rest = count - i;
   if (rest == 0) return;
   // The remainder in lanes padded with a settled column of level 1.
-  double values[kLanesD], powers[kLanesD], levels[kLanesD], attack[kLanesD], release[kLanesD], logged[kLanesD],
-      logs[kLanesD], gainLogs[kLanesD];
-  for (int32_t j = 0; j < kLanesD; ++j) {
-    const bool in = j < rest;
-    values[j] = in ? k.Values[i + j] : 1.0;
-    powers[j] = in && k.Averaging != DetectorColumnAveraging::Targets ? k.Powers[i + j] : 1.0;
-    levels[j] = in ? k.Levels[i + j] : 1.0;
-    attack[j] = in ? k.AttackCoefficients[i + j] : 0.0;
-    release[j] = in ? k.ReleaseCoefficients[i + j] : 0.0;
-    logged[j] = in ? k.LoggedLevels[i + j] : 1.0;
-    logs[j] = in ? k.LevelLogs[i + j] : 0.0;
-  }
+  double values[kLanesD];
+  for (int32_t j = 0; j < kLanesD; ++j) values[j] = j < rest ? k.Values[i + j] : 1.0;
+  RemainderLanes r;
   DetectorColumnStep lanes = k;
   lanes.Values = values;
-  lanes.Powers = powers;
-  lanes.Levels = levels;
-  lanes.AttackCoefficients = attack;
-  lanes.ReleaseCoefficients = release;
-  lanes.LoggedLevels = logged;
-  lanes.LevelLogs = logs;
-  lanes.GainLogs = gainLogs;
+  r.Take(lanes, i, rest);
   StepLanes(lanes, 0);
   for (int32_t j = 0; j < rest; ++j) {
-    if (k.Averaging != DetectorColumnAveraging::Targets) k.Powers[i + j] = powers[j];
-    k.Levels[i + j] = levels[j];
-    k.GainLogs[i + j] = gainLogs[j];
+    if (k.Settings.Averaging != DetectorColumnAveraging::Targets) k.Powers[i + j] = r.Powers[j];
+    k.Levels[i + j] = r.Levels[j];
+    k.GainLogs[i + j] = r.GainLogs[j];
   }
 }
 
@@ -443,55 +466,43 @@ void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int3
   if (rest == 0) return;
   // The remainder in lanes padded with a settled column of level 1, its
   // state copied in and out.
-  const bool ring = k.Averaging == DetectorColumnAveraging::RunningSum;
+  const bool ring = k.Settings.Averaging == DetectorColumnAveraging::RunningSum;
   const int32_t window = ring ? k.Window : 0;
-  alignas(64) double powers[kLanesD], sums[kLanesD], levels[kLanesD], attack[kLanesD], release[kLanesD],
-      logged[kLanesD], logs[kLanesD], gainLogs[kLanesD];
+  alignas(64) double sums[kLanesD];
   alignas(64) float values[kLanesD], gains[kLanesD], rings[kLanesD * DetectorColumnBank::MaxWindow] = {};
   int32_t positions[kLanesD] = {};
   for (int32_t j = 0; j < kLanesD; ++j) {
     const bool in = j < rest;
     values[j] = in ? k.Values[i - first + j] : 1.0f;
-    powers[j] = in ? k.Powers[i + j] : 1.0;
     sums[j] = in && ring ? k.Sums[i + j] : 0.0;
     if (in && ring) {
       positions[j] = k.Positions[i + j];
       std::copy(k.Rings + (i + j) * window, k.Rings + (i + j + 1) * window, rings + j * window);
     }
-    levels[j] = in ? k.Levels[i + j] : 1.0;
-    attack[j] = in ? k.AttackCoefficients[i + j] : 0.0;
-    release[j] = in ? k.ReleaseCoefficients[i + j] : 0.0;
-    logged[j] = in ? k.LoggedLevels[i + j] : 1.0;
-    logs[j] = in ? k.LevelLogs[i + j] : 0.0;
   }
+  RemainderLanes r;
   DetectorColumnBank lanes = k;
   lanes.Values = values;
-  lanes.Powers = powers;
   lanes.Sums = sums;
   lanes.Positions = positions;
   lanes.Rings = rings;
-  lanes.Levels = levels;
-  lanes.AttackCoefficients = attack;
-  lanes.ReleaseCoefficients = release;
-  lanes.LoggedLevels = logged;
-  lanes.LevelLogs = logs;
   lanes.Gains = gains;
-  lanes.GainLogs = gainLogs;
+  r.Take(lanes, i, rest);
   BankGroup(lanes, 0, 0, kLanesD);
   for (int32_t j = 0; j < rest; ++j) {
-    k.Powers[i + j] = powers[j];
+    k.Powers[i + j] = r.Powers[j];
     if (ring) {
       k.Sums[i + j] = sums[j];
       k.Positions[i + j] = positions[j];
       std::copy(rings + j * window, rings + (j + 1) * window, k.Rings + (i + j) * window);
     }
-    k.Levels[i + j] = levels[j];
-    k.LoggedLevels[i + j] = logged[j];
-    k.LevelLogs[i + j] = logs[j];
+    k.Levels[i + j] = r.Levels[j];
+    k.LoggedLevels[i + j] = r.Logged[j];
+    k.LevelLogs[i + j] = r.Logs[j];
     if (k.Curve != nullptr) {
       k.Gains[i - first + j] = gains[j];
     } else {
-      k.GainLogs[i - first + j] = gainLogs[j];
+      k.GainLogs[i - first + j] = r.GainLogs[j];
     }
   }
 }

@@ -50,6 +50,23 @@ enum class DetectorColumnAveraging : int32_t {
   RunningSum,
 };
 
+// What a step of the columns takes, the same for every column of a call
+// (a DetectorColumnStep's and a DetectorColumnBank's).
+struct DetectorColumnSettings {
+  DetectorColumnAveraging Averaging;
+  double InputGain;
+  double Feedback;
+  DetectorStepKind Attack;
+  DetectorStepKind Release;
+  // min(level, 1) after the step.
+  bool Limit;
+  // max(level, Floor) after the limit.
+  bool ApplyFloor;
+  double Floor;
+  double LogOffset;
+  double GainLevelOffset;
+};
+
 struct DetectorColumnStep {
   // Per column (one entry per column of the call):
   // the power values (or what the averaging mode says);
@@ -67,18 +84,7 @@ struct DetectorColumnStep {
   // out: ln(new level + GainLevelOffset), for the logarithmic gain.
   double* GainLogs;
 
-  DetectorColumnAveraging Averaging;
-  double InputGain;
-  double Feedback;
-  DetectorStepKind Attack;
-  DetectorStepKind Release;
-  // min(level, 1) after the step.
-  bool Limit;
-  // max(level, Floor) after the limit.
-  bool ApplyFloor;
-  double Floor;
-  double LogOffset;
-  double GainLevelOffset;
+  DetectorColumnSettings Settings;
 };
 
 // The logarithmic gain of each column from its curve value y (in the log
@@ -140,18 +146,10 @@ struct DetectorColumnBank {
   float* Gains;
   double* GainLogs;
 
-  DetectorColumnAveraging Averaging;
+  DetectorColumnSettings Settings;
+  // The running sum's length (RunningSum) and 1 / Window.
   int32_t Window;
   double WindowScale;
-  double InputGain;
-  double Feedback;
-  DetectorStepKind Attack;
-  DetectorStepKind Release;
-  bool Limit;
-  bool ApplyFloor;
-  double Floor;
-  double LogOffset;
-  double GainLevelOffset;
   // The curve in the logarithmic domain, or null.
   const DetectorColumnCurve* Curve;
   double WetGain;

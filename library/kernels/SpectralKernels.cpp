@@ -108,6 +108,26 @@ TARNWICK_SIMD __m256d SelectD2(__m256d bits, __m256d ifTrue, __m256d ifFalse) {
 TARNWICK_SIMD __m256d SplatAs(__m256d, double x) { return _mm256_set1_pd(x); }
 #endif
 
+// Float vectors of four and (in the wider builds) eight lanes.
+TARNWICK_SIMD __m128 LoadAs(__m128, const float* p) { return _mm_loadu_ps(p); }
+TARNWICK_SIMD __m128 AddF2(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+TARNWICK_SIMD __m128 MulF2(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
+#if TARNWICK_KERNEL_BUILD != 1
+TARNWICK_SIMD __m256 LoadAs(__m256, const float* p) { return _mm256_loadu_ps(p); }
+TARNWICK_SIMD __m256 AddF2(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+TARNWICK_SIMD __m256 MulF2(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+#endif
+
+// One vector of ScaledPairMagnitude's pair values from float at on (of a,
+// plus b's when b is not null), times meanGain m, times inputGain g, each
+// step rounded as there.
+template <typename V>
+TARNWICK_SIMD V ScaledPairLanes(const float* a, const float* b, int32_t at, V m, V g) {
+  V x = LoadAs(m, a + at);
+  if (b != nullptr) x = AddF2(x, LoadAs(m, b + at));
+  return MulF2(MulF2(x, m), g);
+}
+
 // The straight line and the cubic of a vector of columns from their four
 // values and fractions t, the cubic's lanes where `cubic` has its bits set;
 // each operation rounded as in InterpolateBin (no fused multiply-add).
@@ -209,13 +229,7 @@ void ScaledMagnitudeFloat(float* dst, const float* a, const float* b, int32_t co
 #if TARNWICK_KERNEL_BUILD == 1
   const __m128 m = _mm_set1_ps(meanGain), g = _mm_set1_ps(inputGain), o = _mm_set1_ps(outputGain);
   for (; k + 4 <= count; k += 4) {
-    __m128 x = _mm_loadu_ps(a + 2 * k), y = _mm_loadu_ps(a + 2 * k + 4);
-    if (b != nullptr) {
-      x = _mm_add_ps(x, _mm_loadu_ps(b + 2 * k));
-      y = _mm_add_ps(y, _mm_loadu_ps(b + 2 * k + 4));
-    }
-    x = _mm_mul_ps(_mm_mul_ps(x, m), g);
-    y = _mm_mul_ps(_mm_mul_ps(y, m), g);
+    const __m128 x = ScaledPairLanes(a, b, 2 * k, m, g), y = ScaledPairLanes(a, b, 2 * k + 4, m, g);
     const __m128 re = _mm_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 im = _mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1));
     _mm_storeu_ps(dst + k, _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))), o));
@@ -224,13 +238,7 @@ void ScaledMagnitudeFloat(float* dst, const float* a, const float* b, int32_t co
   // MagnitudeFloat's order: squares summed pairwise, then permuted back.
   const __m256 m = _mm256_set1_ps(meanGain), g = _mm256_set1_ps(inputGain), o = _mm256_set1_ps(outputGain);
   for (; k + 8 <= count; k += 8) {
-    __m256 x = _mm256_loadu_ps(a + 2 * k), y = _mm256_loadu_ps(a + 2 * k + 8);
-    if (b != nullptr) {
-      x = _mm256_add_ps(x, _mm256_loadu_ps(b + 2 * k));
-      y = _mm256_add_ps(y, _mm256_loadu_ps(b + 2 * k + 8));
-    }
-    x = _mm256_mul_ps(_mm256_mul_ps(x, m), g);
-    y = _mm256_mul_ps(_mm256_mul_ps(y, m), g);
+    const __m256 x = ScaledPairLanes(a, b, 2 * k, m, g), y = ScaledPairLanes(a, b, 2 * k + 8, m, g);
     const __m256 sums = _mm256_hadd_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y));
     const __m256 ordered = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(sums), _MM_SHUFFLE(3, 1, 2, 0)));
     _mm256_storeu_ps(dst + k, _mm256_mul_ps(_mm256_sqrt_ps(ordered), o));

@@ -427,8 +427,9 @@ struct Columns {
     }
     GainLogs.assign(size_t(n), 0.0);
   }
-  DetectorColumnStep Step(const DetectorColumnStep& settings, int32_t first) {
-    DetectorColumnStep step = settings;
+  DetectorColumnStep Step(const DetectorColumnSettings& settings, int32_t first) {
+    DetectorColumnStep step{};
+    step.Settings = settings;
     const size_t f = size_t(first);
     step.Values = &Values[f];
     step.Powers = &Powers[f];
@@ -442,19 +443,9 @@ struct Columns {
   }
 };
 
-DetectorColumnStep StepSettings(Kind attack, Kind release, DetectorColumnAveraging averaging, bool limit, bool floor) {
-  DetectorColumnStep step{};
-  step.Averaging = averaging;
-  step.InputGain = 0.3;
-  step.Feedback = 0.7;
-  step.Attack = attack;
-  step.Release = release;
-  step.Limit = limit;
-  step.ApplyFloor = floor;
-  step.Floor = 1e-4;
-  step.LogOffset = 1e-15;
-  step.GainLevelOffset = 1.0000000036274937e-15;
-  return step;
+DetectorColumnSettings StepSettings(Kind attack, Kind release, DetectorColumnAveraging averaging, bool limit,
+                                    bool floor) {
+  return {averaging, 0.3, 0.7, attack, release, limit, floor, 1e-4, 1e-15, 1.0000000036274937e-15};
 }
 
 TEST_P(SpectralKernelTest, ColumnStepsFollowTheScalarDetectorsFormulas) {
@@ -504,7 +495,7 @@ TEST_P(SpectralKernelTest, ColumnStepsFollowTheScalarDetectorsFormulas) {
 
 TEST_P(SpectralKernelTest, AColumnsStepAndGainDoNotDependOnItsPlaceOrTheCount) {
   constexpr int32_t Count = 21;
-  const DetectorColumnStep settings =
+  const DetectorColumnSettings settings =
       StepSettings(Kind::LinearOnePole, Kind::ExtremeRelease, DetectorColumnAveraging::OnePole, false, false);
   Columns all(Count, 7);
   DetectorColumnStep step = all.Step(settings, 0);
@@ -653,18 +644,14 @@ TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
     std::vector<float> ring = bank.Rings;
     std::vector<double> sums = bank.Sums;
     std::vector<int32_t> positions = bank.Positions;
+    // The step takes the powers the test averaged; the bank averages them.
+    const DetectorColumnSettings step =
+        StepSettings(t.Attack, t.Release, DetectorColumnAveraging::Averaged, true, false);
     DetectorColumnBank settings{};
-    const DetectorColumnStep step = StepSettings(t.Attack, t.Release, DetectorColumnAveraging::Averaged, true, false);
-    settings.Averaging = t.Averaging;
+    settings.Settings = step;
+    settings.Settings.Averaging = t.Averaging;
     settings.Window = t.Window;
     settings.WindowScale = t.Window > 0 ? 1.0 / double(t.Window) : 0.0;
-    settings.InputGain = 0.3;
-    settings.Feedback = 0.7;
-    settings.Attack = t.Attack;
-    settings.Release = t.Release;
-    settings.Limit = true;
-    settings.LogOffset = 1e-15;
-    settings.GainLevelOffset = GainLevelOffset;
     settings.Curve = t.Curve ? &curve : nullptr;
     settings.WetGain = 0.9;
     settings.DryGain = 0.1;
