@@ -39,9 +39,6 @@ constexpr char kModeHelpWithSwitch[] =
 
 bool IsPresent(const YParameter& parameter) { return !parameter.GetDisplayName(false).IsEmpty(); }
 
-// A switch that the variant may not have: absent counts as on.
-bool IsOnOrAbsent(const YSwitchParameter& parameter) { return !IsPresent(parameter) || parameter.IsOn(); }
-
 YTextView View(const char* text) { return YTextView(text, int32_t(std::strlen(text))); }
 
 bool HasClass(const YAudioPlugin* plugin, const char* name) {
@@ -151,7 +148,13 @@ void YSaturator::InitializeParameters() {
   InitHarmonicsParameters(range);
   InitCompanderParameters();
   ConnectUpdateRequests();
+  NotePresentSwitches();
   UpdatePending.store(true);
+}
+
+void YSaturator::NotePresentSwitches() {
+  ClippingAtEndPresent = IsPresent(ClippingAtEnd);
+  EnableClippingPresent = IsPresent(EnableClipping);
 }
 
 void YSaturator::InitGainParameters(double range) {
@@ -397,6 +400,7 @@ void YSaturator::Store(YSettingsArchive& archive) {
 
 void YSaturator::PrepareArpeggiator() {
   YAudioPlugin::PrepareArpeggiator();
+  NotePresentSwitches();
   if (Variant.HasCompander) {
     Detector.ProcessingLock = &GetProcessingLock();
     // Room for the compander's curve, rebuilt by the update hook on the
@@ -500,7 +504,7 @@ void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, fl
                          asymmetry, asymmetryStep);
     // 5. The clipper after the saturation; at full mix without asymmetry the
     // normalised curves stay within 1 by themselves.
-    const bool clipHere = !(IsPresent(ClippingAtEnd) && ClippingAtEnd.IsOn()) && IsOnOrAbsent(EnableClipping);
+    const bool clipHere = !ClipsAtEnd() && (!EnableClippingPresent || EnableClipping.IsOn());
     if (clipHere && (std::fabs(mix - 1.0) >= kUnchanged || asymmetry > kNoEvenHarmonics)) {
       ClampChannels(outputs, channels, n);
     }
@@ -529,7 +533,7 @@ void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, fl
   }
 
   // 8. The clip at the end, after the restoration.
-  if (IsPresent(ClippingAtEnd) && ClippingAtEnd.IsOn() && IsOnOrAbsent(EnableClipping)) {
+  if (ClipsAtEnd() && (!EnableClippingPresent || EnableClipping.IsOn())) {
     ClampChannels(outputs, channels, n);
   }
 }

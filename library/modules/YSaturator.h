@@ -165,6 +165,12 @@ class YSaturator : public YAudioPlugin {
   void InitGainParameters(double range);
   void InitShapingParameters();
   void InitClippingParameters();
+  // Which clipping switches the variant has (a switch it lacks has no name),
+  // noted once its parameters are made and again at each set-up, so that the
+  // audio thread does not ask for the names every block.
+  void NotePresentSwitches();
+  // Whether the clip runs at the end of the chain: its switch present and on.
+  bool ClipsAtEnd() const { return ClippingAtEndPresent && ClippingAtEnd.IsOn(); }
   void InitHarmonicsParameters(double range);
   void InitCompanderParameters();
   // Connects the update request to the parameters whose changes need the
@@ -230,6 +236,9 @@ class YSaturator : public YAudioPlugin {
   bool Halfgain = false;
   bool SaturationOn = true;
   bool CompanderOn = false;
+  // Which clipping switches the variant has (NotePresentSwitches).
+  bool EnableClippingPresent = false;
+  bool ClippingAtEndPresent = false;
   std::atomic<double> DisplayLevel{0.0};
   // The GUI side's copy of the display level, which the level item shows.
   double LevelShown = 0.0;

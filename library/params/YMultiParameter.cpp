@@ -487,6 +487,8 @@ void YMultiParameter::DrivePipeline(double l) {
 
 void YMultiParameter::ApplyDependents() {
   if (PluginOwner == nullptr) return;
+  // An empty list that nobody is changing has nothing to apply: no lock.
+  if (!DependentsListed.load(std::memory_order_acquire)) return;
   YNoWaitScope::Locker lock(&DependentsLock);
   if (!lock.IsHeld()) {
     // The list is being changed: this value and its dependents next block.
@@ -685,7 +687,9 @@ double YMultiParameter::MapFirstLink(double x) {
 
 void YMultiParameter::AddDependent(int32_t index) {
   YLocker lock(&DependentsLock);
+  DependentsListed.store(true, std::memory_order_release);
   if (FindInt(Dependents, index) < 0) Dependents.Add(index);
+  NoteDependentsListed();
 }
 
 void YMultiParameter::RemoveDependent(int32_t index) {
@@ -698,13 +702,25 @@ void YMultiParameter::RemoveDependentAt(int32_t position) {
   YLocker lock(&DependentsLock);
   const int32_t count = Dependents.GetCount();
   if (position < 0 || position >= count) return;
+  DependentsListed.store(true, std::memory_order_release);
   Dependents[position] = Dependents[count - 1];
   Dependents.RemoveAt(count - 1);
+  NoteDependentsListed();
 }
 
 void YMultiParameter::ClearDependents() {
   YLocker lock(&DependentsLock);
+  DependentsListed.store(true, std::memory_order_release);
   Dependents.Clear();
+  NoteDependentsListed();
+}
+
+// Under the list's lock, once a change is made: whether the block path has
+// any dependent to look at. While a change runs the flag stays set, so that a
+// block meets the busy lock (and applies again next block), as it did before
+// the flag.
+void YMultiParameter::NoteDependentsListed() {
+  DependentsListed.store(!Dependents.IsEmpty(), std::memory_order_release);
 }
 
 int32_t YMultiParameter::GetDependentCount() const {

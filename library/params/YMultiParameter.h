@@ -357,6 +357,7 @@ class YMultiParameter : public YModulationSource {
   // The application could not run: the next block applies the target.
   void MarkApplyPending();
   void ApplyDependents();
+  void NoteDependentsListed();
   void RecomputeIncrements();
   void OnValueChanged(YEventArgs* args);
   void OnActivityChanged(YEventArgs* args);
@@ -399,4 +400,7 @@ class YMultiParameter : public YModulationSource {
 
   YCriticalSection DependentsLock;
   YArray<int32_t, 4> Dependents;
+  // Set while the list holds a dependent or is being changed (written under
+  // DependentsLock): the block path's ApplyDependents takes the lock only then.
+  std::atomic<bool> DependentsListed{false};
 };

@@ -16,22 +16,33 @@ class YReentryGuard {
   // nested.
   static constexpr int32_t MaxDepth = 16;
 
+ private:
+  // One record per thread, so that a scope finds its thread's guards with one
+  // look-up of the thread's storage (a plug-in library pays a call for each).
+  // (Zero-initialised, as every thread's storage.)
+  struct ThreadStack {
+    const YReentryGuard* Active[MaxDepth];
+    int32_t Depth;
+  };
+  static inline thread_local ThreadStack Entries{};
+
+ public:
   YReentryGuard() noexcept = default;
   YReentryGuard(const YReentryGuard&) = delete;
   YReentryGuard& operator=(const YReentryGuard&) = delete;
 
   class Scope {
    public:
-    explicit Scope(const YReentryGuard& guard) noexcept {
-      for (int32_t i = 0; i < Depth; ++i) {
-        if (Active[i] == &guard) return;
+    explicit Scope(const YReentryGuard& guard) noexcept : Stack(Entries) {
+      for (int32_t i = 0; i < Stack.Depth; ++i) {
+        if (Stack.Active[i] == &guard) return;
       }
-      if (Depth >= MaxDepth) return;
-      Active[Depth++] = &guard;
+      if (Stack.Depth >= MaxDepth) return;
+      Stack.Active[Stack.Depth++] = &guard;
       Entered = true;
     }
     ~Scope() {
-      if (Entered) --Depth;
+      if (Entered) --Stack.Depth;
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -39,20 +50,21 @@ class YReentryGuard {
     bool IsNested() const { return !Entered; }
 
    private:
+    // The thread's stack, looked up once for the scope's life.
+    ThreadStack& Stack;
     bool Entered = false;
   };
 
   // Whether the calling thread is inside this guard now.
   bool IsEnteredHere() const noexcept {
-    for (int32_t i = 0; i < Depth; ++i) {
-      if (Active[i] == this) return true;
+    const ThreadStack& stack = Entries;
+    for (int32_t i = 0; i < stack.Depth; ++i) {
+      if (stack.Active[i] == this) return true;
     }
     return false;
   }
 
  private:
-  static inline thread_local const YReentryGuard* Active[MaxDepth] = {};
-  static inline thread_local int32_t Depth = 0;
   // Gives every guard its own address.
   [[maybe_unused]] char Identity = 0;
 };

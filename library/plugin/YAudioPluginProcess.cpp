@@ -15,9 +15,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "core/YGuard.h"
+#include "core/YCriticalSection.h"
 #include "core/YLockable.h"
 #include "core/YLocker.h"
 #include "core/YNoWaitScope.h"
@@ -53,6 +55,33 @@ void Copy(float* to, const float* from, int32_t n) {
     std::memmove(to, from, size_t(n) * sizeof(float));
 }
 
+// The block's hold of one of the plug-in's locks, only tried, as YTryLocker.
+// A nested plug-in's locks are its parent's, which this thread already holds
+// for the whole of the parent's block: they are not entered again (nobody
+// else can take them meanwhile), which saves a lock and an unlock per lock,
+// nested plug-in and block.
+class YBlockHold {
+ public:
+  explicit YBlockHold(YCriticalSection& lock)
+      : Lock(lock),
+        Inherited(lock.IsHeldByCurrentThread()),
+        Entered(!Inherited && lock.Lock(false, YLockable::Shared, false)) {}
+  ~YBlockHold() {
+    if (Entered) Lock.Unlock(YLockable::Shared);
+  }
+  YBlockHold(const YBlockHold&) = delete;
+  YBlockHold& operator=(const YBlockHold&) = delete;
+
+  bool IsHeld() const { return Inherited || Entered; }
+  // Held by this thread before the block began.
+  bool IsInherited() const { return Inherited; }
+
+ private:
+  YCriticalSection& Lock;
+  bool Inherited;
+  bool Entered;
+};
+
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
 
@@ -71,7 +100,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
   // The whole block, nested plug-ins included, never waits: every post, link
   // write and parameter notification in it only tries its lock, and a busy
   // lock defers the work to a later block or the GUI tick.
-  const YNoWaitScope noWait;
+  std::optional<YNoWaitScope> noWait;
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
@@ -79,7 +108,13 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
 
   // Everything but the pass-through runs under the set-up lock, which is
   // only tried: set-up rewrites the run options and the sleep state.
-  YTryLocker setup(GetSetupLock(), YLockable::Shared);
+  const YBlockHold setup(GetSetupLock());
+  // A nested plug-in run by its parent's sub-blocks on this thread (which
+  // holds the set-up lock they share, so no other thread runs the parent) is
+  // inside the parent's scope already.
+  const bool inParentBlock = setup.IsInherited() && Parent != nullptr && &Parent->GetSetupLock() == &GetSetupLock() &&
+                             Parent->RunningSubBlocks.load(std::memory_order_relaxed) != 0;
+  if (!inParentBlock) noWait.emplace();
   bool processed = false;
   if (setup.IsHeld()) {
     const uint8_t run = Options.RunOptions;
@@ -113,7 +148,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
       }
       // The processing lock is only tried as well: set-up takes it after the
       // setup lock, so it is busy only while something else reconfigures.
-      YTryLocker processing(GetProcessingLock(), YLockable::Shared);
+      const YBlockHold processing(GetProcessingLock());
       const bool fits = n <= MaxBlockLength && s * Max(Max(bi, bo), 1) <= MaxPointerEntries &&
                         int64_t(GetBlockScratchChannels()) * MaxBlockLength <= int64_t(BlockScratch.Count());
       if (processing.IsHeld() && fits) {

@@ -263,6 +263,36 @@ TEST(MultiParameter, DependentsListKeepsEachIndexOnce) {
   EXPECT_EQ(multi.GetDependentCount(), 0);
 }
 
+// Applying a multiparameter applies the ones listed as its dependents, and
+// only while they are listed (the block path looks at the list only when it
+// holds one).
+TEST(MultiParameter, ApplyingReachesTheDependentsWhileTheyAreListed) {
+  MultiTestOwner owner(2);
+  YMultiParameter& multi = *owner.Multis[0];
+  YMultiParameter& dependent = *owner.Multis[1];
+  dependent.Speed.SetProcessingNormalized(0.0);
+  const double target = dependent.Value.GetTargetValue();
+  // Whether the dependent, moved off its target, was applied back onto it.
+  const auto reached = [&] {
+    dependent.CurrentValue = target + 0.25;
+    EXPECT_TRUE(multi.ApplyValue(false, true));
+    return dependent.CurrentValue == target;
+  };
+  EXPECT_FALSE(reached());
+  multi.AddDependent(1);
+  EXPECT_TRUE(reached());
+  multi.RemoveDependent(1);
+  EXPECT_FALSE(reached());
+  multi.AddDependent(1);
+  multi.ClearDependents();
+  EXPECT_FALSE(reached());
+  multi.AddDependent(1);
+  multi.AddDependent(1);
+  EXPECT_TRUE(reached());
+  multi.RemoveDependentAt(0);
+  EXPECT_FALSE(reached());
+}
+
 // A change of "Speed", "Switch time" or "Enabled" asks the plug-in to update
 // its activity flag.
 TEST(MultiParameter, SettingsChangesUpdateThePluginsActivity) {
