@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace yfftconvolver_test {
+
 namespace {
 
 std::vector<float> Noise(int32_t count, uint32_t seed) {
@@ -383,3 +385,5 @@ TEST(YFFTConvolverStateArrayTest, OwnsItsStates) {
 }
 
 }  // namespace
+
+}  // namespace yfftconvolver_test

@@ -10,6 +10,8 @@
 #include "TestSignals.h"
 #include "core/CountingAllocator.h"
 
+namespace yfftprocessor_test {
+
 namespace {
 
 // Copies the spectrum of input set 0 into every output set, output set s
@@ -630,3 +632,5 @@ TEST(YFFTProcessorInPlaceTest, SharedAndSeparateBuffersGiveTheSameOutputForEvery
 }
 
 }  // namespace fft_in_place_test
+
+}  // namespace yfftprocessor_test

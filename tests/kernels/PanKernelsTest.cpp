@@ -5,6 +5,8 @@
 
 #include "KernelTestSupport.h"
 
+namespace pankernels_test {
+
 namespace {
 
 using namespace kerneltest;
@@ -251,3 +253,5 @@ TEST_P(PanKernelTest, NonFiniteValuesSpoilBothOutputs) {
 TARNWICK_INSTANTIATE_BUILDS(PanKernelTest);
 
 }  // namespace
+
+}  // namespace pankernels_test

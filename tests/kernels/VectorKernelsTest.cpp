@@ -6,6 +6,8 @@
 
 #include "KernelTestSupport.h"
 
+namespace vectorkernels_test {
+
 namespace {
 
 using namespace kerneltest;
@@ -648,3 +650,5 @@ TEST_P(GatherKernelTest, KnownValues) {
 TARNWICK_INSTANTIATE_BUILDS(GatherKernelTest);
 
 }  // namespace
+
+}  // namespace vectorkernels_test

@@ -9,6 +9,8 @@
 #include "net/HashTestSupport.h"
 #include "system/YXmlPool.h"
 
+namespace yattributearray_test {
+
 using HashTest::Narrow;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(YAttributeArray, FindSortedOnAnEmptyArrayFindsNothing) {
   array.Sort();
   EXPECT_EQ(array.FindSorted(YString("Location")), -1);
 }
+
+}  // namespace yattributearray_test

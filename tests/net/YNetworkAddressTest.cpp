@@ -9,6 +9,8 @@
 #include "net/HashTestSupport.h"
 #include "net/NetTestSupport.h"
 
+namespace ynetworkaddress_test {
+
 using HashTest::ExpectRaise;
 using HashTest::Narrow;
 
@@ -121,3 +123,5 @@ TEST(YNetworkAddress, SetAddressForgetsTheNameOfAnEarlierAddress) {
   address.SetAddress(AddressOf({127, 0, 0, 9}));
   EXPECT_TRUE(address.GetHostName().IsEmpty());
 }
+
+}  // namespace ynetworkaddress_test

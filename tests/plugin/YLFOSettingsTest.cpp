@@ -20,6 +20,8 @@
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
 
+namespace ylfosettings_test {
+
 namespace {
 
 using LFO = YAudioPlugin::YLFO;
@@ -663,3 +665,5 @@ TEST_F(LFOTest, PresetStoredWhileALoadRunsOnAnotherThread) {
   }
   loader.join();
 }
+
+}  // namespace ylfosettings_test

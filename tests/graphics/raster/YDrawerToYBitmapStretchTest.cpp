@@ -19,6 +19,8 @@
 #include "graphics/raster/YScaledArtCache.h"
 #include "graphics/raster/YStretchBlitLoops.h"
 
+namespace ydrawertoybitmapstretch_test {
+
 namespace {
 
 constexpr YColor Background = Q(9, 9, 9, 77);
@@ -632,3 +634,5 @@ TEST(YDrawerToYBitmapStretch, TheSoftwareDrawerIsFoundBelowForwardingDrawers) {
 }
 
 }  // namespace
+
+}  // namespace ydrawertoybitmapstretch_test

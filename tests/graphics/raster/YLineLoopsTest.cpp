@@ -14,6 +14,8 @@
 #include "graphics/raster/RasterTestSupport.h"
 #include "graphics/raster/YLineLoops.h"
 
+namespace ylineloops_test {
+
 namespace {
 
 // The pixels a loop touches, in order, on a bitmap of width x height.
@@ -214,3 +216,5 @@ TEST(AntialiasedSegment, EndsForAnyInput) {
 }
 
 }  // namespace
+
+}  // namespace ylineloops_test

@@ -10,6 +10,8 @@
 #include "gui/styles/ElementTestSupport.h"
 #include "gui/styles/YTexturedElement.h"
 
+namespace ytexturedelement_test {
+
 namespace {
 
 using ElementTest::Plain;
@@ -223,3 +225,5 @@ TEST_F(TexturedElementTest, ReducingOversampledBitmaps) {
 }
 
 }  // namespace
+
+}  // namespace ytexturedelement_test
