@@ -80,6 +80,9 @@ bool YSkinKnob::HasAnyImage() const {
 
 void YSkinKnob::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
   scaledFrames.Clear();
+  // New images may come at the old ones' addresses.
+  coveredVariant = nullptr;
+  coveredFrames.clear();
   const YColorAdjustment adjustment = ReadSkinColorAdjustment(element);
   LoadSkinImage(images, element, SkinKey("image"), library, adjustment);
   LoadSkinImage(imagesDisabled, element, SkinKey("imagedisabled"), library, adjustment);
