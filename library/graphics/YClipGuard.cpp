@@ -30,6 +30,13 @@ YRect IntersectRects(const YRect& a, const YRect& b) {
                std::min(a.Bottom, b.Bottom)};
 }
 
+YRect UniteRects(const YRect& a, const YRect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return YRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
 namespace {
 
 // The out-code clip shared by the integer and the double segment: order the

@@ -42,6 +42,8 @@ class YClipGuard {
 
 // The intersection of two inclusive rectangles (empty when they do not meet).
 YRect IntersectRects(const YRect& a, const YRect& b);
+// The box of two inclusive rectangles; an empty one leaves the other.
+YRect UniteRects(const YRect& a, const YRect& b);
 
 // Clips the segment a-b to the inclusive rectangle: true when part of it lies
 // inside, with a and b replaced by the clipped end points, ordered so that

@@ -8,6 +8,7 @@
 #include "core/YCriticalSection.h"
 #include "core/YGuard.h"
 #include "core/YLocker.h"
+#include "graphics/YClipGuard.h"
 #include "graphics/YControlDrawer.h"
 #include "graphics/YStyleBase.h"
 #include "gui/YControl.h"
@@ -22,14 +23,6 @@ YCriticalSection PaintRequestLock;
 YRect Overlap(const YRect& a, const YRect& b) {
   return YRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
                std::min(a.Bottom, b.Bottom)};
-}
-
-// The bounding box of both; an empty side leaves the other.
-YRect Unite(const YRect& a, const YRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return YRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
 }
 
 bool Inside(const YRect& r, const YRect& p) {
@@ -63,7 +56,7 @@ void YWindowPainter::Region::Add(const YRect& rect) {
       ++i;
       continue;
     }
-    joined = Unite(joined, Rects[i]);
+    joined = UniteRects(joined, Rects[i]);
     Rects[i] = Rects[--Count];
     i = 0;
   }
@@ -74,13 +67,13 @@ void YWindowPainter::Region::Add(const YRect& rect) {
   int32_t best = 0;
   int64_t growth = INT64_MAX;
   for (int32_t i = 0; i < Count; ++i) {
-    const int64_t grown = AreaOf(Unite(Rects[i], joined)) - AreaOf(Rects[i]);
+    const int64_t grown = AreaOf(UniteRects(Rects[i], joined)) - AreaOf(Rects[i]);
     if (grown < growth) {
       growth = grown;
       best = i;
     }
   }
-  const YRect united = Unite(Rects[best], joined);
+  const YRect united = UniteRects(Rects[best], joined);
   Rects[best] = Rects[--Count];
   Add(united);
 }
@@ -89,7 +82,7 @@ YRect YWindowPainter::Region::Part(const YRect& rect) const {
   YRect part = YRect::Empty();
   for (int32_t i = 0; i < Count; ++i) {
     const YRect inside = Overlap(rect, Rects[i]);
-    if (!inside.IsEmpty()) part = Unite(part, inside);
+    if (!inside.IsEmpty()) part = UniteRects(part, inside);
   }
   return part;
 }
@@ -99,13 +92,13 @@ bool YWindowPainter::AddPaintRectangle(YControl* control, const YRect& rect) {
   // The root's own request may lie inside the box of its children's.
   if (window == control) Pending.Add(rect);
   if (control->pendingPaint && Inside(rect, control->pendingRect)) return false;
-  control->pendingRect = control->pendingPaint ? Unite(control->pendingRect, rect) : rect;
+  control->pendingRect = control->pendingPaint ? UniteRects(control->pendingRect, rect) : rect;
   control->pendingPaint = true;
   if (AddToRoot == 0 || window == nullptr || window == control) return true;
   const YRect inRoot = Overlap(Moved(rect, control->windowPosition), window->visibleRect);
   Pending.Add(inRoot);
   if (window->pendingPaint && Inside(inRoot, window->pendingRect)) return true;
-  window->pendingRect = window->pendingPaint ? Unite(window->pendingRect, inRoot) : inRoot;
+  window->pendingRect = window->pendingPaint ? UniteRects(window->pendingRect, inRoot) : inRoot;
   window->pendingPaint = true;
   return true;
 }
@@ -175,7 +168,7 @@ void YControl::InvalidateRectangle(const YRect& rect) {
     root->dirty = true;
     root->dirtyRegion = w;
   } else {
-    root->dirtyRegion = Unite(root->dirtyRegion, w);
+    root->dirtyRegion = UniteRects(root->dirtyRegion, w);
   }
   if (root->painter != nullptr) root->painter->Dirty.Add(YRect{w.Left, w.Top, w.Right - 1, w.Bottom - 1});
 }
@@ -255,7 +248,7 @@ void YControl::CollectDirtyRegion(const YRect* parentPart) {
     if (currentPaint && painter->Current.Count > 0) region = &painter->Current;
   }
   if (parentPart != nullptr) {
-    currentRect = currentPaint ? Unite(currentRect, *parentPart) : *parentPart;
+    currentRect = currentPaint ? UniteRects(currentRect, *parentPart) : *parentPart;
     currentPaint = true;
   }
   for (YControl* child : children) {

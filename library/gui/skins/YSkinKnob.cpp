@@ -80,6 +80,9 @@ bool YSkinKnob::HasAnyImage() const {
 
 void YSkinKnob::LoadSkin(const YXmlNode& element, YImageLibrary* library) {
   scaledFrames.Clear();
+  // New images may come at the old ones' addresses.
+  coveredVariant = nullptr;
+  coveredFrames.clear();
   const YColorAdjustment adjustment = ReadSkinColorAdjustment(element);
   LoadSkinImage(images, element, SkinKey("image"), library, adjustment);
   LoadSkinImage(imagesDisabled, element, SkinKey("imagedisabled"), library, adjustment);
@@ -278,6 +281,7 @@ YSkinKnob::Shown YSkinKnob::ShownNow(double position) {
 
 namespace {
 
+
 // The part of two fillers' union that only one covers, when they differ in
 // one edge; else the box of both.
 YRect ChangedPart(const YRect& a, const YRect& b) {
@@ -291,8 +295,7 @@ YRect ChangedPart(const YRect& a, const YRect& b) {
     if (a.Left == b.Left) return YRect{std::min(a.Right, b.Right) + 1, a.Top, std::max(a.Right, b.Right), a.Bottom};
     if (a.Right == b.Right) return YRect{std::min(a.Left, b.Left), a.Top, std::max(a.Left, b.Left) - 1, a.Bottom};
   }
-  return YRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
+  return UniteRects(a, b);
 }
 
 }  // namespace
@@ -324,9 +327,16 @@ void YSkinKnob::Refresh(const YRect* rect) {
   if (was == is) return;
   Picture edgeOnly = is;
   edgeOnly.filler = was.filler;
-  if (edgeOnly == was && (fillerX.GetCount() > 0 || fillerY.GetCount() > 0)) {
+  const bool filled = fillerX.GetCount() > 0 || fillerY.GetCount() > 0;
+  if (edgeOnly == was && filled) {
     const YRect band = ChangedPart(was.filler, is.filler);
     YSkinControlInvalidate(this, follower, &band);
+  } else if (!filled && was.position == is.position) {
+    // Only the strip's frames change: what their pixels cover, old and new
+    // (the name animation's lettering, not the margins around it).
+    const YRect part =
+        UniteRects(StripCover(StripAt(w, before.position), w, h), StripCover(StripAt(w, now.position), w, h));
+    if (!part.IsEmpty()) YSkinControlInvalidate(this, follower, &part);
   } else {
     YSkinControlInvalidate(this, follower, nullptr);
   }
@@ -366,21 +376,20 @@ bool YSkinKnob::Paint(YDrawer& drawer) {
   return false;
 }
 
-void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p) {
-  if (images.GetCount() == 0) return;
+YSkinKnob::Strip YSkinKnob::StripAt(int32_t w, double p) {
+  Strip strip;
+  if (images.GetCount() == 0) return strip;
   const YSkinImageChoice choice = ChooseSkinImages(*this, images, imagesDisabled, fontTemplate.disabledAlpha);
-  const bool noCorner = corner == YSkinPair{};
   // The strip's size is known before its pixels: only the rows of the frames
   // drawn are decoded.
-  YImageEntry* entry = choice.Images->GetEntryForSize(w, noCorner);
-  if (entry == nullptr || entry->GetWidth() <= 0 || entry->GetHeight() <= 0) return;
+  YImageEntry* entry = choice.Images->GetEntryForSize(w, corner == YSkinPair{});
+  if (entry == nullptr || entry->GetWidth() <= 0 || entry->GetHeight() <= 0) return strip;
   const int32_t vw = entry->GetWidth();
   const int32_t vh = entry->GetHeight();
   if (squareFrames) frameCount = std::max(1, vh / vw);
   const int32_t count = std::max(1, frameCount);
   const int32_t fh = vh / count;
-  if (fh <= 0) return;
-  const uint8_t opacity = CombineAlpha(bitmapAlpha, choice.StateOpacity);
+  if (fh <= 0) return strip;
   const double f = (count - 1) * p;
   const bool single = !blend || count < 2;
   // A single frame blends with nothing: it is drawn alone. Frame indices stay
@@ -389,24 +398,104 @@ void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p) {
   const int32_t last = std::clamp(single ? i : i + 1, 0, count - 1);
   // One row more than the frames: a filter may read the row below a frame.
   YBitmap* variant = entry->GetImageRows((last + 1) * fh + 1);
-  if (variant->GetWidth() != vw || variant->GetHeight() != vh) return;
+  if (variant->GetWidth() != vw || variant->GetHeight() != vh) return strip;
+  strip.Variant = variant;
+  strip.Count = count;
+  strip.FrameHeight = fh;
+  strip.First = i;
+  strip.Blended = !single;
+  strip.Weight = single ? 0 : SkinRound((f - i) * 255) & 0xFF;
+  strip.StateOpacity = choice.StateOpacity;
+  return strip;
+}
+
+YRect YSkinKnob::FrameCover(const Strip& strip, int32_t index, int32_t w, int32_t h) {
+  const YBitmap& variant = *strip.Variant;
+  const int32_t vw = variant.GetWidth();
+  const int32_t fh = strip.FrameHeight;
+  index = std::clamp(index, 0, strip.Count - 1);
+  if (coveredVariant != &variant || coveredFrameSize != YPoint{vw, fh} ||
+      int32_t(coveredFrames.size()) != strip.Count) {
+    coveredVariant = &variant;
+    coveredFrameSize = YPoint{vw, fh};
+    coveredFrames.assign(size_t(strip.Count), Covered{});
+  }
+  Covered& covered = coveredFrames[size_t(index)];
+  if (!covered.Known) {
+    // The frame's rows and the row below it are decoded: the strip was asked
+    // for them; the rows above are earlier frames'.
+    auto add = [&](YRect& box, int32_t y, int32_t as) {
+      const int32_t v = index * fh + y;
+      if (v < 0 || v >= variant.GetHeight()) return;
+      const YColor* row = variant.GetRow(v);
+      int32_t left = 0;
+      while (left < vw && row[left].Alpha == 0) ++left;
+      if (left == vw) return;
+      int32_t right = vw - 1;
+      while (row[right].Alpha == 0) --right;
+      box = UniteRects(box, YRect{left, as, right, as});
+    };
+    for (int32_t y = 0; y < fh; ++y) add(covered.Own, y, y);
+    covered.Reach = covered.Own;
+    add(covered.Reach, -1, 0);
+    add(covered.Reach, fh, fh - 1);
+    covered.Known = true;
+  }
+  if (vw == w && fh == h) return covered.Own;
+  const YRect box = covered.Reach;
+  // A stretched frame: framed corners lay the frame out unevenly, and a
+  // filter reads a pixel or two around each source position.
+  if (box.IsEmpty()) return box;
+  if (corner != YSkinPair{}) return Whole(w, h);
+  const int32_t marginX = 2 + (w + vw - 1) / vw;
+  const int32_t marginY = 2 + (h + fh - 1) / fh;
+  return YRect{std::max(0, int32_t(int64_t(box.Left) * w / vw) - marginX),
+               std::max(0, int32_t(int64_t(box.Top) * h / fh) - marginY),
+               std::min(w - 1, int32_t(int64_t(box.Right + 1) * w / vw) + marginX),
+               std::min(h - 1, int32_t(int64_t(box.Bottom + 1) * h / fh) + marginY)};
+}
+
+YRect YSkinKnob::StripCover(const Strip& strip, int32_t w, int32_t h) {
+  if (strip.Variant == nullptr) return YRect::Empty();
+  YRect cover = FrameCover(strip, strip.First, w, h);
+  if (!strip.Blended || strip.Weight == 0) return cover;
+  return UniteRects(cover, FrameCover(strip, strip.First + 1, w, h));
+}
+
+void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p) {
+  const Strip strip = StripAt(w, p);
+  if (strip.Variant == nullptr) return;
+  YBitmap* variant = strip.Variant;
+  const int32_t vw = variant->GetWidth();
+  const int32_t fh = strip.FrameHeight;
+  const uint8_t opacity = CombineAlpha(bitmapAlpha, strip.StateOpacity);
   // Through the software drawer a frame of another size than the knob's is
   // stretched once into the knob's copies and blended 1:1 from there (the
   // same pixels); frames with corners keep their own stretch.
-  const bool copied = noCorner && (vw != w || fh != h) && YDrawerToYBitmap::Beneath(drawer) != nullptr;
+  const bool copied = corner == YSkinPair{} && (vw != w || fh != h) && YDrawerToYBitmap::Beneath(drawer) != nullptr;
   auto frame = [&](int32_t index, uint8_t alpha) {
-    index = std::clamp(index, 0, count - 1);
+    index = std::clamp(index, 0, strip.Count - 1);
+    // Only the part the frame's pixels cover is drawn: a transparent frame
+    // (a see-through glass) costs nothing, a frame with wide transparent
+    // margins only its middle.
+    const YRect cover = FrameCover(strip, index, w, h);
+    if (cover.IsEmpty()) return;
+    const YRect clip = drawer.GetClipRect();
+    std::optional<YClipGuard> covered;
+    if (clip.Left < cover.Left || clip.Top < cover.Top || clip.Right > cover.Right || clip.Bottom > cover.Bottom) {
+      covered.emplace(drawer, cover, true);
+      if (covered->IsEmpty()) return;
+    }
     const YRect source{0, index * fh, vw - 1, index * fh + fh - 1};
     if (YBitmap* copy = copied ? scaledFrames.GetCopy(*variant, source, w, h) : nullptr)
       drawer.BitBlt(Whole(w, h), copy, YPoint{0, 0}, alpha, SkinBlend);
     else
       PaintStretched(drawer, Whole(w, h), variant, source, corner, alpha, scale.X);
   };
-  frame(i, opacity);
-  if (single) return;
-  const int32_t weight = SkinRound((f - i) * 255) & 0xFF;
-  const int32_t next = ((((choice.StateOpacity + 1) * weight) >> 8) * (bitmapAlpha + 1)) >> 8;
-  frame(i + 1, uint8_t(next));
+  frame(strip.First, opacity);
+  if (!strip.Blended) return;
+  const int32_t next = ((((strip.StateOpacity + 1) * strip.Weight) >> 8) * (bitmapAlpha + 1)) >> 8;
+  frame(strip.First + 1, uint8_t(next));
 }
 
 void YSkinKnob::PaintArc(YDrawer& drawer, int32_t w, int32_t h, double p, double d) {

@@ -15,6 +15,7 @@
 // counts as dragging for the units: hovering shows the value.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/YArray.h"
 #include "core/YEvent.h"
@@ -161,6 +162,42 @@ class YSkinKnob : public YDraggableValueControl {
   bool LooksTheSame(const Picture& a, const Picture& b) const;
   // The strip's frames stretched to the knob's size (software drawer only).
   YScaledArtCache scaledFrames;
+
+  // The frames a paint of the knob at the width and position draws: the
+  // strip's variant (its rows decoded through the last of them), the number
+  // of frames and their height in it, the first frame, whether a second one
+  // is blended over it and at what weight (0 to 255). No variant when no
+  // frame is drawn.
+  struct Strip {
+    YBitmap* Variant = nullptr;
+    int32_t Count = 1;
+    int32_t FrameHeight = 0;
+    int32_t First = 0;
+    bool Blended = false;
+    int32_t Weight = 0;
+    uint8_t StateOpacity = 255;
+  };
+  Strip StripAt(int32_t w, double p);
+  // The part of the knob (w x h) a frame of the strip can change: the box of
+  // the frame's pixels whose alpha is not 0, mapped to the knob with a margin
+  // for the stretch's filter when the sizes differ, empty for a frame that is
+  // transparent all over. Every blend of a skin leaves a pixel alone under a
+  // source pixel of alpha 0, so nothing outside the box is drawn. Found once
+  // per frame and variant.
+  YRect FrameCover(const Strip& strip, int32_t index, int32_t w, int32_t h);
+  // The union of the covers of the frames the strip draws.
+  YRect StripCover(const Strip& strip, int32_t w, int32_t h);
+  const YBitmap* coveredVariant = nullptr;
+  YPoint coveredFrameSize;
+  // Per frame, in the frame's own pixels, once Known: the box of its own
+  // rows, and the same with the rows just above and below it, which a
+  // stretch's filter reads at the frame's edges, taken as its edge rows.
+  struct Covered {
+    YRect Own = YRect::Empty();
+    YRect Reach = YRect::Empty();
+    bool Known = false;
+  };
+  std::vector<Covered> coveredFrames;
 };
 
 // A knob-look button: a left release inside posts its click event with the

@@ -22,6 +22,7 @@
 #include "gui/skins/YSkinNeedle.h"
 #include "gui/skins/YSkinOrderControl.h"
 #include "gui/skins/YSkinXYPad.h"
+#include "gui/YWindowPainter.h"
 #include "params/YSelectionValue.h"
 #include "params/YDoubleValue.h"
 #include "product/ProductImages.h"
@@ -31,15 +32,22 @@ namespace YSkinPictureTest {
 using SkinTest::Attributes;
 using SkinTest::Text;
 
-// The controls painted where they stand on the editor's dark background.
+// The controls painted where they stand on the editor's dark background, or
+// over the picture given: inside the part given, with the background painted
+// there again first (as a window's paint pass does), else all over it.
 template <class Control>
-YBitmap PaintPicture(const std::vector<Control*>& controls, int32_t width, int32_t height) {
+YBitmap PaintPicture(const std::vector<Control*>& controls, int32_t width, int32_t height,
+                     const YBitmap* over = nullptr, YRect part = YRect::Empty()) {
   YBitmap picture;
+  const YColor background = YColor::FromRgba(40, 44, 52, 255);
   picture.Create(width, height);
-  picture.Fill(YColor::FromRgba(40, 44, 52, 255));
+  picture.Fill(background);
+  if (over != nullptr) picture.CopyFrom(*over);
+  if (YRect again = part; over != nullptr && !part.IsEmpty()) picture.FillRect(again, background);
+  if (part.IsEmpty()) part = YRect::FromSize(width, height);
   YDrawerToYBitmap target(&picture);
   for (Control* control : controls) {
-    target.SetClipRect(YRect::FromSize(width, height));
+    target.SetClipRect(part);
     YOffsetDrawer drawer(&target, control->position, control->size.X, control->size.Y);
     if (control->Paint(drawer)) control->PaintContent(drawer);
   }
@@ -78,6 +86,79 @@ TEST(YSkinPictureTest, TheProductsKnobsMeterAndNameAnimation) {
       knobs.push_back(knob);
     }
     EXPECT_SNAPSHOT(PaintPicture(knobs, width, height), "product_knobs");
+  }
+  StopImageLibrary();
+}
+
+// The pixels where two pictures of the same size differ.
+int64_t DifferingPixels(const YBitmap& a, const YBitmap& b) {
+  int64_t differing = 0;
+  for (int32_t y = 0; y < a.GetHeight(); ++y)
+    for (int32_t x = 0; x < a.GetWidth(); ++x) differing += a.GetPixel(x, y) != b.GetPixel(x, y);
+  return differing;
+}
+
+// The name animation at a position composed by hand: the strip's two frames
+// stretched to the size (the software drawer's stretch), the second at the
+// blend weight, every pixel drawn.
+YBitmap ComposedAnimation(YBitmap& strip, double position, YPoint size) {
+  constexpr int32_t Count = 75;
+  const int32_t fh = strip.GetHeight() / Count;
+  const double f = (Count - 1) * position;
+  const int32_t first = int32_t(f);
+  const int32_t weight = int32_t(std::lround((f - first) * 255)) & 0xFF;
+  YBitmap picture;
+  picture.Create(size.X, size.Y);
+  picture.Fill(YColor::FromRgba(40, 44, 52, 255));
+  YDrawerToYBitmap drawer(&picture);
+  for (const auto& [frame, alpha] : {std::pair{first, 255}, std::pair{first + 1, weight}})
+    drawer.PaintBitmapBorders(YRect::FromSize(size.X, size.Y), &strip,
+                              YRect{0, frame * fh, strip.GetWidth() - 1, frame * fh + fh - 1}, YPoint{}, LayoutStretch,
+                              LayoutStretch, LayoutStretch, uint8_t(alpha), BlendAlphaBlend, 1.0);
+  return picture;
+}
+
+// The name animation, moved to new pairs of frames, asks to repaint only the
+// part their lettering covers (the strip's frames are transparent around
+// it), and a paint of that part over the picture before gives the new
+// picture pixel for pixel, which is the picture of both frames drawn whole:
+// at the art's half size (the editor at 100 %) and stretched (150 %). The
+// see-through glass over it draws nothing at all.
+TEST(YSkinPictureTest, TheNameAnimationRepaintsOnlyWhatItsLetteringCovers) {
+  StartImageLibrary();
+  RegisterBuiltInImages(ProductImages, ProductImagesCount);
+  for (const YPoint size : {YPoint{146, 100}, YPoint{219, 150}}) {
+    SkinTest::Window w;
+    w.Control.SetWindowPainter(new YWindowPainter);
+    w.Control.Clear(YControl::Flag::FullRepaint);
+    SkinTest::Description d;
+    YDoubleValue value(YValueStore::Own<double>(0.23), 0.0, 1.0);
+    auto* logo = new YSkinKnob(&w.Control, Text("logo"), &value, false);
+    logo->LoadSkin(d.Control({{"image", "logoANIM"}, {"count", "75"}, {"blend", "1"}}), nullptr);
+    GuiTest::Place(*logo, 0, 0, size.X, size.Y);
+    const std::vector<YSkinKnob*> shown{logo};
+    YBitmap before = PaintPicture(shown, size.X, size.Y);
+    // Within a pair, to the next pair, and across the strip.
+    for (const double to : {0.2412, 0.2503, 0.31, 0.6}) {
+      value.SetNormalized(to);
+      logo->pendingPaint = false;
+      logo->pendingRect = YRect::Empty();
+      logo->Refresh();
+      ASSERT_TRUE(logo->pendingPaint) << size.X << " to " << to;
+      const YRect part = logo->pendingRect;
+      EXPECT_LT(part.GetWidth() * part.GetHeight(), int64_t(size.X) * size.Y * 3 / 4) << size.X << " to " << to;
+      const YBitmap repainted = PaintPicture(shown, size.X, size.Y, &before, part);
+      const YBitmap whole = PaintPicture(shown, size.X, size.Y);
+      EXPECT_GT(DifferingPixels(before, whole), 0) << size.X << " to " << to;
+      EXPECT_EQ(DifferingPixels(ComposedAnimation(*logo->images.GetImageForSize(size.X, true), to, size), whole), 0)
+          << size.X << " to " << to;
+      EXPECT_EQ(DifferingPixels(repainted, whole), 0) << size.X << " to " << to;
+      before = whole;
+    }
+    auto* glass = new YSkinSwitch(&w.Control, Text("www"), nullptr, false);
+    glass->LoadSkin(d.Control({{"height", "180"}, {"image", "glasslogoSKLOTHROUGH"}}), nullptr);
+    GuiTest::Place(*glass, 0, 0, size.X * 129 / 146, size.Y * 90 / 100);
+    EXPECT_EQ(DifferingPixels(PaintPicture(std::vector{glass}, size.X, size.Y, &before), before), 0);
   }
   StopImageLibrary();
 }
