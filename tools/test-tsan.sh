@@ -48,8 +48,10 @@ build-tsan/tests/editor/editor_tests --gtest_brief=1 --gtest_filter='EditorTuner
 xvfb_state="$root/build-tsan/xvfb.state"
 sh tests/x11/xvfb.sh start "$xvfb_state"
 trap 'sh tests/x11/xvfb.sh stop "$xvfb_state"' EXIT
-TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/x11/x11_tests --gtest_brief=1 \
-  --gtest_filter='*AnotherThread*:*Timers*'
+# Mesa's start on its worker among them (Mesa's own rasteriser threads are
+# left out: tools/tsan-mesa.supp).
+TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$root/tools/tsan-mesa.supp" TARNWICK_XVFB_STATE="$xvfb_state" \
+  build-tsan/tests/x11/x11_tests --gtest_brief=1 --gtest_filter='*AnotherThread*:*Timers*'
 # The editor open (software drawing) while another thread runs audio blocks.
 TARNWICK_XVFB_STATE="$xvfb_state" build-tsan/tests/editor/x11/editor_x11_tests --gtest_brief=1 \
   --gtest_filter='*AnotherThread*'

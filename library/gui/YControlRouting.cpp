@@ -327,7 +327,15 @@ void YControl::BeforeOnEvent(YControlEvent* event) {
     case YControlEvent::FocusLost:
       if (!Has(Flag::PartOfParent)) Invalidate();
       break;
-    case YControlEvent::WindowActivation:
+    case YControlEvent::WindowActivation: {
+      // The controls look the same in an active and an inactive window: only
+      // the drawer's overlay over an inactive window's picture tells them
+      // apart, and a window in a host's window without the keyboard never
+      // has it. A change of the state the window shows makes it show its
+      // picture again (the overlay added or gone), with no control
+      // repainted: no second full frame after the window's first focus.
+      const bool shown = !root->Has(Flag::CreatedHosted) || YWindows::GetPluginKeyboardInput(root);
+      const bool changed = shown && Has(Flag::WindowActive) != (event->Active != 0);
       if (event->Active != 0) {
         Set(Flag::WindowActive);
         UpdateCursor();
@@ -341,8 +349,12 @@ void YControl::BeforeOnEvent(YControlEvent* event) {
         }
         Clear(Flag::WindowActive);
       }
-      Invalidate();
+      if (changed && HasWindowSystem()) {
+        const YPoint size = root->GetEffectiveSize();
+        GetWindowSystem()->InvalidateWindowRectangle(root, YRect{0, 0, size.X, size.Y});
+      }
       break;
+    }
     default:
       break;
   }

@@ -224,8 +224,17 @@ class YDrawerOpenGL : public YDrawer {
   size_t GetScratchCapacity() const;
 
   // ---- process-wide ----
+  // Starts OpenGL for the window system's connection on a worker thread: a
+  // connection of its own to the same X server, the driver, the
+  // configuration, the global context and its first use (GL_RENDERER,
+  // GLEW's entry points). Every function below waits for it before it reads
+  // the state; nothing when OpenGL was started already. For the GUI thread.
+  static void StartOpenGLAhead(_XDisplay* display);
+  // Waits for the worker StartOpenGLAhead started (nothing when none runs).
+  static void FinishOpenGLStart();
   // The visual and depth every window of OpenGL drawing is made with (the
-  // global configuration's), or a null visual when GLX offers none.
+  // global configuration's, as the display knows it), or a null visual when
+  // GLX offers none.
   static void* ChooseVisual(_XDisplay* display, bool translucent, int32_t& depth);
   // The global GLXContext (null before the first window context).
   static void* GetGlobalContext();
@@ -236,7 +245,8 @@ class YDrawerOpenGL : public YDrawer {
   static bool DrawsInSoftware(_XDisplay* display);
   // Whether a GL_RENDERER text names one of those software rasterisers.
   static bool IsSoftwareRasteriser(const char* renderer);
-  // Deletes every texture left, the global context and its hidden window.
+  // Deletes every texture left, the global context and its hidden window,
+  // and closes the OpenGL connection.
   static void ReleaseGlobalOpenGL();
   // ReleaseGlobalOpenGL when the global context lives on this connection
   // (before the connection closes).

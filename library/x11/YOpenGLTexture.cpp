@@ -149,10 +149,67 @@ YOpenGLTexture* YOpenGLTexture::GetUploaded(YRaster& image, const char* guardTex
 }
 
 YOpenGLTexture* YOpenGLTexture::GetWhole(YBitmap& bitmap, bool tile) {
+  auto* descriptor = dynamic_cast<YOpenGLTexture*>(bitmap.GetTextureDescriptor());
+  if (descriptor != nullptr && !bitmap.IsChanged() && (descriptor->Flags & FlagBandsOnly) != 0) {
+    // Drawn in bands so far: the whole image now.
+    bool uploaded = false;
+    YGuard("YOpenGLTexture::Get (create texture)", [&] {
+      descriptor->Bitmap = &bitmap;
+      descriptor->Upload(bitmap, tile);
+      uploaded = true;
+    });
+    if (!uploaded) descriptor->Flags = uint8_t(descriptor->Flags & ~(FlagUploaded | FlagBandsOnly));
+    return uploaded ? descriptor : nullptr;
+  }
   return GetUploaded(bitmap, "YOpenGLTexture::Get (create texture)", [&](YOpenGLTexture& texture) {
     texture.Bitmap = &bitmap;
     texture.Upload(bitmap, tile);
   });
+}
+
+bool YOpenGLTexture::TakesBand(const YBitmap& bitmap, const YRect& rectangle) {
+  // The power-of-two fallback pads and the palette is expanded for the whole
+  // image; a part of half the image or more is uploaded whole too.
+  const int64_t rows = int64_t(rectangle.Bottom) - rectangle.Top + 3;
+  return YOpenGLShared::NonPowerOfTwo && !bitmap.IsPaletteMode() && rows > 0 && rows * 2 <= bitmap.GetHeight();
+}
+
+YOpenGLTexture* YOpenGLTexture::GetBand(YBitmap& bitmap, YRect& rectangle) {
+  YOpenGLTexture* descriptor = nullptr;
+  const bool changed = CreateDescriptor(bitmap, descriptor);
+  if (descriptor == nullptr) return nullptr;
+  if (changed) descriptor->Flags = uint8_t(descriptor->Flags | FlagBandsOnly);
+  // Once uploaded whole, the image's texture serves its parts too.
+  if (!changed && descriptor->IsUploaded()) return descriptor;
+  const int32_t w = bitmap.GetWidth(), h = bitmap.GetHeight();
+  const auto top = int32_t(std::max<int64_t>(int64_t(rectangle.Top) - 1, 0));
+  const auto bottom = int32_t(std::min<int64_t>(int64_t(rectangle.Bottom) + 1, h - 1));
+  const YRect band{0, top, w - 1, bottom};
+  YOpenGLTexture* part = descriptor->GetPart(bitmap, band, false);
+  // Smoothed or not as the image is.
+  part->Flags = uint8_t((part->Flags & ~FlagNoSmoothing) | (bitmap.GetFlags() & YRaster::FlagNoSmoothing));
+  rectangle = YRect{rectangle.Left, rectangle.Top - top, rectangle.Right, rectangle.Bottom - top};
+  return part;
+}
+
+YOpenGLTexture* YOpenGLTexture::GetPart(YBitmap& bitmap, const YRect& source, bool tile) {
+  if (YOpenGLTexture* part = FindSubTexture(source)) return part;
+  auto made = std::make_unique<YOpenGLTexture>();
+  made->Bitmap = &bitmap;
+  made->Source = source;
+  YOpenGLTexture* part = InsertSubTexture(std::move(made));
+  const YPoint size{source.Right - source.Left + 1, source.Bottom - source.Top + 1};
+  YBitmap copy(size.X, size.Y);
+  YRect all = YRect::FromSize(size.X, size.Y);
+  copy.CopyRect(all, bitmap, YPoint{source.Left, source.Top});
+  try {
+    part->Upload(copy, tile);
+  } catch (...) {
+    // Not kept: a later lookup would find its undefined pixels.
+    RemoveSubTexture(part);
+    throw;
+  }
+  return part;
 }
 
 YOpenGLTexture* YOpenGLTexture::Get(YBitmap& bitmap, YRect& rectangle, bool tile) {
@@ -164,30 +221,13 @@ YOpenGLTexture* YOpenGLTexture::Get(YBitmap& bitmap, YRect& rectangle, bool tile
       return;
     }
     if (!tile && w <= YOpenGLShared::MaxTextureSize && h <= YOpenGLShared::MaxTextureSize) {
-      result = GetWhole(bitmap, false);
+      result = TakesBand(bitmap, rectangle) ? GetBand(bitmap, rectangle) : GetWhole(bitmap, false);
       return;
     }
     YOpenGLTexture* descriptor = nullptr;
     CreateDescriptor(bitmap, descriptor);
     if (descriptor == nullptr) return;
-    YOpenGLTexture* part = descriptor->FindSubTexture(rectangle);
-    if (part == nullptr) {
-      auto made = std::make_unique<YOpenGLTexture>();
-      made->Bitmap = &bitmap;
-      made->Source = rectangle;
-      part = descriptor->InsertSubTexture(std::move(made));
-      const YPoint size{rectangle.Right - rectangle.Left + 1, rectangle.Bottom - rectangle.Top + 1};
-      YBitmap copy(size.X, size.Y);
-      YRect all = YRect::FromSize(size.X, size.Y);
-      copy.CopyRect(all, bitmap, YPoint{rectangle.Left, rectangle.Top});
-      try {
-        part->Upload(copy, tile);
-      } catch (...) {
-        // Not kept: a later lookup would find its undefined pixels.
-        descriptor->RemoveSubTexture(part);
-        throw;
-      }
-    }
+    YOpenGLTexture* part = descriptor->GetPart(bitmap, rectangle, tile);
     if (!tile) rectangle = YRect::FromSize(part->Size.X, part->Size.Y);
     result = part;
   });

@@ -5,6 +5,14 @@
 // that need a texture of their own (too large for GL, or drawn as a repeating
 // pattern) hang below it as sub-textures, sorted by their source rectangles.
 //
+// A tall bitmap drawn a part at a time (a film strip: each frame a band of
+// its rows) gets a sub-texture for each band it is drawn from, made as the
+// band is first drawn: the part's rows and one beyond each edge (what a
+// smoothed sample there reads, so it blends as from the whole image), and
+// the caller's rectangle becomes the part's place in it. A first frame so
+// uploads one frame of each strip instead of all of them; drawn whole, the
+// image gets its whole texture, which then serves its parts too.
+//
 // Texture names are never deleted here: a texture may die on any thread with
 // no context current, so its name goes to the deletion queue
 // (YOpenGLShared::FlushTextureDeletions).
@@ -25,6 +33,7 @@ class YOpenGLTexture final : public YTextureDescriptor {
   // Flag bits.
   static constexpr uint8_t FlagUploaded = 0x01;
   static constexpr uint8_t FlagNoSmoothing = 0x02;  // the raster's own second flag bit, copied
+  static constexpr uint8_t FlagBandsOnly = 0x04;    // drawn in bands; the whole image not uploaded yet
   // Sub-textures are found by binary search; above this count an insertion
   // also finds its place by one.
   static constexpr size_t LinearInsertLimit = 7;
@@ -36,7 +45,8 @@ class YOpenGLTexture final : public YTextureDescriptor {
 
   // The texture to draw the rectangle of the bitmap with, made and uploaded
   // on demand; null for an empty bitmap or a failed upload. With tile clear
-  // and a part of its own, rectangle becomes the whole of that part.
+  // and a part of its own, rectangle becomes the whole of that part; with a
+  // band, the part's place in the band.
   static YOpenGLTexture* Get(YBitmap& bitmap, YRect& rectangle, bool tile);
   // The texture of a whole alpha mask; null for an empty mask or a failed
   // upload.
@@ -69,6 +79,14 @@ class YOpenGLTexture final : public YTextureDescriptor {
 
  private:
   static YOpenGLTexture* GetWhole(YBitmap& bitmap, bool tile);
+  // Whether the rectangle's part is drawn from a band of its own.
+  static bool TakesBand(const YBitmap& bitmap, const YRect& rectangle);
+  // The band's sub-texture, made and uploaded on demand; rectangle becomes
+  // the part's place in it.
+  static YOpenGLTexture* GetBand(YBitmap& bitmap, YRect& rectangle);
+  // The sub-texture of the source rectangle, made and uploaded on demand
+  // (raises when the upload fails; nothing is kept then).
+  YOpenGLTexture* GetPart(YBitmap& bitmap, const YRect& source, bool tile);
   template <typename Load>
   static YOpenGLTexture* GetUploaded(YRaster& image, const char* guardText, Load upload);
   void Upload(const YBitmap& bitmap, bool tile);

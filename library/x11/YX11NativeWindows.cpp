@@ -346,6 +346,8 @@ void YX11WindowSystem::SetWindowIcon(const YBitmap* icon) {
 }
 
 void YX11WindowSystem::DestroyNativeWindow(YControl* window) {
+  // A window closed before OpenGL's start ended waits for it here.
+  YDrawerOpenGL::FinishOpenGLStart();
   YNativeWindow* record = GetNativeWindow(window);
   if (record == nullptr) return;
   if (record->HasContext && contextHooks.Release) contextHooks.Release(window);

@@ -124,6 +124,11 @@ void YX11WindowSystem::Initialize() {
   XkbSetDetectableAutoRepeat(display->Get(), True, nullptr);
   QueryTouch();
   loop.AttachDisplay(display->Get(), [this](XEvent& event) { HandleEvent(event); });
+  // Mesa's start (its driver, the contexts, the first buffers) runs beside
+  // the building of the first window, and no longer before its first frame.
+  // Any mode but 0 takes the OpenGL visual, so it needs the start.
+  if (YGpuSettings::Get(YGpuSettings::Enable) != 0 && contextHooks.Create)
+    YDrawerOpenGL::StartOpenGLAhead(display->Get());
 }
 
 std::vector<YX11WindowSystem::Monitor> YX11WindowSystem::GetMonitors() {

@@ -103,6 +103,35 @@ TEST_F(PaintTest, TheSameRectangleTwiceReachesTheDirtyRegionOnce) {
 // The window's dirty region is the one exclusive box of both requests; the
 // window system gets each request apart (touching ones joined), so that it
 // paints and shows only them.
+// The window's activation repaints no control: a change of the state the
+// window shows makes the window system show the whole picture again (for the
+// drawer's overlay over an inactive window); a focus event that changes
+// nothing (the first one of a window shown active) asks for nothing.
+TEST_F(PaintTest, ActivationShowsTheWindowAgainOnlyForAChangeAndRepaintsNoControl) {
+  struct Case {
+    int32_t Active;
+    bool Shown;
+  };
+  const Case cases[] = {{1, true}, {1, false}, {0, true}, {0, false}, {1, true}};
+  Window->Clear(YControl::Flag::WindowActive);
+  Flushed();
+  Paint();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "active " << c.Active << " shown " << c.Shown);
+    W.System.ClearLog();
+    YControlEvent activation{};
+    activation.Window = Window;
+    activation.Type = YControlEvent::WindowActivation;
+    activation.Active = c.Active;
+    GuiTest::World::Send(*Window, activation);
+    EXPECT_EQ(Window->Has(YControl::Flag::WindowActive), c.Active != 0);
+    EXPECT_EQ(W.System.CallsOf("InvalidateWindowRectangle"),
+              c.Shown ? Log{"InvalidateWindowRectangle W (0, 0, 100, 80)"} : Log{});
+    EXPECT_EQ(Flushed(), Log{});
+    EXPECT_EQ(Paint(), Log{});
+  }
+}
+
 TEST_F(PaintTest, TwoRequestsMakeOneExclusiveBoxAndAreHandedOverApart) {
   // Controls at the window origin, so control and window coordinates agree.
   Painted* first = Child(*Window, "P", 0, 0, 50, 50);

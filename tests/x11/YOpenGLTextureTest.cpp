@@ -116,6 +116,77 @@ TEST_F(OpenGLTextureTest, UntiledPartsUseTheWholeTextureTiledPartsTheirOwn) {
   EXPECT_TRUE(Gl.Has("glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE}));
 }
 
+// A tall strip drawn a frame at a time: a band texture for each part as it
+// is first drawn (the part's rows and one beyond each edge, the rectangle
+// moved into it), the whole texture once the whole image is drawn, which
+// then serves the parts too; a changed bitmap starts again. Each step lists
+// the band it uploads (first row, rows; none: no upload) and where the part
+// lies in the texture it draws from.
+TEST_F(OpenGLTextureTest, StripFramesGetBandsAsTheyAreFirstDrawn) {
+  YBitmap strip = Gradient(20, 200);
+  struct Step {
+    YRect Part;
+    int32_t BandTop, BandRows;
+    YRect Drawn;
+    bool Whole;  // drawn from the image's own texture
+  };
+  const Step steps[] = {
+      {{0, 100, 19, 119}, 99, 22, {0, 1, 19, 20}, false},
+      {{0, 100, 19, 119}, -1, 0, {0, 1, 19, 20}, false},  // the same band again
+      {{2, 120, 9, 139}, 119, 22, {2, 1, 9, 20}, false},
+      {{0, 0, 19, 19}, 0, 21, {0, 0, 19, 19}, false},
+      {{0, 0, 19, 199}, 0, 200, {0, 0, 19, 199}, true},  // drawn whole: the whole texture
+      {{0, 180, 19, 199}, -1, 0, {0, 180, 19, 199}, true},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " rows " << step.Part.Top << " to " << step.Part.Bottom);
+      Gl.Clear();
+      YRect asked = step.Part;
+      YOpenGLTexture* texture = YOpenGLTexture::Get(strip, asked, false);
+      ASSERT_NE(texture, nullptr);
+      EXPECT_EQ(asked, step.Drawn);
+      EXPECT_EQ(texture == strip.GetTextureDescriptor(), step.Whole);
+      EXPECT_EQ(Gl.Count("glTexImage2D"), step.BandTop < 0 ? 0u : 1u);
+      if (step.BandTop < 0) continue;
+      EXPECT_TRUE(Gl.Has("glTexImage2D",
+                         {GL_TEXTURE_2D, 0, GL_RGBA, 20, double(step.BandRows), 0, GL_BGRA, GL_UNSIGNED_BYTE}));
+      EXPECT_EQ(texture->Size, (YPoint{20, step.BandRows}));
+      // The band holds the image's own rows.
+      for (int32_t row : {0, step.BandRows - 1})
+        EXPECT_EQ(Uploaded(7, row, 20), strip.GetPixel(7, step.BandTop + row)) << row;
+    }
+    strip.Fill(YColor::FromRgba(1, 2, 3));
+  }
+}
+
+// Parts of half the image or more, a palette image and the power-of-two
+// fallback's padded copies are uploaded whole.
+TEST_F(OpenGLTextureTest, LargePartsPaletteImagesAndPaddedCopiesUploadWhole) {
+  struct Case {
+    const char* What;
+    YRect Part;
+    bool Palette;
+    bool PowerOfTwo;
+  };
+  const Case cases[] = {{"half", {0, 0, 19, 99}, false, false},
+                        {"palette", {0, 100, 19, 109}, true, false},
+                        {"padded", {0, 100, 19, 109}, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    YOpenGLShared::NonPowerOfTwo = !c.PowerOfTwo;
+    YBitmap strip = Gradient(20, 200);
+    if (c.Palette) strip.CreatePalette(20, 200);
+    Gl.Clear();
+    YRect asked = c.Part;
+    ASSERT_NE(YOpenGLTexture::Get(strip, asked, false), nullptr);
+    EXPECT_EQ(Gl.Count("glTexImage2D"), 1u);
+    EXPECT_TRUE(Gl.Has("glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGBA, c.PowerOfTwo ? 32.0 : 20.0,
+                                        c.PowerOfTwo ? 256.0 : 200.0, 0, GL_BGRA, GL_UNSIGNED_BYTE}));
+    EXPECT_EQ(asked, c.Part);
+  }
+}
+
 TEST_F(OpenGLTextureTest, PowerOfTwoFallbackRepeatsTheEdges) {
   YOpenGLShared::NonPowerOfTwo = false;
   YBitmap bitmap = Gradient(100, 30);

@@ -153,6 +153,41 @@ TEST_F(OpenGLWindowTest, EveryWindowHasItsOwnContextBesideOneGlobal) {
   EXPECT_EQ(YDrawerOpenGL::GetGlobalContext(), nullptr);
 }
 
+// Every start of the window system begins OpenGL's start on a worker thread
+// (its own connection, the driver, the global context): a window made while
+// it runs waits for it, and a module that ends before it is done (no window,
+// a window never painted, a painted one) waits for it and takes it down.
+// Twice in the process, so the second start begins anew.
+TEST_F(OpenGLWindowTest, StartOnAnotherThreadIsWaitedForByTheWindowAndTheModulesEnd) {
+  NEEDS_DISPLAY();
+  enum Use { NoWindow, Unpainted, Painted };
+  for (int round = 0; round < 2; ++round) {
+    for (Use use : {NoWindow, Unpainted, Painted}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " use " << int(use));
+      Windows.clear();
+      Module.reset();
+      EXPECT_EQ(YDrawerOpenGL::GetGlobalContext(), nullptr);
+      Module = std::make_unique<YWindowsModule>();
+      Module->InitGui(nullptr, std::make_unique<RecordingStyle>(), nullptr);
+      System = static_cast<YX11WindowSystem*>(YWindows::GetWindowSystem());
+      X = System->GetDisplay().Get();
+      if (use == NoWindow) continue;
+      YControl& window = MakeWindow({10, 10}, {40, 30});
+      ASSERT_NE(DrawerOf(window), nullptr);
+      EXPECT_NE(YDrawerOpenGL::GetGlobalContext(), nullptr);
+      if (use == Painted) {
+        PaintBoxes(*DrawerOf(window), {40, 30}, {{{0, 0, 39, 29}, YColor::FromRgba(255, 0, 0)}});
+        YBitmap shot;
+        DrawerOf(window)->GetScreenShot(shot);
+        EXPECT_EQ(shot.GetPixel(5, 5), YColor::FromRgba(255, 0, 0, 255));
+      }
+    }
+  }
+  Windows.clear();
+  Module.reset();
+  EXPECT_EQ(YDrawerOpenGL::GetGlobalContext(), nullptr);
+}
+
 TEST_F(OpenGLWindowTest, HostContextCurrentBeforeOurPaintIsCurrentAfterIt) {
   NEEDS_DISPLAY();
   YControl& window = MakeWindow({10, 10}, {40, 30});
