@@ -190,6 +190,32 @@ void FillRunsFloat(float* dst, const float* values, const int32_t* ends, int32_t
   }
 }
 
+// dst[i] = src[i] x values[indices[i]]: gains looked up per element (a
+// column's gain for each bin of its run) and applied in one pass, each
+// product rounded once as MultiplyFloat's. The wider builds gather a vector's
+// gains at once, the SSE2 build loads them lane by lane.
+void MultiplyGatheredFloat(float* dst, const float* src, const float* values, const int32_t* indices, int32_t count) {
+  int32_t i = 0;
+#if TARNWICK_KERNEL_BUILD == 1
+  for (; i + kLanes <= count; i += kLanes) {
+    const VF gains =
+        _mm_setr_ps(values[indices[i]], values[indices[i + 1]], values[indices[i + 2]], values[indices[i + 3]]);
+    Store(dst + i, Mul(Load(src + i), gains));
+  }
+#elif TARNWICK_KERNEL_BUILD == 2
+  for (; i + kLanes <= count; i += kLanes) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices + i));
+    Store(dst + i, Mul(Load(src + i), _mm256_i32gather_ps(values, at, 4)));
+  }
+#elif TARNWICK_KERNEL_BUILD == 3
+  for (; i + kLanes <= count; i += kLanes) {
+    const __m512i at = _mm512_loadu_si512(indices + i);
+    Store(dst + i, Mul(Load(src + i), _mm512_i32gather_ps(at, values, 4)));
+  }
+#endif
+  for (; i < count; ++i) dst[i] = src[i] * values[indices[i]];
+}
+
 // dst[i] = dst[i] + (a[i] x gain) x b[i]: ScaleFloat of a, then
 // AddProductFloat, without storing the scaled a.
 void AddScaledProductFloat(float* dst, const float* a, const float* b, int32_t count, float gain) {

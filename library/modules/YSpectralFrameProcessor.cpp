@@ -61,13 +61,27 @@ void YSpectralFrameProcessor::RunStage(int32_t stage, float* const* inputFrames,
     return;
   }
 
+  // Each column's gain onto its run of Perm indices of the processed
+  // spectrum, looked up through the bins' columns as the output spectrum is
+  // written. DC and Nyquist (0 and 1) keep a gain of 1, and so does every
+  // index while the analysis is not set up for N (a set-up pending) and any
+  // past the last column's end (which is N once it is).
   const int32_t analysis = AnalysisChannels;
-  const int32_t gainCount = module->ChannelWorkBuffers.GetCount();
-  for (int32_t i = 0; i < Channels; ++i) {
+  const YAlignedFloatArray& columnGains = module->ChannelBuffers[2];
+  const int32_t columns = YSpectralDynamics::ColumnCount;
+  const int32_t gainCount = columnGains.Count() / columns;
+  const bool mapped = module->BinColumns.Count() >= blockSize && module->LogFrequencyMapper.GetFFTSize() == blockSize;
+  const int32_t covered = mapped ? std::clamp(module->ColumnBinEnds[columns - 1], 2, blockSize) : 2;
+  for (int32_t i = 0; i < Channels && blockSize >= 2; ++i) {
     const int32_t entry = analysis >= 2 ? i : 0;
     if (entry >= gainCount) break;
-    gKernelTable.MultiplyFloat(outputFrames[i], inputFrames[MainSet * ChannelStride + i],
-                               module->ChannelWorkBuffers[entry].Data(), blockSize);
+    const float* spectrum = inputFrames[MainSet * ChannelStride + i];
+    float* out = outputFrames[i];
+    out[0] = spectrum[0];
+    out[1] = spectrum[1];
+    gKernelTable.MultiplyGatheredFloat(out + 2, spectrum + 2, columnGains.Data() + entry * columns,
+                                       module->BinColumns.Data() + 2, covered - 2);
+    if (covered < blockSize) YVector::Copy(spectrum + covered, out + covered, blockSize - covered);
   }
 
   module->FinishFrame();

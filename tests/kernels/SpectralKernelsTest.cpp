@@ -1,9 +1,9 @@
 // The spectral stage's kernels in each build: the element-wise loops give the
 // bits of the scalar loops they replace (every product and sum rounded on its
 // own), the fused passes (scaled magnitudes, the tap convolution, the run
-// fills, the column mapping's interpolation and bin means) the bits of the
-// passes or scalar loops they replace, and the array logarithms and exponentials stay within their stated
-// units in the last place of the exact functions (the SSE2 build gives the C
+// fills, the gathered products, the column mapping's interpolation and bin
+// means) the bits of the passes or scalar loops they replace, and the array
+// logarithms and exponentials stay within their stated units in the last place of the exact functions (the SSE2 build gives the C
 // library's results), each element's result independent of where it lies.
 // The column detector kernels follow the scalar detector's formulas within a
 // few units in the last place (their logarithms and exponentials are the
@@ -188,6 +188,34 @@ TEST_P(SpectralKernelTest, RunFillsWriteEachRunsValueAndNothingBeyondTheLastRun)
       out.Fill(std::vector<float>(size_t(length), -1.0f));
       K().FillRunsFloat(out.Data(), values.data(), c.Ends.data(), count, c.Start, c.Limit);
       ASSERT_TRUE(SameArray(out.Data(), want, length));
+      ASSERT_TRUE(out.GuardsIntact());
+    }
+  }
+}
+
+// Each element times the value its index names, rounded once (the bits of
+// MultiplyFloat over a gathered copy), in place too: indices in runs as the
+// bins' columns have them, and scattered ones.
+TEST_P(SpectralKernelTest, GatheredProductsGiveTheBitsOfTheProductWithTheNamedValue) {
+  const std::vector<float> values = Signal(300, 17, true);
+  for (const Layout& l : Layouts(true)) {
+    SCOPED_TRACE(Where(l));
+    const std::vector<float> a = Signal(l.Count, uint32_t(l.Count) + 5, true);
+    for (const bool runs : {true, false}) {
+      std::vector<int32_t> indices(size_t(l.Count));
+      uint32_t state = uint32_t(l.Count) * 2654435761u + 1u;
+      for (int32_t i = 0; i < l.Count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        indices[size_t(i)] = runs ? std::min(i / 3, 299) : int32_t(state >> 8) % 300;
+      }
+      std::vector<float> want(a.size());
+      for (size_t i = 0; i < a.size(); ++i) want[i] = a[i] * values[size_t(indices[i])];
+      Guarded out(l.Count, l.Offset), in(l.Count, 1 - l.Offset);
+      out.Fill(l.InPlace ? a : std::vector<float>(a.size(), -1.0f));
+      in.Fill(a);
+      K().MultiplyGatheredFloat(out.Data(), l.InPlace ? out.Data() : in.Data(), values.data(), indices.data(),
+                                l.Count);
+      ASSERT_TRUE(SameArray(out.Data(), want, l.Count)) << (runs ? "runs" : "scattered");
       ASSERT_TRUE(out.GuardsIntact());
     }
   }
