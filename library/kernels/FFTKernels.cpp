@@ -174,9 +174,29 @@ struct Cx {
 };
 using CxV = Cx<4>;
 
+// a x b - c and a x b + c: fused (rounded once) on the vectors of the AVX2
+// and AVX-512 builds, two roundings on single floats and in the SSE2 build.
+TARNWICK_SIMD float FusedMulSub(float a, float b, float c) { return a * b - c; }
+TARNWICK_SIMD float FusedMulAdd(float a, float b, float c) { return a * b + c; }
+#if TARNWICK_KERNEL_BUILD >= 2
+TARNWICK_SIMD __m128 FusedMulSub(__m128 a, __m128 b, __m128 c) { return _mm_fmsub_ps(a, b, c); }
+TARNWICK_SIMD __m128 FusedMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fmadd_ps(a, b, c); }
+TARNWICK_SIMD __m256 FusedMulSub(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }
+TARNWICK_SIMD __m256 FusedMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
+#else
+TARNWICK_SIMD __m128 FusedMulSub(__m128 a, __m128 b, __m128 c) { return a * b - c; }
+TARNWICK_SIMD __m128 FusedMulAdd(__m128 a, __m128 b, __m128 c) { return a * b + c; }
+#endif
+#if TARNWICK_KERNEL_BUILD == 3
+TARNWICK_SIMD __m512 FusedMulSub(__m512 a, __m512 b, __m512 c) { return _mm512_fmsub_ps(a, b, c); }
+TARNWICK_SIMD __m512 FusedMulAdd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+#endif
+
+// a x w, the real part's product a.Im x w.Im and the imaginary part's
+// a.Im x w.Re rounded first, the other product fused with the sum.
 template <typename C>
 TARNWICK_SIMD C Multiply(C a, C w) {
-  return {a.Re * w.Re - a.Im * w.Im, a.Re * w.Im + a.Im * w.Re};
+  return {FusedMulSub(a.Re, w.Re, a.Im * w.Im), FusedMulAdd(a.Re, w.Im, a.Im * w.Re)};
 }
 
 // One radix-4 decimation-in-frequency butterfly for W = exp(-2 pi i / n),
@@ -574,7 +594,7 @@ int32_t PostForwardBlocks(Split z, float* x, int32_t m, const float* wr, const f
     const V er = half * (ar + br), ei = half * (ai - bi);
     const V fr = half * (ai + bi), fi = half * (br - ar);
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
-    const V tr = cr * fr - ci * fi, ti = cr * fi + ci * fr;
+    const V tr = FusedMulSub(cr, fr, ci * fi), ti = FusedMulAdd(cr, fi, ci * fr);
     VW::StorePairs(x + 2 * k, er + tr, ei + ti);
     VW::StorePairs(x + 2 * mirror, VW::Reverse(er - tr), VW::Reverse(ti - ei));
   }
@@ -618,7 +638,7 @@ int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, co
     const V er = ar + br, ei = ai - bi;
     const V dr = ar - br, di = ai + bi;
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
-    const V fr = dr * cr + di * ci, fi = di * cr - dr * ci;
+    const V fr = FusedMulAdd(dr, cr, di * ci), fi = FusedMulSub(di, cr, dr * ci);
     VW::StoreU(z.Im + k, sc * (er - fi));
     VW::StoreU(z.Re + k, sc * (ei + fr));
     VW::StoreU(z.Im + mirror, VW::Reverse(sc * (er + fi)));
