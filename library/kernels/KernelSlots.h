@@ -247,7 +247,7 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   /* column detectors whose state stays in arrays over the columns */ \
   X(172, DetectorColumnBankSteps, void, (const DetectorColumnBank* bank, int32_t first, int32_t count), OWN, 1) \
   /* spectral stage kernels: the column gains applied to the bins through a table of each bin's column */ \
-  X(173, MultiplyGatheredFloat, void, (float* dst, const float* src, const float* values, const int32_t* indices, int32_t count), OWN, 1) \
+  X(173, MultiplyGatheredPairsFloat, void, (float* dst, const float* src, const float* values, const int32_t* indices, int32_t pairCount), OWN, 1) \
   X(174, MultiplyDoubleGainsFloat, void, (float* dst, const float* src, const double* gains, int32_t count), OWN, 1)
 // clang-format on
 

@@ -305,9 +305,10 @@ class YSpectralDynamics : public YAudioPlugin {
   YLogFrequencyMapper LogFrequencyMapper;
   // The end (exclusive) of each column's range of Perm indices.
   int32_t ColumnBinEnds[ColumnCount] = {};
-  // The column of each Perm index from 2 on, from ColumnBinEnds (indices 0
-  // and 1, DC and Nyquist, are 0 and unused): the frames apply the column
-  // gains to the bins through it. N entries, sized with the FFT.
+  // The column of each bin k from 1 on (its Perm indices 2k and 2k + 1), from
+  // ColumnBinEnds, whose ends are even (entry 0, DC and Nyquist, is 0 and
+  // unused): the frames apply the column gains to the bins through it. N / 2
+  // entries, sized with the FFT.
   YAlignedVector<int32_t> BinColumns;
   YSmoothingKernel SmoothingKernel{1};
   // The detector input in force, taken from DetectorInputParameter by the

@@ -64,8 +64,8 @@ void YSpectralDynamics::ConfigureFFT(bool force) {
   const double overlap = ComputeOverlap(n);
   FrameRate = std::max(int32_t(std::nearbyint(InternalSampleRate / ((1.0 - overlap) * double(n)))), 1);
   // Filled by ConfigureAnalysis, which follows.
-  if (force || BinColumns.Count() != n) {
-    BinColumns.Resize(n, true);
+  if (force || BinColumns.Count() != n / 2) {
+    BinColumns.Resize(n / 2, true);
     BinColumns.Clear();
   }
 
@@ -125,9 +125,9 @@ void YSpectralDynamics::ConfigureAnalysis() {
   const float* positions = LogFrequencyMapper.GetBinPositions();
   for (int32_t i = 0; i < ColumnCount - 1; ++i) ColumnBinEnds[i] = 2 * int32_t(std::nearbyint(positions[i]));
   ColumnBinEnds[ColumnCount - 1] = FFTSize;
-  const int32_t bins = std::min(BinColumns.Count(), FFTSize);
-  for (int32_t i = 0, r = 2; i < ColumnCount; ++i) {
-    for (const int32_t end = std::min(ColumnBinEnds[i], bins); r < end; ++r) BinColumns[r] = i;
+  const int32_t bins = std::min(BinColumns.Count(), FFTSize / 2);
+  for (int32_t i = 0, k = 1; i < ColumnCount; ++i) {
+    for (const int32_t end = std::min(ColumnBinEnds[i] / 2, bins); k < end; ++k) BinColumns[k] = i;
   }
   SmoothingKernel.Configure(std::min(SmoothnessParameter.GetNumber() * ColumnCount, double(ColumnCount)), 0.0);
   const double slope = SlopeParameter.GetNumber();

@@ -70,8 +70,9 @@ void YSpectralFrameProcessor::RunStage(int32_t stage, float* const* inputFrames,
   const YAlignedFloatArray& columnGains = module->ChannelBuffers[2];
   const int32_t columns = YSpectralDynamics::ColumnCount;
   const int32_t gainCount = columnGains.Count() / columns;
-  const bool mapped = module->BinColumns.Count() >= blockSize && module->LogFrequencyMapper.GetFFTSize() == blockSize;
-  const int32_t covered = mapped ? std::clamp(module->ColumnBinEnds[columns - 1], 2, blockSize) : 2;
+  const bool mapped = module->BinColumns.Count() >= blockSize / 2 &&
+                      module->LogFrequencyMapper.GetFFTSize() == blockSize;
+  const int32_t covered = mapped ? std::clamp(module->ColumnBinEnds[columns - 1] & ~1, 2, blockSize) : 2;
   for (int32_t i = 0; i < Channels && blockSize >= 2; ++i) {
     const int32_t entry = analysis >= 2 ? i : 0;
     if (entry >= gainCount) break;
@@ -79,8 +80,8 @@ void YSpectralFrameProcessor::RunStage(int32_t stage, float* const* inputFrames,
     float* out = outputFrames[i];
     out[0] = spectrum[0];
     out[1] = spectrum[1];
-    gKernelTable.MultiplyGatheredFloat(out + 2, spectrum + 2, columnGains.Data() + entry * columns,
-                                       module->BinColumns.Data() + 2, covered - 2);
+    gKernelTable.MultiplyGatheredPairsFloat(out + 2, spectrum + 2, columnGains.Data() + entry * columns,
+                                            module->BinColumns.Data() + 1, covered / 2 - 1);
     if (covered < blockSize) YVector::Copy(spectrum + covered, out + covered, blockSize - covered);
   }
 

@@ -193,29 +193,32 @@ TEST_P(SpectralKernelTest, RunFillsWriteEachRunsValueAndNothingBeyondTheLastRun)
   }
 }
 
-// Each element times the value its index names, rounded once (the bits of
-// MultiplyFloat over a gathered copy), in place too: indices in runs as the
-// bins' columns have them, and scattered ones.
-TEST_P(SpectralKernelTest, GatheredProductsGiveTheBitsOfTheProductWithTheNamedValue) {
+// Each pair of elements times the value its index names, rounded once (the
+// bits of MultiplyFloat over a gathered copy), in place too: indices in runs
+// as the bins' columns have them, and scattered ones; pair counts of every
+// length (the layouts' lengths as pairs).
+TEST_P(SpectralKernelTest, GatheredPairProductsGiveTheBitsOfTheProductWithTheNamedValue) {
   const std::vector<float> values = Signal(300, 17, true);
   for (const Layout& l : Layouts(true)) {
     SCOPED_TRACE(Where(l));
-    const std::vector<float> a = Signal(l.Count, uint32_t(l.Count) + 5, true);
+    const int32_t pairs = l.Count;
+    const int32_t count = 2 * pairs;
+    const std::vector<float> a = Signal(count, uint32_t(count) + 5, true);
     for (const bool runs : {true, false}) {
-      std::vector<int32_t> indices(size_t(l.Count));
-      uint32_t state = uint32_t(l.Count) * 2654435761u + 1u;
-      for (int32_t i = 0; i < l.Count; ++i) {
+      std::vector<int32_t> indices(static_cast<size_t>(pairs));
+      uint32_t state = uint32_t(pairs) * 2654435761u + 1u;
+      for (int32_t k = 0; k < pairs; ++k) {
         state = state * 1664525u + 1013904223u;
-        indices[size_t(i)] = runs ? std::min(i / 3, 299) : int32_t(state >> 8) % 300;
+        indices[size_t(k)] = runs ? std::min(k / 3, 299) : int32_t(state >> 8) % 300;
       }
       std::vector<float> want(a.size());
-      for (size_t i = 0; i < a.size(); ++i) want[i] = a[i] * values[size_t(indices[i])];
-      Guarded out(l.Count, l.Offset), in(l.Count, 1 - l.Offset);
+      for (size_t i = 0; i < a.size(); ++i) want[i] = a[i] * values[size_t(indices[i / 2])];
+      Guarded out(count, l.Offset), in(count, 1 - l.Offset);
       out.Fill(l.InPlace ? a : std::vector<float>(a.size(), -1.0f));
       in.Fill(a);
-      K().MultiplyGatheredFloat(out.Data(), l.InPlace ? out.Data() : in.Data(), values.data(), indices.data(),
-                                l.Count);
-      ASSERT_TRUE(SameArray(out.Data(), want, l.Count)) << (runs ? "runs" : "scattered");
+      K().MultiplyGatheredPairsFloat(out.Data(), l.InPlace ? out.Data() : in.Data(), values.data(), indices.data(),
+                                     pairs);
+      ASSERT_TRUE(SameArray(out.Data(), want, count)) << (runs ? "runs" : "scattered");
       ASSERT_TRUE(out.GuardsIntact());
     }
   }
