@@ -232,9 +232,9 @@ void MultiplyDoubleGainsFloat(float* dst, const float* src, const double* gains,
   int32_t i = 0;
 #if TARNWICK_KERNEL_BUILD == 1
   for (; i + 2 <= count; i += 2) {
-    const __m128d x = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(src + i))));
-    _mm_store_sd(reinterpret_cast<double*>(dst + i),
-                 _mm_castps_pd(_mm_cvtpd_ps(_mm_mul_pd(x, _mm_loadu_pd(gains + i)))));
+    // Two floats in and out through 64-bit moves that need no alignment.
+    const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadu_si64(src + i)));
+    _mm_storeu_si64(dst + i, _mm_castps_si128(_mm_cvtpd_ps(_mm_mul_pd(x, _mm_loadu_pd(gains + i)))));
   }
 #elif TARNWICK_KERNEL_BUILD == 2
   for (; i + 4 <= count; i += 4)
