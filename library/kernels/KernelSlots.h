@@ -246,9 +246,8 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(171, SmallestFloat, float, (const float* src, int32_t count, float start), OWN, 1) \
   /* column detectors whose state stays in arrays over the columns */ \
   X(172, DetectorColumnBankSteps, void, (const DetectorColumnBank* bank, int32_t first, int32_t count), OWN, 1) \
-  /* spectral stage kernels: the column gains applied to the bins through a table of each bin's column */ \
-  X(173, MultiplyGatheredPairsFloat, void, (float* dst, const float* src, const float* values, const int32_t* indices, int32_t pairCount), OWN, 1) \
-  X(174, MultiplyDoubleGainsFloat, void, (float* dst, const float* src, const double* gains, int32_t count), OWN, 1)
+  /* spectral stage kernels: a float array times double gains (the column slope) */ \
+  X(173, MultiplyDoubleGainsFloat, void, (float* dst, const float* src, const double* gains, int32_t count), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 175;
+constexpr int kKernelSlotCount = 174;

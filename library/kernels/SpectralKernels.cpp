@@ -190,40 +190,6 @@ void FillRunsFloat(float* dst, const float* values, const int32_t* ends, int32_t
   }
 }
 
-// dst[2k] and dst[2k + 1] = src[2k] and src[2k + 1] x values[indices[k]]: a
-// gain looked up per complex pair (a column's gain for each bin of its run)
-// and applied in one pass, each product rounded once as MultiplyFloat's. The
-// wider builds gather half a vector's gains at once and spread each over its
-// pair, the SSE2 build loads two a vector.
-void MultiplyGatheredPairsFloat(float* dst, const float* src, const float* values, const int32_t* indices,
-                                int32_t pairCount) {
-  int32_t k = 0;
-#if TARNWICK_KERNEL_BUILD == 1
-  for (; k + 2 <= pairCount; k += 2) {
-    const float a = values[indices[k]], b = values[indices[k + 1]];
-    Store(dst + 2 * k, Mul(Load(src + 2 * k), _mm_setr_ps(a, a, b, b)));
-  }
-#elif TARNWICK_KERNEL_BUILD == 2
-  const __m256i pairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-  for (; k + 4 <= pairCount; k += 4) {
-    const __m128 gains = _mm_i32gather_ps(values, _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + k)), 4);
-    Store(dst + 2 * k, Mul(Load(src + 2 * k), _mm256_permutevar8x32_ps(_mm256_castps128_ps256(gains), pairs)));
-  }
-#else
-  const __m512i pairs = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
-  for (; k + 8 <= pairCount; k += 8) {
-    const __m256 gains =
-        _mm256_i32gather_ps(values, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices + k)), 4);
-    Store(dst + 2 * k, Mul(Load(src + 2 * k), _mm512_permutexvar_ps(pairs, _mm512_castps256_ps512(gains))));
-  }
-#endif
-  for (; k < pairCount; ++k) {
-    const float gain = values[indices[k]];
-    dst[2 * k] = src[2 * k] * gain;
-    dst[2 * k + 1] = src[2 * k + 1] * gain;
-  }
-}
-
 // dst[i] = float(double(src[i]) x gains[i]): a float array times double gains,
 // each product formed in double and rounded once to float (the column
 // slope's gains, whose running product GeometricGainFloat forms element after

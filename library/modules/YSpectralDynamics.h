@@ -305,11 +305,6 @@ class YSpectralDynamics : public YAudioPlugin {
   YLogFrequencyMapper LogFrequencyMapper;
   // The end (exclusive) of each column's range of Perm indices.
   int32_t ColumnBinEnds[ColumnCount] = {};
-  // The column of each bin k from 1 on (its Perm indices 2k and 2k + 1), from
-  // ColumnBinEnds, whose ends are even (entry 0, DC and Nyquist, is 0 and
-  // unused): the frames apply the column gains to the bins through it. N / 2
-  // entries, sized with the FFT.
-  YAlignedVector<int32_t> BinColumns;
   YSmoothingKernel SmoothingKernel{1};
   // The detector input in force, taken from DetectorInputParameter by the
   // update hook.
@@ -448,6 +443,9 @@ class YSpectralDynamics : public YAudioPlugin {
   int32_t FFTSize = 0;
   // The block processor's spread delay, set with FFTSize.
   int32_t SpreadDelay = 0;
+  // Per analysis channel the N gains of the Perm-packed spectrum; DC and
+  // Nyquist stay 1.
+  YAlignedBufferList ChannelWorkBuffers;
   YSpectralFrameProcessor FFTProcessor;
   // Set by the update hook (audio thread) and the capture for the editor
   // side, which takes it in ProcessUpdate.

@@ -63,10 +63,18 @@ void YSpectralDynamics::ConfigureFFT(bool force) {
   FFTSize = n;
   const double overlap = ComputeOverlap(n);
   FrameRate = std::max(int32_t(std::nearbyint(InternalSampleRate / ((1.0 - overlap) * double(n)))), 1);
-  // Filled by ConfigureAnalysis, which follows.
-  if (force || BinColumns.Count() != n / 2) {
-    BinColumns.Resize(n / 2, true);
-    BinColumns.Clear();
+
+  const int32_t analysis = FFTProcessor.AnalysisChannels;
+  const bool sized = ChannelWorkBuffers.GetCount() == analysis && analysis > 0 && ChannelWorkBuffers[0].Count() == n;
+  if (force || !sized) {
+    ChannelWorkBuffers.Truncate(analysis);
+    ChannelWorkBuffers.Grow(analysis);
+    for (int32_t a = 0; a < analysis; ++a) {
+      YAlignedFloatArray& gains = ChannelWorkBuffers[a];
+      gains.Resize(n, n < gains.Count());
+      // DC and Nyquist keep this 1 for good; the frames write the rest.
+      YVector::Set(1.0f, gains.Data(), n);
+    }
   }
 
   FFTProcessor.Owner = this;
@@ -86,7 +94,7 @@ void YSpectralDynamics::ConfigureFFT(bool force) {
 // Audio thread, from the update hook.
 void YSpectralDynamics::FollowFFTParameters() {
   const int32_t n = ComputeFFTSize();
-  if (n != FFTSize || FFTProcessor.WorkSpectra.GetCount() != FFTProcessor.AnalysisChannels) {
+  if (n != FFTSize || ChannelWorkBuffers.GetCount() != FFTProcessor.AnalysisChannels) {
     // A new size means new buffers and a new latency: the set-up runs off the
     // audio thread, and the frames keep the current size until then.
     const bool posted = TryPostOnce(FFTSetupRequest, this);
@@ -125,10 +133,6 @@ void YSpectralDynamics::ConfigureAnalysis() {
   const float* positions = LogFrequencyMapper.GetBinPositions();
   for (int32_t i = 0; i < ColumnCount - 1; ++i) ColumnBinEnds[i] = 2 * int32_t(std::nearbyint(positions[i]));
   ColumnBinEnds[ColumnCount - 1] = FFTSize;
-  const int32_t bins = std::min(BinColumns.Count(), FFTSize / 2);
-  for (int32_t i = 0, k = 1; i < ColumnCount; ++i) {
-    for (const int32_t end = std::min(ColumnBinEnds[i] / 2, bins); k < end; ++k) BinColumns[k] = i;
-  }
   SmoothingKernel.Configure(std::min(SmoothnessParameter.GetNumber() * ColumnCount, double(ColumnCount)), 0.0);
   const double slope = SlopeParameter.GetNumber();
   SlopeFactor = slope < MinSlope || std::fabs(slope) < SlopeTolerance ? 1.0 : std::exp(slope * SlopePerColumn);
@@ -149,7 +153,7 @@ bool YSpectralDynamics::FrameFitsLists(int32_t n) const {
   const int32_t analysis = FFTProcessor.AnalysisChannels;
   return FFTProcessor.WorkSpectra.GetCount() >= analysis && FFTProcessor.AnalysisColumns.GetCount() >= analysis &&
          FFTProcessor.StoredColumns.GetCount() >= analysis && FFTProcessor.FrameColumns.GetCount() >= analysis &&
-         DetectorChannels.GetCount() >= analysis * ColumnCount &&
+         ChannelWorkBuffers.GetCount() >= analysis && DetectorChannels.GetCount() >= analysis * ColumnCount &&
          ChannelBuffers[0].Count() >= analysis * ColumnCount && LogFrequencyMapper.GetFFTSize() == n &&
          LogFrequencyMapper.GetSpectrumLength() >= n / 2 + 1;
 }
@@ -336,9 +340,8 @@ void YSpectralDynamics::RunColumnDetectors(int32_t firstColumn, int32_t endColum
   }
 }
 
-// Audio thread: the columns' gains smoothed and equalised, per analysis
-// channel; the last stage applies them to the bins (a run of Perm indices per
-// column) as it writes the output spectra.
+// Audio thread: the columns' gains smoothed, equalised and spread onto the
+// Perm indices of every analysis channel.
 void YSpectralDynamics::SpreadColumnGains(int32_t n) {
   const int32_t analysis = FFTProcessor.AnalysisChannels;
   const int32_t channels = GetChannelCount();
@@ -361,6 +364,11 @@ void YSpectralDynamics::SpreadColumnGains(int32_t n) {
     }
     if (ApplyEQParameter.IsOn()) YVector::MulInPlace(equaliser, gains, ColumnCount);
     if (display) YVector::Mul(levels, gains, ChannelBuffers[1].Data() + first, ColumnCount);
+
+    // The gains onto the Perm indices, a run of indices per column; DC and
+    // Nyquist (0 and 1) stay 1.
+    const int32_t length = std::min(ChannelWorkBuffers[a].Count(), n);
+    gKernelTable.FillRunsFloat(ChannelWorkBuffers[a].Data(), gains, ColumnBinEnds, ColumnCount, 2, length);
   }
 }
 

@@ -61,28 +61,13 @@ void YSpectralFrameProcessor::RunStage(int32_t stage, float* const* inputFrames,
     return;
   }
 
-  // Each column's gain onto its run of Perm indices of the processed
-  // spectrum, looked up through the bins' columns as the output spectrum is
-  // written. DC and Nyquist (0 and 1) keep a gain of 1, and so does every
-  // index while the analysis is not set up for N (a set-up pending) and any
-  // past the last column's end (which is N once it is).
   const int32_t analysis = AnalysisChannels;
-  const YAlignedFloatArray& columnGains = module->ChannelBuffers[2];
-  const int32_t columns = YSpectralDynamics::ColumnCount;
-  const int32_t gainCount = columnGains.Count() / columns;
-  const bool mapped = module->BinColumns.Count() >= blockSize / 2 &&
-                      module->LogFrequencyMapper.GetFFTSize() == blockSize;
-  const int32_t covered = mapped ? std::clamp(module->ColumnBinEnds[columns - 1] & ~1, 2, blockSize) : 2;
-  for (int32_t i = 0; i < Channels && blockSize >= 2; ++i) {
+  const int32_t gainCount = module->ChannelWorkBuffers.GetCount();
+  for (int32_t i = 0; i < Channels; ++i) {
     const int32_t entry = analysis >= 2 ? i : 0;
     if (entry >= gainCount) break;
-    const float* spectrum = inputFrames[MainSet * ChannelStride + i];
-    float* out = outputFrames[i];
-    out[0] = spectrum[0];
-    out[1] = spectrum[1];
-    gKernelTable.MultiplyGatheredPairsFloat(out + 2, spectrum + 2, columnGains.Data() + entry * columns,
-                                            module->BinColumns.Data() + 1, covered / 2 - 1);
-    if (covered < blockSize) YVector::Copy(spectrum + covered, out + covered, blockSize - covered);
+    gKernelTable.MultiplyFloat(outputFrames[i], inputFrames[MainSet * ChannelStride + i],
+                               module->ChannelWorkBuffers[entry].Data(), blockSize);
   }
 
   module->FinishFrame();

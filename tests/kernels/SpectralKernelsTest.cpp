@@ -1,8 +1,8 @@
 // The spectral stage's kernels in each build: the element-wise loops give the
 // bits of the scalar loops they replace (every product and sum rounded on its
 // own), the fused passes (scaled magnitudes, the tap convolution, the run
-// fills, the gathered products, the column mapping's interpolation and bin
-// means) the bits of the passes or scalar loops they replace, and the array
+// fills, the double gains, the column mapping's interpolation and bin means)
+// the bits of the passes or scalar loops they replace, and the array
 // logarithms and exponentials stay within their stated units in the last place of the exact functions (the SSE2 build gives the C
 // library's results), each element's result independent of where it lies.
 // The column detector kernels follow the scalar detector's formulas within a
@@ -188,37 +188,6 @@ TEST_P(SpectralKernelTest, RunFillsWriteEachRunsValueAndNothingBeyondTheLastRun)
       out.Fill(std::vector<float>(size_t(length), -1.0f));
       K().FillRunsFloat(out.Data(), values.data(), c.Ends.data(), count, c.Start, c.Limit);
       ASSERT_TRUE(SameArray(out.Data(), want, length));
-      ASSERT_TRUE(out.GuardsIntact());
-    }
-  }
-}
-
-// Each pair of elements times the value its index names, rounded once (the
-// bits of MultiplyFloat over a gathered copy), in place too: indices in runs
-// as the bins' columns have them, and scattered ones; pair counts of every
-// length (the layouts' lengths as pairs).
-TEST_P(SpectralKernelTest, GatheredPairProductsGiveTheBitsOfTheProductWithTheNamedValue) {
-  const std::vector<float> values = Signal(300, 17, true);
-  for (const Layout& l : Layouts(true)) {
-    SCOPED_TRACE(Where(l));
-    const int32_t pairs = l.Count;
-    const int32_t count = 2 * pairs;
-    const std::vector<float> a = Signal(count, uint32_t(count) + 5, true);
-    for (const bool runs : {true, false}) {
-      std::vector<int32_t> indices(static_cast<size_t>(pairs));
-      uint32_t state = uint32_t(pairs) * 2654435761u + 1u;
-      for (int32_t k = 0; k < pairs; ++k) {
-        state = state * 1664525u + 1013904223u;
-        indices[size_t(k)] = runs ? std::min(k / 3, 299) : int32_t(state >> 8) % 300;
-      }
-      std::vector<float> want(a.size());
-      for (size_t i = 0; i < a.size(); ++i) want[i] = a[i] * values[size_t(indices[i / 2])];
-      Guarded out(count, l.Offset), in(count, 1 - l.Offset);
-      out.Fill(l.InPlace ? a : std::vector<float>(a.size(), -1.0f));
-      in.Fill(a);
-      K().MultiplyGatheredPairsFloat(out.Data(), l.InPlace ? out.Data() : in.Data(), values.data(), indices.data(),
-                                     pairs);
-      ASSERT_TRUE(SameArray(out.Data(), want, count)) << (runs ? "runs" : "scattered");
       ASSERT_TRUE(out.GuardsIntact());
     }
   }

@@ -139,15 +139,6 @@ class SpectralFixture {
 
   const float* Powers(int32_t a) { return M().FFTProcessor.AnalysisColumns[a].Data(); }
   const float* Gains(int32_t a) { return M().ChannelBuffers[2].Data() + a * Columns; }
-  // The gain of each Perm index of analysis channel a's frame: its column's
-  // over the column's run of indices, 1 at DC and Nyquist.
-  std::vector<float> BinGains(int32_t a) {
-    std::vector<float> gains(size_t(N()), 1.0f);
-    for (int32_t i = 0, r = 2; i < Columns; ++i) {
-      for (; r < std::min(M().ColumnBinEnds[i], N()); ++r) gains[size_t(r)] = Gains(a)[i];
-    }
-    return gains;
-  }
 
   std::unique_ptr<YAudioPlugin> Plugin;
   std::vector<float> Poison;
@@ -220,6 +211,10 @@ TEST(YSpectralFrameProcessor, OverlapAndFrameRateFollowTheResolution) {
   f.M().ResolutionParameter.GetDoubleValue().SetNumber(1e-9);
   f.M().ConfigureFFT(false);
   EXPECT_EQ(f.M().FFTProcessor.Overlap, 0.99999);
+  // Gain buffers hold N ones, one list entry per analysis channel.
+  ASSERT_EQ(f.M().ChannelWorkBuffers.GetCount(), 1);
+  ASSERT_EQ(f.M().ChannelWorkBuffers[0].Count(), 512);
+  for (int32_t k = 0; k < 512; ++k) ASSERT_EQ(f.M().ChannelWorkBuffers[0][k], 1.0f);
 }
 
 TEST(YSpectralFrameProcessor, ColumnEndsAtHighQuality) {
@@ -288,7 +283,7 @@ TEST(YSpectralFrameProcessor, HandlersOfLinkQualityAndLookAhead) {
   f.M().LinkParameter.UpdateEvent.ExecuteImmediately(YEventArgs{nullptr, &f.M().LinkParameter, 0});
   EXPECT_EQ(f.M().FFTProcessor.AnalysisChannels, 2);
   EXPECT_EQ(f.M().DetectorChannels.GetCount(), 2 * Columns);
-  EXPECT_EQ(f.M().FFTProcessor.WorkSpectra.GetCount(), 2);
+  EXPECT_EQ(f.M().ChannelWorkBuffers.GetCount(), 2);
   EXPECT_EQ(f.M().FFTProcessor.StoredColumns.GetCount(), 2);
   EXPECT_EQ(f.M().ChannelBuffers[3].Count(), 2 * Columns);
   // Quality asks for the latency refresh at once, look-ahead a quarter second
@@ -322,13 +317,16 @@ TEST(YSpectralFrameProcessor, ColumnGainsAreTheDetectorsGainsOfTheColumnPowers) 
   }
   EXPECT_GT(reduced, 100) << "the spectra reach the compressing part of the curve";
 
-  // Spread onto the Perm indices and applied; DC and Nyquist untouched. The
-  // columns' runs cover every index.
-  EXPECT_EQ(f.M().ColumnBinEnds[Columns - 1], n);
-  const std::vector<float> binGains = f.BinGains(0);
-  EXPECT_EQ(f.Outputs[0][0], main[0]);
-  EXPECT_EQ(f.Outputs[0][1], main[1]);
-  for (int32_t k = 0; k < n; ++k) ASSERT_EQ(f.Outputs[0][size_t(k)], main[size_t(k)] * binGains[size_t(k)]) << k;
+  // Spread onto the Perm indices and applied; DC and Nyquist untouched.
+  const float* binGains = f.M().ChannelWorkBuffers[0].Data();
+  EXPECT_EQ(binGains[0], 1.0f);
+  EXPECT_EQ(binGains[1], 1.0f);
+  int32_t r = 2;
+  for (int32_t i = 0; i < Columns; ++i) {
+    for (; r < f.M().ColumnBinEnds[i]; ++r) ASSERT_EQ(binGains[r], f.Gains(0)[i]) << i << " " << r;
+  }
+  EXPECT_EQ(r, n);
+  for (int32_t k = 0; k < n; ++k) ASSERT_EQ(f.Outputs[0][size_t(k)], main[size_t(k)] * binGains[k]) << k;
   EXPECT_FLOAT_EQ(f.M().MinimumGain, *std::min_element(f.Gains(0), f.Gains(0) + Columns));
 }
 
@@ -411,9 +409,8 @@ TEST(YSpectralFrameProcessor, LinkedChannelsHearTheAverageSpectrum) {
       }
     }
     // Each output uses its own gains only without link.
-    const std::vector<float> gains1 = f.BinGains(link ? 0 : 1);
-    for (int32_t k = 0; k < n; ++k)
-      ASSERT_EQ(f.Outputs[1][size_t(k)], f.Copies[1][size_t(k)] * gains1[size_t(k)]) << k;
+    const float* gains1 = f.M().ChannelWorkBuffers[link ? 0 : 1].Data();
+    for (int32_t k = 0; k < n; ++k) ASSERT_EQ(f.Outputs[1][size_t(k)], f.Copies[1][size_t(k)] * gains1[k]) << k;
   }
 }
 
@@ -461,17 +458,16 @@ TEST(YSpectralFrameProcessor, MaximumFrequencyGivesOneGainWithoutSmoothing) {
   f.ConfigureDetector();
   const int32_t n = f.N();
   const auto detection = RandomSpectrum(n, 10);
-  const auto main = RandomSpectrum(n, 11);
-  f.Run({main}, {detection}, {{}});
+  f.Run({RandomSpectrum(n, 11)}, {detection}, {{}});
   const std::vector<float> x = f.ExpectedColumns(detection);
   const float loudest = *std::max_element(x.begin(), x.end());
   const double gain = ReferenceGain(f.M().FrameRate, double(loudest) * double(loudest));
   EXPECT_LT(gain, 0.9);
   for (int32_t i = 0; i < Columns; ++i) ASSERT_NEAR(f.Gains(0)[i], gain, 1e-6) << i;
-  // The one gain on every index but DC and Nyquist.
-  EXPECT_EQ(f.Outputs[0][0], main[0]);
-  EXPECT_EQ(f.Outputs[0][1], main[1]);
-  for (int32_t k = 2; k < n; ++k) ASSERT_EQ(f.Outputs[0][size_t(k)], main[size_t(k)] * f.Gains(0)[0]) << k;
+  const float* binGains = f.M().ChannelWorkBuffers[0].Data();
+  EXPECT_EQ(binGains[0], 1.0f);
+  EXPECT_EQ(binGains[1], 1.0f);
+  for (int32_t k = 2; k < n; ++k) ASSERT_EQ(binGains[k], f.Gains(0)[0]) << k;
   EXPECT_NEAR(f.M().MinimumGain, gain, 1e-6);
 }
 
@@ -539,7 +535,8 @@ TEST(YSpectralFrameProcessor, FramesAllocateNothingAndKeepTheirLists) {
   std::vector<std::vector<float>> detection = {RandomSpectrum(n, 24), RandomSpectrum(n, 25)};
   f.Run(main, detection, detection);  // the test's own buffers settle
   YSpectralFrameProcessor& p = f.M().FFTProcessor;
-  const float* before[] = {p.WorkSpectra[1].Data(), p.AnalysisColumns[1].Data(), p.StoredColumns[1].Data()};
+  const float* before[] = {p.WorkSpectra[1].Data(), p.AnalysisColumns[1].Data(), p.StoredColumns[1].Data(),
+                           f.M().ChannelWorkBuffers[1].Data()};
   f.M().AnalyserDisplayAttached = true;
   CountingAllocator::Scope scope;
   for (int32_t mode = 0; mode < YSpectralDynamics::DetectorInputCount; ++mode) {
@@ -547,14 +544,15 @@ TEST(YSpectralFrameProcessor, FramesAllocateNothingAndKeepTheirLists) {
     f.M().FFTProcessor.ProcessFrames(f.Inputs.data(), f.OutputTable.data(), n);
   }
   EXPECT_EQ(scope.Allocations(), 0);
-  const float* after[] = {p.WorkSpectra[1].Data(), p.AnalysisColumns[1].Data(), p.StoredColumns[1].Data()};
+  const float* after[] = {p.WorkSpectra[1].Data(), p.AnalysisColumns[1].Data(), p.StoredColumns[1].Data(),
+                          f.M().ChannelWorkBuffers[1].Data()};
   for (size_t i = 0; i < std::size(before); ++i) EXPECT_EQ(before[i], after[i]) << i;
 }
 
 TEST(YSpectralFrameProcessor, QualityChangeAsksForASetUpOffTheAudioThread) {
   SpectralFixture f(1, true);
   ASSERT_EQ(f.N(), 512);
-  const float* spectrum = f.M().FFTProcessor.WorkSpectra[0].Data();
+  const float* gains = f.M().ChannelWorkBuffers[0].Data();
 
   // A new resolution at the same size: the new hop at once, nothing asked.
   f.M().ResolutionParameter.GetDoubleValue().SetNumber(0.002);
@@ -572,7 +570,7 @@ TEST(YSpectralFrameProcessor, QualityChangeAsksForASetUpOffTheAudioThread) {
   f.M().UpdateHook();
   EXPECT_EQ(f.N(), 512);
   EXPECT_EQ(f.M().FFTProcessor.BlockSize, 512);
-  EXPECT_EQ(f.M().FFTProcessor.WorkSpectra[0].Data(), spectrum);
+  EXPECT_EQ(f.M().ChannelWorkBuffers[0].Data(), gains);
   EXPECT_EQ(f.M().FFTSetupRequest.GetPendingCount(), 1);
   f.M().UpdateHook();
   EXPECT_EQ(f.M().FFTSetupRequest.GetPendingCount(), 1) << "asked once";
@@ -580,6 +578,7 @@ TEST(YSpectralFrameProcessor, QualityChangeAsksForASetUpOffTheAudioThread) {
   f.M().FFTSetupRequest.ExecuteImmediately(YEventArgs{nullptr, nullptr, 0});
   EXPECT_EQ(f.N(), 1024);
   EXPECT_EQ(f.M().FFTProcessor.BlockSize, 1024);
+  EXPECT_EQ(f.M().ChannelWorkBuffers[0].Count(), 1024);
   EXPECT_EQ(f.M().FFTProcessor.WorkSpectra[0].Count(), 1024);
   // N and the spread delay: the default resolution's hop at 48 kHz.
   EXPECT_EQ(f.M().GetLatency(), 1024 + 480);
