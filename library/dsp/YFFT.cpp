@@ -89,6 +89,20 @@ void YFFT::Forward(float* data) {
   plan->Forward(plan, data, PrepareWork());
 }
 
+void YFFT::ForwardWindowed(const float* in, const float* window, float* out) {
+  if (!PlanData) return;
+  const auto* plan = static_cast<const FFTPlan*>(PlanData);
+  const int32_t m = plan->HalfSize;
+  if (m < 1) return;
+  if (m == 1) {
+    const float a = in[0] * window[0], b = in[1] * window[1];
+    out[0] = a + b;
+    out[1] = a - b;
+    return;
+  }
+  plan->ForwardWindowed(plan, in, window, out, PrepareWork());
+}
+
 void YFFT::Inverse(float* data) {
   if (!PlanData) return;
   const auto* plan = static_cast<const FFTPlan*>(PlanData);

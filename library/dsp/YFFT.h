@@ -25,6 +25,10 @@ struct YFFT {
   // Forward transform of N real samples, in place, into Perm packing. Never
   // scales. Does nothing without a plan.
   void Forward(float* data);
+  // Forward transform of in[i] x window[i] (N each) into `out`, the products
+  // rounded as a separate pass over the block would round them, without
+  // storing the windowed block. `in` may be `out`. Does nothing without a plan.
+  void ForwardWindowed(const float* in, const float* window, float* out);
   // Inverse transform of a Perm-packed spectrum, in place, into N real
   // samples; divides by N when the plan was made with `NormaliseInverse`.
   void Inverse(float* data);

@@ -227,9 +227,9 @@ void YFFTProcessor::RunFrameUnit(int32_t unit) {
       if (++seen == unit / channels) set = s;
     }
     const int32_t c = unit % channels;
-    float* frame = InputFrameTable[set * stride + c];
-    gKernelTable.MultiplyFloat(frame, InputBufferTable[set * stride + c] + FrameInputStart, Window.GetTable(), n);
-    FFT.Forward(frame);
+    // The window is applied as the transform reads the block.
+    FFT.ForwardWindowed(InputBufferTable[set * stride + c] + FrameInputStart, Window.GetTable(),
+                        InputFrameTable[set * stride + c]);
     return;
   }
   unit -= FrameForwardUnits;

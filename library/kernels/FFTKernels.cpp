@@ -33,8 +33,9 @@ struct Vec<4> {
     _MM_TRANSPOSE4_PS(a, b, c, d);
     _mm_store_ps(p, a), _mm_store_ps(p + 4, b), _mm_store_ps(p + 8, c), _mm_store_ps(p + 12, d);
   }
-  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
-    const V lo = _mm_loadu_ps(p), hi = _mm_loadu_ps(p + 4);
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 4), a, b); }
+  // The even and odd elements of the 2W floats lo, hi.
+  TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     a = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
     b = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
   }
@@ -79,9 +80,9 @@ struct Vec<8> {
     const __m256i index = _mm256_setr_epi32(first, first, first, first, first + 1, first + 1, first + 1, first + 1);
     return _mm256_permutevar8x32_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w)), index);
   }
-  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 8), a, b); }
+  TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     // In-lane shuffles leave the 64-bit quarters in the order 0 2 1 3.
-    const V lo = _mm256_loadu_ps(p), hi = _mm256_loadu_ps(p + 8);
     const V even = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
     const V odd = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
     a = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(even), _MM_SHUFFLE(3, 1, 2, 0)));
@@ -135,8 +136,8 @@ struct Vec<16> {
     return _mm512_permutexvar_ps(_mm512_add_epi32(index, _mm512_set1_epi32(first)),
                                  _mm512_broadcast_f32x4(_mm_load_ps(w)));
   }
-  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) {
-    const V lo = _mm512_loadu_ps(p), hi = _mm512_loadu_ps(p + 16);
+  TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 16), a, b); }
+  TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     a = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
     b = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), hi);
   }
@@ -173,9 +174,29 @@ struct Cx {
 };
 using CxV = Cx<4>;
 
+// a x b - c and a x b + c: fused (rounded once) on the vectors of the AVX2
+// and AVX-512 builds, two roundings on single floats and in the SSE2 build.
+TARNWICK_SIMD float FusedMulSub(float a, float b, float c) { return a * b - c; }
+TARNWICK_SIMD float FusedMulAdd(float a, float b, float c) { return a * b + c; }
+#if TARNWICK_KERNEL_BUILD >= 2
+TARNWICK_SIMD __m128 FusedMulSub(__m128 a, __m128 b, __m128 c) { return _mm_fmsub_ps(a, b, c); }
+TARNWICK_SIMD __m128 FusedMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fmadd_ps(a, b, c); }
+TARNWICK_SIMD __m256 FusedMulSub(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }
+TARNWICK_SIMD __m256 FusedMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
+#else
+TARNWICK_SIMD __m128 FusedMulSub(__m128 a, __m128 b, __m128 c) { return a * b - c; }
+TARNWICK_SIMD __m128 FusedMulAdd(__m128 a, __m128 b, __m128 c) { return a * b + c; }
+#endif
+#if TARNWICK_KERNEL_BUILD == 3
+TARNWICK_SIMD __m512 FusedMulSub(__m512 a, __m512 b, __m512 c) { return _mm512_fmsub_ps(a, b, c); }
+TARNWICK_SIMD __m512 FusedMulAdd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+#endif
+
+// a x w, the real part's product a.Im x w.Im and the imaginary part's
+// a.Im x w.Re rounded first, the other product fused with the sum.
 template <typename C>
 TARNWICK_SIMD C Multiply(C a, C w) {
-  return {a.Re * w.Re - a.Im * w.Im, a.Re * w.Im + a.Im * w.Re};
+  return {FusedMulSub(a.Re, w.Re, a.Im * w.Im), FusedMulAdd(a.Re, w.Im, a.Im * w.Re)};
 }
 
 // One radix-4 decimation-in-frequency butterfly for W = exp(-2 pi i / n),
@@ -345,14 +366,19 @@ void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
 
 // The first radix-4 pass (stride 1, n/4 a multiple of 4): four butterflies p
 // side by side; their outputs are transposed into place. Reads either split
-// input or interleaved complex input (the real block itself).
-template <bool Interleaved>
-void Radix4First(const float* interleaved, Split in, Split out, int32_t n, const float* tw) {
+// input or interleaved complex input (the real block itself), Windowed: times
+// the window, element by element, as it is loaded.
+template <bool Interleaved, bool Windowed>
+void Radix4First(const float* interleaved, const float* window, Split in, Split out, int32_t n, const float* tw) {
   const int32_t m = n / 4;
   auto load = [&](int32_t index) -> CxV {
     if constexpr (Interleaved) {
-      const __m128 lo = _mm_loadu_ps(interleaved + 2 * index);
-      const __m128 hi = _mm_loadu_ps(interleaved + 2 * index + 4);
+      __m128 lo = _mm_loadu_ps(interleaved + 2 * index);
+      __m128 hi = _mm_loadu_ps(interleaved + 2 * index + 4);
+      if constexpr (Windowed) {
+        lo = _mm_mul_ps(lo, _mm_loadu_ps(window + 2 * index));
+        hi = _mm_mul_ps(hi, _mm_loadu_ps(window + 2 * index + 4));
+      }
       return {_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))};
     } else {
       return {_mm_load_ps(in.Re + index), _mm_load_ps(in.Im + index)};
@@ -377,14 +403,20 @@ void Radix4First(const float* interleaved, Split in, Split out, int32_t n, const
 
 // The first radix-4 pass with W butterflies p side by side (n/4 a multiple
 // of W), twiddles from the plain arrays `tw` (`stride` floats apart). Reads
-// split input or interleaved complex input (the real block itself).
-template <int W, bool Interleaved>
-void Radix4FirstWide(const float* interleaved, Split in, Split out, int32_t n, const float* tw, int32_t stride) {
+// split input or interleaved complex input (the real block itself), as
+// Radix4First.
+template <int W, bool Interleaved, bool Windowed>
+void Radix4FirstWide(const float* interleaved, const float* window, Split in, Split out, int32_t n, const float* tw,
+                     int32_t stride) {
   using VW = Vec<W>;
   const int32_t m = n / 4;
   auto load = [&](int32_t index) -> Cx<W> {
     Cx<W> v;
-    if constexpr (Interleaved) {
+    if constexpr (Interleaved && Windowed) {
+      const float* x = interleaved + 2 * index;
+      const float* w = window + 2 * index;
+      VW::Deinterleave(VW::LoadU(x) * VW::LoadU(w), VW::LoadU(x + W) * VW::LoadU(w + W), v.Re, v.Im);
+    } else if constexpr (Interleaved) {
       VW::LoadPairs(interleaved + 2 * index, v.Re, v.Im);
     } else {
       v = Load<W>(in, index);
@@ -403,14 +435,15 @@ void Radix4FirstWide(const float* interleaved, Split in, Split out, int32_t n, c
 }
 
 // The first pass (radix 4, stride 1, n >= 16) at the widest width n allows.
-template <bool Interleaved>
-void RunFirstPass(const FFTPlan* plan, const float* tables, const float* interleaved, Split in, Split out) {
+template <bool Interleaved, bool Windowed = false>
+void RunFirstPass(const FFTPlan* plan, const float* tables, const float* interleaved, const float* window, Split in,
+                  Split out) {
   const FFTPassInfo& pass = plan->Passes[0];
   if (kWide > 4 && pass.Length / 4 % kWide == 0) {
-    Radix4FirstWide<kWide, Interleaved>(interleaved, in, out, pass.Length, tables + plan->FirstTwiddles,
-                                        plan->FirstStride);
+    Radix4FirstWide<kWide, Interleaved, Windowed>(interleaved, window, in, out, pass.Length,
+                                                  tables + plan->FirstTwiddles, plan->FirstStride);
   } else {
-    Radix4First<Interleaved>(interleaved, in, out, pass.Length, tables + pass.Twiddles);
+    Radix4First<Interleaved, Windowed>(interleaved, window, in, out, pass.Length, tables + pass.Twiddles);
   }
 }
 
@@ -531,7 +564,7 @@ Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, floa
     } else if (pass.Radix == 2) {
       Radix2Scalar(current, other, pass.Stride);
     } else if (pass.Length >= 16) {
-      RunFirstPass<false>(plan, tables, nullptr, current, other);
+      RunFirstPass<false>(plan, tables, nullptr, nullptr, current, other);
     } else {
       Radix4Scalar(current, other, pass.Length, pass.Stride, tables + pass.Twiddles);
     }
@@ -561,7 +594,7 @@ int32_t PostForwardBlocks(Split z, float* x, int32_t m, const float* wr, const f
     const V er = half * (ar + br), ei = half * (ai - bi);
     const V fr = half * (ai + bi), fi = half * (br - ar);
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
-    const V tr = cr * fr - ci * fi, ti = cr * fi + ci * fr;
+    const V tr = FusedMulSub(cr, fr, ci * fi), ti = FusedMulAdd(cr, fi, ci * fr);
     VW::StorePairs(x + 2 * k, er + tr, ei + ti);
     VW::StorePairs(x + 2 * mirror, VW::Reverse(er - tr), VW::Reverse(ti - ei));
   }
@@ -605,7 +638,7 @@ int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, co
     const V er = ar + br, ei = ai - bi;
     const V dr = ar - br, di = ai + bi;
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
-    const V fr = dr * cr + di * ci, fi = di * cr - dr * ci;
+    const V fr = FusedMulAdd(dr, cr, di * ci), fi = FusedMulSub(di, cr, dr * ci);
     VW::StoreU(z.Im + k, sc * (er - fi));
     VW::StoreU(z.Re + k, sc * (ei + fr));
     VW::StoreU(z.Im + mirror, VW::Reverse(sc * (er + fi)));
@@ -638,7 +671,11 @@ void PreInverse(const float* x, Split z, int32_t m, const float* wr, const float
 
 }  // namespace
 
-void FFTForward(const FFTPlan* plan, float* data, float* work) {
+namespace {
+
+// The forward transform of `in` (times `window` when Windowed) into `out`.
+template <bool Windowed>
+void Forward(const FFTPlan* plan, const float* in, const float* window, float* out, float* work) {
   const int32_t m = plan->HalfSize;
   Split a, b;
   WorkArrays(work, m, a, b);
@@ -647,17 +684,25 @@ void FFTForward(const FFTPlan* plan, float* data, float* work) {
   const FFTPassInfo& first = plan->Passes[0];
   if (first.Radix == 4 && first.Length >= 16) {
     // The first pass reads the real block directly as complex samples.
-    RunFirstPass<true>(plan, tables, data, a, b);
+    RunFirstPass<true, Windowed>(plan, tables, in, window, a, b);
     result = RunPasses(plan, 1, b, a, nullptr);
   } else {
     for (int32_t n = 0; n < m; ++n) {
-      a.Re[n] = data[2 * n];
-      a.Im[n] = data[2 * n + 1];
+      a.Re[n] = Windowed ? in[2 * n] * window[2 * n] : in[2 * n];
+      a.Im[n] = Windowed ? in[2 * n + 1] * window[2 * n + 1] : in[2 * n + 1];
     }
     result = RunPasses(plan, 0, a, b, nullptr);
   }
   const float* postRe = tables + plan->PostTwiddles;
-  PostForward(result, data, m, postRe, postRe + plan->PostStride);
+  PostForward(result, out, m, postRe, postRe + plan->PostStride);
+}
+
+}  // namespace
+
+void FFTForward(const FFTPlan* plan, float* data, float* work) { Forward<false>(plan, data, nullptr, data, work); }
+
+void FFTForwardWindowed(const FFTPlan* plan, const float* in, const float* window, float* out, float* work) {
+  Forward<true>(plan, in, window, out, work);
 }
 
 void FFTInverse(const FFTPlan* plan, float* data, float* work) {

@@ -35,6 +35,12 @@ struct FFTPassInfo {
 
 struct FFTPlan;
 using FFTTransform = void (*)(const FFTPlan* plan, float* data, float* work);
+// The forward transform of the block `in` times `window` (element by element,
+// each product rounded once, as a separate pass over the block would), into
+// `out`; the first pass reads the products as it loads the block, so the
+// windowed block is never stored. `in` may be `out`.
+using FFTWindowedTransform = void (*)(const FFTPlan* plan, const float* in, const float* window, float* out,
+                                      float* work);
 
 struct FFTPlan {
   int32_t HalfSize;  // M = N/2
@@ -49,6 +55,7 @@ struct FFTPlan {
   int32_t FirstStride;
   FFTTransform Forward;  // the build chosen for this processor
   FFTTransform Inverse;
+  FFTWindowedTransform ForwardWindowed;
   FFTPassInfo Passes[kFFTMaxPasses];
 };
 
@@ -73,16 +80,20 @@ const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, K
 
 // Forward: N real samples in place into Perm packing. Inverse: Perm packing in
 // place into N real samples, times the plan's inverse scale. `work` holds
-// FFTWorkBytes, aligned to kFFTMemoryAlignment.
+// FFTWorkBytes, aligned to kFFTMemoryAlignment. FFTForwardWindowed: see
+// FFTWindowedTransform.
 namespace sse2 {
 void FFTForward(const FFTPlan* plan, float* data, float* work);
+void FFTForwardWindowed(const FFTPlan* plan, const float* in, const float* window, float* out, float* work);
 void FFTInverse(const FFTPlan* plan, float* data, float* work);
 }  // namespace sse2
 namespace avx2 {
 void FFTForward(const FFTPlan* plan, float* data, float* work);
+void FFTForwardWindowed(const FFTPlan* plan, const float* in, const float* window, float* out, float* work);
 void FFTInverse(const FFTPlan* plan, float* data, float* work);
 }  // namespace avx2
 namespace avx512 {
 void FFTForward(const FFTPlan* plan, float* data, float* work);
+void FFTForwardWindowed(const FFTPlan* plan, const float* in, const float* window, float* out, float* work);
 void FFTInverse(const FFTPlan* plan, float* data, float* work);
 }  // namespace avx512

@@ -61,6 +61,9 @@ const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, K
   layout.Inverse = build == KernelBuild::Avx512 ? avx512::FFTInverse
                    : build == KernelBuild::Avx2 ? avx2::FFTInverse
                                                 : sse2::FFTInverse;
+  layout.ForwardWindowed = build == KernelBuild::Avx512 ? avx512::FFTForwardWindowed
+                           : build == KernelBuild::Avx2 ? avx2::FFTForwardWindowed
+                                                        : sse2::FFTForwardWindowed;
 
   auto* bytes = static_cast<uint8_t*>(memory);
   std::memset(bytes, 0, kFFTTablesOffset + size_t(floats) * sizeof(float));

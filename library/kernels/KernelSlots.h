@@ -245,7 +245,9 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   X(170, BinMeansFloat, void, (float* out, const float* values, const int32_t* edges, int32_t count), OWN, 1) \
   X(171, SmallestFloat, float, (const float* src, int32_t count, float start), OWN, 1) \
   /* column detectors whose state stays in arrays over the columns */ \
-  X(172, DetectorColumnBankSteps, void, (const DetectorColumnBank* bank, int32_t first, int32_t count), OWN, 1)
+  X(172, DetectorColumnBankSteps, void, (const DetectorColumnBank* bank, int32_t first, int32_t count), OWN, 1) \
+  /* spectral stage kernels: a float array times double gains (the column slope) */ \
+  X(173, MultiplyDoubleGainsFloat, void, (float* dst, const float* src, const double* gains, int32_t count), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 173;
+constexpr int kKernelSlotCount = 174;

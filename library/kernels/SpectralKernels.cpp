@@ -210,6 +210,30 @@ void FillRunsFloat(float* dst, const float* values, const int32_t* ends, int32_t
   }
 }
 
+// dst[i] = float(double(src[i]) x gains[i]): a float array times double gains,
+// each product formed in double and rounded once to float (the column
+// slope's gains, whose running product GeometricGainFloat forms element after
+// element, taken from a table made when the slope changes).
+void MultiplyDoubleGainsFloat(float* dst, const float* src, const double* gains, int32_t count) {
+  int32_t i = 0;
+#if TARNWICK_KERNEL_BUILD == 1
+  for (; i + 2 <= count; i += 2) {
+    // Two floats in and out through 64-bit moves that need no alignment.
+    const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadu_si64(src + i)));
+    _mm_storeu_si64(dst + i, _mm_castps_si128(_mm_cvtpd_ps(_mm_mul_pd(x, _mm_loadu_pd(gains + i)))));
+  }
+#elif TARNWICK_KERNEL_BUILD == 2
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_ps(dst + i,
+                  _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(src + i)), _mm256_loadu_pd(gains + i))));
+#else
+  for (; i + 8 <= count; i += 8)
+    _mm256_storeu_ps(dst + i, _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtps_pd(_mm256_loadu_ps(src + i)),
+                                                            _mm512_loadu_pd(gains + i))));
+#endif
+  for (; i < count; ++i) dst[i] = float(double(src[i]) * gains[i]);
+}
+
 // dst[i] = dst[i] + (a[i] x gain) x b[i]: ScaleFloat of a, then
 // AddProductFloat, without storing the scaled a.
 void AddScaledProductFloat(float* dst, const float* a, const float* b, int32_t count, float gain) {

@@ -410,6 +410,9 @@ class YSpectralDynamics : public YAudioPlugin {
   YGraphRange AnalyserZoom;
   // The per-column factor of the spectral slope; 1 is no slope.
   double SlopeFactor = 1.0;
+  // The slope's gain of each column: SlopeFactor to the column's index, as
+  // the running product 1, f, f x f, ... forms it.
+  double SlopeGains[ColumnCount] = {};
 
   // Per analysis channel ColumnCount floats each: 0 the detector levels times
   // the threshold gains, 1 those times the column gains, 2 the column gains,

@@ -136,6 +136,11 @@ void YSpectralDynamics::ConfigureAnalysis() {
   SmoothingKernel.Configure(std::min(SmoothnessParameter.GetNumber() * ColumnCount, double(ColumnCount)), 0.0);
   const double slope = SlopeParameter.GetNumber();
   SlopeFactor = slope < MinSlope || std::fabs(slope) < SlopeTolerance ? 1.0 : std::exp(slope * SlopePerColumn);
+  double gain = 1.0;
+  for (double& columnGain : SlopeGains) {
+    columnGain = gain;
+    gain *= SlopeFactor;
+  }
   RefreshRequest.store(true, std::memory_order_release);
 }
 
@@ -242,7 +247,7 @@ void YSpectralDynamics::FinishColumns(int32_t source, int32_t n) {
     float* x = FFTProcessor.FrameColumns[a].Data();
     SmoothingKernel.ApplyWeighted(x, x, ColumnCount, true);
     if (std::fabs(SlopeFactor - 1.0) >= UnityTolerance)
-      gKernelTable.GeometricGainFloat(x, x, ColumnCount, SlopeFactor);
+      gKernelTable.MultiplyDoubleGainsFloat(x, x, SlopeGains, ColumnCount);
 
     if (mode >= DetectorSum) {
       float* stored = FFTProcessor.StoredColumns[a].Data();

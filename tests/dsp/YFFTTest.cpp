@@ -201,6 +201,26 @@ TEST_P(YFFTPermTest, KnownInputsLandInPlace) {
   }
 }
 
+// The windowed transform is the transform of the products, bit for bit, at
+// every size (N = 2 computes its two bins directly).
+TEST_P(YFFTPermTest, WindowedForwardTransformsTheProducts) {
+  const int32_t n = GetParam();
+  YFFT fft;
+  fft.SetSize(n);
+  const size_t count = static_cast<size_t>(n);
+  std::mt19937 random(static_cast<uint32_t>(n));
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  std::vector<float> x(count), window(count), want(count), got(count, -1.0f);
+  for (int32_t i = 0; i < n; ++i) {
+    x[size_t(i)] = uniform(random);
+    window[size_t(i)] = uniform(random);
+    want[size_t(i)] = x[size_t(i)] * window[size_t(i)];
+  }
+  fft.Forward(want.data());
+  fft.ForwardWindowed(x.data(), window.data(), got.data());
+  for (int32_t i = 0; i < n; ++i) ASSERT_EQ(got[size_t(i)], want[size_t(i)]) << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, YFFTPermTest, ::testing::Values(2, 4, 8, 16, 64, 1024, 32768),
                          [](const auto& info) { return "N" + std::to_string(info.param); });
 

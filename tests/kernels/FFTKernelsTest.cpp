@@ -35,6 +35,9 @@ class BuildFFT {
   }
   void Forward(std::vector<float>& x) { Plan->Forward(Plan, x.data(), Work.Data.get()); }
   void Inverse(std::vector<float>& x) { Plan->Inverse(Plan, x.data(), Work.Data.get()); }
+  void ForwardWindowed(const float* in, const float* window, float* out) {
+    Plan->ForwardWindowed(Plan, in, window, out, Work.Data.get());
+  }
 
  private:
   AlignedFloats PlanMemory, Work;
@@ -133,6 +136,29 @@ TEST_P(FFTKernelTest, RoundTripReturnsTheBlock) {
       for (int32_t i = 0; i < n; ++i) {
         ASSERT_NEAR(data[size_t(i)], x[size_t(i)] * scale, 1e-6 * order * scale) << "N=" << n << " element " << i;
       }
+    }
+  }
+}
+
+// The windowed forward transform is the forward transform of the products
+// rounded once, bit for bit: into another block, and in place, at sizes whose
+// first pass takes the narrow, the wide and the scalar paths.
+TEST_P(FFTKernelTest, WindowedForwardIsTheTransformOfTheProducts) {
+  for (int32_t order = 2; order <= 13; ++order) {
+    const int32_t n = int32_t(1) << order;
+    const std::vector<float> x = RandomBlock(n, uint32_t(order) * 7u);
+    const std::vector<float> window = RandomBlock(n, uint32_t(order) * 7u + 1u);
+    BuildFFT fft(GetParam(), order, false);
+    std::vector<float> want(x.size());
+    for (int32_t i = 0; i < n; ++i) want[size_t(i)] = x[size_t(i)] * window[size_t(i)];
+    fft.Forward(want);
+    std::vector<float> got(size_t(n), -1.0f);
+    fft.ForwardWindowed(x.data(), window.data(), got.data());
+    std::vector<float> inPlace = x;
+    fft.ForwardWindowed(inPlace.data(), window.data(), inPlace.data());
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(got[size_t(i)], want[size_t(i)]) << "N=" << n << " element " << i;
+      ASSERT_EQ(inPlace[size_t(i)], want[size_t(i)]) << "in place, N=" << n << " element " << i;
     }
   }
 }

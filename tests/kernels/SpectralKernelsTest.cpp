@@ -1,9 +1,9 @@
 // The spectral stage's kernels in each build: the element-wise loops give the
 // bits of the scalar loops they replace (every product and sum rounded on its
 // own), the fused passes (scaled magnitudes, the tap convolution, the run
-// fills, the column mapping's interpolation and bin means) the bits of the
-// passes or scalar loops they replace, and the array logarithms and exponentials stay within their stated
-// units in the last place of the exact functions (the SSE2 build gives the C
+// fills, the double gains, the column mapping's interpolation and bin means)
+// the bits of the passes or scalar loops they replace, and the array
+// logarithms and exponentials stay within their stated units in the last place of the exact functions (the SSE2 build gives the C
 // library's results), each element's result independent of where it lies.
 // The column detector kernels follow the scalar detector's formulas within a
 // few units in the last place (their logarithms and exponentials are the
@@ -190,6 +190,31 @@ TEST_P(SpectralKernelTest, RunFillsWriteEachRunsValueAndNothingBeyondTheLastRun)
       ASSERT_TRUE(SameArray(out.Data(), want, length));
       ASSERT_TRUE(out.GuardsIntact());
     }
+  }
+}
+
+// Each element times its double gain, rounded once to float; with the gains
+// of a running product, the bits of GeometricGainFloat's recursion.
+TEST_P(SpectralKernelTest, DoubleGainsGiveTheBitsOfTheDoubleProductAndOfTheGeometricGain) {
+  for (const Layout& l : Layouts(true)) {
+    SCOPED_TRACE(Where(l));
+    const std::vector<float> a = Signal(l.Count, uint32_t(l.Count) + 21, true);
+    std::vector<double> gains(size_t(l.Count));
+    double gain = 1.0;
+    for (double& g : gains) {
+      g = gain;
+      gain *= 1.0011204639902226592;
+    }
+    std::vector<float> want(a.size());
+    for (size_t i = 0; i < a.size(); ++i) want[i] = float(double(a[i]) * gains[i]);
+    Guarded out(l.Count, l.Offset), in(l.Count, 1 - l.Offset), geometric(l.Count, l.Offset);
+    out.Fill(l.InPlace ? a : std::vector<float>(a.size(), -1.0f));
+    in.Fill(a);
+    K().MultiplyDoubleGainsFloat(out.Data(), l.InPlace ? out.Data() : in.Data(), gains.data(), l.Count);
+    ASSERT_TRUE(SameArray(out.Data(), want, l.Count));
+    ASSERT_TRUE(out.GuardsIntact());
+    K().GeometricGainFloat(geometric.Data(), in.Data(), l.Count, 1.0011204639902226592);
+    ASSERT_TRUE(SameArray(geometric.Data(), want, l.Count));
   }
 }
 

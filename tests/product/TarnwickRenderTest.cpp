@@ -17,8 +17,10 @@
 // render 480 samples later and changed nothing else (checked sample by sample
 // on the SSE2 and AVX2 builds). The spectral column bank's logarithms and
 // exponentials in float lanes moved the SSE2 and AVX2 renders by a residual
-// of -142 dB against the signal (the platform notes). The test prints the
-// missing rows.
+// of -142 dB against the signal (the platform notes). The AVX2 and AVX-512
+// transforms' complex products fused with their sums moved the AVX2 render by
+// a residual of -140 dB (the platform notes; the SSE2 render is unchanged).
+// The test prints the missing rows.
 
 #include <gtest/gtest.h>
 
@@ -53,10 +55,10 @@ const StoredDigest StoredDigests[] = {
     {KernelBuild::Sse2, false, 512, 0xeb28e906400d7a2dull}, {KernelBuild::Sse2, false, 4096, 0xeb28e906400d7a2dull},
     {KernelBuild::Sse2, true, 32, 0xc72f5ca2e6c4eec9ull},   {KernelBuild::Sse2, true, 64, 0xc72f5ca2e6c4eec9ull},
     {KernelBuild::Sse2, true, 512, 0xc72f5ca2e6c4eec9ull},  {KernelBuild::Sse2, true, 4096, 0xc72f5ca2e6c4eec9ull},
-    {KernelBuild::Avx2, false, 32, 0x6f9a30a141acce9cull},  {KernelBuild::Avx2, false, 64, 0x6f9a30a141acce9cull},
-    {KernelBuild::Avx2, false, 512, 0x6f9a30a141acce9cull}, {KernelBuild::Avx2, false, 4096, 0x6f9a30a141acce9cull},
-    {KernelBuild::Avx2, true, 32, 0x73e646b5553a03eeull},   {KernelBuild::Avx2, true, 64, 0x73e646b5553a03eeull},
-    {KernelBuild::Avx2, true, 512, 0x73e646b5553a03eeull},  {KernelBuild::Avx2, true, 4096, 0x73e646b5553a03eeull},
+    {KernelBuild::Avx2, false, 32, 0xd6a43c6dfe34a54eull},  {KernelBuild::Avx2, false, 64, 0xd6a43c6dfe34a54eull},
+    {KernelBuild::Avx2, false, 512, 0xd6a43c6dfe34a54eull}, {KernelBuild::Avx2, false, 4096, 0xd6a43c6dfe34a54eull},
+    {KernelBuild::Avx2, true, 32, 0x1136ec31ea9363ecull},   {KernelBuild::Avx2, true, 64, 0x1136ec31ea9363ecull},
+    {KernelBuild::Avx2, true, 512, 0x1136ec31ea9363ecull},  {KernelBuild::Avx2, true, 4096, 0x1136ec31ea9363ecull},
 };
 
 // FNV-1a over the bits of the output, sample by sample, left then right.
