@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -430,6 +431,30 @@ TEST_F(RenderTool, EmptyFileAndInPlaceRendering) {
   ASSERT_EQ(Run({kStereoBundle, same, same, "100"}), 0) << log;
   ExpectPassedUnchanged(before, ReadSound(same), {0, 1});
   EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(RenderTool, AnOutputThatIsNoRegularFileIsWrittenInPlaceNeverReplaced) {
+  if (!RequireBundle(kMonoBundle)) return;
+  // A pipe another program reads (here opened for reading first, so that the
+  // tool's open does not wait): the sound file library cannot write a WAV
+  // file into a pipe, so the tool says so; the pipe, and a link to it, stay
+  // what they were. A file moved over them would have replaced the node (for
+  // the superuser even /dev/null).
+  const fs::path wav = folder / "in.wav", pipe = folder / "pipe", link = folder / "link";
+  WriteSound(wav, 1, 48000, SF_FORMAT_FLOAT, 100);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink(pipe, link);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const fs::path& output : {pipe, link}) {
+    SCOPED_TRACE(output.string());
+    EXPECT_EQ(Run({kMonoBundle, wav, output}), 1) << log;
+    EXPECT_NE(log.find("cannot write"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_TRUE(Leftovers().empty());
+  }
+  ::close(reader);
 }
 
 TEST_F(RenderTool, FailuresExitNonZeroWithAMessageAndLeaveTheOutputAlone) {

@@ -56,9 +56,15 @@ YWavWriter::YWavWriter(const std::string& path, int channels, int sampleRate) {
   if (error || resolved.empty()) resolved = path;
   if (fs::is_directory(resolved, error)) throw YRenderError("output is a folder: " + path);
   target = resolved.string();
-  temporary =
-      (resolved.parent_path() / ("." + resolved.filename().string() + ".rendering-" + std::to_string(getpid())))
-          .string();
+  // A device, pipe or socket (/dev/null, a FIFO another program reads) is
+  // written in place: a file moved over it would replace the node itself,
+  // and for the superuser even /dev/null.
+  const fs::file_status status = fs::status(resolved, error);
+  direct = !error && fs::exists(status) && !fs::is_regular_file(status);
+  temporary = direct ? target
+                     : (resolved.parent_path() /
+                        ("." + resolved.filename().string() + ".rendering-" + std::to_string(getpid())))
+                           .string();
 
   SF_INFO info{};
   info.channels = channels;
@@ -71,7 +77,7 @@ YWavWriter::YWavWriter(const std::string& path, int channels, int sampleRate) {
 
 YWavWriter::~YWavWriter() {
   if (file) sf_close(file);
-  if (!committed) {
+  if (!committed && !direct) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
   }
@@ -87,6 +93,10 @@ void YWavWriter::Commit() {
   // Closing writes the final header; its failure means the file is incomplete.
   SNDFILE* closing = std::exchange(file, nullptr);
   if (sf_close(closing) != 0) throw YRenderError("cannot complete " + target);
+  if (direct) {
+    committed = true;
+    return;
+  }
   std::error_code error;
   fs::rename(temporary, target, error);
   if (error) throw YRenderError("cannot move the finished file to " + target + ": " + error.message());

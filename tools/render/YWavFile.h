@@ -39,18 +39,22 @@ class YWavReader {
 class YWavWriter {
  public:
   YWavWriter(const std::string& path, int channels, int sampleRate);
-  // Without Commit the temporary file is removed and the target left as it was.
+  // Without Commit the temporary file is removed and the target left as it was
+  // (a target written in place keeps what was written).
   ~YWavWriter();
   YWavWriter(const YWavWriter&) = delete;
   YWavWriter& operator=(const YWavWriter&) = delete;
 
   void Write(const float* interleaved, int64_t count);
-  // Completes the file and moves it over the target.
+  // Completes the file and moves it over the target (a target written in
+  // place is complete once closed).
   void Commit();
 
  private:
   sf_private_tag* file = nullptr;
   std::string target;
   std::string temporary;
+  // The target is no regular file (a device, a pipe): written in place.
+  bool direct = false;
   bool committed = false;
 };
