@@ -247,7 +247,10 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   /* column detectors whose state stays in arrays over the columns */ \
   X(172, DetectorColumnBankSteps, void, (const DetectorColumnBank* bank, int32_t first, int32_t count), OWN, 1) \
   /* spectral stage kernels: a float array times double gains (the column slope) */ \
-  X(173, MultiplyDoubleGainsFloat, void, (float* dst, const float* src, const double* gains, int32_t count), OWN, 1)
+  X(173, MultiplyDoubleGainsFloat, void, (float* dst, const float* src, const double* gains, int32_t count), OWN, 1) \
+  /* the block path's output guard and the meters' peak search */ \
+  X(174, FiniteClampFloat, void, (float* x, int32_t count, float limit), OWN, 1) \
+  X(175, MaxAbsFloat, float, (const float* src, int32_t count), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 174;
+constexpr int kKernelSlotCount = 176;

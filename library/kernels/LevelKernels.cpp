@@ -1,6 +1,8 @@
 // Level test, negation, clamps, affine maps, fractional part and fourth power
-// over float arrays. Compiled once per kernel build (see KernelSimd.h).
+// over float arrays, the output guard and the peak search. Compiled once per
+// kernel build (see KernelSimd.h).
 
+#include <cfloat>
 #include <cmath>
 
 #include "kernels/KernelSimd.h"
@@ -19,6 +21,45 @@ bool ExceedsThresholdFloat(const float* x, int32_t count, float threshold) {
   for (; i < count; ++i)
     if (Magnitude(x[i]) >= threshold) return true;
   return false;
+}
+
+// The output guard: NaN and infinities become +0, every other element is
+// bounded by +-limit (a positive number). Lanes whose magnitude is not at
+// most the largest float (NaN of either sign, infinities) are masked to +0;
+// the others go through max, then min, which keep -0 and the values within the
+// bounds as they are. Every build gives the same bits.
+void FiniteClampFloat(float* x, int32_t count, float limit) {
+  int32_t i = 0;
+  const VF largest = Splat(FLT_MAX), lower = Splat(-limit), upper = Splat(limit), zero = Splat(0.0f);
+  for (; i + kLanes <= count; i += kLanes) {
+    const VF v = Load(x + i);
+    Store(x + i, Select(AtLeast(largest, Magnitude(v)), Min(Max(v, lower), upper), zero));
+  }
+  for (; i < count; ++i) x[i] = FLT_MAX >= Magnitude(x[i]) ? Min(Max(x[i], -limit), limit) : 0.0f;
+}
+
+// The largest magnitude of the elements, 0 for none; a NaN element never wins
+// (the processor's max keeps its second operand then). A maximum is exact and
+// the magnitudes carry no sign, so running maxima in four vectors, folded at
+// the end, give the value of one scan in every build.
+float MaxAbsFloat(const float* src, int32_t count) {
+  int32_t i = 0;
+  float best = 0.0f;
+  if (count >= kLanes) {
+    VF m0 = Splat(0.0f), m1 = m0, m2 = m0, m3 = m0;
+    for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
+      m0 = Max(Magnitude(Load(src + i)), m0);
+      m1 = Max(Magnitude(Load(src + i + kLanes)), m1);
+      m2 = Max(Magnitude(Load(src + i + 2 * kLanes)), m2);
+      m3 = Max(Magnitude(Load(src + i + 3 * kLanes)), m3);
+    }
+    for (; i + kLanes <= count; i += kLanes) m0 = Max(Magnitude(Load(src + i)), m0);
+    alignas(64) float lanes[kLanes];
+    Store(lanes, Max(Max(m0, m1), Max(m2, m3)));
+    for (const float m : lanes) best = Max(m, best);
+  }
+  for (; i < count; ++i) best = Max(Magnitude(src[i]), best);
+  return best;
 }
 
 void NegateFloat(float* x, int32_t count) {

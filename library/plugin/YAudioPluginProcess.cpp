@@ -26,7 +26,6 @@
 #include "kernels/KernelTable.h"
 #include "params/YHostTempo.h"
 #include "platform/YPlatformClock.h"
-#include "platform/YVector.h"
 #include "plugin/YAudioPlugin.h"
 #include "plugin/YDisplayFeeds.h"
 #include "plugin/YLFO.h"
@@ -159,7 +158,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
         for (int32_t b = 0; b < bo; ++b) {
           for (int32_t c = 0; c < P; ++c) {
             float* out = outputs[b * s + c];
-            if (out != nullptr) YVector::FiniteClampInPlace(out, n, OutputLimit);
+            if (out != nullptr) gKernelTable.FiniteClampFloat(out, n, OutputLimit);
           }
         }
         if (eligible) UpdateSleepState(inputs, outputs, n);

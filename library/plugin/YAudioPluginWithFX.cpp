@@ -9,6 +9,7 @@
 #include "core/YGuard.h"
 #include "core/YNumberText.h"
 #include "core/YStringCompare.h"
+#include "kernels/KernelTable.h"
 #include "platform/YVector.h"
 #include "plugin/YParameterList.h"
 #include "system/YHashedName.h"
@@ -138,7 +139,7 @@ double YEffectSlot::GetPeak(const float* const* buffers, int32_t n, int32_t chan
   if (buffers == nullptr || n <= 0) return 0.0;
   float peak = 0.0f;
   for (int32_t c = 0; c < channels; ++c) {
-    if (buffers[c] != nullptr) peak = std::max(peak, YVector::MaxAbs(buffers[c], n));
+    if (buffers[c] != nullptr) peak = std::max(peak, gKernelTable.MaxAbsFloat(buffers[c], n));
   }
   return double(peak);
 }

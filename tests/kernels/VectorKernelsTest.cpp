@@ -1,10 +1,12 @@
 // The float vector kernels of each build against scalar references written from
 // their formulas: level test, clamps and affine maps, mid/side, ramps, mixes and
-// strided gathers.
+// strided gathers; the output guard and the peak search.
 
+#include <cfloat>
 #include <functional>
 
 #include "KernelTestSupport.h"
+#include "platform/YVector.h"
 
 namespace vectorkernels_test {
 
@@ -200,6 +202,103 @@ TEST_P(MapKernelTest, ThresholdTest) {
 }
 
 TARNWICK_INSTANTIATE_BUILDS(MapKernelTest);
+
+// The output guard and the peak search against scalar references written from
+// their rules and against the framework vector layer's routines they took over
+// from, bit for bit, with the special values (signed zeros, NaN of either sign
+// and with a payload, infinities, the largest float, subnormals, the bounds and
+// their neighbours) at positions that fall into vector blocks and into tails.
+class GuardKernelTest : public KernelBuildTest {};
+
+std::vector<float> GuardSignal(int32_t count, float limit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN(),
+                            std::bit_cast<float>(0x7FA12345u),  // a signalling NaN with a payload
+                            std::bit_cast<float>(0xFFC00001u),
+                            inf,
+                            -inf,
+                            FLT_MAX,
+                            -FLT_MAX,
+                            std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::denorm_min(),
+                            limit,
+                            -limit,
+                            std::nextafter(limit, inf),
+                            std::nextafter(-limit, -inf),
+                            std::nextafter(limit, 0.0f)};
+  std::vector<float> v = Signal(count, uint32_t(count) * 3 + 1, false, limit);
+  for (size_t i = 0; i < v.size(); ++i)
+    if ((i * 7 + size_t(count)) % 3 == 0) v[i] = specials[(i + size_t(count)) % std::size(specials)];
+  return v;
+}
+
+TEST_P(GuardKernelTest, FiniteClampMatchesTheScalarRuleBitForBit) {
+  for (const float limit : {2.0f, 100000.0f}) {
+    for (int32_t n = 0; n <= 70; ++n) {
+      for (int offset = 0; offset < 4; ++offset) {
+        SCOPED_TRACE("limit " + std::to_string(limit) + ", count " + std::to_string(n) + ", offset " +
+                     std::to_string(offset));
+        const std::vector<float> src = GuardSignal(n, limit);
+        Guarded x(n, offset);
+        x.Fill(src);
+        std::vector<float> incumbent = src;
+        YVector::FiniteClampInPlace(incumbent.data(), n, limit);
+        K().FiniteClampFloat(x.Data(), n, limit);
+        for (int32_t i = 0; i < n; ++i) {
+          const float v = src[size_t(i)];
+          const float want = !(std::fabs(v) <= FLT_MAX) ? 0.0f : v > limit ? limit : v < -limit ? -limit : v;
+          ASSERT_EQ(std::bit_cast<uint32_t>(x[i]), std::bit_cast<uint32_t>(want)) << "element " << i << ": " << v;
+          ASSERT_EQ(std::bit_cast<uint32_t>(x[i]), std::bit_cast<uint32_t>(incumbent[size_t(i)])) << i;
+        }
+        ASSERT_TRUE(x.GuardsIntact());
+      }
+    }
+  }
+  float none = 1e9f;
+  K().FiniteClampFloat(&none, -5, 1.0f);
+  EXPECT_EQ(none, 1e9f);
+}
+
+TEST_P(GuardKernelTest, MaxAbsMatchesTheScanBitForBit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int32_t n = 0; n <= 70; ++n) {
+    for (int offset = 0; offset < 4; ++offset) {
+      SCOPED_TRACE("count " + std::to_string(n) + ", offset " + std::to_string(offset));
+      Guarded x(n, offset);
+      std::vector<float> src = GuardSignal(n, 2.0f);
+      // Without the infinities, so that finite maxima win too; then with
+      // one at a moving position.
+      for (float& v : src) v = std::isinf(v) ? 0.5f : v;
+      for (int32_t at = -1; at < n; at += 5) {
+        if (at >= 0) src[size_t(at)] = at % 2 ? -inf : inf;
+        x.Fill(src);
+        float want = 0.0f;
+        for (int32_t i = 0; i < n; ++i) want = std::fabs(src[size_t(i)]) > want ? std::fabs(src[size_t(i)]) : want;
+        const float got = K().MaxAbsFloat(x.Data(), n);
+        ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want)) << "infinity at " << at;
+        ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(YVector::MaxAbs(src.data(), n)));
+        if (at >= 0) src[size_t(at)] = 0.25f;
+      }
+      ASSERT_TRUE(x.GuardsIntact());
+    }
+  }
+  // Only NaNs and negative zeros: +0, as for no elements at all.
+  const std::vector<float> empty = {-0.0f, std::numeric_limits<float>::quiet_NaN(), -0.0f,
+                                    -std::numeric_limits<float>::quiet_NaN()};
+  std::vector<float> quiet;
+  for (int r = 0; r < 20; ++r) quiet.insert(quiet.end(), empty.begin(), empty.end());
+  EXPECT_EQ(std::bit_cast<uint32_t>(K().MaxAbsFloat(quiet.data(), int32_t(quiet.size()))), 0u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(K().MaxAbsFloat(nullptr, 0)), 0u);
+  // The largest of a long block, at its end, past every vector of the unrolled loop.
+  std::vector<float> rising(4096);
+  for (size_t i = 0; i < rising.size(); ++i) rising[i] = (i % 2 ? -1.0f : 1.0f) * float(i) / 4096.0f;
+  EXPECT_EQ(K().MaxAbsFloat(rising.data(), 4096), 4095.0f / 4096.0f);
+}
+
+TARNWICK_INSTANTIATE_BUILDS(GuardKernelTest);
 
 // ---- mid/side and deinterleave --------------------------------------------------------
 
