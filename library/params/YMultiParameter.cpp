@@ -370,7 +370,6 @@ void YMultiParameter::MarkApplyPending() {
 
 bool YMultiParameter::ApplyValue(bool notify, bool force) {
   // A change that comes back through a link on this thread: nothing to do.
-  if (ApplyGuard.IsEnteredHere()) return false;
   YReentryGuard::Scope scope(ApplyGuard);
   if (scope.IsNested()) return false;
   int32_t idle = 0;
@@ -571,6 +570,8 @@ void YMultiParameter::ProcessBlock(int32_t sampleCount) {
 
 void YMultiParameter::ProcessMeter() {
   if (Mode != ModeMeter) return;
+  // Asked once: the thread's scope cannot change within this call.
+  const bool noWait = YNoWaitScope::IsActive();
   YNoWaitScope::Locker source(&GetLock());
   if (!source.IsHeld()) return;
   const YLinkArray& links = GetLinks();
@@ -583,7 +584,7 @@ void YMultiParameter::ProcessMeter() {
   }
   if (link == nullptr) return;
   std::unique_lock<std::mutex> expressionLock(link->GetLinkLock(), std::defer_lock);
-  if (YNoWaitScope::IsActive()) {
+  if (noWait) {
     if (!expressionLock.try_lock()) return;
   } else {
     expressionLock.lock();
@@ -604,7 +605,7 @@ void YMultiParameter::ProcessMeter() {
   const double v = Value.Limit(t);
   if (MeterPosted && v == Value.GetParameterValue() && v == Value.GetTargetValue()) return;
   Value.SetBoth(t);
-  MeterPosted = YNoWaitScope::IsActive() ? Value.TryPostUpdate() : Value.PostUpdate();
+  MeterPosted = noWait ? Value.TryPostUpdate() : Value.PostUpdate();
 }
 
 bool YMultiParameter::IsActiveInBlocks() const {

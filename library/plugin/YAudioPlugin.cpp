@@ -324,8 +324,8 @@ void YAudioPlugin::CheckMultiParameterActivity() {
 void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
   if (MultiParameterInMeterMode == 0 && FollowersActive == 0) return;
   // The audio thread never waits: a busy lock leaves the work to the next
-  // block.
-  const YNoWaitScope noWait;
+  // block. Only the block path calls this, inside the no-wait scope that
+  // ProcessBlock (or, for a nested plug-in, its parent's) keeps open.
   if (MultiParameterInMeterMode != 0) {
     for (YMultiParameter* multi : MultiParameters) multi->ProcessMeter();
   }

@@ -50,6 +50,7 @@
 #include "params/YModulationSource.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
+#include "plugin/YDryLine.h"
 #include "plugin/YEditorWindowInterface.h"
 #include "plugin/YGainCompensation.h"
 #include "plugin/YOversampler.h"
@@ -847,7 +848,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
 
   // Latency compensation (each line sized by set-up).
   YPointerArray<YLatencyDelay> UnprocessedDelays;
-  YPointerArray<YLatencyDelay> DryDelays;
+  YPointerArray<YDryLine> DryDelays;
   YPointerArray<YLatencyDelay> ModeDelays;
   YPointerArray<YLatencyDelay> AuditionDelays;
 
@@ -1244,7 +1245,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void OnLatencyRefreshRequest(YEventArgs* args);
   void OnOversamplingSetupRequest(YEventArgs* args);
   // Resizes a delay list to count lines of the given length, each cleared.
-  static void SizeDelayList(YPointerArray<YLatencyDelay>& list, int32_t count, int32_t length);
+  template <typename Line>
+  static void SizeDelayList(YPointerArray<Line>& list, int32_t count, int32_t length);
 
   YAudioPlugin* Parent = nullptr;
   YTransportInfo SnapshotTransport;

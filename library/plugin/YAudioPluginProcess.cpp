@@ -38,6 +38,9 @@ std::atomic<bool> PluginSleepOnSilence{true};
 // The most pointer entries (bus x stride) the stack arrays of a block hold.
 constexpr int32_t MaxPointerEntries = 512;
 
+// The position FirstLaterMIDIEventPosition gives when no event lies later.
+constexpr int32_t NoLaterMIDIEvent = 2147483647;
+
 bool IsSilent(const float* x, int32_t n) {
   return x == nullptr || n <= 0 || !gKernelTable.ExceedsThresholdFloat(x, n, YAudioPlugin::SilenceThreshold);
 }
@@ -469,13 +472,13 @@ void YAudioPlugin::MixBypassOrFeedDryLines(float* const* dryInputs, float* const
     }
   } else if (!DryDelays.IsEmpty()) {
     // Keep the dry lines fed, so that a later bypass starts with the right
-    // delayed signal.
+    // delayed signal; what leaves them meanwhile is not read.
     float* discard = GetScratchChannel(GetBlockScratchChannels() - f);
     int32_t line = 0;
     for (int32_t b = 0; b < m; ++b)
       for (int32_t c = 0; c < P; ++c, ++line) {
         const float* in = dryInputs[b * s + c];
-        if (line < DryDelays.GetCount() && in != nullptr) DryDelays[line]->Process(in, discard, n);
+        if (line < DryDelays.GetCount() && in != nullptr) DryDelays[line]->Feed(in, discard, n);
       }
   }
 }
@@ -752,7 +755,7 @@ int32_t YAudioPlugin::FirstLaterMIDIEventPosition() {
     const int32_t position = GetMIDIEventPosition(GetPendingMIDIEvents()[i]);
     if (position > 0) return position;
   }
-  return 2147483647;
+  return NoLaterMIDIEvent;
 }
 
 void YAudioPlugin::RunSubBlocks(const YSubBlockChannels& channels, int32_t n) {
@@ -769,12 +772,15 @@ void YAudioPlugin::RunSubBlocks(const YSubBlockChannels& channels, int32_t n) {
   int32_t step = InterpolationStep;
   int32_t r = InterpolationPrepare(n, &step, MinInterpolationStep);
   r = Max(r, 1);
-  SortPendingMIDIEvents();
-  const int32_t e = FirstLaterMIDIEventPosition();
+  // Most blocks bring no MIDI: the event steps are left out then (each would
+  // find the list empty).
+  const bool midi = GetPendingMIDICount() != 0;
+  if (midi) SortPendingMIDIEvents();
+  const int32_t e = midi ? FirstLaterMIDIEventPosition() : NoLaterMIDIEvent;
 
   SubBlockOffset = 0;
   if (Min(r, e) >= n) {
-    ConsumeDueMIDIEvents(n, false);
+    if (midi) ConsumeDueMIDIEvents(n, false);
     InterpolationProcess(n, n);
     ProcessAudio(procIn, procOut, n);
   } else {
@@ -938,5 +944,7 @@ void YAudioPlugin::FeedDisplays() {
     }
   }
   // The captured pointers are this sub-block's only.
+  if (!context.DisplaysCaptured) return;
   for (int32_t slot = 0; slot < YPluginContext::DisplaySlotCount; ++slot) captures[slot] = YDisplayCapture{};
+  context.DisplaysCaptured = false;
 }
