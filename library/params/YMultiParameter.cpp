@@ -583,14 +583,19 @@ void YMultiParameter::ProcessMeter() {
     }
   }
   if (link == nullptr) return;
+  // The link's lock guards its expression alone: a link that runs none reads
+  // its target without it, as the link's own value path does.
+  const bool expressionEnabled = link->ExpressionEnabled;
   std::unique_lock<std::mutex> expressionLock(link->GetLinkLock(), std::defer_lock);
-  if (noWait) {
-    if (!expressionLock.try_lock()) return;
-  } else {
-    expressionLock.lock();
+  if (expressionEnabled) {
+    if (!noWait) {
+      expressionLock.lock();
+    } else if (!expressionLock.try_lock()) {
+      return;
+    }
   }
-  YLinkExpression* expression = link->GetExpression();
-  const bool valid = link->ExpressionEnabled && expression != nullptr && expression->IsValid();
+  YLinkExpression* expression = expressionEnabled ? link->GetExpression() : nullptr;
+  const bool valid = expression != nullptr && expression->IsValid();
   if (valid) link->RefreshExpressionVariables(links);
   const YParameter* target = link->GetTargetParameter();
   double t = target != nullptr ? target->GetNormalized() : 0.0;

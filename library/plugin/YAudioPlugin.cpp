@@ -313,11 +313,14 @@ void YAudioPlugin::CheckMultiParameterActivity() {
                          MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
   if (MultiParametersNeedProcessing == 0 && !requested) return;
   for (YMultiParameter* multi : MultiParameters) {
-    if (multi->NeedsProcessing()) {
+    // A meter never needs the followers' processing (NeedsProcessing says no
+    // at once); it only asks for the meters' pass.
+    if (multi->Mode == YMultiParameter::ModeMeter) {
+      MultiParameterInMeterMode = 1;
+    } else if (multi->NeedsProcessing()) {
       FollowersActive = 1;
       MultiParameterInMeterMode = 1;
     }
-    if (multi->Mode == YMultiParameter::ModeMeter) MultiParameterInMeterMode = 1;
   }
 }
 

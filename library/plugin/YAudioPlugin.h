@@ -714,6 +714,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void ProcessChainOversampled(float* const* dryInputs, float* const* outputs, int32_t n);
   void LimitOutputPeaks(float* const* outputs, int32_t n);
   void MixBypassOrFeedDryLines(float* const* dryInputs, float* const* outputs, int32_t n);
+  // Whether the output is the bypass's (bypassed, fading or refilling): then
+  // MixBypassOrFeedDryLines mixes, otherwise it only feeds the dry lines.
+  bool IsBypassMixing() const { return BypassState == 1 || BypassFade < SettledFade || BypassRefill > 0; }
   // Writes the bypass output or the crossfade between processed and dry.
   void ProcessBypass(float* const* inputs, float* const* outputs, int32_t n, bool withDelay);
   // Set when a bypass change inside a no-wait scope may have left its update

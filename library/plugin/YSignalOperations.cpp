@@ -100,6 +100,15 @@ void YSignalOperations::UpdatePeakMeterLinear(YContinuousParameter& meter, doubl
   WriteMeter(meter, value, std::max(value.GetNumber() - n * MeterFallRate, level));
 }
 
+void YSignalOperations::UpdatePeakMeterPair(YDoubleParameter& linear, double level, double decayOverBlock,
+                                            YDoubleParameter& decibels, double decibelLevel, int32_t n) const {
+  // Their values without the virtual look-up: both meters are plain doubles.
+  YDoubleValue& linearValue = linear.GetTypedValue();
+  WriteMeter(linear, linearValue, std::max(decayOverBlock * linearValue.GetNumber(), level));
+  YDoubleValue& decibelValue = decibels.GetTypedValue();
+  WriteMeter(decibels, decibelValue, std::max(decibelValue.GetNumber() - n * MeterFallRate, decibelLevel));
+}
+
 void YSignalOperations::UpdateReductionMeter(YContinuousParameter& meter, double gain, int32_t n) const {
   YDoubleValue& value = meter.GetDoubleValue();
   const double held = std::exp(value.GetNumber() * kDecibelsToExponent);
