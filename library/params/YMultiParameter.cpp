@@ -370,7 +370,6 @@ void YMultiParameter::MarkApplyPending() {
 
 bool YMultiParameter::ApplyValue(bool notify, bool force) {
   // A change that comes back through a link on this thread: nothing to do.
-  if (ApplyGuard.IsEnteredHere()) return false;
   YReentryGuard::Scope scope(ApplyGuard);
   if (scope.IsNested()) return false;
   int32_t idle = 0;
@@ -571,6 +570,8 @@ void YMultiParameter::ProcessBlock(int32_t sampleCount) {
 
 void YMultiParameter::ProcessMeter() {
   if (Mode != ModeMeter) return;
+  // Asked once: the thread's scope cannot change within this call.
+  const bool noWait = YNoWaitScope::IsActive();
   YNoWaitScope::Locker source(&GetLock());
   if (!source.IsHeld()) return;
   const YLinkArray& links = GetLinks();
@@ -582,14 +583,19 @@ void YMultiParameter::ProcessMeter() {
     }
   }
   if (link == nullptr) return;
+  // The link's lock guards its expression alone: a link that runs none reads
+  // its target without it, as the link's own value path does.
+  const bool expressionEnabled = link->ExpressionEnabled;
   std::unique_lock<std::mutex> expressionLock(link->GetLinkLock(), std::defer_lock);
-  if (YNoWaitScope::IsActive()) {
-    if (!expressionLock.try_lock()) return;
-  } else {
-    expressionLock.lock();
+  if (expressionEnabled) {
+    if (!noWait) {
+      expressionLock.lock();
+    } else if (!expressionLock.try_lock()) {
+      return;
+    }
   }
-  YLinkExpression* expression = link->GetExpression();
-  const bool valid = link->ExpressionEnabled && expression != nullptr && expression->IsValid();
+  YLinkExpression* expression = expressionEnabled ? link->GetExpression() : nullptr;
+  const bool valid = expression != nullptr && expression->IsValid();
   if (valid) link->RefreshExpressionVariables(links);
   const YParameter* target = link->GetTargetParameter();
   double t = target != nullptr ? target->GetNormalized() : 0.0;
@@ -604,7 +610,7 @@ void YMultiParameter::ProcessMeter() {
   const double v = Value.Limit(t);
   if (MeterPosted && v == Value.GetParameterValue() && v == Value.GetTargetValue()) return;
   Value.SetBoth(t);
-  MeterPosted = YNoWaitScope::IsActive() ? Value.TryPostUpdate() : Value.PostUpdate();
+  MeterPosted = noWait ? Value.TryPostUpdate() : Value.PostUpdate();
 }
 
 bool YMultiParameter::IsActiveInBlocks() const {

@@ -313,19 +313,22 @@ void YAudioPlugin::CheckMultiParameterActivity() {
                          MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
   if (MultiParametersNeedProcessing == 0 && !requested) return;
   for (YMultiParameter* multi : MultiParameters) {
-    if (multi->NeedsProcessing()) {
+    // A meter never needs the followers' processing (NeedsProcessing says no
+    // at once); it only asks for the meters' pass.
+    if (multi->Mode == YMultiParameter::ModeMeter) {
+      MultiParameterInMeterMode = 1;
+    } else if (multi->NeedsProcessing()) {
       FollowersActive = 1;
       MultiParameterInMeterMode = 1;
     }
-    if (multi->Mode == YMultiParameter::ModeMeter) MultiParameterInMeterMode = 1;
   }
 }
 
 void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
   if (MultiParameterInMeterMode == 0 && FollowersActive == 0) return;
   // The audio thread never waits: a busy lock leaves the work to the next
-  // block.
-  const YNoWaitScope noWait;
+  // block. Only the block path calls this, inside the no-wait scope that
+  // ProcessBlock (or, for a nested plug-in, its parent's) keeps open.
   if (MultiParameterInMeterMode != 0) {
     for (YMultiParameter* multi : MultiParameters) multi->ProcessMeter();
   }

@@ -50,6 +50,7 @@
 #include "params/YModulationSource.h"
 #include "params/YTypedParameters.h"
 #include "plugin/YAudioPluginBase.h"
+#include "plugin/YDryLine.h"
 #include "plugin/YEditorWindowInterface.h"
 #include "plugin/YGainCompensation.h"
 #include "plugin/YOversampler.h"
@@ -713,6 +714,9 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void ProcessChainOversampled(float* const* dryInputs, float* const* outputs, int32_t n);
   void LimitOutputPeaks(float* const* outputs, int32_t n);
   void MixBypassOrFeedDryLines(float* const* dryInputs, float* const* outputs, int32_t n);
+  // Whether the output is the bypass's (bypassed, fading or refilling): then
+  // MixBypassOrFeedDryLines mixes, otherwise it only feeds the dry lines.
+  bool IsBypassMixing() const { return BypassState == 1 || BypassFade < SettledFade || BypassRefill > 0; }
   // Writes the bypass output or the crossfade between processed and dry.
   void ProcessBypass(float* const* inputs, float* const* outputs, int32_t n, bool withDelay);
   // Set when a bypass change inside a no-wait scope may have left its update
@@ -847,7 +851,7 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
 
   // Latency compensation (each line sized by set-up).
   YPointerArray<YLatencyDelay> UnprocessedDelays;
-  YPointerArray<YLatencyDelay> DryDelays;
+  YPointerArray<YDryLine> DryDelays;
   YPointerArray<YLatencyDelay> ModeDelays;
   YPointerArray<YLatencyDelay> AuditionDelays;
 
@@ -1244,7 +1248,8 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   void OnLatencyRefreshRequest(YEventArgs* args);
   void OnOversamplingSetupRequest(YEventArgs* args);
   // Resizes a delay list to count lines of the given length, each cleared.
-  static void SizeDelayList(YPointerArray<YLatencyDelay>& list, int32_t count, int32_t length);
+  template <typename Line>
+  static void SizeDelayList(YPointerArray<Line>& list, int32_t count, int32_t length);
 
   YAudioPlugin* Parent = nullptr;
   YTransportInfo SnapshotTransport;

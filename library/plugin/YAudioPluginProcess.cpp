@@ -38,6 +38,9 @@ std::atomic<bool> PluginSleepOnSilence{true};
 // The most pointer entries (bus x stride) the stack arrays of a block hold.
 constexpr int32_t MaxPointerEntries = 512;
 
+// The position FirstLaterMIDIEventPosition gives when no event lies later.
+constexpr int32_t NoLaterMIDIEvent = 2147483647;
+
 bool IsSilent(const float* x, int32_t n) {
   return x == nullptr || n <= 0 || !gKernelTable.ExceedsThresholdFloat(x, n, YAudioPlugin::SilenceThreshold);
 }
@@ -332,7 +335,9 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
 
   if (AGCActive) AGCUnit.ApplyGain(outputs, n, P);
   if (LimiterActive) LimitOutputPeaks(outputs, n);
-  MixBypassOrFeedDryLines(dryInputs, outputs, n);
+  // A plug-in without latency has no dry lines: most blocks have nothing to
+  // mix or feed.
+  if (IsBypassMixing() || !DryDelays.IsEmpty()) MixBypassOrFeedDryLines(dryInputs, outputs, n);
 }
 
 // Follows the bypass switch: a change restarts the crossfade, and leaving a
@@ -457,7 +462,7 @@ void YAudioPlugin::MixBypassOrFeedDryLines(float* const* dryInputs, float* const
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t m = Min(dryInputs != nullptr ? InputBusCount : 0, GetOutputBusCount());
   const int32_t f = Max(Options.OversamplingFactor, 1);
-  if (BypassState == 1 || BypassFade < SettledFade || BypassRefill > 0) {
+  if (IsBypassMixing()) {
     ProcessBypass(dryInputs, outputs, n, true);
     if (BypassRefill > 0) {
       BypassRefill -= n;
@@ -469,13 +474,13 @@ void YAudioPlugin::MixBypassOrFeedDryLines(float* const* dryInputs, float* const
     }
   } else if (!DryDelays.IsEmpty()) {
     // Keep the dry lines fed, so that a later bypass starts with the right
-    // delayed signal.
+    // delayed signal; what leaves them meanwhile is not read.
     float* discard = GetScratchChannel(GetBlockScratchChannels() - f);
     int32_t line = 0;
     for (int32_t b = 0; b < m; ++b)
       for (int32_t c = 0; c < P; ++c, ++line) {
         const float* in = dryInputs[b * s + c];
-        if (line < DryDelays.GetCount() && in != nullptr) DryDelays[line]->Process(in, discard, n);
+        if (line < DryDelays.GetCount() && in != nullptr) DryDelays[line]->Feed(in, discard, n);
       }
   }
 }
@@ -565,10 +570,9 @@ struct YSubBlockChannels {
   int32_t ChannelLength;
   bool StereoMode;
   bool Surround;
-  // A silent channel for the modes that process one side only.
-  float* Zeros;
-  // The delayed input of the audition difference.
-  float* Audition;
+  // (The silent channel of the one-sided modes and the audition difference's
+  // delayed input are scratch channels found by the steps that use them:
+  // most blocks use neither.)
   float* In[MaxPointerEntries];
   float* Out[MaxPointerEntries];
   // The tables the plug-in sees when a mode hands it other channels.
@@ -613,8 +617,6 @@ void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* c
   const int32_t mode = EffectiveChannelMode;
   const int32_t entries = s * Max(Max(bi, bo), 1);
   const int32_t channelLength = f * MaxBlockLength;
-  const int32_t modeBase = P * Max(InputBusCount, 0);
-  const int32_t total = GetBlockScratchChannels();
   channels.S = s;
   channels.P = P;
   channels.Bi = bi;
@@ -622,8 +624,6 @@ void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* c
   channels.Mode = mode;
   channels.Entries = entries;
   channels.ChannelLength = channelLength;
-  channels.Zeros = GetScratchChannel(total - 3 * f);
-  channels.Audition = GetScratchChannel(total - 2 * f);
 
   // A nested plug-in runs inside its parent's sub-blocks, whose block time
   // was read a moment ago, and whose tempo (the one it was handed) the parent
@@ -648,6 +648,7 @@ void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* c
   if (channels.StereoMode && bi > 0) {
     // The modes rewrite the plug-in's inputs; work on copies so that the dry
     // signal stays whole.
+    const int32_t modeBase = P * Max(InputBusCount, 0);
     for (int32_t b = 0; b < bi; ++b)
       for (int32_t c = 0; c < 2; ++c) {
         float* copy = GetScratchChannel(modeBase) + int64_t(2 * b + c) * channelLength;
@@ -666,7 +667,8 @@ void YAudioPlugin::ApplyStereoInputMode(YSubBlockChannels& channels, int32_t n) 
   const int32_t mode = channels.Mode;
   float** in = channels.In;
   float** out = channels.Out;
-  Zero(channels.Zeros, n);
+  float* zeros = GetScratchChannel(GetBlockScratchChannels() - 3 * Max(Options.OversamplingFactor, 1));
+  Zero(zeros, n);
   const bool swap = mode == 2 || mode == 4 || mode == 8 || mode == 10;
   const bool midSide = mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10;
   for (int32_t b = 0; b < bi; ++b) {
@@ -685,7 +687,7 @@ void YAudioPlugin::ApplyStereoInputMode(YSubBlockChannels& channels, int32_t n) 
     if (bi > 0) {
       float** compIn = channels.CompIn;
       for (int32_t i = 0; i < channels.Entries; ++i) compIn[i] = in[i];
-      for (int32_t b = 0; b < bi; ++b) compIn[b * s + 1] = channels.Zeros;
+      for (int32_t b = 0; b < bi; ++b) compIn[b * s + 1] = zeros;
       channels.ProcIn = compIn;
     }
   }
@@ -752,7 +754,7 @@ int32_t YAudioPlugin::FirstLaterMIDIEventPosition() {
     const int32_t position = GetMIDIEventPosition(GetPendingMIDIEvents()[i]);
     if (position > 0) return position;
   }
-  return 2147483647;
+  return NoLaterMIDIEvent;
 }
 
 void YAudioPlugin::RunSubBlocks(const YSubBlockChannels& channels, int32_t n) {
@@ -769,12 +771,15 @@ void YAudioPlugin::RunSubBlocks(const YSubBlockChannels& channels, int32_t n) {
   int32_t step = InterpolationStep;
   int32_t r = InterpolationPrepare(n, &step, MinInterpolationStep);
   r = Max(r, 1);
-  SortPendingMIDIEvents();
-  const int32_t e = FirstLaterMIDIEventPosition();
+  // Most blocks bring no MIDI: the event steps are left out then (each would
+  // find the list empty).
+  const bool midi = GetPendingMIDICount() != 0;
+  if (midi) SortPendingMIDIEvents();
+  const int32_t e = midi ? FirstLaterMIDIEventPosition() : NoLaterMIDIEvent;
 
   SubBlockOffset = 0;
   if (Min(r, e) >= n) {
-    ConsumeDueMIDIEvents(n, false);
+    if (midi) ConsumeDueMIDIEvents(n, false);
     InterpolationProcess(n, n);
     ProcessAudio(procIn, procOut, n);
   } else {
@@ -857,7 +862,7 @@ void YAudioPlugin::SubtractAuditionInput(const YSubBlockChannels& channels, floa
   const int32_t s = channels.S;
   const int32_t P = channels.P;
   const int32_t m = Min(channels.Bi, channels.Bo);
-  float* audition = channels.Audition;
+  float* audition = GetScratchChannel(GetBlockScratchChannels() - 2 * Max(Options.OversamplingFactor, 1));
   int32_t line = 0;
   for (int32_t b = 0; b < m; ++b)
     for (int32_t c = 0; c < P; ++c, ++line) {
@@ -938,5 +943,7 @@ void YAudioPlugin::FeedDisplays() {
     }
   }
   // The captured pointers are this sub-block's only.
+  if (!context.DisplaysCaptured) return;
   for (int32_t slot = 0; slot < YPluginContext::DisplaySlotCount; ++slot) captures[slot] = YDisplayCapture{};
+  context.DisplaysCaptured = false;
 }

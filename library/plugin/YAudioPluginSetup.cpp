@@ -209,11 +209,12 @@ void YAudioPlugin::SetupOversampler(bool configure) {
   for (YResamplerState* state : ResamplerStates) Oversampler->PrepareState(*state, std::max(MaxBlockLength, 1));
 }
 
-void YAudioPlugin::SizeDelayList(YPointerArray<YLatencyDelay>& list, int32_t count, int32_t length) {
+template <typename Line>
+void YAudioPlugin::SizeDelayList(YPointerArray<Line>& list, int32_t count, int32_t length) {
   if (count < 0) count = 0;
   if (list.GetCount() > count) list.SetCount(count);
-  while (list.GetCount() < count) list.Add(new YLatencyDelay());
-  for (YLatencyDelay* line : list) {
+  while (list.GetCount() < count) list.Add(new Line());
+  for (Line* line : list) {
     line->SetLength(length);
     line->GetBuffer().Clear();
   }

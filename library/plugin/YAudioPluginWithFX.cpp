@@ -163,13 +163,13 @@ double YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t c
     memo.Length = n;
     memo.DecayOverBlock = std::pow(operations.MeterDecay, n);
   }
-  YSignalOperations::UpdatePeakMeterDecayed(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock);
   if (peak != memo.Peak) {
     memo.Peak = peak;
     memo.Decibels = PeakToDecibels(peak);
   }
   lastDecibels = memo.Decibels;
-  operations.UpdatePeakMeterLinear(*Meters[decibels], lastDecibels, n);
+  operations.UpdatePeakMeterPair(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock,
+                                 *Meters[decibels], lastDecibels, n);
   return peak;
 }
 

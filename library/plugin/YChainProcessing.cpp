@@ -194,7 +194,7 @@ void YChainProcessor::Process(const YChainContext& context) {
       const float* source = OutputPointers[ch];
       float* target = channel.Buffers[ch].Data();
       if (replace) {
-        YVector::MulConstant(source, gain, target, n);
+        gKernelTable.ScaleFloat(target, source, n, gain);
       } else {
         gKernelTable.MultiplyAddFloat(target, source, n, gain);
       }
@@ -346,7 +346,9 @@ void SumChainOutputs(const YChainBuild& build, const YChainContext& context) {
           context.RowBuffers != nullptr
               ? (*context.RowBuffers)[entry.BufferRow * context.Stride + ch].Buffers[entry.BufferIndex & 1].Data()
               : nullptr;
-      if (output != nullptr && row != nullptr) YVector::AddInPlace(row, output, context.SampleCount);
+      // The kernel table's sum: the same additions, a vector of the
+      // processor's width at a time.
+      if (output != nullptr && row != nullptr) gKernelTable.AddFloat(output, row, context.SampleCount);
     }
   }
 }

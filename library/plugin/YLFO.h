@@ -19,6 +19,7 @@
 // are atomics that the handlers set on any thread and the GUI tick clears.
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -189,6 +190,17 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   // with linear interpolation in single precision. x wraps into 0..1; a
   // non-finite x reads the first point.
   static float LookupShape(const float* table, double x);
+  // std::floor of x without the library call the SSE2 build makes (the same
+  // result for every x, -0 and NaN among them): below 2^52 in magnitude
+  // through the integer conversion; above it (and for NaN) the library's,
+  // where x is whole anyway.
+  static double Floor(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) return std::floor(x);
+    const auto whole = double(int64_t(x));
+    // A whole x (-0 among them) is its own floor.
+    if (whole == x) return x;
+    return whole > x ? whole - 1.0 : whole;
+  }
   // The generator's table at x (LookupShape).
   float GetShapeValue(double x) const { return LookupShape(ShapeGenerator.Table, x); }
   // The follower's raw level mapped to 0..1 between "Level min" and
@@ -305,6 +317,10 @@ class YAudioPlugin::YLFO : public YLFOModulationSource, public YMIDITrigger {
   mutable double MappedLevelMax = std::numeric_limits<double>::quiet_NaN();
   mutable double MappedAmplitudeMin = 0.0;
   mutable double MappedAmplitudeMax = 0.0;
+  // The random mode's rate exponent of its last block and 2 to that power;
+  // NaN: none yet.
+  double RandomRateExponent = std::numeric_limits<double>::quiet_NaN();
+  double RandomRate = 1.0;
   double EnvelopeValue = 0.0;
   int32_t PhaseSyncGroup = 0;
   YHostSync HostSync;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/YVector.h"
+#include "kernels/KernelTable.h"
 #include "plugin/YLFO.h"
 
 namespace {
@@ -16,14 +16,16 @@ bool Differs(double a, double b) { return std::fabs(a - b) >= kEqual; }
 // The mean power per sample of c channels: the squares summed channel by
 // channel, then scaled by 1 / c; with gate the sum becomes 1 at or above
 // threshold and 0 below before the scale.
+// The passes run through the kernel table: the same products and sums, a
+// vector of the processor's width at a time.
 void SumPowers(const float* const* channels, int32_t c, int32_t m, bool gate, float threshold, float* level) {
   const float scale = 1.0f / float(c);
-  YVector::Sqr(channels[0], level, m);
-  for (int32_t k = 1; k < c; ++k) YVector::AddProduct(channels[k], channels[k], level, m);
+  gKernelTable.MultiplyFloat(level, channels[0], channels[0], m);
+  for (int32_t k = 1; k < c; ++k) gKernelTable.AddProductFloat(level, channels[k], channels[k], m);
   if (gate) {
     for (int32_t i = 0; i < m; ++i) level[i] = level[i] >= threshold ? scale : 0.0f;
   } else {
-    YVector::MulConstantInPlace(scale, level, m);
+    gKernelTable.ScaleFloat(level, level, m, scale);
   }
 }
 

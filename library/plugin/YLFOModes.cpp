@@ -15,7 +15,8 @@ constexpr double kHashScale = 1.0 / 65535.0;
 uint64_t StepIndex(double x) {
   if (!(x >= 0.0)) return 0;
   if (x >= 18446744073709551615.0) return ~uint64_t(0);
-  return uint64_t(std::floor(x));
+  // The conversion truncates, which is the floor at or above 0.
+  return uint64_t(x);
 }
 
 }  // namespace
@@ -52,9 +53,15 @@ double YAudioPlugin::YLFO::ProcessRandom(double l, int32_t n, bool eachTargetDif
       p = std::max(0.0, random.RandomClock);
       random.RandomClock += double(n) / (0.5 * Plugin->InternalSampleRate);
     }
-    const double x = p * std::exp2(exponent);
+    // The rate moves only with "Speed" (and the sync switch): its power of 2
+    // is taken again only then.
+    if (!(exponent == RandomRateExponent)) {
+      RandomRateExponent = exponent;
+      RandomRate = std::exp2(exponent);
+    }
+    const double x = p * RandomRate;
     const uint64_t step = StepIndex(x);
-    const double f = std::isfinite(x) ? x - std::floor(x) : 0.0;
+    const double f = std::isfinite(x) ? x - Floor(x) : 0.0;
     uint64_t seeds[YLFORandomSection::SeedCount] = {step, step + 1, step + 2, step + 3};
     if (random.TrueRandom) {
       if (step != random.RandomStep) {

@@ -20,16 +20,6 @@ constexpr double kNepersPerDecibel = 0.11512925464970228;
 
 double Clamp01(double x) { return std::min(std::max(x, 0.0), 1.0); }
 
-// std::floor of a finite x without the library call the SSE2 build makes:
-// below 2^52 in magnitude through the integer conversion, above it x is whole.
-double Floor(double x) {
-  if (!(std::fabs(x) < 4503599627370496.0)) return std::floor(x);
-  const auto whole = double(int64_t(x));
-  // A whole x (-0 among them) is its own floor.
-  if (whole == x) return x;
-  return whole > x ? whole - 1.0 : whole;
-}
-
 }  // namespace
 
 float YAudioPlugin::YLFO::LookupShape(const float* table, double x) {

@@ -72,11 +72,15 @@ class YPluginContext {
   // end of the sub-block and clears it. Audio thread only.
   static constexpr int32_t DisplaySlotCount = 16;
   YDisplayCapture DisplayCaptures[DisplaySlotCount];
+  // Whether a slot holds a capture since they were last cleared: most
+  // sub-blocks capture nothing and leave the 16 slots empty as they are.
+  bool DisplaysCaptured = false;
   // A capture point of the chain hands the slot its channels for this
   // sub-block (a slot outside 0 .. 15 is ignored).
   void CaptureForDisplay(int32_t slot, const float* const* channels, int32_t count) {
     if (slot < 0 || slot >= DisplaySlotCount || channels == nullptr || count <= 0) return;
     DisplayCaptures[slot] = YDisplayCapture{count, channels};
+    DisplaysCaptured = true;
   }
 
  private:

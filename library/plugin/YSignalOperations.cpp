@@ -28,8 +28,8 @@ double Limit(double x, double lower, double upper) { return std::max(lower, std:
 
 // Writes a meter's new level: the processing number always, the value when it
 // differs, both changed flags, then the coalesced update for the GUI tick.
-void WriteMeter(YContinuousParameter& meter, double level) {
-  YDoubleValue& value = meter.GetDoubleValue();
+// `value` is the meter's own (its GetDoubleValue), looked up once by the caller.
+void WriteMeter(YContinuousParameter& meter, YDoubleValue& value, double level) {
   const double v = Limit(level, value.GetMin(), value.GetMax());
   YValueStore& processing = meter.GetProcessingStore();
   processing.Get<double>() = v;
@@ -91,17 +91,29 @@ void YSignalOperations::UpdatePeakMeter(YContinuousParameter& meter, double leve
 }
 
 void YSignalOperations::UpdatePeakMeterDecayed(YContinuousParameter& meter, double level, double decayOverBlock) {
-  WriteMeter(meter, std::max(decayOverBlock * meter.GetNumber(), level));
+  YDoubleValue& value = meter.GetDoubleValue();
+  WriteMeter(meter, value, std::max(decayOverBlock * value.GetNumber(), level));
 }
 
 void YSignalOperations::UpdatePeakMeterLinear(YContinuousParameter& meter, double level, int32_t n) const {
-  WriteMeter(meter, std::max(meter.GetNumber() - n * MeterFallRate, level));
+  YDoubleValue& value = meter.GetDoubleValue();
+  WriteMeter(meter, value, std::max(value.GetNumber() - n * MeterFallRate, level));
+}
+
+void YSignalOperations::UpdatePeakMeterPair(YDoubleParameter& linear, double level, double decayOverBlock,
+                                            YDoubleParameter& decibels, double decibelLevel, int32_t n) const {
+  // Their values without the virtual look-up: both meters are plain doubles.
+  YDoubleValue& linearValue = linear.GetTypedValue();
+  WriteMeter(linear, linearValue, std::max(decayOverBlock * linearValue.GetNumber(), level));
+  YDoubleValue& decibelValue = decibels.GetTypedValue();
+  WriteMeter(decibels, decibelValue, std::max(decibelValue.GetNumber() - n * MeterFallRate, decibelLevel));
 }
 
 void YSignalOperations::UpdateReductionMeter(YContinuousParameter& meter, double gain, int32_t n) const {
-  const double held = std::exp(meter.GetNumber() * kDecibelsToExponent);
+  YDoubleValue& value = meter.GetDoubleValue();
+  const double held = std::exp(value.GetNumber() * kDecibelsToExponent);
   const double depth = std::max(DecayOver(MeterDecay, n) * (1.0 - held), 1.0 - gain);
-  WriteMeter(meter, 20.0 * std::log10(std::max(1.0 - depth, 1e-10)));
+  WriteMeter(meter, value, 20.0 * std::log10(std::max(1.0 - depth, 1e-10)));
 }
 
 // ---- channel buffers ----

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class YContinuousParameter;
+class YDoubleParameter;
 
 struct YSignalOperations {
   // Channels the operations loop over.
@@ -36,6 +37,11 @@ struct YSignalOperations {
   static void UpdatePeakMeterDecayed(YContinuousParameter& meter, double level, double decayOverBlock);
   // Peak meter in dB that falls linearly by the fall rate.
   void UpdatePeakMeterLinear(YContinuousParameter& meter, double level, int32_t n) const;
+  // A slot's two peak meters in one call (a slot feeds two pairs a block):
+  // `linear` as UpdatePeakMeterDecayed with level, then `decibels` as
+  // UpdatePeakMeterLinear with decibelLevel.
+  void UpdatePeakMeterPair(YDoubleParameter& linear, double level, double decayOverBlock, YDoubleParameter& decibels,
+                           double decibelLevel, int32_t n) const;
   // Gain-reduction meter in dB from a linear gain: the deepest reduction is
   // held and released towards 0 dB.
   void UpdateReductionMeter(YContinuousParameter& meter, double gain, int32_t n) const;

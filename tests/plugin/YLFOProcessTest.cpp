@@ -90,6 +90,24 @@ TEST(LFOShapeLookup, InterpolatesAndWrapsAndReadsNonFinitePhasesAsZero) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(LFO::LookupShape(t, c.X), c.Expected) << c.X;
 }
 
+// The modulators' floor gives the library's for every kind of number: whole
+// and not, either side of 0, -0, beyond 2^52, infinite and NaN.
+TEST(LFOFloor, MatchesTheLibrarysFloor) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double cases[] = {0.0,  -0.0,  0.25, -0.25, 3.0, -3.0, 2.75, -2.75, 4503599627370495.5, -4503599627370495.5,
+                          1e17, -1e17, inf,  -inf,  nan};
+  for (const double x : cases) {
+    const double floor = LFO::Floor(x);
+    if (std::isnan(x)) {
+      EXPECT_TRUE(std::isnan(floor));
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(floor, std::floor(x)) << x;
+    EXPECT_EQ(std::signbit(floor), std::signbit(std::floor(x))) << x;
+  }
+}
+
 TEST_F(LFOProcessTest, NormalModeAdvancesByTheBlockAndReadsPhaseZeroFirst) {
   LFO& lfo = Plugin.Lfo(0);
   const int32_t blocks[] = {256, 100, 512, 1};

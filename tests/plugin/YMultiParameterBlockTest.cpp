@@ -405,6 +405,48 @@ TEST(MultiParameterValue, MeterWritesOnlyWhenItsValueMoves) {
   EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.3);
 }
 
+// A meter's link lock guards the link's expression alone: while another
+// thread holds it, a link without an expression still follows its source,
+// and a link with one keeps its value until the lock is free.
+TEST(MultiParameterValue, AMeterWaitsForItsLinkLockOnlyWithAnExpression) {
+  struct Case {
+    const char* Name;
+    bool Expression;
+    double WhileHeld;
+  };
+  for (const Case& c : {Case{"no expression", false, 0.7}, Case{"an expression", true, 0.4}}) {
+    SCOPED_TRACE(c.Name);
+    Rig rig;
+    YMultiParameter& multi = rig.Multi(0);
+    multi.Mode = YMultiParameter::ModeMeter;
+    YMultiParameterLink& link = rig.Link(multi, "Mix");
+    if (c.Expression) {
+      link.ExpressionText = YString("x");
+      link.CompileExpression(false);
+      link.ExpressionEnabled = true;
+    }
+    rig.Plugin.UpdateMultiParameterActivity();
+    rig.Plugin.Mix.SetNormalized(0.4);
+    rig.Blocks(1);
+    ASSERT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.4);
+
+    std::atomic<int32_t> stage{0};
+    std::thread holder([&] {
+      const std::lock_guard<std::mutex> lock(link.GetLinkLock());
+      stage.store(1);
+      while (stage.load() != 2) std::this_thread::yield();
+    });
+    while (stage.load() != 1) std::this_thread::yield();
+    rig.Plugin.Mix.SetNormalized(0.7);
+    rig.Blocks(1);
+    EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), c.WhileHeld);
+    stage.store(2);
+    holder.join();
+    rig.Blocks(1);
+    EXPECT_DOUBLE_EQ(multi.Value.GetTargetValue(), 0.7);
+  }
+}
+
 // ---- deferred application ----
 
 // On the audio thread (a no-wait path) a busy source lock is only tried: the

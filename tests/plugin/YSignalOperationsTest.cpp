@@ -326,6 +326,33 @@ TEST_F(SignalOperationsMeter, LinearPeakFallsFortyDecibelsPerSecond) {
   ExpectMeter(meter, -100.0);
 }
 
+// A slot's pair of meters in one call moves each meter to the very number the
+// single updates give it: decaying or jumping, falling or rising, limited.
+TEST_F(SignalOperationsMeter, APairUpdatesAsTheSingleUpdatesDo) {
+  struct Case {
+    double Linear, Level, Decibels, DecibelLevel;
+    int32_t N;
+  };
+  const Case cases[] = {{0.8, 0.1, -10.0, -60.0, 480}, {0.2, 0.95, -50.0, -3.0, 32}, {0.5, 3.0, -99.0, -200.0, 4096}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.N);
+    YDoubleParameter linear(YValueStore::Own<double>(0.0), 0.0, 1.0),
+        linearAlone(YValueStore::Own<double>(0.0), 0.0, 1.0);
+    YDoubleParameter decibels(YValueStore::Own<double>(0.0), -100.0, 0.0),
+        decibelsAlone(YValueStore::Own<double>(0.0), -100.0, 0.0);
+    SetMeter(linear, c.Linear);
+    SetMeter(linearAlone, c.Linear);
+    SetMeter(decibels, c.Decibels);
+    SetMeter(decibelsAlone, c.Decibels);
+    const double decay = std::pow(Ops.MeterDecay, c.N);
+    Ops.UpdatePeakMeterPair(linear, c.Level, decay, decibels, c.DecibelLevel, c.N);
+    YSignalOperations::UpdatePeakMeterDecayed(linearAlone, c.Level, decay);
+    Ops.UpdatePeakMeterLinear(decibelsAlone, c.DecibelLevel, c.N);
+    ExpectMeter(linear, linearAlone.GetNumber());
+    ExpectMeter(decibels, decibelsAlone.GetNumber());
+  }
+}
+
 TEST_F(SignalOperationsMeter, ReductionHoldsTheDeepestAndReleasesTowardsZero) {
   YDoubleParameter meter(YValueStore::Own<double>(0.0), -60.0, 0.0);
   const int32_t n = 4800;

@@ -1,0 +1,37 @@
+#pragma once
+// YDryLine: the latency delay of the dry signal a bypass plays. While the
+// plug-in processes, nobody listens to the line's output: every block only
+// writes the block into the ring (Feed), so that a bypass that starts later
+// finds the signal of a latency ago. Reading the delayed block out as well
+// would cost a copy per channel and block for nothing. The ring and its
+// position end exactly as Process leaves them.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "dsp/YDelayLine.h"
+
+class YDryLine : public YLatencyDelay {
+ public:
+  // Audio thread: the ring takes the block; nothing is read out. A block
+  // longer than the ring passes through Process into `scratch` (count
+  // samples), which then holds the delayed samples nobody reads.
+  void Feed(const float* input, float* scratch, int32_t count) {
+    if (count <= 0 || RequestedLength <= 0 || input == nullptr) return;
+    if (count > Length) {
+      Process(input, scratch, count);
+      return;
+    }
+    float* ring = Buffer.Data();
+    if (count == Length) {
+      std::memcpy(ring, input, size_t(count) * sizeof(float));
+      Position = 0;
+      return;
+    }
+    const int32_t first = std::min(count, Length - Position);
+    std::memcpy(ring + Position, input, size_t(first) * sizeof(float));
+    if (count > first) std::memcpy(ring, input + first, size_t(count - first) * sizeof(float));
+    Position = (Position + count) % Length;
+  }
+};
