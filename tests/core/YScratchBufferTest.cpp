@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -184,8 +185,10 @@ TEST_F(YScratchBufferTest, NodesInUseSurviveAPurge) {
 }
 
 // Threads take and return buffers of every class at once (with a purge running
-// beside them); no buffer is ever handed to two holders, and the lists end up
-// holding no more nodes than were in use together.
+// beside them); no buffer is ever handed to two holders, and each list ends up
+// holding no more nodes than could be in use together from it. (A list makes a
+// node only when all of its own are in use, but the lists peak at different
+// moments: their sum may pass the number of buffers held at once.)
 TEST_F(YScratchBufferTest, ThreadsShareThePoolSafely) {
   constexpr int32_t ThreadCount = 8;
   constexpr int32_t Rounds = 1500;
@@ -229,7 +232,13 @@ TEST_F(YScratchBufferTest, ThreadsShareThePoolSafely) {
   purger.join();
 
   EXPECT_EQ(conflicts.load(), 0);
-  EXPECT_LE(TotalPooled(), ThreadCount * Held);
+  // A thread's held buffers have different sizes (offsets 0, 3 and 6 of 7), so
+  // it holds at most one of each size and at most Held from one list.
+  for (int32_t c = Large; c < YScratchBuffer::ClassCount; ++c) {
+    int32_t sizesOfList = 0;
+    for (int32_t size : sizes) sizesOfList += YScratchBuffer::ClassOf(size) == c ? 1 : 0;
+    EXPECT_LE(YScratchBuffer::GetPooledCount(c), ThreadCount * std::min(sizesOfList, Held)) << "list " << c;
+  }
 }
 
 TEST_F(YScratchBufferTest, ListsHoldOnlyWhatWasInUseTogether) {
