@@ -4,7 +4,6 @@
 // reaches the build's vector width, run full vectors.
 
 #include <numbers>
-#include <type_traits>
 #include <utility>
 
 #include "kernels/FFTKernels.h"
@@ -75,11 +74,6 @@ struct Vec<8> {
     _mm256_store_ps(p + 16, _mm256_permute2f128_ps(a, b, 0x31));
     _mm256_store_ps(p + 24, _mm256_permute2f128_ps(c, d, 0x31));
   }
-  // Lane l holds w[first + l / 4] (w aligned, first + 1 < 4).
-  TARNWICK_SIMD static V Spread(const float* w, int first) {
-    const __m256i index = _mm256_setr_epi32(first, first, first, first, first + 1, first + 1, first + 1, first + 1);
-    return _mm256_permutevar8x32_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w)), index);
-  }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 8), a, b); }
   TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     // In-lane shuffles leave the 64-bit quarters in the order 0 2 1 3.
@@ -130,12 +124,6 @@ struct Vec<16> {
     _mm512_store_ps(p + 32, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(2, 0, 2, 0)));
     _mm512_store_ps(p + 48, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(3, 1, 3, 1)));
   }
-  // Lane l holds w[first + l / 4] (w aligned, first 0).
-  TARNWICK_SIMD static V Spread(const float* w, int first) {
-    const __m512i index = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
-    return _mm512_permutexvar_ps(_mm512_add_epi32(index, _mm512_set1_epi32(first)),
-                                 _mm512_broadcast_f32x4(_mm_load_ps(w)));
-  }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 16), a, b); }
   TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     a = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
@@ -174,22 +162,27 @@ struct Cx {
 };
 using CxV = Cx<4>;
 
-// a x b - c and a x b + c: fused (rounded once) on the vectors of the AVX2
-// and AVX-512 builds, two roundings on single floats and in the SSE2 build.
+// a x b - c, a x b + c and c - a x b: fused (rounded once) on the vectors of
+// the AVX2 and AVX-512 builds, two roundings on single floats and in the SSE2
+// build.
 TARNWICK_SIMD float FusedMulSub(float a, float b, float c) { return a * b - c; }
 TARNWICK_SIMD float FusedMulAdd(float a, float b, float c) { return a * b + c; }
 #if TARNWICK_KERNEL_BUILD >= 2
 TARNWICK_SIMD __m128 FusedMulSub(__m128 a, __m128 b, __m128 c) { return _mm_fmsub_ps(a, b, c); }
 TARNWICK_SIMD __m128 FusedMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fmadd_ps(a, b, c); }
+TARNWICK_SIMD __m128 FusedNegMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fnmadd_ps(a, b, c); }
 TARNWICK_SIMD __m256 FusedMulSub(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }
 TARNWICK_SIMD __m256 FusedMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
+TARNWICK_SIMD __m256 FusedNegMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); }
 #else
 TARNWICK_SIMD __m128 FusedMulSub(__m128 a, __m128 b, __m128 c) { return a * b - c; }
 TARNWICK_SIMD __m128 FusedMulAdd(__m128 a, __m128 b, __m128 c) { return a * b + c; }
+TARNWICK_SIMD __m128 FusedNegMulAdd(__m128 a, __m128 b, __m128 c) { return c - a * b; }
 #endif
 #if TARNWICK_KERNEL_BUILD == 3
 TARNWICK_SIMD __m512 FusedMulSub(__m512 a, __m512 b, __m512 c) { return _mm512_fmsub_ps(a, b, c); }
 TARNWICK_SIMD __m512 FusedMulAdd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+TARNWICK_SIMD __m512 FusedNegMulAdd(__m512 a, __m512 b, __m512 c) { return _mm512_fnmadd_ps(a, b, c); }
 #endif
 
 // a x w, the real part's product a.Im x w.Im and the imaginary part's
@@ -304,63 +297,51 @@ void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   }
 }
 
-// The radix-4 pass with stride 4 (one vector per butterfly group): the
-// twiddles of four consecutive p are loaded as vectors and spread by shuffles
-// instead of one broadcast load each.
+// The radix-4 pass with stride 4 (one vector per butterfly group), its
+// twiddles spread in the plan (kFFTSpreadBlock): each group's are plain loads.
 void Radix4Stride4(Split in, Split out, int32_t n, const float* tw) {
   const int32_t m = n / 4;
   const int32_t step = 4 * m;
   for (int32_t p0 = 0; p0 < m; p0 += 4) {
-    const float* w = tw + (p0 >> 2) * kFFTTwiddleBlock;
-    const __m128 t1r = _mm_load_ps(w), t1i = _mm_load_ps(w + 4);
-    const __m128 t2r = _mm_load_ps(w + 8), t2i = _mm_load_ps(w + 12);
-    const __m128 t3r = _mm_load_ps(w + 16), t3i = _mm_load_ps(w + 20);
-    auto group = [&](int32_t p, auto lane) {
-      constexpr int l = decltype(lane)::value;
-      constexpr int mask = _MM_SHUFFLE(l, l, l, l);
-      const int32_t i = 4 * p;
+    const float* block = tw + (p0 >> 2) * kFFTSpreadBlock;
+    // The four groups of a block, unrolled: their twiddles at fixed offsets.
+    for (int l = 0; l < 4; ++l) {
+      const float* w = block + 4 * l;
+      const int32_t i = 4 * (p0 + l);
       CxV y0, y1, y2, y3;
       Butterfly4(Load(in, i), Load(in, i + step), Load(in, i + 2 * step), Load(in, i + 3 * step), y0, y1, y2, y3);
-      const int32_t o = 16 * p;
+      const int32_t o = 4 * i;
       _mm_store_ps(out.Re + o, y0.Re), _mm_store_ps(out.Im + o, y0.Im);
-      y1 = Multiply(y1, CxV{_mm_shuffle_ps(t1r, t1r, mask), _mm_shuffle_ps(t1i, t1i, mask)});
+      y1 = Multiply(y1, CxV{_mm_load_ps(w), _mm_load_ps(w + kFFTSpreadRow)});
       _mm_store_ps(out.Re + o + 4, y1.Re), _mm_store_ps(out.Im + o + 4, y1.Im);
-      y2 = Multiply(y2, CxV{_mm_shuffle_ps(t2r, t2r, mask), _mm_shuffle_ps(t2i, t2i, mask)});
+      y2 = Multiply(y2, CxV{_mm_load_ps(w + 2 * kFFTSpreadRow), _mm_load_ps(w + 3 * kFFTSpreadRow)});
       _mm_store_ps(out.Re + o + 8, y2.Re), _mm_store_ps(out.Im + o + 8, y2.Im);
-      y3 = Multiply(y3, CxV{_mm_shuffle_ps(t3r, t3r, mask), _mm_shuffle_ps(t3i, t3i, mask)});
+      y3 = Multiply(y3, CxV{_mm_load_ps(w + 4 * kFFTSpreadRow), _mm_load_ps(w + 5 * kFFTSpreadRow)});
       _mm_store_ps(out.Re + o + 12, y3.Re), _mm_store_ps(out.Im + o + 12, y3.Im);
-    };
-    group(p0, std::integral_constant<int, 0>{});
-    group(p0 + 1, std::integral_constant<int, 1>{});
-    group(p0 + 2, std::integral_constant<int, 2>{});
-    group(p0 + 3, std::integral_constant<int, 3>{});
+    }
   }
 }
 
 // The radix-4 pass with stride 4 in vectors of W > 4 lanes: W/4 butterfly
-// groups p side by side, their twiddles spread over each group's four lanes
-// and the groups' outputs put in place by 128-bit lane moves.
+// groups p side by side, their spread twiddles loaded as they lie, and the
+// groups' outputs put in place by 128-bit lane moves.
 template <int W>
 void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
   using VW = Vec<W>;
   constexpr int kGroups = W / 4;
   const int32_t m = n / 4;
   const int32_t step = 4 * m;
-  for (int32_t p0 = 0; p0 < m; p0 += 4) {
-    const float* w = tw + (p0 >> 2) * kFFTTwiddleBlock;
-    for (int h = 0; h < 4 / kGroups; ++h) {
-      const int32_t p = p0 + h * kGroups;
-      const int32_t i = 4 * p;
-      Cx<W> y0, y1, y2, y3;
-      Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0, y1,
-                 y2, y3);
-      const int first = h * kGroups;
-      y1 = Multiply(y1, Cx<W>{VW::Spread(w, first), VW::Spread(w + 4, first)});
-      y2 = Multiply(y2, Cx<W>{VW::Spread(w + 8, first), VW::Spread(w + 12, first)});
-      y3 = Multiply(y3, Cx<W>{VW::Spread(w + 16, first), VW::Spread(w + 20, first)});
-      VW::StoreLaneQuads(out.Re + 16 * p, y0.Re, y1.Re, y2.Re, y3.Re);
-      VW::StoreLaneQuads(out.Im + 16 * p, y0.Im, y1.Im, y2.Im, y3.Im);
-    }
+  for (int32_t p = 0; p < m; p += kGroups) {
+    const float* w = tw + (p >> 2) * kFFTSpreadBlock + (p & 3) * 4;
+    const int32_t i = 4 * p;
+    Cx<W> y0, y1, y2, y3;
+    Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0, y1, y2,
+               y3);
+    y1 = Multiply(y1, Cx<W>{VW::Load(w), VW::Load(w + kFFTSpreadRow)});
+    y2 = Multiply(y2, Cx<W>{VW::Load(w + 2 * kFFTSpreadRow), VW::Load(w + 3 * kFFTSpreadRow)});
+    y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)});
+    VW::StoreLaneQuads(out.Re + 16 * p, y0.Re, y1.Re, y2.Re, y3.Re);
+    VW::StoreLaneQuads(out.Im + 16 * p, y0.Im, y1.Im, y2.Im, y3.Im);
   }
 }
 
@@ -577,10 +558,14 @@ Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, floa
 // ---------------------------------------------------------------------------
 // Real-to-complex steps. With Z = FFT(z), bin k of the real block is
 //   X[k] = Fe + W^k Fo,  Fe = (Z[k] + conj Z[M-k]) / 2,  Fo = (Z[k] - conj Z[M-k]) / 2i,
-// with W = exp(-2 pi i / N), and X[M-k] = conj(Fe - W^k Fo).
+// with W = exp(-2 pi i / N), and X[M-k] = conj(Fe - W^k Fo). The halves are
+// exact: Fo's comes with the twiddles (the plan stores W^k / 2), Fe's is the
+// factor of a fused sum in the wider builds (1/2 x (Z[k] + conj Z[M-k]) + W^k Fo
+// rounds as Fe + W^k Fo did).
 
 // Bins k .. of the real block in blocks of W, with their mirrors, while a
-// block ends at or before the middle bin M/2; returns the next k.
+// block ends at or before the middle bin M/2; returns the next k. `wr`, `wi`:
+// W^k / 2.
 template <int W>
 int32_t PostForwardBlocks(Split z, float* x, int32_t m, const float* wr, const float* wi, int32_t k) {
   using VW = Vec<W>;
@@ -591,12 +576,13 @@ int32_t PostForwardBlocks(Split z, float* x, int32_t m, const float* wr, const f
     const int32_t mirror = m - k - (W - 1);
     const V ar = VW::LoadU(z.Re + k), ai = VW::LoadU(z.Im + k);
     const V br = VW::Reverse(VW::LoadU(z.Re + mirror)), bi = VW::Reverse(VW::LoadU(z.Im + mirror));
-    const V er = half * (ar + br), ei = half * (ai - bi);
-    const V fr = half * (ai + bi), fi = half * (br - ar);
+    // Twice Fe and twice Fo.
+    const V er = ar + br, ei = ai - bi;
+    const V fr = ai + bi, fi = br - ar;
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
     const V tr = FusedMulSub(cr, fr, ci * fi), ti = FusedMulAdd(cr, fi, ci * fr);
-    VW::StorePairs(x + 2 * k, er + tr, ei + ti);
-    VW::StorePairs(x + 2 * mirror, VW::Reverse(er - tr), VW::Reverse(ti - ei));
+    VW::StorePairs(x + 2 * k, FusedMulAdd(half, er, tr), FusedMulAdd(half, ei, ti));
+    VW::StorePairs(x + 2 * mirror, VW::Reverse(FusedMulSub(half, er, tr)), VW::Reverse(FusedNegMulAdd(half, ei, ti)));
   }
   return k;
 }
@@ -613,7 +599,7 @@ void PostForward(Split z, float* x, int32_t m, const float* wr, const float* wi)
   for (; k <= m / 2; ++k) {
     const float ar = z.Re[k], ai = z.Im[k], br = z.Re[m - k], bi = z.Im[m - k];
     const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
-    const float fr = 0.5f * (ai + bi), fi = 0.5f * (br - ar);
+    const float fr = ai + bi, fi = br - ar;
     const float tr = wr[k] * fr - wi[k] * fi, ti = wr[k] * fi + wi[k] * fr;
     x[2 * (m - k)] = er - tr, x[2 * (m - k) + 1] = ti - ei;
     x[2 * k] = er + tr, x[2 * k + 1] = ei + ti;
@@ -622,7 +608,10 @@ void PostForward(Split z, float* x, int32_t m, const float* wr, const float* wi)
   x[1] = z0r - z0i;
 }
 
-// The inverse's counterpart of PostForwardBlocks.
+// The inverse's counterpart of PostForwardBlocks. `wr`, `wi`: W^k times
+// `scale`, so Fo comes scaled and the scaling of Fe is the factor of a fused
+// sum in the wider builds (scale x Fe + scaled Fo rounds as scale x (Fe + Fo):
+// the scale is a power of two).
 template <int W>
 int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, const float* wi, float scale,
                          int32_t k) {
@@ -639,10 +628,10 @@ int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, co
     const V dr = ar - br, di = ai + bi;
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
     const V fr = FusedMulAdd(dr, cr, di * ci), fi = FusedMulSub(di, cr, dr * ci);
-    VW::StoreU(z.Im + k, sc * (er - fi));
-    VW::StoreU(z.Re + k, sc * (ei + fr));
-    VW::StoreU(z.Im + mirror, VW::Reverse(sc * (er + fi)));
-    VW::StoreU(z.Re + mirror, VW::Reverse(sc * (fr - ei)));
+    VW::StoreU(z.Im + k, FusedMulSub(sc, er, fi));
+    VW::StoreU(z.Re + k, FusedMulAdd(sc, ei, fr));
+    VW::StoreU(z.Im + mirror, VW::Reverse(FusedMulAdd(sc, er, fi)));
+    VW::StoreU(z.Re + mirror, VW::Reverse(FusedNegMulAdd(sc, ei, fr)));
   }
   return k;
 }
@@ -650,6 +639,7 @@ int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, co
 // Z (scaled by N, times `scale`) from a Perm-packed spectrum, stored with real
 // and imaginary parts swapped for the inverse complex FFT:
 //   Z[k] = Fe + i Fo,  Fe = X[k] + conj X[M-k],  Fo = (X[k] - conj X[M-k]) conj(W^k).
+// `wr`, `wi`: W^k times `scale`.
 void PreInverse(const float* x, Split z, int32_t m, const float* wr, const float* wi, float scale) {
   const float x0 = x[0], xm = x[1];
   int32_t k = 1;
@@ -662,8 +652,8 @@ void PreInverse(const float* x, Split z, int32_t m, const float* wr, const float
     const float er = ar + br, ei = ai - bi;
     const float dr = ar - br, di = ai + bi;
     const float fr = dr * wr[k] + di * wi[k], fi = di * wr[k] - dr * wi[k];
-    z.Im[m - k] = scale * (er + fi), z.Re[m - k] = scale * (fr - ei);
-    z.Im[k] = scale * (er - fi), z.Re[k] = scale * (ei + fr);
+    z.Im[m - k] = scale * er + fi, z.Re[m - k] = fr - scale * ei;
+    z.Im[k] = scale * er - fi, z.Re[k] = scale * ei + fr;
   }
   z.Im[0] = scale * (x0 + xm);
   z.Re[0] = scale * (x0 - xm);
@@ -709,8 +699,8 @@ void FFTInverse(const FFTPlan* plan, float* data, float* work) {
   const int32_t m = plan->HalfSize;
   Split a, b;
   WorkArrays(work, m, a, b);
-  const float* postRe = Tables(plan) + plan->PostTwiddles;
-  PreInverse(data, a, m, postRe, postRe + plan->PostStride, plan->InverseScale);
+  const float* preRe = Tables(plan) + plan->PreTwiddles;
+  PreInverse(data, a, m, preRe, preRe + plan->PostStride, plan->InverseScale);
   RunPasses(plan, 0, a, b, data);
 }
 

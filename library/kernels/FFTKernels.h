@@ -45,10 +45,18 @@ using FFTWindowedTransform = void (*)(const FFTPlan* plan, const float* in, cons
 struct FFTPlan {
   int32_t HalfSize;  // M = N/2
   int32_t PassCount;
-  float InverseScale;    // 1/N or 1
-  int32_t PostTwiddles;  // offset of W_N^k, k = 0 .. M/2: real parts, then imaginary parts
-  int32_t PostCount;     // entries in each of the two arrays above
-  int32_t PostStride;    // floats from the real to the imaginary post twiddles
+  float InverseScale;  // 1/N or 1
+  // Offset of W_N^k / 2, k = 0 .. M/2, real parts then imaginary parts: the
+  // forward's real step takes its halves of the sum and the difference
+  // (Fe, Fo below) from the twiddles, so it multiplies by 1/2 only once.
+  int32_t PostTwiddles;
+  // Offset of W_N^k times the inverse scale, laid out the same way: the
+  // inverse's real step scales its products through the twiddles. Both
+  // factors are powers of two, so each value is the one a separate scaling
+  // would round to.
+  int32_t PreTwiddles;
+  int32_t PostCount;   // entries in each of the four arrays above
+  int32_t PostStride;  // floats from the real to the imaginary twiddles of either table
   // The first pass's twiddles once more, as six plain arrays (w1 re, w1 im,
   // w2 re, .., w3 im over p) for loads of any width; FirstStride floats apart.
   int32_t FirstTwiddles;
@@ -64,6 +72,12 @@ constexpr size_t kFFTTablesOffset = (sizeof(FFTPlan) + kFFTMemoryAlignment - 1) 
 // Radix-4 twiddles W_n^{jp} (j = 1, 2, 3) are stored in blocks of four p:
 // block p/4 holds w1 re, w1 im, w2 re, w2 im, w3 re, w3 im, four lanes each.
 constexpr int kFFTTwiddleBlock = 24;
+// The pass of stride 4 runs one butterfly group p in each four lanes, so its
+// twiddles are stored spread for plain vector loads: block p/4 holds the six
+// rows (w1 re .. w3 im), each the four p of the block four times over
+// (w(p) w(p) w(p) w(p) w(p+1) ..), 64-byte aligned.
+constexpr int kFFTSpreadRow = 16;
+constexpr int kFFTSpreadBlock = 6 * kFFTSpreadRow;
 
 // The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
 // walk several streams a power of two apart; without the gaps the real and

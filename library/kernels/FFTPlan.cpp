@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -8,6 +9,10 @@ namespace {
 
 int32_t Radix4TwiddleFloats(int32_t n) { return ((n / 4 + 3) / 4) * kFFTTwiddleBlock; }
 int32_t TwiddleIndex(int32_t p, int j) { return (p >> 2) * kFFTTwiddleBlock + j * 4 + (p & 3); }
+
+// The pass of stride 4 that runs vectors (n >= 16) keeps its twiddles spread.
+bool IsSpread(const FFTPassInfo& pass) { return pass.Radix == 4 && pass.Stride == 4 && pass.Length >= 16; }
+int32_t SpreadIndex(int32_t p, int j) { return (p >> 2) * kFFTSpreadBlock + j * kFFTSpreadRow + (p & 3) * 4; }
 
 // The pass layout and the table size of order `order`.
 FFTPlan Layout(int32_t order, int32_t& floats) {
@@ -20,8 +25,15 @@ FFTPlan Layout(int32_t order, int32_t& floats) {
   // 32, where that pass cannot run four sub-transforms at once, radix 2).
   const bool closeWithRadix8 = m >= 32 && (order - 1) % 2 == 1;
   for (; n >= 4 && !(closeWithRadix8 && n == 8); n /= 4, stride *= 4) {
-    plan.Passes[plan.PassCount++] = {n, stride, 4, floats};
-    floats += Radix4TwiddleFloats(n);
+    const FFTPassInfo pass{n, stride, 4, 0};
+    if (IsSpread(pass)) {
+      floats = (floats + 15) & ~15;  // aligned for vector loads
+      plan.Passes[plan.PassCount++] = {n, stride, 4, floats};
+      floats += (n / 16) * kFFTSpreadBlock;
+    } else {
+      plan.Passes[plan.PassCount++] = {n, stride, 4, floats};
+      floats += Radix4TwiddleFloats(n);
+    }
   }
   if (n == 8) plan.Passes[plan.PassCount++] = {8, stride, 8, floats};
   if (n == 2) plan.Passes[plan.PassCount++] = {2, stride, 2, floats};
@@ -29,6 +41,8 @@ FFTPlan Layout(int32_t order, int32_t& floats) {
   plan.PostCount = m / 2 + 1;
   // Room for a full vector of any build past the last entry.
   plan.PostStride = (plan.PostCount + 15) & ~15;
+  floats += 2 * plan.PostStride;
+  plan.PreTwiddles = floats;
   floats += 2 * plan.PostStride;
   plan.FirstTwiddles = (floats + 15) & ~15;  // aligned for vector loads
   floats = plan.FirstTwiddles;
@@ -79,17 +93,26 @@ const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, K
     for (int32_t p = 0; p < pass.Length / 4; ++p) {
       for (int j = 1; j <= 3; ++j) {
         const double angle = -2.0 * pi * double(j * p) / double(pass.Length);
-        tw[TwiddleIndex(p, 2 * (j - 1))] = float(std::cos(angle));
-        tw[TwiddleIndex(p, 2 * (j - 1) + 1)] = float(std::sin(angle));
+        const float re = float(std::cos(angle)), im = float(std::sin(angle));
+        if (IsSpread(pass)) {
+          std::fill_n(tw + SpreadIndex(p, 2 * (j - 1)), 4, re);
+          std::fill_n(tw + SpreadIndex(p, 2 * (j - 1) + 1), 4, im);
+        } else {
+          tw[TwiddleIndex(p, 2 * (j - 1))] = re;
+          tw[TwiddleIndex(p, 2 * (j - 1) + 1)] = im;
+        }
       }
     }
   }
   float* postRe = tables + layout.PostTwiddles;
   float* postIm = postRe + layout.PostStride;
+  float* preRe = tables + layout.PreTwiddles;
+  float* preIm = preRe + layout.PostStride;
   for (int32_t k = 0; k < layout.PostCount; ++k) {
     const double angle = -2.0 * pi * double(k) / double(length);
-    postRe[k] = float(std::cos(angle));
-    postIm[k] = float(std::sin(angle));
+    const float re = float(std::cos(angle)), im = float(std::sin(angle));
+    postRe[k] = 0.5f * re, postIm[k] = 0.5f * im;
+    preRe[k] = layout.InverseScale * re, preIm[k] = layout.InverseScale * im;
   }
   if (layout.PassCount > 0 && layout.Passes[0].Radix == 4) {
     const int32_t n = layout.Passes[0].Length;
