@@ -259,40 +259,59 @@ void Radix4Scalar(Split in, Split out, int32_t n, int32_t s, const float* tw) {
   }
 }
 
+// The butterfly of the elements x + j step (j = 0 .. 3), W side by side, with
+// its outputs 1 to 3 times the twiddles w (the rows w1 re .. w3 im,
+// kFFTSpreadRow floats apart, W lanes each).
+template <int W>
+TARNWICK_SIMD void TwiddledButterfly4(const float* xr, const float* xi, int32_t step, const float* w, Cx<W>& y0,
+                                      Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
+  using VW = Vec<W>;
+  Butterfly4(Cx<W>{VW::Load(xr), VW::Load(xi)}, Cx<W>{VW::Load(xr + step), VW::Load(xi + step)},
+             Cx<W>{VW::Load(xr + 2 * step), VW::Load(xi + 2 * step)},
+             Cx<W>{VW::Load(xr + 3 * step), VW::Load(xi + 3 * step)}, y0, y1, y2, y3);
+  y1 = Multiply(y1, Cx<W>{VW::Load(w), VW::Load(w + kFFTSpreadRow)});
+  y2 = Multiply(y2, Cx<W>{VW::Load(w + 2 * kFFTSpreadRow), VW::Load(w + 3 * kFFTSpreadRow)});
+  y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)});
+}
+
 // Radix-4 pass with stride s >= W (a multiple of W): W sub-transforms side
-// by side.
+// by side. Only a pass of stride 16 or more has twiddles (n > 4), stored as
+// whole vectors (kFFTSpreadBlock floats a group p).
 template <int W, bool Interleave>
 void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   using VW = Vec<W>;
   const int32_t m = n / 4;
   const int32_t step = s * m;
-  for (int32_t p = 0; p < m; ++p) {
-    const int32_t i0 = s * p;
-    const int32_t o0 = s * 4 * p;
-    if (p == 0) {
-      // W^0 = 1: no twiddles.
-      for (int32_t q = 0; q < s; q += W) {
+  auto butterfly = [&](int32_t i, int32_t o, Cx<W>& y0, Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
+    Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0, y1, y2,
+               y3);
+    Store<W, Interleave>(out, o, y0);
+  };
+  // Group 0: W^0 = 1, no twiddles.
+  for (int32_t q = 0; q < s; q += W) {
+    Cx<W> y0, y1, y2, y3;
+    butterfly(q, q, y0, y1, y2, y3);
+    Store<W, Interleave>(out, q + s, y1);
+    Store<W, Interleave>(out, q + 2 * s, y2);
+    Store<W, Interleave>(out, q + 3 * s, y3);
+  }
+  // The other groups: their inputs follow group 0's, their outputs start
+  // 4 s apart. Only a closing pass interleaves, and it has no other groups.
+  if constexpr (!Interleave) {
+    const float* xr = in.Re + s;
+    const float* xi = in.Im + s;
+    float* yr = out.Buffer.Re + 4 * s;
+    float* yi = out.Buffer.Im + 4 * s;
+    const float* w = tw + kFFTSpreadBlock;
+    for (int32_t p = 1; p < m; ++p, w += kFFTSpreadBlock, yr += 3 * s, yi += 3 * s) {
+      for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
         Cx<W> y0, y1, y2, y3;
-        Butterfly4(Load<W>(in, i0 + q), Load<W>(in, i0 + q + step), Load<W>(in, i0 + q + 2 * step),
-                   Load<W>(in, i0 + q + 3 * step), y0, y1, y2, y3);
-        Store<W, Interleave>(out, o0 + q, y0);
-        Store<W, Interleave>(out, o0 + q + s, y1);
-        Store<W, Interleave>(out, o0 + q + 2 * s, y2);
-        Store<W, Interleave>(out, o0 + q + 3 * s, y3);
+        TwiddledButterfly4<W>(xr, xi, step, w, y0, y1, y2, y3);
+        VW::Store(yr, y0.Re), VW::Store(yi, y0.Im);
+        VW::Store(yr + s, y1.Re), VW::Store(yi + s, y1.Im);
+        VW::Store(yr + 2 * s, y2.Re), VW::Store(yi + 2 * s, y2.Im);
+        VW::Store(yr + 3 * s, y3.Re), VW::Store(yi + 3 * s, y3.Im);
       }
-      continue;
-    }
-    const Cx<W> w1{VW::Splat(tw + TwiddleIndex(p, 0)), VW::Splat(tw + TwiddleIndex(p, 1))};
-    const Cx<W> w2{VW::Splat(tw + TwiddleIndex(p, 2)), VW::Splat(tw + TwiddleIndex(p, 3))};
-    const Cx<W> w3{VW::Splat(tw + TwiddleIndex(p, 4)), VW::Splat(tw + TwiddleIndex(p, 5))};
-    for (int32_t q = 0; q < s; q += W) {
-      Cx<W> y0, y1, y2, y3;
-      Butterfly4(Load<W>(in, i0 + q), Load<W>(in, i0 + q + step), Load<W>(in, i0 + q + 2 * step),
-                 Load<W>(in, i0 + q + 3 * step), y0, y1, y2, y3);
-      Store<W, Interleave>(out, o0 + q, y0);
-      Store<W, Interleave>(out, o0 + q + s, Multiply(y1, w1));
-      Store<W, Interleave>(out, o0 + q + 2 * s, Multiply(y2, w2));
-      Store<W, Interleave>(out, o0 + q + 3 * s, Multiply(y3, w3));
     }
   }
 }
@@ -306,18 +325,14 @@ void Radix4Stride4(Split in, Split out, int32_t n, const float* tw) {
     const float* block = tw + (p0 >> 2) * kFFTSpreadBlock;
     // The four groups of a block, unrolled: their twiddles at fixed offsets.
     for (int l = 0; l < 4; ++l) {
-      const float* w = block + 4 * l;
       const int32_t i = 4 * (p0 + l);
       CxV y0, y1, y2, y3;
-      Butterfly4(Load(in, i), Load(in, i + step), Load(in, i + 2 * step), Load(in, i + 3 * step), y0, y1, y2, y3);
-      const int32_t o = 4 * i;
-      _mm_store_ps(out.Re + o, y0.Re), _mm_store_ps(out.Im + o, y0.Im);
-      y1 = Multiply(y1, CxV{_mm_load_ps(w), _mm_load_ps(w + kFFTSpreadRow)});
-      _mm_store_ps(out.Re + o + 4, y1.Re), _mm_store_ps(out.Im + o + 4, y1.Im);
-      y2 = Multiply(y2, CxV{_mm_load_ps(w + 2 * kFFTSpreadRow), _mm_load_ps(w + 3 * kFFTSpreadRow)});
-      _mm_store_ps(out.Re + o + 8, y2.Re), _mm_store_ps(out.Im + o + 8, y2.Im);
-      y3 = Multiply(y3, CxV{_mm_load_ps(w + 4 * kFFTSpreadRow), _mm_load_ps(w + 5 * kFFTSpreadRow)});
-      _mm_store_ps(out.Re + o + 12, y3.Re), _mm_store_ps(out.Im + o + 12, y3.Im);
+      TwiddledButterfly4<4>(in.Re + i, in.Im + i, step, block + 4 * l, y0, y1, y2, y3);
+      float* yr = out.Re + 4 * i;
+      float* yi = out.Im + 4 * i;
+      _mm_store_ps(yr, y0.Re), _mm_store_ps(yi, y0.Im), _mm_store_ps(yr + 4, y1.Re), _mm_store_ps(yi + 4, y1.Im);
+      _mm_store_ps(yr + 8, y2.Re), _mm_store_ps(yi + 8, y2.Im), _mm_store_ps(yr + 12, y3.Re),
+          _mm_store_ps(yi + 12, y3.Im);
     }
   }
 }
@@ -331,17 +346,19 @@ void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
   constexpr int kGroups = W / 4;
   const int32_t m = n / 4;
   const int32_t step = 4 * m;
-  for (int32_t p = 0; p < m; p += kGroups) {
-    const float* w = tw + (p >> 2) * kFFTSpreadBlock + (p & 3) * 4;
-    const int32_t i = 4 * p;
-    Cx<W> y0, y1, y2, y3;
-    Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0, y1, y2,
-               y3);
-    y1 = Multiply(y1, Cx<W>{VW::Load(w), VW::Load(w + kFFTSpreadRow)});
-    y2 = Multiply(y2, Cx<W>{VW::Load(w + 2 * kFFTSpreadRow), VW::Load(w + 3 * kFFTSpreadRow)});
-    y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)});
-    VW::StoreLaneQuads(out.Re + 16 * p, y0.Re, y1.Re, y2.Re, y3.Re);
-    VW::StoreLaneQuads(out.Im + 16 * p, y0.Im, y1.Im, y2.Im, y3.Im);
+  const float* xr = in.Re;
+  const float* xi = in.Im;
+  float* yr = out.Re;
+  float* yi = out.Im;
+  for (const float* block = tw; xr < in.Re + m * 4; block += kFFTSpreadBlock) {
+    // The block's four groups, kGroups a vector.
+    for (int h = 0; h < 4; h += kGroups, xr += W, xi += W, yr += 4 * W, yi += 4 * W) {
+      const float* w = block + 4 * h;
+      Cx<W> y0, y1, y2, y3;
+      TwiddledButterfly4<W>(xr, xi, step, w, y0, y1, y2, y3);
+      VW::StoreLaneQuads(yr, y0.Re, y1.Re, y2.Re, y3.Re);
+      VW::StoreLaneQuads(yi, y0.Im, y1.Im, y2.Im, y3.Im);
+    }
   }
 }
 

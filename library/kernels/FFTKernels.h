@@ -78,6 +78,11 @@ constexpr int kFFTTwiddleBlock = 24;
 // (w(p) w(p) w(p) w(p) w(p+1) ..), 64-byte aligned.
 constexpr int kFFTSpreadRow = 16;
 constexpr int kFFTSpreadBlock = 6 * kFFTSpreadRow;
+// The later radix-4 passes (stride 16 and more) run W sub-transforms of one
+// group p side by side, so their twiddles are stored as whole vectors: row j
+// of group p (w1 re .. w3 im) holds its value kFFTSpreadRow times, at
+// p * kFFTSpreadBlock + j * kFFTSpreadRow, 64-byte aligned. The products then
+// read them as memory operands, with no broadcast and no set-up per group.
 
 // The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
 // walk several streams a power of two apart; without the gaps the real and

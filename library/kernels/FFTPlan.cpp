@@ -10,9 +10,12 @@ namespace {
 int32_t Radix4TwiddleFloats(int32_t n) { return ((n / 4 + 3) / 4) * kFFTTwiddleBlock; }
 int32_t TwiddleIndex(int32_t p, int j) { return (p >> 2) * kFFTTwiddleBlock + j * 4 + (p & 3); }
 
-// The pass of stride 4 that runs vectors (n >= 16) keeps its twiddles spread.
+// The pass of stride 4 that runs vectors (n >= 16) keeps its twiddles spread,
+// the radix-4 passes of stride 16 and more as whole vectors.
 bool IsSpread(const FFTPassInfo& pass) { return pass.Radix == 4 && pass.Stride == 4 && pass.Length >= 16; }
+bool IsSplat(const FFTPassInfo& pass) { return pass.Radix == 4 && pass.Stride >= 16; }
 int32_t SpreadIndex(int32_t p, int j) { return (p >> 2) * kFFTSpreadBlock + j * kFFTSpreadRow + (p & 3) * 4; }
+int32_t SplatIndex(int32_t p, int j) { return p * kFFTSpreadBlock + j * kFFTSpreadRow; }
 
 // The pass layout and the table size of order `order`.
 FFTPlan Layout(int32_t order, int32_t& floats) {
@@ -26,10 +29,10 @@ FFTPlan Layout(int32_t order, int32_t& floats) {
   const bool closeWithRadix8 = m >= 32 && (order - 1) % 2 == 1;
   for (; n >= 4 && !(closeWithRadix8 && n == 8); n /= 4, stride *= 4) {
     const FFTPassInfo pass{n, stride, 4, 0};
-    if (IsSpread(pass)) {
+    if (IsSpread(pass) || IsSplat(pass)) {
       floats = (floats + 15) & ~15;  // aligned for vector loads
       plan.Passes[plan.PassCount++] = {n, stride, 4, floats};
-      floats += (n / 16) * kFFTSpreadBlock;
+      floats += (IsSpread(pass) ? n / 16 : n / 4) * kFFTSpreadBlock;
     } else {
       plan.Passes[plan.PassCount++] = {n, stride, 4, floats};
       floats += Radix4TwiddleFloats(n);
@@ -97,6 +100,9 @@ const FFTPlan* MakeFFTPlan(void* memory, int32_t order, bool normaliseInverse, K
         if (IsSpread(pass)) {
           std::fill_n(tw + SpreadIndex(p, 2 * (j - 1)), 4, re);
           std::fill_n(tw + SpreadIndex(p, 2 * (j - 1) + 1), 4, im);
+        } else if (IsSplat(pass)) {
+          std::fill_n(tw + SplatIndex(p, 2 * (j - 1)), kFFTSpreadRow, re);
+          std::fill_n(tw + SplatIndex(p, 2 * (j - 1) + 1), kFFTSpreadRow, im);
         } else {
           tw[TwiddleIndex(p, 2 * (j - 1))] = re;
           tw[TwiddleIndex(p, 2 * (j - 1) + 1)] = im;
