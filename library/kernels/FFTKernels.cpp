@@ -282,15 +282,12 @@ void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   using VW = Vec<W>;
   const int32_t m = n / 4;
   const int32_t step = s * m;
-  auto butterfly = [&](int32_t i, int32_t o, Cx<W>& y0, Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
-    Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0, y1, y2,
-               y3);
-    Store<W, Interleave>(out, o, y0);
-  };
   // Group 0: W^0 = 1, no twiddles.
   for (int32_t q = 0; q < s; q += W) {
     Cx<W> y0, y1, y2, y3;
-    butterfly(q, q, y0, y1, y2, y3);
+    Butterfly4(Load<W>(in, q), Load<W>(in, q + step), Load<W>(in, q + 2 * step), Load<W>(in, q + 3 * step), y0, y1, y2,
+               y3);
+    Store<W, Interleave>(out, q, y0);
     Store<W, Interleave>(out, q + s, y1);
     Store<W, Interleave>(out, q + 2 * s, y2);
     Store<W, Interleave>(out, q + 3 * s, y3);
@@ -464,43 +461,84 @@ void Radix2Scalar(Split in, Split out, int32_t s) {
   }
 }
 
-// The closing radix-8 pass (n = 8, stride s >= W): an 8-point DFT of the
-// elements q + s j, split into a radix-2 step and two 4-point DFTs. Used when
-// log2(M) is odd; it saves the separate radix-2 pass over the data.
-template <int W, bool Interleave>
-void Radix8Vector(Split in, Output out, int32_t s) {
-  const float half = float(std::numbers::sqrt2 / 2.0);
-  const typename Vec<W>::V r = Vec<W>::Splat(&half);
-  for (int32_t q = 0; q < s; q += W) {
-    // Even outputs from the sums, odd outputs from the twiddled differences;
-    // the inputs are loaded twice so that each half fits in the registers.
-    Cx<W> y0, y2, y4, y6;
-    Cx<W> e[4];
-    for (int j = 0; j < 4; ++j) {
-      const Cx<W> u = Load<W>(in, q + s * j), v = Load<W>(in, q + s * (j + 4));
-      e[j] = {u.Re + v.Re, u.Im + v.Im};
+// One radix-8 column, W sub-transforms side by side: the 8-point DFT of the
+// elements x + step j (j = 0 .. 7), split into a radix-2 step and two
+// 4-point DFTs; put(k, y) takes output k, times the twiddle rows w when
+// Twiddled. Even outputs come from the sums, odd outputs from the rotated
+// differences; the inputs are loaded twice so that each half fits in the
+// registers.
+template <int W, bool Twiddled, typename Put>
+TARNWICK_SIMD void Radix8Column(const float* xr, const float* xi, int32_t step, const float* w, typename Vec<W>::V r,
+                                Put put) {
+  using VW = Vec<W>;
+  auto load = [&](int j) { return Cx<W>{VW::Load(xr + step * j), VW::Load(xi + step * j)}; };
+  auto twiddled = [&](int k, Cx<W> y) {
+    if constexpr (Twiddled) {
+      const float* row = w + 2 * (k - 1) * kFFTSpreadRow;
+      y = Multiply(y, Cx<W>{VW::Load(row), VW::Load(row + kFFTSpreadRow)});
     }
-    Butterfly4(e[0], e[1], e[2], e[3], y0, y2, y4, y6);
-    Store<W, Interleave>(out, q, y0);
-    Store<W, Interleave>(out, q + 2 * s, y2);
-    Store<W, Interleave>(out, q + 4 * s, y4);
-    Store<W, Interleave>(out, q + 6 * s, y6);
+    put(k, y);
+  };
+  // Written out: the compiler keeps arrays of vectors in memory.
+  auto sum = [&](int j) {
+    const Cx<W> u = load(j), v = load(j + 4);
+    return Cx<W>{u.Re + v.Re, u.Im + v.Im};
+  };
+  auto difference = [&](int j) {
+    const Cx<W> u = load(j), v = load(j + 4);
+    return Cx<W>{u.Re - v.Re, u.Im - v.Im};
+  };
+  Cx<W> y0, y2, y4, y6;
+  Butterfly4(sum(0), sum(1), sum(2), sum(3), y0, y2, y4, y6);
+  put(0, y0), twiddled(2, y2), twiddled(4, y4), twiddled(6, y6);
 
-    Cx<W> d[4];
-    for (int j = 0; j < 4; ++j) {
-      const Cx<W> u = Load<W>(in, q + s * j), v = Load<W>(in, q + s * (j + 4));
-      d[j] = {u.Re - v.Re, u.Im - v.Im};
+  // d[j] *= W8^j (r = 1/sqrt2): W8 = (1 - i)/sqrt2, W8^2 = -i, W8^3 = -(1 + i)/sqrt2.
+  const Cx<W> d0 = difference(0), d1 = difference(1), d2 = difference(2), d3 = difference(3);
+  const Cx<W> r1{r * (d1.Re + d1.Im), r * (d1.Im - d1.Re)};
+  const Cx<W> r2{d2.Im, -d2.Re};
+  const Cx<W> r3{r * (d3.Im - d3.Re), -r * (d3.Re + d3.Im)};
+  Cx<W> y1, y3, y5, y7;
+  Butterfly4(d0, r1, r2, r3, y1, y3, y5, y7);
+  twiddled(1, y1), twiddled(3, y3), twiddled(5, y5), twiddled(7, y7);
+}
+
+// A radix-8 pass (stride s >= W, a multiple of W): W sub-transforms side by
+// side. The closing pass (n = 8) has no twiddles; it saves a radix-2 pass
+// where log2(M) is odd. A longer pass (stride 16 and more) takes the twiddle
+// rows of its groups p from `tw` (kFFTRadix8Block floats a group).
+template <int W, bool Interleave>
+void Radix8Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
+  using VW = Vec<W>;
+  const int32_t m = n / 8;
+  const int32_t step = s * m;
+  const float half = float(std::numbers::sqrt2 / 2.0);
+  const typename VW::V r = VW::Splat(&half);
+  if constexpr (Interleave) {
+    // Only a closing pass interleaves: one group.
+    for (int32_t q = 0; q < s; q += W) {
+      Radix8Column<W, false>(in.Re + q, in.Im + q, step, nullptr, r,
+                             [&](int k, Cx<W> y) { Store<W, true>(out, q + s * k, y); });
     }
-    // d[j] *= W8^j: W8 = (1 - i)/sqrt2, W8^2 = -i, W8^3 = -(1 + i)/sqrt2.
-    d[1] = {r * (d[1].Re + d[1].Im), r * (d[1].Im - d[1].Re)};
-    d[2] = {d[2].Im, -d[2].Re};
-    d[3] = {r * (d[3].Im - d[3].Re), -r * (d[3].Re + d[3].Im)};
-    Cx<W> y1, y3, y5, y7;
-    Butterfly4(d[0], d[1], d[2], d[3], y1, y3, y5, y7);
-    Store<W, Interleave>(out, q + s, y1);
-    Store<W, Interleave>(out, q + 3 * s, y3);
-    Store<W, Interleave>(out, q + 5 * s, y5);
-    Store<W, Interleave>(out, q + 7 * s, y7);
+  } else {
+    // Group p's inputs follow group p - 1's, its outputs start 8 s apart.
+    const float* xr = in.Re;
+    const float* xi = in.Im;
+    float* yr = out.Buffer.Re;
+    float* yi = out.Buffer.Im;
+    auto put = [&](int k, Cx<W> y) {
+      VW::Store(yr + s * k, y.Re);
+      VW::Store(yi + s * k, y.Im);
+    };
+    for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
+      Radix8Column<W, false>(xr, xi, step, nullptr, r, put);
+    }
+    const float* w = tw + kFFTRadix8Block;
+    for (int32_t p = 1; p < m; ++p, w += kFFTRadix8Block) {
+      yr += 7 * s, yi += 7 * s;
+      for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
+        Radix8Column<W, true>(xr, xi, step, w, r, put);
+      }
+    }
   }
 }
 
@@ -520,7 +558,7 @@ void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Outpu
     if (pass.Radix == 2) {
       Radix2Vector<kWide, Interleave>(in, out, pass.Stride);
     } else if (pass.Radix == 8) {
-      Radix8Vector<kWide, Interleave>(in, out, pass.Stride);
+      Radix8Vector<kWide, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
     } else if (kWide == 4 && !Interleave && pass.Stride == 4 && pass.Length >= 16) {
       Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
     } else {
@@ -529,7 +567,7 @@ void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Outpu
   } else if (pass.Radix == 2) {
     Radix2Vector<4, Interleave>(in, out, pass.Stride);
   } else if (pass.Radix == 8) {
-    Radix8Vector<4, Interleave>(in, out, pass.Stride);
+    Radix8Vector<4, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
   } else if (!Interleave && pass.Stride == 4 && pass.Length >= 16) {
     if constexpr (kWide > 4) {
       Radix4Stride4Wide<kWide>(in, out.Buffer, pass.Length, tables + pass.Twiddles);

@@ -7,8 +7,9 @@
 //
 // How the transform works. A real block of N samples is read as M = N/2
 // complex samples z[n] = x[2n] + i x[2n+1]. A complex FFT of length M runs as
-// Stockham passes (radix 4, closing with one radix-8 or radix-2 pass when
-// log2(M) is odd) between two split buffers (real parts and imaginary parts in
+// Stockham passes (radix 4; from stride 16 on, where the length left allows,
+// radix 8; closing with an untwiddled radix-8, radix-4 or radix-2 pass)
+// between two split buffers (real parts and imaginary parts in
 // separate arrays), so several butterflies run side by side in one vector
 // without shuffles: four in the first two passes, as many as the build's
 // vectors hold in the later ones. The passes need no bit reversal: each writes
@@ -29,7 +30,7 @@ constexpr size_t kFFTMemoryAlignment = 64;
 struct FFTPassInfo {
   int32_t Length;    // n: length of the sub-transforms this pass splits
   int32_t Stride;    // s: number of interleaved sub-transforms
-  int32_t Radix;     // 4, or 8 or 2 for the closing pass
+  int32_t Radix;     // 4 or 8, or 2 for the closing pass
   int32_t Twiddles;  // offset of the pass's twiddles in the table area (floats)
 };
 
@@ -78,11 +79,14 @@ constexpr int kFFTTwiddleBlock = 24;
 // (w(p) w(p) w(p) w(p) w(p+1) ..), 64-byte aligned.
 constexpr int kFFTSpreadRow = 16;
 constexpr int kFFTSpreadBlock = 6 * kFFTSpreadRow;
-// The later radix-4 passes (stride 16 and more) run W sub-transforms of one
+// The later twiddled passes (stride 16 and more) run W sub-transforms of one
 // group p side by side, so their twiddles are stored as whole vectors: row j
-// of group p (w1 re .. w3 im) holds its value kFFTSpreadRow times, at
-// p * kFFTSpreadBlock + j * kFFTSpreadRow, 64-byte aligned. The products then
-// read them as memory operands, with no broadcast and no set-up per group.
+// of group p (w1 re, w1 im, w2 re, ..) holds its value kFFTSpreadRow times,
+// 64-byte aligned: radix 4 at p * kFFTSpreadBlock + j * kFFTSpreadRow (six
+// rows), radix 8 at p * kFFTRadix8Block + j * kFFTSpreadRow (fourteen rows,
+// W_n^{rp} for r = 1 .. 7). The products then read them as memory operands,
+// with no broadcast and no set-up per group.
+constexpr int kFFTRadix8Block = 14 * kFFTSpreadRow;
 
 // The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
 // walk several streams a power of two apart; without the gaps the real and
