@@ -33,6 +33,13 @@ struct Vec<4> {
     _mm_store_ps(p, a), _mm_store_ps(p + 4, b), _mm_store_ps(p + 8, c), _mm_store_ps(p + 12, d);
   }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 4), a, b); }
+  // LoadPairs with both vectors reversed: a[i] = p[2 (W - 1 - i)], b[i] the
+  // element after it.
+  TARNWICK_SIMD static void LoadPairsReversed(const float* p, V& a, V& b) {
+    const V lo = LoadU(p), hi = LoadU(p + 4);
+    a = _mm_shuffle_ps(hi, lo, _MM_SHUFFLE(0, 2, 0, 2));
+    b = _mm_shuffle_ps(hi, lo, _MM_SHUFFLE(1, 3, 1, 3));
+  }
   // The even and odd elements of the 2W floats lo, hi.
   TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     a = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
@@ -75,6 +82,14 @@ struct Vec<8> {
     _mm256_store_ps(p + 24, _mm256_permute2f128_ps(c, d, 0x31));
   }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 8), a, b); }
+  // The in-lane shuffles' order (see Deinterleave) and the reversal in one
+  // permutation.
+  TARNWICK_SIMD static void LoadPairsReversed(const float* p, V& a, V& b) {
+    const V lo = LoadU(p), hi = LoadU(p + 8);
+    const __m256i index = _mm256_setr_epi32(7, 6, 3, 2, 5, 4, 1, 0);
+    a = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), index);
+    b = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), index);
+  }
   TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     // In-lane shuffles leave the 64-bit quarters in the order 0 2 1 3.
     const V even = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
@@ -125,6 +140,11 @@ struct Vec<16> {
     _mm512_store_ps(p + 48, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(3, 1, 3, 1)));
   }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 16), a, b); }
+  TARNWICK_SIMD static void LoadPairsReversed(const float* p, V& a, V& b) {
+    const V lo = LoadU(p), hi = LoadU(p + 16);
+    a = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0), hi);
+    b = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1), hi);
+  }
   TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     a = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
     b = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), hi);
@@ -677,8 +697,7 @@ int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, co
     const int32_t mirror = m - k - (W - 1);
     V ar, ai, br, bi;
     VW::LoadPairs(x + 2 * k, ar, ai);
-    VW::LoadPairs(x + 2 * mirror, br, bi);
-    br = VW::Reverse(br), bi = VW::Reverse(bi);
+    VW::LoadPairsReversed(x + 2 * mirror, br, bi);
     const V er = ar + br, ei = ai - bi;
     const V dr = ar - br, di = ai + bi;
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
