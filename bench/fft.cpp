@@ -1,7 +1,8 @@
 // The framework's real FFT side by side with FFTW (single precision, plans
 // made with FFTW_MEASURE), forward and inverse, N = 256 .. 32768: YFFT with
 // the build it chooses for this processor, and each instruction-set build
-// this processor can run, forced. After the usual table a summary prints our
+// this processor can run, forced (also its windowed forward transform, which
+// FFTW has no counterpart of). After the usual table a summary prints our
 // time over FFTW's for each size and build (median CPU times; run with
 // --benchmark_repetitions=5 or more on a busy machine).
 //
@@ -13,8 +14,10 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,20 +88,37 @@ struct AlignedBlock {
   void* Data;
 };
 
-// One instruction-set build's transform, forced, on a plan made for it.
-void BuildTransform(benchmark::State& state, KernelBuild build, bool inverse) {
+enum class Direction { Forward, Inverse, ForwardWindowed };
+struct DirectionInfo {
+  const char* Suffix;
+  Direction Which;
+};
+constexpr DirectionInfo kDirections[] = {{"Forward", Direction::Forward},
+                                         {"Inverse", Direction::Inverse},
+                                         {"ForwardWindowed", Direction::ForwardWindowed}};
+
+// One instruction-set build's transform, forced, on a plan made for it. The
+// windowed forward transform (what the spectral processor runs) reads the
+// block times a window into a second block.
+void BuildTransform(benchmark::State& state, KernelBuild build, Direction direction) {
   FlushDenormals();
   const int64_t n = state.range(0);
   int32_t order = 0;
   while ((int64_t(1) << order) < n) ++order;
   AlignedBlock planMemory{FFTPlanBytes(order)}, work{FFTWorkBytes(order)};
   const FFTPlan* plan = MakeFFTPlan(planMemory.Data, order, true, build);
-  const FFTTransform transform = inverse ? plan->Inverse : plan->Forward;
-  FFTWBuffer data{size_t(n)};
+  FFTWBuffer data{size_t(n)}, window{size_t(n)}, out{size_t(n)};
   const std::vector<float> x = RandomBlock(n);
   std::copy(x.begin(), x.end(), data.Data);
+  for (int64_t i = 0; i < n; ++i)
+    window.Data[i] = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * float(i) / float(n));
+  float* workData = static_cast<float*>(work.Data);
   for (auto _ : state) {
-    transform(plan, data.Data, static_cast<float*>(work.Data));
+    if (direction == Direction::ForwardWindowed) {
+      plan->ForwardWindowed(plan, data.Data, window.Data, out.Data, workData);
+    } else {
+      (direction == Direction::Inverse ? plan->Inverse : plan->Forward)(plan, data.Data, workData);
+    }
     benchmark::ClobberMemory();
   }
 }
@@ -163,12 +183,10 @@ void RegisterAll() {
     for (const BuildInfo& info : kBuilds) {
       if (!CanRun(info.Build)) continue;
       const KernelBuild build = info.Build;
-      benchmark::RegisterBenchmark((std::string(info.Name) + "Forward").c_str(), [build](benchmark::State& state) {
-        BuildTransform(state, build, false);
-      })->Arg(n);
-      benchmark::RegisterBenchmark((std::string(info.Name) + "Inverse").c_str(), [build](benchmark::State& state) {
-        BuildTransform(state, build, true);
-      })->Arg(n);
+      for (const DirectionInfo& kind : kDirections) {
+        auto run = [build, kind](benchmark::State& state) { BuildTransform(state, build, kind.Which); };
+        benchmark::RegisterBenchmark((std::string(info.Name) + kind.Suffix).c_str(), run)->Arg(n);
+      }
     }
   }
 }

@@ -4,7 +4,6 @@
 // reaches the build's vector width, run full vectors.
 
 #include <numbers>
-#include <type_traits>
 #include <utility>
 
 #include "kernels/FFTKernels.h"
@@ -34,6 +33,13 @@ struct Vec<4> {
     _mm_store_ps(p, a), _mm_store_ps(p + 4, b), _mm_store_ps(p + 8, c), _mm_store_ps(p + 12, d);
   }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 4), a, b); }
+  // LoadPairs with both vectors reversed: a[i] = p[2 (W - 1 - i)], b[i] the
+  // element after it.
+  TARNWICK_SIMD static void LoadPairsReversed(const float* p, V& a, V& b) {
+    const V lo = LoadU(p), hi = LoadU(p + 4);
+    a = _mm_shuffle_ps(hi, lo, _MM_SHUFFLE(0, 2, 0, 2));
+    b = _mm_shuffle_ps(hi, lo, _MM_SHUFFLE(1, 3, 1, 3));
+  }
   // The even and odd elements of the 2W floats lo, hi.
   TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     a = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
@@ -75,12 +81,15 @@ struct Vec<8> {
     _mm256_store_ps(p + 16, _mm256_permute2f128_ps(a, b, 0x31));
     _mm256_store_ps(p + 24, _mm256_permute2f128_ps(c, d, 0x31));
   }
-  // Lane l holds w[first + l / 4] (w aligned, first + 1 < 4).
-  TARNWICK_SIMD static V Spread(const float* w, int first) {
-    const __m256i index = _mm256_setr_epi32(first, first, first, first, first + 1, first + 1, first + 1, first + 1);
-    return _mm256_permutevar8x32_ps(_mm256_broadcast_ps(reinterpret_cast<const __m128*>(w)), index);
-  }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 8), a, b); }
+  // The in-lane shuffles' order (see Deinterleave) and the reversal in one
+  // permutation.
+  TARNWICK_SIMD static void LoadPairsReversed(const float* p, V& a, V& b) {
+    const V lo = LoadU(p), hi = LoadU(p + 8);
+    const __m256i index = _mm256_setr_epi32(7, 6, 3, 2, 5, 4, 1, 0);
+    a = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), index);
+    b = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), index);
+  }
   TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     // In-lane shuffles leave the 64-bit quarters in the order 0 2 1 3.
     const V even = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
@@ -130,13 +139,12 @@ struct Vec<16> {
     _mm512_store_ps(p + 32, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(2, 0, 2, 0)));
     _mm512_store_ps(p + 48, _mm512_shuffle_f32x4(u2, u3, _MM_SHUFFLE(3, 1, 3, 1)));
   }
-  // Lane l holds w[first + l / 4] (w aligned, first 0).
-  TARNWICK_SIMD static V Spread(const float* w, int first) {
-    const __m512i index = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
-    return _mm512_permutexvar_ps(_mm512_add_epi32(index, _mm512_set1_epi32(first)),
-                                 _mm512_broadcast_f32x4(_mm_load_ps(w)));
-  }
   TARNWICK_SIMD static void LoadPairs(const float* p, V& a, V& b) { Deinterleave(LoadU(p), LoadU(p + 16), a, b); }
+  TARNWICK_SIMD static void LoadPairsReversed(const float* p, V& a, V& b) {
+    const V lo = LoadU(p), hi = LoadU(p + 16);
+    a = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0), hi);
+    b = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1), hi);
+  }
   TARNWICK_SIMD static void Deinterleave(V lo, V hi, V& a, V& b) {
     a = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30), hi);
     b = _mm512_permutex2var_ps(lo, _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31), hi);
@@ -174,22 +182,27 @@ struct Cx {
 };
 using CxV = Cx<4>;
 
-// a x b - c and a x b + c: fused (rounded once) on the vectors of the AVX2
-// and AVX-512 builds, two roundings on single floats and in the SSE2 build.
+// a x b - c, a x b + c and c - a x b: fused (rounded once) on the vectors of
+// the AVX2 and AVX-512 builds, two roundings on single floats and in the SSE2
+// build.
 TARNWICK_SIMD float FusedMulSub(float a, float b, float c) { return a * b - c; }
 TARNWICK_SIMD float FusedMulAdd(float a, float b, float c) { return a * b + c; }
 #if TARNWICK_KERNEL_BUILD >= 2
 TARNWICK_SIMD __m128 FusedMulSub(__m128 a, __m128 b, __m128 c) { return _mm_fmsub_ps(a, b, c); }
 TARNWICK_SIMD __m128 FusedMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fmadd_ps(a, b, c); }
+TARNWICK_SIMD __m128 FusedNegMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fnmadd_ps(a, b, c); }
 TARNWICK_SIMD __m256 FusedMulSub(__m256 a, __m256 b, __m256 c) { return _mm256_fmsub_ps(a, b, c); }
 TARNWICK_SIMD __m256 FusedMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fmadd_ps(a, b, c); }
+TARNWICK_SIMD __m256 FusedNegMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); }
 #else
 TARNWICK_SIMD __m128 FusedMulSub(__m128 a, __m128 b, __m128 c) { return a * b - c; }
 TARNWICK_SIMD __m128 FusedMulAdd(__m128 a, __m128 b, __m128 c) { return a * b + c; }
+TARNWICK_SIMD __m128 FusedNegMulAdd(__m128 a, __m128 b, __m128 c) { return c - a * b; }
 #endif
 #if TARNWICK_KERNEL_BUILD == 3
 TARNWICK_SIMD __m512 FusedMulSub(__m512 a, __m512 b, __m512 c) { return _mm512_fmsub_ps(a, b, c); }
 TARNWICK_SIMD __m512 FusedMulAdd(__m512 a, __m512 b, __m512 c) { return _mm512_fmadd_ps(a, b, c); }
+TARNWICK_SIMD __m512 FusedNegMulAdd(__m512 a, __m512 b, __m512 c) { return _mm512_fnmadd_ps(a, b, c); }
 #endif
 
 // a x w, the real part's product a.Im x w.Im and the imaginary part's
@@ -266,100 +279,102 @@ void Radix4Scalar(Split in, Split out, int32_t n, int32_t s, const float* tw) {
   }
 }
 
+// The butterfly of the elements x + j step (j = 0 .. 3), W side by side, with
+// its outputs 1 to 3 times the twiddles w (the rows w1 re .. w3 im,
+// kFFTSpreadRow floats apart, W lanes each).
+template <int W>
+TARNWICK_SIMD void TwiddledButterfly4(const float* xr, const float* xi, int32_t step, const float* w, Cx<W>& y0,
+                                      Cx<W>& y1, Cx<W>& y2, Cx<W>& y3) {
+  using VW = Vec<W>;
+  Butterfly4(Cx<W>{VW::Load(xr), VW::Load(xi)}, Cx<W>{VW::Load(xr + step), VW::Load(xi + step)},
+             Cx<W>{VW::Load(xr + 2 * step), VW::Load(xi + 2 * step)},
+             Cx<W>{VW::Load(xr + 3 * step), VW::Load(xi + 3 * step)}, y0, y1, y2, y3);
+  y1 = Multiply(y1, Cx<W>{VW::Load(w), VW::Load(w + kFFTSpreadRow)});
+  y2 = Multiply(y2, Cx<W>{VW::Load(w + 2 * kFFTSpreadRow), VW::Load(w + 3 * kFFTSpreadRow)});
+  y3 = Multiply(y3, Cx<W>{VW::Load(w + 4 * kFFTSpreadRow), VW::Load(w + 5 * kFFTSpreadRow)});
+}
+
 // Radix-4 pass with stride s >= W (a multiple of W): W sub-transforms side
-// by side.
+// by side. Only a pass of stride 16 or more has twiddles (n > 4), stored as
+// whole vectors (kFFTSpreadBlock floats a group p).
 template <int W, bool Interleave>
 void Radix4Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
   using VW = Vec<W>;
   const int32_t m = n / 4;
   const int32_t step = s * m;
-  for (int32_t p = 0; p < m; ++p) {
-    const int32_t i0 = s * p;
-    const int32_t o0 = s * 4 * p;
-    if (p == 0) {
-      // W^0 = 1: no twiddles.
-      for (int32_t q = 0; q < s; q += W) {
+  // Group 0: W^0 = 1, no twiddles.
+  for (int32_t q = 0; q < s; q += W) {
+    Cx<W> y0, y1, y2, y3;
+    Butterfly4(Load<W>(in, q), Load<W>(in, q + step), Load<W>(in, q + 2 * step), Load<W>(in, q + 3 * step), y0, y1, y2,
+               y3);
+    Store<W, Interleave>(out, q, y0);
+    Store<W, Interleave>(out, q + s, y1);
+    Store<W, Interleave>(out, q + 2 * s, y2);
+    Store<W, Interleave>(out, q + 3 * s, y3);
+  }
+  // The other groups: their inputs follow group 0's, their outputs start
+  // 4 s apart. Only a closing pass interleaves, and it has no other groups.
+  if constexpr (!Interleave) {
+    const float* xr = in.Re + s;
+    const float* xi = in.Im + s;
+    float* yr = out.Buffer.Re + 4 * s;
+    float* yi = out.Buffer.Im + 4 * s;
+    const float* w = tw + kFFTSpreadBlock;
+    for (int32_t p = 1; p < m; ++p, w += kFFTSpreadBlock, yr += 3 * s, yi += 3 * s) {
+      for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
         Cx<W> y0, y1, y2, y3;
-        Butterfly4(Load<W>(in, i0 + q), Load<W>(in, i0 + q + step), Load<W>(in, i0 + q + 2 * step),
-                   Load<W>(in, i0 + q + 3 * step), y0, y1, y2, y3);
-        Store<W, Interleave>(out, o0 + q, y0);
-        Store<W, Interleave>(out, o0 + q + s, y1);
-        Store<W, Interleave>(out, o0 + q + 2 * s, y2);
-        Store<W, Interleave>(out, o0 + q + 3 * s, y3);
+        TwiddledButterfly4<W>(xr, xi, step, w, y0, y1, y2, y3);
+        VW::Store(yr, y0.Re), VW::Store(yi, y0.Im);
+        VW::Store(yr + s, y1.Re), VW::Store(yi + s, y1.Im);
+        VW::Store(yr + 2 * s, y2.Re), VW::Store(yi + 2 * s, y2.Im);
+        VW::Store(yr + 3 * s, y3.Re), VW::Store(yi + 3 * s, y3.Im);
       }
-      continue;
-    }
-    const Cx<W> w1{VW::Splat(tw + TwiddleIndex(p, 0)), VW::Splat(tw + TwiddleIndex(p, 1))};
-    const Cx<W> w2{VW::Splat(tw + TwiddleIndex(p, 2)), VW::Splat(tw + TwiddleIndex(p, 3))};
-    const Cx<W> w3{VW::Splat(tw + TwiddleIndex(p, 4)), VW::Splat(tw + TwiddleIndex(p, 5))};
-    for (int32_t q = 0; q < s; q += W) {
-      Cx<W> y0, y1, y2, y3;
-      Butterfly4(Load<W>(in, i0 + q), Load<W>(in, i0 + q + step), Load<W>(in, i0 + q + 2 * step),
-                 Load<W>(in, i0 + q + 3 * step), y0, y1, y2, y3);
-      Store<W, Interleave>(out, o0 + q, y0);
-      Store<W, Interleave>(out, o0 + q + s, Multiply(y1, w1));
-      Store<W, Interleave>(out, o0 + q + 2 * s, Multiply(y2, w2));
-      Store<W, Interleave>(out, o0 + q + 3 * s, Multiply(y3, w3));
     }
   }
 }
 
-// The radix-4 pass with stride 4 (one vector per butterfly group): the
-// twiddles of four consecutive p are loaded as vectors and spread by shuffles
-// instead of one broadcast load each.
+// The radix-4 pass with stride 4 (one vector per butterfly group), its
+// twiddles spread in the plan (kFFTSpreadBlock): each group's are plain loads.
 void Radix4Stride4(Split in, Split out, int32_t n, const float* tw) {
   const int32_t m = n / 4;
   const int32_t step = 4 * m;
   for (int32_t p0 = 0; p0 < m; p0 += 4) {
-    const float* w = tw + (p0 >> 2) * kFFTTwiddleBlock;
-    const __m128 t1r = _mm_load_ps(w), t1i = _mm_load_ps(w + 4);
-    const __m128 t2r = _mm_load_ps(w + 8), t2i = _mm_load_ps(w + 12);
-    const __m128 t3r = _mm_load_ps(w + 16), t3i = _mm_load_ps(w + 20);
-    auto group = [&](int32_t p, auto lane) {
-      constexpr int l = decltype(lane)::value;
-      constexpr int mask = _MM_SHUFFLE(l, l, l, l);
-      const int32_t i = 4 * p;
+    const float* block = tw + (p0 >> 2) * kFFTSpreadBlock;
+    // The four groups of a block, unrolled: their twiddles at fixed offsets.
+    for (int l = 0; l < 4; ++l) {
+      const int32_t i = 4 * (p0 + l);
       CxV y0, y1, y2, y3;
-      Butterfly4(Load(in, i), Load(in, i + step), Load(in, i + 2 * step), Load(in, i + 3 * step), y0, y1, y2, y3);
-      const int32_t o = 16 * p;
-      _mm_store_ps(out.Re + o, y0.Re), _mm_store_ps(out.Im + o, y0.Im);
-      y1 = Multiply(y1, CxV{_mm_shuffle_ps(t1r, t1r, mask), _mm_shuffle_ps(t1i, t1i, mask)});
-      _mm_store_ps(out.Re + o + 4, y1.Re), _mm_store_ps(out.Im + o + 4, y1.Im);
-      y2 = Multiply(y2, CxV{_mm_shuffle_ps(t2r, t2r, mask), _mm_shuffle_ps(t2i, t2i, mask)});
-      _mm_store_ps(out.Re + o + 8, y2.Re), _mm_store_ps(out.Im + o + 8, y2.Im);
-      y3 = Multiply(y3, CxV{_mm_shuffle_ps(t3r, t3r, mask), _mm_shuffle_ps(t3i, t3i, mask)});
-      _mm_store_ps(out.Re + o + 12, y3.Re), _mm_store_ps(out.Im + o + 12, y3.Im);
-    };
-    group(p0, std::integral_constant<int, 0>{});
-    group(p0 + 1, std::integral_constant<int, 1>{});
-    group(p0 + 2, std::integral_constant<int, 2>{});
-    group(p0 + 3, std::integral_constant<int, 3>{});
+      TwiddledButterfly4<4>(in.Re + i, in.Im + i, step, block + 4 * l, y0, y1, y2, y3);
+      float* yr = out.Re + 4 * i;
+      float* yi = out.Im + 4 * i;
+      _mm_store_ps(yr, y0.Re), _mm_store_ps(yi, y0.Im), _mm_store_ps(yr + 4, y1.Re), _mm_store_ps(yi + 4, y1.Im);
+      _mm_store_ps(yr + 8, y2.Re), _mm_store_ps(yi + 8, y2.Im), _mm_store_ps(yr + 12, y3.Re),
+          _mm_store_ps(yi + 12, y3.Im);
+    }
   }
 }
 
 // The radix-4 pass with stride 4 in vectors of W > 4 lanes: W/4 butterfly
-// groups p side by side, their twiddles spread over each group's four lanes
-// and the groups' outputs put in place by 128-bit lane moves.
+// groups p side by side, their spread twiddles loaded as they lie, and the
+// groups' outputs put in place by 128-bit lane moves.
 template <int W>
 void Radix4Stride4Wide(Split in, Split out, int32_t n, const float* tw) {
   using VW = Vec<W>;
   constexpr int kGroups = W / 4;
   const int32_t m = n / 4;
   const int32_t step = 4 * m;
-  for (int32_t p0 = 0; p0 < m; p0 += 4) {
-    const float* w = tw + (p0 >> 2) * kFFTTwiddleBlock;
-    for (int h = 0; h < 4 / kGroups; ++h) {
-      const int32_t p = p0 + h * kGroups;
-      const int32_t i = 4 * p;
+  const float* xr = in.Re;
+  const float* xi = in.Im;
+  float* yr = out.Re;
+  float* yi = out.Im;
+  for (const float* block = tw; xr < in.Re + m * 4; block += kFFTSpreadBlock) {
+    // The block's four groups, kGroups a vector.
+    for (int h = 0; h < 4; h += kGroups, xr += W, xi += W, yr += 4 * W, yi += 4 * W) {
+      const float* w = block + 4 * h;
       Cx<W> y0, y1, y2, y3;
-      Butterfly4(Load<W>(in, i), Load<W>(in, i + step), Load<W>(in, i + 2 * step), Load<W>(in, i + 3 * step), y0, y1,
-                 y2, y3);
-      const int first = h * kGroups;
-      y1 = Multiply(y1, Cx<W>{VW::Spread(w, first), VW::Spread(w + 4, first)});
-      y2 = Multiply(y2, Cx<W>{VW::Spread(w + 8, first), VW::Spread(w + 12, first)});
-      y3 = Multiply(y3, Cx<W>{VW::Spread(w + 16, first), VW::Spread(w + 20, first)});
-      VW::StoreLaneQuads(out.Re + 16 * p, y0.Re, y1.Re, y2.Re, y3.Re);
-      VW::StoreLaneQuads(out.Im + 16 * p, y0.Im, y1.Im, y2.Im, y3.Im);
+      TwiddledButterfly4<W>(xr, xi, step, w, y0, y1, y2, y3);
+      VW::StoreLaneQuads(yr, y0.Re, y1.Re, y2.Re, y3.Re);
+      VW::StoreLaneQuads(yi, y0.Im, y1.Im, y2.Im, y3.Im);
     }
   }
 }
@@ -466,43 +481,84 @@ void Radix2Scalar(Split in, Split out, int32_t s) {
   }
 }
 
-// The closing radix-8 pass (n = 8, stride s >= W): an 8-point DFT of the
-// elements q + s j, split into a radix-2 step and two 4-point DFTs. Used when
-// log2(M) is odd; it saves the separate radix-2 pass over the data.
-template <int W, bool Interleave>
-void Radix8Vector(Split in, Output out, int32_t s) {
-  const float half = float(std::numbers::sqrt2 / 2.0);
-  const typename Vec<W>::V r = Vec<W>::Splat(&half);
-  for (int32_t q = 0; q < s; q += W) {
-    // Even outputs from the sums, odd outputs from the twiddled differences;
-    // the inputs are loaded twice so that each half fits in the registers.
-    Cx<W> y0, y2, y4, y6;
-    Cx<W> e[4];
-    for (int j = 0; j < 4; ++j) {
-      const Cx<W> u = Load<W>(in, q + s * j), v = Load<W>(in, q + s * (j + 4));
-      e[j] = {u.Re + v.Re, u.Im + v.Im};
+// One radix-8 column, W sub-transforms side by side: the 8-point DFT of the
+// elements x + step j (j = 0 .. 7), split into a radix-2 step and two
+// 4-point DFTs; put(k, y) takes output k, times the twiddle rows w when
+// Twiddled. Even outputs come from the sums, odd outputs from the rotated
+// differences; the inputs are loaded twice so that each half fits in the
+// registers.
+template <int W, bool Twiddled, typename Put>
+TARNWICK_SIMD void Radix8Column(const float* xr, const float* xi, int32_t step, const float* w, typename Vec<W>::V r,
+                                Put put) {
+  using VW = Vec<W>;
+  auto load = [&](int j) { return Cx<W>{VW::Load(xr + step * j), VW::Load(xi + step * j)}; };
+  auto twiddled = [&](int k, Cx<W> y) {
+    if constexpr (Twiddled) {
+      const float* row = w + 2 * (k - 1) * kFFTSpreadRow;
+      y = Multiply(y, Cx<W>{VW::Load(row), VW::Load(row + kFFTSpreadRow)});
     }
-    Butterfly4(e[0], e[1], e[2], e[3], y0, y2, y4, y6);
-    Store<W, Interleave>(out, q, y0);
-    Store<W, Interleave>(out, q + 2 * s, y2);
-    Store<W, Interleave>(out, q + 4 * s, y4);
-    Store<W, Interleave>(out, q + 6 * s, y6);
+    put(k, y);
+  };
+  // Written out: the compiler keeps arrays of vectors in memory.
+  auto sum = [&](int j) {
+    const Cx<W> u = load(j), v = load(j + 4);
+    return Cx<W>{u.Re + v.Re, u.Im + v.Im};
+  };
+  auto difference = [&](int j) {
+    const Cx<W> u = load(j), v = load(j + 4);
+    return Cx<W>{u.Re - v.Re, u.Im - v.Im};
+  };
+  Cx<W> y0, y2, y4, y6;
+  Butterfly4(sum(0), sum(1), sum(2), sum(3), y0, y2, y4, y6);
+  put(0, y0), twiddled(2, y2), twiddled(4, y4), twiddled(6, y6);
 
-    Cx<W> d[4];
-    for (int j = 0; j < 4; ++j) {
-      const Cx<W> u = Load<W>(in, q + s * j), v = Load<W>(in, q + s * (j + 4));
-      d[j] = {u.Re - v.Re, u.Im - v.Im};
+  // d[j] *= W8^j (r = 1/sqrt2): W8 = (1 - i)/sqrt2, W8^2 = -i, W8^3 = -(1 + i)/sqrt2.
+  const Cx<W> d0 = difference(0), d1 = difference(1), d2 = difference(2), d3 = difference(3);
+  const Cx<W> r1{r * (d1.Re + d1.Im), r * (d1.Im - d1.Re)};
+  const Cx<W> r2{d2.Im, -d2.Re};
+  const Cx<W> r3{r * (d3.Im - d3.Re), -r * (d3.Re + d3.Im)};
+  Cx<W> y1, y3, y5, y7;
+  Butterfly4(d0, r1, r2, r3, y1, y3, y5, y7);
+  twiddled(1, y1), twiddled(3, y3), twiddled(5, y5), twiddled(7, y7);
+}
+
+// A radix-8 pass (stride s >= W, a multiple of W): W sub-transforms side by
+// side. The closing pass (n = 8) has no twiddles; it saves a radix-2 pass
+// where log2(M) is odd. A longer pass (stride 16 and more) takes the twiddle
+// rows of its groups p from `tw` (kFFTRadix8Block floats a group).
+template <int W, bool Interleave>
+void Radix8Vector(Split in, Output out, int32_t n, int32_t s, const float* tw) {
+  using VW = Vec<W>;
+  const int32_t m = n / 8;
+  const int32_t step = s * m;
+  const float half = float(std::numbers::sqrt2 / 2.0);
+  const typename VW::V r = VW::Splat(&half);
+  if constexpr (Interleave) {
+    // Only a closing pass interleaves: one group.
+    for (int32_t q = 0; q < s; q += W) {
+      Radix8Column<W, false>(in.Re + q, in.Im + q, step, nullptr, r,
+                             [&](int k, Cx<W> y) { Store<W, true>(out, q + s * k, y); });
     }
-    // d[j] *= W8^j: W8 = (1 - i)/sqrt2, W8^2 = -i, W8^3 = -(1 + i)/sqrt2.
-    d[1] = {r * (d[1].Re + d[1].Im), r * (d[1].Im - d[1].Re)};
-    d[2] = {d[2].Im, -d[2].Re};
-    d[3] = {r * (d[3].Im - d[3].Re), -r * (d[3].Re + d[3].Im)};
-    Cx<W> y1, y3, y5, y7;
-    Butterfly4(d[0], d[1], d[2], d[3], y1, y3, y5, y7);
-    Store<W, Interleave>(out, q + s, y1);
-    Store<W, Interleave>(out, q + 3 * s, y3);
-    Store<W, Interleave>(out, q + 5 * s, y5);
-    Store<W, Interleave>(out, q + 7 * s, y7);
+  } else {
+    // Group p's inputs follow group p - 1's, its outputs start 8 s apart.
+    const float* xr = in.Re;
+    const float* xi = in.Im;
+    float* yr = out.Buffer.Re;
+    float* yi = out.Buffer.Im;
+    auto put = [&](int k, Cx<W> y) {
+      VW::Store(yr + s * k, y.Re);
+      VW::Store(yi + s * k, y.Im);
+    };
+    for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
+      Radix8Column<W, false>(xr, xi, step, nullptr, r, put);
+    }
+    const float* w = tw + kFFTRadix8Block;
+    for (int32_t p = 1; p < m; ++p, w += kFFTRadix8Block) {
+      yr += 7 * s, yi += 7 * s;
+      for (int32_t q = 0; q < s; q += W, xr += W, xi += W, yr += W, yi += W) {
+        Radix8Column<W, true>(xr, xi, step, w, r, put);
+      }
+    }
   }
 }
 
@@ -522,7 +578,7 @@ void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Outpu
     if (pass.Radix == 2) {
       Radix2Vector<kWide, Interleave>(in, out, pass.Stride);
     } else if (pass.Radix == 8) {
-      Radix8Vector<kWide, Interleave>(in, out, pass.Stride);
+      Radix8Vector<kWide, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
     } else if (kWide == 4 && !Interleave && pass.Stride == 4 && pass.Length >= 16) {
       Radix4Stride4(in, out.Buffer, pass.Length, tables + pass.Twiddles);
     } else {
@@ -531,7 +587,7 @@ void RunVectorPass(const FFTPassInfo& pass, const float* tables, Split in, Outpu
   } else if (pass.Radix == 2) {
     Radix2Vector<4, Interleave>(in, out, pass.Stride);
   } else if (pass.Radix == 8) {
-    Radix8Vector<4, Interleave>(in, out, pass.Stride);
+    Radix8Vector<4, Interleave>(in, out, pass.Length, pass.Stride, tables + pass.Twiddles);
   } else if (!Interleave && pass.Stride == 4 && pass.Length >= 16) {
     if constexpr (kWide > 4) {
       Radix4Stride4Wide<kWide>(in, out.Buffer, pass.Length, tables + pass.Twiddles);
@@ -577,10 +633,14 @@ Split RunPasses(const FFTPlan* plan, int first, Split current, Split other, floa
 // ---------------------------------------------------------------------------
 // Real-to-complex steps. With Z = FFT(z), bin k of the real block is
 //   X[k] = Fe + W^k Fo,  Fe = (Z[k] + conj Z[M-k]) / 2,  Fo = (Z[k] - conj Z[M-k]) / 2i,
-// with W = exp(-2 pi i / N), and X[M-k] = conj(Fe - W^k Fo).
+// with W = exp(-2 pi i / N), and X[M-k] = conj(Fe - W^k Fo). The halves are
+// exact: Fo's comes with the twiddles (the plan stores W^k / 2), Fe's is the
+// factor of a fused sum in the wider builds (1/2 x (Z[k] + conj Z[M-k]) + W^k Fo
+// rounds as Fe + W^k Fo did).
 
 // Bins k .. of the real block in blocks of W, with their mirrors, while a
-// block ends at or before the middle bin M/2; returns the next k.
+// block ends at or before the middle bin M/2; returns the next k. `wr`, `wi`:
+// W^k / 2.
 template <int W>
 int32_t PostForwardBlocks(Split z, float* x, int32_t m, const float* wr, const float* wi, int32_t k) {
   using VW = Vec<W>;
@@ -591,12 +651,13 @@ int32_t PostForwardBlocks(Split z, float* x, int32_t m, const float* wr, const f
     const int32_t mirror = m - k - (W - 1);
     const V ar = VW::LoadU(z.Re + k), ai = VW::LoadU(z.Im + k);
     const V br = VW::Reverse(VW::LoadU(z.Re + mirror)), bi = VW::Reverse(VW::LoadU(z.Im + mirror));
-    const V er = half * (ar + br), ei = half * (ai - bi);
-    const V fr = half * (ai + bi), fi = half * (br - ar);
+    // Twice Fe and twice Fo.
+    const V er = ar + br, ei = ai - bi;
+    const V fr = ai + bi, fi = br - ar;
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
     const V tr = FusedMulSub(cr, fr, ci * fi), ti = FusedMulAdd(cr, fi, ci * fr);
-    VW::StorePairs(x + 2 * k, er + tr, ei + ti);
-    VW::StorePairs(x + 2 * mirror, VW::Reverse(er - tr), VW::Reverse(ti - ei));
+    VW::StorePairs(x + 2 * k, FusedMulAdd(half, er, tr), FusedMulAdd(half, ei, ti));
+    VW::StorePairs(x + 2 * mirror, VW::Reverse(FusedMulSub(half, er, tr)), VW::Reverse(FusedNegMulAdd(half, ei, ti)));
   }
   return k;
 }
@@ -613,7 +674,7 @@ void PostForward(Split z, float* x, int32_t m, const float* wr, const float* wi)
   for (; k <= m / 2; ++k) {
     const float ar = z.Re[k], ai = z.Im[k], br = z.Re[m - k], bi = z.Im[m - k];
     const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
-    const float fr = 0.5f * (ai + bi), fi = 0.5f * (br - ar);
+    const float fr = ai + bi, fi = br - ar;
     const float tr = wr[k] * fr - wi[k] * fi, ti = wr[k] * fi + wi[k] * fr;
     x[2 * (m - k)] = er - tr, x[2 * (m - k) + 1] = ti - ei;
     x[2 * k] = er + tr, x[2 * k + 1] = ei + ti;
@@ -622,7 +683,10 @@ void PostForward(Split z, float* x, int32_t m, const float* wr, const float* wi)
   x[1] = z0r - z0i;
 }
 
-// The inverse's counterpart of PostForwardBlocks.
+// The inverse's counterpart of PostForwardBlocks. `wr`, `wi`: W^k times
+// `scale`, so Fo comes scaled and the scaling of Fe is the factor of a fused
+// sum in the wider builds (scale x Fe + scaled Fo rounds as scale x (Fe + Fo):
+// the scale is a power of two).
 template <int W>
 int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, const float* wi, float scale,
                          int32_t k) {
@@ -633,16 +697,15 @@ int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, co
     const int32_t mirror = m - k - (W - 1);
     V ar, ai, br, bi;
     VW::LoadPairs(x + 2 * k, ar, ai);
-    VW::LoadPairs(x + 2 * mirror, br, bi);
-    br = VW::Reverse(br), bi = VW::Reverse(bi);
+    VW::LoadPairsReversed(x + 2 * mirror, br, bi);
     const V er = ar + br, ei = ai - bi;
     const V dr = ar - br, di = ai + bi;
     const V cr = VW::LoadU(wr + k), ci = VW::LoadU(wi + k);
     const V fr = FusedMulAdd(dr, cr, di * ci), fi = FusedMulSub(di, cr, dr * ci);
-    VW::StoreU(z.Im + k, sc * (er - fi));
-    VW::StoreU(z.Re + k, sc * (ei + fr));
-    VW::StoreU(z.Im + mirror, VW::Reverse(sc * (er + fi)));
-    VW::StoreU(z.Re + mirror, VW::Reverse(sc * (fr - ei)));
+    VW::StoreU(z.Im + k, FusedMulSub(sc, er, fi));
+    VW::StoreU(z.Re + k, FusedMulAdd(sc, ei, fr));
+    VW::StoreU(z.Im + mirror, VW::Reverse(FusedMulAdd(sc, er, fi)));
+    VW::StoreU(z.Re + mirror, VW::Reverse(FusedNegMulAdd(sc, ei, fr)));
   }
   return k;
 }
@@ -650,6 +713,7 @@ int32_t PreInverseBlocks(const float* x, Split z, int32_t m, const float* wr, co
 // Z (scaled by N, times `scale`) from a Perm-packed spectrum, stored with real
 // and imaginary parts swapped for the inverse complex FFT:
 //   Z[k] = Fe + i Fo,  Fe = X[k] + conj X[M-k],  Fo = (X[k] - conj X[M-k]) conj(W^k).
+// `wr`, `wi`: W^k times `scale`.
 void PreInverse(const float* x, Split z, int32_t m, const float* wr, const float* wi, float scale) {
   const float x0 = x[0], xm = x[1];
   int32_t k = 1;
@@ -662,8 +726,8 @@ void PreInverse(const float* x, Split z, int32_t m, const float* wr, const float
     const float er = ar + br, ei = ai - bi;
     const float dr = ar - br, di = ai + bi;
     const float fr = dr * wr[k] + di * wi[k], fi = di * wr[k] - dr * wi[k];
-    z.Im[m - k] = scale * (er + fi), z.Re[m - k] = scale * (fr - ei);
-    z.Im[k] = scale * (er - fi), z.Re[k] = scale * (ei + fr);
+    z.Im[m - k] = scale * er + fi, z.Re[m - k] = fr - scale * ei;
+    z.Im[k] = scale * er - fi, z.Re[k] = scale * ei + fr;
   }
   z.Im[0] = scale * (x0 + xm);
   z.Re[0] = scale * (x0 - xm);
@@ -709,8 +773,8 @@ void FFTInverse(const FFTPlan* plan, float* data, float* work) {
   const int32_t m = plan->HalfSize;
   Split a, b;
   WorkArrays(work, m, a, b);
-  const float* postRe = Tables(plan) + plan->PostTwiddles;
-  PreInverse(data, a, m, postRe, postRe + plan->PostStride, plan->InverseScale);
+  const float* preRe = Tables(plan) + plan->PreTwiddles;
+  PreInverse(data, a, m, preRe, preRe + plan->PostStride, plan->InverseScale);
   RunPasses(plan, 0, a, b, data);
 }
 

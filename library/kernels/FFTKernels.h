@@ -7,8 +7,9 @@
 //
 // How the transform works. A real block of N samples is read as M = N/2
 // complex samples z[n] = x[2n] + i x[2n+1]. A complex FFT of length M runs as
-// Stockham passes (radix 4, closing with one radix-8 or radix-2 pass when
-// log2(M) is odd) between two split buffers (real parts and imaginary parts in
+// Stockham passes (radix 4; from stride 16 on, where the length left allows,
+// radix 8; closing with an untwiddled radix-8, radix-4 or radix-2 pass)
+// between two split buffers (real parts and imaginary parts in
 // separate arrays), so several butterflies run side by side in one vector
 // without shuffles: four in the first two passes, as many as the build's
 // vectors hold in the later ones. The passes need no bit reversal: each writes
@@ -29,7 +30,7 @@ constexpr size_t kFFTMemoryAlignment = 64;
 struct FFTPassInfo {
   int32_t Length;    // n: length of the sub-transforms this pass splits
   int32_t Stride;    // s: number of interleaved sub-transforms
-  int32_t Radix;     // 4, or 8 or 2 for the closing pass
+  int32_t Radix;     // 4 or 8, or 2 for the closing pass
   int32_t Twiddles;  // offset of the pass's twiddles in the table area (floats)
 };
 
@@ -45,10 +46,18 @@ using FFTWindowedTransform = void (*)(const FFTPlan* plan, const float* in, cons
 struct FFTPlan {
   int32_t HalfSize;  // M = N/2
   int32_t PassCount;
-  float InverseScale;    // 1/N or 1
-  int32_t PostTwiddles;  // offset of W_N^k, k = 0 .. M/2: real parts, then imaginary parts
-  int32_t PostCount;     // entries in each of the two arrays above
-  int32_t PostStride;    // floats from the real to the imaginary post twiddles
+  float InverseScale;  // 1/N or 1
+  // Offset of W_N^k / 2, k = 0 .. M/2, real parts then imaginary parts: the
+  // forward's real step takes its halves of the sum and the difference
+  // (Fe, Fo below) from the twiddles, so it multiplies by 1/2 only once.
+  int32_t PostTwiddles;
+  // Offset of W_N^k times the inverse scale, laid out the same way: the
+  // inverse's real step scales its products through the twiddles. Both
+  // factors are powers of two, so each value is the one a separate scaling
+  // would round to.
+  int32_t PreTwiddles;
+  int32_t PostCount;   // entries in each of the four arrays above
+  int32_t PostStride;  // floats from the real to the imaginary twiddles of either table
   // The first pass's twiddles once more, as six plain arrays (w1 re, w1 im,
   // w2 re, .., w3 im over p) for loads of any width; FirstStride floats apart.
   int32_t FirstTwiddles;
@@ -64,6 +73,20 @@ constexpr size_t kFFTTablesOffset = (sizeof(FFTPlan) + kFFTMemoryAlignment - 1) 
 // Radix-4 twiddles W_n^{jp} (j = 1, 2, 3) are stored in blocks of four p:
 // block p/4 holds w1 re, w1 im, w2 re, w2 im, w3 re, w3 im, four lanes each.
 constexpr int kFFTTwiddleBlock = 24;
+// The pass of stride 4 runs one butterfly group p in each four lanes, so its
+// twiddles are stored spread for plain vector loads: block p/4 holds the six
+// rows (w1 re .. w3 im), each the four p of the block four times over
+// (w(p) w(p) w(p) w(p) w(p+1) ..), 64-byte aligned.
+constexpr int kFFTSpreadRow = 16;
+constexpr int kFFTSpreadBlock = 6 * kFFTSpreadRow;
+// The later twiddled passes (stride 16 and more) run W sub-transforms of one
+// group p side by side, so their twiddles are stored as whole vectors: row j
+// of group p (w1 re, w1 im, w2 re, ..) holds its value kFFTSpreadRow times,
+// 64-byte aligned: radix 4 at p * kFFTSpreadBlock + j * kFFTSpreadRow (six
+// rows), radix 8 at p * kFFTRadix8Block + j * kFFTSpreadRow (fourteen rows,
+// W_n^{rp} for r = 1 .. 7). The products then read them as memory operands,
+// with no broadcast and no set-up per group.
+constexpr int kFFTRadix8Block = 14 * kFFTSpreadRow;
 
 // The four arrays of the work buffer start 1 KiB apart modulo 4 KiB. Passes
 // walk several streams a power of two apart; without the gaps the real and

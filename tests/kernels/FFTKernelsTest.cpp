@@ -1,9 +1,11 @@
 // The real FFT of each build: against the defining sums at sizes where they
-// are cheap (also under the emulator), and every build against the SSE2 build
-// at every size the product uses, within a few ulps of the block's scale.
+// are cheap (also under the emulator), against a transform in double up to
+// 2^17 points, and every build against the SSE2 build at every size the
+// product uses, within a few ulps of the block's scale.
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <memory>
 #include <numbers>
@@ -47,9 +49,10 @@ class BuildFFT {
 // Test blocks within +-1, with a spread of magnitudes.
 std::vector<float> RandomBlock(int32_t n, uint32_t seed) { return Signal(n, seed, false, 0.01f); }
 
-double LargestMagnitude(const std::vector<float>& x) {
+template <typename T>
+double LargestMagnitude(const std::vector<T>& x) {
   double largest = 0.0;
-  for (float v : x) largest = std::max(largest, double(std::abs(v)));
+  for (T v : x) largest = std::max(largest, double(std::abs(v)));
   return largest;
 }
 
@@ -90,6 +93,81 @@ TEST_P(FFTKernelTest, MatchesTheDefiningSums) {
         sum += 2.0 * (x[size_t(2 * k)] * std::cos(angle) - x[size_t(2 * k + 1)] * std::sin(angle));
       }
       ASSERT_NEAR(samples[size_t(t)], sum / n, inverseTolerance) << "N=" << n << " sample " << t;
+    }
+  }
+}
+
+// The complex DFT of z in double precision (radix 2, twiddles from the
+// standard functions in double): the reference for the sizes whose defining
+// sums would take too long.
+void DoubleFFT(std::vector<std::complex<double>>& z) {
+  const size_t n = z.size();
+  if (n == 1) return;
+  std::vector<std::complex<double>> even(n / 2), odd(n / 2);
+  for (size_t i = 0; i < n / 2; ++i) even[i] = z[2 * i], odd[i] = z[2 * i + 1];
+  DoubleFFT(even);
+  DoubleFFT(odd);
+  for (size_t k = 0; k < n / 2; ++k) {
+    const std::complex<double> t = std::polar(1.0, -2.0 * std::numbers::pi * double(k) / double(n)) * odd[k];
+    z[k] = even[k] + t;
+    z[k + n / 2] = even[k] - t;
+  }
+}
+
+// Perm-packed bins of the real block x, in double.
+std::vector<double> DoubleSpectrum(const std::vector<float>& x) {
+  std::vector<std::complex<double>> z(x.begin(), x.end());
+  DoubleFFT(z);
+  const size_t n = x.size();
+  std::vector<double> bins(n);
+  bins[0] = z[0].real();
+  bins[1] = z[n / 2].real();
+  for (size_t k = 1; k < n / 2; ++k) bins[2 * k] = z[k].real(), bins[2 * k + 1] = z[k].imag();
+  return bins;
+}
+
+// The real block of a Perm-packed spectrum, normalised, in double.
+std::vector<double> DoubleSynthesis(const std::vector<float>& bins) {
+  const size_t n = bins.size();
+  std::vector<std::complex<double>> z(n);
+  z[0] = bins[0];
+  z[n / 2] = bins[1];
+  for (size_t k = 1; k < n / 2; ++k) {
+    z[k] = {bins[2 * k], -double(bins[2 * k + 1])};  // conjugated: the inverse as a forward transform
+    z[n - k] = std::conj(z[k]);
+  }
+  DoubleFFT(z);
+  std::vector<double> x(n);
+  for (size_t t = 0; t < n; ++t) x[t] = z[t].real() / double(n);
+  return x;
+}
+
+// Orders 1 to 17 (every pass layout a plan makes: each mix of radix-4 and
+// radix-8 passes and each closing pass) against the transforms in double: the
+// forward bins within `order` units in the last place (2^-24) of the largest
+// bin, the inverse of the same bins within `order` units of its largest
+// sample. A float transform's error grows about as the root of the order;
+// the bounds leave about twice the largest error measured in any build,
+// where a wrong twiddle or index is off by the block's scale.
+TEST_P(FFTKernelTest, MatchesTheTransformsInDouble) {
+  for (int32_t order = 1; order <= 17; ++order) {
+    const int32_t n = int32_t(1) << order;
+    const std::vector<float> x = RandomBlock(n, uint32_t(order) * 11u);
+    BuildFFT fft(GetParam(), order, true);
+    std::vector<float> spectrum = x;
+    fft.Forward(spectrum);
+    const std::vector<double> want = DoubleSpectrum(x);
+    const double forwardTolerance = order * std::ldexp(LargestMagnitude(want), -24);
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_NEAR(spectrum[size_t(i)], want[size_t(i)], forwardTolerance) << "N=" << n << " element " << i;
+    }
+    std::vector<float> samples = spectrum;
+    fft.Inverse(samples);
+    const std::vector<double> wantSamples = DoubleSynthesis(spectrum);
+    const double inverseTolerance = order * std::ldexp(LargestMagnitude(wantSamples), -24);
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_NEAR(samples[size_t(i)], wantSamples[size_t(i)], inverseTolerance)
+          << "inverse, N=" << n << " sample " << i;
     }
   }
 }

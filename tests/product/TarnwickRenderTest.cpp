@@ -51,14 +51,14 @@ struct StoredDigest {
 };
 
 const StoredDigest StoredDigests[] = {
-    {KernelBuild::Sse2, false, 32, 0xeb28e906400d7a2dull},  {KernelBuild::Sse2, false, 64, 0xeb28e906400d7a2dull},
-    {KernelBuild::Sse2, false, 512, 0xeb28e906400d7a2dull}, {KernelBuild::Sse2, false, 4096, 0xeb28e906400d7a2dull},
-    {KernelBuild::Sse2, true, 32, 0xc72f5ca2e6c4eec9ull},   {KernelBuild::Sse2, true, 64, 0xc72f5ca2e6c4eec9ull},
-    {KernelBuild::Sse2, true, 512, 0xc72f5ca2e6c4eec9ull},  {KernelBuild::Sse2, true, 4096, 0xc72f5ca2e6c4eec9ull},
-    {KernelBuild::Avx2, false, 32, 0xd6a43c6dfe34a54eull},  {KernelBuild::Avx2, false, 64, 0xd6a43c6dfe34a54eull},
-    {KernelBuild::Avx2, false, 512, 0xd6a43c6dfe34a54eull}, {KernelBuild::Avx2, false, 4096, 0xd6a43c6dfe34a54eull},
-    {KernelBuild::Avx2, true, 32, 0x1136ec31ea9363ecull},   {KernelBuild::Avx2, true, 64, 0x1136ec31ea9363ecull},
-    {KernelBuild::Avx2, true, 512, 0x1136ec31ea9363ecull},  {KernelBuild::Avx2, true, 4096, 0x1136ec31ea9363ecull},
+    {KernelBuild::Sse2, false, 32, 0xf37031116ecab349ull},  {KernelBuild::Sse2, false, 64, 0xf37031116ecab349ull},
+    {KernelBuild::Sse2, false, 512, 0xf37031116ecab349ull}, {KernelBuild::Sse2, false, 4096, 0xf37031116ecab349ull},
+    {KernelBuild::Sse2, true, 32, 0xb1cc5a9a0d597291ull},   {KernelBuild::Sse2, true, 64, 0xb1cc5a9a0d597291ull},
+    {KernelBuild::Sse2, true, 512, 0xb1cc5a9a0d597291ull},  {KernelBuild::Sse2, true, 4096, 0xb1cc5a9a0d597291ull},
+    {KernelBuild::Avx2, false, 32, 0x30dfb6525a49a3e7ull},  {KernelBuild::Avx2, false, 64, 0x30dfb6525a49a3e7ull},
+    {KernelBuild::Avx2, false, 512, 0x30dfb6525a49a3e7ull}, {KernelBuild::Avx2, false, 4096, 0x30dfb6525a49a3e7ull},
+    {KernelBuild::Avx2, true, 32, 0x783aeb00e524d82full},   {KernelBuild::Avx2, true, 64, 0x783aeb00e524d82full},
+    {KernelBuild::Avx2, true, 512, 0x783aeb00e524d82full},  {KernelBuild::Avx2, true, 4096, 0x783aeb00e524d82full},
 };
 
 // FNV-1a over the bits of the output, sample by sample, left then right.
