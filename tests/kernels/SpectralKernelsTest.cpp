@@ -626,7 +626,9 @@ struct BankColumns {
 // result does not depend on where in a call it lies.
 
 TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
-  constexpr int32_t Count = 45, First = 3, Steps = 5;
+  // More columns than the kernel takes in one group of passes (256), and
+  // a remainder after them in every build.
+  constexpr int32_t Count = 301, First = 3, Steps = 5;
   // A constant, a linear and a quadratic piece in the log domain.
   DetectorColumnCurve curve{};
   curve.Pieces = 3;
