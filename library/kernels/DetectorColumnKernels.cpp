@@ -503,7 +503,9 @@ struct RemainderLanes {
       Levels[j] = in ? lanes.Levels[i + j] : 1.0;
       Attack[j] = in ? lanes.AttackCoefficients[i + j] : 0.0;
       Release[j] = in ? lanes.ReleaseCoefficients[i + j] : 0.0;
-      Logged[j] = in ? lanes.LoggedLevels[i + j] : 1.0;
+      // A padding lane's level logarithm is kept (ln 1 = 0), so that it asks
+      // for no logarithm of its level.
+      Logged[j] = in ? lanes.LoggedLevels[i + j] : 1.0 + lanes.Settings.LogOffset;
       Logs[j] = in ? lanes.LevelLogs[i + j] : 0.0;
     }
     lanes.Powers = Powers;
