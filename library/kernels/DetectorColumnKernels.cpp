@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <numbers>
 
 #include "kernels/DetectorColumns.h"
@@ -199,13 +200,16 @@ TARNWICK_SIMD VD BankTargets(const DetectorColumnBank& k, int32_t i, int32_t v) 
   return SqrtD(p);
 }
 
-// x >= end, false where either is not a number.
+// x >= end and x <= end, false where either is not a number.
 #if TARNWICK_KERNEL_BUILD == 3
 TARNWICK_SIMD LaneOps::M AtOrAbove(VD x, VD end) { return _mm512_cmp_pd_mask(x, end, _CMP_GE_OQ); }
+TARNWICK_SIMD LaneOps::M AtOrBelow(VD x, VD end) { return _mm512_cmp_pd_mask(x, end, _CMP_LE_OQ); }
 #elif TARNWICK_KERNEL_BUILD == 2
 TARNWICK_SIMD LaneOps::M AtOrAbove(VD x, VD end) { return _mm256_cmp_pd(x, end, _CMP_GE_OQ); }
+TARNWICK_SIMD LaneOps::M AtOrBelow(VD x, VD end) { return _mm256_cmp_pd(x, end, _CMP_LE_OQ); }
 #else
 TARNWICK_SIMD LaneOps::M AtOrAbove(VD x, VD end) { return _mm_cmpge_pd(x, end); }
+TARNWICK_SIMD LaneOps::M AtOrBelow(VD x, VD end) { return _mm_cmple_pd(x, end); }
 #endif
 
 // A curve's pieces with each number already in every lane, made once per call,
@@ -264,7 +268,7 @@ TARNWICK_SIMD void BankGains(const DetectorColumnBank& k, int32_t i, int32_t v, 
   const VD level = GainLevels(k, i);
   const VD gain = AddD(MulD(DivD(curveExp, level), SplatD(k.WetGain)), SplatD(k.DryGain));
   const VD small = SplatD(1e-10);
-  const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
+  const auto quiet = AtOrBelow(level, small);
   StoreFloatsD(k.Gains + v, LaneOps::Select(quiet, SplatD(k.WetGain + k.DryGain), gain));
 }
 
@@ -273,7 +277,7 @@ TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
   const VD gain =
       AddD(MulD(DivD(VecExpDouble(LoadD(g.CurveValues + i)), level), SplatD(g.WetGain)), SplatD(g.DryGain));
   const VD small = SplatD(1e-10);
-  const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
+  const auto quiet = AtOrBelow(level, small);
   return LaneOps::Select(quiet, SplatD(g.WetGain + g.DryGain), gain);
 }
 
@@ -459,8 +463,12 @@ TARNWICK_SIMD void BankGroup(const DetectorColumnBank& bank, const CurveLanes& c
     }
     FloatPass<ExpFloatLanes>(g.Parts, m);
   }
-  // The new levels, and the logarithms of L = level + GainLevelOffset.
+  // The new levels, and the logarithms of L = level + GainLevelOffset. The
+  // limit and the floor without a branch a vector: min(y, +inf) and
+  // max(y, -inf) are y, NaN included.
   const VD gainOffset = SplatD(set.GainLevelOffset);
+  const VD top = SplatD(set.Limit ? 1.0 : std::numeric_limits<double>::infinity());
+  const VD bottom = SplatD(set.ApplyFloor ? set.Floor : -std::numeric_limits<double>::infinity());
   for (int32_t j = 0; j < m; j += kLanesD) {
     const auto attack = LaneOps::Less(LoadD(k.Levels + i + j), LoadD(g.Targets + j));
     VD up = LoadD(g.Up + j), down = LoadD(g.Down + j);
@@ -469,7 +477,7 @@ TARNWICK_SIMD void BankGroup(const DetectorColumnBank& bank, const CurveLanes& c
       if (attackLog) up = e;
       if (releaseLog) down = e;
     }
-    const VD y = LimitAndFloor(set, LaneOps::Select(attack, up, down));
+    const VD y = MaxOf(MinOf(LaneOps::Select(attack, up, down), top), bottom);
     StoreD(k.Levels + i + j, y);
     LogPrepare(AddD(y, gainOffset), g.Parts + j, g.LevelLogs + j);
   }
