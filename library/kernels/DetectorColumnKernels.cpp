@@ -169,16 +169,27 @@ TARNWICK_SIMD void StoreFloatsD(float* p, VD v) {
 }
 #endif
 
+// How a bank averages, fixed for the loops that run it: no averaging or a
+// one-pole (Averaging's), a running sum of one value or of a longer window.
+enum class BankAveraging { None, OnePole, SumOfOne, Sum };
+
+TARNWICK_SIMD BankAveraging BankAveragingOf(const DetectorColumnBank& k) {
+  if (k.Settings.Averaging == DetectorColumnAveraging::OnePole) return BankAveraging::OnePole;
+  if (k.Settings.Averaging != DetectorColumnAveraging::RunningSum) return BankAveraging::None;
+  return k.Window == 1 ? BankAveraging::SumOfOne : BankAveraging::Sum;
+}
+
 // A bank's targets of the columns from i (their values from v): the
 // averaging of this step's values (the power kept), then its square root.
+template <BankAveraging Averaging>
 TARNWICK_SIMD VD BankTargets(const DetectorColumnBank& k, int32_t i, int32_t v) {
   const VD value = LoadFloatsD(k.Values + v);
   VD p = value;
-  if (k.Settings.Averaging == DetectorColumnAveraging::OnePole) {
+  if constexpr (Averaging == BankAveraging::OnePole) {
     p = OnePolePowers(k.Settings, value, LoadD(k.Powers + i));
-  } else if (k.Settings.Averaging == DetectorColumnAveraging::RunningSum) {
+  } else if constexpr (Averaging != BankAveraging::None) {
     VD oldest;
-    if (k.Window == 1) {
+    if constexpr (Averaging == BankAveraging::SumOfOne) {
       oldest = LoadFloatsD(k.Rings + i);
       StoreFloatsD(k.Rings + i, value);
     } else {
@@ -405,18 +416,43 @@ struct GroupScratch {
 // The averaging and the targets of a group's m columns from i (values from
 // v), and for log-domain steps the targets' logarithms and the levels' (the
 // kept one where the level is the one it was taken of).
-TARNWICK_SIMD void GroupTargets(const DetectorColumnBank& k, GroupScratch& g, int32_t i, int32_t v, int32_t m,
-                                bool logs) {
+// The targets of m columns from i (values from v), the averaging fixed, and
+// for log-domain steps the targets' logarithms and the levels' sums prepared;
+// true where some level's logarithm is not kept.
+template <BankAveraging Averaging>
+TARNWICK_SIMD bool TargetLoop(const DetectorColumnBank& k, GroupScratch& g, int32_t i, int32_t v, int32_t m,
+                              bool logs) {
   const VD offset = SplatD(k.Settings.LogOffset);
   bool uncached = false;
   for (int32_t j = 0; j < m; j += kLanesD) {
-    const VD x = BankTargets(k, i + j, v + j);
+    const VD x = BankTargets<Averaging>(k, i + j, v + j);
     StoreD(g.Targets + j, x);
     if (!logs) continue;
     LogPrepare(AddD(x, offset), g.Parts + j, g.TargetLogs + j);
     const VD sum = AddD(LoadD(k.Levels + i + j), offset);
     StoreD(g.LevelLogs + j, sum);
     uncached = uncached || LaneBits(LaneOps::Equal(sum, LoadD(k.LoggedLevels + i + j))) != kAllLanes;
+  }
+  return uncached;
+}
+
+TARNWICK_SIMD void GroupTargets(const DetectorColumnBank& k, GroupScratch& g, int32_t i, int32_t v, int32_t m,
+                                bool logs) {
+  const VD offset = SplatD(k.Settings.LogOffset);
+  bool uncached = false;
+  switch (BankAveragingOf(k)) {
+    case BankAveraging::None:
+      uncached = TargetLoop<BankAveraging::None>(k, g, i, v, m, logs);
+      break;
+    case BankAveraging::OnePole:
+      uncached = TargetLoop<BankAveraging::OnePole>(k, g, i, v, m, logs);
+      break;
+    case BankAveraging::SumOfOne:
+      uncached = TargetLoop<BankAveraging::SumOfOne>(k, g, i, v, m, logs);
+      break;
+    case BankAveraging::Sum:
+      uncached = TargetLoop<BankAveraging::Sum>(k, g, i, v, m, logs);
+      break;
   }
   if (!logs) return;
   FloatPass<LogFloatLanes>(g.Parts, m);
