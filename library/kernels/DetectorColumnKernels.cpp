@@ -461,12 +461,74 @@ TARNWICK_SIMD void GroupTargets(const DetectorColumnBank& k, GroupScratch& g, in
     FloatPass<LogFloatLanes>(g.LevelParts, m);
   }
   // The targets' logarithms, and a level's kept logarithm where it is the
-  // same sum.
+  // same sum (every lane's, where none asked for one).
+  if (!uncached) {
+    for (int32_t j = 0; j < m; j += kLanesD) {
+      StoreD(g.TargetLogs + j, LogFinish(g.Parts + j, g.TargetLogs + j));
+      StoreD(g.LevelLogs + j, LoadD(k.LevelLogs + i + j));
+    }
+    return;
+  }
   for (int32_t j = 0; j < m; j += kLanesD) {
     StoreD(g.TargetLogs + j, LogFinish(g.Parts + j, g.TargetLogs + j));
-    const VD taken = uncached ? LogFinish(g.LevelParts + j, g.LevelLogs + j) : LoadD(g.LevelLogs + j);
+    const VD taken = LogFinish(g.LevelParts + j, g.LevelLogs + j);
     const auto cached = LaneOps::Equal(AddD(LoadD(k.Levels + i + j), offset), LoadD(k.LoggedLevels + i + j));
     StoreD(g.LevelLogs + j, LaneOps::Select(cached, LoadD(k.LevelLogs + i + j), taken));
+  }
+}
+
+// The gains of a group's m columns from i (values and gains from v) from
+// their new levels' logarithms prepared in Parts and LevelLogs: the curve
+// and its exponential, or (without a curve) the logarithms themselves.
+TARNWICK_SIMD void GroupGains(const DetectorColumnBank& k, const CurveLanes& curve, GroupScratch& g, int32_t i,
+                              int32_t v, int32_t m) {
+  FloatPass<LogFloatLanes>(g.Parts, m);
+  if (k.Curve == nullptr) {
+    for (int32_t j = 0; j < m; j += kLanesD) StoreD(k.GainLogs + v + j, LogFinish(g.Parts + j, g.LevelLogs + j));
+    return;
+  }
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const VD curveValue = BankCurveValues(k, curve, i + j, LogFinish(g.Parts + j, g.LevelLogs + j));
+    ExpPrepare(curveValue, g.Parts + j, g.Scales + j);
+  }
+  FloatPass<ExpFloatLanes>(g.Parts, m);
+  for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, ExpFinish(g.Parts + j, g.Scales + j));
+}
+
+// The new levels of a group's m columns from i from both directions' steps,
+// the log-domain sides' through their exponentials (the kinds' domains fixed
+// for the loops), and the logarithms of L = level + GainLevelOffset prepared.
+// The limit and the floor without a branch a vector: min(y, +inf) and
+// max(y, -inf) are y, NaN included.
+template <bool AttackLog, bool ReleaseLog>
+TARNWICK_SIMD void NewLevels(const DetectorColumnBank& k, GroupScratch& g, int32_t i, int32_t m) {
+  const DetectorColumnSettings& set = k.Settings;
+  if constexpr (AttackLog || ReleaseLog) {
+    // The log-domain side's states (both sides' where both are log-domain)
+    // to their exponentials.
+    for (int32_t j = 0; j < m; j += kLanesD) {
+      const VD up = LoadD(g.Up + j), down = LoadD(g.Down + j);
+      VD state = AttackLog ? up : down;
+      if constexpr (AttackLog && ReleaseLog)
+        state = LaneOps::Select(LaneOps::Less(LoadD(k.Levels + i + j), LoadD(g.Targets + j)), up, down);
+      ExpPrepare(state, g.Parts + j, g.Scales + j);
+    }
+    FloatPass<ExpFloatLanes>(g.Parts, m);
+  }
+  const VD gainOffset = SplatD(set.GainLevelOffset);
+  const VD top = SplatD(set.Limit ? 1.0 : std::numeric_limits<double>::infinity());
+  const VD bottom = SplatD(set.ApplyFloor ? set.Floor : -std::numeric_limits<double>::infinity());
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const auto attack = LaneOps::Less(LoadD(k.Levels + i + j), LoadD(g.Targets + j));
+    VD up = LoadD(g.Up + j), down = LoadD(g.Down + j);
+    if constexpr (AttackLog || ReleaseLog) {
+      const VD e = ExpFinish(g.Parts + j, g.Scales + j);
+      if constexpr (AttackLog) up = e;
+      if constexpr (ReleaseLog) down = e;
+    }
+    const VD y = MaxOf(MinOf(LaneOps::Select(attack, up, down), top), bottom);
+    StoreD(k.Levels + i + j, y);
+    LogPrepare(AddD(y, gainOffset), g.Parts + j, g.LevelLogs + j);
   }
 }
 
@@ -482,52 +544,26 @@ TARNWICK_SIMD void BankGroup(const DetectorColumnBank& bank, const CurveLanes& c
   const DetectorColumnBank k = bank;
   GroupScratch g;
   const DetectorColumnSettings& set = k.Settings;
-  const bool attackLog = IsLogKind(set.Attack), releaseLog = IsLogKind(set.Release), same = attackLog == releaseLog;
-  const bool logs = attackLog || releaseLog;
-  GroupTargets(k, g, i, v, m, logs);
+  const bool attackLog = IsLogKind(set.Attack), releaseLog = IsLogKind(set.Release);
+  GroupTargets(k, g, i, v, m, attackLog || releaseLog);
   const StepInputs in{k.Levels + i, g.Targets, g.TargetLogs, g.LevelLogs};
   StepPass(set.Attack, in, k.AttackCoefficients + i, g.Up, m);
   StepPass(set.Release, in, k.ReleaseCoefficients + i, g.Down, m);
-  // The log-domain side's states (both sides' where both are log-domain) to
-  // their exponentials.
-  if (logs) {
-    for (int32_t j = 0; j < m; j += kLanesD) {
-      const VD up = LoadD(g.Up + j), down = LoadD(g.Down + j);
-      VD state = attackLog ? up : down;
-      if (same) state = LaneOps::Select(LaneOps::Less(LoadD(k.Levels + i + j), LoadD(g.Targets + j)), up, down);
-      ExpPrepare(state, g.Parts + j, g.Scales + j);
-    }
-    FloatPass<ExpFloatLanes>(g.Parts, m);
+  switch (int(attackLog) + 2 * int(releaseLog)) {
+    case 0:
+      NewLevels<false, false>(k, g, i, m);
+      break;
+    case 1:
+      NewLevels<true, false>(k, g, i, m);
+      break;
+    case 2:
+      NewLevels<false, true>(k, g, i, m);
+      break;
+    default:
+      NewLevels<true, true>(k, g, i, m);
+      break;
   }
-  // The new levels, and the logarithms of L = level + GainLevelOffset. The
-  // limit and the floor without a branch a vector: min(y, +inf) and
-  // max(y, -inf) are y, NaN included.
-  const VD gainOffset = SplatD(set.GainLevelOffset);
-  const VD top = SplatD(set.Limit ? 1.0 : std::numeric_limits<double>::infinity());
-  const VD bottom = SplatD(set.ApplyFloor ? set.Floor : -std::numeric_limits<double>::infinity());
-  for (int32_t j = 0; j < m; j += kLanesD) {
-    const auto attack = LaneOps::Less(LoadD(k.Levels + i + j), LoadD(g.Targets + j));
-    VD up = LoadD(g.Up + j), down = LoadD(g.Down + j);
-    if (logs) {
-      const VD e = ExpFinish(g.Parts + j, g.Scales + j);
-      if (attackLog) up = e;
-      if (releaseLog) down = e;
-    }
-    const VD y = MaxOf(MinOf(LaneOps::Select(attack, up, down), top), bottom);
-    StoreD(k.Levels + i + j, y);
-    LogPrepare(AddD(y, gainOffset), g.Parts + j, g.LevelLogs + j);
-  }
-  FloatPass<LogFloatLanes>(g.Parts, m);
-  if (k.Curve == nullptr) {
-    for (int32_t j = 0; j < m; j += kLanesD) StoreD(k.GainLogs + v + j, LogFinish(g.Parts + j, g.LevelLogs + j));
-    return;
-  }
-  for (int32_t j = 0; j < m; j += kLanesD) {
-    const VD curveValue = BankCurveValues(k, curve, i + j, LogFinish(g.Parts + j, g.LevelLogs + j));
-    ExpPrepare(curveValue, g.Parts + j, g.Scales + j);
-  }
-  FloatPass<ExpFloatLanes>(g.Parts, m);
-  for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, ExpFinish(g.Parts + j, g.Scales + j));
+  GroupGains(k, curve, g, i, v, m);
 }
 
 // A call's remainder of rest columns from i (fewer than kLanesD) in one
