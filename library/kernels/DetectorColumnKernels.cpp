@@ -246,14 +246,33 @@ struct CurveLanes {
   }
 };
 
+// Piece p of a curve's pieces from p on to the last of Pieces taken where x
+// is at or past its start (Pieces fixed, so the pieces need no loop).
+template <int32_t P, int32_t Pieces>
+TARNWICK_SIMD void TakePieces(const CurveLanes& c, VD x, VD& a, VD& b, VD& k) {
+  if constexpr (P < Pieces) {
+    const auto past = AtOrAbove(x, LoadD(c.P[P].Start));
+    a = LaneOps::Select(past, LoadD(c.P[P].A), a);
+    b = LaneOps::Select(past, LoadD(c.P[P].B), b);
+    k = LaneOps::Select(past, LoadD(c.P[P].C), k);
+    TakePieces<P + 1, Pieces>(c, x, a, b, k);
+  }
+}
+
 // The curve's values at x: each lane's piece by the ends at or below it.
+// Pieces: the curve's count, or 0 for a count read from the curve.
+template <int32_t Pieces>
 TARNWICK_SIMD VD CurveValues(const CurveLanes& c, VD x) {
   VD a = LoadD(c.P[0].A), b = LoadD(c.P[0].B), k = LoadD(c.P[0].C);
-  for (int32_t p = 1; p < c.Pieces; ++p) {
-    const auto past = AtOrAbove(x, LoadD(c.P[p].Start));
-    a = LaneOps::Select(past, LoadD(c.P[p].A), a);
-    b = LaneOps::Select(past, LoadD(c.P[p].B), b);
-    k = LaneOps::Select(past, LoadD(c.P[p].C), k);
+  if constexpr (Pieces > 0) {
+    TakePieces<1, Pieces>(c, x, a, b, k);
+  } else {
+    for (int32_t p = 1; p < c.Pieces; ++p) {
+      const auto past = AtOrAbove(x, LoadD(c.P[p].Start));
+      a = LaneOps::Select(past, LoadD(c.P[p].A), a);
+      b = LaneOps::Select(past, LoadD(c.P[p].B), b);
+      k = LaneOps::Select(past, LoadD(c.P[p].C), k);
+    }
   }
   return MulAddD(MulAddD(a, x, b), x, k);
 }
@@ -265,12 +284,13 @@ TARNWICK_SIMD VD GainLevels(const DetectorColumnBank& k, int32_t i) {
 
 // The curve's values at ln(L) (logLevel) of the columns from i, the loud
 // columns' level and logarithm kept for their next step.
+template <int32_t Pieces>
 TARNWICK_SIMD VD BankCurveValues(const DetectorColumnBank& k, const CurveLanes& curve, int32_t i, VD logLevel) {
   const VD level = GainLevels(k, i);
   const auto loud = LaneOps::Greater(level, SplatD(1e-10));
   StoreD(k.LoggedLevels + i, LaneOps::Select(loud, level, LoadD(k.LoggedLevels + i)));
   StoreD(k.LevelLogs + i, LaneOps::Select(loud, logLevel, LoadD(k.LevelLogs + i)));
-  return CurveValues(curve, LaneOps::Select(loud, logLevel, SplatD(0.0)));
+  return CurveValues<Pieces>(curve, LaneOps::Select(loud, logLevel, SplatD(0.0)));
 }
 
 // A bank's gains of the columns from i to i + kLanesD (their gains from v)
@@ -477,6 +497,23 @@ TARNWICK_SIMD void GroupTargets(const DetectorColumnBank& k, GroupScratch& g, in
   }
 }
 
+// The curve's values at the levels' logarithms of a group's m columns from
+// i, prepared for their exponentials: the loop of the curve's count of
+// pieces from Pieces on (up to 8; more read the count in the loop).
+template <int32_t Pieces>
+TARNWICK_SIMD void CurveLoop(const DetectorColumnBank& k, const CurveLanes& curve, GroupScratch& g, int32_t i,
+                             int32_t m) {
+  constexpr int32_t MostUnrolled = 8;
+  if constexpr (Pieces <= MostUnrolled) {
+    if (curve.Pieces != Pieces) return CurveLoop<Pieces + 1>(k, curve, g, i, m);
+  }
+  constexpr int32_t Fixed = Pieces <= MostUnrolled ? Pieces : 0;
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const VD curveValue = BankCurveValues<Fixed>(k, curve, i + j, LogFinish(g.Parts + j, g.LevelLogs + j));
+    ExpPrepare(curveValue, g.Parts + j, g.Scales + j);
+  }
+}
+
 // The gains of a group's m columns from i (values and gains from v) from
 // their new levels' logarithms prepared in Parts and LevelLogs: the curve
 // and its exponential, or (without a curve) the logarithms themselves.
@@ -487,10 +524,7 @@ TARNWICK_SIMD void GroupGains(const DetectorColumnBank& k, const CurveLanes& cur
     for (int32_t j = 0; j < m; j += kLanesD) StoreD(k.GainLogs + v + j, LogFinish(g.Parts + j, g.LevelLogs + j));
     return;
   }
-  for (int32_t j = 0; j < m; j += kLanesD) {
-    const VD curveValue = BankCurveValues(k, curve, i + j, LogFinish(g.Parts + j, g.LevelLogs + j));
-    ExpPrepare(curveValue, g.Parts + j, g.Scales + j);
-  }
+  CurveLoop<1>(k, curve, g, i, m);
   FloatPass<ExpFloatLanes>(g.Parts, m);
   for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, ExpFinish(g.Parts + j, g.Scales + j));
 }
