@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <numbers>
 
 #include "kernels/DetectorColumns.h"
@@ -35,7 +36,7 @@ namespace {
 using LaneOps = vecmath::Lanes<VD>;
 #pragma GCC diagnostic pop
 
-bool IsLogKind(DetectorStepKind kind) {
+constexpr bool IsLogKind(DetectorStepKind kind) {
   return kind != DetectorStepKind::LinearOnePole && kind != DetectorStepKind::SqrtOnePole &&
          kind != DetectorStepKind::SquareOnePole;
 }
@@ -168,16 +169,27 @@ TARNWICK_SIMD void StoreFloatsD(float* p, VD v) {
 }
 #endif
 
+// How a bank averages, fixed for the loops that run it: no averaging or a
+// one-pole (Averaging's), a running sum of one value or of a longer window.
+enum class BankAveraging { None, OnePole, SumOfOne, Sum };
+
+TARNWICK_SIMD BankAveraging BankAveragingOf(const DetectorColumnBank& k) {
+  if (k.Settings.Averaging == DetectorColumnAveraging::OnePole) return BankAveraging::OnePole;
+  if (k.Settings.Averaging != DetectorColumnAveraging::RunningSum) return BankAveraging::None;
+  return k.Window == 1 ? BankAveraging::SumOfOne : BankAveraging::Sum;
+}
+
 // A bank's targets of the columns from i (their values from v): the
 // averaging of this step's values (the power kept), then its square root.
+template <BankAveraging Averaging>
 TARNWICK_SIMD VD BankTargets(const DetectorColumnBank& k, int32_t i, int32_t v) {
   const VD value = LoadFloatsD(k.Values + v);
   VD p = value;
-  if (k.Settings.Averaging == DetectorColumnAveraging::OnePole) {
+  if constexpr (Averaging == BankAveraging::OnePole) {
     p = OnePolePowers(k.Settings, value, LoadD(k.Powers + i));
-  } else if (k.Settings.Averaging == DetectorColumnAveraging::RunningSum) {
+  } else if constexpr (Averaging != BankAveraging::None) {
     VD oldest;
-    if (k.Window == 1) {
+    if constexpr (Averaging == BankAveraging::SumOfOne) {
       oldest = LoadFloatsD(k.Rings + i);
       StoreFloatsD(k.Rings + i, value);
     } else {
@@ -199,15 +211,68 @@ TARNWICK_SIMD VD BankTargets(const DetectorColumnBank& k, int32_t i, int32_t v) 
   return SqrtD(p);
 }
 
+// x >= end and x <= end, false where either is not a number.
+#if TARNWICK_KERNEL_BUILD == 3
+TARNWICK_SIMD LaneOps::M AtOrAbove(VD x, VD end) { return _mm512_cmp_pd_mask(x, end, _CMP_GE_OQ); }
+TARNWICK_SIMD LaneOps::M AtOrBelow(VD x, VD end) { return _mm512_cmp_pd_mask(x, end, _CMP_LE_OQ); }
+#elif TARNWICK_KERNEL_BUILD == 2
+TARNWICK_SIMD LaneOps::M AtOrAbove(VD x, VD end) { return _mm256_cmp_pd(x, end, _CMP_GE_OQ); }
+TARNWICK_SIMD LaneOps::M AtOrBelow(VD x, VD end) { return _mm256_cmp_pd(x, end, _CMP_LE_OQ); }
+#else
+TARNWICK_SIMD LaneOps::M AtOrAbove(VD x, VD end) { return _mm_cmpge_pd(x, end); }
+TARNWICK_SIMD LaneOps::M AtOrBelow(VD x, VD end) { return _mm_cmple_pd(x, end); }
+#endif
+
+// A curve's pieces with each number already in every lane, made once per call,
+// so that a piece costs one compare and three selects a vector, each reading
+// its operand from memory.
+struct CurveLanes {
+  struct Piece {
+    // Where the piece starts (the end of the one before; unused for the first).
+    alignas(64) double Start[kLanesD];
+    double A[kLanesD], B[kLanesD], C[kLanesD];
+  };
+  int32_t Pieces = 0;
+  Piece P[DetectorColumnCurve::MaxPieces];
+
+  // Null: no curve.
+  TARNWICK_SIMD explicit CurveLanes(const DetectorColumnCurve* c) : Pieces(c != nullptr ? c->Pieces : 0) {
+    for (int32_t p = 0; p < Pieces; ++p) {
+      StoreD(P[p].Start, SplatD(p > 0 ? c->Ends[p - 1] : 0.0));
+      StoreD(P[p].A, SplatD(c->A[p]));
+      StoreD(P[p].B, SplatD(c->B[p]));
+      StoreD(P[p].C, SplatD(c->C[p]));
+    }
+  }
+};
+
+// Piece p of a curve's pieces from p on to the last of Pieces taken where x
+// is at or past its start (Pieces fixed, so the pieces need no loop).
+template <int32_t P, int32_t Pieces>
+TARNWICK_SIMD void TakePieces(const CurveLanes& c, VD x, VD& a, VD& b, VD& k) {
+  if constexpr (P < Pieces) {
+    const auto past = AtOrAbove(x, LoadD(c.P[P].Start));
+    a = LaneOps::Select(past, LoadD(c.P[P].A), a);
+    b = LaneOps::Select(past, LoadD(c.P[P].B), b);
+    k = LaneOps::Select(past, LoadD(c.P[P].C), k);
+    TakePieces<P + 1, Pieces>(c, x, a, b, k);
+  }
+}
+
 // The curve's values at x: each lane's piece by the ends at or below it.
-TARNWICK_SIMD VD CurveValues(const DetectorColumnCurve& c, VD x) {
-  VD a = SplatD(c.A[0]), b = SplatD(c.B[0]), k = SplatD(c.C[0]);
-  for (int32_t p = 1; p < c.Pieces; ++p) {
-    const VD end = SplatD(c.Ends[p - 1]);
-    const auto past = LaneOps::Or(LaneOps::Greater(x, end), LaneOps::Equal(x, end));
-    a = LaneOps::Select(past, SplatD(c.A[p]), a);
-    b = LaneOps::Select(past, SplatD(c.B[p]), b);
-    k = LaneOps::Select(past, SplatD(c.C[p]), k);
+// Pieces: the curve's count, or 0 for a count read from the curve.
+template <int32_t Pieces>
+TARNWICK_SIMD VD CurveValues(const CurveLanes& c, VD x) {
+  VD a = LoadD(c.P[0].A), b = LoadD(c.P[0].B), k = LoadD(c.P[0].C);
+  if constexpr (Pieces > 0) {
+    TakePieces<1, Pieces>(c, x, a, b, k);
+  } else {
+    for (int32_t p = 1; p < c.Pieces; ++p) {
+      const auto past = AtOrAbove(x, LoadD(c.P[p].Start));
+      a = LaneOps::Select(past, LoadD(c.P[p].A), a);
+      b = LaneOps::Select(past, LoadD(c.P[p].B), b);
+      k = LaneOps::Select(past, LoadD(c.P[p].C), k);
+    }
   }
   return MulAddD(MulAddD(a, x, b), x, k);
 }
@@ -219,12 +284,13 @@ TARNWICK_SIMD VD GainLevels(const DetectorColumnBank& k, int32_t i) {
 
 // The curve's values at ln(L) (logLevel) of the columns from i, the loud
 // columns' level and logarithm kept for their next step.
-TARNWICK_SIMD VD BankCurveValues(const DetectorColumnBank& k, int32_t i, VD logLevel) {
+template <int32_t Pieces>
+TARNWICK_SIMD VD BankCurveValues(const DetectorColumnBank& k, const CurveLanes& curve, int32_t i, VD logLevel) {
   const VD level = GainLevels(k, i);
   const auto loud = LaneOps::Greater(level, SplatD(1e-10));
   StoreD(k.LoggedLevels + i, LaneOps::Select(loud, level, LoadD(k.LoggedLevels + i)));
   StoreD(k.LevelLogs + i, LaneOps::Select(loud, logLevel, LoadD(k.LevelLogs + i)));
-  return CurveValues(*k.Curve, LaneOps::Select(loud, logLevel, SplatD(0.0)));
+  return CurveValues<Pieces>(curve, LaneOps::Select(loud, logLevel, SplatD(0.0)));
 }
 
 // A bank's gains of the columns from i to i + kLanesD (their gains from v)
@@ -233,7 +299,7 @@ TARNWICK_SIMD void BankGains(const DetectorColumnBank& k, int32_t i, int32_t v, 
   const VD level = GainLevels(k, i);
   const VD gain = AddD(MulD(DivD(curveExp, level), SplatD(k.WetGain)), SplatD(k.DryGain));
   const VD small = SplatD(1e-10);
-  const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
+  const auto quiet = AtOrBelow(level, small);
   StoreFloatsD(k.Gains + v, LaneOps::Select(quiet, SplatD(k.WetGain + k.DryGain), gain));
 }
 
@@ -242,7 +308,7 @@ TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
   const VD gain =
       AddD(MulD(DivD(VecExpDouble(LoadD(g.CurveValues + i)), level), SplatD(g.WetGain)), SplatD(g.DryGain));
   const VD small = SplatD(1e-10);
-  const auto quiet = LaneOps::Or(LaneOps::Less(level, small), LaneOps::Equal(level, small));
+  const auto quiet = AtOrBelow(level, small);
   return LaneOps::Select(quiet, SplatD(g.WetGain + g.DryGain), gain);
 }
 
@@ -250,7 +316,7 @@ TARNWICK_SIMD VD LogGainLanes(const DetectorColumnGains& g, int32_t i) {
 // the group's vectors (their logarithms, then the steps and exponentials,
 // then the gains), so that the vectors of a pass are independent of each
 // other and their long chains of vector arithmetic overlap.
-constexpr int32_t kGroup = 32;
+constexpr int32_t kGroup = 256;
 
 // A bank's logarithms and exponentials take their polynomials in float lanes
 // (kLanes columns a vector, twice the double lanes), the exponent part and
@@ -274,107 +340,264 @@ TARNWICK_SIMD void FloatPass(float* values, int32_t m) {
 TARNWICK_SIMD VF LogFloatLanes(VF x) { return VecLogFloat(x); }
 TARNWICK_SIMD VF ExpFloatLanes(VF x) { return VecExpFloat(x); }
 
-// ln v of m positive normal values in place: v = u 2^e with u in [0.5, 1),
-// ln v = e ln 2 + ln u, ln u in float lanes.
-TARNWICK_SIMD void LogPass(double* values, int32_t m) {
-  alignas(64) float parts[kGroup];
-  for (int32_t j = 0; j < m; j += kLanesD) {
-    const auto bits = LaneOps::Bits(LoadD(values + j));
-    const VD u = LaneOps::FromBits(LaneOps::IntOr(LaneOps::IntAnd(bits, LaneOps::IntSplat(0x000FFFFFFFFFFFFF)),
-                                                  LaneOps::IntSplat(0x3FE0000000000000)));
-    // The exponent field or-ed into 2^52, less 2^52 + 1022.
-    const auto field = LaneOps::ShiftRight<52>(LaneOps::IntAnd(bits, LaneOps::IntSplat(0x7FF0000000000000)));
-    const VD e = SubD(LaneOps::FromBits(LaneOps::IntOr(field, LaneOps::IntSplat(int64_t(kTwo52)))),
-                      SplatD(std::bit_cast<double>(kTwo52) + 1022.0));
-    StoreFloatsD(parts + j, u);
-    StoreD(values + j, e);
-  }
-  FloatPass<LogFloatLanes>(parts, m);
-  for (int32_t j = 0; j < m; j += kLanesD)
-    StoreD(values + j, AddD(MulD(LoadD(values + j), SplatD(std::numbers::ln2)), LoadFloatsD(parts + j)));
+// ln v of positive normal values, in three steps: LogPrepare splits v = u
+// 2^e (u in [0.5, 1)) into u for a float pass (parts) and e (exponents), the
+// pass takes ln u in float lanes, LogFinish gives e ln 2 + ln u.
+TARNWICK_SIMD void LogPrepare(VD v, float* parts, double* exponents) {
+  const auto bits = LaneOps::Bits(v);
+  const VD u = LaneOps::FromBits(LaneOps::IntOr(LaneOps::IntAnd(bits, LaneOps::IntSplat(0x000FFFFFFFFFFFFF)),
+                                                LaneOps::IntSplat(0x3FE0000000000000)));
+  // The exponent field or-ed into 2^52, less 2^52 + 1022.
+  const auto field = LaneOps::ShiftRight<52>(LaneOps::IntAnd(bits, LaneOps::IntSplat(0x7FF0000000000000)));
+  const VD e = SubD(LaneOps::FromBits(LaneOps::IntOr(field, LaneOps::IntSplat(int64_t(kTwo52)))),
+                    SplatD(std::bit_cast<double>(kTwo52) + 1022.0));
+  StoreFloatsD(parts, u);
+  StoreD(exponents, e);
 }
 
-// exp y of m values in place: y = n ln 2 + r with n whole and |r| <= ln 2 / 2
-// (ln 2 in two parts, the first exact in its products), exp y = 2^n exp r,
-// exp r in float lanes. Arguments beyond +-700 take +-700.
-TARNWICK_SIMD void ExpPass(double* values, int32_t m) {
-  alignas(64) float parts[kGroup];
-  alignas(64) double scales[kGroup];
+TARNWICK_SIMD VD LogFinish(const float* parts, const double* exponents) {
+  return AddD(MulD(LoadD(exponents), SplatD(std::numbers::ln2)), LoadFloatsD(parts));
+}
+
+// exp y in three steps: ExpPrepare reduces y = n ln 2 + r with n whole and
+// |r| <= ln 2 / 2 (ln 2 in two parts, the first exact in its products) into
+// r for a float pass (parts) and 2^n (scales), the pass takes exp r in float
+// lanes, ExpFinish gives 2^n exp r. Arguments beyond +-700 take +-700.
+TARNWICK_SIMD void ExpPrepare(VD y, float* parts, double* scales) {
+  y = MinOf(MaxOf(y, SplatD(-700.0)), SplatD(700.0));
+  const VD n = LaneOps::Round(MulD(y, SplatD(std::bit_cast<double>(kLog2eD))));
+  const VD r = AddD(SubD(y, MulD(n, SplatD(std::bit_cast<double>(kLn2HighExpD)))),
+                    MulD(n, SplatD(std::bit_cast<double>(kLn2LowExpNegD))));
+  StoreFloatsD(parts, r);
+  // 2^n: n + 1023 moved into the exponent field.
+  StoreD(scales,
+         LaneOps::FromBits(LaneOps::ShiftLeft<52>(LaneOps::Bits(AddD(n, SplatD(std::bit_cast<double>(kExpBiasD)))))));
+}
+
+TARNWICK_SIMD VD ExpFinish(const float* parts, const double* scales) {
+  return MulD(LoadFloatsD(parts), LoadD(scales));
+}
+
+// One direction's steps of m columns into out (the new levels of a
+// linear-domain kind, the new log states of a log-domain one), the kind fixed
+// so that the loop has no dispatch; the log-domain kinds read lx and s.
+struct StepInputs {
+  const double* Levels;
+  const double* Targets;
+  const double* TargetLogs;
+  const double* LevelLogs;
+};
+
+template <DetectorStepKind Kind>
+TARNWICK_SIMD void StepLoop(const StepInputs& in, const double* coefficients, double* out, int32_t m) {
   for (int32_t j = 0; j < m; j += kLanesD) {
-    const VD y = MinOf(MaxOf(LoadD(values + j), SplatD(-700.0)), SplatD(700.0));
-    const VD n = LaneOps::Round(MulD(y, SplatD(std::bit_cast<double>(kLog2eD))));
-    const VD r = AddD(SubD(y, MulD(n, SplatD(std::bit_cast<double>(kLn2HighExpD)))),
-                      MulD(n, SplatD(std::bit_cast<double>(kLn2LowExpNegD))));
-    StoreFloatsD(parts + j, r);
-    // 2^n: n + 1023 moved into the exponent field.
-    StoreD(scales + j, LaneOps::FromBits(
-                           LaneOps::ShiftLeft<52>(LaneOps::Bits(AddD(n, SplatD(std::bit_cast<double>(kExpBiasD)))))));
+    const bool logs = IsLogKind(Kind);
+    const VD lx = logs ? LoadD(in.TargetLogs + j) : SplatD(0.0), s = logs ? LoadD(in.LevelLogs + j) : SplatD(0.0);
+    StoreD(out + j, Step(Kind, LoadD(in.Levels + j), LoadD(in.Targets + j), LoadD(coefficients + j), lx, s));
   }
-  FloatPass<ExpFloatLanes>(parts, m);
-  for (int32_t j = 0; j < m; j += kLanesD) StoreD(values + j, MulD(LoadFloatsD(parts + j), LoadD(scales + j)));
+}
+
+TARNWICK_SIMD void StepPass(DetectorStepKind kind, const StepInputs& in, const double* coefficients, double* out,
+                            int32_t m) {
+  switch (kind) {
+    case DetectorStepKind::LinearOnePole:
+      return StepLoop<DetectorStepKind::LinearOnePole>(in, coefficients, out, m);
+    case DetectorStepKind::SqrtOnePole:
+      return StepLoop<DetectorStepKind::SqrtOnePole>(in, coefficients, out, m);
+    case DetectorStepKind::SquareOnePole:
+      return StepLoop<DetectorStepKind::SquareOnePole>(in, coefficients, out, m);
+    case DetectorStepKind::LogOnePole:
+      return StepLoop<DetectorStepKind::LogOnePole>(in, coefficients, out, m);
+    case DetectorStepKind::MediumAttack:
+      return StepLoop<DetectorStepKind::MediumAttack>(in, coefficients, out, m);
+    case DetectorStepKind::ExtremeAttack:
+      return StepLoop<DetectorStepKind::ExtremeAttack>(in, coefficients, out, m);
+    case DetectorStepKind::FastestRelease:
+      return StepLoop<DetectorStepKind::FastestRelease>(in, coefficients, out, m);
+    case DetectorStepKind::ExtremeRelease:
+      return StepLoop<DetectorStepKind::ExtremeRelease>(in, coefficients, out, m);
+  }
+}
+
+// A group's scratch: per column, the targets, their logarithms (first their
+// exponents), the levels' logarithms (first their sums or exponents), both
+// directions' steps, the exponentials' scales, and the float passes' parts.
+struct GroupScratch {
+  alignas(64) double Targets[kGroup];
+  alignas(64) double TargetLogs[kGroup];
+  alignas(64) double LevelLogs[kGroup];
+  alignas(64) double Up[kGroup];
+  alignas(64) double Down[kGroup];
+  alignas(64) double Scales[kGroup];
+  alignas(64) float Parts[kGroup];
+  alignas(64) float LevelParts[kGroup];
+};
+
+// The averaging and the targets of a group's m columns from i (values from
+// v), and for log-domain steps the targets' logarithms and the levels' (the
+// kept one where the level is the one it was taken of).
+// The targets of m columns from i (values from v), the averaging fixed, and
+// for log-domain steps the targets' logarithms and the levels' sums prepared;
+// true where some level's logarithm is not kept.
+template <BankAveraging Averaging>
+TARNWICK_SIMD bool TargetLoop(const DetectorColumnBank& k, GroupScratch& g, int32_t i, int32_t v, int32_t m,
+                              bool logs) {
+  const VD offset = SplatD(k.Settings.LogOffset);
+  bool uncached = false;
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const VD x = BankTargets<Averaging>(k, i + j, v + j);
+    StoreD(g.Targets + j, x);
+    if (!logs) continue;
+    LogPrepare(AddD(x, offset), g.Parts + j, g.TargetLogs + j);
+    const VD sum = AddD(LoadD(k.Levels + i + j), offset);
+    StoreD(g.LevelLogs + j, sum);
+    uncached = uncached || LaneBits(LaneOps::Equal(sum, LoadD(k.LoggedLevels + i + j))) != kAllLanes;
+  }
+  return uncached;
+}
+
+TARNWICK_SIMD void GroupTargets(const DetectorColumnBank& k, GroupScratch& g, int32_t i, int32_t v, int32_t m,
+                                bool logs) {
+  const VD offset = SplatD(k.Settings.LogOffset);
+  bool uncached = false;
+  switch (BankAveragingOf(k)) {
+    case BankAveraging::None:
+      uncached = TargetLoop<BankAveraging::None>(k, g, i, v, m, logs);
+      break;
+    case BankAveraging::OnePole:
+      uncached = TargetLoop<BankAveraging::OnePole>(k, g, i, v, m, logs);
+      break;
+    case BankAveraging::SumOfOne:
+      uncached = TargetLoop<BankAveraging::SumOfOne>(k, g, i, v, m, logs);
+      break;
+    case BankAveraging::Sum:
+      uncached = TargetLoop<BankAveraging::Sum>(k, g, i, v, m, logs);
+      break;
+  }
+  if (!logs) return;
+  FloatPass<LogFloatLanes>(g.Parts, m);
+  if (uncached) {
+    for (int32_t j = 0; j < m; j += kLanesD) LogPrepare(LoadD(g.LevelLogs + j), g.LevelParts + j, g.LevelLogs + j);
+    FloatPass<LogFloatLanes>(g.LevelParts, m);
+  }
+  // The targets' logarithms, and a level's kept logarithm where it is the
+  // same sum (every lane's, where none asked for one).
+  if (!uncached) {
+    for (int32_t j = 0; j < m; j += kLanesD) {
+      StoreD(g.TargetLogs + j, LogFinish(g.Parts + j, g.TargetLogs + j));
+      StoreD(g.LevelLogs + j, LoadD(k.LevelLogs + i + j));
+    }
+    return;
+  }
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    StoreD(g.TargetLogs + j, LogFinish(g.Parts + j, g.TargetLogs + j));
+    const VD taken = LogFinish(g.LevelParts + j, g.LevelLogs + j);
+    const auto cached = LaneOps::Equal(AddD(LoadD(k.Levels + i + j), offset), LoadD(k.LoggedLevels + i + j));
+    StoreD(g.LevelLogs + j, LaneOps::Select(cached, LoadD(k.LevelLogs + i + j), taken));
+  }
+}
+
+// The curve's values at the levels' logarithms of a group's m columns from
+// i, prepared for their exponentials: the loop of the curve's count of
+// pieces from Pieces on (up to 8; more read the count in the loop).
+template <int32_t Pieces>
+TARNWICK_SIMD void CurveLoop(const DetectorColumnBank& k, const CurveLanes& curve, GroupScratch& g, int32_t i,
+                             int32_t m) {
+  constexpr int32_t MostUnrolled = 8;
+  if constexpr (Pieces <= MostUnrolled) {
+    if (curve.Pieces != Pieces) return CurveLoop<Pieces + 1>(k, curve, g, i, m);
+  }
+  constexpr int32_t Fixed = Pieces <= MostUnrolled ? Pieces : 0;
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const VD curveValue = BankCurveValues<Fixed>(k, curve, i + j, LogFinish(g.Parts + j, g.LevelLogs + j));
+    ExpPrepare(curveValue, g.Parts + j, g.Scales + j);
+  }
+}
+
+// The gains of a group's m columns from i (values and gains from v) from
+// their new levels' logarithms prepared in Parts and LevelLogs: the curve
+// and its exponential, or (without a curve) the logarithms themselves.
+TARNWICK_SIMD void GroupGains(const DetectorColumnBank& k, const CurveLanes& curve, GroupScratch& g, int32_t i,
+                              int32_t v, int32_t m) {
+  FloatPass<LogFloatLanes>(g.Parts, m);
+  if (k.Curve == nullptr) {
+    for (int32_t j = 0; j < m; j += kLanesD) StoreD(k.GainLogs + v + j, LogFinish(g.Parts + j, g.LevelLogs + j));
+    return;
+  }
+  CurveLoop<1>(k, curve, g, i, m);
+  FloatPass<ExpFloatLanes>(g.Parts, m);
+  for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, ExpFinish(g.Parts + j, g.Scales + j));
+}
+
+// The new levels of a group's m columns from i from both directions' steps,
+// the log-domain sides' through their exponentials (the kinds' domains fixed
+// for the loops), and the logarithms of L = level + GainLevelOffset prepared.
+// The limit and the floor without a branch a vector: min(y, +inf) and
+// max(y, -inf) are y, NaN included.
+template <bool AttackLog, bool ReleaseLog>
+TARNWICK_SIMD void NewLevels(const DetectorColumnBank& k, GroupScratch& g, int32_t i, int32_t m) {
+  const DetectorColumnSettings& set = k.Settings;
+  if constexpr (AttackLog || ReleaseLog) {
+    // The log-domain side's states (both sides' where both are log-domain)
+    // to their exponentials.
+    for (int32_t j = 0; j < m; j += kLanesD) {
+      const VD up = LoadD(g.Up + j), down = LoadD(g.Down + j);
+      VD state = AttackLog ? up : down;
+      if constexpr (AttackLog && ReleaseLog)
+        state = LaneOps::Select(LaneOps::Less(LoadD(k.Levels + i + j), LoadD(g.Targets + j)), up, down);
+      ExpPrepare(state, g.Parts + j, g.Scales + j);
+    }
+    FloatPass<ExpFloatLanes>(g.Parts, m);
+  }
+  const VD gainOffset = SplatD(set.GainLevelOffset);
+  const VD top = SplatD(set.Limit ? 1.0 : std::numeric_limits<double>::infinity());
+  const VD bottom = SplatD(set.ApplyFloor ? set.Floor : -std::numeric_limits<double>::infinity());
+  for (int32_t j = 0; j < m; j += kLanesD) {
+    const auto attack = LaneOps::Less(LoadD(k.Levels + i + j), LoadD(g.Targets + j));
+    VD up = LoadD(g.Up + j), down = LoadD(g.Down + j);
+    if constexpr (AttackLog || ReleaseLog) {
+      const VD e = ExpFinish(g.Parts + j, g.Scales + j);
+      if constexpr (AttackLog) up = e;
+      if constexpr (ReleaseLog) down = e;
+    }
+    const VD y = MaxOf(MinOf(LaneOps::Select(attack, up, down), top), bottom);
+    StoreD(k.Levels + i + j, y);
+    LogPrepare(AddD(y, gainOffset), g.Parts + j, g.LevelLogs + j);
+  }
 }
 
 // A bank's columns from i to i + m (m a multiple of kLanesD, at most kGroup),
 // their values and gains from v: the averaging, the steps, the curve and the
 // gains, each logarithm and exponential taken for every lane of the group
-// (the lanes that do not use one pass it unused).
-TARNWICK_SIMD void BankGroup(const DetectorColumnBank& k, int32_t i, int32_t v, int32_t m) {
-  alignas(64) double targets[kGroup], targetLogs[kGroup], levelLogs[kGroup], states[kGroup], linear[kGroup];
+// (the lanes that do not use one pass it unused). Each stage's loop also
+// prepares the next stage's logarithms or exponentials.
+TARNWICK_SIMD void BankGroup(const DetectorColumnBank& bank, const CurveLanes& curve, int32_t i, int32_t v,
+                             int32_t m) {
+  // A copy the stores into the arrays cannot change: its numbers stay in
+  // registers over the loops.
+  const DetectorColumnBank k = bank;
+  GroupScratch g;
   const DetectorColumnSettings& set = k.Settings;
-  const bool attackLog = IsLogKind(set.Attack), releaseLog = IsLogKind(set.Release), same = attackLog == releaseLog;
-  const VD offset = SplatD(set.LogOffset);
-  for (int32_t j = 0; j < m; j += kLanesD) StoreD(targets + j, BankTargets(k, i + j, v + j));
-  if (attackLog || releaseLog) {
-    bool uncached = false;
-    for (int32_t j = 0; j < m; j += kLanesD) {
-      StoreD(targetLogs + j, AddD(LoadD(targets + j), offset));
-      const VD sum = AddD(LoadD(k.Levels + i + j), offset);
-      StoreD(levelLogs + j, sum);
-      uncached = uncached || LaneBits(LaneOps::Equal(sum, LoadD(k.LoggedLevels + i + j))) != kAllLanes;
-    }
-    LogPass(targetLogs, m);
-    if (uncached) LogPass(levelLogs, m);
-    // A level's kept logarithm where it is the same sum.
-    for (int32_t j = 0; j < m; j += kLanesD) {
-      const auto cached = LaneOps::Equal(AddD(LoadD(k.Levels + i + j), offset), LoadD(k.LoggedLevels + i + j));
-      StoreD(levelLogs + j, LaneOps::Select(cached, LoadD(k.LevelLogs + i + j), LoadD(levelLogs + j)));
-    }
-  } else {
-    std::fill(targetLogs, targetLogs + m, 0.0);
-    std::fill(levelLogs, levelLogs + m, 0.0);
+  const bool attackLog = IsLogKind(set.Attack), releaseLog = IsLogKind(set.Release);
+  GroupTargets(k, g, i, v, m, attackLog || releaseLog);
+  const StepInputs in{k.Levels + i, g.Targets, g.TargetLogs, g.LevelLogs};
+  StepPass(set.Attack, in, k.AttackCoefficients + i, g.Up, m);
+  StepPass(set.Release, in, k.ReleaseCoefficients + i, g.Down, m);
+  switch (int(attackLog) + 2 * int(releaseLog)) {
+    case 0:
+      NewLevels<false, false>(k, g, i, m);
+      break;
+    case 1:
+      NewLevels<true, false>(k, g, i, m);
+      break;
+    case 2:
+      NewLevels<false, true>(k, g, i, m);
+      break;
+    default:
+      NewLevels<true, true>(k, g, i, m);
+      break;
   }
-  // The steps: the log-domain side's states (both sides' where both are
-  // log-domain) in states for their exponentials, a linear side in linear.
-  for (int32_t j = 0; j < m; j += kLanesD) {
-    const VD h = LoadD(k.Levels + i + j), x = LoadD(targets + j), lx = LoadD(targetLogs + j);
-    const VD s = LoadD(levelLogs + j);
-    const VD up = Step(set.Attack, h, x, LoadD(k.AttackCoefficients + i + j), lx, s);
-    const VD down = Step(set.Release, h, x, LoadD(k.ReleaseCoefficients + i + j), lx, s);
-    if (same) {
-      StoreD(states + j, LaneOps::Select(LaneOps::Less(h, x), up, down));
-    } else {
-      StoreD(states + j, attackLog ? up : down);
-      StoreD(linear + j, attackLog ? down : up);
-    }
-  }
-  if (attackLog || releaseLog) ExpPass(states, m);
-  for (int32_t j = 0; j < m; j += kLanesD) {
-    VD y = LoadD(states + j);
-    if (!same) {
-      const auto attack = LaneOps::Less(LoadD(k.Levels + i + j), LoadD(targets + j));
-      y = attackLog ? LaneOps::Select(attack, y, LoadD(linear + j)) : LaneOps::Select(attack, LoadD(linear + j), y);
-    }
-    StoreD(k.Levels + i + j, LimitAndFloor(set, y));
-  }
-  for (int32_t j = 0; j < m; j += kLanesD) StoreD(levelLogs + j, GainLevels(k, i + j));
-  LogPass(levelLogs, m);
-  if (k.Curve == nullptr) {
-    std::copy(levelLogs, levelLogs + m, k.GainLogs + v);
-    return;
-  }
-  for (int32_t j = 0; j < m; j += kLanesD) StoreD(states + j, BankCurveValues(k, i + j, LoadD(levelLogs + j)));
-  ExpPass(states, m);
-  for (int32_t j = 0; j < m; j += kLanesD) BankGains(k, i + j, v + j, LoadD(states + j));
+  GroupGains(k, curve, g, i, v, m);
 }
 
 // A call's remainder of rest columns from i (fewer than kLanesD) in one
@@ -394,7 +617,9 @@ struct RemainderLanes {
       Levels[j] = in ? lanes.Levels[i + j] : 1.0;
       Attack[j] = in ? lanes.AttackCoefficients[i + j] : 0.0;
       Release[j] = in ? lanes.ReleaseCoefficients[i + j] : 0.0;
-      Logged[j] = in ? lanes.LoggedLevels[i + j] : 1.0;
+      // A padding lane's level logarithm is kept (ln 1 = 0), so that it asks
+      // for no logarithm of its level.
+      Logged[j] = in ? lanes.LoggedLevels[i + j] : 1.0 + lanes.Settings.LogOffset;
       Logs[j] = in ? lanes.LevelLogs[i + j] : 0.0;
     }
     lanes.Powers = Powers;
@@ -455,11 +680,12 @@ void DetectorColumnLogGains(const DetectorColumnGains* gains, int32_t count) {
 void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int32_t count) {
   if (count <= 0) return;
   const DetectorColumnBank& k = *bank;
+  const CurveLanes curve(k.Curve);
   const int32_t end = first + count;
   int32_t i = first;
   while (i + kLanesD <= end) {
     const int32_t m = std::min(kGroup, (end - i) / kLanesD * kLanesD);
-    BankGroup(k, i, i - first, m);
+    BankGroup(k, curve, i, i - first, m);
     i += m;
   }
   const int32_t rest = end - i;
@@ -488,7 +714,7 @@ void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first, int3
   lanes.Rings = rings;
   lanes.Gains = gains;
   r.Take(lanes, i, rest);
-  BankGroup(lanes, 0, 0, kLanesD);
+  BankGroup(lanes, curve, 0, 0, kLanesD);
   for (int32_t j = 0; j < rest; ++j) {
     k.Powers[i + j] = r.Powers[j];
     if (ring) {

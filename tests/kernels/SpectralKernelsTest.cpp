@@ -626,39 +626,47 @@ struct BankColumns {
 // result does not depend on where in a call it lies.
 
 TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
-  constexpr int32_t Count = 45, First = 3, Steps = 5;
-  // A constant, a linear and a quadratic piece in the log domain.
-  DetectorColumnCurve curve{};
-  curve.Pieces = 3;
-  const double ends[] = {-25.0, -4.0, 1.7e308}, a[] = {0.0, 0.0, -0.02}, b[] = {0.0, 0.5, 0.43},
-               c[] = {-12.5, 0.0, -0.1};
-  for (int32_t k = 0; k < 3; ++k) {
-    curve.Ends[k] = ends[k];
-    curve.A[k] = a[k];
-    curve.B[k] = b[k];
-    curve.C[k] = c[k];
-  }
-  const auto curveValue = [&](double x) {
+  // More columns than the kernel takes in one group of passes (256), and
+  // a remainder after them in every build.
+  constexpr int32_t Count = 301, First = 3, Steps = 5;
+  // Curves in the log domain of a constant, a linear and a quadratic piece
+  // (repeated in that order): three pieces, and eleven (more than the kernel
+  // unrolls).
+  const auto makeCurve = [](int32_t pieces) {
+    DetectorColumnCurve curve{};
+    curve.Pieces = pieces;
+    const double a[] = {0.0, 0.0, -0.02}, b[] = {0.0, 0.5, 0.43}, c[] = {-12.5, 0.0, -0.1};
+    for (int32_t k = 0; k < pieces; ++k) {
+      curve.Ends[k] = k + 1 < pieces ? -25.0 + 21.0 * k / (pieces - 2) : 1.7e308;
+      curve.A[k] = a[k % 3];
+      curve.B[k] = b[k % 3];
+      curve.C[k] = c[k % 3];
+    }
+    return curve;
+  };
+  const DetectorColumnCurve curves[] = {makeCurve(3), makeCurve(11)};
+  const auto curveValue = [&](const DetectorColumnCurve& curve, double x) {
     int32_t k = 0;
     for (int32_t j = 0; j + 1 < curve.Pieces; ++j) k += x >= curve.Ends[j] ? 1 : 0;
     double y = curve.C[k];
-    if (k == 1) K().ScaleOffsetDouble(&y, &x, 1, curve.B[k], curve.C[k]);
+    if (k % 3 == 1) K().ScaleOffsetDouble(&y, &x, 1, curve.B[k], curve.C[k]);
     const double quadratic[3] = {curve.A[k], curve.B[k], curve.C[k]};
-    if (k == 2) K().CurveQuadraticArrayDouble(quadratic, &y, &x, 1);
+    if (k % 3 == 2) K().CurveQuadraticArrayDouble(quadratic, &y, &x, 1);
     return y;
   };
   struct Case {
     DetectorColumnAveraging Averaging;
     int32_t Window;
     Kind Attack, Release;
-    bool Curve;
+    // The curve (curves' index), or none (-1).
+    int32_t Curve;
   } const cases[] = {
-      {DetectorColumnAveraging::RunningSum, 1, Kind::LinearOnePole, Kind::LogOnePole, true},
-      {DetectorColumnAveraging::RunningSum, 3, Kind::MediumAttack, Kind::SqrtOnePole, true},
-      {DetectorColumnAveraging::OnePole, 0, Kind::ExtremeAttack, Kind::ExtremeRelease, true},
-      {DetectorColumnAveraging::None, 0, Kind::SquareOnePole, Kind::FastestRelease, false},
-      {DetectorColumnAveraging::RunningSum, 2, Kind::LogOnePole, Kind::SquareOnePole, false},
-      {DetectorColumnAveraging::OnePole, 0, Kind::LinearOnePole, Kind::SquareOnePole, true},
+      {DetectorColumnAveraging::RunningSum, 1, Kind::LinearOnePole, Kind::LogOnePole, 0},
+      {DetectorColumnAveraging::RunningSum, 3, Kind::MediumAttack, Kind::SqrtOnePole, 1},
+      {DetectorColumnAveraging::OnePole, 0, Kind::ExtremeAttack, Kind::ExtremeRelease, 0},
+      {DetectorColumnAveraging::None, 0, Kind::SquareOnePole, Kind::FastestRelease, -1},
+      {DetectorColumnAveraging::RunningSum, 2, Kind::LogOnePole, Kind::SquareOnePole, -1},
+      {DetectorColumnAveraging::OnePole, 0, Kind::LinearOnePole, Kind::SquareOnePole, 1},
   };
   constexpr double GainLevelOffset = 1.0000000036274937e-15;
   for (const Case& t : cases) {
@@ -677,7 +685,8 @@ TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
     settings.Settings.Averaging = t.Averaging;
     settings.Window = t.Window;
     settings.WindowScale = t.Window > 0 ? 1.0 / double(t.Window) : 0.0;
-    settings.Curve = t.Curve ? &curve : nullptr;
+    const bool curved = t.Curve >= 0;
+    settings.Curve = curved ? &curves[t.Curve] : nullptr;
     settings.WetGain = 0.9;
     settings.DryGain = 0.1;
     std::mt19937 random(3);
@@ -707,11 +716,11 @@ TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
         const size_t i = j + size_t(First);
         levels[j] = want.Levels[i] + GainLevelOffset;
         const bool loud = levels[j] > 1e-10;
-        if (t.Curve && loud) {
+        if (curved && loud) {
           want.Logged[i] = levels[j];
           want.Logs[i] = want.GainLogs[i];
         }
-        curveValues[j] = curveValue(loud ? want.GainLogs[i] : 0.0);
+        curveValues[j] = curved ? curveValue(curves[t.Curve], loud ? want.GainLogs[i] : 0.0) : 0.0;
       }
       const DetectorColumnGains referenceGains{gains.data(), curveValues.data(), levels.data(), 0.9, 0.1};
       K().DetectorColumnLogGains(&referenceGains, Count);
@@ -729,7 +738,7 @@ TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
         ASSERT_EQ(bank.Powers[i], want.Powers[i]) << "step " << s << ", column " << i;
         ASSERT_TRUE(Near(bank.Logged[i], want.Logged[i], 2e-6)) << "step " << s << ", column " << i;
         ASSERT_TRUE(Near(bank.Logs[i], want.Logs[i], 0.0, 2e-6)) << "step " << s << ", column " << i;
-        if (t.Curve) {
+        if (curved) {
           ASSERT_TRUE(Near(bank.Gains[i], gains[j], 2e-6)) << "step " << s << ", column " << i;
           ASSERT_TRUE(SameFloat(split.Gains[i], bank.Gains[i])) << "step " << s << ", column " << i;
         } else {
