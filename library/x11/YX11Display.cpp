@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "core/YException.h"
@@ -118,7 +119,23 @@ bool AddRun(Display* x, const UnansweredRun& run) {
   return hooked.Runs.size() <= MostUnansweredRuns;
 }
 
+// The last request each connection's Flush sent.
+std::vector<std::pair<Display*, unsigned long>>& Flushed() {
+  static std::vector<std::pair<Display*, unsigned long>> flushed;
+  return flushed;
+}
+
 }  // namespace
+
+void YX11Display::Flush(Display* display) {
+  const unsigned long last = XNextRequest(display) - 1;
+  auto& flushed = Flushed();
+  auto found = std::find_if(flushed.begin(), flushed.end(), [&](const auto& entry) { return entry.first == display; });
+  if (found == flushed.end()) found = flushed.insert(flushed.end(), {display, last - 1});
+  if (found->second == last) return;
+  XFlush(display);
+  found->second = last;
+}
 
 int TrapErrorHandler(Display* display, XErrorEvent* error) {
   for (YX11ErrorTrap* trap = CurrentTrap; trap != nullptr; trap = trap->outer) {
@@ -200,7 +217,7 @@ int YX11ErrorTrap::EndUnanswered(const std::shared_ptr<YX11RequestFailures>& fai
   if (last >= firstRequest && !AllAnswered(display))
     room = AddRun(display, UnansweredRun{firstRequest, last, failures});
   if (room)
-    XFlush(display);
+    YX11Display::Flush(display);
   else
     XSync(display, False);
   XSetErrorHandler(previous);
@@ -222,6 +239,10 @@ int32_t YX11ErrorTrap::GetUnansweredRuns(Display* display) {
 }
 
 void YX11ErrorTrap::ForgetDisplay(Display* display) {
+  auto& flushed = Flushed();
+  flushed.erase(std::remove_if(flushed.begin(), flushed.end(),
+                               [&](const auto& entry) { return entry.first == display; }),
+                flushed.end());
   std::lock_guard lock(HookLock);
   auto& hooked = Hooked();
   hooked.erase(std::remove_if(hooked.begin(), hooked.end(), [&](const HookedDisplay& h) { return h.X == display; }),

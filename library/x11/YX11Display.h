@@ -49,6 +49,11 @@ class YX11Display {
   int GetDescriptor() const { return ConnectionNumber(display); }
   Window GetRoot() const { return DefaultRootWindow(display); }
 
+  // Sends what Xlib holds of the connection's requests, unless nothing was
+  // made since the last time this flushed (Xlib's flush also reads the
+  // connection: two system calls saved a frame).
+  static void Flush(Display* display);
+
   // The control of a native window (none when the window is not ours).
   void SetControl(Window window, YControl* control);
   YControl* FindControl(Window window) const;

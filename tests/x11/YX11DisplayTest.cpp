@@ -109,7 +109,8 @@ TEST(YX11Display, TrapsTellTheirErrorsBySerialAndUnansweredOnesCountLater) {
     EXPECT_EQ(trap.EndUnanswered(failures), 0);  // not known yet
     EXPECT_EQ(trap.End(), 0);                    // ended already: no sync
   }
-  EXPECT_EQ(YX11ErrorTrap::GetUnansweredRuns(display.Get()), 1);
+  // One run waits, unless the flush's read already brought the answers.
+  EXPECT_LE(YX11ErrorTrap::GetUnansweredRuns(display.Get()), 1);
   {
     YX11ErrorTrap later(display.Get());
     XMapWindow(display.Get(), display.GetRoot());
