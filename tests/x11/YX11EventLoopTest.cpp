@@ -165,7 +165,7 @@ class PostingTimer : public YTimer {
 // thread write it once, and the drain reads it. Once the host has called
 // back for a descriptor, its timer handles the events Xlib holds but leaves
 // the X socket to the descriptor's callback.
-TEST_F(EventLoopTest, AHostsTimerTurnWakesNothingMore) {
+TEST_F(EventLoopTest, AHostsTimerAndAnotherThreadsRequestsWakeNothingMore) {
   X11_TEST_NEEDS_DISPLAY();
   YX11Display display;
   int messages = 0;
