@@ -32,7 +32,6 @@ void YX11EventLoop::CloseTimers() { runTimers = nullptr; }
 
 void YX11EventLoop::AttachDisplay(_XDisplay* newDisplay, EventHandler newHandler) {
   display = newDisplay;
-  hostWatchesDescriptors = false;
   handler = newDisplay != nullptr ? std::move(newHandler) : EventHandler();
 }
 
@@ -85,6 +84,7 @@ int32_t YX11EventLoop::DrainEvents(bool readConnection) {
   // Without reading, only what Xlib holds already (what its waits for
   // replies read).
   auto pending = [&] { return readConnection ? XPending(display) : XEventsQueued(display, QueuedAlready); };
+  if (readConnection) lastConnectionRead = GetTime();
   while (pending() > 0) {
     XEvent event;
     XNextEvent(display, &event);
@@ -164,16 +164,16 @@ std::vector<int> YX11EventLoop::GetDescriptors() const {
 }
 
 void YX11EventLoop::OnDescriptorReady(int /*descriptor*/) {
-  hostWatchesDescriptors = true;
   Dispatch(true);
   WakeForQueuedEvents();
 }
 
 void YX11EventLoop::OnHostTimer() {
-  // A host that calls back for the descriptors reads the connection when it
-  // has data: its timer handles only what Xlib holds already (no reads of an
-  // empty socket at every frame). Until then the timer reads it too.
-  Dispatch(!hostWatchesDescriptors);
+  // The host calls back for the X connection's descriptor when it has data:
+  // its timer handles what Xlib holds already and reads the socket only as a
+  // backstop, when nothing has read it for ConnectionBackstopMilliseconds (a
+  // host that never calls back for it), not at every frame.
+  Dispatch(uint32_t(GetTime() - lastConnectionRead) >= ConnectionBackstopMilliseconds);
   WakeForQueuedEvents();
 }
 

@@ -13,8 +13,9 @@
 // hosts that only call an idle function). A host with a run loop of its own
 // instead watches GetDescriptors, arms one timer of GetTimeout milliseconds,
 // and calls OnDescriptorReady and OnHostTimer; both end in the same Dispatch
-// (once the host has called back for a descriptor, its timer leaves the X
-// socket to that callback and handles only the events Xlib holds already).
+// (the host's timer handles the events Xlib holds already and leaves the X
+// socket to the descriptor's callback, reading it itself only when nothing
+// has for 100 ms: a host that never calls back for it).
 // Timers fire in both, and also inside a nested loop. A wake-up costs as few
 // system calls as it can: the eventfd is written once until it is read, and
 // read only when written; what the due timers post runs in the same turn
@@ -106,8 +107,10 @@ class YX11EventLoop : public YTimerService {
   std::atomic<bool> woken{false};
   // The thread running the due timers inside Dispatch, none otherwise.
   std::atomic<std::thread::id> timersThread{};
-  // The host's loop has called OnDescriptorReady since the display came.
-  bool hostWatchesDescriptors = false;
+  // When a drain last read the X socket (GetTime), and how long a host's
+  // timer leaves it unread at most.
+  uint32_t lastConnectionRead = 0;
+  static constexpr uint32_t ConnectionBackstopMilliseconds = 100;
   _XDisplay* display = nullptr;
   EventHandler handler;
   void (*runTimers)(uint32_t now) = nullptr;

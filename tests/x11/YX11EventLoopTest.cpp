@@ -14,6 +14,7 @@
 #include "X11TestSupport.h"
 #include "core/YEventKinds.h"
 #include "gui/YTimer.h"
+#include "platform/YPlatformClock.h"
 #include "x11/YX11Display.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11Gui.h"
@@ -148,6 +149,9 @@ TEST_F(EventLoopTest, TimersFireInAHostRunLoop) {
   EXPECT_GT(hostTimerCalls, 0);
 }
 
+// The framework's clock while a test holds it.
+uint32_t FakeNow = 0;
+
 // A GUI timer that posts a request at each tick, as the GUI tick posts the
 // frame's paint.
 class PostingTimer : public YTimer {
@@ -162,9 +166,9 @@ class PostingTimer : public YTimer {
 
 // What a host's timer turn costs: the request a due timer posts runs in the
 // same turn and leaves the eventfd unwritten; two requests from another
-// thread write it once, and the drain reads it. Once the host has called
-// back for a descriptor, its timer handles the events Xlib holds but leaves
-// the X socket to the descriptor's callback.
+// thread write it once, and the drain reads it. The host's timer handles the
+// events Xlib holds but leaves the X socket to the descriptor's callback,
+// reading it only when nothing has for 100 ms.
 TEST_F(EventLoopTest, AHostsTimerAndAnotherThreadsRequestsWakeNothingMore) {
   X11_TEST_NEEDS_DISPLAY();
   YX11Display display;
@@ -199,8 +203,13 @@ TEST_F(EventLoopTest, AHostsTimerAndAnotherThreadsRequestsWakeNothingMore) {
   EXPECT_EQ(posted, 2);
   EXPECT_FALSE(readable(wake));
 
-  // A message Xlib holds (read by a sync) is handled on the timer; one still
-  // on the socket waits for the descriptor's callback.
+  // On the framework's clock held still: a message Xlib holds (read by a
+  // sync) is handled on the timer; one still on the socket waits for the
+  // descriptor's callback, or for the timer 100 ms after the socket's last
+  // read.
+  FakeNow = 1000;
+  PlatformSetTestClock([] { return FakeNow; });
+  Loop->OnDescriptorReady(connection);
   const Window window = XCreateSimpleWindow(display.Get(), display.GetRoot(), 0, 0, 10, 10, 0, 0, 0);
   XEvent message = TestMessage(display.Get(), window);
   XSendEvent(display.Get(), window, False, 0, &message);
@@ -214,8 +223,13 @@ TEST_F(EventLoopTest, AHostsTimerAndAnotherThreadsRequestsWakeNothingMore) {
     poll(nullptr, 0, 1);
   Loop->OnHostTimer();
   EXPECT_EQ(messages, 1);
-  Loop->OnDescriptorReady(connection);
+  FakeNow += 99;
+  Loop->OnHostTimer();
+  EXPECT_EQ(messages, 1);
+  FakeNow += 1;
+  Loop->OnHostTimer();
   EXPECT_EQ(messages, 2);
+  PlatformSetTestClock(nullptr);
   XDestroyWindow(display.Get(), window);
 }
 
