@@ -269,8 +269,12 @@ void Vst3MetersMoving(benchmark::State& state) {
     const double all = ProcessSeconds() - start;
     return Cpu{all / seconds, (all - (inProcess - processed)) / seconds};
   };
+  // TARNWICK_BENCH_METERS_SECONDS measures both sides longer (an A/B
+  // comparison on a loaded machine); the default is one second.
+  const char* seconds = std::getenv("TARNWICK_BENCH_METERS_SECONDS");
+  const double measured = seconds != nullptr && std::atof(seconds) > 0.0 ? std::atof(seconds) : 1.0;
   // The audio alone: the plug-in playing without an editor.
-  const Cpu alone = cpuPerSecond(second);
+  const Cpu alone = cpuPerSecond(measured * second);
   if (!product.Open() || !product.TurnUntil([&] { return window.ShowsPicture(); })) {
     state.SkipWithError("no editor");
     return;
@@ -284,7 +288,7 @@ void Vst3MetersMoving(benchmark::State& state) {
   double outsideWithEditor = 0.0;
   int32_t iterations = 0;
   for (auto _ : state) {
-    outsideWithEditor += cpuPerSecond(second).Outside;
+    outsideWithEditor += cpuPerSecond(measured * second).Outside;
     ++iterations;
   }
   outsideWithEditor /= std::max(iterations, 1);

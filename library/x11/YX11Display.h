@@ -6,6 +6,12 @@
 // and the process is the host's: every such call runs inside a trap, which
 // installs our handler after an XSync and puts the previous one back after
 // another, so that errors of the trapped requests arrive while it is in place.
+// A trap may also end without waiting (EndUnanswered: a frame's present):
+// the errors of its requests then come whenever Xlib next reads the
+// connection, under whatever handler is in place, so the connection's own
+// hook (Xlib's per-connection wire-to-error conversion) takes them by their
+// serial numbers first and counts them for the requests' owner; they reach
+// no handler, neither the host's nor a later trap's.
 //
 //   YX11ErrorTrap trap(display.Get());
 //   XGetWindowAttributes(display.Get(), window, &attributes);
@@ -18,8 +24,16 @@
 #include <X11/Xutil.h>
 
 #include <cstdint>
+#include <memory>
 
 class YControl;
+
+// The errors the server answered to requests sent without waiting for it,
+// counted as they are read (a paint context's presents).
+struct YX11RequestFailures {
+  int32_t Count = 0;
+  int FirstCode = 0;
+};
 
 class YX11Display {
  public:
@@ -34,6 +48,11 @@ class YX11Display {
   // The connection's descriptor, readable when the server sent something.
   int GetDescriptor() const { return ConnectionNumber(display); }
   Window GetRoot() const { return DefaultRootWindow(display); }
+
+  // Sends what Xlib holds of the connection's requests, unless nothing was
+  // made since the last time this flushed (Xlib's flush also reads the
+  // connection: two system calls saved a frame).
+  static void Flush(Display* display);
 
   // The control of a native window (none when the window is not ours).
   void SetControl(Window window, YControl* control);
@@ -63,12 +82,26 @@ class YX11ErrorTrap {
   // Waits for the server's answers, puts the previous handler back and
   // returns the first error's code (0 when none came).
   int End();
+  // Sends the trapped requests without waiting for the server's answers
+  // (Xlib's own requests only) and puts the previous handler back: the
+  // errors that come later are counted in failures (null: dropped), not
+  // given to any handler. Returns the first error's code known by now.
+  int EndUnanswered(const std::shared_ptr<YX11RequestFailures>& failures);
+
+  // The requests left unanswered on the display whose answers have not come
+  // yet (their errors may still come).
+  static int32_t GetUnansweredRuns(Display* display);
+  // The display is closing: forgets its unanswered requests.
+  static void ForgetDisplay(Display* display);
 
  private:
   friend int TrapErrorHandler(Display*, XErrorEvent*);
   Display* display;
   YX11ErrorTrap* outer;
   int (*previous)(Display*, XErrorEvent*);
+  // The serial of the trap's first request: an error of an earlier one is
+  // not the trap's.
+  unsigned long firstRequest = 0;
   int firstError = 0;
   bool ended = false;
   bool xlibOnly = false;

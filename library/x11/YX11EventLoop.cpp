@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -14,6 +15,7 @@
 #include "gui/YTimer.h"
 #include "platform/YPlatformClock.h"
 #include "windows/YMessageLoopCounter.h"
+#include "x11/YX11Display.h"
 
 YX11EventLoop::YX11EventLoop() {
   wakeDescriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -38,18 +40,29 @@ void YX11EventLoop::Post(Request request) {
     std::lock_guard lock(requestLock);
     requests.push_back(std::move(request));
   }
+  // What the due timers post on the GUI thread runs in the same turn
+  // (Dispatch drains the requests after them): no wake-up for it.
+  if (timersThread.load() == std::this_thread::get_id()) return;
   Wake();
 }
 
 void YX11EventLoop::Wake() {
+  // Written once until the next drain reads it: the later wake-ups are the
+  // same one.
+  if (woken.exchange(true)) return;
   const uint64_t one = 1;
   // A full counter still wakes the loop; nothing else can fail here.
   [[maybe_unused]] const ssize_t written = write(wakeDescriptor, &one, sizeof one);
 }
 
 int32_t YX11EventLoop::DrainRequests() {
-  uint64_t count = 0;
-  [[maybe_unused]] const ssize_t read_ = read(wakeDescriptor, &count, sizeof count);
+  // Read before the flag is cleared and the list taken: a request posted
+  // meanwhile is either in the list taken below or writes the counter anew.
+  if (woken.load()) {
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read_ = read(wakeDescriptor, &count, sizeof count);
+    woken.store(false);
+  }
   std::vector<Request> ready;
   {
     std::lock_guard lock(requestLock);
@@ -65,10 +78,14 @@ int32_t YX11EventLoop::DrainRequests() {
   return ran;
 }
 
-int32_t YX11EventLoop::DrainEvents() {
+int32_t YX11EventLoop::DrainEvents(bool readConnection) {
   if (display == nullptr) return 0;
   int32_t handled = 0;
-  while (XPending(display) > 0) {
+  // Without reading, only what Xlib holds already (what its waits for
+  // replies read).
+  auto pending = [&] { return readConnection ? XPending(display) : XEventsQueued(display, QueuedAlready); };
+  if (readConnection) lastConnectionRead = GetTime();
+  while (pending() > 0) {
     XEvent event;
     XNextEvent(display, &event);
     ++handled;
@@ -85,12 +102,26 @@ int32_t YX11EventLoop::RunTimers() {
   return 1;
 }
 
-int32_t YX11EventLoop::Dispatch() {
-  const int32_t handled = DrainRequests() + DrainEvents();
-  if (RunTimers() == 0) return handled;
-  // What the timers posted (the GUI tick's paints) runs in this turn, not in
-  // one more wake-up of the loop: the posted requests' wake-up is consumed.
-  return handled + 1 + DrainRequests();
+int32_t YX11EventLoop::Dispatch() { return Dispatch(true); }
+
+int32_t YX11EventLoop::Dispatch(bool readConnection) {
+  const int32_t handled = DrainRequests() + DrainEvents(readConnection);
+  // What the timers post (the GUI tick's paints) runs in this turn, not in
+  // one more wake-up of the loop, so it wakes nothing.
+  timersThread.store(std::this_thread::get_id());
+  int32_t ran = 0;
+  try {
+    ran = RunTimers();
+  } catch (...) {
+    timersThread.store(std::thread::id());
+    throw;
+  }
+  timersThread.store(std::thread::id());
+  if (ran == 0) return handled;
+  const int32_t total = handled + 1 + DrainRequests();
+  // The frame's requests out at once (a present sends its own).
+  if (display != nullptr) YX11Display::Flush(display);
+  return total;
 }
 
 int32_t YX11EventLoop::Pump() {
@@ -133,12 +164,16 @@ std::vector<int> YX11EventLoop::GetDescriptors() const {
 }
 
 void YX11EventLoop::OnDescriptorReady(int /*descriptor*/) {
-  Dispatch();
+  Dispatch(true);
   WakeForQueuedEvents();
 }
 
 void YX11EventLoop::OnHostTimer() {
-  Dispatch();
+  // The host calls back for the X connection's descriptor when it has data:
+  // its timer handles what Xlib holds already and reads the socket only as a
+  // backstop, when nothing has read it for ConnectionBackstopMilliseconds (a
+  // host that never calls back for it), not at every frame.
+  Dispatch(uint32_t(GetTime() - lastConnectionRead) >= ConnectionBackstopMilliseconds);
   WakeForQueuedEvents();
 }
 

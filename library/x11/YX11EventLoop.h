@@ -5,22 +5,30 @@
 // Sources: the X connection's descriptor (once a window system attaches
 // one), an eventfd that other threads write after queueing a request (Post),
 // and the deadline list of the GUI timers (gui/YTimer.h), whose nearest
-// deadline bounds every wait. Each wake-up handles all three, and drains
-// XPending whatever woke it: Xlib reads events into its own buffer while it
+// deadline bounds every wait. Each wake-up handles all three, and the events
+// Xlib holds whatever woke it: Xlib reads events into its own buffer while it
 // waits for replies, and those never make the descriptor readable again.
 //
 // Drivers: RunOnce / Run / Quit are our own poll loop (tests, modal loops,
 // hosts that only call an idle function). A host with a run loop of its own
 // instead watches GetDescriptors, arms one timer of GetTimeout milliseconds,
-// and calls OnDescriptorReady and OnHostTimer; both end in the same Dispatch.
-// Timers fire in both, and also inside a nested loop.
+// and calls OnDescriptorReady and OnHostTimer; both end in the same Dispatch
+// (the host's timer handles the events Xlib holds already and leaves the X
+// socket to the descriptor's callback, reading it itself only when nothing
+// has for 100 ms: a host that never calls back for it).
+// Timers fire in both, and also inside a nested loop. A wake-up costs as few
+// system calls as it can: the eventfd is written once until it is read, and
+// read only when written; what the due timers post runs in the same turn
+// without writing it.
 //
 // The loop is the GUI timers' service (YTimerService). All calls except Post
 // on the GUI thread.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "windows/YTimerService.h"
@@ -89,10 +97,20 @@ class YX11EventLoop : public YTimerService {
   // Makes the eventfd readable (any thread).
   void Wake();
   int32_t DrainRequests();
-  int32_t DrainEvents();
+  // readConnection false: only the events Xlib holds already.
+  int32_t DrainEvents(bool readConnection = true);
   int32_t RunTimers();
+  int32_t Dispatch(bool readConnection);
 
   int wakeDescriptor = -1;
+  // The eventfd was written and not read since (any thread).
+  std::atomic<bool> woken{false};
+  // The thread running the due timers inside Dispatch, none otherwise.
+  std::atomic<std::thread::id> timersThread{};
+  // When a drain last read the X socket (GetTime), and how long a host's
+  // timer leaves it unread at most.
+  uint32_t lastConnectionRead = 0;
+  static constexpr uint32_t ConnectionBackstopMilliseconds = 100;
   _XDisplay* display = nullptr;
   EventHandler handler;
   void (*runTimers)(uint32_t now) = nullptr;

@@ -670,10 +670,16 @@ void YX11WindowSystem::UpdateWindow(YControl* control) {
   // A host's window may be destroyed (ours with it) before its destruction
   // reaches us: the frame's X and GLX requests then fail, and outside a trap
   // that ends the host's process. A frame drawn on the CPU sends only Xlib's
-  // requests.
-  YX11ErrorTrap trap(display->Get(), OpenGLDrawerOf(record) != nullptr ? YX11ErrorTrap::Any : YX11ErrorTrap::XlibOnly);
+  // requests, and leaves without waiting for the server's answers: their
+  // errors are counted with the window's presents when they come.
+  const bool openGL = OpenGLDrawerOf(record) != nullptr;
+  YX11ErrorTrap trap(display->Get(), openGL ? YX11ErrorTrap::Any : YX11ErrorTrap::XlibOnly);
+  const std::shared_ptr<YX11RequestFailures> failures = record->PaintContext.GetFailures();
   PaintWindow(window, area);
-  trap.End();
+  if (openGL)
+    trap.End();
+  else
+    trap.EndUnanswered(failures);
 }
 
 void YX11WindowSystem::PaintWindow(YControl* window, YRect rectangle) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -56,7 +57,29 @@ struct YX11PaintContext::Record {
   bool SharedMemory = false;
   bool OwnsPixels = false;
   XShmSegmentInfo Segment{};
+  // The segment as a ring of boxes: each present packs its boxes row after
+  // row from Used on and leaves without waiting for the server; only a box
+  // that no longer fits waits until the server has read the earlier ones
+  // (the serial of the last put answered), then the ring starts again.
+  size_t SegmentBytes = 0;
+  size_t Used = 0;
+  unsigned long LastPut = 0;
+  // The errors the server answered to the presents, as they are read.
+  std::shared_ptr<YX11RequestFailures> Failures = std::make_shared<YX11RequestFailures>();
   int32_t Count = 1;
+
+  // The server has read every box put so far.
+  bool PutsAnswered() const { return Used == 0 || XLastKnownRequestProcessed(XDisplay) >= LastPut; }
+
+  // Room in the ring for a box of the bytes: the rest of it, or after the
+  // server has caught up, the whole segment.
+  bool MakeRoom(size_t bytes) {
+    if (bytes > SegmentBytes) return false;
+    if (Used + bytes <= SegmentBytes) return true;
+    if (!PutsAnswered()) XSync(XDisplay, False);
+    Used = 0;
+    return true;
+  }
 
   void DropImage() {
     if (Image == nullptr) return;
@@ -93,6 +116,8 @@ struct YX11PaintContext::Record {
       // Marked for removal at once: the segment goes with the last detach,
       // even if the process ends without ours.
       if (Segment.shmid >= 0) shmctl(Segment.shmid, IPC_RMID, nullptr);
+      SegmentBytes = size_t(Image->bytes_per_line) * size_t(height);
+      Used = 0;
       if (attached && !refused) return true;
       // The server cannot share our memory (a remote display): plain images.
       if (address != reinterpret_cast<void*>(-1)) shmdt(address);
@@ -220,29 +245,64 @@ bool YX11PaintContext::Present(const uint8_t* pixels, int32_t width, int32_t hei
   for (int32_t i = 0; i < count; ++i) n += cut(boxes[i]).IsEmpty() ? 0 : 1;
   if (n == 0) return false;
   if (!record->MakeImage(width, height, pixels)) return false;
-  // With MIT-SHM, or a visual whose layout differs from the bitmap's, the
-  // boxes go into the image's own pixels first.
-  if (record->SharedMemory || record->OwnsPixels)
+  // With MIT-SHM and the bitmap's layout the boxes are packed into the
+  // segment's ring and the present does not wait for the server. A visual
+  // of another layout converts each box into the image at its place, which
+  // the next present writes again: that present waits for the server.
+  const bool packed = record->SharedMemory && IsBitmapLayout(record->TargetVisual, record->Image);
+  if (!packed && (record->SharedMemory || record->OwnsPixels))
     for (int32_t i = 0; i < count; ++i)
       if (const YRect box = cut(boxes[i]); !box.IsEmpty()) CopyIntoImage(pixels, width, box);
-  XImage* image = record->Image;
-  // One request per box, one round trip for them all.
+  // A present to a window that is gone (a host's window destroyed with ours
+  // inside) is refused by the server: its errors are counted in Failures
+  // whenever they are read, and reach no handler.
   YX11ErrorTrap trap(record->XDisplay, YX11ErrorTrap::XlibOnly);
   for (int32_t i = 0; i < count; ++i) {
     const YRect box = cut(boxes[i]);
     if (box.IsEmpty()) continue;
+    if (packed) {
+      PutPacked(pixels, width, box);
+      continue;
+    }
     const unsigned w = unsigned(box.Right - box.Left + 1), h = unsigned(box.Bottom - box.Top + 1);
     if (record->SharedMemory) {
-      XShmPutImage(record->XDisplay, record->Target, record->Context, image, box.Left, box.Top, box.Left, box.Top, w,
-                   h, False);
+      XShmPutImage(record->XDisplay, record->Target, record->Context, record->Image, box.Left, box.Top, box.Left,
+                   box.Top, w, h, False);
     } else {
-      XPutImage(record->XDisplay, record->Target, record->Context, image, box.Left, box.Top, box.Left, box.Top, w, h);
+      // XPutImage copies the pixels into the request: nothing to wait for.
+      XPutImage(record->XDisplay, record->Target, record->Context, record->Image, box.Left, box.Top, box.Left, box.Top,
+                w, h);
     }
   }
   PresentedBoxes += n;
-  // The trap's closing sync also tells us the server has read the segment,
-  // so the next paint may write it.
-  return trap.End() == 0;
+  if (record->SharedMemory && !packed) return trap.End() == 0;
+  return trap.EndUnanswered(record->Failures) == 0;
+}
+
+void YX11PaintContext::PutPacked(const uint8_t* pixels, int32_t width, const YRect& box) {
+  const int32_t w = box.Right - box.Left + 1, h = box.Bottom - box.Top + 1;
+  const size_t rowBytes = size_t(w) * 4;
+  if (!record->MakeRoom(rowBytes * size_t(h))) return;
+  char* target = record->Segment.shmaddr + record->Used;
+  for (int32_t y = 0; y < h; ++y)
+    std::memcpy(target + size_t(y) * rowBytes, pixels + (int64_t(box.Top + y) * width + box.Left) * 4, rowBytes);
+  // An image of the box alone, at its place in the segment.
+  XImage image = *record->Image;
+  image.width = w;
+  image.height = h;
+  image.bytes_per_line = int(rowBytes);
+  image.data = target;
+  XShmPutImage(record->XDisplay, record->Target, record->Context, &image, 0, 0, box.Left, box.Top, unsigned(w),
+               unsigned(h), False);
+  record->LastPut = XNextRequest(record->XDisplay) - 1;
+  // The next box starts on a cache line of its own.
+  record->Used += (rowBytes * size_t(h) + 63) & ~size_t(63);
+}
+
+int32_t YX11PaintContext::GetFailedPresents() const { return record != nullptr ? record->Failures->Count : 0; }
+
+std::shared_ptr<YX11RequestFailures> YX11PaintContext::GetFailures() const {
+  return record != nullptr ? record->Failures : nullptr;
 }
 
 int64_t YX11PaintContext::GetPresentedBoxes() { return PresentedBoxes.load(); }

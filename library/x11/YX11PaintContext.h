@@ -10,16 +10,20 @@
 //   paint.Open(display, window, visual, depth, true);   // GC, MIT-SHM if any
 //   paint.Present(bitmap, YRect{0, 0, 63, 63});          // the dirty box
 //
+// A present does not wait for the server (see Present).
+//
 // Bitmaps are 32-bit B,G,R,A in memory, which is the 32-bit ZPixmap of the
 // usual 24- and 32-bit TrueColor visuals; for any other visual the pixels go
 // one by one through the visual's masks. All calls on the GUI thread.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/YGraphicsTypes.h"
 
 class YBitmap;
 struct _XDisplay;
+struct YX11RequestFailures;
 
 // An X id (window, pixmap, colormap), named without Xlib's header.
 using YX11Id = unsigned long;
@@ -52,10 +56,18 @@ class YX11PaintContext {
   // The same for 32-bit pixels elsewhere (a premultiplied copy): rows of
   // width x 4 bytes.
   bool Present(const uint8_t* pixels, int32_t width, int32_t height, YRect box);
-  // Shows each box apart (the pixels between them are not sent), with one
-  // round trip to the server for them all.
+  // Shows each box apart (the pixels between them are not sent). The boxes
+  // go out without waiting for the server (through MIT-SHM they are packed
+  // into the segment, which is written again only where the server has read
+  // it): a refusal that comes later (the window is gone) is counted in
+  // GetFailedPresents when Xlib reads it, and reaches no error handler.
   bool Present(const YBitmap& bitmap, const YRect* boxes, int32_t count);
   bool Present(const uint8_t* pixels, int32_t width, int32_t height, const YRect* boxes, int32_t count);
+  // The present requests the server has refused, as far as read by now.
+  int32_t GetFailedPresents() const;
+  // Where they are counted (null without a record): other requests of a
+  // frame may count theirs there too.
+  std::shared_ptr<YX11RequestFailures> GetFailures() const;
 
   // Records freed by their last owner since the process started: each one's
   // GC, image and segment were given back exactly then.
@@ -66,6 +78,8 @@ class YX11PaintContext {
  private:
   struct Record;
   void CopyIntoImage(const uint8_t* pixels, int32_t width, const YRect& box);
+  // Packs the box into the segment's ring and puts it from there.
+  void PutPacked(const uint8_t* pixels, int32_t width, const YRect& box);
   Record* record = nullptr;
 };
 

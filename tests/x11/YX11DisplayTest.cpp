@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <memory>
+
 #include "X11TestSupport.h"
 #include "core/YException.h"
 #include "x11/YX11Display.h"
@@ -81,6 +83,45 @@ TEST(YX11Display, TrapsNestAndTheOuterOneKeepsItsOwnError) {
   }
   EXPECT_EQ(OutsideErrors, 1);
   XSetErrorHandler(before);
+}
+
+// A trap of Xlib's own requests opens without a sync: an error of a request
+// made before it is still not its own. A trap ended unanswered counts the
+// errors that come later for its owner, whoever reads them, and no handler
+// sees them.
+TEST(YX11Display, TrapsTellTheirErrorsBySerialAndUnansweredOnesCountLater) {
+  X11_TEST_NEEDS_DISPLAY();
+  YX11Display display;
+  auto* const before = XSetErrorHandler(&CountOutsideError);
+  OutsideErrors = 0;
+  XMapWindow(display.Get(), Gone);  // outside any trap: the program's handler's
+  {
+    YX11ErrorTrap trap(display.Get(), YX11ErrorTrap::XlibOnly);
+    EXPECT_EQ(trap.End(), 0);
+  }
+  EXPECT_EQ(OutsideErrors, 1);
+
+  auto failures = std::make_shared<YX11RequestFailures>();
+  {
+    YX11ErrorTrap trap(display.Get(), YX11ErrorTrap::XlibOnly);
+    XMapWindow(display.Get(), Gone);
+    XUnmapWindow(display.Get(), Gone);
+    EXPECT_EQ(trap.EndUnanswered(failures), 0);  // not known yet
+    EXPECT_EQ(trap.End(), 0);                    // ended already: no sync
+  }
+  // One run waits, unless the flush's read already brought the answers.
+  EXPECT_LE(YX11ErrorTrap::GetUnansweredRuns(display.Get()), 1);
+  {
+    YX11ErrorTrap later(display.Get());
+    XMapWindow(display.Get(), display.GetRoot());
+    EXPECT_EQ(later.End(), 0);
+  }
+  EXPECT_EQ(failures->Count, 2);
+  EXPECT_EQ(failures->FirstCode, BadWindow);
+  EXPECT_EQ(OutsideErrors, 1);
+  EXPECT_EQ(YX11ErrorTrap::GetUnansweredRuns(display.Get()), 0);
+  // The previous handler is back.
+  EXPECT_EQ(XSetErrorHandler(before), &CountOutsideError);
 }
 
 TEST(YX11Display, TheContextFindsTheControlOfAWindow) {

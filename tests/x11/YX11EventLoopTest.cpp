@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "X11TestSupport.h"
 #include "core/YEventKinds.h"
 #include "gui/YTimer.h"
+#include "platform/YPlatformClock.h"
 #include "x11/YX11Display.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11Gui.h"
@@ -59,6 +61,16 @@ TEST_F(EventLoopTest, ARequestFromAnotherThreadWakesTheLoop) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 }
 
+// A client message to the window, which its creator receives.
+XEvent TestMessage(Display* display, Window window) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = XInternAtom(display, "TARNWICK_TEST", False);
+  message.xclient.format = 32;
+  return message;
+}
+
 // Xlib reads events into its own queue while it waits for a reply; the
 // descriptor then stays quiet, so each wake-up drains that queue whatever
 // woke it.
@@ -68,11 +80,7 @@ TEST_F(EventLoopTest, EventsAlreadyReadByXlibAreHandledOnAnyWakeUp) {
   int messages = 0;
   Loop->AttachDisplay(display.Get(), [&](XEvent& event) { messages += event.type == ClientMessage; });
   const Window window = XCreateSimpleWindow(display.Get(), display.GetRoot(), 0, 0, 10, 10, 0, 0, 0);
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = window;
-  message.xclient.message_type = XInternAtom(display.Get(), "TARNWICK_TEST", False);
-  message.xclient.format = 32;
+  XEvent message = TestMessage(display.Get(), window);
   XSendEvent(display.Get(), window, False, 0, &message);
   XSync(display.Get(), False);  // the event now waits inside Xlib
   ASSERT_GT(XQLength(display.Get()), 0);
@@ -139,6 +147,90 @@ TEST_F(EventLoopTest, TimersFireInAHostRunLoop) {
   EXPECT_GE(timer.Ticks, 3);
   EXPECT_TRUE(requested);
   EXPECT_GT(hostTimerCalls, 0);
+}
+
+// The framework's clock while a test holds it.
+uint32_t FakeNow = 0;
+
+// A GUI timer that posts a request at each tick, as the GUI tick posts the
+// frame's paint.
+class PostingTimer : public YTimer {
+ public:
+  explicit PostingTimer(YX11EventLoop& loop) : Loop(loop) {}
+  void OnTimer() override {
+    Loop.Post([this] { ++Ran; });
+  }
+  YX11EventLoop& Loop;
+  int Ran = 0;
+};
+
+// What a host's timer turn costs: the request a due timer posts runs in the
+// same turn and leaves the eventfd unwritten; two requests from another
+// thread write it once, and the drain reads it. The host's timer handles the
+// events Xlib holds but leaves the X socket to the descriptor's callback,
+// reading it only when nothing has for 100 ms.
+TEST_F(EventLoopTest, AHostsTimerAndAnotherThreadsRequestsWakeNothingMore) {
+  X11_TEST_NEEDS_DISPLAY();
+  YX11Display display;
+  int messages = 0;
+  Loop->AttachDisplay(display.Get(), [&](XEvent& event) { messages += event.type == ClientMessage; });
+  auto readable = [](int descriptor) {
+    pollfd source{descriptor, POLLIN, 0};
+    return poll(&source, 1, 0) == 1;
+  };
+  const std::vector<int> descriptors = Loop->GetDescriptors();
+  ASSERT_EQ(descriptors.size(), 2u);
+  const int connection = descriptors[0], wake = descriptors[1];
+
+  {
+    PostingTimer timer(*Loop);
+    timer.Start(1);
+    for (const auto start = Clock::now(); Loop->GetTimeout() != 0 && Clock::now() - start < std::chrono::seconds(10);)
+      poll(nullptr, 0, std::max(Loop->GetTimeout(), 0));
+    Loop->OnHostTimer();
+    EXPECT_EQ(timer.Ran, 1);
+    EXPECT_FALSE(readable(wake));
+  }
+
+  int posted = 0;
+  std::thread poster([&] {
+    Loop->Post([&] { ++posted; });
+    Loop->Post([&] { ++posted; });
+  });
+  poster.join();
+  EXPECT_TRUE(readable(wake));
+  Loop->OnDescriptorReady(wake);
+  EXPECT_EQ(posted, 2);
+  EXPECT_FALSE(readable(wake));
+
+  // On the framework's clock held still: a message Xlib holds (read by a
+  // sync) is handled on the timer; one still on the socket waits for the
+  // descriptor's callback, or for the timer 100 ms after the socket's last
+  // read.
+  FakeNow = 1000;
+  PlatformSetTestClock([] { return FakeNow; });
+  Loop->OnDescriptorReady(connection);
+  const Window window = XCreateSimpleWindow(display.Get(), display.GetRoot(), 0, 0, 10, 10, 0, 0, 0);
+  XEvent message = TestMessage(display.Get(), window);
+  XSendEvent(display.Get(), window, False, 0, &message);
+  XSync(display.Get(), False);
+  Loop->OnHostTimer();
+  EXPECT_EQ(messages, 1);
+  YX11Display other;
+  XSendEvent(other.Get(), window, False, 0, &message);
+  XSync(other.Get(), False);
+  for (const auto start = Clock::now(); !readable(connection) && Clock::now() - start < std::chrono::seconds(10);)
+    poll(nullptr, 0, 1);
+  Loop->OnHostTimer();
+  EXPECT_EQ(messages, 1);
+  FakeNow += 99;
+  Loop->OnHostTimer();
+  EXPECT_EQ(messages, 1);
+  FakeNow += 1;
+  Loop->OnHostTimer();
+  EXPECT_EQ(messages, 2);
+  PlatformSetTestClock(nullptr);
+  XDestroyWindow(display.Get(), window);
 }
 
 TEST_F(EventLoopTest, TimersKeepFiringInsideANestedLoop) {
