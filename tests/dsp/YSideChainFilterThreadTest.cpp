@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,11 @@ TEST_F(SideChainFilterThreadTest, BandEditsThroughTheParametersRaceBlocks) {
     while (!done.load()) {
       filter.Process(channel, samples.data(), samples.data(), kBlock, false);
       blocks.fetch_add(1);
+      // A host's audio thread is idle between its blocks. Without a pause the
+      // block that releases the lock takes it again before the woken editing
+      // thread runs (the mutex is not fair), and under a slow build the edits
+      // could starve for minutes.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     allocations = scope.Allocations();
     waits = YNoWaitScope::GetWaitingRequests() - waited;
