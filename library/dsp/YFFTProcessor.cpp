@@ -12,6 +12,12 @@ namespace {
 // Gains closer to 1 than this are not applied.
 constexpr double kUnityTolerance = 1e-10;
 
+// What moving (or clearing) one sample of a buffer costs, in the units of
+// GetTransformCost (a transform of N points costs log2 N a point): measured
+// on an AVX2 machine at N = 8192, the inputs' move of 6 N samples took about
+// as long as 1.2 transforms, the sums' move and clearing of 8 N about 0.9.
+constexpr double kMoveCostPerSample = 2.0;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -166,7 +172,20 @@ void YFFTProcessor::AdvanceInputs(int32_t hop) {
     }
   }
   InputStart -= from;
-  if (FramePending) FrameInputStart = 0;
+  if (FramePending) {
+    FrameInputStart = 0;
+    CountMoveAsFrameWork(double(kept) * double(InputSets * Channels));
+  }
+}
+
+// Audio thread: a buffer move made in the call that completed the pending
+// frame counts as work of that frame already done, so that this call runs
+// that much less of the frame's units (a move and a transform in one block
+// were the slowest blocks).
+void YFFTProcessor::CountMoveAsFrameWork(double samples) {
+  const double cost = kMoveCostPerSample * std::max(samples, 0.0);
+  FrameCost += cost;
+  FrameCostDone += cost;
 }
 
 // Audio thread. Past AccumulatorEnd the sums are kept at 0, so that a frame
@@ -183,6 +202,7 @@ void YFFTProcessor::MakeRoomForFrame() {
       YVector::Zero(sums + live, AccumulatorEnd - live);
     }
   }
+  CountMoveAsFrameWork(double(std::max(AccumulatorEnd, live)) * double(OutputSets * Channels));
   OutputPosition = 0;
   AccumulatorEnd = live;
 }
@@ -256,10 +276,15 @@ void YFFTProcessor::RunFrameUnit(int32_t unit) {
 
 void YFFTProcessor::RunFrameUnits(double due) {
   if (!FramePending) return;
-  // A unit starts while the work done is short of its due share.
+  // A unit starts while it would end at most half of itself past the due
+  // share: the work of a call then stays within half a unit of its share
+  // on either side, where starting every unit short of the share overshot
+  // by up to a whole one.
   const double target = due * FrameCost;
-  while (FrameUnitsDone < FrameUnits && (due >= 1.0 || FrameCostDone < target)) {
-    FrameCostDone += std::max(GetUnitCost(FrameUnitsDone), 0.0);
+  while (FrameUnitsDone < FrameUnits) {
+    const double cost = std::max(GetUnitCost(FrameUnitsDone), 0.0);
+    if (due < 1.0 && FrameCostDone + 0.5 * cost > target) break;
+    FrameCostDone += cost;
     RunFrameUnit(FrameUnitsDone++);
   }
   if (FrameUnitsDone >= FrameUnits) FramePending = false;

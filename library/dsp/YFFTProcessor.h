@@ -171,6 +171,9 @@ class YFFTProcessor : public YFFTFrameBase {
   // Before a frame is added at OutputPosition + delay: the sums back to the
   // front when the frame would not fit.
   void MakeRoomForFrame();
+  // A move of this many samples, made in the call that completed the
+  // pending frame, counted as part of that frame's work.
+  void CountMoveAsFrameWork(double samples);
   // A completed frame becomes the pending one; `rebuilt` whether it will be
   // transformed back and summed.
   void BeginFrame(bool rebuilt);
