@@ -223,6 +223,7 @@ void YFFTProcessor::BeginFrame(bool rebuilt) {
   FrameCost = 0.0;
   for (int32_t unit = 0; unit < FrameUnits; ++unit) FrameCost += std::max(GetUnitCost(unit), 0.0);
   FrameCostDone = 0.0;
+  FrameDue = 0.0;
   FrameAge = 0;
   const double sum = SynthesisWindow ? Window.GetSumOfSquares() : Window.GetSum();
   FrameScale = float(HopRatio / sum);
@@ -274,20 +275,32 @@ void YFFTProcessor::RunFrameUnit(int32_t unit) {
   AccumulatorEnd = std::max(AccumulatorEnd, FrameOutputIndex + n);
 }
 
-void YFFTProcessor::RunFrameUnits(double due) {
-  if (!FramePending) return;
+double YFFTProcessor::RunFrameUnits(double due) {
+  if (!FramePending) return 0.0;
+  const double dueBefore = FrameDue;
+  const double doneBefore = FrameCostDone;
+  FrameDue = due;
   // A unit starts while it would end at most half of itself past the due
   // share: the work of a call then stays within half a unit of its share
   // on either side, where starting every unit short of the share overshot
-  // by up to a whole one.
+  // by up to a whole one. A call that has run nothing yet also starts a unit
+  // that ends within the share of the call after it (were it as long):
+  // left over, that unit would land on the next call together with that
+  // call's own.
   const double target = due * FrameCost;
   while (FrameUnitsDone < FrameUnits) {
     const double cost = std::max(GetUnitCost(FrameUnitsDone), 0.0);
-    if (due < 1.0 && FrameCostDone + 0.5 * cost > target) break;
+    const bool fits = FrameCostDone + 0.5 * cost <= target ||
+                      (!CallRanUnits && FrameCostDone + cost <= target + CallShare * FrameCost);
+    if (due < 1.0 && !fits) break;
     FrameCostDone += cost;
+    CallRanUnits = true;
     RunFrameUnit(FrameUnitsDone++);
   }
-  if (FrameUnitsDone >= FrameUnits) FramePending = false;
+  if (FrameUnitsDone < FrameUnits) return 0.0;
+  FramePending = false;
+  if (FrameCost <= 0.0) return 0.0;
+  return std::max(due - dueBefore - (FrameCostDone - doneBefore) / FrameCost, 0.0);
 }
 
 // Audio thread.
@@ -317,6 +330,12 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   // output of the frame is not handed out yet (the spread delay is at least
   // as long).
   const int32_t span = std::min(hop, AppliedSpreadDelay);
+  // The share of a piece of this call that the frame finished in it left
+  // unused: the frame completed in the same call may take it (a call's
+  // share is what all its samples are due, whichever frame they fall in).
+  double spare = 0.0;
+  CallShare = span > 0 ? double(count) / double(span) : 0.0;
+  CallRanUnits = false;
 
   // The stream in pieces that end at most at a frame. Every piece is read
   // into the input buffers before any output of it is written, and a piece
@@ -338,7 +357,11 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     // the span has passed, before any of the frame's output is handed out.
     if (FramePending) {
       FrameAge += take;
-      RunFrameUnits(FrameAge >= span ? 1.0 : double(FrameAge) / double(span));
+      const double due = FrameAge >= span ? 1.0 : std::min(double(FrameAge) / double(span) + spare, 1.0);
+      spare = std::max(spare, RunFrameUnits(due));
+    } else if (span > 0) {
+      // Samples after the frame's work was done: their share is unused.
+      spare += double(take) / double(span);
     }
 
     if (outputs) {

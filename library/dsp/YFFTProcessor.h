@@ -178,8 +178,10 @@ class YFFTProcessor : public YFFTFrameBase {
   // transformed back and summed.
   void BeginFrame(bool rebuilt);
   // Runs the pending frame's work units while their cost stays below the
-  // share `due` (0 to 1) of the frame's cost; all of them at 1.
-  void RunFrameUnits(double due);
+  // share `due` (0 to 1) of the frame's cost; all of them at 1. Returns,
+  // when this finishes the frame, the part of the share due since the last
+  // call (as a fraction of the frame's cost) that the units run did not use.
+  double RunFrameUnits(double due);
   void RunFrameUnit(int32_t unit);
 
   int32_t InputStart = 0;
@@ -206,5 +208,11 @@ class YFFTProcessor : public YFFTFrameBase {
   // The pending frame's cost in all and of the units run.
   double FrameCost = 0.0;
   double FrameCostDone = 0.0;
+  // The share the last RunFrameUnits was given.
+  double FrameDue = 0.0;
+  // The current call of Process: its length as a share of a frame's work
+  // (its samples over the span), and whether it has run a unit yet.
+  double CallShare = 0.0;
+  bool CallRanUnits = false;
   double GetUnitCost(int32_t unit) const;
 };
