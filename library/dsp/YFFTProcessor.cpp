@@ -12,6 +12,12 @@ namespace {
 // Gains closer to 1 than this are not applied.
 constexpr double kUnityTolerance = 1e-10;
 
+// What moving (or clearing) one sample of a buffer costs, in the units of
+// GetTransformCost (a transform of N points costs log2 N a point): measured
+// on an AVX2 machine at N = 8192, the inputs' move of 6 N samples took about
+// as long as 1.2 transforms, the sums' move and clearing of 8 N about 0.9.
+constexpr double kMoveCostPerSample = 2.0;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -166,7 +172,20 @@ void YFFTProcessor::AdvanceInputs(int32_t hop) {
     }
   }
   InputStart -= from;
-  if (FramePending) FrameInputStart = 0;
+  if (FramePending) {
+    FrameInputStart = 0;
+    CountMoveAsFrameWork(double(kept) * double(InputSets * Channels));
+  }
+}
+
+// Audio thread: a buffer move made in the call that completed the pending
+// frame counts as work of that frame already done, so that this call runs
+// that much less of the frame's units (a move and a transform in one block
+// were the slowest blocks).
+void YFFTProcessor::CountMoveAsFrameWork(double samples) {
+  const double cost = kMoveCostPerSample * std::max(samples, 0.0);
+  FrameCost += cost;
+  FrameCostDone += cost;
 }
 
 // Audio thread. Past AccumulatorEnd the sums are kept at 0, so that a frame
@@ -183,6 +202,7 @@ void YFFTProcessor::MakeRoomForFrame() {
       YVector::Zero(sums + live, AccumulatorEnd - live);
     }
   }
+  CountMoveAsFrameWork(double(std::max(AccumulatorEnd, live)) * double(OutputSets * Channels));
   OutputPosition = 0;
   AccumulatorEnd = live;
 }
@@ -203,6 +223,7 @@ void YFFTProcessor::BeginFrame(bool rebuilt) {
   FrameCost = 0.0;
   for (int32_t unit = 0; unit < FrameUnits; ++unit) FrameCost += std::max(GetUnitCost(unit), 0.0);
   FrameCostDone = 0.0;
+  FrameDue = 0.0;
   FrameAge = 0;
   const double sum = SynthesisWindow ? Window.GetSumOfSquares() : Window.GetSum();
   FrameScale = float(HopRatio / sum);
@@ -254,15 +275,32 @@ void YFFTProcessor::RunFrameUnit(int32_t unit) {
   AccumulatorEnd = std::max(AccumulatorEnd, FrameOutputIndex + n);
 }
 
-void YFFTProcessor::RunFrameUnits(double due) {
-  if (!FramePending) return;
-  // A unit starts while the work done is short of its due share.
+double YFFTProcessor::RunFrameUnits(double due) {
+  if (!FramePending) return 0.0;
+  const double dueBefore = FrameDue;
+  const double doneBefore = FrameCostDone;
+  FrameDue = due;
+  // A unit starts while it would end at most half of itself past the due
+  // share: the work of a call then stays within half a unit of its share
+  // on either side, where starting every unit short of the share overshot
+  // by up to a whole one. A call that has run nothing yet also starts a unit
+  // that ends within the share of the call after it (were it as long):
+  // left over, that unit would land on the next call together with that
+  // call's own.
   const double target = due * FrameCost;
-  while (FrameUnitsDone < FrameUnits && (due >= 1.0 || FrameCostDone < target)) {
-    FrameCostDone += std::max(GetUnitCost(FrameUnitsDone), 0.0);
+  while (FrameUnitsDone < FrameUnits) {
+    const double cost = std::max(GetUnitCost(FrameUnitsDone), 0.0);
+    const bool fits = FrameCostDone + 0.5 * cost <= target ||
+                      (!CallRanUnits && FrameCostDone + cost <= target + CallShare * FrameCost);
+    if (due < 1.0 && !fits) break;
+    FrameCostDone += cost;
+    CallRanUnits = true;
     RunFrameUnit(FrameUnitsDone++);
   }
-  if (FrameUnitsDone >= FrameUnits) FramePending = false;
+  if (FrameUnitsDone < FrameUnits) return 0.0;
+  FramePending = false;
+  if (FrameCost <= 0.0) return 0.0;
+  return std::max(due - dueBefore - (FrameCostDone - doneBefore) / FrameCost, 0.0);
 }
 
 // Audio thread.
@@ -292,6 +330,12 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
   // output of the frame is not handed out yet (the spread delay is at least
   // as long).
   const int32_t span = std::min(hop, AppliedSpreadDelay);
+  // The share of a piece of this call that the frame finished in it left
+  // unused: the frame completed in the same call may take it (a call's
+  // share is what all its samples are due, whichever frame they fall in).
+  double spare = 0.0;
+  CallShare = span > 0 ? double(count) / double(span) : 0.0;
+  CallRanUnits = false;
 
   // The stream in pieces that end at most at a frame. Every piece is read
   // into the input buffers before any output of it is written, and a piece
@@ -313,7 +357,11 @@ void YFFTProcessor::Process(const float* const* inputs, float* const* outputs, i
     // the span has passed, before any of the frame's output is handed out.
     if (FramePending) {
       FrameAge += take;
-      RunFrameUnits(FrameAge >= span ? 1.0 : double(FrameAge) / double(span));
+      const double due = FrameAge >= span ? 1.0 : std::min(double(FrameAge) / double(span) + spare, 1.0);
+      spare = std::max(spare, RunFrameUnits(due));
+    } else if (span > 0) {
+      // Samples after the frame's work was done: their share is unused.
+      spare += double(take) / double(span);
     }
 
     if (outputs) {

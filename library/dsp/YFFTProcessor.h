@@ -171,12 +171,17 @@ class YFFTProcessor : public YFFTFrameBase {
   // Before a frame is added at OutputPosition + delay: the sums back to the
   // front when the frame would not fit.
   void MakeRoomForFrame();
+  // A move of this many samples, made in the call that completed the
+  // pending frame, counted as part of that frame's work.
+  void CountMoveAsFrameWork(double samples);
   // A completed frame becomes the pending one; `rebuilt` whether it will be
   // transformed back and summed.
   void BeginFrame(bool rebuilt);
   // Runs the pending frame's work units while their cost stays below the
-  // share `due` (0 to 1) of the frame's cost; all of them at 1.
-  void RunFrameUnits(double due);
+  // share `due` (0 to 1) of the frame's cost; all of them at 1. Returns,
+  // when this finishes the frame, the part of the share due since the last
+  // call (as a fraction of the frame's cost) that the units run did not use.
+  double RunFrameUnits(double due);
   void RunFrameUnit(int32_t unit);
 
   int32_t InputStart = 0;
@@ -203,5 +208,11 @@ class YFFTProcessor : public YFFTFrameBase {
   // The pending frame's cost in all and of the units run.
   double FrameCost = 0.0;
   double FrameCostDone = 0.0;
+  // The share the last RunFrameUnits was given.
+  double FrameDue = 0.0;
+  // The current call of Process: its length as a share of a frame's work
+  // (its samples over the span), and whether it has run a unit yet.
+  double CallShare = 0.0;
+  bool CallRanUnits = false;
   double GetUnitCost(int32_t unit) const;
 };

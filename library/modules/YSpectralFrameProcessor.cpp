@@ -86,23 +86,25 @@ void YSpectralFrameProcessor::ProcessFrameStage(int32_t stage, float* const* inp
 }
 
 double YSpectralFrameProcessor::GetFrameStageCost(int32_t stage) const {
-  // Microseconds at N = 8192 on the measuring machine, in the units of
-  // GetTransformCost (N log2 N for a transform of about 13.6 us there).
-  const double perMicrosecond = 8192.0 * 13.0 / 13.6;
+  // Microseconds at N = 8192 on the measuring machine (AVX2, 48 kHz, linked
+  // stereo), in the units of GetTransformCost (N log2 N for a transform of
+  // about 7.3 us there). Only the ratios count: they share the frame's work
+  // out evenly over the blocks.
+  const double perMicrosecond = 8192.0 * 13.0 / 7.3;
   const double size = double(BlockSize) / 8192.0;
   const double channels = std::max(AnalysisChannels, 1);
   const int32_t parts = YSpectralDynamics::AnalysisParts;
-  double microseconds = 6.8 * size;  // the gains onto the spectra
+  double microseconds = 2.4 * size;  // the gains onto the spectra
   if (stage < FrameSourceCount * parts) {
     const int32_t part = stage % parts;
     if (part == 0) {
-      microseconds = 23.0 * size;  // the mapping onto the columns
+      microseconds = 6.1 * size;  // the mapping onto the columns
     } else if (part == 1) {
-      microseconds = 5.5;  // smoothing, slope, weights
+      microseconds = 1.5;  // smoothing, slope, weights
     } else if (part < parts - 1) {
-      microseconds = 80.0 * 1024.0 / YSpectralDynamics::ColumnCount / YSpectralDynamics::DetectorSlices;
+      microseconds = 10.0 * 1024.0 / YSpectralDynamics::ColumnCount / YSpectralDynamics::DetectorSlices;
     } else {
-      microseconds = 5.0 + 5.5 * size;  // the gains' smoothing and spread onto the bins
+      microseconds = 2.2 + 2.4 * size;  // the gains' smoothing and spread onto the bins
     }
     microseconds *= channels;
   }

@@ -519,6 +519,83 @@ TEST(YFFTProcessorSpreadTest, NoCallRunsMoreThanItsShareOfAFrame) {
   }
 }
 
+// Stages of unequal costs, a hundred transforms a unit (the transforms
+// then weigh little beside them): counts the cost each call ran and how much
+// of the latest frame has run.
+class WeightedStagedProcessor : public StagedProcessor {
+ public:
+  static constexpr double Costs[Stages] = {6.0, 6.0, 5.0, 1.0, 1.0, 1.0, 4.0, 2.0};
+  double CostThisCall = 0.0;
+  int32_t FramesStarted = 0;
+  int32_t NextStage = 0;
+  double FrameCostRun = 0.0;
+
+ protected:
+  double GetFrameStageCost(int32_t stage) const override { return 100.0 * Costs[stage] * GetTransformCost(); }
+  void ProcessFrameStage(int32_t stage, float* const* inputFrames, float* const* outputFrames,
+                         int32_t blockSize) override {
+    if (stage == 0) {
+      ++FramesStarted;
+      FrameCostRun = 0.0;
+    }
+    CostThisCall += Costs[stage];
+    FrameCostRun += Costs[stage];
+    NextStage = stage + 1;
+    StagedProcessor::ProcessFrameStage(stage, inputFrames, outputFrames, blockSize);
+  }
+};
+
+TEST(YFFTProcessorSpreadTest, UnequalStagesFollowTheirDueShares) {
+  // Frames of 26 units over a span of one hop (64 samples), completing at
+  // samples 64, 128, ... When a call ends, no stage is left whose first
+  // half was due (the frame trails its due share by less than half the next
+  // stage) and none has run whose first half was not (plus what an idle or
+  // a frame-finishing call may add); no call runs more than its samples'
+  // share plus the largest stage; every stage of every frame runs. Frames
+  // end on a call's boundary or inside a call.
+  constexpr int32_t N = 128, Hop = 64;
+  const double total = 26.0, largest = 6.0, tolerance = 0.1;  // the transforms' part
+  for (const int32_t block : {2, 8, 16, 24}) {
+    for (const int32_t first : {block, block / 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "blocks of " << block << ", first " << first);
+      WeightedStagedProcessor spread;
+      ConfigureStaged(spread, N, 0.5, Hop, false);
+      spread.SkippedInputSets = 0b10u;
+      const Stream input = MakeInput(2, 2, 2, 32, 3u);
+      std::vector<std::vector<float>> out(4, std::vector<float>(32));
+      const float* in[4] = {input.Signals[0].data(), input.Signals[1].data(), input.Signals[2].data(),
+                            input.Signals[3].data()};
+      float* outs[4] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
+      int32_t done = 0;
+      for (int32_t call = 0; call < 40 * N / block; ++call) {
+        const int32_t count = call == 0 ? first : block;
+        spread.CostThisCall = 0.0;
+        spread.Process(in, outs, count);
+        done += count;
+        ASSERT_LE(spread.CostThisCall, total * count / Hop + largest + tolerance) << "call " << call;
+        // The latest frame's due share now.
+        const int32_t frames = done / Hop;
+        if (frames < 1) continue;
+        const double due = double(done - frames * Hop) / Hop;
+        const bool started = spread.FramesStarted == frames;
+        const double run = started ? spread.FrameCostRun : 0.0;
+        const int32_t next = started ? spread.NextStage : 0;
+        // Ahead by at most half the stage run last, or by this call's share
+        // (an idle call may take a whole stage, and a call finishing a frame
+        // may give its unused share to the next).
+        if (started && next > 0) {
+          ASSERT_LE(run - due * total,
+                    0.5 * WeightedStagedProcessor::Costs[next - 1] + total * count / Hop + tolerance)
+              << "call " << call;
+        }
+        if (next >= StagedProcessor::Stages) continue;
+        ASSERT_LT(due * total - run, 0.5 * WeightedStagedProcessor::Costs[next] + tolerance) << "call " << call;
+      }
+      EXPECT_GE(spread.FramesStarted, done / Hop - 1);
+    }
+  }
+}
+
 TEST(YFFTProcessorSpreadTest, ResetDropsThePendingFrame) {
   // A reset in the middle of a spread frame: what follows is the output of
   // a fresh processor on the rest of the stream.
