@@ -85,11 +85,17 @@ void YDelayLine::ProcessShort(const float* input, float* output, int32_t count) 
   const int32_t first = std::min(count, Length - Position);
   YVector::Copy(ring + Position, output, first);
   YVector::Copy(ring, output + first, count - first);
+  WriteShort(input, count);
+}
+
+void YDelayLine::WriteShort(const float* input, int32_t count) {
+  float* ring = Buffer.Data();
   if (count == Length) {
     YVector::Copy(input, ring, count);
     Position = 0;
     return;
   }
+  const int32_t first = std::min(count, Length - Position);
   YVector::Copy(input, ring + Position, first);
   YVector::Copy(input + first, ring, count - first);
   Position = (Position + count) % Length;

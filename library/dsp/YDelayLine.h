@@ -84,6 +84,10 @@ class YDelayLine {
   // Index of the oldest sample, the next one to go out.
   int32_t Position = 0;
 
+  // Block not longer than the ring: the ring takes the input, nothing is read
+  // out (the write half of ProcessShort).
+  void WriteShort(const float* input, int32_t count);
+
  private:
   // Block not longer than the ring: output = delayed samples, ring = input.
   void ProcessShort(const float* input, float* output, int32_t count);

@@ -6,9 +6,7 @@
 // would cost a copy per channel and block for nothing. The ring and its
 // position end exactly as Process leaves them.
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "dsp/YDelayLine.h"
 
@@ -23,15 +21,6 @@ class YDryLine : public YLatencyDelay {
       Process(input, scratch, count);
       return;
     }
-    float* ring = Buffer.Data();
-    if (count == Length) {
-      std::memcpy(ring, input, size_t(count) * sizeof(float));
-      Position = 0;
-      return;
-    }
-    const int32_t first = std::min(count, Length - Position);
-    std::memcpy(ring + Position, input, size_t(first) * sizeof(float));
-    if (count > first) std::memcpy(ring, input + first, size_t(count - first) * sizeof(float));
-    Position = (Position + count) % Length;
+    WriteShort(input, count);
   }
 };
