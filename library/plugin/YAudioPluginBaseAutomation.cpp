@@ -182,9 +182,7 @@ void YAudioPluginBase::SetParameterFromHost(int32_t position, int32_t index, dou
 void YAudioPluginBase::ApplyPendingHostValues() {
   if (!PendingHostValues.Any()) return;
   const YNoWaitScope noWait;
-  PendingHostValues.Take([&](int32_t index, double value) {
-    if (!TrySetParameterFromHost(0, index, value)) PendingHostValues.Put(index, value);
-  });
+  PendingHostValues.Take([&](int32_t index, double value) { return TrySetParameterFromHost(0, index, value); });
 }
 
 bool YAudioPluginBase::TrySetParameterFromHost(int32_t position, int32_t index, double value) {

@@ -26,9 +26,9 @@ bool YPendingHostValues::Put(int32_t index, double value) noexcept {
   Table* head = Head.load(std::memory_order_acquire);
   if (head == nullptr || index < 0 || index >= head->Count) return false;
   Slot& slot = head->Slots[index];
-  slot.Value.store(value, std::memory_order_relaxed);
-  slot.Pending.store(true, std::memory_order_release);
-  Waiting.store(true, std::memory_order_release);
+  slot.Value.store(value);
+  slot.Pending.store(true);
+  Waiting.store(true);
   return true;
 }
 

@@ -35,24 +35,36 @@ class YPendingHostValues {
   // Whether a value may be waiting.
   bool Any() const noexcept { return Waiting.load(std::memory_order_acquire); }
 
-  // Calls apply(index, value) for each value kept, and empties its slot.
+  // Calls apply(index, value) for each value kept; apply returns whether it
+  // took the value. A value taken empties its slot unless a newer one came
+  // meanwhile; one refused stays in its slot for the next call, so a newer
+  // value another thread puts meanwhile is never overwritten by it.
   template <class Apply>
   void Take(Apply&& apply) {
-    if (!Waiting.exchange(false, std::memory_order_acq_rel)) return;
+    if (!Waiting.exchange(false)) return;
     // Oldest table first: a value in a newer table came later.
     Table* tables[MaxTables];
     int32_t count = 0;
     for (Table* t = Head.load(std::memory_order_acquire); t != nullptr && count < MaxTables; t = t->Previous)
       tables[count++] = t;
+    bool refused = false;
     while (count-- > 0) {
       Table& table = *tables[count];
       for (int32_t i = 0; i < table.Count; ++i) {
         Slot& slot = table.Slots[i];
-        if (!slot.Pending.load(std::memory_order_relaxed)) continue;
-        if (slot.Pending.exchange(false, std::memory_order_acq_rel))
-          apply(i, slot.Value.load(std::memory_order_relaxed));
+        if (!slot.Pending.load()) continue;
+        const double value = slot.Value.load();
+        if (!apply(i, value)) {
+          refused = true;
+          continue;
+        }
+        // A Put that stored its value before this clear is seen by the
+        // look below; one after it sets Pending again itself.
+        slot.Pending.store(false);
+        if (slot.Value.load() != value) slot.Pending.store(true);
       }
     }
+    if (refused) Waiting.store(true);
   }
 
  private:
