@@ -71,7 +71,7 @@ TEST(PendingHostValues, ARefusedValueWaitsUntilABlockTakesIt) {
 
 // A host thread puts a rising series while a block thread keeps refusing
 // (its lock busy): the last value put is the one left once both stop.
-TEST(PendingHostValues, TheLastValuePutSurvivesABlockThatKeepsRefusing) {
+TEST(PendingHostValues, TheLastValuePutSurvivesABlockOnAnotherThreadThatKeepsRefusing) {
   YPendingHostValues pending;
   pending.Reserve(2);
   std::atomic<bool> done{false};
