@@ -4,7 +4,8 @@
 // thread.
 
 #include <atomic>
-#include <mutex>
+#include <cstdint>
+#include <mutex>  // (includers of this header use the standard locks through it)
 #include <thread>
 
 #include "core/YLockable.h"
@@ -29,9 +30,23 @@ class YCriticalSection final : public YLockable {
   bool IsHeldByCurrentThread() const { return Owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
  private:
-  void Taken();
+  // The lock word. The holder's recursion is counted in Depth, so the word is
+  // only ever taken once, by the outermost hold: an untaken lock costs one
+  // compare-and-swap to try and one exchange to release (the audio thread
+  // tries several a block), where a library mutex costs a call each way and
+  // its own bookkeeping.
+  enum : uint32_t {
+    Free = 0,
+    Held = 1,
+    // Held, and a thread may be asleep on the word: the release wakes one.
+    Contended = 2,
+  };
 
-  std::recursive_mutex Mutex;
+  void Acquire();
+  // The word is taken by the thread self: the outermost hold records it.
+  void Taken(std::thread::id self);
+
+  std::atomic<uint32_t> State{Free};
   // The holding thread and its depth (the depth is only touched by the holder),
   // so that a waiting request is counted only when it could wait: a thread
   // entering again never does.

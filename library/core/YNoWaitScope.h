@@ -16,39 +16,36 @@
 
 class YNoWaitScope {
  public:
-  YNoWaitScope() noexcept { ++Depth; }
-  ~YNoWaitScope() { --Depth; }
+  YNoWaitScope() noexcept : State(ThisThread()) { ++State.Depth; }
+  ~YNoWaitScope() { --State.Depth; }
   YNoWaitScope(const YNoWaitScope&) = delete;
   YNoWaitScope& operator=(const YNoWaitScope&) = delete;
 
-  static bool IsActive() noexcept { return Depth > 0; }
+  static bool IsActive() noexcept { return ThisThread().Depth > 0; }
 
   // Called by a lock wrapper before it waits: counts the request when this
   // thread is inside a scope or watched.
   static void NoteWaitingRequest() noexcept {
-    if (Depth > 0 || Watched) ++WaitingRequests;
+    ThreadState& state = ThisThread();
+    if (state.Depth > 0 || state.Watched) ++state.WaitingRequests;
   }
   // Waiting requests this thread has made inside scopes (or while watched)
   // since it started.
-  static int64_t GetWaitingRequests() noexcept { return WaitingRequests; }
+  static int64_t GetWaitingRequests() noexcept { return ThisThread().WaitingRequests; }
 
-  // Makes this thread's copies of the scope's counters now: in a library
+  // Makes this thread's copy of the scope's counters now: in a library
   // loaded at run time the first use on a thread allocates their block
   // (lazily, on that thread). Set-up calls that hosts may make on the thread
   // that then processes call it, so that the block's first use is not there.
-  static void PrepareThread() noexcept {
-    static_cast<void>(*static_cast<volatile int32_t*>(&Depth));
-    static_cast<void>(*static_cast<volatile int64_t*>(&WaitingRequests));
-    static_cast<void>(*static_cast<volatile bool*>(&Watched));
-  }
+  static void PrepareThread() noexcept { static_cast<void>(*static_cast<volatile int32_t*>(&ThisThread().Depth)); }
 
   // For its lifetime every waiting request of this thread counts, inside a
   // scope or not: a test's audio thread, whose host calls must never wait
   // even where no scope was opened.
   class Watch {
    public:
-    Watch() noexcept { Watched = true; }
-    ~Watch() { Watched = false; }
+    Watch() noexcept { ThisThread().Watched = true; }
+    ~Watch() { ThisThread().Watched = false; }
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
   };
@@ -58,7 +55,11 @@ class YNoWaitScope {
   class Locker {
    public:
     explicit Locker(YLockable* lockable, int32_t mode = YLockable::Exclusive) noexcept
-        : Lockable(lockable), Mode(mode), Held(lockable == nullptr || lockable->Lock(!IsActive(), mode, false)) {}
+        : Locker(lockable, mode, IsActive()) {}
+    // With the scope's state asked for once by the caller (IsActive), for a
+    // path that takes several locks.
+    Locker(YLockable* lockable, int32_t mode, bool inScope) noexcept
+        : Lockable(lockable), Mode(mode), Held(lockable == nullptr || lockable->Lock(!inScope, mode, false)) {}
     ~Locker() {
       if (Held && Lockable != nullptr) Lockable->Unlock(Mode);
     }
@@ -74,7 +75,18 @@ class YNoWaitScope {
   };
 
  private:
-  static inline thread_local int32_t Depth = 0;
-  static inline thread_local int64_t WaitingRequests = 0;
-  static inline thread_local bool Watched = false;
+  // A thread's scopes and counters, in one record: in a plug-in library each
+  // thread-local look-up is a call into the dynamic loader.
+  struct ThreadState {
+    int32_t Depth;
+    bool Watched;
+    int64_t WaitingRequests;
+  };
+  // The calling thread's record (zero-initialised, as every thread's
+  // storage). Out of line and without side effects, so that a function asking
+  // several times looks it up once: the compiler would otherwise look the
+  // thread-local up again wherever it needs the address.
+  [[gnu::const]] static ThreadState& ThisThread() noexcept;
+
+  ThreadState& State;
 };

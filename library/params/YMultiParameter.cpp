@@ -409,8 +409,10 @@ bool YMultiParameter::ApplyValue(bool notify, bool force) {
     if (steps >= 2) l = RoundEven(l * double(steps - 1)) / double(steps - 1);
 
     YLinkOwner* links = GetOwner();
-    YNoWaitScope::Locker processing(links != nullptr ? links->GetLinkProcessingLock() : nullptr);
-    YNoWaitScope::Locker source(processing.IsHeld() ? &GetLock() : nullptr);
+    const bool noWait = YNoWaitScope::IsActive();
+    YNoWaitScope::Locker processing(links != nullptr ? links->GetLinkProcessingLock() : nullptr, YLockable::Exclusive,
+                                    noWait);
+    YNoWaitScope::Locker source(processing.IsHeld() ? &GetLock() : nullptr, YLockable::Exclusive, noWait);
     if (!processing.IsHeld() || !source.IsHeld()) {
       // Only on paths that must not wait: the value stays apart from the
       // target, and the next block applies it.
@@ -572,7 +574,7 @@ void YMultiParameter::ProcessMeter() {
   if (Mode != ModeMeter) return;
   // Asked once: the thread's scope cannot change within this call.
   const bool noWait = YNoWaitScope::IsActive();
-  YNoWaitScope::Locker source(&GetLock());
+  YNoWaitScope::Locker source(&GetLock(), YLockable::Exclusive, noWait);
   if (!source.IsHeld()) return;
   const YLinkArray& links = GetLinks();
   YParameterLink* link = nullptr;

@@ -82,10 +82,12 @@ void YParameterBase::SendChange(bool edited, bool forceNotify, bool post) {
 }
 
 bool PostEventOnce(YPlainEvent& event, void* sender, bool tryOnly) {
+  // Nobody listens (no editor open): nothing to post, and no lock to try or
+  // take. Asked before the scope, whose state is a thread-local look-up (a
+  // call in a plug-in library): most of the block's posts end here.
+  if (!event.MayHaveHandlers()) return true;
   // Paths that must not wait (the audio thread, host changes) only try.
   if (tryOnly || YNoWaitScope::IsActive()) {
-    // Nobody listens (no editor open): nothing to post, and no lock to try.
-    if (!event.MayHaveHandlers()) return true;
     YEventTryLocker lock;
     if (!lock.IsAcquired()) return false;
     // The event lock is recursive, so posting under it does not wait.

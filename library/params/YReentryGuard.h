@@ -19,12 +19,15 @@ class YReentryGuard {
  private:
   // One record per thread, so that a scope finds its thread's guards with one
   // look-up of the thread's storage (a plug-in library pays a call for each).
-  // (Zero-initialised, as every thread's storage.)
   struct ThreadStack {
     const YReentryGuard* Active[MaxDepth];
     int32_t Depth;
   };
-  static inline thread_local ThreadStack Entries{};
+  // The calling thread's record (zero-initialised, as every thread's
+  // storage). Out of line and without side effects: the scope keeps the
+  // address it got, where the compiler would otherwise look the thread-local
+  // up again for the release.
+  [[gnu::const]] static ThreadStack& ThisThread() noexcept;
 
  public:
   YReentryGuard() noexcept = default;
@@ -33,7 +36,7 @@ class YReentryGuard {
 
   class Scope {
    public:
-    explicit Scope(const YReentryGuard& guard) noexcept : Stack(Entries) {
+    explicit Scope(const YReentryGuard& guard) noexcept : Stack(ThisThread()) {
       for (int32_t i = 0; i < Stack.Depth; ++i) {
         if (Stack.Active[i] == &guard) return;
       }
@@ -57,7 +60,7 @@ class YReentryGuard {
 
   // Whether the calling thread is inside this guard now.
   bool IsEnteredHere() const noexcept {
-    const ThreadStack& stack = Entries;
+    const ThreadStack& stack = ThisThread();
     for (int32_t i = 0; i < stack.Depth; ++i) {
       if (stack.Active[i] == this) return true;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
@@ -84,6 +85,30 @@ TEST(YLockCriticalSection, WaitingLockSerialisesThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(counter, 8000);
+}
+
+// A thread that waits for a held lock is let in by the holder's last release
+// (and not before), and the lock is free again after the waiter leaves: the
+// wake-up of a sleeping waiter, which the serialising test only hits by
+// chance.
+TEST(YLockCriticalSection, ReleaseLetsAWaitingThreadIn) {
+  YCriticalSection section;
+  std::atomic<bool> released{false};
+  bool sawRelease = false;
+  std::thread waiter;
+  {
+    HolderThread holder(section);
+    waiter = std::thread([&] {
+      section.Enter();
+      sawRelease = released.load();
+      section.Leave();
+    });
+    released.store(true);
+    holder.Release();
+  }
+  waiter.join();
+  EXPECT_TRUE(sawRelease);
+  EXPECT_TRUE(FreeForOtherThreads(section));
 }
 
 TEST(YLocker, TryOnALockHeldElsewhereRaisesAndHoldsNothing) {

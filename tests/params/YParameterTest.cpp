@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/YEventLock.h"
+#include "core/YNoWaitScope.h"
 #include "core/YVariant.h"
 #include "params/ValueTestText.h"
 #include "params/YTypedParameters.h"
@@ -210,6 +212,30 @@ TEST_F(YParameterTest, PostUpdateWithoutHandlersPostsNothing) {
   const int32_t before = YEventQueue::GetGlobal().GetCount();
   EXPECT_TRUE(parameter.PostUpdate());
   EXPECT_EQ(YEventQueue::GetGlobal().GetCount(), before);
+}
+
+// With nobody listening a post asks for no lock at all, on a thread that may
+// wait as on one that only tries: the event lock is not even asked for (each
+// waiting request is counted on a watched thread).
+TEST_F(YParameterTest, PostWithoutHandlersAsksForNoLock) {
+  YEventLock& eventLock = YEventLock::Get();
+  const bool wasActive = eventLock.IsActive();
+  eventLock.SetActive(true);
+  YParameter parameter;
+  const YNoWaitScope::Watch watch;
+  const int64_t before = YNoWaitScope::GetWaitingRequests();
+  EXPECT_TRUE(parameter.PostUpdate());
+  EXPECT_TRUE(parameter.TryPostUpdate());
+  EXPECT_EQ(YNoWaitScope::GetWaitingRequests(), before);
+  // A listener makes the post take the event lock again: the counter sees it.
+  Listener listener;
+  parameter.UpdateEvent.AddHandler(&listener, &Listener::OnEvent);
+  const int64_t listened = YNoWaitScope::GetWaitingRequests();
+  EXPECT_TRUE(parameter.PostUpdate());
+  EXPECT_GT(YNoWaitScope::GetWaitingRequests(), listened);
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_EQ(listener.Count, 1);
+  eventLock.SetActive(wasActive);
 }
 
 TEST_F(YParameterTest, DestroyedParameterLeavesTheQueue) {

@@ -1,0 +1,6 @@
+#include "core/YNoWaitScope.h"
+
+YNoWaitScope::ThreadState& YNoWaitScope::ThisThread() noexcept {
+  static thread_local ThreadState state{};
+  return state;
+}
