@@ -99,13 +99,19 @@ inline std::string RunWhile(const std::string& command, const std::function<void
   return done.get();
 }
 
+// How long a test waits for a state it needs (a window shown, a paint, a
+// tick, an answer) before it calls the state lost. Only a hang reaches it: a
+// loaded two-core machine running the sanitized tree takes seconds where a
+// quiet one takes milliseconds.
+constexpr auto StateWaitLimit = std::chrono::seconds(60);
+
 // Turns the event loop (RunOnce of YX11EventLoop) until the condition
-// holds; false when it still does not after five seconds.
+// holds; false when it still does not within StateWaitLimit.
 template <typename Loop, typename Condition>
 bool RunUntil(Loop& loop, Condition condition) {
   const auto start = std::chrono::steady_clock::now();
   while (!condition()) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+    if (std::chrono::steady_clock::now() - start > StateWaitLimit) return false;
     loop.RunOnce(20);
   }
   return true;

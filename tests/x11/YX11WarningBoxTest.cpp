@@ -33,7 +33,7 @@ class WarningBoxTest : public ::testing::Test {
   bool RunUntil(YX11EventLoop& loop, F condition) {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) return false;
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
       loop.RunOnce(20);
     }
     return true;
