@@ -72,7 +72,7 @@ TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
         Tool(X11Test::FocusWindow(id));
         Tool("xdotool key Return");
         // Gone (or hidden) before the next one is looked for.
-        Tool("for i in $(seq 50); do xwininfo -id " + id +
+        Tool("for i in $(seq " + std::to_string(10 * X11Test::WindowWaitSeconds) + "); do xwininfo -id " + id +
              " 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done");
         ids += id + " ";
       }
