@@ -53,11 +53,13 @@ TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
     ASSERT_NE(box, nullptr);
 
     // Shown from other threads while the GUI thread does not run its loop:
-    // both return at once.
-    const auto start = std::chrono::steady_clock::now();
-    std::thread([] { ShowWarningBox(YString("Could not open the preset.")); }).join();
-    std::thread([] { ShowWarningBox(YString("Could not save the preset.")); }).join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // both return without it (a call that waited for the GUI thread would
+    // never return while this thread waits here).
+    std::future<void> shown = std::async(std::launch::async, [] {
+      std::thread([] { ShowWarningBox(YString("Could not open the preset.")); }).join();
+      std::thread([] { ShowWarningBox(YString("Could not save the preset.")); }).join();
+    });
+    ASSERT_EQ(shown.wait_for(X11Test::StateWaitLimit), std::future_status::ready) << "a warning waited for the GUI";
     EXPECT_EQ(box->GetShownCount(), 0);
 
     // Each box is found and closed with Enter, the second only after the first.
