@@ -106,7 +106,7 @@ EOF
   # and it has painted.
   local own=
   if [ -n "$size" ]; then
-    own=$(timeout 10 xdotool search --sync --onlyvisible --classname '^YWindow' 2>/dev/null | head -1) || true
+    own=$(timeout 90 xdotool search --sync --onlyvisible --classname '^YWindow' 2>/dev/null | head -1) || true
     if [ -z "$own" ]; then
       [ -n "${ARDOUR_WINDOW_SHOTS:-}" ] &&
         "$python" -c "from PIL import ImageGrab; ImageGrab.grab(xdisplay='$DISPLAY').save('$ARDOUR_WINDOW_SHOTS/failed.png')" &&

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -199,12 +202,25 @@ TEST(YSocketStream, WriteAfterThePeerHasGoneRaises) {
   EXPECT_EQ(client.Stream.Read(&byte, 0), 0);
 }
 
+// Set by the test's SIGUSR1 handler.
+std::atomic<bool> SignalArrived{false};
+
+// Whether the thread waits in a system call that receives (recv, or the poll
+// before it), as the kernel tells; true where the kernel does not tell.
+bool WaitsToReceive(pid_t thread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  if (!(in >> number)) return !in.is_open();
+  return number == SYS_recvfrom || number == SYS_poll || number == SYS_ppoll;
+}
+
 // A signal that interrupts a receive does not end the read: the bytes that
 // follow still arrive. Both with and without a time-out (the two waits
-// differ).
+// differ). The signal is sent once the reader waits in its receive, and the
+// bytes once the signal has arrived, however slowly the threads run.
 TEST(YSocketStream, ReadGoesOnAfterASignal) {
   struct sigaction action {};
-  action.sa_handler = [](int) {};
+  action.sa_handler = [](int) { SignalArrived.store(true); };
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: the system call sees the interruption
   struct sigaction previous {};
@@ -220,16 +236,25 @@ TEST(YSocketStream, ReadGoesOnAfterASignal) {
     });
     Connected client(peer, timeout);
     std::atomic<int64_t> got{0};
+    std::atomic<pid_t> readerId{0};
     std::string text;
     std::thread reader([&] {
+      readerId.store(pid_t(syscall(SYS_gettid)));
       int64_t count = 0;
       text = ReadText(client.Stream, 5, count);
       got = count;
     });
-    // Give the reader time to block in its receive, then interrupt it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The bound only ends a hang.
+    const auto start = std::chrono::steady_clock::now();
+    const auto waiting = [&] { return readerId.load() != 0 && WaitsToReceive(readerId.load()); };
+    while (!waiting() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(waiting()) << "the reader never waited in its receive";
+    SignalArrived.store(false);
     pthread_kill(reader.native_handle(), SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!SignalArrived.load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(SignalArrived.load());
     signalled = true;
     reader.join();
     EXPECT_EQ(got, 5);

@@ -83,6 +83,7 @@ void CountEntryPanel(YEditDialog* /*dialog*/) { ++EntryPanelsAsked; }
 }  // namespace
 
 TEST(YCrossoverPositionValueTest, OffersTheNotePanelForAnAudibleRange) {
+  EntryPanelsAsked = 0;  // the count is the file's: a repeated run starts again
   SetEntryPanelMaker(YEntryPanelKind::FrequencyNote, &CountEntryPanel);
   int token = 0;
   YEditDialog* dialog = reinterpret_cast<YEditDialog*>(&token);

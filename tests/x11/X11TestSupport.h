@@ -55,6 +55,12 @@ inline std::string Tool(const std::string& command) {
   return out;
 }
 
+// How long a test waits for a state it needs (a window shown, a paint, a
+// tick, an answer) before it calls the state lost. Only a hang reaches it: a
+// loaded two-core machine running the sanitized tree takes seconds where a
+// quiet one takes milliseconds.
+constexpr auto StateWaitLimit = std::chrono::seconds(60);
+
 // ---- waiting for windows in a driver's shell script ----
 // A script that drives a window from outside waits for the window itself,
 // never for a fixed time: under load a window shows late, and keys sent
@@ -63,7 +69,7 @@ inline std::string Tool(const std::string& command) {
 // without end, so timeout bounds it) and then lets the script go on, so
 // that the test's own check reports the window that never came.
 
-constexpr int WindowWaitSeconds = 10;
+constexpr int WindowWaitSeconds = int(StateWaitLimit.count());
 
 // The command, ended if it still runs after WindowWaitSeconds.
 inline std::string Bounded(const std::string& command) {
@@ -100,12 +106,12 @@ inline std::string RunWhile(const std::string& command, const std::function<void
 }
 
 // Turns the event loop (RunOnce of YX11EventLoop) until the condition
-// holds; false when it still does not after five seconds.
+// holds; false when it still does not within StateWaitLimit.
 template <typename Loop, typename Condition>
 bool RunUntil(Loop& loop, Condition condition) {
   const auto start = std::chrono::steady_clock::now();
   while (!condition()) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+    if (std::chrono::steady_clock::now() - start > StateWaitLimit) return false;
     loop.RunOnce(20);
   }
   return true;

@@ -91,7 +91,7 @@ class CaptionBarUnderX : public ElementTest::ElementFixture {
   bool RunUntil(Condition condition) {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
       Loop->RunOnce(20);
     }
     return true;

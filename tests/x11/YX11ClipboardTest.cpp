@@ -12,6 +12,7 @@
 #include <string>
 
 #include "X11TestSupport.h"
+#include "XclipOffer.h"
 #include "core/YException.h"
 #include "x11/YX11EventLoop.h"
 #include "x11/YX11WindowSystem.h"
@@ -42,24 +43,8 @@ class X11ClipboardTest : public ::testing::Test {
   std::string WhileServing(const std::string& command) {
     return X11Test::RunWhile(command, [this] { Loop.RunOnce(20); });
   }
-  // xclip takes the clipboard with the file's bytes and serves them from a
-  // process of its own, which takes the selection after xclip returns: we
-  // own it meanwhile and wait until we lose it.
   void OfferWithXclip(const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + "yx11clipboard.txt";
-    std::ofstream(path, std::ios::binary) << bytes;
-    const YString pending("(pending)");
-    ClipboardSetText(pending);
-    Tool("xclip -selection clipboard -i '" + path + "' >/dev/null 2>&1");
-    for (int32_t tries = 0; tries < 250; ++tries) {
-      Loop.RunOnce(20);
-      try {
-        if (!YString::Equals(ClipboardGetText(), pending)) return;
-      } catch (const YException&) {
-        return;  // someone else owns it now
-      }
-    }
-    FAIL() << "xclip did not take the clipboard";
+    ASSERT_TRUE(X11Test::OfferWithXclip(Loop, bytes)) << "xclip did not take the clipboard";
   }
   YX11EventLoop Loop;
   std::unique_ptr<YX11WindowSystem> System;

@@ -93,7 +93,7 @@ class DropTest : public ::testing::Test {
   // serves the selection meanwhile. Its data.l[1], or -1 on timeout.
   long Await(const char* type) {
     Display* s = Source->Get();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + X11Test::StateWaitLimit;
     while (std::chrono::steady_clock::now() < end) {
       Loop.RunOnce(10);
       while (XPending(s) > 0) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "X11GuiTestSupport.h"
+#include "XclipOffer.h"
 #include "core/YException.h"
 #include "gui/controls/YEditControl.h"
 #include "windows/YClipboard.h"
@@ -35,24 +36,7 @@ class EditTest : public X11Test::GuiWindowTest {
     Tool("xdotool mousemove 200 135 click 1");
     ASSERT_TRUE(RunUntil([&] { return Field->HasFocus(); }));
   }
-  // xclip takes the clipboard with the bytes and serves them from a process
-  // of its own; we own it meanwhile and wait until we lose it.
-  bool OfferWithXclip(const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + "yx11edit.txt";
-    std::ofstream(path, std::ios::binary) << bytes;
-    const YString pending("(pending)");
-    ClipboardSetText(pending);
-    Tool("xclip -selection clipboard -i '" + path + "' >/dev/null 2>&1");
-    for (int32_t tries = 0; tries < 250; ++tries) {
-      Loop->RunOnce(20);
-      try {
-        if (!YString::Equals(ClipboardGetText(), pending)) return true;
-      } catch (const YException&) {
-        return true;
-      }
-    }
-    return false;
-  }
+  bool OfferWithXclip(const std::string& bytes) { return X11Test::OfferWithXclip(*Loop, bytes); }
 
   YEditControl* Field = nullptr;
 };

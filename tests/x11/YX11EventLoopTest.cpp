@@ -50,15 +50,18 @@ TEST_F(EventLoopTest, ARequestFromAnotherThreadWakesTheLoop) {
       ran = true;
     });
   });
+  // Each wait is the whole limit: only a loop the request did not wake
+  // reaches its end.
+  const int32_t wait = int32_t(std::chrono::milliseconds(X11Test::StateWaitLimit).count());
   const auto start = Clock::now();
   int32_t handled = 0;
-  while (!ran && Clock::now() - start < std::chrono::seconds(10)) handled += Loop->RunOnce(10000);
+  while (!ran && Clock::now() - start < X11Test::StateWaitLimit) handled += Loop->RunOnce(wait);
   poster.join();
   EXPECT_TRUE(ran);
   EXPECT_EQ(ranOn, std::this_thread::get_id());  // on the loop's thread
   EXPECT_EQ(handled, 1);
   // Woken by the request, not by the end of the wait.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - start, X11Test::StateWaitLimit / 2);
 }
 
 // A client message to the window, which its creator receives.

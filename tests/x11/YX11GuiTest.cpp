@@ -102,7 +102,7 @@ TEST(YX11Gui, AModuleRunsTheTickAndInitGuiStartsTheX11WindowSystem) {
     TickCounter counter;
     YWindows::GetTickEvent().AddHandler(&counter, &TickCounter::On);
     const auto start = std::chrono::steady_clock::now();
-    while (counter.Ticks < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) loop->RunOnce(-1);
+    while (counter.Ticks < 3 && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) loop->RunOnce(-1);
     EXPECT_EQ(counter.Ticks, 3);
   }
   // The last module: no tick, no window system, no style.

@@ -120,12 +120,12 @@ class MenuTest : public ::testing::Test {
     Module.reset();
     YX11Gui::Uninstall();
   }
-  // Runs the loop until the condition holds (at most 5 s).
+  // Runs the loop until the condition holds (at most StateWaitLimit).
   template <typename Condition>
   bool RunUntil(Condition condition) {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
       Loop->RunOnce(20);
     }
     return true;

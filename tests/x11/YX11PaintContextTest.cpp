@@ -215,8 +215,7 @@ TEST_F(PaintContextTest, APresentToAWindowDestroyedBehindItsBackCountsItsFailure
         // readable and drains it with XPending and XNextEvent, no round
         // trip of its own.
         const auto start = std::chrono::steady_clock::now();
-        while (context.GetFailedPresents() < 2 &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        while (context.GetFailedPresents() < 2 && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
           pollfd readable{ConnectionNumber(X), POLLIN, 0};
           poll(&readable, 1, 100);
           while (XPending(X) > 0) {

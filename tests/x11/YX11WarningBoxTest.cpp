@@ -33,7 +33,7 @@ class WarningBoxTest : public ::testing::Test {
   bool RunUntil(YX11EventLoop& loop, F condition) {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) return false;
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
       loop.RunOnce(20);
     }
     return true;
@@ -53,11 +53,13 @@ TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
     ASSERT_NE(box, nullptr);
 
     // Shown from other threads while the GUI thread does not run its loop:
-    // both return at once.
-    const auto start = std::chrono::steady_clock::now();
-    std::thread([] { ShowWarningBox(YString("Could not open the preset.")); }).join();
-    std::thread([] { ShowWarningBox(YString("Could not save the preset.")); }).join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // both return without it (a call that waited for the GUI thread would
+    // never return while this thread waits here).
+    std::future<void> shown = std::async(std::launch::async, [] {
+      std::thread([] { ShowWarningBox(YString("Could not open the preset.")); }).join();
+      std::thread([] { ShowWarningBox(YString("Could not save the preset.")); }).join();
+    });
+    ASSERT_EQ(shown.wait_for(X11Test::StateWaitLimit), std::future_status::ready) << "a warning waited for the GUI";
     EXPECT_EQ(box->GetShownCount(), 0);
 
     // Each box is found and closed with Enter, the second only after the first.
@@ -72,7 +74,7 @@ TEST_F(WarningBoxTest, AWarningFromAnotherThreadShowsInTheErrorBox) {
         Tool(X11Test::FocusWindow(id));
         Tool("xdotool key Return");
         // Gone (or hidden) before the next one is looked for.
-        Tool("for i in $(seq 50); do xwininfo -id " + id +
+        Tool("for i in $(seq " + std::to_string(10 * X11Test::WindowWaitSeconds) + "); do xwininfo -id " + id +
              " 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done");
         ids += id + " ";
       }

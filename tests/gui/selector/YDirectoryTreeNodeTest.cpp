@@ -247,13 +247,14 @@ TEST_F(NodeTest, ASettingsFifoIsNeverOpened) {
   MakeFifo("f/piped/.dirsettings");
   MakeFifo("f/music.wav");
   // Opening the FIFO for reading would wait for a writer: the listing runs
-  // aside, and a writer is sent when it has not come back in time.
+  // aside, and a writer is sent when it has not come back in time (a bound
+  // that a listing on a loaded machine never reaches).
   auto listing = std::async(std::launch::async, [this] {
     auto root = std::make_unique<YDirectoryTreeNode>(YPath("f"), true, true, int8_t(0));
     root->EnsurePopulated();
     return Names(root.get());
   });
-  if (listing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+  if (listing.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
     ADD_FAILURE() << "the listing opened a FIFO";
     for (const char* fifo : {"f/piped/.dirsettings", "f/music.wav"}) {
       const int writer = ::open(Path(fifo).c_str(), O_WRONLY | O_NONBLOCK);

@@ -12,8 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -365,7 +368,15 @@ TEST_F(Windows, LocateOpensTheFolderThroughXdgOpen) {
   std::unique_ptr<YFileSelectionWindow> window(New("Locate", false, nullptr));
   window->selector->ShowFile(YPath("d/a $(touch pwned) b"));
   window->OnLocate(nullptr);
-  for (int i = 0; i < 500 && !std::filesystem::exists(log); ++i) ::usleep(10000);  // the child's own pace
+  // The child writes at its own pace, and its log shows before its line
+  // does: wait for the whole line (the bound only ends a hang).
+  const auto lineWritten = [&log] {
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !text.empty() && text.back() == '\n';
+  };
+  const auto start = std::chrono::steady_clock::now();
+  while (!lineWritten() && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) ::usleep(10000);
   ::setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(Output("cat '" + log + "'"), "1:" + Path("d/a $(touch pwned) b"));
   EXPECT_FALSE(std::filesystem::exists("pwned"));

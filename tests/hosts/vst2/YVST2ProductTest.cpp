@@ -197,7 +197,9 @@ TEST(VST2Product, ArdourScannerReportsTheProduct) {
 
 namespace ProductTick {
 
-constexpr auto WaitLimit = std::chrono::seconds(2);
+// Only a hang reaches it: on a loaded two-core machine the sanitized chain
+// and the tick thread share the cores.
+constexpr auto WaitLimit = std::chrono::seconds(60);
 
 struct Instance {
   Instance() {

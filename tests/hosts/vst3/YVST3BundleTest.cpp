@@ -441,7 +441,9 @@ std::string WriteScannerWrapper(const std::filesystem::path& folder, const std::
 // Named, not anonymous: the test sources are compiled in batches.
 namespace BundleTick {
 
-constexpr auto TickWaitLimit = std::chrono::seconds(2);
+// Only a hang reaches it: on a loaded two-core machine the sanitized chain
+// and the tick thread share the cores.
+constexpr auto TickWaitLimit = std::chrono::seconds(60);
 
 void FillInputs(YVST3TestPlugin& plugin, float amplitude, int64_t& phase) {
   for (int32_t c = 0; c < plugin.InputChannels(0); ++c)

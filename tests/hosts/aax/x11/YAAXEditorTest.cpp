@@ -185,7 +185,7 @@ TEST_F(AAXEditorView, TheHostsTimerWakeUpRunsTheUpdateAndTurnsTheLoop) {
   CountingTimer timer;
   timer.Start(1);
   const auto start = std::chrono::steady_clock::now();
-  while (timer.Ticks == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+  while (timer.Ticks == 0 && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
     EXPECT_EQ(gui.TimerWakeup(), AAX_SUCCESS);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

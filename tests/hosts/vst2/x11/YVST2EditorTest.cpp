@@ -38,11 +38,11 @@ using HostWindows::HostDisplay;
 using HostWindows::ViewableChildren;
 
 // The host's idle: effEditIdle at 30 Hz until the condition holds, at most
-// five seconds (the plug-in paints in its own time).
+// StateWaitLimit (the plug-in paints in its own time).
 bool IdleUntil(YVST2TestHost& host, const std::function<bool()>& condition) {
   const auto start = std::chrono::steady_clock::now();
   while (!condition()) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+    if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
     host.IdleEditor();
     std::this_thread::sleep_for(std::chrono::milliseconds(33));
   }

@@ -72,12 +72,12 @@ std::string ParentSize(uint64_t parent) {
   return field("Width: ") + "x" + field("Height: ");
 }
 
-// Turns the host's loop until the condition holds (at most five seconds).
+// Turns the host's loop until the condition holds (at most StateWaitLimit).
 template <class Condition>
 bool TurnUntil(YVST3TestRunLoop& loop, X11ParentWindow& parent, Condition condition) {
   const auto start = std::chrono::steady_clock::now();
   while (!condition()) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+    if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
     loop.RunOnce(20);
     parent.Drain();
   }
@@ -307,12 +307,12 @@ TEST_F(VST3EditorUnderX, TheFirstFrameAndAHostsResizeArePaintedWithoutTheTimer) 
   ASSERT_EQ(one.Attach(), kResultOk);
   auto* window = dynamic_cast<CountingEditorWindow*>(one.adapter->GetPlugin()->GetEditorWindow());
   ASSERT_NE(window, nullptr);
-  // Only the descriptors, at most two seconds: the timer would come due
-  // within its period.
+  // Only the descriptors, never the timers, which would paint within their
+  // period anyway.
   auto paintsWithoutTimer = [&](int32_t before) {
     const auto start = std::chrono::steady_clock::now();
     while (window->Paints <= before) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) return false;
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
       one.loop.RunDescriptorsOnce(50);
       one.parent.Drain();
     }
@@ -397,7 +397,7 @@ TEST_F(VST3EditorUnderX, AfterRemovedTheTicksOwnDriverRunsDeferredRequests) {
     EXPECT_EQ(one.view->removed(), kResultFalse);
     EXPECT_FALSE(one.adapter->GetPlugin()->HoldsHostLoop());
     ASSERT_TRUE(request.ExecuteLater(nullptr, YEventArgs{}));
-    EXPECT_EQ(receiver.ran.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(receiver.ran.get_future().wait_for(X11Test::StateWaitLimit), std::future_status::ready);
   }
   request.CancelPending();
 }

@@ -89,7 +89,7 @@ class ProductEditorAAX : public testing::Test {
   bool WakeUntil(const std::function<bool()>& condition) {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
       Wake();
     }
     return true;
@@ -97,7 +97,7 @@ class ProductEditorAAX : public testing::Test {
   bool CaptureSettled(YBitmap& picture) {
     YBitmap previous;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    while (std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
       for (int i = 0; i < 4; ++i) Wake();
       if (!Parent->Capture(picture)) continue;
       if (SameBitmap(picture, previous) && HostWindows::HostDisplay().DistinctColours(uintptr_t(Parent->Id())) > 2)

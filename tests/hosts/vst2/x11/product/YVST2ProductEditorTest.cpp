@@ -69,11 +69,11 @@ struct HostedEditor {
     parent->Drain();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  // The host's idle until the condition holds (at most five seconds).
+  // The host's idle until the condition holds (at most StateWaitLimit).
   bool IdleUntil(const std::function<bool()>& condition) {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
       Idle();
     }
     return true;
@@ -83,7 +83,7 @@ struct HostedEditor {
   bool CaptureSettled(YBitmap& picture) {
     YBitmap previous;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    while (std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
       for (int i = 0; i < 4; ++i) Idle();
       if (!parent->Capture(picture)) continue;
       if (SameBitmap(picture, previous) && HostWindows::HostDisplay().DistinctColours(uintptr_t(parent->Id())) > 2)
@@ -347,7 +347,7 @@ TEST_F(ProductEditorVST2, AfterTheEditorClosesTheTickStillReportsALatencyChange)
   host.SetParameter(ProductChunk::ToneIndex, 0.05f);
   bool lowered = false;
   const auto start = std::chrono::steady_clock::now();
-  while (!lowered && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+  while (!lowered && std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
     host.ProcessReplacing(in, out, 256);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     lowered = host.ioChangedCount.load() > reports && host.GetEffect()->initialDelay < delay;

@@ -144,12 +144,12 @@ struct HostedEditor {
     view->release();
     view = nullptr;
   }
-  // Turns the host's loop until the condition holds (at most five seconds).
+  // Turns the host's loop until the condition holds (at most StateWaitLimit).
   template <class Condition>
   bool TurnUntil(Condition condition) {
     const auto start = std::chrono::steady_clock::now();
     while (!condition()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) return false;
+      if (std::chrono::steady_clock::now() - start > X11Test::StateWaitLimit) return false;
       Turn(20);
     }
     return true;
@@ -163,7 +163,7 @@ struct HostedEditor {
   bool CaptureSettled(YBitmap& picture) {
     YBitmap previous;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    while (std::chrono::steady_clock::now() - start < X11Test::StateWaitLimit) {
       for (int i = 0; i < 4; ++i) Turn(25);
       if (!parent->Capture(picture)) continue;
       if (SameBitmap(picture, previous) && HostWindows::HostDisplay().DistinctColours(parent->Id()) > 2) return true;
