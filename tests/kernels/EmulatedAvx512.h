@@ -31,6 +31,9 @@ TARNWICK_EMULATED_AVX512_DECLARATION void FFTForwardWindowed(const FFTPlan* plan
 TARNWICK_EMULATED_AVX512_DECLARATION void FFTInverse(const FFTPlan* plan, float* data, float* work);
 TARNWICK_EMULATED_AVX512_DECLARATION void DetectorColumnSteps(const DetectorColumnStep* step, int32_t count);
 TARNWICK_EMULATED_AVX512_DECLARATION void DetectorColumnLogGains(const DetectorColumnGains* gains, int32_t count);
+// The name of the first of the emulation's own intrinsic forms whose lanes
+// differ from the AVX2 instructions' (or their definition's), or null.
+TARNWICK_EMULATED_AVX512_DECLARATION const char* FirstWrongEmulatedIntrinsic();
 TARNWICK_EMULATED_AVX512_DECLARATION void DetectorColumnBankSteps(const DetectorColumnBank* bank, int32_t first,
                                                                   int32_t count);
 }  // namespace avx512emu
