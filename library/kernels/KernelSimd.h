@@ -3,7 +3,10 @@
 // times with TARNWICK_KERNEL_BUILD set to 1 (SSE2, the x86-64 baseline), 2 (AVX2
 // with FMA3 and BMI2) or 3 (AVX-512 F, BW and VL); this header then opens the
 // matching namespace name TARNWICK_KERNEL_NS (sse2, avx2, avx512) and gives the
-// kernels one set of operations over a float vector of kLanes lanes.
+// kernels one set of operations over a float vector of kLanes lanes. The kernel
+// tests compile some sources a fourth time, as the AVX-512 build with
+// TARNWICK_KERNEL_EMULATED_AVX512 (namespace avx512emu): their AVX-512
+// intrinsics then come from KernelSimdEmulation.h, which runs them on AVX2.
 //
 // Nothing defined here or in a kernel source may have linkage outside the build's
 // namespace: an out-of-line copy of an AVX helper chosen by the linker for the
@@ -38,6 +41,9 @@
 #if !defined(__AVX2__) || !defined(__FMA__) || !defined(__BMI2__)
 #error "the AVX2 kernel build needs -mavx2 -mfma -mbmi2"
 #endif
+#elif TARNWICK_KERNEL_BUILD == 3 && defined(TARNWICK_KERNEL_EMULATED_AVX512)
+// The AVX-512 bodies over SIMDe's AVX2 forms, for the kernel tests only.
+#define TARNWICK_KERNEL_NS avx512emu
 #elif TARNWICK_KERNEL_BUILD == 3
 #define TARNWICK_KERNEL_NS avx512
 #if !defined(__AVX512F__) || !defined(__AVX512BW__) || !defined(__AVX512VL__) || !defined(__FMA__)
@@ -48,6 +54,10 @@
 #endif
 
 #define TARNWICK_SIMD [[gnu::always_inline]] inline
+
+#ifdef TARNWICK_KERNEL_EMULATED_AVX512
+#include "kernels/KernelSimdEmulation.h"
+#endif
 
 namespace TARNWICK_KERNEL_NS {
 namespace simd {

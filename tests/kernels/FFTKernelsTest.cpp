@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "EmulatedAvx512.h"
 #include "kernels/FFTKernels.h"
 #include "kernels/KernelTestSupport.h"
 
@@ -28,22 +29,30 @@ struct AlignedFloats {
   std::unique_ptr<float, Free> Data;
 };
 
-// One build's transforms with a plan of order `order` made for it.
+// One build's transforms with a plan of order `order` made for it. Every
+// build runs the same plan; the emulated AVX-512 build's transforms are
+// called directly.
 class BuildFFT {
  public:
-  BuildFFT(KernelBuild build, int32_t order, bool normalise)
+  BuildFFT(TestedBuild build, int32_t order, bool normalise)
       : PlanMemory(FFTPlanBytes(order)), Work(FFTWorkBytes(order)) {
-    Plan = MakeFFTPlan(PlanMemory.Data.get(), order, normalise, build);
+    Plan = MakeFFTPlan(PlanMemory.Data.get(), order, normalise, build.Build);
+    ForwardTransform = build.Emulated ? avx512emu::FFTForward : Plan->Forward;
+    InverseTransform = build.Emulated ? avx512emu::FFTInverse : Plan->Inverse;
+    WindowedTransform = build.Emulated ? avx512emu::FFTForwardWindowed : Plan->ForwardWindowed;
   }
-  void Forward(std::vector<float>& x) { Plan->Forward(Plan, x.data(), Work.Data.get()); }
-  void Inverse(std::vector<float>& x) { Plan->Inverse(Plan, x.data(), Work.Data.get()); }
+  BuildFFT(KernelBuild build, int32_t order, bool normalise) : BuildFFT(TestedBuild{build, false}, order, normalise) {}
+  void Forward(std::vector<float>& x) { ForwardTransform(Plan, x.data(), Work.Data.get()); }
+  void Inverse(std::vector<float>& x) { InverseTransform(Plan, x.data(), Work.Data.get()); }
   void ForwardWindowed(const float* in, const float* window, float* out) {
-    Plan->ForwardWindowed(Plan, in, window, out, Work.Data.get());
+    WindowedTransform(Plan, in, window, out, Work.Data.get());
   }
 
  private:
   AlignedFloats PlanMemory, Work;
   const FFTPlan* Plan;
+  FFTTransform ForwardTransform, InverseTransform;
+  FFTWindowedTransform WindowedTransform;
 };
 
 // Test blocks within +-1, with a spread of magnitudes.
@@ -56,7 +65,7 @@ double LargestMagnitude(const std::vector<T>& x) {
   return largest;
 }
 
-class FFTKernelTest : public KernelBuildTest {};
+class FFTKernelTest : public TestedBuildTest {};
 
 // Forward: the Perm-packed bins of the defining sum in double. Inverse: the
 // synthesis sum of a random Perm-packed spectrum, divided by N.
@@ -241,6 +250,46 @@ TEST_P(FFTKernelTest, WindowedForwardIsTheTransformOfTheProducts) {
   }
 }
 
-TARNWICK_INSTANTIATE_BUILDS(FFTKernelTest);
+TARNWICK_INSTANTIATE_BUILDS_AND_EMULATED(FFTKernelTest);
+
+// The sixteen-lane builds (native and emulated) give the AVX2 build's bits,
+// both directions, both scalings and windowed: every element goes through the
+// same operations in every build and the two builds fuse the same products,
+// so a different bit is a lane, shuffle or twiddle fault of the wider code.
+// Orders 1 to 17 take every pass layout and every width a pass or real step
+// picks at 8 and 16 lanes.
+class FFTSixteenLaneTest : public TestedBuildTest {};
+
+TEST_P(FFTSixteenLaneTest, GivesTheAvx2BuildsBits) {
+  if (GetCpuLevel() < RequiredCpuLevel(KernelBuild::Avx2)) GTEST_SKIP() << "no AVX2 build to compare with";
+  for (int32_t order = 1; order <= 17; ++order) {
+    const int32_t n = int32_t(1) << order;
+    for (const bool normalise : {true, false}) {
+      BuildFFT fft(GetParam(), order, normalise);
+      BuildFFT avx2(KernelBuild::Avx2, order, normalise);
+      const std::vector<float> x = RandomBlock(n, uint32_t(order) * 5u + normalise);
+      const std::vector<float> window = RandomBlock(n, uint32_t(order) * 5u + 2u);
+      std::vector<float> got = x, want = x;
+      fft.Forward(got);
+      avx2.Forward(want);
+      for (int32_t i = 0; i < n; ++i)
+        ASSERT_TRUE(SameFloat(got[size_t(i)], want[size_t(i)])) << "forward, N=" << n << " element " << i;
+      got = x, want = x;
+      fft.Inverse(got);
+      avx2.Inverse(want);
+      for (int32_t i = 0; i < n; ++i)
+        ASSERT_TRUE(SameFloat(got[size_t(i)], want[size_t(i)])) << "inverse, N=" << n << " element " << i;
+      fft.ForwardWindowed(x.data(), window.data(), got.data());
+      avx2.ForwardWindowed(x.data(), window.data(), want.data());
+      for (int32_t i = 0; i < n; ++i)
+        ASSERT_TRUE(SameFloat(got[size_t(i)], want[size_t(i)])) << "windowed, N=" << n << " element " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, FFTSixteenLaneTest,
+                         ::testing::Values(TestedBuild{KernelBuild::Avx512, false},
+                                           TestedBuild{KernelBuild::Avx512, true}),
+                         TestedBuildName);
 
 }  // namespace

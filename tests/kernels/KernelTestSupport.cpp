@@ -1,5 +1,7 @@
 #include "KernelTestSupport.h"
 
+#include "EmulatedAvx512.h"
+
 #include <cstdio>
 
 namespace kerneltest {
@@ -14,7 +16,35 @@ namespace {
 const BuildTable kSse2 = {"SSE2", KernelBuild::Sse2, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_SSE2)};
 const BuildTable kAvx2 = {"AVX2", KernelBuild::Avx2, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_AVX2)};
 const BuildTable kAvx512 = {"AVX-512", KernelBuild::Avx512, TARNWICK_KERNEL_SLOTS(TARNWICK_TEST_FILL_AVX512)};
+
+// The AVX2 table with the emulated sources' slots.
+const BuildTable kAvx512Emulated = [] {
+  BuildTable table = kAvx2;
+  table.Name = "AVX-512 emulated";
+  table.DetectorColumnSteps = avx512emu::DetectorColumnSteps;
+  table.DetectorColumnLogGains = avx512emu::DetectorColumnLogGains;
+  table.DetectorColumnBankSteps = avx512emu::DetectorColumnBankSteps;
+  return table;
+}();
 }  // namespace
+
+const BuildTable& EmulatedAvx512Build() { return kAvx512Emulated; }
+
+const BuildTable& TableOf(TestedBuild build) { return build.Emulated ? kAvx512Emulated : TableOf(build.Build); }
+
+std::string TestedBuildName(const ::testing::TestParamInfo<TestedBuild>& info) {
+  if (info.param.Emulated) return "Avx512Emulated";
+  return BuildName(::testing::TestParamInfo<KernelBuild>(info.param.Build, info.index));
+}
+
+void TestedBuildTest::SetUp() {
+  const TestedBuild build = GetParam();
+  const int level = GetCpuLevel();
+  if (level < build.RequiredLevel())
+    GTEST_SKIP() << "processor level " << level << " cannot run the " << TableOf(build).Name << " build";
+  if (build.Emulated && !kEmulatedAvx512Built) GTEST_SKIP() << "this program has no emulated AVX-512 build";
+  NoteBuildRun(build.Build, build.Emulated);
+}
 
 const BuildTable& Sse2Build() { return kSse2; }
 const BuildTable& Avx2Build() { return kAvx2; }
@@ -34,18 +64,20 @@ const BuildTable& TableOf(KernelBuild build) {
 
 namespace {
 
-// Tests that ran each build (KernelBuild order), counted by the fixture.
-int gBuildRuns[3] = {};
+// Tests that ran each build (KernelBuild order, then the emulated AVX-512
+// build), counted by the fixtures.
+int gBuildRuns[4] = {};
 
 // Reports the counts once, after the last test.
 class BuildsRunReport : public ::testing::Environment {
  public:
   void TearDown() override {
     std::string ran, skipped;
-    for (KernelBuild build : {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512}) {
-      const int runs = gBuildRuns[int(build)];
+    const char* const names[] = {kSse2.Name, kAvx2.Name, kAvx512.Name, kAvx512Emulated.Name};
+    for (int build = 0; build < 4; ++build) {
+      const int runs = gBuildRuns[build];
       std::string& list = runs > 0 ? ran : skipped;
-      list += (list.empty() ? "" : ", ") + std::string(TableOf(build).Name);
+      list += (list.empty() ? "" : ", ") + std::string(names[build]);
       if (runs > 0) list += " (" + std::to_string(runs) + " tests)";
     }
     const std::string line = "kernel builds run on this processor (level " + std::to_string(GetCpuLevel()) +
@@ -62,7 +94,7 @@ class BuildsRunReport : public ::testing::Environment {
 
 }  // namespace
 
-void NoteBuildRun(KernelBuild build) { ++gBuildRuns[int(build)]; }
+void NoteBuildRun(KernelBuild build, bool emulated) { ++gBuildRuns[emulated ? 3 : int(build)]; }
 
 std::string BuildName(const ::testing::TestParamInfo<KernelBuild>& info) {
   switch (info.param) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,10 +42,11 @@ const BuildTable& Avx512Build();
 // The table of `build`.
 const BuildTable& TableOf(KernelBuild build);
 
-// Counts a test that runs `build`; at the end of the program one line on
-// stdout (and the property "kernel_builds_run") says which builds ran here
-// and how often, so a log shows whether the AVX-512 kernels were exercised.
-void NoteBuildRun(KernelBuild build);
+// Counts a test that runs `build` (or the emulated AVX-512 build); at the end
+// of the program one line on stdout (and the property "kernel_builds_run")
+// says which builds ran here and how often, so a log shows whether the
+// AVX-512 kernels were exercised, natively or emulated.
+void NoteBuildRun(KernelBuild build, bool emulated = false);
 
 // Parameterised over the three builds; skips, visibly, a build the processor cannot run.
 class KernelBuildTest : public ::testing::TestWithParam<KernelBuild> {
@@ -59,6 +61,39 @@ class KernelBuildTest : public ::testing::TestWithParam<KernelBuild> {
 };
 
 std::string BuildName(const ::testing::TestParamInfo<KernelBuild>& info);
+
+// A build the FFT and column detector tests run: one of the three, or the
+// emulated AVX-512 build (EmulatedAvx512.h), which runs at the AVX2 build's
+// processor level.
+struct TestedBuild {
+  KernelBuild Build;
+  bool Emulated;
+  int RequiredLevel() const { return RequiredCpuLevel(Emulated ? KernelBuild::Avx2 : Build); }
+};
+// The emulated AVX-512 build's kernels: the AVX2 build's, but for the slots
+// of the emulated sources (the column detectors), whose AVX-512 bodies it runs.
+const BuildTable& EmulatedAvx512Build();
+// The table of `build`.
+const BuildTable& TableOf(TestedBuild build);
+// "Avx512Emulated", or the build's name.
+std::string TestedBuildName(const ::testing::TestParamInfo<TestedBuild>& info);
+inline std::ostream& operator<<(std::ostream& out, const TestedBuild& b) { return out << TableOf(b).Name; }
+
+// Parameterised over the three builds and the emulated AVX-512 build; skips,
+// visibly, one the processor cannot run.
+class TestedBuildTest : public ::testing::TestWithParam<TestedBuild> {
+ protected:
+  void SetUp() override;
+  const BuildTable& K() const { return TableOf(GetParam()); }
+};
+
+#define TARNWICK_INSTANTIATE_BUILDS_AND_EMULATED(Suite)                                             \
+  INSTANTIATE_TEST_SUITE_P(Builds, Suite,                                                           \
+                           ::testing::Values(::kerneltest::TestedBuild{KernelBuild::Sse2, false},   \
+                                             ::kerneltest::TestedBuild{KernelBuild::Avx2, false},   \
+                                             ::kerneltest::TestedBuild{KernelBuild::Avx512, false}, \
+                                             ::kerneltest::TestedBuild{KernelBuild::Avx512, true}), \
+                           ::kerneltest::TestedBuildName)
 
 #define TARNWICK_INSTANTIATE_BUILDS(Suite)                                                               \
   INSTANTIATE_TEST_SUITE_P(Builds, Suite,                                                                \

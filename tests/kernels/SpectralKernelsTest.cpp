@@ -401,6 +401,9 @@ TEST_P(SpectralKernelTest, AnElementsLogarithmAndExponentialDoNotDependOnItsPlac
 
 // ---- column detectors ----
 
+// Their kernels run in the emulated AVX-512 build as well.
+class ColumnKernelTest : public TestedBuildTest {};
+
 using Kind = DetectorStepKind;
 
 bool IsLog(Kind k) { return k != Kind::LinearOnePole && k != Kind::SqrtOnePole && k != Kind::SquareOnePole; }
@@ -473,8 +476,11 @@ DetectorColumnSettings StepSettings(Kind attack, Kind release, DetectorColumnAve
   return {averaging, 0.3, 0.7, attack, release, limit, floor, 1e-4, 1e-15, 1.0000000036274937e-15};
 }
 
-TEST_P(SpectralKernelTest, ColumnStepsFollowTheScalarDetectorsFormulas) {
-  constexpr int32_t Count = 37;  // a remainder in every build
+// Calls f(attack, release, averaging, limit, floor, round) for every pair of
+// step kinds, each pair with the next of the averagings, limits and floors in
+// turn; round counts the pairs from 1.
+template <typename F>
+void ForEveryKindPair(F&& f) {
   const Kind kinds[] = {Kind::LinearOnePole, Kind::SqrtOnePole,   Kind::SquareOnePole,  Kind::LogOnePole,
                         Kind::MediumAttack,  Kind::ExtremeAttack, Kind::FastestRelease, Kind::ExtremeRelease};
   const DetectorColumnAveraging averagings[] = {DetectorColumnAveraging::None, DetectorColumnAveraging::OnePole,
@@ -485,40 +491,49 @@ TEST_P(SpectralKernelTest, ColumnStepsFollowTheScalarDetectorsFormulas) {
       const DetectorColumnAveraging averaging = averagings[round % 4];
       const bool limit = round % 3 == 1, floor = round % 5 == 2;
       ++round;
-      SCOPED_TRACE(testing::Message() << "attack " << int(attack) << ", release " << int(release) << ", averaging "
-                                      << int(averaging) << ", limit " << limit << ", floor " << floor);
-      Columns columns(Count, uint32_t(round));
-      const Columns before = columns;
-      const DetectorColumnStep step = columns.Step(StepSettings(attack, release, averaging, limit, floor), 0);
-      K().DetectorColumnSteps(&step, Count);
-      for (size_t i = 0; i < size_t(Count); ++i) {
-        const double value = before.Values[i];
-        double p = value, x = value;
-        if (averaging == DetectorColumnAveraging::OnePole) p = value * 0.3 + before.Powers[i] * 0.7;
-        if (averaging != DetectorColumnAveraging::Targets) x = std::sqrt(p);
-        const double h = before.Levels[i];
-        const bool up = h < x;
-        const double sum = h + 1e-15;
-        const double s = sum == before.Logged[i] ? before.Logs[i] : std::log(sum);
-        const Kind kind = up ? attack : release;
-        double y = ReferenceStep(kind, h, x, up ? before.Attack[i] : before.Release[i], std::log(x + 1e-15), s);
-        if (IsLog(kind)) y = std::exp(y);
-        if (limit) y = std::min(y, 1.0);
-        if (floor) y = std::max(y, 1e-4);
-        ASSERT_NEAR(columns.Levels[i], y, 1e-12 * y) << "column " << i;
-        const double gainLog = std::log(columns.Levels[i] + 1.0000000036274937e-15);
-        ASSERT_NEAR(columns.GainLogs[i], gainLog, 1e-14 * std::fabs(gainLog)) << "column " << i;
-        if (averaging <= DetectorColumnAveraging::OnePole) {
-          ASSERT_EQ(columns.Powers[i], p) << "column " << i;
-        } else {
-          ASSERT_EQ(columns.Powers[i], before.Powers[i]) << "column " << i;
-        }
-      }
+      f(attack, release, averaging, limit, floor, round);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }
 
-TEST_P(SpectralKernelTest, AColumnsStepAndGainDoNotDependOnItsPlaceOrTheCount) {
+TEST_P(ColumnKernelTest, ColumnStepsFollowTheScalarDetectorsFormulas) {
+  constexpr int32_t Count = 37;  // a remainder in every build
+  ForEveryKindPair(
+      [&](Kind attack, Kind release, DetectorColumnAveraging averaging, bool limit, bool floor, int32_t round) {
+        SCOPED_TRACE(testing::Message() << "attack " << int(attack) << ", release " << int(release) << ", averaging "
+                                        << int(averaging) << ", limit " << limit << ", floor " << floor);
+        Columns columns(Count, uint32_t(round));
+        const Columns before = columns;
+        const DetectorColumnStep step = columns.Step(StepSettings(attack, release, averaging, limit, floor), 0);
+        K().DetectorColumnSteps(&step, Count);
+        for (size_t i = 0; i < size_t(Count); ++i) {
+          const double value = before.Values[i];
+          double p = value, x = value;
+          if (averaging == DetectorColumnAveraging::OnePole) p = value * 0.3 + before.Powers[i] * 0.7;
+          if (averaging != DetectorColumnAveraging::Targets) x = std::sqrt(p);
+          const double h = before.Levels[i];
+          const bool up = h < x;
+          const double sum = h + 1e-15;
+          const double s = sum == before.Logged[i] ? before.Logs[i] : std::log(sum);
+          const Kind kind = up ? attack : release;
+          double y = ReferenceStep(kind, h, x, up ? before.Attack[i] : before.Release[i], std::log(x + 1e-15), s);
+          if (IsLog(kind)) y = std::exp(y);
+          if (limit) y = std::min(y, 1.0);
+          if (floor) y = std::max(y, 1e-4);
+          ASSERT_NEAR(columns.Levels[i], y, 1e-12 * y) << "column " << i;
+          const double gainLog = std::log(columns.Levels[i] + 1.0000000036274937e-15);
+          ASSERT_NEAR(columns.GainLogs[i], gainLog, 1e-14 * std::fabs(gainLog)) << "column " << i;
+          if (averaging <= DetectorColumnAveraging::OnePole) {
+            ASSERT_EQ(columns.Powers[i], p) << "column " << i;
+          } else {
+            ASSERT_EQ(columns.Powers[i], before.Powers[i]) << "column " << i;
+          }
+        }
+      });
+}
+
+TEST_P(ColumnKernelTest, AColumnsStepAndGainDoNotDependOnItsPlaceOrTheCount) {
   constexpr int32_t Count = 21;
   const DetectorColumnSettings settings =
       StepSettings(Kind::LinearOnePole, Kind::ExtremeRelease, DetectorColumnAveraging::OnePole, false, false);
@@ -546,7 +561,7 @@ TEST_P(SpectralKernelTest, AColumnsStepAndGainDoNotDependOnItsPlaceOrTheCount) {
   }
 }
 
-TEST_P(SpectralKernelTest, ColumnLogGainsAreTheCurvesGainAndOneWhenQuiet) {
+TEST_P(ColumnKernelTest, ColumnLogGainsAreTheCurvesGainAndOneWhenQuiet) {
   // Levels from silence up, with the quiet edge 1e-10 itself; curve values of
   // a 2:1 compressor's gain in the log domain.
   std::vector<double> levels = {0.0, 1e-12, 1e-10, 1.0000001e-10, 1e-6, 0.01, 0.3, 1.0, 2.5};
@@ -613,6 +628,21 @@ struct BankColumns {
   return ::testing::AssertionFailure() << "got " << got << " want " << want << " (" << (got - want) << " off)";
 }
 
+// A curve in the log domain of a constant, a linear and a quadratic piece
+// (repeated in that order).
+DetectorColumnCurve MakeCurve(int32_t pieces) {
+  DetectorColumnCurve curve{};
+  curve.Pieces = pieces;
+  const double a[] = {0.0, 0.0, -0.02}, b[] = {0.0, 0.5, 0.43}, c[] = {-12.5, 0.0, -0.1};
+  for (int32_t k = 0; k < pieces; ++k) {
+    curve.Ends[k] = k + 1 < pieces ? -25.0 + 21.0 * k / (pieces - 2) : 1.7e308;
+    curve.A[k] = a[k % 3];
+    curve.B[k] = b[k % 3];
+    curve.C[k] = c[k % 3];
+  }
+  return curve;
+}
+
 // A bank stepped in place (slot 172) against what it replaces in double
 // lanes: the averaging by hand (the running sum's own arithmetic), bit for
 // bit; the step by slot 163, the curve by the segment kernels (one value a
@@ -625,26 +655,14 @@ struct BankColumns {
 // in two calls split at an odd column give the one call's bits: a column's
 // result does not depend on where in a call it lies.
 
-TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
+TEST_P(ColumnKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
   // More columns than the kernel takes in one group of passes (256), and
   // a remainder after them in every build.
   constexpr int32_t Count = 301, First = 3, Steps = 5;
   // Curves in the log domain of a constant, a linear and a quadratic piece
   // (repeated in that order): three pieces, and eleven (more than the kernel
   // unrolls).
-  const auto makeCurve = [](int32_t pieces) {
-    DetectorColumnCurve curve{};
-    curve.Pieces = pieces;
-    const double a[] = {0.0, 0.0, -0.02}, b[] = {0.0, 0.5, 0.43}, c[] = {-12.5, 0.0, -0.1};
-    for (int32_t k = 0; k < pieces; ++k) {
-      curve.Ends[k] = k + 1 < pieces ? -25.0 + 21.0 * k / (pieces - 2) : 1.7e308;
-      curve.A[k] = a[k % 3];
-      curve.B[k] = b[k % 3];
-      curve.C[k] = c[k % 3];
-    }
-    return curve;
-  };
-  const DetectorColumnCurve curves[] = {makeCurve(3), makeCurve(11)};
+  const DetectorColumnCurve curves[] = {MakeCurve(3), MakeCurve(11)};
   const auto curveValue = [&](const DetectorColumnCurve& curve, double x) {
     int32_t k = 0;
     for (int32_t j = 0; j + 1 < curve.Pieces; ++j) k += x >= curve.Ends[j] ? 1 : 0;
@@ -759,5 +777,102 @@ TEST_P(SpectralKernelTest, ABanksStepsAreTheColumnKernelsAndTheCurvesSegments) {
 }
 
 TARNWICK_INSTANTIATE_BUILDS(SpectralKernelTest);
+TARNWICK_INSTANTIATE_BUILDS_AND_EMULATED(ColumnKernelTest);
+
+::testing::AssertionResult SameDoubles(const std::vector<double>& got, const std::vector<double>& want) {
+  for (size_t i = 0; i < want.size(); ++i)
+    if (std::bit_cast<uint64_t>(got[i]) != std::bit_cast<uint64_t>(want[i]) &&
+        !(std::isnan(got[i]) && std::isnan(want[i])))
+      return ::testing::AssertionFailure() << "column " << i << ": got " << got[i] << " want " << want[i];
+  return ::testing::AssertionSuccess();
+}
+
+// The sixteen-lane builds (native and emulated) against the AVX2 build, where
+// the two are meant to agree bit for bit: the column steps and log gains
+// (slots 163 and 164: the same double operations a column, and the wide
+// logarithm's mantissa and exponent instructions give the bit operations'
+// values for the normal arguments a detector takes), over every pair of step
+// kinds and each averaging, with a remainder at 4 and at 8 double lanes; and a
+// bank's (slot 172) averaging state, and its levels where both directions step
+// in the linear domain. The bank's logarithms, gains and log-domain levels
+// differ in their last bits (the sixteen-lane float logarithm sums its
+// polynomial in another order); the test above holds them to the reference.
+class ColumnSixteenLaneTest : public TestedBuildTest {};
+
+TEST_P(ColumnSixteenLaneTest, GivesTheAvx2BuildsBitsWhereTheBuildsAgree) {
+  if (GetCpuLevel() < RequiredCpuLevel(KernelBuild::Avx2)) GTEST_SKIP() << "no AVX2 build to compare with";
+  const BuildTable& avx2 = Avx2Build();
+  constexpr int32_t Count = 45;
+  ForEveryKindPair(
+      [&](Kind attack, Kind release, DetectorColumnAveraging averaging, bool limit, bool floor, int32_t round) {
+        const DetectorColumnSettings settings = StepSettings(attack, release, averaging, limit, floor);
+        SCOPED_TRACE(testing::Message() << "attack " << int(attack) << ", release " << int(release));
+        Columns got(Count, uint32_t(round) + 100u), want = got;
+        const DetectorColumnStep step = got.Step(settings, 0), reference = want.Step(settings, 0);
+        K().DetectorColumnSteps(&step, Count);
+        avx2.DetectorColumnSteps(&reference, Count);
+        ASSERT_TRUE(SameDoubles(got.Levels, want.Levels));
+        ASSERT_TRUE(SameDoubles(got.GainLogs, want.GainLogs));
+        ASSERT_TRUE(SameDoubles(got.Powers, want.Powers));
+        std::vector<double> curve(want.GainLogs);
+        for (double& y : curve) y = 0.5 * y - 1.0;
+        std::vector<float> gains(static_cast<size_t>(Count)), wantGains(static_cast<size_t>(Count));
+        const DetectorColumnGains g{gains.data(), curve.data(), want.Levels.data(), 0.8, 0.2};
+        const DetectorColumnGains wantG{wantGains.data(), curve.data(), want.Levels.data(), 0.8, 0.2};
+        K().DetectorColumnLogGains(&g, Count);
+        avx2.DetectorColumnLogGains(&wantG, Count);
+        ASSERT_TRUE(SameArray(gains.data(), wantGains, Count));
+      });
+  if (HasFatalFailure()) return;
+
+  const DetectorColumnCurve curve = MakeCurve(5);
+  struct Case {
+    DetectorColumnAveraging Averaging;
+    int32_t Window;
+    Kind Attack, Release;
+    bool Curved;
+  } const cases[] = {
+      {DetectorColumnAveraging::RunningSum, 3, Kind::LinearOnePole, Kind::SquareOnePole, true},
+      {DetectorColumnAveraging::OnePole, 0, Kind::SqrtOnePole, Kind::LinearOnePole, false},
+      {DetectorColumnAveraging::RunningSum, 1, Kind::ExtremeAttack, Kind::LogOnePole, true},
+      {DetectorColumnAveraging::None, 0, Kind::MediumAttack, Kind::SquareOnePole, false},
+  };
+  constexpr int32_t BankCount = 301, Steps = 4;
+  for (const Case& t : cases) {
+    SCOPED_TRACE(testing::Message() << "bank, averaging " << int(t.Averaging) << ", attack " << int(t.Attack));
+    const Columns columns(BankCount, 11);
+    BankColumns got(columns, std::max(t.Window, 1), 13), want = got;
+    DetectorColumnBank settings{};
+    settings.Settings = StepSettings(t.Attack, t.Release, t.Averaging, true, false);
+    settings.Window = t.Window;
+    settings.WindowScale = t.Window > 0 ? 1.0 / double(t.Window) : 0.0;
+    settings.Curve = t.Curved ? &curve : nullptr;
+    settings.WetGain = 0.9;
+    settings.DryGain = 0.1;
+    const bool linear = !IsLog(t.Attack) && !IsLog(t.Release);
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> exponent(-28.0, 0.2);
+    for (int32_t s = 0; s < Steps; ++s) {
+      for (size_t i = 0; i < size_t(BankCount); ++i) got.Values[i] = float(std::pow(10.0, exponent(random)));
+      want.Values = got.Values;
+      const DetectorColumnBank k = got.Bank(settings, 0), reference = want.Bank(settings, 0);
+      K().DetectorColumnBankSteps(&k, 0, BankCount);
+      avx2.DetectorColumnBankSteps(&reference, 0, BankCount);
+      ASSERT_TRUE(SameDoubles(got.Powers, want.Powers)) << "step " << s;
+      ASSERT_TRUE(SameDoubles(got.Sums, want.Sums)) << "step " << s;
+      ASSERT_EQ(got.Positions, want.Positions) << "step " << s;
+      ASSERT_EQ(std::memcmp(got.Rings.data(), want.Rings.data(), want.Rings.size() * sizeof(float)), 0)
+          << "step " << s;
+      if (linear) {
+        ASSERT_TRUE(SameDoubles(got.Levels, want.Levels)) << "step " << s;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ColumnSixteenLaneTest,
+                         ::testing::Values(TestedBuild{KernelBuild::Avx512, false},
+                                           TestedBuild{KernelBuild::Avx512, true}),
+                         TestedBuildName);
 
 }  // namespace
