@@ -228,7 +228,12 @@ void Vst3MetersMoving(benchmark::State& state) {
   }
   constexpr int32_t Block = 256;
   constexpr double Rate = 48000.0;
-  const auto blockTime = std::chrono::nanoseconds(int64_t(1e9 * Block / Rate));
+  // TARNWICK_BENCH_METERS_PACE plays each block that many times slower than
+  // the audio's rate, the editor's timers unchanged: under callgrind the
+  // audio would otherwise fall behind and the loop never turn to paint.
+  const char* pace = std::getenv("TARNWICK_BENCH_METERS_PACE");
+  const double slower = pace != nullptr && std::atof(pace) > 1.0 ? std::atof(pace) : 1.0;
+  const auto blockTime = std::chrono::nanoseconds(int64_t(1e9 * slower * Block / Rate));
   int64_t played = 0;
   double inProcess = 0.0;
   // One block of a 440 Hz sine whose level swings at 2 Hz, on time; the
