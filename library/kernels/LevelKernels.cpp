@@ -40,13 +40,20 @@ void FiniteClampFloat(float* x, int32_t count, float limit) {
 
 // The largest magnitude of the elements, 0 for none; a NaN element never wins
 // (the processor's max keeps its second operand then). A maximum is exact and
-// the magnitudes carry no sign, so running maxima in four vectors, folded at
-// the end, give the value of one scan in every build.
-float MaxAbsFloat(const float* src, int32_t count) {
+// the magnitudes carry no sign, so running maxima in four vectors and a scalar
+// for the tails, folded at the end, give the value of one scan in every build,
+// whether over one array or over several.
+namespace {
+struct MaxAbsRun {
+  VF M0 = Splat(0.0f), M1 = M0, M2 = M0, M3 = M0;
+  float Tail = 0.0f;
+  bool Vectors = false;
+};
+
+TARNWICK_SIMD void MaxAbsAdd(MaxAbsRun& run, const float* src, int32_t count) {
   int32_t i = 0;
-  float best = 0.0f;
   if (count >= kLanes) {
-    VF m0 = Splat(0.0f), m1 = m0, m2 = m0, m3 = m0;
+    VF m0 = run.M0, m1 = run.M1, m2 = run.M2, m3 = run.M3;
     for (; i + 4 * kLanes <= count; i += 4 * kLanes) {
       m0 = Max(Magnitude(Load(src + i)), m0);
       m1 = Max(Magnitude(Load(src + i + kLanes)), m1);
@@ -54,12 +61,37 @@ float MaxAbsFloat(const float* src, int32_t count) {
       m3 = Max(Magnitude(Load(src + i + 3 * kLanes)), m3);
     }
     for (; i + kLanes <= count; i += kLanes) m0 = Max(Magnitude(Load(src + i)), m0);
-    alignas(64) float lanes[kLanes];
-    Store(lanes, Max(Max(m0, m1), Max(m2, m3)));
-    for (const float m : lanes) best = Max(m, best);
+    run.M0 = m0, run.M1 = m1, run.M2 = m2, run.M3 = m3;
+    run.Vectors = true;
   }
-  for (; i < count; ++i) best = Max(Magnitude(src[i]), best);
+  float tail = run.Tail;
+  for (; i < count; ++i) tail = Max(Magnitude(src[i]), tail);
+  run.Tail = tail;
+}
+
+TARNWICK_SIMD float MaxAbsFold(const MaxAbsRun& run) {
+  float best = run.Tail;
+  if (!run.Vectors) return best;
+  alignas(64) float lanes[kLanes];
+  Store(lanes, Max(Max(run.M0, run.M1), Max(run.M2, run.M3)));
+  for (const float m : lanes) best = Max(m, best);
   return best;
+}
+}  // namespace
+
+float MaxAbsFloat(const float* src, int32_t count) {
+  MaxAbsRun run;
+  MaxAbsAdd(run, src, count);
+  return MaxAbsFold(run);
+}
+
+// The largest magnitude over several channels of `count` elements each, null
+// channels left out: the meters' peak of a block, one fold for all channels.
+float MaxAbsChannelsFloat(const float* const* channels, int32_t channelCount, int32_t count) {
+  MaxAbsRun run;
+  for (int32_t c = 0; c < channelCount; ++c)
+    if (channels[c] != nullptr) MaxAbsAdd(run, channels[c], count);
+  return MaxAbsFold(run);
 }
 
 void NegateFloat(float* x, int32_t count) {

@@ -483,8 +483,7 @@ void YSaturator::RunChain(YSaturatorState& state, const float* const* inputs, fl
 
   // 3. The display's input level.
   if (v.ShowGraph && HasEditorWindowForBlocks()) {
-    float peak = 0.0f;
-    for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, gKernelTable.MaxAbsFloat(outputs[c], n));
+    const float peak = gKernelTable.MaxAbsChannelsFloat(outputs, channels, n);
     const double level = DisplayLevel.load(std::memory_order_relaxed);
     DisplayLevel.store(kSmoothingOld * level + kSmoothingNew * double(peak) * gain, std::memory_order_relaxed);
   }

@@ -137,11 +137,7 @@ int32_t YEffectSlot::Store(YSettingsArchive& archive) {
 
 double YEffectSlot::GetPeak(const float* const* buffers, int32_t n, int32_t channels) {
   if (buffers == nullptr || n <= 0) return 0.0;
-  float peak = 0.0f;
-  for (int32_t c = 0; c < channels; ++c) {
-    if (buffers[c] != nullptr) peak = std::max(peak, gKernelTable.MaxAbsFloat(buffers[c], n));
-  }
-  return double(peak);
+  return double(gKernelTable.MaxAbsChannelsFloat(buffers, channels, n));
 }
 
 double YEffectSlot::PeakToDecibels(double peak) { return std::log(std::max(peak, SilencePeak)) * DecibelsPerNeper; }

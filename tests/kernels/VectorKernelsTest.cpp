@@ -2,6 +2,7 @@
 // their formulas: level test, clamps and affine maps, mid/side, ramps, mixes and
 // strided gathers; the output guard and the peak search.
 
+#include <algorithm>
 #include <cfloat>
 #include <functional>
 
@@ -296,6 +297,45 @@ TEST_P(GuardKernelTest, MaxAbsMatchesTheScanBitForBit) {
   std::vector<float> rising(4096);
   for (size_t i = 0; i < rising.size(); ++i) rising[i] = (i % 2 ? -1.0f : 1.0f) * float(i) / 4096.0f;
   EXPECT_EQ(K().MaxAbsFloat(rising.data(), 4096), 4095.0f / 4096.0f);
+}
+
+// The peak over several channels against one scalar scan of them all and
+// against the per-channel peaks folded (what the meters took before), bit for
+// bit: each channel at its own offset and with guards that would win if read,
+// null channels left out, the largest value in each channel in turn, at
+// counts that end in vector blocks and in tails.
+TEST_P(GuardKernelTest, MaxAbsChannelsMatchesOneScanOverAllChannels) {
+  constexpr float kWouldWin = 1e30f;
+  for (int32_t channels = 0; channels <= 4; ++channels) {
+    for (const int32_t n : {0, 1, 7, 8, 9, 16, 31, 32, 33, 40, 63, 64, 65, 70}) {
+      for (int32_t nullAt = -1; nullAt < channels; ++nullAt) {
+        for (int32_t loudest = 0; loudest < std::max(channels, 1); ++loudest) {
+          SCOPED_TRACE(std::to_string(channels) + " channels, count " + std::to_string(n) + ", null " +
+                       std::to_string(nullAt) + ", loudest " + std::to_string(loudest));
+          std::vector<Guarded> data;
+          std::vector<const float*> pointers;
+          for (int32_t c = 0; c < channels; ++c) data.emplace_back(n, int(c % 4), kWouldWin);
+          float want = 0.0f, folded = 0.0f;
+          for (int32_t c = 0; c < channels; ++c) {
+            std::vector<float> src = GuardSignal(n, 2.0f);
+            for (float& v : src) v = std::isinf(v) ? 0.5f : v;
+            // The loudest channel's peak sits at its last element (a tail
+            // when the count is not a whole number of vectors).
+            if (c == loudest && n > 0) src[size_t(n - 1)] = c % 2 ? -FLT_MAX : FLT_MAX;
+            data[size_t(c)].Fill(src);
+            pointers.push_back(c == nullAt ? nullptr : data[size_t(c)].Data());
+            if (c == nullAt) continue;
+            for (const float v : src) want = std::fabs(v) > want ? std::fabs(v) : want;
+            folded = std::max(folded, K().MaxAbsFloat(data[size_t(c)].Data(), n));
+          }
+          const float got = K().MaxAbsChannelsFloat(pointers.data(), channels, n);
+          ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want));
+          ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(folded));
+          for (const Guarded& g : data) ASSERT_TRUE(g.GuardsIntact());
+        }
+      }
+    }
+  }
 }
 
 TARNWICK_INSTANTIATE_BUILDS(GuardKernelTest);
