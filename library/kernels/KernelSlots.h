@@ -251,7 +251,8 @@ using ShaperKernel = void (*)(const ShaperKernelParams* params, ShaperChannelSta
   /* the block path's output guard and the meters' peak search */ \
   X(174, FiniteClampFloat, void, (float* x, int32_t count, float limit), OWN, 1) \
   X(175, MaxAbsFloat, float, (const float* src, int32_t count), OWN, 1) \
-  X(176, MaxAbsChannelsFloat, float, (const float* const* channels, int32_t channelCount, int32_t count), OWN, 1)
+  X(176, MaxAbsChannelsFloat, float, (const float* const* channels, int32_t channelCount, int32_t count), OWN, 1) \
+  X(177, FiniteClampChannelsFloat, void, (float* const* channels, int32_t channelCount, int32_t count, float limit), OWN, 1)
 // clang-format on
 
-constexpr int kKernelSlotCount = 177;
+constexpr int kKernelSlotCount = 178;

@@ -28,7 +28,8 @@ bool ExceedsThresholdFloat(const float* x, int32_t count, float threshold) {
 // most the largest float (NaN of either sign, infinities) are masked to +0;
 // the others go through max, then min, which keep -0 and the values within the
 // bounds as they are. Every build gives the same bits.
-void FiniteClampFloat(float* x, int32_t count, float limit) {
+namespace {
+TARNWICK_SIMD void FiniteClampOne(float* x, int32_t count, float limit) {
   int32_t i = 0;
   const VF largest = Splat(FLT_MAX), lower = Splat(-limit), upper = Splat(limit), zero = Splat(0.0f);
   for (; i + kLanes <= count; i += kLanes) {
@@ -36,6 +37,15 @@ void FiniteClampFloat(float* x, int32_t count, float limit) {
     Store(x + i, Select(AtLeast(largest, Magnitude(v)), Min(Max(v, lower), upper), zero));
   }
   for (; i < count; ++i) x[i] = FLT_MAX >= Magnitude(x[i]) ? Min(Max(x[i], -limit), limit) : 0.0f;
+}
+}  // namespace
+
+void FiniteClampFloat(float* x, int32_t count, float limit) { FiniteClampOne(x, count, limit); }
+
+// The guard over a bus's channels in one call, null channels left out.
+void FiniteClampChannelsFloat(float* const* channels, int32_t channelCount, int32_t count, float limit) {
+  for (int32_t c = 0; c < channelCount; ++c)
+    if (channels[c] != nullptr) FiniteClampOne(channels[c], count, limit);
 }
 
 // The largest magnitude of the elements, 0 for none; a NaN element never wins

@@ -158,12 +158,7 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
         ProcessOversampled(inputs, outputs, n, host);
         // Nothing absurd leaves the plug-in: NaN and infinities become 0, the
         // rest is bounded by +-OutputLimit.
-        for (int32_t b = 0; b < bo; ++b) {
-          for (int32_t c = 0; c < P; ++c) {
-            float* out = outputs[b * s + c];
-            if (out != nullptr) gKernelTable.FiniteClampFloat(out, n, OutputLimit);
-          }
-        }
+        for (int32_t b = 0; b < bo; ++b) gKernelTable.FiniteClampChannelsFloat(outputs + b * s, P, n, OutputLimit);
         if (eligible) UpdateSleepState(inputs, outputs, n);
         processed = true;
       }

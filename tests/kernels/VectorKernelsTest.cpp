@@ -263,6 +263,38 @@ TEST_P(GuardKernelTest, FiniteClampMatchesTheScalarRuleBitForBit) {
   EXPECT_EQ(none, 1e9f);
 }
 
+// The guard over several channels: each channel as the one-array guard gives
+// it, bit for bit, null channels left out and every guard intact.
+TEST_P(GuardKernelTest, FiniteClampChannelsMatchesTheGuardOfEachChannel) {
+  constexpr float kLimit = 2.0f;
+  for (int32_t channels = 0; channels <= 4; ++channels) {
+    for (const int32_t n : {0, 1, 7, 8, 9, 31, 32, 33, 70}) {
+      for (int32_t nullAt = -1; nullAt < channels; ++nullAt) {
+        SCOPED_TRACE(std::to_string(channels) + " channels, count " + std::to_string(n) + ", null " +
+                     std::to_string(nullAt));
+        std::vector<Guarded> data, want;
+        std::vector<float*> pointers;
+        for (int32_t c = 0; c < channels; ++c) {
+          const std::vector<float> src = GuardSignal(n + c, kLimit);
+          data.emplace_back(n, int(c % 4));
+          want.emplace_back(n, int(c % 4));
+          data.back().Fill({src.begin(), src.begin() + n});
+          want.back().Fill({src.begin(), src.begin() + n});
+          if (c != nullAt) K().FiniteClampFloat(want.back().Data(), n, kLimit);
+        }
+        for (int32_t c = 0; c < channels; ++c) pointers.push_back(c == nullAt ? nullptr : data[size_t(c)].Data());
+        K().FiniteClampChannelsFloat(pointers.data(), channels, n, kLimit);
+        for (int32_t c = 0; c < channels; ++c) {
+          for (int32_t i = 0; i < n; ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(data[size_t(c)][i]), std::bit_cast<uint32_t>(want[size_t(c)][i]))
+                << "channel " << c << ", element " << i;
+          ASSERT_TRUE(data[size_t(c)].GuardsIntact());
+        }
+      }
+    }
+  }
+}
+
 TEST_P(GuardKernelTest, MaxAbsMatchesTheScanBitForBit) {
   const float inf = std::numeric_limits<float>::infinity();
   for (int32_t n = 0; n <= 70; ++n) {
