@@ -185,24 +185,29 @@ void YParameterLink::SerializeWithBackup(const YSettingsArchive& archive) {
 
 // ---- mapping ----
 
-double YParameterLink::MapRange(double s, int32_t mode, double h, double r, double m, bool invert) {
+namespace {
+
+// The range mapping itself, inlined into Map (which the block path's
+// ComputeValue calls per link and block).
+[[gnu::always_inline]] inline double MapRangeInline(double s, int32_t mode, double h, double r, double m,
+                                                    bool invert) {
   const double g = invert ? 1.0 - s : s;
   const double b = 2.0 * g - 1.0;
   double y = h;
   switch (mode) {
-    case ModeCentredShrinking:
+    case YParameterLink::ModeCentredShrinking:
       y = h + b * std::min({r / 2.0, h, 1.0 - h});
       break;
-    case ModeCentredShifting:
+    case YParameterLink::ModeCentredShifting:
       y = std::max(r / 2.0, std::min(h, 1.0 - r / 2.0)) + b * r / 2.0;
       break;
-    case ModeUpward:
+    case YParameterLink::ModeUpward:
       y = h + g * std::min(r, 1.0 - h);
       break;
-    case ModeDownward:
+    case YParameterLink::ModeDownward:
       y = h - g * std::min(r, h);
       break;
-    case ModeValueToMaxValue:
+    case YParameterLink::ModeValueToMaxValue:
       y = h + g * (m - h);
       break;
     default:
@@ -211,9 +216,15 @@ double YParameterLink::MapRange(double s, int32_t mode, double h, double r, doub
   return Limit01(y);
 }
 
+}  // namespace
+
+double YParameterLink::MapRange(double s, int32_t mode, double h, double r, double m, bool invert) {
+  return MapRangeInline(s, mode, h, r, m, invert);
+}
+
 double YParameterLink::Map(double s, const YParameterLink& ranges) const {
-  return MapRange(s, ranges.RangeMode, ranges.Value.GetNumber(), ranges.Range.GetNumber(), ranges.MaxValue.GetNumber(),
-                  Invert);
+  return MapRangeInline(s, ranges.RangeMode, ranges.Value.GetNumber(), ranges.Range.GetNumber(),
+                        ranges.MaxValue.GetNumber(), Invert);
 }
 
 const YParameterLink& YParameterLink::GetRangeSource(const YLinkArray& links) const {
@@ -238,12 +249,13 @@ bool YParameterLink::RunExpression(double& s, const YLinkArray& links) {
 
 bool YParameterLink::ComputeValue(double s, const YLinkArray& links, double& result) {
   if (ShapeEnabled) s = ShapeCurve.GetValue(s);
+  // Without an expression RunExpression leaves s alone: not called.
   if (!ExpressionPostProcess) {
-    if (!RunExpression(s, links)) return false;
+    if (ExpressionEnabled && !RunExpression(s, links)) return false;
     s = Limit01(s);
   }
   s = Map(s, GetRangeSource(links));
-  if (ExpressionPostProcess && !RunExpression(s, links)) return false;
+  if (ExpressionPostProcess && ExpressionEnabled && !RunExpression(s, links)) return false;
   result = Limit01(s);
   return true;
 }
