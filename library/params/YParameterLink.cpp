@@ -234,7 +234,6 @@ const YParameterLink& YParameterLink::GetRangeSource(const YLinkArray& links) co
 }
 
 bool YParameterLink::RunExpression(double& s, const YLinkArray& links) {
-  if (!ExpressionEnabled) return true;
   std::unique_lock<std::mutex> lock(LinkLock, std::defer_lock);
   if (YNoWaitScope::IsActive()) {
     if (!lock.try_lock()) return false;
@@ -249,7 +248,7 @@ bool YParameterLink::RunExpression(double& s, const YLinkArray& links) {
 
 bool YParameterLink::ComputeValue(double s, const YLinkArray& links, double& result) {
   if (ShapeEnabled) s = ShapeCurve.GetValue(s);
-  // Without an expression RunExpression leaves s alone: not called.
+  // The expression's step only where the link has one enabled.
   if (!ExpressionPostProcess) {
     if (ExpressionEnabled && !RunExpression(s, links)) return false;
     s = Limit01(s);

@@ -139,8 +139,8 @@ class YParameterLink {
   bool ExpressionPostProcess = false;
 
  private:
-  // Runs the expression on s when it is enabled and valid; false when the
-  // lock is busy inside a no-wait scope.
+  // Runs the enabled expression on s when it is valid (the caller checks that
+  // one is enabled); false when the lock is busy inside a no-wait scope.
   bool RunExpression(double& s, const YLinkArray& links);
 
   YLinkOwner* Owner;
