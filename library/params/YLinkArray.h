@@ -9,6 +9,8 @@
 // its bank values, the modulators with "ValueBackup", the parameter-lock
 // list with the plain link element.
 
+#include <memory>
+
 #include "core/YPointerArray.h"
 #include "core/YString.h"
 #include "params/YParameterLink.h"
@@ -16,8 +18,29 @@
 class YModulationSource;
 class YSettingsArchive;
 
-class YLinkArray : public YPointerArray<YParameterLink> {
+class YLinkArray : private YPointerArray<YParameterLink> {
+  using Base = YPointerArray<YParameterLink>;
+
  public:
+  YLinkArray() noexcept = default;
+
+  // ---- reading ----
+  using Base::begin;
+  using Base::end;
+  using Base::GetCapacity;
+  using Base::GetCount;
+  using Base::GetData;
+  using Base::IndexOf;
+  using Base::IsEmpty;
+  using Base::operator[];
+
+  // ---- edits: as YPointerArray's, each noted in YLinkEdits afterwards ----
+  int32_t Add(YParameterLink* link);
+  int32_t Add(std::unique_ptr<YParameterLink> link) { return Add(link.release()); }
+  int32_t InsertAt(int32_t index, YParameterLink* link);
+  YParameterLink* RemoveAt(int32_t index, bool keep = false, bool shrink = true);
+  void SetCount(int32_t count, bool keep = false);
+  void DeleteAll();
   // Deletes every link and frees the array.
   void Clear() { DeleteAll(); }
   // Exchanges the two lists (nothing is allocated or deleted).

@@ -91,6 +91,13 @@ class YModulationSource : public YPresetable, public YEventReceiver {
   bool LoadPreset(YXmlNode& preset, YPresetWindow* window) override;
   // Whether at least one link is enabled.
   bool HasEnabledLink() const;
+  // The same, for block paths that would take this source's lock only to
+  // find nothing to drive. Peek takes no lock: what the last Note found, as
+  // long as no link list or link switch changed since (YLinkEdits), Unknown
+  // otherwise. Note runs under this source's lock and answers HasEnabledLink.
+  enum class EnabledLinks { None, Some, Unknown };
+  EnabledLinks PeekEnabledLinks() const;
+  bool NoteEnabledLinks();
 
   YLinkOwner* GetOwner() const { return Owner; }
   YLinkArray& GetLinks() { return Links; }
@@ -141,5 +148,8 @@ class YModulationSource : public YPresetable, public YEventReceiver {
   YCriticalSection Lock;
   std::unique_ptr<YModulationSourceDisplay> Display;
   std::atomic<bool> DeferredChanges{false};
+  // What NoteEnabledLinks found: the edit count it read before looking,
+  // shifted up one bit, and 1 when a link was enabled; 0 never noted.
+  std::atomic<uint64_t> EnabledLinksNote{0};
   LinkLayout Layout = LinkLayout::Modulator;
 };

@@ -408,24 +408,35 @@ bool YMultiParameter::ApplyValue(bool notify, bool force) {
     const int32_t steps = GetEffectiveStepCount();
     if (steps >= 2) l = RoundEven(l * double(steps - 1)) / double(steps - 1);
 
-    YLinkOwner* links = GetOwner();
-    const bool noWait = YNoWaitScope::IsActive();
-    YNoWaitScope::Locker processing(links != nullptr ? links->GetLinkProcessingLock() : nullptr, YLockable::Exclusive,
-                                    noWait);
-    YNoWaitScope::Locker source(processing.IsHeld() ? &GetLock() : nullptr, YLockable::Exclusive, noWait);
-    if (!processing.IsHeld() || !source.IsHeld()) {
+    if (PeekEnabledLinks() == EnabledLinks::None) {
+      // No link to drive, and no list edit since that was noted: no lock to
+      // take. A randomizing trigger still follows its edges.
+      if (Mode == ModeTrigger && Randomizer) PreviousSwitchPosition = l;
+    } else if (!DriveLinksLocked(l)) {
       // Only on paths that must not wait: the value stays apart from the
       // target, and the next block applies it.
       CurrentValue = before;
       MarkApplyPending();
       return false;
     }
-    DriveLinks(l);
   }
 
   if (notify) Value.SendChange(true, false, true);
   Value.PostUpdate();
   ApplyDependents();
+  return true;
+}
+
+bool YMultiParameter::DriveLinksLocked(double l) {
+  YLinkOwner* links = GetOwner();
+  const bool noWait = YNoWaitScope::IsActive();
+  YNoWaitScope::Locker processing(links != nullptr ? links->GetLinkProcessingLock() : nullptr, YLockable::Exclusive,
+                                  noWait);
+  YNoWaitScope::Locker source(processing.IsHeld() ? &GetLock() : nullptr, YLockable::Exclusive, noWait);
+  if (!processing.IsHeld() || !source.IsHeld()) return false;
+  // Under the source's lock: what the next applications may skip the locks on.
+  if (PeekEnabledLinks() == EnabledLinks::Unknown) NoteEnabledLinks();
+  DriveLinks(l);
   return true;
 }
 

@@ -21,7 +21,9 @@
 // another thread applying, or, on a path that must not wait (YNoWaitScope),
 // finds a lock busy, does not wait either: it marks the value as pending, and
 // the next block applies the then current target (NeedsProcessing answers
-// true until it has).
+// true until it has). A multiparameter with no enabled link (a host-facing
+// value that only a modulator moves) takes neither lock: the source's note of
+// its links (PeekEnabledLinks) holds until a link list or switch changes.
 //
 // Per block (audio thread, nothing allocated, nothing waited for):
 // NeedsProcessing once, then per sub-block ProcessMeter and ProcessBlock.
@@ -345,7 +347,9 @@ class YMultiParameter : public YModulationSource {
   YStringArray BankNameCheck;
 
  private:
-  // Drives the links with input l under both locks (step 8).
+  // Drives the links with input l under the processing and source locks;
+  // false, driving nothing, when a path that must not wait found one busy.
+  bool DriveLinksLocked(double l);
   void DriveLinks(double l);
   void DriveBanks(double l);
   void DriveXYPad(YMultiParameter& successor);

@@ -76,6 +76,8 @@ void SerializeRange(const YSettingsArchive& archive, YContinuousParameter& param
 
 }  // namespace
 
+std::atomic<uint64_t> YLinkEdits::Count{1};
+
 // ---- construction ----
 
 YParameterLink::YParameterLink(YLinkOwner* owner)

@@ -18,6 +18,7 @@
 // the source's lock; the link's own lock guards the expression.
 // YMultiParameterLink adds the bank values of a multiparameter's link.
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -34,6 +35,39 @@ class YLinkArray;
 class YLinkOwner;
 class YLockable;
 class YSettingsArchive;
+
+// Counts, process-wide, every change that can alter which links are enabled
+// in a link list: a list's members (YLinkArray's edits) and a link's enabled
+// state. A summary of a list taken while the count stood at n holds for as
+// long as the count stays at n, so a block path can skip the list's locks on
+// its strength. The count only grows, and moves after the change it reports.
+class YLinkEdits {
+ public:
+  static uint64_t GetCount() { return Count.load(std::memory_order_acquire); }
+  static void Note() { Count.fetch_add(1, std::memory_order_acq_rel); }
+
+ private:
+  // Starts at 1, so that 0 can stand for "never summarised".
+  static std::atomic<uint64_t> Count;
+};
+
+// A link's on/off switch: reads as a bool; every write is noted in
+// YLinkEdits, whoever makes it (loading, target resolution, an editor).
+class YLinkSwitch {
+ public:
+  YLinkSwitch(bool on) noexcept : On(on) {}
+  YLinkSwitch(const YLinkSwitch&) = delete;
+  YLinkSwitch& operator=(const YLinkSwitch& other) noexcept { return *this = bool(other); }
+  YLinkSwitch& operator=(bool on) noexcept {
+    On = on;
+    YLinkEdits::Note();
+    return *this;
+  }
+  operator bool() const noexcept { return On; }
+
+ private:
+  bool On;
+};
 
 class YParameterLink {
  public:
@@ -117,7 +151,8 @@ class YParameterLink {
   int32_t RangeMode = ModeValueToMaxValue;
   bool Invert = false;
   bool UseFirstRange = false;
-  bool ParameterEnabled = true;
+  // Its writes are noted in YLinkEdits (block paths keep summaries of it).
+  YLinkSwitch ParameterEnabled{true};
   bool ShapeEnabled = false;
   YEnvelope Shape;
   YEnvelopeCurve ShapeCurve;

@@ -7,13 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "LinkTestOwner.h"
 #include "MultiTestOwner.h"
 #include "ValueTestText.h"
 #include "core/YKeywordTable.h"
+#include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
+#include "system/YSettingsArchive.h"
+#include "system/YXmlNode.h"
 
 namespace {
 
@@ -303,6 +310,137 @@ TEST(MultiParameter, SettingsChangesUpdateThePluginsActivity) {
   multi.SwitchTime.SetProcessingNormalized(0.1);
   multi.Enabled.SetNormalized(0.0);
   EXPECT_EQ(owner.ActivityUpdates, before + 3);
+}
+
+// A link of the multiparameter's family aimed at "Mix", the way the editor
+// adds one: through the multiparameter.
+YMultiParameterLink& AddMixLink(YMultiParameter& multi) {
+  YMultiParameterLink& link = multi.AddLink();
+  link.SetTargetName(YString("Mix"));
+  link.ResolveTarget();
+  return link;
+}
+
+// Sets the multiparameter's value and applies it at once; true when the
+// application ran.
+bool ApplyAt(YMultiParameter& multi, double value) {
+  multi.Value.SetBoth(value);
+  return multi.ApplyValue(false, true);
+}
+
+// A multiparameter without an enabled link applies its value without taking
+// its locks, on the strength of a note of its list that any edit of a link
+// list or of a link's switch outdates. Each way the links can change, after
+// the list was noted by an application: the next application drives exactly
+// the links then enabled (a link with the default range puts "Mix" at the
+// value). The other multiparameter holds one enabled link to "Mix" from the
+// start, so that an edit copying from it makes no edit of its own first.
+TEST(MultiParameter, ApplyingDrivesTheLinksAsEveryEditLeavesThem) {
+  enum class Start { Empty, DisabledLink, EnabledLink };
+  using Edit = std::function<void(YMultiParameter&, YMultiParameter&)>;
+  constexpr uint8_t Storing = YSettingsArchive::Storing | YSettingsArchive::CurrentNaming;
+  constexpr uint8_t Reading = YSettingsArchive::CurrentNaming;
+  struct Case {
+    const char* Name;
+    Start From;
+    Edit Change;
+    bool Drives;
+  };
+  const Case cases[] = {
+      {"nothing changed, no link", Start::Empty, [](YMultiParameter&, YMultiParameter&) {}, false},
+      {"nothing changed, a disabled link", Start::DisabledLink, [](YMultiParameter&, YMultiParameter&) {}, false},
+      {"a link added", Start::Empty, [](YMultiParameter& multi, YMultiParameter&) { AddMixLink(multi); }, true},
+      {"the link's switch turned on", Start::DisabledLink,
+       [](YMultiParameter& multi, YMultiParameter&) { multi.GetLinkAt(0)->ParameterEnabled = true; }, true},
+      {"the link's switch turned off", Start::EnabledLink,
+       [](YMultiParameter& multi, YMultiParameter&) { multi.GetLinkAt(0)->ParameterEnabled = false; }, false},
+      {"the settings' list loaded", Start::Empty,
+       [=](YMultiParameter& multi, YMultiParameter& other) {
+         YXmlNode node;
+         other.SerializeLinks(YSettingsArchive(Storing, node));
+         multi.SerializeLinks(YSettingsArchive(Reading, node));
+       },
+       true},
+      {"a preset loaded", Start::DisabledLink,
+       [](YMultiParameter& multi, YMultiParameter& other) {
+         YXmlNode preset;
+         ASSERT_TRUE(other.SavePreset(preset, 0, nullptr, true, YString()));
+         ASSERT_TRUE(multi.LoadPreset(preset, nullptr));
+       },
+       true},
+      {"the link's own element loaded", Start::DisabledLink,
+       [=](YMultiParameter& multi, YMultiParameter& other) {
+         YXmlNode element;
+         other.GetLinkAt(0)->Serialize(YSettingsArchive(Storing, element));
+         multi.GetLinkAt(0)->Serialize(YSettingsArchive(Reading, element));
+       },
+       true},
+      {"a link inserted into the list", Start::DisabledLink,
+       [](YMultiParameter& multi, YMultiParameter&) {
+         YLinkArray& links = multi.GetLinks();
+         YParameterLink& link = *links[links.InsertAt(0, new YMultiParameterLink(multi.GetOwner()))];
+         link.SetTargetName(YString("Mix"));
+         link.ResolveTarget();
+       },
+       true},
+      {"another list swapped in", Start::Empty,
+       [](YMultiParameter& multi, YMultiParameter& other) { multi.GetLinks().Swap(other.GetLinks()); }, true},
+      {"the links reset", Start::EnabledLink, [](YMultiParameter& multi, YMultiParameter&) { multi.Reset(); }, false},
+      {"the link removed", Start::EnabledLink,
+       [](YMultiParameter& multi, YMultiParameter&) { multi.GetLinks().RemoveAt(0); }, false},
+      {"the list cut short", Start::EnabledLink,
+       [](YMultiParameter& multi, YMultiParameter&) { multi.GetLinks().SetCount(0); }, false},
+  };
+  for (const Case& c : cases) {
+    MultiTestOwner owner(2);
+    YMultiParameter& multi = *owner.Multis[0];
+    YMultiParameter& other = *owner.Multis[1];
+    AddMixLink(other);
+    if (c.From != Start::Empty) AddMixLink(multi).ParameterEnabled = c.From == Start::EnabledLink;
+    ASSERT_TRUE(ApplyAt(multi, 0.25)) << c.Name;
+    ASSERT_NEAR(owner.Mix.GetNormalized(), c.From == Start::EnabledLink ? 0.25 : 0.0, 1e-12) << c.Name;
+    c.Change(multi, other);
+    const double before = owner.Mix.GetNormalized();
+    EXPECT_TRUE(ApplyAt(multi, 0.75)) << c.Name;
+    EXPECT_NEAR(owner.Mix.GetNormalized(), c.Drives ? 0.75 : before, 1e-12) << c.Name;
+    EXPECT_DOUBLE_EQ(multi.CurrentValue, 0.75) << c.Name;
+  }
+}
+
+// On a path that must not wait, a multiparameter without an enabled link
+// applies while another thread holds the plug-in's processing lock (it takes
+// no lock at all); one with an enabled link meets the busy lock and leaves
+// its value for the next block, as before.
+TEST(MultiParameter, WithoutAnEnabledLinkApplyingMeetsNoLock) {
+  MultiTestOwner owner(1);
+  YMultiParameter& multi = *owner.Multis[0];
+  YMultiParameterLink& link = AddMixLink(multi);
+  link.ParameterEnabled = false;
+  ASSERT_TRUE(ApplyAt(multi, 0.25));
+
+  std::promise<void> held;
+  std::promise<void> release;
+  std::thread holder([&] {
+    YLocker lock(&owner.Processing);
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  {
+    YNoWaitScope noWait;
+    EXPECT_TRUE(ApplyAt(multi, 0.5));
+    EXPECT_FALSE(multi.IsApplyPending());
+    EXPECT_DOUBLE_EQ(multi.CurrentValue, 0.5);
+    link.ParameterEnabled = true;
+    EXPECT_FALSE(ApplyAt(multi, 0.75)) << "the busy lock is met";
+    EXPECT_TRUE(multi.IsApplyPending());
+    EXPECT_DOUBLE_EQ(multi.CurrentValue, 0.5);
+  }
+  release.set_value();
+  holder.join();
+  EXPECT_TRUE(multi.ApplyValue(false, false));
+  EXPECT_NEAR(owner.Mix.GetNormalized(), 0.75, 1e-12);
+  EXPECT_FALSE(multi.IsApplyPending());
 }
 
 }  // namespace
