@@ -396,10 +396,10 @@ bool YMultiParameter::ApplyValue(bool notify, bool force) {
     const double before = CurrentValue;
     double l = 0.0;
     if (Mode == ModeSwitch) {
-      l = SwitchTime.GetNumber() > Tolerance ? SwitchPosition : Value.GetParameterValue();
+      l = SwitchTime.GetOwnNumber() > Tolerance ? SwitchPosition : Value.GetParameterValue();
     } else if (Mode == ModeTrigger) {
       l = SwitchPosition;
-    } else if (force || std::fabs(CurrentValue - target) < Tolerance || !(Speed.GetNumber() > Tolerance)) {
+    } else if (force || std::fabs(CurrentValue - target) < Tolerance || !(Speed.GetOwnNumber() > Tolerance)) {
       CurrentValue = target;
       l = target;
     } else {
@@ -423,7 +423,7 @@ bool YMultiParameter::ApplyValue(bool notify, bool force) {
 
   if (notify) Value.SendChange(true, false, true);
   Value.PostUpdate();
-  ApplyDependents();
+  if (DependentsListed.load(std::memory_order_acquire)) ApplyDependents();
   return true;
 }
 

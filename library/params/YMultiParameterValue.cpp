@@ -61,7 +61,7 @@ double YMultiParameterValueParameter::Limit(double number) const {
 bool YMultiParameterValueParameter::SetNormalized(double x) {
   if (std::fabs(YContinuousParameter::GetNormalized() - x) < ChangeThreshold) return false;
   YMultiParameter* owner = GetMultiParameter();
-  if (!(owner->SwitchTime.GetNumber() > SwitchTimeOff)) owner->SwitchPosition = x;
+  if (!(owner->SwitchTime.GetOwnNumber() > SwitchTimeOff)) owner->SwitchPosition = x;
   return YContinuousParameter::SetNormalized(x);
 }
 

@@ -225,8 +225,10 @@ double YParameterLink::MapRange(double s, int32_t mode, double h, double r, doub
 }
 
 double YParameterLink::Map(double s, const YParameterLink& ranges) const {
-  return MapRangeInline(s, ranges.RangeMode, ranges.Value.GetNumber(), ranges.Range.GetNumber(),
-                        ranges.MaxValue.GetNumber(), Invert);
+  // The members' own numbers: their classes are known here, so no call
+  // through the parameters' value accessor.
+  return MapRangeInline(s, ranges.RangeMode, ranges.Value.GetOwnNumber(), ranges.Range.GetOwnNumber(),
+                        ranges.MaxValue.GetOwnNumber(), Invert);
 }
 
 const YParameterLink& YParameterLink::GetRangeSource(const YLinkArray& links) const {

@@ -385,6 +385,10 @@ class YContinuousParameterOf : public YContinuousParameter {
       : YContinuousParameter(processing), Value(store, min, max) {}
 
   V& GetTypedValue() { return Value; }
+  const V& GetTypedValue() const { return Value; }
+  // The number without the call through GetDoubleValue, for callers that
+  // know the parameter's class (a block path reading its own members).
+  double GetOwnNumber() const { return static_cast<const YDoubleValue&>(Value).GetNumber(); }
   YDoubleValue& GetDoubleValue() override { return Value; }
   const YDoubleValue& GetDoubleValue() const override { return Value; }
 
