@@ -369,20 +369,22 @@ void YMultiParameter::MarkApplyPending() {
 }
 
 bool YMultiParameter::ApplyValue(bool notify, bool force) {
-  // A change that comes back through a link on this thread: nothing to do.
-  YReentryGuard::Scope scope(ApplyGuard);
-  if (scope.IsNested()) return false;
-  int32_t idle = 0;
-  if (!ApplyBusy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) {
+  // One thread applies at a time, and the record of which one tells a
+  // nested call from another thread's (no thread-local look-up).
+  const std::thread::id self = std::this_thread::get_id();
+  std::thread::id applying{};
+  if (!ApplyThread.compare_exchange_strong(applying, self, std::memory_order_acq_rel)) {
+    // A change that comes back through a link on this thread: nothing to do.
+    if (applying == self) return false;
     // Another thread applies now and may have read an older target: the
     // next block applies this one.
     MarkApplyPending();
     return false;
   }
   struct Release {
-    std::atomic<int32_t>& Busy;
-    ~Release() { Busy.store(0, std::memory_order_release); }
-  } release{ApplyBusy};
+    std::atomic<std::thread::id>& Thread;
+    ~Release() { Thread.store(std::thread::id{}, std::memory_order_release); }
+  } release{ApplyThread};
   ApplyPending.store(false, std::memory_order_release);
 
   if (Mode == ModeMeter) return false;

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "core/YCriticalSection.h"
 #include "core/YString.h"
@@ -390,9 +391,10 @@ class YMultiParameter : public YModulationSource {
   int32_t Index;
   int32_t BankCount = DefaultBankCount;
 
-  // Same-thread re-entry and another thread's application.
-  YReentryGuard ApplyGuard;
-  std::atomic<int32_t> ApplyBusy{0};
+  // The thread applying the value now (the default id while none is):
+  // another call on it is a re-entry, a call on another thread meets a busy
+  // application.
+  std::atomic<std::thread::id> ApplyThread{};
   std::atomic<bool> ApplyPending{false};
   // Meter mode: whether the value's last update reached the GUI tick (a
   // post the event lock refused is made again by the next block).
