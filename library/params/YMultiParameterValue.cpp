@@ -53,7 +53,8 @@ YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* ow
 void YMultiParameterValueParameter::SetBoth(double number) { WriteBoth(Limit(number)); }
 
 double YMultiParameterValueParameter::Limit(double number) const {
-  const YDoubleValue& value = GetDoubleValue();
+  // The member itself: its class is known here (no call through the accessor).
+  const YDoubleValue& value = Value;
   if (!(number >= value.GetMin())) return value.GetMin();
   return number > value.GetMax() ? value.GetMax() : number;
 }

@@ -47,7 +47,7 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
   YMultiParameter* GetMultiParameter() const { return Value.GetMultiParameter(); }
   // The target value (processing number) and the parameter's own number.
   double GetTargetValue() const { return GetProcessingNumber(); }
-  double GetParameterValue() const { return GetNumber(); }
+  double GetParameterValue() const { return GetOwnNumber(); }
   // Writes both copies (changed flags set), limited to the range.
   void SetBoth(double number);
   // The number limited to the range.
