@@ -110,7 +110,8 @@ void YParameterLink::SetSourceLock(YLockable* lock) {
 }
 
 YParameter* YParameterLink::GetTargetParameter() const {
-  if (Owner == nullptr || TargetIndex < 0 || TargetIndex >= Owner->GetLinkTargetCount()) return nullptr;
+  // The owner answers null past its list itself (one call, not two).
+  if (Owner == nullptr || TargetIndex < 0) return nullptr;
   return Owner->GetLinkTarget(TargetIndex);
 }
 
