@@ -44,12 +44,24 @@ YParameter* YTargetSlotParameter::GetAttached() const {
   }
 }
 
+bool YTargetSlotParameter::IsNotifyingHere() const {
+  return Notifying.load(std::memory_order_acquire) > 0 && ValueGuard.IsEnteredHere();
+}
+
 template <class Op>
 YTargetSlotParameter::Forwarded YTargetSlotParameter::ForwardValue(Op&& op) const {
   YNoWaitScope::Locker lock(Lock);
   if (!lock.IsHeld()) return Forwarded::Busy;
+  // The lock is the source's recursive one: a call that comes back while an
+  // operation forwards holds it already, and finds the mark.
+  if (Forwarding) return Forwarded::Nested;
   YParameter* attached = GetAttached();
   if (attached == nullptr) return Forwarded::Nothing;
+  struct Mark {
+    bool& On;
+    explicit Mark(bool& on) : On(on) { On = true; }
+    ~Mark() { On = false; }
+  } mark(Forwarding);
   op(*attached);
   return Forwarded::Done;
 }
@@ -76,16 +88,23 @@ void YTargetSlotParameter::ApplyDeferredChange() {
 }
 
 void YTargetSlotParameter::SetProcessingNormalized(double x) {
+  // The guard spans the slot's own change event, which runs after the lock.
   YReentryGuard::Scope scope(ValueGuard);
   if (scope.IsNested()) return;
   if (ForwardValue([x](YParameter& p) { p.SetProcessingNormalized(x); }) != Forwarded::Done) return;
+  struct Count {
+    std::atomic<int32_t>& Notifying;
+    explicit Count(std::atomic<int32_t>& notifying) : Notifying(notifying) {
+      Notifying.fetch_add(1, std::memory_order_acq_rel);
+    }
+    ~Count() { Notifying.fetch_sub(1, std::memory_order_acq_rel); }
+  } count(Notifying);
   // After the source's lock is released.
   NotifyChanged();
 }
 
 bool YTargetSlotParameter::SetNormalized(double x) {
-  YReentryGuard::Scope scope(ValueGuard);
-  if (scope.IsNested()) return false;
+  if (IsNotifyingHere()) return false;
   bool changed = false;
   const Forwarded result = ForwardValue([&](YParameter& p) {
     // This value is newer than one still waiting for a block.
@@ -104,8 +123,7 @@ bool YTargetSlotParameter::SetNormalized(double x) {
 }
 
 double YTargetSlotParameter::GetNormalized() const {
-  YReentryGuard::Scope scope(ValueGuard);
-  if (scope.IsNested()) return 0.0;
+  if (IsNotifyingHere()) return 0.0;
   double x = 0.0;
   const Forwarded result = ForwardValue([&](YParameter& p) {
     x = p.GetNormalized();
@@ -117,39 +135,33 @@ double YTargetSlotParameter::GetNormalized() const {
 }
 
 double YTargetSlotParameter::GetProcessingNormalized() const {
-  YReentryGuard::Scope scope(ValueGuard);
-  if (scope.IsNested()) return 0.0;
+  if (IsNotifyingHere()) return 0.0;
   double x = 0.0;
   ForwardValue([&](YParameter& p) { x = p.GetProcessingNormalized(); });
   return x;
 }
 
 double YTargetSlotParameter::GetDefaultNormalized() const {
-  YReentryGuard::Scope scope(ValueGuard);
-  if (scope.IsNested()) return 0.0;
+  if (IsNotifyingHere()) return 0.0;
   double x = 0.0;
   ForwardValue([&](YParameter& p) { x = p.GetDefaultNormalized(); });
   return x;
 }
 
 void YTargetSlotParameter::CommitProcessingValue() {
-  YReentryGuard::Scope scope(ValueGuard);
-  if (!scope.IsNested()) ForwardValue([](YParameter& p) { p.CommitProcessingValue(); });
+  if (!IsNotifyingHere()) ForwardValue([](YParameter& p) { p.CommitProcessingValue(); });
 }
 
 void YTargetSlotParameter::RememberValue() {
-  YReentryGuard::Scope scope(ValueGuard);
-  if (!scope.IsNested()) ForwardValue([](YParameter& p) { p.RememberValue(); });
+  if (!IsNotifyingHere()) ForwardValue([](YParameter& p) { p.RememberValue(); });
 }
 
 void YTargetSlotParameter::Clamp() {
-  YReentryGuard::Scope scope(ValueGuard);
-  if (!scope.IsNested()) ForwardValue([](YParameter& p) { p.Clamp(); });
+  if (!IsNotifyingHere()) ForwardValue([](YParameter& p) { p.Clamp(); });
 }
 
 void YTargetSlotParameter::Randomize() {
-  YReentryGuard::Scope scope(ValueGuard);
-  if (!scope.IsNested()) ForwardValue([](YParameter& p) { p.Randomize(); });
+  if (!IsNotifyingHere()) ForwardValue([](YParameter& p) { p.Randomize(); });
 }
 
 YString YTargetSlotParameter::GetValueText() const {

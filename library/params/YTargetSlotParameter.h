@@ -9,7 +9,11 @@
 // Threads. A call that comes back into the same slot on the same thread (a
 // listener of the forwarded-to parameter setting the slot again) does
 // nothing; value and text operations have separate guards, so a text can be
-// built while a value operation runs. A call from another thread waits for
+// built while a value operation runs. A value operation marks the slot while
+// it forwards under the source's lock (which is recursive: a call that comes
+// back holds it already and finds the mark), and the change notification's
+// own event, which runs after the lock, is guarded per thread; so the block
+// path's sets and reads look up no thread-local guard. A call from another thread waits for
 // the source's lock, except inside a no-wait scope (the audio thread, host
 // changes): there the lock is only tried, and a set that finds it busy is
 // deferred to the next block (the source's ApplyDeferredTargetChanges), never
@@ -73,8 +77,12 @@ class YTargetSlotParameter : public YParameter {
   YString GetCustomName(bool flag) const override;
 
  private:
-  // What a forwarded call met: an attached parameter, none, or a busy lock.
-  enum class Forwarded { Done, Nothing, Busy };
+  // What a forwarded call met: an attached parameter, none, a busy lock, or
+  // a value operation of this slot forwarding on this thread already.
+  enum class Forwarded { Done, Nothing, Busy, Nested };
+  // Whether this thread is inside the slot's change notification
+  // (SetProcessingNormalized's event): value operations do nothing there.
+  bool IsNotifyingHere() const;
   // Runs op on the attached parameter under the source's lock.
   template <class Op>
   Forwarded ForwardValue(Op&& op) const;
@@ -82,7 +90,12 @@ class YTargetSlotParameter : public YParameter {
   YString ForwardText(Op&& op) const;
   void Defer(double x);
 
+  // Entered by SetProcessingNormalized for its whole run (its change event
+  // included); Notifying counts the threads in that event.
   YReentryGuard ValueGuard;
+  std::atomic<int32_t> Notifying{0};
+  // Under the source's lock: a value operation is forwarding.
+  mutable bool Forwarding = false;
   YReentryGuard TextGuard;
   YLockable* Lock = nullptr;
   YModulationSource* Source = nullptr;

@@ -186,4 +186,33 @@ TEST_F(TargetSlotTest, TheChangeNotificationAlsoFiresTheSlotsOwnEvent) {
   EXPECT_EQ(counter.Count, 1);
 }
 
+// Sets and reads the slot again from a handler of the slot's own change
+// event, which runs after the source's lock is released: on that thread the
+// slot does nothing until the notification is over.
+TEST_F(TargetSlotTest, TheSlotsOwnChangeEventCannotSetOrReadItAgain) {
+  struct Handler : YEventReceiver {
+    void OnNotify(YEventArgs*) {
+      ++Calls;
+      Set = Slot->SetNormalized(0.9);
+      Read = Slot->GetNormalized();
+    }
+    YTargetSlotParameter* Slot = nullptr;
+    int32_t Calls = 0;
+    bool Set = true;
+    double Read = -1.0;
+  } handler;
+  YTargetSlotParameter& range = Slot(1, 2);
+  handler.Slot = &range;
+  range.NotifyEvent.AddHandler(&handler, &Handler::OnNotify);
+  range.SetProcessingNormalized(0.3);
+  EXPECT_EQ(handler.Calls, 1);
+  EXPECT_FALSE(handler.Set);
+  EXPECT_EQ(handler.Read, 0.0);
+  EXPECT_DOUBLE_EQ(Link(1).Range.GetNumber(), 1.0) << "the nested set changed nothing";
+  EXPECT_DOUBLE_EQ(Link(1).Range.GetProcessingNumber(), 0.3);
+  // After the notification the slot sets and reads as before.
+  EXPECT_TRUE(range.SetNormalized(0.9));
+  EXPECT_DOUBLE_EQ(range.GetNormalized(), 0.9);
+}
+
 }  // namespace
