@@ -322,8 +322,8 @@ bool YMultiParameter::IsContinuous() const {
 // ---- steps ----
 
 int32_t YMultiParameter::GetEffectiveStepCount() const {
-  const bool continuous = PluginOwner != nullptr && PluginOwner->IsContinuousMultiParameterMode();
-  if (GUIAllowSteppedContinous && continuous) return 0;
+  // The plug-in's mode is asked only where it matters (a query, no effects).
+  if (GUIAllowSteppedContinous && PluginOwner != nullptr && PluginOwner->IsContinuousMultiParameterMode()) return 0;
   return StepCount.GetIntValue().GetNumber();
 }
 
