@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the core, system, dsp and plug-in tests with ThreadSanitizer into build-tsan/
+# Builds the core, system, dsp, parameter and plug-in tests with ThreadSanitizer into build-tsan/
 # and runs their concurrency suites (locks, events, threads, the shared random
 # state; host changes and blocks racing set-up, concurrent undo), then the
 # GUI's doors for other threads (repaint requests, the event loop's requests)
@@ -11,7 +11,7 @@ source tools/env.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON -DTARNWICK_BENCH=OFF -DTARNWICK_UNITY=ON >/dev/null
 # Every program first, in one build: the build keeps every core busy to its
 # end, and the runs below need no core the build waits for.
-cmake --build build-tsan -j "$jobs" --target core_tests system_tests dsp_tests plugin_tests \
+cmake --build build-tsan -j "$jobs" --target core_tests system_tests dsp_tests params_tests plugin_tests \
   generator_tests windows_tests x11_tests graphics_tests gui_editors_tests modules_tests editor_tests editor_x11_tests \
   vst3_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
@@ -22,6 +22,7 @@ filter='*Lock*:*Critical*:*Event*:*Thread*:*Semaphore*:*Random*:*Concurren*:*Scr
 build-tsan/tests/core/core_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/system/system_tests --gtest_brief=1 --gtest_filter="$filter"
 build-tsan/tests/dsp/dsp_tests --gtest_brief=1 --gtest_filter="$filter"
+build-tsan/tests/params/params_tests --gtest_brief=1 --gtest_filter="$filter"
 plugin_filter='*ThreadTest*:*AnotherThread*:*LockIsHeld*:*LockIsBusy*:GuiTickThread.*'
 build-tsan/tests/plugin/plugin_tests --gtest_brief=1 --gtest_filter="$plugin_filter"
 build-tsan/tests/generator/generator_tests --gtest_brief=1 --gtest_filter="$filter"
