@@ -211,13 +211,24 @@ TEST(YLocker, GuardsReleaseWithTheModeTheyLockedWith) {
   for (const Case& c : cases) {
     RecordingLock plain;
     RecordingLock optional;
+    RecordingLock scoped;
+    // The no-wait scope's locker made from a critical section takes and
+    // releases it directly; from any other lock through the lock's interface.
+    YCriticalSection section;
     {
       YLocker a(&plain, c.Wait, c.Mode);
       YOptionalLocker b(&optional, c.Wait, c.Mode);
+      YNoWaitScope::Locker d(&scoped, c.Mode, !c.Wait);
+      YNoWaitScope::Locker e(&section, c.Mode, !c.Wait);
+      EXPECT_TRUE(e.IsHeld());
+      EXPECT_TRUE(section.IsHeldByCurrentThread());
     }
     std::vector<RecordingLock::Call> expected{{true, c.Wait, c.Mode, false}, {false, false, c.Mode, false}};
     EXPECT_EQ(plain.Calls, expected);
     EXPECT_EQ(optional.Calls, expected);
+    EXPECT_EQ(scoped.Calls, expected);
+    EXPECT_FALSE(section.IsHeldByCurrentThread());
+    EXPECT_TRUE(FreeForOtherThreads(section));
   }
 }
 
