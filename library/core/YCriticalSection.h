@@ -18,16 +18,36 @@ class YCriticalSection final : public YLockable {
   ~YCriticalSection() = default;
 
   // With wait true blocks until held and returns true; with wait false tries
-  // once. Mode and spin are ignored.
-  bool Lock(bool wait, int32_t mode, bool spin) override;
-  void Unlock(int32_t mode) override;
+  // once. Mode and spin are ignored. The holder's re-entry, the try and the
+  // release are inline: where the caller knows the lock's type (the audio
+  // thread's tries of several locks a block) they cost a few instructions and
+  // no call; only a wait and the wake-up of a sleeper are out of line.
+  bool Lock(bool wait, int32_t /*mode*/, bool /*spin*/) override {
+    const uintptr_t self = CurrentThread();
+    if (Owner.load(std::memory_order_relaxed) == self) {
+      ++Depth;
+      return true;
+    }
+    if (wait) return EnterWaiting(self);
+    uint32_t expected = Free;
+    if (!State.compare_exchange_strong(expected, Held, std::memory_order_acquire, std::memory_order_relaxed))
+      return false;
+    Taken(self);
+    return true;
+  }
+  void Unlock(int32_t /*mode*/) override {
+    if (--Depth > 0) return;
+    Owner.store(NoThread, std::memory_order_relaxed);
+    // Only a word marked contended can have a sleeper to wake.
+    if (State.exchange(Free, std::memory_order_release) == Contended) WakeOne();
+  }
 
   // Convenience forms of a waiting lock and its release.
-  void Enter();
+  void Enter() { Lock(true, 0, false); }
   void Leave() { Unlock(0); }
 
   // Whether the calling thread holds the lock now.
-  bool IsHeldByCurrentThread() const { return Owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+  bool IsHeldByCurrentThread() const { return Owner.load(std::memory_order_relaxed) == CurrentThread(); }
 
  private:
   // The lock word. The holder's recursion is counted in Depth, so the word is
@@ -42,14 +62,29 @@ class YCriticalSection final : public YLockable {
     Contended = 2,
   };
 
+  // The calling thread's identity: its thread pointer, which every running
+  // thread has a distinct one of (the C library's thread handle is that
+  // pointer too), read in one instruction where std::this_thread::get_id()
+  // is a call into the C library. Never 0.
+  static constexpr uintptr_t NoThread = 0;
+  static uintptr_t CurrentThread() noexcept { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
+
+  // A waiting request from a thread that does not hold the lock: counted for
+  // the no-wait scope's checks, then sleeps until the word is free.
+  bool EnterWaiting(uintptr_t self);
   void Acquire();
-  // The word is taken by the thread self: the outermost hold records it.
-  void Taken(std::thread::id self);
+  void WakeOne();
+  // The word is taken by the thread self: the outermost hold records it (the
+  // previous holder left the depth at 0 before it let the word go).
+  void Taken(uintptr_t self) {
+    Owner.store(self, std::memory_order_relaxed);
+    Depth = 1;
+  }
 
   std::atomic<uint32_t> State{Free};
   // The holding thread and its depth (the depth is only touched by the holder),
   // so that a waiting request is counted only when it could wait: a thread
   // entering again never does.
-  std::atomic<std::thread::id> Owner{};
+  std::atomic<uintptr_t> Owner{NoThread};
   int32_t Depth = 0;
 };

@@ -1,7 +1,9 @@
 #include "core/YEvent.h"
 
 namespace {
-// The innermost handler run on this thread (a chain through nested runs).
+// The innermost handler run on this thread (a chain through nested runs). A
+// run binds its reference to it once, so that its end restores the chain
+// without looking the thread-local up again.
 thread_local YEventBase::RunScope* CurrentRun = nullptr;
 }  // namespace
 
@@ -74,6 +76,8 @@ void YEventBase::UseQueue(YEventQueue* queue, int32_t pendingCount) {
   Queue = queue;
 }
 
-YEventBase::RunScope::RunScope(const YEventBase* event) : Event(event), Previous(CurrentRun) { CurrentRun = this; }
+YEventBase::RunScope::RunScope(const YEventBase* event) : Current(CurrentRun), Event(event), Previous(Current) {
+  Current = this;
+}
 
-YEventBase::RunScope::~RunScope() { CurrentRun = Previous; }
+YEventBase::RunScope::~RunScope() { Current = Previous; }

@@ -127,6 +127,10 @@ class YEventBase : public YEventReceiver {
 
    private:
     friend class YEventBase;
+    // The calling thread's innermost run, looked up once for the scope's life
+    // (a thread-local look-up is a call in a plug-in library) and restored
+    // through it at the end.
+    RunScope*& Current;
     const YEventBase* Event;
     bool Destroyed = false;
     RunScope* Previous;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/YCriticalSection.h"
 #include "core/YLockable.h"
 
 namespace YLockerDetail {
@@ -55,13 +56,22 @@ class YOptionalLocker {
 };
 
 // Takes a lock only when it is free now (the audio thread's way): never
-// waits and never raises; IsHeld says whether it got the hold.
+// waits and never raises; IsHeld says whether it got the hold. Made from a
+// critical section it also releases it without a virtual call, inline (the
+// audio thread tries several a block).
 class YTryLocker {
  public:
   explicit YTryLocker(YLockable& lockable, int32_t mode = YLockable::Exclusive)
-      : Lockable(&lockable), Mode(mode), Held(lockable.Lock(false, mode, false)) {}
+      : Lockable(&lockable), Mode(mode), Held(lockable.Lock(false, mode, false)), Plain(false) {}
+  explicit YTryLocker(YCriticalSection& section, int32_t mode = YLockable::Exclusive)
+      : Lockable(&section), Mode(mode), Held(section.Lock(false, mode, false)), Plain(true) {}
   ~YTryLocker() {
-    if (Held) Lockable->Unlock(Mode);
+    if (!Held) return;
+    if (Plain) {
+      static_cast<YCriticalSection*>(Lockable)->Unlock(Mode);
+    } else {
+      Lockable->Unlock(Mode);
+    }
   }
   YTryLocker(const YTryLocker&) = delete;
   YTryLocker& operator=(const YTryLocker&) = delete;
@@ -72,4 +82,6 @@ class YTryLocker {
   YLockable* Lockable;
   int32_t Mode;
   bool Held;
+  // Whether Lockable is a critical section.
+  bool Plain;
 };

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "core/YCriticalSection.h"
 #include "core/YLockable.h"
 
 class YNoWaitScope {
@@ -51,17 +52,33 @@ class YNoWaitScope {
   };
 
   // Takes a lock for its lifetime: waiting, or only trying inside a no-wait
-  // scope. A null lock counts as held. Never raises.
+  // scope. A null lock counts as held. Never raises. Made from a critical
+  // section it takes and releases it without a virtual call, inline.
   class Locker {
    public:
     explicit Locker(YLockable* lockable, int32_t mode = YLockable::Exclusive) noexcept
         : Locker(lockable, mode, IsActive()) {}
+    explicit Locker(YCriticalSection* section, int32_t mode = YLockable::Exclusive) noexcept
+        : Locker(section, mode, IsActive()) {}
     // With the scope's state asked for once by the caller (IsActive), for a
     // path that takes several locks.
     Locker(YLockable* lockable, int32_t mode, bool inScope) noexcept
-        : Lockable(lockable), Mode(mode), Held(lockable == nullptr || lockable->Lock(!inScope, mode, false)) {}
+        : Lockable(lockable),
+          Mode(mode),
+          Held(lockable == nullptr || lockable->Lock(!inScope, mode, false)),
+          Plain(false) {}
+    Locker(YCriticalSection* section, int32_t mode, bool inScope) noexcept
+        : Lockable(section),
+          Mode(mode),
+          Held(section == nullptr || section->Lock(!inScope, mode, false)),
+          Plain(true) {}
     ~Locker() {
-      if (Held && Lockable != nullptr) Lockable->Unlock(Mode);
+      if (!Held || Lockable == nullptr) return;
+      if (Plain) {
+        static_cast<YCriticalSection*>(Lockable)->Unlock(Mode);
+      } else {
+        Lockable->Unlock(Mode);
+      }
     }
     Locker(const Locker&) = delete;
     Locker& operator=(const Locker&) = delete;
@@ -72,6 +89,8 @@ class YNoWaitScope {
     YLockable* Lockable;
     int32_t Mode;
     bool Held;
+    // Whether Lockable is a critical section.
+    bool Plain;
   };
 
  private:

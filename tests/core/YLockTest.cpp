@@ -3,12 +3,14 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "core/YCriticalSection.h"
 #include "core/YException.h"
 #include "core/YLocker.h"
+#include "core/YNoWaitScope.h"
 
 namespace {
 
@@ -69,6 +71,37 @@ TEST(YLockCriticalSection, OwnerReentersOtherThreadsTryFails) {
   EXPECT_FALSE(FreeForOtherThreads(section));  // one hold is left
   section.Unlock(1);
   EXPECT_TRUE(FreeForOtherThreads(section));
+}
+
+// The holder is told apart from every other thread at each depth: only it
+// sees itself holding, only it enters again, and its last release frees the
+// lock for the others (a wrong identity would let another thread in as if it
+// entered again, or keep the lock after its release).
+TEST(YLockCriticalSection, OnlyTheHolderSeesItselfHoldingAtEachDepth) {
+  YCriticalSection section;
+  {
+    HolderThread holder(section);
+    EXPECT_FALSE(section.IsHeldByCurrentThread());
+    EXPECT_FALSE(section.Lock(false, 1, false));
+  }
+  struct Case {
+    int Holds;
+    int Releases;
+    bool HeldHere;
+  } cases[] = {{0, 0, false}, {1, 0, true}, {1, 1, false}, {3, 1, true}, {3, 2, true}, {3, 3, false}};
+  for (const Case& c : cases) {
+    // Holds alternate waiting and trying entries: both count the same.
+    for (int i = 0; i < c.Holds; ++i) ASSERT_TRUE(section.Lock(i % 2 == 0, 1, false));
+    for (int i = 0; i < c.Releases; ++i) section.Unlock(1);
+    EXPECT_EQ(section.IsHeldByCurrentThread(), c.HeldHere) << c.Holds << " holds, " << c.Releases << " releases";
+    bool otherSeesItselfHolding = true;
+    std::thread other([&] { otherSeesItselfHolding = section.IsHeldByCurrentThread(); });
+    other.join();
+    EXPECT_FALSE(otherSeesItselfHolding);
+    EXPECT_EQ(FreeForOtherThreads(section), !c.HeldHere) << c.Holds << " holds, " << c.Releases << " releases";
+    for (int i = c.Releases; i < c.Holds; ++i) section.Unlock(1);
+    EXPECT_FALSE(section.IsHeldByCurrentThread());
+  }
 }
 
 TEST(YLockCriticalSection, WaitingLockSerialisesThreads) {
@@ -178,13 +211,24 @@ TEST(YLocker, GuardsReleaseWithTheModeTheyLockedWith) {
   for (const Case& c : cases) {
     RecordingLock plain;
     RecordingLock optional;
+    RecordingLock scoped;
+    // The no-wait scope's locker made from a critical section takes and
+    // releases it directly; from any other lock through the lock's interface.
+    YCriticalSection section;
     {
       YLocker a(&plain, c.Wait, c.Mode);
       YOptionalLocker b(&optional, c.Wait, c.Mode);
+      YNoWaitScope::Locker d(&scoped, c.Mode, !c.Wait);
+      YNoWaitScope::Locker e(&section, c.Mode, !c.Wait);
+      EXPECT_TRUE(e.IsHeld());
+      EXPECT_TRUE(section.IsHeldByCurrentThread());
     }
     std::vector<RecordingLock::Call> expected{{true, c.Wait, c.Mode, false}, {false, false, c.Mode, false}};
     EXPECT_EQ(plain.Calls, expected);
     EXPECT_EQ(optional.Calls, expected);
+    EXPECT_EQ(scoped.Calls, expected);
+    EXPECT_FALSE(section.IsHeldByCurrentThread());
+    EXPECT_TRUE(FreeForOtherThreads(section));
   }
 }
 
@@ -222,6 +266,91 @@ TEST(YTryLocker, NeverWaitsNeverRaisesAndReleasesOnlyWhatItHeld) {
   refused.Grant = false;
   { YTryLocker attempt(refused); }
   EXPECT_EQ(refused.Calls.size(), 1u);
+}
+
+// Runs body on a thread of its own and returns the waiting requests that
+// thread's counter gained meanwhile.
+template <typename Body>
+int64_t WaitingRequestsOf(Body body) {
+  int64_t gained = -1;
+  std::thread thread([&] {
+    const int64_t before = YNoWaitScope::GetWaitingRequests();
+    body();
+    gained = YNoWaitScope::GetWaitingRequests() - before;
+  });
+  thread.join();
+  return gained;
+}
+
+// A waiting request counts when it is made inside a scope or on a watched
+// thread by a thread that does not hold the lock (it would block whenever the
+// lock happened to be busy, free as it is now); the holder entering again, a
+// try and a request outside every scope do not count.
+TEST(YNoWaitScope, CountsTheWaitingRequestsThatCouldWait) {
+  struct Case {
+    const char* Name;
+    int32_t Scopes;
+    bool Watched;
+    bool HeldHereFirst;
+    bool Wait;
+    int64_t Counted;
+  } cases[] = {
+      {"in a scope", 1, false, false, true, 1},
+      {"in nested scopes", 2, false, false, true, 1},
+      {"in a scope, entering again", 1, false, true, true, 0},
+      {"in a scope, a try", 1, false, false, false, 0},
+      {"outside every scope", 0, false, false, true, 0},
+      {"watched, outside every scope", 0, true, false, true, 1},
+      {"watched, entering again", 0, true, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    YCriticalSection section;
+    const int64_t counted = WaitingRequestsOf([&] {
+      if (c.HeldHereFirst) section.Enter();
+      {
+        std::optional<YNoWaitScope> scopes[2];
+        for (int32_t i = 0; i < c.Scopes; ++i) scopes[i].emplace();
+        std::optional<YNoWaitScope::Watch> watch;
+        if (c.Watched) watch.emplace();
+        if (section.Lock(c.Wait, 1, false)) {
+          section.Unlock(1);
+        } else {
+          ADD_FAILURE() << c.Name << ": the free lock was refused";
+        }
+      }
+      if (c.HeldHereFirst) section.Leave();
+    });
+    EXPECT_EQ(counted, c.Counted) << c.Name;
+  }
+}
+
+// Inside a scope the locker only tries: a lock busy on another thread is not
+// held and the request is not a waiting one; outside it waits for a free lock.
+TEST(YNoWaitScope, LockerTriesInsideAScopeAndWaitsOutside) {
+  YCriticalSection section;
+  {
+    HolderThread holder(section);
+    bool held = true;
+    const int64_t counted = WaitingRequestsOf([&] {
+      YNoWaitScope scope;
+      YNoWaitScope::Locker locker(&section);
+      held = locker.IsHeld();
+    });
+    EXPECT_FALSE(held);
+    EXPECT_EQ(counted, 0);
+  }
+  bool held = false;
+  bool heldDuring = false;
+  const int64_t counted = WaitingRequestsOf([&] {
+    YNoWaitScope::Locker locker(&section);
+    held = locker.IsHeld();
+    heldDuring = section.IsHeldByCurrentThread();
+  });
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(heldDuring);
+  EXPECT_EQ(counted, 0);
+  EXPECT_TRUE(section.Lock(false, 1, false));
+  section.Unlock(1);
 }
 
 }  // namespace
