@@ -271,6 +271,18 @@ TEST(YSkinPictureTest, TheNameAnimationOverItsBackdropPaintsTheSamePixels) {
       EXPECT_GT(DifferingPixels(changed, before), 0);
       EXPECT_EQ(logo->GetComposedBytes(), boxBytes);
     }
+    // The disabled look fades the frames (another opacity): its paints show
+    // the faded frame over the backdrop, not the pictures made before; and
+    // the enabled look again shows its own.
+    YBitmap art = Backdrop(logo->size.X + 20, logo->size.Y + 10, 5);
+    for (const bool enabled : {false, true}) {
+      logo->Enable(enabled);
+      YRect taken;
+      const YBitmap composed = PaintOverBackdrop(*logo, art, origin, stamp, true, nullptr, {}, taken);
+      EXPECT_FALSE(taken.IsEmpty()) << enabled;
+      EXPECT_EQ(DifferingPixels(composed, PaintOverBackdrop(*logo, art, origin, stamp, false, nullptr, {}, taken)), 0)
+          << enabled;
+    }
     // Without a backdrop, or where the box would leave the backdrop's
     // pixels, the knob takes none.
     YBitmap small = Backdrop(20, 20, 1);
