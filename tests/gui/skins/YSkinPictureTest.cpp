@@ -214,8 +214,9 @@ YBitmap PaintOverBackdrop(YSkinKnob& knob, YBitmap& art, YPoint origin, uint64_t
 // picture gives the same pixels as the backdrop's copy with both frames
 // blended over it, for whole paints and for the parts a new value repaints,
 // at the editor's four sizes in turn (the art's half, 150 %, the art's own
-// and a size between); a frame shown again reuses its picture, and a new
-// backdrop (a new stamp) or a new size shows the new pixels under the box.
+// and a size between); a frame shown again reuses its picture, a new
+// backdrop (a new stamp) or a new size shows the new pixels under the box,
+// and the disabled look its faded frames.
 TEST(YSkinPictureTest, TheNameAnimationOverItsBackdropPaintsTheSamePixels) {
   StartImageLibrary();
   RegisterBuiltInImages(ProductImages, ProductImagesCount);
