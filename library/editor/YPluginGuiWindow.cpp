@@ -11,6 +11,7 @@
 #include "editor/YMultiParameterBinding.h"
 #include "editor/YEditorSettingsFiles.h"
 #include "graphics/YBitmap.h"
+#include "graphics/YClipGuard.h"
 #include "graphics/YDrawer.h"
 #include "graphics/YImageLibrary.h"
 #include "graphics/YImageSet.h"
@@ -87,6 +88,7 @@ YPluginGuiWindow::~YPluginGuiWindow() {
   ClearMultiParameterControls();
   DisconnectEditorServices();
   placements.Clear();
+  backdropKnobs.clear();
   rebuildEvent.CancelPending();
   background.reset();
 }
@@ -169,9 +171,19 @@ void YPluginGuiWindow::UpdateRectangles() {
       placement.zoom->Y = m;
     }
   }
+  // The knobs that may fill their box with the background themselves.
+  backdropKnobs.clear();
+  ++backdropStamp;
+  for (const YControlPlacement& placement : placements)
+    if (auto* knob = dynamic_cast<YSkinKnob*>(placement.control);
+        knob != nullptr && knob->parent == this && knob->TakesBackdrop())
+      backdropKnobs.push_back(knob);
 }
 
 void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
+  // A knob may fill a box with the background itself (below: where the
+  // background is one copy of its own).
+  ReleaseBackdrops();
   const YPoint full = GetBackgroundSize();
   if (full.X <= 0 || full.Y <= 0) {
     drawer.FillRectangle(YRect{0, 0, size.X - 1, size.Y - 1}, YColor::FromValue(0xFF000000u), BlendAlphaBlend);
@@ -191,11 +203,13 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
   // full-size texture itself. The window paints its content through a
   // control drawer over its own.
   const bool software = YDrawerToYBitmap::Beneath(drawer) != nullptr;
-  auto stretch = [&](int32_t piece, const YRect& dest, const YRect& source) {
+  auto stretch = [&](int32_t piece, const YRect& dest, const YRect& source, bool alone) {
     YBitmap* scaled = software ? backgroundCopies[piece].GetCopy(*image, source, LimitToInt32(dest.GetWidth()),
                                                                  LimitToInt32(dest.GetHeight()))
                                : nullptr;
-    if (scaled != nullptr)
+    if (scaled != nullptr && alone)
+      PaintBackgroundCopy(drawer, dest, scaled);
+    else if (scaled != nullptr)
       drawer.BitBlt(dest, scaled, YPoint{0, 0}, 255, BlendCopy);
     else
       drawer.StretchBlt(dest, image, source, 255, BlendCopy);
@@ -209,22 +223,88 @@ void YPluginGuiWindow::PaintContent(YDrawer& drawer) {
     const int32_t keptRows = ih - k;
     const int32_t keptHeight = int32_t(int64_t(keptRows) * width / iw);
     stretch(0, YRect{content.Left, content.Top, content.Right, content.Top + keptHeight - 1},
-            YRect{0, 0, iw - 1, keptRows - 1});
+            YRect{0, 0, iw - 1, keptRows - 1}, false);
     stretch(1, YRect{content.Left, content.Top + keptHeight, content.Right, content.Bottom},
-            YRect{0, keptRows, iw - 1, ih - 1});
+            YRect{0, keptRows, iw - 1, ih - 1}, false);
     return;
   }
   stretch(0, YRect{content.Left, content.Top, content.Right, content.Top + drawnHeight - 1},
-          YRect{0, 0, iw - 1, ih - 1});
+          YRect{0, 0, iw - 1, ih - 1}, true);
   if (coloured && drawnHeight < height)
     drawer.FillRectangle(YRect{content.Left, content.Top + drawnHeight, content.Right, content.Bottom}, bottomColor,
                          BlendAlphaBlend);
+}
+
+// The knobs listed by the layout that are still on the window, in its
+// children's order (the order they paint in), each with its index there.
+template <class Visit>
+void YPluginGuiWindow::ForEachBackdropKnob(Visit visit) {
+  if (backdropKnobs.empty()) return;
+  for (int32_t i = 0; i < children.GetCount(); ++i)
+    if (std::find(backdropKnobs.begin(), backdropKnobs.end(), children[i]) != backdropKnobs.end())
+      visit(static_cast<YSkinKnob*>(children[i]), i);
+}
+
+void YPluginGuiWindow::ReleaseBackdrops() {
+  ForEachBackdropKnob([](YSkinKnob* knob, int32_t) { knob->TakeBackdrop(YSkinKnob::Backdrop{}); });
+}
+
+YRect YPluginGuiWindow::BoxOnWindow(const YControl& control) const {
+  const YPoint at{control.windowPosition.X - windowPosition.X, control.windowPosition.Y - windowPosition.Y};
+  const YPoint extent = control.GetEffectiveSize();
+  return YRect{at.X, at.Y, at.X + extent.X - 1, at.Y + extent.Y - 1};
+}
+
+void YPluginGuiWindow::PaintBackgroundCopy(YDrawer& drawer, const YRect& dest, YBitmap* scaled) {
+  if (scaled != backdropArt || dest != backdropDest) {
+    backdropArt = scaled;
+    backdropDest = dest;
+    ++backdropStamp;
+  }
+  // The box (the window's coordinates) one knob fills: the first knob whose
+  // box no control before it on the window overlaps (those paint over the
+  // background, under the knob) and that takes the backdrop; the others
+  // take none.
+  YRect taken = YRect::Empty();
+  ForEachBackdropKnob([&](YSkinKnob* knob, int32_t index) {
+    const YRect area = BoxOnWindow(*knob);
+    bool overlapped = !taken.IsEmpty();
+    for (int32_t i = 0; i < index && !overlapped; ++i) {
+      const YRect other = BoxOnWindow(*children[i]);
+      overlapped = !other.IsEmpty() && children[i]->IsEffectivelyVisible() && other.Left <= area.Right &&
+                   area.Left <= other.Right && other.Top <= area.Bottom && area.Top <= other.Bottom;
+    }
+    const YSkinKnob::Backdrop backdrop{overlapped ? nullptr : scaled,
+                                       YPoint{area.Left - dest.Left, area.Top - dest.Top}, backdropStamp};
+    const YRect box = knob->TakeBackdrop(backdrop);
+    if (!box.IsEmpty())
+      taken = YRect{box.Left + area.Left, box.Top + area.Top, box.Right + area.Left, box.Bottom + area.Top};
+  });
+  const YRect clip = drawer.GetClipRect();
+  const YRect t{std::max(taken.Left, clip.Left), std::max(taken.Top, clip.Top), std::min(taken.Right, clip.Right),
+                std::min(taken.Bottom, clip.Bottom)};
+  if (t.IsEmpty()) {
+    drawer.BitBlt(dest, scaled, YPoint{0, 0}, 255, BlendCopy);
+    return;
+  }
+  // The clip around the box: the bands above and below it, then beside it.
+  const YRect bands[] = {{clip.Left, clip.Top, clip.Right, t.Top - 1},
+                         {clip.Left, t.Bottom + 1, clip.Right, clip.Bottom},
+                         {clip.Left, t.Top, t.Left - 1, t.Bottom},
+                         {t.Right + 1, t.Top, clip.Right, t.Bottom}};
+  for (const YRect& band : bands) {
+    if (band.IsEmpty()) continue;
+    YClipGuard around(drawer, band, true);
+    if (!around.IsEmpty()) drawer.BitBlt(dest, scaled, YPoint{0, 0}, 255, BlendCopy);
+  }
 }
 
 // ---- building ----
 
 void YPluginGuiWindow::ClearContents() {
   artAhead.Cancel();
+  backdropKnobs.clear();
+  ++backdropStamp;
   ClearMultiParameterControls();
   placements.Clear();
   previousControl = nullptr;

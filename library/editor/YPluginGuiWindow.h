@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/YArray.h"
 #include "core/YEvent.h"
@@ -26,6 +27,7 @@
 
 class YAudioPlugin;
 class YMultiParameter;
+class YSkinKnob;
 class YXmlNode;
 struct YSkinScale;
 
@@ -164,6 +166,23 @@ class YPluginGuiWindow : public YPluginEditorWindow {
   // rows kept as they are and the stretched bottom (or the whole), each a
   // copy of its own size.
   YScaledArtCache backgroundCopies[2];
+  // The knobs placed on the window itself that can fill their box with the
+  // background (YSkinKnob::TakesBackdrop), found by the layout pass, and the
+  // background copy last handed to them with its place and stamp (changed
+  // with either, and with every build and layout).
+  std::vector<YSkinKnob*> backdropKnobs;
+  const YBitmap* backdropArt = nullptr;
+  YRect backdropDest = YRect::Empty();
+  uint64_t backdropStamp = 0;
+  // The background copy 1:1 at dest, but for the box that one knob (the
+  // first whose box nothing painted before it overlaps) fills itself.
+  void PaintBackgroundCopy(YDrawer& drawer, const YRect& dest, YBitmap* scaled);
+  // The knobs take no box from this pass.
+  void ReleaseBackdrops();
+  template <class Visit>
+  void ForEachBackdropKnob(Visit visit);
+  // The control's box in the window's coordinates.
+  YRect BoxOnWindow(const YControl& control) const;
   int32_t bottomStretch = 0;
   YColor bottomColor{};
   YPlainEvent rebuildEvent;

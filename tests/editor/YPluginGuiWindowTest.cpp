@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "core/YException.h"
 #include "editor/EditorTestSupport.h"
 #include "graphics/YBitmap.h"
+#include "graphics/YOffsetDrawer.h"
 #include "graphics/raster/YDrawerToYBitmap.h"
+#include "graphics/YImageLibrary.h"
+#include "gui/skins/YSkinKnob.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/presets/YPresetBackupCommands.h"
 #include "gui/skins/YSkinControls.h"
@@ -211,6 +215,93 @@ TEST_F(PluginGuiWindowTest, BottomColourAndBottomStretch) {
     }
     delete Window;
     Window = nullptr;
+  }
+}
+
+// A strip of four 60 x 40 frames, each transparent in a 10-pixel margin and
+// half see-through inside, a colour of its own per frame.
+void AddAnimationStrip(YImageLibrary& library) {
+  auto entry = std::make_unique<YImageEntry>();
+  entry->Image.Create(60, 160);
+  for (int32_t y = 0; y < 160; ++y)
+    for (int32_t x = 0; x < 60; ++x) {
+      const int32_t v = y % 40;
+      const bool inside = x >= 10 && x < 50 && v >= 10 && v < 30;
+      entry->Image.SetPixel(x, y,
+                            inside ? YColor::FromRgba(uint8_t(60 * (y / 40)), uint8_t(3 * x), 200, uint8_t(100 + v))
+                                   : YColor::FromValue(0));
+    }
+  entry->SetKnownSize(60, 160);
+  entry->Loaded = true;
+  library.Add(YString::FromCString("anim"), std::move(entry));
+}
+
+// A blended strip on the background leaves its lettering's box out of the
+// window's background pass and fills it itself (with the frame laid over the
+// background once), the same pixels as the background with the knob painted
+// over it; with a control before it over its place, the window paints all
+// of its background as before. At the description's size and at 150 %.
+TEST_F(PluginGuiWindowTest, ABlendedStripFillsItsBoxWhereNothingPaintsUnderIt) {
+  const struct {
+    const char* before;  // a control before the knob
+    bool taken;
+  } cases[] = {{"", true}, {"<control target=\"undo\" pos=\"120,110\" image=\"btn\"/>", false}};
+  for (const auto& c : cases) {
+    for (const double zoom : {1.0, 1.5}) {
+      SCOPED_TRACE(std::string(c.before) + " at " + std::to_string(zoom));
+      Make(std::string("<plugin publicmulti=\"4\">") + c.before +
+           "<control target=\"1\" pos=\"100,100\" image=\"anim\" count=\"4\" blend=\"1\"/></plugin>");
+      AddAnimationStrip(Plugin->ImageLibrary);
+      MakeWindow().BuildEditorFromDescription();
+      Window->size = YPoint{int32_t(800 * zoom), int32_t(600 * zoom)};
+      Window->UpdateRectangles();
+      YSkinKnob* knob = nullptr;
+      for (const YControlPlacement& placement : Window->placements)
+        if (auto* k = dynamic_cast<YSkinKnob*>(placement.control)) knob = k;
+      ASSERT_NE(knob, nullptr);
+      ASSERT_TRUE(knob->TakesBackdrop());
+      auto paintKnob = [&](YBitmap& picture) {
+        YDrawerToYBitmap target(&picture);
+        YOffsetDrawer drawer(&target, knob->windowPosition, knob->size.X, knob->size.Y);
+        if (knob->Paint(drawer)) knob->PaintContent(drawer);
+      };
+      // Between two frames, so that both are blended.
+      ASSERT_NE(knob->value, nullptr);
+      knob->value->SetNormalized(0.4);
+      // The background alone (the knob hidden takes nothing), then the knob
+      // over it, taking nothing.
+      knob->SetVisible(false);
+      YBitmap expected = PaintBackground(*Window);
+      const YBitmap backgroundOnly = expected;
+      knob->SetVisible(true);
+      knob->TakeBackdrop(YSkinKnob::Backdrop{});
+      paintKnob(expected);
+      // Twice, the second paint from the frame laid over the background.
+      for (int32_t pass = 0; pass < 2; ++pass) {
+        YBitmap picture = PaintBackground(*Window);
+        int64_t left = 0;
+        for (int32_t y = 0; y < picture.GetHeight(); ++y)
+          for (int32_t x = 0; x < picture.GetWidth(); ++x)
+            left += picture.GetPixel(x, y) != backgroundOnly.GetPixel(x, y);
+        // The box left out holds the frames' 40 x 20 pixels at the size (and
+        // the stretch's margin around them) inside the knob.
+        if (c.taken) {
+          EXPECT_GE(left, std::lround(40 * zoom) * std::lround(20 * zoom)) << pass;
+          EXPECT_LT(left, int64_t(knob->size.X) * knob->size.Y) << pass;
+        } else {
+          EXPECT_EQ(left, 0) << pass;
+        }
+        paintKnob(picture);
+        int64_t differing = 0;
+        for (int32_t y = 0; y < picture.GetHeight(); ++y)
+          for (int32_t x = 0; x < picture.GetWidth(); ++x)
+            differing += picture.GetPixel(x, y) != expected.GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << pass;
+      }
+      EXPECT_EQ(knob->GetComposedBytes() > 0, c.taken);
+      delete Window;
+      Window = nullptr;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 #include "core/YException.h"
 #include "core/YFormat.h"
@@ -350,11 +351,20 @@ bool YSkinKnob::LooksTheSame(const Picture& a, const Picture& b) const {
 }
 
 bool YSkinKnob::Paint(YDrawer& drawer) {
-  if (!HasAnyImage() && !unitsInside) return true;
+  // The box the window's pass left for this paint is filled whatever the
+  // paint draws.
+  const YRect taken = std::exchange(backdropBox, YRect::Empty());
+  if (!HasAnyImage() && !unitsInside) {
+    PaintBackdrop(drawer, taken);
+    return true;
+  }
   const YPoint extent = GetEffectiveSize();
   const int32_t w = extent.X;
   const int32_t h = extent.Y;
-  if (w <= 0 || h <= 0 || !IsEffectivelyVisible()) return false;
+  if (w <= 0 || h <= 0 || !IsEffectivelyVisible()) {
+    PaintBackdrop(drawer, taken);
+    return false;
+  }
   const YRect clip = drawer.GetClipRect();
   const bool all = clip.Left <= visibleRect.Left && clip.Top <= visibleRect.Top && clip.Right >= visibleRect.Right &&
                    clip.Bottom >= visibleRect.Bottom;
@@ -368,7 +378,7 @@ bool YSkinKnob::Paint(YDrawer& drawer) {
     filler.emplace(drawer, rect, true);
     if (filler->IsEmpty()) return false;
   }
-  PaintFrames(drawer, w, h, p);
+  PaintFrames(drawer, w, h, p, taken);
   PaintArc(drawer, w, h, p, d);
   PaintPointer(drawer, w, h, p);
   PaintHighlight(drawer, w, h, p, d);
@@ -462,9 +472,12 @@ YRect YSkinKnob::StripCover(const Strip& strip, int32_t w, int32_t h) {
   return UniteRects(cover, FrameCover(strip, strip.First + 1, w, h));
 }
 
-void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p) {
+void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p, const YRect& taken) {
   const Strip strip = StripAt(w, p);
-  if (strip.Variant == nullptr) return;
+  if (strip.Variant == nullptr) {
+    PaintBackdrop(drawer, taken);
+    return;
+  }
   YBitmap* variant = strip.Variant;
   const int32_t vw = variant->GetWidth();
   const int32_t fh = strip.FrameHeight;
@@ -473,29 +486,42 @@ void YSkinKnob::PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p) {
   // stretched once into the knob's copies and blended 1:1 from there (the
   // same pixels); frames with corners keep their own stretch.
   const bool copied = corner == YSkinPair{} && (vw != w || fh != h) && YDrawerToYBitmap::Beneath(drawer) != nullptr;
-  auto frame = [&](int32_t index, uint8_t alpha) {
-    index = std::clamp(index, 0, strip.Count - 1);
-    // Only the part the frame's pixels cover is drawn: a transparent frame
-    // (a see-through glass) costs nothing, a frame with wide transparent
-    // margins only its middle.
-    const YRect cover = FrameCover(strip, index, w, h);
-    if (cover.IsEmpty()) return;
-    const YRect clip = drawer.GetClipRect();
-    std::optional<YClipGuard> covered;
-    if (clip.Left < cover.Left || clip.Top < cover.Top || clip.Right > cover.Right || clip.Bottom > cover.Bottom) {
-      covered.emplace(drawer, cover, true);
-      if (covered->IsEmpty()) return;
-    }
-    const YRect source{0, index * fh, vw - 1, index * fh + fh - 1};
-    if (YBitmap* copy = copied ? scaledFrames.GetCopy(*variant, source, w, h) : nullptr)
-      drawer.BitBlt(Whole(w, h), copy, YPoint{0, 0}, alpha, SkinBlend);
-    else
-      PaintStretched(drawer, Whole(w, h), variant, source, corner, alpha, scale.X);
-  };
-  frame(strip.First, opacity);
+  if (taken.IsEmpty()) {
+    PaintFrame(drawer, strip, strip.First, opacity, w, h, copied);
+  } else if (YBitmap* picture = ComposedFrame(strip, opacity, taken, w, h, copied)) {
+    YClipGuard inside(drawer, taken, true);
+    if (!inside.IsEmpty()) drawer.BitBlt(taken, picture, YPoint{0, 0}, 255, BlendCopy);
+  } else {
+    PaintBackdrop(drawer, taken);
+    PaintFrame(drawer, strip, strip.First, opacity, w, h, copied);
+  }
   if (!strip.Blended) return;
   const int32_t next = ((((strip.StateOpacity + 1) * strip.Weight) >> 8) * (bitmapAlpha + 1)) >> 8;
-  frame(strip.First + 1, uint8_t(next));
+  PaintFrame(drawer, strip, strip.First + 1, uint8_t(next), w, h, copied);
+}
+
+void YSkinKnob::PaintFrame(YDrawer& drawer, const Strip& strip, int32_t index, uint8_t alpha, int32_t w, int32_t h,
+                           bool copied) {
+  YBitmap* variant = strip.Variant;
+  const int32_t vw = variant->GetWidth();
+  const int32_t fh = strip.FrameHeight;
+  index = std::clamp(index, 0, strip.Count - 1);
+  // Only the part the frame's pixels cover is drawn: a transparent frame
+  // (a see-through glass) costs nothing, a frame with wide transparent
+  // margins only its middle.
+  const YRect cover = FrameCover(strip, index, w, h);
+  if (cover.IsEmpty()) return;
+  const YRect clip = drawer.GetClipRect();
+  std::optional<YClipGuard> covered;
+  if (clip.Left < cover.Left || clip.Top < cover.Top || clip.Right > cover.Right || clip.Bottom > cover.Bottom) {
+    covered.emplace(drawer, cover, true);
+    if (covered->IsEmpty()) return;
+  }
+  const YRect source{0, index * fh, vw - 1, index * fh + fh - 1};
+  if (YBitmap* copy = copied ? scaledFrames.GetCopy(*variant, source, w, h) : nullptr)
+    drawer.BitBlt(Whole(w, h), copy, YPoint{0, 0}, alpha, SkinBlend);
+  else
+    PaintStretched(drawer, Whole(w, h), variant, source, corner, alpha, scale.X);
 }
 
 void YSkinKnob::PaintArc(YDrawer& drawer, int32_t w, int32_t h, double p, double d) {

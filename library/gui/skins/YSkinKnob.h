@@ -15,6 +15,7 @@
 // counts as dragging for the units: hovering shows the value.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/YArray.h"
@@ -78,6 +79,31 @@ class YSkinKnob : public YDraggableValueControl {
   // an opening editor decodes ahead of its first frame. Decodes nothing.
   YImageEntry* GetShownFrames(YPoint extent, int32_t& rows);
 
+  // ---- the window's background under the knob (software drawer) ----
+  // What the window copies 1:1 under the knob where nothing else paints
+  // before it: the bitmap, the point of it under the knob's origin, and a
+  // stamp the window changes whenever those pixels may have changed.
+  struct Backdrop {
+    YBitmap* Art = nullptr;
+    YPoint Origin;
+    uint64_t Stamp = 0;
+  };
+  // Whether the knob can fill a box with the backdrop itself: a blended strip
+  // without a filler (a name animation), whose every tick repaints its frames.
+  bool TakesBackdrop() const;
+  // Asked by the window as its background pass starts (Art null: the knob
+  // paints over the window's pass as usual): the box (the knob's coordinates)
+  // the knob's next paint fills whole, the backdrop included, which the
+  // window's pass leaves out; empty when it does not. The first frame of the
+  // paint is then kept composed over the backdrop, once per frame at the
+  // size, and the paint copies that picture where it would copy the backdrop
+  // and blend the frame over it (the same pixels, one read fewer).
+  YRect TakeBackdrop(const Backdrop& backdrop);
+  // The bytes the composed frames hold (0 when none are kept).
+  int64_t GetComposedBytes() const;
+  // A strip whose composed frames would pass this takes no backdrop.
+  static constexpr int64_t ComposedByteLimit = int64_t(16) << 20;
+
   YFontTemplate fontTemplate;
   YControl* leader = nullptr;
   YControl* follower = nullptr;
@@ -123,7 +149,8 @@ class YSkinKnob : public YDraggableValueControl {
  private:
   void ReadFrameGeometry(const YXmlNode& element);
   void ReadFillers(const YXmlNode& element, bool sizeFromImage, YSkinPair sourceSize);
-  void PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p);
+  // The frames; the backdrop first under the box taken for this paint.
+  void PaintFrames(YDrawer& drawer, int32_t w, int32_t h, double p, const YRect& taken);
   void PaintArc(YDrawer& drawer, int32_t w, int32_t h, double p, double d);
   void PaintPointer(YDrawer& drawer, int32_t w, int32_t h, double p);
   void PaintHighlight(YDrawer& drawer, int32_t w, int32_t h, double p, double d);
@@ -198,6 +225,38 @@ class YSkinKnob : public YDraggableValueControl {
     bool Known = false;
   };
   std::vector<Covered> coveredFrames;
+
+  // One frame of the strip over what lies under it, inside its cover;
+  // copied: through the knob's stretched copies.
+  void PaintFrame(YDrawer& drawer, const Strip& strip, int32_t index, uint8_t alpha, int32_t w, int32_t h,
+                  bool copied);
+
+  // The backdrop the window gave for its pass, and the box this knob's paint
+  // fills with it (empty when none was taken).
+  Backdrop backdrop;
+  YRect backdropBox = YRect::Empty();
+  // The backdrop copied under the box (nothing for an empty one).
+  void PaintBackdrop(YDrawer& drawer, const YRect& box);
+  // The strip's first frame laid over the backdrop in the box (the box is
+  // that frame's cover), made on its first ask; null when the box is not
+  // the frame's cover. The frames are kept for one backdrop, strip, size
+  // and opacity, and dropped when any of them changes.
+  YBitmap* ComposedFrame(const Strip& strip, uint8_t alpha, const YRect& box, int32_t w, int32_t h, bool copied);
+  struct ComposedBox {
+    YRect Box = YRect::Empty();
+    std::unique_ptr<YBitmap> Picture;
+  };
+  struct Composed {
+    const YBitmap* Art = nullptr;
+    YPoint Origin;
+    uint64_t Stamp = 0;
+    const YBitmap* Variant = nullptr;
+    YPoint Extent;
+    uint8_t Alpha = 0;
+    std::vector<ComposedBox> Frames;
+    int64_t Bytes = 0;
+  };
+  Composed composed;
 };
 
 // A knob-look button: a left release inside posts its click event with the

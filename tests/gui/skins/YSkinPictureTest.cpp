@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "SkinTestSupport.h"
@@ -118,6 +119,16 @@ YBitmap ComposedAnimation(YBitmap& strip, double position, YPoint size) {
   return picture;
 }
 
+// The product's name animation as the editor makes it, in a window whose
+// painter takes the knob's requests apart from a full repaint.
+YSkinKnob* MakeNameAnimation(SkinTest::Window& w, SkinTest::Description& d, YDoubleValue& value) {
+  w.Control.SetWindowPainter(new YWindowPainter);
+  w.Control.Clear(YControl::Flag::FullRepaint);
+  auto* logo = new YSkinKnob(&w.Control, Text("logo"), &value, false);
+  logo->LoadSkin(d.Control({{"image", "logoANIM"}, {"count", "75"}, {"blend", "1"}}), nullptr);
+  return logo;
+}
+
 // The name animation, moved to new pairs of frames, asks to repaint only the
 // part their lettering covers (the strip's frames are transparent around
 // it), and a paint of that part over the picture before gives the new
@@ -129,12 +140,9 @@ TEST(YSkinPictureTest, TheNameAnimationRepaintsOnlyWhatItsLetteringCovers) {
   RegisterBuiltInImages(ProductImages, ProductImagesCount);
   for (const YPoint size : {YPoint{146, 100}, YPoint{219, 150}}) {
     SkinTest::Window w;
-    w.Control.SetWindowPainter(new YWindowPainter);
-    w.Control.Clear(YControl::Flag::FullRepaint);
     SkinTest::Description d;
     YDoubleValue value(YValueStore::Own<double>(0.23), 0.0, 1.0);
-    auto* logo = new YSkinKnob(&w.Control, Text("logo"), &value, false);
-    logo->LoadSkin(d.Control({{"image", "logoANIM"}, {"count", "75"}, {"blend", "1"}}), nullptr);
+    YSkinKnob* logo = MakeNameAnimation(w, d, value);
     GuiTest::Place(*logo, 0, 0, size.X, size.Y);
     const std::vector<YSkinKnob*> shown{logo};
     YBitmap before = PaintPicture(shown, size.X, size.Y);
@@ -159,6 +167,128 @@ TEST(YSkinPictureTest, TheNameAnimationRepaintsOnlyWhatItsLetteringCovers) {
     glass->LoadSkin(d.Control({{"height", "180"}, {"image", "glasslogoSKLOTHROUGH"}}), nullptr);
     GuiTest::Place(*glass, 0, 0, size.X * 129 / 146, size.Y * 90 / 100);
     EXPECT_EQ(DifferingPixels(PaintPicture(std::vector{glass}, size.X, size.Y, &before), before), 0);
+  }
+  StopImageLibrary();
+}
+
+// A backdrop for the knob: every pixel its own opaque colour, with the
+// pattern's seed; the knob stands at origin in it.
+YBitmap Backdrop(int32_t width, int32_t height, uint32_t seed) {
+  YBitmap art;
+  art.Create(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      art.SetPixel(x, y,
+                   YColor::FromRgba(uint8_t(x * 7 + seed), uint8_t(y * 5 + seed * 3), uint8_t((x ^ y) + seed), 255));
+  return art;
+}
+
+// The knob painted over the backdrop as a window's pass paints it, inside
+// the part (the whole knob when empty) of the picture before (magenta when
+// none): the backdrop copied under the part, or, when the knob takes the
+// backdrop, everywhere in the part but the box it takes; then the knob.
+// taken: the box it took (empty when it took none or was not asked).
+YBitmap PaintOverBackdrop(YSkinKnob& knob, YBitmap& art, YPoint origin, uint64_t stamp, bool ask,
+                          const YBitmap* before, YRect part, YRect& taken) {
+  const YPoint size = knob.size;
+  YBitmap picture;
+  picture.Create(size.X, size.Y);
+  picture.Fill(YColor::FromRgba(255, 0, 255, 255));
+  if (before != nullptr) picture.CopyFrom(*before);
+  if (part.IsEmpty()) part = YRect::FromSize(size.X, size.Y);
+  taken = knob.TakeBackdrop(ask ? YSkinKnob::Backdrop{&art, origin, stamp} : YSkinKnob::Backdrop{});
+  for (int32_t y = part.Top; y <= part.Bottom; ++y)
+    for (int32_t x = part.Left; x <= part.Right; ++x) {
+      const bool inside = x >= taken.Left && x <= taken.Right && y >= taken.Top && y <= taken.Bottom;
+      picture.SetPixel(x, y, inside ? YColor::FromRgba(255, 0, 255, 255) : art.GetPixel(x + origin.X, y + origin.Y));
+    }
+  YDrawerToYBitmap target(&picture);
+  target.SetClipRect(part);
+  YOffsetDrawer drawer(&target, YPoint{}, size.X, size.Y);
+  if (knob.Paint(drawer)) knob.PaintContent(drawer);
+  return picture;
+}
+
+// The name animation taking the backdrop under its lettering: its first
+// frame is then kept laid over the backdrop, and a paint that copies that
+// picture gives the same pixels as the backdrop's copy with both frames
+// blended over it, for whole paints and for the parts a new value repaints,
+// at the editor's four sizes in turn (the art's half, 150 %, the art's own
+// and a size between); a frame shown again reuses its picture, a new
+// backdrop (a new stamp) or a new size shows the new pixels under the box,
+// and the disabled look its faded frames.
+TEST(YSkinPictureTest, TheNameAnimationOverItsBackdropPaintsTheSamePixels) {
+  StartImageLibrary();
+  RegisterBuiltInImages(ProductImages, ProductImagesCount);
+  {
+    SkinTest::Window w;
+    SkinTest::Description d;
+    YDoubleValue value(YValueStore::Own<double>(0.23), 0.0, 1.0);
+    YSkinKnob* logo = MakeNameAnimation(w, d, value);
+    EXPECT_TRUE(logo->TakesBackdrop());
+    const YPoint origin{9, 4};
+    uint64_t stamp = 1;
+    for (const YPoint size : {YPoint{146, 100}, YPoint{219, 150}, YPoint{292, 200}, YPoint{178, 122}}) {
+      SCOPED_TRACE(size.X);
+      GuiTest::Place(*logo, 0, 0, size.X, size.Y);
+      YBitmap art = Backdrop(size.X + 20, size.Y + 10, uint32_t(size.X));
+      YRect taken;
+      value.SetNormalized(0.23);
+      const YBitmap plain = PaintOverBackdrop(*logo, art, origin, stamp, false, nullptr, {}, taken);
+      YBitmap before = PaintOverBackdrop(*logo, art, origin, stamp, true, nullptr, {}, taken);
+      ASSERT_FALSE(taken.IsEmpty());
+      EXPECT_LT(taken.GetWidth() * taken.GetHeight(), int64_t(size.X) * size.Y * 3 / 4);
+      EXPECT_EQ(DifferingPixels(before, plain), 0);
+      // The box's bytes of each first frame composed (74 frame steps).
+      std::map<int32_t, int64_t> composedBoxes{{int32_t(74 * 0.23), taken.GetWidth() * taken.GetHeight() * 4}};
+      // Within a pair, to the next pair, across the strip and back to the
+      // first frame: repainted in the part the new value asks for.
+      for (const double to : {0.2412, 0.2503, 0.31, 0.6, 0.232}) {
+        value.SetNormalized(to);
+        logo->pendingPaint = false;
+        logo->pendingRect = YRect::Empty();
+        logo->Refresh();
+        ASSERT_TRUE(logo->pendingPaint) << to;
+        const YBitmap whole = PaintOverBackdrop(*logo, art, origin, stamp, false, nullptr, {}, taken);
+        const YBitmap repainted =
+            PaintOverBackdrop(*logo, art, origin, stamp, true, &before, logo->pendingRect, taken);
+        EXPECT_FALSE(taken.IsEmpty()) << to;
+        composedBoxes[int32_t(74 * to)] = taken.GetWidth() * taken.GetHeight() * 4;
+        EXPECT_EQ(DifferingPixels(repainted, whole), 0) << to;
+        before = repainted;
+      }
+      // Six positions over four first frames (the last shows the first
+      // again): one picture of its box each.
+      ASSERT_EQ(composedBoxes.size(), 4u);
+      int64_t composedBytes = 0;
+      for (const auto& [frame, bytes] : composedBoxes) composedBytes += bytes;
+      EXPECT_EQ(logo->GetComposedBytes(), composedBytes);
+      const int64_t boxBytes = taken.GetWidth() * taken.GetHeight() * 4;
+      // Other pixels under the box, told by a new stamp.
+      art = Backdrop(size.X + 20, size.Y + 10, uint32_t(size.X) + 101);
+      ++stamp;
+      const YBitmap changed = PaintOverBackdrop(*logo, art, origin, stamp, true, nullptr, {}, taken);
+      EXPECT_EQ(DifferingPixels(changed, PaintOverBackdrop(*logo, art, origin, stamp, false, nullptr, {}, taken)), 0);
+      EXPECT_GT(DifferingPixels(changed, before), 0);
+      EXPECT_EQ(logo->GetComposedBytes(), boxBytes);
+    }
+    // The disabled look fades the frames (another opacity): its paints show
+    // the faded frame over the backdrop, not the pictures made before; and
+    // the enabled look again shows its own.
+    YBitmap art = Backdrop(logo->size.X + 20, logo->size.Y + 10, 5);
+    for (const bool enabled : {false, true}) {
+      logo->Enable(enabled);
+      YRect taken;
+      const YBitmap composed = PaintOverBackdrop(*logo, art, origin, stamp, true, nullptr, {}, taken);
+      EXPECT_FALSE(taken.IsEmpty()) << enabled;
+      EXPECT_EQ(DifferingPixels(composed, PaintOverBackdrop(*logo, art, origin, stamp, false, nullptr, {}, taken)), 0)
+          << enabled;
+    }
+    // Without a backdrop, or where the box would leave the backdrop's
+    // pixels, the knob takes none.
+    YBitmap small = Backdrop(20, 20, 1);
+    EXPECT_TRUE(logo->TakeBackdrop(YSkinKnob::Backdrop{}).IsEmpty());
+    EXPECT_TRUE(logo->TakeBackdrop(YSkinKnob::Backdrop{&small, origin, stamp}).IsEmpty());
   }
   StopImageLibrary();
 }
