@@ -173,15 +173,26 @@ void YChainProcessor::Process(const YChainContext& context) {
     KeptBlockPointers = ReadsHostChannels(inputs, outputs, S) ? BlockPointerKey{} : key;
   }
 
-  double outputPeak = -1.0;
-  YGuard(ProcessOperation, [&] {
-    float* const* in = inputs > 0 ? InputPointers.GetData() : nullptr;
-    float* const* out = OutputPointers.GetData();
-    if (!bypassed && in != nullptr) slot.FeedModuleInputMeters(in, n, C, handed.Covers(in, n, C) ? handed.Peak : -1.0);
+  // The slot's meters: the input's peak before the module runs (the one
+  // handed over when it measured these very buffers), the output's after,
+  // both pairs fed in one call. A module that raises feeds its input pair
+  // only.
+  float* const* in = inputs > 0 ? InputPointers.GetData() : nullptr;
+  float* const* out = OutputPointers.GetData();
+  const bool metered = !bypassed && slot.FeedsModuleMeters();
+  double inputPeak = -1.0;
+  if (metered && in != nullptr && in[0] != nullptr)
+    inputPeak = handed.Covers(in, n, C) ? handed.Peak : YEffectSlot::GetPeak(in, n, C);
+  const bool ran = YGuard(ProcessOperation, false, [&] {
     slot.ProcessModule(in, out, n);
     if (slot.Mute != 0) ClearOutputs(out, outputs, context);
-    if (!bypassed) outputPeak = slot.FeedModuleOutputMeters(OutputPointers.GetData(), n, C);
+    return true;
   });
+  double outputPeak = -1.0;
+  if (metered) {
+    if (ran && out[0] != nullptr) outputPeak = YEffectSlot::GetPeak(out, n, C);
+    slot.FeedModuleMeters(inputPeak, outputPeak, n);
+  }
 
   // The first output, scaled, goes to the slot's internal audio channel.
   const int32_t f = slot.FeedbackChannel;
