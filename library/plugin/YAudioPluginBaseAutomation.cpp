@@ -357,8 +357,11 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* max
       ApplyDeferredTargetChanges();
     }
     int32_t r = blockLength < *maxStep ? blockLength : *maxStep;
-    if (HasListFlag(ListResetRamps) || ActiveRamps.IsEmpty()) {
-      ClearListFlags(ListResetRamps);
+    const bool resetRequested = HasListFlag(ListResetRamps);
+    if (resetRequested || ActiveRamps.IsEmpty()) {
+      // Cleared only when set: clearing is a locked operation, and nearly
+      // every block of every plug-in (its nested ones too) passes here.
+      if (resetRequested) ClearListFlags(ListResetRamps);
       for (YParameterRamp* ramp = ActiveRamps.Head; ramp != nullptr; ramp = ramp->Next) {
         if (YParameter* parameter = ParameterList.GetParameter(ramp->Index)) {
           parameter->SetProcessingNormalized(ramp->Points[ramp->Count - 1].Value);
