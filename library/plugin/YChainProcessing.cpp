@@ -63,15 +63,17 @@ bool ResizeFeedbackChannel(YInternalAudioChannel& channel, int32_t n, int32_t c)
 // ---- column delay ----
 
 // Audio thread.
-void YColumnDelay::Run(const YChainContext& context) {
+bool YColumnDelay::Run(const YChainContext& context, const float* const* watched, int32_t watchedCount) {
   const int32_t n = context.SampleCount;
   const int32_t channels = std::min(Channels, context.Channels);
-  if (n <= 0 || channels <= 0) return;
+  if (n <= 0 || channels <= 0) return false;
+  bool rewroteWatched = false;
   for (int32_t r = 0; r < Rows; ++r) {
     if (Delay[r] <= 0 || (UnreadRows & RowBit(r)) != 0) continue;
     for (int32_t ch = 0; ch < channels; ++ch) {
       float* row = ChannelPointers[r * Channels + ch];
       if (row == nullptr) continue;
+      for (int32_t w = 0; w < watchedCount; ++w) rewroteWatched = rewroteWatched || watched[w] == row;
       const int32_t bus = HostBus[r];
       if (bus >= 0) {
         const float* input = bus < context.InputBusCount && context.Inputs != nullptr
@@ -86,6 +88,7 @@ void YColumnDelay::Run(const YChainContext& context) {
       DelayLines[r * Channels + ch]->ProcessInPlace(row, n);
     }
   }
+  return rewroteWatched;
 }
 
 // ---- processor ----
@@ -212,13 +215,12 @@ void YChainProcessor::Process(const YChainContext& context) {
     }
   }
 
-  // A column delay rewrites rows in place: what was measured is not what the
-  // next processor reads.
-  if (ColumnDelay) {
-    ColumnDelay->Run(context);
-  } else if (outputs > 0) {
-    context.MeteredPeak.Keep(OutputPointers.GetData(), n, C, outputPeak);
-  }
+  // A column delay rewrites the rows it delays in place: a peak measured over
+  // one of them is not what the next processor reads. Over the other rows it
+  // still holds.
+  const float* const* measured = OutputPointers.GetData();
+  const bool rewritten = ColumnDelay && ColumnDelay->Run(context, measured, outputs > 0 ? C : 0);
+  if (outputs > 0 && !rewritten) context.MeteredPeak.Keep(measured, n, C, outputPeak);
 }
 
 // Any thread that processes a snapshot.

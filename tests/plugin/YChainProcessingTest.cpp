@@ -294,11 +294,11 @@ TEST(ChainProcessing, MutedModuleIsSilentButItsInputMetersMove) {
 // Each block feeds a module's meters once, after it ran: the peak of what it
 // read and of what it left in its output rows. A row's peak measured after
 // one module serves the next module's input meters when it reads those very
-// buffers in the same block, never across a skipped module, a column delay,
-// another row or into the next block: in each case the fed peak is the peak of
-// the samples the module read (each block louder than the one before, each
-// module a different gain, so a peak handed over where it does not belong
-// shows).
+// buffers in the same block, never across a skipped module, a column delay
+// that rewrote them, another row or into the next block: in each case the fed
+// peak is the peak of the samples the module read (each block quieter than the
+// one before, each module a different gain, so a peak handed over where it does
+// not belong shows).
 TEST(ChainProcessing, MetersTakeThePeaksOfWhatEachModuleReadAndWrote) {
   struct Case {
     const char* Name;
@@ -311,8 +311,11 @@ TEST(ChainProcessing, MetersTakeThePeaksOfWhatEachModuleReadAndWrote) {
       {"SkippedModule", 0, 1, 0, true},
       // Row 1 reads the input, not what row 0 wrote.
       {"OtherRow", 1, 1, 0, false},
-      // Row 1 is delayed in place after row 0's latency module.
+      // Row 1 is delayed in place after row 0's latency module; row 0, which
+      // the next module reads, is not.
       {"ColumnDelayBetween", 0, 1, 16, false},
+      // The next module reads the row the column delay rewrote.
+      {"DelayedRowNextColumn", 1, 1, 16, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -326,7 +329,7 @@ TEST(ChainProcessing, MetersTakeThePeaksOfWhatEachModuleReadAndWrote) {
     }
     rig.Build();
     std::vector<float> input(96);
-    for (size_t i = 0; i < input.size(); ++i) input[i] = float(i / 32 + 1) * (i % 2 == 0 ? 0.25f : -0.125f);
+    for (size_t i = 0; i < input.size(); ++i) input[i] = float(3 - i / 32) * (i % 2 == 0 ? 0.25f : -0.125f);
     rig.Run(input, 32);
     for (ProcessSlot* module : {&first, &second}) {
       if (module == &first && c.FirstSkipped) {
