@@ -350,7 +350,7 @@ void YAudioPluginBase::SetProcessingFromRamp(const YParameterRamp& ramp) {
   }
 }
 
-int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* maxStep, int32_t smoothStep) {
+int32_t YAudioPluginBase::PrepareRamps(int32_t blockLength, int32_t* maxStep, int32_t smoothStep) {
   const int32_t result = YGuard(InterpolationPrepareOperation, -1, [&]() -> int32_t {
     if (HasDeferredTargetChanges()) {
       const YNoWaitScope noWait;
@@ -398,7 +398,7 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* max
   return 2147483647;
 }
 
-int32_t YAudioPluginBase::InterpolationProcess(int32_t done, int32_t limit) {
+int32_t YAudioPluginBase::ProcessRamps(int32_t done, int32_t limit) {
   YGuard(InterpolationProcessOperation, [&] {
     YParameterRamp* ramp = ActiveRamps.Head;
     while (ramp != nullptr) {
@@ -425,7 +425,7 @@ int32_t YAudioPluginBase::InterpolationProcess(int32_t done, int32_t limit) {
   return limit;
 }
 
-void YAudioPluginBase::InterpolationFinish() {
+void YAudioPluginBase::FinishRamps() {
   YGuard(InterpolationFinishOperation, [&] {
     YParameterRamp* ramp = ActiveRamps.Head;
     while (ramp != nullptr) {
@@ -438,7 +438,6 @@ void YAudioPluginBase::InterpolationFinish() {
       ramp = next;
     }
   });
-  SplitBlockLength = 0;
 }
 
 // ---- pending MIDI ----
