@@ -297,11 +297,28 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // Per block: applies the target-slot changes that waited for a busy
   // source lock, then returns the first sub-block length; *maxStep may be
   // lowered to smoothStep while a smooth ramp runs.
-  int32_t InterpolationPrepare(int32_t blockLength, int32_t* maxStep, int32_t smoothStep);
+  // Most blocks of most plug-ins (their nested ones too) carry no ramp and
+  // have nothing to clear or apply: the three steps then only do what the
+  // full passes would (inline, without the calls).
+  int32_t InterpolationPrepare(int32_t blockLength, int32_t* maxStep, int32_t smoothStep) {
+    if (ActiveRamps.IsEmpty() && SplitBlockLength == 0 && !EndPointFlag && !HasDeferredTargetChanges() &&
+        !HasListFlag(ListResetRamps)) {
+      const int32_t r = blockLength < *maxStep ? blockLength : *maxStep;
+      if (r >= 0) return r;
+    }
+    return PrepareRamps(blockLength, maxStep, smoothStep);
+  }
   // Per sub-block: done samples were processed; returns the next length.
-  int32_t InterpolationProcess(int32_t done, int32_t limit);
+  int32_t InterpolationProcess(int32_t done, int32_t limit) {
+    if (!ActiveRamps.IsEmpty()) return ProcessRamps(done, limit);
+    SplitBlockLength -= done;
+    return limit;
+  }
   // At the end of the block.
-  void InterpolationFinish();
+  void InterpolationFinish() {
+    if (!ActiveRamps.IsEmpty()) FinishRamps();
+    SplitBlockLength = 0;
+  }
 
   // A MIDI message (its first four bytes) at a sample position.
   void ScheduleMIDIEvent(int32_t position, const uint8_t* message) override;
@@ -435,6 +452,10 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   void OnControllerNotificationEvent(YEventArgs* args);
 
   // Ramps.
+  // The full passes of the three interpolation steps (see there).
+  int32_t PrepareRamps(int32_t blockLength, int32_t* maxStep, int32_t smoothStep);
+  int32_t ProcessRamps(int32_t done, int32_t limit);
+  void FinishRamps();
   YParameterRamp* FindActiveRamp(int32_t index) const;
   YParameterRamp* TakeFreeRamp();
   void FreeRampRecords(YParameterRampList& list);

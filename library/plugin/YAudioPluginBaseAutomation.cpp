@@ -350,15 +350,18 @@ void YAudioPluginBase::SetProcessingFromRamp(const YParameterRamp& ramp) {
   }
 }
 
-int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* maxStep, int32_t smoothStep) {
+int32_t YAudioPluginBase::PrepareRamps(int32_t blockLength, int32_t* maxStep, int32_t smoothStep) {
   const int32_t result = YGuard(InterpolationPrepareOperation, -1, [&]() -> int32_t {
     if (HasDeferredTargetChanges()) {
       const YNoWaitScope noWait;
       ApplyDeferredTargetChanges();
     }
     int32_t r = blockLength < *maxStep ? blockLength : *maxStep;
-    if (HasListFlag(ListResetRamps) || ActiveRamps.IsEmpty()) {
-      ClearListFlags(ListResetRamps);
+    const bool resetRequested = HasListFlag(ListResetRamps);
+    if (resetRequested || ActiveRamps.IsEmpty()) {
+      // Cleared only when set: clearing is a locked operation, and nearly
+      // every block of every plug-in (its nested ones too) passes here.
+      if (resetRequested) ClearListFlags(ListResetRamps);
       for (YParameterRamp* ramp = ActiveRamps.Head; ramp != nullptr; ramp = ramp->Next) {
         if (YParameter* parameter = ParameterList.GetParameter(ramp->Index)) {
           parameter->SetProcessingNormalized(ramp->Points[ramp->Count - 1].Value);
@@ -395,7 +398,7 @@ int32_t YAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t* max
   return 2147483647;
 }
 
-int32_t YAudioPluginBase::InterpolationProcess(int32_t done, int32_t limit) {
+int32_t YAudioPluginBase::ProcessRamps(int32_t done, int32_t limit) {
   YGuard(InterpolationProcessOperation, [&] {
     YParameterRamp* ramp = ActiveRamps.Head;
     while (ramp != nullptr) {
@@ -422,7 +425,7 @@ int32_t YAudioPluginBase::InterpolationProcess(int32_t done, int32_t limit) {
   return limit;
 }
 
-void YAudioPluginBase::InterpolationFinish() {
+void YAudioPluginBase::FinishRamps() {
   YGuard(InterpolationFinishOperation, [&] {
     YParameterRamp* ramp = ActiveRamps.Head;
     while (ramp != nullptr) {
@@ -435,7 +438,6 @@ void YAudioPluginBase::InterpolationFinish() {
       ramp = next;
     }
   });
-  SplitBlockLength = 0;
 }
 
 // ---- pending MIDI ----

@@ -123,7 +123,10 @@ class YColumnDelay {
   void Prepare(YRowBufferTable& table);
   // Audio thread: copies host inputs where a row still carries one, then
   // delays every row whose delay is above 0 in place (unread rows skipped).
-  void Run(const YChainContext& context);
+  // Answers whether it rewrote any of the `watchedCount` buffers `watched`
+  // (what was measured over them before is then not what a later reader
+  // finds).
+  bool Run(const YChainContext& context, const float* const* watched = nullptr, int32_t watchedCount = 0);
 
   int32_t GetRows() const { return Rows; }
   int32_t GetChannels() const { return Channels; }

@@ -11,6 +11,11 @@
 //   [channel-mode copies: 2 x input buses, each f channels long]
 //   [zeros: f] [audition input: f] [discard: f]
 // with P the processed channels and f the oversampling factor.
+//
+// The steps that have one or two callers here and run for every plug-in,
+// nested ones included, on every block are inlined into their callers
+// (always_inline): the call, the saved registers and the block's shape worked
+// out again in each step cost more than some of the steps themselves.
 
 #include <atomic>
 #include <cmath>
@@ -195,7 +200,8 @@ void YAudioPlugin::ProcessBlock(float* const* inputs, float* const* outputs, int
 
 // ---- sleep ----
 
-bool YAudioPlugin::UpdateSleepState(float* const* inputs, float* const* outputs, int32_t n) {
+[[gnu::always_inline]] inline bool YAudioPlugin::UpdateSleepState(float* const* inputs, float* const* outputs,
+                                                                  int32_t n) {
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
@@ -227,7 +233,7 @@ bool YAudioPlugin::UpdateSleepState(float* const* inputs, float* const* outputs,
 
 // ---- transport ----
 
-void YAudioPlugin::UpdateTransport(const YTransportInfo& host) {
+[[gnu::always_inline]] inline void YAudioPlugin::UpdateTransport(const YTransportInfo& host) {
   YTransportInfo& p = Transport;
   const uint8_t previousFlags = p.Flags;
   if (host.Tempo >= 0.0)
@@ -275,8 +281,8 @@ void YAudioPlugin::UpdateTransport(const YTransportInfo& host) {
 
 // ---- the chain under the locks ----
 
-void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* outputs, int32_t n,
-                                      const YTransportInfo& host) {
+[[gnu::always_inline]] inline void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* outputs,
+                                                                    int32_t n, const YTransportInfo& host) {
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
@@ -337,7 +343,7 @@ void YAudioPlugin::ProcessOversampled(float* const* inputs, float* const* output
 
 // Follows the bypass switch: a change restarts the crossfade, and leaving a
 // bypass that skipped the chain first lets the chain refill.
-void YAudioPlugin::FollowBypassSwitch() {
+[[gnu::always_inline]] inline void YAudioPlugin::FollowBypassSwitch() {
   const uint8_t bypass = BypassOn != 0 ? 1 : 0;
   if (bypass != BypassState) {
     BypassState = bypass;
@@ -452,7 +458,8 @@ void YAudioPlugin::LimitOutputPeaks(float* const* outputs, int32_t n) {
 
 // The bypass mix while bypassed, fading or refilling; otherwise the dry
 // lines stay fed.
-void YAudioPlugin::MixBypassOrFeedDryLines(float* const* dryInputs, float* const* outputs, int32_t n) {
+[[gnu::always_inline]] inline void YAudioPlugin::MixBypassOrFeedDryLines(float* const* dryInputs,
+                                                                         float* const* outputs, int32_t n) {
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t m = Min(dryInputs != nullptr ? InputBusCount : 0, GetOutputBusCount());
@@ -577,7 +584,8 @@ struct YSubBlockChannels {
   float* const* ProcOut;
 };
 
-void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs, int32_t n) {
+[[gnu::always_inline]] inline void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
+                                                                  int32_t n) {
   YSubBlockChannels channels;
   PrepareSubBlockChannels(channels, inputs, outputs, n);
   // Set while the sub-blocks run, and cleared even when a step raises.
@@ -602,8 +610,9 @@ void YAudioPlugin::ProcessSubBlocks(float* const* inputs, float* const* outputs,
   if (AuditionDifference) SubtractAuditionInput(channels, inputs, outputs, n);
 }
 
-void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels, float* const* inputs, float* const* outputs,
-                                           int32_t n) {
+[[gnu::always_inline]] inline void YAudioPlugin::PrepareSubBlockChannels(YSubBlockChannels& channels,
+                                                                         float* const* inputs, float* const* outputs,
+                                                                         int32_t n) {
   const int32_t s = BufferChannelCount;
   const int32_t P = Min(ProcessedChannels, s);
   const int32_t bi = inputs != nullptr ? InputBusCount : 0;
@@ -752,7 +761,7 @@ int32_t YAudioPlugin::FirstLaterMIDIEventPosition() {
   return NoLaterMIDIEvent;
 }
 
-void YAudioPlugin::RunSubBlocks(const YSubBlockChannels& channels, int32_t n) {
+[[gnu::always_inline]] inline void YAudioPlugin::RunSubBlocks(const YSubBlockChannels& channels, int32_t n) {
   const int32_t s = channels.S;
   const int32_t P = channels.P;
   const int32_t bi = channels.Bi;
@@ -900,7 +909,7 @@ void YAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
   });
 }
 
-void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
+[[gnu::always_inline]] inline void YAudioPlugin::ProcessAudio_Finish(int32_t n) {
   YGuard(ProcessAudioFinishOperation, [&] {
     // With "SynchronizePhase" every plug-in, nested or not, restarts the
     // phase groups after its block as well.

@@ -146,10 +146,30 @@ bool YEffectSlot::MetersFed() const {
   return (Owner->FxFlags & YAudioPluginWithFX::FxMetersOn) != 0 && Meters[MeterIn] != nullptr;
 }
 
-double YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear, Meter decibels,
-                               double& lastDecibels, double knownPeak) {
+double YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, bool input,
+                               double knownPeak) {
   if (!MetersFed() || buffers == nullptr || buffers[0] == nullptr) return -1.0;
   const double peak = knownPeak >= 0.0 ? knownPeak : GetPeak(buffers, n, channels);
+  FeedLevelMeters(input ? peak : -1.0, input ? -1.0 : peak, n);
+  return peak;
+}
+
+double YEffectSlot::FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels, double knownPeak) {
+  return FeedMeters(buffers, n, channels, true, knownPeak);
+}
+
+double YEffectSlot::FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels) {
+  return FeedMeters(buffers, n, channels, false, -1.0);
+}
+
+// Audio thread: the chain feeds each slot's two pairs here once a block, after
+// the module ran, so that the checks, the block's decay and the call into the
+// meter updates are made once for the four meters. A peak below 0 means the
+// pair is not fed (a peak that is not a number is fed, as GetPeak found it).
+void YEffectSlot::FeedLevelMeters(double inputPeak, double outputPeak, int32_t n) {
+  const bool inputFed = !(inputPeak < 0.0);
+  const bool outputFed = !(outputPeak < 0.0);
+  if ((!inputFed && !outputFed) || !MetersFed()) return;
   const YSignalOperations operations = Owner->GetSignalOperations();
   // The same decay and often the same peak serve every slot's meters of a
   // block: each is worked out once (the answers are the same numbers).
@@ -159,22 +179,17 @@ double YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t c
     memo.Length = n;
     memo.DecayOverBlock = std::pow(operations.MeterDecay, n);
   }
-  if (peak != memo.Peak) {
-    memo.Peak = peak;
-    memo.Decibels = PeakToDecibels(peak);
-  }
-  lastDecibels = memo.Decibels;
-  operations.UpdatePeakMeterPair(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock,
-                                 *Meters[decibels], lastDecibels, n);
-  return peak;
-}
-
-double YEffectSlot::FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels, double knownPeak) {
-  return FeedMeters(buffers, n, channels, MeterIn, MeterInDB, LastInputDecibels, knownPeak);
-}
-
-double YEffectSlot::FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels) {
-  return FeedMeters(buffers, n, channels, MeterOut, MeterOutDB, LastOutputDecibels, -1.0);
+  auto feed = [&](double peak, Meter linear, Meter decibels, double& lastDecibels) {
+    if (peak != memo.Peak) {
+      memo.Peak = peak;
+      memo.Decibels = PeakToDecibels(peak);
+    }
+    lastDecibels = memo.Decibels;
+    operations.UpdatePeakMeterPair(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock,
+                                   *Meters[decibels], lastDecibels, n);
+  };
+  if (inputFed) feed(inputPeak, MeterIn, MeterInDB, LastInputDecibels);
+  if (outputFed) feed(outputPeak, MeterOut, MeterOutDB, LastOutputDecibels);
 }
 
 void YEffectSlot::FeedGainReductionMeter(double gain, int32_t n) {

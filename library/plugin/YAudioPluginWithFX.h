@@ -97,6 +97,14 @@ class YEffectSlot {
   // the same samples). Each answers the peak fed, or -1 when nothing was.
   double FeedInputMeters(const float* const* buffers, int32_t n, int32_t channels, double knownPeak = -1.0);
   double FeedOutputMeters(const float* const* buffers, int32_t n, int32_t channels);
+  // Both pairs of a block at once, from peaks measured already (GetPeak of
+  // the block's input and of its output): a pair whose peak is below 0 is
+  // left alone. The meters take the same values as from FeedInputMeters and
+  // then FeedOutputMeters. Nothing while MetersFed() is false.
+  void FeedLevelMeters(double inputPeak, double outputPeak, int32_t n);
+  // True while the owner's meters are on and the slot has meters: only then
+  // do the feeds above write anything (a caller measures peaks only then).
+  bool MetersFed() const;
   // The gain-reduction meter from the smallest linear gain of the block.
   void FeedGainReductionMeter(double gain, int32_t n);
   // The level-detector meter from the largest detector level of the block.
@@ -125,9 +133,7 @@ class YEffectSlot {
 
  private:
   void CreateMeters();
-  bool MetersFed() const;
-  double FeedMeters(const float* const* buffers, int32_t n, int32_t channels, Meter linear, Meter decibels,
-                    double& lastDecibels, double knownPeak);
+  double FeedMeters(const float* const* buffers, int32_t n, int32_t channels, bool input, double knownPeak);
 
   YAudioPluginWithFX* Owner;
   std::unique_ptr<YAudioPlugin> Plugin;

@@ -63,15 +63,17 @@ bool ResizeFeedbackChannel(YInternalAudioChannel& channel, int32_t n, int32_t c)
 // ---- column delay ----
 
 // Audio thread.
-void YColumnDelay::Run(const YChainContext& context) {
+bool YColumnDelay::Run(const YChainContext& context, const float* const* watched, int32_t watchedCount) {
   const int32_t n = context.SampleCount;
   const int32_t channels = std::min(Channels, context.Channels);
-  if (n <= 0 || channels <= 0) return;
+  if (n <= 0 || channels <= 0) return false;
+  bool rewroteWatched = false;
   for (int32_t r = 0; r < Rows; ++r) {
     if (Delay[r] <= 0 || (UnreadRows & RowBit(r)) != 0) continue;
     for (int32_t ch = 0; ch < channels; ++ch) {
       float* row = ChannelPointers[r * Channels + ch];
       if (row == nullptr) continue;
+      for (int32_t w = 0; w < watchedCount; ++w) rewroteWatched = rewroteWatched || watched[w] == row;
       const int32_t bus = HostBus[r];
       if (bus >= 0) {
         const float* input = bus < context.InputBusCount && context.Inputs != nullptr
@@ -86,6 +88,7 @@ void YColumnDelay::Run(const YChainContext& context) {
       DelayLines[r * Channels + ch]->ProcessInPlace(row, n);
     }
   }
+  return rewroteWatched;
 }
 
 // ---- processor ----
@@ -173,15 +176,26 @@ void YChainProcessor::Process(const YChainContext& context) {
     KeptBlockPointers = ReadsHostChannels(inputs, outputs, S) ? BlockPointerKey{} : key;
   }
 
-  double outputPeak = -1.0;
-  YGuard(ProcessOperation, [&] {
-    float* const* in = inputs > 0 ? InputPointers.GetData() : nullptr;
-    float* const* out = OutputPointers.GetData();
-    if (!bypassed && in != nullptr) slot.FeedModuleInputMeters(in, n, C, handed.Covers(in, n, C) ? handed.Peak : -1.0);
+  // The slot's meters: the input's peak before the module runs (the one
+  // handed over when it measured these very buffers), the output's after,
+  // both pairs fed in one call. A module that raises feeds its input pair
+  // only.
+  float* const* in = inputs > 0 ? InputPointers.GetData() : nullptr;
+  float* const* out = OutputPointers.GetData();
+  const bool metered = !bypassed && slot.FeedsModuleMeters();
+  double inputPeak = -1.0;
+  if (metered && in != nullptr && in[0] != nullptr)
+    inputPeak = handed.Covers(in, n, C) ? handed.Peak : YEffectSlot::GetPeak(in, n, C);
+  const bool ran = YGuard(ProcessOperation, false, [&] {
     slot.ProcessModule(in, out, n);
     if (slot.Mute != 0) ClearOutputs(out, outputs, context);
-    if (!bypassed) outputPeak = slot.FeedModuleOutputMeters(OutputPointers.GetData(), n, C);
+    return true;
   });
+  double outputPeak = -1.0;
+  if (metered) {
+    if (ran && out[0] != nullptr) outputPeak = YEffectSlot::GetPeak(out, n, C);
+    slot.FeedModuleMeters(inputPeak, outputPeak, n);
+  }
 
   // The first output, scaled, goes to the slot's internal audio channel.
   const int32_t f = slot.FeedbackChannel;
@@ -201,13 +215,12 @@ void YChainProcessor::Process(const YChainContext& context) {
     }
   }
 
-  // A column delay rewrites rows in place: what was measured is not what the
-  // next processor reads.
-  if (ColumnDelay) {
-    ColumnDelay->Run(context);
-  } else if (outputs > 0) {
-    context.MeteredPeak.Keep(OutputPointers.GetData(), n, C, outputPeak);
-  }
+  // A column delay rewrites the rows it delays in place: a peak measured over
+  // one of them is not what the next processor reads. Over the other rows it
+  // still holds.
+  const float* const* measured = OutputPointers.GetData();
+  const bool rewritten = ColumnDelay && ColumnDelay->Run(context, measured, outputs > 0 ? C : 0);
+  if (outputs > 0 && !rewritten) context.MeteredPeak.Keep(measured, n, C, outputPeak);
 }
 
 // Any thread that processes a snapshot.

@@ -147,13 +147,3 @@ int32_t YModuleSlot::ProcessModuleSnapshot(int32_t value, YModuleSnapshotRecord&
                                            float* const* outputs, int32_t n, bool privateBuffers) {
   return GetPlugin().ProcessNestedSnapshot(value, record, inputs, outputs, n, privateBuffers);
 }
-
-// Audio thread.
-double YModuleSlot::FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels, double knownPeak) {
-  return FeedInputMeters(inputs, n, channels, knownPeak);
-}
-
-// Audio thread.
-double YModuleSlot::FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) {
-  return FeedOutputMeters(outputs, n, channels);
-}

@@ -107,21 +107,16 @@ class YModuleRouting {
                                         float* const* /*outputs*/, int32_t /*n*/, bool /*privateBuffers*/) {
     return 0;
   }
-  // The meters from the block's channels; `knownPeak` (0 or more) is their
-  // peak measured already. Each answers the peak the meters took, or -1 when
-  // the module feeds no meters.
-  virtual double FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels, double knownPeak) {
-    static_cast<void>(inputs);
+  // The slot's level meters (audio thread). The chain asks whether the slot
+  // feeds them at all; only then does it measure the block's peaks (GetPeak
+  // of the module's input before it runs and of its output after) and hand
+  // both over in one call once the module has run. A peak below 0: that pair
+  // is not fed this block.
+  virtual bool FeedsModuleMeters() const { return false; }
+  virtual void FeedModuleMeters(double inputPeak, double outputPeak, int32_t n) {
+    static_cast<void>(inputPeak);
+    static_cast<void>(outputPeak);
     static_cast<void>(n);
-    static_cast<void>(channels);
-    static_cast<void>(knownPeak);
-    return -1.0;
-  }
-  virtual double FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) {
-    static_cast<void>(outputs);
-    static_cast<void>(n);
-    static_cast<void>(channels);
-    return -1.0;
   }
 
   // The slot's MIDI input settings for the module.
@@ -202,8 +197,10 @@ class YModuleSlot : public YEffectSlot, public YModuleRouting, public YEventRece
   void HandOverSnapshotTransport() override;
   int32_t ProcessModuleSnapshot(int32_t value, YModuleSnapshotRecord& record, float* const* inputs,
                                 float* const* outputs, int32_t n, bool privateBuffers) override;
-  double FeedModuleInputMeters(float* const* inputs, int32_t n, int32_t channels, double knownPeak) override;
-  double FeedModuleOutputMeters(float* const* outputs, int32_t n, int32_t channels) override;
+  bool FeedsModuleMeters() const override { return MetersFed(); }
+  void FeedModuleMeters(double inputPeak, double outputPeak, int32_t n) override {
+    FeedLevelMeters(inputPeak, outputPeak, n);
+  }
 
   // Free text kept with the slot.
   YString Notes;

@@ -314,6 +314,35 @@ TEST_F(AutomationTest, ReinitializeResetsRampsToTheirTargetAtTheNextBlock) {
   EXPECT_EQ(Plugin.GetActiveRampCount(), 0);
 }
 
+// A reset request that meets no ramp is taken by that block all the same: a
+// ramp the host starts later runs as it would have without the request (the
+// same sub-blocks and values), rather than being snapped to its target.
+TEST_F(AutomationTest, ResetRequestMetByAnEmptyBlockLeavesLaterRampsAlone) {
+  std::vector<std::vector<SubBlock>> runs;
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "reset requested" : "no request");
+    AutomationPlugin plugin;
+    // As the fixture's plug-in is set up.
+    plugin.PluginInterface = &Host;
+    plugin.Initialize();
+    plugin.HostFlags = 0;
+    plugin.LastBlockTime = FakeNow.load();
+    if (reset) plugin.Reinitialize();
+    const std::vector<SubBlock> empty = RunBlock(plugin, plugin.Gain, 256, 256);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].Length, 256);
+    plugin.SetParameterFromHost(100, plugin.IndexOfParameter(&plugin.Gain), 0.9);
+    runs.push_back(RunBlock(plugin, plugin.Gain, 256, 256));
+    EXPECT_GT(runs.back().size(), 1u);
+  }
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (size_t i = 0; i < runs[0].size(); ++i) {
+    EXPECT_EQ(runs[1][i].Start, runs[0][i].Start);
+    EXPECT_EQ(runs[1][i].Length, runs[0][i].Length);
+    EXPECT_EQ(runs[1][i].Value, runs[0][i].Value);
+  }
+}
+
 // While another thread holds the set-up or the processing lock, a host change
 // from a thread that runs blocks only tries the lock and is kept for the next
 // block, never applied under the other thread's feet nor dropped; one from a

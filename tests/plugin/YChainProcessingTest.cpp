@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -35,20 +36,18 @@ class ProcessSlot : public YModuleRouting {
   int32_t QueryModuleLatency() override { return Delay; }
   bool IsModuleBypassed() const override { return Bypassed; }
   int32_t GetModuleMinChannels() const override { return MinChannels; }
-  double FeedModuleInputMeters(float* const*, int32_t, int32_t, double knownPeak) override {
-    ++InputMeterFeeds;
-    KnownInputPeaks.push_back(knownPeak);
-    return knownPeak >= 0.0 ? knownPeak : OutputPeak;
-  }
-  double FeedModuleOutputMeters(float* const*, int32_t, int32_t) override {
-    ++OutputMeterFeeds;
-    return OutputPeak;
+  bool FeedsModuleMeters() const override { return Metered; }
+  void FeedModuleMeters(double inputPeak, double outputPeak, int32_t n) override {
+    FedInputPeaks.push_back(inputPeak);
+    FedOutputPeaks.push_back(outputPeak);
+    FedLengths.push_back(n);
   }
 
   void ProcessModule(float* const* inputs, float* const* outputs, int32_t n) override {
     ++Runs;
     LastInputs.assign(inputs, inputs + (inputs != nullptr ? 2 : 0));
     LastOutputs.assign(outputs, outputs + 2);
+    ReadPeaks.push_back(inputs != nullptr ? PeakOf(inputs, n) : -1.0);
     if (Throw == 1) throw std::runtime_error("module failure");
     if (Throw == 2) ThrowException(YString("quiet failure"));
     for (int32_t ch = 0; ch < Channels; ++ch) {
@@ -69,6 +68,14 @@ class ProcessSlot : public YModuleRouting {
     }
   }
 
+  // The largest magnitude over the chain's two channels, as the meters see it.
+  static double PeakOf(const float* const* channels, int32_t n) {
+    double peak = 0.0;
+    for (int32_t ch = 0; ch < 2; ++ch)
+      for (int32_t i = 0; i < n; ++i) peak = std::max(peak, double(std::fabs(channels[ch][i])));
+    return peak;
+  }
+
   float Gain;
   int32_t Delay;
   int32_t Channels = 2;
@@ -77,12 +84,13 @@ class ProcessSlot : public YModuleRouting {
   bool Bypassed = false;
   int32_t Throw = 0;
   int32_t Runs = 0;
-  int32_t InputMeterFeeds = 0;
-  int32_t OutputMeterFeeds = 0;
-  // What the output meters answer as their peak, and the known peaks the
-  // input meters were given (below 0: none).
-  double OutputPeak = 0.5;
-  std::vector<double> KnownInputPeaks;
+  bool Metered = true;
+  // What each block's meter feed was given (below 0: the pair not fed), and
+  // the peak of what the module read in each run.
+  std::vector<double> FedInputPeaks;
+  std::vector<double> FedOutputPeaks;
+  std::vector<int32_t> FedLengths;
+  std::vector<double> ReadPeaks;
   std::vector<float*> LastInputs;
   std::vector<float*> LastOutputs;
 
@@ -266,10 +274,10 @@ TEST(ChainProcessing, BypassedWithSkipKeepsThePreviousRowContent) {
   // Without the skip switch a bypassed module still runs (its own bypass
   // path), but its meters are not fed.
   first.DWB = 0;
-  const int32_t feeds = first.InputMeterFeeds;
+  const size_t feeds = first.FedInputPeaks.size();
   EXPECT_EQ(rig.Run(std::vector<float>(8, 5.0f), 8), std::vector<float>(8, 30.0f));
   EXPECT_EQ(first.Runs, 2);
-  EXPECT_EQ(first.InputMeterFeeds, feeds);
+  EXPECT_EQ(first.FedInputPeaks.size(), feeds);
 }
 
 TEST(ChainProcessing, MutedModuleIsSilentButItsInputMetersMove) {
@@ -279,28 +287,35 @@ TEST(ChainProcessing, MutedModuleIsSilentButItsInputMetersMove) {
   rig.Build();
   EXPECT_EQ(rig.Run(std::vector<float>(16, 1.0f), 16), std::vector<float>(16, 0.0f));
   EXPECT_EQ(muted.Runs, 1);
-  EXPECT_EQ(muted.InputMeterFeeds, 1);
-  EXPECT_EQ(muted.OutputMeterFeeds, 1);
+  EXPECT_EQ(muted.FedInputPeaks, std::vector<double>{1.0});
+  EXPECT_EQ(muted.FedOutputPeaks, std::vector<double>{0.0});
 }
 
-// A row's peak, measured by one module's output meters, serves the next
-// module's input meters when they read those very buffers in the same block:
-// never across a skipped module, a column delay or into the next block.
-TEST(ChainProcessing, OutputPeakServesTheNextModulesInputMeters) {
+// Each block feeds a module's meters once, after it ran: the peak of what it
+// read and of what it left in its output rows. A row's peak measured after
+// one module serves the next module's input meters when it reads those very
+// buffers in the same block, never across a skipped module, a column delay
+// that rewrote them, another row or into the next block: in each case the fed
+// peak is the peak of the samples the module read (each block quieter than the
+// one before, each module a different gain, so a peak handed over where it does
+// not belong shows).
+TEST(ChainProcessing, MetersTakeThePeaksOfWhatEachModuleReadAndWrote) {
   struct Case {
     const char* Name;
     int32_t SecondRow, SecondColumn;
     int32_t FirstDelay;
     bool FirstSkipped;
-    double Expected;
   };
   const Case cases[] = {
-      {"SameRowNextColumn", 0, 1, 0, false, 0.25},
-      {"SkippedModuleHandsNothing", 0, 1, 0, true, -1.0},
+      {"SameRowNextColumn", 0, 1, 0, false},
+      {"SkippedModule", 0, 1, 0, true},
       // Row 1 reads the input, not what row 0 wrote.
-      {"OtherRow", 1, 1, 0, false, -1.0},
-      // Row 1 is delayed in place after row 0's latency module.
-      {"ColumnDelayBetween", 0, 1, 16, false, -1.0},
+      {"OtherRow", 1, 1, 0, false},
+      // Row 1 is delayed in place after row 0's latency module; row 0, which
+      // the next module reads, is not.
+      {"ColumnDelayBetween", 0, 1, 16, false},
+      // The next module reads the row the column delay rewrote.
+      {"DelayedRowNextColumn", 1, 1, 16, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -308,18 +323,45 @@ TEST(ChainProcessing, OutputPeakServesTheNextModulesInputMeters) {
     ProcessSlot& first = rig.Place(0, 0, 2.0f, c.FirstDelay);
     if (c.FirstDelay > 0) rig.Place(1, 0, 1.0f);
     ProcessSlot& second = rig.Place(c.SecondRow, c.SecondColumn, 3.0f);
-    first.OutputPeak = 0.25;
     if (c.FirstSkipped) {
       first.Bypassed = true;
       first.DWB = 1;
     }
     rig.Build();
-    rig.Run(std::vector<float>(64, 1.0f), 32);
-    ASSERT_EQ(second.KnownInputPeaks.size(), 2u);
-    for (const double known : second.KnownInputPeaks) EXPECT_EQ(known, c.Expected);
-    // The first module reads the host input: nothing measured it before.
-    for (const double known : first.KnownInputPeaks) EXPECT_LT(known, 0.0);
+    std::vector<float> input(96);
+    for (size_t i = 0; i < input.size(); ++i) input[i] = float(3 - i / 32) * (i % 2 == 0 ? 0.25f : -0.125f);
+    rig.Run(input, 32);
+    for (ProcessSlot* module : {&first, &second}) {
+      if (module == &first && c.FirstSkipped) {
+        EXPECT_TRUE(first.FedInputPeaks.empty());
+        continue;
+      }
+      ASSERT_EQ(module->ReadPeaks.size(), 3u);
+      EXPECT_EQ(module->FedInputPeaks, module->ReadPeaks);
+      EXPECT_EQ(module->FedLengths, std::vector<int32_t>(3, 32));
+      // Without a delay the module's output is its input times its gain.
+      if (module->Delay == 0) {
+        ASSERT_EQ(module->FedOutputPeaks.size(), 3u);
+        for (size_t b = 0; b < 3; ++b) EXPECT_EQ(module->FedOutputPeaks[b], module->ReadPeaks[b] * module->Gain);
+      }
+    }
   }
+}
+
+// A slot without meters is never measured or fed; a module that raises feeds
+// its input pair only.
+TEST(ChainProcessing, MeterFeedsFollowTheSlotAndTheModulesRun) {
+  ChainRig rig;
+  ProcessSlot& silent = rig.Place(0, 0, 2.0f);
+  silent.Metered = false;
+  ProcessSlot& failing = rig.Place(1, 0, 1.0f);
+  failing.Throw = 1;
+  rig.Build();
+  rig.Run(std::vector<float>(16, 0.5f), 8);
+  EXPECT_EQ(silent.Runs, 2);
+  EXPECT_TRUE(silent.FedInputPeaks.empty());
+  EXPECT_EQ(failing.FedInputPeaks, std::vector<double>(2, 0.5));
+  EXPECT_EQ(failing.FedOutputPeaks, std::vector<double>(2, -1.0));
 }
 
 TEST(ChainProcessing, FailingModuleDoesNotStopTheChain) {

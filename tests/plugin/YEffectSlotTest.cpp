@@ -190,6 +190,57 @@ TEST_F(EffectSlotMetersTest, SlotMetersFollowTheirFormulasAcrossSlotsLengthsAndD
   }
 }
 
+// The chain feeds a slot's two pairs in one call from peaks it measured: the
+// four meters and the last dB values come out exactly as from the input feed
+// and then the output feed over the same samples, block after block, with
+// one pair or none left out, and nothing while the meters are off.
+TEST_F(EffectSlotMetersTest, BothPairsInOneFeedMatchTheSeparateFeeds) {
+  Host.FxFlags = YAudioPluginWithFX::FxMetersOn;
+  Host.MeterFallRate = 40.0 / 48000.0;
+  YEffectSlot& separate = AddSlot("TestGain");
+  YEffectSlot& together = AddSlot("TestDelay");
+  const double slow = std::exp(-1.0 / 48000.0), fast = std::exp(-1.0 / 8000.0);
+  struct Block {
+    const char* Name;
+    float In, Out;  // below 0: that pair is not fed
+    int32_t N;
+    double Decay;
+    bool MetersOn;
+  };
+  const Block blocks[] = {
+      {"Loud", 0.9f, 0.45f, 32, slow, true},      {"Quieter", 0.3f, 0.3f, 32, slow, true},
+      {"InputOnly", 0.2f, -1.0f, 32, slow, true}, {"OutputOnly", -1.0f, 0.7f, 64, slow, true},
+      {"Silence", 0.0f, 0.0f, 64, fast, true},    {"NeitherPair", -1.0f, -1.0f, 64, fast, true},
+      {"MetersOff", 0.8f, 0.8f, 64, fast, false}, {"AgainOn", 0.05f, 0.6f, 16, fast, true},
+  };
+  const YEffectSlot::Meter meters[] = {YEffectSlot::MeterIn, YEffectSlot::MeterInDB, YEffectSlot::MeterOut,
+                                       YEffectSlot::MeterOutDB};
+  for (const Block& b : blocks) {
+    SCOPED_TRACE(b.Name);
+    Host.FxFlags = b.MetersOn ? YAudioPluginWithFX::FxMetersOn : 0;
+    Host.MeterDecayFactor = b.Decay;
+    std::vector<float> in(size_t(b.N), 0.0f), out(size_t(b.N), 0.0f);
+    in[1] = -std::max(b.In, 0.0f);
+    out[size_t(b.N - 1)] = std::max(b.Out, 0.0f);
+    const float* inChannels[1] = {in.data()};
+    const float* outChannels[1] = {out.data()};
+    if (b.In >= 0.0f) separate.FeedInputMeters(inChannels, b.N, 1);
+    if (b.Out >= 0.0f) separate.FeedOutputMeters(outChannels, b.N, 1);
+    together.FeedLevelMeters(b.In >= 0.0f ? YEffectSlot::GetPeak(inChannels, b.N, 1) : -1.0,
+                             b.Out >= 0.0f ? YEffectSlot::GetPeak(outChannels, b.N, 1) : -1.0, b.N);
+    for (const YEffectSlot::Meter meter : meters) {
+      EXPECT_EQ(together.GetMeter(meter)->GetNumber(), separate.GetMeter(meter)->GetNumber()) << meter;
+      EXPECT_EQ(together.GetMeter(meter)->GetProcessingStore().Get<double>(),
+                separate.GetMeter(meter)->GetProcessingStore().Get<double>())
+          << meter;
+    }
+    EXPECT_EQ(together.GetLastInputDecibels(), separate.GetLastInputDecibels());
+    EXPECT_EQ(together.GetLastOutputDecibels(), separate.GetLastOutputDecibels());
+  }
+  // The blocks moved the meters: the comparison was not of untouched ones.
+  EXPECT_GT(together.GetMeter(YEffectSlot::MeterOut)->GetNumber(), 0.5);
+}
+
 TEST_F(EffectSlotMetersTest, NothingIsFedWhileMetersAreOffOrBuffersAreMissing) {
   YEffectSlot& slot = AddSlot("TestGain");
   std::vector<float> loud(16, 0.9f);
