@@ -50,15 +50,6 @@ YMultiParameterValueParameter::YMultiParameterValueParameter(YMultiParameter* ow
   Value.SetMultiParameter(owner);
 }
 
-void YMultiParameterValueParameter::SetBoth(double number) { WriteBoth(Limit(number)); }
-
-double YMultiParameterValueParameter::Limit(double number) const {
-  // The member itself: its class is known here (no call through the accessor).
-  const YDoubleValue& value = Value;
-  if (!(number >= value.GetMin())) return value.GetMin();
-  return number > value.GetMax() ? value.GetMax() : number;
-}
-
 bool YMultiParameterValueParameter::SetNormalized(double x) {
   if (std::fabs(YContinuousParameter::GetNormalized() - x) < ChangeThreshold) return false;
   YMultiParameter* owner = GetMultiParameter();

@@ -48,10 +48,17 @@ class YMultiParameterValueParameter : public YContinuousParameterOf<YMultiParame
   // The target value (processing number) and the parameter's own number.
   double GetTargetValue() const { return GetProcessingNumber(); }
   double GetParameterValue() const { return GetOwnNumber(); }
-  // Writes both copies (changed flags set), limited to the range.
-  void SetBoth(double number);
-  // The number limited to the range.
-  double Limit(double number) const;
+  // Writes both copies (changed flags set), limited to the range. Inline
+  // with Limit: the meters' pass limits a number to compare it and then
+  // writes the same number, one range check for both.
+  void SetBoth(double number) { WriteBoth(Limit(number)); }
+  // The number limited to the range (the member itself: its class is known
+  // here, no call through the value accessor).
+  double Limit(double number) const {
+    const YDoubleValue& value = Value;
+    if (!(number >= value.GetMin())) return value.GetMin();
+    return number > value.GetMax() ? value.GetMax() : number;
+  }
 
   // Ignores changes below 1e-8; with no switch time the switch position
   // follows at once.

@@ -44,10 +44,6 @@ YParameter* YTargetSlotParameter::GetAttached() const {
   }
 }
 
-bool YTargetSlotParameter::IsNotifyingHere() const {
-  return Notifying.load(std::memory_order_acquire) > 0 && ValueGuard.IsEnteredHere();
-}
-
 template <class Op>
 YTargetSlotParameter::Forwarded YTargetSlotParameter::ForwardValue(Op&& op) const {
   YNoWaitScope::Locker lock(Lock);

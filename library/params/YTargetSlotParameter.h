@@ -82,7 +82,9 @@ class YTargetSlotParameter : public YParameter {
   enum class Forwarded { Done, Nothing, Busy, Nested };
   // Whether this thread is inside the slot's change notification
   // (SetProcessingNormalized's event): value operations do nothing there.
-  bool IsNotifyingHere() const;
+  // Inline: every value operation asks first, and the count is almost
+  // always zero.
+  bool IsNotifyingHere() const { return Notifying.load(std::memory_order_acquire) > 0 && ValueGuard.IsEnteredHere(); }
   // Runs op on the attached parameter under the source's lock.
   template <class Op>
   Forwarded ForwardValue(Op&& op) const;
