@@ -225,17 +225,31 @@ double YParameterLink::MapRange(double s, int32_t mode, double h, double r, doub
   return MapRangeInline(s, mode, h, r, m, invert);
 }
 
-double YParameterLink::Map(double s, const YParameterLink& ranges) const {
+namespace {
+
+// The bodies of Map and GetRangeSource, inline where the value pipeline runs
+// them for every link and block: the library is position-independent, so a
+// call to the exported members stays a call even from this file.
+[[gnu::always_inline]] inline double MapWithRanges(double s, const YParameterLink& ranges, bool invert) {
   // The members' own numbers: their classes are known here, so no call
   // through the parameters' value accessor.
   return MapRangeInline(s, ranges.RangeMode, ranges.Value.GetOwnNumber(), ranges.Range.GetOwnNumber(),
-                        ranges.MaxValue.GetOwnNumber(), Invert);
+                        ranges.MaxValue.GetOwnNumber(), invert);
 }
 
-const YParameterLink& YParameterLink::GetRangeSource(const YLinkArray& links) const {
-  if (!UseFirstRange || links.GetCount() == 0) return *this;
+[[gnu::always_inline]] inline const YParameterLink& RangeSourceOf(const YParameterLink& link,
+                                                                  const YLinkArray& links) {
+  if (!link.UseFirstRange || links.GetCount() == 0) return link;
   const YParameterLink* first = links.GetData()[0];
-  return first != nullptr ? *first : *this;
+  return first != nullptr ? *first : link;
+}
+
+}  // namespace
+
+double YParameterLink::Map(double s, const YParameterLink& ranges) const { return MapWithRanges(s, ranges, Invert); }
+
+const YParameterLink& YParameterLink::GetRangeSource(const YLinkArray& links) const {
+  return RangeSourceOf(*this, links);
 }
 
 bool YParameterLink::RunExpression(double& s, const YLinkArray& links) {
@@ -258,7 +272,7 @@ bool YParameterLink::ComputeValue(double s, const YLinkArray& links, double& res
     if (ExpressionEnabled && !RunExpression(s, links)) return false;
     s = Limit01(s);
   }
-  s = Map(s, GetRangeSource(links));
+  s = MapWithRanges(s, RangeSourceOf(*this, links), Invert);
   if (ExpressionPostProcess && ExpressionEnabled && !RunExpression(s, links)) return false;
   result = Limit01(s);
   return true;
