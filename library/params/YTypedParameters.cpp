@@ -536,12 +536,9 @@ bool YContinuousParameter::ApplySquareRootFactor(double factor) {
   return true;
 }
 
-double YContinuousParameter::Exponential(double exponent) {
-  if (exponent != KeptExponent) {
-    KeptExponential = std::exp(exponent);
-    KeptExponent = exponent;
-  }
-  return KeptExponential;
+void YContinuousParameter::KeepExponential(double exponent) {
+  KeptExponential = std::exp(exponent);
+  KeptExponent = exponent;
 }
 
 bool YContinuousParameter::GetDecibelRamp(int32_t count, double& start, double& step, double scale) {

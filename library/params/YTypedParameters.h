@@ -344,8 +344,12 @@ class YContinuousParameter : public YParameter {
   double GetMaximumStep() const override { return MaximumStep; }
   // exp(exponent), kept for the last exponent asked: a gain of the
   // parameter's decibels, which most blocks ask for again unchanged. Audio
-  // thread.
-  double Exponential(double exponent);
+  // thread. Inline: the ramps and the pan law ask several times a block,
+  // and the kept value almost always answers.
+  double Exponential(double exponent) {
+    if (exponent != KeptExponent) KeepExponential(exponent);
+    return KeptExponential;
+  }
   void Serialize(const YSettingsArchive& archive, bool baseName) override;
 
  protected:
@@ -369,6 +373,9 @@ class YContinuousParameter : public YParameter {
   double KeptExponential = 1.0;
 
  private:
+  // Takes exp(exponent) and keeps it with its exponent.
+  void KeepExponential(double exponent);
+
   double MaximumStep = 1.7e308;
   std::unique_ptr<YParameterModulationBase> Modulation;
   uint8_t Options = 0;
