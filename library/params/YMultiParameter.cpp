@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double Tolerance = 1e-10;
+constexpr double Tolerance = YMultiParameter::ValueTolerance;
 constexpr double Half = 0.5;
 constexpr double SmallRandomSpan = 0.2;
 constexpr double AllOnes = 4294967295.0;
@@ -530,21 +530,16 @@ void YMultiParameter::Randomize(bool small) {
 
 // ---- per block ----
 
-bool YMultiParameter::NeedsProcessing() {
-  if (Mode == ModeMeter) return false;
-  const bool pending = ApplyPending.load(std::memory_order_acquire);
-  if (Mode == ModeSwitch || Mode == ModeTrigger) {
-    const bool wantedOff = Value.GetTargetValue() < Half;
-    const bool nowOff = TransitionRunning ? !(Direction > 0.0) : SwitchPosition < Half;
-    if (wantedOff != nowOff) {
-      const bool on = Value.GetParameterValue() >= Half;
-      TransitionRunning = true;
-      Direction = on ? 1.0 : -1.0;
-      Value.SetBoth(on ? 1.0 : 0.0);
-    }
-    return TransitionRunning || pending;
+bool YMultiParameter::NeedsSwitchProcessing(bool pending) {
+  const bool wantedOff = Value.GetTargetValue() < Half;
+  const bool nowOff = TransitionRunning ? !(Direction > 0.0) : SwitchPosition < Half;
+  if (wantedOff != nowOff) {
+    const bool on = Value.GetParameterValue() >= Half;
+    TransitionRunning = true;
+    Direction = on ? 1.0 : -1.0;
+    Value.SetBoth(on ? 1.0 : 0.0);
   }
-  return std::fabs(CurrentValue - Value.GetTargetValue()) >= Tolerance || pending;
+  return TransitionRunning || pending;
 }
 
 void YMultiParameter::ProcessBlock(int32_t sampleCount) {

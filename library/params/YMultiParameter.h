@@ -29,6 +29,7 @@
 // NeedsProcessing once, then per sub-block ProcessMeter and ProcessBlock.
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -63,6 +64,8 @@ class YMultiParameter : public YModulationSource {
   static constexpr int32_t ModeTrigger = 2;
   static constexpr int32_t ModeBanks = 3;
   static constexpr int32_t ModeMeter = 4;
+  // Below this a value counts as at its target (and a time as none).
+  static constexpr double ValueTolerance = 1e-10;
   // ---- value modes (how the value reads as text) ----
   static constexpr int32_t ValueModePercents = 0;
   static constexpr int32_t ValueModeSignedPercents = 1;
@@ -156,8 +159,14 @@ class YMultiParameter : public YModulationSource {
   // Only when GUIRandomizable is set.
   void Randomize(bool small);
   // Once per block: starts switch transitions; true while the multiparameter
-  // has work for ProcessBlock.
-  bool NeedsProcessing();
+  // has work for ProcessBlock. Inline for the modes that follow their target
+  // (the plug-in asks each multiparameter every block, and most are at rest).
+  bool NeedsProcessing() {
+    if (Mode == ModeMeter) return false;
+    const bool pending = ApplyPending.load(std::memory_order_acquire);
+    if (Mode == ModeSwitch || Mode == ModeTrigger) return NeedsSwitchProcessing(pending);
+    return std::fabs(CurrentValue - Value.GetTargetValue()) >= ValueTolerance || pending;
+  }
   // Per sub-block: slew and switch transitions over sampleCount samples.
   void ProcessBlock(int32_t sampleCount);
   // Per sub-block, Meter mode: the value follows the first enabled link's
@@ -359,6 +368,9 @@ class YMultiParameter : public YModulationSource {
   YMultiParameter* GetNeighbour(int32_t offset) const;
   // This is the Y axis of the XY pad of the multiparameter before it.
   YMultiParameter* GetXYPartner() const;
+  // NeedsProcessing for a switch or a trigger: starts the transition a
+  // changed target asks for.
+  bool NeedsSwitchProcessing(bool pending);
   // The application could not run: the next block applies the target.
   void MarkApplyPending();
   void ApplyDependents();
