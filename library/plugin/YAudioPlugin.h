@@ -907,7 +907,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   std::atomic<bool> MultiParameterProcessingRequest{false};
   // Per-block work of the multiparameters (audio thread): the activity
   // check of UpdateLFOBlockSizes, and the meters and slews of a sub-block.
-  void CheckMultiParameterActivity();
+  // The check is inline: most plug-ins (nested ones) have no multiparameter
+  // with work in blocks and leave at its first test.
+  void CheckMultiParameterActivity() {
+    FollowersActive = 0;
+    MultiParameterInMeterMode = 0;
+    // A plain read first: the flag is rarely set, and the exchange is a
+    // locked operation the block would pay in every plug-in.
+    const bool requested = MultiParameterProcessingRequest.load(std::memory_order_relaxed) &&
+                           MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
+    if (MultiParametersNeedProcessing == 0 && !requested) return;
+    ScanMultiParameterActivity();
+  }
+  // The check's pass over the multiparameters: sets FollowersActive and
+  // MultiParameterInMeterMode.
+  void ScanMultiParameterActivity();
   void ProcessMultiParameters(int32_t samples);
 
   // What the parameter links and the multiparameters need of the plug-in.
