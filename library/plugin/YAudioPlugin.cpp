@@ -304,14 +304,7 @@ void YAudioPlugin::AddMultiParameterValue(YParameter* parameter, const YString& 
   if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
 }
 
-void YAudioPlugin::CheckMultiParameterActivity() {
-  FollowersActive = 0;
-  MultiParameterInMeterMode = 0;
-  // A plain read first: the flag is rarely set, and the exchange is a locked
-  // operation the block would pay in every plug-in.
-  const bool requested = MultiParameterProcessingRequest.load(std::memory_order_relaxed) &&
-                         MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
-  if (MultiParametersNeedProcessing == 0 && !requested) return;
+void YAudioPlugin::ScanMultiParameterActivity() {
   for (YMultiParameter* multi : MultiParameters) {
     // A meter never needs the followers' processing (NeedsProcessing says no
     // at once); it only asks for the meters' pass.
@@ -330,7 +323,10 @@ void YAudioPlugin::ProcessMultiParameters(int32_t samples) {
   // block. Only the block path calls this, inside the no-wait scope that
   // ProcessBlock (or, for a nested plug-in, its parent's) keeps open.
   if (MultiParameterInMeterMode != 0) {
-    for (YMultiParameter* multi : MultiParameters) multi->ProcessMeter();
+    // Only a meter has a meter's pass (ProcessMeter returns at once for the
+    // others): the mode is asked here, not through a call per multiparameter.
+    for (YMultiParameter* multi : MultiParameters)
+      if (multi->Mode == YMultiParameter::ModeMeter) multi->ProcessMeter();
   }
   if (FollowersActive != 0) {
     for (YMultiParameter* multi : MultiParameters) multi->ProcessBlock(samples);

@@ -601,8 +601,14 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   // value (YParameterBase::SnapRampStart). Called at the start of each
   // processed block, after the host's changes at the block's start arrived
   // and, for a nested plug-in, after the enclosing one's macros moved its
-  // parameters.
-  void TakeCleanStart();
+  // parameters. The check is inline: a request is rare, the check is made
+  // by every plug-in in every block.
+  void TakeCleanStart() {
+    const uint32_t requests = GetOutermostPlugin().CleanStartRequests.load(std::memory_order_acquire);
+    if (requests != CleanStartTaken) SnapRampStarts(requests);
+  }
+  // Takes the clean start counted as requests.
+  void SnapRampStarts(uint32_t requests);
   // The outermost plug-in's count of clean-start requests, and the count
   // this plug-in took last (a new plug-in has taken none, so its first
   // block starts clean).
@@ -907,7 +913,21 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   std::atomic<bool> MultiParameterProcessingRequest{false};
   // Per-block work of the multiparameters (audio thread): the activity
   // check of UpdateLFOBlockSizes, and the meters and slews of a sub-block.
-  void CheckMultiParameterActivity();
+  // The check is inline: most plug-ins (nested ones) have no multiparameter
+  // with work in blocks and leave at its first test.
+  void CheckMultiParameterActivity() {
+    FollowersActive = 0;
+    MultiParameterInMeterMode = 0;
+    // A plain read first: the flag is rarely set, and the exchange is a
+    // locked operation the block would pay in every plug-in.
+    const bool requested = MultiParameterProcessingRequest.load(std::memory_order_relaxed) &&
+                           MultiParameterProcessingRequest.exchange(false, std::memory_order_acq_rel);
+    if (MultiParametersNeedProcessing == 0 && !requested) return;
+    ScanMultiParameterActivity();
+  }
+  // The check's pass over the multiparameters: sets FollowersActive and
+  // MultiParameterInMeterMode.
+  void ScanMultiParameterActivity();
   void ProcessMultiParameters(int32_t samples);
 
   // What the parameter links and the multiparameters need of the plug-in.
@@ -978,8 +998,17 @@ class YAudioPlugin : public YAudioPluginBase, public YMultiParameterOwner, publi
   virtual void UpdateEditor();
   std::atomic<uint8_t> EditorRequests{0};
   // The plug-in at the top of the nesting (this one when it has no parent).
-  YAudioPlugin& GetOutermostPlugin();
-  const YAudioPlugin& GetOutermostPlugin() const;
+  // Inline: the blocks of every plug-in ask (TakeCleanStart).
+  YAudioPlugin& GetOutermostPlugin() {
+    YAudioPlugin* plugin = this;
+    while (plugin->Parent != nullptr) plugin = plugin->Parent;
+    return *plugin;
+  }
+  const YAudioPlugin& GetOutermostPlugin() const {
+    const YAudioPlugin* plugin = this;
+    while (plugin->Parent != nullptr) plugin = plugin->Parent;
+    return *plugin;
+  }
   // Whether the parameter is in this plug-in's list and a link targets it.
   bool IsListedParameterLinked(const YParameter& parameter) const;
   // The outermost plug-in's IsListedParameterLinked.

@@ -165,8 +165,7 @@ void YAudioPluginBase::ProcessProgramChange(int32_t offset, double position, int
   PostDeferredProgramChange();
 }
 
-void YAudioPluginBase::PostDeferredProgramChange() {
-  if (DeferredProgramChange.load(std::memory_order_relaxed) < 0) return;
+void YAudioPluginBase::PostWaitingProgramChange() {
   // The audio thread never waits for the event lock: a busy lock leaves the
   // value for the next block.
   YEventTryLocker lock;

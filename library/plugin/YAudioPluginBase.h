@@ -367,7 +367,11 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   // PostDeferredProgramChange.
   void ProcessProgramChange(int32_t offset, double position, int32_t channel, int8_t program) override;
   // Posts a program change that found the event lock busy (audio thread).
-  void PostDeferredProgramChange();
+  // The check is inline: the blocks of every plug-in ask, and there is
+  // rarely one.
+  void PostDeferredProgramChange() {
+    if (DeferredProgramChange.load(std::memory_order_relaxed) >= 0) PostWaitingProgramChange();
+  }
   bool ProgramChangeEnabled = false;
   // Extra: (channel << 8) | program.
   YPlainEvent ProgramChanged;
@@ -486,6 +490,8 @@ class YAudioPluginBase : public YAudioPluginRoot, public YMIDIProcessor, public 
   YAudioPluginBase* Parent = nullptr;
   // A program change not posted yet, or -1.
   std::atomic<int32_t> DeferredProgramChange{-1};
+  // PostDeferredProgramChange's post, once it found one waiting.
+  void PostWaitingProgramChange();
 
  public:
   // The plug-in's undo history; recording stays suspended (counter 1) until

@@ -258,9 +258,13 @@ bool YAudioPluginInterface::PrepareChannelPointers(float** pointers, int32_t h, 
 }
 
 void YAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t n) {
+  YAudioPluginBase::MarkBlockThread();
+  ProcessMarkedAudio(inputs, outputs, n);
+}
+
+void YAudioPluginInterface::ProcessMarkedAudio(float** inputs, float** outputs, int32_t n) {
   // The audio thread keeps these bits on: denormals are slow and inaudible.
   PlatformEnableFlushToZero();
-  YAudioPluginBase::MarkBlockThread();
   YGuard(ProcessAudioOperation, [&] {
     if (outputs == nullptr || outputs[0] == nullptr || !Plugin || n <= 0) return;
     YAudioPlugin& plugin = *Plugin;

@@ -176,7 +176,11 @@ class YAudioPluginInterface : public YEventReceiver {
   // ---- audio thread ----
   // The host block entry. Arrays hold BufferChannelCount entries per bus and
   // may be rewritten (pointers only) to give the plug-in all its channels.
+  // Marks the calling thread as a block thread first (MarkBlockThread).
   void ProcessAudio(float** inputs, float** outputs, int32_t n);
+  // ProcessAudio for an adapter that has marked its thread in this call
+  // already: the mark is a thread-local look-up, and once a block is enough.
+  void ProcessMarkedAudio(float** inputs, float** outputs, int32_t n);
   // Fills in missing channel pointers (null entries, fewer host channels than
   // the plug-in's HostChannels) from neighbours or the scratch. False when a
   // scratch was needed but is shorter than n (nothing was changed).

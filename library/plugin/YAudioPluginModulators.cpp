@@ -90,18 +90,6 @@ void YAudioPlugin::DestroyModulators() {
   ModulatorTotal = 0;
 }
 
-YAudioPlugin& YAudioPlugin::GetOutermostPlugin() {
-  YAudioPlugin* plugin = this;
-  while (plugin->Parent != nullptr) plugin = plugin->Parent;
-  return *plugin;
-}
-
-const YAudioPlugin& YAudioPlugin::GetOutermostPlugin() const {
-  const YAudioPlugin* plugin = this;
-  while (plugin->Parent != nullptr) plugin = plugin->Parent;
-  return *plugin;
-}
-
 bool YAudioPlugin::IsListedParameterLinked(const YParameter& parameter) const {
   // A parameter that is not in the list cannot be a link's target.
   const int32_t index = parameter.GetHostIndex();

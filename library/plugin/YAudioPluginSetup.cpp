@@ -308,9 +308,7 @@ void YAudioPlugin::RequestCleanStart() {
   GetOutermostPlugin().CleanStartRequests.fetch_add(1, std::memory_order_release);
 }
 
-void YAudioPlugin::TakeCleanStart() {
-  const uint32_t requests = GetOutermostPlugin().CleanStartRequests.load(std::memory_order_acquire);
-  if (requests == CleanStartTaken) return;
+void YAudioPlugin::SnapRampStarts(uint32_t requests) {
   CleanStartTaken = requests;
   for (YParameter* parameter : GetParameters()) {
     if (parameter != nullptr) parameter->SnapRampStart();

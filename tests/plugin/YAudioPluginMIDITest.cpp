@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "ActiveEventLock.h"
 #include "ControllerTestPlugin.h"
 #include "PluginTestFixture.h"
 #include "XmlAttributes.h"
+#include "core/YEventLock.h"
 #include "core/YEventQueue.h"
 #include "system/YSettingsArchive.h"
 #include "system/YXmlNode.h"
@@ -289,6 +293,39 @@ TEST(PluginMIDIEntry, AProgramChangeArrivesOnTheGUITick) {
   YEventQueue::GetGlobal().ExecuteAll();
   ASSERT_EQ(receiver.Values.size(), 1u);
   EXPECT_EQ(receiver.Values[0], (3 << 8) | 5);
+}
+
+// A program change whose block found the event lock busy is kept, and the
+// first block after the lock came free posts it, once.
+TEST(PluginMIDIEntry, AProgramChangeMetByABusyEventLockIsPostedByALaterBlock) {
+  struct Receiver : YEventReceiver {
+    void OnProgram(YEventArgs* args) { Values.push_back(int32_t(args->Extra)); }
+    std::vector<int32_t> Values;
+  } receiver;
+  const ActiveEventLock activeEventLock;
+  YEventQueue::GetGlobal().ExecuteAll();
+  ArpRig rig(false);
+  rig.Plugin->ProgramChanged.AddHandler(&receiver, &Receiver::OnProgram);
+  rig.Plugin->ProgramChangeEnabled = true;
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    const YEventLocker lock;
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  rig.Queue(0, 0xC2, 9, 0);
+  rig.Run();
+  rig.Run();
+  release.set_value();
+  holder.join();
+  YEventQueue::GetGlobal().ExecuteAll();
+  EXPECT_TRUE(receiver.Values.empty()) << "posted while the lock was busy";
+  rig.Run();
+  rig.Run();
+  YEventQueue::GetGlobal().ExecuteAll();
+  ASSERT_EQ(receiver.Values.size(), 1u);
+  EXPECT_EQ(receiver.Values[0], (2 << 8) | 9);
 }
 
 }  // namespace

@@ -374,6 +374,29 @@ TEST(MultiParameterValue, MeterFollowsTheTargetInTheBlockPath) {
   }
 }
 
+// A meter listed after other multiparameters, one slewing and one at rest,
+// follows its source in the same blocks in which the slew moves: each finds
+// its own pass whatever the modes around it.
+TEST(MultiParameterValue, AMeterAmongOtherModesFollowsInTheBlocksOfASlew) {
+  Rig rig(3);
+  YMultiParameter& slew = rig.Multi(0);
+  YMultiParameter& meter = rig.Multi(2);
+  meter.Mode = YMultiParameter::ModeMeter;
+  rig.Link(slew, "Mix");
+  rig.Link(meter, "Depth");
+  rig.Host(slew, 0.0);
+  Rig::Commit(slew.Speed, 0.1);  // 1 s: 0.01 a block of 480 samples
+  rig.Plugin.UpdateMultiParameterActivity();
+  rig.Host(slew, 1.0);
+  const double depths[] = {0.3, 0.8, 0.1};
+  for (int32_t block = 0; block < 3; ++block) {
+    rig.Plugin.Depth.SetNormalized(depths[block]);
+    rig.Blocks(1);
+    EXPECT_NEAR(meter.Value.GetParameterValue(), depths[block], 1e-12) << "block " << block;
+    EXPECT_NEAR(rig.Plugin.MixNumber, 0.01 * (block + 1), 1e-9) << "block " << block;
+  }
+}
+
 // A block whose source did not move leaves the meter's value alone (no write,
 // so no changed flag for the block path to apply); a value the host moved
 // away, or a source that moved, is followed at the next block.

@@ -110,8 +110,8 @@ tresult YAudioPluginVST3Adapter::process(ProcessData& data) {
     copy(inputs, inputBuses, data.inputs, data.numInputs);
     copy(outputs, outputBuses, data.outputs, data.numOutputs);
 
-    // 5. The block.
-    ProcessAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
+    // 5. The block (this call marked the thread already).
+    ProcessMarkedAudio(inputBuses > 0 ? inputs : nullptr, outputEntries > 0 ? outputs : nullptr, n);
 
     // 6. MIDI the plug-in generated.
     DeliverMIDIOutput(data.outputEvents);

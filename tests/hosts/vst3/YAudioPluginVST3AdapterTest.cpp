@@ -1290,6 +1290,28 @@ TEST_F(VST3Adapter, AudioPassesThroughTheBlock) {
   EXPECT_GT(plugin->ProcessCount, 0);
 }
 
+// The thread that makes the host's process calls is a block thread from its
+// first call on, one without samples too: host changes made on it later,
+// outside any block, never wait for a lock. A thread that never processed
+// still may.
+TEST_F(VST3Adapter, AProcessCallMarksItsThreadAsABlockThread) {
+  for (const int32_t n : {0, BlockLength}) {
+    SCOPED_TRACE(n);
+    bool mayWaitBefore = false;
+    bool mayWaitAfter = true;
+    tresult result = kResultFalse;
+    std::thread audio([&] {
+      mayWaitBefore = YAudioPluginBase::MayWaitForLocks();
+      result = Process(n);
+      mayWaitAfter = YAudioPluginBase::MayWaitForLocks();
+    });
+    audio.join();
+    EXPECT_EQ(result, kResultOk);
+    EXPECT_TRUE(mayWaitBefore) << "a new thread";
+    EXPECT_FALSE(mayWaitAfter) << "the thread that processed";
+  }
+}
+
 // ---------------------------------------------------------------------------
 // MIDI output
 
