@@ -11,6 +11,7 @@
 #include "core/YStringCompare.h"
 #include "kernels/KernelTable.h"
 #include "platform/YVector.h"
+#include "plugin/YMeterWrite.h"
 #include "plugin/YParameterList.h"
 #include "system/YHashedName.h"
 #include "system/YSettingsArchive.h"
@@ -142,10 +143,6 @@ double YEffectSlot::GetPeak(const float* const* buffers, int32_t n, int32_t chan
 
 double YEffectSlot::PeakToDecibels(double peak) { return std::log(std::max(peak, SilencePeak)) * DecibelsPerNeper; }
 
-bool YEffectSlot::MetersFed() const {
-  return (Owner->FxFlags & YAudioPluginWithFX::FxMetersOn) != 0 && Meters[MeterIn] != nullptr;
-}
-
 double YEffectSlot::FeedMeters(const float* const* buffers, int32_t n, int32_t channels, bool input,
                                double knownPeak) {
   if (!MetersFed() || buffers == nullptr || buffers[0] == nullptr) return -1.0;
@@ -179,14 +176,15 @@ void YEffectSlot::FeedLevelMeters(double inputPeak, double outputPeak, int32_t n
     memo.Length = n;
     memo.DecayOverBlock = std::pow(operations.MeterDecay, n);
   }
-  auto feed = [&](double peak, Meter linear, Meter decibels, double& lastDecibels) {
+  // Inline in both feeds: the meter writes then run without a call.
+  auto feed = [&](double peak, Meter linear, Meter decibels, double& lastDecibels) __attribute__((always_inline)) {
     if (peak != memo.Peak) {
       memo.Peak = peak;
       memo.Decibels = PeakToDecibels(peak);
     }
     lastDecibels = memo.Decibels;
-    operations.UpdatePeakMeterPair(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock,
-                                   *Meters[decibels], lastDecibels, n);
+    YMeterWrite::WritePeakPair(*Meters[linear], std::sqrt(std::max(peak, 0.0)), memo.DecayOverBlock, *Meters[decibels],
+                               lastDecibels, n, operations.MeterFallRate);
   };
   if (inputFed) feed(inputPeak, MeterIn, MeterInDB, LastInputDecibels);
   if (outputFed) feed(outputPeak, MeterOut, MeterOutDB, LastOutputDecibels);

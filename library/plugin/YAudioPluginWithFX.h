@@ -230,3 +230,8 @@ class YAudioPluginWithFX : public YAudioPlugin {
  protected:
   YPointerArray<YEffectSlot> EffectSlots;
 };
+
+// Inline: every metered slot asks this once a block, before and in its feeds.
+inline bool YEffectSlot::MetersFed() const {
+  return (Owner->FxFlags & YAudioPluginWithFX::FxMetersOn) != 0 && Meters[MeterIn] != nullptr;
+}

@@ -6,6 +6,7 @@
 
 #include "kernels/KernelTable.h"
 #include "params/YTypedParameters.h"
+#include "plugin/YMeterWrite.h"
 #include "platform/YVector.h"
 
 namespace {
@@ -25,22 +26,6 @@ struct RampStartAccess : YContinuousParameter {
 };
 
 double Limit(double x, double lower, double upper) { return std::max(lower, std::min(x, upper)); }
-
-// Writes a meter's new level: the processing number always, the value when it
-// differs, both changed flags, then the coalesced update for the GUI tick.
-// `value` is the meter's own (its GetDoubleValue), looked up once by the caller.
-void WriteMeter(YContinuousParameter& meter, YDoubleValue& value, double level) {
-  const double v = Limit(level, value.GetMin(), value.GetMax());
-  YValueStore& processing = meter.GetProcessingStore();
-  processing.Get<double>() = v;
-  processing.MarkChanged();
-  if (value.GetNumber() != v) value.SetNumber(v);
-  value.GetStore().MarkChanged();
-  // The audio thread never waits: a busy event lock skips this redraw, the
-  // next block posts again. With nobody listening (no editor open) there is
-  // nothing to post.
-  if (meter.UpdateEvent.MayHaveHandlers()) meter.TryPostUpdate();
-}
 
 // decay^n: every meter of a plug-in asks for the same block length and decay
 // block after block, so each thread keeps its last answer (one record, so
@@ -92,28 +77,24 @@ void YSignalOperations::UpdatePeakMeter(YContinuousParameter& meter, double leve
 
 void YSignalOperations::UpdatePeakMeterDecayed(YContinuousParameter& meter, double level, double decayOverBlock) {
   YDoubleValue& value = meter.GetDoubleValue();
-  WriteMeter(meter, value, std::max(decayOverBlock * value.GetNumber(), level));
+  YMeterWrite::Write(meter, value, std::max(decayOverBlock * value.GetNumber(), level));
 }
 
 void YSignalOperations::UpdatePeakMeterLinear(YContinuousParameter& meter, double level, int32_t n) const {
   YDoubleValue& value = meter.GetDoubleValue();
-  WriteMeter(meter, value, std::max(value.GetNumber() - n * MeterFallRate, level));
+  YMeterWrite::Write(meter, value, std::max(value.GetNumber() - n * MeterFallRate, level));
 }
 
 void YSignalOperations::UpdatePeakMeterPair(YDoubleParameter& linear, double level, double decayOverBlock,
                                             YDoubleParameter& decibels, double decibelLevel, int32_t n) const {
-  // Their values without the virtual look-up: both meters are plain doubles.
-  YDoubleValue& linearValue = linear.GetTypedValue();
-  WriteMeter(linear, linearValue, std::max(decayOverBlock * linearValue.GetNumber(), level));
-  YDoubleValue& decibelValue = decibels.GetTypedValue();
-  WriteMeter(decibels, decibelValue, std::max(decibelValue.GetNumber() - n * MeterFallRate, decibelLevel));
+  YMeterWrite::WritePeakPair(linear, level, decayOverBlock, decibels, decibelLevel, n, MeterFallRate);
 }
 
 void YSignalOperations::UpdateReductionMeter(YContinuousParameter& meter, double gain, int32_t n) const {
   YDoubleValue& value = meter.GetDoubleValue();
   const double held = std::exp(value.GetNumber() * kDecibelsToExponent);
   const double depth = std::max(DecayOver(MeterDecay, n) * (1.0 - held), 1.0 - gain);
-  WriteMeter(meter, value, 20.0 * std::log10(std::max(1.0 - depth, 1e-10)));
+  YMeterWrite::Write(meter, value, 20.0 * std::log10(std::max(1.0 - depth, 1e-10)));
 }
 
 // ---- channel buffers ----
